@@ -1,0 +1,13 @@
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumenic"));
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Lumenic"));
+    window.resize(900, 650);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdarg>
+#include <cstdint>
+#include <exception>
+
+class CFrameworkException;
+
+// Severity of an exception: decides how the alert looks and what reporting tells the caller.
+enum ExceptionType : int {
+    kExceptionSilent = 0,
+    kExceptionInternal = 1,
+    kExceptionMessage = 2,
+    kExceptionQuestion = 3,
+    kExceptionFatal = 4,
+};
+
+// Every failure a user may have to hear about. The whole alert (title, headline, body, button captions) comes
+// from one string-table text whose parts are separated by "|"; "^0" in the headline and body stands for the
+// error code. The message is complete once the constructor returns; only the reported flag changes later.
+class CQNException : public std::exception {
+public:
+    enum Part { kTitle, kHeadline, kBody, kFirstButton, kSecondButton, kDefaultButton, kPartCount };
+
+    static constexpr uint32_t kStringId = 20481;
+
+    CQNException();
+    // The trailing arguments fill the printf conversions of the message text (see FormatStringV).
+    CQNException(int type, int32_t code, int line, ...);
+    CQNException(const CQNException&) = default;
+    CQNException& operator=(const CQNException&) = default;
+    ~CQNException() override;
+
+    uint32_t stringId() const { return stringId_; }
+    int32_t code() const { return code_; }
+    int type() const { return type_; }
+    int line() const { return line_; }
+
+    bool reported() const { return reported_; }
+    void setReported(bool reported) { reported_ = reported; }
+
+    const QString& part(Part which) const { return parts_[which]; }
+    const QString& title() const { return parts_[kTitle]; }
+    const QString& headline() const { return parts_[kHeadline]; }
+    const QString& body() const { return parts_[kBody]; }
+    const QString& reference() const { return reference_; }
+
+    // A caller-owned flag behind the alert's "Don't show this again" box; it must outlive the report.
+    bool* dontShowAgain() const { return dontShowAgain_; }
+    void setDontShowAgain(bool* flag) { dontShowAgain_ = flag; }
+
+    // Rebuilds the message parts and the reference from the string id; `args` may be null (no printf step).
+    void InitMessage(va_list* args);
+
+protected:
+    // Subclass constructors build the base without a message and build it once themselves, for their own id.
+    struct NoMessage {};
+    CQNException(int type, int32_t code, int line, NoMessage);
+
+    void setStringId(uint32_t id) { stringId_ = id; }
+    void setPart(Part which, const QString& text) { parts_[which] = text; }
+    virtual void FormatException(va_list* args);
+
+private:
+    uint32_t stringId_ = kStringId;
+    int32_t code_ = 0;
+    int type_ = 0;
+    int line_ = 0;
+    bool reported_ = false;
+    QString parts_[kPartCount];
+    QString reference_;
+    bool* dontShowAgain_ = nullptr;
+};
+
+// Declares an exception class: its base, its string id and the constructor (type, code, line, printf args...).
+#define QN_DECLARE_EXCEPTION(Name, Base, Id)                                                                   \
+    class Name : public Base {                                                                                 \
+    public:                                                                                                    \
+        static constexpr uint32_t kStringId = Id;                                                              \
+        Name(int type, int32_t code, int line, ...)                                                            \
+            : Base(type, code, line, NoMessage{})                                                              \
+        {                                                                                                      \
+            setStringId(kStringId);                                                                            \
+            va_list args;                                                                                      \
+            va_start(args, line);                                                                              \
+            InitMessage(&args);                                                                                \
+            va_end(args);                                                                                      \
+        }                                                                                                      \
+                                                                                                               \
+    protected:                                                                                                 \
+        Name(int type, int32_t code, int line, NoMessage tag)                                                  \
+            : Base(type, code, line, tag)                                                                      \
+        {                                                                                                      \
+            setStringId(kStringId);                                                                            \
+        }                                                                                                      \
+    }
+
+QN_DECLARE_EXCEPTION(CQNXUnknown, CQNException, 20481);
+
+// A failure of the platform layer, wrapped: the code is the thread's last system error and, when the failure
+// describes itself, the alert shows string 1204 as headline and that description as body.
+class CQNXMFC : public CQNException {
+public:
+    static constexpr int kMaxSystemMessage = 511;
+
+    // Takes ownership of `e` when deleteIt is set.
+    CQNXMFC(CFrameworkException* e, int type, int line, bool deleteIt);
+
+    const QString& systemMessage() const { return systemMessage_; }
+
+protected:
+    void FormatException(va_list* args) override;
+
+private:
+    QString systemMessage_;
+};
+
+// Splits `text` on "|" into at most `count` parts; parts the text does not reach stay empty.
+void SplitMessageParts(const QString& text, int count, QString* parts);
+
+// Converts whatever was caught (inspect it with std::current_exception()) into an application exception:
+// application exceptions unchanged, platform failures wrapped, std::bad_alloc as a memory error, anything
+// else as an unknown error of the given type.
+CQNException ExceptionFromCaught(std::exception_ptr caught, int type);
+
+// Converts a platform failure (deleting it), or a null pointer into an unknown error.
+CQNException ExceptionFromMFC(CFrameworkException* e, int type);

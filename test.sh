@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (without a display).
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup.sh
+lumenic_install_packages
+lumenic_ensure_test_locale
+lumenic_build
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"

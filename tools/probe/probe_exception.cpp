@@ -1,0 +1,45 @@
+// lumenic-probe exception: the reference and the message parts of an exception as the alert would show them.
+#include "probe/probe_command.h"
+
+#include "core/exception.h"
+
+namespace {
+
+// An exception of any string id, built as the exception classes build theirs.
+class ProbedException : public CQNException {
+public:
+    ProbedException(int type, int32_t code, int line, uint32_t id)
+        : CQNException(type, code, line, NoMessage{})
+    {
+        setStringId(id);
+        InitMessage(nullptr);
+    }
+};
+
+int Run(const QStringList& args)
+{
+    bool ok = true;
+    auto number = [&](const QString& name, const QString& fallback) {
+        bool parsed = false;
+        const long long value = ProbeOption(args, name, fallback).toLongLong(&parsed, 0);
+        ok = ok && parsed;
+        return value;
+    };
+    const int type = static_cast<int>(number(QStringLiteral("type"), QStringLiteral("1")));
+    const int32_t code = static_cast<int32_t>(number(QStringLiteral("code"), QStringLiteral("0")));
+    const int line = static_cast<int>(number(QStringLiteral("line"), QStringLiteral("0")));
+    const uint32_t id = static_cast<uint32_t>(number(QStringLiteral("id"), QString::number(CQNException::kStringId)));
+    if (!ok) {
+        ProbePrint(QStringLiteral("exception: --type, --code, --line and --id take whole numbers"));
+        return 2;
+    }
+    const ProbedException e(type, code, line, id);
+    ProbePrint(e.reference());
+    for (int part = 0; part < CQNException::kPartCount; ++part)
+        ProbePrint(e.part(static_cast<CQNException::Part>(part)));
+    return 0;
+}
+
+const ProbeCommandRegistration registration("exception", "--type T --code C --line L [--id ID]", Run);
+
+} // namespace

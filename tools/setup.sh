@@ -1,0 +1,41 @@
+# Shared by run.sh and test.sh (sourced): installs what a fresh Debian 12 machine lacks, then configures and
+# builds into build/.
+
+LUMENIC_PACKAGES=(
+  cmake g++ ninja-build ccache pkg-config
+  qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6-dev
+  libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation2 fonts-dejavu-core xvfb xauth locales
+)
+
+lumenic_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+lumenic_install_packages() {
+  local missing=() package
+  for package in "${LUMENIC_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    lumenic_as_root apt-get update -qq
+    lumenic_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  fi
+}
+
+# Numbers must read the same under a comma-decimal locale; the tests need one installed to prove it.
+lumenic_ensure_test_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    lumenic_as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | lumenic_as_root tee -a /etc/locale.gen >/dev/null
+    lumenic_as_root locale-gen >/dev/null
+  fi
+}
+
+lumenic_build() {
+  if [ ! -f build/build.ninja ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build build
+}
