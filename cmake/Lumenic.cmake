@@ -7,14 +7,15 @@ function(lumenic_module name)
   target_link_libraries(lumenic_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# lumenic_tests(MODULE DEPS dep...): one test executable per module, its tests labelled with the module's name.
+# lumenic_tests(MODULE [DEPS dep...] [LABELS label...]): one test executable per module, its tests labelled
+# with the module's name and any further labels given.
 function(lumenic_tests module)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${module} ${sources})
   target_include_directories(test_${module} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(test_${module} PRIVATE lumenic_${module} ${ARG_DEPS} GTest::gtest GTest::gmock lumenic_test_main)
   target_compile_definitions(test_${module} PRIVATE LUMENIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(test_${module} PROPERTIES LABELS ${module} DISCOVERY_TIMEOUT 120
+  gtest_discover_tests(test_${module} PROPERTIES LABELS "${module};${ARG_LABELS}" DISCOVERY_TIMEOUT 120
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
