@@ -1,0 +1,3 @@
+#include "platform/gdiplus/grey_hatch_brushes.h"
+
+Gdiplus::Brush* g_greyHatchBrushes[kGreyHatchBrushCount] = {};
