@@ -353,42 +353,28 @@ CQNPoint CQNRect::BottomLeft() const
     return CQNPoint(Gdiplus::RectF::X, Gdiplus::RectF::Y + Gdiplus::RectF::Height);
 }
 
-void CQNRect::SetFromClientRect(const QWidget* window)
+void CQNRect::ReadWindowRect(const QWidget* window, RECT (*read)(const QWidget&))
 {
     if (!WindowExists(window))
         return;
     formTag = kWinFormWritten;
-    WinForm() = GetClientRect(*window);
+    WinForm() = read(*window);
     SyncForms();
+}
+
+void CQNRect::SetFromClientRect(const QWidget* window)
+{
+    ReadWindowRect(window, GetClientRect);
 }
 
 void CQNRect::SetFromWindowRect(const QWidget* window)
 {
-    if (!WindowExists(window))
-        return;
-    formTag = kWinFormWritten;
-    WinForm() = GetWindowRect(*window);
-    SyncForms();
+    ReadWindowRect(window, GetWindowRect);
 }
 
 void CQNRect::SetFromVisibleWindowRect(const QWidget* window)
 {
-    if (!WindowExists(window))
-        return;
-    formTag = kWinFormWritten;
-    bool filled = false;
-    if (IWindowFrameBounds* bounds = WindowFrameBounds()) {
-        bool enabled = false;
-        RECT frame;
-        if (bounds->QueryNonClientRenderingEnabled(window, enabled) && enabled &&
-            bounds->QueryExtendedFrameBounds(window, frame)) {
-            WinForm() = frame;
-            filled = true;
-        }
-    }
-    if (!filled)
-        WinForm() = GetWindowRect(*window);
-    SyncForms();
+    ReadWindowRect(window, GetVisibleWindowRect);
 }
 
 void CQNRect::ScreenToClient(const QWidget* window)

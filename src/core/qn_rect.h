@@ -99,4 +99,6 @@ private:
     // Writes the float form and derives the others by the rule of SyncForms for the float form.
     void SetFloatForm(float x, float y, float width, float height);
     void DeflateBy(float insetX, float insetY);
+    // Tag RECT, the RECT form from `read`, SyncForms; nothing for a window that does not exist.
+    void ReadWindowRect(const QWidget* window, RECT (*read)(const QWidget&));
 };

@@ -58,3 +58,15 @@ RECT GetWindowRect(const QWidget& window)
         return ToRect(window.frameGeometry());
     return ToRect(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()));
 }
+
+RECT GetVisibleWindowRect(const QWidget& window)
+{
+    if (IWindowFrameBounds* bounds = WindowFrameBounds()) {
+        bool enabled = false;
+        RECT frame;
+        if (bounds->QueryNonClientRenderingEnabled(&window, enabled) && enabled &&
+            bounds->QueryExtendedFrameBounds(&window, frame))
+            return frame;
+    }
+    return GetWindowRect(window);
+}

@@ -33,3 +33,6 @@ IWindowFrameBounds* WindowFrameBounds();
 bool WindowExists(const QWidget* window);
 RECT GetClientRect(const QWidget& window);
 RECT GetWindowRect(const QWidget& window);
+// The frame the window manager draws when its service reports non-client rendering enabled and answers both
+// queries; the window rectangle otherwise.
+RECT GetVisibleWindowRect(const QWidget& window);
