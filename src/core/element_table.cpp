@@ -46,14 +46,9 @@ uint32_t OpaqueColor(float red, float green, float blue)
     return 0xFF000000u | (channel(red) << 16) | (channel(green) << 8) | channel(blue);
 }
 
-bool StartsWith(const QByteArray& line, const char* prefix)
-{
-    return line.startsWith(prefix);
-}
-
 bool IsComment(const QByteArray& line)
 {
-    return StartsWith(line, "!") || StartsWith(line, "//");
+    return line.startsWith("!") || line.startsWith("//");
 }
 
 // A float as scanf's "%f" reads it, in the C locale, from `cursor` on; advances past it.
@@ -102,9 +97,9 @@ public:
         while (ReadLine(line) >= 0) {
             if (line.isEmpty() || IsComment(line) || line.size() < 4)
                 continue;
-            if (StartsWith(line, "NOTE"))
+            if (line.startsWith("NOTE"))
                 note = ReadNote();
-            else if (StartsWith(line, "ELMT"))
+            else if (line.startsWith("ELMT"))
                 ReadElements(elements);
         }
         return !std::ferror(stream_);
@@ -130,7 +125,7 @@ private:
                 break;
             if (IsComment(line))
                 continue;
-            if (StartsWith(line, "ELMT")) {
+            if (line.startsWith("ELMT")) {
                 if (position >= 0 && std::fseek(stream_, position, SEEK_SET) == 0)
                     --lineNumber_;
                 break;
