@@ -34,18 +34,6 @@ std::vector<CQNElement> MakeElementSet(std::initializer_list<int> codes)
 
 constexpr int kEmpty = 0x2020;
 
-// An opaque colour from fractions 0..1: each channel truncated from value x 255 and clamped.
-uint32_t OpaqueColor(float red, float green, float blue)
-{
-    const auto channel = [](float value) -> uint32_t {
-        const float scaled = value * 255.0f;
-        if (!(scaled > 0.0f))
-            return 0;
-        return scaled >= 255.0f ? 255u : uint32_t(int(scaled));
-    };
-    return 0xFF000000u | (channel(red) << 16) | (channel(green) << 8) | channel(blue);
-}
-
 bool IsComment(const QByteArray& line)
 {
     return line.startsWith("!") || line.startsWith("//");
@@ -78,7 +66,7 @@ bool ParseElementLine(const QByteArray& line, ElementDataRec& record)
     }
     record.element = CQNElement(symbol);
     record.radius = numbers[0];
-    record.color = OpaqueColor(numbers[1], numbers[2], numbers[3]);
+    PackColor(record.color, 1.0f, numbers[1], numbers[2], numbers[3]);
     return true;
 }
 

@@ -44,7 +44,7 @@ private:
 
 ElementDataRec Entry(const char* symbol, float radius, uint32_t color)
 {
-    return {CQNElement(QString::fromLatin1(symbol)), color, radius};
+    return {CQNElement(QString::fromLatin1(symbol)), QNGraphics::CColor(color), radius};
 }
 
 void ExpectElements(const std::vector<ElementDataRec>& actual, const std::vector<ElementDataRec>& expected)
@@ -53,7 +53,7 @@ void ExpectElements(const std::vector<ElementDataRec>& actual, const std::vector
     for (size_t i = 0; i < actual.size(); ++i) {
         EXPECT_EQ(actual[i].element.GetSymbol(), expected[i].element.GetSymbol()) << i;
         EXPECT_EQ(actual[i].radius, expected[i].radius) << i;
-        EXPECT_EQ(actual[i].color, expected[i].color) << std::hex << actual[i].color << " at " << std::dec << i;
+        EXPECT_EQ(actual[i].color.GetValue(), expected[i].color.GetValue()) << std::hex << actual[i].color.GetValue() << " at " << std::dec << i;
     }
 }
 
