@@ -210,7 +210,7 @@ void DeleteSite(StructureRec* structure, int s)
         cells *= std::max(structure->numCells[axis], 1);
     const int first = site.firstAtom;
     int n = std::max(cells * site.numInCell, 0);
-    if (first < 0 || first >= structure->numAtoms)
+    if (!structure->atoms || first < 0 || first >= structure->numAtoms)
         n = 0;
     n = std::min(n, std::max(structure->numAtoms - first, 0));
     const int last = first + n - 1;
