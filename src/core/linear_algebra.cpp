@@ -49,8 +49,12 @@ bool IsInRange(int lo, int x, int hi)
 
 int RoundHalfAway(float x)
 {
-    if (!(std::fabs(x) < 2147483520.0f)) // the largest float below 2^31
-        return std::isnan(x) ? 0 : (x > 0.0f ? INT_MAX : INT_MIN);
+    if (std::isnan(x))
+        return 0;
+    if (x >= 2147483648.0f)
+        return INT_MAX;
+    if (x < -2147483648.0f)
+        return INT_MIN;
     const float whole = std::trunc(x);
     int i = static_cast<int>(whole);
     if (std::fabs(x - whole) >= 0.5f)
@@ -197,36 +201,46 @@ void JacobiEigen3(Matrix3x3& a, float eigenvalues[3], Matrix3x3& eigenvectors)
     }
 }
 
+namespace {
+
+// Sines and cosines of the cell angles (given in degrees) and the cosine of the reciprocal angle γ*.
+struct CellTrig {
+    float cosA, sinA, cosB, sinB, cosG, sinG, cosGStar, sinGStar;
+
+    CellTrig(float alpha, float beta, float gamma)
+    {
+        const float al = alpha * kDegToRadF;
+        const float be = beta * kDegToRadF;
+        const float ga = gamma * kDegToRadF;
+        cosA = CosF(al);
+        sinA = SinF(al);
+        cosB = CosF(be);
+        sinB = SinF(be);
+        cosG = CosF(ga);
+        sinG = SinF(ga);
+        cosGStar = (cosA * cosB - cosG) / (sinA * sinB);
+        sinGStar = SinF(AcosF(cosGStar));
+    }
+};
+
+} // namespace
+
 void MakeCellMatrix(Matrix3x3& out, float a, float b, float c, float alpha, float beta, float gamma)
 {
-    const float al = alpha * kDegToRadF;
-    const float be = beta * kDegToRadF;
-    const float ga = gamma * kDegToRadF;
-    const float cosA = CosF(al), sinA = SinF(al);
-    const float cosB = CosF(be), sinB = SinF(be);
-    const float cosG = CosF(ga);
-    const float cosGStar = (cosA * cosB - cosG) / (sinA * sinB);
-    const float sinGStar = SinF(AcosF(cosGStar));
-    out = Matrix3x3(a * sinB * sinGStar, 0.0f, 0.0f, //
-                    -a * sinB * cosGStar, b * sinA, 0.0f, //
-                    a * cosB, b * cosA, c);
+    const CellTrig t(alpha, beta, gamma);
+    out = Matrix3x3(a * t.sinB * t.sinGStar, 0.0f, 0.0f, //
+                    -a * t.sinB * t.cosGStar, b * t.sinA, 0.0f, //
+                    a * t.cosB, b * t.cosA, c);
 }
 
 void MakeReciprocalCellMatrix(Matrix3x3& out, float a, float b, float c, float alpha, float beta, float gamma)
 {
-    const float al = alpha * kDegToRadF;
-    const float be = beta * kDegToRadF;
-    const float ga = gamma * kDegToRadF;
-    const float cosA = CosF(al), sinA = SinF(al);
-    const float cosB = CosF(be), sinB = SinF(be);
-    const float cosG = CosF(ga), sinG = SinF(ga);
-    const float cosGStar = (cosA * cosB - cosG) / (sinA * sinB);
-    const float cosBStar = (cosG * cosA - cosB) / (sinG * sinA);
-    const float sinGStar = SinF(AcosF(cosGStar));
+    const CellTrig t(alpha, beta, gamma);
+    const float cosBStar = (t.cosG * t.cosA - t.cosB) / (t.sinG * t.sinA);
     const float sinBStar = SinF(AcosF(cosBStar));
-    out = Matrix3x3(a, b * cosGStar, c * cosBStar, //
-                    0.0f, b * sinGStar, -c * sinBStar * cosA, //
-                    0.0f, 0.0f, c * sinBStar * sinA);
+    out = Matrix3x3(a, b * t.cosGStar, c * cosBStar, //
+                    0.0f, b * t.sinGStar, -c * sinBStar * t.cosA, //
+                    0.0f, 0.0f, c * sinBStar * t.sinA);
 }
 
 void LatticePlaneNormal(const Matrix3x3& g, const Vector3& hkl, Vector3& out)

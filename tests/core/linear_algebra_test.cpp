@@ -67,7 +67,8 @@ TEST(Angles, WrapAngle360)
 TEST(Angles, RoundHalfAwayAndRange)
 {
     const std::pair<float, int> cases[] = {{2.5f, 3},   {-2.5f, -3}, {2.49f, 2}, {-0.5f, -1}, {0.49f, 0},
-                                           {-0.49f, 0}, {7.0f, 7},   {1e12f, INT_MAX}, {-1e12f, INT_MIN}, {NAN, 0}};
+                                           {-0.49f, 0}, {7.0f, 7},   {1e12f, INT_MAX}, {-1e12f, INT_MIN}, {NAN, 0},
+                                           {2147483520.0f, 2147483520}, {-2147483648.0f, INT_MIN}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(RoundHalfAway(in), out) << in;
     EXPECT_TRUE(IsInRange(1, 1, 3));
