@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -39,7 +40,9 @@ RegisteredMessage::RegisteredMessage(const QString& name, bool async)
     activeId = async ? asyncId : syncId;
 }
 
-RegisteredMessagePair RegisterAppMessage(const QString& name)
+namespace {
+
+RegisteredMessagePair Insert(const QString& name)
 {
     const RegisteredMessage sync(name, false);
     const RegisteredMessage async(name, true);
@@ -50,8 +53,39 @@ RegisteredMessagePair RegisterAppMessage(const QString& name)
     return {sync.activeId, async.activeId};
 }
 
+#define QN_APP_MESSAGE_NAME(Name) #Name,
+constexpr const char* kListedNames[] = {QN_APP_MESSAGES(QN_APP_MESSAGE_NAME)};
+#undef QN_APP_MESSAGE_NAME
+
+// The program's list, registered in its order the first time anything asks.
+const std::vector<RegisteredMessagePair>& Listed()
+{
+    static const std::vector<RegisteredMessagePair> ids = [] {
+        std::vector<RegisteredMessagePair> pairs;
+        for (const char* name : kListedNames)
+            pairs.push_back(Insert(QString::fromLatin1(name)));
+        return pairs;
+    }();
+    return ids;
+}
+
+} // namespace
+
+AppMessageId::operator uint32_t() const
+{
+    const RegisteredMessagePair& pair = Listed()[index_];
+    return async_ ? pair.asyncId : pair.syncId;
+}
+
+RegisteredMessagePair RegisterAppMessage(const QString& name)
+{
+    Listed();
+    return Insert(name);
+}
+
 std::optional<RegisteredMessage> FindRegisteredMessage(uint32_t id)
 {
+    Listed();
     MessageTable& table = Table();
     std::lock_guard lock(table.guard);
     const auto it = table.entries.lower_bound(id);
@@ -62,14 +96,13 @@ std::optional<RegisteredMessage> FindRegisteredMessage(uint32_t id)
 
 size_t RegisteredMessageCount()
 {
+    Listed();
     MessageTable& table = Table();
     std::lock_guard lock(table.guard);
     return table.entries.size();
 }
 
-// Registered in the order of the list, before anything else of the program runs.
-#define QN_DEFINE_APP_MESSAGE(Name)                                                                             \
-    const uint32_t QNMsg##Name = RegisterAppMessage(QStringLiteral(#Name)).syncId;                              \
-    const uint32_t QNMsg##Name##Async = RegisterAppMessage(QStringLiteral(#Name)).asyncId;
-QN_APP_MESSAGES(QN_DEFINE_APP_MESSAGE)
-#undef QN_DEFINE_APP_MESSAGE
+namespace {
+// At the latest while the globals are initialised, before the program registers anything of its own.
+const bool g_listedAtStart = (Listed(), true);
+} // namespace

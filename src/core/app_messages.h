@@ -39,7 +39,8 @@ struct RegisteredMessage {
 QString AppMessageText(const QString& name, bool async, const QString& guid);
 
 // Registers both messages of `name` and files both records (an id already filed keeps its record); returns
-// the two ids. Registering a name again returns the same pair and changes nothing.
+// the two ids. Registering a name again returns the same pair and changes nothing. The program's own list is
+// always registered first.
 RegisteredMessagePair RegisterAppMessage(const QString& name);
 
 // The table entry filed under `id`, or nothing when the id was not registered through RegisterAppMessage.
@@ -48,10 +49,31 @@ std::optional<RegisteredMessage> FindRegisteredMessage(uint32_t id);
 // How many ids the table holds (two per name).
 size_t RegisteredMessageCount();
 
-// The ids of every application message, set while the program's globals are initialised: QNMsgIdle is the
-// synchronous id of "Idle" and QNMsgIdleAsync its asynchronous twin.
+// The position of each name in the program's list.
+namespace AppMessageIndex {
+#define QN_APP_MESSAGE_INDEX(Name) k##Name,
+enum : int { QN_APP_MESSAGES(QN_APP_MESSAGE_INDEX) kCount };
+#undef QN_APP_MESSAGE_INDEX
+} // namespace AppMessageIndex
+
+// The id of one of the program's messages. It converts to the id itself; the first conversion anywhere
+// registers the program's whole list, in its order, so the ids are right whenever they are first read, even
+// while other globals are being initialised.
+class AppMessageId {
+public:
+    constexpr AppMessageId(int index, bool async) : index_(index), async_(async) {}
+    operator uint32_t() const;
+    uint32_t id() const { return *this; }
+
+private:
+    int index_;
+    bool async_;
+};
+
+// The ids of every application message: QNMsgIdle is the synchronous id of "Idle" and QNMsgIdleAsync its
+// asynchronous twin.
 #define QN_DECLARE_APP_MESSAGE(Name)                                                                            \
-    extern const uint32_t QNMsg##Name;                                                                          \
-    extern const uint32_t QNMsg##Name##Async;
+    inline constexpr AppMessageId QNMsg##Name{AppMessageIndex::k##Name, false};                                 \
+    inline constexpr AppMessageId QNMsg##Name##Async{AppMessageIndex::k##Name, true};
 QN_APP_MESSAGES(QN_DECLARE_APP_MESSAGE)
 #undef QN_DECLARE_APP_MESSAGE

@@ -56,6 +56,10 @@ bool CQNMutex::Lock(uint32_t timeoutMs, uint32_t* waitResult)
     uint32_t result = mutex_->Wait(timeoutMs);
     bool locked = false;
     if (result == kWaitObject0 || result == kWaitAbandoned) {
+        // The holds of a thread that ended holding the mutex died with it; count from nothing again, or the
+        // count would never come back to 0 and the object would seem owned while nobody holds it.
+        if (result == kWaitAbandoned)
+            holdCount_ = 0;
         Acquired(CurrentThreadId());
         locked = true;
     } else if (result == kWaitFailed) {
