@@ -6,6 +6,7 @@ LUMENIC_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6-dev
   libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
   fonts-liberation2 fonts-dejavu-core xvfb xauth locales
+  qt6-multimedia-dev
 )
 
 lumenic_as_root() {

@@ -1,6 +1,7 @@
 #include "core/sound_utils.h"
 
 #include "core/format_string.h"
+#include "core/qt_sound_sink.h"
 
 #include <QLoggingCategory>
 
@@ -15,7 +16,7 @@ Q_LOGGING_CATEGORY(lcSound, "lumenic.sound", QtWarningMsg)
 constexpr int32_t kChimeId = 1000;
 
 struct SoundState {
-    std::unique_ptr<ISoundSink> sink = std::make_unique<CNullSoundSink>();
+    std::unique_ptr<ISoundSink> sink = std::make_unique<CQtSoundSink>();
     bool open = false;
     std::map<int32_t, QByteArray> cache;
 };
@@ -66,7 +67,7 @@ std::unique_ptr<ISoundSink> SetSoundSink(std::unique_ptr<ISoundSink> sink)
 {
     SoundState& state = State();
     std::unique_ptr<ISoundSink> previous = std::move(state.sink);
-    state.sink = sink ? std::move(sink) : std::make_unique<CNullSoundSink>();
+    state.sink = sink ? std::move(sink) : std::make_unique<CQtSoundSink>();
     state.open = false;
     return previous;
 }

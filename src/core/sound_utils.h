@@ -29,8 +29,7 @@ public:
     virtual bool Write(const QByteArray& samples) = 0;
 };
 
-// The sink the program plays through: this build has no audio output, so it records what would have been
-// played and stays silent. Tests and a later audio back end replace it through SetSoundSink.
+// A silent sink that records what would have been played (for tests, and for runs without sound).
 class CNullSoundSink : public ISoundSink {
 public:
     bool Open(const SoundFormat& format) override;
@@ -43,8 +42,8 @@ public:
     std::vector<QByteArray> played;
 };
 
-// Installs the sink (null: a fresh silent one) and forgets the open state of the previous one, which is
-// returned.
+// Installs the sink (null: the desktop's audio output, qt_sound_sink.h) and forgets the open state of the
+// previous one, which is returned.
 std::unique_ptr<ISoundSink> SetSoundSink(std::unique_ptr<ISoundSink> sink);
 
 // The samples of a sound resource, or empty for an unknown id.

@@ -1,3 +1,4 @@
+#include "core/qt_sound_sink.h"
 #include "core/sound_utils.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 
 namespace {
 
-// Installs a recording sink for the test and puts a fresh silent one back afterwards.
+// Installs a recording sink for the test and puts the default back afterwards.
 struct RecordingSink {
     RecordingSink()
     {
@@ -40,6 +41,16 @@ TEST(Sound, AFailedOpenIsRetriedOnTheNextPlay)
     recording.sink->failOpen = false;
     EXPECT_TRUE(CUtils::LoadAndPlaySound());
     EXPECT_EQ(recording.sink->played.size(), 1u);
+}
+
+TEST(Sound, TheDesktopSinkPlaysOnly16BitPcm)
+{
+    CQtSoundSink sink;
+    SoundFormat eightBit;
+    eightBit.bitsPerSample = 8;
+    eightBit.blockAlign = 2;
+    EXPECT_FALSE(sink.Open(eightBit));
+    EXPECT_FALSE(sink.Write(LoadSoundResource(1000))); // never opened
 }
 
 TEST(Sound, TheChimeIsWholeFramesOfAudibleSoundThatStartsAndEndsQuietly)
