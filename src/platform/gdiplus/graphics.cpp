@@ -2,6 +2,7 @@
 
 #include <QPainterPathStroker>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics_path.h"
@@ -525,10 +526,30 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY
 Status Graphics::DrawCachedBitmap(const CachedBitmap* cached, INT x, INT y) {
   if (!cached || cached->GetLastStatus() != Ok) return Fail(InvalidParameter);
   if (state_.world.type() > QTransform::TxTranslate) return Fail(WrongState);
+  if (!bitmap_ || bitmap_->IsLocked()) return Fail(bitmap_ ? WrongState : InvalidParameter);
   const QPointF at = state_.world.map(QPointF(x, y));
+  const QPoint origin(int(std::lround(at.x())), int(std::lround(at.y())));
+  if (state_.compositing == CompositingModeSourceCopy) {
+    // Copying replaces pixels whole: the visible spans are copied row by row, no blending, no conversion. The
+    // painter writes straight into the same pixels, so it need not be paused unless the pixels are shared.
+    if (!bitmap_->image_.isDetached()) EndPainting();
+    const QImage& source = cached->Straight();
+    QRegion visible(QRect(origin, source.size()));
+    visible &= QRect(0, 0, bitmap_->image_.width(), bitmap_->image_.height());
+    if (state_.clip) visible &= *state_.clip;
+    QImage& target = bitmap_->image_;
+    for (const QRect& r : visible) {
+      const size_t bytes = size_t(r.width()) * 4;
+      for (int row = r.top(); row <= r.bottom(); ++row) {
+        std::memcpy(target.scanLine(row) + size_t(r.left()) * 4,
+                    source.constScanLine(row - origin.y()) + size_t(r.left() - origin.x()) * 4, bytes);
+      }
+    }
+    return Ok;
+  }
   QPainter* p = Painter(Space::Device);
   if (!p) return last_;
-  p->drawImage(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), cached->Pixels());
+  p->drawImage(origin, cached->Pixels());
   return Ok;
 }
 

@@ -162,8 +162,9 @@ CachedBitmap::CachedBitmap(Bitmap* bitmap, Graphics* graphics) {
     status_ = InvalidParameter;
     return;
   }
-  image_ = bitmap->Pixels().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (image_.isNull()) status_ = OutOfMemory;
+  straight_ = bitmap->Pixels().copy();
+  premultiplied_ = straight_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (straight_.isNull() || premultiplied_.isNull()) status_ = OutOfMemory;
 }
 
 }  // namespace Gdiplus

@@ -95,17 +95,19 @@ class Bitmap : public Image {
   mutable Graphics* painterOwner_ = nullptr;
 };
 
-// A bitmap prepared for repeated unscaled drawing on one kind of target: premultiplied pixels, which the
-// painter blends and copies without conversion. Drawing it honours only the translation of the target's
-// world transform.
+// A bitmap prepared for repeated unscaled drawing: its pixels as they are, for copying, and premultiplied, which
+// the painter blends without conversion. Drawing it honours only the translation of the target's world
+// transform.
 class CachedBitmap {
  public:
   CachedBitmap(Bitmap* bitmap, Graphics* graphics);
   Status GetLastStatus() const { return status_; }
-  const QImage& Pixels() const { return image_; }
+  const QImage& Pixels() const { return premultiplied_; }
+  const QImage& Straight() const { return straight_; }
 
  private:
-  QImage image_;
+  QImage straight_;
+  QImage premultiplied_;
   Status status_ = Ok;
 };
 
