@@ -498,5 +498,6 @@ TEST(GdiplusFont, WindowsNamesMapToInstalledFamiliesAndKeepTheirNames) {
   EXPECT_GE(arial.GetLineSpacing(FontStyleRegular), arial.GetCellAscent(FontStyleRegular));
   Font font(&arial, 12.0f, FontStyleBold, UnitPoint);
   EXPECT_FLOAT_EQ(font.SizeInPixels(96), 16.0f);
-  EXPECT_TRUE(font.ToQFont(96).bold());
+  EXPECT_TRUE(font.ToQFont(16, 96).bold());
+  EXPECT_DOUBLE_EQ(font.ToQFont(16, 96).pointSizeF(), 12.0);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/font.h"
 #include "platform/gdiplus/graphics_path.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/image_attributes.h"
@@ -12,6 +13,8 @@
 #include "platform/gdiplus/pen.h"
 #include "platform/gdiplus/region.h"
 #include "platform/gdiplus/span_raster.h"
+#include "platform/gdiplus/string_format.h"
+#include "platform/gdiplus/text_layout.h"
 
 namespace Gdiplus {
 namespace {
@@ -520,6 +523,44 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY
   QPainter* p = Painter(Space::Image);
   if (!p) return last_;
   p->drawImage(dest.ToQt(), pixels, source);
+  return Ok;
+}
+
+namespace {
+
+QString TextPrefix(const QString& text, INT length) { return length < 0 ? text : text.left(length); }
+
+}  // namespace
+
+Status Graphics::MeasureString(const QString& text, INT length, const Font* font, const RectF& layout,
+                               const StringFormat* format, RectF* boundingBox, INT* codepointsFitted, INT* linesFilled) {
+  if (!font || !boundingBox) return Fail(InvalidParameter);
+  if (font->GetLastStatus() != Ok) return Fail(font->GetLastStatus());
+  // Only the bitmap's resolution is read, so a painter drawing into it need not pause.
+  QPaintDevice* device = bitmap_ ? static_cast<QPaintDevice*>(&bitmap_->image_) : TextMetricsDevice();
+  const TextLayoutResult laid = LayOutText(TextPrefix(text, length), *font, font->SizeInPixels(GetDpiY()), layout, format, device);
+  *boundingBox = RectF::FromQt(laid.box);
+  if (codepointsFitted) *codepointsFitted = laid.charactersFitted;
+  if (linesFilled) *linesFilled = INT(laid.lines.size());
+  return Ok;
+}
+
+Status Graphics::DrawString(const QString& text, INT length, const Font* font, const RectF& layout,
+                            const StringFormat* format, const Brush* brush) {
+  if (!font || !brush) return Fail(InvalidParameter);
+  if (font->GetLastStatus() != Ok) return Fail(font->GetLastStatus());
+  QPainter* p = Painter(Space::Image);
+  if (!p) return last_;
+  const TextLayoutResult laid = LayOutText(TextPrefix(text, length), *font, font->SizeInPixels(GetDpiY()), layout, format, p->device());
+  const bool clip = layout.Width > 0 && layout.Height > 0 && !(format && (format->GetFormatFlags() & StringFormatFlagsNoClip));
+  p->save();
+  if (clip) p->setClipRect(layout.ToQt(), Qt::IntersectClip);
+  p->setRenderHint(QPainter::TextAntialiasing, state_.textHint != TextRenderingHintSingleBitPerPixel &&
+                                                   state_.textHint != TextRenderingHintSingleBitPerPixelGridFit);
+  p->setFont(laid.font);
+  p->setPen(QPen(brush->ToQBrush(state_.world, p->worldTransform()), 0));
+  for (const TextLayoutResult::Line& line : laid.lines) DrawTextLine(p, line.text, laid.font, laid.option, line.baseline);
+  p->restore();
   return Ok;
 }
 

@@ -14,6 +14,8 @@ namespace Gdiplus {
 class Bitmap;
 class Brush;
 class CachedBitmap;
+class Font;
+class StringFormat;
 class GraphicsPath;
 class Image;
 class ImageAttributes;
@@ -150,6 +152,21 @@ class Graphics {
   }
   // A cached bitmap unscaled at the device position of (x, y): only the translation of the transform counts.
   Status DrawCachedBitmap(const CachedBitmap* cached, INT x, INT y);
+
+  // Text in a layout rectangle (or about a point) by a format; length -1 takes the whole text. Glyphs are not
+  // moved by the half-pixel rule; the text-rendering hint decides their smoothing.
+  Status DrawString(const QString& text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
+                    const Brush* brush);
+  Status DrawString(const QString& text, INT length, const Font* font, const PointF& origin, const StringFormat* format,
+                    const Brush* brush) {
+    return DrawString(text, length, font, RectF(origin.X, origin.Y, 0, 0), format, brush);
+  }
+  Status MeasureString(const QString& text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
+                       RectF* boundingBox, INT* codepointsFitted = nullptr, INT* linesFilled = nullptr);
+  Status MeasureString(const QString& text, INT length, const Font* font, const PointF& origin, const StringFormat* format,
+                       RectF* boundingBox) {
+    return MeasureString(text, length, font, RectF(origin.X, origin.Y, 0, 0), format, boundingBox);
+  }
 
   // The painter, set up for vector drawing with this graphics' state (for text drawing built on this layer).
   // It stays valid until the next call on this graphics or on another graphics of the same bitmap.
