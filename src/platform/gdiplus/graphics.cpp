@@ -43,9 +43,12 @@ Graphics::Graphics(Image* image) : bitmap_(dynamic_cast<Bitmap*>(image)) {
 Graphics::~Graphics() { EndPainting(); }
 
 void Graphics::EndPainting() {
-  if (painter_.isActive()) painter_.end();
-  if (bitmap_ && bitmap_->painterOwner_ == this) bitmap_->painterOwner_ = nullptr;
+  // Only the graphics drawing into a bitmap has an active painter, and a bitmap ends that painter before it
+  // goes; a graphics without one touches nothing, so it may outlive its bitmap.
   applied_.valid = false;
+  if (!painter_.isActive()) return;
+  painter_.end();
+  if (bitmap_ && bitmap_->painterOwner_ == this) bitmap_->painterOwner_ = nullptr;
 }
 
 Status Graphics::Flush() { return Ok; }
