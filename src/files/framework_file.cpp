@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,9 +173,9 @@ void CFile::Close()
     const int result = ::close(fd_);
     const int reason = errno;
     fd_ = -1;
+    const QString path = std::exchange(path_, QString());
     if (result != 0 && reason != EINTR)
-        ThrowSystemError(reason);
-    path_.clear();
+        throw new CFileException(path, reason);
 }
 
 void CFile::ThrowSystemError(int error) const

@@ -26,6 +26,15 @@ QString ScratchPath()
     return folder + QStringLiteral("/lumenic-fuzz-container-%1.qndf").arg(::getpid());
 }
 
+const QString& ScratchFile()
+{
+    static const QString path = [] {
+        std::atexit([] { QFile::remove(ScratchPath()); });
+        return ScratchPath();
+    }();
+    return path;
+}
+
 // Reads a record's payload as fields of every kind, with counts taken from the payload itself.
 void ReadPayload(CQNFile& file, uint32_t length)
 {
@@ -72,7 +81,7 @@ void Walk(FuzzedDocument& file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QString path = ScratchPath();
+    const QString& path = ScratchFile();
     {
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
