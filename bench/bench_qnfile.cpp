@@ -23,22 +23,11 @@ QByteArray Data()
     return bytes;
 }
 
-uint32_t BitwiseCrc(const QByteArray& bytes)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= uint32_t(uint8_t(c)) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return ~crc;
-}
-
 void BM_CrcBitwiseBaseline(benchmark::State& state)
 {
     const QByteArray data = Data();
     for (auto _ : state)
-        benchmark::DoNotOptimize(BitwiseCrc(data));
+        benchmark::DoNotOptimize(QNCrc32::ComputeBitwise(data.constData(), size_t(data.size())));
     state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
 }
 BENCHMARK(BM_CrcBitwiseBaseline);

@@ -32,4 +32,16 @@ uint32_t Update(uint32_t crc, const void* data, size_t size)
     return crc;
 }
 
+uint32_t ComputeBitwise(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    uint32_t crc = kInitial;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= uint32_t(bytes[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ kPolynomial : crc << 1;
+    }
+    return Finish(crc);
+}
+
 } // namespace QNCrc32

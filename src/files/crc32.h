@@ -22,4 +22,7 @@ inline uint32_t Compute(const void* data, size_t size)
     return Finish(Update(kInitial, data, size));
 }
 
+// The same sum worked out bit by bit without the table: slow and obviously right, for checking the fast one.
+uint32_t ComputeBitwise(const void* data, size_t size);
+
 } // namespace QNCrc32

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/crc32.h"
 #include "files/crystal_file_base.h"
 #include "files/qn_file.h"
 
@@ -38,16 +39,9 @@ inline QByteArray ReadFileBytes(const QString& path)
     return file.readAll();
 }
 
-// The trailer CRC worked out bit by bit, independent of the table the program uses.
 inline uint32_t BitwiseCrc(const QByteArray& bytes)
 {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= uint32_t(uint8_t(c)) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return ~crc;
+    return QNCrc32::ComputeBitwise(bytes.constData(), size_t(bytes.size()));
 }
 
 inline void AppendU16(QByteArray& bytes, uint16_t v, bool littleEndian)

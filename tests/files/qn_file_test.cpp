@@ -53,6 +53,7 @@ TEST(QNFileCrc, MatchesTheCatalogueCheckValuesInMemoryAndThroughEveryKindOfOpen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.constData());
         EXPECT_EQ(QNCrc32::Compute(c.text.constData(), size_t(c.text.size())), c.crc);
+        EXPECT_EQ(BitwiseCrc(c.text), c.crc); // the reference the other tests compare with
 
         WriteFileBytes(path, c.text);
         PlainFile reader;
