@@ -473,15 +473,17 @@ void CQNFile::WriteCRC()
     WriteU32(crc);
 }
 
-uint64_t CQNFile::Remaining() const
+uint64_t CQNFile::GetRemainingLength() const
 {
     const uint64_t length = GetLength();
     const uint64_t position = GetPosition();
     return length > position ? length - position : 0;
 }
 
-void CQNFile::ThrowEndOfFile()
+void CQNFile::RequireAvailable(uint64_t bytes)
 {
+    if (bytes <= GetRemainingLength())
+        return;
     Seek(0, end);
     throw CQNXFileEOF(kExceptionMessage, 0, kLineEndOfFile);
 }
@@ -489,8 +491,7 @@ void CQNFile::ThrowEndOfFile()
 void CQNFile::ReadBytes(uint32_t count, void* buffer)
 {
     if (!buffer) {
-        if (count > Remaining())
-            ThrowEndOfFile();
+        RequireAvailable(count);
         Seek(count, current);
         return;
     }
@@ -599,8 +600,7 @@ int CQNFile::ReadMacRomanString(int maxBytes, QString& out)
     out.clear();
     if (maxBytes <= 0)
         return 0;
-    if (uint64_t(maxBytes) > Remaining())
-        ThrowEndOfFile();
+    RequireAvailable(uint64_t(maxBytes));
     QByteArray bytes(maxBytes, Qt::Uninitialized);
     ReadBytes(uint32_t(maxBytes), bytes.data());
     const qsizetype terminator = bytes.indexOf('\0');
@@ -635,8 +635,8 @@ int CQNFile::ReadUTF16String(uint32_t count, QString& out)
     out.clear();
     if (count == 0)
         return 0;
-    if (count > 0x7FFFFFFFu || uint64_t(count) * 2 > Remaining())
-        ThrowEndOfFile();
+    // Beyond what one read can take, however long the file.
+    RequireAvailable(count > 0x7FFFFFFFu ? std::numeric_limits<uint64_t>::max() : uint64_t(count) * 2);
     std::vector<char16_t> units(count);
     ReadBytes(count * 2, units.data());
     qsizetype length = 0;

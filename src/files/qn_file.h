@@ -77,6 +77,12 @@ public:
     int warningCount() const { return warningCount_; }
     void setWarningCount(int count) { warningCount_ = count; }
 
+    // Bytes from the position to the end of the file.
+    uint64_t GetRemainingLength() const;
+    // Throws CQNXFileEOF, leaving the file at its end, unless `bytes` more bytes can be read: for sizes taken from
+    // the file, before anything is allocated for them.
+    void RequireAvailable(uint64_t bytes);
+
     // CRC of the whole file, or of all but its last 8 bytes. The position does not change.
     uint32_t ComputeCRC(bool excludeTrailer);
 
@@ -127,8 +133,6 @@ protected:
 
 private:
     bool IsWritable() const;
-    uint64_t Remaining() const;
-    [[noreturn]] void ThrowEndOfFile();
     void AllocateBuffer();
     void FreeBuffer();
     void ResetBuffer();

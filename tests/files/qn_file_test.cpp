@@ -156,6 +156,11 @@ TEST(QNFilePrimitives, ShortReadsThrowEndOfFileAfterTakingWhatRemains)
     EXPECT_EQ(file.GetPosition(), 6u);
 
     // Counts read from a file are checked against what is left before anything is allocated for them.
+    file.Seek(2, CFile::begin);
+    file.RequireAvailable(4);
+    EXPECT_EQ(file.GetPosition(), 2u);
+    ExpectThrowsAt<CQNXFileEOF>([&] { file.RequireAvailable(5); }, 4353);
+    EXPECT_EQ(file.GetPosition(), 6u);
     file.Seek(0, CFile::begin);
     QString text;
     ExpectThrowsAt<CQNXFileEOF>([&] { file.ReadUTF16String(0x40000000u, text); }, 4353);
