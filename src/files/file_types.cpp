@@ -1,5 +1,6 @@
 #include "files/file_types.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -31,7 +32,8 @@ static_assert(std::size(kExtensionTable) == 88);
 
 QString PathExtension(const QString& path)
 {
-    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+    // Portable paths from documents may separate folders with backslashes.
+    const qsizetype nameStart = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
     const qsizetype dot = path.lastIndexOf(u'.');
     if (dot < nameStart)
         return QString();

@@ -1,6 +1,8 @@
 #include "files/qn_file.h"
 
 #include "core/format_string.h"
+#include "core/path_utils.h"
+#include "core/qn_rect.h"
 #include "files/crc32.h"
 #include "files/file_exceptions.h"
 #include "platform/strings/code_pages.h"
@@ -197,7 +199,8 @@ uint64_t CQNFile::GetPosition() const
 
 QString CQNFile::GetFileTitle() const
 {
-    const QString title = QFileInfo(GetFilePath()).completeBaseName();
+    QString title = GetFilePath();
+    CUtils::GetFileTitlePart(title, false);
     if (GetStructureCount(true) < 2)
         return title;
     if (!currentStructureName_.isEmpty())
@@ -580,19 +583,30 @@ void CQNFile::WriteBool(bool value)
     WriteByte(value ? 0xFF : 0);
 }
 
-uint32_t CQNFile::ReadColour()
+QNGraphics::CColor CQNFile::ReadColour()
 {
-    const uint32_t red = ReadU16() >> 8;
-    const uint32_t green = ReadU16() >> 8;
-    const uint32_t blue = ReadU16() >> 8;
-    return 0xFF000000u | (red << 16) | (green << 8) | blue;
+    const unsigned red = ReadU16();
+    const unsigned green = ReadU16();
+    const unsigned blue = ReadU16();
+    QNGraphics::CColor colour;
+    colour.SetRGB16(red, green, blue);
+    return colour;
 }
 
-void CQNFile::WriteColour(uint32_t argb)
+void CQNFile::WriteColour(const QNGraphics::CColor& colour)
 {
-    WriteU16(uint16_t(((argb >> 16) & 0xFF) << 8));
-    WriteU16(uint16_t(((argb >> 8) & 0xFF) << 8));
-    WriteU16(uint16_t((argb & 0xFF) << 8));
+    WriteU16(uint16_t(colour.GetR() << 8));
+    WriteU16(uint16_t(colour.GetG() << 8));
+    WriteU16(uint16_t(colour.GetB() << 8));
+}
+
+void CQNFile::ReadRect(CQNRect& rect)
+{
+    const int16_t top = int16_t(ReadU16());
+    const int16_t left = int16_t(ReadU16());
+    const int16_t bottom = int16_t(ReadU16());
+    const int16_t right = int16_t(ReadU16());
+    rect.SetLTRB(int32_t(left), int32_t(top), int32_t(right), int32_t(bottom));
 }
 
 int CQNFile::ReadMacRomanString(int maxBytes, QString& out)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/colour.h"
 #include "files/framework_file.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <vector>
+
+class CQNRect;
 
 // A four-character code as the big-endian number that files store: FourCC("QNDF") == 0x514E4446.
 constexpr uint32_t FourCC(const char (&text)[5])
@@ -69,6 +72,8 @@ public:
     virtual bool VerifyCRC();
     // Appends the trailer: "CRCK" and the CRC of everything before it.
     virtual void WriteCRC();
+    // Four signed 16-bit values in the order top, left, bottom, right; every form of the rectangle is set.
+    virtual void ReadRect(CQNRect& rect);
 
     void SetFileType(int type) { fileType_ = type; }
     bool IsLittleEndian() const { return littleEndian_; }
@@ -105,8 +110,8 @@ public:
 
     // Colours are stored as three 16-bit channels red, green, blue, each the 8-bit value in the high byte;
     // alpha is not stored and reads back as opaque.
-    uint32_t ReadColour();
-    void WriteColour(uint32_t argb);
+    QNGraphics::CColor ReadColour();
+    void WriteColour(const QNGraphics::CColor& colour);
 
     // Reads a field of `maxBytes` Mac Roman bytes; the text ends at the first zero byte. Returns its length.
     int ReadMacRomanString(int maxBytes, QString& out);

@@ -18,6 +18,8 @@ TEST(FileTypes, PathsYieldEveryTypeOfTheirExtensionInTableOrder)
         {"model.str", {19, 37}},
         {"thumbs.cache", {9}},
         {"/folder.qndf/noextension", {}},
+        {"C:\\Documents\\Quartz.crystal", {1}},
+        {"C:\\folder.qndf\\noextension", {}},
         {"trailingdot.", {}},
         {"archive.qndf.bak", {}},
         {"", {}},

@@ -1,6 +1,7 @@
 #include "file_test_support.h"
 
 #include "files/crc32.h"
+#include "core/qn_rect.h"
 #include "files/file_exceptions.h"
 
 #include <QRandomGenerator>
@@ -113,7 +114,7 @@ TEST(QNFilePrimitives, FollowTheFileByteOrderExceptForTags)
             writer.WriteByte(7);
             writer.WriteBool(true);
             writer.WriteBool(false);
-            writer.WriteColour(0x80123456u);
+            writer.WriteColour(QNGraphics::CColor(0x80123456u));
             writer.Close();
         }
         EXPECT_EQ(ReadFileBytes(path).toHex(), c.expected.toHex());
@@ -131,7 +132,7 @@ TEST(QNFilePrimitives, FollowTheFileByteOrderExceptForTags)
         EXPECT_EQ(reader.ReadByte(), 7);
         EXPECT_TRUE(reader.ReadBool()); // any non-zero byte
         EXPECT_FALSE(reader.ReadBool());
-        EXPECT_EQ(reader.ReadColour(), 0xFF123456u); // alpha is not stored
+        EXPECT_EQ(reader.ReadColour().GetValue(), 0xFF123456u); // alpha is not stored
         EXPECT_EQ(reader.GetPosition(), reader.GetLength());
     }
 }
@@ -396,4 +397,27 @@ TEST(QNFileOpen, RemembersItsModeAndReportsFailures)
     }
     file.Close();
     EXPECT_EQ(file.GetOpenMode(), 0u);
+}
+
+TEST(QNFilePrimitives, RectanglesAreReadInTheOrderTopLeftBottomRight)
+{
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("rect.bin"));
+    // top 10, left -20, bottom 110, right 300, little-endian
+    WriteFileBytes(path, QByteArray::fromHex("0a00" "ecff" "6e00" "2c01"));
+    PlainFile file;
+    ASSERT_TRUE(file.Open(path, kReadOnly));
+    CQNRect rect;
+    file.ReadRect(rect);
+    EXPECT_EQ(rect.left, -20);
+    EXPECT_EQ(rect.top, 10);
+    EXPECT_EQ(rect.right, 300);
+    EXPECT_EQ(rect.bottom, 110);
+    EXPECT_EQ(rect.IntForm().X, -20);
+    EXPECT_EQ(rect.IntForm().Y, 10);
+    EXPECT_EQ(rect.IntForm().Width, 320);
+    EXPECT_EQ(rect.IntForm().Height, 100);
+    EXPECT_EQ(rect.FloatForm().X, -20.0f);
+    EXPECT_EQ(rect.FloatForm().Width, 320.0f);
+    EXPECT_EQ(rect.FloatForm().Height, 100.0f);
 }

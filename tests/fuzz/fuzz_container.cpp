@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the native document container as a file on disk, then walks the records the way a
 // document reader does and reads their payloads with the primitives. The walk must reach the record map in one
 // pass through the map's entries; anything else is a fault, and so is any crash or sanitizer report.
+#include "core/qn_rect.h"
 #include "files/crystal_file_base.h"
 #include "files/file_exceptions.h"
 
@@ -41,12 +42,17 @@ void ReadPayload(CQNFile& file, uint32_t length)
     const uint64_t end = file.GetPosition() + length;
     QString text;
     while (file.GetPosition() + 4 <= end) {
-        switch (file.ReadByte() % 6) {
+        switch (file.ReadByte() % 7) {
         case 0: file.ReadU16(); break;
         case 1: file.ReadFloat(); break;
         case 2: file.ReadColour(); break;
         case 3: file.ReadMacRomanString(file.ReadByte(), text); break;
         case 4: file.ReadUTF16String(file.ReadU32(), text); break;
+        case 5: {
+            CQNRect rect;
+            file.ReadRect(rect);
+            break;
+        }
         default: file.ReadBytes(file.ReadU16(), nullptr); break;
         }
     }
