@@ -373,6 +373,12 @@ void CSpacegroup::ConstrainCell(const QString& symbol, float& a, float& b, float
         parameter = value;
         freeParameters[which] = false;
     };
+    // alpha = beta = 90 and the given gamma.
+    auto fixAngles = [&](float gammaValue) {
+        fix(alpha, 90.0f, kAlpha);
+        fix(beta, 90.0f, kBeta);
+        fix(gamma, gammaValue, kGamma);
+    };
     switch (system) {
     case kMonoclinic: {
         char16_t axis = u'b';
@@ -385,35 +391,26 @@ void CSpacegroup::ConstrainCell(const QString& symbol, float& a, float& b, float
         break;
     }
     case kOrthorhombic:
-        fix(alpha, 90.0f, kAlpha);
-        fix(beta, 90.0f, kBeta);
-        fix(gamma, 90.0f, kGamma);
-        break;
     case kTetragonal:
-        fix(b, a, kB);
-        fix(alpha, 90.0f, kAlpha);
-        fix(beta, 90.0f, kBeta);
-        fix(gamma, 90.0f, kGamma);
+    case kCubic:
+        if (system != kOrthorhombic) {
+            fix(b, a, kB);
+        }
+        if (system == kCubic) {
+            fix(c, a, kC);
+        }
+        fixAngles(90.0f);
         break;
     case kTrigonalHexagonalAxes:
     case kHexagonal:
         fix(b, a, kB);
-        fix(alpha, 90.0f, kAlpha);
-        fix(beta, 90.0f, kBeta);
-        fix(gamma, 120.0f, kGamma);
+        fixAngles(120.0f);
         break;
     case kTrigonalRhombohedralAxes:
         fix(b, a, kB);
         fix(c, a, kC);
         fix(beta, alpha, kBeta);
         fix(gamma, alpha, kGamma);
-        break;
-    case kCubic:
-        fix(b, a, kB);
-        fix(c, a, kC);
-        fix(alpha, 90.0f, kAlpha);
-        fix(beta, 90.0f, kBeta);
-        fix(gamma, 90.0f, kGamma);
         break;
     default:
         break;
