@@ -1,8 +1,8 @@
 #include "spacegroup/spacegroup.h"
 
 #include "core/format_string.h"
+#include "core/log_feed.h"
 #include "platform/strings/string_table.h"
-#include "spacegroup/spacegroup_log.h"
 #include "spacegroup/spacegroup_parse.h"
 #include "spacegroup/spacegroup_table.h"
 
@@ -521,7 +521,7 @@ void RemoveCentredDuplicates(char16_t latticeLetter, std::vector<CSymOp>& operat
         }
     }
     if (int(kept.size()) > kMaxOperators) {
-        SendSpacegroupWarning(kExcessOperatorsWarningId, kOpaqueRed);
+        SendLogStringColorRes(kExcessOperatorsWarningId, kOpaqueRed);
     }
     operators.clear();
     for (SymOpMatrix& m : kept) {

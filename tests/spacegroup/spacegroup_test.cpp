@@ -1,8 +1,12 @@
 #include "spacegroup/spacegroup.h"
+
+#include "core/app_messages.h"
+#include "platform/messages/message_queue.h"
 #include "spacegroup/spacegroup_table.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <string>
@@ -265,8 +269,21 @@ TEST(Spacegroup, ExcessOperatorsAreAllKept)
         }
     }
     ASSERT_EQ(ops.size(), 49u);
+
+    // With no main frame the warning is posted to this thread's own queue.
+    std::vector<std::pair<WPARAM, QString>> warnings;
+    SetThreadMessageHandler([&](uint32_t message, WPARAM wParam, LPARAM lParam) {
+        if (message == QNMsgLogStringColorAsync) {
+            warnings.emplace_back(wParam, *reinterpret_cast<const QString*>(lParam));
+        }
+    });
     RemoveCentredDuplicates(u'I', ops);
+    QCoreApplication::processEvents();
+    SetThreadMessageHandler(nullptr);
     EXPECT_EQ(ops.size(), 49u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].first, WPARAM(0xFFFF0000u));
+    EXPECT_EQ(warnings[0].second, QStringLiteral("Warning: Excess symmetry operators detected."));
 }
 
 TEST(Spacegroup, HelpersOfCellsAndLattices)
