@@ -438,16 +438,18 @@ int CrystalSystemFromIndex(int row)
 
 bool IsRhombohedralCell(float alpha, float beta, float gamma)
 {
+    // Rounded in double without a conversion to int, so that angles read from a document that are huge or not
+    // numbers compare safely (a NaN equals nothing).
     auto round = [](float angle) {
-        int whole = int(angle);
-        if (std::fabs(angle - float(whole)) >= 0.5f) {
-            whole += angle < 0 ? -1 : 1;
+        double whole = std::trunc(double(angle));
+        if (std::fabs(double(angle) - whole) >= 0.5) {
+            whole += angle < 0 ? -1.0 : 1.0;
         }
         return whole;
     };
-    const int a = round(alpha);
-    const int b = round(beta);
-    const int g = round(gamma);
+    const double a = round(alpha);
+    const double b = round(beta);
+    const double g = round(gamma);
     return a == b && b == g;
 }
 

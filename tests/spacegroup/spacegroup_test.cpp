@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <string>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -293,6 +293,8 @@ TEST(Spacegroup, HelpersOfCellsAndLattices)
     EXPECT_FALSE(IsRhombohedralCell(90, 90, 120));
     EXPECT_TRUE(IsRhombohedralCell(0, 0, 0));
     EXPECT_TRUE(IsRhombohedralCell(-0.5f, -1.4f, -1.0f));
+    EXPECT_FALSE(IsRhombohedralCell(std::nanf(""), std::nanf(""), std::nanf("")));
+    EXPECT_TRUE(IsRhombohedralCell(3e38f, 3e38f, 3e38f));
 
     struct Case {
         char16_t letter;
