@@ -931,8 +931,8 @@ def derive_rows():
                 src = by_code[(num, ROWS[src][4], oc)] if oc else src
             p = axes_of(num, code)
             if num == 43 and code in (103, 105):
-                # F d 2 d and F 2 d d: the permutations with the signs of 104 and 106 keep the standard origin
-                # of the d glides; 103 and 105 would move it.
+                # F d 2 d and F 2 d d: the permutations of 104 and 106 give the same symbols with the d glides
+                # where the standard tables place them; the signed permutations of 103 and 105 do not.
                 p = AXES[code + 1]
             if num == 21:
                 # C 2 2 2, A 2 2 2, B 2 2 2 share setting code 0; the axes follow from the lattice letter.
