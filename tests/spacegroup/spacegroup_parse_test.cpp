@@ -140,6 +140,7 @@ TEST(SpacegroupParse, LookupsTakeTheFirstRowThatPasses)
     EXPECT_EQ(FindSpacegroupRowBySchoenflies(QStringLiteral("C2h5"), 0, 0), -1);
     EXPECT_EQ(FindSpacegroupRowBySchoenflies(QStringLiteral("D3d(5)"), 0, 111), CSpacegroup(166).GetRow() + 1);
     EXPECT_EQ(FindSpacegroupRowByHMSymbol(QStringLiteral("P21/c"), form, 0, 0), 80);
+    EXPECT_EQ(FindSpacegroupRowByHMSymbol(QStringLiteral(" \t"), form, 0, 0), -1);
     EXPECT_EQ(form, kSymbolShort);
     // A match that fails the filters still sets the form, and the search goes on.
     EXPECT_EQ(FindSpacegroupRowByHMSymbol(QStringLiteral("P b a n"), form, 2, 0), CSpacegroup(50).GetRow() + 1);
