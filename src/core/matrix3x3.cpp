@@ -149,6 +149,20 @@ Matrix3x3 Invert3x3OrIdentity(const Matrix3x3& source)
     return ScaleAdjugate(a);
 }
 
+Matrix3x3 Cofactors3x3(const Matrix3x3& source)
+{
+    const Adjugate a = MakeAdjugate(source);
+    Matrix3x3 adjugate;
+    for (int i = 0; i < 9; ++i)
+        adjugate.m[i] = a.adj[i];
+    return adjugate.Transposed();
+}
+
+float Determinant3x3(const Matrix3x3& source)
+{
+    return MakeAdjugate(source).det;
+}
+
 Vector3& NegateVector3(Vector3& v)
 {
     v.x *= -1.0f;

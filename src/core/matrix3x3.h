@@ -60,5 +60,10 @@ void Invert3x3Checked(const Matrix3x3& source, Matrix3x3& output);
 // The same inverse, or the identity when the determinant is 0. Never fails.
 Matrix3x3 Invert3x3OrIdentity(const Matrix3x3& source);
 
+// The cofactor matrix, Cof(r, c) = (-1)^(r+c) × minor(r, c), each a float difference of two float products.
+Matrix3x3 Cofactors3x3(const Matrix3x3& source);
+// The determinant expanded along row 0 with the cofactors above, in float.
+float Determinant3x3(const Matrix3x3& source);
+
 // Multiplies x, y and z by -1 in place; returns the vector.
 Vector3& NegateVector3(Vector3& v);

@@ -27,17 +27,6 @@ struct PointF {
     }
 };
 
-struct Size {
-    int32_t Width = 0;
-    int32_t Height = 0;
-    constexpr Size() = default;
-    constexpr Size(int32_t width, int32_t height)
-        : Width(width)
-        , Height(height)
-    {
-    }
-};
-
 struct SizeF {
     float Width = 0.0f;
     float Height = 0.0f;

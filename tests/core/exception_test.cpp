@@ -1,0 +1,127 @@
+#include "core/core_exceptions.h"
+#include "platform/system/framework_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+struct SplitCase {
+    const char* text;
+    const char* parts[6];
+};
+
+CQNException Convert(std::exception_ptr caught, int type)
+{
+    return ExceptionFromCaught(caught, type);
+}
+
+} // namespace
+
+TEST(SplitMessageParts, EmptyPartsAndTrailingBars)
+{
+    const SplitCase cases[] = {
+        {"A||C", {"A", "", "C", "", "", ""}},
+        {"|B", {"", "B", "", "", "", ""}},
+        {"A|", {"A", "", "", "", "", ""}},
+        {"", {"", "", "", "", "", ""}},
+        {"1|2|3|4|5|6|7|8", {"1", "2", "3", "4", "5", "6"}},
+    };
+    for (const SplitCase& c : cases) {
+        QString parts[6];
+        SplitMessageParts(QString::fromLatin1(c.text), 6, parts);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(parts[i], QString::fromLatin1(c.parts[i])) << c.text << " part " << i;
+    }
+}
+
+TEST(CQNException, UnknownErrorFillsCodeTitleAndReference)
+{
+    const CQNXUnknown e(kExceptionMessage, 0, 0);
+    EXPECT_EQ(e.title(), QStringLiteral("Message from Lumenic"));
+    EXPECT_EQ(e.headline(), QStringLiteral("An unknown error (   0) has occurred."));
+    EXPECT_TRUE(e.body().isEmpty());
+    EXPECT_EQ(e.reference(), QStringLiteral("5001:0000"));
+
+    const CQNException withLine(kExceptionMessage, 5, 419);
+    EXPECT_EQ(withLine.reference(), QStringLiteral("5001:0005:01a3"));
+}
+
+TEST(CQNException, DefaultTitleFollowsTheSeverity)
+{
+    const struct {
+        int type;
+        const char* title;
+    } cases[] = {{0, "Fatal Error"}, {1, "Internal Error"}, {2, "Message from Lumenic"},
+                 {3, "User Action Required"}, {4, "Fatal Error"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CQNException(c.type, 1, 2).title(), QString::fromLatin1(c.title)) << c.type;
+}
+
+TEST(CQNException, FamilyWithoutTextShowsTheUnknownErrorUnderItsOwnId)
+{
+    const CQNXGraphicsWnd e(kExceptionMessage, 12, 7);
+    EXPECT_EQ(e.stringId(), 23128u);
+    EXPECT_EQ(e.headline(), QStringLiteral("An unknown error (  12) has occurred."));
+    EXPECT_EQ(e.reference(), QStringLiteral("5a58:000c:0007"));
+}
+
+TEST(CQNException, SubclassFormatsItsOwnTextWithArguments)
+{
+    const CQNXFileLotsOfFiles e(kExceptionQuestion, 0, 0, 25);
+    EXPECT_EQ(e.title(), QStringLiteral("Opening Many Files"));
+    EXPECT_EQ(e.headline(), QStringLiteral("You are about to open 25 files."));
+    EXPECT_EQ(e.part(CQNException::kFirstButton), QStringLiteral("Continue"));
+    EXPECT_EQ(e.part(CQNException::kSecondButton), QStringLiteral("Cancel"));
+
+    const CQNXBadPath path(kExceptionMessage, 2, 0, u"/tmp/a b.qndf");
+    EXPECT_EQ(path.headline(), QStringLiteral("Unable to open '/tmp/a b.qndf'."));
+
+    const CQNXCantCreateMutex mutex(kExceptionFatal, 5, 439);
+    EXPECT_EQ(mutex.reference(), QStringLiteral("544f:0005:01b7"));
+}
+
+TEST(CQNException, CopiesKeepReportedFlagAndShareTheDontShowFlag)
+{
+    bool dontShow = false;
+    CQNXDiscardSymmetry e(kExceptionQuestion, 0, 0);
+    e.setDontShowAgain(&dontShow);
+    e.setReported(true);
+    CQNException copy = e;
+    EXPECT_TRUE(copy.reported());
+    EXPECT_EQ(copy.dontShowAgain(), &dontShow);
+    EXPECT_EQ(copy.stringId(), 23165u);
+    EXPECT_EQ(copy.part(CQNException::kFirstButton), QStringLiteral("Discard"));
+}
+
+TEST(ExceptionConversion, CaughtObjectsBecomeApplicationExceptions)
+{
+    const CQNXInvalidMatrix original(kExceptionMessage, 0, 10);
+    EXPECT_EQ(Convert(std::make_exception_ptr(original), kExceptionFatal).stringId(), 21585u);
+    EXPECT_EQ(Convert(std::make_exception_ptr(std::bad_alloc()), kExceptionFatal).stringId(), 20584u);
+    EXPECT_EQ(Convert(std::make_exception_ptr(std::bad_alloc()), kExceptionMessage).stringId(), 20583u);
+    const CQNException other = Convert(std::make_exception_ptr(std::runtime_error("x")), kExceptionInternal);
+    EXPECT_EQ(other.stringId(), 20481u);
+    EXPECT_EQ(other.type(), kExceptionInternal);
+    EXPECT_EQ(other.reference(), QStringLiteral("5001:0000"));
+}
+
+TEST(ExceptionConversion, PlatformFailureShowsSystemHeadlineAndItsOwnText)
+{
+    errno = 2;
+    const CQNException e = ExceptionFromMFC(new CFileException(QStringLiteral("/nope/x.qnef"), ENOENT), 4);
+    EXPECT_EQ(e.headline(), QStringLiteral("A system error (2) has occurred."));
+    EXPECT_TRUE(e.body().startsWith(QStringLiteral("/nope/x.qnef: "))) << e.body().toStdString();
+    EXPECT_TRUE(e.reference().endsWith(QStringLiteral(":01e1")));
+    EXPECT_EQ(e.title(), QStringLiteral("Fatal Error"));
+
+    errno = 3;
+    const CQNException caught = ExceptionFromCaught(
+        std::make_exception_ptr(static_cast<CFrameworkException*>(new CFileException(QString(), 3))), 2);
+    EXPECT_EQ(caught.reference(), QStringLiteral("5001:0003:01a3"));
+
+    EXPECT_EQ(ExceptionFromMFC(nullptr, 2).stringId(), 20481u);
+}
