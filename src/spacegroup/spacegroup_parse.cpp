@@ -263,6 +263,7 @@ bool ParseSpaceGroupSymbol(const QString& text, int settingCode, float alpha, fl
         s.replace(QLatin1Char(')'), QLatin1Char(' '));
         s.remove(QLatin1Char('.'));
         s.remove(QLatin1Char('_'));
+        form = kSymbolPreferred; // what a row found through the older notations keeps
         row = FindSpacegroupRowByHMSymbol(s, form, originChoice, settingCode);
         if (row < 0) {
             return false;
