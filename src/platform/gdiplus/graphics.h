@@ -20,6 +20,7 @@ class GraphicsPath;
 class Image;
 class ImageAttributes;
 class Matrix;
+class Metafile;
 class Pen;
 class Region;
 
@@ -171,11 +172,11 @@ class Graphics {
   // The painter, set up for vector drawing with this graphics' state (for text drawing built on this layer).
   // It stays valid until the next call on this graphics or on another graphics of the same bitmap.
   QPainter* VectorPainter();
-  // The bitmap drawn into.
+  // The bitmap drawn into (null for a metafile).
   Bitmap* Target() const { return bitmap_; }
 
  private:
-  friend class Bitmap;
+  friend class Image;
   enum class Space { Vector, Image, Device };
   struct State {
     QTransform world;
@@ -200,6 +201,9 @@ class Graphics {
   Status FillArea(const Brush* brush, QPainterPath path);
   QImage SourcePixels(Image* image, Status* status);
 
+  QRect DeviceBounds() const;
+
+  Image* target_ = nullptr;
   Bitmap* bitmap_ = nullptr;
   State state_;
   std::vector<std::pair<GraphicsState, State>> saved_;
