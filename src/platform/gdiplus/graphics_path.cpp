@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/gdiplus/matrix.h"
+#include "platform/gdiplus/font.h"
 #include "platform/gdiplus/pen.h"
+#include "platform/gdiplus/text_layout.h"
 
 namespace Gdiplus {
 namespace {
@@ -94,20 +96,21 @@ Status GraphicsPath::AddLine(REAL x1, REAL y1, REAL x2, REAL y2) {
   return Ok;
 }
 
+Status GraphicsPath::AddLinesPath(const QPainterPath& lines) {
+  JoinOrMove(QPointF(lines.elementAt(0).x, lines.elementAt(0).y));
+  for (int i = 1; i < lines.elementCount(); ++i) path_.lineTo(lines.elementAt(i).x, lines.elementAt(i).y);
+  if (lines.elementCount() == 1) path_.lineTo(lines.elementAt(0).x, lines.elementAt(0).y);
+  return Ok;
+}
+
 Status GraphicsPath::AddLines(const PointF* points, INT count) {
   if (!points || count < 1) return Fail(InvalidParameter);
-  JoinOrMove(points[0].ToQt());
-  for (INT i = 1; i < count; ++i) path_.lineTo(points[i].ToQt());
-  if (count == 1) path_.lineTo(points[0].ToQt());
-  return Ok;
+  return AddLinesPath(PointsPath(points, count, false));
 }
 
 Status GraphicsPath::AddLines(const Point* points, INT count) {
   if (!points || count < 1) return Fail(InvalidParameter);
-  JoinOrMove(points[0].ToQt());
-  for (INT i = 1; i < count; ++i) path_.lineTo(points[i].ToQt());
-  if (count == 1) path_.lineTo(points[0].ToQt());
-  return Ok;
+  return AddLinesPath(PointsPath(points, count, false));
 }
 
 Status GraphicsPath::AddArc(const RectF& rect, REAL startAngle, REAL sweepAngle) {
@@ -162,22 +165,20 @@ Status GraphicsPath::AddEllipse(const RectF& rect) {
   return Ok;
 }
 
-Status GraphicsPath::AddPolygon(const PointF* points, INT count) {
-  if (!points || count < 3) return Fail(InvalidParameter);
-  path_.moveTo(points[0].ToQt());
-  for (INT i = 1; i < count; ++i) path_.lineTo(points[i].ToQt());
-  path_.closeSubpath();
+Status GraphicsPath::AddPolygonPath(const QPainterPath& polygon) {
+  path_.addPath(polygon);
   figureOpen_ = false;
   return Ok;
 }
 
+Status GraphicsPath::AddPolygon(const PointF* points, INT count) {
+  if (!points || count < 3) return Fail(InvalidParameter);
+  return AddPolygonPath(PointsPath(points, count, true));
+}
+
 Status GraphicsPath::AddPolygon(const Point* points, INT count) {
   if (!points || count < 3) return Fail(InvalidParameter);
-  path_.moveTo(points[0].ToQt());
-  for (INT i = 1; i < count; ++i) path_.lineTo(points[i].ToQt());
-  path_.closeSubpath();
-  figureOpen_ = false;
-  return Ok;
+  return AddPolygonPath(PointsPath(points, count, true));
 }
 
 Status GraphicsPath::AddPie(const RectF& rect, REAL startAngle, REAL sweepAngle) {
@@ -198,6 +199,22 @@ Status GraphicsPath::AddPath(const GraphicsPath* other, bool connect) {
   if (connect && figureOpen_) path_.connectPath(other->path_);
   else path_.addPath(other->path_);
   figureOpen_ = other->figureOpen_;
+  return Ok;
+}
+
+Status GraphicsPath::AddString(const QString& text, INT length, const FontFamily* family, INT style, REAL emSize,
+                               const RectF& layout, const StringFormat* format) {
+  if (!family || !(emSize > 0)) return Fail(InvalidParameter);
+  const Font font(family, emSize, style, UnitPixel);
+  if (font.GetLastStatus() != Ok) return Fail(font.GetLastStatus());
+  const QString shown = length < 0 ? text : text.left(length);
+  const TextLayoutResult laid = LayOutText(shown, font, emSize, layout, format, TextMetricsDevice());
+  for (const TextLayoutResult::Line& line : laid.lines) {
+    QPainterPath outline = TextLineOutline(line.text, laid.font, laid.option, TextMetricsDevice(), line.baseline);
+    outline.setFillRule(Qt::WindingFill);
+    path_.addPath(outline);
+  }
+  figureOpen_ = false;
   return Ok;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QString>
 
 #include "platform/gdiplus/gdiplus_types.h"
 
 namespace Gdiplus {
 
+class FontFamily;
 class Matrix;
 class Pen;
+class StringFormat;
 
 // A path of figures over QPainterPath. As in the drawing interface the renderer expects, lines, arcs and
 // curves added while a figure is open join it (a line runs from its last point), while rectangles, ellipses,
@@ -43,6 +46,13 @@ class GraphicsPath {
   Status AddPolygon(const Point* points, INT count);
   Status AddPie(const RectF& rect, REAL startAngle, REAL sweepAngle);
   Status AddPath(const GraphicsPath* other, bool connect);
+  // The outlines of text of an em size (world units) laid out as Graphics::DrawString lays it out.
+  Status AddString(const QString& text, INT length, const FontFamily* family, INT style, REAL emSize, const RectF& layout,
+                   const StringFormat* format);
+  Status AddString(const QString& text, INT length, const FontFamily* family, INT style, REAL emSize, const PointF& origin,
+                   const StringFormat* format) {
+    return AddString(text, length, family, style, emSize, RectF(origin.X, origin.Y, 0, 0), format);
+  }
 
   Status Transform(const Matrix* matrix);
   // Bounds after an optional transform, grown by half the pen's width when a pen is given.
@@ -62,12 +72,25 @@ class GraphicsPath {
  private:
   Status Fail(Status s) { return last_ = s; }
   void JoinOrMove(const QPointF& p);
+  Status AddLinesPath(const QPainterPath& lines);
+  Status AddPolygonPath(const QPainterPath& polygon);
 
   QPainterPath path_;
   FillMode fillMode_ = FillModeAlternate;
   bool figureOpen_ = false;
   Status last_ = Ok;
 };
+
+// The points as a painter path of lines, closed when asked.
+template <typename P>
+QPainterPath PointsPath(const P* points, INT count, bool close) {
+  QPainterPath path;
+  if (!points || count < 1) return path;
+  path.moveTo(points[0].ToQt());
+  for (INT i = 1; i < count; ++i) path.lineTo(points[i].ToQt());
+  if (close) path.closeSubpath();
+  return path;
+}
 
 // Converts a clockwise arc given by ray angles on an ellipse into the painter's parametric, counter-clockwise
 // start angle and sweep.

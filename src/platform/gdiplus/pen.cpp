@@ -172,11 +172,15 @@ QPen Pen::ToQPen(double deviceScale, const QBrush* brush) const {
     const bool capped = dashCap_ != DashCapFlat;
     for (size_t i = 0; i < dashes.size(); ++i) {
       const double d = dashes[i];
-      if (i % 2 == 0) pattern.append(capped ? std::max(0.0, d - 1.0) : d);
-      else pattern.append(capped ? d + 1.0 : d);
+      if (i % 2 == 0) pattern.append(capped ? std::max(1e-3, d - 1.0) : d);  // the painter drops empty dashes
+      else pattern.append(capped ? d + 1.0 - 1e-3 * (dashes[i - 1] <= 1.0) : d);
     }
     pen.setDashPattern(pattern);
-    pen.setDashOffset(dashOffset_);
+    // A capped dash is centred where its nominal extent is: the pattern starts half a pen width later.
+    double period = 0;
+    for (qreal v : pattern) period += v;
+    const double offset = capped ? std::fmod(dashOffset_ + period - 0.5, period) : dashOffset_;
+    pen.setDashOffset(offset);
     pen.setCapStyle(capped ? Qt::RoundCap : Qt::FlatCap);
   } else {
     pen.setStyle(Qt::SolidLine);
