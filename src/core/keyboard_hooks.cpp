@@ -59,15 +59,17 @@ namespace CUtils {
 void AddKeyboardHook(CUuid& handle, bool* altDown, HWND target)
 {
     HookState& state = State();
-    if (!state.filter) {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) {
-            handle = CUuid();
-            return;
-        }
-        state.filter = std::make_unique<AltKeyFilter>();
-        app->installEventFilter(state.filter.get());
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        handle = CUuid();
+        return;
     }
+    if (!state.filter)
+        state.filter = std::make_unique<AltKeyFilter>();
+    // The filter installed last is asked first: installing it again puts it ahead of filters that arrived
+    // since (a menu bar watching for Alt, say).
+    app->removeEventFilter(state.filter.get());
+    app->installEventFilter(state.filter.get());
     KeyboardHookRec entry{altDown, nullptr, target,
                           CUuid(QUuid::createUuid().toString(QUuid::WithoutBraces))};
     handle = entry.id;

@@ -5,7 +5,6 @@
 #include "core/window_frame_bounds.h"
 
 #include <QApplication>
-#include <QMetaObject>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
@@ -112,24 +111,11 @@ namespace CUtils {
 
 bool ForceForegroundWindow(QWidget* window)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
+    // Widgets may be touched on the UI thread only; a call from elsewhere is refused rather than racing it.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
         return false;
-    if (QThread::currentThread() == app->thread())
-        return ForceForegroundOnUiThread(window);
-    // Windows belong to the UI thread; another thread has it do the work and waits for the answer.
-    QPointer<QWidget> guarded(window);
-    const bool hadWindow = window != nullptr;
-    bool result = false;
-    QMetaObject::invokeMethod(
-        app,
-        [&] {
-            if (hadWindow && !guarded)
-                return;
-            result = ForceForegroundOnUiThread(guarded.data());
-        },
-        Qt::BlockingQueuedConnection);
-    return result;
+    return ForceForegroundOnUiThread(window);
 }
 
 bool ShowWindowKeepState(QWidget* window, bool show)

@@ -11,9 +11,8 @@ class QWidget;
 namespace CUtils {
 
 // Brings a window to the front and gives it the focus, restoring it when it is minimised; with no window, the
-// application's active window. False when there is no such window, it is not created yet, or the window system
-// refuses. Safe from any thread: from another thread the call is carried out on the UI thread, which must not
-// be waiting for the caller.
+// application's active window. False when there is no such window, it is not created yet, the window system
+// refuses, or the caller is not the UI thread.
 bool ForceForegroundWindow(QWidget* window);
 
 // Shows a window in the state it has (minimised windows come back to their previous state, maximised ones stay

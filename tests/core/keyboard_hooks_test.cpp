@@ -115,3 +115,47 @@ TEST(KeyboardHooks, AGoneTargetIsNotToldButItsFlagStillFollowsTheKey)
 }
 
 } // namespace
+
+namespace {
+
+// Stands in for a menu bar that takes the Alt key for itself.
+class AltThief : public QObject {
+public:
+    int stolen = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+            ++stolen;
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST(KeyboardHooks, ANewRegistrationPutsTheWatchAheadOfLaterFilters)
+{
+    KeyCounter widget;
+    bool firstDown = false, secondDown = false;
+    CUuid first, second;
+    CUtils::AddKeyboardHook(first, &firstDown, nullptr);
+    AltThief thief;
+    qApp->installEventFilter(&thief);
+    SendKey(widget, QEvent::KeyPress, Qt::Key_Alt);
+    EXPECT_EQ(thief.stolen, 1);
+    EXPECT_FALSE(firstDown);
+
+    CUtils::AddKeyboardHook(second, &secondDown, nullptr);
+    SendKey(widget, QEvent::KeyPress, Qt::Key_Alt);
+    EXPECT_EQ(thief.stolen, 1);
+    EXPECT_TRUE(firstDown);
+    EXPECT_FALSE(secondDown);
+
+    qApp->removeEventFilter(&thief);
+    CUtils::RemoveKeyboardHook(first);
+    CUtils::RemoveKeyboardHook(second);
+    EXPECT_FALSE(CUtils::IsKeyboardHookInstalled());
+}
+
+} // namespace

@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -151,19 +150,17 @@ TEST_F(ForegroundTest, ActivatesAndRestoresOrRefuses)
     EXPECT_TRUE(window.isMinimized());
 }
 
-TEST_F(ForegroundTest, AnotherThreadHasTheUiThreadDoTheWork)
+TEST_F(ForegroundTest, OtherThreadsAreRefused)
 {
     QWidget window;
     window.show();
     window.setWindowState(Qt::WindowMinimized);
-    std::atomic<int> result{-1};
-    std::thread other([&] { result = CUtils::ForceForegroundWindow(&window) ? 1 : 0; });
-    while (result < 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    bool result = true;
+    std::thread other([&] { result = CUtils::ForceForegroundWindow(&window); });
     other.join();
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(desktop->activated, std::vector<QWidget*>{&window});
-    EXPECT_FALSE(window.isMinimized());
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(desktop->activated.empty());
+    EXPECT_TRUE(window.isMinimized());
 }
 
 TEST(WindowStates, ShowKeepsTheStateAndReportsTheOldVisibility)
