@@ -132,7 +132,7 @@ QString NamedMutex::LockFileName(const QString& name)
         else
             file += QStringLiteral("%%1").arg(byte, 2, 16, QLatin1Char('0'));
     }
-    if (file.size() > 200 || file.startsWith(QLatin1Char('.')))
+    if (file.size() > 200)
         file = QString::fromLatin1(QCryptographicHash::hash(utf8, QCryptographicHash::Sha256).toHex());
     return QStringLiteral("mutex-") + file + QStringLiteral(".lock");
 }

@@ -34,7 +34,8 @@ QString PrivateRuntimeFolder(int* error)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     QString folder;
-    if (runtime && runtime[0] == '/')
+    struct stat info {};
+    if (runtime && runtime[0] == '/' && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
         folder = QFile::decodeName(runtime) + QStringLiteral("/lumenic");
     else
         folder = QDir::tempPath() + QStringLiteral("/lumenic-%1").arg(::geteuid());
