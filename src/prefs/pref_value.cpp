@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 
 namespace {
 
@@ -199,12 +200,9 @@ QString Text(uint32_t item) { return QString::number(item); }
 QString Text(float item)
 {
     // The shortest decimal form that reads back to the same float.
-    for (int precision = 1; precision < 9; ++precision) {
-        const QString text = QString::number(item, 'g', precision);
-        if (text.toFloat() == item)
-            return text;
-    }
-    return QString::number(item, 'g', 9);
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, item);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 QString Text(QNGraphics::CColor item) { return Hex8(item.GetValue()); }
