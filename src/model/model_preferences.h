@@ -1,8 +1,10 @@
 #pragma once
 
-// What the model needs of the preferences, which sit beside it rather than below it: the preferences install
-// an implementation at start-up (the application wires it) and the model calls through it. With none
-// installed the model uses built-in values, so that records can be made and tested on their own.
+// What the model needs of the preferences. The preferences are built before the model and cannot name a
+// structure record, so the piece that joins them (the application at start-up) installs an implementation here
+// and the model calls through it. The preferences themselves only need the display-settings block
+// (model/display_settings.h, which depends on the core alone). With nothing installed the model uses built-in
+// values, so that records can be made and tested on their own.
 #include "model/model_core_types.h"
 #include "model/structure_records.h"
 
