@@ -233,6 +233,11 @@ CWnd* FromHandlePermanent(HWND window)
     return Field(window, &WindowEntry::object, static_cast<CWnd*>(nullptr));
 }
 
+std::vector<HWND> GetChildWindows(HWND parent)
+{
+    return Field(parent, &WindowEntry::children, std::vector<HWND>());
+}
+
 void BringWindowToTop(HWND window)
 {
     Registry& registry = Windows();
