@@ -1,5 +1,6 @@
 #include "prefs_test_support.h"
 
+#include "model/model_globals.h"
 #include "model/model_preferences.h"
 #include "model/structure_rec.h"
 
@@ -275,6 +276,20 @@ TEST_F(DisplayTransfer, ModelReadsRecordDefaultsAndTextBoxStyle)
     EXPECT_EQ(style.hasShadow, 1);
     EXPECT_EQ(style.opacity, 100);
     EXPECT_EQ(model->GetDefaultStructure(), prefs().GetDefaultStructure());
+}
+
+// Start-up makes the set through the model's global initialisation, and the default records follow it.
+TEST_F(DisplayTransfer, StartUpCreatesTheSetThroughTheModel)
+{
+    delete g_pPreferences;
+    ASSERT_EQ(g_pPreferences, nullptr);
+    ASSERT_TRUE(InitialiseGlobals(false, 96));
+    ASSERT_NE(g_pPreferences, nullptr);
+    ASSERT_NE(prefs().GetDefaultStructure(), nullptr);
+    EXPECT_EQ(prefs().BackColor.Get(), CColor(0xFFF7F7F7u));
+    EXPECT_EQ(gDefaultSite.atomStyle, 14);
+    EXPECT_EQ(gDefaultCustomBond.color1, CColor(0xFFBBBBBBu));
+    EXPECT_EQ(gDefaultVector.style, 2);
 }
 
 } // namespace
