@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace CUtils {
+
+// Hands a file, a folder or a web address to the desktop's opener (xdg-open, started with an argument list,
+// never through a shell). Only existing files and folders (also as file: URLs) and http, https and mailto
+// addresses are handed over; anything else is refused. On failure, with `report`, the user sees "Invalid URL"
+// or "Invalid Path" with the error code; nothing is thrown. Returns true when the opener was started.
+bool ShellOpen(const QString& target, bool report);
+
+// Starts `program` with `arguments` without waiting for it; false with an errno value when it cannot start.
+using ShellLauncher = std::function<bool(const QString& program, const QStringList& arguments, int* error)>;
+
+// Replaces the launcher (tests record instead of opening); returns the previous one. The default starts the
+// program detached.
+ShellLauncher SetShellLauncher(ShellLauncher launcher);
+
+} // namespace CUtils
