@@ -1,25 +1,30 @@
 #include "core/status.h"
 
+#include "core/app_messages.h"
 #include "core/format_string.h"
+#include "core/message.h"
+#include "core/mutex.h"
 #include "core/status_manager.h"
+#include "platform/messages/thread_id.h"
+#include "platform/messages/window.h"
+#include "platform/messages/window_lookup.h"
 #include "platform/strings/string_table.h"
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <utility>
 
 namespace {
 
 // Guards the stack map and the manager pointer.
-std::recursive_mutex gStatusLock;
+CQNThreadMutex gStatusLock;
 std::map<uint32_t, ThreadStatusStack> gStacks;
 CQNStatusMgr* gStatusManager = nullptr;
 // The calling thread's own stack; the map keeps its address stable while it is registered.
 thread_local ThreadStatusStack* tStack = nullptr;
 
 // The subtitle and its redraw flag, under a lock of their own (taken before the status lock, never after).
-std::recursive_mutex gSubtitleLock;
+CQNThreadMutex gSubtitleLock;
 QString gSubtitle;
 bool gSubtitleRedraw = true;
 
@@ -47,10 +52,10 @@ StatusFrame* TopFrame()
 
 bool StatusRegisterThread()
 {
-    std::lock_guard guard(gStatusLock);
+    CQNMutexLock guard(&gStatusLock);
     if (!gStatusManager)
         gStatusManager = CQNStatusMgr::Start();
-    const uint32_t id = CallingThreadId();
+    const uint32_t id = CurrentThreadId();
     if (gStacks.count(id))
         return false;
     tStack = &gStacks[id];
@@ -59,8 +64,8 @@ bool StatusRegisterThread()
 
 void StatusUnregisterThread()
 {
-    std::lock_guard guard(gStatusLock);
-    gStacks.erase(CallingThreadId());
+    CQNMutexLock guard(&gStatusLock);
+    gStacks.erase(CurrentThreadId());
     tStack = nullptr;
     if (gStacks.empty() && gStatusManager) {
         CQNStatusMgr::Stop();
@@ -75,7 +80,7 @@ ThreadStatusStack* GetThreadProgress()
 
 uint32_t GetStatusThreadId()
 {
-    std::lock_guard guard(gStatusLock);
+    CQNMutexLock guard(&gStatusLock);
     return gStatusManager ? gStatusManager->threadId() : 0xFFFFFFFFu;
 }
 
@@ -215,7 +220,7 @@ void StatusUpdate()
     ThreadStatusStack* stack = GetThreadProgress();
     if (!stack || stack->disableCount > 0)
         return;
-    std::lock_guard guard(gStatusLock);
+    CQNMutexLock guard(&gStatusLock);
     if (stack->frames.empty()) {
         if (gStatusManager)
             gStatusManager->Clear();
@@ -330,21 +335,41 @@ CStatusEnabler::~CStatusEnabler()
 
 void FormatSubtitle(const QString& format, va_list* args)
 {
-    std::lock_guard guard(gSubtitleLock);
+    CQNMutexLock guard(&gSubtitleLock);
     gSubtitle = Format(format, args);
 }
 
 QString StatusSubtitle()
 {
-    std::lock_guard guard(gSubtitleLock);
+    CQNMutexLock guard(&gSubtitleLock);
     return gSubtitle;
 }
 
 void SendSubtitle()
 {
-    // TODO wired to the message bus below.
-    std::lock_guard guard(gSubtitleLock);
+    CWnd* window = FindDocWnd(nullptr);
+    if (!window || !StatusIsEnabled())
+        return;
+    CQNMutexLock guard(&gSubtitleLock);
+    // The text's characters stay valid for the send: the subtitle lock keeps them from changing.
+    CQNMsgTarget message(window, QNMsgStatusSetSubtitle, reinterpret_cast<LPARAM>(gSubtitle.utf16()),
+                         gSubtitleRedraw ? 1 : 0);
+    message.Send(CQNMessage::kSync);
 }
+
+namespace {
+
+// The formatted text becomes the subtitle literally: a "%" in it shows once.
+void SetSubtitleText(const QString& text)
+{
+    {
+        CQNMutexLock guard(&gSubtitleLock);
+        gSubtitle = text;
+    }
+    SendSubtitle();
+}
+
+} // namespace
 
 void SetStatusSubtitle(const char16_t* format, ...)
 {
@@ -352,11 +377,7 @@ void SetStatusSubtitle(const char16_t* format, ...)
     va_start(args, format);
     const QString text = Format(QString::fromUtf16(format), &args);
     va_end(args);
-    {
-        std::lock_guard guard(gSubtitleLock);
-        gSubtitle = DoublePercents(text);
-    }
-    SendSubtitle();
+    SetSubtitleText(text);
 }
 
 void SetStatusSubtitle(uint32_t stringId, ...)
@@ -368,16 +389,12 @@ void SetStatusSubtitle(uint32_t stringId, ...)
     va_start(args, stringId);
     const QString text = Format(format, &args);
     va_end(args);
-    {
-        std::lock_guard guard(gSubtitleLock);
-        gSubtitle = DoublePercents(text);
-    }
-    SendSubtitle();
+    SetSubtitleText(text);
 }
 
 void ClearStatusSubtitle(bool redraw)
 {
-    std::lock_guard guard(gSubtitleLock);
+    CQNMutexLock guard(&gSubtitleLock);
     const bool previous = std::exchange(gSubtitleRedraw, redraw);
     gSubtitle.clear();
     SendSubtitle();
@@ -404,7 +421,7 @@ CStatusSubtitle::~CStatusSubtitle()
 {
     if (!clearOnExit_)
         return;
-    std::lock_guard guard(gSubtitleLock);
+    CQNMutexLock guard(&gSubtitleLock);
     gSubtitle.clear();
     SendSubtitle();
 }

@@ -1,29 +1,25 @@
 #include "core/status_manager.h"
 
+#include "core/app_messages.h"
+#include "core/message.h"
 #include "core/status_window.h"
+#include "platform/messages/message_queue.h"
+#include "platform/messages/thread_id.h"
 #include "platform/strings/string_table.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
 #include <time.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr uint32_t kEllipsisId = 1102;
 constexpr unsigned long kStopWaitMs = 5000;
 
-std::mutex gManagerLock;
+CQNThreadMutex gManagerLock;
 CQNStatusMgr* gManager = nullptr;
-
-QEvent::Type SetProgressEventType()
-{
-    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
 
 // The refresh timer of the manager thread, over a QTimer that lives on that thread.
 class QtStatusTimer : public CStatusTimer {
@@ -38,21 +34,21 @@ private:
 
 } // namespace
 
-// The manager's receiver on its own thread: the posted updates and the refresh timer arrive here.
+// The manager's receiver on its own thread: the thread messages and the refresh timer arrive here.
 class CStatusManagerWorker : public QObject {
 public:
     explicit CStatusManagerWorker(CQNStatusMgr* manager) : manager_(manager), timer_(this) {}
     QTimer* timer() { return &timer_; }
 
-    bool event(QEvent* e) override
+    void OnThreadMessage(uint32_t message)
     {
-        if (e->type() != SetProgressEventType())
-            return QObject::event(e);
-        // A burst of updates costs one refresh: the newest values are already stored.
-        QCoreApplication::removePostedEvents(this, SetProgressEventType());
-        manager_->waiting_.store(0);
+        if (message != QNMsgStatusSetProgress)
+            return;
+        // A burst of updates costs one refresh: the first message of the burst takes it, with the newest
+        // values already stored, and the rest find nothing waiting.
+        if (manager_->waiting_.exchange(0) == 0)
+            return;
         manager_->core_->OnSetProgress();
-        return true;
     }
 
     void OnTick() { manager_->core_->OnTimerTick(manager_->waiting_.load() > 0); }
@@ -70,15 +66,23 @@ public:
         : worker_(worker), display_(display), id_(id)
     {
     }
+    // Waits until the thread can take messages.
+    void WaitUntilReady() { ready_.acquire(); }
 
 protected:
     void run() override
     {
-        id_->store(CallingThreadId());
+        id_->store(CurrentThreadId());
+        EnsureMessageQueue();
+        SetThreadMessageHandler([worker = worker_](uint32_t message, WPARAM, LPARAM) {
+            worker->OnThreadMessage(message);
+        });
+        ready_.release();
         exec();
         // The display belongs to this thread's work: it goes when the thread ends.
         worker_->timer()->stop();
         display_->Hide();
+        SetThreadMessageHandler(nullptr);
         delete worker_;
     }
 
@@ -86,6 +90,7 @@ private:
     CStatusManagerWorker* worker_;
     CStatusDisplay* display_;
     std::atomic<uint32_t>* id_;
+    QSemaphore ready_;
 };
 
 } // namespace
@@ -102,11 +107,6 @@ uint32_t CSystemStatusClock::TickCount() const
     return static_cast<uint32_t>(ms);
 }
 
-uint32_t CallingThreadId()
-{
-    return static_cast<uint32_t>(gettid());
-}
-
 CStatusManagerCore::CStatusManagerCore(const CStatusClock& clock, CStatusDisplay& display, CStatusTimer& timer)
     : clock_(clock), display_(display), timer_(timer)
 {
@@ -114,14 +114,14 @@ CStatusManagerCore::CStatusManagerCore(const CStatusClock& clock, CStatusDisplay
 
 void CStatusManagerCore::Store(float fraction, const QString& text)
 {
-    std::lock_guard guard(lock_);
+    CQNMutexLock guard(&lock_);
     text_ = text;
     fraction_ = fraction;
 }
 
 void CStatusManagerCore::Load(float* fraction, QString* text) const
 {
-    std::lock_guard guard(lock_);
+    CQNMutexLock guard(&lock_);
     *fraction = fraction_;
     *text = text_;
 }
@@ -205,11 +205,16 @@ bool CQNStatusMgr::Launch()
     timer_ = std::make_unique<QtStatusTimer>(worker_->timer());
     core_ = std::make_unique<CStatusManagerCore>(*clock_, *display_, *timer_);
     QObject::connect(worker_->timer(), &QTimer::timeout, worker_, [worker = worker_] { worker->OnTick(); });
-    thread_ = std::make_unique<StatusManagerThread>(worker_, display_, &threadId_);
+    auto thread = std::make_unique<StatusManagerThread>(worker_, display_, &threadId_);
+    StatusManagerThread* started = thread.get();
+    thread_ = std::move(thread);
     worker_->moveToThread(thread_.get());
     thread_->start(QThread::HighPriority);
-    if (thread_->isRunning() || thread_->isFinished())
+    if (thread_->isRunning() || thread_->isFinished()) {
+        // Updates posted before the thread had its queue would be lost.
+        started->WaitUntilReady();
         return true;
+    }
     delete worker_;
     worker_ = nullptr;
     return false;
@@ -217,7 +222,7 @@ bool CQNStatusMgr::Launch()
 
 CQNStatusMgr* CQNStatusMgr::Start(const CStatusClock* clock, CStatusDisplay* display)
 {
-    std::lock_guard guard(gManagerLock);
+    CQNMutexLock guard(&gManagerLock);
     if (gManager)
         return gManager;
     auto manager = std::unique_ptr<CQNStatusMgr>(new CQNStatusMgr(clock, display));
@@ -234,7 +239,7 @@ bool CQNStatusMgr::Stop()
 {
     CQNStatusMgr* manager = nullptr;
     {
-        std::lock_guard guard(gManagerLock);
+        CQNMutexLock guard(&gManagerLock);
         manager = gManager;
         gManager = nullptr;
     }
@@ -249,7 +254,7 @@ bool CQNStatusMgr::Stop()
 
 CQNStatusMgr* CQNStatusMgr::Current()
 {
-    std::lock_guard guard(gManagerLock);
+    CQNMutexLock guard(&gManagerLock);
     return gManager;
 }
 
@@ -257,6 +262,6 @@ void CQNStatusMgr::SetProgress(float fraction, const QString& text)
 {
     core_->Store(fraction, text);
     waiting_.fetch_add(1);
-    QCoreApplication::postEvent(worker_, new QEvent(SetProgressEventType()));
+    CQNMsgThread(threadId_.load()).Post();
     display_->ServiceFromReportingThread();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/mutex.h"
+
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 class QThread;
 class CStatusManagerWorker;
@@ -81,7 +82,7 @@ private:
     bool timerPending_ = false;
     uint32_t timerPeriod_ = 0;
     uint32_t lastRefresh_ = 0;
-    mutable std::mutex lock_;
+    mutable CQNThreadMutex lock_;
     QString text_;
     float fraction_ = 0;
 };
@@ -90,8 +91,9 @@ private:
 // (string 1102).
 QString AppendEllipsis(const QString& text);
 
-// The status manager: a thread of its own with an event loop that receives "StatusSetProgress" and drives the
-// display through CStatusManagerCore. The reporting thread only stores the newest values and posts.
+// The status manager: a thread of its own with a message queue that receives the thread message
+// "StatusSetProgress" and drives the display through CStatusManagerCore. The reporting thread only stores the
+// newest values and posts.
 class CQNStatusMgr {
 public:
     // Starts the one manager when there is none and returns it; null when the thread cannot be started.
@@ -110,7 +112,7 @@ public:
     // The newest state handed over.
     void Load(float* fraction, QString* text) const { core_->Load(fraction, text); }
 
-    // The manager thread's id (as CallingThreadId gives it); 0 until the thread runs.
+    // The manager thread's id (as CurrentThreadId gives it).
     uint32_t threadId() const { return threadId_.load(); }
 
     ~CQNStatusMgr();
@@ -131,6 +133,3 @@ private:
     std::atomic<int> waiting_{0};
     std::atomic<uint32_t> threadId_{0};
 };
-
-// The calling thread's id: 32 bits, unique among the running threads of the process.
-uint32_t CallingThreadId();

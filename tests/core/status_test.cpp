@@ -1,6 +1,9 @@
 #include "core/status.h"
 
+#include "core/app_messages.h"
 #include "core/status_manager.h"
+#include "platform/messages/thread_id.h"
+#include "platform/messages/window.h"
 #include "status_fakes.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +41,30 @@ protected:
     RecordingStatusDisplay display_;
 };
 
+// A main window that keeps the subtitles it is sent.
+class SubtitleWindow : public CWnd {
+public:
+    explicit SubtitleWindow(bool documentWindow) : documentWindow_(documentWindow)
+    {
+        CreateWindowHandle(nullptr);
+        SetThreadMainWindow(this);
+    }
+    ~SubtitleWindow() override { SetThreadMainWindow(nullptr); }
+    bool IsDocWnd() const override { return documentWindow_; }
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == QNMsgStatusSetSubtitle)
+            received.emplace_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam)), wParam);
+        return 0;
+    }
+    std::vector<std::pair<QString, WPARAM>> received;
+
+private:
+    bool documentWindow_;
+};
+
+using Subtitles = std::vector<std::pair<QString, WPARAM>>;
+
 } // namespace
 
 TEST(StatusUnregistered, EveryOperationIsANoOpAndFormatsAreNotRead)
@@ -63,7 +90,7 @@ TEST_F(StatusStack, RegistrationOnceStartsTheManagerThread)
     EXPECT_FALSE(StatusRegisterThread());
     EXPECT_NE(GetThreadProgress(), nullptr);
     EXPECT_TRUE(StatusIsEnabled());
-    EXPECT_NE(GetStatusThreadId(), CallingThreadId());
+    EXPECT_NE(GetStatusThreadId(), CurrentThreadId());
 }
 
 TEST_F(StatusStack, NestedFramesShowTheTopAndTheOuterAgainAfterThePop)
@@ -207,4 +234,54 @@ TEST_F(StatusStack, EnablerLetsItsScopeThroughAndRestoresTheCount)
     }
     EXPECT_EQ(GetThreadProgress()->disableCount, 2);
     EXPECT_FALSE(StatusIsEnabled());
+}
+
+TEST_F(StatusStack, SubtitlesGoToTheDocumentWindowWithTheRedrawFlag)
+{
+    SubtitleWindow window(true);
+    SetStatusSubtitle(u"%d%% of %s selected", 50, u"100% pure");
+    EXPECT_EQ(StatusSubtitle(), QStringLiteral("50% of 100% pure selected"));
+    ClearStatusSubtitle(false);
+    SetStatusSubtitle(u"Rotate");
+    SetStatusSubtitle(uint32_t{999999}); // no text: nothing at all
+    EXPECT_EQ(window.received, (Subtitles{{QStringLiteral("50% of 100% pure selected"), 1},
+                                          {QString(), 0},
+                                          {QStringLiteral("Rotate"), 1}}));
+}
+
+TEST_F(StatusStack, ScopedSubtitlesSendOnlyWhenTheyClearOnExit)
+{
+    SubtitleWindow window(true);
+    {
+        CStatusSubtitle kept(u"Measuring %d", 3);
+        EXPECT_EQ(StatusSubtitle(), QStringLiteral("Measuring 3"));
+    }
+    EXPECT_EQ(StatusSubtitle(), QStringLiteral("Measuring 3"));
+    {
+        CStatusSubtitle cleared(u"Dragging");
+        cleared.SetClearOnExit(true);
+    }
+    EXPECT_EQ(StatusSubtitle(), QString());
+    EXPECT_EQ(window.received, (Subtitles{{QString(), 1}}));
+}
+
+TEST_F(StatusStack, SubtitlesAreKeptButNotSentWithoutAnEnabledDocumentWindow)
+{
+    {
+        SubtitleWindow plain(false);
+        SetStatusSubtitle(u"Not a document window");
+        EXPECT_TRUE(plain.received.empty());
+    }
+    SetStatusSubtitle(u"No main window");
+    EXPECT_EQ(StatusSubtitle(), QStringLiteral("No main window"));
+
+    SubtitleWindow window(true);
+    {
+        CStatusDisabler quiet;
+        SetStatusSubtitle(u"While disabled");
+    }
+    EXPECT_TRUE(window.received.empty());
+    EXPECT_EQ(StatusSubtitle(), QStringLiteral("While disabled"));
+    SendSubtitle();
+    EXPECT_EQ(window.received, (Subtitles{{QStringLiteral("While disabled"), 1}}));
 }
