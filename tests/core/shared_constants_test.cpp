@@ -1,0 +1,43 @@
+#include "core/shared_constants.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(SharedConstants, MatchTheirRunTimeDefinitions)
+{
+    const double pi = std::acos(-1.0);
+    EXPECT_EQ(kPi, pi);
+    EXPECT_EQ(kPiF, static_cast<float>(pi));
+    EXPECT_EQ(kHalfPi, pi * 0.5);
+    EXPECT_EQ(kTwoPi, pi * 2.0);
+    EXPECT_EQ(kDegToRad, pi / 180.0);
+    EXPECT_EQ(kRadToDeg, 180.0 / pi);
+    EXPECT_EQ(kHalfSqrt2F, std::sqrt(2.0f) * 0.5f);
+    EXPECT_EQ(kLog10Of16F, static_cast<float>(std::log10(16.0)));
+}
+
+TEST(SharedConstants, FloatsAreRoundedDoubles)
+{
+    EXPECT_EQ(kRadToDegF, 57.2957802f);
+    // The float quotient is one unit lower, and wrong.
+    volatile float pi = kPiF;
+    EXPECT_EQ(180.0f / pi, 57.2957764f);
+    EXPECT_EQ(kDegToRadF, 0.0174532924f);
+    EXPECT_EQ(kHalfPiF, 1.57079637f);
+    EXPECT_EQ(kTwoPiF, 6.28318548f);
+    EXPECT_EQ(kHalfSqrt2F, 0.707106769f);
+    EXPECT_EQ(kLog10Of16F, 1.20412004f);
+    volatile float degToRad = kDegToRadF, halfPi = kHalfPiF, twoPi = kTwoPiF;
+    EXPECT_EQ(degToRad * 180.0f, kPiF);
+    EXPECT_EQ(halfPi * 2.0f, kPiF);
+    EXPECT_EQ(twoPi * 0.5f, kPiF);
+}
+
+TEST(SharedConstants, HalfFrameWidth)
+{
+    EXPECT_EQ(HalfFrameWidth(5), 2);
+    EXPECT_EQ(HalfFrameWidth(4), 2);
+    EXPECT_EQ(HalfFrameWidth(0), 0);
+    EXPECT_EQ(kHalfFrameWidth, HalfFrameWidth(SizingFrameMetric()));
+}
