@@ -1,6 +1,7 @@
 #include "core/shell_open.h"
 
 #include "core/core_exceptions.h"
+#include "core/url_utils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,6 +118,14 @@ bool ShellOpen(const QString& target, bool report)
     if (report)
         ReportFailure(isURL, isURL ? text : (text.isEmpty() ? target : text), error);
     return false;
+}
+
+bool OpenURL(const CUrl& url)
+{
+    QString text;
+    if (!ComposeURL(url, text))
+        return false;
+    return ShellOpen(text, true);
 }
 
 } // namespace CUtils

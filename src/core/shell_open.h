@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class CUrl;
+
 namespace CUtils {
 
 // Hands a file, a folder or a web address to the desktop's opener (xdg-open, started with an argument list,
@@ -12,6 +14,10 @@ namespace CUtils {
 // addresses are handed over; anything else is refused. On failure, with `report`, the user sees "Invalid URL"
 // or "Invalid Path" with the error code; nothing is thrown. Returns true when the opener was started.
 bool ShellOpen(const QString& target, bool report);
+
+// Composes the address and opens it with ShellOpen, reporting failures. False, without starting anything,
+// when the address cannot be composed (it has no scheme).
+bool OpenURL(const CUrl& url);
 
 // Starts `program` with `arguments` without waiting for it; false with an errno value when it cannot start.
 using ShellLauncher = std::function<bool(const QString& program, const QStringList& arguments, int* error)>;

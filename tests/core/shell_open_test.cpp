@@ -1,6 +1,7 @@
 #include "core/shell_open.h"
 
 #include "core/console_mode.h"
+#include "core/url_utils.h"
 #include "stderr_capture.h"
 
 #include <QDir>
@@ -127,4 +128,19 @@ TEST_F(ShellOpenTest, TheRealLauncherFailsCleanlyWithoutAnOpener)
     const bool opened = CUtils::ShellOpen(file_, false);
     qputenv("PATH", path);
     EXPECT_FALSE(opened);
+}
+
+TEST_F(ShellOpenTest, OpenURLComposesTheAddressFirst)
+{
+    CUrl url;
+    url.hostName = QStringLiteral("example.org");
+    url.urlPath = QStringLiteral("help/index.html");
+    EXPECT_FALSE(CUtils::OpenURL(url)); // no scheme: nothing to compose, nothing started
+    EXPECT_TRUE(launched_.isEmpty());
+
+    url.schemeName = QStringLiteral("https");
+    url.scheme = CUrl::Scheme::Https;
+    EXPECT_TRUE(CUtils::OpenURL(url));
+    ASSERT_EQ(launched_.size(), 1);
+    EXPECT_EQ(launched_[0].last(), QStringLiteral("https://example.org/help/index.html"));
 }
