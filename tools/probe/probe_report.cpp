@@ -28,18 +28,8 @@ int Run(const QStringList& args)
         std::fprintf(stderr, "report: only --console is available here (the probe shows no windows)\n");
         return 2;
     }
-    bool ok = true;
-    auto number = [&](const QString& name, const QString& fallback) {
-        bool parsed = false;
-        const long long value = ProbeOption(args, name, fallback).toLongLong(&parsed, 0);
-        ok = ok && parsed;
-        return value;
-    };
-    const int type = static_cast<int>(number(QStringLiteral("type"), QStringLiteral("2")));
-    const int32_t code = static_cast<int32_t>(number(QStringLiteral("code"), QStringLiteral("0")));
-    const int line = static_cast<int>(number(QStringLiteral("line"), QStringLiteral("0")));
-    const uint32_t id = static_cast<uint32_t>(number(QStringLiteral("id"), QString::number(CQNException::kStringId)));
-    if (!ok) {
+    ProbeExceptionNumbers n;
+    if (!ProbeExceptionOptions(args, 2, &n)) {
         std::fprintf(stderr, "report: --type, --code, --line and --id take whole numbers\n");
         return 2;
     }
@@ -49,8 +39,8 @@ int Run(const QStringList& args)
     const int32_t argNumber = arg.toInt(&numeric, 0);
 
     gConsoleMode = true;
-    ReportedException e = numeric ? ReportedException(type, code, line, id, argNumber)
-                                  : ReportedException(type, code, line, id, qUtf16Printable(arg));
+    ReportedException e = numeric ? ReportedException(n.type, n.code, n.line, n.id, argNumber)
+                                  : ReportedException(n.type, n.code, n.line, n.id, qUtf16Printable(arg));
     int answer = 0;
     e.ShowAlert(&answer);
     e.setReported(true);
