@@ -4,6 +4,7 @@
 #include "core/exception.h"
 
 #include <QApplication>
+#include <QThread>
 
 bool CQNException::ReportException()
 {
@@ -33,9 +34,11 @@ void CQNException::ShowAlert(int* result) const
     *result = CQNAlert::kFirstButtonId;
     if (type_ == kExceptionSilent)
         return;
-    // Without widgets (console mode, or a program that has no GUI application) the alert can only be written:
-    // that needs no dialog object, which could not even be made there.
-    if (gConsoleMode || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // Without widgets (console mode, a program that has no GUI application, or a thread other than the UI
+    // thread) the alert can only be written: that needs no dialog object, which could not even be made there.
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool widgets = qobject_cast<const QApplication*>(app) && QThread::currentThread() == app->thread();
+    if (gConsoleMode || !widgets) {
         WriteConsoleAlert(reference_, parts_[kHeadline], parts_[kBody]);
         return;
     }

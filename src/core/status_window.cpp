@@ -31,12 +31,14 @@ bool OnUiThread()
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-} // namespace
-
+// Lengths given in points, in pixels at the logical resolution of `window`'s screen (the primary screen when
+// there is no window), rounded half away from zero.
 int PointsToPixels(double points, const QWidget* window)
 {
     return static_cast<int>(std::lround(points * LogicalDpi(window) / 72.0));
 }
+
+} // namespace
 
 void StatusWindowLayout(const QSize& client, int inset, int barHeight, QRect* textRect, QRect* barRect)
 {

@@ -11,10 +11,6 @@
 class QLabel;
 class QProgressBar;
 
-// Lengths given in points, in pixels at the logical resolution of `window`'s screen (the primary screen when
-// there is no window), rounded half away from zero.
-int PointsToPixels(double points, const QWidget* window);
-
 // The child rectangles of the status window for its client size: the text fills the upper half less the
 // inset on every side; the bar, as wide as the text and `barHeight` tall, is centred in the rest below.
 void StatusWindowLayout(const QSize& client, int inset, int barHeight, QRect* textRect, QRect* barRect);

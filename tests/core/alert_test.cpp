@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -313,4 +314,15 @@ TEST(ReportException, ConsoleModeAlsoReachesDirectUsersOfTheAlert)
     alert.SetContents(CQNAlert::kWarning, parts, QStringLiteral("R"));
     EXPECT_EQ(alert.DoModal(), 1);
     EXPECT_EQ(capture.Take(), QStringLiteral("Lumenic : [R] : H (B)\n"));
+}
+
+TEST(ReportException, OffTheUiThreadTheAlertIsWrittenInstead)
+{
+    StderrCapture capture;
+    std::thread([] {
+        CQNXUnknown e(kExceptionQuestion, 5, 419);
+        EXPECT_TRUE(e.ReportException());
+        EXPECT_TRUE(e.reported());
+    }).join();
+    EXPECT_EQ(capture.Take(), QStringLiteral("Lumenic : [5001:0005:01a3] : An unknown error (   5) has occurred. ()\n"));
 }
