@@ -157,13 +157,9 @@ void FitAlertLayout(AlertGeometry& g, const QString& headline, const QString& bo
 
 int AlertDefaultButton(const QString& firstCaption, const QString& secondCaption, const QString& defaultCaption)
 {
-    if (defaultCaption.isEmpty())
-        return CQNAlert::kSecondButtonId;
-    if (defaultCaption == firstCaption)
-        return CQNAlert::kFirstButtonId;
-    if (defaultCaption == secondCaption)
-        return CQNAlert::kSecondButtonId;
-    return CQNAlert::kSecondButtonId;
+    Q_UNUSED(secondCaption); // naming the second button keeps the default where it is
+    return !defaultCaption.isEmpty() && defaultCaption == firstCaption ? CQNAlert::kFirstButtonId
+                                                                       : CQNAlert::kSecondButtonId;
 }
 
 void WriteConsoleAlert(const QString& reference, const QString& headline, const QString& body)
@@ -313,11 +309,17 @@ int CQNAlert::DoModal()
         // The alert's own empty frame reaches the display and hides the status window while it is up.
         CStatusEnabler enabler;
         CStatus status(u"");
-        raise();
-        activateWindow();
         result = exec();
     }
     return result == kFirstButtonId ? kFirstButtonId : kSecondButtonId;
+}
+
+void CQNAlert::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // An alert may come from work the user started and then left: it comes to the front.
+    raise();
+    activateWindow();
 }
 
 void CQNAlert::accept()

@@ -73,7 +73,7 @@ public:
     int DoModal();
 
     // Prepares the controls and the layout; DoModal does it before running.
-    void InitDialog();
+    virtual void InitDialog();
 
     // The measurer used by InitDialog; the default measures with the alert's own fonts.
     void SetTextMeasurer(AlertTextMeasurer measurer) { measurer_ = std::move(measurer); }
@@ -86,6 +86,9 @@ public:
 
     void accept() override;
     void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Place();
