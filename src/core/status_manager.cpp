@@ -226,7 +226,7 @@ CQNStatusMgr* CQNStatusMgr::Start(const CStatusClock* clock, CStatusDisplay* dis
     if (gManager)
         return gManager;
     auto manager = std::unique_ptr<CQNStatusMgr>(new CQNStatusMgr(clock, display));
-    // The pointer is published before the thread runs its loop; updates posted meanwhile wait in its queue.
+    // The pointer is published before the thread runs; Launch returns once the thread takes messages.
     gManager = manager.get();
     if (!manager->Launch()) {
         gManager = nullptr;
