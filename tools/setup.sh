@@ -7,6 +7,7 @@ LUMENIC_PACKAGES=(
   libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
   libgif-dev file
   fonts-liberation2 fonts-dejavu-core xvfb xauth locales
+  xdg-utils
 )
 
 lumenic_as_root() {
