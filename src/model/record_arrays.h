@@ -1,0 +1,133 @@
+#pragma once
+
+// Operations on the arrays of a structure record: allocation, growth, deletion with renumbering of every index
+// that points at a deleted entry, atom spheres, bond lists and polyhedra, cell repeats, and carrying selection
+// and visibility across a rebuild. Every new entry starts as a copy of the default record of its kind.
+// Structures are passed by pointer: a null structure or a missing array makes a query answer 0, false, -1 or
+// null, and makes a change do nothing.
+#include "model/structure_rec.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QObject;
+
+// Tolerances.
+constexpr float kAtomMatchTolerance = 0.00011f;  // fractional (or view) coordinates of the same atom
+constexpr float kOccupancyTolerance = 0.0001f;
+constexpr float kSphereRadiusTolerance = 0.01f;  // Angstrom
+constexpr float kAtomAtPointTolerance = 0.001f;  // Angstrom
+
+// ---- Sites ----
+// Null for n <= 0.
+SiteRec* NewSiteArray(int n);
+void FreeSiteArray(StructureRec* structure);
+void CopySite(SiteRec& destination, const SiteRec& source);
+// Keeps the first min(n, count) sites; n <= 0 leaves the array alone.
+void ResizeSiteArray(StructureRec* structure, int n);
+// Removes the site with all its atoms in every cell repeat, and everything that refers to them.
+void DeleteSite(StructureRec* structure, int site);
+bool SameSiteOccupancy(const SiteRec& a, const SiteRec& b);
+bool AreSitesSortedByElement(const StructureRec* structure);
+// 1 + the number of changes of the first element along the sites; 0 without sites.
+int CountElements(const StructureRec* structure);
+int CountDistinctElements(const StructureRec* structure);
+// A word for the site's coordination ("octahedral"); false when there is none.
+bool GetSiteCoordinationText(const StructureRec* structure, int site, QString& text);
+
+// ---- Atoms ----
+// n x a x b x c default atoms when a, b and c are all above 0, else n; `count` receives the number made.
+AtomRec* NewAtomArray(int n, int a, int b, int c, int& count);
+// A copy of the atom array whose polyhedron and bond-list pointers still belong to the live atoms: only the
+// block itself is the caller's.
+std::unique_ptr<AtomRec[]> CopyAtomArray(const StructureRec* structure);
+void FreeAtomArray(StructureRec* structure);
+void ClearAtom(AtomRec& atom);
+// Molecules only (atom i is site i).
+void DeleteAtom(StructureRec* structure, int atom);
+// The atoms of one unit cell (numInCell per site from its first atom), plain: visible, unselected, no labels,
+// vectors, polyhedra or bonds. Null when the cell has no atoms.
+std::unique_ptr<AtomRec[]> CopyCellAtoms(const StructureRec* structure);
+// Repeats the unit cell's atoms a x b x c times; false when any count is not above 0.
+bool SetCellRepeats(StructureRec* structure, int a, int b, int c);
+// Fills `target` with the runs of `cellAtoms` (count atoms) translated by every cell of a x b x c, x fastest.
+void ReplicateCellAtoms(const AtomRec* cellAtoms, AtomRec* target, int count, int a, int b, int c, bool hasADP);
+// After the atoms were regenerated: selection, label, vector and sphere states of the old atoms go to the new
+// atoms of the same site at the same place, and vectors follow them.
+void RestoreAtomStates(const AtomRec* oldAtoms, int oldCount, StructureRec* structure);
+
+// A visible atom remembered across a rebuild by its site label and view position.
+struct VisibleAtomRec {
+    CSiteLabel label;
+    float view[3] = {};
+    uint8_t selected = 0;
+    uint8_t used = 0;
+};
+void CollectVisibleAtoms(const StructureRec* structure, std::vector<VisibleAtomRec>& atoms);
+// Visible atoms that match a remembered one take its selection; the others are hidden.
+void ApplyVisibleAtoms(StructureRec* structure, std::vector<VisibleAtomRec>& atoms);
+bool MatchCollectedAtom(const float point[3], const CSiteLabel& label, std::vector<VisibleAtomRec>& atoms,
+                        uint8_t& selected);
+
+int CountSelectedAtoms(const StructureRec* structure);
+bool HasSelectedAtoms(const StructureRec* structure);
+// The first atom that is visible and selected; -1 when none.
+int FirstSelectedAtom(const StructureRec* structure);
+bool AreAtomsSortedBySite(const StructureRec* structure);
+bool GetZSortItemPosition(const StructureRec* structure, int item, float point[3]);
+// The atom of the element's sites nearest to a view position, when it lies within 0.001 Angstrom.
+bool FindAtomAtPoint(const StructureRec* structure, const float point[3], QNTypes::CQNElement element, int& index);
+// The number of unit cells the plot range touches along each axis.
+void GetPlotRangeCellCounts(const StructureRec* structure, int& na, int& nb, int& nc);
+
+// ---- Atom spheres ----
+AtomSphereRec* NewSphereArray(int n);
+void DeleteSphere(StructureRec* structure, int sphere);
+void FreeSphereArray(StructureRec* structure);
+// Lets the sphere's sprite images and regions go.
+void FreeSphereCache(AtomSphereRec& sphere);
+// The first sphere used by a site that looks the same; `index` is the sphere count when none does.
+bool FindSphere(const StructureRec* structure, int style, QNTypes::CQNElement element, int pstyl,
+                QNGraphics::CColor color, float radius, int& index);
+bool SpheresEquivalent(const StructureRec* structure, int i, int j);
+void MergeDuplicateSpheres(StructureRec* structure);
+void PurgeSpheresUnusedBySites(StructureRec* structure);
+// Deletes every sphere used neither by a site nor by a visible atom.
+void PurgeUnusedSpheres(StructureRec* structure);
+
+// ---- Custom bonds, vectors, annotations, cell points, depth-sort list ----
+CustomBondRec* NewCustomBondArray(int n);
+VectorRec* NewVectorArray(int n);
+void SetVectorDefaults(VectorRec& vector);
+void DeleteVector(StructureRec* structure, int vector);
+void DeleteAllVectors(StructureRec* structure);
+bool HasSelectedVectors(const StructureRec* structure);
+// Appends a new annotation with the defaults of SetTextBoxDefaults.
+TextBoxRec* AddTextBox(StructureRec* structure);
+bool HasSelectedTextBoxes(const StructureRec* structure);
+bool HasSelection(const StructureRec* structure);
+CellPointRec* NewCellPointArray(int n);
+ZSortItemRec* NewZSortItemArray(int n);
+
+// ---- Bonds and polyhedra ----
+void AddBondToAtom(AtomRec& atom, int index);
+// Removes the first occurrence; false when the index was not in the list.
+bool RemoveBondFromAtom(AtomRec& atom, int index);
+// Negative indices count as their absolute values. A molecule keeps its sites' coordination numbers in step.
+void LinkAtoms(StructureRec* structure, int i, int j);
+bool UnlinkAtoms(StructureRec* structure, int i, int j);
+// One block with the head and nFaces empty faces.
+PolyhedronRec* NewPolyhedron(int nFaces);
+void FreePolyhedron(PolyhedronRec* polyhedron);
+// A separate block with the same contents (faces' vertex lists copied too); null for null.
+PolyhedronRec* CopyPolyhedron(const PolyhedronRec* polyhedron);
+
+// ---- The current structure ----
+// Installed by the structure windows: the structure of the usable structure window that contains `window`, or
+// null when there is none (or it is closing, or its document's model is unusable).
+using StructureForWindowResolver = StructureRec* (*)(QObject* window);
+void SetStructureForWindowResolver(StructureForWindowResolver resolver);
+// The structure a dialog or palette acts on: the window's own, else the default model settings record.
+StructureRec* GetCurrentStructure(QObject* window);

@@ -1,0 +1,112 @@
+#pragma once
+
+// One crystal or molecule with everything needed to draw it. Each document owns one; the preferences own one
+// more, the default model settings. The record owns every array block, every atom's polyhedron and bond list,
+// the annotation list, the sphere caches and the background picture; it never owns `cacheEntry`.
+#include "core/uuid.h"
+#include "model/display_settings.h"
+#include "model/model_cache.h"
+#include "model/model_core_types.h"
+#include "model/structure_records.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <list>
+
+class CFileCacheEntry;
+
+struct StructureRec {
+    static constexpr int kMaxBondSpecs = 100;
+
+    StructureRec();
+    // A new record (with a GUID of its own) that then takes a copy of `source` when one is given.
+    explicit StructureRec(const StructureRec* source);
+    StructureRec(const StructureRec&) = delete;
+    ~StructureRec();
+
+    // A deep copy that belongs to no window and no file-cache entry: nil GUID, empty title, no cached
+    // background picture, empty sphere caches.
+    StructureRec& operator=(const StructureRec& source);
+
+    // Frees everything the record owns and clears its identity; the bond-specification table stays.
+    void Reset(bool setDefaults);
+    void SetDefaults();
+    // Takes over the identity of another record (the title is emptied).
+    void CopyGuid(const StructureRec& source);
+    bool IsPlotReady() const;
+
+    // Array maintenance that belongs to the record itself.
+    void AddSphere();
+    void AddCustomBond();
+    void AddVector();
+    void PurgeUnusedBondSpecs();
+    int CountSelectedTextBoxes() const;
+
+    static AtomRec* GetAtoms(const StructureRec* structure);
+
+    CUuid guid;
+    QString title;
+    CFileCacheEntry* cacheEntry = nullptr; // not owned
+    uint8_t updatePending = 0;             // nothing is drawn while the model is rebuilt
+    int32_t viewWidth = 0;                 // the view the plot scale refers to
+    int32_t viewHeight = 0;
+    uint8_t awaitingFirstPlot = 1;
+    uint8_t isMolecule = 0;
+    uint8_t hasCoordSU = 0;
+    uint8_t hasADP = 0;
+    uint8_t overlaySurface = 0;
+    uint8_t showLatticePlane = 0;
+    float plotScale = 0; // pixels per Angstrom; 0: not laid out
+    float maxDim = 1.0f;
+    float plotCentre[3] = {};
+    float frontZ = 0;
+    float backZ = 0;
+    float minAtomRadius = 0;
+    float lastRenderTime = 0;
+    int32_t stereoEye = 0; // 0 mono, 1 and 2 while the eyes of a stereo pair are painted
+
+    int32_t numSites = 0;
+    SiteRec* sites = nullptr;
+    int32_t numSpheres = 0;
+    AtomSphereRec* spheres = nullptr;
+    int32_t numBondSpecs = 0;
+    BondSpecRec bondSpecs[kMaxBondSpecs];
+    int32_t numCustomBonds = 0;
+    CustomBondRec* customBonds = nullptr;
+    int32_t numCellPoints = 0;
+    CellPointRec* cellPoints = nullptr;
+    int32_t numAtoms = 0;
+    AtomRec* atoms = nullptr;
+    int32_t numZSortItems = 0;
+    ZSortItemRec* zSortItems = nullptr;
+    int32_t numVectors = 0;
+    VectorRec* vectors = nullptr;
+    std::list<TextBoxRec> textBoxes;
+
+    LatticePlaneRec latticePlane;
+    CSpacegroup spacegroup;
+    float originShift[3] = {};
+    float a = 5, b = 5, c = 5;
+    float alpha = 90, beta = 90, gamma = 90;
+    float cellSU[6] = {};
+    float metricTensor[9] = {};
+    int32_t numAtomsInCell = 0;
+    float viewDirection[3] = {0, 0, 1};
+    // Fractional to view coordinates, row by row; all zero until set.
+    float orientation[9] = {};
+    float range[6] = {0, 1, 0, 1, 0, 1}; // xmin, xmax, ymin, ymax, zmin, zmax
+    int32_t numCells[3] = {};
+    float planeFaceNormal[3] = {1, 1, 1};
+    int16_t numPlaneVertices = 0;
+    float planePivot[3] = {};
+    int32_t model = 1; // 1 ball-and-stick ... 6 thermal ellipsoids
+
+    DisplaySettingsRec display;
+    OwnedCacheObject backPicture; // never copied
+    QString notesText;
+    QString notesRtf;
+
+private:
+    void CopyHeader(const StructureRec& source);
+};
