@@ -94,6 +94,9 @@ std::vector<std::pair<int, int>> SiteRangesOf(const std::vector<ElementRunRec>& 
     return ranges;
 }
 
+// Both directions of every bond found by one search: about 100 bonds per atom for 100,000 atoms.
+constexpr int64_t kMaxBondLinks = int64_t(1) << 24;
+
 // Bond lists gathered as links and written once at the end, each atom's list in the order its links came
 // and without repeats, as adding them one by one would give.
 class CBondListBuilder {
@@ -103,7 +106,7 @@ public:
     // Refuses (before memory runs out) a search that would link more pairs than any structure needs.
     void Link(int a, int b, float reach)
     {
-        if (static_cast<int64_t>(links_.size()) >= 2 * kMaxPeriodicImages)
+        if (static_cast<int64_t>(links_.size()) >= kMaxBondLinks)
             throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(reach));
         links_.emplace_back(a, b);
         links_.emplace_back(b, a);

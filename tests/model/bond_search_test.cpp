@@ -186,6 +186,28 @@ TEST(AutoBonds, RefusesCellsAndRadiiThatCannotBeSearched)
     EXPECT_NO_THROW(SearchAllBonds(nan.get()));
     EXPECT_EQ(nan->atoms[0].numBonds, 0);
 
+    // A molecule whose one specification would bond every atom to every other is refused before its bond
+    // lists outgrow memory.
+    auto crowd = std::make_unique<StructureRec>();
+    crowd->isMolecule = 1;
+    const int n = 4200;
+    crowd->numSites = n;
+    crowd->sites = NewSiteArray(n);
+    int count = 0;
+    crowd->atoms = NewAtomArray(n, 0, 0, 0, count);
+    crowd->numAtoms = count;
+    for (int i = 0; i < n; ++i) {
+        crowd->sites[i].elements[0] = El("C");
+        crowd->sites[i].firstAtom = crowd->sites[i].lastAtom = i;
+        crowd->atoms[i].site = i;
+        crowd->atoms[i].view[0] = static_cast<float>(i % 16);
+        crowd->atoms[i].view[1] = static_cast<float>(i / 16 % 16);
+        crowd->atoms[i].view[2] = static_cast<float>(i / 256);
+    }
+    SetSpec(*crowd, 0, "C", "C", 0, 1e4f);
+    EXPECT_THROW(SearchAllBonds(crowd.get()), CQNXSearchDistanceTooLarge);
+    EXPECT_EQ(crowd->atoms[0].numBonds, 0);
+
     std::vector<NeighbourRec> neighbours;
     EXPECT_THROW(FindSiteNeighbours(huge.get(), 0, QNTypes::CQNElement(), 1e9f, 0, neighbours, 10),
                  CQNXSearchDistanceTooLarge);
