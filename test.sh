@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (without a display).
+# Installs what is missing, builds, and runs every test (without a display). LUMENIC_SANITIZE=address runs them
+# in a sanitizer build of their own.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
@@ -7,4 +8,4 @@ lumenic_install_packages
 lumenic_ensure_test_locale
 lumenic_build
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir "$(lumenic_build_dir)" --output-on-failure -j "$(nproc)" "$@"

@@ -4,7 +4,7 @@
 LUMENIC_PACKAGES=(
   cmake g++ ninja-build ccache pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6-dev
-  libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
   fonts-liberation2 fonts-dejavu-core xvfb xauth locales
 )
 
@@ -33,9 +33,22 @@ lumenic_ensure_test_locale() {
   fi
 }
 
+# LUMENIC_SANITIZE=address (or address,undefined ...) builds into build-sanitize/ with those sanitizers.
+lumenic_build_dir() {
+  if [ -n "${LUMENIC_SANITIZE:-}" ]; then echo build-sanitize; else echo build; fi
+}
+
 lumenic_build() {
-  if [ ! -f build/build.ninja ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  local dir
+  dir="$(lumenic_build_dir)"
+  if [ ! -f "$dir/build.ninja" ]; then
+    if [ -n "${LUMENIC_SANITIZE:-}" ]; then
+      cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS="-fsanitize=$LUMENIC_SANITIZE -fno-omit-frame-pointer" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$LUMENIC_SANITIZE"
+    else
+      cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
   fi
-  cmake --build build
+  cmake --build "$dir"
 }

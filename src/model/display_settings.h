@@ -3,7 +3,7 @@
 // The look of one structure: the settings that new structures take from the preferences and that the
 // preferences can take back. They form one block so that the transfer in either direction reads or writes it as
 // a whole; the members keep the order in which the preferences list them.
-#include "model/model_core_types.h"
+#include "core/colour.h"
 
 #include <QString>
 
@@ -110,4 +110,8 @@ struct DisplaySettingsRec {
 
 // Black text on a light background, white on a dark one: the Rec. 709 luminance of the background's red, green
 // and blue (alpha ignored), quantised to a byte, decides; above one half gives black.
-QNGraphics::CColor ContrastColorFor(QNGraphics::CColor background);
+// Kept inline so that the preferences can fill this block without linking the model.
+inline QNGraphics::CColor ContrastColorFor(QNGraphics::CColor background)
+{
+    return QNGraphics::CColor(background.GetLuminance() > 0.5f ? 0xFF000000u : 0xFFFFFFFFu);
+}

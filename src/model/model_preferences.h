@@ -1,9 +1,12 @@
 #pragma once
 
-// What the model needs of the preferences, which sit beside it rather than below it: the preferences install
-// an implementation at start-up (the application wires it) and the model calls through it. With none
-// installed the model uses built-in values, so that records can be made and tested on their own.
+// What the model needs of the preferences. The preferences are built before the model and cannot name a
+// structure record, so the piece that joins them (the application at start-up) installs an implementation here
+// and the model calls through it. The preferences themselves only need the display-settings block
+// (model/display_settings.h, which depends on the core alone). With nothing installed the model uses built-in
+// values, so that records can be made and tested on their own.
 #include "model/model_core_types.h"
+#include "model/structure_records.h"
 
 #include <QString>
 
@@ -20,25 +23,6 @@ struct DefaultRecordSettings {
     QNGraphics::CColor bondColor2{0xFF000000u}; // "BondColor2"
     QNGraphics::CColor vectorColor{0xFF000000u}; // "VectorColor"
     int32_t vectorStyle = 0;    // "VectorStyle"
-};
-
-// The text-box style in the form of the preferences ("TextBoxFont", "TextBoxBackColor", "TextBoxForeColor",
-// "TextBoxTextSize", "TextBoxTextStyle", "TextBoxLineAnchor", "TextBoxHasFrame", "TextBoxHasShadow",
-// "TextBoxIsOpaque", "TextBoxOpacity", "TextBoxHasLine", "TextBoxLineThrough", "TextBoxNumArrows").
-struct TextBoxStyleRec {
-    QString fontName;
-    QNGraphics::CColor backColor{0xFF000000u};
-    QNGraphics::CColor textColor{0xFF000000u};
-    float textSize = 0;
-    int32_t textStyle = 0;
-    int32_t lineAnchor = 0;
-    uint8_t hasFrame = 0;
-    uint8_t hasShadow = 0;
-    uint8_t isOpaque = 0;
-    int32_t opacity = 0;
-    uint8_t hasLine = 0;
-    uint8_t lineThrough = 0;
-    int32_t numArrows = 0;
 };
 
 class CModelPreferences {

@@ -210,7 +210,7 @@ void DeleteSite(StructureRec* structure, int s)
         cells *= std::max(structure->numCells[axis], 1);
     const int first = site.firstAtom;
     int n = std::max(cells * site.numInCell, 0);
-    if (first < 0 || first >= structure->numAtoms)
+    if (!structure->atoms || first < 0 || first >= structure->numAtoms)
         n = 0;
     n = std::min(n, std::max(structure->numAtoms - first, 0));
     const int last = first + n - 1;
@@ -481,13 +481,18 @@ bool SetCellRepeats(StructureRec* structure, int a, int b, int c)
     DeleteAllVectors(structure);
     structure->atoms = atoms;
     structure->numAtoms = count;
-    int total = 0;
-    const int repeats = a * b * c;
+    // Wide arithmetic: the repeats of a cell without atoms were never bounded by an allocation.
+    const long long repeats = static_cast<long long>(a) * b * c;
+    auto toIndex = [](long long value) {
+        return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max()));
+    };
+    long long total = 0;
     for (int s = 0; s < structure->numSites && structure->sites; ++s) {
         SiteRec& site = structure->sites[s];
-        site.firstAtom = total;
-        total += site.numInCell * repeats;
-        site.lastAtom = total - 1;
+        site.firstAtom = toIndex(total);
+        total += static_cast<long long>(site.numInCell) * repeats;
+        site.lastAtom = toIndex(total - 1);
     }
     structure->numCells[0] = a;
     structure->numCells[1] = b;
@@ -686,7 +691,11 @@ void GetPlotRangeCellCounts(const StructureRec* structure, int& na, int& nb, int
         }
         const float low = structure->range[2 * axis];
         const float high = structure->range[2 * axis + 1];
-        const float m = low >= 0 ? high : 1.0f - std::trunc(low) + high;
+        float m = low >= 0 ? high : 1.0f - std::trunc(low) + high;
+        // A range read from a document may be anything: keep the conversion to int defined.
+        if (!(m >= 0.0f))
+            m = 0.0f;
+        m = std::min(m, 1.0e6f);
         *out[axis] = static_cast<int>(std::trunc(m)) + 1;
     }
 }

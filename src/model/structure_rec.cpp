@@ -304,8 +304,3 @@ AtomRec* StructureRec::GetAtoms(const StructureRec* structure)
 {
     return structure ? structure->atoms : nullptr;
 }
-
-QNGraphics::CColor ContrastColorFor(QNGraphics::CColor background)
-{
-    return QNGraphics::CColor(background.GetLuminance() > 0.5f ? 0xFF000000u : 0xFFFFFFFFu);
-}

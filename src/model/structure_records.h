@@ -166,11 +166,10 @@ struct TextBoxPlacementRec {
 // Annotation kinds.
 enum TextBoxType : int32_t { kTextBoxText = 1, kTextBoxLine = 2, kTextBoxScaleBar = 3 };
 
-// One annotation.
-struct TextBoxRec {
-    int32_t type = 0;
-    uint8_t selected = 0;
-    uint8_t visible = 0;
+// The text-box style in the form of the preferences ("TextBoxFont", "TextBoxBackColor", "TextBoxForeColor",
+// "TextBoxTextSize", "TextBoxTextStyle", "TextBoxLineAnchor", "TextBoxHasFrame", "TextBoxHasShadow",
+// "TextBoxIsOpaque", "TextBoxOpacity", "TextBoxHasLine", "TextBoxLineThrough", "TextBoxNumArrows").
+struct TextBoxStyleRec {
     QString fontName;
     QNGraphics::CColor backColor{kOpaqueBlackArgb};
     QNGraphics::CColor textColor{kOpaqueBlackArgb};
@@ -185,6 +184,13 @@ struct TextBoxRec {
     uint8_t hasLine = 0;
     uint8_t lineThrough = 0;
     int32_t numArrows = 0;
+};
+
+// One annotation: its kind and state, its style, and where it sits.
+struct TextBoxRec : TextBoxStyleRec {
+    int32_t type = 0;
+    uint8_t selected = 0;
+    uint8_t visible = 0;
     TextBoxPlacementRec placement;
     int32_t nChars = 0;
     QString text;

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <cmath>
+
 using namespace model_test;
 
 namespace {
@@ -99,7 +101,7 @@ TEST_F(RecordArraysTest, PlotRangeCellCounts)
         float low, high;
         int expected;
     };
-    const Case cases[] = {{0.0f, 1.0f, 2}, {-0.5f, 1.5f, 3}, {0.0f, 0.99f, 1}, {-1.2f, 0.3f, 3}, {0.2f, 2.0f, 3}};
+    const Case cases[] = {{0.0f, 1.0f, 2}, {-0.5f, 1.5f, 3}, {0.0f, 0.99f, 1}, {-1.2f, 0.3f, 3}, {0.2f, 2.0f, 3}, {0.0f, NAN, 1}};
     StructureRec s;
     for (const Case& c : cases) {
         for (int axis = 0; axis < 3; ++axis) {

@@ -22,6 +22,7 @@ void FillStructure(StructureRec& s, ReleaseCounter& counter)
     s.display.backPictureKey = QStringLiteral("marble");
     s.display.fontName = QStringLiteral("Arial");
     s.a = 4.2f;
+    s.spacegroup = CSpacegroup(225);
     s.numBondSpecs = 1;
     s.bondSpecs[0].elementFrom = Element(kFe);
     s.bondSpecs[0].elementTo = Element(kO);
@@ -89,6 +90,7 @@ TEST_F(StructureRecTest, CopySurvivesItsSourceAndSharesNothingFreed)
     EXPECT_EQ(copy.numBondSpecs, 1);
     EXPECT_FLOAT_EQ(copy.bondSpecs[0].Bmax, 2.3f);
     EXPECT_FLOAT_EQ(copy.a, 4.2f);
+    EXPECT_EQ(copy.spacegroup, CSpacegroup(225));
     EXPECT_EQ(copy.display.backPictureKey, QStringLiteral("marble"));
     EXPECT_EQ(copy.display.fontName, QStringLiteral("Arial"));
     EXPECT_EQ(copy.notesText, QStringLiteral("plain notes"));
@@ -168,6 +170,8 @@ TEST_F(StructureRecTest, ResetKeepsTheBondTableUnlessDefaultsAreSet)
     }
     EXPECT_FLOAT_EQ(s.a, 5.0f);
     EXPECT_FLOAT_EQ(s.gamma, 90.0f);
+    EXPECT_TRUE(s.spacegroup.IsP1());
+    EXPECT_EQ(s.spacegroup.GetRow(), 0);
     EXPECT_EQ(s.awaitingFirstPlot, 1);
 }
 

@@ -1,0 +1,541 @@
+#include "spacegroup/spacegroup.h"
+
+#include "core/format_string.h"
+#include "platform/strings/string_table.h"
+#include "spacegroup/spacegroup_log.h"
+#include "spacegroup/spacegroup_parse.h"
+#include "spacegroup/spacegroup_table.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kTolerance = 1.0f / 1024.0f;
+constexpr uint32_t kExcessOperatorsWarningId = 1501;
+constexpr uint32_t kOpaqueRed = 0xFFFF0000u;
+constexpr uint32_t kOperatorsSymbolId = 1550;
+constexpr int kMaxOperators = 48;
+
+struct SettingTextRec {
+    int32_t code;
+    const char* text;
+};
+
+const SettingTextRec kSettingTexts[20] = {
+    {10, "Unique axis a"},
+    {11, "Unique axis a; cell choice 1"},
+    {12, "Unique axis a; cell choice 2"},
+    {13, "Unique axis a; cell choice 3"},
+    {20, "Unique axis b"},
+    {21, "Unique axis b; cell choice 1"},
+    {22, "Unique axis b; cell choice 2"},
+    {23, "Unique axis b; cell choice 3"},
+    {30, "Unique axis c"},
+    {31, "Unique axis c; cell choice 1"},
+    {32, "Unique axis c; cell choice 2"},
+    {33, "Unique axis c; cell choice 3"},
+    {101, "Cell choice [a b c]"},
+    {102, "Cell choice [b a c]"},
+    {103, "Cell choice [a c b]"},
+    {104, "Cell choice [b c a]"},
+    {105, "Cell choice [c b a]"},
+    {106, "Cell choice [c a b]"},
+    {111, "RHOMBOHEDRAL AXES"},
+    {112, "HEXAGONAL AXES"},
+};
+
+struct OriginShiftRec {
+    uint8_t number;
+    const char* symbol;
+    float x, y, z;
+};
+
+// The move from origin choice 1 to origin choice 2 on the standard axes; the first record of a number wins.
+const OriginShiftRec kOriginShifts[30] = {
+    {48, "P n n n", 0.25f, 0.25f, 0.25f},
+    {50, "P b a n", 0.25f, 0.25f, 0.0f},
+    {59, "P m m n", 0.25f, 0.25f, 0.0f},
+    {68, "C c c a", 0.0f, 0.25f, 0.25f},
+    {70, "F d d d", -0.125f, -0.125f, -0.125f},
+    {85, "P 4/n", -0.25f, 0.25f, 0.0f},
+    {86, "P 42/n", -0.25f, -0.25f, -0.25f},
+    {88, "I 41/a", 0.0f, -0.25f, -0.125f},
+    {125, "P 4/n b m", -0.25f, -0.25f, 0.0f},
+    {126, "P 4/n n c", -0.25f, -0.25f, -0.25f},
+    {129, "P 4/n m m", -0.25f, 0.25f, 0.0f},
+    {130, "P 4/n c c", -0.25f, 0.25f, 0.0f},
+    {133, "P 42/n b c", -0.25f, 0.25f, -0.25f},
+    {134, "P 42/n n m", -0.25f, 0.25f, -0.25f},
+    {137, "P 42/n m c", -0.25f, 0.25f, -0.25f},
+    {138, "P 42/n c m", -0.25f, 0.25f, -0.25f},
+    {141, "I 41/a m d", 0.0f, 0.25f, -0.125f},
+    {142, "I 41/a c d", 0.0f, 0.25f, -0.125f},
+    {201, "P n -3", -0.25f, -0.25f, -0.25f},
+    {201, "P n 3", -0.25f, -0.25f, -0.25f},
+    {203, "F d -3", -0.125f, -0.125f, -0.125f},
+    {203, "F d 3", -0.125f, -0.125f, -0.125f},
+    {222, "P n -3 n", -0.25f, -0.25f, -0.25f},
+    {222, "P n 3 n", -0.25f, -0.25f, -0.25f},
+    {224, "P n -3 m", -0.25f, -0.25f, -0.25f},
+    {224, "P n 3 m", -0.25f, -0.25f, -0.25f},
+    {227, "F d -3 m", -0.125f, -0.125f, -0.125f},
+    {227, "F d 3 m", -0.125f, -0.125f, -0.125f},
+    {228, "F d -3 c", -0.375f, -0.375f, -0.375f},
+    {228, "F d 3 c", -0.375f, -0.375f, -0.375f},
+};
+
+// A vector on the standard axes in the coordinates of an orthorhombic setting (new axes named by the code in
+// terms of the standard a, b, c).
+Vector3 ToSettingAxes(int settingCode, const Vector3& v)
+{
+    switch (settingCode) {
+    case 102: return {v.y, v.x, -v.z};  // b a -c
+    case 103: return {v.x, -v.z, v.y};  // a -c b
+    case 104: return {v.y, v.z, v.x};   // b c a
+    case 105: return {-v.z, v.y, v.x};  // -c b a
+    case 106: return {v.z, v.x, v.y};   // c a b
+    default: return v;
+    }
+}
+
+bool IsNearInteger(float d)
+{
+    return std::fabs(d - std::round(d)) < kTolerance;
+}
+
+bool SameRotation(const Matrix3x3& a, const Matrix3x3& b)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (std::fabs(a.m[i] - b.m[i]) >= kTolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameOperator(const CSymOp& a, const CSymOp& b)
+{
+    if (a.GetCode() != b.GetCode()) {
+        return false;
+    }
+    const SymOpMatrix ma = a.GetMatrix();
+    const SymOpMatrix mb = b.GetMatrix();
+    return ma.rotation == mb.rotation && ma.translation == mb.translation;
+}
+
+} // namespace
+
+CSpacegroup::CSpacegroup() = default;
+
+CSpacegroup::CSpacegroup(int number)
+    : m_symbolForm(kSymbolNumber)
+    , m_latticeLetter(0)
+{
+    for (int row = 0; row < kSpacegroupRowCount; ++row) {
+        if (SpacegroupRow(row).number == number) {
+            m_row = row;
+            break;
+        }
+    }
+}
+
+CSpacegroup::CSpacegroup(int row, int originChoice, int symbolForm)
+    : m_row(row < 0 || row > kLastSpacegroupRow ? 0 : row)
+    , m_symbolForm(symbolForm)
+    , m_latticeLetter(0)
+{
+    const int rowChoice = SpacegroupRow(m_row).originChoice;
+    m_originChoice = (originChoice == 0 || originChoice == rowChoice) ? originChoice : rowChoice;
+}
+
+const SpacegroupRec& CSpacegroup::Row() const
+{
+    return SpacegroupRow(m_fromTable ? m_row : 0);
+}
+
+void CSpacegroup::InitFromSymbol(const QString& symbol, float alpha, float beta, float gamma)
+{
+    *this = CSpacegroup();
+    m_latticeLetter = 0;
+    CSpacegroup parsed;
+    if (ParseSpaceGroupSymbol(symbol, 0, alpha, beta, gamma, 0, parsed)) {
+        *this = parsed;
+    }
+}
+
+void CSpacegroup::InitFromOperators(const std::vector<CSymOp>& operators, char16_t latticeLetter)
+{
+    m_fromTable = false;
+    m_row = -1;
+    m_originChoice = 0;
+    m_symbolForm = kSymbolPreferred;
+    m_latticeLetter = latticeLetter == 0 ? u'P' : latticeLetter;
+    m_operators = operators;
+    m_operatorMatrices.clear();
+    m_flag1 = false;
+    m_flag2 = false;
+
+    RemoveCentredDuplicates(m_latticeLetter, m_operators);
+    EnsureIdentityOp(m_operators);
+    std::stable_sort(m_operators.begin(), m_operators.end());
+    // Equal codes are one operator only when the code holds the whole operator: two operators that differ in
+    // a translation the code cannot express (eighths) are both kept.
+    std::vector<CSymOp> unique;
+    for (const CSymOp& op : m_operators) {
+        bool repeated = false;
+        for (auto it = unique.rbegin(); it != unique.rend() && it->GetCode() == op.GetCode(); ++it) {
+            if (SameOperator(*it, op)) {
+                repeated = true;
+                break;
+            }
+        }
+        if (!repeated) {
+            unique.push_back(op);
+        }
+    }
+    m_operators = std::move(unique);
+}
+
+bool CSpacegroup::MoveNext()
+{
+    const int next = m_row + 1;
+    *this = CSpacegroup();
+    if (next < 0 || next > kLastSpacegroupRow) {
+        return false;
+    }
+    m_row = next;
+    return true;
+}
+
+QString CSpacegroup::GetSymbol(int form, bool exact) const
+{
+    if (!m_fromTable) {
+        return FormatString(LoadResString(kOperatorsSymbolId), int(m_latticeLetter),
+                            int32_t(m_operators.size()));
+    }
+    const SpacegroupRec& row = Row();
+    if (form == kSymbolPreferred) {
+        if (row.schoenflies[0] != '\0' || m_symbolForm != kSymbolPreferred) {
+            form = m_symbolForm == kSymbolPreferred ? kSymbolShort : m_symbolForm;
+        } else if (row.shortSymbol[0] == '\0') {
+            form = kSymbolFull;
+        } else {
+            form = kSymbolShort;
+            if (m_row < kLastSpacegroupRow) {
+                const SpacegroupRec& next = SpacegroupRow(m_row + 1);
+                if (next.number == row.number && next.shortSymbol[0] == '\0') {
+                    form = kSymbolFull;
+                }
+            }
+        }
+    }
+    const SpacegroupRec& first = SpacegroupRow(CSpacegroup(int(row.number)).m_row);
+    switch (form) {
+    case kSymbolFull:
+        return QString::fromLatin1(row.fullSymbol);
+    case kSymbolShort:
+        return QString::fromLatin1(row.shortSymbol[0] == '\0' && !exact ? first.shortSymbol : row.shortSymbol);
+    case kSymbolSchoenflies:
+        return QString::fromLatin1(row.schoenflies[0] == '\0' && !exact ? first.schoenflies : row.schoenflies);
+    case kSymbolNumber:
+        return QString::number(row.number);
+    default:
+        return QString();
+    }
+}
+
+QString CSpacegroup::GetSettingText() const
+{
+    if (!m_fromTable) {
+        return QString();
+    }
+    const int code = Row().settingCode;
+    for (const SettingTextRec& rec : kSettingTexts) {
+        if (rec.code == code) {
+            return QString::fromLatin1(rec.text);
+        }
+    }
+    return QString();
+}
+
+int CSpacegroup::GetOriginChoice(bool askRow) const
+{
+    if (!m_fromTable) {
+        return 0;
+    }
+    return askRow ? Row().originChoice : m_originChoice;
+}
+
+QString CSpacegroup::GetOriginText() const
+{
+    return m_fromTable ? QString::fromLatin1(Row().originText) : QString();
+}
+
+int CSpacegroup::GetCrystalSystem() const
+{
+    return m_fromTable ? CrystalSystemFromIndex(m_row) : kCrystalSystemNone;
+}
+
+char16_t CSpacegroup::GetLatticeLetter() const
+{
+    return m_fromTable ? char16_t(Row().fullSymbol[0]) : m_latticeLetter;
+}
+
+bool CSpacegroup::GetUniqueAxis(char16_t& letter) const
+{
+    letter = u'b';
+    if (!m_fromTable || GetCrystalSystem() != kMonoclinic) {
+        return false;
+    }
+    const QStringList parts =
+        QString::fromLatin1(Row().fullSymbol + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() < 3) {
+        return false;
+    }
+    static const char16_t kAxes[3] = {u'a', u'b', u'c'};
+    for (int i = 0; i < 3; ++i) {
+        if (parts[i] != QLatin1String("1")) {
+            letter = kAxes[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+int CSpacegroup::GetNumber() const
+{
+    return m_fromTable ? Row().number : 0;
+}
+
+int CSpacegroup::GetGEPCount() const
+{
+    return m_fromTable ? Row().operatorCount : int(m_operators.size());
+}
+
+bool CSpacegroup::IsP1() const
+{
+    return GetLatticeLetter() == u'P' && (GetGEPCount() == 1 || m_operators.size() == 1);
+}
+
+bool CSpacegroup::IsAlternativeSetting() const
+{
+    return m_fromTable && Row().schoenflies[0] == '\0';
+}
+
+void CSpacegroup::GetOperators(std::vector<CSymOp>& out)
+{
+    if (m_operators.empty()) {
+        if (m_fromTable) {
+            const SpacegroupRec& row = Row();
+            m_operators.reserve(row.operatorCount);
+            for (int i = 0; i < row.operatorCount; ++i) {
+                m_operators.emplace_back(row.operators[i]);
+            }
+        } else {
+            m_operators.emplace_back();
+        }
+    }
+    out = m_operators;
+}
+
+bool CSpacegroup::GetOriginShift(Vector3* shift) const
+{
+    Vector3 result;
+    bool found = false;
+    if (m_fromTable && Row().originChoice != 0) {
+        for (const OriginShiftRec& rec : kOriginShifts) {
+            if (rec.number == Row().number) {
+                result = ToSettingAxes(Row().settingCode, Vector3(rec.x, rec.y, rec.z));
+                found = true;
+                break;
+            }
+        }
+    }
+    if (shift) {
+        *shift = result;
+    }
+    return found;
+}
+
+void CSpacegroup::ConstrainCell(const QString& symbol, float& a, float& b, float& c, float& alpha, float& beta,
+                                float& gamma, bool freeParameters[6]) const
+{
+    std::fill(freeParameters, freeParameters + 6, true);
+    int system = kTriclinic;
+    if (!CrystalSystemFromSymbol(symbol, 0, system, alpha, beta, gamma)) {
+        return;
+    }
+    enum { kA, kB, kC, kAlpha, kBeta, kGamma };
+    auto fix = [&](float& parameter, float value, int which) {
+        parameter = value;
+        freeParameters[which] = false;
+    };
+    switch (system) {
+    case kMonoclinic: {
+        char16_t axis = u'b';
+        if (!GetUniqueAxis(axis)) {
+            break;
+        }
+        if (axis != u'a') fix(alpha, 90.0f, kAlpha);
+        if (axis != u'b') fix(beta, 90.0f, kBeta);
+        if (axis != u'c') fix(gamma, 90.0f, kGamma);
+        break;
+    }
+    case kOrthorhombic:
+        fix(alpha, 90.0f, kAlpha);
+        fix(beta, 90.0f, kBeta);
+        fix(gamma, 90.0f, kGamma);
+        break;
+    case kTetragonal:
+        fix(b, a, kB);
+        fix(alpha, 90.0f, kAlpha);
+        fix(beta, 90.0f, kBeta);
+        fix(gamma, 90.0f, kGamma);
+        break;
+    case kTrigonalHexagonalAxes:
+    case kHexagonal:
+        fix(b, a, kB);
+        fix(alpha, 90.0f, kAlpha);
+        fix(beta, 90.0f, kBeta);
+        fix(gamma, 120.0f, kGamma);
+        break;
+    case kTrigonalRhombohedralAxes:
+        fix(b, a, kB);
+        fix(c, a, kC);
+        fix(beta, alpha, kBeta);
+        fix(gamma, alpha, kGamma);
+        break;
+    case kCubic:
+        fix(b, a, kB);
+        fix(c, a, kC);
+        fix(alpha, 90.0f, kAlpha);
+        fix(beta, 90.0f, kBeta);
+        fix(gamma, 90.0f, kGamma);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CSpacegroup::operator==(const CSpacegroup& other) const
+{
+    return m_fromTable == other.m_fromTable && m_row == other.m_row && m_originChoice == other.m_originChoice &&
+           m_symbolForm == other.m_symbolForm && m_latticeLetter == other.m_latticeLetter;
+}
+
+int CrystalSystemFromIndex(int row)
+{
+    const SpacegroupRec& rec = SpacegroupRow(row);
+    const int n = rec.number;
+    if (n < 3) return kTriclinic;
+    if (n < 16) return kMonoclinic;
+    if (n < 75) return kOrthorhombic;
+    if (n < 143) return kTetragonal;
+    if (n < 168) return rec.settingCode == 111 ? kTrigonalRhombohedralAxes : kTrigonalHexagonalAxes;
+    if (n < 195) return kHexagonal;
+    return kCubic;
+}
+
+bool IsRhombohedralCell(float alpha, float beta, float gamma)
+{
+    auto round = [](float angle) {
+        int whole = int(angle);
+        if (std::fabs(angle - float(whole)) >= 0.5f) {
+            whole += angle < 0 ? -1 : 1;
+        }
+        return whole;
+    };
+    const int a = round(alpha);
+    const int b = round(beta);
+    const int g = round(gamma);
+    return a == b && b == g;
+}
+
+void GetCentringVectors(char16_t latticeLetter, int& count, Vector3 vectors[4])
+{
+    for (int i = 0; i < 4; ++i) {
+        vectors[i] = Vector3();
+    }
+    const float h = 0.5f;
+    const float third = 1.0f / 3.0f;
+    const float twoThirds = 2.0f / 3.0f;
+    switch (latticeLetter) {
+    case u'A': count = 2; vectors[1] = {0, h, h}; break;
+    case u'B': count = 2; vectors[1] = {h, 0, h}; break;
+    case u'C': count = 2; vectors[1] = {h, h, 0}; break;
+    case u'I': count = 2; vectors[1] = {h, h, h}; break;
+    case u'F':
+        count = 4;
+        vectors[1] = {0, h, h};
+        vectors[2] = {h, 0, h};
+        vectors[3] = {h, h, 0};
+        break;
+    case u'R':
+        count = 3;
+        vectors[1] = {twoThirds, third, third};
+        vectors[2] = {third, twoThirds, twoThirds};
+        break;
+    default: count = 1; break;
+    }
+}
+
+void EnsureIdentityOp(std::vector<CSymOp>& operators)
+{
+    for (const CSymOp& op : operators) {
+        const SymOpMatrix m = op.GetMatrix();
+        if (std::fabs(m.translation.x) < kTolerance && std::fabs(m.translation.y) < kTolerance &&
+            std::fabs(m.translation.z) < kTolerance && SameRotation(m.rotation, Matrix3x3::Identity())) {
+            return;
+        }
+    }
+    operators.emplace_back();
+}
+
+void RemoveCentredDuplicates(char16_t latticeLetter, std::vector<CSymOp>& operators)
+{
+    int count = 0;
+    Vector3 centring[4];
+    GetCentringVectors(latticeLetter, count, centring);
+    if (count < 2) {
+        return;
+    }
+    std::vector<SymOpMatrix> kept;
+    for (const CSymOp& op : operators) {
+        const SymOpMatrix candidate = op.GetMatrix();
+        bool duplicate = false;
+        for (const SymOpMatrix& k : kept) {
+            if (!SameRotation(candidate.rotation, k.rotation)) {
+                continue;
+            }
+            for (int v = 0; v < count && !duplicate; ++v) {
+                duplicate = IsNearInteger(candidate.translation.x - (k.translation.x + centring[v].x)) &&
+                            IsNearInteger(candidate.translation.y - (k.translation.y + centring[v].y)) &&
+                            IsNearInteger(candidate.translation.z - (k.translation.z + centring[v].z));
+            }
+            if (duplicate) {
+                break;
+            }
+        }
+        if (!duplicate) {
+            kept.push_back(candidate);
+        }
+    }
+    if (int(kept.size()) > kMaxOperators) {
+        SendSpacegroupWarning(kExcessOperatorsWarningId, kOpaqueRed);
+    }
+    operators.clear();
+    for (SymOpMatrix& m : kept) {
+        for (int v = 1; v < count; ++v) {
+            if (std::fabs(m.translation.x - centring[v].x) < kTolerance &&
+                std::fabs(m.translation.y - centring[v].y) < kTolerance &&
+                std::fabs(m.translation.z - centring[v].z) < kTolerance) {
+                m.translation = Vector3();
+                break;
+            }
+        }
+        operators.push_back(CSymOp::FromMatrix(m));
+    }
+}
