@@ -34,26 +34,9 @@ std::vector<CQNElement> MakeElementSet(std::initializer_list<int> codes)
 
 constexpr int kEmpty = 0x2020;
 
-// An opaque colour from fractions 0..1: each channel truncated from value x 255 and clamped.
-uint32_t OpaqueColor(float red, float green, float blue)
-{
-    const auto channel = [](float value) -> uint32_t {
-        const float scaled = value * 255.0f;
-        if (!(scaled > 0.0f))
-            return 0;
-        return scaled >= 255.0f ? 255u : uint32_t(int(scaled));
-    };
-    return 0xFF000000u | (channel(red) << 16) | (channel(green) << 8) | channel(blue);
-}
-
-bool StartsWith(const QByteArray& line, const char* prefix)
-{
-    return line.startsWith(prefix);
-}
-
 bool IsComment(const QByteArray& line)
 {
-    return StartsWith(line, "!") || StartsWith(line, "//");
+    return line.startsWith("!") || line.startsWith("//");
 }
 
 // A float as scanf's "%f" reads it, in the C locale, from `cursor` on; advances past it.
@@ -83,7 +66,7 @@ bool ParseElementLine(const QByteArray& line, ElementDataRec& record)
     }
     record.element = CQNElement(symbol);
     record.radius = numbers[0];
-    record.color = OpaqueColor(numbers[1], numbers[2], numbers[3]);
+    PackColor(record.color, 1.0f, numbers[1], numbers[2], numbers[3]);
     return true;
 }
 
@@ -102,9 +85,9 @@ public:
         while (ReadLine(line) >= 0) {
             if (line.isEmpty() || IsComment(line) || line.size() < 4)
                 continue;
-            if (StartsWith(line, "NOTE"))
+            if (line.startsWith("NOTE"))
                 note = ReadNote();
-            else if (StartsWith(line, "ELMT"))
+            else if (line.startsWith("ELMT"))
                 ReadElements(elements);
         }
         return !std::ferror(stream_);
@@ -130,7 +113,7 @@ private:
                 break;
             if (IsComment(line))
                 continue;
-            if (StartsWith(line, "ELMT")) {
+            if (line.startsWith("ELMT")) {
                 if (position >= 0 && std::fseek(stream_, position, SEEK_SET) == 0)
                     --lineNumber_;
                 break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/colour.h"
 #include "core/element.h"
 
 #include <QString>
@@ -10,7 +11,7 @@
 // One entry of an element table: how atoms of an element are drawn.
 struct ElementDataRec {
     QNTypes::CQNElement element;
-    uint32_t color = 0; // ARGB
+    QNGraphics::CColor color;
     float radius = 0.0f; // Angstrom
 };
 

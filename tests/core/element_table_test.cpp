@@ -10,18 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
+#include <string>
 
 using QNTypes::CQNElement;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
 
 // Collects what the element-table reader warns about.
 class WarningCatcher {
@@ -50,7 +44,7 @@ private:
 
 ElementDataRec Entry(const char* symbol, float radius, uint32_t color)
 {
-    return {CQNElement(QString::fromLatin1(symbol)), color, radius};
+    return {CQNElement(QString::fromLatin1(symbol)), QNGraphics::CColor(color), radius};
 }
 
 void ExpectElements(const std::vector<ElementDataRec>& actual, const std::vector<ElementDataRec>& expected)
@@ -59,7 +53,7 @@ void ExpectElements(const std::vector<ElementDataRec>& actual, const std::vector
     for (size_t i = 0; i < actual.size(); ++i) {
         EXPECT_EQ(actual[i].element.GetSymbol(), expected[i].element.GetSymbol()) << i;
         EXPECT_EQ(actual[i].radius, expected[i].radius) << i;
-        EXPECT_EQ(actual[i].color, expected[i].color) << std::hex << actual[i].color << " at " << std::dec << i;
+        EXPECT_EQ(actual[i].color.GetValue(), expected[i].color.GetValue()) << std::hex << actual[i].color.GetValue() << " at " << std::dec << i;
     }
 }
 
@@ -221,6 +215,21 @@ TEST(ElementTables, PickerSets)
     EXPECT_EQ(symbols(g_elementSet2), QStringLiteral("Al Si O Na K Ca Fe Mg ?? ??"));
     EXPECT_EQ(symbols(g_elementSet3), QStringLiteral("C O Ca Mg Fe Sr ?? ?? ?? ??"));
     EXPECT_EQ(symbols(g_elementSet4), QStringLiteral("Fe Ca Na K Mg F Cl Br ?? ??"));
+}
+
+TEST(ElementTables, NumbersReadTheSameUnderACommaDecimalLocale)
+{
+    PrivateUserFolders folders;
+    const QString path = folders.root() + QStringLiteral("/t.qnef");
+    WriteFile(path, "ELMT\nFe 1.26 0.7 0.2 0.1\n");
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.utf8"))
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    ElementTableRec table;
+    const bool read = ReadElementTableFile(path, table);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    ASSERT_TRUE(read);
+    ExpectElements(table.elements, {Entry("Fe", 1.26f, 0xFFB23319)});
 }
 
 } // namespace

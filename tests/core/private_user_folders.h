@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
@@ -59,3 +61,12 @@ private:
     QTemporaryDir root_;
     std::map<std::string, std::optional<std::string>> saved_;
 };
+
+// Writes a file for a test, creating the folders above it.
+inline void WriteFile(const QString& path, const QByteArray& content = "x")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "files/qn_file.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+struct StructureRec;
+struct DocFileInfoRec;
+
+// One record of a native document: where its tag is and how long its payload runs. Records that a reader knows
+// but the file lacks have offset 0.
+struct RecordMapEntry {
+    uint64_t offset = 0;
+    uint32_t length = 0;
+    std::function<void()> reader;
+};
+
+// The container of native crystal and molecule documents: a 32-byte header, tagged records without length
+// fields, the record map "FMAP" that lists every record's offset and its own last, and the CRC trailer.
+//
+// Records run from one map entry to the next. The map of a file is accepted only when its entries tile the file
+// from the first record to the map itself, in ascending order, each at least a tag long, with no tag twice: a
+// reader that walks the records from the first one then meets exactly the entries of the map, in order, and
+// reaches the map, whatever the records hold.
+class CQNCrystalFileBase : public CQNFile {
+public:
+    static constexpr uint32_t kMagicCrystal = 0x514E4446u;  // "QNDF"
+    static constexpr uint32_t kMagicMolecule = 0x514E4D46u; // "QNMF"
+    static constexpr uint32_t kMagicCrystal5 = 0x514E4435u; // "QND5"
+    static constexpr uint32_t kMagicMolecule5 = 0x514E4D35u; // "QNM5"
+    static constexpr uint32_t kMapTag = 0x464D4150u;         // "FMAP"
+    static constexpr uint32_t kPreviewTag = 0x50525657u;     // "PRVW"
+    static constexpr int kFormatLevel = 9;
+    static constexpr uint64_t kHeaderSize = 32;
+    static constexpr size_t kMaxRecords = 100;
+
+    explicit CQNCrystalFileBase(int fileType = 1);
+
+    bool IsOldFormat() const override;
+
+    // The payload of a record: the offset of its tag and the bytes after the tag. False for a tag the file does
+    // not hold, and for a file that is not open or whose header or map is refused (nothing is reported).
+    virtual bool FindRecord(uint32_t tag, uint64_t* offset, uint32_t* length);
+    virtual bool HasPreview();
+    // Validates the header and reads the record map, once per object; every call leaves the file at the map.
+    virtual void ReadHeader(uint32_t& magic, QString& versionText);
+
+    // Writing: the header (with a map offset patched later), each record's start, then the map and trailer.
+    void WriteHeader(uint32_t magic);
+    void BeginRecord(uint32_t tag);
+    void WriteFileMap();
+    void ReadFileMap();
+
+    uint32_t magic() const { return magic_; }
+    uint32_t packedVersion() const { return packedVersion_; }
+    int formatLevel() const { return formatLevel_; }
+    const QString& versionText() const { return versionText_; }
+    bool writtenOnWindows() const { return writtenOnWindows_; }
+    bool headerRead() const { return headerRead_; }
+    uint64_t mapOffset() const { return mapOffset_; }
+    uint64_t firstRecordPosition() const { return firstRecordPosition_; }
+    // By tag; readers join the entries of the tags they handle.
+    std::map<uint32_t, RecordMapEntry>& recordMap() { return recordMap_; }
+    const std::map<uint32_t, RecordMapEntry>& recordMap() const { return recordMap_; }
+    const std::vector<uint32_t>& recordOffsets() const { return recordOffsets_; }
+
+    StructureRec* readTarget() const { return readTarget_; }
+    void setReadTarget(StructureRec* target) { readTarget_ = target; }
+    const StructureRec* writeSource() const { return writeSource_; }
+    void setWriteSource(const StructureRec* source) { writeSource_ = source; }
+    DocFileInfoRec* fileInfo() const { return fileInfo_; }
+    void setFileInfo(DocFileInfoRec* info) { fileInfo_ = info; }
+
+private:
+    void ParseHeader();
+
+    uint32_t packedVersion_ = 0;
+    int formatLevel_ = 0;
+    uint32_t magic_ = 0x20202020u; // "    " until a header is read
+    bool writtenOnWindows_ = false;
+    bool headerRead_ = false;
+    std::map<uint32_t, RecordMapEntry> recordMap_;
+    std::vector<uint32_t> recordOffsets_;
+    uint64_t mapOffset_ = 0;
+    uint64_t mapOffsetField_ = 0;
+    uint64_t firstRecordPosition_ = 0;
+    QString versionText_;
+
+    StructureRec* readTarget_ = nullptr;
+    const StructureRec* writeSource_ = nullptr;
+    DocFileInfoRec* fileInfo_ = nullptr;
+};
