@@ -204,8 +204,6 @@ QString SymbolOf(CQNElement element)
 
 void LogCoincidentAtoms(const StructureRec* structure, int a, int b)
 {
-    if (!HasModelReporter())
-        return;
     auto labelOf = [structure](int atom) {
         const int site = structure->atoms[atom].site;
         return site >= 0 && site < structure->numSites ? structure->sites[site].label.GetText() : QString();
@@ -552,8 +550,6 @@ void AutoGenerateBonds(StructureRec* structure)
     else
         links.Apply();
 
-    if (!HasModelReporter())
-        return;
     int64_t total = 0;
     for (int k = 0; k < SpecCount(structure); ++k) {
         const BondSpecRec& spec = structure->bondSpecs[k];

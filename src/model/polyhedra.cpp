@@ -120,8 +120,6 @@ int AtomAtExactly(const StructureRec* structure, const Vector3& p)
 
 void LogOverlap(const StructureRec* structure, const Vector3& p, const Vector3& q)
 {
-    if (!HasModelReporter())
-        return;
     const int i = AtomAtExactly(structure, p);
     const int j = AtomAtExactly(structure, q);
     const SiteRec* si = SiteOfAtom(structure, i);
