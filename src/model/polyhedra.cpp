@@ -484,9 +484,7 @@ std::vector<int> FindBondedSites(StructureRec* structure, int s)
         return found;
     SiteRec& site = structure->sites[s];
     const int wanted = site.CN;
-    int64_t cellAtoms = 0;
-    for (int t = 0; t < structure->numSites; ++t)
-        cellAtoms += std::max(structure->sites[t].numInCell, 0);
+    const int64_t cellAtoms = CountCellAtoms(structure);
     for (int t = 0; t < structure->numSites && static_cast<int>(found.size()) < wanted; ++t) {
         const SiteRec& other = structure->sites[t];
         const BondSpecRec* spec = nullptr;
@@ -503,10 +501,9 @@ std::vector<int> FindBondedSites(StructureRec* structure, int s)
         const float min2 = spec->Bmin * spec->Bmin;
         const float max2 = spec->Bmax * spec->Bmax;
         const float same2 = kSameSiteDistance * kSameSiteDistance;
-        for (int k = 0; k < other.numInCell && static_cast<int>(found.size()) < wanted; ++k) {
+        const int cellCount = CellAtomCount(structure, other);
+        for (int k = 0; k < cellCount && static_cast<int>(found.size()) < wanted; ++k) {
             const int atom = other.firstAtom + k;
-            if (!ValidAtom(structure, atom))
-                continue;
             ForEachImageNear(structure, site.fract, structure->atoms[atom].fract, extent,
                              [&](const float*, const float*, float d2) {
                                  if (d2 < min2 || d2 > max2 || (t == s && d2 < same2))
