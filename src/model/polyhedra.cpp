@@ -93,16 +93,13 @@ PolyhedronRec* PolyhedronFromFaces(const std::vector<std::vector<int32_t>>& face
 int CountDistinct(const PolyhedronRec* poly, int limit, std::vector<int32_t>* out)
 {
     std::vector<int32_t> seen;
-    for (int f = 0; f < poly->nFaces; ++f) {
+    for (int f = 0; f < poly->nFaces && static_cast<int>(seen.size()) < limit; ++f) {
         const PolyFaceRec& face = poly->faces()[f];
-        for (int v = 0; v < face.numVertices; ++v) {
-            if (static_cast<int>(seen.size()) >= limit)
-                goto done;
+        for (int v = 0; v < face.numVertices && static_cast<int>(seen.size()) < limit; ++v) {
             if (std::find(seen.begin(), seen.end(), face.vertices[v]) == seen.end())
                 seen.push_back(face.vertices[v]);
         }
     }
-done:
     if (out)
         *out = seen;
     return static_cast<int>(seen.size());
