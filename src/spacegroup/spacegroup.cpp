@@ -1,8 +1,8 @@
 #include "spacegroup/spacegroup.h"
 
 #include "core/format_string.h"
+#include "core/log_feed.h"
 #include "platform/strings/string_table.h"
-#include "spacegroup/spacegroup_log.h"
 #include "spacegroup/spacegroup_parse.h"
 #include "spacegroup/spacegroup_table.h"
 
@@ -373,6 +373,12 @@ void CSpacegroup::ConstrainCell(const QString& symbol, float& a, float& b, float
         parameter = value;
         freeParameters[which] = false;
     };
+    // alpha = beta = 90 and the given gamma.
+    auto fixAngles = [&](float gammaValue) {
+        fix(alpha, 90.0f, kAlpha);
+        fix(beta, 90.0f, kBeta);
+        fix(gamma, gammaValue, kGamma);
+    };
     switch (system) {
     case kMonoclinic: {
         char16_t axis = u'b';
@@ -385,35 +391,26 @@ void CSpacegroup::ConstrainCell(const QString& symbol, float& a, float& b, float
         break;
     }
     case kOrthorhombic:
-        fix(alpha, 90.0f, kAlpha);
-        fix(beta, 90.0f, kBeta);
-        fix(gamma, 90.0f, kGamma);
-        break;
     case kTetragonal:
-        fix(b, a, kB);
-        fix(alpha, 90.0f, kAlpha);
-        fix(beta, 90.0f, kBeta);
-        fix(gamma, 90.0f, kGamma);
+    case kCubic:
+        if (system != kOrthorhombic) {
+            fix(b, a, kB);
+        }
+        if (system == kCubic) {
+            fix(c, a, kC);
+        }
+        fixAngles(90.0f);
         break;
     case kTrigonalHexagonalAxes:
     case kHexagonal:
         fix(b, a, kB);
-        fix(alpha, 90.0f, kAlpha);
-        fix(beta, 90.0f, kBeta);
-        fix(gamma, 120.0f, kGamma);
+        fixAngles(120.0f);
         break;
     case kTrigonalRhombohedralAxes:
         fix(b, a, kB);
         fix(c, a, kC);
         fix(beta, alpha, kBeta);
         fix(gamma, alpha, kGamma);
-        break;
-    case kCubic:
-        fix(b, a, kB);
-        fix(c, a, kC);
-        fix(alpha, 90.0f, kAlpha);
-        fix(beta, 90.0f, kBeta);
-        fix(gamma, 90.0f, kGamma);
         break;
     default:
         break;
@@ -441,16 +438,18 @@ int CrystalSystemFromIndex(int row)
 
 bool IsRhombohedralCell(float alpha, float beta, float gamma)
 {
+    // Rounded in double without a conversion to int, so that angles read from a document that are huge or not
+    // numbers compare safely (a NaN equals nothing).
     auto round = [](float angle) {
-        int whole = int(angle);
-        if (std::fabs(angle - float(whole)) >= 0.5f) {
-            whole += angle < 0 ? -1 : 1;
+        double whole = std::trunc(double(angle));
+        if (std::fabs(double(angle) - whole) >= 0.5) {
+            whole += angle < 0 ? -1.0 : 1.0;
         }
         return whole;
     };
-    const int a = round(alpha);
-    const int b = round(beta);
-    const int g = round(gamma);
+    const double a = round(alpha);
+    const double b = round(beta);
+    const double g = round(gamma);
     return a == b && b == g;
 }
 
@@ -524,7 +523,7 @@ void RemoveCentredDuplicates(char16_t latticeLetter, std::vector<CSymOp>& operat
         }
     }
     if (int(kept.size()) > kMaxOperators) {
-        SendSpacegroupWarning(kExcessOperatorsWarningId, kOpaqueRed);
+        SendLogStringColorRes(kExcessOperatorsWarningId, kOpaqueRed);
     }
     operators.clear();
     for (SymOpMatrix& m : kept) {

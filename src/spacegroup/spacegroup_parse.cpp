@@ -59,6 +59,22 @@ QString TrimWhite(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+// Whether a table text, with its white space removed, equals `wanted` (which has none); reads the table in place.
+bool EqualsWithoutWhite(const char* tableText, const QString& wanted)
+{
+    qsizetype at = 0;
+    for (const char* p = tableText; *p != '\0'; ++p) {
+        if (IsWhite(QLatin1Char(*p))) {
+            continue;
+        }
+        if (at >= wanted.size() || wanted[at] != QLatin1Char(*p)) {
+            return false;
+        }
+        ++at;
+    }
+    return at == wanted.size();
+}
+
 bool PassesFilters(const SpacegroupRec& row, int originChoice, int settingCode)
 {
     return (originChoice == 0 || row.originChoice == originChoice) &&
@@ -165,11 +181,14 @@ int FindSpacegroupRowBySchoenflies(const QString& text, int originChoice, int se
 int FindSpacegroupRowByHMSymbol(const QString& text, int& symbolForm, int originChoice, int settingCode)
 {
     const QString wanted = WithoutWhite(text);
+    if (wanted.isEmpty()) {
+        return -1; // an empty text would match the rows that have no short symbol
+    }
     for (int row = 0; row < kSpacegroupRowCount; ++row) {
         const SpacegroupRec& rec = SpacegroupRow(row);
-        if (WithoutWhite(QString::fromLatin1(rec.shortSymbol)) == wanted) {
+        if (EqualsWithoutWhite(rec.shortSymbol, wanted)) {
             symbolForm = kSymbolShort;
-        } else if (WithoutWhite(QString::fromLatin1(rec.fullSymbol)) == wanted) {
+        } else if (EqualsWithoutWhite(rec.fullSymbol, wanted)) {
             symbolForm = kSymbolFull;
         } else {
             continue;
@@ -186,7 +205,7 @@ int FindSpacegroupRowByAlias(const QString& text, int originChoice)
 {
     const QString wanted = WithoutWhite(text);
     for (const SpacegroupAliasRec& alias : kAliases) {
-        if (WithoutWhite(QString::fromLatin1(alias.alternative)) != wanted) {
+        if (!EqualsWithoutWhite(alias.alternative, wanted)) {
             continue;
         }
         if (alias.number <= 0) {
@@ -244,6 +263,7 @@ bool ParseSpaceGroupSymbol(const QString& text, int settingCode, float alpha, fl
         s.replace(QLatin1Char(')'), QLatin1Char(' '));
         s.remove(QLatin1Char('.'));
         s.remove(QLatin1Char('_'));
+        form = kSymbolPreferred; // what a row found through the older notations keeps
         row = FindSpacegroupRowByHMSymbol(s, form, originChoice, settingCode);
         if (row < 0) {
             return false;

@@ -931,13 +931,18 @@ def derive_rows():
                 src = by_code[(num, ROWS[src][4], oc)] if oc else src
             p = axes_of(num, code)
             if num == 43 and code in (103, 105):
+                # F d 2 d and F 2 d d: the permutations of 104 and 106 give the same symbols with the d glides
+                # where the standard tables place them; the signed permutations of 103 and 105 do not.
                 p = AXES[code + 1]
             if num == 21:
+                # C 2 2 2, A 2 2 2, B 2 2 2 share setting code 0; the axes follow from the lattice letter.
                 p = AXES[{'A': 106, 'B': 104}[letter]]
             if num <= 2:
+                # Triclinic centred cells keep the operators of P 1 and P -1 as they are.
                 p = AXES[0]
             if (num, full) in EXTRA_AXES:
                 p = EXTRA_AXES[(num, full)]
+            # The change of axes must carry the source's centring onto the row's own lattice letter.
             src_letter = ROWS[src][2][0]
             moved = {canonical((r, mat_vec(mat_inv(p), c)), cen) for r, c in
                      [(IDENTITY_R, v) for v in CENTRING[src_letter]]}

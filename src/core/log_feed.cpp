@@ -1,0 +1,31 @@
+#include "core/log_feed.h"
+
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "platform/messages/window.h"
+
+CWnd* g_pLogWnd = nullptr;
+
+namespace {
+
+void SendToLog(uint32_t message, WPARAM wParam, std::unique_ptr<MessageRecord> text)
+{
+    CQNMsgTarget target(g_pLogWnd, message, 0, wParam);
+    target.SetRecord(std::move(text));
+    target.Send(CQNMessage::kSync);
+}
+
+} // namespace
+
+uint32_t LogStringMessage() { return QNMsgLogString; }
+uint32_t LogStringBufferMessage() { return QNMsgLogStringBuffer; }
+uint32_t LogStringColorMessage() { return QNMsgLogStringColor; }
+
+void SendLogShow() { SendToLog(QNMsgLogShow, 0, nullptr); }
+
+void SendLogSubtitleNewOutput() { SendToLog(QNMsgLogSubtitleNewOutput, 0, nullptr); }
+
+void SendLogText(uint32_t message, const QString& text, uint32_t argb)
+{
+    SendToLog(message, message == QNMsgLogStringColor ? argb : 0, std::make_unique<MessageRecordOf<QString>>(text));
+}

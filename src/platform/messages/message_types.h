@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// The handles and parameter types of window messages. A handle names a window for as long as it exists and is
+// never reused, so a stale handle is recognisably dead (IsWindow).
+struct HWND__;
+using HWND = HWND__*;
+struct HMENU__;
+using HMENU = HMENU__*;
+
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+// Window messages of the platform that the program sends or handles itself.
+constexpr uint32_t WM_COMMAND = 0x0111;
+constexpr uint32_t WM_INITMENU = 0x0116;
+constexpr uint32_t WM_USER = 0x0400;
+
+// Ids given out by RegisterWindowMessage lie in this range.
+constexpr uint32_t kFirstRegisteredMessage = 0xC000;
+constexpr uint32_t kLastRegisteredMessage = 0xFFFF;
+
+constexpr bool IsRegisteredMessageRange(uint32_t id)
+{
+    return id >= kFirstRegisteredMessage && id <= kLastRegisteredMessage;
+}

@@ -1,0 +1,197 @@
+#include "core/core_exceptions.h"
+#include "core/mutex.h"
+#include "platform/ipc/named_mutex.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Started as a second process by the tests below: takes the mutex named in the environment, says so on standard
+// output, and holds it until its standard input closes; then it ends without unlocking.
+const bool g_childRole = [] {
+    const char* name = std::getenv("LUMENIC_TEST_HOLD_MUTEX");
+    if (!name)
+        return false;
+    CQNMutex mutex(QString::fromUtf8(name));
+    if (!mutex.Lock(kInfiniteWait, nullptr))
+        ::_exit(3);
+    std::printf("held\n");
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) {
+    }
+    ::_exit(0);
+}();
+
+// Every test gets a runtime folder of its own, so no lock file is shared with other runs.
+class MutexTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(runtime.isValid());
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        saved = old ? QByteArray(old) : QByteArray();
+        hadRuntime = old != nullptr;
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()).constData(), 1);
+    }
+    void TearDown() override
+    {
+        if (hadRuntime)
+            ::setenv("XDG_RUNTIME_DIR", saved.constData(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    // Runs `task` on another thread and waits for it.
+    static void OnOtherThread(const std::function<void()>& task) { std::thread(task).join(); }
+
+    QTemporaryDir runtime;
+    QByteArray saved;
+    bool hadRuntime = false;
+};
+
+using MutexFactory = std::function<std::unique_ptr<CQNMutexBase>()>;
+
+const std::pair<const char*, MutexFactory> kKinds[] = {
+    {"thread mutex", [] { return std::make_unique<CQNThreadMutex>(); }},
+    {"anonymous mutex", [] { return std::make_unique<CQNMutex>(); }},
+    {"named mutex", [] { return std::make_unique<CQNMutex>(QStringLiteral("Lumenic-Test-Recursion")); }},
+};
+
+TEST_F(MutexTest, RecursiveHoldsAreCountedAndOnlyTheOwnerUnlocks)
+{
+    for (const auto& [kind, make] : kKinds) {
+        SCOPED_TRACE(kind);
+        auto mutex = make();
+        EXPECT_TRUE(mutex->valid());
+        EXPECT_EQ(mutex->owner(), 0u);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(mutex->Lock(kInfiniteWait));
+        EXPECT_TRUE(mutex->Unlock());
+        EXPECT_TRUE(mutex->Unlock());
+        EXPECT_EQ(mutex->holdCount(), 1);
+
+        bool otherGot = true;
+        bool otherUnlocked = true;
+        OnOtherThread([&] {
+            otherGot = mutex->TryLock();
+            otherUnlocked = mutex->Unlock();
+        });
+        EXPECT_FALSE(otherGot);
+        EXPECT_FALSE(otherUnlocked);
+        EXPECT_EQ(mutex->holdCount(), 1);
+
+        EXPECT_TRUE(mutex->Unlock());
+        EXPECT_FALSE(mutex->Unlock());
+        EXPECT_EQ(mutex->owner(), 0u);
+        OnOtherThread([&] {
+            otherGot = mutex->TryLock();
+            if (otherGot)
+                mutex->Unlock();
+        });
+        EXPECT_TRUE(otherGot);
+    }
+}
+
+TEST_F(MutexTest, DestroyingALockGivesBackEveryHoldOfTheDestroyingThread)
+{
+    const QString name = QStringLiteral("Lumenic-Test-Destroy");
+    auto mutex = std::make_unique<CQNMutex>(name);
+    ASSERT_TRUE(mutex->Lock(kInfiniteWait));
+    ASSERT_TRUE(mutex->Lock(kInfiniteWait));
+    mutex.reset();
+    bool otherGot = false;
+    OnOtherThread([&] {
+        CQNMutex again(name);
+        uint32_t wait = 0;
+        otherGot = again.TryLock(&wait) && wait == kWaitObject0;
+    });
+    EXPECT_TRUE(otherGot);
+}
+
+TEST_F(MutexTest, ScopedLockHoldsForItsScopeAndIgnoresNull)
+{
+    CQNThreadMutex mutex;
+    {
+        CQNMutexLock lock(&mutex);
+        EXPECT_EQ(mutex.holdCount(), 1);
+        CQNMutexLock nothing(nullptr);
+    }
+    EXPECT_EQ(mutex.holdCount(), 0);
+    EXPECT_EQ(mutex.owner(), 0u);
+}
+
+TEST_F(MutexTest, MutexAbandonedByAnEndedThreadGoesToTheNextWaiter)
+{
+    CQNMutex mutex(QStringLiteral("Lumenic-Test-Abandoned"));
+    OnOtherThread([&] { ASSERT_TRUE(mutex.Lock(kInfiniteWait)); });
+    uint32_t wait = 0;
+    EXPECT_TRUE(mutex.Lock(1000, &wait));
+    EXPECT_EQ(wait, kWaitAbandoned);
+    EXPECT_EQ(mutex.holdCount(), 1);
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_TRUE(mutex.Lock(0, &wait));
+    EXPECT_EQ(wait, kWaitObject0);
+    mutex.Unlock();
+}
+
+TEST_F(MutexTest, NamedMutexIsSharedWithAnotherProcess)
+{
+    const QString name = QStringLiteral("Lumenic-Test-Shared-7e1c04a9");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LUMENIC_TEST_HOLD_MUTEX"), name);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_list_tests")});
+    ASSERT_TRUE(child.waitForStarted());
+    while (!child.canReadLine())
+        ASSERT_TRUE(child.waitForReadyRead(10000)) << "the other process never took the mutex";
+    ASSERT_EQ(child.readLine().trimmed(), "held");
+
+    CQNMutex mutex(name);
+    uint32_t wait = 0;
+    EXPECT_FALSE(mutex.Lock(100, &wait));
+    EXPECT_EQ(wait, kWaitTimeout);
+    EXPECT_EQ(mutex.holdCount(), 0);
+    EXPECT_FALSE(mutex.TryLock(&wait));
+    EXPECT_EQ(wait, kWaitTimeout);
+
+    // The holder ends without unlocking: its lock is free for us.
+    child.closeWriteChannel();
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_TRUE(mutex.Lock(10000, &wait));
+    EXPECT_TRUE(wait == kWaitObject0 || wait == kWaitAbandoned);
+    EXPECT_TRUE(mutex.Unlock());
+}
+
+TEST_F(MutexTest, CreationFailureIsFatal)
+{
+    // The private folder cannot be made: its place is taken by a file.
+    QFile blocker(runtime.filePath(QStringLiteral("lumenic")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        CQNMutex mutex(QStringLiteral("Lumenic-Test-Unmakeable"));
+        FAIL() << "a mutex was made without its folder";
+    } catch (const CQNXCantCreateMutex& e) {
+        EXPECT_EQ(e.type(), kExceptionFatal);
+        EXPECT_EQ(e.line(), 439);
+        EXPECT_NE(e.code(), 0);
+    }
+    // An anonymous mutex needs no folder.
+    EXPECT_NO_THROW(CQNMutex());
+}
+
+} // namespace

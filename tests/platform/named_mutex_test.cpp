@@ -1,0 +1,139 @@
+#include "platform/ipc/named_mutex.h"
+#include "platform/ipc/runtime_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+// Sets an environment variable for the lifetime of a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_)
+            old_ = old;
+        if (value.isNull())
+            ::unsetenv(name);
+        else
+            ::setenv(name, QFile::encodeName(value).constData(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            ::setenv(name_, old_.constData(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_ = false;
+};
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+class RuntimeFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(base.path()).mkdir(QStringLiteral("run")));
+        ASSERT_TRUE(QDir(base.path()).mkdir(QStringLiteral("tmp")));
+    }
+
+    QTemporaryDir base;
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", base.path() + QStringLiteral("/run")};
+    ScopedEnv temp{"TMPDIR", base.path() + QStringLiteral("/tmp")};
+};
+
+TEST_F(RuntimeFolderTest, FolderIsPrivateAndOnlyARealFolderOfOursIsUsed)
+{
+    const QString expected = base.path() + QStringLiteral("/run/lumenic");
+    int error = -1;
+    EXPECT_EQ(PrivateRuntimeFolder(&error), expected);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(ModeOf(expected), 0700u);
+
+    ::chmod(QFile::encodeName(expected).constData(), 0755);
+    EXPECT_EQ(PrivateRuntimeFolder(), expected);
+    EXPECT_EQ(ModeOf(expected), 0700u);
+
+    // A link in its place is refused, even to a folder of ours.
+    ASSERT_TRUE(QDir(expected).removeRecursively());
+    ASSERT_TRUE(QDir(base.path()).mkdir(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QFile::link(base.path() + QStringLiteral("/elsewhere"), expected));
+    EXPECT_TRUE(PrivateRuntimeFolder(&error).isEmpty());
+    EXPECT_EQ(error, EPERM);
+}
+
+TEST_F(RuntimeFolderTest, WithoutAUsableRuntimeDirectoryTheTemporaryFolderServes)
+{
+    for (const QString& value : {QString(), QStringLiteral("relative/run"), base.path() + QStringLiteral("/gone")}) {
+        ScopedEnv runtimeDir("XDG_RUNTIME_DIR", value);
+        const QString folder = PrivateRuntimeFolder();
+        EXPECT_TRUE(folder.startsWith(base.path() + QStringLiteral("/tmp/lumenic-"))) << folder.toStdString();
+        EXPECT_EQ(ModeOf(folder), 0700u);
+    }
+}
+
+TEST(NamedMutexTest, LockFileNamesKeepPlainNamesAndEscapeTheRest)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Lumenic-Preferences-7e1c"), QStringLiteral("mutex-Lumenic-Preferences-7e1c.lock")},
+        {QStringLiteral("a/b\\c d"), QStringLiteral("mutex-a%2fb%5cc%20d.lock")},
+        {QStringLiteral("../x%"), QStringLiteral("mutex-..%2fx%25.lock")},
+        {QStringLiteral("é"), QStringLiteral("mutex-%c3%a9.lock")},
+    };
+    for (const auto& [name, file] : cases)
+        EXPECT_EQ(NamedMutex::LockFileName(name), file);
+    // Names differing only in what gets escaped stay apart.
+    EXPECT_NE(NamedMutex::LockFileName(QStringLiteral("a b")), NamedMutex::LockFileName(QStringLiteral("a%20b")));
+    const QString longName(500, QLatin1Char('x'));
+    EXPECT_LE(NamedMutex::LockFileName(longName).size(), 80);
+    EXPECT_NE(NamedMutex::LockFileName(longName), NamedMutex::LockFileName(longName + QLatin1Char('y')));
+}
+
+TEST_F(RuntimeFolderTest, ObjectsOnOneNameShareTheirOwner)
+{
+    NamedMutex first(QStringLiteral("Shared"));
+    NamedMutex second(QStringLiteral("Shared"));
+    NamedMutex other(QStringLiteral("Other"));
+    ASSERT_TRUE(first.IsValid() && second.IsValid() && other.IsValid());
+    EXPECT_TRUE(QFile::exists(PrivateRuntimeFolder() + QLatin1Char('/') + NamedMutex::LockFileName(QStringLiteral("Shared"))));
+
+    ASSERT_EQ(first.Wait(0), kWaitObject0);
+    EXPECT_EQ(second.Wait(0), kWaitObject0); // the same holder, recursively
+    EXPECT_TRUE(second.IsHeldByCaller());
+    uint32_t elsewhere[3] = {};
+    std::thread([&] {
+        elsewhere[0] = second.Wait(20);
+        elsewhere[1] = other.Wait(0);
+        other.Release();
+        elsewhere[2] = first.Release();
+    }).join();
+    EXPECT_EQ(elsewhere[0], kWaitTimeout);
+    EXPECT_EQ(elsewhere[1], kWaitObject0);
+    EXPECT_EQ(elsewhere[2], 0u); // not the holder
+    EXPECT_TRUE(first.Release());
+    EXPECT_TRUE(first.Release());
+    EXPECT_FALSE(first.Release());
+    std::thread([&] { elsewhere[0] = second.Wait(0); second.Release(); }).join();
+    EXPECT_EQ(elsewhere[0], kWaitObject0);
+}
+
+} // namespace
