@@ -6,6 +6,11 @@
 
 CModelViewHost::~CModelViewHost() = default;
 
+LPARAM CModelViewHost::WindowOf(StructureRec*)
+{
+    return 0;
+}
+
 bool CModelViewHost::HasWindow(StructureRec*)
 {
     return false;

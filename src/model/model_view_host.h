@@ -3,6 +3,8 @@
 // What the model asks of the windows and the renderer that sit above it. The structure window and the renderer
 // are built on top of the model and install an implementation here; until they do (and in tests), the built-in
 // answers describe a structure that no window shows and that has never been drawn.
+#include "platform/messages/message_types.h"
+
 #include <cstdint>
 
 class CQNException;
@@ -12,6 +14,8 @@ class CModelViewHost {
 public:
     virtual ~CModelViewHost();
 
+    // The structure window that shows the structure, as a message parameter; 0 when none does.
+    virtual LPARAM WindowOf(StructureRec* structure);
     // Whether a structure window shows the structure.
     virtual bool HasWindow(StructureRec* structure);
     // The size in pixels of the image rectangle of the window's graphics pane; false without a window.
@@ -22,7 +26,7 @@ public:
     // Shows an exception to the user once (the alert); the model goes on afterwards.
     virtual void Report(CQNException& exception);
     // The window showing the structure changed and must be drawn again (document marked modified, pane
-    // invalidated, ruler scale updated, full replot).
+    // invalidated, ruler scale updated, full replot). Nothing without a window.
     virtual void RedrawWindow(StructureRec* structure);
     // The plot scale changed: the window showing the structure gets "ChangeScale".
     virtual void ScaleChanged(StructureRec* structure);

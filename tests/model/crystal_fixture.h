@@ -2,6 +2,7 @@
 
 // Crystals built from a cell, a space-group symbol and a list of sites, for the tests of symmetry expansion,
 // orientation, plot range and the rebuild pipeline.
+#include "core/linear_algebra.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "spacegroup/spacegroup_parse.h"
@@ -35,6 +36,10 @@ inline void MakeCrystal(StructureRec& s, const CellInput& cell, const QString& s
     s.alpha = cell.alpha;
     s.beta = cell.beta;
     s.gamma = cell.gamma;
+    // Looking down c, as the cell matrix places it.
+    Matrix3x3 orientation;
+    MakeCellMatrix(orientation, cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma);
+    std::copy(orientation.m, orientation.m + 9, s.orientation);
     ASSERT_TRUE(ParseSpaceGroupSymbol(symbol, 0, cell.alpha, cell.beta, cell.gamma, 0, s.spacegroup))
         << qPrintable(symbol);
     FreeSiteArray(&s);
