@@ -259,8 +259,9 @@ TEST(RebuildPipeline, BondSpecificationsThatFindNothingAreReportedOnce)
             AddBond(s, bond);
         Rebuild(s);
         EXPECT_EQ(host.reported.size(), c.reports);
-        if (!host.reported.empty())
+        if (!host.reported.empty()) {
             EXPECT_EQ(host.reported[0], CQNXNoBondsFound::kStringId);
+        }
         EXPECT_EQ(s.numAtomsInCell, 8) << "the structure is rebuilt all the same";
     }
 }
