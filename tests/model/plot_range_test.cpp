@@ -1,5 +1,6 @@
 #include "crystal_fixture.h"
 #include "model/model_view_host.h"
+#include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/rebuild_pipeline.h"
 
@@ -198,6 +199,80 @@ TEST(PlotScale, ExtentCoversAtomsWithTheirRadii)
 
     single.awaitingFirstPlot = 1;
     EXPECT_FALSE(AutoScaleStructure(&single, true, true, false));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlotRange, ClusterShowsTheShellAroundItsCentre)
+{
+    SizedHost host;
+    const struct {
+        float inner, outer;
+        int shown;
+    } cases[] = {{0, 3, 7}, {0, 2, 1}, {2.9f, 4.1f, 13}, {0, 4.1f, 19}};
+    for (const auto& c : cases) {
+        StructureRec s;
+        RockSalt(s);
+        s.display.showUnitCell = 1;
+        s.plotScale = 50;
+        float centre[3] = {-1, 0, 0}; // a Na atom one cell away
+        DefineCluster(&s, centre, c.inner, c.outer);
+        EXPECT_EQ(s.display.showUnitCell, 0);
+        EXPECT_FLOAT_EQ(centre[0], 1.0f) << "moved by whole cells with the range";
+        const Vector3 middle = OrientationOf(&s) * Vector3(centre[0], centre[1], centre[2]);
+        int shown = 0;
+        for (int i = 0; i < s.numAtoms; ++i) {
+            if (!s.atoms[i].visible)
+                continue;
+            ++shown;
+            const float d = (Vector3(s.atoms[i].view[0], s.atoms[i].view[1], s.atoms[i].view[2]) - middle).Length();
+            EXPECT_TRUE(d < 0.01f || (d >= c.inner && d <= c.outer)) << d;
+        }
+        // The centre (always kept), its 6 chlorine neighbours at 2.82, 12 sodium at 3.99 Angstrom.
+        EXPECT_EQ(shown, c.shown) << c.inner << ".." << c.outer;
+    }
+}
+
+TEST(PlotRange, BoundsAndRangeChangesOfVisibleAtoms)
+{
+    StructureRec s;
+    RockSalt(s);
+    ASSERT_TRUE(ChangePlotRange(&s, false, 0, 1, 0, 1, 0, 0.5f, false));
+    float low[3], high[3];
+    GetVisibleAtomBounds(&s, low, high);
+    EXPECT_EQ(low[0], 0.0f);
+    EXPECT_EQ(high[0], 1.0f);
+    EXPECT_EQ(high[2], 0.5f);
+    s.sites[0].visible = 0;
+    s.sites[1].visible = 0;
+    GetVisibleAtomBounds(&s, low, high);
+    EXPECT_GT(low[0], high[0]) << "nothing visible: empty bounds";
+
+    StructureRec none;
+    EXPECT_FALSE(ChangePlotRange(&none, false, 0, 1, 0, 1, 0, 1, false));
+    none.isMolecule = 1;
+    EXPECT_TRUE(ChangePlotRange(&none, false, 0, 1, 0, 1, 0, 1, false));
+}
+
+TEST(RebuildPipeline, BondsFollowChangedSpecifications)
+{
+    StructureRec s;
+    RockSalt(s);
+    ASSERT_TRUE(SetPlotRange(&s, 0, 1, 0, 1, 0, 1));
+    BondSpecRec& spec = s.bondSpecs[s.numBondSpecs++];
+    spec.elementFrom = QNTypes::CQNElement(QStringLiteral("Na"));
+    spec.elementTo = QNTypes::CQNElement(QStringLiteral("Na"));
+    spec.Bmin = 3.9f;
+    spec.Bmax = 4.1f;
+    RegenerateBonds(&s);
+    EXPECT_EQ(s.sites[0].CN, 12);
+    EXPECT_EQ(s.sites[1].CN, 0);
+    int bonded = 0;
+    for (int i = 0; i < s.numAtoms; ++i)
+        bonded += s.atoms[i].visible && s.atoms[i].numBonds > 0;
+    EXPECT_EQ(bonded, 14) << "every sodium in the range has a sodium neighbour";
 }
 
 } // namespace
