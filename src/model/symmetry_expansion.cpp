@@ -3,9 +3,11 @@
 #include "model/ellipsoid_geometry.h"
 #include "model/float3.h"
 #include "model/model_globals.h"
+#include "model/plot_range.h"
 #include "model/record_arrays.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -95,11 +97,15 @@ void ExpandSymmetry(StructureRec* structure)
         return;
     std::vector<SymOpMatrix> matrices;
     GetSymmetryMatrices(structure, matrices);
-    FreeAtomArray(structure);
     const int numSites = structure->sites ? structure->numSites : 0;
     const long long capacity = static_cast<long long>(numSites) * static_cast<long long>(matrices.size());
+    // The site count comes from a document: refuse before the old atoms are given up.
+    if (capacity > kMaxGeneratedAtoms)
+        throw CQNXPlotRangeTooLarge(2, 0, __LINE__);
+    FreeAtomArray(structure);
     int allocated = 0;
-    AtomRec* atoms = NewAtomArray(static_cast<int>(std::min<long long>(capacity, 0x7FFFFFFF)), 0, 0, 0, allocated);
+    // Held here until complete: a degenerate cell met by the ellipsoid axes throws midway.
+    std::unique_ptr<AtomRec[]> atoms(NewAtomArray(static_cast<int>(capacity), 0, 0, 0, allocated));
     const Vector3 shift = Shift(structure);
     const bool withAxes = structure->hasADP != 0;
     int made = 0;
@@ -140,7 +146,7 @@ void ExpandSymmetry(StructureRec* structure)
     // Slots past the last atom made were left as default atoms; only the first `made` count.
     for (int i = 0; i < made; ++i)
         atoms[i].visible = 1;
-    structure->atoms = atoms;
+    structure->atoms = atoms.release();
     structure->numAtoms = made;
     structure->numAtomsInCell = made;
 }
@@ -153,8 +159,8 @@ SiteRec* ExpandSitesToP1(StructureRec* structure, int& count)
     std::vector<SymOpMatrix> matrices;
     GetSymmetryMatrices(structure, matrices);
     const long long capacity = static_cast<long long>(structure->numSites) * static_cast<long long>(matrices.size());
-    if (capacity > 0x7FFFFFFF)
-        throw std::bad_alloc();
+    if (capacity > kMaxGeneratedAtoms)
+        throw CQNXPlotRangeTooLarge(2, 0, __LINE__);
     SiteRec* sites = NewSiteArray(static_cast<int>(capacity));
     const Vector3 shift = Shift(structure);
     const bool withTensor = structure->hasADP != 0;
