@@ -1,5 +1,5 @@
-// Every alert the model tests raise is written to standard error: a modal dialog would wait for a click that never
-// comes.
+// Every alert a test program raises is written to standard error: a modal dialog would wait for a click that never
+// comes. Test programs that drive code which may alert take this file with lumenic_tests(... CONSOLE_ALERTS).
 #include "core/console_mode.h"
 
 #include <gtest/gtest.h>
