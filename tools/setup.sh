@@ -3,7 +3,7 @@
 
 LUMENIC_PACKAGES=(
   cmake g++ ninja-build ccache pkg-config
-  qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6-dev
+  qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6-dev libgif-dev file
   libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
   fonts-liberation2 fonts-dejavu-core xvfb xauth locales
 )

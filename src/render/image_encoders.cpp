@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -94,10 +95,21 @@ QByteArray EncodeGif(const QImage& source) {
       anyTransparent = anyTransparent || (line[x] >> 24) < 128;
     }
   }
-  int colours = 255;  // index 255 stays free for transparency
+  // Index 255 stays free for transparency. A picture of at most 255 colours keeps them exactly; others are
+  // reduced by the library's median cut (5 bits per channel).
   std::vector<GifColorType> palette(256);
-  if (GifQuantizeBuffer(w, h, &colours, red.data(), green.data(), blue.data(), indices.data(), palette.data()) == GIF_ERROR)
-    return QByteArray();
+  std::unordered_map<uint32_t, GifByteType> exact;
+  for (size_t i = 0; i < count && exact.size() <= 255; ++i) {
+    const uint32_t rgb = (uint32_t(red[i]) << 16) | (uint32_t(green[i]) << 8) | blue[i];
+    auto [it, added] = exact.emplace(rgb, GifByteType(exact.size()));
+    if (added && exact.size() <= 255) palette[it->second] = {red[i], green[i], blue[i]};
+    indices[i] = it->second;
+  }
+  if (exact.size() > 255) {
+    int colours = 255;
+    if (GifQuantizeBuffer(w, h, &colours, red.data(), green.data(), blue.data(), indices.data(), palette.data()) == GIF_ERROR)
+      return QByteArray();
+  }
   constexpr int kTransparentIndex = 255;
   for (unsigned y = 0; y < h; ++y) {
     const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(int(y)));

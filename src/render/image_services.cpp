@@ -232,7 +232,7 @@ bool GetImageCodecs(bool decoders, std::vector<ImageCodecInfo>* codecs) {
   return !codecs->empty();
 }
 
-bool IsExtensionInFilter(const QString& name, const QString& filter) {
+bool ExtensionListHoldsName(const QString& name, const QString& filter) {
   QString wanted = name.toLower();
   wanted.remove(QLatin1Char('*'));
   wanted.remove(QLatin1Char('.'));
@@ -247,7 +247,7 @@ bool FindImageEncoderForFile(const QString& name, bool decoders, ImageCodecInfo*
   std::vector<ImageCodecInfo> codecs;
   if (!GetImageCodecs(decoders, &codecs)) return false;
   for (const ImageCodecInfo& c : codecs) {
-    if (IsExtensionInFilter(name, c.filenameExtension)) {
+    if (ExtensionListHoldsName(name, c.filenameExtension)) {
       if (codec) *codec = c;
       return true;
     }

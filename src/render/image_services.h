@@ -67,7 +67,7 @@ constexpr QUuid kImageFormatTiff{0xb96b3cb1, 0x0728, 0x11d3, 0x9d, 0x7b, 0x00, 0
 bool GetImageCodecs(bool decoders, std::vector<ImageCodecInfo>* codecs);
 // Whether a name, taken as a pattern ("*" and "." removed, case ignored), is one of the entries of an extension
 // list separated by ";", "|", "*" or "."; a list holding "*.*" takes any name.
-bool IsExtensionInFilter(const QString& name, const QString& filter);
+bool ExtensionListHoldsName(const QString& name, const QString& filter);
 // The first codec whose extension list holds the name (an extension such as ".png" or a format name such as
 // "JPEG"). False for an empty name or none found.
 bool FindImageEncoderForFile(const QString& name, bool decoders, ImageCodecInfo* codec);

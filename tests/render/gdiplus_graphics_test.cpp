@@ -263,7 +263,9 @@ TEST(GdiplusBrush, HatchesAreDeviceAlignedDithers) {
     int count = 0;
     for (int y = 0; y < 8; ++y) {
       count += __builtin_popcount(pattern[y]);
-      if (lighter) EXPECT_EQ(pattern[y] & lighter[y], lighter[y]) << style;
+      if (lighter) {
+        EXPECT_EQ(pattern[y] & lighter[y], lighter[y]) << style;
+      }
     }
     EXPECT_EQ(count, cells) << style;
     lighter = pattern;

@@ -152,41 +152,9 @@ QBrush HatchBrush::ToQBrush(const QTransform&, const QTransform& painter) const 
   return brush;
 }
 
-void TransformedBrush::Combine(const QTransform& op, MatrixOrder order) {
-  transform_ = order == MatrixOrderPrepend ? op * transform_ : transform_ * op;
-}
-
 Status TransformedBrush::SetTransform(const Matrix* matrix) {
   if (!matrix) return Fail(InvalidParameter);
-  transform_ = matrix->ToQt();
-  return Ok;
-}
-
-Status TransformedBrush::ResetTransform() {
-  transform_.reset();
-  return Ok;
-}
-
-Status TransformedBrush::MultiplyTransform(const Matrix* matrix, MatrixOrder order) {
-  if (!matrix) return Fail(InvalidParameter);
-  Combine(matrix->ToQt(), order);
-  return Ok;
-}
-
-Status TransformedBrush::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
-  Combine(QTransform::fromTranslate(dx, dy), order);
-  return Ok;
-}
-
-Status TransformedBrush::ScaleTransform(REAL sx, REAL sy, MatrixOrder order) {
-  Combine(QTransform::fromScale(sx, sy), order);
-  return Ok;
-}
-
-Status TransformedBrush::RotateTransform(REAL degrees, MatrixOrder order) {
-  QTransform r;
-  r.rotate(degrees);
-  Combine(r, order);
+  transform_.SetQt(matrix->ToQt());
   return Ok;
 }
 
@@ -220,17 +188,14 @@ LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& c1, con
 }
 
 LinearGradientBrush::LinearGradientBrush(const LinearGradientBrush& o)
-    : TransformedBrush(BrushTypeLinearGradient),
+    : TransformedBrush(o),
       from_(o.from_),
       to_(o.to_),
       rect_(o.rect_),
       c1_(o.c1_),
       c2_(o.c2_),
       blend_(o.blend_),
-      presetColors_(o.presetColors_) {
-  transform_ = o.transform_;
-  wrap_ = o.wrap_;
-}
+      presetColors_(o.presetColors_) {}
 
 Status LinearGradientBrush::SetBlend(const REAL* factors, const REAL* positions, INT count) {
   if (!factors || !positions || count < 2 || positions[0] != 0 || positions[count - 1] != 1) return Fail(InvalidParameter);
@@ -280,12 +245,11 @@ QBrush LinearGradientBrush::ToQBrush(const QTransform& world, const QTransform& 
     gradient.setColorAt(1, QColor::fromRgba(c2_));
   }
   QBrush brush(gradient);
-  brush.setTransform(transform_ * world * PainterInverse(painter));
+  brush.setTransform(transform_.ToQt() * world * PainterInverse(painter));
   return brush;
 }
 
-PathGradientBrush::PathGradientBrush(const GraphicsPath* path) : TransformedBrush(BrushTypePathGradient) {
-  wrap_ = WrapModeClamp;
+PathGradientBrush::PathGradientBrush(const GraphicsPath* path) : TransformedBrush(BrushTypePathGradient, WrapModeClamp) {
   if (!path) {
     last_ = InvalidParameter;
     return;
@@ -308,8 +272,7 @@ PathGradientBrush::PathGradientBrush(const GraphicsPath* path) : TransformedBrus
   Init(p);
 }
 
-PathGradientBrush::PathGradientBrush(const PointF* points, INT count) : TransformedBrush(BrushTypePathGradient) {
-  wrap_ = WrapModeClamp;
+PathGradientBrush::PathGradientBrush(const PointF* points, INT count) : TransformedBrush(BrushTypePathGradient, WrapModeClamp) {
   QPainterPath p;
   if (!points || count < 2) {
     last_ = InvalidParameter;
@@ -322,17 +285,14 @@ PathGradientBrush::PathGradientBrush(const PointF* points, INT count) : Transfor
 }
 
 PathGradientBrush::PathGradientBrush(const PathGradientBrush& o)
-    : TransformedBrush(BrushTypePathGradient),
+    : TransformedBrush(o),
       path_(o.path_),
       boundary_(o.boundary_),
       centrePoint_(o.centrePoint_),
       ellipse_(o.ellipse_),
       ellipseRect_(o.ellipseRect_),
       centre_(o.centre_),
-      surround_(o.surround_) {
-  transform_ = o.transform_;
-  wrap_ = o.wrap_;
-}
+      surround_(o.surround_) {}
 
 void PathGradientBrush::Init(const QPainterPath& path) {
   path_ = path;
@@ -410,7 +370,7 @@ bool PathGradientBrush::ColorAt(const QPointF& p, ARGB* color) const {
 
 QBrush PathGradientBrush::ToQBrush(const QTransform& world, const QTransform& painter) const {
   // Colours are worked out per device pixel over the shape's device bounds, then laid down as a texture.
-  const QTransform toDevice = transform_ * world;
+  const QTransform toDevice = transform_.ToQt() * world;
   bool invertible = false;
   const QTransform fromDevice = toDevice.inverted(&invertible);
   const QRect bounds = toDevice.map(path_).boundingRect().toAlignedRect().intersected(QRect(-16384, -16384, 32768, 32768));
@@ -430,12 +390,11 @@ QBrush PathGradientBrush::ToQBrush(const QTransform& world, const QTransform& pa
 }
 
 bool PathGradientBrush::PaintArea(QPainterPath* area, const QTransform& /*world*/) const {
-  *area = transform_.map(path_);
+  *area = transform_.ToQt().map(path_);
   return true;
 }
 
-TextureBrush::TextureBrush(const Image* image, WrapMode mode) : TransformedBrush(BrushTypeTextureFill) {
-  wrap_ = mode;
+TextureBrush::TextureBrush(const Image* image, WrapMode mode) : TransformedBrush(BrushTypeTextureFill, mode) {
   const auto* bitmap = dynamic_cast<const Bitmap*>(image);
   if (!bitmap) {
     last_ = InvalidParameter;
@@ -444,15 +403,12 @@ TextureBrush::TextureBrush(const Image* image, WrapMode mode) : TransformedBrush
   tile_ = bitmap->Pixels();
 }
 
-TextureBrush::TextureBrush(const TextureBrush& o) : TransformedBrush(BrushTypeTextureFill), tile_(o.tile_) {
-  transform_ = o.transform_;
-  wrap_ = o.wrap_;
-}
+TextureBrush::TextureBrush(const TextureBrush& o) : TransformedBrush(o), tile_(o.tile_) {}
 
 QBrush TextureBrush::ToQBrush(const QTransform& world, const QTransform& painter) const {
   if (tile_.isNull()) return QBrush(Qt::NoBrush);
   QBrush brush(tile_);
-  brush.setTransform(transform_ * world * PainterInverse(painter));
+  brush.setTransform(transform_.ToQt() * world * PainterInverse(painter));
   return brush;
 }
 

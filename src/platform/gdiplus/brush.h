@@ -8,6 +8,7 @@
 
 #include "platform/gdiplus/gdiplus_types.h"
 #include "platform/gdiplus/graphics_path.h"
+#include "platform/gdiplus/matrix.h"
 
 namespace Gdiplus {
 
@@ -105,24 +106,28 @@ class HatchBrush : public Brush {
   QImage tile_;
 };
 
-// Shared by the gradient brushes: a brush transform and a wrap mode.
+// Shared by the gradient and texture brushes: a brush transform and a wrap mode.
 class TransformedBrush : public Brush {
  public:
-  Status SetTransform(const class Matrix* matrix);
-  Status ResetTransform();
-  Status MultiplyTransform(const class Matrix* matrix, MatrixOrder order = MatrixOrderPrepend);
-  Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
-  Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
-  Status RotateTransform(REAL degrees, MatrixOrder order = MatrixOrderPrepend);
+  Status SetTransform(const Matrix* matrix);
+  Status ResetTransform() { return transform_.Reset(); }
+  Status MultiplyTransform(const Matrix* matrix, MatrixOrder order = MatrixOrderPrepend) {
+    return Track(transform_.Multiply(matrix, order));
+  }
+  Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend) { return transform_.Translate(dx, dy, order); }
+  Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend) { return transform_.Scale(sx, sy, order); }
+  Status RotateTransform(REAL degrees, MatrixOrder order = MatrixOrderPrepend) { return transform_.Rotate(degrees, order); }
   Status SetWrapMode(WrapMode mode) { wrap_ = mode; return Ok; }
   WrapMode GetWrapMode() const { return wrap_; }
-  const QTransform& BrushTransform() const { return transform_; }
+  const QTransform& BrushTransform() const { return transform_.ToQt(); }
 
  protected:
-  using Brush::Brush;
-  void Combine(const QTransform& op, MatrixOrder order);
-  QTransform transform_;
-  WrapMode wrap_ = WrapModeTile;
+  explicit TransformedBrush(BrushType type, WrapMode wrap = WrapModeTile) : Brush(type), wrap_(wrap) {}
+  // A copy's transform and wrap mode.
+  TransformedBrush(const TransformedBrush& o) : Brush(o.type_), transform_(o.transform_.ToQt()), wrap_(o.wrap_) {}
+  Status Track(Status s) { return s == Ok ? s : Fail(s); }
+  Matrix transform_;
+  WrapMode wrap_;
 };
 
 class LinearGradientBrush : public TransformedBrush {

@@ -19,22 +19,6 @@ bool Finite(const RectF& r) {
   return std::isfinite(r.X) && std::isfinite(r.Y) && std::isfinite(r.Width) && std::isfinite(r.Height);
 }
 
-QPainterPath PolygonPath(const PointF* points, INT count, bool close) {
-  QPainterPath path;
-  path.moveTo(points[0].ToQt());
-  for (INT i = 1; i < count; ++i) path.lineTo(points[i].ToQt());
-  if (close) path.closeSubpath();
-  return path;
-}
-
-QPainterPath PolygonPath(const Point* points, INT count, bool close) {
-  QPainterPath path;
-  path.moveTo(points[0].ToQt());
-  for (INT i = 1; i < count; ++i) path.lineTo(points[i].ToQt());
-  if (close) path.closeSubpath();
-  return path;
-}
-
 QTransform Inverse(const QTransform& t) {
   bool ok = false;
   QTransform inverse = t.inverted(&ok);
@@ -369,12 +353,12 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
 
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
   if (!points || count < 2) return Fail(InvalidParameter);
-  return StrokePath(pen, PolygonPath(points, count, false), false);
+  return StrokePath(pen, PointsPath(points, count, false), false);
 }
 
 Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
   if (!points || count < 2) return Fail(InvalidParameter);
-  return StrokePath(pen, PolygonPath(points, count, false), false);
+  return StrokePath(pen, PointsPath(points, count, false), false);
 }
 
 Status Graphics::DrawRectangle(const Pen* pen, const RectF& rect) {
@@ -405,12 +389,12 @@ Status Graphics::DrawPie(const Pen* pen, const RectF& rect, REAL startAngle, REA
 
 Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
   if (!points || count < 2) return Fail(InvalidParameter);
-  return StrokePath(pen, PolygonPath(points, count, true), true);
+  return StrokePath(pen, PointsPath(points, count, true), true);
 }
 
 Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
   if (!points || count < 2) return Fail(InvalidParameter);
-  return StrokePath(pen, PolygonPath(points, count, true), true);
+  return StrokePath(pen, PointsPath(points, count, true), true);
 }
 
 Status Graphics::DrawBezier(const Pen* pen, const PointF& p1, const PointF& p2, const PointF& p3, const PointF& p4) {
@@ -457,14 +441,14 @@ Status Graphics::FillPie(const Brush* brush, const RectF& rect, REAL startAngle,
 
 Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count, FillMode mode) {
   if (!points || count < 3) return Fail(InvalidParameter);
-  QPainterPath path = PolygonPath(points, count, true);
+  QPainterPath path = PointsPath(points, count, true);
   path.setFillRule(mode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
   return FillArea(brush, path);
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count, FillMode mode) {
   if (!points || count < 3) return Fail(InvalidParameter);
-  QPainterPath path = PolygonPath(points, count, true);
+  QPainterPath path = PointsPath(points, count, true);
   path.setFillRule(mode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
   return FillArea(brush, path);
 }

@@ -94,20 +94,21 @@ Status GraphicsPath::AddLine(REAL x1, REAL y1, REAL x2, REAL y2) {
   return Ok;
 }
 
+Status GraphicsPath::AddLinesPath(const QPainterPath& lines) {
+  JoinOrMove(QPointF(lines.elementAt(0).x, lines.elementAt(0).y));
+  for (int i = 1; i < lines.elementCount(); ++i) path_.lineTo(lines.elementAt(i).x, lines.elementAt(i).y);
+  if (lines.elementCount() == 1) path_.lineTo(lines.elementAt(0).x, lines.elementAt(0).y);
+  return Ok;
+}
+
 Status GraphicsPath::AddLines(const PointF* points, INT count) {
   if (!points || count < 1) return Fail(InvalidParameter);
-  JoinOrMove(points[0].ToQt());
-  for (INT i = 1; i < count; ++i) path_.lineTo(points[i].ToQt());
-  if (count == 1) path_.lineTo(points[0].ToQt());
-  return Ok;
+  return AddLinesPath(PointsPath(points, count, false));
 }
 
 Status GraphicsPath::AddLines(const Point* points, INT count) {
   if (!points || count < 1) return Fail(InvalidParameter);
-  JoinOrMove(points[0].ToQt());
-  for (INT i = 1; i < count; ++i) path_.lineTo(points[i].ToQt());
-  if (count == 1) path_.lineTo(points[0].ToQt());
-  return Ok;
+  return AddLinesPath(PointsPath(points, count, false));
 }
 
 Status GraphicsPath::AddArc(const RectF& rect, REAL startAngle, REAL sweepAngle) {
@@ -162,22 +163,20 @@ Status GraphicsPath::AddEllipse(const RectF& rect) {
   return Ok;
 }
 
-Status GraphicsPath::AddPolygon(const PointF* points, INT count) {
-  if (!points || count < 3) return Fail(InvalidParameter);
-  path_.moveTo(points[0].ToQt());
-  for (INT i = 1; i < count; ++i) path_.lineTo(points[i].ToQt());
-  path_.closeSubpath();
+Status GraphicsPath::AddPolygonPath(const QPainterPath& polygon) {
+  path_.addPath(polygon);
   figureOpen_ = false;
   return Ok;
 }
 
+Status GraphicsPath::AddPolygon(const PointF* points, INT count) {
+  if (!points || count < 3) return Fail(InvalidParameter);
+  return AddPolygonPath(PointsPath(points, count, true));
+}
+
 Status GraphicsPath::AddPolygon(const Point* points, INT count) {
   if (!points || count < 3) return Fail(InvalidParameter);
-  path_.moveTo(points[0].ToQt());
-  for (INT i = 1; i < count; ++i) path_.lineTo(points[i].ToQt());
-  path_.closeSubpath();
-  figureOpen_ = false;
-  return Ok;
+  return AddPolygonPath(PointsPath(points, count, true));
 }
 
 Status GraphicsPath::AddPie(const RectF& rect, REAL startAngle, REAL sweepAngle) {

@@ -62,12 +62,25 @@ class GraphicsPath {
  private:
   Status Fail(Status s) { return last_ = s; }
   void JoinOrMove(const QPointF& p);
+  Status AddLinesPath(const QPainterPath& lines);
+  Status AddPolygonPath(const QPainterPath& polygon);
 
   QPainterPath path_;
   FillMode fillMode_ = FillModeAlternate;
   bool figureOpen_ = false;
   Status last_ = Ok;
 };
+
+// The points as a painter path of lines, closed when asked.
+template <typename P>
+QPainterPath PointsPath(const P* points, INT count, bool close) {
+  QPainterPath path;
+  if (!points || count < 1) return path;
+  path.moveTo(points[0].ToQt());
+  for (INT i = 1; i < count; ++i) path.lineTo(points[i].ToQt());
+  if (close) path.closeSubpath();
+  return path;
+}
 
 // Converts a clockwise arc given by ray angles on an ellipse into the painter's parametric, counter-clockwise
 // start angle and sweep.

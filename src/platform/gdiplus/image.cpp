@@ -9,6 +9,8 @@ namespace {
 
 constexpr double kInchesPerMetre = 0.0254;
 constexpr int kMaxSide = 1 << 16;  // wider or taller bitmaps are refused
+// Larger bitmaps fail as out of memory rather than being committed page by page while the system swaps.
+constexpr int64_t kMaxBytes = int64_t(1) << 30;
 
 REAL DpiFromDotsPerMetre(int dpm) { return dpm > 0 ? REAL(dpm * kInchesPerMetre) : Bitmap::kDefaultDpi; }
 
@@ -58,6 +60,10 @@ Bitmap::~Bitmap() {
 void Bitmap::Allocate(INT width, INT height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
     last_ = InvalidParameter;
+    return;
+  }
+  if (int64_t(width) * height * 4 > kMaxBytes) {
+    last_ = OutOfMemory;
     return;
   }
   image_ = QImage(width, height, QImage::Format_ARGB32);
