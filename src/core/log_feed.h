@@ -45,44 +45,54 @@ uint32_t LogStringMessage();
 uint32_t LogStringBufferMessage();
 uint32_t LogStringColorMessage();
 
+namespace LogFeedDetail {
+template <typename... Args>
+void SendFormatted(uint32_t message, uint32_t argb, const QString& format, Args... args)
+{
+    SendLogText(message, FormatString(format, args...), argb);
+}
+
+template <typename... Args>
+void SendResource(uint32_t message, uint32_t argb, uint32_t stringId, Args... args)
+{
+    const QString format = LoadResString(stringId);
+    if (!format.isEmpty())
+        SendFormatted(message, argb, format, args...);
+}
+} // namespace LogFeedDetail
+
 template <typename... Args>
 void SendLogStringFmt(const QString& format, Args... args)
 {
-    SendLogText(LogStringMessage(), FormatString(format, args...));
+    LogFeedDetail::SendFormatted(LogStringMessage(), 0, format, args...);
 }
 
 template <typename... Args>
 void SendLogStringRes(uint32_t stringId, Args... args)
 {
-    const QString format = LoadResString(stringId);
-    if (!format.isEmpty())
-        SendLogText(LogStringMessage(), FormatString(format, args...));
+    LogFeedDetail::SendResource(LogStringMessage(), 0, stringId, args...);
 }
 
 template <typename... Args>
 void SendLogStringBufferFmt(const QString& format, Args... args)
 {
-    SendLogText(LogStringBufferMessage(), FormatString(format, args...));
+    LogFeedDetail::SendFormatted(LogStringBufferMessage(), 0, format, args...);
 }
 
 template <typename... Args>
 void SendLogStringBufferRes(uint32_t stringId, Args... args)
 {
-    const QString format = LoadResString(stringId);
-    if (!format.isEmpty())
-        SendLogText(LogStringBufferMessage(), FormatString(format, args...));
+    LogFeedDetail::SendResource(LogStringBufferMessage(), 0, stringId, args...);
 }
 
 template <typename... Args>
 void SendLogStringColorFmt(const QString& format, uint32_t argb, Args... args)
 {
-    SendLogText(LogStringColorMessage(), FormatString(format, args...), argb);
+    LogFeedDetail::SendFormatted(LogStringColorMessage(), argb, format, args...);
 }
 
 template <typename... Args>
 void SendLogStringColorRes(uint32_t stringId, uint32_t argb, Args... args)
 {
-    const QString format = LoadResString(stringId);
-    if (!format.isEmpty())
-        SendLogText(LogStringColorMessage(), FormatString(format, args...), argb);
+    LogFeedDetail::SendResource(LogStringColorMessage(), argb, stringId, args...);
 }

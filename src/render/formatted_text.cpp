@@ -37,7 +37,7 @@ float PointsToPixelsY(Graphics* graphics, float points) {
 
 RectF Measure(Graphics* graphics, const QString& text, const Font& font, float x, float y, const StringFormat* format) {
   RectF box;
-  if (MeasureString(graphics, text, -1, &font, RectF(x, y, 0, 0), format, &box) != Ok) return RectF();
+  if (graphics->MeasureString(text, -1, &font, RectF(x, y, 0, 0), format, &box) != Ok) return RectF();
   return box;
 }
 
@@ -147,7 +147,7 @@ void ChooseTextRenderingHint(Graphics* graphics, uint32_t flags, float sizeInPoi
 }
 
 std::unique_ptr<StringFormat> MakeStringFormat(Graphics* graphics, uint32_t flags, float sizeInPoints) {
-  auto format = std::make_unique<StringFormat>(StringFormat::GenericTypographic());
+  auto format = std::make_unique<StringFormat>(*StringFormat::GenericTypographic());
   format->SetAlignment((flags & kTextAnchorRight) ? StringAlignmentFar
                        : (flags & kTextAnchorCenter) ? StringAlignmentCenter
                                                      : StringAlignmentNear);
@@ -252,7 +252,7 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
   if (!measureOnly && !displayed.isEmpty()) {
     if (flags & kTextOutline) {
       GraphicsPath outline;
-      AddString(&outline, displayed, -1, &family, style, em, RectF(x, y, 0, 0), format.get());
+      outline.AddString(displayed, -1, &family, style, em, RectF(x, y, 0, 0), format.get());
       graphics->DrawPath(&outlinePen, &outline);
     }
     if (flags & kTextOverbars) {
@@ -265,7 +265,7 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
     }
     if (flags & kTextArrows) DrawArrows(graphics, displayed, bracketed, font, format.get(), flags, colour, x0, y);
     const SolidBrush brush{Color(colour)};
-    DrawString(graphics, displayed, -1, &font, RectF(x, y, 0, 0), format.get(), &brush);
+    graphics->DrawString(displayed, -1, &font, RectF(x, y, 0, 0), format.get(), &brush);
   }
   graphics->Restore(saved);
   if (outSize) *outSize = SizeF(width, height);
@@ -282,8 +282,8 @@ void MeasureFormattedText(Graphics* graphics, const QString& text, float sizeInP
     const std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, flags, sizeInPoints);
     const RectF& r = layout->FloatForm();
     RectF box;
-    if (MeasureString(graphics, text, -1, font.get(), RectF(r.X, r.Y, r.Width + 0.01f, r.Height + 0.01f), format.get(),
-                      &box) == Ok)
+    if (graphics->MeasureString(text, -1, font.get(), RectF(r.X, r.Y, r.Width + 0.01f, r.Height + 0.01f), format.get(),
+                                &box) == Ok)
       *outSize = SizeF(box.Width, box.Height);
     return;
   }
@@ -331,7 +331,7 @@ void DrawTextInRect(Graphics* graphics, const QString& text, float sizeInPoints,
     const uint32_t layoutFlags = flags & ~(0x3Fu | kTextSubscript | kTextSuperscript | kTextHidden | kTextOutline);
     const std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, layoutFlags, sizeInPoints);
     const SolidBrush brush{Color(colour)};
-    DrawString(graphics, text, -1, font.get(), box, format.get(), &brush);
+    graphics->DrawString(text, -1, font.get(), box, format.get(), &brush);
   } else {
     DrawFormattedText(graphics, text, -1, fontName, sizeInPoints, (flags & ~(kTextTrimMask | kTextNoWrap)) | kTextNoWrap,
                       colour, x, y, nullptr, scale, false, nullptr);

@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QMimeData>
 #include <QSaveFile>
+#include <QSvgGenerator>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -37,6 +39,15 @@ class SystemClipboard : public IClipboardSink {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return false;
     clipboard->setImage(image);
+    return true;
+  }
+  bool SetVectorPicture(const QByteArray& svg, const QImage& rendered) override {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return false;
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/svg+xml"), svg);
+    data->setImageData(rendered);
+    clipboard->setMimeData(data);
     return true;
   }
 };
@@ -210,7 +221,36 @@ IClipboardSink* SetClipboardSink(IClipboardSink* sink) {
   return previous;
 }
 
+QByteArray MetafileToSvg(Gdiplus::Metafile* metafile, const QString& title) {
+  if (!metafile || metafile->GetWidth() == 0 || metafile->GetHeight() == 0) return QByteArray();
+  QByteArray svg;
+  QBuffer buffer(&svg);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator generator;
+  generator.setOutputDevice(&buffer);
+  const QSize size(int(metafile->GetWidth()), int(metafile->GetHeight()));
+  generator.setSize(size);
+  generator.setViewBox(QRect(QPoint(0, 0), size));
+  generator.setResolution(int(std::lround(metafile->GetHorizontalResolution())));
+  if (!title.isEmpty()) generator.setTitle(title);
+  QPainter painter;
+  if (!painter.begin(&generator)) return QByteArray();
+  metafile->Play(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  painter.end();
+  return svg;
+}
+
 bool CopyImageToClipboard(Gdiplus::Image* image, QWidget*) {
+  if (auto* metafile = dynamic_cast<Gdiplus::Metafile*>(image)) {
+    const QByteArray svg = MetafileToSvg(metafile);
+    if (svg.isEmpty()) return false;
+    QImage rendered(int(metafile->GetWidth()), int(metafile->GetHeight()), QImage::Format_ARGB32);
+    rendered.fill(0);
+    QPainter painter(&rendered);
+    metafile->Play(&painter, QRectF(rendered.rect()));
+    painter.end();
+    return g_clipboardSink->SetVectorPicture(svg, rendered);
+  }
   Bitmap* bitmap = AsBitmap(image);
   if (!bitmap) return false;
   const QImage picture = bitmap->ToQImage();
@@ -298,6 +338,16 @@ EncoderParameters BuildEncoderParameters(const QUuid& formatId, int qualityKind)
 uint32_t LastEncoderParameterValue() { return g_lastEncoderParameter; }
 
 bool SaveImageToFile(Gdiplus::Image* image, const QString& path) {
+  if (auto* metafile = dynamic_cast<Gdiplus::Metafile*>(image)) {
+    const QByteArray svg = MetafileToSvg(metafile, path);
+    QSaveFile file(path);
+    if (svg.isEmpty() || !file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(svg) != svg.size()) {
+      file.cancelWriting();
+      return false;
+    }
+    return file.commit();
+  }
   Bitmap* bitmap = AsBitmap(image);
   if (!bitmap) return false;
   const QString suffix = QFileInfo(path).suffix();
@@ -315,6 +365,7 @@ bool SaveImageToFile(Gdiplus::Image* image, const QString& path) {
 }
 
 QByteArray SaveImageToStream(Gdiplus::Image* image, const ImageCodecInfo& codec) {
+  if (auto* metafile = dynamic_cast<Gdiplus::Metafile*>(image)) return MetafileToSvg(metafile);
   Bitmap* bitmap = AsBitmap(image);
   if (!bitmap) return QByteArray();
   QByteArray bytes;

@@ -13,6 +13,7 @@ namespace Gdiplus {
 class Bitmap;
 class Graphics;
 class Image;
+class Metafile;
 }  // namespace Gdiplus
 class QWidget;
 
@@ -41,10 +42,12 @@ class IClipboardSink {
  public:
   virtual ~IClipboardSink() = default;
   virtual bool SetImage(const QImage& image) = 0;
+  // A recorded drawing: as SVG, with a rendering for programs that take only pictures.
+  virtual bool SetVectorPicture(const QByteArray& svg, const QImage& rendered) = 0;
 };
 // Replaces the clipboard sink (null puts the system clipboard back); returns the previous one.
 IClipboardSink* SetClipboardSink(IClipboardSink* sink);
-// Puts a bitmap on the clipboard; true when the data was set.
+// Puts a bitmap, or a metafile as SVG, on the clipboard; true when the data was set.
 bool CopyImageToClipboard(Gdiplus::Image* image, QWidget* owner = nullptr);
 
 // One installed picture format.
@@ -85,11 +88,14 @@ EncoderParameters BuildEncoderParameters(const QUuid& formatId, int qualityKind)
 // The value of the encoder parameter built last (UI thread only).
 uint32_t LastEncoderParameterValue();
 
-// Saves a bitmap with the encoder its path's extension names (JPEG at quality 95, TIFF with LZW). An unknown
-// extension returns false and writes nothing; a failed save leaves any earlier file as it was.
+// Saves a bitmap with the encoder its path's extension names (JPEG at quality 95, TIFF with LZW); a metafile is
+// written as SVG, which stands in for the vector formats of the original platform. An unknown extension
+// returns false and writes nothing; a failed save leaves any earlier file as it was.
 bool SaveImageToFile(Gdiplus::Image* image, const QString& path);
-// Encodes a bitmap in memory with a codec (quality kind 2: JPEG at 70). Empty on failure.
+// Encodes a bitmap in memory with a codec (quality kind 2: JPEG at 70), or a metafile as SVG. Empty on failure.
 QByteArray SaveImageToStream(Gdiplus::Image* image, const ImageCodecInfo& codec);
+// A metafile as an SVG document of its frame's size, with a title.
+QByteArray MetafileToSvg(Gdiplus::Metafile* metafile, const QString& title = QString());
 // Decodes a picture held in memory into a new 32-bit ARGB bitmap at the picture's resolution. Null for data
 // that is not a picture or whose size the reader refuses (its allocation limit stays in force).
 Gdiplus::Bitmap* LoadImageFromMemory(const QByteArray& data);

@@ -184,17 +184,25 @@ TEST_F(MessageTest, ChildBroadcastSkipsWindowsDestroyedOnTheWay)
     TestWnd first(mainFrame.get(), kWindowChild);
     auto second = std::make_unique<TestWnd>(mainFrame.get(), kWindowChild);
     TestWnd grandChild(second.get(), kWindowChild);
-    TestWnd third(mainFrame.get(), kWindowChild);
+    auto third = std::make_unique<TestWnd>(mainFrame.get(), kWindowChild);
+    TestWnd fourth(mainFrame.get(), kWindowChild);
     first.handler = [&](uint32_t, WPARAM, LPARAM) -> LRESULT {
         second.reset(); // takes its own child with it
         return 0;
     };
+    third->handler = [&](uint32_t, WPARAM, LPARAM) -> LRESULT {
+        third.reset(); // a window that goes in its own handler
+        return 0;
+    };
     const HWND grandChildHandle = grandChild.GetSafeHwnd();
+    const HWND thirdHandle = third->GetSafeHwnd();
     MessageSpy spy;
 
     CQNMsgChild broadcast(mainFrame.get(), QNMsgResetPane, 0);
     EXPECT_TRUE(broadcast.Send(CQNMessage::kSync));
-    EXPECT_EQ(Receivers(spy, QNMsgResetPane), (std::vector<HWND>{first.GetSafeHwnd(), third.GetSafeHwnd()}));
+    EXPECT_EQ(Receivers(spy, QNMsgResetPane),
+              (std::vector<HWND>{first.GetSafeHwnd(), thirdHandle, fourth.GetSafeHwnd()}));
+    EXPECT_FALSE(IsWindow(thirdHandle));
     EXPECT_FALSE(IsWindow(grandChildHandle));
     EXPECT_EQ(grandChild.GetSafeHwnd(), nullptr);
 }

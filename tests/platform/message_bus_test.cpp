@@ -175,10 +175,20 @@ TEST(WindowRegistryTest, TopLevelOrderKeepsTopmostWindowsAbove)
     BringWindowToTop(second.GetSafeHwnd());
     EXPECT_EQ(order(), (std::vector<HWND>{second.GetSafeHwnd(), topmost.GetSafeHwnd(), first.GetSafeHwnd()}));
 
+    HandlerWnd secondChild(&second, kWindowChild);
+    HandlerWnd grandChild(&child, kWindowChild);
+    EXPECT_EQ(GetChildWindows(second.GetSafeHwnd()), (std::vector<HWND>{child.GetSafeHwnd(), secondChild.GetSafeHwnd()}));
+    std::vector<HWND> descendants;
+    EnumChildWindows(second.GetSafeHwnd(), [&](HWND w) {
+        descendants.push_back(w);
+        return true;
+    });
+    EXPECT_EQ(descendants, (std::vector<HWND>{child.GetSafeHwnd(), grandChild.GetSafeHwnd(), secondChild.GetSafeHwnd()}));
     EXPECT_EQ(child.GetParent(), &second);
     EXPECT_EQ(GetParent(child.GetSafeHwnd()), second.GetSafeHwnd());
     EXPECT_TRUE(second.DestroyWindow());
-    EXPECT_EQ(child.GetSafeHwnd(), nullptr);
+    for (const HandlerWnd* gone : {&second, &child, &secondChild, &grandChild})
+        EXPECT_EQ(gone->GetSafeHwnd(), nullptr);
     EXPECT_EQ(order(), (std::vector<HWND>{topmost.GetSafeHwnd(), first.GetSafeHwnd()}));
 }
 

@@ -57,18 +57,21 @@ TEST(GdiplusPixelCentres, LinesAndPolygonsFollowTheSmoothingAndOffsetModes) {
     // A one-pixel line at y = 5 lies on row 5 only, except with the half offset, which puts whole coordinates
     // on pixel edges.
     const bool edges = c.offset == PixelOffsetModeHalf;
-    Bitmap line(10, 10);
-    {
-      Graphics g(&line);
-      g.SetSmoothingMode(c.smoothing);
-      g.SetPixelOffsetMode(c.offset);
-      Pen pen(Color(0xFF000000), 1.0f);
-      g.DrawLine(&pen, 0.0f, 5.0f, 10.0f, 5.0f);
-    }
-    for (int x = 1; x < 9; ++x) {
-      EXPECT_NEAR(AlphaAt(line, x, 5), edges ? 128 : 255, 1) << x;
-      EXPECT_NEAR(AlphaAt(line, x, 4), edges ? 128 : 0, 1) << x;
-      EXPECT_EQ(AlphaAt(line, x, 6), 0) << x;
+    // Pens thinner than a pixel draw one pixel wide.
+    for (REAL width : {1.0f, 0.25f}) {
+      Bitmap line(10, 10);
+      {
+        Graphics g(&line);
+        g.SetSmoothingMode(c.smoothing);
+        g.SetPixelOffsetMode(c.offset);
+        Pen pen(Color(0xFF000000), width);
+        g.DrawLine(&pen, 0.0f, 5.0f, 10.0f, 5.0f);
+      }
+      for (int x = 1; x < 9; ++x) {
+        EXPECT_NEAR(AlphaAt(line, x, 5), edges ? 128 : 255, 1) << x << " width " << width;
+        EXPECT_NEAR(AlphaAt(line, x, 4), edges ? 128 : 0, 1) << x << " width " << width;
+        EXPECT_EQ(AlphaAt(line, x, 6), 0) << x << " width " << width;
+      }
     }
   }
 }
@@ -308,6 +311,16 @@ TEST(GdiplusBrush, GradientsFollowBlendAndBoundary) {
   EXPECT_GT(middle, 100);
   EXPECT_LT(middle, 156);
 
+  // Angles turn clockwise on the screen: at 90 degrees the first colour is at the top.
+  Bitmap column(4, 100);
+  {
+    Graphics g(&column);
+    LinearGradientBrush brush(RectF(0, 0, 4, 100), Color(0xFF000000), Color(0xFFFFFFFF), 90.0f);
+    g.FillRectangle(&brush, 0, 0, 4, 100);
+  }
+  EXPECT_LT(int(PixelAt(column, 1, 2) & 0xFF), 10);
+  EXPECT_GT(int(PixelAt(column, 1, 97) & 0xFF), 245);
+
   // A path gradient paints only inside its path, centre colour in the middle, with the reference's colours.
   Bitmap disc(41, 41);
   GraphicsPath ellipse;
@@ -498,5 +511,6 @@ TEST(GdiplusFont, WindowsNamesMapToInstalledFamiliesAndKeepTheirNames) {
   EXPECT_GE(arial.GetLineSpacing(FontStyleRegular), arial.GetCellAscent(FontStyleRegular));
   Font font(&arial, 12.0f, FontStyleBold, UnitPoint);
   EXPECT_FLOAT_EQ(font.SizeInPixels(96), 16.0f);
-  EXPECT_TRUE(font.ToQFont(96).bold());
+  EXPECT_TRUE(font.ToQFont(16, 96).bold());
+  EXPECT_DOUBLE_EQ(font.ToQFont(16, 96).pointSizeF(), 12.0);
 }

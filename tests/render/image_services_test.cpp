@@ -59,7 +59,13 @@ class RecordingClipboard : public IClipboardSink {
     last = image;
     return true;
   }
+  bool SetVectorPicture(const QByteArray& data, const QImage& rendered) override {
+    svg = data;
+    last = rendered;
+    return true;
+  }
   QImage last;
+  QByteArray svg;
 };
 
 }  // namespace
@@ -253,4 +259,39 @@ TEST(ImageServices, GreyCopiesAndBitmapCreationFailures) {
   EXPECT_EQ(PixelAt(*made, 2, 1), 0u);
   EXPECT_THROW(CreateArgbBitmap(0, 5), CQNXGDIPlus);
   EXPECT_THROW(CreateArgbBitmap(60000, 60000), CQNXAllocationFailed);
+}
+
+TEST(ImageServices, MetafilesRecordDrawingAndSaveAsSvg) {
+  Gdiplus::Metafile metafile(40, 30);
+  {
+    Gdiplus::Graphics g(&metafile);
+    Gdiplus::SolidBrush red(Color(0xFFFF0000));
+    g.FillRectangle(&red, 10, 5, 20, 10);
+  }
+  // Replayed at twice the size, the rectangle covers twice the pixels.
+  Bitmap target(80, 60);
+  {
+    Gdiplus::Graphics g(&target);
+    g.DrawImage(&metafile, 0, 0, 80, 60);
+  }
+  EXPECT_EQ(PixelAt(target, 20, 10), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(target, 59, 29), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(target, 19, 10) >> 24, 0u);
+  EXPECT_EQ(PixelAt(target, 60, 30) >> 24, 0u);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("m.svg"));
+  ASSERT_TRUE(SaveImageToFile(&metafile, path));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray svg = file.readAll();
+  EXPECT_TRUE(svg.contains("<svg"));
+  EXPECT_TRUE(svg.contains("viewBox=\"0 0 40 30\""));
+
+  RecordingClipboard clipboard;
+  SetClipboardSink(&clipboard);
+  EXPECT_TRUE(CopyImageToClipboard(&metafile));
+  SetClipboardSink(nullptr);
+  EXPECT_TRUE(clipboard.svg.contains("<svg"));
+  EXPECT_EQ(clipboard.last.pixel(15, 10), 0xFFFF0000u);
 }

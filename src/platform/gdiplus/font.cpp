@@ -131,13 +131,13 @@ REAL Font::SizeInPixels(REAL dpi) const {
   }
 }
 
-QFont Font::ToQFont(REAL deviceDpi) const {
+QFont Font::ToQFont(REAL pixels, REAL deviceDpi) const {
   QFont font(family_.InstalledFamily());
   font.setBold(style_ & FontStyleBold);
   font.setItalic(style_ & FontStyleItalic);
   font.setUnderline(style_ & FontStyleUnderline);
   font.setStrikeOut(style_ & FontStyleStrikeout);
-  if (deviceDpi > 0) font.setPointSizeF(std::max<double>(SizeInPixels(deviceDpi) * 72.0 / deviceDpi, 0.01));
+  if (deviceDpi > 0) font.setPointSizeF(std::max<double>(pixels * 72.0 / deviceDpi, 0.01));
   font.setStyleHint(IsMonospacedFamilyName(family_.Name()) ? QFont::Monospace : QFont::AnyStyle);
   return font;
 }

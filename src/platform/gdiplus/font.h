@@ -63,8 +63,8 @@ class Font {
   Status GetLastStatus() const { return status_; }
   // The em size in pixels at a resolution (dots per inch).
   REAL SizeInPixels(REAL dpi) const;
-  // The painter's font for a device of the given resolution.
-  QFont ToQFont(REAL deviceDpi) const;
+  // The painter's font for text `pixels` high on a paint device whose logical resolution is `deviceDpi`.
+  QFont ToQFont(REAL pixels, REAL deviceDpi) const;
 
  private:
   FontFamily family_;

@@ -12,3 +12,4 @@
 #include "platform/gdiplus/pen.h"
 #include "platform/gdiplus/pixel_circle.h"
 #include "platform/gdiplus/region.h"
+#include "platform/gdiplus/string_format.h"

@@ -2,8 +2,10 @@
 
 #include <QPainterPathStroker>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/font.h"
 #include "platform/gdiplus/graphics_path.h"
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/image_attributes.h"
@@ -11,6 +13,8 @@
 #include "platform/gdiplus/pen.h"
 #include "platform/gdiplus/region.h"
 #include "platform/gdiplus/span_raster.h"
+#include "platform/gdiplus/string_format.h"
+#include "platform/gdiplus/text_layout.h"
 
 namespace Gdiplus {
 namespace {
@@ -27,11 +31,12 @@ QTransform Inverse(const QTransform& t) {
 
 }  // namespace
 
-Graphics::Graphics(Image* image) : bitmap_(dynamic_cast<Bitmap*>(image)) {
-  if (!bitmap_ || bitmap_->Pixels().isNull()) {
+Graphics::Graphics(Image* image) : target_(image), bitmap_(dynamic_cast<Bitmap*>(image)) {
+  if (!target_ || target_->GetWidth() == 0 || target_->GetHeight() == 0) {
+    target_ = nullptr;
     bitmap_ = nullptr;
     last_ = InvalidParameter;
-  } else if (bitmap_->IsLocked()) {
+  } else if (bitmap_ && bitmap_->IsLocked()) {
     last_ = WrongState;
   }
 }
@@ -39,15 +44,22 @@ Graphics::Graphics(Image* image) : bitmap_(dynamic_cast<Bitmap*>(image)) {
 Graphics::~Graphics() { EndPainting(); }
 
 void Graphics::EndPainting() {
-  if (painter_.isActive()) painter_.end();
-  if (bitmap_ && bitmap_->painterOwner_ == this) bitmap_->painterOwner_ = nullptr;
+  // Only the graphics drawing into a picture has an active painter, and a picture ends that painter before it
+  // goes; a graphics without one touches nothing, so it may outlive its picture.
   applied_.valid = false;
+  if (!painter_.isActive()) return;
+  painter_.end();
+  if (target_ && target_->painterOwner_ == this) target_->painterOwner_ = nullptr;
+}
+
+QRect Graphics::DeviceBounds() const {
+  return target_ ? QRect(0, 0, int(target_->GetWidth()), int(target_->GetHeight())) : QRect();
 }
 
 Status Graphics::Flush() { return Ok; }
 
-REAL Graphics::GetDpiX() const { return bitmap_ ? bitmap_->GetHorizontalResolution() : Bitmap::kDefaultDpi; }
-REAL Graphics::GetDpiY() const { return bitmap_ ? bitmap_->GetVerticalResolution() : Bitmap::kDefaultDpi; }
+REAL Graphics::GetDpiX() const { return target_ ? target_->GetHorizontalResolution() : Bitmap::kDefaultDpi; }
+REAL Graphics::GetDpiY() const { return target_ ? target_->GetVerticalResolution() : Bitmap::kDefaultDpi; }
 
 bool Graphics::ShiftsVectors() const {
   return IsAntialiasMode(state_.smoothing) && state_.pixelOffset != PixelOffsetModeHalf &&
@@ -57,17 +69,17 @@ bool Graphics::ShiftsVectors() const {
 double Graphics::DeviceScale() const { return std::sqrt(std::fabs(state_.world.determinant())); }
 
 QPainter* Graphics::Painter(Space space) {
-  if (!bitmap_ || bitmap_->IsLocked()) {
-    Fail(bitmap_ ? WrongState : InvalidParameter);
+  if (!target_ || (bitmap_ && bitmap_->IsLocked())) {
+    Fail(target_ ? WrongState : InvalidParameter);
     return nullptr;
   }
-  if (bitmap_->painterOwner_ != this || !painter_.isActive()) {
-    if (bitmap_->painterOwner_ && bitmap_->painterOwner_ != this) bitmap_->painterOwner_->EndPainting();
-    if (!painter_.begin(&bitmap_->image_)) {
+  if (target_->painterOwner_ != this || !painter_.isActive()) {
+    if (target_->painterOwner_ && target_->painterOwner_ != this) target_->painterOwner_->EndPainting();
+    if (!painter_.begin(target_->PaintDevice())) {
       Fail(GenericError);
       return nullptr;
     }
-    bitmap_->painterOwner_ = this;
+    target_->painterOwner_ = this;
     applied_ = Applied{};
   }
   QTransform transform;
@@ -282,7 +294,7 @@ Status Graphics::GetClipBounds(RectF* rect) const {
 
 Status Graphics::GetVisibleClipBounds(RectF* rect) const {
   if (!rect) return InvalidParameter;
-  QRect device = bitmap_ ? QRect(0, 0, int(bitmap_->GetWidth()), int(bitmap_->GetHeight())) : QRect();
+  QRect device = DeviceBounds();
   if (state_.clip) device = state_.clip->intersected(device).boundingRect();
   *rect = RectF::FromQt(Inverse(state_.world).mapRect(QRectF(device)));
   return Ok;
@@ -294,13 +306,13 @@ bool Graphics::IsVisible(REAL x, REAL y) const {
   const QPointF p = state_.world.map(QPointF(x, y));
   if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
   const QPoint pixel(int(std::floor(p.x())), int(std::floor(p.y())));
-  if (bitmap_ && !QRect(0, 0, int(bitmap_->GetWidth()), int(bitmap_->GetHeight())).contains(pixel)) return false;
+  if (!DeviceBounds().contains(pixel)) return false;
   return !state_.clip || state_.clip->contains(pixel);
 }
 
 bool Graphics::IsVisible(const RectF& rect) const {
   QRegion pixels = RasterizeRect(state_.world.mapRect(rect.ToQt()));
-  if (bitmap_) pixels &= QRect(0, 0, int(bitmap_->GetWidth()), int(bitmap_->GetHeight()));
+  pixels &= DeviceBounds();
   return state_.clip ? state_.clip->intersects(pixels) : !pixels.isEmpty();
 }
 
@@ -308,7 +320,7 @@ Status Graphics::Clear(const Color& color) {
   QPainter* p = Painter(Space::Device);
   if (!p) return last_;
   p->setCompositionMode(QPainter::CompositionMode_Source);
-  p->fillRect(QRect(0, 0, int(bitmap_->GetWidth()), int(bitmap_->GetHeight())), QColor::fromRgba(color.GetValue()));
+  p->fillRect(DeviceBounds(), QColor::fromRgba(color.GetValue()));
   applied_.composition = QPainter::CompositionMode_Source;
   return Ok;
 }
@@ -466,7 +478,7 @@ Status Graphics::FillRegion(const Brush* brush, const Region* region) {
   QPainter* p = Painter(Space::Device);
   if (!p) return last_;
   const QBrush qbrush = brush->ToQBrush(state_.world, QTransform());
-  if (bitmap_) pixels &= QRect(0, 0, int(bitmap_->GetWidth()), int(bitmap_->GetHeight()));
+  pixels &= DeviceBounds();
   for (const QRect& r : pixels) p->fillRect(r, qbrush);
   return Ok;
 }
@@ -506,6 +518,15 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY
   if (!image || !Finite(dest) || !std::isfinite(srcX) || !std::isfinite(srcY) || !std::isfinite(srcW) || !std::isfinite(srcH))
     return Fail(InvalidParameter);
   if (srcW <= 0 || srcH <= 0) return Fail(InvalidParameter);
+  if (auto* metafile = dynamic_cast<Metafile*>(image)) {
+    if (metafile == target_) return Fail(InvalidParameter);
+    QPainter* p = Painter(Space::Image);
+    if (!p) return last_;
+    // The source rectangle picks the part of the frame that fills the destination.
+    const double sx = dest.Width / srcW, sy = dest.Height / srcH;
+    metafile->Play(p, QRectF(dest.X - srcX * sx, dest.Y - srcY * sy, metafile->GetWidth() * sx, metafile->GetHeight() * sy));
+    return Ok;
+  }
   Status status = Ok;
   QImage pixels = SourcePixels(image, &status);
   if (status != Ok) return Fail(status);
@@ -522,13 +543,71 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY
   return Ok;
 }
 
+namespace {
+
+QString TextPrefix(const QString& text, INT length) { return length < 0 ? text : text.left(length); }
+
+}  // namespace
+
+Status Graphics::MeasureString(const QString& text, INT length, const Font* font, const RectF& layout,
+                               const StringFormat* format, RectF* boundingBox, INT* codepointsFitted, INT* linesFilled) {
+  if (!font || !boundingBox) return Fail(InvalidParameter);
+  if (font->GetLastStatus() != Ok) return Fail(font->GetLastStatus());
+  // Only the bitmap's resolution is read, so a painter drawing into it need not pause.
+  QPaintDevice* device = target_ ? target_->PaintDevice() : TextMetricsDevice();
+  const TextLayoutResult laid = LayOutText(TextPrefix(text, length), *font, font->SizeInPixels(GetDpiY()), layout, format, device);
+  *boundingBox = RectF::FromQt(laid.box);
+  if (codepointsFitted) *codepointsFitted = laid.charactersFitted;
+  if (linesFilled) *linesFilled = INT(laid.lines.size());
+  return Ok;
+}
+
+Status Graphics::DrawString(const QString& text, INT length, const Font* font, const RectF& layout,
+                            const StringFormat* format, const Brush* brush) {
+  if (!font || !brush) return Fail(InvalidParameter);
+  if (font->GetLastStatus() != Ok) return Fail(font->GetLastStatus());
+  QPainter* p = Painter(Space::Image);
+  if (!p) return last_;
+  const TextLayoutResult laid = LayOutText(TextPrefix(text, length), *font, font->SizeInPixels(GetDpiY()), layout, format, p->device());
+  const bool clip = layout.Width > 0 && layout.Height > 0 && !(format && (format->GetFormatFlags() & StringFormatFlagsNoClip));
+  p->save();
+  if (clip) p->setClipRect(layout.ToQt(), Qt::IntersectClip);
+  p->setRenderHint(QPainter::TextAntialiasing, state_.textHint != TextRenderingHintSingleBitPerPixel &&
+                                                   state_.textHint != TextRenderingHintSingleBitPerPixelGridFit);
+  p->setFont(laid.font);
+  p->setPen(QPen(brush->ToQBrush(state_.world, p->worldTransform()), 0));
+  for (const TextLayoutResult::Line& line : laid.lines) DrawTextLine(p, line.text, laid.font, laid.option, line.baseline);
+  p->restore();
+  return Ok;
+}
+
 Status Graphics::DrawCachedBitmap(const CachedBitmap* cached, INT x, INT y) {
   if (!cached || cached->GetLastStatus() != Ok) return Fail(InvalidParameter);
   if (state_.world.type() > QTransform::TxTranslate) return Fail(WrongState);
+  if (!target_ || (bitmap_ && bitmap_->IsLocked())) return Fail(target_ ? WrongState : InvalidParameter);
   const QPointF at = state_.world.map(QPointF(x, y));
+  const QPoint origin(int(std::lround(at.x())), int(std::lround(at.y())));
+  if (bitmap_ && state_.compositing == CompositingModeSourceCopy) {
+    // Copying replaces pixels whole: the visible spans are copied row by row, no blending, no conversion. The
+    // painter writes straight into the same pixels, so it need not be paused unless the pixels are shared.
+    if (!bitmap_->image_.isDetached()) EndPainting();
+    const QImage& source = cached->Straight();
+    QRegion visible(QRect(origin, source.size()));
+    visible &= QRect(0, 0, bitmap_->image_.width(), bitmap_->image_.height());
+    if (state_.clip) visible &= *state_.clip;
+    QImage& target = bitmap_->image_;
+    for (const QRect& r : visible) {
+      const size_t bytes = size_t(r.width()) * 4;
+      for (int row = r.top(); row <= r.bottom(); ++row) {
+        std::memcpy(target.scanLine(row) + size_t(r.left()) * 4,
+                    source.constScanLine(row - origin.y()) + size_t(r.left() - origin.x()) * 4, bytes);
+      }
+    }
+    return Ok;
+  }
   QPainter* p = Painter(Space::Device);
   if (!p) return last_;
-  p->drawImage(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), cached->Pixels());
+  p->drawImage(origin, cached->Pixels());
   return Ok;
 }
 

@@ -14,10 +14,13 @@ namespace Gdiplus {
 class Bitmap;
 class Brush;
 class CachedBitmap;
+class Font;
+class StringFormat;
 class GraphicsPath;
 class Image;
 class ImageAttributes;
 class Matrix;
+class Metafile;
 class Pen;
 class Region;
 
@@ -151,14 +154,29 @@ class Graphics {
   // A cached bitmap unscaled at the device position of (x, y): only the translation of the transform counts.
   Status DrawCachedBitmap(const CachedBitmap* cached, INT x, INT y);
 
+  // Text in a layout rectangle (or about a point) by a format; length -1 takes the whole text. Glyphs are not
+  // moved by the half-pixel rule; the text-rendering hint decides their smoothing.
+  Status DrawString(const QString& text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
+                    const Brush* brush);
+  Status DrawString(const QString& text, INT length, const Font* font, const PointF& origin, const StringFormat* format,
+                    const Brush* brush) {
+    return DrawString(text, length, font, RectF(origin.X, origin.Y, 0, 0), format, brush);
+  }
+  Status MeasureString(const QString& text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
+                       RectF* boundingBox, INT* codepointsFitted = nullptr, INT* linesFilled = nullptr);
+  Status MeasureString(const QString& text, INT length, const Font* font, const PointF& origin, const StringFormat* format,
+                       RectF* boundingBox) {
+    return MeasureString(text, length, font, RectF(origin.X, origin.Y, 0, 0), format, boundingBox);
+  }
+
   // The painter, set up for vector drawing with this graphics' state (for text drawing built on this layer).
   // It stays valid until the next call on this graphics or on another graphics of the same bitmap.
   QPainter* VectorPainter();
-  // The bitmap drawn into.
+  // The bitmap drawn into (null for a metafile).
   Bitmap* Target() const { return bitmap_; }
 
  private:
-  friend class Bitmap;
+  friend class Image;
   enum class Space { Vector, Image, Device };
   struct State {
     QTransform world;
@@ -183,6 +201,9 @@ class Graphics {
   Status FillArea(const Brush* brush, QPainterPath path);
   QImage SourcePixels(Image* image, Status* status);
 
+  QRect DeviceBounds() const;
+
+  Image* target_ = nullptr;
   Bitmap* bitmap_ = nullptr;
   State state_;
   std::vector<std::pair<GraphicsState, State>> saved_;

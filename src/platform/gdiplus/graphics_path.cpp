@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/gdiplus/matrix.h"
+#include "platform/gdiplus/font.h"
 #include "platform/gdiplus/pen.h"
+#include "platform/gdiplus/text_layout.h"
 
 namespace Gdiplus {
 namespace {
@@ -197,6 +199,22 @@ Status GraphicsPath::AddPath(const GraphicsPath* other, bool connect) {
   if (connect && figureOpen_) path_.connectPath(other->path_);
   else path_.addPath(other->path_);
   figureOpen_ = other->figureOpen_;
+  return Ok;
+}
+
+Status GraphicsPath::AddString(const QString& text, INT length, const FontFamily* family, INT style, REAL emSize,
+                               const RectF& layout, const StringFormat* format) {
+  if (!family || !(emSize > 0)) return Fail(InvalidParameter);
+  const Font font(family, emSize, style, UnitPixel);
+  if (font.GetLastStatus() != Ok) return Fail(font.GetLastStatus());
+  const QString shown = length < 0 ? text : text.left(length);
+  const TextLayoutResult laid = LayOutText(shown, font, emSize, layout, format, TextMetricsDevice());
+  for (const TextLayoutResult::Line& line : laid.lines) {
+    QPainterPath outline = TextLineOutline(line.text, laid.font, laid.option, TextMetricsDevice(), line.baseline);
+    outline.setFillRule(Qt::WindingFill);
+    path_.addPath(outline);
+  }
+  figureOpen_ = false;
   return Ok;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QString>
 
 #include "platform/gdiplus/gdiplus_types.h"
 
 namespace Gdiplus {
 
+class FontFamily;
 class Matrix;
 class Pen;
+class StringFormat;
 
 // A path of figures over QPainterPath. As in the drawing interface the renderer expects, lines, arcs and
 // curves added while a figure is open join it (a line runs from its last point), while rectangles, ellipses,
@@ -43,6 +46,13 @@ class GraphicsPath {
   Status AddPolygon(const Point* points, INT count);
   Status AddPie(const RectF& rect, REAL startAngle, REAL sweepAngle);
   Status AddPath(const GraphicsPath* other, bool connect);
+  // The outlines of text of an em size (world units) laid out as Graphics::DrawString lays it out.
+  Status AddString(const QString& text, INT length, const FontFamily* family, INT style, REAL emSize, const RectF& layout,
+                   const StringFormat* format);
+  Status AddString(const QString& text, INT length, const FontFamily* family, INT style, REAL emSize, const PointF& origin,
+                   const StringFormat* format) {
+    return AddString(text, length, family, style, emSize, RectF(origin.X, origin.Y, 0, 0), format);
+  }
 
   Status Transform(const Matrix* matrix);
   // Bounds after an optional transform, grown by half the pen's width when a pen is given.

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/image.h"
 
+#include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gdiplus/graphics.h"
@@ -53,9 +55,7 @@ Bitmap::Bitmap(const QImage& image) {
   dpiY_ = DpiFromDotsPerMetre(image.dotsPerMeterY());
 }
 
-Bitmap::~Bitmap() {
-  if (painterOwner_) painterOwner_->EndPainting();
-}
+Bitmap::~Bitmap() { PausePainter(); }
 
 void Bitmap::Allocate(INT width, INT height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
@@ -74,7 +74,7 @@ void Bitmap::Allocate(INT width, INT height) {
   image_.fill(0);
 }
 
-void Bitmap::PausePainter() const {
+void Image::PausePainter() const {
   if (painterOwner_) painterOwner_->EndPainting();
 }
 
@@ -157,13 +157,44 @@ Status Bitmap::UnlockBits(BitmapData* data) {
   return Ok;
 }
 
+Metafile::Metafile(INT width, INT height, REAL dpi)
+    : width_(std::max(0, width)), height_(std::max(0, height)), dpi_(dpi > 0 ? dpi : Bitmap::kDefaultDpi) {
+  if (width <= 0 || height <= 0) last_ = InvalidParameter;
+  picture_.setBoundingRect(QRect(0, 0, width_, height_));
+}
+
+Metafile::~Metafile() { PausePainter(); }
+
+Metafile* Metafile::Clone() const {
+  auto* copy = new Metafile(width_, height_, dpi_);
+  copy->picture_ = Picture();
+  return copy;
+}
+
+const QPicture& Metafile::Picture() const {
+  PausePainter();
+  return picture_;
+}
+
+void Metafile::Play(QPainter* painter, const QRectF& dest) const {
+  if (!painter || width_ <= 0 || height_ <= 0) return;
+  const QPicture& picture = Picture();
+  painter->save();
+  painter->translate(dest.topLeft());
+  painter->scale(dest.width() / width_, dest.height() / height_);
+  painter->setClipRect(QRectF(0, 0, width_, height_), Qt::IntersectClip);
+  painter->drawPicture(0, 0, picture);
+  painter->restore();
+}
+
 CachedBitmap::CachedBitmap(Bitmap* bitmap, Graphics* graphics) {
   if (!bitmap || !graphics) {
     status_ = InvalidParameter;
     return;
   }
-  image_ = bitmap->Pixels().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (image_.isNull()) status_ = OutOfMemory;
+  straight_ = bitmap->Pixels().copy();
+  premultiplied_ = straight_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (straight_.isNull() || premultiplied_.isNull()) status_ = OutOfMemory;
 }
 
 }  // namespace Gdiplus

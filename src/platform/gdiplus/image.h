@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPicture>
 
 #include "platform/gdiplus/gdiplus_types.h"
 
@@ -18,8 +19,7 @@ struct BitmapData {
   uintptr_t Reserved = 0;
 };
 
-// The base of pictures. Only bitmaps exist here; pictures kept as vector drawings are saved as SVG by the
-// image services, outside this class.
+// The base of pictures: bitmaps, and metafiles (recorded drawing).
 class Image {
  public:
   virtual ~Image() = default;
@@ -37,12 +37,18 @@ class Image {
   Status GetLastStatus() { Status s = last_; last_ = Ok; return s; }
 
  protected:
+  friend class Graphics;
   Image() = default;
   Status SetStatus(Status s) {
     if (s != Ok) last_ = s;
     return s;
   }
+  // What a graphics paints on.
+  virtual QPaintDevice* PaintDevice() = 0;
+  // Ends the painting of the graphics drawing into this picture, so that what it drew is all there.
+  void PausePainter() const;
   Status last_ = Ok;
+  mutable Graphics* painterOwner_ = nullptr;
 };
 
 // A 32-bit ARGB bitmap, not premultiplied, over a QImage of Format_ARGB32 (the same byte layout), with a
@@ -86,26 +92,51 @@ class Bitmap : public Image {
  private:
   friend class Graphics;
   void Allocate(INT width, INT height);
-  void PausePainter() const;
+  QPaintDevice* PaintDevice() override { return &image_; }
 
   QImage image_;
   REAL dpiX_ = kDefaultDpi;
   REAL dpiY_ = kDefaultDpi;
   bool locked_ = false;
-  mutable Graphics* painterOwner_ = nullptr;
 };
 
-// A bitmap prepared for repeated unscaled drawing on one kind of target: premultiplied pixels, which the
-// painter blends and copies without conversion. Drawing it honours only the translation of the target's
-// world transform.
+// Drawing recorded for replay at any size: a graphics on a metafile records what it draws within the frame
+// (0, 0, width, height) in pixels at the metafile's resolution. Saved as SVG by the image services.
+class Metafile : public Image {
+ public:
+  Metafile(INT width, INT height, REAL dpi = Bitmap::kDefaultDpi);
+  ~Metafile() override;
+  ImageType GetType() const override { return ImageTypeMetafile; }
+  UINT GetWidth() const override { return UINT(width_); }
+  UINT GetHeight() const override { return UINT(height_); }
+  REAL GetHorizontalResolution() const override { return dpi_; }
+  REAL GetVerticalResolution() const override { return dpi_; }
+  Metafile* Clone() const override;
+  // The recording, finished first when a graphics is still drawing into it.
+  const QPicture& Picture() const;
+  // Replays the recording with a painter, its frame mapped onto a rectangle.
+  void Play(QPainter* painter, const QRectF& dest) const;
+
+ private:
+  QPaintDevice* PaintDevice() override { return &picture_; }
+  QPicture picture_;
+  INT width_, height_;
+  REAL dpi_;
+};
+
+// A bitmap prepared for repeated unscaled drawing: its pixels as they are, for copying, and premultiplied, which
+// the painter blends without conversion. Drawing it honours only the translation of the target's world
+// transform.
 class CachedBitmap {
  public:
   CachedBitmap(Bitmap* bitmap, Graphics* graphics);
   Status GetLastStatus() const { return status_; }
-  const QImage& Pixels() const { return image_; }
+  const QImage& Pixels() const { return premultiplied_; }
+  const QImage& Straight() const { return straight_; }
 
  private:
-  QImage image_;
+  QImage straight_;
+  QImage premultiplied_;
   Status status_ = Ok;
 };
 

@@ -1,17 +1,10 @@
 #pragma once
 
-#include <QString>
 #include <vector>
 
 #include "platform/gdiplus/gdiplus_types.h"
 
 namespace Gdiplus {
-
-class Brush;
-class Font;
-class FontFamily;
-class Graphics;
-class GraphicsPath;
 
 enum StringAlignment : int32_t { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
 
@@ -25,59 +18,50 @@ enum StringTrimming : int32_t {
 };
 
 enum StringFormatFlags : int32_t {
+  StringFormatFlagsDirectionRightToLeft = 0x1,
+  StringFormatFlagsDirectionVertical = 0x2,
   StringFormatFlagsNoFitBlackBox = 0x4,
+  StringFormatFlagsDisplayFormatControl = 0x20,
+  StringFormatFlagsNoFontFallback = 0x400,
   StringFormatFlagsMeasureTrailingSpaces = 0x800,
   StringFormatFlagsNoWrap = 0x1000,
   StringFormatFlagsLineLimit = 0x2000,
   StringFormatFlagsNoClip = 0x4000,
 };
 
-// How text is laid out in a layout rectangle: horizontal alignment of each line, vertical alignment of the
-// block, wrapping, trimming with an ellipsis, and tab stops. A layout rectangle of zero width (or height)
-// makes the point (x, y) the anchor: a far-aligned line ends at x, a centred one is centred on it.
+// How text is laid out in a layout rectangle: alignment along the line (near, centre, far) and across lines,
+// trimming, wrapping and the other format flags, and tab stops. A layout rectangle of no width or height is a
+// point: the text is placed about it by the alignments and neither wraps nor is clipped there.
+// The generic typographic format has no padding; the generic default one pads each line by a sixth of the em
+// at both ends.
 class StringFormat {
  public:
   explicit StringFormat(INT flags = 0) : flags_(flags) {}
-  StringFormat(const StringFormat&) = default;
-  StringFormat& operator=(const StringFormat&) = default;
   StringFormat* Clone() const { return new StringFormat(*this); }
-  // Typographic layout: no padding, no clipping, only whole lines, no trimming.
-  static StringFormat GenericTypographic();
+  static const StringFormat* GenericDefault();
+  static const StringFormat* GenericTypographic();
 
-  Status SetFormatFlags(INT flags) { flags_ = flags; return Ok; }
-  INT GetFormatFlags() const { return flags_; }
-  Status SetAlignment(StringAlignment a) { align_ = a; return Ok; }
-  StringAlignment GetAlignment() const { return align_; }
-  Status SetLineAlignment(StringAlignment a) { lineAlign_ = a; return Ok; }
-  StringAlignment GetLineAlignment() const { return lineAlign_; }
+  Status SetAlignment(StringAlignment a) { alignment_ = a; return Ok; }
+  StringAlignment GetAlignment() const { return alignment_; }
+  Status SetLineAlignment(StringAlignment a) { lineAlignment_ = a; return Ok; }
+  StringAlignment GetLineAlignment() const { return lineAlignment_; }
   Status SetTrimming(StringTrimming t) { trimming_ = t; return Ok; }
   StringTrimming GetTrimming() const { return trimming_; }
-  // Tab stops as distances: the first from the line start plus firstTabOffset, each next from the one before;
-  // after the last, stops repeat at the last distance.
+  Status SetFormatFlags(INT flags) { flags_ = flags; return Ok; }
+  INT GetFormatFlags() const { return flags_; }
   Status SetTabStops(REAL firstTabOffset, INT count, const REAL* tabStops);
-  INT GetTabStopCount() const { return INT(tabs_.size()); }
-  REAL GetFirstTabOffset() const { return firstTab_; }
-  const std::vector<REAL>& TabStops() const { return tabs_; }
+  const std::vector<REAL>& TabStops() const { return tabStops_; }
+  REAL FirstTabOffset() const { return firstTabOffset_; }
+  bool Padded() const { return padded_; }
 
  private:
-  INT flags_ = 0;
-  StringAlignment align_ = StringAlignmentNear;
-  StringAlignment lineAlign_ = StringAlignmentNear;
+  StringAlignment alignment_ = StringAlignmentNear;
+  StringAlignment lineAlignment_ = StringAlignmentNear;
   StringTrimming trimming_ = StringTrimmingCharacter;
-  REAL firstTab_ = 0;
-  std::vector<REAL> tabs_;
+  INT flags_ = 0;
+  REAL firstTabOffset_ = 0;
+  std::vector<REAL> tabStops_;
+  bool padded_ = false;
 };
-
-// Text in a layout rectangle, in world units (pixels for a bitmap's graphics): the font's em size is taken at
-// the graphics' vertical resolution. Line breaks are "\n"; `length` -1 means the whole text. The bounds are the
-// box of the laid-out lines (all lines' height, the widest line's width).
-Status MeasureString(Graphics* graphics, const QString& text, INT length, const Font* font, const RectF& layout,
-                     const StringFormat* format, RectF* bounds);
-// Fills the glyphs of the text with the brush, antialiased unless the graphics' text hint asks for single bits.
-Status DrawString(Graphics* graphics, const QString& text, INT length, const Font* font, const RectF& layout,
-                  const StringFormat* format, const Brush* brush);
-// Appends the glyph outlines of the text, each glyph's contours as closed figures, at an em size in world units.
-Status AddString(GraphicsPath* path, const QString& text, INT length, const FontFamily* family, INT style,
-                 REAL emSize, const RectF& layout, const StringFormat* format);
 
 }  // namespace Gdiplus

@@ -13,6 +13,14 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 
+// A message as a queue holds it.
+struct MSG {
+    HWND hwnd = nullptr;
+    uint32_t message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+
 // Window messages of the platform that the program sends or handles itself.
 constexpr uint32_t WM_COMMAND = 0x0111;
 constexpr uint32_t WM_INITMENU = 0x0116;

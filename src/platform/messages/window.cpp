@@ -68,6 +68,16 @@ void CollectDescendants(Registry& registry, HWND parent, std::vector<HWND>& out)
     }
 }
 
+// One field of a window's entry, or `fallback` when the handle is not a window.
+template <typename T>
+T Field(HWND window, T WindowEntry::*field, T fallback)
+{
+    Registry& registry = Windows();
+    std::lock_guard lock(registry.guard);
+    const WindowEntry* entry = Find(registry, window);
+    return entry ? entry->*field : fallback;
+}
+
 void VisitLive(const std::vector<HWND>& windows, const std::function<bool(HWND)>& visit)
 {
     for (HWND window : windows)
@@ -200,42 +210,32 @@ bool IsWindow(HWND window)
 
 uint32_t GetWindowThreadId(HWND window)
 {
-    Registry& registry = Windows();
-    std::lock_guard lock(registry.guard);
-    const WindowEntry* entry = Find(registry, window);
-    return entry ? entry->thread : 0;
+    return Field(window, &WindowEntry::thread, static_cast<uint32_t>(0u));
 }
 
 HWND GetParent(HWND window)
 {
-    Registry& registry = Windows();
-    std::lock_guard lock(registry.guard);
-    const WindowEntry* entry = Find(registry, window);
-    return entry ? entry->parent : nullptr;
+    return Field(window, &WindowEntry::parent, static_cast<HWND>(nullptr));
 }
 
 uint32_t GetWindowStyles(HWND window)
 {
-    Registry& registry = Windows();
-    std::lock_guard lock(registry.guard);
-    const WindowEntry* entry = Find(registry, window);
-    return entry ? entry->styles : 0;
+    return Field(window, &WindowEntry::styles, static_cast<uint32_t>(0u));
 }
 
 HMENU GetMenu(HWND window)
 {
-    Registry& registry = Windows();
-    std::lock_guard lock(registry.guard);
-    const WindowEntry* entry = Find(registry, window);
-    return entry ? entry->menu : nullptr;
+    return Field(window, &WindowEntry::menu, static_cast<HMENU>(nullptr));
 }
 
 CWnd* FromHandlePermanent(HWND window)
 {
-    Registry& registry = Windows();
-    std::lock_guard lock(registry.guard);
-    const WindowEntry* entry = Find(registry, window);
-    return entry ? entry->object : nullptr;
+    return Field(window, &WindowEntry::object, static_cast<CWnd*>(nullptr));
+}
+
+std::vector<HWND> GetChildWindows(HWND parent)
+{
+    return Field(parent, &WindowEntry::children, std::vector<HWND>());
 }
 
 void BringWindowToTop(HWND window)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // How a window takes part in message delivery; set when it is created, changeable later.
 enum WindowStyle : uint32_t {
@@ -71,6 +72,9 @@ HMENU GetMenu(HWND window);
 // The permanent object of a window. Use it on the window's own thread only: elsewhere it may be destroyed at
 // any moment.
 CWnd* FromHandlePermanent(HWND window);
+
+// The direct children of a window, in creation order.
+std::vector<HWND> GetChildWindows(HWND parent);
 
 // Moves a top-level window to the top of its band (what activating it does).
 void BringWindowToTop(HWND window);

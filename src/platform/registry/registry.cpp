@@ -338,6 +338,25 @@ Node* Resolve(Node& root, const QStringList& path)
     return node;
 }
 
+// Runs `edit` on the key's node and saves the hive when it reports a change; false when the key is gone or
+// nothing changed.
+template <typename Edit>
+bool EditKey(RegistryHive hive, const QStringList& path, Edit edit)
+{
+    HiveSession session(hive);
+    Node* node = session.ok() ? Resolve(session.root(), path) : nullptr;
+    return node && edit(*node) && session.Save();
+}
+
+// Runs `read` on the key's node when the key exists.
+template <typename Read>
+void ReadKey(RegistryHive hive, const QStringList& path, Read read)
+{
+    HiveSession session(hive);
+    if (const Node* node = session.ok() ? Resolve(session.root(), path) : nullptr)
+        read(*node);
+}
+
 } // namespace
 
 QString RegistryHiveFile(RegistryHive hive)
@@ -393,17 +412,13 @@ RegistryKey RegistryKey::Create(const QString& subPath) const
 
 bool RegistryKey::SetValue(const QString& name, const RegistryValue& value)
 {
-    if (!valid_ || !writable_)
-        return false;
-    HiveSession session(hive_);
-    Node* node = session.ok() ? Resolve(session.root(), path_) : nullptr;
-    if (!node)
-        return false;
-    auto& entry = node->values[Fold(name)];
-    if (entry.first.isEmpty())
-        entry.first = name;
-    entry.second = value;
-    return session.Save();
+    return valid_ && writable_ && EditKey(hive_, path_, [&](Node& node) {
+        auto& entry = node.values[Fold(name)];
+        if (entry.first.isEmpty())
+            entry.first = name;
+        entry.second = value;
+        return true;
+    });
 }
 
 bool RegistryKey::SetString(const QString& name, const QString& value)
@@ -423,16 +438,13 @@ bool RegistryKey::SetBinary(const QString& name, const QByteArray& value)
 
 std::optional<RegistryValue> RegistryKey::Query(const QString& name) const
 {
-    if (!valid_)
-        return std::nullopt;
-    HiveSession session(hive_);
-    const Node* node = session.ok() ? Resolve(session.root(), path_) : nullptr;
-    if (!node)
-        return std::nullopt;
-    const auto it = node->values.find(Fold(name));
-    if (it == node->values.end())
-        return std::nullopt;
-    return it->second.second;
+    std::optional<RegistryValue> value;
+    if (valid_)
+        ReadKey(hive_, path_, [&](const Node& node) {
+            if (const auto it = node.values.find(Fold(name)); it != node.values.end())
+                value = it->second.second;
+        });
+    return value;
 }
 
 std::optional<QString> RegistryKey::QueryString(const QString& name) const
@@ -455,61 +467,44 @@ std::optional<QByteArray> RegistryKey::QueryBinary(const QString& name) const
 
 bool RegistryKey::DeleteValue(const QString& name)
 {
-    if (!valid_ || !writable_)
-        return false;
-    HiveSession session(hive_);
-    Node* node = session.ok() ? Resolve(session.root(), path_) : nullptr;
-    if (!node || node->values.erase(Fold(name)) == 0)
-        return false;
-    return session.Save();
+    return valid_ && writable_ && EditKey(hive_, path_, [&](Node& node) { return node.values.erase(Fold(name)) > 0; });
 }
 
 bool RegistryKey::DeleteSubKey(const QString& name)
 {
-    if (!valid_ || !writable_ || !IsValidKeyName(name))
-        return false;
-    HiveSession session(hive_);
-    Node* node = session.ok() ? Resolve(session.root(), path_) : nullptr;
-    if (!node)
-        return false;
-    const auto it = node->keys.find(Fold(name));
-    if (it == node->keys.end() || !it->second.keys.empty())
-        return false;
-    node->keys.erase(it);
-    return session.Save();
+    return valid_ && writable_ && IsValidKeyName(name) && EditKey(hive_, path_, [&](Node& node) {
+        const auto it = node.keys.find(Fold(name));
+        if (it == node.keys.end() || !it->second.keys.empty())
+            return false;
+        node.keys.erase(it);
+        return true;
+    });
 }
 
 bool RegistryKey::DeleteTree(const QString& name)
 {
-    if (!valid_ || !writable_ || !IsValidKeyName(name))
-        return false;
-    HiveSession session(hive_);
-    Node* node = session.ok() ? Resolve(session.root(), path_) : nullptr;
-    if (!node || node->keys.erase(Fold(name)) == 0)
-        return false;
-    return session.Save();
+    return valid_ && writable_ && IsValidKeyName(name) &&
+           EditKey(hive_, path_, [&](Node& node) { return node.keys.erase(Fold(name)) > 0; });
 }
 
 QStringList RegistryKey::SubKeyNames() const
 {
     QStringList names;
-    if (!valid_)
-        return names;
-    HiveSession session(hive_);
-    if (const Node* node = session.ok() ? Resolve(session.root(), path_) : nullptr)
-        for (const auto& [folded, child] : node->keys)
-            names << child.name;
+    if (valid_)
+        ReadKey(hive_, path_, [&](const Node& node) {
+            for (const auto& [folded, child] : node.keys)
+                names << child.name;
+        });
     return names;
 }
 
 QStringList RegistryKey::ValueNames() const
 {
     QStringList names;
-    if (!valid_)
-        return names;
-    HiveSession session(hive_);
-    if (const Node* node = session.ok() ? Resolve(session.root(), path_) : nullptr)
-        for (const auto& [folded, entry] : node->values)
-            names << entry.first;
+    if (valid_)
+        ReadKey(hive_, path_, [&](const Node& node) {
+            for (const auto& [folded, entry] : node.values)
+                names << entry.first;
+        });
     return names;
 }
