@@ -245,7 +245,8 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
   }
 
   const Font font(&family, em, style, UnitPixel);
-  const RectF box = Measure(graphics, displayed, font, x, y, format.get());
+  // No text has no size (a line of nothing would otherwise measure a line's height).
+  const RectF box = displayed.isEmpty() ? RectF(x, y, 0, 0) : Measure(graphics, displayed, font, x, y, format.get());
   const float width = box.Width, height = box.Height;
   const float x0 = (flags & kTextAnchorRight) ? x - width : (flags & kTextAnchorCenter) ? x - width / 2 : x;
 
