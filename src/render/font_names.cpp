@@ -138,6 +138,9 @@ const CachedFontFace* FindCachedFontFace(const QString& family, int style) {
   const auto key = std::make_pair(family, style & Gdiplus::FontStyleBoldItalic);
   auto it = cache.find(key);
   if (it == cache.end()) {
+    // Documents name few families; a flood of distinct names only starts the cache over.
+    constexpr size_t kMaxFaces = 256;
+    if (cache.size() >= kMaxFaces) cache.clear();
     std::unique_ptr<CachedFontFace> face;
     Gdiplus::FontFamily found;
     if (DrawingFamilyFor(family, &found)) {

@@ -13,6 +13,7 @@
 #include "platform/gdiplus/matrix.h"
 #include "platform/strings/string_table.h"
 #include "render/dpi_conversions.h"
+#include "render/font_names.h"
 #include "render/formatted_text.h"
 #include "render/shadow.h"
 
@@ -314,13 +315,19 @@ void DrawShadowedCallout(Graphics* graphics, const QString& text, float opacity,
     graphics->FillPath(&white, &path);
     const COLORREF info = GetThemeSysColor(nullptr, kColorInfoText);
     const ARGB textColour = Color::MakeARGB(255, GetRValue(info), GetGValue(info), GetBValue(info));
-    CQNRect textRect = box;
-    // A trimmed (long) message keeps clear of the capsule's round ends.
     if (flags & kTextTrimMask) {
+      // A long message wraps within the capsule, clear of its round ends, and what does not fit its lines ends
+      // in an ellipsis.
       const RectF& b = box.FloatForm();
-      textRect.SetXYWH(b.X + m / 2 + 20, b.Y, std::max(1.0f, b.Width - m - 40), b.Height);
+      const RectF textBox(b.X + m / 2 + 20, b.Y, std::max(1.0f, b.Width - m - 40), b.Height);
+      const std::unique_ptr<Font> font =
+          CreateFontByName(fontName, sizeInPoints * OutputScale, int(flags & kTextStyleMask));
+      const std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, flags & ~kTextNoWrap, sizeInPoints);
+      const SolidBrush brush{Color(textColour)};
+      if (font) graphics->DrawString(text, -1, font.get(), textBox, format.get(), &brush);
+    } else {
+      DrawTextInRect(graphics, text, sizeInPoints, fontName, flags, textColour, box, true);
     }
-    DrawTextInRect(graphics, text, sizeInPoints, fontName, flags, textColour, textRect, true);
   }
   graphics->Restore(saved);
 }
