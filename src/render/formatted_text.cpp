@@ -65,11 +65,12 @@ std::vector<BracketRun> BracketRuns(const QString& text) {
 }
 
 void DrawOverbars(Graphics* graphics, const QString& marked, const Font& font, const StringFormat* format,
-                  uint32_t flags, ARGB colour, float x0, float y, float em, float lineHeight, Pen* outlinePen) {
+                  uint32_t flags, ARGB colour, float x0, float y, float em, float lineHeight, bool scale,
+                  Pen* outlinePen) {
   const float barWidth = std::max(1.0f, std::fabs(em) * 0.0625f);
   Pen barPen(Color(colour), barWidth);
   const float outlineWidth = outlinePen->GetWidth();
-  outlinePen->SetWidth(outlineWidth + barWidth);
+  outlinePen->SetWidth((scale ? outlineWidth : 3.0f) + barWidth);
   float yb = y + barWidth / 2;
   if (flags & kTextAnchorMiddle) yb -= lineHeight / 2;
   else if (flags & kTextAnchorBottom) yb -= lineHeight;
@@ -262,7 +263,7 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
         bars.replace(QChar('<'), QChar(' '));
         bars.replace(QChar('>'), QChar(' '));
       }
-      DrawOverbars(graphics, bars, font, format.get(), flags, colour, x0, y, em, lineHeight, &outlinePen);
+      DrawOverbars(graphics, bars, font, format.get(), flags, colour, x0, y, em, lineHeight, scale, &outlinePen);
     }
     if (flags & kTextArrows) DrawArrows(graphics, displayed, bracketed, font, format.get(), flags, colour, x0, y);
     const SolidBrush brush{Color(colour)};

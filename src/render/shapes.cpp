@@ -56,91 +56,89 @@ struct CalloutGeometry {
   float p = 0, hw = 0;  // pointer base centre along its edge and half-width
 };
 
-// Adds an arc unless the radius is 0 (then the corner is the lines' meeting point).
-Status Arc(GraphicsPath* path, float x, float y, float r, float start, float sweep) {
-  if (r <= 0) return Ok;
-  return path->AddArc(RectF(x, y, 2 * r, 2 * r), start, sweep);
-}
+// Appends the pieces of one callout outline, clockwise, to a figure; the first failing call's status is kept
+// and later pieces are skipped.
+class CalloutOutline {
+ public:
+  CalloutOutline(GraphicsPath* path, const CalloutGeometry& g, const PointF& target)
+      : path_(path), t_(target), l(g.left), tp(g.top), rt(g.right), bt(g.bottom), r(g.r), p(g.p), hw(g.hw),
+        arcX(g.arcX), arcY(g.arcY), w(g.w) {}
+  Status status() const { return status_; }
 
-Status RoundedBox(GraphicsPath* path, const CalloutGeometry& g, int sector, const PointF& t) {
-  const float l = g.left, tp = g.top, rt = g.right, bt = g.bottom, r = g.r, p = g.p, hw = g.hw;
-  Status s = Ok;
-  auto run = [&](Status next) {
-    if (s == Ok) s = next;
-  };
-  if (sector == 1) run(Polyline(t).Add(l + r, tp).Add(p - hw, tp).Target().Add(p + hw, tp).Add(rt - r, tp).AppendTo(path));
-  else run(path->AddLine(l + r, tp, rt - r, tp));
-  if (sector == 2) run(Polyline(t).Add(rt - r, tp).Target().Add(rt, tp + r).AppendTo(path));
-  else run(Arc(path, rt - 2 * r, tp, r, -90, 90));
-  if (sector == 3) run(Polyline(t).Add(rt, tp + r).Add(rt, p - hw).Target().Add(rt, p + hw).Add(rt, bt - r).AppendTo(path));
-  else run(path->AddLine(rt, tp + r, rt, bt - r));
-  if (sector == 4) run(Polyline(t).Add(rt, bt - r).Target().Add(rt - r, bt).AppendTo(path));
-  else run(Arc(path, rt - 2 * r, bt - 2 * r, r, 0, 90));
-  if (sector == 5) run(Polyline(t).Add(rt - r, bt).Add(p + hw, bt).Target().Add(p - hw, bt).Add(l + r, bt).AppendTo(path));
-  else run(path->AddLine(rt - r, bt, l + r, bt));
-  if (sector == 6) run(Polyline(t).Add(l + r, bt).Target().Add(l, bt - r).AppendTo(path));
-  else run(Arc(path, l, bt - 2 * r, r, 90, 90));
-  if (sector == 7) run(Polyline(t).Add(l, bt - r).Add(l, p + hw).Target().Add(l, p - hw).Add(l, tp + r).AppendTo(path));
-  else run(path->AddLine(l, bt - r, l, tp + r));
-  if (sector == 8) run(Polyline(t).Add(l, tp + r).Target().Add(l + r, tp).AppendTo(path));
-  else run(Arc(path, l, tp, r, 180, 90));
-  return s;
-}
+  void RoundedBox(int sector) {
+    if (sector == 1) Lines(Polyline(t_).Add(l + r, tp).Add(p - hw, tp).Target().Add(p + hw, tp).Add(rt - r, tp));
+    else Line(l + r, tp, rt - r, tp);
+    if (sector == 2) Lines(Polyline(t_).Add(rt - r, tp).Target().Add(rt, tp + r));
+    else Arc(rt - 2 * r, tp, -90, 90);
+    if (sector == 3) Lines(Polyline(t_).Add(rt, tp + r).Add(rt, p - hw).Target().Add(rt, p + hw).Add(rt, bt - r));
+    else Line(rt, tp + r, rt, bt - r);
+    if (sector == 4) Lines(Polyline(t_).Add(rt, bt - r).Target().Add(rt - r, bt));
+    else Arc(rt - 2 * r, bt - 2 * r, 0, 90);
+    if (sector == 5) Lines(Polyline(t_).Add(rt - r, bt).Add(p + hw, bt).Target().Add(p - hw, bt).Add(l + r, bt));
+    else Line(rt - r, bt, l + r, bt);
+    if (sector == 6) Lines(Polyline(t_).Add(l + r, bt).Target().Add(l, bt - r));
+    else Arc(l, bt - 2 * r, 90, 90);
+    if (sector == 7) Lines(Polyline(t_).Add(l, bt - r).Add(l, p + hw).Target().Add(l, p - hw).Add(l, tp + r));
+    else Line(l, bt - r, l, tp + r);
+    if (sector == 8) Lines(Polyline(t_).Add(l, tp + r).Target().Add(l + r, tp));
+    else Arc(l, tp, 180, 90);
+  }
 
-Status VerticalCapsule(GraphicsPath* path, const CalloutGeometry& g, int sector, const PointF& t) {
-  const float l = g.left, tp = g.top, rt = g.right, bt = g.bottom, r = g.r, p = g.p, hw = g.hw;
-  Status s = Ok;
-  auto run = [&](Status next) {
-    if (s == Ok) s = next;
-  };
-  if (sector == 4 || sector == 5 || sector == 6) {
-    run(Polyline(t).Add(rt, tp + r).Add(rt, bt - r).Target().Add(l, bt - r).Add(l, tp + r).AppendTo(path));
-    run(Arc(path, g.arcX, tp, r, 180, 180));
-    return s;
+  // Semicircles at the top and bottom.
+  void VerticalCapsule(int sector) {
+    if (sector == 4 || sector == 5 || sector == 6) {
+      Lines(Polyline(t_).Add(rt, tp + r).Add(rt, bt - r).Target().Add(l, bt - r).Add(l, tp + r));
+      Arc(arcX, tp, 180, 180);
+    } else if (sector == 1 || sector == 2 || sector == 8) {
+      Lines(Polyline(t_).Add(l, bt - r).Add(l, tp + r).Target().Add(rt, tp + r).Add(rt, bt - r));
+      Arc(arcX, bt - 2 * r, 0, 180);
+    } else {
+      if (sector == 7) Lines(Polyline(t_).Add(l, bt - r).Add(l, p + hw).Target().Add(l, p - hw).Add(l, tp + r));
+      else Line(l, bt - r, l, tp + r);
+      Arc(arcX, tp, 180, 180);
+      if (sector == 3) Lines(Polyline(t_).Add(rt, tp + r).Add(rt, p - hw).Target().Add(rt, p + hw).Add(rt, bt - r));
+      else Line(rt, tp + r, rt, bt - r);
+      Arc(arcX, bt - 2 * r, 0, 180);
+    }
   }
-  if (sector == 1 || sector == 2 || sector == 8) {
-    run(Polyline(t).Add(l, bt - r).Add(l, tp + r).Target().Add(rt, tp + r).Add(rt, bt - r).AppendTo(path));
-    run(Arc(path, g.arcX, bt - 2 * r, r, 0, 180));
-    return s;
-  }
-  if (sector == 7) run(Polyline(t).Add(l, bt - r).Add(l, p + hw).Target().Add(l, p - hw).Add(l, tp + r).AppendTo(path));
-  else run(path->AddLine(l, bt - r, l, tp + r));
-  run(Arc(path, g.arcX, tp, r, 180, 180));
-  if (sector == 3) run(Polyline(t).Add(rt, tp + r).Add(rt, p - hw).Target().Add(rt, p + hw).Add(rt, bt - r).AppendTo(path));
-  else run(path->AddLine(rt, tp + r, rt, bt - r));
-  run(Arc(path, g.arcX, bt - 2 * r, r, 0, 180));
-  return s;
-}
 
-Status HorizontalCapsule(GraphicsPath* path, const CalloutGeometry& g, int sector, const PointF& t) {
-  const float l = g.left, tp = g.top, rt = g.right, bt = g.bottom, r = g.r, p = g.p, hw = g.hw;
-  Status s = Ok;
-  auto run = [&](Status next) {
-    if (s == Ok) s = next;
-  };
-  if (sector == 2 || sector == 3 || sector == 4) {
-    run(Polyline(t).Add(l + r, tp).Add(rt - r, tp).Target().Add(rt - r, bt).Add(l + r, bt).AppendTo(path));
-    run(Arc(path, l, g.arcY, r, 90, 180));
-    return s;
+  // Semicircles at the left and right.
+  void HorizontalCapsule(int sector) {
+    if (sector == 2 || sector == 3 || sector == 4) {
+      Lines(Polyline(t_).Add(l + r, tp).Add(rt - r, tp).Target().Add(rt - r, bt).Add(l + r, bt));
+      Arc(l, arcY, 90, 180);
+    } else if (sector == 6 || sector == 7 || sector == 8) {
+      Lines(Polyline(t_).Add(rt - r, bt).Add(l + r, bt).Target().Add(l + r, tp).Add(rt - r, tp));
+      Arc(rt - 2 * r, arcY, -90, 180);
+    } else {
+      Arc(l, arcY, 90, 180);
+      if (sector == 1) Lines(Polyline(t_).Add(l + r, tp).Add(p - hw, tp).Target().Add(p + hw, tp).Add(rt - r, tp));
+      else Line(l + r, tp, rt - r, tp);
+      Arc(rt - 2 * r, arcY, -90, 180);
+      // The bottom pointer's base is centred on the edge's middle, not under the target.
+      const float mid = l + w / 2;
+      if (sector == 5) Lines(Polyline(t_).Add(rt - r, bt).Add(mid + hw, bt).Target().Add(mid - hw, bt).Add(l + r, bt));
+      else Line(rt - r, bt, l + r, bt);
+    }
   }
-  if (sector == 6 || sector == 7 || sector == 8) {
-    run(Polyline(t).Add(rt - r, bt).Add(l + r, bt).Target().Add(l + r, tp).Add(rt - r, tp).AppendTo(path));
-    run(Arc(path, rt - 2 * r, g.arcY, r, -90, 180));
-    return s;
+
+ private:
+  void Lines(const Polyline& line) {
+    if (status_ == Ok) status_ = line.AppendTo(path_);
   }
-  run(Arc(path, l, g.arcY, r, 90, 180));
-  if (sector == 1) run(Polyline(t).Add(l + r, tp).Add(p - hw, tp).Target().Add(p + hw, tp).Add(rt - r, tp).AppendTo(path));
-  else run(path->AddLine(l + r, tp, rt - r, tp));
-  run(Arc(path, rt - 2 * r, g.arcY, r, -90, 180));
-  if (sector == 5) {
-    // The bottom pointer's base is centred on the edge's middle, not under the target.
-    const float mid = l + g.w / 2;
-    run(Polyline(t).Add(rt - r, bt).Add(mid + hw, bt).Target().Add(mid - hw, bt).Add(l + r, bt).AppendTo(path));
-  } else {
-    run(path->AddLine(rt - r, bt, l + r, bt));
+  void Line(float x1, float y1, float x2, float y2) {
+    if (status_ == Ok) status_ = path_->AddLine(x1, y1, x2, y2);
   }
-  return s;
-}
+  // No arc for a radius of 0: the corner is where the lines meet.
+  void Arc(float x, float y, float start, float sweep) {
+    if (status_ == Ok && r > 0) status_ = path_->AddArc(RectF(x, y, 2 * r, 2 * r), start, sweep);
+  }
+
+  GraphicsPath* path_;
+  PointF t_;
+  const float l, tp, rt, bt, r, p, hw, arcX, arcY, w;
+  Status status_ = Ok;
+};
 
 Status Disc(GraphicsPath* path, const CalloutGeometry& g, int sector, const PointF& t) {
   const RectF arc(g.arcX, g.arcY, 2 * g.r, 2 * g.r);
@@ -230,10 +228,15 @@ Status BuildCalloutPath(GraphicsPath* destination, const CQNRect& box, float cor
 
   GraphicsPath figure;
   Status status;
-  if (wide && tall) status = RoundedBox(&figure, g, sector, t);
-  else if (tall) status = VerticalCapsule(&figure, g, sector, t);
-  else if (wide) status = HorizontalCapsule(&figure, g, sector, t);
-  else status = Disc(&figure, g, sector, t);
+  if (wide || tall) {
+    CalloutOutline outline(&figure, g, t);
+    if (wide && tall) outline.RoundedBox(sector);
+    else if (tall) outline.VerticalCapsule(sector);
+    else outline.HorizontalCapsule(sector);
+    status = outline.status();
+  } else {
+    status = Disc(&figure, g, sector, t);
+  }
   if (status == Ok) status = figure.CloseFigure();
   if (status != Ok) return status;
   return destination->AddPath(&figure, false);
