@@ -246,8 +246,10 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
   }
 
   const Font font(&family, em, style, UnitPixel);
-  // No text has no size (a line of nothing would otherwise measure a line's height).
-  const RectF box = displayed.isEmpty() ? RectF(x, y, 0, 0) : Measure(graphics, displayed, font, x, y, format.get());
+  // No text has no size (a line of nothing would otherwise measure a line's height). Plain text that nobody
+  // asks the size of is not measured.
+  const bool needsBox = outSize || measureOnly || (flags & (kTextOverbars | kTextArrows));
+  const RectF box = displayed.isEmpty() || !needsBox ? RectF(x, y, 0, 0) : Measure(graphics, displayed, font, x, y, format.get());
   const float width = box.Width, height = box.Height;
   const float x0 = (flags & kTextAnchorRight) ? x - width : (flags & kTextAnchorCenter) ? x - width / 2 : x;
 
