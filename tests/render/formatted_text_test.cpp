@@ -358,3 +358,27 @@ TEST_F(FormattedTextTest, MeasurementLabelKeepsItsOutlineColourAndTextOnAPainter
   EXPECT_GE(drawn.top(), 15);
   EXPECT_TRUE(opaqueBlue);  // the pen's colour made opaque
 }
+
+TEST_F(FormattedTextTest, MarkSmoothingIsPutBackByTheResolutionRule) {
+  Bitmap bitmap(4, 4);
+  Graphics g(&bitmap);
+  struct Case {
+    int plotRes;
+    SmoothingMode before, mark, after;
+  };
+  const Case cases[] = {
+      {96, SmoothingModeAntiAlias, SmoothingModeHighQuality, SmoothingModeAntiAlias},
+      {300, SmoothingModeAntiAlias, SmoothingModeNone, SmoothingModeNone},  // print resolution: no smoothing
+      {300, SmoothingModeHighSpeed, SmoothingModeNone, SmoothingModeHighSpeed},
+      {600, SmoothingModeDefault, SmoothingModeNone, SmoothingModeDefault},
+      {299, SmoothingModeHighQuality, SmoothingModeHighQuality, SmoothingModeHighQuality},
+  };
+  for (const Case& c : cases) {
+    gPlotRes = c.plotRes;
+    g.SetSmoothingMode(c.before);
+    EXPECT_EQ(MarkSmoothingMode(), c.mark) << c.plotRes;
+    g.SetSmoothingMode(MarkSmoothingMode());
+    RestoreMarkSmoothingMode(&g, c.before);
+    EXPECT_EQ(g.GetSmoothingMode(), c.after) << c.plotRes << " " << c.before;
+  }
+}
