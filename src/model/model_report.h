@@ -1,0 +1,39 @@
+#pragma once
+
+// Where the model's log lines and alerts go. Log lines go to the log feed unless a reporter is installed;
+// exceptions that are reported without being thrown go to the installed reporter, which the application
+// points at the alert (with none installed they are dropped). Tests install a reporter to see both.
+#include "core/exception.h"
+#include "core/format_string.h"
+#include "platform/strings/string_table.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// The colour of warning lines in the log.
+constexpr uint32_t kLogWarningArgb = 0xFFFF0000u;
+
+class CModelReporter {
+public:
+    virtual ~CModelReporter() = default;
+    // A finished log line; argb 0 is the log's ordinary colour (a plain line rather than a coloured one).
+    virtual void LogLine(const QString& text, uint32_t argb) = 0;
+    // An alert for an exception that is reported without being thrown.
+    virtual void Report(CQNException& exception) = 0;
+};
+
+// Installs the reporter (null: none); returns the previous one.
+CModelReporter* SetModelReporter(CModelReporter* reporter);
+
+void ModelLogText(const QString& text, uint32_t argb);
+void ModelReportException(CQNException& exception);
+
+// A log line from a string-table format; nothing when the id has no text.
+template <typename... Args>
+void ModelLogRes(uint32_t stringId, uint32_t argb, Args... args)
+{
+    const QString format = LoadResString(stringId);
+    if (!format.isEmpty())
+        ModelLogText(FormatString(format, args...), argb);
+}
