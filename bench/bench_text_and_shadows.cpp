@@ -18,55 +18,62 @@ namespace {
 
 const QString kFamily = QStringLiteral("Arial");
 
-void DrawLabel(Graphics* g, int64_t i) {
-  DrawFormattedText(g, QStringLiteral("Cu12"), -1, kFamily, 10, kTextOutline, 0xFF000000, float(i % 200), 20, nullptr,
-                    false, false, nullptr);
+void DrawLabel(Graphics* g, int64_t i)
+{
+    DrawFormattedText(g, QStringLiteral("Cu12"), -1, kFamily, 10, kTextOutline, 0xFF000000, float(i % 200), 20, nullptr,
+        false, false, nullptr);
 }
 
-void BM_Baseline_LabelLookingUpItsFontEachTime(benchmark::State& state) {
-  Bitmap bitmap(256, 64);
-  Graphics g(&bitmap);
-  int64_t i = 0;
-  for (auto _ : state) {
-    ClearFontCaches();
-    DrawLabel(&g, i++);
-  }
+void BM_Baseline_LabelLookingUpItsFontEachTime(benchmark::State& state)
+{
+    Bitmap bitmap(256, 64);
+    Graphics g(&bitmap);
+    int64_t i = 0;
+    for (auto _ : state) {
+        ClearFontCaches();
+        DrawLabel(&g, i++);
+    }
 }
 
-void BM_LabelWithCachedFont(benchmark::State& state) {
-  Bitmap bitmap(256, 64);
-  Graphics g(&bitmap);
-  int64_t i = 0;
-  for (auto _ : state) DrawLabel(&g, i++);
+void BM_LabelWithCachedFont(benchmark::State& state)
+{
+    Bitmap bitmap(256, 64);
+    Graphics g(&bitmap);
+    int64_t i = 0;
+    for (auto _ : state)
+        DrawLabel(&g, i++);
 }
 
-GraphicsPath Callout() {
-  GraphicsPath path;
-  BuildCalloutPath(&path, CQNRect(RectF(0, 0, 160, 40)), 20, false, CQNPoint());
-  return path;
+GraphicsPath Callout()
+{
+    GraphicsPath path;
+    BuildCalloutPath(&path, CQNRect(RectF(0, 0, 160, 40)), 20, false, CQNPoint());
+    return path;
 }
 
-void BM_Baseline_ShadowRebuiltEachDraw(benchmark::State& state) {
-  Bitmap bitmap(256, 128);
-  Graphics g(&bitmap);
-  const GraphicsPath path = Callout();
-  QNGraphics::CShadowPath shadow(&path, nullptr, 2, 1.0f, true, true);
-  int64_t i = 0;
-  for (auto _ : state) {
-    shadow.SetPath(&path, nullptr, 2, (i++ & 1) ? 1.0f : 0.9f, true, true);  // a change: a new mask
-    shadow.Draw(&g, CQNPoint(20, 20));
-  }
+void BM_Baseline_ShadowRebuiltEachDraw(benchmark::State& state)
+{
+    Bitmap bitmap(256, 128);
+    Graphics g(&bitmap);
+    const GraphicsPath path = Callout();
+    QNGraphics::CShadowPath shadow(&path, nullptr, 2, 1.0f, true, true);
+    int64_t i = 0;
+    for (auto _ : state) {
+        shadow.SetPath(&path, nullptr, 2, (i++ & 1) ? 1.0f : 0.9f, true, true); // a change: a new mask
+        shadow.Draw(&g, CQNPoint(20, 20));
+    }
 }
 
-void BM_ShadowKeptBetweenDraws(benchmark::State& state) {
-  Bitmap bitmap(256, 128);
-  Graphics g(&bitmap);
-  const GraphicsPath path = Callout();
-  QNGraphics::CShadowPath shadow(&path, nullptr, 2, 1.0f, true, true);
-  for (auto _ : state) {
-    shadow.SetPath(&path, nullptr, 2, 1.0f, true, true);  // the same shape: the mask is kept
-    shadow.Draw(&g, CQNPoint(20, 20));
-  }
+void BM_ShadowKeptBetweenDraws(benchmark::State& state)
+{
+    Bitmap bitmap(256, 128);
+    Graphics g(&bitmap);
+    const GraphicsPath path = Callout();
+    QNGraphics::CShadowPath shadow(&path, nullptr, 2, 1.0f, true, true);
+    for (auto _ : state) {
+        shadow.SetPath(&path, nullptr, 2, 1.0f, true, true); // the same shape: the mask is kept
+        shadow.Draw(&g, CQNPoint(20, 20));
+    }
 }
 
 BENCHMARK(BM_Baseline_LabelLookingUpItsFontEachTime);
@@ -74,14 +81,16 @@ BENCHMARK(BM_LabelWithCachedFont);
 BENCHMARK(BM_Baseline_ShadowRebuiltEachDraw);
 BENCHMARK(BM_ShadowKeptBetweenDraws);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  gScreenRes = gPlotRes = 96;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    gScreenRes = gPlotRes = 96;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

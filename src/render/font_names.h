@@ -37,11 +37,11 @@ std::unique_ptr<Gdiplus::Font> CreateFontByName(const QString& family, float siz
 // A family and its design metrics for a style, kept per requested name so that text drawing does not look
 // families up and read their metrics on every call. Null when neither the name nor a substitute exists.
 struct CachedFontFace {
-  Gdiplus::FontFamily family;
-  uint16_t emHeight = 0;
-  uint16_t cellAscent = 0;
-  uint16_t cellDescent = 0;
-  uint16_t lineSpacing = 0;
+    Gdiplus::FontFamily family;
+    uint16_t emHeight = 0;
+    uint16_t cellAscent = 0;
+    uint16_t cellDescent = 0;
+    uint16_t lineSpacing = 0;
 };
 const CachedFontFace* FindCachedFontFace(const QString& family, int style);
 void ClearFontCaches();
