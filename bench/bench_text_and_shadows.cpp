@@ -5,7 +5,7 @@
 
 #include <QGuiApplication>
 
-#include "model/model_globals.h"
+#include "core/drawing_resolution.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "render/font_names.h"
 #include "render/formatted_text.h"

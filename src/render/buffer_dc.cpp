@@ -6,8 +6,9 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "core/drawing_resolution.h"
+#include "core/qn_pen.h"
 #include "core/system_colours.h"
-#include "model/model_globals.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/pen.h"
 
@@ -192,9 +193,8 @@ void DrawFocusFrame(Gdiplus::Graphics* graphics, const QWidget* window, const CQ
     const int border = kFocusBorderWidth;
     const COLORREF highlight = GetThemeSysColor(nullptr, kColorHighlight);
     const uint8_t alpha = 0x7F;
-    const float scale = gScreenRes > 0 ? float(gPlotRes) / float(gScreenRes) : 1.0f;
-    Gdiplus::Pen pen(
-        Gdiplus::Color(alpha, GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)), float(border) * scale);
+    Gdiplus::Pen pen(Gdiplus::Color(alpha, GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)),
+        QNGraphics::CQNPen::ScaledWidth(float(border)));
     pen.SetAlignment(Gdiplus::PenAlignmentInset);
     const RECT& r = frame.WinForm();
     Gdiplus::Rect outer(r.left, r.top, std::max(0, r.right - border - r.left), std::max(0, r.bottom - border - r.top));

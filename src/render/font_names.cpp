@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <map>
 
+#include "core/drawing_resolution.h"
 #include "core/qn_point.h"
-#include "model/model_globals.h"
 #include "platform/strings/string_table.h"
 #include "render/dpi_conversions.h"
 #include "render/formatted_text.h"

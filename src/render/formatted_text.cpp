@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/drawing_resolution.h"
 #include "core/linear_algebra.h"
-#include "model/model_globals.h"
+#include "core/qn_pen.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/graphics_path.h"
 #include "platform/gdiplus/image.h"
@@ -27,9 +28,10 @@ FontSmoothing g_fontSmoothing = FontSmoothing::Standard;
 
 const QString kFallbackFamily = QStringLiteral("MS Shell Dlg 2");
 
+// Screen pixels to pixels of the target being drawn.
 float PlotScale()
 {
-    return gScreenRes > 0 ? float(gPlotRes) / float(gScreenRes) : 1.0f;
+    return QNGraphics::CQNPen::ScaledWidth(1.0f);
 }
 
 float PointsToPixelsY(Graphics* graphics, float points)

@@ -5,10 +5,11 @@
 #include <limits>
 #include <vector>
 
+#include "core/drawing_resolution.h"
 #include "core/format_string.h"
 #include "core/linear_algebra.h"
+#include "core/qn_pen.h"
 #include "core/system_colours.h"
-#include "model/model_globals.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/matrix.h"
 #include "platform/strings/string_table.h"
@@ -23,9 +24,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Screen pixels to pixels of the target being drawn.
 float PlotScale()
 {
-    return gScreenRes > 0 ? float(gPlotRes) / float(gScreenRes) : 1.0f;
+    return QNGraphics::CQNPen::ScaledWidth(1.0f);
 }
 
 PointF UnitVector(float x, float y)

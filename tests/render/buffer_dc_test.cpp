@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "model/model_globals.h"
+#include "core/drawing_resolution.h"
 #include "pixel_test_support.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "render/buffer_dc.h"

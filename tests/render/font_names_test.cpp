@@ -5,7 +5,7 @@
 #include <QSet>
 #include <QWidget>
 
-#include "model/model_globals.h"
+#include "core/drawing_resolution.h"
 #include "render/font_names.h"
 
 namespace {

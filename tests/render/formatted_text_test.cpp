@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "model/model_globals.h"
+#include "core/drawing_resolution.h"
 #include "pixel_test_support.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "render/formatted_text.h"
