@@ -5,6 +5,7 @@ LUMENIC_PACKAGES=(
   cmake g++ ninja-build ccache pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6-dev
   libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
+  libgif-dev file
   fonts-liberation2 fonts-dejavu-core xvfb xauth locales
 )
 
