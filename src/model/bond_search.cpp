@@ -94,6 +94,9 @@ std::vector<std::pair<int, int>> SiteRangesOf(const std::vector<ElementRunRec>& 
     return ranges;
 }
 
+// Both directions of every bond found by one search: about 100 bonds per atom for 100,000 atoms.
+constexpr int64_t kMaxBondLinks = int64_t(1) << 24;
+
 // Bond lists gathered as links and written once at the end, each atom's list in the order its links came
 // and without repeats, as adding them one by one would give.
 class CBondListBuilder {
@@ -103,7 +106,7 @@ public:
     // Refuses (before memory runs out) a search that would link more pairs than any structure needs.
     void Link(int a, int b, float reach)
     {
-        if (static_cast<int64_t>(links_.size()) >= 2 * kMaxPeriodicImages)
+        if (static_cast<int64_t>(links_.size()) >= kMaxBondLinks)
             throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(reach));
         links_.emplace_back(a, b);
         links_.emplace_back(b, a);
@@ -249,6 +252,86 @@ void UpdateCounts(int count, int& minimum, int& maximum)
     minimum = std::min(minimum, count);
     maximum = std::max(maximum, count);
 }
+
+// The counting searches of the bonding editor: B atoms indexed (periodic images for a crystal), A atoms
+// visited in steps, with the time limit checked after every step.
+class CNeighbourCounter {
+public:
+    CNeighbourCounter(const StructureRec* structure, bool same, float minimum, float maximum, bool periodic)
+        : structure_(structure)
+        , same_(same)
+        , min2_(minimum * minimum)
+        , max2_(maximum * maximum)
+        , maximum_(maximum)
+        , periodic_(periodic)
+        , bCounters_(static_cast<size_t>(std::max(structure->numAtoms, 0)), 0)
+    {
+    }
+
+    void AddCellAtomsOf(int s, std::vector<int>& atoms) const
+    {
+        const SiteRec& site = structure_->sites[s];
+        for (int k = 0; k < site.numInCell; ++k) {
+            if (site.firstAtom + k >= 0 && site.firstAtom + k < structure_->numAtoms)
+                atoms.push_back(site.firstAtom + k);
+        }
+    }
+
+    bool Run(const std::vector<std::vector<int>>& steps, const CDeadline& deadline, BondCountsRec& out)
+    {
+        const int total = static_cast<int>(steps.size());
+        for (int step = 0; step < total; ++step) {
+            for (int atom : steps[static_cast<size_t>(step)])
+                UpdateCounts(Count(atom), out.minA, out.maxA);
+            if (deadline.Passed() && step + 1 < total) {
+                ReportTimeOut(step + 1, total);
+                return false;
+            }
+        }
+        if (same_) {
+            out.minB = out.minA;
+            out.maxB = out.maxA;
+        } else {
+            for (int atom : bAtoms)
+                UpdateCounts(bCounters_[static_cast<size_t>(atom)], out.minB, out.maxB);
+        }
+        return true;
+    }
+
+    CSpatialIndex index;
+    std::vector<int> bAtoms;
+
+private:
+    // The B atoms within range of the A atom; for A = B the atom itself (a zero distance in a crystal) is not
+    // its own neighbour.
+    int Count(int atom)
+    {
+        float p[3];
+        if (periodic_)
+            index.CentralViewPosition(structure_, structure_->atoms[atom].fract, p);
+        else
+            std::copy(structure_->atoms[atom].view, structure_->atoms[atom].view + 3, p);
+        int count = 0;
+        index.ForEachCandidate(p, maximum_, [&](int position) {
+            const CSpatialIndex::Entry& e = index.entry(position);
+            const float d2 = DistanceSquared(e, p);
+            if (same_ && (periodic_ ? d2 < kSameCentreSquared : e.atom == atom))
+                return;
+            if (d2 >= min2_ && d2 <= max2_) {
+                ++count;
+                if (!same_)
+                    ++bCounters_[static_cast<size_t>(e.atom)];
+            }
+        });
+        return count;
+    }
+
+    const StructureRec* structure_;
+    bool same_;
+    float min2_, max2_, maximum_;
+    bool periodic_;
+    std::vector<int32_t> bCounters_;
+};
 
 } // namespace
 
@@ -624,67 +707,23 @@ bool SearchBondsBetween(const StructureRec* structure, CQNElement a, CQNElement 
         return true;
     const CDeadline deadline(timeLimitSeconds);
     const std::vector<ElementRunRec> runs = GetElementRuns(structure);
-    const bool same = a == b;
-    CSpatialIndex index;
-    std::vector<int> bAtoms;
+    CNeighbourCounter counter(structure, a == b, minimum, maximum, true);
     for (const auto& [first, last] : SiteRangesOf(runs, b)) {
-        index.AddPeriodicImages(structure, first, last, maximum);
-        for (int s = first; s <= last; ++s) {
-            const SiteRec& site = structure->sites[s];
-            for (int k = 0; k < site.numInCell; ++k) {
-                if (site.firstAtom + k >= 0 && site.firstAtom + k < structure->numAtoms)
-                    bAtoms.push_back(site.firstAtom + k);
-            }
-        }
+        counter.index.AddPeriodicImages(structure, first, last, maximum);
+        for (int s = first; s <= last; ++s)
+            counter.AddCellAtomsOf(s, counter.bAtoms);
     }
-    index.SortIndex(maximum);
-    std::vector<int32_t> bCounters(static_cast<size_t>(structure->numAtoms), 0);
-    const float min2 = minimum * minimum;
-    const float max2 = maximum * maximum;
+    counter.index.SortIndex(maximum);
 
-    const std::vector<std::pair<int, int>> aSites = SiteRangesOf(runs, a);
-    int total = 0;
-    for (const auto& [first, last] : aSites)
-        total += last - first + 1;
-    int searched = 0;
-    for (const auto& [first, last] : aSites) {
+    // One step per A site: its cell atoms, each in the central copy of the cell.
+    std::vector<std::vector<int>> steps;
+    for (const auto& [first, last] : SiteRangesOf(runs, a)) {
         for (int s = first; s <= last; ++s) {
-            const SiteRec& site = structure->sites[s];
-            for (int k = 0; k < site.numInCell; ++k) {
-                const int atom = site.firstAtom + k;
-                if (atom < 0 || atom >= structure->numAtoms)
-                    continue;
-                float p[3];
-                index.CentralViewPosition(structure, structure->atoms[atom].fract, p);
-                int count = 0;
-                index.ForEachCandidate(p, maximum, [&](int position) {
-                    const CSpatialIndex::Entry& e = index.entry(position);
-                    const float d2 = DistanceSquared(e, p);
-                    if (same && d2 < kSameCentreSquared)
-                        return;
-                    if (d2 >= min2 && d2 <= max2) {
-                        ++count;
-                        if (!same)
-                            ++bCounters[static_cast<size_t>(e.atom)];
-                    }
-                });
-                UpdateCounts(count, out.minA, out.maxA);
-            }
-            ++searched;
-            if (deadline.Passed() && searched < total) {
-                ReportTimeOut(searched, total);
-                return false;
-            }
+            steps.emplace_back();
+            counter.AddCellAtomsOf(s, steps.back());
         }
     }
-    if (same) {
-        out.minB = out.minA;
-        out.maxB = out.maxA;
-    } else {
-        for (int atom : bAtoms)
-            UpdateCounts(bCounters[static_cast<size_t>(atom)], out.minB, out.maxB);
-    }
-    return true;
+    return counter.Run(steps, deadline, out);
 }
 
 bool SearchMoleculeBondsBetween(const StructureRec* structure, CQNElement a, CQNElement b, float maximum,
@@ -695,56 +734,22 @@ bool SearchMoleculeBondsBetween(const StructureRec* structure, CQNElement a, CQN
         return true;
     const CDeadline deadline(timeLimitSeconds);
     const std::vector<ElementRunRec> runs = GetElementRuns(structure);
-    const bool same = a == b;
-    CSpatialIndex index;
-    const std::vector<std::pair<int, int>> bRanges = AtomRangesOf(structure, runs, b);
-    for (const auto& [first, last] : bRanges) {
-        for (int atom = first; atom <= last; ++atom)
-            index.Add(atom, structure->atoms[atom].view);
-    }
-    index.SortIndex(maximum);
-    std::vector<int32_t> bCounters(static_cast<size_t>(structure->numAtoms), 0);
-    const float min2 = minimum * minimum;
-    const float max2 = maximum * maximum;
-
-    const std::vector<std::pair<int, int>> aRanges = AtomRangesOf(structure, runs, a);
-    int total = 0;
-    for (const auto& [first, last] : aRanges)
-        total += last - first + 1;
-    int searched = 0;
-    for (const auto& [first, last] : aRanges) {
+    CNeighbourCounter counter(structure, a == b, minimum, maximum, false);
+    for (const auto& [first, last] : AtomRangesOf(structure, runs, b)) {
         for (int atom = first; atom <= last; ++atom) {
-            const float* p = structure->atoms[atom].view;
-            int count = 0;
-            index.ForEachCandidate(p, maximum, [&](int position) {
-                const CSpatialIndex::Entry& e = index.entry(position);
-                if (e.atom == atom)
-                    return;
-                const float d2 = DistanceSquared(e, p);
-                if (d2 >= min2 && d2 <= max2) {
-                    ++count;
-                    if (!same)
-                        ++bCounters[static_cast<size_t>(e.atom)];
-                }
-            });
-            UpdateCounts(count, out.minA, out.maxA);
-            ++searched;
-            if (deadline.Passed() && searched < total) {
-                ReportTimeOut(searched, total);
-                return false;
-            }
+            counter.index.Add(atom, structure->atoms[atom].view);
+            counter.bAtoms.push_back(atom);
         }
     }
-    if (same) {
-        out.minB = out.minA;
-        out.maxB = out.maxA;
-    } else {
-        for (const auto& [first, last] : bRanges) {
-            for (int atom = first; atom <= last; ++atom)
-                UpdateCounts(bCounters[static_cast<size_t>(atom)], out.minB, out.maxB);
-        }
+    counter.index.SortIndex(maximum);
+
+    // One step per A atom.
+    std::vector<std::vector<int>> steps;
+    for (const auto& [first, last] : AtomRangesOf(structure, runs, a)) {
+        for (int atom = first; atom <= last; ++atom)
+            steps.push_back({atom});
     }
-    return true;
+    return counter.Run(steps, deadline, out);
 }
 
 int FindSiteNeighbours(const StructureRec* structure, int site, CQNElement filter, float maximum, float minimum,

@@ -42,7 +42,9 @@ bool FormulaText(const StructureRec* structure, QString& out);
 // Density in kg/m^3 (0 for molecules, unusable cells and elements without a mass) and the cell volume in
 // cubic Angstrom; `volume` may be null. True when the density is not 0.
 bool CrystalDensity(const StructureRec* structure, double& density, double* volume);
-// The volume of the unit cell filled by the visible sites' atom spheres, each overlap taken off both spheres.
+// The volume of the unit cell filled by the visible sites' atom spheres, each overlap taken off both spheres
+// (0 for an unusable cell). Throws CQNXSearchDistanceTooLarge for a cell with too many atoms to search around
+// every site.
 void PackingVolume(const StructureRec* structure, double& volume);
 
 // Unit normal of (p0 - p1) x (p2 - p1); zero when either difference has no length or the points are collinear.

@@ -39,6 +39,21 @@ void FractToView(const StructureRec* structure, const double u[3], float view[3]
         view[r] = static_cast<float>(o[3 * r] * u[0] + o[3 * r + 1] * u[1] + o[3 * r + 2] * u[2]);
 }
 
+// How far, in cells, a sphere of the radius reaches along each axis (radius x |a*| ...). Returns the radius
+// made usable: a negative one reaches nowhere, not-a-number everywhere (and is refused by the caller's count).
+float SphereExtents(const StructureRec* structure, float radius, double extent[3])
+{
+    ReciprocalCellRec reciprocal;
+    if (!ReciprocalCell(structure, reciprocal))
+        throw CQNXDegenerateCell(kExceptionMessage, 0, __LINE__);
+    if (!(radius >= 0))
+        radius = std::isnan(radius) ? std::numeric_limits<float>::infinity() : 0.0f;
+    const double stars[3] = {reciprocal.a, reciprocal.b, reciprocal.c};
+    for (int axis = 0; axis < 3; ++axis)
+        extent[axis] = double(radius) * stars[axis];
+    return radius;
+}
+
 } // namespace
 
 void CSpatialIndex::Clear()
@@ -88,24 +103,8 @@ void CSpatialIndex::AddPeriodicImages(const StructureRec* structure, int firstSi
 {
     if (!structure || !structure->atoms || !structure->sites)
         return;
-    ReciprocalCellRec reciprocal;
-    if (!ReciprocalCell(structure, reciprocal))
-        throw CQNXDegenerateCell(kExceptionMessage, 0, __LINE__);
-    if (!(radius >= 0))
-        radius = std::isnan(radius) ? std::numeric_limits<float>::infinity() : 0.0f;
-    const double stars[3] = {reciprocal.a, reciprocal.b, reciprocal.c};
     double extent[3];
-    int translations[3];
-    double imageCount = 1;
-    for (int axis = 0; axis < 3; ++axis) {
-        extent[axis] = double(radius) * stars[axis];
-        const double ceilExtent = std::ceil(extent[axis]);
-        imageCount *= 2 * ceilExtent + 1;
-        if (!(imageCount <= double(kMaxPeriodicImages)))
-            throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(radius));
-        shift_[axis] = static_cast<int>(ceilExtent);
-        translations[axis] = 2 * shift_[axis] + 1;
-    }
+    radius = SphereExtents(structure, radius, extent);
     firstSite = std::max(firstSite, 0);
     lastSite = std::min(lastSite, structure->numSites - 1);
     std::vector<int> cellAtoms;
@@ -117,8 +116,17 @@ void CSpatialIndex::AddPeriodicImages(const StructureRec* structure, int firstSi
                 cellAtoms.push_back(atom);
         }
     }
-    if (imageCount * double(cellAtoms.size()) + double(entries_.size()) > double(kMaxPeriodicImages))
+    double imageCount = 1;
+    for (int axis = 0; axis < 3; ++axis)
+        imageCount *= 2 * std::ceil(extent[axis]) + 1;
+    if (!(imageCount * double(std::max<size_t>(cellAtoms.size(), 1)) + double(entries_.size()) <=
+          double(kMaxPeriodicImages)))
         throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(radius));
+    int translations[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        shift_[axis] = static_cast<int>(std::ceil(extent[axis]));
+        translations[axis] = 2 * shift_[axis] + 1;
+    }
 
     double lo[3], hi[3];
     for (int axis = 0; axis < 3; ++axis) {
@@ -240,17 +248,10 @@ int CSpatialIndex::FindIndexCandidates(const float point[3], float h, std::vecto
 
 void PeriodicSearchExtents(const StructureRec* structure, float radius, int64_t atoms, double extent[3])
 {
-    ReciprocalCellRec reciprocal;
-    if (!ReciprocalCell(structure, reciprocal))
-        throw CQNXDegenerateCell(kExceptionMessage, 0, __LINE__);
-    if (!(radius >= 0))
-        radius = std::isnan(radius) ? std::numeric_limits<float>::infinity() : 0.0f;
-    const double stars[3] = {reciprocal.a, reciprocal.b, reciprocal.c};
+    radius = SphereExtents(structure, radius, extent);
     double tried = double(std::max<int64_t>(atoms, 1));
-    for (int axis = 0; axis < 3; ++axis) {
-        extent[axis] = double(radius) * stars[axis];
+    for (int axis = 0; axis < 3; ++axis)
         tried *= std::floor(2 * extent[axis]) + 2;
-    }
     if (!(tried <= double(kMaxPeriodicImages)))
         throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(radius));
 }

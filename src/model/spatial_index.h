@@ -19,8 +19,9 @@ QN_DECLARE_EXCEPTION(CQNXDegenerateCell, CQNXGraphicsWnd, 23146);
 // A search distance so large that the periodic images it needs would not fit in memory.
 QN_DECLARE_EXCEPTION(CQNXSearchDistanceTooLarge, CQNXGraphicsWnd, 23147);
 
-// The most periodic images a search may need (entries of the index, or atom images tried by a direct search).
-constexpr int64_t kMaxPeriodicImages = int64_t(1) << 25;
+// The most periodic images a search may need (entries of the index, or atom images tried by a direct search):
+// far more than any real structure needs, and few enough that the index stays within a few hundred megabytes.
+constexpr int64_t kMaxPeriodicImages = int64_t(1) << 23;
 
 class CSpatialIndex {
 public:

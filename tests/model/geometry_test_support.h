@@ -55,6 +55,23 @@ struct SiteSpec {
     float radius = 1.0f;
 };
 
+// Site `index` of one element with its own sphere, holding the atoms first..first+count-1.
+inline void FillSite(StructureRec& s, int index, const char* element, float radius, int first, int count)
+{
+    SiteRec& site = s.sites[index];
+    site.elements[0] = El(element);
+    site.occupancies[0] = 1.0f;
+    site.sphere = index;
+    site.label = QString::fromLatin1(element) + QString::number(index + 1);
+    site.numInCell = count;
+    site.firstAtom = first;
+    site.lastAtom = first + count - 1;
+    s.spheres[index].element = site.elements[0];
+    s.spheres[index].radius = radius;
+    for (int i = first; i < first + count; ++i)
+        s.atoms[i].site = s.atoms[i].sphere = index;
+}
+
 struct CellSpec {
     float a = 5, b = 5, c = 5;
     float alpha = 90, beta = 90, gamma = 90;
@@ -96,25 +113,15 @@ inline std::unique_ptr<StructureRec> MakeCrystal(const CellSpec& cell, std::init
     int next = 0;
     int index = 0;
     for (const SiteSpec& spec : sites) {
+        FillSite(*s, index, spec.element, spec.radius, next, static_cast<int>(spec.positions.size()));
         SiteRec& site = s->sites[index];
-        site.elements[0] = El(spec.element);
-        site.occupancies[0] = 1.0f;
-        site.sphere = index;
-        site.label = QString::fromLatin1(spec.element) + QString::number(index + 1);
-        site.numInCell = static_cast<int>(spec.positions.size());
-        site.firstAtom = next;
-        site.lastAtom = next + site.numInCell - 1;
         if (!spec.positions.empty()) {
             site.fract[0] = spec.positions[0].x;
             site.fract[1] = spec.positions[0].y;
             site.fract[2] = spec.positions[0].z;
         }
-        s->spheres[index].element = site.elements[0];
-        s->spheres[index].radius = spec.radius;
         for (const Vector3& p : spec.positions) {
             AtomRec& atom = s->atoms[next++];
-            atom.site = index;
-            atom.sphere = index;
             atom.fract[0] = p.x;
             atom.fract[1] = p.y;
             atom.fract[2] = p.z;
@@ -159,18 +166,8 @@ inline std::unique_ptr<StructureRec> MakeMolecule(std::initializer_list<AtomSpec
     s->numAtomsInCell = count;
     int i = 0;
     for (const AtomSpec& spec : atoms) {
-        SiteRec& site = s->sites[i];
-        site.elements[0] = El(spec.element);
-        site.occupancies[0] = 1.0f;
-        site.sphere = i;
-        site.label = QString::fromLatin1(spec.element) + QString::number(i + 1);
-        site.firstAtom = site.lastAtom = i;
-        site.numInCell = 1;
-        s->spheres[i].element = site.elements[0];
-        s->spheres[i].radius = spec.radius;
+        FillSite(*s, i, spec.element, spec.radius, i, 1);
         AtomRec& atom = s->atoms[i];
-        atom.site = i;
-        atom.sphere = i;
         atom.view[0] = spec.view.x;
         atom.view[1] = spec.view.y;
         atom.view[2] = spec.view.z;
