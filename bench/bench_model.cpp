@@ -1,0 +1,193 @@
+// Cost of the bond and coordination searches on rock-salt crystals of about 10,000 and 100,000 atoms, per
+// atom, against a plain pass over the atoms (fractional to view coordinates) measured in the same run as the
+// baseline; and of the convex hull on typical coordination polyhedra, against copying their points.
+//
+// The per-atom time ("per_atom") of each search should stay the same from 10,000 to 100,000 atoms: the
+// searches go through a cell list, so their cost grows linearly with the number of atoms.
+#include "core/linear_algebra.h"
+#include "model/bond_search.h"
+#include "model/polyhedra.h"
+#include "model/record_arrays.h"
+#include "model/structure_rec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr float kEdge = 5.64f;
+
+// A P 1 cell of n x n x n rock-salt cells (8 n^3 atoms), every atom inside the plot range.
+std::unique_ptr<StructureRec> MakeSupercell(int n)
+{
+    auto s = std::make_unique<StructureRec>();
+    s->isMolecule = 0;
+    s->a = s->b = s->c = kEdge * n;
+    Matrix3x3 m;
+    MakeCellMatrix(m, s->a, s->b, s->c, 90, 90, 90);
+    std::copy(m.m, m.m + 9, s->orientation);
+    const float fcc[4][3] = {{0, 0, 0}, {0, 0.5f, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0.5f, 0}};
+    const int perSite = 4 * n * n * n;
+    s->numSites = s->numSpheres = 2;
+    s->sites = NewSiteArray(2);
+    s->spheres = NewSphereArray(2);
+    int count = 0;
+    s->atoms = NewAtomArray(2 * perSite, 0, 0, 0, count);
+    s->numAtoms = s->numAtomsInCell = count;
+    const char* symbols[2] = {"Na", "Cl"};
+    for (int site = 0; site < 2; ++site) {
+        SiteRec& r = s->sites[site];
+        r.elements[0] = QNTypes::CQNElement(QString::fromLatin1(symbols[site]));
+        r.occupancies[0] = 1;
+        r.sphere = site;
+        r.numInCell = perSite;
+        r.firstAtom = site * perSite;
+        r.lastAtom = r.firstAtom + perSite - 1;
+        s->spheres[site].element = r.elements[0];
+        s->spheres[site].radius = 1.4f; // Na-Cl bonds up to 1.15 x 2.8 = 3.22 A
+        int next = r.firstAtom;
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                for (int k = 0; k < n; ++k) {
+                    for (const auto& p : fcc) {
+                        AtomRec& atom = s->atoms[next++];
+                        atom.site = atom.sphere = site;
+                        atom.fract[0] = (i + p[0] + 0.5f * site) / n;
+                        atom.fract[1] = (j + p[1]) / n;
+                        atom.fract[2] = (k + p[2]) / n;
+                    }
+                }
+            }
+        }
+        r.fract[0] = s->atoms[r.firstAtom].fract[0];
+    }
+    for (int i = 0; i < s->numAtoms; ++i) {
+        AtomRec& atom = s->atoms[i];
+        for (int r = 0; r < 3; ++r)
+            atom.view[r] = s->orientation[3 * r] * atom.fract[0] + s->orientation[3 * r + 1] * atom.fract[1] +
+                           s->orientation[3 * r + 2] * atom.fract[2];
+    }
+    s->bondSpecs[0].elementFrom = s->sites[0].elements[0];
+    s->bondSpecs[0].elementTo = s->sites[1].elements[0];
+    s->bondSpecs[0].Bmax = 3.0f;
+    s->numBondSpecs = 1;
+    return s;
+}
+
+void PerAtom(benchmark::State& state, const StructureRec& s)
+{
+    state.counters["atoms"] = s.numAtoms;
+    // Seconds per atom (printed with an SI prefix: 100n is 100 ns).
+    state.counters["per_atom"] = benchmark::Counter(
+        s.numAtoms, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetComplexityN(s.numAtoms);
+}
+
+void BM_Baseline_ViewCoordinates(benchmark::State& state)
+{
+    auto s = MakeSupercell(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (int i = 0; i < s->numAtoms; ++i) {
+            AtomRec& atom = s->atoms[i];
+            for (int r = 0; r < 3; ++r)
+                atom.view[r] = s->orientation[3 * r] * atom.fract[0] + s->orientation[3 * r + 1] * atom.fract[1] +
+                               s->orientation[3 * r + 2] * atom.fract[2];
+        }
+        benchmark::ClobberMemory();
+    }
+    PerAtom(state, *s);
+}
+
+void BM_SearchAllBonds(benchmark::State& state)
+{
+    auto s = MakeSupercell(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        SearchAllBonds(s.get());
+        benchmark::DoNotOptimize(s->atoms[0].numBonds);
+    }
+    PerAtom(state, *s);
+}
+
+void BM_SearchCoordination(benchmark::State& state)
+{
+    auto s = MakeSupercell(static_cast<int>(state.range(0)));
+    bool nothing = false;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchCoordination(s.get(), nothing));
+    PerAtom(state, *s);
+}
+
+void BM_AutoGenerateBonds(benchmark::State& state)
+{
+    auto s = MakeSupercell(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        AutoGenerateBonds(s.get());
+        benchmark::DoNotOptimize(s->numBondSpecs);
+    }
+    PerAtom(state, *s);
+}
+
+// 11^3 x 8 = 10,648 atoms; 23^3 x 8 = 97,336 atoms.
+#define ATOM_SIZES Arg(11)->Arg(23)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Baseline_ViewCoordinates)->ATOM_SIZES;
+BENCHMARK(BM_SearchAllBonds)->ATOM_SIZES;
+BENCHMARK(BM_SearchCoordination)->ATOM_SIZES;
+BENCHMARK(BM_AutoGenerateBonds)->ATOM_SIZES;
+
+// Hulls: tetrahedron, octahedron, cube, cuboctahedron.
+std::vector<Vector3> Polyhedron(int kind)
+{
+    std::vector<Vector3> p;
+    switch (kind) {
+    case 4:
+        p = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
+        break;
+    case 6:
+        p = {{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 2}, {0, 0, -2}};
+        break;
+    case 8:
+        for (int i = 0; i < 8; ++i)
+            p.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
+        break;
+    default:
+        for (int a = -1; a <= 1; a += 2) {
+            for (int b = -1; b <= 1; b += 2) {
+                p.push_back({float(a), float(b), 0});
+                p.push_back({float(a), 0, float(b)});
+                p.push_back({0, float(a), float(b)});
+            }
+        }
+        break;
+    }
+    return p;
+}
+
+void BM_Baseline_CopyPoints(benchmark::State& state)
+{
+    const std::vector<Vector3> points = Polyhedron(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<Vector3> copy = points;
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+void BM_ConvexHull(benchmark::State& state)
+{
+    const std::vector<Vector3> points = Polyhedron(static_cast<int>(state.range(0)));
+    StructureRec s;
+    for (auto _ : state) {
+        int distinct = 0;
+        PolyhedronRec* poly = BuildConvexHull(&s, points, distinct);
+        SortFaceVertices(points, poly);
+        benchmark::DoNotOptimize(poly);
+        FreePolyhedron(poly);
+    }
+}
+
+BENCHMARK(BM_Baseline_CopyPoints)->Arg(4)->Arg(6)->Arg(8)->Arg(12);
+BENCHMARK(BM_ConvexHull)->Arg(4)->Arg(6)->Arg(8)->Arg(12);
+
+} // namespace

@@ -1,0 +1,296 @@
+#include "model/ellipsoid_geometry.h"
+
+#include "core/core_exceptions.h"
+#include "core/linear_algebra.h"
+#include "core/log_feed.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+float gDefaultUiso = 0.1f;
+
+constexpr uint32_t kWarningArgb = 0xFFFF0000u;
+constexpr float kPi = 3.14159265358979323846f;
+
+Matrix3x3 TensorOf(const float u[9])
+{
+    // Taken as symmetric: the upper triangle stands for both halves.
+    return {u[0], u[1], u[2], u[1], u[4], u[5], u[2], u[5], u[8]};
+}
+
+// Reciprocal axis lengths a*, b*, c* of the cell.
+Vector3 ReciprocalLengths(const StructureRec* s)
+{
+    const double ra = s->alpha * (3.14159265358979323846 / 180.0);
+    const double rb = s->beta * (3.14159265358979323846 / 180.0);
+    const double rg = s->gamma * (3.14159265358979323846 / 180.0);
+    const double ca = std::cos(ra), cb = std::cos(rb), cg = std::cos(rg);
+    const double v2 = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+    if (!(v2 > 0.0) || !(s->a > 0) || !(s->b > 0) || !(s->c > 0))
+        throw CQNXInvalidMatrix(2, 0, __LINE__);
+    const double v = std::sqrt(v2);
+    return {static_cast<float>(std::sin(ra) / (s->a * v)), static_cast<float>(std::sin(rb) / (s->b * v)),
+            static_cast<float>(std::sin(rg) / (s->c * v))};
+}
+
+float ProjectedRadius(const Vector3 u[3], const Vector3& direction)
+{
+    const float length = direction.Length();
+    if (!(length > 0))
+        return 0;
+    const Vector3 d = direction / length;
+    float sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float ui = u[i].Length();
+        if (!(ui > 0))
+            continue;
+        const float cosine = d.Dot(u[i] / ui);
+        sum += cosine * cosine / (ui * ui);
+    }
+    return sum > 0 ? 1.0f / SqrtF(sum) : 0.0f;
+}
+
+} // namespace
+
+float DefaultUiso()
+{
+    return gDefaultUiso;
+}
+
+void SetDefaultUiso(float uiso)
+{
+    gDefaultUiso = uiso;
+}
+
+void ComputeEllipsoidAxes(const StructureRec* structure, int siteIndex, float axes[9])
+{
+    std::fill(axes, axes + 9, 0.0f);
+    if (!structure || !structure->sites || siteIndex < 0 || siteIndex >= structure->numSites)
+        return;
+    const SiteRec& site = structure->sites[siteIndex];
+    float eigenvalues[3];
+    Matrix3x3 eigenvectors = Matrix3x3::Identity();
+    bool isotropic = true;
+    float uiso = DefaultUiso();
+    if (site.adpType == 1) {
+        uiso = site.Uiso;
+    } else if (site.adpType == 2 || site.adpType == 3) {
+        Matrix3x3 u = TensorOf(site.U);
+        if (site.adpType == 3) {
+            const Vector3 r = ReciprocalLengths(structure);
+            const float twoPiSquared = 2.0f * kPi * kPi;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    u(i, j) = u(i, j) / (twoPiSquared * r[i] * r[j]);
+        }
+        bool valid = Determinant3x3(u) > 0 && u(0, 0) > 0 && u(1, 1) > 0 && u(2, 2) > 0;
+        if (valid) {
+            Matrix3x3 n;
+            MakeReciprocalCellMatrix(n, 1, 1, 1, structure->alpha, structure->beta, structure->gamma);
+            Matrix3x3 nInverse;
+            Invert3x3(n, nInverse);
+            Matrix3x3 cartesian = nInverse.Transposed() * u * nInverse;
+            JacobiEigen3(cartesian, eigenvalues, eigenvectors);
+            valid = eigenvalues[0] > 0 && eigenvalues[1] > 0 && eigenvalues[2] > 0;
+        }
+        if (valid) {
+            isotropic = false;
+        } else {
+            SendLogStringColorRes(6525, kWarningArgb, qUtf16Printable(site.label.GetText()));
+            eigenvectors = Matrix3x3::Identity();
+        }
+    }
+    if (isotropic)
+        eigenvalues[0] = eigenvalues[1] = eigenvalues[2] = uiso;
+    Matrix3x3 m;
+    MakeCellMatrix(m, 1, 1, 1, structure->alpha, structure->beta, structure->gamma);
+    Matrix3x3 mInverse;
+    Invert3x3(m, mInverse);
+    const float lengths[3] = {structure->a, structure->b, structure->c};
+    const float scale = structure->display.ellipsoidScale;
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 axis = eigenvectors.Column(i) * (SqrtF(std::max(eigenvalues[i], 0.0f)) * scale);
+        const Vector3 units = mInverse * axis;
+        for (int k = 0; k < 3; ++k)
+            axes[3 * i + k] = units[k] / lengths[k];
+    }
+}
+
+float EllipsoidRadiusAlong(const StructureRec* structure, int atomIndex, const Vector3& direction, bool silhouette)
+{
+    if (!structure || !structure->hasADP || !structure->atoms || atomIndex < 0 || atomIndex >= structure->numAtoms)
+        return 0;
+    const AtomRec& atom = structure->atoms[atomIndex];
+    if (!structure->sites || atom.site < 0 || atom.site >= structure->numSites)
+        return 0;
+    const SiteRec& site = structure->sites[atom.site];
+    if (site.ellipsoidAsSphere)
+        return structure->display.ellipsoidSphereRadius;
+    if (site.adpType == 1)
+        return SqrtF(site.Uiso) * structure->display.ellipsoidScale;
+    const Matrix3x3 m(structure->orientation[0], structure->orientation[1], structure->orientation[2],
+                      structure->orientation[3], structure->orientation[4], structure->orientation[5],
+                      structure->orientation[6], structure->orientation[7], structure->orientation[8]);
+    const Vector3 centre(atom.view[0], atom.view[1], atom.view[2]);
+    Vector3 u[3];
+    for (int i = 0; i < 3; ++i)
+        u[i] = m * Vector3(atom.ellipsoidAxes[3 * i], atom.ellipsoidAxes[3 * i + 1], atom.ellipsoidAxes[3 * i + 2]) -
+               centre;
+    return silhouette ? EllipsoidExtentAlong(u, direction) : ProjectedRadius(u, direction);
+}
+
+float EllipsoidExtentAlong(const Vector3 u[3], const Vector3& direction)
+{
+    const float length = direction.Length();
+    const Vector3 v = length > 0 ? direction / length : Vector3();
+    const Vector3 z(0, 0, 1);
+    auto projection = [&](float g) {
+        const float sine = SinF(g);
+        return std::fabs(ProjectedRadius(u, v * sine + z * CosF(g)) * sine);
+    };
+    float best = 0;
+    float bestAngle = 0;
+    for (int k = 1; k <= 20; ++k) {
+        const float g = static_cast<float>(k) * kPi / 22.0f;
+        const float p = projection(g);
+        if (p > best) {
+            best = p;
+            bestAngle = g;
+        }
+    }
+    const float start = bestAngle - kPi / 22.0f;
+    for (int j = 1; j <= 20; ++j)
+        best = std::max(best, projection(start + static_cast<float>(j) * kPi / 242.0f));
+    return best;
+}
+
+void EllipsoidSilhouette(const Vector3 e[3], const Vector3& c, Vector3& p1, Vector3& p2)
+{
+    const float l1 = (e[0] - c).Length();
+    const float l2 = (e[1] - c).Length();
+    const float l3 = (e[2] - c).Length();
+    constexpr float kSame = 1.0f / 1024.0f;
+    if (std::fabs(l1 - l2) < kSame && std::fabs(l2 - l3) < kSame) {
+        p1 = c + Vector3(l1, 0, 0);
+        p2 = c + Vector3(0, l1, 0);
+        return;
+    }
+    const Vector3 u[3] = {e[0] - c, e[1] - c, e[2] - c};
+    const float diagonal = 1.0f / SqrtF(2.0f);
+    const float wx = EllipsoidExtentAlong(u, Vector3(1, 0, 0));
+    const float wy = EllipsoidExtentAlong(u, Vector3(0, 1, 0));
+    const float wd = EllipsoidExtentAlong(u, Vector3(diagonal, diagonal, 0));
+    const Vector3 points[3] = {c + Vector3(wx, 0, 0), c + Vector3(0, wy, 0), c + Vector3(wd * diagonal, wd * diagonal, 0)};
+    float s1 = 0, s2 = 0, theta = 0;
+    FitCentredEllipse(points, c, s1, s2, theta);
+    auto depth = [&](float x, float y) {
+        const float radicand = 1.0f - (l1 > 0 ? x * x / (l1 * l1) : 0.0f) - (l2 > 0 ? y * y / (l2 * l2) : 0.0f);
+        return radicand > 0 ? l3 * SqrtF(radicand) : 0.0f;
+    };
+    const float x1 = s1 * CosF(theta), y1 = s1 * SinF(theta);
+    const float x2 = -s2 * SinF(theta), y2 = s2 * CosF(theta);
+    p1 = c + Vector3(x1, y1, depth(x1, y1));
+    p2 = c + Vector3(x2, y2, depth(x2, y2));
+}
+
+void FitCentredEllipse(const Vector3 p[3], const Vector3& c, float& s1, float& s2, float& angle)
+{
+    Matrix3x3 system;
+    float offsets[3][2];
+    for (int k = 0; k < 3; ++k) {
+        const float x = p[k].x - c.x;
+        const float y = p[k].y - c.y;
+        offsets[k][0] = x;
+        offsets[k][1] = y;
+        system(k, 0) = x * x;
+        system(k, 1) = x * y;
+        system(k, 2) = y * y;
+    }
+    Matrix3x3 inverse;
+    Invert3x3(system, inverse);
+    const Vector3 coefficients = inverse * Vector3(1, 1, 1);
+    const float a = coefficients.x, b = coefficients.y, cc = coefficients.z;
+    const float w = SqrtF((a - cc) * (a - cc) + b * b);
+    const float sum = a + cc;
+    if (!(sum > 0) || !(sum - w > 0))
+        throw CQNXInvalidMatrix(2, 0, __LINE__);
+    s1 = SqrtF(2.0f / (sum + w));
+    s2 = SqrtF(2.0f / (sum - w));
+    // A circle (common on 3-, 4- and 6-fold axes) has no preferred direction: the half-angle would be 0/0.
+    if (!(w > sum * 1.0e-6f) || s1 == s2) {
+        s2 = s1 = SqrtF(2.0f / sum);
+        angle = 0;
+        return;
+    }
+    const float h = 0.5f * std::asin(std::clamp(b / w, -1.0f, 1.0f));
+    const float x1 = offsets[0][0], y1 = offsets[0][1];
+    const float phi = x1 != 0 ? AtanF(y1 / x1) : kPi / 2.0f;
+    const float r2 = x1 * x1 + y1 * y1;
+    auto fit = [&](float theta) {
+        const float cosine = CosF(phi - theta), sine = SinF(phi - theta);
+        return r2 * (cosine * cosine / (s1 * s1) + sine * sine / (s2 * s2));
+    };
+    const float other = kPi / 2.0f - h;
+    angle = std::fabs(fit(h) - 1.0f) > std::fabs(fit(other) - 1.0f) ? other : h;
+}
+
+std::vector<Vector3> EllipsePointsFromAxes(const StructureRec* structure, const Vector3& a, const Vector3& b,
+                                           const Vector3& c)
+{
+    std::vector<Vector3> points;
+    if (!structure)
+        return points;
+    const Vector3 u = a - c, v = b - c;
+    const float lu = u.Length(), lv = v.Length();
+    const float pixels = std::max(lu, lv) * structure->plotScale;
+    // No screen is this large; a scale read from a document must not make the ring unbounded.
+    constexpr float kMaxPerQuadrant = 65536.0f;
+    if (!(pixels >= 1.0f) || !(lu > 0) || !(lv > 0))
+        return points;
+    const int n = static_cast<int>(std::min(pixels, kMaxPerQuadrant));
+    points.resize(static_cast<size_t>(4 * n));
+    points[0] = a;
+    points[n] = b;
+    points[2 * n] = c * 2.0f - a;
+    points[3 * n] = c * 2.0f - b;
+    const Vector3 uh = u / lu, vh = v / lv;
+    const float step = 2.0f * kPi / static_cast<float>(4 * n);
+    for (int k = 1; k < n; ++k) {
+        const float omega = static_cast<float>(k) * step;
+        const float cosine = CosF(omega), sine = SinF(omega);
+        const float r = 1.0f / SqrtF(cosine * cosine / (lu * lu) + sine * sine / (lv * lv));
+        const Vector3 along = uh * (r * cosine), across = vh * (r * sine);
+        points[k] = c + along + across;
+        points[2 * n - k] = c - along + across;
+        points[2 * n + k] = c - along - across;
+        points[4 * n - k] = c + along - across;
+    }
+    return points;
+}
+
+int RescaleEllipsoidAxes(StructureRec* structure)
+{
+    if (!structure || !structure->hasADP || !structure->sites || !structure->atoms)
+        return 0;
+    const float factor = SqrtF(structure->display.ellipsoidScale);
+    int changed = 0;
+    for (int s = 0; s < structure->numSites; ++s) {
+        const SiteRec& site = structure->sites[s];
+        if (site.adpType == 0)
+            continue;
+        const int first = std::max(site.firstAtom, 0);
+        const int last = std::min(site.lastAtom, structure->numAtoms - 1);
+        for (int i = first; i <= last; ++i) {
+            AtomRec& atom = structure->atoms[i];
+            for (int e = 0; e < 3; ++e)
+                for (int k = 0; k < 3; ++k) {
+                    float& end = atom.ellipsoidAxes[3 * e + k];
+                    end = atom.fract[k] + (end - atom.fract[k]) * factor;
+                }
+            ++changed;
+        }
+    }
+    return changed;
+}

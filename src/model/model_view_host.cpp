@@ -1,0 +1,69 @@
+#include "model/model_view_host.h"
+
+#include "core/exception.h"
+#include "core/log_feed.h"
+#include "model/structure_rec.h"
+
+CModelViewHost::~CModelViewHost() = default;
+
+LPARAM CModelViewHost::WindowOf(StructureRec*)
+{
+    return 0;
+}
+
+bool CModelViewHost::HasWindow(StructureRec*)
+{
+    return false;
+}
+
+bool CModelViewHost::GetImageSize(StructureRec*, int& width, int& height)
+{
+    width = 0;
+    height = 0;
+    return false;
+}
+
+bool CModelViewHost::DiscardSymmetry(StructureRec*)
+{
+    return false;
+}
+
+void CModelViewHost::Report(CQNException& exception)
+{
+    // Without an alert the headline still reaches the log feed, once.
+    if (exception.reported())
+        return;
+    exception.setReported(true);
+    SendLogText(LogStringColorMessage(), exception.headline(), 0xFFFF0000u);
+}
+
+void CModelViewHost::RedrawWindow(StructureRec*) {}
+
+void CModelViewHost::ScaleChanged(StructureRec*) {}
+
+void CModelViewHost::RequestAutoScale(StructureRec*) {}
+
+int CModelViewHost::AtomSpriteWidth(const StructureRec*, int)
+{
+    return 0;
+}
+
+int CModelViewHost::CloudSpriteWidth(const StructureRec*, int)
+{
+    return 0;
+}
+
+namespace {
+CModelViewHost gBuiltInHost;
+CModelViewHost* gHost = nullptr;
+} // namespace
+
+CModelViewHost& ModelViewHost()
+{
+    return gHost ? *gHost : gBuiltInHost;
+}
+
+void SetModelViewHost(CModelViewHost* host)
+{
+    gHost = host;
+}

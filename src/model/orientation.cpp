@@ -1,0 +1,249 @@
+#include "model/orientation.h"
+
+#include "core/core_exceptions.h"
+#include "core/linear_algebra.h"
+#include "model/ellipsoid_geometry.h"
+#include "model/model_view_host.h"
+#include "model/record_arrays.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kZeroFactor = 1.0f / 16384.0f;
+
+Vector3 Point(const float p[3])
+{
+    return {p[0], p[1], p[2]};
+}
+
+void Store(float out[3], const Vector3& v)
+{
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+void StoreOrientation(StructureRec* structure, const Matrix3x3& m)
+{
+    std::copy(m.m, m.m + 9, structure->orientation);
+}
+
+bool HasOrientation(const StructureRec* structure)
+{
+    float sum = 0;
+    for (float v : structure->orientation)
+        sum += std::fabs(v);
+    return sum >= 0.0001f;
+}
+
+void UpdateLatticePlaneNormal(StructureRec* structure, const Matrix3x3& m)
+{
+    if (structure->showLatticePlane)
+        Store(structure->latticePlane.normalView, m * Point(structure->latticePlane.normalFract));
+}
+
+float Cleaned(float factor)
+{
+    return std::fabs(factor) < kZeroFactor ? 0.0f : factor;
+}
+
+bool IsAtomRange(const StructureRec* structure, int first, int last)
+{
+    return structure->atoms && first >= 0 && last < structure->numAtoms;
+}
+
+} // namespace
+
+Matrix3x3 OrientationOf(const StructureRec* structure)
+{
+    Matrix3x3 m;
+    std::copy(structure->orientation, structure->orientation + 9, m.m);
+    return m;
+}
+
+Matrix3x3 RotationFromAngles(const float angles[3])
+{
+    constexpr float kRadians = 3.14159265358979323846f / 180.0f;
+    float s[3], c[3];
+    for (int i = 0; i < 3; ++i) {
+        const float radians = angles[i] * kRadians;
+        const float half = SinF(radians / 2.0f);
+        s[i] = Cleaned(SinF(radians));
+        c[i] = Cleaned(1.0f - 2.0f * half * half);
+    }
+    const float sa = s[0], ca = c[0], sb = s[1], cb = c[1], sg = s[2], cg = c[2];
+    return {cg * cb, cg * sb * sa - sg * ca, cg * sb * ca + sg * sa,
+            sg * cb, sg * sb * sa + cg * ca, sg * sb * ca - cg * sa,
+            -sb,     cb * sa,                cb * ca};
+}
+
+void SetOrientation(StructureRec* structure, const Matrix3x3& newOrientation)
+{
+    if (!structure)
+        return;
+    Matrix3x3 oldInverse;
+    Invert3x3(OrientationOf(structure), oldInverse);
+    const Vector3 centre = oldInverse * Point(structure->plotCentre);
+    const Vector3 pivot = oldInverse * Point(structure->planePivot);
+    StoreOrientation(structure, newOrientation);
+    Matrix3x3 newInverse;
+    Invert3x3(newOrientation, newInverse);
+    const float s = SqrtF(structure->a * (structure->a + structure->b + structure->c));
+    Store(structure->viewDirection, newInverse * Vector3(0, 0, -s));
+    Store(structure->plotCentre, newOrientation * centre);
+    Store(structure->planePivot, newOrientation * pivot);
+    UpdateLatticePlaneNormal(structure, newOrientation);
+    for (int j = 0; j < structure->numSites && structure->sites; ++j) {
+        const SiteRec& site = structure->sites[j];
+        if (!site.visible || !IsAtomRange(structure, site.firstAtom, site.lastAtom))
+            continue;
+        for (int i = site.firstAtom; i <= site.lastAtom; ++i) {
+            AtomRec& atom = structure->atoms[i];
+            if (atom.visible)
+                Store(atom.view, newOrientation * Point(atom.fract));
+        }
+    }
+}
+
+void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirection)
+{
+    if (!structure)
+        return;
+    const bool present = HasOrientation(structure);
+    Vector3 centre, pivot;
+    if (present) {
+        Matrix3x3 inverse;
+        Invert3x3(OrientationOf(structure), inverse);
+        centre = inverse * Point(structure->plotCentre);
+        pivot = inverse * Point(structure->planePivot);
+    }
+    if (orientFromViewDirection) {
+        Matrix3x3 metric;
+        std::copy(structure->metricTensor, structure->metricTensor + 9, metric.m);
+        Matrix3x3 rebuilt;
+        OrientAlongDirection(Point(structure->viewDirection), metric, rebuilt);
+        StoreOrientation(structure, rebuilt);
+    }
+    const Matrix3x3 m = OrientationOf(structure);
+    if (present) {
+        Store(structure->plotCentre, m * centre);
+        Store(structure->planePivot, m * pivot);
+    }
+    UpdateLatticePlaneNormal(structure, m);
+    for (int i = 0; i < structure->numAtoms && structure->atoms; ++i) {
+        AtomRec& atom = structure->atoms[i];
+        if (atom.visible)
+            Store(atom.view, m * Point(atom.fract));
+    }
+}
+
+void RotateStructure(StructureRec* structure, const float angles[3])
+{
+    if (!structure)
+        return;
+    SetOrientation(structure, RotationFromAngles(angles) * OrientationOf(structure));
+}
+
+bool RotateSelectedAtoms(StructureRec* structure, const float angles[3])
+{
+    if (!structure)
+        return false;
+    CModelViewHost& host = ModelViewHost();
+    if (!structure->isMolecule && !structure->spacegroup.IsP1()) {
+        if (!host.HasWindow(structure) || !host.DiscardSymmetry(structure))
+            return false;
+    }
+    const int selected = CountSelectedAtoms(structure);
+    if (!structure->zSortItems || structure->numZSortItems <= 0 || selected == 0)
+        return true;
+    const Matrix3x3 rotation = RotationFromAngles(angles);
+    const Matrix3x3 m = OrientationOf(structure);
+    Matrix3x3 inverse;
+    Invert3x3(m, inverse);
+
+    auto atomOfItem = [&](int item) -> int {
+        const ZSortItemRec& z = structure->zSortItems[item];
+        if (z.kind != kZSortAtom || z.index < 0 || z.index >= structure->numAtoms)
+            return -1;
+        return structure->atoms[z.index].selected ? z.index : -1;
+    };
+    Vector3 centroid;
+    for (int item = 0; item < structure->numZSortItems; ++item) {
+        const int a = atomOfItem(item);
+        if (a >= 0)
+            centroid += Point(structure->atoms[a].view);
+    }
+    centroid = centroid / static_cast<float>(selected);
+
+    if (!structure->isMolecule) {
+        for (int s = 0; s < structure->numSites && structure->sites; ++s) {
+            const SiteRec& site = structure->sites[s];
+            if (!IsAtomRange(structure, site.firstAtom, site.lastAtom))
+                continue;
+            int count = 0;
+            for (int i = site.firstAtom; i <= site.lastAtom; ++i)
+                count += structure->atoms[i].visible && structure->atoms[i].selected;
+            if (count > 1) {
+                CQNXBadRotation error(2, 0, __LINE__);
+                host.Report(error);
+                return false;
+            }
+        }
+    }
+
+    const Matrix3x3 rotationT = rotation.Transposed();
+    for (int item = 0; item < structure->numZSortItems; ++item) {
+        const int a = atomOfItem(item);
+        if (a < 0)
+            continue;
+        AtomRec& atom = structure->atoms[a];
+        const Vector3 oldFract = Point(atom.fract);
+        const Vector3 view = rotation * (Point(atom.view) - centroid) + centroid;
+        Store(atom.view, view);
+        const Vector3 newFract = inverse * view;
+        const Vector3 delta = newFract - oldFract;
+        const bool hasSite = structure->sites && atom.site >= 0 && atom.site < structure->numSites;
+        SiteRec* site = hasSite ? &structure->sites[atom.site] : nullptr;
+        const bool siteRange = site && IsAtomRange(structure, site->firstAtom, site->lastAtom);
+        if (structure->isMolecule || !siteRange) {
+            Store(atom.fract, newFract);
+        } else {
+            for (int i = site->firstAtom; i <= site->lastAtom; ++i) {
+                AtomRec& copy = structure->atoms[i];
+                const Vector3 moved = Point(copy.fract) + delta;
+                Store(copy.fract, moved);
+                Store(copy.view, m * moved);
+            }
+        }
+        if (!site)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            site->fract[k] = newFract[k] - std::trunc(newFract[k]);
+        if (!structure->hasADP)
+            continue;
+        const int first = siteRange ? site->firstAtom : a;
+        const int last = siteRange ? site->lastAtom : a;
+        float axes[9];
+        if (site->adpType == 2 || site->adpType == 3) {
+            Matrix3x3 u;
+            std::copy(site->U, site->U + 9, u.m);
+            const Matrix3x3 turned = rotationT * u * rotation;
+            std::copy(turned.m, turned.m + 9, site->U);
+            ComputeEllipsoidAxes(structure, atom.site, axes);
+        } else {
+            for (int e = 0; e < 3; ++e) {
+                const Vector3 end = Point(atom.ellipsoidAxes + 3 * e) + delta;
+                const Vector3 w = rotation * (m * end - view);
+                Store(axes + 3 * e, inverse * w);
+            }
+        }
+        for (int i = first; i <= last; ++i) {
+            AtomRec& copy = structure->atoms[i];
+            for (int e = 0; e < 3; ++e)
+                for (int k = 0; k < 3; ++k)
+                    copy.ellipsoidAxes[3 * e + k] = copy.fract[k] + axes[3 * e + k];
+        }
+    }
+    return true;
+}

@@ -1,0 +1,687 @@
+#include "model/polyhedra.h"
+
+#include "core/shared_constants.h"
+#include "model/bond_search.h"
+#include "model/model_report.h"
+#include "model/record_arrays.h"
+#include "model/spatial_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kStrOverlapAtPositions = 3300;
+constexpr uint32_t kStrOverlapAtoms = 3301;
+constexpr uint32_t kStrBadlySavedPolyhedron = 6537;
+constexpr uint32_t kStrPolyhedronFailed = 6538;
+constexpr int kBondReferenceLine = 590;
+
+constexpr float kNearEqualDistanceSquared = 0.001f; // leading run of the farthest ligands
+constexpr float kSameNormal = 0.01f;
+constexpr float kOverlapSquared = 0.01f;
+constexpr float kSameStep = 0.01f;     // collinear steps between hull points
+constexpr float kInPlane = 0.05f;      // Angstrom
+constexpr float kCentroidInPlane = 0.001f;
+constexpr double kParallelCosine = 0.99993896484375;
+constexpr float kCrossComponentFloor = 1e-7f;
+constexpr float kCentreOffPlane = 0.1f; // Angstrom
+constexpr float kSameSiteDistance = 0.01f;
+
+// Polyhedron styles (see the drawing of polyhedra).
+constexpr int kStyleNone = 0;
+constexpr int kStyleAtom = 1;
+constexpr int kStyleAtomLineBonds = 5;
+constexpr int kStyleLineBonds = 10;
+constexpr int kStyleShaded = 14;
+
+void LogColinear()
+{
+    ModelLogText(QStringLiteral("All points in the plane are colinear!"), kLogWarningArgb);
+}
+
+Vector3 ViewOf(const AtomRec& atom)
+{
+    return {atom.view[0], atom.view[1], atom.view[2]};
+}
+
+float L1(const Vector3& v)
+{
+    return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z);
+}
+
+Vector3 Unit(const Vector3& v)
+{
+    const float length = v.Length();
+    return length > 0 ? v / length : Vector3();
+}
+
+bool ValidAtom(const StructureRec* structure, int i)
+{
+    return structure && structure->atoms && i >= 0 && i < structure->numAtoms;
+}
+
+const SiteRec* SiteOfAtom(const StructureRec* structure, int atom)
+{
+    if (!ValidAtom(structure, atom) || !structure->sites)
+        return nullptr;
+    const int s = structure->atoms[atom].site;
+    return s >= 0 && s < structure->numSites ? &structure->sites[s] : nullptr;
+}
+
+// Whether v - p1 repeats the step p1 - p0 (either way): three points on one line at equal spacing.
+bool RepeatsStep(const Vector3& p0, const Vector3& p1, const Vector3& v)
+{
+    const Vector3 step = p1 - p0;
+    const Vector3 next = v - p1;
+    return L1(next - step) < kSameStep || L1(next + step) < kSameStep;
+}
+
+// A polyhedron record holding the faces (vertex numbers as given).
+PolyhedronRec* PolyhedronFromFaces(const std::vector<std::vector<int32_t>>& faces)
+{
+    PolyhedronRec* poly = NewPolyhedron(static_cast<int>(faces.size()));
+    for (size_t f = 0; f < faces.size(); ++f) {
+        PolyFaceRec& face = poly->faces()[f];
+        face.vertices = new int32_t[faces[f].size()];
+        std::copy(faces[f].begin(), faces[f].end(), face.vertices);
+        face.numVertices = static_cast<int32_t>(faces[f].size());
+    }
+    return poly;
+}
+
+int CountDistinct(const PolyhedronRec* poly, int limit, std::vector<int32_t>* out)
+{
+    std::vector<int32_t> seen;
+    for (int f = 0; f < poly->nFaces; ++f) {
+        const PolyFaceRec& face = poly->faces()[f];
+        for (int v = 0; v < face.numVertices; ++v) {
+            if (static_cast<int>(seen.size()) >= limit)
+                goto done;
+            if (std::find(seen.begin(), seen.end(), face.vertices[v]) == seen.end())
+                seen.push_back(face.vertices[v]);
+        }
+    }
+done:
+    if (out)
+        *out = seen;
+    return static_cast<int>(seen.size());
+}
+
+// The first atom whose view position is exactly the point; -1 when none.
+int AtomAtExactly(const StructureRec* structure, const Vector3& p)
+{
+    for (int i = 0; structure && structure->atoms && i < structure->numAtoms; ++i) {
+        if (ViewOf(structure->atoms[i]) == p)
+            return i;
+    }
+    return -1;
+}
+
+void LogOverlap(const StructureRec* structure, const Vector3& p, const Vector3& q)
+{
+    if (!HasModelReporter())
+        return;
+    const int i = AtomAtExactly(structure, p);
+    const int j = AtomAtExactly(structure, q);
+    const SiteRec* si = SiteOfAtom(structure, i);
+    const SiteRec* sj = SiteOfAtom(structure, j);
+    if (si && sj) {
+        ModelLogRes(kStrOverlapAtoms, kLogWarningArgb, qUtf16Printable(si->label.GetText()), int32_t(i),
+                    qUtf16Printable(sj->label.GetText()), int32_t(j));
+    } else {
+        ModelLogRes(kStrOverlapAtPositions, kLogWarningArgb, double(p.x), double(p.y), double(p.z), double(q.x),
+                    double(q.y), double(q.z));
+    }
+}
+
+// Whether every one of the (ascending) numbers lies in the (ascending) face.
+bool FaceHolds(const std::vector<int32_t>& face, std::initializer_list<int32_t> numbers)
+{
+    return std::includes(face.begin(), face.end(), numbers.begin(), numbers.end());
+}
+
+bool FaceHoldsAll(const std::vector<int32_t>& face, const std::vector<int32_t>& other)
+{
+    return std::includes(face.begin(), face.end(), other.begin(), other.end());
+}
+
+// The triple's plane grown by every point within 0.05 Angstrom of it, or nothing when a point lies beyond it.
+bool ExtendFacePlane(const std::vector<Vector3>& points, const std::vector<char>& used, const Vector3& centroid,
+                     int i, int j, int k, std::vector<int32_t>& face)
+{
+    const Vector3& p0 = points[i];
+    const Vector3 n = Unit((p0 - points[j]).Cross(points[k] - points[j]));
+    if (n == Vector3())
+        return false; // three points on a line span no plane
+    const float l = (p0 - centroid).Dot(n);
+    face.clear();
+    for (int p = 0; p < static_cast<int>(points.size()); ++p) {
+        if (!used[p])
+            continue;
+        if (p == i || p == j || p == k) {
+            face.push_back(p);
+            continue;
+        }
+        const float d = (p0 - points[p]).Dot(n);
+        if (std::fabs(d) < kInPlane)
+            face.push_back(p);
+        else if (d * l < 0)
+            return false;
+    }
+    return !(std::fabs(l) < kCentroidInPlane) || face.size() == points.size();
+}
+
+void AddHullFace(std::vector<std::vector<int32_t>>& faces, std::vector<int32_t>&& face)
+{
+    for (std::vector<int32_t>& existing : faces) {
+        if (FaceHoldsAll(face, existing)) {
+            if (face.size() > existing.size())
+                existing = std::move(face);
+            return;
+        }
+        if (FaceHoldsAll(existing, face))
+            return;
+    }
+    faces.push_back(std::move(face));
+}
+
+} // namespace
+
+PolyhedronRec* BuildConvexHull(const StructureRec* structure, const std::vector<Vector3>& points, int& distinct)
+{
+    distinct = 0;
+    const int n = static_cast<int>(points.size());
+    if (n < 3)
+        return nullptr;
+    Vector3 centroid;
+    for (const Vector3& p : points)
+        centroid += p;
+    centroid = centroid / static_cast<float>(n);
+
+    std::vector<char> used(static_cast<size_t>(n), 1);
+    int usedCount = n;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n && used[i]; ++j) {
+            if (used[j] && (points[j] - points[i]).LengthSquared() < kOverlapSquared) {
+                LogOverlap(structure, points[i], points[j]);
+                used[j] = 0;
+                --usedCount;
+            }
+        }
+    }
+
+    std::vector<std::vector<int32_t>> faces;
+    std::vector<int32_t> face;
+    for (int i = 0; i < n; ++i) {
+        if (!used[i])
+            continue;
+        for (int j = i + 1; j < n; ++j) {
+            if (!used[j])
+                continue;
+            for (int k = j + 1; k < n; ++k) {
+                if (!used[k])
+                    continue;
+                const Vector3 d1 = points[j] - points[i];
+                const Vector3 d2 = points[k] - points[j];
+                if (L1(d1 - d2) < kSameStep || L1(points[k] - points[i]) < kSameStep)
+                    continue;
+                const bool known = std::any_of(faces.begin(), faces.end(), [&](const std::vector<int32_t>& f) {
+                    return f.size() > 3 && FaceHolds(f, {i, j, k});
+                });
+                if (known)
+                    continue;
+                if (usedCount < 4) {
+                    AddHullFace(faces, {i, j, k});
+                } else if (ExtendFacePlane(points, used, centroid, i, j, k, face)) {
+                    AddHullFace(faces, std::move(face));
+                    face = {};
+                }
+            }
+        }
+    }
+    if (faces.empty())
+        return nullptr;
+    PolyhedronRec* poly = PolyhedronFromFaces(faces);
+    distinct = CountDistinct(poly, INT32_MAX, nullptr);
+    poly->nVert = distinct;
+    return poly;
+}
+
+void SortFaceVertices(const std::vector<Vector3>& points, PolyhedronRec* polyhedron)
+{
+    if (!polyhedron)
+        return;
+    const int n = static_cast<int>(points.size());
+    for (int f = 0; f < polyhedron->nFaces; ++f) {
+        PolyFaceRec& face = polyhedron->faces()[f];
+        const int count = face.numVertices;
+        if (count == 3)
+            continue;
+        if (count < 3 || !face.vertices) {
+            LogColinear();
+            return;
+        }
+        for (int v = 0; v < count; ++v) {
+            if (face.vertices[v] < 0 || face.vertices[v] >= n)
+                return; // not point numbers of this hull
+        }
+        auto P = [&](int v) { return points[static_cast<size_t>(face.vertices[v])]; };
+        Vector3 g;
+        for (int v = 0; v < count; ++v)
+            g += P(v);
+        g = g / static_cast<float>(count);
+        int third = -1;
+        for (int v = 2; v < count && third < 0; ++v) {
+            if (!RepeatsStep(P(0), P(1), P(v)))
+                third = v;
+        }
+        if (third < 0) {
+            LogColinear();
+            return;
+        }
+        const Vector3 normal = Unit((P(0) - P(1)).Cross(P(third) - P(1)));
+        const Vector3 r = P(0) - g;
+        std::vector<std::pair<double, int32_t>> angles;
+        angles.emplace_back(0.0, face.vertices[0]);
+        for (int v = 1; v < count; ++v) {
+            const Vector3 w = P(v) - g;
+            const double lengths = double(w.Length()) * double(r.Length());
+            const double cosine = lengths > 0 ? double(w.Dot(r)) / lengths : 1.0;
+            double angle;
+            if (std::fabs(cosine) > kParallelCosine)
+                angle = cosine > 0 ? 0.0 : kPi;
+            else
+                angle = std::acos(cosine);
+            const Vector3 cross = w.Cross(r);
+            bool allOpposite = true;
+            for (int c = 0; c < 3; ++c) {
+                if (std::fabs(cross[c]) > kCrossComponentFloor && !(cross[c] * normal[c] < 0))
+                    allOpposite = false;
+            }
+            if (allOpposite)
+                angle = kTwoPi - angle;
+            angles.emplace_back(angle, face.vertices[v]);
+        }
+        std::stable_sort(angles.begin() + 1, angles.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (int v = 0; v < count; ++v)
+            face.vertices[v] = angles[static_cast<size_t>(v)].second;
+    }
+}
+
+PolyhedronRec* MakePolyhedron(StructureRec* structure, int count, const int32_t* vertices)
+{
+    if (!structure || !vertices || count < 3)
+        return nullptr;
+    for (int v = 0; v < count; ++v) {
+        if (!ValidAtom(structure, vertices[v]))
+            return nullptr;
+    }
+    if (count == 3) {
+        PolyhedronRec* poly = PolyhedronFromFaces({{vertices[0], vertices[1], vertices[2]}});
+        poly->nVert = 3;
+        return poly;
+    }
+    std::vector<Vector3> points;
+    points.reserve(static_cast<size_t>(count));
+    for (int v = 0; v < count; ++v)
+        points.push_back(ViewOf(structure->atoms[vertices[v]]));
+    int distinct = 0;
+    PolyhedronRec* poly = BuildConvexHull(structure, points, distinct);
+    if (!poly || poly->nFaces == 0) {
+        FreePolyhedron(poly);
+        ModelLogRes(kStrPolyhedronFailed, kLogWarningArgb);
+        return nullptr;
+    }
+    SortFaceVertices(points, poly);
+    for (int f = 0; f < poly->nFaces; ++f) {
+        PolyFaceRec& face = poly->faces()[f];
+        for (int v = 0; v < face.numVertices; ++v)
+            face.vertices[v] = vertices[face.vertices[v]];
+    }
+    poly->nVert = distinct;
+    return poly;
+}
+
+bool SelectPolyhedronLigands(const StructureRec* structure, const float centre[3], int count,
+                             const int32_t* ligands, std::vector<int32_t>& out)
+{
+    out.clear();
+    if (!structure || !ligands || count <= 0)
+        return false;
+    for (int k = 0; k < count; ++k) {
+        if (!ValidAtom(structure, ligands[k]))
+            return false;
+    }
+    if (count <= 4) {
+        out.assign(ligands, ligands + count);
+        return true;
+    }
+    const Vector3 c(centre[0], centre[1], centre[2]);
+    struct Ligand {
+        int32_t atom;
+        float d2;
+        Vector3 p;
+        bool keep;
+    };
+    std::vector<Ligand> sorted;
+    for (int k = 0; k < count; ++k) {
+        const Vector3 p = ViewOf(structure->atoms[ligands[k]]);
+        sorted.push_back(Ligand{ligands[k], (p - c).LengthSquared(), p, true});
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Ligand& x, const Ligand& y) { return x.d2 > y.d2; });
+    int m = 1;
+    while (m < count && sorted[m - 1].d2 - sorted[m].d2 < kNearEqualDistanceSquared)
+        ++m;
+    if (m < count) {
+        for (int j = std::max(m - 2, 0); j < count; ++j) {
+            for (int a = j + 1; a < count; ++a) {
+                for (int b = a + 1; b < count; ++b) {
+                    if (!sorted[j].keep || !sorted[a].keep || !sorted[b].keep)
+                        continue;
+                    const Vector3& pj = sorted[j].p;
+                    const Vector3& pa = sorted[a].p;
+                    const Vector3& pb = sorted[b].p;
+                    const Vector3 centroid = (c + pj + pa + pb) / 4.0f;
+                    // Faces through the centre first, then the face of the three ligands.
+                    const Vector3 corners[4][3] = {{c, pj, pa}, {c, pa, pb}, {c, pj, pb}, {pj, pa, pb}};
+                    Vector3 normals[4];
+                    for (int f = 0; f < 4; ++f) {
+                        Vector3 nf = Unit((corners[f][1] - corners[f][0]).Cross(corners[f][2] - corners[f][0]));
+                        if ((centroid - corners[f][0]).Dot(nf) > 0)
+                            nf = -nf;
+                        normals[f] = nf;
+                    }
+                    bool flat = false;
+                    for (int f = 0; f < 4 && !flat; ++f) {
+                        for (int g = f + 1; g < 4 && !flat; ++g)
+                            flat = L1(normals[f] - normals[g]) < kSameNormal;
+                    }
+                    if (flat)
+                        continue;
+                    for (int q = 0; q < count; ++q) {
+                        if (q == j || q == a || q == b || !sorted[q].keep)
+                            continue;
+                        const Vector3& p = sorted[q].p;
+                        const bool inside = (p - c).Dot(normals[0]) < 0 && (p - c).Dot(normals[1]) < 0 &&
+                                            (p - c).Dot(normals[2]) < 0 && (p - pb).Dot(normals[3]) < 0;
+                        if (inside)
+                            sorted[q].keep = false;
+                    }
+                }
+            }
+        }
+    }
+    for (const Ligand& ligand : sorted) {
+        if (ligand.keep)
+            out.push_back(ligand.atom);
+    }
+    return !out.empty();
+}
+
+bool CentreOutOfLigandPlane(const StructureRec* structure, int atom)
+{
+    if (!ValidAtom(structure, atom))
+        return false;
+    const AtomRec& centre = structure->atoms[atom];
+    std::vector<Vector3> ligands;
+    for (int k = 0; k < centre.numBonds && centre.bonds; ++k) {
+        if (ValidAtom(structure, centre.bonds[k]))
+            ligands.push_back(ViewOf(structure->atoms[centre.bonds[k]]));
+    }
+    if (ligands.size() < 3) {
+        LogColinear();
+        return false;
+    }
+    const Vector3& l0 = ligands[0];
+    const Vector3& l1 = ligands[1];
+    for (size_t k = 2; k < ligands.size(); ++k) {
+        if (RepeatsStep(l0, l1, ligands[k]))
+            continue;
+        const Vector3& lk = ligands[k];
+        const Vector3 n = Unit((l1 - lk).Cross(l0 - lk));
+        const Vector3 mean = (l0 + l1 + lk) / 3.0f;
+        return std::fabs((mean - ViewOf(centre)).Dot(n)) > kCentreOffPlane;
+    }
+    LogColinear();
+    return false;
+}
+
+void DefinePolyhedra(StructureRec* structure)
+{
+    if (!structure || !structure->atoms)
+        return;
+    for (int i = 0; i < structure->numAtoms; ++i) {
+        FreePolyhedron(structure->atoms[i].polyPtr);
+        structure->atoms[i].polyPtr = nullptr;
+    }
+    std::vector<int32_t> vertices;
+    for (int i = 0; i < structure->numAtoms; ++i) {
+        AtomRec& atom = structure->atoms[i];
+        const SiteRec* site = SiteOfAtom(structure, i);
+        if (!site || !atom.bonds || atom.numBonds < 3 || atom.numBonds != site->CN)
+            continue;
+        if (!SelectPolyhedronLigands(structure, atom.view, atom.numBonds, atom.bonds, vertices))
+            continue;
+        PolyhedronRec* poly = MakePolyhedron(structure, static_cast<int>(vertices.size()), vertices.data());
+        if (poly && poly->nFaces == 1 && CentreOutOfLigandPlane(structure, i)) {
+            FreePolyhedron(poly);
+            vertices.push_back(i);
+            poly = MakePolyhedron(structure, static_cast<int>(vertices.size()), vertices.data());
+        }
+        if (!poly)
+            continue;
+        poly->centreAtom = i;
+        poly->style = site->pstyl;
+        atom.polyPtr = poly;
+    }
+    AssignSitePolyhedronStyles(structure);
+}
+
+std::vector<int> FindBondedSites(StructureRec* structure, int s)
+{
+    std::vector<int> found;
+    if (!structure || !structure->sites || !structure->atoms || s < 0 || s >= structure->numSites)
+        return found;
+    SiteRec& site = structure->sites[s];
+    const int wanted = site.CN;
+    int64_t cellAtoms = 0;
+    for (int t = 0; t < structure->numSites; ++t)
+        cellAtoms += std::max(structure->sites[t].numInCell, 0);
+    for (int t = 0; t < structure->numSites && static_cast<int>(found.size()) < wanted; ++t) {
+        const SiteRec& other = structure->sites[t];
+        const BondSpecRec* spec = nullptr;
+        for (int k = 0; k < std::clamp(structure->numBondSpecs, 0, StructureRec::kMaxBondSpecs) && !spec; ++k) {
+            const BondSpecRec& b = structure->bondSpecs[k];
+            if ((b.elementFrom == site.elements[0] && b.elementTo == other.elements[0]) ||
+                (b.elementFrom == other.elements[0] && b.elementTo == site.elements[0]))
+                spec = &b;
+        }
+        if (!spec)
+            continue;
+        double extent[3];
+        PeriodicSearchExtents(structure, spec->Bmax, cellAtoms, extent);
+        const float min2 = spec->Bmin * spec->Bmin;
+        const float max2 = spec->Bmax * spec->Bmax;
+        const float same2 = kSameSiteDistance * kSameSiteDistance;
+        for (int k = 0; k < other.numInCell && static_cast<int>(found.size()) < wanted; ++k) {
+            const int atom = other.firstAtom + k;
+            if (!ValidAtom(structure, atom))
+                continue;
+            ForEachImageNear(structure, site.fract, structure->atoms[atom].fract, extent,
+                             [&](const float*, const float*, float d2) {
+                                 if (d2 < min2 || d2 > max2 || (t == s && d2 < same2))
+                                     return true;
+                                 found.push_back(t);
+                                 if (other.elements[0] == site.elements[0])
+                                     site.pstyl = kStyleAtomLineBonds;
+                                 return static_cast<int>(found.size()) < wanted;
+                             });
+        }
+    }
+    return found;
+}
+
+void TestPolyhedralCentre(StructureRec* structure, int s, bool& isVertex, bool& bondsToOwnSite)
+{
+    isVertex = false;
+    bondsToOwnSite = false;
+    if (!structure || !structure->sites || s < 0 || s >= structure->numSites)
+        return;
+    const SiteRec& site = structure->sites[s];
+    auto visibleAtom = [structure](int i) { return ValidAtom(structure, i) && structure->atoms[i].visible; };
+    bool metVisible = false;
+    for (int i = std::max(site.firstAtom, 0); structure->atoms && i <= site.lastAtom && i < structure->numAtoms; ++i) {
+        const AtomRec& atom = structure->atoms[i];
+        for (int k = 0; k < atom.numBonds && atom.bonds; ++k) {
+            const int b = atom.bonds[k];
+            if (!visibleAtom(b))
+                continue;
+            metVisible = true;
+            const SiteRec* siteB = SiteOfAtom(structure, b);
+            if (!siteB)
+                continue;
+            if (siteB == &site) {
+                bondsToOwnSite = true;
+                break;
+            }
+            if (siteB->CN > site.CN) {
+                isVertex = true;
+                const AtomRec& atomB = structure->atoms[b];
+                for (int q = 0; q < atomB.numBonds && atomB.bonds; ++q) {
+                    const int c = atomB.bonds[q];
+                    const SiteRec* siteC = SiteOfAtom(structure, c);
+                    if (c != i && visibleAtom(c) && siteC && siteC->CN > siteB->CN) {
+                        isVertex = false;
+                        break;
+                    }
+                }
+                break;
+            }
+            if (isVertex || bondsToOwnSite)
+                break;
+        }
+    }
+    if (metVisible || structure->isMolecule)
+        return;
+    for (int t : FindBondedSites(structure, s)) {
+        if (t == s) {
+            bondsToOwnSite = true;
+            return;
+        }
+        const SiteRec& other = structure->sites[t];
+        if (other.CN <= site.CN)
+            continue;
+        isVertex = true;
+        const std::vector<int> around = FindBondedSites(structure, t);
+        const int limit = std::min(other.CN, static_cast<int>(around.size()));
+        for (int q = 0; q < limit; ++q) {
+            if (around[q] != s && structure->sites[around[q]].CN > other.CN) {
+                isVertex = false;
+                break;
+            }
+        }
+    }
+}
+
+void AssignSitePolyhedronStyles(StructureRec* structure)
+{
+    if (!structure || !structure->sites)
+        return;
+    for (int s = 0; s < structure->numSites; ++s) {
+        SiteRec& site = structure->sites[s];
+        int style = kStyleAtom;
+        if (site.CN > 0) {
+            bool isVertex = false;
+            bool own = false;
+            TestPolyhedralCentre(structure, s, isVertex, own);
+            if (own)
+                style = kStyleLineBonds;
+            else if (isVertex)
+                style = kStyleNone;
+            else
+                style = site.CN >= 3 ? kStyleShaded : kStyleLineBonds;
+        }
+        static constexpr int kPolyhedronStyles[] = {2, 3, 4, 7, 8, 9, 12, 13, 14};
+        const bool polyhedral =
+            std::find(std::begin(kPolyhedronStyles), std::end(kPolyhedronStyles), site.pstyl) !=
+            std::end(kPolyhedronStyles);
+        if (site.pstyl == -1 || (site.CN < 3 && polyhedral))
+            site.pstyl = style;
+    }
+}
+
+std::vector<int32_t> GetPolyhedronVertices(const PolyhedronRec* polyhedron)
+{
+    std::vector<int32_t> out;
+    if (polyhedron && polyhedron->nVert > 0)
+        CountDistinct(polyhedron, polyhedron->nVert, &out);
+    return out;
+}
+
+bool IsPolyhedronFullyVisible(const StructureRec* structure, const PolyhedronRec* polyhedron)
+{
+    if (!polyhedron || polyhedron->nVert <= 0)
+        return false;
+    const std::vector<int32_t> vertices = GetPolyhedronVertices(polyhedron);
+    if (static_cast<int>(vertices.size()) < polyhedron->nVert)
+        return false;
+    return std::all_of(vertices.begin(), vertices.end(),
+                       [structure](int32_t v) { return ValidAtom(structure, v) && structure->atoms[v].visible; });
+}
+
+PolyhedronRec* RestoreSavedPolyhedron(StructureRec* structure, int atom, const SavedPolyhedronRec& saved)
+{
+    if (!ValidAtom(structure, atom))
+        return nullptr;
+    const AtomRec& centre = structure->atoms[atom];
+    const SiteRec* site = SiteOfAtom(structure, atom);
+    const QString label = site ? site->label.GetText() : QString();
+    int faces = 0;
+    size_t total = 0;
+    for (int j = 0; j < 6; ++j) {
+        faces += saved.faceCounts[j];
+        total += size_t(saved.faceCounts[j]) * size_t(j + 3);
+    }
+    // A record shorter than its own counts cannot be read at all.
+    if (total > saved.ligands.size()) {
+        CQNXBondReferenceErr error(kExceptionMessage, 0, kBondReferenceLine, int32_t(atom), qUtf16Printable(label));
+        ModelReportException(error);
+        return nullptr;
+    }
+    const int bonds = centre.bonds ? std::max(centre.numBonds, 0) : 0;
+    bool bad = false;
+    for (size_t k = 0; k < total; ++k) {
+        if (saved.ligands[k] >= bonds) {
+            CQNXBondReferenceErr error(kExceptionMessage, 0, kBondReferenceLine, int32_t(atom),
+                                       qUtf16Printable(label));
+            ModelReportException(error);
+            bad = true;
+        }
+    }
+    if (bad)
+        return nullptr;
+    PolyhedronRec* poly = NewPolyhedron(faces);
+    size_t next = 0;
+    int f = 0;
+    for (int j = 0; j < 6; ++j) {
+        const int corners = j + 3;
+        for (int q = 0; q < saved.faceCounts[j]; ++q) {
+            PolyFaceRec& face = poly->faces()[f++];
+            face.vertices = new int32_t[static_cast<size_t>(corners)];
+            face.numVertices = corners;
+            for (int v = 0; v < corners; ++v)
+                face.vertices[v] = centre.bonds[saved.ligands[next++]];
+        }
+    }
+    poly->style = saved.style;
+    poly->centreAtom = atom;
+    poly->nVert = bonds;
+    const int distinct = static_cast<int>(GetPolyhedronVertices(poly).size());
+    if (distinct != poly->nVert) {
+        ModelLogRes(kStrBadlySavedPolyhedron, kLogWarningArgb, int32_t(atom), qUtf16Printable(label));
+        poly->nVert = distinct;
+    }
+    return poly;
+}

@@ -1,0 +1,253 @@
+#include "model/projection.h"
+
+#include "model/plot_range.h"
+#include "model/record_arrays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+int RoundPixel(float v)
+{
+    const float whole = std::trunc(v);
+    const float rest = v - whole;
+    int pixel = static_cast<int>(std::clamp(whole, -2.0e9f, 2.0e9f));
+    if (std::fabs(rest) >= 0.5f)
+        pixel += rest > 0 ? 1 : -1;
+    return pixel;
+}
+
+void ToView(const StructureRec* structure, const float fract[3], float view[3])
+{
+    const float* m = structure->orientation;
+    for (int r = 0; r < 3; ++r)
+        view[r] = m[3 * r] * fract[0] + m[3 * r + 1] * fract[1] + m[3 * r + 2] * fract[2];
+}
+
+struct AxisCells {
+    int first = 0;
+    int count = 1;
+};
+
+AxisCells CellsAlong(const StructureRec* structure, int axis)
+{
+    const float low = structure->range[2 * axis];
+    const float high = structure->range[2 * axis + 1];
+    AxisCells cells;
+    if (structure->display.singleUnitCell) {
+        cells.first = static_cast<int>(std::clamp(std::trunc((low + high + 1e-6f) * 0.5f), -1.0e6f, 1.0e6f));
+        return cells;
+    }
+    // A range is normalised to start in 0..1 before it is used; bound what a stray value could ask for.
+    const float n = std::clamp(std::trunc(high + 1.0f), 0.0f, 1.0e6f);
+    cells.count = static_cast<int>(n);
+    if (cells.count < 2) {
+        cells.count = 1;
+        return cells;
+    }
+    if (low > 0.25f) {
+        cells.first = 1;
+        --cells.count;
+    }
+    if (high - std::trunc(high) < 0.75f && cells.count > 1)
+        --cells.count;
+    return cells;
+}
+
+// Points per cell edge along the axis: about one per 3 pixels of the projected edge, even, 2 to 128.
+int PointsPerEdge(const StructureRec* structure, int axis)
+{
+    const float origin[3] = {};
+    float tip[3] = {};
+    tip[axis] = 1.0f;
+    float viewOrigin[3], viewTip[3];
+    ToView(structure, origin, viewOrigin);
+    ToView(structure, tip, viewTip);
+    int x0, y0, x1, y1;
+    ProjectPoint(structure, viewOrigin, x0, y0, structure->viewWidth, structure->viewHeight);
+    ProjectPoint(structure, viewTip, x1, y1, structure->viewWidth, structure->viewHeight);
+    const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    int k = static_cast<int>(std::min(length / 3.0, 1000.0)) + 1;
+    k = std::min(k, 128);
+    if (k % 2)
+        ++k;
+    return k;
+}
+
+} // namespace
+
+void ProjectPoint(const StructureRec* structure, const float view[3], int& px, int& py, int width, int height)
+{
+    const float dx = view[0] - structure->plotCentre[0];
+    const float dy = view[1] - structure->plotCentre[1];
+    float f = structure->plotScale;
+    if (structure->display.usePerspective) {
+        const float distance = structure->display.viewDistance;
+        f = distance / (structure->frontZ - view[2] + distance) * structure->plotScale;
+    }
+    px = RoundPixel(dx * f + static_cast<float>(width) * 0.5f);
+    py = RoundPixel(static_cast<float>(height) * 0.5f - dy * f);
+}
+
+void BuildCellOutline(StructureRec* structure)
+{
+    if (!structure)
+        return;
+    AxisCells cells[3];
+    int k[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        cells[axis] = CellsAlong(structure, axis);
+        k[axis] = PointsPerEdge(structure, axis);
+    }
+    const long long nx = cells[0].count, ny = cells[1].count, nz = cells[2].count;
+    const long long total = (ny + 1) * (nz + 1) * k[0] * nx + (nx + 1) * (k[1] * ny * (nz + 1) + k[2] * nz * (ny + 1));
+    CheckCellOutlineSize(total);
+
+    delete[] structure->cellPoints;
+    structure->cellPoints = nullptr;
+    structure->numCellPoints = 0;
+    CellPointRec* points = NewCellPointArray(static_cast<int>(total));
+    int made = 0;
+    const bool solid = structure->display.unitCellSolidLines != 0;
+    // One line of cell points along `axis`, starting at the fixed coordinates of the other two axes.
+    auto addLine = [&](int axis, float fixed[3]) {
+        const int n = cells[axis].count;
+        const int count = k[axis] * n;
+        const float step = static_cast<float>(n) / static_cast<float>(count - 1);
+        const int start = made;
+        for (int m = 0; m < count; ++m) {
+            float fract[3] = {fixed[0], fixed[1], fixed[2]};
+            fract[axis] = static_cast<float>(cells[axis].first) + static_cast<float>(m) * step;
+            CellPointRec& point = points[made++];
+            point.numLinks = 0;
+            point.labelFlag = 0;
+            ToView(structure, fract, point.view);
+            ProjectPoint(structure, point.view, point.pixelX, point.pixelY, structure->viewWidth,
+                         structure->viewHeight);
+        }
+        for (int m = 1; m < count; ++m) {
+            if (!solid && m % 2 == 0)
+                continue;
+            CellPointRec& from = points[start + m - 1];
+            CellPointRec& to = points[start + m];
+            if (from.numLinks < 2)
+                from.links[from.numLinks++] = start + m;
+            if (to.numLinks < 2)
+                to.links[to.numLinks++] = start + m - 1;
+        }
+        return made - 1;
+    };
+    int labelled[4] = {0, 0, 0, 0};
+    float fixed[3];
+    for (int y = 0; y <= ny; ++y)
+        for (int z = 0; z <= nz; ++z) {
+            fixed[1] = static_cast<float>(cells[1].first + y);
+            fixed[2] = static_cast<float>(cells[2].first + z);
+            const int last = addLine(0, fixed);
+            if (y == 0 && z == 0)
+                labelled[1] = last;
+        }
+    for (int z = 0; z <= nz; ++z)
+        for (int x = 0; x <= nx; ++x) {
+            fixed[2] = static_cast<float>(cells[2].first + z);
+            fixed[0] = static_cast<float>(cells[0].first + x);
+            const int last = addLine(1, fixed);
+            if (z == 0 && x == 0)
+                labelled[2] = last;
+        }
+    for (int x = 0; x <= nx; ++x)
+        for (int y = 0; y <= ny; ++y) {
+            fixed[0] = static_cast<float>(cells[0].first + x);
+            fixed[1] = static_cast<float>(cells[1].first + y);
+            const int last = addLine(2, fixed);
+            if (x == 0 && y == 0)
+                labelled[3] = last;
+        }
+    if (structure->display.showUnitCellLabels)
+        for (int index : labelled)
+            points[index].labelFlag = 1;
+    structure->cellPoints = points;
+    structure->numCellPoints = made;
+}
+
+void ComputeVectorTips(StructureRec* structure)
+{
+    if (!structure || !structure->vectors || !structure->atoms || structure->numAtoms <= 0)
+        return;
+    for (int v = 0; v < structure->numVectors; ++v) {
+        VectorRec& vector = structure->vectors[v];
+        if (vector.atom < 0 || vector.atom >= structure->numAtoms)
+            continue;
+        const AtomRec& atom = structure->atoms[vector.atom];
+        for (int i = 0; i < 3; ++i)
+            vector.tipFract[i] = atom.fract[i] + vector.UVW[i];
+        ToView(structure, vector.tipFract, vector.tipView);
+    }
+}
+
+namespace {
+
+constexpr int kPolyModel = 3;
+
+bool StyleShowsCentre(int style)
+{
+    return style == 1 || style == 5 || style == 6 || style == 10 || style == 11;
+}
+
+const SiteRec* SiteOf(const StructureRec* structure, const AtomRec& atom)
+{
+    if (!structure->sites || atom.site < 0 || atom.site >= structure->numSites)
+        return nullptr;
+    return &structure->sites[atom.site];
+}
+
+} // namespace
+
+bool IsAtomFullyBonded(const StructureRec* structure, int index)
+{
+    if (!structure || !structure->atoms || index < 0 || index >= structure->numAtoms)
+        return false;
+    const AtomRec& atom = structure->atoms[index];
+    const SiteRec* site = SiteOf(structure, atom);
+    if (!atom.visible || !site || atom.numBonds != site->CN)
+        return false;
+    for (int b = 0; b < atom.numBonds && atom.bonds; ++b) {
+        const int partner = std::abs(atom.bonds[b]);
+        if (partner >= structure->numAtoms || !structure->atoms[partner].visible)
+            return false;
+    }
+    return true;
+}
+
+bool IsAtomPolyhedral(const StructureRec* structure, int index)
+{
+    if (!structure || !structure->atoms || index < 0 || index >= structure->numAtoms)
+        return false;
+    const AtomRec& atom = structure->atoms[index];
+    const SiteRec* site = SiteOf(structure, atom);
+    if (!atom.visible || !site || !site->visible)
+        return false;
+    if (structure->model != kPolyModel)
+        return true;
+    if (StyleShowsCentre(site->pstyl))
+        return true;
+    if (site->pstyl != 0)
+        return atom.polyPtr != nullptr;
+    for (int b = 0; b < atom.numBonds && atom.bonds; ++b) {
+        const int partner = std::abs(atom.bonds[b]);
+        if (partner >= structure->numAtoms)
+            continue;
+        const AtomRec& other = structure->atoms[partner];
+        const SiteRec* otherSite = SiteOf(structure, other);
+        if (!other.visible || !otherSite)
+            continue;
+        if (StyleShowsCentre(otherSite->pstyl))
+            return true;
+        if (otherSite->pstyl != 0 && other.polyPtr && IsAtomFullyBonded(structure, partner))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// Where view-space points land in a picture, and the pieces of pure geometry that drawing and measuring share:
+// the subdivided unit-cell outline and the tips of atom vectors.
+#include "model/structure_rec.h"
+
+// The pixel (origin top left, y down) of a view-space point in a picture of the given size: offsets from the
+// plot centre times the plot scale (shrunk with depth under perspective), rounded half away from zero.
+void ProjectPoint(const StructureRec* structure, const float view[3], int& px, int& py, int width, int height);
+
+// Replaces the cell-point array with the outline of the cells the plot range covers: every edge subdivided
+// into segments of about 3 pixels (at most 128 points per cell edge), dashed edges linking every other
+// segment, and with `showUnitCellLabels` the origin corner and the far ends of the first a, b and c lines
+// flagged for labels. Pixel positions are for a picture of the structure's view size.
+void BuildCellOutline(StructureRec* structure);
+
+// Every vector's tip: the atom's fractional position plus the vector, and its view position.
+void ComputeVectorTips(StructureRec* structure);
+
+// Whether the atom is drawn, and so measured and counted, in the current model (in the polyhedral model an
+// atom may be hidden inside its polyhedron).
+bool IsAtomPolyhedral(const StructureRec* structure, int atom);
+// The atom is visible, has as many bonds as its site's coordination number, and all its partners are visible.
+bool IsAtomFullyBonded(const StructureRec* structure, int atom);
