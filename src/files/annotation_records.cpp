@@ -26,9 +26,6 @@ constexpr int32_t kPortableStyleBits = 0x7;
 constexpr int32_t kStyleRight = 0x100;
 constexpr int32_t kStyleCentre = 0x200;
 
-// The smallest payload of an annotation entry: its type byte and the fields of a line.
-constexpr uint64_t kMinAnnotationBytes = 1 + 3 + 6 + 2 + 4 + 16;
-constexpr uint64_t kMinOldAnnotationBytes = 1 + 8 + 8 + 8 + 8 + 2 + 2 + 2 + 6 + 6 + 6;
 
 void WriteFontName(CQNCrystalFile& file, const QString& fontName)
 {
@@ -247,8 +244,8 @@ void WriteAnnotations(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadAnnotations(CQNCrystalFile& file, StructureRec& s)
 {
+    // Every entry takes dozens of bytes, so a count the payload cannot hold ends at its end (CQNXFileEOF).
     const uint16_t n = file.ReadU16();
-    file.RequireAvailable(uint64_t(n) * kMinAnnotationBytes);
     for (uint16_t i = 0; i < n; ++i) {
         const uint8_t type = file.ReadByte();
         TextBoxRec* box = AddTextBox(&s);
@@ -270,7 +267,6 @@ void ReadOldAnnotations(CQNCrystalFile& file, StructureRec& s)
     if (file.annotationsRead)
         return;
     const uint16_t n = file.ReadU16();
-    file.RequireAvailable(uint64_t(n) * kMinOldAnnotationBytes);
     for (uint16_t i = 0; i < n; ++i) {
         TextBoxRec* box = AddTextBox(&s);
         TextBoxPlacementRec& p = box->placement;
@@ -379,15 +375,15 @@ void ReadFileInformation(CQNCrystalFile& file, StructureRec&)
     const float first = file.ReadFloat();
     const float second = file.ReadFloat();
     file.ReadU16();
-    const bool secondFlag = file.ReadBool();
-    const bool thirdFlag = file.ReadBool();
+    const bool firstBool = file.ReadBool();
+    const bool secondBool = file.ReadBool();
     const QString text = ReadPString(file);
     if (DocFileInfoRec* info = file.fileInfo()) {
         info->values[1] = value;
         info->floats[0] = first;
         info->floats[1] = second;
-        info->flags[2] = secondFlag ? 1 : 0;
-        info->flags[1] = thirdFlag ? 1 : 0;
+        info->flags[2] = firstBool ? 1 : 0;
+        info->flags[1] = secondBool ? 1 : 0;
         info->text = text;
         info->flags[0] = 1;
     }
