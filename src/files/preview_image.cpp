@@ -77,44 +77,53 @@ bool IsDecodablePictureSize(uint32_t width, uint32_t height, uint64_t maxDecoded
     return width > 0 && height > 0 && uint64_t(width) * height * 4 <= maxDecodedBytes;
 }
 
+namespace {
+
+std::unique_ptr<CPreviewImage> DecodePreviewRecord(CQNCrystalFileBase& file, const IPreviewImageCodec& codec)
+{
+    uint64_t offset = 0;
+    uint32_t length = 0;
+    if (!file.FindRecord(FourCC("PRVW"), &offset, &length) || length < kPreviewFieldsSize)
+        return nullptr;
+    file.Seek(int64_t(offset) + 4, CFile::begin);
+    const uint32_t format = file.ReadU32BigEndian();
+    const uint32_t width = file.ReadU32();
+    const uint32_t height = file.ReadU32();
+    const uint32_t count = file.ReadU32();
+    // The picture declares its own size: nothing is read or decoded unless the declaration is plausible, and
+    // the picture is taken only when it is what was declared.
+    if (count == 0 || count > length - kPreviewFieldsSize
+        || !IsDecodablePictureSize(width, height, codec.MaxDecodedBytes()))
+        return nullptr;
+    QByteArray data(qsizetype(count), Qt::Uninitialized);
+    file.ReadBytes(count, data.data());
+    uint32_t frameWidth = 0, frameHeight = 0;
+    if (ReadJpegDimensions(data, frameWidth, frameHeight)) {
+        if (frameWidth != width || frameHeight != height)
+            return nullptr;
+    } else if (format == kPreviewFormatJpeg) {
+        return nullptr;
+    }
+    std::unique_ptr<CPreviewImage> image = codec.Decode(data);
+    if (image && (image->Width() != width || image->Height() != height))
+        image.reset();
+    return image;
+}
+
+} // namespace
+
 std::unique_ptr<CPreviewImage> ReadPreviewImage(CQNCrystalFileBase& file)
 {
     std::unique_ptr<CPreviewImage> image;
+    IPreviewImageCodec* codec = GetPreviewImageCodec();
     if (!file.IsOpen())
         return image;
-    uint64_t offset = 0;
-    uint32_t length = 0;
-    IPreviewImageCodec* codec = GetPreviewImageCodec();
-    if (!codec || !file.FindRecord(FourCC("PRVW"), &offset, &length))
-        return image;
     try {
-        file.Seek(int64_t(offset) + 4, CFile::begin);
-        if (length >= kPreviewFieldsSize) {
-            const uint32_t format = file.ReadU32BigEndian();
-            const uint32_t width = file.ReadU32();
-            const uint32_t height = file.ReadU32();
-            const uint32_t count = file.ReadU32();
-            // The picture declares its own size: nothing is read or decoded unless the declaration is
-            // plausible, and the picture is taken only when it is what was declared.
-            if (count > 0 && count <= length - kPreviewFieldsSize
-                && IsDecodablePictureSize(width, height, codec->MaxDecodedBytes())) {
-                QByteArray data(qsizetype(count), Qt::Uninitialized);
-                file.ReadBytes(count, data.data());
-                uint32_t frameWidth = 0, frameHeight = 0;
-                const bool isJpeg = ReadJpegDimensions(data, frameWidth, frameHeight);
-                if ((isJpeg || format != kPreviewFormatJpeg)
-                    && (!isJpeg || (frameWidth == width && frameHeight == height))) {
-                    image = codec->Decode(data);
-                    if (image && (image->Width() != width || image->Height() != height))
-                        image.reset();
-                }
-            }
-        }
+        if (codec)
+            image = DecodePreviewRecord(file, *codec);
     } catch (CFrameworkException* e) {
         delete e;
-        image.reset();
     } catch (...) {
-        image.reset();
     }
     try {
         file.Seek(0, CFile::begin);
@@ -125,10 +134,16 @@ std::unique_ptr<CPreviewImage> ReadPreviewImage(CQNCrystalFileBase& file)
     return image;
 }
 
-QByteArray EncodePreviewJpeg(const CPreviewImage& image)
+DocumentPreview EncodeDocumentPreview(const CPreviewImage& image)
 {
+    DocumentPreview preview;
     IPreviewImageCodec* codec = GetPreviewImageCodec();
-    if (!codec)
-        return QByteArray();
-    return codec->EncodeJpeg(image);
+    if (!codec || image.Width() == 0 || image.Height() == 0)
+        return preview;
+    preview.jpeg = codec->EncodeJpeg(image);
+    if (!preview.jpeg.isEmpty()) {
+        preview.width = image.Width();
+        preview.height = image.Height();
+    }
+    return preview;
 }

@@ -4,6 +4,8 @@
 // never looks inside and leaves encoding and decoding to a codec that the drawing side installs. What the
 // module checks itself is everything a document declares: the picture's size against the decoding limit, the
 // byte count against the record, and the JPEG's own dimensions against the declared ones.
+#include "files/crystal_file.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -52,5 +54,6 @@ bool IsDecodablePictureSize(uint32_t width, uint32_t height, uint64_t maxDecoded
 // is positioned at its start again.
 std::unique_ptr<CPreviewImage> ReadPreviewImage(CQNCrystalFileBase& file);
 
-// The JPEG bytes for a PRVW record; empty without a codec or when encoding fails.
-QByteArray EncodePreviewJpeg(const CPreviewImage& image);
+// The preview a document is written with (CQNCrystalFile::setPreview): the picture as JPEG with its size. The
+// bytes are empty, and no PRVW record is written, without a codec or when encoding fails.
+DocumentPreview EncodeDocumentPreview(const CPreviewImage& image);
