@@ -2,6 +2,7 @@
 
 #include "files/annotation_records.h"
 #include "files/doc_file_info.h"
+#include "files/legacy_records.h"
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "files/document_rebuild.h"
@@ -188,7 +189,8 @@ void CQNCrystalFile::ReadContents(void*)
 void CQNCrystalFile::ReadRecords()
 {
     auto& map = recordMap();
-    for (const auto list : {StructureRecordReaders(), DisplayRecordReaders(), AnnotationRecordReaders()}) {
+    for (const auto list : {StructureRecordReaders(), DisplayRecordReaders(), AnnotationRecordReaders(),
+                            LegacyRecordReaders()}) {
         for (const RecordReaderEntry& entry : list) {
             const RecordReaderFunction read = entry.read;
             map[entry.tag].reader = [this, read] { read(*this, *readTarget()); };

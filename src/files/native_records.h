@@ -75,8 +75,11 @@ void WriteEllipsoidSpheres(CQNCrystalFile& file, const StructureRec& s);
 void ReadEllipsoidSpheres(CQNCrystalFile& file, StructureRec& s);
 void WriteSpheres(CQNCrystalFile& file, const StructureRec& s);
 void ReadSpheres(CQNCrystalFile& file, StructureRec& s);
+// The entries after the count, which the older forms store in 16 bits.
+void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n);
 void WriteBondSpecs(CQNCrystalFile& file, const StructureRec& s);
 void ReadBondSpecs(CQNCrystalFile& file, StructureRec& s);
+void ReadBondSpecEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n);
 void WriteCustomBonds(CQNCrystalFile& file, const StructureRec& s);
 void ReadCustomBonds(CQNCrystalFile& file, StructureRec& s);
 void WritePolyhedra(CQNCrystalFile& file, const StructureRec& s);

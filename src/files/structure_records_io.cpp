@@ -541,7 +541,12 @@ void WriteSpheres(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadSpheres(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kSphereBytes);
+    ReadSphereEntries(file, s, ReadCount(file, kSphereBytes));
+}
+
+void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
+{
+    file.RequireAvailable(uint64_t(n) * kSphereBytes);
     FreeSphereArray(&s);
     s.spheres = NewSphereArray(int(n));
     s.numSpheres = int32_t(n);
@@ -576,7 +581,11 @@ void WriteBondSpecs(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadBondSpecs(CQNCrystalFile& file, StructureRec& s)
 {
-    uint32_t n = ReadCount(file, kBondSpecBytes);
+    ReadBondSpecEntries(file, s, ReadCount(file, kBondSpecBytes));
+}
+
+void ReadBondSpecEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
+{
     if (n > uint32_t(StructureRec::kMaxBondSpecs)) {
         file.Warn(kWarnTooManyBondSpecs, int(n));
         n = StructureRec::kMaxBondSpecs;
