@@ -57,7 +57,9 @@ QPalette::ColorRole RoleOf(int colorId)
 
 COLORREF GetThemeSysColor(HTHEME, int colorId)
 {
-    const QPalette palette = qGuiApp ? QGuiApplication::palette() : QPalette();
+    // qGuiApp is a plain cast of the application object, not null for a console QCoreApplication.
+    const QPalette palette =
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
     QColor colour;
     if (colorId == kColorGrayText || colorId == kColorInactiveCaptionText)
         colour = palette.color(QPalette::Disabled, QPalette::WindowText);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/qn_point.h"
+
+class QPaintDevice;
+class QWidget;
+namespace Gdiplus {
+class Graphics;
+}
+
+// Conversions between points (1/72 inch) and device pixels, which all text and pen sizes go through. Each sets
+// the float form of `out` to the exact value and its integer forms to the value rounded half away from zero; a
+// single length is passed and read in y.
+
+// The logical resolution of a paint device, or of the primary screen for none.
+void GetScreenDpi(const QPaintDevice* device, float* dpiX, float* dpiY);
+// With the resolution of a window's screen, or of the main window's (the primary screen's) for none.
+CQNPoint& PointsToPixels(CQNPoint& out, const QWidget* window, const CQNPoint& points);
+CQNPoint& PixelsToPoints(CQNPoint& out, const QWidget* window, const CQNPoint& pixels);
+// With the resolution of a graphics.
+CQNPoint& PointsToPixelsForGraphics(CQNPoint& out, Gdiplus::Graphics* graphics, const CQNPoint& points);
+CQNPoint& PixelsToPointsForGraphics(CQNPoint& out, Gdiplus::Graphics* graphics, const CQNPoint& pixels);
