@@ -3,10 +3,12 @@
 
 LUMENIC_PACKAGES=(
   cmake g++ ninja-build ccache pkg-config
-  qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6-dev
+  qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins qt6-svg-dev
   libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
   libgif-dev file
   fonts-liberation2 fonts-dejavu-core xvfb xauth locales
+  xdg-utils
+  qt6-multimedia-dev
 )
 
 lumenic_as_root() {

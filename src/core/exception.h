@@ -51,6 +51,11 @@ public:
     bool* dontShowAgain() const { return dontShowAgain_; }
     void setDontShowAgain(bool* flag) { dontShowAgain_ = flag; }
 
+    // Shows the exception to the user once (see report_exception.cpp) and says whether the caller may go on.
+    bool ReportException();
+    // Runs the alert for this exception and stores the alert's result (1 when nothing is shown).
+    void ShowAlert(int* result) const;
+
     // Rebuilds the message parts and the reference from the string id; `args` may be null (no printf step).
     void InitMessage(va_list* args);
 

@@ -6,6 +6,7 @@
 #include "files/document_exceptions.h"
 
 #include "core/log_feed.h"
+#include "model/plot_range.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,7 +34,7 @@ std::span<const RecordReaderEntry> DisplayRecordReaders();
 
 // Most atoms a document may make a structure generate: the stored cell repeats times the atoms of one cell.
 // Beyond it the document is refused rather than allocated.
-constexpr int64_t kMaxDocumentAtoms = 2'000'000;
+constexpr int64_t kMaxDocumentAtoms = kMaxGeneratedAtoms;
 
 // A JPEG preview picture for the PRVW record: the caller encodes it (the file layer has no image codecs).
 struct DocumentPreview {

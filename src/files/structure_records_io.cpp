@@ -168,6 +168,11 @@ void ReadCrystalAtoms(CQNCrystalFile& file, StructureRec& s, uint32_t n, uint32_
         saved[e] = entries[e].head.index;
     }
     FreeAtomArray(&s);
+    if (n == 0) {
+        // Nothing stored: the reader expands the sites itself.
+        s.numAtomsInCell = 0;
+        return;
+    }
 
     // Counts too large for the model are as unusable as a product of 0, which the recovery handles.
     int counts[3] = {};

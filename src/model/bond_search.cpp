@@ -204,8 +204,6 @@ QString SymbolOf(CQNElement element)
 
 void LogCoincidentAtoms(const StructureRec* structure, int a, int b)
 {
-    if (!HasModelReporter())
-        return;
     auto labelOf = [structure](int atom) {
         const int site = structure->atoms[atom].site;
         return site >= 0 && site < structure->numSites ? structure->sites[site].label.GetText() : QString();
@@ -271,10 +269,9 @@ public:
     void AddCellAtomsOf(int s, std::vector<int>& atoms) const
     {
         const SiteRec& site = structure_->sites[s];
-        for (int k = 0; k < site.numInCell; ++k) {
-            if (site.firstAtom + k >= 0 && site.firstAtom + k < structure_->numAtoms)
-                atoms.push_back(site.firstAtom + k);
-        }
+        const int count = CellAtomCount(structure_, site);
+        for (int k = 0; k < count; ++k)
+            atoms.push_back(site.firstAtom + k);
     }
 
     bool Run(const std::vector<std::vector<int>>& steps, const CDeadline& deadline, BondCountsRec& out)
@@ -552,8 +549,6 @@ void AutoGenerateBonds(StructureRec* structure)
     else
         links.Apply();
 
-    if (!HasModelReporter())
-        return;
     int64_t total = 0;
     for (int k = 0; k < SpecCount(structure); ++k) {
         const BondSpecRec& spec = structure->bondSpecs[k];
@@ -762,11 +757,8 @@ int FindSiteNeighbours(const StructureRec* structure, int site, CQNElement filte
     const SiteRec& centreSite = structure->sites[site];
     if (centreSite.firstAtom < 0 || centreSite.firstAtom >= structure->numAtoms)
         return 0;
-    int64_t cellAtoms = 0;
-    for (int t = 0; t < structure->numSites; ++t)
-        cellAtoms += std::max(structure->sites[t].numInCell, 0);
     double extent[3];
-    PeriodicSearchExtents(structure, maximum, cellAtoms, extent);
+    PeriodicSearchExtents(structure, maximum, CountCellAtoms(structure), extent);
 
     const float* centre = structure->atoms[centreSite.firstAtom].fract;
     const float min2 = minimum * minimum;
@@ -781,10 +773,9 @@ int FindSiteNeighbours(const StructureRec* structure, int site, CQNElement filte
         }
         if (!passes)
             continue;
-        for (int k = 0; k < other.numInCell && static_cast<int>(out.size()) < maxCount; ++k) {
+        const int cellCount = CellAtomCount(structure, other);
+        for (int k = 0; k < cellCount && static_cast<int>(out.size()) < maxCount; ++k) {
             const int atom = other.firstAtom + k;
-            if (atom < 0 || atom >= structure->numAtoms)
-                continue;
             ForEachImageNear(structure, centre, structure->atoms[atom].fract, extent,
                              [&](const float image[3], const float delta[3], float d2) {
                                  if (d2 < min2 || d2 > max2 || (t == site && d2 < kSameCentreSquared))

@@ -3,6 +3,7 @@
 #include "core/element.h"
 #include "core/shared_constants.h"
 #include "model/bond_search.h"
+#include "model/spatial_index.h"
 
 #include <QStringList>
 
@@ -242,30 +243,45 @@ void PackingVolume(const StructureRec* structure, double& volume)
     volume = 0;
     if (!structure || !structure->sites || !structure->atoms || !structure->spheres || !IsCellUsable(structure))
         return;
-    const float reach = std::max({structure->a, structure->b, structure->c});
     auto radiusOf = [structure](const SiteRec& site) {
-        return site.sphere >= 0 && site.sphere < structure->numSpheres ? double(structure->spheres[site.sphere].radius)
-                                                                       : 0.0;
+        const float r = site.sphere >= 0 && site.sphere < structure->numSpheres ? structure->spheres[site.sphere].radius
+                                                                                : 0.0f;
+        return std::isfinite(r) && r > 0 ? double(r) : 0.0;
     };
-    std::vector<NeighbourRec> neighbours;
+    // Neighbours count up to the longest cell edge; only those closer than the two radii cut a cap, so the
+    // index need not reach farther than twice the largest radius.
+    const float cutoff = std::max({structure->a, structure->b, structure->c});
+    double largest = 0;
+    for (int s = 0; s < structure->numSites; ++s)
+        largest = std::max(largest, radiusOf(structure->sites[s]));
+    const float reach = std::min(cutoff, static_cast<float>(2 * largest));
+    CSpatialIndex index;
+    index.BuildPeriodicIndex(structure, 0, structure->numSites - 1, reach);
+    index.SortIndex(reach);
     for (int s = 0; s < structure->numSites; ++s) {
         const SiteRec& site = structure->sites[s];
-        if (!site.visible)
+        if (!site.visible || site.firstAtom < 0 || site.firstAtom >= structure->numAtoms)
             continue;
         const double r = radiusOf(site);
         double v = 4.0 / 3.0 * kPi * r * r * r;
-        FindSiteNeighbours(structure, s, QNTypes::CQNElement(), reach, 0.0f, neighbours, INT32_MAX);
-        for (const NeighbourRec& n : neighbours) {
-            const SiteRec* other = SiteAt(structure, n.site);
-            if (!other || !other->visible)
-                continue;
-            const double d = n.distance;
+        float centre[3];
+        index.CentralViewPosition(structure, structure->atoms[site.firstAtom].fract, centre);
+        // A little beyond the reach, so that rounding of the view positions loses no neighbour on its edge.
+        index.ForEachCandidate(centre, reach * 1.0001f + 1e-4f, [&](int position) {
+            const CSpatialIndex::Entry& e = index.entry(position);
+            const int t = structure->atoms[e.atom].site;
+            const SiteRec* other = SiteAt(structure, t);
+            const float dx = e.x - centre[0], dy = e.y - centre[1], dz = e.z - centre[2];
+            const float d2 = dx * dx + dy * dy + dz * dz;
+            if (!other || !other->visible || (t == s && d2 < kSameCentreSquared))
+                return;
+            const double d = std::sqrt(double(d2));
             const double r2 = radiusOf(*other);
-            if (d > 0 && r > 0 && d < r + r2) {
+            if (d > 0 && d <= cutoff && r > 0 && d < r + r2) {
                 const double h = (1 - (d * d + r * r - r2 * r2) / (2 * d * r)) * r;
                 v -= kPi / 3 * h * h * (3 * r - h);
             }
-        }
+        });
         volume += site.numInCell * v;
     }
 }

@@ -3,13 +3,9 @@
 // Values that every structure shares: the resolutions of the screen and of the current drawing target, and the
 // default records from which every new site, atom, atom sphere, cell point, custom bond and vector starts.
 // Used on the user-interface thread only.
+#include "core/drawing_resolution.h"
 #include "model/model_preferences.h"
 #include "model/structure_records.h"
-
-// Pixels per inch of the screen, and of the target being drawn (the screen's, except while printing or
-// exporting a picture). Lengths given in screen pixels are scaled by gPlotRes / gScreenRes.
-extern int gScreenRes;
-extern int gPlotRes;
 
 // The default records. The preference values they carry are those of start-up; later changes of the
 // preferences reach structures through their display settings instead.

@@ -1,5 +1,7 @@
 #include "model/model_report.h"
 
+#include "core/log_feed.h"
+
 namespace {
 CModelReporter* gReporter = nullptr;
 }
@@ -11,15 +13,12 @@ CModelReporter* SetModelReporter(CModelReporter* reporter)
     return previous;
 }
 
-bool HasModelReporter()
-{
-    return gReporter != nullptr;
-}
-
 void ModelLogText(const QString& text, uint32_t argb)
 {
     if (gReporter)
         gReporter->LogLine(text, argb);
+    else
+        SendLogText(argb != 0 ? LogStringColorMessage() : LogStringMessage(), text, argb);
 }
 
 void ModelReportException(CQNException& exception)

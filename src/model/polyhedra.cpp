@@ -93,16 +93,13 @@ PolyhedronRec* PolyhedronFromFaces(const std::vector<std::vector<int32_t>>& face
 int CountDistinct(const PolyhedronRec* poly, int limit, std::vector<int32_t>* out)
 {
     std::vector<int32_t> seen;
-    for (int f = 0; f < poly->nFaces; ++f) {
+    for (int f = 0; f < poly->nFaces && static_cast<int>(seen.size()) < limit; ++f) {
         const PolyFaceRec& face = poly->faces()[f];
-        for (int v = 0; v < face.numVertices; ++v) {
-            if (static_cast<int>(seen.size()) >= limit)
-                goto done;
+        for (int v = 0; v < face.numVertices && static_cast<int>(seen.size()) < limit; ++v) {
             if (std::find(seen.begin(), seen.end(), face.vertices[v]) == seen.end())
                 seen.push_back(face.vertices[v]);
         }
     }
-done:
     if (out)
         *out = seen;
     return static_cast<int>(seen.size());
@@ -120,8 +117,6 @@ int AtomAtExactly(const StructureRec* structure, const Vector3& p)
 
 void LogOverlap(const StructureRec* structure, const Vector3& p, const Vector3& q)
 {
-    if (!HasModelReporter())
-        return;
     const int i = AtomAtExactly(structure, p);
     const int j = AtomAtExactly(structure, q);
     const SiteRec* si = SiteOfAtom(structure, i);
@@ -486,9 +481,7 @@ std::vector<int> FindBondedSites(StructureRec* structure, int s)
         return found;
     SiteRec& site = structure->sites[s];
     const int wanted = site.CN;
-    int64_t cellAtoms = 0;
-    for (int t = 0; t < structure->numSites; ++t)
-        cellAtoms += std::max(structure->sites[t].numInCell, 0);
+    const int64_t cellAtoms = CountCellAtoms(structure);
     for (int t = 0; t < structure->numSites && static_cast<int>(found.size()) < wanted; ++t) {
         const SiteRec& other = structure->sites[t];
         const BondSpecRec* spec = nullptr;
@@ -505,10 +498,9 @@ std::vector<int> FindBondedSites(StructureRec* structure, int s)
         const float min2 = spec->Bmin * spec->Bmin;
         const float max2 = spec->Bmax * spec->Bmax;
         const float same2 = kSameSiteDistance * kSameSiteDistance;
-        for (int k = 0; k < other.numInCell && static_cast<int>(found.size()) < wanted; ++k) {
+        const int cellCount = CellAtomCount(structure, other);
+        for (int k = 0; k < cellCount && static_cast<int>(found.size()) < wanted; ++k) {
             const int atom = other.firstAtom + k;
-            if (!ValidAtom(structure, atom))
-                continue;
             ForEachImageNear(structure, site.fract, structure->atoms[atom].fract, extent,
                              [&](const float*, const float*, float d2) {
                                  if (d2 < min2 || d2 > max2 || (t == s && d2 < same2))

@@ -110,11 +110,9 @@ void CSpatialIndex::AddPeriodicImages(const StructureRec* structure, int firstSi
     std::vector<int> cellAtoms;
     for (int s = firstSite; s <= lastSite; ++s) {
         const SiteRec& site = structure->sites[s];
-        for (int k = 0; k < site.numInCell; ++k) {
-            const int atom = site.firstAtom + k;
-            if (atom >= 0 && atom < structure->numAtoms)
-                cellAtoms.push_back(atom);
-        }
+        const int count = CellAtomCount(structure, site);
+        for (int k = 0; k < count; ++k)
+            cellAtoms.push_back(site.firstAtom + k);
     }
     double imageCount = 1;
     for (int axis = 0; axis < 3; ++axis)
@@ -254,4 +252,19 @@ void PeriodicSearchExtents(const StructureRec* structure, float radius, int64_t 
         tried *= std::floor(2 * extent[axis]) + 2;
     if (!(tried <= double(kMaxPeriodicImages)))
         throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(radius));
+}
+
+int CellAtomCount(const StructureRec* structure, const SiteRec& site)
+{
+    if (!structure || !structure->atoms || site.firstAtom < 0 || site.firstAtom >= structure->numAtoms)
+        return 0;
+    return std::clamp(site.numInCell, 0, structure->numAtoms - site.firstAtom);
+}
+
+int64_t CountCellAtoms(const StructureRec* structure)
+{
+    int64_t count = 0;
+    for (int s = 0; structure && structure->sites && s < structure->numSites; ++s)
+        count += CellAtomCount(structure, structure->sites[s]);
+    return count;
 }

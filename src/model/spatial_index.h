@@ -105,6 +105,12 @@ void CSpatialIndex::ForEachCandidate(const float point[3], float h, Visit&& visi
     }
 }
 
+// How many of the site's unit-cell atoms (firstAtom .. firstAtom + numInCell - 1) exist in the atom array:
+// the count a loop over them may take, whatever the site record claims.
+int CellAtomCount(const StructureRec* structure, const SiteRec& site);
+// The sum of CellAtomCount over all sites.
+int64_t CountCellAtoms(const StructureRec* structure);
+
 // For direct searches around one point: how far, in cells, a sphere of `radius` reaches along each axis
 // (radius x |a*| ...). Throws CQNXDegenerateCell for a cell without volume, and CQNXSearchDistanceTooLarge
 // when trying `atoms` atoms under every translation the sphere needs would pass kMaxPeriodicImages.

@@ -216,6 +216,22 @@ TEST(AutoBonds, RefusesCellsAndRadiiThatCannotBeSearched)
     EXPECT_THROW(SearchBondsBetween(huge.get(), El("Na"), El("Cl"), 1e9f, 0, counts), CQNXSearchDistanceTooLarge);
 }
 
+TEST(AutoBonds, SiteRecordsThatOverstateTheirAtomsAreReadWithinTheAtomArray)
+{
+    // The Cl site claims far more cell atoms than the array holds, and the Na site starts past its end.
+    auto s = MakeRockSalt(5.64f);
+    s->sites[1].numInCell = 0x7FFFFFFF;
+    AutoGenerateBonds(s.get());
+    EXPECT_EQ(s->sites[0].CN, 6);
+    std::vector<NeighbourRec> out;
+    EXPECT_EQ(FindSiteNeighbours(s.get(), 0, El("Cl"), 3.0f, 0, out, 100), 6);
+    s->sites[0].firstAtom = 1000;
+    EXPECT_EQ(FindSiteNeighbours(s.get(), 1, El("Na"), 3.0f, 0, out, 100), 0);
+    BondCountsRec counts;
+    EXPECT_TRUE(SearchBondsBetween(s.get(), El("Cl"), El("Na"), 3.0f, 0, counts));
+    EXPECT_EQ(counts.maxA, 0);
+}
+
 TEST(SearchAllBonds, RangesIncludeTheirEdges)
 {
     struct Case {

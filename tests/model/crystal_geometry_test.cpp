@@ -181,18 +181,30 @@ TEST(CrystalGeometry, Density)
 
 TEST(CrystalGeometry, PackingVolumeTakesOverlapsOffBothSpheres)
 {
-    // One atom per 10 A cube: a radius of 1 fills its sphere; a radius of 6 overlaps the six nearest images,
-    // each cutting a cap of height 1 (volume 17 pi / 3) off the sphere.
+    // One atom per 10 x 10 x 12 A cell: a radius of 1 fills its sphere; a radius of 6 overlaps the four nearest
+    // images (10 A away), each cutting a cap of height 1 (volume 17 pi / 3) off the sphere, and only touches the
+    // two along c. With two sites, each overlap comes off both spheres.
     struct Case {
         float radius;
         double volume;
-    } cases[] = {{1, 4.0 / 3.0 * M_PI}, {6, 4.0 / 3.0 * M_PI * 216 - 6 * 17 * M_PI / 3}};
+    } cases[] = {{1, 4.0 / 3.0 * M_PI}, {6, 4.0 / 3.0 * M_PI * 216 - 4 * 17 * M_PI / 3}};
     for (const Case& k : cases) {
-        auto s = MakeCrystal(CellSpec{10, 10, 10, 90, 90, 90}, {SiteSpec{"Na", {{0.5f, 0.5f, 0.5f}}, k.radius}});
+        auto s = MakeCrystal(CellSpec{10, 10, 12, 90, 90, 90}, {SiteSpec{"Na", {{0.5f, 0.5f, 0.5f}}, k.radius}});
         double volume = 0;
         PackingVolume(s.get(), volume);
         EXPECT_NEAR(volume, k.volume, 1e-3 * k.volume) << k.radius;
     }
+    // Two spheres of radius 3 at 5 A (and 20 A cells): each loses a cap of height 0.5.
+    auto pair = MakeCrystal(CellSpec{20, 20, 20, 90, 90, 90},
+                            {SiteSpec{"Na", {{0.25f, 0.5f, 0.5f}}, 3}, SiteSpec{"Cl", {{0.5f, 0.5f, 0.5f}}, 3}});
+    const double cap = M_PI / 3 * 0.25 * (9 - 0.5);
+    double volume = 0;
+    PackingVolume(pair.get(), volume);
+    EXPECT_NEAR(volume, 2 * (36 * M_PI - cap), 1e-3);
+    // Hidden sites neither fill nor cut.
+    pair->sites[1].visible = 0;
+    PackingVolume(pair.get(), volume);
+    EXPECT_NEAR(volume, 36 * M_PI, 1e-3);
 }
 
 TEST(CrystalGeometry, PlaneNormal)

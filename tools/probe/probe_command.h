@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 // A subcommand of lumenic-probe: given its arguments (after the subcommand's name), prints its findings on
@@ -17,3 +18,13 @@ QString ProbeOption(const QStringList& args, const QString& name, const QString&
 
 // Prints one line to standard output in UTF-8.
 void ProbePrint(const QString& line);
+
+// An exception's numbers as --type, --code, --line and --id give them (decimal, or hexadecimal with 0x).
+struct ProbeExceptionNumbers {
+    int type = 0;
+    int32_t code = 0;
+    int line = 0;
+    uint32_t id = 0;
+};
+// False when one of them is not a whole number; absent ones take the defaults (code and line 0, id 20481).
+bool ProbeExceptionOptions(const QStringList& args, int defaultType, ProbeExceptionNumbers* numbers);

@@ -18,22 +18,12 @@ public:
 
 int Run(const QStringList& args)
 {
-    bool ok = true;
-    auto number = [&](const QString& name, const QString& fallback) {
-        bool parsed = false;
-        const long long value = ProbeOption(args, name, fallback).toLongLong(&parsed, 0);
-        ok = ok && parsed;
-        return value;
-    };
-    const int type = static_cast<int>(number(QStringLiteral("type"), QStringLiteral("1")));
-    const int32_t code = static_cast<int32_t>(number(QStringLiteral("code"), QStringLiteral("0")));
-    const int line = static_cast<int>(number(QStringLiteral("line"), QStringLiteral("0")));
-    const uint32_t id = static_cast<uint32_t>(number(QStringLiteral("id"), QString::number(CQNException::kStringId)));
-    if (!ok) {
+    ProbeExceptionNumbers n;
+    if (!ProbeExceptionOptions(args, 1, &n)) {
         ProbePrint(QStringLiteral("exception: --type, --code, --line and --id take whole numbers"));
         return 2;
     }
-    const ProbedException e(type, code, line, id);
+    const ProbedException e(n.type, n.code, n.line, n.id);
     ProbePrint(e.reference());
     for (int part = 0; part < CQNException::kPartCount; ++part)
         ProbePrint(e.part(static_cast<CQNException::Part>(part)));
@@ -43,3 +33,19 @@ int Run(const QStringList& args)
 const ProbeCommandRegistration registration("exception", "--type T --code C --line L [--id ID]", Run);
 
 } // namespace
+
+bool ProbeExceptionOptions(const QStringList& args, int defaultType, ProbeExceptionNumbers* numbers)
+{
+    bool ok = true;
+    auto number = [&](const QString& name, const QString& fallback) {
+        bool parsed = false;
+        const long long value = ProbeOption(args, name, fallback).toLongLong(&parsed, 0);
+        ok = ok && parsed;
+        return value;
+    };
+    numbers->type = static_cast<int>(number(QStringLiteral("type"), QString::number(defaultType)));
+    numbers->code = static_cast<int32_t>(number(QStringLiteral("code"), QStringLiteral("0")));
+    numbers->line = static_cast<int>(number(QStringLiteral("line"), QStringLiteral("0")));
+    numbers->id = static_cast<uint32_t>(number(QStringLiteral("id"), QString::number(CQNException::kStringId)));
+    return ok;
+}

@@ -1,0 +1,3 @@
+#include "core/console_mode.h"
+
+bool gConsoleMode = false;

@@ -1,0 +1,162 @@
+#include "core/process_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+QString ExecutableOf(int64_t processId)
+{
+    const QByteArray link = QFile::encodeName(QStringLiteral("/proc/%1/exe").arg(processId));
+    std::string target(4096, '\0');
+    const ssize_t length = ::readlink(link.constData(), target.data(), target.size());
+    if (length <= 0 || size_t(length) >= target.size())
+        return {};
+    target.resize(size_t(length));
+    return QFile::decodeName(QByteArray::fromStdString(target));
+}
+
+bool OwnedByUs(int64_t processId)
+{
+    struct stat info {};
+    const QByteArray folder = QFile::encodeName(QStringLiteral("/proc/%1").arg(processId));
+    return ::stat(folder.constData(), &info) == 0 && info.st_uid == ::getuid();
+}
+
+class SpawnSetup {
+public:
+    SpawnSetup()
+    {
+        ok_ = ::posix_spawn_file_actions_init(&actions_) == 0;
+        attrOk_ = ::posix_spawnattr_init(&attr_) == 0;
+        if (!ok_ || !attrOk_)
+            return;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        // Only the standard streams go to the child.
+        ok_ = ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
+#endif
+        // The child starts with no blocked signals and the default handling of the ones we may have changed,
+        // whatever thread of ours starts it.
+        sigset_t none, defaults;
+        sigemptyset(&none);
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGCHLD);
+        ok_ = ok_ && ::posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
+              ::posix_spawnattr_setsigdefault(&attr_, &defaults) == 0 &&
+              ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+    }
+    ~SpawnSetup()
+    {
+        if (attrOk_)
+            ::posix_spawnattr_destroy(&attr_);
+        ::posix_spawn_file_actions_destroy(&actions_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    bool ok() const { return ok_ && attrOk_; }
+    const posix_spawn_file_actions_t* actions() const { return &actions_; }
+    const posix_spawnattr_t* attr() const { return &attr_; }
+
+private:
+    posix_spawn_file_actions_t actions_{};
+    posix_spawnattr_t attr_{};
+    bool ok_ = false;
+    bool attrOk_ = false;
+};
+
+} // namespace
+
+namespace CUtils {
+
+uint32_t FindProcessByExeName(const QString& exeName)
+{
+    if (exeName.isEmpty())
+        return kNoProcess;
+    std::vector<int64_t> ids;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const qlonglong id = entry.toLongLong(&isNumber);
+        if (isNumber && id > 0 && id < qlonglong(kNoProcess))
+            ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    for (const int64_t id : ids) {
+        if (!OwnedByUs(id))
+            continue;
+        const QString executable = ExecutableOf(id);
+        if (!executable.isEmpty() && QFileInfo(executable).fileName() == exeName)
+            return uint32_t(id);
+    }
+    return kNoProcess;
+}
+
+bool GetProcessImagePath(int64_t processId, QString& path)
+{
+    path = processId > 0 ? ExecutableOf(processId) : QString();
+    return !path.isEmpty();
+}
+
+void* LoadModuleProc(const QString& procName, const QString& moduleName)
+{
+    void* module = ::dlopen(QFile::encodeName(moduleName).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        return nullptr;
+    return ::dlsym(module, procName.toLocal8Bit().constData());
+}
+
+bool LaunchProcess(const QString& exePath, const QStringList& arguments, int64_t* processId)
+{
+    try {
+        if (exePath.isEmpty() || !QFileInfo::exists(exePath))
+            return false;
+        std::vector<QByteArray> texts;
+        texts.reserve(size_t(arguments.size()) + 1);
+        texts.push_back(QFile::encodeName(exePath));
+        for (const QString& argument : arguments)
+            texts.push_back(argument.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+
+        SpawnSetup setup;
+        if (!setup.ok())
+            return false;
+        pid_t child = 0;
+        if (::posix_spawn(&child, texts.front().constData(), setup.actions(), setup.attr(), argv.data(),
+                          environ) != 0)
+            return false;
+        if (processId)
+            *processId = child;
+        // Nobody waits for the program, but its exit status must be collected so it leaves no zombie.
+        std::thread([child] {
+            int status = 0;
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace CUtils

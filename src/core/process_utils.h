@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// Other processes: finding one of the user's own processes by its executable, the executable of a process, and
+// starting a program. A program is always started with an argument list, never through a shell, so no text
+// handed in can change which program runs or how its arguments split.
+namespace CUtils {
+
+constexpr uint32_t kNoProcess = 0xFFFFFFFFu;
+
+// The id of the first of the user's own processes, in ascending id order, whose executable's file name equals
+// `exeName` exactly (case-sensitive); kNoProcess when there is none. Other users' processes are never looked at.
+uint32_t FindProcessByExeName(const QString& exeName);
+
+// The full path of a process's executable; false (and `path` empty) when it cannot be read, as for another
+// user's process.
+bool GetProcessImagePath(int64_t processId, QString& path);
+
+// Loads a shared library by name (it stays loaded) and returns the address of the named symbol; null when the
+// library does not load or lacks the symbol.
+void* LoadModuleProc(const QString& procName, const QString& moduleName);
+
+// Starts the program at `exePath` with `arguments`, each element one argument exactly as given, in the current
+// environment and folder; the program inherits none of our open files. Returns false when the file does not
+// exist or the program cannot be started; nothing raised on the way leaves this function. The child is reaped
+// in the background when it ends; `processId`, when given, receives its id.
+bool LaunchProcess(const QString& exePath, const QStringList& arguments, int64_t* processId = nullptr);
+
+} // namespace CUtils

@@ -1,0 +1,131 @@
+#include "core/shell_open.h"
+
+#include "core/core_exceptions.h"
+#include "core/url_utils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cerrno>
+#include <mutex>
+
+namespace {
+
+constexpr int kLineBadURL = 6385;
+constexpr int kLineBadPath = 6390;
+
+bool StartDetached(const QString& program, const QStringList& arguments, int* error)
+{
+    const QString executable = QStandardPaths::findExecutable(program);
+    if (executable.isEmpty()) {
+        *error = ENOENT;
+        return false;
+    }
+    errno = 0;
+    if (QProcess::startDetached(executable, arguments))
+        return true;
+    *error = errno != 0 ? errno : ENOEXEC;
+    return false;
+}
+
+std::mutex gLauncherLock;
+CUtils::ShellLauncher gLauncher = StartDetached;
+
+bool Launch(const QString& target, int* error)
+{
+    CUtils::ShellLauncher launcher;
+    {
+        std::lock_guard guard(gLauncherLock);
+        launcher = gLauncher;
+    }
+    *error = 0;
+    return launcher(QStringLiteral("xdg-open"), QStringList{target}, error);
+}
+
+// A target names a URL when it starts with a scheme ("name:"), as opposed to a path of this system.
+bool LooksLikeURL(const QString& target, QUrl* url)
+{
+    if (target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1Char('.')) ||
+        target.startsWith(QLatin1Char('~')))
+        return false;
+    *url = QUrl(target, QUrl::TolerantMode);
+    return url->isValid() && url->scheme().size() >= 2;
+}
+
+bool IsHandedOverScheme(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return false;
+}
+
+void ReportFailure(bool isURL, const QString& text, int error)
+{
+    if (isURL) {
+        CQNXBadURL e(kExceptionMessage, error, kLineBadURL, qUtf16Printable(text));
+        e.ReportException();
+    } else {
+        CQNXBadPath e(kExceptionMessage, error, kLineBadPath, qUtf16Printable(text));
+        e.ReportException();
+    }
+}
+
+} // namespace
+
+namespace CUtils {
+
+ShellLauncher SetShellLauncher(ShellLauncher launcher)
+{
+    std::lock_guard guard(gLauncherLock);
+    ShellLauncher previous = std::move(gLauncher);
+    gLauncher = launcher ? std::move(launcher) : ShellLauncher(StartDetached);
+    return previous;
+}
+
+bool ShellOpen(const QString& target, bool report)
+{
+    QUrl url;
+    QString path = target;
+    bool isURL = LooksLikeURL(target, &url);
+    if (isURL && url.isLocalFile()) {
+        // A file URL names a path: it is checked and handed over as one.
+        path = url.toLocalFile();
+        isURL = false;
+    }
+
+    int error = 0;
+    QString text;
+    if (isURL) {
+        text = url.toString(QUrl::FullyEncoded);
+        // Other schemes could start arbitrary handlers from text that came from a document or a page.
+        if (!IsHandedOverScheme(url))
+            error = EINVAL;
+    } else {
+        text = path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (text.isEmpty() || !QFileInfo::exists(text))
+            error = ENOENT;
+    }
+    if (error == 0 && Launch(text, &error))
+        return true;
+    if (error == 0)
+        error = ENOEXEC;
+    if (report)
+        ReportFailure(isURL, isURL ? text : (text.isEmpty() ? target : text), error);
+    return false;
+}
+
+bool OpenURL(const CUrl& url)
+{
+    QString text;
+    if (!ComposeURL(url, text))
+        return false;
+    return ShellOpen(text, true);
+}
+
+} // namespace CUtils

@@ -1,0 +1,146 @@
+#include "core/shell_open.h"
+
+#include "core/console_mode.h"
+#include "core/url_utils.h"
+#include "stderr_capture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// Records what would have been started instead of starting it.
+class ShellOpenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        gConsoleMode = true; // a report goes to standard error, never to a dialog that would wait for a click
+        previous_ = CUtils::SetShellLauncher([this](const QString& program, const QStringList& args, int* error) {
+            launched_.append(QStringList{program} + args);
+            *error = launchError_;
+            return launchError_ == 0;
+        });
+        file_ = dir_.filePath(QStringLiteral("-a structure.qndf")); // a name that looks like an option
+        QFile f(file_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    void TearDown() override
+    {
+        CUtils::SetShellLauncher(previous_);
+        gConsoleMode = false;
+    }
+
+    QTemporaryDir dir_;
+    QString file_;
+    QList<QStringList> launched_;
+    int launchError_ = 0;
+    CUtils::ShellLauncher previous_;
+};
+
+} // namespace
+
+TEST_F(ShellOpenTest, FilesFoldersAndWebAddressesAreHandedOverAsOneArgument)
+{
+    const QString folder = dir_.path();
+    const struct {
+        QString target;
+        QString handed;
+    } cases[] = {
+        {file_, file_},
+        {folder + QStringLiteral("/sub/../-a structure.qndf"), file_},
+        {QUrl::fromLocalFile(file_).toString(), file_},
+        {folder, folder},
+        {QStringLiteral("https://example.org/a b?q=1;rm -rf ~"), QStringLiteral("https://example.org/a%20b?q=1;rm%20-rf%20~")},
+        {QStringLiteral("HTTP://example.org/"), QStringLiteral("http://example.org/")},
+        {QStringLiteral("mailto:someone@example.org"), QStringLiteral("mailto:someone@example.org")},
+    };
+    for (const auto& c : cases) {
+        launched_.clear();
+        EXPECT_TRUE(CUtils::ShellOpen(c.target, false)) << c.target.toStdString();
+        ASSERT_EQ(launched_.size(), 1) << c.target.toStdString();
+        EXPECT_EQ(launched_[0], (QStringList{QStringLiteral("xdg-open"), c.handed})) << c.target.toStdString();
+    }
+}
+
+TEST_F(ShellOpenTest, RelativePathsAreMadeAbsolute)
+{
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    const bool opened = CUtils::ShellOpen(QStringLiteral("-a structure.qndf"), false);
+    QDir::setCurrent(saved);
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(launched_.size(), 1);
+    EXPECT_EQ(launched_[0].last(), file_);
+}
+
+TEST_F(ShellOpenTest, AnythingElseIsRefusedWithoutStartingAnything)
+{
+    const QString targets[] = {
+        QStringLiteral("javascript:alert(1)"), QStringLiteral("ftp://example.org/file"),
+        QStringLiteral("smb://server/share"),  QStringLiteral("http:no-host"),
+        QStringLiteral("mailto:"),             QStringLiteral("/no/such/file.qndf"),
+        QStringLiteral("file:///no/such/file.qndf"), QStringLiteral("--help"),
+        QString(),
+    };
+    for (const QString& target : targets) {
+        EXPECT_FALSE(CUtils::ShellOpen(target, false)) << target.toStdString();
+        EXPECT_TRUE(launched_.isEmpty()) << target.toStdString();
+    }
+}
+
+TEST_F(ShellOpenTest, FailuresAreReportedWithTheErrorAndTheCanonicalTarget)
+{
+    launchError_ = EACCES;
+    StderrCapture capture;
+    EXPECT_FALSE(CUtils::ShellOpen(dir_.path() + QStringLiteral("/x/../missing.qndf"), true));
+    EXPECT_FALSE(CUtils::ShellOpen(QStringLiteral("gopher://example.org/"), true));
+    EXPECT_FALSE(CUtils::ShellOpen(QStringLiteral("https://example.org/"), true)); // the opener failed
+    EXPECT_FALSE(CUtils::ShellOpen(file_, false)); // silent without report
+    const QString expected = QStringLiteral("Lumenic : [544d:0002:18f6] : Unable to open '%1/missing.qndf'. (The item "
+                                            "specified by the path could not be opened; the item may have been moved "
+                                            "or deleted, or an application not available on your computer may be "
+                                            "required.)\n")
+                                 .arg(dir_.path()) +
+                             QStringLiteral("Lumenic : [544e:0016:18f1] : Unable to open <gopher://example.org/>. (The "
+                                            "URL could not be resolved; the document may have been moved or deleted, "
+                                            "resolution may require an application not available on your computer, "
+                                            "or you may not be connected to the Internet.)\n") +
+                             QStringLiteral("Lumenic : [544e:000d:18f1] : Unable to open <https://example.org/>. (The "
+                                            "URL could not be resolved; the document may have been moved or deleted, "
+                                            "resolution may require an application not available on your computer, "
+                                            "or you may not be connected to the Internet.)\n");
+    EXPECT_EQ(capture.Take(), expected);
+}
+
+TEST_F(ShellOpenTest, TheRealLauncherFailsCleanlyWithoutAnOpener)
+{
+    CUtils::SetShellLauncher(nullptr); // the real one
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir_.path().toUtf8()); // a folder without xdg-open
+    const bool opened = CUtils::ShellOpen(file_, false);
+    qputenv("PATH", path);
+    EXPECT_FALSE(opened);
+}
+
+TEST_F(ShellOpenTest, OpenURLComposesTheAddressFirst)
+{
+    CUrl url;
+    url.hostName = QStringLiteral("example.org");
+    url.urlPath = QStringLiteral("help/index.html");
+    EXPECT_FALSE(CUtils::OpenURL(url)); // no scheme: nothing to compose, nothing started
+    EXPECT_TRUE(launched_.isEmpty());
+
+    url.schemeName = QStringLiteral("https");
+    url.scheme = CUrl::Scheme::Https;
+    EXPECT_TRUE(CUtils::OpenURL(url));
+    ASSERT_EQ(launched_.size(), 1);
+    EXPECT_EQ(launched_[0].last(), QStringLiteral("https://example.org/help/index.html"));
+}

@@ -1,0 +1,30 @@
+// lumenic-probe chime: plays the program's chime on the default audio output and waits until it has played.
+#include "probe/probe_command.h"
+
+#include "core/sound_utils.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+int Run(const QStringList& args)
+{
+    if (!args.isEmpty()) {
+        ProbePrint(QStringLiteral("usage: lumenic-probe chime"));
+        return 2;
+    }
+    if (!CUtils::LoadAndPlaySound()) {
+        ProbePrint(QStringLiteral("not played: no audio output that plays 16-bit PCM at 44100 Hz"));
+        return 1;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(600, &loop, &QEventLoop::quit); // the chime lasts a quarter of a second
+    loop.exec();
+    ProbePrint(QStringLiteral("played"));
+    return 0;
+}
+
+const ProbeCommandRegistration registration("chime", "", Run);
+
+} // namespace
