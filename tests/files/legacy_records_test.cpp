@@ -436,11 +436,13 @@ TEST(OlderRecords, ReaderAcceptsADocumentOfOlderRecords)
         ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
         file.WriteHeader(CQNCrystalFileBase::kMagicMolecule);
         file.BeginRecord(kSPHE);
-        file.WriteU16(1);
-        file.WriteU16(QNTypes::CQNElement(QStringLiteral("C")).code());
-        file.WriteByte(1);
-        file.WriteFloat(0.7f);
-        file.WriteColour(QNGraphics::CColor(0xFF333333u));
+        file.WriteU16(2);
+        for (int i = 0; i < 2; ++i) {
+            file.WriteU16(QNTypes::CQNElement(QStringLiteral("C")).code());
+            file.WriteByte(1);
+            file.WriteFloat(0.7f);
+            file.WriteColour(QNGraphics::CColor(0xFF333333u));
+        }
         file.BeginRecord(kAUNI);
         file.WriteU16(2);
         for (const char* label : {"C1\0\0\0\0", "C2\0\0\0\0"}) {
@@ -469,5 +471,5 @@ TEST(OlderRecords, ReaderAcceptsADocumentOfOlderRecords)
     ASSERT_EQ(read.numSites, 2);
     EXPECT_EQ(read.sites[1].label.GetText(), QStringLiteral("C2"));
     ASSERT_EQ(read.numAtoms, 2);
-    EXPECT_EQ(read.atoms[1].bonds[0], 0);
+    EXPECT_EQ(read.atoms[1].site, 1);
 }
