@@ -211,3 +211,15 @@ CAppService* GetAppService(int)
 {
     return nullptr;
 }
+
+DocumentPreview PreviewForWriting(const CQNCrystalFile& file, const StructureRec& s)
+{
+    if (s.cacheEntry) {
+        if (const std::unique_ptr<CPreviewImage> picture = s.cacheEntry->GetPreview()) {
+            DocumentPreview preview = EncodeDocumentPreview(*picture);
+            if (!preview.jpeg.isEmpty())
+                return preview;
+        }
+    }
+    return file.preview();
+}

@@ -108,3 +108,7 @@ private:
 };
 
 CAppService* GetAppService(int kind);
+
+// The preview a document is written with: the picture of the structure's file-cache entry when it gives one,
+// else what the caller set on the file (the picture of the window that shows the structure).
+DocumentPreview PreviewForWriting(const CQNCrystalFile& file, const StructureRec& s);

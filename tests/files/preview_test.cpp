@@ -1,6 +1,7 @@
 // Document previews: a picture written with a document comes back from its PRVW record at its size, and a
 // record whose declared size is implausible or does not match its picture gives no preview.
 #include "files/document_test_support.h"
+#include "files/file_cache.h"
 #include "files/legacy_crystal_file.h"
 #include "files/preview_image.h"
 
@@ -175,6 +176,28 @@ TEST(DocumentPreview, WrittenPreviewReadsBackAtItsSizeAsJpeg)
     // The document itself still reads, the picture being no part of the structure.
     StructureRec read;
     EXPECT_NO_THROW(doctest::ReadDocumentFile(path, read, 2));
+}
+
+TEST(DocumentPreview, TheFileCacheEntrysPreviewIsWrittenFirst)
+{
+    CBitmapPreviewCodec codec;
+    CodecScope scope(&codec);
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("cached.qnmf"));
+    CFileCacheEntry entry(nullptr, path);
+    entry.SetPreview(SolidBitmap(32, 20, 0xFF00FF00u), true);
+    StructureRec structure;
+    structure.isMolecule = 1;
+    structure.cacheEntry = &entry;
+    {
+        CQNCrystalFile file(2);
+        file.setPreview(EncodeDocumentPreview(*SolidBitmap(64, 48, 0xFF3366CCu)));
+        doctest::WriteDocumentFile(path, structure, &file);
+    }
+    std::unique_ptr<CPreviewImage> image = ReadPreviewOf(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Width(), 32u);
+    EXPECT_EQ(image->Height(), 20u);
 }
 
 TEST(DocumentPreview, DeclaredSizesAreCheckedBeforeAndAfterDecoding)
