@@ -1,7 +1,6 @@
 #include "files/legacy_crystal_file.h"
 
 #include "core/qn_rect.h"
-#include "core/version_utils.h"
 #include "files/file_types.h"
 
 namespace {
@@ -13,7 +12,6 @@ constexpr int kLineCantPlace = 790;
 constexpr int kMagicSkip = 4;
 constexpr int kToPlatformSkip = 68;
 constexpr int kToVersionSkip = 4;
-constexpr int kVersionFieldSize = 10;
 
 } // namespace
 
@@ -37,12 +35,8 @@ void CQNCrystalFilePre5::ReadHeader(uint32_t& magic, QString& versionText)
         throw CQNXFileBadHeader(kExceptionMessage, 0, kLineBadHeader);
     ReadBytes(kToVersionSkip, nullptr);
     QString version;
-    ReadMacRomanString(kVersionFieldSize, version);
-    version = version.trimmed();
     uint32_t packed = 0;
-    if (!CUtils::ParseVersion(version, &packed))
-        throw CQNXFileBadVersion(kExceptionMessage, 0, kLineBadVersion);
-    CUtils::NormalizeVersionString(version);
+    ReadVersionField(kLineBadVersion, version, packed);
     legacyMagic_ = read;
     legacyPackedVersion_ = packed;
     legacyLevel_ = int(packed >> 24);

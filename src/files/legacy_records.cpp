@@ -29,7 +29,6 @@ constexpr int kLinePolyCentreSite = 5674;
 constexpr int kLineVectorsNoAtoms = 5807;
 constexpr int kLineVectorAtom = 5838;
 
-constexpr uint32_t kWarnNoOccupancy = 1305;
 constexpr uint32_t kWarnInvalidPolyhedra = 4103;
 
 constexpr int kOldLabelBytes = 6;
@@ -176,20 +175,7 @@ void ReadOldSites(CQNCrystalFile& file, StructureRec& s)
     s.numSites = n;
     for (int i = 0; i < s.numSites; ++i) {
         SiteRec& site = s.sites[i];
-        const uint8_t k = file.ReadByte();
-        for (int j = 0; j < k; ++j) {
-            const QNTypes::CQNElement element = ReadElement(file);
-            const float occupancy = file.ReadFloat();
-            if (j < 3) {
-                site.elements[j] = element;
-                site.occupancies[j] = occupancy;
-            }
-        }
-        if (k == 0) {
-            file.Warn(kWarnNoOccupancy, long(i));
-            site.elements[0] = QNTypes::CQNElement(); // no occupant
-            site.occupancies[0] = 1.0f;
-        }
+        ReadSiteOccupants(file, site, i, QNTypes::CQNElement()); // the older form leaves such a site empty
         site.sphere = int32_t(file.ReadByte()) - 1;
         QString label;
         file.ReadMacRomanString(kOldLabelBytes, label);

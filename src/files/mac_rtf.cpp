@@ -2,21 +2,21 @@
 
 #include "platform/strings/code_pages.h"
 
+#include <cctype>
+
 namespace {
 
 const QString kMacHeader = QStringLiteral("{\\rtf1\\mac\\ansicpg10000");
 const QString kAnsiHeader = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252");
 
-int HexDigit(QChar c)
+// The byte of a two-digit escape, or -1 when the two characters are not both hexadecimal digits.
+int EscapedByte(QStringView digits)
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
+    for (const QChar c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c.unicode() > 0x7F)
+            return -1;
+    }
+    return digits.toString().toInt(nullptr, 16);
 }
 
 } // namespace
@@ -38,10 +38,9 @@ void ConvertMacRtf(QString& rtf)
         const qsizetype digits = escape + 2;
         if (digits + 2 > text.size())
             break;
-        const int high = HexDigit(text[digits]);
-        const int low = HexDigit(text[digits + 1]);
-        if (high >= 0 && low >= 0) {
-            const QString character = DecodeMacRoman(QByteArray(1, char(high * 16 + low)));
+        const int byte = EscapedByte(QStringView(text).mid(digits, 2));
+        if (byte >= 0) {
+            const QString character = DecodeMacRoman(QByteArray(1, char(byte)));
             const QByteArray ansi = EncodeWindows1252(character);
             if (ansi.size() == 1)
                 text.replace(digits, 2, QString::asprintf("%02x", unsigned(uint8_t(ansi[0]))));

@@ -415,6 +415,24 @@ void WriteSites(CQNCrystalFile& file, const StructureRec& s)
     }
 }
 
+void ReadSiteOccupants(CQNCrystalFile& file, SiteRec& site, int index, QNTypes::CQNElement noOccupant)
+{
+    const uint8_t k = file.ReadByte();
+    for (int j = 0; j < k; ++j) {
+        const QNTypes::CQNElement element = ReadElement(file);
+        const float occupancy = file.ReadFloat();
+        if (j < 3) {
+            site.elements[j] = element;
+            site.occupancies[j] = occupancy;
+        }
+    }
+    if (k == 0) {
+        file.Warn(kWarnNoOccupancy, long(index));
+        site.elements[0] = noOccupant;
+        site.occupancies[0] = 1.0f;
+    }
+}
+
 void ReadSites(CQNCrystalFile& file, StructureRec& s)
 {
     const uint32_t n = ReadCount(file, kSiteEntryBytes + (s.isMolecule ? 0 : kCrystalSiteExtraBytes));
@@ -423,20 +441,7 @@ void ReadSites(CQNCrystalFile& file, StructureRec& s)
     s.numSites = int32_t(n);
     for (int i = 0; i < s.numSites; ++i) {
         SiteRec& site = s.sites[i];
-        const uint8_t k = file.ReadByte();
-        for (int j = 0; j < k; ++j) {
-            const QNTypes::CQNElement element = ReadElement(file);
-            const float occupancy = file.ReadFloat();
-            if (j < 3) {
-                site.elements[j] = element;
-                site.occupancies[j] = occupancy;
-            }
-        }
-        if (k == 0) {
-            file.Warn(kWarnNoOccupancy, long(i));
-            site.elements[0] = QNTypes::CQNElement(kNoOccupantCode);
-            site.occupancies[0] = 1.0f;
-        }
+        ReadSiteOccupants(file, site, i, QNTypes::CQNElement(kNoOccupantCode));
         site.sphere = ReadI32(file);
         site.label = ReadPString(file);
         site.CN = ReadI32(file);

@@ -2,6 +2,7 @@
 // from the file or from the window showing the document, and abandoning the cache.
 #include "files/file_cache.h"
 #include "files/file_test_support.h"
+#include "files/preview_test_support.h"
 #include "files/file_types.h"
 
 #include "model/structure_rec.h"
@@ -13,19 +14,9 @@
 #include <memory>
 
 using filetest::TempFolder;
+using previewtest::SizedImage;
 
 namespace {
-
-class SizedImage final : public CPreviewImage {
-public:
-    SizedImage(uint32_t width, uint32_t height) : width_(width), height_(height) {}
-    uint32_t Width() const override { return width_; }
-    uint32_t Height() const override { return height_; }
-    std::unique_ptr<CPreviewImage> Clone() const override { return std::make_unique<SizedImage>(width_, height_); }
-
-private:
-    uint32_t width_, height_;
-};
 
 // Decodes every picture at a fixed size and counts the attempts, which are the reads of a file's preview.
 class CountingCodec final : public IPreviewImageCodec {

@@ -1,6 +1,7 @@
 // Document previews: a picture written with a document comes back from its PRVW record at its size, and a
 // record whose declared size is implausible or does not match its picture gives no preview.
 #include "files/document_test_support.h"
+#include "files/preview_test_support.h"
 #include "files/file_cache.h"
 #include "files/legacy_crystal_file.h"
 #include "files/preview_image.h"
@@ -18,31 +19,12 @@
 #include <optional>
 
 using filetest::TempFolder;
+using previewtest::CodecScope;
+using previewtest::SizedImage;
 
 namespace {
 
 constexpr uint32_t kReadOnly = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
-
-// Installs a codec for one test and puts the previous one back.
-class CodecScope {
-public:
-    explicit CodecScope(IPreviewImageCodec* codec) : saved_(GetPreviewImageCodec()) { SetPreviewImageCodec(codec); }
-    ~CodecScope() { SetPreviewImageCodec(saved_); }
-
-private:
-    IPreviewImageCodec* saved_;
-};
-
-class SizedImage final : public CPreviewImage {
-public:
-    SizedImage(uint32_t width, uint32_t height) : width_(width), height_(height) {}
-    uint32_t Width() const override { return width_; }
-    uint32_t Height() const override { return height_; }
-    std::unique_ptr<CPreviewImage> Clone() const override { return std::make_unique<SizedImage>(width_, height_); }
-
-private:
-    uint32_t width_, height_;
-};
 
 // Decodes any data into a picture of a size the test chooses, and counts what it was asked to decode.
 class FakeCodec final : public IPreviewImageCodec {
