@@ -113,16 +113,18 @@ void ReadOldPolyhedron(CQNCrystalFile& file, StructureRec& s)
         }
     }
     AtomRec& atom = s.atoms[centre];
-    if (bad || !atom.visible)
-        return;
-    if (atom.site >= s.numSites)
-        ThrowInvalid(kLinePolyCentreSite);
-    saved.style = uint8_t(s.sites[atom.site].pstyl);
-    if (PolyhedronRec* poly = RestoreSavedPolyhedron(&s, centre, saved)) {
-        poly->style = s.sites[atom.site].pstyl;
-        FreePolyhedron(atom.polyPtr);
-        atom.polyPtr = poly;
+    PolyhedronRec* poly = nullptr;
+    if (!bad && atom.visible) {
+        if (atom.site >= s.numSites)
+            ThrowInvalid(kLinePolyCentreSite);
+        saved.style = uint8_t(s.sites[atom.site].pstyl);
+        poly = RestoreSavedPolyhedron(&s, centre, saved);
+        if (poly)
+            poly->style = s.sites[atom.site].pstyl;
     }
+    // The entry decides: a bad one, or one on a hidden atom, leaves the atom without a polyhedron.
+    FreePolyhedron(atom.polyPtr);
+    atom.polyPtr = poly;
 }
 
 } // namespace
