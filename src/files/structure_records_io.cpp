@@ -36,6 +36,7 @@ constexpr int kLineTooManyAtoms = 3012;
 constexpr int kLineCellRange = 3013;
 constexpr int kLineEllSphereSite = 3323;
 constexpr int kLineOperator = 3960;
+constexpr int kLineValue = 3970;
 
 constexpr uint32_t kWarnNoOccupancy = 1305;
 constexpr uint32_t kWarnInvalidPolyhedra = 4103;
@@ -87,7 +88,7 @@ void ReadAtomEntryFields(CQNCrystalFile& file, StructureRec& s, AtomEntry& entry
     const int32_t sphere = ReadI32(file);
     const uint8_t flags = file.ReadByte();
     for (float& v : entry.head.fract)
-        v = file.ReadFloat();
+        v = ReadModelFloat(file, kLineValue);
     const uint32_t numBonds = ReadCount(file, 4);
     entry.bonds.resize(numBonds);
     for (int32_t& bond : entry.bonds)
@@ -268,12 +269,6 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
     }
     if (!alongB || !alongC)
         return false;
-    for (const ReadAtomEntry* entry : {alongB, alongC}) {
-        for (const float v : entry->fract) {
-            if (!(std::fabs(v) < 1.0e6f))
-                throw CQNXFileBadCellRange(kExceptionMessage, 0, kLineCellRange);
-        }
-    }
     const int64_t na64 = (cellIndex(*alongB) - int64_t(std::floor(alongB->fract[0])))
         / int64_t(std::floor(alongB->fract[1]));
     if (na64 <= 0)
@@ -375,7 +370,7 @@ void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s)
             ThrowInvalid(kLineAtomEllipsoid);
         file.ReadU16();
         for (float& v : s.atoms[index].ellipsoidAxes)
-            v = file.ReadFloat();
+            v = ReadModelFloat(file, kLineValue);
     }
 }
 
@@ -449,7 +444,7 @@ void ReadSites(CQNCrystalFile& file, StructureRec& s)
             site.numInCell = 1;
         } else {
             for (float& v : site.fract)
-                v = file.ReadFloat();
+                v = ReadModelFloat(file, kLineValue);
             site.firstAtom = ReadI32(file);
             site.lastAtom = ReadI32(file);
             site.numInCell = ReadI32(file);
@@ -485,9 +480,9 @@ void ReadSiteDisplacements(CQNCrystalFile& file, StructureRec& s)
         SiteRec& site = s.sites[i];
         site.ellipsoidStyle = file.ReadU16();
         site.adpType = file.ReadU16();
-        site.Uiso = file.ReadFloat();
+        site.Uiso = ReadModelFloat(file, kLineValue);
         for (const int at : {0, 4, 8, 5, 2, 1})
-            site.U[at] = file.ReadFloat();
+            site.U[at] = ReadModelFloat(file, kLineValue);
         site.U[7] = site.U[5];
         site.U[6] = site.U[2];
         site.U[3] = site.U[1];
@@ -719,7 +714,7 @@ void WriteCell(CQNCrystalFile& file, const StructureRec& s)
 void ReadCell(CQNCrystalFile& file, StructureRec& s)
 {
     for (float* v : {&s.a, &s.b, &s.c, &s.alpha, &s.beta, &s.gamma})
-        *v = file.ReadFloat();
+        *v = ReadModelFloat(file, kLineValue);
     constexpr float kRadians = float(std::numbers::pi / 180.0);
     float* g = s.metricTensor;
     g[0] = s.a * s.a;
@@ -833,7 +828,7 @@ void ReadSpacegroup(CQNCrystalFile& file, StructureRec& s)
     file.ReadMacRomanString(kSymbolBytes + 1, symbol);
     const char16_t lattice = char16_t(file.ReadByte());
     for (float& v : s.originShift)
-        v = file.ReadFloat();
+        v = ReadModelFloat(file, kLineValue);
     const uint16_t count = file.ReadU16();
     file.RequireAvailable(uint64_t(count) * 4);
     std::vector<CSymOp> operators;
@@ -917,7 +912,7 @@ void WriteRange(CQNCrystalFile& file, const StructureRec& s)
 void ReadRange(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.range)
-        v = file.ReadFloat();
+        v = ReadModelFloat(file, kLineValue);
 }
 
 // ---- AVE7 ----
@@ -949,7 +944,7 @@ void ReadVectors(CQNCrystalFile& file, StructureRec& s)
         vector.atom = ReadI32(file);
         vector.color = file.ReadColour();
         for (float& v : vector.UVW)
-            v = file.ReadFloat();
+            v = ReadModelFloat(file, kLineValue);
         vector.selected = file.ReadBool() ? 1 : 0;
         vector.style = file.ReadByte();
     }

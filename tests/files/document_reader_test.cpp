@@ -400,6 +400,16 @@ TEST_F(DamagedDocument, SiteSphereOutOfRange)
     });
 }
 
+TEST_F(DamagedDocument, CoordinateBeyondTheModel)
+{
+    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        // The site's x follows its occupant, sphere, label, coordination and the two style bytes.
+        QByteArray huge;
+        AppendFloat(huge, 6.0e26f);
+        b.replace(PayloadOf(f, NativeRecords::kAUN7) + 4 + 1 + 6 + 4 + 4 + 4 + 2, 4, huge);
+    });
+}
+
 // ---- Mended losses and the values each record keeps ----
 
 TEST(DocumentRecords, PolyhedronStylesAndEmptySiteStylesSurvive)
