@@ -7,6 +7,7 @@
 #include "files/record_io.h"
 #include "model/crystal_geometry.h"
 #include "model/model_globals.h"
+#include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/strings/code_pages.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <vector>
 
 using namespace RecordIO;
@@ -715,14 +715,7 @@ void ReadCell(CQNCrystalFile& file, StructureRec& s)
 {
     for (float* v : {&s.a, &s.b, &s.c, &s.alpha, &s.beta, &s.gamma})
         *v = ReadModelFloat(file, kLineValue);
-    constexpr float kRadians = float(std::numbers::pi / 180.0);
-    float* g = s.metricTensor;
-    g[0] = s.a * s.a;
-    g[4] = s.b * s.b;
-    g[8] = s.c * s.c;
-    g[1] = g[3] = s.a * s.b * std::cos(s.gamma * kRadians);
-    g[2] = g[6] = s.a * s.c * std::cos(s.beta * kRadians);
-    g[5] = g[7] = s.b * s.c * std::cos(s.alpha * kRadians);
+    ComputeMetricTensor(&s);
 }
 
 // ---- ERR7 ----
