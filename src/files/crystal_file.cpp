@@ -2,6 +2,7 @@
 
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core/status.h"
 #include "files/document_rebuild.h"
 #include "files/file_types.h"
 #include "files/native_records.h"
@@ -25,6 +26,8 @@ constexpr int kLineUnlistedRecord = 1760;
 constexpr int kLineUnsortedAtoms = 1825;
 constexpr int kLineCountNotOpen = 698;
 
+constexpr uint32_t kStatusReading = 1300;
+constexpr uint32_t kStatusWriting = 1301;
 constexpr uint32_t kWarnReadAsCrystal = 1304;
 constexpr uint32_t kWarnReadAsMolecule = 4171;
 constexpr uint32_t kLogReadingWindows = 1303;
@@ -123,6 +126,7 @@ bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, vo
     scratch.CopyGuid(*target);
     setReadTarget(&scratch);
     try {
+        CStatus status(kStatusReading);
         ReadContents(arg);
     } catch (const CQNXFile&) {
         setReadTarget(nullptr);
@@ -238,6 +242,7 @@ bool CQNCrystalFile::ReadMoleculeAtomCount(int& count)
 bool CQNCrystalFile::WriteDocument(const StructureRec* source, void* arg)
 {
     setWriteSource(source);
+    CStatus status(kStatusWriting);
     WriteContents(arg);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "files/native_records.h"
 
 #include "core/matrix3x3.h"
+#include "core/status.h"
 #include "files/crystal_file.h"
 #include "files/record_io.h"
 #include "model/crystal_geometry.h"
@@ -38,6 +39,13 @@ constexpr int kLineEllSphereSite = 3323;
 constexpr int kLineOperator = 3960;
 constexpr int kLineValue = 3970;
 
+constexpr uint32_t kProgressAtoms = 6611;
+constexpr uint32_t kProgressSites = 6612;
+constexpr uint32_t kProgressBonds = 6613;
+constexpr uint32_t kProgressPolyhedra = 6614;
+constexpr uint32_t kProgressSpheres = 6615;
+constexpr uint32_t kProgressVectors = 6617;
+
 constexpr uint32_t kWarnNoOccupancy = 1305;
 constexpr uint32_t kWarnInvalidPolyhedra = 4103;
 constexpr uint32_t kWarnInvalidAtoms = 4104;
@@ -66,6 +74,12 @@ constexpr uint8_t kFlagVectors = 8;
 // The code of "Zz": what a site without any occupant is given.
 constexpr int kNoOccupantCode = 0x5A5A;
 constexpr int kSymbolBytes = 20;
+
+// The position of entry i of n on a 0..100 progress range.
+void ShowProgress(int i, int n)
+{
+    StatusSetValue(n > 0 ? 100.0f * float(i) / float(n) : 100.0f);
+}
 
 void SetView(const StructureRec& s, AtomRec& atom)
 {
@@ -291,6 +305,7 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
 
 void WriteAtoms(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressAtoms, 0, 0, 100);
     file.BeginRecord(kATO7);
     const int numAtoms = s.atoms ? std::max(s.numAtoms, 0) : 0;
     const uint64_t countAt = file.GetPosition();
@@ -304,6 +319,7 @@ void WriteAtoms(CQNCrystalFile& file, const StructureRec& s)
     for (int i = 0; i < numAtoms; ++i) {
         if (!SavedAtom(s, i))
             continue;
+        ShowProgress(i, numAtoms);
         const AtomRec& atom = s.atoms[i];
         file.WriteU32(uint32_t(i));
         file.WriteU32(uint32_t(atom.site));
@@ -378,10 +394,12 @@ void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s)
 
 void WriteSites(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressSites, 0, 0, 100);
     file.BeginRecord(kAUN7);
     const int numSites = s.sites ? std::max(s.numSites, 0) : 0;
     file.WriteU32(uint32_t(numSites));
     for (int i = 0; i < numSites; ++i) {
+        ShowProgress(i, numSites);
         const SiteRec& site = s.sites[i];
         uint8_t k = 0;
         for (const auto& element : site.elements)
@@ -527,10 +545,12 @@ void ReadEllipsoidSpheres(CQNCrystalFile& file, StructureRec& s)
 
 void WriteSpheres(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressSpheres, 0, 0, 100);
     file.BeginRecord(kSPH7);
     const int numSpheres = s.spheres ? std::max(s.numSpheres, 0) : 0;
     file.WriteU32(uint32_t(numSpheres));
     for (int i = 0; i < numSpheres; ++i) {
+        ShowProgress(i, numSpheres);
         const AtomSphereRec& sphere = s.spheres[i];
         file.WriteU16(sphere.element.code());
         file.WriteByte(uint8_t(sphere.style));
@@ -558,10 +578,12 @@ void ReadSpheres(CQNCrystalFile& file, StructureRec& s)
 
 void WriteBondSpecs(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressBonds, 0, 0, 100);
     file.BeginRecord(kBON7);
     const int n = std::clamp(s.numBondSpecs, 0, int(StructureRec::kMaxBondSpecs));
     file.WriteU32(uint32_t(n));
     for (int i = 0; i < n; ++i) {
+        ShowProgress(i, n);
         const BondSpecRec& spec = s.bondSpecs[i];
         file.WriteU16(spec.elementFrom.code());
         file.WriteU16(spec.elementTo.code());
@@ -599,10 +621,12 @@ void ReadBondSpecs(CQNCrystalFile& file, StructureRec& s)
 
 void WriteCustomBonds(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressBonds, 0, 0, 100);
     file.BeginRecord(kCBO7);
     const int n = s.customBonds ? std::max(s.numCustomBonds, 0) : 0;
     file.WriteU32(uint32_t(n));
     for (int i = 0; i < n; ++i) {
+        ShowProgress(i, n);
         const CustomBondRec& bond = s.customBonds[i];
         file.WriteU32(uint32_t(bond.atomFrom));
         file.WriteU32(uint32_t(bond.atomTo));
@@ -642,7 +666,9 @@ void WritePolyhedra(CQNCrystalFile& file, const StructureRec& s)
     for (int i = 0; i < numAtoms; ++i)
         n += s.atoms[i].polyPtr ? 1 : 0;
     file.WriteU32(n);
+    CProgress<int> progress(kProgressPolyhedra, 0, 0, numAtoms);
     for (int i = 0; i < numAtoms; ++i) {
+        StatusSetValue(float(i));
         const PolyhedronRec* poly = s.atoms[i].polyPtr;
         if (!poly)
             continue;
@@ -912,10 +938,12 @@ void ReadRange(CQNCrystalFile& file, StructureRec& s)
 
 void WriteVectors(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressVectors, 0, 0, 100);
     file.BeginRecord(kAVE7);
     const int n = s.vectors ? std::max(s.numVectors, 0) : 0;
     file.WriteU32(uint32_t(n));
     for (int i = 0; i < n; ++i) {
+        ShowProgress(i, n);
         const VectorRec& vector = s.vectors[i];
         file.WriteU32(uint32_t(vector.atom));
         file.WriteColour(vector.color);
