@@ -5,6 +5,7 @@
 #include "files/legacy_records.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core/status.h"
 #include "files/document_rebuild.h"
 #include "files/file_types.h"
 #include "files/native_records.h"
@@ -28,6 +29,8 @@ constexpr int kLineUnlistedRecord = 1760;
 constexpr int kLineUnsortedAtoms = 1825;
 constexpr int kLineCountNotOpen = 698;
 
+constexpr uint32_t kStatusReading = 1300;
+constexpr uint32_t kStatusWriting = 1301;
 constexpr uint32_t kWarnReadAsCrystal = 1304;
 constexpr uint32_t kWarnReadAsMolecule = 4171;
 constexpr uint32_t kLogReadingWindows = 1303;
@@ -128,6 +131,7 @@ bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, vo
     scratch.CopyGuid(*target);
     setReadTarget(&scratch);
     try {
+        CStatus status(kStatusReading);
         ReadContents(arg);
     } catch (const CQNXFile&) {
         setReadTarget(nullptr);
@@ -244,6 +248,7 @@ bool CQNCrystalFile::ReadMoleculeAtomCount(int& count)
 bool CQNCrystalFile::WriteDocument(const StructureRec* source, void* arg)
 {
     setWriteSource(source);
+    CStatus status(kStatusWriting);
     WriteContents(arg);
     return true;
 }

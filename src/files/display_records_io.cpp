@@ -22,6 +22,7 @@ namespace {
 
 constexpr uint32_t kWarnBackgroundPicture = 4169;
 constexpr int kLinePlaneVertices = 4410;
+constexpr int kLineValue = 4420;
 constexpr int kMaxPlaneVertices = 6;
 // Widths and heights at or below this are no view size.
 constexpr float kViewSizeEpsilon = 1.1920929e-7f;
@@ -563,12 +564,13 @@ void WriteScale(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadScale(CQNCrystalFile& file, StructureRec& s)
 {
-    s.maxDim = file.ReadFloat();
-    // Below 1 (or not a number) the extent is unusable for scaling.
+    s.maxDim = ReadModelFloat(file, kLineValue);
+    // Below 1 the extent is unusable for scaling.
     if (!(s.maxDim >= 1))
         s.maxDim = 1;
     file.ReadU32();
-    ReadFloats(file, s.plotCentre, 3);
+    for (float& v : s.plotCentre)
+        v = ReadModelFloat(file, kLineValue);
     s.plotScale = 0;
 }
 
@@ -587,7 +589,7 @@ void ReadViewSize(CQNCrystalFile& file, StructureRec& s)
 {
     s.viewWidth = ReadI32(file);
     s.viewHeight = ReadI32(file);
-    s.plotScale = file.ReadFloat();
+    s.plotScale = ReadModelFloat(file, kLineValue);
 }
 
 void WriteView(CQNCrystalFile& file, const StructureRec& s)
@@ -601,7 +603,8 @@ void ReadView(CQNCrystalFile& file, StructureRec& s)
 {
     float direction[3];
     ReadFloats(file, direction, 3);
-    ReadFloats(file, s.orientation, 9);
+    for (float& v : s.orientation)
+        v = ReadModelFloat(file, kLineValue);
     Matrix3x3 orientation;
     std::copy_n(s.orientation, 9, orientation.m);
     // An orientation that was never set (all zero) has no inverse: the stored direction is kept with it.

@@ -9,6 +9,7 @@
 #include "model/projection.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
+#include "model/site_appearance.h"
 #include "model/structure_rec.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ constexpr int kLineSiteRange = 1841;
 constexpr int kLineCustomBond = 1842;
 constexpr int kLineVector = 1843;
 constexpr int kLineAtomSphere = 1844;
+constexpr int kLineMoleculeAtoms = 1845;
 
 constexpr uint32_t kWarnMoleculeOrder = 4192;
 constexpr uint32_t kWarnEllipsoidsCorrected = 6589;
@@ -33,6 +35,15 @@ bool ValidIndex(int index, int count)
 // Indices that one record holds into the arrays of another: each must name an entry before anything uses it.
 void CheckCrossReferences(const StructureRec& s)
 {
+    // A molecule has one atom per site, atom i on site i.
+    if (s.isMolecule && s.numAtoms > 0) {
+        if (s.numAtoms != s.numSites)
+            RecordIO::ThrowInvalid(kLineMoleculeAtoms);
+        for (int i = 0; i < s.numAtoms; ++i) {
+            if (s.atoms[i].site != i)
+                RecordIO::ThrowInvalid(kLineMoleculeAtoms);
+        }
+    }
     for (int i = 0; i < s.numSites; ++i) {
         const SiteRec& site = s.sites[i];
         if (s.numSpheres > 0 && !ValidIndex(site.sphere, s.numSpheres))
@@ -88,8 +99,10 @@ void RebuildReadStructure(CQNCrystalFile& file, StructureRec& s)
 {
     const QString name = file.GetFileTitle();
     if (s.isMolecule) {
-        if (!MoleculeSitesInOrder(s))
+        if (!MoleculeSitesInOrder(s)) {
             file.Warn(kWarnMoleculeOrder);
+            SortAtomsBySiteLabel(&s);
+        }
     } else {
         const bool haveAtoms = s.numAtoms > 0;
         if ((haveAtoms && !AreAtomsSortedBySite(&s)) || file.corruptedCellRange) {
@@ -108,6 +121,9 @@ void RebuildReadStructure(CQNCrystalFile& file, StructureRec& s)
     // specifications), a crystal without stored atoms is expanded from its sites, and a crystal with atoms gets
     // its cell outline and vector tips for the atoms as stored.
     if (s.isMolecule) {
+        // The molecule rebuild gives each atom its site's sphere before it makes spheres for sites without one.
+        if (s.numSpheres == 0)
+            AssignSiteSpheres(&s);
         PlotMolecule(&s, name, false, true);
     } else if (s.numAtoms == 0 && s.numSites > 0) {
         PlotStructure(&s, name, OrientationUnusable(s), true, s.numBondSpecs == 0, true, false);

@@ -1,5 +1,6 @@
 #include "files/record_io.h"
 
+#include <cmath>
 #include <limits>
 
 namespace RecordIO {
@@ -16,6 +17,14 @@ uint32_t ReadCount(CQNFile& file, uint64_t entryBytes)
 void ThrowInvalid(int line)
 {
     throw CQNXFileInvalid(kExceptionMessage, 0, line);
+}
+
+float ReadModelFloat(CQNFile& file, int line)
+{
+    const float value = file.ReadFloat();
+    if (!(std::fabs(value) <= kMaxModelValue))
+        ThrowInvalid(line);
+    return value;
 }
 
 QNTypes::CQNElement ReadElement(CQNFile& file)

@@ -28,6 +28,11 @@ uint32_t ReadCount(CQNFile& file, uint64_t entryBytes);
 
 [[noreturn]] void ThrowInvalid(int line);
 
+// Coordinates, cell parameters, ranges and tensors: finite and within +-1e6, or the document is refused
+// (CQNXFileInvalid at `line`); the model's geometry is not meant for values beyond that.
+inline constexpr float kMaxModelValue = 1.0e6f;
+float ReadModelFloat(CQNFile& file, int line);
+
 // An element code normalised through its symbol: anything that is not a symbol becomes "??".
 QNTypes::CQNElement ReadElement(CQNFile& file);
 

@@ -3,10 +3,12 @@
 #include "files/native_records.h"
 
 #include "core/matrix3x3.h"
+#include "core/status.h"
 #include "files/crystal_file.h"
 #include "files/record_io.h"
 #include "model/crystal_geometry.h"
 #include "model/model_globals.h"
+#include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/strings/code_pages.h"
@@ -17,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <vector>
 
 using namespace RecordIO;
@@ -36,6 +37,14 @@ constexpr int kLineTooManyAtoms = 3012;
 constexpr int kLineCellRange = 3013;
 constexpr int kLineEllSphereSite = 3323;
 constexpr int kLineOperator = 3960;
+constexpr int kLineValue = 3970;
+
+constexpr uint32_t kProgressAtoms = 6611;
+constexpr uint32_t kProgressSites = 6612;
+constexpr uint32_t kProgressBonds = 6613;
+constexpr uint32_t kProgressPolyhedra = 6614;
+constexpr uint32_t kProgressSpheres = 6615;
+constexpr uint32_t kProgressVectors = 6617;
 
 constexpr uint32_t kWarnNoOccupancy = 1305;
 constexpr uint32_t kWarnInvalidPolyhedra = 4103;
@@ -66,6 +75,12 @@ constexpr uint8_t kFlagVectors = 8;
 constexpr int kNoOccupantCode = 0x5A5A;
 constexpr int kSymbolBytes = 20;
 
+// The position of entry i of n on a 0..100 progress range.
+void ShowProgress(int i, int n)
+{
+    StatusSetValue(n > 0 ? 100.0f * float(i) / float(n) : 100.0f);
+}
+
 void SetView(const StructureRec& s, AtomRec& atom)
 {
     for (int r = 0; r < 3; ++r)
@@ -87,7 +102,7 @@ void ReadAtomEntryFields(CQNCrystalFile& file, StructureRec& s, AtomEntry& entry
     const int32_t sphere = ReadI32(file);
     const uint8_t flags = file.ReadByte();
     for (float& v : entry.head.fract)
-        v = file.ReadFloat();
+        v = ReadModelFloat(file, kLineValue);
     const uint32_t numBonds = ReadCount(file, 4);
     entry.bonds.resize(numBonds);
     for (int32_t& bond : entry.bonds)
@@ -268,12 +283,6 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
     }
     if (!alongB || !alongC)
         return false;
-    for (const ReadAtomEntry* entry : {alongB, alongC}) {
-        for (const float v : entry->fract) {
-            if (!(std::fabs(v) < 1.0e6f))
-                throw CQNXFileBadCellRange(kExceptionMessage, 0, kLineCellRange);
-        }
-    }
     const int64_t na64 = (cellIndex(*alongB) - int64_t(std::floor(alongB->fract[0])))
         / int64_t(std::floor(alongB->fract[1]));
     if (na64 <= 0)
@@ -296,6 +305,7 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
 
 void WriteAtoms(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressAtoms, 0, 0, 100);
     file.BeginRecord(kATO7);
     const int numAtoms = s.atoms ? std::max(s.numAtoms, 0) : 0;
     const uint64_t countAt = file.GetPosition();
@@ -309,6 +319,7 @@ void WriteAtoms(CQNCrystalFile& file, const StructureRec& s)
     for (int i = 0; i < numAtoms; ++i) {
         if (!SavedAtom(s, i))
             continue;
+        ShowProgress(i, numAtoms);
         const AtomRec& atom = s.atoms[i];
         file.WriteU32(uint32_t(i));
         file.WriteU32(uint32_t(atom.site));
@@ -375,7 +386,7 @@ void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s)
             ThrowInvalid(kLineAtomEllipsoid);
         file.ReadU16();
         for (float& v : s.atoms[index].ellipsoidAxes)
-            v = file.ReadFloat();
+            v = ReadModelFloat(file, kLineValue);
     }
 }
 
@@ -383,10 +394,12 @@ void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s)
 
 void WriteSites(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressSites, 0, 0, 100);
     file.BeginRecord(kAUN7);
     const int numSites = s.sites ? std::max(s.numSites, 0) : 0;
     file.WriteU32(uint32_t(numSites));
     for (int i = 0; i < numSites; ++i) {
+        ShowProgress(i, numSites);
         const SiteRec& site = s.sites[i];
         uint8_t k = 0;
         for (const auto& element : site.elements)
@@ -454,7 +467,7 @@ void ReadSites(CQNCrystalFile& file, StructureRec& s)
             site.numInCell = 1;
         } else {
             for (float& v : site.fract)
-                v = file.ReadFloat();
+                v = ReadModelFloat(file, kLineValue);
             site.firstAtom = ReadI32(file);
             site.lastAtom = ReadI32(file);
             site.numInCell = ReadI32(file);
@@ -490,9 +503,9 @@ void ReadSiteDisplacements(CQNCrystalFile& file, StructureRec& s)
         SiteRec& site = s.sites[i];
         site.ellipsoidStyle = file.ReadU16();
         site.adpType = file.ReadU16();
-        site.Uiso = file.ReadFloat();
+        site.Uiso = ReadModelFloat(file, kLineValue);
         for (const int at : {0, 4, 8, 5, 2, 1})
-            site.U[at] = file.ReadFloat();
+            site.U[at] = ReadModelFloat(file, kLineValue);
         site.U[7] = site.U[5];
         site.U[6] = site.U[2];
         site.U[3] = site.U[1];
@@ -537,10 +550,12 @@ void ReadEllipsoidSpheres(CQNCrystalFile& file, StructureRec& s)
 
 void WriteSpheres(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressSpheres, 0, 0, 100);
     file.BeginRecord(kSPH7);
     const int numSpheres = s.spheres ? std::max(s.numSpheres, 0) : 0;
     file.WriteU32(uint32_t(numSpheres));
     for (int i = 0; i < numSpheres; ++i) {
+        ShowProgress(i, numSpheres);
         const AtomSphereRec& sphere = s.spheres[i];
         file.WriteU16(sphere.element.code());
         file.WriteByte(uint8_t(sphere.style));
@@ -573,10 +588,12 @@ void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
 
 void WriteBondSpecs(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressBonds, 0, 0, 100);
     file.BeginRecord(kBON7);
     const int n = std::clamp(s.numBondSpecs, 0, int(StructureRec::kMaxBondSpecs));
     file.WriteU32(uint32_t(n));
     for (int i = 0; i < n; ++i) {
+        ShowProgress(i, n);
         const BondSpecRec& spec = s.bondSpecs[i];
         file.WriteU16(spec.elementFrom.code());
         file.WriteU16(spec.elementTo.code());
@@ -618,10 +635,12 @@ void ReadBondSpecEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
 
 void WriteCustomBonds(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressBonds, 0, 0, 100);
     file.BeginRecord(kCBO7);
     const int n = s.customBonds ? std::max(s.numCustomBonds, 0) : 0;
     file.WriteU32(uint32_t(n));
     for (int i = 0; i < n; ++i) {
+        ShowProgress(i, n);
         const CustomBondRec& bond = s.customBonds[i];
         file.WriteU32(uint32_t(bond.atomFrom));
         file.WriteU32(uint32_t(bond.atomTo));
@@ -661,7 +680,9 @@ void WritePolyhedra(CQNCrystalFile& file, const StructureRec& s)
     for (int i = 0; i < numAtoms; ++i)
         n += s.atoms[i].polyPtr ? 1 : 0;
     file.WriteU32(n);
+    CProgress<int> progress(kProgressPolyhedra, 0, 0, numAtoms);
     for (int i = 0; i < numAtoms; ++i) {
+        StatusSetValue(float(i));
         const PolyhedronRec* poly = s.atoms[i].polyPtr;
         if (!poly)
             continue;
@@ -733,15 +754,8 @@ void WriteCell(CQNCrystalFile& file, const StructureRec& s)
 void ReadCell(CQNCrystalFile& file, StructureRec& s)
 {
     for (float* v : {&s.a, &s.b, &s.c, &s.alpha, &s.beta, &s.gamma})
-        *v = file.ReadFloat();
-    constexpr float kRadians = float(std::numbers::pi / 180.0);
-    float* g = s.metricTensor;
-    g[0] = s.a * s.a;
-    g[4] = s.b * s.b;
-    g[8] = s.c * s.c;
-    g[1] = g[3] = s.a * s.b * std::cos(s.gamma * kRadians);
-    g[2] = g[6] = s.a * s.c * std::cos(s.beta * kRadians);
-    g[5] = g[7] = s.b * s.c * std::cos(s.alpha * kRadians);
+        *v = ReadModelFloat(file, kLineValue);
+    ComputeMetricTensor(&s);
 }
 
 // ---- ERR7 ----
@@ -847,7 +861,7 @@ void ReadSpacegroup(CQNCrystalFile& file, StructureRec& s)
     file.ReadMacRomanString(kSymbolBytes + 1, symbol);
     const char16_t lattice = char16_t(file.ReadByte());
     for (float& v : s.originShift)
-        v = file.ReadFloat();
+        v = ReadModelFloat(file, kLineValue);
     const uint16_t count = file.ReadU16();
     file.RequireAvailable(uint64_t(count) * 4);
     std::vector<CSymOp> operators;
@@ -931,17 +945,19 @@ void WriteRange(CQNCrystalFile& file, const StructureRec& s)
 void ReadRange(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.range)
-        v = file.ReadFloat();
+        v = ReadModelFloat(file, kLineValue);
 }
 
 // ---- AVE7 ----
 
 void WriteVectors(CQNCrystalFile& file, const StructureRec& s)
 {
+    CProgress<int> progress(kProgressVectors, 0, 0, 100);
     file.BeginRecord(kAVE7);
     const int n = s.vectors ? std::max(s.numVectors, 0) : 0;
     file.WriteU32(uint32_t(n));
     for (int i = 0; i < n; ++i) {
+        ShowProgress(i, n);
         const VectorRec& vector = s.vectors[i];
         file.WriteU32(uint32_t(vector.atom));
         file.WriteColour(vector.color);
@@ -963,7 +979,7 @@ void ReadVectors(CQNCrystalFile& file, StructureRec& s)
         vector.atom = ReadI32(file);
         vector.color = file.ReadColour();
         for (float& v : vector.UVW)
-            v = file.ReadFloat();
+            v = ReadModelFloat(file, kLineValue);
         vector.selected = file.ReadBool() ? 1 : 0;
         vector.style = file.ReadByte();
     }

@@ -3,6 +3,7 @@
 #include "core/core_exceptions.h"
 #include "core/linear_algebra.h"
 #include "model/ellipsoid_geometry.h"
+#include "model/float3.h"
 #include "model/model_view_host.h"
 #include "model/record_arrays.h"
 
@@ -11,18 +12,6 @@
 namespace {
 
 constexpr float kZeroFactor = 1.0f / 16384.0f;
-
-Vector3 Point(const float p[3])
-{
-    return {p[0], p[1], p[2]};
-}
-
-void Store(float out[3], const Vector3& v)
-{
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
 
 void StoreOrientation(StructureRec* structure, const Matrix3x3& m)
 {
@@ -40,7 +29,7 @@ bool HasOrientation(const StructureRec* structure)
 void UpdateLatticePlaneNormal(StructureRec* structure, const Matrix3x3& m)
 {
     if (structure->showLatticePlane)
-        Store(structure->latticePlane.normalView, m * Point(structure->latticePlane.normalFract));
+        StoreVector3(structure->latticePlane.normalView, m * ToVector3(structure->latticePlane.normalFract));
 }
 
 float Cleaned(float factor)
@@ -84,15 +73,15 @@ void SetOrientation(StructureRec* structure, const Matrix3x3& newOrientation)
         return;
     Matrix3x3 oldInverse;
     Invert3x3(OrientationOf(structure), oldInverse);
-    const Vector3 centre = oldInverse * Point(structure->plotCentre);
-    const Vector3 pivot = oldInverse * Point(structure->planePivot);
+    const Vector3 centre = oldInverse * ToVector3(structure->plotCentre);
+    const Vector3 pivot = oldInverse * ToVector3(structure->planePivot);
     StoreOrientation(structure, newOrientation);
     Matrix3x3 newInverse;
     Invert3x3(newOrientation, newInverse);
     const float s = SqrtF(structure->a * (structure->a + structure->b + structure->c));
-    Store(structure->viewDirection, newInverse * Vector3(0, 0, -s));
-    Store(structure->plotCentre, newOrientation * centre);
-    Store(structure->planePivot, newOrientation * pivot);
+    StoreVector3(structure->viewDirection, newInverse * Vector3(0, 0, -s));
+    StoreVector3(structure->plotCentre, newOrientation * centre);
+    StoreVector3(structure->planePivot, newOrientation * pivot);
     UpdateLatticePlaneNormal(structure, newOrientation);
     for (int j = 0; j < structure->numSites && structure->sites; ++j) {
         const SiteRec& site = structure->sites[j];
@@ -101,7 +90,7 @@ void SetOrientation(StructureRec* structure, const Matrix3x3& newOrientation)
         for (int i = site.firstAtom; i <= site.lastAtom; ++i) {
             AtomRec& atom = structure->atoms[i];
             if (atom.visible)
-                Store(atom.view, newOrientation * Point(atom.fract));
+                StoreVector3(atom.view, newOrientation * ToVector3(atom.fract));
         }
     }
 }
@@ -115,26 +104,26 @@ void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirec
     if (present) {
         Matrix3x3 inverse;
         Invert3x3(OrientationOf(structure), inverse);
-        centre = inverse * Point(structure->plotCentre);
-        pivot = inverse * Point(structure->planePivot);
+        centre = inverse * ToVector3(structure->plotCentre);
+        pivot = inverse * ToVector3(structure->planePivot);
     }
     if (orientFromViewDirection) {
         Matrix3x3 metric;
         std::copy(structure->metricTensor, structure->metricTensor + 9, metric.m);
         Matrix3x3 rebuilt;
-        OrientAlongDirection(Point(structure->viewDirection), metric, rebuilt);
+        OrientAlongDirection(ToVector3(structure->viewDirection), metric, rebuilt);
         StoreOrientation(structure, rebuilt);
     }
     const Matrix3x3 m = OrientationOf(structure);
     if (present) {
-        Store(structure->plotCentre, m * centre);
-        Store(structure->planePivot, m * pivot);
+        StoreVector3(structure->plotCentre, m * centre);
+        StoreVector3(structure->planePivot, m * pivot);
     }
     UpdateLatticePlaneNormal(structure, m);
     for (int i = 0; i < structure->numAtoms && structure->atoms; ++i) {
         AtomRec& atom = structure->atoms[i];
         if (atom.visible)
-            Store(atom.view, m * Point(atom.fract));
+            StoreVector3(atom.view, m * ToVector3(atom.fract));
     }
 }
 
@@ -172,7 +161,7 @@ bool RotateSelectedAtoms(StructureRec* structure, const float angles[3])
     for (int item = 0; item < structure->numZSortItems; ++item) {
         const int a = atomOfItem(item);
         if (a >= 0)
-            centroid += Point(structure->atoms[a].view);
+            centroid += ToVector3(structure->atoms[a].view);
     }
     centroid = centroid / static_cast<float>(selected);
 
@@ -198,22 +187,22 @@ bool RotateSelectedAtoms(StructureRec* structure, const float angles[3])
         if (a < 0)
             continue;
         AtomRec& atom = structure->atoms[a];
-        const Vector3 oldFract = Point(atom.fract);
-        const Vector3 view = rotation * (Point(atom.view) - centroid) + centroid;
-        Store(atom.view, view);
+        const Vector3 oldFract = ToVector3(atom.fract);
+        const Vector3 view = rotation * (ToVector3(atom.view) - centroid) + centroid;
+        StoreVector3(atom.view, view);
         const Vector3 newFract = inverse * view;
         const Vector3 delta = newFract - oldFract;
         const bool hasSite = structure->sites && atom.site >= 0 && atom.site < structure->numSites;
         SiteRec* site = hasSite ? &structure->sites[atom.site] : nullptr;
         const bool siteRange = site && IsAtomRange(structure, site->firstAtom, site->lastAtom);
         if (structure->isMolecule || !siteRange) {
-            Store(atom.fract, newFract);
+            StoreVector3(atom.fract, newFract);
         } else {
             for (int i = site->firstAtom; i <= site->lastAtom; ++i) {
                 AtomRec& copy = structure->atoms[i];
-                const Vector3 moved = Point(copy.fract) + delta;
-                Store(copy.fract, moved);
-                Store(copy.view, m * moved);
+                const Vector3 moved = ToVector3(copy.fract) + delta;
+                StoreVector3(copy.fract, moved);
+                StoreVector3(copy.view, m * moved);
             }
         }
         if (!site)
@@ -233,9 +222,9 @@ bool RotateSelectedAtoms(StructureRec* structure, const float angles[3])
             ComputeEllipsoidAxes(structure, atom.site, axes);
         } else {
             for (int e = 0; e < 3; ++e) {
-                const Vector3 end = Point(atom.ellipsoidAxes + 3 * e) + delta;
+                const Vector3 end = ToVector3(atom.ellipsoidAxes + 3 * e) + delta;
                 const Vector3 w = rotation * (m * end - view);
-                Store(axes + 3 * e, inverse * w);
+                StoreVector3(axes + 3 * e, inverse * w);
             }
         }
         for (int i = first; i <= last; ++i) {

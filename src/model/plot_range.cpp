@@ -5,6 +5,7 @@
 #include "core/app_messages.h"
 #include "model/bond_search.h"
 #include "model/crystal_geometry.h"
+#include "model/float3.h"
 #include "model/model_view_host.h"
 #include "model/orientation.h"
 #include "model/polyhedra.h"
@@ -17,18 +18,6 @@
 #include <vector>
 
 namespace {
-
-Vector3 Point(const float p[3])
-{
-    return {p[0], p[1], p[2]};
-}
-
-void Store(float out[3], const Vector3& v)
-{
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
 
 // Moves a range by whole cells so that its minimum lies in [0, 1).
 void ShiftIntoFirstCell(float& low, float& high)
@@ -75,6 +64,21 @@ void SiteAtomRange(const StructureRec* structure, const SiteRec& site, int& firs
 {
     first = std::max(site.firstAtom, 0);
     last = structure->atoms ? std::min(site.lastAtom, structure->numAtoms - 1) : -1;
+}
+
+// Calls visit(site, atom) for every atom of every visible site.
+template <class Visit>
+void ForEachAtomOfVisibleSites(const StructureRec* structure, Visit visit)
+{
+    for (int s = 0; s < structure->numSites && structure->sites; ++s) {
+        const SiteRec& site = structure->sites[s];
+        if (!site.visible)
+            continue;
+        int first, last;
+        SiteAtomRange(structure, site, first, last);
+        for (int i = first; i <= last; ++i)
+            visit(site, i);
+    }
 }
 
 void DefinePolyhedraKeepingStyles(StructureRec* structure)
@@ -144,7 +148,7 @@ bool SetPlotRange(StructureRec* structure, float xmin, float xmax, float ymin, f
     float centre[3];
     float maxDim = structure->maxDim;
     MeasureStructureExtent(structure, centre, maxDim);
-    Store(structure->plotCentre, Point(centre));
+    StoreVector3(structure->plotCentre, ToVector3(centre));
     structure->maxDim = maxDim;
     return true;
 }
@@ -180,7 +184,7 @@ int CountAtomsInPlotRange(StructureRec* structure)
             atom.visible = 0;
             continue;
         }
-        Store(atom.view, m * Point(f));
+        StoreVector3(atom.view, m * ToVector3(f));
         atom.visible = ValidSite(structure, atom.site) && structure->sites[atom.site].visible ? 1 : 0;
         visible += atom.visible;
     }
@@ -311,18 +315,12 @@ void MeasureStructureExtent(StructureRec* structure, float centreOut[3], float& 
         return;
     Vector3 sum;
     int counted = 0;
-    for (int s = 0; s < structure->numSites && structure->sites; ++s) {
-        const SiteRec& site = structure->sites[s];
-        if (!site.visible)
-            continue;
-        int first, last;
-        SiteAtomRange(structure, site, first, last);
-        for (int i = first; i <= last; ++i)
-            if (IsAtomPolyhedral(structure, i)) {
-                sum += Point(structure->atoms[i].view);
-                ++counted;
-            }
-    }
+    ForEachAtomOfVisibleSites(structure, [&](const SiteRec&, int i) {
+        if (IsAtomPolyhedral(structure, i)) {
+            sum += ToVector3(structure->atoms[i].view);
+            ++counted;
+        }
+    });
     const bool cellShown = structure->display.showUnitCell != 0;
     if (cellShown)
         BuildCellOutline(structure);
@@ -331,7 +329,7 @@ void MeasureStructureExtent(StructureRec* structure, float centreOut[3], float& 
         centre = sum / static_cast<float>(counted);
     } else if (cellShown && structure->numCellPoints > 0) {
         for (int p = 0; p < structure->numCellPoints; ++p)
-            centre += Point(structure->cellPoints[p].view);
+            centre += ToVector3(structure->cellPoints[p].view);
         centre = centre / static_cast<float>(structure->numCellPoints);
     } else {
         std::copy(structure->plotCentre, structure->plotCentre + 3, centreOut);
@@ -343,13 +341,11 @@ void MeasureStructureExtent(StructureRec* structure, float centreOut[3], float& 
     if (cellShown) {
         const float line = scale > 0 ? structure->display.unitCellLineWidth / scale : 0.0f;
         for (int p = 0; p < structure->numCellPoints; ++p)
-            radius = std::max(radius, (Point(structure->cellPoints[p].view) - centre).Length() + line);
+            radius = std::max(radius, (ToVector3(structure->cellPoints[p].view) - centre).Length() + line);
     }
     CModelViewHost& host = ModelViewHost();
-    for (int s = 0; s < structure->numSites && structure->sites; ++s) {
-        const SiteRec& site = structure->sites[s];
-        if (!site.visible)
-            continue;
+    // The drawn radius of the atoms of a site (Angstrom).
+    auto atomRadius = [&](const SiteRec& site) {
         const bool hasSphere = structure->spheres && site.sphere >= 0 && site.sphere < structure->numSpheres;
         const float sphereRadius = hasSphere ? structure->spheres[site.sphere].radius : 0.0f;
         const int sprite = hasSphere ? host.AtomSpriteWidth(structure, site.sphere) : 0;
@@ -363,12 +359,18 @@ void MeasureStructureExtent(StructureRec* structure, float centreOut[3], float& 
             else
                 e = sphereRadius * structure->display.cloudSphereRadFrac;
         }
-        int first, last;
-        SiteAtomRange(structure, site, first, last);
-        for (int i = first; i <= last; ++i)
-            if (IsAtomPolyhedral(structure, i))
-                radius = std::max(radius, (Point(structure->atoms[i].view) - centre).Length() + e);
-    }
+        return e;
+    };
+    const SiteRec* lastSite = nullptr;
+    float e = 0;
+    ForEachAtomOfVisibleSites(structure, [&](const SiteRec& site, int i) {
+        if (&site != lastSite) {
+            lastSite = &site;
+            e = atomRadius(site);
+        }
+        if (IsAtomPolyhedral(structure, i))
+            radius = std::max(radius, (ToVector3(structure->atoms[i].view) - centre).Length() + e);
+    });
     ComputeVectorTips(structure);
     for (int v = 0; v < structure->numVectors && structure->vectors && structure->atoms; ++v) {
         const VectorRec& vector = structure->vectors[v];
@@ -377,9 +379,9 @@ void MeasureStructureExtent(StructureRec* structure, float centreOut[3], float& 
         const AtomRec& atom = structure->atoms[vector.atom];
         if (!atom.visible || !ValidSite(structure, atom.site) || !structure->sites[atom.site].visible)
             continue;
-        radius = std::max(radius, (Point(vector.tipView) - centre).Length());
+        radius = std::max(radius, (ToVector3(vector.tipView) - centre).Length());
     }
-    Store(centreOut, centre);
+    StoreVector3(centreOut, centre);
     maxDim = std::max(2.0f * radius, 1.0f);
 }
 
@@ -389,22 +391,15 @@ void GetVisibleAtomBounds(const StructureRec* structure, float low[3], float hig
     std::fill(high, high + 3, -FLT_MAX);
     if (!structure)
         return;
-    for (int s = 0; s < structure->numSites && structure->sites; ++s) {
-        const SiteRec& site = structure->sites[s];
-        if (!site.visible)
-            continue;
-        int first, last;
-        SiteAtomRange(structure, site, first, last);
-        for (int i = first; i <= last; ++i) {
-            const AtomRec& atom = structure->atoms[i];
-            if (!atom.visible)
-                continue;
-            for (int k = 0; k < 3; ++k) {
-                low[k] = std::min(low[k], atom.fract[k]);
-                high[k] = std::max(high[k], atom.fract[k]);
-            }
+    ForEachAtomOfVisibleSites(structure, [&](const SiteRec&, int i) {
+        const AtomRec& atom = structure->atoms[i];
+        if (!atom.visible)
+            return;
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], atom.fract[k]);
+            high[k] = std::max(high[k], atom.fract[k]);
         }
-    }
+    });
 }
 
 void DefineCluster(StructureRec* structure, float centre[3], float innerRadius, float outerRadius)
@@ -424,7 +419,7 @@ void DefineCluster(StructureRec* structure, float centre[3], float innerRadius, 
     for (int k = 0; k < 3; ++k)
         centre[k] = structure->range[2 * k] + half[k];
     DefinePolyhedraKeepingStyles(structure);
-    const Vector3 c = OrientationOf(structure) * Point(centre);
+    const Vector3 c = OrientationOf(structure) * ToVector3(centre);
     for (int i = 0; i < structure->numAtoms && structure->atoms; ++i)
         structure->atoms[i].selected = 0;
     int counted = 0;
@@ -435,7 +430,7 @@ void DefineCluster(StructureRec* structure, float centre[3], float innerRadius, 
             AtomRec& atom = structure->atoms[i];
             if (!atom.visible)
                 continue;
-            const float d = (Point(atom.view) - c).Length();
+            const float d = (ToVector3(atom.view) - c).Length();
             if (d > outerRadius)
                 atom.visible = 0;
             else if (d < 0.01f)

@@ -141,31 +141,21 @@ void BuildCellOutline(StructureRec* structure)
         return made - 1;
     };
     int labelled[4] = {0, 0, 0, 0};
-    float fixed[3];
-    for (int y = 0; y <= ny; ++y)
-        for (int z = 0; z <= nz; ++z) {
-            fixed[1] = static_cast<float>(cells[1].first + y);
-            fixed[2] = static_cast<float>(cells[2].first + z);
-            const int last = addLine(0, fixed);
-            if (y == 0 && z == 0)
-                labelled[1] = last;
-        }
-    for (int z = 0; z <= nz; ++z)
-        for (int x = 0; x <= nx; ++x) {
-            fixed[2] = static_cast<float>(cells[2].first + z);
-            fixed[0] = static_cast<float>(cells[0].first + x);
-            const int last = addLine(1, fixed);
-            if (z == 0 && x == 0)
-                labelled[2] = last;
-        }
-    for (int x = 0; x <= nx; ++x)
-        for (int y = 0; y <= ny; ++y) {
-            fixed[0] = static_cast<float>(cells[0].first + x);
-            fixed[1] = static_cast<float>(cells[1].first + y);
-            const int last = addLine(2, fixed);
-            if (x == 0 && y == 0)
-                labelled[3] = last;
-        }
+    // Lines along a for every y and z of the block's grid, then along b for every z and x, then along c for
+    // every x and y; the first line of each axis starts at the block's origin corner.
+    const long long counts[3] = {nx, ny, nz};
+    for (int axis = 0; axis < 3; ++axis) {
+        const int outer = (axis + 1) % 3, inner = (axis + 2) % 3;
+        for (int u = 0; u <= counts[outer]; ++u)
+            for (int v = 0; v <= counts[inner]; ++v) {
+                float fixed[3] = {};
+                fixed[outer] = static_cast<float>(cells[outer].first + u);
+                fixed[inner] = static_cast<float>(cells[inner].first + v);
+                const int last = addLine(axis, fixed);
+                if (u == 0 && v == 0)
+                    labelled[axis + 1] = last;
+            }
+    }
     if (structure->display.showUnitCellLabels)
         for (int index : labelled)
             points[index].labelFlag = 1;

@@ -71,11 +71,17 @@ void SetElementListSource(ElementListSource source)
     gElementSource = source;
 }
 
+const std::vector<ElementDataRec>* ElementList()
+{
+    return gElementSource ? &gElementSource() : nullptr;
+}
+
 const ElementDataRec* FindElementDefaults(QNTypes::CQNElement element)
 {
-    if (!gElementSource)
+    const std::vector<ElementDataRec>* list = ElementList();
+    if (!list)
         return nullptr;
-    for (const ElementDataRec& entry : gElementSource())
+    for (const ElementDataRec& entry : *list)
         if (entry.element == element)
             return &entry;
     return nullptr;

@@ -16,6 +16,8 @@ QN_DECLARE_EXCEPTION(CQNXNoBondsFound, CQNXGraphicsWnd, 23176);
 // preferences install the source; without one every element gets radius 1 and a dark grey.
 using ElementListSource = const std::vector<ElementDataRec>& (*)();
 void SetElementListSource(ElementListSource source);
+// The installed list, or null.
+const std::vector<ElementDataRec>* ElementList();
 // The entry of the element in the list (the first with its code), or null.
 const ElementDataRec* FindElementDefaults(QNTypes::CQNElement element);
 

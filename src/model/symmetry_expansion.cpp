@@ -1,10 +1,13 @@
 #include "model/symmetry_expansion.h"
 
 #include "model/ellipsoid_geometry.h"
+#include "model/float3.h"
 #include "model/model_globals.h"
+#include "model/plot_range.h"
 #include "model/record_arrays.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -17,6 +20,13 @@ void CentringOf(StructureRec* structure, int& count, Vector3 vectors[4])
     GetCentringVectors(letter, count, vectors);
 }
 
+// The general positions without centring, and the centring translations of the lattice.
+void OperatorsAndCentring(StructureRec* structure, std::vector<CSymOp>& operators, int& count, Vector3 centring[4])
+{
+    structure->spacegroup.GetOperators(operators);
+    CentringOf(structure, count, centring);
+}
+
 // The operator's image of p about the unshifted origin, before it is brought into the cell.
 Vector3 RawImage(const SymOpMatrix& m, const Vector3& p, const Vector3& shift)
 {
@@ -26,11 +36,6 @@ Vector3 RawImage(const SymOpMatrix& m, const Vector3& p, const Vector3& shift)
 Vector3 Shift(const StructureRec* structure)
 {
     return {structure->originShift[0], structure->originShift[1], structure->originShift[2]};
-}
-
-Vector3 Fract(const float f[3])
-{
-    return {f[0], f[1], f[2]};
 }
 
 void Wrap(Vector3& v)
@@ -75,10 +80,9 @@ void GetSymmetryMatrices(StructureRec* structure, std::vector<SymOpMatrix>& matr
     if (!structure)
         return;
     std::vector<CSymOp> operators;
-    structure->spacegroup.GetOperators(operators);
     int count = 0;
     Vector3 centring[4];
-    CentringOf(structure, count, centring);
+    OperatorsAndCentring(structure, operators, count, centring);
     matrices.reserve(operators.size() * static_cast<size_t>(count));
     for (const CSymOp& op : operators) {
         const SymOpMatrix m = op.GetMatrix();
@@ -93,11 +97,15 @@ void ExpandSymmetry(StructureRec* structure)
         return;
     std::vector<SymOpMatrix> matrices;
     GetSymmetryMatrices(structure, matrices);
-    FreeAtomArray(structure);
     const int numSites = structure->sites ? structure->numSites : 0;
     const long long capacity = static_cast<long long>(numSites) * static_cast<long long>(matrices.size());
+    // The site count comes from a document: refuse before the old atoms are given up.
+    if (capacity > kMaxGeneratedAtoms)
+        throw CQNXPlotRangeTooLarge(2, 0, __LINE__);
+    FreeAtomArray(structure);
     int allocated = 0;
-    AtomRec* atoms = NewAtomArray(static_cast<int>(std::min<long long>(capacity, 0x7FFFFFFF)), 0, 0, 0, allocated);
+    // Held here until complete: a degenerate cell met by the ellipsoid axes throws midway.
+    std::unique_ptr<AtomRec[]> atoms(NewAtomArray(static_cast<int>(capacity), 0, 0, 0, allocated));
     const Vector3 shift = Shift(structure);
     const bool withAxes = structure->hasADP != 0;
     int made = 0;
@@ -107,7 +115,7 @@ void ExpandSymmetry(StructureRec* structure)
         float axes[9] = {};
         if (withAxes)
             ComputeEllipsoidAxes(structure, j, axes);
-        const Vector3 p = Fract(site.fract);
+        const Vector3 p = ToVector3(site.fract);
         for (const SymOpMatrix& m : matrices) {
             AtomRec& atom = atoms[made];
             atom.site = j;
@@ -125,7 +133,7 @@ void ExpandSymmetry(StructureRec* structure)
             if (withAxes) {
                 const Vector3 translation = wrapped - raw;
                 for (int a = 0; a < 3; ++a) {
-                    const Vector3 end = RawImage(m, p + Fract(axes + 3 * a), shift) + translation;
+                    const Vector3 end = RawImage(m, p + ToVector3(axes + 3 * a), shift) + translation;
                     for (int i = 0; i < 3; ++i)
                         atom.ellipsoidAxes[3 * a + i] = end[i];
                 }
@@ -138,7 +146,7 @@ void ExpandSymmetry(StructureRec* structure)
     // Slots past the last atom made were left as default atoms; only the first `made` count.
     for (int i = 0; i < made; ++i)
         atoms[i].visible = 1;
-    structure->atoms = atoms;
+    structure->atoms = atoms.release();
     structure->numAtoms = made;
     structure->numAtomsInCell = made;
 }
@@ -151,8 +159,8 @@ SiteRec* ExpandSitesToP1(StructureRec* structure, int& count)
     std::vector<SymOpMatrix> matrices;
     GetSymmetryMatrices(structure, matrices);
     const long long capacity = static_cast<long long>(structure->numSites) * static_cast<long long>(matrices.size());
-    if (capacity > 0x7FFFFFFF)
-        throw std::bad_alloc();
+    if (capacity > kMaxGeneratedAtoms)
+        throw CQNXPlotRangeTooLarge(2, 0, __LINE__);
     SiteRec* sites = NewSiteArray(static_cast<int>(capacity));
     const Vector3 shift = Shift(structure);
     const bool withTensor = structure->hasADP != 0;
@@ -165,7 +173,7 @@ SiteRec* ExpandSitesToP1(StructureRec* structure, int& count)
             site.firstAtom = count;
             site.lastAtom = count;
             site.numInCell = 1;
-            const Vector3 raw = RawImage(m, Fract(source.fract), shift);
+            const Vector3 raw = RawImage(m, ToVector3(source.fract), shift);
             for (int i = 0; i < 3; ++i) {
                 float whole = 0;
                 site.fract[i] = std::modf(raw[i], &whole);
@@ -198,10 +206,9 @@ void RemoveSymmetryEquivalentSites(StructureRec* structure)
     if (!structure || !structure->sites || structure->numSites <= 1)
         return;
     std::vector<CSymOp> operators;
-    structure->spacegroup.GetOperators(operators);
     int centringCount = 0;
     Vector3 centring[4];
-    CentringOf(structure, centringCount, centring);
+    OperatorsAndCentring(structure, operators, centringCount, centring);
     if (operators.size() == 1 && centringCount == 1)
         return;
     std::vector<SymOpMatrix> matrices;
@@ -211,7 +218,7 @@ void RemoveSymmetryEquivalentSites(StructureRec* structure)
     int n = structure->numSites;
     for (int i = 1; i < n;) {
         bool removed = false;
-        const Vector3 p = Fract(structure->sites[i].fract);
+        const Vector3 p = ToVector3(structure->sites[i].fract);
         for (size_t o = 0; o < matrices.size() && !removed; ++o) {
             for (int k = 0; k < centringCount && !removed; ++k) {
                 SymOpMatrix m = matrices[o];
@@ -222,7 +229,7 @@ void RemoveSymmetryEquivalentSites(StructureRec* structure)
                 for (int j = 0; j < i && !removed; ++j) {
                     if (!SameSiteOccupancy(structure->sites[j], structure->sites[i]))
                         continue;
-                    Vector3 other = Fract(structure->sites[j].fract);
+                    Vector3 other = ToVector3(structure->sites[j].fract);
                     Wrap(other);
                     const float otherPos[3] = {other.x, other.y, other.z};
                     removed = PositionsCoincide(otherPos, imagePos);

@@ -192,6 +192,44 @@ TEST(DocumentReader, MoleculeRoundTrip)
     EXPECT_TRUE(second.display == expected);
 }
 
+// Sites of a molecule must come in element order; a document that breaks it is put in label order.
+TEST(DocumentReader, MoleculeOutOfOrderIsSorted)
+{
+    TempFolder folder;
+    StructureRec s;
+    s.isMolecule = 1;
+    AddSite(s, "C1", "C", 0, 0, 0, -1);
+    AddSite(s, "O1", "O", 0, 0, 0, -1);
+    AddSite(s, "H1", "H", 0, 0, 0, -1);
+    int made = 0;
+    s.atoms = NewAtomArray(3, 0, 0, 0, made);
+    s.numAtoms = made;
+    const float z[3] = {0.0f, 1.2f, -1.1f};
+    AssignSiteSpheres(&s);
+    for (int i = 0; i < 3; ++i) {
+        s.atoms[i].site = i;
+        s.atoms[i].sphere = s.sites[i].sphere;
+        s.atoms[i].fract[2] = z[i];
+    }
+    for (int i = 0; i < 9; ++i)
+        s.orientation[i] = (i % 4 == 0) ? 1.0f : 0.0f;
+    const QString path = folder.path(QStringLiteral("order.qnmf"));
+    WriteDocumentFile(path, s);
+
+    CQNCrystalFile file(2);
+    ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+    StructureRec read;
+    ASSERT_NO_THROW(file.ReadDocument(&read, nullptr));
+    EXPECT_EQ(file.warningCount(), 1);
+    ASSERT_EQ(read.numSites, 3);
+    const char* labels[3] = {"C1", "H1", "O1"};
+    const float zs[3] = {0.0f, -1.1f, 1.2f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(read.sites[i].label.GetText(), QString::fromLatin1(labels[i]));
+        EXPECT_NEAR(read.atoms[i].view[2], zs[i], 1e-5);
+    }
+}
+
 // Rock salt given only by its sites: the reader expands the atoms itself.
 TEST(DocumentReader, CrystalWithoutStoredAtomsIsRebuilt)
 {
@@ -397,6 +435,32 @@ TEST_F(DamagedDocument, SiteSphereOutOfRange)
     ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
         // Count, occupant count, one element with its occupancy, then the sphere.
         filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUN7) + 4 + 1 + 6, 3, true);
+    });
+}
+
+// Repeats of 0 are recovered from the plot range when its cells account for the stored atoms.
+TEST_F(DamagedDocument, ZeroCellCountsRecoveredFromTheRange)
+{
+    std::fill_n(s.numCells, 3, 0);
+    s.range[1] = s.range[3] = s.range[5] = 0.5f;
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("recovered.qndf"));
+    WriteDocumentFile(path, s);
+    StructureRec read;
+    ASSERT_NO_THROW(ReadDocumentFile(path, read));
+    EXPECT_EQ(read.numCells[0], 1);
+    EXPECT_EQ(read.numCells[1], 1);
+    EXPECT_EQ(read.numCells[2], 1);
+    EXPECT_EQ(read.numAtoms, 2);
+}
+
+TEST_F(DamagedDocument, CoordinateBeyondTheModel)
+{
+    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        // The site's x follows its occupant, sphere, label, coordination and the two style bytes.
+        QByteArray huge;
+        AppendFloat(huge, 6.0e26f);
+        b.replace(PayloadOf(f, NativeRecords::kAUN7) + 4 + 1 + 6 + 4 + 4 + 4 + 2, 4, huge);
     });
 }
 

@@ -3,6 +3,7 @@
 // Hand-built structures and document round trips for the reader and writer tests.
 #include "files/crystal_file.h"
 #include "model/model_globals.h"
+#include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "spacegroup/spacegroup_parse.h"
@@ -14,20 +15,12 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <numbers>
 
 namespace doctest {
 
 inline void SetMetric(StructureRec& s)
 {
-    constexpr float kRadians = float(std::numbers::pi / 180.0);
-    float* g = s.metricTensor;
-    g[0] = s.a * s.a;
-    g[4] = s.b * s.b;
-    g[8] = s.c * s.c;
-    g[1] = g[3] = s.a * s.b * std::cos(s.gamma * kRadians);
-    g[2] = g[6] = s.a * s.c * std::cos(s.beta * kRadians);
-    g[5] = g[7] = s.b * s.c * std::cos(s.alpha * kRadians);
+    ComputeMetricTensor(&s);
 }
 
 inline void SetView(const StructureRec& s, AtomRec& atom)

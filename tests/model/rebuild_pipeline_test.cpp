@@ -236,4 +236,109 @@ TEST(RebuildPipeline, AtomsBondsAndCoordinationMatchAnIndependentNeighbourList)
     }
 }
 
+class ReportingHost : public CModelViewHost {
+public:
+    ReportingHost() { SetModelViewHost(this); }
+    ~ReportingHost() override { SetModelViewHost(nullptr); }
+    void Report(CQNException& e) override { reported.push_back(e.stringId()); }
+    std::vector<uint32_t> reported;
+};
+
+TEST(RebuildPipeline, BondSpecificationsThatFindNothingAreReportedOnce)
+{
+    const struct {
+        std::vector<BondInput> bonds;
+        size_t reports;
+    } cases[] = {{{}, 0}, {{{"Na", "Cl", 2.5f, 3.0f}}, 0}, {{{"Na", "Cl", 1.0f, 2.0f}}, 1},
+                 {{{"Na", "Cl", 2.5f, 3.0f}, {"Na", "Na", 0.5f, 1.0f}}, 0}};
+    for (const auto& c : cases) {
+        ReportingHost host;
+        StructureRec s;
+        MakeCrystal(s, {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m", {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
+        for (const BondInput& bond : c.bonds)
+            AddBond(s, bond);
+        Rebuild(s);
+        EXPECT_EQ(host.reported.size(), c.reports);
+        if (!host.reported.empty()) {
+            EXPECT_EQ(host.reported[0], CQNXNoBondsFound::kStringId);
+        }
+        EXPECT_EQ(s.numAtomsInCell, 8) << "the structure is rebuilt all the same";
+    }
+}
+
+TEST(RebuildPipeline, ModelCentreAndSpheres)
+{
+    static const std::vector<ElementDataRec> elements = {
+        {QNTypes::CQNElement(QStringLiteral("O")), QNGraphics::CColor(0xFFFF0000u), 0.6f},
+        {QNTypes::CQNElement(QStringLiteral("Fe")), QNGraphics::CColor(0xFF804000u), 1.3f}};
+    SetElementListSource([]() -> const std::vector<ElementDataRec>& { return elements; });
+    StructureRec s;
+    MakeCrystal(s, {5, 5, 5, 90, 90, 90}, "P 1",
+                {{"Fe1", "Fe", 0.1f, 0.1f, 0.1f}, {"O1", "O", 0.5f, 0.5f, 0.5f}, {"Fe2", "Fe", 0.7f, 0.2f, 0.2f},
+                 {"Xe1", "Xe", 0.3f, 0.8f, 0.3f}});
+    s.sites[2].atomStyle = 3; // another style: a sphere of its own
+    s.model = 6;
+    s.plotCentre[0] = 42;
+    s.plotScale = 10; // already laid out: a structure never scaled is always centred
+    s.viewWidth = s.viewHeight = 100;
+    s.awaitingFirstPlot = 0;
+    PlotStructure(&s, "spheres", false, false, false, true, false);
+    SetElementListSource(nullptr);
+    EXPECT_EQ(s.model, 1) << "no displacement parameters: ball and stick";
+    EXPECT_EQ(s.plotCentre[0], 42.0f) << "not recentred";
+    ASSERT_EQ(s.numSpheres, 4);
+    const int expectedSphere[4] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.sites[i].sphere, expectedSphere[i]);
+        EXPECT_EQ(s.atoms[s.sites[i].firstAtom].sphere, expectedSphere[i]);
+        EXPECT_EQ(s.spheres[i].style, 14);
+    }
+    EXPECT_FLOAT_EQ(s.spheres[0].radius, 1.3f);
+    EXPECT_EQ(s.spheres[1].color.GetValue(), 0xFFFF0000u);
+    EXPECT_FLOAT_EQ(s.spheres[3].radius, 1.0f) << "an element missing from the list";
+    EXPECT_EQ(s.spheres[3].color.GetValue(), 0xFF555555u);
+    const float g[9] = {25, 0, 0, 0, 25, 0, 0, 0, 25};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(s.metricTensor[i], g[i], 1e-5f);
+
+    s.sites[2].atomStyle = 0;
+    AssignSiteSpheres(&s);
+    EXPECT_EQ(s.numSpheres, 3) << "two iron sites of one style share a sphere";
+    EXPECT_EQ(s.sites[2].sphere, 0);
+}
+
+TEST(RebuildPipeline, MoleculesLiveInACubeOfTheirOwn)
+{
+    const struct {
+        float spread; // the molecule's extent along x
+        float edge;
+    } cases[] = {{0.5f, 10.0f}, {5.0f, 6.0f}};
+    for (const auto& c : cases) {
+        StructureRec s;
+        s.isMolecule = 1;
+        s.awaitingFirstPlot = 0;
+        s.numSites = 2;
+        s.sites = NewSiteArray(2);
+        s.atoms = NewAtomArray(2, 0, 0, 0, s.numAtoms);
+        for (int i = 0; i < 2; ++i) {
+            s.sites[i].elements[0] = QNTypes::CQNElement(QStringLiteral("C"));
+            s.sites[i].firstAtom = s.sites[i].lastAtom = i;
+            s.atoms[i].site = i;
+            s.atoms[i].view[0] = i * c.spread;
+            s.atoms[i].view[1] = 1.0f;
+        }
+        s.display.showUnitCell = 1;
+        PlotMolecule(&s, "molecule", false, false);
+        EXPECT_FLOAT_EQ(s.a, c.edge);
+        EXPECT_FLOAT_EQ(s.c, c.edge);
+        EXPECT_FLOAT_EQ(s.atoms[1].fract[0], c.spread / c.edge);
+        EXPECT_FLOAT_EQ(s.atoms[1].fract[1], 1.0f / c.edge);
+        EXPECT_FLOAT_EQ(s.orientation[0], c.edge);
+        EXPECT_EQ(s.display.showUnitCell, 0);
+        EXPECT_TRUE(s.spacegroup.IsP1());
+        EXPECT_FLOAT_EQ(s.range[1], 1.0f);
+        EXPECT_EQ(s.viewDirection[2], 1.0f);
+    }
+}
+
 } // namespace

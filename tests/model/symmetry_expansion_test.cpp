@@ -1,5 +1,6 @@
 #include "crystal_fixture.h"
 #include "model/ellipsoid_geometry.h"
+#include "model/plot_range.h"
 #include "model/symmetry_expansion.h"
 
 #include <cmath>
@@ -173,6 +174,19 @@ TEST(SymmetryExpansion, EllipsoidAxesMoveWithTheirAtoms)
                             1e-6f)
                     << a << " " << e << " " << k;
     }
+}
+
+TEST(SymmetryExpansion, SiteCountsThatWouldFillMemoryAreRefused)
+{
+    StructureRec s;
+    MakeCrystal(s, kCubic, "F m -3 m", {{"A", "Fe", 0.1234f, 0.2345f, 0.3456f}});
+    ExpandSymmetry(&s);
+    ASSERT_EQ(s.numAtoms, 192);
+    ResizeSiteArray(&s, 60000); // 60000 x 192 images
+    EXPECT_THROW(ExpandSymmetry(&s), CQNXPlotRangeTooLarge);
+    EXPECT_EQ(s.numAtoms, 192) << "the atoms already made stay";
+    int count = 0;
+    EXPECT_THROW(ExpandSitesToP1(&s, count), CQNXPlotRangeTooLarge);
 }
 
 } // namespace
