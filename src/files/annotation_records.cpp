@@ -4,6 +4,7 @@
 #include "files/mac_rtf.h"
 #include "files/record_io.h"
 #include "core/qn_rect.h"
+#include "core/status.h"
 #include "model/model_globals.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -21,6 +22,7 @@ namespace NativeRecords {
 namespace {
 
 constexpr uint32_t kWarnInvalidAnnotationType = 4102;
+constexpr uint32_t kProgressAnnotations = 6616;
 // Without the alignment bits, the style bits a file from another platform may carry.
 constexpr int32_t kPortableStyleBits = 0x7;
 constexpr int32_t kStyleRight = 0x100;
@@ -238,8 +240,11 @@ void WriteAnnotations(CQNCrystalFile& file, const StructureRec& s)
             boxes.push_back(&box);
     }
     file.WriteU16(uint16_t(boxes.size()));
-    for (const TextBoxRec* box : boxes)
-        WriteTextBox(file, *box);
+    CProgress<int> progress(kProgressAnnotations, 0, 0, int(boxes.size()));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        StatusSetValue(float(i));
+        WriteTextBox(file, *boxes[i]);
+    }
 }
 
 void ReadAnnotations(CQNCrystalFile& file, StructureRec& s)

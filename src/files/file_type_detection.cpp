@@ -1,5 +1,6 @@
 #include "files/file_type_detection.h"
 
+#include "core/status.h"
 #include "files/crystal_file_base.h"
 #include "files/file_types.h"
 #include "files/framework_file.h"
@@ -11,6 +12,7 @@
 
 namespace {
 
+constexpr uint32_t kProgressDetecting = 1500;
 constexpr uint32_t kLegacyLeadWord = 72;
 constexpr uint32_t kLegacyCreatorOffset = 11;
 constexpr char kLegacyCreator[] = "VELMORAWORKS";
@@ -111,6 +113,7 @@ int DetectCrystalFileType(const QString& path, bool verify)
         return QNFileType::kNone;
     std::vector<int> candidates;
     GetFileTypesForPath(path, candidates);
+    CProgress<int> progress(kProgressDetecting, 0, 0, 100);
 
     int result = QNFileType::kNone;
     bool fromExtension = false;
