@@ -28,6 +28,7 @@ constexpr int kLinePolyBadCentre = 5582;
 constexpr int kLinePolyCentreSite = 5674;
 constexpr int kLineVectorsNoAtoms = 5807;
 constexpr int kLineVectorAtom = 5838;
+constexpr int kLineValue = 5839;
 
 constexpr uint32_t kWarnInvalidPolyhedra = 4103;
 
@@ -65,7 +66,7 @@ void ReadOldAtomEntry(CQNCrystalFile& file, StructureRec& s, int site)
     atom.visible = int8_t(file.ReadByte()) > 0 ? 1 : 0;
     atom.sphere = int32_t(file.ReadByte()) - 1;
     for (float& v : atom.fract)
-        v = file.ReadFloat();
+        v = ReadModelFloat(file, kLineValue);
     const uint8_t bonds = file.ReadByte();
     const uint8_t flags = file.ReadByte();
     atom.labelShown = (flags & 1) ? 1 : 0;
@@ -191,7 +192,7 @@ void ReadOldSites(CQNCrystalFile& file, StructureRec& s)
             site.numInCell = 1;
         } else {
             for (float& v : site.fract)
-                v = file.ReadFloat();
+                v = ReadModelFloat(file, kLineValue);
             site.firstAtom = int32_t(file.ReadU16()) - 1;
             site.lastAtom = int32_t(file.ReadU16()) - 1;
             site.numInCell = file.ReadU16();
@@ -270,7 +271,7 @@ void ReadOldUncertainties(CQNCrystalFile& file, StructureRec& s)
 void ReadOldRange(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.range)
-        v = file.ReadFloat();
+        v = ReadModelFloat(file, kLineValue);
     s.numAtomsInCell = file.ReadU16();
     file.ReadU16();
     file.ReadU16();
@@ -293,7 +294,7 @@ void ReadOldVectors(CQNCrystalFile& file, StructureRec& s)
         vector.atom = atom;
         vector.color = file.ReadColour();
         for (float& v : vector.UVW)
-            v = file.ReadFloat();
+            v = ReadModelFloat(file, kLineValue);
         vector.selected = file.ReadBool() ? 1 : 0;
         const uint8_t style = file.ReadByte();
         vector.style = (style == 1 || style == 2) ? style : 1;

@@ -139,7 +139,7 @@ TEST(OlderRecords, CrystalAtomsFollowTheSitesCounts)
     EXPECT_EQ(saved, (std::vector<int32_t>{1, 0, 2}));
 }
 
-TEST(OlderRecords, AtomNumbersOutsideTheStructureAreRefused)
+TEST(OlderRecords, AtomsOutsideTheStructureAreRefused)
 {
     struct Case {
         const char* name;
@@ -167,6 +167,12 @@ TEST(OlderRecords, AtomNumbersOutsideTheStructureAreRefused)
          [](CQNCrystalFile& f) {
              f.WriteU16(2);
              WriteOldAtom(f, 3, 1, {});
+         },
+         false},
+        {"coordinate beyond the model's reach", true,
+         [](CQNCrystalFile& f) {
+             f.WriteU16(2);
+             WriteOldAtom(f, 1, 1, {}, 3.6e15f);
          },
          false},
         {"bond to a missing atom", true,
