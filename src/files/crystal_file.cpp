@@ -173,7 +173,9 @@ void CQNCrystalFile::ReadContents(void*)
     } else {
         throw CQNXFileUnsupportedType(kExceptionMessage, 0, kLineUnsupportedType, qUtf16Printable(path));
     }
-    if (GetFileType() == QNFileType::kCrystal5 || GetFileType() == QNFileType::kMolecule5 || IsOldFormat())
+    // A format-5 magic is refused whatever type the object was made for (a type-1 object keeps its type).
+    if (GetFileType() == QNFileType::kCrystal5 || GetFileType() == QNFileType::kMolecule5 || IsOldFormat()
+        || magic == kMagicCrystal5 || magic == kMagicMolecule5)
         throw CQNXFileViewerCantRead(kExceptionMessage, 0, kLineCantRead);
     if (!cacheFile) {
         SendLogStringRes(writtenOnWindows() ? kLogReadingWindows : kLogReadingOther, qUtf16Printable(versionText),
