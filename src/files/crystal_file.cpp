@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 using namespace NativeRecords;
 
@@ -83,6 +84,53 @@ constexpr RecordReaderEntry kDisplayReaders[] = {
     {kVIEW, ReadView},
 };
 
+// Moves one array of a structure: the block and its count.
+template <class T>
+struct MovedBlock {
+    MovedBlock(T*& block, int32_t& count)
+        : block_(std::exchange(block, nullptr))
+        , count_(std::exchange(count, 0))
+    {
+    }
+    void Into(T*& block, int32_t& count)
+    {
+        block = std::exchange(block_, nullptr);
+        count = std::exchange(count_, 0);
+    }
+
+    T* block_ = nullptr;
+    int32_t count_ = 0;
+};
+
+// `to` takes everything of `from`. The arrays change hands instead of being copied (a document may hold
+// millions of atoms); the rest is copied. `from` is left without arrays, unless the copy fails.
+void MoveStructure(StructureRec& from, StructureRec& to)
+{
+    MovedBlock<AtomRec> atoms(from.atoms, from.numAtoms);
+    MovedBlock<SiteRec> sites(from.sites, from.numSites);
+    MovedBlock<AtomSphereRec> spheres(from.spheres, from.numSpheres);
+    MovedBlock<CustomBondRec> customBonds(from.customBonds, from.numCustomBonds);
+    MovedBlock<CellPointRec> cellPoints(from.cellPoints, from.numCellPoints);
+    MovedBlock<ZSortItemRec> zSortItems(from.zSortItems, from.numZSortItems);
+    MovedBlock<VectorRec> vectors(from.vectors, from.numVectors);
+    const auto give = [&](StructureRec& r) {
+        atoms.Into(r.atoms, r.numAtoms);
+        sites.Into(r.sites, r.numSites);
+        spheres.Into(r.spheres, r.numSpheres);
+        customBonds.Into(r.customBonds, r.numCustomBonds);
+        cellPoints.Into(r.cellPoints, r.numCellPoints);
+        zSortItems.Into(r.zSortItems, r.numZSortItems);
+        vectors.Into(r.vectors, r.numVectors);
+    };
+    try {
+        to = from;
+    } catch (...) {
+        give(from); // freed with `from`
+        throw;
+    }
+    give(to);
+}
+
 } // namespace
 
 std::span<const RecordReaderEntry> StructureRecordReaders()
@@ -145,7 +193,7 @@ bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, vo
 
     const CUuid guid = target->guid;
     CFileCacheEntry* const cacheEntry = target->cacheEntry;
-    *target = scratch;
+    MoveStructure(scratch, *target);
     target->guid = guid;
     target->cacheEntry = cacheEntry;
     CQNMsgGeneral(QNMsgStructureInitializedAsync, reinterpret_cast<LPARAM>(target), 0, true).Send(0);
@@ -178,7 +226,9 @@ void CQNCrystalFile::ReadContents(void*)
     } else {
         throw CQNXFileUnsupportedType(kExceptionMessage, 0, kLineUnsupportedType, qUtf16Printable(path));
     }
-    if (GetFileType() == QNFileType::kCrystal5 || GetFileType() == QNFileType::kMolecule5 || IsOldFormat())
+    // A format-5 magic is refused whatever type the object was made for (a type-1 object keeps its type).
+    if (GetFileType() == QNFileType::kCrystal5 || GetFileType() == QNFileType::kMolecule5 || IsOldFormat()
+        || magic == kMagicCrystal5 || magic == kMagicMolecule5)
         throw CQNXFileViewerCantRead(kExceptionMessage, 0, kLineCantRead);
     if (!cacheFile) {
         SendLogStringRes(writtenOnWindows() ? kLogReadingWindows : kLogReadingOther, qUtf16Printable(versionText),

@@ -74,10 +74,11 @@ void WriteFloats(CQNFile& file, const float* values, int n)
         file.WriteFloat(values[i]);
 }
 
+// Every float of a display record is finite and within the model's range, or the document is refused.
 void ReadFloats(CQNFile& file, float* values, int n)
 {
     for (int i = 0; i < n; ++i)
-        values[i] = file.ReadFloat();
+        values[i] = ReadModelFloat(file, kLineValue);
 }
 
 } // namespace
@@ -105,12 +106,12 @@ void ReadShading(CQNCrystalFile& file, StructureRec& s)
 {
     DisplaySettingsRec& d = s.display;
     ReadFloats(file, d.lightDn, 3);
-    d.intAmbient = file.ReadFloat();
-    d.intPtSource = file.ReadFloat();
+    d.intAmbient = ReadModelFloat(file, kLineValue);
+    d.intPtSource = ReadModelFloat(file, kLineValue);
     for (const int kind : {kReflectAtom, kReflectBond, kReflectPoly}) {
-        d.diffuse[kind] = file.ReadFloat();
-        d.ambient[kind] = file.ReadFloat();
-        d.specular[kind] = file.ReadFloat();
+        d.diffuse[kind] = ReadModelFloat(file, kLineValue);
+        d.ambient[kind] = ReadModelFloat(file, kLineValue);
+        d.specular[kind] = ReadModelFloat(file, kLineValue);
         d.phong[kind] = ReadI16(file);
     }
     d.polyFrameStyle = file.ReadByte();
@@ -132,9 +133,9 @@ void ReadDepthCue(CQNCrystalFile& file, StructureRec& s)
 {
     DepthCueRec& ramp = s.display.depthCue;
     s.display.useDepthCueing = file.ReadBool() ? 1 : 0;
-    ramp.depthOpacityLower = file.ReadFloat();
-    ramp.depthBaseLower = file.ReadFloat();
-    ramp.depthPlateauLower = file.ReadFloat();
+    ramp.depthOpacityLower = ReadModelFloat(file, kLineValue);
+    ramp.depthBaseLower = ReadModelFloat(file, kLineValue);
+    ramp.depthPlateauLower = ReadModelFloat(file, kLineValue);
     ramp.depthEndLower = 0;
     ramp.depthEndUpper = ramp.depthOpacityUpper = ramp.depthBaseUpper = ramp.depthPlateauUpper = 1.0f;
 }
@@ -151,9 +152,9 @@ void WriteDepthOpacity(CQNCrystalFile& file, const StructureRec& s)
 void ReadDepthOpacity(CQNCrystalFile& file, StructureRec& s)
 {
     DepthCueRec& ramp = s.display.depthCue;
-    ramp.depthOpacityUpper = file.ReadFloat();
-    ramp.depthBaseUpper = file.ReadFloat();
-    ramp.depthPlateauUpper = file.ReadFloat();
+    ramp.depthOpacityUpper = ReadModelFloat(file, kLineValue);
+    ramp.depthBaseUpper = ReadModelFloat(file, kLineValue);
+    ramp.depthPlateauUpper = ReadModelFloat(file, kLineValue);
 }
 
 void WriteDepthRamp(CQNCrystalFile& file, const StructureRec& s)
@@ -170,7 +171,7 @@ void ReadDepthRamp(CQNCrystalFile& file, StructureRec& s)
     DepthCueRec& r = s.display.depthCue;
     for (float* v : {&r.depthEndUpper, &r.depthOpacityUpper, &r.depthBaseUpper, &r.depthPlateauUpper,
                      &r.depthPlateauLower, &r.depthBaseLower, &r.depthOpacityLower, &r.depthEndLower})
-        *v = file.ReadFloat();
+        *v = ReadModelFloat(file, kLineValue);
 }
 
 // ---- PRSP, MODL, BSSR, BRAD, BDEF ----
@@ -185,7 +186,7 @@ void WritePerspective(CQNCrystalFile& file, const StructureRec& s)
 void ReadPerspective(CQNCrystalFile& file, StructureRec& s)
 {
     s.display.usePerspective = file.ReadBool() ? 1 : 0;
-    s.display.viewDistance = file.ReadFloat();
+    s.display.viewDistance = ReadModelFloat(file, kLineValue);
 }
 
 void WriteModel(CQNCrystalFile& file, const StructureRec& s)
@@ -208,8 +209,8 @@ void WriteSphereSizes(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadSphereSizes(CQNCrystalFile& file, StructureRec& s)
 {
-    s.display.minBSSphereRadius = file.ReadFloat();
-    s.display.bsSphereRadFrac = file.ReadFloat();
+    s.display.minBSSphereRadius = ReadModelFloat(file, kLineValue);
+    s.display.bsSphereRadFrac = ReadModelFloat(file, kLineValue);
 }
 
 void WriteBondRadii(CQNCrystalFile& file, const StructureRec& s)
@@ -221,8 +222,8 @@ void WriteBondRadii(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadBondRadii(CQNCrystalFile& file, StructureRec& s)
 {
-    s.display.ballStickRadFrac = file.ReadFloat();
-    s.display.stickRadFrac = file.ReadFloat();
+    s.display.ballStickRadFrac = ReadModelFloat(file, kLineValue);
+    s.display.stickRadFrac = ReadModelFloat(file, kLineValue);
 }
 
 void WriteBondDefaults(CQNCrystalFile& file, const StructureRec& s)
@@ -263,13 +264,13 @@ void ReadSurface(CQNCrystalFile& file, StructureRec& s)
     DisplaySettingsRec& d = s.display;
     s.overlaySurface = file.ReadBool() ? 1 : 0;
     d.cloudSphereType = file.ReadByte();
-    d.cloudSphereRadFrac = file.ReadFloat();
+    d.cloudSphereRadFrac = ReadModelFloat(file, kLineValue);
     d.cloudSameSphereColor = file.ReadBool() ? 1 : 0;
     d.cloudSphereColor = file.ReadColour();
-    d.cloudSphereTransparency = file.ReadFloat();
-    d.diffuse[kReflectCloud] = file.ReadFloat();
-    d.ambient[kReflectCloud] = file.ReadFloat();
-    d.specular[kReflectCloud] = file.ReadFloat();
+    d.cloudSphereTransparency = ReadModelFloat(file, kLineValue);
+    d.diffuse[kReflectCloud] = ReadModelFloat(file, kLineValue);
+    d.ambient[kReflectCloud] = ReadModelFloat(file, kLineValue);
+    d.specular[kReflectCloud] = ReadModelFloat(file, kLineValue);
     d.phong[kReflectCloud] = ReadI16(file);
 }
 
@@ -292,7 +293,7 @@ void ReadUnitCell(CQNCrystalFile& file, StructureRec& s)
     for (uint8_t* flag :
          {&d.showUnitCell, &d.singleUnitCell, &d.unitCellSolidLines, &d.unitCellOverlapCorrection, &d.showUnitCellLabels})
         *flag = file.ReadBool() ? 1 : 0;
-    d.unitCellLineWidth = file.ReadFloat();
+    d.unitCellLineWidth = ReadModelFloat(file, kLineValue);
     d.unitCellLineColor = file.ReadColour();
 }
 
@@ -343,7 +344,7 @@ void ReadLabelsExtra(CQNCrystalFile& file, StructureRec& s)
 {
     s.display.atomLabelAutoPos = file.ReadBool() ? 1 : 0;
     s.display.atomLabelAutoScale = file.ReadBool() ? 1 : 0;
-    s.display.fontSize = file.ReadFloat();
+    s.display.fontSize = ReadModelFloat(file, kLineValue);
 }
 
 // ---- BACK, BAKG, BCOL, BPTH ----
@@ -392,8 +393,8 @@ void ReadBackgroundGradient(CQNCrystalFile& file, StructureRec& s)
     d.backGradientColorStop = file.ReadColour();
     d.useBackGradientFill = file.ReadBool() ? 1 : 0;
     d.backGradientStyle = file.ReadU16();
-    d.backGradientAngle = file.ReadFloat();
-    d.backGradientScale = file.ReadFloat();
+    d.backGradientAngle = ReadModelFloat(file, kLineValue);
+    d.backGradientScale = ReadModelFloat(file, kLineValue);
     d.contrastColor = ContrastColorFor(d.backColor);
 }
 
@@ -447,7 +448,7 @@ void WriteEllipsoidProbability(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadEllipsoidProbability(CQNCrystalFile& file, StructureRec& s)
 {
-    s.display.ellipsoidProbability = file.ReadFloat();
+    s.display.ellipsoidProbability = ReadModelFloat(file, kLineValue);
 }
 
 void WriteEllipsoidSphereRadius(CQNCrystalFile& file, const StructureRec& s)
@@ -458,7 +459,7 @@ void WriteEllipsoidSphereRadius(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadEllipsoidSphereRadius(CQNCrystalFile& file, StructureRec& s)
 {
-    s.display.ellipsoidSphereRadius = file.ReadFloat();
+    s.display.ellipsoidSphereRadius = ReadModelFloat(file, kLineValue);
 }
 
 // ---- LATP ----
@@ -507,7 +508,7 @@ void ReadLatticePlane(CQNCrystalFile& file, StructureRec& s)
         vertex.pixelY = ReadI16(file);
     }
     s.display.latticePlaneColor = file.ReadColour();
-    s.display.latticePlaneTransparency = file.ReadFloat();
+    s.display.latticePlaneTransparency = ReadModelFloat(file, kLineValue);
     s.showLatticePlane = 1;
 }
 
@@ -541,8 +542,8 @@ void ReadStereo(CQNCrystalFile& file, StructureRec& s)
 {
     DisplaySettingsRec& d = s.display;
     const uint8_t code = file.ReadByte();
-    d.stereoSeparation = file.ReadFloat();
-    d.stereoStandout = file.ReadFloat();
+    d.stereoSeparation = ReadModelFloat(file, kLineValue);
+    d.stereoStandout = ReadModelFloat(file, kLineValue);
     if (code < 4) {
         d.stereoEnabled = code != 1 ? 1 : 0;
         if (d.stereoEnabled)

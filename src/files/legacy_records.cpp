@@ -254,14 +254,14 @@ void ReadOldPolyhedra(CQNCrystalFile& file, StructureRec& s)
 void ReadOldUncertainties(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.cellSU)
-        v = file.ReadFloat();
+        v = ReadModelFloat(file, kLineValue);
     const uint16_t n = file.ReadU16();
     if (n > std::max(s.numSites, 0) || (n > 0 && !s.sites))
         ThrowInvalid(kLineErrsSites);
     file.RequireAvailable(uint64_t(n) * 12);
     for (int i = 0; i < n; ++i) {
         for (float& v : s.sites[i].fractSU)
-            v = file.ReadFloat();
+            v = ReadModelFloat(file, kLineValue);
     }
     s.hasCoordSU = 1;
 }

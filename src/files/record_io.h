@@ -28,8 +28,9 @@ uint32_t ReadCount(CQNFile& file, uint64_t entryBytes);
 
 [[noreturn]] void ThrowInvalid(int line);
 
-// Coordinates, cell parameters, ranges and tensors: finite and within +-1e6, or the document is refused
-// (CQNXFileInvalid at `line`); the model's geometry is not meant for values beyond that.
+// Every float of a record (coordinates, cell, ranges, tensors, sizes, display settings): finite and within
+// +-1e6, or the document is refused (CQNXFileInvalid at `line`). No value of a saved structure lies beyond
+// that, and the model's geometry is not meant for it.
 inline constexpr float kMaxModelValue = 1.0e6f;
 float ReadModelFloat(CQNFile& file, int line);
 

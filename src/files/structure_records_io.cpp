@@ -433,7 +433,7 @@ void ReadSiteOccupants(CQNCrystalFile& file, SiteRec& site, int index, QNTypes::
     const uint8_t k = file.ReadByte();
     for (int j = 0; j < k; ++j) {
         const QNTypes::CQNElement element = ReadElement(file);
-        const float occupancy = file.ReadFloat();
+        const float occupancy = ReadModelFloat(file, kLineValue);
         if (j < 3) {
             site.elements[j] = element;
             site.occupancies[j] = occupancy;
@@ -579,7 +579,7 @@ void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
         AtomSphereRec& sphere = s.spheres[i];
         sphere.element = ReadElement(file);
         sphere.style = file.ReadByte();
-        sphere.radius = file.ReadFloat();
+        sphere.radius = ReadModelFloat(file, kLineValue);
         sphere.color = file.ReadColour();
     }
 }
@@ -622,8 +622,8 @@ void ReadBondSpecEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
         BondSpecRec& spec = s.bondSpecs[i];
         spec.elementFrom = ReadElement(file);
         spec.elementTo = ReadElement(file);
-        spec.Bmin = file.ReadFloat();
-        spec.Bmax = file.ReadFloat();
+        spec.Bmin = ReadModelFloat(file, kLineValue);
+        spec.Bmax = ReadModelFloat(file, kLineValue);
         spec.style = file.ReadU16();
         spec.color1 = file.ReadColour();
         spec.color2 = file.ReadColour();
@@ -775,14 +775,14 @@ void WriteUncertainties(CQNCrystalFile& file, const StructureRec& s)
 void ReadUncertainties(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.cellSU)
-        v = file.ReadFloat();
+        v = ReadModelFloat(file, kLineValue);
     const uint32_t n = file.ReadU32();
     if (n > uint32_t(std::max(s.numSites, 0)))
         ThrowInvalid(kLineUncertainties);
     file.RequireAvailable(uint64_t(n) * 12);
     for (uint32_t i = 0; i < n; ++i)
         for (float& v : s.sites[i].fractSU)
-            v = file.ReadFloat();
+            v = ReadModelFloat(file, kLineValue);
     s.hasCoordSU = 1;
 }
 

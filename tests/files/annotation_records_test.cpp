@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 using namespace NativeRecords;
@@ -204,6 +205,17 @@ TEST(AnnotationRecords, UnknownAnnotationTypeEndsTheList)
     EXPECT_EQ(ReadWithWarnings(path, read), 1);
     ASSERT_EQ(read.textBoxes.size(), 1u);
     EXPECT_FLOAT_EQ(read.textBoxes.front().placement.leaderPos[0], 0.125f);
+
+    // A position that is not a number would follow the annotation into every drawing: the document is refused.
+    const QString nanPath = folder.path(QStringLiteral("nan.qnmf"));
+    WriteRecordsDocument(nanPath, [](CQNCrystalFile& file) {
+        file.BeginRecord(kTBXU);
+        file.WriteU16(1);
+        WriteLine(file, std::numeric_limits<float>::quiet_NaN());
+    });
+    StructureRec refused;
+    EXPECT_THROW(ReadWithWarnings(nanPath, refused), CQNXFileInvalid);
+    EXPECT_TRUE(refused.textBoxes.empty());
 }
 
 TEST(AnnotationRecords, OlderAnnotationsAreReadOnlyWithoutTheCurrentForm)

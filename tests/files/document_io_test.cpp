@@ -330,10 +330,28 @@ TEST(DocumentRoundTrip, CrystalKeepsEveryStoredField)
     WriteDocumentFile(path, original);
 
     StructureRec read;
+    const CUuid window(QStringLiteral("6f1d2c3b-0a9e-4d8c-b7a6-5e4f3a2b1c0d"));
+    ASSERT_FALSE(window.isNil());
+    read.guid = window;
     ASSERT_NO_THROW(ReadDocumentFile(path, read));
     ExpectSameStructure(original, read);
+    EXPECT_TRUE(read.guid == window); // the open record keeps its identity
     EXPECT_EQ(read.awaitingFirstPlot, 0);
     EXPECT_EQ(read.updatePending, 0);
+}
+
+// Colours are stored as red, green and blue: a colour with alpha comes back opaque.
+TEST(DocumentRoundTrip, ColoursLoseTheirAlpha)
+{
+    TempFolder folder;
+    StructureRec original;
+    MakeCrystal(original);
+    original.spheres[1].color = QNGraphics::CColor(0x8066BB6Au);
+    const QString path = folder.path(QStringLiteral("alpha.qndf"));
+    WriteDocumentFile(path, original);
+    StructureRec read;
+    ASSERT_NO_THROW(ReadDocumentFile(path, read));
+    EXPECT_EQ(read.spheres[1].color.GetValue(), 0xFF66BB6Au);
 }
 
 TEST(DocumentRoundTrip, WrittenHeaderNamesThisProgram)

@@ -36,29 +36,31 @@ void AppendTag(QByteArray& bytes, const char* tag)
 
 // A document assembled byte by byte from its records (each a tag and a payload), with header, map and trailer:
 // an account of the format that does not go through our writer.
-QByteArray AssembleDocument(const char* magic, const std::vector<QByteArray>& records)
+QByteArray AssembleDocument(const char* magic, const std::vector<QByteArray>& records, int level = 9)
 {
+    // Payloads are big-endian below level 9.
+    const bool le = level >= 9;
     QByteArray doc(magic, 4);
     doc.append("VelmoraWorks", 12);
     doc.append('W');
-    doc.append(char(9));
+    doc.append(char(level));
     doc.append(QByteArray("1.3.6").leftJustified(10, '\0'));
-    AppendU32(doc, 0, true);
+    AppendU32(doc, 0, le);
     std::vector<uint32_t> offsets;
     for (const QByteArray& record : records) {
         offsets.push_back(uint32_t(doc.size()));
         doc.append(record);
     }
     const uint32_t map = uint32_t(doc.size());
-    filetest::PutU32(doc, 28, map, true);
+    filetest::PutU32(doc, 28, map, le);
     AppendTag(doc, "FMAP");
-    AppendU16(doc, uint16_t(offsets.size() + 1), true);
+    AppendU16(doc, uint16_t(offsets.size() + 1), le);
     for (const uint32_t offset : offsets)
-        AppendU32(doc, offset, true);
-    AppendU32(doc, map, true);
+        AppendU32(doc, offset, le);
+    AppendU32(doc, map, le);
     const uint32_t crc = filetest::BitwiseCrc(doc);
     AppendTag(doc, "CRCK");
-    AppendU32(doc, crc, true);
+    AppendU32(doc, crc, le);
     return doc;
 }
 
@@ -142,6 +144,40 @@ TEST(DocumentReader, HandMadeCarbonMonoxideReadsAsBondedPair)
     ASSERT_EQ(s.atoms[1].numBonds, 1);
     EXPECT_EQ(s.atoms[1].bonds[0], 0);
     EXPECT_EQ(s.awaitingFirstPlot, 0);
+}
+
+// The magic decides what a document is read as, whatever the file object was made for; a cache file is read
+// without a word, any other file that was taken for the wrong kind says so.
+TEST(DocumentReader, MagicDecidesTheKind)
+{
+    TempFolder folder;
+    const QByteArray bytes = CarbonMonoxideDocument();
+    for (const char* name : {"co.qndf", "co.cache"}) {
+        SCOPED_TRACE(name);
+        const QString path = folder.path(QString::fromLatin1(name));
+        filetest::WriteFileBytes(path, bytes);
+        CQNCrystalFile file(1);
+        ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+        StructureRec s;
+        ASSERT_NO_THROW(file.ReadDocument(&s, nullptr));
+        EXPECT_EQ(s.isMolecule, 1);
+        EXPECT_EQ(file.GetFileType(), 2);
+        EXPECT_EQ(file.warningCount(), QByteArray(name).endsWith(".cache") ? 0 : 1);
+    }
+}
+
+// Older levels and the format-5 kinds are recognised and refused.
+TEST(DocumentReader, OlderFormatsAreRefused)
+{
+    TempFolder folder;
+    const QString level8 = folder.path(QStringLiteral("level8.qndf"));
+    filetest::WriteFileBytes(level8, AssembleDocument("QNDF", {QByteArray("MODL\1", 5)}, 8));
+    const QString format5 = folder.path(QStringLiteral("format5.qnd5"));
+    filetest::WriteFileBytes(format5, AssembleDocument("QND5", {QByteArray("MODL\1", 5)}));
+    for (const QString& path : {level8, format5}) {
+        StructureRec s;
+        EXPECT_THROW(ReadDocumentFile(path, s), CQNXFileViewerCantRead);
+    }
 }
 
 // A molecule that has been through the rebuild once comes back from a write and a read with the same sites,

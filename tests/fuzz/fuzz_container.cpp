@@ -9,6 +9,7 @@
 #include "model/structure_rec.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -106,6 +107,14 @@ void ReadAsDocument(const QString& path)
 
 } // namespace
 
+// The reader's log lines and messages are posted to the thread, as in the program; the program's event loop
+// takes them, here the loop of a core application after each input.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication application(*argc, *argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString& path = ScratchFile();
@@ -127,5 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.HasPreview();
     file.Close();
     ReadAsDocument(path);
+    QCoreApplication::sendPostedEvents();
     return 0;
 }
