@@ -173,6 +173,32 @@ TEST(AnnotationRecords, EachKindOfAnnotationRoundTrips)
     EXPECT_FLOAT_EQ(bar.placement.secondPos[0], 0.3f);
 }
 
+TEST(AnnotationRecords, FilesFromOtherPlatformsKeepOnlyTheFontStyleBits)
+{
+    TempFolder folder;
+    StructureRec original;
+    original.isMolecule = 1;
+    AddBox(original, kTextBoxText).textStyle = 0x10F; // bold, italic, underline, strikeout; right-aligned
+    AddBox(original, kTextBoxScaleBar).textStyle = 0x2F;
+    const QString path = folder.path(QStringLiteral("other.qnmf"));
+    doctest::WriteDocumentFile(path, original);
+
+    // The same document as written elsewhere: another platform byte and a version such files carry.
+    QByteArray bytes = filetest::ReadFileBytes(path);
+    bytes[16] = 'M';
+    bytes.replace(18, 10, QByteArray("7.1.0").leftJustified(10, '\0'));
+    const qsizetype body = bytes.size() - 8;
+    filetest::PutU32(bytes, body + 4, filetest::BitwiseCrc(bytes.left(body)), true);
+    filetest::WriteFileBytes(path, bytes);
+
+    StructureRec read;
+    ReadWithWarnings(path, read);
+    ASSERT_EQ(read.textBoxes.size(), 2u);
+    EXPECT_EQ(read.textBoxes.front().textStyle, 0x107);
+    EXPECT_EQ(read.textBoxes.back().textStyle, 0x7);
+    EXPECT_EQ(read.textBoxes.front().fontName, QStringLiteral("Courier New"));
+}
+
 TEST(AnnotationRecords, AlignmentCodesAndStoredSizes)
 {
     struct Case {
