@@ -1,11 +1,15 @@
 // Feeds arbitrary bytes to the native document container as a file on disk, then walks the records the way a
 // document reader does and reads their payloads with the primitives. The walk must reach the record map in one
-// pass through the map's entries; anything else is a fault, and so is any crash or sanitizer report.
+// pass through the map's entries; anything else is a fault, and so is any crash or sanitizer report. Then the
+// same bytes go through the document reader itself: every record reader, the repairs and the model rebuild.
 #include "core/qn_rect.h"
+#include "files/crystal_file.h"
 #include "files/crystal_file_base.h"
 #include "files/file_exceptions.h"
+#include "model/structure_rec.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -83,7 +87,33 @@ void Walk(FuzzedDocument& file)
     }
 }
 
+// A refused document must leave the structure it was read into exactly as it was.
+void ReadAsDocument(const QString& path)
+{
+    CQNCrystalFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
+        return;
+    StructureRec structure;
+    structure.title = QStringLiteral("open");
+    try {
+        file.ReadDocument(&structure, nullptr);
+    } catch (const CQNException&) {
+        if (structure.title != QStringLiteral("open") || structure.numAtoms != 0 || structure.numSites != 0)
+            std::abort();
+    } catch (CFrameworkException* e) {
+        delete e;
+    }
+}
+
 } // namespace
+
+// The reader's log lines and messages are posted to the thread, as in the program; the program's event loop
+// takes them, here the loop of a core application after each input.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication application(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -105,5 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     file.HasPreview();
     file.Close();
+    ReadAsDocument(path);
+    QCoreApplication::sendPostedEvents();
     return 0;
 }

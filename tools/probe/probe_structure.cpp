@@ -1,6 +1,7 @@
 // lumenic-probe structure: builds a crystal from the command line, runs the rebuild pipeline and prints the
 // atoms in the plot range, their bonds and the sites' coordination numbers.
 #include "probe/probe_command.h"
+#include "probe/probe_structure.h"
 
 #include "core/exception.h"
 #include "model/rebuild_pipeline.h"
@@ -54,7 +55,9 @@ bool ReadElement(const QString& text, QNTypes::CQNElement& element)
     return true;
 }
 
-bool BuildFromArguments(const QStringList& args, StructureRec& s)
+} // namespace
+
+bool BuildStructureFromArguments(const QStringList& args, StructureRec& s)
 {
     float cell[6] = {};
     bool haveCell = false;
@@ -139,6 +142,8 @@ bool BuildFromArguments(const QStringList& args, StructureRec& s)
     return true;
 }
 
+namespace {
+
 QString Number(float value)
 {
     return QString::number(static_cast<double>(value) == 0.0 ? 0.0 : static_cast<double>(value), 'f', 6);
@@ -151,12 +156,10 @@ int Run(const QStringList& args)
         return 2;
     }
     if (!args[0].startsWith(QLatin1String("--"))) {
-        Fail(QStringLiteral("reading documents is not available yet; describe the crystal with --cell, "
-                            "--spacegroup and --site"));
-        return 2;
+        return RunStructureFileProbe(args);
     }
     auto s = std::make_unique<StructureRec>();
-    if (!BuildFromArguments(args, *s))
+    if (!BuildStructureFromArguments(args, *s))
         return 2;
     try {
         s->awaitingFirstPlot = 0;
@@ -166,35 +169,41 @@ int Run(const QStringList& args)
         Fail(e.headline());
         return 1;
     }
-    for (int i = 0; i < s->numAtoms; ++i) {
-        const AtomRec& atom = s->atoms[i];
-        if (!atom.visible)
-            continue;
-        const SiteRec& site = s->sites[atom.site];
-        ProbePrint(QStringLiteral("atom %1 %2 %3 %4 %5 %6")
-                       .arg(i)
-                       .arg(site.elements[0].GetSymbol().trimmed(), site.label.GetText(), Number(atom.fract[0]),
-                            Number(atom.fract[1]), Number(atom.fract[2])));
-    }
-    for (int i = 0; i < s->numAtoms; ++i) {
-        const AtomRec& atom = s->atoms[i];
-        for (int b = 0; atom.visible && b < atom.numBonds; ++b) {
-            const int j = std::abs(atom.bonds[b]);
-            if (j <= i || j >= s->numAtoms)
-                continue;
-            float d2 = 0;
-            for (int k = 0; k < 3; ++k) {
-                const float d = atom.view[k] - s->atoms[j].view[k];
-                d2 += d * d;
-            }
-            ProbePrint(QStringLiteral("bond %1 %2 %3").arg(i).arg(j).arg(Number(std::sqrt(d2))));
-        }
-    }
-    for (int i = 0; i < s->numSites; ++i)
-        ProbePrint(QStringLiteral("cn %1 %2").arg(s->sites[i].label.GetText()).arg(s->sites[i].CN));
+    PrintStructureModel(*s);
     return 0;
 }
 
 const ProbeCommandRegistration registration("structure", kUsage, Run);
 
 } // namespace
+
+void PrintStructureModel(const StructureRec& s)
+{
+    for (int i = 0; i < s.numAtoms; ++i) {
+        const AtomRec& atom = s.atoms[i];
+        if (!atom.visible)
+            continue;
+        const SiteRec& site = s.sites[atom.site];
+        ProbePrint(QStringLiteral("atom %1 %2 %3 %4 %5 %6")
+                       .arg(i)
+                       .arg(site.elements[0].GetSymbol().trimmed(), site.label.GetText(), Number(atom.fract[0]),
+                            Number(atom.fract[1]), Number(atom.fract[2])));
+    }
+    for (int i = 0; i < s.numAtoms; ++i) {
+        const AtomRec& atom = s.atoms[i];
+        for (int b = 0; atom.visible && b < atom.numBonds; ++b) {
+            const int j = std::abs(atom.bonds[b]);
+            if (j <= i || j >= s.numAtoms)
+                continue;
+            float d2 = 0;
+            for (int k = 0; k < 3; ++k) {
+                const float d = atom.view[k] - s.atoms[j].view[k];
+                d2 += d * d;
+            }
+            ProbePrint(QStringLiteral("bond %1 %2 %3").arg(i).arg(j).arg(Number(std::sqrt(d2))));
+        }
+    }
+    for (int i = 0; i < s.numSites; ++i)
+        ProbePrint(QStringLiteral("cn %1 %2").arg(s.sites[i].label.GetText()).arg(s.sites[i].CN));
+}
+

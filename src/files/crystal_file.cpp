@@ -1,0 +1,407 @@
+#include "files/crystal_file.h"
+
+#include "files/annotation_records.h"
+#include "files/doc_file_info.h"
+#include "files/legacy_records.h"
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "files/document_rebuild.h"
+#include "files/file_types.h"
+#include "files/native_records.h"
+#include "model/record_arrays.h"
+#include "model/structure_rec.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+using namespace NativeRecords;
+
+namespace {
+
+constexpr int kLineReadNotOpen = 1154;
+constexpr int kLineWriteNotOpen = 2051;
+constexpr int kLineUnsupportedType = 1699;
+constexpr int kLineCantRead = 1712;
+constexpr int kLineUnlistedRecord = 1760;
+constexpr int kLineUnsortedAtoms = 1825;
+constexpr int kLineCountNotOpen = 698;
+
+constexpr uint32_t kStatusReading = 1300;
+constexpr uint32_t kStatusWriting = 1301;
+constexpr uint32_t kWarnReadAsCrystal = 1304;
+constexpr uint32_t kWarnReadAsMolecule = 4171;
+constexpr uint32_t kLogReadingWindows = 1303;
+constexpr uint32_t kLogReadingOther = 1302;
+
+constexpr RecordReaderEntry kStructureReaders[] = {
+    {kATO7, ReadAtoms},
+    {kATEL, ReadAtomEllipsoids},
+    {kAUN7, ReadSites},
+    {kAUEL, ReadSiteDisplacements},
+    {kAUES, ReadEllipsoidSpheres},
+    {kSPH7, ReadSpheres},
+    {kBON7, ReadBondSpecs},
+    {kCBO7, ReadCustomBonds},
+    {kPOL7, ReadPolyhedra},
+    {kCELL, ReadCell},
+    {kERR7, ReadUncertainties},
+    {kSYMM, ReadSpacegroup},
+    {kSYMX, ReadExactOperators},
+    {kRAN7, ReadRange},
+    {kAVE7, ReadVectors},
+};
+
+constexpr RecordReaderEntry kDisplayReaders[] = {
+    {kMODL, ReadModel},
+    {kREND, ReadShading},
+    {kSURF, ReadSurface},
+    {kDCUE, ReadDepthCue},
+    {kDOPC, ReadDepthOpacity},
+    {kDPRX, ReadDepthRamp},
+    {kPRSP, ReadPerspective},
+    {kSTER, ReadStereo},
+    {kBSSR, ReadSphereSizes},
+    {kBRAD, ReadBondRadii},
+    {kBDEF, ReadBondDefaults},
+    {kELPR, ReadEllipsoidProbability},
+    {kELSR, ReadEllipsoidSphereRadius},
+    {kUCEL, ReadUnitCell},
+    {kAXES, ReadAxes},
+    {kLABL, ReadLabels},
+    {kLABX, ReadLabelsExtra},
+    {kBACK, ReadBackground},
+    {kBAKG, ReadBackgroundGradient},
+    {kBCOL, ReadBackgroundColour},
+    {kBPTH, ReadBackgroundPicture},
+    {kLATP, ReadLatticePlane},
+    {kGRID, ReadGrid},
+    {kSCAL, ReadScale},
+    {kSCA8, ReadViewSize},
+    {kVIEW, ReadView},
+};
+
+// Moves one array of a structure: the block and its count.
+template <class T>
+struct MovedBlock {
+    MovedBlock(T*& block, int32_t& count)
+        : block_(std::exchange(block, nullptr))
+        , count_(std::exchange(count, 0))
+    {
+    }
+    void Into(T*& block, int32_t& count)
+    {
+        block = std::exchange(block_, nullptr);
+        count = std::exchange(count_, 0);
+    }
+
+    T* block_ = nullptr;
+    int32_t count_ = 0;
+};
+
+// `to` takes everything of `from`. The arrays change hands instead of being copied (a document may hold
+// millions of atoms); the rest is copied. `from` is left without arrays, unless the copy fails.
+void MoveStructure(StructureRec& from, StructureRec& to)
+{
+    MovedBlock<AtomRec> atoms(from.atoms, from.numAtoms);
+    MovedBlock<SiteRec> sites(from.sites, from.numSites);
+    MovedBlock<AtomSphereRec> spheres(from.spheres, from.numSpheres);
+    MovedBlock<CustomBondRec> customBonds(from.customBonds, from.numCustomBonds);
+    MovedBlock<CellPointRec> cellPoints(from.cellPoints, from.numCellPoints);
+    MovedBlock<ZSortItemRec> zSortItems(from.zSortItems, from.numZSortItems);
+    MovedBlock<VectorRec> vectors(from.vectors, from.numVectors);
+    const auto give = [&](StructureRec& r) {
+        atoms.Into(r.atoms, r.numAtoms);
+        sites.Into(r.sites, r.numSites);
+        spheres.Into(r.spheres, r.numSpheres);
+        customBonds.Into(r.customBonds, r.numCustomBonds);
+        cellPoints.Into(r.cellPoints, r.numCellPoints);
+        zSortItems.Into(r.zSortItems, r.numZSortItems);
+        vectors.Into(r.vectors, r.numVectors);
+    };
+    try {
+        to = from;
+    } catch (...) {
+        give(from); // freed with `from`
+        throw;
+    }
+    give(to);
+}
+
+} // namespace
+
+std::span<const RecordReaderEntry> StructureRecordReaders()
+{
+    return kStructureReaders;
+}
+
+std::span<const RecordReaderEntry> DisplayRecordReaders()
+{
+    return kDisplayReaders;
+}
+
+CQNCrystalFile::CQNCrystalFile(int fileType)
+    : CQNCrystalFileBase(fileType)
+{
+}
+
+CQNCrystalFile::~CQNCrystalFile() = default;
+
+void CQNCrystalFile::Close()
+{
+    FreeScratchBuffers();
+    CQNCrystalFileBase::Close();
+}
+
+void CQNCrystalFile::FreeScratchBuffers()
+{
+    savedAtomIndices_.clear();
+    savedAtomIndices_.shrink_to_fit();
+}
+
+bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, void* arg)
+{
+    if (!IsOpen() || !target) {
+        Close();
+        throw CQNXFileNotOpen(kExceptionMessage, 0, kLineReadNotOpen);
+    }
+    setWarningCount(0);
+    setFileInfo(info);
+    if (info)
+        info->ResetForRead();
+    repairNotice_.reset();
+
+    // The document goes into a record of its own: a failure part-way leaves the caller's record as it was.
+    StructureRec scratch;
+    scratch.CopyGuid(*target);
+    setReadTarget(&scratch);
+    try {
+        CStatus status(kStatusReading);
+        ReadContents(arg);
+    } catch (const CQNXFile&) {
+        setReadTarget(nullptr);
+        Close();
+        throw;
+    } catch (...) {
+        setReadTarget(nullptr);
+        throw;
+    }
+    setReadTarget(nullptr);
+
+    const CUuid guid = target->guid;
+    CFileCacheEntry* const cacheEntry = target->cacheEntry;
+    MoveStructure(scratch, *target);
+    target->guid = guid;
+    target->cacheEntry = cacheEntry;
+    CQNMsgGeneral(QNMsgStructureInitializedAsync, reinterpret_cast<LPARAM>(target), 0, true).Send(0);
+    return true;
+}
+
+void CQNCrystalFile::ReadContents(void*)
+{
+    StructureRec& s = *readTarget();
+    uint32_t magic = 0;
+    QString versionText;
+    ReadHeader(magic, versionText);
+    const QString path = GetFilePath();
+    const bool cacheFile = IsCacheFilePath(path);
+
+    if (magic == kMagicCrystal || magic == kMagicCrystal5) {
+        if (GetFileType() != QNFileType::kCrystal && GetFileType() != QNFileType::kCrystal5) {
+            SetFileType(magic == kMagicCrystal ? QNFileType::kCrystal : QNFileType::kCrystal5);
+            if (!cacheFile)
+                Warn(kWarnReadAsCrystal);
+        }
+        s.isMolecule = 0;
+    } else if (magic == kMagicMolecule || magic == kMagicMolecule5) {
+        if (GetFileType() != QNFileType::kMolecule && GetFileType() != QNFileType::kMolecule5) {
+            SetFileType(magic == kMagicMolecule ? QNFileType::kMolecule : QNFileType::kMolecule5);
+            if (!cacheFile)
+                Warn(kWarnReadAsMolecule);
+        }
+        s.isMolecule = 1;
+    } else {
+        throw CQNXFileUnsupportedType(kExceptionMessage, 0, kLineUnsupportedType, qUtf16Printable(path));
+    }
+    // A format-5 magic is refused whatever type the object was made for (a type-1 object keeps its type).
+    if (GetFileType() == QNFileType::kCrystal5 || GetFileType() == QNFileType::kMolecule5 || IsOldFormat()
+        || magic == kMagicCrystal5 || magic == kMagicMolecule5)
+        throw CQNXFileViewerCantRead(kExceptionMessage, 0, kLineCantRead);
+    if (!cacheFile) {
+        SendLogStringRes(writtenOnWindows() ? kLogReadingWindows : kLogReadingOther, qUtf16Printable(versionText),
+                         qUtf16Printable(QFileInfo(path).fileName()));
+    }
+
+    ReadRecords();
+    s.awaitingFirstPlot = 0;
+    RepairAfterRead(s);
+}
+
+void CQNCrystalFile::ReadRecords()
+{
+    auto& map = recordMap();
+    for (const auto list : {StructureRecordReaders(), DisplayRecordReaders(), AnnotationRecordReaders(),
+                            LegacyRecordReaders()}) {
+        for (const RecordReaderEntry& entry : list) {
+            const RecordReaderFunction read = entry.read;
+            map[entry.tag].reader = [this, read] { read(*this, *readTarget()); };
+        }
+    }
+
+    // The container has checked that the map's entries tile the file from the first record to the map, so
+    // walking them in file order meets each record once. A tag the map does not list at its place is damage.
+    uint64_t position = firstRecordPosition();
+    for (;;) {
+        Seek(int64_t(position), begin);
+        const uint32_t tag = ReadU32BigEndian();
+        if (tag == kMapTag)
+            break;
+        const auto it = map.find(tag);
+        if (it == map.end() || it->second.offset != position)
+            throw CQNXFileMapError(kExceptionMessage, 0, kLineUnlistedRecord);
+        if (it->second.reader)
+            it->second.reader();
+        position = it->second.offset + 4 + it->second.length;
+    }
+}
+
+void CQNCrystalFile::RepairAfterRead(StructureRec& s)
+{
+    if (!s.isMolecule) {
+        const bool unsorted = s.numAtoms > 0 && !AreAtomsSortedBySite(&s);
+        if (unsorted || corruptedCellRange)
+            repairNotice_.emplace(kExceptionMessage, 0, kLineUnsortedAtoms);
+    }
+    RebuildReadStructure(*this, s);
+}
+
+bool CQNCrystalFile::ReadMoleculeAtomCount(int& count)
+{
+    if (!IsOpen())
+        throw CQNXFileNotOpen(kExceptionMessage, 0, kLineCountNotOpen);
+    uint32_t magic = 0;
+    QString versionText;
+    ReadHeader(magic, versionText);
+    const auto it = recordMap().find(kATO7);
+    const bool found = it != recordMap().end() && it->second.offset != 0;
+    if (found) {
+        Seek(int64_t(it->second.offset + 4), begin);
+        count = int(ReadU32());
+    }
+    Seek(0, begin);
+    return found;
+}
+
+bool CQNCrystalFile::WriteDocument(const StructureRec* source, void* arg)
+{
+    setWriteSource(source);
+    CStatus status(kStatusWriting);
+    WriteContents(arg);
+    return true;
+}
+
+std::optional<std::pair<int, int>> CQNCrystalFile::ViewSizeForWriting(const StructureRec& structure) const
+{
+    if (windowViewSize_) {
+        int width = windowViewSize_->first;
+        if (structure.display.stereoEnabled && structure.display.stereoMode == kStereoSideBySide)
+            width /= 2;
+        return std::make_pair(width, windowViewSize_->second);
+    }
+    if (structure.viewWidth > 0 && structure.viewHeight > 0)
+        return std::make_pair(int(structure.viewWidth), int(structure.viewHeight));
+    return std::nullopt;
+}
+
+void CQNCrystalFile::WriteContents(void*)
+{
+    if (!IsOpen() || !writeSource())
+        throw CQNXFileNotOpen(kExceptionMessage, 0, kLineWriteNotOpen);
+    const StructureRec& s = *writeSource();
+    WriteHeader(s.isMolecule ? kMagicMolecule : kMagicCrystal);
+
+    WriteShading(*this, s);
+    WriteDepthCue(*this, s);
+    WriteDepthOpacity(*this, s);
+    WriteDepthRamp(*this, s);
+    WritePerspective(*this, s);
+    WriteModel(*this, s);
+    WriteSphereSizes(*this, s);
+    WriteBondRadii(*this, s);
+    WriteBondDefaults(*this, s);
+    WriteSurface(*this, s);
+    WriteUnitCell(*this, s);
+    WriteAxes(*this, s);
+    WriteLabels(*this, s);
+    WriteLabelsExtra(*this, s);
+    WriteBackground(*this, s);
+    WriteBackgroundGradient(*this, s);
+    WriteBackgroundColour(*this, s);
+    if (!s.display.backPictureKey.isEmpty())
+        WriteBackgroundPicture(*this, s);
+    WriteCell(*this, s);
+    WriteFormula(*this, s);
+    WriteView(*this, s);
+    WriteRange(*this, s);
+    WriteScale(*this, s);
+    WriteViewSize(*this, s);
+    if (!s.isMolecule) {
+        WriteSpacegroup(*this, s);
+        WriteCrystalSystem(*this, s);
+        WriteDensity(*this, s);
+    }
+    WriteSites(*this, s);
+    if (s.hasADP) {
+        WriteEllipsoidProbability(*this, s);
+        WriteEllipsoidSphereRadius(*this, s);
+        WriteSiteDisplacements(*this, s);
+        WriteEllipsoidSpheres(*this, s);
+    }
+    if (s.hasCoordSU)
+        WriteUncertainties(*this, s);
+    if (s.showLatticePlane)
+        WriteLatticePlane(*this, s);
+    WriteSpheres(*this, s);
+    WriteBondSpecs(*this, s);
+    if (s.numCustomBonds > 0)
+        WriteCustomBonds(*this, s);
+    WriteAtoms(*this, s);
+    if (s.hasADP)
+        WriteAtomEllipsoids(*this, s);
+    if (s.numVectors > 0)
+        WriteVectors(*this, s);
+    WritePolyhedra(*this, s);
+    WriteGrid(*this, s);
+    WriteStereo(*this, s);
+    WriteAnnotationAndNoteRecords(*this, s);
+    WritePreview(*this, s);
+    WriteFileMap();
+}
+
+void RebuildAtomsFromCell(StructureRec& s, const std::vector<int32_t>& savedIndices)
+{
+    std::unique_ptr<AtomRec[]> cell = CopyCellAtoms(&s);
+    if (!cell)
+        return;
+    for (int i = 0; i < s.numAtomsInCell; ++i)
+        cell[size_t(i)].visible = 0;
+    int count = 0;
+    AtomRec* rebuilt = NewAtomArray(s.numAtomsInCell, s.numCells[0], s.numCells[1], s.numCells[2], count);
+    ReplicateCellAtoms(cell.get(), rebuilt, s.numAtomsInCell, s.numCells[0], s.numCells[1], s.numCells[2],
+                       s.hasADP != 0);
+    // The stored atoms keep their flags, coordinates, bonds and polyhedra; they move into the new array.
+    for (const int32_t index : savedIndices) {
+        if (index < 0 || index >= count || index >= s.numAtoms)
+            continue;
+        rebuilt[index] = s.atoms[index];
+        s.atoms[index].bonds = nullptr;
+        s.atoms[index].numBonds = 0;
+        s.atoms[index].polyPtr = nullptr;
+    }
+    FreeAtomArray(&s);
+    s.atoms = rebuilt;
+    s.numAtoms = count;
+}

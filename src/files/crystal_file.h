@@ -1,0 +1,114 @@
+#pragma once
+
+// The native crystal and molecule documents: the reader that fills a structure record from the tagged records
+// and rebuilds its model, and the writer that stores a structure record as a level-9 document.
+#include "files/crystal_file_base.h"
+#include "files/document_exceptions.h"
+
+#include "core/log_feed.h"
+#include "model/plot_range.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+struct StructureRec;
+class CQNCrystalFile;
+
+// The reader operation of one record tag: it starts just after the tag and may read less than the payload.
+using RecordReaderFunction = void (*)(CQNCrystalFile& file, StructureRec& structure);
+
+struct RecordReaderEntry {
+    uint32_t tag;
+    RecordReaderFunction read;
+};
+
+// The records that the reader knows, by family; ReadContents joins every list to the record map.
+std::span<const RecordReaderEntry> StructureRecordReaders();
+std::span<const RecordReaderEntry> DisplayRecordReaders();
+
+// Most atoms a document may make a structure generate: the stored cell repeats times the atoms of one cell.
+// Beyond it the document is refused rather than allocated.
+constexpr int64_t kMaxDocumentAtoms = kMaxGeneratedAtoms;
+
+// A JPEG preview picture for the PRVW record: the caller encodes it (the file layer has no image codecs).
+struct DocumentPreview {
+    QByteArray jpeg;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+class CQNCrystalFile : public CQNCrystalFileBase {
+public:
+    explicit CQNCrystalFile(int fileType = 1);
+    ~CQNCrystalFile() override;
+
+    // Reads the open document into `target` and rebuilds its model. The document is read into a record of its
+    // own first, so any failure (a CQNXFile exception of the header, the map or a record, thrown to the caller
+    // after the file is closed) leaves `target` exactly as it was. On success `target` keeps its GUID and
+    // file-cache entry and takes everything else from the document.
+    bool ReadDocument(StructureRec* target, DocFileInfoRec* info, void* arg = nullptr);
+    // Writes `source` into the open, empty file. Errors are thrown (CQNXFile exceptions, and the framework's
+    // file exceptions as CFrameworkException pointers); the file then holds a partial document without a map.
+    bool WriteDocument(const StructureRec* source, void* arg = nullptr);
+
+    void ReadContents(void* arg) override;
+    void WriteContents(void* arg) override;
+    void Close() override;
+
+    // The atom count stored in a document (ATO7's first field); false when it has none. Errors are thrown.
+    virtual bool ReadMoleculeAtomCount(int& count);
+    virtual void FreeScratchBuffers();
+
+    // The window's view size for the SCA8 record, when the caller knows one (side-by-side stereo halves the
+    // width); without it the structure's own view size is written.
+    void setWindowViewSize(int width, int height) { windowViewSize_ = {width, height}; }
+    void setPreview(DocumentPreview preview) { preview_ = std::move(preview); }
+
+    // A crystal whose atoms came back unsorted or with a damaged cell range was rebuilt; the caller shows this
+    // notice (CQNXFileUnsortedAtoms) to the user.
+    const std::optional<CQNXFileUnsortedAtoms>& repairNotice() const { return repairNotice_; }
+
+    // Reader state that the record readers share.
+    std::vector<int32_t>& savedAtomIndices() { return savedAtomIndices_; }
+    bool invalidSphereReported = false;
+    bool richNotesRead = false;
+    bool plainNotesRead = false;
+    bool annotationsRead = false;
+    bool corruptedCellRange = false;
+
+    // A red warning line from the string table; raises the warning count.
+    template <typename... Args>
+    void Warn(uint32_t stringId, Args... args)
+    {
+        SendLogStringColorRes(stringId, kWarningArgb, args...);
+        setWarningCount(warningCount() + 1);
+    }
+    static constexpr uint32_t kWarningArgb = 0xFFFF0000u;
+
+    // The view size the writer puts into SCA8, or nothing when none is known.
+    std::optional<std::pair<int, int>> ViewSizeForWriting(const StructureRec& structure) const;
+    const DocumentPreview& preview() const { return preview_; }
+
+private:
+    void ReadRecords();
+    void RepairAfterRead(StructureRec& structure);
+
+    std::vector<int32_t> savedAtomIndices_;
+    std::optional<std::pair<int, int>> windowViewSize_;
+    DocumentPreview preview_;
+    std::optional<CQNXFileUnsortedAtoms> repairNotice_;
+};
+
+// The crystal repair of the atom array after reading: the first cell's atoms are repeated over the stored cell
+// repeats and every atom the document stored takes its place again.
+void RebuildAtomsFromCell(StructureRec& structure, const std::vector<int32_t>& savedIndices);
+
+// Whether the writer stores atom i: every atom of a molecule, visible atoms, the atoms of the first cell and
+// atoms inside the plot range.
+bool IsAtomSaved(const StructureRec& structure, int i);

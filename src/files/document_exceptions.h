@@ -1,0 +1,14 @@
+#pragma once
+
+// The errors of reading and writing the records of a native document.
+#include "files/file_exceptions.h"
+
+QN_DECLARE_EXCEPTION(CQNXFileInvalid, CQNXFile, 21093);
+QN_DECLARE_EXCEPTION(CQNXFileTooManyAtoms, CQNXFile, 21113);
+QN_DECLARE_EXCEPTION(CQNXFileUnsupportedType, CQNXFile, 21117);
+QN_DECLARE_EXCEPTION(CQNXFileEllipsoidMismatch, CQNXFile, 22851);
+QN_DECLARE_EXCEPTION(CQNXFileEllSphereMismatch, CQNXFile, 22852);
+QN_DECLARE_EXCEPTION(CQNXFileUnsortedAtoms, CQNXFile, 22901);
+QN_DECLARE_EXCEPTION(CQNXFileViewerCantRead, CQNXFile, 22922);
+// A crystal whose stored cell repeats multiply to 0 and cannot be recovered from its atoms.
+QN_DECLARE_EXCEPTION(CQNXFileBadCellRange, CQNXFile, 22923);

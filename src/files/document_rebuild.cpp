@@ -1,0 +1,145 @@
+#include "files/document_rebuild.h"
+
+#include "core/matrix3x3.h"
+#include "core/version_utils.h"
+#include "files/crystal_file.h"
+#include "files/record_io.h"
+#include "model/ellipsoid_geometry.h"
+#include "model/plot_range.h"
+#include "model/projection.h"
+#include "model/rebuild_pipeline.h"
+#include "model/record_arrays.h"
+#include "model/site_appearance.h"
+#include "model/structure_rec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kLineSiteSphere = 1840;
+constexpr int kLineSiteRange = 1841;
+constexpr int kLineCustomBond = 1842;
+constexpr int kLineVector = 1843;
+constexpr int kLineAtomSphere = 1844;
+constexpr int kLineMoleculeAtoms = 1845;
+
+constexpr uint32_t kWarnMoleculeOrder = 4192;
+constexpr uint32_t kWarnEllipsoidsCorrected = 6589;
+
+bool ValidIndex(int index, int count)
+{
+    return index >= 0 && index < count;
+}
+
+// Indices that one record holds into the arrays of another: each must name an entry before anything uses it.
+void CheckCrossReferences(const StructureRec& s)
+{
+    // A molecule has one atom per site, atom i on site i.
+    if (s.isMolecule && s.numAtoms > 0) {
+        if (s.numAtoms != s.numSites)
+            RecordIO::ThrowInvalid(kLineMoleculeAtoms);
+        for (int i = 0; i < s.numAtoms; ++i) {
+            if (s.atoms[i].site != i)
+                RecordIO::ThrowInvalid(kLineMoleculeAtoms);
+        }
+    }
+    for (int i = 0; i < s.numSites; ++i) {
+        const SiteRec& site = s.sites[i];
+        if (s.numSpheres > 0 && !ValidIndex(site.sphere, s.numSpheres))
+            RecordIO::ThrowInvalid(kLineSiteSphere);
+        if (site.numInCell < 0)
+            RecordIO::ThrowInvalid(kLineSiteRange);
+    }
+    for (int i = 0; i < s.numAtoms; ++i) {
+        if (s.numSpheres > 0 && !ValidIndex(s.atoms[i].sphere, s.numSpheres))
+            RecordIO::ThrowInvalid(kLineAtomSphere);
+    }
+    for (int i = 0; i < s.numCustomBonds; ++i) {
+        const CustomBondRec& bond = s.customBonds[i];
+        if (!ValidIndex(bond.atomFrom, s.numAtoms) || !ValidIndex(bond.atomTo, s.numAtoms))
+            RecordIO::ThrowInvalid(kLineCustomBond);
+    }
+    for (int i = 0; i < s.numVectors; ++i) {
+        if (!ValidIndex(s.vectors[i].atom, s.numAtoms))
+            RecordIO::ThrowInvalid(kLineVector);
+    }
+}
+
+bool MoleculeSitesInOrder(const StructureRec& s)
+{
+    for (int i = 1; i < s.numSites; ++i) {
+        if (s.sites[i].elements[0].code() < s.sites[i - 1].elements[0].code())
+            return false;
+    }
+    return true;
+}
+
+// Documents of some older versions stored the ellipsoid axes unscaled by the probability.
+bool NeedsEllipsoidRepair(const CQNCrystalFile& file)
+{
+    const uint32_t packed = file.packedVersion();
+    return file.writtenOnWindows() ? packed < CUtils::PackVersion(1, 3, 6, u'b', 2)
+                                   : packed < CUtils::PackVersion(7, 1, 7, u'b', 3);
+}
+
+// A document whose orientation was never set (all zero, or otherwise singular) is oriented from its view
+// direction when its atoms are generated; any other keeps the orientation it was saved with.
+bool OrientationUnusable(const StructureRec& s)
+{
+    Matrix3x3 orientation;
+    std::copy_n(s.orientation, 9, orientation.m);
+    const float determinant = Determinant3x3(orientation);
+    return determinant == 0 || !std::isfinite(determinant);
+}
+
+} // namespace
+
+void RebuildReadStructure(CQNCrystalFile& file, StructureRec& s)
+{
+    const QString name = file.GetFileTitle();
+    if (s.isMolecule) {
+        if (!MoleculeSitesInOrder(s)) {
+            file.Warn(kWarnMoleculeOrder);
+            SortAtomsBySiteLabel(&s);
+        }
+    } else {
+        const bool haveAtoms = s.numAtoms > 0;
+        if ((haveAtoms && !AreAtomsSortedBySite(&s)) || file.corruptedCellRange) {
+            CheckCrossReferences(s);
+            PlotStructure(&s, name, OrientationUnusable(s), true, s.numBondSpecs == 0, true, false);
+        }
+        if (!file.corruptedCellRange && haveAtoms)
+            RebuildAtomsFromCell(s, file.savedAtomIndices());
+    }
+    if (s.hasADP && NeedsEllipsoidRepair(file) && RescaleEllipsoidAxes(&s) > 0)
+        file.Warn(kWarnEllipsoidsCorrected);
+    CheckCrossReferences(s);
+
+    // Automatic bonds replace the bond specifications, so they are made only for a crystal that has none.
+    // What the records do not hold is derived again: a molecule is rebuilt whole (its bonds from the bond
+    // specifications), a crystal without stored atoms is expanded from its sites, and a crystal with atoms gets
+    // its cell outline and vector tips for the atoms as stored.
+    if (s.isMolecule) {
+        // The molecule rebuild gives each atom its site's sphere before it makes spheres for sites without one.
+        if (s.numSpheres == 0)
+            AssignSiteSpheres(&s);
+        PlotMolecule(&s, name, false, true);
+    } else if (s.numAtoms == 0 && s.numSites > 0) {
+        PlotStructure(&s, name, OrientationUnusable(s), true, s.numBondSpecs == 0, true, false);
+    } else {
+        BuildCellOutline(&s);
+        ComputeVectorTips(&s);
+    }
+    CheckCrossReferences(s);
+
+    if (s.isMolecule) {
+        float centre[3];
+        MeasureStructureExtent(&s, centre, s.maxDim);
+    }
+    if (s.plotScale != 0 && s.viewWidth != 0 && s.viewHeight != 0)
+        RescaleToViewSize(&s, s.viewWidth, s.viewHeight);
+    else
+        AutoScaleStructure(&s, false, true, false);
+    s.updatePending = 0;
+}

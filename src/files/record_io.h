@@ -1,0 +1,46 @@
+#pragma once
+
+// Field helpers shared by the record encoders and decoders.
+#include "core/element.h"
+#include "files/document_exceptions.h"
+#include "files/qn_file.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace RecordIO {
+
+inline int32_t ReadI32(CQNFile& file)
+{
+    return int32_t(file.ReadU32());
+}
+
+inline int16_t ReadI16(CQNFile& file)
+{
+    return int16_t(file.ReadU16());
+}
+
+// A u32 count of entries that each take at least `entryBytes`: the file must still hold that many, and the count
+// must fit the model's int counts.
+uint32_t ReadCount(CQNFile& file, uint64_t entryBytes);
+
+[[noreturn]] void ThrowInvalid(int line);
+
+// Every float of a record (coordinates, cell, ranges, tensors, sizes, display settings): finite and within
+// +-1e6, or the document is refused (CQNXFileInvalid at `line`). No value of a saved structure lies beyond
+// that, and the model's geometry is not meant for it.
+inline constexpr float kMaxModelValue = 1.0e6f;
+float ReadModelFloat(CQNFile& file, int line);
+
+// An element code normalised through its symbol: anything that is not a symbol becomes "??".
+QNTypes::CQNElement ReadElement(CQNFile& file);
+
+// A length byte and that many Mac Roman bytes.
+QString ReadPString(CQNFile& file);
+
+// Writes `actual` over the provisional count at `countAt` when they differ, then returns to the end.
+void PatchCount(CQNFile& file, uint64_t countAt, uint32_t actual, uint32_t provisional);
+
+} // namespace RecordIO

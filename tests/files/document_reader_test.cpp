@@ -1,0 +1,781 @@
+// The reader's rebuild and repairs, the mended round-trip losses, the writer's conditional records, and damaged
+// documents refused with the reader's error while the open structure stays as it was.
+#include "files/document_test_support.h"
+#include "files/native_records.h"
+
+#include "core/element.h"
+#include "model/rebuild_pipeline.h"
+#include "model/structure_rec.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+using namespace doctest;
+using filetest::AppendU16;
+using filetest::AppendU32;
+using filetest::TempFolder;
+
+namespace {
+
+void AppendFloat(QByteArray& bytes, float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    AppendU32(bytes, bits, true);
+}
+
+void AppendTag(QByteArray& bytes, const char* tag)
+{
+    bytes.append(tag, 4);
+}
+
+// A document assembled byte by byte from its records (each a tag and a payload), with header, map and trailer:
+// an account of the format that does not go through our writer.
+QByteArray AssembleDocument(const char* magic, const std::vector<QByteArray>& records, int level = 9)
+{
+    // Payloads are big-endian below level 9.
+    const bool le = level >= 9;
+    QByteArray doc(magic, 4);
+    doc.append("VelmoraWorks", 12);
+    doc.append('W');
+    doc.append(char(level));
+    doc.append(QByteArray("1.3.6").leftJustified(10, '\0'));
+    AppendU32(doc, 0, le);
+    std::vector<uint32_t> offsets;
+    for (const QByteArray& record : records) {
+        offsets.push_back(uint32_t(doc.size()));
+        doc.append(record);
+    }
+    const uint32_t map = uint32_t(doc.size());
+    filetest::PutU32(doc, 28, map, le);
+    AppendTag(doc, "FMAP");
+    AppendU16(doc, uint16_t(offsets.size() + 1), le);
+    for (const uint32_t offset : offsets)
+        AppendU32(doc, offset, le);
+    AppendU32(doc, map, le);
+    const uint32_t crc = filetest::BitwiseCrc(doc);
+    AppendTag(doc, "CRCK");
+    AppendU32(doc, crc, le);
+    return doc;
+}
+
+// Carbon monoxide as a molecule document: two sites, two atoms 1.128 A apart along z, no bonds stored.
+QByteArray CarbonMonoxideDocument()
+{
+    QByteArray view;
+    AppendTag(view, "VIEW");
+    for (const float v : {0.0f, 0.0f, -1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        AppendFloat(view, v);
+
+    QByteArray sites;
+    AppendTag(sites, "AUN7");
+    AppendU32(sites, 2, true);
+    const char* labels[2] = {"C1", "O1"};
+    const uint16_t elements[2] = {0x4300, 0x4F00};
+    for (int i = 0; i < 2; ++i) {
+        sites.append(char(1));
+        AppendU16(sites, elements[i], true);
+        AppendFloat(sites, 1.0f);
+        AppendU32(sites, uint32_t(i), true); // sphere
+        sites.append(char(2));
+        sites.append(labels[i], 2);
+        AppendU32(sites, 1, true); // coordination
+        sites.append(char(0));     // no polyhedron
+        sites.append(char(0));     // atom style
+        sites.append(char(0xFF));  // visible
+    }
+
+    QByteArray spheres;
+    AppendTag(spheres, "SPH7");
+    AppendU32(spheres, 2, true);
+    for (int i = 0; i < 2; ++i) {
+        AppendU16(spheres, elements[i], true);
+        spheres.append(char(14));
+        AppendFloat(spheres, 0.7f);
+        for (int c = 0; c < 3; ++c)
+            AppendU16(spheres, 0x8000, true);
+    }
+
+    QByteArray atoms;
+    AppendTag(atoms, "ATO7");
+    AppendU32(atoms, 2, true);
+    for (int i = 0; i < 2; ++i) {
+        AppendU32(atoms, uint32_t(i), true); // index
+        AppendU32(atoms, uint32_t(i), true); // site
+        AppendU32(atoms, uint32_t(i), true); // sphere
+        atoms.append(char(1));               // visible
+        AppendFloat(atoms, 0.0f);
+        AppendFloat(atoms, 0.0f);
+        AppendFloat(atoms, i == 0 ? 0.0f : 1.128f);
+        AppendU32(atoms, 0, true); // no bonds
+    }
+    return AssembleDocument("QNMF", {view, sites, spheres, atoms});
+}
+
+double Distance(const StructureRec& s, int i, int j)
+{
+    double d2 = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = double(s.atoms[i].view[k]) - s.atoms[j].view[k];
+        d2 += d * d;
+    }
+    return std::sqrt(d2);
+}
+
+TEST(DocumentReader, HandMadeCarbonMonoxideReadsAsBondedPair)
+{
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("co.qnmf"));
+    filetest::WriteFileBytes(path, CarbonMonoxideDocument());
+    StructureRec s;
+    ASSERT_NO_THROW(ReadDocumentFile(path, s, 2));
+    ASSERT_EQ(s.isMolecule, 1);
+    ASSERT_EQ(s.numAtoms, 2);
+    EXPECT_EQ(s.sites[0].elements[0], QNTypes::CQNElement(QStringLiteral("C")));
+    EXPECT_EQ(s.sites[1].elements[0], QNTypes::CQNElement(QStringLiteral("O")));
+    EXPECT_NEAR(Distance(s, 0, 1), 1.128, 1e-4);
+    ASSERT_EQ(s.atoms[0].numBonds, 1);
+    EXPECT_EQ(s.atoms[0].bonds[0], 1);
+    ASSERT_EQ(s.atoms[1].numBonds, 1);
+    EXPECT_EQ(s.atoms[1].bonds[0], 0);
+    EXPECT_EQ(s.awaitingFirstPlot, 0);
+}
+
+// The magic decides what a document is read as, whatever the file object was made for; a cache file is read
+// without a word, any other file that was taken for the wrong kind says so.
+TEST(DocumentReader, MagicDecidesTheKind)
+{
+    TempFolder folder;
+    const QByteArray bytes = CarbonMonoxideDocument();
+    for (const char* name : {"co.qndf", "co.cache"}) {
+        SCOPED_TRACE(name);
+        const QString path = folder.path(QString::fromLatin1(name));
+        filetest::WriteFileBytes(path, bytes);
+        CQNCrystalFile file(1);
+        ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+        StructureRec s;
+        ASSERT_NO_THROW(file.ReadDocument(&s, nullptr));
+        EXPECT_EQ(s.isMolecule, 1);
+        EXPECT_EQ(file.GetFileType(), 2);
+        EXPECT_EQ(file.warningCount(), QByteArray(name).endsWith(".cache") ? 0 : 1);
+    }
+}
+
+// Older levels and the format-5 kinds are recognised and refused.
+TEST(DocumentReader, OlderFormatsAreRefused)
+{
+    TempFolder folder;
+    const QString level8 = folder.path(QStringLiteral("level8.qndf"));
+    filetest::WriteFileBytes(level8, AssembleDocument("QNDF", {QByteArray("MODL\1", 5)}, 8));
+    const QString format5 = folder.path(QStringLiteral("format5.qnd5"));
+    filetest::WriteFileBytes(format5, AssembleDocument("QND5", {QByteArray("MODL\1", 5)}));
+    for (const QString& path : {level8, format5}) {
+        StructureRec s;
+        EXPECT_THROW(ReadDocumentFile(path, s), CQNXFileViewerCantRead);
+    }
+}
+
+// A molecule that has been through the rebuild once comes back from a write and a read with the same sites,
+// atoms, bonds and settings.
+TEST(DocumentReader, MoleculeRoundTrip)
+{
+    TempFolder folder;
+    const QString source = folder.path(QStringLiteral("co.qnmf"));
+    filetest::WriteFileBytes(source, CarbonMonoxideDocument());
+    StructureRec first;
+    ASSERT_NO_THROW(ReadDocumentFile(source, first, 2));
+    DistinctDisplaySettings(first);
+    first.display.showUnitCell = 0; // a molecule's rebuild turns both off
+    first.display.showAxes = 0;
+    const QString copy = folder.path(QStringLiteral("copy.qnmf"));
+    WriteDocumentFile(copy, first);
+
+    StructureRec second;
+    ASSERT_NO_THROW(ReadDocumentFile(copy, second, 2));
+    ASSERT_EQ(second.numAtoms, first.numAtoms);
+    for (int i = 0; i < first.numAtoms; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(second.atoms[i].fract[k], first.atoms[i].fract[k]);
+            EXPECT_EQ(second.atoms[i].view[k], first.atoms[i].view[k]);
+        }
+        ASSERT_EQ(second.atoms[i].numBonds, first.atoms[i].numBonds);
+        EXPECT_EQ(second.atoms[i].bonds[0], first.atoms[i].bonds[0]);
+    }
+    ASSERT_EQ(second.numSites, 2);
+    EXPECT_EQ(second.sites[1].pstyl, first.sites[1].pstyl);
+    EXPECT_EQ(second.sites[0].label.GetText(), QStringLiteral("C1"));
+    EXPECT_TRUE(std::equal(second.orientation, second.orientation + 9, first.orientation));
+    EXPECT_EQ(second.a, first.a);
+    EXPECT_EQ(second.maxDim, first.maxDim);
+    // Stored display settings; the settings no record holds come back as a new structure has them.
+    DisplaySettingsRec expected = first.display;
+    expected.atomStyle = second.display.atomStyle;
+    expected.ellipsoidStyle = second.display.ellipsoidStyle;
+    expected.ellipsoidScale = second.display.ellipsoidScale;
+    expected.polyStyle = second.display.polyStyle;
+    expected.stickCentreRadFrac = second.display.stickCentreRadFrac;
+    std::copy_n(second.display.axisColor, 3, expected.axisColor);
+    // Ellipsoid settings go with displacement parameters, plane colours with a shown lattice plane.
+    expected.ellipsoidProbability = second.display.ellipsoidProbability;
+    expected.ellipsoidSphereRadius = second.display.ellipsoidSphereRadius;
+    expected.latticePlaneColor = second.display.latticePlaneColor;
+    expected.latticePlaneTransparency = second.display.latticePlaneTransparency;
+    EXPECT_TRUE(second.display == expected);
+}
+
+// Sites of a molecule must come in element order; a document that breaks it is put in label order.
+TEST(DocumentReader, MoleculeOutOfOrderIsSorted)
+{
+    TempFolder folder;
+    StructureRec s;
+    s.isMolecule = 1;
+    AddSite(s, "C1", "C", 0, 0, 0, -1);
+    AddSite(s, "O1", "O", 0, 0, 0, -1);
+    AddSite(s, "H1", "H", 0, 0, 0, -1);
+    int made = 0;
+    s.atoms = NewAtomArray(3, 0, 0, 0, made);
+    s.numAtoms = made;
+    const float z[3] = {0.0f, 1.2f, -1.1f};
+    AssignSiteSpheres(&s);
+    for (int i = 0; i < 3; ++i) {
+        s.atoms[i].site = i;
+        s.atoms[i].sphere = s.sites[i].sphere;
+        s.atoms[i].fract[2] = z[i];
+    }
+    for (int i = 0; i < 9; ++i)
+        s.orientation[i] = (i % 4 == 0) ? 1.0f : 0.0f;
+    const QString path = folder.path(QStringLiteral("order.qnmf"));
+    WriteDocumentFile(path, s);
+
+    CQNCrystalFile file(2);
+    ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+    StructureRec read;
+    ASSERT_NO_THROW(file.ReadDocument(&read, nullptr));
+    EXPECT_EQ(file.warningCount(), 1);
+    ASSERT_EQ(read.numSites, 3);
+    const char* labels[3] = {"C1", "H1", "O1"};
+    const float zs[3] = {0.0f, -1.1f, 1.2f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(read.sites[i].label.GetText(), QString::fromLatin1(labels[i]));
+        EXPECT_NEAR(read.atoms[i].view[2], zs[i], 1e-5);
+    }
+}
+
+// Rock salt given only by its sites: the reader expands the atoms itself.
+TEST(DocumentReader, CrystalWithoutStoredAtomsIsRebuilt)
+{
+    TempFolder folder;
+    StructureRec s;
+    s.a = s.b = s.c = 5.64f;
+    ASSERT_TRUE(ParseSpaceGroupSymbol(QStringLiteral("F m -3 m"), 0, 90, 90, 90, 0, s.spacegroup));
+    AddSite(s, "Na1", "Na", 0, 0, 0, -1);
+    AddSite(s, "Cl1", "Cl", 0.5f, 0.5f, 0.5f, -1);
+    s.numBondSpecs = 1;
+    s.bondSpecs[0].elementFrom = QNTypes::CQNElement(QStringLiteral("Na"));
+    s.bondSpecs[0].elementTo = QNTypes::CQNElement(QStringLiteral("Cl"));
+    s.bondSpecs[0].Bmax = 3.0f;
+    const QString path = folder.path(QStringLiteral("sites.qndf"));
+    WriteDocumentFile(path, s);
+
+    StructureRec read;
+    ASSERT_NO_THROW(ReadDocumentFile(path, read));
+    int visible = 0;
+    for (int i = 0; i < read.numAtoms; ++i)
+        visible += read.atoms[i].visible ? 1 : 0;
+    EXPECT_EQ(read.numAtomsInCell, 8);
+    EXPECT_EQ(visible, 27);
+    EXPECT_EQ(read.sites[0].CN, 6);
+    EXPECT_EQ(read.sites[1].CN, 6);
+}
+
+// An orientation that was never set is written as zeros and must read back rather than fail on its inverse.
+TEST(DocumentReader, ZeroOrientationReadsBack)
+{
+    TempFolder folder;
+    StructureRec s;
+    s.isMolecule = 0;
+    s.viewDirection[0] = 0.25f;
+    const QString path = folder.path(QStringLiteral("blank.qndf"));
+    WriteDocumentFile(path, s);
+    StructureRec read;
+    ASSERT_NO_THROW(ReadDocumentFile(path, read));
+    EXPECT_EQ(read.numSites, 0);
+    EXPECT_EQ(read.viewDirection[0], 0.25f);
+}
+
+// Writes `s`, lets `damage` change the bytes (the trailer is made to match again), and reads the result into a
+// structure that already holds a document: the reader's error comes out and that structure is untouched.
+template <class Error>
+void ExpectRefused(const StructureRec& s, const std::function<void(QByteArray&, CQNCrystalFile&)>& damage)
+{
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("damaged.qndf"));
+    WriteDocumentFile(path, s);
+    QByteArray bytes = filetest::ReadFileBytes(path);
+    {
+        CQNCrystalFile probe;
+        ASSERT_TRUE(probe.Open(path, CFile::modeRead | CFile::typeBinary));
+        uint32_t magic = 0;
+        QString version;
+        probe.ReadHeader(magic, version);
+        damage(bytes, probe);
+    }
+    filetest::PutU32(bytes, bytes.size() - 4, filetest::BitwiseCrc(bytes.left(bytes.size() - 8)), true);
+    filetest::WriteFileBytes(path, bytes);
+
+    const QString open = folder.path(QStringLiteral("open.qnmf"));
+    filetest::WriteFileBytes(open, CarbonMonoxideDocument());
+    StructureRec target;
+    ASSERT_NO_THROW(ReadDocumentFile(open, target, 2));
+    target.title = QStringLiteral("kept");
+    const float before = target.atoms[1].view[2];
+
+    EXPECT_THROW(ReadDocumentFile(path, target), Error);
+    EXPECT_EQ(target.title, QStringLiteral("kept"));
+    EXPECT_EQ(target.isMolecule, 1);
+    ASSERT_EQ(target.numAtoms, 2);
+    EXPECT_EQ(target.atoms[1].view[2], before);
+    EXPECT_EQ(target.sites[1].label.GetText(), QStringLiteral("O1"));
+}
+
+// The payload position of a record in the written bytes.
+qsizetype PayloadOf(CQNCrystalFile& file, uint32_t tag)
+{
+    uint64_t offset = 0;
+    EXPECT_TRUE(file.FindRecord(tag, &offset, nullptr));
+    return qsizetype(offset + 4);
+}
+
+class DamagedDocument : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Rock salt's first cell stored by hand, with ellipsoids and a vector, in one cell repeat.
+        s.a = s.b = s.c = 5.64f;
+        ASSERT_TRUE(ParseSpaceGroupSymbol(QStringLiteral("F m -3 m"), 0, 90, 90, 90, 0, s.spacegroup));
+        for (int i = 0; i < 9; ++i)
+            s.orientation[i] = (i % 4 == 0) ? 5.64f : 0.0f;
+        AddSite(s, "Na1", "Na", 0, 0, 0, 0);
+        s.sites[0].firstAtom = 0;
+        s.sites[0].lastAtom = 1;
+        s.sites[0].numInCell = 2;
+        s.numSpheres = 1;
+        s.spheres = NewSphereArray(1);
+        s.numAtomsInCell = 2;
+        std::fill_n(s.numCells, 3, 1);
+        int made = 0;
+        s.atoms = NewAtomArray(2, 0, 0, 0, made);
+        s.numAtoms = made;
+        for (int i = 0; i < 2; ++i) {
+            s.atoms[i].site = 0;
+            s.atoms[i].sphere = 0;
+            s.atoms[i].fract[0] = 0.5f * float(i);
+        }
+        AddBondToAtom(s.atoms[0], 1);
+        s.hasADP = 1;
+        s.sites[0].adpType = 2;
+        s.numVectors = 1;
+        s.vectors = NewVectorArray(1);
+        s.showLatticePlane = 1;
+        s.numPlaneVertices = 3;
+    }
+
+    StructureRec s;
+};
+
+// Offsets inside the first ATO7 entry of a crystal: count, atoms in cell, three repeats, then the entry.
+constexpr qsizetype kFirstAtomEntry = 20;
+
+TEST_F(DamagedDocument, AtomSiteOutOfRange)
+{
+    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        filetest::PutU32(b, PayloadOf(f, NativeRecords::kATO7) + kFirstAtomEntry + 4, 5, true);
+    });
+}
+
+TEST_F(DamagedDocument, BondedAtomOutOfRange)
+{
+    // The first entry's single bond follows index, site, sphere, flags, fract and the bond count.
+    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        filetest::PutU32(b, PayloadOf(f, NativeRecords::kATO7) + kFirstAtomEntry + 29, 2, true);
+    });
+}
+
+TEST_F(DamagedDocument, HugeAtomCountEndsAsEndOfFile)
+{
+    ExpectRefused<CQNXFileEOF>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        filetest::PutU32(b, PayloadOf(f, NativeRecords::kATO7), 0x7FFFFFF0u, true);
+    });
+}
+
+TEST_F(DamagedDocument, CellRepeatsTooLarge)
+{
+    ExpectRefused<CQNXFileTooManyAtoms>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        for (const int axis : {0, 1, 2})
+            filetest::PutU32(b, PayloadOf(f, NativeRecords::kATO7) + 8 + 4 * axis, 5000, true);
+    });
+}
+
+// Repeats of 0 must be recovered from the atoms; a site with no atoms in the cell would divide by zero.
+TEST_F(DamagedDocument, ZeroCellCountsWithEmptySite)
+{
+    std::fill_n(s.numCells, 3, 0);
+    s.sites[0].numInCell = 0;
+    ExpectRefused<CQNXFileBadCellRange>(s, [](QByteArray&, CQNCrystalFile&) {});
+}
+
+TEST_F(DamagedDocument, EllipsoidCountDiffersFromSites)
+{
+    ExpectRefused<CQNXFileEllipsoidMismatch>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUEL), 0, true);
+    });
+}
+
+TEST_F(DamagedDocument, EllipsoidSpheresOutnumberSites)
+{
+    ExpectRefused<CQNXFileEllSphereMismatch>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUES), 2, true);
+    });
+}
+
+TEST_F(DamagedDocument, AtomEllipsoidIndexOutOfRange)
+{
+    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        filetest::PutU32(b, PayloadOf(f, NativeRecords::kATEL) + 4, 2, true);
+    });
+}
+
+TEST_F(DamagedDocument, VectorAtomOutOfRange)
+{
+    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        filetest::PutU32(b, PayloadOf(f, NativeRecords::kAVE7) + 4, 9, true);
+    });
+}
+
+TEST_F(DamagedDocument, LatticePlaneWithSevenVertices)
+{
+    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        QByteArray count;
+        AppendU16(count, 7, true);
+        b.replace(PayloadOf(f, NativeRecords::kLATP) + 52, 2, count);
+    });
+}
+
+TEST_F(DamagedDocument, SiteSphereOutOfRange)
+{
+    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        // Count, occupant count, one element with its occupancy, then the sphere.
+        filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUN7) + 4 + 1 + 6, 3, true);
+    });
+}
+
+// Repeats of 0 are recovered from the plot range when its cells account for the stored atoms.
+TEST_F(DamagedDocument, ZeroCellCountsRecoveredFromTheRange)
+{
+    std::fill_n(s.numCells, 3, 0);
+    s.range[1] = s.range[3] = s.range[5] = 0.5f;
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("recovered.qndf"));
+    WriteDocumentFile(path, s);
+    StructureRec read;
+    ASSERT_NO_THROW(ReadDocumentFile(path, read));
+    EXPECT_EQ(read.numCells[0], 1);
+    EXPECT_EQ(read.numCells[1], 1);
+    EXPECT_EQ(read.numCells[2], 1);
+    EXPECT_EQ(read.numAtoms, 2);
+}
+
+TEST_F(DamagedDocument, CoordinateBeyondTheModel)
+{
+    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
+        // The site's x follows its occupant, sphere, label, coordination and the two style bytes.
+        QByteArray huge;
+        AppendFloat(huge, 6.0e26f);
+        b.replace(PayloadOf(f, NativeRecords::kAUN7) + 4 + 1 + 6 + 4 + 4 + 4 + 2, 4, huge);
+    });
+}
+
+// ---- Mended losses and the values each record keeps ----
+
+TEST(DocumentRecords, PolyhedronStylesAndEmptySiteStylesSurvive)
+{
+    TempFolder folder;
+    StructureRec s;
+    s.isMolecule = 1;
+    AddSite(s, "C1", "C", 0, 0, 0, 0);
+    AddSite(s, "O1", "O", 0, 0, 0, 0);
+    AddSite(s, "H1", "H", 0, 0, 0, 0);
+    s.sites[0].pstyl = -1;
+    s.sites[1].pstyl = 0;
+    s.sites[2].pstyl = 14;
+    const QString path = folder.path(QStringLiteral("styles.qnmf"));
+    WriteDocumentFile(path, s);
+
+    CQNCrystalFile file(2);
+    ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+    StructureRec read;
+    read.isMolecule = 1;
+    uint64_t offset = 0;
+    ASSERT_TRUE(file.FindRecord(NativeRecords::kAUN7, &offset, nullptr));
+    file.Seek(int64_t(offset + 4), CFile::begin);
+    NativeRecords::ReadSites(file, read);
+    ASSERT_EQ(read.numSites, 3);
+    EXPECT_EQ(read.sites[0].pstyl, -1);
+    EXPECT_EQ(read.sites[1].pstyl, 0);
+    EXPECT_EQ(read.sites[2].pstyl, 14);
+}
+
+TEST(DocumentRecords, OriginChoiceOneKeepsItsShift)
+{
+    TempFolder folder;
+    StructureRec s;
+    s.a = s.b = s.c = 10.0f;
+    ASSERT_TRUE(ParseSpaceGroupSymbol(QStringLiteral("P n -3 n [origin 1]"), 0, 90, 90, 90, 0, s.spacegroup));
+    ASSERT_EQ(s.spacegroup.GetOriginChoice(false), 1);
+    s.originShift[0] = 0.125f;
+    AddSite(s, "Fe1", "Fe", 0, 0, 0, -1);
+    const QString path = folder.path(QStringLiteral("origin.qndf"));
+    WriteDocumentFile(path, s);
+    StructureRec read;
+    ASSERT_NO_THROW(ReadDocumentFile(path, read));
+    EXPECT_EQ(read.spacegroup.GetNumber(), 222);
+    EXPECT_EQ(read.spacegroup.GetOriginChoice(false), 1);
+    EXPECT_NEAR(read.originShift[0], 0.125f, 1e-6);
+    EXPECT_NEAR(read.originShift[1], 0.0f, 1e-6);
+}
+
+// Operators with translations that the packed codes cannot hold are kept exactly.
+TEST(DocumentRecords, GroupFromOperatorsKeepsEighths)
+{
+    TempFolder folder;
+    StructureRec s;
+    std::vector<CSymOp> ops = {CSymOp(), CSymOp::FromXYZ(QStringLiteral("-x+1/8"), QStringLiteral("-y+3/8"),
+                                                        QStringLiteral("z"))};
+    ASSERT_FALSE(ops[1].IsCodeExact());
+    s.spacegroup.InitFromOperators(ops, u'P');
+    AddSite(s, "Fe1", "Fe", 0.1f, 0.2f, 0.3f, -1);
+    const QString path = folder.path(QStringLiteral("eighths.qndf"));
+    WriteDocumentFile(path, s);
+    StructureRec read;
+    ASSERT_NO_THROW(ReadDocumentFile(path, read));
+    std::vector<CSymOp> written, back;
+    s.spacegroup.GetOperators(written);
+    read.spacegroup.GetOperators(back);
+    ASSERT_EQ(back.size(), written.size());
+    for (size_t i = 0; i < back.size(); ++i)
+        EXPECT_EQ(back[i].GetMatrix().translation, written[i].GetMatrix().translation);
+}
+
+// Reads one record's payload, given as bytes, into a fresh structure.
+void ReadPayload(const QByteArray& payload, void (*read)(CQNCrystalFile&, StructureRec&), StructureRec& s)
+{
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("payload.bin"));
+    filetest::WriteFileBytes(path, payload);
+    CQNCrystalFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+    file.SetLittleEndian(true);
+    read(file, s);
+}
+
+TEST(DocumentRecords, StereoCodes)
+{
+    struct Case {
+        uint8_t code;
+        uint8_t enabled;
+        int32_t mode;
+    };
+    for (const Case c : {Case{1, 0, kStereoSideBySide}, Case{3, 1, kStereoSideBySide}, Case{2, 1, kStereoAnaglyph},
+                         Case{7, 0, kStereoSideBySide}}) {
+        SCOPED_TRACE(int(c.code));
+        QByteArray payload(1, char(c.code));
+        AppendFloat(payload, 2.0f);
+        AppendFloat(payload, 0.5f);
+        StructureRec s;
+        s.display.stereoEnabled = 1;
+        s.display.stereoMode = kStereoSideBySide;
+        ReadPayload(payload, NativeRecords::ReadStereo, s);
+        EXPECT_EQ(s.display.stereoEnabled, c.enabled);
+        EXPECT_EQ(s.display.stereoMode, c.mode);
+        EXPECT_EQ(s.display.stereoSeparation, 2.0f);
+    }
+}
+
+TEST(DocumentRecords, FirstBackgroundFormAndLaterForms)
+{
+    auto colour = [](QByteArray& b, uint8_t r, uint8_t g, uint8_t bl) {
+        AppendU16(b, uint16_t(r << 8), true);
+        AppendU16(b, uint16_t(g << 8), true);
+        AppendU16(b, uint16_t(bl << 8), true);
+    };
+    QByteArray back;
+    colour(back, 255, 255, 255);
+    colour(back, 0, 0, 255);
+    back.append(char(2));
+    StructureRec s;
+    ReadPayload(back, NativeRecords::ReadBackground, s);
+    EXPECT_EQ(s.display.useBackGradientFill, 1);
+    EXPECT_EQ(s.display.backGradientColorStart.GetValue(), 0xFF0000FFu); // code 2 swaps the colours
+    EXPECT_EQ(s.display.backGradientColorStop.GetValue(), 0xFFFFFFFFu);
+    EXPECT_EQ(s.display.contrastColor.GetValue(), 0xFF000000u);
+
+    QByteArray colourOnly;
+    colour(colourOnly, 0, 0, 0);
+    ReadPayload(colourOnly, NativeRecords::ReadBackgroundColour, s);
+    EXPECT_EQ(s.display.backColor.GetValue(), 0xFF000000u);
+    EXPECT_EQ(s.display.contrastColor.GetValue(), 0xFF000000u); // still that of BACK's colour
+}
+
+TEST(DocumentRecords, ScaleBelowOneAndIdentityView)
+{
+    QByteArray scale;
+    AppendFloat(scale, 0.25f);
+    AppendU32(scale, 0, true);
+    for (int i = 0; i < 3; ++i)
+        AppendFloat(scale, 1.0f);
+    StructureRec s;
+    s.plotScale = 30.0f;
+    ReadPayload(scale, NativeRecords::ReadScale, s);
+    EXPECT_EQ(s.maxDim, 1.0f);
+    EXPECT_EQ(s.plotScale, 0.0f);
+
+    QByteArray view;
+    for (const float v : {9.0f, 9.0f, 9.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        AppendFloat(view, v);
+    ReadPayload(view, NativeRecords::ReadView, s);
+    EXPECT_EQ(s.viewDirection[0], 0.0f);
+    EXPECT_EQ(s.viewDirection[1], 0.0f);
+    EXPECT_EQ(s.viewDirection[2], -1.0f);
+}
+
+TEST(DocumentRecords, BondSpecificationsClippedToTheTable)
+{
+    QByteArray payload;
+    AppendU32(payload, 120, true);
+    for (int i = 0; i < 120; ++i) {
+        AppendU16(payload, 0x4300, true);
+        AppendU16(payload, 0x4F00, true);
+        AppendFloat(payload, 0.5f);
+        AppendFloat(payload, float(i));
+        payload.append(QByteArray(16, '\0'));
+    }
+    StructureRec s;
+    ReadPayload(payload, NativeRecords::ReadBondSpecs, s);
+    EXPECT_EQ(s.numBondSpecs, StructureRec::kMaxBondSpecs);
+    EXPECT_EQ(s.bondSpecs[99].Bmax, 99.0f);
+}
+
+TEST(DocumentRecords, SiteWithoutOccupantGetsPlaceholder)
+{
+    QByteArray payload;
+    AppendU32(payload, 1, true);
+    payload.append(char(0)); // no occupants
+    AppendU32(payload, 0, true);
+    payload.append(char(0));
+    AppendU32(payload, 0, true);
+    payload.append(QByteArray(3, '\0'));
+    StructureRec s;
+    s.isMolecule = 1;
+    ReadPayload(payload, NativeRecords::ReadSites, s);
+    ASSERT_EQ(s.numSites, 1);
+    EXPECT_EQ(s.sites[0].elements[0].code(), 0x5A7A);
+    EXPECT_EQ(s.sites[0].occupancies[0], 1.0f);
+}
+
+// ---- Which records the writer emits ----
+
+std::set<uint32_t> WrittenTags(const StructureRec& s, CQNCrystalFile* configured = nullptr)
+{
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("tags.qndf"));
+    WriteDocumentFile(path, s, configured);
+    CQNCrystalFile file;
+    EXPECT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+    uint32_t magic = 0;
+    QString version;
+    file.ReadHeader(magic, version);
+    std::set<uint32_t> tags;
+    for (const auto& [tag, entry] : file.recordMap())
+        tags.insert(tag);
+    return tags;
+}
+
+TEST(DocumentWriter, ConditionalRecords)
+{
+    StructureRec molecule;
+    molecule.isMolecule = 1;
+    AddSite(molecule, "C1", "C", 0, 0, 0, -1);
+    const std::set<uint32_t> plain = WrittenTags(molecule);
+    for (const uint32_t tag : {NativeRecords::kSYMM, NativeRecords::kSYST, NativeRecords::kDENS, NativeRecords::kELPR,
+                               NativeRecords::kAUEL, NativeRecords::kATEL, NativeRecords::kCBO7, NativeRecords::kAVE7,
+                               NativeRecords::kBPTH, NativeRecords::kERR7, NativeRecords::kLATP, NativeRecords::kSCA8,
+                               NativeRecords::kPRVW})
+        EXPECT_EQ(plain.count(tag), 0u) << std::hex << tag;
+    for (const uint32_t tag : {NativeRecords::kAUN7, NativeRecords::kATO7, NativeRecords::kPOL7, NativeRecords::kVIEW,
+                               NativeRecords::kSTER, NativeRecords::kDPRX})
+        EXPECT_EQ(plain.count(tag), 1u) << std::hex << tag;
+
+    StructureRec crystal;
+    crystal.a = crystal.b = crystal.c = 5.64f;
+    ASSERT_TRUE(ParseSpaceGroupSymbol(QStringLiteral("F m -3 m"), 0, 90, 90, 90, 0, crystal.spacegroup));
+    AddSite(crystal, "Na1", "Na", 0, 0, 0, -1);
+    crystal.sites[0].numInCell = 4;
+    crystal.hasADP = 1;
+    const std::set<uint32_t> full = WrittenTags(crystal);
+    for (const uint32_t tag : {NativeRecords::kSYMM, NativeRecords::kSYST, NativeRecords::kDENS, NativeRecords::kCVOL,
+                               NativeRecords::kCFOR, NativeRecords::kELPR, NativeRecords::kELSR, NativeRecords::kAUEL,
+                               NativeRecords::kAUES, NativeRecords::kATEL})
+        EXPECT_EQ(full.count(tag), 1u) << std::hex << tag;
+}
+
+TEST(DocumentWriter, SideBySideStereoHalvesTheWindowWidth)
+{
+    StructureRec s;
+    s.display.stereoEnabled = 1;
+    s.display.stereoMode = kStereoSideBySide;
+    s.plotScale = 25.0f;
+    CQNCrystalFile file;
+    file.setWindowViewSize(801, 600);
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("stereo.qndf"));
+    WriteDocumentFile(path, s, &file);
+    CQNCrystalFile reader;
+    ASSERT_TRUE(reader.Open(path, CFile::modeRead | CFile::typeBinary));
+    uint64_t offset = 0;
+    ASSERT_TRUE(reader.FindRecord(NativeRecords::kSCA8, &offset, nullptr));
+    StructureRec read;
+    reader.Seek(int64_t(offset + 4), CFile::begin);
+    NativeRecords::ReadViewSize(reader, read);
+    EXPECT_EQ(read.viewWidth, 400);
+    EXPECT_EQ(read.viewHeight, 600);
+    EXPECT_EQ(read.plotScale, 25.0f);
+}
+
+TEST(DocumentWriter, RecordMapListsEveryRecordThenItself)
+{
+    TempFolder folder;
+    StructureRec s;
+    const QString path = folder.path(QStringLiteral("map.qndf"));
+    WriteDocumentFile(path, s);
+    const QByteArray bytes = filetest::ReadFileBytes(path);
+    uint32_t map = 0;
+    std::memcpy(&map, bytes.constData() + 28, 4);
+    ASSERT_EQ(bytes.mid(qsizetype(map), 4), QByteArray("FMAP"));
+    uint16_t count = 0;
+    std::memcpy(&count, bytes.constData() + map + 4, 2);
+    uint32_t previous = 0;
+    for (int i = 0; i < count; ++i) {
+        uint32_t offset = 0;
+        std::memcpy(&offset, bytes.constData() + map + 6 + 4 * i, 4);
+        EXPECT_GT(offset, previous);
+        previous = offset;
+    }
+    EXPECT_EQ(previous, map);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// lumenic-probe dump FILE: the header fields of a native document as stored, and its record map in file order.
+#include "probe/probe_command.h"
+
+#include "core/exception.h"
+#include "files/crystal_file_base.h"
+
+#include <QFile>
+
+#include <map>
+
+namespace {
+
+class DumpedDocument final : public CQNCrystalFileBase {
+public:
+    void ReadContents(void*) override {}
+    void WriteContents(void*) override {}
+};
+
+QString Printable(const QByteArray& bytes)
+{
+    QString text;
+    for (const char c : bytes)
+        if (c >= 0x20 && c < 0x7F)
+            text += QChar(c);
+        else if (c != 0)
+            text += QStringLiteral("\\x%1").arg(uint8_t(c), 2, 16, QChar(u'0'));
+    return text;
+}
+
+int Run(const QStringList& args)
+{
+    if (args.size() != 1) {
+        ProbePrint(QStringLiteral("usage: lumenic-probe dump FILE"));
+        return 2;
+    }
+    QFile raw(args[0]);
+    if (!raw.open(QIODevice::ReadOnly)) {
+        ProbePrint(QStringLiteral("cannot open ") + args[0]);
+        return 1;
+    }
+    const QByteArray header = raw.read(32);
+    raw.close();
+    if (header.size() < 32) {
+        ProbePrint(QStringLiteral("too short for a header: %1 bytes").arg(header.size()));
+        return 1;
+    }
+    ProbePrint(QStringLiteral("magic \"%1\"").arg(Printable(header.mid(0, 4))));
+    ProbePrint(QStringLiteral("creator \"%1\"").arg(Printable(header.mid(4, 12))));
+    ProbePrint(QStringLiteral("platform '%1'").arg(Printable(header.mid(16, 1))));
+    ProbePrint(QStringLiteral("level %1").arg(uint8_t(header.at(17))));
+    ProbePrint(QStringLiteral("version \"%1\"").arg(Printable(header.mid(18, 10))));
+
+    DumpedDocument file;
+    if (!file.Open(args[0], CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
+        return 1;
+    try {
+        uint32_t magic = 0;
+        QString version;
+        file.ReadHeader(magic, version);
+        ProbePrint(QStringLiteral("map offset %1, length %2").arg(file.mapOffset()).arg(file.GetLength()));
+        std::map<uint64_t, std::pair<uint32_t, uint32_t>> byOffset;
+        for (const auto& [tag, entry] : file.recordMap())
+            byOffset[entry.offset] = {tag, entry.length};
+        for (const auto& [offset, record] : byOffset) {
+            QByteArray tag;
+            for (const int shift : {24, 16, 8, 0})
+                tag.append(char(record.first >> shift));
+            ProbePrint(QStringLiteral("%1 %2 %3").arg(Printable(tag)).arg(offset).arg(record.second));
+        }
+    } catch (const CQNException& e) {
+        ProbePrint(QStringLiteral("refused: %1 %2").arg(e.headline(), e.body()));
+        return 1;
+    }
+    return 0;
+}
+
+const ProbeCommandRegistration registration("dump", "FILE", Run);
+
+} // namespace

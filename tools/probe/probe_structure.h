@@ -1,0 +1,16 @@
+#pragma once
+
+// The parts of lumenic-probe structure that its document form and lumenic-probe write share.
+#include <QStringList>
+
+struct StructureRec;
+
+// A crystal from the options --cell, --spacegroup, --site, --bond and --range; false (with a message printed)
+// when they do not describe one.
+bool BuildStructureFromArguments(const QStringList& args, StructureRec& s);
+
+// Prints "atom", "bond" and "cn" lines for the visible atoms, their bonds and every site.
+void PrintStructureModel(const StructureRec& s);
+
+// lumenic-probe structure FILE: reads a document through the reader (which rebuilds it) and prints its model.
+int RunStructureFileProbe(const QStringList& args);

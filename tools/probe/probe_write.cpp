@@ -1,0 +1,55 @@
+// lumenic-probe write OUT.qndf: builds a crystal from the options of lumenic-probe structure, rebuilds it and
+// writes it as a native document.
+#include "probe/probe_command.h"
+#include "probe/probe_structure.h"
+
+#include "core/exception.h"
+#include "files/crystal_file.h"
+#include "model/rebuild_pipeline.h"
+#include "model/structure_rec.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+int Run(const QStringList& args)
+{
+    if (args.size() < 2 || args[0].startsWith(QLatin1String("--"))) {
+        ProbePrint(QStringLiteral("usage: lumenic-probe write OUT.qndf --cell A B C ALPHA BETA GAMMA --spacegroup "
+                                  "SYMBOL --site LABEL ELEMENT X Y Z [--site ...] [--bond E1 E2 MIN MAX ...] "
+                                  "[--range X0 X1 Y0 Y1 Z0 Z1]"));
+        return 2;
+    }
+    auto s = std::make_unique<StructureRec>();
+    if (!BuildStructureFromArguments(args.mid(1), *s))
+        return 2;
+    CQNCrystalFile file(1);
+    try {
+        s->awaitingFirstPlot = 0;
+        PlotStructure(s.get(), QFileInfo(args[0]).completeBaseName(), true, true, false, true, false);
+        if (!file.Open(args[0], CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary)) {
+            ProbePrint(QStringLiteral("cannot create ") + args[0]);
+            return 1;
+        }
+        file.WriteDocument(s.get());
+    } catch (const CQNException& e) {
+        ProbePrint(QStringLiteral("failed: %1 %2").arg(e.headline(), e.body()));
+        return 1;
+    } catch (CFrameworkException* e) {
+        QString reason;
+        e->GetErrorMessage(reason);
+        delete e;
+        ProbePrint(QStringLiteral("failed: ") + reason);
+        return 1;
+    }
+    const size_t records = file.recordOffsets().size();
+    file.Close();
+    ProbePrint(QStringLiteral("wrote %1: %2 records, %3 atoms").arg(args[0]).arg(records).arg(s->numAtoms));
+    return 0;
+}
+
+const ProbeCommandRegistration registration("write", "OUT.qndf --cell ... --spacegroup ... --site ...", Run);
+
+} // namespace
