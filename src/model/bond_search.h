@@ -39,16 +39,16 @@ int AddBondSpec(StructureRec* structure, QNTypes::CQNElement from, QNTypes::CQNE
 // Frees every atom's polyhedron and bond list.
 void ClearBondsAndPolyhedra(StructureRec* structure);
 
-// Rebuilds the specifications from the atom positions (the table's rows, else 1.15 x the sum of the sphere
+// Rebuilds the bond specifications from the atom positions (the table's rows, else 1.15 x the sum of the sphere
 // radii), the sites' coordination numbers and the bonds. Throws CQNXDegenerateCell or
 // CQNXSearchDistanceTooLarge for a crystal whose cell or radii cannot be searched.
 void AutoGenerateBonds(StructureRec* structure);
 // AutoGenerateBonds, then the polyhedra.
 void AutoBondsAndPolyhedra(StructureRec* structure);
-// The atoms' bond lists from the specifications (a crystal: between atoms inside the plot range). Throws
+// The atoms' bond lists from the bond specifications (a crystal: between atoms inside the plot range). Throws
 // CQNXSearchDistanceTooLarge when a specification would bond so many pairs that the lists would not fit.
 void SearchAllBonds(StructureRec* structure);
-// Every site's coordination number from the specifications. `nothingFound` is set when some specification
+// Every site's coordination number from the bond specifications. `nothingFound` is set when some specification
 // counted nothing; returns whether any specification counted something.
 bool SearchCoordination(StructureRec* structure, bool& nothingFound);
 

@@ -43,7 +43,7 @@ PolyhedronRec* RestoreSavedPolyhedron(StructureRec* structure, int atom, const S
 // Whether the site is a corner of a more highly coordinated centre, and whether it bonds to its own kind.
 void TestPolyhedralCentre(StructureRec* structure, int site, bool& isVertex, bool& bondsToOwnSite);
 void AssignSitePolyhedronStyles(StructureRec* structure);
-// Sites bonded to the site under the specifications (at most its CN; a site appears once per bonded atom).
+// Sites bonded to the site under the bond specifications (at most its CN; a site appears once per bonded atom).
 std::vector<int> FindBondedSites(StructureRec* structure, int site);
 
 // The distinct vertex atoms in face order, at most nVert of them; empty when nVert <= 0.

@@ -294,7 +294,7 @@ TEST(PolyhedronStyles, ComputedDefaultsAndUserChoices)
 
 TEST(PolyhedronStyles, SiteLevelTestWhenNoBondedAtomIsVisible)
 {
-    // Rock salt without drawn bonds: the sites are tested through the specifications.
+    // Rock salt without drawn bonds: the sites are tested through the bond specifications.
     auto s = MakeRockSalt(5.64f);
     SetSpec(*s, 0, "Na", "Cl", 0, 3.0f);
     bool nothing = false;

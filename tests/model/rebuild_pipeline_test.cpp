@@ -186,7 +186,7 @@ TEST(RebuildPipeline, AtomsBondsAndCoordinationMatchAnIndependentNeighbourList)
             EXPECT_TRUE(found) << "atom " << i;
         }
 
-        // Bonds: every pair of visible atoms whose distance the specifications accept, and no other.
+        // Bonds: every pair of visible atoms whose distance the bond specifications accept, and no other.
         std::set<std::pair<int, int>> ours, theirs;
         for (int i : visible)
             for (int b = 0; b < s.atoms[i].numBonds; ++b) {
