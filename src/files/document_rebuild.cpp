@@ -84,17 +84,24 @@ bool NeedsEllipsoidRepair(const CQNCrystalFile& file)
 }
 
 // A document whose orientation was never set (all zero) or is degenerate is oriented from its view direction
-// when its atoms are generated; any other keeps the orientation it was saved with. A direction without length
-// becomes the view along z.
+// when its atoms are generated; any other keeps the orientation it was saved with. The direction is made a unit
+// vector; one without length becomes the view along z.
 bool OrientFromViewDirection(StructureRec& s)
 {
     if (RecordIO::IsOrientationUsable(s.orientation))
         return false;
-    const float* d = s.viewDirection;
-    if (!(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) >= 1.0e-3f)) {
-        s.viewDirection[0] = s.viewDirection[1] = 0.0f;
-        s.viewDirection[2] = 1.0f;
+    // Cleared, it counts as never set: nothing is carried through its inverse.
+    std::fill_n(s.orientation, 9, 0.0f);
+    float* d = s.viewDirection;
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(length >= 1.0e-3f)) {
+        d[0] = d[1] = 0.0f;
+        d[2] = 1.0f;
+        return true;
     }
+    // Components too small to matter are dropped, so that the axes built from the direction stay well defined.
+    for (int k = 0; k < 3; ++k)
+        d[k] = std::fabs(d[k]) < 1.0e-4f * length ? 0.0f : d[k] / length;
     return true;
 }
 
