@@ -1,11 +1,11 @@
 #include "core/shell_open.h"
 
 #include "core/core_exceptions.h"
+#include "core/process_utils.h"
 #include "core/url_utils.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -25,7 +25,7 @@ bool StartDetached(const QString& program, const QStringList& arguments, int* er
         return false;
     }
     errno = 0;
-    if (QProcess::startDetached(executable, arguments))
+    if (CUtils::LaunchProcess(executable, arguments))
         return true;
     *error = errno != 0 ? errno : ENOEXEC;
     return false;

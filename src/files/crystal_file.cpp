@@ -1,5 +1,8 @@
 #include "files/crystal_file.h"
 
+#include "files/annotation_records.h"
+#include "files/doc_file_info.h"
+#include "files/legacy_records.h"
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "core/status.h"
@@ -167,6 +170,8 @@ bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, vo
     }
     setWarningCount(0);
     setFileInfo(info);
+    if (info)
+        info->ResetForRead();
     repairNotice_.reset();
 
     // The document goes into a record of its own: a failure part-way leaves the caller's record as it was.
@@ -238,7 +243,8 @@ void CQNCrystalFile::ReadContents(void*)
 void CQNCrystalFile::ReadRecords()
 {
     auto& map = recordMap();
-    for (const auto list : {StructureRecordReaders(), DisplayRecordReaders()}) {
+    for (const auto list : {StructureRecordReaders(), DisplayRecordReaders(), AnnotationRecordReaders(),
+                            LegacyRecordReaders()}) {
         for (const RecordReaderEntry& entry : list) {
             const RecordReaderFunction read = entry.read;
             map[entry.tag].reader = [this, read] { read(*this, *readTarget()); };
@@ -370,6 +376,7 @@ void CQNCrystalFile::WriteContents(void*)
     WritePolyhedra(*this, s);
     WriteGrid(*this, s);
     WriteStereo(*this, s);
+    WriteAnnotationAndNoteRecords(*this, s);
     WritePreview(*this, s);
     WriteFileMap();
 }

@@ -88,12 +88,8 @@ void CQNCrystalFileBase::ParseHeader()
             throw CQNXFileBadHeader(kExceptionMessage, 0, kLineBadHeader);
 
         QString version;
-        ReadMacRomanString(kVersionFieldSize, version);
-        version = version.trimmed();
         uint32_t packed = 0;
-        if (!CUtils::ParseVersion(version, &packed))
-            throw CQNXFileBadVersion(kExceptionMessage, 0, kLineBadVersion);
-        CUtils::NormalizeVersionString(version);
+        ReadVersionField(kLineBadVersion, version, packed);
         versionText_ = version;
         packedVersion_ = packed;
 
@@ -169,6 +165,15 @@ void CQNCrystalFileBase::ReadFileMap()
         recordMap_ = std::move(map);
     }
     Seek(int64_t(mapOffset_), begin);
+}
+
+void CQNCrystalFileBase::ReadVersionField(int line, QString& text, uint32_t& packed)
+{
+    ReadMacRomanString(kVersionFieldSize, text);
+    text = text.trimmed();
+    if (!CUtils::ParseVersion(text, &packed))
+        throw CQNXFileBadVersion(kExceptionMessage, 0, line);
+    CUtils::NormalizeVersionString(text);
 }
 
 bool CQNCrystalFileBase::FindRecord(uint32_t tag, uint64_t* offset, uint32_t* length)

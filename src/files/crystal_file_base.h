@@ -76,6 +76,11 @@ public:
     DocFileInfoRec* fileInfo() const { return fileInfo_; }
     void setFileInfo(DocFileInfoRec* info) { fileInfo_ = info; }
 
+protected:
+    // The 10-byte version field: trimmed, parsed and normalised; CQNXFileBadVersion (at `line`) when it does not
+    // parse.
+    void ReadVersionField(int line, QString& text, uint32_t& packed);
+
 private:
     void ParseHeader();
 

@@ -5,6 +5,7 @@
 #include "core/matrix3x3.h"
 #include "core/path_utils.h"
 #include "files/crystal_file.h"
+#include "files/file_cache.h"
 #include "files/record_io.h"
 #include "model/structure_rec.h"
 
@@ -620,9 +621,9 @@ void ReadView(CQNCrystalFile& file, StructureRec& s)
 
 // ---- PRVW ----
 
-void WritePreview(CQNCrystalFile& file, const StructureRec&)
+void WritePreview(CQNCrystalFile& file, const StructureRec& s)
 {
-    const DocumentPreview& preview = file.preview();
+    const DocumentPreview preview = PreviewForWriting(file, s);
     if (preview.jpeg.isEmpty())
         return;
     file.BeginRecord(kPRVW);

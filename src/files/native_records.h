@@ -3,6 +3,7 @@
 // The encoders and decoders of the records of a native document, one pair per record tag. Each writer begins
 // its record and writes the payload from the structure; each reader starts just after the tag and fills the
 // structure, checking every count and index it takes from the file before use.
+#include "core/element.h"
 #include "files/qn_file.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 class CQNCrystalFile;
+struct SiteRec;
 struct StructureRec;
 
 namespace NativeRecords {
@@ -69,14 +71,20 @@ void WriteAtomEllipsoids(CQNCrystalFile& file, const StructureRec& s);
 void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s);
 void WriteSites(CQNCrystalFile& file, const StructureRec& s);
 void ReadSites(CQNCrystalFile& file, StructureRec& s);
+// A count byte and that many element-occupancy pairs, packed to the front (pairs after the third are read and
+// dropped); a site without any warns and gets `noOccupant` at full occupancy.
+void ReadSiteOccupants(CQNCrystalFile& file, SiteRec& site, int index, QNTypes::CQNElement noOccupant);
 void WriteSiteDisplacements(CQNCrystalFile& file, const StructureRec& s);
 void ReadSiteDisplacements(CQNCrystalFile& file, StructureRec& s);
 void WriteEllipsoidSpheres(CQNCrystalFile& file, const StructureRec& s);
 void ReadEllipsoidSpheres(CQNCrystalFile& file, StructureRec& s);
 void WriteSpheres(CQNCrystalFile& file, const StructureRec& s);
 void ReadSpheres(CQNCrystalFile& file, StructureRec& s);
+// The entries after the count, which the older forms store in 16 bits.
+void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n);
 void WriteBondSpecs(CQNCrystalFile& file, const StructureRec& s);
 void ReadBondSpecs(CQNCrystalFile& file, StructureRec& s);
+void ReadBondSpecEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n);
 void WriteCustomBonds(CQNCrystalFile& file, const StructureRec& s);
 void ReadCustomBonds(CQNCrystalFile& file, StructureRec& s);
 void WritePolyhedra(CQNCrystalFile& file, const StructureRec& s);

@@ -428,6 +428,24 @@ void WriteSites(CQNCrystalFile& file, const StructureRec& s)
     }
 }
 
+void ReadSiteOccupants(CQNCrystalFile& file, SiteRec& site, int index, QNTypes::CQNElement noOccupant)
+{
+    const uint8_t k = file.ReadByte();
+    for (int j = 0; j < k; ++j) {
+        const QNTypes::CQNElement element = ReadElement(file);
+        const float occupancy = ReadModelFloat(file, kLineValue);
+        if (j < 3) {
+            site.elements[j] = element;
+            site.occupancies[j] = occupancy;
+        }
+    }
+    if (k == 0) {
+        file.Warn(kWarnNoOccupancy, long(index));
+        site.elements[0] = noOccupant;
+        site.occupancies[0] = 1.0f;
+    }
+}
+
 void ReadSites(CQNCrystalFile& file, StructureRec& s)
 {
     const uint32_t n = ReadCount(file, kSiteEntryBytes + (s.isMolecule ? 0 : kCrystalSiteExtraBytes));
@@ -436,20 +454,7 @@ void ReadSites(CQNCrystalFile& file, StructureRec& s)
     s.numSites = int32_t(n);
     for (int i = 0; i < s.numSites; ++i) {
         SiteRec& site = s.sites[i];
-        const uint8_t k = file.ReadByte();
-        for (int j = 0; j < k; ++j) {
-            const QNTypes::CQNElement element = ReadElement(file);
-            const float occupancy = ReadModelFloat(file, kLineValue);
-            if (j < 3) {
-                site.elements[j] = element;
-                site.occupancies[j] = occupancy;
-            }
-        }
-        if (k == 0) {
-            file.Warn(kWarnNoOccupancy, long(i));
-            site.elements[0] = QNTypes::CQNElement(kNoOccupantCode);
-            site.occupancies[0] = 1.0f;
-        }
+        ReadSiteOccupants(file, site, i, QNTypes::CQNElement(kNoOccupantCode));
         site.sphere = ReadI32(file);
         site.label = ReadPString(file);
         site.CN = ReadI32(file);
@@ -561,7 +566,12 @@ void WriteSpheres(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadSpheres(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kSphereBytes);
+    ReadSphereEntries(file, s, ReadCount(file, kSphereBytes));
+}
+
+void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
+{
+    file.RequireAvailable(uint64_t(n) * kSphereBytes);
     FreeSphereArray(&s);
     s.spheres = NewSphereArray(int(n));
     s.numSpheres = int32_t(n);
@@ -598,7 +608,11 @@ void WriteBondSpecs(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadBondSpecs(CQNCrystalFile& file, StructureRec& s)
 {
-    uint32_t n = ReadCount(file, kBondSpecBytes);
+    ReadBondSpecEntries(file, s, ReadCount(file, kBondSpecBytes));
+}
+
+void ReadBondSpecEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
+{
     if (n > uint32_t(StructureRec::kMaxBondSpecs)) {
         file.Warn(kWarnTooManyBondSpecs, int(n));
         n = StructureRec::kMaxBondSpecs;

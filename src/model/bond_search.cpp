@@ -1,6 +1,7 @@
 #include "model/bond_search.h"
 
 #include "core/element.h"
+#include "core/status.h"
 #include "model/crystal_geometry.h"
 #include "model/model_report.h"
 #include "model/polyhedra.h"
@@ -11,6 +12,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 namespace {
@@ -19,10 +21,20 @@ using QNTypes::CQNElement;
 
 constexpr uint32_t kStrSameCoordinatesPair = 2706;
 constexpr uint32_t kStrSameCoordinates = 2707;
+constexpr uint32_t kStrPreparingBonds = 2708;
+constexpr uint32_t kStrBondsFromElement = 2709;
 constexpr uint32_t kStrTooManySpecs = 2710;
 constexpr uint32_t kStrSpecSummary = 2711;
 constexpr uint32_t kStrBondsTotal = 2712;
 constexpr uint32_t kStrSearchTerminated = 2713;
+constexpr uint32_t kStrAutoBondSearch = 6501;
+constexpr uint32_t kStrCoordinationPair = 6504;
+constexpr uint32_t kStrGeneratingPolyhedra = 6520;
+constexpr uint32_t kStrPreparingAutoBonds = 6539;
+constexpr uint32_t kStrPreparingBondSearch = 6540;
+constexpr uint32_t kStrPreparingCoordination = 6541;
+constexpr uint32_t kStrSearchingBondPair = 6594;
+constexpr uint32_t kStrSortingAtoms = 6603;
 
 CQNElement El(const char* symbol)
 {
@@ -92,6 +104,22 @@ std::vector<std::pair<int, int>> SiteRangesOf(const std::vector<ElementRunRec>& 
             ranges.emplace_back(run.firstSite, run.lastSite);
     }
     return ranges;
+}
+
+// The atoms (or sites) of the first element of every searchable specification, summed: the length of a
+// search's progress bar.
+int64_t CountFirstElementItems(const StructureRec* structure, const std::vector<ElementRunRec>& runs, bool sites)
+{
+    int64_t total = 0;
+    for (int k = 0; k < SpecCount(structure); ++k) {
+        const BondSpecRec& spec = structure->bondSpecs[k];
+        if (!(spec.Bmax >= 0))
+            continue;
+        for (const auto& [first, last] :
+             sites ? SiteRangesOf(runs, spec.elementFrom) : AtomRangesOf(structure, runs, spec.elementFrom))
+            total += last - first + 1;
+    }
+    return total;
 }
 
 // Both directions of every bond found by one search: about 100 bonds per atom for 100,000 atoms.
@@ -241,8 +269,9 @@ void ReportTimeOut(int searched, int total)
 {
     const int percent = total > 0 ? static_cast<int>(int64_t(searched) * 100 / total) : 0;
     ModelLogRes(kStrSearchTerminated, kLogWarningArgb, int32_t(searched), int32_t(total), int32_t(percent));
+    // Shown, not thrown: the caller keeps the counts found so far.
     CQNXBondSearchTimedOut timedOut(kExceptionMessage, 0, __LINE__);
-    ModelReportException(timedOut);
+    timedOut.ReportException();
 }
 
 void UpdateCounts(int count, int& minimum, int& maximum)
@@ -436,6 +465,7 @@ void AutoGenerateBonds(StructureRec* structure)
     const auto started = std::chrono::steady_clock::now();
     if (!structure || !structure->atoms || structure->numAtoms < 2)
         return;
+    CProgress<int> progress(kStrPreparingAutoBonds, 0, 0, 100);
     const bool crystal = !structure->isMolecule;
     for (int s = 0; s < structure->numSites && structure->sites; ++s) {
         structure->sites[s].CN = 0;
@@ -465,12 +495,14 @@ void AutoGenerateBonds(StructureRec* structure)
     const int noElement = lengths.IndexOf(CQNElement());
     lengths.Finish(applicable);
 
+    StatusSetText(kStrSortingAtoms);
     CSpatialIndex index;
     if (crystal)
         index.BuildPeriodicIndex(structure, 0, structure->numSites - 1, reach);
     else
         index.BuildAtomIndex(structure);
     index.SortIndex(reach);
+    StatusSetText(kStrPreparingBonds);
 
     std::vector<int32_t> counters(static_cast<size_t>(index.size()), 0);
     std::vector<SpecStatsRec> stats(StructureRec::kMaxBondSpecs);
@@ -481,11 +513,18 @@ void AutoGenerateBonds(StructureRec* structure)
         float d2;
     };
     std::vector<Hit> hits;
+    const float entries = static_cast<float>(index.size());
+    int previousElement = -1;
     for (int i = 0; i < index.size(); ++i) {
         const CSpatialIndex::Entry& ei = index.entry(i);
         const AtomRec& a = structure->atoms[ei.atom];
         const AtomSphereRec* sa = SphereOf(structure, a);
         const int e = sa ? sphereElement[a.sphere] : noElement;
+        if (e != previousElement) {
+            previousElement = e;
+            StatusSetText(kStrBondsFromElement, qUtf16Printable(sa ? SymbolOf(sa->element) : QString()));
+        }
+        StatusSetValue(100.0f * static_cast<float>(i) / entries);
         const float ra = sa ? sa->radius : 0.0f;
         const float p[3] = {ei.x, ei.y, ei.z};
         hits.clear();
@@ -564,7 +603,9 @@ void AutoGenerateBonds(StructureRec* structure)
 
 void AutoBondsAndPolyhedra(StructureRec* structure)
 {
+    CStatus status(kStrAutoBondSearch);
     AutoGenerateBonds(structure);
+    StatusSetText(kStrGeneratingPolyhedra);
     DefinePolyhedra(structure);
 }
 
@@ -576,6 +617,10 @@ void SearchAllBonds(StructureRec* structure)
         return;
     const bool crystal = !structure->isMolecule;
     const std::vector<ElementRunRec> runs = GetElementRuns(structure);
+    // The bar runs over the A atoms of every specification, whether or not they lie in the plot range.
+    const int64_t total = CountFirstElementItems(structure, runs, false);
+    CProgress<float> progress(kStrPreparingBondSearch, 0.0f, 0.0f, static_cast<float>(total));
+    int64_t done = 0;
     CBondListBuilder links(structure);
     CSpatialIndex index;
     struct Hit {
@@ -587,6 +632,8 @@ void SearchAllBonds(StructureRec* structure)
         const BondSpecRec spec = structure->bondSpecs[k];
         if (!(spec.Bmax >= 0))
             continue;
+        StatusSetText(kStrSearchingBondPair, qUtf16Printable(SymbolOf(spec.elementFrom)),
+                      qUtf16Printable(SymbolOf(spec.elementTo)));
         index.Clear();
         for (const auto& [first, last] : AtomRangesOf(structure, runs, spec.elementTo)) {
             for (int b = first; b <= last; ++b) {
@@ -600,6 +647,7 @@ void SearchAllBonds(StructureRec* structure)
         const float max2 = spec.Bmax * spec.Bmax;
         for (const auto& [first, last] : AtomRangesOf(structure, runs, spec.elementFrom)) {
             for (int a = first; a <= last; ++a) {
+                StatusSetValue(static_cast<float>(++done));
                 const AtomRec& atom = structure->atoms[a];
                 if (crystal && !InPlotRange(structure, atom))
                     continue;
@@ -627,17 +675,22 @@ bool SearchCoordination(StructureRec* structure, bool& nothingFound)
     nothingFound = false;
     if (!structure || !structure->sites)
         return false;
+    CStatus status(kStrPreparingCoordination);
     for (int s = 0; s < structure->numSites; ++s)
         structure->sites[s].CN = 0;
     if (!structure->atoms || structure->numAtoms < 2 || SpecCount(structure) == 0)
         return false;
     const bool crystal = !structure->isMolecule;
     const std::vector<ElementRunRec> runs = GetElementRuns(structure);
+    // The bar runs over the A sites of every specification; the second pass of a pair leaves it where it is.
+    const int64_t total = CountFirstElementItems(structure, runs, true);
+    StatusRescaleTop(static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
+    int64_t done = 0;
     bool anyFound = false;
     CSpatialIndex index;
 
     // Counts, for every site of `visited`, the neighbours among the indexed sites of `indexed`.
-    auto pass = [&](const BondSpecRec& spec, CQNElement visited, CQNElement indexed) {
+    auto pass = [&](const BondSpecRec& spec, CQNElement visited, CQNElement indexed, bool moveBar) {
         int counted = 0;
         index.Clear();
         if (crystal) {
@@ -654,6 +707,8 @@ bool SearchCoordination(StructureRec* structure, bool& nothingFound)
         const float max2 = spec.Bmax * spec.Bmax;
         for (const auto& [first, last] : SiteRangesOf(runs, visited)) {
             for (int s = first; s <= last; ++s) {
+                if (moveBar)
+                    StatusSetValue(static_cast<float>(++done));
                 SiteRec& site = structure->sites[s];
                 float p[3];
                 if (crystal) {
@@ -683,9 +738,11 @@ bool SearchCoordination(StructureRec* structure, bool& nothingFound)
         const BondSpecRec spec = structure->bondSpecs[k];
         if (!(spec.Bmax >= 0))
             continue;
-        int counted = pass(spec, spec.elementFrom, spec.elementTo);
+        StatusSetText(kStrCoordinationPair, qUtf16Printable(SymbolOf(spec.elementFrom)),
+                      qUtf16Printable(SymbolOf(spec.elementTo)));
+        int counted = pass(spec, spec.elementFrom, spec.elementTo, true);
         if (spec.elementFrom != spec.elementTo)
-            counted += pass(spec, spec.elementTo, spec.elementFrom);
+            counted += pass(spec, spec.elementTo, spec.elementFrom, false);
         if (counted == 0)
             nothingFound = true;
         else

@@ -20,11 +20,3 @@ void ModelLogText(const QString& text, uint32_t argb)
     else
         SendLogText(argb != 0 ? LogStringColorMessage() : LogStringMessage(), text, argb);
 }
-
-void ModelReportException(CQNException& exception)
-{
-    if (gReporter && !exception.reported()) {
-        gReporter->Report(exception);
-        exception.setReported(true);
-    }
-}

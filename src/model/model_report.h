@@ -1,9 +1,7 @@
 #pragma once
 
-// Where the model's log lines and alerts go. Log lines go to the log feed unless a reporter is installed;
-// exceptions that are reported without being thrown go to the installed reporter, which the application
-// points at the alert (with none installed they are dropped). Tests install a reporter to see both.
-#include "core/exception.h"
+// Where the model's log lines go: to the log feed, or to an installed reporter instead (tests install one to
+// read the lines). Alerts do not pass through here: the model reports its exceptions with ReportException.
 #include "core/format_string.h"
 #include "platform/strings/string_table.h"
 
@@ -19,15 +17,12 @@ public:
     virtual ~CModelReporter() = default;
     // A finished log line; argb 0 is the log's ordinary colour (a plain line rather than a coloured one).
     virtual void LogLine(const QString& text, uint32_t argb) = 0;
-    // An alert for an exception that is reported without being thrown.
-    virtual void Report(CQNException& exception) = 0;
 };
 
 // Installs the reporter (null: none); returns the previous one.
 CModelReporter* SetModelReporter(CModelReporter* reporter);
 
 void ModelLogText(const QString& text, uint32_t argb);
-void ModelReportException(CQNException& exception);
 
 // A log line from a string-table format; nothing when the id has no text.
 template <typename... Args>

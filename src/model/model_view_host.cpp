@@ -1,7 +1,6 @@
 #include "model/model_view_host.h"
 
 #include "core/exception.h"
-#include "core/log_feed.h"
 #include "model/structure_rec.h"
 
 CModelViewHost::~CModelViewHost() = default;
@@ -30,11 +29,10 @@ bool CModelViewHost::DiscardSymmetry(StructureRec*)
 
 void CModelViewHost::Report(CQNException& exception)
 {
-    // Without an alert the headline still reaches the log feed, once.
-    if (exception.reported())
-        return;
-    exception.setReported(true);
-    SendLogText(LogStringColorMessage(), exception.headline(), 0xFFFF0000u);
+    // The application's own alert, which shows an exception once and marks it reported (in console mode, or
+    // off the user-interface thread, it is written to standard error instead). The model goes on whatever the
+    // answer.
+    exception.ReportException();
 }
 
 void CModelViewHost::RedrawWindow(StructureRec*) {}

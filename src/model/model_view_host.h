@@ -23,7 +23,8 @@ public:
     // Asks the user whether the structure may lose its symmetry and converts it to P 1 when allowed; false
     // when the user declines or the conversion fails.
     virtual bool DiscardSymmetry(StructureRec* structure);
-    // Shows an exception to the user once (the alert); the model goes on afterwards.
+    // Shows an exception to the user once (the alert); the model goes on afterwards. Without a window host the
+    // exception goes through its own ReportException.
     virtual void Report(CQNException& exception);
     // The window showing the structure changed and must be drawn again (document marked modified, pane
     // invalidated, ruler scale updated, full replot). Nothing without a window.

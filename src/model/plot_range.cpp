@@ -3,6 +3,7 @@
 #include "core/linear_algebra.h"
 #include "core/message.h"
 #include "core/app_messages.h"
+#include "core/status.h"
 #include "model/bond_search.h"
 #include "model/crystal_geometry.h"
 #include "model/float3.h"
@@ -18,6 +19,12 @@
 #include <vector>
 
 namespace {
+
+// Status texts of the range and cluster operations.
+constexpr uint32_t kSearchingRangeText = 6593;
+constexpr uint32_t kAdjustingRangeText = 6500;
+constexpr uint32_t kGeneratingPolyhedraText = 6520;
+constexpr uint32_t kHidingOutsideClusterText = 6523;
 
 // Moves a range by whole cells so that its minimum lies in [0, 1).
 void ShiftIntoFirstCell(float& low, float& high)
@@ -143,6 +150,7 @@ bool SetPlotRange(StructureRec* structure, float xmin, float xmax, float ymin, f
             return false;
         RestoreAtomStates(old.get(), old ? oldCount : 0, structure);
     }
+    CStatus status(kSearchingRangeText);
     if (CountAtomsInPlotRange(structure) > 0)
         SearchAllBonds(structure);
     float centre[3];
@@ -413,13 +421,16 @@ void DefineCluster(StructureRec* structure, float centre[3], float innerRadius, 
         return;
     const float half[3] = {static_cast<float>(outerRadius * reciprocal.a), static_cast<float>(outerRadius * reciprocal.b),
                            static_cast<float>(outerRadius * reciprocal.c)};
+    CStatus status(kAdjustingRangeText);
     if (!SetPlotRange(structure, centre[0] - half[0], centre[0] + half[0], centre[1] - half[1], centre[1] + half[1],
                       centre[2] - half[2], centre[2] + half[2]))
         return;
     for (int k = 0; k < 3; ++k)
         centre[k] = structure->range[2 * k] + half[k];
+    StatusSetText(kGeneratingPolyhedraText);
     DefinePolyhedraKeepingStyles(structure);
     const Vector3 c = OrientationOf(structure) * ToVector3(centre);
+    StatusSetText(kHidingOutsideClusterText);
     for (int i = 0; i < structure->numAtoms && structure->atoms; ++i)
         structure->atoms[i].selected = 0;
     int counted = 0;

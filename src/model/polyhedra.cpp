@@ -1,6 +1,7 @@
 #include "model/polyhedra.h"
 
 #include "core/shared_constants.h"
+#include "core/status.h"
 #include "model/bond_search.h"
 #include "model/model_report.h"
 #include "model/record_arrays.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr uint32_t kStrOverlapAtPositions = 3300;
 constexpr uint32_t kStrOverlapAtoms = 3301;
+constexpr uint32_t kStrDefiningPolyhedra = 6511;
 constexpr uint32_t kStrBadlySavedPolyhedron = 6537;
 constexpr uint32_t kStrPolyhedronFailed = 6538;
 constexpr int kBondReferenceLine = 590;
@@ -447,15 +449,29 @@ void DefinePolyhedra(StructureRec* structure)
 {
     if (!structure || !structure->atoms)
         return;
+    CProgress<int> progress(kStrDefiningPolyhedra, 0, 0, 100, u"");
     for (int i = 0; i < structure->numAtoms; ++i) {
         FreePolyhedron(structure->atoms[i].polyPtr);
         structure->atoms[i].polyPtr = nullptr;
     }
+    auto eligible = [structure](int i, const SiteRec*& site) {
+        const AtomRec& atom = structure->atoms[i];
+        site = SiteOfAtom(structure, i);
+        return site && atom.bonds && atom.numBonds >= 3 && atom.numBonds == site->CN;
+    };
+    int candidates = 0;
+    for (int i = 0; i < structure->numAtoms; ++i) {
+        const SiteRec* site = nullptr;
+        candidates += eligible(i, site) ? 1 : 0;
+    }
+    StatusRescaleTop(candidates);
+    int made = 0;
+    const SiteRec* shownSite = nullptr;
     std::vector<int32_t> vertices;
     for (int i = 0; i < structure->numAtoms; ++i) {
         AtomRec& atom = structure->atoms[i];
-        const SiteRec* site = SiteOfAtom(structure, i);
-        if (!site || !atom.bonds || atom.numBonds < 3 || atom.numBonds != site->CN)
+        const SiteRec* site = nullptr;
+        if (!eligible(i, site))
             continue;
         if (!SelectPolyhedronLigands(structure, atom.view, atom.numBonds, atom.bonds, vertices))
             continue;
@@ -470,6 +486,12 @@ void DefinePolyhedra(StructureRec* structure)
         poly->centreAtom = i;
         poly->style = site->pstyl;
         atom.polyPtr = poly;
+        if (site != shownSite) {
+            shownSite = site;
+            StatusReplaceTextAndValueRes(kStrDefiningPolyhedra, static_cast<float>(made),
+                                         qUtf16Printable(site->label.GetText()));
+        }
+        ++made;
     }
     AssignSitePolyhedronStyles(structure);
 }
@@ -636,24 +658,17 @@ PolyhedronRec* RestoreSavedPolyhedron(StructureRec* structure, int atom, const S
         faces += saved.faceCounts[j];
         total += size_t(saved.faceCounts[j]) * size_t(j + 3);
     }
-    // A record shorter than its own counts cannot be read at all.
-    if (total > saved.ligands.size()) {
-        CQNXBondReferenceErr error(kExceptionMessage, 0, kBondReferenceLine, int32_t(atom), qUtf16Printable(label));
-        ModelReportException(error);
-        return nullptr;
-    }
+    // A record shorter than its own counts, or naming a bond the atom does not have, is dropped with one alert:
+    // the alert names only the atom, so one per bad ligand number would repeat itself.
     const int bonds = centre.bonds ? std::max(centre.numBonds, 0) : 0;
-    bool bad = false;
-    for (size_t k = 0; k < total; ++k) {
-        if (saved.ligands[k] >= bonds) {
-            CQNXBondReferenceErr error(kExceptionMessage, 0, kBondReferenceLine, int32_t(atom),
-                                       qUtf16Printable(label));
-            ModelReportException(error);
-            bad = true;
-        }
-    }
-    if (bad)
+    const bool bad = total > saved.ligands.size() ||
+                     std::any_of(saved.ligands.begin(), saved.ligands.begin() + static_cast<ptrdiff_t>(total),
+                                 [bonds](uint8_t ligand) { return ligand >= bonds; });
+    if (bad) {
+        CQNXBondReferenceErr error(kExceptionMessage, 0, kBondReferenceLine, int32_t(atom), qUtf16Printable(label));
+        error.ReportException();
         return nullptr;
+    }
     PolyhedronRec* poly = NewPolyhedron(faces);
     size_t next = 0;
     int f = 0;

@@ -1,6 +1,7 @@
 #include "model/preferences_transfer.h"
 
 #include "model/model_preferences.h"
+#include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
 #include "prefs/preferences.h"
 
@@ -84,18 +85,27 @@ public:
 
 CPreferencesModelBridge g_bridge;
 
+// The "Elements" list, copied under its lock; empty while there is no preference set.
+std::vector<ElementDataRec> PreferenceElements()
+{
+    const CPreferences* preferences = g_pPreferences;
+    return preferences ? preferences->Elements.Get() : std::vector<ElementDataRec>();
+}
+
 } // namespace
 
 void InstallPreferencesModelLink()
 {
     SetModelPreferences(&g_bridge);
     SetPreferencesModelLink(&g_bridge);
+    SetElementListSource(&PreferenceElements);
 }
 
 void RemovePreferencesModelLink()
 {
     SetModelPreferences(nullptr);
     SetPreferencesModelLink(nullptr);
+    SetElementListSource(nullptr);
 }
 
 void SetActiveStructureProvider(std::function<StructureRec*()> provider)

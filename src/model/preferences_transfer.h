@@ -15,8 +15,8 @@ void ApplyPreferencesToDisplay(const CPreferences& preferences, DisplaySettingsR
 // The reverse, the contrast colour excepted; "AxisColor" and "LightDn" grow to three entries when shorter.
 void TakePreferencesFromDisplay(CPreferences& preferences, const DisplaySettingsRec& display);
 
-// Installs the link in both directions (the model's preference services and the preference set's model
-// services); the application does this once at start-up, before InitialiseGlobals.
+// Installs the link in both directions (the model's preference services, the element list of atom spheres, and
+// the preference set's model services); the application does this once at start-up, before InitialiseGlobals.
 void InstallPreferencesModelLink();
 void RemovePreferencesModelLink();
 

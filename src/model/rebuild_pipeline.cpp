@@ -4,6 +4,7 @@
 #include "core/linear_algebra.h"
 #include "core/log_feed.h"
 #include "core/message.h"
+#include "core/status.h"
 #include "model/bond_search.h"
 #include "model/crystal_geometry.h"
 #include "model/model_view_host.h"
@@ -23,6 +24,16 @@ constexpr int kBallAndStickModel = 1;
 constexpr int32_t kDefaultSphereStyle = 14;
 constexpr uint32_t kUnknownElementArgb = 0xFF555555u;
 constexpr uint32_t kWarningArgb = 0xFFFF0000u;
+
+// Progress and status texts of the rebuilds.
+constexpr uint32_t kRemovingEquivalentSitesText = 6587;
+constexpr uint32_t kGeneratingAtomsText = 6518;
+constexpr uint32_t kOrthogonalCoordinatesText = 6503;
+constexpr uint32_t kPlotRangeAndBondingText = 6595;
+constexpr uint32_t kGeneratingPolyhedraText = 6520;
+constexpr uint32_t kScanningMoleculeText = 6592;
+constexpr uint32_t kFindingPolyhedraText = 6517;
+constexpr uint32_t kDrawingText = 6515;
 
 ElementListSource gElementSource = nullptr;
 
@@ -71,17 +82,14 @@ void SetElementListSource(ElementListSource source)
     gElementSource = source;
 }
 
-const std::vector<ElementDataRec>* ElementList()
+std::vector<ElementDataRec> ElementList()
 {
-    return gElementSource ? &gElementSource() : nullptr;
+    return gElementSource ? gElementSource() : std::vector<ElementDataRec>();
 }
 
-const ElementDataRec* FindElementDefaults(QNTypes::CQNElement element)
+const ElementDataRec* FindElementDefaults(const std::vector<ElementDataRec>& list, QNTypes::CQNElement element)
 {
-    const std::vector<ElementDataRec>* list = ElementList();
-    if (!list)
-        return nullptr;
-    for (const ElementDataRec& entry : *list)
+    for (const ElementDataRec& entry : list)
         if (entry.element == element)
             return &entry;
     return nullptr;
@@ -111,13 +119,19 @@ void PlotStructure(StructureRec* structure, const QString& name, bool orientFrom
     std::copy(structure->plotCentre, structure->plotCentre + 3, savedCentre);
     ComputeMetricTensor(structure);
     PrepareSpheres(structure);
+    // One frame for the whole rebuild, whose text follows the steps; the steps push their own frames above it.
+    // Popped on the way out whatever a step throws.
+    CProgress<float> progress(kRemovingEquivalentSitesText, 0.0f, 0.0f, 100.0f);
     RemoveSymmetryEquivalentSites(structure);
+    StatusSetText(kGeneratingAtomsText);
     ExpandSymmetry(structure);
+    StatusSetText(kOrthogonalCoordinatesText);
     CalcOrthogonalCoordinates(structure, orientFromViewDirection);
     LogFormula(structure, name);
     bool someFoundNothing = false;
     const bool anyBond = SearchCoordination(structure, someFoundNothing);
 
+    StatusSetText(kPlotRangeAndBondingText);
     float savedRange[6];
     std::copy(structure->range, structure->range + 6, savedRange);
     std::fill(structure->numCells, structure->numCells + 3, 1);
@@ -128,6 +142,7 @@ void PlotStructure(StructureRec* structure, const QString& name, bool orientFrom
     SetPlotRange(structure, savedRange[0], savedRange[1], savedRange[2], savedRange[3], savedRange[4], savedRange[5]);
     if (!recentre)
         std::copy(savedCentre, savedCentre + 3, structure->plotCentre);
+    StatusSetText(kGeneratingPolyhedraText);
     DefinePolyhedra(structure);
     if (structure->numBondSpecs > 0) {
         if (!anyBond) {
@@ -170,6 +185,7 @@ void PlotMolecule(StructureRec* structure, const QString& name, bool orient, boo
         return;
     if (structure->model == kEllipsoidModel && !structure->hasADP)
         structure->model = kBallAndStickModel;
+    CStatus status(kScanningMoleculeText);
     structure->spacegroup = CSpacegroup();
     structure->display.showUnitCell = 0;
     structure->display.showAxes = 0;
@@ -221,8 +237,10 @@ void PlotMolecule(StructureRec* structure, const QString& name, bool orient, boo
         structure->range[2 * axis + 1] = 1.0f;
         structure->numCells[axis] = 1;
     }
-    if (structure->numSites > 0 && structure->numAtoms > 0)
+    if (structure->numSites > 0 && structure->numAtoms > 0) {
+        StatusSetText(kFindingPolyhedraText);
         DefinePolyhedra(structure);
+    }
     float centre[3];
     MeasureStructureExtent(structure, centre, structure->maxDim);
     if (structure->plotScale != 0 && structure->viewWidth != 0 && structure->viewHeight != 0)
@@ -247,7 +265,9 @@ void RegenerateBonds(StructureRec* structure)
     SearchAllBonds(structure);
     if (structure->isMolecule)
         CopyBondCountsToSites(structure);
+    CProgress<float> progress(kGeneratingPolyhedraText, 0.0f, 0.0f, 100.0f);
     DefinePolyhedra(structure);
+    StatusSetText(kDrawingText);
     host.RedrawWindow(structure);
     Broadcast(QNMsgDocWndModified, host.WindowOf(structure), 0);
 }
@@ -279,9 +299,10 @@ void ApplyElementDefaultsToSpheres(StructureRec* structure)
 {
     if (!structure)
         return;
+    const std::vector<ElementDataRec> elements = ElementList();
     for (int i = 0; i < structure->numSpheres && structure->spheres; ++i) {
         AtomSphereRec& sphere = structure->spheres[i];
-        const ElementDataRec* entry = FindElementDefaults(sphere.element);
+        const ElementDataRec* entry = FindElementDefaults(elements, sphere.element);
         sphere.radius = entry ? entry->radius : 1.0f;
         sphere.color = entry ? entry->color : QNGraphics::CColor(kUnknownElementArgb);
         sphere.style = kDefaultSphereStyle;

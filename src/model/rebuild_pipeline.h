@@ -12,14 +12,15 @@
 
 QN_DECLARE_EXCEPTION(CQNXNoBondsFound, CQNXGraphicsWnd, 23176);
 
-// The element list new atom spheres take their radius and colour from (the "Elements" preference). The
-// preferences install the source; without one every element gets radius 1 and a dark grey.
-using ElementListSource = const std::vector<ElementDataRec>& (*)();
+// The element list new atom spheres take their radius and colour from (the "Elements" preference). The source
+// hands out a copy taken under the list's lock, so the preferences may change, or be replaced, while a rebuild
+// reads it. The preferences install it; without one every element gets radius 1 and a dark grey.
+using ElementListSource = std::vector<ElementDataRec> (*)();
 void SetElementListSource(ElementListSource source);
-// The installed list, or null.
-const std::vector<ElementDataRec>* ElementList();
+// A copy of the list; empty without a source.
+std::vector<ElementDataRec> ElementList();
 // The entry of the element in the list (the first with its code), or null.
-const ElementDataRec* FindElementDefaults(QNTypes::CQNElement element);
+const ElementDataRec* FindElementDefaults(const std::vector<ElementDataRec>& list, QNTypes::CQNElement element);
 
 // The metric tensor of the cell (G11 = a^2, G12 = a b cos(gamma) ...).
 void ComputeMetricTensor(StructureRec* structure);

@@ -2,6 +2,7 @@
 
 #include "core/matrix3x3.h"
 #include "core/site_label.h"
+#include "core/status.h"
 #include "model/model_globals.h"
 #include "model/model_view_host.h"
 #include "model/orientation.h"
@@ -20,6 +21,11 @@
 namespace {
 
 constexpr int32_t kDefaultSphereStyle = 14;
+
+// Status texts of the sorts.
+constexpr uint32_t kSortingSitesText = 6602;
+constexpr uint32_t kUpdatingSitesText = 6608;
+constexpr uint32_t kUpdatingAtomsText = 6606;
 
 bool HasSphere(const StructureRec* s, int sphere)
 {
@@ -204,9 +210,11 @@ void SortSitesByLabel(StructureRec* s)
 {
     if (!s || !s->sites || s->numSites < 2)
         return;
+    CStatus status(kSortingSitesText);
     std::vector<int> order(static_cast<size_t>(s->numSites));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [s](int a, int b) { return CompareSiteLabels(s, a, b) < 0; });
+    StatusSetText(kUpdatingSitesText);
     const std::vector<SiteRec> copy(s->sites, s->sites + s->numSites);
     for (int i = 0; i < s->numSites; ++i)
         s->sites[i] = copy[static_cast<size_t>(order[static_cast<size_t>(i)])];
@@ -230,6 +238,7 @@ void SortAtomsBySiteLabel(StructureRec* s)
         const int32_t to = newIndex[static_cast<size_t>(magnitude)];
         return index < 0 ? -to : to;
     };
+    CStatus status(kUpdatingAtomsText);
     const std::vector<SiteRec> sites(s->sites, s->sites + n);
     const std::vector<AtomRec> atoms(s->atoms, s->atoms + n);
     for (int i = 0; i < n; ++i) {
@@ -273,16 +282,14 @@ void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vect
         sphere = s->numSpheres - 1;
         AtomSphereRec& added = s->spheres[sphere];
         added.element = element;
-        if (const std::vector<ElementDataRec>* list = ElementList()) {
-            for (const ElementDataRec& entry : *list) {
-                if (entry.element.code() <= QNTypes::CQNElement::kUnknown)
-                    break;
-                if (entry.element == element) {
-                    added.radius = entry.radius;
-                    added.color = entry.color;
-                    added.style = kDefaultSphereStyle;
-                    break;
-                }
+        for (const ElementDataRec& entry : ElementList()) {
+            if (entry.element.code() <= QNTypes::CQNElement::kUnknown)
+                break;
+            if (entry.element == element) {
+                added.radius = entry.radius;
+                added.color = entry.color;
+                added.style = kDefaultSphereStyle;
+                break;
             }
         }
     }

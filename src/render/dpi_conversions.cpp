@@ -11,55 +11,63 @@ namespace {
 
 constexpr float kFallbackDpi = 96.0f;
 
-void WindowDpi(const QWidget* window, float* dpiX, float* dpiY) {
-  const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
-  if (!screen) {
-    *dpiX = *dpiY = kFallbackDpi;
-    return;
-  }
-  *dpiX = float(screen->logicalDotsPerInchX());
-  *dpiY = float(screen->logicalDotsPerInchY());
+void WindowDpi(const QWidget* window, float* dpiX, float* dpiY)
+{
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        *dpiX = *dpiY = kFallbackDpi;
+        return;
+    }
+    *dpiX = float(screen->logicalDotsPerInchX());
+    *dpiY = float(screen->logicalDotsPerInchY());
 }
 
-CQNPoint& ToPixels(CQNPoint& out, const CQNPoint& points, float dpiX, float dpiY) {
-  out = CQNPoint(points.GetFloatX() * dpiX / 72, points.GetFloatY() * dpiY / 72);
-  return out;
+CQNPoint& ToPixels(CQNPoint& out, const CQNPoint& points, float dpiX, float dpiY)
+{
+    out = CQNPoint(points.GetFloatX() * dpiX / 72, points.GetFloatY() * dpiY / 72);
+    return out;
 }
 
-CQNPoint& ToPoints(CQNPoint& out, const CQNPoint& pixels, float dpiX, float dpiY) {
-  out = CQNPoint(pixels.GetFloatX() * 72 / dpiX, pixels.GetFloatY() * 72 / dpiY);
-  return out;
+CQNPoint& ToPoints(CQNPoint& out, const CQNPoint& pixels, float dpiX, float dpiY)
+{
+    out = CQNPoint(pixels.GetFloatX() * 72 / dpiX, pixels.GetFloatY() * 72 / dpiY);
+    return out;
 }
 
-}  // namespace
+} // namespace
 
-void GetScreenDpi(const QPaintDevice* device, float* dpiX, float* dpiY) {
-  if (device) {
-    *dpiX = float(device->logicalDpiX());
-    *dpiY = float(device->logicalDpiY());
-  } else {
-    WindowDpi(nullptr, dpiX, dpiY);
-  }
+void GetScreenDpi(const QPaintDevice* device, float* dpiX, float* dpiY)
+{
+    if (device) {
+        *dpiX = float(device->logicalDpiX());
+        *dpiY = float(device->logicalDpiY());
+    } else {
+        WindowDpi(nullptr, dpiX, dpiY);
+    }
 }
 
-CQNPoint& PointsToPixels(CQNPoint& out, const QWidget* window, const CQNPoint& points) {
-  float dx = 0, dy = 0;
-  WindowDpi(window, &dx, &dy);
-  return ToPixels(out, points, dx, dy);
+CQNPoint& PointsToPixels(CQNPoint& out, const QWidget* window, const CQNPoint& points)
+{
+    float dx = 0, dy = 0;
+    WindowDpi(window, &dx, &dy);
+    return ToPixels(out, points, dx, dy);
 }
 
-CQNPoint& PixelsToPoints(CQNPoint& out, const QWidget* window, const CQNPoint& pixels) {
-  float dx = 0, dy = 0;
-  WindowDpi(window, &dx, &dy);
-  return ToPoints(out, pixels, dx, dy);
+CQNPoint& PixelsToPoints(CQNPoint& out, const QWidget* window, const CQNPoint& pixels)
+{
+    float dx = 0, dy = 0;
+    WindowDpi(window, &dx, &dy);
+    return ToPoints(out, pixels, dx, dy);
 }
 
-CQNPoint& PointsToPixelsForGraphics(CQNPoint& out, Gdiplus::Graphics* graphics, const CQNPoint& points) {
-  const float dx = graphics ? graphics->GetDpiX() : kFallbackDpi, dy = graphics ? graphics->GetDpiY() : kFallbackDpi;
-  return ToPixels(out, points, dx, dy);
+CQNPoint& PointsToPixelsForGraphics(CQNPoint& out, Gdiplus::Graphics* graphics, const CQNPoint& points)
+{
+    const float dx = graphics ? graphics->GetDpiX() : kFallbackDpi, dy = graphics ? graphics->GetDpiY() : kFallbackDpi;
+    return ToPixels(out, points, dx, dy);
 }
 
-CQNPoint& PixelsToPointsForGraphics(CQNPoint& out, Gdiplus::Graphics* graphics, const CQNPoint& pixels) {
-  const float dx = graphics ? graphics->GetDpiX() : kFallbackDpi, dy = graphics ? graphics->GetDpiY() : kFallbackDpi;
-  return ToPoints(out, pixels, dx, dy);
+CQNPoint& PixelsToPointsForGraphics(CQNPoint& out, Gdiplus::Graphics* graphics, const CQNPoint& pixels)
+{
+    const float dx = graphics ? graphics->GetDpiX() : kFallbackDpi, dy = graphics ? graphics->GetDpiY() : kFallbackDpi;
+    return ToPoints(out, pixels, dx, dy);
 }

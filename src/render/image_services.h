@@ -14,7 +14,7 @@ class Bitmap;
 class Graphics;
 class Image;
 class Metafile;
-}  // namespace Gdiplus
+} // namespace Gdiplus
 class QWidget;
 
 // Image services of the drawing layer: bitmaps with a controlled reaction to memory shortage, device-
@@ -39,11 +39,11 @@ Gdiplus::Bitmap* CreateBitmapFromDib(const QByteArray& dib);
 
 // Where copied pictures go. The program's is the system clipboard; tests put their own in place.
 class IClipboardSink {
- public:
-  virtual ~IClipboardSink() = default;
-  virtual bool SetImage(const QImage& image) = 0;
-  // A recorded drawing: as SVG, with a rendering for programs that take only pictures.
-  virtual bool SetVectorPicture(const QByteArray& svg, const QImage& rendered) = 0;
+public:
+    virtual ~IClipboardSink() = default;
+    virtual bool SetImage(const QImage& image) = 0;
+    // A recorded drawing: as SVG, with a rendering for programs that take only pictures.
+    virtual bool SetVectorPicture(const QByteArray& svg, const QImage& rendered) = 0;
 };
 // Replaces the clipboard sink (null puts the system clipboard back); returns the previous one.
 IClipboardSink* SetClipboardSink(IClipboardSink* sink);
@@ -52,11 +52,11 @@ bool CopyImageToClipboard(Gdiplus::Image* image, QWidget* owner = nullptr);
 
 // One installed picture format.
 struct ImageCodecInfo {
-  QUuid formatId;
-  QString formatDescription;  // "BMP", "JPEG", ...
-  QString filenameExtension;  // "*.BMP;*.DIB;*.RLE"
-  QString mimeType;
-  QByteArray readerFormat;  // the image library's format name
+    QUuid formatId;
+    QString formatDescription; // "BMP", "JPEG", ...
+    QString filenameExtension; // "*.BMP;*.DIB;*.RLE"
+    QString mimeType;
+    QByteArray readerFormat; // the image library's format name
 };
 
 constexpr QUuid kImageFormatBmp{0xb96b3cab, 0x0728, 0x11d3, 0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e};
@@ -80,9 +80,9 @@ int BuildImageFileFilter(bool decoders, QString* filter, bool allFiles);
 
 // Encoder settings: JPEG quality by kind (1: 50, 2: 70, 4: 100, otherwise 95); TIFF compression LZW.
 struct EncoderParameters {
-  int count = 0;
-  int jpegQuality = -1;
-  bool tiffLzw = false;
+    int count = 0;
+    int jpegQuality = -1;
+    bool tiffLzw = false;
 };
 EncoderParameters BuildEncoderParameters(const QUuid& formatId, int qualityKind);
 // The value of the encoder parameter built last (UI thread only).

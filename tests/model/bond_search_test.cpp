@@ -340,14 +340,21 @@ TEST(CountingSearches, TimeOutKeepsPartialCountsAndReportsWithoutThrowing)
     auto s = MakeCrystal(CellSpec{}, {SiteSpec{"Na", {{0, 0, 0}}}, SiteSpec{"Na", {{0.5f, 0.5f, 0.5f}}},
                                       SiteSpec{"Cl", {{0.5f, 0, 0}}}});
     RecordingReporter log;
+    ConsoleAlerts alerts;
     BondCountsRec counts;
     // A limit already passed stops after the first of the two Na sites.
     EXPECT_FALSE(SearchBondsBetween(s.get(), El("Na"), El("Cl"), 3.0f, 0, counts, -1.0));
     EXPECT_EQ(counts.maxA, 2);
     EXPECT_EQ(counts.maxB, 0); // B counts are not gathered after a time-out
-    ASSERT_EQ(log.reported.size(), 1u);
-    EXPECT_EQ(log.reported[0].stringId(), CQNXBondSearchTimedOut::kStringId);
     EXPECT_TRUE(log.Logged(QStringLiteral("Bond search terminated with 1 of 2 sites searched (50% complete).")));
+    // The alert comes once, through the reporting every exception goes through; a finished search raises none.
+    EXPECT_TRUE(SearchBondsBetween(s.get(), El("Na"), El("Cl"), 3.0f, 0, counts));
+    const QStringList shown = alerts.Take();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Lumenic : [5a68:0000:")));
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(
+        "] : Bond search timed out. (The bond search operation has exceeded the maximum allowed time. See the Log "
+        "for details.)")));
 }
 
 TEST(SiteNeighbours, NearestFirstWithFilterAndLimit)

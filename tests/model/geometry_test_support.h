@@ -1,7 +1,9 @@
 #pragma once
 
-// Crystals and molecules built atom by atom for the geometry, bond and polyhedron tests, and a reporter that
-// keeps what the model logs and reports.
+// Crystals and molecules built atom by atom for the geometry, bond and polyhedron tests, a reporter that
+// keeps what the model logs, and the alerts the model reports, written out instead of shown.
+#include "../core/stderr_capture.h"
+#include "core/console_mode.h"
 #include "core/linear_algebra.h"
 #include "model/model_report.h"
 #include "model/record_arrays.h"
@@ -23,7 +25,7 @@ inline QNTypes::CQNElement El(const char* symbol)
     return QNTypes::CQNElement(QString::fromLatin1(symbol));
 }
 
-// Keeps log lines and reported exceptions while installed.
+// Keeps log lines while installed.
 class RecordingReporter : public CModelReporter {
 public:
     RecordingReporter() { previous_ = SetModelReporter(this); }
@@ -34,7 +36,6 @@ public:
         lines << text;
         colours.push_back(argb);
     }
-    void Report(CQNException& exception) override { reported.push_back(exception); }
 
     bool Logged(const QString& fragment) const
     {
@@ -43,10 +44,23 @@ public:
 
     QStringList lines;
     std::vector<uint32_t> colours;
-    std::vector<CQNException> reported;
 
 private:
     CModelReporter* previous_ = nullptr;
+};
+
+// While it lives, alerts are written to standard error as one line each (nobody is there to answer a dialog)
+// and collected.
+class ConsoleAlerts {
+public:
+    ConsoleAlerts() : saved_(gConsoleMode) { gConsoleMode = true; }
+    ~ConsoleAlerts() { gConsoleMode = saved_; }
+    // The alerts so far; ends the collection.
+    QStringList Take() { return capture_.Take().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+private:
+    bool saved_;
+    StderrCapture capture_;
 };
 
 struct SiteSpec {

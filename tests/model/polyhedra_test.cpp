@@ -322,6 +322,7 @@ TEST(SavedPolyhedra, RestoredOnTheAtomsBondsOrRefused)
     saved.faceCounts[1] = 1; // one quadrangle
     saved.ligands = {0, 2, 4, 0, 2, 1, 3};
     RecordingReporter log;
+    ConsoleAlerts alerts;
     PolyPtr poly(RestoreSavedPolyhedron(s.get(), 0, saved));
     ASSERT_NE(poly, nullptr);
     EXPECT_EQ(poly->nFaces, 2);
@@ -332,20 +333,20 @@ TEST(SavedPolyhedra, RestoredOnTheAtomsBondsOrRefused)
     // Only five of the six bonded atoms are used: the count is corrected and the file named as faulty.
     EXPECT_EQ(poly->nVert, 5);
     EXPECT_TRUE(log.Logged(QStringLiteral("The polyhedron around atom 0 (Ti1) was incorrectly saved.")));
-    EXPECT_TRUE(log.reported.empty());
+    EXPECT_TRUE(alerts.Take().isEmpty());
 
-    // Ligand 7 (and 6) of an atom with six bonds: one report per bad number, no polyhedron.
-    saved.ligands = {0, 7, 6, 0, 1, 2, 3};
-    EXPECT_EQ(RestoreSavedPolyhedron(s.get(), 0, saved), nullptr);
-    ASSERT_EQ(log.reported.size(), 2u);
-    EXPECT_EQ(log.reported[0].stringId(), CQNXBondReferenceErr::kStringId);
-    EXPECT_EQ(log.reported[0].line(), 590);
-    EXPECT_TRUE(log.reported[0].body().contains(QStringLiteral("atom 0 (Ti1)")));
-
-    // Fewer ligand numbers than the counts promise.
-    saved.ligands = {0, 1, 2};
-    EXPECT_EQ(RestoreSavedPolyhedron(s.get(), 0, saved), nullptr);
-    EXPECT_EQ(RestoreSavedPolyhedron(s.get(), 42, saved), nullptr);
+    // Ligands 7 and 6 of an atom with six bonds, and a record with fewer ligand numbers than its counts
+    // promise: no polyhedron, and one alert for each record however many of its numbers are bad.
+    const std::vector<std::vector<uint8_t>> badLigands = {{0, 7, 6, 0, 1, 2, 3}, {0, 1, 2}};
+    for (const std::vector<uint8_t>& ligands : badLigands) {
+        ConsoleAlerts bad;
+        saved.ligands = ligands;
+        EXPECT_EQ(RestoreSavedPolyhedron(s.get(), 0, saved), nullptr);
+        EXPECT_EQ(RestoreSavedPolyhedron(s.get(), 42, saved), nullptr); // no such atom: nothing to say
+        EXPECT_EQ(bad.Take(),
+            QStringList{QStringLiteral("Lumenic : [5a65:0000:024e] : Error in bond reference. "
+                                       "(Invalid polyhedron saved for atom 0 (Ti1).)")});
+    }
 }
 
 } // namespace

@@ -271,7 +271,7 @@ TEST(RebuildPipeline, ModelCentreAndSpheres)
     static const std::vector<ElementDataRec> elements = {
         {QNTypes::CQNElement(QStringLiteral("O")), QNGraphics::CColor(0xFFFF0000u), 0.6f},
         {QNTypes::CQNElement(QStringLiteral("Fe")), QNGraphics::CColor(0xFF804000u), 1.3f}};
-    SetElementListSource([]() -> const std::vector<ElementDataRec>& { return elements; });
+    SetElementListSource([] { return elements; });
     StructureRec s;
     MakeCrystal(s, {5, 5, 5, 90, 90, 90}, "P 1",
                 {{"Fe1", "Fe", 0.1f, 0.1f, 0.1f}, {"O1", "O", 0.5f, 0.5f, 0.5f}, {"Fe2", "Fe", 0.7f, 0.2f, 0.2f},

@@ -249,7 +249,6 @@ int main(int argc, char** argv)
     }
     try {
         InstallPreferencesModelLink();
-        SetElementListSource(DefaultElementTable);
         InitialiseGlobals(false, 96);
         MakeAll(folder);
     } catch (const CQNException& e) {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "platform/gdiplus/font.h"
+#include "render/log_font.h"
+
+class QPainter;
+class QWidget;
+
+// Font family names as documents carry them, and the families text is drawn with.
+//
+// Documents written on other systems name families this machine may not have ("Helvetica", "Geneva", ...). The
+// name a document stores is kept and written back unchanged; only drawing goes through a substitute, found in
+// a fixed table with "Arial" as the last resort.
+
+// Whether a family of that name can be drawn with. The default asks the drawing layer (installed families and
+// the Windows names it maps); tests put a fixed set of families in its place. An empty test restores the
+// default. Changing it forgets the cached resolution and the cached fonts.
+using FontInstalledTest = std::function<bool(const QString& family)>;
+void SetFontInstalledTest(FontInstalledTest test);
+bool IsFontFamilyInstalled(const QString& family);
+
+// The family to draw a requested family with. A "-" in the name stands for a space. An installed family stands
+// for itself; otherwise the first installed substitute of the table rows whose requested name begins with the
+// name. Returns false with "Arial" when nothing is found (nothing is then remembered, so the next call searches
+// again), and for an empty name. The last request and its answer are remembered.
+bool ResolveFontFamilyName(const QString& requested, QString* family);
+
+// A drawing-layer font in points: the family by name (or its substitute), else the generic sans-serif family;
+// made again from the generic sans-serif family when the font cannot be made. Null when neither exists.
+std::unique_ptr<Gdiplus::Font> CreateFontByName(const QString& family, float sizeInPoints, int style);
+
+// A family and its design metrics for a style, kept per requested name so that text drawing does not look
+// families up and read their metrics on every call. Null when neither the name nor a substitute exists.
+struct CachedFontFace {
+    Gdiplus::FontFamily family;
+    uint16_t emHeight = 0;
+    uint16_t cellAscent = 0;
+    uint16_t cellDescent = 0;
+    uint16_t lineSpacing = 0;
+};
+const CachedFontFace* FindCachedFontFace(const QString& family, int style);
+void ClearFontCaches();
+
+// Windows-shaped fonts for dialogs and owner-drawn controls (the painter's fonts here).
+
+// A font from a description: as described; else with the face "Arial"; else a plain regular font of the
+// description's height. Null when the face and "Arial" are both missing and no plain font can be made; the
+// description is then left as changed by the last attempt, otherwise it is unchanged.
+std::unique_ptr<QFont> CreateFontFromLogFont(LOGFONT& description);
+// The window's font made bold (weight 700); null for no window.
+std::unique_ptr<QFont> GetBoldWindowFont(const QWidget* window);
+// The face name followed by " Bold" (weight above 699) and " Italic", from the string table.
+void AppendFontStyleNames(const LOGFONT& description, QString* text);
+// The em height of the painter's font in points at the device's vertical resolution, divided by
+// gPlotRes / gScreenRes; 8 when there is no device or the size is not above 0.
+float GetDCFontSize(QPainter* painter);

@@ -1,0 +1,579 @@
+#include "render/formatted_text.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "core/drawing_resolution.h"
+#include "core/linear_algebra.h"
+#include "core/qn_pen.h"
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics_path.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/pen.h"
+#include "render/dpi_conversions.h"
+#include "render/font_names.h"
+#include "render/gdiplus_startup.h"
+#include "render/shapes.h"
+
+using namespace Gdiplus;
+
+float OutputScale = 1.0f;
+bool gForceGreyScaleText = false;
+
+namespace {
+
+FontSmoothing g_fontSmoothing = FontSmoothing::Standard;
+
+const QString kFallbackFamily = QStringLiteral("MS Shell Dlg 2");
+
+// Screen pixels to pixels of the target being drawn.
+float PlotScale()
+{
+    return QNGraphics::CQNPen::ScaledWidth(1.0f);
+}
+
+float PointsToPixelsY(Graphics* graphics, float points)
+{
+    CQNPoint out;
+    PointsToPixelsForGraphics(out, graphics, CQNPoint(0, points));
+    return out.GetFloatY();
+}
+
+RectF Measure(Graphics* graphics, const QString& text, const Font& font, float x, float y, const StringFormat* format)
+{
+    RectF box;
+    if (graphics->MeasureString(text, -1, &font, RectF(x, y, 0, 0), format, &box) != Ok)
+        return RectF();
+    return box;
+}
+
+// Runs of equal bracket characters: (first index, length, points left).
+struct BracketRun {
+    int start;
+    int length;
+    bool left;
+};
+
+std::vector<BracketRun> BracketRuns(const QString& text)
+{
+    std::vector<BracketRun> runs;
+    for (int i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c != QChar('<') && c != QChar('>')) {
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < text.size() && text[j] == c)
+            ++j;
+        runs.push_back(BracketRun{i, j - i, c == QChar('<')});
+        i = j;
+    }
+    return runs;
+}
+
+void DrawOverbars(Graphics* graphics, const QString& marked, const Font& font, const StringFormat* format,
+    uint32_t flags, ARGB colour, float x0, float y, float em, float lineHeight, bool scale, Pen* outlinePen)
+{
+    const float barWidth = std::max(1.0f, std::fabs(em) * 0.0625f);
+    Pen barPen(Color(colour), barWidth);
+    const float outlineWidth = outlinePen->GetWidth();
+    outlinePen->SetWidth((scale ? outlineWidth : 3.0f) + barWidth);
+    float yb = y + barWidth / 2;
+    if (flags & kTextAnchorMiddle)
+        yb -= lineHeight / 2;
+    else if (flags & kTextAnchorBottom)
+        yb -= lineHeight;
+    float p = x0, a = x0, b = x0;
+    bool inBar = false;
+    for (const QChar c : marked) {
+        if (c == kOverbarMark) {
+            if (inBar && b > a) {
+                if (flags & kTextOutline)
+                    graphics->DrawLine(outlinePen, a, yb, b, yb);
+                graphics->DrawLine(&barPen, a, yb, b, yb);
+            }
+            inBar = !inBar;
+            if (inBar)
+                a = b = p;
+            continue;
+        }
+        const float w = Measure(graphics, QString(c), font, p, y, format).Width;
+        p += w;
+        if (inBar)
+            b += w;
+    }
+    outlinePen->SetWidth(outlineWidth);
+}
+
+void DrawArrows(Graphics* graphics, const QString& displayed, const QString& bracketed, const Font& font,
+    const StringFormat* format, uint32_t flags, ARGB colour, float x0, float y)
+{
+    const SmoothingMode previous = graphics->GetSmoothingMode();
+    graphics->SetSmoothingMode(MarkSmoothingMode());
+    // The runs are measured from the text's left edge whatever the anchor.
+    StringFormat fromLeft(*format);
+    fromLeft.SetAlignment(StringAlignmentNear);
+    for (const BracketRun& run : BracketRuns(bracketed)) {
+        const float before = Measure(graphics, displayed.left(run.start), font, x0, y, &fromLeft).Width;
+        RectF box = Measure(graphics, displayed.left(run.start + run.length), font, x0, y, &fromLeft);
+        box.X += before;
+        box.Width -= before;
+        const float w = box.Width, h = box.Height;
+        const PointF centre(float(RoundHalfAway(box.X + w / 2)), float(RoundHalfAway(box.Y + h / 2)));
+        const float angle = run.left ? 180.0f : 0.0f;
+        if (flags & kTextOutline)
+            FillArrow(graphics, centre, (w + 6) * 0.6666666f, 3, (w + 6) * 0.33333334f, (h + 6) * 0.33333334f, angle,
+                OutlineColor);
+        FillArrow(graphics, centre, w * 0.6666666f, 1, w * 0.33333334f, h * 0.33333334f, angle, colour);
+    }
+    RestoreMarkSmoothingMode(graphics, previous);
+}
+
+} // namespace
+
+void SetSystemFontSmoothing(FontSmoothing smoothing)
+{
+    g_fontSmoothing = smoothing;
+}
+FontSmoothing SystemFontSmoothing()
+{
+    return g_fontSmoothing;
+}
+
+SmoothingMode MarkSmoothingMode()
+{
+    return gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone;
+}
+
+void RestoreMarkSmoothingMode(Graphics* graphics, SmoothingMode previous)
+{
+    const bool plain
+        = previous == SmoothingModeDefault || previous == SmoothingModeHighSpeed || previous == SmoothingModeNone;
+    graphics->SetSmoothingMode(plain || gPlotRes < 300 ? previous : SmoothingModeNone);
+}
+
+void ChooseTextRenderingHint(Graphics* graphics, uint32_t flags, float sizeInPoints, bool forceGreyScale,
+    TextRenderingHint* hint, uint8_t* quality)
+{
+    TextRenderingHint chosen = TextRenderingHintSystemDefault;
+    if (g_fontSmoothing != FontSmoothing::Off) {
+        bool greyScale = forceGreyScale;
+        if (!greyScale && graphics) {
+            const QTransform& world = graphics->WorldTransform();
+            greyScale = world.m12() != 0 || world.m21() != 0; // rotated text
+        }
+        const uint32_t markUp = kTextOverbars | kTextArrows | kTextSubscript | kTextSuperscript | kTextHidden;
+        if (greyScale || sizeInPoints > 18 || (graphics && graphics->GetCompositingMode() == CompositingModeSourceCopy)
+            || (flags & markUp))
+            chosen = TextRenderingHintAntiAlias;
+        else
+            chosen = g_fontSmoothing == FontSmoothing::ClearType ? TextRenderingHintClearTypeGridFit
+                                                                 : TextRenderingHintAntiAlias;
+    }
+    if (hint)
+        *hint = chosen;
+    if (quality)
+        *quality = uint8_t(chosen);
+}
+
+std::unique_ptr<StringFormat> MakeStringFormat(Graphics* graphics, uint32_t flags, float sizeInPoints)
+{
+    auto format = std::make_unique<StringFormat>(*StringFormat::GenericTypographic());
+    format->SetAlignment((flags & kTextAnchorRight) ? StringAlignmentFar
+            : (flags & kTextAnchorCenter)           ? StringAlignmentCenter
+                                                    : StringAlignmentNear);
+    format->SetLineAlignment((flags & kTextAnchorMiddle) ? StringAlignmentCenter
+            : (flags & kTextAnchorBottom)                ? StringAlignmentFar
+                                                         : StringAlignmentNear);
+    format->SetTrimming((flags & kTextTrimCharacter) ? StringTrimmingEllipsisCharacter
+            : (flags & kTextTrimWord)                ? StringTrimmingEllipsisWord
+            : (flags & kTextTrimPath)                ? StringTrimmingEllipsisPath
+                                                     : StringTrimmingNone);
+    INT formatFlags = format->GetFormatFlags() | StringFormatFlagsNoClip | StringFormatFlagsMeasureTrailingSpaces;
+    if (flags & kTextNoWrap)
+        formatFlags |= StringFormatFlagsNoWrap;
+    else
+        formatFlags &= ~StringFormatFlagsNoWrap;
+    format->SetFormatFlags(formatFlags);
+    if (graphics) {
+        TextRenderingHint hint;
+        ChooseTextRenderingHint(graphics, flags, sizeInPoints, gForceGreyScaleText, &hint, nullptr);
+        graphics->SetTextRenderingHint(hint);
+    }
+    return format;
+}
+
+bool CreateFontForText(Graphics* graphics, const QString& family, float sizeInPoints, uint32_t flags,
+    FontFamily* outFamily, int* style, float* emSize, float* lineHeight, float* ascent)
+{
+    *style = int(flags & kTextStyleMask);
+    *emSize = *lineHeight = *ascent = 0;
+    const CachedFontFace* face = FindCachedFontFace(family, *style);
+    if (!face)
+        return false;
+    *outFamily = face->family;
+    *emSize = PointsToPixelsY(graphics, sizeInPoints);
+    *ascent = face->cellAscent * *emSize / face->emHeight;
+    *lineHeight = *ascent + face->cellDescent * *emSize / face->emHeight;
+    return true;
+}
+
+void DrawFormattedText(Graphics* graphics, const QString& text, int count, const QString& fontName, float sizeInPoints,
+    uint32_t flags, ARGB colour, float x, float y, const std::vector<float>* tabStops, bool scale, bool measureOnly,
+    SizeF* outSize)
+{
+    if (outSize)
+        *outSize = SizeF(0, 0);
+    if (!graphics)
+        return;
+    const float plotScale = PlotScale();
+    Pen outlinePen(Color(OutlineColor), 3 * plotScale);
+    const GraphicsState saved = graphics->Save();
+
+    const int n = count < 0 ? int(text.size()) : std::min(count, int(text.size()));
+    QString marked = text.left(n);
+    marked.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    marked.replace(QChar('\r'), QChar('\n'));
+
+    // A size of 0 takes the device context's accumulated bounds, which a bitmap's graphics never has: 6 points.
+    float size = sizeInPoints == 0 ? 6.0f : sizeInPoints;
+    if (scale)
+        size *= OutputScale;
+
+    flags = (flags & ~kTextTrimMask) | kTextNoWrap;
+    QString displayed = marked;
+    if (flags & kTextOverbars) {
+        if (displayed.contains(kOverbarMark))
+            displayed.remove(kOverbarMark);
+        else
+            flags &= ~kTextOverbars;
+    }
+    QString bracketed = displayed; // the displayed characters with their brackets
+    if (flags & kTextArrows) {
+        if (displayed.contains(QChar('<')) || displayed.contains(QChar('>'))) {
+            displayed.replace(QChar('<'), QChar(' '));
+            displayed.replace(QChar('>'), QChar(' '));
+        } else {
+            flags &= ~kTextArrows;
+        }
+    }
+
+    std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, flags, size);
+    if (tabStops && !tabStops->empty())
+        format->SetTabStops(0, INT(tabStops->size()), tabStops->data());
+
+    FontFamily family;
+    int style = 0;
+    float em = 0, lineHeight = 0, ascent = 0;
+    if (!CreateFontForText(graphics, fontName, size, flags, &family, &style, &em, &lineHeight, &ascent)
+        && !CreateFontForText(graphics, kFallbackFamily, size, flags, &family, &style, &em, &lineHeight, &ascent)) {
+        graphics->Restore(saved);
+        return;
+    }
+
+    if (flags & (kTextSubscript | kTextSuperscript)) {
+        float base = ascent + y;
+        if (flags & kTextAnchorMiddle)
+            base -= lineHeight / 2;
+        else if (flags & kTextAnchorBottom)
+            base -= lineHeight;
+        const float smallEm = std::max(em / 2, PointsToPixelsY(graphics, 4 * OutputScale));
+        const float smallAscent = ascent * smallEm / em;
+        const float smallLine = lineHeight * smallEm / em;
+        if (flags & kTextSubscript)
+            y = base + smallLine / 6 - smallAscent;
+        else
+            y = (base - ascent) - smallLine / 6;
+        if (flags & kTextAnchorMiddle)
+            y += smallLine / 2;
+        else if (flags & kTextAnchorBottom)
+            y += smallLine;
+        em = smallEm;
+        lineHeight = smallLine;
+    }
+
+    const Font font(&family, em, style, UnitPixel);
+    // No text has no size (a line of nothing would otherwise measure a line's height). Plain text that nobody
+    // asks the size of is not measured.
+    const bool needsBox = outSize || measureOnly || (flags & (kTextOverbars | kTextArrows));
+    const RectF box
+        = displayed.isEmpty() || !needsBox ? RectF(x, y, 0, 0) : Measure(graphics, displayed, font, x, y, format.get());
+    const float width = box.Width, height = box.Height;
+    const float x0 = (flags & kTextAnchorRight) ? x - width : (flags & kTextAnchorCenter) ? x - width / 2 : x;
+
+    if (!measureOnly && !displayed.isEmpty()) {
+        if (flags & kTextOutline) {
+            GraphicsPath outline;
+            outline.AddString(displayed, -1, &family, style, em, RectF(x, y, 0, 0), format.get());
+            graphics->DrawPath(&outlinePen, &outline);
+        }
+        if (flags & kTextOverbars) {
+            QString bars = marked;
+            if (flags & kTextArrows) {
+                bars.replace(QChar('<'), QChar(' '));
+                bars.replace(QChar('>'), QChar(' '));
+            }
+            DrawOverbars(graphics, bars, font, format.get(), flags, colour, x0, y, em, lineHeight, scale, &outlinePen);
+        }
+        if (flags & kTextArrows)
+            DrawArrows(graphics, displayed, bracketed, font, format.get(), flags, colour, x0, y);
+        const SolidBrush brush{Color(colour)};
+        graphics->DrawString(displayed, -1, &font, RectF(x, y, 0, 0), format.get(), &brush);
+    }
+    graphics->Restore(saved);
+    if (outSize)
+        *outSize = SizeF(width, height);
+}
+
+void MeasureFormattedText(Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
+    uint32_t flags, SizeF* outSize, bool scale, const CQNRect* layout)
+{
+    *outSize = SizeF(0, 0);
+    const bool laysOut = (flags & kTextTrimMask) || !(flags & kTextNoWrap);
+    if (laysOut && layout && !layout->FloatForm().IsEmptyArea()) {
+        const std::unique_ptr<Font> font = CreateFontByName(
+            fontName, scale ? sizeInPoints * OutputScale : sizeInPoints, int(flags & kTextStyleMask));
+        if (!font)
+            return;
+        const std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, flags, sizeInPoints);
+        const RectF& r = layout->FloatForm();
+        RectF box;
+        if (graphics->MeasureString(
+                text, -1, font.get(), RectF(r.X, r.Y, r.Width + 0.01f, r.Height + 0.01f), format.get(), &box)
+            == Ok)
+            *outSize = SizeF(box.Width, box.Height);
+        return;
+    }
+    DrawFormattedText(graphics, text, -1, fontName, sizeInPoints, (flags & ~kTextTrimMask) | kTextNoWrap, 0xFF000000, 0,
+        0, nullptr, scale, true, outSize);
+}
+
+void DrawTextInRect(Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
+    uint32_t flags, ARGB colour, const CQNRect& rect, bool scale)
+{
+    if (!graphics)
+        return;
+    flags |= kTextNoWrap;
+    SizeF measured;
+    MeasureFormattedText(graphics, text, sizeInPoints, fontName, flags, &measured, scale, &rect);
+    const bool empty = rect.FloatForm().IsEmptyArea();
+    if (!empty && measured.Width > float(rect.IntForm().Width)) {
+        flags &= ~kTextNoWrap;
+        MeasureFormattedText(graphics, text, sizeInPoints, fontName, flags, &measured, scale, &rect);
+    }
+    const float grow = 0.5f * PlotScale();
+    const RectF& r = rect.FloatForm();
+    RectF box(0, 0, measured.Width + 2 * grow, measured.Height + 2 * grow);
+    box.X = std::floor(r.X + (r.Width - box.Width) / 2);
+    box.Y = std::floor(r.Y + (r.Height - box.Height) / 2);
+    float x = r.X, y = r.Y;
+    if (flags & kTextAnchorCenter) {
+        x = box.X + box.Width / 2;
+    } else if (flags & kTextAnchorRight) {
+        box.X = r.GetRight() - box.Width;
+        x = r.GetRight();
+    } else {
+        box.X = r.X;
+    }
+    if (flags & kTextAnchorMiddle) {
+        y = box.Y + box.Height / 2;
+    } else if (flags & kTextAnchorBottom) {
+        box.Y = r.GetBottom() - box.Height;
+        y = r.GetBottom();
+    } else {
+        box.Y = r.Y;
+    }
+    if ((flags & kTextTrimMask) || !(flags & kTextNoWrap)) {
+        const std::unique_ptr<Font> font = CreateFontByName(
+            fontName, scale ? sizeInPoints * OutputScale : sizeInPoints, int(flags & kTextStyleMask));
+        if (!font)
+            return;
+        const uint32_t layoutFlags = flags & ~(0x3Fu | kTextSubscript | kTextSuperscript | kTextHidden | kTextOutline);
+        const std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, layoutFlags, sizeInPoints);
+        const SolidBrush brush{Color(colour)};
+        graphics->DrawString(text, -1, font.get(), box, format.get(), &brush);
+    } else {
+        DrawFormattedText(graphics, text, -1, fontName, sizeInPoints,
+            (flags & ~(kTextTrimMask | kTextNoWrap)) | kTextNoWrap, colour, x, y, nullptr, scale, false, nullptr);
+    }
+}
+
+namespace {
+
+uint8_t EmbossComponent(uint8_t component, bool light)
+{
+    const float f = component / 255.0f * 0.100000024f;
+    return uint8_t(std::clamp(int((light ? f + 0.9f : f) * 255), 0, 255));
+}
+
+ARGB EmbossColour(ARGB colour, bool light)
+{
+    const Color c(colour);
+    return Color::MakeARGB(
+        c.GetA(), EmbossComponent(c.GetR(), light), EmbossComponent(c.GetG(), light), EmbossComponent(c.GetB(), light));
+}
+
+constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+constexpr double kRadians = 3.14159265358979323846 / 180.0;
+
+// The box (width, height) that text of aspect k (height / width) turned by b degrees fills in a Wr x Hr
+// rectangle. Zero when it cannot.
+void FitRotatedBox(double k, double b, double wr, double hr, double* tw, double* th)
+{
+    const double phi = std::atan(k) * kDegrees, psi = std::atan(1 / k) * kDegrees, cp = 90 - b;
+    double w1, h1, w2, h2;
+    if (b >= -45 && b <= 45) {
+        const double t = std::tan(b * kRadians), co = std::cos(b * kRadians);
+        w1 = std::trunc((std::tan((cp - phi) * kRadians) * hr / 2 + hr * t / 2) * 2 * co);
+        h1 = std::trunc(w1 * k);
+        h2 = std::trunc((std::tan((cp - psi) * kRadians) * wr / 2 + wr * t / 2) * 2 * co);
+        w2 = std::trunc(h2 / k);
+    } else {
+        const double a2 = std::tan((cp - psi) * kRadians) * wr / 2, a1 = std::tan((cp - phi) * kRadians) * hr / 2;
+        w2 = std::trunc(2 * std::sin(psi * kRadians) * std::sqrt(wr * wr / 4 + a2 * a2));
+        h2 = std::trunc(w2 * k);
+        h1 = std::trunc(2 * std::sin(phi * kRadians) * std::sqrt(hr * hr / 4 + a1 * a1));
+        w1 = std::trunc(h1 / k);
+    }
+    const bool second = wr < w1 || (h1 >= hr && h1 != hr);
+    *tw = second ? w2 : w1;
+    *th = second ? h2 : h1;
+    if (!std::isfinite(*tw) || !std::isfinite(*th) || *tw <= 0 || *th <= 0)
+        *tw = *th = 0;
+}
+
+} // namespace
+
+void DrawRotatedText(Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
+    uint32_t flags, ARGB colour, float angle, float emboss, const CQNRect& rect)
+{
+    if (!graphics)
+        return;
+    const bool previousForce = gForceGreyScaleText;
+    gForceGreyScaleText = true;
+    const GraphicsState saved = graphics->Save();
+    angle = WrapAngle360(angle);
+    RectF r = rect.FloatForm();
+    float size = sizeInPoints;
+    bool scale = true;
+    bool draw = true;
+    if (size == 0) {
+        CQNPoint points;
+        PixelsToPointsForGraphics(points, graphics, CQNPoint(0, r.Height));
+        const float fullSize = points.GetFloatY();
+        SizeF measured;
+        if (fullSize > 0)
+            MeasureFormattedText(graphics, text, fullSize, fontName, flags, &measured, false);
+        double tw = 0, th = 0;
+        // Text that measures no width (or no height) has no aspect to fit: nothing is drawn.
+        if (measured.Width > 0 && measured.Height > 0) {
+            const double k = double(measured.Height) / measured.Width;
+            FitRotatedBox(k, angle > 90 ? angle - 180.0 : angle, r.Width, r.Height, &tw, &th);
+        }
+        draw = tw > 0 && th > 0;
+        if (draw) {
+            size = fullSize;
+            for (int step = 0; step < 64; ++step) {
+                SizeF m;
+                MeasureFormattedText(graphics, text, size, fontName, flags, &m, false);
+                const double rw = m.Width / tw, rh = m.Height / th;
+                const float before = size;
+                if (rw > 1)
+                    size = float(size / rw);
+                else if (rh > 1)
+                    size = float(size / rh);
+                if (size >= fullSize || (rw <= 1 && rh <= 1) || std::fabs(size - before) <= 0.01f)
+                    break;
+            }
+            r = RectF(r.X + (r.Width - float(tw)) / 2, r.Y + (r.Height - float(th)) / 2, float(tw), float(th));
+            scale = false;
+        }
+    }
+    if (draw && size > 0) {
+        flags |= kTextNoWrap | kTextAnchorMiddle;
+        const float cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2;
+        graphics->TranslateTransform(cx, cy);
+        graphics->RotateTransform(angle);
+        graphics->TranslateTransform(-cx, -cy);
+        const float x = (flags & kTextAnchorRight) ? r.GetRight() : (flags & kTextAnchorCenter) ? cx : r.X;
+        const float y = cy;
+        if (emboss != 0) {
+            const float e = emboss * PlotScale();
+            DrawFormattedTextAt(
+                graphics, text, size, fontName, flags, EmbossColour(colour, true), PointF(x, y - e), nullptr, scale);
+            DrawFormattedTextAt(
+                graphics, text, size, fontName, flags, EmbossColour(colour, false), PointF(x, y + e), nullptr, scale);
+        }
+        DrawFormattedTextAt(graphics, text, size, fontName, flags, colour, PointF(x, y), nullptr, scale);
+    }
+    graphics->Restore(saved);
+    gForceGreyScaleText = previousForce;
+}
+
+void DrawMeasurementLabel(Graphics* graphics, const QString& text, float angleRadians, const CQNRect& rect, ARGB colour,
+    ARGB outlineColour, const QString& fontName, float sizeInPoints, uint32_t flags)
+{
+    OutlineColor = outlineColour;
+    DrawRotatedText(
+        graphics, text, sizeInPoints, fontName, flags | kTextOutline, colour, float(angleRadians * kDegrees), 0, rect);
+}
+
+void DrawFormattedTextAt(Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
+    uint32_t flags, ARGB colour, const PointF& at, SizeF* outSize, bool scale, const std::vector<float>* tabStops)
+{
+    DrawFormattedTextXY(
+        graphics, text, -1, fontName, sizeInPoints, flags, colour, at.X, at.Y, outSize, scale, tabStops);
+}
+
+void DrawFormattedTextXY(Graphics* graphics, const QString& text, int count, const QString& fontName,
+    float sizeInPoints, uint32_t flags, ARGB colour, float x, float y, SizeF* outSize, bool scale,
+    const std::vector<float>* tabStops)
+{
+    if (flags & kTextHidden) {
+        if (outSize)
+            *outSize = SizeF(0, 0);
+        return;
+    }
+    DrawFormattedText(graphics, text, count, fontName, sizeInPoints, (flags & ~kTextTrimMask) | kTextNoWrap, colour, x,
+        y, tabStops, scale, false, outSize);
+}
+
+void DrawFormattedTextV(Graphics* graphics, QChar character, const QString& fontName, float sizeInPoints,
+    uint32_t flags, ARGB colour, const CQNPoint& at, SizeF* outSize, bool scale)
+{
+    DrawFormattedTextXY(graphics, QString(character), 1, fontName, sizeInPoints, flags, colour, at.GetFloatX(),
+        at.GetFloatY(), outSize, scale);
+}
+
+void DrawFormattedTextOnDC(QPainter* painter, const QString& text, int x, int y, float sizeInPoints)
+{
+    QPaintDevice* device = painter ? painter->device() : nullptr;
+    if (!device || text.isEmpty())
+        return;
+    const QString family = QStringLiteral("Arial");
+    const uint32_t flags = kTextNoWrap;
+    // The text is drawn into a bitmap of the device's resolution, then onto the painter.
+    Bitmap probe(1, 1);
+    probe.SetResolution(float(device->logicalDpiX()), float(device->logicalDpiY()));
+    SizeF size;
+    {
+        Graphics measure(&probe);
+        DrawFormattedText(&measure, text, -1, family, sizeInPoints, flags, 0, 0, 0, nullptr, true, true, &size);
+    }
+    const int w = int(std::ceil(size.Width)) + 1, h = int(std::ceil(size.Height)) + 1;
+    if (w <= 1 || h <= 1)
+        return;
+    Bitmap bitmap(w, h);
+    bitmap.SetResolution(probe.GetHorizontalResolution(), probe.GetVerticalResolution());
+    QColor penColour = painter->pen().color();
+    penColour.setAlpha(255);
+    {
+        Graphics g(&bitmap);
+        DrawFormattedText(
+            &g, text, -1, family, sizeInPoints, flags, penColour.rgba(), 0, 0, nullptr, true, false, nullptr);
+    }
+    painter->drawImage(QPoint(x, y), bitmap.Pixels());
+}

@@ -1,0 +1,308 @@
+#include "render/shadow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdiplus/brush.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/matrix.h"
+#include "render/image_services.h"
+
+using namespace Gdiplus;
+
+namespace QNGraphics {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int RoundHalfAwayFromZero(double v)
+{
+    return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
+
+bool SamePen(const Pen* a, const Pen* b)
+{
+    if (!a || !b)
+        return a == b;
+    return a->GetWidth() == b->GetWidth() && a->GetUnit() == b->GetUnit() && a->DashPattern() == b->DashPattern()
+        && a->GetDashOffset() == b->GetDashOffset() && a->GetDashCap() == b->GetDashCap()
+        && a->GetStartCap() == b->GetStartCap() && a->GetEndCap() == b->GetEndCap()
+        && a->GetLineJoin() == b->GetLineJoin() && a->GetMiterLimit() == b->GetMiterLimit()
+        && a->GetAlignment() == b->GetAlignment();
+}
+
+// Exactly the same figures: element kinds and coordinates, and the fill rule.
+bool SamePath(const GraphicsPath* a, const GraphicsPath* b)
+{
+    if (!a || !b)
+        return a == b;
+    const QPainterPath& p = a->ToQt();
+    const QPainterPath& q = b->ToQt();
+    if (p.elementCount() != q.elementCount() || p.fillRule() != q.fillRule())
+        return false;
+    for (int i = 0; i < p.elementCount(); ++i) {
+        const QPainterPath::Element e = p.elementAt(i), f = q.elementAt(i);
+        if (e.type != f.type || e.x != f.x || e.y != f.y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CShadow::CShadow(float opacity, int radius)
+    : radius_(radius)
+    , reach_(radius + 1)
+    , opacity_(opacity)
+    , kernelSize_(4 * (radius + 1) + 1)
+{
+}
+
+CShadow::~CShadow() = default;
+
+void CShadow::CopyFrom(const CShadow& other)
+{
+    bitmap_.reset();
+    paddedRect_ = other.paddedRect_;
+    shapeRect_ = other.shapeRect_;
+    radius_ = other.radius_;
+    reach_ = other.reach_;
+    opacity_ = other.opacity_;
+    kernelSize_ = other.kernelSize_;
+    kernel_.clear();
+    scratch_.clear();
+    BuildKernel();
+}
+
+bool CShadow::IsSameShape(const CShadow& other) const
+{
+    return shapeRect_.IntForm().Width == other.shapeRect_.IntForm().Width
+        && shapeRect_.IntForm().Height == other.shapeRect_.IntForm().Height && radius_ == other.radius_
+        && opacity_ == other.opacity_;
+}
+
+void CShadow::BuildKernel()
+{
+    const int n = kernelSize_, reach = reach_;
+    if (reach <= 0)
+        return;
+    kernel_.assign(size_t(n), 0);
+    for (int k = 0; k <= 2 * reach; ++k) {
+        double s = std::sin(((k + 1) * kPi / 2 - n / 255.0) / n);
+        if (std::fabs(s) < 1.0 / 16384)
+            s = 0;
+        const int weight = RoundHalfAwayFromZero(255 * s * s);
+        kernel_[size_t(k)] = kernel_[size_t(n - 1 - k)] = weight;
+    }
+    kernelSum_ = 0;
+    for (int w : kernel_)
+        kernelSum_ += w;
+    const RectF& shape = shapeRect_.FloatForm();
+    const float grow = float(2 * reach + 1);
+    paddedRect_.SetXYWH(0, 0, std::fabs(shape.Width) + 2 * grow, std::fabs(shape.Height) + 2 * grow);
+    scratch_.assign(size_t(paddedRect_.IntForm().Width) * size_t(paddedRect_.IntForm().Height), 0);
+}
+
+uint8_t CShadow::MaskAlpha() const
+{
+    const float a = std::clamp(opacity_ * 2 * 0.8f, 0.0f, 1.0f);
+    return uint8_t(a * 255);
+}
+
+PointF CShadow::MaskPosition(const CQNPoint& p) const
+{
+    const float offset = float(radius_ * 0.70710678);
+    const RectF& shape = shapeRect_.FloatForm();
+    const float pw = float(paddedRect_.IntForm().Width), ph = float(paddedRect_.IntForm().Height);
+    return PointF((shape.Width - pw) / 2 + p.GetFloatX() + offset, (shape.Height - ph) / 2 + p.GetFloatY() + offset);
+}
+
+void CShadow::Blur()
+{
+    if (!bitmap_ || kernelSum_ <= 0)
+        return;
+    const int w = int(bitmap_->GetWidth()), h = int(bitmap_->GetHeight());
+    const Rect whole(0, 0, w, h);
+    BitmapData data;
+    if (bitmap_->LockBits(&whole, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data) != Ok)
+        return;
+    scratch_.assign(size_t(w) * size_t(h), 0);
+    const int n = kernelSize_, centre = 2 * reach_;
+    auto row = [&](int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) + ptrdiff_t(y) * data.Stride);
+    };
+    auto accumulate = [&](uint32_t acc, uint32_t neighbourAlpha, int t) {
+        if (acc == 0 && neighbourAlpha == 0)
+            return acc;
+        const int c = std::clamp(int(neighbourAlpha) * kernel_[size_t(t)] / kernelSum_, 0, 255);
+        return uint32_t(std::min(255, int(acc) + c));
+    };
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* pixels = row(y);
+        for (int x = 0; x < w; ++x) {
+            uint32_t acc = 0;
+            for (int t = 0; t < n; ++t) {
+                const int at = x + t - centre;
+                const uint32_t neighbour = pixels[(at < 0 || at >= w) ? x : at];
+                acc = accumulate(acc, neighbour >> 24, t);
+            }
+            scratch_[size_t(y) * size_t(w) + size_t(x)] = acc;
+        }
+    }
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            uint32_t acc = 0;
+            for (int t = 0; t < n; ++t) {
+                const int at = y + t - centre;
+                acc = accumulate(acc, scratch_[size_t((at < 0 || at >= h) ? y : at) * size_t(w) + size_t(x)], t);
+            }
+            row(y)[x] = acc << 24; // black with the blurred alpha
+        }
+    }
+    bitmap_->UnlockBits(&data);
+}
+
+void CShadow::Draw(Graphics* graphics, const CQNPoint& p)
+{
+    if (!graphics || reach_ <= 0)
+        return;
+    if (!bitmap_) {
+        const int w = paddedRect_.IntForm().Width, h = paddedRect_.IntForm().Height;
+        bitmap_.reset(CreateArgbBitmap(w, h));
+        {
+            Graphics mask(bitmap_.get());
+            mask.Clear(Color(0));
+            mask.SetCompositingMode(CompositingModeSourceCopy);
+            const RectF& shape = shapeRect_.FloatForm();
+            RenderMask(
+                &mask, RectF((float(w) - shape.Width) / 2, (float(h) - shape.Height) / 2, shape.Width, shape.Height));
+        }
+        Blur();
+    }
+    const GraphicsState state = graphics->Save();
+    ClipOutShape(graphics, p);
+    shapeRect_.MoveToF(p.GetFloatX(), p.GetFloatY());
+    const PointF at = MaskPosition(p);
+    graphics->SetCompositingMode(CompositingModeSourceOver);
+    graphics->DrawImage(bitmap_.get(), RectF(at.X, at.Y, float(bitmap_->GetWidth()), float(bitmap_->GetHeight())));
+    graphics->Restore(state);
+}
+
+CShadowRect::CShadowRect(const CQNRect& rect, float opacity)
+    : CShadow(opacity, 1)
+{
+    SetShapeRect(rect);
+    BuildKernel();
+}
+
+void CShadowRect::RenderMask(Graphics* maskGraphics, const RectF& shapeInMask)
+{
+    const SolidBrush brush{Color(Color::MakeARGB(MaskAlpha(), 0, 0, 0))};
+    maskGraphics->FillRectangle(&brush, shapeInMask);
+}
+
+void CShadowRect::ClipOutShape(Graphics* graphics, const CQNPoint& p)
+{
+    const RectF& shape = ShapeRect().FloatForm();
+    graphics->ExcludeClip(RectF(p.GetFloatX(), p.GetFloatY(), shape.Width, shape.Height));
+}
+
+bool CShadowEllipse::SetBounds(const CQNRect& rect, float opacity)
+{
+    const CShadowEllipse other(rect, opacity);
+    if (IsSameShape(other))
+        return false;
+    CopyFrom(other);
+    clip_.reset(); // a new size needs a new clip region too
+    return true;
+}
+
+void CShadowEllipse::RenderMask(Graphics* maskGraphics, const RectF& shapeInMask)
+{
+    const SolidBrush brush{Color(Color::MakeARGB(MaskAlpha(), 0, 0, 0))};
+    maskGraphics->FillEllipse(&brush, shapeInMask);
+}
+
+void CShadowEllipse::ClipOutShape(Graphics* graphics, const CQNPoint& p)
+{
+    if (!clip_) {
+        GraphicsPath ellipse;
+        const RectF& shape = ShapeRect().FloatForm();
+        ellipse.AddEllipse(RectF(0, 0, shape.Width, shape.Height));
+        clip_ = std::make_unique<Region>(&ellipse);
+    }
+    clip_->Translate(p.GetFloatX(), p.GetFloatY());
+    graphics->ExcludeClip(clip_.get());
+    clip_->Translate(-p.GetFloatX(), -p.GetFloatY());
+}
+
+CShadowPath::CShadowPath(const GraphicsPath* path, const Pen* pen, int radius, float opacity, bool fill, bool clipOut)
+    : CShadow(opacity, radius)
+    , path_(path ? path->Clone() : new GraphicsPath())
+    , pen_(pen ? pen->Clone() : nullptr)
+    , fill_(fill)
+    , clipOut_(clipOut)
+{
+    RectF bounds;
+    path_->GetBounds(&bounds);
+    const Matrix toOrigin(1, 0, 0, 1, -bounds.X, -bounds.Y);
+    path_->Transform(&toOrigin);
+    CQNRect shape;
+    shape.SetXYWH(0, 0, bounds.Width, bounds.Height);
+    SetShapeRect(shape);
+    BuildKernel();
+}
+
+bool CShadowPath::IsSameShape(const CShadow& other) const
+{
+    if (!CShadow::IsSameShape(other))
+        return false;
+    const auto* o = dynamic_cast<const CShadowPath*>(&other);
+    return o && fill_ == o->fill_ && SamePath(path_.get(), o->path_.get()) && SamePen(pen_.get(), o->pen_.get());
+}
+
+bool CShadowPath::SetPath(const GraphicsPath* path, const Pen* pen, int radius, float opacity, bool fill, bool clipOut)
+{
+    CShadowPath other(path, pen, radius, opacity, fill, clipOut);
+    clipOut_ = clipOut;
+    if (IsSameShape(other))
+        return false;
+    CopyFrom(other);
+    fill_ = other.fill_;
+    path_ = std::move(other.path_);
+    pen_ = std::move(other.pen_);
+    return true;
+}
+
+void CShadowPath::RenderMask(Graphics* maskGraphics, const RectF& shapeInMask)
+{
+    GraphicsPath moved(path_->GetFillMode());
+    moved.AddPath(path_.get(), false);
+    const Matrix shift(1, 0, 0, 1, shapeInMask.X, shapeInMask.Y);
+    moved.Transform(&shift);
+    const Color black(Color::MakeARGB(MaskAlpha(), 0, 0, 0));
+    if (fill_ || !pen_) {
+        const SolidBrush brush{black};
+        maskGraphics->FillPath(&brush, &moved);
+    } else {
+        std::unique_ptr<Pen> pen(pen_->Clone());
+        pen->SetColor(black);
+        pen->SetAlignment(PenAlignmentCenter);
+        maskGraphics->DrawPath(pen.get(), &moved);
+    }
+}
+
+void CShadowPath::ClipOutShape(Graphics* graphics, const CQNPoint& p)
+{
+    if (!clipOut_)
+        return;
+    GraphicsPath moved(path_->GetFillMode());
+    moved.AddPath(path_.get(), false);
+    const Matrix shift(1, 0, 0, 1, p.GetFloatX(), p.GetFloatY());
+    moved.Transform(&shift);
+    const Region region(&moved);
+    graphics->ExcludeClip(&region);
+}
+
+} // namespace QNGraphics

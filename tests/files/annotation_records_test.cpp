@@ -1,0 +1,472 @@
+// Annotations, notes and file information in native documents: written and read back, the older forms, the
+// order in which competing records win, and the rich-text code-page conversion.
+#include "files/annotation_records.h"
+#include "files/doc_file_info.h"
+#include "files/document_test_support.h"
+#include "files/mac_rtf.h"
+
+#include "core/element.h"
+#include "model/model_globals.h"
+#include "model/structure_rec.h"
+#include "platform/strings/code_pages.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+using namespace NativeRecords;
+using filetest::TempFolder;
+
+namespace {
+
+constexpr uint32_t kReadOnly = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
+
+// Text sizes are stored in pixels: a fixed screen resolution makes the conversion exact for whole sizes.
+class ScreenResolution {
+public:
+    explicit ScreenResolution(int dpi) : saved_(gScreenRes) { gScreenRes = dpi; }
+    ~ScreenResolution() { gScreenRes = saved_; }
+
+private:
+    int saved_;
+};
+
+// A document made of the given records (and nothing else), written through the container.
+void WriteRecordsDocument(const QString& path, const std::function<void(CQNCrystalFile&)>& records)
+{
+    CQNCrystalFile file(2);
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
+    file.WriteHeader(CQNCrystalFileBase::kMagicMolecule);
+    records(file);
+    file.WriteFileMap();
+    file.Close();
+}
+
+// Reads a document and reports how many warnings the reader raised.
+int ReadWithWarnings(const QString& path, StructureRec& s, DocFileInfoRec* info = nullptr)
+{
+    CQNCrystalFile file(2);
+    EXPECT_TRUE(file.Open(path, kReadOnly));
+    file.ReadDocument(&s, info);
+    const int warnings = file.warningCount();
+    file.Close();
+    return warnings;
+}
+
+void WriteLine(CQNCrystalFile& file, float x)
+{
+    file.WriteByte(kTextBoxLine);
+    file.WriteBool(false);
+    file.WriteBool(false);
+    file.WriteByte(0);
+    file.WriteColour(QNGraphics::CColor(0xFF0000FFu));
+    file.WriteByte(2); // arrows
+    file.WriteByte(1);
+    file.WriteFloat(1.0f);
+    for (const float value : {x, 0.25f, 0.75f, 0.5f})
+        file.WriteFloat(value);
+}
+
+void WriteTextRecord(CQNCrystalFile& file, uint32_t tag, const QString& text, bool unicode)
+{
+    file.BeginRecord(tag);
+    if (unicode) {
+        file.WriteU32(uint32_t(text.size() * 2));
+        file.WriteUTF16String(text);
+    } else {
+        const QByteArray bytes = EncodeMacRoman(text);
+        file.WriteU32(uint32_t(bytes.size()));
+        file.WriteBytes(uint32_t(bytes.size()), bytes.constData());
+    }
+}
+
+TextBoxRec& AddBox(StructureRec& s, int type)
+{
+    s.textBoxes.emplace_back();
+    TextBoxRec& box = s.textBoxes.back();
+    box.type = type;
+    box.selected = 1;
+    box.hasShadow = 1;
+    box.textColor = QNGraphics::CColor(0xFF123456u);
+    box.backColor = QNGraphics::CColor(0xFF654321u);
+    box.fontName = QStringLiteral("Courier New");
+    box.textSize = 12.0f;
+    box.hasFrame = 1;
+    box.isOpaque = 1;
+    box.opacity = 200;
+    box.numArrows = 1;
+    box.placement.keptByte = 1;
+    box.placement.keptFloat = 1.0f;
+    box.placement.leaderPos[0] = 0.1f;
+    box.placement.leaderPos[1] = 0.2f;
+    box.placement.secondPos[0] = 0.3f;
+    box.placement.secondPos[1] = 0.4f;
+    return box;
+}
+
+} // namespace
+
+TEST(AnnotationRecords, EachKindOfAnnotationRoundTrips)
+{
+    ScreenResolution resolution(96);
+    TempFolder folder;
+    StructureRec original;
+    original.isMolecule = 1;
+    TextBoxRec& text = AddBox(original, kTextBoxText);
+    text.textStyle = 0x105; // bold, right-aligned
+    text.lineAnchor = 3;
+    text.hasLine = 1;
+    text.placement.boxCentre[0] = 0.6f;
+    text.placement.boxCentre[1] = 0.7f;
+    text.placement.boxRect[0] = 40; // screen position: not stored
+    text.placement.boxRect[2] = 120;
+    text.placement.boxRect[3] = -30;
+    text.text = QStringLiteral("a\rb \u03a9");
+    AddBox(original, kTextBoxLine).numArrows = 2;
+    AddBox(original, kTextBoxScaleBar).textStyle = 0x2;
+    const QString path = folder.path(QStringLiteral("boxes.qnmf"));
+    doctest::WriteDocumentFile(path, original);
+
+    StructureRec read;
+    ASSERT_EQ(ReadWithWarnings(path, read), 0);
+    ASSERT_EQ(read.textBoxes.size(), 3u);
+    auto it = read.textBoxes.begin();
+    const TextBoxRec& t = *it++;
+    EXPECT_EQ(t.type, kTextBoxText);
+    EXPECT_EQ(t.textStyle, 0x105);
+    EXPECT_EQ(t.text, QStringLiteral("a\nb \u03a9"));
+    EXPECT_EQ(t.nChars, 5);
+    EXPECT_EQ(t.fontName, QStringLiteral("Courier New"));
+    EXPECT_FLOAT_EQ(t.textSize, 12.0f);
+    EXPECT_EQ(t.textColor.GetValue(), 0xFF123456u);
+    EXPECT_EQ(t.backColor.GetValue(), 0xFF654321u);
+    EXPECT_EQ(t.lineAnchor, 3);
+    EXPECT_EQ(t.opacity, 200);
+    EXPECT_EQ(t.hasLine, 1);
+    EXPECT_EQ(t.lineThrough, 0);
+    EXPECT_EQ(t.selected, 1);
+    EXPECT_FLOAT_EQ(t.placement.boxCentre[1], 0.7f);
+    EXPECT_FLOAT_EQ(t.placement.secondPos[1], 0.4f);
+    EXPECT_EQ(t.placement.boxRect[0], 0);
+    EXPECT_EQ(t.placement.boxRect[2], 120);
+    EXPECT_EQ(t.placement.boxRect[3], -30);
+
+    const TextBoxRec& line = *it++;
+    EXPECT_EQ(line.type, kTextBoxLine);
+    EXPECT_EQ(line.numArrows, 2);
+    EXPECT_EQ(line.textColor.GetValue(), 0xFF123456u);
+    EXPECT_FLOAT_EQ(line.placement.leaderPos[0], 0.1f);
+    EXPECT_EQ(line.hasLine, 1);
+    EXPECT_EQ(line.lineThrough, 1);
+
+    const TextBoxRec& bar = *it;
+    EXPECT_EQ(bar.type, kTextBoxScaleBar);
+    EXPECT_EQ(bar.textStyle, 0x2);
+    EXPECT_EQ(bar.fontName, QStringLiteral("Courier New"));
+    EXPECT_FLOAT_EQ(bar.textSize, 12.0f);
+    EXPECT_EQ(bar.hasFrame, 1);
+    EXPECT_FLOAT_EQ(bar.placement.secondPos[0], 0.3f);
+}
+
+TEST(AnnotationRecords, FilesFromOtherPlatformsKeepOnlyTheFontStyleBits)
+{
+    TempFolder folder;
+    StructureRec original;
+    original.isMolecule = 1;
+    AddBox(original, kTextBoxText).textStyle = 0x10F; // bold, italic, underline, strikeout; right-aligned
+    AddBox(original, kTextBoxScaleBar).textStyle = 0x2F;
+    const QString path = folder.path(QStringLiteral("other.qnmf"));
+    doctest::WriteDocumentFile(path, original);
+
+    // The same document as written elsewhere: another platform byte and a version such files carry.
+    QByteArray bytes = filetest::ReadFileBytes(path);
+    bytes[16] = 'M';
+    bytes.replace(18, 10, QByteArray("7.1.0").leftJustified(10, '\0'));
+    const qsizetype body = bytes.size() - 8;
+    filetest::PutU32(bytes, body + 4, filetest::BitwiseCrc(bytes.left(body)), true);
+    filetest::WriteFileBytes(path, bytes);
+
+    StructureRec read;
+    ReadWithWarnings(path, read);
+    ASSERT_EQ(read.textBoxes.size(), 2u);
+    EXPECT_EQ(read.textBoxes.front().textStyle, 0x107);
+    EXPECT_EQ(read.textBoxes.back().textStyle, 0x7);
+    EXPECT_EQ(read.textBoxes.front().fontName, QStringLiteral("Courier New"));
+}
+
+TEST(AnnotationRecords, AlignmentCodesAndStoredSizes)
+{
+    struct Case {
+        int32_t style;
+        int code;
+    };
+    for (const Case c : {Case{0, 1}, Case{0x200, 2}, Case{0x100, 3}, Case{0x301, 3}, Case{0x105, 3}})
+        EXPECT_EQ(AlignmentCode(c.style), c.code) << c.style;
+
+    ScreenResolution resolution(96);
+    EXPECT_EQ(PointsToStoredPixels(10.5f), 14);
+    EXPECT_EQ(PointsToStoredPixels(-10.5f), -14);
+    EXPECT_EQ(PointsToStoredPixels(9.375f), 13); // 12.5 px rounds away from zero
+    EXPECT_EQ(PointsToStoredPixels(1e9f), INT16_MAX);
+    EXPECT_FLOAT_EQ(StoredPixelsToPoints(16), 12.0f);
+}
+
+TEST(AnnotationRecords, UnknownAnnotationTypeEndsTheList)
+{
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("types.qnmf"));
+    WriteRecordsDocument(path, [](CQNCrystalFile& file) {
+        file.BeginRecord(kTBXU);
+        file.WriteU16(3);
+        WriteLine(file, 0.125f);
+        file.WriteByte(5);
+        WriteLine(file, 0.875f);
+    });
+    StructureRec read;
+    EXPECT_EQ(ReadWithWarnings(path, read), 1);
+    ASSERT_EQ(read.textBoxes.size(), 1u);
+    EXPECT_FLOAT_EQ(read.textBoxes.front().placement.leaderPos[0], 0.125f);
+
+    // A position that is not a number would follow the annotation into every drawing: the document is refused.
+    const QString nanPath = folder.path(QStringLiteral("nan.qnmf"));
+    WriteRecordsDocument(nanPath, [](CQNCrystalFile& file) {
+        file.BeginRecord(kTBXU);
+        file.WriteU16(1);
+        WriteLine(file, std::numeric_limits<float>::quiet_NaN());
+    });
+    StructureRec refused;
+    EXPECT_THROW(ReadWithWarnings(nanPath, refused), CQNXFileInvalid);
+    EXPECT_TRUE(refused.textBoxes.empty());
+}
+
+TEST(AnnotationRecords, OlderAnnotationsAreReadOnlyWithoutTheCurrentForm)
+{
+    ScreenResolution resolution(72);
+    auto writeOld = [](CQNCrystalFile& file) {
+        file.BeginRecord(kTBOX);
+        file.WriteU16(1);
+        file.WriteMacRomanPString(QStringLiteral("old\rbox"));
+        for (const int16_t v : {10, 20, 40, 120}) // top, left, bottom, right: x 20, y 10, 100 x 30
+            file.WriteU16(uint16_t(v));
+        file.WriteFloat(2.0f);
+        file.WriteFloat(4.0f);
+        for (const int16_t v : {6, 8, 10, 12}) // leader: top 6, left 8, bottom 10, right 12
+            file.WriteU16(uint16_t(v));
+        file.WriteFloat(0.5f);
+        file.WriteFloat(0.25f);
+        file.WriteU16(0);
+        file.WriteU16(0x101);
+        file.WriteU16(9);
+        file.WriteColour(QNGraphics::CColor(0xFF111111u));
+        file.WriteColour(QNGraphics::CColor(0xFF222222u));
+        file.WriteBool(true);
+        file.WriteBool(false);
+        file.WriteBool(true);
+        file.WriteByte(1);
+        file.WriteByte(2);
+        file.WriteByte(2); // centred
+    };
+    TempFolder folder;
+    const QString oldOnly = folder.path(QStringLiteral("old.qnmf"));
+    WriteRecordsDocument(oldOnly, writeOld);
+    StructureRec read;
+    ReadWithWarnings(oldOnly, read);
+    ASSERT_EQ(read.textBoxes.size(), 1u);
+    const TextBoxRec& box = read.textBoxes.front();
+    EXPECT_EQ(box.type, kTextBoxText);
+    EXPECT_EQ(box.text, QStringLiteral("old\nbox"));
+    EXPECT_EQ(box.fontName, QStringLiteral("Arial"));
+    EXPECT_EQ(box.textStyle, 0x301);
+    EXPECT_FLOAT_EQ(box.textSize, 9.0f);
+    EXPECT_EQ(box.placement.boxRect[0], 20);
+    EXPECT_EQ(box.placement.boxRect[1], 10);
+    EXPECT_EQ(box.placement.boxRect[2], 100);
+    EXPECT_EQ(box.placement.boxRect[3], 30);
+    EXPECT_FLOAT_EQ(box.placement.boxCentre[0], (100.0f / 40.0f + 1) * 2.0f);
+    EXPECT_FLOAT_EQ(box.placement.boxCentre[1], (30.0f / 20.0f + 1) * 4.0f);
+    EXPECT_EQ(box.placement.leaderPixel[0], 10);
+    EXPECT_EQ(box.placement.leaderPixel[1], 8);
+    EXPECT_EQ(box.backColor.GetValue(), 0xFF111111u);
+    EXPECT_EQ(box.textColor.GetValue(), 0xFF222222u);
+    EXPECT_EQ(box.numArrows, 1);
+    EXPECT_EQ(box.lineAnchor, 2);
+
+    const QString both = folder.path(QStringLiteral("both.qnmf"));
+    WriteRecordsDocument(both, [&](CQNCrystalFile& file) {
+        file.BeginRecord(kTBXU);
+        file.WriteU16(1);
+        WriteLine(file, 0.5f);
+        writeOld(file);
+    });
+    StructureRec current;
+    ReadWithWarnings(both, current);
+    ASSERT_EQ(current.textBoxes.size(), 1u);
+    EXPECT_EQ(current.textBoxes.front().type, kTextBoxLine);
+}
+
+TEST(NoteRecords, NotesRoundTripAndAreWrittenOnlyWhenPresent)
+{
+    TempFolder folder;
+    StructureRec original;
+    original.isMolecule = 1;
+    original.notesRtf = QStringLiteral("{\\rtf1\\ansi caf\u00e9}");
+    original.notesText = QStringLiteral("plain \u03a9 notes");
+    const QString path = folder.path(QStringLiteral("notes.qnmf"));
+    doctest::WriteDocumentFile(path, original);
+    StructureRec read;
+    ReadWithWarnings(path, read);
+    EXPECT_EQ(read.notesRtf, original.notesRtf);
+    EXPECT_EQ(read.notesText, original.notesText);
+
+    StructureRec bare;
+    bare.isMolecule = 1;
+    const QString barePath = folder.path(QStringLiteral("bare.qnmf"));
+    doctest::WriteDocumentFile(barePath, bare);
+    filetest::ContainerFile file;
+    ASSERT_TRUE(file.Open(barePath, kReadOnly));
+    for (const uint32_t tag : {kNOTR, kNOTU, kTBXU})
+        EXPECT_FALSE(file.FindRecord(tag, nullptr, nullptr)) << tag;
+    EXPECT_TRUE(file.FindRecord(FourCC("MODL"), nullptr, nullptr));
+}
+
+TEST(NoteRecords, CompetingNoteRecordsResolveAsStored)
+{
+    const QString unicodeRtf = QStringLiteral("{\\rtf1 unicode \u03a9}");
+    const QString macRtf = QStringLiteral("{\\rtf1\\mac\\ansicpg10000 mac \\'8e}");
+    struct Case {
+        const char* name;
+        std::function<void(CQNCrystalFile&)> records;
+        QString rtf;
+        QString text;
+    };
+    const Case cases[] = {
+        {"unicode rich text first",
+         [&](CQNCrystalFile& f) {
+             WriteTextRecord(f, kNRTF, unicodeRtf, true);
+             WriteTextRecord(f, kNOTR, macRtf, false);
+         },
+         unicodeRtf, QString()},
+        {"unicode rich text last",
+         [&](CQNCrystalFile& f) {
+             WriteTextRecord(f, kNOTR, macRtf, false);
+             WriteTextRecord(f, kNRTF, unicodeRtf, true);
+         },
+         unicodeRtf, QString()},
+        {"mac rich text alone is converted",
+         [&](CQNCrystalFile& f) { WriteTextRecord(f, kNOTR, macRtf, false); },
+         QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 mac \\'e9}"), QString()},
+        {"8-bit notes after rich text are ignored",
+         [&](CQNCrystalFile& f) {
+             WriteTextRecord(f, kNRTF, unicodeRtf, true);
+             WriteTextRecord(f, kNOTE, QStringLiteral("old"), false);
+         },
+         unicodeRtf, QString()},
+        {"8-bit notes alone are Mac Roman",
+         [&](CQNCrystalFile& f) {
+             WriteTextRecord(f, kNOTF, QStringLiteral("skipped"), false);
+             WriteTextRecord(f, kNOTE, QStringLiteral("caf\u00e9"), false);
+         },
+         QString(), QStringLiteral("caf\u00e9")},
+        {"8-bit notes after unicode notes are ignored",
+         [&](CQNCrystalFile& f) {
+             WriteTextRecord(f, kNOTU, QStringLiteral("new"), true);
+             WriteTextRecord(f, kNOTE, QStringLiteral("old"), false);
+         },
+         QString(), QStringLiteral("new")},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const QString path = folder.path(QString::fromLatin1(c.name) + QStringLiteral(".qnmf"));
+        WriteRecordsDocument(path, c.records);
+        StructureRec read;
+        ReadWithWarnings(path, read);
+        EXPECT_EQ(read.notesRtf, c.rtf) << c.name;
+        EXPECT_EQ(read.notesText, c.text) << c.name;
+    }
+}
+
+TEST(NoteRecords, ConvertMacRtf)
+{
+    struct Case {
+        QString in;
+        QString out;
+    };
+    const Case cases[] = {
+        {QStringLiteral("{\\rtf1\\mac\\ansicpg10000{\\f0\\fcharset77 Times;} caf\\'8e}"),
+         QStringLiteral("{\\rtf1\\ansi\\ansicpg1252{\\f0\\fcharset0 Times;} caf\\'e9}")},
+        // Upper-case digits, a character Windows-1252 lacks (the Apple mark becomes '?'), a broken escape kept.
+        {QStringLiteral("{\\rtf1\\mac\\ansicpg10000 \\'8E\\'f0\\'zz\\'A5"),
+         QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 \\'e9\\'3f\\'zz\\'95")},
+        {QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 \\'8e}"), QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 \\'8e}")},
+        {QStringLiteral("{\\rtf1\\mac\\ansicpg10000"), QStringLiteral("{\\rtf1\\mac\\ansicpg10000")},
+        {QStringLiteral("{\\rtf1\\mac\\ansicpg10000 end \\'8"), QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 end \\'8")},
+    };
+    for (const Case& c : cases) {
+        QString rtf = c.in;
+        ConvertMacRtf(rtf);
+        EXPECT_EQ(rtf, c.out) << qPrintable(c.in);
+    }
+}
+
+TEST(NoteRecords, FileInformationOfOlderDocuments)
+{
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("info.qnmf"));
+    WriteRecordsDocument(path, [](CQNCrystalFile& file) {
+        file.BeginRecord(kPREV);
+        file.WriteU16(uint16_t(int16_t(-3)));
+        file.WriteFloat(1.5f);
+        file.WriteFloat(2.5f);
+        file.WriteU16(0);
+        file.WriteBool(true);
+        file.WriteBool(false);
+        file.WriteMacRomanPString(QStringLiteral("info"));
+    });
+    DocFileInfoRec info;
+    info.flags[1] = 1;
+    info.values[1] = 7;
+    StructureRec read;
+    ReadWithWarnings(path, read, &info);
+    EXPECT_EQ(info.flags[0], 1);
+    EXPECT_EQ(info.flags[1], 0);
+    EXPECT_EQ(info.flags[2], 1);
+    EXPECT_EQ(info.values[0], 1);
+    EXPECT_EQ(info.values[1], -3);
+    EXPECT_FLOAT_EQ(info.floats[0], 1.5f);
+    EXPECT_FLOAT_EQ(info.floats[1], 2.5f);
+    EXPECT_EQ(info.text, QStringLiteral("info"));
+}
+
+TEST(NoteRecords, SizesBeyondTheFileRefuseTheDocument)
+{
+    const std::function<void(CQNCrystalFile&)> damaged[] = {
+        [](CQNCrystalFile& f) {
+            f.BeginRecord(kNOTU);
+            f.WriteU32(0xFFFFFFF0u);
+        },
+        [](CQNCrystalFile& f) {
+            f.BeginRecord(kNOTR);
+            f.WriteU32(0x7FFFFFFFu);
+        },
+        [](CQNCrystalFile& f) {
+            f.BeginRecord(kNOTF);
+            f.WriteU32(1000);
+        },
+    };
+    TempFolder folder;
+    int n = 0;
+    for (const auto& records : damaged) {
+        const QString path = folder.path(QStringLiteral("damaged%1.qnmf").arg(n++));
+        WriteRecordsDocument(path, records);
+        StructureRec read;
+        read.notesText = QStringLiteral("kept");
+        EXPECT_THROW(ReadWithWarnings(path, read), CQNXFileEOF) << n;
+        EXPECT_EQ(read.notesText, QStringLiteral("kept"));
+        EXPECT_TRUE(read.textBoxes.empty());
+    }
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QSet>
+#include <QWidget>
+
+#include "core/drawing_resolution.h"
+#include "render/font_names.h"
+
+namespace {
+
+// A machine with only the given families; counts how often the installed fonts are asked.
+class FixedFamilies {
+public:
+    explicit FixedFamilies(QSet<QString> families)
+        : families_(std::move(families))
+    {
+        SetFontInstalledTest([this](const QString& name) {
+            ++queries_;
+            return families_.contains(name);
+        });
+    }
+    ~FixedFamilies() { SetFontInstalledTest(nullptr); }
+    int Queries() const { return queries_; }
+
+private:
+    QSet<QString> families_;
+    int queries_ = 0;
+};
+
+struct ResolveCase {
+    const char* requested;
+    bool found;
+    const char* family;
+};
+
+} // namespace
+
+TEST(FontNames, SubstitutesOnAMachineWithoutTheRequestedFamilies)
+{
+    FixedFamilies machine({"Arial", "Arial Narrow", "Times New Roman", "Courier New", "Lucida Console", "Verdana"});
+    const ResolveCase cases[] = {
+        {"Arial", true, "Arial"}, // installed: itself
+        {"Helvetica", true, "Arial Narrow"}, // the first row beginning with it is "Helvetica Narrow"
+        {"Helvetica-Narrow", true, "Arial Narrow"}, // "-" reads as a space
+        {"Times", true, "Times New Roman"}, {"Geneva", true, "Verdana"}, // Tahoma missing: the next row
+        {"Monaco", true, "Lucida Console"}, {"Cour", true, "Courier New"}, // a prefix of a requested name
+        {"Palatino", true, "Times New Roman"}, // the third Palatino row
+        {"Zapf Dingbats", false, "Arial"}, // Wingdings missing
+        {"NoSuchFamily", false, "Arial"}, {"helvetica", false, "Arial"}, // the table is case-sensitive
+        {"", false, "Arial"}, // not the first row, which every name would begin
+    };
+    for (const ResolveCase& c : cases) {
+        ClearFontCaches();
+        QString family;
+        EXPECT_EQ(ResolveFontFamilyName(QString::fromUtf8(c.requested), &family), c.found) << c.requested;
+        EXPECT_EQ(family, QString::fromUtf8(c.family)) << c.requested;
+    }
+}
+
+TEST(FontNames, LastAnswerIsRememberedButFailuresAreNot)
+{
+    FixedFamilies machine({"Arial", "Arial Narrow"});
+    QString family;
+    ASSERT_TRUE(ResolveFontFamilyName("Helvetica", &family));
+    const int asked = machine.Queries();
+    ASSERT_TRUE(ResolveFontFamilyName("Helvetica", &family));
+    EXPECT_EQ(machine.Queries(), asked); // answered from the remembered request
+    EXPECT_EQ(family, "Arial Narrow");
+
+    EXPECT_FALSE(ResolveFontFamilyName("Gadget", &family));
+    const int afterFailure = machine.Queries();
+    EXPECT_FALSE(ResolveFontFamilyName("Gadget", &family));
+    EXPECT_GT(machine.Queries(), afterFailure); // searched again
+    EXPECT_EQ(family, "Arial");
+}
+
+TEST(FontNames, OnlyOneRowInstalledFallsThroughTheTable)
+{
+    FixedFamilies machine({"Arial"});
+    QString family;
+    EXPECT_TRUE(ResolveFontFamilyName("Helvetica", &family)); // row 13
+    EXPECT_EQ(family, "Arial");
+    EXPECT_TRUE(ResolveFontFamilyName("Andale Mono", &family)); // row 3
+    EXPECT_EQ(family, "Arial");
+}
+
+TEST(FontNames, DrawingFontsUseTheSubstituteAndAreCached)
+{
+    FixedFamilies machine({"Arial", "Times New Roman"});
+    const CachedFontFace* times = FindCachedFontFace("New York", 0);
+    ASSERT_NE(times, nullptr);
+    EXPECT_EQ(times->family.Name(), "Times New Roman");
+    EXPECT_GT(times->emHeight, 0);
+    EXPECT_GT(times->cellAscent, times->cellDescent);
+    EXPECT_EQ(FindCachedFontFace("New York", 0), times); // the same entry, not looked up again
+    EXPECT_EQ(FindCachedFontFace("NoSuchFamily", 0), nullptr);
+
+    // A font for a family nobody has falls back to the generic sans-serif family.
+    const std::unique_ptr<Gdiplus::Font> font = CreateFontByName("NoSuchFamily", 12, Gdiplus::FontStyleBold);
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->IsAvailable());
+    EXPECT_EQ(font->GetSize(), 12.0f);
+    EXPECT_EQ(font->GetStyle(), Gdiplus::FontStyleBold);
+}
+
+TEST(FontNames, LogFontFallsBackAndLeavesTheDescriptionUnchanged)
+{
+    LOGFONT description;
+    description.lfFaceName = "NoSuchFace";
+    description.lfHeight = -16;
+    description.lfWeight = FW_BOLD;
+    description.lfItalic = 1;
+    const std::unique_ptr<QFont> font = CreateFontFromLogFont(description);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->pixelSize(), 16);
+    EXPECT_TRUE(font->bold());
+    EXPECT_TRUE(font->italic());
+    EXPECT_EQ(description.lfFaceName, "NoSuchFace");
+    EXPECT_EQ(description.lfWeight, FW_BOLD);
+}
+
+TEST(FontNames, StyleNamesAndWindowFonts)
+{
+    LOGFONT verdana;
+    verdana.lfFaceName = "Verdana";
+    verdana.lfWeight = 700;
+    verdana.lfItalic = 1;
+    QString text;
+    AppendFontStyleNames(verdana, &text);
+    EXPECT_EQ(text, "Verdana Bold Italic");
+    verdana.lfWeight = 699;
+    verdana.lfItalic = 0;
+    AppendFontStyleNames(verdana, &text);
+    EXPECT_EQ(text, "Verdana");
+
+    EXPECT_EQ(GetBoldWindowFont(nullptr), nullptr);
+    QWidget window;
+    const std::unique_ptr<QFont> bold = GetBoldWindowFont(&window);
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(bold->weight(), QFont::Bold);
+}
+
+TEST(FontNames, PainterFontSizeInPointsAtThePlotResolution)
+{
+    const int screen = gScreenRes, plot = gPlotRes;
+    QImage image(10, 10, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QFont font("Liberation Sans");
+    font.setPointSizeF(12);
+    painter.setFont(font);
+    gScreenRes = gPlotRes = 96;
+    EXPECT_FLOAT_EQ(GetDCFontSize(&painter), 12.0f);
+    gPlotRes = 192; // drawing for a target of twice the screen's resolution
+    EXPECT_FLOAT_EQ(GetDCFontSize(&painter), 6.0f);
+    EXPECT_FLOAT_EQ(GetDCFontSize(nullptr), 8.0f);
+    gScreenRes = screen;
+    gPlotRes = plot;
+}
