@@ -606,13 +606,14 @@ void ReadView(CQNCrystalFile& file, StructureRec& s)
     ReadFloats(file, direction, 3);
     for (float& v : s.orientation)
         v = ReadModelFloat(file, kLineValue);
-    Matrix3x3 orientation;
-    std::copy_n(s.orientation, 9, orientation.m);
-    // An orientation that was never set (all zero) has no inverse: the stored direction is kept with it.
-    if (Determinant3x3(orientation) == 0 || !std::isfinite(Determinant3x3(orientation))) {
+    // An orientation that was never set (all zero) or is degenerate has no inverse to speak of: the stored
+    // direction is kept with it.
+    if (!IsOrientationUsable(s.orientation)) {
         std::copy_n(direction, 3, s.viewDirection);
         return;
     }
+    Matrix3x3 orientation;
+    std::copy_n(s.orientation, 9, orientation.m);
     const Matrix3x3 inverse = Invert3x3OrIdentity(orientation);
     for (int r = 0; r < 3; ++r)
         s.viewDirection[r] = -inverse(r, 2);

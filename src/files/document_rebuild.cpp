@@ -1,10 +1,10 @@
 #include "files/document_rebuild.h"
 
-#include "core/matrix3x3.h"
 #include "core/version_utils.h"
 #include "files/crystal_file.h"
 #include "files/record_io.h"
 #include "model/ellipsoid_geometry.h"
+#include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/projection.h"
 #include "model/rebuild_pipeline.h"
@@ -83,14 +83,26 @@ bool NeedsEllipsoidRepair(const CQNCrystalFile& file)
                                    : packed < CUtils::PackVersion(7, 1, 7, u'b', 3);
 }
 
-// A document whose orientation was never set (all zero, or otherwise singular) is oriented from its view
-// direction when its atoms are generated; any other keeps the orientation it was saved with.
-bool OrientationUnusable(const StructureRec& s)
+// A document whose orientation was never set (all zero) or is degenerate is oriented from its view direction
+// when its atoms are generated; any other keeps the orientation it was saved with. The direction is made a unit
+// vector; one without length becomes the view along z.
+bool OrientFromViewDirection(StructureRec& s)
 {
-    Matrix3x3 orientation;
-    std::copy_n(s.orientation, 9, orientation.m);
-    const float determinant = Determinant3x3(orientation);
-    return determinant == 0 || !std::isfinite(determinant);
+    if (RecordIO::IsOrientationUsable(s.orientation))
+        return false;
+    // Cleared, it counts as never set: nothing is carried through its inverse.
+    std::fill_n(s.orientation, 9, 0.0f);
+    float* d = s.viewDirection;
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(length >= 1.0e-3f)) {
+        d[0] = d[1] = 0.0f;
+        d[2] = 1.0f;
+        return true;
+    }
+    // Components too small to matter are dropped, so that the axes built from the direction stay well defined.
+    for (int k = 0; k < 3; ++k)
+        d[k] = std::fabs(d[k]) < 1.0e-4f * length ? 0.0f : d[k] / length;
+    return true;
 }
 
 } // namespace
@@ -107,7 +119,7 @@ void RebuildReadStructure(CQNCrystalFile& file, StructureRec& s)
         const bool haveAtoms = s.numAtoms > 0;
         if ((haveAtoms && !AreAtomsSortedBySite(&s)) || file.corruptedCellRange) {
             CheckCrossReferences(s);
-            PlotStructure(&s, name, OrientationUnusable(s), true, s.numBondSpecs == 0, true, false);
+            PlotStructure(&s, name, OrientFromViewDirection(s), true, s.numBondSpecs == 0, true, false);
         }
         if (!file.corruptedCellRange && haveAtoms)
             RebuildAtomsFromCell(s, file.savedAtomIndices());
@@ -126,8 +138,10 @@ void RebuildReadStructure(CQNCrystalFile& file, StructureRec& s)
             AssignSiteSpheres(&s);
         PlotMolecule(&s, name, false, true);
     } else if (s.numAtoms == 0 && s.numSites > 0) {
-        PlotStructure(&s, name, OrientationUnusable(s), true, s.numBondSpecs == 0, true, false);
+        PlotStructure(&s, name, OrientFromViewDirection(s), true, s.numBondSpecs == 0, true, false);
     } else {
+        if (OrientFromViewDirection(s))
+            CalcOrthogonalCoordinates(&s, true);
         BuildCellOutline(&s);
         ComputeVectorTips(&s);
     }

@@ -27,6 +27,25 @@ float ReadModelFloat(CQNFile& file, int line)
     return value;
 }
 
+bool IsOrientationUsable(const float orientation[9])
+{
+    constexpr double kMinimumRow = 1.0e-3;       // Angstrom per cell edge
+    constexpr double kMinimumSineVolume = 1.0e-3; // |det| against the product of the row lengths
+    double rows = 1.0;
+    for (int r = 0; r < 3; ++r) {
+        const double x = orientation[3 * r], y = orientation[3 * r + 1], z = orientation[3 * r + 2];
+        const double length = std::sqrt(x * x + y * y + z * z);
+        if (!(length >= kMinimumRow))
+            return false;
+        rows *= length;
+    }
+    const float* m = orientation;
+    const double det = double(m[0]) * (double(m[4]) * m[8] - double(m[5]) * m[7])
+        - double(m[1]) * (double(m[3]) * m[8] - double(m[5]) * m[6])
+        + double(m[2]) * (double(m[3]) * m[7] - double(m[4]) * m[6]);
+    return std::fabs(det) >= kMinimumSineVolume * rows;
+}
+
 QNTypes::CQNElement ReadElement(CQNFile& file)
 {
     return QNTypes::CQNElement(int(file.ReadU16()));

@@ -37,6 +37,11 @@ float ReadModelFloat(CQNFile& file, int line);
 // An element code normalised through its symbol: anything that is not a symbol becomes "??".
 QNTypes::CQNElement ReadElement(CQNFile& file);
 
+// Whether a stored orientation (fractional to view, row by row) can be used as it is: every row of some length
+// and the rows far from coplanar. One that was never set (all zero) or is degenerate is not, and a structure
+// with it is oriented again from its view direction.
+bool IsOrientationUsable(const float orientation[9]);
+
 // A length byte and that many Mac Roman bytes.
 QString ReadPString(CQNFile& file);
 

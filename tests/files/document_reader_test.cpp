@@ -305,7 +305,8 @@ TEST(DocumentReader, ZeroOrientationReadsBack)
     StructureRec read;
     ASSERT_NO_THROW(ReadDocumentFile(path, read));
     EXPECT_EQ(read.numSites, 0);
-    EXPECT_EQ(read.viewDirection[0], 0.25f);
+    // The direction is kept, as a unit vector.
+    EXPECT_NEAR(read.viewDirection[0] / read.viewDirection[2], 0.25f, 1e-6);
 }
 
 // Writes `s`, lets `damage` change the bytes (the trailer is made to match again), and reads the result into a
