@@ -96,6 +96,21 @@ const std::vector<PipelineCase>& PipelineCases()
          {{"C1", "C", 0.1f, 0.2f, 0.3f}, {"N1", "N", 0.25f, 0.35f, 0.2f}, {"O1", "O", 0.6f, 0.1f, 0.9f}},
          {{"C", "N", 0.5f, 1.9f}, {"C", "O", 1.0f, 3.5f}, {"N", "O", 2.0f, 3.8f}},
          {0, 2, 0, 1, -0.2f, 1.2f}},
+        // Quartz: every Si has four O across the faces of the cell, every O two Si.
+        {"P 32 2 1", "P 32 2 1", {4.913f, 4.913f, 5.405f, 90, 90, 120},
+         {{"Si1", "Si", 0.4697f, 0, 2.0f / 3}, {"O1", "O", 0.4135f, 0.2669f, 0.7858f}},
+         {{"Si", "O", 0, 2.0f}},
+         {0, 1, 0, 1, 0, 1}},
+        // The same coordinates at another origin of the group: Si off the two-fold axes, six Si in the cell.
+        {"P 32 2 1", "P 32 2 1", {4.913f, 4.913f, 5.405f, 90, 90, 120},
+         {{"Si1", "Si", 0.4697f, 0, 0}, {"O1", "O", 0.4135f, 0.2669f, 0.1191f}},
+         {{"Si", "O", 0, 2.0f}},
+         {-0.3f, 1.3f, 0, 1, -0.2f, 1.2f}},
+        // Hexagonal, every ligand at a general position.
+        {"P 63/m", "P 63/m", {6.0f, 6.0f, 5.0f, 90, 90, 120},
+         {{"Al1", "Al", 1.0f / 3, 2.0f / 3, 0.25f}, {"O1", "O", 0.15f, 0.45f, 0.08f}},
+         {{"Al", "O", 0, 2.6f}, {"O", "O", 0, 2.9f}},
+         {0, 1, -0.25f, 1.25f, 0, 1}},
     };
     return cases;
 }
