@@ -133,9 +133,6 @@ void RebuildReadStructure(CQNCrystalFile& file, StructureRec& s)
     // specifications), a crystal without stored atoms is expanded from its sites, and a crystal with atoms gets
     // its cell outline and vector tips for the atoms as stored.
     if (s.isMolecule) {
-        // The molecule rebuild gives each atom its site's sphere before it makes spheres for sites without one.
-        if (s.numSpheres == 0)
-            AssignSiteSpheres(&s);
         PlotMolecule(&s, name, false, true);
     } else if (s.numAtoms == 0 && s.numSites > 0) {
         PlotStructure(&s, name, OrientFromViewDirection(s), true, s.numBondSpecs == 0, true, false);

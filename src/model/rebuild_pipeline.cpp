@@ -198,8 +198,6 @@ void PlotMolecule(StructureRec* structure, const QString& name, bool orient, boo
             high[k] = std::max(high[k], atom.view[k]);
         }
         atom.visible = 1;
-        if (structure->sites && atom.site >= 0 && atom.site < structure->numSites)
-            atom.sphere = structure->sites[atom.site].sphere;
     }
     float d = 0;
     for (int k = 0; k < 3; ++k)
@@ -210,7 +208,14 @@ void PlotMolecule(StructureRec* structure, const QString& name, bool orient, boo
     structure->a = structure->b = structure->c = d;
     structure->alpha = structure->beta = structure->gamma = 90.0f;
     ComputeMetricTensor(structure);
+    // The atoms take their sites' spheres only once the sites have them: a new molecule's sites have none
+    // before this, and dropping unused spheres renumbers the rest.
     PrepareSpheres(structure);
+    for (int i = 0; i < structure->numAtoms && structure->atoms; ++i) {
+        AtomRec& atom = structure->atoms[i];
+        if (structure->sites && atom.site >= 0 && atom.site < structure->numSites)
+            atom.sphere = structure->sites[atom.site].sphere;
+    }
     LogFormula(structure, name);
     if (autoBonds) {
         if (structure->numBondSpecs == 0)

@@ -356,4 +356,36 @@ TEST(RebuildPipeline, MoleculesLiveInACubeOfTheirOwn)
     }
 }
 
+TEST(RebuildPipeline, MoleculeAtomsTakeTheSpheresOfTheirSites)
+{
+    const char* elements[3] = {"C", "H", "C"};
+    for (const bool newMolecule : {true, false}) {
+        SCOPED_TRACE(newMolecule ? "sites without spheres" : "sites with spheres");
+        StructureRec s;
+        s.isMolecule = 1;
+        s.awaitingFirstPlot = 0;
+        s.numSites = 3;
+        s.sites = NewSiteArray(3);
+        s.atoms = NewAtomArray(3, 0, 0, 0, s.numAtoms);
+        for (int i = 0; i < 3; ++i) {
+            s.sites[i].elements[0] = QNTypes::CQNElement(QString::fromLatin1(elements[i]));
+            s.sites[i].firstAtom = s.sites[i].lastAtom = i;
+            s.sites[i].sphere = -1;
+            s.atoms[i].site = i;
+            s.atoms[i].sphere = -1;
+            s.atoms[i].view[0] = 1.1f * i;
+        }
+        if (!newMolecule)
+            AssignSiteSpheres(&s);
+        PlotMolecule(&s, "molecule", false, true);
+        ASSERT_EQ(s.numSpheres, 2);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_GE(s.atoms[i].sphere, 0) << "atom " << i;
+            ASSERT_LT(s.atoms[i].sphere, s.numSpheres) << "atom " << i;
+            EXPECT_EQ(s.atoms[i].sphere, s.sites[i].sphere) << "atom " << i;
+            EXPECT_EQ(s.spheres[s.atoms[i].sphere].element, s.sites[i].elements[0]) << "atom " << i;
+        }
+    }
+}
+
 } // namespace

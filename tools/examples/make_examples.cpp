@@ -160,8 +160,6 @@ void MakeMolecule(const char* file, std::vector<AtomSpec> atoms, const std::vect
     }
     AddBondSpecs(*s, bonds);
     s->awaitingFirstPlot = 0;
-    // The molecule rebuild gives each atom its site's sphere before it assigns spheres to sites that have none.
-    AssignSiteSpheres(s.get());
     PlotMolecule(s.get(), QFileInfo(QString::fromLatin1(file)).completeBaseName(), false, true);
     Write(*s, QDir(folder).filePath(QString::fromLatin1(file)));
 }
