@@ -7,11 +7,13 @@
 #include "model/model_view_host.h"
 #include "model/record_arrays.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr float kZeroFactor = 1.0f / 16384.0f;
+constexpr double kMinNormalisedVolume = 1e-5;
 
 void StoreOrientation(StructureRec* structure, const Matrix3x3& m)
 {
@@ -24,6 +26,37 @@ bool HasOrientation(const StructureRec* structure)
     for (float v : structure->orientation)
         sum += std::fabs(v);
     return sum >= 0.0001f;
+}
+
+// A matrix that can be inverted without losing the crystal: finite, and its volume not lost against the lengths
+// of its columns (a real cell keeps far more than this, however oblique).
+bool IsFinite(const Matrix3x3& m)
+{
+    return std::all_of(m.m, m.m + 9, [](float v) { return std::isfinite(v); });
+}
+
+bool IsWellConditioned(const Matrix3x3& m)
+{
+    if (!IsFinite(m))
+        return false;
+    double lengths = 1;
+    for (int c = 0; c < 3; ++c) {
+        const Vector3 column(m(0, c), m(1, c), m(2, c));
+        lengths *= double(column.Length());
+    }
+    return lengths > 0 && std::fabs(double(Determinant3x3(m))) > kMinNormalisedVolume * lengths;
+}
+
+// The view direction a rebuilt orientation looks along; one without length, or not finite, becomes the view
+// along z.
+void MakeViewDirectionUsable(StructureRec* structure)
+{
+    float* d = structure->viewDirection;
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(length > 0) || !std::isfinite(length)) {
+        d[0] = d[1] = 0.0f;
+        d[2] = 1.0f;
+    }
 }
 
 void UpdateLatticePlaneNormal(StructureRec* structure, const Matrix3x3& m)
@@ -99,7 +132,15 @@ void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirec
 {
     if (!structure)
         return;
-    const bool present = HasOrientation(structure);
+    bool present = HasOrientation(structure);
+    const bool neverSet = !present && IsFinite(OrientationOf(structure));
+    if (!neverSet && !IsWellConditioned(OrientationOf(structure))) {
+        // A degenerate matrix maps the crystal onto a plane or a line, and its inverse is not to be trusted: it
+        // is rebuilt from the view direction, and the centre and pivot are left as they are, as for a matrix
+        // never set.
+        present = false;
+        orientFromViewDirection = true;
+    }
     Vector3 centre, pivot;
     if (present) {
         Matrix3x3 inverse;
@@ -108,6 +149,7 @@ void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirec
         pivot = inverse * ToVector3(structure->planePivot);
     }
     if (orientFromViewDirection) {
+        MakeViewDirectionUsable(structure);
         Matrix3x3 metric;
         std::copy(structure->metricTensor, structure->metricTensor + 9, metric.m);
         Matrix3x3 rebuilt;

@@ -2,6 +2,7 @@
 #include "core/core_exceptions.h"
 #include "model/model_view_host.h"
 #include "model/orientation.h"
+#include "model/rebuild_pipeline.h"
 #include "model/symmetry_expansion.h"
 
 #include <cmath>
@@ -130,6 +131,61 @@ TEST(Orientation, OrthogonalCoordinatesWithoutAMatrix)
     const Vector3 c = OrientationOf(&s) * Vector3(0, 0, 1);
     EXPECT_NEAR(c.z, -5.0f, 1e-5f);
     EXPECT_NEAR(c.x, 0.0f, 1e-5f);
+}
+
+TEST(Orientation, ADegenerateMatrixIsRebuiltFromTheViewDirection)
+{
+    StructureRec base;
+    MakeCrystal(base, {5, 6, 7, 80, 95, 100}, "P -1", {{"A", "Fe", 0.1f, 0.2f, 0.3f}, {"B", "O", 0.6f, 0.7f, 0.9f}});
+    ExpandAndView(base);
+    ComputeMetricTensor(&base);
+    base.viewDirection[0] = 1;
+    base.viewDirection[1] = 2;
+    base.viewDirection[2] = 3;
+    base.plotCentre[0] = 1.5f;
+    const Matrix3x3 good = OrientationOf(&base);
+
+    // What orienting from the view direction gives when no matrix was ever set.
+    StructureRec reference;
+    reference = base;
+    std::fill_n(reference.orientation, 9, 0.0f);
+    CalcOrthogonalCoordinates(&reference, true);
+    const Matrix3x3 rebuilt = OrientationOf(&reference);
+
+    Matrix3x3 flat = good; // the c column folded onto a: no volume at all
+    Matrix3x3 nearlyFlat = good; // c a hair off a: an inverse with huge entries
+    Matrix3x3 broken = good;
+    for (int r = 0; r < 3; ++r) {
+        flat(r, 2) = good(r, 0);
+        nearlyFlat(r, 2) = good(r, 0) * (1.0f + 1e-6f * float(r));
+    }
+    broken(1, 1) = std::nanf("");
+    const struct {
+        const char* name;
+        Matrix3x3 matrix;
+        bool orient;
+        bool keeps; // the matrix is kept and the centre carried through it
+    } cases[] = {
+        {"good", good, false, true},         {"flat", flat, false, false},
+        {"flat, oriented", flat, true, false}, {"nearly flat", nearlyFlat, false, false},
+        {"not a number", broken, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StructureRec s;
+        s = base;
+        std::copy(c.matrix.m, c.matrix.m + 9, s.orientation);
+        ASSERT_NO_THROW(CalcOrthogonalCoordinates(&s, c.orient));
+        const Matrix3x3 m = OrientationOf(&s);
+        EXPECT_EQ(m, c.keeps ? good : rebuilt);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(s.plotCentre[k], base.plotCentre[k], 1e-5f) << "carried through a good matrix, kept otherwise";
+        for (int i = 0; i < s.numAtoms; ++i) {
+            const Vector3 expected = m * Point(s.atoms[i].fract);
+            EXPECT_EQ(Point(s.atoms[i].view), expected) << "atom " << i;
+            EXPECT_TRUE(std::isfinite(expected.x) && std::isfinite(expected.y) && std::isfinite(expected.z));
+        }
+    }
 }
 
 TEST(Orientation, SelectedAtomsTurnWithEveryCopyOfTheirSite)
