@@ -1,6 +1,7 @@
 // Cost of the bond and coordination searches on rock-salt crystals of about 10,000 and 100,000 atoms, per
 // atom, against a plain pass over the atoms (fractional to view coordinates) measured in the same run as the
-// baseline; and of the convex hull on typical coordination polyhedra, against copying their points.
+// baseline; of the polyhedra of a whole crystal; and of the convex hull on typical coordination polyhedra,
+// against copying their points.
 //
 // The per-atom time ("per_atom") of each search should stay the same from 10,000 to 100,000 atoms: the
 // searches go through a cell list, so their cost grows linearly with the number of atoms.
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -21,7 +23,9 @@ namespace {
 constexpr float kEdge = 5.64f;
 
 // A P 1 cell of n x n x n rock-salt cells (8 n^3 atoms), every atom inside the plot range.
-std::unique_ptr<StructureRec> MakeSupercell(int n)
+// With `twins`, a third site repeats every Cl atom at exactly its position, so that every Na sees its ligands
+// twice and every polyhedron reports overlapping atoms.
+std::unique_ptr<StructureRec> MakeSupercell(int n, bool twins = false)
 {
     auto s = std::make_unique<StructureRec>();
     s->isMolecule = 0;
@@ -31,31 +35,35 @@ std::unique_ptr<StructureRec> MakeSupercell(int n)
     std::copy(m.m, m.m + 9, s->orientation);
     const float fcc[4][3] = {{0, 0, 0}, {0, 0.5f, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0.5f, 0}};
     const int perSite = 4 * n * n * n;
-    s->numSites = s->numSpheres = 2;
-    s->sites = NewSiteArray(2);
+    const int numSites = twins ? 3 : 2;
+    s->numSites = numSites;
+    s->numSpheres = 2;
+    s->sites = NewSiteArray(numSites);
     s->spheres = NewSphereArray(2);
     int count = 0;
-    s->atoms = NewAtomArray(2 * perSite, 0, 0, 0, count);
+    s->atoms = NewAtomArray(numSites * perSite, 0, 0, 0, count);
     s->numAtoms = s->numAtomsInCell = count;
-    const char* symbols[2] = {"Na", "Cl"};
-    for (int site = 0; site < 2; ++site) {
+    const char* symbols[3] = {"Na", "Cl", "Cl"};
+    for (int site = 0; site < numSites; ++site) {
         SiteRec& r = s->sites[site];
+        const int sphere = std::min(site, 1);
         r.elements[0] = QNTypes::CQNElement(QString::fromLatin1(symbols[site]));
         r.occupancies[0] = 1;
-        r.sphere = site;
+        r.sphere = sphere;
         r.numInCell = perSite;
         r.firstAtom = site * perSite;
         r.lastAtom = r.firstAtom + perSite - 1;
-        s->spheres[site].element = r.elements[0];
-        s->spheres[site].radius = 1.4f; // Na-Cl bonds up to 1.15 x 2.8 = 3.22 A
+        s->spheres[sphere].element = r.elements[0];
+        s->spheres[sphere].radius = 1.4f; // Na-Cl bonds up to 1.15 x 2.8 = 3.22 A
         int next = r.firstAtom;
         for (int i = 0; i < n; ++i) {
             for (int j = 0; j < n; ++j) {
                 for (int k = 0; k < n; ++k) {
                     for (const auto& p : fcc) {
                         AtomRec& atom = s->atoms[next++];
-                        atom.site = atom.sphere = site;
-                        atom.fract[0] = (i + p[0] + 0.5f * site) / n;
+                        atom.site = site;
+                        atom.sphere = sphere;
+                        atom.fract[0] = (i + p[0] + 0.5f * sphere) / n;
                         atom.fract[1] = (j + p[1]) / n;
                         atom.fract[2] = (k + p[2]) / n;
                     }
@@ -136,6 +144,31 @@ BENCHMARK(BM_Baseline_ViewCoordinates)->ATOM_SIZES;
 BENCHMARK(BM_SearchAllBonds)->ATOM_SIZES;
 BENCHMARK(BM_SearchCoordination)->ATOM_SIZES;
 BENCHMARK(BM_AutoGenerateBonds)->ATOM_SIZES;
+
+// Polyhedra of a crystal whose every Na polyhedron holds six pairs of coinciding ligands, each pair reported by
+// the atoms at its position.
+void BM_DefinePolyhedraWithOverlaps(benchmark::State& state)
+{
+    auto s = MakeSupercell(static_cast<int>(state.range(0)), true);
+    SearchAllBonds(s.get());
+    // Atoms inside the block have every neighbour; those on its faces miss some and get no polyhedron.
+    for (int i = 0; i < s->numAtoms; ++i) {
+        SiteRec& site = s->sites[s->atoms[i].site];
+        site.CN = std::max(site.CN, s->atoms[i].numBonds);
+    }
+    for (auto _ : state) {
+        DefinePolyhedra(s.get());
+        benchmark::DoNotOptimize(s->atoms[0].polyPtr);
+    }
+    int made = 0;
+    for (int i = 0; i < s->numAtoms; ++i)
+        made += s->atoms[i].polyPtr != nullptr;
+    state.counters["polyhedra"] = made;
+    PerAtom(state, *s);
+}
+
+// 9^3 x 12 = 8,748 atoms; 20^3 x 12 = 96,000 atoms.
+BENCHMARK(BM_DefinePolyhedraWithOverlaps)->Arg(9)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // Hulls: tetrahedron, octahedron, cube, cuboctahedron.
 std::vector<Vector3> Polyhedron(int kind)

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -107,20 +109,63 @@ int CountDistinct(const PolyhedronRec* poly, int limit, std::vector<int32_t>* ou
     return static_cast<int>(seen.size());
 }
 
-// The first atom whose view position is exactly the point; -1 when none.
-int AtomAtExactly(const StructureRec* structure, const Vector3& p)
-{
-    for (int i = 0; structure && structure->atoms && i < structure->numAtoms; ++i) {
-        if (ViewOf(structure->atoms[i]) == p)
-            return i;
-    }
-    return -1;
-}
+// The first atom whose view position is exactly the point (-1 when none), from a table of the atoms' view
+// positions made on the first question, so that a whole rebuild full of overlaps reads the atoms once.
+class CAtomPositionLookup {
+public:
+    explicit CAtomPositionLookup(const StructureRec* structure) : structure_(structure) {}
 
-void LogOverlap(const StructureRec* structure, const Vector3& p, const Vector3& q)
+    int AtomAtExactly(const Vector3& p)
+    {
+        if (!built_)
+            Build();
+        const auto found = firstAtom_.find(KeyOf(p));
+        return found == firstAtom_.end() ? -1 : found->second;
+    }
+
+private:
+    struct Key {
+        uint32_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
+            h = (h ^ k.y) * 0xC2B2AE3D27D4EB4Full;
+            h = (h ^ k.z) * 0x165667B19E3779F9ull;
+            return static_cast<size_t>(h ^ (h >> 29));
+        }
+    };
+    // Equal floats give equal keys: -0 is taken as +0. Not-a-number equals nothing and is never stored.
+    static uint32_t Bits(float v)
+    {
+        uint32_t bits = 0;
+        const float value = v == 0.0f ? 0.0f : v;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+    static Key KeyOf(const Vector3& p) { return Key{Bits(p.x), Bits(p.y), Bits(p.z)}; }
+
+    void Build()
+    {
+        built_ = true;
+        for (int i = 0; structure_ && structure_->atoms && i < structure_->numAtoms; ++i) {
+            const Vector3 p = ViewOf(structure_->atoms[i]);
+            if (!std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z))
+                firstAtom_.emplace(KeyOf(p), i);
+        }
+    }
+
+    const StructureRec* structure_;
+    bool built_ = false;
+    std::unordered_map<Key, int, KeyHash> firstAtom_;
+};
+
+void LogOverlap(const StructureRec* structure, CAtomPositionLookup& lookup, const Vector3& p, const Vector3& q)
 {
-    const int i = AtomAtExactly(structure, p);
-    const int j = AtomAtExactly(structure, q);
+    const int i = lookup.AtomAtExactly(p);
+    const int j = lookup.AtomAtExactly(q);
     const SiteRec* si = SiteOfAtom(structure, i);
     const SiteRec* sj = SiteOfAtom(structure, j);
     if (si && sj) {
@@ -185,7 +230,10 @@ void AddHullFace(std::vector<std::vector<int32_t>>& faces, std::vector<int32_t>&
 
 } // namespace
 
-PolyhedronRec* BuildConvexHull(const StructureRec* structure, const std::vector<Vector3>& points, int& distinct)
+namespace {
+
+PolyhedronRec* BuildHull(const StructureRec* structure, CAtomPositionLookup& lookup, const std::vector<Vector3>& points,
+                         int& distinct)
 {
     distinct = 0;
     const int n = static_cast<int>(points.size());
@@ -201,7 +249,7 @@ PolyhedronRec* BuildConvexHull(const StructureRec* structure, const std::vector<
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n && used[i]; ++j) {
             if (used[j] && (points[j] - points[i]).LengthSquared() < kOverlapSquared) {
-                LogOverlap(structure, points[i], points[j]);
+                LogOverlap(structure, lookup, points[i], points[j]);
                 used[j] = 0;
                 --usedCount;
             }
@@ -243,6 +291,14 @@ PolyhedronRec* BuildConvexHull(const StructureRec* structure, const std::vector<
     distinct = CountDistinct(poly, INT32_MAX, nullptr);
     poly->nVert = distinct;
     return poly;
+}
+
+} // namespace
+
+PolyhedronRec* BuildConvexHull(const StructureRec* structure, const std::vector<Vector3>& points, int& distinct)
+{
+    CAtomPositionLookup lookup(structure);
+    return BuildHull(structure, lookup, points, distinct);
 }
 
 void SortFaceVertices(const std::vector<Vector3>& points, PolyhedronRec* polyhedron)
@@ -307,7 +363,10 @@ void SortFaceVertices(const std::vector<Vector3>& points, PolyhedronRec* polyhed
     }
 }
 
-PolyhedronRec* MakePolyhedron(StructureRec* structure, int count, const int32_t* vertices)
+namespace {
+
+PolyhedronRec* MakeHullPolyhedron(StructureRec* structure, CAtomPositionLookup& lookup, int count,
+                                  const int32_t* vertices)
 {
     if (!structure || !vertices || count < 3)
         return nullptr;
@@ -325,7 +384,7 @@ PolyhedronRec* MakePolyhedron(StructureRec* structure, int count, const int32_t*
     for (int v = 0; v < count; ++v)
         points.push_back(ViewOf(structure->atoms[vertices[v]]));
     int distinct = 0;
-    PolyhedronRec* poly = BuildConvexHull(structure, points, distinct);
+    PolyhedronRec* poly = BuildHull(structure, lookup, points, distinct);
     if (!poly || poly->nFaces == 0) {
         FreePolyhedron(poly);
         ModelLogRes(kStrPolyhedronFailed, kLogWarningArgb);
@@ -339,6 +398,14 @@ PolyhedronRec* MakePolyhedron(StructureRec* structure, int count, const int32_t*
     }
     poly->nVert = distinct;
     return poly;
+}
+
+} // namespace
+
+PolyhedronRec* MakePolyhedron(StructureRec* structure, int count, const int32_t* vertices)
+{
+    CAtomPositionLookup lookup(structure);
+    return MakeHullPolyhedron(structure, lookup, count, vertices);
 }
 
 bool SelectPolyhedronLigands(const StructureRec* structure, const float centre[3], int count,
@@ -468,6 +535,7 @@ void DefinePolyhedra(StructureRec* structure)
     int made = 0;
     const SiteRec* shownSite = nullptr;
     std::vector<int32_t> vertices;
+    CAtomPositionLookup lookup(structure);
     for (int i = 0; i < structure->numAtoms; ++i) {
         AtomRec& atom = structure->atoms[i];
         const SiteRec* site = nullptr;
@@ -475,11 +543,11 @@ void DefinePolyhedra(StructureRec* structure)
             continue;
         if (!SelectPolyhedronLigands(structure, atom.view, atom.numBonds, atom.bonds, vertices))
             continue;
-        PolyhedronRec* poly = MakePolyhedron(structure, static_cast<int>(vertices.size()), vertices.data());
+        PolyhedronRec* poly = MakeHullPolyhedron(structure, lookup, static_cast<int>(vertices.size()), vertices.data());
         if (poly && poly->nFaces == 1 && CentreOutOfLigandPlane(structure, i)) {
             FreePolyhedron(poly);
             vertices.push_back(i);
-            poly = MakePolyhedron(structure, static_cast<int>(vertices.size()), vertices.data());
+            poly = MakeHullPolyhedron(structure, lookup, static_cast<int>(vertices.size()), vertices.data());
         }
         if (!poly)
             continue;

@@ -193,6 +193,18 @@ TEST(Polyhedra, OverlappingLigandsAreWarnedAboutAndLeftOut)
     }
     EXPECT_NE(std::find(log.colours.begin(), log.colours.end(), kLogWarningArgb), log.colours.end());
 
+    // An atom exactly on another (-0 is 0) is named after the first atom at that position, the other ligand.
+    std::vector<Vector3> doubled = kOctahedron;
+    doubled.push_back({2, -0.0f, 0});
+    doubled.push_back({0, -2, 0});
+    auto twins = MakeComplex(doubled);
+    std::vector<int32_t> eight = {1, 2, 3, 4, 5, 6, 7, 8};
+    PolyPtr twinPoly(MakePolyhedron(twins.get(), 8, eight.data()));
+    ASSERT_NE(twinPoly, nullptr);
+    EXPECT_EQ(twinPoly->nVert, 6);
+    EXPECT_TRUE(log.Logged(QStringLiteral("overlapping atoms: O1 (1) and O1 (1)")));
+    EXPECT_TRUE(log.Logged(QStringLiteral("overlapping atoms: O4 (4) and O4 (4)")));
+
     // Points that are no atom's position are named by their coordinates.
     std::vector<Vector3> points = {{0, 0, 0}, {0.01f, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     int distinct = 0;
