@@ -322,6 +322,28 @@ TEST(RebuildPipeline, ModelCentreAndSpheres)
     EXPECT_EQ(s.sites[2].sphere, 0);
 }
 
+// A molecule of one atom per site, atom i at (i x step, 1, 0); no site or atom has a sphere yet.
+void MakeMoleculeOnALine(StructureRec& s, std::initializer_list<const char*> elements, float step)
+{
+    const int n = static_cast<int>(elements.size());
+    s.isMolecule = 1;
+    s.awaitingFirstPlot = 0;
+    s.numSites = n;
+    s.sites = NewSiteArray(n);
+    s.atoms = NewAtomArray(n, 0, 0, 0, s.numAtoms);
+    int i = 0;
+    for (const char* element : elements) {
+        s.sites[i].elements[0] = QNTypes::CQNElement(QString::fromLatin1(element));
+        s.sites[i].firstAtom = s.sites[i].lastAtom = i;
+        s.sites[i].sphere = -1;
+        s.atoms[i].site = i;
+        s.atoms[i].sphere = -1;
+        s.atoms[i].view[0] = i * step;
+        s.atoms[i].view[1] = 1.0f;
+        ++i;
+    }
+}
+
 TEST(RebuildPipeline, MoleculesLiveInACubeOfTheirOwn)
 {
     const struct {
@@ -330,18 +352,7 @@ TEST(RebuildPipeline, MoleculesLiveInACubeOfTheirOwn)
     } cases[] = {{0.5f, 10.0f}, {5.0f, 6.0f}};
     for (const auto& c : cases) {
         StructureRec s;
-        s.isMolecule = 1;
-        s.awaitingFirstPlot = 0;
-        s.numSites = 2;
-        s.sites = NewSiteArray(2);
-        s.atoms = NewAtomArray(2, 0, 0, 0, s.numAtoms);
-        for (int i = 0; i < 2; ++i) {
-            s.sites[i].elements[0] = QNTypes::CQNElement(QStringLiteral("C"));
-            s.sites[i].firstAtom = s.sites[i].lastAtom = i;
-            s.atoms[i].site = i;
-            s.atoms[i].view[0] = i * c.spread;
-            s.atoms[i].view[1] = 1.0f;
-        }
+        MakeMoleculeOnALine(s, {"C", "C"}, c.spread);
         s.display.showUnitCell = 1;
         PlotMolecule(&s, "molecule", false, false);
         EXPECT_FLOAT_EQ(s.a, c.edge);
@@ -358,23 +369,10 @@ TEST(RebuildPipeline, MoleculesLiveInACubeOfTheirOwn)
 
 TEST(RebuildPipeline, MoleculeAtomsTakeTheSpheresOfTheirSites)
 {
-    const char* elements[3] = {"C", "H", "C"};
     for (const bool newMolecule : {true, false}) {
         SCOPED_TRACE(newMolecule ? "sites without spheres" : "sites with spheres");
         StructureRec s;
-        s.isMolecule = 1;
-        s.awaitingFirstPlot = 0;
-        s.numSites = 3;
-        s.sites = NewSiteArray(3);
-        s.atoms = NewAtomArray(3, 0, 0, 0, s.numAtoms);
-        for (int i = 0; i < 3; ++i) {
-            s.sites[i].elements[0] = QNTypes::CQNElement(QString::fromLatin1(elements[i]));
-            s.sites[i].firstAtom = s.sites[i].lastAtom = i;
-            s.sites[i].sphere = -1;
-            s.atoms[i].site = i;
-            s.atoms[i].sphere = -1;
-            s.atoms[i].view[0] = 1.1f * i;
-        }
+        MakeMoleculeOnALine(s, {"C", "H", "C"}, 1.1f);
         if (!newMolecule)
             AssignSiteSpheres(&s);
         PlotMolecule(&s, "molecule", false, true);
