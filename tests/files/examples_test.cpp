@@ -15,6 +15,7 @@ struct ExampleCase {
     int sites;
     bool ellipsoids;
     int model;
+    int firstSiteCN; // what chemistry says of the first site
 };
 
 int CountBonds(const StructureRec& s)
@@ -28,10 +29,10 @@ int CountBonds(const StructureRec& s)
 TEST(Examples, EachOpensAndRebuilds)
 {
     const ExampleCase cases[] = {
-        {"RockSalt.qndf", false, 2, false, 1},     {"Rutile.qndf", false, 2, false, 3},
-        {"Quartz.qndf", false, 2, false, 1},       {"Calcite.qndf", false, 3, false, 1},
-        {"RutileEllipsoids.qndf", false, 2, true, 6}, {"Benzene.qnmf", true, 12, false, 1},
-        {"Welcome.qnmf", true, 60, false, 1},
+        {"RockSalt.qndf", false, 2, false, 1, 6},        {"Rutile.qndf", false, 2, false, 3, 6},
+        {"Quartz.qndf", false, 2, false, 1, 4},          {"Calcite.qndf", false, 3, false, 1, 6},
+        {"RutileEllipsoids.qndf", false, 2, true, 6, 6}, {"Benzene.qnmf", true, 12, false, 1, 3},
+        {"Welcome.qnmf", true, 60, false, 1, 3},
     };
     const QDir folder(QStringLiteral(LUMENIC_SOURCE_DIR "/examples"));
     for (const ExampleCase& c : cases) {
@@ -49,6 +50,7 @@ TEST(Examples, EachOpensAndRebuilds)
         EXPECT_EQ(s.model, c.model);
         EXPECT_GT(s.numAtoms, 0);
         EXPECT_GT(CountBonds(s), 0);
+        EXPECT_EQ(s.sites[0].CN, c.firstSiteCN);
         for (int i = 0; i < s.numAtoms; ++i)
             ASSERT_TRUE(s.atoms[i].sphere >= 0 && s.atoms[i].sphere < s.numSpheres);
     }
