@@ -60,6 +60,7 @@ CQNApp::CQNApp(int& argc, char** argv)
     services_ = ownServices_.get();
     docTypes_ = DocTypeEntries();
     commandLineInfo_ = std::make_unique<CQNCommandLineInfo>(&docTypes_);
+    arguments_ = QCoreApplication::arguments().mid(1);
     idleTimer_ = new QTimer(this);
     idleTimer_->setInterval(0);
     connect(idleTimer_, &QTimer::timeout, this, [this] { RunIdle(); });
@@ -99,10 +100,8 @@ bool CQNApp::InitInstance()
     if (!services_->CreateQueryMutex())
         throw CQNXNoAppMutex(kExceptionFatal, 0, __LINE__);
 
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst();
-    commandLineInfo_->ParseCommandLine(arguments);
+    commandLineInfo_ = std::make_unique<CQNCommandLineInfo>(&docTypes_);
+    commandLineInfo_->ParseCommandLine(arguments_);
     const CQNCommandLineInfo& info = *commandLineInfo_;
     gRegistrationRun = info.shellCommand == kAppRegister || info.shellCommand == kAppUnregister;
     gConsoleMode = (gRegistrationRun && !info.defTypesAsk) || info.runAutomated;
@@ -318,8 +317,8 @@ bool CQNApp::ReceiveHandedOverBlock(const QByteArray& block)
     // Another process may ask for files to be opened and for a new document; what the running instance is
     // (its registration, preference and console settings) is not its to change.
     CQNCommandLineInfo handed(&docTypes_);
-    handed.shellCommand = unpacked.shellCommand == kFileNew ? kFileNew : kFileOpen;
     handed.SetFiles(unpacked.files());
+    handed.shellCommand = handed.files().empty() ? kFileNew : kFileOpen;
     handedOver_.push_back(std::move(handed));
     if (mainWindowReady_)
         QTimer::singleShot(0, this, [this] { OnMainWindowCreated(); });

@@ -80,6 +80,8 @@ public:
     CCancelWatches& cancelWatches() { return cancelWatches_; }
 
     // ---- The command line and opening files.
+    // The arguments start-up parses (without the program's name); by default those of the process.
+    void SetCommandLineArguments(const QStringList& arguments) { arguments_ = arguments; }
     CQNCommandLineInfo& commandLineInfo() { return *commandLineInfo_; }
     const std::vector<DocTypeEntry>& docTypes() const { return docTypes_; }
     // Runs the shell command of `info` once per file. False when a file could not be opened.
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<CStartupServices> ownServices_;
     CStartupServices* services_ = nullptr;
     std::vector<DocTypeEntry> docTypes_;
+    QStringList arguments_;
     std::unique_ptr<CQNCommandLineInfo> commandLineInfo_;
     std::deque<CQNCommandLineInfo> handedOver_;
     bool mainWindowReady_ = false;
