@@ -163,9 +163,10 @@ void CQNCommandLineInfo::ParseFrameworkParam(const QString& param, bool isFlag, 
         else if (param == QLatin1String("dde"))
             shellCommand = kFileDDE;
         else if (IsWord(param, "Embedding"))
-            runEmbedded = true, showSplash = false;
+            runEmbedded = true;
         else if (IsWord(param, "Automation"))
-            runAutomated = true, showSplash = false;
+            runAutomated = true;
+        showSplash = !runEmbedded && !runAutomated;
         return;
     }
     if (fileName.isEmpty())

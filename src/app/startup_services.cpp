@@ -8,8 +8,10 @@
 #include "model/model_globals.h"
 #include "model/preferences_transfer.h"
 #include "platform/messages/message_queue.h"
+#include "platform/messages/window.h"
 #include "platform/system/os_version.h"
 #include "prefs/preference_store.h"
+#include "prefs/shell_services.h"
 #include "render/gdiplus_startup.h"
 #include "render/preview_codec.h"
 
@@ -101,6 +103,11 @@ void CSystemStartupServices::InstallPreferenceLink()
 {
     CreatePreferenceLocks();
     InstallPreferencesModelLink();
+    // No background thread needs holding while the preferences are rebuilt yet. Commands the preferences
+    // send go to the main window.
+    PrefsShellServices shell;
+    shell.activeFrame = [] { return GetThreadMainWindow(); };
+    SetPrefsShellServices(std::move(shell));
 }
 
 void CSystemStartupServices::InitialiseGlobals(bool onlyResolution)
