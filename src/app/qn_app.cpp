@@ -20,12 +20,27 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <cstdio>
+#include <new>
+#include <sys/sysinfo.h>
 
 namespace {
 
 bool gRegistrationRun = false;
 bool gDirectOpen = false;
+
+// Memory below which a failed allocation ends the program.
+constexpr uint64_t kMemoryToGoOn = 131072;
+
+// The memory the system can still give this process, in bytes; 0 when it cannot be read.
+uint64_t MemoryAvailable()
+{
+    struct sysinfo info { };
+    if (::sysinfo(&info) != 0)
+        return 0;
+    return static_cast<uint64_t>(info.freeram + info.bufferram) * info.mem_unit;
+}
 
 } // namespace
 
@@ -153,6 +168,12 @@ bool CQNApp::HandleEscapedException(std::exception_ptr error)
         goOn = e.ReportException();
     } catch (CFrameworkException* e) {
         CQNException converted = ExceptionFromMFC(e, kExceptionFatal);
+        goOn = converted.ReportException();
+    } catch (const std::bad_alloc&) {
+        // One request that could not be met while memory is left is a message; with (almost) nothing left the
+        // program cannot go on.
+        CQNException converted
+            = ExceptionFromCaught(error, MemoryAvailable() >= kMemoryToGoOn ? kExceptionMessage : kExceptionFatal);
         goOn = converted.ReportException();
     } catch (const std::exception&) {
         CQNException converted = ExceptionFromCaught(error, kExceptionFatal);

@@ -251,6 +251,21 @@ TEST_F(AppTest, AnExceptionEscapingAHandlerIsReportedOnceAndTheLoopGoesOn)
     EXPECT_EQ(written.count(QStringLiteral("Unable to open help file.")), 1);
 }
 
+TEST_F(AppTest, AFailedAllocationIsAMessageWhileMemoryIsLeft)
+{
+    StderrCapture capture;
+    bool after = false;
+    QTimer::singleShot(0, [] { throw std::bad_alloc(); });
+    QTimer::singleShot(20, [&] {
+        after = true;
+        QCoreApplication::exit(0);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(after);
+    EXPECT_FALSE(app->IsFailed());
+    EXPECT_EQ(capture.Take().count(QStringLiteral("A memory allocation request failed.")), 1);
+}
+
 TEST_F(AppTest, AFatalExceptionEndsTheLoopInTheFailedState)
 {
     StderrCapture capture;
