@@ -90,8 +90,9 @@ public:
     // and its open command are taken; the work is queued until the main window exists and runs from the event
     // loop, never inside the exchange.
     bool ReceiveHandedOverBlock(const QByteArray& block);
-    // Runs the hand-overs queued so far; called once the main window exists.
+    // Runs the hand-overs queued so far; called once the main window exists. Once it is gone they wait again.
     void OnMainWindowCreated();
+    void OnMainWindowDestroyed() { mainWindowReady_ = false; }
     // Opens a list of files: none makes a new document, several can be cancelled with Escape.
     void OpenFileList(const std::list<QString>& files, int fileType);
 

@@ -142,6 +142,7 @@ bool CWinQNApp::RunStartup()
 
 int CWinQNApp::ExitInstance()
 {
+    OnMainWindowDestroyed();
     mainFrame_.reset();
     return CQNApp::ExitInstance();
 }
