@@ -2,9 +2,9 @@
 
 #include "relax/relax_geometry.h"
 #include "relax/relax_text.h"
+#include "relax/term_list.h"
 
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -85,13 +85,9 @@ bool FindDihedrals(RelaxMoleculeData& data)
     data.dihedrals.clear();
     int32_t count = 0;
     const bool found = ForEachTorsion(data, [&](int32_t, int32_t, int32_t, int32_t) { ++count; });
-    PostRelaxText(data.window, FormatRelaxText(QStringLiteral("Number of dihedrals: %d"), count));
-    try {
-        data.dihedrals.reserve(count);
-    } catch (const std::bad_alloc&) {
-        PostRelaxText(data.window, QStringLiteral("malloc failed at FindDihedrals()"));
+    if (!ReserveTermList(data, data.dihedrals, count, FormatRelaxText(QStringLiteral("Number of dihedrals: %d"), count),
+            QStringLiteral("malloc failed at FindDihedrals()")))
         return false;
-    }
     bool selected = found;
     ForEachTorsion(data, [&](int32_t i, int32_t j, int32_t k, int32_t l) {
         if (!selected)

@@ -2,10 +2,10 @@
 
 #include "relax/relax_geometry.h"
 #include "relax/relax_text.h"
+#include "relax/term_list.h"
 
 #include <algorithm>
 #include <array>
-#include <new>
 
 namespace {
 
@@ -50,13 +50,10 @@ bool FindInversions(RelaxMoleculeData& data)
     int32_t count = 0;
     for (const RelaxAtomRec& atom : data.atoms)
         count += InversionTermsAt(data, atom);
-    PostRelaxText(data.window, FormatRelaxText(QStringLiteral("Number of inversion centres: %d"), count));
-    try {
-        data.inversions.reserve(count);
-    } catch (const std::bad_alloc&) {
-        PostRelaxText(data.window, QStringLiteral("malloc failed at FindInversions()"));
+    if (!ReserveTermList(data, data.inversions, count,
+            FormatRelaxText(QStringLiteral("Number of inversion centres: %d"), count),
+            QStringLiteral("malloc failed at FindInversions()")))
         return false;
-    }
     for (int32_t c = 0; c < data.atomCount(); ++c) {
         const RelaxAtomRec& atom = data.atoms[c];
         const int32_t terms = InversionTermsAt(data, atom);

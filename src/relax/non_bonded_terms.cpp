@@ -2,10 +2,10 @@
 
 #include "relax/relax_geometry.h"
 #include "relax/relax_text.h"
+#include "relax/term_list.h"
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -35,13 +35,10 @@ bool FindNonBonded(RelaxMoleculeData& data)
     data.nonBonded.clear();
     int32_t count = 0;
     ForEachNonBondedPair(data, [&](int32_t, int32_t) { ++count; });
-    PostRelaxText(data.window, FormatRelaxText(QStringLiteral("Number of non-bonded interactions is: %ld"), count));
-    try {
-        data.nonBonded.reserve(count);
-    } catch (const std::bad_alloc&) {
-        PostRelaxText(data.window, QStringLiteral("malloc failed at FindNonBonded()"));
+    if (!ReserveTermList(data, data.nonBonded, count,
+            FormatRelaxText(QStringLiteral("Number of non-bonded interactions is: %ld"), count),
+            QStringLiteral("malloc failed at FindNonBonded()")))
         return false;
-    }
     ForEachNonBondedPair(data, [&](int32_t i, int32_t j) {
         const RelaxAtomRec& a = data.atoms[i];
         const RelaxAtomRec& b = data.atoms[j];

@@ -1,9 +1,9 @@
 #include "relax/pair_terms.h"
 
 #include "relax/relax_text.h"
+#include "relax/term_list.h"
 
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -267,13 +267,9 @@ bool FindPairs(RelaxMoleculeData& data)
         for (int32_t id : atom.neighbours)
             count += id > atom.id ? 1 : 0;
     }
-    PostRelaxText(data.window, FormatRelaxText(QStringLiteral("Number of bonded pairs: %d"), count));
-    try {
-        data.pairs.reserve(count);
-    } catch (const std::bad_alloc&) {
-        PostRelaxText(data.window, QStringLiteral("malloc failed at FindPairs()"));
+    if (!ReserveTermList(data, data.pairs, count, FormatRelaxText(QStringLiteral("Number of bonded pairs: %d"), count),
+            QStringLiteral("malloc failed at FindPairs()")))
         return false;
-    }
     for (int32_t a = 0; a < data.atomCount(); ++a) {
         const RelaxAtomRec& atom = data.atoms[a];
         for (int32_t id : atom.neighbours) {

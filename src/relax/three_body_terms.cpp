@@ -3,9 +3,9 @@
 #include "relax/relax_geometry.h"
 #include "relax/relax_parameters.h"
 #include "relax/relax_text.h"
+#include "relax/term_list.h"
 
 #include <cmath>
-#include <new>
 #include <optional>
 
 namespace {
@@ -299,13 +299,10 @@ bool FindThrees(RelaxMoleculeData& data)
         const int32_t n = atom.neighbourCount();
         count += n * (n - 1) / 2;
     }
-    PostRelaxText(data.window, FormatRelaxText(QStringLiteral("Number of three-body angles: %d"), count));
-    try {
-        data.threes.reserve(count);
-    } catch (const std::bad_alloc&) {
-        PostRelaxText(data.window, QStringLiteral("malloc failed at FindThrees()"));
+    if (!ReserveTermList(data, data.threes, count,
+            FormatRelaxText(QStringLiteral("Number of three-body angles: %d"), count),
+            QStringLiteral("malloc failed at FindThrees()")))
         return false;
-    }
     for (int32_t c = 0; c < data.atomCount(); ++c) {
         const RelaxAtomRec& centre = data.atoms[c];
         for (int32_t a = 0; a < centre.neighbourCount(); ++a) {

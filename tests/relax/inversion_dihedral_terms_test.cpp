@@ -21,16 +21,12 @@ RelaxMoleculeData Pyramid(const char* centre, std::array<const char*, 3> ends, f
 
 RelaxMoleculeData WithInversions(RelaxMoleculeData data)
 {
-    Parameterise(data);
-    EXPECT_TRUE(FindInversions(data));
-    return data;
+    return BuiltWith(std::move(data), FindInversions);
 }
 
 RelaxMoleculeData WithDihedrals(RelaxMoleculeData data)
 {
-    Parameterise(data);
-    EXPECT_TRUE(FindDihedrals(data));
-    return data;
+    return BuiltWith(std::move(data), FindDihedrals);
 }
 
 // The inversion energy of a term from the angle between each bond and the plane of the other two, measured

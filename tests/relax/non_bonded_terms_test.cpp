@@ -21,9 +21,7 @@ RelaxMoleculeData DistantCarbons(float distance)
 
 RelaxMoleculeData WithNonBonded(RelaxMoleculeData data)
 {
-    Parameterise(data);
-    EXPECT_TRUE(FindNonBonded(data));
-    return data;
+    return BuiltWith(std::move(data), FindNonBonded);
 }
 
 // 6 x 14.4 q q erfc(r / 8) / r.

@@ -13,9 +13,7 @@ namespace {
 
 RelaxMoleculeData WithPairs(RelaxMoleculeData data)
 {
-    Parameterise(data);
-    EXPECT_TRUE(FindPairs(data));
-    return data;
+    return BuiltWith(std::move(data), FindPairs);
 }
 
 const RelaxPairRec& PairOf(const RelaxMoleculeData& data, int a, int b)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -55,6 +57,14 @@ inline void Parameterise(RelaxMoleculeData& data)
 inline RelaxMoleculeData Parameterised(RelaxMoleculeData data)
 {
     Parameterise(data);
+    return data;
+}
+
+// Parameterised and with one term list built by `find`, which must succeed.
+inline RelaxMoleculeData BuiltWith(RelaxMoleculeData data, bool (*find)(RelaxMoleculeData&))
+{
+    Parameterise(data);
+    EXPECT_TRUE(find(data));
     return data;
 }
 

@@ -13,9 +13,7 @@ namespace {
 
 RelaxMoleculeData WithThrees(RelaxMoleculeData data)
 {
-    Parameterise(data);
-    EXPECT_TRUE(FindThrees(data));
-    return data;
+    return BuiltWith(std::move(data), FindThrees);
 }
 
 const RelaxThreeRec& AngleAt(const RelaxMoleculeData& data, int centre, int end1, int end2)
