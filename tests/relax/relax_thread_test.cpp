@@ -1,5 +1,7 @@
 #include "relax_window_support.h"
 
+#include "core/log_feed.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -158,4 +160,32 @@ TEST(RelaxThread, TheEngineSymbolComesFromTheSiteElement)
     EXPECT_EQ(thread.data().atoms[0].neighbours, std::vector<int32_t>{1});
     EXPECT_EQ(thread.data().window, window.GetSafeHwnd());
     EXPECT_EQ(thread.data().orientation[0], window.structure.orientation[0]);
+}
+
+namespace {
+
+// A log window that keeps the lines sent to it.
+class LogCollector : public CWnd {
+public:
+    LogCollector() { CreateWindowHandle(nullptr); }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
+    {
+        if (message == QNMsgLogString)
+            lines.append(*reinterpret_cast<const QString*>(lParam));
+        return 0;
+    }
+    QStringList lines;
+};
+
+} // namespace
+
+TEST(RelaxThread, TextsGoToTheLogUnderTheDocumentTitle)
+{
+    LogCollector log;
+    g_pLogWnd = &log;
+    RelaxTestWindow window;
+    WriteRelaxLog(window, QString());
+    WriteRelaxLog(window, QStringLiteral("Molecule fully relaxed."));
+    g_pLogWnd = nullptr;
+    EXPECT_EQ(log.lines, QStringList{"test > Molecule fully relaxed."});
 }
