@@ -13,7 +13,8 @@ constexpr double kRelaxedEnergy = 0.00001;
 struct RelaxRunOptions {
     // The generator's seed; none: one value of the standard generator seeded with the time, as a user's run.
     std::optional<uint32_t> seed;
-    // The run ends quietly after this many passes (the schedule itself always spans kMonteCarloSteps).
+    // The run ends quietly once the schedule reaches this step (skips ahead included); the schedule itself, and
+    // so the temperature and step size of every pass, always spans kMonteCarloSteps.
     int32_t stepLimit = kMonteCarloSteps;
 };
 
