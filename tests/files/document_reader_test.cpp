@@ -85,9 +85,9 @@ QByteArray CarbonMonoxideDocument()
         sites.append(char(2));
         sites.append(labels[i], 2);
         AppendU32(sites, 1, true); // coordination
-        sites.append(char(0));     // no polyhedron
-        sites.append(char(0));     // atom style
-        sites.append(char(0xFF));  // visible
+        sites.append(char(0)); // no polyhedron
+        sites.append(char(0)); // atom style
+        sites.append(char(0xFF)); // visible
     }
 
     QByteArray spheres;
@@ -108,7 +108,7 @@ QByteArray CarbonMonoxideDocument()
         AppendU32(atoms, uint32_t(i), true); // index
         AppendU32(atoms, uint32_t(i), true); // site
         AppendU32(atoms, uint32_t(i), true); // sphere
-        atoms.append(char(1));               // visible
+        atoms.append(char(1)); // visible
         AppendFloat(atoms, 0.0f);
         AppendFloat(atoms, 0.0f);
         AppendFloat(atoms, i == 0 ? 0.0f : 1.128f);
@@ -127,7 +127,8 @@ double Distance(const StructureRec& s, int i, int j)
     return std::sqrt(d2);
 }
 
-TEST(DocumentReader, HandMadeCarbonMonoxideReadsAsBondedPair)
+// A molecule keeps the bonds it was saved with: this document stores none, so none are made up.
+TEST(DocumentReader, HandMadeCarbonMonoxideReadsAsStored)
 {
     TempFolder folder;
     const QString path = folder.path(QStringLiteral("co.qnmf"));
@@ -139,11 +140,39 @@ TEST(DocumentReader, HandMadeCarbonMonoxideReadsAsBondedPair)
     EXPECT_EQ(s.sites[0].elements[0], QNTypes::CQNElement(QStringLiteral("C")));
     EXPECT_EQ(s.sites[1].elements[0], QNTypes::CQNElement(QStringLiteral("O")));
     EXPECT_NEAR(Distance(s, 0, 1), 1.128, 1e-4);
-    ASSERT_EQ(s.atoms[0].numBonds, 1);
-    EXPECT_EQ(s.atoms[0].bonds[0], 1);
-    ASSERT_EQ(s.atoms[1].numBonds, 1);
-    EXPECT_EQ(s.atoms[1].bonds[0], 0);
+    EXPECT_EQ(s.atoms[0].numBonds, 0);
+    EXPECT_EQ(s.atoms[1].numBonds, 0);
     EXPECT_EQ(s.awaitingFirstPlot, 0);
+}
+
+// A bond the user drew between two hydrogens matches no bond specification; it must survive a save and reopen,
+// and no bond is added in its place.
+TEST(DocumentReader, MoleculeKeepsAHandMadeBond)
+{
+    StructureRec benzene;
+    ASSERT_NO_THROW(ReadDocumentFile(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Benzene.qnmf"), benzene, 2));
+    std::vector<int> hydrogens;
+    for (int i = 0; i < benzene.numAtoms; ++i) {
+        if (benzene.sites[benzene.atoms[i].site].elements[0] == QNTypes::CQNElement(QStringLiteral("H")))
+            hydrogens.push_back(i);
+    }
+    ASSERT_GE(hydrogens.size(), 2u);
+    const int h1 = hydrogens[0], h2 = hydrogens[1];
+    AddBondToAtom(benzene.atoms[h1], h2);
+    AddBondToAtom(benzene.atoms[h2], h1);
+
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("linked.qnmf"));
+    WriteDocumentFile(path, benzene);
+    StructureRec reopened;
+    ASSERT_NO_THROW(ReadDocumentFile(path, reopened, 2));
+    ASSERT_EQ(reopened.numAtoms, benzene.numAtoms);
+    for (int i = 0; i < benzene.numAtoms; ++i) {
+        const AtomRec& was = benzene.atoms[i];
+        const AtomRec& is = reopened.atoms[i];
+        ASSERT_EQ(is.numBonds, was.numBonds) << "atom " << i;
+        EXPECT_TRUE(std::equal(is.bonds, is.bonds + is.numBonds, was.bonds)) << "atom " << i;
+    }
 }
 
 // The magic decides what a document is read as, whatever the file object was made for; a cache file is read
@@ -204,7 +233,8 @@ TEST(DocumentReader, MoleculeRoundTrip)
             EXPECT_EQ(second.atoms[i].view[k], first.atoms[i].view[k]);
         }
         ASSERT_EQ(second.atoms[i].numBonds, first.atoms[i].numBonds);
-        EXPECT_EQ(second.atoms[i].bonds[0], first.atoms[i].bonds[0]);
+        EXPECT_TRUE(
+            std::equal(second.atoms[i].bonds, second.atoms[i].bonds + second.atoms[i].numBonds, first.atoms[i].bonds));
     }
     ASSERT_EQ(second.numSites, 2);
     EXPECT_EQ(second.sites[1].pstyl, first.sites[1].pstyl);
@@ -432,30 +462,26 @@ TEST_F(DamagedDocument, ZeroCellCountsWithEmptySite)
 
 TEST_F(DamagedDocument, EllipsoidCountDiffersFromSites)
 {
-    ExpectRefused<CQNXFileEllipsoidMismatch>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUEL), 0, true);
-    });
+    ExpectRefused<CQNXFileEllipsoidMismatch>(
+        s, [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUEL), 0, true); });
 }
 
 TEST_F(DamagedDocument, EllipsoidSpheresOutnumberSites)
 {
-    ExpectRefused<CQNXFileEllSphereMismatch>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUES), 2, true);
-    });
+    ExpectRefused<CQNXFileEllSphereMismatch>(
+        s, [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUES), 2, true); });
 }
 
 TEST_F(DamagedDocument, AtomEllipsoidIndexOutOfRange)
 {
-    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kATEL) + 4, 2, true);
-    });
+    ExpectRefused<CQNXFileInvalid>(s,
+        [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kATEL) + 4, 2, true); });
 }
 
 TEST_F(DamagedDocument, VectorAtomOutOfRange)
 {
-    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kAVE7) + 4, 9, true);
-    });
+    ExpectRefused<CQNXFileInvalid>(s,
+        [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kAVE7) + 4, 9, true); });
 }
 
 TEST_F(DamagedDocument, LatticePlaneWithSevenVertices)
@@ -555,8 +581,8 @@ TEST(DocumentRecords, GroupFromOperatorsKeepsEighths)
 {
     TempFolder folder;
     StructureRec s;
-    std::vector<CSymOp> ops = {CSymOp(), CSymOp::FromXYZ(QStringLiteral("-x+1/8"), QStringLiteral("-y+3/8"),
-                                                        QStringLiteral("z"))};
+    std::vector<CSymOp> ops
+        = {CSymOp(), CSymOp::FromXYZ(QStringLiteral("-x+1/8"), QStringLiteral("-y+3/8"), QStringLiteral("z"))};
     ASSERT_FALSE(ops[1].IsCodeExact());
     s.spacegroup.InitFromOperators(ops, u'P');
     AddSite(s, "Fe1", "Fe", 0.1f, 0.2f, 0.3f, -1);
@@ -592,7 +618,7 @@ TEST(DocumentRecords, StereoCodes)
         int32_t mode;
     };
     for (const Case c : {Case{1, 0, kStereoSideBySide}, Case{3, 1, kStereoSideBySide}, Case{2, 1, kStereoAnaglyph},
-                         Case{7, 0, kStereoSideBySide}}) {
+             Case{7, 0, kStereoSideBySide}}) {
         SCOPED_TRACE(int(c.code));
         QByteArray payload(1, char(c.code));
         AppendFloat(payload, 2.0f);
@@ -712,13 +738,13 @@ TEST(DocumentWriter, ConditionalRecords)
     molecule.isMolecule = 1;
     AddSite(molecule, "C1", "C", 0, 0, 0, -1);
     const std::set<uint32_t> plain = WrittenTags(molecule);
-    for (const uint32_t tag : {NativeRecords::kSYMM, NativeRecords::kSYST, NativeRecords::kDENS, NativeRecords::kELPR,
-                               NativeRecords::kAUEL, NativeRecords::kATEL, NativeRecords::kCBO7, NativeRecords::kAVE7,
-                               NativeRecords::kBPTH, NativeRecords::kERR7, NativeRecords::kLATP, NativeRecords::kSCA8,
-                               NativeRecords::kPRVW})
+    for (const uint32_t tag :
+        {NativeRecords::kSYMM, NativeRecords::kSYST, NativeRecords::kDENS, NativeRecords::kELPR, NativeRecords::kAUEL,
+            NativeRecords::kATEL, NativeRecords::kCBO7, NativeRecords::kAVE7, NativeRecords::kBPTH,
+            NativeRecords::kERR7, NativeRecords::kLATP, NativeRecords::kSCA8, NativeRecords::kPRVW})
         EXPECT_EQ(plain.count(tag), 0u) << std::hex << tag;
     for (const uint32_t tag : {NativeRecords::kAUN7, NativeRecords::kATO7, NativeRecords::kPOL7, NativeRecords::kVIEW,
-                               NativeRecords::kSTER, NativeRecords::kDPRX})
+             NativeRecords::kSTER, NativeRecords::kDPRX})
         EXPECT_EQ(plain.count(tag), 1u) << std::hex << tag;
 
     StructureRec crystal;
@@ -729,8 +755,8 @@ TEST(DocumentWriter, ConditionalRecords)
     crystal.hasADP = 1;
     const std::set<uint32_t> full = WrittenTags(crystal);
     for (const uint32_t tag : {NativeRecords::kSYMM, NativeRecords::kSYST, NativeRecords::kDENS, NativeRecords::kCVOL,
-                               NativeRecords::kCFOR, NativeRecords::kELPR, NativeRecords::kELSR, NativeRecords::kAUEL,
-                               NativeRecords::kAUES, NativeRecords::kATEL})
+             NativeRecords::kCFOR, NativeRecords::kELPR, NativeRecords::kELSR, NativeRecords::kAUEL,
+             NativeRecords::kAUES, NativeRecords::kATEL})
         EXPECT_EQ(full.count(tag), 1u) << std::hex << tag;
 }
 
