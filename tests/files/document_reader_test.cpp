@@ -127,6 +127,37 @@ double Distance(const StructureRec& s, int i, int j)
     return std::sqrt(d2);
 }
 
+// Two atom entries that claim the same atom would let the rebuild from the cell move one atom twice: such a
+// document is refused (our writer never stores an atom twice), and the open structure is left to the caller.
+TEST(DocumentReader, RepeatedAtomIndexIsRefused)
+{
+    QByteArray doc = filetest::ReadFileBytes(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/RockSalt.qndf"));
+    const qsizetype tag = doc.indexOf("ATO7");
+    ASSERT_GT(tag, 0);
+    const auto u32At = [&](qsizetype at) {
+        uint32_t v = 0;
+        for (int k = 3; k >= 0; --k)
+            v = (v << 8) | uint8_t(doc.at(at + k));
+        return v;
+    };
+    ASSERT_GE(u32At(tag + 4), 2u);
+    const qsizetype first = tag + 4 + 20; // count, atoms per cell, three cell counts
+    const qsizetype second = first + 29 + 4 * qsizetype(u32At(first + 25));
+    filetest::PutU32(doc, second, u32At(first), true);
+    filetest::PutU32(doc, doc.size() - 4, filetest::BitwiseCrc(doc.left(doc.size() - 8)), true);
+
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("twice.qndf"));
+    filetest::WriteFileBytes(path, doc);
+    StructureRec s;
+    try {
+        ReadDocumentFile(path, s);
+        ADD_FAILURE() << "read";
+    } catch (const CQNXFileInvalid& e) {
+        EXPECT_EQ(e.line(), 3014);
+    }
+}
+
 // A molecule keeps the bonds it was saved with: this document stores none, so none are made up.
 TEST(DocumentReader, HandMadeCarbonMonoxideReadsAsStored)
 {
