@@ -897,7 +897,10 @@ void ReadExactOperators(CQNCrystalFile& file, StructureRec& s)
         const QStringList parts = ReadPString(file).split(u',');
         if (parts.size() != 3 || parts[0].isEmpty() || parts[1].isEmpty() || parts[2].isEmpty())
             ThrowInvalid(kLineOperator);
-        operators.push_back(CSymOp::FromXYZ(parts[0], parts[1], parts[2]));
+        const std::optional<CSymOp> op = CSymOp::ParseXYZ(parts[0], parts[1], parts[2]);
+        if (!op)
+            ThrowInvalid(kLineOperator);
+        operators.push_back(*op);
     }
     CSpacegroup group;
     group.InitFromOperators(operators, s.spacegroup.GetLatticeLetter());
