@@ -1,6 +1,7 @@
 // The reader's rebuild and repairs, the mended round-trip losses, the writer's conditional records, and damaged
 // documents refused with the reader's error while the open structure stays as it was.
 #include "files/document_test_support.h"
+#include "files/file_cache.h"
 #include "files/native_records.h"
 
 #include "core/element.h"
@@ -791,27 +792,59 @@ TEST(DocumentWriter, ConditionalRecords)
         EXPECT_EQ(full.count(tag), 1u) << std::hex << tag;
 }
 
-TEST(DocumentWriter, SideBySideStereoHalvesTheWindowWidth)
+// The stored view size is that of the view the structure was last shown in: its cache entry's, else its
+// window's, halved in width for side-by-side stereo; a structure never shown keeps the size it was read with.
+TEST(DocumentWriter, ViewSizeComesFromTheCacheEntryOrTheWindow)
 {
-    StructureRec s;
-    s.display.stereoEnabled = 1;
-    s.display.stereoMode = kStereoSideBySide;
-    s.plotScale = 25.0f;
-    CQNCrystalFile file;
-    file.setWindowViewSize(801, 600);
+    struct Case {
+        const char* name;
+        float cacheWidth, cacheHeight; // 0: no cache entry
+        int windowWidth, windowHeight; // 0: no window
+        bool sideBySide;
+        int32_t expectWidth, expectHeight;
+    };
+    const Case cases[] = {
+        {"window", 0, 0, 801, 600, false, 801, 600},
+        {"window in stereo", 0, 0, 801, 600, true, 400, 600},
+        {"cache entry before window", 640.0f, 480.0f, 801, 600, false, 640, 480},
+        {"cache entry in stereo", 641.0f, 480.0f, 0, 0, true, 320, 480},
+        {"empty cache rectangle", 0.0f, 480.0f, 801, 600, false, 801, 600},
+        {"as read", 0, 0, 0, 0, true, 300, 200},
+    };
     TempFolder folder;
-    const QString path = folder.path(QStringLiteral("stereo.qndf"));
-    WriteDocumentFile(path, s, &file);
-    CQNCrystalFile reader;
-    ASSERT_TRUE(reader.Open(path, CFile::modeRead | CFile::typeBinary));
-    uint64_t offset = 0;
-    ASSERT_TRUE(reader.FindRecord(NativeRecords::kSCA8, &offset, nullptr));
-    StructureRec read;
-    reader.Seek(int64_t(offset + 4), CFile::begin);
-    NativeRecords::ReadViewSize(reader, read);
-    EXPECT_EQ(read.viewWidth, 400);
-    EXPECT_EQ(read.viewHeight, 600);
-    EXPECT_EQ(read.plotScale, 25.0f);
+    IFileCacheOwner* noOwner = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StructureRec s;
+        s.display.stereoEnabled = c.sideBySide ? 1 : 0;
+        s.display.stereoMode = kStereoSideBySide;
+        s.plotScale = 25.0f;
+        s.viewWidth = 300;
+        s.viewHeight = 200;
+        CFileCacheEntry entry(noOwner, QStringLiteral("/nowhere/x.qndf"));
+        if (c.cacheHeight > 0) {
+            CQNRect view;
+            view.SetXYWH(0, 0, c.cacheWidth, c.cacheHeight);
+            entry.SetViewState(view);
+            s.cacheEntry = &entry;
+        }
+        CQNCrystalFile file;
+        if (c.windowWidth > 0)
+            file.setWindowViewSize(c.windowWidth, c.windowHeight);
+        const QString path = folder.path(QStringLiteral("view.qndf"));
+        WriteDocumentFile(path, s, &file);
+        CQNCrystalFile reader;
+        ASSERT_TRUE(reader.Open(path, CFile::modeRead | CFile::typeBinary));
+        uint64_t offset = 0;
+        ASSERT_TRUE(reader.FindRecord(NativeRecords::kSCA8, &offset, nullptr));
+        StructureRec read;
+        reader.Seek(int64_t(offset + 4), CFile::begin);
+        NativeRecords::ReadViewSize(reader, read);
+        EXPECT_EQ(read.viewWidth, c.expectWidth);
+        EXPECT_EQ(read.viewHeight, c.expectHeight);
+        EXPECT_EQ(read.plotScale, 25.0f);
+        s.cacheEntry = nullptr;
+    }
 }
 
 TEST(DocumentWriter, RecordMapListsEveryRecordThenItself)
