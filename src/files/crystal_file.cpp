@@ -80,6 +80,8 @@ constexpr RecordReaderEntry kDisplayReaders[] = {
     {kBAKG, ReadBackgroundGradient},
     {kBCOL, ReadBackgroundColour},
     {kBPTH, ReadBackgroundPicture},
+    {kBURL, ReadBackgroundPictureUrl},
+    {kBPIC, ReadMacBackgroundPicture},
     {kLATP, ReadLatticePlane},
     {kGRID, ReadGrid},
     {kSCAL, ReadScale},
@@ -131,6 +133,8 @@ void MoveStructure(StructureRec& from, StructureRec& to)
         throw;
     }
     give(to);
+    // A copy never takes the decoded background picture along; a move must.
+    to.backPicture = std::move(from.backPicture);
 }
 
 } // namespace
@@ -287,11 +291,20 @@ bool CQNCrystalFile::ReadMoleculeAtomCount(int& count)
     uint32_t magic = 0;
     QString versionText;
     ReadHeader(magic, versionText);
-    const auto it = recordMap().find(kATO7);
-    const bool found = it != recordMap().end() && it->second.offset != 0;
-    if (found) {
-        Seek(int64_t(it->second.offset + 4), begin);
+    // The older atom record counts in 16 bits; a document with both forms is counted by the older one.
+    const auto stored = [&](uint32_t tag) {
+        const auto it = recordMap().find(tag);
+        return it != recordMap().end() && it->second.offset != 0 ? it->second.offset : uint64_t(0);
+    };
+    bool found = false;
+    if (const uint64_t at = stored(kATOM)) {
+        Seek(int64_t(at + 4), begin);
+        count = int16_t(ReadU16());
+        found = true;
+    } else if (const uint64_t at = stored(kATO7)) {
+        Seek(int64_t(at + 4), begin);
         count = int(ReadU32());
+        found = true;
     }
     Seek(0, begin);
     return found;

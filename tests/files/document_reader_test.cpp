@@ -1,5 +1,7 @@
 // The reader's rebuild and repairs, the mended round-trip losses, the writer's conditional records, and damaged
 // documents refused with the reader's error while the open structure stays as it was.
+#include "core/url_utils.h"
+#include "files/background_picture_loader.h"
 #include "files/document_test_support.h"
 #include "files/file_cache.h"
 #include "files/native_records.h"
@@ -65,8 +67,9 @@ QByteArray AssembleDocument(const char* magic, const std::vector<QByteArray>& re
     return doc;
 }
 
-// Carbon monoxide as a molecule document: two sites, two atoms 1.128 A apart along z, no bonds stored.
-QByteArray CarbonMonoxideDocument()
+// Carbon monoxide as the records of a molecule document: two sites, two atoms 1.128 A apart along z, no bonds
+// stored.
+std::vector<QByteArray> CarbonMonoxideRecords()
 {
     QByteArray view;
     AppendTag(view, "VIEW");
@@ -115,7 +118,12 @@ QByteArray CarbonMonoxideDocument()
         AppendFloat(atoms, i == 0 ? 0.0f : 1.128f);
         AppendU32(atoms, 0, true); // no bonds
     }
-    return AssembleDocument("QNMF", {view, sites, spheres, atoms});
+    return {view, sites, spheres, atoms};
+}
+
+QByteArray CarbonMonoxideDocument()
+{
+    return AssembleDocument("QNMF", CarbonMonoxideRecords());
 }
 
 double Distance(const StructureRec& s, int i, int j)
@@ -126,6 +134,120 @@ double Distance(const StructureRec& s, int i, int j)
         d2 += d * d;
     }
     return std::sqrt(d2);
+}
+
+// What the test loader hands out for a file that holds a picture.
+class FakePicture : public CModelCacheObject { };
+
+OwnedCacheObject LoadFakePicture(const QString& path)
+{
+    const QByteArray bytes = filetest::ReadFileBytes(path);
+    return bytes.startsWith("PICTURE") ? std::make_unique<FakePicture>() : nullptr;
+}
+
+QByteArray TextRecord(const char* tag, const QString& text, bool withLayout = true)
+{
+    QByteArray record;
+    AppendTag(record, tag);
+    AppendU32(record, uint32_t(text.size()), true);
+    for (const QChar c : text)
+        AppendU16(record, c.unicode(), true);
+    if (withLayout)
+        AppendU16(record, 3, true);
+    return record;
+}
+
+// The background picture records, the current one and the two older forms: a picture that loads becomes the
+// structure's with its path as the key; anything else leaves none and says so once.
+TEST(DocumentReader, BackgroundPictureRecords)
+{
+    TempFolder folder;
+    const QString picture = folder.path(QStringLiteral("sky.png"));
+    const QString notPicture = folder.path(QStringLiteral("notes.png"));
+    filetest::WriteFileBytes(picture, "PICTURE");
+    filetest::WriteFileBytes(notPicture, "nothing to see");
+    const QString missing = folder.path(QStringLiteral("gone.png"));
+    QString pictureUrl;
+    ASSERT_TRUE(CUtils::PathToURL(picture, pictureUrl));
+    QString notPictureUrl;
+    ASSERT_TRUE(CUtils::PathToURL(notPicture, notPictureUrl));
+
+    QByteArray mac;
+    AppendTag(mac, "BPIC");
+    AppendU32(mac, 5, true);
+    mac.append("alias", 5);
+    AppendU16(mac, 0, true);
+
+    struct Case {
+        const char* name;
+        QByteArray record;
+        QString key; // empty: no picture
+    };
+    const Case cases[] = {
+        {"path", TextRecord("BPTH", picture), picture},
+        {"path of no picture", TextRecord("BPTH", notPicture), QString()},
+        {"missing path", TextRecord("BPTH", missing), QString()},
+        {"file URL", TextRecord("BURL", pictureUrl), picture},
+        {"file URL of no picture", TextRecord("BURL", notPictureUrl), QString()},
+        {"web URL", TextRecord("BURL", QStringLiteral("http://example.com/sky.png")), QString()},
+        {"other platform", mac, QString()},
+    };
+    SetBackgroundPictureLoader(LoadFakePicture);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QByteArray> records = CarbonMonoxideRecords();
+        // Before the sites, so that the records after it show that it was read to its end.
+        records.insert(records.begin() + 1, c.record);
+        const QString path = folder.path(QStringLiteral("co.qnmf"));
+        filetest::WriteFileBytes(path, AssembleDocument("QNMF", records));
+        CQNCrystalFile file(2);
+        ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+        StructureRec s;
+        ASSERT_TRUE(file.ReadDocument(&s, nullptr));
+        EXPECT_EQ(s.numAtoms, 2);
+        EXPECT_EQ(s.display.backPictureKey, c.key);
+        EXPECT_EQ(dynamic_cast<FakePicture*>(s.backPicture.get()) != nullptr, !c.key.isEmpty());
+        EXPECT_EQ(file.warningCount(), c.key.isEmpty() ? 1 : 0);
+        if (!c.key.isEmpty()) {
+            EXPECT_EQ(s.display.backPicLayout, 3);
+        }
+    }
+    SetBackgroundPictureLoader(nullptr);
+}
+
+// The count a document holds for placing it as a molecule: the older atom record's when there is one, else
+// the current one's; a document with neither has none.
+TEST(DocumentReader, MoleculeAtomCount)
+{
+    QByteArray older;
+    AppendTag(older, "ATOM");
+    AppendU16(older, 7, true);
+    const std::vector<QByteArray> current = CarbonMonoxideRecords();
+    std::vector<QByteArray> both = current;
+    both.push_back(older);
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> records;
+        bool found;
+        int count;
+    };
+    const Case cases[] = {
+        {"current", current, true, 2},
+        {"both", both, true, 7},
+        {"none", {current[0]}, false, -1},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.path(QStringLiteral("count.qnmf"));
+        filetest::WriteFileBytes(path, AssembleDocument("QNMF", c.records));
+        CQNCrystalFile file(2);
+        ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+        int count = -1;
+        EXPECT_EQ(file.ReadMoleculeAtomCount(count), c.found);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(file.GetPosition(), 0u);
+    }
 }
 
 // Two atom entries that claim the same atom would let the rebuild from the cell move one atom twice: such a
