@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/colour.h"
 #include "core/drawing_resolution.h"
 #include "core/linear_algebra.h"
 #include "prefs/preferences.h"
@@ -53,13 +54,6 @@ SmoothingMode StyleSmoothing()
     if (!IsScreenQuality())
         return SmoothingModeHighSpeed;
     return gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone;
-}
-
-ARGB Pastel(ARGB background)
-{
-    const Color c(background);
-    auto half = [](uint8_t v) { return uint8_t(std::min(255, int(255.0f * (float(v) / 255.0f / 2 + 0.5f)))); };
-    return Color::MakeARGB(c.GetA(), half(c.GetR()), half(c.GetG()), half(c.GetB()));
 }
 
 float Luminance(ARGB colour)
@@ -135,6 +129,14 @@ void DrawSpherePiece(StructureRec* structure, Graphics* graphics, ARGB colour, c
 }
 
 } // namespace
+
+ARGB PastelOf(ARGB colour)
+{
+    QNGraphics::CColor c(colour);
+    SetColorRGBf(
+        c, float(c.GetR()) / 255 / 2 + 0.5f, float(c.GetG()) / 255 / 2 + 0.5f, float(c.GetB()) / 255 / 2 + 0.5f);
+    return c.GetValue();
+}
 
 float StyleRimWidth()
 {
@@ -361,7 +363,7 @@ void DrawAtomStyled(Bitmap* target, Graphics* graphics, const AtomStyleArgs& arg
     graphics->SetCompositingMode(CompositingModeSourceOver);
     const ARGB colour = args.colour;
     const ARGB contrast = d.contrastColor.GetValue();
-    const ARGB pastel = Pastel(d.backColor.GetValue());
+    const ARGB pastel = PastelOf(d.backColor.GetValue());
     const float u = StyleRimWidth();
     switch (style) {
     case 1:

@@ -20,6 +20,9 @@ struct AtomStyleArgs {
 // One atom in its style; `target` is the sprite bitmap when drawing into one (the stipple writes into it).
 void DrawAtomStyled(Gdiplus::Bitmap* target, Gdiplus::Graphics* graphics, const AtomStyleArgs& args);
 
+// Each of red, green and blue taken to c/2 + 0.5, alpha kept: the pastel of a colour.
+Gdiplus::ARGB PastelOf(Gdiplus::ARGB colour);
+
 // The rim width of the styles in pixels of the current target: one screen pixel.
 float StyleRimWidth();
 
