@@ -10,6 +10,7 @@
 #include "render/atom_styles.h"
 #include "render/formatted_text.h"
 #include "render/render_state.h"
+#include "render/sphere_shading.h"
 #include "render/triangle_raster.h"
 
 using namespace Gdiplus;
@@ -76,29 +77,17 @@ PointF ProjectViewPoint(const StructureRec* structure, const Vector3& view)
         float(gRenderState.paintHeight) / 2 - (view.y - structure->plotCentre[1]) * s);
 }
 
-ARGB FacetColor(
-    const float light[3], const Vector3& n, float Ia, float Ip, float kA, float kD, float kS, float N, ARGB colour)
-{
-    const float d = std::clamp(light[0] * n.x + light[1] * n.y + light[2] * n.z, 0.0f, 1.0f);
-    const float rho = 2 * d * n.z - light[2];
-    const float cutoff = std::pow(10.0f, -37.0f / N);
-    const float specular = rho >= 0.0001f && rho >= cutoff ? std::pow(rho, N) * Ip * kS : 0.0f;
-    QNGraphics::CColor c(colour);
-    auto channel = [&](uint8_t v) {
-        const float f = float(v) / 255;
-        return specular + Ip * kD * f * d + Ia * kA * f;
-    };
-    SetColorRGBf(c, channel(c.GetR()), channel(c.GetG()), channel(c.GetB()));
-    return c.GetValue();
-}
+namespace {
 
-std::vector<EllipsoidFacetRec> EllipsoidMesh(const StructureRec* structure, const Vector3 e[3], const Vector3& c)
+// Calls visit(w1, w2, w3, outward normal) for every facet of the lit body's mesh: rings about the third axis
+// from pole to pole, six more points per ring up to the equator, consecutive rings joined sector by sector.
+template <typename Visit>
+void ForEachEllipsoidFacet(const StructureRec* structure, const Vector3 e[3], const Vector3& c, Visit visit)
 {
     const Vector3 u[3] = {e[0] - c, e[1] - c, e[2] - c};
     const float L[3] = {u[0].Length(), u[1].Length(), u[2].Length()};
-    std::vector<EllipsoidFacetRec> facets;
     if (!(L[0] > 0) || !(L[1] > 0) || !(L[2] > 0))
-        return facets;
+        return;
     const Vector3 axis[3] = {u[0] / L[0], u[1] / L[1], u[2] / L[2]};
     const float size = structure->plotScale * std::max({L[0], L[1], L[2]});
     const float k = gRenderState.fastRotationInUse ? std::clamp(0.25f * size + 1, 2.0f, 20.0f)
@@ -109,75 +98,136 @@ std::vector<EllipsoidFacetRec> EllipsoidMesh(const StructureRec* structure, cons
         n += 2;
     n = std::max(n, 4);
     const int half = n / 2;
-    // Rings from pole to pole about the third axis; six more points per ring up to the equator.
-    std::vector<std::vector<Vector3>> rings(size_t(half + 1));
-    rings[0] = {c + axis[2] * L[2]};
-    rings[size_t(half)] = {c - axis[2] * L[2]};
-    for (int ring = 1; ring < half; ++ring) {
+    // All rings in one reused block (UI thread only): ring r starts at start[r] and has size[r] points.
+    static std::vector<Vector3> points;
+    static std::vector<int> start, count;
+    points.clear();
+    start.assign(size_t(half + 1), 0);
+    count.assign(size_t(half + 1), 0);
+    for (int ring = 0; ring <= half; ++ring) {
+        start[size_t(ring)] = int(points.size());
+        if (ring == 0 || ring == half) {
+            points.push_back(ring == 0 ? c + axis[2] * L[2] : c - axis[2] * L[2]);
+            count[size_t(ring)] = 1;
+            continue;
+        }
         const float alpha = kTwoPi * float(ring) / float(n);
         const float t = std::tan(alpha);
         const float R = 1 / std::sqrt(1 / (t * t * L[2] * L[2]) + 1 / (L[0] * L[0]));
         const float h = R / t;
         const int m = 6 * (ring <= n / 4 ? ring : half - ring);
-        std::vector<Vector3>& points = rings[size_t(ring)];
-        points.resize(size_t(m));
+        count[size_t(ring)] = m;
         for (int j = 0; j < m; ++j) {
             const float psi = kTwoPi * float(j) / float(m);
-            points[size_t(j)]
-                = c + axis[0] * (R * std::cos(psi)) - axis[1] * (R * (L[1] / L[0]) * std::sin(psi)) + axis[2] * h;
+            points.push_back(
+                c + axis[0] * (R * std::cos(psi)) - axis[1] * (R * (L[1] / L[0]) * std::sin(psi)) + axis[2] * h);
         }
     }
-    auto add = [&](const Vector3& w1, const Vector3& w2, const Vector3& w3) {
+    auto facet = [&](const Vector3& w1, const Vector3& w2, const Vector3& w3) {
         Vector3 normal = UnitVector((w3 - w2).Cross(w1 - w2));
         if ((w1 - c).Dot(normal) < 0)
             normal = -normal;
-        facets.push_back({{w1, w2, w3}, normal});
+        visit(w1, w2, w3, normal);
     };
     for (int ring = 0; ring < half; ++ring) {
-        const std::vector<Vector3>& a = rings[size_t(ring)];
-        const std::vector<Vector3>& b = rings[size_t(ring + 1)];
-        const std::vector<Vector3>& large = a.size() >= b.size() ? a : b;
-        const std::vector<Vector3>& small = a.size() >= b.size() ? b : a;
-        const int mL = int(large.size()), mS = int(small.size());
+        const bool firstLarger = count[size_t(ring)] >= count[size_t(ring + 1)];
+        const Vector3* large = &points[size_t(start[size_t(firstLarger ? ring : ring + 1)])];
+        const Vector3* small = &points[size_t(start[size_t(firstLarger ? ring + 1 : ring)])];
+        const int mL = count[size_t(firstLarger ? ring : ring + 1)], mS = count[size_t(firstLarger ? ring + 1 : ring)];
         for (int j = 0; j < 6; ++j) {
             const int l0 = j * mL / 6, s0 = j * mS / 6;
             for (int i = 0; i < mL / 6; ++i)
-                add(small[size_t((s0 + i) % mS)], large[size_t((l0 + i) % mL)], large[size_t((l0 + i + 1) % mL)]);
+                facet(small[(s0 + i) % mS], large[(l0 + i) % mL], large[(l0 + i + 1) % mL]);
             for (int i = 0; i < mS / 6; ++i)
-                add(small[size_t((s0 + i) % mS)], large[size_t((l0 + i + 1) % mL)], small[size_t((s0 + i + 1) % mS)]);
+                facet(small[(s0 + i) % mS], large[(l0 + i + 1) % mL], small[(s0 + i + 1) % mS]);
         }
     }
-    return facets;
+}
+
+// The facet shade of FacetColor with the per-body constants worked out once.
+class FacetShader {
+public:
+    FacetShader(const float light[3], float Ia, float Ip, float kA, float kD, float kS, float N, ARGB colour)
+    {
+        std::copy(light, light + 3, L_);
+        N_ = N;
+        cutoff_ = std::pow(10.0f, -37.0f / N_);
+        integral_ = N_ >= 1 && N_ <= 1000 && N_ == std::floor(N_);
+        specular_ = Ip * kS;
+        const QNGraphics::CColor c(colour);
+        const float ch[3] = {float(c.GetR()) / 255, float(c.GetG()) / 255, float(c.GetB()) / 255};
+        for (int i = 0; i < 3; ++i) {
+            diffuse_[i] = Ip * kD * ch[i];
+            ambient_[i] = Ia * kA * ch[i];
+        }
+        alpha_ = colour & 0xFF000000u;
+    }
+    // The atom reflectance set and light of a structure.
+    FacetShader(const StructureRec* structure, ARGB colour)
+        : FacetShader(structure->display.lightDn, structure->display.intAmbient, structure->display.intPtSource,
+            structure->display.ambient[kReflectAtom], structure->display.diffuse[kReflectAtom],
+            structure->display.specular[kReflectAtom], float(structure->display.phong[kReflectAtom]), colour)
+    {
+    }
+    ARGB Shade(const Vector3& n) const
+    {
+        const float d = std::clamp(L_[0] * n.x + L_[1] * n.y + L_[2] * n.z, 0.0f, 1.0f);
+        const float rho = 2 * d * n.z - L_[2];
+        float s = 0;
+        if (rho >= 0.0001f && rho >= cutoff_)
+            s = (integral_ ? IntegerPower(rho, int(N_)) : std::pow(rho, N_)) * specular_;
+        uint32_t out = alpha_;
+        for (int i = 0; i < 3; ++i)
+            out |= uint32_t(std::clamp(int(255 * (s + diffuse_[i] * d + ambient_[i])), 0, 255)) << (16 - 8 * i);
+        return out;
+    }
+
+private:
+    float L_[3];
+    float N_;
+    float cutoff_;
+    bool integral_;
+    float specular_;
+    float diffuse_[3];
+    float ambient_[3];
+    ARGB alpha_;
+};
+
+} // namespace
+
+ARGB FacetColor(
+    const float light[3], const Vector3& n, float Ia, float Ip, float kA, float kD, float kS, float N, ARGB colour)
+{
+    return FacetShader(light, Ia, Ip, kA, kD, kS, N, colour).Shade(n);
 }
 
 void DrawShadedEllipsoid(
     Graphics* graphics, const StructureRec* structure, const Vector3 e[3], const Vector3& c, ARGB colour, float opacity)
 {
-    const DisplaySettingsRec& d = structure->display;
     const GraphicsState saved = graphics->Save();
     graphics->SetSmoothingMode(gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
     graphics->SetCompositingMode(CompositingModeSourceOver);
-    const std::vector<EllipsoidFacetRec> facets = EllipsoidMesh(structure, e, c);
+    const FacetShader shader(structure, WithAlpha(colour, opacity));
     CTriangleFiller filler(IsFastFacetFill() ? graphics : nullptr);
     const float u = StyleRimWidth();
-    for (const EllipsoidFacetRec& facet : facets) {
-        if (facet.normal.z < 0)
-            continue;
-        const ARGB shade = FacetColor(d.lightDn, facet.normal, d.intAmbient, d.intPtSource, d.ambient[kReflectAtom],
-            d.diffuse[kReflectAtom], d.specular[kReflectAtom], float(d.phong[kReflectAtom]), colour);
-        const PointF p[3] = {ProjectViewPoint(structure, facet.corner[0]), ProjectViewPoint(structure, facet.corner[1]),
-            ProjectViewPoint(structure, facet.corner[2])};
-        if (filler.Ready()) {
-            // The facets meet exactly, so no outline is needed to close seams, and a translucent body is
-            // blended once per pixel.
-            filler.Fill(p[0], p[1], p[2], WithAlpha(shade, opacity));
-            continue;
-        }
-        SolidBrush brush{Color(WithAlpha(shade, opacity))};
-        graphics->FillPolygon(&brush, p, 3);
-        Pen pen{Color(WithAlpha(shade, opacity >= 1 ? 1.0f : 0.1f * opacity)), u};
-        graphics->DrawPolygon(&pen, p, 3);
-    }
+    ForEachEllipsoidFacet(
+        structure, e, c, [&](const Vector3& w1, const Vector3& w2, const Vector3& w3, const Vector3& n) {
+            if (n.z < 0)
+                return;
+            const ARGB shade = shader.Shade(n);
+            const PointF p[3]
+                = {ProjectViewPoint(structure, w1), ProjectViewPoint(structure, w2), ProjectViewPoint(structure, w3)};
+            if (filler.Ready()) {
+                // The facets meet exactly, so no outline is needed to close seams, and a translucent body is
+                // blended once per pixel.
+                filler.Fill(p[0], p[1], p[2], shade);
+                return;
+            }
+            SolidBrush brush{Color(shade)};
+            graphics->FillPolygon(&brush, p, 3);
+            Pen pen{Color(WithAlpha(shade, opacity >= 1 ? 1.0f : 0.1f * opacity)), u};
+            graphics->DrawPolygon(&pen, p, 3);
+        });
     graphics->Restore(saved);
 }
 

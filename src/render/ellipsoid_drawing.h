@@ -32,12 +32,6 @@ void DrawSilhouetteEllipse(Gdiplus::Graphics* graphics, const StructureRec* stru
 // The lit body: rings about the third axis joined into facets, the ones facing the viewer filled.
 void DrawShadedEllipsoid(Gdiplus::Graphics* graphics, const StructureRec* structure, const Vector3 e[3],
     const Vector3& c, Gdiplus::ARGB colour, float opacity);
-// The facets of the lit body in view space, each with its outward normal (those facing away included).
-struct EllipsoidFacetRec {
-    Vector3 corner[3];
-    Vector3 normal;
-};
-std::vector<EllipsoidFacetRec> EllipsoidMesh(const StructureRec* structure, const Vector3 e[3], const Vector3& c);
 Gdiplus::ARGB FacetColor(const float light[3], const Vector3& normal, float Ia, float Ip, float kA, float kD, float kS,
     float N, Gdiplus::ARGB colour);
 

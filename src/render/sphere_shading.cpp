@@ -28,15 +28,6 @@ uint8_t ChannelByte(float value)
     return scaled >= 255.0f ? 255 : uint8_t(int(scaled));
 }
 
-float PowInt(float base, int n)
-{
-    float result = 1;
-    for (; n; n >>= 1, base *= base)
-        if (n & 1)
-            result *= base;
-    return result;
-}
-
 // The lighting model's constants for one colour and one set, worked out once per disc.
 struct ShadeConstants {
     float ambient[3];
@@ -75,7 +66,7 @@ struct ShadeConstants {
         if (d < 0.0001f)
             return ambientArgb;
         const float rho = 2 * d * n[2] - L[2];
-        const float s = rho >= 0.000001f && rho >= cutoff ? PowInt(rho, N) * specular : 0.0f;
+        const float s = rho >= 0.000001f && rho >= cutoff ? IntegerPower(rho, N) * specular : 0.0f;
         uint8_t c[3];
         for (int i = 0; i < 3; ++i)
             c[i] = ChannelByte(d * diffuse[i] + ambient[i] + s);
@@ -171,6 +162,15 @@ LightingRec LightingOf(const StructureRec* structure)
     light.Ip = d.intPtSource;
     std::copy(d.lightDn, d.lightDn + 3, light.L);
     return light;
+}
+
+float IntegerPower(float base, int n)
+{
+    float result = 1;
+    for (; n > 0; n >>= 1, base *= base)
+        if (n & 1)
+            result *= base;
+    return result;
 }
 
 int SpriteHalfSize(float plotScale, float radius)

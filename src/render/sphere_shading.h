@@ -27,6 +27,9 @@ struct LightingRec {
 ReflectanceRec ReflectanceOf(const StructureRec* structure, ReflectanceKind kind);
 LightingRec LightingOf(const StructureRec* structure);
 
+// base^n by repeated squaring over the bits of n (n >= 0): the specular power of the lighting model.
+float IntegerPower(float base, int n);
+
 // Half the side of a sprite less one: ceil(plotScale x radius), at least 1. The sprite is (2f+1) pixels square
 // with the sphere's centre at (f, f).
 int SpriteHalfSize(float plotScale, float radius);

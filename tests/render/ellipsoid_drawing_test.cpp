@@ -140,6 +140,15 @@ TEST_F(EllipsoidDrawingTest, AppearanceRowsOfTheStyleTable)
     EXPECT_FLOAT_EQ(look.fillOpacity, 1.0f);
 }
 
+TEST_F(EllipsoidDrawingTest, FacetColourFromTheLightingModel)
+{
+    const float light[3] = {0, 0, 1};
+    // Facing the light: diffuse, ambient and the full highlight; alpha kept.
+    EXPECT_EQ(FacetColor(light, Vector3(0, 0, 1), 1, 1, 0.2f, 0.6f, 0.5f, 30, 0x80FF0000), 0x80FF7F7Fu);
+    // Edge-on: ambient only.
+    EXPECT_EQ(FacetColor(light, Vector3(1, 0, 0), 1, 1, 0.2f, 0.6f, 0.5f, 30, 0xFFFF0000), 0xFF330000u);
+}
+
 TEST_F(EllipsoidDrawingTest, ScanConvertedTrianglesFollowTheLayersFillRule)
 {
     QRandomGenerator random(99);
