@@ -21,8 +21,8 @@
 
 #include "core/core_exceptions.h"
 #include "core/exception.h"
-#include "platform/gdiplus/graphics.h"
-#include "platform/gdiplus/image.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/image.h"
 #include "platform/strings/string_table.h"
 #include "render/image_encoders.h"
 

@@ -7,7 +7,7 @@
 #include "files/preview_image.h"
 
 #include "model/structure_rec.h"
-#include "platform/gdiplus/image.h"
+#include "platform_ui/gdiplus/image.h"
 #include "render/preview_codec.h"
 
 #include <QProcess>
