@@ -81,7 +81,7 @@ public:
 
     // The control with one of the ids above, or null.
     QWidget* Control(int id) const;
-    int defaultButtonId() const { return defaultButtonId_; }
+    int DefaultButtonId() const { return defaultButtonId_; }
     const AlertGeometry& geometry() const { return geometry_; }
 
     void accept() override;

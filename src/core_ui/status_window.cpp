@@ -148,12 +148,12 @@ int CQNStatusWnd::position() const
     return bar_->value();
 }
 
-QRect CQNStatusWnd::textGeometry() const
+QRect CQNStatusWnd::TextGeometry() const
 {
     return text_->geometry();
 }
 
-QRect CQNStatusWnd::barGeometry() const
+QRect CQNStatusWnd::BarGeometry() const
 {
     return bar_->geometry();
 }

@@ -36,10 +36,10 @@ public:
     void SetPosition(float fraction);
 
     QString text() const;
-    bool marquee() const { return marquee_; }
+    bool Marquee() const { return marquee_; }
     int position() const;
-    QRect textGeometry() const;
-    QRect barGeometry() const;
+    QRect TextGeometry() const;
+    QRect BarGeometry() const;
 
     // Centres the window on `owner` (the primary screen when null).
     void CenterOn(const QWidget* owner);

@@ -236,7 +236,7 @@ TEST(AlertView, ModalAnswersAndTheDontShowAgainFlag)
         EXPECT_EQ(answerer.shown, 1);
         EXPECT_EQ(answerer.firstCaption, QStringLiteral("Continue"));
         EXPECT_EQ(answerer.secondCaption, QStringLiteral("Cancel")); // the template's, not renamed
-        EXPECT_EQ(alert.defaultButtonId(), CQNAlert::kSecondButtonId);
+        EXPECT_EQ(alert.DefaultButtonId(), CQNAlert::kSecondButtonId);
     }
     // Once the flag is set, the alert is skipped as if its first button had been pressed.
     bool flag = true;
@@ -281,7 +281,7 @@ TEST(ReportException, AQuestionAlreadyAnsweredForGoodIsNotAskedAgain)
 {
     bool dontShowAgain = true;
     CQNXDiscardSymmetry e(kExceptionQuestion, 0, 0);
-    e.setDontShowAgain(&dontShowAgain);
+    e.SetDontShowAgain(&dontShowAgain);
     AlertAnswerer answerer(CQNAlert::kSecondButtonId);
     EXPECT_TRUE(e.ReportException());
     QApplication::processEvents();

@@ -14,7 +14,7 @@
 TEST(StatusWindow, BarPositionsInThousandths)
 {
     std::unique_ptr<CQNStatusWnd> window(CQNStatusWnd::CreateStatusWindow(nullptr));
-    EXPECT_TRUE(window->marquee()); // a new window shows the moving bar
+    EXPECT_TRUE(window->Marquee()); // a new window shows the moving bar
     window->SetMarquee(false);
     const struct {
         float fraction;
@@ -56,9 +56,9 @@ TEST(StatusWindow, SizedInPointsAndCentredRoundingDown)
     EXPECT_EQ(window->height(), std::lround(75 * dpi / 72));
     EXPECT_FALSE(window->isVisible());
     const QRect client = window->rect();
-    EXPECT_TRUE(client.contains(window->textGeometry()));
-    EXPECT_TRUE(client.contains(window->barGeometry()));
-    EXPECT_LE(window->textGeometry().bottom(), window->barGeometry().top());
+    EXPECT_TRUE(client.contains(window->TextGeometry()));
+    EXPECT_TRUE(client.contains(window->BarGeometry()));
+    EXPECT_LE(window->TextGeometry().bottom(), window->BarGeometry().top());
 
     EXPECT_EQ(CenteredPosition(QRectF(10.5, 20, 101, 50), QSize(50, 20)), QPoint(36, 35));
     EXPECT_EQ(CenteredPosition(QRectF(0, 0, 0, 0), QSize(51, 21)), QPoint(-26, -11));
@@ -78,7 +78,7 @@ TEST(StatusWindow, ABusyUiThreadRepaintsFromItsProgressReports)
     ASSERT_NE(display.window(), nullptr);
     EXPECT_TRUE(display.window()->isVisible());
     EXPECT_EQ(display.window()->text(), QStringLiteral("Reading..."));
-    EXPECT_TRUE(display.window()->marquee());
+    EXPECT_TRUE(display.window()->Marquee());
 
     std::thread([&] { display.Show(QStringLiteral("Bonds..."), 0.5f); }).join();
     clock.now += 99; // too soon for another repaint
@@ -87,7 +87,7 @@ TEST(StatusWindow, ABusyUiThreadRepaintsFromItsProgressReports)
     clock.now += 1;
     display.ServiceFromReportingThread();
     EXPECT_EQ(display.window()->text(), QStringLiteral("Bonds..."));
-    EXPECT_FALSE(display.window()->marquee());
+    EXPECT_FALSE(display.window()->Marquee());
     EXPECT_EQ(display.window()->position(), 500);
 
     // Once the UI thread is back in its event loop, the queued requests are applied there.

@@ -162,7 +162,7 @@ TEST(DocumentReader, MagicDecidesTheKind)
         ASSERT_NO_THROW(file.ReadDocument(&s, nullptr));
         EXPECT_EQ(s.isMolecule, 1);
         EXPECT_EQ(file.GetFileType(), 2);
-        EXPECT_EQ(file.warningCount(), QByteArray(name).endsWith(".cache") ? 0 : 1);
+        EXPECT_EQ(file.WarningCount(), QByteArray(name).endsWith(".cache") ? 0 : 1);
     }
 }
 
@@ -256,7 +256,7 @@ TEST(DocumentReader, MoleculeOutOfOrderIsSorted)
     ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
     StructureRec read;
     ASSERT_NO_THROW(file.ReadDocument(&read, nullptr));
-    EXPECT_EQ(file.warningCount(), 1);
+    EXPECT_EQ(file.WarningCount(), 1);
     ASSERT_EQ(read.numSites, 3);
     const char* labels[3] = {"C1", "H1", "O1"};
     const float zs[3] = {0.0f, -1.1f, 1.2f};
@@ -701,7 +701,7 @@ std::set<uint32_t> WrittenTags(const StructureRec& s, CQNCrystalFile* configured
     QString version;
     file.ReadHeader(magic, version);
     std::set<uint32_t> tags;
-    for (const auto& [tag, entry] : file.recordMap())
+    for (const auto& [tag, entry] : file.RecordMap())
         tags.insert(tag);
     return tags;
 }
@@ -741,7 +741,7 @@ TEST(DocumentWriter, SideBySideStereoHalvesTheWindowWidth)
     s.display.stereoMode = kStereoSideBySide;
     s.plotScale = 25.0f;
     CQNCrystalFile file;
-    file.setWindowViewSize(801, 600);
+    file.SetWindowViewSize(801, 600);
     TempFolder folder;
     const QString path = folder.path(QStringLiteral("stereo.qndf"));
     WriteDocumentFile(path, s, &file);

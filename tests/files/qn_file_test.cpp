@@ -376,7 +376,7 @@ TEST(QNFileOpen, RemembersItsModeAndReportsFailures)
     PlainFile file;
     CFileException error(QString(), 0);
     EXPECT_FALSE(file.Open(folder.path(QStringLiteral("missing.qndf")), kReadOnly, &error));
-    EXPECT_EQ(error.systemError(), ENOENT);
+    EXPECT_EQ(error.SystemError(), ENOENT);
     EXPECT_EQ(file.GetOpenMode(), 0u);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.GetStructureCountOfFile(folder.path(QStringLiteral("missing.qndf"))), 0);

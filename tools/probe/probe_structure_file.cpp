@@ -32,8 +32,8 @@ int RunStructureFileProbe(const QStringList& args)
         file.ReadDocument(s.get(), nullptr);
     } catch (const CQNException& e) {
         ProbePrint(QStringLiteral("refused: %1 %2 (string %3, line %4)")
-                       .arg(e.headline(), e.body())
-                       .arg(e.stringId())
+                       .arg(e.Headline(), e.body())
+                       .arg(e.StringId())
                        .arg(e.line()));
         return 1;
     }
@@ -41,7 +41,7 @@ int RunStructureFileProbe(const QStringList& args)
                    .arg(s->isMolecule ? QStringLiteral("molecule") : QStringLiteral("crystal"))
                    .arg(s->numSites)
                    .arg(s->numAtoms)
-                   .arg(file.warningCount()));
+                   .arg(file.WarningCount()));
     PrintStructureModel(*s);
     return 0;
 }
