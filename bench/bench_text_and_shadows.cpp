@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 
 #include "core/drawing_resolution.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "render/font_names.h"
 #include "render/formatted_text.h"
 #include "render/shadow.h"

@@ -1,8 +1,8 @@
 # Shared by run.sh and test.sh (sourced): installs what a fresh Debian 12 machine lacks, then configures and
-# builds into build/.
+# builds into the build folder (build/, or build-sanitize/ for a sanitizer build).
 
 LUMENIC_PACKAGES=(
-  cmake g++ ninja-build ccache pkg-config
+  cmake g++ ninja-build ccache pkg-config clang-format
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins qt6-svg-dev
   libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
   libgif-dev file
@@ -42,16 +42,22 @@ lumenic_build_dir() {
 }
 
 lumenic_build() {
-  local dir
+  local dir options=()
   dir="$(lumenic_build_dir)"
+  # CI (and a developer who sets LUMENIC_WERROR=ON) builds with warnings as errors.
+  if [ -n "${CI:-}" ] || [ "${LUMENIC_WERROR:-}" = ON ]; then
+    options+=(-DLUMENIC_WERROR=ON)
+  fi
   if [ ! -f "$dir/build.ninja" ]; then
     if [ -n "${LUMENIC_SANITIZE:-}" ]; then
-      cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" \
         -DCMAKE_CXX_FLAGS="-fsanitize=$LUMENIC_SANITIZE -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$LUMENIC_SANITIZE"
     else
-      cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
     fi
+  elif [ ${#options[@]} -gt 0 ]; then
+    cmake -S . -B "$dir" "${options[@]}" >/dev/null
   fi
   cmake --build "$dir"
 }

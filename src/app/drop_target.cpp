@@ -3,10 +3,10 @@
 #include "app/qn_app.h"
 #include "core/core_exceptions.h"
 #include "core/path_utils.h"
-#include "core/window_utils.h"
+#include "core_ui/window_utils.h"
 #include "files/file_type_detection.h"
-#include "platform/gdiplus/graphics.h"
-#include "platform/gdiplus/image.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/image.h"
 #include "render/buffer_dc.h"
 
 #include <QFileInfo>

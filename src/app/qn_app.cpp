@@ -7,7 +7,7 @@
 #include "core/app_messages.h"
 #include "core/console_mode.h"
 #include "core/message.h"
-#include "core/window_utils.h"
+#include "core_ui/window_utils.h"
 #include "files/file_type_detection.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"

@@ -110,7 +110,7 @@ public:
     static bool IsRegistrationRun();
     static bool IsDirectOpen();
 
-    const QString& versionText() const { return versionText_; }
+    const QString& VersionText() const { return versionText_; }
     // The exit code of a run whose start-up ended it.
     int startExitCode() const { return startExitCode_; }
 

@@ -104,5 +104,5 @@ size_t RegisteredMessageCount()
 
 namespace {
 // At the latest while the globals are initialised, before the program registers anything of its own.
-const bool g_listedAtStart = (Listed(), true);
+const bool gListedAtStart = (Listed(), true);
 } // namespace

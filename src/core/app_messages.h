@@ -28,7 +28,7 @@ struct RegisteredMessage {
     {
     }
 
-    bool isAsync() const { return activeId == asyncId; }
+    bool IsAsync() const { return activeId == asyncId; }
 
     uint32_t activeId = 0;
     uint32_t syncId = 0;

@@ -1,7 +1,6 @@
 #include "core/colour.h"
 
 #include "core/linear_algebra.h"
-#include "platform/gdiplus/grey_hatch_brushes.h"
 
 namespace {
 
@@ -199,18 +198,6 @@ bool CColor::HLSLess(const CColor& other) const
     if (l1 != l2)
         return l1 < l2;
     return s1 < s2;
-}
-
-int CColor::GetGreyHatchIndex() const
-{
-    // 59999 rather than 60000 keeps white in the last bucket.
-    const int k = GetLuminanceByte() * 59999 / 25500 / 100;
-    return kGreyHatchBrushCount - 1 - k;
-}
-
-Gdiplus::Brush* CColor::GetGreyHatchBrush() const
-{
-    return g_greyHatchBrushes[GetGreyHatchIndex()];
 }
 
 } // namespace QNGraphics

@@ -67,7 +67,8 @@ public:
     // Index into g_greyHatchBrushes of the black-and-white brush standing for this colour in greyscale
     // drawing: 0 (solid white) for the lightest colours to 5 (solid black) for the darkest.
     int GetGreyHatchIndex() const;
-    // The shared brush of GetGreyHatchIndex (null until the drawing layer has made the brushes).
+    // The shared brush of GetGreyHatchIndex (null until the drawing layer has made the brushes). Both are defined
+    // by the widget layer (core_ui/colour_hatch.cpp), beside the brushes.
     Gdiplus::Brush* GetGreyHatchBrush() const;
 
 private:

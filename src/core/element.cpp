@@ -84,8 +84,8 @@ int RawCode(const RawMass& raw)
     return (uint8_t(raw.symbol[0]) << 8) | uint8_t(raw.symbol[1]);
 }
 
-std::map<CQNElement, float> g_atomicMassMap;
-std::mutex g_atomicMassMapLock;
+std::map<CQNElement, float> gAtomicMassMap;
+std::mutex gAtomicMassMapLock;
 
 } // namespace
 
@@ -189,17 +189,17 @@ std::span<const AtomicMassRec> AtomicMassArray()
 
 void BuildAtomicMassTable()
 {
-    const std::lock_guard<std::mutex> lock(g_atomicMassMapLock);
-    if (!g_atomicMassMap.empty())
+    const std::lock_guard<std::mutex> lock(gAtomicMassMapLock);
+    if (!gAtomicMassMap.empty())
         return;
     for (const RawMass& raw : kRawMasses)
-        g_atomicMassMap.emplace(CQNElement(RawCode(raw)), raw.mass);
+        gAtomicMassMap.emplace(CQNElement(RawCode(raw)), raw.mass);
 }
 
 const std::map<CQNElement, float>& AtomicMassTable()
 {
     BuildAtomicMassTable();
-    return g_atomicMassMap;
+    return gAtomicMassMap;
 }
 
 bool FindAtomicMass(CQNElement element, float& mass)

@@ -151,17 +151,17 @@ private:
 
 } // namespace
 
-std::vector<ElementTableRec> g_elementTables;
+std::vector<ElementTableRec> gElementTables;
 
-const std::vector<CQNElement> g_elementSet1
-    = MakeElementSet({0x4320, 0x4820, 0x4F20, 0x5020, 0x5320, 0x4E20, kEmpty, kEmpty, kEmpty, kEmpty});
-const std::vector<CQNElement> g_defaultElementSet = g_elementSet1;
-const std::vector<CQNElement> g_elementSet2
-    = MakeElementSet({0x416C, 0x5369, 0x4F20, 0x4E61, 0x4B20, 0x4361, 0x4665, 0x4D67, kEmpty, kEmpty});
-const std::vector<CQNElement> g_elementSet3
-    = MakeElementSet({0x4320, 0x4F20, 0x4361, 0x4D67, 0x4665, 0x5372, kEmpty, kEmpty, kEmpty, kEmpty});
-const std::vector<CQNElement> g_elementSet4
-    = MakeElementSet({0x4665, 0x4361, 0x4E61, 0x4B20, 0x4D67, 0x4620, 0x436C, 0x4272, kEmpty, kEmpty});
+const std::vector<CQNElement> gElementSet1 =
+    MakeElementSet({0x4320, 0x4820, 0x4F20, 0x5020, 0x5320, 0x4E20, kEmpty, kEmpty, kEmpty, kEmpty});
+const std::vector<CQNElement> gDefaultElementSet = gElementSet1;
+const std::vector<CQNElement> gElementSet2 =
+    MakeElementSet({0x416C, 0x5369, 0x4F20, 0x4E61, 0x4B20, 0x4361, 0x4665, 0x4D67, kEmpty, kEmpty});
+const std::vector<CQNElement> gElementSet3 =
+    MakeElementSet({0x4320, 0x4F20, 0x4361, 0x4D67, 0x4665, 0x5372, kEmpty, kEmpty, kEmpty, kEmpty});
+const std::vector<CQNElement> gElementSet4 =
+    MakeElementSet({0x4665, 0x4361, 0x4E61, 0x4B20, 0x4D67, 0x4620, 0x436C, 0x4272, kEmpty, kEmpty});
 
 bool ReadElementTableFile(const QString& path, ElementTableRec& out)
 {
@@ -193,6 +193,6 @@ void LoadElementTables()
     for (const QFileInfo& file : files) {
         ElementTableRec table;
         if (ReadElementTableFile(file.filePath(), table))
-            g_elementTables.push_back(std::move(table));
+            gElementTables.push_back(std::move(table));
     }
 }

@@ -27,15 +27,15 @@ inline constexpr char kElementTableExtension[] = ".qnef";
 inline constexpr uint32_t kElementTablesFolderStringId = 2100;
 
 // Every table loaded by LoadElementTables; empty at start.
-extern std::vector<ElementTableRec> g_elementTables;
+extern std::vector<ElementTableRec> gElementTables;
 
 // The fixed element lists offered by the atom picker, ten entries each ("??" in the unused places). The
 // default set starts as a copy of set 1; its first element is what the add-atom tool uses by default.
-extern const std::vector<QNTypes::CQNElement> g_elementSet1;
-extern const std::vector<QNTypes::CQNElement> g_defaultElementSet;
-extern const std::vector<QNTypes::CQNElement> g_elementSet2;
-extern const std::vector<QNTypes::CQNElement> g_elementSet3;
-extern const std::vector<QNTypes::CQNElement> g_elementSet4;
+extern const std::vector<QNTypes::CQNElement> gElementSet1;
+extern const std::vector<QNTypes::CQNElement> gDefaultElementSet;
+extern const std::vector<QNTypes::CQNElement> gElementSet2;
+extern const std::vector<QNTypes::CQNElement> gElementSet3;
+extern const std::vector<QNTypes::CQNElement> gElementSet4;
 
 // Reads one element-table file. The text format, line by line (lines end with CR, LF, CR LF or NUL; at most
 // 255 characters of a line count):
@@ -50,6 +50,6 @@ extern const std::vector<QNTypes::CQNElement> g_elementSet4;
 bool ReadElementTableFile(const QString& path, ElementTableRec& out);
 
 // Appends every readable element-table file of the "Element Tables" data folder (FindDataPath) to
-// g_elementTables, in name order; hidden files and other extensions are not read. Nothing when the folder does
+// gElementTables, in name order; hidden files and other extensions are not read. Nothing when the folder does
 // not exist.
 void LoadElementTables();

@@ -99,8 +99,8 @@ void CQNXMFC::FormatException(va_list* args)
     const QString codeText = FormatString(QStringLiteral("%ld"), code());
     QString headline = LoadResString(kSystemErrorHeadlineId);
     headline.replace(QStringLiteral("^0"), codeText);
-    setPart(kHeadline, headline);
-    setPart(kBody, systemMessage_);
+    SetPart(kHeadline, headline);
+    SetPart(kBody, systemMessage_);
 }
 
 void SplitMessageParts(const QString& text, int count, QString* parts)

@@ -33,23 +33,23 @@ public:
     CQNException& operator=(const CQNException&) = default;
     ~CQNException() override;
 
-    uint32_t stringId() const { return stringId_; }
+    uint32_t StringId() const { return stringId_; }
     int32_t code() const { return code_; }
     int type() const { return type_; }
     int line() const { return line_; }
 
     bool reported() const { return reported_; }
-    void setReported(bool reported) { reported_ = reported; }
+    void SetReported(bool reported) { reported_ = reported; }
 
     const QString& part(Part which) const { return parts_[which]; }
     const QString& title() const { return parts_[kTitle]; }
-    const QString& headline() const { return parts_[kHeadline]; }
+    const QString& Headline() const { return parts_[kHeadline]; }
     const QString& body() const { return parts_[kBody]; }
     const QString& reference() const { return reference_; }
 
     // A caller-owned flag behind the alert's "Don't show this again" box; it must outlive the report.
-    bool* dontShowAgain() const { return dontShowAgain_; }
-    void setDontShowAgain(bool* flag) { dontShowAgain_ = flag; }
+    bool* DontShowAgain() const { return dontShowAgain_; }
+    void SetDontShowAgain(bool* flag) { dontShowAgain_ = flag; }
 
     // Shows the exception to the user once (see report_exception.cpp) and says whether the caller may go on.
     bool ReportException();
@@ -64,8 +64,8 @@ protected:
     struct NoMessage {};
     CQNException(int type, int32_t code, int line, NoMessage);
 
-    void setStringId(uint32_t id) { stringId_ = id; }
-    void setPart(Part which, const QString& text) { parts_[which] = text; }
+    void SetStringId(uint32_t id) { stringId_ = id; }
+    void SetPart(Part which, const QString& text) { parts_[which] = text; }
     virtual void FormatException(va_list* args);
 
 private:
@@ -87,7 +87,7 @@ private:
         Name(int type, int32_t code, int line, ...)                                                            \
             : Base(type, code, line, NoMessage{})                                                              \
         {                                                                                                      \
-            setStringId(kStringId);                                                                            \
+            SetStringId(kStringId);                                                                            \
             va_list args;                                                                                      \
             va_start(args, line);                                                                              \
             InitMessage(&args);                                                                                \
@@ -98,7 +98,7 @@ private:
         Name(int type, int32_t code, int line, NoMessage tag)                                                  \
             : Base(type, code, line, tag)                                                                      \
         {                                                                                                      \
-            setStringId(kStringId);                                                                            \
+            SetStringId(kStringId);                                                                            \
         }                                                                                                      \
     }
 
@@ -113,7 +113,7 @@ public:
     // Takes ownership of `e` when deleteIt is set.
     CQNXMFC(CFrameworkException* e, int type, int line, bool deleteIt);
 
-    const QString& systemMessage() const { return systemMessage_; }
+    const QString& SystemMessage() const { return systemMessage_; }
 
 protected:
     void FormatException(va_list* args) override;

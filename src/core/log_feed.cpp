@@ -4,13 +4,13 @@
 #include "core/message.h"
 #include "platform/messages/window.h"
 
-CWnd* g_pLogWnd = nullptr;
+CWnd* gLogWnd = nullptr;
 
 namespace {
 
 void SendToLog(uint32_t message, WPARAM wParam, std::unique_ptr<MessageRecord> text)
 {
-    CQNMsgTarget target(g_pLogWnd, message, 0, wParam);
+    CQNMsgTarget target(gLogWnd, message, 0, wParam);
     target.SetRecord(std::move(text));
     target.Send(CQNMessage::kSync);
 }

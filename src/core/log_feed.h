@@ -16,7 +16,7 @@ class CWnd;
 // posted form carries a copy that the message owns, so the sender's text may go as soon as the call returns.
 
 // The log window; null unless someone makes one.
-extern CWnd* g_pLogWnd;
+extern CWnd* gLogWnd;
 
 void SendLogShow();
 void SendLogSubtitleNewOutput();

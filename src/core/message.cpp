@@ -43,7 +43,7 @@ void SelectPalettes(CQNMessage& message, bool palettes)
         if (!object)
             return true;
         message.DeliverToWnd(object);
-        return !message.stopAfterFirst();
+        return !message.StopAfterFirst();
     });
 }
 
@@ -61,7 +61,7 @@ bool CQNMessage::IsAsyncId(uint32_t message)
     if (!IsRegisteredMessageRange(message))
         return false;
     const auto entry = FindRegisteredMessage(message);
-    return entry && entry->isAsync();
+    return entry && entry->IsAsync();
 }
 
 void CQNMessage::ApplyMode(int mode)

@@ -47,11 +47,11 @@ public:
     void SetRecord(std::unique_ptr<MessageRecord> record);
 
     uint32_t message() const { return message_; }
-    LPARAM lParam() const { return lParam_; }
-    WPARAM wParam() const { return wParam_; }
-    bool isAsync() const { return async_; }
-    bool stopAfterFirst() const { return stopAfterFirst_; }
-    void setStopAfterFirst(bool stop) { stopAfterFirst_ = stop; }
+    LPARAM LParam() const { return lParam_; }
+    WPARAM WParam() const { return wParam_; }
+    bool IsAsync() const { return async_; }
+    bool StopAfterFirst() const { return stopAfterFirst_; }
+    void SetStopAfterFirst(bool stop) { stopAfterFirst_ = stop; }
     bool delivered() const { return delivered_; }
 
 protected:

@@ -29,7 +29,7 @@ public:
     virtual bool Release() = 0;
 
     bool valid() const { return valid_; }
-    int32_t holdCount() const { return holdCount_; }
+    int32_t HoldCount() const { return holdCount_; }
     uint32_t owner() const { return owner_.load(); }
 
 protected:

@@ -1,9 +1,5 @@
 #include "core/qn_rect.h"
 
-#include "core/window_frame_bounds.h"
-
-#include <QWidget>
-
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -353,39 +349,3 @@ CQNPoint CQNRect::BottomLeft() const
     return CQNPoint(Gdiplus::RectF::X, Gdiplus::RectF::Y + Gdiplus::RectF::Height);
 }
 
-void CQNRect::ReadWindowRect(const QWidget* window, RECT (*read)(const QWidget&))
-{
-    if (!WindowExists(window))
-        return;
-    formTag = kWinFormWritten;
-    WinForm() = read(*window);
-    SyncForms();
-}
-
-void CQNRect::SetFromClientRect(const QWidget* window)
-{
-    ReadWindowRect(window, GetClientRect);
-}
-
-void CQNRect::SetFromWindowRect(const QWidget* window)
-{
-    ReadWindowRect(window, GetWindowRect);
-}
-
-void CQNRect::SetFromVisibleWindowRect(const QWidget* window)
-{
-    ReadWindowRect(window, GetVisibleWindowRect);
-}
-
-void CQNRect::ScreenToClient(const QWidget* window)
-{
-    if (!WindowExists(window))
-        return;
-    formTag = kWinFormWritten;
-    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
-    left = Sub(left, origin.x());
-    right = Sub(right, origin.x());
-    top = Sub(top, origin.y());
-    bottom = Sub(bottom, origin.y());
-    SyncForms();
-}

@@ -87,7 +87,8 @@ public:
     const Gdiplus::RectF* GetRectF() const { return this; }
     CQNPoint BottomLeft() const;
 
-    // Window rectangles: each does nothing, the tag included, for a null window or one not created yet.
+    // Window rectangles (defined by the widget layer, core_ui/qn_rect_window.cpp): each does nothing, the tag
+    // included, for a null window or one not created yet.
     void SetFromClientRect(const QWidget* window);
     void SetFromWindowRect(const QWidget* window);
     // The frame as the user sees it (see IWindowFrameBounds), else the window rectangle.

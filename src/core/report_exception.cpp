@@ -1,10 +1,7 @@
-// Reporting of exceptions through the alert.
-#include "core/alert.h"
+// Reporting of exceptions: through the desktop's alert when there is one, else on the console.
 #include "core/console_mode.h"
+#include "core/desktop_services.h"
 #include "core/exception.h"
-
-#include <QApplication>
-#include <QThread>
 
 bool CQNException::ReportException()
 {
@@ -12,17 +9,24 @@ bool CQNException::ReportException()
         return true;
     bool goOn = false;
     try {
-        int result = CQNAlert::kFirstButtonId;
+        int result = kAlertFirstButton;
         ShowAlert(&result);
         switch (type_) {
         case kExceptionInternal:
-        case kExceptionFatal: goOn = false; break;
-        case kExceptionQuestion: goOn = result == CQNAlert::kFirstButtonId; break;
-        default: goOn = true; break;
+        case kExceptionFatal:
+            goOn = false;
+            break;
+        case kExceptionQuestion:
+            goOn = result == kAlertFirstButton;
+            break;
+        default:
+            goOn = true;
+            break;
         }
     } catch (...) {
         // Nothing may escape a report: the user at least hears that something went wrong.
-        QApplication::beep();
+        if (IDesktopServices* services = DesktopServices())
+            services->Beep();
         goOn = false;
     }
     reported_ = true;
@@ -31,23 +35,19 @@ bool CQNException::ReportException()
 
 void CQNException::ShowAlert(int* result) const
 {
-    *result = CQNAlert::kFirstButtonId;
+    *result = kAlertFirstButton;
     if (type_ == kExceptionSilent)
         return;
-    // Without widgets (console mode, a program that has no GUI application, or a thread other than the UI
-    // thread) the alert can only be written: that needs no dialog object, which could not even be made there.
-    const QCoreApplication* app = QCoreApplication::instance();
-    const bool widgets = qobject_cast<const QApplication*>(app) && QThread::currentThread() == app->thread();
-    if (gConsoleMode || !widgets) {
-        WriteConsoleAlert(reference_, parts_[kHeadline], parts_[kBody]);
-        return;
+    // Without a desktop (console mode, a program without widgets, or a thread other than the UI thread) the
+    // alert can only be written.
+    if (!gConsoleMode) {
+        if (IDesktopServices* services = DesktopServices()) {
+            if (const std::optional<int> chosen
+                = services->ShowExceptionAlert(static_cast<ExceptionType>(type_), parts_, reference_, dontShowAgain_)) {
+                *result = *chosen;
+                return;
+            }
+        }
     }
-    if (dontShowAgain_ && *dontShowAgain_)
-        return;
-    CQNAlert alert(dontShowAgain_);
-    const int style = type_ == kExceptionMessage    ? CQNAlert::kInformation
-                      : type_ == kExceptionQuestion ? CQNAlert::kWarning
-                                                    : CQNAlert::kError;
-    alert.SetContents(style, parts_, reference_);
-    *result = alert.DoModal();
+    WriteConsoleAlert(reference_, parts_[kHeadline], parts_[kBody]);
 }

@@ -1,7 +1,7 @@
 #include "core/sound_utils.h"
 
 #include "core/format_string.h"
-#include "core/qt_sound_sink.h"
+#include "core/desktop_services.h"
 
 #include <QLoggingCategory>
 
@@ -15,8 +15,16 @@ Q_LOGGING_CATEGORY(lcSound, "lumenic.sound", QtWarningMsg)
 
 constexpr int32_t kChimeId = 1000;
 
+// The desktop's audio output, or silence without a desktop.
+std::unique_ptr<ISoundSink> MakeDefaultSink()
+{
+    IDesktopServices* services = DesktopServices();
+    std::unique_ptr<ISoundSink> sink = services ? services->MakeSoundSink() : nullptr;
+    return sink ? std::move(sink) : std::make_unique<CNullSoundSink>();
+}
+
 struct SoundState {
-    std::unique_ptr<ISoundSink> sink = std::make_unique<CQtSoundSink>();
+    std::unique_ptr<ISoundSink> sink = MakeDefaultSink();
     bool open = false;
     std::map<int32_t, QByteArray> cache;
 };
@@ -67,7 +75,7 @@ std::unique_ptr<ISoundSink> SetSoundSink(std::unique_ptr<ISoundSink> sink)
 {
     SoundState& state = State();
     std::unique_ptr<ISoundSink> previous = std::move(state.sink);
-    state.sink = sink ? std::move(sink) : std::make_unique<CQtSoundSink>();
+    state.sink = sink ? std::move(sink) : MakeDefaultSink();
     state.open = false;
     return previous;
 }

@@ -42,7 +42,7 @@ public:
     std::vector<QByteArray> played;
 };
 
-// Installs the sink (null: the desktop's audio output, qt_sound_sink.h) and forgets the open state of the
+// Installs the sink (null: the desktop's audio output when desktop services are installed, else silence) and forgets the open state of the
 // previous one, which is returned.
 std::unique_ptr<ISoundSink> SetSoundSink(std::unique_ptr<ISoundSink> sink);
 

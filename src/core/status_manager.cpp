@@ -2,7 +2,7 @@
 
 #include "core/app_messages.h"
 #include "core/message.h"
-#include "core/status_window.h"
+#include "core/desktop_services.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/thread_id.h"
 #include "platform/strings/string_table.h"
@@ -14,6 +14,14 @@
 #include <time.h>
 
 namespace {
+
+// The display of a run without a desktop: progress is kept but never shown.
+class CHiddenStatusDisplay final : public CStatusDisplay {
+public:
+    bool Show(const QString&, float) override { return false; }
+    void Hide() override {}
+    bool IsVisible() const override { return false; }
+};
 
 constexpr uint32_t kEllipsisId = 1102;
 constexpr unsigned long kStopWaitMs = 5000;
@@ -190,7 +198,11 @@ CQNStatusMgr::CQNStatusMgr(const CStatusClock* clock, CStatusDisplay* display)
         clock = ownClock_.get();
     }
     if (!display) {
-        ownDisplay_ = std::make_unique<CStatusWindowDisplay>(*clock);
+        // Without a desktop the progress goes nowhere.
+        IDesktopServices* services = DesktopServices();
+        ownDisplay_ = services ? services->MakeStatusDisplay(*clock) : nullptr;
+        if (!ownDisplay_)
+            ownDisplay_ = std::make_unique<CHiddenStatusDisplay>();
         display = ownDisplay_.get();
     }
     clock_ = clock;

@@ -69,9 +69,9 @@ public:
     // Manager thread: shows the stored state now.
     void Refresh();
 
-    bool timerPending() const { return timerPending_; }
-    uint32_t timerPeriod() const { return timerPeriod_; }
-    uint32_t lastRefreshTick() const { return lastRefresh_; }
+    bool TimerPending() const { return timerPending_; }
+    uint32_t TimerPeriod() const { return timerPeriod_; }
+    uint32_t LastRefreshTick() const { return lastRefresh_; }
 
 private:
     void StartTimer(uint32_t periodMs);

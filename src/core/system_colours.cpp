@@ -1,69 +1,35 @@
 #include "core/system_colours.h"
 
-#include <QGuiApplication>
-#include <QPalette>
-
-namespace {
-
-QPalette::ColorRole RoleOf(int colorId)
-{
-    switch (colorId) {
-    case kColorWindow:
-        return QPalette::Base;
-    case kColorMenuText:
-    case kColorWindowText:
-        return QPalette::WindowText;
-    case kColorActiveCaption:
-    case kColorGradientActiveCaption:
-    case kColorHighlight:
-    case kColorMenuHilight:
-        return QPalette::Highlight;
-    case kColorCaptionText:
-    case kColorHighlightText:
-        return QPalette::HighlightedText;
-    case kColorBtnFace:
-        return QPalette::Button;
-    case kColorBtnShadow:
-    case kColorDesktop:
-    case kColorAppWorkspace:
-        return QPalette::Dark;
-    case kColorBtnText:
-        return QPalette::ButtonText;
-    case kColorBtnHighlight:
-        return QPalette::Light;
-    case kColor3DDkShadow:
-    case kColorWindowFrame:
-        return QPalette::Shadow;
-    case kColor3DLight:
-        return QPalette::Midlight;
-    case kColorInfoText:
-        return QPalette::ToolTipText;
-    case kColorInfoBk:
-        return QPalette::ToolTipBase;
-    case kColorHotLight:
-        return QPalette::Link;
-    case kColorInactiveCaption:
-    case kColorGradientInactiveCaption:
-    case kColorActiveBorder:
-    case kColorInactiveBorder:
-    case kColorScrollbar:
-        return QPalette::Mid;
-    default:
-        return QPalette::Window;
-    }
-}
-
-} // namespace
+#include "core/desktop_services.h"
 
 COLORREF GetThemeSysColor(HTHEME, int colorId)
 {
-    // qGuiApp is a plain cast of the application object, not null for a console QCoreApplication.
-    const QPalette palette =
-        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
-    QColor colour;
-    if (colorId == kColorGrayText || colorId == kColorInactiveCaptionText)
-        colour = palette.color(QPalette::Disabled, QPalette::WindowText);
-    else
-        colour = palette.color(QPalette::Active, RoleOf(colorId));
-    return RGB(colour.red(), colour.green(), colour.blue());
+    if (IDesktopServices* services = DesktopServices())
+        return services->SystemColour(colorId);
+    // Without a desktop: black text on white, and a light grey for the faces around it.
+    switch (colorId) {
+    case kColorMenuText:
+    case kColorWindowText:
+    case kColorCaptionText:
+    case kColorBtnText:
+    case kColorInfoText:
+    case kColorWindowFrame:
+    case kColor3DDkShadow:
+        return RGB(0, 0, 0);
+    case kColorGrayText:
+    case kColorInactiveCaptionText:
+    case kColorBtnShadow:
+        return RGB(0xA0, 0xA0, 0xA0);
+    case kColorWindow:
+    case kColorHighlightText:
+    case kColorInfoBk:
+    case kColorBtnHighlight:
+        return RGB(0xFF, 0xFF, 0xFF);
+    case kColorHighlight:
+    case kColorMenuHilight:
+    case kColorHotLight:
+        return RGB(0x00, 0x78, 0xD7);
+    default:
+        return RGB(0xF0, 0xF0, 0xF0);
+    }
 }

@@ -39,6 +39,7 @@ enum SystemColourIndex : int {
     kColorMenuBar = 30,
 };
 
-// The system colour `colorId` as a COLORREF (0x00BBGGRR), taken from the application's palette; the theme
-// handle is not consulted (the desktop theme is the palette). An unknown index gives the window colour.
+// The system colour `colorId` as a COLORREF (0x00BBGGRR), taken from the desktop's palette when desktop services
+// are installed (core/desktop_services.h), else from a fixed light scheme; the theme handle is not consulted. An
+// unknown index gives the window colour.
 COLORREF GetThemeSysColor(HTHEME theme, int colorId);

@@ -73,7 +73,7 @@ void ReadPlacementFloats(CQNCrystalFile& file, TextBoxPlacementRec& p)
 
 int32_t StyleAsRead(const CQNCrystalFile& file, uint16_t stored)
 {
-    return file.writtenOnWindows() ? int32_t(stored) : int32_t(stored) & kPortableStyleBits;
+    return file.WrittenOnWindows() ? int32_t(stored) : int32_t(stored) & kPortableStyleBits;
 }
 
 void ApplyAlignmentCode(TextBoxRec& box, int code)
@@ -384,7 +384,7 @@ void ReadFileInformation(CQNCrystalFile& file, StructureRec&)
     const bool firstBool = file.ReadBool();
     const bool secondBool = file.ReadBool();
     const QString text = ReadPString(file);
-    if (DocFileInfoRec* info = file.fileInfo()) {
+    if (DocFileInfoRec* info = file.FileInfo()) {
         info->values[1] = value;
         info->floats[0] = first;
         info->floats[1] = second;

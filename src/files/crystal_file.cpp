@@ -174,8 +174,8 @@ bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, vo
         Close();
         throw CQNXFileNotOpen(kExceptionMessage, 0, kLineReadNotOpen);
     }
-    setWarningCount(0);
-    setFileInfo(info);
+    SetWarningCount(0);
+    SetFileInfo(info);
     if (info)
         info->ResetForRead();
     repairNotice_.reset();
@@ -183,19 +183,19 @@ bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, vo
     // The document goes into a record of its own: a failure part-way leaves the caller's record as it was.
     StructureRec scratch;
     scratch.CopyGuid(*target);
-    setReadTarget(&scratch);
+    SetReadTarget(&scratch);
     try {
         CStatus status(kStatusReading);
         ReadContents(arg);
     } catch (const CQNXFile&) {
-        setReadTarget(nullptr);
+        SetReadTarget(nullptr);
         Close();
         throw;
     } catch (...) {
-        setReadTarget(nullptr);
+        SetReadTarget(nullptr);
         throw;
     }
-    setReadTarget(nullptr);
+    SetReadTarget(nullptr);
 
     const CUuid guid = target->guid;
     CFileCacheEntry* const cacheEntry = target->cacheEntry;
@@ -208,7 +208,7 @@ bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, vo
 
 void CQNCrystalFile::ReadContents(void*)
 {
-    StructureRec& s = *readTarget();
+    StructureRec& s = *ReadTarget();
     uint32_t magic = 0;
     QString versionText;
     ReadHeader(magic, versionText);
@@ -237,7 +237,7 @@ void CQNCrystalFile::ReadContents(void*)
         || magic == kMagicCrystal5 || magic == kMagicMolecule5)
         throw CQNXFileViewerCantRead(kExceptionMessage, 0, kLineCantRead);
     if (!cacheFile) {
-        SendLogStringRes(writtenOnWindows() ? kLogReadingWindows : kLogReadingOther, qUtf16Printable(versionText),
+        SendLogStringRes(WrittenOnWindows() ? kLogReadingWindows : kLogReadingOther, qUtf16Printable(versionText),
             qUtf16Printable(QFileInfo(path).fileName()));
     }
 
@@ -248,18 +248,18 @@ void CQNCrystalFile::ReadContents(void*)
 
 void CQNCrystalFile::ReadRecords()
 {
-    auto& map = recordMap();
+    auto& map = RecordMap();
     for (const auto list :
         {StructureRecordReaders(), DisplayRecordReaders(), AnnotationRecordReaders(), LegacyRecordReaders()}) {
         for (const RecordReaderEntry& entry : list) {
             const RecordReaderFunction read = entry.read;
-            map[entry.tag].reader = [this, read] { read(*this, *readTarget()); };
+            map[entry.tag].reader = [this, read] { read(*this, *ReadTarget()); };
         }
     }
 
     // The container has checked that the map's entries tile the file from the first record to the map, so
     // walking them in file order meets each record once. A tag the map does not list at its place is damage.
-    uint64_t position = firstRecordPosition();
+    uint64_t position = FirstRecordPosition();
     for (;;) {
         Seek(int64_t(position), begin);
         const uint32_t tag = ReadU32BigEndian();
@@ -293,8 +293,8 @@ bool CQNCrystalFile::ReadMoleculeAtomCount(int& count)
     ReadHeader(magic, versionText);
     // The older atom record counts in 16 bits; a document with both forms is counted by the older one.
     const auto stored = [&](uint32_t tag) {
-        const auto it = recordMap().find(tag);
-        return it != recordMap().end() && it->second.offset != 0 ? it->second.offset : uint64_t(0);
+        const auto it = RecordMap().find(tag);
+        return it != RecordMap().end() && it->second.offset != 0 ? it->second.offset : uint64_t(0);
     };
     bool found = false;
     if (const uint64_t at = stored(kATOM)) {
@@ -312,7 +312,7 @@ bool CQNCrystalFile::ReadMoleculeAtomCount(int& count)
 
 bool CQNCrystalFile::WriteDocument(const StructureRec* source, void* arg)
 {
-    setWriteSource(source);
+    SetWriteSource(source);
     CStatus status(kStatusWriting);
     WriteContents(arg);
     return true;
@@ -345,9 +345,9 @@ std::optional<std::pair<int, int>> CQNCrystalFile::ViewSizeForWriting(const Stru
 
 void CQNCrystalFile::WriteContents(void*)
 {
-    if (!IsOpen() || !writeSource())
+    if (!IsOpen() || !WriteSource())
         throw CQNXFileNotOpen(kExceptionMessage, 0, kLineWriteNotOpen);
-    const StructureRec& s = *writeSource();
+    const StructureRec& s = *WriteSource();
     WriteHeader(s.isMolecule ? kMagicMolecule : kMagicCrystal);
 
     WriteShading(*this, s);

@@ -67,15 +67,15 @@ public:
 
     // The window's view size for the SCA8 record, when the caller knows one (side-by-side stereo halves the
     // width); without it the structure's own view size is written.
-    void setWindowViewSize(int width, int height) { windowViewSize_ = {width, height}; }
-    void setPreview(DocumentPreview preview) { preview_ = std::move(preview); }
+    void SetWindowViewSize(int width, int height) { windowViewSize_ = {width, height}; }
+    void SetPreview(DocumentPreview preview) { preview_ = std::move(preview); }
 
     // A crystal whose atoms came back unsorted or with a damaged cell range was rebuilt; the caller shows this
     // notice (CQNXFileUnsortedAtoms) to the user.
-    const std::optional<CQNXFileUnsortedAtoms>& repairNotice() const { return repairNotice_; }
+    const std::optional<CQNXFileUnsortedAtoms>& RepairNotice() const { return repairNotice_; }
 
     // Reader state that the record readers share.
-    std::vector<int32_t>& savedAtomIndices() { return savedAtomIndices_; }
+    std::vector<int32_t>& SavedAtomIndices() { return savedAtomIndices_; }
     bool invalidSphereReported = false;
     bool richNotesRead = false;
     bool plainNotesRead = false;
@@ -87,7 +87,7 @@ public:
     void Warn(uint32_t stringId, Args... args)
     {
         SendLogStringColorRes(stringId, kWarningArgb, args...);
-        setWarningCount(warningCount() + 1);
+        SetWarningCount(WarningCount() + 1);
     }
     static constexpr uint32_t kWarningArgb = 0xFFFF0000u;
 

@@ -57,24 +57,24 @@ public:
     void ReadFileMap();
 
     uint32_t magic() const { return magic_; }
-    uint32_t packedVersion() const { return packedVersion_; }
-    int formatLevel() const { return formatLevel_; }
-    const QString& versionText() const { return versionText_; }
-    bool writtenOnWindows() const { return writtenOnWindows_; }
-    bool headerRead() const { return headerRead_; }
-    uint64_t mapOffset() const { return mapOffset_; }
-    uint64_t firstRecordPosition() const { return firstRecordPosition_; }
+    uint32_t PackedVersion() const { return packedVersion_; }
+    int FormatLevel() const { return formatLevel_; }
+    const QString& VersionText() const { return versionText_; }
+    bool WrittenOnWindows() const { return writtenOnWindows_; }
+    bool HeaderRead() const { return headerRead_; }
+    uint64_t MapOffset() const { return mapOffset_; }
+    uint64_t FirstRecordPosition() const { return firstRecordPosition_; }
     // By tag; readers join the entries of the tags they handle.
-    std::map<uint32_t, RecordMapEntry>& recordMap() { return recordMap_; }
-    const std::map<uint32_t, RecordMapEntry>& recordMap() const { return recordMap_; }
-    const std::vector<uint32_t>& recordOffsets() const { return recordOffsets_; }
+    std::map<uint32_t, RecordMapEntry>& RecordMap() { return recordMap_; }
+    const std::map<uint32_t, RecordMapEntry>& RecordMap() const { return recordMap_; }
+    const std::vector<uint32_t>& RecordOffsets() const { return recordOffsets_; }
 
-    StructureRec* readTarget() const { return readTarget_; }
-    void setReadTarget(StructureRec* target) { readTarget_ = target; }
-    const StructureRec* writeSource() const { return writeSource_; }
-    void setWriteSource(const StructureRec* source) { writeSource_ = source; }
-    DocFileInfoRec* fileInfo() const { return fileInfo_; }
-    void setFileInfo(DocFileInfoRec* info) { fileInfo_ = info; }
+    StructureRec* ReadTarget() const { return readTarget_; }
+    void SetReadTarget(StructureRec* target) { readTarget_ = target; }
+    const StructureRec* WriteSource() const { return writeSource_; }
+    void SetWriteSource(const StructureRec* source) { writeSource_ = source; }
+    DocFileInfoRec* FileInfo() const { return fileInfo_; }
+    void SetFileInfo(DocFileInfoRec* info) { fileInfo_ = info; }
 
 protected:
     // The 10-byte version field: trimmed, parsed and normalised; CQNXFileBadVersion (at `line`) when it does not

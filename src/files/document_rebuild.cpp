@@ -78,8 +78,8 @@ bool MoleculeSitesInOrder(const StructureRec& s)
 // Documents of some older versions stored the ellipsoid axes unscaled by the probability.
 bool NeedsEllipsoidRepair(const CQNCrystalFile& file)
 {
-    const uint32_t packed = file.packedVersion();
-    return file.writtenOnWindows() ? packed < CUtils::PackVersion(1, 3, 6, u'b', 2)
+    const uint32_t packed = file.PackedVersion();
+    return file.WrittenOnWindows() ? packed < CUtils::PackVersion(1, 3, 6, u'b', 2)
                                    : packed < CUtils::PackVersion(7, 1, 7, u'b', 3);
 }
 
@@ -122,7 +122,7 @@ void RebuildReadStructure(CQNCrystalFile& file, StructureRec& s)
             PlotStructure(&s, name, OrientFromViewDirection(s), true, s.numBondSpecs == 0, true, false);
         }
         if (!file.corruptedCellRange && haveAtoms)
-            RebuildAtomsFromCell(s, file.savedAtomIndices());
+            RebuildAtomsFromCell(s, file.SavedAtomIndices());
     }
     if (s.hasADP && NeedsEllipsoidRepair(file) && RescaleEllipsoidAxes(&s) > 0)
         file.Warn(kWarnEllipsoidsCorrected);

@@ -13,7 +13,7 @@
 
 namespace {
 
-DocumentPreviewSource g_documentPreviewSource = nullptr;
+DocumentPreviewSource gDocumentPreviewSource = nullptr;
 
 } // namespace
 
@@ -21,7 +21,7 @@ IFileCacheOwner::~IFileCacheOwner() = default;
 
 void SetDocumentPreviewSource(DocumentPreviewSource source)
 {
-    g_documentPreviewSource = source;
+    gDocumentPreviewSource = source;
 }
 
 CFileCacheEntry::CFileCacheEntry(IFileCacheOwner* owner, const QString& path)
@@ -136,8 +136,8 @@ bool CFileCacheEntry::LoadPreviewFromFile()
 bool CFileCacheEntry::LoadPreviewFromDocument()
 {
     CQNMutexLock hold(&lock_);
-    if (FileExists() && g_documentPreviewSource) {
-        if (std::unique_ptr<CPreviewImage> picture = g_documentPreviewSource(path_))
+    if (FileExists() && gDocumentPreviewSource) {
+        if (std::unique_ptr<CPreviewImage> picture = gDocumentPreviewSource(path_))
             SetPreview(std::move(picture), true);
     }
     return preview_ != nullptr;
@@ -185,7 +185,7 @@ void CFileCache::AbandonAll()
         entry->Abandon();
     if (hadEntries) {
         CQNMsgGeneral message(QNMsgCacheUpdatedAsync, LPARAM(ownerId), 0, false);
-        message.setStopAfterFirst(false);
+        message.SetStopAfterFirst(false);
         message.Send(CQNMessage::kAsBuilt);
     }
     entries_.clear();

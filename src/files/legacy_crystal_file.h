@@ -25,8 +25,8 @@ public:
     // Rectangles of these files are stored left, top, right, bottom.
     void ReadRect(CQNRect& rect) override;
 
-    int legacyFormatLevel() const { return legacyLevel_; }
-    uint32_t legacyPackedVersion() const { return legacyPackedVersion_; }
+    int LegacyFormatLevel() const { return legacyLevel_; }
+    uint32_t LegacyPackedVersion() const { return legacyPackedVersion_; }
 
 private:
     uint32_t legacyMagic_ = 0;

@@ -80,7 +80,7 @@ void ReadOldAtomEntry(CQNCrystalFile& file, StructureRec& s, int site)
             atom.bonds[b] = AtomIndex(uint32_t(std::abs(int32_t(ReadI16(file)))), s, kLineAtomBond);
     }
     if (!s.isMolecule)
-        file.savedAtomIndices().push_back(index);
+        file.SavedAtomIndices().push_back(index);
 }
 
 // One POLY entry, built on the centre atom's bonds; throws for a bad entry.
@@ -161,12 +161,12 @@ void ReadOldAtoms(CQNCrystalFile& file, StructureRec& s)
     s.numAtoms = made;
     if (s.isMolecule)
         s.numAtomsInCell = made;
-    file.savedAtomIndices().clear();
+    file.SavedAtomIndices().clear();
     for (int site = 0; site < int(perSite.size()); ++site) {
         for (int k = 0; k < perSite[size_t(site)]; ++k)
             ReadOldAtomEntry(file, s, site);
     }
-    RefuseRepeatedIndices(file.savedAtomIndices(), kLineRepeatedAtom);
+    RefuseRepeatedIndices(file.SavedAtomIndices(), kLineRepeatedAtom);
 }
 
 // ---- AUNI ----

@@ -4,7 +4,7 @@
 
 namespace {
 
-IPreviewImageCodec* g_previewCodec = nullptr;
+IPreviewImageCodec* gPreviewCodec = nullptr;
 
 constexpr uint32_t kPreviewFormatJpeg = FourCC("JPEG");
 // Format tag, width, height, byte count.
@@ -28,12 +28,12 @@ IPreviewImageCodec::~IPreviewImageCodec() = default;
 
 void SetPreviewImageCodec(IPreviewImageCodec* codec)
 {
-    g_previewCodec = codec;
+    gPreviewCodec = codec;
 }
 
 IPreviewImageCodec* GetPreviewImageCodec()
 {
-    return g_previewCodec;
+    return gPreviewCodec;
 }
 
 bool ReadJpegDimensions(const QByteArray& data, uint32_t& width, uint32_t& height)

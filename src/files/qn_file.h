@@ -79,8 +79,8 @@ public:
     bool IsLittleEndian() const { return littleEndian_; }
     void SetLittleEndian(bool littleEndian) { littleEndian_ = littleEndian; }
     bool HasBuffer() const { return buffer_ != nullptr; }
-    int warningCount() const { return warningCount_; }
-    void setWarningCount(int count) { warningCount_ = count; }
+    int WarningCount() const { return warningCount_; }
+    void SetWarningCount(int count) { warningCount_ = count; }
 
     // Bytes from the position to the end of the file.
     uint64_t GetRemainingLength() const;

@@ -146,7 +146,7 @@ void CorruptedRange(CQNCrystalFile& file)
 {
     SendLogStringColorFmt(QString::fromUtf16(kCorruptedRangeText), CQNCrystalFile::kWarningArgb);
     file.corruptedCellRange = true;
-    file.setWarningCount(file.warningCount() + 1);
+    file.SetWarningCount(file.WarningCount() + 1);
 }
 
 void ReadMoleculeAtoms(CQNCrystalFile& file, StructureRec& s, uint32_t n)
@@ -176,7 +176,7 @@ void ReadCrystalAtoms(CQNCrystalFile& file, StructureRec& s, uint32_t n, uint32_
 {
     std::vector<AtomEntry> entries(n);
     std::vector<ReadAtomEntry> heads(n);
-    std::vector<int32_t>& saved = file.savedAtomIndices();
+    std::vector<int32_t>& saved = file.SavedAtomIndices();
     saved.assign(n, 0);
     for (uint32_t e = 0; e < n; ++e) {
         ReadAtomEntryFields(file, s, entries[e]);

@@ -11,7 +11,7 @@ VectorRec MakeDefaultVector()
     return vector;
 }
 
-CModelPreferences* g_modelPreferences = nullptr;
+CModelPreferences* gModelPreferences = nullptr;
 
 } // namespace
 
@@ -26,12 +26,12 @@ CModelPreferences::~CModelPreferences() = default;
 
 void SetModelPreferences(CModelPreferences* preferences)
 {
-    g_modelPreferences = preferences;
+    gModelPreferences = preferences;
 }
 
 CModelPreferences* GetModelPreferences()
 {
-    return g_modelPreferences;
+    return gModelPreferences;
 }
 
 void FillDefaultRecords(const DefaultRecordSettings& settings)

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::function<StructureRec*()> g_activeStructure;
+std::function<StructureRec*()> gActiveStructure;
 
 // The preferences as the model sees them, and the model as the preferences see it. Every call reads
 // g_pPreferences afresh: the set can be replaced between any two calls.
@@ -83,7 +83,7 @@ public:
     StructureRec* GetCurrentStructure() override { return ::GetCurrentStructure(); }
 };
 
-CPreferencesModelBridge g_bridge;
+CPreferencesModelBridge gBridge;
 
 // The "Elements" list, copied under its lock; empty while there is no preference set.
 std::vector<ElementDataRec> PreferenceElements()
@@ -96,8 +96,8 @@ std::vector<ElementDataRec> PreferenceElements()
 
 void InstallPreferencesModelLink()
 {
-    SetModelPreferences(&g_bridge);
-    SetPreferencesModelLink(&g_bridge);
+    SetModelPreferences(&gBridge);
+    SetPreferencesModelLink(&gBridge);
     SetElementListSource(&PreferenceElements);
 }
 
@@ -110,15 +110,15 @@ void RemovePreferencesModelLink()
 
 void SetActiveStructureProvider(std::function<StructureRec*()> provider)
 {
-    g_activeStructure = std::move(provider);
+    gActiveStructure = std::move(provider);
 }
 
 StructureRec* GetCurrentStructure()
 {
-    if (g_activeStructure)
-        if (StructureRec* active = g_activeStructure())
+    if (gActiveStructure)
+        if (StructureRec* active = gActiveStructure())
             return active;
-    return g_bridge.GetDefaultStructure();
+    return gBridge.GetDefaultStructure();
 }
 
 void ApplyPreferencesToDisplay(const CPreferences& p, DisplaySettingsRec& d)

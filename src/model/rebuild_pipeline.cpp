@@ -41,7 +41,7 @@ ElementListSource gElementSource = nullptr;
 void Broadcast(uint32_t message, LPARAM lParam, WPARAM wParam)
 {
     CQNMsgGeneral notice(message, lParam, wParam, false);
-    notice.setStopAfterFirst(false);
+    notice.SetStopAfterFirst(false);
     notice.Send(CQNMessage::kSync);
 }
 

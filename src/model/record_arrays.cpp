@@ -163,7 +163,7 @@ bool SameLabel(const CSiteLabel& a, const CSiteLabel& b)
     return a.length() == b.length() && std::equal(a.text(), a.text() + a.length(), b.text());
 }
 
-StructureForWindowResolver g_structureForWindow = nullptr;
+StructureForWindowResolver gStructureForWindow = nullptr;
 
 } // namespace
 
@@ -1002,13 +1002,13 @@ PolyhedronRec* CopyPolyhedron(const PolyhedronRec* source)
 
 void SetStructureForWindowResolver(StructureForWindowResolver resolver)
 {
-    g_structureForWindow = resolver;
+    gStructureForWindow = resolver;
 }
 
 StructureRec* GetCurrentStructure(QObject* window)
 {
-    if (g_structureForWindow)
-        if (StructureRec* structure = g_structureForWindow(window))
+    if (gStructureForWindow)
+        if (StructureRec* structure = gStructureForWindow(window))
             return structure;
     CModelPreferences* preferences = GetModelPreferences();
     return preferences ? preferences->GetDefaultStructure() : nullptr;

@@ -14,9 +14,9 @@ CQNPreferences* g_pPreferenceStore = nullptr;
 
 namespace {
 
-std::mutex g_lockCreation;
-std::unique_ptr<CQNThreadMutex> g_threadLock;
-std::unique_ptr<CQNMutex> g_namedMutex;
+std::mutex gLockCreation;
+std::unique_ptr<CQNThreadMutex> gThreadLock;
+std::unique_ptr<CQNMutex> gNamedMutex;
 
 // The first of the environment variables that is set and not empty.
 QString FirstLocaleVariable(std::initializer_list<const char*> names)
@@ -39,25 +39,25 @@ void CreatePreferenceLocks()
 
 void DeletePreferenceLocks()
 {
-    std::lock_guard<std::mutex> guard(g_lockCreation);
-    g_namedMutex.reset();
-    g_threadLock.reset();
+    std::lock_guard<std::mutex> guard(gLockCreation);
+    gNamedMutex.reset();
+    gThreadLock.reset();
 }
 
 CQNThreadMutex* PreferenceThreadLock()
 {
-    std::lock_guard<std::mutex> guard(g_lockCreation);
-    if (!g_threadLock)
-        g_threadLock = std::make_unique<CQNThreadMutex>();
-    return g_threadLock.get();
+    std::lock_guard<std::mutex> guard(gLockCreation);
+    if (!gThreadLock)
+        gThreadLock = std::make_unique<CQNThreadMutex>();
+    return gThreadLock.get();
 }
 
 CQNMutex* PreferenceNamedMutex()
 {
-    std::lock_guard<std::mutex> guard(g_lockCreation);
-    if (!g_namedMutex)
-        g_namedMutex = std::make_unique<CQNMutex>(QString::fromLatin1(kPreferencesMutexName));
-    return g_namedMutex.get();
+    std::lock_guard<std::mutex> guard(gLockCreation);
+    if (!gNamedMutex)
+        gNamedMutex = std::make_unique<CQNMutex>(QString::fromLatin1(kPreferencesMutexName));
+    return gNamedMutex.get();
 }
 
 LocaleNameParts SplitLocaleName(const QString& name)

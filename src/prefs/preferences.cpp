@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kElementsNoteStringId = 3808;
 
-CPreferencesModelLink* g_modelLink = nullptr;
+CPreferencesModelLink* gModelLink = nullptr;
 
 void SyncBackgroundThreads()
 {
@@ -29,12 +29,12 @@ CPreferencesModelLink::~CPreferencesModelLink() = default;
 
 void SetPreferencesModelLink(CPreferencesModelLink* link)
 {
-    g_modelLink = link;
+    gModelLink = link;
 }
 
 CPreferencesModelLink* GetPreferencesModelLink()
 {
-    return g_modelLink;
+    return gModelLink;
 }
 
 CPreferences::CPreferences()
@@ -66,7 +66,7 @@ void CPreferences::CreatePreferences(bool skipModelDefaults)
     SyncBackgroundThreads();
     try {
         CPreferences* set = new CPreferences;
-        if (CPreferencesModelLink* link = g_modelLink) {
+        if (CPreferencesModelLink* link = gModelLink) {
             set->defaultStructure_ = link->NewStructure();
             set->structureOwner_ = link;
         }
@@ -94,8 +94,8 @@ void CPreferences::SaveMainFrameState()
 void CPreferences::SaveCurrentAsDefaults(bool takeCurrent)
 {
     if (takeCurrent) {
-        if (g_modelLink)
-            if (StructureRec* current = g_modelLink->GetCurrentStructure())
+        if (gModelLink)
+            if (StructureRec* current = gModelLink->GetCurrentStructure())
                 TakeFromModel(*current);
         RequestFastRotn.Set(gFastRotation);
     }
@@ -116,14 +116,14 @@ void CPreferences::ResetToDefaults()
 
 void CPreferences::ApplyToModel(StructureRec& structure) const
 {
-    if (g_modelLink)
-        g_modelLink->ApplyToModel(*this, structure);
+    if (gModelLink)
+        gModelLink->ApplyToModel(*this, structure);
 }
 
 void CPreferences::TakeFromModel(const StructureRec& structure)
 {
-    if (g_modelLink)
-        g_modelLink->TakeFromModel(*this, structure);
+    if (gModelLink)
+        gModelLink->TakeFromModel(*this, structure);
 }
 
 void CPreferences::SetDefaults()

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/drawing_guards.h"
+#include "core_ui/drawing_guards.h"
 #include "core/element.h"
 #include "core/format_string.h"
 #include "core/matrix3x3.h"

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "model/structure_rec.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 
 // One-degree bins around an atom, clockwise from straight up: 1 free, 0 covered by a bond.
 using LabelBins = std::array<uint8_t, 360>;

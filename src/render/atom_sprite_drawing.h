@@ -3,7 +3,7 @@
 // One atom put on the picture from its sphere's sprite (placed, scaled with perspective, clipped to its disc or
 // to its visible part, faded with depth), its cloud in the overlay pass, and the selection marks.
 #include "model/structure_rec.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 
 // `depth` is the atom's normalised depth (the value depth cueing takes); `clip` the atom's visible part or
 // null (owned by the caller).

@@ -3,7 +3,7 @@
 // Which atom types need a sprite in the current model, at which drawn radius and of which kind; and the clip
 // regions that give intersecting space-filling spheres and clouds their true intersection outline.
 #include "model/structure_rec.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 
 // Shades the sprites of the structure's model (and clouds with `overlaySurface`) and records the smallest drawn
 // radius of the paint. False when clouds were wanted and none could be made. When shading fails the sphere

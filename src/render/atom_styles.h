@@ -3,7 +3,7 @@
 // Atoms drawn in their atom style with vector primitives: straight into the picture, or into a sphere's sprite
 // for the styles that the sprite shader does not shade itself.
 #include "model/structure_rec.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "render/sphere_shading.h"
 
 struct AtomStyleArgs {

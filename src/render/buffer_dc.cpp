@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "core/drawing_resolution.h"
-#include "core/qn_pen.h"
+#include "core_ui/qn_pen.h"
 #include "core/system_colours.h"
-#include "platform/gdiplus/graphics.h"
-#include "platform/gdiplus/pen.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/pen.h"
 
 namespace {
 

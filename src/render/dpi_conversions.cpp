@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "platform/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/graphics.h"
 
 namespace {
 

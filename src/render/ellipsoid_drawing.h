@@ -7,7 +7,7 @@
 
 #include "core/vector3.h"
 #include "model/structure_rec.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "render/ellipsoid_appearance.h"
 
 // Whether lit bodies are filled by the scan converter (on by default; tests and benchmarks switch it off to

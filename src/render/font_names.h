@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/gdiplus/font.h"
+#include "platform_ui/gdiplus/font.h"
 #include "render/log_font.h"
 
 class QPainter;

@@ -7,11 +7,11 @@
 
 #include "core/drawing_resolution.h"
 #include "core/linear_algebra.h"
-#include "core/qn_pen.h"
-#include "platform/gdiplus/brush.h"
-#include "platform/gdiplus/graphics_path.h"
-#include "platform/gdiplus/image.h"
-#include "platform/gdiplus/pen.h"
+#include "core_ui/qn_pen.h"
+#include "platform_ui/gdiplus/brush.h"
+#include "platform_ui/gdiplus/graphics_path.h"
+#include "platform_ui/gdiplus/image.h"
+#include "platform_ui/gdiplus/pen.h"
 #include "render/dpi_conversions.h"
 #include "render/font_names.h"
 #include "render/gdiplus_startup.h"
@@ -24,7 +24,7 @@ bool gForceGreyScaleText = false;
 
 namespace {
 
-FontSmoothing g_fontSmoothing = FontSmoothing::Standard;
+FontSmoothing gFontSmoothing = FontSmoothing::Standard;
 
 const QString kFallbackFamily = QStringLiteral("MS Shell Dlg 2");
 
@@ -136,11 +136,11 @@ void DrawArrows(Graphics* graphics, const QString& displayed, const QString& bra
 
 void SetSystemFontSmoothing(FontSmoothing smoothing)
 {
-    g_fontSmoothing = smoothing;
+    gFontSmoothing = smoothing;
 }
 FontSmoothing SystemFontSmoothing()
 {
-    return g_fontSmoothing;
+    return gFontSmoothing;
 }
 
 SmoothingMode MarkSmoothingMode()
@@ -159,7 +159,7 @@ void ChooseTextRenderingHint(Graphics* graphics, uint32_t flags, float sizeInPoi
     TextRenderingHint* hint, uint8_t* quality)
 {
     TextRenderingHint chosen = TextRenderingHintSystemDefault;
-    if (g_fontSmoothing != FontSmoothing::Off) {
+    if (gFontSmoothing != FontSmoothing::Off) {
         bool greyScale = forceGreyScale;
         if (!greyScale && graphics) {
             const QTransform& world = graphics->WorldTransform();
@@ -170,7 +170,7 @@ void ChooseTextRenderingHint(Graphics* graphics, uint32_t flags, float sizeInPoi
             || (flags & markUp))
             chosen = TextRenderingHintAntiAlias;
         else
-            chosen = g_fontSmoothing == FontSmoothing::ClearType ? TextRenderingHintClearTypeGridFit
+            chosen = gFontSmoothing == FontSmoothing::ClearType ? TextRenderingHintClearTypeGridFit
                                                                  : TextRenderingHintAntiAlias;
     }
     if (hint)

@@ -8,9 +8,9 @@
 
 #include "core/qn_point.h"
 #include "core/qn_rect.h"
-#include "platform/gdiplus/font.h"
-#include "platform/gdiplus/graphics.h"
-#include "platform/gdiplus/string_format.h"
+#include "platform_ui/gdiplus/font.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/string_format.h"
 
 class QPainter;
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/qn_point.h"
-#include "platform/gdiplus/brush.h"
-#include "platform/gdiplus/graphics.h"
-#include "platform/gdiplus/grey_hatch_brushes.h"
+#include "platform_ui/gdiplus/brush.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/grey_hatch_brushes.h"
 #include "render/cursor_artwork.h"
 #include "render/image_services.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/qn_rect.h"
-#include "platform/gdiplus/image.h"
+#include "platform_ui/gdiplus/image.h"
 
 class QWidget;
 namespace Gdiplus {

@@ -1,6 +1,6 @@
 #include "render/image_buffer.h"
 
-#include "platform/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/graphics.h"
 #include "render/image_services.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/qn_rect.h"
-#include "platform/gdiplus/image.h"
-#include "platform/gdiplus/matrix.h"
+#include "platform_ui/gdiplus/image.h"
+#include "platform_ui/gdiplus/matrix.h"
 
 class QPaintDevice;
 namespace Gdiplus {

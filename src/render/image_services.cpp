@@ -21,8 +21,8 @@
 
 #include "core/core_exceptions.h"
 #include "core/exception.h"
-#include "platform/gdiplus/graphics.h"
-#include "platform/gdiplus/image.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/image.h"
 #include "platform/strings/string_table.h"
 #include "render/image_encoders.h"
 
@@ -56,9 +56,9 @@ public:
     }
 };
 
-SystemClipboard g_systemClipboard;
-IClipboardSink* g_clipboardSink = &g_systemClipboard;
-uint32_t g_lastEncoderParameter = 0;
+SystemClipboard gSystemClipboard;
+IClipboardSink* gClipboardSink = &gSystemClipboard;
+uint32_t gLastEncoderParameter = 0;
 
 Bitmap* AsBitmap(Gdiplus::Image* image)
 {
@@ -246,8 +246,8 @@ Bitmap* CreateBitmapFromDib(const QByteArray& dib)
 
 IClipboardSink* SetClipboardSink(IClipboardSink* sink)
 {
-    IClipboardSink* previous = g_clipboardSink == &g_systemClipboard ? nullptr : g_clipboardSink;
-    g_clipboardSink = sink ? sink : &g_systemClipboard;
+    IClipboardSink* previous = gClipboardSink == &gSystemClipboard ? nullptr : gClipboardSink;
+    gClipboardSink = sink ? sink : &gSystemClipboard;
     return previous;
 }
 
@@ -285,13 +285,13 @@ bool CopyImageToClipboard(Gdiplus::Image* image, QWidget*)
         QPainter painter(&rendered);
         metafile->Play(&painter, QRectF(rendered.rect()));
         painter.end();
-        return g_clipboardSink->SetVectorPicture(svg, rendered);
+        return gClipboardSink->SetVectorPicture(svg, rendered);
     }
     Bitmap* bitmap = AsBitmap(image);
     if (!bitmap)
         return false;
     const QImage picture = bitmap->ToQImage();
-    return !picture.isNull() && g_clipboardSink->SetImage(picture);
+    return !picture.isNull() && gClipboardSink->SetImage(picture);
 }
 
 bool GetImageCodecs(bool decoders, std::vector<ImageCodecInfo>* codecs)
@@ -381,18 +381,18 @@ EncoderParameters BuildEncoderParameters(const QUuid& formatId, int qualityKind)
     if (formatId == kImageFormatJpeg) {
         parameters.count = 1;
         parameters.jpegQuality = qualityKind == 1 ? 50 : qualityKind == 2 ? 70 : qualityKind == 4 ? 100 : 95;
-        g_lastEncoderParameter = uint32_t(parameters.jpegQuality);
+        gLastEncoderParameter = uint32_t(parameters.jpegQuality);
     } else if (formatId == kImageFormatTiff) {
         parameters.count = 1;
         parameters.tiffLzw = true;
-        g_lastEncoderParameter = 2; // LZW
+        gLastEncoderParameter = 2; // LZW
     }
     return parameters;
 }
 
 uint32_t LastEncoderParameterValue()
 {
-    return g_lastEncoderParameter;
+    return gLastEncoderParameter;
 }
 
 bool SaveImageToFile(Gdiplus::Image* image, const QString& path)

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "model/structure_rec.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 
 namespace pending {
 

@@ -1,6 +1,6 @@
 #include "render/preview_codec.h"
 
-#include "platform/gdiplus/image.h"
+#include "platform_ui/gdiplus/image.h"
 #include "render/image_services.h"
 
 #include <QBuffer>

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdiplus/brush.h"
-#include "platform/gdiplus/graphics.h"
-#include "platform/gdiplus/matrix.h"
+#include "platform_ui/gdiplus/brush.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/matrix.h"
 #include "render/image_services.h"
 
 using namespace Gdiplus;

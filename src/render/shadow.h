@@ -5,10 +5,10 @@
 
 #include "core/qn_point.h"
 #include "core/qn_rect.h"
-#include "platform/gdiplus/graphics_path.h"
-#include "platform/gdiplus/image.h"
-#include "platform/gdiplus/pen.h"
-#include "platform/gdiplus/region.h"
+#include "platform_ui/gdiplus/graphics_path.h"
+#include "platform_ui/gdiplus/image.h"
+#include "platform_ui/gdiplus/pen.h"
+#include "platform_ui/gdiplus/region.h"
 
 namespace Gdiplus {
 class Graphics;

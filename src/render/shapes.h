@@ -5,10 +5,10 @@
 
 #include "core/qn_point.h"
 #include "core/qn_rect.h"
-#include "platform/gdiplus/graphics.h"
-#include "platform/gdiplus/graphics_path.h"
-#include "platform/gdiplus/pen.h"
-#include "platform/gdiplus/region.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/graphics_path.h"
+#include "platform_ui/gdiplus/pen.h"
+#include "platform_ui/gdiplus/region.h"
 
 // Shape primitives of the drawing layer: callouts, arrows, the angle mark, two-colour dashes, round-capped
 // path strokes and the shrinking of paths and regions. The atom sprites' disc region is

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "model/structure_rec.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 
 // One reflectance set of the lighting model (diffuse, ambient, specular, Phong exponent).
 struct ReflectanceRec {

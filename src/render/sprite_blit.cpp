@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdiplus/image.h"
-#include "platform/gdiplus/region.h"
-#include "platform/gdiplus/span_raster.h"
+#include "platform_ui/gdiplus/image.h"
+#include "platform_ui/gdiplus/region.h"
+#include "platform_ui/gdiplus/span_raster.h"
 
 using namespace Gdiplus;
 

@@ -7,7 +7,7 @@
 #include <QRegion>
 #include <vector>
 
-#include "platform/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/graphics.h"
 #include "render/sprite_cache.h"
 
 // Whether the sprite drawer takes the fast path where it can (on by default; tests and benchmarks switch it off

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/model_cache.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 
 class CSpriteBitmap : public CModelCacheObject {
 public:

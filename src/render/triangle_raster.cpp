@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/gdiplus/brush.h"
-#include "platform/gdiplus/image.h"
-#include "platform/gdiplus/span_raster.h"
+#include "platform_ui/gdiplus/brush.h"
+#include "platform_ui/gdiplus/image.h"
+#include "platform_ui/gdiplus/span_raster.h"
 
 using namespace Gdiplus;
 

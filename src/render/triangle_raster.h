@@ -5,7 +5,7 @@
 // covered twice. A pixel is covered when its centre lies in the triangle; centres are the whole world
 // coordinates of the drawing layer, and a centre on an edge belongs to the triangle on its right (or below a
 // level edge), exactly as the layer's hard-edged fill rule (span_raster.h) decides.
-#include "platform/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/graphics.h"
 
 class CTriangleFiller {
 public:

@@ -131,35 +131,35 @@ bool SameOperator(const CSymOp& a, const CSymOp& b)
 CSpacegroup::CSpacegroup() = default;
 
 CSpacegroup::CSpacegroup(int number)
-    : m_symbolForm(kSymbolNumber)
-    , m_latticeLetter(0)
+    : symbolForm_(kSymbolNumber)
+    , latticeLetter_(0)
 {
     for (int row = 0; row < kSpacegroupRowCount; ++row) {
         if (SpacegroupRow(row).number == number) {
-            m_row = row;
+            row_ = row;
             break;
         }
     }
 }
 
 CSpacegroup::CSpacegroup(int row, int originChoice, int symbolForm)
-    : m_row(row < 0 || row > kLastSpacegroupRow ? 0 : row)
-    , m_symbolForm(symbolForm)
-    , m_latticeLetter(0)
+    : row_(row < 0 || row > kLastSpacegroupRow ? 0 : row)
+    , symbolForm_(symbolForm)
+    , latticeLetter_(0)
 {
-    const int rowChoice = SpacegroupRow(m_row).originChoice;
-    m_originChoice = (originChoice == 0 || originChoice == rowChoice) ? originChoice : rowChoice;
+    const int rowChoice = SpacegroupRow(row_).originChoice;
+    originChoice_ = (originChoice == 0 || originChoice == rowChoice) ? originChoice : rowChoice;
 }
 
 const SpacegroupRec& CSpacegroup::Row() const
 {
-    return SpacegroupRow(m_fromTable ? m_row : 0);
+    return SpacegroupRow(fromTable_ ? row_ : 0);
 }
 
 void CSpacegroup::InitFromSymbol(const QString& symbol, float alpha, float beta, float gamma)
 {
     *this = CSpacegroup();
-    m_latticeLetter = 0;
+    latticeLetter_ = 0;
     CSpacegroup parsed;
     if (ParseSpaceGroupSymbol(symbol, 0, alpha, beta, gamma, 0, parsed)) {
         *this = parsed;
@@ -168,23 +168,23 @@ void CSpacegroup::InitFromSymbol(const QString& symbol, float alpha, float beta,
 
 void CSpacegroup::InitFromOperators(const std::vector<CSymOp>& operators, char16_t latticeLetter)
 {
-    m_fromTable = false;
-    m_row = -1;
-    m_originChoice = 0;
-    m_symbolForm = kSymbolPreferred;
-    m_latticeLetter = latticeLetter == 0 ? u'P' : latticeLetter;
-    m_operators = operators;
-    m_operatorMatrices.clear();
-    m_flag1 = false;
-    m_flag2 = false;
+    fromTable_ = false;
+    row_ = -1;
+    originChoice_ = 0;
+    symbolForm_ = kSymbolPreferred;
+    latticeLetter_ = latticeLetter == 0 ? u'P' : latticeLetter;
+    operators_ = operators;
+    operatorMatrices_.clear();
+    flag1_ = false;
+    flag2_ = false;
 
-    RemoveCentredDuplicates(m_latticeLetter, m_operators);
-    EnsureIdentityOp(m_operators);
-    std::stable_sort(m_operators.begin(), m_operators.end());
+    RemoveCentredDuplicates(latticeLetter_, operators_);
+    EnsureIdentityOp(operators_);
+    std::stable_sort(operators_.begin(), operators_.end());
     // Equal codes are one operator only when the code holds the whole operator: two operators that differ in
     // a translation the code cannot express (eighths) are both kept.
     std::vector<CSymOp> unique;
-    for (const CSymOp& op : m_operators) {
+    for (const CSymOp& op : operators_) {
         bool repeated = false;
         for (auto it = unique.rbegin(); it != unique.rend() && it->GetCode() == op.GetCode(); ++it) {
             if (SameOperator(*it, op)) {
@@ -196,43 +196,43 @@ void CSpacegroup::InitFromOperators(const std::vector<CSymOp>& operators, char16
             unique.push_back(op);
         }
     }
-    m_operators = std::move(unique);
+    operators_ = std::move(unique);
 }
 
 bool CSpacegroup::MoveNext()
 {
-    const int next = m_row + 1;
+    const int next = row_ + 1;
     *this = CSpacegroup();
     if (next < 0 || next > kLastSpacegroupRow) {
         return false;
     }
-    m_row = next;
+    row_ = next;
     return true;
 }
 
 QString CSpacegroup::GetSymbol(int form, bool exact) const
 {
-    if (!m_fromTable) {
-        return FormatString(LoadResString(kOperatorsSymbolId), int(m_latticeLetter),
-                            int32_t(m_operators.size()));
+    if (!fromTable_) {
+        return FormatString(LoadResString(kOperatorsSymbolId), int(latticeLetter_),
+                            int32_t(operators_.size()));
     }
     const SpacegroupRec& row = Row();
     if (form == kSymbolPreferred) {
-        if (row.schoenflies[0] != '\0' || m_symbolForm != kSymbolPreferred) {
-            form = m_symbolForm == kSymbolPreferred ? kSymbolShort : m_symbolForm;
+        if (row.schoenflies[0] != '\0' || symbolForm_ != kSymbolPreferred) {
+            form = symbolForm_ == kSymbolPreferred ? kSymbolShort : symbolForm_;
         } else if (row.shortSymbol[0] == '\0') {
             form = kSymbolFull;
         } else {
             form = kSymbolShort;
-            if (m_row < kLastSpacegroupRow) {
-                const SpacegroupRec& next = SpacegroupRow(m_row + 1);
+            if (row_ < kLastSpacegroupRow) {
+                const SpacegroupRec& next = SpacegroupRow(row_ + 1);
                 if (next.number == row.number && next.shortSymbol[0] == '\0') {
                     form = kSymbolFull;
                 }
             }
         }
     }
-    const SpacegroupRec& first = SpacegroupRow(CSpacegroup(int(row.number)).m_row);
+    const SpacegroupRec& first = SpacegroupRow(CSpacegroup(int(row.number)).row_);
     switch (form) {
     case kSymbolFull:
         return QString::fromLatin1(row.fullSymbol);
@@ -249,7 +249,7 @@ QString CSpacegroup::GetSymbol(int form, bool exact) const
 
 QString CSpacegroup::GetSettingText() const
 {
-    if (!m_fromTable) {
+    if (!fromTable_) {
         return QString();
     }
     const int code = Row().settingCode;
@@ -263,31 +263,31 @@ QString CSpacegroup::GetSettingText() const
 
 int CSpacegroup::GetOriginChoice(bool askRow) const
 {
-    if (!m_fromTable) {
+    if (!fromTable_) {
         return 0;
     }
-    return askRow ? Row().originChoice : m_originChoice;
+    return askRow ? Row().originChoice : originChoice_;
 }
 
 QString CSpacegroup::GetOriginText() const
 {
-    return m_fromTable ? QString::fromLatin1(Row().originText) : QString();
+    return fromTable_ ? QString::fromLatin1(Row().originText) : QString();
 }
 
 int CSpacegroup::GetCrystalSystem() const
 {
-    return m_fromTable ? CrystalSystemFromIndex(m_row) : kCrystalSystemNone;
+    return fromTable_ ? CrystalSystemFromIndex(row_) : kCrystalSystemNone;
 }
 
 char16_t CSpacegroup::GetLatticeLetter() const
 {
-    return m_fromTable ? char16_t(Row().fullSymbol[0]) : m_latticeLetter;
+    return fromTable_ ? char16_t(Row().fullSymbol[0]) : latticeLetter_;
 }
 
 bool CSpacegroup::GetUniqueAxis(char16_t& letter) const
 {
     letter = u'b';
-    if (!m_fromTable || GetCrystalSystem() != kMonoclinic) {
+    if (!fromTable_ || GetCrystalSystem() != kMonoclinic) {
         return false;
     }
     const QStringList parts =
@@ -307,45 +307,45 @@ bool CSpacegroup::GetUniqueAxis(char16_t& letter) const
 
 int CSpacegroup::GetNumber() const
 {
-    return m_fromTable ? Row().number : 0;
+    return fromTable_ ? Row().number : 0;
 }
 
 int CSpacegroup::GetGEPCount() const
 {
-    return m_fromTable ? Row().operatorCount : int(m_operators.size());
+    return fromTable_ ? Row().operatorCount : int(operators_.size());
 }
 
 bool CSpacegroup::IsP1() const
 {
-    return GetLatticeLetter() == u'P' && (GetGEPCount() == 1 || m_operators.size() == 1);
+    return GetLatticeLetter() == u'P' && (GetGEPCount() == 1 || operators_.size() == 1);
 }
 
 bool CSpacegroup::IsAlternativeSetting() const
 {
-    return m_fromTable && Row().schoenflies[0] == '\0';
+    return fromTable_ && Row().schoenflies[0] == '\0';
 }
 
 void CSpacegroup::GetOperators(std::vector<CSymOp>& out)
 {
-    if (m_operators.empty()) {
-        if (m_fromTable) {
+    if (operators_.empty()) {
+        if (fromTable_) {
             const SpacegroupRec& row = Row();
-            m_operators.reserve(row.operatorCount);
+            operators_.reserve(row.operatorCount);
             for (int i = 0; i < row.operatorCount; ++i) {
-                m_operators.emplace_back(row.operators[i]);
+                operators_.emplace_back(row.operators[i]);
             }
         } else {
-            m_operators.emplace_back();
+            operators_.emplace_back();
         }
     }
-    out = m_operators;
+    out = operators_;
 }
 
 bool CSpacegroup::GetOriginShift(Vector3* shift) const
 {
     Vector3 result;
     bool found = false;
-    if (m_fromTable && Row().originChoice != 0) {
+    if (fromTable_ && Row().originChoice != 0) {
         for (const OriginShiftRec& rec : kOriginShifts) {
             if (rec.number == Row().number) {
                 result = ToSettingAxes(Row().settingCode, Vector3(rec.x, rec.y, rec.z));
@@ -419,8 +419,8 @@ void CSpacegroup::ConstrainCell(const QString& symbol, float& a, float& b, float
 
 bool CSpacegroup::operator==(const CSpacegroup& other) const
 {
-    return m_fromTable == other.m_fromTable && m_row == other.m_row && m_originChoice == other.m_originChoice &&
-           m_symbolForm == other.m_symbolForm && m_latticeLetter == other.m_latticeLetter;
+    return fromTable_ == other.fromTable_ && row_ == other.row_ && originChoice_ == other.originChoice_ &&
+           symbolForm_ == other.symbolForm_ && latticeLetter_ == other.latticeLetter_;
 }
 
 int CrystalSystemFromIndex(int row)

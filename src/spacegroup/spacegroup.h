@@ -55,9 +55,9 @@ public:
     // Steps to the next table row; false, leaving P 1, after the last.
     bool MoveNext();
 
-    bool IsFromTable() const { return m_fromTable; }
-    int GetRow() const { return m_row; }
-    int GetSymbolForm() const { return m_symbolForm; }
+    bool IsFromTable() const { return fromTable_; }
+    int GetRow() const { return row_; }
+    int GetSymbolForm() const { return symbolForm_; }
 
     QString GetSymbol(int form, bool exact = false) const;
     QString GetSettingText() const;
@@ -86,16 +86,16 @@ public:
 private:
     const SpacegroupRec& Row() const;
 
-    bool m_fromTable = true;
-    int32_t m_row = 0;
-    int32_t m_originChoice = 0;
-    int32_t m_symbolForm = kSymbolPreferred;
-    char16_t m_latticeLetter = u'P';
-    std::vector<CSymOp> m_operators;
+    bool fromTable_ = true;
+    int32_t row_ = 0;
+    int32_t originChoice_ = 0;
+    int32_t symbolForm_ = kSymbolPreferred;
+    char16_t latticeLetter_ = u'P';
+    std::vector<CSymOp> operators_;
     // Carried along by copies; nothing fills or reads them.
-    std::vector<SymOpMatrix> m_operatorMatrices;
-    bool m_flag1 = false;
-    bool m_flag2 = false;
+    std::vector<SymOpMatrix> operatorMatrices_;
+    bool flag1_ = false;
+    bool flag2_ = false;
 };
 
 // Crystal-system code of a table row, from its number and setting code.

@@ -199,13 +199,13 @@ int32_t SymOpCodeFromText(const QString& text)
 }
 
 CSymOp::CSymOp()
-    : m_code(kIdentityCode)
+    : code_(kIdentityCode)
 {
     FormatText();
 }
 
 CSymOp::CSymOp(int32_t code)
-    : m_code(code)
+    : code_(code)
 {
     FormatText();
 }
@@ -247,16 +247,16 @@ std::optional<CSymOp> CSymOp::ParseXYZ(const QString& x, const QString& y, const
     if (!exact)
         return std::nullopt;
     CSymOp op;
-    op.m_text = JoinFields(coordinates[0], coordinates[1], coordinates[2]);
-    op.m_code = SymOpCodeFromText(op.m_text);
+    op.text_ = JoinFields(coordinates[0], coordinates[1], coordinates[2]);
+    op.code_ = SymOpCodeFromText(op.text_);
     return op;
 }
 
 CSymOp CSymOp::FromXYZ(const QString& x, const QString& y, const QString& z)
 {
     CSymOp op;
-    op.m_text = NormaliseText(JoinFields(x, y, z));
-    op.m_code = SymOpCodeFromText(op.m_text);
+    op.text_ = NormaliseText(JoinFields(x, y, z));
+    op.code_ = SymOpCodeFromText(op.text_);
     return op;
 }
 
@@ -291,26 +291,26 @@ CSymOp CSymOp::FromMatrix(const SymOpMatrix& matrix)
         }
     }
     CSymOp op;
-    op.m_text = JoinFields(rows[0], rows[1], rows[2]);
-    op.m_code = SymOpCodeFromText(op.m_text);
+    op.text_ = JoinFields(rows[0], rows[1], rows[2]);
+    op.code_ = SymOpCodeFromText(op.text_);
     return op;
 }
 
 void CSymOp::FormatText()
 {
-    if (m_text.isEmpty()) {
-        m_text = FormatSymOpCode(m_code);
+    if (text_.isEmpty()) {
+        text_ = FormatSymOpCode(code_);
     }
 }
 
 int32_t CSymOp::GetCode() const
 {
-    return m_code != -1 ? m_code : SymOpCodeFromText(m_text);
+    return code_ != -1 ? code_ : SymOpCodeFromText(text_);
 }
 
 QString CSymOp::GetComponent(int i) const
 {
-    return (i >= 0 && i <= 2) ? Field(m_text, i) : QString();
+    return (i >= 0 && i <= 2) ? Field(text_, i) : QString();
 }
 
 SymOpMatrix CSymOp::GetMatrix() const

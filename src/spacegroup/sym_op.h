@@ -48,7 +48,7 @@ public:
     // Builds the text from the code when the text is empty; a text already there is left alone.
     void FormatText();
 
-    const QString& GetText() const { return m_text; }
+    const QString& GetText() const { return text_; }
     // The stored code, or the code computed from the text when none is stored.
     int32_t GetCode() const;
     // The trimmed field of coordinate i (0, 1, 2); empty for any other i.
@@ -65,8 +65,8 @@ public:
     }
 
 private:
-    QString m_text;
-    int32_t m_code = -1;
+    QString text_;
+    int32_t code_ = -1;
 };
 
 // The fixed-width text of a packed code; nibbles above 7 read as 7.

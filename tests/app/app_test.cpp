@@ -117,7 +117,7 @@ TEST_F(AppTest, FirstStartRunsTheServicesInOrderThenOpensItsFiles)
     EXPECT_NE(app->GetMainFrame(), nullptr);
     EXPECT_EQ(GetThreadMainWindow(), app->GetMainFrame());
     EXPECT_EQ(opened, (QStringList{"/data/a.qndf", "/data/b.qnmf"}));
-    EXPECT_EQ(app->versionText(), QStringLiteral("1.3.6"));
+    EXPECT_EQ(app->VersionText(), QStringLiteral("1.3.6"));
     EXPECT_FALSE(CQNApp::IsRegistrationRun());
 
     services.calls.clear();

@@ -30,7 +30,7 @@ const std::vector<NamedIds>& AllIds()
 #undef QN_LIST_IDS
 
 // Started as a second instance by the test below: prints every name's two ids and ends.
-const bool g_childRole = [] {
+const bool gChildRole = [] {
     if (!std::getenv("LUMENIC_TEST_PRINT_MESSAGE_IDS"))
         return false;
     for (const NamedIds& ids : AllIds())
@@ -60,8 +60,8 @@ TEST(AppMessagesTest, EveryNameHasTwoDistinctRegisteredIdsFiledBothWays)
             EXPECT_EQ(entry.syncId, ids.syncId);
             EXPECT_EQ(entry.asyncId, ids.asyncId);
         }
-        EXPECT_FALSE(sync->isAsync());
-        EXPECT_TRUE(async->isAsync());
+        EXPECT_FALSE(sync->IsAsync());
+        EXPECT_TRUE(async->IsAsync());
     }
     EXPECT_EQ(AllIds().size(), 103u);
     EXPECT_EQ(RegisteredMessageName(QNMsgIdle), QStringLiteral("QNMsgIdle-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374"));

@@ -163,16 +163,16 @@ TEST_F(ElementTableFile, OpenFailureCarriesTheSystemError)
         FAIL() << "opened a missing file";
     } catch (const CQNXMFC& e) {
         EXPECT_EQ(e.code(), ENOENT);
-        EXPECT_TRUE(e.systemMessage().contains(QStringLiteral("missing.qnef")));
+        EXPECT_TRUE(e.SystemMessage().contains(QStringLiteral("missing.qnef")));
     }
 }
 
 TEST(ElementTables, LoadsTheDataFolderInNameOrder)
 {
     PrivateUserFolders folders;
-    g_elementTables.clear();
+    gElementTables.clear();
     LoadElementTables();
-    EXPECT_TRUE(g_elementTables.empty());
+    EXPECT_TRUE(gElementTables.empty());
 
     const QString tables = folders.dataHome() + QStringLiteral("/lumenic/Element Tables");
     WriteFile(tables + QStringLiteral("/b.qnef"), "ELMT\nO 0.6 1 0 0\n");
@@ -183,11 +183,11 @@ TEST(ElementTables, LoadsTheDataFolderInNameOrder)
     EXPECT_EQ(FindDataPath(QStringLiteral("Element Tables")), tables + u'/');
 
     LoadElementTables();
-    ASSERT_EQ(g_elementTables.size(), 2u);
-    EXPECT_EQ(g_elementTables[0].name, QStringLiteral("a"));
-    EXPECT_EQ(g_elementTables[1].name, QStringLiteral("b"));
-    EXPECT_EQ(g_elementTables[1].elements.at(0).element, CQNElement(QStringLiteral("O")));
-    g_elementTables.clear();
+    ASSERT_EQ(gElementTables.size(), 2u);
+    EXPECT_EQ(gElementTables[0].name, QStringLiteral("a"));
+    EXPECT_EQ(gElementTables[1].name, QStringLiteral("b"));
+    EXPECT_EQ(gElementTables[1].elements.at(0).element, CQNElement(QStringLiteral("O")));
+    gElementTables.clear();
 }
 
 TEST(ElementTables, DataPathPrefersTheUserFolderToTheSharedOnes)
@@ -210,11 +210,11 @@ TEST(ElementTables, PickerSets)
             list << element.GetSymbol();
         return list.join(u' ');
     };
-    EXPECT_EQ(symbols(g_elementSet1), QStringLiteral("C H O P S N ?? ?? ?? ??"));
-    EXPECT_EQ(symbols(g_defaultElementSet), symbols(g_elementSet1));
-    EXPECT_EQ(symbols(g_elementSet2), QStringLiteral("Al Si O Na K Ca Fe Mg ?? ??"));
-    EXPECT_EQ(symbols(g_elementSet3), QStringLiteral("C O Ca Mg Fe Sr ?? ?? ?? ??"));
-    EXPECT_EQ(symbols(g_elementSet4), QStringLiteral("Fe Ca Na K Mg F Cl Br ?? ??"));
+    EXPECT_EQ(symbols(gElementSet1), QStringLiteral("C H O P S N ?? ?? ?? ??"));
+    EXPECT_EQ(symbols(gDefaultElementSet), symbols(gElementSet1));
+    EXPECT_EQ(symbols(gElementSet2), QStringLiteral("Al Si O Na K Ca Fe Mg ?? ??"));
+    EXPECT_EQ(symbols(gElementSet3), QStringLiteral("C O Ca Mg Fe Sr ?? ?? ?? ??"));
+    EXPECT_EQ(symbols(gElementSet4), QStringLiteral("Fe Ca Na K Mg F Cl Br ?? ??"));
 }
 
 TEST(ElementTables, NumbersReadTheSameUnderACommaDecimalLocale)

@@ -42,7 +42,7 @@ TEST(CQNException, UnknownErrorFillsCodeTitleAndReference)
 {
     const CQNXUnknown e(kExceptionMessage, 0, 0);
     EXPECT_EQ(e.title(), QStringLiteral("Message from Lumenic"));
-    EXPECT_EQ(e.headline(), QStringLiteral("An unknown error (   0) has occurred."));
+    EXPECT_EQ(e.Headline(), QStringLiteral("An unknown error (   0) has occurred."));
     EXPECT_TRUE(e.body().isEmpty());
     EXPECT_EQ(e.reference(), QStringLiteral("5001:0000"));
 
@@ -64,8 +64,8 @@ TEST(CQNException, DefaultTitleFollowsTheSeverity)
 TEST(CQNException, FamilyWithoutTextShowsTheUnknownErrorUnderItsOwnId)
 {
     const CQNXGraphicsWnd e(kExceptionMessage, 12, 7);
-    EXPECT_EQ(e.stringId(), 23128u);
-    EXPECT_EQ(e.headline(), QStringLiteral("An unknown error (  12) has occurred."));
+    EXPECT_EQ(e.StringId(), 23128u);
+    EXPECT_EQ(e.Headline(), QStringLiteral("An unknown error (  12) has occurred."));
     EXPECT_EQ(e.reference(), QStringLiteral("5a58:000c:0007"));
 }
 
@@ -73,12 +73,12 @@ TEST(CQNException, SubclassFormatsItsOwnTextWithArguments)
 {
     const CQNXFileLotsOfFiles e(kExceptionQuestion, 0, 0, 25);
     EXPECT_EQ(e.title(), QStringLiteral("Opening Many Files"));
-    EXPECT_EQ(e.headline(), QStringLiteral("You are about to open 25 files."));
+    EXPECT_EQ(e.Headline(), QStringLiteral("You are about to open 25 files."));
     EXPECT_EQ(e.part(CQNException::kFirstButton), QStringLiteral("Continue"));
     EXPECT_EQ(e.part(CQNException::kSecondButton), QStringLiteral("Cancel"));
 
     const CQNXBadPath path(kExceptionMessage, 2, 0, u"/tmp/a b.qndf");
-    EXPECT_EQ(path.headline(), QStringLiteral("Unable to open '/tmp/a b.qndf'."));
+    EXPECT_EQ(path.Headline(), QStringLiteral("Unable to open '/tmp/a b.qndf'."));
 
     const CQNXCantCreateMutex mutex(kExceptionFatal, 5, 439);
     EXPECT_EQ(mutex.reference(), QStringLiteral("544f:0005:01b7"));
@@ -88,23 +88,23 @@ TEST(CQNException, CopiesKeepReportedFlagAndShareTheDontShowFlag)
 {
     bool dontShow = false;
     CQNXDiscardSymmetry e(kExceptionQuestion, 0, 0);
-    e.setDontShowAgain(&dontShow);
-    e.setReported(true);
+    e.SetDontShowAgain(&dontShow);
+    e.SetReported(true);
     CQNException copy = e;
     EXPECT_TRUE(copy.reported());
-    EXPECT_EQ(copy.dontShowAgain(), &dontShow);
-    EXPECT_EQ(copy.stringId(), 23165u);
+    EXPECT_EQ(copy.DontShowAgain(), &dontShow);
+    EXPECT_EQ(copy.StringId(), 23165u);
     EXPECT_EQ(copy.part(CQNException::kFirstButton), QStringLiteral("Discard"));
 }
 
 TEST(ExceptionConversion, CaughtObjectsBecomeApplicationExceptions)
 {
     const CQNXInvalidMatrix original(kExceptionMessage, 0, 10);
-    EXPECT_EQ(Convert(std::make_exception_ptr(original), kExceptionFatal).stringId(), 21585u);
-    EXPECT_EQ(Convert(std::make_exception_ptr(std::bad_alloc()), kExceptionFatal).stringId(), 20584u);
-    EXPECT_EQ(Convert(std::make_exception_ptr(std::bad_alloc()), kExceptionMessage).stringId(), 20583u);
+    EXPECT_EQ(Convert(std::make_exception_ptr(original), kExceptionFatal).StringId(), 21585u);
+    EXPECT_EQ(Convert(std::make_exception_ptr(std::bad_alloc()), kExceptionFatal).StringId(), 20584u);
+    EXPECT_EQ(Convert(std::make_exception_ptr(std::bad_alloc()), kExceptionMessage).StringId(), 20583u);
     const CQNException other = Convert(std::make_exception_ptr(std::runtime_error("x")), kExceptionInternal);
-    EXPECT_EQ(other.stringId(), 20481u);
+    EXPECT_EQ(other.StringId(), 20481u);
     EXPECT_EQ(other.type(), kExceptionInternal);
     EXPECT_EQ(other.reference(), QStringLiteral("5001:0000"));
 }
@@ -113,7 +113,7 @@ TEST(ExceptionConversion, PlatformFailureShowsSystemHeadlineAndItsOwnText)
 {
     errno = 2;
     const CQNException e = ExceptionFromMFC(new CFileException(QStringLiteral("/nope/x.qnef"), ENOENT), 4);
-    EXPECT_EQ(e.headline(), QStringLiteral("A system error (2) has occurred."));
+    EXPECT_EQ(e.Headline(), QStringLiteral("A system error (2) has occurred."));
     EXPECT_TRUE(e.body().startsWith(QStringLiteral("/nope/x.qnef: "))) << e.body().toStdString();
     EXPECT_TRUE(e.reference().endsWith(QStringLiteral(":01e1")));
     EXPECT_EQ(e.title(), QStringLiteral("Fatal Error"));
@@ -123,5 +123,5 @@ TEST(ExceptionConversion, PlatformFailureShowsSystemHeadlineAndItsOwnText)
         std::make_exception_ptr(static_cast<CFrameworkException*>(new CFileException(QString(), 3))), 2);
     EXPECT_EQ(caught.reference(), QStringLiteral("5001:0003:01a3"));
 
-    EXPECT_EQ(ExceptionFromMFC(nullptr, 2).stringId(), 20481u);
+    EXPECT_EQ(ExceptionFromMFC(nullptr, 2).StringId(), 20481u);
 }

@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        g_pLogWnd = nullptr;
+        gLogWnd = nullptr;
         SetThreadMainWindow(nullptr);
         SetThreadMessageHandler(nullptr);
     }
@@ -89,7 +89,7 @@ TEST_F(LogFeedTest, ALogWindowReceivesEveryMessage)
     auto frame = TestWnd::Frame(false);
     SetThreadMainWindow(frame.get());
     TestWnd logWindow;
-    g_pLogWnd = &logWindow;
+    gLogWnd = &logWindow;
     SendLogStringFmt(QStringLiteral("to the log"));
     SendLogShow();
     ASSERT_EQ(spy.Messages().size(), 2u);

@@ -118,7 +118,7 @@ TEST(Matrix3x3, SingularMatrices)
         } catch (const CQNXInvalidMatrix& e) {
             EXPECT_EQ(e.type(), kExceptionMessage);
             EXPECT_EQ(e.code(), 0);
-            EXPECT_EQ(e.stringId(), 21585u);
+            EXPECT_EQ(e.StringId(), 21585u);
         }
         EXPECT_EQ(out, Matrix3x3::Identity());
 

@@ -50,7 +50,7 @@ TEST_F(MessageTest, ModesSwitchBetweenTheTwinsOfARegisteredName)
     MessageSpy spy;
 
     CQNMsgTarget posted(mainFrame.get(), QNMsgZoom, 7, 3);
-    EXPECT_FALSE(posted.isAsync());
+    EXPECT_FALSE(posted.IsAsync());
     EXPECT_TRUE(posted.Post());
     EXPECT_EQ(posted.message(), QNMsgZoomAsync);
     QCoreApplication::processEvents();
@@ -61,7 +61,7 @@ TEST_F(MessageTest, ModesSwitchBetweenTheTwinsOfARegisteredName)
 
     LRESULT result = -1;
     CQNMsgTarget sent(mainFrame.get(), QNMsgZoomAsync, 0, 0);
-    EXPECT_TRUE(sent.isAsync());
+    EXPECT_TRUE(sent.IsAsync());
     sent.SetResult(&result);
     EXPECT_TRUE(sent.Send(CQNMessage::kSync));
     EXPECT_EQ(sent.message(), QNMsgZoom);
@@ -70,7 +70,7 @@ TEST_F(MessageTest, ModesSwitchBetweenTheTwinsOfARegisteredName)
 
     // Mode 0 recomputes the flag from the id (now the synchronous one) and keeps the id.
     sent.ApplyMode(CQNMessage::kAsBuilt);
-    EXPECT_FALSE(sent.isAsync());
+    EXPECT_FALSE(sent.IsAsync());
     EXPECT_EQ(sent.message(), QNMsgZoom);
 }
 
@@ -82,7 +82,7 @@ TEST_F(MessageTest, IdsTheRegistryDoesNotKnowStayInEveryMode)
         for (const int mode : {CQNMessage::kSync, CQNMessage::kAsync, CQNMessage::kAsBuilt}) {
             message.ApplyMode(mode);
             EXPECT_EQ(message.message(), id);
-            EXPECT_EQ(message.isAsync(), mode == CQNMessage::kAsync);
+            EXPECT_EQ(message.IsAsync(), mode == CQNMessage::kAsync);
         }
     }
 }
@@ -98,7 +98,7 @@ TEST_F(MessageTest, WithoutATargetTheMessageIsPostedToTheThreadEvenWhenSendAsksF
     CQNMsgTarget message(static_cast<HWND>(nullptr), QNMsgIdle, 0, 0);
     EXPECT_EQ(message.target(), nullptr);
     EXPECT_TRUE(message.Send(CQNMessage::kSync));
-    EXPECT_TRUE(message.isAsync());
+    EXPECT_TRUE(message.IsAsync());
     QCoreApplication::processEvents();
     EXPECT_EQ(threadMessages, std::vector<uint32_t>{QNMsgIdleAsync});
     SetThreadMessageHandler(nullptr);

@@ -20,7 +20,7 @@ namespace {
 
 // Started as a second process by the tests below: takes the mutex named in the environment, says so on standard
 // output, and holds it until its standard input closes; then it ends without unlocking.
-const bool g_childRole = [] {
+const bool gChildRole = [] {
     const char* name = std::getenv("LUMENIC_TEST_HOLD_MUTEX");
     if (!name)
         return false;
@@ -80,7 +80,7 @@ TEST_F(MutexTest, RecursiveHoldsAreCountedAndOnlyTheOwnerUnlocks)
             ASSERT_TRUE(mutex->Lock(kInfiniteWait));
         EXPECT_TRUE(mutex->Unlock());
         EXPECT_TRUE(mutex->Unlock());
-        EXPECT_EQ(mutex->holdCount(), 1);
+        EXPECT_EQ(mutex->HoldCount(), 1);
 
         bool otherGot = true;
         bool otherUnlocked = true;
@@ -90,7 +90,7 @@ TEST_F(MutexTest, RecursiveHoldsAreCountedAndOnlyTheOwnerUnlocks)
         });
         EXPECT_FALSE(otherGot);
         EXPECT_FALSE(otherUnlocked);
-        EXPECT_EQ(mutex->holdCount(), 1);
+        EXPECT_EQ(mutex->HoldCount(), 1);
 
         EXPECT_TRUE(mutex->Unlock());
         EXPECT_FALSE(mutex->Unlock());
@@ -125,10 +125,10 @@ TEST_F(MutexTest, ScopedLockHoldsForItsScopeAndIgnoresNull)
     CQNThreadMutex mutex;
     {
         CQNMutexLock lock(&mutex);
-        EXPECT_EQ(mutex.holdCount(), 1);
+        EXPECT_EQ(mutex.HoldCount(), 1);
         CQNMutexLock nothing(nullptr);
     }
-    EXPECT_EQ(mutex.holdCount(), 0);
+    EXPECT_EQ(mutex.HoldCount(), 0);
     EXPECT_EQ(mutex.owner(), 0u);
 }
 
@@ -139,7 +139,7 @@ TEST_F(MutexTest, MutexAbandonedByAnEndedThreadGoesToTheNextWaiter)
     uint32_t wait = 0;
     EXPECT_TRUE(mutex.Lock(1000, &wait));
     EXPECT_EQ(wait, kWaitAbandoned);
-    EXPECT_EQ(mutex.holdCount(), 1);
+    EXPECT_EQ(mutex.HoldCount(), 1);
     EXPECT_TRUE(mutex.Unlock());
     EXPECT_TRUE(mutex.Lock(0, &wait));
     EXPECT_EQ(wait, kWaitObject0);
@@ -163,7 +163,7 @@ TEST_F(MutexTest, NamedMutexIsSharedWithAnotherProcess)
     uint32_t wait = 0;
     EXPECT_FALSE(mutex.Lock(100, &wait));
     EXPECT_EQ(wait, kWaitTimeout);
-    EXPECT_EQ(mutex.holdCount(), 0);
+    EXPECT_EQ(mutex.HoldCount(), 0);
     EXPECT_FALSE(mutex.TryLock(&wait));
     EXPECT_EQ(wait, kWaitTimeout);
 

@@ -61,7 +61,7 @@ TEST_F(StatusManagerTiming, FirstAppearanceWaitsAndBurstsCollapse)
 
     Tick();
     EXPECT_FALSE(timer_.running);
-    EXPECT_FALSE(core_.timerPending());
+    EXPECT_FALSE(core_.TimerPending());
     EXPECT_EQ(display_.shows, 1);
     EXPECT_EQ(display_.shownText, QStringLiteral("Reading..."));
     EXPECT_EQ(display_.shownFraction, 0.6f);
@@ -86,7 +86,7 @@ TEST_F(StatusManagerTiming, AVisibleWindowRefreshesAtMostEveryHundredMs)
     } cases[] = {{100, true, 0}, {250, true, 0}, {99, false, 1}, {0, false, 100}, {40, false, 60}};
     for (const auto& c : cases) {
         ShowWindow();
-        const uint32_t last = core_.lastRefreshTick();
+        const uint32_t last = core_.LastRefreshTick();
         const int shows = display_.shows;
         clock_.now = last + c.since;
         Update(0.75f, QStringLiteral("Bonds"));
@@ -107,7 +107,7 @@ TEST_F(StatusManagerTiming, TheTickCountMayWrap)
 {
     clock_.now = 0xFFFFFFECu - CStatusManagerCore::kFirstShowDelayMs; // shown 20 ms before the wrap
     ShowWindow();
-    clock_.now = core_.lastRefreshTick() + 96; // past the wrap
+    clock_.now = core_.LastRefreshTick() + 96; // past the wrap
     ASSERT_LT(clock_.now.load(), 0x100u);
     Update(0.5f, QStringLiteral("Wrapped"));
     EXPECT_TRUE(timer_.running);

@@ -53,7 +53,7 @@ int ReadWithWarnings(const QString& path, StructureRec& s, DocFileInfoRec* info 
     CQNCrystalFile file(2);
     EXPECT_TRUE(file.Open(path, kReadOnly));
     file.ReadDocument(&s, info);
-    const int warnings = file.warningCount();
+    const int warnings = file.WarningCount();
     file.Close();
     return warnings;
 }

@@ -76,7 +76,7 @@ uint32_t HeaderOutcome(const QByteArray& bytes, ContainerFile& file, const QStri
         file.ReadHeader(magic, version);
         return 0;
     } catch (const CQNException& e) {
-        return e.stringId();
+        return e.StringId();
     }
 }
 
@@ -115,11 +115,11 @@ TEST(NativeContainer, TheEmptyMoleculeDocumentReadsBack)
     file.ReadHeader(magic, version);
     EXPECT_EQ(magic, FourCC("QNMF"));
     EXPECT_EQ(version, QStringLiteral("1.3.6"));
-    EXPECT_EQ(file.formatLevel(), 9);
-    EXPECT_TRUE(file.writtenOnWindows());
+    EXPECT_EQ(file.FormatLevel(), 9);
+    EXPECT_TRUE(file.WrittenOnWindows());
     EXPECT_TRUE(file.IsLittleEndian());
     EXPECT_EQ(file.GetPosition(), 32u);
-    ASSERT_EQ(file.recordMap().size(), 1u);
+    ASSERT_EQ(file.RecordMap().size(), 1u);
     uint64_t offset = 0;
     uint32_t length = 0;
     EXPECT_TRUE(file.FindRecord(FourCC("FMAP"), &offset, &length));
@@ -153,7 +153,7 @@ TEST(NativeContainer, WrittenRecordsAreFoundThroughTheMap)
     uint32_t magic = 0;
     QString version;
     reader.ReadHeader(magic, version);
-    EXPECT_EQ(reader.recordMap().size(), records.size() + 1);
+    EXPECT_EQ(reader.RecordMap().size(), records.size() + 1);
     uint64_t expectedOffset = 32;
     for (const auto& [tag, payload] : records) {
         SCOPED_TRACE(tag.constData());
@@ -164,7 +164,7 @@ TEST(NativeContainer, WrittenRecordsAreFoundThroughTheMap)
         EXPECT_EQ(length, uint32_t(payload.size()));
         expectedOffset += 4 + payload.size();
     }
-    EXPECT_EQ(reader.mapOffset(), expectedOffset);
+    EXPECT_EQ(reader.MapOffset(), expectedOffset);
     EXPECT_FALSE(reader.FindRecord(FourCC("PRVW"), nullptr, nullptr));
 
     // Later calls give the same answers without reading the header again, and leave the file at the map.
@@ -188,7 +188,7 @@ TEST(NativeContainer, AtMostOneHundredRecordsAreWritten)
     } catch (const CQNXFileTooManyRecords& e) {
         EXPECT_EQ(e.line(), 1087);
     }
-    EXPECT_EQ(writer.recordOffsets().size(), 100u);
+    EXPECT_EQ(writer.RecordOffsets().size(), 100u);
 }
 
 TEST(NativeContainer, HeadersAreAcceptedOrRefusedWithTheirOwnError)
@@ -237,7 +237,7 @@ TEST(NativeContainer, HeadersAreAcceptedOrRefusedWithTheirOwnError)
         c.editBytes(bytes);
         ContainerFile file;
         EXPECT_EQ(HeaderOutcome(bytes, file, path), c.error);
-        EXPECT_EQ(file.headerRead(), c.error == 0);
+        EXPECT_EQ(file.HeaderRead(), c.error == 0);
     }
 }
 
@@ -251,11 +251,11 @@ TEST(NativeContainer, ACreatorInParenthesesTakesItsLevelFromTheVersion)
     TempFolder folder;
     ContainerFile file;
     ASSERT_EQ(HeaderOutcome(document.Build(), file, folder.path(QStringLiteral("old.qndf"))), 0u);
-    EXPECT_EQ(file.formatLevel(), 5);
+    EXPECT_EQ(file.FormatLevel(), 5);
     EXPECT_TRUE(file.IsOldFormat());
-    EXPECT_FALSE(file.writtenOnWindows());
+    EXPECT_FALSE(file.WrittenOnWindows());
     EXPECT_FALSE(file.IsLittleEndian());
-    EXPECT_EQ(file.recordMap().size(), 4u);
+    EXPECT_EQ(file.RecordMap().size(), 4u);
 }
 
 // Maps that would send a reader walking the records backwards, in circles or outside the file.
@@ -290,7 +290,7 @@ TEST(NativeContainer, InconsistentRecordMapsAreRefused)
         uint32_t magic = 0;
         QString version;
         EXPECT_THROW(file.ReadHeader(magic, version), CQNXFileMapError);
-        EXPECT_TRUE(file.recordMap().empty());
+        EXPECT_TRUE(file.RecordMap().empty());
         EXPECT_FALSE(file.FindRecord(FourCC("REND"), nullptr, nullptr));
     }
 }

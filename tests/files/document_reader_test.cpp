@@ -207,7 +207,7 @@ TEST(DocumentReader, BackgroundPictureRecords)
         EXPECT_EQ(s.numAtoms, 2);
         EXPECT_EQ(s.display.backPictureKey, c.key);
         EXPECT_EQ(dynamic_cast<FakePicture*>(s.backPicture.get()) != nullptr, !c.key.isEmpty());
-        EXPECT_EQ(file.warningCount(), c.key.isEmpty() ? 1 : 0);
+        EXPECT_EQ(file.WarningCount(), c.key.isEmpty() ? 1 : 0);
         if (!c.key.isEmpty()) {
             EXPECT_EQ(s.display.backPicLayout, 3);
         }
@@ -345,7 +345,7 @@ TEST(DocumentReader, MagicDecidesTheKind)
         ASSERT_NO_THROW(file.ReadDocument(&s, nullptr));
         EXPECT_EQ(s.isMolecule, 1);
         EXPECT_EQ(file.GetFileType(), 2);
-        EXPECT_EQ(file.warningCount(), QByteArray(name).endsWith(".cache") ? 0 : 1);
+        EXPECT_EQ(file.WarningCount(), QByteArray(name).endsWith(".cache") ? 0 : 1);
     }
 }
 
@@ -440,7 +440,7 @@ TEST(DocumentReader, MoleculeOutOfOrderIsSorted)
     ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
     StructureRec read;
     ASSERT_NO_THROW(file.ReadDocument(&read, nullptr));
-    EXPECT_EQ(file.warningCount(), 1);
+    EXPECT_EQ(file.WarningCount(), 1);
     ASSERT_EQ(read.numSites, 3);
     const char* labels[3] = {"C1", "H1", "O1"};
     const float zs[3] = {0.0f, -1.1f, 1.2f};
@@ -881,7 +881,7 @@ std::set<uint32_t> WrittenTags(const StructureRec& s, CQNCrystalFile* configured
     QString version;
     file.ReadHeader(magic, version);
     std::set<uint32_t> tags;
-    for (const auto& [tag, entry] : file.recordMap())
+    for (const auto& [tag, entry] : file.RecordMap())
         tags.insert(tag);
     return tags;
 }
@@ -952,7 +952,7 @@ TEST(DocumentWriter, ViewSizeComesFromTheCacheEntryOrTheWindow)
         }
         CQNCrystalFile file;
         if (c.windowWidth > 0)
-            file.setWindowViewSize(c.windowWidth, c.windowHeight);
+            file.SetWindowViewSize(c.windowWidth, c.windowHeight);
         const QString path = folder.path(QStringLiteral("view.qndf"));
         WriteDocumentFile(path, s, &file);
         CQNCrystalFile reader;

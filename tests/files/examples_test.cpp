@@ -41,9 +41,9 @@ TEST(Examples, EachOpensAndRebuilds)
         CQNCrystalFile file(c.molecule ? 2 : 1);
         ASSERT_TRUE(file.Open(folder.filePath(QString::fromLatin1(c.file)), CFile::modeRead | CFile::typeBinary));
         ASSERT_NO_THROW(file.ReadDocument(&s, nullptr));
-        EXPECT_EQ(file.warningCount(), 0);
-        EXPECT_EQ(file.writtenOnWindows(), true);
-        EXPECT_EQ(file.formatLevel(), 9);
+        EXPECT_EQ(file.WarningCount(), 0);
+        EXPECT_EQ(file.WrittenOnWindows(), true);
+        EXPECT_EQ(file.FormatLevel(), 9);
         EXPECT_EQ(s.isMolecule, c.molecule ? 1 : 0);
         EXPECT_EQ(s.numSites, c.sites);
         EXPECT_EQ(s.hasADP, c.ellipsoids ? 1 : 0);

@@ -31,10 +31,10 @@ public:
     mutable int decodes = 0;
 };
 
-int g_windowPreviews = 0;
+int gWindowPreviews = 0;
 std::unique_ptr<CPreviewImage> WindowPreview(const QString&)
 {
-    ++g_windowPreviews;
+    ++gWindowPreviews;
     return std::make_unique<SizedImage>(512, 384);
 }
 
@@ -43,7 +43,7 @@ class PreviewSources {
 public:
     PreviewSources()
     {
-        g_windowPreviews = 0;
+        gWindowPreviews = 0;
         SetPreviewImageCodec(&codec);
         SetDocumentPreviewSource(WindowPreview);
     }
@@ -106,7 +106,7 @@ TEST(FileCache, EntryWhoseFileWasDeleted)
     EXPECT_EQ(entry.GetPath(true), path);
     EXPECT_FALSE(entry.GetPreview());
     EXPECT_EQ(sources.codec.decodes, 0);
-    EXPECT_EQ(g_windowPreviews, 0);
+    EXPECT_EQ(gWindowPreviews, 0);
     EXPECT_EQ(entry.GetFileType(), 0);
 
     const std::unique_ptr<CPreviewImage> copy = remembered.GetPreview();
@@ -151,7 +151,7 @@ TEST(FileCache, PreviewFromTheFileBeforeTheWindow)
     const std::unique_ptr<CPreviewImage> first = entry.GetPreview();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->Width(), 16u);
-    EXPECT_EQ(g_windowPreviews, 0);
+    EXPECT_EQ(gWindowPreviews, 0);
     const std::unique_ptr<CPreviewImage> second = entry.GetPreview();
     ASSERT_TRUE(second);
     EXPECT_NE(first.get(), second.get());
@@ -174,12 +174,12 @@ TEST(FileCache, PreviewFromTheWindowIsKeptUntilReset)
         EXPECT_EQ(preview->Width(), 512u);
     }
     EXPECT_EQ(sources.codec.decodes, 1);
-    EXPECT_EQ(g_windowPreviews, 1);
+    EXPECT_EQ(gWindowPreviews, 1);
 
     entry.SetPreview(nullptr, false);
     EXPECT_TRUE(entry.GetPreview());
     EXPECT_EQ(sources.codec.decodes, 2);
-    EXPECT_EQ(g_windowPreviews, 2);
+    EXPECT_EQ(gWindowPreviews, 2);
 }
 
 TEST(FileCache, AbandoningTheCache)

@@ -192,7 +192,7 @@ TEST(LegacyFiles, OlderDocumentsAreRefusedWithTheirMessages)
             document->ReadDocument(&structure, nullptr);
             ADD_FAILURE() << c.name << " was read";
         } catch (const CQNXFile& e) {
-            EXPECT_EQ(e.stringId(), c.refusal) << c.name;
+            EXPECT_EQ(e.StringId(), c.refusal) << c.name;
         }
     }
     EXPECT_EQ(LoadResString(22922),
@@ -214,7 +214,7 @@ TEST(LegacyFiles, Pre5HeaderRectanglesAndAtomCount)
     file.ReadHeader(magic, version);
     EXPECT_EQ(magic, CQNCrystalFileBase::kMagicCrystal);
     EXPECT_EQ(version, QStringLiteral("4.2.1"));
-    EXPECT_EQ(file.legacyFormatLevel(), 4);
+    EXPECT_EQ(file.LegacyFormatLevel(), 4);
     EXPECT_FALSE(file.HasPreview());
 
     file.Seek(100, CFile::begin);
@@ -243,7 +243,7 @@ TEST(LegacyFiles, Pre5HeaderRectanglesAndAtomCount)
             broken.ReadHeader(magic, version);
             ADD_FAILURE() << b.stringId;
         } catch (const CQNXFile& e) {
-            EXPECT_EQ(e.stringId(), b.stringId);
+            EXPECT_EQ(e.StringId(), b.stringId);
         }
     }
 }

@@ -45,8 +45,8 @@ int ReadOneRecord(uint32_t tag, const Payload& payload, Reader reader, Structure
     file.Seek(int64_t(offset) + 4, CFile::begin);
     reader(file, s);
     if (savedIndices)
-        *savedIndices = file.savedAtomIndices();
-    return file.warningCount();
+        *savedIndices = file.SavedAtomIndices();
+    return file.WarningCount();
 }
 
 void AddSites(StructureRec& s, int count)

@@ -7,7 +7,7 @@
 #include "files/preview_image.h"
 
 #include "model/structure_rec.h"
-#include "platform/gdiplus/image.h"
+#include "platform_ui/gdiplus/image.h"
 #include "render/preview_codec.h"
 
 #include <QProcess>
@@ -132,7 +132,7 @@ TEST(DocumentPreview, WrittenPreviewReadsBackAtItsSizeAsJpeg)
         ASSERT_FALSE(preview.jpeg.isEmpty());
         EXPECT_EQ(preview.width, 64u);
         EXPECT_EQ(preview.height, 48u);
-        file.setPreview(preview);
+        file.SetPreview(preview);
         doctest::WriteDocumentFile(path, structure, &file);
     }
 
@@ -173,7 +173,7 @@ TEST(DocumentPreview, TheFileCacheEntrysPreviewIsWrittenFirst)
     structure.cacheEntry = &entry;
     {
         CQNCrystalFile file(2);
-        file.setPreview(EncodeDocumentPreview(*SolidBitmap(64, 48, 0xFF3366CCu)));
+        file.SetPreview(EncodeDocumentPreview(*SolidBitmap(64, 48, 0xFF3366CCu)));
         doctest::WriteDocumentFile(path, structure, &file);
     }
     std::unique_ptr<CPreviewImage> image = ReadPreviewOf(path);

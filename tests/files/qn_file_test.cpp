@@ -406,7 +406,7 @@ TEST(QNFileOpen, WhatIsNotARegularFileIsRefusedAtOnce)
         PlainFile file;
         CFileException error(QString(), 0);
         EXPECT_FALSE(file.Open(pipe, mode, &error));
-        EXPECT_NE(error.systemError(), 0);
+        EXPECT_NE(error.SystemError(), 0);
     }
     PlainFile folderAsFile;
     EXPECT_FALSE(folderAsFile.Open(folder.path(QString()), kReadOnly));
@@ -481,7 +481,7 @@ TEST(QNFileOpen, RemembersItsModeAndReportsFailures)
     PlainFile file;
     CFileException error(QString(), 0);
     EXPECT_FALSE(file.Open(folder.path(QStringLiteral("missing.qndf")), kReadOnly, &error));
-    EXPECT_EQ(error.systemError(), ENOENT);
+    EXPECT_EQ(error.SystemError(), ENOENT);
     EXPECT_EQ(file.GetOpenMode(), 0u);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.GetStructureCountOfFile(folder.path(QStringLiteral("missing.qndf"))), 0);

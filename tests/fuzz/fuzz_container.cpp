@@ -67,8 +67,8 @@ void Walk(FuzzedDocument& file)
     uint32_t magic = 0;
     QString version;
     file.ReadHeader(magic, version);
-    const auto& map = file.recordMap();
-    uint64_t position = file.firstRecordPosition();
+    const auto& map = file.RecordMap();
+    uint64_t position = file.FirstRecordPosition();
     for (size_t step = 0;; ++step) {
         if (step > map.size())
             std::abort(); // the walk went round in circles

@@ -27,7 +27,7 @@ public:
         ++discardAsked;
         return allowDiscard;
     }
-    void Report(CQNException& e) override { reported.push_back(e.stringId()); }
+    void Report(CQNException& e) override { reported.push_back(e.StringId()); }
 
     bool hasWindow = true;
     bool allowDiscard = false;

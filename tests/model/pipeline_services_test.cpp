@@ -93,7 +93,7 @@ public:
     void Report(CQNException& e) override
     {
         Snapshot();
-        e.setReported(true);
+        e.SetReported(true);
     }
     void RedrawWindow(StructureRec*) override { Snapshot(); }
     void ScaleChanged(StructureRec*) override { Snapshot(); }

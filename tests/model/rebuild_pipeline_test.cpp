@@ -255,7 +255,7 @@ class ReportingHost : public CModelViewHost {
 public:
     ReportingHost() { SetModelViewHost(this); }
     ~ReportingHost() override { SetModelViewHost(nullptr); }
-    void Report(CQNException& e) override { reported.push_back(e.stringId()); }
+    void Report(CQNException& e) override { reported.push_back(e.StringId()); }
     std::vector<uint32_t> reported;
 };
 

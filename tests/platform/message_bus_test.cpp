@@ -129,26 +129,26 @@ TEST(MessageBusTest, SendsToNothingAnswerZero)
     EXPECT_FALSE(PostMessage(orphan, WM_USER, 0, 0));
 }
 
-std::vector<std::string> g_reported;
+std::vector<std::string> gReported;
 void Report(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        g_reported.emplace_back(e.what());
+        gReported.emplace_back(e.what());
     }
 }
 
 TEST(MessageBusTest, ExceptionsEscapingAHandlerOfTheEventLoopGoToTheHandlerOfExceptions)
 {
     const MessageExceptionHandler previous = SetMessageExceptionHandler(Report);
-    g_reported.clear();
+    gReported.clear();
     HandlerWnd window;
     window.handler = [](uint32_t, WPARAM, LPARAM) -> LRESULT { throw std::runtime_error("handler failed"); };
     window.PostMessage(WM_USER);
     window.PostMessage(WM_USER);
     QCoreApplication::processEvents();
-    EXPECT_EQ(g_reported, (std::vector<std::string>{"handler failed", "handler failed"}));
+    EXPECT_EQ(gReported, (std::vector<std::string>{"handler failed", "handler failed"}));
     // A send on the same thread is a plain call: the sender gets the exception.
     EXPECT_THROW(window.SendMessage(WM_USER), std::runtime_error);
     SetMessageExceptionHandler(previous);

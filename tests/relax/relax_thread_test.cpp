@@ -133,7 +133,7 @@ TEST(RelaxThread, RefusedMolecules)
             ADD_FAILURE() << "an unbonded atom was accepted";
         } catch (const CQNXRelaxUnbondedAtom& e) {
             EXPECT_EQ(e.type(), 2);
-            EXPECT_EQ(e.headline(), "Unbonded atom in structure.");
+            EXPECT_EQ(e.Headline(), "Unbonded atom in structure.");
             EXPECT_EQ(e.line(), 574);
         }
     }
@@ -182,10 +182,10 @@ public:
 TEST(RelaxThread, TextsGoToTheLogUnderTheDocumentTitle)
 {
     LogCollector log;
-    g_pLogWnd = &log;
+    gLogWnd = &log;
     RelaxTestWindow window;
     WriteRelaxLog(window, QString());
     WriteRelaxLog(window, QStringLiteral("Molecule fully relaxed."));
-    g_pLogWnd = nullptr;
+    gLogWnd = nullptr;
     EXPECT_EQ(log.lines, QStringList{"test > Molecule fully relaxed."});
 }

@@ -10,7 +10,7 @@
 #include "core/app_messages.h"
 #include "model/ellipsoid_geometry.h"
 #include "pixel_test_support.h"
-#include "platform/gdiplus/span_raster.h"
+#include "platform_ui/gdiplus/span_raster.h"
 #include "platform/messages/message_queue.h"
 #include "render/ellipsoid_appearance.h"
 #include "render/ellipsoid_drawing.h"

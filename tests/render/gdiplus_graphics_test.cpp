@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pixel_test_support.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 
 using namespace Gdiplus;
 using pixeltest::AlphaAt;

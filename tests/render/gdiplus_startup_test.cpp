@@ -7,8 +7,8 @@
 
 #include "core/qn_point.h"
 #include "pixel_test_support.h"
-#include "platform/gdiplus/gdiplus.h"
-#include "platform/gdiplus/grey_hatch_brushes.h"
+#include "platform_ui/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/grey_hatch_brushes.h"
 #include "render/dpi_conversions.h"
 #include "render/gdiplus_startup.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "pixel_test_support.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 
 using namespace Gdiplus;
 

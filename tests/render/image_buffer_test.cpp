@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "pixel_test_support.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "render/image_buffer.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/core_exceptions.h"
 #include "pixel_test_support.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "render/image_services.h"
 
 using Gdiplus::Bitmap;

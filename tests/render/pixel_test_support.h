@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdiplus/image.h"
+#include "platform_ui/gdiplus/image.h"
 
 // Helpers for pixel tests: reading back a bitmap's pixels and describing which pixels a drawing touched.
 namespace pixeltest {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pixel_test_support.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "render/shadow.h"
 #include "render/shapes.h"
 

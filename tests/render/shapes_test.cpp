@@ -7,7 +7,7 @@
 
 #include "core/drawing_resolution.h"
 #include "pixel_test_support.h"
-#include "platform/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "render/formatted_text.h"
 #include "render/shapes.h"
 

@@ -1,5 +1,7 @@
-// Every test executable runs inside a QApplication so that code which needs an event loop, fonts or images
-// works as in the program. Tests never need a display: without one they run on the offscreen platform.
+// Every test executable runs inside a QApplication, with the widget services installed, so that code which needs
+// an event loop, fonts, images or dialogs works as in the program. Tests never need a display: without one they run on the offscreen platform.
+#include "core_ui/widget_services.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    InstallWidgetServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -250,7 +250,7 @@ int main(int argc, char** argv)
         InitialiseGlobals(false, 96);
         MakeAll(folder);
     } catch (const CQNException& e) {
-        std::fprintf(stderr, "failed: %s %s\n", qPrintable(e.headline()), qPrintable(e.body()));
+        std::fprintf(stderr, "failed: %s %s\n", qPrintable(e.Headline()), qPrintable(e.body()));
         return 1;
     }
     delete g_pPreferences;

@@ -2,6 +2,7 @@
 #include "probe/probe_command.h"
 
 #include "core/sound_utils.h"
+#include "core_ui/qt_sound_sink.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -14,6 +15,8 @@ int Run(const QStringList& args)
         ProbePrint(QStringLiteral("usage: lumenic-probe chime"));
         return 2;
     }
+    // The probe has no desktop services: the audio output is installed here.
+    SetSoundSink(std::make_unique<CQtSoundSink>());
     if (!CUtils::LoadAndPlaySound()) {
         ProbePrint(QStringLiteral("not played: no audio output that plays 16-bit PCM at 44100 Hz"));
         return 1;

@@ -57,9 +57,9 @@ int Run(const QStringList& args)
         uint32_t magic = 0;
         QString version;
         file.ReadHeader(magic, version);
-        ProbePrint(QStringLiteral("map offset %1, length %2").arg(file.mapOffset()).arg(file.GetLength()));
+        ProbePrint(QStringLiteral("map offset %1, length %2").arg(file.MapOffset()).arg(file.GetLength()));
         std::map<uint64_t, std::pair<uint32_t, uint32_t>> byOffset;
-        for (const auto& [tag, entry] : file.recordMap())
+        for (const auto& [tag, entry] : file.RecordMap())
             byOffset[entry.offset] = {tag, entry.length};
         for (const auto& [offset, record] : byOffset) {
             QByteArray tag;
@@ -68,7 +68,7 @@ int Run(const QStringList& args)
             ProbePrint(QStringLiteral("%1 %2 %3").arg(Printable(tag)).arg(offset).arg(record.second));
         }
     } catch (const CQNException& e) {
-        ProbePrint(QStringLiteral("refused: %1 %2").arg(e.headline(), e.body()));
+        ProbePrint(QStringLiteral("refused: %1 %2").arg(e.Headline(), e.body()));
         return 1;
     }
     return 0;

@@ -11,7 +11,7 @@ public:
     ProbedException(int type, int32_t code, int line, uint32_t id)
         : CQNException(type, code, line, NoMessage{})
     {
-        setStringId(id);
+        SetStringId(id);
         InitMessage(nullptr);
     }
 };

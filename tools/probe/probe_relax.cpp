@@ -99,7 +99,7 @@ int Run(const QStringList& args)
     try {
         window.relaxation = StartRelaxMolecule(window, {}, options);
     } catch (const CQNException& e) {
-        ProbePrint(QStringLiteral("refused: %1 %2").arg(e.headline(), e.body()));
+        ProbePrint(QStringLiteral("refused: %1 %2").arg(e.Headline(), e.body()));
         return 1;
     }
     if (!window.relaxation) {

@@ -14,7 +14,7 @@ public:
     ReportedException(int type, int32_t code, int line, uint32_t id, ...)
         : CQNException(type, code, line, NoMessage{})
     {
-        setStringId(id);
+        SetStringId(id);
         va_list args;
         va_start(args, id);
         InitMessage(&args);
@@ -43,7 +43,7 @@ int Run(const QStringList& args)
                                   : ReportedException(n.type, n.code, n.line, n.id, qUtf16Printable(arg));
     int answer = 0;
     e.ShowAlert(&answer);
-    e.setReported(true);
+    e.SetReported(true);
     ProbePrint(QStringLiteral("answer: %1").arg(answer));
     return answer;
 }

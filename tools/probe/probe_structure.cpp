@@ -166,7 +166,7 @@ int Run(const QStringList& args)
         // Looking down the c axis.
         PlotStructure(s.get(), QStringLiteral("probe"), true, true, false, true, false);
     } catch (const CQNException& e) {
-        Fail(e.headline());
+        Fail(e.Headline());
         return 1;
     }
     PrintStructureModel(*s);

@@ -28,13 +28,13 @@ std::unique_ptr<StructureRec> ReadProbeDocument(const QString& path, int* warnin
         file.ReadDocument(s.get(), nullptr);
     } catch (const CQNException& e) {
         ProbePrint(QStringLiteral("refused: %1 %2 (string %3, line %4)")
-                       .arg(e.headline(), e.body())
-                       .arg(e.stringId())
+                       .arg(e.Headline(), e.body())
+                       .arg(e.StringId())
                        .arg(e.line()));
         return nullptr;
     }
     if (warnings)
-        *warnings = file.warningCount();
+        *warnings = file.WarningCount();
     return s;
 }
 

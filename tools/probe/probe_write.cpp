@@ -36,7 +36,7 @@ int Run(const QStringList& args)
         file.WriteDocument(s.get());
         file.Close(); // the document replaces the old file only here
     } catch (const CQNException& e) {
-        ProbePrint(QStringLiteral("failed: %1 %2").arg(e.headline(), e.body()));
+        ProbePrint(QStringLiteral("failed: %1 %2").arg(e.Headline(), e.body()));
         return 1;
     } catch (CFrameworkException* e) {
         QString reason;
@@ -45,7 +45,7 @@ int Run(const QStringList& args)
         ProbePrint(QStringLiteral("failed: ") + reason);
         return 1;
     }
-    const size_t records = file.recordOffsets().size();
+    const size_t records = file.RecordOffsets().size();
     file.Close();
     ProbePrint(QStringLiteral("wrote %1: %2 records, %3 atoms").arg(args[0]).arg(records).arg(s->numAtoms));
     return 0;

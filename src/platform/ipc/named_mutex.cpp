@@ -42,7 +42,7 @@ namespace {
 using StatePtr = std::shared_ptr<NamedMutex::State>;
 
 // The open states by name, so that every object on one name in this process shares one owner.
-std::mutex g_namesGuard;
+std::mutex gNamesGuard;
 std::map<QString, std::weak_ptr<NamedMutex::State>>& OpenStates()
 {
     static auto* states = new std::map<QString, std::weak_ptr<NamedMutex::State>>;
@@ -75,11 +75,11 @@ struct HeldByThread {
         }
     }
 };
-thread_local HeldByThread t_held;
+thread_local HeldByThread tHeld;
 
 void Forget(const StatePtr& state)
 {
-    auto& held = t_held.held;
+    auto& held = tHeld.held;
     held.erase(std::remove(held.begin(), held.end(), state), held.end());
 }
 
@@ -143,7 +143,7 @@ NamedMutex::NamedMutex(const QString& name) : name_(name)
         state_ = std::make_shared<State>();
         return;
     }
-    std::lock_guard lock(g_namesGuard);
+    std::lock_guard lock(gNamesGuard);
     auto& states = OpenStates();
     if (auto it = states.find(name); it != states.end()) {
         state_ = it->second.lock();
@@ -169,7 +169,7 @@ NamedMutex::~NamedMutex()
         return;
     state_.reset();
     // The state outlives this object while another object or a holding thread still uses it.
-    std::lock_guard lock(g_namesGuard);
+    std::lock_guard lock(gNamesGuard);
     auto& states = OpenStates();
     if (const auto it = states.find(name_); it != states.end() && it->second.expired())
         states.erase(it);
@@ -215,7 +215,7 @@ uint32_t NamedMutex::Wait(uint32_t timeoutMs)
     }
     state.holds = 1;
     const bool abandoned = std::exchange(state.abandoned, false);
-    t_held.held.push_back(state_);
+    tHeld.held.push_back(state_);
     return abandoned ? kWaitAbandoned : kWaitObject0;
 }
 

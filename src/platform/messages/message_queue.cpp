@@ -184,17 +184,17 @@ struct QueueHolder {
         queue->Shutdown();
     }
 };
-thread_local QueueHolder t_queue;
+thread_local QueueHolder tQueue;
 
 ThreadQueue& OwnQueue()
 {
-    if (!t_queue.queue) {
-        t_queue.queue = std::make_shared<ThreadQueue>(CurrentThreadId());
+    if (!tQueue.queue) {
+        tQueue.queue = std::make_shared<ThreadQueue>(CurrentThreadId());
         QueueTable& table = Queues();
         std::lock_guard lock(table.guard);
-        table.queues[t_queue.queue->id] = t_queue.queue;
+        table.queues[tQueue.queue->id] = tQueue.queue;
     }
-    return *t_queue.queue;
+    return *tQueue.queue;
 }
 
 // The message the calling thread is handling; nested deliveries stack up through `outer`.
@@ -204,17 +204,17 @@ struct Delivery {
     std::unique_ptr<MessageRecord>* record = nullptr;
     Delivery* outer = nullptr;
 };
-thread_local Delivery* t_delivery = nullptr;
+thread_local Delivery* tDelivery = nullptr;
 
 class DeliveryScope {
 public:
     explicit DeliveryScope(Delivery& delivery)
         : delivery_(delivery)
     {
-        delivery_.outer = t_delivery;
-        t_delivery = &delivery_;
+        delivery_.outer = tDelivery;
+        tDelivery = &delivery_;
     }
-    ~DeliveryScope() { t_delivery = delivery_.outer; }
+    ~DeliveryScope() { tDelivery = delivery_.outer; }
     DeliveryScope(const DeliveryScope&) = delete;
     DeliveryScope& operator=(const DeliveryScope&) = delete;
 
@@ -233,7 +233,7 @@ void DefaultExceptionHandler(std::exception_ptr error)
     }
 }
 
-std::atomic<MessageExceptionHandler> g_exceptionHandler{DefaultExceptionHandler};
+std::atomic<MessageExceptionHandler> gExceptionHandler{DefaultExceptionHandler};
 
 // Runs a window's handler on its own thread; 0 when the window is gone or belongs to another thread.
 LRESULT CallWindow(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, Delivery& delivery)
@@ -264,7 +264,7 @@ void ThreadQueue::ProcessSent()
             Delivery delivery{true, true};
             result = CallWindow(send->window, send->message, send->wParam, send->lParam, delivery);
         } catch (...) {
-            g_exceptionHandler.load()(std::current_exception());
+            gExceptionHandler.load()(std::current_exception());
         }
         send->sender->Complete(*send, result);
     }
@@ -296,7 +296,7 @@ bool Dispatcher::event(QEvent* event)
             queue_->threadHandler(posted->message, posted->wParam, posted->lParam);
         }
     } catch (...) {
-        g_exceptionHandler.load()(std::current_exception());
+        gExceptionHandler.load()(std::current_exception());
     }
     return true;
 }
@@ -317,7 +317,7 @@ LRESULT SendMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
         return 0;
     ThreadQueue& own = OwnQueue();
     auto send = std::make_shared<PendingSend>();
-    *send = PendingSend{window, message, wParam, lParam, t_queue.queue};
+    *send = PendingSend{window, message, wParam, lParam, tQueue.queue};
     if (!target->Enqueue(send))
         return 0;
     own.WaitFor(*send);
@@ -353,8 +353,8 @@ bool HasMessageQueue(uint32_t threadId)
 
 void ProcessSentMessages()
 {
-    if (t_queue.queue)
-        t_queue.queue->ProcessSent();
+    if (tQueue.queue)
+        tQueue.queue->ProcessSent();
 }
 
 void SetThreadMessageHandler(ThreadMessageHandler handler)
@@ -364,20 +364,20 @@ void SetThreadMessageHandler(ThreadMessageHandler handler)
 
 bool CurrentMessageWasSent()
 {
-    return t_delivery && t_delivery->sent;
+    return tDelivery && tDelivery->sent;
 }
 
 bool InSendMessage()
 {
-    return t_delivery && t_delivery->otherThread;
+    return tDelivery && tDelivery->otherThread;
 }
 
 std::unique_ptr<MessageRecord> TakeMessageRecord()
 {
-    return t_delivery && t_delivery->record ? std::move(*t_delivery->record) : nullptr;
+    return tDelivery && tDelivery->record ? std::move(*tDelivery->record) : nullptr;
 }
 
 MessageExceptionHandler SetMessageExceptionHandler(MessageExceptionHandler handler)
 {
-    return g_exceptionHandler.exchange(handler ? handler : DefaultExceptionHandler);
+    return gExceptionHandler.exchange(handler ? handler : DefaultExceptionHandler);
 }

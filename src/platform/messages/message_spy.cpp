@@ -4,7 +4,7 @@
 
 namespace {
 
-std::mutex g_spiesGuard;
+std::mutex gSpiesGuard;
 std::vector<MessageSpy*>& Spies()
 {
     static auto* spies = new std::vector<MessageSpy*>;
@@ -15,13 +15,13 @@ std::vector<MessageSpy*>& Spies()
 
 MessageSpy::MessageSpy()
 {
-    std::lock_guard lock(g_spiesGuard);
+    std::lock_guard lock(gSpiesGuard);
     Spies().push_back(this);
 }
 
 MessageSpy::~MessageSpy()
 {
-    std::lock_guard lock(g_spiesGuard);
+    std::lock_guard lock(gSpiesGuard);
     auto& spies = Spies();
     spies.erase(std::remove(spies.begin(), spies.end(), this), spies.end());
 }
@@ -56,7 +56,7 @@ void MessageSpy::SetObserver(std::function<void(const SpiedMessage&)> observer)
 void MessageSpy::Notify(const SpiedMessage& message)
 {
     // The spies stay registered while they are told, so none can go away in the middle.
-    std::lock_guard lock(g_spiesGuard);
+    std::lock_guard lock(gSpiesGuard);
     for (MessageSpy* spy : Spies()) {
         std::function<void(const SpiedMessage&)> observer;
         {

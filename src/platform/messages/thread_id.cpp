@@ -5,6 +5,6 @@
 
 uint32_t CurrentThreadId()
 {
-    thread_local const uint32_t id = static_cast<uint32_t>(::syscall(SYS_gettid));
-    return id;
+    thread_local const uint32_t tId = static_cast<uint32_t>(::syscall(SYS_gettid));
+    return tId;
 }

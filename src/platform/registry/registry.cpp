@@ -68,7 +68,7 @@ FileStamp StampOf(const QString& file)
             static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-std::mutex g_problemGuard;
+std::mutex gProblemGuard;
 RegistryProblemHandler& ProblemHandler()
 {
     static auto* handler = new RegistryProblemHandler;
@@ -79,7 +79,7 @@ void ReportProblem(const QString& problem)
 {
     RegistryProblemHandler handler;
     {
-        std::lock_guard lock(g_problemGuard);
+        std::lock_guard lock(gProblemGuard);
         handler = ProblemHandler();
     }
     if (handler)
@@ -368,7 +368,7 @@ QString RegistryHiveFile(RegistryHive hive)
 
 RegistryProblemHandler SetRegistryProblemHandler(RegistryProblemHandler handler)
 {
-    std::lock_guard lock(g_problemGuard);
+    std::lock_guard lock(gProblemGuard);
     return std::exchange(ProblemHandler(), std::move(handler));
 }
 

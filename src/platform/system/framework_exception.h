@@ -20,7 +20,7 @@ public:
 
     bool GetErrorMessage(QString& message) const override;
     const QString& path() const { return path_; }
-    int systemError() const { return systemError_; }
+    int SystemError() const { return systemError_; }
 
 private:
     QString path_;

@@ -3,18 +3,18 @@
 #include <mutex>
 
 namespace {
-std::mutex g_profileLock;
-OsVersionInfo g_profile;
+std::mutex gProfileLock;
+OsVersionInfo gProfile;
 } // namespace
 
 OsVersionInfo CurrentOsVersion()
 {
-    std::lock_guard lock(g_profileLock);
-    return g_profile;
+    std::lock_guard lock(gProfileLock);
+    return gProfile;
 }
 
 void SetOsVersionProfileForTesting(const OsVersionInfo& info)
 {
-    std::lock_guard lock(g_profileLock);
-    g_profile = info;
+    std::lock_guard lock(gProfileLock);
+    gProfile = info;
 }

@@ -1,0 +1,328 @@
+#include "core_ui/alert.h"
+
+#include "core/console_mode.h"
+#include "core/status.h"
+#include "core_ui/status_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Each text area ends this much taller than its measured text.
+constexpr int kTextMargin = 9;
+
+// Dialog units to pixels, rounding as the window system does (MulDiv).
+int MulDiv(int value, int numerator, int denominator)
+{
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+}
+
+QRect DialogRect(int x, int y, int w, int h, int baseX, int baseY)
+{
+    const int left = MulDiv(x, baseX, 4);
+    const int top = MulDiv(y, baseY, 8);
+    return QRect(QPoint(left, top), QPoint(MulDiv(x + w, baseX, 4) - 1, MulDiv(y + h, baseY, 8) - 1));
+}
+
+// Lays `text` out in lines of `width`, breaking between words and, for a word longer than a line (a path, an
+// address), inside it, so that nothing of it is lost. Returns the height; draws when given a painter.
+int LayOutText(const QString& text, const QFont& font, int width, QPainter* painter, const QPoint& origin)
+{
+    if (text.isEmpty())
+        return 0;
+    const QFontMetricsF metrics(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    qreal y = 0;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += metrics.lineSpacing();
+        }
+        layout.endLayout();
+        if (painter)
+            layout.draw(painter, origin);
+    }
+    return static_cast<int>(std::ceil(y));
+}
+
+QFont PointFont(const QString& family, double points, bool bold = false)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    if (bold)
+        font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+// An owner-drawn text of the alert: drawn with the same wrapping the layout measured.
+class CAlertTextView : public QWidget {
+public:
+    explicit CAlertTextView(QWidget* parent) : QWidget(parent) {}
+    void SetText(const QString& text, const QFont& font)
+    {
+        text_ = text;
+        font_ = font;
+        update();
+    }
+    const QString& text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (text_.isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        LayOutText(text_, font_, width(), &painter, QPoint(0, 0));
+    }
+
+private:
+    QString text_;
+    QFont font_;
+};
+
+AlertGeometry AlertTemplateGeometry(int baseX, int baseY)
+{
+    AlertGeometry g;
+    g.headline = DialogRect(35, 6, 192, 40, baseX, baseY);
+    g.body = DialogRect(35, 54, 192, 48, baseX, baseY);
+    g.check = DialogRect(6, 107, 84, 10, baseX, baseY);
+    g.secondButton = DialogRect(122, 123, 50, 14, baseX, baseY);
+    g.firstButton = DialogRect(177, 123, 50, 14, baseX, baseY);
+    g.icon = DialogRect(6, 6, 20, 20, baseX, baseY);
+    g.reference = DialogRect(6, 127, 87, 10, baseX, baseY);
+    g.client = QSize(MulDiv(234, baseX, 4), MulDiv(142, baseY, 8));
+    return g;
+}
+
+void FitAlertLayout(AlertGeometry& g, const QString& headline, const QString& body, bool hasCheckBox,
+                    const AlertTextMeasurer& measure)
+{
+    int dHead = 0;
+    if (const int measured = measure(AlertText::Headline, headline, g.headline.width()); measured != 0)
+        dHead = g.headline.height() - measured - kTextMargin;
+
+    int dBody = 0;
+    if (!body.isEmpty()) {
+        if (const int measured = measure(AlertText::Body, body, g.body.width()); measured != 0)
+            dBody = g.body.height() - measured - kTextMargin;
+    } else {
+        dBody = g.check.top() - g.body.top();
+        g.bodyVisible = false;
+    }
+
+    int dCheck = 0;
+    if (!hasCheckBox) {
+        dCheck = (g.firstButton.top() - g.check.top()) / 2;
+        g.checkVisible = false;
+    }
+
+    if (dHead != 0)
+        g.headline.setHeight(g.headline.height() - dHead);
+    if (dHead + dBody != 0) {
+        g.body.translate(0, -dHead);
+        g.body.setHeight(g.body.height() - dBody);
+        g.check.translate(0, -(dHead + dBody));
+    }
+    if (const int sum = dHead + dBody + dCheck; sum != 0) {
+        g.reference.translate(0, -sum);
+        g.firstButton.translate(0, -sum);
+        g.secondButton.translate(0, -sum);
+        g.client.setHeight(g.client.height() - sum);
+    }
+}
+
+int AlertDefaultButton(const QString& firstCaption, const QString& secondCaption, const QString& defaultCaption)
+{
+    Q_UNUSED(secondCaption); // naming the second button keeps the default where it is
+    return !defaultCaption.isEmpty() && defaultCaption == firstCaption ? CQNAlert::kFirstButtonId
+                                                                       : CQNAlert::kSecondButtonId;
+}
+
+CQNAlert::CQNAlert(bool* dontShowAgain, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , dontShowAgain_(dontShowAgain)
+    , headlineFont_(PointFont(QStringLiteral("Arial"), 10, true))
+    , bodyFont_(PointFont(QStringLiteral("Arial"), 9))
+    , referenceFont_(PointFont(QStringLiteral("Verdana"), 7.5))
+{
+    setWindowTitle(QStringLiteral("Alert"));
+    setFont(PointFont(QStringLiteral("MS Shell Dlg"), 8));
+    headlineText_ = new CAlertTextView(this);
+    bodyText_ = new CAlertTextView(this);
+    checkBox_ = new QCheckBox(QStringLiteral("Don't show this again"), this);
+    secondButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    firstButton_ = new QPushButton(QStringLiteral("OK"), this);
+    icon_ = new QLabel(this);
+    referenceText_ = new QLabel(QStringLiteral("0000:0000:0000"), this);
+    referenceText_->setEnabled(false);
+    const std::pair<QWidget*, int> ids[] = {{firstButton_, kFirstButtonId}, {secondButton_, kSecondButtonId},
+                                            {checkBox_, kCheckBoxId},       {headlineText_, kHeadlineId},
+                                            {bodyText_, kBodyId},           {referenceText_, kReferenceId},
+                                            {icon_, kIconId}};
+    for (const auto& [widget, id] : ids)
+        widget->setObjectName(QString::number(id));
+    connect(firstButton_, &QPushButton::clicked, this, &CQNAlert::accept);
+    connect(secondButton_, &QPushButton::clicked, this, &CQNAlert::reject);
+    measurer_ = [this](AlertText which, const QString& text, int width) { return MeasureText(which, text, width); };
+}
+
+CQNAlert::~CQNAlert() = default;
+
+void CQNAlert::SetContents(int style, const QString parts[6], const QString& reference)
+{
+    style_ = style;
+    title_ = parts[0];
+    headline_ = parts[1];
+    body_ = parts[2];
+    firstCaption_ = parts[3];
+    secondCaption_ = parts[4];
+    defaultCaption_ = parts[5];
+    reference_ = reference;
+}
+
+int CQNAlert::MeasureText(AlertText which, const QString& text, int width) const
+{
+    return LayOutText(text, which == AlertText::Headline ? headlineFont_ : bodyFont_, width, nullptr, QPoint());
+}
+
+QWidget* CQNAlert::Control(int id) const
+{
+    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+void CQNAlert::InitDialog()
+{
+    setWindowTitle(title_);
+    QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxCritical;
+    if (style_ == kInformation)
+        pixmap = QStyle::SP_MessageBoxInformation;
+    else if (style_ == kWarning)
+        pixmap = QStyle::SP_MessageBoxWarning;
+    secondButton_->setVisible(style_ == kWarning);
+
+    checkBox_->setVisible(dontShowAgain_ != nullptr);
+    if (dontShowAgain_)
+        checkBox_->setChecked(*dontShowAgain_);
+
+    headlineText_->SetText(headline_, headlineFont_);
+    bodyText_->SetText(body_, bodyFont_);
+    referenceText_->setFont(referenceFont_);
+    referenceText_->setText(reference_);
+    if (!firstCaption_.isEmpty())
+        firstButton_->setText(firstCaption_);
+    if (!secondCaption_.isEmpty())
+        secondButton_->setText(secondCaption_);
+    setWindowIcon(QApplication::windowIcon());
+
+    // Base units of the dialog font, as the window system derives them for dialog templates.
+    const QFontMetrics metrics(font());
+    const int alphabet = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int baseX = std::max(1, (alphabet / 26 + 1) / 2);
+    const int baseY = std::max(1, metrics.height());
+    geometry_ = AlertTemplateGeometry(baseX, baseY);
+    FitAlertLayout(geometry_, headline_, body_, dontShowAgain_ != nullptr, measurer_);
+    const int iconSize = std::min(geometry_.icon.width(), geometry_.icon.height());
+    icon_->setPixmap(style()->standardIcon(pixmap, nullptr, this).pixmap(iconSize, iconSize));
+    Place();
+
+    defaultButtonId_ = AlertDefaultButton(firstCaption_, secondCaption_, defaultCaption_);
+    QPushButton* chosen = defaultButtonId_ == kFirstButtonId ? firstButton_ : secondButton_;
+    // A hidden default (the second button of a one-button alert) cannot take Enter or the focus: the
+    // visible button does, so Enter still dismisses the alert.
+    if (chosen->isHidden())
+        chosen = firstButton_;
+    firstButton_->setDefault(chosen == firstButton_);
+    secondButton_->setDefault(chosen == secondButton_);
+    chosen->setFocus(Qt::OtherFocusReason);
+}
+
+void CQNAlert::Place()
+{
+    headlineText_->setGeometry(geometry_.headline);
+    bodyText_->setGeometry(geometry_.body);
+    bodyText_->setVisible(geometry_.bodyVisible);
+    checkBox_->setGeometry(geometry_.check);
+    if (!geometry_.checkVisible)
+        checkBox_->hide();
+    firstButton_->setGeometry(geometry_.firstButton);
+    secondButton_->setGeometry(geometry_.secondButton);
+    referenceText_->setGeometry(geometry_.reference);
+    icon_->setGeometry(geometry_.icon);
+    setFixedSize(geometry_.client);
+
+    QWidget* owner = parentWidget() ? parentWidget()->window() : ApplicationMainWindow();
+    QRect area;
+    if (owner)
+        area = owner->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        move(area.center() - QPoint(geometry_.client.width() / 2, geometry_.client.height() / 2));
+}
+
+int CQNAlert::DoModal()
+{
+    if (gConsoleMode) {
+        WriteConsoleAlert(reference_, headline_, body_);
+        return kFirstButtonId;
+    }
+    if (dontShowAgain_ && *dontShowAgain_)
+        return kFirstButtonId;
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+
+    InitDialog();
+    int result = kSecondButtonId;
+    {
+        // The alert's own empty frame reaches the display and hides the status window while it is up.
+        CStatusEnabler enabler;
+        CStatus status(u"");
+        result = exec();
+    }
+    return result == kFirstButtonId ? kFirstButtonId : kSecondButtonId;
+}
+
+void CQNAlert::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // An alert may come from work the user started and then left: it comes to the front.
+    raise();
+    activateWindow();
+}
+
+void CQNAlert::accept()
+{
+    if (dontShowAgain_)
+        *dontShowAgain_ = checkBox_->isChecked();
+    done(kFirstButtonId);
+}
+
+void CQNAlert::reject()
+{
+    done(kSecondButtonId);
+}

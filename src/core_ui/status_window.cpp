@@ -1,0 +1,273 @@
+#include "core_ui/status_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kWidthPoints = 250;
+constexpr double kHeightPoints = 75;
+constexpr double kInsetPoints = 6;
+constexpr double kFontPoints = 9;
+
+double LogicalDpi(const QWidget* window)
+{
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+bool OnUiThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Lengths given in points, in pixels at the logical resolution of `window`'s screen (the primary screen when
+// there is no window), rounded half away from zero.
+int PointsToPixels(double points, const QWidget* window)
+{
+    return static_cast<int>(std::lround(points * LogicalDpi(window) / 72.0));
+}
+
+} // namespace
+
+void StatusWindowLayout(const QSize& client, int inset, int barHeight, QRect* textRect, QRect* barRect)
+{
+    const int width = client.width();
+    const int height = client.height();
+    // Upper half, deflated without ever turning inside out.
+    const int halfHeight = height / 2;
+    const int dx = std::clamp(inset, 0, width / 2);
+    const int dy = std::clamp(inset, 0, halfHeight / 2);
+    *textRect = QRect(dx, dy, width - 2 * dx, halfHeight - 2 * dy);
+    const int below = textRect->y() + textRect->height();
+    const int restHeight = height - below;
+    *barRect = QRect(textRect->x(), below + (restHeight - barHeight) / 2, textRect->width(), barHeight);
+}
+
+QPoint CenteredPosition(const QRectF& owner, const QSize& size)
+{
+    return QPoint(static_cast<int>(std::floor((owner.width() - size.width()) * 0.5 + owner.x())),
+                  static_cast<int>(std::floor((owner.height() - size.height()) * 0.5 + owner.y())));
+}
+
+QWidget* ApplicationMainWindow()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active && !dynamic_cast<const CQNStatusWnd*>(active) && active->windowType() != Qt::Tool)
+        return active;
+    return nullptr;
+}
+
+CQNStatusWnd::CQNStatusWnd()
+    : QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    text_ = new QLabel(this);
+    text_->setObjectName(QString::number(kTextId));
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QString::number(kBarId));
+    bar_->setTextVisible(false);
+}
+
+CQNStatusWnd* CQNStatusWnd::CreateStatusWindow(QWidget* owner)
+{
+    auto* window = new CQNStatusWnd();
+    const QSize size(PointsToPixels(kWidthPoints, owner), PointsToPixels(kHeightPoints, owner));
+    window->setFixedSize(size);
+
+    QRect textRect;
+    QRect barRect;
+    const int barHeight = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    StatusWindowLayout(size, PointsToPixels(kInsetPoints, owner), barHeight, &textRect, &barRect);
+    window->text_->setGeometry(textRect);
+    window->bar_->setGeometry(barRect);
+    window->setWindowIcon(QApplication::windowIcon());
+
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(kFontPoints);
+    window->text_->setFont(font);
+
+    window->bar_->setRange(0, kBarRange);
+    window->SetText(QString());
+    window->SetPosition(0);
+    window->SetMarquee(true);
+    window->CenterOn(owner);
+    return window;
+}
+
+void CQNStatusWnd::SetText(const QString& text)
+{
+    text_->setText(text);
+    text_->update();
+}
+
+void CQNStatusWnd::SetMarquee(bool on)
+{
+    if (on == marquee_)
+        return;
+    marquee_ = on;
+    // A bar without a range is the moving indeterminate bar.
+    if (on) {
+        bar_->setRange(0, 0);
+    } else {
+        bar_->setRange(0, kBarRange);
+        bar_->setValue(0);
+    }
+}
+
+void CQNStatusWnd::SetPosition(float fraction)
+{
+    if (marquee_)
+        return;
+    const double clamped = std::clamp(static_cast<double>(fraction), 0.0, 1.0);
+    bar_->setValue(std::clamp(static_cast<int>(std::lround(clamped * kBarRange)), 0, kBarRange));
+}
+
+QString CQNStatusWnd::text() const
+{
+    return text_->text();
+}
+
+int CQNStatusWnd::position() const
+{
+    return bar_->value();
+}
+
+QRect CQNStatusWnd::TextGeometry() const
+{
+    return text_->geometry();
+}
+
+QRect CQNStatusWnd::BarGeometry() const
+{
+    return bar_->geometry();
+}
+
+void CQNStatusWnd::CenterOn(const QWidget* owner)
+{
+    QRectF area;
+    if (owner)
+        area = QRectF(owner->mapToGlobal(QPoint(0, 0)), QSizeF(owner->size()));
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = QRectF(screen->availableGeometry());
+    move(CenteredPosition(area, size()));
+}
+
+bool CQNStatusWnd::event(QEvent* e)
+{
+    // Context help over the popup would open help in the middle of someone else's operation.
+    if (e->type() == QEvent::WhatsThis || e->type() == QEvent::EnterWhatsThisMode)
+        return true;
+    return QFrame::event(e);
+}
+
+CStatusWindowDisplay::CStatusWindowDisplay(const CStatusClock& clock)
+    : clock_(clock), receiver_(new QObject)
+{
+    if (QCoreApplication::instance() && !OnUiThread())
+        receiver_->moveToThread(QCoreApplication::instance()->thread());
+}
+
+CStatusWindowDisplay::~CStatusWindowDisplay()
+{
+    // Deleting the receiver drops the requests still queued for it.
+    if (OnUiThread()) {
+        delete receiver_;
+        delete window_.data();
+    } else {
+        receiver_->deleteLater();
+        if (window_)
+            window_->deleteLater();
+    }
+}
+
+bool CStatusWindowDisplay::Show(const QString& text, float fraction)
+{
+    {
+        std::lock_guard guard(lock_);
+        visible_ = true;
+        text_ = text;
+        fraction_ = fraction;
+    }
+    Request();
+    return true;
+}
+
+void CStatusWindowDisplay::Hide()
+{
+    {
+        std::lock_guard guard(lock_);
+        visible_ = false;
+        text_.clear();
+    }
+    Request();
+}
+
+bool CStatusWindowDisplay::IsVisible() const
+{
+    std::lock_guard guard(lock_);
+    return visible_;
+}
+
+void CStatusWindowDisplay::Request()
+{
+    if (OnUiThread()) {
+        Apply();
+        return;
+    }
+    QMetaObject::invokeMethod(receiver_, [this] { Apply(); }, Qt::QueuedConnection);
+}
+
+void CStatusWindowDisplay::ServiceFromReportingThread()
+{
+    if (!OnUiThread())
+        return;
+    if (static_cast<uint32_t>(clock_.TickCount() - lastPaint_) < CStatusManagerCore::kRefreshPeriodMs)
+        return;
+    Apply();
+}
+
+void CStatusWindowDisplay::Apply()
+{
+    bool visible = false;
+    QString text;
+    float fraction = 0;
+    {
+        std::lock_guard guard(lock_);
+        visible = visible_;
+        text = text_;
+        fraction = fraction_;
+    }
+    lastPaint_ = clock_.TickCount();
+    if (!visible) {
+        delete window_.data();
+        return;
+    }
+    if (!window_)
+        window_ = CQNStatusWnd::CreateStatusWindow(ApplicationMainWindow());
+    window_->SetText(text);
+    window_->SetMarquee(fraction == 0.0f);
+    window_->SetPosition(fraction);
+    if (!window_->isVisible()) {
+        window_->CenterOn(ApplicationMainWindow());
+        window_->show();
+        window_->raise();
+    }
+    // Paints at once: the UI thread may be inside a long operation with no event loop running.
+    window_->repaint();
+}

@@ -1,0 +1,3 @@
+#include "platform_ui/gdiplus/grey_hatch_brushes.h"
+
+Gdiplus::Brush* g_greyHatchBrushes[kGreyHatchBrushCount] = {};

@@ -1,0 +1,27 @@
+#include "platform_ui/gdiplus/pixel_circle.h"
+
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform_ui/gdiplus/region.h"
+
+namespace Gdiplus {
+
+Region* CreatePixelCircleRegion(const Rect& rect)
+{
+    const int r = std::max(1, std::min(rect.Width / 2, rect.Height / 2));
+    const int cx = rect.X + rect.Width / 2, cy = rect.Y + rect.Height / 2;
+    std::vector<QRect> rows;
+    rows.reserve(size_t(2 * r + 1));
+    for (int dy = -r; dy <= r; ++dy) {
+        const int half = int(std::lround(std::sqrt(double(r) * r - double(dy) * dy)));
+        rows.emplace_back(cx - half, cy + dy, 2 * half + 1, 1);
+    }
+    QRegion spans;
+    spans.setRects(rows.data(), int(rows.size()));
+    return new Region(spans);
+}
+
+} // namespace Gdiplus
