@@ -1,12 +1,12 @@
 #include "render/atom_marker.h"
 
-#include "core/drawing_resolution.h"
 #include "core/qn_point.h"
 #include "core/qn_rect.h"
 #include "model/structure_rec.h"
 #include "render/dpi_conversions.h"
 #include "render/drawing_quality.h"
 #include "render/formatted_text.h"
+#include "render/output_scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +21,6 @@ constexpr float kMinTextHeight = 9;
 Gdiplus::ARGB WithAlpha(Gdiplus::ARGB colour, Gdiplus::ARGB alpha)
 {
     return (colour & 0x00FFFFFFu) | (alpha << 24);
-}
-
-float PlotRatio()
-{
-    return gScreenRes > 0 ? static_cast<float>(gPlotRes) / static_cast<float>(gScreenRes) : 1.0f;
 }
 
 } // namespace
@@ -61,7 +56,7 @@ void DrawMarkerDisc(const Gdiplus::Rect& rect, Gdiplus::Graphics* graphics, Gdip
 {
     if (!graphics)
         return;
-    const float ratio = PlotRatio();
+    const float ratio = PlotToScreenScale();
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->SetSmoothingMode(ResolutionSmoothing());
     graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);

@@ -121,7 +121,8 @@ void FillUnderPicture(Gdiplus::Graphics* target, const StructureRec* structure, 
 
 void DrawPicture(Gdiplus::Graphics* target, const StructureRec* structure, Gdiplus::Image* picture, const CQNRect& view)
 {
-    const Gdiplus::Rect p(0, 0, static_cast<Gdiplus::INT>(picture->GetWidth()), static_cast<Gdiplus::INT>(picture->GetHeight()));
+    const Gdiplus::Rect p(
+        0, 0, static_cast<Gdiplus::INT>(picture->GetWidth()), static_cast<Gdiplus::INT>(picture->GetHeight()));
     const Gdiplus::Rect r = IntegerRect(view);
     Gdiplus::Rect destination, source;
     switch (structure->display.backPicLayout) {

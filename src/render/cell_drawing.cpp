@@ -1,6 +1,5 @@
 #include "render/cell_drawing.h"
 
-#include "core/drawing_resolution.h"
 #include "core/linear_algebra.h"
 #include "model/projection.h"
 #include "model/structure_rec.h"
@@ -34,11 +33,6 @@ void Store(const Vector3& v, float out[3])
 }
 
 } // namespace
-
-float PlotToScreenScale()
-{
-    return gScreenRes > 0 ? static_cast<float>(gPlotRes) / static_cast<float>(gScreenRes) : 1.0f;
-}
 
 void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, int point)
 {

@@ -21,7 +21,3 @@ void DrawCellOverModel(Gdiplus::Graphics* graphics, StructureRec* structure, con
 // The triad of the cell axes (x, y and z when `axialVectorChoice` is 1), 36 x `scale` pixels long, centred
 // 50 x `scale` pixels from the left and bottom edges of the paint rectangle, drawn far to near.
 void DrawAxesTriad(Gdiplus::Graphics* graphics, StructureRec* structure, float scale, const CQNRect& paint);
-
-// The factor of lengths given in screen pixels on the current target: plot over screen resolution, in floating
-// point so that a target below screen resolution still gets a size.
-float PlotToScreenScale();

@@ -1,8 +1,8 @@
 #include "render/ruler_grid.h"
 
-#include "core/drawing_resolution.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "prefs/preferences.h"
+#include "render/output_scale.h"
 
 #include <cmath>
 
@@ -29,9 +29,9 @@ void DrawRulerGrid(Gdiplus::Graphics* graphics, int subdivisions, float step, co
 void DrawRulerGridWith(
     Gdiplus::Graphics* graphics, int subdivisions, float step, const CQNRect& view, Gdiplus::ARGB colour, bool centred)
 {
-    if (!graphics || !(step > 0) || subdivisions < 1 || gScreenRes <= 0)
+    if (!graphics || !(step > 0) || subdivisions < 1)
         return;
-    const float ratio = static_cast<float>(gPlotRes) / static_cast<float>(gScreenRes);
+    const float ratio = PlotToScreenScale();
     Gdiplus::Pen pen(Gdiplus::Color(colour), ratio, Gdiplus::UnitWorld);
     pen.SetAlignment(Gdiplus::PenAlignmentInset);
     const float major = ratio * step;

@@ -4,6 +4,7 @@
 #include "pixel_test_support.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "render/cell_drawing.h"
+#include "render/output_scale.h"
 #include "render/render_state.h"
 
 #include <gtest/gtest.h>
