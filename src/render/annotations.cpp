@@ -5,8 +5,11 @@
 #include "core/linear_algebra.h"
 #include "core/message.h"
 #include "core/qn_pen.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
+#include "render/atom_labels.h"
+#include "render/atom_sprite_drawing.h"
 #include "render/dpi_conversions.h"
 #include "render/drawing_quality.h"
 #include "render/formatted_text.h"
@@ -23,6 +26,8 @@ constexpr uint32_t kAlignmentBits = kTextAnchorRight | kTextAnchorCenter;
 constexpr uint32_t kScaleBarAngstromText = 2301;
 constexpr uint32_t kScaleBarNanometreText = 2302;
 constexpr int kRulerUnitsAngstrom = 1;
+// The label position that puts labels on the atom itself.
+constexpr int kLabelPositionCentre = 2;
 
 struct ViewFrame {
     float x, y; // origin
@@ -519,6 +524,42 @@ void PositionAnnotationLeader(
         p.secondPos[0] = (static_cast<float>(second.X) - v.x) / v.w;
         p.secondPos[1] = (static_cast<float>(second.Y) - v.y) / v.h;
     }
+}
+
+int LabelSelectedAtoms(Gdiplus::Graphics* graphics, StructureRec* structure, const CQNRect& view)
+{
+    if (!graphics || !structure || !structure->atoms)
+        return 0;
+    const DisplaySettingsRec& d = structure->display;
+    int added = 0;
+    for (int i = 0; i < structure->numAtoms; ++i) {
+        AtomRec& atom = structure->atoms[i];
+        if (!atom.visible || !atom.selected)
+            continue;
+        TextBoxRec& a = *AddTextBox(structure);
+        a.type = kTextBoxText;
+        a.selected = 1;
+        a.visible = 1;
+        AtomLabelText(structure, i, a.text);
+        a.nChars = static_cast<int32_t>(a.text.size());
+        a.textColor = d.contrastColor;
+        a.textSize = d.fontSize;
+        a.fontName = d.fontName;
+        a.textStyle &= ~static_cast<int32_t>(kAlignmentBits);
+        a.hasFrame = a.hasShadow = a.isOpaque = a.hasLine = 0;
+        Gdiplus::Point at(atom.pixelX, atom.pixelY);
+        if (d.atomLabelPos != kLabelPositionCentre) {
+            const int r = static_cast<int>(std::ceil(structure->plotScale * AtomDrawRadius(structure, i) / 1.4142135f));
+            at.X += r;
+            at.Y -= r;
+        }
+        LayoutAnnotation(graphics, view, at, a, false);
+        atom.labelShown = 0;
+        ++added;
+    }
+    if (added)
+        CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
+    return added;
 }
 
 TextBoxRec* SelectAnnotation(StructureRec* structure, TextBoxRec* annotation, bool select, bool notify, bool toFront)

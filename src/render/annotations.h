@@ -43,6 +43,11 @@ void LayoutAnnotation(Gdiplus::Graphics* graphics, const CQNRect& view, const Gd
 void PositionAnnotationLeader(
     Gdiplus::Graphics* graphics, const CQNRect& view, TextBoxRec& annotation, bool setLeader, bool updateSecond);
 
+// A text box for every visible, selected atom with the atom's label text, beside the atom in the preferences'
+// text-box style, selected; the atoms' own labels are switched off. Returns how many were added ("SelectionChanged"
+// is broadcast when any was).
+int LabelSelectedAtoms(Gdiplus::Graphics* graphics, StructureRec* structure, const CQNRect& view);
+
 // Selects or deselects; selecting with `toFront` moves the annotation to the front of the list (drawn first).
 // With `notify`, "SelectionChanged" is broadcast. Returns the list's first annotation (null when empty).
 TextBoxRec* SelectAnnotation(StructureRec* structure, TextBoxRec* annotation, bool select, bool notify, bool toFront);

@@ -4,6 +4,7 @@
 #include "model/projection.h"
 #include "model/structure_rec.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "render/atom_labels.h"
 #include "render/atom_vectors.h"
 #include "render/depth_cueing.h"
 #include "render/depth_sort.h"
@@ -85,6 +86,12 @@ void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, in
         }
     }
     RestoreSmoothingMode(graphics, saved);
+    if (from.labelFlag) {
+        QNGraphics::CColor labelColour;
+        float labelOpacity = 1;
+        ApplyDepthCueing(structure, &labelColour, depth, &labelOpacity, d.contrastColor);
+        DrawCellCornerLabel(graphics, structure, point, labelColour.GetValue(), labelOpacity);
+    }
 }
 
 void DrawCellOverModel(Gdiplus::Graphics* graphics, StructureRec* structure, const CQNRect& paint)

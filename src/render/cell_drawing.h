@@ -11,7 +11,8 @@ class Graphics;
 struct StructureRec;
 
 // The segments that leave cell point `point` towards points not nearer to the viewer (so each segment is drawn
-// once), in the depth-cued cell colour at the paint's line width, in paint-rectangle pixels.
+// once), in the depth-cued cell colour at the paint's line width, in paint-rectangle pixels; and the point's
+// corner letter when it has one.
 void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, int point);
 
 // The whole outline over the finished model, when it is not depth-sorted with the atoms: every point's

@@ -1,3 +1,4 @@
+#include "model/model_test_support.h"
 #include "model/structure_rec.h"
 #include "pixel_test_support.h"
 #include "platform/gdiplus/gdiplus.h"
@@ -232,4 +233,36 @@ TEST(Annotations, HitTestsAndEditing)
     EXPECT_TRUE(DeleteSelectedAnnotations(&s));
     EXPECT_EQ(s.textBoxes.size(), 2u);
     EXPECT_FALSE(DeleteSelectedAnnotations(&s));
+}
+
+TEST(Annotations, LabelSelectedAtomsAddsSelectedTextBoxes)
+{
+    StructureRec s;
+    model_test::BuildMolecule(s, {model_test::kFe, model_test::kO});
+    s.sites[0].label = CSiteLabel(QStringLiteral("Fe1"));
+    s.sites[1].label = CSiteLabel(QStringLiteral("O1"));
+    s.model = 2; // space filling: atoms drawn at their sphere radius
+    s.spheres[0].radius = 1.0f;
+    s.plotScale = 20;
+    s.display.contrastColor = QNGraphics::CColor(0xFF00FF00u);
+    s.display.fontSize = 10;
+    s.display.fontName = QStringLiteral("Arial");
+    s.atoms[0].selected = 1;
+    s.atoms[0].labelShown = 1;
+    s.atoms[0].pixelX = 100;
+    s.atoms[0].pixelY = 100;
+    Canvas canvas;
+    EXPECT_EQ(LabelSelectedAtoms(&canvas.graphics, &s, View()), 1);
+    ASSERT_EQ(s.textBoxes.size(), 1u);
+    const TextBoxRec& a = s.textBoxes.front();
+    EXPECT_EQ(a.type, kTextBoxText);
+    EXPECT_TRUE(a.selected && a.visible);
+    EXPECT_FALSE(a.text.isEmpty());
+    EXPECT_EQ(a.textColor.GetValue(), 0xFF00FF00u);
+    EXPECT_EQ(s.atoms[0].labelShown, 0);
+    // Laid out about the point 15 pixels up and right of the atom (ceil(20 x 1 / sqrt 2)): the margin m of 10-point
+    // text is 13.3 / 5 pixels; the box starts 2m left of the point and its middle lies m above it.
+    const int32_t* box = a.placement.boxRect;
+    EXPECT_NEAR(box[0], 115 - 5.3, 1);
+    EXPECT_NEAR(box[1] + box[3] / 2, 85 - 2.7, 1);
 }

@@ -137,3 +137,22 @@ TEST_F(CellDrawing, OutputScaleBelowScreenResolutionKeepsASize)
     EXPECT_LT(last, 100) << "a small triad near the left edge";
     EXPECT_EQ(s.display.usePerspective, 1) << "perspective comes back";
 }
+
+TEST_F(CellDrawing, CornerLettersInTheContrastColour)
+{
+    StructureRec s;
+    Cube(s, 200, 100);
+    s.display.showUnitCellLabels = 1;
+    s.display.contrastColor = QNGraphics::CColor(0xFFFF0000u);
+    s.display.fontName = QStringLiteral("Arial");
+    s.display.fontSize = 12;
+    BuildCellOutline(&s);
+    Gdiplus::Bitmap bitmap(200, 100);
+    Gdiplus::Graphics graphics(&bitmap);
+    DrawCellOverModel(&graphics, &s, CQNRect(Gdiplus::RectF(0, 0, 200, 100)));
+    int red = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            red += (PixelAt(bitmap, x, y) & 0x00FFFFFFu) > 0x800000u && ((PixelAt(bitmap, x, y) >> 8) & 0xFF) < 0x40;
+    EXPECT_GT(red, 20);
+}
