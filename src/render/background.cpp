@@ -211,7 +211,7 @@ void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, co
     BackgroundCache& cache = *gBackgroundCache;
     if (plain || RenderWindowHost().IsPrintingOrExporting(structure)) {
         // Straight to the target; the next cached draw starts afresh.
-        if (!cache.buffer.IsFixed())
+        if (!cache.buffer.IsFixed() && cache.buffer.GetBitmap())
             gBackgroundCache = std::make_unique<BackgroundCache>();
         if (picture)
             DrawPicture(graphics, structure, picture->bitmap.get(), view);
