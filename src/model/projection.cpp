@@ -11,12 +11,14 @@ namespace {
 
 int RoundPixel(float v)
 {
-    const float whole = std::trunc(v);
-    const float rest = v - whole;
-    int pixel = static_cast<int>(std::clamp(whole, -2.0e9f, 2.0e9f));
-    if (std::fabs(rest) >= 0.5f)
-        pixel += rest > 0 ? 1 : -1;
-    return pixel;
+    if (std::isnan(v))
+        return 0;
+    // Within the clamp a float converts to int exactly by truncation, and the remainder is exact; the halves are
+    // added without branching, since on a picture they fall either way at random.
+    const float bounded = std::clamp(v, -2.0e9f, 2.0e9f);
+    const int whole = static_cast<int>(bounded);
+    const float rest = bounded - static_cast<float>(whole);
+    return whole + static_cast<int>(rest >= 0.5f) - static_cast<int>(rest <= -0.5f);
 }
 
 void ToView(const StructureRec* structure, const float fract[3], float view[3])
