@@ -604,3 +604,41 @@ void DrawBond(Graphics* graphics, const StructureRec* structure, int a, int b, f
         break;
     }
 }
+
+void DrawWireframeBond(
+    Graphics* graphics, const StructureRec* structure, int a, int b, float clipA, float clipB, float depth)
+{
+    if (!graphics || !structure || !structure->atoms || a < 0 || b < 0 || a >= structure->numAtoms
+        || b >= structure->numAtoms)
+        return;
+    CColor colour1(0xFF000000u), colour2(0xFF000000u);
+    const int style = GetBondStyleColors(structure, a, b, colour1, colour2);
+    int line = style;
+    switch (style) {
+    case kBondBlank:
+        return;
+    case kBondRenderedCylinder:
+    case kBondPlainCylinder:
+        line = kBondLine;
+        break;
+    case kBondRenderedDualBand:
+    case kBondDualBandCylinder:
+        line = kBondTwoPieceLine;
+        break;
+    case kBondRenderedMultiBand:
+    case kBondEightPieceLine:
+    case kBondMultiBandCylinder:
+        line = kBondEightPieceLine;
+        if (b < a)
+            std::swap(colour1, colour2);
+        break;
+    case kBondStriatedCylinder:
+        line = kBondLine;
+        colour1 = colour2 = structure->display.contrastColor;
+        break;
+    default:
+        break;
+    }
+    DrawLineBond(graphics, structure, ToVector3(structure->atoms[a].view), ToVector3(structure->atoms[b].view), clipA,
+        clipB, depth, gRenderState.paintWidth, gRenderState.paintHeight, colour1, colour2, line);
+}
