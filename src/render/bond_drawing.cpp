@@ -110,17 +110,17 @@ Color ToColor(CColor colour)
 
 bool IsShadedStyle(int style)
 {
-    return style == kBondRenderedCylinder || style == kBondRenderedDualBand || style == kBondRenderedMultiBand;
+    return style == kBondStyleRendered || style == kBondStyleRenderedDualBand || style == kBondStyleRenderedMultiBand;
 }
 
 // The line style a cylinder style falls back to when it is too thin to draw as one.
 int ThinLineStyle(int style)
 {
-    if (style == kBondRenderedDualBand || style == kBondDualBandCylinder)
-        return kBondTwoPieceLine;
-    if (style == kBondRenderedMultiBand || style == kBondMultiBandCylinder)
-        return kBondEightPieceLine;
-    return kBondLine;
+    if (style == kBondStyleRenderedDualBand || style == kBondStyleDualBandCylinder)
+        return kBondStyleTwoPieceLine;
+    if (style == kBondStyleRenderedMultiBand || style == kBondStyleMultiBandCylinder)
+        return kBondStyleEightPieceLine;
+    return kBondStyleLine;
 }
 
 // Smoothing and compositing of a bond: the screen-quality rule, drawn over what is there in screen quality and
@@ -347,7 +347,7 @@ void DrawShadedCylinder(
         graphics->SetClip(&figure, CombineModeIntersect);
     }
 
-    const int bands = style == kBondRenderedDualBand ? 2 : style == kBondRenderedMultiBand ? 8 : 1;
+    const int bands = style == kBondStyleRenderedDualBand ? 2 : style == kBondStyleRenderedMultiBand ? 8 : 1;
     const PointF t = (gBondStartSection[0].Pixel() - gBondEndSection[0].Pixel()) * (1.0f / float(bands));
     int half = (bands + 1) % 2;
     bool haveColour = false;
@@ -429,7 +429,7 @@ void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, 
     for (int i = last; i >= first; --i)
         gBondOutline[count++] = gBondStartEdge[i];
 
-    if (style == kBondStriatedCylinder) {
+    if (style == kBondStyleStriated) {
         SolidBrush back(ToColor(structure->display.backColor));
         graphics->FillPolygon(&back, gBondOutline, count);
         pen.SetColor(ToColor(c1));
@@ -439,12 +439,12 @@ void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, 
         const int step = std::max(2, (last - first) / stripes);
         for (int i = first; i <= last; i += step)
             graphics->DrawLine(&pen, gBondStartEdge[i], endPixel(i));
-    } else if (style == kBondPlainCylinder) {
+    } else if (style == kBondStylePlainCylinder) {
         SolidBrush brush(ToColor(c1));
         graphics->FillPolygon(&brush, gBondOutline, count);
         graphics->DrawPolygon(&pen, gBondOutline, count);
     } else {
-        const int bands = style == kBondDualBandCylinder ? 2 : style == kBondMultiBandCylinder ? 8 : 1;
+        const int bands = style == kBondStyleDualBandCylinder ? 2 : style == kBondStyleMultiBandCylinder ? 8 : 1;
         SolidBrush brush(ToColor(c1));
         for (int band = 0; band < bands; ++band) {
             const float e = float(band) / float(bands), f = float(band + 1) / float(bands);
@@ -460,7 +460,7 @@ void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, 
         }
     }
     if (openEnd) {
-        if (style == kBondStriatedCylinder)
+        if (style == kBondStyleStriated)
             DrawCylinderCap(graphics, structure, style, n, colour1, structure->display.backColor, 1.0f);
         else
             DrawCylinderCap(graphics, structure, style, n, contrast, colour1, 1.0f);
@@ -477,8 +477,8 @@ void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float dep
         PlotPixel(graphics, CQNPoint(float(x1), float(y1)), c1.GetValue());
         return;
     }
-    const int pieces = style == kBondTwoPieceLine ? 2 : style == kBondEightPieceLine ? 8 : 1;
-    const int width = style == kBondDashedLine || style == kBondDottedLine ? 2 : 1;
+    const int pieces = style == kBondStyleTwoPieceLine ? 2 : style == kBondStyleEightPieceLine ? 8 : 1;
+    const int width = style == kBondStyleDashed || style == kBondStyleDotted ? 2 : 1;
     const PointF from{float(x1), float(y1)}, to{float(x2), float(y2)};
     if (!gRenderState.fastRotationInUse) {
         Pen halo(ToColor(DepthCued(structure, structure->display.backColor, depth)), float(width + 1) * PixelScale());
@@ -489,9 +489,9 @@ void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float dep
         return;
     }
     Pen pen(ToColor(c1), float(width) * PixelScale());
-    if (style == kBondDashedLine) {
+    if (style == kBondStyleDashed) {
         pen.SetDashStyle(DashStyleDash);
-    } else if (style == kBondDottedLine) {
+    } else if (style == kBondStyleDotted) {
         pen.SetDashStyle(DashStyleDot);
         pen.SetDashCap(DashCapRound);
     }
@@ -539,7 +539,7 @@ void DrawCylinderBond(Graphics* graphics, const StructureRec* structure, const V
             graphics, structure, p1, p2, clip1, clip2, depth, width, height, colour1, colour2, ThinLineStyle(style));
         return;
     }
-    if (style >= kBondPlainCylinder && style <= kBondStriatedCylinder)
+    if (style >= kBondStylePlainCylinder && style <= kBondStyleStriated)
         DrawFlatCylinder(graphics, structure, n, first, last, style, colour1, colour2, depth, openEnd);
     else
         DrawShadedCylinder(graphics, structure, depth, n, first, last, style, openEnd);
@@ -568,34 +568,34 @@ void DrawBond(Graphics* graphics, const StructureRec* structure, int a, int b, f
     if (structure->model == kStickModel && clipA != 0)
         openEnd = false;
 
-    if (n < 2 && style >= kBondBlank && style <= kBondStriatedCylinder)
+    if (n < 2 && style >= kBondStyleBlank && style <= kBondStyleStriated)
         style = ThinLineStyle(style);
 
     const Vector3 pa = ToVector3(atomA.view), pb = ToVector3(atomB.view);
     const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
     switch (style) {
-    case kBondRenderedCylinder:
-    case kBondRenderedDualBand:
-    case kBondPlainCylinder:
-    case kBondDualBandCylinder:
-    case kBondStriatedCylinder:
+    case kBondStyleRendered:
+    case kBondStyleRenderedDualBand:
+    case kBondStylePlainCylinder:
+    case kBondStyleDualBandCylinder:
+    case kBondStyleStriated:
         DrawCylinderBond(graphics, structure, pa, pb, clipA, clipB, bondRadius, depth, width, height, colour1, colour2,
             style, openEnd);
         break;
-    case kBondRenderedMultiBand:
-    case kBondMultiBandCylinder:
+    case kBondStyleRenderedMultiBand:
+    case kBondStyleMultiBandCylinder:
         if (a < b)
             std::swap(colour1, colour2);
         DrawCylinderBond(graphics, structure, pa, pb, clipA, clipB, bondRadius, depth, width, height, colour1, colour2,
             style, openEnd);
         break;
-    case kBondLine:
-    case kBondDashedLine:
-    case kBondDottedLine:
-    case kBondTwoPieceLine:
+    case kBondStyleLine:
+    case kBondStyleDashed:
+    case kBondStyleDotted:
+    case kBondStyleTwoPieceLine:
         DrawLineBond(graphics, structure, pa, pb, clipA, clipB, depth, width, height, colour1, colour2, style);
         break;
-    case kBondEightPieceLine:
+    case kBondStyleEightPieceLine:
         if (a < b)
             std::swap(colour1, colour2);
         DrawLineBond(graphics, structure, pa, pb, clipA, clipB, depth, width, height, colour1, colour2, style);
@@ -615,25 +615,25 @@ void DrawWireframeBond(
     const int style = GetBondStyleColors(structure, a, b, colour1, colour2);
     int line = style;
     switch (style) {
-    case kBondBlank:
+    case kBondStyleBlank:
         return;
-    case kBondRenderedCylinder:
-    case kBondPlainCylinder:
-        line = kBondLine;
+    case kBondStyleRendered:
+    case kBondStylePlainCylinder:
+        line = kBondStyleLine;
         break;
-    case kBondRenderedDualBand:
-    case kBondDualBandCylinder:
-        line = kBondTwoPieceLine;
+    case kBondStyleRenderedDualBand:
+    case kBondStyleDualBandCylinder:
+        line = kBondStyleTwoPieceLine;
         break;
-    case kBondRenderedMultiBand:
-    case kBondEightPieceLine:
-    case kBondMultiBandCylinder:
-        line = kBondEightPieceLine;
+    case kBondStyleRenderedMultiBand:
+    case kBondStyleEightPieceLine:
+    case kBondStyleMultiBandCylinder:
+        line = kBondStyleEightPieceLine;
         if (b < a)
             std::swap(colour1, colour2);
         break;
-    case kBondStriatedCylinder:
-        line = kBondLine;
+    case kBondStyleStriated:
+        line = kBondStyleLine;
         colour1 = colour2 = structure->display.contrastColor;
         break;
     default:

@@ -28,7 +28,7 @@ CColor SphereColour(const StructureRec* structure, const AtomRec& atom)
 int GetBondStyleColors(const StructureRec* structure, int a, int b, CColor& colour1, CColor& colour2)
 {
     if (!structure || !structure->atoms || a < 0 || b < 0 || a >= structure->numAtoms || b >= structure->numAtoms)
-        return kBondBlank;
+        return kBondStyleBlank;
     const AtomRec& atomA = structure->atoms[a];
     const AtomRec& atomB = structure->atoms[b];
     const DisplaySettingsRec& display = structure->display;
@@ -66,25 +66,25 @@ int GetBondStyleColors(const StructureRec* structure, int a, int b, CColor& colo
         }
     }
 
-    if (style == kBondRenderedDualBand || style == kBondTwoPieceLine || style == kBondDualBandCylinder) {
+    if (style == kBondStyleRenderedDualBand || style == kBondStyleTwoPieceLine || style == kBondStyleDualBandCylinder) {
         colour1 = SphereColour(structure, atomA);
         colour2 = SphereColour(structure, atomB);
-    } else if (style == kBondStriatedCylinder) {
+    } else if (style == kBondStyleStriated) {
         colour1 = colour2 = display.contrastColor;
     }
     if (colour1 == colour2) {
         switch (style) {
-        case kBondRenderedDualBand:
-        case kBondRenderedMultiBand:
-            style = kBondRenderedCylinder;
+        case kBondStyleRenderedDualBand:
+        case kBondStyleRenderedMultiBand:
+            style = kBondStyleRendered;
             break;
-        case kBondTwoPieceLine:
-        case kBondEightPieceLine:
-            style = kBondLine;
+        case kBondStyleTwoPieceLine:
+        case kBondStyleEightPieceLine:
+            style = kBondStyleLine;
             break;
-        case kBondDualBandCylinder:
-        case kBondMultiBandCylinder:
-            style = kBondPlainCylinder;
+        case kBondStyleDualBandCylinder:
+        case kBondStyleMultiBandCylinder:
+            style = kBondStylePlainCylinder;
             break;
         default:
             break;

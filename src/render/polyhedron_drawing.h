@@ -14,13 +14,11 @@
 #include <memory>
 #include <vector>
 
-// QNTypes::PolyFrameStyle.
-enum PolyFrameStyle : int32_t {
-    kPolyFrameNone = 1,
-    kPolyFrameContrast = 2,
-    kPolyFramePastel = 3,
-    kPolyFrameBlack = 4,
-};
+// The values of QNTypes::PolyFrameStyle.
+constexpr int32_t kPolyFrameNone = 1;
+constexpr int32_t kPolyFrameContrast = 2;
+constexpr int32_t kPolyFramePastel = 3;
+constexpr int32_t kPolyFrameBlack = 4;
 
 // One edge of a polyhedron between two vertex atoms; visible when a face that shows has it.
 struct PolyhedronEdgeRec {
