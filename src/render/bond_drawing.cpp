@@ -12,6 +12,7 @@
 #include "render/depth_cueing.h"
 #include "render/drawing_quality.h"
 #include "render/gdiplus_startup.h"
+#include "render/model_access.h"
 #include "render/render_state.h"
 #include "render/shapes.h"
 
@@ -149,14 +150,8 @@ int BuildCylinderOutline(const StructureRec* structure, int style, const Vector3
     frame.halfHeight = static_cast<float>(targetHeight) / 2.0f;
     const float s = frame.scale;
 
-    auto warp = [&](const Vector3& p) {
-        if (!perspective)
-            return p;
-        const float k = distance / (distance + zf - p.z);
-        return Vector3((p.x - frame.cx) * k + frame.cx, (p.y - frame.cy) * k + frame.cy, zf - k * (zf - p.z));
-    };
-    const Vector3 a = warp(p1);
-    const Vector3 b = warp(p2);
+    const Vector3 a = PerspectiveWarp(structure, p1);
+    const Vector3 b = PerspectiveWarp(structure, p2);
     const Vector3 axis = b - a;
     const float length = axis.Length();
     if (!(length > 0))

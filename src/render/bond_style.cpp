@@ -1,29 +1,12 @@
 #include "render/bond_style.h"
 
+#include "render/model_access.h"
 #include "render/render_state.h"
 
 #include <algorithm>
 #include <cmath>
 
 using QNGraphics::CColor;
-
-namespace {
-
-QNTypes::CQNElement AtomElement(const StructureRec* structure, const AtomRec& atom)
-{
-    if (!structure->sites || atom.site < 0 || atom.site >= structure->numSites)
-        return QNTypes::CQNElement();
-    return structure->sites[atom.site].elements[0];
-}
-
-CColor SphereColour(const StructureRec* structure, const AtomRec& atom)
-{
-    if (!structure->spheres || atom.sphere < 0 || atom.sphere >= structure->numSpheres)
-        return CColor(kDefaultSphereArgb);
-    return structure->spheres[atom.sphere].color;
-}
-
-} // namespace
 
 int GetBondStyleColors(const StructureRec* structure, int a, int b, CColor& colour1, CColor& colour2)
 {
@@ -48,8 +31,8 @@ int GetBondStyleColors(const StructureRec* structure, int a, int b, CColor& colo
         }
     }
     if (!found && structure->numBondSpecs > 0) {
-        const QNTypes::CQNElement ea = AtomElement(structure, atomA);
-        const QNTypes::CQNElement eb = AtomElement(structure, atomB);
+        const QNTypes::CQNElement ea = AtomElementOf(structure, a);
+        const QNTypes::CQNElement eb = AtomElementOf(structure, b);
         const Vector3 d(atomA.view[0] - atomB.view[0], atomA.view[1] - atomB.view[1], atomA.view[2] - atomB.view[2]);
         const float distance = d.Length();
         const int count = std::min(structure->numBondSpecs, StructureRec::kMaxBondSpecs);
@@ -67,8 +50,8 @@ int GetBondStyleColors(const StructureRec* structure, int a, int b, CColor& colo
     }
 
     if (style == kBondStyleRenderedDualBand || style == kBondStyleTwoPieceLine || style == kBondStyleDualBandCylinder) {
-        colour1 = SphereColour(structure, atomA);
-        colour2 = SphereColour(structure, atomB);
+        colour1 = SphereColourOf(structure, atomA);
+        colour2 = SphereColourOf(structure, atomB);
     } else if (style == kBondStyleStriated) {
         colour1 = colour2 = display.contrastColor;
     }

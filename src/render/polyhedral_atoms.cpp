@@ -3,6 +3,7 @@
 #include "render/atom_pass_drawers.h"
 #include "render/atom_vectors.h"
 #include "render/bond_drawing.h"
+#include "render/model_access.h"
 #include "render/selection_dot.h"
 
 #include <algorithm>
@@ -12,30 +13,17 @@ namespace {
 
 constexpr int kStickPolyStyle = 11;
 
-bool ValidAtom(const StructureRec* structure, int atom)
-{
-    return structure && structure->atoms && atom >= 0 && atom < structure->numAtoms;
-}
-
-const SiteRec* SiteOf(const StructureRec* structure, int atom)
-{
-    const AtomRec& a = structure->atoms[atom];
-    if (!structure->sites || a.site < 0 || a.site >= structure->numSites)
-        return nullptr;
-    return &structure->sites[a.site];
-}
-
 int SiteStyle(const StructureRec* structure, int atom)
 {
-    const SiteRec* site = SiteOf(structure, atom);
+    const SiteRec* site = SiteOfAtom(structure, atom);
     return site ? site->pstyl : -1;
 }
 
 bool Shown(const StructureRec* structure, int atom)
 {
-    if (!ValidAtom(structure, atom) || !structure->atoms[atom].visible)
+    if (!IsAtomIndex(structure, atom) || !structure->atoms[atom].visible)
         return false;
-    const SiteRec* site = SiteOf(structure, atom);
+    const SiteRec* site = SiteOfAtom(structure, atom);
     return !site || site->visible;
 }
 
@@ -81,7 +69,7 @@ void SplitBondedAtoms(const StructureRec* structure, int atom, std::vector<int>&
 {
     behind.clear();
     front.clear();
-    if (!ValidAtom(structure, atom))
+    if (!IsAtomIndex(structure, atom))
         return;
     const AtomRec& a = structure->atoms[atom];
     for (int b = 0; b < a.numBonds && a.bonds; ++b) {
@@ -97,7 +85,7 @@ void SplitBondedAtoms(const StructureRec* structure, int atom, std::vector<int>&
 
 void DrawPolyhedralStickAtom(Gdiplus::Graphics* graphics, StructureRec* structure, int atom)
 {
-    if (!graphics || !ValidAtom(structure, atom))
+    if (!graphics || !IsAtomIndex(structure, atom))
         return;
     std::vector<int> behind, front;
     SplitBondedAtoms(structure, atom, behind, front);
@@ -151,7 +139,7 @@ void DrawPolyhedralStickAtom(Gdiplus::Graphics* graphics, StructureRec* structur
 
 void DrawPolyhedralWireAtom(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, float depth, bool drawAtom)
 {
-    if (!graphics || !ValidAtom(structure, atom))
+    if (!graphics || !IsAtomIndex(structure, atom))
         return;
     std::vector<int> behind, front;
     SplitBondedAtoms(structure, atom, behind, front);

@@ -10,6 +10,7 @@
 #include "render/atom_vectors.h"
 #include "render/depth_cueing.h"
 #include "render/drawing_quality.h"
+#include "render/model_access.h"
 #include "render/polyhedral_atoms.h"
 #include "render/render_state.h"
 #include "render/shapes.h"
@@ -38,39 +39,9 @@ const PolyhedronRec* gPolyhedron = nullptr;
 PolyhedronViewRec gPolyView;
 PolyLightRec gPolyLight;
 
-bool ValidAtom(const StructureRec* structure, int atom)
-{
-    return structure && structure->atoms && atom >= 0 && atom < structure->numAtoms;
-}
-
-const SiteRec* SiteOf(const StructureRec* structure, const AtomRec& atom)
-{
-    if (!structure->sites || atom.site < 0 || atom.site >= structure->numSites)
-        return nullptr;
-    return &structure->sites[atom.site];
-}
-
-CColor SphereColour(const StructureRec* structure, const AtomRec& atom)
-{
-    if (!structure->spheres || atom.sphere < 0 || atom.sphere >= structure->numSpheres)
-        return CColor(kDefaultSphereArgb);
-    return structure->spheres[atom.sphere].color;
-}
-
 Vector3 AtomView(const StructureRec* structure, int atom)
 {
     return ToVector3(structure->atoms[atom].view);
-}
-
-Vector3 Warp(const StructureRec* structure, const Vector3& p)
-{
-    if (!structure->display.usePerspective)
-        return p;
-    const float distance = structure->display.viewDistance;
-    const float zf = structure->frontZ;
-    const float cx = structure->plotCentre[0], cy = structure->plotCentre[1];
-    const float k = distance / (distance + zf - p.z);
-    return {(p.x - cx) * k + cx, (p.y - cy) * k + cy, zf - k * (zf - p.z)};
 }
 
 bool FaceHasVertices(const PolyFaceRec& face)
@@ -81,7 +52,7 @@ bool FaceHasVertices(const PolyFaceRec& face)
 bool FaceAtomsValid(const StructureRec* structure, const PolyFaceRec& face)
 {
     for (int v = 0; v < face.numVertices; ++v)
-        if (!ValidAtom(structure, face.vertices[v]))
+        if (!IsAtomIndex(structure, face.vertices[v]))
             return false;
     return true;
 }
@@ -93,15 +64,15 @@ bool PolyhedronShown(const StructureRec* structure, int atom)
         return false;
     for (int b = 0; b < centre.numBonds && centre.bonds; ++b) {
         const int partner = std::abs(centre.bonds[b]);
-        if (!ValidAtom(structure, partner))
+        if (!IsAtomIndex(structure, partner))
             return false;
         const AtomRec& other = structure->atoms[partner];
-        const SiteRec* site = SiteOf(structure, other);
+        const SiteRec* site = SiteOfAtom(structure, partner);
         if (!other.visible || (site && !site->visible))
             return false;
     }
     if (!structure->isMolecule) {
-        const SiteRec* site = SiteOf(structure, centre);
+        const SiteRec* site = SiteOfAtom(structure, atom);
         if (site && centre.numBonds < site->CN)
             return false;
     }
@@ -111,7 +82,7 @@ bool PolyhedronShown(const StructureRec* structure, int atom)
 // Each face's outward normal and whether it shows, then the edges.
 bool BuildView(const StructureRec* structure, int atom, PolyhedronViewRec& view)
 {
-    if (!ValidAtom(structure, atom) || !PolyhedronShown(structure, atom))
+    if (!IsAtomIndex(structure, atom) || !PolyhedronShown(structure, atom))
         return false;
     const PolyhedronRec* poly = structure->atoms[atom].polyPtr;
     const int faces = std::max(poly->nFaces, 0);
@@ -119,7 +90,7 @@ bool BuildView(const StructureRec* structure, int atom, PolyhedronViewRec& view)
     if (faces > 1) {
         if (!GetPolyhedronCentre(poly, structure->atoms, centre))
             return false;
-        centre = Warp(structure, centre);
+        centre = PerspectiveWarp(structure, centre);
     }
     view.visible.assign(faces, 0);
     view.degenerate.assign(faces, 0);
@@ -133,9 +104,9 @@ bool BuildView(const StructureRec* structure, int atom, PolyhedronViewRec& view)
         Vector3 sum;
         for (int v = 0; v < face.numVertices; ++v)
             sum += AtomView(structure, face.vertices[v]);
-        const Vector3 c = Warp(structure, sum / static_cast<float>(face.numVertices));
-        const Vector3 v0 = Warp(structure, AtomView(structure, face.vertices[0]));
-        const Vector3 v1 = Warp(structure, AtomView(structure, face.vertices[1]));
+        const Vector3 c = PerspectiveWarp(structure, sum / static_cast<float>(face.numVertices));
+        const Vector3 v0 = PerspectiveWarp(structure, AtomView(structure, face.vertices[0]));
+        const Vector3 v1 = PerspectiveWarp(structure, AtomView(structure, face.vertices[1]));
         Vector3 normal = (v0 - c).Cross(v1 - c);
         const float length = normal.Length();
         // Corners on one line make no face: there is nothing to show and no normal to light it by.
@@ -417,9 +388,9 @@ void DrawFrontVertexAtoms(Graphics* graphics, StructureRec* structure, int atom,
     std::vector<int> partners;
     for (int b = 0; b < centre.numBonds && centre.bonds; ++b) {
         const int partner = std::abs(centre.bonds[b]);
-        if (!ValidAtom(structure, partner) || !structure->atoms[partner].visible)
+        if (!IsAtomIndex(structure, partner) || !structure->atoms[partner].visible)
             continue;
-        const SiteRec* site = SiteOf(structure, structure->atoms[partner]);
+        const SiteRec* site = SiteOfAtom(structure, partner);
         if (site && (site->pstyl == 1 || site->pstyl == 5))
             partners.push_back(partner);
     }
@@ -432,7 +403,7 @@ void DrawFrontVertexAtoms(Graphics* graphics, StructureRec* structure, int atom,
 
 void DrawTranslucentPolyhedron(Graphics* graphics, StructureRec* structure, int atom, int style, float depth)
 {
-    const CColor colour = SphereColour(structure, structure->atoms[atom]);
+    const CColor colour = SphereColourOf(structure, structure->atoms[atom]);
     const int faces = static_cast<int>(gPolyView.visible.size());
     const bool translucent = style >= 7;
     CColor edge = colour;
@@ -565,14 +536,14 @@ bool SphereSpritesMissing(const StructureRec* structure)
 
 void DrawPolyhedron(Graphics* graphics, StructureRec* structure, int atom, float depth)
 {
-    if (!graphics || !ValidAtom(structure, atom))
+    if (!graphics || !IsAtomIndex(structure, atom))
         return;
     const AtomRec& centre = structure->atoms[atom];
-    const SiteRec* site = SiteOf(structure, centre);
+    const SiteRec* site = SiteOfAtom(structure, atom);
     if (!site || !BuildView(structure, atom, gPolyView))
         return;
     gPolyhedron = centre.polyPtr;
-    const CColor colour = SphereColour(structure, centre);
+    const CColor colour = SphereColourOf(structure, centre);
     SetLighting(structure, colour);
     const int style = site->pstyl;
     const int faces = static_cast<int>(gPolyView.visible.size());

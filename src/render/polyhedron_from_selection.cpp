@@ -10,6 +10,7 @@
 #include "model/record_arrays.h"
 #include "model/symmetry_expansion.h"
 #include "prefs/preferences.h"
+#include "render/model_access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,29 +23,9 @@ constexpr uint32_t kStrBondSpecsExceeded = 2710;
 constexpr float kEquivalentTolerance = 0.001f; // Angstrom
 constexpr float kFindTolerance = 0.1f; // Angstrom
 
-bool ValidAtom(const StructureRec* structure, int atom)
-{
-    return structure && structure->atoms && atom >= 0 && atom < structure->numAtoms;
-}
-
-Vector3 ToView(const StructureRec* structure, const float fract[3])
-{
-    const float* m = structure->orientation;
-    return {m[0] * fract[0] + m[1] * fract[1] + m[2] * fract[2], m[3] * fract[0] + m[4] * fract[1] + m[5] * fract[2],
-        m[6] * fract[0] + m[7] * fract[1] + m[8] * fract[2]};
-}
-
 float ViewDistance(const StructureRec* structure, int a, int b)
 {
     return (ToVector3(structure->atoms[a].view) - ToVector3(structure->atoms[b].view)).Length();
-}
-
-QNTypes::CQNElement AtomElement(const StructureRec* structure, int atom)
-{
-    const int site = structure->atoms[atom].site;
-    if (!structure->sites || site < 0 || site >= structure->numSites)
-        return QNTypes::CQNElement();
-    return structure->sites[site].elements[0];
 }
 
 bool Within(const float a[3], const float b[3], float tolerance)
@@ -202,12 +183,12 @@ BondLookRec PreferredBondLook()
 void AddSelectionBondSpecs(StructureRec* structure, int centre)
 {
     const BondLookRec look = PreferredBondLook();
-    const QNTypes::CQNElement centreElement = AtomElement(structure, centre);
+    const QNTypes::CQNElement centreElement = AtomElementOf(structure, centre);
     std::vector<BondSpecRec> specs;
     for (int i = 0; i < structure->numAtoms; ++i) {
         if (!structure->atoms[i].selected || i == centre)
             continue;
-        const QNTypes::CQNElement element = AtomElement(structure, i);
+        const QNTypes::CQNElement element = AtomElementOf(structure, i);
         const float distance = ViewDistance(structure, centre, i);
         auto same = std::find_if(
             specs.begin(), specs.end(), [&](const BondSpecRec& spec) { return spec.elementTo == element; });
@@ -277,7 +258,7 @@ int AddPolyhedronCentreSite(
         AtomRec atom = gDefaultAtom;
         atom.visible = 1;
         std::copy(reduced, reduced + 3, atom.fract);
-        StoreVector3(atom.view, ToView(structure, reduced));
+        StoreVector3(atom.view, FractionalToView(structure, reduced));
         atoms.push_back(atom);
     } else {
         scratch.spacegroup = structure->spacegroup;
@@ -302,7 +283,7 @@ int AddPolyhedronCentreSite(
             atom.bonds = nullptr;
             atom.numBonds = 0;
             atom.polyPtr = nullptr;
-            StoreVector3(atom.view, ToView(structure, atom.fract));
+            StoreVector3(atom.view, FractionalToView(structure, atom.fract));
             atom.visible = k == centreIndex || (showAll && InsidePlotRange(structure, atom.fract));
             atoms.push_back(atom);
         }
@@ -323,7 +304,7 @@ int AddPolyhedronCentreSite(
 
 void LinkSelectionToCentre(StructureRec* structure, int centre)
 {
-    if (!ValidAtom(structure, centre))
+    if (!IsAtomIndex(structure, centre))
         return;
     for (int i = 0; i < structure->numAtoms; ++i)
         if (structure->atoms[i].selected && i != centre)
@@ -332,7 +313,7 @@ void LinkSelectionToCentre(StructureRec* structure, int centre)
 
 void LinkEquivalentPairs(StructureRec* structure, int a, int b)
 {
-    if (!ValidAtom(structure, a) || !ValidAtom(structure, b) || !structure->sites)
+    if (!IsAtomIndex(structure, a) || !IsAtomIndex(structure, b) || !structure->sites)
         return;
     const float d = ViewDistance(structure, a, b);
     if (d < kEquivalentTolerance)
@@ -353,7 +334,7 @@ void LinkEquivalentPairs(StructureRec* structure, int a, int b)
 
 void LinkEquivalentBonds(StructureRec* structure, int centre)
 {
-    if (!ValidAtom(structure, centre) || !structure->sites)
+    if (!IsAtomIndex(structure, centre) || !structure->sites)
         return;
     const int site = structure->atoms[centre].site;
     if (site < 0 || site >= structure->numSites)
@@ -368,7 +349,7 @@ void LinkEquivalentBonds(StructureRec* structure, int centre)
                 break;
     }
     for (int i = 0; i < structure->numAtoms; ++i)
-        StoreVector3(structure->atoms[i].view, ToView(structure, structure->atoms[i].fract));
+        StoreVector3(structure->atoms[i].view, FractionalToView(structure, structure->atoms[i].fract));
     const AtomRec& c = structure->atoms[centre];
     const std::vector<int32_t> partners(c.bonds, c.bonds + std::max(c.numBonds, 0));
     for (int32_t partner : partners)
