@@ -1,9 +1,12 @@
 #include "render/polyhedral_atoms.h"
 
-#include "render/atom_pass_drawers.h"
+#include "render/atom_drawing.h"
+#include "render/atom_labels.h"
+#include "render/atom_sprite_drawing.h"
 #include "render/atom_vectors.h"
 #include "render/bond_drawing.h"
 #include "render/model_access.h"
+#include "render/render_state.h"
 #include "render/selection_dot.h"
 
 #include <algorithm>
@@ -123,7 +126,7 @@ void DrawPolyhedralStickAtom(Gdiplus::Graphics* graphics, StructureRec* structur
     Vectors(graphics, structure, atom, kVectorsBehind);
     const bool drawn = style == 4 || style == 6 || style == 9 || (style == kStickPolyStyle && a.numBonds >= 2);
     if (drawn)
-        DrawPassAtom(graphics, structure, depth, atom);
+        DrawAtom(graphics, structure, depth, atom);
     else
         SelectionDotIfSelected(graphics, structure, atom);
     for (int partner : front) {
@@ -153,13 +156,15 @@ void DrawPolyhedralWireAtom(Gdiplus::Graphics* graphics, StructureRec* structure
         bond(partner);
     Vectors(graphics, structure, atom, kVectorsBehind);
     if (drawAtom) {
-        // The atom drawer draws the label with the atom.
-        DrawPassAtom(graphics, structure, depth, atom);
+        if (gRenderState.plotMethod == 1)
+            DrawAtomSprite(graphics, structure, depth, atom, nullptr);
+        else
+            DrawAtomInStyle(graphics, structure, depth, atom, nullptr);
     } else {
         SelectionDotIfSelected(graphics, structure, atom);
-        if (structure->atoms[atom].labelShown)
-            DrawPassAtomLabel(graphics, structure, atom, structure->display.contrastColor, depth);
     }
+    if (structure->atoms[atom].labelShown)
+        DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
     for (int partner : front)
         bond(partner);
     Vectors(graphics, structure, atom, kVectorsInFront);

@@ -6,7 +6,8 @@
 #include "model/polyhedra.h"
 #include "platform/gdiplus/brush.h"
 #include "platform/gdiplus/pen.h"
-#include "render/atom_pass_drawers.h"
+#include "render/atom_drawing.h"
+#include "render/atom_labels.h"
 #include "render/atom_vectors.h"
 #include "render/depth_cueing.h"
 #include "render/drawing_quality.h"
@@ -398,7 +399,7 @@ void DrawFrontVertexAtoms(Graphics* graphics, StructureRec* structure, int atom,
         [structure](int a, int b) { return structure->atoms[a].view[2] < structure->atoms[b].view[2]; });
     for (int partner : partners)
         if (IsVertexOfVisibleFace(partner) && centre.view[2] >= structure->atoms[partner].view[2])
-            DrawPassAtom(graphics, structure, depth, partner);
+            DrawAtom(graphics, structure, depth, partner);
 }
 
 void DrawTranslucentPolyhedron(Graphics* graphics, StructureRec* structure, int atom, int style, float depth)
@@ -427,7 +428,7 @@ void DrawTranslucentPolyhedron(Graphics* graphics, StructureRec* structure, int 
 
     if (style == 3 || style == 8) {
         DrawAtomVectors(graphics, structure, atom, kVectorsBehind);
-        DrawPassAtom(graphics, structure, depth, atom);
+        DrawAtom(graphics, structure, depth, atom);
         DrawAtomVectors(graphics, structure, atom, kVectorsInFront);
     } else if (style == 4 || style == 9) {
         DrawPolyhedralStickAtom(graphics, structure, atom);
@@ -593,6 +594,6 @@ void DrawPolyhedron(Graphics* graphics, StructureRec* structure, int atom, float
         DrawPolyhedronSelection(graphics, structure, colour);
     DrawFrontVertexAtoms(graphics, structure, atom, depth);
     if (centre.labelShown)
-        DrawPassAtomLabel(graphics, structure, atom, structure->display.contrastColor, depth);
+        DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
     gPolyhedron = nullptr;
 }
