@@ -79,7 +79,7 @@ int PointsPerEdge(const StructureRec* structure, int axis)
 
 } // namespace
 
-void ProjectPoint(const StructureRec* structure, const float view[3], int& px, int& py, int width, int height)
+void ProjectPointF(const StructureRec* structure, const float view[3], float& px, float& py, int width, int height)
 {
     const float dx = view[0] - structure->plotCentre[0];
     const float dy = view[1] - structure->plotCentre[1];
@@ -88,8 +88,16 @@ void ProjectPoint(const StructureRec* structure, const float view[3], int& px, i
         const float distance = structure->display.viewDistance;
         f = distance / (structure->frontZ - view[2] + distance) * structure->plotScale;
     }
-    px = RoundPixel(dx * f + static_cast<float>(width) * 0.5f);
-    py = RoundPixel(static_cast<float>(height) * 0.5f - dy * f);
+    px = dx * f + static_cast<float>(width) * 0.5f;
+    py = static_cast<float>(height) * 0.5f - dy * f;
+}
+
+void ProjectPoint(const StructureRec* structure, const float view[3], int& px, int& py, int width, int height)
+{
+    float x = 0, y = 0;
+    ProjectPointF(structure, view, x, y, width, height);
+    px = RoundPixel(x);
+    py = RoundPixel(y);
 }
 
 void BuildCellOutline(StructureRec* structure)
@@ -125,8 +133,8 @@ void BuildCellOutline(StructureRec* structure)
             point.numLinks = 0;
             point.labelFlag = 0;
             ToView(structure, fract, point.view);
-            ProjectPoint(structure, point.view, point.pixelX, point.pixelY, structure->viewWidth,
-                         structure->viewHeight);
+            ProjectPoint(
+                structure, point.view, point.pixelX, point.pixelY, structure->viewWidth, structure->viewHeight);
         }
         for (int m = 1; m < count; ++m) {
             if (!solid && m % 2 == 0)

@@ -47,35 +47,45 @@ uint32_t OrderedBits(float key)
     return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
 
+struct SortEntry {
+    uint32_t key;
+    int32_t position;
+};
+
+// Scratch of the sort, kept between paints so that a large list does not fetch fresh pages every time (UI thread
+// only, like the list itself).
+std::vector<SortEntry> gSortEntries, gSortScratch;
+std::vector<ZSortItemRec> gSortedItems;
+
 // Sorts the items by key, ascending and stable: a least-significant-digit radix sort of the keys in three
 // passes of 11 bits, so that the time grows with the number of items and not faster.
 void StableSortByKey(ZSortItemRec* items, int count)
 {
-    struct Entry {
-        uint32_t key;
-        int32_t position;
-    };
-    std::vector<Entry> entries(static_cast<size_t>(count)), scratch(static_cast<size_t>(count));
+    const size_t n = static_cast<size_t>(count);
+    std::vector<SortEntry>& entries = gSortEntries;
+    std::vector<SortEntry>& scratch = gSortScratch;
+    entries.resize(n);
+    scratch.resize(n);
     for (int i = 0; i < count; ++i)
-        entries[i] = Entry{OrderedBits(ZSortKey(items[i])), i};
+        entries[i] = SortEntry{OrderedBits(ZSortKey(items[i])), i};
     constexpr int kBits = 11;
     constexpr uint32_t kBuckets = 1u << kBits;
     for (int shift = 0; shift < 32; shift += kBits) {
         uint32_t offsets[kBuckets + 1] = {};
-        for (const Entry& e : entries)
+        for (const SortEntry& e : entries)
             ++offsets[((e.key >> shift) & (kBuckets - 1)) + 1];
         if (offsets[((entries[0].key >> shift) & (kBuckets - 1)) + 1] == static_cast<uint32_t>(count))
             continue; // every key has the same digit here
         for (uint32_t b = 0; b < kBuckets; ++b)
             offsets[b + 1] += offsets[b];
-        for (const Entry& e : entries)
+        for (const SortEntry& e : entries)
             scratch[offsets[(e.key >> shift) & (kBuckets - 1)]++] = e;
         entries.swap(scratch);
     }
-    std::vector<ZSortItemRec> sorted(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        sorted[i] = items[entries[i].position];
-    std::copy(sorted.begin(), sorted.end(), items);
+    gSortedItems.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        gSortedItems[i] = items[entries[i].position];
+    std::copy(gSortedItems.begin(), gSortedItems.end(), items);
 }
 
 } // namespace
