@@ -9,6 +9,7 @@
 #include "render/bond_shading.h"
 #include "render/bond_style.h"
 #include "render/depth_cueing.h"
+#include "render/model_access.h"
 #include "render/render_state.h"
 
 #include <algorithm>
@@ -20,13 +21,6 @@ using QNGraphics::CColor;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-Vector3 ToView(const StructureRec* structure, const float fract[3])
-{
-    const float* m = structure->orientation;
-    return {m[0] * fract[0] + m[1] * fract[1] + m[2] * fract[2], m[3] * fract[0] + m[4] * fract[1] + m[5] * fract[2],
-        m[6] * fract[0] + m[7] * fract[1] + m[8] * fract[2]};
-}
 
 Point Project(const StructureRec* structure, const Vector3& p)
 {
@@ -209,7 +203,7 @@ Vector3 UpdateTip(StructureRec* structure, VectorRec& vector)
     const AtomRec& atom = structure->atoms[vector.atom];
     for (int i = 0; i < 3; ++i)
         vector.tipFract[i] = atom.fract[i] + vector.UVW[i];
-    const Vector3 tip = ToView(structure, vector.tipFract);
+    const Vector3 tip = FractionalToView(structure, vector.tipFract);
     StoreVector3(vector.tipView, tip);
     const Point pixel = Project(structure, tip);
     vector.tipPixelX = pixel.X;
@@ -323,11 +317,7 @@ void DrawVectorArrowPerspective(Graphics* graphics, StructureRec* structure, int
         return;
     const float distance = structure->display.viewDistance;
     const float zf = structure->frontZ;
-    const float cx = structure->plotCentre[0], cy = structure->plotCentre[1];
-    auto warp = [&](const Vector3& p) {
-        const float k = distance / (distance + zf - p.z);
-        return Vector3((p.x - cx) * k + cx, (p.y - cy) * k + cy, zf - k * (zf - p.z));
-    };
+    auto warp = [structure](const Vector3& p) { return PerspectiveWarp(structure, p); };
     const float radius = parts.headRadius * distance / (zf - parts.base.z + distance);
     ConeRec cone;
     {
@@ -346,7 +336,7 @@ void DrawCentredVectorTail(Graphics* graphics, StructureRec* structure, int inde
         return;
     const AtomRec& atom = structure->atoms[vector.atom];
     const float back[3] = {atom.fract[0] - vector.UVW[0], atom.fract[1] - vector.UVW[1], atom.fract[2] - vector.UVW[2]};
-    const Vector3 end = ToView(structure, back);
+    const Vector3 end = FractionalToView(structure, back);
     const Vector3 a = ToVector3(atom.view);
     const float length = (a - end).Length();
     if (!(length > 0))
@@ -375,7 +365,7 @@ void DrawAtomVectors(Graphics* graphics, StructureRec* structure, int atom, Vect
         if (vector.atom != atom)
             continue;
         any = true;
-        const Vector3 tip = ToView(structure, vector.tipFract);
+        const Vector3 tip = FractionalToView(structure, vector.tipFract);
         const bool arrowHere = side == kVectorsBehind ? a.z > tip.z : a.z <= tip.z;
         if (arrowHere)
             DrawVectorArrow(graphics, structure, v);
@@ -392,8 +382,8 @@ void DrawAxisArrow(Graphics* graphics, StructureRec* structure, const float orig
     if (!graphics || !structure)
         return;
     const float end[3] = {origin[0] + direction[0], origin[1] + direction[1], origin[2] + direction[2]};
-    const Vector3 tip = ToView(structure, end);
-    const Vector3 start = ToView(structure, origin);
+    const Vector3 tip = FractionalToView(structure, end);
+    const Vector3 start = FractionalToView(structure, origin);
     const float length = (tip - start).Length();
     if (!(length > 0))
         return;

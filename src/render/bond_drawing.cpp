@@ -12,6 +12,7 @@
 #include "render/depth_cueing.h"
 #include "render/drawing_quality.h"
 #include "render/gdiplus_startup.h"
+#include "render/model_access.h"
 #include "render/render_state.h"
 #include "render/shapes.h"
 
@@ -110,17 +111,17 @@ Color ToColor(CColor colour)
 
 bool IsShadedStyle(int style)
 {
-    return style == kBondRenderedCylinder || style == kBondRenderedDualBand || style == kBondRenderedMultiBand;
+    return style == kBondStyleRendered || style == kBondStyleRenderedDualBand || style == kBondStyleRenderedMultiBand;
 }
 
 // The line style a cylinder style falls back to when it is too thin to draw as one.
 int ThinLineStyle(int style)
 {
-    if (style == kBondRenderedDualBand || style == kBondDualBandCylinder)
-        return kBondTwoPieceLine;
-    if (style == kBondRenderedMultiBand || style == kBondMultiBandCylinder)
-        return kBondEightPieceLine;
-    return kBondLine;
+    if (style == kBondStyleRenderedDualBand || style == kBondStyleDualBandCylinder)
+        return kBondStyleTwoPieceLine;
+    if (style == kBondStyleRenderedMultiBand || style == kBondStyleMultiBandCylinder)
+        return kBondStyleEightPieceLine;
+    return kBondStyleLine;
 }
 
 // Smoothing and compositing of a bond: the screen-quality rule, drawn over what is there in screen quality and
@@ -149,14 +150,8 @@ int BuildCylinderOutline(const StructureRec* structure, int style, const Vector3
     frame.halfHeight = static_cast<float>(targetHeight) / 2.0f;
     const float s = frame.scale;
 
-    auto warp = [&](const Vector3& p) {
-        if (!perspective)
-            return p;
-        const float k = distance / (distance + zf - p.z);
-        return Vector3((p.x - frame.cx) * k + frame.cx, (p.y - frame.cy) * k + frame.cy, zf - k * (zf - p.z));
-    };
-    const Vector3 a = warp(p1);
-    const Vector3 b = warp(p2);
+    const Vector3 a = PerspectiveWarp(structure, p1);
+    const Vector3 b = PerspectiveWarp(structure, p2);
     const Vector3 axis = b - a;
     const float length = axis.Length();
     if (!(length > 0))
@@ -347,7 +342,7 @@ void DrawShadedCylinder(
         graphics->SetClip(&figure, CombineModeIntersect);
     }
 
-    const int bands = style == kBondRenderedDualBand ? 2 : style == kBondRenderedMultiBand ? 8 : 1;
+    const int bands = style == kBondStyleRenderedDualBand ? 2 : style == kBondStyleRenderedMultiBand ? 8 : 1;
     const PointF t = (gBondStartSection[0].Pixel() - gBondEndSection[0].Pixel()) * (1.0f / float(bands));
     int half = (bands + 1) % 2;
     bool haveColour = false;
@@ -429,7 +424,7 @@ void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, 
     for (int i = last; i >= first; --i)
         gBondOutline[count++] = gBondStartEdge[i];
 
-    if (style == kBondStriatedCylinder) {
+    if (style == kBondStyleStriated) {
         SolidBrush back(ToColor(structure->display.backColor));
         graphics->FillPolygon(&back, gBondOutline, count);
         pen.SetColor(ToColor(c1));
@@ -439,12 +434,12 @@ void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, 
         const int step = std::max(2, (last - first) / stripes);
         for (int i = first; i <= last; i += step)
             graphics->DrawLine(&pen, gBondStartEdge[i], endPixel(i));
-    } else if (style == kBondPlainCylinder) {
+    } else if (style == kBondStylePlainCylinder) {
         SolidBrush brush(ToColor(c1));
         graphics->FillPolygon(&brush, gBondOutline, count);
         graphics->DrawPolygon(&pen, gBondOutline, count);
     } else {
-        const int bands = style == kBondDualBandCylinder ? 2 : style == kBondMultiBandCylinder ? 8 : 1;
+        const int bands = style == kBondStyleDualBandCylinder ? 2 : style == kBondStyleMultiBandCylinder ? 8 : 1;
         SolidBrush brush(ToColor(c1));
         for (int band = 0; band < bands; ++band) {
             const float e = float(band) / float(bands), f = float(band + 1) / float(bands);
@@ -460,7 +455,7 @@ void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, 
         }
     }
     if (openEnd) {
-        if (style == kBondStriatedCylinder)
+        if (style == kBondStyleStriated)
             DrawCylinderCap(graphics, structure, style, n, colour1, structure->display.backColor, 1.0f);
         else
             DrawCylinderCap(graphics, structure, style, n, contrast, colour1, 1.0f);
@@ -477,8 +472,8 @@ void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float dep
         PlotPixel(graphics, CQNPoint(float(x1), float(y1)), c1.GetValue());
         return;
     }
-    const int pieces = style == kBondTwoPieceLine ? 2 : style == kBondEightPieceLine ? 8 : 1;
-    const int width = style == kBondDashedLine || style == kBondDottedLine ? 2 : 1;
+    const int pieces = style == kBondStyleTwoPieceLine ? 2 : style == kBondStyleEightPieceLine ? 8 : 1;
+    const int width = style == kBondStyleDashed || style == kBondStyleDotted ? 2 : 1;
     const PointF from{float(x1), float(y1)}, to{float(x2), float(y2)};
     if (!gRenderState.fastRotationInUse) {
         Pen halo(ToColor(DepthCued(structure, structure->display.backColor, depth)), float(width + 1) * PixelScale());
@@ -489,9 +484,9 @@ void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float dep
         return;
     }
     Pen pen(ToColor(c1), float(width) * PixelScale());
-    if (style == kBondDashedLine) {
+    if (style == kBondStyleDashed) {
         pen.SetDashStyle(DashStyleDash);
-    } else if (style == kBondDottedLine) {
+    } else if (style == kBondStyleDotted) {
         pen.SetDashStyle(DashStyleDot);
         pen.SetDashCap(DashCapRound);
     }
@@ -539,7 +534,7 @@ void DrawCylinderBond(Graphics* graphics, const StructureRec* structure, const V
             graphics, structure, p1, p2, clip1, clip2, depth, width, height, colour1, colour2, ThinLineStyle(style));
         return;
     }
-    if (style >= kBondPlainCylinder && style <= kBondStriatedCylinder)
+    if (style >= kBondStylePlainCylinder && style <= kBondStyleStriated)
         DrawFlatCylinder(graphics, structure, n, first, last, style, colour1, colour2, depth, openEnd);
     else
         DrawShadedCylinder(graphics, structure, depth, n, first, last, style, openEnd);
@@ -568,34 +563,34 @@ void DrawBond(Graphics* graphics, const StructureRec* structure, int a, int b, f
     if (structure->model == kStickModel && clipA != 0)
         openEnd = false;
 
-    if (n < 2 && style >= kBondBlank && style <= kBondStriatedCylinder)
+    if (n < 2 && style >= kBondStyleBlank && style <= kBondStyleStriated)
         style = ThinLineStyle(style);
 
     const Vector3 pa = ToVector3(atomA.view), pb = ToVector3(atomB.view);
     const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
     switch (style) {
-    case kBondRenderedCylinder:
-    case kBondRenderedDualBand:
-    case kBondPlainCylinder:
-    case kBondDualBandCylinder:
-    case kBondStriatedCylinder:
+    case kBondStyleRendered:
+    case kBondStyleRenderedDualBand:
+    case kBondStylePlainCylinder:
+    case kBondStyleDualBandCylinder:
+    case kBondStyleStriated:
         DrawCylinderBond(graphics, structure, pa, pb, clipA, clipB, bondRadius, depth, width, height, colour1, colour2,
             style, openEnd);
         break;
-    case kBondRenderedMultiBand:
-    case kBondMultiBandCylinder:
+    case kBondStyleRenderedMultiBand:
+    case kBondStyleMultiBandCylinder:
         if (a < b)
             std::swap(colour1, colour2);
         DrawCylinderBond(graphics, structure, pa, pb, clipA, clipB, bondRadius, depth, width, height, colour1, colour2,
             style, openEnd);
         break;
-    case kBondLine:
-    case kBondDashedLine:
-    case kBondDottedLine:
-    case kBondTwoPieceLine:
+    case kBondStyleLine:
+    case kBondStyleDashed:
+    case kBondStyleDotted:
+    case kBondStyleTwoPieceLine:
         DrawLineBond(graphics, structure, pa, pb, clipA, clipB, depth, width, height, colour1, colour2, style);
         break;
-    case kBondEightPieceLine:
+    case kBondStyleEightPieceLine:
         if (a < b)
             std::swap(colour1, colour2);
         DrawLineBond(graphics, structure, pa, pb, clipA, clipB, depth, width, height, colour1, colour2, style);
@@ -603,4 +598,42 @@ void DrawBond(Graphics* graphics, const StructureRec* structure, int a, int b, f
     default:
         break;
     }
+}
+
+void DrawWireframeBond(
+    Graphics* graphics, const StructureRec* structure, int a, int b, float clipA, float clipB, float depth)
+{
+    if (!graphics || !structure || !structure->atoms || a < 0 || b < 0 || a >= structure->numAtoms
+        || b >= structure->numAtoms)
+        return;
+    CColor colour1(0xFF000000u), colour2(0xFF000000u);
+    const int style = GetBondStyleColors(structure, a, b, colour1, colour2);
+    int line = style;
+    switch (style) {
+    case kBondStyleBlank:
+        return;
+    case kBondStyleRendered:
+    case kBondStylePlainCylinder:
+        line = kBondStyleLine;
+        break;
+    case kBondStyleRenderedDualBand:
+    case kBondStyleDualBandCylinder:
+        line = kBondStyleTwoPieceLine;
+        break;
+    case kBondStyleRenderedMultiBand:
+    case kBondStyleEightPieceLine:
+    case kBondStyleMultiBandCylinder:
+        line = kBondStyleEightPieceLine;
+        if (b < a)
+            std::swap(colour1, colour2);
+        break;
+    case kBondStyleStriated:
+        line = kBondStyleLine;
+        colour1 = colour2 = structure->display.contrastColor;
+        break;
+    default:
+        break;
+    }
+    DrawLineBond(graphics, structure, ToVector3(structure->atoms[a].view), ToVector3(structure->atoms[b].view), clipA,
+        clipB, depth, gRenderState.paintWidth, gRenderState.paintHeight, colour1, colour2, line);
 }

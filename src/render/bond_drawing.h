@@ -26,3 +26,8 @@ void DrawCylinderBond(Gdiplus::Graphics* graphics, const StructureRec* structure
 void DrawLineBond(Gdiplus::Graphics* graphics, const StructureRec* structure, const Vector3& p1, const Vector3& p2,
     float clip1, float clip2, float depth, int width, int height, QNGraphics::CColor colour1,
     QNGraphics::CColor colour2, int style);
+
+// The bond between atoms a and b as a line for the wire frame: cylinder styles become their line forms, the
+// striated style a plain line in the contrast colour, and "Blank" draws nothing.
+void DrawWireframeBond(
+    Gdiplus::Graphics* graphics, const StructureRec* structure, int a, int b, float clipA, float clipB, float depth);

@@ -1,5 +1,6 @@
 #include "render/bond_style.h"
 
+#include "render/model_access.h"
 #include "render/render_state.h"
 
 #include <algorithm>
@@ -7,28 +8,10 @@
 
 using QNGraphics::CColor;
 
-namespace {
-
-QNTypes::CQNElement AtomElement(const StructureRec* structure, const AtomRec& atom)
-{
-    if (!structure->sites || atom.site < 0 || atom.site >= structure->numSites)
-        return QNTypes::CQNElement();
-    return structure->sites[atom.site].elements[0];
-}
-
-CColor SphereColour(const StructureRec* structure, const AtomRec& atom)
-{
-    if (!structure->spheres || atom.sphere < 0 || atom.sphere >= structure->numSpheres)
-        return CColor(kDefaultSphereArgb);
-    return structure->spheres[atom.sphere].color;
-}
-
-} // namespace
-
 int GetBondStyleColors(const StructureRec* structure, int a, int b, CColor& colour1, CColor& colour2)
 {
     if (!structure || !structure->atoms || a < 0 || b < 0 || a >= structure->numAtoms || b >= structure->numAtoms)
-        return kBondBlank;
+        return kBondStyleBlank;
     const AtomRec& atomA = structure->atoms[a];
     const AtomRec& atomB = structure->atoms[b];
     const DisplaySettingsRec& display = structure->display;
@@ -48,8 +31,8 @@ int GetBondStyleColors(const StructureRec* structure, int a, int b, CColor& colo
         }
     }
     if (!found && structure->numBondSpecs > 0) {
-        const QNTypes::CQNElement ea = AtomElement(structure, atomA);
-        const QNTypes::CQNElement eb = AtomElement(structure, atomB);
+        const QNTypes::CQNElement ea = AtomElementOf(structure, a);
+        const QNTypes::CQNElement eb = AtomElementOf(structure, b);
         const Vector3 d(atomA.view[0] - atomB.view[0], atomA.view[1] - atomB.view[1], atomA.view[2] - atomB.view[2]);
         const float distance = d.Length();
         const int count = std::min(structure->numBondSpecs, StructureRec::kMaxBondSpecs);
@@ -66,25 +49,25 @@ int GetBondStyleColors(const StructureRec* structure, int a, int b, CColor& colo
         }
     }
 
-    if (style == kBondRenderedDualBand || style == kBondTwoPieceLine || style == kBondDualBandCylinder) {
-        colour1 = SphereColour(structure, atomA);
-        colour2 = SphereColour(structure, atomB);
-    } else if (style == kBondStriatedCylinder) {
+    if (style == kBondStyleRenderedDualBand || style == kBondStyleTwoPieceLine || style == kBondStyleDualBandCylinder) {
+        colour1 = SphereColourOf(structure, atomA);
+        colour2 = SphereColourOf(structure, atomB);
+    } else if (style == kBondStyleStriated) {
         colour1 = colour2 = display.contrastColor;
     }
     if (colour1 == colour2) {
         switch (style) {
-        case kBondRenderedDualBand:
-        case kBondRenderedMultiBand:
-            style = kBondRenderedCylinder;
+        case kBondStyleRenderedDualBand:
+        case kBondStyleRenderedMultiBand:
+            style = kBondStyleRendered;
             break;
-        case kBondTwoPieceLine:
-        case kBondEightPieceLine:
-            style = kBondLine;
+        case kBondStyleTwoPieceLine:
+        case kBondStyleEightPieceLine:
+            style = kBondStyleLine;
             break;
-        case kBondDualBandCylinder:
-        case kBondMultiBandCylinder:
-            style = kBondPlainCylinder;
+        case kBondStyleDualBandCylinder:
+        case kBondStyleMultiBandCylinder:
+            style = kBondStylePlainCylinder;
             break;
         default:
             break;

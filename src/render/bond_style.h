@@ -5,22 +5,20 @@
 #include "core/colour.h"
 #include "model/structure_rec.h"
 
-// QNTypes::BondStyle.
-enum BondStyle : int32_t {
-    kBondBlank = 0,
-    kBondRenderedCylinder = 1,
-    kBondLine = 2,
-    kBondRenderedDualBand = 3,
-    kBondDashedLine = 4,
-    kBondRenderedMultiBand = 5,
-    kBondDottedLine = 6,
-    kBondTwoPieceLine = 7, // only by substitution
-    kBondEightPieceLine = 8, // only by substitution
-    kBondPlainCylinder = 9,
-    kBondDualBandCylinder = 10,
-    kBondMultiBandCylinder = 11,
-    kBondStriatedCylinder = 12,
-};
+// The values of QNTypes::BondStyle.
+constexpr int32_t kBondStyleBlank = 0;
+constexpr int32_t kBondStyleRendered = 1;
+constexpr int32_t kBondStyleLine = 2;
+constexpr int32_t kBondStyleRenderedDualBand = 3;
+constexpr int32_t kBondStyleDashed = 4;
+constexpr int32_t kBondStyleRenderedMultiBand = 5;
+constexpr int32_t kBondStyleDotted = 6;
+constexpr int32_t kBondStyleTwoPieceLine = 7; // only by substitution
+constexpr int32_t kBondStyleEightPieceLine = 8; // only by substitution
+constexpr int32_t kBondStylePlainCylinder = 9;
+constexpr int32_t kBondStyleDualBandCylinder = 10;
+constexpr int32_t kBondStyleMultiBandCylinder = 11;
+constexpr int32_t kBondStyleStriated = 12;
 
 // The scratch tables of a cylinder hold this many samples; no count handed out exceeds it.
 constexpr int kBondSampleCapacity = 1000;
