@@ -14,9 +14,6 @@ class Image;
 } // namespace Gdiplus
 struct StructureRec;
 
-// A background picture that could not be drawn: the code is the drawing layer's status.
-QN_DECLARE_EXCEPTION(CQNXBackgroundPic, CQNXQNEngine, 23029);
-
 // Gradient shapes (`backGradientStyle`); any other value draws the linear gradient.
 enum GradientStyleCode : int32_t {
     kGradientLinear = 5,

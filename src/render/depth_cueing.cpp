@@ -65,3 +65,11 @@ void ApplyDepthCueing(
     if (opacityFactor)
         *opacityFactor = factor;
 }
+
+void ApplyDepthCueing(const StructureRec* structure, uint32_t* out, float depth, float* opacityFactor, uint32_t in)
+{
+    QNGraphics::CColor result;
+    ApplyDepthCueing(structure, &result, depth, opacityFactor, QNGraphics::CColor(in));
+    if (out)
+        *out = result.GetValue();
+}

@@ -12,3 +12,6 @@ struct StructureRec;
 // with factor 1. Either output may be null.
 void ApplyDepthCueing(
     const StructureRec* structure, QNGraphics::CColor* out, float depth, float* opacityFactor, QNGraphics::CColor in);
+
+// The same for callers that hold plain ARGB words (the drawing layer's colours).
+void ApplyDepthCueing(const StructureRec* structure, uint32_t* out, float depth, float* opacityFactor, uint32_t in);

@@ -8,8 +8,6 @@
 
 #include <QString>
 
-QN_DECLARE_EXCEPTION(CQNXCantMakePoly, CQNXQNEngine, 23031);
-
 // How the centre is bonded (the generate-polyhedra dialog's choices).
 constexpr int kPolyBondsBySpecification = 3700; // bond specifications for the selection and all equivalent sites
 constexpr int kPolyBondsToEquivalents = 3701; // the selection and the symmetry-equivalent pairs
