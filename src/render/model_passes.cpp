@@ -248,7 +248,8 @@ void PlotWireframe(Gdiplus::Graphics* graphics, StructureRec* structure)
         ApplyDepthCueing(structure, &colour, depth, nullptr, SphereColourOf(structure, a));
         if (a.numBonds <= 0 || !a.bonds) {
             Gdiplus::SolidBrush brush(Gdiplus::Color(colour.GetValue()));
-            graphics->FillRectangle(&brush, Gdiplus::Rect(a.pixelX, a.pixelY, 1, 1));
+            // Pixel centres lie on whole coordinates: the square about the centre covers exactly that pixel.
+            graphics->FillRectangle(&brush, Gdiplus::RectF(float(a.pixelX) - 0.5f, float(a.pixelY) - 0.5f, 1, 1));
         } else {
             int* near = BondScratch(scratch, structure, atom);
             const int n = BondedAtomsNotInFront(structure, atom, near);
