@@ -4,16 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QRandomGenerator>
-#include <chrono>
 #include <memory>
 #include <vector>
 
-#include "core/drawing_resolution.h"
 #include "core/vector3.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "render/ellipsoid_drawing.h"
 #include "render/render_state.h"
+#include "render_bench_support.h"
 
 using namespace Gdiplus;
 
@@ -37,20 +36,8 @@ struct Scene {
 
     Scene()
     {
-        gScreenRes = gPlotRes = 96;
-        gRenderState.plotMethod = 1;
-        gRenderState.paintWidth = kWidth;
-        gRenderState.paintHeight = kHeight;
         StructureRec& s = structure;
-        DisplaySettingsRec& d = s.display;
-        d.diffuse[kReflectAtom] = 0.6f;
-        d.ambient[kReflectAtom] = 0.2f;
-        d.specular[kReflectAtom] = 0.5f;
-        d.phong[kReflectAtom] = 30;
-        d.lightDn[0] = -0.5f;
-        d.lightDn[1] = 0.5f;
-        d.lightDn[2] = 0.7071f;
-        d.intAmbient = d.intPtSource = 1;
+        renderbench::SetUpRenderer(s.display, kWidth, kHeight);
         s.plotScale = 1; // view units are pixels
         QRandomGenerator random(5);
         for (int i = 0; i < kCount; ++i) {
@@ -85,14 +72,8 @@ Scene& TheScene()
 double ScanSeconds()
 {
     static const double seconds = [] {
-        Scene& scene = TheScene();
         SetFastFacetFill(true);
-        scene.DrawAll();
-        constexpr int kRounds = 10;
-        const auto start = std::chrono::steady_clock::now();
-        for (int round = 0; round < kRounds; ++round)
-            scene.DrawAll();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
+        return renderbench::MeanSeconds(10, [] { TheScene().DrawAll(); });
     }();
     return seconds;
 }
@@ -102,16 +83,8 @@ template <bool kFast> void DrawEllipsoids(benchmark::State& state)
     Scene& scene = TheScene();
     const double baseline = ScanSeconds();
     SetFastFacetFill(kFast);
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        scene.DrawAll();
-        benchmark::ClobberMemory();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    renderbench::RunAgainstFloor(state, "x_scan", baseline, kCount, [&] { scene.DrawAll(); });
     SetFastFacetFill(true);
-    state.SetItemsProcessed(state.iterations() * kCount);
-    state.counters["x_scan"] = total / double(state.iterations()) / baseline;
 }
 
 void BM_ScanConvertedFacets(benchmark::State& state)

@@ -5,11 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QRandomGenerator>
-#include <chrono>
 #include <cstring>
 #include <memory>
 
-#include "core/drawing_resolution.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "render/atom_sprite_drawing.h"
@@ -18,6 +16,7 @@
 #include "render/sphere_shading.h"
 #include "render/sprite_blit.h"
 #include "render/sprite_cache.h"
+#include "render_bench_support.h"
 
 using namespace Gdiplus;
 
@@ -35,18 +34,9 @@ struct Scene {
 
     Scene()
     {
-        gScreenRes = gPlotRes = 96;
-        gRenderState.plotMethod = 1;
         StructureRec& s = structure;
         DisplaySettingsRec& d = s.display;
-        d.diffuse[kReflectAtom] = 0.6f;
-        d.ambient[kReflectAtom] = 0.2f;
-        d.specular[kReflectAtom] = 0.5f;
-        d.phong[kReflectAtom] = 30;
-        d.lightDn[0] = -0.5f;
-        d.lightDn[1] = 0.5f;
-        d.lightDn[2] = 0.7071f;
-        d.intAmbient = d.intPtSource = 1;
+        renderbench::SetUpRenderer(d, kWidth, kHeight);
         d.bsSphereRadFrac = 1;
         s.model = 1;
         s.plotScale = 1;
@@ -114,53 +104,26 @@ Scene& TheScene()
 // Mean seconds per frame of the floor, measured once per run.
 double FloorSeconds()
 {
-    static const double seconds = [] {
-        Scene& scene = TheScene();
-        scene.CopyRows();
-        constexpr int kRounds = 40;
-        const auto start = std::chrono::steady_clock::now();
-        for (int round = 0; round < kRounds; ++round) {
-            scene.CopyRows();
-            benchmark::ClobberMemory();
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
-    }();
+    static const double seconds = renderbench::MeanSeconds(40, [] { TheScene().CopyRows(); });
     return seconds;
-}
-
-void Report(benchmark::State& state, double total)
-{
-    state.SetItemsProcessed(state.iterations() * kAtoms);
-    state.counters["x_floor"] = total / double(state.iterations()) / FloorSeconds();
 }
 
 void BM_Floor_PlainRowCopy(benchmark::State& state)
 {
     Scene& scene = TheScene();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        scene.CopyRows();
-        benchmark::ClobberMemory();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    Report(state, total);
+    renderbench::RunAgainstFloor(state, "x_floor", FloorSeconds(), kAtoms, [&] { scene.CopyRows(); });
 }
 
 template <bool kFast> void DrawSprites(benchmark::State& state)
 {
     Scene& scene = TheScene();
+    const double floor = FloorSeconds();
     SetFastSpriteBlit(kFast);
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    renderbench::RunAgainstFloor(state, "x_floor", floor, kAtoms, [&] {
         scene.DrawAll();
         scene.graphics->Flush();
-        benchmark::ClobberMemory();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    });
     SetFastSpriteBlit(true);
-    Report(state, total);
 }
 
 void BM_FastSpriteBlit(benchmark::State& state)

@@ -11,6 +11,7 @@
 #include "core/vector3.h"
 #include "model/ellipsoid_geometry.h"
 #include "render/atom_sprite_drawing.h"
+#include "render/atom_sprites.h"
 #include "render/bonded_atoms.h"
 #include "render/formatted_text.h"
 #include "render/pending_standins.h"
@@ -27,15 +28,6 @@ constexpr float kDegrees = float(180.0 / M_PI);
 int Wrap360(int bin)
 {
     return ((bin % 360) + 360) % 360;
-}
-
-float PerspectiveScale(const StructureRec* structure, float z)
-{
-    const DisplaySettingsRec& d = structure->display;
-    if (!d.usePerspective)
-        return 1;
-    const float p = d.viewDistance / (structure->frontZ - z + d.viewDistance);
-    return std::isfinite(p) && p > 0 ? p : 1;
 }
 
 QString FractionText(float value)
@@ -267,7 +259,7 @@ void DrawAtomLabel(Graphics* graphics, StructureRec* structure, int atom, ARGB c
             radius = EllipsoidRadiusAlong(structure, atom, Vector3(s, c, 0), true);
         else
             radius = AtomDrawRadius(structure, atom);
-        const float p = 1.1f * structure->plotScale * radius * PerspectiveScale(structure, a.view[2]);
+        const float p = 1.1f * structure->plotScale * radius * PerspectiveFactor(structure, a.view[2]);
         const float q = p + size.Height / 2;
         const float denominator = std::sqrt(q * q * s * s + p * p * c * c);
         const float distance = denominator > 0 ? p * q / denominator : std::max(p, q);
@@ -319,7 +311,7 @@ void DrawCellCornerLabel(Graphics* graphics, const StructureRec* structure, int 
     CellCornerLetter(structure, cellPoint, letter);
     const DisplaySettingsRec& d = structure->display;
     const CellPointRec& point = structure->cellPoints[cellPoint];
-    const float size = std::max(5.0f, d.fontSize * PerspectiveScale(structure, point.view[2]));
+    const float size = std::max(5.0f, d.fontSize * PerspectiveFactor(structure, point.view[2]));
     float dx = 0, dy = 0;
     uint32_t flags = kCentred;
     switch (d.atomLabelPos) {

@@ -74,15 +74,6 @@ template <typename Shade> bool Guarded(StructureRec* structure, Shade shade)
     }
 }
 
-float PerspectiveFactor(const StructureRec* structure, float z)
-{
-    const DisplaySettingsRec& d = structure->display;
-    if (!d.usePerspective)
-        return 1;
-    const float p = d.viewDistance / (structure->frontZ - z + d.viewDistance);
-    return std::isfinite(p) && p > 0 ? p : 1;
-}
-
 float TypeRadius(const StructureRec* structure, int atom)
 {
     const int s = structure->atoms[atom].sphere;
@@ -106,6 +97,15 @@ float SortKey(const StructureRec* structure, const ZSortItemRec& item)
 }
 
 } // namespace
+
+float PerspectiveFactor(const StructureRec* structure, float z)
+{
+    const DisplaySettingsRec& d = structure->display;
+    if (!d.usePerspective)
+        return 1;
+    const float p = d.viewDistance / (structure->frontZ - z + d.viewDistance);
+    return std::isfinite(p) && p > 0 ? p : 1;
+}
 
 void SetSpriteShaders(const SpriteShadersRec* shaders)
 {

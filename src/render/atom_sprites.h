@@ -35,6 +35,9 @@ struct SpriteShadersRec {
 };
 void SetSpriteShaders(const SpriteShadersRec* shaders);
 
+// How much perspective shrinks what lies at view depth z (1 at the front reference, and without perspective).
+float PerspectiveFactor(const StructureRec* structure, float z);
+
 // A new region covering the atom's projected disc at `factor` times its type's radius: the disc of whole pixels
 // in an odd square of side 2 max(1, trunc(r)) + 1 about its pixel (a 3 x 3 square when that small). Null when
 // the atom has no type.

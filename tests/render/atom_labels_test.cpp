@@ -24,22 +24,11 @@ void BuildStar(StructureRec& s, std::initializer_list<float> directions)
         specs.push_back({2 * std::sin(rad), 2 * std::cos(rad), 0, 0.3f});
     }
     BuildAtoms(s, {}, 20, 200, 200);
-    FreeSiteArray(&s);
-    FreeSphereArray(&s);
-    FreeAtomArray(&s);
     const int n = int(specs.size());
-    s.numSites = s.numSpheres = n;
-    s.sites = NewSiteArray(n);
-    s.spheres = NewSphereArray(n);
-    int count = 0;
-    s.atoms = NewAtomArray(n, 0, 0, 0, count);
-    s.numAtoms = n;
+    MakeAtoms(s, n);
     for (int i = 0; i < n; ++i) {
-        s.sites[i].sphere = i;
-        s.sites[i].firstAtom = s.sites[i].lastAtom = i;
         s.spheres[i].radius = specs[size_t(i)].radius;
         AtomRec& atom = s.atoms[i];
-        atom.site = atom.sphere = i;
         atom.view[0] = specs[size_t(i)].x;
         atom.view[1] = specs[size_t(i)].y;
         ProjectPoint(&s, atom.view, atom.pixelX, atom.pixelY, 200, 200);

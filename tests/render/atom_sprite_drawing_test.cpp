@@ -70,24 +70,13 @@ void DrawCrowd(Bitmap& picture, bool fast)
     SetTestLighting(s);
     QRandomGenerator random(1234);
     const int n = 300;
-    BuildAtoms(s, {{0, 0, 0, 0.5f}}, 10, 320, 240);
-    FreeSphereArray(&s);
-    FreeAtomArray(&s);
-    FreeSiteArray(&s);
-    s.numSites = s.numSpheres = n;
-    s.sites = NewSiteArray(n);
-    s.spheres = NewSphereArray(n);
-    int count = 0;
-    s.atoms = NewAtomArray(n, 0, 0, 0, count);
-    s.numAtoms = n;
+    BuildAtoms(s, {}, 10, 320, 240);
+    MakeAtoms(s, n);
     for (int i = 0; i < n; ++i) {
-        s.sites[i].sphere = i;
-        s.sites[i].firstAtom = s.sites[i].lastAtom = i;
         s.spheres[i].radius = 0.4f + float(random.bounded(1.6));
         s.spheres[i].style = 14;
         s.spheres[i].color = QNGraphics::CColor(0xFF000000u | random.generate());
         AtomRec& atom = s.atoms[i];
-        atom.site = atom.sphere = i;
         atom.pixelX = random.bounded(-20, 340);
         atom.pixelY = random.bounded(-20, 260);
         atom.view[2] = float(i);

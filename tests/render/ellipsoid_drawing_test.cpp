@@ -59,12 +59,9 @@ private:
 void BuildEllipsoids(StructureRec& s, const std::vector<std::array<float, 3>>& positions,
     const std::vector<std::array<float, 9>>& tensors, int style)
 {
-    std::initializer_list<AtomSpec> none = {};
-    BuildAtoms(s, none, 20, 200, 200);
-    FreeSiteArray(&s);
-    FreeSphereArray(&s);
-    FreeAtomArray(&s);
+    BuildAtoms(s, {}, 20, 200, 200);
     const int n = int(positions.size());
+    MakeAtoms(s, n);
     s.a = s.b = 5;
     s.c = 7;
     std::fill(s.orientation, s.orientation + 9, 0.0f);
@@ -73,23 +70,14 @@ void BuildEllipsoids(StructureRec& s, const std::vector<std::array<float, 3>>& p
     s.model = 6;
     s.hasADP = 1;
     s.display.ellipsoidScale = kScale50;
-    s.numSites = s.numSpheres = n;
-    s.sites = NewSiteArray(n);
-    s.spheres = NewSphereArray(n);
-    int count = 0;
-    s.atoms = NewAtomArray(n, 0, 0, 0, count);
-    s.numAtoms = n;
     for (int i = 0; i < n; ++i) {
         SiteRec& site = s.sites[i];
-        site.sphere = i;
-        site.firstAtom = site.lastAtom = i;
         site.label = QStringLiteral("Q%1").arg(i + 1);
         site.ellipsoidStyle = style;
         site.adpType = 2;
         std::copy(tensors[size_t(i)].begin(), tensors[size_t(i)].end(), site.U);
         s.spheres[i].color = QNGraphics::CColor(0xFF3060C0);
         AtomRec& atom = s.atoms[i];
-        atom.site = atom.sphere = i;
         float axes[9];
         ComputeEllipsoidAxes(&s, i, axes);
         for (int k = 0; k < 3; ++k) {

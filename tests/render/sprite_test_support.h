@@ -44,17 +44,31 @@ inline void SetTestLighting(StructureRec& s)
     d.contrastColor = QNGraphics::CColor(0xFF000000);
 }
 
-// Fills `s` with the atoms (view = fract, identity orientation), projected into a picture of width x height.
-inline void BuildAtoms(StructureRec& s, std::initializer_list<AtomSpec> specs, float plotScale, int width, int height)
+// Replaces the structure's sites, spheres and atoms by n of each, atom i of site i and sphere i, all visible.
+inline void MakeAtoms(StructureRec& s, int n)
 {
-    const int n = int(specs.size());
-    s.numSites = n;
+    FreeSiteArray(&s);
+    FreeSphereArray(&s);
+    FreeAtomArray(&s);
+    s.numSites = s.numSpheres = n;
     s.sites = NewSiteArray(n);
-    s.numSpheres = n;
     s.spheres = NewSphereArray(n);
     int count = 0;
     s.atoms = NewAtomArray(n, 0, 0, 0, count);
     s.numAtoms = count;
+    for (int i = 0; i < n; ++i) {
+        s.sites[i].sphere = i;
+        s.sites[i].firstAtom = s.sites[i].lastAtom = i;
+        s.sites[i].visible = 1;
+        s.atoms[i].site = s.atoms[i].sphere = i;
+        s.atoms[i].visible = 1;
+    }
+}
+
+// Fills `s` with the atoms (view = fract, identity orientation), projected into a picture of width x height.
+inline void BuildAtoms(StructureRec& s, std::initializer_list<AtomSpec> specs, float plotScale, int width, int height)
+{
+    MakeAtoms(s, int(specs.size()));
     s.plotScale = plotScale;
     s.model = 1;
     s.isMolecule = 1;
@@ -62,17 +76,11 @@ inline void BuildAtoms(StructureRec& s, std::initializer_list<AtomSpec> specs, f
         s.orientation[i] = 1;
     int i = 0;
     for (const AtomSpec& spec : specs) {
-        s.sites[i].sphere = i;
-        s.sites[i].firstAtom = s.sites[i].lastAtom = i;
-        s.sites[i].visible = 1;
         s.spheres[i].radius = spec.radius;
         s.spheres[i].style = spec.style;
         s.spheres[i].color = QNGraphics::CColor(spec.colour);
         s.spheres[i].element = QNTypes::CQNElement(0x4300 + i);
         AtomRec& atom = s.atoms[i];
-        atom.site = i;
-        atom.sphere = i;
-        atom.visible = 1;
         atom.view[0] = atom.fract[0] = spec.x;
         atom.view[1] = atom.fract[1] = spec.y;
         atom.view[2] = atom.fract[2] = spec.z;
