@@ -5,6 +5,7 @@
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_vectors.h"
 #include "render/bond_drawing.h"
+#include "render/bonded_atoms.h"
 #include "render/model_access.h"
 #include "render/render_state.h"
 #include "render/selection_dot.h"
@@ -20,14 +21,6 @@ int SiteStyle(const StructureRec* structure, int atom)
 {
     const SiteRec* site = SiteOfAtom(structure, atom);
     return site ? site->pstyl : -1;
-}
-
-bool Shown(const StructureRec* structure, int atom)
-{
-    if (!IsAtomIndex(structure, atom) || !structure->atoms[atom].visible)
-        return false;
-    const SiteRec* site = SiteOfAtom(structure, atom);
-    return !site || site->visible;
 }
 
 float DisplayRadius(const StructureRec* structure, int atom)
@@ -62,7 +55,7 @@ int VisibleBondedCount(const StructureRec* structure, int atom)
     const AtomRec& a = structure->atoms[atom];
     int count = 0;
     for (int b = 0; b < a.numBonds && a.bonds; ++b)
-        count += Shown(structure, std::abs(a.bonds[b]));
+        count += IsAtomShown(structure, std::abs(a.bonds[b]));
     return count;
 }
 
@@ -77,7 +70,7 @@ void SplitBondedAtoms(const StructureRec* structure, int atom, std::vector<int>&
     const AtomRec& a = structure->atoms[atom];
     for (int b = 0; b < a.numBonds && a.bonds; ++b) {
         const int partner = std::abs(a.bonds[b]);
-        if (!Shown(structure, partner))
+        if (!IsAtomShown(structure, partner))
             continue;
         (structure->atoms[partner].view[2] < a.view[2] ? behind : front).push_back(partner);
     }

@@ -59,7 +59,20 @@ int InkedPixels(Bitmap& bitmap)
     return count;
 }
 
-class BondDrawing : public render_test::DrawingTest { };
+// The two atoms on a cleared 100 x 100 picture.
+class BondDrawing : public render_test::DrawingTest {
+protected:
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        TwoAtoms(s);
+        g.Clear(Color(0u));
+    }
+
+    StructureRec s;
+    Bitmap bitmap{100, 100};
+    Graphics g{&bitmap};
+};
 
 } // namespace
 
@@ -144,11 +157,6 @@ TEST(BondShading, PhongExponentZeroHasNoHighlight)
 
 TEST_F(BondDrawing, RenderedCylinderIsLitAlongItsAxis)
 {
-    StructureRec s;
-    TwoAtoms(s);
-    Bitmap bitmap(100, 100);
-    Graphics g(&bitmap);
-    g.Clear(Color(0u));
     DrawBond(&g, &s, 0, 1, 0.5f, 0.5f, 0.3f, 0);
     EXPECT_FALSE(IsBlank(bitmap, 50, 50));
     EXPECT_FALSE(IsBlank(bitmap, 50, 52));
@@ -161,12 +169,7 @@ TEST_F(BondDrawing, RenderedCylinderIsLitAlongItsAxis)
 
 TEST_F(BondDrawing, DualBandCylinderHasEachAtomsColourAtItsEnd)
 {
-    StructureRec s;
-    TwoAtoms(s);
     s.display.bondStyle = 3;
-    Bitmap bitmap(100, 100);
-    Graphics g(&bitmap);
-    g.Clear(Color(0u));
     DrawBond(&g, &s, 0, 1, 0.5f, 0.5f, 0.3f, 0);
     const CColor nearA(pixeltest::PixelAt(bitmap, 40, 50)), nearB(pixeltest::PixelAt(bitmap, 60, 50));
     EXPECT_GT(nearA.GetR(), nearA.GetB());
@@ -175,12 +178,7 @@ TEST_F(BondDrawing, DualBandCylinderHasEachAtomsColourAtItsEnd)
 
 TEST_F(BondDrawing, ThinBondsBecomeLines)
 {
-    StructureRec s;
-    TwoAtoms(s);
     s.display.bondStyle = 3;
-    Bitmap bitmap(100, 100);
-    Graphics g(&bitmap);
-    g.Clear(Color(0u));
     // 1 pixel across: a line in two pieces, each in its atom's colour.
     DrawBond(&g, &s, 0, 1, 0, 0, 0.05f, 0);
     EXPECT_EQ(pixeltest::PixelAt(bitmap, 35, 50), kRed);
@@ -190,11 +188,8 @@ TEST_F(BondDrawing, ThinBondsBecomeLines)
 
 TEST_F(BondDrawing, CoincidentEndsDrawNothingAsCylinderAndOnePixelAsLine)
 {
-    StructureRec s;
-    BuildViewMolecule(s, {{kO, 1, 1, 0, kRed}, {kFe, 1, 1, 0, kBlue}});
-    Bitmap bitmap(100, 100);
-    Graphics g(&bitmap);
-    g.Clear(Color(0u));
+    s.atoms[0].view[0] = s.atoms[1].view[0] = 1;
+    s.atoms[0].view[1] = s.atoms[1].view[1] = 1;
     DrawBond(&g, &s, 0, 1, 0, 0, 0.3f, 0);
     EXPECT_EQ(InkedPixels(bitmap), 0);
     s.display.bondStyle = 2;
@@ -207,12 +202,7 @@ TEST_F(BondDrawing, BondWiderThanTheSampleTablesIsDrawn)
 {
     // 5000 pixels across: sampled at the tables' capacity, so the middle of the view is covered and nothing
     // beyond the tables is written.
-    StructureRec s;
-    TwoAtoms(s);
     s.display.bondStyle = 9;
-    Bitmap bitmap(100, 100);
-    Graphics g(&bitmap);
-    g.Clear(Color(0u));
     DrawBond(&g, &s, 0, 1, 0, 0, 250.0f, 0);
     EXPECT_EQ(pixeltest::PixelAt(bitmap, 50, 50), kGrey);
 }
