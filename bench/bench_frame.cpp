@@ -16,6 +16,7 @@
 #include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
+#include "render/atom_sprites.h"
 #include "render/gdiplus_startup.h"
 #include "render/render_driver.h"
 #include "render/render_view.h"
@@ -124,7 +125,12 @@ void BM_Frame(benchmark::State& state)
     StructureRec& s = *scene.structure;
     s.model = style;
     gRenderState.fastRotationInUse = draft;
-    RenderModelView(scene.view.get(), kPaintWindow, false, false); // the style's sprites
+    {
+        // A new style needs its own sprites, as after the window's style command.
+        const std::unique_ptr<Gdiplus::Graphics> graphics(scene.view->MainBuffer().GetGraphics());
+        PrepareAtomSprites(graphics.get(), &s);
+    }
+    RenderModelView(scene.view.get(), kPaintWindow, false, false);
     const float step[3] = {0, 1, 0};
     renderbench::RunAgainstFloor(state, "x_floor", scene.floorSeconds, s.numAtoms, [&] {
         RotateStructure(&s, step);
