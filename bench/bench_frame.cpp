@@ -4,6 +4,7 @@
 // at about 100,000 atoms to show how the cost per atom grows.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QGuiApplication>
 
 #include <map>
@@ -53,12 +54,21 @@ std::unique_ptr<StructureRec> RutileBlock(int cells)
     StartGdiPlus();
     static BenchViewHost host;
     SetModelViewHost(&host);
-    const std::string path
-        = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/../examples/Rutile.qndf";
+    // The source path may be relative to the build folder (shared compiler cache): try it from there and from
+    // the repository's root.
+    const QString source = QString::fromUtf8(__FILE__);
+    const QString examples = source.left(source.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/../examples");
+    QString path;
+    for (const QString& candidate : {examples, QStringLiteral("examples"), QStringLiteral("../examples")}) {
+        if (QFile::exists(candidate + QStringLiteral("/Rutile.qndf"))) {
+            path = candidate + QStringLiteral("/Rutile.qndf");
+            break;
+        }
+    }
     CQNCrystalFile file(QNFileType::kCrystal);
     CFileException error(QString(), 0);
     auto s = std::make_unique<StructureRec>();
-    if (!file.Open(QString::fromStdString(path), CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
         return nullptr;
     file.ReadDocument(s.get(), nullptr);
     s->awaitingFirstPlot = 0;
@@ -101,6 +111,8 @@ Scene& SceneOf(int cells)
     Scene& scene = scenes[cells];
     if (!scene.structure) {
         scene.structure = RutileBlock(cells);
+        if (!scene.structure)
+            return scene;
         scene.view = std::make_unique<CRenderView>(scene.structure.get());
         CQNRect rect;
         rect.SetXYWH(0, 0, float(kWidth), float(kHeight));
