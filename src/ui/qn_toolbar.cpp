@@ -677,6 +677,16 @@ bool CQNToolbar::GetStatusText(uint32_t code, QString& out) const
     return desc && !out.isEmpty();
 }
 
+int CQNToolbar::ToolHitTest(const QPoint& point) const
+{
+    for (size_t i = 0; i < layout_.size(); ++i) {
+        const ToolItemRec& item = layout_[i];
+        if (item.shown && ButtonOf(item) && item.window->isVisible() && item.window->geometry().contains(point))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 uint32_t CQNToolbar::GroupTool(int group) const
 {
     const auto it = groupMap_.find(group);

@@ -126,6 +126,8 @@ public:
     CAlphaButton* Chevron() const { return chevron_; }
     bool IsLocked() const { return locked_; }
     uint32_t GroupTool(int group) const;
+    // The layout index of the shown button under a point of the bar, or -1 (what the lock bar asks).
+    int ToolHitTest(const QPoint& point) const;
 
     // The main window that menu commands go to (the frame when none is set).
     void SetMainWindow(CWnd* window) { mainWindow_ = window ? window->GetSafeHwnd() : nullptr; }

@@ -39,7 +39,12 @@ struct PendingSend {
 class PostedEvent final : public QEvent {
 public:
     PostedEvent(HWND w, uint32_t m, WPARAM wp, LPARAM lp, std::unique_ptr<MessageRecord> r)
-        : QEvent(kPostedEvent), window(w), message(m), wParam(wp), lParam(r ? r->Param() : lp), record(std::move(r))
+        : QEvent(kPostedEvent)
+        , window(w)
+        , message(m)
+        , wParam(wp)
+        , lParam(r ? r->Param() : lp)
+        , record(std::move(r))
     {
     }
 
@@ -53,7 +58,10 @@ public:
 // Lives in its thread and runs what the Qt event loop brings it.
 class Dispatcher final : public QObject {
 public:
-    explicit Dispatcher(ThreadQueue* queue) : queue_(queue) {}
+    explicit Dispatcher(ThreadQueue* queue)
+        : queue_(queue)
+    {
+    }
     bool event(QEvent* event) override;
 
 private:
@@ -63,7 +71,11 @@ private:
 // The message queue of one thread: the sends waiting for it and the way to wake it.
 class ThreadQueue {
 public:
-    explicit ThreadQueue(uint32_t id) : id(id), dispatcher(new Dispatcher(this)) {}
+    explicit ThreadQueue(uint32_t id)
+        : id(id)
+        , dispatcher(new Dispatcher(this))
+    {
+    }
 
     // Takes a send from another thread; false when this thread is gone.
     bool Enqueue(const std::shared_ptr<PendingSend>& send)
@@ -196,7 +208,8 @@ thread_local Delivery* t_delivery = nullptr;
 
 class DeliveryScope {
 public:
-    explicit DeliveryScope(Delivery& delivery) : delivery_(delivery)
+    explicit DeliveryScope(Delivery& delivery)
+        : delivery_(delivery)
     {
         delivery_.outer = t_delivery;
         t_delivery = &delivery_;
@@ -227,12 +240,12 @@ LRESULT CallWindow(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, 
 {
     if (GetWindowThreadId(window) != CurrentThreadId())
         return 0;
-    CWnd* object = FromHandlePermanent(window);
-    if (!object)
+    const WNDPROC procedure = GetWindowProc(window);
+    if (!procedure || !FromHandlePermanent(window))
         return 0;
     MessageSpy::Notify({window, message, wParam, lParam, delivery.sent, delivery.otherThread, CurrentThreadId()});
     DeliveryScope scope(delivery);
-    return object->WindowProc(message, wParam, lParam);
+    return procedure(window, message, wParam, lParam);
 }
 
 void ThreadQueue::ProcessSent()
@@ -315,16 +328,22 @@ bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, st
     return target && target->Post(std::make_unique<PostedEvent>(window, message, wParam, lParam, std::move(record)));
 }
 
-bool PostThreadMessage(uint32_t threadId, uint32_t message, WPARAM wParam, LPARAM lParam,
-                       std::unique_ptr<MessageRecord> record)
+bool PostThreadMessage(
+    uint32_t threadId, uint32_t message, WPARAM wParam, LPARAM lParam, std::unique_ptr<MessageRecord> record)
 {
     const std::shared_ptr<ThreadQueue> target = QueueOf(threadId);
     return target && target->Post(std::make_unique<PostedEvent>(nullptr, message, wParam, lParam, std::move(record)));
 }
 
-void EnsureMessageQueue() { OwnQueue(); }
+void EnsureMessageQueue()
+{
+    OwnQueue();
+}
 
-bool HasMessageQueue(uint32_t threadId) { return QueueOf(threadId) != nullptr; }
+bool HasMessageQueue(uint32_t threadId)
+{
+    return QueueOf(threadId) != nullptr;
+}
 
 void ProcessSentMessages()
 {
@@ -332,11 +351,20 @@ void ProcessSentMessages()
         t_queue.queue->ProcessSent();
 }
 
-void SetThreadMessageHandler(ThreadMessageHandler handler) { OwnQueue().threadHandler = std::move(handler); }
+void SetThreadMessageHandler(ThreadMessageHandler handler)
+{
+    OwnQueue().threadHandler = std::move(handler);
+}
 
-bool CurrentMessageWasSent() { return t_delivery && t_delivery->sent; }
+bool CurrentMessageWasSent()
+{
+    return t_delivery && t_delivery->sent;
+}
 
-bool InSendMessage() { return t_delivery && t_delivery->otherThread; }
+bool InSendMessage()
+{
+    return t_delivery && t_delivery->otherThread;
+}
 
 std::unique_ptr<MessageRecord> TakeMessageRecord()
 {
