@@ -50,12 +50,13 @@ public:
     bool HasUnlabelledAtoms() const override { return unlabelled; }
     bool IsSpinning() const override { return false; }
     bool IsRelaxing() const override { return false; }
-    bool IsFullScreen() const override { return false; }
+    bool IsFullScreen() const override { return fullScreen; }
     void ViewAlongAxis(float u, float v, float w, bool plane) override { axes.push_back({u, v, w, plane ? 1.f : 0.f}); }
 
     CWnd* window = nullptr;
     bool hasStructure = true;
     bool unlabelled = true;
+    bool fullScreen = false;
     std::vector<std::array<float, 4>> axes;
 };
 
@@ -378,6 +379,24 @@ TEST_F(ToolbarTest, IconOnlyTwiceChangesNothing)
     EXPECT_TRUE(state.enabled()); // the structure bar only enables these, without check marks
     EXPECT_FALSE(state.checkSet());
     bar_->OnToolbarCommand(CommandIds::kToolbarIconAndText);
+    EXPECT_TRUE(g_pPreferences->ToolbarShowText.Get());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ToolbarTest, ADisabledCommandPostedToTheBarIsNotCarriedOut)
+{
+    // In full screen the display-mode commands are disabled: posted anyway, they change nothing.
+    link_.fullScreen = true;
+    ASSERT_TRUE(bar_->PostMessage(WM_COMMAND, CommandIds::kToolbarIconAndText, 0));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(g_pPreferences->ToolbarShowText.Get());
+
+    link_.fullScreen = false;
+    ASSERT_TRUE(bar_->PostMessage(WM_COMMAND, CommandIds::kToolbarIconAndText, 0));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(g_pPreferences->ToolbarShowText.Get());
 }
 
