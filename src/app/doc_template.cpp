@@ -7,6 +7,8 @@
 #include "app/win_qn_doc.h"
 #include "platform/strings/string_table.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -163,6 +165,8 @@ CQNDocTemplate* FindDocTemplate(int kind)
 
 void CloseAllDocuments()
 {
+    // Frames closed before wait for their deferred deletion; they go first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (CQNDocWnd* frame : DocumentFrames())
         delete frame;
     for (CQNDocTemplate* docTemplate : DocTemplates())

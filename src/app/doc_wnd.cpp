@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QUuid>
 
-#include <algorithm>
 #include <utility>
 
 CQNDocWnd::CQNDocWnd()
@@ -25,12 +24,6 @@ CQNDocWnd::~CQNDocWnd()
     if (CWinQNDoc* document = std::exchange(document_, nullptr))
         if (CQNDocTemplate* owner = document->GetDocTemplate())
             owner->CloseDocument(document);
-    // The main window hands its part to the next structure window; the program ends with the last one.
-    if (GetThreadMainWindow() == this) {
-        const std::vector<CQNDocWnd*> others = DocumentFrames();
-        auto next = std::find_if(others.begin(), others.end(), [this](CQNDocWnd* frame) { return frame != this; });
-        SetThreadMainWindow(next != others.end() ? *next : nullptr);
-    }
     DestroyWindow();
 }
 
@@ -39,6 +32,11 @@ void CQNDocWnd::BeginClosing()
     if (closing_ || !GetSafeHwnd())
         return;
     closing_ = true;
+    // The main window hands its part to the next structure window; the program ends with the last one.
+    if (GetThreadMainWindow() == this) {
+        const std::vector<CQNDocWnd*> others = DocumentFrames();
+        SetThreadMainWindow(others.empty() ? nullptr : others.front());
+    }
     const auto self = reinterpret_cast<LPARAM>(GetSafeHwnd());
     CQNMsgGeneral(QNMsgDocWndClosed, self, static_cast<WPARAM>(self), false).Send(CQNMessage::kSync);
 }

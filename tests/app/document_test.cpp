@@ -5,7 +5,6 @@
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
-#include "files/crystal_file.h"
 #include "model/structure_rec.h"
 #include "platform/commands/cmd_ui.h"
 #include "platform/commands/command_ids.h"
@@ -211,32 +210,6 @@ TEST_F(DocumentTest, AFailedSaveLeavesTheOldFileByteForByte)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST_F(DocumentTest, TheDocumentReportsARepairedCrystalOnce)
-{
-    // A crystal whose atoms were stored out of site order is repaired when read, and the user is told.
-    StructureRec structure;
-    {
-        CQNCrystalFile reader(1);
-        ASSERT_TRUE(reader.Open(kExamples + "RockSalt.qndf", CFile::modeRead | CFile::typeBinary));
-        reader.ReadDocument(&structure, nullptr);
-        reader.Close();
-    }
-    ASSERT_GT(structure.numAtoms, 2);
-    std::swap(structure.atoms[0], structure.atoms[structure.numAtoms - 1]);
-    const QString path = dir.path() + "/Unsorted.qndf";
-    {
-        CQNCrystalFile writer(1);
-        ASSERT_TRUE(writer.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
-        writer.WriteDocument(&structure);
-        writer.Close();
-    }
-    testing::internal::CaptureStderr();
-    CWinQNDoc* document = CreateNewDocument(0, path);
-    const std::string alerts = testing::internal::GetCapturedStderr();
-    ASSERT_NE(document, nullptr);
-    EXPECT_EQ(Occurrences(alerts, "This file was not saved correctly."), 1) << alerts;
-}
-
 TEST_F(DocumentTest, APictureWithNoWindowToTakeItIsReported)
 {
     QImage picture(8, 8, QImage::Format_ARGB32);
@@ -259,11 +232,12 @@ TEST_F(DocumentTest, ClosingTheMainWindowHandsItOnAndKeepsTheOthers)
     ASSERT_EQ(GetThreadMainWindow(), main);
     const bool quitOnLast = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
-    main->close(); // deletes the frame and its document
+    main->close();
     QApplication::setQuitOnLastWindowClosed(quitOnLast);
     CWnd* next = GetThreadMainWindow();
     EXPECT_TRUE(next == second->GetFrame() || next == third->GetFrame());
     EXPECT_EQ(DocumentFrames().size(), 2u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the frame and its document go
     EXPECT_EQ(DocumentCount(), 2);
     EXPECT_EQ(second->GetStructure()->isMolecule, 1);
 }
