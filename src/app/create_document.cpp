@@ -4,6 +4,7 @@
 #include "app/doc_template.h"
 #include "app/doc_wnd.h"
 #include "app/qn_app.h"
+#include "app/report_caught.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/exception.h"
@@ -137,12 +138,8 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
             CQNMsgGeneral(QNMsgReadDocumentEnd, gOpen.count, 0, true).Send(CQNMessage::kSync);
             result = gOpen.firstDocument;
         }
-    } catch (CQNException& e) {
-        e.ReportException();
-    } catch (CFrameworkException* e) {
-        ExceptionFromMFC(e, kExceptionMessage).ReportException();
     } catch (...) {
-        ExceptionFromCaught(std::current_exception(), kExceptionMessage).ReportException();
+        ReportCaughtException(std::current_exception(), kExceptionMessage);
     }
     gOpen = saved;
     return result;

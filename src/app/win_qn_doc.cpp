@@ -3,6 +3,7 @@
 #include "app/app_exceptions.h"
 #include "app/doc_template.h"
 #include "app/doc_wnd.h"
+#include "app/report_caught.h"
 #include "core/app_messages.h"
 #include "core/exception.h"
 #include "core/message.h"
@@ -13,45 +14,11 @@
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 #include "platform/system/framework_exception.h"
+#include "ui/scoped_flag.h"
 
 #include <QFileInfo>
 
 #include <utility>
-
-namespace {
-
-// Sets a flag for a scope and puts the old value back on every exit.
-class CFlagScope {
-public:
-    explicit CFlagScope(bool& flag)
-        : flag_(flag)
-        , saved_(std::exchange(flag, true))
-    {
-    }
-    ~CFlagScope() { flag_ = saved_; }
-    CFlagScope(const CFlagScope&) = delete;
-    CFlagScope& operator=(const CFlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
-// Reports what a read or write threw, once.
-void ReportCaught(std::exception_ptr caught)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (CQNException& e) {
-        e.ReportException();
-    } catch (CFrameworkException* e) {
-        ExceptionFromMFC(e, kExceptionMessage).ReportException();
-    } catch (...) {
-        ExceptionFromCaught(std::current_exception(), kExceptionMessage).ReportException();
-    }
-}
-
-} // namespace
 
 CWinQNDoc::CWinQNDoc(CQNDocTemplate* docTemplate)
     : template_(docTemplate)
@@ -91,7 +58,7 @@ bool CWinQNDoc::OnNewDocument()
 
 bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
 {
-    CFlagScope loading(loading_);
+    CScopedFlag loading(loading_);
     if (type == 0)
         type = DetectCrystalFileType(path, true);
     if (type == 0) {
@@ -103,7 +70,7 @@ bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
 
 bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* shared)
 {
-    CFlagScope loading(loading_);
+    CScopedFlag loading(loading_);
     std::unique_ptr<CQNFile> own;
     CQNFile* file = shared && shared->GetFileType() == type ? shared : nullptr;
     if (!file) {
@@ -136,7 +103,7 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
             copy.ReportException();
         }
     } catch (...) {
-        ReportCaught(std::current_exception());
+        ReportCaughtException(std::current_exception(), kExceptionMessage);
     }
     if (own && own->IsOpen())
         own->Abort();
@@ -157,7 +124,7 @@ void CWinQNDoc::FinishLoad(const QString& path)
 
 bool CWinQNDoc::OnSaveDocument(const QString& path)
 {
-    CFlagScope saving(saving_);
+    CScopedFlag saving(saving_);
     const int type = structure_->isMolecule ? QNFileType::kMolecule : QNFileType::kCrystal;
     CQNCrystalFile file(type);
     try {
@@ -169,7 +136,7 @@ bool CWinQNDoc::OnSaveDocument(const QString& path)
         file.Close();
     } catch (...) {
         file.Abort();
-        ReportCaught(std::current_exception());
+        ReportCaughtException(std::current_exception(), kExceptionMessage);
         return false;
     }
     modified_ = false;
