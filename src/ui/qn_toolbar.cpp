@@ -12,6 +12,7 @@
 #include "render/dpi_conversions.h"
 #include "render/font_names.h"
 #include "render/render_state.h"
+#include "ui/scoped_flag.h"
 #include "ui/ui_exceptions.h"
 
 #include <QContextMenuEvent>
@@ -368,11 +369,7 @@ void CQNToolbar::Layout(bool full)
 {
     if (inLayout_)
         return;
-    inLayout_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{inLayout_};
+    CScopedFlag hold(inLayout_);
 
     if (full) {
         NormalizeSeparators();
@@ -768,11 +765,7 @@ void CQNToolbar::OnButtonClicked(uint32_t controlId)
 {
     if (inClick_)
         return;
-    inClick_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{inClick_};
+    CScopedFlag hold(inClick_);
     const uint32_t code = CodeFromControlId(controlId);
     const ToolDesc* desc = FindDesc(code);
     if (desc && GroupTool(desc->group) != code)
