@@ -107,6 +107,22 @@ QRect SnapPaletteSize(
     return result;
 }
 
+CQNPalette* ShowPalette(CQNPalette* palette, int mode)
+{
+    if (!palette)
+        return nullptr;
+    if (!palette->GetSafeHwnd() || palette->IsUpdating())
+        palette->OnInitDialog(GetThreadMainWindow());
+    if (mode == 1)
+        palette->SetVisible(true);
+    else if (mode == 2)
+        palette->SetVisible(false);
+    CQNMsgChild(palette, QNMsgPaletteOpened, mode).Send(CQNMessage::kSync);
+    palette->SavePrefs();
+    palette->WriteSyncState();
+    return palette;
+}
+
 const QString& CQNPalette::SyncName()
 {
     static const QString name = QStringLiteral("CQNPaletteSync-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374");

@@ -27,6 +27,12 @@ QRect SnapPaletteMove(const QRect& current, const QRect& proposed, const RECT& o
 QRect SnapPaletteSize(const QRect& current, const QRect& proposed, const RECT& offsets, QPoint cursor,
     QPoint& lastCursor, int snap = kPaletteSnapDistance);
 
+class CQNPalette;
+
+// Shows (mode 1) or hides (mode 2) a palette, tells its children ("PaletteOpened", lParam the mode), then
+// stores its placement and shares its state. Returns the palette.
+CQNPalette* ShowPalette(CQNPalette* palette, int mode);
+
 // The base of the floating tool windows: a modeless dialog model that never closes on OK or Escape, follows
 // the application's main window, snaps to anchor lines while it is dragged, and mirrors its state into the
 // other running instances of the same user through a shared block ("CQNPaletteSync-" + product GUID) and a
@@ -58,6 +64,8 @@ public:
     // A record was announced: read it and apply it when it is this palette's kind.
     void OnPaletteSync();
 
+    // Whether the palette is on screen now: meant to be shown, and its owner shown or "DontHidePalettes" on.
+    bool ShouldShow() const { return visible_ && (ownerShown_ || ShownWhileOwnerHidden()); }
     bool IsVisible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
     bool OwnerShown() const { return ownerShown_; }

@@ -1,7 +1,9 @@
 #include "ui/qn_palette.h"
 
+#include "core/app_messages.h"
 #include "platform/ipc/runtime_folder.h"
 #include "platform/ipc/shared_block.h"
+#include "prefs/preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,6 +93,24 @@ class SilentPalette : public CQNPalette {
 public:
     void SavePrefs() override { }
 };
+
+TEST(Palette, APaletteFollowsItsOwnerUnlessPalettesStayOnScreen)
+{
+    CPreferences::CreatePreferences(true);
+    SilentPalette palette;
+    ShowPalette(&palette, 1);
+    EXPECT_TRUE(palette.ShouldShow());
+    palette.SendMessage(QNMsgMainFrameActivate, 0, 0);
+    EXPECT_FALSE(palette.ShouldShow());
+    g_pPreferences->DontHidePalettes.Set(true);
+    EXPECT_TRUE(palette.ShouldShow());
+    ShowPalette(&palette, 2); // closed by the user: stays hidden
+    EXPECT_FALSE(palette.ShouldShow());
+    palette.SendMessage(QNMsgMainFrameActivate, 0, 1);
+    EXPECT_FALSE(palette.ShouldShow());
+    EXPECT_FALSE(palette.OnOK()); // Enter applies and never closes
+    g_pPreferences->DontHidePalettes.Set(false);
+}
 
 // Each test gets a private runtime folder of its own, shared with the processes it starts.
 class PaletteSyncTest : public ::testing::Test {
