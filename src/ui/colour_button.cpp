@@ -3,6 +3,8 @@
 #include "platform/strings/string_table.h"
 #include "ui/colour_popup.h"
 
+#include "ui/report_guard.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -79,6 +81,8 @@ void CColorButton::paintEvent(QPaintEvent*)
 
 void CColorButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !dropped_)
-        OnClicked();
+    RunReported([&] {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !dropped_)
+            OnClicked();
+    });
 }

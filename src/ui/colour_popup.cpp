@@ -5,6 +5,8 @@
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 
+#include "ui/report_guard.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontMetrics>
@@ -382,19 +384,22 @@ void CColorPopup::paintEvent(QPaintEvent*)
 
 void CColorPopup::mouseMoveEvent(QMouseEvent* event)
 {
-    const int index = HitTest(event->position().toPoint());
-    if (index != -1 && index != hot_)
-        ChangeSelection(index);
+    RunReported([&] {
+        const int index = HitTest(event->position().toPoint());
+        if (index != -1 && index != hot_)
+            ChangeSelection(index);
+    });
 }
 
 void CColorPopup::mouseReleaseEvent(QMouseEvent* event)
 {
-    EndSelection(rect().contains(event->position().toPoint()) ? kColorSelEndOK : kColorSelEndCancel);
+    RunReported(
+        [&] { EndSelection(rect().contains(event->position().toPoint()) ? kColorSelEndOK : kColorSelEndCancel); });
 }
 
 void CColorPopup::keyPressEvent(QKeyEvent* event)
 {
-    OnKeyDown(event->key());
+    RunReported([&] { OnKeyDown(event->key()); });
 }
 
 void PaintColorSwatch(QPainter& painter, CColor colour, const QRect& item, bool enabled, bool pressed)

@@ -12,8 +12,7 @@
 namespace {
 
 // Moves a spinner or slider from its buddy edit to another: the old edit forgets it, the new one links it.
-template <typename Edit>
-Edit* Rebuddy(Edit*& buddy, Edit* edit, CWnd* control)
+template <typename Edit> Edit* Rebuddy(Edit*& buddy, Edit* edit, CWnd* control)
 {
     Edit* previous = buddy;
     if (previous)
@@ -156,7 +155,10 @@ CQNSlider::~CQNSlider()
         edit_->Unlink(this);
 }
 
-CQNEdit<float>* CQNSlider::SetBuddyEdit(CQNEdit<float>* edit) { return Rebuddy(edit_, edit, this); }
+CQNEdit<float>* CQNSlider::SetBuddyEdit(CQNEdit<float>* edit)
+{
+    return Rebuddy(edit_, edit, this);
+}
 
 void CQNSlider::SetFineRange()
 {

@@ -15,6 +15,8 @@
 #include "ui/scoped_flag.h"
 #include "ui/ui_exceptions.h"
 
+#include "ui/report_guard.h"
+
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -1048,12 +1050,14 @@ LRESULT CQNToolbar::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 
 void CQNToolbar::resizeEvent(QResizeEvent*)
 {
-    if (locked_)
-        return;
-    if (rect() != lastClient_) {
-        lastClient_ = rect();
-        Layout(false);
-    }
+    RunReported([&] {
+        if (locked_)
+            return;
+        if (rect() != lastClient_) {
+            lastClient_ = rect();
+            Layout(false);
+        }
+    });
 }
 
 void CQNToolbar::paintEvent(QPaintEvent*)
