@@ -41,6 +41,12 @@ int ToolTipMaxWidth(int clientWidth, const QWidget* window)
     return std::min(std::max(clientWidth / 3, minimum), maximum);
 }
 
+void CToolTipDialog::SetControlId(QWidget* control, int id)
+{
+    if (control)
+        control->setToolTip(toolTips_ ? GetToolTipText(id) : QString());
+}
+
 CQNDialog::CQNDialog() = default;
 
 CQNDialog::~CQNDialog() = default;

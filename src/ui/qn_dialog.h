@@ -15,6 +15,24 @@ QString GetToolTipText(int controlId);
 // between 144 and 288 points.
 int ToolTipMaxWidth(int clientWidth, const QWidget* window = nullptr);
 
+// A plain dialog whose controls show tool tips from the string table (string control id + 8500).
+class CToolTipDialog : public QDialog {
+public:
+    explicit CToolTipDialog(QWidget* parent = nullptr)
+        : QDialog(parent)
+    {
+    }
+    // The id of the dialog's layout.
+    virtual uint32_t GetTemplateID() const = 0;
+    // Gives a control its id: its tool tip becomes string (id + 8500), none when there is no such string.
+    void SetControlId(QWidget* control, int id);
+    bool ToolTipsEnabled() const { return toolTips_; }
+    void EnableToolTips(bool on) { toolTips_ = on; }
+
+private:
+    bool toolTips_ = true;
+};
+
 // The model of a dialog that edits the settings of one document window, its target: it follows the
 // activation and closing of document windows ("DocWndActive", "DocWndClosed", "DocWndInactive",
 // "DocWndModified"), keeps an Apply state, and applies through OK, which acts as the Apply button. It has no
@@ -110,7 +128,7 @@ public:
     QPushButton* ApplyButton() const { return apply_; }
     // Gives a control its id: its tool tip becomes string (id + 8500).
     void SetControlId(QWidget* control, int id);
-    // The model's Apply state shown on the button.
+    // The model's Apply state (and, for a palette, whether it is on screen) shown.
     void Refresh();
 
 private:

@@ -5,8 +5,11 @@
 #include "platform/ipc/named_mutex.h"
 #include "platform/ipc/shared_block.h"
 #include "prefs/preferences.h"
+#include "ui/report_guard.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <climits>
@@ -121,6 +124,40 @@ CQNPalette* ShowPalette(CQNPalette* palette, int mode)
     palette->SavePrefs();
     palette->WriteSyncState();
     return palette;
+}
+
+CQNPaletteView::CQNPaletteView(CQNPalette* palette, QWidget* mainWindow)
+    : CQNDialogView(palette, mainWindow)
+    , palette_(palette)
+{
+    setWindowFlags(Qt::Tool);
+    setModal(false);
+}
+
+void CQNPaletteView::Follow()
+{
+    Refresh();
+    setVisible(palette_->ShouldShow());
+}
+
+void CQNPaletteView::closeEvent(QCloseEvent* event)
+{
+    RunReported([&] {
+        // Closing hides the palette; it keeps its placement and shares its state.
+        palette_->SetVisible(false);
+        if (!palette_->IsUpdating()) {
+            palette_->SavePrefs();
+            palette_->WriteSyncState();
+        }
+    });
+    QDialog::closeEvent(event);
+}
+
+void CQNPaletteView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return; // Escape does nothing in a palette
+    CQNDialogView::keyPressEvent(event);
 }
 
 const QString& CQNPalette::SyncName()

@@ -29,6 +29,22 @@ QRect SnapPaletteSize(const QRect& current, const QRect& proposed, const RECT& o
 
 class CQNPalette;
 
+// The Qt face of a palette: a tool window of the main window that shows while the palette should show and
+// snaps when it is moved by the program or the user.
+class CQNPaletteView : public CQNDialogView {
+public:
+    CQNPaletteView(CQNPalette* palette, QWidget* mainWindow);
+    // Shows or hides the window as the palette says.
+    void Follow();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CQNPalette* palette_;
+};
+
 // Shows (mode 1) or hides (mode 2) a palette, tells its children ("PaletteOpened", lParam the mode), then
 // stores its placement and shares its state. Returns the palette.
 CQNPalette* ShowPalette(CQNPalette* palette, int mode);

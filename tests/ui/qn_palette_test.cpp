@@ -109,6 +109,14 @@ TEST(Palette, APaletteFollowsItsOwnerUnlessPalettesStayOnScreen)
     palette.SendMessage(QNMsgMainFrameActivate, 0, 1);
     EXPECT_FALSE(palette.ShouldShow());
     EXPECT_FALSE(palette.OnOK()); // Enter applies and never closes
+    CQNPaletteView view(&palette, nullptr);
+    view.Follow();
+    EXPECT_FALSE(view.isVisible());
+    ShowPalette(&palette, 1);
+    view.Follow();
+    EXPECT_TRUE(view.isVisible());
+    view.close();
+    EXPECT_FALSE(palette.IsVisible());
     g_pPreferences->DontHidePalettes.Set(false);
 }
 
