@@ -7,15 +7,20 @@ function(lumenic_module name)
   target_link_libraries(lumenic_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# lumenic_tests(MODULE [CONSOLE_ALERTS] [DEPS dep...] [LABELS label...]): one test executable per module, its
-# tests labelled with the module's name and any further labels given. CONSOLE_ALERTS writes alerts to standard
-# error for the whole run instead of showing dialogs that nobody would answer.
+# lumenic_tests(MODULE [CONSOLE_ALERTS] [OWN_MAIN] [DEPS dep...] [LABELS label...]): one test executable per
+# module, its tests labelled with the module's name and any further labels given. CONSOLE_ALERTS writes alerts to
+# standard error for the whole run instead of showing dialogs that nobody would answer. OWN_MAIN: the tests bring
+# their own main() (one that makes another application object) instead of the shared one.
 function(lumenic_tests module)
-  cmake_parse_arguments(ARG "CONSOLE_ALERTS" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "CONSOLE_ALERTS;OWN_MAIN" "" "DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${module} ${sources})
   target_include_directories(test_${module} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(test_${module} PRIVATE lumenic_${module} ${ARG_DEPS} GTest::gtest GTest::gmock lumenic_test_main)
+  if(ARG_OWN_MAIN)
+    target_link_libraries(test_${module} PRIVATE lumenic_${module} ${ARG_DEPS} GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(test_${module} PRIVATE lumenic_${module} ${ARG_DEPS} GTest::gtest GTest::gmock lumenic_test_main)
+  endif()
   target_compile_definitions(test_${module} PRIVATE LUMENIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(ARG_CONSOLE_ALERTS)
     target_sources(test_${module} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/console_alerts.cpp)

@@ -6,7 +6,7 @@ LUMENIC_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins qt6-svg-dev
   libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
   libgif-dev file
-  fonts-liberation2 fonts-dejavu-core xvfb xauth locales
+  fonts-liberation2 fonts-dejavu-core xvfb xauth locales xdotool imagemagick
   xdg-utils
   qt6-multimedia-dev
 )

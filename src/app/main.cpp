@@ -1,13 +1,7 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/win_qn_app.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lumenic"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Lumenic"));
-    window.resize(900, 650);
-    window.show();
-    return app.exec();
+    CWinQNApp app(argc, argv);
+    return app.Run();
 }

@@ -11,21 +11,17 @@
 #include <memory>
 #include <vector>
 
-int RunStructureFileProbe(const QStringList& args)
+std::unique_ptr<StructureRec> ReadProbeDocument(const QString& path, int* warnings)
 {
-    if (args.size() != 1) {
-        ProbePrint(QStringLiteral("usage: lumenic-probe structure FILE"));
-        return 2;
-    }
     std::vector<int> types;
-    GetFileTypesForPath(args[0], types);
+    GetFileTypesForPath(path, types);
     CQNCrystalFile file(types.empty() ? QNFileType::kCrystal : types.front());
     CFileException error(QString(), 0);
-    if (!file.Open(args[0], CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error)) {
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error)) {
         QString reason;
         error.GetErrorMessage(reason);
         ProbePrint(QStringLiteral("cannot open: ") + reason);
-        return 1;
+        return nullptr;
     }
     auto s = std::make_unique<StructureRec>();
     try {
@@ -35,13 +31,28 @@ int RunStructureFileProbe(const QStringList& args)
                        .arg(e.headline(), e.body())
                        .arg(e.stringId())
                        .arg(e.line()));
-        return 1;
+        return nullptr;
     }
+    if (warnings)
+        *warnings = file.warningCount();
+    return s;
+}
+
+int RunStructureFileProbe(const QStringList& args)
+{
+    if (args.size() != 1) {
+        ProbePrint(QStringLiteral("usage: lumenic-probe structure FILE"));
+        return 2;
+    }
+    int warnings = 0;
+    std::unique_ptr<StructureRec> s = ReadProbeDocument(args[0], &warnings);
+    if (!s)
+        return 1;
     ProbePrint(QStringLiteral("%1, %2 sites, %3 atoms, %4 warnings")
                    .arg(s->isMolecule ? QStringLiteral("molecule") : QStringLiteral("crystal"))
                    .arg(s->numSites)
                    .arg(s->numAtoms)
-                   .arg(file.warningCount()));
+                   .arg(warnings));
     PrintStructureModel(*s);
     return 0;
 }

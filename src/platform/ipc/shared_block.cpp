@@ -1,18 +1,15 @@
 #include "platform/ipc/shared_block.h"
 
+#include "platform/ipc/local_socket.h"
 #include "platform/ipc/runtime_folder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSocketNotifier>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -21,18 +18,6 @@ QString BlockPath(const QString& name)
 {
     const QString folder = PrivateRuntimeFolder();
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
-}
-
-// A Unix-domain socket address for a path; false when the path does not fit.
-bool SocketAddress(const QString& path, sockaddr_un& address)
-{
-    const QByteArray native = QFile::encodeName(path);
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (native.size() >= static_cast<qsizetype>(sizeof address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
-    return true;
 }
 
 } // namespace
@@ -95,63 +80,41 @@ void Remove(const QString& name)
 
 } // namespace SharedBlock
 
-struct PeerNotifier::State {
-    int fd = -1;
-    QString path;
-    std::unique_ptr<QSocketNotifier> notifier;
-    Callback callback;
-};
-
 PeerNotifier::PeerNotifier(const QString& name)
     : name_(name)
-    , state_(std::make_unique<State>())
 {
 }
 
 PeerNotifier::~PeerNotifier()
 {
-    state_->notifier.reset();
-    if (state_->fd >= 0) {
-        ::close(state_->fd);
-        ::unlink(QFile::encodeName(state_->path).constData());
-    }
+    server_.reset();
+    if (!marker_.isEmpty())
+        ::unlink(QFile::encodeName(marker_).constData());
 }
 
 bool PeerNotifier::Listen(Callback callback)
 {
     const QString folder = PrivateRuntimeFolder();
-    if (folder.isEmpty() || state_->fd >= 0)
+    if (folder.isEmpty() || server_)
         return false;
-    state_->path = QStringLiteral("%1/%2-%3.sock").arg(folder, name_).arg(::getpid());
-    sockaddr_un address{};
-    if (!SocketAddress(state_->path, address))
-        return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return false;
-    ::unlink(address.sun_path);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
-        ::close(fd);
+    const QString own = QStringLiteral("%1-%2").arg(name_).arg(::getpid());
+    server_ = std::make_unique<CLocalServer>([callback = std::move(callback)](const QByteArray&) {
+        if (callback)
+            callback();
+        return QByteArrayLiteral("ok");
+    });
+    if (server_->Listen(own) != 0) {
+        server_.reset();
         return false;
     }
-    state_->fd = fd;
-    state_->callback = std::move(callback);
-    state_->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    State* state = state_.get();
-    QObject::connect(state_->notifier.get(), &QSocketNotifier::activated, [state] {
-        for (;;) {
-            const int peer = ::accept4(state->fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (peer < 0)
-                return;
-            ucred credentials{};
-            socklen_t length = sizeof credentials;
-            const bool sameUser = ::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
-                && credentials.uid == ::geteuid();
-            ::close(peer);
-            if (sameUser && state->callback)
-                state->callback();
-        }
-    });
+    marker_ = folder + QLatin1Char('/') + own + QStringLiteral(".peer");
+    const int fd = ::open(QFile::encodeName(marker_).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        server_.reset();
+        marker_.clear();
+        return false;
+    }
+    ::close(fd);
     return true;
 }
 
@@ -160,31 +123,18 @@ int PeerNotifier::Notify() const
     const QString folder = PrivateRuntimeFolder();
     if (folder.isEmpty())
         return 0;
-    const QString own = QStringLiteral("%1-%2.sock").arg(name_).arg(::getpid());
-    const QStringList sockets = QDir(folder).entryList({name_ + QStringLiteral("-*.sock")}, QDir::System);
+    const QString own = QStringLiteral("%1-%2.peer").arg(name_).arg(::getpid());
     int reached = 0;
-    for (const QString& entry : sockets) {
+    for (const QString& entry : QDir(folder).entryList({name_ + QStringLiteral("-*.peer")}, QDir::Files)) {
         if (entry == own)
             continue;
-        const QString path = folder + QLatin1Char('/') + entry;
-        struct stat info { };
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISSOCK(info.st_mode)
-            || info.st_uid != ::geteuid())
-            continue;
-        sockaddr_un address{};
-        if (!SocketAddress(path, address))
-            continue;
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            continue;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            const char wake = 1;
-            if (::write(fd, &wake, 1) == 1)
-                ++reached;
-        } else if (errno == ECONNREFUSED) {
-            ::unlink(address.sun_path); // its process is gone
-        }
-        ::close(fd);
+        const QString peer = entry.chopped(5); // without ".peer"
+        QByteArray reply;
+        const int error = LocalRequest(peer, QByteArrayLiteral("sync"), &reply, kTimeoutMs);
+        if (error == 0)
+            ++reached;
+        else if (error == ENOENT || error == ECONNREFUSED)
+            ::unlink(QFile::encodeName(folder + QLatin1Char('/') + entry).constData()); // its process is gone
     }
     return reached;
 }

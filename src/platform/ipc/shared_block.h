@@ -18,27 +18,30 @@ void Remove(const QString& name);
 
 } // namespace SharedBlock
 
-// Wakes the other processes of the same user that listen on a name: each listener has a Unix-domain socket
-// "<name>-<pid>.sock" in the private runtime folder; Notify connects to every other one and sends a byte. A
-// listener hears only peers that run as the same user (SO_PEERCRED) and calls its callback on its own thread
-// from the event loop. Sockets of processes that are gone are removed.
+// Wakes the other processes of the same user that listen on a name. Each listener serves a local socket
+// (CLocalServer, which refuses peers of other users) under "<name>-<pid>" and leaves a marker file
+// "<name>-<pid>.peer" in the private runtime folder; Notify asks every other marked listener in turn, each
+// within 5000 ms, and removes the markers of listeners that are gone. The callback runs on the listening
+// thread from its event loop.
+class CLocalServer;
+
 class PeerNotifier {
 public:
     using Callback = std::function<void()>;
+    static constexpr int kTimeoutMs = 5000;
 
     explicit PeerNotifier(const QString& name);
     ~PeerNotifier();
     PeerNotifier(const PeerNotifier&) = delete;
     PeerNotifier& operator=(const PeerNotifier&) = delete;
 
-    // Starts listening; false when the socket cannot be made.
+    // Starts listening; false when the socket or the marker cannot be made.
     bool Listen(Callback callback);
-    // Wakes every other listener of the name; returns how many were reached.
+    // Wakes every other listener of the name; returns how many answered.
     int Notify() const;
-
-    struct State;
 
 private:
     QString name_;
-    std::unique_ptr<State> state_;
+    QString marker_;
+    std::unique_ptr<CLocalServer> server_;
 };

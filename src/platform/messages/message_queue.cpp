@@ -272,6 +272,12 @@ void ThreadQueue::ProcessSent()
 
 bool Dispatcher::event(QEvent* event)
 {
+    // Qt hands a posted event over through locks that ThreadSanitizer cannot see. Taking the queue's lock,
+    // which the poster held while posting, makes the hand-over (and the record that travels with the event)
+    // visible to it.
+    {
+        std::lock_guard lock(queue_->guard);
+    }
     if (event->type() == kWakeEvent) {
         queue_->ProcessSent();
         return true;

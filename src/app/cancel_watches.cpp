@@ -1,0 +1,69 @@
+#include "app/cancel_watches.h"
+
+#include "core/app_messages.h"
+#include "platform/messages/message_queue.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+CCancelWatches::CCancelWatches() = default;
+
+CCancelWatches::~CCancelWatches()
+{
+    watches_.clear();
+    UpdateKeyWatch();
+}
+
+int CCancelWatches::AddCancelWatch(HWND window, bool* cancelFlag, bool cancelOnClick)
+{
+    const int id = ++runningId_;
+    watches_.remove_if([id](const CancelWatchRec& watch) { return watch.id == id; });
+    if (window || cancelFlag) {
+        watches_.push_front({id, window, cancelFlag, cancelOnClick});
+        if (cancelFlag)
+            *cancelFlag = false;
+    }
+    UpdateKeyWatch();
+    return id;
+}
+
+void CCancelWatches::RemoveCancelWatch(int id)
+{
+    watches_.remove_if([id](const CancelWatchRec& watch) { return watch.id == id; });
+    UpdateKeyWatch();
+}
+
+bool CCancelWatches::CancelNewest()
+{
+    if (watches_.empty())
+        return false;
+    const CancelWatchRec newest = watches_.front();
+    if (newest.cancelFlag)
+        *newest.cancelFlag = true;
+    if (newest.window)
+        PostMessage(newest.window, QNMsgCancelAsync, 0, 0);
+    RemoveCancelWatch(newest.id);
+    return true;
+}
+
+void CCancelWatches::UpdateKeyWatch()
+{
+    const bool want = !watches_.empty() && QCoreApplication::instance();
+    if (want == watching_)
+        return;
+    if (want)
+        QCoreApplication::instance()->installEventFilter(this);
+    else if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+    watching_ = want;
+}
+
+bool CCancelWatches::eventFilter(QObject* watched, QEvent* event)
+{
+    // Key events reach the focus widget of the active window, so only Escape typed into one of our own
+    // windows gets here; the key is taken at its first delivery, before any widget sees it.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && watched->isWidgetType() && QApplication::activeWindow() && CancelNewest())
+        return true;
+    return QObject::eventFilter(watched, event);
+}

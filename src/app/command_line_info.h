@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <vector>
+
+// What the command line asks the program to do, in the numbering the shell verbs and the hand-over block use.
+enum ShellCommand : int {
+    kFileNothing = -1,
+    kFileNew = 0,
+    kFileOpen = 1,
+    kFilePrint = 2,
+    kFilePrintTo = 3,
+    kFileDDE = 4,
+    kFileDDENoShow = 5,
+    kAppRegister = 6,
+    kAppUnregister = 7,
+    kRestartByRestartManager = 8,
+};
+
+// A document type as the command line sees it: its kind, its registry file-type id ("RorEV.Crystal") and
+// whether it belongs to the default types ("&").
+struct DocTypeEntry {
+    int kind = 0;
+    QString progId;
+    bool isDefault = false;
+};
+
+// The parsed command line: the framework's fields (shell command, file, printer, driver and port names, the
+// splash, embedded and automated flags), the program's own switches, the files named (folders expanded into
+// their files), an iteration over them, and the hand-over block through which a second instance passes the
+// whole command line to the running one.
+//
+// Switches begin with "-" ("/" begins a path here) and are matched without regard to case.
+class CQNCommandLineInfo {
+public:
+    // The fixed layout of the hand-over block.
+    static constexpr int kSlotUnits = 260; // UTF-16 code units of a string slot, terminator included
+    static constexpr int kDefTypesUnits = 256; // of the DefTypes text
+    static constexpr qsizetype kHeaderSize = 4688; // the block without its file names
+    static constexpr qsizetype kFileSlotSize = 2 * kSlotUnits;
+
+    // `types`, when given, are the document types in template order; they must outlive the object.
+    explicit CQNCommandLineInfo(const std::vector<DocTypeEntry>* types = nullptr);
+
+    // Parses the arguments after the program name, as ParseParam does one by one.
+    void ParseCommandLine(const QStringList& arguments);
+    // One argument: `isFlag` when it began with "-", which `param` no longer carries.
+    void ParseParam(const QString& param, bool isFlag, bool isLast);
+
+    // The hand-over block: nothing when a string does not fit its slot (it is never cut short).
+    std::optional<QByteArray> Pack() const;
+    qsizetype PackedSize() const { return kHeaderSize + kFileSlotSize * static_cast<qsizetype>(files_.size()); }
+    // Fills this object from a block that came from another process. A block whose size does not match its
+    // file count, or any of whose strings lacks its terminator inside its slot, is refused whole: false, and
+    // the object is left as it was.
+    bool Unpack(const QByteArray& block);
+
+    // The per-file iteration of the shell command: BeginFiles once, then NextFile until it returns false.
+    // `allowsNewWindow` false keeps only the first of several files; more than 20 files to open or print ask
+    // the user first (`askManyFiles` gets the count and answers whether to go on).
+    template <typename Ask> void BeginFiles(bool allowsNewWindow, Ask askManyFiles)
+    {
+        BeginFilesImpl(allowsNewWindow);
+        if (!done_ && IsFileCommand() && files_.size() > kManyFiles && !askManyFiles(static_cast<int>(files_.size())))
+            done_ = true;
+    }
+    bool NextFile();
+
+    // The type-list text of the DefTypes list: the type words of the kinds joined by "+".
+    QString TypeListText() const;
+    // Fills the DefTypes list from a type-list text ("*", "&" or type words joined by "+").
+    void ParseTypeList(const QString& text);
+
+    // The framework's fields.
+    bool showSplash = true;
+    bool runEmbedded = false;
+    bool runAutomated = false;
+    int shellCommand = kFileNew;
+    QString fileName;
+    QString printerName;
+    QString driverName;
+    QString portName;
+
+    // The program's own switches.
+    bool defTypesAsk = false; // DefTypes=? or DefTypes=!
+    bool defTypesNone = false; // DefTypes= with nothing after it
+    bool perUser = false; // HKCU
+    bool savePrefs = false; // SavePrefs
+    bool uFlag = false; // U
+    QString sid; // SID=
+    std::vector<int> defTypes;
+
+    const std::list<QString>& files() const { return files_; }
+    void SetFiles(std::list<QString> files) { files_ = std::move(files); }
+
+    // The registry name under which the types' file-type ids are made ("RorEV.Crystal").
+    static QString ProgramName();
+
+    static constexpr size_t kManyFiles = 20;
+
+private:
+    void BeginFilesImpl(bool allowsNewWindow);
+    bool IsFileCommand() const { return shellCommand == kFileOpen || shellCommand == kFilePrint; }
+    void ParseFrameworkParam(const QString& param, bool isFlag, bool isLast);
+
+    const std::vector<DocTypeEntry>* types_;
+    std::list<QString> files_;
+    std::list<QString>::const_iterator next_;
+    bool done_ = true;
+};
+
+// A path from the command line as this program keeps it: absolute (against the current folder) and
+// canonical, so that it means the same file in another process.
+QString CommandLinePath(const QString& argument);

@@ -1,0 +1,235 @@
+#include "app/drop_target.h"
+
+#include "app/qn_app.h"
+#include "core/core_exceptions.h"
+#include "core/path_utils.h"
+#include "core/window_utils.h"
+#include "files/file_type_detection.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "render/buffer_dc.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+// The focus frame drawn over a window while files are dragged over it.
+class CDropFeedbackOverlay : public QWidget {
+public:
+    explicit CDropFeedbackOverlay(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("dropFeedback"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        Gdiplus::Bitmap bitmap(width(), height());
+        {
+            Gdiplus::Graphics graphics(&bitmap);
+            DrawFocusFrame(&graphics, this, nullptr);
+        }
+        QPainter painter(this);
+        painter.drawImage(0, 0, bitmap.ToQImage());
+    }
+};
+
+} // namespace
+
+void SetDropFeedback(QWidget* window, bool on)
+{
+    if (!window)
+        return;
+    auto* overlay
+        = window->findChild<CDropFeedbackOverlay*>(QStringLiteral("dropFeedback"), Qt::FindDirectChildrenOnly);
+    if (on) {
+        if (!overlay)
+            overlay = new CDropFeedbackOverlay(window);
+        overlay->setGeometry(window->rect());
+        overlay->raise();
+        overlay->show();
+    } else if (overlay) {
+        overlay->hide();
+        window->update();
+    }
+}
+
+CQNDropTarget::~CQNDropTarget()
+{
+    if (cancelWatch_ != 0)
+        if (CQNApp* app = CQNApp::Instance())
+            app->RemoveCancelWatch(cancelWatch_);
+}
+
+QStringList CQNDropTarget::DroppedNames(const QMimeData* data)
+{
+    QStringList names;
+    if (!data || !data->hasUrls())
+        return names;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            names.append(url.toLocalFile());
+    return names;
+}
+
+bool CQNDropTarget::OnDragEnter(QWidget* window, const QStringList& names, QPoint)
+{
+    dragging_ = true;
+    accepting_ = false;
+    if (!names.isEmpty())
+        CollectPaths(window, names, nullptr, &accepting_);
+    return accepting_;
+}
+
+bool CQNDropTarget::OnDragOver(QWidget* window, QPoint point)
+{
+    if (!dragging_ || !accepting_)
+        return false;
+    ShowDropFeedback(window, point, true);
+    return true;
+}
+
+void CQNDropTarget::OnDragLeave(QWidget* window)
+{
+    if (dragging_)
+        ShowDropFeedback(window, QPoint(), false);
+    dragging_ = false;
+    accepting_ = false;
+}
+
+bool CQNDropTarget::OnDrop(QWidget* window, const QStringList& names, QPoint point)
+{
+    bool result = false;
+    if (dragging_ && accepting_ && !names.isEmpty()) {
+        CUtils::ShowWindowKeepState(window, true);
+        try {
+            CollectPaths(window, names, &paths_, nullptr);
+            if (!BeginDrop(window, paths_)) {
+                ShowDropFeedback(window, point, false);
+            } else {
+                result = DropAll(window, point, paths_);
+                EndDrop(window, paths_);
+            }
+        } catch (...) {
+            // Nothing of a failed drop leaves the drop: the feedback and the list are cleaned up.
+            try {
+                EndDrop(window, paths_);
+            } catch (...) {
+            }
+            result = false;
+        }
+    }
+    dragging_ = false;
+    accepting_ = false;
+    paths_.clear();
+    return result;
+}
+
+void CQNDropTarget::AddPathsFromPath(QWidget*, const QString& path, std::list<QString>& list)
+{
+    CUtils::EnumFilesRecursive(path, list);
+}
+
+void CQNDropTarget::ShowDropFeedback(QWidget* window, QPoint, bool on)
+{
+    SetDropFeedback(window, on);
+}
+
+bool CQNDropTarget::DropOnePath(QWidget* window, QPoint point, const QString& path)
+{
+    return AcceptsPath(window, path) && OpenPath(window, point, path);
+}
+
+void CQNDropTarget::EndDrop(QWidget* window, std::list<QString>&)
+{
+    if (cancelWatch_ != 0) {
+        if (CQNApp* app = CQNApp::Instance())
+            app->RemoveCancelWatch(cancelWatch_);
+        cancelWatch_ = 0;
+    }
+    ShowDropFeedback(window, QPoint(), false);
+}
+
+void CQNDropTarget::AddCancelWatch(const std::list<QString>& list)
+{
+    cancelled_ = false;
+    if (list.size() > 1)
+        if (CQNApp* app = CQNApp::Instance())
+            cancelWatch_ = app->AddCancelWatch(nullptr, &cancelled_);
+}
+
+bool CQNDropTarget::BeginDrop(QWidget*, std::list<QString>& list)
+{
+    AddCancelWatch(list);
+    return true;
+}
+
+bool CQNDropTarget::DropAll(QWidget* window, QPoint point, std::list<QString>& list)
+{
+    bool any = false;
+    for (const QString& path : list) {
+        if (cancelled_)
+            break;
+        any = DropOnePath(window, point, path) || any;
+    }
+    return any;
+}
+
+void CQNDropTarget::CollectPaths(QWidget* window, const QStringList& names, std::list<QString>* list, bool* anyAccepted)
+{
+    if (!list && !anyAccepted)
+        return;
+    if (anyAccepted)
+        *anyAccepted = false;
+    for (const QString& name : names) {
+        if (!list && *anyAccepted)
+            break;
+        QString path = name;
+        if (!QFileInfo(name).isDir())
+            CUtils::ResolveShortcut(name, path);
+        bool accepted = false;
+        if (anyAccepted) {
+            accepted = AcceptsPath(window, path);
+            *anyAccepted = *anyAccepted || accepted;
+        }
+        if (list && (!anyAccepted || accepted))
+            AddPathsFromPath(window, path, *list);
+    }
+}
+
+bool CWinQNMFDrop::BeginDrop(QWidget* window, std::list<QString>& list)
+{
+    if (list.size() > static_cast<size_t>(kManyFiles)) {
+        CQNApp* app = CQNApp::Instance();
+        if (app ? !app->AskOpenManyFiles(static_cast<int>(list.size()))
+                : !CQNXFileLotsOfFiles(kExceptionQuestion, 0, __LINE__, static_cast<int32_t>(list.size()))
+                       .ReportException())
+            return false;
+    }
+    return CQNDropTarget::BeginDrop(window, list);
+}
+
+bool CWinQNMFDrop::OpenPath(QWidget*, QPoint, const QString& path)
+{
+    CQNApp* app = CQNApp::Instance();
+    if (!app)
+        return false;
+    CDirectOpenScope direct;
+    return app->CreateDocumentForFile(0, path);
+}
+
+bool CWinQNMFDrop::AcceptsPath(QWidget*, const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    return info.isDir() || DetectCrystalFileType(path, false) != 0;
+}

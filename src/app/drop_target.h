@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <list>
+
+class QMimeData;
+class QWidget;
+
+// Files dragged onto a window: reads the local file names of the drag, resolves links, expands folders into
+// their files, asks before opening many files, lets Escape cancel a long series and opens each path through
+// the subclass's OpenPath. The window forwards its drag events here.
+class CQNDropTarget {
+public:
+    virtual ~CQNDropTarget();
+
+    // The local files of a drag, in order; empty when it carries none.
+    static QStringList DroppedNames(const QMimeData* data);
+
+    // Whether the drag is accepted (a copy); false refuses it.
+    virtual bool OnDragEnter(QWidget* window, const QStringList& names, QPoint point);
+    virtual bool OnDragOver(QWidget* window, QPoint point);
+    virtual void OnDragLeave(QWidget* window);
+    // Whether any path opened.
+    virtual bool OnDrop(QWidget* window, const QStringList& names, QPoint point);
+
+    // A folder contributes every file below it (hidden entries skipped), anything else itself.
+    virtual void AddPathsFromPath(QWidget* window, const QString& path, std::list<QString>& list);
+    virtual void ShowDropFeedback(QWidget* window, QPoint point, bool on);
+    virtual bool DropOnePath(QWidget* window, QPoint point, const QString& path);
+    virtual void EndDrop(QWidget* window, std::list<QString>& list);
+    virtual bool BeginDrop(QWidget* window, std::list<QString>& list);
+    virtual bool OpenPath(QWidget* window, QPoint point, const QString& path) = 0;
+    virtual bool DropAll(QWidget* window, QPoint point, std::list<QString>& list);
+    virtual bool AcceptsPath(QWidget* window, const QString& path) = 0;
+    // With a list, collects the paths to open; with `anyAccepted`, says whether any is acceptable (stopping
+    // at the first when there is no list).
+    void CollectPaths(QWidget* window, const QStringList& names, std::list<QString>* list, bool* anyAccepted);
+
+    bool dragging() const { return dragging_; }
+    bool accepting() const { return accepting_; }
+
+protected:
+    // More than one path: a cancel watch on `cancelled_`.
+    void AddCancelWatch(const std::list<QString>& list);
+
+    bool dragging_ = false;
+    bool accepting_ = false;
+    std::list<QString> paths_;
+    int cancelWatch_ = 0;
+    bool cancelled_ = false;
+};
+
+// The main window's target: documents dropped on it open in windows of their own. (A drag over another of the
+// program's windows reaches that window, not this one.)
+class CWinQNMFDrop : public CQNDropTarget {
+public:
+    static constexpr int kManyFiles = 20;
+
+    bool BeginDrop(QWidget* window, std::list<QString>& list) override;
+    bool OpenPath(QWidget* window, QPoint point, const QString& path) override;
+    // An existing folder, or a file whose type is recognised without reading it through.
+    bool AcceptsPath(QWidget* window, const QString& path) override;
+};
+
+// Shows or hides the focus frame of a window that files are dragged over.
+void SetDropFeedback(QWidget* window, bool on);

@@ -1,0 +1,402 @@
+#include "app/qn_app.h"
+
+#include "app/app_exceptions.h"
+#include "app/doc_types.h"
+#include "app/single_instance.h"
+#include "app/startup_services.h"
+#include "core/app_messages.h"
+#include "core/console_mode.h"
+#include "core/message.h"
+#include "core/window_utils.h"
+#include "files/file_type_detection.h"
+#include "platform/messages/message_queue.h"
+#include "platform/messages/window.h"
+#include "platform/system/framework_exception.h"
+#include "prefs/preferences.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <sys/sysinfo.h>
+
+namespace {
+
+bool gRegistrationRun = false;
+bool gDirectOpen = false;
+
+// Memory below which a failed allocation ends the program.
+constexpr uint64_t kMemoryToGoOn = 131072;
+
+// The memory the system can still give this process, in bytes; 0 when it cannot be read.
+uint64_t MemoryAvailable()
+{
+    struct sysinfo info { };
+    if (::sysinfo(&info) != 0)
+        return 0;
+    return static_cast<uint64_t>(info.freeram + info.bufferram) * info.mem_unit;
+}
+
+} // namespace
+
+CDirectOpenScope::CDirectOpenScope()
+    : saved_(gDirectOpen)
+{
+    gDirectOpen = true;
+}
+
+CDirectOpenScope::~CDirectOpenScope()
+{
+    gDirectOpen = saved_;
+}
+
+bool CQNApp::IsRegistrationRun()
+{
+    return gRegistrationRun;
+}
+
+bool CQNApp::IsDirectOpen()
+{
+    return gDirectOpen;
+}
+
+CQNApp::CQNApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Lumenic"));
+    singleInstance_ = std::make_unique<CSingleInstance>(
+        3, [this](const QByteArray& block) { return ReceiveHandedOverBlock(block); });
+    ownServices_ = std::make_unique<CSystemStartupServices>(singleInstance_.get());
+    services_ = ownServices_.get();
+    docTypes_ = DocTypeEntries();
+    commandLineInfo_ = std::make_unique<CQNCommandLineInfo>(&docTypes_);
+    arguments_ = QCoreApplication::arguments().mid(1);
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setInterval(0);
+    connect(idleTimer_, &QTimer::timeout, this, [this] { RunIdle(); });
+}
+
+CQNApp::~CQNApp()
+{
+    delete idleTimer_;
+    idleTimer_ = nullptr;
+}
+
+CQNApp* CQNApp::Instance()
+{
+    return dynamic_cast<CQNApp*>(QCoreApplication::instance());
+}
+
+void CQNApp::SetStartupServices(CStartupServices* services)
+{
+    services_ = services ? services : ownServices_.get();
+}
+
+CStartupServices& CQNApp::startupServices()
+{
+    return *services_;
+}
+
+bool CQNApp::InitInstance()
+{
+    services_->InstallExceptionHandler();
+    if (!services_->CheckOsVersion())
+        throw CQNXWrongOSVersion(kExceptionFatal, 0, __LINE__);
+    if (!services_->ReadVersionInfo(productName_, legalText_, versionText_, &packedVersion_))
+        throw CQNXNoVersionInfo(kExceptionFatal, 0, __LINE__);
+    services_->StartGdiPlus();
+    services_->InstallPreviewCodec();
+    services_->RegisterStatusThread();
+    if (!services_->CreateQueryMutex())
+        throw CQNXNoAppMutex(kExceptionFatal, 0, __LINE__);
+
+    commandLineInfo_ = std::make_unique<CQNCommandLineInfo>(&docTypes_);
+    commandLineInfo_->ParseCommandLine(arguments_);
+    const CQNCommandLineInfo& info = *commandLineInfo_;
+    gRegistrationRun = info.shellCommand == kAppRegister || info.shellCommand == kAppUnregister;
+    gConsoleMode = (gRegistrationRun && !info.defTypesAsk) || info.runAutomated;
+    return true;
+}
+
+int CQNApp::ExitInstance()
+{
+    services_->UnregisterStatusThread();
+    services_->StopGdiPlus();
+    return 0;
+}
+
+int CQNApp::Run()
+{
+    bool started = false;
+    try {
+        started = InitInstance();
+    } catch (...) {
+        HandleEscapedException(std::current_exception());
+        started = false;
+    }
+    const int code = started ? exec() : startExitCode_;
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
+}
+
+// ---- The event loop.
+
+bool CQNApp::notify(QObject* receiver, QEvent* event)
+{
+    // Idle processing is the UI thread's; other threads with event loops (the status manager) pass through.
+    if (QThread::currentThread() == thread() && IsIdleMessage(receiver, event))
+        NoteActivity();
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleEscapedException(std::current_exception());
+        return false;
+    }
+}
+
+bool CQNApp::HandleEscapedException(std::exception_ptr error)
+{
+    bool goOn = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (CQNException& e) {
+        goOn = e.ReportException();
+    } catch (CFrameworkException* e) {
+        CQNException converted = ExceptionFromMFC(e, kExceptionFatal);
+        goOn = converted.ReportException();
+    } catch (const std::bad_alloc&) {
+        // One request that could not be met while memory is left is a message; with (almost) nothing left the
+        // program cannot go on.
+        CQNException converted
+            = ExceptionFromCaught(error, MemoryAvailable() >= kMemoryToGoOn ? kExceptionMessage : kExceptionFatal);
+        goOn = converted.ReportException();
+    } catch (const std::exception&) {
+        CQNException converted = ExceptionFromCaught(error, kExceptionFatal);
+        goOn = converted.ReportException();
+    } catch (...) {
+        goOn = false;
+    }
+    if (QThread::currentThread() != thread())
+        return goOn;
+    const bool wasFailed = failed_;
+    SetFailed(!goOn, false);
+    if (!goOn && !wasFailed)
+        QCoreApplication::exit(1);
+    return goOn;
+}
+
+void CQNApp::SetFailed(bool failed, bool force)
+{
+    if ((failed && !failed_) || force) {
+        failed_ = failed;
+        if (failed)
+            ResetDefaultModel();
+    }
+}
+
+void CQNApp::ResetDefaultModel()
+{
+    if (g_pPreferences)
+        g_pPreferences->RefreshDefaultStructure();
+}
+
+bool CQNApp::IsIdleMessage(QObject* receiver, QEvent* event) const
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Drop:
+        return true;
+    case QEvent::MouseMove: {
+        // A move that does not move (a window appearing under a resting pointer) is no activity.
+        static QPointF last;
+        const QPointF where = static_cast<const QMouseEvent*>(event)->globalPosition();
+        const bool moved = where != last;
+        last = where;
+        return moved;
+    }
+    case QEvent::Timer:
+        return receiver != idleTimer_ && static_cast<const QTimerEvent*>(event)->timerId() != heartbeatTimerId_;
+    default:
+        // Application messages posted through the message bus arrive as events of their own types.
+        return event->type() >= QEvent::User && event->type() <= QEvent::MaxUser;
+    }
+}
+
+void CQNApp::NoteActivity()
+{
+    idleCount_ = 0;
+    if (idleTimer_ && !idleTimer_->isActive())
+        idleTimer_->start();
+}
+
+void CQNApp::RunIdle()
+{
+    if (!OnIdle(idleCount_++))
+        idleTimer_->stop();
+}
+
+bool CQNApp::OnIdle(int count)
+{
+    // The framework's part: the first call refreshes the command states; a second is wanted after it.
+    if (count == 0 && idleCommandUpdate_)
+        idleCommandUpdate_();
+    const bool more = count < 1;
+    if (failed_)
+        return more;
+    if (count < kIdleBroadcastCount)
+        return true;
+    if (count == kIdleBroadcastCount) {
+        CQNMsgGeneral(QNMsgIdle, kIdleBroadcastCount, 0, false).Send(CQNMessage::kAsBuilt);
+        ResetDefaultModel();
+    }
+    return more;
+}
+
+void CQNApp::PumpPendingMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int count = 0; OnIdle(count); ++count) { }
+}
+
+int CQNApp::AddCancelWatch(HWND window, bool* cancelFlag, bool cancelOnClick)
+{
+    return cancelWatches_.AddCancelWatch(window, cancelFlag, cancelOnClick);
+}
+
+void CQNApp::RemoveCancelWatch(int id)
+{
+    cancelWatches_.RemoveCancelWatch(id);
+}
+
+// ---- The command line and opening files.
+
+bool CQNApp::AllowsNewWindow() const
+{
+    return !gDirectOpen;
+}
+
+bool CQNApp::AskOpenManyFiles(int count)
+{
+    CQNXFileLotsOfFiles question(kExceptionQuestion, 0, __LINE__, static_cast<int32_t>(count));
+    return question.ReportException();
+}
+
+bool CQNApp::OpenDocumentFile(const QString& path)
+{
+    return CreateDocumentForFile(DetectCrystalFileType(path, false), path);
+}
+
+bool CQNApp::ProcessShellCommand(CQNCommandLineInfo& info)
+{
+    const bool savedRunning = std::exchange(inProcessShellCommand_, true);
+    const bool savedElsewhere = std::exchange(handledElsewhere_, false);
+    info.BeginFiles(AllowsNewWindow(), [this](int count) { return AskOpenManyFiles(count); });
+    bool result = true;
+    while (info.NextFile()) {
+        handledElsewhere_ = false;
+        bool done = true;
+        switch (info.shellCommand) {
+        case kFileNew:
+            done = CreateDocumentForFile(0, QString());
+            break;
+        case kFileOpen:
+        case kFilePrint:
+            done = OpenDocumentFile(info.fileName);
+            break;
+        default:
+            break; // nothing else runs in this program
+        }
+        if (!done) {
+            result = handledElsewhere_;
+            if (!result)
+                break;
+        }
+    }
+    inProcessShellCommand_ = savedRunning;
+    handledElsewhere_ = savedElsewhere;
+    return result;
+}
+
+bool CQNApp::ReceiveHandedOverBlock(const QByteArray& block)
+{
+    CQNCommandLineInfo unpacked(&docTypes_);
+    if (!unpacked.Unpack(block))
+        return false;
+    // Another process may ask for files to be opened and for a new document; what the running instance is
+    // (its registration, preference and console settings) is not its to change.
+    CQNCommandLineInfo handed(&docTypes_);
+    handed.SetFiles(unpacked.files());
+    handed.shellCommand = handed.files().empty() ? kFileNew : kFileOpen;
+    handedOver_.push_back(std::move(handed));
+    if (mainWindowReady_)
+        QTimer::singleShot(0, this, [this] { OnMainWindowCreated(); });
+    return true;
+}
+
+void CQNApp::OnMainWindowCreated()
+{
+    mainWindowReady_ = true;
+    while (!handedOver_.empty()) {
+        const CQNCommandLineInfo handed = std::move(handedOver_.front());
+        handedOver_.pop_front();
+        ProcessHandedOver(handed);
+    }
+}
+
+QWidget* CQNApp::MainWindow() const
+{
+    return nullptr;
+}
+
+bool CQNApp::ProcessHandedOver(const CQNCommandLineInfo& handed)
+{
+    if (CWnd* frame = GetThreadMainWindow()) {
+        SendMessage(frame->GetSafeHwnd(), QNMsgInitialOpen, 0, 0);
+        CUtils::ForceForegroundWindow(MainWindow());
+    }
+    CQNCommandLineInfo& info = *commandLineInfo_;
+    info.shellCommand = handed.shellCommand;
+    info.SetFiles(handed.files());
+    if (info.shellCommand == kFileOpen && info.files().empty())
+        info.shellCommand = kFileNew;
+    return ProcessShellCommand(info);
+}
+
+void CQNApp::OpenFileList(const std::list<QString>& files, int fileType)
+{
+    if (files.empty()) {
+        CreateDocumentForFile(0, QString());
+        return;
+    }
+    if (files.size() == 1) {
+        CreateDocumentForFile(fileType, files.front());
+        return;
+    }
+    bool cancelled = false;
+    const int watch = AddCancelWatch(nullptr, &cancelled);
+    try {
+        for (const QString& file : files) {
+            if (cancelled)
+                break;
+            CreateDocumentForFile(0, file);
+            PumpPendingMessages();
+        }
+    } catch (...) {
+        RemoveCancelWatch(watch);
+        throw;
+    }
+    RemoveCancelWatch(watch);
+}

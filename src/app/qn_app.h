@@ -1,0 +1,161 @@
+#pragma once
+
+#include "app/cancel_watches.h"
+#include "app/command_line_info.h"
+#include "platform/messages/message_types.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+class CSingleInstance;
+class CStartupServices;
+class QTimer;
+
+// The part of the application that does not depend on the product: start-up services, single instance and
+// hand-over, the command line, the event loop's guard against escaped exceptions, idle processing and cancel
+// watches. One object exists, made in main() before anything else that needs an application.
+//
+// Exceptions never unwind through Qt's event loop: every event reaches its handler through notify(), which
+// catches what escapes and reports it once; a report that says stop (a fatal or internal error, a declined
+// question) ends the loop.
+class CQNApp : public QApplication {
+public:
+    // The number of idle calls after which the application message "Idle" goes out.
+    static constexpr int kIdleBroadcastCount = 200;
+
+    CQNApp(int& argc, char** argv);
+    ~CQNApp() override;
+
+    // The application object, or null when the running application is not one.
+    static CQNApp* Instance();
+
+    // Runs the whole program: InitInstance, the event loop when it succeeded, ExitInstance. Returns the
+    // process exit code.
+    int Run();
+
+    // The product-independent start-up: services, the query lock, the command line and the process-wide flags.
+    // Raises on failure.
+    virtual bool InitInstance();
+    virtual int ExitInstance();
+
+    // The services start-up uses (the program's own unless a test set others). Not owned when set.
+    void SetStartupServices(CStartupServices* services);
+    CStartupServices& startupServices();
+    CSingleInstance& singleInstance() { return *singleInstance_; }
+
+    // ---- The event loop.
+    bool notify(QObject* receiver, QEvent* event) override;
+    // Reports an exception that escaped a handler and enters the failed state when the report says stop, which
+    // also ends the event loop. Returns whether the program goes on.
+    bool HandleEscapedException(std::exception_ptr error);
+    virtual void SetFailed(bool failed, bool force);
+    bool IsFailed() const { return failed_; }
+
+    // Idle processing: once the event queue has run dry after activity (input, application messages, timers
+    // other than the heartbeat), OnIdle is called with 0, 1, 2 ... as long as it returns true.
+    virtual bool OnIdle(int count);
+    // Whether the event counts as activity that starts idle processing anew.
+    virtual bool IsIdleMessage(QObject* receiver, QEvent* event) const;
+    // A timer whose events are no activity (the watchdog's heartbeat).
+    void SetHeartbeatTimerId(int timerId) { heartbeatTimerId_ = timerId; }
+    int idleCount() const { return idleCount_; }
+    // The framework's own idle work of the first call (refreshing command states); installed by the command
+    // layer.
+    void SetIdleCommandUpdate(std::function<void()> update) { idleCommandUpdate_ = std::move(update); }
+
+    // Handles what is queued, then idles once; for long operations on the UI thread.
+    void PumpPendingMessages();
+
+    // Cancel watches (see CCancelWatches).
+    int AddCancelWatch(HWND window, bool* cancelFlag, bool cancelOnClick = false);
+    void RemoveCancelWatch(int id);
+    CCancelWatches& cancelWatches() { return cancelWatches_; }
+
+    // ---- The command line and opening files.
+    // The arguments start-up parses (without the program's name); by default those of the process.
+    void SetCommandLineArguments(const QStringList& arguments) { arguments_ = arguments; }
+    CQNCommandLineInfo& commandLineInfo() { return *commandLineInfo_; }
+    const std::vector<DocTypeEntry>& docTypes() const { return docTypes_; }
+    // Runs the shell command of `info` once per file. False when a file could not be opened.
+    virtual bool ProcessShellCommand(CQNCommandLineInfo& info);
+    // Takes a block handed over by another instance: refused (false) when it does not unpack. Only its files
+    // and its open command are taken; the work is queued until the main window exists and runs from the event
+    // loop, never inside the exchange.
+    bool ReceiveHandedOverBlock(const QByteArray& block);
+    // Runs the hand-overs queued so far; called once the main window exists. Once it is gone they wait again.
+    void OnMainWindowCreated();
+    void OnMainWindowDestroyed() { mainWindowReady_ = false; }
+    // Opens a list of files: none makes a new document, several can be cancelled with Escape.
+    void OpenFileList(const std::list<QString>& files, int fileType);
+
+    virtual bool AllowsNewWindow() const;
+    virtual bool OpenDocumentFile(const QString& path);
+    // Opens (type 0: detects the type) or, without a path, makes a document. Returns whether one was opened.
+    virtual bool CreateDocumentForFile(int fileType, const QString& path) = 0;
+    virtual int GetObjectNameScope() const = 0;
+    // Asks before opening `count` files; false declines.
+    virtual bool AskOpenManyFiles(int count);
+    // Resets the preferences' default structure.
+    void ResetDefaultModel();
+
+    // The process-wide flags start-up sets from the command line.
+    static bool IsRegistrationRun();
+    static bool IsDirectOpen();
+
+    const QString& versionText() const { return versionText_; }
+    // The exit code of a run whose start-up ended it.
+    int startExitCode() const { return startExitCode_; }
+
+protected:
+    // Runs one queued hand-over: brings the main window forward and processes the handed command line.
+    bool ProcessHandedOver(const CQNCommandLineInfo& handed);
+    // The application's main window, or null before it exists.
+    virtual QWidget* MainWindow() const;
+
+    QString productName_;
+    QString legalText_;
+    QString versionText_;
+    uint32_t packedVersion_ = 0;
+    bool handledElsewhere_ = false;
+    bool inProcessShellCommand_ = false;
+    int startExitCode_ = 1;
+
+private:
+    void NoteActivity();
+    void RunIdle();
+
+    std::unique_ptr<CSingleInstance> singleInstance_;
+    std::unique_ptr<CStartupServices> ownServices_;
+    CStartupServices* services_ = nullptr;
+    std::vector<DocTypeEntry> docTypes_;
+    QStringList arguments_;
+    std::unique_ptr<CQNCommandLineInfo> commandLineInfo_;
+    std::deque<CQNCommandLineInfo> handedOver_;
+    bool mainWindowReady_ = false;
+    bool failed_ = false;
+    CCancelWatches cancelWatches_;
+    QTimer* idleTimer_ = nullptr;
+    int idleCount_ = 0;
+    int heartbeatTimerId_ = 0;
+    std::function<void()> idleCommandUpdate_;
+};
+
+// Set while a document is opened directly from a file (drop, hand-over, command line).
+class CDirectOpenScope {
+public:
+    CDirectOpenScope();
+    ~CDirectOpenScope();
+    CDirectOpenScope(const CDirectOpenScope&) = delete;
+    CDirectOpenScope& operator=(const CDirectOpenScope&) = delete;
+
+private:
+    bool saved_;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/perf_timer.h"
+#include "platform/messages/message_types.h"
+#include "relax/relax_atom.h"
+#include "relax/relax_terms.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The time since the last plot.
+class CRelaxPlotTimer : public CPerfTimer {
+public:
+    using CPerfTimer::CPerfTimer;
+    // Seconds of the lap so far, 0 when the counter has not advanced.
+    float CurrentLap()
+    {
+        MarkStop();
+        return LapSeconds();
+    }
+};
+
+// The data of one relaxation: the engine's atoms and term lists, and what the thread needs to report to its
+// window. The relaxation thread owns it while it runs; every plot sent to the window is a deep copy.
+struct RelaxMoleculeData {
+    HWND window = nullptr; // receives the texts and plots; none: nothing is posted
+    std::vector<RelaxAtomRec> atoms;
+    std::vector<RelaxPairRec> pairs;
+    std::vector<RelaxThreeRec> threes;
+    std::vector<RelaxInversionRec> inversions;
+    std::vector<RelaxDihedralRec> dihedrals;
+    std::vector<RelaxNonBondedRec> nonBonded;
+    float orientation[9] = {}; // the structure's orientation when the relaxation started
+    int32_t stepsReported = 0;
+    int32_t plotsPosted = 0;
+    CRelaxPlotTimer plotTimer{false};
+    QString statusText; // written by the Monte Carlo loop, travels with the next plot
+    const std::atomic<bool>* stopFlag = nullptr;
+
+    int32_t atomCount() const { return static_cast<int32_t>(atoms.size()); }
+    // The index of the atom with `id`, -1 when there is none. Ids equal indices, so this is a check as a rule.
+    int32_t FindAtomIndex(int32_t id) const;
+    // The atom with `id`, or null.
+    const RelaxAtomRec* FindAtom(int32_t id) const;
+};
+
+// A deep copy of the block, atoms with their neighbour lists and every term list; the stop flag still points
+// into the thread object. Null, with a line on standard error, when memory runs out.
+std::unique_ptr<RelaxMoleculeData> RelaxMoleculeDataMakeCopy(const RelaxMoleculeData& block);
+// Empties the atom and term lists (their counts become 0).
+void RelaxMoleculeDataFree(RelaxMoleculeData& block);

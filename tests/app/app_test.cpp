@@ -1,0 +1,406 @@
+#include "app/main_frame.h"
+#include "app/startup_services.h"
+#include "app/win_qn_app.h"
+#include "core/app_messages.h"
+#include "core/console_mode.h"
+#include "core/core_exceptions.h"
+#include "platform/messages/message_queue.h"
+#include "platform/messages/window.h"
+
+#include "core/stderr_capture.h"
+
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Start-up services that only record what start-up asks of them.
+class FakeServices : public CStartupServices {
+public:
+    std::vector<std::string> calls;
+    bool osOk = true;
+    bool firstInstance = true;
+    int handOverResult = 0;
+    QByteArray handed;
+
+    void InstallExceptionHandler() override { calls.push_back("InstallExceptionHandler"); }
+    bool CheckOsVersion() override { return calls.push_back("CheckOsVersion"), osOk; }
+    bool ReadVersionInfo(QString&, QString&, QString& version, uint32_t*) override
+    {
+        version = QStringLiteral("1.3.6");
+        return calls.push_back("ReadVersionInfo"), true;
+    }
+    void StartGdiPlus() override { calls.push_back("StartGdiPlus"); }
+    void InstallPreviewCodec() override { calls.push_back("InstallPreviewCodec"); }
+    bool RegisterStatusThread() override { return calls.push_back("RegisterStatusThread"), true; }
+    bool CreateQueryMutex() override { return calls.push_back("CreateQueryMutex"), true; }
+    bool CheckSingleInstance(bool takeOwnership) override
+    {
+        calls.push_back(takeOwnership ? "CheckSingleInstance(take)" : "CheckSingleInstance");
+        return firstInstance;
+    }
+    int HandOverCommandLine(const QByteArray& block) override
+    {
+        handed = block;
+        return calls.push_back("HandOverCommandLine"), handOverResult;
+    }
+    void InstallPreferenceLink() override { calls.push_back("InstallPreferenceLink"); }
+    void InitialiseGlobals(bool onlyResolution) override
+    {
+        calls.push_back(onlyResolution ? "InitialiseGlobals(resolution)" : "InitialiseGlobals");
+    }
+    void UnregisterStatusThread() override { calls.push_back("UnregisterStatusThread"); }
+    void StopGdiPlus() override { calls.push_back("StopGdiPlus"); }
+};
+
+using Calls = std::vector<std::string>;
+
+const Calls kServiceStart = {"InstallExceptionHandler", "CheckOsVersion", "ReadVersionInfo", "StartGdiPlus",
+    "InstallPreviewCodec", "RegisterStatusThread", "CreateQueryMutex"};
+
+Calls Concat(Calls a, const Calls& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(app, nullptr);
+        app->SetStartupServices(&services);
+        app->SetDocumentOpener([this](int type, const QString& path) {
+            opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
+            types.push_back(type);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        app->ExitInstance();
+        app->SetStartupServices(nullptr);
+        app->SetDocumentOpener(nullptr);
+        app->SetFailed(false, true);
+        gConsoleMode = true;
+    }
+
+    bool Start(const QStringList& arguments)
+    {
+        app->SetCommandLineArguments(arguments);
+        const bool started = app->InitInstance();
+        // A run that shows windows turns console alerts off; the tests keep writing them.
+        gConsoleMode = true;
+        return started;
+    }
+
+    CWinQNApp* app = CWinQNApp::Instance();
+    FakeServices services;
+    QStringList opened;
+    std::vector<int> types;
+};
+
+TEST_F(AppTest, FirstStartRunsTheServicesInOrderThenOpensItsFiles)
+{
+    ASSERT_TRUE(Start({"/data/a.qndf", "/data/b.qnmf"}));
+    EXPECT_EQ(services.calls,
+        Concat(kServiceStart, {"CheckSingleInstance(take)", "InstallPreferenceLink", "InitialiseGlobals"}));
+    EXPECT_NE(app->GetMainFrame(), nullptr);
+    EXPECT_EQ(GetThreadMainWindow(), app->GetMainFrame());
+    EXPECT_EQ(opened, (QStringList{"/data/a.qndf", "/data/b.qnmf"}));
+    EXPECT_EQ(app->versionText(), QStringLiteral("1.3.6"));
+    EXPECT_FALSE(CQNApp::IsRegistrationRun());
+
+    services.calls.clear();
+    app->ExitInstance();
+    EXPECT_EQ(services.calls, (Calls{"UnregisterStatusThread", "StopGdiPlus"}));
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+}
+
+TEST_F(AppTest, StartWithoutFilesMakesANewDocument)
+{
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(opened, (QStringList{"<new>"}));
+}
+
+TEST_F(AppTest, SecondStartHandsItsCommandLineOverAndEnds)
+{
+    services.firstInstance = false;
+    EXPECT_FALSE(Start({"-SavePrefs", "/data/a.qndf"}));
+    EXPECT_EQ(services.calls, Concat(kServiceStart, {"CheckSingleInstance(take)", "HandOverCommandLine"}));
+    EXPECT_EQ(app->startExitCode(), 0);
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    EXPECT_TRUE(opened.isEmpty());
+    CQNCommandLineInfo handed;
+    ASSERT_TRUE(handed.Unpack(services.handed));
+    EXPECT_EQ(handed.files(), (std::list<QString>{"/data/a.qndf"}));
+    EXPECT_TRUE(handed.savePrefs);
+}
+
+TEST_F(AppTest, AHandOverNobodyTakesIsReportedAndTheStartFails)
+{
+    services.firstInstance = false;
+    services.handOverResult = ENOENT;
+    StderrCapture capture;
+    EXPECT_FALSE(Start({"-Automation", "/data/a.qndf"}));
+    const QString written = capture.Take();
+    EXPECT_EQ(app->startExitCode(), 1);
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "HandOverCommandLine"), 3);
+    EXPECT_EQ(written.count(QStringLiteral("Unable to open a new window.")), 1);
+}
+
+TEST_F(AppTest, RegistrationRunTakesNoOwnershipAndOpensNoWindow)
+{
+    EXPECT_FALSE(Start({"-Register"}));
+    EXPECT_EQ(services.calls,
+        Concat(kServiceStart, {"CheckSingleInstance", "InstallPreferenceLink", "InitialiseGlobals(resolution)"}));
+    EXPECT_TRUE(CQNApp::IsRegistrationRun());
+    EXPECT_EQ(app->startExitCode(), 0);
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(AppTest, AFailingServiceEndsTheStartWithOneReport)
+{
+    services.osOk = false;
+    StderrCapture capture;
+    EXPECT_FALSE(Start({"-Automation"}));
+    const QString written = capture.Take();
+    EXPECT_EQ(services.calls, (Calls{"InstallExceptionHandler", "CheckOsVersion"}));
+    EXPECT_EQ(app->startExitCode(), 1);
+    EXPECT_EQ(written.count(QStringLiteral("Your operating system is too old to run Lumenic.")), 1);
+}
+
+// ---- Handed-over command lines.
+
+QByteArray BlockOf(const QStringList& files, int command)
+{
+    CQNCommandLineInfo info;
+    std::list<QString> list(files.begin(), files.end());
+    info.SetFiles(list);
+    info.shellCommand = command;
+    info.savePrefs = true;
+    info.perUser = true;
+    return *info.Pack();
+}
+
+TEST_F(AppTest, AHandedOverBlockWaitsForTheMainWindowAndBringsOnlyItsFiles)
+{
+    ASSERT_TRUE(Start({"-Automation"})); // no main window: hand-overs wait
+    const bool wasConsole = gConsoleMode;
+    ASSERT_TRUE(app->ReceiveHandedOverBlock(BlockOf({"/h/one.qndf", "/h/two.qnmf"}, kAppRegister)));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(app->ReceiveHandedOverBlock(QByteArray(100, 'x')));
+
+    app->OnMainWindowCreated();
+    EXPECT_EQ(opened, (QStringList{"/h/one.qndf", "/h/two.qnmf"}));
+    EXPECT_EQ(types, (std::vector<int>{0, 0}));
+    EXPECT_FALSE(app->commandLineInfo().savePrefs);
+    EXPECT_FALSE(app->commandLineInfo().perUser);
+    EXPECT_FALSE(CQNApp::IsRegistrationRun());
+    EXPECT_EQ(gConsoleMode, wasConsole);
+
+    opened.clear();
+    ASSERT_TRUE(app->ReceiveHandedOverBlock(BlockOf({}, kFileNew)));
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(opened, (QStringList{"<new>"}));
+}
+
+// ---- The event loop's guard.
+
+class ThrowingWnd : public CWnd {
+public:
+    ThrowingWnd() { CreateWindowHandle(nullptr); }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM) override
+    {
+        if (message == WM_USER + 7)
+            throw CQNXNoHelp(kExceptionMessage, 0, __LINE__);
+        return 0;
+    }
+};
+
+TEST_F(AppTest, AnExceptionEscapingAHandlerIsReportedOnceAndTheLoopGoesOn)
+{
+    CSystemStartupServices(nullptr).InstallExceptionHandler();
+    ThrowingWnd window;
+    bool after = false;
+    StderrCapture capture;
+    QTimer::singleShot(0, [] { throw CQNXUserGuideNotFound(kExceptionMessage, 0, __LINE__); });
+    PostMessage(window.GetSafeHwnd(), WM_USER + 7, 0, 0);
+    QTimer::singleShot(20, [&] {
+        after = true;
+        QCoreApplication::exit(0);
+    });
+    const int code = QCoreApplication::exec();
+    const QString written = capture.Take();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(after);
+    EXPECT_FALSE(app->IsFailed());
+    EXPECT_EQ(written.count(QStringLiteral("Unable to locate the User’s Guide.")), 1);
+    EXPECT_EQ(written.count(QStringLiteral("Unable to open help file.")), 1);
+}
+
+TEST_F(AppTest, AFailedAllocationIsAMessageWhileMemoryIsLeft)
+{
+    StderrCapture capture;
+    bool after = false;
+    QTimer::singleShot(0, [] { throw std::bad_alloc(); });
+    QTimer::singleShot(20, [&] {
+        after = true;
+        QCoreApplication::exit(0);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(after);
+    EXPECT_FALSE(app->IsFailed());
+    EXPECT_EQ(capture.Take().count(QStringLiteral("A memory allocation request failed.")), 1);
+}
+
+TEST_F(AppTest, AFatalExceptionEndsTheLoopInTheFailedState)
+{
+    StderrCapture capture;
+    bool after = false;
+    QTimer::singleShot(0, [] { throw std::runtime_error("broken"); });
+    QTimer::singleShot(200, [&] {
+        after = true;
+        QCoreApplication::exit(0);
+    });
+    const int code = QCoreApplication::exec();
+    const QString written = capture.Take();
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(app->IsFailed());
+    EXPECT_EQ(written.count(QStringLiteral("Lumenic : [")), 1);
+}
+
+// ---- Idle processing.
+
+class IdleWnd : public CWnd {
+public:
+    IdleWnd() { CreateWindowHandle(nullptr); }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
+    {
+        if (message == QNMsgIdle) {
+            ++idles;
+            lastParam = lParam;
+            if (onIdle)
+                onIdle();
+            return 1;
+        }
+        return 0;
+    }
+    int idles = 0;
+    LPARAM lastParam = 0;
+    std::function<void()> onIdle;
+};
+
+TEST_F(AppTest, IdleGoesOutOnTheCallWhoseCountIsExactly200)
+{
+    IdleWnd window;
+    for (int count = 0; count < 200; ++count)
+        ASSERT_TRUE(app->OnIdle(count)) << count;
+    EXPECT_EQ(window.idles, 0);
+    EXPECT_FALSE(app->OnIdle(200));
+    EXPECT_EQ(window.idles, 1);
+    EXPECT_EQ(window.lastParam, 200);
+    EXPECT_FALSE(app->OnIdle(201));
+    EXPECT_EQ(window.idles, 1);
+
+    app->SetFailed(true, false);
+    EXPECT_FALSE(app->OnIdle(150));
+    EXPECT_FALSE(app->OnIdle(200));
+    EXPECT_EQ(window.idles, 1);
+}
+
+TEST_F(AppTest, ActivityStartsOneIdlePeriod)
+{
+    IdleWnd window;
+    QEventLoop loop;
+    window.onIdle = [&] { loop.quit(); };
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    PostMessage(window.GetSafeHwnd(), WM_USER + 1, 0, 0);
+    loop.exec();
+    EXPECT_EQ(window.idles, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->idleCount(), CQNApp::kIdleBroadcastCount + 1);
+    EXPECT_EQ(window.idles, 1);
+}
+
+// ---- Cancel watches.
+
+class CancelWnd : public CWnd {
+public:
+    CancelWnd() { CreateWindowHandle(nullptr); }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM) override
+    {
+        if (message == QNMsgCancelAsync)
+            ++cancels;
+        return 0;
+    }
+    int cancels = 0;
+};
+
+bool PressEscape(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    return QCoreApplication::sendEvent(target, &press) && press.isAccepted();
+}
+
+TEST_F(AppTest, NestedCancelWatchesFallOneEscapeAtATime)
+{
+    QWidget widget;
+    widget.show();
+    widget.activateWindow();
+    QApplication::setActiveWindow(&widget);
+    ASSERT_EQ(QApplication::activeWindow(), &widget);
+
+    CancelWnd outerWindow;
+    CancelWnd innerWindow;
+    bool outer = true;
+    bool inner = true;
+    const int outerId = app->AddCancelWatch(outerWindow.GetSafeHwnd(), &outer);
+    const int innerId = app->AddCancelWatch(innerWindow.GetSafeHwnd(), &inner);
+    EXPECT_NE(outerId, innerId);
+    EXPECT_FALSE(outer || inner);
+    EXPECT_TRUE(app->cancelWatches().IsWatchingKeys());
+
+    PressEscape(&widget);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inner);
+    EXPECT_FALSE(outer);
+    EXPECT_EQ(innerWindow.cancels, 1);
+    EXPECT_EQ(outerWindow.cancels, 0);
+
+    PressEscape(&widget);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(outer);
+    EXPECT_EQ(outerWindow.cancels, 1);
+    EXPECT_EQ(app->cancelWatches().size(), 0u);
+    EXPECT_FALSE(app->cancelWatches().IsWatchingKeys());
+}
+
+TEST_F(AppTest, EscapeOutsideOurWindowsAndRemovedWatchesCancelNothing)
+{
+    bool flag = false;
+    const int id = app->AddCancelWatch(nullptr, &flag);
+    QApplication::setActiveWindow(nullptr);
+    QWidget hidden;
+    PressEscape(&hidden);
+    EXPECT_FALSE(flag);
+    app->RemoveCancelWatch(id);
+    EXPECT_FALSE(app->cancelWatches().IsWatchingKeys());
+    EXPECT_EQ(app->AddCancelWatch(nullptr, nullptr), id + 1);
+    EXPECT_FALSE(app->cancelWatches().IsWatchingKeys());
+}
+
+} // namespace

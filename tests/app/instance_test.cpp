@@ -1,0 +1,295 @@
+#include "app/command_line_info.h"
+#include "app/single_instance.h"
+#include "platform/ipc/local_socket.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A runtime folder of the test's own, so that no instance of a real session is disturbed.
+class PrivateRuntime {
+public:
+    PrivateRuntime()
+    {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        if (old)
+            saved_ = old;
+        hadOld_ = old != nullptr;
+        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()).constData(), 1);
+    }
+    ~PrivateRuntime()
+    {
+        if (hadOld_)
+            ::setenv("XDG_RUNTIME_DIR", saved_.constData(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray saved_;
+    bool hadOld_ = false;
+};
+
+// Runs the event loop until `done` or the time-out.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+// A request made from another thread while this one serves.
+int RequestWhileServing(const QString& name, const QByteArray& request, QByteArray* reply)
+{
+    std::atomic<bool> finished{false};
+    int error = -1;
+    std::thread client([&] {
+        error = LocalRequest(name, request, reply, 2000);
+        finished = true;
+    });
+    RunUntil([&] { return finished.load(); }, 5000);
+    client.join();
+    return error;
+}
+
+TEST(LocalSocket, CarriesOneRequestAndItsReply)
+{
+    PrivateRuntime runtime;
+    QByteArray seen;
+    CLocalServer server([&](const QByteArray& request) {
+        seen = request;
+        return QByteArray("reply:") + request.right(3);
+    });
+    ASSERT_EQ(server.Listen(QStringLiteral("echo")), 0);
+    QByteArray reply;
+    const QByteArray big(100000, 'z');
+    EXPECT_EQ(RequestWhileServing(QStringLiteral("echo"), big + "end", &reply), 0);
+    EXPECT_EQ(seen, big + "end");
+    EXPECT_EQ(reply, QByteArray("reply:end"));
+    EXPECT_EQ(server.refusedPeers(), 0);
+
+    CLocalServer second([](const QByteArray&) { return QByteArray(); });
+    EXPECT_EQ(second.Listen(QStringLiteral("echo")), EADDRINUSE);
+    server.Close();
+    EXPECT_FALSE(QFile::exists(LocalSocketPath(QStringLiteral("echo"))));
+    EXPECT_EQ(LocalRequest(QStringLiteral("echo"), "x", &reply, 200), ENOENT);
+}
+
+TEST(LocalSocket, ASocketLeftByADeadProcessIsReplaced)
+{
+    PrivateRuntime runtime;
+    const QByteArray path = QFile::encodeName(LocalSocketPath(QStringLiteral("stale")));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), static_cast<qsizetype>(sizeof(address.sun_path)));
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd); // the file stays, nobody listens
+
+    CLocalServer server([](const QByteArray&) { return QByteArray("ok"); });
+    EXPECT_EQ(LocalRequest(QStringLiteral("stale"), "x", nullptr, 200), ECONNREFUSED);
+    ASSERT_EQ(server.Listen(QStringLiteral("stale")), 0);
+    QByteArray reply;
+    EXPECT_EQ(RequestWhileServing(QStringLiteral("stale"), "x", &reply), 0);
+    EXPECT_EQ(reply, QByteArray("ok"));
+}
+
+TEST(LocalSocket, AFrameBeyondTheLimitIsDroppedUnread)
+{
+    PrivateRuntime runtime;
+    bool called = false;
+    CLocalServer server([&](const QByteArray&) { return called = true, QByteArray("never"); });
+    ASSERT_EQ(server.Listen(QStringLiteral("limit")), 0);
+    // Only the header is sent: a peer that announces more than the limit is cut off at once.
+    std::atomic<bool> finished{false};
+    ssize_t got = -2;
+    std::thread client([&] {
+        const QByteArray path = QFile::encodeName(LocalSocketPath(QStringLiteral("limit")));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), path.size());
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            const char header[4] = {'\xff', '\xff', '\xff', '\x7f'};
+            ::send(fd, header, 4, MSG_NOSIGNAL);
+            char byte = 0;
+            got = ::recv(fd, &byte, 1, 0);
+        }
+        ::close(fd);
+        finished = true;
+    });
+    RunUntil([&] { return finished.load(); }, 5000);
+    client.join();
+    EXPECT_EQ(got, 0);
+    EXPECT_FALSE(called);
+}
+
+// ---- Two real instances.
+
+class TwoInstances : public ::testing::Test {
+protected:
+    // The process belongs to the fixture, which ends it when the test is over.
+    QProcess* Start(const QStringList& arguments)
+    {
+        running.push_back(std::make_unique<QProcess>());
+        QProcess* process = running.back().get();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(QStringLiteral(LUMENIC_EXECUTABLE), arguments);
+        return process;
+    }
+
+    // Whether the instance's standard error announced the opening of `path` within the time-out.
+    static bool Announced(QProcess& process, QByteArray& log, const QString& path, int timeoutMs)
+    {
+        const QByteArray line = "lumenic: open " + QFile::encodeName(path) + "\n";
+        QElapsedTimer timer;
+        timer.start();
+        while (!log.contains(line) && timer.elapsed() < timeoutMs) {
+            process.waitForReadyRead(50);
+            log += process.readAllStandardError();
+        }
+        return log.contains(line);
+    }
+
+    void TearDown() override
+    {
+        for (const auto& process : running) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(3000))
+                    process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+    }
+
+    PrivateRuntime runtime;
+    QTemporaryDir home;
+    std::vector<std::unique_ptr<QProcess>> running;
+};
+
+TEST_F(TwoInstances, TheSecondHandsItsFilesToTheFirstAndEnds)
+{
+    QProcess* first = Start({QStringLiteral("/data/first.qndf")});
+    QByteArray log;
+    ASSERT_TRUE(Announced(*first, log, QStringLiteral("/data/first.qndf"), 10000)) << log.constData();
+
+    QElapsedTimer timer;
+    timer.start();
+    QProcess* second = Start({QStringLiteral("/data/second.qndf"), QStringLiteral("/data/third.qnmf")});
+    ASSERT_TRUE(second->waitForFinished(2000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().constData();
+    EXPECT_FALSE(second->readAllStandardError().contains("lumenic: open"));
+
+    EXPECT_TRUE(Announced(*first, log, QStringLiteral("/data/second.qndf"), 5000)) << log.constData();
+    EXPECT_TRUE(Announced(*first, log, QStringLiteral("/data/third.qnmf"), 5000)) << log.constData();
+    EXPECT_LT(log.indexOf("second.qndf"), log.indexOf("third.qnmf"));
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(TwoInstances, ADamagedBlockIsRefusedAndTheInstanceGoesOn)
+{
+    QProcess* first = Start({QStringLiteral("/data/first.qndf")});
+    QByteArray log;
+    ASSERT_TRUE(Announced(*first, log, QStringLiteral("/data/first.qndf"), 10000)) << log.constData();
+
+    const QString name = DecorateObjectName(QString::fromLatin1(kHandOverName), 3);
+    CQNCommandLineInfo info;
+    info.SetFiles({QStringLiteral("/data/sneaky.qndf")});
+    QByteArray block = *info.Pack();
+    block.chop(1);
+    QByteArray reply;
+    ASSERT_EQ(LocalRequest(name, QByteArray(kHandOverTag) + block, &reply, 2000), 0);
+    EXPECT_EQ(reply, QByteArray(1, '\0'));
+    ASSERT_EQ(LocalRequest(name, QByteArray("nonsense"), &reply, 2000), 0);
+    EXPECT_EQ(reply, QByteArray(1, '\0'));
+
+    info.SetFiles({QStringLiteral("/data/fine.qndf")});
+    ASSERT_EQ(LocalRequest(name, QByteArray(kHandOverTag) + *info.Pack(), &reply, 2000), 0);
+    EXPECT_EQ(reply, QByteArray(1, '\1'));
+    EXPECT_TRUE(Announced(*first, log, QStringLiteral("/data/fine.qndf"), 5000)) << log.constData();
+    EXPECT_FALSE(log.contains("sneaky"));
+}
+
+TEST_F(TwoInstances, TwoStartsAtOnceLeaveOneInstanceWithBothFiles)
+{
+    QProcess* a = Start({QStringLiteral("/data/a.qndf")});
+    QProcess* b = Start({QStringLiteral("/data/b.qndf")});
+    QElapsedTimer timer;
+    timer.start();
+    while (a->state() != QProcess::NotRunning && b->state() != QProcess::NotRunning && timer.elapsed() < 10000) {
+        a->waitForFinished(20);
+        b->waitForFinished(20);
+    }
+    QProcess* ended = a->state() == QProcess::NotRunning ? a : b;
+    QProcess* survivor = ended == a ? b : a;
+    ASSERT_EQ(ended->state(), QProcess::NotRunning);
+    EXPECT_EQ(ended->exitCode(), 0) << ended->readAllStandardError().constData();
+    // The survivor still runs a while later, and received both files.
+    EXPECT_FALSE(survivor->waitForFinished(500));
+    QByteArray log;
+    EXPECT_TRUE(Announced(*survivor, log, QStringLiteral("/data/a.qndf"), 5000)) << log.constData();
+    EXPECT_TRUE(Announced(*survivor, log, QStringLiteral("/data/b.qndf"), 5000)) << log.constData();
+}
+
+TEST(SingleInstance, ARegistrationRunTakesNoInstanceLock)
+{
+    PrivateRuntime runtime;
+    CSingleInstance registration(3, nullptr);
+    ASSERT_TRUE(registration.CreateQueryMutex());
+    EXPECT_TRUE(registration.CheckSingleInstance(false));
+    EXPECT_FALSE(registration.IsFirstInstance());
+
+    CSingleInstance normal(3, [](const QByteArray&) { return true; });
+    EXPECT_TRUE(normal.CheckSingleInstance(true));
+    EXPECT_TRUE(normal.IsFirstInstance());
+}
+
+TEST(SingleInstance, NamesAreDecoratedPerUser)
+{
+    const QString base = QStringLiteral("Base");
+    const QString decorated = DecorateObjectName(base, 3);
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_TRUE(decorated.startsWith(QStringLiteral("Base-")));
+    EXPECT_TRUE(decorated.endsWith(u'-' + QString::fromLocal8Bit(user->pw_name))) << decorated.toStdString();
+    EXPECT_EQ(DecorateObjectName(base, 0), base);
+    EXPECT_EQ(DecorateObjectName(base, 7), base);
+}
+
+} // namespace

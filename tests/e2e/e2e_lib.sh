@@ -1,0 +1,62 @@
+# Shared by the end-to-end tests, which run under xvfb-run: start Lumenic as a user would, find its window, and
+# look at what it shows. Sourced with the build's bin folder in LUMENIC_BIN.
+set -euo pipefail
+
+E2E_WORK="$(mktemp -d)"
+# A private user: its own settings, runtime folder (single-instance socket) and data.
+export HOME="$E2E_WORK/home" XDG_CONFIG_HOME="$E2E_WORK/config" XDG_DATA_HOME="$E2E_WORK/data"
+export XDG_RUNTIME_DIR="$E2E_WORK/runtime" XDG_CACHE_HOME="$E2E_WORK/cache"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+LUMENIC_PID=""
+
+e2e_cleanup() {
+  if [ -n "$LUMENIC_PID" ]; then kill "$LUMENIC_PID" 2>/dev/null || true; wait "$LUMENIC_PID" 2>/dev/null || true; fi
+  rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts lumenic with the given arguments in the background.
+e2e_start() {
+  "$LUMENIC_BIN/lumenic" "$@" >"$E2E_WORK/lumenic.log" 2>&1 &
+  LUMENIC_PID=$!
+}
+
+# The id of the first visible window whose title matches the pattern, waiting up to 30 s; fails otherwise.
+e2e_wait_window() {
+  local pattern="$1" id="" tries=0
+  while [ -z "$id" ] && [ $tries -lt 150 ]; do
+    id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)"
+    [ -n "$id" ] || { kill -0 "$LUMENIC_PID" 2>/dev/null || { cat "$E2E_WORK/lumenic.log" >&2; e2e_fail "lumenic ended"; }; sleep 0.2; }
+    tries=$((tries + 1))
+  done
+  [ -n "$id" ] || { cat "$E2E_WORK/lumenic.log" >&2; e2e_fail "no window titled '$pattern'"; }
+  echo "$id"
+}
+
+# Grabs a window into a PNG.
+e2e_grab() {
+  import -window "$1" "$2"
+}
+
+# "size WxH area N background #rrggbb other N colours N" of a picture, optionally inside a rectangle given as
+# fractions of the picture.
+e2e_stats() {
+  "$LUMENIC_BIN/lumenic-probe" picture stats "$@"
+}
+
+# A field of e2e_stats' line.
+e2e_field() {
+  local line="$1" name="$2"
+  echo "$line" | sed -n "s/.* $name \\([^ ]*\\).*/\\1/p"
+}
+
+e2e_differing() {
+  "$LUMENIC_BIN/lumenic-probe" picture diff "$1" "$2" | sed -n 's/^differing //p'
+}

@@ -1,0 +1,92 @@
+// lumenic-probe picture: what a screenshot shows, for the end-to-end tests. "stats" counts, inside an optional
+// rectangle, the pixels that differ from the most common colour (the background) and the distinct colours;
+// "diff" counts the pixels in which two pictures of one size differ.
+#include "probe/probe_command.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <unordered_map>
+
+namespace {
+
+bool LoadPicture(const QString& path, QImage& image)
+{
+    image = QImage(path).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) {
+        ProbePrint(QStringLiteral("cannot read ") + path);
+        return false;
+    }
+    return true;
+}
+
+int Stats(const QStringList& args)
+{
+    QImage image;
+    if (!LoadPicture(args[1], image))
+        return 1;
+    QRect area = image.rect();
+    if (args.size() == 6) {
+        // The rectangle as fractions of the picture, so that a test need not know the window's size.
+        const double x = args[2].toDouble(), y = args[3].toDouble(), w = args[4].toDouble(), h = args[5].toDouble();
+        area = QRect(int(x * image.width()), int(y * image.height()), int(w * image.width()), int(h * image.height()))
+                   .intersected(image.rect());
+    }
+    std::unordered_map<QRgb, qint64> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[row[x] | 0xFF000000u];
+    }
+    QRgb background = 0;
+    qint64 most = -1;
+    for (const auto& [colour, count] : counts) {
+        if (count > most) {
+            most = count;
+            background = colour;
+        }
+    }
+    const qint64 total = qint64(area.width()) * area.height();
+    ProbePrint(QStringLiteral("size %1x%2 area %3 background #%4 other %5 colours %6")
+                   .arg(image.width())
+                   .arg(image.height())
+                   .arg(total)
+                   .arg(background & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+                   .arg(total - most)
+                   .arg(counts.size()));
+    return 0;
+}
+
+int Diff(const QStringList& args)
+{
+    QImage a, b;
+    if (!LoadPicture(args[1], a) || !LoadPicture(args[2], b))
+        return 1;
+    if (a.size() != b.size()) {
+        ProbePrint(QStringLiteral("sizes differ"));
+        return 1;
+    }
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            differing += (ra[x] & 0xFFFFFFu) != (rb[x] & 0xFFFFFFu);
+    }
+    ProbePrint(QStringLiteral("differing %1").arg(differing));
+    return 0;
+}
+
+int Run(const QStringList& args)
+{
+    if (args.size() >= 2 && args[0] == QLatin1String("stats") && (args.size() == 2 || args.size() == 6))
+        return Stats(args);
+    if (args.size() == 3 && args[0] == QLatin1String("diff"))
+        return Diff(args);
+    ProbePrint(QStringLiteral("usage: lumenic-probe picture stats PNG [X Y W H] | diff PNG PNG"));
+    return 2;
+}
+
+const ProbeCommandRegistration registration("picture", "stats PNG [X Y W H] | diff PNG PNG", Run);
+
+} // namespace
