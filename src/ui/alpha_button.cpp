@@ -8,6 +8,8 @@
 #include "platform/gdiplus/image.h"
 #include "render/image_services.h"
 
+#include "ui/report_guard.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -408,48 +410,58 @@ void CAlphaButton::paintEvent(QPaintEvent*)
 
 void CAlphaButton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    lastPoint_ = event->position().toPoint();
-    pressInside_ = true;
-    OnPress();
+    RunReported([&] {
+        if (event->button() != Qt::LeftButton)
+            return;
+        lastPoint_ = event->position().toPoint();
+        pressInside_ = true;
+        OnPress();
+    });
 }
 
 void CAlphaButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    lastPoint_ = event->position().toPoint();
-    pressInside_ = true;
-    OnPress();
-    NotifyParent(); // a double click counts as a second click
+    RunReported([&] {
+        if (event->button() != Qt::LeftButton)
+            return;
+        lastPoint_ = event->position().toPoint();
+        pressInside_ = true;
+        OnPress();
+        NotifyParent(); // a double click counts as a second click
+    });
 }
 
 void CAlphaButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    lastPoint_ = event->position().toPoint();
-    const bool click = pressInside_ && pressed_ && rect().contains(lastPoint_);
-    pressInside_ = false;
-    if (click)
-        NotifyParent();
-    OnRelease();
+    RunReported([&] {
+        if (event->button() != Qt::LeftButton)
+            return;
+        lastPoint_ = event->position().toPoint();
+        const bool click = pressInside_ && pressed_ && rect().contains(lastPoint_);
+        pressInside_ = false;
+        if (click)
+            NotifyParent();
+        OnRelease();
+    });
 }
 
 void CAlphaButton::mouseMoveEvent(QMouseEvent* event)
 {
-    lastPoint_ = event->position().toPoint();
-    OnDrag(lastPoint_);
+    RunReported([&] {
+        lastPoint_ = event->position().toPoint();
+        OnDrag(lastPoint_);
+    });
 }
 
 void CAlphaButton::focusOutEvent(QFocusEvent*)
 {
-    OnFocusLost();
+    RunReported([&] { OnFocusLost(); });
 }
 
 void CAlphaButton::contextMenuEvent(QContextMenuEvent*)
 {
-    if (dropMode_ == kMenuOnRightClick && menu_)
-        ShowDropMenu();
+    RunReported([&] {
+        if (dropMode_ == kMenuOnRightClick && menu_)
+            ShowDropMenu();
+    });
 }

@@ -4,6 +4,7 @@
 #include "core/control_utils.h"
 #include "core/format_string.h"
 #include "core/text_utils.h"
+#include "ui/report_guard.h"
 #include "ui/scoped_flag.h"
 
 #include <QApplication>
@@ -31,19 +32,21 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* view = static_cast<QLineEdit*>(watched);
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-            return edit_->OnKeyDown(enter ? '\r' : key) && enter;
-        }
-        if (event->type() == QEvent::FocusIn)
-            edit_->OnSetFocus();
-        if (event->type() == QEvent::FocusOut) {
-            const QWidget* active = QApplication::activeWindow();
-            edit_->OnKillFocus(active && active == view->window());
-        }
-        return false;
+        bool swallowed = false;
+        RunReported([&] {
+            auto* view = static_cast<QLineEdit*>(watched);
+            if (event->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+                swallowed = edit_->OnKeyDown(enter ? '\r' : key) && enter;
+            } else if (event->type() == QEvent::FocusIn) {
+                edit_->OnSetFocus();
+            } else if (event->type() == QEvent::FocusOut) {
+                const QWidget* active = QApplication::activeWindow();
+                edit_->OnKillFocus(active && active == view->window());
+            }
+        });
+        return swallowed;
     }
 
 private:
@@ -104,7 +107,8 @@ void CQNEditBase::AttachView(QLineEdit* view, QWidget* dialog)
     auto* filter = new EditViewFilter(this);
     filter->setParent(view);
     view->installEventFilter(filter);
-    QObject::connect(view, &QLineEdit::textEdited, filter, [this](const QString& text) { OnTextTyped(text); });
+    QObject::connect(
+        view, &QLineEdit::textEdited, filter, [this](const QString& text) { RunReported([&] { OnTextTyped(text); }); });
 }
 
 QString CQNEditBase::GetWindowText() const

@@ -9,6 +9,22 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Moves a spinner or slider from its buddy edit to another: the old edit forgets it, the new one links it.
+template <typename Edit> Edit* Rebuddy(Edit*& buddy, Edit* edit, CWnd* control)
+{
+    Edit* previous = buddy;
+    if (previous)
+        previous->Unlink(control);
+    buddy = edit;
+    if (edit)
+        edit->Link(control);
+    return previous;
+}
+
+} // namespace
+
 template <typename T> CQNSpinner<T>::CQNSpinner()
 {
     CreateWindowHandle(nullptr, kWindowChild);
@@ -22,13 +38,7 @@ template <typename T> CQNSpinner<T>::~CQNSpinner()
 
 template <typename T> CQNEdit<T>* CQNSpinner<T>::SetBuddyEdit(CQNEdit<T>* edit)
 {
-    CQNEdit<T>* previous = edit_;
-    if (previous)
-        previous->Unlink(this);
-    edit_ = edit;
-    if (edit)
-        edit->Link(this);
-    return previous;
+    return Rebuddy(edit_, edit, this);
 }
 
 template <typename T> void CQNSpinner<T>::SetStepCount(int n)
@@ -147,13 +157,7 @@ CQNSlider::~CQNSlider()
 
 CQNEdit<float>* CQNSlider::SetBuddyEdit(CQNEdit<float>* edit)
 {
-    CQNEdit<float>* previous = edit_;
-    if (previous)
-        previous->Unlink(this);
-    edit_ = edit;
-    if (edit)
-        edit->Link(this);
-    return previous;
+    return Rebuddy(edit_, edit, this);
 }
 
 void CQNSlider::SetFineRange()

@@ -12,7 +12,10 @@
 #include "render/dpi_conversions.h"
 #include "render/font_names.h"
 #include "render/render_state.h"
+#include "ui/scoped_flag.h"
 #include "ui/ui_exceptions.h"
+
+#include "ui/report_guard.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -368,11 +371,7 @@ void CQNToolbar::Layout(bool full)
 {
     if (inLayout_)
         return;
-    inLayout_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{inLayout_};
+    CScopedFlag hold(inLayout_);
 
     if (full) {
         NormalizeSeparators();
@@ -768,11 +767,7 @@ void CQNToolbar::OnButtonClicked(uint32_t controlId)
 {
     if (inClick_)
         return;
-    inClick_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{inClick_};
+    CScopedFlag hold(inClick_);
     const uint32_t code = CodeFromControlId(controlId);
     const ToolDesc* desc = FindDesc(code);
     if (desc && GroupTool(desc->group) != code)
@@ -1055,12 +1050,14 @@ LRESULT CQNToolbar::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 
 void CQNToolbar::resizeEvent(QResizeEvent*)
 {
-    if (locked_)
-        return;
-    if (rect() != lastClient_) {
-        lastClient_ = rect();
-        Layout(false);
-    }
+    RunReported([&] {
+        if (locked_)
+            return;
+        if (rect() != lastClient_) {
+            lastClient_ = rect();
+            Layout(false);
+        }
+    });
 }
 
 void CQNToolbar::paintEvent(QPaintEvent*)

@@ -3,6 +3,8 @@
 #include "core/app_messages.h"
 #include "core/message.h"
 
+#include "ui/report_guard.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -362,7 +364,7 @@ void ST_SplitterWnd::OnEnterSizeMove()
 
 void ST_SplitterWnd::resizeEvent(QResizeEvent*)
 {
-    OnSize(width(), height());
+    RunReported([&] { OnSize(width(), height()); });
 }
 
 bool ST_SplitterWnd::OnBar(const QPoint& point) const
@@ -391,44 +393,52 @@ void ST_SplitterWnd::paintEvent(QPaintEvent*)
 
 void ST_SplitterWnd::mousePressEvent(QMouseEvent* event)
 {
-    if (locked_ || event->button() != Qt::LeftButton || !OnBar(event->position().toPoint()))
-        return;
-    const int at = sideBySide_ ? event->position().toPoint().x() : event->position().toPoint().y();
-    dragOffset_ = at - ((sideBySide_ ? InsideRect().left() : InsideRect().top()) + splitInfo_[0].currentSize);
-    StartTracking();
+    RunReported([&] {
+        if (locked_ || event->button() != Qt::LeftButton || !OnBar(event->position().toPoint()))
+            return;
+        const int at = sideBySide_ ? event->position().toPoint().x() : event->position().toPoint().y();
+        dragOffset_ = at - ((sideBySide_ ? InsideRect().left() : InsideRect().top()) + splitInfo_[0].currentSize);
+        StartTracking();
+    });
 }
 
 void ST_SplitterWnd::mouseMoveEvent(QMouseEvent* event)
 {
-    if (locked_)
-        return;
-    const QPoint point = event->position().toPoint();
-    if (tracking_) {
-        TrackSplit((sideBySide_ ? point.x() : point.y()) - dragOffset_);
-        if (hidden_ >= 0)
-            tracking_ = false;
-        return;
-    }
-    if (OnBar(point))
-        setCursor(sideBySide_ ? Qt::SplitHCursor : Qt::SplitVCursor);
-    else
-        unsetCursor();
+    RunReported([&] {
+        if (locked_)
+            return;
+        const QPoint point = event->position().toPoint();
+        if (tracking_) {
+            TrackSplit((sideBySide_ ? point.x() : point.y()) - dragOffset_);
+            if (hidden_ >= 0)
+                tracking_ = false;
+            return;
+        }
+        if (OnBar(point))
+            setCursor(sideBySide_ ? Qt::SplitHCursor : Qt::SplitVCursor);
+        else
+            unsetCursor();
+    });
 }
 
 void ST_SplitterWnd::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool dragged = tracking_;
-    StopTracking();
-    if (dragged) {
-        RecalcLayout();
-        CQNMsgChild(this, QNMsgExitSizeMove, 6).Send(CQNMessage::kSync);
-    }
+    RunReported([&] {
+        if (event->button() != Qt::LeftButton)
+            return;
+        const bool dragged = tracking_;
+        StopTracking();
+        if (dragged) {
+            RecalcLayout();
+            CQNMsgChild(this, QNMsgExitSizeMove, 6).Send(CQNMessage::kSync);
+        }
+    });
 }
 
 void ST_SplitterWnd::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        NotifyFrame(QNMsgSplitterDoubleClick);
+    RunReported([&] {
+        if (event->button() == Qt::LeftButton)
+            NotifyFrame(QNMsgSplitterDoubleClick);
+    });
 }

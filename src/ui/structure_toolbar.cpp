@@ -8,6 +8,7 @@
 #include "platform/commands/command_action.h"
 #include "platform/commands/command_ids.h"
 #include "render/render_state.h"
+#include "ui/scoped_flag.h"
 
 #include <QGuiApplication>
 
@@ -310,11 +311,7 @@ void CWinQNToolbar::UpdateButtons()
 {
     if (!link_ || locked_ || updating_)
         return;
-    updating_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{updating_};
+    CScopedFlag hold(updating_);
     const bool hasStructure = link_->HasStructure();
     for (ToolItemRec& item : layout_) {
         if (!item.window)
