@@ -1,20 +1,36 @@
 #pragma once
 
+#include "app/doc_wnd.h"
 #include "app/drop_target.h"
-#include "platform/messages/window.h"
 
-#include <QMainWindow>
+#include <QRect>
 
-// The application's main window as far as the shell needs it now: it answers the instance identification
-// ("AreYouMe") and "InitialOpen" of the application messages, and documents dropped on it open.
-class CWinQNMainFrame : public QMainWindow, public CWnd {
+// The frame of the application's main window and the base of every structure window: it answers the
+// application-wide messages (instance identification, "InitialOpen", "LoadDataset"), opens files dropped on it,
+// keeps the main window's placement in the preferences and carries the window commands (tile, minimise,
+// maximise, close). Until a structure window class takes over, a frame shows only its document's title.
+class CWinQNMainFrame : public CQNDocWnd {
 public:
+    static constexpr int kDefaultWidth = 1088;
+    static constexpr int kDefaultHeight = 816;
+    static constexpr int kMinTileCell = 180;
+    // Command ids of the window commands.
+    static constexpr uint32_t kCmdCloseActive = 33271;
+    static constexpr uint32_t kCmdMinimise = 34069;
+    static constexpr uint32_t kCmdTile = 34097;
+    static constexpr uint32_t kCmdMaximise = 34102;
+
     CWinQNMainFrame();
     ~CWinQNMainFrame() override;
 
-    bool IsFrameWnd() const override { return true; }
-    bool IsDocWnd() const override { return true; }
-    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    bool HasStructure() const override;
+    void SaveWindowState() override;
+    void MarkModified() override;
+    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+    // Lays the structure windows out in a grid over the desktop, the active one first. Reports "Too Many
+    // Windows" and moves nothing when a cell would be narrower or lower than 180 pixels.
+    void TileWindows();
 
     CWinQNMFDrop& dropTarget() { return drop_; }
 
@@ -23,7 +39,24 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void PlaceWindow();
+
     CWinQNMFDrop drop_;
 };
+
+// The grid of `count` windows: columns and rows grow by turns (columns first) until the grid holds them all.
+struct TileGrid {
+    int columns = 0;
+    int rows = 0;
+    QSize cell;
+};
+TileGrid ComputeTileGrid(int count, const QRect& area);
+// The rectangle of window k of the grid (row by row from the top left).
+QRect TileCellRect(const TileGrid& grid, const QRect& area, int k);
+// The main window with no stored placement: 1088 x 816 centred in the work area (left and top rounded down).
+QRect DefaultMainFrameRect(const QRect& workArea);
+// The desktop's available area inset by 3 pixels on each side (half the extent where it is under 6).
+QRect GetDesktopRectInset();

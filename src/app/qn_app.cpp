@@ -310,7 +310,7 @@ bool CQNApp::ProcessShellCommand(CQNCommandLineInfo& info)
         bool done = true;
         switch (info.shellCommand) {
         case kFileNew:
-            done = CreateDocumentForFile(0, QString());
+            done = NewDocumentFromShell();
             break;
         case kFileOpen:
         case kFilePrint:

@@ -100,6 +100,8 @@ public:
     virtual bool OpenDocumentFile(const QString& path);
     // Opens (type 0: detects the type) or, without a path, makes a document. Returns whether one was opened.
     virtual bool CreateDocumentForFile(int fileType, const QString& path) = 0;
+    // The new document that a command line without files asks for.
+    virtual bool NewDocumentFromShell() { return CreateDocumentForFile(0, QString()); }
     virtual int GetObjectNameScope() const = 0;
     // Asks before opening `count` files; false declines.
     virtual bool AskOpenManyFiles(int count);

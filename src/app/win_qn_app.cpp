@@ -1,40 +1,80 @@
 #include "app/win_qn_app.h"
 
 #include "app/app_exceptions.h"
+#include "app/command_filter.h"
+#include "app/create_document.h"
+#include "app/doc_template.h"
 #include "app/main_frame.h"
 #include "app/startup_services.h"
+#include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
+#include "core/data_path.h"
 #include "core/message.h"
+#include "core_ui/window_icon.h"
+#include "files/file_types.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/commands/command_action.h"
 #include "platform/system/framework_exception.h"
+#include "render/image_services.h"
+#include "ui/xp_menus.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
+
+#include <QAction>
+#include <QFileDialog>
 
 namespace {
 
-bool AnnounceDocument(int, const QString& path)
+bool OpenThroughDocuments(int fileType, const QString& path)
 {
-    if (path.isEmpty())
-        std::fprintf(stderr, "lumenic: new document\n");
-    else
-        std::fprintf(stderr, "lumenic: open %s\n", path.toLocal8Bit().constData());
-    std::fflush(stderr);
-    return true;
+    if (std::getenv("LUMENIC_TRACE_OPENS")) {
+        if (path.isEmpty())
+            std::fprintf(stderr, "lumenic: new document\n");
+        else
+            std::fprintf(stderr, "lumenic: open %s\n", path.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    const int kind = path.isEmpty() && fileType == QNFileType::kMolecule ? 2 : 1;
+    return CreateNewDocument(kind, path, fileType) != nullptr;
+}
+
+// The dialog's "name|patterns|" pairs as Qt's "name (patterns);;" list.
+QString QtFilterFromPairs(const QString& pairs)
+{
+    const QStringList parts = pairs.split(u'|');
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        entries << (parts[i].contains(u'(') ? parts[i] : parts[i] + QStringLiteral(" (") + patterns + u')');
+    }
+    return entries.join(QStringLiteral(";;"));
 }
 
 } // namespace
 
 CWinQNApp::CWinQNApp(int& argc, char** argv)
     : CQNApp(argc, argv)
-    , opener_(AnnounceDocument)
+    , opener_(OpenThroughDocuments)
 {
+    SetCommandFilter(FilterCommandUI);
+    SetWindowIconFromResource(nullptr, kAppIconId);
+    MapCommands();
 }
 
-CWinQNApp::~CWinQNApp() = default;
+CWinQNApp::~CWinQNApp()
+{
+    CloseAllDocuments();
+    SetCommandFilter(nullptr);
+}
 
 CWinQNApp* CWinQNApp::Instance()
 {
@@ -43,7 +83,76 @@ CWinQNApp* CWinQNApp::Instance()
 
 void CWinQNApp::SetDocumentOpener(DocumentOpener opener)
 {
-    opener_ = opener ? std::move(opener) : DocumentOpener(AnnounceDocument);
+    opener_ = opener ? std::move(opener) : DocumentOpener(OpenThroughDocuments);
+}
+
+CWinQNMainFrame* CWinQNApp::GetMainFrame() const
+{
+    return dynamic_cast<CWinQNMainFrame*>(GetThreadMainWindow());
+}
+
+void CWinQNApp::MapCommands()
+{
+    OnCommandRange(kCmdFileNew, kCmdFileNew, [this](uint32_t id) { OnFileNew(id); });
+    OnCommandRange(kCmdNewMolecule, kCmdNewMolecule2, [this](uint32_t id) { OnFileNew(id); });
+    OnCommand(kCmdFileOpen, [this](uint32_t) { PromptOpenDocuments(); });
+    OnCommand(kCmdOpenIntoWindow, [this](uint32_t) {
+        CDirectOpenScope direct;
+        PromptOpenDocuments();
+    });
+    OnCommand(kCmdAppExit, [](uint32_t) { QApplication::closeAllWindows(); });
+    for (uint32_t id : {kCmdFileNew, kCmdFileOpen, kCmdAppExit, kCmdNewMolecule, kCmdNewMolecule2, kCmdOpenIntoWindow})
+        OnUpdate(id, [](CCmdUI* ui) {
+            if (!FilterCommandUI(ui))
+                ui->Enable(true);
+        });
+}
+
+bool CWinQNApp::NewDocumentFromShell()
+{
+    return OnFileNew(kCmdFileNew);
+}
+
+QString CWinQNApp::WelcomeDocumentPath()
+{
+    return FindDataPath(QStringLiteral("examples/Welcome.qnmf"));
+}
+
+bool CWinQNApp::OnFileNew(uint32_t id)
+{
+    const int type = id == kCmdFileNew ? QNFileType::kCrystal : QNFileType::kMolecule;
+    if (CWnd* frame = GetThreadMainWindow())
+        frame->SendMessage(QNMsgInitialOpen, 0, 0);
+    const bool made = opener_(type == QNFileType::kCrystal ? 0 : type, QString());
+    if (made && std::exchange(firstNew_, false)) {
+        const QString welcome = WelcomeDocumentPath();
+        if (!welcome.isEmpty()) {
+            CDirectOpenScope direct;
+            opener_(QNFileType::kMolecule, welcome);
+        }
+    }
+    return made;
+}
+
+void CWinQNApp::PromptOpenDocuments()
+{
+    QString filter;
+    for (int kind : {1, 2}) {
+        QString entry;
+        if (CQNDocTemplate* docTemplate = FindDocTemplate(kind))
+            docTemplate->BuildFilter(entry, false, false);
+        filter += entry;
+    }
+    QString pictures;
+    if (BuildImageFileFilter(true, &pictures, false) > 0)
+        filter += pictures;
+    const QStringList chosen
+        = QFileDialog::getOpenFileNames(GetMainFrame(), QString(), QString(), QtFilterFromPairs(filter));
+    if (chosen.isEmpty())
+        return;
+    if (chosen.size() > CWinQNMFDrop::kManyFiles && !AskOpenManyFiles(static_cast<int>(chosen.size())))
+        return;
+    OpenFileList(std::list<QString>(chosen.begin(), chosen.end()), 0);
 }
 
 bool CWinQNApp::CreateDocumentForFile(int fileType, const QString& path)
@@ -54,20 +163,24 @@ bool CWinQNApp::CreateDocumentForFile(int fileType, const QString& path)
 
 QWidget* CWinQNApp::MainWindow() const
 {
-    return mainFrame_.get();
+    return GetMainFrame();
 }
 
 bool CWinQNApp::CreateMainFrame()
 {
-    mainFrame_ = std::make_unique<CWinQNMainFrame>();
-    mainFrame_->show();
+    // The main window is the first document frame; it shows nothing until a document goes into it.
+    CQNDocWnd* frame = CQNDocTemplate::CreateNewFrame(nullptr);
+    if (!frame)
+        return false;
+    SetThreadMainWindow(frame);
+    frame->show();
     return true;
 }
 
 void CWinQNApp::SetFailed(bool failed, bool force)
 {
-    if (failed && !IsFailed() && mainFrame_)
-        CQNMsgTarget(mainFrame_->GetSafeHwnd(), QNMsgScreenMode, 0, 0).Send(CQNMessage::kSync);
+    if (CWinQNMainFrame* frame = GetMainFrame(); failed && !IsFailed() && frame)
+        CQNMsgTarget(frame->GetSafeHwnd(), QNMsgScreenMode, 0, 0).Send(CQNMessage::kSync);
     CQNApp::SetFailed(failed, force);
 }
 
@@ -128,6 +241,14 @@ bool CWinQNApp::RunStartup()
         }
     }
     services.InstallPreferenceLink();
+    if (!menuHookInstalled_) {
+        InstallMenuHook();
+        menuHookInstalled_ = true;
+    }
+    SetIdleCommandUpdate([] {
+        for (CQNDocWnd* frame : DocumentFrames())
+            UpdateCommandActions(frame->findChildren<QAction*>(), frame);
+    });
     services.InitialiseGlobals(registration || gConsoleMode);
     if (!gConsoleMode && !registration) {
         if (!CreateMainFrame())
@@ -143,6 +264,9 @@ bool CWinQNApp::RunStartup()
 int CWinQNApp::ExitInstance()
 {
     OnMainWindowDestroyed();
-    mainFrame_.reset();
+    SetIdleCommandUpdate(nullptr);
+    CloseAllDocuments();
+    if (std::exchange(menuHookInstalled_, false))
+        RemoveMenuHook();
     return CQNApp::ExitInstance();
 }

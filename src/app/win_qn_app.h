@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/qn_app.h"
+#include "platform_ui/commands/cmd_target.h"
 
 #include <functional>
 #include <memory>
@@ -8,12 +9,14 @@
 class CWinQNMainFrame;
 
 // What opens a document of a file (type 0: detect it) or, with an empty path, makes a new one; true when a
-// document was opened. The document layer installs its own; until then the program's opener announces each
-// request on standard error ("lumenic: open PATH", "lumenic: new document") and takes it.
+// document was opened. The program's opener is the document layer's (CreateNewDocument); tests may put another
+// in its place. With LUMENIC_TRACE_OPENS set in the environment, each request is also written to standard error
+// ("lumenic: open PATH", "lumenic: new document").
 using DocumentOpener = std::function<bool(int fileType, const QString& path)>;
 
-// This product's application: its start-up sequence, its main window and the way it opens documents.
-class CWinQNApp : public CQNApp {
+// This product's application: its start-up sequence, its main window, the way it opens documents, the commands
+// that need no document and the product's command filter.
+class CWinQNApp : public CQNApp, public CCmdTarget {
 public:
     CWinQNApp(int& argc, char** argv);
     ~CWinQNApp() override;
@@ -31,7 +34,26 @@ public:
     void SetFailed(bool failed, bool force) override;
 
     void SetDocumentOpener(DocumentOpener opener);
-    CWinQNMainFrame* GetMainFrame() const { return mainFrame_.get(); }
+    // The application's main window: the first structure window, then whichever took its place.
+    CWinQNMainFrame* GetMainFrame() const;
+
+    // Command ids of the application's own commands.
+    static constexpr uint32_t kCmdFileNew = 57600;
+    static constexpr uint32_t kCmdFileOpen = 57601;
+    static constexpr uint32_t kCmdAppExit = 57665;
+    static constexpr uint32_t kCmdNewMolecule = 33309;
+    static constexpr uint32_t kCmdNewMolecule2 = 33310;
+    static constexpr uint32_t kCmdOpenIntoWindow = 33312;
+
+    // New (57600, a crystal) and the new-molecule commands: the first New since start-up also opens the
+    // welcome molecule. Returns whether a document was made.
+    bool OnFileNew(uint32_t id);
+    // The Open command: the file dialog, then every chosen file.
+    void PromptOpenDocuments();
+    // The welcome molecule: beside the program, or in the installed data folders; empty when missing.
+    static QString WelcomeDocumentPath();
+    bool IsFirstNew() const { return firstNew_; }
+    void SetFirstNew(bool first) { firstNew_ = first; }
 
 protected:
     QWidget* MainWindow() const override;
@@ -40,7 +62,11 @@ protected:
 
 private:
     bool RunStartup();
+    void MapCommands();
+    // A new document from the command line runs the New command.
+    bool NewDocumentFromShell() override;
 
-    std::unique_ptr<CWinQNMainFrame> mainFrame_;
     DocumentOpener opener_;
+    bool firstNew_ = true;
+    bool menuHookInstalled_ = false;
 };

@@ -1,31 +1,21 @@
 #include "core_ui/menu_utils.h"
 
+#include "platform_ui/commands/command_action.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QVariant>
-
-namespace {
-
-// The property under which a menu item keeps its command id.
-constexpr char kCommandIdProperty[] = "lumenicCommandId";
-
-} // namespace
 
 namespace CUtils {
 
 uint32_t MenuItemCommandId(const QAction* item)
 {
-    if (!item || item->menu() || item->isSeparator())
-        return kNoCommandId;
-    bool ok = false;
-    const uint32_t id = item->property(kCommandIdProperty).toUInt(&ok);
-    return ok ? id : kNoCommandId;
+    return CommandIdOf(item);
 }
 
 void SetMenuItemCommandId(QAction* item, uint32_t commandId)
 {
-    if (item)
-        item->setProperty(kCommandIdProperty, QVariant::fromValue(commandId));
+    SetCommandIdOf(item, commandId);
 }
 
 int FindMenuItemPos(const QMenu* menu, uint32_t commandId)

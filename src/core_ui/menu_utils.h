@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform_ui/commands/command_action.h"
 #include "platform/strings/string_table.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ class QMenu;
 // that open a submenu have no command id and never match one.
 namespace CUtils {
 
-constexpr uint32_t kNoCommandId = 0xFFFFFFFFu;
+using ::kNoCommandId;
 
 // The command id an item carries; kNoCommandId for a submenu item, a separator or an item without one.
 uint32_t MenuItemCommandId(const QAction* item);
@@ -34,8 +35,7 @@ void ReplaceMenuItemText(QMenu* menu, uint32_t commandId, uint32_t newCommandId,
 
 // Sets the text of a command's user-interface update (anything with SetText(QString)) to string `idIfTrue`
 // when the condition holds, else to string `idIfFalse`.
-template <typename CmdUI>
-void SetCmdUIText(CmdUI* cmdUI, bool condition, uint32_t idIfTrue, uint32_t idIfFalse)
+template <typename CmdUI> void SetCmdUIText(CmdUI* cmdUI, bool condition, uint32_t idIfTrue, uint32_t idIfFalse)
 {
     cmdUI->SetText(LoadResString(condition ? idIfTrue : idIfFalse));
 }

@@ -9,6 +9,7 @@
 #include "files/crystal_file.h"
 #include "files/file_cache.h"
 #include "files/record_io.h"
+#include "model/depth_cue_ramp.h"
 #include "model/structure_rec.h"
 
 #include <QFileInfo>
@@ -29,32 +30,6 @@ constexpr int kLineValue = 4420;
 constexpr int kMaxPlaneVertices = 6;
 // Widths and heights at or below this are no view size.
 constexpr float kViewSizeEpsilon = 1.1920929e-7f;
-
-// A depth-cueing ramp made consistent: ends at 1 and 0, opacities within 0..1, positions not increasing.
-DepthCueRec NormalisedRamp(DepthCueRec ramp)
-{
-    float f[8] = {ramp.depthEndUpper,     ramp.depthOpacityUpper, ramp.depthBaseUpper,    ramp.depthPlateauUpper,
-                  ramp.depthPlateauLower, ramp.depthBaseLower,    ramp.depthOpacityLower, ramp.depthEndLower};
-    f[0] = 1;
-    if (f[2] > 1 && f[3] <= 1) {
-        if (f[3] != f[2] && f[1] != 1)
-            f[1] = std::clamp((1 - f[2]) * (1 - f[1]) / (f[3] - f[2]) + f[1], 0.0f, 1.0f);
-        f[2] = 1;
-    }
-    f[7] = 0;
-    if (f[4] >= 0 && f[5] < 0) {
-        if (f[5] != f[4] && f[6] != 1)
-            f[6] = std::clamp(f[5] * (1 - f[6]) / (f[5] - f[4]) + f[6], 0.0f, 1.0f);
-        f[5] = 0;
-    }
-    f[1] = std::clamp(f[1], 0.0f, 1.0f);
-    f[6] = std::clamp(f[6], 0.0f, 1.0f);
-    f[2] = std::min(f[2], f[0]);
-    f[3] = std::min(f[3], f[2]);
-    f[4] = std::min(f[4], f[3]);
-    f[5] = std::min(f[5], f[4]);
-    return DepthCueRec{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
-}
 
 // The gradient of the first background form: codes 1 and 2 are linear, 3 and 4 diamond; 2 and 3 run from the
 // stop colour to the start colour.
@@ -124,7 +99,7 @@ void ReadShading(CQNCrystalFile& file, StructureRec& s)
 
 void WriteDepthCue(CQNCrystalFile& file, const StructureRec& s)
 {
-    const DepthCueRec ramp = NormalisedRamp(s.display.depthCue);
+    const DepthCueRec ramp = NormaliseDepthCueRamp(s.display.depthCue);
     file.BeginRecord(kDCUE);
     file.WriteBool(s.display.useDepthCueing != 0);
     file.WriteFloat(ramp.depthOpacityLower);
@@ -145,7 +120,7 @@ void ReadDepthCue(CQNCrystalFile& file, StructureRec& s)
 
 void WriteDepthOpacity(CQNCrystalFile& file, const StructureRec& s)
 {
-    const DepthCueRec ramp = NormalisedRamp(s.display.depthCue);
+    const DepthCueRec ramp = NormaliseDepthCueRamp(s.display.depthCue);
     file.BeginRecord(kDOPC);
     file.WriteFloat(ramp.depthOpacityUpper);
     file.WriteFloat(ramp.depthBaseUpper);
@@ -165,7 +140,7 @@ void WriteDepthRamp(CQNCrystalFile& file, const StructureRec& s)
     const DepthCueRec& r = s.display.depthCue;
     file.BeginRecord(kDPRX);
     for (const float v : {r.depthEndUpper, r.depthOpacityUpper, r.depthBaseUpper, r.depthPlateauUpper,
-                          r.depthPlateauLower, r.depthBaseLower, r.depthOpacityLower, r.depthEndLower})
+             r.depthPlateauLower, r.depthBaseLower, r.depthOpacityLower, r.depthEndLower})
         file.WriteFloat(v);
 }
 
@@ -173,7 +148,7 @@ void ReadDepthRamp(CQNCrystalFile& file, StructureRec& s)
 {
     DepthCueRec& r = s.display.depthCue;
     for (float* v : {&r.depthEndUpper, &r.depthOpacityUpper, &r.depthBaseUpper, &r.depthPlateauUpper,
-                     &r.depthPlateauLower, &r.depthBaseLower, &r.depthOpacityLower, &r.depthEndLower})
+             &r.depthPlateauLower, &r.depthBaseLower, &r.depthOpacityLower, &r.depthEndLower})
         *v = ReadModelFloat(file, kLineValue);
 }
 
@@ -284,7 +259,7 @@ void WriteUnitCell(CQNCrystalFile& file, const StructureRec& s)
     const DisplaySettingsRec& d = s.display;
     file.BeginRecord(kUCEL);
     for (const uint8_t flag :
-         {d.showUnitCell, d.singleUnitCell, d.unitCellSolidLines, d.unitCellOverlapCorrection, d.showUnitCellLabels})
+        {d.showUnitCell, d.singleUnitCell, d.unitCellSolidLines, d.unitCellOverlapCorrection, d.showUnitCellLabels})
         file.WriteBool(flag != 0);
     file.WriteFloat(d.unitCellLineWidth);
     file.WriteColour(d.unitCellLineColor);
@@ -293,8 +268,8 @@ void WriteUnitCell(CQNCrystalFile& file, const StructureRec& s)
 void ReadUnitCell(CQNCrystalFile& file, StructureRec& s)
 {
     DisplaySettingsRec& d = s.display;
-    for (uint8_t* flag :
-         {&d.showUnitCell, &d.singleUnitCell, &d.unitCellSolidLines, &d.unitCellOverlapCorrection, &d.showUnitCellLabels})
+    for (uint8_t* flag : {&d.showUnitCell, &d.singleUnitCell, &d.unitCellSolidLines, &d.unitCellOverlapCorrection,
+             &d.showUnitCellLabels})
         *flag = file.ReadBool() ? 1 : 0;
     d.unitCellLineWidth = ReadModelFloat(file, kLineValue);
     d.unitCellLineColor = file.ReadColour();

@@ -11,12 +11,14 @@ namespace {
 
 int RoundPixel(float v)
 {
-    const float whole = std::trunc(v);
-    const float rest = v - whole;
-    int pixel = static_cast<int>(std::clamp(whole, -2.0e9f, 2.0e9f));
-    if (std::fabs(rest) >= 0.5f)
-        pixel += rest > 0 ? 1 : -1;
-    return pixel;
+    if (std::isnan(v))
+        return 0;
+    // Within the clamp a float converts to int exactly by truncation, and the remainder is exact; the halves are
+    // added without branching, since on a picture they fall either way at random.
+    const float bounded = std::clamp(v, -2.0e9f, 2.0e9f);
+    const int whole = static_cast<int>(bounded);
+    const float rest = bounded - static_cast<float>(whole);
+    return whole + static_cast<int>(rest >= 0.5f) - static_cast<int>(rest <= -0.5f);
 }
 
 void ToView(const StructureRec* structure, const float fract[3], float view[3])
@@ -79,7 +81,7 @@ int PointsPerEdge(const StructureRec* structure, int axis)
 
 } // namespace
 
-void ProjectPoint(const StructureRec* structure, const float view[3], int& px, int& py, int width, int height)
+void ProjectPointF(const StructureRec* structure, const float view[3], float& px, float& py, int width, int height)
 {
     const float dx = view[0] - structure->plotCentre[0];
     const float dy = view[1] - structure->plotCentre[1];
@@ -88,8 +90,16 @@ void ProjectPoint(const StructureRec* structure, const float view[3], int& px, i
         const float distance = structure->display.viewDistance;
         f = distance / (structure->frontZ - view[2] + distance) * structure->plotScale;
     }
-    px = RoundPixel(dx * f + static_cast<float>(width) * 0.5f);
-    py = RoundPixel(static_cast<float>(height) * 0.5f - dy * f);
+    px = dx * f + static_cast<float>(width) * 0.5f;
+    py = static_cast<float>(height) * 0.5f - dy * f;
+}
+
+void ProjectPoint(const StructureRec* structure, const float view[3], int& px, int& py, int width, int height)
+{
+    float x = 0, y = 0;
+    ProjectPointF(structure, view, x, y, width, height);
+    px = RoundPixel(x);
+    py = RoundPixel(y);
 }
 
 void BuildCellOutline(StructureRec* structure)
@@ -125,8 +135,8 @@ void BuildCellOutline(StructureRec* structure)
             point.numLinks = 0;
             point.labelFlag = 0;
             ToView(structure, fract, point.view);
-            ProjectPoint(structure, point.view, point.pixelX, point.pixelY, structure->viewWidth,
-                         structure->viewHeight);
+            ProjectPoint(
+                structure, point.view, point.pixelX, point.pixelY, structure->viewWidth, structure->viewHeight);
         }
         for (int m = 1; m < count; ++m) {
             if (!solid && m % 2 == 0)

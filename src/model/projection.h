@@ -7,6 +7,8 @@
 // The pixel (origin top left, y down) of a view-space point in a picture of the given size: offsets from the
 // plot centre times the plot scale (shrunk with depth under perspective), rounded half away from zero.
 void ProjectPoint(const StructureRec* structure, const float view[3], int& px, int& py, int width, int height);
+// The same position before rounding.
+void ProjectPointF(const StructureRec* structure, const float view[3], float& px, float& py, int width, int height);
 
 // Replaces the cell-point array with the outline of the cells the plot range covers: every edge subdivided
 // into segments of about 3 pixels (at most 128 points per cell edge), dashed edges linking every other

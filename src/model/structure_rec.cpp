@@ -53,6 +53,7 @@ void StructureRec::CopyHeader(const StructureRec& source)
     std::copy_n(source.bondSpecs, kMaxBondSpecs, bondSpecs);
     if (&source != this)
         textBoxes = source.textBoxes;
+    annotationsSideBySide = source.annotationsSideBySide;
     latticePlane = source.latticePlane;
     spacegroup = source.spacegroup;
     std::copy_n(source.originShift, 3, originShift);
@@ -150,6 +151,7 @@ void StructureRec::Reset(bool setDefaults)
     FreeBlock(customBonds);
     numCustomBonds = 0;
     textBoxes.clear();
+    annotationsSideBySide = 0;
     backPicture.reset();
     display.backPictureKey.clear();
     cacheEntry = nullptr;

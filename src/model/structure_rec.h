@@ -65,6 +65,8 @@ struct StructureRec {
     float minAtomRadius = 0;
     float lastRenderTime = 0;
     int32_t stereoEye = 0; // 0 mono, 1 and 2 while the eyes of a stereo pair are painted
+    // The annotations are laid out for the side-by-side stereo view (half width); RescaleAnnotationsForStereo.
+    uint8_t annotationsSideBySide = 0;
 
     int32_t numSites = 0;
     SiteRec* sites = nullptr;

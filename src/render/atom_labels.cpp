@@ -13,8 +13,8 @@
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_sprites.h"
 #include "render/bonded_atoms.h"
+#include "render/depth_cueing.h"
 #include "render/formatted_text.h"
-#include "render/pending_standins.h"
 
 using namespace Gdiplus;
 
@@ -234,7 +234,7 @@ void DrawAtomLabel(Graphics* graphics, StructureRec* structure, int atom, ARGB c
     if (!structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
         return;
     float opacity = 1;
-    pending::ApplyDepthCueing(structure, &colour, depth, &opacity, colour);
+    ApplyDepthCueing(structure, &colour, depth, &opacity, colour);
     if (!(opacity > 0.001f))
         return;
     QString text;

@@ -5,8 +5,9 @@
 #include <memory>
 
 #include "core/drawing_resolution.h"
+#include "render/atom_marker.h"
 #include "render/atom_styles.h"
-#include "render/pending_standins.h"
+#include "render/depth_cueing.h"
 #include "render/shapes.h"
 #include "render/sprite_blit.h"
 #include "render/sprite_cache.h"
@@ -119,7 +120,7 @@ void DrawAtomSprite(Graphics* graphics, StructureRec* structure, float depth, in
     } else {
         float factor = 1;
         if (cueing && depth > ramp.depthPlateauUpper)
-            pending::ApplyDepthCueing(structure, nullptr, depth, &factor, sphere->color.GetValue());
+            ApplyDepthCueing(structure, nullptr, depth, &factor, sphere->color.GetValue());
         alpha = sphere->style == 13 ? factor * 0.5f : std::min(factor, 1.0f);
     }
     const bool copy = !lowerRamp && sphere->style != 13 && alpha >= 1;
@@ -224,7 +225,7 @@ void DrawCloudSprite(int atom, const Region* clip, Graphics* graphics, Structure
     } else {
         ARGB colour = d.cloudSameSphereColor ? d.cloudSphereColor.GetValue() : sphere->color.GetValue();
         if (d.useDepthCueing)
-            pending::ApplyDepthCueing(structure, &colour, depth, nullptr, colour);
+            ApplyDepthCueing(structure, &colour, depth, nullptr, colour);
         const Color c(colour);
         attributes = ColourScale(float(c.GetR()) / 255, float(c.GetG()) / 255, float(c.GetB()) / 255, 1);
         if (type == 1 || type == 2) {
@@ -269,7 +270,7 @@ float AtomDrawRadius(const StructureRec* structure, int atom)
 
 void DrawSelectionMark(Graphics* graphics, const Rect& rect, ARGB atomColour)
 {
-    pending::DrawMarkerDisc(rect, graphics, MarkColour(atomColour), false, 0, false, 0, QString(), true);
+    DrawMarkerDisc(rect, graphics, MarkColour(atomColour), false, 0, false, 0, QString(), true);
 }
 
 void DrawSelectionRim(Graphics* graphics, const Region* region, ARGB atomColour)

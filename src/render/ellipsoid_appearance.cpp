@@ -2,7 +2,7 @@
 
 #include "core/colour.h"
 #include "render/atom_styles.h"
-#include "render/pending_standins.h"
+#include "render/depth_cueing.h"
 
 using namespace Gdiplus;
 
@@ -114,9 +114,9 @@ bool GetAtomAppearance(EllipsoidAppearance* out, const StructureRec* structure, 
         base = sphere;
         line = d.contrastColor.GetValue();
     }
-    pending::ApplyDepthCueing(structure, &out->fill, depth, nullptr, base);
-    pending::ApplyDepthCueing(structure, &out->pastel, depth, nullptr, PastelOf(base));
-    pending::ApplyDepthCueing(structure, &out->outline, depth, &out->depthOpacity, line);
+    ApplyDepthCueing(structure, &out->fill, depth, nullptr, base);
+    ApplyDepthCueing(structure, &out->pastel, depth, nullptr, PastelOf(base));
+    ApplyDepthCueing(structure, &out->outline, depth, &out->depthOpacity, line);
     const StyleRow row = RowOf(style);
     for (const char* f = row.flags; *f; ++f) {
         switch (*f) {

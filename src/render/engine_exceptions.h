@@ -7,3 +7,7 @@ QN_DECLARE_EXCEPTION(CQNXEngine, CQNXProduct, 20980);
 QN_DECLARE_EXCEPTION(CQNXQNEngine, CQNXEngine, 23028);
 // Atom sprites could not be shaded (usually memory); the picture falls back to the wire frame.
 QN_DECLARE_EXCEPTION(CQNXCantDrawAtoms, CQNXQNEngine, 23030);
+// A background picture that could not be drawn: the code is the drawing layer's status.
+QN_DECLARE_EXCEPTION(CQNXBackgroundPic, CQNXQNEngine, 23029);
+// A polyhedron could not be made from the selection (fewer than two atoms selected).
+QN_DECLARE_EXCEPTION(CQNXCantMakePoly, CQNXQNEngine, 23031);

@@ -79,6 +79,7 @@ protected:
     {
         ASSERT_NE(app, nullptr);
         app->SetStartupServices(&services);
+        app->SetFirstNew(false);
         app->SetDocumentOpener([this](int type, const QString& path) {
             opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
             types.push_back(type);

@@ -31,7 +31,10 @@ struct SwitchCase {
     std::function<void(const CQNCommandLineInfo&)> check;
 };
 
-void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SwitchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SwitchTable : public ::testing::TestWithParam<SwitchCase> { };
 
@@ -276,7 +279,10 @@ struct Damage {
     std::function<void(QByteArray&)> apply;
 };
 
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Damage& d, std::ostream* os)
+{
+    *os << d.name;
+}
 
 class DamagedBlock : public ::testing::TestWithParam<Damage> { };
 

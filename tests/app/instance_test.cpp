@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -162,6 +163,7 @@ protected:
         QProcess* process = running.back().get();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("LUMENIC_TRACE_OPENS"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
@@ -169,6 +171,18 @@ protected:
         process->setProcessChannelMode(QProcess::SeparateChannels);
         process->start(QStringLiteral(LUMENIC_EXECUTABLE), arguments);
         return process;
+    }
+
+    // A real document under the fixture's home (a copy of an example of the same kind), so that it opens.
+    QString Doc(const QString& name)
+    {
+        const QString path = home.path() + QStringLiteral("/docs/") + name;
+        if (!QFileInfo::exists(path)) {
+            QDir().mkpath(home.path() + QStringLiteral("/docs"));
+            const char* example = name.endsWith(QStringLiteral(".qnmf")) ? "Benzene.qnmf" : "Quartz.qndf";
+            QFile::copy(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/") + example, path);
+        }
+        return path;
     }
 
     // Whether the instance's standard error announced the opening of `path` within the time-out.
@@ -203,34 +217,34 @@ protected:
 
 TEST_F(TwoInstances, TheSecondHandsItsFilesToTheFirstAndEnds)
 {
-    QProcess* first = Start({QStringLiteral("/data/first.qndf")});
+    QProcess* first = Start({Doc("first.qndf")});
     QByteArray log;
-    ASSERT_TRUE(Announced(*first, log, QStringLiteral("/data/first.qndf"), 10000)) << log.constData();
+    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 10000)) << log.constData();
 
     QElapsedTimer timer;
     timer.start();
-    QProcess* second = Start({QStringLiteral("/data/second.qndf"), QStringLiteral("/data/third.qnmf")});
+    QProcess* second = Start({Doc("second.qndf"), Doc("third.qnmf")});
     ASSERT_TRUE(second->waitForFinished(2000));
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().constData();
     EXPECT_FALSE(second->readAllStandardError().contains("lumenic: open"));
 
-    EXPECT_TRUE(Announced(*first, log, QStringLiteral("/data/second.qndf"), 5000)) << log.constData();
-    EXPECT_TRUE(Announced(*first, log, QStringLiteral("/data/third.qnmf"), 5000)) << log.constData();
+    EXPECT_TRUE(Announced(*first, log, Doc("second.qndf"), 5000)) << log.constData();
+    EXPECT_TRUE(Announced(*first, log, Doc("third.qnmf"), 5000)) << log.constData();
     EXPECT_LT(log.indexOf("second.qndf"), log.indexOf("third.qnmf"));
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 TEST_F(TwoInstances, ADamagedBlockIsRefusedAndTheInstanceGoesOn)
 {
-    QProcess* first = Start({QStringLiteral("/data/first.qndf")});
+    QProcess* first = Start({Doc("first.qndf")});
     QByteArray log;
-    ASSERT_TRUE(Announced(*first, log, QStringLiteral("/data/first.qndf"), 10000)) << log.constData();
+    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 10000)) << log.constData();
 
     const QString name = DecorateObjectName(QString::fromLatin1(kHandOverName), 3);
     CQNCommandLineInfo info;
-    info.SetFiles({QStringLiteral("/data/sneaky.qndf")});
+    info.SetFiles({Doc("sneaky.qndf")});
     QByteArray block = *info.Pack();
     block.chop(1);
     QByteArray reply;
@@ -239,17 +253,17 @@ TEST_F(TwoInstances, ADamagedBlockIsRefusedAndTheInstanceGoesOn)
     ASSERT_EQ(LocalRequest(name, QByteArray("nonsense"), &reply, 2000), 0);
     EXPECT_EQ(reply, QByteArray(1, '\0'));
 
-    info.SetFiles({QStringLiteral("/data/fine.qndf")});
+    info.SetFiles({Doc("fine.qndf")});
     ASSERT_EQ(LocalRequest(name, QByteArray(kHandOverTag) + *info.Pack(), &reply, 2000), 0);
     EXPECT_EQ(reply, QByteArray(1, '\1'));
-    EXPECT_TRUE(Announced(*first, log, QStringLiteral("/data/fine.qndf"), 5000)) << log.constData();
+    EXPECT_TRUE(Announced(*first, log, Doc("fine.qndf"), 5000)) << log.constData();
     EXPECT_FALSE(log.contains("sneaky"));
 }
 
 TEST_F(TwoInstances, TwoStartsAtOnceLeaveOneInstanceWithBothFiles)
 {
-    QProcess* a = Start({QStringLiteral("/data/a.qndf")});
-    QProcess* b = Start({QStringLiteral("/data/b.qndf")});
+    QProcess* a = Start({Doc("a.qndf")});
+    QProcess* b = Start({Doc("b.qndf")});
     QElapsedTimer timer;
     timer.start();
     while (a->state() != QProcess::NotRunning && b->state() != QProcess::NotRunning && timer.elapsed() < 10000) {
@@ -263,8 +277,8 @@ TEST_F(TwoInstances, TwoStartsAtOnceLeaveOneInstanceWithBothFiles)
     // The survivor still runs a while later, and received both files.
     EXPECT_FALSE(survivor->waitForFinished(500));
     QByteArray log;
-    EXPECT_TRUE(Announced(*survivor, log, QStringLiteral("/data/a.qndf"), 5000)) << log.constData();
-    EXPECT_TRUE(Announced(*survivor, log, QStringLiteral("/data/b.qndf"), 5000)) << log.constData();
+    EXPECT_TRUE(Announced(*survivor, log, Doc("a.qndf"), 5000)) << log.constData();
+    EXPECT_TRUE(Announced(*survivor, log, Doc("b.qndf"), 5000)) << log.constData();
 }
 
 TEST(SingleInstance, ARegistrationRunTakesNoInstanceLock)

@@ -1,9 +1,11 @@
 #include "probe/probe_command.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -49,9 +51,14 @@ void ProbePrint(const QString& line)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
+    // Taken before the application is made: the GUI application would swallow options such as --style.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    // Painting needs fonts, which need the GUI application; the other commands stay free of a display.
+    const bool paints = argc > 1 && std::string(argv[1]) == "render";
+    std::unique_ptr<QCoreApplication> app
+        = paints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     if (args.isEmpty())
         return Usage();
     const auto it = Commands().find(args.takeFirst().toStdString());

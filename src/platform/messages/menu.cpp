@@ -102,8 +102,7 @@ bool AppendMenuPopup(HMENU menu, HMENU popup)
     std::lock_guard lock(table.guard);
     const auto it = table.menus.find(menu);
     // A pop-up has one owner and no menu contains itself, so walks and destruction always end.
-    if (it == table.menus.end() || !ItemsOf(table, popup) || IsOwnedPopup(table, popup) ||
-        Contains(table, popup, menu))
+    if (it == table.menus.end() || !ItemsOf(table, popup) || IsOwnedPopup(table, popup) || Contains(table, popup, menu))
         return false;
     it->second.push_back({kNoCommand, popup});
     return true;

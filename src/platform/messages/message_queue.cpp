@@ -240,12 +240,12 @@ LRESULT CallWindow(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, 
 {
     if (GetWindowThreadId(window) != CurrentThreadId())
         return 0;
-    CWnd* object = FromHandlePermanent(window);
-    if (!object)
+    const WNDPROC procedure = GetWindowProc(window);
+    if (!procedure || !FromHandlePermanent(window))
         return 0;
     MessageSpy::Notify({window, message, wParam, lParam, delivery.sent, delivery.otherThread, CurrentThreadId()});
     DeliveryScope scope(delivery);
-    return object->WindowProc(message, wParam, lParam);
+    return procedure(window, message, wParam, lParam);
 }
 
 void ThreadQueue::ProcessSent()

@@ -20,10 +20,12 @@ public:
 };
 
 // A record holding one value; lParam points at the value.
-template <typename T>
-class MessageRecordOf final : public MessageRecord {
+template <typename T> class MessageRecordOf final : public MessageRecord {
 public:
-    explicit MessageRecordOf(T v) : value(std::move(v)) {}
+    explicit MessageRecordOf(T v)
+        : value(std::move(v))
+    {
+    }
     LPARAM Param() override { return reinterpret_cast<LPARAM>(&value); }
     std::unique_ptr<MessageRecord> Clone() const override { return std::make_unique<MessageRecordOf>(value); }
 
@@ -39,13 +41,13 @@ LRESULT SendMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
 // Queues a message for the window's thread; messages to one thread are handled in the order posted. A null
 // window posts to the calling thread's own queue (as PostThreadMessage). With a record, lParam is replaced by
 // the record's Param(). False, with the record freed, when the window or its thread's queue does not exist.
-bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                 std::unique_ptr<MessageRecord> record = nullptr);
+bool PostMessage(
+    HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, std::unique_ptr<MessageRecord> record = nullptr);
 
 // Queues a message for a thread itself, handled there by its thread message handler. False when the thread has
 // no message queue.
-bool PostThreadMessage(uint32_t threadId, uint32_t message, WPARAM wParam, LPARAM lParam,
-                       std::unique_ptr<MessageRecord> record = nullptr);
+bool PostThreadMessage(
+    uint32_t threadId, uint32_t message, WPARAM wParam, LPARAM lParam, std::unique_ptr<MessageRecord> record = nullptr);
 
 // Gives the calling thread a message queue (done by creating a window, sending or posting too). Sent and posted
 // messages are handled while the thread runs a Qt event loop, and sent ones also while it waits in SendMessage.

@@ -37,7 +37,7 @@ std::vector<SpiedMessage> MessageSpy::Messages(uint32_t message) const
     std::lock_guard lock(guard_);
     std::vector<SpiedMessage> found;
     std::copy_if(messages_.begin(), messages_.end(), std::back_inserter(found),
-                 [message](const SpiedMessage& m) { return m.message == message; });
+        [message](const SpiedMessage& m) { return m.message == message; });
     return found;
 }
 

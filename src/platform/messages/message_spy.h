@@ -13,9 +13,9 @@ struct SpiedMessage {
     uint32_t message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-    bool sent = false;       // sent rather than posted
+    bool sent = false; // sent rather than posted
     bool otherThread = false; // sent from another thread
-    uint32_t threadId = 0;    // the thread that handled it
+    uint32_t threadId = 0; // the thread that handled it
 };
 
 // Records every message that reaches a handler (window or thread) while it exists, in order, from any thread.

@@ -22,9 +22,16 @@ struct MSG {
 };
 
 // Window messages of the platform that the program sends or handles itself.
+constexpr uint32_t WM_NCDESTROY = 0x0082;
 constexpr uint32_t WM_COMMAND = 0x0111;
 constexpr uint32_t WM_INITMENU = 0x0116;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
 constexpr uint32_t WM_USER = 0x0400;
+
+// A window procedure: where a window's messages go. Every window starts with one that hands them to its
+// object's WindowProc; SetWindowProc replaces it (subclassing).
+using WNDPROC = LRESULT (*)(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
 // Ids given out by RegisterWindowMessage lie in this range.
 constexpr uint32_t kFirstRegisteredMessage = 0xC000;

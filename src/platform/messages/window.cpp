@@ -20,6 +20,7 @@ struct WindowEntry {
     std::vector<HWND> children; // in creation order
     uint32_t styles = 0;
     HMENU menu = nullptr;
+    WNDPROC proc = nullptr; // null: ObjectWindowProc
 };
 
 struct Registry {
@@ -36,7 +37,10 @@ Registry& Windows()
     return *registry;
 }
 
-bool IsTopmost(const WindowEntry& entry) { return (entry.styles & kWindowTopmost) != 0; }
+bool IsTopmost(const WindowEntry& entry)
+{
+    return (entry.styles & kWindowTopmost) != 0;
+}
 
 // Puts a top-level window at the top of its band; the caller holds the guard.
 void PlaceOnTop(Registry& registry, HWND window)
@@ -46,8 +50,8 @@ void PlaceOnTop(Registry& registry, HWND window)
     const bool topmost = IsTopmost(registry.windows.at(window));
     auto at = order.begin();
     if (!topmost)
-        at = std::find_if(order.begin(), order.end(),
-                          [&](HWND other) { return !IsTopmost(registry.windows.at(other)); });
+        at = std::find_if(
+            order.begin(), order.end(), [&](HWND other) { return !IsTopmost(registry.windows.at(other)); });
     order.insert(at, window);
 }
 
@@ -69,8 +73,7 @@ void CollectDescendants(Registry& registry, HWND parent, std::vector<HWND>& out)
 }
 
 // One field of a window's entry, or `fallback` when the handle is not a window.
-template <typename T>
-T Field(HWND window, T WindowEntry::*field, T fallback)
+template <typename T> T Field(HWND window, T WindowEntry::*field, T fallback)
 {
     Registry& registry = Windows();
     std::lock_guard lock(registry.guard);
@@ -89,7 +92,10 @@ void VisitLive(const std::vector<HWND>& windows, const std::function<bool(HWND)>
 
 CWnd::CWnd() = default;
 
-CWnd::~CWnd() { ReleaseHandle(); }
+CWnd::~CWnd()
+{
+    ReleaseHandle();
+}
 
 void CWnd::ReleaseHandle()
 {
@@ -98,8 +104,17 @@ void CWnd::ReleaseHandle()
     // Whatever is below the window goes with it (their objects stay, without a window).
     Registry& registry = Windows();
     std::vector<HWND> doomed{hwnd_};
+    {
+        std::lock_guard lock(registry.guard);
+        CollectDescendants(registry, hwnd_, doomed);
+    }
+    // Replaced procedures hear the end first, deepest window first, while the handles still work.
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        const WNDPROC proc = Field(*it, &WindowEntry::proc, static_cast<WNDPROC>(nullptr));
+        if (proc && GetWindowThreadId(*it) == CurrentThreadId())
+            proc(*it, WM_NCDESTROY, 0, 0);
+    }
     std::lock_guard lock(registry.guard);
-    CollectDescendants(registry, hwnd_, doomed);
     for (HWND window : doomed) {
         const auto it = registry.windows.find(window);
         if (it == registry.windows.end())
@@ -110,8 +125,8 @@ void CWnd::ReleaseHandle()
             auto& siblings = const_cast<WindowEntry*>(parent)->children;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
         }
-        registry.zOrder.erase(std::remove(registry.zOrder.begin(), registry.zOrder.end(), window),
-                              registry.zOrder.end());
+        registry.zOrder.erase(
+            std::remove(registry.zOrder.begin(), registry.zOrder.end(), window), registry.zOrder.end());
         registry.windows.erase(it);
     }
     hwnd_ = nullptr;
@@ -161,7 +176,10 @@ bool CWnd::DestroyWindow()
     return true;
 }
 
-uint32_t CWnd::GetStyles() const { return GetWindowStyles(hwnd_); }
+uint32_t CWnd::GetStyles() const
+{
+    return GetWindowStyles(hwnd_);
+}
 
 void CWnd::ModifyStyles(uint32_t remove, uint32_t add)
 {
@@ -177,9 +195,15 @@ void CWnd::ModifyStyles(uint32_t remove, uint32_t add)
     }
 }
 
-CWnd* CWnd::GetParent() const { return FromHandlePermanent(::GetParent(hwnd_)); }
+CWnd* CWnd::GetParent() const
+{
+    return FromHandlePermanent(::GetParent(hwnd_));
+}
 
-HMENU CWnd::GetMenu() const { return ::GetMenu(hwnd_); }
+HMENU CWnd::GetMenu() const
+{
+    return ::GetMenu(hwnd_);
+}
 
 void CWnd::SetMenu(HMENU menu)
 {
@@ -199,7 +223,45 @@ bool CWnd::PostMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     return hwnd_ && ::PostMessage(hwnd_, message, wParam, lParam);
 }
 
-LRESULT CWnd::WindowProc(uint32_t, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::WindowProc(uint32_t, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+LRESULT ObjectWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* object = FromHandlePermanent(window);
+    return object ? object->WindowProc(message, wParam, lParam) : 0;
+}
+
+WNDPROC GetWindowProc(HWND window)
+{
+    Registry& registry = Windows();
+    std::lock_guard lock(registry.guard);
+    const WindowEntry* entry = Find(registry, window);
+    if (!entry)
+        return nullptr;
+    return entry->proc ? entry->proc : ObjectWindowProc;
+}
+
+WNDPROC SetWindowProc(HWND window, WNDPROC procedure)
+{
+    if (!procedure)
+        return nullptr;
+    Registry& registry = Windows();
+    std::lock_guard lock(registry.guard);
+    const auto it = registry.windows.find(window);
+    if (it == registry.windows.end())
+        return nullptr;
+    const WNDPROC previous = it->second.proc ? it->second.proc : ObjectWindowProc;
+    it->second.proc = procedure == ObjectWindowProc ? nullptr : procedure;
+    return previous;
+}
+
+LRESULT CallWindowProc(WNDPROC procedure, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
 
 bool IsWindow(HWND window)
 {

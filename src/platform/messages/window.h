@@ -8,8 +8,8 @@
 
 // How a window takes part in message delivery; set when it is created, changeable later.
 enum WindowStyle : uint32_t {
-    kWindowChild = 1u << 0,   // a pane or control inside its parent (never a palette)
-    kWindowTool = 1u << 1,    // a floating tool window (a palette)
+    kWindowChild = 1u << 0, // a pane or control inside its parent (never a palette)
+    kWindowTool = 1u << 1, // a floating tool window (a palette)
     kWindowTopmost = 1u << 2, // kept above the ordinary top-level windows
 };
 
@@ -75,6 +75,16 @@ CWnd* FromHandlePermanent(HWND window);
 
 // The direct children of a window, in creation order.
 std::vector<HWND> GetChildWindows(HWND parent);
+
+// The procedure every window starts with: the message goes to the window's object (0 when it has none).
+LRESULT ObjectWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
+// A window's procedure (ObjectWindowProc unless replaced); null when the handle is not a window.
+WNDPROC GetWindowProc(HWND window);
+// Replaces a window's procedure and returns the previous one; null, with nothing changed, when the handle is not
+// a window or the procedure is null. A window whose procedure is replaced hears WM_NCDESTROY through it as the
+// last message when it is destroyed, so whoever replaced it can put things back.
+WNDPROC SetWindowProc(HWND window, WNDPROC procedure);
+LRESULT CallWindowProc(WNDPROC procedure, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
 // Moves a top-level window to the top of its band (what activating it does).
 void BringWindowToTop(HWND window);

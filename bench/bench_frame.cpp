@@ -1,0 +1,160 @@
+// Whole frames through the render driver: a rutile block with Ti-O bonds and TiO6 polyhedra at 1920 x 1080, one
+// frame per model style in draft (fast rotation) and full quality, each against the floor measured in the same
+// run: clearing the picture and blitting one ready sprite per atom. The block of about 10,000 atoms is also drawn
+// at about 100,000 atoms to show how the cost per atom grows.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "files/crystal_file.h"
+#include "files/file_types.h"
+#include "model/model_view_host.h"
+#include "model/orientation.h"
+#include "model/plot_range.h"
+#include "model/structure_rec.h"
+#include "render/atom_sprites.h"
+#include "render/gdiplus_startup.h"
+#include "render/render_driver.h"
+#include "render/render_view.h"
+#include "render_bench_support.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+class BenchViewHost : public CModelViewHost {
+public:
+    bool GetImageSize(StructureRec*, int& width, int& height) override
+    {
+        width = kWidth;
+        height = kHeight;
+        return true;
+    }
+};
+
+QGuiApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "bench_frame";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+// The example rutile cell repeated `cells` times along each axis, bonded, with its polyhedra, fitted to the view.
+std::unique_ptr<StructureRec> RutileBlock(int cells)
+{
+    App();
+    StartGdiPlus();
+    static BenchViewHost host;
+    SetModelViewHost(&host);
+    // The source path may be relative to the build folder (shared compiler cache): try it from there and from
+    // the repository's root.
+    const QString source = QString::fromUtf8(__FILE__);
+    const QString examples = source.left(source.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/../examples");
+    QString path;
+    for (const QString& candidate : {examples, QStringLiteral("examples"), QStringLiteral("../examples")}) {
+        if (QFile::exists(candidate + QStringLiteral("/Rutile.qndf"))) {
+            path = candidate + QStringLiteral("/Rutile.qndf");
+            break;
+        }
+    }
+    CQNCrystalFile file(QNFileType::kCrystal);
+    CFileException error(QString(), 0);
+    auto s = std::make_unique<StructureRec>();
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
+        return nullptr;
+    file.ReadDocument(s.get(), nullptr);
+    s->awaitingFirstPlot = 0;
+    const float n = float(cells);
+    ChangePlotRange(s.get(), true, 0, n, 0, n, 0, n, false);
+    AutoScaleStructure(s.get(), true, true, false);
+    const float turn[3] = {20, 30, 0};
+    RotateStructure(s.get(), turn);
+    return s;
+}
+
+struct Scene {
+    std::unique_ptr<StructureRec> structure;
+    std::unique_ptr<CRenderView> view;
+    double floorSeconds = 0;
+};
+
+// The floor of a frame: clearing the picture and one ready 21-pixel sprite per atom at its pixel position.
+double FloorSeconds(const StructureRec& s)
+{
+    Gdiplus::Bitmap target(kWidth, kHeight);
+    Gdiplus::Bitmap sprite(21, 21);
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 21; ++x)
+            sprite.SetPixel(x, y, Gdiplus::Color(255, uint8_t(x * 12), uint8_t(y * 12), 128));
+    Gdiplus::Graphics g(&target);
+    g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    Gdiplus::CachedBitmap cached(&sprite, &g);
+    return renderbench::MeanSeconds(5, [&] {
+        g.Clear(Gdiplus::Color(0xFFFFFFFFu));
+        for (int i = 0; i < s.numAtoms; ++i)
+            g.DrawCachedBitmap(&cached, s.atoms[i].pixelX - 10, s.atoms[i].pixelY - 10);
+        g.Flush();
+    });
+}
+
+Scene& SceneOf(int cells)
+{
+    static std::map<int, Scene> scenes;
+    Scene& scene = scenes[cells];
+    if (!scene.structure) {
+        scene.structure = RutileBlock(cells);
+        if (!scene.structure)
+            return scene;
+        scene.view = std::make_unique<CRenderView>(scene.structure.get());
+        CQNRect rect;
+        rect.SetXYWH(0, 0, float(kWidth), float(kHeight));
+        scene.view->SetImageRect(rect);
+        DisplaySettingsRec lighting = scene.structure->display;
+        renderbench::SetUpRenderer(lighting, kWidth, kHeight);
+        RenderModelView(scene.view.get(), kPaintWindow, false, false); // lays out the pixel positions
+        scene.floorSeconds = FloorSeconds(*scene.structure);
+    }
+    return scene;
+}
+
+void BM_Frame(benchmark::State& state)
+{
+    const int style = int(state.range(0));
+    const bool draft = state.range(1) != 0;
+    Scene& scene = SceneOf(int(state.range(2)));
+    if (!scene.structure) {
+        state.SkipWithError("Rutile.qndf not readable");
+        return;
+    }
+    StructureRec& s = *scene.structure;
+    s.model = style;
+    gRenderState.fastRotationInUse = draft;
+    {
+        // A new style needs its own sprites, as after the window's style command.
+        const std::unique_ptr<Gdiplus::Graphics> graphics(scene.view->MainBuffer().GetGraphics());
+        PrepareAtomSprites(graphics.get(), &s);
+    }
+    RenderModelView(scene.view.get(), kPaintWindow, false, false);
+    const float step[3] = {0, 1, 0};
+    renderbench::RunAgainstFloor(state, "x_floor", scene.floorSeconds, s.numAtoms, [&] {
+        RotateStructure(&s, step);
+        RenderModelView(scene.view.get(), kPaintWindow, false, false);
+    });
+    state.counters["atoms"] = s.numAtoms;
+    state.counters["floor_ms"] = scene.floorSeconds * 1000;
+    gRenderState.fastRotationInUse = false;
+}
+
+// Style 1..6, draft, cells per edge (11: about 10,000 atoms; 24: about 100,000).
+BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {11}})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Frame)->Args({1, 0, 24})->Args({1, 1, 24})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

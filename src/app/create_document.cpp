@@ -1,0 +1,146 @@
+#include "app/create_document.h"
+
+#include "app/app_exceptions.h"
+#include "app/doc_template.h"
+#include "app/doc_wnd.h"
+#include "app/qn_app.h"
+#include "app/report_caught.h"
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/exception.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "files/background_picture_loader.h"
+#include "files/file_type_detection.h"
+#include "files/file_types.h"
+#include "files/legacy_crystal_file.h"
+#include "model/structure_rec.h"
+#include "render/image_services.h"
+
+#include <QFileInfo>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+// What one open keeps while it runs; saved and restored around nested opens.
+struct OpenContext {
+    QString path;
+    int fileType = 0;
+    CQNDocTemplate* docTemplate = nullptr;
+    CWinQNDoc* firstDocument = nullptr;
+    int count = 0;
+    int current = 0;
+    bool cancelled = false;
+    bool active = false;
+};
+
+OpenContext gOpen;
+
+bool OpenPicture(const QString& path)
+{
+    CQNDocWnd* frame = FindDocWnd(nullptr);
+    CWinQNDoc* document = frame ? frame->GetActiveDocument() : nullptr;
+    StructureRec* structure = document ? document->GetStructure() : nullptr;
+    if (!structure || !frame->HasStructure()) {
+        // Nothing could take the picture: the user hears why nothing happened.
+        CQNXNoWindowForPicture(kExceptionMessage, 0, __LINE__, qUtf16Printable(path)).ReportException();
+        return false;
+    }
+    OwnedCacheObject picture = LoadBackgroundPicture(path);
+    if (!picture)
+        return false;
+    structure->backPicture = std::move(picture);
+    structure->display.backPictureKey = path;
+    frame->MarkModified();
+    return true;
+}
+
+// Detects the type and counts the datasets; failures are thrown.
+int CountDatasets(const QString& path, int& type)
+{
+    if (type == 0 || type == 57)
+        type = DetectCrystalFileType(path, true);
+    if (type == 0)
+        throw CQNXFileUnsupportedType(kExceptionMessage, 0, __LINE__, qUtf16Printable(path));
+    CProgress<int> scanning(4184u, 0, 0, 100);
+    std::unique_ptr<CQNFile> file = type >= 1 && type <= 7 ? CreateCrystalFile(type) : nullptr;
+    if (!file)
+        throw CQNXFileNotCreated(kExceptionMessage, 0, __LINE__);
+    const int count = file->GetStructureCountOfFile(path);
+    if (count <= 0)
+        throw CQNXFileNoDatasets(kExceptionMessage, 0, __LINE__, qUtf16Printable(path));
+    return count;
+}
+
+} // namespace
+
+bool IsImageFilePath(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return !suffix.isEmpty() && FindImageEncoderForFile(u'.' + suffix, true, nullptr);
+}
+
+bool OpenDatasetAt(int index)
+{
+    if (!gOpen.active || index < 0 || index >= gOpen.count)
+        return false;
+    gOpen.current = index;
+    CWinQNDoc* document = gOpen.docTemplate->OpenDocumentFile(gOpen.path, true, gOpen.fileType, index);
+    if (!document)
+        return false;
+    if (!gOpen.firstDocument)
+        gOpen.firstDocument = document;
+    document->SetModifiedFlag(false);
+    return true;
+}
+
+CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
+{
+    const OpenContext saved = std::exchange(gOpen, OpenContext{});
+    CWinQNDoc* result = nullptr;
+    try {
+        if (path.isEmpty()) {
+            if (CQNDocTemplate* docTemplate = FindDocTemplate(kind == 2 ? 2 : 1))
+                result = docTemplate->OpenDocumentFile(QString(), true);
+        } else if (IsImageFilePath(path)) {
+            if (OpenPicture(path)) {
+                CQNDocWnd* frame = FindDocWnd(nullptr);
+                result = frame ? frame->GetActiveDocument() : nullptr;
+            }
+        } else {
+            gOpen.path = path;
+            gOpen.count = CountDatasets(path, fileType);
+            gOpen.fileType = fileType;
+            gOpen.docTemplate = FindDocTemplate(IsMoleculeFileType(fileType) ? 2 : 1);
+            gOpen.active = true;
+            CQNMsgGeneral(QNMsgReadDocumentBegin, gOpen.count, 0, true).Send(CQNMessage::kSync);
+            // Every dataset of the file opens, one after the other; Escape stops after the current one.
+            std::unique_ptr<CProgress<int>> progress;
+            int watch = 0;
+            CQNApp* app = CQNApp::Instance();
+            if (gOpen.count > 1) {
+                progress = std::make_unique<CProgress<int>>(4183u, 0, 0, gOpen.count - 1, 1, gOpen.count);
+                if (app)
+                    watch = app->AddCancelWatch(nullptr, &gOpen.cancelled);
+            }
+            for (int i = 0; i < gOpen.count && !gOpen.cancelled; ++i) {
+                if (progress)
+                    StatusReplaceTextAndValueRes(4183, static_cast<float>(i), i + 1, gOpen.count);
+                if (!OpenDatasetAt(i) && i == 0)
+                    break;
+                if (app && gOpen.count > 1)
+                    app->PumpPendingMessages();
+            }
+            if (app && watch)
+                app->RemoveCancelWatch(watch);
+            CQNMsgGeneral(QNMsgReadDocumentEnd, gOpen.count, 0, true).Send(CQNMessage::kSync);
+            result = gOpen.firstDocument;
+        }
+    } catch (...) {
+        ReportCaughtException(std::current_exception(), kExceptionMessage);
+    }
+    gOpen = saved;
+    return result;
+}

@@ -1,0 +1,175 @@
+#include "app/doc_template.h"
+
+#include "app/app_exceptions.h"
+#include "app/doc_wnd.h"
+#include "app/main_frame.h"
+#include "app/qn_app.h"
+#include "app/win_qn_doc.h"
+#include "platform/strings/string_table.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+CQNDocTemplate::FrameFactory gFrameFactory;
+
+CQNDocWnd* DefaultFrame(CWinQNDoc*)
+{
+    return new CWinQNMainFrame();
+}
+
+} // namespace
+
+CQNDocTemplate::CQNDocTemplate(uint32_t resourceId, int kind)
+    : resourceId_(resourceId)
+    , kind_(kind)
+{
+}
+
+CQNDocTemplate::~CQNDocTemplate() = default;
+
+QString CQNDocTemplate::GetDocString(int index) const
+{
+    const QStringList parts = LoadResString(resourceId_).split(u'\n');
+    QString part = index >= 0 && index < parts.size() ? parts[index] : QString();
+    if (index == kFilterExt)
+        part = part.section(u';', 0, 0);
+    return part;
+}
+
+bool CQNDocTemplate::GetFullExtensionList(QString& out) const
+{
+    const QStringList parts = LoadResString(resourceId_).split(u'\n');
+    out = parts.size() > kFilterExt ? parts[kFilterExt] : QString();
+    return !out.isEmpty();
+}
+
+int CQNDocTemplate::BuildFilter(QString& out, bool addAllFiles, bool terminate) const
+{
+    out.clear();
+    int count = 0;
+    const QString name = GetDocString(kFilterName).trimmed();
+    QString extensions;
+    GetFullExtensionList(extensions);
+    extensions = extensions.trimmed();
+    if (!name.isEmpty() && !extensions.isEmpty()) {
+        QStringList patterns;
+        for (const QString& token : extensions.split(QRegularExpression(QStringLiteral("[.;]")), Qt::SkipEmptyParts))
+            patterns << QStringLiteral("*.") + token;
+        out = name + u'|' + patterns.join(u';') + u'|';
+        ++count;
+    }
+    if (addAllFiles) {
+        out += LoadResString(1310);
+        ++count;
+    }
+    if (terminate)
+        out += u'|';
+    return count;
+}
+
+void CQNDocTemplate::SetDefaultTitle(CWinQNDoc* document) const
+{
+    QString title = GetDocString(kDocName);
+    if (title.isEmpty())
+        title = LoadResString(1120);
+    document->SetTitle(title);
+}
+
+void CQNDocTemplate::SetFrameFactory(FrameFactory factory)
+{
+    gFrameFactory = std::move(factory);
+}
+
+CQNDocWnd* CQNDocTemplate::CreateNewFrame(CWinQNDoc* document)
+{
+    CQNDocWnd* frame = gFrameFactory ? gFrameFactory(document) : DefaultFrame(document);
+    if (!frame)
+        return nullptr;
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    if (!GetThreadMainWindow())
+        SetThreadMainWindow(frame);
+    return frame;
+}
+
+CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisible, int type, int dataset)
+{
+    // A program-driven open puts the document into the main window while that window shows nothing. A window
+    // that shows a structure keeps it: the new one gets a window of its own, so that opening several files
+    // leaves each of them open.
+    CQNDocWnd* reuse = FindDocWnd(nullptr);
+    if (reuse && (reuse->IsClosing() || !reuse->IsEmpty()))
+        reuse = nullptr;
+    CWinQNDoc* old = reuse ? reuse->GetActiveDocument() : nullptr;
+
+    documents_.push_back(std::make_unique<CWinQNDoc>(this));
+    CWinQNDoc* document = documents_.back().get();
+    SetDefaultTitle(document);
+
+    CQNDocWnd* frame = reuse ? reuse : CreateNewFrame(document);
+    if (!frame) {
+        CloseDocument(document);
+        return nullptr;
+    }
+    document->SetFrame(frame);
+    const bool opened = path.isEmpty() ? document->OnNewDocument() : document->OnOpenDocument(path, type, dataset);
+    if (!opened) {
+        document->SetFrame(nullptr);
+        CloseDocument(document);
+        if (!reuse)
+            delete frame;
+        return nullptr;
+    }
+    frame->SetActiveDocument(document);
+    if (old)
+        if (CQNDocTemplate* owner = old->GetDocTemplate())
+            owner->CloseDocument(old);
+    if (makeVisible && !frame->isVisible())
+        frame->show();
+    return document;
+}
+
+void CQNDocTemplate::CloseDocument(CWinQNDoc* document)
+{
+    auto found = std::find_if(
+        documents_.begin(), documents_.end(), [document](const auto& owned) { return owned.get() == document; });
+    if (found == documents_.end())
+        return;
+    CQNDocWnd* frame = document->GetFrame();
+    document->OnCloseDocument();
+    if (frame && frame->GetActiveDocument() == document)
+        frame->SetActiveDocument(nullptr);
+    documents_.erase(found);
+}
+
+std::vector<CQNDocTemplate*>& DocTemplates()
+{
+    static CQNDocTemplate crystal(1001, 1);
+    static CQNDocTemplate molecule(1002, 2);
+    static std::vector<CQNDocTemplate*> templates{&crystal, &molecule};
+    return templates;
+}
+
+CQNDocTemplate* FindDocTemplate(int kind)
+{
+    for (CQNDocTemplate* docTemplate : DocTemplates())
+        if (docTemplate->kind() == kind)
+            return docTemplate;
+    return nullptr;
+}
+
+void CloseAllDocuments()
+{
+    // Frames closed before wait for their deferred deletion; they go first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (CQNDocWnd* frame : DocumentFrames())
+        delete frame;
+    for (CQNDocTemplate* docTemplate : DocTemplates())
+        while (!docTemplate->documents().empty())
+            docTemplate->CloseDocument(docTemplate->documents().back().get());
+}

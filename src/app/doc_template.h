@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CQNDocWnd;
+class CWinQNDoc;
+
+// The document template of one document kind (crystal 1001, molecule 1002): it makes the documents of its kind,
+// gives each the frame it is shown in, and turns its document string into file-dialog filters.
+//
+// The frame a document gets comes from the frame factory; the structure window installs its own. The template
+// owns its documents; a document ends with its frame.
+class CQNDocTemplate {
+public:
+    using FrameFactory = std::function<CQNDocWnd*(CWinQNDoc* document)>;
+    // Document string parts.
+    enum DocStringIndex {
+        kWindowTitle,
+        kDocName,
+        kFileNewName,
+        kFilterName,
+        kFilterExt,
+        kRegFileTypeId,
+        kRegFileTypeName
+    };
+
+    CQNDocTemplate(uint32_t resourceId, int kind);
+    ~CQNDocTemplate();
+
+    uint32_t resourceId() const { return resourceId_; }
+    int kind() const { return kind_; }
+
+    // A part of the document string; the filter extension is its first extension only (".qndf").
+    QString GetDocString(int index) const;
+    // Every extension of the document string (".qndf;.crystal").
+    bool GetFullExtensionList(QString& out) const;
+    // "name|*.ext1;*.ext2|", plus the all-files entry and the closing "|" when asked; the number of entries.
+    int BuildFilter(QString& out, bool addAllFiles, bool terminate) const;
+    // The template's document name ("New Crystal"), else "Untitled".
+    void SetDefaultTitle(CWinQNDoc* document) const;
+
+    // Opens dataset `dataset` of `path` (type 0: detected) or, with no path, makes a new document. The main window
+    // takes the document while it shows nothing; otherwise the document gets a frame of its own. A failure is
+    // reported once, leaves every open document as it was and returns null.
+    CWinQNDoc* OpenDocumentFile(const QString& path, bool makeVisible, int type = 0, int dataset = 0);
+    // Ends a document and its frame's hold on it.
+    void CloseDocument(CWinQNDoc* document);
+    const std::vector<std::unique_ptr<CWinQNDoc>>& documents() const { return documents_; }
+
+    static void SetFrameFactory(FrameFactory factory);
+    // A new frame from the factory (the document frame base when none is installed); shown.
+    static CQNDocWnd* CreateNewFrame(CWinQNDoc* document);
+
+private:
+    uint32_t resourceId_;
+    int kind_;
+    std::vector<std::unique_ptr<CWinQNDoc>> documents_;
+};
+
+// The templates of the application, crystal first; made on first use.
+std::vector<CQNDocTemplate*>& DocTemplates();
+// The template of a kind (1 crystal, 2 molecule); null for other kinds.
+CQNDocTemplate* FindDocTemplate(int kind);
+// Ends every document and frame (at the end of the program).
+void CloseAllDocuments();

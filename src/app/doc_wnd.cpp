@@ -1,0 +1,107 @@
+#include "app/doc_wnd.h"
+
+#include "app/doc_template.h"
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "platform/messages/thread_id.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QUuid>
+
+#include <utility>
+
+CQNDocWnd::CQNDocWnd()
+    : guid_(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    CreateWindowHandle(nullptr);
+}
+
+CQNDocWnd::~CQNDocWnd()
+{
+    BeginClosing();
+    if (CWinQNDoc* document = std::exchange(document_, nullptr))
+        if (CQNDocTemplate* owner = document->GetDocTemplate())
+            owner->CloseDocument(document);
+    DestroyWindow();
+}
+
+void CQNDocWnd::BeginClosing()
+{
+    if (closing_ || !GetSafeHwnd())
+        return;
+    closing_ = true;
+    // The main window hands its part to the next structure window; the program ends with the last one.
+    if (GetThreadMainWindow() == this) {
+        const std::vector<CQNDocWnd*> others = DocumentFrames();
+        SetThreadMainWindow(others.empty() ? nullptr : others.front());
+    }
+    const auto self = reinterpret_cast<LPARAM>(GetSafeHwnd());
+    CQNMsgGeneral(QNMsgDocWndClosed, self, static_cast<WPARAM>(self), false).Send(CQNMessage::kSync);
+}
+
+void CQNDocWnd::SetActiveDocument(CWinQNDoc* document)
+{
+    document_ = document;
+    UpdateFrameTitle();
+}
+
+void CQNDocWnd::UpdateFrameTitle()
+{
+    setWindowTitle(document_ ? document_->GetTitle() + QStringLiteral(" - Lumenic") : QStringLiteral("Lumenic"));
+}
+
+bool CQNDocWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
+{
+    if (DispatchOwnCmdMsg(id, code, cmdUI))
+        return true;
+    if (document_ && document_->OnCmdMsg(id, code, cmdUI))
+        return true;
+    if (auto* app = dynamic_cast<CCmdTarget*>(QCoreApplication::instance()))
+        return app->OnCmdMsg(id, code, cmdUI);
+    return false;
+}
+
+LRESULT CQNDocWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == QNMsgOptionsApplied) {
+        MarkModified();
+        return 1;
+    }
+    return CCmdWnd::OnMessage(message, wParam, lParam);
+}
+
+void CQNDocWnd::closeEvent(QCloseEvent* event)
+{
+    BeginClosing();
+    QMainWindow::closeEvent(event);
+}
+
+std::vector<CQNDocWnd*> DocumentFrames()
+{
+    std::vector<CQNDocWnd*> frames;
+    EnumThreadWindows(CurrentThreadId(), [&](HWND window) {
+        if (auto* frame = dynamic_cast<CQNDocWnd*>(FromHandlePermanent(window)); frame && !frame->IsClosing())
+            frames.push_back(frame);
+        return true;
+    });
+    return frames;
+}
+
+CQNDocWnd* FindDocWnd(const QWidget* window, bool)
+{
+    for (const QWidget* w = window; w; w = w->parentWidget()) {
+        if (const auto* frame = dynamic_cast<const CQNDocWnd*>(w))
+            return frame->IsClosing() ? nullptr : const_cast<CQNDocWnd*>(frame);
+    }
+    return dynamic_cast<CQNDocWnd*>(GetThreadMainWindow());
+}
+
+CQNDocWnd* FindDocWndByGuid(const CUuid& guid)
+{
+    for (CQNDocWnd* frame : DocumentFrames())
+        if (frame->guid() == guid)
+            return frame;
+    return nullptr;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/uuid.h"
+#include "platform_ui/commands/cmd_target.h"
+
+#include <QMainWindow>
+
+class CWinQNDoc;
+class QCloseEvent;
+
+// The base of every top-level document frame: the main window and each structure window. Other windows and other
+// instances address a frame by its GUID; dialogs and palettes learn from "DocWndClosed" that it is going away.
+// Commands that reach the frame are routed to its own map, then to its document, then to the application, and a
+// command whose state is disabled is never carried out.
+class CQNDocWnd : public QMainWindow, public CCmdWnd {
+public:
+    CQNDocWnd();
+    ~CQNDocWnd() override;
+
+    bool IsFrameWnd() const override { return true; }
+    bool IsDocWnd() const override { return true; }
+    bool IsClosing() const override { return closing_; }
+    bool HasActiveDocument() const override { return document_ != nullptr; }
+
+    // The frame shows a structure that is not the empty placeholder.
+    virtual bool HasStructure() const = 0;
+    bool IsEmpty() const { return !HasStructure(); }
+    // Stores the frame's rectangle and state in the preferences.
+    virtual void SaveWindowState() = 0;
+    // Marks the frame's document modified and redraws.
+    virtual void MarkModified() = 0;
+
+    const CUuid& guid() const { return guid_; }
+    CWinQNDoc* GetActiveDocument() const { return document_; }
+    // The frame shows `document` from now on (null: none); the frame does not own it.
+    virtual void SetActiveDocument(CWinQNDoc* document);
+    // The title follows the document's.
+    void UpdateFrameTitle();
+
+    bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
+    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    // Marks the frame closing and tells the dialogs and palettes; the first call counts.
+    void BeginClosing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CUuid guid_;
+    CWinQNDoc* document_ = nullptr;
+    bool closing_ = false;
+};
+
+// The document frame that holds `window`: the first frame up its parent chain (null when that one is closing),
+// or the application's main window when the chain holds none.
+CQNDocWnd* FindDocWnd(const QWidget* window, bool unused = false);
+// The open (not closing) document frame with `guid`, whichever of the frames it is.
+CQNDocWnd* FindDocWndByGuid(const CUuid& guid);
+// Every open document frame of the UI thread in window order, the active (topmost) one first.
+std::vector<CQNDocWnd*> DocumentFrames();

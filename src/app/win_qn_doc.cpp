@@ -1,0 +1,170 @@
+#include "app/win_qn_doc.h"
+
+#include "app/app_exceptions.h"
+#include "app/doc_template.h"
+#include "app/doc_wnd.h"
+#include "app/report_caught.h"
+#include "core/app_messages.h"
+#include "core/exception.h"
+#include "core/message.h"
+#include "files/crystal_file.h"
+#include "files/file_type_detection.h"
+#include "files/file_types.h"
+#include "files/legacy_crystal_file.h"
+#include "model/structure_rec.h"
+#include "platform/strings/string_table.h"
+#include "platform/system/framework_exception.h"
+#include "ui/scoped_flag.h"
+
+#include <QFileInfo>
+
+#include <utility>
+
+CWinQNDoc::CWinQNDoc(CQNDocTemplate* docTemplate)
+    : template_(docTemplate)
+    , structure_(std::make_unique<StructureRec>())
+    , fileInfo_(std::make_unique<DocFileInfoRec>())
+{
+}
+
+CWinQNDoc::~CWinQNDoc() = default;
+
+void CWinQNDoc::SetTitle(const QString& title)
+{
+    title_ = title;
+    if (frame_)
+        frame_->UpdateFrameTitle();
+}
+
+void CWinQNDoc::SetPathName(const QString& path)
+{
+    QString title = sourceName_;
+    if (title.isEmpty())
+        title = QFileInfo(path).completeBaseName();
+    if (title.isEmpty())
+        title = LoadResString(1120);
+    SetTitle(title);
+    path_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+bool CWinQNDoc::OnNewDocument()
+{
+    structure_->Reset(true);
+    structure_->isMolecule = template_ && template_->kind() == QNFileType::kMolecule ? 1 : 0;
+    path_.clear();
+    modified_ = false;
+    return true;
+}
+
+bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
+{
+    CScopedFlag loading(loading_);
+    if (type == 0)
+        type = DetectCrystalFileType(path, true);
+    if (type == 0) {
+        CQNXFileUnsupportedType(kExceptionMessage, 0, __LINE__, qUtf16Printable(path)).ReportException();
+        return false;
+    }
+    return LoadFile(type, path, dataset);
+}
+
+bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* shared)
+{
+    CScopedFlag loading(loading_);
+    std::unique_ptr<CQNFile> own;
+    CQNFile* file = shared && shared->GetFileType() == type ? shared : nullptr;
+    if (!file) {
+        own = CreateCrystalFile(type);
+        file = own.get();
+    }
+    auto* reader = dynamic_cast<CQNCrystalFile*>(file);
+    if (!reader) {
+        CQNXFileNotCreated(kExceptionMessage, 0, __LINE__).ReportException();
+        return false;
+    }
+    bool done = false;
+    try {
+        CFileException error(path, 0);
+        if (!reader->IsOpen()
+            && !reader->Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
+            throw new CFileException(error);
+        // The reader fills a record of its own and hands it over only when the whole document was read, so a
+        // failure leaves the open structure as it was.
+        auto info = std::make_unique<DocFileInfoRec>();
+        int index = dataset;
+        reader->ReadDocument(structure_.get(), info.get(), &index);
+        fileInfo_ = std::move(info);
+        sourceName_ = IsCacheFilePath(reader->GetFilePath()) ? title_ : reader->GetFileTitle();
+        FinishLoad(path);
+        done = true;
+        // A crystal the reader had to repair opens; the user hears about it once.
+        if (const auto& notice = reader->RepairNotice()) {
+            CQNXFileUnsortedAtoms copy = *notice;
+            copy.ReportException();
+        }
+    } catch (...) {
+        ReportCaughtException(std::current_exception(), kExceptionMessage);
+    }
+    if (own && own->IsOpen())
+        own->Abort();
+    return done;
+}
+
+void CWinQNDoc::FinishLoad(const QString& path)
+{
+    if (!path.isEmpty())
+        SetPathName(path);
+    structure_->title.clear();
+    modified_ = false;
+    CQNMsgGeneral(QNMsgDatasetRead, 0, 0, false).Send(CQNMessage::kSync);
+    if (frame_)
+        CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()), 0, true)
+            .Send(CQNMessage::kSync);
+}
+
+bool CWinQNDoc::OnSaveDocument(const QString& path)
+{
+    CScopedFlag saving(saving_);
+    const int type = structure_->isMolecule ? QNFileType::kMolecule : QNFileType::kCrystal;
+    CQNCrystalFile file(type);
+    try {
+        CFileException error(path, 0);
+        // A file created with truncation is written beside the old one and replaces it on Close.
+        if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary, &error))
+            throw new CFileException(error);
+        file.WriteDocument(structure_.get());
+        file.Close();
+    } catch (...) {
+        file.Abort();
+        ReportCaughtException(std::current_exception(), kExceptionMessage);
+        return false;
+    }
+    modified_ = false;
+    return true;
+}
+
+bool CWinQNDoc::DoSave(const QString& path)
+{
+    const QString target = path.isEmpty() ? path_ : path;
+    if (target.isEmpty())
+        return false;
+    if (!OnSaveDocument(target))
+        return false;
+    if (!path.isEmpty())
+        SetPathName(path);
+    if (frame_)
+        frame_->SendMessage(QNMsgCacheFile, 0, 0);
+    return true;
+}
+
+bool CWinQNDoc::Revert()
+{
+    if (path_.isEmpty())
+        return false;
+    return OnOpenDocument(path_);
+}
+
+void CWinQNDoc::OnCloseDocument()
+{
+    closing_ = true;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "files/doc_file_info.h"
+#include "platform_ui/commands/cmd_target.h"
+
+#include <QString>
+
+#include <memory>
+
+struct StructureRec;
+class CQNDocTemplate;
+class CQNDocWnd;
+class CQNFile;
+
+// The document of one open structure: it owns the structure record every window reads and the reader's file
+// information, reads and writes structure files through the file objects of the files module, and shows itself
+// in exactly one document frame.
+//
+// A read that fails keeps the structure that was open; a save writes a new file beside the old one that takes
+// its place only when complete, so a failed save keeps the old file.
+class CWinQNDoc : public CCmdTarget {
+public:
+    explicit CWinQNDoc(CQNDocTemplate* docTemplate);
+    ~CWinQNDoc() override;
+    CWinQNDoc(const CWinQNDoc&) = delete;
+    CWinQNDoc& operator=(const CWinQNDoc&) = delete;
+
+    // Null while the document closes, so panes and dialogs stop using it.
+    StructureRec* GetStructure() const { return closing_ ? nullptr : structure_.get(); }
+    CQNDocWnd* GetFrame() const { return closing_ ? nullptr : frame_; }
+    void SetFrame(CQNDocWnd* frame) { frame_ = frame; }
+    CQNDocTemplate* GetDocTemplate() const { return template_; }
+
+    const QString& GetTitle() const { return title_; }
+    void SetTitle(const QString& title);
+    const QString& GetPathName() const { return path_; }
+    // The title becomes the dataset's display name, else the file title of the path, else "Untitled".
+    void SetPathName(const QString& path);
+    const QString& sourceName() const { return sourceName_; }
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    bool IsLoading() const { return loading_; }
+    bool IsClosing() const { return closing_; }
+    const DocFileInfoRec& FileInfo() const { return *fileInfo_; }
+
+    // A new empty document of the template's kind.
+    bool OnNewDocument();
+    // Reads dataset `dataset` of `path` (type 0: detected). Failures are reported once; false keeps the open
+    // structure, file information and name.
+    bool OnOpenDocument(const QString& path, int type = 0, int dataset = 0);
+    bool LoadFile(int type, const QString& path, int dataset = 0, CQNFile* shared = nullptr);
+    // Writes the structure to `path`; failures are reported once and leave the file that was there.
+    bool OnSaveDocument(const QString& path);
+    // Saves to `path`, or to the document's own path when it is empty; the result is whether it was written.
+    bool DoSave(const QString& path);
+    // Reads the document's file again; a failed read keeps what is open.
+    bool Revert();
+    // Starts closing: accessors return null from here on.
+    void OnCloseDocument();
+
+private:
+    void FinishLoad(const QString& path);
+
+    CQNDocTemplate* template_;
+    CQNDocWnd* frame_ = nullptr;
+    std::unique_ptr<StructureRec> structure_;
+    std::unique_ptr<DocFileInfoRec> fileInfo_;
+    QString sourceName_;
+    QString title_;
+    QString path_;
+    bool modified_ = false;
+    bool loading_ = false;
+    bool saving_ = false;
+    bool closing_ = false;
+};

@@ -1,0 +1,92 @@
+#include "platform_ui/commands/command_action.h"
+
+#include "platform_ui/commands/cmd_target.h"
+#include "platform/messages/message_queue.h"
+#include "platform/messages/window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QVariant>
+
+namespace {
+
+// The property under which an action keeps its command id.
+constexpr char kCommandIdProperty[] = "lumenicCommandId";
+
+} // namespace
+
+uint32_t CommandIdOf(const QAction* action)
+{
+    if (!action || action->menu() || action->isSeparator())
+        return kNoCommandId;
+    bool ok = false;
+    const uint32_t id = action->property(kCommandIdProperty).toUInt(&ok);
+    return ok ? id : kNoCommandId;
+}
+
+void SetCommandIdOf(QAction* action, uint32_t commandId)
+{
+    if (action)
+        action->setProperty(kCommandIdProperty, QVariant::fromValue(commandId));
+}
+
+CActionCmdUI::CActionCmdUI(QAction* action, uint32_t index)
+    : CCmdUI(CommandIdOf(action), index, action)
+    , action_(action)
+{
+}
+
+void CActionCmdUI::Enable(bool on)
+{
+    CCmdUI::Enable(on);
+    action_->setEnabled(on);
+}
+
+void CActionCmdUI::SetCheck(int check)
+{
+    CCmdUI::SetCheck(check);
+    if (check != 0)
+        action_->setCheckable(true);
+    action_->setChecked(check != 0);
+}
+
+void CActionCmdUI::SetText(const QString& text)
+{
+    CCmdUI::SetText(text);
+    action_->setText(text);
+}
+
+void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window)
+{
+    if (!action)
+        return;
+    SetCommandIdOf(action, commandId);
+    const HWND target = window ? window->GetSafeHwnd() : nullptr;
+    QObject::connect(action, &QAction::triggered, action, [target, commandId] {
+        if (IsWindow(target))
+            PostMessage(target, WM_COMMAND, commandId & 0xFFFF, 0);
+    });
+}
+
+void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target, bool disableIfNoHandler)
+{
+    if (!target)
+        return;
+    uint32_t index = 0;
+    for (QAction* action : actions) {
+        if (CommandIdOf(action) != kNoCommandId) {
+            CActionCmdUI cmdUI(action, index);
+            if (!AskCommandFilter(&cmdUI))
+                cmdUI.DoUpdate(target, disableIfNoHandler);
+        }
+        ++index;
+    }
+}
+
+void ConnectMenuUpdate(QMenu* menu, std::function<CCmdTarget*()> targetOf)
+{
+    if (!menu || !targetOf)
+        return;
+    QObject::connect(menu, &QMenu::aboutToShow, menu,
+        [menu, targetOf = std::move(targetOf)] { UpdateCommandActions(menu->actions(), targetOf()); });
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform_ui/commands/cmd_ui.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <functional>
+
+class CCmdTarget;
+class CWnd;
+class QAction;
+class QMenu;
+
+// Actions (menu items, shortcuts, buttons of a Qt toolbar) carry the program's numeric command id. Items that
+// open a submenu, separators and actions without an id have none.
+constexpr uint32_t kNoCommandId = 0xFFFFFFFFu;
+uint32_t CommandIdOf(const QAction* action);
+void SetCommandIdOf(QAction* action, uint32_t commandId);
+
+// The update of one action: enabling, checking and texts go straight to the action.
+class CActionCmdUI : public CCmdUI {
+public:
+    CActionCmdUI(QAction* action, uint32_t index);
+
+    void Enable(bool on = true) override;
+    void SetCheck(int check = 1) override;
+    void SetText(const QString& text) override;
+
+private:
+    QAction* action_;
+};
+
+// Gives `action` the command id; triggering it posts WM_COMMAND with the id to `window` (the frame that routes
+// it), so the command runs from the message queue, only when its update state is enabled then.
+void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window);
+
+// Updates every action that has a command id through `target`'s routing (submenus are updated when shown).
+void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target, bool disableIfNoHandler = true);
+// Updates the menu's actions each time it is about to be shown, through the target that `targetOf` gives then
+// (null: nothing is updated).
+void ConnectMenuUpdate(QMenu* menu, std::function<CCmdTarget*()> targetOf);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/messages/message_types.h"
+
+#include <cstdint>
+
+// Command ids travel in the low word of WM_COMMAND's wParam; the high word is the notification code (0 for a
+// menu item, an accelerator or a button click) and lParam the control that sent it (0 for menus and
+// accelerators).
+constexpr uint16_t LOWORD(uintptr_t value)
+{
+    return static_cast<uint16_t>(value & 0xFFFF);
+}
+constexpr uint16_t HIWORD(uintptr_t value)
+{
+    return static_cast<uint16_t>((value >> 16) & 0xFFFF);
+}
+constexpr WPARAM MAKEWPARAM(uint16_t low, uint16_t high)
+{
+    return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16);
+}
+
+// Notification codes of WM_COMMAND.
+constexpr uint16_t BN_CLICKED = 0;
+constexpr uint16_t BN_DOUBLECLICKED = 5;
+constexpr uint16_t kAcceleratorCode = 1;
+
+// The command ids that the interface toolkit handles itself.
+namespace CommandIds {
+
+constexpr uint32_t kFirstCommand = 32768;
+constexpr uint32_t kLastCommand = 0xDFFF;
+
+// Toolbar display modes.
+constexpr uint32_t kToolbarIconAndText = 32868;
+constexpr uint32_t kToolbarIconOnly = 32869;
+constexpr uint32_t kToolbarSmallSize = 32870;
+constexpr uint32_t kToolbarTextOnly = 32871;
+// Showing or hiding layout item i (customise menu) and clicking it (overflow menu).
+constexpr uint32_t kToolbarToggleFirst = 32872;
+constexpr uint32_t kToolbarToggleLast = 32968;
+constexpr uint32_t kToolbarClickFirst = 32969;
+constexpr uint32_t kToolbarClickLast = 33065;
+// Restores the structure-window toolbar's default layout.
+constexpr uint32_t kToolbarResetLayout = 34100;
+
+constexpr uint32_t kSelectAll = 57642;
+
+} // namespace CommandIds

@@ -1,0 +1,346 @@
+#include "render/background.h"
+
+#include "core/uuid.h"
+#include "model/structure_rec.h"
+#include "platform_ui/gdiplus/gdiplus.h"
+#include "render/image_buffer.h"
+#include "render/image_services.h"
+#include "render/render_window_host.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using Gdiplus::Color;
+
+// The decoded background picture, kept in the structure so that a paint does not decode the file again. It is
+// decoded anew when the key names another file or the file changed on disk.
+class CBackgroundPicture : public CModelCacheObject {
+public:
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+    std::unique_ptr<Gdiplus::Bitmap> bitmap; // null when the file could not be decoded
+    uint64_t serial = 0; // tells the pictures apart in the cache key
+};
+
+uint64_t gNextPictureSerial = 1;
+
+// Everything the cached background depends on.
+struct BackgroundKey {
+    CUuid window;
+    uint64_t picture = 0;
+    int32_t layout = -1;
+    bool gradient = false;
+    bool transparent = false;
+    uint32_t backColor = 0xFF000000u;
+    uint32_t gradientStart = 0xFF000000u;
+    uint32_t gradientStop = 0xFF000000u;
+    int32_t style = 0;
+    float angle = 0;
+    float scale = 1.0f;
+    uint32_t contrast = 0xFF000000u;
+
+    // The gradient settings count only while a gradient is drawn; the background colour always does, since a
+    // picture that leaves part of the view free shows it there.
+    bool Matches(const BackgroundKey& o) const
+    {
+        if (!(window == o.window) || picture != o.picture || layout != o.layout || transparent != o.transparent
+            || backColor != o.backColor || gradient != o.gradient)
+            return false;
+        return !gradient
+            || (gradientStart == o.gradientStart && gradientStop == o.gradientStop && style == o.style
+                && angle == o.angle && scale == o.scale && contrast == o.contrast);
+    }
+};
+
+struct BackgroundCache {
+    BackgroundKey key;
+    CImageBuffer buffer;
+};
+
+std::unique_ptr<BackgroundCache> gBackgroundCache;
+
+// The structure's background picture, decoded once per file; null when the key is empty or the file cannot be
+// decoded.
+CBackgroundPicture* BackgroundPictureOf(StructureRec* structure)
+{
+    const QString& path = structure->display.backPictureKey;
+    if (path.isEmpty()) {
+        structure->backPicture.reset();
+        return nullptr;
+    }
+    const QFileInfo info(path);
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    const qint64 size = info.exists() ? info.size() : -1;
+    auto* held = dynamic_cast<CBackgroundPicture*>(structure->backPicture.get());
+    if (!held || held->path != path || held->modified != modified || held->size != size) {
+        auto picture = std::make_unique<CBackgroundPicture>();
+        picture->path = path;
+        picture->modified = modified;
+        picture->size = size;
+        picture->bitmap.reset(LoadImageFile(path));
+        picture->serial = gNextPictureSerial++;
+        held = picture.get();
+        structure->backPicture = std::move(picture);
+    }
+    return held->bitmap ? held : nullptr;
+}
+
+Gdiplus::Rect IntegerRect(const CQNRect& rect)
+{
+    const Gdiplus::Rect& r = rect.IntForm();
+    return Gdiplus::Rect(r.X, r.Y, r.Width, r.Height);
+}
+
+// `inner` centred in `outer` (by whole pixels) and cut to it.
+Gdiplus::Rect CentreAndCut(int width, int height, const Gdiplus::Rect& outer)
+{
+    const int x = outer.X + (outer.Width - width) / 2;
+    const int y = outer.Y + (outer.Height - height) / 2;
+    const int left = std::max(x, outer.X), top = std::max(y, outer.Y);
+    const int right = std::min(x + width, outer.X + outer.Width), bottom = std::min(y + height, outer.Y + outer.Height);
+    return Gdiplus::Rect(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
+}
+
+// Under a picture that leaves part of the view free: the gradient, or the background colour.
+void FillUnderPicture(Gdiplus::Graphics* target, const StructureRec* structure, const CQNRect& view)
+{
+    const DisplaySettingsRec& d = structure->display;
+    if (d.useBackGradientFill)
+        DrawGradientFill(d.backGradientColorStart, d.backGradientColorStop, d.backGradientAngle, d.backGradientScale,
+            view, target, d.backGradientStyle);
+    else
+        target->Clear(Color(d.backColor.GetValue()));
+}
+
+void DrawPicture(Gdiplus::Graphics* target, const StructureRec* structure, Gdiplus::Image* picture, const CQNRect& view)
+{
+    const Gdiplus::Rect p(
+        0, 0, static_cast<Gdiplus::INT>(picture->GetWidth()), static_cast<Gdiplus::INT>(picture->GetHeight()));
+    const Gdiplus::Rect r = IntegerRect(view);
+    Gdiplus::Rect destination, source;
+    switch (structure->display.backPicLayout) {
+    case kBackPicTile:
+        TileBackgroundPicture(target, picture, p, view);
+        return;
+    case kBackPicCentre:
+        if (p.Width < r.Width || p.Height < r.Height)
+            FillUnderPicture(target, structure, view);
+        destination = CentreAndCut(p.Width, p.Height, r);
+        source = CentreAndCut(destination.Width, destination.Height, p);
+        break;
+    case kBackPicScale: {
+        CQNRect fitted(Gdiplus::RectF(0, 0, static_cast<float>(p.Width), static_cast<float>(p.Height)));
+        fitted.FitInto(view);
+        fitted.CenterIn(view);
+        destination = IntegerRect(fitted);
+        if (destination.X > r.X || destination.Y > r.Y || destination.Width < r.Width || destination.Height < r.Height)
+            FillUnderPicture(target, structure, view);
+        source = p;
+        break;
+    }
+    case kBackPicFill:
+        destination = r;
+        source = p;
+        break;
+    default:
+        target->Clear(Color(Color::White));
+        return;
+    }
+    if (destination.Width <= 0 || destination.Height <= 0 || source.Width <= 0 || source.Height <= 0)
+        return;
+    const Gdiplus::Status status = target->DrawImage(
+        picture, destination, source.X, source.Y, source.Width, source.Height, Gdiplus::UnitPixel, nullptr);
+    if (status != Gdiplus::Ok) {
+        CQNXBackgroundPic error(2, static_cast<int32_t>(status), 0);
+        error.ReportException();
+    }
+}
+
+// The blend of a linear or reflected gradient across the view: the colour changes over the middle `scale` of
+// it. Positions stay ordered and inside 0..1 whatever the scale; beyond 1 the ends take the factors of the
+// longer ramp at the view's edges.
+int GradientBlend(bool reflected, float scale, float factors[5], float positions[5])
+{
+    const float s = scale > 0 ? scale : 0; // also for a scale that is not a number
+    if (s <= 1) {
+        const float low = (1 - s) / 2, high = 1 - (1 - s) / 2;
+        if (reflected) {
+            const float f[5] = {0, 0, 1, 0, 0}, p[5] = {0, low, 0.5f, high, 1};
+            std::copy(f, f + 5, factors);
+            std::copy(p, p + 5, positions);
+            return 5;
+        }
+        const float f[4] = {0, 0, 1, 1}, p[4] = {0, low, high, 1};
+        std::copy(f, f + 4, factors);
+        std::copy(p, p + 4, positions);
+        return 4;
+    }
+    if (reflected) {
+        const float edge = 1 - 1 / s;
+        const float f[3] = {edge, 1, edge}, p[3] = {0, 0.5f, 1};
+        std::copy(f, f + 3, factors);
+        std::copy(p, p + 3, positions);
+        return 3;
+    }
+    const float f[2] = {(s - 1) / (2 * s), (s + 1) / (2 * s)}, p[2] = {0, 1};
+    std::copy(f, f + 2, factors);
+    std::copy(p, p + 2, positions);
+    return 2;
+}
+
+} // namespace
+
+void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, const CQNRect& view, bool transparent)
+{
+    if (!graphics || !structure)
+        return;
+    if (!gBackgroundCache)
+        gBackgroundCache = std::make_unique<BackgroundCache>();
+    const DisplaySettingsRec& d = structure->display;
+
+    CBackgroundPicture* picture = transparent ? nullptr : BackgroundPictureOf(structure);
+    const bool plain = !picture && !d.useBackGradientFill;
+
+    BackgroundCache& cache = *gBackgroundCache;
+    if (plain || RenderWindowHost().IsPrintingOrExporting(structure)) {
+        // Straight to the target; the next cached draw starts afresh.
+        if (!cache.buffer.IsFixed() && cache.buffer.GetBitmap())
+            gBackgroundCache = std::make_unique<BackgroundCache>();
+        if (picture)
+            DrawPicture(graphics, structure, picture->bitmap.get(), view);
+        else
+            FillPlainBackground(graphics, structure, view, transparent);
+        return;
+    }
+
+    BackgroundKey key;
+    key.window = structure->guid;
+    key.picture = picture ? picture->serial : 0;
+    key.layout = d.backPicLayout;
+    key.gradient = d.useBackGradientFill != 0;
+    key.transparent = transparent;
+    key.backColor = d.backColor.GetValue();
+    key.gradientStart = d.backGradientColorStart.GetValue();
+    key.gradientStop = d.backGradientColorStop.GetValue();
+    key.style = d.backGradientStyle;
+    key.angle = d.backGradientAngle;
+    key.scale = d.backGradientScale;
+    key.contrast = d.contrastColor.GetValue();
+
+    const Gdiplus::Rect r = IntegerRect(view);
+    const Gdiplus::Rect& used = cache.buffer.UsedRect().IntForm();
+    const bool valid
+        = cache.buffer.GetBitmap() && cache.key.Matches(key) && used.Width == r.Width && used.Height == r.Height;
+    if (!valid) {
+        cache.buffer.AllocateForGraphics(view, graphics);
+        cache.key = key;
+        std::unique_ptr<Gdiplus::Graphics> target(cache.buffer.GetGraphics());
+        if (!target)
+            return;
+        if (picture)
+            DrawPicture(target.get(), structure, picture->bitmap.get(), view);
+        else
+            FillPlainBackground(target.get(), structure, view, transparent);
+        cache.buffer.SetDirty(true);
+    }
+    Gdiplus::Bitmap* bitmap = cache.buffer.GetBitmap();
+    if (!bitmap || r.Width <= 0 || r.Height <= 0)
+        return;
+    // The background replaces whatever the target held, as a direct draw would.
+    const Gdiplus::CompositingMode saved = graphics->GetCompositingMode();
+    graphics->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    graphics->DrawImage(bitmap, std::round(view.FloatForm().X), std::round(view.FloatForm().Y), 0.0f, 0.0f,
+        static_cast<float>(r.Width), static_cast<float>(r.Height), Gdiplus::UnitPixel);
+    graphics->SetCompositingMode(saved);
+}
+
+void FillPlainBackground(
+    Gdiplus::Graphics* graphics, const StructureRec* structure, const CQNRect& view, bool transparent)
+{
+    if (!graphics || !structure)
+        return;
+    const DisplaySettingsRec& d = structure->display;
+    if (!transparent && d.useBackGradientFill) {
+        DrawGradientFill(d.backGradientColorStart, d.backGradientColorStop, d.backGradientAngle, d.backGradientScale,
+            view, graphics, d.backGradientStyle);
+        return;
+    }
+    uint32_t colour = d.backColor.GetValue();
+    if (transparent)
+        colour &= 0x00FFFFFFu;
+    graphics->Clear(Color(colour));
+}
+
+void DrawGradientFill(QNGraphics::CColor start, QNGraphics::CColor stop, float angle, float scale, const CQNRect& view,
+    Gdiplus::Graphics* graphics, int32_t style)
+{
+    if (!graphics)
+        return;
+    const Gdiplus::GraphicsState state = graphics->Save();
+    graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    const Gdiplus::RectF& r = view.FloatForm();
+    const Color c1(start.GetValue()), c2(stop.GetValue());
+
+    if (style == kGradientRadial || style == kGradientDiamond) {
+        // The gradient rectangle: the view scaled about its centre, its edges on whole pixels.
+        const float cx = r.X + r.Width / 2, cy = r.Y + r.Height / 2;
+        const float halfW = r.Width * scale / 2, halfH = r.Height * scale / 2;
+        const float left = std::floor(cx - halfW), top = std::floor(cy - halfH);
+        const float right = std::floor(cx + halfW), bottom = std::floor(cy + halfH);
+        const Gdiplus::RectF g(left, top, right - left, bottom - top);
+        graphics->Clear(c2);
+        if (g.Width > 0 && g.Height > 0) {
+            std::unique_ptr<Gdiplus::PathGradientBrush> brush;
+            if (style == kGradientRadial) {
+                Gdiplus::GraphicsPath path;
+                path.AddEllipse(g);
+                brush = std::make_unique<Gdiplus::PathGradientBrush>(&path);
+            } else {
+                const Gdiplus::PointF corners[4]
+                    = {{g.X, g.Y}, {g.X + g.Width, g.Y}, {g.X + g.Width, g.Y + g.Height}, {g.X, g.Y + g.Height}};
+                brush = std::make_unique<Gdiplus::PathGradientBrush>(corners, 4);
+                brush->TranslateTransform(cx, cy);
+                brush->RotateTransform(angle + 45);
+                brush->TranslateTransform(-cx, -cy);
+            }
+            brush->SetCenterColor(c1);
+            Gdiplus::INT count = 1;
+            brush->SetSurroundColors(&c2, &count);
+            graphics->FillRectangle(brush.get(), IntegerRect(view));
+        }
+    } else {
+        Gdiplus::LinearGradientBrush brush(r, c1, c2, angle + 90, false);
+        brush.SetWrapMode(Gdiplus::WrapModeTile);
+        float factors[5], positions[5];
+        const int count = GradientBlend(style == kGradientReflected, scale, factors, positions);
+        brush.SetBlend(factors, positions, count);
+        graphics->FillRectangle(&brush, r);
+    }
+    graphics->Restore(state);
+}
+
+void TileBackgroundPicture(
+    Gdiplus::Graphics* graphics, Gdiplus::Image* picture, const Gdiplus::Rect& pictureRect, const CQNRect& view)
+{
+    if (!graphics || !picture)
+        return;
+    Gdiplus::ImageAttributes attributes;
+    attributes.SetWrapMode(Gdiplus::WrapModeTile, Color(Color::Black));
+    const Gdiplus::RectF& r = view.FloatForm();
+    if (r.Width <= 0 || r.Height <= 0)
+        return;
+    graphics->DrawImage(picture, r, static_cast<float>(pictureRect.X), static_cast<float>(pictureRect.Y), r.Width,
+        r.Height, Gdiplus::UnitPixel, &attributes);
+}
+
+void FreeBackgroundCache()
+{
+    gBackgroundCache.reset();
+}

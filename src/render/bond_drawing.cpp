@@ -1,0 +1,639 @@
+#include "render/bond_drawing.h"
+
+#include "core/drawing_resolution.h"
+#include "core_ui/qn_pen.h"
+#include "model/float3.h"
+#include "model/projection.h"
+#include "platform_ui/gdiplus/brush.h"
+#include "platform_ui/gdiplus/graphics_path.h"
+#include "platform_ui/gdiplus/pen.h"
+#include "render/bond_shading.h"
+#include "render/bond_style.h"
+#include "render/depth_cueing.h"
+#include "render/drawing_quality.h"
+#include "render/gdiplus_startup.h"
+#include "render/model_access.h"
+#include "render/render_state.h"
+#include "render/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Gdiplus;
+using QNGraphics::CColor;
+
+namespace {
+
+constexpr int kBallAndStickModel = 1;
+constexpr int kStickModel = 5;
+
+// One sample of a cylinder cross-section: view coordinates (Angstrom) and its pixel in the target.
+struct BondSampleRec {
+    float x = 0, y = 0, z = 0;
+    float sx = 0, sy = 0;
+
+    Vector3 View() const { return {x, y, z}; }
+    PointF Pixel() const { return {sx, sy}; }
+};
+
+// The shaded colour of a sample in each of the bond's two colours, with its luminance.
+struct BondSampleColourRec {
+    CColor colour[2] = {CColor(0xFF000000u), CColor(0xFF000000u)};
+    int luminance[2] = {};
+};
+
+// Scratch state of the cylinder being drawn; every cylinder overwrites it.
+BondSampleRec gBondStartSection[kBondSampleCapacity];
+BondSampleRec gBondStartMirror[kBondSampleCapacity];
+BondSampleRec gBondEndSection[kBondSampleCapacity];
+PointF gBondStartEdge[kBondSampleCapacity];
+PointF gBondEndEdge[kBondSampleCapacity];
+BondSampleColourRec gBondSampleColours[kBondSampleCapacity];
+Vector3 gBondStartCentre;
+CColor gBondCapColour(0xFF000000u);
+PointF gBondClipQuad[4];
+// Outlines of flat cylinders and caps: two runs of samples and a closing point.
+PointF gBondOutline[2 * kBondSampleCapacity + 2];
+
+// The orthographic projection a cylinder is drawn with (perspective is applied to its points beforehand).
+struct CylinderFrame {
+    float cx = 0, cy = 0, scale = 0, halfWidth = 0, halfHeight = 0;
+
+    PointF Project(const Vector3& p) const { return {(p.x - cx) * scale + halfWidth, halfHeight - (p.y - cy) * scale}; }
+    void Store(BondSampleRec& sample, const Vector3& p) const
+    {
+        sample.x = p.x;
+        sample.y = p.y;
+        sample.z = p.z;
+        const PointF pixel = Project(p);
+        sample.sx = pixel.X;
+        sample.sy = pixel.Y;
+    }
+};
+
+PointF operator+(const PointF& a, const PointF& b)
+{
+    return {a.X + b.X, a.Y + b.Y};
+}
+PointF operator-(const PointF& a, const PointF& b)
+{
+    return {a.X - b.X, a.Y - b.Y};
+}
+PointF operator*(const PointF& a, float k)
+{
+    return {a.X * k, a.Y * k};
+}
+float Distance(const PointF& a, const PointF& b)
+{
+    return std::hypot(a.X - b.X, a.Y - b.Y);
+}
+PointF Lerp(const PointF& a, const PointF& b, float t)
+{
+    return {a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
+}
+
+float PixelScale()
+{
+    return QNGraphics::CQNPen::ScaledWidth(1.0f);
+}
+
+CColor DepthCued(const StructureRec* structure, CColor colour, float depth, float* opacity = nullptr)
+{
+    CColor out;
+    ApplyDepthCueing(structure, &out, depth, opacity, colour);
+    return out;
+}
+
+Color ToColor(CColor colour)
+{
+    return Color(colour.GetValue());
+}
+
+bool IsShadedStyle(int style)
+{
+    return style == kBondStyleRendered || style == kBondStyleRenderedDualBand || style == kBondStyleRenderedMultiBand;
+}
+
+// The line style a cylinder style falls back to when it is too thin to draw as one.
+int ThinLineStyle(int style)
+{
+    if (style == kBondStyleRenderedDualBand || style == kBondStyleDualBandCylinder)
+        return kBondStyleTwoPieceLine;
+    if (style == kBondStyleRenderedMultiBand || style == kBondStyleMultiBandCylinder)
+        return kBondStyleEightPieceLine;
+    return kBondStyleLine;
+}
+
+// Smoothing and compositing of a bond: the screen-quality rule, drawn over what is there in screen quality and
+// copied in draft quality.
+CDrawingModes BondDrawingModes(Graphics* graphics)
+{
+    const bool screen = IsScreenQuality();
+    return CDrawingModes(
+        graphics, ScreenQualitySmoothing(), screen ? CompositingModeSourceOver : CompositingModeSourceCopy);
+}
+
+// Fills the scratch tables for a cylinder from p1 to p2 and returns its sample count (below 2: draw a line),
+// or -1 when there is nothing to draw.
+int BuildCylinderOutline(const StructureRec* structure, int style, const Vector3& p1, const Vector3& p2, float clip1,
+    float clip2, float r, int targetWidth, int targetHeight)
+{
+    const DisplaySettingsRec& display = structure->display;
+    const bool perspective = display.usePerspective != 0;
+    const float distance = display.viewDistance;
+    const float zf = structure->frontZ;
+    CylinderFrame frame;
+    frame.cx = structure->plotCentre[0];
+    frame.cy = structure->plotCentre[1];
+    frame.scale = structure->plotScale;
+    frame.halfWidth = static_cast<float>(targetWidth) / 2.0f;
+    frame.halfHeight = static_cast<float>(targetHeight) / 2.0f;
+    const float s = frame.scale;
+
+    const Vector3 a = PerspectiveWarp(structure, p1);
+    const Vector3 b = PerspectiveWarp(structure, p2);
+    const Vector3 axis = b - a;
+    const float length = axis.Length();
+    if (!(length > 0))
+        return -1;
+    const float tilt = (a.z - b.z) / length;
+
+    float h = r, m = r, c1 = clip1, c2 = clip2;
+    if (perspective) {
+        c1 = clip1 * distance / (zf - a.z + distance);
+        h = r * distance / (zf - (a.z - tilt * c1) + distance);
+        c2 = clip2 * distance / (zf - b.z + distance);
+        m = r * distance / (zf - (b.z + tilt * c2) + distance);
+        if (structure->model == kBallAndStickModel && c2 > 0 && c2 < m)
+            m = c2 - 1.1920929e-7f;
+    }
+
+    const int n = std::min(BondSegmentCount(static_cast<int>(2.0f * h * s)), kBondSampleCapacity);
+    const float startStep = n > 1 ? 2.0f * h / static_cast<float>(n - 1) : 2.0f * h;
+    const float endStep = perspective && n > 1 ? 2.0f * m / static_cast<float>(n - 1) : startStep;
+
+    // Where the cylinder meets a sphere it starts on the sphere's surface, tucked 1.5 pixels under it.
+    const Vector3 unit = axis / length;
+    const float tuck = 1.5f * PixelScale() / s;
+    Vector3 start = a, end = b;
+    if (h < c1)
+        start = a + unit * (SqrtF(c1 * c1 - h * h) - tuck);
+    if (m < c2)
+        end = b - unit * (SqrtF(c2 * c2 - m * m) - tuck);
+    gBondStartCentre = start;
+
+    if (n <= 1) {
+        gBondStartEdge[0] = frame.Project(start);
+        gBondEndEdge[0] = frame.Project(end);
+        return std::max(n, 0);
+    }
+
+    float w = 1, up = 0;
+    const float planar = std::hypot(axis.x, axis.y);
+    if (planar > 0) {
+        w = axis.x / planar;
+        up = axis.y / planar;
+    }
+    const Vector3 u(-up, w, 0);
+    const Vector3 d(w, up, 0);
+    const int last = n - 1;
+
+    frame.Store(gBondStartSection[0], start + u * h);
+    frame.Store(gBondStartSection[last], start - u * h);
+    frame.Store(gBondEndSection[0], end + u * m);
+    frame.Store(gBondEndSection[last], end - u * m);
+    gBondStartEdge[0] = gBondStartSection[0].Pixel();
+    gBondStartEdge[last] = gBondStartSection[last].Pixel();
+    const PointF push(s * m * w, -s * m * up);
+    gBondEndEdge[0] = gBondEndSection[0].Pixel() + push;
+    gBondEndEdge[last] = gBondEndSection[last].Pixel() + push;
+    gBondStartMirror[0] = gBondStartSection[0];
+    gBondStartMirror[last] = gBondStartSection[last];
+
+    const PointF widen(3.0f * up, 3.0f * w);
+    gBondClipQuad[0] = gBondEndSection[last].Pixel() + widen;
+    gBondClipQuad[1] = gBondStartSection[last].Pixel() + widen;
+    gBondClipQuad[2] = gBondStartSection[0].Pixel() - widen;
+    gBondClipQuad[3] = gBondEndSection[0].Pixel() - widen;
+
+    // A point of the ellipse of radius `radius` seen at the cylinder's tilt: across (U), along the axis (V) and
+    // towards the viewer (W).
+    auto ellipse = [&](float radius, float step, int i, float& U, float& V, float& W) {
+        U = radius - static_cast<float>(i) * step;
+        V = radius * tilt * SqrtF(std::max(0.0f, 1.0f - U * U / (radius * radius)));
+        W = radius * radius - U * U - V * V;
+        if (W > 0)
+            W = SqrtF(W);
+    };
+    const bool chord = IsShadedStyle(style);
+    const PointF startChord = (gBondStartSection[last].Pixel() - gBondStartSection[0].Pixel()) * (1.0f / float(last));
+    const PointF endChord = (gBondEndSection[last].Pixel() - gBondEndSection[0].Pixel()) * (1.0f / float(last));
+    for (int i = 1; i < last; ++i) {
+        float U, V, W;
+        ellipse(m, endStep, i, U, V, W);
+        frame.Store(gBondEndSection[i], Vector3(end.x + U * u.x + V * d.x, end.y + U * u.y + V * d.y, end.z + W));
+        if (perspective)
+            ellipse(h, startStep, i, U, V, W);
+        frame.Store(
+            gBondStartSection[i], Vector3(start.x + U * u.x + V * d.x, start.y + U * u.y + V * d.y, start.z + W));
+        frame.Store(
+            gBondStartMirror[i], Vector3(start.x + U * u.x - V * d.x, start.y + U * u.y - V * d.y, start.z + W));
+        gBondStartEdge[i] = chord ? gBondStartEdge[i - 1] + startChord : gBondStartSection[i].Pixel();
+        gBondEndEdge[i] = gBondEndEdge[i - 1] + endChord;
+    }
+    return n;
+}
+
+void ShadeCylinderSamples(const StructureRec* structure, CColor colour1, CColor colour2, int n, float radius)
+{
+    const bool two = colour1 != colour2;
+    for (int i = 0; i < n; ++i) {
+        const Vector3 normal = radius > 0 ? (gBondStartSection[i].View() - gBondStartCentre) / radius : Vector3();
+        BondSampleColourRec& sample = gBondSampleColours[i];
+        sample.colour[0] = ShadeBondPoint(structure, normal, n, colour1);
+        sample.luminance[0] = sample.colour[0].GetLuminanceByte();
+        if (two) {
+            sample.colour[1] = ShadeBondPoint(structure, normal, n, colour2);
+            sample.luminance[1] = sample.colour[1].GetLuminanceByte();
+        } else {
+            sample.colour[1] = sample.colour[0];
+            sample.luminance[1] = sample.luminance[0];
+        }
+    }
+    Vector3 cap;
+    if (n >= 3) {
+        cap = (gBondStartSection[0].View() - gBondStartSection[1].View())
+                  .Cross(gBondStartSection[2].View() - gBondStartSection[1].View());
+        const float length = cap.Length();
+        cap = length > 0 ? cap / length : Vector3();
+        if (cap.z < 0)
+            cap = -cap;
+    }
+    gBondCapColour = ShadeBondPoint(structure, cap, n, colour1);
+}
+
+// With perspective the silhouette of a wide cylinder is narrower than its sections: samples that the near end
+// hides are dropped, equally from both edges.
+void TrimPerspectiveSamples(const StructureRec* structure, int& first, int& last)
+{
+    if (!structure->display.usePerspective || gRenderState.fastRotationInUse || last - first + 1 < 20)
+        return;
+    auto planar = [](const Vector3& p, const Vector3& q) { return std::hypot(p.x - q.x, p.y - q.y); };
+    const Vector3 start = gBondStartCentre;
+    for (int k = first; k < last; ++k) {
+        const Vector3 mirror = gBondStartMirror[k].View();
+        const Vector3 end = gBondEndSection[k].View();
+        const float d1 = planar(start, mirror), d2 = planar(mirror, end), d3 = planar(end, start);
+        const float sum = d1 + d2 + d3;
+        bool stop = sum > 0 && std::fabs((d1 + d2 - d3) / sum) < 1e-5f;
+        const float cosine = d1 * d1 + d2 * d2 - d3 * d3;
+        if (!stop && d1 > 0 && d2 > 0 && cosine <= 2 * d1 * d2) {
+            const float angle = std::acos(std::max(-1.0f, cosine / (2 * d1 * d2)));
+            stop = angle >= static_cast<float>(M_PI / 2);
+        }
+        if (stop) {
+            last -= k - first;
+            first = k;
+            return;
+        }
+    }
+}
+
+void DrawCylinderCap(
+    Graphics* graphics, const StructureRec* structure, int style, int n, CColor outline, CColor fill, float depth)
+{
+    if (n < 2)
+        return;
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        gBondOutline[count++] = gBondStartSection[i].Pixel();
+    for (int i = n - 1; i >= 0; --i)
+        gBondOutline[count++] = gBondStartMirror[i].Pixel();
+    float opacity = 1;
+    const CColor cued = DepthCued(structure, fill, depth, &opacity);
+    const int alpha = std::clamp(static_cast<int>(255.0f * opacity), 0, 255);
+    SolidBrush brush(Color(static_cast<uint8_t>(alpha), cued.GetR(), cued.GetG(), cued.GetB()));
+    graphics->FillPolygon(&brush, gBondOutline, count);
+    if (!IsShadedStyle(style)) {
+        Pen pen(ToColor(DepthCued(structure, outline, depth)), 1.0f);
+        graphics->DrawPolygon(&pen, gBondOutline, count);
+    }
+}
+
+void DrawShadedCylinder(
+    Graphics* graphics, const StructureRec* structure, float depth, int n, int first, int last, int style, bool openEnd)
+{
+    const bool fill = structure->display.usePerspective && n >= 3;
+    Pen pen(Color(Color::Black), PixelScale());
+    SolidBrush brush(Color(Color::Black));
+
+    // The far end of every band is cut to the end ellipse: one clip per bond, moved from band to band.
+    const bool clipped = n >= 4;
+    GraphicsState saved = 0;
+    if (clipped) {
+        saved = graphics->Save();
+        int count = 0;
+        for (const PointF& p : gBondClipQuad)
+            gBondOutline[count++] = p;
+        for (int i = 0; i < n; ++i)
+            gBondOutline[count++] = gBondEndSection[i].Pixel();
+        GraphicsPath figure;
+        figure.AddPolygon(gBondOutline, count);
+        graphics->SetClip(&figure, CombineModeIntersect);
+    }
+
+    const int bands = style == kBondStyleRenderedDualBand ? 2 : style == kBondStyleRenderedMultiBand ? 8 : 1;
+    const PointF t = (gBondStartSection[0].Pixel() - gBondEndSection[0].Pixel()) * (1.0f / float(bands));
+    int half = (bands + 1) % 2;
+    bool haveColour = false;
+    CColor current;
+    for (int k = 0; k < bands; ++k, half ^= 1) {
+        const PointF towardEnd = t * float(k);
+        const PointF towardStart = t * float(bands - 1 - k);
+        int j = first, i = last;
+        for (;;) {
+            const BondSampleColourRec& sj = gBondSampleColours[j];
+            const BondSampleColourRec& si = gBondSampleColours[i];
+            const CColor bandColour = sj.luminance[half] < si.luminance[half] ? sj.colour[half] : si.colour[half];
+            const CColor cued = DepthCued(structure, bandColour, depth);
+            if (!haveColour || cued != current) {
+                current = cued;
+                haveColour = true;
+                pen.SetColor(ToColor(cued));
+                if (fill)
+                    brush.SetColor(ToColor(cued));
+            }
+            if (fill) {
+                const PointF quad[4] = {gBondEndEdge[i] + towardEnd, gBondEndEdge[j] + towardEnd,
+                    gBondStartEdge[j] - towardStart, gBondStartEdge[i] - towardStart};
+                graphics->FillPolygon(&brush, quad, 4);
+            } else {
+                const float width = i == j ? Distance(gBondEndEdge[last], gBondEndEdge[first]) / float(n)
+                                           : Distance(gBondEndEdge[i], gBondEndEdge[j]);
+                if (width > 0) {
+                    pen.SetWidth(std::floor(width + 0.5f));
+                    const PointF from = Lerp(gBondStartEdge[j], gBondStartEdge[i], 0.5f) - towardStart;
+                    const PointF to = Lerp(gBondEndEdge[j], gBondEndEdge[i], 0.5f) + towardEnd;
+                    graphics->DrawLine(&pen, from, to);
+                }
+            }
+            if (i <= j)
+                break;
+            // Inwards from both edges over samples of this colour whose inner neighbour is not darker; each
+            // narrower strip is painted over the wider one before it.
+            auto same = [&](int index) { return gBondSampleColours[index].colour[half] == bandColour; };
+            bool moved = false;
+            while (i > j && same(i)
+                && gBondSampleColours[i - 1].luminance[half] >= gBondSampleColours[i].luminance[half]) {
+                --i;
+                moved = true;
+            }
+            if (i > j)
+                while (j < i && same(j)
+                    && gBondSampleColours[j + 1].luminance[half] >= gBondSampleColours[j].luminance[half]) {
+                    ++j;
+                    moved = true;
+                }
+            if (!moved)
+                break;
+        }
+        if (clipped)
+            graphics->TranslateClip(t.X, t.Y);
+    }
+    if (openEnd)
+        DrawCylinderCap(graphics, structure, style, n, gBondCapColour, gBondCapColour, depth);
+    if (clipped)
+        graphics->Restore(saved);
+}
+
+void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, int first, int last, int style,
+    CColor colour1, CColor colour2, float depth, bool openEnd)
+{
+    const CColor contrast = structure->display.contrastColor;
+    const CColor c1 = DepthCued(structure, colour1, depth);
+    const CColor c2 = DepthCued(structure, colour2, depth);
+    const CColor cc = DepthCued(structure, contrast, depth);
+    Pen pen(ToColor(cc), PixelScale());
+    pen.SetLineJoin(LineJoinBevel);
+
+    auto endPixel = [](int i) { return gBondEndSection[i].Pixel(); };
+    int count = 0;
+    gBondOutline[count++] = gBondStartEdge[first];
+    for (int i = first; i <= last; ++i)
+        gBondOutline[count++] = endPixel(i);
+    for (int i = last; i >= first; --i)
+        gBondOutline[count++] = gBondStartEdge[i];
+
+    if (style == kBondStyleStriated) {
+        SolidBrush back(ToColor(structure->display.backColor));
+        graphics->FillPolygon(&back, gBondOutline, count);
+        pen.SetColor(ToColor(c1));
+        graphics->DrawPolygon(&pen, gBondOutline, count);
+        const int stripes
+            = std::clamp(static_cast<int>(Distance(gBondStartEdge[first], gBondStartEdge[last]) / 4.0f), 1, 5);
+        const int step = std::max(2, (last - first) / stripes);
+        for (int i = first; i <= last; i += step)
+            graphics->DrawLine(&pen, gBondStartEdge[i], endPixel(i));
+    } else if (style == kBondStylePlainCylinder) {
+        SolidBrush brush(ToColor(c1));
+        graphics->FillPolygon(&brush, gBondOutline, count);
+        graphics->DrawPolygon(&pen, gBondOutline, count);
+    } else {
+        const int bands = style == kBondStyleDualBandCylinder ? 2 : style == kBondStyleMultiBandCylinder ? 8 : 1;
+        SolidBrush brush(ToColor(c1));
+        for (int band = 0; band < bands; ++band) {
+            const float e = float(band) / float(bands), f = float(band + 1) / float(bands);
+            count = 0;
+            gBondOutline[count++] = Lerp(gBondStartEdge[first], endPixel(first), e);
+            for (int i = first; i <= last; ++i)
+                gBondOutline[count++] = Lerp(gBondStartEdge[i], endPixel(i), f);
+            for (int i = last; i >= first; --i)
+                gBondOutline[count++] = Lerp(gBondStartEdge[i], endPixel(i), e);
+            brush.SetColor(ToColor(band % 2 ? c2 : c1));
+            graphics->FillPolygon(&brush, gBondOutline, count);
+            graphics->DrawPolygon(&pen, gBondOutline, count);
+        }
+    }
+    if (openEnd) {
+        if (style == kBondStyleStriated)
+            DrawCylinderCap(graphics, structure, style, n, colour1, structure->display.backColor, 1.0f);
+        else
+            DrawCylinderCap(graphics, structure, style, n, contrast, colour1, 1.0f);
+    }
+}
+
+void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float depth, CColor colour1, CColor colour2,
+    int style, int x1, int y1, int x2, int y2)
+{
+    CDrawingModes modes = BondDrawingModes(graphics);
+    const CColor c1 = DepthCued(structure, colour1, depth);
+    const CColor c2 = DepthCued(structure, colour2, depth);
+    if (x1 == x2 && y1 == y2) {
+        PlotPixel(graphics, CQNPoint(float(x1), float(y1)), c1.GetValue());
+        return;
+    }
+    const int pieces = style == kBondStyleTwoPieceLine ? 2 : style == kBondStyleEightPieceLine ? 8 : 1;
+    const int width = style == kBondStyleDashed || style == kBondStyleDotted ? 2 : 1;
+    const PointF from{float(x1), float(y1)}, to{float(x2), float(y2)};
+    if (!gRenderState.fastRotationInUse) {
+        Pen halo(ToColor(DepthCued(structure, structure->display.backColor, depth)), float(width + 1) * PixelScale());
+        graphics->DrawLine(&halo, from, to);
+    }
+    if (pieces > 1) {
+        DrawTwoColorDashLine(graphics, from, float(width), to, c1.GetValue(), c2.GetValue(), pieces);
+        return;
+    }
+    Pen pen(ToColor(c1), float(width) * PixelScale());
+    if (style == kBondStyleDashed) {
+        pen.SetDashStyle(DashStyleDash);
+    } else if (style == kBondStyleDotted) {
+        pen.SetDashStyle(DashStyleDot);
+        pen.SetDashCap(DashCapRound);
+    }
+    graphics->DrawLine(&pen, from, to);
+}
+
+} // namespace
+
+void DrawLineBond(Graphics* graphics, const StructureRec* structure, const Vector3& p1, const Vector3& p2, float clip1,
+    float clip2, float depth, int width, int height, CColor colour1, CColor colour2, int style)
+{
+    if (!graphics || !structure)
+        return;
+    const Vector3 axis = p2 - p1;
+    const float length = axis.Length();
+    Vector3 a = p1, b = p2;
+    if (length > 0) {
+        const Vector3 unit = axis / length;
+        if (clip1 > 0.01f)
+            a = p1 + unit * clip1;
+        if (clip2 > 0.01f)
+            b = p2 - unit * clip2;
+    }
+    const float va[3] = {a.x, a.y, a.z}, vb[3] = {b.x, b.y, b.z};
+    int x1, y1, x2, y2;
+    ProjectPoint(structure, va, x1, y1, width, height);
+    ProjectPoint(structure, vb, x2, y2, width, height);
+    DrawStyledLine(graphics, structure, depth, colour1, colour2, style, x1, y1, x2, y2);
+}
+
+void DrawCylinderBond(Graphics* graphics, const StructureRec* structure, const Vector3& p1, const Vector3& p2,
+    float clip1, float clip2, float radius, float depth, int width, int height, CColor colour1, CColor colour2,
+    int style, bool openEnd)
+{
+    if (!graphics || !structure)
+        return;
+    const int n = BuildCylinderOutline(structure, style, p1, p2, clip1, clip2, radius, width, height);
+    if (n < 0)
+        return;
+    ShadeCylinderSamples(structure, colour1, colour2, n, radius);
+    int first = 0, last = n - 1;
+    TrimPerspectiveSamples(structure, first, last);
+    if (last - first + 1 < 2) {
+        DrawLineBond(
+            graphics, structure, p1, p2, clip1, clip2, depth, width, height, colour1, colour2, ThinLineStyle(style));
+        return;
+    }
+    if (style >= kBondStylePlainCylinder && style <= kBondStyleStriated)
+        DrawFlatCylinder(graphics, structure, n, first, last, style, colour1, colour2, depth, openEnd);
+    else
+        DrawShadedCylinder(graphics, structure, depth, n, first, last, style, openEnd);
+}
+
+void DrawBond(Graphics* graphics, const StructureRec* structure, int a, int b, float clipA, float clipB,
+    float bondRadius, float depth)
+{
+    if (!graphics || !structure || !structure->atoms || a < 0 || b < 0 || a >= structure->numAtoms
+        || b >= structure->numAtoms)
+        return;
+    CColor colour1, colour2;
+    int style = GetBondStyleColors(structure, a, b, colour1, colour2);
+    const int n = BondSegmentCount(static_cast<int>(2.0f * bondRadius * structure->plotScale));
+    CDrawingModes modes = BondDrawingModes(graphics);
+
+    const AtomRec& atomA = structure->atoms[a];
+    const AtomRec& atomB = structure->atoms[b];
+    bool openEnd = n >= 4;
+    if (structure->model == kBallAndStickModel && structure->spheres && atomA.sphere >= 0
+        && atomA.sphere < structure->numSpheres) {
+        const int atomStyle = structure->spheres[atomA.sphere].style;
+        if (atomStyle != 0 && atomStyle != 13)
+            openEnd = false;
+    }
+    if (structure->model == kStickModel && clipA != 0)
+        openEnd = false;
+
+    if (n < 2 && style >= kBondStyleBlank && style <= kBondStyleStriated)
+        style = ThinLineStyle(style);
+
+    const Vector3 pa = ToVector3(atomA.view), pb = ToVector3(atomB.view);
+    const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
+    switch (style) {
+    case kBondStyleRendered:
+    case kBondStyleRenderedDualBand:
+    case kBondStylePlainCylinder:
+    case kBondStyleDualBandCylinder:
+    case kBondStyleStriated:
+        DrawCylinderBond(graphics, structure, pa, pb, clipA, clipB, bondRadius, depth, width, height, colour1, colour2,
+            style, openEnd);
+        break;
+    case kBondStyleRenderedMultiBand:
+    case kBondStyleMultiBandCylinder:
+        if (a < b)
+            std::swap(colour1, colour2);
+        DrawCylinderBond(graphics, structure, pa, pb, clipA, clipB, bondRadius, depth, width, height, colour1, colour2,
+            style, openEnd);
+        break;
+    case kBondStyleLine:
+    case kBondStyleDashed:
+    case kBondStyleDotted:
+    case kBondStyleTwoPieceLine:
+        DrawLineBond(graphics, structure, pa, pb, clipA, clipB, depth, width, height, colour1, colour2, style);
+        break;
+    case kBondStyleEightPieceLine:
+        if (a < b)
+            std::swap(colour1, colour2);
+        DrawLineBond(graphics, structure, pa, pb, clipA, clipB, depth, width, height, colour1, colour2, style);
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawWireframeBond(
+    Graphics* graphics, const StructureRec* structure, int a, int b, float clipA, float clipB, float depth)
+{
+    if (!graphics || !structure || !structure->atoms || a < 0 || b < 0 || a >= structure->numAtoms
+        || b >= structure->numAtoms)
+        return;
+    CColor colour1(0xFF000000u), colour2(0xFF000000u);
+    const int style = GetBondStyleColors(structure, a, b, colour1, colour2);
+    int line = style;
+    switch (style) {
+    case kBondStyleBlank:
+        return;
+    case kBondStyleRendered:
+    case kBondStylePlainCylinder:
+        line = kBondStyleLine;
+        break;
+    case kBondStyleRenderedDualBand:
+    case kBondStyleDualBandCylinder:
+        line = kBondStyleTwoPieceLine;
+        break;
+    case kBondStyleRenderedMultiBand:
+    case kBondStyleEightPieceLine:
+    case kBondStyleMultiBandCylinder:
+        line = kBondStyleEightPieceLine;
+        if (b < a)
+            std::swap(colour1, colour2);
+        break;
+    case kBondStyleStriated:
+        line = kBondStyleLine;
+        colour1 = colour2 = structure->display.contrastColor;
+        break;
+    default:
+        break;
+    }
+    DrawLineBond(graphics, structure, ToVector3(structure->atoms[a].view), ToVector3(structure->atoms[b].view), clipA,
+        clipB, depth, gRenderState.paintWidth, gRenderState.paintHeight, colour1, colour2, line);
+}

@@ -1,0 +1,437 @@
+#include "render/model_passes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "core/status.h"
+#include "model/ellipsoid_geometry.h"
+#include "model/structure_rec.h"
+#include "prefs/shell_services.h"
+#include "render/atom_drawing.h"
+#include "render/atom_labels.h"
+#include "render/atom_sprite_drawing.h"
+#include "render/atom_sprites.h"
+#include "render/background.h"
+#include "render/bond_drawing.h"
+#include "render/bonded_atoms.h"
+#include "render/cell_drawing.h"
+#include "render/depth_cueing.h"
+#include "render/depth_sort.h"
+#include "render/drawing_quality.h"
+#include "render/ellipsoid_drawing.h"
+#include "render/image_buffer.h"
+#include "render/model_access.h"
+#include "render/polyhedral_atoms.h"
+#include "render/polyhedron_drawing.h"
+#include "render/render_state.h"
+#include "render/render_view.h"
+#include "render/selection_dot.h"
+
+namespace {
+
+void DefaultAtom(
+    Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const Gdiplus::Region* clip)
+{
+    DrawAtom(graphics, structure, depth, atom, clip);
+}
+
+const ModelDrawersRec kDefaultDrawers = {&DrawBond, &DefaultAtom, &DrawAtomVectors, &DrawCellPointEdges};
+ModelDrawersRec gDrawers = kDefaultDrawers;
+
+void Vectors(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, VectorSide side)
+{
+    if (structure->atoms[atom].hasVectors)
+        gDrawers.vectors(graphics, structure, atom, side);
+}
+
+float SphereRadius(const StructureRec* structure, int atom)
+{
+    const int sphere = structure->atoms[atom].sphere;
+    if (!structure->spheres || sphere < 0 || sphere >= structure->numSpheres)
+        return 0;
+    return structure->spheres[sphere].displayRadius;
+}
+
+// The progress range of one pass over the depth-sort list, moved on at most once per 0.1 % of it.
+class PassProgress {
+public:
+    PassProgress(const char16_t* text, int count)
+        : status_(text, 0, 0, count)
+        , count_(count)
+    {
+    }
+    void Step(int ordinal)
+    {
+        if (float(ordinal - last_) > 0.001f * float(count_)) {
+            StatusSetValue(float(ordinal));
+            last_ = ordinal;
+        }
+    }
+
+private:
+    CProgress<int> status_;
+    int count_;
+    int last_ = 0;
+};
+
+// Walks the depth-sort list far to near: cell points to their edge drawer, atoms to `drawAtom`.
+template <typename DrawAtomItem>
+void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const char16_t* text, DrawAtomItem drawAtom)
+{
+    const int count = structure->zSortItems ? structure->numZSortItems : 0;
+    PassProgress progress(text, count);
+    for (int i = 0; i < count; ++i) {
+        progress.Step(i);
+        const ZSortItemRec& item = structure->zSortItems[i];
+        if (item.kind == 2) {
+            if (item.index >= 0 && item.index < structure->numCellPoints)
+                gDrawers.cellPoint(graphics, structure, item.index);
+        } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
+            drawAtom(item.index);
+        }
+    }
+}
+
+constexpr const char16_t* kPlottingAtoms = u"Plotting atoms and bonds...";
+
+// The neighbours of an atom in a reusable array of at least its bond count.
+int* BondScratch(std::vector<int>& scratch, const StructureRec* structure, int atom)
+{
+    scratch.resize(std::max<size_t>(scratch.size(), size_t(std::max(structure->atoms[atom].numBonds, 1))));
+    return scratch.data();
+}
+
+void UpdateFastRotation(bool condition)
+{
+    if (!gRenderState.fastRotationInUse)
+        gRenderState.fastRotationInUse = condition && gRenderState.trackingUserAction && gFastRotation;
+}
+
+} // namespace
+
+void SetModelDrawers(const ModelDrawersRec* drawers)
+{
+    gDrawers = drawers ? *drawers : kDefaultDrawers;
+}
+
+float PassDepth(const StructureRec* structure, int atom, float plain)
+{
+    if (!structure->display.useDepthCueing || structure->maxDim == 0)
+        return plain;
+    return NormalisedDepth(structure, structure->atoms[atom].view[2]);
+}
+
+int BondedAtomsBehind(const StructureRec* structure, int atom, int* out)
+{
+    if (!IsAtomIndex(structure, atom) || !out)
+        return 0;
+    const AtomRec& a = structure->atoms[atom];
+    const float z = a.view[2];
+    int n = 0;
+    for (int b = 0; b < a.numBonds && a.bonds; ++b) {
+        const int other = std::abs(a.bonds[b]);
+        if (!IsAtomShown(structure, other))
+            continue;
+        const float oz = structure->atoms[other].view[2];
+        if (oz < z || (oz == z && other > atom))
+            out[n++] = other;
+    }
+    // Few neighbours: a bubble sort that stops at the first sweep without a swap keeps equal depths in bond order.
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int i = 1; i < n; ++i) {
+            if (structure->atoms[out[i]].view[2] < structure->atoms[out[i - 1]].view[2]) {
+                std::swap(out[i], out[i - 1]);
+                swapped = true;
+            }
+        }
+    }
+    return n;
+}
+
+void PlotBallAndStick(Gdiplus::Graphics* graphics, StructureRec* structure)
+{
+    const float bondRadius = structure->display.ballStickRadFrac * structure->minAtomRadius;
+    std::vector<int> scratch;
+    WalkZSortList(graphics, structure, kPlottingAtoms, [&](int atom) {
+        const float depth = PassDepth(structure, atom);
+        int* behind = BondScratch(scratch, structure, atom);
+        const int n = BondedAtomsBehind(structure, atom, behind);
+        for (int k = 0; k < n; ++k) {
+            const int other = behind[k];
+            gDrawers.bond(graphics, structure, atom, other, SphereRadius(structure, atom),
+                SphereRadius(structure, other), bondRadius, depth);
+            Vectors(graphics, structure, other, kVectorsInFront);
+        }
+        Vectors(graphics, structure, atom, kVectorsBehind);
+        gDrawers.atom(graphics, structure, depth, atom, nullptr);
+        Vectors(graphics, structure, atom, kVectorsInFront);
+    });
+}
+
+void PlotSpaceFilling(Gdiplus::Graphics* graphics, StructureRec* structure)
+{
+    WalkZSortList(graphics, structure, kPlottingAtoms, [&](int atom) {
+        const float depth = PassDepth(structure, atom);
+        Vectors(graphics, structure, atom, kVectorsBehind);
+        Gdiplus::Region* clip = nullptr;
+        const int sphere = structure->atoms[atom].sphere;
+        if (structure->spheres && sphere >= 0 && sphere < structure->numSpheres && structure->spheres[sphere].style)
+            BuildSpaceFillingClip(graphics, structure, atom, &clip, 1.0f);
+        const std::unique_ptr<Gdiplus::Region> owned(clip);
+        gDrawers.atom(graphics, structure, depth, atom, clip);
+        Vectors(graphics, structure, atom, kVectorsInFront);
+    });
+}
+
+void PlotPolyhedral(Gdiplus::Graphics* graphics, StructureRec* structure)
+{
+    WalkZSortList(graphics, structure, kPlottingAtoms, [&](int atom) {
+        const SiteRec* site = SiteOfAtom(structure, atom);
+        if (!site)
+            return;
+        const float depth = PassDepth(structure, atom);
+        const bool hasBonds = structure->atoms[atom].numBonds > 0;
+        switch (site->pstyl) {
+        case 1:
+            Vectors(graphics, structure, atom, kVectorsBehind);
+            gDrawers.atom(graphics, structure, depth, atom, nullptr);
+            Vectors(graphics, structure, atom, kVectorsInFront);
+            break;
+        case 2:
+        case 3:
+        case 4:
+        case 7:
+        case 8:
+        case 9:
+            if (hasBonds)
+                DrawPolyhedron(graphics, structure, atom, depth);
+            break;
+        case 5:
+            DrawPolyhedralWireAtom(graphics, structure, atom, depth, true);
+            break;
+        case 6:
+        case 11:
+            DrawPolyhedralStickAtom(graphics, structure, atom);
+            break;
+        case 10:
+            DrawPolyhedralWireAtom(graphics, structure, atom, depth, false);
+            break;
+        case 12:
+        case 13:
+        case 14:
+            if (hasBonds) {
+                Vectors(graphics, structure, atom, kVectorsBehind);
+                DrawPolyhedron(graphics, structure, atom, depth);
+                Vectors(graphics, structure, atom, kVectorsInFront);
+            }
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void PlotWireframe(Gdiplus::Graphics* graphics, StructureRec* structure)
+{
+    const Gdiplus::SmoothingMode smoothing
+        = IsScreenQuality() ? ResolutionSmoothing() : Gdiplus::SmoothingModeHighSpeed;
+    CDrawingModes modes(graphics, smoothing, Gdiplus::CompositingModeSourceOver);
+    std::vector<int> scratch;
+    WalkZSortList(graphics, structure, kPlottingAtoms, [&](int atom) {
+        const AtomRec& a = structure->atoms[atom];
+        const float depth = PassDepth(structure, atom, 1.0f);
+        Vectors(graphics, structure, atom, kVectorsBehind);
+        QNGraphics::CColor colour;
+        ApplyDepthCueing(structure, &colour, depth, nullptr, SphereColourOf(structure, a));
+        if (a.numBonds <= 0 || !a.bonds) {
+            Gdiplus::SolidBrush brush(Gdiplus::Color(colour.GetValue()));
+            // Pixel centres lie on whole coordinates: the square about the centre covers exactly that pixel.
+            graphics->FillRectangle(&brush, Gdiplus::RectF(float(a.pixelX) - 0.5f, float(a.pixelY) - 0.5f, 1, 1));
+        } else {
+            int* near = BondScratch(scratch, structure, atom);
+            const int n = BondedAtomsNotInFront(structure, atom, near);
+            for (int k = 0; k < n; ++k)
+                DrawWireframeBond(graphics, structure, atom, near[k], 0, 0, depth);
+        }
+        if (a.labelShown)
+            DrawAtomLabel(graphics, structure, atom, colour.GetValue(), depth);
+        if (a.selected)
+            DrawSelectionDot(graphics, structure, atom);
+        Vectors(graphics, structure, atom, kVectorsInFront);
+    });
+}
+
+void PlotStickAtom(StructureRec* structure, Gdiplus::Graphics* graphics, int atom)
+{
+    if (!IsAtomIndex(structure, atom))
+        return;
+    const AtomRec& a = structure->atoms[atom];
+    const float depth = PassDepth(structure, atom);
+    const float stickRadius = structure->display.stickRadFrac * structure->minAtomRadius;
+    Vectors(graphics, structure, atom, kVectorsBehind);
+    if (a.numBonds > 0 && a.bonds) {
+        std::vector<int> behind(size_t(a.numBonds));
+        std::vector<int> front(size_t(a.numBonds));
+        const int nBehind = BondedAtomsBehind(structure, atom, behind.data());
+        const int nFront = BondedAtomsInFront(structure, atom, front.data());
+        float joint = 0;
+        if (nBehind + nFront >= 2) {
+            gDrawers.atom(graphics, structure, depth, atom, nullptr);
+            joint = SphereRadius(structure, atom);
+        }
+        std::vector<int> scratch;
+        for (int k = 0; k < nBehind; ++k) {
+            const int other = behind[k];
+            int* around = BondScratch(scratch, structure, other);
+            const int visible
+                = BondedAtomsNotInFront(structure, other, around) + BondedAtomsInFront(structure, other, around);
+            const float end = visible >= 2 ? SphereRadius(structure, other) : 0;
+            gDrawers.bond(graphics, structure, atom, other, joint, end, stickRadius, depth);
+            if (structure->atoms[other].selected)
+                DrawSelectionDot(graphics, structure, other);
+            Vectors(graphics, structure, other, kVectorsInFront);
+        }
+        if (a.labelShown)
+            DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
+        if (a.selected)
+            DrawSelectionDot(graphics, structure, atom);
+    } else {
+        const SiteRec* site = SiteOfAtom(structure, atom);
+        if (site && site->CN < 1)
+            gDrawers.atom(graphics, structure, depth, atom, nullptr);
+    }
+    Vectors(graphics, structure, atom, kVectorsInFront);
+}
+
+void PlotStick(Gdiplus::Graphics* graphics, StructureRec* structure)
+{
+    WalkZSortList(graphics, structure, kPlottingAtoms, [&](int atom) { PlotStickAtom(structure, graphics, atom); });
+}
+
+void PlotThermalEllipsoids(Gdiplus::Graphics* graphics, StructureRec* structure)
+{
+    const float bondRadius = structure->display.ballStickRadFrac * structure->minAtomRadius;
+    std::vector<int> scratch;
+    WalkZSortList(graphics, structure, u"Plotting thermal ellipsoids", [&](int atom) {
+        const AtomRec& a = structure->atoms[atom];
+        const float depth = PassDepth(structure, atom);
+        int* behind = BondScratch(scratch, structure, atom);
+        const int n = BondedAtomsBehind(structure, atom, behind);
+        for (int k = 0; k < n; ++k) {
+            const int other = behind[k];
+            const AtomRec& o = structure->atoms[other];
+            const Vector3 d(a.view[0] - o.view[0], a.view[1] - o.view[1], a.view[2] - o.view[2]);
+            gDrawers.bond(graphics, structure, atom, other, EllipsoidRadiusAlong(structure, atom, d, false),
+                EllipsoidRadiusAlong(structure, other, d, false), bondRadius, depth);
+            Vectors(graphics, structure, other, kVectorsInFront);
+        }
+        Vectors(graphics, structure, atom, kVectorsBehind);
+        DrawEllipsoidAtom(graphics, structure, depth, atom);
+        if (a.labelShown)
+            DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
+        Vectors(graphics, structure, atom, kVectorsInFront);
+    });
+}
+
+void DrawModelPass(
+    Gdiplus::Graphics* graphics, CRenderView* view, const CQNRect& paint, bool hasBondsOrVectors, bool transparent)
+{
+    StructureRec* structure = view ? view->GetStructure() : nullptr;
+    if (!graphics || !structure)
+        return;
+    UpdateFastRotation(hasBondsOrVectors);
+    const Gdiplus::GraphicsState state = graphics->Save();
+    graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
+    switch (PaintedModel(structure)) {
+    case kModelBallAndStick:
+        PlotBallAndStick(graphics, structure);
+        break;
+    case kModelSpaceFilling:
+        PlotSpaceFilling(graphics, structure);
+        break;
+    case kModelPolyhedral:
+        PlotPolyhedral(graphics, structure);
+        break;
+    case kModelWireFrame:
+        PlotWireframe(graphics, structure);
+        break;
+    case kModelStick:
+        PlotStick(graphics, structure);
+        break;
+    case kModelThermalEllipsoids:
+        UpdateFastRotation(true);
+        PlotThermalEllipsoids(graphics, structure);
+        break;
+    default:
+        break;
+    }
+    if (structure->overlaySurface && view->HasImagingPane()) {
+        CImageBuffer& overlay = view->OverlayBuffer();
+        const CQNRect used = view->MainBuffer().UsedRect();
+        if (!overlay.GetBitmap() || overlay.NeedsRealloc(used, false))
+            overlay.AllocateForGraphics(used, graphics);
+        else
+            overlay.SetUsedRect(used);
+        PlotOverlayPass(&overlay, transparent, structure, paint);
+        view->AllocImageBuffers();
+        CompositeOverlayImage(structure, &view->MainBuffer(), &overlay);
+    }
+    graphics->Restore(state);
+}
+
+void PlotOverlayPass(CImageBuffer* overlay, bool transparent, StructureRec* structure, const CQNRect& paint)
+{
+    const std::unique_ptr<Gdiplus::Graphics> graphics(overlay ? overlay->GetGraphics() : nullptr);
+    if (!graphics || !structure)
+        return;
+    const int32_t type = structure->display.cloudSphereType;
+    if (type == 3)
+        DrawViewBackground(graphics.get(), structure, paint, transparent);
+    else
+        graphics->Clear(Gdiplus::Color(0x00FFFFFFu));
+    overlay->SetDirty(true);
+    const int count = structure->zSortItems ? structure->numZSortItems : 0;
+    PassProgress progress(kPlottingAtoms, count);
+    for (int i = 0; i < count; ++i) {
+        progress.Step(i);
+        const ZSortItemRec& item = structure->zSortItems[i];
+        if (item.kind == 2) {
+            if (type == 3 && item.index >= 0 && item.index < structure->numCellPoints)
+                gDrawers.cellPoint(graphics.get(), structure, item.index);
+        } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
+            Gdiplus::Region* clip = nullptr;
+            if (type != 1)
+                BuildCloudClip(graphics.get(), structure, item.index, &clip, structure->display.cloudSphereRadFrac);
+            const std::unique_ptr<Gdiplus::Region> owned(clip);
+            DrawCloudSprite(item.index, clip, graphics.get(), structure, 1.0f);
+        }
+    }
+    graphics->Flush();
+}
+
+void CompositeOverlayImage(const StructureRec* structure, CImageBuffer* main, CImageBuffer* overlay)
+{
+    if (!structure || !main || !overlay || !overlay->GetBitmap())
+        return;
+    const std::unique_ptr<Gdiplus::Graphics> graphics(main->GetGraphics());
+    if (!graphics)
+        return;
+    graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+    Gdiplus::ImageAttributes attributes;
+    if (structure->display.cloudSphereType == 3) {
+        Gdiplus::ColorMatrix matrix = {};
+        for (int k = 0; k < 5; ++k)
+            matrix.m[k][k] = 1;
+        matrix.m[3][3] = 1 - structure->display.cloudSphereTransparency;
+        attributes.SetColorMatrix(&matrix);
+    } else {
+        attributes.SetColorKey(Gdiplus::Color(0xFFFFFFFFu), Gdiplus::Color(0xFFFFFFFFu));
+    }
+    const Gdiplus::Rect& used = main->UsedRect().IntForm();
+    graphics->DrawImage(overlay->GetBitmap(), Gdiplus::Rect(used.X, used.Y, used.Width, used.Height), 0, 0, used.Width,
+        used.Height, Gdiplus::UnitPixel, &attributes);
+    main->SetDirty(true);
+}

@@ -1,0 +1,467 @@
+#include "ui/alpha_button.h"
+
+#include "core/app_messages.h"
+#include "core/core_exceptions.h"
+#include "core/message.h"
+#include "platform_ui/commands/command_action.h"
+#include "platform_ui/commands/command_ids.h"
+#include "platform_ui/gdiplus/image.h"
+#include "render/image_services.h"
+
+#include "ui/report_guard.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCxBorder = 1;
+constexpr int kCyBorder = 1;
+
+std::unique_ptr<Gdiplus::Bitmap> Grey(const std::unique_ptr<Gdiplus::Bitmap>& image)
+{
+    return std::unique_ptr<Gdiplus::Bitmap>(image ? MakeGrayscaleBitmap(image.get()) : nullptr);
+}
+
+} // namespace
+
+CAlphaButton::CAlphaButton()
+    : timers_(std::make_unique<CQtWindowTimers>())
+{
+    timers_->SetHandler([this](uint32_t id) { OnTimer(id); });
+}
+
+CAlphaButton::CAlphaButton(int kind, int imageMode, int background, int textPosition)
+    : CAlphaButton()
+{
+    kind_ = kind;
+    imageMode_ = imageMode;
+    background_ = background;
+    textPosition_ = (imageMode == kNoImage && textPosition == kNoText) ? kTextBelow : textPosition;
+}
+
+CAlphaButton::CAlphaButton(int kind, ImageIds images, int background)
+    : CAlphaButton()
+{
+    kind_ = kind;
+    imageMode_ = kImageScaled;
+    background_ = background;
+    LoadImages(images.image, images.checked);
+}
+
+CAlphaButton::~CAlphaButton() = default;
+
+bool CAlphaButton::Create(
+    const QString& text, uint32_t style, const QRect& rect, CWnd* parent, QWidget* parentWidget, uint32_t controlId)
+{
+    if (GetSafeHwnd() || !CreateWindowHandle(parent, kWindowChild))
+        return false;
+    if (parentWidget)
+        setParent(parentWidget);
+    text_ = text;
+    style_ = style;
+    controlId_ = controlId;
+    setGeometry(rect);
+    setFocusPolicy(Qt::NoFocus);
+    arrowImage_.reset(LoadBitmapResource(kDropArrowBitmap));
+    if (!arrowImage_)
+        throw CQNXCantLoadResource(4, kDropArrowBitmap, __LINE__);
+    return true;
+}
+
+void CAlphaButton::LoadImages(int imageId, int secondImageId)
+{
+    image_.reset(LoadBitmapResource(imageId));
+    if (!image_)
+        throw CQNXCantLoadResource(2, imageId, __LINE__);
+    disabledImage_ = Grey(image_);
+    checkedImage_.reset();
+    disabledCheckedImage_.reset();
+    if (secondImageId != -1) {
+        checkedImage_.reset(LoadBitmapResource(secondImageId));
+        if (!checkedImage_)
+            throw CQNXCantLoadResource(4, secondImageId, __LINE__);
+        disabledCheckedImage_ = Grey(checkedImage_);
+    }
+    update();
+}
+
+void CAlphaButton::AttachDropMenu(QMenu* menu, CWnd* notifyTarget, bool checkOrBitmap, int alignment)
+{
+    if (menu)
+        menu->setProperty("lumenicCheckColumn", checkOrBitmap);
+    menu_ = menu;
+    notifyTarget_ = notifyTarget ? notifyTarget->GetSafeHwnd() : nullptr;
+    menuAlignment_ = alignment;
+}
+
+void CAlphaButton::SetText(const QString& text)
+{
+    if (text_ != text) {
+        text_ = text;
+        update();
+    }
+}
+
+void CAlphaButton::SetHAlign(uint32_t bits)
+{
+    style_ = (style_ & ~0x300u) | (bits & 0x300u);
+    update();
+}
+
+void CAlphaButton::SetVAlign(uint32_t bits)
+{
+    style_ = (style_ & ~0xC00u) | (bits & 0xC00u);
+    update();
+}
+
+bool CAlphaButton::SetChecked(bool checked)
+{
+    const bool previous = checked_;
+    if (previous != checked) {
+        checked_ = checked;
+        repaint();
+    }
+    return previous;
+}
+
+void CAlphaButton::SetTimers(std::unique_ptr<CWindowTimers> timers)
+{
+    timers_ = std::move(timers);
+    timers_->SetHandler([this](uint32_t id) { OnTimer(id); });
+}
+
+bool CAlphaButton::ParentEnabled() const
+{
+    return parentWidget() && parentWidget()->isEnabled();
+}
+
+void CAlphaButton::OnPress()
+{
+    if (!isEnabled())
+        return;
+    pressed_ = true;
+    checkedBeforePress_ = checked_;
+    if (!checked_ || kind_ == kToggle || kind_ == kToggleFlat) {
+        checked_ = !checked_;
+        repaint();
+    }
+    if (kind_ == kAutoRepeat) {
+        if (!timers_->IsRunning(kRepeatTimer))
+            timers_->Start(kRepeatTimer, kRepeatMs);
+        NotifyTarget();
+        return;
+    }
+    if (dropMode_ == kMenuOnPress || dropMode_ == kMenuOnPressNoArrow)
+        ShowDropMenu();
+    else if (dropMode_ == kMenuOnHold && !timers_->IsRunning(kHoldTimer))
+        timers_->Start(kHoldTimer, kHoldMs);
+}
+
+void CAlphaButton::OnRelease()
+{
+    pressed_ = false;
+    if (!isEnabled())
+        return;
+    timers_->Kill(kRepeatTimer);
+    timers_->Kill(kHoldTimer);
+    if (kind_ != kToggle && kind_ != kToggleFlat && kind_ != kRadio)
+        SetChecked(checkedBeforePress_);
+    NotifyTarget();
+}
+
+void CAlphaButton::OnDrag(const QPoint& point)
+{
+    if (!pressed_ || !isEnabled())
+        return;
+    if (point.x() >= 0 && point.y() >= 0 && point.x() <= width() && point.y() <= height())
+        return;
+    pressed_ = false;
+    timers_->Kill(kRepeatTimer);
+    timers_->Kill(kHoldTimer);
+    if (!checkedBeforePress_ && checked_) {
+        checked_ = false;
+        repaint();
+    }
+    NotifyTarget();
+}
+
+void CAlphaButton::OnTimer(uint32_t id)
+{
+    if (id == kRepeatTimer) {
+        if (ParentEnabled()) {
+            if (checked_ && pressed_)
+                NotifyParent();
+        } else {
+            timers_->Kill(kRepeatTimer);
+        }
+    } else if (id == kHoldTimer) {
+        timers_->Kill(kHoldTimer);
+        ShowDropMenu();
+    }
+}
+
+void CAlphaButton::OnFocusLost()
+{
+    const bool parentOk = ParentEnabled();
+    if (!parentOk || (!menuShowing_ && !timers_->IsRunning(kRepeatTimer)))
+        OnRelease();
+}
+
+void CAlphaButton::NotifyTarget()
+{
+    if (CWnd* parent = GetParent())
+        CQNMsgTarget(parent, QNMsgAlphaButtonChangedAsync, controlId_, 0).Send(CQNMessage::kAsync);
+}
+
+void CAlphaButton::NotifyParent()
+{
+    if (CWnd* parent = GetParent())
+        parent->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<uint16_t>(controlId_), BN_CLICKED),
+            reinterpret_cast<LPARAM>(GetSafeHwnd()));
+}
+
+void CAlphaButton::ShowDropMenu()
+{
+    if (!menu_)
+        return;
+    const QRect r(mapToGlobal(QPoint(0, 0)), size());
+    QPoint at(r.left(), r.bottom() + 1);
+    switch (menuAlignment_) {
+    case 1:
+        at = r.topLeft() - QPoint(menu_->sizeHint().width(), 0);
+        break;
+    case 2:
+        at = QPoint(r.left() - menu_->sizeHint().width(), r.center().y() - menu_->sizeHint().height() / 2);
+        break;
+    case 4:
+        at = QPoint(r.right() + 1, r.top());
+        break;
+    case 5:
+        at = QPoint(r.right() + 1, r.center().y() - menu_->sizeHint().height() / 2);
+        break;
+    case 6:
+        at = QPoint(r.right() + 1 - menu_->sizeHint().width(), r.bottom() + 1);
+        break;
+    case 7:
+        at = QPoint(r.center().x() - menu_->sizeHint().width() / 2, r.bottom() + 1);
+        break;
+    default:
+        break;
+    }
+    const bool wasShowing = menuShowing_;
+    menuShowing_ = true;
+    QAction* chosen = menu_->exec(at);
+    menuShowing_ = wasShowing;
+    if (menuNotify_ == 1 && chosen && IsWindow(notifyTarget_)) {
+        const uint32_t id = CommandIdOf(chosen);
+        if (id != kNoCommandId)
+            CQNMsgTarget(notifyTarget_, QNMsgAlphaButtonMenuItemAsync, controlId_, id).Send(CQNMessage::kAsync);
+    }
+    // The click that closed the menu over the button must not press it again.
+    pressInside_ = false;
+    if (dropMode_ >= kMenuOnPress && dropMode_ <= kMenuOnHold)
+        OnRelease();
+}
+
+void CAlphaButton::CalcLayout(QSize iconSize, bool measuring, QRect* content, QRect* imageRect, QRect* textRect) const
+{
+    QRect area = rect();
+    const int dx = std::min(3 * kCxBorder, area.width() / 2);
+    const int dy = std::min(2 * kCyBorder, area.height() / 2);
+    area.adjust(dx, dy, -dx, -dy);
+
+    QSize imageBox;
+    if (imageMode_ != kNoImage && image_) {
+        const QSize own(static_cast<int>(image_->GetWidth()), static_cast<int>(image_->GetHeight()));
+        imageBox = (iconSize.width() > 0 && iconSize.height() > 0 && imageMode_ != kImageNatural) ? iconSize : own;
+        if (imageMode_ == kImageScaled && !measuring && !imageBox.isEmpty() && !area.isEmpty())
+            imageBox = imageBox.scaled(area.size(), Qt::KeepAspectRatio);
+    }
+    QSize textBox;
+    if (textPosition_ != kNoText && !text_.isEmpty())
+        textBox = fontMetrics().size(Qt::TextSingleLine, text_);
+    if (measuring && imageMode_ == kNoImage && (dropMode_ == kMenuOnPress || dropMode_ == kMenuOnHold) && arrowImage_)
+        textBox.rwidth() += static_cast<int>(arrowImage_->GetWidth()) + 9 * kCxBorder;
+    int gap = 0;
+    if (!imageBox.isEmpty() && !textBox.isEmpty())
+        gap = textPosition_ == kTextBelow ? 2 * kCyBorder : 3 * kCxBorder;
+
+    const auto centred = [&area](QSize s) {
+        return QRect(area.left() + (area.width() - s.width()) / 2, area.top() + (area.height() - s.height()) / 2,
+            s.width(), s.height());
+    };
+    QRect image = centred(imageBox);
+    QRect text = centred(textBox);
+    const uint32_t h = style_ & 0x300u;
+    const uint32_t v = style_ & 0xC00u;
+    if (textPosition_ == kTextBelow) {
+        const auto placeX = [&](QRect& r) {
+            if (h == kAlignLeft)
+                r.moveLeft(area.left());
+            else if (h == kAlignRight)
+                r.moveRight(area.right());
+        };
+        placeX(image);
+        placeX(text);
+        const int stack = imageBox.height() + gap + textBox.height();
+        if (v == kAlignTop) {
+            image.moveTop(area.top());
+            text.moveTop(area.top() + imageBox.height() + gap);
+        } else if (v == kAlignBottom) {
+            text.moveBottom(area.bottom());
+            image.moveBottom(text.top() - gap - 1);
+        } else {
+            image.moveTop(area.top() + (area.height() - stack) / 2);
+            text.moveTop(image.top() + imageBox.height() + gap);
+        }
+    } else if (textPosition_ == kTextRight || textPosition_ == kTextLeft) {
+        const int row = imageBox.width() + gap + textBox.width();
+        int left = area.left() + (area.width() - row) / 2;
+        if (h == kAlignLeft)
+            left = area.left();
+        else if (h == kAlignRight)
+            left = area.right() + 1 - row;
+        QRect& first = textPosition_ == kTextRight ? image : text;
+        QRect& second = textPosition_ == kTextRight ? text : image;
+        first.moveLeft(left);
+        second.moveLeft(left + first.width() + gap);
+        for (QRect* r : {&image, &text}) {
+            if (v == kAlignTop)
+                r->moveTop(area.top());
+            else if (v == kAlignBottom)
+                r->moveBottom(area.bottom());
+        }
+    }
+    QRect all = (imageBox.isEmpty() ? QRect() : image) | (textBox.isEmpty() ? QRect() : text);
+    if (!measuring)
+        all &= rect();
+    if (content)
+        *content = all;
+    if (imageRect)
+        *imageRect = imageBox.isEmpty() ? QRect() : image;
+    if (textRect)
+        *textRect = textBox.isEmpty() ? QRect() : text;
+}
+
+QRect CAlphaButton::CalcSize(QSize iconSize) const
+{
+    QRect content;
+    CalcLayout(iconSize, true, &content, nullptr, nullptr);
+    QRect r(0, 0, std::max(0, content.width()) + 2 * 3 * kCxBorder, std::max(0, content.height()) + 2 * 2 * kCyBorder);
+    return r;
+}
+
+void CAlphaButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const bool disabled = !isEnabled();
+    const bool down = ((kind_ == kToggle || kind_ == kRadio) && checked_) || (pressed_ && pressInside_) || menuShowing_;
+    if (background_ == kCustom) {
+        DrawCustomBackground(painter);
+    } else if (background_ == kFlat || (background_ == kFrameWhenDown && !down)) {
+        painter.fillRect(rect(), palette().color(QPalette::Button));
+    } else {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
+        if (disabled)
+            option.state &= ~QStyle::State_Enabled;
+        style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+    }
+    QRect imageRect;
+    QRect textRect;
+    CalcLayout(QSize(), false, nullptr, &imageRect, &textRect);
+    if (imageMode_ != kNoImage && image_ && !imageRect.isEmpty()) {
+        Gdiplus::Bitmap* shown = checked_ && checkedImage_ ? checkedImage_.get() : image_.get();
+        if (disabled)
+            shown = checked_ && disabledCheckedImage_ ? disabledCheckedImage_.get() : disabledImage_.get();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(disabled ? 0.4 : 1.0);
+        QImage pixels = shown->Pixels().convertToFormat(QImage::Format_ARGB32);
+        if (background_ == kFlat && down && !checkedImage_ && !disabled) {
+            QPainter darken(&pixels);
+            darken.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            darken.fillRect(pixels.rect(), QColor(0, 0, 0, 102)); // 0.6 of each channel remains
+        }
+        painter.drawImage(imageRect, pixels);
+        painter.setOpacity(1.0);
+    }
+    if (textPosition_ != kNoText && !textRect.isEmpty()) {
+        painter.setPen(palette().color(disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText));
+        painter.drawText(textRect, Qt::AlignCenter, text_);
+    }
+    if ((dropMode_ == kMenuOnPress || dropMode_ == kMenuOnHold) && arrowImage_) {
+        const QImage& arrow = arrowImage_->Pixels();
+        const int inset = background_ == kFlat ? 0 : std::min(2, std::min(width(), height()) / 2);
+        QRect at(QPoint(0, 0), arrow.size());
+        at.moveBottomRight(rect().adjusted(inset, inset, -inset, -inset).bottomRight());
+        if (textPosition_ == kTextBelow && !textRect.isEmpty())
+            at.moveTop(std::min(textRect.bottom() - arrow.height() / 2, rect().bottom() - arrow.height()));
+        painter.setOpacity(disabled ? 0.4 : 1.0);
+        painter.drawImage(at, arrow);
+    }
+}
+
+void CAlphaButton::mousePressEvent(QMouseEvent* event)
+{
+    RunReported([&] {
+        if (event->button() != Qt::LeftButton)
+            return;
+        lastPoint_ = event->position().toPoint();
+        pressInside_ = true;
+        OnPress();
+    });
+}
+
+void CAlphaButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    RunReported([&] {
+        if (event->button() != Qt::LeftButton)
+            return;
+        lastPoint_ = event->position().toPoint();
+        pressInside_ = true;
+        OnPress();
+        NotifyParent(); // a double click counts as a second click
+    });
+}
+
+void CAlphaButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    RunReported([&] {
+        if (event->button() != Qt::LeftButton)
+            return;
+        lastPoint_ = event->position().toPoint();
+        const bool click = pressInside_ && pressed_ && rect().contains(lastPoint_);
+        pressInside_ = false;
+        if (click)
+            NotifyParent();
+        OnRelease();
+    });
+}
+
+void CAlphaButton::mouseMoveEvent(QMouseEvent* event)
+{
+    RunReported([&] {
+        lastPoint_ = event->position().toPoint();
+        OnDrag(lastPoint_);
+    });
+}
+
+void CAlphaButton::focusOutEvent(QFocusEvent*)
+{
+    RunReported([&] { OnFocusLost(); });
+}
+
+void CAlphaButton::contextMenuEvent(QContextMenuEvent*)
+{
+    RunReported([&] {
+        if (dropMode_ == kMenuOnRightClick && menu_)
+            ShowDropMenu();
+    });
+}

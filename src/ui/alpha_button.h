@@ -1,0 +1,147 @@
+#pragma once
+
+#include "platform/messages/window.h"
+#include "ui/window_timers.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+namespace Gdiplus {
+class Bitmap;
+}
+
+// The program's owner-drawn button: an image with alpha drawn over a framed, flat or custom background, an
+// optional text, a disabled look made from the image itself, and behaviours a plain button lacks: toggle and
+// radio checking, auto-repeat while held, and a drop-down menu opened on press, on hold or on right-click.
+// Clicks reach the parent window as WM_COMMAND (BN_CLICKED, lParam the button's handle), every change of the
+// pressed state as "AlphaButtonChanged" (lParam the control id); both are posted.
+class CAlphaButton : public QWidget, public CWnd {
+public:
+    enum Kind : int { kPush = 0, kToggle = 1, kToggleFlat = 2, kRadio = 3, kAutoRepeat = 4 };
+    enum ImageMode : int { kImageScaled = 0, kImageNatural = 1, kNoImage = 2 };
+    enum Background : int { kAlwaysFrame = 0, kFrameWhenDown = 1, kFlat = 2, kCustom = 3 };
+    enum TextPosition : int { kNoText = 0, kTextRight = 1, kTextLeft = 2, kTextBelow = 3 };
+    enum DropMode : int { kMenuOnRightClick = 0, kMenuOnPress = 1, kMenuOnPressNoArrow = 2, kMenuOnHold = 3 };
+    // The alignment bits of the button's style.
+    enum Align : uint32_t {
+        kAlignLeft = 0x100,
+        kAlignRight = 0x200,
+        kAlignCenter = 0x300,
+        kAlignTop = 0x400,
+        kAlignBottom = 0x800,
+        kAlignVCenter = 0xC00
+    };
+
+    static constexpr uint32_t kRepeatTimer = 1;
+    static constexpr uint32_t kHoldTimer = 2;
+    static constexpr uint32_t kRepeatMs = 100;
+    static constexpr uint32_t kHoldMs = 500;
+    static constexpr int kDropArrowBitmap = 2006;
+
+    CAlphaButton();
+    CAlphaButton(int kind, int imageMode, int background, int textPosition);
+    // The bitmaps of an image button: its image and its checked image (-1 for none).
+    struct ImageIds {
+        int image = -1;
+        int checked = -1;
+    };
+    // An image button; loads the images (see LoadImages).
+    CAlphaButton(int kind, ImageIds images, int background);
+    ~CAlphaButton() override;
+
+    // Creates the button as a child of `parent` (the window that hears its clicks) inside `parentWidget`.
+    bool Create(const QString& text, uint32_t style, const QRect& rect, CWnd* parent, QWidget* parentWidget,
+        uint32_t controlId);
+    uint32_t ControlId() const { return controlId_; }
+
+    // Loads the bitmaps (":/bitmaps/<id>.png") with their greyscale copies; a second id of -1 means no checked
+    // image. Raises CQNXCantLoadResource (type 2 for the image, 4 for the checked one).
+    void LoadImages(int imageId, int secondImageId);
+    void AttachDropMenu(QMenu* menu, CWnd* notifyTarget, bool checkOrBitmap, int alignment);
+    QMenu* GetDropMenu() const { return menu_; }
+    void SetDropMode(int mode) { dropMode_ = mode; }
+    int DropMode() const { return dropMode_; }
+    void SetMenuNotifyMode(int mode) { menuNotify_ = mode; }
+    void SetTextPosition(int position) { textPosition_ = position; }
+    int TextPosition() const { return textPosition_; }
+    void SetImageMode(int mode) { imageMode_ = mode; }
+    int ImageMode() const { return imageMode_; }
+    int Kind() const { return kind_; }
+    int BackgroundStyle() const { return background_; }
+    void SetText(const QString& text);
+    const QString& Text() const { return text_; }
+    uint32_t Style() const { return style_; }
+    void SetHAlign(uint32_t bits);
+    void SetVAlign(uint32_t bits);
+
+    bool IsChecked() const { return checked_; }
+    // Returns the previous state; a change repaints at once.
+    bool SetChecked(bool checked);
+    bool IsPressed() const { return pressed_; }
+    bool HasImage() const { return image_ != nullptr; }
+
+    // The content rectangle for an icon of `iconSize` (the image's own size when empty), with the button's
+    // margins, at the origin.
+    QRect CalcSize(QSize iconSize) const;
+    // The content, image and text rectangles inside the client rectangle.
+    void CalcLayout(QSize iconSize, bool measuring, QRect* content, QRect* imageRect, QRect* textRect) const;
+
+    // The behaviour, also driven by tests: press, release, the pointer moving to `point` (client coordinates).
+    virtual void OnPress();
+    virtual void OnRelease();
+    virtual void OnDrag(const QPoint& point);
+    virtual void ShowDropMenu();
+    virtual void NotifyTarget();
+    virtual void NotifyParent();
+    void OnTimer(uint32_t id);
+    void OnFocusLost();
+
+    // Replaces the timers (tests drive them on their own clock); the button owns them.
+    void SetTimers(std::unique_ptr<CWindowTimers> timers);
+    CWindowTimers& Timers() { return *timers_; }
+
+protected:
+    virtual void DrawCustomBackground(QPainter&) { }
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    bool ParentEnabled() const;
+    void PostClick();
+
+    std::unique_ptr<CWindowTimers> timers_;
+    std::unique_ptr<Gdiplus::Bitmap> image_;
+    std::unique_ptr<Gdiplus::Bitmap> disabledImage_;
+    std::unique_ptr<Gdiplus::Bitmap> checkedImage_;
+    std::unique_ptr<Gdiplus::Bitmap> disabledCheckedImage_;
+    std::unique_ptr<Gdiplus::Bitmap> arrowImage_;
+    QPointer<QMenu> menu_;
+    HWND notifyTarget_ = nullptr;
+    bool pressed_ = false;
+    QPoint lastPoint_;
+    int kind_ = kPush;
+    int imageMode_ = kImageNatural;
+    int background_ = kAlwaysFrame;
+    int textPosition_ = kNoText;
+    int dropMode_ = kMenuOnRightClick;
+    int menuAlignment_ = 0;
+    int menuNotify_ = 0;
+    bool checked_ = false;
+    bool menuShowing_ = false;
+    bool checkedBeforePress_ = false;
+    bool pressInside_ = false;
+    QString text_;
+    uint32_t style_ = 0;
+    uint32_t controlId_ = 0;
+};

@@ -1,0 +1,88 @@
+#include "ui/colour_button.h"
+
+#include "platform/strings/string_table.h"
+#include "ui/colour_popup.h"
+
+#include "ui/report_guard.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+CColorButton::CColorButton(CWnd* parent, QWidget* parentWidget, uint32_t controlId)
+    : QWidget(parentWidget)
+    , customText_(LoadResString(1074))
+    , controlId_(controlId)
+{
+    CreateWindowHandle(parent, kWindowChild);
+}
+
+CColorButton::~CColorButton()
+{
+    delete popup_.data();
+}
+
+void CColorButton::SetColor(QNGraphics::CColor colour)
+{
+    colour_ = colour;
+    update();
+}
+
+void CColorButton::TellParent(uint32_t message, LPARAM lParam)
+{
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(message, controlId_, lParam);
+}
+
+void CColorButton::OnClicked()
+{
+    dropped_ = true;
+    popup_ = new CColorPopup(colour_, this, automaticText_, customText_);
+    const QPoint corner = mapToGlobal(QPoint(0, height()));
+    popup_->Create(corner.x(), corner.y());
+    TellParent(kColorDropDown, static_cast<LPARAM>(ColorToColorRef(colour_)));
+    update();
+}
+
+LRESULT CColorButton::WindowProc(uint32_t message, WPARAM, LPARAM lParam)
+{
+    switch (message) {
+    case kColorSelChange:
+        TellParent(kColorSelChange, lParam);
+        update();
+        return 1;
+    case kColorSelEndOK: {
+        dropped_ = false;
+        const QNGraphics::CColor chosen = ColorRefToColor(static_cast<COLORREF>(lParam));
+        const bool changed = chosen != colour_;
+        colour_ = chosen;
+        TellParent(kColorCloseUp, lParam);
+        TellParent(kColorSelEndOK, static_cast<LPARAM>(ColorToColorRef(colour_)));
+        if (changed)
+            TellParent(kColorSelChange, static_cast<LPARAM>(ColorToColorRef(colour_)));
+        update();
+        return 1;
+    }
+    case kColorSelEndCancel:
+        dropped_ = false;
+        TellParent(kColorCloseUp, lParam);
+        TellParent(kColorSelEndCancel, lParam);
+        update();
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void CColorButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PaintColorSwatch(painter, colour_, rect(), isEnabled(), dropped_);
+}
+
+void CColorButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    RunReported([&] {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !dropped_)
+            OnClicked();
+    });
+}

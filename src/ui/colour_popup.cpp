@@ -1,0 +1,425 @@
+#include "ui/colour_popup.h"
+
+#include "core_ui/window_utils.h"
+#include "platform/messages/message_queue.h"
+#include "platform/strings/string_table.h"
+#include "prefs/preferences.h"
+
+#include "ui/report_guard.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+#include <algorithm>
+#include <deque>
+
+using QNGraphics::CColor;
+
+namespace {
+
+constexpr int kEdge = 2; // the width of a sunken or raised edge
+
+std::vector<ColorTableRec> BuildColorTable()
+{
+    std::vector<ColorTableRec> basic{
+        {CColor(0xFFAA0000), "Maroon"},
+        {CColor(0xFFFF0000), "Red"},
+        {CColor(0xFFFF9900), "Orange"},
+        {CColor(0xFFFFFF00), "Yellow"},
+        {CColor(0xFF7FFF00), "Lime Green"},
+        {CColor(0xFFCCFF66), "Pale Lime"},
+        {CColor(0xFF00FF00), "Green"},
+        {CColor(0xFF009900), "Medium Green"},
+        {CColor(0xFF004400), "Dark Green"},
+        {CColor(0xFF66CCFF), "Light Blue"},
+        {CColor(0xFF00FFFF), "Cyan"},
+        {CColor(0xFF0000FF), "Blue"},
+        {CColor(0xFF000044), "Dark Blue"},
+        {CColor(0xFF2161D7), "Royal Blue"},
+        {CColor(0xFFBB22BB), "Purple"},
+        {CColor(0xFFFFFFB8), "Pale Yellow"},
+        {CColor(0xFF6633CC), "Mauve"},
+        {CColor(0xFF43007F), "Blue Violet"},
+        {CColor(0xFFFF00FF), "Magenta"},
+        {CColor(0xFFCC00CC), "Dark Magenta"},
+        {CColor(0xFF6495ED), "Cornflower Blue"},
+        {CColor(0xFF0080C0), "Dark Cyan"},
+        {CColor(0xFFFF8C00), "Dark Orange"},
+        {CColor(0xFF008040), "Dark Teal"},
+        {CColor(0xFFFFD700), "Gold"},
+        {CColor(0xFFFF80FF), "Light Pink"},
+        {CColor(0xFFFFE0A0), "Light Orange"},
+        {CColor(0xFF408080), "Turquoise"},
+        {CColor(0xFFFF8080), "Light Salmon"},
+        {CColor(0xFF8080FF), "Medium Slate Blue"},
+        {CColor(0xFF808000), "Olive"},
+        {CColor(0xFFFF80C0), "Pink"},
+    };
+    std::stable_sort(basic.begin(), basic.end(),
+        [](const ColorTableRec& a, const ColorTableRec& b) { return a.colour.HLSLess(b.colour); });
+    std::vector<ColorTableRec> table = basic;
+    const ColorTableRec greys[] = {
+        {CColor(0xFFFFFFFF), "White"},
+        {CColor(0xFFEEEEEE), "Medium White"},
+        {CColor(0xFFCCCCCC), "Light Grey"},
+        {CColor(0xFFBBBBBB), "Medium Grey"},
+        {CColor(0xFF7F7F7F), "Half Grey"},
+        {CColor(0xFF666666), "Anthracite"},
+        {CColor(0xFF444444), "Carbon"},
+        {CColor(0xFF000000), "Black"},
+    };
+    table.insert(table.end(), std::begin(greys), std::end(greys));
+    for (int i = 1; i <= kCustomSlotCount; ++i)
+        table.push_back({CColor(0xFFFFFFFF), QStringLiteral("Custom color %1").arg(i)});
+    return table;
+}
+
+std::vector<ColorTableRec>& MutableTable()
+{
+    static std::vector<ColorTableRec> table = BuildColorTable();
+    return table;
+}
+
+} // namespace
+
+COLORREF ColorToColorRef(CColor colour)
+{
+    return RGB(colour.GetR(), colour.GetG(), colour.GetB());
+}
+
+CColor ColorRefToColor(COLORREF colour)
+{
+    return CColor::FromARGB(0xFF, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+const std::vector<ColorTableRec>& ColorTable()
+{
+    return MutableTable();
+}
+
+CColorPopup::CColorPopup(CColor colour, CWnd* owner, const QString& automaticText, const QString& customText)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
+    , automaticText_(automaticText)
+    , customText_(customText)
+    , hasAutomatic_(!automaticText.isEmpty())
+    , hasMore_(!customText.isEmpty())
+    , initial_(colour)
+    , current_(colour)
+    , owner_(owner ? owner->GetSafeHwnd() : nullptr)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMouseTracking(true);
+    CreateWindowHandle(owner, kWindowTool);
+    count_ = hasMore_ ? kFirstCustomSlot + kCustomSlotCount : kFirstCustomSlot;
+    rows_ = (count_ + kColumns - 1) / kColumns;
+    margin_ = kEdge;
+    if (18 - 2 * kEdge - 2 < 5)
+        boxSize_ = 2 * kEdge + 7;
+    if (hasMore_ && g_pPreferences) {
+        const std::deque<CColor> saved = g_pPreferences->CustomColors.Get();
+        customCount_ = std::min<int>(static_cast<int>(saved.size()), kCustomSlotCount);
+        for (int i = 0; i < customCount_; ++i)
+            MutableTable()[kFirstCustomSlot + i].colour = saved[i];
+    }
+    SetWindowSize();
+    chosen_ = FindCellFromColor(colour);
+}
+
+CColorPopup::~CColorPopup()
+{
+    if (hasMore_ && g_pPreferences) {
+        std::deque<CColor> kept;
+        const auto& table = ColorTable();
+        for (int i = kFirstCustomSlot + kCustomSlotCount - customCount_; i < kFirstCustomSlot + kCustomSlotCount; ++i)
+            kept.push_back(table[i].colour);
+        CPrefValue::CMutexLock hold(g_pPreferences->CustomColors);
+        g_pPreferences->CustomColors.Items() = kept;
+    }
+    CUtils::ReleaseCapturedMouse();
+}
+
+bool CColorPopup::Create(int x, int y)
+{
+    move(x, y);
+    SetWindowSize();
+    show();
+    CUtils::CaptureMouseIfFree(this);
+    return true;
+}
+
+CColor CColorPopup::CellColour(int index) const
+{
+    return index >= 0 && index < count_ ? ColorTable()[index].colour : current_;
+}
+
+int CColorPopup::FindCellFromColor(CColor colour) const
+{
+    for (int i = 0; i < count_; ++i)
+        if (ColorTable()[i].colour == colour)
+            return i;
+    return hasMore_ ? kMore : -1;
+}
+
+void CColorPopup::SetWindowSize()
+{
+    const int m = margin_;
+    const int b = boxSize_;
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    if (hasAutomatic_ || hasMore_) {
+        const QFontMetrics fm(font());
+        int w = 0;
+        int h = 0;
+        for (const QString& text : {automaticText_, customText_}) {
+            if (text.isEmpty())
+                continue;
+            const QSize extent = fm.size(Qt::TextSingleLine, text);
+            w = std::max(w, extent.width());
+            h = std::max(h, extent.height());
+        }
+        buttonWidth = w + 2 * m;
+        buttonHeight = h + 4 * m + 2;
+    }
+    int width = 2 * m + kColumns * b;
+    int height = 2 * m + rows_ * b;
+    if (hasAutomatic_) {
+        width = std::max(width, buttonWidth);
+        autoRect_ = QRect(QPoint(m, m), QPoint(width - m - 1, 2 * m + buttonHeight - 1));
+        height += 2 * m + autoRect_.height();
+    }
+    if (hasMore_) {
+        width = std::max(width, buttonWidth);
+        moreRect_ = QRect(QPoint(m, height), QPoint(width - m - 1, height + m + buttonHeight - 1));
+        height += 2 * m + moreRect_.height();
+    }
+    resize(width, height);
+}
+
+QRect CColorPopup::CellRect(int index) const
+{
+    if (index < 0 || index >= count_)
+        return QRect();
+    const int top = (index / kColumns) * boxSize_ + margin_ + (hasAutomatic_ ? autoRect_.height() + margin_ : 0);
+    return QRect((index % kColumns) * boxSize_ + margin_, top, boxSize_, boxSize_);
+}
+
+int CColorPopup::HitTest(const QPoint& point) const
+{
+    const QPoint p = point - QPoint(margin_, margin_);
+    if (hasMore_ && moreRect_.contains(p))
+        return kMore;
+    if (hasAutomatic_ && autoRect_.contains(p))
+        return kAutomatic;
+    const int y = p.y() - (hasAutomatic_ ? autoRect_.height() : 0);
+    if (p.x() < 0 || y < 0)
+        return -1;
+    const int row = y / boxSize_;
+    const int column = p.x() / boxSize_;
+    const int index = row * kColumns + column;
+    if (row < rows_ && column < kColumns && index < count_)
+        return index;
+    return -1;
+}
+
+void CColorPopup::Notify(uint32_t message, CColor colour)
+{
+    if (IsWindow(owner_))
+        ::SendMessage(owner_, message, 0, static_cast<LPARAM>(ColorToColorRef(colour)));
+}
+
+void CColorPopup::ChangeSelection(int index)
+{
+    hot_ = index;
+    update();
+    if (index == kMore) {
+        Notify(kColorSelChange, initial_);
+    } else if (index == kAutomatic) {
+        current_ = CColor(0xFF000000);
+        Notify(kColorSelChange, current_);
+    } else if (index >= 0 && index < count_) {
+        current_ = ColorTable()[index].colour;
+        Notify(kColorSelChange, current_);
+    }
+}
+
+void CColorPopup::OnKeyDown(int key)
+{
+    const int last = count_ - 1;
+    const int firstAfterAuto = 0;
+    int next = hot_;
+    if (hot_ == -1 && (key == Qt::Key_Down || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Left)) {
+        // Nothing hot yet: the first arrow lands on the first or the last cell.
+        ChangeSelection(key == Qt::Key_Down || key == Qt::Key_Right ? 0 : last);
+        return;
+    }
+    const auto fallbackDown = [&] { return hasMore_ ? kMore : (hasAutomatic_ ? kAutomatic : 0); };
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        EndSelection(kColorSelEndOK);
+        return;
+    case Qt::Key_Escape:
+        current_ = initial_;
+        EndSelection(kColorSelEndCancel);
+        return;
+    case Qt::Key_Down:
+        if (hot_ == kAutomatic)
+            next = firstAfterAuto;
+        else if (hot_ == kMore)
+            next = hasAutomatic_ ? kAutomatic : 0;
+        else if (hot_ >= 0 && hot_ + kColumns < count_)
+            next = hot_ + kColumns;
+        else
+            next = fallbackDown();
+        break;
+    case Qt::Key_Up:
+        if (hot_ == kAutomatic)
+            next = hasMore_ ? kMore : last;
+        else if (hot_ == kMore)
+            next = last;
+        else if (hot_ >= kColumns)
+            next = hot_ - kColumns;
+        else
+            next = hasAutomatic_ ? kAutomatic : (hasMore_ ? kMore : last);
+        break;
+    case Qt::Key_Right:
+        if (hot_ == kAutomatic)
+            next = 0;
+        else if (hot_ == kMore)
+            next = hasAutomatic_ ? kAutomatic : 0;
+        else if (hot_ >= 0 && hot_ + 1 < count_)
+            next = hot_ + 1;
+        else
+            next = fallbackDown();
+        break;
+    case Qt::Key_Left:
+        if (hot_ == kAutomatic)
+            next = hasMore_ ? kMore : last;
+        else if (hot_ == kMore)
+            next = last;
+        else if (hot_ > 0)
+            next = hot_ - 1;
+        else
+            next = hasAutomatic_ ? kAutomatic : (hasMore_ ? kMore : last);
+        break;
+    default:
+        return;
+    }
+    ChangeSelection(next);
+}
+
+void CColorPopup::EndSelection(uint32_t message)
+{
+    if (ended_)
+        return;
+    CUtils::ReleaseCapturedMouse();
+    if (message == kColorSelEndCancel)
+        current_ = initial_;
+    if (message == kColorSelEndOK && hot_ == kMore) {
+        inColourDialog_ = true;
+        QColorDialog dialog(QColor::fromRgb(initial_.GetValue()), this);
+        dialog.setOption(QColorDialog::DontUseNativeDialog, false);
+        for (int i = 0; i < customCount_; ++i)
+            QColorDialog::setCustomColor(i,
+                QColor::fromRgb(
+                    ColorTable()[kFirstCustomSlot + kCustomSlotCount - customCount_ + i].colour.GetValue()));
+        if (dialog.exec() == QDialog::Accepted) {
+            current_ = CColor(dialog.currentColor().rgb() | 0xFF000000u);
+            customCount_ = kCustomSlotCount;
+            for (int i = 0; i < kCustomSlotCount; ++i)
+                MutableTable()[kFirstCustomSlot + i].colour = CColor(QColorDialog::customColor(i).rgb() | 0xFF000000u);
+        } else {
+            message = kColorSelEndCancel;
+            current_ = initial_;
+        }
+        inColourDialog_ = false;
+    }
+    ended_ = true;
+    Notify(message, current_);
+    if (!inColourDialog_)
+        close();
+}
+
+void CColorPopup::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    painter.fillRect(rect(), colours.color(QPalette::Button));
+    const auto edge = [&](const QRect& r, bool hot, bool chosen) {
+        if (hot)
+            qDrawShadeRect(&painter, r, colours, false, 1);
+        else if (chosen)
+            qDrawShadeRect(&painter, r, colours, true, 1);
+    };
+    const auto button = [&](const QRect& r, const QString& text, int index) {
+        const QRect at = r.translated(margin_, margin_);
+        painter.fillRect(at.adjusted(1, 1, -1, -1),
+            chosen_ == index && hot_ != index ? colours.color(QPalette::Light) : colours.color(QPalette::Button));
+        edge(at, hot_ == index, chosen_ == index);
+        painter.setPen(colours.color(QPalette::ButtonText));
+        painter.drawText(at, Qt::AlignCenter, text);
+    };
+    if (hasAutomatic_)
+        button(autoRect_, automaticText_, kAutomatic);
+    for (int i = 0; i < count_; ++i) {
+        const QRect cell = CellRect(i);
+        if (chosen_ == i && hot_ != i)
+            painter.fillRect(cell, colours.color(QPalette::Light));
+        edge(cell, hot_ == i, chosen_ == i);
+        const QRect square = cell.adjusted(margin_ + 1, margin_ + 1, -margin_ - 1, -margin_ - 1);
+        painter.setPen(colours.color(QPalette::Dark));
+        painter.setBrush(QColor::fromRgb(ColorTable()[i].colour.GetValue()));
+        painter.drawRect(square);
+    }
+    if (hasMore_)
+        button(moreRect_, customText_, kMore);
+    qDrawShadePanel(&painter, rect(), colours, false, 1);
+}
+
+void CColorPopup::mouseMoveEvent(QMouseEvent* event)
+{
+    RunReported([&] {
+        const int index = HitTest(event->position().toPoint());
+        if (index != -1 && index != hot_)
+            ChangeSelection(index);
+    });
+}
+
+void CColorPopup::mouseReleaseEvent(QMouseEvent* event)
+{
+    RunReported(
+        [&] { EndSelection(rect().contains(event->position().toPoint()) ? kColorSelEndOK : kColorSelEndCancel); });
+}
+
+void CColorPopup::keyPressEvent(QKeyEvent* event)
+{
+    RunReported([&] { OnKeyDown(event->key()); });
+}
+
+void PaintColorSwatch(QPainter& painter, CColor colour, const QRect& item, bool enabled, bool pressed)
+{
+    const int inset = std::min({2 * kEdge, item.width() / 2, item.height() / 2});
+    painter.fillRect(item, QApplication::palette().color(QPalette::Button));
+    qDrawShadePanel(&painter, item, QApplication::palette(), pressed, 1);
+    if (!enabled) {
+        QColor veil = QApplication::palette().color(QPalette::Base);
+        veil.setAlpha(0x99);
+        painter.fillRect(item, veil);
+        return;
+    }
+    const QRect swatch = item.adjusted(inset, inset, -inset, -inset);
+    const auto shade = [&colour](float base, float scale) {
+        const auto channel
+            = [&](uint8_t c) { return std::clamp(static_cast<int>((c / 255.0f * scale + base) * 255.0f), 0, 255); };
+        return QColor(channel(colour.GetR()), channel(colour.GetG()), channel(colour.GetB()), colour.GetA());
+    };
+    painter.fillRect(swatch, shade(0.6f, 0.4f));
+    painter.fillRect(swatch.adjusted(0, 0, -1, -1), shade(0.0f, 0.7f));
+    painter.fillRect(swatch.adjusted(1, 1, -1, -1), QColor::fromRgba(colour.GetValue()));
+}

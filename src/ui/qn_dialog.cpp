@@ -1,0 +1,236 @@
+#include "ui/qn_dialog.h"
+
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "platform/messages/window_lookup.h"
+#include "platform/strings/string_table.h"
+#include "render/dpi_conversions.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+CQNDialog::DocWndFinder gDocWndFinder = nullptr;
+bool gAppClosing = false;
+
+bool IsDocWndMessage(uint32_t message, uint32_t sync, uint32_t async)
+{
+    return message == sync || message == async;
+}
+
+} // namespace
+
+QString GetToolTipText(int controlId)
+{
+    if (controlId == -1)
+        return QString();
+    return LoadResString(static_cast<uint32_t>(controlId + 8500)).left(1023);
+}
+
+int ToolTipMaxWidth(int clientWidth, const QWidget* window)
+{
+    CQNPoint narrow;
+    CQNPoint wide;
+    PointsToPixels(narrow, window, CQNPoint(144.0f, 0.0f));
+    PointsToPixels(wide, window, CQNPoint(288.0f, 0.0f));
+    const int minimum = static_cast<int>(std::floor(narrow.GetFloatX()));
+    const int maximum = static_cast<int>(std::ceil(wide.GetFloatX()));
+    return std::min(std::max(clientWidth / 3, minimum), maximum);
+}
+
+void CToolTipDialog::SetControlId(QWidget* control, int id)
+{
+    if (control)
+        control->setToolTip(toolTips_ ? GetToolTipText(id) : QString());
+}
+
+CQNDialog::CQNDialog() = default;
+
+CQNDialog::~CQNDialog() = default;
+
+void CQNDialog::SetDocWndFinder(DocWndFinder finder)
+{
+    gDocWndFinder = finder;
+}
+
+void CQNDialog::SetAppClosing(bool closing)
+{
+    gAppClosing = closing;
+}
+
+CWnd* CQNDialog::FindTarget(CWnd* window)
+{
+    return gDocWndFinder ? gDocWndFinder(window) : FindDocWnd(window);
+}
+
+bool CQNDialog::OnInitDialog(CWnd* parent)
+{
+    if (!GetSafeHwnd() && !CreateWindowHandle(parent, parent ? uint32_t(kWindowChild) : 0u))
+        return false;
+    target_ = FindTarget(nullptr);
+    EnableApply(false, true);
+    CQNMsgChild(this, QNMsgDialogInitialized, 0).Send(CQNMessage::kSync);
+    if (update_.depth > 0) {
+        update_.depth = std::max(0, update_.depth - 1);
+        if (update_.depth == 0)
+            update_.busy = false;
+    }
+    return true;
+}
+
+bool CQNDialog::ApplyToDocument()
+{
+    if (!notify_.busy) {
+        GuardScope hold(notify_);
+        if (CWnd* window = FindTarget(this)) {
+            // The window marks its document modified and shows itself on hearing it.
+            CQNMsgTarget(window, QNMsgOptionsApplied, 0, 0).Send(CQNMessage::kSync);
+        }
+    }
+    EnableApply(false, true);
+    return true;
+}
+
+void CQNDialog::EnableApply(bool pending, bool forced)
+{
+    if (pending || forced)
+        pending_ = pending;
+    if (hasApply_)
+        applyEnabled_ = pending_;
+}
+
+void CQNDialog::RefreshAndEnableApply(bool pending)
+{
+    RefreshTarget();
+    EnableApply(pending, true);
+}
+
+void CQNDialog::UpdateApplyButton(bool)
+{
+    if (hasApply_)
+        applyEnabled_ = pending_;
+}
+
+void CQNDialog::ApplyNow()
+{
+    if (hasApply_)
+        OnOK();
+}
+
+bool CQNDialog::OnOK()
+{
+    if (hasApply_ && ApplyToDocument()) {
+        ended_ = true;
+        return true;
+    }
+    return false;
+}
+
+void CQNDialog::RefreshTarget()
+{
+    if (!update_.busy) {
+        GuardScope hold(update_);
+        CWnd* window = FindTarget(nullptr);
+        target_ = window && !window->IsClosing() ? window : nullptr;
+    }
+    EnableApply(false, true);
+}
+
+void CQNDialog::NotifyTargetChanged(uint32_t message, LPARAM lParam)
+{
+    CQNMsgChild(this, message, lParam).Send(CQNMessage::kSync);
+}
+
+void CQNDialog::OnDocWndActive(CWnd* window)
+{
+    if (!window || window == target_ || window->IsClosing())
+        return;
+    target_ = window;
+    NotifyTargetChanged(QNMsgDocWndActive, reinterpret_cast<LPARAM>(window->GetSafeHwnd()));
+    RefreshTarget();
+}
+
+void CQNDialog::OnDocWndClosed(CWnd* window)
+{
+    if (!window || window != target_)
+        return;
+    target_ = nullptr;
+    NotifyTargetChanged(QNMsgDocWndClosed, reinterpret_cast<LPARAM>(window->GetSafeHwnd()));
+    if (!gAppClosing)
+        RefreshTarget();
+}
+
+void CQNDialog::OnDocWndInactive(CWnd* window)
+{
+    if (!window || window != target_)
+        return;
+    target_ = nullptr;
+    NotifyTargetChanged(QNMsgDocWndInactive, reinterpret_cast<LPARAM>(window->GetSafeHwnd()));
+    RefreshTarget();
+}
+
+void CQNDialog::OnDocWndModified(CWnd* window)
+{
+    if (!window || window != target_)
+        return;
+    UpdateApplyButton(true);
+    NotifyTargetChanged(QNMsgDocWndModified, reinterpret_cast<LPARAM>(window->GetSafeHwnd()));
+}
+
+LRESULT CQNDialog::OnMessage(uint32_t message, WPARAM, LPARAM lParam)
+{
+    struct Route {
+        uint32_t sync, async;
+        void (CQNDialog::*handler)(CWnd*);
+    };
+    const Route routes[] = {
+        {QNMsgDocWndActive, QNMsgDocWndActiveAsync, &CQNDialog::OnDocWndActive},
+        {QNMsgDocWndClosed, QNMsgDocWndClosedAsync, &CQNDialog::OnDocWndClosed},
+        {QNMsgDocWndInactive, QNMsgDocWndInactiveAsync, &CQNDialog::OnDocWndInactive},
+        {QNMsgDocWndModified, QNMsgDocWndModifiedAsync, &CQNDialog::OnDocWndModified},
+    };
+    for (const Route& route : routes) {
+        if (!IsDocWndMessage(message, route.sync, route.async))
+            continue;
+        if (!notify_.busy) {
+            CWnd* window = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
+            (this->*route.handler)(window);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+CQNDialogView::CQNDialogView(CQNDialog* model, QWidget* parent)
+    : QDialog(parent)
+    , model_(model)
+{
+    auto* layout = new QVBoxLayout(this);
+    if (model->HasApply()) {
+        apply_ = new QPushButton(tr("Apply"), this);
+        apply_->setDefault(true);
+        layout->addWidget(apply_);
+        connect(apply_, &QPushButton::clicked, this, [this] {
+            model_->ApplyNow();
+            if (model_->Ended())
+                accept();
+            Refresh();
+        });
+    }
+    Refresh();
+}
+
+void CQNDialogView::SetControlId(QWidget* control, int id)
+{
+    if (control)
+        control->setToolTip(GetToolTipText(id));
+}
+
+void CQNDialogView::Refresh()
+{
+    if (apply_)
+        apply_->setEnabled(model_->ApplyEnabled());
+}

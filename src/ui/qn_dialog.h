@@ -1,0 +1,137 @@
+#pragma once
+
+#include "platform_ui/commands/cmd_target.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class QPushButton;
+
+// Tool tips of dialog controls and toolbar items: string (control id + 8500), cut to 1023 characters; empty
+// when the string does not exist.
+QString GetToolTipText(int controlId);
+// The width a tip may take in a window whose client area is `clientWidth` pixels wide: a third of it, kept
+// between 144 and 288 points.
+int ToolTipMaxWidth(int clientWidth, const QWidget* window = nullptr);
+
+// A plain dialog whose controls show tool tips from the string table (string control id + 8500).
+class CToolTipDialog : public QDialog {
+public:
+    explicit CToolTipDialog(QWidget* parent = nullptr)
+        : QDialog(parent)
+    {
+    }
+    // The id of the dialog's layout.
+    virtual uint32_t GetTemplateID() const = 0;
+    // Gives a control its id: its tool tip becomes string (id + 8500), none when there is no such string.
+    void SetControlId(QWidget* control, int id);
+    bool ToolTipsEnabled() const { return toolTips_; }
+    void EnableToolTips(bool on) { toolTips_ = on; }
+
+private:
+    bool toolTips_ = true;
+};
+
+// The model of a dialog that edits the settings of one document window, its target: it follows the
+// activation and closing of document windows ("DocWndActive", "DocWndClosed", "DocWndInactive",
+// "DocWndModified"), keeps an Apply state, and applies through OK, which acts as the Apply button. It has no
+// widgets: CQNDialogView shows it.
+class CQNDialog : public CCmdWnd {
+public:
+    static constexpr int kIdOK = 1;
+
+    CQNDialog();
+    ~CQNDialog() override;
+
+    // Creates the message window (a child of `parent`, top-level for none) and runs the start of a dialog:
+    // target, Apply state, "DialogInitialized" to the children; leaves the update guard taken at construction.
+    virtual bool OnInitDialog(CWnd* parent = nullptr);
+
+    virtual bool ApplyToDocument();
+    virtual void RefreshAndEnableApply(bool pending);
+    virtual void EnableApply(bool pending, bool forced);
+    virtual void OnDocWndActive(CWnd* window);
+    virtual void OnDocWndClosed(CWnd* window);
+    virtual void OnDocWndInactive(CWnd* window);
+    virtual void OnDocWndModified(CWnd* window);
+    virtual void RefreshTarget();
+    virtual void UpdateApplyButton(bool fromDocument);
+    virtual void ApplyNow();
+    // OK: with an Apply button and a successful apply, the dialog ends (true); otherwise nothing happens.
+    virtual bool OnOK();
+
+    CWnd* Target() const { return target_; }
+    bool HasApply() const { return hasApply_; }
+    bool PendingChanges() const { return pending_; }
+    bool ApplyEnabled() const { return applyEnabled_; }
+    bool IsUpdating() const { return updateBusy_; }
+    bool IsNotifying() const { return notifyBusy_; }
+    // Whether OK ended the dialog.
+    bool Ended() const { return ended_; }
+
+    // The document window for a dialog (FindDocWnd by default); the application may install its own.
+    using DocWndFinder = CWnd* (*)(CWnd* window);
+    static void SetDocWndFinder(DocWndFinder finder);
+    // Whether the application is closing (false until the application says so).
+    static void SetAppClosing(bool closing);
+
+protected:
+    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    void NotifyTargetChanged(uint32_t message, LPARAM lParam);
+    static CWnd* FindTarget(CWnd* window);
+
+    struct Guard {
+        int depth = 0;
+        bool busy = false;
+    };
+    // Enters a guard for a scope; a guarded step is skipped while it is held.
+    class GuardScope {
+    public:
+        explicit GuardScope(Guard& guard)
+            : guard_(guard)
+        {
+            ++guard_.depth;
+            guard_.busy = true;
+        }
+        ~GuardScope()
+        {
+            guard_.depth = std::max(0, guard_.depth - 1);
+            if (guard_.depth == 0)
+                guard_.busy = false;
+        }
+        GuardScope(const GuardScope&) = delete;
+        GuardScope& operator=(const GuardScope&) = delete;
+
+    private:
+        Guard& guard_;
+    };
+
+    CWnd* target_ = nullptr;
+    Guard update_{1, true}; // held from construction to the end of OnInitDialog
+    Guard notify_;
+    bool& updateBusy_ = update_.busy;
+    bool& notifyBusy_ = notify_.busy;
+    bool hasApply_ = true;
+    bool toolTipsWanted_ = true;
+    bool pending_ = false;
+    bool applyEnabled_ = false;
+    bool ended_ = false;
+};
+
+// The thin Qt face of a dialog model: an OK (Apply) button that asks the model and closes when it says so,
+// tool tips from the string table, Escape closing it.
+class CQNDialogView : public QDialog {
+public:
+    CQNDialogView(CQNDialog* model, QWidget* parent = nullptr);
+
+    QPushButton* ApplyButton() const { return apply_; }
+    // Gives a control its id: its tool tip becomes string (id + 8500).
+    void SetControlId(QWidget* control, int id);
+    // The model's Apply state (and, for a palette, whether it is on screen) shown.
+    void Refresh();
+
+private:
+    CQNDialog* model_;
+    QPushButton* apply_ = nullptr;
+};

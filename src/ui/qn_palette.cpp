@@ -1,0 +1,292 @@
+#include "ui/qn_palette.h"
+
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "platform/ipc/named_mutex.h"
+#include "platform/ipc/shared_block.h"
+#include "prefs/preferences.h"
+#include "ui/report_guard.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The palettes of this process and the one listener that wakes them when another instance shares a record.
+std::vector<CQNPalette*>& Palettes()
+{
+    static std::vector<CQNPalette*> palettes;
+    return palettes;
+}
+
+std::unique_ptr<PeerNotifier> gSyncListener;
+
+void StartSyncListener()
+{
+    if (gSyncListener)
+        return;
+    gSyncListener = std::make_unique<PeerNotifier>(CQNPalette::SyncName());
+    gSyncListener->Listen([] {
+        // Queued, so the palettes read the record from the event loop, not inside the wake-up.
+        for (CQNPalette* palette : Palettes())
+            palette->PostMessage(QNMsgPaletteSyncAsync, 0, 0);
+    });
+}
+
+int Offset(int32_t offset, int snap)
+{
+    return offset != INT_MAX && std::abs(offset) <= snap ? offset : 0;
+}
+
+// The pointer's travel since it last moved the palette, per axis, counted only from three snap distances.
+QPoint Travel(QPoint cursor, QPoint last, int snap)
+{
+    QPoint travel = cursor - last;
+    if (std::abs(travel.x()) < 3 * snap)
+        travel.setX(0);
+    if (std::abs(travel.y()) < 3 * snap)
+        travel.setY(0);
+    return travel;
+}
+
+} // namespace
+
+QRect SnapPaletteMove(
+    const QRect& current, const QRect& proposed, const RECT& offsets, QPoint cursor, QPoint& lastCursor, int snap)
+{
+    int dx = Offset(offsets.left, snap);
+    if (dx == 0)
+        dx = Offset(offsets.right, snap);
+    int dy = Offset(offsets.top, snap);
+    if (dy == 0)
+        dy = Offset(offsets.bottom, snap);
+    QRect result = proposed.translated(dx, dy);
+    if (result == current) {
+        const QPoint travel = Travel(cursor, lastCursor, snap);
+        if (!travel.isNull())
+            result.translate(travel);
+    }
+    if (result != current) {
+        if (result.left() != current.left())
+            lastCursor.setX(cursor.x());
+        if (result.top() != current.top())
+            lastCursor.setY(cursor.y());
+    }
+    return result;
+}
+
+QRect SnapPaletteSize(
+    const QRect& current, const QRect& proposed, const RECT& offsets, QPoint cursor, QPoint& lastCursor, int snap)
+{
+    QRect result = proposed;
+    result.setLeft(result.left() + Offset(offsets.left, snap));
+    result.setRight(result.right() + Offset(offsets.right, snap));
+    result.setTop(result.top() + Offset(offsets.top, snap));
+    result.setBottom(result.bottom() + Offset(offsets.bottom, snap));
+    if (result == current) {
+        const QPoint travel = Travel(cursor, lastCursor, snap);
+        if (proposed.left() != current.left())
+            result.setLeft(result.left() + travel.x());
+        else if (proposed.right() != current.right())
+            result.setRight(result.right() + travel.x());
+        if (proposed.top() != current.top())
+            result.setTop(result.top() + travel.y());
+        else if (proposed.bottom() != current.bottom())
+            result.setBottom(result.bottom() + travel.y());
+    }
+    if (result != current) {
+        if (result.width() != current.width())
+            lastCursor.setX(cursor.x());
+        if (result.height() != current.height())
+            lastCursor.setY(cursor.y());
+    }
+    return result;
+}
+
+CQNPalette* ShowPalette(CQNPalette* palette, int mode)
+{
+    if (!palette)
+        return nullptr;
+    if (!palette->GetSafeHwnd() || palette->IsUpdating())
+        palette->OnInitDialog(GetThreadMainWindow());
+    if (mode == 1)
+        palette->SetVisible(true);
+    else if (mode == 2)
+        palette->SetVisible(false);
+    CQNMsgChild(palette, QNMsgPaletteOpened, mode).Send(CQNMessage::kSync);
+    palette->SavePrefs();
+    palette->WriteSyncState();
+    return palette;
+}
+
+CQNPaletteView::CQNPaletteView(CQNPalette* palette, QWidget* mainWindow)
+    : CQNDialogView(palette, mainWindow)
+    , palette_(palette)
+{
+    setWindowFlags(Qt::Tool);
+    setModal(false);
+}
+
+void CQNPaletteView::Follow()
+{
+    Refresh();
+    setVisible(palette_->ShouldShow());
+}
+
+void CQNPaletteView::closeEvent(QCloseEvent* event)
+{
+    RunReported([&] {
+        // Closing hides the palette; it keeps its placement and shares its state.
+        palette_->SetVisible(false);
+        if (!palette_->IsUpdating()) {
+            palette_->SavePrefs();
+            palette_->WriteSyncState();
+        }
+    });
+    QDialog::closeEvent(event);
+}
+
+void CQNPaletteView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return; // Escape does nothing in a palette
+    CQNDialogView::keyPressEvent(event);
+}
+
+const QString& CQNPalette::SyncName()
+{
+    static const QString name = QStringLiteral("CQNPaletteSync-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374");
+    return name;
+}
+
+CQNPalette::CQNPalette()
+{
+    CreateWindowHandle(GetThreadMainWindow(), kWindowTool);
+    Palettes().push_back(this);
+    StartSyncListener();
+}
+
+CQNPalette::~CQNPalette()
+{
+    auto& palettes = Palettes();
+    palettes.erase(std::remove(palettes.begin(), palettes.end(), this), palettes.end());
+    if (palettes.empty())
+        gSyncListener.reset();
+}
+
+bool CQNPalette::ShownWhileOwnerHidden() const
+{
+    return g_pPreferences && g_pPreferences->DontHidePalettes.Get();
+}
+
+void CQNPalette::ShowWithOwner(bool show)
+{
+    ownerShown_ = show;
+    if (!show && !updateBusy_)
+        WriteSyncState();
+}
+
+void CQNPalette::EnableApply(bool pending, bool forced)
+{
+    CQNDialog::EnableApply(pending, forced);
+    if (pending_ && WantsImmediateApply()) {
+        ApplyToDocument();
+        UpdateApplyButton(false);
+    }
+}
+
+bool CQNPalette::OnOK()
+{
+    if (hasApply_)
+        ApplyToDocument();
+    return false; // a palette applies and stays open
+}
+
+bool CQNPalette::WriteSyncState()
+{
+    const qsizetype size = GetSyncRecordSize();
+    if (!IsSyncEnabled() || applyingSync_ || size <= 0)
+        return false;
+    NamedMutex lock(SyncName());
+    if (!lock.IsValid())
+        return false;
+    const uint32_t wait = lock.Wait(5000);
+    if (wait != kWaitObject0 && wait != kWaitAbandoned)
+        return false;
+    QByteArray record(size, '\0');
+    FillSyncRecord(record);
+    const bool written = record.size() == size && SharedBlock::Write(SyncName(), record);
+    if (written && gSyncListener)
+        gSyncListener->Notify();
+    lock.Release();
+    return written;
+}
+
+void CQNPalette::OnPaletteSync()
+{
+    if (applyingSync_)
+        return;
+    const qsizetype size = GetSyncRecordSize();
+    if (size <= 0)
+        return;
+    const bool saved = applyingSync_;
+    applyingSync_ = true;
+    const QByteArray record = SharedBlock::Read(SyncName(), size);
+    if (!record.isEmpty())
+        ApplySyncRecord(record);
+    applyingSync_ = saved;
+}
+
+RECT CQNPalette::AskAnchorOffsets(const QRect& proposed)
+{
+    AnchorEdgesRec edges;
+    edges.window = this;
+    edges.proposed = proposed;
+    edges.offsets = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+    if (CWnd* main = GetThreadMainWindow())
+        main->SendMessage(QNMsgGetAnchorEdges, 0, reinterpret_cast<LPARAM>(&edges));
+    return edges.offsets;
+}
+
+QRect CQNPalette::OnMoving(const QRect& current, const QRect& proposed, QPoint cursor, bool shift)
+{
+    if (shift)
+        return proposed;
+    return SnapPaletteMove(current, proposed, AskAnchorOffsets(proposed), cursor, lastCursor_);
+}
+
+QRect CQNPalette::OnSizing(const QRect& current, const QRect& proposed, QPoint cursor, bool shift)
+{
+    if (shift)
+        return proposed;
+    return SnapPaletteSize(current, proposed, AskAnchorOffsets(proposed), cursor, lastCursor_);
+}
+
+LRESULT CQNPalette::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == QNMsgPaletteSync || message == QNMsgPaletteSyncAsync) {
+        OnPaletteSync();
+        return 1;
+    }
+    if (message == QNMsgMainFrameActivate || message == QNMsgMainFrameActivateAsync) {
+        ShowWithOwner(lParam != 0);
+        return 1;
+    }
+    if (message == QNMsgResetPalette || message == QNMsgResetPaletteAsync) {
+        RefreshAndEnableApply(true);
+        return 1;
+    }
+    if (message == QNMsgIdle || message == QNMsgIdleAsync) {
+        if (ownerShown_)
+            SavePrefs();
+        return 1;
+    }
+    return CQNDialog::OnMessage(message, wParam, lParam);
+}

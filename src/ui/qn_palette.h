@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/system/win_types.h"
+#include "ui/qn_dialog.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QRect>
+
+// What a palette asks the main window while it is dragged ("GetAnchorEdges"): for the proposed rectangle,
+// the signed distance from each edge (left, top, right, bottom) to the nearest anchor line, INT_MAX where
+// there is none. The main window fills the offsets.
+struct AnchorEdgesRec {
+    CWnd* window = nullptr;
+    QRect proposed;
+    RECT offsets{};
+};
+
+// How far an edge snaps; three times as far the pointer must travel to break it free.
+constexpr int kPaletteSnapDistance = 4;
+
+// The snapping of a palette that is moved or sized to `proposed` from `current`, given the anchor offsets of
+// the proposed rectangle, the pointer position and the pointer position when the palette last really moved
+// (updated here). Holding Shift skips it. Returns the rectangle to take.
+QRect SnapPaletteMove(const QRect& current, const QRect& proposed, const RECT& offsets, QPoint cursor,
+    QPoint& lastCursor, int snap = kPaletteSnapDistance);
+QRect SnapPaletteSize(const QRect& current, const QRect& proposed, const RECT& offsets, QPoint cursor,
+    QPoint& lastCursor, int snap = kPaletteSnapDistance);
+
+class CQNPalette;
+
+// The Qt face of a palette: a tool window of the main window that shows while the palette should show and
+// snaps when it is moved by the program or the user.
+class CQNPaletteView : public CQNDialogView {
+public:
+    CQNPaletteView(CQNPalette* palette, QWidget* mainWindow);
+    // Shows or hides the window as the palette says.
+    void Follow();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CQNPalette* palette_;
+};
+
+// Shows (mode 1) or hides (mode 2) a palette, tells its children ("PaletteOpened", lParam the mode), then
+// stores its placement and shares its state. Returns the palette.
+CQNPalette* ShowPalette(CQNPalette* palette, int mode);
+
+// The base of the floating tool windows: a modeless dialog model that never closes on OK or Escape, follows
+// the application's main window, snaps to anchor lines while it is dragged, and mirrors its state into the
+// other running instances of the same user through a shared block ("CQNPaletteSync-" + product GUID) and a
+// wake-up of their palettes ("PaletteSync").
+class CQNPalette : public CQNDialog {
+public:
+    static const QString& SyncName();
+
+    CQNPalette();
+    ~CQNPalette() override;
+
+    virtual void SavePrefs() = 0;
+    virtual bool IsFixedSize() const { return false; }
+    virtual void ShowWithOwner(bool show);
+    // A record written by another instance; it begins with the GUID of the palette kind that wrote it.
+    virtual void ApplySyncRecord(const QByteArray&) { }
+    virtual bool WantsImmediateApply() const { return false; }
+    virtual void FillSyncRecord(QByteArray&) { }
+    // 0: the palette shares nothing (no block is ever made).
+    virtual qsizetype GetSyncRecordSize() const { return 0; }
+    // Shares the palette's record and wakes the other instances' palettes; false when nothing was written.
+    virtual bool WriteSyncState();
+    virtual bool IsSyncEnabled() const { return true; }
+
+    void EnableApply(bool pending, bool forced) override;
+    bool OnOK() override;
+    // Escape does nothing.
+    void OnCancel() { }
+    // A record was announced: read it and apply it when it is this palette's kind.
+    void OnPaletteSync();
+
+    // Whether the palette is on screen now: meant to be shown, and its owner shown or "DontHidePalettes" on.
+    bool ShouldShow() const { return visible_ && (ownerShown_ || ShownWhileOwnerHidden()); }
+    bool IsVisible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
+    bool OwnerShown() const { return ownerShown_; }
+    // Whether the palette shows while its owner is hidden ("DontHidePalettes").
+    bool ShownWhileOwnerHidden() const;
+
+    // Dragging, in screen coordinates: the main window gives the anchor offsets.
+    void OnEnterSizeMove(QPoint cursor) { lastCursor_ = cursor; }
+    QRect OnMoving(const QRect& current, const QRect& proposed, QPoint cursor, bool shift);
+    QRect OnSizing(const QRect& current, const QRect& proposed, QPoint cursor, bool shift);
+
+protected:
+    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    RECT AskAnchorOffsets(const QRect& proposed);
+
+    bool visible_ = false;
+    bool ownerShown_ = true;
+    bool applyingSync_ = false;
+    QPoint lastCursor_;
+    bool applyAtOnce_ = false;
+};

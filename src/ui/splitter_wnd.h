@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/messages/window.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class CWnd;
+
+// A static two-pane splitter: side by side or stacked, optionally with a nested splitter in its second pane. It
+// can hide and show a pane, keeps the panes' share on resizing in one of three modes, hides a pane that would be
+// dragged or squeezed below its minimum (unless it is marked never-hide, then it stays at its minimum), and
+// tells its frame when its layout changed ("SplitterRecalcLayout") or its bar was double-clicked
+// ("SplitterDoubleClick").
+class ST_SplitterWnd : public QWidget, public CWnd {
+public:
+    // {minimum, ideal, current} size of one pane along one direction, in pixels.
+    struct RowColInfo {
+        int minSize = 0;
+        int idealSize = 0;
+        int currentSize = 0;
+    };
+
+    enum FixedPane : int { kProportional = 0, kKeepFirst = 1, kKeepSecond = 2 };
+
+    static constexpr int kSplitterGap = 3;
+    static constexpr int kBorder = 1;
+    static constexpr int kBorderShare = 0;
+
+    explicit ST_SplitterWnd(int nestingLevel = 0, QWidget* parent = nullptr);
+    ~ST_SplitterWnd() override;
+
+    // Makes the split inside `parent` (a widget) for `frame` (the window that hears of layout changes; may be
+    // null). A missing pane gets ideal 100 and minimum 0; given panes start at 100 x 100 pixels.
+    bool CreateSplit(QWidget* parent, CWnd* frame, QWidget* firstPane, QWidget* secondPane, bool sideBySide);
+    // A nested stacked splitter in the second pane, owned by this one.
+    ST_SplitterWnd* AddSubSplitter(QWidget* firstPane, QWidget* secondPane);
+
+    bool IsCreated() const { return created_; }
+    bool IsSideBySide() const { return sideBySide_; }
+    int NestingLevel() const { return nestingLevel_; }
+    QWidget* Pane(int index) const { return panes_[index]; }
+    ST_SplitterWnd* SubSplitter() const { return secondNested_; }
+
+    RowColInfo& SplitInfo(int pane) { return splitInfo_[pane]; }
+    const RowColInfo& SplitInfo(int pane) const { return splitInfo_[pane]; }
+    const RowColInfo& CrossInfo() const { return crossInfo_; }
+    void SetPaneMinimum(int pane, int minimum) { splitInfo_[pane].minSize = minimum; }
+    void SetPaneIdeal(int pane, int ideal) { splitInfo_[pane].idealSize = ideal; }
+    void SetNeverHide(int pane, bool on) { neverHide_[pane] = on; }
+    void SetFixedPane(int mode) { fixedPane_ = mode; }
+    int FixedPaneMode() const { return fixedPane_; }
+    void SetLocked(bool on) { locked_ = on; }
+    bool IsLocked() const { return locked_; }
+    int HiddenPane() const { return hidden_; }
+    float Ratio() const { return ratio_; }
+
+    // The room along the split for one pane beside another of `otherSize`.
+    int GetSplitSpace(int otherSize) const;
+    // The smallest extent along the split that shows the panes at their minimums.
+    int GetMinExtent() const;
+
+    // Hide or bring back a pane (column when side by side, row when stacked); only one can be hidden.
+    void HidePane(int index, bool relayout);
+    void ShowPane();
+    void HideColumn(int index, bool relayout) { HidePane(index, relayout); }
+    void HideRow(int index, bool relayout) { HidePane(index, relayout); }
+    void ShowColumn() { ShowPane(); }
+    void ShowRow() { ShowPane(); }
+
+    void RecalcLayout();
+    // The bar dragged to `position` (this widget's coordinates along the split).
+    void TrackSplit(int position);
+    void StartTracking();
+    void StopTracking();
+
+    // Windows registered as part of a pane, for GetActivePane.
+    void RegisterPaneWindow(int pane, QWidget* window);
+    // The focused widget's pane: 0 or 1 in `pane` (-1 with null when neither).
+    QWidget* GetActivePane(int* pane) const;
+
+    // What WM_SIZE does: the ratio is taken before the new layout, the inside rectangle after it.
+    void OnSize(int width, int height);
+    void OnEnterSizeMove();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QRect InsideRect() const;
+    int Along(const QRect& r) const { return sideBySide_ ? r.width() : r.height(); }
+    int Across(const QRect& r) const { return sideBySide_ ? r.height() : r.width(); }
+    bool OnBar(const QPoint& point) const;
+    void TakeRatio();
+    void LayoutProportional(int d, int c, int delta);
+    void LayoutFixed(int d, int c, int delta);
+    void PlacePanes();
+    void NotifyFrame(uint32_t message);
+
+    ST_SplitterWnd* firstNested_ = nullptr;
+    ST_SplitterWnd* secondNested_ = nullptr;
+    std::array<RowColInfo, 2> splitInfo_{};
+    RowColInfo crossInfo_{};
+    int hidden_ = -1;
+    std::array<bool, 2> neverHide_{false, false};
+    int nestingLevel_ = 0;
+    bool sideBySide_ = true;
+    std::array<std::vector<QPointer<QWidget>>, 2> paneWindows_;
+    bool created_ = false;
+    int fixedPane_ = kProportional;
+    QRect insideRect_;
+    float ratio_ = 1.0f;
+    bool tracking_ = false;
+    bool locked_ = false;
+
+    std::array<QPointer<QWidget>, 2> panes_;
+    HWND frame_ = nullptr;
+    int dragOffset_ = 0;
+};

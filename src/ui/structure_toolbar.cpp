@@ -1,0 +1,481 @@
+#include "ui/structure_toolbar.h"
+
+#include "core/app_messages.h"
+#include "core/element_table.h"
+#include "core_ui/menu_utils.h"
+#include "core/message.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/commands/command_action.h"
+#include "platform_ui/commands/command_ids.h"
+#include "render/render_state.h"
+#include "ui/scoped_flag.h"
+
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace {
+
+constexpr uint8_t S = 1; // selectable
+constexpr uint8_t D = 1; // default in group
+
+// The tool table: code, key, second key, selectable, default, group, label, tip, status, image, second image,
+// command, control. A tool's tip is string (control id + 8500); `rall` records 14731 in its tip field.
+const std::array<ToolDesc, CWinQNToolbar::kToolCount> kToolTable{{
+    {ToolCode("aadd"), 'M', 0, S, 0, 2, 7100, 14713, 6710, 3410, -1, 34073, 6213},
+    {ToolCode("badd"), 'B', 0, S, 0, 2, 7101, 14714, 6711, 3411, -1, -1, 6214},
+    {ToolCode("angl"), 'N', 0, S, 0, 2, 7102, 14711, 6712, 3412, -1, -1, 6211},
+    {ToolCode("arrw"), 'A', 0, S, 0, 2, 7104, 14704, 6713, 3414, -1, -1, 6204},
+    {ToolCode("actr"), 'C', 0, 0, 0, 1, 7110, 14718, 6714, 3418, -1, -1, 6218},
+    {ToolCode("ascl"), 'K', 0, 0, 0, 1, 7139, 14717, 6715, 3444, -1, -1, 6217},
+    {ToolCode("bang"), 'G', 0, S, 0, 2, 7107, 14710, 6716, 3416, -1, -1, 6210},
+    {ToolCode("bdst"), 'D', 0, S, 0, 2, 7108, 14708, 6717, 3417, -1, -1, 6208},
+    {ToolCode("dist"), 'R', 0, S, 0, 2, 7111, 14709, 6718, 3419, -1, -1, 6209},
+    {ToolCode("full"), 0, 0, S, 0, 3, 7114, 14716, -1, 3422, -1, 34068, 6216},
+    {ToolCode("lass"), 'L', 0, S, 0, 2, 7118, 14707, 6720, 3424, -1, -1, 6207},
+    {ToolCode("magn"), 'Z', 0, S, 0, 2, 7120, 14703, 6721, 3426, -1, -1, 6203},
+    {ToolCode("move"), 'V', 0, S, 0, 2, 7123, 14702, 6722, 3428, -1, -1, 6202},
+    {ToolCode("plan"), 'P', 0, S, 0, 2, 7119, 14712, 6723, 3425, -1, 33877, 6212},
+    {ToolCode("poly"), 'Y', 0, S, 0, 2, 7130, 14706, 6724, 3430, -1, -1, 6206},
+    {ToolCode("rota"), 'H', 0, S, D, 2, 7135, 14701, 6726, 3434, -1, -1, 6201},
+    {ToolCode("zapr"), 'X', 0, S, 0, 2, 7149, 14705, 6728, 3462, -1, -1, 6205},
+    {ToolCode("zoom"), kVkOemPlus, kVkAdd, 0, 0, 1, 7150, 14720, -1, 3463, -1, -1, 6220},
+    {ToolCode("zout"), kVkOemMinus, kVkSubtract, 0, 0, 1, 7151, 14719, -1, 3464, -1, -1, 6219},
+    {ToolCode("stan"), 0, 0, S, D, 3, 7114, 14715, -1, 3456, -1, -1, 6215},
+    {ToolCode("rall"), 'O', 0, S, D, 4, 7136, 14731, -1, 3433, -1, -1, 6229},
+    {ToolCode("rsel"), 0, 0, S, 0, 4, 7137, 14730, -1, 3435, -1, -1, 6230},
+    {ToolCode("anno"), 0, 0, 0, 0, 1, 7103, 14600, -1, 3413, -1, 34071, 6100},
+    {ToolCode("arot"), 0, 0, 0, 0, 1, 7105, 14601, -1, 3415, 3415, 33896, 6101},
+    {ToolCode("brws"), 0, 0, 0, 0, 1, 7109, 14602, -1, 3446, -1, 34089, 6102},
+    {ToolCode("elmt"), 0, 0, 0, 0, 1, 7112, 14603, -1, 3420, -1, 34075, 6103},
+    {ToolCode("favt"), 0, 0, 0, 0, 1, 7113, 14604, -1, 3421, -1, 33287, 6104},
+    {ToolCode("grid"), 0, 0, 0, 0, 1, 7115, 14605, -1, 3447, -1, 34088, 6105},
+    {ToolCode("hide"), 0, 0, 0, 0, 1, 7116, 14606, -1, 3423, -1, -1, 6106},
+    {ToolCode("labl"), 0, 0, 0, 0, 1, 7117, 14607, -1, 3448, -1, -1, 6107},
+    {ToolCode("modl"), 0, 0, 0, 0, 1, 7121, 14609, -1, 3449, -1, 33672, 6109},
+    {ToolCode("mcel"), 0, 0, 0, 0, 1, 7122, 14608, -1, 3427, -1, 33882, 6108},
+    {ToolCode("note"), 0, 0, 0, 0, 1, 7124, 14610, -1, 3450, -1, 34090, 6110},
+    {ToolCode("over"), 0, 0, 0, 0, 1, 7125, 14611, -1, 3451, -1, 34080, 6111},
+    {ToolCode("plts"), 0, 0, 0, 0, 1, 7126, 14612, -1, 3454, -1, -1, 6112},
+    {ToolCode("play"), 0, 0, 0, 0, 1, 7127, 14613, -1, 3429, -1, 35673, 6113},
+    {ToolCode("rang"), 0, 0, 0, 0, 1, 7131, 14615, -1, 3431, -1, 33890, 6115},
+    {ToolCode("relx"), 0, 0, 0, 0, 1, 7132, 14616, -1, 3432, 3432, 33883, 6116},
+    {ToolCode("rulr"), 0, 0, 0, 0, 1, 7138, 14618, -1, 3452, -1, 34091, 6118},
+    {ToolCode("slct"), 0, 0, 0, 0, 1, 7140, 14619, -1, 3445, -1, -1, 6119},
+    {ToolCode("side"), 0, 0, 0, 0, 1, 7141, 14620, -1, 3453, -1, 34092, 6120},
+    {ToolCode("snap"), 0, 0, 0, 0, 1, 7142, 14621, -1, 3455, -1, 33268, 6121},
+    {ToolCode("sync"), 0, 0, 0, 0, 1, 7144, 14622, -1, 3457, -1, 34095, 6122},
+    {ToolCode("tile"), 0, 0, 0, 0, 1, 7145, 14623, -1, 3458, -1, 34097, 6123},
+    {ToolCode("tool"), 0, 0, 0, 0, 1, 7146, 14624, -1, 3454, -1, 34083, 6124},
+    {ToolCode("unit"), 0, 0, 0, 0, 1, 7147, 14625, -1, 3460, -1, 33683, 6125},
+    {ToolCode("view"), 0, 0, 0, 0, 1, 7148, 14626, -1, 3461, -1, -1, 6126},
+}};
+
+const std::array<ToolbarInitRec, CWinQNToolbar::kDefaultLayoutCount> kDefaultLayout{{
+    {ToolCode("rota"), true},
+    {ToolCode("arrw"), true},
+    {ToolCode("magn"), true},
+    {ToolCode("bdst"), true},
+    {ToolCode("bang"), true},
+    {ToolCode("dist"), false},
+    {ToolCode("angl"), false},
+    {kToolSepExpand, true},
+    {ToolCode("view"), true},
+    {ToolCode("arot"), true},
+    {ToolCode("unit"), true},
+    {ToolCode("labl"), true},
+    {kToolSepFixed, true},
+    {ToolCode("ascl"), true},
+    {ToolCode("zout"), true},
+    {ToolCode("zoom"), true},
+    {kToolSepExpand, true},
+    {ToolCode("rulr"), true},
+    {ToolCode("grid"), true},
+    {ToolCode("brws"), false},
+    {ToolCode("note"), true},
+    {ToolCode("side"), true},
+    {ToolCode("full"), true},
+}};
+
+// The view-direction menu (resource 161): its commands and texts.
+struct MenuEntry {
+    uint32_t id; // 0 for a separator
+    const char* text;
+};
+const MenuEntry kViewDirectionMenu[] = {
+    {33892, "Set View Direction...\tCtrl+D"},
+    {0, nullptr},
+    {33071, "a"},
+    {33069, "b"},
+    {33068, "c"},
+    {33074, "[1 1 1]"},
+    {0, nullptr},
+    {33078, "N(1 0 0)"},
+    {33076, "N(0 1 0)"},
+    {33075, "N(0 0 1)"},
+    {33081, "N(1 1 1)"},
+};
+
+std::unique_ptr<QMenu> gElementTableMenu;
+
+bool InRange(uint32_t id, uint32_t first, uint32_t last)
+{
+    return id >= first && id <= last;
+}
+
+} // namespace
+
+CToolbarStructureLink::~CToolbarStructureLink() = default;
+
+const std::array<ToolDesc, CWinQNToolbar::kToolCount>& CWinQNToolbar::ToolTable()
+{
+    return kToolTable;
+}
+
+const std::array<ToolbarInitRec, CWinQNToolbar::kDefaultLayoutCount>& CWinQNToolbar::DefaultLayout()
+{
+    return kDefaultLayout;
+}
+
+CWinQNToolbar::CWinQNToolbar()
+{
+    CCmdTarget::OnCommandRange(6100, 6126, [this](uint32_t id) { OnButtonClicked(id); });
+    CCmdTarget::OnCommandRange(6200, 6230, [this](uint32_t id) { OnButtonClicked(id); });
+    // Searched before the base's entries: those added last come first.
+    CCmdTarget::OnCommandRange(32768, 36071, [this](uint32_t id) { OnStructureCommand(id); });
+    OnUpdateRange(32768, 36071, [this](CCmdUI* cmdUI) { OnUpdateCommandRange(cmdUI); });
+    OnUpdate(CommandIds::kSelectAll, [this](CCmdUI* cmdUI) { OnUpdateCommandRange(cmdUI); });
+}
+
+CWinQNToolbar::~CWinQNToolbar() = default;
+
+bool CWinQNToolbar::Create(CWnd* frame, QWidget* parentWidget)
+{
+    if (GetSafeHwnd() || !CreateWindowHandle(frame, kWindowChild))
+        return false;
+    frame_ = frame ? frame->GetSafeHwnd() : nullptr;
+    if (parentWidget)
+        setParent(parentWidget);
+    setGeometry(0, 0, 32, 32);
+    BuildItems(kToolCount, kToolTable.data(), kDefaultLayoutCount, kDefaultLayout.data());
+    return true;
+}
+
+CAlphaButton* CWinQNToolbar::CreateToolButton(uint32_t code, CAlphaButton*)
+{
+    const ToolDesc* desc = FindDesc(code);
+    if (!desc)
+        return nullptr;
+    const auto is = [code](std::initializer_list<const char*> codes) {
+        for (const char* c : codes)
+            if (ToolCodeOf(c) == code)
+                return true;
+        return false;
+    };
+    int kind = -1;
+    int second = -1;
+    int background = CAlphaButton::kFlat;
+    int dropMode = CAlphaButton::kMenuOnRightClick;
+    if (is({"aadd", "angl", "arrw", "badd", "bang", "bdst", "dist", "lass", "magn", "move", "plan", "poly", "rota",
+            "zapr"})) {
+        kind = CAlphaButton::kRadio;
+        background = CAlphaButton::kFrameWhenDown;
+    } else if (is({"actr", "ascl", "brws", "favt", "full", "grid", "labl", "mcel", "modl", "note", "over", "play",
+                   "rulr", "side", "snap", "sync", "tile", "tool", "unit"})) {
+        kind = CAlphaButton::kPush;
+    } else if (is({"anno", "hide", "rang", "slct", "view"})) {
+        kind = CAlphaButton::kPush;
+        dropMode = CAlphaButton::kMenuOnPress;
+    } else if (is({"arot", "relx"})) {
+        kind = CAlphaButton::kToggle;
+        second = desc->secondImageId;
+    } else if (is({"elmt", "plts"})) {
+        kind = CAlphaButton::kPush;
+        dropMode = CAlphaButton::kMenuOnHold;
+    } else if (is({"zoom", "zout"})) {
+        kind = CAlphaButton::kAutoRepeat;
+    }
+    if (kind < 0)
+        return nullptr;
+    auto* button = new CAlphaButton(kind, {desc->imageId, second}, background);
+    button = CQNToolbar::CreateToolButton(code, button);
+    if (!button)
+        return nullptr;
+    button->SetDropMode(dropMode);
+    if (code == ToolCode("view")) {
+        auto* menu = new QMenu(button);
+        for (const MenuEntry& entry : kViewDirectionMenu) {
+            if (!entry.text)
+                menu->addSeparator();
+            else
+                BindCommandAction(menu->addAction(QString::fromUtf8(entry.text)), entry.id, this);
+        }
+        button->AttachDropMenu(menu, this, false, 0);
+    } else if (code == ToolCode("elmt") && BuildElementTableMenu()) {
+        button->AttachDropMenu(ElementTableMenu(), this, false, 0);
+    }
+    // Menus 152, 154, 157, 158 and 160 belong to items outside the layout; the program has no such resources.
+    return button;
+}
+
+bool CWinQNToolbar::GetLabelText(uint32_t code, QString& out) const
+{
+    if (code == ToolCode("arot")) {
+        out = LoadResString(link_ && link_->IsSpinning() ? 7106 : 7105);
+        return true;
+    }
+    if (code == ToolCode("relx")) {
+        out = LoadResString(link_ && link_->IsRelaxing() ? 7133 : 7132);
+        return true;
+    }
+    return CQNToolbar::GetLabelText(code, out);
+}
+
+bool CWinQNToolbar::OnToolChosen(uint32_t code)
+{
+    CWnd* window = link_ ? link_->StructureWnd() : nullptr;
+    const auto post = [window](uint32_t message, LPARAM lParam) {
+        if (window)
+            CQNMsgTarget(window, message, lParam, 0).Send(CQNMessage::kAsync);
+    };
+    switch (code) {
+    case ToolCode("aadd"):
+    case ToolCode("angl"):
+    case ToolCode("arrw"):
+    case ToolCode("badd"):
+    case ToolCode("bang"):
+    case ToolCode("bdst"):
+    case ToolCode("dist"):
+    case ToolCode("lass"):
+    case ToolCode("magn"):
+    case ToolCode("move"):
+    case ToolCode("poly"):
+    case ToolCode("rota"):
+    case ToolCode("zapr"):
+        SelectTool(code, true);
+        return true;
+    case ToolCode("actr"):
+        post(QNMsgDoCenterAsync, 0);
+        return true;
+    case ToolCode("ascl"):
+        post(QNMsgAutoScaleAsync, 0);
+        return true;
+    case ToolCode("zoom"):
+        post(QNMsgZoomAsync, 1);
+        return true;
+    case ToolCode("zout"):
+        post(QNMsgZoomAsync, 0);
+        return true;
+    case ToolCode("labl"):
+        if (window) {
+            const WPARAM unlabelled = (link_->HasUnlabelledAtoms() ? 1u : 0u) << 16;
+            CQNMsgTarget(window, QNMsgShowHideLabel, -1, unlabelled).Send(CQNMessage::kSync);
+        }
+        return true;
+    case ToolCode("full"):
+    case ToolCode("stan"): {
+        const uint32_t mode = link_ && link_->IsFullScreen() ? ToolCode("stan") : ToolCode("full");
+        SelectTool(mode, true);
+        CQNToolbar::OnToolChosen(mode);
+        return true;
+    }
+    case ToolCode("anno"):
+    case ToolCode("hide"):
+    case ToolCode("slct"):
+    case ToolCode("view"):
+        return true;
+    default:
+        return CQNToolbar::OnToolChosen(code);
+    }
+}
+
+bool CWinQNToolbar::ShiftHeld() const
+{
+    if (shiftOverride_ >= 0)
+        return shiftOverride_ != 0;
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+
+void CWinQNToolbar::SendCommand(uint32_t commandId)
+{
+    if (ShiftHeld()) {
+        if (commandId == 34095)
+            commandId = 34096;
+        else if (commandId == 35673)
+            commandId = 35674;
+    }
+    CQNToolbar::SendCommand(commandId);
+}
+
+void CWinQNToolbar::UpdateButtons()
+{
+    if (!link_ || locked_ || updating_)
+        return;
+    CScopedFlag hold(updating_);
+    const bool hasStructure = link_->HasStructure();
+    for (ToolItemRec& item : layout_) {
+        if (!item.window)
+            continue;
+        switch (item.code) {
+        case ToolCode("aadd"):
+        case ToolCode("angl"):
+        case ToolCode("anno"):
+        case ToolCode("arrw"):
+        case ToolCode("badd"):
+        case ToolCode("bang"):
+        case ToolCode("bdst"):
+        case ToolCode("dist"):
+        case ToolCode("hide"):
+        case ToolCode("lass"):
+        case ToolCode("magn"):
+        case ToolCode("move"):
+        case ToolCode("poly"):
+        case ToolCode("rota"):
+        case ToolCode("slct"):
+        case ToolCode("view"):
+        case ToolCode("zapr"):
+            item.window->setEnabled(true);
+            break;
+        case ToolCode("actr"):
+        case ToolCode("arot"):
+        case ToolCode("ascl"):
+        case ToolCode("labl"):
+        case ToolCode("plan"):
+        case ToolCode("zoom"):
+        case ToolCode("zout"):
+            item.window->setEnabled(hasStructure);
+            break;
+        case ToolCode("relx"):
+            item.window->setEnabled(hasStructure && link_->IsMolecule());
+            break;
+        case kToolSepFixed:
+        case kToolSepExpand:
+            item.window->setEnabled(false);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CWinQNToolbar::OnStructureCommand(uint32_t id)
+{
+    struct Axis {
+        uint32_t id;
+        float u, v, w;
+        bool plane;
+    };
+    static const Axis kAxes[] = {
+        {33071, 1, 0, 0, false},
+        {33078, 1, 0, 0, true},
+        {33069, 0, 1, 0, false},
+        {33076, 0, 1, 0, true},
+        {33068, 0, 0, 1, false},
+        {33075, 0, 0, 1, true},
+        {33074, 1, 1, 1, false},
+        {33081, 1, 1, 1, true},
+    };
+    for (const Axis& axis : kAxes) {
+        if (axis.id == id) {
+            if (link_)
+                link_->ViewAlongAxis(axis.u, axis.v, axis.w, axis.plane);
+            return;
+        }
+    }
+    if (id == CommandIds::kToolbarResetLayout) {
+        SetLayout(kDefaultLayout.data(), kDefaultLayoutCount, true);
+        return;
+    }
+    if (InRange(id, CommandIds::kToolbarIconAndText, CommandIds::kToolbarClickLast)) {
+        OnToolbarCommand(id);
+        return;
+    }
+    // Anything else (33892 "Set View Direction..." among them) belongs to the structure window.
+    if (link_ && link_->StructureWnd())
+        link_->StructureWnd()->PostMessage(WM_COMMAND, id & 0xFFFF, 0);
+}
+
+void CWinQNToolbar::OnUpdateCommandRange(CCmdUI* cmdUI)
+{
+    const uint32_t id = cmdUI->id();
+    const bool hasStructure = link_ && link_->HasStructure();
+    const auto setRelaxCheck = [this] {
+        if (ToolItemRec* item = FindTool(ToolCode("relx")); item && item->window) {
+            auto* button = static_cast<CAlphaButton*>(item->window);
+            if (button->SetChecked(link_ && link_->IsRelaxing()) != (link_ && link_->IsRelaxing()))
+                buttonsChanged_ = true;
+        }
+    };
+    if (InRange(id, 32868, 32871) || InRange(id, 34098, 34100)) {
+        cmdUI->Enable(!(link_ && link_->IsFullScreen()));
+    } else if (id == 33896) {
+        const bool spinning = link_ && link_->IsSpinning();
+        if (ToolItemRec* item = FindTool(ToolCode("arot")); item && item->window) {
+            if (static_cast<CAlphaButton*>(item->window)->SetChecked(spinning) != spinning)
+                buttonsChanged_ = true;
+        }
+        CUtils::SetCmdUIText(cmdUI, spinning, 5082, 5081);
+        cmdUI->Enable(hasStructure);
+    } else if (id == 33883 || id == 33897) {
+        setRelaxCheck();
+        const bool relaxing = link_ && link_->IsRelaxing();
+        const bool selection = link_ && link_->HasSelectedAtoms();
+        if (id == 33883)
+            cmdUI->SetText(LoadResString(selection ? (relaxing ? 5124 : 5123) : (relaxing ? 5080 : 5079)));
+        else
+            CUtils::SetCmdUIText(cmdUI, selection, 5125, 5126);
+        cmdUI->Enable(hasStructure && link_->IsMolecule());
+    } else if (id == 33068 || id == 33069 || id == 33071 || InRange(id, 33074, 33076) || id == 33078 || id == 33081
+        || id == 33892 || InRange(id, 35568, 35667)) {
+        cmdUI->Enable(hasStructure);
+    } else if (InRange(id, CommandIds::kToolbarToggleFirst, CommandIds::kToolbarClickLast)) {
+        OnUpdateToolbarCommand(cmdUI);
+    } else {
+        cmdUI->ContinueRouting();
+    }
+}
+
+LRESULT CWinQNToolbar::OnAlphaButtonChanged(uint32_t controlId)
+{
+    const uint32_t code = CodeFromControlId(controlId);
+    if (code == ToolCode("zoom") || code == ToolCode("zout")) {
+        if (ToolItemRec* item = FindTool(code); item && item->window)
+            gRenderState.trackingUserAction = static_cast<CAlphaButton*>(item->window)->IsChecked();
+    }
+    UpdateButtons();
+    return 1;
+}
+
+LRESULT CWinQNToolbar::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == QNMsgAlphaButtonChanged || message == QNMsgAlphaButtonChangedAsync)
+        return OnAlphaButtonChanged(static_cast<uint32_t>(lParam));
+    if (message == WM_INITMENU)
+        return 0;
+    return CQNToolbar::OnMessage(message, wParam, lParam);
+}
+
+bool BuildElementTableMenu()
+{
+    if (gElementTableMenu)
+        return true;
+    if (gElementTables.empty())
+        LoadElementTables();
+    if (gElementTables.empty())
+        return false;
+    auto menu = std::make_unique<QMenu>();
+    uint32_t id = 35568;
+    for (const ElementTableRec& table : gElementTables) {
+        if (id > 35667)
+            break;
+        QAction* action = menu->addAction(table.name);
+        SetCommandIdOf(action, id++);
+    }
+    gElementTableMenu = std::move(menu);
+    return true;
+}
+
+QMenu* ElementTableMenu()
+{
+    return gElementTableMenu.get();
+}

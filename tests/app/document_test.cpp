@@ -1,0 +1,394 @@
+// Documents, their template and frames, the main window's placement and tiling, and the application's commands.
+#include "app/command_filter.h"
+#include "app/create_document.h"
+#include "app/doc_template.h"
+#include "app/main_frame.h"
+#include "app/win_qn_app.h"
+#include "app/win_qn_doc.h"
+#include "model/structure_rec.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/commands/command_ids.h"
+#include "platform/messages/message_types.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <set>
+#include <sys/resource.h>
+
+namespace {
+
+const QString kExamples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+int Occurrences(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CloseAllDocuments();
+        ASSERT_NE(app, nullptr);
+        app->SetDocumentOpener(nullptr);
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        CloseAllDocuments();
+        app->SetDocumentOpener(nullptr);
+    }
+
+    static int DocumentCount()
+    {
+        int count = 0;
+        for (CQNDocTemplate* docTemplate : DocTemplates())
+            count += static_cast<int>(docTemplate->documents().size());
+        return count;
+    }
+
+    QString Copy(const QString& example)
+    {
+        const QString path = dir.path() + u'/' + example;
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(kExamples + example, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+
+    CWinQNApp* app = CWinQNApp::Instance();
+    QTemporaryDir dir;
+};
+
+TEST_F(DocumentTest, EveryExampleOpensInAWindowOfItsOwn)
+{
+    const QStringList examples = QDir(kExamples).entryList({"*.qndf", "*.qnmf"}, QDir::Files, QDir::Name);
+    ASSERT_GE(examples.size(), 7);
+    std::vector<CWinQNDoc*> documents;
+    for (const QString& name : examples) {
+        CWinQNDoc* document = CreateNewDocument(0, kExamples + name);
+        ASSERT_NE(document, nullptr) << name.toStdString();
+        ASSERT_NE(document->GetStructure(), nullptr);
+        EXPECT_GT(document->GetStructure()->numSites, 0) << name.toStdString();
+        EXPECT_EQ(document->GetStructure()->isMolecule != 0, name.endsWith(".qnmf")) << name.toStdString();
+        EXPECT_EQ(document->GetTitle(), QFileInfo(name).completeBaseName());
+        EXPECT_EQ(document->GetDocTemplate()->kind(), name.endsWith(".qnmf") ? 2 : 1);
+        EXPECT_FALSE(document->IsModified());
+        ASSERT_NE(document->GetFrame(), nullptr);
+        EXPECT_EQ(document->GetFrame()->GetActiveDocument(), document);
+        documents.push_back(document);
+    }
+    EXPECT_EQ(DocumentFrames().size(), documents.size());
+    // Every window can be found by its GUID, not only the main window.
+    for (CWinQNDoc* document : documents)
+        EXPECT_EQ(FindDocWndByGuid(document->GetFrame()->guid()), document->GetFrame());
+}
+
+TEST_F(DocumentTest, AFileOfUnknownTypeGivesOneAlertAndOpensNothing)
+{
+    const QString path = dir.path() + "/notes.qndf";
+    WriteAll(path, "this is not a structure document at all");
+    testing::internal::CaptureStderr();
+    CWinQNDoc* document = CreateNewDocument(0, path);
+    const std::string alerts = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(document, nullptr);
+    EXPECT_EQ(Occurrences(alerts, "Unsupported file type."), 1) << alerts;
+    EXPECT_EQ(Occurrences(alerts, "Lumenic : ["), 1) << alerts;
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_TRUE(DocumentFrames().empty());
+}
+
+TEST_F(DocumentTest, ADamagedDocumentLeavesTheOpenOneUnchanged)
+{
+    const QString quartz = Copy("Quartz.qndf");
+    CWinQNDoc* document = CreateNewDocument(0, quartz);
+    ASSERT_NE(document, nullptr);
+    const int sites = document->GetStructure()->numSites;
+    const int atoms = document->GetStructure()->numAtoms;
+    const CUuid guid = document->GetStructure()->guid;
+
+    // A crystal document whose records are cut off half way.
+    QByteArray damaged = ReadAll(kExamples + "Calcite.qndf");
+    ASSERT_GT(damaged.size(), 200);
+    damaged.truncate(damaged.size() / 2);
+    const QString bad = dir.path() + "/Damaged.qndf";
+    WriteAll(bad, damaged);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(document->OnOpenDocument(bad));
+    EXPECT_EQ(CreateNewDocument(0, bad), nullptr);
+    const std::string alerts = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Occurrences(alerts, "Lumenic : ["), 2) << alerts;
+
+    EXPECT_EQ(document->GetStructure()->numSites, sites);
+    EXPECT_EQ(document->GetStructure()->numAtoms, atoms);
+    EXPECT_TRUE(document->GetStructure()->guid == guid);
+    EXPECT_EQ(document->GetTitle(), QStringLiteral("Quartz"));
+    EXPECT_EQ(document->GetPathName(), QFileInfo(quartz).absoluteFilePath());
+    EXPECT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(DocumentFrames().size(), 1u);
+}
+
+TEST_F(DocumentTest, SaveWritesAndRevertReadsBack)
+{
+    const QString path = Copy("Rutile.qndf");
+    CWinQNDoc* document = CreateNewDocument(0, path);
+    ASSERT_NE(document, nullptr);
+    const int sites = document->GetStructure()->numSites;
+    const QString copy = dir.path() + "/Copy.qndf";
+    ASSERT_TRUE(document->DoSave(copy));
+    EXPECT_EQ(document->GetPathName(), QFileInfo(copy).absoluteFilePath());
+    EXPECT_EQ(document->GetTitle(), QStringLiteral("Rutile")); // the dataset's name stays the title
+
+    // Save As without a path writes to the document's own file and says what really happened.
+    document->SetModifiedFlag(true);
+    QFile::remove(copy);
+    ASSERT_TRUE(document->DoSave(QString()));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_FALSE(document->IsModified());
+
+    document->GetStructure()->numSites = 0;
+    ASSERT_TRUE(document->Revert());
+    EXPECT_EQ(document->GetStructure()->numSites, sites);
+}
+
+TEST_F(DocumentTest, AFailedSaveLeavesTheOldFileByteForByte)
+{
+    const QString path = Copy("Calcite.qndf");
+    const QByteArray before = ReadAll(path);
+    CWinQNDoc* document = CreateNewDocument(0, path);
+    ASSERT_NE(document, nullptr);
+
+    testing::internal::CaptureStderr();
+    bool saved = true;
+    if (::geteuid() != 0) {
+        // A read-only folder: the new file cannot even be made.
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        saved = document->DoSave(path);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else {
+        // Permissions do not stop the superuser; a file-size limit fails the write part way instead.
+        rlimit saved_limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved_limit;
+        small.rlim_cur = 512;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        saved = document->DoSave(path);
+        ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+        std::signal(SIGXFSZ, old_handler);
+    }
+    const std::string alerts = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Occurrences(alerts, "Lumenic : ["), 1) << alerts;
+    EXPECT_EQ(ReadAll(path), before);
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(DocumentTest, APictureWithNoWindowToTakeItIsReported)
+{
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QString path = dir.path() + "/back.png";
+    ASSERT_TRUE(picture.save(path));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CreateNewDocument(0, path), nullptr);
+    const std::string alerts = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Occurrences(alerts, "Cannot show the picture."), 1) << alerts;
+}
+
+TEST_F(DocumentTest, ClosingTheMainWindowHandsItOnAndKeepsTheOthers)
+{
+    CWinQNDoc* first = CreateNewDocument(0, kExamples + "Quartz.qndf");
+    CWinQNDoc* second = CreateNewDocument(0, kExamples + "Benzene.qnmf");
+    CWinQNDoc* third = CreateNewDocument(0, kExamples + "Rutile.qndf");
+    ASSERT_TRUE(first && second && third);
+    CQNDocWnd* main = first->GetFrame();
+    ASSERT_EQ(GetThreadMainWindow(), main);
+    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    main->close();
+    QApplication::setQuitOnLastWindowClosed(quitOnLast);
+    CWnd* next = GetThreadMainWindow();
+    EXPECT_TRUE(next == second->GetFrame() || next == third->GetFrame());
+    EXPECT_EQ(DocumentFrames().size(), 2u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the frame and its document go
+    EXPECT_EQ(DocumentCount(), 2);
+    EXPECT_EQ(second->GetStructure()->isMolecule, 1);
+}
+
+TEST_F(DocumentTest, AnEmptyMainWindowTakesTheFirstDocumentAndANewOneIsUntouched)
+{
+    CWinQNDoc* fresh = CreateNewDocument(2, QString());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetTitle(), QStringLiteral("New Molecule"));
+    EXPECT_EQ(fresh->GetStructure()->isMolecule, 1);
+    CQNDocWnd* frame = fresh->GetFrame();
+    CWinQNDoc* opened = CreateNewDocument(0, kExamples + "Quartz.qndf");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->GetFrame(), frame);
+    EXPECT_EQ(DocumentCount(), 1);
+    // A window that shows a structure keeps it.
+    CWinQNDoc* another = CreateNewDocument(0, kExamples + "Calcite.qndf");
+    ASSERT_NE(another, nullptr);
+    EXPECT_NE(another->GetFrame(), frame);
+    EXPECT_EQ(frame->GetActiveDocument(), opened);
+}
+
+TEST(DocTemplate, StringsAndFilters)
+{
+    CQNDocTemplate* crystal = FindDocTemplate(1);
+    CQNDocTemplate* molecule = FindDocTemplate(2);
+    ASSERT_TRUE(crystal && molecule);
+    EXPECT_EQ(crystal->GetDocString(CQNDocTemplate::kFilterExt), QStringLiteral(".qndf"));
+    QString full;
+    ASSERT_TRUE(crystal->GetFullExtensionList(full));
+    EXPECT_EQ(full, QStringLiteral(".qndf;.crystal"));
+    QString filter;
+    EXPECT_EQ(molecule->BuildFilter(filter, true, true), 2);
+    EXPECT_EQ(
+        filter, QStringLiteral("VelmoraWorks Molecule File (*.qnmf;*.molecule)|*.qnmf;*.molecule|All Files|*.*||"));
+    EXPECT_EQ(crystal->BuildFilter(filter, false, false), 1);
+    EXPECT_EQ(filter, QStringLiteral("VelmoraWorks Crystal File (*.qndf;*.crystal)|*.qndf;*.crystal|"));
+}
+
+// ---- Placement and tiling.
+
+TEST(MainFrame, TheDefaultWindowIsCentredInTheWorkArea)
+{
+    EXPECT_EQ(DefaultMainFrameRect(QRect(0, 0, 1920, 1080)), QRect(416, 132, 1088, 816));
+    EXPECT_EQ(DefaultMainFrameRect(QRect(100, 50, 1089, 817)), QRect(100, 50, 1088, 816));
+    // Smaller than the window: the halves round down.
+    EXPECT_EQ(DefaultMainFrameRect(QRect(0, 0, 1087, 815)), QRect(-1, -1, 1088, 816));
+}
+
+TEST(MainFrame, GridsGrowColumnsFirst)
+{
+    const QRect area(0, 0, 900, 600);
+    struct Case {
+        int count, columns, rows;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{2, 2, 1}, Case{3, 2, 2}, Case{5, 3, 2}, Case{7, 3, 3}, Case{10, 4, 3}}) {
+        const TileGrid grid = ComputeTileGrid(c.count, area);
+        EXPECT_EQ(grid.columns, c.columns) << c.count;
+        EXPECT_EQ(grid.rows, c.rows) << c.count;
+    }
+    const TileGrid five = ComputeTileGrid(5, area);
+    EXPECT_EQ(five.cell, QSize(300, 300));
+    EXPECT_EQ(TileCellRect(five, area, 4), QRect(300, 300, 300, 300));
+}
+
+TEST_F(DocumentTest, FiveWindowsTileAsThreeByTwo)
+{
+    std::vector<CWinQNDoc*> documents;
+    for (const char* name : {"Quartz.qndf", "Calcite.qndf", "Rutile.qndf", "RockSalt.qndf", "Benzene.qnmf"})
+        documents.push_back(CreateNewDocument(0, kExamples + name));
+    for (CWinQNDoc* document : documents)
+        ASSERT_NE(document, nullptr);
+    const std::vector<CQNDocWnd*> frames = DocumentFrames();
+    ASSERT_EQ(frames.size(), 5u);
+    const QRect area = GetDesktopRectInset();
+    const TileGrid grid = ComputeTileGrid(5, area);
+    ASSERT_EQ(grid.columns, 3);
+    ASSERT_EQ(grid.rows, 2);
+    if (grid.cell.width() < CWinQNMainFrame::kMinTileCell || grid.cell.height() < CWinQNMainFrame::kMinTileCell)
+        GTEST_SKIP() << "the offscreen desktop is too small for five windows";
+    auto* main = dynamic_cast<CWinQNMainFrame*>(GetThreadMainWindow());
+    ASSERT_NE(main, nullptr);
+    main->TileWindows();
+    std::set<std::pair<int, int>> cells;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        EXPECT_EQ(frames[k]->geometry(), TileCellRect(grid, area, static_cast<int>(k)));
+        cells.insert({frames[k]->geometry().x(), frames[k]->geometry().y()});
+    }
+    EXPECT_EQ(cells.size(), 5u);
+}
+
+// ---- Commands and the filter.
+
+TEST(CommandFilter, CommandsOutsideTheProductsSetAreDisabledAndUnchecked)
+{
+    for (uint32_t id : {33309u, 32768u, 57600u, 33310u, 36168u}) {
+        CCmdUI ui(id);
+        ui.SetCheck(1);
+        EXPECT_TRUE(FilterCommandUI(&ui)) << id;
+        EXPECT_FALSE(ui.enabled()) << id;
+        EXPECT_EQ(ui.check(), 0) << id;
+    }
+    for (uint32_t id : {57601u, 57665u, 34097u, 33068u, 33076u, 33081u, 57644u, 57671u}) {
+        CCmdUI ui(id);
+        EXPECT_FALSE(FilterCommandUI(&ui)) << id;
+        EXPECT_TRUE(ui.enabled()) << id;
+    }
+}
+
+TEST_F(DocumentTest, APostedDisabledCommandIsNotCarriedOut)
+{
+    QStringList opened;
+    app->SetDocumentOpener([&](int, const QString& path) {
+        opened << (path.isEmpty() ? QStringLiteral("<new>") : path);
+        return true;
+    });
+    CWinQNDoc* document = CreateNewDocument(0, kExamples + "Quartz.qndf");
+    ASSERT_NE(document, nullptr);
+    CQNDocWnd* frame = document->GetFrame();
+    // The application has a handler for a new molecule, but the product shows it disabled.
+    frame->PostMessage(WM_COMMAND, MAKEWPARAM(CWinQNApp::kCmdNewMolecule, 0), 0);
+    frame->PostMessage(WM_COMMAND, MAKEWPARAM(CWinQNApp::kCmdFileNew, 0), 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString();
+    // An enabled one posted the same way runs.
+    const QRect before = frame->geometry();
+    frame->PostMessage(WM_COMMAND, MAKEWPARAM(CWinQNMainFrame::kCmdMaximise, 0), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->isMaximized() || frame->geometry() != before);
+}
+
+TEST_F(DocumentTest, TheFirstNewOpensTheWelcomeMoleculeOnce)
+{
+    const QString welcome = CWinQNApp::WelcomeDocumentPath();
+    ASSERT_FALSE(welcome.isEmpty()); // found beside the program in the build tree
+    EXPECT_TRUE(welcome.endsWith(QStringLiteral("examples/Welcome.qnmf")));
+    app->SetFirstNew(true);
+    ASSERT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
+    ASSERT_EQ(DocumentCount(), 1);
+    CWinQNDoc* shown = DocTemplates()[1]->documents().empty() ? nullptr : DocTemplates()[1]->documents()[0].get();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetTitle(), QStringLiteral("Welcome"));
+    EXPECT_GT(shown->GetStructure()->numSites, 0);
+    // The second New makes a new document and no second welcome.
+    ASSERT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
+    EXPECT_EQ(DocumentCount(), 2);
+    int welcomes = 0;
+    for (const auto& document : DocTemplates()[1]->documents())
+        welcomes += document->GetTitle() == QStringLiteral("Welcome");
+    EXPECT_EQ(welcomes, 1);
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "platform_ui/commands/cmd_target.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/commands/command_action.h"
+#include "platform_ui/commands/command_ids.h"
+#include "platform/messages/message_queue.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kEnabled = 40001;
+constexpr uint32_t kDisabled = 40002;
+constexpr uint32_t kNoUpdate = 40003;
+constexpr uint32_t kFiltered = 40004;
+constexpr uint32_t kUnhandled = 40005;
+
+// A frame with a small command map: one command enabled by its update, one disabled, one without update
+// handler, one that the product filter refuses.
+class TestFrame : public CCmdWnd {
+public:
+    TestFrame()
+    {
+        CreateWindowHandle(nullptr);
+        OnCommandRange(kEnabled, kFiltered, [this](uint32_t id) { ran.push_back(id); });
+        OnUpdate(kEnabled, [](CCmdUI* ui) {
+            ui->Enable(true);
+            ui->SetCheck(1);
+            ui->SetText(QStringLiteral("On"));
+        });
+        OnUpdate(kDisabled, [](CCmdUI* ui) { ui->Enable(false); });
+        OnUpdate(kFiltered, [](CCmdUI* ui) { ui->Enable(true); });
+    }
+
+    std::vector<uint32_t> ran;
+};
+
+bool RefuseFiltered(CCmdUI* ui)
+{
+    if (ui->id() != kFiltered)
+        return false;
+    ui->Enable(false);
+    return true;
+}
+
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override { previous_ = SetCommandFilter(RefuseFiltered); }
+    void TearDown() override { SetCommandFilter(previous_); }
+
+    CommandFilter previous_ = nullptr;
+};
+
+TEST_F(CommandsTest, PostedCommandsRunOnlyWhenTheirUpdateEnablesThem)
+{
+    TestFrame frame;
+    for (uint32_t id : {kEnabled, kDisabled, kNoUpdate, kFiltered, kUnhandled})
+        ASSERT_TRUE(PostMessage(frame.GetSafeHwnd(), WM_COMMAND, id, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.ran, (std::vector<uint32_t>{kEnabled, kNoUpdate}));
+
+    // Sent directly, a disabled command is refused the same way; an accelerator counts as a menu command.
+    EXPECT_EQ(frame.SendMessage(WM_COMMAND, MAKEWPARAM(kDisabled, kAcceleratorCode), 0), 0);
+    EXPECT_EQ(frame.SendMessage(WM_COMMAND, MAKEWPARAM(kEnabled, kAcceleratorCode), 0), 1);
+    EXPECT_EQ(frame.ran.size(), 3u);
+}
+
+TEST_F(CommandsTest, UpdatesRouteUntilAHandlerStopsAndFallBackOnHandlerExistence)
+{
+    TestFrame frame;
+    // A later entry that passes the update on lets the earlier one decide.
+    frame.OnUpdate(kDisabled, [](CCmdUI* ui) {
+        ui->SetText(QStringLiteral("passed"));
+        ui->ContinueRouting();
+    });
+    CCmdUI disabled(kDisabled);
+    EXPECT_TRUE(disabled.DoUpdate(&frame, true));
+    EXPECT_FALSE(disabled.enabled());
+    EXPECT_EQ(disabled.text(), QStringLiteral("passed"));
+
+    CCmdUI noUpdate(kNoUpdate);
+    EXPECT_FALSE(noUpdate.DoUpdate(&frame, true));
+    EXPECT_TRUE(noUpdate.enabled());
+    CCmdUI unhandled(kUnhandled);
+    unhandled.DoUpdate(&frame, true);
+    EXPECT_FALSE(unhandled.enabled());
+    CCmdUI kept(kUnhandled);
+    kept.DoUpdate(&frame, false);
+    EXPECT_TRUE(kept.enabled());
+}
+
+TEST_F(CommandsTest, ActionsTakeTheirUpdateAndPostTheirCommand)
+{
+    TestFrame frame;
+    QMenu menu;
+    QAction* on = menu.addAction(QStringLiteral("x"));
+    QAction* off = menu.addAction(QStringLiteral("y"));
+    QAction* filtered = menu.addAction(QStringLiteral("z"));
+    menu.addSeparator();
+    BindCommandAction(on, kEnabled, &frame);
+    BindCommandAction(off, kDisabled, &frame);
+    BindCommandAction(filtered, kFiltered, &frame);
+    EXPECT_EQ(CommandIdOf(menu.actions().back()), kNoCommandId);
+
+    UpdateCommandActions(menu.actions(), &frame);
+    EXPECT_TRUE(on->isEnabled());
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_EQ(on->text(), QStringLiteral("On"));
+    EXPECT_FALSE(off->isEnabled());
+    EXPECT_FALSE(filtered->isEnabled());
+
+    // A disabled action triggered anyway (as a shortcut might) still does not run its command.
+    on->trigger();
+    off->setEnabled(true);
+    off->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.ran, (std::vector<uint32_t>{kEnabled}));
+}
+
+TEST_F(CommandsTest, ControlClicksReachTheCommandAndNotificationEntries)
+{
+    TestFrame frame;
+    std::vector<int> notes;
+    frame.OnNotifyRange(BN_DOUBLECLICKED, 6000, 6010, [&](uint32_t id) { notes.push_back(static_cast<int>(id)); });
+    frame.OnCommand(6005, [&](uint32_t id) { notes.push_back(-static_cast<int>(id)); });
+    const LPARAM control = 1;
+    frame.SendMessage(WM_COMMAND, MAKEWPARAM(6005, BN_CLICKED), control);
+    frame.SendMessage(WM_COMMAND, MAKEWPARAM(6003, BN_DOUBLECLICKED), control);
+    EXPECT_EQ(frame.SendMessage(WM_COMMAND, MAKEWPARAM(6020, BN_DOUBLECLICKED), control), 0);
+    EXPECT_EQ(notes, (std::vector<int>{-6005, 6003}));
+}
+
+} // namespace

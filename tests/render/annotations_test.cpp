@@ -1,0 +1,268 @@
+#include "model/model_test_support.h"
+#include "model/structure_rec.h"
+#include "pixel_test_support.h"
+#include "platform_ui/gdiplus/gdiplus.h"
+#include "render/annotations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using pixeltest::AlphaAt;
+
+namespace {
+
+constexpr int kW = 400;
+constexpr int kH = 200;
+
+CQNRect View()
+{
+    return CQNRect(Gdiplus::RectF(0, 0, kW, kH));
+}
+
+// A text box of 100 x 40 pixels centred at (cx, cy) of the view.
+TextBoxRec TextBox(float cx, float cy)
+{
+    TextBoxRec a;
+    a.type = kTextBoxText;
+    a.visible = 1;
+    a.textColor = QNGraphics::CColor(0xFF000000u);
+    a.backColor = QNGraphics::CColor(0xFFFF0000u);
+    a.textSize = 12;
+    a.fontName = QStringLiteral("Arial");
+    a.placement.boxRect[2] = 100;
+    a.placement.boxRect[3] = 40;
+    a.placement.boxCentre[0] = cx;
+    a.placement.boxCentre[1] = cy;
+    return a;
+}
+
+struct Canvas {
+    Gdiplus::Bitmap bitmap{kW, kH};
+    Gdiplus::Graphics graphics{&bitmap};
+};
+
+} // namespace
+
+TEST(Annotations, ShadowedAnnotationKeepsItsPositionsBitForBit)
+{
+    StructureRec s;
+    s.plotScale = 10;
+    TextBoxRec box = TextBox(0.31f, 0.47f);
+    box.hasShadow = 1;
+    box.hasLine = 1;
+    box.lineThrough = 1;
+    box.numArrows = 1;
+    box.text = QStringLiteral("Si");
+    box.placement.leaderPos[0] = 0.123f;
+    box.placement.leaderPos[1] = 0.337f;
+    box.placement.secondPos[0] = 0.711f;
+    box.placement.secondPos[1] = 0.593f;
+    TextBoxRec line = box;
+    line.type = kTextBoxLine;
+    TextBoxRec bar = box;
+    bar.type = kTextBoxScaleBar;
+    for (TextBoxRec* a : {&box, &line, &bar}) {
+        Canvas canvas;
+        DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, *a);
+        const TextBoxPlacementRec first = a->placement;
+        for (int i = 0; i < 1000; ++i)
+            DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, *a);
+        EXPECT_EQ(std::memcmp(&first, &a->placement, sizeof first), 0) << "type " << a->type;
+        EXPECT_EQ(a->textColor.GetValue(), 0xFF000000u);
+    }
+}
+
+TEST(Annotations, KeptInsideTheView)
+{
+    const struct {
+        float cx;
+        int boxWidth;
+        float centreAfter;
+    } cases[] = {
+        {0.95f, 100, 1 - 50.0f / kW}, // pushed back: the right edge on the view's edge
+        {0.02f, 100, 50.0f / kW}, // off the left edge
+        {0.5f, 100, 0.5f}, // inside: unchanged
+        {0.5f, 600, 300.0f / kW}, // wider than the view: only kept from leaving on the left
+    };
+    for (const auto& c : cases) {
+        StructureRec s;
+        TextBoxRec a = TextBox(c.cx, 0.5f);
+        a.placement.boxRect[2] = c.boxWidth;
+        Canvas canvas;
+        DrawAnnotation(&canvas.graphics, &s, 1, View(), 0, a);
+        EXPECT_NEAR(a.placement.boxCentre[0], c.centreAfter, 1e-5f) << c.cx << " " << c.boxWidth;
+    }
+}
+
+TEST(Annotations, ScaleBarLabel)
+{
+    StructureRec s;
+    s.plotScale = 40;
+    s.display.rulerUnits = 1;
+    EXPECT_EQ(ScaleBarLabel(&s, 100), QStringLiteral("2.50 Å"));
+    s.display.rulerUnits = 0;
+    EXPECT_EQ(ScaleBarLabel(&s, 100), QStringLiteral("0.250 nm"));
+}
+
+TEST(Annotations, ArrowheadsAtTheRequestedEnds)
+{
+    // A head is 4.2 pixels wide on each side: rows 3 pixels off the line show it.
+    const struct {
+        int heads;
+        bool atEnd, atStart;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, true, true}};
+    for (const auto& c : cases) {
+        Canvas canvas;
+        DrawArrowLine(&canvas.graphics, 0xFF000000u, 1, c.heads, Gdiplus::PointF(20, 50), Gdiplus::PointF(180, 50));
+        EXPECT_EQ(AlphaAt(canvas.bitmap, 100, 50), 255) << c.heads;
+        EXPECT_EQ(AlphaAt(canvas.bitmap, 172, 53) > 0, c.atEnd) << c.heads;
+        EXPECT_EQ(AlphaAt(canvas.bitmap, 28, 53) > 0, c.atStart) << c.heads;
+    }
+}
+
+TEST(Annotations, LeaderEndsByTheAnchor)
+{
+    Canvas canvas;
+    const struct {
+        int anchor;
+        float cx;
+        int x, y; // relative to the box's right edge and vertical centre
+        bool clamped;
+    } cases[] = {{8, 0.5f, 30, 0, false}, {8, 0.9f, 0, 0, true}, {2, 0.5f, 0, 0, false}};
+    for (const auto& c : cases) {
+        TextBoxRec a = TextBox(c.cx, 0.5f);
+        a.text = QStringLiteral("Iron oxide cluster");
+        a.hasLine = 1;
+        a.lineAnchor = c.anchor;
+        a.placement.boxRect[0] = static_cast<int32_t>(c.cx * kW) - 50; // as the last drawing left it
+        a.placement.boxRect[1] = 80;
+        PositionAnnotationLeader(&canvas.graphics, View(), a, true, false);
+        const int32_t* box = a.placement.boxRect;
+        const int right = box[0] + box[2], middle = box[1] + box[3] / 2;
+        if (c.anchor == 8 && !c.clamped) {
+            EXPECT_EQ(a.placement.leaderPixel[0], right + 30);
+            EXPECT_EQ(a.placement.leaderPixel[1], middle);
+        } else if (c.anchor == 8) {
+            EXPECT_EQ(a.placement.leaderPixel[0], kW) << "kept in the view";
+        } else {
+            EXPECT_EQ(a.placement.leaderPixel[0], box[0] - 30);
+        }
+        EXPECT_FLOAT_EQ(a.placement.leaderPos[0], static_cast<float>(a.placement.leaderPixel[0]) / kW);
+        // The second end mirrors the leader through the box centre.
+        EXPECT_EQ(a.placement.secondPixel[0] + a.placement.leaderPixel[0], 2 * (box[0] + box[2] / 2));
+    }
+}
+
+TEST(Annotations, StereoRescaleIsIdempotent)
+{
+    StructureRec s;
+    s.textBoxes.push_back(TextBox(0.5f, 0.0f));
+    TextBoxRec& a = s.textBoxes.front();
+    s.display.stereoEnabled = 1;
+    s.display.stereoMode = kStereoSideBySide;
+    for (int call = 0; call < 2; ++call) {
+        RescaleAnnotationsForStereo(&s);
+        EXPECT_FLOAT_EQ(a.placement.boxCentre[1], 0.25f) << call;
+        EXPECT_EQ(a.placement.boxRect[2], 50) << call;
+        EXPECT_FLOAT_EQ(a.textSize, 6) << call;
+    }
+    s.display.stereoEnabled = 0;
+    for (int call = 0; call < 2; ++call) {
+        RescaleAnnotationsForStereo(&s);
+        EXPECT_FLOAT_EQ(a.placement.boxCentre[1], 0.0f) << call;
+        EXPECT_EQ(a.placement.boxRect[2], 100) << call;
+        EXPECT_FLOAT_EQ(a.textSize, 12) << call;
+    }
+}
+
+TEST(Annotations, OutputScaleBelowOneStillDrawsTheBox)
+{
+    StructureRec s;
+    TextBoxRec a = TextBox(0.5f, 0.5f);
+    a.isOpaque = 1;
+    a.placement.boxRect[0] = 150;
+    Canvas canvas;
+    DrawAnnotation(&canvas.graphics, &s, 0.5f, View(), 0, a);
+    int inked = 0;
+    for (int x = 0; x < kW; ++x)
+        inked += AlphaAt(canvas.bitmap, x, 100) > 0;
+    EXPECT_NEAR(inked, 50, 2);
+    EXPECT_EQ(a.placement.boxRect[0], 150) << "positions are kept only from screen drawings";
+}
+
+TEST(Annotations, HitTestsAndEditing)
+{
+    StructureRec s;
+    s.textBoxes.push_back(TextBox(0.25f, 0.5f));
+    s.textBoxes.push_back(TextBox(0.75f, 0.5f));
+    Canvas canvas;
+    for (TextBoxRec& a : s.textBoxes)
+        DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, a);
+    TextBoxRec& second = s.textBoxes.back();
+    const int32_t* box = second.placement.boxRect; // (250, 80, 100, 40)
+    int cursor = 0;
+    EXPECT_FALSE(HitTestAnnotations(&s, Gdiplus::Point(box[0] + 1, box[1] + 20), cursor)) << "not selected";
+
+    EXPECT_EQ(SelectAnnotation(&s, &second, true, false, true), &second) << "brought to the front";
+    const struct {
+        int x, y;
+        bool hit;
+        int cursor;
+    } cases[] = {
+        {box[0], box[1], true, kCursorAnnotationHandle}, // top-left square
+        {box[0] + 50, box[1] + 40, true, kCursorAnnotationHandle}, // bottom middle
+        {box[0] + 30, box[1] - 2, true, kCursorAnnotationFrame}, // in the band over the top edge
+        {box[0] + 30, box[1] + 20, false, 0}, // inside the box
+        {box[0] - 10, box[1] + 20, false, 0}, // outside
+    };
+    for (const auto& c : cases) {
+        cursor = 0;
+        EXPECT_EQ(HitTestAnnotations(&s, Gdiplus::Point(c.x, c.y), cursor), c.hit) << c.x << "," << c.y;
+        EXPECT_EQ(cursor, c.cursor) << c.x << "," << c.y;
+    }
+
+    MoveSelectedAnnotations(&s, 40, -20, kW, kH);
+    EXPECT_FLOAT_EQ(s.textBoxes.front().placement.boxCentre[0], 0.85f);
+    EXPECT_FLOAT_EQ(s.textBoxes.front().placement.boxCentre[1], 0.4f);
+    EXPECT_TRUE(DuplicateSelectedAnnotations(&s, kW, kH));
+    ASSERT_EQ(s.textBoxes.size(), 3u);
+    EXPECT_TRUE(s.textBoxes.front().selected);
+    EXPECT_FALSE(std::next(s.textBoxes.begin())->selected) << "the original is deselected";
+    EXPECT_TRUE(DeleteSelectedAnnotations(&s));
+    EXPECT_EQ(s.textBoxes.size(), 2u);
+    EXPECT_FALSE(DeleteSelectedAnnotations(&s));
+}
+
+TEST(Annotations, LabelSelectedAtomsAddsSelectedTextBoxes)
+{
+    StructureRec s;
+    model_test::BuildMolecule(s, {model_test::kFe, model_test::kO});
+    s.sites[0].label = CSiteLabel(QStringLiteral("Fe1"));
+    s.sites[1].label = CSiteLabel(QStringLiteral("O1"));
+    s.model = 2; // space filling: atoms drawn at their sphere radius
+    s.spheres[0].radius = 1.0f;
+    s.plotScale = 20;
+    s.display.contrastColor = QNGraphics::CColor(0xFF00FF00u);
+    s.display.fontSize = 10;
+    s.display.fontName = QStringLiteral("Arial");
+    s.atoms[0].selected = 1;
+    s.atoms[0].labelShown = 1;
+    s.atoms[0].pixelX = 100;
+    s.atoms[0].pixelY = 100;
+    Canvas canvas;
+    EXPECT_EQ(LabelSelectedAtoms(&canvas.graphics, &s, View()), 1);
+    ASSERT_EQ(s.textBoxes.size(), 1u);
+    const TextBoxRec& a = s.textBoxes.front();
+    EXPECT_EQ(a.type, kTextBoxText);
+    EXPECT_TRUE(a.selected && a.visible);
+    EXPECT_FALSE(a.text.isEmpty());
+    EXPECT_EQ(a.textColor.GetValue(), 0xFF00FF00u);
+    EXPECT_EQ(s.atoms[0].labelShown, 0);
+    // Laid out about the point 15 pixels up and right of the atom (ceil(20 x 1 / sqrt 2)): the margin m of 10-point
+    // text is 13.3 / 5 pixels; the box starts 2m left of the point and its middle lies m above it.
+    const int32_t* box = a.placement.boxRect;
+    EXPECT_NEAR(box[0], 115 - 5.3, 1);
+    EXPECT_NEAR(box[1] + box[3] / 2, 85 - 2.7, 1);
+}

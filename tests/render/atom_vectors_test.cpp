@@ -1,0 +1,146 @@
+// Atom vectors: the cone ring, which side of the atom each part is drawn on, the stored tip and the selection
+// hatch.
+#include <gtest/gtest.h>
+
+#include "model/record_arrays.h"
+#include "pixel_test_support.h"
+#include "platform_ui/gdiplus/gdiplus.h"
+#include "render/atom_vectors.h"
+#include "render_model_support.h"
+
+#include <set>
+
+using namespace Gdiplus;
+using QNGraphics::CColor;
+using render_test::BuildViewMolecule;
+
+namespace {
+
+constexpr uint16_t kO = 0x4F00;
+
+class AtomVectors : public render_test::DrawingTest {
+protected:
+    // One atom at the view centre, drawn 20 pixels across, with one vector of the given components.
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        BuildViewMolecule(s_, {{kO, 0, 0, 0, 0xFFFF0000u}});
+        s_.spheres[0].atomRect[2] = s_.spheres[0].atomRect[3] = 20;
+        s_.AddVector();
+        s_.atoms[0].hasVectors = 1;
+    }
+    VectorRec& Vector(float u, float v, float w, int style = kVectorFromAtom)
+    {
+        VectorRec& vector = s_.vectors[0];
+        vector.atom = 0;
+        vector.style = style;
+        vector.color = CColor(0xFF0000FFu);
+        vector.UVW[0] = u;
+        vector.UVW[1] = v;
+        vector.UVW[2] = w;
+        vector.tipFract[0] = u;
+        vector.tipFract[1] = v;
+        vector.tipFract[2] = w;
+        return vector;
+    }
+    bool Inked(int x, int y) { return pixeltest::PixelAt(bitmap_, x, y) != 0; }
+
+    StructureRec s_;
+    Bitmap bitmap_{100, 100};
+    Graphics g_{&bitmap_};
+};
+
+} // namespace
+
+TEST(ConeRing, FacesCloseTheRingOnPointZero)
+{
+    for (int n : {4, 6, 28, kMaxConeRing}) {
+        SCOPED_TRACE(n);
+        std::set<int> reached;
+        int point = 0;
+        for (int step = 0; step < n; ++step) {
+            point = ConeFaceNext(point, n);
+            reached.insert(point);
+        }
+        EXPECT_EQ(point, 0); // back where it started after n faces
+        EXPECT_EQ(static_cast<int>(reached.size()), n);
+        EXPECT_EQ(ConeFaceNext(n - 1, n), 0);
+    }
+}
+
+TEST(ConeRing, SizeIsEvenWithinFourToTwoHundred)
+{
+    ResetRenderState();
+    // pi x head radius x scale pixels round the head.
+    EXPECT_EQ(ConeRingSize(0.05f, 10), 4); // 1 pixel: 1 sample, raised to 4
+    EXPECT_EQ(ConeRingSize(0.2f, 10), 4); // 6 pixels: 5 samples, even 4
+    EXPECT_EQ(ConeRingSize(0.9f, 10), 28); // 28 pixels
+    EXPECT_EQ(ConeRingSize(1.0f, 10), 30); // 31 pixels, even 30
+    EXPECT_EQ(ConeRingSize(100.0f, 10), 200);
+}
+
+TEST_F(AtomVectors, ArrowAtTheViewerIsAFullDiscAndStoresItsTip)
+{
+    Vector(0, 0, 2);
+    g_.Clear(Color(0u));
+    DrawAtomVectors(&g_, &s_, 0, kVectorsInFront);
+    const VectorRec& vector = s_.vectors[0];
+    EXPECT_EQ(vector.tipPixelX, 50);
+    EXPECT_EQ(vector.tipPixelY, 50);
+    EXPECT_FLOAT_EQ(vector.tipView[2], 2.0f);
+    // Drawn radius 1 Angstrom, shaft 0.3, head 0.9 Angstrom: 9 pixels.
+    EXPECT_FLOAT_EQ(vector.arrowSize, 0.9f);
+    for (const auto& [dx, dy] : {std::pair{5, 5}, {-5, 5}, {5, -5}, {-5, -5}, {0, 7}, {7, 0}, {0, -7}, {-7, 0}})
+        EXPECT_TRUE(Inked(50 + dx, 50 + dy)) << dx << "," << dy;
+    EXPECT_FALSE(Inked(50, 62));
+    // Nothing of it lies behind the atom.
+    g_.Clear(Color(0u));
+    DrawAtomVectors(&g_, &s_, 0, kVectorsBehind);
+    EXPECT_FALSE(Inked(50, 50));
+}
+
+TEST_F(AtomVectors, ThroughAtomVectorHasItsTailOnTheOtherSide)
+{
+    Vector(3, 0, 0, kVectorThroughAtom);
+    g_.Clear(Color(0u));
+    DrawAtomVectors(&g_, &s_, 0, kVectorsBehind);
+    EXPECT_TRUE(Inked(30, 50)); // the tail, 2 Angstrom left
+    EXPECT_FALSE(Inked(75, 50)); // not the arrow
+    g_.Clear(Color(0u));
+    DrawAtomVectors(&g_, &s_, 0, kVectorsInFront);
+    EXPECT_TRUE(Inked(75, 50));
+    EXPECT_FALSE(Inked(30, 50));
+
+    // A vector from the atom has no tail.
+    Vector(3, 0, 0, kVectorFromAtom);
+    g_.Clear(Color(0u));
+    DrawAtomVectors(&g_, &s_, 0, kVectorsBehind);
+    EXPECT_FALSE(Inked(30, 50));
+}
+
+TEST_F(AtomVectors, SelectedHeadIsHatchedInTheHighlight)
+{
+    struct Case {
+        uint32_t colour, highlight;
+    };
+    for (const Case& c :
+        {Case{0xFFFFFF00u, 0xFFFF0000u}, Case{0xFF0000FFu, 0xFFFFFF00u}, Case{0xFFFFFFFFu, 0xFFFFFF00u}}) {
+        VectorRec& vector = Vector(0, 0, 2);
+        vector.color = CColor(c.colour);
+        vector.selected = 1;
+        g_.Clear(Color(0u));
+        DrawAtomVectors(&g_, &s_, 0, kVectorsInFront);
+        std::set<uint32_t> colours;
+        for (int y = 46; y <= 54; ++y)
+            for (int x = 46; x <= 54; ++x)
+                colours.insert(pixeltest::PixelAt(bitmap_, x, y));
+        EXPECT_EQ(colours, (std::set<uint32_t>{c.colour, c.highlight})) << std::hex << c.colour;
+    }
+}
+
+TEST_F(AtomVectors, AtomWithoutVectorsLosesItsFlag)
+{
+    Vector(1, 0, 0).atom = 5;
+    DrawAtomVectors(&g_, &s_, 0, kVectorsInFront);
+    EXPECT_EQ(s_.atoms[0].hasVectors, 0);
+}

@@ -1,0 +1,199 @@
+#include "model/structure_rec.h"
+#include "pixel_test_support.h"
+#include "platform_ui/gdiplus/gdiplus.h"
+#include "render/background.h"
+#include "render/image_services.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using pixeltest::PixelAt;
+
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 100;
+
+CQNRect View(float x = 0, float y = 0, float w = kWidth, float h = kHeight)
+{
+    return CQNRect(Gdiplus::RectF(x, y, w, h));
+}
+
+int Green(uint32_t argb)
+{
+    return int((argb >> 8) & 0xFF);
+}
+
+// A black-to-white gradient running left to right (angle + 90 = 0 degrees).
+void Gradient(StructureRec& s, int32_t style, float scale)
+{
+    s.display.useBackGradientFill = 1;
+    s.display.backGradientColorStart = QNGraphics::CColor(0xFF000000u);
+    s.display.backGradientColorStop = QNGraphics::CColor(0xFFFFFFFFu);
+    s.display.backGradientStyle = style;
+    s.display.backGradientAngle = 270;
+    s.display.backGradientScale = scale;
+}
+
+// Paints the background of `s` into a fresh 200 x 100 bitmap.
+std::unique_ptr<Gdiplus::Bitmap> Paint(StructureRec& s, bool transparent = false)
+{
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(kWidth, kHeight);
+    Gdiplus::Graphics graphics(bitmap.get());
+    DrawViewBackground(&graphics, &s, View(), transparent);
+    return bitmap;
+}
+
+class Background : public ::testing::Test {
+protected:
+    void TearDown() override { FreeBackgroundCache(); }
+};
+
+} // namespace
+
+TEST_F(Background, LinearGradientRunsAcrossTheView)
+{
+    StructureRec s;
+    Gradient(s, kGradientLinear, 1);
+    auto bitmap = Paint(s);
+    EXPECT_LT(Green(PixelAt(*bitmap, 0, 50)), 8);
+    EXPECT_GT(Green(PixelAt(*bitmap, kWidth - 1, 50)), 247);
+    EXPECT_NEAR(Green(PixelAt(*bitmap, kWidth / 2, 50)), 128, 6);
+    EXPECT_EQ(PixelAt(*bitmap, 100, 0), PixelAt(*bitmap, 100, 99)) << "the colour changes along x only";
+    for (int x = 1; x < kWidth; ++x)
+        ASSERT_GE(Green(PixelAt(*bitmap, x, 50)), Green(PixelAt(*bitmap, x - 1, 50))) << x;
+}
+
+TEST_F(Background, GradientScaleConfinesOrWidensTheRamp)
+{
+    // Green at a few columns for each style and scale; `tolerance` allows for the ramp's sampling.
+    const struct {
+        int32_t style;
+        float scale;
+        int at[5]; // columns 10, 60, 100, 140, 190
+    } cases[] = {
+        {kGradientLinear, 0.5f, {0, 26, 128, 230, 255}}, // flat over the first and last quarter
+        {kGradientLinear, 2.0f, {70, 102, 128, 153, 185}}, // the middle half of a longer ramp
+        {kGradientReflected, 0.5f, {0, 51, 255, 51, 0}}, {kGradientReflected, 2.0f, {140, 204, 255, 204, 140}},
+        {42, 0.5f, {0, 26, 128, 230, 255}}, // an unknown style draws the linear gradient
+    };
+    const int columns[5] = {10, 60, 100, 140, 190};
+    for (const auto& c : cases) {
+        StructureRec s;
+        Gradient(s, c.style, c.scale);
+        auto bitmap = Paint(s);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(Green(PixelAt(*bitmap, columns[i], 50)), c.at[i], 8)
+                << "style " << c.style << " scale " << c.scale << " column " << columns[i];
+        // No hard steps: neighbouring columns differ by little.
+        for (int x = 1; x < kWidth; ++x)
+            ASSERT_LE(std::abs(Green(PixelAt(*bitmap, x, 50)) - Green(PixelAt(*bitmap, x - 1, 50))), 6)
+                << "style " << c.style << " scale " << c.scale << " column " << x;
+    }
+}
+
+TEST_F(Background, RadialAndDiamondGoFromTheCentreToTheStopColour)
+{
+    for (int32_t style : {kGradientRadial, kGradientDiamond}) {
+        StructureRec s;
+        Gradient(s, style, 0.8f);
+        auto bitmap = Paint(s);
+        EXPECT_LT(Green(PixelAt(*bitmap, 100, 50)), 16) << style;
+        EXPECT_EQ(PixelAt(*bitmap, 0, 0), 0xFFFFFFFFu) << style;
+        EXPECT_EQ(PixelAt(*bitmap, 199, 99), 0xFFFFFFFFu) << style;
+        EXPECT_GT(Green(PixelAt(*bitmap, 100, 10)), Green(PixelAt(*bitmap, 100, 40))) << style;
+    }
+}
+
+TEST_F(Background, TransparentPaintAfterAnOpaqueOneLeavesAlphaZero)
+{
+    StructureRec s;
+    Gradient(s, kGradientLinear, 1);
+    s.display.backColor = QNGraphics::CColor(0xFF336699u);
+    for (bool transparent : {false, true, false}) {
+        auto bitmap = Paint(s, transparent);
+        for (int x : {0, 100, 199})
+            EXPECT_EQ(PixelAt(*bitmap, x, 50) >> 24, transparent ? 0u : 255u) << transparent << " " << x;
+    }
+    // A plain background: the colour, or the colour with alpha 0.
+    s.display.useBackGradientFill = 0;
+    EXPECT_EQ(PixelAt(*Paint(s), 5, 5), 0xFF336699u);
+    EXPECT_EQ(PixelAt(*Paint(s, true), 5, 5) >> 24, 0u);
+}
+
+TEST_F(Background, CachedGradientFollowsItsSettingsAndThePaintingWindow)
+{
+    StructureRec first, second;
+    Gradient(first, kGradientLinear, 1);
+    Gradient(second, kGradientLinear, 1);
+    second.display.backGradientColorStop = QNGraphics::CColor(0xFFFF0000u);
+    // The other window's gradient differs only in its stop colour: the cache must not be reused.
+    EXPECT_LT(Green(PixelAt(*Paint(second), 199, 50)), 8);
+    EXPECT_GT(Green(PixelAt(*Paint(first), 199, 50)), 247);
+    first.display.backGradientColorStop = QNGraphics::CColor(0xFF0000FFu);
+    EXPECT_EQ(PixelAt(*Paint(first), 199, 50) & 0xFFFF00u, 0u);
+}
+
+TEST_F(Background, PictureLayouts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("back.png"));
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(0xFF00FF00u);
+    ASSERT_TRUE(picture.save(path));
+
+    const struct {
+        int32_t layout;
+        uint32_t centre, corner;
+    } cases[] = {
+        {kBackPicTile, 0xFF00FF00u, 0xFF00FF00u},
+        {kBackPicCentre, 0xFF00FF00u, 0xFF102030u}, // smaller than the view: the colour around it
+        {kBackPicScale, 0xFF00FF00u, 0xFF00FF00u}, // 2 : 1 like the view, so it covers it
+        {kBackPicFill, 0xFF00FF00u, 0xFF00FF00u}, {9, 0xFFFFFFFFu, 0xFFFFFFFFu}, // unknown layout: white
+    };
+    for (const auto& c : cases) {
+        StructureRec s;
+        s.display.backColor = QNGraphics::CColor(0xFF102030u);
+        s.display.backPictureKey = path;
+        s.display.backPicLayout = c.layout;
+        auto bitmap = Paint(s);
+        EXPECT_EQ(PixelAt(*bitmap, 100, 50), c.centre) << c.layout;
+        EXPECT_EQ(PixelAt(*bitmap, 1, 1), c.corner) << c.layout;
+        // A transparent paint never shows the picture.
+        EXPECT_EQ(PixelAt(*Paint(s, true), 100, 50) >> 24, 0u) << c.layout;
+    }
+}
+
+TEST_F(Background, PictureIsDecodedOnceAndAgainWhenItsFileChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("back.png"));
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(0xFF0000FFu);
+    ASSERT_TRUE(picture.save(path));
+    StructureRec s;
+    s.display.backPictureKey = path;
+    s.display.backPicLayout = kBackPicFill;
+    Paint(s);
+    const CModelCacheObject* held = s.backPicture.get();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(PixelAt(*Paint(s), 100, 50), 0xFF0000FFu);
+    EXPECT_EQ(s.backPicture.get(), held);
+
+    // Another file (of another length) under the same name.
+    QImage other(64, 32, QImage::Format_ARGB32);
+    other.fill(0xFFFF0000u);
+    other.setPixel(0, 0, 0xFF123456u);
+    ASSERT_TRUE(other.save(path));
+    EXPECT_EQ(PixelAt(*Paint(s), 100, 50), 0xFFFF0000u);
+
+    // A key naming no file: no picture, the plain colour.
+    s.display.backPictureKey = dir.filePath(QStringLiteral("missing.png"));
+    s.display.backColor = QNGraphics::CColor(0xFF445566u);
+    EXPECT_EQ(PixelAt(*Paint(s), 100, 50), 0xFF445566u);
+}

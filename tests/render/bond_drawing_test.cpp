@@ -1,0 +1,208 @@
+// Bonds: which style and colours a bond gets, how finely a cylinder is sampled, the bond lighting, and the
+// pixels of cylinders and lines.
+#include <gtest/gtest.h>
+
+#include "pixel_test_support.h"
+#include "platform_ui/gdiplus/gdiplus.h"
+#include "render/bond_drawing.h"
+#include "render/bond_shading.h"
+#include "render/bond_style.h"
+#include "render_model_support.h"
+
+using namespace Gdiplus;
+using QNGraphics::CColor;
+using render_test::BuildViewMolecule;
+
+namespace {
+
+constexpr uint16_t kO = 0x4F00;
+constexpr uint16_t kFe = 0x4665;
+constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u, kYellow = 0xFFFFFF00u;
+constexpr uint32_t kGrey = 0xFF808080u, kBlack = 0xFF000000u;
+
+// Red O at the left, blue Fe at the right, 4 Angstrom apart: pixels (30, 50) and (70, 50) in a 100 x 100 paint.
+void TwoAtoms(StructureRec& s, uint32_t colourB = kBlue)
+{
+    BuildViewMolecule(s, {{kO, -2, 0, 0, kRed}, {kFe, 2, 0, 0, colourB}});
+}
+
+void AddSpec(StructureRec& s, uint16_t from, uint16_t to, float bmin, float bmax, int style)
+{
+    BondSpecRec& spec = s.bondSpecs[s.numBondSpecs++];
+    spec.elementFrom = QNTypes::CQNElement(static_cast<int>(from));
+    spec.elementTo = QNTypes::CQNElement(static_cast<int>(to));
+    spec.Bmin = bmin;
+    spec.Bmax = bmax;
+    spec.style = style;
+    spec.color1 = CColor(kGreen);
+    spec.color2 = CColor(kYellow);
+}
+
+int Luminance(Bitmap& bitmap, int x, int y)
+{
+    return CColor(pixeltest::PixelAt(bitmap, x, y)).GetLuminanceByte();
+}
+
+// The tests draw on a transparent picture, so that every colour a bond can have, white highlights included,
+// shows as drawn.
+bool IsBlank(Bitmap& bitmap, int x, int y)
+{
+    return pixeltest::PixelAt(bitmap, x, y) == 0;
+}
+
+int InkedPixels(Bitmap& bitmap)
+{
+    int count = 0;
+    for (int y = 0; y < int(bitmap.GetHeight()); ++y)
+        for (int x = 0; x < int(bitmap.GetWidth()); ++x)
+            count += !IsBlank(bitmap, x, y);
+    return count;
+}
+
+// The two atoms on a cleared 100 x 100 picture.
+class BondDrawing : public render_test::DrawingTest {
+protected:
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        TwoAtoms(s);
+        g.Clear(Color(0u));
+    }
+
+    StructureRec s;
+    Bitmap bitmap{100, 100};
+    Graphics g{&bitmap};
+};
+
+} // namespace
+
+TEST(BondStyle, ResolvesStyleAndColours)
+{
+    struct Case {
+        const char* what;
+        int defaultStyle;
+        uint32_t colourB; // sphere colour of atom B
+        int spec; // 0 none, 1 O-Fe 3.9..4.1, 2 Fe-O 3.9..4.1, 3 O-Fe 1..2
+        int customStyle; // -1 none
+        int style;
+        uint32_t colour1, colour2;
+    };
+    const Case cases[] = {
+        {"structure's own settings", 1, kBlue, 0, -1, 1, kGrey, kGrey},
+        {"matching specification", 1, kBlue, 1, -1, 4, kGreen, kYellow},
+        {"specification in the other order", 1, kBlue, 2, -1, 4, kGreen, kYellow},
+        {"specification out of range", 2, kBlue, 3, -1, 2, kGrey, kGrey},
+        {"custom bond before specification", 1, kBlue, 1, 6, 6, kRed, kBlue},
+        {"dual band takes the atom colours", 3, kBlue, 0, -1, 3, kRed, kBlue},
+        {"dual band of one colour", 3, kRed, 0, -1, 1, kRed, kRed},
+        {"two-piece line of one colour", 7, kRed, 0, -1, 2, kRed, kRed},
+        {"flat dual band of one colour", 10, kRed, 0, -1, 9, kRed, kRed},
+        {"multi-band of one colour", 5, kBlue, 0, -1, 1, kGrey, kGrey},
+        {"flat multi-band of one colour", 11, kBlue, 0, -1, 9, kGrey, kGrey},
+        {"eight-piece line of one colour", 8, kBlue, 0, -1, 2, kGrey, kGrey},
+        {"striated takes the contrast colour", 12, kBlue, 0, -1, 12, kBlack, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StructureRec s;
+        TwoAtoms(s, c.colourB);
+        s.display.bondStyle = c.defaultStyle;
+        if (c.spec == 1 || c.spec == 2)
+            AddSpec(s, c.spec == 1 ? kO : kFe, c.spec == 1 ? kFe : kO, 3.9f, 4.1f, 4);
+        if (c.spec == 3)
+            AddSpec(s, kO, kFe, 1, 2, 4);
+        if (c.customStyle >= 0) {
+            s.AddCustomBond();
+            CustomBondRec& bond = s.customBonds[0];
+            bond.atomFrom = 1;
+            bond.atomTo = 0;
+            bond.style = c.customStyle;
+            bond.color1 = CColor(kRed);
+            bond.color2 = CColor(kBlue);
+        }
+        CColor colour1, colour2;
+        EXPECT_EQ(GetBondStyleColors(&s, 0, 1, colour1, colour2), c.style);
+        EXPECT_EQ(colour1.GetValue(), c.colour1);
+        EXPECT_EQ(colour2.GetValue(), c.colour2);
+    }
+}
+
+TEST(BondStyle, SegmentCountsAtTheTableEdges)
+{
+    ResetRenderState();
+    const std::pair<int, int> screen[] = {{-3, -3}, {0, 0}, {1, 1}, {4, 5}, {8, 7}, {9, 9}, {1000, 1000}, {5000, 1000}};
+    for (const auto& [diameter, count] : screen)
+        EXPECT_EQ(BondSegmentCount(diameter), count) << diameter;
+    gRenderState.fastRotationInUse = true;
+    const std::pair<int, int> fast[] = {{4, 5}, {9, 8}, {1000, 14}, {5000, 17}};
+    for (const auto& [diameter, count] : fast)
+        EXPECT_EQ(BondSegmentCount(diameter), count) << diameter;
+    ResetRenderState();
+}
+
+TEST(BondShading, PhongExponentZeroHasNoHighlight)
+{
+    StructureRec s;
+    TwoAtoms(s);
+    const Vector3 facing(0, 0, 1);
+    // Facing the light: diffuse 0.7 + ambient 0.3 give the full colour; the highlight (0.5) would lift the
+    // other channels.
+    s.display.phong[kReflectBond] = 20;
+    EXPECT_EQ(ShadeBondPoint(&s, facing, 5, CColor(kRed)).GetValue(), 0xFFFF7F7Fu);
+    s.display.phong[kReflectBond] = 0;
+    EXPECT_EQ(ShadeBondPoint(&s, facing, 5, CColor(kRed)).GetValue(), 0xFFFF0000u);
+    // Too few samples to shade: the colour comes back as it is, alpha included.
+    EXPECT_EQ(ShadeBondPoint(&s, facing, 2, CColor(0x80123456u)).GetValue(), 0x80123456u);
+}
+
+TEST_F(BondDrawing, RenderedCylinderIsLitAlongItsAxis)
+{
+    DrawBond(&g, &s, 0, 1, 0.5f, 0.5f, 0.3f, 0);
+    EXPECT_FALSE(IsBlank(bitmap, 50, 50));
+    EXPECT_FALSE(IsBlank(bitmap, 50, 52));
+    EXPECT_TRUE(IsBlank(bitmap, 50, 56));
+    EXPECT_TRUE(IsBlank(bitmap, 20, 50)); // nothing beyond the atoms
+    // The highlight runs along the middle; the edges get the ambient light only.
+    EXPECT_EQ(pixeltest::PixelAt(bitmap, 50, 50), 0xFFFFFFFFu);
+    EXPECT_GT(Luminance(bitmap, 50, 50), Luminance(bitmap, 50, 53));
+}
+
+TEST_F(BondDrawing, DualBandCylinderHasEachAtomsColourAtItsEnd)
+{
+    s.display.bondStyle = 3;
+    DrawBond(&g, &s, 0, 1, 0.5f, 0.5f, 0.3f, 0);
+    const CColor nearA(pixeltest::PixelAt(bitmap, 40, 50)), nearB(pixeltest::PixelAt(bitmap, 60, 50));
+    EXPECT_GT(nearA.GetR(), nearA.GetB());
+    EXPECT_GT(nearB.GetB(), nearB.GetR());
+}
+
+TEST_F(BondDrawing, ThinBondsBecomeLines)
+{
+    s.display.bondStyle = 3;
+    // 1 pixel across: a line in two pieces, each in its atom's colour.
+    DrawBond(&g, &s, 0, 1, 0, 0, 0.05f, 0);
+    EXPECT_EQ(pixeltest::PixelAt(bitmap, 35, 50), kRed);
+    EXPECT_EQ(pixeltest::PixelAt(bitmap, 65, 50), kBlue);
+    EXPECT_TRUE(IsBlank(bitmap, 50, 53));
+}
+
+TEST_F(BondDrawing, CoincidentEndsDrawNothingAsCylinderAndOnePixelAsLine)
+{
+    s.atoms[0].view[0] = s.atoms[1].view[0] = 1;
+    s.atoms[0].view[1] = s.atoms[1].view[1] = 1;
+    DrawBond(&g, &s, 0, 1, 0, 0, 0.3f, 0);
+    EXPECT_EQ(InkedPixels(bitmap), 0);
+    s.display.bondStyle = 2;
+    DrawBond(&g, &s, 0, 1, 0, 0, 0.3f, 0);
+    EXPECT_EQ(InkedPixels(bitmap), 1);
+    EXPECT_EQ(pixeltest::PixelAt(bitmap, 60, 40), kGrey);
+}
+
+TEST_F(BondDrawing, BondWiderThanTheSampleTablesIsDrawn)
+{
+    // 5000 pixels across: sampled at the tables' capacity, so the middle of the view is covered and nothing
+    // beyond the tables is written.
+    s.display.bondStyle = 9;
+    DrawBond(&g, &s, 0, 1, 0, 0, 250.0f, 0);
+    EXPECT_EQ(pixeltest::PixelAt(bitmap, 50, 50), kGrey);
+}

@@ -1,0 +1,158 @@
+#include "core/drawing_resolution.h"
+#include "model/projection.h"
+#include "model/structure_rec.h"
+#include "pixel_test_support.h"
+#include "platform_ui/gdiplus/gdiplus.h"
+#include "render/cell_drawing.h"
+#include "render/output_scale.h"
+#include "render/render_state.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using pixeltest::PixelAt;
+
+namespace {
+
+// A 10 Angstrom cube seen along c at 4 pixels per Angstrom, the plot centre at (15, 5, 5).
+void Cube(StructureRec& s, int width, int height)
+{
+    const float m[9] = {10, 0, 0, 0, 10, 0, 0, 0, 10};
+    std::copy(m, m + 9, s.orientation);
+    s.a = s.b = s.c = 10;
+    s.plotScale = 4;
+    s.plotCentre[0] = 15;
+    s.plotCentre[1] = s.plotCentre[2] = 5;
+    s.viewWidth = width;
+    s.viewHeight = height;
+    s.display.unitCellSolidLines = 1;
+    s.display.unitCellLineColor = QNGraphics::CColor(0xFF000000u);
+    gRenderState.paintWidth = width;
+    gRenderState.paintHeight = height;
+    gRenderState.lineWidth = 1;
+}
+
+// The first and last columns holding ink.
+std::pair<int, int> InkedColumns(Gdiplus::Bitmap& bitmap)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < int(bitmap.GetWidth()); ++x)
+        for (int y = 0; y < int(bitmap.GetHeight()); ++y)
+            if (PixelAt(bitmap, x, y) >> 24) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+class CellDrawing : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        ResetRenderState();
+        gPlotRes = gScreenRes = 72;
+    }
+};
+
+} // namespace
+
+TEST_F(CellDrawing, CellsCoverTheRangeAndFollowThePaintRectangle)
+{
+    // x pixel = (x - 15) x 4 + 100: cell 0 spans 40..80, cell 1 80..120, cell 2 120..160.
+    const struct {
+        float low, high;
+        int first, last;
+    } cases[] = {{0, 1, 40, 80}, {0.3f, 2.5f, 80, 120}, {0, 2.8f, 40, 160}};
+    for (const auto& c : cases)
+        for (float offset : {0.0f, 200.0f}) { // 200: the right eye of a side-by-side pair
+            StructureRec s;
+            Cube(s, 200, 100);
+            s.range[0] = c.low;
+            s.range[1] = c.high;
+            BuildCellOutline(&s);
+            Gdiplus::Bitmap bitmap(400, 100);
+            Gdiplus::Graphics graphics(&bitmap);
+            DrawCellOverModel(&graphics, &s, CQNRect(Gdiplus::RectF(offset, 0, 200, 100)));
+            const auto [first, last] = InkedColumns(bitmap);
+            EXPECT_EQ(first, c.first + static_cast<int>(offset)) << c.low << ".." << c.high << " at " << offset;
+            EXPECT_EQ(last, c.last + static_cast<int>(offset)) << c.low << ".." << c.high << " at " << offset;
+        }
+}
+
+TEST_F(CellDrawing, DashedEdgesLeaveGaps)
+{
+    StructureRec s;
+    Cube(s, 200, 100);
+    s.display.unitCellSolidLines = 0;
+    BuildCellOutline(&s);
+    Gdiplus::Bitmap bitmap(200, 100);
+    Gdiplus::Graphics graphics(&bitmap);
+    DrawCellOverModel(&graphics, &s, CQNRect(Gdiplus::RectF(0, 0, 200, 100)));
+    // The bottom edge (y = 0, pixel row 70) from x 40 to 80: drawn at both ends, with gaps between.
+    int gaps = 0;
+    for (int x = 41; x < 80; ++x)
+        gaps += (PixelAt(bitmap, x, 70) >> 24) == 0;
+    EXPECT_GT(gaps, 5);
+    EXPECT_LT(gaps, 35);
+    EXPECT_NE(PixelAt(bitmap, 40, 70) >> 24, 0u);
+    EXPECT_NE(PixelAt(bitmap, 80, 70) >> 24, 0u);
+}
+
+TEST_F(CellDrawing, AxesTriadSitsInTheLowerLeftCorner)
+{
+    StructureRec s;
+    Cube(s, 400, 300);
+    s.display.axisColor[0] = QNGraphics::CColor(0xFFFF0000u);
+    s.display.axisColor[1] = QNGraphics::CColor(0xFF00FF00u);
+    s.display.axisColor[2] = QNGraphics::CColor(0xFF0000FFu);
+    Gdiplus::Bitmap bitmap(400, 300);
+    Gdiplus::Graphics graphics(&bitmap);
+    DrawAxesTriad(&graphics, &s, 2, CQNRect(Gdiplus::RectF(0, 0, 400, 300)));
+    // Seen along c, a runs right and b up, 72 pixels each; the four points' mean lies at (100, 200), so the
+    // origin is at (82, 218).
+    EXPECT_EQ(PixelAt(bitmap, 100, 218), 0xFFFF0000u) << "a shaft";
+    EXPECT_EQ(PixelAt(bitmap, 82, 200), 0xFF00FF00u) << "b shaft";
+    EXPECT_NE(PixelAt(bitmap, 145, 218) >> 24, 0u) << "a head";
+    EXPECT_EQ(PixelAt(bitmap, 160, 218) >> 24, 0u) << "beyond the a tip";
+    EXPECT_EQ(s.display.usePerspective, 0);
+}
+
+TEST_F(CellDrawing, OutputScaleBelowScreenResolutionKeepsASize)
+{
+    gScreenRes = 96;
+    gPlotRes = 72;
+    EXPECT_FLOAT_EQ(PlotToScreenScale(), 0.75f);
+    StructureRec s;
+    Cube(s, 200, 200);
+    s.display.usePerspective = 1;
+    s.display.viewDistance = 50;
+    Gdiplus::Bitmap bitmap(200, 200);
+    Gdiplus::Graphics graphics(&bitmap);
+    DrawAxesTriad(&graphics, &s, PlotToScreenScale(), CQNRect(Gdiplus::RectF(0, 0, 200, 200)));
+    const auto [first, last] = InkedColumns(bitmap);
+    EXPECT_GE(first, 0);
+    EXPECT_LT(last, 100) << "a small triad near the left edge";
+    EXPECT_EQ(s.display.usePerspective, 1) << "perspective comes back";
+}
+
+TEST_F(CellDrawing, CornerLettersInTheContrastColour)
+{
+    StructureRec s;
+    Cube(s, 200, 100);
+    s.display.showUnitCellLabels = 1;
+    s.display.contrastColor = QNGraphics::CColor(0xFFFF0000u);
+    s.display.fontName = QStringLiteral("Arial");
+    s.display.fontSize = 12;
+    BuildCellOutline(&s);
+    Gdiplus::Bitmap bitmap(200, 100);
+    Gdiplus::Graphics graphics(&bitmap);
+    DrawCellOverModel(&graphics, &s, CQNRect(Gdiplus::RectF(0, 0, 200, 100)));
+    int red = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            red += (PixelAt(bitmap, x, y) & 0x00FFFFFFu) > 0x800000u && ((PixelAt(bitmap, x, y) >> 8) & 0xFF) < 0x40;
+    EXPECT_GT(red, 20);
+}

@@ -1,0 +1,195 @@
+// Polyhedra: which faces and edges show, how each style draws them, and faces that have no area.
+#include <gtest/gtest.h>
+
+#include "model/polyhedra.h"
+#include "model/projection.h"
+#include "model/record_arrays.h"
+#include "pixel_test_support.h"
+#include "platform_ui/gdiplus/gdiplus.h"
+#include "render/polyhedron_drawing.h"
+#include "render_model_support.h"
+
+#include <cmath>
+
+using namespace Gdiplus;
+using QNGraphics::CColor;
+using render_test::BuildViewMolecule;
+
+namespace {
+
+constexpr uint16_t kSi = 0x5369;
+constexpr uint16_t kO = 0x4F00;
+constexpr uint32_t kCentreColour = 0xFF3366CCu;
+
+// A cube of side 2 Angstrom round a centre atom, turned so that its (1, 1, 1) corner points at the viewer:
+// three faces show, and the three edges at the far corner are hidden.
+class CubePolyhedron : public render_test::DrawingTest {
+protected:
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        const float r2 = std::sqrt(2.0f), r3 = std::sqrt(3.0f), r6 = std::sqrt(6.0f);
+        auto turn = [&](float x, float y, float z) {
+            return render_test::AtomSpec{kO, (x - y) / r2, (x + y - 2 * z) / r6, (x + y + z) / r3, 0xFFFF0000u};
+        };
+        BuildViewMolecule(s_,
+            {{kSi, 0, 0, 0, kCentreColour}, turn(1, 1, 1), turn(1, 1, -1), turn(1, -1, 1), turn(1, -1, -1),
+                turn(-1, 1, 1), turn(-1, 1, -1), turn(-1, -1, 1), turn(-1, -1, -1)});
+        int32_t corners[8];
+        for (int i = 1; i <= 8; ++i) {
+            LinkAtoms(&s_, 0, i);
+            corners[i - 1] = i;
+            s_.sites[i].pstyl = 0;
+        }
+        s_.model = 3;
+        s_.sites[0].CN = 8;
+        PolyhedronRec* poly = MakePolyhedron(&s_, 8, corners);
+        ASSERT_NE(poly, nullptr);
+        poly->centreAtom = 0;
+        s_.atoms[0].polyPtr = poly;
+        for (int i = 0; i < s_.numAtoms; ++i)
+            ProjectPoint(&s_, s_.atoms[i].view, s_.atoms[i].pixelX, s_.atoms[i].pixelY, 100, 100);
+    }
+
+    // How many of the polyhedron's edges show pixels of the colour somewhere between 20 % and 80 % of their
+    // length.
+    int EdgesShowing(const PolyhedronViewRec& view, uint32_t colour)
+    {
+        int showing = 0;
+        for (const PolyhedronEdgeRec& edge : view.edges) {
+            const AtomRec& a = s_.atoms[edge.from];
+            const AtomRec& b = s_.atoms[edge.to];
+            bool found = false;
+            for (int k = 2; k <= 8 && !found; ++k) {
+                const float t = static_cast<float>(k) / 10.0f;
+                const int x = static_cast<int>(std::lround(a.pixelX + (b.pixelX - a.pixelX) * t));
+                const int y = static_cast<int>(std::lround(a.pixelY + (b.pixelY - a.pixelY) * t));
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx)
+                        found = pixeltest::PixelAt(bitmap_, x + dx, y + dy) == colour;
+            }
+            showing += found;
+        }
+        return showing;
+    }
+
+    void Draw(int style, int frameStyle)
+    {
+        s_.sites[0].pstyl = style;
+        s_.display.polyFrameStyle = frameStyle;
+        g_.Clear(Color(0u));
+        DrawPolyhedron(&g_, &s_, 0, 0.5f);
+    }
+
+    StructureRec s_;
+    Bitmap bitmap_{100, 100};
+    Graphics g_{&bitmap_};
+};
+
+int Count(const std::vector<uint8_t>& flags)
+{
+    int n = 0;
+    for (uint8_t f : flags)
+        n += f != 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(CubePolyhedron, CornerViewShowsThreeFacesAndNineEdges)
+{
+    PolyhedronViewRec view;
+    ASSERT_TRUE(ComputePolyhedronView(&s_, 0, view));
+    ASSERT_EQ(view.visible.size(), 6u);
+    EXPECT_EQ(Count(view.visible), 3);
+    ASSERT_EQ(view.edges.size(), 12u);
+    int visible = 0;
+    for (const PolyhedronEdgeRec& edge : view.edges)
+        visible += edge.visible;
+    EXPECT_EQ(visible, 9);
+    for (size_t f = 0; f < view.normals.size(); ++f)
+        EXPECT_NEAR(view.normals[f].Length(), 1.0f, 1e-5f);
+
+    // The wire style draws every edge, the hidden ones dashed; shaded faces with black edges show only the
+    // visible ones.
+    Draw(2, kPolyFrameBlack);
+    EXPECT_EQ(EdgesShowing(view, kCentreColour), 12);
+    Draw(14, kPolyFrameBlack);
+    EXPECT_EQ(EdgesShowing(view, 0xFF000000u), 9);
+    Draw(14, kPolyFrameNone);
+    EXPECT_EQ(EdgesShowing(view, 0xFF000000u), 0);
+    EXPECT_NE(pixeltest::PixelAt(bitmap_, 55, 50), 0u); // the faces are there
+}
+
+TEST_F(CubePolyhedron, HiddenPartnerOrMissingBondsDrawNothing)
+{
+    PolyhedronViewRec view;
+    s_.atoms[3].visible = 0;
+    EXPECT_FALSE(ComputePolyhedronView(&s_, 0, view));
+    s_.atoms[3].visible = 1;
+    // A crystal atom with fewer bonds than its coordination draws no polyhedron; a molecule's does.
+    s_.sites[0].CN = 9;
+    EXPECT_TRUE(ComputePolyhedronView(&s_, 0, view));
+    s_.isMolecule = 0;
+    EXPECT_FALSE(ComputePolyhedronView(&s_, 0, view));
+}
+
+TEST_F(CubePolyhedron, FaceWithCornersOnOneLineIsLeftOut)
+{
+    // A face through three corners on one line, (1,1,1), (1,1,0) and (1,1,-1), beside a proper triangle.
+    s_.Reset(false);
+    BuildViewMolecule(s_,
+        {{kSi, 0, 0, 0, kCentreColour}, {kO, 1, 1, 1, 0xFFFF0000u}, {kO, 1, 1, 0, 0xFFFF0000u},
+            {kO, 1, 1, -1, 0xFFFF0000u}, {kO, -1, 1, 0, 0xFFFF0000u}});
+    for (int i = 1; i <= 4; ++i)
+        LinkAtoms(&s_, 0, i);
+    PolyhedronRec* poly = NewPolyhedron(2);
+    poly->nVert = 4;
+    const int32_t line[3] = {1, 2, 3}, triangle[3] = {1, 3, 4};
+    for (int f = 0; f < 2; ++f) {
+        poly->faces()[f].numVertices = 3;
+        poly->faces()[f].vertices = new int32_t[3];
+        std::copy(f == 0 ? line : triangle, (f == 0 ? line : triangle) + 3, poly->faces()[f].vertices);
+    }
+    s_.atoms[0].polyPtr = poly;
+    s_.sites[0].pstyl = 7;
+
+    PolyhedronViewRec view;
+    ASSERT_TRUE(ComputePolyhedronView(&s_, 0, view));
+    EXPECT_EQ(view.degenerate[0], 1);
+    EXPECT_EQ(view.visible[0], 0);
+    EXPECT_EQ(view.normals[0].Length(), 0.0f);
+    EXPECT_EQ(view.degenerate[1], 0);
+    EXPECT_NEAR(view.normals[1].Length(), 1.0f, 1e-5f);
+}
+
+TEST(PolyhedronEdgeColour, FollowsTheFrameStyle)
+{
+    StructureRec s;
+    struct Case {
+        int frame;
+        uint32_t face;
+        bool drawn;
+        uint32_t edge;
+    };
+    const Case cases[] = {
+        {kPolyFrameNone, 0xFF808080u, false, 0},
+        {0, 0xFF808080u, false, 0},
+        {kPolyFrameContrast, 0xFFFFFFFFu, true, 0xFFD8D8D8u}, // light: darkened by 0.15
+        {kPolyFrameContrast, 0xFF000000u, true, 0xFF262626u}, // dark: lightened by 0.15
+        {kPolyFramePastel, 0xFF0000FFu, true, 0xFF7F7FFFu},
+        {kPolyFrameBlack, 0xFFFFFF00u, true, 0xFF000000u},
+    };
+    for (const Case& c : cases) {
+        s.display.polyFrameStyle = c.frame;
+        CColor edge(0x12345678u);
+        float opacity = 0;
+        EXPECT_EQ(GetPolyhedronEdgeColor(&s, CColor(c.face), 0.5f, edge, opacity), c.drawn) << c.frame;
+        if (c.drawn) {
+            EXPECT_EQ(edge.GetValue(), c.edge) << c.frame;
+            EXPECT_EQ(opacity, 1.0f);
+        } else {
+            EXPECT_EQ(edge.GetValue(), 0x12345678u);
+        }
+    }
+}

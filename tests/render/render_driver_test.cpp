@@ -1,0 +1,209 @@
+#include "render/render_driver.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/projection.h"
+#include "model/record_arrays.h"
+#include "render/model_passes.h"
+#include "render/render_view.h"
+#include "render_model_support.h"
+
+using namespace render_test;
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+void RecordBond(Gdiplus::Graphics*, const StructureRec*, int a, int b, float, float, float, float)
+{
+    gCalls.push_back("bond " + std::to_string(a) + "-" + std::to_string(b));
+}
+
+void RecordAtom(Gdiplus::Graphics*, StructureRec*, float, int atom, const Gdiplus::Region*)
+{
+    gCalls.push_back("atom " + std::to_string(atom));
+}
+
+void RecordVectors(Gdiplus::Graphics*, StructureRec*, int, VectorSide)
+{
+}
+void RecordCellPoint(Gdiplus::Graphics*, StructureRec*, int)
+{
+}
+
+void Bond(StructureRec& s, int a, int b)
+{
+    AddBondToAtom(s.atoms[a], b);
+    AddBondToAtom(s.atoms[b], a);
+}
+
+// A view that keeps what it announces instead of sending it.
+class RecordingView : public CRenderView {
+public:
+    using CRenderView::CRenderView;
+    void OnReplotted(bool) override { ++replotted; }
+    void OnFrameRendered(Gdiplus::Bitmap*) override { ++frames; }
+    int replotted = 0;
+    int frames = 0;
+};
+
+class RenderDriverTest : public DrawingTest {
+protected:
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        gCalls.clear();
+    }
+    void TearDown() override
+    {
+        SetModelDrawers(nullptr);
+        DrawingTest::TearDown();
+    }
+    // A picture of the structure through the driver, the view 100 x 100 pixels.
+    void Render(RecordingView& view, StructureRec& s)
+    {
+        s.awaitingFirstPlot = 0;
+        CQNRect rect;
+        rect.SetXYWH(0, 0, 100, 100);
+        view.SetImageRect(rect);
+        RenderModelView(&view, kPaintWindow, false, false);
+    }
+};
+
+} // namespace
+
+// Far to near, and each atom's bonds to the atoms behind it before the atom itself, so what lies in front covers
+// the rest.
+TEST_F(RenderDriverTest, BallAndStickDrawsBondsToAtomsBehindFirstFarToNear)
+{
+    StructureRec s;
+    BuildViewMolecule(s,
+        {{0x4300, 0, 0, 2, 0xFF808080}, {0x4F00, 1, 0, -2, 0xFFFF0000}, {0x4800, 0, 1, 0, 0xFFFFFFFF},
+            {0x4E00, 1, 1, 1, 0xFF0000FF}});
+    Bond(s, 0, 1);
+    Bond(s, 0, 2);
+    Bond(s, 2, 3);
+    Bond(s, 1, 3);
+    const ModelDrawersRec recording = {&RecordBond, &RecordAtom, &RecordVectors, &RecordCellPoint};
+    SetModelDrawers(&recording);
+    RecordingView view(&s);
+    Render(view, s);
+    const std::vector<std::string> expected = {
+        "atom 1", // z -2
+        "atom 2", // z 0, nothing behind it is bonded
+        "bond 3-1", "bond 3-2", "atom 3", // z 1: far partner first
+        "bond 0-1", "bond 0-2", "atom 0", // z 2
+    };
+    EXPECT_EQ(gCalls, expected);
+    EXPECT_EQ(view.replotted, 1);
+    EXPECT_EQ(view.frames, 1);
+}
+
+// The wire frame through the whole driver: the bond's pixels lie where the projection puts its ends, and what
+// the model leaves free shows the background.
+TEST_F(RenderDriverTest, WireFramePixelsSitWhereTheProjectionPutsThem)
+{
+    StructureRec s;
+    BuildViewMolecule(
+        s, {{0x4300, -2, 0, 0, 0xFFFF0000}, {0x4300, 2, 0, 0, 0xFFFF0000}, {0x4E00, 0, 3, 0, 0xFF0000FF}});
+    Bond(s, 0, 1);
+    s.sites[0].CN = s.sites[1].CN = 1;
+    s.model = kModelWireFrame;
+    s.display.backColor = QNGraphics::CColor(0xFF204060u);
+    RecordingView view(&s);
+    Render(view, s);
+    Gdiplus::Bitmap* bitmap = view.MainBuffer().GetBitmap();
+    ASSERT_NE(bitmap, nullptr);
+    const QImage& pixels = bitmap->Pixels();
+    const AtomRec& a = s.atoms[0];
+    const AtomRec& b = s.atoms[1];
+    const AtomRec& lone = s.atoms[2];
+    int px = 0, py = 0;
+    ProjectPoint(&s, a.view, px, py, 100, 100);
+    EXPECT_EQ(px, a.pixelX);
+    EXPECT_EQ(py, a.pixelY);
+    EXPECT_EQ(a.pixelY, 50);
+    EXPECT_EQ(b.pixelX - a.pixelX, 40);
+    // Along the bond the line is drawn; above and below it is background.
+    for (int x = a.pixelX + 2; x <= b.pixelX - 2; x += 6) {
+        EXPECT_NE(pixels.pixel(x, a.pixelY) & 0xFFFFFFu, 0x204060u) << x;
+        EXPECT_EQ(pixels.pixel(x, a.pixelY + 4) & 0xFFFFFFu, 0x204060u) << x;
+    }
+    // An atom without bonds is one pixel of its colour.
+    EXPECT_EQ(pixels.pixel(lone.pixelX, lone.pixelY) & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(pixels.pixel(1, 1), 0xFF204060u);
+}
+
+TEST(AnaglyphMerge, FirstEyeGivesRedSecondGivesGreenAndBlue)
+{
+    uint32_t first[4] = {0x11223344u, 0xFFFF0000u, 0x80000000u, 0xFF00FF00u};
+    uint32_t second[4] = {0x55667788u, 0xFF0000FFu, 0x00ABCDEFu, 0xFFFFFFFFu};
+    uint32_t stereo[4] = {0xDEADBEEFu, 0xDEADBEEFu, 0xDEADBEEFu, 0xDEADBEEFu};
+    auto data = [](uint32_t* pixels) {
+        Gdiplus::BitmapData d;
+        d.Width = d.Height = 2;
+        d.Stride = 8;
+        d.Scan0 = pixels;
+        return d;
+    };
+    MergeAnaglyphEye(data(first), data(stereo), 2);
+    EXPECT_EQ(stereo[0], 0xFF22FFFFu);
+    EXPECT_EQ(stereo[1], 0xFFFFFFFFu);
+    EXPECT_EQ(stereo[2], 0xFF00FFFFu);
+    EXPECT_EQ(stereo[3], 0xFF00FFFFu);
+    MergeAnaglyphEye(data(second), data(stereo), 1);
+    EXPECT_EQ(stereo[0], 0xFF227788u);
+    EXPECT_EQ(stereo[1], 0xFFFF00FFu);
+    EXPECT_EQ(stereo[2], 0xFF00CDEFu);
+    EXPECT_EQ(stereo[3], 0xFF00FFFFu);
+}
+
+// The pair turns the view and shifts the centre between the eyes; afterwards both are exactly as before, and the
+// red/blue picture is announced once, after the second eye.
+TEST_F(RenderDriverTest, StereoPairLeavesOrientationAndCentreExactly)
+{
+    for (const int mode : {int(kStereoAnaglyph), int(kStereoSideBySide)}) {
+        StructureRec s;
+        BuildViewMolecule(s, {{0x4300, -2, 0, 0, 0xFFFF0000}, {0x4300, 2, 1, 1, 0xFF00FF00}});
+        const float turn[9] = {0.8f, 0.6f, 0, -0.6f, 0.8f, 0, 0, 0, 1};
+        std::copy(turn, turn + 9, s.orientation);
+        s.plotCentre[0] = 0.3f;
+        s.display.stereoEnabled = 1;
+        s.display.stereoMode = mode;
+        s.display.stereoSeparation = 7;
+        s.display.stereoStandout = 2;
+        float orientation[9], centre[3];
+        std::copy(s.orientation, s.orientation + 9, orientation);
+        std::copy(s.plotCentre, s.plotCentre + 3, centre);
+        RecordingView view(&s);
+        Render(view, s);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_EQ(s.orientation[k], orientation[k]) << mode << " " << k;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(s.plotCentre[k], centre[k]) << mode << " " << k;
+        EXPECT_EQ(view.frames, 1) << mode;
+        EXPECT_EQ(view.replotted, 1) << mode;
+        EXPECT_EQ(s.stereoEye, 0);
+        if (mode == kStereoAnaglyph) {
+            EXPECT_TRUE(view.StereoImagePresent());
+            ASSERT_NE(view.StereoBuffer().GetBitmap(), nullptr);
+            EXPECT_FALSE(view.StereoBuffer().GetBitmap()->IsLocked());
+        }
+    }
+}
+
+// A stereo mode the driver cannot paint draws nothing, so nothing is announced.
+TEST_F(RenderDriverTest, UnknownStereoModeAnnouncesNothing)
+{
+    StructureRec s;
+    BuildViewMolecule(s, {{0x4300, 0, 0, 0, 0xFFFF0000}});
+    s.display.stereoEnabled = 1;
+    s.display.stereoMode = 5;
+    RecordingView view(&s);
+    Render(view, s);
+    EXPECT_EQ(view.replotted, 0);
+    EXPECT_EQ(view.frames, 0);
+    EXPECT_FALSE(view.MainBuffer().IsDirty());
+}

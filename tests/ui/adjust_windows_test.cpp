@@ -1,0 +1,54 @@
+#include "ui/adjust_windows.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AdjustWindows, ControlsFollowTheirAnchorsFromTheirRegisteredPlace)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto* centred = new QWidget(&window);
+    auto* corner = new QWidget(&window);
+    auto* wide = new QWidget(&window);
+    const QRect start(10, 10, 20, 20);
+    for (QWidget* w : {centred, corner, wide})
+        w->setGeometry(start);
+    CAdjustWindows layout(&window);
+    layout.Add(centred, CAdjustWindows::kCentreX | CAdjustWindows::kCentreY);
+    layout.Add(corner, CAdjustWindows::kRight);
+    layout.Add(corner, CAdjustWindows::kBottom); // twice: both edges
+    layout.Add(wide, CAdjustWindows::kStretchX | CAdjustWindows::kBottom);
+    layout.Add(nullptr, CAdjustWindows::kRight);
+    EXPECT_EQ(layout.Entries().size(), 3u);
+
+    struct Case {
+        QSize size;
+        QRect centred, corner, wide;
+    };
+    const Case cases[] = {
+        {{205, 105}, {12, 12, 20, 20}, {15, 15, 20, 20}, {10, 15, 25, 20}}, // odd growth: the half truncates
+        {{195, 95}, {8, 8, 20, 20}, {5, 5, 20, 20}, {10, 5, 15, 20}}, // shrinking moves left and up
+        {{200, 100}, start, start, start}, // back: no drift
+    };
+    for (const Case& c : cases) {
+        window.resize(c.size);
+        layout.Adjust();
+        EXPECT_EQ(centred->geometry(), c.centred) << c.size.width();
+        EXPECT_EQ(corner->geometry(), c.corner) << c.size.width();
+        EXPECT_EQ(wide->geometry(), c.wide) << c.size.width();
+    }
+
+    // A callback may change the result; a removed control stays where it is.
+    layout.Remove(centred);
+    layout.Add(wide, 0);
+    CAdjustWindows other(&window);
+    other.Add(centred, CAdjustWindows::kRight, nullptr, [](CAdjustWindows::Entry* e) { e->working.setTop(0); });
+    window.resize(210, 100);
+    other.Adjust();
+    EXPECT_EQ(centred->geometry(), QRect(20, 0, 20, 30));
+}
+
+} // namespace

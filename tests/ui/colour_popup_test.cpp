@@ -1,0 +1,149 @@
+#include "ui/colour_button.h"
+#include "ui/colour_popup.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using QNGraphics::CColor;
+
+namespace {
+
+// A window that records the colour messages it gets: message, wParam, lParam.
+class ColourOwner : public CWnd {
+public:
+    ColourOwner() { CreateWindowHandle(nullptr); }
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= kColorSelChange && message <= kColorSelEndCancel)
+            heard.push_back({nullptr, message, wParam, lParam});
+        return 1;
+    }
+    std::vector<uint32_t> Messages() const
+    {
+        std::vector<uint32_t> ids;
+        for (const MSG& m : heard)
+            ids.push_back(m.message);
+        return ids;
+    }
+    std::vector<MSG> heard;
+};
+
+LPARAM Ref(uint32_t argb)
+{
+    return static_cast<LPARAM>(ColorToColorRef(CColor(argb)));
+}
+
+TEST(ColourPopup, TheGridHoldsTheBasicColoursInHLSOrderThenGreysThenCustomSlots)
+{
+    const auto& table = ColorTable();
+    ASSERT_EQ(table.size(), 56u);
+    EXPECT_TRUE(std::is_sorted(table.begin(), table.begin() + kBasicColourCount,
+        [](const ColorTableRec& a, const ColorTableRec& b) { return a.colour.HLSLess(b.colour); }));
+    const std::vector<uint32_t> greys{
+        0xFFFFFFFF, 0xFFEEEEEE, 0xFFCCCCCC, 0xFFBBBBBB, 0xFF7F7F7F, 0xFF666666, 0xFF444444, 0xFF000000};
+    for (size_t i = 0; i < greys.size(); ++i)
+        EXPECT_EQ(table[32 + i].colour.GetValue(), greys[i]) << i;
+    EXPECT_EQ(table[40].name, QStringLiteral("Custom color 1"));
+    EXPECT_EQ(table[55].name, QStringLiteral("Custom color 16"));
+    for (const ColorTableRec& entry : table)
+        EXPECT_FALSE(entry.name.isEmpty());
+
+    ColourOwner owner;
+    auto* withMore = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
+    EXPECT_EQ(withMore->Count(), 56);
+    EXPECT_EQ(withMore->Rows(), 7);
+    EXPECT_EQ(withMore->ChosenIndex(), std::find_if(table.begin(), table.end(), [](const ColorTableRec& e) {
+        return e.colour.GetValue() == 0xFF0000FF;
+    }) - table.begin());
+    // Cell i lies in column i mod 8 and row i / 8, below the Automatic button when there is one.
+    const int b = withMore->BoxSize();
+    const int m = withMore->Margin();
+    EXPECT_EQ(withMore->CellRect(17), QRect(1 * b + m, 2 * b + m, b, b));
+    EXPECT_EQ(withMore->HitTest(withMore->CellRect(17).center() + QPoint(m, m)), 17);
+    delete withMore;
+
+    auto* plain = new CColorPopup(CColor(0xFF123456), &owner, QStringLiteral("Automatic"), QString());
+    EXPECT_EQ(plain->Count(), 40);
+    EXPECT_EQ(plain->ChosenIndex(), -1);
+    EXPECT_EQ(plain->CellRect(0).top(), m + plain->AutomaticRect().height() + m);
+    delete plain;
+}
+
+TEST(ColourPopup, PointingReportsEachNewCellAndReleasingOutsideCancels)
+{
+    ColourOwner owner;
+    auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
+    const auto move = [popup](int cell) {
+        const QPointF at = popup->CellRect(cell).center() + QPoint(popup->Margin(), popup->Margin());
+        QMouseEvent event(QEvent::MouseMove, at, popup->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(popup, &event);
+    };
+    move(3);
+    move(3); // the same cell again: nothing new
+    move(35);
+    const QPointF outside(-5, -5);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, outside, popup->mapToGlobal(outside), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(popup, &release);
+    ASSERT_EQ(owner.Messages(), (std::vector<uint32_t>{kColorSelChange, kColorSelChange, kColorSelEndCancel}));
+    EXPECT_EQ(owner.heard[0].lParam, static_cast<LPARAM>(ColorToColorRef(ColorTable()[3].colour)));
+    EXPECT_EQ(owner.heard[1].lParam, Ref(0xFFBBBBBB)); // cell 35: the fourth grey
+    EXPECT_EQ(owner.heard[2].lParam, Ref(0xFF0000FF)); // the colour it started with
+}
+
+TEST(ColourPopup, KeysWalkTheGridAndEscapeRestoresTheStartingColour)
+{
+    ColourOwner owner;
+    auto* popup = new CColorPopup(CColor(0xFF000000), &owner, QStringLiteral("Automatic"), QStringLiteral("More"));
+    struct Step {
+        int key;
+        int hot;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, 0},
+        {Qt::Key_Left, CColorPopup::kAutomatic},
+        {Qt::Key_Left, CColorPopup::kMore},
+        {Qt::Key_Left, 55},
+        {Qt::Key_Right, CColorPopup::kMore},
+        {Qt::Key_Down, CColorPopup::kAutomatic},
+        {Qt::Key_Right, 0},
+        {Qt::Key_Down, 8},
+        {Qt::Key_Up, 0},
+        {Qt::Key_Up, CColorPopup::kAutomatic},
+    };
+    for (const Step& s : steps) {
+        popup->OnKeyDown(s.key);
+        EXPECT_EQ(popup->HotIndex(), s.hot) << s.key;
+    }
+    EXPECT_EQ(popup->CurrentColour().GetValue(), 0xFF000000u); // Automatic
+    popup->OnKeyDown(Qt::Key_Escape);
+    EXPECT_EQ(owner.heard.back().message, kColorSelEndCancel);
+    EXPECT_EQ(owner.heard.back().lParam, Ref(0xFF000000));
+}
+
+TEST(ColourButton, TheButtonForwardsThePopupsMessagesInOrder)
+{
+    ColourOwner dialog;
+    CColorButton button(&dialog, nullptr, 1234);
+    button.SetColor(CColor(0xFFFF0000));
+    button.OnClicked();
+    ASSERT_NE(button.Popup(), nullptr);
+    EXPECT_TRUE(button.IsDropped());
+    button.Popup()->ChangeSelection(36); // Half Grey
+    button.Popup()->EndSelection(kColorSelEndOK);
+    EXPECT_EQ(dialog.Messages(),
+        (std::vector<uint32_t>{kColorDropDown, kColorSelChange, kColorCloseUp, kColorSelEndOK, kColorSelChange}));
+    for (const MSG& m : dialog.heard)
+        EXPECT_EQ(m.wParam, 1234u);
+    EXPECT_EQ(dialog.heard[0].lParam, Ref(0xFFFF0000));
+    EXPECT_EQ(dialog.heard.back().lParam, Ref(0xFF7F7F7F));
+    EXPECT_EQ(button.GetColor().GetValue(), 0xFF7F7F7Fu);
+    EXPECT_FALSE(button.IsDropped());
+}
+
+} // namespace

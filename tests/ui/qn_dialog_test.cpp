@@ -1,0 +1,123 @@
+#include "ui/qn_dialog.h"
+
+#include "core/app_messages.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class DocWnd : public CWnd {
+public:
+    DocWnd() { CreateWindowHandle(nullptr); }
+    bool IsDocWnd() const override { return true; }
+    bool IsClosing() const override { return closing; }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM) override
+    {
+        if (message == QNMsgOptionsApplied && dialog) {
+            // A document-window message that arrives while the dialog applies is ignored.
+            dialog->SendMessage(QNMsgDocWndInactive, 0, reinterpret_cast<LPARAM>(GetSafeHwnd()));
+            ++applied;
+        }
+        return 1;
+    }
+    bool closing = false;
+    int applied = 0;
+    CWnd* dialog = nullptr;
+};
+
+CWnd* gActive = nullptr;
+CWnd* ActiveDocWnd(CWnd*)
+{
+    return gActive;
+}
+
+// A dialog whose apply can fail, and one without an Apply button.
+class TestDialog : public CQNDialog {
+public:
+    explicit TestDialog(bool withApply) { hasApply_ = withApply; }
+    bool ApplyToDocument() override { return ok && CQNDialog::ApplyToDocument(); }
+    bool ok = true;
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { CQNDialog::SetDocWndFinder(ActiveDocWnd); }
+    void TearDown() override
+    {
+        CQNDialog::SetDocWndFinder(nullptr);
+        gActive = nullptr;
+    }
+    static LPARAM Of(CWnd& w) { return reinterpret_cast<LPARAM>(w.GetSafeHwnd()); }
+};
+
+TEST_F(DialogTest, TheTargetFollowsTheDocumentWindows)
+{
+    DocWnd first, second;
+    gActive = &first;
+    TestDialog dialog(true);
+    EXPECT_TRUE(dialog.IsUpdating()); // until the dialog is initialised
+    ASSERT_TRUE(dialog.OnInitDialog());
+    EXPECT_FALSE(dialog.IsUpdating());
+    EXPECT_EQ(dialog.Target(), &first);
+
+    second.closing = true;
+    dialog.SendMessage(QNMsgDocWndActive, 0, Of(second)); // a closing window is not taken
+    EXPECT_EQ(dialog.Target(), &first);
+    second.closing = false;
+    gActive = &second;
+    dialog.SendMessage(QNMsgDocWndActiveAsync, 0, Of(second));
+    EXPECT_EQ(dialog.Target(), &second);
+    dialog.SendMessage(QNMsgDocWndClosed, 0, Of(first)); // not the target: ignored
+    EXPECT_EQ(dialog.Target(), &second);
+    gActive = nullptr;
+    dialog.SendMessage(QNMsgDocWndClosed, 0, Of(second));
+    EXPECT_EQ(dialog.Target(), nullptr);
+}
+
+TEST_F(DialogTest, OkAppliesAndEndsOnlyWhenTheApplySucceeds)
+{
+    DocWnd window;
+    gActive = &window;
+    TestDialog dialog(true);
+    dialog.OnInitDialog();
+    window.dialog = &dialog;
+    dialog.EnableApply(true, false);
+    EXPECT_TRUE(dialog.ApplyEnabled());
+    CQNDialogView view(&dialog);
+    view.show();
+    ASSERT_NE(view.ApplyButton(), nullptr);
+    EXPECT_TRUE(view.ApplyButton()->isEnabled());
+    dialog.ok = false;
+    dialog.ApplyNow();
+    EXPECT_FALSE(dialog.Ended());
+    EXPECT_TRUE(dialog.PendingChanges());
+    dialog.ok = true;
+    dialog.ApplyNow();
+    EXPECT_TRUE(dialog.Ended());
+    EXPECT_EQ(window.applied, 1);
+    EXPECT_EQ(dialog.Target(), &window); // the inactive message sent during the apply was ignored
+    EXPECT_FALSE(dialog.ApplyEnabled());
+
+    TestDialog plain(false); // Enter without an Apply button does nothing
+    plain.OnInitDialog();
+    plain.ApplyNow();
+    EXPECT_FALSE(plain.Ended());
+    EXPECT_EQ(window.applied, 1);
+}
+
+TEST_F(DialogTest, ToolTipsComeFromTheStringTableWithinTheirWidths)
+{
+    EXPECT_EQ(GetToolTipText(6201), QStringLiteral("Rotate tool (H)"));
+    EXPECT_TRUE(GetToolTipText(1).isEmpty());
+    EXPECT_TRUE(GetToolTipText(-1).isEmpty());
+    const int narrow = ToolTipMaxWidth(30);
+    const int wide = ToolTipMaxWidth(30000);
+    EXPECT_NEAR(wide, 2 * narrow, 2);
+    EXPECT_EQ(ToolTipMaxWidth(narrow * 3 + 30), narrow + 10);
+}
+
+} // namespace

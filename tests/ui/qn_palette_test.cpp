@@ -1,0 +1,205 @@
+#include "ui/qn_palette.h"
+
+#include "core/app_messages.h"
+#include "platform/ipc/runtime_folder.h"
+#include "platform/ipc/shared_block.h"
+#include "prefs/preferences.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kNone = INT_MAX;
+
+TEST(PaletteSnap, MovingSnapsToNearbyLinesAndBreaksFreeAfterThreeDistances)
+{
+    const QRect current(100, 100, 50, 40);
+    struct Case {
+        const char* what;
+        QRect proposed;
+        RECT offsets;
+        QPoint cursor, last;
+        QRect result;
+    };
+    const Case cases[] = {
+        {"free", {103, 100, 50, 40}, {kNone, kNone, kNone, kNone}, {13, 0}, {10, 0}, {103, 100, 50, 40}},
+        {"left edge within 4", {110, 100, 50, 40}, {-3, kNone, kNone, kNone}, {20, 0}, {10, 0}, {107, 100, 50, 40}},
+        {"right edge when the left has none", {110, 100, 50, 40}, {kNone, kNone, 4, kNone}, {20, 0}, {10, 0},
+            {114, 100, 50, 40}},
+        {"too far to snap", {110, 100, 50, 40}, {-5, kNone, kNone, kNone}, {20, 0}, {10, 0}, {110, 100, 50, 40}},
+        {"held: pulled back where it is", {102, 100, 50, 40}, {-2, kNone, kNone, kNone}, {20, 0}, {10, 0},
+            {100, 100, 50, 40}},
+        {"held: travel under 12 stays", {102, 100, 50, 40}, {-2, kNone, kNone, kNone}, {21, 0}, {10, 0},
+            {100, 100, 50, 40}},
+        {"held: travel of 12 breaks free", {102, 100, 50, 40}, {-2, kNone, kNone, kNone}, {22, 5}, {10, 0},
+            {112, 100, 50, 40}},
+    };
+    for (const Case& c : cases) {
+        QPoint last = c.last;
+        EXPECT_EQ(SnapPaletteMove(current, c.proposed, c.offsets, c.cursor, last), c.result) << c.what;
+        // The remembered pointer follows only the axes on which the palette really moved.
+        EXPECT_EQ(last.x(), c.result.left() != current.left() ? c.cursor.x() : c.last.x()) << c.what;
+        EXPECT_EQ(last.y(), c.last.y()) << c.what;
+    }
+}
+
+TEST(PaletteSnap, SizingSnapsEachEdgeOnItsOwn)
+{
+    const QRect current(100, 100, 50, 40);
+    QPoint last(0, 0);
+    // Both the right and bottom edges lie within reach of lines; the left one is already on one.
+    const QRect sized = SnapPaletteSize(current, QRect(100, 100, 60, 45), {0, kNone, 3, -2}, {10, 5}, last);
+    EXPECT_EQ(sized, QRect(100, 100, 63, 43));
+    EXPECT_EQ(last, QPoint(10, 5));
+    // Pulled back onto the current size, the dragged edge follows the pointer from three distances on.
+    last = QPoint(0, 0);
+    EXPECT_EQ(SnapPaletteSize(current, QRect(100, 100, 52, 40), {kNone, kNone, -2, kNone}, {11, 0}, last), current);
+    EXPECT_EQ(SnapPaletteSize(current, QRect(100, 100, 52, 40), {kNone, kNone, -2, kNone}, {12, 0}, last),
+        QRect(100, 100, 62, 40));
+}
+
+// A palette that shares 32 bytes: the kind's GUID and a text.
+class SharingPalette : public CQNPalette {
+public:
+    static QByteArray Kind() { return QByteArray::fromHex("00112233445566778899aabbccddeeff"); }
+    void SavePrefs() override { }
+    qsizetype GetSyncRecordSize() const override { return 32; }
+    void FillSyncRecord(QByteArray& record) override
+    {
+        record.replace(0, 16, Kind());
+        record.replace(16, text.size(), text);
+    }
+    void ApplySyncRecord(const QByteArray& record) override
+    {
+        if (record.left(16) == Kind())
+            received = record.mid(16).replace('\0', "");
+    }
+    QByteArray text;
+    QByteArray received;
+};
+
+class SilentPalette : public CQNPalette {
+public:
+    void SavePrefs() override { }
+};
+
+TEST(Palette, APaletteFollowsItsOwnerUnlessPalettesStayOnScreen)
+{
+    CPreferences::CreatePreferences(true);
+    SilentPalette palette;
+    ShowPalette(&palette, 1);
+    EXPECT_TRUE(palette.ShouldShow());
+    palette.SendMessage(QNMsgMainFrameActivate, 0, 0);
+    EXPECT_FALSE(palette.ShouldShow());
+    g_pPreferences->DontHidePalettes.Set(true);
+    EXPECT_TRUE(palette.ShouldShow());
+    ShowPalette(&palette, 2); // closed by the user: stays hidden
+    EXPECT_FALSE(palette.ShouldShow());
+    palette.SendMessage(QNMsgMainFrameActivate, 0, 1);
+    EXPECT_FALSE(palette.ShouldShow());
+    EXPECT_FALSE(palette.OnOK()); // Enter applies and never closes
+    CQNPaletteView view(&palette, nullptr);
+    view.Follow();
+    EXPECT_FALSE(view.isVisible());
+    ShowPalette(&palette, 1);
+    view.Follow();
+    EXPECT_TRUE(view.isVisible());
+    view.close();
+    EXPECT_FALSE(palette.IsVisible());
+    g_pPreferences->DontHidePalettes.Set(false);
+}
+
+// Each test gets a private runtime folder of its own, shared with the processes it starts.
+class PaletteSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        QFile::setPermissions(folder_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        saved_ = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder_.path()));
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", saved_); }
+
+    QTemporaryDir folder_;
+    QByteArray saved_;
+};
+
+TEST_F(PaletteSyncTest, OnlyARecordOfTheRightSizeOwnedByTheUserIsRead)
+{
+    SilentPalette silent;
+    EXPECT_FALSE(silent.WriteSyncState()); // nothing to share: no block
+    EXPECT_FALSE(QFile::exists(PrivateRuntimeFolder() + "/" + CQNPalette::SyncName()));
+
+    SharingPalette writer;
+    writer.text = "same process";
+    ASSERT_TRUE(writer.WriteSyncState());
+    EXPECT_EQ(SharedBlock::Read(CQNPalette::SyncName(), 32).size(), 32);
+    EXPECT_TRUE(SharedBlock::Read(CQNPalette::SyncName(), 31).isEmpty());
+
+    // A block that is a link is refused, whatever it points at.
+    const QString block = PrivateRuntimeFolder() + "/" + CQNPalette::SyncName();
+    QFile::rename(block, block + ".real");
+    QFile::link(block + ".real", block);
+    writer.received.clear();
+    writer.OnPaletteSync();
+    EXPECT_TRUE(writer.received.isEmpty());
+}
+
+TEST_F(PaletteSyncTest, ARecordReachesAPaletteInAnotherProcess)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LUMENIC_PALETTE_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(
+        QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PaletteSyncChild.ReceivesARecord")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains("ready") && clock.elapsed() < 20000 && child.state() == QProcess::Running) {
+        child.waitForReadyRead(500);
+        output += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("ready")) << output.toStdString();
+
+    SharingPalette writer;
+    writer.text = "from the first";
+    ASSERT_TRUE(writer.WriteSyncState());
+    ASSERT_TRUE(child.waitForFinished(20000));
+    output += child.readAllStandardOutput();
+    EXPECT_TRUE(output.contains("got from the first")) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_TRUE(writer.received.isEmpty()); // a palette does not hear its own process
+}
+
+// The other side of the test above; it runs only when started by it.
+TEST(PaletteSyncChild, ReceivesARecord)
+{
+    if (qgetenv("LUMENIC_PALETTE_CHILD").isEmpty())
+        GTEST_SKIP() << "started by PaletteSyncTest only";
+    SharingPalette reader;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QElapsedTimer clock;
+    clock.start();
+    while (reader.received.isEmpty() && clock.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    std::printf("got %s\n", reader.received.constData());
+    std::fflush(stdout);
+    EXPECT_FALSE(reader.received.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "ui/splitter_wnd.h"
+
+#include "core/app_messages.h"
+#include "platform_ui/commands/cmd_target.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A frame that counts the splitter's notifications.
+class SplitFrame : public CWnd {
+public:
+    SplitFrame() { CreateWindowHandle(nullptr); }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM) override
+    {
+        if (message == QNMsgSplitterRecalcLayout)
+            ++relayouts;
+        if (message == QNMsgSplitterDoubleClick)
+            ++doubleClicks;
+        return 1;
+    }
+    int relayouts = 0;
+    int doubleClicks = 0;
+};
+
+class SplitterTest : public ::testing::Test {
+protected:
+    // A side-by-side split whose inside rectangle is `width` - 2 pixels wide.
+    ST_SplitterWnd* Make(int width, int first, int second, bool sideBySide = true)
+    {
+        host_ = std::make_unique<QWidget>();
+        auto* splitter = new ST_SplitterWnd(0, host_.get());
+        EXPECT_TRUE(splitter->CreateSplit(host_.get(), &frame_, new QWidget, new QWidget, sideBySide));
+        splitter->SetPaneIdeal(0, first);
+        splitter->SetPaneIdeal(1, second);
+        splitter->setGeometry(0, 0, sideBySide ? width : 100, sideBySide ? 100 : width);
+        host_->show(); // the first size the splitter sees is this one: the panes take their ideal sizes
+        return splitter;
+    }
+
+    static int Current(const ST_SplitterWnd* s, int pane) { return s->SplitInfo(pane).currentSize; }
+
+    SplitFrame frame_;
+    std::unique_ptr<QWidget> host_;
+};
+
+TEST_F(SplitterTest, ProportionalModeKeepsTheShareOnResize)
+{
+    ST_SplitterWnd* s = Make(302, 199, 99);
+    EXPECT_EQ(s->GetSplitSpace(100), 197); // 300 inside, 3-pixel gap, no border share
+    ASSERT_EQ(Current(s, 0), 199);
+    ASSERT_EQ(Current(s, 1), 101); // the inside extent less the first pane: the gap lies inside the second
+    const float before = static_cast<float>(Current(s, 0)) / static_cast<float>(Current(s, 1));
+
+    s->resize(602, 100);
+    EXPECT_EQ(Current(s, 0) + Current(s, 1), 600);
+    EXPECT_NEAR(static_cast<float>(Current(s, 0)) / static_cast<float>(Current(s, 1)), before, 0.02f);
+    EXPECT_EQ(s->Pane(0)->width(), Current(s, 0));
+    EXPECT_EQ(s->Pane(1)->x(), 1 + Current(s, 0) + ST_SplitterWnd::kSplitterGap);
+
+    s->resize(242, 100);
+    EXPECT_NEAR(static_cast<float>(Current(s, 0)) / static_cast<float>(Current(s, 1)), before, 0.02f);
+    EXPECT_GT(frame_.relayouts, 0);
+}
+
+TEST_F(SplitterTest, AProportionalPaneSqueezedBelowItsMinimumIsHidden)
+{
+    ST_SplitterWnd* s = Make(302, 199, 99);
+    s->SetPaneMinimum(1, 80);
+    s->resize(202, 100); // 200 inside at 2:1 would leave the second pane 67: it takes its minimum from the first
+    EXPECT_EQ(Current(s, 0), 120);
+    EXPECT_EQ(Current(s, 1), 80);
+
+    s->SetPaneMinimum(0, 150); // 210 at 3:2 gives 126 and 84; the first pane's minimum leaves the second 60
+    s->resize(212, 100);
+    EXPECT_EQ(s->HiddenPane(), 1);
+    EXPECT_FALSE(s->Pane(1)->isVisible());
+    EXPECT_EQ(Current(s, 0), 210);
+
+    s->resize(402, 100);
+    s->ShowPane();
+    EXPECT_EQ(s->HiddenPane(), -1);
+    EXPECT_TRUE(s->Pane(1)->isVisible());
+    EXPECT_GE(Current(s, 1), 80);
+    EXPECT_EQ(Current(s, 0) + Current(s, 1), 400);
+}
+
+TEST_F(SplitterTest, KeepSecondModeShrinksTheFirstPaneThenHidesTheSecond)
+{
+    ST_SplitterWnd* s = Make(402, 297, 100);
+    s->SetFixedPane(ST_SplitterWnd::kKeepSecond);
+    s->SetNeverHide(0, true);
+    s->SetPaneMinimum(0, 150);
+    s->SetPaneMinimum(1, 60);
+    s->resize(352, 100);
+    EXPECT_EQ(Current(s, 0), 247);
+    EXPECT_EQ(Current(s, 1), s->GetSplitSpace(247));
+
+    // The first pane stops at its minimum; the second gives way, and once below its own minimum goes.
+    s->resize(252, 100);
+    EXPECT_EQ(Current(s, 0), 150);
+    EXPECT_EQ(Current(s, 1), 97);
+    s->resize(202, 100);
+    EXPECT_EQ(s->HiddenPane(), 1);
+    EXPECT_EQ(Current(s, 0), 200);
+}
+
+TEST_F(SplitterTest, DraggingTheBarBelowAMinimumHidesThatPane)
+{
+    ST_SplitterWnd* s = Make(302, 149, 149);
+    s->SetPaneMinimum(1, 50);
+    s->TrackSplit(1 + 120);
+    EXPECT_EQ(Current(s, 0), 120);
+    EXPECT_EQ(Current(s, 1), s->GetSplitSpace(120));
+
+    s->TrackSplit(1 + 260); // leaves the second pane 37
+    EXPECT_EQ(s->HiddenPane(), 1);
+    // Hiding while a pane is hidden changes nothing.
+    s->HidePane(0, true);
+    EXPECT_EQ(s->HiddenPane(), 1);
+
+    // A second pane that is never hidden stops the bar at its minimum instead.
+    ST_SplitterWnd* kept = Make(302, 149, 149);
+    kept->SetPaneMinimum(1, 50);
+    kept->SetNeverHide(1, true);
+    kept->TrackSplit(1 + 260);
+    EXPECT_EQ(kept->HiddenPane(), -1);
+    EXPECT_EQ(Current(kept, 0), kept->GetSplitSpace(50));
+}
+
+TEST_F(SplitterTest, StackedSplitsAndNestedSplittersLayOutAlongTheirHeight)
+{
+    ST_SplitterWnd* s = Make(302, 199, 99);
+    ST_SplitterWnd* nested = s->AddSubSplitter(new QWidget, new QWidget);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_FALSE(nested->IsSideBySide());
+    EXPECT_EQ(nested->NestingLevel(), 1);
+    s->resize(602, 300);
+    EXPECT_EQ(nested->height(), 300); // grown by the border around the inside height
+    EXPECT_EQ(nested->SplitInfo(0).currentSize + nested->SplitInfo(1).currentSize, 298);
+    EXPECT_GT(nested->GetMinExtent(), 0);
+}
+
+} // namespace

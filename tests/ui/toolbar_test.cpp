@@ -1,0 +1,403 @@
+#include "ui/structure_toolbar.h"
+
+#include "core/app_messages.h"
+#include "platform_ui/commands/command_action.h"
+#include "platform_ui/commands/command_ids.h"
+#include "platform/strings/string_table.h"
+#include "prefs/preferences.h"
+#include "render/render_state.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The main frame: it records the messages that reach it, in order.
+class MainFrame : public CWnd {
+public:
+    MainFrame() { CreateWindowHandle(nullptr); }
+    bool IsFrameWnd() const override { return true; }
+    bool HasActiveDocument() const override { return true; }
+    bool IsDocWnd() const override { return true; }
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+    {
+        heard.push_back(MSG{GetSafeHwnd(), message, wParam, lParam});
+        return 1;
+    }
+    int Count(uint32_t message) const
+    {
+        int n = 0;
+        for (const MSG& m : heard)
+            n += m.message == message ? 1 : 0;
+        return n;
+    }
+    std::vector<MSG> heard;
+};
+
+// A structure window with a structure, not spinning, not relaxing.
+class StructureLink : public CToolbarStructureLink {
+public:
+    CWnd* StructureWnd() override { return window; }
+    bool HasStructure() const override { return hasStructure; }
+    bool IsMolecule() const override { return false; }
+    bool HasSelectedAtoms() const override { return false; }
+    bool HasUnlabelledAtoms() const override { return unlabelled; }
+    bool IsSpinning() const override { return false; }
+    bool IsRelaxing() const override { return false; }
+    bool IsFullScreen() const override { return fullScreen; }
+    void ViewAlongAxis(float u, float v, float w, bool plane) override { axes.push_back({u, v, w, plane ? 1.f : 0.f}); }
+
+    CWnd* window = nullptr;
+    bool hasStructure = true;
+    bool unlabelled = true;
+    bool fullScreen = false;
+    std::vector<std::array<float, 4>> axes;
+};
+
+constexpr uint32_t C(const char (&text)[5])
+{
+    return ToolCode(text);
+}
+
+class ToolbarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CPreferences::CreatePreferences(true);
+        g_pPreferences->ToolbarShowText.Set(false); // icon only: no captions, so widths do not depend on fonts
+        SetThreadMainWindow(&main_);
+        link_.window = &main_;
+        bar_ = new CWinQNToolbar;
+        bar_->SetStructureLink(&link_);
+        ASSERT_TRUE(bar_->Create(&main_, &host_));
+        bar_->show();
+        host_.show();
+        QCoreApplication::processEvents();
+        main_.heard.clear();
+    }
+    void TearDown() override
+    {
+        delete bar_;
+        SetThreadMainWindow(nullptr);
+        ResetRenderState();
+    }
+
+    // The codes of the shown items, in order.
+    std::vector<uint32_t> Shown() const
+    {
+        std::vector<uint32_t> codes;
+        for (const auto& item : bar_->Items())
+            if (item.shown)
+                codes.push_back(item.code);
+        return codes;
+    }
+    // The width the items need (the bar then shows everything without a chevron): the shown groups without
+    // what the expanding separators took of the last layout's free width.
+    int TotalWidth() const
+    {
+        int total = 0;
+        for (const auto& group : bar_->Groups())
+            if (group.anyShown)
+                total += group.groupRect.width();
+        for (const auto& item : bar_->Items())
+            if (item.shown && item.code == kToolSepExpand)
+                total -= item.cell.width();
+        return total + bar_->ItemMetrics().rightMargin;
+    }
+    void Apply(std::vector<ToolbarInitRec> layout)
+    {
+        bar_->SetLayout(layout.data(), static_cast<int>(layout.size()), false);
+    }
+
+    MainFrame main_;
+    QWidget host_;
+    StructureLink link_;
+    CWinQNToolbar* bar_ = nullptr;
+};
+
+TEST_F(ToolbarTest, TheToolTableAndDefaultLayoutAreThoseOfTheStructureWindow)
+{
+    const auto& table = CWinQNToolbar::ToolTable();
+    ASSERT_EQ(table.size(), 47u);
+    struct Row {
+        uint32_t code;
+        int key, secondKey, selectable, defaultInGroup, group, label, status, image, second, command, control;
+    };
+    const Row rows[] = {
+        {C("aadd"), 'M', 0, 1, 0, 2, 7100, 6710, 3410, -1, 34073, 6213},
+        {C("rota"), 'H', 0, 1, 1, 2, 7135, 6726, 3434, -1, -1, 6201},
+        {C("plan"), 'P', 0, 1, 0, 2, 7119, 6723, 3425, -1, 33877, 6212},
+        {C("zoom"), kVkOemPlus, kVkAdd, 0, 0, 1, 7150, -1, 3463, -1, -1, 6220},
+        {C("zout"), kVkOemMinus, kVkSubtract, 0, 0, 1, 7151, -1, 3464, -1, -1, 6219},
+        {C("stan"), 0, 0, 1, 1, 3, 7114, -1, 3456, -1, -1, 6215},
+        {C("rall"), 'O', 0, 1, 1, 4, 7136, -1, 3433, -1, -1, 6229},
+        {C("arot"), 0, 0, 0, 0, 1, 7105, -1, 3415, 3415, 33896, 6101},
+        {C("view"), 0, 0, 0, 0, 1, 7148, -1, 3461, -1, -1, 6126},
+    };
+    for (const Row& row : rows) {
+        const ToolDesc* d = nullptr;
+        for (const ToolDesc& desc : table)
+            if (desc.code == row.code)
+                d = &desc;
+        ASSERT_NE(d, nullptr) << ToolCodeText(row.code).toStdString();
+        EXPECT_EQ((std::vector<int>{d->key, d->secondKey, d->selectable, d->defaultInGroup, d->group, d->labelId,
+                      d->statusId, d->imageId, d->secondImageId, d->commandId, d->controlId}),
+            (std::vector<int>{row.key, row.secondKey, row.selectable, row.defaultInGroup, row.group, row.label,
+                row.status, row.image, row.second, row.command, row.control}))
+            << ToolCodeText(row.code).toStdString();
+    }
+    // Every tip field is the control id + 8500, except the one of `rall`; every tip text exists.
+    for (const ToolDesc& d : table) {
+        EXPECT_EQ(d.tipId, d.code == C("rall") ? 14731 : d.controlId + 8500) << ToolCodeText(d.code).toStdString();
+        EXPECT_FALSE(LoadResString(d.controlId + 8500).isEmpty()) << d.controlId;
+        EXPECT_FALSE(LoadResString(d.labelId).isEmpty()) << d.labelId;
+    }
+    EXPECT_EQ(LoadResString(14729), QStringLiteral("Rotate all atoms (O)"));
+
+    QStringList layout;
+    for (const ToolbarInitRec& rec : CWinQNToolbar::DefaultLayout())
+        layout << ToolCodeText(rec.code) + (rec.shown ? "" : "-");
+    EXPECT_EQ(layout.join(' '),
+        QStringLiteral("rota arrw magn bdst bang dist- angl- sepx view arot unit labl sepf ascl "
+                       "zout zoom sepx rulr grid brws- note side full"));
+    // The bar starts with the rotate tool; the groups of `stan` and `rall` start with none.
+    EXPECT_EQ(bar_->GetSelectedTool(), C("rota"));
+    EXPECT_EQ(bar_->GroupTool(3), kToolNull);
+    EXPECT_EQ(bar_->GroupTool(4), kToolNull);
+    EXPECT_EQ(bar_->GetDefaultTool(), C("rota"));
+    EXPECT_EQ(bar_->CodeFromControlId(6204), C("arrw"));
+    EXPECT_EQ(bar_->CodeFromControlId(1451), kToolSepFixed);
+    EXPECT_EQ(bar_->CommandToIndex(32872 + 22), 22);
+    EXPECT_EQ(bar_->CommandToIndex(32969 + 23), -1);
+}
+
+TEST_F(ToolbarTest, SeparatorRunsCollapseAndNeverStartOrEndTheBar)
+{
+    const uint32_t X = kToolSepExpand, F = kToolSepFixed;
+    struct Case {
+        std::vector<ToolbarInitRec> layout;
+        std::vector<uint32_t> shown;
+    };
+    const Case cases[] = {
+        {{{X, true}, {C("rota"), true}, {F, true}, {F, true}, {C("arrw"), true}, {X, true}}, {C("rota"), F, C("arrw")}},
+        {{{C("rota"), true}, {F, false}, {X, false}, {F, true}, {C("arrw"), true}}, {C("rota"), X, C("arrw")}},
+        {{{C("rota"), true}, {F, true}, {C("dist"), false}, {F, true}, {C("arrw"), true}}, {C("rota"), F, C("arrw")}},
+        {{{F, true}, {X, true}}, {}},
+        {{{C("rota"), true}, {X, true}, {C("arrw"), false}}, {C("rota")}},
+    };
+    for (const Case& c : cases) {
+        Apply(c.layout);
+        EXPECT_EQ(Shown(), c.shown);
+    }
+    // Only separators: nothing to show, no chevron.
+    Apply({{F, true}, {X, true}});
+    EXPECT_TRUE(bar_->VisibleGroups().empty());
+    EXPECT_FALSE(bar_->Chevron()->isVisible());
+}
+
+TEST_F(ToolbarTest, ExpandingSeparatorsShareTheFreeWidth)
+{
+    const uint32_t X = kToolSepExpand;
+    Apply({{C("rota"), true}, {X, true}, {C("arrw"), true}, {X, true}, {C("magn"), true}});
+    struct Case {
+        int extra;
+        int first, second;
+    };
+    for (const Case& c : {Case{3, 2, 1}, Case{0, 0, 0}, Case{10, 5, 5}, Case{1, 1, 0}}) {
+        bar_->resize(TotalWidth() + c.extra, 60);
+        std::vector<int> widths;
+        for (const auto& item : bar_->Items())
+            if (item.code == X)
+                widths.push_back(item.cell.width());
+        EXPECT_EQ(widths, (std::vector<int>{c.first, c.second})) << c.extra;
+        EXPECT_FALSE(bar_->Chevron()->isVisible());
+    }
+    // The items sit side by side: each starts where the previous cell and its margin end.
+    const auto& items = bar_->Items();
+    EXPECT_EQ(items[2].cell.left(), items[1].cell.right() + 1 + items[2].margin);
+}
+
+TEST_F(ToolbarTest, WhatDoesNotFitGoesToTheOverflowMenu)
+{
+    Apply({{C("rota"), true}, {C("arrw"), true}, {kToolSepFixed, true}, {C("view"), true}, {C("unit"), true},
+        {C("dist"), false}, {C("grid"), true}});
+    const int full = TotalWidth();
+    struct Case {
+        int width;
+        QStringList menu; // labels, "-" for a separator, ">" marking a submenu
+    };
+    const Case cases[] = {
+        {full, {}},
+        // The mouse tools are one group: it goes as a whole. A drop-down button brings its menu.
+        {full - 10, {QStringLiteral("Grid")}},
+        {10,
+            {QStringLiteral("View>"), QStringLiteral("Unit Cell"),
+                QStringLiteral("Grid")}}, // separators first: skipped
+    };
+    for (const Case& c : cases) {
+        bar_->resize(c.width, 60);
+        QStringList menu;
+        for (QAction* action : bar_->OverflowMenu()->actions())
+            menu << (action->isSeparator() ? QStringLiteral("-") : action->text() + (action->menu() ? ">" : ""));
+        EXPECT_EQ(menu, c.menu) << c.width;
+        EXPECT_EQ(bar_->Chevron()->isVisible(), !c.menu.isEmpty()) << c.width;
+    }
+    // Too narrow for anything: one group stays; entries click layout items by index.
+    EXPECT_EQ(bar_->VisibleGroups().size(), 1u);
+    const QList<QAction*> actions = bar_->OverflowMenu()->actions();
+    EXPECT_EQ(CommandIdOf(actions.back()), CommandIds::kToolbarClickFirst + 6);
+}
+
+TEST_F(ToolbarTest, ChoosingANewToolAnnouncesItOnce)
+{
+    const auto button
+        = [this](const char(&code)[5]) { return static_cast<CAlphaButton*>(bar_->FindTool(ToolCode(code))->window); };
+    bar_->OnButtonClicked(6204); // arrow
+    EXPECT_EQ(main_.Count(QNMsgNewTool), 1);
+    EXPECT_EQ(main_.heard.back().lParam, static_cast<LPARAM>(C("arrw")));
+    EXPECT_EQ(bar_->GetSelectedTool(), C("arrw"));
+    EXPECT_TRUE(button("arrw")->IsChecked());
+    EXPECT_FALSE(button("rota")->IsChecked());
+    bar_->OnButtonClicked(6204); // again: nothing announced
+    EXPECT_EQ(main_.Count(QNMsgNewTool), 1);
+
+    // A tool without a button is announced but leaves the bar's record alone.
+    EXPECT_TRUE(bar_->HandleToolKey('O'));
+    EXPECT_EQ(main_.Count(QNMsgNewTool), 2);
+    EXPECT_EQ(main_.heard.back().lParam, static_cast<LPARAM>(C("rall")));
+    EXPECT_EQ(bar_->GroupTool(4), kToolNull);
+
+    // Another bar's announcement is followed silently; the bar's own is ignored.
+    bar_->SendMessage(QNMsgNewTool, 0x1234, static_cast<LPARAM>(C("magn")));
+    EXPECT_EQ(bar_->GetSelectedTool(), C("magn"));
+    bar_->SendMessage(QNMsgNewTool, reinterpret_cast<WPARAM>(bar_->GetSafeHwnd()), static_cast<LPARAM>(C("rota")));
+    EXPECT_EQ(bar_->GetSelectedTool(), C("magn"));
+    EXPECT_EQ(main_.Count(QNMsgNewTool), 2);
+}
+
+TEST_F(ToolbarTest, ToolKeysCompareKeyCodesNotUpperCasedOnes)
+{
+    // Keypad plus and minus and F1 upper-case to K, M and P: they must not choose those tools.
+    for (int key : {kVkAdd, kVkSubtract, kVkF1, kVkF1 + 3}) {
+        EXPECT_FALSE(bar_->HandleToolKey(key)) << key;
+    }
+    EXPECT_EQ(bar_->GetSelectedTool(), C("rota"));
+    EXPECT_TRUE(bar_->HandleToolKey('Z'));
+    EXPECT_EQ(bar_->GetSelectedTool(), C("magn"));
+
+    const QKeyEvent keypadPlus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    const QKeyEvent lowerK(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
+    const QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(CQNToolbar::VirtualKeyOf(keypadPlus), kVkAdd);
+    EXPECT_EQ(CQNToolbar::VirtualKeyOf(lowerK), 'K');
+    EXPECT_EQ(CQNToolbar::VirtualKeyOf(f1), kVkF1);
+
+    // The zoom key posts "Zoom" to the structure window.
+    EXPECT_TRUE(bar_->HandleToolKey(kVkOemPlus));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main_.Count(QNMsgZoomAsync), 1);
+}
+
+TEST_F(ToolbarTest, SavedStateRoundTripsAndIgnoresUnknownCodes)
+{
+    bar_->ToggleItem(5); // dist shown
+    const std::vector<ToolbarInitRec> saved = g_pPreferences->ToolbarState.Get();
+    ASSERT_EQ(saved.size(), 23u);
+    EXPECT_EQ(saved[5].code, C("dist"));
+    EXPECT_TRUE(saved[5].shown);
+
+    // A stored state with a code not in the layout, a hidden separator and a changed flag.
+    g_pPreferences->ToolbarState.Set(
+        {{C("lass"), true}, {kToolSepExpand, false}, {C("grid"), false}, {C("dist"), false}, {0x12345678u, true}});
+    bar_->LoadState();
+    const auto& items = bar_->Items();
+    EXPECT_FALSE(bar_->FindTool(C("grid"))->shown);
+    EXPECT_FALSE(bar_->FindTool(C("dist"))->shown);
+    EXPECT_EQ(bar_->FindTool(C("lass")), nullptr);
+    EXPECT_TRUE(items[7].shown); // the separator follows its neighbours, not the record
+    EXPECT_EQ(items.size(), 23u);
+    EXPECT_EQ(items[0].code, C("rota"));
+
+    // Command 34100 restores the default layout, saves it and announces it.
+    bar_->SendMessage(WM_COMMAND, CommandIds::kToolbarResetLayout, 0);
+    EXPECT_TRUE(bar_->FindTool(C("grid"))->shown);
+    EXPECT_TRUE(g_pPreferences->ToolbarState.Get()[18].shown);
+    QCoreApplication::processEvents();
+    EXPECT_GE(main_.Count(QNMsgToolbarChangeAsync), 1);
+}
+
+TEST_F(ToolbarTest, ButtonsFollowTheStructureAndTheZoomButtonMarksTheInteraction)
+{
+    link_.hasStructure = false;
+    bar_->UpdateButtons();
+    EXPECT_FALSE(bar_->FindTool(C("zoom"))->window->isEnabled());
+    EXPECT_TRUE(bar_->FindTool(C("rota"))->window->isEnabled());
+    link_.hasStructure = true;
+    bar_->UpdateButtons();
+    EXPECT_TRUE(bar_->FindTool(C("zoom"))->window->isEnabled());
+
+    auto* zoom = static_cast<CAlphaButton*>(bar_->FindTool(C("zoom"))->window);
+    zoom->OnPress();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(gRenderState.trackingUserAction);
+    zoom->OnRelease();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gRenderState.trackingUserAction);
+
+    // Labels: all on when one shown atom lacks a label.
+    bar_->OnToolChosen(C("labl"));
+    ASSERT_EQ(main_.Count(QNMsgShowHideLabel), 1);
+    EXPECT_EQ(main_.heard.back().wParam, WPARAM(1) << 16);
+    EXPECT_EQ(main_.heard.back().lParam, -1);
+
+    // View directions reach the structure window; Shift turns synchronise into its variant.
+    bar_->SendMessage(WM_COMMAND, 33081, 0);
+    ASSERT_EQ(link_.axes.size(), 1u);
+    EXPECT_EQ(link_.axes[0], (std::array<float, 4>{1, 1, 1, 1}));
+    bar_->SetShiftOverride(1);
+    bar_->SendCommand(34095);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LOWORD(main_.heard.back().wParam), 34096);
+}
+
+TEST_F(ToolbarTest, IconOnlyTwiceChangesNothing)
+{
+    ASSERT_FALSE(g_pPreferences->ToolbarShowText.Get());
+    bar_->resize(TotalWidth(), 60);
+    const QRect before = bar_->Items()[0].window->geometry();
+    bar_->OnToolbarCommand(CommandIds::kToolbarIconOnly);
+    EXPECT_EQ(bar_->Items()[0].window->geometry(), before);
+
+    CCmdUI state(CommandIds::kToolbarIconOnly);
+    state.DoUpdate(bar_, true);
+    EXPECT_TRUE(state.enabled()); // the structure bar only enables these, without check marks
+    EXPECT_FALSE(state.checkSet());
+    bar_->OnToolbarCommand(CommandIds::kToolbarIconAndText);
+    EXPECT_TRUE(g_pPreferences->ToolbarShowText.Get());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ToolbarTest, ADisabledCommandPostedToTheBarIsNotCarriedOut)
+{
+    // In full screen the display-mode commands are disabled: posted anyway, they change nothing.
+    link_.fullScreen = true;
+    ASSERT_TRUE(bar_->PostMessage(WM_COMMAND, CommandIds::kToolbarIconAndText, 0));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(g_pPreferences->ToolbarShowText.Get());
+
+    link_.fullScreen = false;
+    ASSERT_TRUE(bar_->PostMessage(WM_COMMAND, CommandIds::kToolbarIconAndText, 0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(g_pPreferences->ToolbarShowText.Get());
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// lumenic-probe render: a document painted through the render driver, written as a PNG or timed frame by frame.
+#include "probe/probe_command.h"
+#include "probe/probe_structure.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "core/drawing_resolution.h"
+#include "model/model_view_host.h"
+#include "model/orientation.h"
+#include "model/plot_range.h"
+#include "model/structure_rec.h"
+#include "render/gdiplus_startup.h"
+#include "render/render_driver.h"
+#include "render/render_state.h"
+#include "render/render_view.h"
+
+namespace {
+
+constexpr const char* kUsage = "FILE [--style 1..6] [--size WxH] [--turn AX AY AZ] [--stereo anaglyph|side] "
+                               "(-o OUT.png | --frames N)";
+
+// The probe's picture stands in for the window the model fits itself to.
+class ProbeViewHost : public CModelViewHost {
+public:
+    ProbeViewHost(int width, int height)
+        : width_(width)
+        , height_(height)
+    {
+        SetModelViewHost(this);
+    }
+    ~ProbeViewHost() override { SetModelViewHost(nullptr); }
+    bool GetImageSize(StructureRec*, int& width, int& height) override
+    {
+        width = width_;
+        height = height_;
+        return true;
+    }
+
+private:
+    int width_;
+    int height_;
+};
+
+int Usage()
+{
+    ProbePrint(QStringLiteral("usage: lumenic-probe render ") + QString::fromLatin1(kUsage));
+    return 2;
+}
+
+bool ParseSize(const QString& text, int& width, int& height)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return false;
+    bool okW = false, okH = false;
+    width = parts[0].toInt(&okW);
+    height = parts[1].toInt(&okH);
+    return okW && okH && width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
+// The picture the last paint announced: the red/blue merge while it shows an anaglyph, else the main buffer.
+QImage ShownPicture(CRenderView& view, bool anaglyph)
+{
+    CImageBuffer& buffer = anaglyph ? view.StereoBuffer() : view.MainBuffer();
+    if (!buffer.GetBitmap())
+        return QImage();
+    const Gdiplus::Rect& used = buffer.UsedRect().IntForm();
+    return buffer.GetBitmap()->ToQImage().copy(used.X, used.Y, used.Width, used.Height);
+}
+
+int Run(const QStringList& args)
+{
+    if (args.isEmpty() || args[0].startsWith(QLatin1Char('-')))
+        return Usage();
+    int width = 800, height = 600;
+    if (!ParseSize(ProbeOption(args, QStringLiteral("size"), QStringLiteral("800x600")), width, height)) {
+        ProbePrint(QStringLiteral("bad --size: give WxH, each 1 to 16384"));
+        return 2;
+    }
+    bool ok = true;
+    const int style = ProbeOption(args, QStringLiteral("style"), QStringLiteral("0")).toInt(&ok);
+    if (!ok || style < 0 || style > 6) {
+        ProbePrint(QStringLiteral("bad --style: give 1 to 6"));
+        return 2;
+    }
+    float turn[3] = {};
+    const qsizetype at = args.indexOf(QStringLiteral("--turn"));
+    if (at >= 0) {
+        for (int k = 0; k < 3; ++k) {
+            bool good = at + 1 + k < args.size();
+            if (good)
+                turn[k] = args[at + 1 + k].toFloat(&good);
+            if (!good) {
+                ProbePrint(QStringLiteral("bad --turn: give three angles in degrees"));
+                return 2;
+            }
+        }
+    }
+    const QString stereo = ProbeOption(args, QStringLiteral("stereo"));
+    if (!stereo.isEmpty() && stereo != QLatin1String("anaglyph") && stereo != QLatin1String("side")) {
+        ProbePrint(QStringLiteral("bad --stereo: give anaglyph or side"));
+        return 2;
+    }
+    const qsizetype outAt = args.indexOf(QStringLiteral("-o"));
+    const QString out = outAt >= 0 && outAt + 1 < args.size() ? args[outAt + 1] : QString();
+    const QString framesText = ProbeOption(args, QStringLiteral("frames"));
+    const int frames = framesText.toInt(&ok);
+    if (out.isEmpty() == framesText.isEmpty() || (!framesText.isEmpty() && (!ok || frames < 1))) {
+        ProbePrint(QStringLiteral("give either -o OUT.png or --frames N (N at least 1)"));
+        return 2;
+    }
+
+    std::unique_ptr<StructureRec> s = ReadProbeDocument(args[0]);
+    if (!s)
+        return 1;
+    StartGdiPlus();
+    gScreenRes = gPlotRes = 96;
+    if (style)
+        s->model = style;
+    if (!stereo.isEmpty()) {
+        s->display.stereoEnabled = 1;
+        s->display.stereoMode = stereo == QLatin1String("side") ? kStereoSideBySide : kStereoAnaglyph;
+    }
+    s->viewWidth = width;
+    s->viewHeight = height;
+    s->awaitingFirstPlot = 0;
+    ProbeViewHost host(width, height);
+    AutoScaleStructure(s.get(), true, true, false);
+    if (turn[0] != 0 || turn[1] != 0 || turn[2] != 0)
+        RotateStructure(s.get(), turn);
+
+    CRenderView view(s.get());
+    CQNRect rect;
+    rect.SetXYWH(0, 0, float(width), float(height));
+    view.SetImageRect(rect);
+    const bool anaglyph = stereo == QLatin1String("anaglyph");
+    if (frames > 0 && out.isEmpty()) {
+        std::vector<double> times;
+        const float step[3] = {0, 1, 0};
+        for (int f = 0; f < frames; ++f) {
+            RotateStructure(s.get(), step);
+            const auto start = std::chrono::steady_clock::now();
+            RenderModelView(&view, kPaintWindow, false, false);
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        ProbePrint(QStringLiteral("frames %1 median %2 ms min %3 ms")
+                       .arg(frames)
+                       .arg(times[times.size() / 2], 0, 'f', 2)
+                       .arg(times.front(), 0, 'f', 2));
+        return 0;
+    }
+    RenderModelView(&view, kPaintWindow, false, false);
+    const QImage picture = ShownPicture(view, anaglyph);
+    if (picture.isNull() || !picture.save(out, "PNG")) {
+        ProbePrint(QStringLiteral("cannot write ") + out);
+        return 1;
+    }
+    ProbePrint(QStringLiteral("wrote %1: %2x%3, %4 atoms, %5 ms")
+                   .arg(out)
+                   .arg(picture.width())
+                   .arg(picture.height())
+                   .arg(s->numAtoms)
+                   .arg(double(s->lastRenderTime) * 1000.0, 0, 'f', 1));
+    return 0;
+}
+
+const ProbeCommandRegistration registration("render", kUsage, Run);
+
+} // namespace
