@@ -55,7 +55,7 @@ bool CVideoController::PrepareRecorder(uint32_t type, CMovieWindow* window)
     if (!window || type == kMovieTypeNone)
         return false;
     if (!recorder_) {
-        recorder_.reset(CreateMovieRecorder(type, nullptr));
+        recorder_.reset(NewRecorder(type));
         if (!recorder_)
             return false;
     }
@@ -66,6 +66,11 @@ bool CVideoController::PrepareRecorder(uint32_t type, CMovieWindow* window)
     if (g_pPreferences)
         g_pPreferences->VideoType.Set(QNTypes::VideoType(type));
     return true;
+}
+
+CMovieRecorder* CVideoController::NewRecorder(uint32_t type)
+{
+    return CreateMovieRecorder(type, nullptr);
 }
 
 CMovieWindow* CVideoController::GetTargetWnd() const

@@ -83,6 +83,8 @@ public:
     bool IsRecordingMovie() const { return state_ >= kArmed && state_ <= kPaused; }
 
 protected:
+    // A new recorder of the type for this controller (CreateMovieRecorder).
+    virtual CMovieRecorder* NewRecorder(uint32_t type);
     void OnError(const CQNException& error);
     bool PromptMovieFile();
     void StartQTVRRecording();
