@@ -62,6 +62,7 @@ void FakeMovieWindow::RenderModelView()
 {
     image = Draw();
     rendered.push_back(image);
+    renderedPans.push_back(angle[1]);
     if (controller)
         controller->OnFrameRendered(this, &image);
 }

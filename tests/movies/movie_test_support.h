@@ -41,6 +41,7 @@ public:
     float angle[3] = {0, 0, 0};
     QImage image;
     std::vector<QImage> rendered; // every image handed to the controller
+    std::vector<float> renderedPans; // the y angle of each
 };
 
 // Posts go to a queue that the test drains, as the event loop would.
