@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <QSysInfo>
+#include <QtEndian>
+
 #include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -69,14 +73,19 @@ QByteArray EncodeDibFrame(const QImage& frame)
 {
     const QImage image = AsArgb32(frame);
     const int width = image.width();
-    CByteSink sink;
-    sink.Bytes().reserve(qsizetype(width) * image.height() * 4);
-    for (int y = image.height() - 1; y >= 0; --y) {
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    QByteArray bytes(rowBytes * image.height(), Qt::Uninitialized);
+    for (int y = 0; y < image.height(); ++y) {
+        char* out = bytes.data() + rowBytes * (image.height() - 1 - y);
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            sink.PutLE32(line[x]);
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            std::memcpy(out, line, size_t(rowBytes)); // ARGB words are B, G, R, A bytes here
+        } else {
+            for (int x = 0; x < width; ++x)
+                qToLittleEndian(line[x], out + 4 * x);
+        }
     }
-    return sink.Bytes();
+    return bytes;
 }
 
 QByteArray EncodeJpegFrame(const QImage& frame, int quality)
