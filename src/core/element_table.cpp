@@ -1,6 +1,7 @@
 #include "core/element_table.h"
 
 #include "core/data_path.h"
+#include "core/log_feed.h"
 #include "core/path_utils.h"
 #include "core/stdio_read_file.h"
 #include "core/text_line.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cctype>
@@ -21,7 +21,8 @@ using QNTypes::CQNElement;
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcElementTables, "lumenic.elements")
+// Red, as every warning of the log feed.
+constexpr uint32_t kWarningArgb = 0xFFFF0000u;
 
 // Empty places are written as two blanks, which the code constructor turns into "??".
 std::vector<CQNElement> MakeElementSet(std::initializer_list<int> codes)
@@ -137,11 +138,9 @@ private:
             if (ParseElementLine(line, record))
                 elements.push_back(record);
             else
-                qCWarning(lcElementTables).noquote()
-                    << QStringLiteral("%1, line %2: an element line needs a symbol, a radius and three colour "
-                                      "components; the line is skipped")
-                           .arg(path_)
-                           .arg(lineNumber_);
+                SendLogStringColorFmt(QStringLiteral("%s, line %d: an element line needs a symbol, a radius and "
+                                                     "three colour components; the line is skipped\n"),
+                    kWarningArgb, qUtf16Printable(path_), lineNumber_);
         }
     }
 
@@ -154,15 +153,15 @@ private:
 
 std::vector<ElementTableRec> g_elementTables;
 
-const std::vector<CQNElement> g_elementSet1 =
-    MakeElementSet({0x4320, 0x4820, 0x4F20, 0x5020, 0x5320, 0x4E20, kEmpty, kEmpty, kEmpty, kEmpty});
+const std::vector<CQNElement> g_elementSet1
+    = MakeElementSet({0x4320, 0x4820, 0x4F20, 0x5020, 0x5320, 0x4E20, kEmpty, kEmpty, kEmpty, kEmpty});
 const std::vector<CQNElement> g_defaultElementSet = g_elementSet1;
-const std::vector<CQNElement> g_elementSet2 =
-    MakeElementSet({0x416C, 0x5369, 0x4F20, 0x4E61, 0x4B20, 0x4361, 0x4665, 0x4D67, kEmpty, kEmpty});
-const std::vector<CQNElement> g_elementSet3 =
-    MakeElementSet({0x4320, 0x4F20, 0x4361, 0x4D67, 0x4665, 0x5372, kEmpty, kEmpty, kEmpty, kEmpty});
-const std::vector<CQNElement> g_elementSet4 =
-    MakeElementSet({0x4665, 0x4361, 0x4E61, 0x4B20, 0x4D67, 0x4620, 0x436C, 0x4272, kEmpty, kEmpty});
+const std::vector<CQNElement> g_elementSet2
+    = MakeElementSet({0x416C, 0x5369, 0x4F20, 0x4E61, 0x4B20, 0x4361, 0x4665, 0x4D67, kEmpty, kEmpty});
+const std::vector<CQNElement> g_elementSet3
+    = MakeElementSet({0x4320, 0x4F20, 0x4361, 0x4D67, 0x4665, 0x5372, kEmpty, kEmpty, kEmpty, kEmpty});
+const std::vector<CQNElement> g_elementSet4
+    = MakeElementSet({0x4665, 0x4361, 0x4E61, 0x4B20, 0x4D67, 0x4620, 0x436C, 0x4272, kEmpty, kEmpty});
 
 bool ReadElementTableFile(const QString& path, ElementTableRec& out)
 {
@@ -189,8 +188,8 @@ void LoadElementTables()
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     // Name order, so that the menu of tables is the same on every run.
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({u'*' + QLatin1String(kElementTableExtension)}, QDir::Files, QDir::Name);
+    const QFileInfoList files
+        = QDir(folder).entryInfoList({u'*' + QLatin1String(kElementTableExtension)}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
         ElementTableRec table;
         if (ReadElementTableFile(file.filePath(), table))

@@ -1,13 +1,14 @@
 #include "files/crystal_file.h"
 
-#include "files/annotation_records.h"
-#include "files/doc_file_info.h"
-#include "files/legacy_records.h"
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "core/status.h"
+#include "files/annotation_records.h"
+#include "files/doc_file_info.h"
 #include "files/document_rebuild.h"
+#include "files/file_cache.h"
 #include "files/file_types.h"
+#include "files/legacy_records.h"
 #include "files/native_records.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -29,6 +30,8 @@ constexpr int kLineCantRead = 1712;
 constexpr int kLineUnlistedRecord = 1760;
 constexpr int kLineUnsortedAtoms = 1825;
 constexpr int kLineCountNotOpen = 698;
+// A view narrower or lower than this has no size to keep.
+constexpr float kMinViewExtent = 1.1920929e-7f;
 
 constexpr uint32_t kStatusReading = 1300;
 constexpr uint32_t kStatusWriting = 1301;
@@ -77,6 +80,8 @@ constexpr RecordReaderEntry kDisplayReaders[] = {
     {kBAKG, ReadBackgroundGradient},
     {kBCOL, ReadBackgroundColour},
     {kBPTH, ReadBackgroundPicture},
+    {kBURL, ReadBackgroundPictureUrl},
+    {kBPIC, ReadMacBackgroundPicture},
     {kLATP, ReadLatticePlane},
     {kGRID, ReadGrid},
     {kSCAL, ReadScale},
@@ -85,8 +90,7 @@ constexpr RecordReaderEntry kDisplayReaders[] = {
 };
 
 // Moves one array of a structure: the block and its count.
-template <class T>
-struct MovedBlock {
+template <class T> struct MovedBlock {
     MovedBlock(T*& block, int32_t& count)
         : block_(std::exchange(block, nullptr))
         , count_(std::exchange(count, 0))
@@ -129,6 +133,8 @@ void MoveStructure(StructureRec& from, StructureRec& to)
         throw;
     }
     give(to);
+    // A copy never takes the decoded background picture along; a move must.
+    to.backPicture = std::move(from.backPicture);
 }
 
 } // namespace
@@ -232,7 +238,7 @@ void CQNCrystalFile::ReadContents(void*)
         throw CQNXFileViewerCantRead(kExceptionMessage, 0, kLineCantRead);
     if (!cacheFile) {
         SendLogStringRes(writtenOnWindows() ? kLogReadingWindows : kLogReadingOther, qUtf16Printable(versionText),
-                         qUtf16Printable(QFileInfo(path).fileName()));
+            qUtf16Printable(QFileInfo(path).fileName()));
     }
 
     ReadRecords();
@@ -243,8 +249,8 @@ void CQNCrystalFile::ReadContents(void*)
 void CQNCrystalFile::ReadRecords()
 {
     auto& map = recordMap();
-    for (const auto list : {StructureRecordReaders(), DisplayRecordReaders(), AnnotationRecordReaders(),
-                            LegacyRecordReaders()}) {
+    for (const auto list :
+        {StructureRecordReaders(), DisplayRecordReaders(), AnnotationRecordReaders(), LegacyRecordReaders()}) {
         for (const RecordReaderEntry& entry : list) {
             const RecordReaderFunction read = entry.read;
             map[entry.tag].reader = [this, read] { read(*this, *readTarget()); };
@@ -285,11 +291,20 @@ bool CQNCrystalFile::ReadMoleculeAtomCount(int& count)
     uint32_t magic = 0;
     QString versionText;
     ReadHeader(magic, versionText);
-    const auto it = recordMap().find(kATO7);
-    const bool found = it != recordMap().end() && it->second.offset != 0;
-    if (found) {
-        Seek(int64_t(it->second.offset + 4), begin);
+    // The older atom record counts in 16 bits; a document with both forms is counted by the older one.
+    const auto stored = [&](uint32_t tag) {
+        const auto it = recordMap().find(tag);
+        return it != recordMap().end() && it->second.offset != 0 ? it->second.offset : uint64_t(0);
+    };
+    bool found = false;
+    if (const uint64_t at = stored(kATOM)) {
+        Seek(int64_t(at + 4), begin);
+        count = int16_t(ReadU16());
+        found = true;
+    } else if (const uint64_t at = stored(kATO7)) {
+        Seek(int64_t(at + 4), begin);
         count = int(ReadU32());
+        found = true;
     }
     Seek(0, begin);
     return found;
@@ -305,12 +320,24 @@ bool CQNCrystalFile::WriteDocument(const StructureRec* source, void* arg)
 
 std::optional<std::pair<int, int>> CQNCrystalFile::ViewSizeForWriting(const StructureRec& structure) const
 {
-    if (windowViewSize_) {
-        int width = windowViewSize_->first;
-        if (structure.display.stereoEnabled && structure.display.stereoMode == kStereoSideBySide)
-            width /= 2;
-        return std::make_pair(width, windowViewSize_->second);
+    // The view the structure was last shown in: its cache entry's, else its window's. A side-by-side stereo view
+    // holds two pictures, and the document keeps the size of one.
+    std::optional<std::pair<int, int>> shown;
+    if (structure.cacheEntry) {
+        CQNRect view;
+        structure.cacheEntry->GetViewState(view);
+        const Gdiplus::RectF& extent = view.FloatForm();
+        if (extent.Width > kMinViewExtent && extent.Height > kMinViewExtent)
+            shown = std::make_pair(int(extent.Width), int(extent.Height));
     }
+    if (!shown && windowViewSize_)
+        shown = windowViewSize_;
+    if (shown) {
+        if (structure.display.stereoEnabled && structure.display.stereoMode == kStereoSideBySide)
+            shown->first /= 2;
+        return shown;
+    }
+    // Never shown since it was read: the size it was saved with, already that of one picture.
     if (structure.viewWidth > 0 && structure.viewHeight > 0)
         return std::make_pair(int(structure.viewWidth), int(structure.viewHeight));
     return std::nullopt;
@@ -390,8 +417,8 @@ void RebuildAtomsFromCell(StructureRec& s, const std::vector<int32_t>& savedIndi
         cell[size_t(i)].visible = 0;
     int count = 0;
     AtomRec* rebuilt = NewAtomArray(s.numAtomsInCell, s.numCells[0], s.numCells[1], s.numCells[2], count);
-    ReplicateCellAtoms(cell.get(), rebuilt, s.numAtomsInCell, s.numCells[0], s.numCells[1], s.numCells[2],
-                       s.hasADP != 0);
+    ReplicateCellAtoms(
+        cell.get(), rebuilt, s.numAtomsInCell, s.numCells[0], s.numCells[1], s.numCells[2], s.hasADP != 0);
     // The stored atoms keep their flags, coordinates, bonds and polyhedra; they move into the new array.
     for (const int32_t index : savedIndices) {
         if (index < 0 || index >= count || index >= s.numAtoms)

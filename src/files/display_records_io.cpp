@@ -4,6 +4,8 @@
 
 #include "core/matrix3x3.h"
 #include "core/path_utils.h"
+#include "core/url_utils.h"
+#include "files/background_picture_loader.h"
 #include "files/crystal_file.h"
 #include "files/file_cache.h"
 #include "files/record_io.h"
@@ -21,6 +23,7 @@ namespace NativeRecords {
 namespace {
 
 constexpr uint32_t kWarnBackgroundPicture = 4169;
+constexpr uint32_t kWarnMacBackgroundPicture = 4189;
 constexpr int kLinePlaneVertices = 4410;
 constexpr int kLineValue = 4420;
 constexpr int kMaxPlaneVertices = 6;
@@ -419,8 +422,7 @@ void WriteBackgroundPicture(CQNCrystalFile& file, const StructureRec& s)
     file.WriteU16(uint16_t(s.display.backPicLayout));
 }
 
-// The picture itself is loaded by the renderer from the key when it draws; the reader only checks that the
-// file is there, so that a missing picture is reported once, when the document opens.
+// A picture that cannot be loaded leaves the key as it was, so that saving the document again keeps naming it.
 void ReadBackgroundPicture(CQNCrystalFile& file, StructureRec& s)
 {
     s.backPicture.reset();
@@ -432,10 +434,44 @@ void ReadBackgroundPicture(CQNCrystalFile& file, StructureRec& s)
     QString path;
     if (!CUtils::ExpandFolderTokens(text, path))
         return;
-    if (QFileInfo(path).isFile())
+    if (OwnedCacheObject picture = LoadBackgroundPicture(path)) {
+        s.backPicture = std::move(picture);
         s.display.backPictureKey = path;
-    else
+    } else {
         file.Warn(kWarnBackgroundPicture, qUtf16Printable(text));
+    }
+}
+
+void ReadBackgroundPictureUrl(CQNCrystalFile& file, StructureRec& s)
+{
+    s.backPicture.reset();
+    s.display.backPictureKey.clear();
+    QString text;
+    file.ReadUTF16String(file.ReadU32(), text);
+    if (text.isEmpty())
+        return;
+    s.display.backPicLayout = file.ReadU16();
+    // Only a file URL names a picture we may load; anything else would mean fetching from elsewhere.
+    CUrl url;
+    QString path;
+    OwnedCacheObject picture;
+    if (url.CrackUrl(text) && CUtils::URLToFilePath(url, path))
+        picture = LoadBackgroundPicture(path);
+    if (picture) {
+        s.backPicture = std::move(picture);
+        s.display.backPictureKey = path;
+    } else {
+        file.Warn(kWarnBackgroundPicture, qUtf16Printable(text));
+    }
+}
+
+void ReadMacBackgroundPicture(CQNCrystalFile& file, StructureRec&)
+{
+    const uint32_t n = file.ReadU32();
+    file.RequireAvailable(uint64_t(n) + 2);
+    file.Seek(int64_t(n), CFile::current);
+    file.ReadU16();
+    file.Warn(kWarnMacBackgroundPicture);
 }
 
 // ---- ELPR, ELSR ----

@@ -129,11 +129,11 @@ void RebuildReadStructure(CQNCrystalFile& file, StructureRec& s)
     CheckCrossReferences(s);
 
     // Automatic bonds replace the bond specifications, so they are made only for a crystal that has none.
-    // What the records do not hold is derived again: a molecule is rebuilt whole (its bonds from the bond
-    // specifications), a crystal without stored atoms is expanded from its sites, and a crystal with atoms gets
-    // its cell outline and vector tips for the atoms as stored.
+    // What the records do not hold is derived again: a molecule is rebuilt whole but keeps the bonds it was saved
+    // with (a bond added by hand is in no specification), a crystal without stored atoms is expanded from its
+    // sites, and a crystal with atoms gets its cell outline and vector tips for the atoms as stored.
     if (s.isMolecule) {
-        PlotMolecule(&s, name, false, true);
+        PlotMolecule(&s, name, false, false);
     } else if (s.numAtoms == 0 && s.numSites > 0) {
         PlotStructure(&s, name, OrientFromViewDirection(s), true, s.numBondSpecs == 0, true, false);
     } else {

@@ -4,10 +4,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 bool CNotSupportedException::GetErrorMessage(QString& message) const
 {
@@ -21,6 +21,46 @@ CFile::~CFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
+    DiscardReplacement();
+}
+
+// The new file is made in the target's folder, so that the rename that puts it in place never crosses file
+// systems; it takes the mode of the file it replaces.
+bool CFile::OpenReplacement(const QByteArray& name, int flags, int& fd, int& reason)
+{
+    struct stat old { };
+    const bool exists = ::stat(name.constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        reason = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    const int slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : name.left(slash + 1);
+    const QByteArray base = name.mid(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray candidate
+            = folder + '.' + base + '.' + QByteArray::number(uint32_t(::getpid()) * 131u + uint32_t(attempt)) + ".tmp";
+        fd = ::open(candidate.constData(), (flags & ~O_TRUNC) | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            if (exists)
+                ::fchmod(fd, old.st_mode & 07777);
+            replacement_ = candidate;
+            return true;
+        }
+        if (errno != EEXIST) {
+            reason = errno;
+            return false;
+        }
+    }
+    reason = EEXIST;
+    return false;
+}
+
+void CFile::DiscardReplacement()
+{
+    if (!replacement_.isEmpty())
+        ::unlink(replacement_.constData());
+    replacement_.clear();
 }
 
 bool CFile::Open(const QString& path, uint32_t flags, CFileException* error)
@@ -34,9 +74,15 @@ bool CFile::Open(const QString& path, uint32_t flags, CFileException* error)
         return fail(EBUSY);
     int oflags = O_CLOEXEC;
     switch (flags & kAccessMask) {
-    case modeWrite: oflags |= O_WRONLY; break;
-    case modeReadWrite: oflags |= O_RDWR; break;
-    default: oflags |= O_RDONLY; break;
+    case modeWrite:
+        oflags |= O_WRONLY;
+        break;
+    case modeReadWrite:
+        oflags |= O_RDWR;
+        break;
+    default:
+        oflags |= O_RDONLY;
+        break;
     }
     if (flags & modeCreate) {
         oflags |= O_CREAT;
@@ -46,13 +92,30 @@ bool CFile::Open(const QString& path, uint32_t flags, CFileException* error)
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         return fail(ENOENT);
-    const int fd = ::open(name.constData(), oflags, 0666);
-    if (fd < 0)
-        return fail(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int reason = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    int fd = -1;
+    if ((oflags & O_TRUNC) && (oflags & (O_WRONLY | O_RDWR))) {
+        int reason = 0;
+        if (!OpenReplacement(name, oflags, fd, reason))
+            return fail(reason);
+    } else {
+        // Non-blocking so that a FIFO in place of a document cannot hang the open; only regular files are taken.
+        fd = ::open(name.constData(), oflags | O_NONBLOCK, 0666);
+        if (fd < 0)
+            return fail(errno);
+    }
+    struct stat info { };
+    int reason = 0;
+    if (::fstat(fd, &info) != 0)
+        reason = errno;
+    else if (S_ISDIR(info.st_mode))
+        reason = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        reason = EINVAL;
+    if (reason == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        reason = errno;
+    if (reason != 0) {
         ::close(fd);
+        DiscardReplacement();
         return fail(reason);
     }
     fd_ = fd;
@@ -105,7 +168,7 @@ void CFile::SetLength(uint64_t length)
 
 uint64_t CFile::GetLength() const
 {
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd_, &info) != 0)
         ThrowSystemError(errno);
     return uint64_t(info.st_size);
@@ -160,6 +223,7 @@ void CFile::Abort()
         ::close(fd_);
     fd_ = -1;
     path_.clear();
+    DiscardReplacement();
 }
 
 void CFile::Flush()
@@ -170,11 +234,23 @@ void CFile::Close()
 {
     if (fd_ < 0)
         return;
-    const int result = ::close(fd_);
-    const int reason = errno;
+    // A replacement must be on disk before it takes the old file's name.
+    int reason = 0;
+    if (!replacement_.isEmpty() && ::fsync(fd_) != 0)
+        reason = errno;
+    if (::close(fd_) != 0 && errno != EINTR && reason == 0)
+        reason = errno;
     fd_ = -1;
     const QString path = std::exchange(path_, QString());
-    if (result != 0 && reason != EINTR)
+    if (!replacement_.isEmpty()) {
+        if (reason == 0 && ::rename(replacement_.constData(), QFile::encodeName(path).constData()) != 0)
+            reason = errno;
+        if (reason == 0)
+            replacement_.clear();
+        else
+            DiscardReplacement();
+    }
+    if (reason != 0)
         throw new CFileException(path, reason);
 }
 

@@ -42,7 +42,9 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     // False when the file cannot be opened; `error`, when given, then tells why. Share modes are accepted and
-    // not enforced.
+    // not enforced. Only regular files open. A file created with truncation is written to a new file beside it,
+    // which replaces it only when `Close` succeeds: a write that fails part way, or a file given up with `Abort`
+    // or left open at destruction, leaves the old file as it was.
     virtual bool Open(const QString& path, uint32_t flags, CFileException* error = nullptr);
     virtual uint64_t GetPosition() const;
     // The file's name without its folder.
@@ -59,7 +61,7 @@ public:
     virtual void Write(const void* buffer, uint32_t count);
     virtual void LockRange(uint64_t position, uint64_t count);
     virtual void UnlockRange(uint64_t position, uint64_t count);
-    // Closes without reporting failures.
+    // Closes without reporting failures; a file being replaced keeps its old content.
     virtual void Abort();
     virtual void Flush();
     virtual void Close();
@@ -70,6 +72,11 @@ protected:
     [[noreturn]] void ThrowSystemError(int error) const;
 
 private:
+    bool OpenReplacement(const QByteArray& name, int flags, int& fd, int& reason);
+    void DiscardReplacement();
+
     int fd_ = -1;
     QString path_;
+    // While a created file is written: the new file that takes the path's place on Close.
+    QByteArray replacement_;
 };

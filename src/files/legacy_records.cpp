@@ -20,6 +20,7 @@ constexpr int kLineTooManyAtoms = 5088;
 constexpr int kLineAtomNumber = 5089;
 constexpr int kLineAtomBond = 5090;
 constexpr int kLineAtomSites = 5091;
+constexpr int kLineRepeatedAtom = 5092;
 constexpr int kLineCatmAtom = 5356;
 constexpr int kLineErrsSites = 5493;
 constexpr int kLinePolyNoSites = 5560;
@@ -165,6 +166,7 @@ void ReadOldAtoms(CQNCrystalFile& file, StructureRec& s)
         for (int k = 0; k < perSite[size_t(site)]; ++k)
             ReadOldAtomEntry(file, s, site);
     }
+    RefuseRepeatedIndices(file.savedAtomIndices(), kLineRepeatedAtom);
 }
 
 // ---- AUNI ----
@@ -308,9 +310,15 @@ std::span<const RecordReaderEntry> LegacyRecordReaders()
 {
     using namespace NativeRecords;
     static constexpr RecordReaderEntry kReaders[] = {
-        {kATOM, ReadOldAtoms},         {kAUNI, ReadOldSites},         {kSPHE, ReadOldSpheres},
-        {kBONS, ReadOldBondSpecs},     {kCATM, ReadOldAtomSpheres},   {kPOLY, ReadOldPolyhedra},
-        {kERRS, ReadOldUncertainties}, {kRANG, ReadOldRange},         {kAVEC, ReadOldVectors},
+        {kATOM, ReadOldAtoms},
+        {kAUNI, ReadOldSites},
+        {kSPHE, ReadOldSpheres},
+        {kBONS, ReadOldBondSpecs},
+        {kCATM, ReadOldAtomSpheres},
+        {kPOLY, ReadOldPolyhedra},
+        {kERRS, ReadOldUncertainties},
+        {kRANG, ReadOldRange},
+        {kAVEC, ReadOldVectors},
     };
     return kReaders;
 }

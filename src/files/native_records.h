@@ -57,6 +57,8 @@ inline constexpr uint32_t kBACK = FourCC("BACK");
 inline constexpr uint32_t kBAKG = FourCC("BAKG");
 inline constexpr uint32_t kBCOL = FourCC("BCOL");
 inline constexpr uint32_t kBPTH = FourCC("BPTH");
+inline constexpr uint32_t kBPIC = FourCC("BPIC");
+inline constexpr uint32_t kBURL = FourCC("BURL");
 inline constexpr uint32_t kLATP = FourCC("LATP");
 inline constexpr uint32_t kGRID = FourCC("GRID");
 inline constexpr uint32_t kSCAL = FourCC("SCAL");
@@ -155,6 +157,9 @@ void WriteBackgroundColour(CQNCrystalFile& file, const StructureRec& s);
 void ReadBackgroundColour(CQNCrystalFile& file, StructureRec& s);
 void WriteBackgroundPicture(CQNCrystalFile& file, const StructureRec& s);
 void ReadBackgroundPicture(CQNCrystalFile& file, StructureRec& s);
+// Older forms: a picture named by URL, and a picture reference of another platform that is skipped.
+void ReadBackgroundPictureUrl(CQNCrystalFile& file, StructureRec& s);
+void ReadMacBackgroundPicture(CQNCrystalFile& file, StructureRec& s);
 void WriteEllipsoidProbability(CQNCrystalFile& file, const StructureRec& s);
 void ReadEllipsoidProbability(CQNCrystalFile& file, StructureRec& s);
 void WriteEllipsoidSphereRadius(CQNCrystalFile& file, const StructureRec& s);

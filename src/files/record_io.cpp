@@ -1,7 +1,9 @@
 #include "files/record_io.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace RecordIO {
 
@@ -19,6 +21,14 @@ void ThrowInvalid(int line)
     throw CQNXFileInvalid(kExceptionMessage, 0, line);
 }
 
+void RefuseRepeatedIndices(std::span<const int32_t> indices, int line)
+{
+    std::vector<int32_t> sorted(indices.begin(), indices.end());
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        ThrowInvalid(line);
+}
+
 float ReadModelFloat(CQNFile& file, int line)
 {
     const float value = file.ReadFloat();
@@ -29,7 +39,7 @@ float ReadModelFloat(CQNFile& file, int line)
 
 bool IsOrientationUsable(const float orientation[9])
 {
-    constexpr double kMinimumRow = 1.0e-3;       // Angstrom per cell edge
+    constexpr double kMinimumRow = 1.0e-3; // Angstrom per cell edge
     constexpr double kMinimumSineVolume = 1.0e-3; // |det| against the product of the row lengths
     double rows = 1.0;
     for (int r = 0; r < 3; ++r) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 namespace RecordIO {
 
@@ -27,6 +28,9 @@ inline int16_t ReadI16(CQNFile& file)
 uint32_t ReadCount(CQNFile& file, uint64_t entryBytes);
 
 [[noreturn]] void ThrowInvalid(int line);
+
+// Atom indices that a record stores, one entry per atom: an index named twice refuses the document.
+void RefuseRepeatedIndices(std::span<const int32_t> indices, int line);
 
 // Every float of a record (coordinates, cell, ranges, tensors, sizes, display settings): finite and within
 // +-1e6, or the document is refused (CQNXFileInvalid at `line`). No value of a saved structure lies beyond

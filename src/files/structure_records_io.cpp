@@ -35,6 +35,7 @@ constexpr int kLineAtomSite = 3010;
 constexpr int kLineAtomBond = 3011;
 constexpr int kLineTooManyAtoms = 3012;
 constexpr int kLineCellRange = 3013;
+constexpr int kLineRepeatedAtom = 3014;
 constexpr int kLineEllSphereSite = 3323;
 constexpr int kLineOperator = 3960;
 constexpr int kLineValue = 3970;
@@ -51,8 +52,8 @@ constexpr uint32_t kWarnInvalidPolyhedra = 4103;
 constexpr uint32_t kWarnInvalidAtoms = 4104;
 constexpr uint32_t kWarnTooManyBondSpecs = 4190;
 
-constexpr char16_t kCorruptedRangeText[] =
-    u"Warning: This file has a corrupted unit cell range which has been reset.  Please remember to re-save the file.\n";
+constexpr char16_t kCorruptedRangeText[] = u"Warning: This file has a corrupted unit cell range which has been reset.  "
+                                           u"Please remember to re-save the file.\n";
 
 // Fixed bytes of one entry, before its variable parts: what a count must leave room for.
 constexpr uint64_t kAtomEntryBytes = 29;
@@ -182,6 +183,9 @@ void ReadCrystalAtoms(CQNCrystalFile& file, StructureRec& s, uint32_t n, uint32_
         heads[e] = entries[e].head;
         saved[e] = entries[e].head.index;
     }
+    // Our writer stores each atom once; a repeated index would let two entries claim one atom, and the rebuild
+    // from the cell would then move that atom twice.
+    RefuseRepeatedIndices(saved, kLineRepeatedAtom);
     FreeAtomArray(&s);
     if (n == 0) {
         // Nothing stored: the reader expands the sites itself.
@@ -283,12 +287,12 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
     }
     if (!alongB || !alongC)
         return false;
-    const int64_t na64 = (cellIndex(*alongB) - int64_t(std::floor(alongB->fract[0])))
-        / int64_t(std::floor(alongB->fract[1]));
+    const int64_t na64
+        = (cellIndex(*alongB) - int64_t(std::floor(alongB->fract[0]))) / int64_t(std::floor(alongB->fract[1]));
     if (na64 <= 0)
         return false;
-    const int64_t nb64 = (cellIndex(*alongC) - int64_t(std::floor(alongC->fract[1])) * na64
-                          - int64_t(std::floor(alongC->fract[0])))
+    const int64_t nb64
+        = (cellIndex(*alongC) - int64_t(std::floor(alongC->fract[1])) * na64 - int64_t(std::floor(alongC->fract[0])))
         / (int64_t(std::floor(alongC->fract[2])) * na64);
     if (nb64 <= 0)
         throw CQNXFileBadCellRange(kExceptionMessage, 0, kLineCellRange);
@@ -325,7 +329,7 @@ void WriteAtoms(CQNCrystalFile& file, const StructureRec& s)
         file.WriteU32(uint32_t(atom.site));
         file.WriteU32(uint32_t(atom.sphere));
         file.WriteByte(uint8_t((atom.visible ? kFlagVisible : 0) | (atom.selected ? kFlagSelected : 0)
-                               | (atom.labelShown ? kFlagLabel : 0) | (atom.hasVectors ? kFlagVectors : 0)));
+            | (atom.labelShown ? kFlagLabel : 0) | (atom.hasVectors ? kFlagVectors : 0)));
         for (const float v : atom.fract)
             file.WriteFloat(v);
         const int numBonds = atom.bonds ? std::max(atom.numBonds, 0) : 0;
@@ -720,8 +724,8 @@ void ReadPolyhedra(CQNCrystalFile& file, StructureRec& s)
                 valid = valid && v >= 0 && v < s.numAtoms;
             }
         }
-        valid = valid && centre >= 0 && centre < s.numAtoms && !s.atoms[centre].polyPtr
-            && s.atoms[centre].numBonds > 0 && s.atoms[centre].bonds;
+        valid = valid && centre >= 0 && centre < s.numAtoms && !s.atoms[centre].polyPtr && s.atoms[centre].numBonds > 0
+            && s.atoms[centre].bonds;
         if (!valid) {
             dropped = true;
             continue;
@@ -869,9 +873,8 @@ void ReadSpacegroup(CQNCrystalFile& file, StructureRec& s)
     for (uint16_t i = 0; i < count; ++i)
         operators.emplace_back(int32_t(file.ReadU32() & 0xFFFFFF));
 
-    const int originChoice = symbol.trimmed().isEmpty()
-        ? 0
-        : ResolveOriginChoice(symbol, s.alpha, s.beta, s.gamma, s.originShift);
+    const int originChoice
+        = symbol.trimmed().isEmpty() ? 0 : ResolveOriginChoice(symbol, s.alpha, s.beta, s.gamma, s.originShift);
     CSpacegroup group;
     if (!symbol.trimmed().isEmpty()
         && ParseSpaceGroupSymbol(symbol, 0, s.alpha, s.beta, s.gamma, originChoice, group)) {
@@ -894,7 +897,10 @@ void ReadExactOperators(CQNCrystalFile& file, StructureRec& s)
         const QStringList parts = ReadPString(file).split(u',');
         if (parts.size() != 3 || parts[0].isEmpty() || parts[1].isEmpty() || parts[2].isEmpty())
             ThrowInvalid(kLineOperator);
-        operators.push_back(CSymOp::FromXYZ(parts[0], parts[1], parts[2]));
+        const std::optional<CSymOp> op = CSymOp::ParseXYZ(parts[0], parts[1], parts[2]);
+        if (!op)
+            ThrowInvalid(kLineOperator);
+        operators.push_back(*op);
     }
     CSpacegroup group;
     group.InitFromOperators(operators, s.spacegroup.GetLatticeLetter());

@@ -18,6 +18,8 @@ struct RenderState {
     // Size in pixels of the current paint rectangle; the projection centres the model in it.
     int paintWidth = 0;
     int paintHeight = 0;
+    // Atoms could not be shaded for the paint in progress: it is drawn as a wire frame, the model stays.
+    bool atomsAsWireFrame = false;
 };
 
 extern RenderState gRenderState;

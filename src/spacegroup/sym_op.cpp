@@ -19,9 +19,20 @@ struct DigitGroup {
     char denominator;
 };
 const DigitGroup kDigitGroups[] = {
-    {"000", ' ', ' '}, {"166", '1', '6'}, {"167", '1', '6'}, {"125", '1', '8'}, {"250", '1', '4'},
-    {"333", '1', '3'}, {"375", '3', '8'}, {"500", '1', '2'}, {"625", '5', '8'}, {"666", '2', '3'},
-    {"667", '2', '3'}, {"750", '3', '4'}, {"833", '5', '6'}, {"875", '7', '8'},
+    {"000", ' ', ' '},
+    {"166", '1', '6'},
+    {"167", '1', '6'},
+    {"125", '1', '8'},
+    {"250", '1', '4'},
+    {"333", '1', '3'},
+    {"375", '3', '8'},
+    {"500", '1', '2'},
+    {"625", '5', '8'},
+    {"666", '2', '3'},
+    {"667", '2', '3'},
+    {"750", '3', '4'},
+    {"833", '5', '6'},
+    {"875", '7', '8'},
 };
 
 const DigitGroup* FindDigitGroup(const std::string& digits)
@@ -64,8 +75,8 @@ int CodeByteFromField(QString s)
     }
     int axis = 0;
     for (int k = 0; k < 8; ++k) {
-        if (QString::fromLatin1(kAxisTerms[k]).left(s.size()) == s ||
-            QString::fromLatin1(kAxisTermsAlso[k]).left(s.size()) == s) {
+        if (QString::fromLatin1(kAxisTerms[k]).left(s.size()) == s
+            || QString::fromLatin1(kAxisTermsAlso[k]).left(s.size()) == s) {
             axis = k;
             break;
         }
@@ -76,13 +87,14 @@ int CodeByteFromField(QString s)
 bool IsCountedChar(QChar c)
 {
     const char16_t u = c.unicode();
-    return u == '+' || u == '-' || u == '.' || u == '/' || (u >= '0' && u <= '9') || u == 'x' || u == 'y' ||
-           u == 'z';
+    return u == '+' || u == '-' || u == '.' || u == '/' || (u >= '0' && u <= '9') || u == 'x' || u == 'y' || u == 'z';
 }
 
 // One coordinate of free text as its seven characters: numerator, separator, denominator, first sign, first
 // axis letter, second sign, second axis letter.
-QString NormaliseCoordinate(const QString& coordinate)
+// `exact`, when given, becomes false for a coordinate the text form cannot hold: one without an axis term, or a
+// decimal translation that is none of the digit groups (0.05 would otherwise read as 1/2).
+QString NormaliseCoordinate(const QString& coordinate, bool* exact = nullptr)
 {
     const bool hasSlash = coordinate.contains(QLatin1Char('/'));
     const bool hasPoint = coordinate.contains(QLatin1Char('.'));
@@ -95,6 +107,7 @@ QString NormaliseCoordinate(const QString& coordinate)
     char axis2 = ' ';
     bool minus = false;
     bool numeratorSet = false;
+    bool afterPoint = false;
     std::string decimals;
 
     const int n = int(coordinate.size());
@@ -112,6 +125,12 @@ QString NormaliseCoordinate(const QString& coordinate)
             ++i;
         } else if ((c == '+' || c == '-') && ((next >= '0' && next <= '9') || next == '.')) {
             minus = c == '-';
+        } else if (c == '.') {
+            afterPoint = true;
+        } else if (c == '0' && hasPoint && !hasSlash && afterPoint) {
+            // Zeros after the point hold their place: 0.05 is not 0.5.
+            if (decimals.size() < 3)
+                decimals += c;
         } else if (c >= '1' && c <= '9') {
             if (hasSlash) {
                 if (!numeratorSet) {
@@ -140,13 +159,17 @@ QString NormaliseCoordinate(const QString& coordinate)
             decimals = std::to_string(1000 - std::stol(decimals));
         }
     }
+    bool known = !hasPoint;
     if (hasPoint) {
         if (const DigitGroup* group = FindDigitGroup(decimals)) {
             numerator = group->numerator;
             denominator = group->denominator;
             separator = (numerator >= '0' && numerator <= '9') ? '/' : ' ';
+            known = true;
         }
     }
+    if (exact && (!known || axis1 == ' '))
+        *exact = false;
     const char chars[7] = {numerator, separator, denominator, sign1, axis1, sign2, axis2};
     return QString::fromLatin1(chars, 7);
 }
@@ -160,8 +183,8 @@ QString FormatSymOpCode(int32_t code)
         const int byte = (code >> (16 - 8 * i)) & 0xFF;
         const int translation = std::min(byte >> 4, 7);
         const int axis = std::min(byte & 0x0F, 7);
-        fields[i] = QString::fromLatin1(kTranslationTexts[translation]).rightJustified(3, QLatin1Char(' ')) +
-                    QString::fromLatin1(kAxisTerms[axis]).leftJustified(4, QLatin1Char(' '));
+        fields[i] = QString::fromLatin1(kTranslationTexts[translation]).rightJustified(3, QLatin1Char(' '))
+            + QString::fromLatin1(kAxisTerms[axis]).leftJustified(4, QLatin1Char(' '));
     }
     return fields[0] + QStringLiteral("  ") + fields[1] + QStringLiteral("  ") + fields[2];
 }
@@ -204,8 +227,29 @@ QString CSymOp::NormaliseText(const QString& freeText)
             coordinates[current] += c;
         }
     }
-    return JoinFields(NormaliseCoordinate(coordinates[0]), NormaliseCoordinate(coordinates[1]),
-                      NormaliseCoordinate(coordinates[2]));
+    return JoinFields(
+        NormaliseCoordinate(coordinates[0]), NormaliseCoordinate(coordinates[1]), NormaliseCoordinate(coordinates[2]));
+}
+
+std::optional<CSymOp> CSymOp::ParseXYZ(const QString& x, const QString& y, const QString& z)
+{
+    bool exact = true;
+    const QString fields[3] = {x, y, z};
+    QString coordinates[3];
+    for (int i = 0; i < 3; ++i) {
+        QString counted;
+        for (const QChar c : fields[i].toLower()) {
+            if (IsCountedChar(c))
+                counted += c;
+        }
+        coordinates[i] = NormaliseCoordinate(counted, &exact);
+    }
+    if (!exact)
+        return std::nullopt;
+    CSymOp op;
+    op.m_text = JoinFields(coordinates[0], coordinates[1], coordinates[2]);
+    op.m_code = SymOpCodeFromText(op.m_text);
+    return op;
 }
 
 CSymOp CSymOp::FromXYZ(const QString& x, const QString& y, const QString& z)

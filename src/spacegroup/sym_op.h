@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <cstdint>
 
 // The numeric form of a symmetry operator: x' = rotation * x + translation. The rotation's elements are -1, 0
@@ -34,6 +36,9 @@ public:
     explicit CSymOp(int32_t code);
 
     // Three coordinate texts in free form ("x", "1/2-y", "X-Y"), which must not contain blanks or commas.
+    // As FromXYZ, but nothing for a text that names no axis in some coordinate or a decimal translation outside
+    // the operator's vocabulary, which FromXYZ would quietly read as something else.
+    static std::optional<CSymOp> ParseXYZ(const QString& x, const QString& y, const QString& z);
     static CSymOp FromXYZ(const QString& x, const QString& y, const QString& z);
     static CSymOp FromMatrix(const SymOpMatrix& matrix);
 

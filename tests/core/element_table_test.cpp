@@ -1,8 +1,11 @@
 #include "core/element_table.h"
 
+#include "core/app_messages.h"
 #include "core/data_path.h"
 #include "core/exception.h"
 #include "core/stdio_read_file.h"
+#include "message_test_support.h"
+#include "platform/messages/message_spy.h"
 #include "private_user_folders.h"
 
 #include <QFile>
@@ -17,29 +20,25 @@ using QNTypes::CQNElement;
 
 namespace {
 
-// Collects what the element-table reader warns about.
+// Collects the red lines the element-table reader sends to the log feed, which a main frame receives.
 class WarningCatcher {
 public:
     WarningCatcher()
+        : frame_(TestWnd::Frame(false))
     {
-        caught().clear();
-        previous_ = qInstallMessageHandler(&Handler);
+        SetThreadMainWindow(frame_.get());
+        spy_.SetObserver([this](const SpiedMessage& m) {
+            if (m.message == QNMsgLogStringColor || m.message == QNMsgLogStringColorAsync)
+                warnings_ << *reinterpret_cast<const QString*>(m.lParam);
+        });
     }
-    ~WarningCatcher() { qInstallMessageHandler(previous_); }
-    const QStringList& warnings() const { return caught(); }
+    ~WarningCatcher() { SetThreadMainWindow(nullptr); }
+    const QStringList& warnings() const { return warnings_; }
 
 private:
-    static QStringList& caught()
-    {
-        static QStringList list;
-        return list;
-    }
-    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtWarningMsg && QByteArray(context.category) == "lumenic.elements")
-            caught() << message;
-    }
-    QtMessageHandler previous_;
+    std::unique_ptr<TestWnd> frame_;
+    MessageSpy spy_;
+    QStringList warnings_;
 };
 
 ElementDataRec Entry(const char* symbol, float radius, uint32_t color)
@@ -53,7 +52,8 @@ void ExpectElements(const std::vector<ElementDataRec>& actual, const std::vector
     for (size_t i = 0; i < actual.size(); ++i) {
         EXPECT_EQ(actual[i].element.GetSymbol(), expected[i].element.GetSymbol()) << i;
         EXPECT_EQ(actual[i].radius, expected[i].radius) << i;
-        EXPECT_EQ(actual[i].color.GetValue(), expected[i].color.GetValue()) << std::hex << actual[i].color.GetValue() << " at " << std::dec << i;
+        EXPECT_EQ(actual[i].color.GetValue(), expected[i].color.GetValue())
+            << std::hex << actual[i].color.GetValue() << " at " << std::dec << i;
     }
 }
 
@@ -72,31 +72,31 @@ protected:
 TEST_F(ElementTableFile, GoodFileWithNoteAndElements)
 {
     const QString path = Write("My Table.qnef",
-                               "! a comment\r\n"
-                               "// another\r\n"
-                               "xx\r\n"
-                               "NOTE these words are ignored\r\n"
-                               "Each line runs on\r\n"
-                               "/usr/share is text too\r\n"
-                               "! but not this\r\n"
-                               "\r\n"
-                               "NOTE again\r\n"
-                               "caf\xE9 \x80\r\n"
-                               "ELMT\r\n"
-                               "Fe 1.26 0.7 0.2 0.1\r\n"
-                               "O\t0.6 1.0 0 0\r"
-                               "HO 1.4 1.5 -0.2 0.5\n"
-                               "Fe2+ 0.9 0 0 1\n"
-                               "fe 9 9 9 9\n"
-                               "! comment 1 1 1 1\n"
-                               "NOTE 1.0 0.5 0.5 0.5\n");
+        "! a comment\r\n"
+        "// another\r\n"
+        "xx\r\n"
+        "NOTE these words are ignored\r\n"
+        "Each line runs on\r\n"
+        "/usr/share is text too\r\n"
+        "! but not this\r\n"
+        "\r\n"
+        "NOTE again\r\n"
+        "caf\xE9 \x80\r\n"
+        "ELMT\r\n"
+        "Fe 1.26 0.7 0.2 0.1\r\n"
+        "O\t0.6 1.0 0 0\r"
+        "HO 1.4 1.5 -0.2 0.5\n"
+        "Fe2+ 0.9 0 0 1\n"
+        "fe 9 9 9 9\n"
+        "! comment 1 1 1 1\n"
+        "NOTE 1.0 0.5 0.5 0.5\n");
     ElementTableRec table;
     ASSERT_TRUE(ReadElementTableFile(path, table));
     EXPECT_EQ(table.name, QStringLiteral("My Table"));
     EXPECT_EQ(table.note, QStringLiteral("Each line runs on /usr/share is text too \r\rNOTE again caf\u00E9 \u20AC "));
-    ExpectElements(table.elements, {Entry("Fe", 1.26f, 0xFFB23319), Entry("O", 0.6f, 0xFFFF0000),
-                                    Entry("HO", 1.4f, 0xFFFF007F), Entry("Fe", 0.9f, 0xFF0000FF),
-                                    Entry("No", 1.0f, 0xFF7F7F7F)});
+    ExpectElements(table.elements,
+        {Entry("Fe", 1.26f, 0xFFB23319), Entry("O", 0.6f, 0xFFFF0000), Entry("HO", 1.4f, 0xFFFF007F),
+            Entry("Fe", 0.9f, 0xFF0000FF), Entry("No", 1.0f, 0xFF7F7F7F)});
 }
 
 TEST_F(ElementTableFile, SectionsMayBeMissing)
@@ -131,14 +131,14 @@ TEST_F(ElementTableFile, DamagedLinesAreSkippedWithAWarning)
     const WarningCatcher catcher;
     ElementTableRec table;
     ASSERT_TRUE(ReadElementTableFile(Write("damaged.qnef",
-                                           "ELMT\n"
-                                           "Fe 1.2 0.5\n"
-                                           "C 0.7 0.1 0.2 0.3\n"
-                                           "Cu 1.2 nan 0 0\n"
-                                           "Zn inf 0 0 0\n"
-                                           "N\n"
-                                           "O 0.6 1 1 1 extra words\n"),
-                                     table));
+                                         "ELMT\n"
+                                         "Fe 1.2 0.5\n"
+                                         "C 0.7 0.1 0.2 0.3\n"
+                                         "Cu 1.2 nan 0 0\n"
+                                         "Zn inf 0 0 0\n"
+                                         "N\n"
+                                         "O 0.6 1 1 1 extra words\n"),
+        table));
     ExpectElements(table.elements, {Entry("C", 0.7f, 0xFF19334C), Entry("O", 0.6f, 0xFFFFFFFF)});
     ASSERT_EQ(catcher.warnings().size(), 4);
     EXPECT_TRUE(catcher.warnings()[0].contains(QStringLiteral("line 2"))) << catcher.warnings()[0].toStdString();

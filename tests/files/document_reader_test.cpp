@@ -1,6 +1,9 @@
 // The reader's rebuild and repairs, the mended round-trip losses, the writer's conditional records, and damaged
 // documents refused with the reader's error while the open structure stays as it was.
+#include "core/url_utils.h"
+#include "files/background_picture_loader.h"
 #include "files/document_test_support.h"
+#include "files/file_cache.h"
 #include "files/native_records.h"
 
 #include "core/element.h"
@@ -64,8 +67,9 @@ QByteArray AssembleDocument(const char* magic, const std::vector<QByteArray>& re
     return doc;
 }
 
-// Carbon monoxide as a molecule document: two sites, two atoms 1.128 A apart along z, no bonds stored.
-QByteArray CarbonMonoxideDocument()
+// Carbon monoxide as the records of a molecule document: two sites, two atoms 1.128 A apart along z, no bonds
+// stored.
+std::vector<QByteArray> CarbonMonoxideRecords()
 {
     QByteArray view;
     AppendTag(view, "VIEW");
@@ -85,9 +89,9 @@ QByteArray CarbonMonoxideDocument()
         sites.append(char(2));
         sites.append(labels[i], 2);
         AppendU32(sites, 1, true); // coordination
-        sites.append(char(0));     // no polyhedron
-        sites.append(char(0));     // atom style
-        sites.append(char(0xFF));  // visible
+        sites.append(char(0)); // no polyhedron
+        sites.append(char(0)); // atom style
+        sites.append(char(0xFF)); // visible
     }
 
     QByteArray spheres;
@@ -108,13 +112,18 @@ QByteArray CarbonMonoxideDocument()
         AppendU32(atoms, uint32_t(i), true); // index
         AppendU32(atoms, uint32_t(i), true); // site
         AppendU32(atoms, uint32_t(i), true); // sphere
-        atoms.append(char(1));               // visible
+        atoms.append(char(1)); // visible
         AppendFloat(atoms, 0.0f);
         AppendFloat(atoms, 0.0f);
         AppendFloat(atoms, i == 0 ? 0.0f : 1.128f);
         AppendU32(atoms, 0, true); // no bonds
     }
-    return AssembleDocument("QNMF", {view, sites, spheres, atoms});
+    return {view, sites, spheres, atoms};
+}
+
+QByteArray CarbonMonoxideDocument()
+{
+    return AssembleDocument("QNMF", CarbonMonoxideRecords());
 }
 
 double Distance(const StructureRec& s, int i, int j)
@@ -127,7 +136,153 @@ double Distance(const StructureRec& s, int i, int j)
     return std::sqrt(d2);
 }
 
-TEST(DocumentReader, HandMadeCarbonMonoxideReadsAsBondedPair)
+// What the test loader hands out for a file that holds a picture.
+class FakePicture : public CModelCacheObject { };
+
+OwnedCacheObject LoadFakePicture(const QString& path)
+{
+    const QByteArray bytes = filetest::ReadFileBytes(path);
+    return bytes.startsWith("PICTURE") ? std::make_unique<FakePicture>() : nullptr;
+}
+
+QByteArray TextRecord(const char* tag, const QString& text, bool withLayout = true)
+{
+    QByteArray record;
+    AppendTag(record, tag);
+    AppendU32(record, uint32_t(text.size()), true);
+    for (const QChar c : text)
+        AppendU16(record, c.unicode(), true);
+    if (withLayout)
+        AppendU16(record, 3, true);
+    return record;
+}
+
+// The background picture records, the current one and the two older forms: a picture that loads becomes the
+// structure's with its path as the key; anything else leaves none and says so once.
+TEST(DocumentReader, BackgroundPictureRecords)
+{
+    TempFolder folder;
+    const QString picture = folder.path(QStringLiteral("sky.png"));
+    const QString notPicture = folder.path(QStringLiteral("notes.png"));
+    filetest::WriteFileBytes(picture, "PICTURE");
+    filetest::WriteFileBytes(notPicture, "nothing to see");
+    const QString missing = folder.path(QStringLiteral("gone.png"));
+    QString pictureUrl;
+    ASSERT_TRUE(CUtils::PathToURL(picture, pictureUrl));
+    QString notPictureUrl;
+    ASSERT_TRUE(CUtils::PathToURL(notPicture, notPictureUrl));
+
+    QByteArray mac;
+    AppendTag(mac, "BPIC");
+    AppendU32(mac, 5, true);
+    mac.append("alias", 5);
+    AppendU16(mac, 0, true);
+
+    struct Case {
+        const char* name;
+        QByteArray record;
+        QString key; // empty: no picture
+    };
+    const Case cases[] = {
+        {"path", TextRecord("BPTH", picture), picture},
+        {"path of no picture", TextRecord("BPTH", notPicture), QString()},
+        {"missing path", TextRecord("BPTH", missing), QString()},
+        {"file URL", TextRecord("BURL", pictureUrl), picture},
+        {"file URL of no picture", TextRecord("BURL", notPictureUrl), QString()},
+        {"web URL", TextRecord("BURL", QStringLiteral("http://example.com/sky.png")), QString()},
+        {"other platform", mac, QString()},
+    };
+    SetBackgroundPictureLoader(LoadFakePicture);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QByteArray> records = CarbonMonoxideRecords();
+        // Before the sites, so that the records after it show that it was read to its end.
+        records.insert(records.begin() + 1, c.record);
+        const QString path = folder.path(QStringLiteral("co.qnmf"));
+        filetest::WriteFileBytes(path, AssembleDocument("QNMF", records));
+        CQNCrystalFile file(2);
+        ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+        StructureRec s;
+        ASSERT_TRUE(file.ReadDocument(&s, nullptr));
+        EXPECT_EQ(s.numAtoms, 2);
+        EXPECT_EQ(s.display.backPictureKey, c.key);
+        EXPECT_EQ(dynamic_cast<FakePicture*>(s.backPicture.get()) != nullptr, !c.key.isEmpty());
+        EXPECT_EQ(file.warningCount(), c.key.isEmpty() ? 1 : 0);
+        if (!c.key.isEmpty()) {
+            EXPECT_EQ(s.display.backPicLayout, 3);
+        }
+    }
+    SetBackgroundPictureLoader(nullptr);
+}
+
+// The count a document holds for placing it as a molecule: the older atom record's when there is one, else
+// the current one's; a document with neither has none.
+TEST(DocumentReader, MoleculeAtomCount)
+{
+    QByteArray older;
+    AppendTag(older, "ATOM");
+    AppendU16(older, 7, true);
+    const std::vector<QByteArray> current = CarbonMonoxideRecords();
+    std::vector<QByteArray> both = current;
+    both.push_back(older);
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> records;
+        bool found;
+        int count;
+    };
+    const Case cases[] = {
+        {"current", current, true, 2},
+        {"both", both, true, 7},
+        {"none", {current[0]}, false, -1},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.path(QStringLiteral("count.qnmf"));
+        filetest::WriteFileBytes(path, AssembleDocument("QNMF", c.records));
+        CQNCrystalFile file(2);
+        ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+        int count = -1;
+        EXPECT_EQ(file.ReadMoleculeAtomCount(count), c.found);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(file.GetPosition(), 0u);
+    }
+}
+
+// Two atom entries that claim the same atom would let the rebuild from the cell move one atom twice: such a
+// document is refused (our writer never stores an atom twice), and the open structure is left to the caller.
+TEST(DocumentReader, RepeatedAtomIndexIsRefused)
+{
+    QByteArray doc = filetest::ReadFileBytes(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/RockSalt.qndf"));
+    const qsizetype tag = doc.indexOf("ATO7");
+    ASSERT_GT(tag, 0);
+    const auto u32At = [&](qsizetype at) {
+        uint32_t v = 0;
+        for (int k = 3; k >= 0; --k)
+            v = (v << 8) | uint8_t(doc.at(at + k));
+        return v;
+    };
+    ASSERT_GE(u32At(tag + 4), 2u);
+    const qsizetype first = tag + 4 + 20; // count, atoms per cell, three cell counts
+    const qsizetype second = first + 29 + 4 * qsizetype(u32At(first + 25));
+    filetest::PutU32(doc, second, u32At(first), true);
+    filetest::PutU32(doc, doc.size() - 4, filetest::BitwiseCrc(doc.left(doc.size() - 8)), true);
+
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("twice.qndf"));
+    filetest::WriteFileBytes(path, doc);
+    StructureRec s;
+    try {
+        ReadDocumentFile(path, s);
+        ADD_FAILURE() << "read";
+    } catch (const CQNXFileInvalid& e) {
+        EXPECT_EQ(e.line(), 3014);
+    }
+}
+
+// A molecule keeps the bonds it was saved with: this document stores none, so none are made up.
+TEST(DocumentReader, HandMadeCarbonMonoxideReadsAsStored)
 {
     TempFolder folder;
     const QString path = folder.path(QStringLiteral("co.qnmf"));
@@ -139,11 +294,39 @@ TEST(DocumentReader, HandMadeCarbonMonoxideReadsAsBondedPair)
     EXPECT_EQ(s.sites[0].elements[0], QNTypes::CQNElement(QStringLiteral("C")));
     EXPECT_EQ(s.sites[1].elements[0], QNTypes::CQNElement(QStringLiteral("O")));
     EXPECT_NEAR(Distance(s, 0, 1), 1.128, 1e-4);
-    ASSERT_EQ(s.atoms[0].numBonds, 1);
-    EXPECT_EQ(s.atoms[0].bonds[0], 1);
-    ASSERT_EQ(s.atoms[1].numBonds, 1);
-    EXPECT_EQ(s.atoms[1].bonds[0], 0);
+    EXPECT_EQ(s.atoms[0].numBonds, 0);
+    EXPECT_EQ(s.atoms[1].numBonds, 0);
     EXPECT_EQ(s.awaitingFirstPlot, 0);
+}
+
+// A bond the user drew between two hydrogens matches no bond specification; it must survive a save and reopen,
+// and no bond is added in its place.
+TEST(DocumentReader, MoleculeKeepsAHandMadeBond)
+{
+    StructureRec benzene;
+    ASSERT_NO_THROW(ReadDocumentFile(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Benzene.qnmf"), benzene, 2));
+    std::vector<int> hydrogens;
+    for (int i = 0; i < benzene.numAtoms; ++i) {
+        if (benzene.sites[benzene.atoms[i].site].elements[0] == QNTypes::CQNElement(QStringLiteral("H")))
+            hydrogens.push_back(i);
+    }
+    ASSERT_GE(hydrogens.size(), 2u);
+    const int h1 = hydrogens[0], h2 = hydrogens[1];
+    AddBondToAtom(benzene.atoms[h1], h2);
+    AddBondToAtom(benzene.atoms[h2], h1);
+
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("linked.qnmf"));
+    WriteDocumentFile(path, benzene);
+    StructureRec reopened;
+    ASSERT_NO_THROW(ReadDocumentFile(path, reopened, 2));
+    ASSERT_EQ(reopened.numAtoms, benzene.numAtoms);
+    for (int i = 0; i < benzene.numAtoms; ++i) {
+        const AtomRec& was = benzene.atoms[i];
+        const AtomRec& is = reopened.atoms[i];
+        ASSERT_EQ(is.numBonds, was.numBonds) << "atom " << i;
+        EXPECT_TRUE(std::equal(is.bonds, is.bonds + is.numBonds, was.bonds)) << "atom " << i;
+    }
 }
 
 // The magic decides what a document is read as, whatever the file object was made for; a cache file is read
@@ -204,7 +387,8 @@ TEST(DocumentReader, MoleculeRoundTrip)
             EXPECT_EQ(second.atoms[i].view[k], first.atoms[i].view[k]);
         }
         ASSERT_EQ(second.atoms[i].numBonds, first.atoms[i].numBonds);
-        EXPECT_EQ(second.atoms[i].bonds[0], first.atoms[i].bonds[0]);
+        EXPECT_TRUE(
+            std::equal(second.atoms[i].bonds, second.atoms[i].bonds + second.atoms[i].numBonds, first.atoms[i].bonds));
     }
     ASSERT_EQ(second.numSites, 2);
     EXPECT_EQ(second.sites[1].pstyl, first.sites[1].pstyl);
@@ -432,30 +616,26 @@ TEST_F(DamagedDocument, ZeroCellCountsWithEmptySite)
 
 TEST_F(DamagedDocument, EllipsoidCountDiffersFromSites)
 {
-    ExpectRefused<CQNXFileEllipsoidMismatch>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUEL), 0, true);
-    });
+    ExpectRefused<CQNXFileEllipsoidMismatch>(
+        s, [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUEL), 0, true); });
 }
 
 TEST_F(DamagedDocument, EllipsoidSpheresOutnumberSites)
 {
-    ExpectRefused<CQNXFileEllSphereMismatch>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUES), 2, true);
-    });
+    ExpectRefused<CQNXFileEllSphereMismatch>(
+        s, [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUES), 2, true); });
 }
 
 TEST_F(DamagedDocument, AtomEllipsoidIndexOutOfRange)
 {
-    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kATEL) + 4, 2, true);
-    });
+    ExpectRefused<CQNXFileInvalid>(s,
+        [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kATEL) + 4, 2, true); });
 }
 
 TEST_F(DamagedDocument, VectorAtomOutOfRange)
 {
-    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kAVE7) + 4, 9, true);
-    });
+    ExpectRefused<CQNXFileInvalid>(s,
+        [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kAVE7) + 4, 9, true); });
 }
 
 TEST_F(DamagedDocument, LatticePlaneWithSevenVertices)
@@ -555,8 +735,8 @@ TEST(DocumentRecords, GroupFromOperatorsKeepsEighths)
 {
     TempFolder folder;
     StructureRec s;
-    std::vector<CSymOp> ops = {CSymOp(), CSymOp::FromXYZ(QStringLiteral("-x+1/8"), QStringLiteral("-y+3/8"),
-                                                        QStringLiteral("z"))};
+    std::vector<CSymOp> ops
+        = {CSymOp(), CSymOp::FromXYZ(QStringLiteral("-x+1/8"), QStringLiteral("-y+3/8"), QStringLiteral("z"))};
     ASSERT_FALSE(ops[1].IsCodeExact());
     s.spacegroup.InitFromOperators(ops, u'P');
     AddSite(s, "Fe1", "Fe", 0.1f, 0.2f, 0.3f, -1);
@@ -592,7 +772,7 @@ TEST(DocumentRecords, StereoCodes)
         int32_t mode;
     };
     for (const Case c : {Case{1, 0, kStereoSideBySide}, Case{3, 1, kStereoSideBySide}, Case{2, 1, kStereoAnaglyph},
-                         Case{7, 0, kStereoSideBySide}}) {
+             Case{7, 0, kStereoSideBySide}}) {
         SCOPED_TRACE(int(c.code));
         QByteArray payload(1, char(c.code));
         AppendFloat(payload, 2.0f);
@@ -712,13 +892,13 @@ TEST(DocumentWriter, ConditionalRecords)
     molecule.isMolecule = 1;
     AddSite(molecule, "C1", "C", 0, 0, 0, -1);
     const std::set<uint32_t> plain = WrittenTags(molecule);
-    for (const uint32_t tag : {NativeRecords::kSYMM, NativeRecords::kSYST, NativeRecords::kDENS, NativeRecords::kELPR,
-                               NativeRecords::kAUEL, NativeRecords::kATEL, NativeRecords::kCBO7, NativeRecords::kAVE7,
-                               NativeRecords::kBPTH, NativeRecords::kERR7, NativeRecords::kLATP, NativeRecords::kSCA8,
-                               NativeRecords::kPRVW})
+    for (const uint32_t tag :
+        {NativeRecords::kSYMM, NativeRecords::kSYST, NativeRecords::kDENS, NativeRecords::kELPR, NativeRecords::kAUEL,
+            NativeRecords::kATEL, NativeRecords::kCBO7, NativeRecords::kAVE7, NativeRecords::kBPTH,
+            NativeRecords::kERR7, NativeRecords::kLATP, NativeRecords::kSCA8, NativeRecords::kPRVW})
         EXPECT_EQ(plain.count(tag), 0u) << std::hex << tag;
     for (const uint32_t tag : {NativeRecords::kAUN7, NativeRecords::kATO7, NativeRecords::kPOL7, NativeRecords::kVIEW,
-                               NativeRecords::kSTER, NativeRecords::kDPRX})
+             NativeRecords::kSTER, NativeRecords::kDPRX})
         EXPECT_EQ(plain.count(tag), 1u) << std::hex << tag;
 
     StructureRec crystal;
@@ -729,32 +909,64 @@ TEST(DocumentWriter, ConditionalRecords)
     crystal.hasADP = 1;
     const std::set<uint32_t> full = WrittenTags(crystal);
     for (const uint32_t tag : {NativeRecords::kSYMM, NativeRecords::kSYST, NativeRecords::kDENS, NativeRecords::kCVOL,
-                               NativeRecords::kCFOR, NativeRecords::kELPR, NativeRecords::kELSR, NativeRecords::kAUEL,
-                               NativeRecords::kAUES, NativeRecords::kATEL})
+             NativeRecords::kCFOR, NativeRecords::kELPR, NativeRecords::kELSR, NativeRecords::kAUEL,
+             NativeRecords::kAUES, NativeRecords::kATEL})
         EXPECT_EQ(full.count(tag), 1u) << std::hex << tag;
 }
 
-TEST(DocumentWriter, SideBySideStereoHalvesTheWindowWidth)
+// The stored view size is that of the view the structure was last shown in: its cache entry's, else its
+// window's, halved in width for side-by-side stereo; a structure never shown keeps the size it was read with.
+TEST(DocumentWriter, ViewSizeComesFromTheCacheEntryOrTheWindow)
 {
-    StructureRec s;
-    s.display.stereoEnabled = 1;
-    s.display.stereoMode = kStereoSideBySide;
-    s.plotScale = 25.0f;
-    CQNCrystalFile file;
-    file.setWindowViewSize(801, 600);
+    struct Case {
+        const char* name;
+        float cacheWidth, cacheHeight; // 0: no cache entry
+        int windowWidth, windowHeight; // 0: no window
+        bool sideBySide;
+        int32_t expectWidth, expectHeight;
+    };
+    const Case cases[] = {
+        {"window", 0, 0, 801, 600, false, 801, 600},
+        {"window in stereo", 0, 0, 801, 600, true, 400, 600},
+        {"cache entry before window", 640.0f, 480.0f, 801, 600, false, 640, 480},
+        {"cache entry in stereo", 641.0f, 480.0f, 0, 0, true, 320, 480},
+        {"empty cache rectangle", 0.0f, 480.0f, 801, 600, false, 801, 600},
+        {"as read", 0, 0, 0, 0, true, 300, 200},
+    };
     TempFolder folder;
-    const QString path = folder.path(QStringLiteral("stereo.qndf"));
-    WriteDocumentFile(path, s, &file);
-    CQNCrystalFile reader;
-    ASSERT_TRUE(reader.Open(path, CFile::modeRead | CFile::typeBinary));
-    uint64_t offset = 0;
-    ASSERT_TRUE(reader.FindRecord(NativeRecords::kSCA8, &offset, nullptr));
-    StructureRec read;
-    reader.Seek(int64_t(offset + 4), CFile::begin);
-    NativeRecords::ReadViewSize(reader, read);
-    EXPECT_EQ(read.viewWidth, 400);
-    EXPECT_EQ(read.viewHeight, 600);
-    EXPECT_EQ(read.plotScale, 25.0f);
+    IFileCacheOwner* noOwner = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StructureRec s;
+        s.display.stereoEnabled = c.sideBySide ? 1 : 0;
+        s.display.stereoMode = kStereoSideBySide;
+        s.plotScale = 25.0f;
+        s.viewWidth = 300;
+        s.viewHeight = 200;
+        CFileCacheEntry entry(noOwner, QStringLiteral("/nowhere/x.qndf"));
+        if (c.cacheHeight > 0) {
+            CQNRect view;
+            view.SetXYWH(0, 0, c.cacheWidth, c.cacheHeight);
+            entry.SetViewState(view);
+            s.cacheEntry = &entry;
+        }
+        CQNCrystalFile file;
+        if (c.windowWidth > 0)
+            file.setWindowViewSize(c.windowWidth, c.windowHeight);
+        const QString path = folder.path(QStringLiteral("view.qndf"));
+        WriteDocumentFile(path, s, &file);
+        CQNCrystalFile reader;
+        ASSERT_TRUE(reader.Open(path, CFile::modeRead | CFile::typeBinary));
+        uint64_t offset = 0;
+        ASSERT_TRUE(reader.FindRecord(NativeRecords::kSCA8, &offset, nullptr));
+        StructureRec read;
+        reader.Seek(int64_t(offset + 4), CFile::begin);
+        NativeRecords::ReadViewSize(reader, read);
+        EXPECT_EQ(read.viewWidth, c.expectWidth);
+        EXPECT_EQ(read.viewHeight, c.expectHeight);
+        EXPECT_EQ(read.plotScale, 25.0f);
+        s.cacheEntry = nullptr;
+    }
 }
 
 TEST(DocumentWriter, RecordMapListsEveryRecordThenItself)

@@ -1,11 +1,16 @@
 #include "file_test_support.h"
 
-#include "files/crc32.h"
 #include "core/qn_rect.h"
+#include "files/crc32.h"
 #include "files/file_exceptions.h"
 
 #include <QRandomGenerator>
 
+#include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace filetest;
@@ -24,8 +29,7 @@ QByteArray RandomBytes(qsizetype size, quint32 seed)
     return bytes;
 }
 
-template <typename Exception, typename Action>
-void ExpectThrowsAt(Action action, int line)
+template <typename Exception, typename Action> void ExpectThrowsAt(Action action, int line)
 {
     try {
         action();
@@ -96,8 +100,24 @@ TEST(QNFilePrimitives, FollowTheFileByteOrderExceptForTags)
         QByteArray expected;
     };
     const Case cases[] = {
-        {true, QByteArray::fromHex("3412" "efcdab89" "0000c03f" "514e4446" "07" "ff" "00" "001200340056")},
-        {false, QByteArray::fromHex("1234" "89abcdef" "3fc00000" "514e4446" "07" "ff" "00" "120034005600")},
+        {true,
+            QByteArray::fromHex("3412"
+                                "efcdab89"
+                                "0000c03f"
+                                "514e4446"
+                                "07"
+                                "ff"
+                                "00"
+                                "001200340056")},
+        {false,
+            QByteArray::fromHex("1234"
+                                "89abcdef"
+                                "3fc00000"
+                                "514e4446"
+                                "07"
+                                "ff"
+                                "00"
+                                "120034005600")},
     };
     TempFolder folder;
     const QString path = folder.path(QStringLiteral("fields.bin"));
@@ -198,7 +218,12 @@ TEST(QNFileStrings, MacRomanFieldsArePaddedTerminatedOrRefused)
         writer.Close();
     }
     const QByteArray bytes = ReadFileBytes(path);
-    EXPECT_EQ(bytes.toHex(), QByteArray("Caf\x8e \xa9\0\0\0\0" "abc\0" "wxyz", 18).toHex());
+    EXPECT_EQ(bytes.toHex(),
+        QByteArray("Caf\x8e \xa9\0\0\0\0"
+                   "abc\0"
+                   "wxyz",
+            18)
+            .toHex());
 
     PlainFile reader;
     ASSERT_TRUE(reader.Open(path, kReadOnly));
@@ -301,10 +326,90 @@ TEST(QNFileBuffer, DataLeftInTheBufferReachesTheFileWhenTheObjectEnds)
     const QString path = folder.path(QStringLiteral("unclosed.bin"));
     {
         PlainFile writer;
-        ASSERT_TRUE(writer.Open(path, kWriteNew));
+        ASSERT_TRUE(writer.Open(path, kWriteNew | CFile::modeNoTruncate));
         writer.WriteU32BigEndian(FourCC("QNDF"));
     }
     EXPECT_EQ(ReadFileBytes(path), QByteArray("QNDF"));
+}
+
+// A file created anew replaces the old one only when it is closed: given up, left open, or cut short by a write
+// that fails, it leaves the old file byte for byte and nothing beside it.
+TEST(QNFileReplacement, OldFileStaysUntilTheNewOneIsComplete)
+{
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("document.bin"));
+    const QByteArray old = RandomBytes(3000, 5);
+    WriteFileBytes(path, old);
+    const auto onlyTheDocument = [&] { return QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden); };
+
+    {
+        PlainFile abandoned;
+        ASSERT_TRUE(abandoned.Open(path, kWriteNew));
+        abandoned.WriteU32BigEndian(FourCC("QNDF"));
+        EXPECT_EQ(ReadFileBytes(path), old); // nothing shows before the close
+    }
+    EXPECT_EQ(ReadFileBytes(path), old);
+    {
+        PlainFile aborted;
+        ASSERT_TRUE(aborted.Open(path, kWriteNew));
+        aborted.WriteU32BigEndian(FourCC("QNDF"));
+        aborted.Abort();
+    }
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(onlyTheDocument(), QStringList{QStringLiteral("document.bin")});
+
+    // A size limit makes the write fail part way, as a full disk would.
+    {
+        PlainFile cut;
+        ASSERT_TRUE(cut.Open(path, kWriteNew));
+        struct rlimit saved { };
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = saved;
+        limited.rlim_cur = 1000;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        bool failed = false;
+        try {
+            const QByteArray data = RandomBytes(100000, 6);
+            cut.WriteBytes(uint32_t(data.size()), data.constData());
+            cut.Close();
+        } catch (CFrameworkException* e) {
+            delete e;
+            failed = true;
+        } catch (const CQNException&) {
+            failed = true;
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, oldHandler);
+        EXPECT_TRUE(failed);
+    }
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(onlyTheDocument(), QStringList{QStringLiteral("document.bin")});
+
+    {
+        PlainFile complete;
+        ASSERT_TRUE(complete.Open(path, kWriteNew));
+        complete.WriteU32BigEndian(FourCC("QNDF"));
+        complete.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("QNDF"));
+    EXPECT_EQ(onlyTheDocument(), QStringList{QStringLiteral("document.bin")});
+}
+
+// Only regular files open: a named pipe would otherwise block the open until some writer came along.
+TEST(QNFileOpen, WhatIsNotARegularFileIsRefusedAtOnce)
+{
+    TempFolder folder;
+    const QString pipe = folder.path(QStringLiteral("pipe.qndf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const uint32_t mode : {kReadOnly, kWriteNew}) {
+        PlainFile file;
+        CFileException error(QString(), 0);
+        EXPECT_FALSE(file.Open(pipe, mode, &error));
+        EXPECT_NE(error.systemError(), 0);
+    }
+    PlainFile folderAsFile;
+    EXPECT_FALSE(folderAsFile.Open(folder.path(QString()), kReadOnly));
 }
 
 TEST(QNFileBuffer, AReadOnlyOpenIsUnaffectedByAnotherProcessShorteningTheFile)
@@ -404,7 +509,11 @@ TEST(QNFilePrimitives, RectanglesAreReadInTheOrderTopLeftBottomRight)
     TempFolder folder;
     const QString path = folder.path(QStringLiteral("rect.bin"));
     // top 10, left -20, bottom 110, right 300, little-endian
-    WriteFileBytes(path, QByteArray::fromHex("0a00" "ecff" "6e00" "2c01"));
+    WriteFileBytes(path,
+        QByteArray::fromHex("0a00"
+                            "ecff"
+                            "6e00"
+                            "2c01"));
     PlainFile file;
     ASSERT_TRUE(file.Open(path, kReadOnly));
     CQNRect rect;

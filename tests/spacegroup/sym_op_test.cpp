@@ -74,6 +74,39 @@ TEST(SymOp, FreeTextReadsToTheSameOperator)
     EXPECT_EQ(CSymOp::NormaliseText(QStringLiteral("x y z 1/2+x")), QStringLiteral("   +x       +y       +z  "));
 }
 
+// Operators read from outside are refused when the text form cannot hold them, instead of being read as
+// something else: a decimal translation outside the fixed fractions, or a coordinate without an axis.
+TEST(SymOp, ParsingRefusesWhatTheTextCannotHold)
+{
+    struct Case {
+        const char* x;
+        const char* y;
+        const char* z;
+        const char* text; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"-x", "y+1/2", "-z", "   -x    1/2+y       -z  "},
+        {"x-0.25", "0.5+y", "z+.8333", "3/4+x    1/2+y    5/6+z  "},
+        {"0.125+x", "y", "z", "1/8+x       +y       +z  "},
+        {"0.05+x", "y", "z", nullptr},
+        {"x", "y", "", nullptr},
+        {"x", "1/2", "z", nullptr},
+        {"x", "y", "-0.3+z", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto op = CSymOp::ParseXYZ(QLatin1String(c.x), QLatin1String(c.y), QLatin1String(c.z));
+        SCOPED_TRACE(std::string(c.x) + "," + c.y + "," + c.z);
+        ASSERT_EQ(op.has_value(), c.text != nullptr);
+        if (op) {
+            EXPECT_EQ(op->GetText(), QLatin1String(c.text));
+            EXPECT_EQ(op->GetCode(), SymOpCodeFromText(QLatin1String(c.text)));
+        }
+    }
+    // The free form no longer takes a hundredth for a half.
+    const CSymOp loose = CSymOp::FromXYZ(QStringLiteral("0.05+x"), QStringLiteral("y"), QStringLiteral("z"));
+    EXPECT_FLOAT_EQ(loose.GetMatrix().translation.x, 0.0f);
+}
+
 TEST(SymOp, EighthsStayExactInTheTextOnly)
 {
     const CSymOp op = CSymOp::FromXYZ(QStringLiteral("x+0.125"), QStringLiteral("y"), QStringLiteral("z"));

@@ -34,6 +34,7 @@ int Run(const QStringList& args)
             return 1;
         }
         file.WriteDocument(s.get());
+        file.Close(); // the document replaces the old file only here
     } catch (const CQNException& e) {
         ProbePrint(QStringLiteral("failed: %1 %2").arg(e.headline(), e.body()));
         return 1;

@@ -1,0 +1,103 @@
+// Lit thermal ellipsoids, each a mesh of many small facets: 1,000 ellipsoids of 20 to 60 pixels filled by the
+// triangle scan converter and, in the same run, by the reference painter (one antialiased polygon and outline per
+// facet). Each reports its time as a multiple of the scan converter's ("x_scan").
+#include <benchmark/benchmark.h>
+
+#include <QRandomGenerator>
+#include <memory>
+#include <vector>
+
+#include "core/vector3.h"
+#include "model/record_arrays.h"
+#include "model/structure_rec.h"
+#include "render/ellipsoid_drawing.h"
+#include "render/render_state.h"
+#include "render_bench_support.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kCount = 1000;
+
+struct Body {
+    Vector3 e[3];
+    Vector3 c;
+    ARGB colour;
+};
+
+struct Scene {
+    StructureRec structure;
+    Bitmap picture{kWidth, kHeight};
+    std::unique_ptr<Graphics> graphics{new Graphics(&picture)};
+    std::vector<Body> bodies;
+
+    Scene()
+    {
+        StructureRec& s = structure;
+        renderbench::SetUpRenderer(s.display, kWidth, kHeight);
+        s.plotScale = 1; // view units are pixels
+        QRandomGenerator random(5);
+        for (int i = 0; i < kCount; ++i) {
+            const float size = 10 + float(random.bounded(20.0)); // semi-axes of 10 to 30 pixels
+            const Vector3 c(float(random.bounded(double(kWidth - 80))) - kWidth / 2.0f + 40,
+                float(random.bounded(double(kHeight - 80))) - kHeight / 2.0f + 40, 0);
+            // A turned frame: orthogonal axes of three lengths.
+            const float a = float(random.bounded(6.28)), b = float(random.bounded(6.28));
+            const Vector3 u1(std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b));
+            const Vector3 helper = std::fabs(u1.z) < 0.9f ? Vector3(0, 0, 1) : Vector3(1, 0, 0);
+            const Vector3 u2 = u1.Cross(helper) / u1.Cross(helper).Length();
+            const Vector3 u3 = u1.Cross(u2);
+            bodies.push_back(
+                {{c + u1 * size, c + u2 * (size * 0.7f), c + u3 * (size * 0.5f)}, c, 0xFF000000u | random.generate()});
+        }
+    }
+
+    void DrawAll()
+    {
+        for (const Body& body : bodies)
+            DrawShadedEllipsoid(graphics.get(), &structure, body.e, body.c, body.colour, 1.0f);
+        graphics->Flush();
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+double ScanSeconds()
+{
+    static const double seconds = [] {
+        SetFastFacetFill(true);
+        return renderbench::MeanSeconds(10, [] { TheScene().DrawAll(); });
+    }();
+    return seconds;
+}
+
+template <bool kFast> void DrawEllipsoids(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    const double baseline = ScanSeconds();
+    SetFastFacetFill(kFast);
+    renderbench::RunAgainstFloor(state, "x_scan", baseline, kCount, [&] { scene.DrawAll(); });
+    SetFastFacetFill(true);
+}
+
+void BM_ScanConvertedFacets(benchmark::State& state)
+{
+    DrawEllipsoids<true>(state);
+}
+
+void BM_ReferencePainterFacets(benchmark::State& state)
+{
+    DrawEllipsoids<false>(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_ScanConvertedFacets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferencePainterFacets)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,311 @@
+#include "render/atom_sprite_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/drawing_resolution.h"
+#include "render/atom_styles.h"
+#include "render/pending_standins.h"
+#include "render/shapes.h"
+#include "render/sprite_blit.h"
+#include "render/sprite_cache.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+constexpr ARGB kRedMark = 0xFFFF0000;
+constexpr ARGB kYellowMark = 0xFFFFFF00;
+
+AtomSphereRec* SphereOfAtom(StructureRec* structure, int atom)
+{
+    if (!structure || atom < 0 || atom >= structure->numAtoms || !structure->atoms || !structure->spheres)
+        return nullptr;
+    const int sphere = structure->atoms[atom].sphere;
+    return sphere >= 0 && sphere < structure->numSpheres ? &structure->spheres[sphere] : nullptr;
+}
+
+// Where a sprite of side `side` lands: unscaled about the atom's pixel, or scaled by perspective.
+Rect Destination(const StructureRec* structure, const AtomRec& atom, int width, int height)
+{
+    const DisplaySettingsRec& d = structure->display;
+    if (!d.usePerspective)
+        return Rect(atom.pixelX - width / 2, atom.pixelY - height / 2, width, height);
+    const float scale = d.viewDistance / (structure->frontZ - atom.view[2] + d.viewDistance);
+    const float side = float(width) * scale;
+    const int c = std::isfinite(side) ? int(std::clamp(side, 0.0f, 1.0e6f)) : 0;
+    return Rect(atom.pixelX - c / 2, atom.pixelY - c / 2, c, c);
+}
+
+// The lower ramp's opacity at depth t (below its plateau).
+float LowerRampOpacity(const DepthCueRec& ramp, float t)
+{
+    if (t < ramp.depthBaseLower || !(ramp.depthPlateauLower > ramp.depthBaseLower))
+        return ramp.depthOpacityLower;
+    return std::min(1.0f,
+        ramp.depthOpacityLower
+            + (t - ramp.depthBaseLower) * (1 - ramp.depthOpacityLower)
+                / (ramp.depthPlateauLower - ramp.depthBaseLower));
+}
+
+ImageAttributes ColourScale(float r, float g, float b, float a)
+{
+    ColorMatrix m = {};
+    for (int i = 0; i < 5; ++i)
+        m.m[i][i] = 1;
+    m.m[0][0] = r;
+    m.m[1][1] = g;
+    m.m[2][2] = b;
+    m.m[3][3] = a;
+    ImageAttributes attributes;
+    attributes.SetColorMatrix(&m);
+    return attributes;
+}
+
+// Draws a sphere's cached bitmap, making it first when missing; one retry with a new cached bitmap, then the
+// cache entry is cleared and false returned so that the caller draws the plain image.
+bool DrawCached(Graphics* graphics, SpriteCacheHandle& cache, Bitmap* bitmap, const Rect& destination)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!SpriteCachedBitmap(cache) || attempt > 0)
+            cache = std::make_shared<CSpriteCachedBitmap>(new CachedBitmap(bitmap, graphics));
+        if (graphics->DrawCachedBitmap(SpriteCachedBitmap(cache), destination.X, destination.Y) == Ok)
+            return true;
+        graphics->GetLastStatus();
+    }
+    cache.reset();
+    return false;
+}
+
+ARGB MarkColour(ARGB atomColour)
+{
+    const Color c(atomColour);
+    const bool yellowish = c.GetR() > 0.75f * 255 && c.GetG() > 0.75f * 255 && c.GetB() < 0.5f * 255;
+    return yellowish ? kRedMark : kYellowMark;
+}
+
+} // namespace
+
+void DrawAtomSprite(Graphics* graphics, StructureRec* structure, float depth, int atom, const Region* clip)
+{
+    AtomSphereRec* sphere = SphereOfAtom(structure, atom);
+    if (!sphere || sphere->style == 0)
+        return;
+    Bitmap* sprite = SpriteBitmap(sphere->offAtom);
+    if (!sprite)
+        return;
+    const AtomRec& a = structure->atoms[atom];
+    const DisplaySettingsRec& d = structure->display;
+    const Rect source(sphere->atomRect[0], sphere->atomRect[1], sphere->atomRect[2], sphere->atomRect[3]);
+    const Rect destination = Destination(structure, a, source.Width, source.Height);
+    const bool perspective = d.usePerspective;
+
+    // Opacity: the lower ramp fades towards the background colour, the upper ramp towards transparency.
+    const bool cueing = d.useDepthCueing;
+    const DepthCueRec& ramp = d.depthCue;
+    float alpha = 1;
+    bool fillBackground = false;
+    bool lowerRamp = false;
+    if (cueing && depth < ramp.depthPlateauLower) {
+        lowerRamp = true;
+        const float opacity = LowerRampOpacity(ramp, depth);
+        if (sphere->style == 13) {
+            alpha = opacity * 0.5f;
+        } else {
+            fillBackground = true;
+            alpha = opacity;
+        }
+    } else {
+        float factor = 1;
+        if (cueing && depth > ramp.depthPlateauUpper)
+            pending::ApplyDepthCueing(structure, nullptr, depth, &factor, sphere->color.GetValue());
+        alpha = sphere->style == 13 ? factor * 0.5f : std::min(factor, 1.0f);
+    }
+    const bool copy = !lowerRamp && sphere->style != 13 && alpha >= 1;
+
+    // The common case, an opaque unscaled sprite, is copied row by row without building a clip region.
+    bool drawn = false;
+    if (copy && !perspective && IsFastSpriteBlit()) {
+        const QImage& pixels = std::as_const(*sprite).Pixels();
+        if (clip)
+            drawn = BlitSpriteRegion(graphics, pixels, *clip, destination.X, destination.Y);
+        else if (const CSpriteRegion* disc = SpriteDisc(sphere->atomRgn))
+            drawn = BlitSpriteSpans(graphics, pixels, disc->Spans(), destination.X, destination.Y);
+        else
+            return; // no disc (a sprite of at most 3 x 3 pixels) and no caller's region: not drawn
+    }
+
+    // The clip: a disc of the scaled sprite, the caller's visible part, or the sprite's own disc.
+    std::unique_ptr<Region> owned;
+    const Region* region = nullptr;
+    if (perspective && destination.Width >= 3) {
+        owned.reset(CreatePixelCircleRegion(
+            Rect(destination.X + 1, destination.Y + 1, destination.Width - 2, destination.Height - 2)));
+        region = owned.get();
+    } else if (clip) {
+        region = clip;
+    } else if (Region* disc = SpriteRegion(sphere->atomRgn)) {
+        if (!drawn || (a.selected && structure->model == 2)) {
+            owned.reset(disc->Clone());
+            owned->Translate(destination.X, destination.Y);
+            region = owned.get();
+        }
+    } else {
+        return;
+    }
+
+    if (!drawn) {
+        const GraphicsState saved = graphics->Save();
+        graphics->IntersectClip(region);
+        if (fillBackground) {
+            SolidBrush back{Color(d.backColor.GetValue())};
+            graphics->FillRegion(&back, region);
+        }
+        graphics->SetCompositingMode(copy ? CompositingModeSourceCopy : CompositingModeSourceOver);
+        if (!(copy && !perspective && DrawCached(graphics, sphere->offAtom2, sprite, destination))) {
+            const ImageAttributes attributes = ColourScale(1, 1, 1, alpha);
+            graphics->DrawImage(sprite, destination.ToRectF(), REAL(source.X), REAL(source.Y), REAL(source.Width),
+                REAL(source.Height), UnitPixel, &attributes);
+        }
+        graphics->Restore(saved);
+    }
+
+    if (a.selected) {
+        if (structure->model == 2 && sphere->atomRgn && region)
+            DrawSelectionRim(graphics, region, sphere->color.GetValue());
+        else
+            DrawSelectionMark(graphics, destination, sphere->color.GetValue());
+    }
+}
+
+void DrawCloudSprite(int atom, const Region* clip, Graphics* graphics, StructureRec* structure, float depth)
+{
+    AtomSphereRec* sphere = SphereOfAtom(structure, atom);
+    Bitmap* sprite = sphere ? SpriteBitmap(sphere->offCloud) : nullptr;
+    if (!sprite)
+        return;
+    const AtomRec& a = structure->atoms[atom];
+    const DisplaySettingsRec& d = structure->display;
+    const Rect source(sphere->cloudRect[0], sphere->cloudRect[1], sphere->cloudRect[2], sphere->cloudRect[3]);
+    const Rect destination = Destination(structure, a, source.Width, source.Height);
+
+    std::unique_ptr<Region> region;
+    if (clip) {
+        region.reset(clip->Clone());
+    } else if (!d.usePerspective) {
+        if (Region* disc = SpriteRegion(sphere->cloudRgn)) {
+            region.reset(disc->Clone());
+            region->Translate(destination.X, destination.Y);
+        }
+    } else {
+        region.reset(CreatePixelCircleRegion(
+            Rect(destination.X + 1, destination.Y + 1, destination.Width - 2, destination.Height - 2)));
+    }
+
+    const GraphicsState saved = graphics->Save();
+    if (region)
+        graphics->IntersectClip(region.get());
+    const int type = d.cloudSphereType;
+    ImageAttributes attributes;
+    bool cached = false;
+    if (type == 3) {
+        if (!d.useDepthCueing) {
+            graphics->SetCompositingMode(CompositingModeSourceCopy);
+            cached = true;
+        } else {
+            if (region) {
+                SolidBrush back{Color(d.backColor.GetValue())};
+                graphics->FillRegion(&back, region.get());
+            }
+            attributes = ColourScale(1, 1, 1, LowerRampOpacity(d.depthCue, depth));
+            graphics->SetCompositingMode(CompositingModeSourceOver);
+        }
+    } else {
+        ARGB colour = d.cloudSameSphereColor ? d.cloudSphereColor.GetValue() : sphere->color.GetValue();
+        if (d.useDepthCueing)
+            pending::ApplyDepthCueing(structure, &colour, depth, nullptr, colour);
+        const Color c(colour);
+        attributes = ColourScale(float(c.GetR()) / 255, float(c.GetG()) / 255, float(c.GetB()) / 255, 1);
+        if (type == 1 || type == 2) {
+            if (type == 2 && d.useDepthCueing && region) {
+                SolidBrush white{Color(0xFFFFFFFF)};
+                graphics->FillRegion(&white, region.get());
+            }
+            // The dots' black background is keyed out.
+            attributes.SetColorKey(Color(0xFF000000), Color(0xFF000000));
+            graphics->SetCompositingMode(CompositingModeSourceCopy);
+        } else {
+            graphics->SetCompositingMode(CompositingModeSourceOver);
+        }
+    }
+    if (!(cached && !d.usePerspective && DrawCached(graphics, sphere->offCloud2, sprite, destination)))
+        graphics->DrawImage(sprite, destination.ToRectF(), REAL(source.X), REAL(source.Y), REAL(source.Width),
+            REAL(source.Height), UnitPixel, &attributes);
+    graphics->Restore(saved);
+}
+
+float AtomDrawRadius(const StructureRec* structure, int atom)
+{
+    if (!structure || atom < 0 || atom >= structure->numAtoms || !structure->atoms)
+        return 0;
+    const int s = structure->atoms[atom].sphere;
+    if (s < 0 || s >= structure->numSpheres || !structure->spheres)
+        return 0;
+    const float radius = structure->spheres[s].radius;
+    const DisplaySettingsRec& d = structure->display;
+    switch (structure->model) {
+    case 2:
+        return radius;
+    case 1:
+    case 3:
+    case 5:
+    case 6:
+        return std::max(d.minBSSphereRadius, radius * d.bsSphereRadFrac);
+    default:
+        return 0;
+    }
+}
+
+void DrawSelectionMark(Graphics* graphics, const Rect& rect, ARGB atomColour)
+{
+    pending::DrawMarkerDisc(rect, graphics, MarkColour(atomColour), false, 0, false, 0, QString(), true);
+}
+
+void DrawSelectionRim(Graphics* graphics, const Region* region, ARGB atomColour)
+{
+    if (!region)
+        return;
+    const ARGB mark = MarkColour(atomColour);
+    const GraphicsState saved = graphics->Save();
+    graphics->SetSmoothingMode(gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
+    graphics->SetCompositingMode(CompositingModeSourceOver);
+    RectF bounds;
+    region->GetBounds(&bounds, graphics);
+    const float left = std::ceil(bounds.X), right = std::floor(bounds.X + bounds.Width);
+    const float top = std::ceil(bounds.Y), bottom = std::floor(bounds.Y + bounds.Height);
+    const int w = int(right - left), h = int(bottom - top);
+    if (w <= 2) {
+        SolidBrush brush{Color(mark)};
+        graphics->FillRegion(&brush, region);
+        graphics->Restore(saved);
+        return;
+    }
+    const int K = std::clamp(w / 3, 1, 8);
+    float u = 2 * StyleRimWidth();
+    // At print resolutions K rings of u pixels can be wider than the region; the rings are then narrowed so
+    // that the shrunk copy keeps a positive size instead of turning inside out.
+    const int extent = std::max(1, std::min(w, h));
+    if (float(K) * u >= float(extent))
+        u = float(extent) / float(K + 1);
+    std::unique_ptr<Region> inner(region->Clone());
+    InsetRegion(graphics, inner.get(), float(K) * u, float(K) * u);
+    for (int i = K; i >= 1; --i) {
+        graphics->ExcludeClip(inner.get());
+        SolidBrush brush{Color((mark & 0x00FFFFFFu) | (uint32_t(int((1 - 0.1f * float(i)) * 255)) << 24))};
+        graphics->FillRegion(&brush, region);
+        if (i != 1)
+            InsetRegion(graphics, inner.get(), -u, -u);
+    }
+    graphics->Restore(saved);
+}

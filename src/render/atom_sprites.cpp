@@ -1,0 +1,489 @@
+#include "render/atom_sprites.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/linear_algebra.h"
+#include "model/ellipsoid_geometry.h"
+#include "model/projection.h"
+#include "model/record_arrays.h"
+#include "render/bonded_atoms.h"
+#include "render/engine_exceptions.h"
+#include "render/render_state.h"
+#include "render/sphere_shading.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+constexpr float kNoRadius = 3.4028235e38f;
+
+const SpriteShadersRec kOwnShaders = {ShadeAtomSprite, ShadeStickSprite, ShadeCloudSprite};
+SpriteShadersRec gShaders = kOwnShaders;
+
+// Set once the failure has been reported; cleared when shading works again, so one failure is told once.
+bool gFailureReported = false;
+
+float BallAndStickRadius(const StructureRec* structure, const AtomSphereRec& sphere)
+{
+    return std::max(structure->display.minBSSphereRadius, sphere.radius * structure->display.bsSphereRadFrac);
+}
+
+float StickJointRadius(const StructureRec* structure)
+{
+    return structure->display.stickCentreRadFrac * structure->display.stickRadFrac * structure->minAtomRadius;
+}
+
+// For each atom type the last visible site (pstyl accepted by `accept`) with a visible atom of that type; -1
+// for types not in use.
+template <typename Accept> std::vector<int> TypesInUse(const StructureRec* structure, Accept accept)
+{
+    std::vector<int> lastSite(size_t(std::max(0, structure->numSpheres)), -1);
+    if (!structure->sites || !structure->atoms)
+        return lastSite;
+    for (int s = 0; s < structure->numSites; ++s) {
+        const SiteRec& site = structure->sites[s];
+        if (!site.visible || !accept(site))
+            continue;
+        for (int i = std::max(0, site.firstAtom); i <= site.lastAtom && i < structure->numAtoms; ++i) {
+            const AtomRec& atom = structure->atoms[i];
+            if (atom.visible && atom.sphere >= 0 && atom.sphere < structure->numSpheres)
+                lastSite[size_t(atom.sphere)] = s;
+        }
+    }
+    return lastSite;
+}
+
+std::vector<int> TypesInUse(const StructureRec* structure)
+{
+    return TypesInUse(structure, [](const SiteRec&) { return true; });
+}
+
+// Runs one shading call; on any failure the sprites are abandoned and false returned.
+template <typename Shade> bool Guarded(StructureRec* structure, Shade shade)
+{
+    try {
+        shade();
+        return true;
+    } catch (...) {
+        AbandonAtomSprites(structure);
+        return false;
+    }
+}
+
+float TypeRadius(const StructureRec* structure, int atom)
+{
+    const int s = structure->atoms[atom].sphere;
+    return s >= 0 && s < structure->numSpheres && structure->spheres ? structure->spheres[s].radius : -1;
+}
+
+bool ValidAtom(const StructureRec* structure, int atom)
+{
+    return structure && structure->atoms && atom >= 0 && atom < structure->numAtoms;
+}
+
+// The depth-sort key of an item, as the sort orders them.
+float SortKey(const StructureRec* structure, const ZSortItemRec& item)
+{
+    if (item.kind == kZSortAtom && ValidAtom(structure, item.index))
+        return structure->atoms[item.index].view[2];
+    if (item.kind == kZSortCellPoint && item.index >= 0 && item.index < structure->numCellPoints
+        && structure->cellPoints)
+        return structure->cellPoints[item.index].view[2] - structure->minAtomRadius;
+    return 0;
+}
+
+} // namespace
+
+float PerspectiveFactor(const StructureRec* structure, float z)
+{
+    const DisplaySettingsRec& d = structure->display;
+    if (!d.usePerspective)
+        return 1;
+    const float p = d.viewDistance / (structure->frontZ - z + d.viewDistance);
+    return std::isfinite(p) && p > 0 ? p : 1;
+}
+
+void SetSpriteShaders(const SpriteShadersRec* shaders)
+{
+    gShaders = shaders ? *shaders : kOwnShaders;
+}
+
+void AbandonAtomSprites(StructureRec* structure)
+{
+    for (int i = 0; i < structure->numSpheres && structure->spheres; ++i)
+        FreeSphereCache(structure->spheres[i]);
+    // Only this paint falls back to the wire frame: the document keeps its model, and the next paint tries again.
+    gRenderState.atomsAsWireFrame = true;
+    if (gFailureReported)
+        return;
+    gFailureReported = true;
+    CQNXCantDrawAtoms error(kExceptionMessage, 0, 0);
+    error.ReportException();
+}
+
+int PaintedModel(const StructureRec* structure)
+{
+    return gRenderState.atomsAsWireFrame ? 4 : structure->model;
+}
+
+int PrepareBallAndStickSprites(Graphics* graphics, StructureRec* structure)
+{
+    const std::vector<int> inUse = TypesInUse(structure);
+    for (int i = 0; i < structure->numSpheres; ++i) {
+        AtomSphereRec& sphere = structure->spheres[i];
+        sphere.displayRadius = structure->model == 2 ? sphere.radius : BallAndStickRadius(structure, sphere);
+    }
+    int shaded = 0;
+    for (int i = 0; i < structure->numSpheres; ++i) {
+        if (inUse[size_t(i)] < 0)
+            continue;
+        if (!Guarded(structure, [&] { gShaders.atom(graphics, structure, structure->spheres[i]); }))
+            return 0;
+        ++shaded;
+    }
+    return shaded;
+}
+
+int PreparePolyhedralSprites(Graphics* graphics, StructureRec* structure)
+{
+    const std::vector<int> inUse = TypesInUse(structure, [](const SiteRec& site) {
+        switch (site.pstyl) {
+        case 1:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 8:
+        case 9:
+        case kPolyStyleStickCentre:
+            return true;
+        default:
+            return false;
+        }
+    });
+    int shaded = 0;
+    for (int i = 0; i < structure->numSpheres; ++i) {
+        const int s = inUse[size_t(i)];
+        if (s < 0)
+            continue;
+        AtomSphereRec& sphere = structure->spheres[i];
+        const SiteRec& site = structure->sites[s];
+        const bool joint = site.pstyl == kPolyStyleStickCentre && site.CN > 0;
+        sphere.displayRadius = joint ? StickJointRadius(structure) : BallAndStickRadius(structure, sphere);
+        if (!Guarded(structure, [&] { (joint ? gShaders.stick : gShaders.atom)(graphics, structure, sphere); }))
+            return 0;
+        ++shaded;
+    }
+    return shaded;
+}
+
+int PrepareStickSprites(Graphics* graphics, StructureRec* structure)
+{
+    const std::vector<int> inUse = TypesInUse(structure);
+    for (int i = 0; i < structure->numSpheres; ++i) {
+        AtomSphereRec& sphere = structure->spheres[i];
+        const int s = inUse[size_t(i)];
+        const bool joint = s >= 0 && structure->sites[s].CN > 0;
+        sphere.displayRadius = joint ? StickJointRadius(structure) : BallAndStickRadius(structure, sphere);
+    }
+    int shaded = 0;
+    for (int i = 0; i < structure->numSpheres; ++i) {
+        const int s = inUse[size_t(i)];
+        if (s < 0)
+            continue;
+        const bool joint = structure->sites[s].CN > 0;
+        AtomSphereRec& sphere = structure->spheres[i];
+        if (!Guarded(structure, [&] { (joint ? gShaders.stick : gShaders.atom)(graphics, structure, sphere); }))
+            return 0;
+        ++shaded;
+    }
+    return shaded;
+}
+
+int PrepareEllipsoidRadii(StructureRec* structure)
+{
+    float smallest = kNoRadius;
+    for (int i = 0; i < structure->numSpheres; ++i)
+        structure->spheres[i].displayRadius = 0;
+    for (int s = 0; s < structure->numSites && structure->sites; ++s) {
+        const SiteRec& site = structure->sites[s];
+        if (site.sphere < 0 || site.sphere >= structure->numSpheres)
+            continue;
+        AtomSphereRec& sphere = structure->spheres[site.sphere];
+        float siteRadius = structure->display.ellipsoidSphereRadius;
+        if (site.ellipsoidAsSphere) {
+            sphere.displayRadius = siteRadius;
+        } else {
+            float axes[9];
+            try {
+                ComputeEllipsoidAxes(structure, s, axes);
+            } catch (...) {
+                continue; // a site whose cell is degenerate has no ellipsoid to measure
+            }
+            const float* m = structure->orientation;
+            siteRadius = kNoRadius;
+            for (int k = 0; k < 3; ++k) {
+                float v[3];
+                for (int r = 0; r < 3; ++r)
+                    v[r] = m[3 * r] * axes[3 * k] + m[3 * r + 1] * axes[3 * k + 1] + m[3 * r + 2] * axes[3 * k + 2];
+                const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                sphere.displayRadius = std::max(sphere.displayRadius, length);
+                siteRadius = std::min(siteRadius, length);
+            }
+        }
+        smallest = std::min(smallest, siteRadius);
+    }
+    structure->minAtomRadius = smallest;
+    for (int i = 0; i < structure->numSpheres; ++i) {
+        AtomSphereRec& sphere = structure->spheres[i];
+        if (sphere.displayRadius >= 0.001f)
+            continue;
+        for (int j = 0; j < i; ++j) {
+            const AtomSphereRec& earlier = structure->spheres[j];
+            if (earlier.element == sphere.element && earlier.displayRadius > sphere.displayRadius) {
+                sphere.displayRadius = earlier.displayRadius;
+                break;
+            }
+        }
+    }
+    return structure->numSites;
+}
+
+bool PrepareCloudSprites(Graphics* graphics, StructureRec* structure)
+{
+    const std::vector<int> inUse = TypesInUse(structure);
+    bool made = false;
+    for (int i = 0; i < structure->numSpheres; ++i) {
+        if (inUse[size_t(i)] < 0)
+            continue;
+        try {
+            gShaders.cloud(graphics, structure, structure->spheres[i]);
+            made = true;
+        } catch (...) {
+            break;
+        }
+    }
+    return made;
+}
+
+bool PrepareAtomSprites(Graphics* graphics, StructureRec* structure)
+{
+    gRenderState.atomsAsWireFrame = false;
+    float smallest = kNoRadius;
+    for (int i = 0; i < structure->numSpheres && structure->spheres; ++i) {
+        AtomSphereRec& sphere = structure->spheres[i];
+        FreeSphereCache(sphere);
+        sphere.displayRadius = 0;
+        sphere.atomRect[2] = sphere.atomRect[3] = 0;
+        smallest = std::min(smallest, BallAndStickRadius(structure, sphere));
+    }
+    structure->minAtomRadius = smallest;
+    if (structure->overlaySurface && !PrepareCloudSprites(graphics, structure))
+        return false;
+    int shaded = 0;
+    switch (structure->model) {
+    case 1:
+    case 2:
+        shaded = PrepareBallAndStickSprites(graphics, structure);
+        break;
+    case 3:
+        shaded = PreparePolyhedralSprites(graphics, structure);
+        break;
+    case 5:
+        shaded = PrepareStickSprites(graphics, structure);
+        break;
+    case 6:
+        shaded = PrepareEllipsoidRadii(structure);
+        break;
+    default:
+        break;
+    }
+    if (shaded == 0) {
+        if (structure->model == 3)
+            structure->minAtomRadius = structure->display.minBSSphereRadius;
+        else if (structure->model != 6)
+            structure->minAtomRadius = 0;
+    }
+    if (!gRenderState.atomsAsWireFrame)
+        gFailureReported = false;
+    return true;
+}
+
+Region* AtomDiscRegion(const StructureRec* structure, int atom, float factor)
+{
+    if (!ValidAtom(structure, atom))
+        return nullptr;
+    const float radius = TypeRadius(structure, atom);
+    if (radius < 0)
+        return nullptr;
+    const AtomRec& a = structure->atoms[atom];
+    const float r = radius * factor * structure->plotScale * PerspectiveFactor(structure, a.view[2]);
+    const int whole = std::isfinite(r) ? int(std::clamp(r, 0.0f, 1.0e6f)) : 0;
+    const int n = 2 * std::max(1, whole) + 1;
+    Region* region = n > 3 ? CreatePixelCircleRegion(Rect(0, 0, n, n)) : new Region(Rect(0, 0, n, n));
+    region->Translate(a.pixelX - n / 2, a.pixelY - n / 2);
+    return region;
+}
+
+void SphereIntersectionClip(
+    const StructureRec* structure, int a, float factor, int b, int width, int height, Region* region)
+{
+    if (!region || !ValidAtom(structure, a) || !ValidAtom(structure, b) || a == b)
+        return;
+    const float radiusA = TypeRadius(structure, a), radiusB = TypeRadius(structure, b);
+    if (radiusA < 0 || radiusB < 0)
+        return;
+    // Both spheres in perspective: centres scaled about the plot centre and the front plane, radii with them.
+    float A[3], B[3];
+    const float pa = PerspectiveFactor(structure, structure->atoms[a].view[2]);
+    const float pb = PerspectiveFactor(structure, structure->atoms[b].view[2]);
+    const float F = structure->frontZ;
+    for (int k = 0; k < 2; ++k) {
+        A[k] = (structure->atoms[a].view[k] - structure->plotCentre[k]) * pa + structure->plotCentre[k];
+        B[k] = (structure->atoms[b].view[k] - structure->plotCentre[k]) * pb + structure->plotCentre[k];
+    }
+    A[2] = F - (F - structure->atoms[a].view[2]) * pa;
+    B[2] = F - (F - structure->atoms[b].view[2]) * pb;
+    const float ra = factor * radiusA * pa, rb = factor * radiusB * pb;
+    const float dx = B[0] - A[0], dy = B[1] - A[1], dz = B[2] - A[2];
+    const float D = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(D >= 0.01f) || D > ra + rb || ra > D + rb)
+        return;
+    if (rb > D + ra) {
+        region->MakeEmpty();
+        return;
+    }
+    // Every pixel of a's disc where b's front surface lies before a's is hidden: the exact intersection outline
+    // at pixel resolution, with no root of a negative number.
+    const float scale = structure->plotScale;
+    if (!(scale > 0))
+        return;
+    int ax = 0, ay = 0;
+    {
+        // a's pixel in the already perspective-scaled geometry: the plain projection.
+        const float dxA = A[0] - structure->plotCentre[0], dyA = A[1] - structure->plotCentre[1];
+        ax = RoundHalfAway(dxA * scale + float(width) * 0.5f);
+        ay = RoundHalfAway(float(height) * 0.5f - dyA * scale);
+    }
+    const float bxPix = float(ax) + dx * scale, byPix = float(ay) - dy * scale;
+    const float raPix = ra * scale, rbPix = rb * scale;
+    const int top = int(std::floor(std::max(float(ay) - raPix, byPix - rbPix))) - 1;
+    const int bottom = int(std::ceil(std::min(float(ay) + raPix, byPix + rbPix))) + 1;
+    const int left = int(std::floor(std::max(float(ax) - raPix, bxPix - rbPix))) - 1;
+    const int right = int(std::ceil(std::min(float(ax) + raPix, bxPix + rbPix))) + 1;
+    if (top > bottom || left > right)
+        return;
+    std::vector<QRect> hidden;
+    const float ra2 = raPix * raPix, rb2 = rbPix * rbPix;
+    const float zA = A[2] * scale, zB = B[2] * scale;
+    for (int y = top; y <= bottom; ++y) {
+        int runStart = 0;
+        bool inRun = false;
+        for (int x = left; x <= right + 1; ++x) {
+            bool covered = false;
+            if (x <= right) {
+                const float ux = float(x - ax), uy = float(y - ay);
+                const float vx = float(x) - bxPix, vy = float(y) - byPix;
+                const float da = ux * ux + uy * uy, db = vx * vx + vy * vy;
+                if (db <= rb2) {
+                    const float frontB = zB + std::sqrt(rb2 - db);
+                    const float frontA = zA + std::sqrt(std::max(0.0f, ra2 - da));
+                    covered = frontB > frontA;
+                }
+            }
+            if (covered && !inRun) {
+                runStart = x;
+                inRun = true;
+            } else if (!covered && inRun) {
+                hidden.emplace_back(runStart, y, x - runStart, 1);
+                inRun = false;
+            }
+        }
+    }
+    if (hidden.empty())
+        return;
+    QRegion spans;
+    spans.setRects(hidden.data(), int(hidden.size()));
+    const Region hiddenPart(spans);
+    region->Exclude(&hiddenPart);
+}
+
+void BuildSpaceFillingClip(Graphics* graphics, const StructureRec* structure, int atom, Region** out, float factor)
+{
+    *out = nullptr;
+    if (!ValidAtom(structure, atom) || structure->atoms[atom].numBonds <= 0)
+        return;
+    const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
+    std::vector<int> behind(size_t(structure->atoms[atom].numBonds));
+    const int nBehind = BondedAtomsNotInFront(structure, atom, behind.data());
+    if (nBehind == 0)
+        return;
+    std::unique_ptr<Region> region(AtomDiscRegion(structure, atom, factor));
+    if (!region)
+        return;
+    std::vector<int> second;
+    auto clipBySecondNeighbours = [&](int b) {
+        second.resize(size_t(std::max(0, structure->atoms[b].numBonds)));
+        const int n = BondedAtomsNotInFrontOf(structure, atom, b, second.data());
+        for (int k = 0; k < n; ++k)
+            SphereIntersectionClip(structure, atom, factor, second[size_t(k)], width, height, region.get());
+    };
+    for (int i = 0; i < nBehind; ++i) {
+        SphereIntersectionClip(structure, atom, factor, behind[size_t(i)], width, height, region.get());
+        clipBySecondNeighbours(behind[size_t(i)]);
+    }
+    if (!region->IsEmpty(graphics)) {
+        std::vector<int> front(size_t(structure->atoms[atom].numBonds));
+        const int nFront = BondedAtomsInFront(structure, atom, front.data());
+        for (int i = 0; i < nFront; ++i)
+            clipBySecondNeighbours(front[size_t(i)]);
+    }
+    *out = region.release();
+}
+
+void BuildCloudClip(Graphics*, const StructureRec* structure, int atom, Region** out, float factor)
+{
+    *out = nullptr;
+    if (!ValidAtom(structure, atom) || !structure->zSortItems || structure->numZSortItems <= 0)
+        return;
+    const float ownRadius = TypeRadius(structure, atom);
+    if (ownRadius < 0)
+        return;
+    float largest = 0;
+    for (int i = 0; i < structure->numSpheres; ++i)
+        largest = std::max(largest, structure->spheres[i].radius);
+    const AtomRec& a = structure->atoms[atom];
+    const float reach = (largest + ownRadius) * factor;
+    // The list runs far to near: only items within reach behind the atom can touch its cloud, so the walk starts
+    // at the first of them instead of at the far end.
+    const ZSortItemRec* items = structure->zSortItems;
+    const int count = structure->numZSortItems;
+    const int first = int(std::partition_point(items, items + count, [&](const ZSortItemRec& item) {
+        return SortKey(structure, item) <= a.view[2] - reach;
+    }) - items);
+    const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
+    std::unique_ptr<Region> region;
+    for (int i = first; i < count; ++i) {
+        const ZSortItemRec& item = items[i];
+        if (item.kind == kZSortAtom && item.index == atom)
+            break;
+        if (SortKey(structure, item) > a.view[2])
+            break;
+        if (item.kind != kZSortAtom || !IsAtomShown(structure, item.index))
+            continue;
+        const AtomRec& other = structure->atoms[item.index];
+        const float L = (TypeRadius(structure, item.index) + ownRadius) * factor;
+        if (std::fabs(other.view[0] - a.view[0]) < L && std::fabs(other.view[1] - a.view[1]) < L
+            && std::fabs(other.view[2] - a.view[2]) < L) {
+            if (!region)
+                region.reset(AtomDiscRegion(structure, atom, factor));
+            if (region)
+                SphereIntersectionClip(structure, atom, factor, item.index, width, height, region.get());
+        }
+    }
+    *out = region.release();
+}

@@ -1,0 +1,462 @@
+#include "render/ellipsoid_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/colour.h"
+#include "core/drawing_resolution.h"
+#include "core/exception.h"
+#include "model/ellipsoid_geometry.h"
+#include "render/atom_styles.h"
+#include "render/formatted_text.h"
+#include "render/render_state.h"
+#include "render/sphere_shading.h"
+#include "render/triangle_raster.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+bool gFastFacetFill = true;
+
+constexpr float kTwoPi = float(2 * M_PI);
+
+Vector3 ToView(const StructureRec* structure, const float fract[3])
+{
+    const float* m = structure->orientation;
+    return Vector3(m[0] * fract[0] + m[1] * fract[1] + m[2] * fract[2],
+        m[3] * fract[0] + m[4] * fract[1] + m[5] * fract[2], m[6] * fract[0] + m[7] * fract[1] + m[8] * fract[2]);
+}
+
+Vector3 UnitVector(const Vector3& v)
+{
+    const float length = v.Length();
+    return length > 0 ? v / length : Vector3();
+}
+
+ARGB WithAlpha(ARGB colour, float opacity)
+{
+    return (colour & 0x00FFFFFFu) | (uint32_t(std::clamp(int(255 * opacity), 0, 255)) << 24);
+}
+
+std::vector<PointF> Project(
+    const StructureRec* structure, const std::vector<Vector3>& points, size_t first, size_t count)
+{
+    std::vector<PointF> out;
+    out.reserve(count);
+    for (size_t k = 0; k < count; ++k)
+        out.push_back(ProjectViewPoint(structure, points[(first + k) % points.size()]));
+    return out;
+}
+
+void DottedPen(Pen& pen)
+{
+    pen.SetDashStyle(DashStyleDot);
+    pen.SetDashCap(DashCapRound);
+}
+
+} // namespace
+
+bool IsFastFacetFill()
+{
+    return gFastFacetFill;
+}
+
+void SetFastFacetFill(bool on)
+{
+    gFastFacetFill = on;
+}
+
+PointF ProjectViewPoint(const StructureRec* structure, const Vector3& view)
+{
+    float s = structure->plotScale;
+    const DisplaySettingsRec& d = structure->display;
+    if (d.usePerspective)
+        s *= d.viewDistance / (structure->frontZ - view.z + d.viewDistance);
+    return PointF((view.x - structure->plotCentre[0]) * s + float(gRenderState.paintWidth) / 2,
+        float(gRenderState.paintHeight) / 2 - (view.y - structure->plotCentre[1]) * s);
+}
+
+namespace {
+
+// Calls visit(w1, w2, w3, outward normal) for every facet of the lit body's mesh: rings about the third axis
+// from pole to pole, six more points per ring up to the equator, consecutive rings joined sector by sector.
+template <typename Visit>
+void ForEachEllipsoidFacet(const StructureRec* structure, const Vector3 e[3], const Vector3& c, Visit visit)
+{
+    const Vector3 u[3] = {e[0] - c, e[1] - c, e[2] - c};
+    const float L[3] = {u[0].Length(), u[1].Length(), u[2].Length()};
+    if (!(L[0] > 0) || !(L[1] > 0) || !(L[2] > 0))
+        return;
+    const Vector3 axis[3] = {u[0] / L[0], u[1] / L[1], u[2] / L[2]};
+    const float size = structure->plotScale * std::max({L[0], L[1], L[2]});
+    const float k = gRenderState.fastRotationInUse ? std::clamp(0.25f * size + 1, 2.0f, 20.0f)
+                                                   : std::clamp(0.04f * size + 1, 2.0f, 8.0f);
+    int n = std::isfinite(size) ? int(std::min(kTwoPi * size / k, 4096.0f)) : 4;
+    n += n % 2;
+    if ((n / 2) % 2)
+        n += 2;
+    n = std::max(n, 4);
+    const int half = n / 2;
+    // All rings in one reused block (UI thread only): ring r starts at start[r] and has size[r] points.
+    static std::vector<Vector3> points;
+    static std::vector<int> start, count;
+    points.clear();
+    start.assign(size_t(half + 1), 0);
+    count.assign(size_t(half + 1), 0);
+    for (int ring = 0; ring <= half; ++ring) {
+        start[size_t(ring)] = int(points.size());
+        if (ring == 0 || ring == half) {
+            points.push_back(ring == 0 ? c + axis[2] * L[2] : c - axis[2] * L[2]);
+            count[size_t(ring)] = 1;
+            continue;
+        }
+        const float alpha = kTwoPi * float(ring) / float(n);
+        const float t = std::tan(alpha);
+        const float R = 1 / std::sqrt(1 / (t * t * L[2] * L[2]) + 1 / (L[0] * L[0]));
+        const float h = R / t;
+        const int m = 6 * (ring <= n / 4 ? ring : half - ring);
+        count[size_t(ring)] = m;
+        for (int j = 0; j < m; ++j) {
+            const float psi = kTwoPi * float(j) / float(m);
+            points.push_back(
+                c + axis[0] * (R * std::cos(psi)) - axis[1] * (R * (L[1] / L[0]) * std::sin(psi)) + axis[2] * h);
+        }
+    }
+    auto facet = [&](const Vector3& w1, const Vector3& w2, const Vector3& w3) {
+        Vector3 normal = UnitVector((w3 - w2).Cross(w1 - w2));
+        if ((w1 - c).Dot(normal) < 0)
+            normal = -normal;
+        visit(w1, w2, w3, normal);
+    };
+    for (int ring = 0; ring < half; ++ring) {
+        const bool firstLarger = count[size_t(ring)] >= count[size_t(ring + 1)];
+        const Vector3* large = &points[size_t(start[size_t(firstLarger ? ring : ring + 1)])];
+        const Vector3* small = &points[size_t(start[size_t(firstLarger ? ring + 1 : ring)])];
+        const int mL = count[size_t(firstLarger ? ring : ring + 1)], mS = count[size_t(firstLarger ? ring + 1 : ring)];
+        for (int j = 0; j < 6; ++j) {
+            const int l0 = j * mL / 6, s0 = j * mS / 6;
+            for (int i = 0; i < mL / 6; ++i)
+                facet(small[(s0 + i) % mS], large[(l0 + i) % mL], large[(l0 + i + 1) % mL]);
+            for (int i = 0; i < mS / 6; ++i)
+                facet(small[(s0 + i) % mS], large[(l0 + i + 1) % mL], small[(s0 + i + 1) % mS]);
+        }
+    }
+}
+
+// The facet shade of FacetColor with the per-body constants worked out once.
+class FacetShader {
+public:
+    FacetShader(const float light[3], float Ia, float Ip, float kA, float kD, float kS, float N, ARGB colour)
+    {
+        std::copy(light, light + 3, L_);
+        N_ = N;
+        cutoff_ = std::pow(10.0f, -37.0f / N_);
+        integral_ = N_ >= 1 && N_ <= 1000 && N_ == std::floor(N_);
+        specular_ = Ip * kS;
+        const QNGraphics::CColor c(colour);
+        const float ch[3] = {float(c.GetR()) / 255, float(c.GetG()) / 255, float(c.GetB()) / 255};
+        for (int i = 0; i < 3; ++i) {
+            diffuse_[i] = Ip * kD * ch[i];
+            ambient_[i] = Ia * kA * ch[i];
+        }
+        alpha_ = colour & 0xFF000000u;
+    }
+    // The atom reflectance set and light of a structure.
+    FacetShader(const StructureRec* structure, ARGB colour)
+        : FacetShader(structure->display.lightDn, structure->display.intAmbient, structure->display.intPtSource,
+            structure->display.ambient[kReflectAtom], structure->display.diffuse[kReflectAtom],
+            structure->display.specular[kReflectAtom], float(structure->display.phong[kReflectAtom]), colour)
+    {
+    }
+    ARGB Shade(const Vector3& n) const
+    {
+        const float d = std::clamp(L_[0] * n.x + L_[1] * n.y + L_[2] * n.z, 0.0f, 1.0f);
+        const float rho = 2 * d * n.z - L_[2];
+        float s = 0;
+        if (rho >= 0.0001f && rho >= cutoff_)
+            s = (integral_ ? IntegerPower(rho, int(N_)) : std::pow(rho, N_)) * specular_;
+        uint32_t out = alpha_;
+        for (int i = 0; i < 3; ++i)
+            out |= uint32_t(std::clamp(int(255 * (s + diffuse_[i] * d + ambient_[i])), 0, 255)) << (16 - 8 * i);
+        return out;
+    }
+
+private:
+    float L_[3];
+    float N_;
+    float cutoff_;
+    bool integral_;
+    float specular_;
+    float diffuse_[3];
+    float ambient_[3];
+    ARGB alpha_;
+};
+
+} // namespace
+
+ARGB FacetColor(
+    const float light[3], const Vector3& n, float Ia, float Ip, float kA, float kD, float kS, float N, ARGB colour)
+{
+    return FacetShader(light, Ia, Ip, kA, kD, kS, N, colour).Shade(n);
+}
+
+void DrawShadedEllipsoid(
+    Graphics* graphics, const StructureRec* structure, const Vector3 e[3], const Vector3& c, ARGB colour, float opacity)
+{
+    const GraphicsState saved = graphics->Save();
+    graphics->SetSmoothingMode(gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
+    graphics->SetCompositingMode(CompositingModeSourceOver);
+    const FacetShader shader(structure, WithAlpha(colour, opacity));
+    CTriangleFiller filler(IsFastFacetFill() ? graphics : nullptr);
+    const float u = StyleRimWidth();
+    ForEachEllipsoidFacet(
+        structure, e, c, [&](const Vector3& w1, const Vector3& w2, const Vector3& w3, const Vector3& n) {
+            if (n.z < 0)
+                return;
+            const ARGB shade = shader.Shade(n);
+            const PointF p[3]
+                = {ProjectViewPoint(structure, w1), ProjectViewPoint(structure, w2), ProjectViewPoint(structure, w3)};
+            if (filler.Ready()) {
+                // The facets meet exactly, so no outline is needed to close seams, and a translucent body is
+                // blended once per pixel.
+                filler.Fill(p[0], p[1], p[2], shade);
+                return;
+            }
+            SolidBrush brush{Color(shade)};
+            graphics->FillPolygon(&brush, p, 3);
+            Pen pen{Color(WithAlpha(shade, opacity >= 1 ? 1.0f : 0.1f * opacity)), u};
+            graphics->DrawPolygon(&pen, p, 3);
+        });
+    graphics->Restore(saved);
+}
+
+void DrawSilhouetteEllipse(Graphics* graphics, const StructureRec* structure, const Vector3& p1, const Vector3& p2,
+    const Vector3& c, bool rim, ARGB fill, ARGB outline, float widthFactor)
+{
+    const PointF a1 = ProjectViewPoint(structure, p1), a2 = ProjectViewPoint(structure, p2);
+    const PointF centre = ProjectViewPoint(structure, c);
+    const float a = std::hypot(a1.X - centre.X, a1.Y - centre.Y);
+    const float b = std::hypot(a2.X - centre.X, a2.Y - centre.Y);
+    if (!(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b))
+        return;
+    float theta = std::acos(std::clamp((a1.X - centre.X) / a, -1.0f, 1.0f));
+    if (a1.Y < centre.Y)
+        theta = kTwoPi - theta;
+    const int n = std::max(4, 4 * ((int(std::min(std::max(a, b), 100000.0f)) + 1) / 2));
+    std::vector<PointF> polygon;
+    polygon.reserve(size_t(n));
+    const float ct = std::cos(theta), st = std::sin(theta);
+    for (int k = 0; k < n; ++k) {
+        const float psi = kTwoPi * float(k) / float(n);
+        const float x = a * std::cos(psi), y = -b * std::sin(psi);
+        polygon.emplace_back(centre.X + ct * x - st * y, centre.Y + st * x + ct * y);
+    }
+    // The ends of the first axis exactly.
+    polygon[0] = PointF(centre.X + ct * a, centre.Y + st * a);
+    polygon[size_t(n / 2)] = PointF(centre.X - ct * a, centre.Y - st * a);
+    if ((fill >> 24) != 0) {
+        SolidBrush brush{Color(fill)};
+        graphics->FillPolygon(&brush, polygon.data(), INT(polygon.size()));
+    }
+    if (rim && (outline >> 24) != 0) {
+        Pen pen{Color(outline), 1.5f * widthFactor * StyleRimWidth()};
+        pen.SetAlignment(PenAlignmentInset);
+        graphics->DrawPolygon(&pen, polygon.data(), INT(polygon.size()));
+    }
+}
+
+int NearestSilhouettePoint(const std::vector<Vector3>& ring, const Vector3& p1, const Vector3& p2, const Vector3& c)
+{
+    const float a = std::hypot(p1.x - c.x, p1.y - c.y), b = std::hypot(p2.x - c.x, p2.y - c.y);
+    const float theta = std::atan2(p1.y - c.y, p1.x - c.x);
+    int best = 0;
+    float bestDistance = 3.4e38f;
+    for (size_t k = 0; k < ring.size() / 2; ++k) {
+        const float dx = ring[k].x - c.x, dy = ring[k].y - c.y;
+        const float beta = std::atan2(dy, dx) - theta;
+        const float cb = std::cos(beta), sb = std::sin(beta);
+        const float inverse = (a > 0 ? cb * cb / (a * a) : 0) + (b > 0 ? sb * sb / (b * b) : 0);
+        const float silhouette = inverse > 0 ? 1 / std::sqrt(inverse) : 0;
+        const float distance = std::fabs(std::hypot(dx, dy) - silhouette);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = int(k);
+        }
+    }
+    return best;
+}
+
+void DrawPrincipalEllipse(Graphics* graphics, const StructureRec* structure, const std::vector<Vector3>& ring,
+    const Vector3& p1, const Vector3& p2, const Vector3& c, ARGB penColour, bool hiddenHalves)
+{
+    const size_t n = ring.size();
+    if (n < 8)
+        return;
+    Pen pen{Color(penColour), StyleRimWidth()};
+    pen.SetAlignment(PenAlignmentInset);
+    const Vector3 normal = UnitVector((ring[n / 4] - ring[0]).Cross(ring[n / 8] - ring[0]));
+    if (std::fabs(normal.z) < 0.001f) {
+        // Seen edge-on: a segment through the centre.
+        size_t far = 0;
+        float farthest = -1;
+        for (size_t k = 0; k < n / 2; ++k) {
+            const float r = std::hypot(ring[k].x - c.x, ring[k].y - c.y);
+            if (r > farthest) {
+                farthest = r;
+                far = k;
+            }
+        }
+        graphics->DrawLine(
+            &pen, ProjectViewPoint(structure, ring[far]), ProjectViewPoint(structure, ring[far + n / 2]));
+        return;
+    }
+    if (std::fabs(normal.x) < 0.001f && std::fabs(normal.y) < 0.001f) {
+        const std::vector<PointF> all = Project(structure, ring, 0, n);
+        graphics->DrawPolygon(&pen, all.data(), INT(all.size()));
+        return;
+    }
+    const size_t split = size_t(NearestSilhouettePoint(ring, p1, p2, c));
+    const float middle = (ring[0].z + ring[n / 2].z) / 2;
+    for (size_t start : {split, split + n / 2}) {
+        const bool near = ring[(start + n / 4) % n].z > middle;
+        if (!near && !hiddenHalves)
+            continue;
+        const std::vector<PointF> halfRing = Project(structure, ring, start, n / 2 + 1);
+        if (near) {
+            graphics->DrawLines(&pen, halfRing.data(), INT(halfRing.size()));
+        } else {
+            Pen dotted{Color(penColour), StyleRimWidth()};
+            dotted.SetAlignment(PenAlignmentInset);
+            DottedPen(dotted);
+            graphics->DrawLines(&dotted, halfRing.data(), INT(halfRing.size()));
+        }
+    }
+}
+
+void FillOctantFace(Graphics* graphics, const StructureRec* structure, const std::vector<Vector3>& ring, ARGB colour)
+{
+    const size_t n = ring.size();
+    if (n < 4)
+        return;
+    std::vector<PointF> face = Project(structure, ring, 0, n / 4 + 1);
+    face.push_back(ProjectViewPoint(structure, (ring[0] + ring[n / 2]) * 0.5f));
+    SolidBrush brush{Color(colour)};
+    graphics->FillPolygon(&brush, face.data(), INT(face.size()));
+    Pen pen{Color(colour), StyleRimWidth()};
+    graphics->DrawPolygon(&pen, face.data(), INT(face.size()));
+}
+
+void DrawOctantFaceLines(Graphics* graphics, const StructureRec* structure, const Vector3& a, const Vector3& b,
+    const Vector3& c, ARGB colour)
+{
+    Pen pen{Color(colour), StyleRimWidth()};
+    pen.SetAlignment(PenAlignmentInset);
+    for (int k = 1; k <= 5; ++k) {
+        const float m = float(k) / 6;
+        const Vector3 from = c + (a - c) * m;
+        const Vector3 to = from + (b - c) * std::sqrt(1 - m * m);
+        graphics->DrawLine(&pen, ProjectViewPoint(structure, from), ProjectViewPoint(structure, to));
+    }
+}
+
+void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics, const StructureRec* structure)
+{
+    const AtomRec& a = structure->atoms[atom];
+    const SiteRec& site = structure->sites[a.site];
+    const DisplaySettingsRec& d = structure->display;
+    const ARGB fill = WithAlpha(look.fill, look.fillOpacity);
+    const ARGB outline = WithAlpha(look.outline, look.outlineOpacity);
+    // The end of each axis nearer the viewer.
+    const Vector3 centre(a.view[0], a.view[1], a.view[2]);
+    Vector3 e[3];
+    for (int i = 0; i < 3; ++i) {
+        e[i] = ToView(structure, &a.ellipsoidAxes[3 * i]);
+        if (e[i].z < centre.z) {
+            const float opposite[3] = {2 * a.fract[0] - a.ellipsoidAxes[3 * i],
+                2 * a.fract[1] - a.ellipsoidAxes[3 * i + 1], 2 * a.fract[2] - a.ellipsoidAxes[3 * i + 2]};
+            e[i] = ToView(structure, opposite);
+        }
+        if (site.ellipsoidAsSphere)
+            e[i] = centre + UnitVector(e[i] - centre) * d.ellipsoidSphereRadius;
+    }
+    Vector3 p1, p2;
+    EllipsoidSilhouette(e, centre, p1, p2); // may throw before anything is drawn
+
+    const GraphicsState saved = graphics->Save();
+    if (!gRenderState.fastRotationInUse)
+        graphics->SetSmoothingMode(gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
+
+    if (!look.shaded || look.lineOctant)
+        DrawSilhouetteEllipse(graphics, structure, p1, p2, centre, look.outlineRim, fill, outline, 1);
+    else
+        DrawShadedEllipsoid(graphics, structure, e, centre, look.fill, look.fillOpacity);
+
+    const float u = StyleRimWidth();
+    const PointF centrePixel = ProjectViewPoint(structure, centre);
+    if (look.showAxes && look.showHiddenAxes) {
+        Pen dotted{Color(outline), u};
+        dotted.SetAlignment(PenAlignmentInset);
+        DottedPen(dotted);
+        for (const Vector3& end : e)
+            graphics->DrawLine(&dotted, centrePixel, ProjectViewPoint(structure, centre * 2 - end));
+    }
+    if (look.principalEllipses || look.octantCut) {
+        const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+        for (const auto& pair : pairs) {
+            const std::vector<Vector3> ring = EllipsePointsFromAxes(structure, e[pair[0]], e[pair[1]], centre);
+            if (ring.empty())
+                continue;
+            if (look.principalEllipses)
+                DrawPrincipalEllipse(graphics, structure, ring, p1, p2, centre, outline, look.hiddenEllipseHalves);
+            if (look.octantCut && !look.lineOctant) {
+                const Vector3 n = UnitVector((e[pair[0]] - e[pair[1]]).Cross(centre - e[pair[1]]));
+                const float shade
+                    = std::clamp(n.x * d.lightDn[0] + n.y * d.lightDn[1] + n.z * d.lightDn[2], 0.0f, 1.0f);
+                QNGraphics::CColor face(0xFF000000u);
+                const QNGraphics::CColor pastel(look.pastel);
+                SetColorRGBf(face, float(pastel.GetR()) / 255 / 2 * (1 + shade),
+                    float(pastel.GetG()) / 255 / 2 * (1 + shade), float(pastel.GetB()) / 255 / 2 * (1 + shade));
+                FillOctantFace(graphics, structure, ring, face.GetValue());
+            } else if (look.octantCut) {
+                DrawOctantFaceLines(graphics, structure, e[pair[0]], e[pair[1]], centre, outline);
+            }
+        }
+    }
+    if (look.showAxes || look.octantCut) {
+        ARGB axisColour = outline;
+        if (look.octantCut && !look.lineOctant)
+            axisColour = WithAlpha(0xFF000000u, look.outlineOpacity * (look.showAxes ? 1.0f : 0.15f));
+        Pen pen{Color(axisColour), u};
+        pen.SetAlignment(PenAlignmentInset);
+        for (int i = 0; i < 3; ++i) {
+            const PointF end = ProjectViewPoint(structure, e[i]);
+            graphics->DrawLine(&pen, centrePixel, end);
+            if (look.axisLetters)
+                DrawFormattedTextV(graphics, QChar('A' + i), QStringLiteral("Arial"), 8, 0, outline,
+                    CQNPoint(end.X, end.Y), nullptr, true);
+        }
+    }
+    if (a.selected) {
+        const ARGB mark = QNGraphics::CColor(look.fill).GetLuminanceByte() > 0x70 ? 0xFFFF0000u : 0xFFFFFF00u;
+        DrawSilhouetteEllipse(graphics, structure, p1, p2, centre, true, (mark & 0x00FFFFFFu) | 0x19000000u, mark, 3);
+    }
+    graphics->Restore(saved);
+}
+
+void DrawEllipsoidAtom(Graphics* graphics, StructureRec* structure, float depth, int atom)
+{
+    if (!structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
+        return;
+    EllipsoidAppearance look;
+    if (!GetAtomAppearance(&look, structure, atom, depth))
+        return;
+    look.fillOpacity *= look.depthOpacity;
+    look.outlineOpacity *= look.depthOpacity;
+    try {
+        DrawEllipsoid(atom, look, graphics, structure);
+    } catch (const CQNException&) {
+        // An ellipsoid whose outline cannot be fitted (a degenerate tensor) is left out; the other atoms are
+        // still drawn.
+    }
+}

@@ -1,0 +1,436 @@
+#include "render/sphere_shading.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/drawing_resolution.h"
+#include "core/linear_algebra.h"
+#include "core/status.h"
+#include "render/atom_styles.h"
+#include "render/image_services.h"
+#include "render/sprite_cache.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+constexpr uint32_t kStrShadingAtom = 6597;
+constexpr uint32_t kStrShadingCloud = 6598;
+constexpr ARGB kOpaqueBlack = 0xFF000000;
+
+uint8_t ChannelByte(float value)
+{
+    const float scaled = 255.0f * value;
+    if (!(scaled > 0))
+        return 0;
+    return scaled >= 255.0f ? 255 : uint8_t(int(scaled));
+}
+
+// The lighting model's constants for one colour and one set, worked out once per disc.
+struct ShadeConstants {
+    float ambient[3];
+    float diffuse[3];
+    float specular;
+    float cutoff;
+    int N;
+    float L[3];
+    ARGB ambientArgb;
+
+    ShadeConstants(ARGB colour, const ReflectanceRec& set, const LightingRec& light)
+    {
+        const float ch[3] = {
+            float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f, float(colour & 0xFF) / 255.0f};
+        for (int i = 0; i < 3; ++i) {
+            ambient[i] = set.kA * light.Ia * ch[i];
+            diffuse[i] = set.kD * light.Ip * ch[i];
+        }
+        specular = set.kS * light.Ip;
+        N = std::clamp(set.N, 1, 1000);
+        cutoff = std::pow(10.0f, -37.0f / float(N));
+        std::copy(light.L, light.L + 3, L);
+        ambientArgb = Color::MakeARGB(255, ChannelByte(ambient[0]), ChannelByte(ambient[1]), ChannelByte(ambient[2]));
+    }
+
+    // The model sphere has radius R; (x, y) is the offset from its centre, y down.
+    ARGB Shade(float R, float x, float y) const
+    {
+        const float z2 = R * R - x * x - y * y;
+        const float z = z2 > 0 ? std::sqrt(z2) : 0.0f;
+        const float length = std::sqrt(x * x + y * y + z * z);
+        if (!(length > 0))
+            return ambientArgb;
+        const float n[3] = {x / length, -y / length, z / length};
+        const float d = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
+        if (d < 0.0001f)
+            return ambientArgb;
+        const float rho = 2 * d * n[2] - L[2];
+        const float s = rho >= 0.000001f && rho >= cutoff ? IntegerPower(rho, N) * specular : 0.0f;
+        uint8_t c[3];
+        for (int i = 0; i < 3; ++i)
+            c[i] = ChannelByte(d * diffuse[i] + ambient[i] + s);
+        return Color::MakeARGB(255, c[0], c[1], c[2]);
+    }
+};
+
+// Direct writes into a bitmap's pixels, limited to a rectangle of it.
+class PixelSink {
+public:
+    PixelSink(Bitmap* bitmap, QRect limit)
+    {
+        if (!bitmap)
+            return;
+        limit &= QRect(0, 0, int(bitmap->GetWidth()), int(bitmap->GetHeight()));
+        if (limit.isEmpty())
+            return;
+        const Rect lock(limit.x(), limit.y(), limit.width(), limit.height());
+        if (bitmap->LockBits(&lock, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data_) != Ok)
+            return;
+        bitmap_ = bitmap;
+        rect_ = limit;
+    }
+    ~PixelSink()
+    {
+        if (bitmap_)
+            bitmap_->UnlockBits(&data_);
+    }
+    bool Locked() const { return bitmap_ != nullptr; }
+    void Set(int x, int y, ARGB colour)
+    {
+        if (rect_.contains(x, y))
+            reinterpret_cast<uint32_t*>(
+                static_cast<uint8_t*>(data_.Scan0) + ptrdiff_t(y - rect_.y()) * data_.Stride)[x - rect_.x()]
+                = colour;
+    }
+    // Columns x0..x1 of row y, cut to the locked rectangle.
+    void Span(int y, int x0, int x1, ARGB colour)
+    {
+        if (y < rect_.top() || y > rect_.bottom())
+            return;
+        x0 = std::max(x0, rect_.left());
+        x1 = std::min(x1, rect_.right());
+        auto* row
+            = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data_.Scan0) + ptrdiff_t(y - rect_.y()) * data_.Stride);
+        for (int x = x0; x <= x1; ++x)
+            row[x - rect_.x()] = colour;
+    }
+
+private:
+    Bitmap* bitmap_ = nullptr;
+    BitmapData data_;
+    QRect rect_;
+};
+
+// One pixel into a graphics, outside any bitmap lock.
+void DrawPixel(Graphics* graphics, int x, int y, ARGB colour, int size = 1)
+{
+    if (!graphics)
+        return;
+    SolidBrush brush{Color(colour)};
+    graphics->FillRectangle(&brush, Rect(x, y, size, size));
+}
+
+float UniformRandom()
+{
+    return float(double(QRandomGenerator::global()->generate()) * (1.0 / 4294967296.0));
+}
+
+float ZeroTinySine(float v)
+{
+    return std::fabs(v) < 1.0f / 16384.0f ? 0.0f : v;
+}
+
+QString SymbolOf(const AtomSphereRec& sphere)
+{
+    return sphere.element.GetSymbol();
+}
+
+} // namespace
+
+ReflectanceRec ReflectanceOf(const StructureRec* structure, ReflectanceKind kind)
+{
+    const DisplaySettingsRec& d = structure->display;
+    return {d.diffuse[kind], d.ambient[kind], d.specular[kind], d.phong[kind]};
+}
+
+LightingRec LightingOf(const StructureRec* structure)
+{
+    const DisplaySettingsRec& d = structure->display;
+    LightingRec light;
+    light.Ia = d.intAmbient;
+    light.Ip = d.intPtSource;
+    std::copy(d.lightDn, d.lightDn + 3, light.L);
+    return light;
+}
+
+float IntegerPower(float base, int n)
+{
+    float result = 1;
+    for (; n > 0; n >>= 1, base *= base)
+        if (n & 1)
+            result *= base;
+    return result;
+}
+
+int SpriteHalfSize(float plotScale, float radius)
+{
+    const float product = plotScale * radius;
+    if (!std::isfinite(product))
+        return 1;
+    const float whole = std::trunc(product);
+    const float f = whole == product || product < 0 ? whole : whole + 1;
+    // Far beyond any picture a sprite could be drawn into; keeps the integer conversion defined.
+    return std::max(1, int(std::min(f, 1.0e6f)));
+}
+
+ARGB ShadeSpherePoint(ARGB colour, float r, float x, float y, const ReflectanceRec& set, const LightingRec& light)
+{
+    return ShadeConstants(colour, set, light).Shade(r, x, y);
+}
+
+void ShadeSpherePixels(ARGB colour, int r, int cx, int cy, const ReflectanceRec& set, const LightingRec& light,
+    Graphics* graphics, Bitmap* bitmap)
+{
+    const ShadeConstants k(colour, set, light);
+    PixelSink sink(bitmap, QRect(cx - r, cy - r, 2 * r + 1, 2 * r + 1));
+    if (set.kD < 0.01f && set.kS < 0.01f) {
+        // No light reaches the sphere: a flat disc of the ambient colour.
+        std::unique_ptr<Region> disc(CreatePixelCircleRegion(Rect(cx - r, cy - r, 2 * r, 2 * r)));
+        if (sink.Locked()) {
+            for (const QRect& span : disc->DevicePixels(QTransform()))
+                for (int y = span.top(); y <= span.bottom(); ++y)
+                    sink.Span(y, span.left(), span.right(), k.ambientArgb);
+        } else if (graphics) {
+            SolidBrush brush{Color(k.ambientArgb)};
+            graphics->FillRegion(&brush, disc.get());
+        }
+        return;
+    }
+    const int R = r + 1;
+    for (int y = -R; y <= R; ++y) {
+        const int w = RoundHalfAway(float(std::sqrt(double(R) * R - double(y) * y)));
+        for (int x = -w; x <= w; ++x) {
+            const ARGB shade = k.Shade(float(R), float(x), float(y));
+            if (sink.Locked()) {
+                if (std::abs(x) <= r && std::abs(y) <= r)
+                    sink.Set(cx + x, cy + y, shade);
+            } else {
+                DrawPixel(graphics, cx + x, cy + y, shade);
+            }
+        }
+    }
+}
+
+void DrawStippledDisc(int cx, int cy, int r, float density, ARGB colour, Graphics* graphics, Bitmap* bitmap)
+{
+    const int R = r + 1;
+    const int ratio = gScreenRes > 0 ? gPlotRes / gScreenRes : 1;
+    const int step = std::max(1, ratio);
+    // Below screen resolution the dots are limited to the disc's square; otherwise only the bitmap limits them.
+    const QRect limit = ratio == 0
+        ? QRect(cx - R, cy - R, 2 * R + 1, 2 * R + 1)
+        : QRect(0, 0, bitmap ? int(bitmap->GetWidth()) : 0, bitmap ? int(bitmap->GetHeight()) : 0);
+    PixelSink sink(bitmap, limit);
+    const double R2 = double(R) * R;
+    for (int y = -R; y <= R; y += step) {
+        const int m = RoundHalfAway(float(std::sqrt(R2 - double(y) * y)));
+        for (int x = -m; x <= m; x += step) {
+            const double depth2 = std::max(0.0, (R2 - double(x) * x - double(y) * y) / R2);
+            const float p = float(std::sqrt(depth2)) * density;
+            if (!(p > UniformRandom()))
+                continue;
+            if (sink.Locked()) {
+                for (int dy = 0; dy < step; ++dy)
+                    sink.Span(cy + y + dy, cx + x, cx + x + step - 1, colour);
+            } else {
+                DrawPixel(graphics, cx + x, cy + y, colour, step);
+            }
+        }
+    }
+}
+
+void DrawDotCircleCloud(
+    int cx, int cy, int r, float density, ARGB colour, const float light[3], Graphics* graphics, Bitmap* bitmap)
+{
+    const float theta0 = std::acos(std::clamp(light[2], -1.0f, 1.0f));
+    const float planar = std::sqrt(light[0] * light[0] + light[1] * light[1]);
+    // The circles' axis in the view plane lies across the light's on-screen direction.
+    const float ax = planar > 0.001f ? light[0] / planar : 1.0f;
+    const float ay = planar > 0.001f ? light[1] / planar : 0.0f;
+    const float u[3] = {-ay, ax, 0};
+    const float v[3]
+        = {light[1] * u[2] - light[2] * u[1], light[2] * u[0] - light[0] * u[2], light[0] * u[1] - light[1] * u[0]};
+    const float span = float(M_PI / 2) + std::fabs(theta0);
+    const int n = int(float(r) * span * density);
+    if (n <= 0)
+        return;
+    const float delta = span / float(n);
+    PixelSink sink(bitmap, QRect(cx - r, cy - r, 2 * r + 1, 2 * r + 1));
+    auto put = [&](float px, float py) {
+        const int x = cx + RoundHalfAway(px), y = cy - RoundHalfAway(py);
+        if (sink.Locked())
+            sink.Set(x, y, colour);
+        else
+            DrawPixel(graphics, x, y, colour);
+    };
+    for (int k = 1; k <= n; ++k) {
+        const float alpha = -theta0 + float(k) * delta;
+        const float h = float(r) * ZeroTinySine(std::sin(alpha));
+        const float rho = std::sqrt(std::max(0.0f, float(r) * r - h * h));
+        const int B = 2 * int((2 * float(M_PI) * rho * density + 1) / 2);
+        if (B <= 5)
+            continue;
+        const float centre[3] = {light[0] * h, light[1] * h, light[2] * h};
+        for (int i = 0; i < B; ++i) {
+            const float t = 2 * float(M_PI) * float(i) / float(B);
+            const float c = ZeroTinySine(std::cos(t)), s = ZeroTinySine(std::sin(t));
+            const float p[3] = {centre[0] + rho * (c * u[0] + s * v[0]), centre[1] + rho * (c * u[1] + s * v[1]),
+                centre[2] + rho * (c * u[2] + s * v[2])};
+            // The ends of the axis in the view plane lie at the circle centre's depth.
+            const bool axisEnd = s == 0;
+            if (axisEnd ? centre[2] > 0 : p[2] > 0)
+                put(p[0], p[1]);
+        }
+    }
+}
+
+void GetAtomBondSpecStyle(const StructureRec* structure, const AtomSphereRec& sphere, ARGB* colour, int* style)
+{
+    for (int i = 0; i < structure->numBondSpecs && i < StructureRec::kMaxBondSpecs; ++i) {
+        const BondSpecRec& spec = structure->bondSpecs[i];
+        if (spec.style == 0 || (spec.elementFrom != sphere.element && spec.elementTo != sphere.element))
+            continue;
+        *colour = spec.color1.GetValue();
+        switch (spec.style) {
+        case 1:
+        case 3:
+        case 5:
+            *style = 14;
+            if (spec.style == 3)
+                *colour = sphere.color.GetValue();
+            break;
+        case 2:
+        case 4:
+        case 6:
+        case 7:
+        case 8:
+            *style = 0;
+            break;
+        case 12:
+            *style = 3;
+            break;
+        default:
+            *style = 6;
+            if (spec.style == 10)
+                *colour = sphere.color.GetValue();
+            break;
+        }
+        return;
+    }
+    *style = sphere.style;
+    *colour = structure->display.bondColor1.GetValue();
+}
+
+void ShadeAtomSprites(
+    AtomSphereRec& sphere, ARGB colour, int style, const ReflectanceRec& set, Graphics* target, StructureRec* structure)
+{
+    if (style == 0)
+        return;
+    CProgress<float> progress(kStrShadingAtom, 0.0f, 0.0f, 100.0f, qUtf16Printable(SymbolOf(sphere)));
+    const int f = SpriteHalfSize(structure->plotScale, sphere.displayRadius);
+    const int side = 2 * f + 1;
+    sphere.atomRect[0] = sphere.atomRect[1] = 0;
+    sphere.atomRect[2] = sphere.atomRect[3] = side;
+    sphere.atomRgn.reset();
+    if (f > 1)
+        sphere.atomRgn = std::make_shared<CSpriteRegion>(side, side);
+    auto bitmap = std::make_shared<CSpriteBitmap>(CreateBitmapForGraphics(side, side, target));
+    sphere.offAtom = bitmap;
+    Graphics graphics(bitmap->Get());
+    graphics.Clear(Color(kOpaqueBlack));
+    const Rect box(0, 0, side, side);
+    const LightingRec light = LightingOf(structure);
+    switch (style) {
+    case 13:
+    case 14:
+        ShadeSpherePixels(colour, f, f, f, set, light, &graphics, bitmap->Get());
+        break;
+    case 15:
+        DrawHalvedSphere(structure, &graphics, colour, 0xFFFFFFFF, box, 15, false, nullptr);
+        break;
+    case 19:
+        DrawQuarteredSphere({colour, 0xFFFFFFFF, box, 19, false, nullptr}, &graphics, structure);
+        break;
+    default: {
+        AtomStyleArgs args;
+        args.structure = structure;
+        args.colour = colour;
+        args.style = style;
+        args.radius = sphere.displayRadius;
+        args.z = structure->frontZ;
+        args.centre = Point(f, f);
+        args.clip = SpriteRegion(sphere.atomRgn);
+        DrawAtomStyled(bitmap->Get(), &graphics, args);
+        break;
+    }
+    }
+    graphics.Flush();
+}
+
+void ShadeAtomSprite(Graphics* target, StructureRec* structure, AtomSphereRec& sphere)
+{
+    ShadeAtomSprites(
+        sphere, sphere.color.GetValue(), sphere.style, ReflectanceOf(structure, kReflectAtom), target, structure);
+}
+
+void ShadeStickSprite(Graphics* target, StructureRec* structure, AtomSphereRec& sphere)
+{
+    ARGB colour = 0;
+    int style = 0;
+    GetAtomBondSpecStyle(structure, sphere, &colour, &style);
+    if (style == 0) {
+        sphere.displayRadius = 0;
+        return;
+    }
+    ReflectanceRec set = ReflectanceOf(structure, kReflectBond);
+    set.kS = 0;
+    ShadeAtomSprites(sphere, colour, style, set, target, structure);
+}
+
+void ShadeCloudSprite(Graphics* target, StructureRec* structure, AtomSphereRec& sphere)
+{
+    CProgress<float> progress(kStrShadingCloud, 0.0f, 0.0f, 100.0f, qUtf16Printable(SymbolOf(sphere)));
+    const DisplaySettingsRec& d = structure->display;
+    const int f = SpriteHalfSize(structure->plotScale, d.cloudSphereRadFrac * sphere.radius);
+    const int side = 2 * f + 1;
+    sphere.cloudRect[0] = sphere.cloudRect[1] = 0;
+    sphere.cloudRect[2] = sphere.cloudRect[3] = side;
+    sphere.cloudRgn.reset();
+    sphere.cloudRgn = std::make_shared<CSpriteRegion>(side, side);
+    sphere.offCloud.reset();
+    auto bitmap = std::make_shared<CSpriteBitmap>(CreateBitmapForGraphics(side, side, target));
+    sphere.offCloud = bitmap;
+    {
+        Graphics graphics(bitmap->Get());
+        graphics.Clear(Color(kOpaqueBlack));
+        const float density = 1 - d.cloudSphereTransparency;
+        switch (d.cloudSphereType) {
+        case 1:
+            DrawStippledDisc(f, f, f, density, 0xFFFFFFFF, &graphics, bitmap->Get());
+            break;
+        case 2:
+            DrawDotCircleCloud(f, f, f, density, 0xFFFFFFFF, d.lightDn, &graphics, bitmap->Get());
+            break;
+        default: {
+            const ARGB colour = d.cloudSameSphereColor ? d.cloudSphereColor.GetValue() : sphere.color.GetValue();
+            ShadeSpherePixels(colour, f, f, f, ReflectanceOf(structure, kReflectCloud), LightingOf(structure),
+                &graphics, bitmap->Get());
+            break;
+        }
+        }
+        graphics.Flush();
+    }
+    sphere.offCloud2.reset();
+    sphere.offCloud2 = std::make_shared<CSpriteCachedBitmap>(new CachedBitmap(bitmap->Get(), target));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The hot path of every frame: an opaque, unscaled sprite copied into the picture row by row between the ends of
+// its disc's pixel rows, with no region objects and no painter. It covers exactly the pixels that clipping to the
+// disc and drawing the cached bitmap with source-copy compositing would (the reference, kept beside it).
+#include <QImage>
+#include <QRegion>
+#include <vector>
+
+#include "platform/gdiplus/graphics.h"
+#include "render/sprite_cache.h"
+
+// Whether the sprite drawer takes the fast path where it can (on by default; tests and benchmarks switch it off
+// to run the reference).
+bool IsFastSpriteBlit();
+void SetFastSpriteBlit(bool on);
+
+// Copies the rows of `spans` (relative to the sprite) of `sprite` into the graphics' bitmap with the sprite's
+// top-left corner at world (x, y), within the graphics' clip. False, with nothing drawn, when the graphics
+// cannot be served this way (no bitmap, a locked one, a transform other than a whole-pixel move, a clip of more
+// than one rectangle).
+bool BlitSpriteSpans(
+    Gdiplus::Graphics* graphics, const QImage& sprite, const std::vector<SpriteSpanRec>& spans, int x, int y);
+// The same for the pixels of a region given in world units of the graphics (the atom's visible part).
+bool BlitSpriteRegion(Gdiplus::Graphics* graphics, const QImage& sprite, const Gdiplus::Region& region, int x, int y);

@@ -1,0 +1,259 @@
+// Sprite preparation per model, the failure path, and the clip regions of intersecting spheres and clouds.
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <memory>
+#include <stdexcept>
+
+#include "core/stderr_capture.h"
+#include "model/record_arrays.h"
+#include "render/atom_sprites.h"
+#include "render/render_state.h"
+#include "render/sprite_cache.h"
+#include "sprite_test_support.h"
+
+using namespace Gdiplus;
+using namespace spritetest;
+
+namespace {
+
+class AtomSpritesTest : public SpriteTest {
+protected:
+    void TearDown() override
+    {
+        SetSpriteShaders(nullptr);
+        SpriteTest::TearDown();
+    }
+    Bitmap target_{200, 200};
+    Graphics graphics_{&target_};
+};
+
+int CountPixels(const Region& region)
+{
+    int n = 0;
+    for (const QRect& r : region.DevicePixels(QTransform()))
+        n += r.width() * r.height();
+    return n;
+}
+
+TEST_F(AtomSpritesTest, BallAndStickShadesTypesInUseAndRecordsTheSmallestRadius)
+{
+    StructureRec s;
+    SetTestLighting(s);
+    BuildAtoms(s, {{0, 0, 0, 0.5f}, {1, 0, 0, 1.0f}, {2, 0, 0, 0.1f}}, 20, 200, 200);
+    s.atoms[2].visible = 0; // type 2 is not in use
+    ASSERT_TRUE(PrepareAtomSprites(&graphics_, &s));
+    EXPECT_NE(SpriteBitmap(s.spheres[0].offAtom), nullptr);
+    EXPECT_NE(SpriteBitmap(s.spheres[1].offAtom), nullptr);
+    EXPECT_EQ(SpriteBitmap(s.spheres[2].offAtom), nullptr);
+    // Every type gets its drawn radius; the smallest ball-and-stick radius is the floor 0.2.
+    EXPECT_FLOAT_EQ(s.spheres[2].displayRadius, 0.2f);
+    EXPECT_FLOAT_EQ(s.minAtomRadius, 0.2f);
+
+    s.model = 4;
+    ASSERT_TRUE(PrepareAtomSprites(&graphics_, &s));
+    EXPECT_EQ(s.minAtomRadius, 0.0f);
+    EXPECT_EQ(SpriteBitmap(s.spheres[0].offAtom), nullptr);
+}
+
+TEST_F(AtomSpritesTest, CloudsWantedButNoAtomVisibleGivesFalse)
+{
+    StructureRec s;
+    SetTestLighting(s);
+    BuildAtoms(s, {{0, 0, 0, 0.5f}}, 20, 200, 200);
+    s.atoms[0].visible = 0;
+    s.overlaySurface = 1;
+    s.display.cloudSphereRadFrac = 1.2f;
+    EXPECT_FALSE(PrepareAtomSprites(&graphics_, &s));
+    s.atoms[0].visible = 1;
+    EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
+    EXPECT_NE(SpriteBitmap(s.spheres[0].offCloud), nullptr);
+    EXPECT_NE(SpriteBitmap(s.spheres[0].offAtom), nullptr);
+}
+
+void FailingShader(Graphics*, StructureRec*, AtomSphereRec&)
+{
+    throw std::bad_alloc();
+}
+
+TEST_F(AtomSpritesTest, FailedShadingIsReportedOnceAndOnlyThatPaintIsAWireFrame)
+{
+    StructureRec s;
+    SetTestLighting(s);
+    BuildAtoms(s, {{0, 0, 0, 0.5f}, {1, 0, 0, 1.0f}}, 20, 200, 200);
+    const SpriteShadersRec failing = {FailingShader, FailingShader, FailingShader};
+    SetSpriteShaders(&failing);
+    StderrCapture capture;
+    EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
+    EXPECT_EQ(PaintedModel(&s), 4);
+    EXPECT_EQ(s.model, 1); // the document keeps its model
+    EXPECT_EQ(s.minAtomRadius, 0.0f);
+    EXPECT_EQ(SpriteBitmap(s.spheres[0].offAtom), nullptr);
+    // The next paint tries again and fails again: no second alert.
+    EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
+    const QString written = capture.Take();
+    EXPECT_EQ(written.count("Unable to draw atoms."), 1) << written.toStdString();
+
+    // Once shading works the paint is the document's own model again, and a later failure is told again.
+    SetSpriteShaders(nullptr);
+    EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
+    EXPECT_EQ(PaintedModel(&s), 1);
+    EXPECT_NE(SpriteBitmap(s.spheres[0].offAtom), nullptr);
+    SetSpriteShaders(&failing);
+    StderrCapture again;
+    PrepareAtomSprites(&graphics_, &s);
+    EXPECT_EQ(again.Take().count("Unable to draw atoms."), 1);
+}
+
+TEST_F(AtomSpritesTest, DiscRegionIsAtLeastAThreePixelSquare)
+{
+    StructureRec s;
+    BuildAtoms(s, {{0, 0, 0, 0.01f}, {0, 0, 0, 1.0f}}, 20, 200, 200);
+    std::unique_ptr<Region> tiny(AtomDiscRegion(&s, 0, 1.0f));
+    EXPECT_EQ(CountPixels(*tiny), 9);
+    EXPECT_TRUE(tiny->IsVisible(99, 99));
+    std::unique_ptr<Region> disc(AtomDiscRegion(&s, 1, 1.0f));
+    std::unique_ptr<Region> expected(CreatePixelCircleRegion(Rect(80, 80, 41, 41)));
+    EXPECT_TRUE(disc->Equals(expected.get(), &graphics_));
+}
+
+// Whether sphere b's front surface lies before a's at the pixel, worked out independently in view space.
+bool HiddenByB(const StructureRec& s, int a, int b, int px, int py)
+{
+    const float scale = s.plotScale;
+    const float x = (float(px) - 100) / scale, y = (100 - float(py)) / scale;
+    auto front = [&](int i, float& z) {
+        const float dx = x - s.atoms[i].view[0], dy = y - s.atoms[i].view[1];
+        const float r = s.spheres[i].radius;
+        const float h = r * r - dx * dx - dy * dy;
+        if (h < 0)
+            return false;
+        z = s.atoms[i].view[2] + std::sqrt(h);
+        return true;
+    };
+    // A pixel of a's disc just beyond its true outline counts at a's central depth.
+    float za = s.atoms[a].view[2], zb = 0;
+    front(a, za);
+    return front(b, zb) && zb > za;
+}
+
+TEST_F(AtomSpritesTest, IntersectionCutsExactlyWhereTheOtherSphereIsInFront)
+{
+    // Behind the origin, where the outline's reference height used to collapse to zero.
+    for (float z : {-3.0f, 0.0f, 2.0f}) {
+        StructureRec s;
+        BuildAtoms(s, {{0, 0, z, 1.0f}, {0.9f, 0.4f, z + 0.6f, 0.8f}}, 30, 200, 200);
+        std::unique_ptr<Region> region(AtomDiscRegion(&s, 0, 1.0f));
+        const int before = CountPixels(*region);
+        SphereIntersectionClip(&s, 0, 1.0f, 1, 200, 200, region.get());
+        const int after = CountPixels(*region);
+        EXPECT_LT(after, before) << z;
+        int wrong = 0;
+        for (int py = 60; py < 140; ++py)
+            for (int px = 60; px < 140; ++px) {
+                std::unique_ptr<Region> disc(AtomDiscRegion(&s, 0, 1.0f));
+                if (!disc->IsVisible(px, py))
+                    continue;
+                if (region->IsVisible(px, py) == HiddenByB(s, 0, 1, px, py)) {
+                    ++wrong;
+                    ADD_FAILURE() << px << "," << py << " hidden " << HiddenByB(s, 0, 1, px, py);
+                }
+            }
+        EXPECT_EQ(wrong, 0) << z;
+    }
+}
+
+TEST_F(AtomSpritesTest, IntersectionLimitCases)
+{
+    struct Case {
+        AtomSpec a, b;
+        int expect; // -1 unchanged, 0 empty
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 1.0f}, {0.005f, 0, 0, 1.2f}, -1}, // coincident centres do not clip
+        {{0, 0, 0, 1.0f}, {3, 0, 0, 1.0f}, -1}, // apart
+        {{0, 0, 0, 1.0f}, {0.1f, 0, 0.1f, 0.3f}, -1}, // b inside a
+        {{0, 0, 0, 0.4f}, {0.1f, 0, -0.2f, 1.5f}, 0}, // a inside a larger b behind it
+    };
+    for (const Case& c : cases) {
+        StructureRec s;
+        BuildAtoms(s, {c.a, c.b}, 30, 200, 200);
+        std::unique_ptr<Region> region(AtomDiscRegion(&s, 0, 1.0f));
+        const int before = CountPixels(*region);
+        SphereIntersectionClip(&s, 0, 1.0f, 1, 200, 200, region.get());
+        EXPECT_EQ(CountPixels(*region), c.expect < 0 ? before : 0) << c.b.x << " " << c.b.radius;
+    }
+}
+
+TEST_F(AtomSpritesTest, SpaceFillingClipNeedsABondedAtomBehind)
+{
+    StructureRec s;
+    BuildAtoms(s, {{0, 0, 0, 1.0f}, {0.9f, 0, -0.5f, 1.0f}, {-0.9f, 0, 0.5f, 1.0f}}, 30, 200, 200);
+    Region* out = nullptr;
+    BuildSpaceFillingClip(&graphics_, &s, 0, &out, 1.0f);
+    EXPECT_EQ(out, nullptr); // no bonds
+    LinkAtoms(&s, 0, 2); // only a neighbour in front
+    BuildSpaceFillingClip(&graphics_, &s, 0, &out, 1.0f);
+    EXPECT_EQ(out, nullptr);
+    LinkAtoms(&s, 0, 1);
+    BuildSpaceFillingClip(&graphics_, &s, 0, &out, 1.0f);
+    ASSERT_NE(out, nullptr);
+    std::unique_ptr<Region> region(out);
+    std::unique_ptr<Region> disc(AtomDiscRegion(&s, 0, 1.0f));
+    EXPECT_LT(CountPixels(*region), CountPixels(*disc));
+    // The neighbour behind bulges out in front of the atom's rim; the one in front is simply drawn later.
+    EXPECT_FALSE(region->IsVisible(129, 100));
+    EXPECT_TRUE(region->IsVisible(100 - 25, 100));
+}
+
+TEST_F(AtomSpritesTest, CloudClipFromTheSortedListEqualsTheFullWalk)
+{
+    StructureRec s;
+    BuildAtoms(s, {{0, 0, 0, 0.5f}}, 20, 200, 200);
+    // Many atoms in depth order, some far away, some close to the last one.
+    const int n = 300;
+    FreeAtomArray(&s);
+    int count = 0;
+    s.atoms = NewAtomArray(n, 0, 0, 0, count);
+    s.numAtoms = n;
+    s.sites[0].firstAtom = 0;
+    s.sites[0].lastAtom = n - 1;
+    QRandomGenerator random(7);
+    s.numZSortItems = n;
+    s.zSortItems = NewZSortItemArray(n);
+    for (int i = 0; i < n; ++i) {
+        AtomRec& atom = s.atoms[i];
+        atom.site = 0;
+        atom.sphere = 0;
+        atom.visible = 1;
+        atom.view[0] = float(random.bounded(4.0)) - 2;
+        atom.view[1] = float(random.bounded(4.0)) - 2;
+        atom.view[2] = -10 + 10.0f * float(i) / n;
+        ProjectPoint(&s, atom.view, atom.pixelX, atom.pixelY, 200, 200);
+        s.zSortItems[i] = {i, kZSortAtom};
+    }
+    for (int atom : {n - 1, n / 2, 0}) {
+        Region* fast = nullptr;
+        BuildCloudClip(&graphics_, &s, atom, &fast, 1.2f);
+        // The plain walk from the far end.
+        std::unique_ptr<Region> slow;
+        for (int i = 0; i < atom; ++i) {
+            const AtomRec& o = s.atoms[i];
+            const AtomRec& a = s.atoms[atom];
+            const float L = 2 * 0.5f * 1.2f;
+            if (std::fabs(o.view[0] - a.view[0]) < L && std::fabs(o.view[1] - a.view[1]) < L
+                && std::fabs(o.view[2] - a.view[2]) < L) {
+                if (!slow)
+                    slow.reset(AtomDiscRegion(&s, atom, 1.2f));
+                SphereIntersectionClip(&s, atom, 1.2f, i, 200, 200, slow.get());
+            }
+        }
+        std::unique_ptr<Region> owned(fast);
+        ASSERT_EQ(fast != nullptr, slow != nullptr) << atom;
+        if (fast) {
+            EXPECT_TRUE(fast->Equals(slow.get(), &graphics_)) << atom;
+        }
+    }
+}
+
+} // namespace

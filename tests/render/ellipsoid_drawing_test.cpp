@@ -1,0 +1,301 @@
+// Thermal ellipsoids: appearance by style, the triangle scan converter of the lit body against the drawing
+// layer's fill rule, and whole atoms drawn from their displacement parameters.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <cmath>
+
+#include "core/app_messages.h"
+#include "model/ellipsoid_geometry.h"
+#include "pixel_test_support.h"
+#include "platform/gdiplus/span_raster.h"
+#include "platform/messages/message_queue.h"
+#include "render/ellipsoid_appearance.h"
+#include "render/ellipsoid_drawing.h"
+#include "render/triangle_raster.h"
+#include "sprite_test_support.h"
+
+using namespace Gdiplus;
+using namespace spritetest;
+
+namespace {
+
+constexpr float kScale50 = 1.5382f;
+
+class EllipsoidDrawingTest : public SpriteTest {
+protected:
+    void TearDown() override
+    {
+        SetFastFacetFill(true);
+        SpriteTest::TearDown();
+    }
+};
+
+// Red log lines; with no main frame they are posted to this thread's own queue.
+class LogLines {
+public:
+    LogLines()
+    {
+        SetThreadMessageHandler([this](uint32_t message, WPARAM wParam, LPARAM lParam) {
+            if (message == QNMsgLogStringColorAsync && wParam == WPARAM(0xFFFF0000u))
+                lines_ << *reinterpret_cast<const QString*>(lParam);
+        });
+    }
+    ~LogLines() { SetThreadMessageHandler(nullptr); }
+    QStringList Take()
+    {
+        QCoreApplication::processEvents();
+        return lines_;
+    }
+
+private:
+    QStringList lines_;
+};
+
+// A tetragonal cell (a = b = 5, c = 7) seen down c, one atom per site at the given fractional positions, the
+// ellipsoid axes computed from each site's parameters.
+void BuildEllipsoids(StructureRec& s, const std::vector<std::array<float, 3>>& positions,
+    const std::vector<std::array<float, 9>>& tensors, int style)
+{
+    BuildAtoms(s, {}, 20, 200, 200);
+    const int n = int(positions.size());
+    MakeAtoms(s, n);
+    s.a = s.b = 5;
+    s.c = 7;
+    std::fill(s.orientation, s.orientation + 9, 0.0f);
+    s.orientation[0] = s.orientation[4] = 5;
+    s.orientation[8] = 7;
+    s.model = 6;
+    s.hasADP = 1;
+    s.display.ellipsoidScale = kScale50;
+    for (int i = 0; i < n; ++i) {
+        SiteRec& site = s.sites[i];
+        site.label = QStringLiteral("Q%1").arg(i + 1);
+        site.ellipsoidStyle = style;
+        site.adpType = 2;
+        std::copy(tensors[size_t(i)].begin(), tensors[size_t(i)].end(), site.U);
+        s.spheres[i].color = QNGraphics::CColor(0xFF3060C0);
+        AtomRec& atom = s.atoms[i];
+        float axes[9];
+        ComputeEllipsoidAxes(&s, i, axes);
+        for (int k = 0; k < 3; ++k) {
+            atom.fract[k] = positions[size_t(i)][size_t(k)];
+            for (int j = 0; j < 3; ++j)
+                atom.ellipsoidAxes[3 * j + k] = atom.fract[k] + axes[3 * j + k];
+        }
+        atom.view[0] = 5 * atom.fract[0];
+        atom.view[1] = 5 * atom.fract[1];
+        atom.view[2] = 7 * atom.fract[2];
+    }
+    s.plotCentre[0] = s.plotCentre[1] = 2.5f;
+}
+
+// The extent of the inked pixels.
+QRect Inked(Bitmap& bitmap)
+{
+    QRect r;
+    for (int y = 0; y < int(bitmap.GetHeight()); ++y)
+        for (int x = 0; x < int(bitmap.GetWidth()); ++x)
+            if (pixeltest::AlphaAt(bitmap, x, y) > 0)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+TEST_F(EllipsoidDrawingTest, AppearanceRowsOfTheStyleTable)
+{
+    StructureRec s;
+    BuildEllipsoids(s, {{0.5f, 0.5f, 0.5f}}, {{0.01f, 0, 0, 0, 0.01f, 0, 0, 0, 0.01f}}, 0);
+    s.display.contrastColor = QNGraphics::CColor(0xFFFFFFFF);
+    EllipsoidAppearance look;
+    EXPECT_FALSE(GetAtomAppearance(&look, &s, 0, 0.5f));
+    EXPECT_EQ(look.fill, 0xFF000000u);
+
+    s.sites[0].ellipsoidStyle = 19;
+    ASSERT_TRUE(GetAtomAppearance(&look, &s, 0, 0.5f));
+    EXPECT_TRUE(look.shaded);
+    EXPECT_FALSE(look.outlineRim || look.showAxes || look.principalEllipses || look.octantCut);
+    EXPECT_FLOAT_EQ(look.fillOpacity, 0.4f);
+    EXPECT_EQ(look.fill, 0xFF3060C0u);
+    EXPECT_EQ(look.outline, 0xFFFFFFFFu);
+
+    s.sites[0].ellipsoidStyle = 27;
+    ASSERT_TRUE(GetAtomAppearance(&look, &s, 0, 0.5f));
+    EXPECT_FALSE(look.shaded || look.outlineRim || look.showAxes || look.principalEllipses || look.octantCut
+        || look.lineOctant || look.axisLetters || look.showHiddenAxes || look.hiddenEllipseHalves);
+    EXPECT_EQ(look.fill, 0xFF000000u);
+    EXPECT_FLOAT_EQ(look.fillOpacity, 1.0f);
+}
+
+TEST_F(EllipsoidDrawingTest, FacetColourFromTheLightingModel)
+{
+    const float light[3] = {0, 0, 1};
+    // Facing the light: diffuse, ambient and the full highlight; alpha kept.
+    EXPECT_EQ(FacetColor(light, Vector3(0, 0, 1), 1, 1, 0.2f, 0.6f, 0.5f, 30, 0x80FF0000), 0x80FF7F7Fu);
+    // Edge-on: ambient only.
+    EXPECT_EQ(FacetColor(light, Vector3(1, 0, 0), 1, 1, 0.2f, 0.6f, 0.5f, 30, 0xFFFF0000), 0xFF330000u);
+}
+
+TEST_F(EllipsoidDrawingTest, ScanConvertedTrianglesFollowTheLayersFillRule)
+{
+    QRandomGenerator random(99);
+    for (int t = 0; t < 300; ++t) {
+        PointF p[3];
+        for (PointF& q : p)
+            q = PointF(float(random.bounded(80.0) - 10), float(random.bounded(80.0) - 10));
+        Bitmap bitmap(64, 64);
+        Graphics g(&bitmap);
+        g.TranslateTransform(2, 3);
+        CTriangleFiller filler(&g);
+        ASSERT_TRUE(filler.Ready());
+        filler.Fill(p[0], p[1], p[2], 0xFF204080);
+        QPainterPath path;
+        path.moveTo(p[0].X + 2.5, p[0].Y + 3.5);
+        path.lineTo(p[1].X + 2.5, p[1].Y + 3.5);
+        path.lineTo(p[2].X + 2.5, p[2].Y + 3.5);
+        path.closeSubpath();
+        const QRegion expected = RasterizePath(path) & QRect(0, 0, 64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(pixeltest::AlphaAt(bitmap, x, y) == 255, expected.contains(QPoint(x, y)))
+                    << t << ": " << x << "," << y;
+    }
+}
+
+TEST_F(EllipsoidDrawingTest, AMeshOfFacetsCoversEveryPixelOnceWithoutSeams)
+{
+    // A fan of thin triangles about an off-grid centre, and a grid of squares split along both diagonals.
+    std::vector<std::array<PointF, 3>> triangles;
+    const PointF centre(31.3f, 29.7f);
+    for (int k = 0; k < 37; ++k) {
+        const double a0 = 2 * M_PI * k / 37, a1 = 2 * M_PI * (k + 1) / 37;
+        triangles.push_back({centre, PointF(centre.X + 25 * float(std::cos(a0)), centre.Y + 25 * float(std::sin(a0))),
+            PointF(centre.X + 25 * float(std::cos(a1)), centre.Y + 25 * float(std::sin(a1)))});
+    }
+    std::vector<int> covered(64 * 64, 0);
+    for (const auto& tri : triangles) {
+        Bitmap bitmap(64, 64);
+        Graphics g(&bitmap);
+        CTriangleFiller filler(&g);
+        filler.Fill(tri[0], tri[1], tri[2], 0xFFFFFFFF);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                covered[size_t(y * 64 + x)] += pixeltest::AlphaAt(bitmap, x, y) == 255;
+    }
+    QPainterPath outline;
+    for (size_t k = 0; k < triangles.size(); ++k) {
+        const QPointF rim(triangles[k][1].X + 0.5, triangles[k][1].Y + 0.5);
+        k == 0 ? outline.moveTo(rim) : outline.lineTo(rim);
+    }
+    outline.closeSubpath();
+    const QRegion whole = RasterizePath(outline);
+    int inside = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int n = covered[size_t(y * 64 + x)];
+            EXPECT_LE(n, 1) << x << "," << y;
+            if (whole.contains(QPoint(x, y))) {
+                ++inside;
+                EXPECT_EQ(n, 1) << "seam at " << x << "," << y;
+            }
+        }
+    EXPECT_GT(inside, 1500);
+}
+
+TEST_F(EllipsoidDrawingTest, IsotropicSiteDrawsARoundBodyOfItsScaledRadius)
+{
+    StructureRec s;
+    BuildEllipsoids(s, {{0.5f, 0.5f, 0.5f}}, {{0.01f, 0, 0, 0, 0.01f, 0, 0, 0, 0.01f}}, 15);
+    s.sites[0].adpType = 1;
+    s.sites[0].Uiso = 0.01f;
+    float axes[9];
+    ComputeEllipsoidAxes(&s, 0, axes);
+    const float lengths[3] = {5 * std::hypot(axes[0], axes[1], axes[2]), 5 * std::hypot(axes[3], axes[4], axes[5]),
+        7 * std::hypot(axes[6], axes[7], axes[8])};
+    for (float l : lengths)
+        EXPECT_NEAR(l, 0.15382f, 1e-5f);
+    s.plotScale = 200; // about 31 pixels of radius
+    SetTestLighting(s);
+    Bitmap picture(200, 200);
+    Graphics g(&picture);
+    DrawEllipsoidAtom(&g, &s, 0.5f, 0);
+    const QRect ink = Inked(picture);
+    EXPECT_NEAR(ink.width(), 2 * 0.15382f * 200, 2.0f);
+    EXPECT_NEAR(ink.height(), ink.width(), 1.0f);
+}
+
+TEST_F(EllipsoidDrawingTest, TensorWithNonPositiveU22FallsBackWithOneLogLine)
+{
+    LogLines log;
+    StructureRec s;
+    BuildEllipsoids(s, {{0.5f, 0.5f, 0.5f}}, {{0.01f, 0, 0, 0, -0.02f, 0, 0, 0, 0.01f}}, 15);
+    const QStringList lines = log.Take();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QStringLiteral("Warning: Invalid thermal ellipsoid tensor for site Q1"));
+    const float expected = std::sqrt(DefaultUiso()) * kScale50;
+    for (int i = 0; i < 3; ++i) {
+        const AtomRec& atom = s.atoms[0];
+        const float dx = 5 * (atom.ellipsoidAxes[3 * i] - atom.fract[0]);
+        const float dy = 5 * (atom.ellipsoidAxes[3 * i + 1] - atom.fract[1]);
+        const float dz = 7 * (atom.ellipsoidAxes[3 * i + 2] - atom.fract[2]);
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), expected, 1e-4f);
+    }
+}
+
+TEST_F(EllipsoidDrawingTest, UniaxialSiteSeenDownItsAxisIsAFiniteCircleAndABadAtomIsSkipped)
+{
+    StructureRec s;
+    // Atom 0's axes are not numbers (its outline cannot be fitted); atom 1 is uniaxial about c.
+    BuildEllipsoids(s, {{0.3f, 0.5f, 0.5f}, {0.7f, 0.5f, 0.5f}},
+        {{0.02f, 0, 0, 0, 0.01f, 0, 0, 0, 0.03f}, {0.02f, 0, 0, 0, 0.02f, 0, 0, 0, 0.06f}}, 1);
+    s.atoms[0].ellipsoidAxes[0] = std::nanf("");
+    SetTestLighting(s);
+    s.plotScale = 60;
+    const AtomRec& atom = s.atoms[1];
+    Vector3 e[3];
+    for (int i = 0; i < 3; ++i)
+        e[i] = Vector3(
+            5 * atom.ellipsoidAxes[3 * i], 5 * atom.ellipsoidAxes[3 * i + 1], 7 * atom.ellipsoidAxes[3 * i + 2]);
+    const Vector3 c(atom.view[0], atom.view[1], atom.view[2]);
+    Vector3 p1, p2;
+    EllipsoidSilhouette(e, c, p1, p2);
+    const float r1 = (p1 - c).Length(), r2 = (p2 - c).Length();
+    ASSERT_TRUE(std::isfinite(r1) && std::isfinite(r2));
+    EXPECT_NEAR(r1, r2, 1e-5f);
+    EXPECT_NEAR(r1, std::sqrt(0.02f) * kScale50, 1e-4f);
+
+    Bitmap picture(200, 200);
+    Graphics g(&picture);
+    for (int i = 0; i < 2; ++i)
+        DrawEllipsoidAtom(&g, &s, 0.5f, i);
+    const QRect ink = Inked(picture);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 100); // the broken atom on the left drew nothing, and did not stop the paint
+    EXPECT_NEAR(ink.center().x(), 100 + (0.7f * 5 - 2.5f) * 60, 2);
+    EXPECT_NEAR(ink.width(), ink.height(), 1.0f);
+    EXPECT_NEAR(ink.width(), 2 * std::sqrt(0.02f) * kScale50 * 60, 3.0f);
+}
+
+TEST_F(EllipsoidDrawingTest, TranslucentLitBodyIsBlendedOncePerPixel)
+{
+    StructureRec s;
+    BuildEllipsoids(s, {{0.5f, 0.5f, 0.5f}}, {{0.03f, 0.01f, 0, 0.01f, 0.02f, 0, 0, 0, 0.01f}}, 19);
+    SetTestLighting(s);
+    s.plotScale = 150;
+    Bitmap picture(200, 200);
+    Graphics g(&picture);
+    DrawEllipsoidAtom(&g, &s, 0.5f, 0);
+    int body = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const int a = pixeltest::AlphaAt(picture, x, y);
+            if (a == 0)
+                continue;
+            ++body;
+            ASSERT_EQ(a, 102) << x << "," << y; // 40 % once; twice would read 163
+        }
+    EXPECT_GT(body, 2000);
+}
+
+} // namespace
