@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QStorageInfo>
 
-#include <new>
+#include <exception>
 
 namespace {
 constexpr float kDefaultFrameRate = 12.0f;
@@ -166,6 +166,12 @@ MovieServices& GetMovieServices()
 {
     static MovieServices services{nullptr, RunSaveDialog};
     return services;
+}
+
+void ReportCaughtMovieError()
+{
+    CQNException error = ExceptionFromCaught(std::current_exception(), 2);
+    error.ReportException();
 }
 
 float MovieFrameRate()

@@ -92,5 +92,9 @@ struct MovieServices {
 };
 MovieServices& GetMovieServices();
 
+// Reports what a recorder operation caught (inside a catch block), as a message of type 2 when it is not one of
+// ours.
+void ReportCaughtMovieError();
+
 // The frame-rate preference, made positive (12) when it is not.
 float MovieFrameRate();

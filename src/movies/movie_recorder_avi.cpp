@@ -32,12 +32,6 @@ void RateAndScale(float fps, uint32_t& rate, uint32_t& scale)
     }
 }
 
-void ReportCaught()
-{
-    CQNException error = ExceptionFromCaught(std::current_exception(), 2);
-    error.ReportException();
-}
-
 } // namespace
 
 CCompressorStateAVI::CCompressorStateAVI()
@@ -110,7 +104,7 @@ int32_t CMovieRecorderAVI::EstimateFrameSize()
             throw CQNXVideoAVIBadBitmap(2, 0, __LINE__);
         return int32_t(EncodeFrame().size());
     } catch (...) {
-        ReportCaught();
+        ReportCaughtMovieError();
         return 0;
     }
 }
@@ -136,7 +130,7 @@ bool CMovieRecorderAVI::ShowCompressionOptions(QWidget* parent)
         totalSize_ = size;
         return true;
     } catch (...) {
-        ReportCaught();
+        ReportCaughtMovieError();
         return false;
     }
 }
@@ -182,7 +176,7 @@ bool CMovieRecorderAVI::BeginMovie()
             throw CQNXVideoAVIErr(2, -1, __LINE__);
     } catch (...) {
         writer_.Abandon();
-        ReportCaught();
+        ReportCaughtMovieError();
     }
     return writer_.IsOpen();
 }
@@ -210,7 +204,7 @@ int32_t CMovieRecorderAVI::WriteFrame()
             throw CQNXVideoAVIErr(2, -1, __LINE__);
         return int32_t(data.size());
     } catch (...) {
-        ReportCaught();
+        ReportCaughtMovieError();
         return 0;
     }
 }
@@ -222,7 +216,7 @@ void CMovieRecorderAVI::Finish()
         if (writer_.IsOpen() && !writer_.Finish(&reason))
             throw CQNXVideoAVIErr(2, -1, __LINE__);
     } catch (...) {
-        ReportCaught();
+        ReportCaughtMovieError();
     }
     closed_ = true;
     frameCount_ = 0;

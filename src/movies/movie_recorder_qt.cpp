@@ -16,12 +16,6 @@
 
 namespace {
 
-void ReportCaught()
-{
-    CQNException error = ExceptionFromCaught(std::current_exception(), 2);
-    error.ReportException();
-}
-
 } // namespace
 
 CCompressorStateQT::CCompressorStateQT()
@@ -76,7 +70,7 @@ bool CMovieRecorderQT::Open(CMovieWindow* window)
     try {
         state = GetCompressorStateQT();
     } catch (...) {
-        ReportCaught();
+        ReportCaughtMovieError();
     }
     if (window)
         SetFrameRect(window->GetImageRect());
@@ -92,7 +86,7 @@ int32_t CMovieRecorderQT::EstimateFrameSize()
             return 0;
         return int32_t(EncodeAnimationFrame(frame_, nullptr).size());
     } catch (...) {
-        ReportCaught();
+        ReportCaughtMovieError();
         return 0;
     }
 }
@@ -123,7 +117,7 @@ bool CMovieRecorderQT::ShowCompressionOptions(QWidget* parent)
         }
         return size != 0;
     } catch (...) {
-        ReportCaught();
+        ReportCaughtMovieError();
         return false;
     }
 }
@@ -146,7 +140,7 @@ bool CMovieRecorderQT::BeginMovie()
         videoTrack_ = -1;
         previous_ = QImage();
     } catch (...) {
-        ReportCaught();
+        ReportCaughtMovieError();
     }
     return movie_ != nullptr;
 }
@@ -217,7 +211,7 @@ int32_t CMovieRecorderQT::WriteFrame()
         totalSize_ += lastFrameSize_;
         return lastFrameSize_;
     } catch (...) {
-        ReportCaught();
+        ReportCaughtMovieError();
         return 0;
     }
 }
@@ -248,7 +242,7 @@ void CMovieRecorderQT::Finish()
             }
         }
     } catch (...) {
-        ReportCaught();
+        ReportCaughtMovieError();
     }
     movie_.reset();
     previous_ = QImage();

@@ -27,11 +27,7 @@ protected:
             GTEST_SKIP() << "ffmpeg and ffprobe are test tools installed by tools/setup.sh";
         EnsureMoviePreferences();
         g_pPreferences->VideoFrameRate.Set(12.0f);
-        GetMovieServices().saveDialog = [this](const QString&, const QString&, const QString& extension,
-                                            const QString& name, QWidget*, QString* path) {
-            *path = dir_.filePath(name + extension);
-            return true;
-        };
+        SaveMoviesInto(dir_);
     }
 
     // A rotation movie of `frames` frames of a 320 x 240 window; `configure` may change the recorder first.

@@ -1,5 +1,6 @@
 #include "movie_test_support.h"
 
+#include "movies/movie_recorder.h"
 #include "prefs/preferences.h"
 
 #include <QCryptographicHash>
@@ -77,6 +78,15 @@ void FakeControllerHost::Drain(CVideoController& controller, CMovieWindow* windo
         else
             controller.OnVideoCmd(target ? target : window, command);
     }
+}
+
+void SaveMoviesInto(const QTemporaryDir& dir)
+{
+    GetMovieServices().saveDialog = [path = dir.path()](const QString&, const QString&, const QString& extension,
+                                        const QString& name, QWidget*, QString* chosen) {
+        *chosen = path + QLatin1Char('/') + name + extension;
+        return true;
+    };
 }
 
 void EnsureMoviePreferences()

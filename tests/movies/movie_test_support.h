@@ -67,6 +67,9 @@ public:
     bool busy = false;
 };
 
+// The movie save dialog answers with the proposed name in `dir`.
+void SaveMoviesInto(const QTemporaryDir& dir);
+
 // Preferences for the run, in a configuration folder of their own.
 void EnsureMoviePreferences();
 

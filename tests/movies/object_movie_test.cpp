@@ -83,11 +83,7 @@ protected:
     {
         EnsureMoviePreferences();
         g_pPreferences->VideoFrameRate.Set(12.0f);
-        GetMovieServices().saveDialog = [this](const QString&, const QString&, const QString& extension,
-                                            const QString& name, QWidget*, QString* path) {
-            *path = dir_.filePath(name + extension);
-            return true;
-        };
+        SaveMoviesInto(dir_);
     }
 
     void SetGrid(float startPan, float endPan, float startTilt, float endTilt, int rows, int columns)
@@ -100,6 +96,20 @@ protected:
         g_pPreferences->VideoNumCols.Set(columns);
     }
 
+    // Records the object movie of the window through a controller; the movie's path.
+    static QString Record(FakeMovieWindow& window)
+    {
+        FakeControllerHost host;
+        CVideoController controller(&host, &window);
+        window.controller = &controller;
+        EXPECT_TRUE(controller.PrepareRecorder(kMovieTypeQTVR, &window));
+        controller.Arm();
+        host.Drain(controller, &window);
+        EXPECT_EQ(controller.GetState(), CVideoController::kFinished);
+        window.controller = nullptr;
+        return controller.GetRecorder() ? controller.GetRecorder()->GetFilePath() : QString();
+    }
+
     QTemporaryDir dir_;
 };
 
@@ -107,14 +117,7 @@ TEST_F(ObjectMovie, RecordsTheGridAndWritesTheVrTracks)
 {
     SetGrid(0, 360, 0, 0, 1, 36);
     FakeMovieWindow window(160, 120);
-    FakeControllerHost host;
-    CVideoController controller(&host, &window);
-    window.controller = &controller;
-    ASSERT_TRUE(controller.PrepareRecorder(kMovieTypeQTVR, &window));
-    controller.Arm();
-    host.Drain(controller, &window);
-    ASSERT_EQ(controller.GetState(), CVideoController::kFinished);
-    const QString path = controller.GetRecorder()->GetFilePath();
+    const QString path = Record(window);
 
     // 36 views 10 degrees apart, and the model back where it started.
     EXPECT_EQ(window.rendered.size(), 37u); // the views and the render after turning back
@@ -207,12 +210,7 @@ TEST_F(ObjectMovie, HalfTurnViewsAreCentredOnTheStartingView)
 {
     SetGrid(0, 180, 0, 0, 1, 7);
     FakeMovieWindow window(64, 48);
-    FakeControllerHost host;
-    CVideoController controller(&host, &window);
-    window.controller = &controller;
-    ASSERT_TRUE(controller.PrepareRecorder(kMovieTypeQTVR, &window));
-    controller.Arm();
-    host.Drain(controller, &window);
+    Record(window);
     const std::vector<float>& pans = window.renderedPans;
     ASSERT_EQ(pans.size(), 8u); // the seven views and the render after turning back
     for (int i = 0; i < 7; ++i)
