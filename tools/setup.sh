@@ -9,6 +9,7 @@ LUMENIC_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core xvfb xauth locales xdotool imagemagick
   xdg-utils
   qt6-multimedia-dev
+  libjpeg62-turbo-dev ffmpeg
 )
 
 lumenic_as_root() {

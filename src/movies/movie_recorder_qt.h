@@ -1,0 +1,63 @@
+#pragma once
+
+#include "movies/movie_recorder.h"
+#include "platform_ui/video/qt_movie_writer.h"
+
+#include <memory>
+
+// The QuickTime codec settings, one object for the process: the Animation codec ('rle ') at depth 32 with the
+// frame rate and key-frame rate of the preferences. Frames last 600 / frame rate units of 1/600 s, truncated.
+class CCompressorStateQT {
+public:
+    CCompressorStateQT();
+    virtual ~CCompressorStateQT();
+
+    // The frame rate from the preference (when take-preference-rate is set) and the frame duration from it.
+    void SyncSettings();
+
+    uint32_t codecType_;
+    int16_t depth_ = 32;
+    int32_t spatialQuality_ = 512;
+    int32_t temporalQuality_ = 512;
+    float frameRate_ = 12.0f;
+    int32_t keyFrameRate_ = 12;
+    int32_t frameDuration_ = 100;
+    int32_t estimatedFrameSize_ = 0;
+    bool takePreferenceRate_ = true;
+};
+
+// The process-wide settings, made on first use.
+CCompressorStateQT* GetCompressorStateQT();
+
+class CMovieRecorderQT : public CMovieRecorder {
+public:
+    explicit CMovieRecorderQT(QWidget* parent);
+    ~CMovieRecorderQT() override;
+
+    void Finish() override;
+    bool Open(CMovieWindow* window) override;
+    bool IsRecording() const override { return movie_ != nullptr; }
+    bool AddFrame(const QImage* image) override;
+    bool BeginMovie() override;
+    void Close() override;
+    bool ShowCompressionOptions(QWidget* parent) override;
+    int32_t GetFrameSize() override;
+    float GetDuration() const override;
+    uint32_t GetType() const override { return kMovieTypeQT; }
+    int32_t WriteFrame() override;
+    bool GetFileFilter(QString& filter, QString& extension) const override;
+
+    // Writes what follows the frames into the movie: the playback options here, the VR tracks in QTVR movies.
+    virtual void CompleteMovie();
+    bool CreateVideoTrack(const CQNRect& rect);
+    int32_t EstimateFrameSize();
+    int32_t ConfigureCompression(bool showDialog, QWidget* parent);
+
+protected:
+    // The whole 'rle ' sample description of the video track.
+    QByteArray VideoSampleDescription() const;
+
+    std::unique_ptr<CQtMovieWriter> movie_;
+    int videoTrack_ = -1;
+    QImage previous_; // the last frame written, the base of the next delta frame
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/core_exceptions.h"
+#include "core/exception.h"
+
+// Failures of recording movies. The recorders report their own; the controller reports its three through Abort.
+QN_DECLARE_EXCEPTION(CQNXVideo, CQNXProduct, 23628);
+QN_DECLARE_EXCEPTION(CQNXVideoAVIBadBitmap, CQNXVideo, 23629);
+QN_DECLARE_EXCEPTION(CQNXVideoAVIErr, CQNXVideo, 23630);
+QN_DECLARE_EXCEPTION(CQNXVideoEnterMovie, CQNXVideo, 23631);
+QN_DECLARE_EXCEPTION(CQNXVideoGDIError, CQNXVideo, 23632);
+QN_DECLARE_EXCEPTION(CQNXVideoInitCompressor, CQNXVideo, 23633);
+QN_DECLARE_EXCEPTION(CQNXVideoNoGWorld, CQNXVideo, 23634);
+QN_DECLARE_EXCEPTION(CQNXVideoNoResize, CQNXVideo, 23635);
+QN_DECLARE_EXCEPTION(CQNXVideoQTNotAvailable, CQNXVideo, 23636);
+QN_DECLARE_EXCEPTION(CQNXVideoQuickTimeErr, CQNXVideo, 23641);
+QN_DECLARE_EXCEPTION(CQNXVideoRecFailure, CQNXVideo, 23642);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// A QuickTime movie file: the media data in one 'mdat' atom written as samples arrive, then the movie atom
+// with its tracks, sample tables, track references and user data written by Finish. All times are in the
+// movie's time scale of 600.
+class CQtMovieWriter {
+public:
+    static constexpr uint32_t kTimeScale = 600;
+
+    CQtMovieWriter() = default;
+    CQtMovieWriter(const CQtMovieWriter&) = delete;
+    CQtMovieWriter& operator=(const CQtMovieWriter&) = delete;
+    ~CQtMovieWriter();
+
+    bool Open(const QString& path, QString* error);
+    bool IsOpen() const { return file_.isOpen(); }
+
+    // A track of media type `mediaType` ('vide', 'qtvr', 'obje' ...); returns its index (its id is index + 1).
+    int AddTrack(uint32_t mediaType, int32_t width, int32_t height);
+    // The track's one sample description, whole (its own size field first).
+    void SetSampleDescription(int track, const QByteArray& description);
+    bool AddSample(int track, const QByteArray& data, uint32_t duration, bool sync, QString* error);
+    void AddTrackReference(int from, uint32_t type, int to);
+    void AddUserData(uint32_t type, const QByteArray& data);
+    int32_t SampleCount(int track) const { return int32_t(tracks_[size_t(track)].samples.size()); }
+    uint32_t TrackDuration(int track) const;
+
+    bool Finish(QString* error);
+    // Closes and deletes the unfinished file.
+    void Abandon();
+
+private:
+    struct Sample {
+        uint32_t offset;
+        uint32_t size;
+        uint32_t duration;
+        bool sync;
+    };
+    struct Track {
+        uint32_t mediaType = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        QByteArray description;
+        std::vector<Sample> samples;
+        std::vector<std::pair<uint32_t, int>> references;
+    };
+
+    QByteArray MovieAtom() const;
+    QByteArray TrackAtom(int track) const;
+    bool Fail(QString* error, const QString& what);
+
+    QFile file_;
+    qint64 end_ = 0;
+    uint32_t created_ = 0;
+    std::vector<Track> tracks_;
+    std::vector<std::pair<uint32_t, QByteArray>> userData_;
+};
