@@ -10,6 +10,7 @@
 #include "model/model_globals.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
+#include "model/record_blocks.h"
 #include "model/structure_rec.h"
 #include "platform/strings/code_pages.h"
 #include "spacegroup/spacegroup_parse.h"
@@ -51,8 +52,8 @@ constexpr uint32_t kWarnInvalidPolyhedra = 4103;
 constexpr uint32_t kWarnInvalidAtoms = 4104;
 constexpr uint32_t kWarnTooManyBondSpecs = 4190;
 
-constexpr char16_t kCorruptedRangeText[] =
-    u"Warning: This file has a corrupted unit cell range which has been reset.  Please remember to re-save the file.\n";
+constexpr char16_t kCorruptedRangeText[] = u"Warning: This file has a corrupted unit cell range which has been reset.  "
+                                           u"Please remember to re-save the file.\n";
 
 // Fixed bytes of one entry, before its variable parts: what a count must leave room for.
 constexpr uint64_t kAtomEntryBytes = 29;
@@ -136,9 +137,7 @@ void InstallBonds(AtomRec& atom, const std::vector<int32_t>& bonds, int numAtoms
         if (bond < 0 || bond >= numAtoms)
             ThrowInvalid(kLineAtomBond);
     }
-    atom.numBonds = int32_t(bonds.size());
-    atom.bonds = atom.numBonds > 0 ? new int32_t[bonds.size()] : nullptr;
-    std::copy(bonds.begin(), bonds.end(), atom.bonds);
+    SetBondList(atom, bonds.data(), int(bonds.size()));
 }
 
 void CorruptedRange(CQNCrystalFile& file)
@@ -283,12 +282,12 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
     }
     if (!alongB || !alongC)
         return false;
-    const int64_t na64 = (cellIndex(*alongB) - int64_t(std::floor(alongB->fract[0])))
-        / int64_t(std::floor(alongB->fract[1]));
+    const int64_t na64
+        = (cellIndex(*alongB) - int64_t(std::floor(alongB->fract[0]))) / int64_t(std::floor(alongB->fract[1]));
     if (na64 <= 0)
         return false;
-    const int64_t nb64 = (cellIndex(*alongC) - int64_t(std::floor(alongC->fract[1])) * na64
-                          - int64_t(std::floor(alongC->fract[0])))
+    const int64_t nb64
+        = (cellIndex(*alongC) - int64_t(std::floor(alongC->fract[1])) * na64 - int64_t(std::floor(alongC->fract[0])))
         / (int64_t(std::floor(alongC->fract[2])) * na64);
     if (nb64 <= 0)
         throw CQNXFileBadCellRange(kExceptionMessage, 0, kLineCellRange);
@@ -325,7 +324,7 @@ void WriteAtoms(CQNCrystalFile& file, const StructureRec& s)
         file.WriteU32(uint32_t(atom.site));
         file.WriteU32(uint32_t(atom.sphere));
         file.WriteByte(uint8_t((atom.visible ? kFlagVisible : 0) | (atom.selected ? kFlagSelected : 0)
-                               | (atom.labelShown ? kFlagLabel : 0) | (atom.hasVectors ? kFlagVectors : 0)));
+            | (atom.labelShown ? kFlagLabel : 0) | (atom.hasVectors ? kFlagVectors : 0)));
         for (const float v : atom.fract)
             file.WriteFloat(v);
         const int numBonds = atom.bonds ? std::max(atom.numBonds, 0) : 0;
@@ -656,7 +655,7 @@ void ReadCustomBonds(CQNCrystalFile& file, StructureRec& s)
     const uint32_t n = ReadCount(file, kCustomBondBytes);
     if (n == 0)
         return;
-    delete[] s.customBonds;
+    model_blocks::FreeBlock(s.customBonds);
     s.customBonds = NewCustomBondArray(int(n));
     s.numCustomBonds = int32_t(n);
     for (uint32_t i = 0; i < n; ++i) {
@@ -720,8 +719,8 @@ void ReadPolyhedra(CQNCrystalFile& file, StructureRec& s)
                 valid = valid && v >= 0 && v < s.numAtoms;
             }
         }
-        valid = valid && centre >= 0 && centre < s.numAtoms && !s.atoms[centre].polyPtr
-            && s.atoms[centre].numBonds > 0 && s.atoms[centre].bonds;
+        valid = valid && centre >= 0 && centre < s.numAtoms && !s.atoms[centre].polyPtr && s.atoms[centre].numBonds > 0
+            && s.atoms[centre].bonds;
         if (!valid) {
             dropped = true;
             continue;
@@ -869,9 +868,8 @@ void ReadSpacegroup(CQNCrystalFile& file, StructureRec& s)
     for (uint16_t i = 0; i < count; ++i)
         operators.emplace_back(int32_t(file.ReadU32() & 0xFFFFFF));
 
-    const int originChoice = symbol.trimmed().isEmpty()
-        ? 0
-        : ResolveOriginChoice(symbol, s.alpha, s.beta, s.gamma, s.originShift);
+    const int originChoice
+        = symbol.trimmed().isEmpty() ? 0 : ResolveOriginChoice(symbol, s.alpha, s.beta, s.gamma, s.originShift);
     CSpacegroup group;
     if (!symbol.trimmed().isEmpty()
         && ParseSpaceGroupSymbol(symbol, 0, s.alpha, s.beta, s.gamma, originChoice, group)) {
@@ -971,7 +969,7 @@ void WriteVectors(CQNCrystalFile& file, const StructureRec& s)
 void ReadVectors(CQNCrystalFile& file, StructureRec& s)
 {
     const uint32_t n = ReadCount(file, kVectorBytes);
-    delete[] s.vectors;
+    model_blocks::FreeBlock(s.vectors);
     s.vectors = NewVectorArray(int(n));
     s.numVectors = int32_t(n);
     for (uint32_t i = 0; i < n; ++i) {

@@ -2,6 +2,7 @@
 
 #include "model/plot_range.h"
 #include "model/record_arrays.h"
+#include "model/record_blocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,8 +107,7 @@ void BuildCellOutline(StructureRec* structure)
     const long long total = (ny + 1) * (nz + 1) * k[0] * nx + (nx + 1) * (k[1] * ny * (nz + 1) + k[2] * nz * (ny + 1));
     CheckCellOutlineSize(total);
 
-    delete[] structure->cellPoints;
-    structure->cellPoints = nullptr;
+    model_blocks::FreeBlock(structure->cellPoints);
     structure->numCellPoints = 0;
     CellPointRec* points = NewCellPointArray(static_cast<int>(total));
     int made = 0;
@@ -125,8 +125,8 @@ void BuildCellOutline(StructureRec* structure)
             point.numLinks = 0;
             point.labelFlag = 0;
             ToView(structure, fract, point.view);
-            ProjectPoint(structure, point.view, point.pixelX, point.pixelY, structure->viewWidth,
-                         structure->viewHeight);
+            ProjectPoint(
+                structure, point.view, point.pixelX, point.pixelY, structure->viewWidth, structure->viewHeight);
         }
         for (int m = 1; m < count; ++m) {
             if (!solid && m % 2 == 0)
