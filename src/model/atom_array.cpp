@@ -244,6 +244,15 @@ bool FindAtomAtPoint(const StructureRec* structure, const float point[3], QNType
     return best < kAtomAtPointTolerance;
 }
 
+bool AtomInPlotRange(const StructureRec* structure, const AtomRec& atom)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(atom.fract[axis] >= structure->range[2 * axis] && atom.fract[axis] <= structure->range[2 * axis + 1]))
+            return false;
+    }
+    return true;
+}
+
 void GetPlotRangeCellCounts(const StructureRec* structure, int& na, int& nb, int& nc)
 {
     int* out[3] = {&na, &nb, &nc};

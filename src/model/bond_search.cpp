@@ -64,15 +64,6 @@ SiteRec* SiteOf(StructureRec* structure, const AtomRec& atom)
                                                                                  : nullptr;
 }
 
-bool InPlotRange(const StructureRec* structure, const AtomRec& atom)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!(atom.fract[axis] >= structure->range[2 * axis] && atom.fract[axis] <= structure->range[2 * axis + 1]))
-            return false;
-    }
-    return true;
-}
-
 float DistanceSquared(const CSpatialIndex::Entry& e, const float p[3])
 {
     const float dx = e.x - p[0], dy = e.y - p[1], dz = e.z - p[2];
@@ -132,6 +123,13 @@ public:
     explicit CBondListBuilder(StructureRec* structure)
         : structure_(structure)
     {
+    }
+
+    // Refuses at once a search that is sure to make `links` more links than Link would accept.
+    void Expect(int64_t links, float reach) const
+    {
+        if (static_cast<int64_t>(links_.size()) + links > kMaxBondLinks)
+            throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(reach));
     }
 
     // Refuses (before memory runs out) a search that would link more pairs than any structure needs.
@@ -493,6 +491,13 @@ void AutoGenerateBonds(StructureRec* structure)
     }
     const int noElement = lengths.IndexOf(CQNElement());
     lengths.Finish(applicable);
+    // The longest distance that bonds an atom of element index e and radius ra to b: the table's length for the
+    // pair, else the two radii times the bond-radius factor.
+    const auto bondLimit = [&](int e, float ra, const AtomRec& b) {
+        const AtomSphereRec* sb = SphereOf(structure, b);
+        const float length = lengths.Length(e, sb ? sphereElement[b.sphere] : noElement);
+        return length >= 0 ? length : (ra + (sb ? sb->radius : 0.0f)) * kBondRadiusFactor;
+    };
 
     StatusSetText(kStrSortingAtoms);
     CSpatialIndex index;
@@ -531,12 +536,7 @@ void AutoGenerateBonds(StructureRec* structure)
             if (k <= i)
                 return;
             const CSpatialIndex::Entry& ek = index.entry(k);
-            const AtomRec& b = structure->atoms[ek.atom];
-            const AtomSphereRec* sb = SphereOf(structure, b);
-            const int f = sb ? sphereElement[b.sphere] : noElement;
-            float limit = lengths.Length(e, f);
-            if (limit < 0)
-                limit = (ra + (sb ? sb->radius : 0.0f)) * kBondRadiusFactor;
+            const float limit = bondLimit(e, ra, structure->atoms[ek.atom]);
             const float d2 = DistanceSquared(ek, p);
             if (d2 < kSameCoordinatesSquared || d2 <= limit * limit)
                 hits.push_back(Hit{ek.x, k, d2});
@@ -553,9 +553,7 @@ void AutoGenerateBonds(StructureRec* structure)
             const AtomSphereRec* sb = SphereOf(structure, b);
             const CQNElement elementA = sa ? sa->element : CQNElement();
             const CQNElement elementB = sb ? sb->element : CQNElement();
-            float limit = lengths.Length(e, sb ? sphereElement[b.sphere] : noElement);
-            if (limit < 0)
-                limit = (ra + (sb ? sb->radius : 0.0f)) * kBondRadiusFactor;
+            const float limit = bondLimit(e, ra, b);
             const float d = std::sqrt(hit.d2);
             ++counters[i];
             ++counters[hit.position];
@@ -635,7 +633,7 @@ void SearchAllBonds(StructureRec* structure)
         index.Clear();
         for (const auto& [first, last] : AtomRangesOf(structure, runs, spec.elementTo)) {
             for (int b = first; b <= last; ++b) {
-                if (!crystal || InPlotRange(structure, structure->atoms[b]))
+                if (!crystal || AtomInPlotRange(structure, structure->atoms[b]))
                     index.Add(b, structure->atoms[b].view);
             }
         }
@@ -643,11 +641,25 @@ void SearchAllBonds(StructureRec* structure)
         const bool same = spec.elementFrom == spec.elementTo;
         const float min2 = spec.Bmin * spec.Bmin;
         const float max2 = spec.Bmax * spec.Bmax;
+        if (min2 <= 0) {
+            // Every pair within Bmax bonds: the cells wholly within reach tell at once whether the search would
+            // outgrow the bond lists (each pair met from both atoms when the elements are the same).
+            int64_t surely = 0, visited = 0;
+            for (const auto& [first, last] : AtomRangesOf(structure, runs, spec.elementFrom)) {
+                for (int a = first; a <= last; ++a) {
+                    if (crystal && !AtomInPlotRange(structure, structure->atoms[a]))
+                        continue;
+                    surely += index.CountEntriesSurelyWithin(structure->atoms[a].view, spec.Bmax);
+                    ++visited;
+                }
+            }
+            links.Expect(2 * (same ? std::max<int64_t>(surely - visited, 0) / 2 : surely), spec.Bmax);
+        }
         for (const auto& [first, last] : AtomRangesOf(structure, runs, spec.elementFrom)) {
             for (int a = first; a <= last; ++a) {
                 StatusSetValue(static_cast<float>(++done));
                 const AtomRec& atom = structure->atoms[a];
-                if (crystal && !InPlotRange(structure, atom))
+                if (crystal && !AtomInPlotRange(structure, atom))
                     continue;
                 hits.clear();
                 index.ForEachCandidate(atom.view, spec.Bmax, [&](int position) {

@@ -78,6 +78,8 @@ bool AreAtomsSortedBySite(const StructureRec* structure);
 bool GetZSortItemPosition(const StructureRec* structure, int item, float point[3]);
 // The atom of the element's sites nearest to a view position, when it lies within 0.001 Angstrom.
 bool FindAtomAtPoint(const StructureRec* structure, const float point[3], QNTypes::CQNElement element, int& index);
+// The atom's fractional coordinates lie within the plot range, bounds included.
+bool AtomInPlotRange(const StructureRec* structure, const AtomRec& atom);
 // The number of unit cells the plot range touches along each axis.
 void GetPlotRangeCellCounts(const StructureRec* structure, int& na, int& nb, int& nc);
 

@@ -154,15 +154,11 @@ bool GetSiteCoordinationText(const StructureRec* structure, int s, QString& text
     }
     if (site.CN < 0)
         return false;
-    const float* range = structure->range;
     for (int i = 0; i < structure->numAtoms && structure->atoms; ++i) {
         const AtomRec& atom = structure->atoms[i];
         if (atom.site != s || !atom.polyPtr)
             continue;
-        bool inside = true;
-        for (int axis = 0; axis < 3; ++axis)
-            inside = inside && atom.fract[axis] >= range[2 * axis] && atom.fract[axis] <= range[2 * axis + 1];
-        if (!inside)
+        if (!AtomInPlotRange(structure, atom))
             continue;
         const int faces = atom.polyPtr->nFaces;
         if (faces == 1)

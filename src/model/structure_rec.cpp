@@ -90,10 +90,9 @@ void StructureRec::CopyArrays(const StructureRec& source)
     });
 }
 
-StructureRec& StructureRec::operator=(const StructureRec& source)
+void StructureRec::ReplaceValues(const StructureValuesRec& source)
 {
-    if (&source == this)
-        return *this;
+    // Copied before anything is freed, so that a failure leaves the record as it was.
     StructureValuesRec values = source;
     // The copy belongs to no window and no file-cache entry.
     values.guid = CUuid();
@@ -101,6 +100,13 @@ StructureRec& StructureRec::operator=(const StructureRec& source)
     values.cacheEntry = nullptr;
     Reset(false);
     static_cast<StructureValuesRec&>(*this) = std::move(values);
+}
+
+StructureRec& StructureRec::operator=(const StructureRec& source)
+{
+    if (&source == this)
+        return *this;
+    ReplaceValues(source);
     CopyArrays(source);
     return *this;
 }
@@ -109,12 +115,7 @@ void StructureRec::TakeFrom(StructureRec& source)
 {
     if (&source == this)
         return;
-    StructureValuesRec values = source;
-    values.guid = CUuid();
-    values.title.clear();
-    values.cacheEntry = nullptr;
-    Reset(false);
-    static_cast<StructureValuesRec&>(*this) = std::move(values);
+    ReplaceValues(source);
     ForEachArray([this, &source](auto block, auto count) {
         this->*block = std::exchange(source.*block, nullptr);
         this->*count = std::exchange(source.*count, 0);

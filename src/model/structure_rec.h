@@ -120,6 +120,8 @@ struct StructureRec : StructureValuesRec {
     OwnedCacheObject backPicture; // never copied
 
 private:
+    // Frees everything the record owns and takes the source's values as a copy of no window and no cache entry.
+    void ReplaceValues(const StructureValuesRec& source);
     void FreeArrays();
     void CopyArrays(const StructureRec& source);
 };

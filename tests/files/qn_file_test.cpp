@@ -1,6 +1,6 @@
 #include "file_test_support.h"
 
-#include "files/crc32.h"
+#include "core/crc32.h"
 #include "core/qn_rect.h"
 #include "files/file_exceptions.h"
 
@@ -24,8 +24,7 @@ QByteArray RandomBytes(qsizetype size, quint32 seed)
     return bytes;
 }
 
-template <typename Exception, typename Action>
-void ExpectThrowsAt(Action action, int line)
+template <typename Exception, typename Action> void ExpectThrowsAt(Action action, int line)
 {
     try {
         action();
@@ -96,8 +95,24 @@ TEST(QNFilePrimitives, FollowTheFileByteOrderExceptForTags)
         QByteArray expected;
     };
     const Case cases[] = {
-        {true, QByteArray::fromHex("3412" "efcdab89" "0000c03f" "514e4446" "07" "ff" "00" "001200340056")},
-        {false, QByteArray::fromHex("1234" "89abcdef" "3fc00000" "514e4446" "07" "ff" "00" "120034005600")},
+        {true,
+            QByteArray::fromHex("3412"
+                                "efcdab89"
+                                "0000c03f"
+                                "514e4446"
+                                "07"
+                                "ff"
+                                "00"
+                                "001200340056")},
+        {false,
+            QByteArray::fromHex("1234"
+                                "89abcdef"
+                                "3fc00000"
+                                "514e4446"
+                                "07"
+                                "ff"
+                                "00"
+                                "120034005600")},
     };
     TempFolder folder;
     const QString path = folder.path(QStringLiteral("fields.bin"));
@@ -198,7 +213,12 @@ TEST(QNFileStrings, MacRomanFieldsArePaddedTerminatedOrRefused)
         writer.Close();
     }
     const QByteArray bytes = ReadFileBytes(path);
-    EXPECT_EQ(bytes.toHex(), QByteArray("Caf\x8e \xa9\0\0\0\0" "abc\0" "wxyz", 18).toHex());
+    EXPECT_EQ(bytes.toHex(),
+        QByteArray("Caf\x8e \xa9\0\0\0\0"
+                   "abc\0"
+                   "wxyz",
+            18)
+            .toHex());
 
     PlainFile reader;
     ASSERT_TRUE(reader.Open(path, kReadOnly));
@@ -404,7 +424,11 @@ TEST(QNFilePrimitives, RectanglesAreReadInTheOrderTopLeftBottomRight)
     TempFolder folder;
     const QString path = folder.path(QStringLiteral("rect.bin"));
     // top 10, left -20, bottom 110, right 300, little-endian
-    WriteFileBytes(path, QByteArray::fromHex("0a00" "ecff" "6e00" "2c01"));
+    WriteFileBytes(path,
+        QByteArray::fromHex("0a00"
+                            "ecff"
+                            "6e00"
+                            "2c01"));
     PlainFile file;
     ASSERT_TRUE(file.Open(path, kReadOnly));
     CQNRect rect;
