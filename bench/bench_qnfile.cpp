@@ -1,6 +1,6 @@
 // The binary file layer against baselines measured in the same run: the table CRC against a bit-by-bit sum, and
 // reading fields from an opened document against copying the same bytes out of memory.
-#include "files/crc32.h"
+#include "core/crc32.h"
 #include "files/qn_file.h"
 
 #include <QByteArray>
@@ -43,8 +43,8 @@ BENCHMARK(BM_CrcTable);
 
 class BenchFile final : public CQNFile {
 public:
-    void ReadContents(void*) override {}
-    void WriteContents(void*) override {}
+    void ReadContents(void*) override { }
+    void WriteContents(void*) override { }
 };
 
 void BM_MemcpyFieldsBaseline(benchmark::State& state)

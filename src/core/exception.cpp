@@ -5,6 +5,8 @@
 #include "platform/strings/string_table.h"
 #include "platform/system/framework_exception.h"
 
+#include <QtGlobal>
+
 #include <new>
 
 namespace {
@@ -16,10 +18,14 @@ constexpr int kLineFrameworkConverted = 481;
 uint32_t DefaultTitleId(int type)
 {
     switch (type) {
-    case kExceptionInternal: return 1200;
-    case kExceptionMessage: return 1201;
-    case kExceptionQuestion: return 1202;
-    default: return 1203;
+    case kExceptionInternal:
+        return 1200;
+    case kExceptionMessage:
+        return 1201;
+    case kExceptionQuestion:
+        return 1202;
+    default:
+        return 1203;
     }
 }
 
@@ -138,6 +144,13 @@ CQNException ExceptionFromCaught(std::exception_ptr caught, int type)
     } catch (...) {
     }
     return CQNXUnknown(type, 0, 0);
+}
+
+void LogSwallowedException(const char* where)
+{
+    const CQNException caught = ExceptionFromCaught(std::current_exception(), kExceptionSilent);
+    const QString& detail = caught.body().isEmpty() ? caught.Headline() : caught.body();
+    qWarning("%s failed and was passed over: %s", where, qUtf8Printable(detail));
 }
 
 CQNException ExceptionFromMFC(CFrameworkException* e, int type)

@@ -61,7 +61,7 @@ public:
 
 protected:
     // Subclass constructors build the base without a message and build it once themselves, for their own id.
-    struct NoMessage {};
+    struct NoMessage { };
     CQNException(int type, int32_t code, int line, NoMessage);
 
     void SetStringId(uint32_t id) { stringId_ = id; }
@@ -80,26 +80,26 @@ private:
 };
 
 // Declares an exception class: its base, its string id and the constructor (type, code, line, printf args...).
-#define QN_DECLARE_EXCEPTION(Name, Base, Id)                                                                   \
-    class Name : public Base {                                                                                 \
-    public:                                                                                                    \
-        static constexpr uint32_t kStringId = Id;                                                              \
-        Name(int type, int32_t code, int line, ...)                                                            \
-            : Base(type, code, line, NoMessage{})                                                              \
-        {                                                                                                      \
-            SetStringId(kStringId);                                                                            \
-            va_list args;                                                                                      \
-            va_start(args, line);                                                                              \
-            InitMessage(&args);                                                                                \
-            va_end(args);                                                                                      \
-        }                                                                                                      \
-                                                                                                               \
-    protected:                                                                                                 \
-        Name(int type, int32_t code, int line, NoMessage tag)                                                  \
-            : Base(type, code, line, tag)                                                                      \
-        {                                                                                                      \
-            SetStringId(kStringId);                                                                            \
-        }                                                                                                      \
+#define QN_DECLARE_EXCEPTION(Name, Base, Id)                                                                           \
+    class Name : public Base {                                                                                         \
+    public:                                                                                                            \
+        static constexpr uint32_t kStringId = Id;                                                                      \
+        Name(int type, int32_t code, int line, ...)                                                                    \
+            : Base(type, code, line, NoMessage{})                                                                      \
+        {                                                                                                              \
+            SetStringId(kStringId);                                                                                    \
+            va_list args;                                                                                              \
+            va_start(args, line);                                                                                      \
+            InitMessage(&args);                                                                                        \
+            va_end(args);                                                                                              \
+        }                                                                                                              \
+                                                                                                                       \
+    protected:                                                                                                         \
+        Name(int type, int32_t code, int line, NoMessage tag)                                                          \
+            : Base(type, code, line, tag)                                                                              \
+        {                                                                                                              \
+            SetStringId(kStringId);                                                                                    \
+        }                                                                                                              \
     }
 
 QN_DECLARE_EXCEPTION(CQNXUnknown, CQNException, 20481);
@@ -129,6 +129,10 @@ void SplitMessageParts(const QString& text, int count, QString* parts);
 // application exceptions unchanged, platform failures wrapped, std::bad_alloc as a memory error, anything
 // else as an unknown error of the given type.
 CQNException ExceptionFromCaught(std::exception_ptr caught, int type);
+
+// For a catch (...) block that goes on without the failure: frees what was caught (a platform failure thrown by
+// pointer included) and writes what was swallowed, and where, to the warning log.
+void LogSwallowedException(const char* where);
 
 // Converts a platform failure (deleting it), or a null pointer into an unknown error.
 CQNException ExceptionFromMFC(CFrameworkException* e, int type);

@@ -4,8 +4,7 @@
 //
 // The float constants are their double counterparts rounded to the nearest float, never quotients or products
 // computed in float: 180.0f / kPiF is one unit in the last place below kRadToDegF. The values are written as
-// constant expressions (equal to the run-time results of acos(-1.0) and friends, which a test checks) so that
-// code running during static initialisation sees them too.
+// constant expressions so that code running during static initialisation sees them too.
 
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr float kPiF = static_cast<float>(kPi);

@@ -23,10 +23,9 @@ CQNStatusMgr* gStatusManager = nullptr;
 // The calling thread's own stack; the map keeps its address stable while it is registered.
 thread_local ThreadStatusStack* tStack = nullptr;
 
-// The subtitle and its redraw flag, under a lock of their own (taken before the status lock, never after).
+// The subtitle, under a lock of its own (taken before the status lock, never after, and never held across a send).
 CQNThreadMutex gSubtitleLock;
 QString gSubtitle;
-bool gSubtitleRedraw = true;
 
 constexpr float kMinimumStep = 0.001f;
 
@@ -345,31 +344,46 @@ QString StatusSubtitle()
     return gSubtitle;
 }
 
-void SendSubtitle()
+namespace {
+
+// Sends a copy of the subtitle taken under the lock; the lock is not held during the send, so the window may
+// read or change the subtitle while the sender waits for it.
+void SendSubtitleCopy(const QString& text, bool redraw)
 {
     CWnd* window = FindDocWnd(nullptr);
     if (!window || !StatusIsEnabled())
         return;
-    CQNMutexLock guard(&gSubtitleLock);
-    // The text's characters stay valid for the send: the subtitle lock keeps them from changing.
-    CQNMsgTarget message(window, QNMsgStatusSetSubtitle, reinterpret_cast<LPARAM>(gSubtitle.utf16()),
-                         gSubtitleRedraw ? 1 : 0);
+    CQNMsgTarget message(window, QNMsgStatusSetSubtitle, reinterpret_cast<LPARAM>(text.utf16()), redraw ? 1 : 0);
     message.Send(CQNMessage::kSync);
 }
 
-namespace {
-
-// The formatted text becomes the subtitle literally: a "%" in it shows once.
-void SetSubtitleText(const QString& text)
+// Replaces the subtitle and sends the new text.
+void ReplaceSubtitle(const QString& text, bool redraw)
 {
     {
         CQNMutexLock guard(&gSubtitleLock);
         gSubtitle = text;
     }
-    SendSubtitle();
+    SendSubtitleCopy(text, redraw);
+}
+
+// The formatted text becomes the subtitle literally: a "%" in it shows once.
+void SetSubtitleText(const QString& text)
+{
+    ReplaceSubtitle(text, true);
 }
 
 } // namespace
+
+void SendSubtitle()
+{
+    QString text;
+    {
+        CQNMutexLock guard(&gSubtitleLock);
+        text = gSubtitle;
+    }
+    SendSubtitleCopy(text, true);
+}
 
 void SetStatusSubtitle(const char16_t* format, ...)
 {
@@ -394,11 +408,7 @@ void SetStatusSubtitle(uint32_t stringId, ...)
 
 void ClearStatusSubtitle(bool redraw)
 {
-    CQNMutexLock guard(&gSubtitleLock);
-    const bool previous = std::exchange(gSubtitleRedraw, redraw);
-    gSubtitle.clear();
-    SendSubtitle();
-    gSubtitleRedraw = previous;
+    ReplaceSubtitle(QString(), redraw);
 }
 
 CStatusSubtitle::CStatusSubtitle(const char16_t* format, ...)
@@ -419,9 +429,6 @@ CStatusSubtitle::CStatusSubtitle(uint32_t stringId, ...)
 
 CStatusSubtitle::~CStatusSubtitle()
 {
-    if (!clearOnExit_)
-        return;
-    CQNMutexLock guard(&gSubtitleLock);
-    gSubtitle.clear();
-    SendSubtitle();
+    if (clearOnExit_)
+        SetSubtitleText(QString());
 }

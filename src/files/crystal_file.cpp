@@ -89,54 +89,6 @@ constexpr RecordReaderEntry kDisplayReaders[] = {
     {kVIEW, ReadView},
 };
 
-// Moves one array of a structure: the block and its count.
-template <class T> struct MovedBlock {
-    MovedBlock(T*& block, int32_t& count)
-        : block_(std::exchange(block, nullptr))
-        , count_(std::exchange(count, 0))
-    {
-    }
-    void Into(T*& block, int32_t& count)
-    {
-        block = std::exchange(block_, nullptr);
-        count = std::exchange(count_, 0);
-    }
-
-    T* block_ = nullptr;
-    int32_t count_ = 0;
-};
-
-// `to` takes everything of `from`. The arrays change hands instead of being copied (a document may hold
-// millions of atoms); the rest is copied. `from` is left without arrays, unless the copy fails.
-void MoveStructure(StructureRec& from, StructureRec& to)
-{
-    MovedBlock<AtomRec> atoms(from.atoms, from.numAtoms);
-    MovedBlock<SiteRec> sites(from.sites, from.numSites);
-    MovedBlock<AtomSphereRec> spheres(from.spheres, from.numSpheres);
-    MovedBlock<CustomBondRec> customBonds(from.customBonds, from.numCustomBonds);
-    MovedBlock<CellPointRec> cellPoints(from.cellPoints, from.numCellPoints);
-    MovedBlock<ZSortItemRec> zSortItems(from.zSortItems, from.numZSortItems);
-    MovedBlock<VectorRec> vectors(from.vectors, from.numVectors);
-    const auto give = [&](StructureRec& r) {
-        atoms.Into(r.atoms, r.numAtoms);
-        sites.Into(r.sites, r.numSites);
-        spheres.Into(r.spheres, r.numSpheres);
-        customBonds.Into(r.customBonds, r.numCustomBonds);
-        cellPoints.Into(r.cellPoints, r.numCellPoints);
-        zSortItems.Into(r.zSortItems, r.numZSortItems);
-        vectors.Into(r.vectors, r.numVectors);
-    };
-    try {
-        to = from;
-    } catch (...) {
-        give(from); // freed with `from`
-        throw;
-    }
-    give(to);
-    // A copy never takes the decoded background picture along; a move must.
-    to.backPicture = std::move(from.backPicture);
-}
-
 } // namespace
 
 std::span<const RecordReaderEntry> StructureRecordReaders()
@@ -199,7 +151,7 @@ bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, vo
 
     const CUuid guid = target->guid;
     CFileCacheEntry* const cacheEntry = target->cacheEntry;
-    MoveStructure(scratch, *target);
+    target->TakeFrom(scratch);
     target->guid = guid;
     target->cacheEntry = cacheEntry;
     CQNMsgGeneral(QNMsgStructureInitializedAsync, reinterpret_cast<LPARAM>(target), 0, true).Send(0);
@@ -419,14 +371,14 @@ void RebuildAtomsFromCell(StructureRec& s, const std::vector<int32_t>& savedIndi
     AtomRec* rebuilt = NewAtomArray(s.numAtomsInCell, s.numCells[0], s.numCells[1], s.numCells[2], count);
     ReplicateCellAtoms(
         cell.get(), rebuilt, s.numAtomsInCell, s.numCells[0], s.numCells[1], s.numCells[2], s.hasADP != 0);
-    // The stored atoms keep their flags, coordinates, bonds and polyhedra; they move into the new array.
+    // The stored atoms keep their flags, coordinates, bonds and polyhedra; they move into the new array. An index
+    // stored twice names one atom, which moves once: a second move would replace it with the emptied original.
+    std::vector<bool> moved(size_t(std::max(count, 0)), false);
     for (const int32_t index : savedIndices) {
-        if (index < 0 || index >= count || index >= s.numAtoms)
+        if (index < 0 || index >= count || index >= s.numAtoms || moved[size_t(index)])
             continue;
-        rebuilt[index] = s.atoms[index];
-        s.atoms[index].bonds = nullptr;
-        s.atoms[index].numBonds = 0;
-        s.atoms[index].polyPtr = nullptr;
+        MoveAtom(rebuilt[index], s.atoms[index]);
+        moved[size_t(index)] = true;
     }
     FreeAtomArray(&s);
     s.atoms = rebuilt;

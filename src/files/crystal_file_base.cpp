@@ -1,5 +1,7 @@
 #include "files/crystal_file_base.h"
 
+#include "core/exception.h"
+
 #include "core/version_utils.h"
 #include "files/file_exceptions.h"
 
@@ -192,9 +194,8 @@ bool CQNCrystalFileBase::FindRecord(uint32_t tag, uint64_t* offset, uint32_t* le
         if (length)
             *length = it->second.length;
         return true;
-    } catch (CFrameworkException* e) {
-        delete e;
     } catch (...) {
+        LogSwallowedException("Looking up a document record");
     }
     return false;
 }

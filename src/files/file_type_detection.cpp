@@ -1,5 +1,7 @@
 #include "files/file_type_detection.h"
 
+#include "core/exception.h"
+
 #include "core/status.h"
 #include "files/crystal_file_base.h"
 #include "files/file_types.h"
@@ -30,8 +32,7 @@ bool IsProgramDocumentType(int type)
 }
 
 // Opens read-only and hands the file to `read`; a file that cannot be opened or read gives false.
-template <typename Read>
-bool WithOpenFile(const QString& path, Read read)
+template <typename Read> bool WithOpenFile(const QString& path, Read read)
 {
     CFile file;
     try {
@@ -40,9 +41,8 @@ bool WithOpenFile(const QString& path, Read read)
         const bool result = read(file);
         file.Close();
         return result;
-    } catch (CFrameworkException* e) {
-        delete e;
     } catch (...) {
+        LogSwallowedException("Detecting a file's type");
     }
     file.Abort();
     return false;
@@ -63,11 +63,20 @@ bool IsNativeCrystalFile(const QString& path, int& type)
         if (!ReadExactly(file, bytes, sizeof bytes))
             return false;
         switch (BigEndian32(bytes)) {
-        case CQNCrystalFileBase::kMagicCrystal: type = QNFileType::kCrystal; break;
-        case CQNCrystalFileBase::kMagicMolecule: type = QNFileType::kMolecule; break;
-        case CQNCrystalFileBase::kMagicCrystal5: type = QNFileType::kCrystal5; break;
-        case CQNCrystalFileBase::kMagicMolecule5: type = QNFileType::kMolecule5; break;
-        default: break;
+        case CQNCrystalFileBase::kMagicCrystal:
+            type = QNFileType::kCrystal;
+            break;
+        case CQNCrystalFileBase::kMagicMolecule:
+            type = QNFileType::kMolecule;
+            break;
+        case CQNCrystalFileBase::kMagicCrystal5:
+            type = QNFileType::kCrystal5;
+            break;
+        case CQNCrystalFileBase::kMagicMolecule5:
+            type = QNFileType::kMolecule5;
+            break;
+        default:
+            break;
         }
         return true;
     });

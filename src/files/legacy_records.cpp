@@ -5,9 +5,11 @@
 #include "files/record_io.h"
 #include "model/polyhedra.h"
 #include "model/record_arrays.h"
+#include "model/record_blocks.h"
 #include "model/structure_rec.h"
 
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 using namespace RecordIO;
@@ -73,12 +75,10 @@ void ReadOldAtomEntry(CQNCrystalFile& file, StructureRec& s, int site)
     atom.labelShown = (flags & 1) ? 1 : 0;
     atom.selected = (flags & 2) ? 1 : 0;
     SetViewFromFract(s, atom);
-    if (bonds > 0) {
-        atom.bonds = new int32_t[bonds];
-        atom.numBonds = bonds;
-        for (int b = 0; b < bonds; ++b)
-            atom.bonds[b] = AtomIndex(uint32_t(std::abs(int32_t(ReadI16(file)))), s, kLineAtomBond);
-    }
+    int32_t list[std::numeric_limits<uint8_t>::max()];
+    for (int b = 0; b < bonds; ++b)
+        list[b] = AtomIndex(uint32_t(std::abs(int32_t(ReadI16(file)))), s, kLineAtomBond);
+    SetBondList(atom, list, bonds);
     if (!s.isMolecule)
         file.SavedAtomIndices().push_back(index);
 }
@@ -287,7 +287,7 @@ void ReadOldVectors(CQNCrystalFile& file, StructureRec& s)
     if (n > 0 && (s.numAtoms <= 0 || !s.atoms))
         ThrowInvalid(kLineVectorsNoAtoms);
     file.RequireAvailable(uint64_t(n) * kOldVectorBytes);
-    delete[] s.vectors;
+    model_blocks::FreeBlock(s.vectors);
     s.vectors = NewVectorArray(n);
     s.numVectors = n;
     for (int i = 0; i < n; ++i) {

@@ -1,5 +1,7 @@
 #include "files/preview_image.h"
 
+#include "core/exception.h"
+
 #include "files/crystal_file_base.h"
 
 namespace {
@@ -121,15 +123,13 @@ std::unique_ptr<CPreviewImage> ReadPreviewImage(CQNCrystalFileBase& file)
     try {
         if (codec)
             image = DecodePreviewRecord(file, *codec);
-    } catch (CFrameworkException* e) {
-        delete e;
     } catch (...) {
+        LogSwallowedException("Reading the preview image");
     }
     try {
         file.Seek(0, CFile::begin);
-    } catch (CFrameworkException* e) {
-        delete e;
     } catch (...) {
+        LogSwallowedException("Rewinding after the preview image");
     }
     return image;
 }

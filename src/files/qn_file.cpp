@@ -1,9 +1,13 @@
 #include "files/qn_file.h"
 
+#include "core/exception.h"
+
+#include <memory>
+
+#include "core/crc32.h"
 #include "core/format_string.h"
 #include "core/path_utils.h"
 #include "core/qn_rect.h"
-#include "files/crc32.h"
 #include "files/file_exceptions.h"
 #include "platform/strings/code_pages.h"
 #include "platform/strings/string_table.h"
@@ -55,7 +59,7 @@ uint32_t FromFile32(uint32_t v, bool littleEndian)
 
 uint32_t SectorSizeFor(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &info) == 0 && info.st_blksize > 0
         && (info.st_blksize & (info.st_blksize - 1)) == 0)
         return uint32_t(info.st_blksize);
@@ -75,9 +79,8 @@ CQNFile::~CQNFile()
     try {
         if (IsOpen())
             Flush();
-    } catch (CFrameworkException* e) {
-        delete e;
     } catch (...) {
+        LogSwallowedException("Flushing a closing file");
     }
     FreeBuffer();
 }
@@ -99,14 +102,14 @@ bool CQNFile::Open(const QString& path, uint32_t mode, CFileException* error)
     try {
         AllocateBuffer();
     } catch (CFrameworkException* e) {
+        const std::unique_ptr<CFrameworkException> owned(e);
         // The whole-file copy could not be read: give up the open rather than work on half a file.
         CFile::Abort();
         SetOpenMode(0);
         if (error) {
-            if (auto* fileError = dynamic_cast<CFileException*>(e))
+            if (auto* fileError = dynamic_cast<CFileException*>(owned.get()))
                 *error = *fileError;
         }
-        delete e;
         return false;
     }
     return true;
@@ -374,7 +377,8 @@ int CQNFile::GetStructureCount(bool all) const
         return 1;
     if (all)
         return int(structures_.size());
-    return int(std::count_if(structures_.begin(), structures_.end(), [](const StructureEntry& e) { return e.counted; }));
+    return int(
+        std::count_if(structures_.begin(), structures_.end(), [](const StructureEntry& e) { return e.counted; }));
 }
 
 int CQNFile::GetFileType() const
@@ -443,8 +447,9 @@ uint32_t CQNFile::ComputeCRC(bool excludeTrailer)
         uint32_t got = 0;
         try {
             got = CFile::Read(chunk.data(), want);
-        } catch (CFrameworkException* e) {
-            delete e;
+        } catch (CFrameworkException*) {
+            // What could not be read counts as missing, which the sum shows.
+            LogSwallowedException("Reading a file for its checksum");
         }
         crc = QNCrc32::Update(crc, chunk.data(), got);
         if (got < want)

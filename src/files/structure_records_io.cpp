@@ -10,6 +10,7 @@
 #include "model/model_globals.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
+#include "model/record_blocks.h"
 #include "model/structure_rec.h"
 #include "platform/strings/code_pages.h"
 #include "spacegroup/spacegroup_parse.h"
@@ -137,9 +138,7 @@ void InstallBonds(AtomRec& atom, const std::vector<int32_t>& bonds, int numAtoms
         if (bond < 0 || bond >= numAtoms)
             ThrowInvalid(kLineAtomBond);
     }
-    atom.numBonds = int32_t(bonds.size());
-    atom.bonds = atom.numBonds > 0 ? new int32_t[bonds.size()] : nullptr;
-    std::copy(bonds.begin(), bonds.end(), atom.bonds);
+    SetBondList(atom, bonds.data(), int(bonds.size()));
 }
 
 void CorruptedRange(CQNCrystalFile& file)
@@ -660,7 +659,7 @@ void ReadCustomBonds(CQNCrystalFile& file, StructureRec& s)
     const uint32_t n = ReadCount(file, kCustomBondBytes);
     if (n == 0)
         return;
-    delete[] s.customBonds;
+    model_blocks::FreeBlock(s.customBonds);
     s.customBonds = NewCustomBondArray(int(n));
     s.numCustomBonds = int32_t(n);
     for (uint32_t i = 0; i < n; ++i) {
@@ -977,7 +976,7 @@ void WriteVectors(CQNCrystalFile& file, const StructureRec& s)
 void ReadVectors(CQNCrystalFile& file, StructureRec& s)
 {
     const uint32_t n = ReadCount(file, kVectorBytes);
-    delete[] s.vectors;
+    model_blocks::FreeBlock(s.vectors);
     s.vectors = NewVectorArray(int(n));
     s.numVectors = int32_t(n);
     for (uint32_t i = 0; i < n; ++i) {

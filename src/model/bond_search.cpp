@@ -54,23 +54,14 @@ int SpecCount(const StructureRec* structure)
 const AtomSphereRec* SphereOf(const StructureRec* structure, const AtomRec& atom)
 {
     return structure->spheres && atom.sphere >= 0 && atom.sphere < structure->numSpheres
-               ? &structure->spheres[atom.sphere]
-               : nullptr;
+        ? &structure->spheres[atom.sphere]
+        : nullptr;
 }
 
 SiteRec* SiteOf(StructureRec* structure, const AtomRec& atom)
 {
     return structure->sites && atom.site >= 0 && atom.site < structure->numSites ? &structure->sites[atom.site]
                                                                                  : nullptr;
-}
-
-bool InPlotRange(const StructureRec* structure, const AtomRec& atom)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!(atom.fract[axis] >= structure->range[2 * axis] && atom.fract[axis] <= structure->range[2 * axis + 1]))
-            return false;
-    }
-    return true;
 }
 
 float DistanceSquared(const CSpatialIndex::Entry& e, const float p[3])
@@ -80,8 +71,8 @@ float DistanceSquared(const CSpatialIndex::Entry& e, const float p[3])
 }
 
 // The atoms of every run of the element, as ranges clamped to the atom array.
-std::vector<std::pair<int, int>> AtomRangesOf(const StructureRec* structure, const std::vector<ElementRunRec>& runs,
-                                              CQNElement element)
+std::vector<std::pair<int, int>> AtomRangesOf(
+    const StructureRec* structure, const std::vector<ElementRunRec>& runs, CQNElement element)
 {
     std::vector<std::pair<int, int>> ranges;
     for (const ElementRunRec& run : runs) {
@@ -116,7 +107,7 @@ int64_t CountFirstElementItems(const StructureRec* structure, const std::vector<
         if (!(spec.Bmax >= 0))
             continue;
         for (const auto& [first, last] :
-             sites ? SiteRangesOf(runs, spec.elementFrom) : AtomRangesOf(structure, runs, spec.elementFrom))
+            sites ? SiteRangesOf(runs, spec.elementFrom) : AtomRangesOf(structure, runs, spec.elementFrom))
             total += last - first + 1;
     }
     return total;
@@ -129,7 +120,17 @@ constexpr int64_t kMaxBondLinks = int64_t(1) << 24;
 // and without repeats, as adding them one by one would give.
 class CBondListBuilder {
 public:
-    explicit CBondListBuilder(StructureRec* structure) : structure_(structure) {}
+    explicit CBondListBuilder(StructureRec* structure)
+        : structure_(structure)
+    {
+    }
+
+    // Refuses at once a search that is sure to make `links` more links than Link would accept.
+    void Expect(int64_t links, float reach) const
+    {
+        if (static_cast<int64_t>(links_.size()) + links > kMaxBondLinks)
+            throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(reach));
+    }
 
     // Refuses (before memory runs out) a search that would link more pairs than any structure needs.
     void Link(int a, int b, float reach)
@@ -173,12 +174,7 @@ public:
                     fresh.push_back(to);
                 }
             }
-            int32_t* list = new int32_t[static_cast<size_t>(old) + fresh.size()];
-            std::copy(atom.bonds, atom.bonds + old, list);
-            std::copy(fresh.begin(), fresh.end(), list + old);
-            delete[] atom.bonds;
-            atom.bonds = list;
-            atom.numBonds = old + static_cast<int>(fresh.size());
+            AppendBonds(atom, fresh.data(), static_cast<int>(fresh.size()));
         }
     }
 
@@ -242,7 +238,7 @@ void LogCoincidentAtoms(const StructureRec* structure, int a, int b)
     };
     ModelLogRes(kStrSameCoordinates, kLogWarningArgb);
     ModelLogRes(kStrSameCoordinatesPair, kLogWarningArgb, int32_t(a), qUtf16Printable(labelOf(a)),
-                qUtf16Printable(symbolOf(a)), int32_t(b), qUtf16Printable(labelOf(b)), qUtf16Printable(symbolOf(b)));
+        qUtf16Printable(symbolOf(a)), int32_t(b), qUtf16Printable(labelOf(b)), qUtf16Printable(symbolOf(b)));
 }
 
 // Rounds a found bond length up by the margin to whole thousandths of an Angstrom.
@@ -254,7 +250,11 @@ float SpecLength(float d, float cap)
 
 class CDeadline {
 public:
-    explicit CDeadline(double seconds) : seconds_(seconds), start_(std::chrono::steady_clock::now()) {}
+    explicit CDeadline(double seconds)
+        : seconds_(seconds)
+        , start_(std::chrono::steady_clock::now())
+    {
+    }
     bool Passed() const
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() > seconds_;
@@ -368,12 +368,11 @@ const std::vector<BondSpecRec>& DefaultBondTable()
             const char* from;
             const char* to;
             float length;
-        } rows[] = {{"C", "C", 1.69f},   {"C", "H", 1.21f},  {"C", "N", 1.60f},  {"C", "O", 1.57f},
-                    {"C", "P", 2.02f},   {"C", "S", 2.00f},  {"C", "Cl", 1.95f}, {"C", "F", 1.52f},
-                    {"C", "Si", 2.06f},  {"H", "O", 1.05f},  {"H", "N", 1.10f},  {"N", "N", 1.60f},
-                    {"N", "O", 1.50f},   {"O", "O", 1.63f},  {"S", "S", 2.26f},  {"Si", "O", 1.73f},
-                    {"Al", "O", 1.82f},  {"Na", "O", 3.00f}, {"Mg", "O", 2.00f}, {"K", "O", 3.40f},
-                    {"Ti", "O", 2.00f}};
+        } rows[] = {{"C", "C", 1.69f}, {"C", "H", 1.21f}, {"C", "N", 1.60f}, {"C", "O", 1.57f}, {"C", "P", 2.02f},
+            {"C", "S", 2.00f}, {"C", "Cl", 1.95f}, {"C", "F", 1.52f}, {"C", "Si", 2.06f}, {"H", "O", 1.05f},
+            {"H", "N", 1.10f}, {"N", "N", 1.60f}, {"N", "O", 1.50f}, {"O", "O", 1.63f}, {"S", "S", 2.26f},
+            {"Si", "O", 1.73f}, {"Al", "O", 1.82f}, {"Na", "O", 3.00f}, {"Mg", "O", 2.00f}, {"K", "O", 3.40f},
+            {"Ti", "O", 2.00f}};
         std::vector<BondSpecRec> out;
         for (const auto& row : rows) {
             BondSpecRec spec;
@@ -454,9 +453,7 @@ void ClearBondsAndPolyhedra(StructureRec* structure)
         AtomRec& atom = structure->atoms[i];
         FreePolyhedron(atom.polyPtr);
         atom.polyPtr = nullptr;
-        delete[] atom.bonds;
-        atom.bonds = nullptr;
-        atom.numBonds = 0;
+        FreeBondList(atom);
     }
 }
 
@@ -494,6 +491,13 @@ void AutoGenerateBonds(StructureRec* structure)
     }
     const int noElement = lengths.IndexOf(CQNElement());
     lengths.Finish(applicable);
+    // The longest distance that bonds an atom of element index e and radius ra to b: the table's length for the
+    // pair, else the two radii times the bond-radius factor.
+    const auto bondLimit = [&](int e, float ra, const AtomRec& b) {
+        const AtomSphereRec* sb = SphereOf(structure, b);
+        const float length = lengths.Length(e, sb ? sphereElement[b.sphere] : noElement);
+        return length >= 0 ? length : (ra + (sb ? sb->radius : 0.0f)) * kBondRadiusFactor;
+    };
 
     StatusSetText(kStrSortingAtoms);
     CSpatialIndex index;
@@ -532,18 +536,13 @@ void AutoGenerateBonds(StructureRec* structure)
             if (k <= i)
                 return;
             const CSpatialIndex::Entry& ek = index.entry(k);
-            const AtomRec& b = structure->atoms[ek.atom];
-            const AtomSphereRec* sb = SphereOf(structure, b);
-            const int f = sb ? sphereElement[b.sphere] : noElement;
-            float limit = lengths.Length(e, f);
-            if (limit < 0)
-                limit = (ra + (sb ? sb->radius : 0.0f)) * kBondRadiusFactor;
+            const float limit = bondLimit(e, ra, structure->atoms[ek.atom]);
             const float d2 = DistanceSquared(ek, p);
             if (d2 < kSameCoordinatesSquared || d2 <= limit * limit)
                 hits.push_back(Hit{ek.x, k, d2});
         });
         std::sort(hits.begin(), hits.end(),
-                  [](const Hit& x, const Hit& y) { return x.x < y.x || (x.x == y.x && x.position < y.position); });
+            [](const Hit& x, const Hit& y) { return x.x < y.x || (x.x == y.x && x.position < y.position); });
         for (const Hit& hit : hits) {
             const CSpatialIndex::Entry& ek = index.entry(hit.position);
             const AtomRec& b = structure->atoms[ek.atom];
@@ -554,9 +553,7 @@ void AutoGenerateBonds(StructureRec* structure)
             const AtomSphereRec* sb = SphereOf(structure, b);
             const CQNElement elementA = sa ? sa->element : CQNElement();
             const CQNElement elementB = sb ? sb->element : CQNElement();
-            float limit = lengths.Length(e, sb ? sphereElement[b.sphere] : noElement);
-            if (limit < 0)
-                limit = (ra + (sb ? sb->radius : 0.0f)) * kBondRadiusFactor;
+            const float limit = bondLimit(e, ra, b);
             const float d = std::sqrt(hit.d2);
             ++counters[i];
             ++counters[hit.position];
@@ -594,8 +591,8 @@ void AutoGenerateBonds(StructureRec* structure)
         const SpecStatsRec& stat = stats[k];
         total += stat.count;
         ModelLogRes(kStrSpecSummary, 0, int32_t(stat.count), qUtf16Printable(SymbolOf(spec.elementFrom)),
-                    qUtf16Printable(SymbolOf(spec.elementTo)), double(stat.minimum), double(stat.maximum),
-                    stat.count > 0 ? stat.sum / stat.count : 0.0);
+            qUtf16Printable(SymbolOf(spec.elementTo)), double(stat.minimum), double(stat.maximum),
+            stat.count > 0 ? stat.sum / stat.count : 0.0);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ModelLogRes(kStrBondsTotal, 0, int32_t(total), seconds, seconds > 0 ? double(total) / seconds : 0.0);
@@ -612,8 +609,7 @@ void AutoBondsAndPolyhedra(StructureRec* structure)
 void SearchAllBonds(StructureRec* structure)
 {
     ClearBondsAndPolyhedra(structure);
-    if (!structure || !structure->atoms || !structure->sites || structure->numAtoms < 2 ||
-        SpecCount(structure) == 0)
+    if (!structure || !structure->atoms || !structure->sites || structure->numAtoms < 2 || SpecCount(structure) == 0)
         return;
     const bool crystal = !structure->isMolecule;
     const std::vector<ElementRunRec> runs = GetElementRuns(structure);
@@ -633,11 +629,11 @@ void SearchAllBonds(StructureRec* structure)
         if (!(spec.Bmax >= 0))
             continue;
         StatusSetText(kStrSearchingBondPair, qUtf16Printable(SymbolOf(spec.elementFrom)),
-                      qUtf16Printable(SymbolOf(spec.elementTo)));
+            qUtf16Printable(SymbolOf(spec.elementTo)));
         index.Clear();
         for (const auto& [first, last] : AtomRangesOf(structure, runs, spec.elementTo)) {
             for (int b = first; b <= last; ++b) {
-                if (!crystal || InPlotRange(structure, structure->atoms[b]))
+                if (!crystal || AtomInPlotRange(structure, structure->atoms[b]))
                     index.Add(b, structure->atoms[b].view);
             }
         }
@@ -645,11 +641,25 @@ void SearchAllBonds(StructureRec* structure)
         const bool same = spec.elementFrom == spec.elementTo;
         const float min2 = spec.Bmin * spec.Bmin;
         const float max2 = spec.Bmax * spec.Bmax;
+        if (min2 <= 0) {
+            // Every pair within Bmax bonds: the cells wholly within reach tell at once whether the search would
+            // outgrow the bond lists (each pair met from both atoms when the elements are the same).
+            int64_t surely = 0, visited = 0;
+            for (const auto& [first, last] : AtomRangesOf(structure, runs, spec.elementFrom)) {
+                for (int a = first; a <= last; ++a) {
+                    if (crystal && !AtomInPlotRange(structure, structure->atoms[a]))
+                        continue;
+                    surely += index.CountEntriesSurelyWithin(structure->atoms[a].view, spec.Bmax);
+                    ++visited;
+                }
+            }
+            links.Expect(2 * (same ? std::max<int64_t>(surely - visited, 0) / 2 : surely), spec.Bmax);
+        }
         for (const auto& [first, last] : AtomRangesOf(structure, runs, spec.elementFrom)) {
             for (int a = first; a <= last; ++a) {
                 StatusSetValue(static_cast<float>(++done));
                 const AtomRec& atom = structure->atoms[a];
-                if (crystal && !InPlotRange(structure, atom))
+                if (crystal && !AtomInPlotRange(structure, atom))
                     continue;
                 hits.clear();
                 index.ForEachCandidate(atom.view, spec.Bmax, [&](int position) {
@@ -661,7 +671,7 @@ void SearchAllBonds(StructureRec* structure)
                         hits.push_back(Hit{e.x, e.atom});
                 });
                 std::sort(hits.begin(), hits.end(),
-                          [](const Hit& x, const Hit& y) { return x.x < y.x || (x.x == y.x && x.atom < y.atom); });
+                    [](const Hit& x, const Hit& y) { return x.x < y.x || (x.x == y.x && x.atom < y.atom); });
                 for (const Hit& hit : hits)
                     links.Link(a, hit.atom, spec.Bmax);
             }
@@ -739,7 +749,7 @@ bool SearchCoordination(StructureRec* structure, bool& nothingFound)
         if (!(spec.Bmax >= 0))
             continue;
         StatusSetText(kStrCoordinationPair, qUtf16Printable(SymbolOf(spec.elementFrom)),
-                      qUtf16Printable(SymbolOf(spec.elementTo)));
+            qUtf16Printable(SymbolOf(spec.elementTo)));
         int counted = pass(spec, spec.elementFrom, spec.elementTo, true);
         if (spec.elementFrom != spec.elementTo)
             counted += pass(spec, spec.elementTo, spec.elementFrom, false);
@@ -752,7 +762,7 @@ bool SearchCoordination(StructureRec* structure, bool& nothingFound)
 }
 
 bool SearchBondsBetween(const StructureRec* structure, CQNElement a, CQNElement b, float maximum, float minimum,
-                        BondCountsRec& out, double timeLimitSeconds)
+    BondCountsRec& out, double timeLimitSeconds)
 {
     out = BondCountsRec();
     if (!structure || !structure->atoms || !structure->sites)
@@ -778,8 +788,8 @@ bool SearchBondsBetween(const StructureRec* structure, CQNElement a, CQNElement 
     return counter.Run(steps, deadline, out);
 }
 
-bool SearchMoleculeBondsBetween(const StructureRec* structure, CQNElement a, CQNElement b, float maximum,
-                                float minimum, BondCountsRec& out, double timeLimitSeconds)
+bool SearchMoleculeBondsBetween(const StructureRec* structure, CQNElement a, CQNElement b, float maximum, float minimum,
+    BondCountsRec& out, double timeLimitSeconds)
 {
     out = BondCountsRec();
     if (!structure || !structure->atoms || !structure->sites)
@@ -805,11 +815,11 @@ bool SearchMoleculeBondsBetween(const StructureRec* structure, CQNElement a, CQN
 }
 
 int FindSiteNeighbours(const StructureRec* structure, int site, CQNElement filter, float maximum, float minimum,
-                       std::vector<NeighbourRec>& out, int maxCount)
+    std::vector<NeighbourRec>& out, int maxCount)
 {
     out.clear();
-    if (!structure || !structure->sites || !structure->atoms || site < 0 || site >= structure->numSites ||
-        maxCount <= 0)
+    if (!structure || !structure->sites || !structure->atoms || site < 0 || site >= structure->numSites
+        || maxCount <= 0)
         return 0;
     const SiteRec& centreSite = structure->sites[site];
     if (centreSite.firstAtom < 0 || centreSite.firstAtom >= structure->numAtoms)
@@ -834,21 +844,21 @@ int FindSiteNeighbours(const StructureRec* structure, int site, CQNElement filte
         for (int k = 0; k < cellCount && static_cast<int>(out.size()) < maxCount; ++k) {
             const int atom = other.firstAtom + k;
             ForEachImageNear(structure, centre, structure->atoms[atom].fract, extent,
-                             [&](const float image[3], const float delta[3], float d2) {
-                                 if (d2 < min2 || d2 > max2 || (t == site && d2 < kSameCentreSquared))
-                                     return true;
-                                 NeighbourRec neighbour;
-                                 neighbour.site = t;
-                                 std::copy(image, image + 3, neighbour.fract);
-                                 neighbour.distance = std::sqrt(d2);
-                                 if (structure->hasCoordSU)
-                                     neighbour.su = DistanceSU(structure, site, t, delta, neighbour.distance);
-                                 out.push_back(neighbour);
-                                 return static_cast<int>(out.size()) < maxCount;
-                             });
+                [&](const float image[3], const float delta[3], float d2) {
+                    if (d2 < min2 || d2 > max2 || (t == site && d2 < kSameCentreSquared))
+                        return true;
+                    NeighbourRec neighbour;
+                    neighbour.site = t;
+                    std::copy(image, image + 3, neighbour.fract);
+                    neighbour.distance = std::sqrt(d2);
+                    if (structure->hasCoordSU)
+                        neighbour.su = DistanceSU(structure, site, t, delta, neighbour.distance);
+                    out.push_back(neighbour);
+                    return static_cast<int>(out.size()) < maxCount;
+                });
         }
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const NeighbourRec& x, const NeighbourRec& y) { return x.distance < y.distance; });
+    std::stable_sort(
+        out.begin(), out.end(), [](const NeighbourRec& x, const NeighbourRec& y) { return x.distance < y.distance; });
     return static_cast<int>(out.size());
 }

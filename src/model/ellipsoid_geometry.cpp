@@ -1,5 +1,7 @@
 #include "model/ellipsoid_geometry.h"
 
+#include "core/shared_constants.h"
+
 #include "core/core_exceptions.h"
 #include "core/linear_algebra.h"
 #include "core/log_feed.h"
@@ -12,7 +14,6 @@ namespace {
 float gDefaultUiso = 0.1f;
 
 constexpr uint32_t kWarningArgb = 0xFFFF0000u;
-constexpr float kPi = 3.14159265358979323846f;
 
 Matrix3x3 TensorOf(const float u[9])
 {
@@ -23,16 +24,16 @@ Matrix3x3 TensorOf(const float u[9])
 // Reciprocal axis lengths a*, b*, c* of the cell.
 Vector3 ReciprocalLengths(const StructureRec* s)
 {
-    const double ra = s->alpha * (3.14159265358979323846 / 180.0);
-    const double rb = s->beta * (3.14159265358979323846 / 180.0);
-    const double rg = s->gamma * (3.14159265358979323846 / 180.0);
+    const double ra = s->alpha * kDegToRad;
+    const double rb = s->beta * kDegToRad;
+    const double rg = s->gamma * kDegToRad;
     const double ca = std::cos(ra), cb = std::cos(rb), cg = std::cos(rg);
     const double v2 = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
     if (!(v2 > 0.0) || !(s->a > 0) || !(s->b > 0) || !(s->c > 0))
         throw CQNXInvalidMatrix(2, 0, __LINE__);
     const double v = std::sqrt(v2);
     return {static_cast<float>(std::sin(ra) / (s->a * v)), static_cast<float>(std::sin(rb) / (s->b * v)),
-            static_cast<float>(std::sin(rg) / (s->c * v))};
+        static_cast<float>(std::sin(rg) / (s->c * v))};
 }
 
 float ProjectedRadius(const Vector3 u[3], const Vector3& direction)
@@ -80,7 +81,7 @@ void ComputeEllipsoidAxes(const StructureRec* structure, int siteIndex, float ax
         Matrix3x3 u = TensorOf(site.U);
         if (site.adpType == 3) {
             const Vector3 r = ReciprocalLengths(structure);
-            const float twoPiSquared = 2.0f * kPi * kPi;
+            const float twoPiSquared = 2.0f * kPiF * kPiF;
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j)
                     u(i, j) = u(i, j) / (twoPiSquared * r[i] * r[j]);
@@ -131,13 +132,13 @@ float EllipsoidRadiusAlong(const StructureRec* structure, int atomIndex, const V
     if (site.adpType == 1)
         return SqrtF(site.Uiso) * structure->display.ellipsoidScale;
     const Matrix3x3 m(structure->orientation[0], structure->orientation[1], structure->orientation[2],
-                      structure->orientation[3], structure->orientation[4], structure->orientation[5],
-                      structure->orientation[6], structure->orientation[7], structure->orientation[8]);
+        structure->orientation[3], structure->orientation[4], structure->orientation[5], structure->orientation[6],
+        structure->orientation[7], structure->orientation[8]);
     const Vector3 centre(atom.view[0], atom.view[1], atom.view[2]);
     Vector3 u[3];
     for (int i = 0; i < 3; ++i)
-        u[i] = m * Vector3(atom.ellipsoidAxes[3 * i], atom.ellipsoidAxes[3 * i + 1], atom.ellipsoidAxes[3 * i + 2]) -
-               centre;
+        u[i] = m * Vector3(atom.ellipsoidAxes[3 * i], atom.ellipsoidAxes[3 * i + 1], atom.ellipsoidAxes[3 * i + 2])
+            - centre;
     return silhouette ? EllipsoidExtentAlong(u, direction) : ProjectedRadius(u, direction);
 }
 
@@ -153,16 +154,16 @@ float EllipsoidExtentAlong(const Vector3 u[3], const Vector3& direction)
     float best = 0;
     float bestAngle = 0;
     for (int k = 1; k <= 20; ++k) {
-        const float g = static_cast<float>(k) * kPi / 22.0f;
+        const float g = static_cast<float>(k) * kPiF / 22.0f;
         const float p = projection(g);
         if (p > best) {
             best = p;
             bestAngle = g;
         }
     }
-    const float start = bestAngle - kPi / 22.0f;
+    const float start = bestAngle - kPiF / 22.0f;
     for (int j = 1; j <= 20; ++j)
-        best = std::max(best, projection(start + static_cast<float>(j) * kPi / 242.0f));
+        best = std::max(best, projection(start + static_cast<float>(j) * kPiF / 242.0f));
     return best;
 }
 
@@ -182,7 +183,8 @@ void EllipsoidSilhouette(const Vector3 e[3], const Vector3& c, Vector3& p1, Vect
     const float wx = EllipsoidExtentAlong(u, Vector3(1, 0, 0));
     const float wy = EllipsoidExtentAlong(u, Vector3(0, 1, 0));
     const float wd = EllipsoidExtentAlong(u, Vector3(diagonal, diagonal, 0));
-    const Vector3 points[3] = {c + Vector3(wx, 0, 0), c + Vector3(0, wy, 0), c + Vector3(wd * diagonal, wd * diagonal, 0)};
+    const Vector3 points[3]
+        = {c + Vector3(wx, 0, 0), c + Vector3(0, wy, 0), c + Vector3(wd * diagonal, wd * diagonal, 0)};
     float s1 = 0, s2 = 0, theta = 0;
     FitCentredEllipse(points, c, s1, s2, theta);
     auto depth = [&](float x, float y) {
@@ -226,18 +228,18 @@ void FitCentredEllipse(const Vector3 p[3], const Vector3& c, float& s1, float& s
     }
     const float h = 0.5f * std::asin(std::clamp(b / w, -1.0f, 1.0f));
     const float x1 = offsets[0][0], y1 = offsets[0][1];
-    const float phi = x1 != 0 ? AtanF(y1 / x1) : kPi / 2.0f;
+    const float phi = x1 != 0 ? AtanF(y1 / x1) : kPiF / 2.0f;
     const float r2 = x1 * x1 + y1 * y1;
     auto fit = [&](float theta) {
         const float cosine = CosF(phi - theta), sine = SinF(phi - theta);
         return r2 * (cosine * cosine / (s1 * s1) + sine * sine / (s2 * s2));
     };
-    const float other = kPi / 2.0f - h;
+    const float other = kPiF / 2.0f - h;
     angle = std::fabs(fit(h) - 1.0f) > std::fabs(fit(other) - 1.0f) ? other : h;
 }
 
-std::vector<Vector3> EllipsePointsFromAxes(const StructureRec* structure, const Vector3& a, const Vector3& b,
-                                           const Vector3& c)
+std::vector<Vector3> EllipsePointsFromAxes(
+    const StructureRec* structure, const Vector3& a, const Vector3& b, const Vector3& c)
 {
     std::vector<Vector3> points;
     if (!structure)
@@ -256,7 +258,7 @@ std::vector<Vector3> EllipsePointsFromAxes(const StructureRec* structure, const 
     points[2 * n] = c * 2.0f - a;
     points[3 * n] = c * 2.0f - b;
     const Vector3 uh = u / lu, vh = v / lv;
-    const float step = 2.0f * kPi / static_cast<float>(4 * n);
+    const float step = 2.0f * kPiF / static_cast<float>(4 * n);
     for (int k = 1; k < n; ++k) {
         const float omega = static_cast<float>(k) * step;
         const float cosine = CosF(omega), sine = SinF(omega);

@@ -1,5 +1,7 @@
 #include "model/orientation.h"
 
+#include "core/shared_constants.h"
+
 #include "core/core_exceptions.h"
 #include "core/linear_algebra.h"
 #include "model/ellipsoid_geometry.h"
@@ -86,7 +88,7 @@ Matrix3x3 OrientationOf(const StructureRec* structure)
 
 Matrix3x3 RotationFromAngles(const float angles[3])
 {
-    constexpr float kRadians = 3.14159265358979323846f / 180.0f;
+    constexpr float kRadians = kPiF / 180.0f;
     float s[3], c[3];
     for (int i = 0; i < 3; ++i) {
         const float radians = angles[i] * kRadians;
@@ -95,9 +97,8 @@ Matrix3x3 RotationFromAngles(const float angles[3])
         c[i] = Cleaned(1.0f - 2.0f * half * half);
     }
     const float sa = s[0], ca = c[0], sb = s[1], cb = c[1], sg = s[2], cg = c[2];
-    return {cg * cb, cg * sb * sa - sg * ca, cg * sb * ca + sg * sa,
-            sg * cb, sg * sb * sa + cg * ca, sg * sb * ca - cg * sa,
-            -sb,     cb * sa,                cb * ca};
+    return {cg * cb, cg * sb * sa - sg * ca, cg * sb * ca + sg * sa, sg * cb, sg * sb * sa + cg * ca,
+        sg * sb * ca - cg * sa, -sb, cb * sa, cb * ca};
 }
 
 void SetOrientation(StructureRec* structure, const Matrix3x3& newOrientation)

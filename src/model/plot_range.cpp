@@ -1,8 +1,8 @@
 #include "model/plot_range.h"
 
+#include "core/app_messages.h"
 #include "core/linear_algebra.h"
 #include "core/message.h"
-#include "core/app_messages.h"
 #include "core/status.h"
 #include "model/bond_search.h"
 #include "model/crystal_geometry.h"
@@ -12,6 +12,7 @@
 #include "model/polyhedra.h"
 #include "model/projection.h"
 #include "model/record_arrays.h"
+#include "model/record_blocks.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -74,8 +75,7 @@ void SiteAtomRange(const StructureRec* structure, const SiteRec& site, int& firs
 }
 
 // Calls visit(site, atom) for every atom of every visible site.
-template <class Visit>
-void ForEachAtomOfVisibleSites(const StructureRec* structure, Visit visit)
+template <class Visit> void ForEachAtomOfVisibleSites(const StructureRec* structure, Visit visit)
 {
     for (int s = 0; s < structure->numSites && structure->sites; ++s) {
         const SiteRec& site = structure->sites[s];
@@ -141,9 +141,9 @@ bool SetPlotRange(StructureRec* structure, float xmin, float xmax, float ymin, f
         const int numVectors = structure->numVectors;
         structure->vectors = nullptr;
         structure->numVectors = 0;
-        SetCellRepeats(structure, static_cast<int>(newCells[0]), static_cast<int>(newCells[1]),
-                       static_cast<int>(newCells[2]));
-        delete[] structure->vectors;
+        SetCellRepeats(
+            structure, static_cast<int>(newCells[0]), static_cast<int>(newCells[1]), static_cast<int>(newCells[2]));
+        model_blocks::FreeBlock(structure->vectors);
         structure->vectors = vectors;
         structure->numVectors = numVectors;
         if (structure->numAtoms <= 0 || !structure->atoms)
@@ -161,8 +161,8 @@ bool SetPlotRange(StructureRec* structure, float xmin, float xmax, float ymin, f
     return true;
 }
 
-bool ChangePlotRange(StructureRec* structure, bool rescale, float xmin, float xmax, float ymin, float ymax,
-                     float zmin, float zmax, bool notify)
+bool ChangePlotRange(StructureRec* structure, bool rescale, float xmin, float xmax, float ymin, float ymax, float zmin,
+    float zmax, bool notify)
 {
     if (!structure)
         return false;
@@ -187,7 +187,8 @@ int CountAtomsInPlotRange(StructureRec* structure)
     for (int i = 0; i < structure->numAtoms; ++i) {
         AtomRec& atom = structure->atoms[i];
         const float* f = atom.fract;
-        const bool inside = r[0] <= f[0] && f[0] <= r[1] && r[2] <= f[1] && f[1] <= r[3] && r[4] <= f[2] && f[2] <= r[5];
+        const bool inside
+            = r[0] <= f[0] && f[0] <= r[1] && r[2] <= f[1] && f[1] <= r[3] && r[4] <= f[2] && f[2] <= r[5];
         if (!inside) {
             atom.visible = 0;
             continue;
@@ -307,13 +308,14 @@ bool RescaleToViewSize(StructureRec* structure, int oldWidth, int oldHeight)
         return false;
     constexpr float kTiny = 1.1920929e-7f;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const long long oldSquares = static_cast<long long>(oldWidth) * oldWidth + static_cast<long long>(oldHeight) * oldHeight;
+    const long long oldSquares
+        = static_cast<long long>(oldWidth) * oldWidth + static_cast<long long>(oldHeight) * oldHeight;
     // A view that had no size gives no ratio to keep.
     if (w <= kTiny || h <= kTiny || oldSquares <= 0)
         return false;
     const long long newSquares = static_cast<long long>(width) * width + static_cast<long long>(height) * height;
-    const float scale = structure->plotScale * static_cast<float>(std::sqrt(static_cast<double>(newSquares)) /
-                                                                  std::sqrt(static_cast<double>(oldSquares)));
+    const float scale = structure->plotScale
+        * static_cast<float>(std::sqrt(static_cast<double>(newSquares)) / std::sqrt(static_cast<double>(oldSquares)));
     return SetPlotScale(structure, false, scale, true);
 }
 
@@ -419,11 +421,11 @@ void DefineCluster(StructureRec* structure, float centre[3], float innerRadius, 
     ReciprocalCellRec reciprocal;
     if (!ReciprocalCell(structure, reciprocal))
         return;
-    const float half[3] = {static_cast<float>(outerRadius * reciprocal.a), static_cast<float>(outerRadius * reciprocal.b),
-                           static_cast<float>(outerRadius * reciprocal.c)};
+    const float half[3] = {static_cast<float>(outerRadius * reciprocal.a),
+        static_cast<float>(outerRadius * reciprocal.b), static_cast<float>(outerRadius * reciprocal.c)};
     CStatus status(kAdjustingRangeText);
     if (!SetPlotRange(structure, centre[0] - half[0], centre[0] + half[0], centre[1] - half[1], centre[1] + half[1],
-                      centre[2] - half[2], centre[2] + half[2]))
+            centre[2] - half[2], centre[2] + half[2]))
         return;
     for (int k = 0; k < 3; ++k)
         centre[k] = structure->range[2 * k] + half[k];

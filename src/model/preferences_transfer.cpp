@@ -5,6 +5,7 @@
 #include "model/structure_rec.h"
 #include "prefs/preferences.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -121,175 +122,120 @@ StructureRec* GetCurrentStructure()
     return gBridge.GetDefaultStructure();
 }
 
+namespace {
+
+// Every display setting with the preference it comes from, for both directions; `Preferences` and `Display` are
+// const on the side that is only read.
+template <class Preferences, class Display, class Visit>
+void ForEachDisplayPreference(Preferences& p, Display& d, Visit&& visit)
+{
+    visit(p.ShowGrid, d.showGrid);
+    visit(p.RulerUnits, d.rulerUnits);
+    visit(p.AtomStyle, d.atomStyle);
+    visit(p.MinBSSphereRadius, d.minBSSphereRadius);
+    visit(p.BSSphereRadFrac, d.bsSphereRadFrac);
+    visit(p.EllipsoidStyle, d.ellipsoidStyle);
+    visit(p.EllipsoidProbability, d.ellipsoidProbability);
+    visit(p.EllipsoidSphereRadius, d.ellipsoidSphereRadius);
+    visit(p.PolyStyle, d.polyStyle);
+    visit(p.PolyFrameStyle, d.polyFrameStyle);
+    visit(p.BondStyle, d.bondStyle);
+    visit(p.BondColor1, d.bondColor1);
+    visit(p.BondColor2, d.bondColor2);
+    visit(p.BallStickRadFrac, d.ballStickRadFrac);
+    visit(p.StickRadFrac, d.stickRadFrac);
+    visit(p.CloudSphereType, d.cloudSphereType);
+    visit(p.CloudSphereRadFrac, d.cloudSphereRadFrac);
+    visit(p.CloudSameSphereColor, d.cloudSameSphereColor);
+    visit(p.CloudSphereColor, d.cloudSphereColor);
+    visit(p.CloudSphereTransparency, d.cloudSphereTransparency);
+    visit(p.ShowUnitCell, d.showUnitCell);
+    visit(p.SingleUnitCell, d.singleUnitCell);
+    visit(p.UnitCellSolidLines, d.unitCellSolidLines);
+    visit(p.UnitCellOverlapCorrection, d.unitCellOverlapCorrection);
+    visit(p.ShowUnitCellLabels, d.showUnitCellLabels);
+    visit(p.ShowAxes, d.showAxes);
+    visit(p.UnitCellLineWidth, d.unitCellLineWidth);
+    visit(p.UnitCellLineColor, d.unitCellLineColor);
+    visit(p.AxialVectorChoice, d.axialVectorChoice);
+    visit(p.AxisColor, d.axisColor);
+    visit(p.AtomLabelPos, d.atomLabelPos);
+    visit(p.AtomLabelType, d.atomLabelType);
+    visit(p.AtomLabelAutoPos, d.atomLabelAutoPos);
+    visit(p.AtomLabelAutoScale, d.atomLabelAutoScale);
+    visit(p.FontName, d.fontName);
+    visit(p.FontSize, d.fontSize);
+    visit(p.UseBackGradientFill, d.useBackGradientFill);
+    visit(p.BackColor, d.backColor);
+    visit(p.BackGradientColorStart, d.backGradientColorStart);
+    visit(p.BackGradientColorStop, d.backGradientColorStop);
+    visit(p.BackGradientStyle, d.backGradientStyle);
+    visit(p.BackGradientAngle, d.backGradientAngle);
+    visit(p.BackGradientScale, d.backGradientScale);
+    visit(p.BackPicLayout, d.backPicLayout);
+    visit(p.LatticePlaneColor, d.latticePlaneColor);
+    visit(p.LatticePlaneTransparency, d.latticePlaneTransparency);
+    visit(p.AtomDiffRefCoef, d.diffuse[kReflectAtom]);
+    visit(p.BondDiffRefCoef, d.diffuse[kReflectBond]);
+    visit(p.PolyDiffRefCoef, d.diffuse[kReflectPoly]);
+    visit(p.CloudDiffRefCoef, d.diffuse[kReflectCloud]);
+    visit(p.AtomAmbRefCoef, d.ambient[kReflectAtom]);
+    visit(p.BondAmbRefCoef, d.ambient[kReflectBond]);
+    visit(p.PolyAmbRefCoef, d.ambient[kReflectPoly]);
+    visit(p.CloudAmbRefCoef, d.ambient[kReflectCloud]);
+    visit(p.AtomSpecRefCoef, d.specular[kReflectAtom]);
+    visit(p.BondSpecRefCoef, d.specular[kReflectBond]);
+    visit(p.PolySpecRefCoef, d.specular[kReflectPoly]);
+    visit(p.CloudSpecRefCoef, d.specular[kReflectCloud]);
+    visit(p.AtomNPhong, d.phong[kReflectAtom]);
+    visit(p.BondNPhong, d.phong[kReflectBond]);
+    visit(p.PolyNPhong, d.phong[kReflectPoly]);
+    visit(p.CloudNPhong, d.phong[kReflectCloud]);
+    visit(p.LightDn, d.lightDn);
+    visit(p.IntAmbient, d.intAmbient);
+    visit(p.IntPtSource, d.intPtSource);
+    visit(p.DepthEndUpper, d.depthCue.depthEndUpper);
+    visit(p.DepthOpacityUpper, d.depthCue.depthOpacityUpper);
+    visit(p.DepthBaseUpper, d.depthCue.depthBaseUpper);
+    visit(p.DepthPlateauUpper, d.depthCue.depthPlateauUpper);
+    visit(p.DepthPlateauLower, d.depthCue.depthPlateauLower);
+    visit(p.DepthBaseLower, d.depthCue.depthBaseLower);
+    visit(p.DepthOpacityLower, d.depthCue.depthOpacityLower);
+    visit(p.DepthEndLower, d.depthCue.depthEndLower);
+    visit(p.UseDepthCueing, d.useDepthCueing);
+    visit(p.ViewDistance, d.viewDistance);
+    visit(p.UsePerspective, d.usePerspective);
+    visit(p.StereoSeparation, d.stereoSeparation);
+    visit(p.StereoStandout, d.stereoStandout);
+}
+
+} // namespace
+
 void ApplyPreferencesToDisplay(const CPreferences& p, DisplaySettingsRec& d)
 {
-    d.showGrid = p.ShowGrid.Get();
-    d.rulerUnits = p.RulerUnits.Get();
-    d.atomStyle = p.AtomStyle.Get();
-    d.minBSSphereRadius = p.MinBSSphereRadius.Get();
-    d.bsSphereRadFrac = p.BSSphereRadFrac.Get();
-    d.ellipsoidStyle = p.EllipsoidStyle.Get();
-    d.ellipsoidProbability = p.EllipsoidProbability.Get();
-    d.ellipsoidSphereRadius = p.EllipsoidSphereRadius.Get();
-    d.polyStyle = p.PolyStyle.Get();
-    d.polyFrameStyle = p.PolyFrameStyle.Get();
-    d.bondStyle = p.BondStyle.Get();
-    d.bondColor1 = p.BondColor1.Get();
-    d.bondColor2 = p.BondColor2.Get();
-    d.ballStickRadFrac = p.BallStickRadFrac.Get();
-    d.stickRadFrac = p.StickRadFrac.Get();
-    d.cloudSphereType = p.CloudSphereType.Get();
-    d.cloudSphereRadFrac = p.CloudSphereRadFrac.Get();
-    d.cloudSameSphereColor = p.CloudSameSphereColor.Get();
-    d.cloudSphereColor = p.CloudSphereColor.Get();
-    d.cloudSphereTransparency = p.CloudSphereTransparency.Get();
-    d.showUnitCell = p.ShowUnitCell.Get();
-    d.singleUnitCell = p.SingleUnitCell.Get();
-    d.unitCellSolidLines = p.UnitCellSolidLines.Get();
-    d.unitCellOverlapCorrection = p.UnitCellOverlapCorrection.Get();
-    d.showUnitCellLabels = p.ShowUnitCellLabels.Get();
-    d.showAxes = p.ShowAxes.Get();
-    d.unitCellLineWidth = p.UnitCellLineWidth.Get();
-    d.unitCellLineColor = p.UnitCellLineColor.Get();
-    d.axialVectorChoice = p.AxialVectorChoice.Get();
-    for (unsigned axis = 0; axis < 3; ++axis)
-        d.axisColor[axis] = p.AxisColor.At(axis);
-    d.atomLabelPos = p.AtomLabelPos.Get();
-    d.atomLabelType = p.AtomLabelType.Get();
-    d.atomLabelAutoPos = p.AtomLabelAutoPos.Get();
-    d.atomLabelAutoScale = p.AtomLabelAutoScale.Get();
-    d.fontName = p.FontName.Get();
-    d.fontSize = p.FontSize.Get();
-    d.useBackGradientFill = p.UseBackGradientFill.Get();
-    d.backColor = p.BackColor.Get();
-    d.backGradientColorStart = p.BackGradientColorStart.Get();
-    d.backGradientColorStop = p.BackGradientColorStop.Get();
-    d.backGradientStyle = p.BackGradientStyle.Get();
-    d.backGradientAngle = p.BackGradientAngle.Get();
-    d.backGradientScale = p.BackGradientScale.Get();
-    d.backPicLayout = p.BackPicLayout.Get();
+    ForEachDisplayPreference(p, d, [](const auto& preference, auto& field) {
+        using Field = std::remove_reference_t<decltype(field)>;
+        if constexpr (std::is_array_v<Field>) {
+            for (unsigned i = 0; i < std::extent_v<Field>; ++i)
+                field[i] = preference.At(i);
+        } else {
+            field = static_cast<Field>(preference.Get());
+        }
+    });
     d.contrastColor = ContrastColorFor(d.backColor);
-    d.latticePlaneColor = p.LatticePlaneColor.Get();
-    d.latticePlaneTransparency = p.LatticePlaneTransparency.Get();
-    d.diffuse[kReflectAtom] = p.AtomDiffRefCoef.Get();
-    d.diffuse[kReflectBond] = p.BondDiffRefCoef.Get();
-    d.diffuse[kReflectPoly] = p.PolyDiffRefCoef.Get();
-    d.diffuse[kReflectCloud] = p.CloudDiffRefCoef.Get();
-    d.ambient[kReflectAtom] = p.AtomAmbRefCoef.Get();
-    d.ambient[kReflectBond] = p.BondAmbRefCoef.Get();
-    d.ambient[kReflectPoly] = p.PolyAmbRefCoef.Get();
-    d.ambient[kReflectCloud] = p.CloudAmbRefCoef.Get();
-    d.specular[kReflectAtom] = p.AtomSpecRefCoef.Get();
-    d.specular[kReflectBond] = p.BondSpecRefCoef.Get();
-    d.specular[kReflectPoly] = p.PolySpecRefCoef.Get();
-    d.specular[kReflectCloud] = p.CloudSpecRefCoef.Get();
-    d.phong[kReflectAtom] = p.AtomNPhong.Get();
-    d.phong[kReflectBond] = p.BondNPhong.Get();
-    d.phong[kReflectPoly] = p.PolyNPhong.Get();
-    d.phong[kReflectCloud] = p.CloudNPhong.Get();
-    for (unsigned axis = 0; axis < 3; ++axis)
-        d.lightDn[axis] = p.LightDn.At(axis);
-    d.intAmbient = p.IntAmbient.Get();
-    d.intPtSource = p.IntPtSource.Get();
-    d.depthCue.depthEndUpper = p.DepthEndUpper.Get();
-    d.depthCue.depthOpacityUpper = p.DepthOpacityUpper.Get();
-    d.depthCue.depthBaseUpper = p.DepthBaseUpper.Get();
-    d.depthCue.depthPlateauUpper = p.DepthPlateauUpper.Get();
-    d.depthCue.depthPlateauLower = p.DepthPlateauLower.Get();
-    d.depthCue.depthBaseLower = p.DepthBaseLower.Get();
-    d.depthCue.depthOpacityLower = p.DepthOpacityLower.Get();
-    d.depthCue.depthEndLower = p.DepthEndLower.Get();
-    d.useDepthCueing = p.UseDepthCueing.Get();
-    d.viewDistance = p.ViewDistance.Get();
-    d.usePerspective = p.UsePerspective.Get();
-    d.stereoSeparation = p.StereoSeparation.Get();
-    d.stereoStandout = p.StereoStandout.Get();
 }
 
 void TakePreferencesFromDisplay(CPreferences& p, const DisplaySettingsRec& d)
 {
-    p.ShowGrid.Set(d.showGrid != 0);
-    p.RulerUnits.Set(QNTypes::Units(d.rulerUnits));
-    p.AtomStyle.Set(QNTypes::AtomStyle(d.atomStyle));
-    p.MinBSSphereRadius.Set(d.minBSSphereRadius);
-    p.BSSphereRadFrac.Set(d.bsSphereRadFrac);
-    p.EllipsoidStyle.Set(QNTypes::EllipsoidStyle(d.ellipsoidStyle));
-    p.EllipsoidProbability.Set(d.ellipsoidProbability);
-    p.EllipsoidSphereRadius.Set(d.ellipsoidSphereRadius);
-    p.PolyStyle.Set(QNTypes::PolyStyle(d.polyStyle));
-    p.PolyFrameStyle.Set(QNTypes::PolyFrameStyle(d.polyFrameStyle));
-    p.BondStyle.Set(QNTypes::BondStyle(d.bondStyle));
-    p.BondColor1.Set(d.bondColor1);
-    p.BondColor2.Set(d.bondColor2);
-    p.BallStickRadFrac.Set(d.ballStickRadFrac);
-    p.StickRadFrac.Set(d.stickRadFrac);
-    p.CloudSphereType.Set(QNTypes::SurfaceStyle(d.cloudSphereType));
-    p.CloudSphereRadFrac.Set(d.cloudSphereRadFrac);
-    p.CloudSameSphereColor.Set(d.cloudSameSphereColor != 0);
-    p.CloudSphereColor.Set(d.cloudSphereColor);
-    p.CloudSphereTransparency.Set(d.cloudSphereTransparency);
-    p.ShowUnitCell.Set(d.showUnitCell != 0);
-    p.SingleUnitCell.Set(d.singleUnitCell != 0);
-    p.UnitCellSolidLines.Set(d.unitCellSolidLines != 0);
-    p.UnitCellOverlapCorrection.Set(d.unitCellOverlapCorrection != 0);
-    p.ShowUnitCellLabels.Set(d.showUnitCellLabels != 0);
-    p.ShowAxes.Set(d.showAxes != 0);
-    p.UnitCellLineWidth.Set(d.unitCellLineWidth);
-    p.UnitCellLineColor.Set(d.unitCellLineColor);
-    p.AxialVectorChoice.Set(QNTypes::AxialVectorType(d.axialVectorChoice));
-    for (unsigned axis = 0; axis < 3; ++axis) {
-        CPrefValue::CMutexLock hold(p.AxisColor);
-        p.AxisColor.At(axis) = d.axisColor[axis];
-    }
-    p.AtomLabelPos.Set(QNTypes::AtomLabelPosition(d.atomLabelPos));
-    p.AtomLabelType.Set(QNTypes::AtomLabelType(d.atomLabelType));
-    p.AtomLabelAutoPos.Set(d.atomLabelAutoPos != 0);
-    p.AtomLabelAutoScale.Set(d.atomLabelAutoScale != 0);
-    p.FontName.Set(d.fontName);
-    p.FontSize.Set(d.fontSize);
-    p.UseBackGradientFill.Set(d.useBackGradientFill != 0);
-    p.BackColor.Set(d.backColor);
-    p.BackGradientColorStart.Set(d.backGradientColorStart);
-    p.BackGradientColorStop.Set(d.backGradientColorStop);
-    p.BackGradientStyle.Set(QNTypes::GradientStyle(d.backGradientStyle));
-    p.BackGradientAngle.Set(d.backGradientAngle);
-    p.BackGradientScale.Set(d.backGradientScale);
-    p.BackPicLayout.Set(QNTypes::BackPicLayout(d.backPicLayout));
-    p.LatticePlaneColor.Set(d.latticePlaneColor);
-    p.LatticePlaneTransparency.Set(d.latticePlaneTransparency);
-    p.AtomDiffRefCoef.Set(d.diffuse[kReflectAtom]);
-    p.BondDiffRefCoef.Set(d.diffuse[kReflectBond]);
-    p.PolyDiffRefCoef.Set(d.diffuse[kReflectPoly]);
-    p.CloudDiffRefCoef.Set(d.diffuse[kReflectCloud]);
-    p.AtomAmbRefCoef.Set(d.ambient[kReflectAtom]);
-    p.BondAmbRefCoef.Set(d.ambient[kReflectBond]);
-    p.PolyAmbRefCoef.Set(d.ambient[kReflectPoly]);
-    p.CloudAmbRefCoef.Set(d.ambient[kReflectCloud]);
-    p.AtomSpecRefCoef.Set(d.specular[kReflectAtom]);
-    p.BondSpecRefCoef.Set(d.specular[kReflectBond]);
-    p.PolySpecRefCoef.Set(d.specular[kReflectPoly]);
-    p.CloudSpecRefCoef.Set(d.specular[kReflectCloud]);
-    p.AtomNPhong.Set(d.phong[kReflectAtom]);
-    p.BondNPhong.Set(d.phong[kReflectBond]);
-    p.PolyNPhong.Set(d.phong[kReflectPoly]);
-    p.CloudNPhong.Set(d.phong[kReflectCloud]);
-    for (unsigned axis = 0; axis < 3; ++axis) {
-        CPrefValue::CMutexLock hold(p.LightDn);
-        p.LightDn.At(axis) = d.lightDn[axis];
-    }
-    p.IntAmbient.Set(d.intAmbient);
-    p.IntPtSource.Set(d.intPtSource);
-    p.DepthEndUpper.Set(d.depthCue.depthEndUpper);
-    p.DepthOpacityUpper.Set(d.depthCue.depthOpacityUpper);
-    p.DepthBaseUpper.Set(d.depthCue.depthBaseUpper);
-    p.DepthPlateauUpper.Set(d.depthCue.depthPlateauUpper);
-    p.DepthPlateauLower.Set(d.depthCue.depthPlateauLower);
-    p.DepthBaseLower.Set(d.depthCue.depthBaseLower);
-    p.DepthOpacityLower.Set(d.depthCue.depthOpacityLower);
-    p.DepthEndLower.Set(d.depthCue.depthEndLower);
-    p.UseDepthCueing.Set(d.useDepthCueing != 0);
-    p.ViewDistance.Set(d.viewDistance);
-    p.UsePerspective.Set(d.usePerspective != 0);
-    p.StereoSeparation.Set(d.stereoSeparation);
-    p.StereoStandout.Set(d.stereoStandout);
+    ForEachDisplayPreference(p, d, [](auto& preference, const auto& field) {
+        using Field = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_array_v<Field>) {
+            CPrefValue::CMutexLock hold(preference);
+            for (unsigned i = 0; i < std::extent_v<Field>; ++i)
+                preference.At(i) = field[i];
+        } else {
+            using Item = decltype(preference.Get());
+            preference.Set(static_cast<Item>(field));
+        }
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "model/plot_range.h"
 #include "model/record_arrays.h"
+#include "model/record_blocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,8 +117,7 @@ void BuildCellOutline(StructureRec* structure)
     const long long total = (ny + 1) * (nz + 1) * k[0] * nx + (nx + 1) * (k[1] * ny * (nz + 1) + k[2] * nz * (ny + 1));
     CheckCellOutlineSize(total);
 
-    delete[] structure->cellPoints;
-    structure->cellPoints = nullptr;
+    model_blocks::FreeBlock(structure->cellPoints);
     structure->numCellPoints = 0;
     CellPointRec* points = NewCellPointArray(static_cast<int>(total));
     int made = 0;

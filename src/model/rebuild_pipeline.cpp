@@ -1,5 +1,7 @@
 #include "model/rebuild_pipeline.h"
 
+#include "core/shared_constants.h"
+
 #include "core/app_messages.h"
 #include "core/linear_algebra.h"
 #include "core/log_feed.h"
@@ -97,7 +99,7 @@ const ElementDataRec* FindElementDefaults(const std::vector<ElementDataRec>& lis
 
 void ComputeMetricTensor(StructureRec* s)
 {
-    constexpr float kRadians = 3.14159265358979323846f / 180.0f;
+    constexpr float kRadians = kPiF / 180.0f;
     const float ca = CosF(s->alpha * kRadians), cb = CosF(s->beta * kRadians), cg = CosF(s->gamma * kRadians);
     float* g = s->metricTensor;
     g[0] = s->a * s->a;
@@ -109,7 +111,7 @@ void ComputeMetricTensor(StructureRec* s)
 }
 
 void PlotStructure(StructureRec* structure, const QString& name, bool orientFromViewDirection, bool recentre,
-                   bool autoBonds, bool rescale, bool notify)
+    bool autoBonds, bool rescale, bool notify)
 {
     if (!structure)
         return;

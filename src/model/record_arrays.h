@@ -2,9 +2,10 @@
 
 // Operations on the arrays of a structure record: allocation, growth, deletion with renumbering of every index
 // that points at a deleted entry, atom spheres, bond lists and polyhedra, cell repeats, and carrying selection
-// and visibility across a rebuild. Every new entry starts as a copy of the default record of its kind.
-// Structures are passed by pointer: a null structure or a missing array makes a query answer 0, false, -1 or
-// null, and makes a change do nothing.
+// and visibility across a rebuild (one source file per kind of array). Every new entry starts as a copy of the default
+// record of its kind. Structures are passed by pointer: a null structure or a missing array makes a query answer 0,
+// false, -1 or null, and makes a change do nothing.
+#include "model/current_structure.h"
 #include "model/structure_rec.h"
 
 #include <QString>
@@ -12,13 +13,11 @@
 #include <memory>
 #include <vector>
 
-class QObject;
-
 // Tolerances.
-constexpr float kAtomMatchTolerance = 0.00011f;  // fractional (or view) coordinates of the same atom
+constexpr float kAtomMatchTolerance = 0.00011f; // fractional (or view) coordinates of the same atom
 constexpr float kOccupancyTolerance = 0.0001f;
-constexpr float kSphereRadiusTolerance = 0.01f;  // Angstrom
-constexpr float kAtomAtPointTolerance = 0.001f;  // Angstrom
+constexpr float kSphereRadiusTolerance = 0.01f; // Angstrom
+constexpr float kAtomAtPointTolerance = 0.001f; // Angstrom
 
 // ---- Sites ----
 // Null for n <= 0.
@@ -68,8 +67,8 @@ struct VisibleAtomRec {
 void CollectVisibleAtoms(const StructureRec* structure, std::vector<VisibleAtomRec>& atoms);
 // Visible atoms that match a remembered one take its selection; the others are hidden.
 void ApplyVisibleAtoms(StructureRec* structure, std::vector<VisibleAtomRec>& atoms);
-bool MatchCollectedAtom(const float point[3], const CSiteLabel& label, std::vector<VisibleAtomRec>& atoms,
-                        uint8_t& selected);
+bool MatchCollectedAtom(
+    const float point[3], const CSiteLabel& label, std::vector<VisibleAtomRec>& atoms, uint8_t& selected);
 
 int CountSelectedAtoms(const StructureRec* structure);
 bool HasSelectedAtoms(const StructureRec* structure);
@@ -79,6 +78,8 @@ bool AreAtomsSortedBySite(const StructureRec* structure);
 bool GetZSortItemPosition(const StructureRec* structure, int item, float point[3]);
 // The atom of the element's sites nearest to a view position, when it lies within 0.001 Angstrom.
 bool FindAtomAtPoint(const StructureRec* structure, const float point[3], QNTypes::CQNElement element, int& index);
+// The atom's fractional coordinates lie within the plot range, bounds included.
+bool AtomInPlotRange(const StructureRec* structure, const AtomRec& atom);
 // The number of unit cells the plot range touches along each axis.
 void GetPlotRangeCellCounts(const StructureRec* structure, int& na, int& nb, int& nc);
 
@@ -90,7 +91,7 @@ void FreeSphereArray(StructureRec* structure);
 void FreeSphereCache(AtomSphereRec& sphere);
 // The first sphere used by a site that looks the same; `index` is the sphere count when none does.
 bool FindSphere(const StructureRec* structure, int style, QNTypes::CQNElement element, int pstyl,
-                QNGraphics::CColor color, float radius, int& index);
+    QNGraphics::CColor color, float radius, int& index);
 bool SpheresEquivalent(const StructureRec* structure, int i, int j);
 void MergeDuplicateSpheres(StructureRec* structure);
 void PurgeSpheresUnusedBySites(StructureRec* structure);
@@ -112,6 +113,16 @@ CellPointRec* NewCellPointArray(int n);
 ZSortItemRec* NewZSortItemArray(int n);
 
 // ---- Bonds and polyhedra ----
+// Every bond list is made, grown and freed here, in blocks with room to grow (record_blocks.h).
+// Replaces the atom's bond list with a copy of n indices (no list for n <= 0).
+void SetBondList(AtomRec& atom, const int32_t* bonds, int n);
+// Appends n indices to the atom's bond list.
+void AppendBonds(AtomRec& atom, const int32_t* bonds, int n);
+void FreeBondList(AtomRec& atom);
+// Forgets the atom's bond list and polyhedron without freeing them: for a copy that shares them with another atom.
+void ReleaseAtomLists(AtomRec& atom);
+// `to` takes `from` with its bond list and polyhedron, freeing what `to` held; `from` becomes the default atom.
+void MoveAtom(AtomRec& to, AtomRec& from);
 void AddBondToAtom(AtomRec& atom, int index);
 // Removes the first occurrence; false when the index was not in the list.
 bool RemoveBondFromAtom(AtomRec& atom, int index);
@@ -123,11 +134,3 @@ PolyhedronRec* NewPolyhedron(int nFaces);
 void FreePolyhedron(PolyhedronRec* polyhedron);
 // A separate block with the same contents (faces' vertex lists copied too); null for null.
 PolyhedronRec* CopyPolyhedron(const PolyhedronRec* polyhedron);
-
-// ---- The current structure ----
-// Installed by the structure windows: the structure of the usable structure window that contains `window`, or
-// null when there is none (or it is closing, or its document's model is unusable).
-using StructureForWindowResolver = StructureRec* (*)(QObject* window);
-void SetStructureForWindowResolver(StructureForWindowResolver resolver);
-// The structure a dialog or palette acts on: the window's own, else the default model settings record.
-StructureRec* GetCurrentStructure(QObject* window);

@@ -10,6 +10,7 @@
 #include "model/projection.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
+#include "model/record_blocks.h"
 #include "platform/strings/string_table.h"
 
 #include <algorithm>
@@ -134,7 +135,8 @@ void GenerateCoordinationColours(StructureRec* s)
         if (k > 0 && s->sites[order[k]].CN != s->sites[order[k - 1]].CN)
             --c;
         // A single coordination number has no range to spread over: every site takes the lowest colour.
-        hue[static_cast<size_t>(order[k])] = top > 0 ? static_cast<float>(c) * 240.0f / static_cast<float>(top) : 240.0f;
+        hue[static_cast<size_t>(order[k])]
+            = top > 0 ? static_cast<float>(c) * 240.0f / static_cast<float>(top) : 240.0f;
     }
     AtomSphereRec* spheres = NewSphereArray(n);
     for (int i = 0; i < n; ++i) {
@@ -264,8 +266,8 @@ void SortAtomsBySiteLabel(StructureRec* s)
 
 void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vector3* positions, int m)
 {
-    if (!s || !s->isMolecule || !positions || m <= 0 || s->numAtoms != s->numSites || s->numAtoms < 0 ||
-        (s->numAtoms > 0 && (!s->atoms || !s->sites)))
+    if (!s || !s->isMolecule || !positions || m <= 0 || s->numAtoms != s->numSites || s->numAtoms < 0
+        || (s->numAtoms > 0 && (!s->atoms || !s->sites)))
         return;
     Matrix3x3 inverse;
     Invert3x3(OrientationOf(s), inverse);
@@ -334,8 +336,8 @@ void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vect
         atom.fract[2] = fract.z;
     }
     // The old blocks' bond lists and polyhedra now belong to the new atoms.
-    delete[] s->atoms;
-    delete[] s->sites;
+    model_blocks::FreeBlock(s->atoms);
+    model_blocks::FreeBlock(s->sites);
     s->atoms = atoms;
     s->sites = sites;
     s->numAtoms = s->numSites = s->numAtomsInCell = n + m;

@@ -1,8 +1,10 @@
 #include "model/spatial_index.h"
 
 #include "model/crystal_geometry.h"
+#include "model/record_arrays.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -12,15 +14,6 @@ constexpr int kMaxCellsPerAxis = 1 << 20;
 constexpr int64_t kMinGridCells = 64;
 // Slack on the image window, so that rounding never drops an image on its edge.
 constexpr double kImageSlack = 1e-5;
-
-bool InPlotRange(const StructureRec* structure, const AtomRec& atom)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!(atom.fract[axis] >= structure->range[2 * axis] && atom.fract[axis] <= structure->range[2 * axis + 1]))
-            return false;
-    }
-    return true;
-}
 
 // A fractional coordinate brought into [0, 1]; 0 and 1 stay as they are, anything not finite becomes 0.
 double IntoUnitRange(double u)
@@ -77,7 +70,7 @@ void CSpatialIndex::BuildAtomIndex(const StructureRec* structure)
         return;
     for (int i = 0; i < structure->numAtoms; ++i) {
         const AtomRec& atom = structure->atoms[i];
-        if (structure->isMolecule || InPlotRange(structure, atom))
+        if (structure->isMolecule || AtomInPlotRange(structure, atom))
             Add(i, atom.view);
     }
 }
@@ -117,8 +110,8 @@ void CSpatialIndex::AddPeriodicImages(const StructureRec* structure, int firstSi
     double imageCount = 1;
     for (int axis = 0; axis < 3; ++axis)
         imageCount *= 2 * std::ceil(extent[axis]) + 1;
-    if (!(imageCount * double(std::max<size_t>(cellAtoms.size(), 1)) + double(entries_.size()) <=
-          double(kMaxPeriodicImages)))
+    if (!(imageCount * double(std::max<size_t>(cellAtoms.size(), 1)) + double(entries_.size())
+            <= double(kMaxPeriodicImages)))
         throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(radius));
     int translations[3];
     for (int axis = 0; axis < 3; ++axis) {
@@ -184,10 +177,13 @@ void CSpatialIndex::SortIndex(float reach)
 
     double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     bool any = false;
+    allFinite_ = true;
     for (const Entry& e : entries_) {
         const float p[3] = {e.x, e.y, e.z};
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+            allFinite_ = false;
             continue;
+        }
         for (int axis = 0; axis < 3; ++axis) {
             low[axis] = any ? std::min(low[axis], double(p[axis])) : p[axis];
             high[axis] = any ? std::max(high[axis], double(p[axis])) : p[axis];
@@ -211,8 +207,10 @@ void CSpatialIndex::SortIndex(float reach)
         size *= 1.25;
     }
     cellSize_ = static_cast<float>(size);
-    for (int axis = 0; axis < 3; ++axis)
+    for (int axis = 0; axis < 3; ++axis) {
         origin_[axis] = static_cast<float>(low[axis]);
+        high_[axis] = high[axis];
+    }
 
     const size_t numCells = size_t(dims_[0]) * size_t(dims_[1]) * size_t(dims_[2]);
     std::vector<int32_t> cellOf(entries_.size());
@@ -232,8 +230,8 @@ void CSpatialIndex::SortIndex(float reach)
     sorted_.resize(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        sorted_[static_cast<size_t>(next[static_cast<size_t>(cellOf[i])]++)] =
-            Cell{e.x, e.y, e.z, static_cast<int32_t>(i)};
+        sorted_[static_cast<size_t>(next[static_cast<size_t>(cellOf[i])]++)]
+            = Cell{e.x, e.y, e.z, static_cast<int32_t>(i)};
     }
 }
 
@@ -242,6 +240,42 @@ int CSpatialIndex::FindIndexCandidates(const float point[3], float h, std::vecto
     out.clear();
     ForEachCandidate(point, h, [&out](int position) { out.push_back(position); });
     return static_cast<int>(out.size());
+}
+
+int64_t CSpatialIndex::CountEntriesSurelyWithin(const float point[3], float radius) const
+{
+    // Entries that are not numbers sit in the first cell without lying in it.
+    if (sorted_.empty() || !allFinite_ || !(radius >= 0))
+        return 0;
+    int lo[3], hi[3];
+    const double inv = 1.0 / cellSize_;
+    for (int axis = 0; axis < 3; ++axis) {
+        lo[axis] = CellCoordinate((double(point[axis]) - radius - origin_[axis]) * inv, axis);
+        hi[axis] = CellCoordinate((double(point[axis]) + radius - origin_[axis]) * inv, axis);
+    }
+    // The farthest squared distance from the point to the part of cell c along one axis that entries can occupy,
+    // widened a little so that an entry rounded across a cell boundary still counts as inside.
+    const auto farthest = [&](int axis, int c) {
+        const double slack = 1e-5 * (double(cellSize_) + std::fabs(double(point[axis])));
+        const double low = c == 0 ? double(origin_[axis]) : double(origin_[axis]) + c * double(cellSize_);
+        const double high = c == dims_[axis] - 1 ? high_[axis] : double(origin_[axis]) + (c + 1) * double(cellSize_);
+        const double d = std::max(std::fabs(point[axis] - (low - slack)), std::fabs(point[axis] - (high + slack)));
+        return d * d;
+    };
+    const double r2 = double(radius) * radius * (1 - 1e-6);
+    int64_t count = 0;
+    for (int k = lo[2]; k <= hi[2]; ++k) {
+        const double dz = farthest(2, k);
+        for (int j = lo[1]; j <= hi[1]; ++j) {
+            const double dyz = dz + farthest(1, j);
+            const int row = (k * dims_[1] + j) * dims_[0];
+            for (int i = lo[0]; i <= hi[0]; ++i) {
+                if (dyz + farthest(0, i) <= r2)
+                    count += cellStart_[static_cast<size_t>(row + i + 1)] - cellStart_[static_cast<size_t>(row + i)];
+            }
+        }
+    }
+    return count;
 }
 
 void PeriodicSearchExtents(const StructureRec* structure, float radius, int64_t atoms, double extent[3])

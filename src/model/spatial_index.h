@@ -57,10 +57,12 @@ public:
 
     // Calls visit(position) for every entry within the cube of half-width h around the point (a superset of
     // the sphere: callers test the distance). Entries come cell by cell.
-    template <class Visit>
-    void ForEachCandidate(const float point[3], float h, Visit&& visit) const;
+    template <class Visit> void ForEachCandidate(const float point[3], float h, Visit&& visit) const;
     // The same, collected; returns the count.
     int FindIndexCandidates(const float point[3], float h, std::vector<int>& out) const;
+    // A lower bound of the entries within `radius` of the point, from the cells that lie wholly inside the
+    // sphere: costs a visit per cell, not per entry, so a search can be judged before it is run.
+    int64_t CountEntriesSurelyWithin(const float point[3], float radius) const;
 
 private:
     struct Cell {
@@ -71,16 +73,17 @@ private:
 
     std::vector<Entry> entries_;
     // Grid.
-    std::vector<Cell> sorted_;       // the entries in cell order
+    std::vector<Cell> sorted_; // the entries in cell order
     std::vector<int32_t> cellStart_; // per cell, its first entry in sorted_; one more at the end
     float origin_[3] = {};
+    double high_[3] = {}; // the highest coordinates of the entries
+    bool allFinite_ = true;
     float cellSize_ = 1.0f;
     int dims_[3] = {0, 0, 0};
     int shift_[3] = {0, 0, 0};
 };
 
-template <class Visit>
-void CSpatialIndex::ForEachCandidate(const float point[3], float h, Visit&& visit) const
+template <class Visit> void CSpatialIndex::ForEachCandidate(const float point[3], float h, Visit&& visit) const
 {
     if (sorted_.empty() || !(h >= 0))
         return;
@@ -97,8 +100,7 @@ void CSpatialIndex::ForEachCandidate(const float point[3], float h, Visit&& visi
             const int end = cellStart_[static_cast<size_t>(row + hi[0] + 1)];
             for (int s = begin; s < end; ++s) {
                 const Cell& c = sorted_[static_cast<size_t>(s)];
-                if (std::fabs(c.x - point[0]) <= h && std::fabs(c.y - point[1]) <= h &&
-                    std::fabs(c.z - point[2]) <= h)
+                if (std::fabs(c.x - point[0]) <= h && std::fabs(c.y - point[1]) <= h && std::fabs(c.z - point[2]) <= h)
                     visit(c.position);
             }
         }
@@ -120,8 +122,8 @@ void PeriodicSearchExtents(const StructureRec* structure, float radius, int64_t 
 // within the extents of `centre` along each axis: the translated position, its fractional difference from
 // the centre and its squared view distance (orientation applied). visit returns false to stop; so does this.
 template <class Visit>
-bool ForEachImageNear(const StructureRec* structure, const float centre[3], const float atom[3],
-                      const double extent[3], Visit&& visit)
+bool ForEachImageNear(
+    const StructureRec* structure, const float centre[3], const float atom[3], const double extent[3], Visit&& visit)
 {
     int lo[3], hi[3];
     for (int axis = 0; axis < 3; ++axis) {

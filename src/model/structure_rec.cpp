@@ -5,6 +5,8 @@
 #include "model/record_arrays.h"
 #include "model/record_blocks.h"
 
+#include <utility>
+
 using namespace model_blocks;
 
 CModelCacheObject::~CModelCacheObject() = default;
@@ -27,129 +29,104 @@ StructureRec::~StructureRec()
     Reset(false);
 }
 
-void StructureRec::CopyHeader(const StructureRec& source)
+namespace {
+
+// What a copied block must not share with its source: atoms get their own bond lists and polyhedra, spheres
+// start without sprite caches. Other records copy as they are.
+template <class T> void DetachCopies(T*, const T*, int)
 {
-    guid = source.guid;
-    title.clear();
-    cacheEntry = source.cacheEntry;
-    updatePending = source.updatePending;
-    viewWidth = source.viewWidth;
-    viewHeight = source.viewHeight;
-    awaitingFirstPlot = source.awaitingFirstPlot;
-    isMolecule = source.isMolecule;
-    hasCoordSU = source.hasCoordSU;
-    hasADP = source.hasADP;
-    overlaySurface = source.overlaySurface;
-    showLatticePlane = source.showLatticePlane;
-    plotScale = source.plotScale;
-    maxDim = source.maxDim;
-    std::copy_n(source.plotCentre, 3, plotCentre);
-    frontZ = source.frontZ;
-    backZ = source.backZ;
-    minAtomRadius = source.minAtomRadius;
-    lastRenderTime = source.lastRenderTime;
-    stereoEye = source.stereoEye;
-    numBondSpecs = source.numBondSpecs;
-    std::copy_n(source.bondSpecs, kMaxBondSpecs, bondSpecs);
-    if (&source != this)
-        textBoxes = source.textBoxes;
-    annotationsSideBySide = source.annotationsSideBySide;
-    latticePlane = source.latticePlane;
-    spacegroup = source.spacegroup;
-    std::copy_n(source.originShift, 3, originShift);
-    a = source.a;
-    b = source.b;
-    c = source.c;
-    alpha = source.alpha;
-    beta = source.beta;
-    gamma = source.gamma;
-    std::copy_n(source.cellSU, 6, cellSU);
-    std::copy_n(source.metricTensor, 9, metricTensor);
-    numAtomsInCell = source.numAtomsInCell;
-    std::copy_n(source.viewDirection, 3, viewDirection);
-    std::copy_n(source.orientation, 9, orientation);
-    std::copy_n(source.range, 6, range);
-    std::copy_n(source.numCells, 3, numCells);
-    std::copy_n(source.planeFaceNormal, 3, planeFaceNormal);
-    numPlaneVertices = source.numPlaneVertices;
-    std::copy_n(source.planePivot, 3, planePivot);
-    model = source.model;
-    display = source.display;
-    notesText = source.notesText;
-    notesRtf = source.notesRtf;
+}
+
+void DetachCopies(AtomRec* atoms, const AtomRec* source, int n)
+{
+    // First every pointer is cleared, so that a failure part-way frees exactly what was made.
+    for (int i = 0; i < n; ++i)
+        ReleaseAtomLists(atoms[i]);
+    for (int i = 0; i < n; ++i) {
+        atoms[i].polyPtr = CopyPolyhedron(source[i].polyPtr);
+        SetBondList(atoms[i], source[i].bonds, source[i].numBonds);
+    }
+}
+
+void DetachCopies(AtomSphereRec* spheres, const AtomSphereRec*, int n)
+{
+    for (int i = 0; i < n; ++i)
+        FreeSphereCache(spheres[i]);
+}
+
+// What a block holds beyond its records: the atoms' bond lists and polyhedra.
+template <class T> void FreeOwned(T*, int)
+{
+}
+
+void FreeOwned(AtomRec* atoms, int n)
+{
+    for (int i = 0; i < n; ++i)
+        ClearAtom(atoms[i]);
+}
+
+} // namespace
+
+void StructureRec::FreeArrays()
+{
+    ForEachArray([this](auto block, auto count) {
+        FreeOwned(this->*block, (this->*block) ? std::max(this->*count, 0) : 0);
+        FreeBlock(this->*block);
+        this->*count = 0;
+    });
+}
+
+void StructureRec::CopyArrays(const StructureRec& source)
+{
+    // Each block is installed as soon as it exists, so that a failed allocation further on leaves a record whose
+    // destructor frees exactly what was made.
+    ForEachArray([this, &source](auto block, auto count) {
+        const int n = source.*block ? std::max(source.*count, 0) : 0;
+        if (n == 0)
+            return;
+        this->*block = CopyBlock(source.*block, n);
+        this->*count = n;
+        DetachCopies(this->*block, source.*block, n);
+    });
+}
+
+void StructureRec::ReplaceValues(const StructureValuesRec& source)
+{
+    // Copied before anything is freed, so that a failure leaves the record as it was.
+    StructureValuesRec values = source;
+    // The copy belongs to no window and no file-cache entry.
+    values.guid = CUuid();
+    values.title.clear();
+    values.cacheEntry = nullptr;
+    Reset(false);
+    static_cast<StructureValuesRec&>(*this) = std::move(values);
 }
 
 StructureRec& StructureRec::operator=(const StructureRec& source)
 {
     if (&source == this)
         return *this;
-    Reset(false);
-    CopyHeader(source);
-    // The copy belongs to no window and no file-cache entry.
-    guid = CUuid();
-    title.clear();
-    cacheEntry = nullptr;
-
-    // Each block is installed as soon as it exists, so that a failed allocation further on leaves a record whose
-    // destructor frees exactly what was made.
-    if (source.numSites > 0 && source.sites) {
-        sites = CopyBlock(source.sites, source.numSites);
-        numSites = source.numSites;
-    }
-    if (source.numAtoms > 0 && source.atoms) {
-        atoms = CopyBlock(source.atoms, source.numAtoms);
-        numAtoms = source.numAtoms;
-        for (int i = 0; i < numAtoms; ++i) {
-            atoms[i].polyPtr = nullptr;
-            atoms[i].bonds = nullptr;
-            atoms[i].numBonds = 0;
-        }
-        for (int i = 0; i < numAtoms; ++i) {
-            const AtomRec& from = source.atoms[i];
-            atoms[i].polyPtr = CopyPolyhedron(from.polyPtr);
-            if (from.numBonds > 0 && from.bonds) {
-                atoms[i].bonds = CopyBlock(from.bonds, from.numBonds);
-                atoms[i].numBonds = from.numBonds;
-            }
-        }
-    }
-    if (source.numSpheres > 0 && source.spheres) {
-        spheres = CopyBlock(source.spheres, source.numSpheres);
-        numSpheres = source.numSpheres;
-        for (int i = 0; i < numSpheres; ++i)
-            FreeSphereCache(spheres[i]);
-    }
-    if (source.numCellPoints > 0 && source.cellPoints) {
-        cellPoints = CopyBlock(source.cellPoints, source.numCellPoints);
-        numCellPoints = source.numCellPoints;
-    }
-    if (source.numZSortItems > 0 && source.zSortItems) {
-        zSortItems = CopyBlock(source.zSortItems, source.numZSortItems);
-        numZSortItems = source.numZSortItems;
-    }
-    if (source.numVectors > 0 && source.vectors) {
-        vectors = CopyBlock(source.vectors, source.numVectors);
-        numVectors = source.numVectors;
-    }
-    if (source.numCustomBonds > 0 && source.customBonds) {
-        customBonds = CopyBlock(source.customBonds, source.numCustomBonds);
-        numCustomBonds = source.numCustomBonds;
-    }
+    ReplaceValues(source);
+    CopyArrays(source);
     return *this;
+}
+
+void StructureRec::TakeFrom(StructureRec& source)
+{
+    if (&source == this)
+        return;
+    ReplaceValues(source);
+    ForEachArray([this, &source](auto block, auto count) {
+        this->*block = std::exchange(source.*block, nullptr);
+        this->*count = std::exchange(source.*count, 0);
+    });
+    // A copy never takes the decoded background picture along; a hand-over must.
+    backPicture = std::move(source.backPicture);
 }
 
 void StructureRec::Reset(bool setDefaults)
 {
-    FreeSiteArray(this);
-    FreeAtomArray(this);
-    FreeSphereArray(this);
-    FreeBlock(cellPoints);
-    numCellPoints = 0;
-    FreeBlock(zSortItems);
-    numZSortItems = 0;
-    DeleteAllVectors(this);
-    FreeBlock(customBonds);
-    numCustomBonds = 0;
+    FreeArrays();
     textBoxes.clear();
     annotationsSideBySide = 0;
     backPicture.reset();
@@ -163,25 +140,9 @@ void StructureRec::Reset(bool setDefaults)
 
 void StructureRec::SetDefaults()
 {
-    guid = CUuid();
-    title.clear();
-    cacheEntry = nullptr;
-    updatePending = 0;
-    viewWidth = 0;
-    viewHeight = 0;
-    awaitingFirstPlot = 1;
-    isMolecule = 0;
-    hasCoordSU = 0;
-    hasADP = 0;
-    overlaySurface = 0;
-    showLatticePlane = 0;
-    plotScale = 0;
-    maxDim = 1.0f;
-    std::fill_n(plotCentre, 3, 0.0f);
-    frontZ = 0;
-    backZ = 0;
-    minAtomRadius = 0;
-    lastRenderTime = 0;
+    // Whatever the arrays still hold is freed rather than dropped.
+    FreeArrays();
+    static_cast<StructureValuesRec&>(*this) = StructureValuesRec();
 
     if (CModelPreferences* preferences = GetModelPreferences()) {
         preferences->ApplyToModel(*this);
@@ -190,59 +151,17 @@ void StructureRec::SetDefaults()
         display.contrastColor = ContrastColorFor(display.backColor);
     }
 
-    // Whatever the arrays still hold is freed rather than dropped.
-    FreeSiteArray(this);
-    FreeSphereArray(this);
-    numBondSpecs = 0;
     for (BondSpecRec& spec : bondSpecs) {
-        spec.elementFrom = QNTypes::CQNElement();
-        spec.elementTo = QNTypes::CQNElement();
         spec.style = display.bondStyle;
         spec.color1 = display.bondColor1;
         spec.color2 = display.bondColor2;
     }
-    FreeBlock(customBonds);
-    numCustomBonds = 0;
-    FreeBlock(cellPoints);
-    numCellPoints = 0;
-    FreeAtomArray(this);
-    FreeBlock(zSortItems);
-    numZSortItems = 0;
-    DeleteAllVectors(this);
-    textBoxes.clear();
-    latticePlane = LatticePlaneRec();
-
-    spacegroup = CSpacegroup();
-    numPlaneVertices = 0;
-    std::fill_n(originShift, 3, 0.0f);
-    a = b = c = 5.0f;
-    alpha = beta = gamma = 90.0f;
-    std::fill_n(cellSU, 6, 0.0f);
-    std::fill_n(metricTensor, 9, 0.0f);
-    numAtomsInCell = 0;
-    viewDirection[0] = 0;
-    viewDirection[1] = 0;
-    viewDirection[2] = 1;
-    std::fill_n(orientation, 9, 0.0f);
-    for (int axis = 0; axis < 3; ++axis) {
-        range[2 * axis] = 0;
-        range[2 * axis + 1] = 1;
-    }
-    std::fill_n(numCells, 3, 0);
-    std::fill_n(planeFaceNormal, 3, 1.0f);
-    std::fill_n(planePivot, 3, 0.0f);
-    model = 1;
-
     display.ellipsoidScale = EllipsoidScaleForProbability(display.ellipsoidProbability);
-
     display.stickCentreRadFrac = 1.1f;
     display.backPictureKey.clear();
     backPicture.reset();
     display.stereoEnabled = 0;
     display.stereoMode = kStereoAnaglyph;
-    stereoEye = 0;
-    notesText.clear();
-    notesRtf.clear();
 }
 
 void StructureRec::CopyGuid(const StructureRec& source)

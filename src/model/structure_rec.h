@@ -16,40 +16,17 @@
 
 class CFileCacheEntry;
 
-struct StructureRec {
+// Everything of a structure record that copies as a value: identity, header, bond specifications, annotations,
+// lattice plane, space group, cell, view and display settings. Copying, moving and resetting the record take
+// these as one, so a field added here is never left out of any of them.
+struct StructureValuesRec {
     static constexpr int kMaxBondSpecs = 100;
-
-    StructureRec();
-    // A new record (with a GUID of its own) that then takes a copy of `source` when one is given.
-    explicit StructureRec(const StructureRec* source);
-    StructureRec(const StructureRec&) = delete;
-    ~StructureRec();
-
-    // A deep copy that belongs to no window and no file-cache entry: nil GUID, empty title, no cached
-    // background picture, empty sphere caches.
-    StructureRec& operator=(const StructureRec& source);
-
-    // Frees everything the record owns and clears its identity; the bond-specification table stays.
-    void Reset(bool setDefaults);
-    void SetDefaults();
-    // Takes over the identity of another record (the title is emptied).
-    void CopyGuid(const StructureRec& source);
-    bool IsPlotReady() const;
-
-    // Array maintenance that belongs to the record itself.
-    void AddSphere();
-    void AddCustomBond();
-    void AddVector();
-    void PurgeUnusedBondSpecs();
-    int CountSelectedTextBoxes() const;
-
-    static AtomRec* GetAtoms(const StructureRec* structure);
 
     CUuid guid;
     QString title;
     CFileCacheEntry* cacheEntry = nullptr; // not owned
-    uint8_t updatePending = 0;             // nothing is drawn while the model is rebuilt
-    int32_t viewWidth = 0;                 // the view the plot scale refers to
+    uint8_t updatePending = 0; // nothing is drawn while the model is rebuilt
+    int32_t viewWidth = 0; // the view the plot scale refers to
     int32_t viewHeight = 0;
     uint8_t awaitingFirstPlot = 1;
     uint8_t isMolecule = 0;
@@ -68,22 +45,8 @@ struct StructureRec {
     // The annotations are laid out for the side-by-side stereo view (half width); RescaleAnnotationsForStereo.
     uint8_t annotationsSideBySide = 0;
 
-    int32_t numSites = 0;
-    SiteRec* sites = nullptr;
-    int32_t numSpheres = 0;
-    AtomSphereRec* spheres = nullptr;
     int32_t numBondSpecs = 0;
     BondSpecRec bondSpecs[kMaxBondSpecs];
-    int32_t numCustomBonds = 0;
-    CustomBondRec* customBonds = nullptr;
-    int32_t numCellPoints = 0;
-    CellPointRec* cellPoints = nullptr;
-    int32_t numAtoms = 0;
-    AtomRec* atoms = nullptr;
-    int32_t numZSortItems = 0;
-    ZSortItemRec* zSortItems = nullptr;
-    int32_t numVectors = 0;
-    VectorRec* vectors = nullptr;
     std::list<TextBoxRec> textBoxes;
 
     LatticePlaneRec latticePlane;
@@ -105,10 +68,74 @@ struct StructureRec {
     int32_t model = 1; // 1 ball-and-stick ... 6 thermal ellipsoids
 
     DisplaySettingsRec display;
-    OwnedCacheObject backPicture; // never copied
     QString notesText;
     QString notesRtf;
+};
+
+struct StructureRec : StructureValuesRec {
+    StructureRec();
+    // A new record (with a GUID of its own) that then takes a copy of `source` when one is given.
+    explicit StructureRec(const StructureRec* source);
+    StructureRec(const StructureRec&) = delete;
+    ~StructureRec();
+
+    // A deep copy that belongs to no window and no file-cache entry: nil GUID, empty title, no cached
+    // background picture, empty sphere caches.
+    StructureRec& operator=(const StructureRec& source);
+    // Takes everything of `source` as operator= does, but its arrays change hands instead of being copied (a
+    // document may hold millions of atoms); `source` is left without arrays. When copying the values fails,
+    // neither record has changed.
+    void TakeFrom(StructureRec& source);
+
+    // Frees everything the record owns and clears its identity; the bond-specification table stays.
+    void Reset(bool setDefaults);
+    void SetDefaults();
+    // Takes over the identity of another record (the title is emptied).
+    void CopyGuid(const StructureRec& source);
+    bool IsPlotReady() const;
+
+    // Array maintenance that belongs to the record itself.
+    void AddSphere();
+    void AddCustomBond();
+    void AddVector();
+    void PurgeUnusedBondSpecs();
+    int CountSelectedTextBoxes() const;
+
+    static AtomRec* GetAtoms(const StructureRec* structure);
+
+    // The owned arrays, each a count and a block. Copying, moving and freeing walk them through ForEachArray.
+    int32_t numSites = 0;
+    SiteRec* sites = nullptr;
+    int32_t numSpheres = 0;
+    AtomSphereRec* spheres = nullptr;
+    int32_t numCustomBonds = 0;
+    CustomBondRec* customBonds = nullptr;
+    int32_t numCellPoints = 0;
+    CellPointRec* cellPoints = nullptr;
+    int32_t numAtoms = 0;
+    AtomRec* atoms = nullptr;
+    int32_t numZSortItems = 0;
+    ZSortItemRec* zSortItems = nullptr;
+    int32_t numVectors = 0;
+    VectorRec* vectors = nullptr;
+
+    OwnedCacheObject backPicture; // never copied
 
 private:
-    void CopyHeader(const StructureRec& source);
+    // Frees everything the record owns and takes the source's values as a copy of no window and no cache entry.
+    void ReplaceValues(const StructureValuesRec& source);
+    void FreeArrays();
+    void CopyArrays(const StructureRec& source);
 };
+
+// Calls f(blockMember, countMember) with the member pointers of every owned array of a structure record.
+template <class F> void ForEachArray(F&& f)
+{
+    f(&StructureRec::sites, &StructureRec::numSites);
+    f(&StructureRec::spheres, &StructureRec::numSpheres);
+    f(&StructureRec::customBonds, &StructureRec::numCustomBonds);
+    f(&StructureRec::cellPoints, &StructureRec::numCellPoints);
+    f(&StructureRec::atoms, &StructureRec::numAtoms);
+    f(&StructureRec::zSortItems, &StructureRec::numZSortItems);
+    f(&StructureRec::vectors, &StructureRec::numVectors);
+}

@@ -1,5 +1,7 @@
 #include "prefs/pref_value.h"
 
+#include "core/crc32.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -10,28 +12,13 @@
 
 namespace {
 
-constexpr std::array<uint32_t, 256> MakeCrcTable()
-{
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t entry = i << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            entry = (entry & 0x80000000u) ? (entry << 1) ^ 0x04C11DB7u : entry << 1;
-        table[i] = entry;
-    }
-    return table;
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
 // Folds the low `count` bytes of `value`, lowest first.
 uint32_t FoldLittleEndian(uint32_t crc, uint64_t value, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        const uint8_t byte = uint8_t(value >> (8 * i));
-        crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ byte) & 0xFF];
-    }
-    return crc;
+    uint8_t bytes[8];
+    for (int i = 0; i < count; ++i)
+        bytes[i] = uint8_t(value >> (8 * i));
+    return QNCrc32::Update(crc, bytes, size_t(count));
 }
 
 QString Hex8(uint32_t value)
@@ -43,10 +30,7 @@ QString Hex8(uint32_t value)
 
 uint32_t PrefCrcUpdate(uint32_t crc, const void* bytes, size_t count)
 {
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    for (size_t i = 0; i < count; ++i)
-        crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ p[i]) & 0xFF];
-    return crc;
+    return QNCrc32::Update(crc, bytes, count);
 }
 
 bool IsValidSystemTime(const SYSTEMTIME& time)
@@ -121,13 +105,34 @@ void CPrefValue::TakeHeader(const CPrefValue& other)
 
 namespace PrefItem {
 
-uint32_t Crc(uint32_t crc, bool item) { return FoldLittleEndian(crc, item ? 1 : 0, 1); }
-uint32_t Crc(uint32_t crc, uint8_t item) { return FoldLittleEndian(crc, item, 1); }
-uint32_t Crc(uint32_t crc, int16_t item) { return FoldLittleEndian(crc, uint16_t(item), 2); }
-uint32_t Crc(uint32_t crc, int32_t item) { return FoldLittleEndian(crc, uint32_t(item), 4); }
-uint32_t Crc(uint32_t crc, uint32_t item) { return FoldLittleEndian(crc, item, 4); }
-uint32_t Crc(uint32_t crc, float item) { return FoldLittleEndian(crc, std::bit_cast<uint32_t>(item), 4); }
-uint32_t Crc(uint32_t crc, QNGraphics::CColor item) { return FoldLittleEndian(crc, item.GetValue(), 4); }
+uint32_t Crc(uint32_t crc, bool item)
+{
+    return FoldLittleEndian(crc, item ? 1 : 0, 1);
+}
+uint32_t Crc(uint32_t crc, uint8_t item)
+{
+    return FoldLittleEndian(crc, item, 1);
+}
+uint32_t Crc(uint32_t crc, int16_t item)
+{
+    return FoldLittleEndian(crc, uint16_t(item), 2);
+}
+uint32_t Crc(uint32_t crc, int32_t item)
+{
+    return FoldLittleEndian(crc, uint32_t(item), 4);
+}
+uint32_t Crc(uint32_t crc, uint32_t item)
+{
+    return FoldLittleEndian(crc, item, 4);
+}
+uint32_t Crc(uint32_t crc, float item)
+{
+    return FoldLittleEndian(crc, std::bit_cast<uint32_t>(item), 4);
+}
+uint32_t Crc(uint32_t crc, QNGraphics::CColor item)
+{
+    return FoldLittleEndian(crc, item.GetValue(), 4);
+}
 
 uint32_t Crc(uint32_t crc, const QString& item)
 {
@@ -146,7 +151,7 @@ uint32_t Crc(uint32_t crc, const CRect& item)
 uint32_t Crc(uint32_t crc, const SYSTEMTIME& item)
 {
     for (const uint16_t field : {item.wYear, item.wMonth, item.wDayOfWeek, item.wDay, item.wHour, item.wMinute,
-                                 item.wSecond, item.wMilliseconds})
+             item.wSecond, item.wMilliseconds})
         crc = FoldLittleEndian(crc, field, 2);
     return crc;
 }
@@ -158,12 +163,15 @@ uint32_t Crc(uint32_t crc, const OldTextBoxPrefsSubRec& item)
     crc = Crc(crc, item.textSize);
     crc = Crc(crc, item.textStyle);
     for (const int32_t field : {item.lineAnchor, item.hasFrame, item.hasShadow, item.isOpaque, item.opacity,
-                                item.hasLine, item.lineThrough, item.numArrows})
+             item.hasLine, item.lineThrough, item.numArrows})
         crc = Crc(crc, field);
     return crc;
 }
 
-uint32_t Crc(uint32_t crc, QNTypes::CQNElement item) { return FoldLittleEndian(crc, item.code(), 2); }
+uint32_t Crc(uint32_t crc, QNTypes::CQNElement item)
+{
+    return FoldLittleEndian(crc, item.code(), 2);
+}
 
 uint32_t Crc(uint32_t crc, const ElementDataRec& item)
 {
@@ -191,11 +199,26 @@ uint32_t Crc(uint32_t crc, const FilterSelRec& item)
     return Crc(crc, item.index);
 }
 
-QString Text(bool item) { return item ? QStringLiteral("true") : QStringLiteral("false"); }
-QString Text(uint8_t item) { return QString::number(item); }
-QString Text(int16_t item) { return QString::number(item); }
-QString Text(int32_t item) { return QString::number(item); }
-QString Text(uint32_t item) { return QString::number(item); }
+QString Text(bool item)
+{
+    return item ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString Text(uint8_t item)
+{
+    return QString::number(item);
+}
+QString Text(int16_t item)
+{
+    return QString::number(item);
+}
+QString Text(int32_t item)
+{
+    return QString::number(item);
+}
+QString Text(uint32_t item)
+{
+    return QString::number(item);
+}
 
 QString Text(float item)
 {
@@ -205,8 +228,14 @@ QString Text(float item)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-QString Text(QNGraphics::CColor item) { return Hex8(item.GetValue()); }
-QString Text(const QString& item) { return item; }
+QString Text(QNGraphics::CColor item)
+{
+    return Hex8(item.GetValue());
+}
+QString Text(const QString& item)
+{
+    return item;
+}
 
 QString Text(const CRect& item)
 {
@@ -231,7 +260,10 @@ QString Text(const OldTextBoxPrefsSubRec& item)
     return QStringLiteral("%1 %2 %3").arg(Text(item.backColor), Text(item.textColor)).arg(item.textSize);
 }
 
-QString Text(QNTypes::CQNElement item) { return item.GetSymbol(); }
+QString Text(QNTypes::CQNElement item)
+{
+    return item.GetSymbol();
+}
 
 QString Text(const ElementDataRec& item)
 {
@@ -248,6 +280,9 @@ QString Text(const ToolbarInitRec& item)
     return QStringLiteral("%1 %2").arg(Hex8(item.code), Text(item.shown));
 }
 
-QString Text(const FilterSelRec& item) { return QStringLiteral("%1 %2").arg(item.hash).arg(item.index); }
+QString Text(const FilterSelRec& item)
+{
+    return QStringLiteral("%1 %2").arg(item.hash).arg(item.index);
+}
 
 } // namespace PrefItem

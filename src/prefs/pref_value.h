@@ -1,9 +1,9 @@
 #pragma once
 
 // Typed preference values. Each value carries its key name, a flag word, a link to the value list of the store
-// that owns it and a lock of its own; every accessor holds that lock while it copies the item in or out, so any
-// thread may read or change a value. Values live in memory only: Read reports that nothing was read and Write
-// stores nothing.
+// that owns it and a lock of its own; every accessor holds that lock while it copies the item in or out (and a
+// reference handed out holds it for as long as it lives), so any thread may read or change a value. Values live in
+// memory only: Read reports that nothing was read and Write stores nothing.
 #include "core/mutex.h"
 #include "prefs/pref_types.h"
 
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <stdexcept>
 #include <type_traits>
@@ -76,8 +77,7 @@ private:
 // How items are made, measured, fingerprinted and shown. Items start zero-initialised, colours opaque black.
 namespace PrefItem {
 
-template <class T>
-T Initial()
+template <class T> T Initial()
 {
     if constexpr (std::is_same_v<T, QNGraphics::CColor>)
         return QNGraphics::CColor(0xFF000000u);
@@ -87,8 +87,7 @@ T Initial()
         return T{};
 }
 
-template <class T>
-constexpr int Size()
+template <class T> constexpr int Size()
 {
     if constexpr (std::is_same_v<T, QString>)
         return 4;
@@ -113,8 +112,7 @@ uint32_t Crc(uint32_t crc, const QNTypes::ColumnStateRec& item);
 uint32_t Crc(uint32_t crc, const ToolbarInitRec& item);
 uint32_t Crc(uint32_t crc, const FilterSelRec& item);
 template <class E>
-    requires std::is_enum_v<E>
-uint32_t Crc(uint32_t crc, E item)
+requires std::is_enum_v<E> uint32_t Crc(uint32_t crc, E item)
 {
     return Crc(crc, int32_t(item));
 }
@@ -136,16 +134,14 @@ QString Text(const QNTypes::ColumnStateRec& item);
 QString Text(const ToolbarInitRec& item);
 QString Text(const FilterSelRec& item);
 template <class E>
-    requires std::is_enum_v<E>
-QString Text(E item)
+requires std::is_enum_v<E> QString Text(E item)
 {
     return Text(int32_t(item));
 }
 
 } // namespace PrefItem
 
-template <class T>
-class CPrefScalar : public CPrefValue {
+template <class T> class CPrefScalar : public CPrefValue {
 public:
     CPrefScalar(const QString& key, uint16_t flags, PrefValueList* owner)
         : CPrefValue(key, flags, owner)
@@ -182,13 +178,25 @@ public:
         item_ = item;
         return item_;
     }
-    // Waits for an access in progress, then hands out the item itself: what is done through the reference is
-    // not guarded.
-    T& GetRef()
-    {
-        { CMutexLock hold(*this); }
-        return item_;
-    }
+    // The item itself, with this value's lock held for as long as the returned reference lives: work through it
+    // briefly and let it go (a check box that writes the item does so through one).
+    class CItemRef {
+    public:
+        explicit CItemRef(CPrefScalar& value)
+            : hold_(value)
+            , item_(value.item_)
+        {
+        }
+        CItemRef(const CItemRef&) = delete;
+        CItemRef& operator=(const CItemRef&) = delete;
+        T& operator*() const { return item_; }
+        T* operator->() const { return &item_; }
+
+    private:
+        CMutexLock hold_;
+        T& item_;
+    };
+    CItemRef GetRef() { return CItemRef(*this); }
     // Copies only the item of another value of the same type: key, flag word and store stay this value's.
     void TakeItemFrom(const CPrefScalar& other)
     {
@@ -196,9 +204,13 @@ public:
             Set(other.Get());
     }
 
-    uint32_t UpdateCRC(uint32_t crc) const override { return PrefItem::Crc(crc, item_); }
+    uint32_t UpdateCRC(uint32_t crc) const override
+    {
+        CMutexLock hold(*this);
+        return PrefItem::Crc(crc, item_);
+    }
     bool Read() override { return false; }
-    void Write() override {}
+    void Write() override { }
     int GetCount() const override { return 1; }
     int GetElementSize() const override { return PrefItem::Size<T>(); }
     QString FormatText() const override { return PrefItem::Text(Get()); }
@@ -207,8 +219,7 @@ private:
     T item_;
 };
 
-template <class T, template <class...> class Container>
-class CPrefArray : public CPrefValue {
+template <class T, template <class...> class Container> class CPrefArray : public CPrefValue {
 public:
     using ContainerType = Container<T>;
     static constexpr bool kIsVector = std::is_same_v<ContainerType, std::vector<T>>;
@@ -230,12 +241,13 @@ public:
 
     uint32_t UpdateCRC(uint32_t crc) const override
     {
+        CMutexLock hold(*this);
         for (const T& item : items_)
             crc = PrefItem::Crc(crc, item);
         return crc;
     }
     bool Read() override { return false; }
-    void Write() override {}
+    void Write() override { }
     int GetCount() const override
     {
         CMutexLock hold(*this);
@@ -271,8 +283,7 @@ public:
     const ContainerType& Items() const { return items_; }
 
     // Vectors: removes the elements, keeping the capacity unless `releaseStorage`.
-    void Clear(bool releaseStorage)
-        requires kIsVector
+    void Clear(bool releaseStorage) requires kIsVector
     {
         CMutexLock hold(*this);
         if (releaseStorage)
@@ -281,8 +292,7 @@ public:
             items_.clear();
     }
     // Deques and lists: removes the elements and their storage.
-    void Clear()
-        requires(!kIsVector)
+    void Clear() requires(!kIsVector)
     {
         CMutexLock hold(*this);
         ContainerType().swap(items_);
@@ -290,8 +300,7 @@ public:
 
     // Element i, growing the container to i + 1 elements first when needed (new elements are zero, colours
     // opaque black). The reference is not guarded once returned.
-    T& At(unsigned index)
-        requires(!kIsList)
+    T& At(unsigned index) requires(!kIsList)
     {
         CMutexLock hold(*this);
         if (index >= items_.size())
@@ -299,8 +308,7 @@ public:
         return items_[index];
     }
     // Element i of a deque; throws std::out_of_range past the end and never grows.
-    T At(unsigned index) const
-        requires kIsDeque
+    T At(unsigned index) const requires kIsDeque
     {
         CMutexLock hold(*this);
         if (index >= items_.size())
@@ -309,27 +317,28 @@ public:
     }
 
     // Replaces the whole vector.
-    CPrefArray& Set(const ContainerType& items)
-        requires kIsVector
+    CPrefArray& Set(const ContainerType& items) requires kIsVector
     {
         CMutexLock hold(*this);
         items_ = items;
         return *this;
     }
 
-    void Append(const T& item)
-        requires kIsList
+    void Append(const T& item) requires kIsList
     {
         CMutexLock hold(*this);
         items_.push_back(item);
     }
-    // Exchanges the two lists; takes this value's lock only.
-    void Swap(CPrefArray& other)
-        requires kIsList
+    // Exchanges the two lists under both values' locks, taken in address order so that two swaps of the same
+    // pair in opposite directions cannot wait on each other.
+    void Swap(CPrefArray& other) requires kIsList
     {
-        CMutexLock hold(*this);
-        if (&other != this)
-            items_.swap(other.items_);
+        if (&other == this)
+            return;
+        const bool thisFirst = std::less<const CPrefArray*>()(this, &other);
+        CMutexLock first(thisFirst ? *this : other);
+        CMutexLock second(thisFirst ? other : *this);
+        items_.swap(other.items_);
     }
 
 private:

@@ -9,8 +9,22 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 CQNPreferences* g_pPreferenceStore = nullptr;
+
+namespace {
+
+std::unique_ptr<CQNPreferences> gPreferenceStoreOwner;
+
+} // namespace
+
+void ReplacePreferenceStore(std::unique_ptr<CQNPreferences> store)
+{
+    std::unique_ptr<CQNPreferences> previous = std::exchange(gPreferenceStoreOwner, std::move(store));
+    g_pPreferenceStore = gPreferenceStoreOwner.get();
+    previous.reset();
+}
 
 namespace {
 
@@ -78,14 +92,8 @@ LocaleNameParts SplitLocaleName(const QString& name)
     return parts;
 }
 
-CQNPreferences::CQNPreferences()
-{
-    // The base keys joined the list as they were constructed. The previous store goes now, with the whole set
-    // it belongs to.
-    if (g_pPreferenceStore)
-        delete g_pPreferenceStore;
-    g_pPreferenceStore = this;
-}
+// The base keys join the list as they are constructed; the store becomes current through ReplacePreferenceStore.
+CQNPreferences::CQNPreferences() = default;
 
 CQNPreferences::~CQNPreferences()
 {
@@ -104,9 +112,13 @@ void CQNPreferences::SaveDocWindowState()
         window->SaveWindowState();
 }
 
-void CQNPreferences::SavePaletteState(const std::vector<CWnd*>*, bool) {}
+void CQNPreferences::SavePaletteState(const std::vector<CWnd*>*, bool)
+{
+}
 
-void CQNPreferences::RefreshDefaultStructure() {}
+void CQNPreferences::RefreshDefaultStructure()
+{
+}
 
 void CQNPreferences::SaveAll()
 {
@@ -167,8 +179,8 @@ void CQNPreferences::ReadLocale()
 
 void CQNPreferences::GetLocaleCodes(QString& out) const
 {
-    out = localeCountry_ + QLatin1Char(':') + localeLanguage_ + QLatin1Char(':') + uiCountry_ + QLatin1Char(':') +
-          uiLanguage_;
+    out = localeCountry_ + QLatin1Char(':') + localeLanguage_ + QLatin1Char(':') + uiCountry_ + QLatin1Char(':')
+        + uiLanguage_;
 }
 
 CPrefValue* CQNPreferences::FindValue(const QString& key) const

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class CQNMutex;
 class CQNThreadMutex;
 class CWnd;
@@ -88,8 +90,12 @@ private:
     QString uiLanguage_;
 };
 
-// The one store, or null.
+// The one store, or null. Not an owner: the store belongs to ReplacePreferenceStore.
 extern CQNPreferences* g_pPreferenceStore;
+
+// Makes `store` the one store and then destroys the previous one with the whole set it belongs to; null only
+// destroys the current store.
+void ReplacePreferenceStore(std::unique_ptr<CQNPreferences> store);
 
 // The name of the named preference mutex, shared by every running instance of the program.
 inline constexpr char kPreferencesMutexName[] = "Lumenic-Preferences-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374";
@@ -107,6 +113,6 @@ CQNMutex* PreferenceNamedMutex();
 // The user's locale as the C library names it ("language[_TERRITORY][.codeset][@modifier]"), split up.
 struct LocaleNameParts {
     QString language; // ISO 639, lower case; empty for the C and POSIX locales
-    QString country;  // ISO 3166, upper case; empty when the name has none
+    QString country; // ISO 3166, upper case; empty when the name has none
 };
 LocaleNameParts SplitLocaleName(const QString& name);

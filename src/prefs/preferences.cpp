@@ -7,6 +7,8 @@
 #include "platform/strings/string_table.h"
 #include "prefs/shell_services.h"
 
+#include <memory>
+
 using QNGraphics::CColor;
 
 CPreferences* g_pPreferences = nullptr;
@@ -39,14 +41,15 @@ CPreferencesModelLink* GetPreferencesModelLink()
 
 CPreferences::CPreferences()
 {
-    // The store part has destroyed the previous set; every value of this one exists and has joined the list.
+    // Every value of this set exists and has joined the list; the previous set stays until this one replaces it.
+    CPreferences* const previous = g_pPreferences;
     g_pPreferences = this;
     try {
         ReadLocale();
         SetDefaults();
     } catch (...) {
-        // The destructor will not run for a set whose construction failed: leave no pointer to it behind.
-        g_pPreferences = nullptr;
+        // The destructor will not run for a set whose construction failed: the previous set is current again.
+        g_pPreferences = previous;
         throw;
     }
 }
@@ -64,8 +67,9 @@ void CPreferences::CreatePreferences(bool skipModelDefaults)
 {
     CQNMutexLock hold(PreferenceThreadLock());
     SyncBackgroundThreads();
+    CPreferences* const previous = g_pPreferences;
     try {
-        CPreferences* set = new CPreferences;
+        std::unique_ptr<CPreferences> set(new CPreferences);
         if (CPreferencesModelLink* link = gModelLink) {
             set->defaultStructure_ = link->NewStructure();
             set->structureOwner_ = link;
@@ -78,7 +82,10 @@ void CPreferences::CreatePreferences(bool skipModelDefaults)
             set->BackColor.Set(CColor(0xFFF7F7F7u));
             set->BackPicLayout.Set(QNTypes::BackPicLayout(2));
         }
+        ReplacePreferenceStore(std::move(set));
     } catch (...) {
+        // The new set is gone; the previous one, which nothing has replaced, is current again.
+        g_pPreferences = previous;
         SyncBackgroundThreads();
         throw;
     }

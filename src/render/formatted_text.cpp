@@ -1,5 +1,7 @@
 #include "render/formatted_text.h"
 
+#include "core/shared_constants.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -416,8 +418,8 @@ ARGB EmbossColour(ARGB colour, bool light)
         c.GetA(), EmbossComponent(c.GetR(), light), EmbossComponent(c.GetG(), light), EmbossComponent(c.GetB(), light));
 }
 
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
-constexpr double kRadians = 3.14159265358979323846 / 180.0;
+constexpr double kDegrees = kRadToDeg;
+constexpr double kRadians = kDegToRad;
 
 // The box (width, height) that text of aspect k (height / width) turned by b degrees fills in a Wr x Hr
 // rectangle. Zero when it cannot.

@@ -14,13 +14,6 @@ namespace QNGraphics {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-int RoundHalfAwayFromZero(double v)
-{
-    return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
-
 bool SamePen(const Pen* a, const Pen* b)
 {
     if (!a || !b)
@@ -55,7 +48,6 @@ CShadow::CShadow(float opacity, int radius)
     : radius_(radius)
     , reach_(radius + 1)
     , opacity_(opacity)
-    , kernelSize_(4 * (radius + 1) + 1)
 {
 }
 
@@ -69,9 +61,6 @@ void CShadow::CopyFrom(const CShadow& other)
     radius_ = other.radius_;
     reach_ = other.reach_;
     opacity_ = other.opacity_;
-    kernelSize_ = other.kernelSize_;
-    kernel_.clear();
-    scratch_.clear();
     BuildKernel();
 }
 
@@ -84,24 +73,13 @@ bool CShadow::IsSameShape(const CShadow& other) const
 
 void CShadow::BuildKernel()
 {
-    const int n = kernelSize_, reach = reach_;
+    const int reach = reach_;
     if (reach <= 0)
         return;
-    kernel_.assign(size_t(n), 0);
-    for (int k = 0; k <= 2 * reach; ++k) {
-        double s = std::sin(((k + 1) * kPi / 2 - n / 255.0) / n);
-        if (std::fabs(s) < 1.0 / 16384)
-            s = 0;
-        const int weight = RoundHalfAwayFromZero(255 * s * s);
-        kernel_[size_t(k)] = kernel_[size_t(n - 1 - k)] = weight;
-    }
-    kernelSum_ = 0;
-    for (int w : kernel_)
-        kernelSum_ += w;
+    blur_ = CAlphaBlur(reach);
     const RectF& shape = shapeRect_.FloatForm();
     const float grow = float(2 * reach + 1);
     paddedRect_.SetXYWH(0, 0, std::fabs(shape.Width) + 2 * grow, std::fabs(shape.Height) + 2 * grow);
-    scratch_.assign(size_t(paddedRect_.IntForm().Width) * size_t(paddedRect_.IntForm().Height), 0);
 }
 
 uint8_t CShadow::MaskAlpha() const
@@ -120,46 +98,13 @@ PointF CShadow::MaskPosition(const CQNPoint& p) const
 
 void CShadow::Blur()
 {
-    if (!bitmap_ || kernelSum_ <= 0)
+    if (!bitmap_ || blur_.KernelSum() <= 0)
         return;
-    const int w = int(bitmap_->GetWidth()), h = int(bitmap_->GetHeight());
-    const Rect whole(0, 0, w, h);
+    const Rect whole(0, 0, int(bitmap_->GetWidth()), int(bitmap_->GetHeight()));
     BitmapData data;
     if (bitmap_->LockBits(&whole, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data) != Ok)
         return;
-    scratch_.assign(size_t(w) * size_t(h), 0);
-    const int n = kernelSize_, centre = 2 * reach_;
-    auto row = [&](int y) {
-        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) + ptrdiff_t(y) * data.Stride);
-    };
-    auto accumulate = [&](uint32_t acc, uint32_t neighbourAlpha, int t) {
-        if (acc == 0 && neighbourAlpha == 0)
-            return acc;
-        const int c = std::clamp(int(neighbourAlpha) * kernel_[size_t(t)] / kernelSum_, 0, 255);
-        return uint32_t(std::min(255, int(acc) + c));
-    };
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* pixels = row(y);
-        for (int x = 0; x < w; ++x) {
-            uint32_t acc = 0;
-            for (int t = 0; t < n; ++t) {
-                const int at = x + t - centre;
-                const uint32_t neighbour = pixels[(at < 0 || at >= w) ? x : at];
-                acc = accumulate(acc, neighbour >> 24, t);
-            }
-            scratch_[size_t(y) * size_t(w) + size_t(x)] = acc;
-        }
-    }
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) {
-            uint32_t acc = 0;
-            for (int t = 0; t < n; ++t) {
-                const int at = y + t - centre;
-                acc = accumulate(acc, scratch_[size_t((at < 0 || at >= h) ? y : at) * size_t(w) + size_t(x)], t);
-            }
-            row(y)[x] = acc << 24; // black with the blurred alpha
-        }
-    }
+    blur_.Apply(static_cast<uint8_t*>(data.Scan0), whole.Width, whole.Height, data.Stride);
     bitmap_->UnlockBits(&data);
 }
 

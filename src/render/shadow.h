@@ -9,6 +9,7 @@
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/gdiplus/pen.h"
 #include "platform_ui/gdiplus/region.h"
+#include "render/alpha_blur.h"
 
 namespace Gdiplus {
 class Graphics;
@@ -38,8 +39,8 @@ public:
     int Radius() const { return radius_; }
     int Reach() const { return reach_; }
     float Opacity() const { return opacity_; }
-    const std::vector<int>& Kernel() const { return kernel_; }
-    int KernelSum() const { return kernelSum_; }
+    const std::vector<int>& Kernel() const { return blur_.Kernel(); }
+    int KernelSum() const { return blur_.KernelSum(); }
     const CQNRect& PaddedRect() const { return paddedRect_; }
     const CQNRect& ShapeRect() const { return shapeRect_; }
     // The blurred mask, or null before the first draw after a change.
@@ -64,10 +65,7 @@ private:
     int radius_ = 0;
     int reach_ = 0;
     float opacity_ = 0;
-    std::vector<int> kernel_;
-    std::vector<uint32_t> scratch_;
-    int kernelSize_ = 0;
-    int kernelSum_ = 0;
+    CAlphaBlur blur_;
 };
 
 // The shadow of a rectangle (radius 1).

@@ -1,5 +1,7 @@
 #include "render/shapes.h"
 
+#include "core/shared_constants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -21,8 +23,6 @@
 using namespace Gdiplus;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Screen pixels to pixels of the target being drawn.
 float PlotScale()

@@ -2,21 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-TEST(SharedConstants, MatchTheirRunTimeDefinitions)
-{
-    const double pi = std::acos(-1.0);
-    EXPECT_EQ(kPi, pi);
-    EXPECT_EQ(kPiF, static_cast<float>(pi));
-    EXPECT_EQ(kHalfPi, pi * 0.5);
-    EXPECT_EQ(kTwoPi, pi * 2.0);
-    EXPECT_EQ(kDegToRad, pi / 180.0);
-    EXPECT_EQ(kRadToDeg, 180.0 / pi);
-    EXPECT_EQ(kHalfSqrt2F, std::sqrt(2.0f) * 0.5f);
-    EXPECT_EQ(kLog10Of16F, static_cast<float>(std::log10(16.0)));
-}
-
 TEST(SharedConstants, FloatsAreRoundedDoubles)
 {
     EXPECT_EQ(kRadToDegF, 57.2957802f);

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -44,7 +48,8 @@ protected:
 // A main window that keeps the subtitles it is sent.
 class SubtitleWindow : public CWnd {
 public:
-    explicit SubtitleWindow(bool documentWindow) : documentWindow_(documentWindow)
+    explicit SubtitleWindow(bool documentWindow)
+        : documentWindow_(documentWindow)
     {
         CreateWindowHandle(nullptr);
         SetThreadMainWindow(this);
@@ -53,11 +58,15 @@ public:
     bool IsDocWnd() const override { return documentWindow_; }
     LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == QNMsgStatusSetSubtitle)
+        if (message == QNMsgStatusSetSubtitle) {
             received.emplace_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(lParam)), wParam);
+            if (onSubtitle)
+                onSubtitle();
+        }
         return 0;
     }
     std::vector<std::pair<QString, WPARAM>> received;
+    std::function<void()> onSubtitle;
 
 private:
     bool documentWindow_;
@@ -122,12 +131,11 @@ TEST_F(StatusStack, PositionsOnlyMoveForwardByMoreThanAThousandth)
         bool accepted;
     } steps[] = {
         {0.005f, false}, // 0.0005 of the range
-        {0.01f, false},  // exactly 0.001: not above it
+        {0.01f, false}, // exactly 0.001: not above it
         {0.0105f, true}, // 0.00105
         {0.0106f, false}, // compared with the last accepted position, not accumulated
-        {0.0f, false},   // backwards
-        {5.0f, true},
-        {5.0f, false},   // unchanged
+        {0.0f, false}, // backwards
+        {5.0f, true}, {5.0f, false}, // unchanged
     };
     for (const auto& step : steps) {
         const float before = Top().current;
@@ -146,11 +154,11 @@ TEST_F(StatusStack, FramesAreNormalisedWhenRefreshed)
         float storedCurrent, storedMinimum, storedMaximum;
         float fraction;
     } cases[] = {
-        {5, 5, 5, 5, 5, 5, 0},          // an empty range shows nothing but 0
-        {7, 5, 5, 5, 5, 5, 0},          // and clamps the position to it
-        {2, 10, 0, 2, 0, 10, 0.2f},     // reversed range swapped
-        {120, 0, 100, 100, 0, 100, 1},  // beyond the end
-        {-3, 0, 100, 0, 0, 100, 0},     // before the start
+        {5, 5, 5, 5, 5, 5, 0}, // an empty range shows nothing but 0
+        {7, 5, 5, 5, 5, 5, 0}, // and clamps the position to it
+        {2, 10, 0, 2, 0, 10, 0.2f}, // reversed range swapped
+        {120, 0, 100, 100, 0, 100, 1}, // beyond the end
+        {-3, 0, 100, 0, 0, 100, 0}, // before the start
     };
     for (const auto& c : cases) {
         CProgress<float> progress(u"Step", c.value, c.minimum, c.maximum);
@@ -244,9 +252,35 @@ TEST_F(StatusStack, SubtitlesGoToTheDocumentWindowWithTheRedrawFlag)
     ClearStatusSubtitle(false);
     SetStatusSubtitle(u"Rotate");
     SetStatusSubtitle(uint32_t{999999}); // no text: nothing at all
-    EXPECT_EQ(window.received, (Subtitles{{QStringLiteral("50% of 100% pure selected"), 1},
-                                          {QString(), 0},
-                                          {QStringLiteral("Rotate"), 1}}));
+    EXPECT_EQ(window.received,
+        (Subtitles{{QStringLiteral("50% of 100% pure selected"), 1}, {QString(), 0}, {QStringLiteral("Rotate"), 1}}));
+}
+
+// A worker's subtitle reaches the window without the subtitle lock held: the window may read or set the
+// subtitle while the worker waits for it (with the lock held across the send, both threads stopped for ever).
+TEST_F(StatusStack, WindowTouchesTheSubtitleWhileAWorkerSendsIt)
+{
+    SubtitleWindow window(true);
+    QString seen;
+    window.onSubtitle = [&] {
+        seen = StatusSubtitle();
+        CStatusSubtitle mark(u"Seen");
+    };
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        ASSERT_TRUE(StatusRegisterThread());
+        SetThreadMainWindow(&window);
+        SetStatusSubtitle(u"From a worker");
+        SetThreadMainWindow(nullptr);
+        StatusUnregisterThread();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(window.received, (Subtitles{{QStringLiteral("From a worker"), 1}}));
+    EXPECT_EQ(seen, QStringLiteral("From a worker"));
+    EXPECT_EQ(StatusSubtitle(), QStringLiteral("Seen"));
 }
 
 TEST_F(StatusStack, ScopedSubtitlesSendOnlyWhenTheyClearOnExit)

@@ -495,16 +495,17 @@ TEST(DocumentReader, ZeroOrientationReadsBack)
 
 // Writes `s`, lets `damage` change the bytes (the trailer is made to match again), and reads the result into a
 // structure that already holds a document: the reader's error comes out and that structure is untouched.
-template <class Error>
-void ExpectRefused(const StructureRec& s, const std::function<void(QByteArray&, CQNCrystalFile&)>& damage)
+using Damage = std::function<void(QByteArray&, CQNCrystalFile&)>;
+
+// Writes the structure, damages the written bytes and mends the trailer's checksum; the path of the result.
+QString WriteDamaged(const TempFolder& folder, const StructureRec& s, const Damage& damage)
 {
-    TempFolder folder;
     const QString path = folder.path(QStringLiteral("damaged.qndf"));
     WriteDocumentFile(path, s);
     QByteArray bytes = filetest::ReadFileBytes(path);
     {
         CQNCrystalFile probe;
-        ASSERT_TRUE(probe.Open(path, CFile::modeRead | CFile::typeBinary));
+        EXPECT_TRUE(probe.Open(path, CFile::modeRead | CFile::typeBinary));
         uint32_t magic = 0;
         QString version;
         probe.ReadHeader(magic, version);
@@ -512,6 +513,13 @@ void ExpectRefused(const StructureRec& s, const std::function<void(QByteArray&, 
     }
     filetest::PutU32(bytes, bytes.size() - 4, filetest::BitwiseCrc(bytes.left(bytes.size() - 8)), true);
     filetest::WriteFileBytes(path, bytes);
+    return path;
+}
+
+template <class Error> void ExpectRefused(const StructureRec& s, const Damage& damage)
+{
+    TempFolder folder;
+    const QString path = WriteDamaged(folder, s, damage);
 
     const QString open = folder.path(QStringLiteral("open.qnmf"));
     filetest::WriteFileBytes(open, CarbonMonoxideDocument());
@@ -536,128 +544,115 @@ qsizetype PayloadOf(CQNCrystalFile& file, uint32_t tag)
     return qsizetype(offset + 4);
 }
 
-class DamagedDocument : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // Rock salt's first cell stored by hand, with ellipsoids and a vector, in one cell repeat.
-        s.a = s.b = s.c = 5.64f;
-        ASSERT_TRUE(ParseSpaceGroupSymbol(QStringLiteral("F m -3 m"), 0, 90, 90, 90, 0, s.spacegroup));
-        for (int i = 0; i < 9; ++i)
-            s.orientation[i] = (i % 4 == 0) ? 5.64f : 0.0f;
-        AddSite(s, "Na1", "Na", 0, 0, 0, 0);
-        s.sites[0].firstAtom = 0;
-        s.sites[0].lastAtom = 1;
-        s.sites[0].numInCell = 2;
-        s.numSpheres = 1;
-        s.spheres = NewSphereArray(1);
-        s.numAtomsInCell = 2;
-        std::fill_n(s.numCells, 3, 1);
-        int made = 0;
-        s.atoms = NewAtomArray(2, 0, 0, 0, made);
-        s.numAtoms = made;
-        for (int i = 0; i < 2; ++i) {
-            s.atoms[i].site = 0;
-            s.atoms[i].sphere = 0;
-            s.atoms[i].fract[0] = 0.5f * float(i);
-        }
-        AddBondToAtom(s.atoms[0], 1);
-        s.hasADP = 1;
-        s.sites[0].adpType = 2;
-        s.numVectors = 1;
-        s.vectors = NewVectorArray(1);
-        s.showLatticePlane = 1;
-        s.numPlaneVertices = 3;
+// Rock salt's first cell stored by hand, with ellipsoids and a vector, in one cell repeat; both atoms are bonded.
+void BuildStoredCell(StructureRec& s)
+{
+    s.a = s.b = s.c = 5.64f;
+    ASSERT_TRUE(ParseSpaceGroupSymbol(QStringLiteral("F m -3 m"), 0, 90, 90, 90, 0, s.spacegroup));
+    for (int i = 0; i < 9; ++i)
+        s.orientation[i] = (i % 4 == 0) ? 5.64f : 0.0f;
+    AddSite(s, "Na1", "Na", 0, 0, 0, 0);
+    s.sites[0].firstAtom = 0;
+    s.sites[0].lastAtom = 1;
+    s.sites[0].numInCell = 2;
+    s.numSpheres = 1;
+    s.spheres = NewSphereArray(1);
+    s.numAtomsInCell = 2;
+    std::fill_n(s.numCells, 3, 1);
+    int made = 0;
+    s.atoms = NewAtomArray(2, 0, 0, 0, made);
+    s.numAtoms = made;
+    for (int i = 0; i < 2; ++i) {
+        s.atoms[i].site = 0;
+        s.atoms[i].sphere = 0;
+        s.atoms[i].fract[0] = 0.5f * float(i);
     }
+    LinkAtoms(&s, 0, 1);
+    s.hasADP = 1;
+    s.sites[0].adpType = 2;
+    s.numVectors = 1;
+    s.vectors = NewVectorArray(1);
+    s.showLatticePlane = 1;
+    s.numPlaneVertices = 3;
+}
 
-    StructureRec s;
-};
-
-// Offsets inside the first ATO7 entry of a crystal: count, atoms in cell, three repeats, then the entry.
+// Offsets inside the ATO7 record of a crystal: count, atoms in cell, three repeats, then the entries (index,
+// site, sphere, flags, fract, bond count, one bond each).
 constexpr qsizetype kFirstAtomEntry = 20;
+constexpr qsizetype kAtomEntryBytes = 33;
 
-TEST_F(DamagedDocument, AtomSiteOutOfRange)
+void PutAt(QByteArray& b, CQNCrystalFile& f, uint32_t tag, qsizetype offset, uint32_t value)
 {
-    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kATO7) + kFirstAtomEntry + 4, 5, true);
-    });
+    filetest::PutU32(b, PayloadOf(f, tag) + offset, value, true);
 }
 
-TEST_F(DamagedDocument, BondedAtomOutOfRange)
+TEST(DamagedDocument, EachDamageIsRefusedAndTheOpenDocumentKept)
 {
-    // The first entry's single bond follows index, site, sphere, flags, fract and the bond count.
-    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kATO7) + kFirstAtomEntry + 29, 2, true);
-    });
-}
-
-TEST_F(DamagedDocument, HugeAtomCountEndsAsEndOfFile)
-{
-    ExpectRefused<CQNXFileEOF>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kATO7), 0x7FFFFFF0u, true);
-    });
-}
-
-TEST_F(DamagedDocument, CellRepeatsTooLarge)
-{
-    ExpectRefused<CQNXFileTooManyAtoms>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        for (const int axis : {0, 1, 2})
-            filetest::PutU32(b, PayloadOf(f, NativeRecords::kATO7) + 8 + 4 * axis, 5000, true);
-    });
-}
-
-// Repeats of 0 must be recovered from the atoms; a site with no atoms in the cell would divide by zero.
-TEST_F(DamagedDocument, ZeroCellCountsWithEmptySite)
-{
-    std::fill_n(s.numCells, 3, 0);
-    s.sites[0].numInCell = 0;
-    ExpectRefused<CQNXFileBadCellRange>(s, [](QByteArray&, CQNCrystalFile&) {});
-}
-
-TEST_F(DamagedDocument, EllipsoidCountDiffersFromSites)
-{
-    ExpectRefused<CQNXFileEllipsoidMismatch>(
-        s, [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUEL), 0, true); });
-}
-
-TEST_F(DamagedDocument, EllipsoidSpheresOutnumberSites)
-{
-    ExpectRefused<CQNXFileEllSphereMismatch>(
-        s, [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUES), 2, true); });
-}
-
-TEST_F(DamagedDocument, AtomEllipsoidIndexOutOfRange)
-{
-    ExpectRefused<CQNXFileInvalid>(s,
-        [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kATEL) + 4, 2, true); });
-}
-
-TEST_F(DamagedDocument, VectorAtomOutOfRange)
-{
-    ExpectRefused<CQNXFileInvalid>(s,
-        [](QByteArray& b, CQNCrystalFile& f) { filetest::PutU32(b, PayloadOf(f, NativeRecords::kAVE7) + 4, 9, true); });
-}
-
-TEST_F(DamagedDocument, LatticePlaneWithSevenVertices)
-{
-    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        QByteArray count;
-        AppendU16(count, 7, true);
-        b.replace(PayloadOf(f, NativeRecords::kLATP) + 52, 2, count);
-    });
-}
-
-TEST_F(DamagedDocument, SiteSphereOutOfRange)
-{
-    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
+    struct Case {
+        const char* name;
+        void (*expectRefused)(const StructureRec&, const Damage&);
+        Damage damage;
+        std::function<void(StructureRec&)> prepare = nullptr;
+    };
+    const std::vector<Case> cases = {
+        {"atom site out of range", &ExpectRefused<CQNXFileInvalid>,
+            [](QByteArray& b, CQNCrystalFile& f) { PutAt(b, f, NativeRecords::kATO7, kFirstAtomEntry + 4, 5); }},
+        {"bonded atom out of range", &ExpectRefused<CQNXFileInvalid>,
+            [](QByteArray& b, CQNCrystalFile& f) { PutAt(b, f, NativeRecords::kATO7, kFirstAtomEntry + 29, 2); }},
+        {"huge atom count ends as end of file", &ExpectRefused<CQNXFileEOF>,
+            [](QByteArray& b, CQNCrystalFile& f) { PutAt(b, f, NativeRecords::kATO7, 0, 0x7FFFFFF0u); }},
+        {"cell repeats too large", &ExpectRefused<CQNXFileTooManyAtoms>,
+            [](QByteArray& b, CQNCrystalFile& f) {
+                for (const int axis : {0, 1, 2})
+                    PutAt(b, f, NativeRecords::kATO7, 8 + 4 * axis, 5000);
+            }},
+        // Repeats of 0 must be recovered from the atoms; a site with no atoms in the cell would divide by zero.
+        {"zero cell counts with an empty site", &ExpectRefused<CQNXFileBadCellRange>,
+            [](QByteArray&, CQNCrystalFile&) {},
+            [](StructureRec& s) {
+                std::fill_n(s.numCells, 3, 0);
+                s.sites[0].numInCell = 0;
+            }},
+        {"ellipsoid count differs from the sites", &ExpectRefused<CQNXFileEllipsoidMismatch>,
+            [](QByteArray& b, CQNCrystalFile& f) { PutAt(b, f, NativeRecords::kAUEL, 0, 0); }},
+        {"ellipsoid spheres outnumber the sites", &ExpectRefused<CQNXFileEllSphereMismatch>,
+            [](QByteArray& b, CQNCrystalFile& f) { PutAt(b, f, NativeRecords::kAUES, 0, 2); }},
+        {"atom ellipsoid index out of range", &ExpectRefused<CQNXFileInvalid>,
+            [](QByteArray& b, CQNCrystalFile& f) { PutAt(b, f, NativeRecords::kATEL, 4, 2); }},
+        {"vector atom out of range", &ExpectRefused<CQNXFileInvalid>,
+            [](QByteArray& b, CQNCrystalFile& f) { PutAt(b, f, NativeRecords::kAVE7, 4, 9); }},
+        {"lattice plane with seven vertices", &ExpectRefused<CQNXFileInvalid>,
+            [](QByteArray& b, CQNCrystalFile& f) {
+                QByteArray count;
+                AppendU16(count, 7, true);
+                b.replace(PayloadOf(f, NativeRecords::kLATP) + 52, 2, count);
+            }},
         // Count, occupant count, one element with its occupancy, then the sphere.
-        filetest::PutU32(b, PayloadOf(f, NativeRecords::kAUN7) + 4 + 1 + 6, 3, true);
-    });
+        {"site sphere out of range", &ExpectRefused<CQNXFileInvalid>,
+            [](QByteArray& b, CQNCrystalFile& f) { PutAt(b, f, NativeRecords::kAUN7, 4 + 1 + 6, 3); }},
+        // The site's x follows its occupant, sphere, label, coordination and the two style bytes.
+        {"coordinate beyond the model", &ExpectRefused<CQNXFileInvalid>,
+            [](QByteArray& b, CQNCrystalFile& f) {
+                QByteArray huge;
+                AppendFloat(huge, 6.0e26f);
+                b.replace(PayloadOf(f, NativeRecords::kAUN7) + 4 + 1 + 6 + 4 + 4 + 4 + 2, 4, huge);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StructureRec s;
+        BuildStoredCell(s);
+        if (c.prepare)
+            c.prepare(s);
+        c.expectRefused(s, c.damage);
+    }
 }
 
 // Repeats of 0 are recovered from the plot range when its cells account for the stored atoms.
-TEST_F(DamagedDocument, ZeroCellCountsRecoveredFromTheRange)
+TEST(DamagedDocument, ZeroCellCountsRecoveredFromTheRange)
 {
+    StructureRec s;
+    BuildStoredCell(s);
     std::fill_n(s.numCells, 3, 0);
     s.range[1] = s.range[3] = s.range[5] = 0.5f;
     TempFolder folder;
@@ -671,14 +666,27 @@ TEST_F(DamagedDocument, ZeroCellCountsRecoveredFromTheRange)
     EXPECT_EQ(read.numAtoms, 2);
 }
 
-TEST_F(DamagedDocument, CoordinateBeyondTheModel)
+// An atom index stored twice names one atom, which the rebuild from the cell moves once: a second move used to
+// replace it with the emptied original, dropping (and leaking) the bond list moved first.
+TEST(DamagedDocument, AtomIndexStoredTwiceMovesOnce)
 {
-    ExpectRefused<CQNXFileInvalid>(s, [](QByteArray& b, CQNCrystalFile& f) {
-        // The site's x follows its occupant, sphere, label, coordination and the two style bytes.
-        QByteArray huge;
-        AppendFloat(huge, 6.0e26f);
-        b.replace(PayloadOf(f, NativeRecords::kAUN7) + 4 + 1 + 6 + 4 + 4 + 4 + 2, 4, huge);
+    StructureRec s;
+    BuildStoredCell(s);
+    RebuildAtomsFromCell(s, {0, 1, 0});
+    ASSERT_EQ(s.numAtoms, 2);
+    ASSERT_EQ(s.atoms[0].numBonds, 1);
+    EXPECT_EQ(s.atoms[0].bonds[0], 1);
+    ASSERT_EQ(s.atoms[1].numBonds, 1);
+    EXPECT_EQ(s.atoms[1].bonds[0], 0);
+
+    // Read from a document, the same repetition leaves the second atom unstored, which the reader refuses.
+    TempFolder folder;
+    const QString path = WriteDamaged(folder, s, [](QByteArray& b, CQNCrystalFile& f) {
+        PutAt(b, f, NativeRecords::kATO7, kFirstAtomEntry + kAtomEntryBytes, 0);
+        PutAt(b, f, NativeRecords::kATO7, kFirstAtomEntry + kAtomEntryBytes + 29, 1);
     });
+    StructureRec read;
+    EXPECT_THROW(ReadDocumentFile(path, read), CQNXFileInvalid);
 }
 
 // ---- Mended losses and the values each record keeps ----

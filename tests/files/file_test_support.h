@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/crc32.h"
+#include "core/crc32.h"
 #include "files/crystal_file_base.h"
 #include "files/qn_file.h"
 
@@ -74,15 +74,15 @@ inline void PutU32(QByteArray& bytes, qsizetype at, uint32_t v, bool littleEndia
 class PlainFile final : public CQNFile {
 public:
     using CQNFile::CQNFile;
-    void ReadContents(void*) override {}
-    void WriteContents(void*) override {}
+    void ReadContents(void*) override { }
+    void WriteContents(void*) override { }
 };
 
 class ContainerFile final : public CQNCrystalFileBase {
 public:
     using CQNCrystalFileBase::CQNCrystalFileBase;
-    void ReadContents(void*) override {}
-    void WriteContents(void*) override {}
+    void ReadContents(void*) override { }
+    void WriteContents(void*) override { }
 };
 
 } // namespace filetest

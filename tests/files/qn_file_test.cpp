@@ -1,7 +1,8 @@
 #include "file_test_support.h"
 
+#include "core/crc32.h"
 #include "core/qn_rect.h"
-#include "files/crc32.h"
+#include "core/crc32.h"
 #include "files/file_exceptions.h"
 
 #include <QRandomGenerator>

@@ -1,5 +1,6 @@
 #include "model_test_support.h"
 
+#include "model/record_blocks.h"
 #include "platform/strings/string_table.h"
 
 #include <QObject>
@@ -10,7 +11,7 @@ using namespace model_test;
 
 namespace {
 
-class RecordArraysTest : public ModelTest {};
+class RecordArraysTest : public ModelTest { };
 
 TEST_F(RecordArraysTest, CellRepeatsKeepTheAtomsOfASiteTogether)
 {
@@ -101,7 +102,8 @@ TEST_F(RecordArraysTest, PlotRangeCellCounts)
         float low, high;
         int expected;
     };
-    const Case cases[] = {{0.0f, 1.0f, 2}, {-0.5f, 1.5f, 3}, {0.0f, 0.99f, 1}, {-1.2f, 0.3f, 3}, {0.2f, 2.0f, 3}, {0.0f, NAN, 1}};
+    const Case cases[]
+        = {{0.0f, 1.0f, 2}, {-0.5f, 1.5f, 3}, {0.0f, 0.99f, 1}, {-1.2f, 0.3f, 3}, {0.2f, 2.0f, 3}, {0.0f, NAN, 1}};
     StructureRec s;
     for (const Case& c : cases) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -122,7 +124,7 @@ TEST_F(RecordArraysTest, LinkingAndUnlinkingKeepBondListsSymmetric)
     BuildMolecule(s, {kO, kNa, kNa});
     LinkAtoms(&s, 0, 1);
     LinkAtoms(&s, 0, -2); // a negative index names the same atom
-    LinkAtoms(&s, 1, 0);  // already linked: nothing added
+    LinkAtoms(&s, 1, 0); // already linked: nothing added
     EXPECT_EQ(Bonds(s.atoms[0]), (std::vector<int>{1, 2}));
     EXPECT_EQ(Bonds(s.atoms[1]), (std::vector<int>{0}));
     EXPECT_EQ(s.sites[0].CN, 2);
@@ -385,6 +387,34 @@ TEST_F(RecordArraysTest, ArraysGrowAndShrink)
     EXPECT_EQ(NewCellPointArray(0), nullptr);
 }
 
+// Appending one record at a time must not copy the whole block each time: a long bond list is built in a
+// bounded number of reallocations, keeps its order, and shrinks in place.
+TEST_F(RecordArraysTest, AppendingGrowsBlocksGeometrically)
+{
+    for (const int n : {0, 1, 16, 17, 100, 1000, 1 << 20})
+        EXPECT_GE(model_blocks::BlockCapacity(n), n) << n;
+    EXPECT_LE(model_blocks::BlockCapacity(1000), 1000 + 1000 / 8);
+
+    AtomRec atom;
+    int reallocations = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const int32_t* before = atom.bonds;
+        AddBondToAtom(atom, i);
+        reallocations += atom.bonds != before;
+    }
+    ASSERT_EQ(atom.numBonds, 4000);
+    EXPECT_LT(reallocations, 200);
+    for (int i = 0; i < 4000; ++i)
+        ASSERT_EQ(atom.bonds[i], i);
+    const int32_t* block = atom.bonds;
+    EXPECT_TRUE(RemoveBondFromAtom(atom, 7));
+    EXPECT_EQ(atom.bonds, block);
+    EXPECT_EQ(atom.bonds[7], 8);
+    EXPECT_EQ(atom.numBonds, 3999);
+    ClearAtom(atom);
+    EXPECT_EQ(atom.bonds, nullptr);
+}
+
 TEST_F(RecordArraysTest, DefaultRecordsKeepTheirStartUpValues)
 {
     FakePreferences preferences;
@@ -414,9 +444,9 @@ TEST_F(RecordArraysTest, AtomStatesFollowAtomsThatKeepTheirPlace)
     StructureRec s;
     BuildCrystal(s, {{kFe, 2, 0.1f}, {kO, 2, 0.5f}});
     s.AddSphere();
-    s.atoms[0].selected = 1;   // (0.1) will move too far
+    s.atoms[0].selected = 1; // (0.1) will move too far
     s.atoms[1].labelShown = 1; // (0.2) stays within the tolerance
-    s.atoms[3].sphere = 2;     // (0.6) a sphere of its own within its site
+    s.atoms[3].sphere = 2; // (0.6) a sphere of its own within its site
     s.atoms[3].hasVectors = 1;
     for (int atom : {3, 1, 0}) {
         s.AddVector();
@@ -568,9 +598,20 @@ TEST_F(RecordArraysTest, CoordinationTextFromBondsAndPolyhedra)
         uint32_t stringId; // 0: empty text
     };
     const Case cases[] = {
-        {0, 0, true, 2410}, {1, 0, true, 2411}, {2, 0, true, 2412}, {3, 1, true, 2413}, {4, 1, true, 2414},
-        {6, 1, true, 2415}, {4, 4, true, 2416}, {6, 8, true, 2420}, {12, 20, true, 2432}, {3, 2, true, 0},
-        {6, 21, true, 0},   {6, 8, false, 0},  {-1, 0, true, 0},   {5, 0, true, 0},
+        {0, 0, true, 2410},
+        {1, 0, true, 2411},
+        {2, 0, true, 2412},
+        {3, 1, true, 2413},
+        {4, 1, true, 2414},
+        {6, 1, true, 2415},
+        {4, 4, true, 2416},
+        {6, 8, true, 2420},
+        {12, 20, true, 2432},
+        {3, 2, true, 0},
+        {6, 21, true, 0},
+        {6, 8, false, 0},
+        {-1, 0, true, 0},
+        {5, 0, true, 0},
     };
     for (const Case& c : cases) {
         StructureRec s;

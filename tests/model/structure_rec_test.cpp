@@ -8,7 +8,7 @@ using namespace model_test;
 
 namespace {
 
-class StructureRecTest : public ModelTest {};
+class StructureRecTest : public ModelTest { };
 
 // A crystal with everything a copy has to carry: bonds, polyhedra, filled sphere caches, vectors, annotations,
 // custom bonds, identity, cache entry and background picture.
@@ -95,6 +95,32 @@ TEST_F(StructureRecTest, CopySurvivesItsSourceAndSharesNothingFreed)
     EXPECT_EQ(copy.display.fontName, QStringLiteral("Arial"));
     EXPECT_EQ(copy.notesText, QStringLiteral("plain notes"));
     EXPECT_EQ(copy.sites[1].firstAtom, 1);
+}
+
+// Taking a structure hands over every array block as it is and copies the values; the source keeps no array.
+TEST_F(StructureRecTest, TakeFromHandsOverTheArraysAndCopiesTheValues)
+{
+    ReleaseCounter counter;
+    StructureRec source;
+    FillStructure(source, counter);
+    const AtomRec* atoms = source.atoms;
+    const int32_t* bonds = source.atoms[0].bonds;
+    StructureRec target;
+    BuildMolecule(target, {kO});
+
+    target.TakeFrom(source);
+    EXPECT_EQ(target.atoms, atoms);
+    EXPECT_EQ(target.atoms[0].bonds, bonds);
+    EXPECT_EQ(target.numAtoms, 4);
+    EXPECT_EQ(target.numVectors, 1);
+    EXPECT_EQ(target.numCellPoints, 2);
+    EXPECT_EQ(target.a, 4.2f);
+    EXPECT_EQ(target.textBoxes.size(), 1u);
+    EXPECT_TRUE(target.guid.isNil());
+    ForEachArray([&source](auto block, auto count) {
+        EXPECT_EQ(source.*block, nullptr);
+        EXPECT_EQ(source.*count, 0);
+    });
 }
 
 TEST_F(StructureRecTest, AssignmentReplacesEverythingAndSelfAssignmentKeepsIt)
@@ -208,8 +234,15 @@ TEST_F(StructureRecTest, EllipsoidScaleFollowsTheClampedProbability)
         float scale;
     };
     const Case cases[] = {
-        {0.5f, 1.5382f}, {-1.0f, 0.3389f}, {0.0f, 0.3389f}, {2.0f, 5.9503f}, {1.0f, 5.9503f},
-        {0.01f, 0.3389f}, {0.99f, 3.3682f}, {0.504f, 1.5382f}, {0.9995f, 4.2107f},
+        {0.5f, 1.5382f},
+        {-1.0f, 0.3389f},
+        {0.0f, 0.3389f},
+        {2.0f, 5.9503f},
+        {1.0f, 5.9503f},
+        {0.01f, 0.3389f},
+        {0.99f, 3.3682f},
+        {0.504f, 1.5382f},
+        {0.9995f, 4.2107f},
     };
     for (const Case& c : cases) {
         FakePreferences preferences;
@@ -254,9 +287,14 @@ TEST_F(StructureRecTest, ContrastColourFollowsTheBackgroundLuminance)
         uint32_t contrast;
     };
     const Case cases[] = {
-        {0xFFFFFFFFu, 0xFF000000u}, {0xFF000000u, 0xFFFFFFFFu}, {0xFF0000FFu, 0xFFFFFFFFu},
-        {0xFF00FF00u, 0xFF000000u}, {0xFFFF0000u, 0xFFFFFFFFu}, {0xFF7F7F7Fu, 0xFFFFFFFFu},
-        {0xFF808080u, 0xFF000000u}, {0x00FFFFFFu, 0xFF000000u},
+        {0xFFFFFFFFu, 0xFF000000u},
+        {0xFF000000u, 0xFFFFFFFFu},
+        {0xFF0000FFu, 0xFFFFFFFFu},
+        {0xFF00FF00u, 0xFF000000u},
+        {0xFFFF0000u, 0xFFFFFFFFu},
+        {0xFF7F7F7Fu, 0xFFFFFFFFu},
+        {0xFF808080u, 0xFF000000u},
+        {0x00FFFFFFu, 0xFF000000u},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ContrastColorFor(QNGraphics::CColor(c.back)).GetValue(), c.contrast) << std::hex << c.back;
@@ -273,7 +311,10 @@ TEST_F(StructureRecTest, PlotIsReadyOnlyWhenLaidOutAndNotBusy)
         bool ready;
     };
     const Case cases[] = {
-        {0, 0, 40.0f, true}, {0, 0, 0.0f, false}, {1, 0, 40.0f, false}, {0, 1, 40.0f, false},
+        {0, 0, 40.0f, true},
+        {0, 0, 0.0f, false},
+        {1, 0, 40.0f, false},
+        {0, 1, 40.0f, false},
     };
     for (const Case& c : cases) {
         s.updatePending = c.updatePending;

@@ -84,8 +84,8 @@ DisplaySettingsRec DistinctDisplay(int seed)
     d.intAmbient = next();
     d.intPtSource = next();
     for (float* v : {&d.depthCue.depthEndUpper, &d.depthCue.depthOpacityUpper, &d.depthCue.depthBaseUpper,
-                     &d.depthCue.depthPlateauUpper, &d.depthCue.depthPlateauLower, &d.depthCue.depthBaseLower,
-                     &d.depthCue.depthOpacityLower, &d.depthCue.depthEndLower})
+             &d.depthCue.depthPlateauUpper, &d.depthCue.depthPlateauLower, &d.depthCue.depthBaseLower,
+             &d.depthCue.depthOpacityLower, &d.depthCue.depthEndLower})
         *v = next();
     d.useDepthCueing = uint8_t(seed % 2);
     d.viewDistance = next();
@@ -158,8 +158,7 @@ TEST_F(DisplayTransfer, ContrastColourFollowsTheBackgroundLuminance)
         {0xFF7F7F7Fu, 0xFFFFFFFFu}, // Y = 127
         {0xFF808080u, 0xFF000000u}, // Y = 128
         {0x00808080u, 0xFF000000u}, // alpha does not matter
-        {0xFFFFFFFFu, 0xFF000000u}, {0xFF000000u, 0xFFFFFFFFu},
-        {0xFF00FF00u, 0xFF000000u}, // Y = 182
+        {0xFFFFFFFFu, 0xFF000000u}, {0xFF000000u, 0xFFFFFFFFu}, {0xFF00FF00u, 0xFF000000u}, // Y = 182
         {0xFFFF0000u, 0xFFFFFFFFu}, // Y = 54
         {0xFF0000FFu, 0xFFFFFFFFu}, // Y = 18
     };
@@ -241,15 +240,21 @@ TEST_F(DisplayTransfer, ReplacementHoldsAndReleasesTheBackgroundThreads)
     class FailingLink : public CPreferencesModelLink {
     public:
         StructureRec* NewStructure() override { throw std::bad_alloc(); }
-        void DeleteStructure(StructureRec*) override {}
-        void ResetStructure(StructureRec&) override {}
-        void ApplyToModel(const CPreferences&, StructureRec&) override {}
-        void TakeFromModel(CPreferences&, const StructureRec&) override {}
+        void DeleteStructure(StructureRec*) override { }
+        void ResetStructure(StructureRec&) override { }
+        void ApplyToModel(const CPreferences&, StructureRec&) override { }
+        void TakeFromModel(CPreferences&, const StructureRec&) override { }
         StructureRec* GetCurrentStructure() override { return nullptr; }
     } failing;
     SetPreferencesModelLink(&failing);
+    const CPreferences* before = g_pPreferences;
+    prefs().SidebarWidth.Set(400);
     EXPECT_THROW(CPreferences::CreatePreferences(false), std::bad_alloc);
     EXPECT_EQ(syncs, 4);
+    // The set that failed never replaced the current one.
+    EXPECT_EQ(g_pPreferences, before);
+    EXPECT_EQ(g_pPreferenceStore, before);
+    EXPECT_EQ(prefs().SidebarWidth.Get(), 400);
     InstallPreferencesModelLink();
 }
 
@@ -281,7 +286,7 @@ TEST_F(DisplayTransfer, ModelReadsRecordDefaultsAndTextBoxStyle)
 // Start-up makes the set through the model's global initialisation, and the default records follow it.
 TEST_F(DisplayTransfer, StartUpCreatesTheSetThroughTheModel)
 {
-    delete g_pPreferences;
+    ReplacePreferenceStore(nullptr);
     ASSERT_EQ(g_pPreferences, nullptr);
     ASSERT_TRUE(InitialiseGlobals(false, 96));
     ASSERT_NE(g_pPreferences, nullptr);

@@ -62,9 +62,21 @@ TEST(PrefValue, CountsSizesAndTheStateAfterConstruction)
         int count;
         int size;
     } cases[] = {
-        {&flag, 1, 1},     {&shortNumber, 1, 2}, {&real, 1, 4},    {&units, 1, 4},     {&colour, 1, 4},
-        {&text, 1, 4},     {&rect, 1, 16},       {&time, 1, 16},   {&box, 1, 48},      {&codes, 0, 2},
-        {&records, 0, 12}, {&columns, 0, 12},    {&buttons, 0, 8}, {&filters, 0, 8},   {&colours, 0, 4},
+        {&flag, 1, 1},
+        {&shortNumber, 1, 2},
+        {&real, 1, 4},
+        {&units, 1, 4},
+        {&colour, 1, 4},
+        {&text, 1, 4},
+        {&rect, 1, 16},
+        {&time, 1, 16},
+        {&box, 1, 48},
+        {&codes, 0, 2},
+        {&records, 0, 12},
+        {&columns, 0, 12},
+        {&buttons, 0, 8},
+        {&filters, 0, 8},
+        {&colours, 0, 4},
         {&paths, 0, 4},
     };
     for (const auto& c : cases) {
@@ -223,6 +235,8 @@ TEST(PrefValue, ConcurrentReadsAndWritesSeeWholeItems)
         if (r.left != r.top || r.top != r.right || r.right != r.bottom)
             torn = true;
         const QString t = text.Get();
+        // The fingerprint reads under the lock too (a thread-sanitizer run checks that).
+        static_cast<void>(text.UpdateCRC(0));
         if (!t.isEmpty() && (t.size() != 1 + (t[0].unicode() - u'a') || t.count(t[0]) != t.size()))
             torn = true;
     }
@@ -251,6 +265,42 @@ TEST(PrefValue, HeldLockIsRecursiveAndExcludesOtherThreads)
     }
     other.join();
     EXPECT_EQ(number.Get(), 2);
+}
+
+// A reference handed out by GetRef holds the value's lock while it lives; swapping two lists holds both locks,
+// so that swaps in opposite directions neither tear the lists nor wait on each other for ever.
+TEST(PrefValue, ReferencesAndSwapsHoldTheLocks)
+{
+    CPrefInt number(QStringLiteral("N"), 0, nullptr);
+    std::atomic<bool> otherDone{false};
+    std::thread other;
+    {
+        auto item = number.GetRef();
+        other = std::thread([&] {
+            number.Set(2);
+            otherDone = true;
+        });
+        *item = 1;
+        for (int i = 0; i < 1000; ++i)
+            std::this_thread::yield();
+        EXPECT_FALSE(otherDone);
+        EXPECT_EQ(*item, 1);
+    }
+    other.join();
+    EXPECT_EQ(number.Get(), 2);
+
+    CPrefPathList a(QStringLiteral("A"), 0, nullptr);
+    CPrefPathList b(QStringLiteral("B"), 0, nullptr);
+    a.Append(QStringLiteral("/a"));
+    constexpr int kSwaps = 20000;
+    std::thread swapper([&] {
+        for (int i = 0; i < kSwaps; ++i)
+            b.Swap(a);
+    });
+    for (int i = 0; i < kSwaps; ++i)
+        a.Swap(b);
+    swapper.join();
+    EXPECT_EQ(a.GetCount() + b.GetCount(), 1);
 }
 
 } // namespace

@@ -31,9 +31,15 @@ TEST_F(PreferenceSet, ListsTheBaseKeysThenTheApplicationKeysInOrderEachOnce)
         const char* key;
         uint16_t flags;
     } landmarks[] = {
-        {0, "BasePrefsVersion", 1},       {22, "DontInitPalettes", 32768}, {23, "MainFrameRect", 72},
-        {39, "NoteWinTextColor", 88},     {101, "Elements", 32},            {130, "AxisColor", 40},
-        {174, "LightDn", 40},             {191, "SyncTarget", 24},         {239, "DontShowApplyDefaultColours", 16},
+        {0, "BasePrefsVersion", 1},
+        {22, "DontInitPalettes", 32768},
+        {23, "MainFrameRect", 72},
+        {39, "NoteWinTextColor", 88},
+        {101, "Elements", 32},
+        {130, "AxisColor", 40},
+        {174, "LightDn", 40},
+        {191, "SyncTarget", 24},
+        {239, "DontShowApplyDefaultColours", 16},
         {242, "DisableHistoryCache", 32768},
     };
     for (const auto& l : landmarks) {
@@ -126,8 +132,11 @@ TEST_F(PreferenceSet, ElementTableAndNote)
         uint32_t argb;
         float radius;
     } rows[] = {
-        {0, "Ac", 0xFF649E73u, 1.26f}, {22, "D", 0xFFE6E6FFu, 0.04f}, {51, "O", 0xFFFF0000u, 1.21f},
-        {52, "OH", 0xFFC75900u, 1.18f}, {91, "Zr", 0xFF00FF00u, 0.86f},
+        {0, "Ac", 0xFF649E73u, 1.26f},
+        {22, "D", 0xFFE6E6FFu, 0.04f},
+        {51, "O", 0xFFFF0000u, 1.21f},
+        {52, "OH", 0xFFC75900u, 1.18f},
+        {91, "Zr", 0xFF00FF00u, 0.86f},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(table[r.row].element.GetSymbol(), QLatin1String(r.symbol)) << r.row;
@@ -173,9 +182,14 @@ TEST(PreferenceLocale, SplitsLocaleNames)
         const char* language;
         const char* country;
     } cases[] = {
-        {"en_GB.UTF-8", "en", "GB"}, {"de_DE@euro", "de", "DE"}, {"fr", "fr", ""},
-        {"C", "", ""},              {"POSIX", "", ""},           {"C.UTF-8", "", ""},
-        {"", "", ""},               {"sr_RS.UTF-8@latin", "sr", "RS"},
+        {"en_GB.UTF-8", "en", "GB"},
+        {"de_DE@euro", "de", "DE"},
+        {"fr", "fr", ""},
+        {"C", "", ""},
+        {"POSIX", "", ""},
+        {"C.UTF-8", "", ""},
+        {"", "", ""},
+        {"sr_RS.UTF-8@latin", "sr", "RS"},
     };
     for (const auto& c : cases) {
         const LocaleNameParts parts = SplitLocaleName(QString::fromLatin1(c.name));
@@ -237,7 +251,7 @@ TEST_F(PreferenceSet, ANewSetReplacesTheOldOneWhole)
     ASSERT_NE(g_pPreferences, nullptr);
     EXPECT_EQ(prefs().SidebarWidth.Get(), 225);
 
-    delete g_pPreferences;
+    ReplacePreferenceStore(nullptr);
     EXPECT_EQ(g_pPreferences, nullptr);
     EXPECT_EQ(g_pPreferenceStore, nullptr);
 }

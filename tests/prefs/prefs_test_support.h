@@ -63,7 +63,7 @@ protected:
         env_.Set("XDG_RUNTIME_DIR", QFile::encodeName(folders_.root() + QStringLiteral("/runtime")).constData());
         QDir().mkpath(folders_.root() + QStringLiteral("/runtime"));
         QFile::setPermissions(folders_.root() + QStringLiteral("/runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         InstallPreferencesModelLink();
         CPreferences::CreatePreferences(false);
         ASSERT_NE(g_pPreferences, nullptr);
@@ -71,7 +71,7 @@ protected:
 
     void TearDown() override
     {
-        delete g_pPreferences;
+        ReplacePreferenceStore(nullptr);
         SetPrefsShellServices({});
         SetActiveStructureProvider({});
         RemovePreferencesModelLink();

@@ -21,6 +21,23 @@ GraphicsPath RectanglePath(float x, float y, float w, float h)
 
 } // namespace
 
+// One opaque pixel in a row spreads by the row pass (each tap's share rounded down), then the column pass, whose
+// taps past the edges all read the pixel itself.
+TEST(Shadow, AlphaBlurSpreadsOnePixel)
+{
+    CAlphaBlur blur(2);
+    std::vector<uint32_t> row(9, 0x00FFFFFFu);
+    row[4] = 0xFFFFFFFFu;
+    blur.Apply(reinterpret_cast<uint8_t*>(row.data()), 9, 1, ptrdiff_t(row.size() * sizeof(uint32_t)));
+    const uint32_t expected[9] = {0, 9, 25, 42, 62, 42, 25, 9, 0};
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(row[size_t(x)], expected[x] << 24) << x;
+
+    std::vector<uint32_t> untouched(4, 0x80FFFFFFu);
+    CAlphaBlur(0).Apply(reinterpret_cast<uint8_t*>(untouched.data()), 2, 2, 8);
+    EXPECT_EQ(untouched, std::vector<uint32_t>(4, 0x80FFFFFFu));
+}
+
 TEST(Shadow, KernelAndMaskGeometry)
 {
     struct Case {
@@ -43,6 +60,11 @@ TEST(Shadow, KernelAndMaskGeometry)
         }
         EXPECT_EQ(shadow.KernelSum(), sum);
         EXPECT_GT(shadow.Kernel()[c.taps / 2], shadow.Kernel()[0]);
+        if (c.radius == 1) {
+            // 255 sin^2(((k + 1) pi / 2 - 9 / 255) / 9), rounded.
+            EXPECT_EQ(shadow.Kernel(), (std::vector<int>{7, 29, 63, 104, 149, 104, 63, 29, 7}));
+            EXPECT_EQ(shadow.KernelSum(), 555);
+        }
         EXPECT_EQ(shadow.ShapeRect().IntForm().Width, 40);
         EXPECT_EQ(shadow.PaddedRect().IntForm().Width, 40 + 2 * c.margin) << c.radius;
         EXPECT_EQ(shadow.PaddedRect().IntForm().Height, 20 + 2 * c.margin) << c.radius;

@@ -95,8 +95,7 @@ void MakeCrystal(const CrystalSpec& spec, const QString& folder)
     s->alpha = spec.cell[3];
     s->beta = spec.cell[4];
     s->gamma = spec.cell[5];
-    if (!ParseSpaceGroupSymbol(QString::fromLatin1(spec.spacegroup), 0, s->alpha, s->beta, s->gamma, 0,
-                               s->spacegroup))
+    if (!ParseSpaceGroupSymbol(QString::fromLatin1(spec.spacegroup), 0, s->alpha, s->beta, s->gamma, 0, s->spacegroup))
         throw CQNXFileInvalid(kExceptionMessage, 0, __LINE__);
     s->numSites = int(spec.sites.size());
     s->sites = NewSiteArray(s->numSites);
@@ -129,11 +128,11 @@ void MakeCrystal(const CrystalSpec& spec, const QString& folder)
 }
 
 // A molecule's sites go in element order, one atom each, as the reader expects of a molecule.
-void MakeMolecule(const char* file, std::vector<AtomSpec> atoms, const std::vector<BondSpec>& bonds,
-                  const QString& folder)
+void MakeMolecule(
+    const char* file, std::vector<AtomSpec> atoms, const std::vector<BondSpec>& bonds, const QString& folder)
 {
     std::stable_sort(atoms.begin(), atoms.end(),
-                     [](const AtomSpec& a, const AtomSpec& b) { return Element(a.element) < Element(b.element); });
+        [](const AtomSpec& a, const AtomSpec& b) { return Element(a.element) < Element(b.element); });
     auto s = std::make_unique<StructureRec>();
     s->isMolecule = 1;
     s->numSites = int(atoms.size());
@@ -148,7 +147,7 @@ void MakeMolecule(const char* file, std::vector<AtomSpec> atoms, const std::vect
         site.elements[0] = Element(atoms[size_t(i)].element);
         site.occupancies[0] = 1.0f;
         site.label.Format(QStringLiteral("%s%d"), qUtf16Printable(site.elements[0].GetSymbol()),
-                          ++perElement[site.elements[0].code() >> 8]);
+            ++perElement[site.elements[0].code() >> 8]);
         site.firstAtom = site.lastAtom = i;
         site.numInCell = 1;
         site.sphere = -1;
@@ -196,7 +195,7 @@ std::vector<AtomSpec> Fullerene()
                 continue;
             for (int shift = 0; shift < 3; ++shift) {
                 atoms.push_back({"C", float(scale * v[shift % 3]), float(scale * v[(shift + 1) % 3]),
-                                 float(scale * v[(shift + 2) % 3])});
+                    float(scale * v[(shift + 2) % 3])});
             }
         }
     }
@@ -207,18 +206,18 @@ void MakeAll(const QString& folder)
 {
     const std::vector<CrystalSpec> crystals = {
         {"RockSalt.qndf", {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m",
-         {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}}, {{"Na", "Cl", 0, 3.0f}}},
+            {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}}, {{"Na", "Cl", 0, 3.0f}}},
         {"Rutile.qndf", {4.594f, 4.594f, 2.959f, 90, 90, 90}, "P 42/m n m",
-         {{"Ti1", "Ti", 0, 0, 0}, {"O1", "O", 0.3048f, 0.3048f, 0}}, {{"Ti", "O", 0, 2.1f}}, 3},
+            {{"Ti1", "Ti", 0, 0, 0}, {"O1", "O", 0.3048f, 0.3048f, 0}}, {{"Ti", "O", 0, 2.1f}}, 3},
         {"Quartz.qndf", {4.913f, 4.913f, 5.405f, 90, 90, 120}, "P 32 2 1",
-         {{"Si1", "Si", 0.4697f, 0, 2.0f / 3.0f}, {"O1", "O", 0.4135f, 0.2669f, 0.7858f}}, {{"Si", "O", 0, 1.8f}}},
+            {{"Si1", "Si", 0.4697f, 0, 2.0f / 3.0f}, {"O1", "O", 0.4135f, 0.2669f, 0.7858f}}, {{"Si", "O", 0, 1.8f}}},
         {"Calcite.qndf", {4.990f, 4.990f, 17.061f, 90, 90, 120}, "R -3 c",
-         {{"Ca1", "Ca", 0, 0, 0}, {"C1", "C", 0, 0, 0.25f}, {"O1", "O", 0.2578f, 0, 0.25f}},
-         {{"C", "O", 0, 1.4f}, {"Ca", "O", 0, 2.5f}}},
+            {{"Ca1", "Ca", 0, 0, 0}, {"C1", "C", 0, 0, 0.25f}, {"O1", "O", 0.2578f, 0, 0.25f}},
+            {{"C", "O", 0, 1.4f}, {"Ca", "O", 0, 2.5f}}},
         {"RutileEllipsoids.qndf", {4.594f, 4.594f, 2.959f, 90, 90, 90}, "P 42/m n m",
-         {{"Ti1", "Ti", 0, 0, 0, {0.0066f, 0.0066f, 0.0044f, -0.0002f, 0, 0}},
-          {"O1", "O", 0.3048f, 0.3048f, 0, {0.0054f, 0.0054f, 0.0036f, -0.0023f, 0, 0}}},
-         {{"Ti", "O", 0, 2.1f}}, 6},
+            {{"Ti1", "Ti", 0, 0, 0, {0.0066f, 0.0066f, 0.0044f, -0.0002f, 0, 0}},
+                {"O1", "O", 0.3048f, 0.3048f, 0, {0.0054f, 0.0054f, 0.0036f, -0.0023f, 0, 0}}},
+            {{"Ti", "O", 0, 2.1f}}, 6},
     };
     for (const CrystalSpec& spec : crystals)
         MakeCrystal(spec, folder);
@@ -253,7 +252,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "failed: %s %s\n", qPrintable(e.Headline()), qPrintable(e.body()));
         return 1;
     }
-    delete g_pPreferences;
+    ReplacePreferenceStore(nullptr);
     RemovePreferencesModelLink();
     DeletePreferenceLocks();
     return 0;

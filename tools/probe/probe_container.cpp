@@ -6,6 +6,7 @@
 #include "files/crystal_file_base.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,8 +14,8 @@ namespace {
 
 class ProbedDocument final : public CQNCrystalFileBase {
 public:
-    void ReadContents(void*) override {}
-    void WriteContents(void*) override {}
+    void ReadContents(void*) override { }
+    void WriteContents(void*) override { }
 };
 
 QString TagText(uint32_t tag)
@@ -46,28 +47,27 @@ int Run(const QStringList& args)
         QString version;
         file.ReadHeader(magic, version);
         ProbePrint(FormatString(QStringLiteral("magic %s, version %s (packed 0x%08x), level %d, %s, %s payload"),
-                                qUtf16Printable(TagText(magic)), qUtf16Printable(version), file.PackedVersion(),
-                                file.FormatLevel(), file.WrittenOnWindows() ? u"Windows" : u"other platform",
-                                file.IsLittleEndian() ? u"little-endian" : u"big-endian"));
-        ProbePrint(FormatString(QStringLiteral("length %lld, map at %lld, trailer CRC %s"),
-                                (long long)file.GetLength(), (long long)file.MapOffset(),
-                                file.VerifyCRC() ? u"consistent or absent" : u"wrong"));
+            qUtf16Printable(TagText(magic)), qUtf16Printable(version), file.PackedVersion(), file.FormatLevel(),
+            file.WrittenOnWindows() ? u"Windows" : u"other platform",
+            file.IsLittleEndian() ? u"little-endian" : u"big-endian"));
+        ProbePrint(FormatString(QStringLiteral("length %lld, map at %lld, trailer CRC %s"), (long long)file.GetLength(),
+            (long long)file.MapOffset(), file.VerifyCRC() ? u"consistent or absent" : u"wrong"));
         std::vector<std::pair<uint64_t, uint32_t>> byOffset;
         for (const auto& [tag, entry] : file.RecordMap())
             byOffset.emplace_back(entry.offset, tag);
         std::sort(byOffset.begin(), byOffset.end());
         for (const auto& [offset, tag] : byOffset) {
             ProbePrint(FormatString(QStringLiteral("%s at %lld, %ld bytes"), qUtf16Printable(TagText(tag)),
-                                    (long long)offset, long(file.RecordMap().at(tag).length)));
+                (long long)offset, long(file.RecordMap().at(tag).length)));
         }
     } catch (const CQNException& e) {
         ProbePrint(FormatString(QStringLiteral("refused: %s %s (string %d, line %d)"), qUtf16Printable(e.Headline()),
-                                qUtf16Printable(e.body()), int(e.StringId()), e.line()));
+            qUtf16Printable(e.body()), int(e.StringId()), e.line()));
         return 1;
     } catch (CFrameworkException* e) {
+        const std::unique_ptr<CFrameworkException> owned(e);
         QString reason;
-        e->GetErrorMessage(reason);
-        delete e;
+        owned->GetErrorMessage(reason);
         ProbePrint(QStringLiteral("read failed: ") + reason);
         return 1;
     }

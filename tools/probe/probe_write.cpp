@@ -39,9 +39,9 @@ int Run(const QStringList& args)
         ProbePrint(QStringLiteral("failed: %1 %2").arg(e.Headline(), e.body()));
         return 1;
     } catch (CFrameworkException* e) {
+        const std::unique_ptr<CFrameworkException> owned(e);
         QString reason;
-        e->GetErrorMessage(reason);
-        delete e;
+        owned->GetErrorMessage(reason);
         ProbePrint(QStringLiteral("failed: ") + reason);
         return 1;
     }

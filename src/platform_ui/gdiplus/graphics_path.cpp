@@ -1,5 +1,7 @@
 #include "platform_ui/gdiplus/graphics_path.h"
 
+#include <numbers>
+
 #include <QPainterPathStroker>
 #include <cmath>
 
@@ -11,8 +13,6 @@
 namespace Gdiplus {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // The parametric angle (degrees, clockwise in y-down space) of the ellipse point that lies in the direction
 // `degrees` from the centre.
 double ParametricAngle(const QRectF& rect, double degrees)
@@ -20,8 +20,8 @@ double ParametricAngle(const QRectF& rect, double degrees)
     const double a = rect.width() / 2, b = rect.height() / 2;
     if (a <= 0 || b <= 0)
         return degrees;
-    const double rad = degrees * kPi / 180;
-    double t = std::atan2(a * std::sin(rad), b * std::cos(rad)) * 180 / kPi;
+    const double rad = degrees * std::numbers::pi / 180;
+    double t = std::atan2(a * std::sin(rad), b * std::cos(rad)) * 180 / std::numbers::pi;
     // Keep the same turn as the given angle, so that sweeps keep their length.
     while (t - degrees > 180)
         t -= 360;

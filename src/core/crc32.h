@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // The CRC-32 that native documents carry in their trailer: polynomial 0x04C11DB7 taken most significant bit
-// first, register preset to all ones, result complemented (the parameters known as CRC-32/BZIP2).
+// first, register preset to all ones, result complemented (the parameters known as CRC-32/BZIP2). Update alone
+// is the bare register step, which the preference fingerprints use with a register of their own choosing.
 namespace QNCrc32 {
 
 constexpr uint32_t kInitial = 0xFFFFFFFFu;

@@ -1,0 +1,173 @@
+#include "model/record_arrays.h"
+
+#include "model/model_globals.h"
+#include "model/record_array_checks.h"
+#include "model/record_blocks.h"
+#include "platform/strings/string_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+using namespace model_blocks;
+using namespace model_records;
+
+namespace {
+
+constexpr uint32_t kCoordinationNoBonds = 2410; // 2411 one-sided, 2412 linear
+constexpr uint32_t kCoordinationTriPlanar = 2413;
+constexpr uint32_t kCoordinationSquarePlanar = 2414;
+constexpr uint32_t kCoordinationPlanar = 2415;
+constexpr uint32_t kCoordinationByFaces = 2412; // + faces, for 4 to 20 faces
+
+} // namespace
+
+SiteRec* NewSiteArray(int n)
+{
+    return NewFilledBlock(n, gDefaultSite);
+}
+
+void FreeSiteArray(StructureRec* structure)
+{
+    if (!structure)
+        return;
+    FreeBlock(structure->sites);
+    structure->numSites = 0;
+}
+
+void CopySite(SiteRec& destination, const SiteRec& source)
+{
+    if (&destination != &source)
+        destination = source;
+}
+
+void ResizeSiteArray(StructureRec* structure, int n)
+{
+    if (!structure || n <= 0)
+        return;
+    SiteRec* sites = NewSiteArray(n);
+    const int kept = structure->sites ? std::min(n, structure->numSites) : 0;
+    std::copy(structure->sites, structure->sites + std::max(kept, 0), sites);
+    FreeBlock(structure->sites);
+    structure->sites = sites;
+    structure->numSites = n;
+}
+
+void DeleteSite(StructureRec* structure, int s)
+{
+    if (!ValidSite(structure, s))
+        return;
+    const SiteRec site = structure->sites[s];
+    int cells = 1;
+    for (int axis = 0; axis < 3; ++axis)
+        cells *= std::max(structure->numCells[axis], 1);
+    const int first = site.firstAtom;
+    int n = std::max(cells * site.numInCell, 0);
+    if (!structure->atoms || first < 0 || first >= structure->numAtoms)
+        n = 0;
+    n = std::min(n, std::max(structure->numAtoms - first, 0));
+    const int last = first + n - 1;
+
+    if (n > 0) {
+        // Polyhedra built on the departing atoms go first, then their bonds and their vectors.
+        for (int i = 0; i < structure->numAtoms; ++i) {
+            AtomRec& atom = structure->atoms[i];
+            if (atom.polyPtr && (BondsReferTo(atom, first, last) || PolyhedronRefersTo(atom.polyPtr, first, last)))
+                ReleasePolyhedron(atom);
+        }
+        for (int i = first; i <= last; ++i) {
+            while (structure->atoms[i].numBonds > 0)
+                UnlinkAtoms(structure, i, structure->atoms[i].bonds[0]);
+            ReleasePolyhedron(structure->atoms[i]);
+        }
+        DeleteVectorsOfAtoms(structure, first, last);
+
+        for (int i = last + 1; i < structure->numAtoms; ++i)
+            if (structure->atoms[i].site > s)
+                --structure->atoms[i].site;
+        RemoveFromBlock(structure->atoms, structure->numAtoms, first, n);
+        LowerAtomIndicesAbove(structure, last, n);
+    }
+    structure->numAtomsInCell = std::max(structure->numAtomsInCell - site.numInCell, 0);
+
+    for (int t = s + 1; t < structure->numSites; ++t) {
+        structure->sites[t].firstAtom -= n;
+        structure->sites[t].lastAtom -= n;
+    }
+    RemoveFromBlock(structure->sites, structure->numSites, s, 1);
+
+    PurgeUnusedSpheres(structure);
+    structure->PurgeUnusedBondSpecs();
+}
+
+bool SameSiteOccupancy(const SiteRec& a, const SiteRec& b)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (!(a.elements[k] == b.elements[k]))
+            return false;
+        if (std::fabs(a.occupancies[k] - b.occupancies[k]) > kOccupancyTolerance)
+            return false;
+    }
+    return true;
+}
+
+bool AreSitesSortedByElement(const StructureRec* structure)
+{
+    if (!structure || !structure->sites)
+        return false;
+    for (int s = 1; s < structure->numSites; ++s)
+        if (structure->sites[s].elements[0].code() < structure->sites[s - 1].elements[0].code())
+            return false;
+    return true;
+}
+
+int CountElements(const StructureRec* structure)
+{
+    if (!structure || !structure->sites || structure->numSites <= 0)
+        return 0;
+    int count = 1;
+    for (int s = 1; s < structure->numSites; ++s)
+        if (!(structure->sites[s].elements[0] == structure->sites[s - 1].elements[0]))
+            ++count;
+    return count;
+}
+
+int CountDistinctElements(const StructureRec* structure)
+{
+    if (!structure || !structure->sites)
+        return 0;
+    std::set<uint16_t> elements;
+    for (int s = 0; s < structure->numSites; ++s)
+        elements.insert(structure->sites[s].elements[0].code());
+    return static_cast<int>(elements.size());
+}
+
+bool GetSiteCoordinationText(const StructureRec* structure, int s, QString& text)
+{
+    text.clear();
+    if (!ValidSite(structure, s))
+        return false;
+    const SiteRec& site = structure->sites[s];
+    if (site.CN >= 0 && site.CN <= 2) {
+        text = LoadResString(kCoordinationNoBonds + static_cast<uint32_t>(site.CN));
+        return !text.isEmpty();
+    }
+    if (site.CN < 0)
+        return false;
+    for (int i = 0; i < structure->numAtoms && structure->atoms; ++i) {
+        const AtomRec& atom = structure->atoms[i];
+        if (atom.site != s || !atom.polyPtr)
+            continue;
+        if (!AtomInPlotRange(structure, atom))
+            continue;
+        const int faces = atom.polyPtr->nFaces;
+        if (faces == 1)
+            text = LoadResString(site.CN == 3 ? kCoordinationTriPlanar
+                    : site.CN == 4            ? kCoordinationSquarePlanar
+                                              : kCoordinationPlanar);
+        else if (faces >= 4 && faces <= 20)
+            text = LoadResString(kCoordinationByFaces + static_cast<uint32_t>(faces));
+        return !text.isEmpty();
+    }
+    return false;
+}

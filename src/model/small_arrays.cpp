@@ -1,0 +1,42 @@
+#include "model/record_arrays.h"
+
+#include "model/model_globals.h"
+#include "model/record_array_checks.h"
+#include "model/record_blocks.h"
+
+#include <algorithm>
+
+using namespace model_blocks;
+using namespace model_records;
+
+CustomBondRec* NewCustomBondArray(int n)
+{
+    return NewFilledBlock(n, gDefaultCustomBond);
+}
+
+CellPointRec* NewCellPointArray(int n)
+{
+    return NewFilledBlock(n, gDefaultCellPoint);
+}
+
+ZSortItemRec* NewZSortItemArray(int n)
+{
+    return NewBlock<ZSortItemRec>(n);
+}
+
+bool GetZSortItemPosition(const StructureRec* structure, int item, float point[3])
+{
+    if (!structure || !structure->zSortItems || item < 0 || item >= structure->numZSortItems)
+        return false;
+    const ZSortItemRec& entry = structure->zSortItems[item];
+    const float* from = nullptr;
+    if (entry.kind == kZSortAtom && ValidAtom(structure, entry.index))
+        from = structure->atoms[entry.index].view;
+    else if (entry.kind == kZSortCellPoint && structure->cellPoints && entry.index >= 0
+        && entry.index < structure->numCellPoints)
+        from = structure->cellPoints[entry.index].view;
+    if (!from)
+        return false;
+    std::copy_n(from, 3, point);
+    return true;
+}

@@ -1,0 +1,43 @@
+#include "model/record_arrays.h"
+
+#include "model/model_globals.h"
+#include "model/record_array_checks.h"
+#include "model/record_blocks.h"
+
+using namespace model_blocks;
+using namespace model_records;
+
+VectorRec* NewVectorArray(int n)
+{
+    return NewFilledBlock(n, gDefaultVector);
+}
+
+void SetVectorDefaults(VectorRec& vector)
+{
+    vector = gDefaultVector;
+}
+
+void DeleteVector(StructureRec* structure, int i)
+{
+    if (!structure || !structure->vectors || i < 0 || i >= structure->numVectors)
+        return;
+    RemoveFromBlock(structure->vectors, structure->numVectors, i, 1);
+}
+
+void DeleteAllVectors(StructureRec* structure)
+{
+    if (!structure)
+        return;
+    FreeBlock(structure->vectors);
+    structure->numVectors = 0;
+    for (int i = 0; i < structure->numAtoms && structure->atoms; ++i)
+        structure->atoms[i].hasVectors = 0;
+}
+
+bool HasSelectedVectors(const StructureRec* structure)
+{
+    for (int v = 0; structure && structure->vectors && v < structure->numVectors; ++v)
+        if (structure->vectors[v].selected)
+            return true;
+    return false;
+}
