@@ -75,8 +75,8 @@ std::unique_ptr<StructureRec> MakeSupercell(int n, bool twins = false)
     for (int i = 0; i < s->numAtoms; ++i) {
         AtomRec& atom = s->atoms[i];
         for (int r = 0; r < 3; ++r)
-            atom.view[r] = s->orientation[3 * r] * atom.fract[0] + s->orientation[3 * r + 1] * atom.fract[1] +
-                           s->orientation[3 * r + 2] * atom.fract[2];
+            atom.view[r] = s->orientation[3 * r] * atom.fract[0] + s->orientation[3 * r + 1] * atom.fract[1]
+                + s->orientation[3 * r + 2] * atom.fract[2];
     }
     s->bondSpecs[0].elementFrom = s->sites[0].elements[0];
     s->bondSpecs[0].elementTo = s->sites[1].elements[0];
@@ -89,8 +89,8 @@ void PerAtom(benchmark::State& state, const StructureRec& s)
 {
     state.counters["atoms"] = s.numAtoms;
     // Seconds per atom (printed with an SI prefix: 100n is 100 ns).
-    state.counters["per_atom"] = benchmark::Counter(
-        s.numAtoms, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_atom"]
+        = benchmark::Counter(s.numAtoms, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetComplexityN(s.numAtoms);
 }
 
@@ -101,8 +101,8 @@ void BM_Baseline_ViewCoordinates(benchmark::State& state)
         for (int i = 0; i < s->numAtoms; ++i) {
             AtomRec& atom = s->atoms[i];
             for (int r = 0; r < 3; ++r)
-                atom.view[r] = s->orientation[3 * r] * atom.fract[0] + s->orientation[3 * r + 1] * atom.fract[1] +
-                               s->orientation[3 * r + 2] * atom.fract[2];
+                atom.view[r] = s->orientation[3 * r] * atom.fract[0] + s->orientation[3 * r + 1] * atom.fract[1]
+                    + s->orientation[3 * r + 2] * atom.fract[2];
         }
         benchmark::ClobberMemory();
     }

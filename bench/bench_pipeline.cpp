@@ -30,7 +30,8 @@ void BuildSpinel(StructureRec& s, float cells)
         const char* label;
         const char* element;
         float x, y, z;
-    } sites[] = {{"Mg1", "Mg", 0.125f, 0.125f, 0.125f}, {"Al1", "Al", 0.5f, 0.5f, 0.5f}, {"O1", "O", 0.2625f, 0.2625f, 0.2625f}};
+    } sites[] = {
+        {"Mg1", "Mg", 0.125f, 0.125f, 0.125f}, {"Al1", "Al", 0.5f, 0.5f, 0.5f}, {"O1", "O", 0.2625f, 0.2625f, 0.2625f}};
     s.numSites = 3;
     s.sites = NewSiteArray(3);
     for (int i = 0; i < 3; ++i) {

@@ -13,9 +13,9 @@
 #include "core/message.h"
 #include "core_ui/window_icon.h"
 #include "files/file_types.h"
+#include "platform/system/framework_exception.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
-#include "platform/system/framework_exception.h"
 #include "render/image_services.h"
 #include "ui/xp_menus.h"
 

@@ -21,7 +21,10 @@ MessageTable& Table()
 
 // The product GUID as text. Spelled out here rather than taken from kProductGuidText because the names are
 // registered while globals are initialised, when that string may not be built yet.
-QString ProductGuidText() { return QStringLiteral("7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374"); }
+QString ProductGuidText()
+{
+    return QStringLiteral("7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374");
+}
 
 } // namespace
 
@@ -34,8 +37,8 @@ QString AppMessageText(const QString& name, bool async, const QString& guid)
 }
 
 RegisteredMessage::RegisteredMessage(const QString& name, bool async)
-    : syncId(RegisterWindowMessage(AppMessageText(name, false, ProductGuidText()))),
-      asyncId(RegisterWindowMessage(AppMessageText(name, true, ProductGuidText())))
+    : syncId(RegisterWindowMessage(AppMessageText(name, false, ProductGuidText())))
+    , asyncId(RegisterWindowMessage(AppMessageText(name, true, ProductGuidText())))
 {
     activeId = async ? asyncId : syncId;
 }

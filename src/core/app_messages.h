@@ -24,7 +24,9 @@ struct RegisteredMessage {
     // when `async` is set.
     RegisteredMessage(const QString& name, bool async);
     RegisteredMessage(uint32_t active, uint32_t sync, uint32_t asyncTwin)
-        : activeId(active), syncId(sync), asyncId(asyncTwin)
+        : activeId(active)
+        , syncId(sync)
+        , asyncId(asyncTwin)
     {
     }
 
@@ -61,7 +63,11 @@ enum : int { QN_APP_MESSAGES(QN_APP_MESSAGE_INDEX) kCount };
 // while other globals are being initialised.
 class AppMessageId {
 public:
-    constexpr AppMessageId(int index, bool async) : index_(index), async_(async) {}
+    constexpr AppMessageId(int index, bool async)
+        : index_(index)
+        , async_(async)
+    {
+    }
     operator uint32_t() const;
     uint32_t id() const { return *this; }
 
@@ -72,8 +78,8 @@ private:
 
 // The ids of every application message: QNMsgIdle is the synchronous id of "Idle" and QNMsgIdleAsync its
 // asynchronous twin.
-#define QN_DECLARE_APP_MESSAGE(Name)                                                                            \
-    inline constexpr AppMessageId QNMsg##Name{AppMessageIndex::k##Name, false};                                 \
+#define QN_DECLARE_APP_MESSAGE(Name)                                                                                   \
+    inline constexpr AppMessageId QNMsg##Name{AppMessageIndex::k##Name, false};                                        \
     inline constexpr AppMessageId QNMsg##Name##Async{AppMessageIndex::k##Name, true};
 QN_APP_MESSAGES(QN_DECLARE_APP_MESSAGE)
 #undef QN_DECLARE_APP_MESSAGE

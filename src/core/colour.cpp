@@ -33,14 +33,14 @@ float Clamp01(float value)
 
 void PackColor(QNGraphics::CColor& colour, float alpha, float red, float green, float blue)
 {
-    colour.SetValue((FractionToByte(alpha) << 24) | (FractionToByte(red) << 16) | (FractionToByte(green) << 8) |
-                    FractionToByte(blue));
+    colour.SetValue((FractionToByte(alpha) << 24) | (FractionToByte(red) << 16) | (FractionToByte(green) << 8)
+        | FractionToByte(blue));
 }
 
 void SetColorRGBf(QNGraphics::CColor& colour, float red, float green, float blue)
 {
-    colour.SetValue((colour.GetValue() & 0xFF000000u) | (FractionToByte(red) << 16) | (FractionToByte(green) << 8) |
-                    FractionToByte(blue));
+    colour.SetValue((colour.GetValue() & 0xFF000000u) | (FractionToByte(red) << 16) | (FractionToByte(green) << 8)
+        | FractionToByte(blue));
 }
 
 float HLSChannel(float m1, float m2, float hue)
@@ -96,9 +96,9 @@ CColor& CColor::SetGray()
 
 int CColor::GetLuminanceByte() const
 {
-    const float l = (ByteToFraction(GetR()) * 0.2126f + ByteToFraction(GetG()) * 0.7152f +
-                     ByteToFraction(GetB()) * 0.0722f) *
-                    255.0f;
+    const float l
+        = (ByteToFraction(GetR()) * 0.2126f + ByteToFraction(GetG()) * 0.7152f + ByteToFraction(GetB()) * 0.0722f)
+        * 255.0f;
     return static_cast<int>(l) & 0xFF;
 }
 
@@ -129,8 +129,8 @@ CColor& CColor::Lighten(float amount)
 {
     const float a = Clamp01(amount);
     const float keep = 1.0f - a;
-    SetColorRGBf(*this, ByteToFraction(GetR()) * keep + a, ByteToFraction(GetG()) * keep + a,
-                 ByteToFraction(GetB()) * keep + a);
+    SetColorRGBf(
+        *this, ByteToFraction(GetR()) * keep + a, ByteToFraction(GetG()) * keep + a, ByteToFraction(GetB()) * keep + a);
     return *this;
 }
 

@@ -153,15 +153,15 @@ private:
 
 std::vector<ElementTableRec> gElementTables;
 
-const std::vector<CQNElement> gElementSet1 =
-    MakeElementSet({0x4320, 0x4820, 0x4F20, 0x5020, 0x5320, 0x4E20, kEmpty, kEmpty, kEmpty, kEmpty});
+const std::vector<CQNElement> gElementSet1
+    = MakeElementSet({0x4320, 0x4820, 0x4F20, 0x5020, 0x5320, 0x4E20, kEmpty, kEmpty, kEmpty, kEmpty});
 const std::vector<CQNElement> gDefaultElementSet = gElementSet1;
-const std::vector<CQNElement> gElementSet2 =
-    MakeElementSet({0x416C, 0x5369, 0x4F20, 0x4E61, 0x4B20, 0x4361, 0x4665, 0x4D67, kEmpty, kEmpty});
-const std::vector<CQNElement> gElementSet3 =
-    MakeElementSet({0x4320, 0x4F20, 0x4361, 0x4D67, 0x4665, 0x5372, kEmpty, kEmpty, kEmpty, kEmpty});
-const std::vector<CQNElement> gElementSet4 =
-    MakeElementSet({0x4665, 0x4361, 0x4E61, 0x4B20, 0x4D67, 0x4620, 0x436C, 0x4272, kEmpty, kEmpty});
+const std::vector<CQNElement> gElementSet2
+    = MakeElementSet({0x416C, 0x5369, 0x4F20, 0x4E61, 0x4B20, 0x4361, 0x4665, 0x4D67, kEmpty, kEmpty});
+const std::vector<CQNElement> gElementSet3
+    = MakeElementSet({0x4320, 0x4F20, 0x4361, 0x4D67, 0x4665, 0x5372, kEmpty, kEmpty, kEmpty, kEmpty});
+const std::vector<CQNElement> gElementSet4
+    = MakeElementSet({0x4665, 0x4361, 0x4E61, 0x4B20, 0x4D67, 0x4620, 0x436C, 0x4272, kEmpty, kEmpty});
 
 bool ReadElementTableFile(const QString& path, ElementTableRec& out)
 {

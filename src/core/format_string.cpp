@@ -13,7 +13,10 @@ namespace {
 constexpr uint32_t kFormatFailureStringId = 1072;
 
 struct BadFormat : std::runtime_error {
-    BadFormat() : std::runtime_error("bad format") {}
+    BadFormat()
+        : std::runtime_error("bad format")
+    {
+    }
 };
 
 enum class Length { None, HH, H, L, LL, Size, IntMax, PtrDiff, LongDouble, Wide };
@@ -30,7 +33,11 @@ struct Spec {
 
 class Formatter {
 public:
-    Formatter(const QString& format, va_list* args) : format_(format), args_(args) {}
+    Formatter(const QString& format, va_list* args)
+        : format_(format)
+        , args_(args)
+    {
+    }
 
     QString run()
     {
@@ -116,18 +123,30 @@ private:
             pos_ += n;
             return l;
         };
-        if (rest.startsWith(u"hh")) return take(2, Length::HH);
-        if (rest.startsWith(u"h")) return take(1, Length::H);
-        if (rest.startsWith(u"ll")) return take(2, Length::LL);
-        if (rest.startsWith(u"l")) return take(1, Length::L);
-        if (rest.startsWith(u"I64")) return take(3, Length::LL);
-        if (rest.startsWith(u"I32")) return take(3, Length::None);
-        if (rest.startsWith(u"I")) return take(1, Length::Size);
-        if (rest.startsWith(u"z")) return take(1, Length::Size);
-        if (rest.startsWith(u"j")) return take(1, Length::IntMax);
-        if (rest.startsWith(u"t")) return take(1, Length::PtrDiff);
-        if (rest.startsWith(u"L")) return take(1, Length::LongDouble);
-        if (rest.startsWith(u"w")) return take(1, Length::Wide);
+        if (rest.startsWith(u"hh"))
+            return take(2, Length::HH);
+        if (rest.startsWith(u"h"))
+            return take(1, Length::H);
+        if (rest.startsWith(u"ll"))
+            return take(2, Length::LL);
+        if (rest.startsWith(u"l"))
+            return take(1, Length::L);
+        if (rest.startsWith(u"I64"))
+            return take(3, Length::LL);
+        if (rest.startsWith(u"I32"))
+            return take(3, Length::None);
+        if (rest.startsWith(u"I"))
+            return take(1, Length::Size);
+        if (rest.startsWith(u"z"))
+            return take(1, Length::Size);
+        if (rest.startsWith(u"j"))
+            return take(1, Length::IntMax);
+        if (rest.startsWith(u"t"))
+            return take(1, Length::PtrDiff);
+        if (rest.startsWith(u"L"))
+            return take(1, Length::LongDouble);
+        if (rest.startsWith(u"w"))
+            return take(1, Length::Wide);
         return Length::None;
     }
 
@@ -144,8 +163,7 @@ private:
         return f;
     }
 
-    template <typename T>
-    static QString cFormat(const std::string& format, T value)
+    template <typename T> static QString cFormat(const std::string& format, T value)
     {
         ScopedCNumericLocale cLocale;
         const int n = std::snprintf(nullptr, 0, format.c_str(), value);
@@ -160,26 +178,40 @@ private:
     long long signedArg(Length length)
     {
         switch (length) {
-        case Length::HH: return static_cast<signed char>(va_arg(*args_, int));
-        case Length::H: return static_cast<short>(va_arg(*args_, int));
-        case Length::LL: return va_arg(*args_, long long);
-        case Length::Size: return static_cast<long long>(va_arg(*args_, ptrdiff_t));
-        case Length::IntMax: return static_cast<long long>(va_arg(*args_, intmax_t));
-        case Length::PtrDiff: return static_cast<long long>(va_arg(*args_, ptrdiff_t));
-        default: return va_arg(*args_, int); // %d and %ld alike: a Windows long has 32 bits
+        case Length::HH:
+            return static_cast<signed char>(va_arg(*args_, int));
+        case Length::H:
+            return static_cast<short>(va_arg(*args_, int));
+        case Length::LL:
+            return va_arg(*args_, long long);
+        case Length::Size:
+            return static_cast<long long>(va_arg(*args_, ptrdiff_t));
+        case Length::IntMax:
+            return static_cast<long long>(va_arg(*args_, intmax_t));
+        case Length::PtrDiff:
+            return static_cast<long long>(va_arg(*args_, ptrdiff_t));
+        default:
+            return va_arg(*args_, int); // %d and %ld alike: a Windows long has 32 bits
         }
     }
 
     unsigned long long unsignedArg(Length length)
     {
         switch (length) {
-        case Length::HH: return static_cast<unsigned char>(va_arg(*args_, unsigned));
-        case Length::H: return static_cast<unsigned short>(va_arg(*args_, unsigned));
-        case Length::LL: return va_arg(*args_, unsigned long long);
-        case Length::Size: return va_arg(*args_, size_t);
-        case Length::IntMax: return static_cast<unsigned long long>(va_arg(*args_, uintmax_t));
-        case Length::PtrDiff: return static_cast<unsigned long long>(va_arg(*args_, ptrdiff_t));
-        default: return va_arg(*args_, unsigned);
+        case Length::HH:
+            return static_cast<unsigned char>(va_arg(*args_, unsigned));
+        case Length::H:
+            return static_cast<unsigned short>(va_arg(*args_, unsigned));
+        case Length::LL:
+            return va_arg(*args_, unsigned long long);
+        case Length::Size:
+            return va_arg(*args_, size_t);
+        case Length::IntMax:
+            return static_cast<unsigned long long>(va_arg(*args_, uintmax_t));
+        case Length::PtrDiff:
+            return static_cast<unsigned long long>(va_arg(*args_, ptrdiff_t));
+        default:
+            return va_arg(*args_, unsigned);
         }
     }
 
@@ -217,8 +249,8 @@ private:
         }
         case u'c':
         case u'C': {
-            const bool narrow = spec.length == Length::H || (spec.conversion == u'C' && spec.length != Length::L
-                                                             && spec.length != Length::Wide);
+            const bool narrow = spec.length == Length::H
+                || (spec.conversion == u'C' && spec.length != Length::L && spec.length != Length::Wide);
             const int value = va_arg(*args_, int);
             const QChar ch = narrow ? QChar(static_cast<char16_t>(static_cast<unsigned char>(value)))
                                     : QChar(static_cast<char16_t>(value));
@@ -226,8 +258,8 @@ private:
         }
         case u's':
         case u'S': {
-            const bool narrow = spec.length == Length::H || (spec.conversion == u'S' && spec.length != Length::L
-                                                             && spec.length != Length::Wide);
+            const bool narrow = spec.length == Length::H
+                || (spec.conversion == u'S' && spec.length != Length::L && spec.length != Length::Wide);
             QString body;
             if (narrow) {
                 const char* s = va_arg(*args_, const char*);

@@ -19,8 +19,7 @@ int FormatStringList(QString& text, const QString* format, ...);
 
 // FormatStringV with the arguments given in place. Only values a C argument list can carry are accepted:
 // pass text as qUtf16Printable(s) for %s.
-template <typename... Args>
-QString FormatString(const QString& format, Args... args)
+template <typename... Args> QString FormatString(const QString& format, Args... args)
 {
     static_assert((std::is_trivially_copyable_v<Args> && ...), "printf arguments must be plain values");
     QString text;

@@ -62,8 +62,8 @@ int RoundHalfAway(float x)
     return i;
 }
 
-void AngleAtVertex(const Vector3& p1, const Vector3& p2, const Vector3& p3, float& angle, float& d12, float& d23,
-                   float& d13)
+void AngleAtVertex(
+    const Vector3& p1, const Vector3& p2, const Vector3& p3, float& angle, float& d12, float& d23, float& d13)
 {
     d12 = (p1 - p2).Length();
     d23 = (p2 - p3).Length();
@@ -229,8 +229,8 @@ void MakeCellMatrix(Matrix3x3& out, float a, float b, float c, float alpha, floa
 {
     const CellTrig t(alpha, beta, gamma);
     out = Matrix3x3(a * t.sinB * t.sinGStar, 0.0f, 0.0f, //
-                    -a * t.sinB * t.cosGStar, b * t.sinA, 0.0f, //
-                    a * t.cosB, b * t.cosA, c);
+        -a * t.sinB * t.cosGStar, b * t.sinA, 0.0f, //
+        a * t.cosB, b * t.cosA, c);
 }
 
 void MakeReciprocalCellMatrix(Matrix3x3& out, float a, float b, float c, float alpha, float beta, float gamma)
@@ -239,8 +239,8 @@ void MakeReciprocalCellMatrix(Matrix3x3& out, float a, float b, float c, float a
     const float cosBStar = (t.cosG * t.cosA - t.cosB) / (t.sinG * t.sinA);
     const float sinBStar = SinF(AcosF(cosBStar));
     out = Matrix3x3(a, b * t.cosGStar, c * cosBStar, //
-                    0.0f, b * t.sinGStar, -c * sinBStar * t.cosA, //
-                    0.0f, 0.0f, c * sinBStar * t.sinA);
+        0.0f, b * t.sinGStar, -c * sinBStar * t.cosA, //
+        0.0f, 0.0f, c * sinBStar * t.sinA);
 }
 
 void LatticePlaneNormal(const Matrix3x3& g, const Vector3& hkl, Vector3& out)
@@ -276,8 +276,8 @@ void OrientAlongDirection(const Vector3& d, const Matrix3x3& g, Matrix3x3& out)
     const Metric metric(g);
     const Vector3 t = -d / metric.Length(d);
     const Vector3 gt = g * t;
-    const Vector3 p = std::fabs(static_cast<double>(gt.x)) > 1e-5 ? Vector3(-gt.y, gt.x, 0.0f)
-                                                                    : Vector3(0.0f, gt.z, -gt.y);
+    const Vector3 p
+        = std::fabs(static_cast<double>(gt.x)) > 1e-5 ? Vector3(-gt.y, gt.x, 0.0f) : Vector3(0.0f, gt.z, -gt.y);
     const Vector3 q = metric.Unit(p);
     const Vector3 r = metric.Cross(q, t);
     Invert3x3(Matrix3x3::FromColumns(r, q, t), out);

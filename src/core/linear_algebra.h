@@ -22,8 +22,8 @@ int RoundHalfAway(float x);
 
 // The angle at p2 in degrees and the three side lengths |p1 - p2|, |p2 - p3|, |p3 - p1|; the lengths are
 // written whatever the angle. Collinear points with p2 between, and p2 on an end point, give 180.
-void AngleAtVertex(const Vector3& p1, const Vector3& p2, const Vector3& p3, float& angle, float& d12, float& d23,
-                   float& d13);
+void AngleAtVertex(
+    const Vector3& p1, const Vector3& p2, const Vector3& p3, float& angle, float& d12, float& d23, float& d13);
 // Direction of the line from (x1, y1) to (x2, y2) in radians, in [0, 2π); a zero-length line gives 3π/2.
 float LineAngle(float x1, float y1, float x2, float y2);
 // The angle in degrees between M u and M w, or -FLT_MAX when either has no length.

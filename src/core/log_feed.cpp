@@ -17,13 +17,28 @@ void SendToLog(uint32_t message, WPARAM wParam, std::unique_ptr<MessageRecord> t
 
 } // namespace
 
-uint32_t LogStringMessage() { return QNMsgLogString; }
-uint32_t LogStringBufferMessage() { return QNMsgLogStringBuffer; }
-uint32_t LogStringColorMessage() { return QNMsgLogStringColor; }
+uint32_t LogStringMessage()
+{
+    return QNMsgLogString;
+}
+uint32_t LogStringBufferMessage()
+{
+    return QNMsgLogStringBuffer;
+}
+uint32_t LogStringColorMessage()
+{
+    return QNMsgLogStringColor;
+}
 
-void SendLogShow() { SendToLog(QNMsgLogShow, 0, nullptr); }
+void SendLogShow()
+{
+    SendToLog(QNMsgLogShow, 0, nullptr);
+}
 
-void SendLogSubtitleNewOutput() { SendToLog(QNMsgLogSubtitleNewOutput, 0, nullptr); }
+void SendLogSubtitleNewOutput()
+{
+    SendToLog(QNMsgLogSubtitleNewOutput, 0, nullptr);
+}
 
 void SendLogText(uint32_t message, const QString& text, uint32_t argb)
 {

@@ -83,7 +83,8 @@ Matrix3x3& Matrix3x3::Multiply(const Matrix3x3& other, Matrix3x3& output) const
     Matrix3x3 product;
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c)
-            product.m[3 * r + c] = m[3 * r] * other.m[c] + m[3 * r + 1] * other.m[3 + c] + m[3 * r + 2] * other.m[6 + c];
+            product.m[3 * r + c]
+                = m[3 * r] * other.m[c] + m[3 * r + 1] * other.m[3 + c] + m[3 * r + 2] * other.m[6 + c];
     }
     output = product;
     return output;
@@ -98,7 +99,7 @@ Matrix3x3 Matrix3x3::operator*(const Matrix3x3& other) const
 Vector3 Matrix3x3::operator*(const Vector3& v) const
 {
     return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
-            m[6] * v.x + m[7] * v.y + m[8] * v.z};
+        m[6] * v.x + m[7] * v.y + m[8] * v.z};
 }
 
 Matrix3x3 Matrix3x3::Transposed() const
@@ -134,8 +135,8 @@ void Invert3x3(const Matrix3x3& source, Matrix3x3& output)
 void Invert3x3Checked(const Matrix3x3& source, Matrix3x3& output)
 {
     const float* m = source.m;
-    const float det =
-        (m[4] * m[8] - m[5] * m[7]) * m[0] - (m[3] * m[8] - m[6] * m[5]) * m[1] + (m[3] * m[7] - m[6] * m[4]) * m[2];
+    const float det
+        = (m[4] * m[8] - m[5] * m[7]) * m[0] - (m[3] * m[8] - m[6] * m[5]) * m[1] + (m[3] * m[7] - m[6] * m[4]) * m[2];
     if (det == 0.0f)
         throw CQNXInvalidMatrix(kExceptionMessage, 0, __LINE__);
     output = Invert3x3OrIdentity(source);

@@ -23,7 +23,10 @@ HWND MainFrameHandle()
     return main ? main->GetSafeHwnd() : nullptr;
 }
 
-bool BelongsToUiThread(HWND window) { return FromHandleInThread(window) != nullptr; }
+bool BelongsToUiThread(HWND window)
+{
+    return FromHandleInThread(window) != nullptr;
+}
 
 // Walks the calling thread's top-level windows above its main frame and hands each palette (or each ordinary
 // window) to `deliver`; stops after the first delivery when asked to.
@@ -50,7 +53,10 @@ void SelectPalettes(CQNMessage& message, bool palettes)
 } // namespace
 
 CQNMessage::CQNMessage(uint32_t message, LPARAM lParam, WPARAM wParam)
-    : message_(message), lParam_(lParam), wParam_(wParam), async_(IsAsyncId(message))
+    : message_(message)
+    , lParam_(lParam)
+    , wParam_(wParam)
+    , async_(IsAsyncId(message))
 {
 }
 
@@ -101,10 +107,14 @@ bool CQNMessage::DeliverTo(HWND window)
     return delivered_;
 }
 
-bool CQNMessage::DeliverToWnd(CWnd* window) { return DeliverTo(window ? window->GetSafeHwnd() : nullptr); }
+bool CQNMessage::DeliverToWnd(CWnd* window)
+{
+    return DeliverTo(window ? window->GetSafeHwnd() : nullptr);
+}
 
 CQNMsgTarget::CQNMsgTarget(HWND target, uint32_t message, LPARAM lParam, WPARAM wParam)
-    : CQNMessage(message, lParam, wParam), target_(target ? target : MainFrameHandle())
+    : CQNMessage(message, lParam, wParam)
+    , target_(target ? target : MainFrameHandle())
 {
 }
 
@@ -120,7 +130,8 @@ bool CQNMsgTarget::Send(int mode)
 }
 
 CQNMsgChild::CQNMsgChild(CWnd* parent, uint32_t message, LPARAM lParam)
-    : CQNMessage(message, lParam, 0), parent_(parent)
+    : CQNMessage(message, lParam, 0)
+    , parent_(parent)
 {
     stopAfterFirst_ = false;
 }
@@ -138,7 +149,8 @@ bool CQNMsgChild::Send(int mode)
 }
 
 CQNMsgGeneral::CQNMsgGeneral(uint32_t message, LPARAM lParam, WPARAM wParam, bool mainFrameOnly)
-    : CQNMessage(message, lParam, wParam), mainFrameOnly_(mainFrameOnly)
+    : CQNMessage(message, lParam, wParam)
+    , mainFrameOnly_(mainFrameOnly)
 {
     stopAfterFirst_ = false;
 }
@@ -193,7 +205,10 @@ bool CQNMsgToPalettes::Send(int mode)
     return true;
 }
 
-CQNMsgSheet::CQNMsgSheet(uint32_t message, LPARAM lParam, WPARAM wParam) : CQNMessage(message, lParam, wParam) {}
+CQNMsgSheet::CQNMsgSheet(uint32_t message, LPARAM lParam, WPARAM wParam)
+    : CQNMessage(message, lParam, wParam)
+{
+}
 
 bool CQNMsgSheet::Send(int mode)
 {
@@ -207,7 +222,8 @@ bool CQNMsgSheet::Send(int mode)
     return delivered_;
 }
 
-CQNMsgPalette::CQNMsgPalette(uint32_t message, LPARAM lParam, WPARAM wParam) : CQNMsgSheet(message, lParam, wParam)
+CQNMsgPalette::CQNMsgPalette(uint32_t message, LPARAM lParam, WPARAM wParam)
+    : CQNMsgSheet(message, lParam, wParam)
 {
 }
 
@@ -220,12 +236,14 @@ bool CQNMsgPalette::Send(int mode)
     return delivered_;
 }
 
-CQNMsgMenuCmd::CQNMsgMenuCmd(uint32_t commandId) : CQNMessage(WM_COMMAND, 0, commandId & 0xFFFF)
+CQNMsgMenuCmd::CQNMsgMenuCmd(uint32_t commandId)
+    : CQNMessage(WM_COMMAND, 0, commandId & 0xFFFF)
 {
     async_ = false;
 }
 
-CQNMsgMenuCmd::CQNMsgMenuCmd(CWnd* frame, uint32_t commandId) : CQNMsgMenuCmd(commandId)
+CQNMsgMenuCmd::CQNMsgMenuCmd(CWnd* frame, uint32_t commandId)
+    : CQNMsgMenuCmd(commandId)
 {
     frame_ = frame ? frame->GetSafeHwnd() : MainFrameHandle();
 }
@@ -248,7 +266,8 @@ bool CQNMsgMenuCmd::Send(int)
 }
 
 CQNMsgThread::CQNMsgThread(uint32_t threadId)
-    : CQNMessage(QNMsgStatusSetProgress, 0, 0), threadId_(threadId ? threadId : static_cast<uint32_t>(::getpid()))
+    : CQNMessage(QNMsgStatusSetProgress, 0, 0)
+    , threadId_(threadId ? threadId : static_cast<uint32_t>(::getpid()))
 {
 }
 

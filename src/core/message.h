@@ -21,7 +21,10 @@ public:
     };
 
     CQNMessage(uint32_t message, LPARAM lParam, WPARAM wParam);
-    explicit CQNMessage(const MSG& msg) : CQNMessage(msg.message, msg.lParam, msg.wParam) {}
+    explicit CQNMessage(const MSG& msg)
+        : CQNMessage(msg.message, msg.lParam, msg.wParam)
+    {
+    }
     virtual ~CQNMessage();
     CQNMessage(const CQNMessage&) = delete;
     CQNMessage& operator=(const CQNMessage&) = delete;
@@ -74,7 +77,10 @@ class CQNMsgTarget : public CQNMessage {
 public:
     CQNMsgTarget(HWND target, uint32_t message, LPARAM lParam, WPARAM wParam);
     CQNMsgTarget(CWnd* target, uint32_t message, LPARAM lParam, WPARAM wParam);
-    CQNMsgTarget(HWND target, const MSG& msg) : CQNMsgTarget(target, msg.message, msg.lParam, msg.wParam) {}
+    CQNMsgTarget(HWND target, const MSG& msg)
+        : CQNMsgTarget(target, msg.message, msg.lParam, msg.wParam)
+    {
+    }
 
     bool Send(int mode) override;
     HWND target() const { return target_; }

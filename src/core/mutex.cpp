@@ -70,11 +70,20 @@ bool CQNMutex::Lock(uint32_t timeoutMs, uint32_t* waitResult)
     return locked;
 }
 
-bool CQNMutex::TryLock(uint32_t* waitResult) { return Lock(0, waitResult); }
+bool CQNMutex::TryLock(uint32_t* waitResult)
+{
+    return Lock(0, waitResult);
+}
 
-bool CQNMutex::Release() { return mutex_->Release(); }
+bool CQNMutex::Release()
+{
+    return mutex_->Release();
+}
 
-CQNThreadMutex::CQNThreadMutex() { valid_ = true; }
+CQNThreadMutex::CQNThreadMutex()
+{
+    valid_ = true;
+}
 
 CQNThreadMutex::~CQNThreadMutex()
 {
@@ -105,7 +114,8 @@ bool CQNThreadMutex::Release()
     return true;
 }
 
-CQNMutexLock::CQNMutexLock(CQNMutexBase* mutex) : mutex_(mutex)
+CQNMutexLock::CQNMutexLock(CQNMutexBase* mutex)
+    : mutex_(mutex)
 {
     if (mutex_)
         mutex_->Lock(0xFFFFFFFF, nullptr);

@@ -65,8 +65,8 @@ QString PortableRelativePath(const QString& folder, const QString& path)
     if (relative.isEmpty())
         relative = QStringLiteral(".");
     relative.replace(u'/', u'\\');
-    if (relative != QLatin1String("..") && !relative.startsWith(QLatin1String("..\\")) &&
-        relative != QLatin1String("."))
+    if (relative != QLatin1String("..") && !relative.startsWith(QLatin1String("..\\"))
+        && relative != QLatin1String("."))
         relative.prepend(QLatin1String(".\\"));
     return relative;
 }
@@ -130,8 +130,7 @@ bool IsProtectedFolder(const QString& absolute)
     if (info.isSymLink())
         return false;
     const QString real = info.canonicalFilePath();
-    return !real.isEmpty() &&
-           (real == QLatin1String("/") || real == QFileInfo(home).canonicalFilePath());
+    return !real.isEmpty() && (real == QLatin1String("/") || real == QFileInfo(home).canonicalFilePath());
 }
 
 } // namespace
@@ -140,8 +139,8 @@ void EnumFilesRecursive(const QString& path, std::list<QString>& files)
 {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) {
-        const QFileInfoList entries =
-            QDir(path).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+        const QFileInfoList entries
+            = QDir(path).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QFileInfo& entry : entries)
             EnumFilesRecursive(QDir(path).filePath(entry.fileName()), files);
         return;

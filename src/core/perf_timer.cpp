@@ -26,8 +26,7 @@ CPerfTimer::~CPerfTimer()
 
 int64_t CPerfTimer::ReadCounter() const
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

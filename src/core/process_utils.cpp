@@ -34,7 +34,7 @@ QString ExecutableOf(int64_t processId)
 
 bool OwnedByUs(int64_t processId)
 {
-    struct stat info {};
+    struct stat info { };
     const QByteArray folder = QFile::encodeName(QStringLiteral("/proc/%1").arg(processId));
     return ::stat(folder.constData(), &info) == 0 && info.st_uid == ::getuid();
 }
@@ -58,9 +58,9 @@ public:
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGPIPE);
         sigaddset(&defaults, SIGCHLD);
-        ok_ = ok_ && ::posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
-              ::posix_spawnattr_setsigdefault(&attr_, &defaults) == 0 &&
-              ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+        ok_ = ok_ && ::posix_spawnattr_setsigmask(&attr_, &none) == 0
+            && ::posix_spawnattr_setsigdefault(&attr_, &defaults) == 0
+            && ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
     }
     ~SpawnSetup()
     {
@@ -71,9 +71,18 @@ public:
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    bool ok() const { return ok_ && attrOk_; }
-    const posix_spawn_file_actions_t* actions() const { return &actions_; }
-    const posix_spawnattr_t* attr() const { return &attr_; }
+    bool ok() const
+    {
+        return ok_ && attrOk_;
+    }
+    const posix_spawn_file_actions_t* actions() const
+    {
+        return &actions_;
+    }
+    const posix_spawnattr_t* attr() const
+    {
+        return &attr_;
+    }
 
 private:
     posix_spawn_file_actions_t actions_{};
@@ -142,16 +151,14 @@ bool LaunchProcess(const QString& exePath, const QStringList& arguments, int64_t
         if (!setup.ok())
             return false;
         pid_t child = 0;
-        if (::posix_spawn(&child, texts.front().constData(), setup.actions(), setup.attr(), argv.data(),
-                          environ) != 0)
+        if (::posix_spawn(&child, texts.front().constData(), setup.actions(), setup.attr(), argv.data(), environ) != 0)
             return false;
         if (processId)
             *processId = child;
         // Nobody waits for the program, but its exit status must be collected so it leaves no zombie.
         std::thread([child] {
             int status = 0;
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
         }).detach();
         return true;
     } catch (...) {

@@ -8,9 +8,9 @@
 // Which form of a CQNRect or CQNPoint was written last; the others are brought in step by SyncForms.
 enum QNFormTag : int32_t {
     kFormsAgree = 0,
-    kIntFormWritten = 1,   // Gdiplus::Rect / Gdiplus::Point
+    kIntFormWritten = 1, // Gdiplus::Rect / Gdiplus::Point
     kFloatFormWritten = 2, // Gdiplus::RectF / Gdiplus::PointF
-    kWinFormWritten = 3,   // RECT / POINT
+    kWinFormWritten = 3, // RECT / POINT
 };
 
 // A point that is at once a POINT, a Gdiplus::Point and a Gdiplus::PointF, so that any of them can be handed to

@@ -78,8 +78,8 @@ CQNRect& CQNRect::operator=(const Gdiplus::Rect& rect)
 {
     IntForm() = rect;
     WinForm() = RECT{rect.X, rect.Y, Add(rect.X, rect.Width), Add(rect.Y, rect.Height)};
-    FloatForm() = Gdiplus::RectF(static_cast<float>(rect.X), static_cast<float>(rect.Y),
-                                 static_cast<float>(rect.Width), static_cast<float>(rect.Height));
+    FloatForm() = Gdiplus::RectF(static_cast<float>(rect.X), static_cast<float>(rect.Y), static_cast<float>(rect.Width),
+        static_cast<float>(rect.Height));
     return *this;
 }
 
@@ -115,8 +115,8 @@ void CQNRect::SetLTRB(int32_t l, int32_t t, int32_t r, int32_t b)
     const int32_t width = Sub(r, l);
     const int32_t height = Sub(b, t);
     IntForm() = Gdiplus::Rect(l, t, width, height);
-    FloatForm() = Gdiplus::RectF(static_cast<float>(l), static_cast<float>(t), static_cast<float>(width),
-                                 static_cast<float>(height));
+    FloatForm() = Gdiplus::RectF(
+        static_cast<float>(l), static_cast<float>(t), static_cast<float>(width), static_cast<float>(height));
 }
 
 void CQNRect::SetLTRB(float l, float t, float r, float b)
@@ -208,10 +208,10 @@ void CQNRect::CenterIn(const CQNRect& outer)
 
 void CQNRect::CenterIn(const RECT& outer)
 {
-    SetFloatX((static_cast<float>(Sub(outer.right, outer.left)) - Gdiplus::RectF::Width) * 0.5f +
-              static_cast<float>(outer.left));
-    SetFloatY((static_cast<float>(Sub(outer.bottom, outer.top)) - Gdiplus::RectF::Height) * 0.5f +
-              static_cast<float>(outer.top));
+    SetFloatX((static_cast<float>(Sub(outer.right, outer.left)) - Gdiplus::RectF::Width) * 0.5f
+        + static_cast<float>(outer.left));
+    SetFloatY((static_cast<float>(Sub(outer.bottom, outer.top)) - Gdiplus::RectF::Height) * 0.5f
+        + static_cast<float>(outer.top));
 }
 
 void CQNRect::FitInto(const CQNRect& bounds)
@@ -315,8 +315,8 @@ CQNRect& CQNRect::Intersect(const CQNRect& other)
     if (a.Width > FLT_EPSILON && a.Height > FLT_EPSILON && b.Width > FLT_EPSILON && b.Height > FLT_EPSILON) {
         const float l = std::max(a.X, b.X);
         const float t = std::max(a.Y, b.Y);
-        result = Gdiplus::RectF(l, t, std::min(a.X + a.Width, b.X + b.Width) - l,
-                                std::min(a.Y + a.Height, b.Y + b.Height) - t);
+        result = Gdiplus::RectF(
+            l, t, std::min(a.X + a.Width, b.X + b.Width) - l, std::min(a.Y + a.Height, b.Y + b.Height) - t);
     }
     SetXYWH(result.X, result.Y, result.Width, result.Height);
     return *this;
@@ -348,4 +348,3 @@ CQNPoint CQNRect::BottomLeft() const
 {
     return CQNPoint(Gdiplus::RectF::X, Gdiplus::RectF::Y + Gdiplus::RectF::Height);
 }
-

@@ -48,8 +48,8 @@ bool Launch(const QString& target, int* error)
 // A target names a URL when it starts with a scheme ("name:"), as opposed to a path of this system.
 bool LooksLikeURL(const QString& target, QUrl* url)
 {
-    if (target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1Char('.')) ||
-        target.startsWith(QLatin1Char('~')))
+    if (target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1Char('.'))
+        || target.startsWith(QLatin1Char('~')))
         return false;
     *url = QUrl(target, QUrl::TolerantMode);
     return url->isValid() && url->scheme().size() >= 2;

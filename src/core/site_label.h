@@ -20,8 +20,7 @@ public:
     CSiteLabel& operator=(const QString& text);
 
     // printf-style formatting (see FormatString) cut to its first six characters, then stripped of blanks.
-    template <typename... Args>
-    void Format(const QString& format, Args... args)
+    template <typename... Args> void Format(const QString& format, Args... args)
     {
         SetFormatted(format.isEmpty() ? QString() : FormatString(format, args...));
     }

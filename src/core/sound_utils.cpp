@@ -1,7 +1,7 @@
 #include "core/sound_utils.h"
 
-#include "core/format_string.h"
 #include "core/desktop_services.h"
+#include "core/format_string.h"
 
 #include <QLoggingCategory>
 
@@ -100,10 +100,10 @@ bool LoadAndPlaySound()
     if (!state.open) {
         if (!state.sink->Open(SoundFormat{})) {
             qCDebug(lcSound, "%s",
-                    qUtf8Printable(FormatString(
-                        QStringLiteral("$$$ CUtils::LoadAndPlaySound(): waveOutOpen() failed, result = 0x%08x, "
-                                       "gWaveOut = %p\n"),
-                        1, static_cast<void*>(nullptr))));
+                qUtf8Printable(FormatString(
+                    QStringLiteral("$$$ CUtils::LoadAndPlaySound(): waveOutOpen() failed, result = 0x%08x, "
+                                   "gWaveOut = %p\n"),
+                    1, static_cast<void*>(nullptr))));
             return false;
         }
         state.open = true;

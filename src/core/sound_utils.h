@@ -42,8 +42,8 @@ public:
     std::vector<QByteArray> played;
 };
 
-// Installs the sink (null: the desktop's audio output when desktop services are installed, else silence) and forgets the open state of the
-// previous one, which is returned.
+// Installs the sink (null: the desktop's audio output when desktop services are installed, else silence) and forgets
+// the open state of the previous one, which is returned.
 std::unique_ptr<ISoundSink> SetSoundSink(std::unique_ptr<ISoundSink> sink);
 
 // The samples of a sound resource, or empty for an unknown id.

@@ -71,20 +71,17 @@ void StatusPushFormat(float current, float minimum, float maximum, const char16_
 void StatusPushStringId(float current, float minimum, float maximum, uint32_t stringId, ...);
 
 // A frame with a range (T is int or float); the numbers are kept as float.
-template <typename T>
-class CProgress : public CStatus {
+template <typename T> class CProgress : public CStatus {
 public:
-    template <typename... Args>
-    CProgress(uint32_t stringId, T value, T minimum, T maximum, Args... args)
+    template <typename... Args> CProgress(uint32_t stringId, T value, T minimum, T maximum, Args... args)
     {
-        StatusPushStringId(static_cast<float>(value), static_cast<float>(minimum), static_cast<float>(maximum),
-                           stringId, args...);
+        StatusPushStringId(
+            static_cast<float>(value), static_cast<float>(minimum), static_cast<float>(maximum), stringId, args...);
     }
-    template <typename... Args>
-    CProgress(const char16_t* format, T value, T minimum, T maximum, Args... args)
+    template <typename... Args> CProgress(const char16_t* format, T value, T minimum, T maximum, Args... args)
     {
-        StatusPushFormat(static_cast<float>(value), static_cast<float>(minimum), static_cast<float>(maximum),
-                         format, args...);
+        StatusPushFormat(
+            static_cast<float>(value), static_cast<float>(minimum), static_cast<float>(maximum), format, args...);
     }
 };
 

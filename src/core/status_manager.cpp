@@ -1,8 +1,8 @@
 #include "core/status_manager.h"
 
 #include "core/app_messages.h"
-#include "core/message.h"
 #include "core/desktop_services.h"
+#include "core/message.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/thread_id.h"
 #include "platform/strings/string_table.h"
@@ -19,7 +19,7 @@ namespace {
 class CHiddenStatusDisplay final : public CStatusDisplay {
 public:
     bool Show(const QString&, float) override { return false; }
-    void Hide() override {}
+    void Hide() override { }
     bool IsVisible() const override { return false; }
 };
 
@@ -32,7 +32,10 @@ CQNStatusMgr* gManager = nullptr;
 // The refresh timer of the manager thread, over a QTimer that lives on that thread.
 class QtStatusTimer : public CStatusTimer {
 public:
-    explicit QtStatusTimer(QTimer* timer) : timer_(timer) {}
+    explicit QtStatusTimer(QTimer* timer)
+        : timer_(timer)
+    {
+    }
     void Start(uint32_t periodMs) override { timer_->start(static_cast<int>(periodMs)); }
     void Kill() override { timer_->stop(); }
 
@@ -45,7 +48,11 @@ private:
 // The manager's receiver on its own thread: the thread messages and the refresh timer arrive here.
 class CStatusManagerWorker : public QObject {
 public:
-    explicit CStatusManagerWorker(CQNStatusMgr* manager) : manager_(manager), timer_(this) {}
+    explicit CStatusManagerWorker(CQNStatusMgr* manager)
+        : manager_(manager)
+        , timer_(this)
+    {
+    }
     QTimer* timer() { return &timer_; }
 
     void OnThreadMessage(uint32_t message)
@@ -71,7 +78,9 @@ namespace {
 class StatusManagerThread : public QThread {
 public:
     StatusManagerThread(CStatusManagerWorker* worker, CStatusDisplay* display, std::atomic<uint32_t>* id)
-        : worker_(worker), display_(display), id_(id)
+        : worker_(worker)
+        , display_(display)
+        , id_(id)
     {
     }
     // Waits until the thread can take messages.
@@ -82,9 +91,8 @@ protected:
     {
         id_->store(CurrentThreadId());
         EnsureMessageQueue();
-        SetThreadMessageHandler([worker = worker_](uint32_t message, WPARAM, LPARAM) {
-            worker->OnThreadMessage(message);
-        });
+        SetThreadMessageHandler(
+            [worker = worker_](uint32_t message, WPARAM, LPARAM) { worker->OnThreadMessage(message); });
         ready_.release();
         exec();
         // The display belongs to this thread's work: it goes when the thread ends.
@@ -116,7 +124,9 @@ uint32_t CSystemStatusClock::TickCount() const
 }
 
 CStatusManagerCore::CStatusManagerCore(const CStatusClock& clock, CStatusDisplay& display, CStatusTimer& timer)
-    : clock_(clock), display_(display), timer_(timer)
+    : clock_(clock)
+    , display_(display)
+    , timer_(timer)
 {
 }
 

@@ -36,7 +36,7 @@ public:
     virtual bool IsVisible() const = 0;
     // Called on the reporting thread after each handed-over update. The status window, which lives on the UI
     // thread, repaints from here while that thread is too busy to run its event loop.
-    virtual void ServiceFromReportingThread() {}
+    virtual void ServiceFromReportingThread() { }
 };
 
 // The single pending refresh timer of the manager thread.

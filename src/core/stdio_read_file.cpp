@@ -30,7 +30,7 @@ CStdioReadFile::CStdioReadFile(const QString& path)
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         ThrowOpenFailure(path, errno, __LINE__);
-    struct stat info {};
+    struct stat info { };
     int error = 0;
     if (::fstat(fd, &info) != 0)
         error = errno;

@@ -11,9 +11,14 @@ CUrl::Scheme SchemeFromName(const QString& name)
         const char* name;
         CUrl::Scheme scheme;
     } kSchemes[] = {
-        {"ftp", CUrl::Scheme::Ftp},       {"gopher", CUrl::Scheme::Gopher}, {"http", CUrl::Scheme::Http},
-        {"https", CUrl::Scheme::Https},   {"file", CUrl::Scheme::File},     {"news", CUrl::Scheme::News},
-        {"mailto", CUrl::Scheme::MailTo}, {"socks", CUrl::Scheme::Socks},
+        {"ftp", CUrl::Scheme::Ftp},
+        {"gopher", CUrl::Scheme::Gopher},
+        {"http", CUrl::Scheme::Http},
+        {"https", CUrl::Scheme::Https},
+        {"file", CUrl::Scheme::File},
+        {"news", CUrl::Scheme::News},
+        {"mailto", CUrl::Scheme::MailTo},
+        {"socks", CUrl::Scheme::Socks},
     };
     for (const auto& entry : kSchemes) {
         if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)

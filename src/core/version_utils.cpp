@@ -202,13 +202,26 @@ void GetWindowsVersionName(const OsVersionInfo& info, QString& name)
     uint32_t id = 1119;
     const uint32_t version = info.majorVersion * 100 + info.minorVersion;
     switch (version) {
-    case 501: id = (info.suiteMask & kSuitePersonal) ? 1662 : 1660; break;
-    case 502: id = workstation ? 1661 : ((info.suiteMask & kSuiteStorageServer) ? 1655 : 1654); break;
-    case 600: id = workstation ? 1659 : 1656; break;
-    case 601: id = workstation ? 1651 : 1657; break;
-    case 602: id = workstation ? 1652 : 1658; break;
-    case 603: id = 1653; break;
-    default: break;
+    case 501:
+        id = (info.suiteMask & kSuitePersonal) ? 1662 : 1660;
+        break;
+    case 502:
+        id = workstation ? 1661 : ((info.suiteMask & kSuiteStorageServer) ? 1655 : 1654);
+        break;
+    case 600:
+        id = workstation ? 1659 : 1656;
+        break;
+    case 601:
+        id = workstation ? 1651 : 1657;
+        break;
+    case 602:
+        id = workstation ? 1652 : 1658;
+        break;
+    case 603:
+        id = 1653;
+        break;
+    default:
+        break;
     }
     name = LoadResString(id);
 }

@@ -80,7 +80,10 @@ QFont PointFont(const QString& family, double points, bool bold = false)
 // An owner-drawn text of the alert: drawn with the same wrapping the layout measured.
 class CAlertTextView : public QWidget {
 public:
-    explicit CAlertTextView(QWidget* parent) : QWidget(parent) {}
+    explicit CAlertTextView(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
     void SetText(const QString& text, const QFont& font)
     {
         text_ = text;
@@ -118,8 +121,8 @@ AlertGeometry AlertTemplateGeometry(int baseX, int baseY)
     return g;
 }
 
-void FitAlertLayout(AlertGeometry& g, const QString& headline, const QString& body, bool hasCheckBox,
-                    const AlertTextMeasurer& measure)
+void FitAlertLayout(
+    AlertGeometry& g, const QString& headline, const QString& body, bool hasCheckBox, const AlertTextMeasurer& measure)
 {
     int dHead = 0;
     if (const int measured = measure(AlertText::Headline, headline, g.headline.width()); measured != 0)
@@ -179,10 +182,9 @@ CQNAlert::CQNAlert(bool* dontShowAgain, QWidget* parent)
     icon_ = new QLabel(this);
     referenceText_ = new QLabel(QStringLiteral("0000:0000:0000"), this);
     referenceText_->setEnabled(false);
-    const std::pair<QWidget*, int> ids[] = {{firstButton_, kFirstButtonId}, {secondButton_, kSecondButtonId},
-                                            {checkBox_, kCheckBoxId},       {headlineText_, kHeadlineId},
-                                            {bodyText_, kBodyId},           {referenceText_, kReferenceId},
-                                            {icon_, kIconId}};
+    const std::pair<QWidget*, int> ids[]
+        = {{firstButton_, kFirstButtonId}, {secondButton_, kSecondButtonId}, {checkBox_, kCheckBoxId},
+            {headlineText_, kHeadlineId}, {bodyText_, kBodyId}, {referenceText_, kReferenceId}, {icon_, kIconId}};
     for (const auto& [widget, id] : ids)
         widget->setObjectName(QString::number(id));
     connect(firstButton_, &QPushButton::clicked, this, &CQNAlert::accept);
@@ -240,8 +242,8 @@ void CQNAlert::InitDialog()
 
     // Base units of the dialog font, as the window system derives them for dialog templates.
     const QFontMetrics metrics(font());
-    const int alphabet = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int alphabet
+        = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int baseX = std::max(1, (alphabet / 26 + 1) / 2);
     const int baseY = std::max(1, metrics.height());
     geometry_ = AlertTemplateGeometry(baseX, baseY);

@@ -40,7 +40,7 @@ AlertGeometry AlertTemplateGeometry(int baseUnitX, int baseUnitY);
 // gives its room up, a missing don't-show-again box gives half its distance to the buttons up, and everything
 // below moves with the change; the dialog's height follows.
 void FitAlertLayout(AlertGeometry& geometry, const QString& headline, const QString& body, bool hasCheckBox,
-                    const AlertTextMeasurer& measure);
+    const AlertTextMeasurer& measure);
 
 // The button that is the alert's default: 1 when the default-button caption equals the first caption,
 // otherwise 2 (also when it is empty or equals the second caption).
@@ -119,4 +119,3 @@ private:
     AlertGeometry geometry_;
     int defaultButtonId_ = kSecondButtonId;
 };
-

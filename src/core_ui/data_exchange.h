@@ -24,7 +24,7 @@ private:
 };
 
 // Raised by an exchange after the user has been told what is wrong; the dialog stays open.
-class CUserException {};
+class CUserException { };
 
 // Tells the user that a field needs a number (the dialog and the offending field are given). The default shows
 // a warning box over the dialog; tests install their own. Returns the previous prompt.

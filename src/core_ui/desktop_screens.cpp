@@ -29,8 +29,8 @@ public:
 
     int CaptionHeight() const override
     {
-        const QStyle* style = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::style()
-                                                                                          : nullptr;
+        const QStyle* style
+            = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::style() : nullptr;
         return style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
     }
 

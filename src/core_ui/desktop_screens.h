@@ -13,7 +13,7 @@ class QWidget;
 class IDesktopScreens {
 public:
     struct Monitor {
-        RECT bounds;   // the whole monitor, in screen coordinates
+        RECT bounds; // the whole monitor, in screen coordinates
         RECT workArea; // what is left after panels and docks
     };
 

@@ -1,7 +1,7 @@
 #include "core_ui/drawing_guards.h"
 
-#include "core_ui/device_context.h"
 #include "core/drawing_resolution.h"
+#include "core_ui/device_context.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/image.h"
 
@@ -109,8 +109,8 @@ CSmoothingModeGuard::~CSmoothingModeGuard()
 Gdiplus::SmoothingMode CSmoothingModeGuard::EffectiveMode(Gdiplus::SmoothingMode requested)
 {
     using namespace Gdiplus;
-    const bool plain = requested == SmoothingModeDefault || requested == SmoothingModeHighSpeed ||
-                       requested == SmoothingModeNone;
+    const bool plain
+        = requested == SmoothingModeDefault || requested == SmoothingModeHighSpeed || requested == SmoothingModeNone;
     return !plain && gPlotRes >= 300 ? SmoothingModeNone : requested;
 }
 

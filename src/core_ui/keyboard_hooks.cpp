@@ -70,8 +70,7 @@ void AddKeyboardHook(CUuid& handle, bool* altDown, HWND target)
     // since (a menu bar watching for Alt, say).
     app->removeEventFilter(state.filter.get());
     app->installEventFilter(state.filter.get());
-    KeyboardHookRec entry{altDown, nullptr, target,
-                          CUuid(QUuid::createUuid().toString(QUuid::WithoutBraces))};
+    KeyboardHookRec entry{altDown, nullptr, target, CUuid(QUuid::createUuid().toString(QUuid::WithoutBraces))};
     handle = entry.id;
     state.hooks.push_back(entry);
 }

@@ -9,7 +9,7 @@
 // so the Alt key does not open the menus meanwhile. Later registrations are served once the older ones are
 // removed. UI thread only.
 struct KeyboardHookRec {
-    bool* altDown;   // owned by the registering window, which removes its registration before it goes
+    bool* altDown; // owned by the registering window, which removes its registration before it goes
     const bool* swallow; // null or pointing at true: the Alt key event is consumed
     HWND target;
     CUuid id;

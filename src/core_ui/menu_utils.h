@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform_ui/commands/command_action.h"
 #include "platform/strings/string_table.h"
+#include "platform_ui/commands/command_action.h"
 
 #include <QString>
 

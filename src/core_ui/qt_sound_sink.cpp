@@ -15,8 +15,8 @@ CQtSoundSink::~CQtSoundSink()
 
 bool CQtSoundSink::Open(const SoundFormat& format)
 {
-    if (format.formatTag != 1 || format.bitsPerSample != 16 || format.channels == 0 ||
-        format.blockAlign != format.channels * 2)
+    if (format.formatTag != 1 || format.bitsPerSample != 16 || format.channels == 0
+        || format.blockAlign != format.channels * 2)
         return false;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())

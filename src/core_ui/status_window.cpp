@@ -57,7 +57,7 @@ void StatusWindowLayout(const QSize& client, int inset, int barHeight, QRect* te
 QPoint CenteredPosition(const QRectF& owner, const QSize& size)
 {
     return QPoint(static_cast<int>(std::floor((owner.width() - size.width()) * 0.5 + owner.x())),
-                  static_cast<int>(std::floor((owner.height() - size.height()) * 0.5 + owner.y())));
+        static_cast<int>(std::floor((owner.height() - size.height()) * 0.5 + owner.y())));
 }
 
 QWidget* ApplicationMainWindow()
@@ -177,7 +177,8 @@ bool CQNStatusWnd::event(QEvent* e)
 }
 
 CStatusWindowDisplay::CStatusWindowDisplay(const CStatusClock& clock)
-    : clock_(clock), receiver_(new QObject)
+    : clock_(clock)
+    , receiver_(new QObject)
 {
     if (QCoreApplication::instance() && !OnUiThread())
         receiver_->moveToThread(QCoreApplication::instance()->thread());
@@ -230,7 +231,8 @@ void CStatusWindowDisplay::Request()
         Apply();
         return;
     }
-    QMetaObject::invokeMethod(receiver_, [this] { Apply(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        receiver_, [this] { Apply(); }, Qt::QueuedConnection);
 }
 
 void CStatusWindowDisplay::ServiceFromReportingThread()

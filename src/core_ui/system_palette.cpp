@@ -60,8 +60,8 @@ QPalette::ColorRole RoleOf(int colorId)
 COLORREF PaletteSysColor(int colorId)
 {
     // qGuiApp is a plain cast of the application object, not null for a console QCoreApplication.
-    const QPalette palette =
-        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
+    const QPalette palette
+        = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
     QColor colour;
     if (colorId == kColorGrayText || colorId == kColorInactiveCaptionText)
         colour = palette.color(QPalette::Disabled, QPalette::WindowText);

@@ -64,8 +64,8 @@ RECT GetVisibleWindowRect(const QWidget& window)
     if (IWindowFrameBounds* bounds = WindowFrameBounds()) {
         bool enabled = false;
         RECT frame;
-        if (bounds->QueryNonClientRenderingEnabled(&window, enabled) && enabled &&
-            bounds->QueryExtendedFrameBounds(&window, frame))
+        if (bounds->QueryNonClientRenderingEnabled(&window, enabled) && enabled
+            && bounds->QueryExtendedFrameBounds(&window, frame))
             return frame;
     }
     return GetWindowRect(window);

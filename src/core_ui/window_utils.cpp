@@ -1,7 +1,7 @@
 #include "core_ui/window_utils.h"
 
-#include "core_ui/desktop_screens.h"
 #include "core/qn_rect.h"
+#include "core_ui/desktop_screens.h"
 #include "core_ui/window_frame_bounds.h"
 
 #include <QApplication>
@@ -101,8 +101,7 @@ void MoveEdges(const QWidget* window, CQNRect& rect, int sign)
     const RECT visible = GetVisibleWindowRect(*window);
     const RECT frame = GetWindowRect(*window);
     rect.SetLTRB(rect.left + sign * (visible.left - frame.left), rect.top + sign * (visible.top - frame.top),
-                 rect.right + sign * (visible.right - frame.right),
-                 rect.bottom + sign * (visible.bottom - frame.bottom));
+        rect.right + sign * (visible.right - frame.right), rect.bottom + sign * (visible.bottom - frame.bottom));
 }
 
 } // namespace

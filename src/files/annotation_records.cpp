@@ -1,10 +1,10 @@
 #include "files/annotation_records.h"
 
+#include "core/qn_rect.h"
+#include "core/status.h"
 #include "files/doc_file_info.h"
 #include "files/mac_rtf.h"
 #include "files/record_io.h"
-#include "core/qn_rect.h"
-#include "core/status.h"
 #include "model/model_globals.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -28,7 +28,6 @@ constexpr int kLineValue = 4110;
 constexpr int32_t kPortableStyleBits = 0x7;
 constexpr int32_t kStyleRight = 0x100;
 constexpr int32_t kStyleCentre = 0x200;
-
 
 void WriteFontName(CQNCrystalFile& file, const QString& fontName)
 {
@@ -93,8 +92,8 @@ QString WithLineFeeds(QString text)
 // An 8-bit text of `count` bytes that the payload must hold.
 QString ReadMacRomanText(CQNCrystalFile& file, uint32_t count)
 {
-    file.RequireAvailable(count > uint32_t(std::numeric_limits<int>::max()) ? std::numeric_limits<uint64_t>::max()
-                                                                           : uint64_t(count));
+    file.RequireAvailable(
+        count > uint32_t(std::numeric_limits<int>::max()) ? std::numeric_limits<uint64_t>::max() : uint64_t(count));
     QString text;
     file.ReadMacRomanString(int(count), text);
     return text;
@@ -411,9 +410,14 @@ std::span<const RecordReaderEntry> AnnotationRecordReaders()
 {
     using namespace NativeRecords;
     static constexpr RecordReaderEntry kReaders[] = {
-        {kTBXU, ReadAnnotations},   {kTBOX, ReadOldAnnotations}, {kNOTR, ReadRichNotes},
-        {kNRTF, ReadUnicodeRichNotes}, {kNOTU, ReadPlainNotes},   {kNOTE, ReadOldPlainNotes},
-        {kNOTF, SkipSizedRecord},   {kPREV, ReadFileInformation},
+        {kTBXU, ReadAnnotations},
+        {kTBOX, ReadOldAnnotations},
+        {kNOTR, ReadRichNotes},
+        {kNRTF, ReadUnicodeRichNotes},
+        {kNOTU, ReadPlainNotes},
+        {kNOTE, ReadOldPlainNotes},
+        {kNOTF, SkipSizedRecord},
+        {kPREV, ReadFileInformation},
     };
     return kReaders;
 }

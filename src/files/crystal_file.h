@@ -83,8 +83,7 @@ public:
     bool corruptedCellRange = false;
 
     // A red warning line from the string table; raises the warning count.
-    template <typename... Args>
-    void Warn(uint32_t stringId, Args... args)
+    template <typename... Args> void Warn(uint32_t stringId, Args... args)
     {
         SendLogStringColorRes(stringId, kWarningArgb, args...);
         SetWarningCount(WarningCount() + 1);

@@ -29,12 +29,12 @@ struct RecordMapEntry {
 // reaches the map, whatever the records hold.
 class CQNCrystalFileBase : public CQNFile {
 public:
-    static constexpr uint32_t kMagicCrystal = 0x514E4446u;  // "QNDF"
+    static constexpr uint32_t kMagicCrystal = 0x514E4446u; // "QNDF"
     static constexpr uint32_t kMagicMolecule = 0x514E4D46u; // "QNMF"
     static constexpr uint32_t kMagicCrystal5 = 0x514E4435u; // "QND5"
     static constexpr uint32_t kMagicMolecule5 = 0x514E4D35u; // "QNM5"
-    static constexpr uint32_t kMapTag = 0x464D4150u;         // "FMAP"
-    static constexpr uint32_t kPreviewTag = 0x50525657u;     // "PRVW"
+    static constexpr uint32_t kMapTag = 0x464D4150u; // "FMAP"
+    static constexpr uint32_t kPreviewTag = 0x50525657u; // "PRVW"
     static constexpr int kFormatLevel = 9;
     static constexpr uint64_t kHeaderSize = 32;
     static constexpr size_t kMaxRecords = 100;

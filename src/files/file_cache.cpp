@@ -168,8 +168,8 @@ std::shared_ptr<CFileCacheEntry> CFileCache::AddEntry(const QString& path)
 
 std::shared_ptr<CFileCacheEntry> CFileCache::FindEntry(const QString& path) const
 {
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [&path](const auto& entry) { return entry->GetPath(true) == path; });
+    const auto it = std::find_if(
+        entries_.begin(), entries_.end(), [&path](const auto& entry) { return entry->GetPath(true) == path; });
     return it != entries_.end() ? *it : nullptr;
 }
 

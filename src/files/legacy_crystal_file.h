@@ -40,8 +40,8 @@ class CQNCrystalFilePreview : public CQNCrystalFileBase {
 public:
     using CQNCrystalFileBase::CQNCrystalFileBase;
 
-    void ReadContents(void*) override {}
-    void WriteContents(void*) override {}
+    void ReadContents(void*) override { }
+    void WriteContents(void*) override { }
 
     std::unique_ptr<CPreviewImage> ReadPreviewImage() { return ::ReadPreviewImage(*this); }
 };

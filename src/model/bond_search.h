@@ -12,11 +12,11 @@
 
 QN_DECLARE_EXCEPTION(CQNXBondSearchTimedOut, CQNXGraphicsWnd, 23144);
 
-constexpr float kBondRadiusFactor = 1.15f;        // bonds between elements not in the table
+constexpr float kBondRadiusFactor = 1.15f; // bonds between elements not in the table
 constexpr float kSameCoordinatesSquared = 0.001f; // Angstrom^2
-constexpr float kBondLengthMargin = 0.001f;       // added to a found bond length
-constexpr double kBondCountTimeLimit = 3.0;       // seconds
-constexpr float kSameCentreSquared = 1.21e-8f;    // Angstrom^2
+constexpr float kBondLengthMargin = 0.001f; // added to a found bond length
+constexpr double kBondCountTimeLimit = 3.0; // seconds
+constexpr float kSameCentreSquared = 1.21e-8f; // Angstrom^2
 
 // The rows of typical bond lengths (Bmin 0, style 0, opaque black), in their fixed order.
 const std::vector<BondSpecRec>& DefaultBondTable();
@@ -29,8 +29,7 @@ struct ElementRunRec {
 };
 std::vector<ElementRunRec> GetElementRuns(const StructureRec* structure);
 // The first run of the element.
-bool FindElementRun(const std::vector<ElementRunRec>& runs, QNTypes::CQNElement element, int& firstSite,
-                    int& lastSite);
+bool FindElementRun(const std::vector<ElementRunRec>& runs, QNTypes::CQNElement element, int& firstSite, int& lastSite);
 
 // Appends a specification of the pair or widens the existing one (either order) to `length`; -1, with nothing
 // changed, when the table is full.
@@ -61,12 +60,10 @@ struct BondCountsRec {
     int minB = 0x7FFFFFFF;
     int maxB = 0;
 };
-bool SearchBondsBetween(const StructureRec* structure, QNTypes::CQNElement a, QNTypes::CQNElement b,
-                        float maximum, float minimum, BondCountsRec& out,
-                        double timeLimitSeconds = kBondCountTimeLimit);
+bool SearchBondsBetween(const StructureRec* structure, QNTypes::CQNElement a, QNTypes::CQNElement b, float maximum,
+    float minimum, BondCountsRec& out, double timeLimitSeconds = kBondCountTimeLimit);
 bool SearchMoleculeBondsBetween(const StructureRec* structure, QNTypes::CQNElement a, QNTypes::CQNElement b,
-                                float maximum, float minimum, BondCountsRec& out,
-                                double timeLimitSeconds = kBondCountTimeLimit);
+    float maximum, float minimum, BondCountsRec& out, double timeLimitSeconds = kBondCountTimeLimit);
 
 // A neighbour of a site: the site, the image's fractional position, the distance and its uncertainty.
 struct NeighbourRec {
@@ -80,4 +77,4 @@ struct NeighbourRec {
 // (at most maxCount); `filter` (no element: all) limits them to sites of one element. Throws
 // CQNXDegenerateCell or CQNXSearchDistanceTooLarge when the cell or the distance cannot be searched.
 int FindSiteNeighbours(const StructureRec* structure, int site, QNTypes::CQNElement filter, float maximum,
-                       float minimum, std::vector<NeighbourRec>& out, int maxCount);
+    float minimum, std::vector<NeighbourRec>& out, int maxCount);

@@ -72,8 +72,8 @@ double AtomDistance(const StructureRec* structure, int i, int j)
     const double w = double(structure->a) * (p.fract[0] - q.fract[0]);
     const double v = double(structure->b) * (p.fract[1] - q.fract[1]);
     const double u = double(structure->c) * (p.fract[2] - q.fract[2]);
-    const double squared = w * w + v * v + u * u + 2 * w * v * Cosine(structure->gamma) +
-                           2 * w * u * Cosine(structure->beta) + 2 * v * u * Cosine(structure->alpha);
+    const double squared = w * w + v * v + u * u + 2 * w * v * Cosine(structure->gamma)
+        + 2 * w * u * Cosine(structure->beta) + 2 * v * u * Cosine(structure->alpha);
     return squared > 0 ? std::sqrt(squared) : 0;
 }
 
@@ -116,8 +116,7 @@ float DistanceSU(const StructureRec* structure, int siteI, int siteJ, const floa
     return W > 0 ? static_cast<float>(std::sqrt(W) / (2 * d)) : 0.0f;
 }
 
-void AtomAngle(const StructureRec* structure, int a, int b, int c, double& angle, double& dab, double& dbc,
-               double& dca)
+void AtomAngle(const StructureRec* structure, int a, int b, int c, double& angle, double& dab, double& dbc, double& dca)
 {
     dab = AtomDistance(structure, a, b);
     dbc = AtomDistance(structure, b, c);
@@ -164,10 +163,10 @@ float DSpacing(const StructureRec* structure, float h, float k, float l)
     ReciprocalCellRec r;
     if (!ReciprocalCell(structure, r))
         return 0;
-    const double sum = h * h * r.a * r.a + k * k * r.b * r.b + l * l * r.c * r.c +
-                       2 * h * k * r.a * r.b * Cosine(static_cast<float>(r.gamma)) +
-                       2 * h * l * r.a * r.c * Cosine(static_cast<float>(r.beta)) +
-                       2 * k * l * r.b * r.c * Cosine(static_cast<float>(r.alpha));
+    const double sum = h * h * r.a * r.a + k * k * r.b * r.b + l * l * r.c * r.c
+        + 2 * h * k * r.a * r.b * Cosine(static_cast<float>(r.gamma))
+        + 2 * h * l * r.a * r.c * Cosine(static_cast<float>(r.beta))
+        + 2 * k * l * r.b * r.c * Cosine(static_cast<float>(r.alpha));
     return sum > 0 ? static_cast<float>(1 / std::sqrt(sum)) : 0.0f;
 }
 
@@ -188,7 +187,7 @@ bool FormulaText(const StructureRec* structure, QString& out)
                 continue;
             const QNTypes::CQNElement element = site.elements[o];
             auto at = std::lower_bound(amounts.begin(), amounts.end(), element,
-                                       [](const auto& entry, QNTypes::CQNElement e) { return entry.first < e; });
+                [](const auto& entry, QNTypes::CQNElement e) { return entry.first < e; });
             if (at == amounts.end() || at->first != element) {
                 if (static_cast<int>(amounts.size()) >= kMaxFormulaElements)
                     continue;
@@ -244,8 +243,8 @@ void PackingVolume(const StructureRec* structure, double& volume)
     if (!structure || !structure->sites || !structure->atoms || !structure->spheres || !IsCellUsable(structure))
         return;
     auto radiusOf = [structure](const SiteRec& site) {
-        const float r = site.sphere >= 0 && site.sphere < structure->numSpheres ? structure->spheres[site.sphere].radius
-                                                                                : 0.0f;
+        const float r
+            = site.sphere >= 0 && site.sphere < structure->numSpheres ? structure->spheres[site.sphere].radius : 0.0f;
         return std::isfinite(r) && r > 0 ? double(r) : 0.0;
     };
     // Neighbours count up to the longest cell edge; only those closer than the two radii cut a cap, so the

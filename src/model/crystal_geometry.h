@@ -28,8 +28,8 @@ void AtomDistanceSU(const StructureRec* structure, int i, int j, double& distanc
 // vector `delta`, from the cell's and the coordinates' uncertainties; 0 when d <= 0 or a site is missing.
 float DistanceSU(const StructureRec* structure, int siteI, int siteJ, const float delta[3], double d);
 // The angle at atom b in degrees (180 for a straight line, 0 when b lies on a) and the three distances.
-void AtomAngle(const StructureRec* structure, int a, int b, int c, double& angle, double& dab, double& dbc,
-               double& dca);
+void AtomAngle(
+    const StructureRec* structure, int a, int b, int c, double& angle, double& dab, double& dbc, double& dca);
 
 // False, with `out` zeroed, for an unusable cell.
 bool ReciprocalCell(const StructureRec* structure, ReciprocalCellRec& out);

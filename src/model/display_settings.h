@@ -24,7 +24,13 @@ struct DepthCueRec {
 };
 
 // Index of each kind in the lighting arrays (`diffuse`, `ambient`, `specular`, `phong`).
-enum ReflectanceKind : int { kReflectAtom = 0, kReflectBond = 1, kReflectPoly = 2, kReflectCloud = 3, kReflectKinds = 4 };
+enum ReflectanceKind : int {
+    kReflectAtom = 0,
+    kReflectBond = 1,
+    kReflectPoly = 2,
+    kReflectCloud = 3,
+    kReflectKinds = 4
+};
 
 // Stereo presentations of `stereoMode`.
 enum StereoMode : int32_t { kStereoAnaglyph = 2, kStereoSideBySide = 3 };
@@ -46,9 +52,9 @@ struct DisplaySettingsRec {
     float ellipsoidProbability = 0;
     float ellipsoidSphereRadius = 0;
     float ellipsoidScale = 0; // from ellipsoidProbability, see EllipsoidScaleForProbability
-    int32_t polyStyle = 0;      // QNTypes::PolyStyle
+    int32_t polyStyle = 0; // QNTypes::PolyStyle
     int32_t polyFrameStyle = 0; // QNTypes::PolyFrameStyle
-    int32_t bondStyle = 0;      // QNTypes::BondStyle
+    int32_t bondStyle = 0; // QNTypes::BondStyle
     QNGraphics::CColor bondColor1{kOpaqueBlack};
     QNGraphics::CColor bondColor2{kOpaqueBlack};
     float ballStickRadFrac = 0;
@@ -70,8 +76,8 @@ struct DisplaySettingsRec {
     QNGraphics::CColor unitCellLineColor{kOpaqueBlack};
     int32_t axialVectorChoice = 0; // QNTypes::AxialVectorType
     QNGraphics::CColor axisColor[3] = {QNGraphics::CColor(kOpaqueBlack), QNGraphics::CColor(kOpaqueBlack),
-                                       QNGraphics::CColor(kOpaqueBlack)}; // a, b, c
-    int32_t atomLabelPos = 0;  // QNTypes::AtomLabelPosition
+        QNGraphics::CColor(kOpaqueBlack)}; // a, b, c
+    int32_t atomLabelPos = 0; // QNTypes::AtomLabelPosition
     int32_t atomLabelType = 0; // QNTypes::AtomLabelType
     uint8_t atomLabelAutoPos = 0;
     uint8_t atomLabelAutoScale = 0;

@@ -16,13 +16,13 @@ struct StructureRec;
 
 // Preference values that the default records take once, at start-up.
 struct DefaultRecordSettings {
-    int32_t atomStyle = 0;      // "AtomStyle"
+    int32_t atomStyle = 0; // "AtomStyle"
     int32_t ellipsoidStyle = 0; // "EllipsoidStyle"
-    int32_t bondStyle = 0;      // "BondStyle"
+    int32_t bondStyle = 0; // "BondStyle"
     QNGraphics::CColor bondColor1{0xFF000000u}; // "BondColor1"
     QNGraphics::CColor bondColor2{0xFF000000u}; // "BondColor2"
     QNGraphics::CColor vectorColor{0xFF000000u}; // "VectorColor"
-    int32_t vectorStyle = 0;    // "VectorStyle"
+    int32_t vectorStyle = 0; // "VectorStyle"
 };
 
 class CModelPreferences {

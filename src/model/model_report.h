@@ -25,8 +25,7 @@ CModelReporter* SetModelReporter(CModelReporter* reporter);
 void ModelLogText(const QString& text, uint32_t argb);
 
 // A log line from a string-table format; nothing when the id has no text.
-template <typename... Args>
-void ModelLogRes(uint32_t stringId, uint32_t argb, Args... args)
+template <typename... Args> void ModelLogRes(uint32_t stringId, uint32_t argb, Args... args)
 {
     const QString format = LoadResString(stringId);
     if (!format.isEmpty())

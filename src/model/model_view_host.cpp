@@ -35,11 +35,17 @@ void CModelViewHost::Report(CQNException& exception)
     exception.ReportException();
 }
 
-void CModelViewHost::RedrawWindow(StructureRec*) {}
+void CModelViewHost::RedrawWindow(StructureRec*)
+{
+}
 
-void CModelViewHost::ScaleChanged(StructureRec*) {}
+void CModelViewHost::ScaleChanged(StructureRec*)
+{
+}
 
-void CModelViewHost::RequestAutoScale(StructureRec*) {}
+void CModelViewHost::RequestAutoScale(StructureRec*)
+{
+}
 
 int CModelViewHost::AtomSpriteWidth(const StructureRec*, int)
 {

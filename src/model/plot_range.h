@@ -25,8 +25,8 @@ void NormalisePlotRange(StructureRec* structure);
 bool SetPlotRange(StructureRec* structure, float xmin, float xmax, float ymin, float ymax, float zmin, float zmax);
 
 // The plot-range dialog's entry: range, polyhedra (keeping the sites' polyhedron styles) and fit.
-bool ChangePlotRange(StructureRec* structure, bool rescale, float xmin, float xmax, float ymin, float ymax,
-                     float zmin, float zmax, bool notify);
+bool ChangePlotRange(StructureRec* structure, bool rescale, float xmin, float xmax, float ymin, float ymax, float zmin,
+    float zmax, bool notify);
 
 // Atoms inside the range (inclusive) get their view position and are visible when their site is; all others
 // are hidden. Returns the number of visible atoms.

@@ -24,8 +24,8 @@ constexpr int kBondReferenceLine = 590;
 constexpr float kNearEqualDistanceSquared = 0.001f; // leading run of the farthest ligands
 constexpr float kSameNormal = 0.01f;
 constexpr float kOverlapSquared = 0.01f;
-constexpr float kSameStep = 0.01f;     // collinear steps between hull points
-constexpr float kInPlane = 0.05f;      // Angstrom
+constexpr float kSameStep = 0.01f; // collinear steps between hull points
+constexpr float kInPlane = 0.05f; // Angstrom
 constexpr float kCentroidInPlane = 0.001f;
 constexpr double kParallelCosine = 0.99993896484375;
 constexpr float kCrossComponentFloor = 1e-7f;
@@ -113,7 +113,10 @@ int CountDistinct(const PolyhedronRec* poly, int limit, std::vector<int32_t>* ou
 // positions made on the first question, so that a whole rebuild full of overlaps reads the atoms once.
 class CAtomPositionLookup {
 public:
-    explicit CAtomPositionLookup(const StructureRec* structure) : structure_(structure) {}
+    explicit CAtomPositionLookup(const StructureRec* structure)
+        : structure_(structure)
+    {
+    }
 
     int AtomAtExactly(const Vector3& p)
     {
@@ -170,10 +173,10 @@ void LogOverlap(const StructureRec* structure, CAtomPositionLookup& lookup, cons
     const SiteRec* sj = SiteOfAtom(structure, j);
     if (si && sj) {
         ModelLogRes(kStrOverlapAtoms, kLogWarningArgb, qUtf16Printable(si->label.GetText()), int32_t(i),
-                    qUtf16Printable(sj->label.GetText()), int32_t(j));
+            qUtf16Printable(sj->label.GetText()), int32_t(j));
     } else {
         ModelLogRes(kStrOverlapAtPositions, kLogWarningArgb, double(p.x), double(p.y), double(p.z), double(q.x),
-                    double(q.y), double(q.z));
+            double(q.y), double(q.z));
     }
 }
 
@@ -189,8 +192,8 @@ bool FaceHoldsAll(const std::vector<int32_t>& face, const std::vector<int32_t>& 
 }
 
 // The triple's plane grown by every point within 0.05 Angstrom of it, or nothing when a point lies beyond it.
-bool ExtendFacePlane(const std::vector<Vector3>& points, const std::vector<char>& used, const Vector3& centroid,
-                     int i, int j, int k, std::vector<int32_t>& face)
+bool ExtendFacePlane(const std::vector<Vector3>& points, const std::vector<char>& used, const Vector3& centroid, int i,
+    int j, int k, std::vector<int32_t>& face)
 {
     const Vector3& p0 = points[i];
     const Vector3 n = Unit((p0 - points[j]).Cross(points[k] - points[j]));
@@ -232,8 +235,8 @@ void AddHullFace(std::vector<std::vector<int32_t>>& faces, std::vector<int32_t>&
 
 namespace {
 
-PolyhedronRec* BuildHull(const StructureRec* structure, CAtomPositionLookup& lookup, const std::vector<Vector3>& points,
-                         int& distinct)
+PolyhedronRec* BuildHull(
+    const StructureRec* structure, CAtomPositionLookup& lookup, const std::vector<Vector3>& points, int& distinct)
 {
     distinct = 0;
     const int n = static_cast<int>(points.size());
@@ -356,8 +359,8 @@ void SortFaceVertices(const std::vector<Vector3>& points, PolyhedronRec* polyhed
                 angle = kTwoPi - angle;
             angles.emplace_back(angle, face.vertices[v]);
         }
-        std::stable_sort(angles.begin() + 1, angles.end(),
-                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::stable_sort(
+            angles.begin() + 1, angles.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         for (int v = 0; v < count; ++v)
             face.vertices[v] = angles[static_cast<size_t>(v)].second;
     }
@@ -365,8 +368,8 @@ void SortFaceVertices(const std::vector<Vector3>& points, PolyhedronRec* polyhed
 
 namespace {
 
-PolyhedronRec* MakeHullPolyhedron(StructureRec* structure, CAtomPositionLookup& lookup, int count,
-                                  const int32_t* vertices)
+PolyhedronRec* MakeHullPolyhedron(
+    StructureRec* structure, CAtomPositionLookup& lookup, int count, const int32_t* vertices)
 {
     if (!structure || !vertices || count < 3)
         return nullptr;
@@ -408,8 +411,8 @@ PolyhedronRec* MakePolyhedron(StructureRec* structure, int count, const int32_t*
     return MakeHullPolyhedron(structure, lookup, count, vertices);
 }
 
-bool SelectPolyhedronLigands(const StructureRec* structure, const float centre[3], int count,
-                             const int32_t* ligands, std::vector<int32_t>& out)
+bool SelectPolyhedronLigands(
+    const StructureRec* structure, const float centre[3], int count, const int32_t* ligands, std::vector<int32_t>& out)
 {
     out.clear();
     if (!structure || !ligands || count <= 0)
@@ -468,8 +471,8 @@ bool SelectPolyhedronLigands(const StructureRec* structure, const float centre[3
                         if (q == j || q == a || q == b || !sorted[q].keep)
                             continue;
                         const Vector3& p = sorted[q].p;
-                        const bool inside = (p - c).Dot(normals[0]) < 0 && (p - c).Dot(normals[1]) < 0 &&
-                                            (p - c).Dot(normals[2]) < 0 && (p - pb).Dot(normals[3]) < 0;
+                        const bool inside = (p - c).Dot(normals[0]) < 0 && (p - c).Dot(normals[1]) < 0
+                            && (p - c).Dot(normals[2]) < 0 && (p - pb).Dot(normals[3]) < 0;
                         if (inside)
                             sorted[q].keep = false;
                     }
@@ -556,8 +559,8 @@ void DefinePolyhedra(StructureRec* structure)
         atom.polyPtr = poly;
         if (site != shownSite) {
             shownSite = site;
-            StatusReplaceTextAndValueRes(kStrDefiningPolyhedra, static_cast<float>(made),
-                                         qUtf16Printable(site->label.GetText()));
+            StatusReplaceTextAndValueRes(
+                kStrDefiningPolyhedra, static_cast<float>(made), qUtf16Printable(site->label.GetText()));
         }
         ++made;
     }
@@ -577,8 +580,8 @@ std::vector<int> FindBondedSites(StructureRec* structure, int s)
         const BondSpecRec* spec = nullptr;
         for (int k = 0; k < std::clamp(structure->numBondSpecs, 0, StructureRec::kMaxBondSpecs) && !spec; ++k) {
             const BondSpecRec& b = structure->bondSpecs[k];
-            if ((b.elementFrom == site.elements[0] && b.elementTo == other.elements[0]) ||
-                (b.elementFrom == other.elements[0] && b.elementTo == site.elements[0]))
+            if ((b.elementFrom == site.elements[0] && b.elementTo == other.elements[0])
+                || (b.elementFrom == other.elements[0] && b.elementTo == site.elements[0]))
                 spec = &b;
         }
         if (!spec)
@@ -591,15 +594,15 @@ std::vector<int> FindBondedSites(StructureRec* structure, int s)
         const int cellCount = CellAtomCount(structure, other);
         for (int k = 0; k < cellCount && static_cast<int>(found.size()) < wanted; ++k) {
             const int atom = other.firstAtom + k;
-            ForEachImageNear(structure, site.fract, structure->atoms[atom].fract, extent,
-                             [&](const float*, const float*, float d2) {
-                                 if (d2 < min2 || d2 > max2 || (t == s && d2 < same2))
-                                     return true;
-                                 found.push_back(t);
-                                 if (other.elements[0] == site.elements[0])
-                                     site.pstyl = kStyleAtomLineBonds;
-                                 return static_cast<int>(found.size()) < wanted;
-                             });
+            ForEachImageNear(
+                structure, site.fract, structure->atoms[atom].fract, extent, [&](const float*, const float*, float d2) {
+                    if (d2 < min2 || d2 > max2 || (t == s && d2 < same2))
+                        return true;
+                    found.push_back(t);
+                    if (other.elements[0] == site.elements[0])
+                        site.pstyl = kStyleAtomLineBonds;
+                    return static_cast<int>(found.size()) < wanted;
+                });
         }
     }
     return found;
@@ -686,9 +689,8 @@ void AssignSitePolyhedronStyles(StructureRec* structure)
                 style = site.CN >= 3 ? kStyleShaded : kStyleLineBonds;
         }
         static constexpr int kPolyhedronStyles[] = {2, 3, 4, 7, 8, 9, 12, 13, 14};
-        const bool polyhedral =
-            std::find(std::begin(kPolyhedronStyles), std::end(kPolyhedronStyles), site.pstyl) !=
-            std::end(kPolyhedronStyles);
+        const bool polyhedral = std::find(std::begin(kPolyhedronStyles), std::end(kPolyhedronStyles), site.pstyl)
+            != std::end(kPolyhedronStyles);
         if (site.pstyl == -1 || (site.CN < 3 && polyhedral))
             site.pstyl = style;
     }
@@ -710,7 +712,7 @@ bool IsPolyhedronFullyVisible(const StructureRec* structure, const PolyhedronRec
     if (static_cast<int>(vertices.size()) < polyhedron->nVert)
         return false;
     return std::all_of(vertices.begin(), vertices.end(),
-                       [structure](int32_t v) { return ValidAtom(structure, v) && structure->atoms[v].visible; });
+        [structure](int32_t v) { return ValidAtom(structure, v) && structure->atoms[v].visible; });
 }
 
 PolyhedronRec* RestoreSavedPolyhedron(StructureRec* structure, int atom, const SavedPolyhedronRec& saved)
@@ -729,9 +731,9 @@ PolyhedronRec* RestoreSavedPolyhedron(StructureRec* structure, int atom, const S
     // A record shorter than its own counts, or naming a bond the atom does not have, is dropped with one alert:
     // the alert names only the atom, so one per bad ligand number would repeat itself.
     const int bonds = centre.bonds ? std::max(centre.numBonds, 0) : 0;
-    const bool bad = total > saved.ligands.size() ||
-                     std::any_of(saved.ligands.begin(), saved.ligands.begin() + static_cast<ptrdiff_t>(total),
-                                 [bonds](uint8_t ligand) { return ligand >= bonds; });
+    const bool bad = total > saved.ligands.size()
+        || std::any_of(saved.ligands.begin(), saved.ligands.begin() + static_cast<ptrdiff_t>(total),
+            [bonds](uint8_t ligand) { return ligand >= bonds; });
     if (bad) {
         CQNXBondReferenceErr error(kExceptionMessage, 0, kBondReferenceLine, int32_t(atom), qUtf16Printable(label));
         error.ReportException();

@@ -20,8 +20,8 @@ void DefinePolyhedra(StructureRec* structure);
 PolyhedronRec* MakePolyhedron(StructureRec* structure, int count, const int32_t* vertices);
 // The ligands that become vertices, farthest first: all of them up to four; beyond that, ligands lying inside
 // a tetrahedron of the centre and three farther ligands are left out. False when nothing is left.
-bool SelectPolyhedronLigands(const StructureRec* structure, const float centre[3], int count,
-                             const int32_t* ligands, std::vector<int32_t>& out);
+bool SelectPolyhedronLigands(
+    const StructureRec* structure, const float centre[3], int count, const int32_t* ligands, std::vector<int32_t>& out);
 // The convex hull of the points, its faces holding point numbers; `distinct` receives the number of points
 // used by its faces. Null (with distinct 0) when no face is found.
 PolyhedronRec* BuildConvexHull(const StructureRec* structure, const std::vector<Vector3>& points, int& distinct);

@@ -29,7 +29,7 @@ void ComputeMetricTensor(StructureRec* structure);
 // specifications of which none found a bond is reported (CQNXNoBondsFound) and still rebuilt. Throws
 // CQNXPlotRangeTooLarge when the structure's plot range would make too many atoms.
 void PlotStructure(StructureRec* structure, const QString& name, bool orientFromViewDirection, bool recentre,
-                   bool autoBonds, bool rescale, bool notify);
+    bool autoBonds, bool rescale, bool notify);
 
 // The full rebuild of a molecule: its Cartesian coordinates (held as view coordinates) in a cube cell of P 1.
 void PlotMolecule(StructureRec* structure, const QString& name, bool orient, bool autoBonds);

@@ -24,7 +24,7 @@ struct SiteRec {
     float occupancies[3] = {};
     int32_t sphere = -1;
     int32_t pstyl = -1; // QNTypes::PolyStyle, -1 none
-    int32_t atomStyle = 0;      // QNTypes::AtomStyle
+    int32_t atomStyle = 0; // QNTypes::AtomStyle
     int32_t ellipsoidStyle = 0; // QNTypes::EllipsoidStyle
     CSiteLabel label;
     int32_t CN = 0; // coordination number
@@ -77,7 +77,7 @@ struct AtomRec {
     int32_t pixelY = 0;
     int32_t numBonds = 0;
     int32_t* bonds = nullptr; // indices of the bonded atoms, owned
-    int32_t labelAngle = 0;   // whole degrees, chosen by the automatic label placement
+    int32_t labelAngle = 0; // whole degrees, chosen by the automatic label placement
 };
 
 // One appearance class of atoms (same element, style, radius and colour) with the renderer's sprite cache.
@@ -125,7 +125,7 @@ struct CellPointRec {
     int32_t pixelX = 0;
     int32_t pixelY = 0;
     uint8_t labelFlag = 0; // an axis label is drawn here
-    uint8_t numLinks = 0;  // 0..2
+    uint8_t numLinks = 0; // 0..2
     int32_t links[2] = {};
 };
 
@@ -153,8 +153,8 @@ struct VectorRec {
 
 // Where an annotation sits: pixel positions of the last screen drawing and view-normalised positions.
 struct TextBoxPlacementRec {
-    uint8_t keptByte = 0;  // stored with the annotation, not interpreted
-    float keptFloat = 0;   // likewise
+    uint8_t keptByte = 0; // stored with the annotation, not interpreted
+    float keptFloat = 0; // likewise
     int32_t leaderPixel[2] = {};
     float leaderPos[2] = {};
     int32_t secondPixel[2] = {};

@@ -183,7 +183,8 @@ SiteRec* ExpandSitesToP1(StructureRec* structure, int& count)
                 duplicate = true;
                 for (int i = 0; i < 3 && duplicate; ++i) {
                     double whole = 0;
-                    const double d = std::fabs(std::modf(static_cast<double>(sites[k].fract[i]) - site.fract[i], &whole));
+                    const double d
+                        = std::fabs(std::modf(static_cast<double>(sites[k].fract[i]) - site.fract[i], &whole));
                     duplicate = AxisCoincides(d);
                 }
             }
@@ -191,7 +192,7 @@ SiteRec* ExpandSitesToP1(StructureRec* structure, int& count)
                 continue;
             if (withTensor) {
                 const Matrix3x3 u(source.U[0], source.U[1], source.U[2], source.U[3], source.U[4], source.U[5],
-                                  source.U[6], source.U[7], source.U[8]);
+                    source.U[6], source.U[7], source.U[8]);
                 const Matrix3x3 turned = m.rotation * u * m.rotation.Transposed();
                 std::copy(turned.m, turned.m + 9, site.U);
             }

@@ -18,8 +18,8 @@ constexpr int kLegacyRecentFiles = 100;
 
 } // namespace
 
-void ConvertLegacyGradientStyle(int32_t legacyCode, QNGraphics::CColor& start, QNGraphics::CColor& stop,
-                                int32_t& style, float& angle, float& scale)
+void ConvertLegacyGradientStyle(
+    int32_t legacyCode, QNGraphics::CColor& start, QNGraphics::CColor& stop, int32_t& style, float& angle, float& scale)
 {
     switch (legacyCode) {
     case 1:
@@ -88,8 +88,8 @@ bool CPreferences::UpdateOldPrefs(unsigned version, bool skip)
         UpdateCheckLastCheck.Set(CurrentSystemTimeUtc());
 
     if (version < 14) {
-        const std::pair<CPrefFloat*, const char*> lowerEnds[] = {
-            {&DepthBaseLower, "DepthLower"}, {&DepthOpacityLower, "DepthMin"}, {&DepthPlateauLower, "DepthUpper"}};
+        const std::pair<CPrefFloat*, const char*> lowerEnds[]
+            = {{&DepthBaseLower, "DepthLower"}, {&DepthOpacityLower, "DepthMin"}, {&DepthPlateauLower, "DepthUpper"}};
         for (const auto& [value, oldKey] : lowerEnds) {
             CPrefFloat old(QString::fromLatin1(oldKey), kLegacyFlags, nullptr);
             old.Read();

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int kControlIds[3] = {CPreferencesDlg::kIdTakeCurrent, CPreferencesDlg::kIdRestoreDefaults,
-                                CPreferencesDlg::kIdRestoreBare};
+constexpr int kControlIds[3]
+    = {CPreferencesDlg::kIdTakeCurrent, CPreferencesDlg::kIdRestoreDefaults, CPreferencesDlg::kIdRestoreBare};
 
 } // namespace
 

@@ -7,9 +7,9 @@
 class CPreferencesDlg {
 public:
     static constexpr int kTemplateId = 5760;
-    static constexpr int kIdTakeCurrent = 5101;     // the current window's look becomes the default (initial)
+    static constexpr int kIdTakeCurrent = 5101; // the current window's look becomes the default (initial)
     static constexpr int kIdRestoreDefaults = 5100; // the default settings as at start-up
-    static constexpr int kIdRestoreBare = 5102;     // the default settings without the start-up adjustments
+    static constexpr int kIdRestoreBare = 5102; // the default settings without the start-up adjustments
     // The frame command sent after a bare restore.
     static constexpr uint32_t kCommandAfterBareRestore = 34101;
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core_ui/drawing_guards.h"
 #include "core/element.h"
 #include "core/format_string.h"
 #include "core/matrix3x3.h"
 #include "core/text_utils.h"
 #include "core/vector3.h"
+#include "core_ui/drawing_guards.h"
 #include "model/ellipsoid_geometry.h"
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_sprites.h"

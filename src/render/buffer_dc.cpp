@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "core/drawing_resolution.h"
-#include "core_ui/qn_pen.h"
 #include "core/system_colours.h"
+#include "core_ui/qn_pen.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/pen.h"
 

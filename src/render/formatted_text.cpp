@@ -173,7 +173,7 @@ void ChooseTextRenderingHint(Graphics* graphics, uint32_t flags, float sizeInPoi
             chosen = TextRenderingHintAntiAlias;
         else
             chosen = gFontSmoothing == FontSmoothing::ClearType ? TextRenderingHintClearTypeGridFit
-                                                                 : TextRenderingHintAntiAlias;
+                                                                : TextRenderingHintAntiAlias;
     }
     if (hint)
         *hint = chosen;

@@ -38,9 +38,9 @@ int PlotPixelColourChanges();
 
 // A locked rectangle of a bitmap: its owner, the lock data and the rectangle asked for.
 struct LockedBitsRec {
-  Gdiplus::Bitmap* bitmap = nullptr;
-  Gdiplus::BitmapData data;
-  CQNRect rect;
+    Gdiplus::Bitmap* bitmap = nullptr;
+    Gdiplus::BitmapData data;
+    CQNRect rect;
 };
 // Locks (x, y, width + 1, height + 1) of the rectangle's integer form, cut to the bitmap, for reading and
 // writing 32-bit ARGB, and records the lock. Null when the lock fails (the status stays in the bitmap).
@@ -52,7 +52,7 @@ int LockedRegionCount();
 // Cursors. The picture of a program cursor comes from a source that tests can replace; the program's own
 // draws them (cursor_artwork.h).
 using CursorImageSource = std::function<bool(int id, QImage* image, QPoint* hotSpot)>;
-void SetCursorImageSource(CursorImageSource source);  // empty: the program's own pictures
+void SetCursorImageSource(CursorImageSource source); // empty: the program's own pictures
 // A program cursor by resource id; false when there is no picture for it.
 bool LoadCursorResource(int id, QCursor* cursor);
 // Ids 2105 to 2110 are the arrow, hand, I-beam, wait and the two sizing cursors; others are program cursors.

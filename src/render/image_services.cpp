@@ -21,9 +21,9 @@
 
 #include "core/core_exceptions.h"
 #include "core/exception.h"
+#include "platform/strings/string_table.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/image.h"
-#include "platform/strings/string_table.h"
 #include "render/image_encoders.h"
 
 using Gdiplus::Bitmap;

@@ -5,8 +5,8 @@
 // picture is announced. The structure window derives from it; the probe, the benchmarks and the tests use it as
 // it stands, a window that neither prints nor exports.
 #include "core/qn_rect.h"
-#include "platform_ui/gdiplus/gdiplus.h"
 #include "platform/messages/message_types.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "render/image_buffer.h"
 
 struct StructureRec;

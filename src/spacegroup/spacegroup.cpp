@@ -92,12 +92,18 @@ const OriginShiftRec kOriginShifts[30] = {
 Vector3 ToSettingAxes(int settingCode, const Vector3& v)
 {
     switch (settingCode) {
-    case 102: return {v.y, v.x, -v.z};  // b a -c
-    case 103: return {v.x, -v.z, v.y};  // a -c b
-    case 104: return {v.y, v.z, v.x};   // b c a
-    case 105: return {-v.z, v.y, v.x};  // -c b a
-    case 106: return {v.z, v.x, v.y};   // c a b
-    default: return v;
+    case 102:
+        return {v.y, v.x, -v.z}; // b a -c
+    case 103:
+        return {v.x, -v.z, v.y}; // a -c b
+    case 104:
+        return {v.y, v.z, v.x}; // b c a
+    case 105:
+        return {-v.z, v.y, v.x}; // -c b a
+    case 106:
+        return {v.z, v.x, v.y}; // c a b
+    default:
+        return v;
     }
 }
 
@@ -213,8 +219,7 @@ bool CSpacegroup::MoveNext()
 QString CSpacegroup::GetSymbol(int form, bool exact) const
 {
     if (!fromTable_) {
-        return FormatString(LoadResString(kOperatorsSymbolId), int(latticeLetter_),
-                            int32_t(operators_.size()));
+        return FormatString(LoadResString(kOperatorsSymbolId), int(latticeLetter_), int32_t(operators_.size()));
     }
     const SpacegroupRec& row = Row();
     if (form == kSymbolPreferred) {
@@ -290,8 +295,7 @@ bool CSpacegroup::GetUniqueAxis(char16_t& letter) const
     if (!fromTable_ || GetCrystalSystem() != kMonoclinic) {
         return false;
     }
-    const QStringList parts =
-        QString::fromLatin1(Row().fullSymbol + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList parts = QString::fromLatin1(Row().fullSymbol + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() < 3) {
         return false;
     }
@@ -361,7 +365,7 @@ bool CSpacegroup::GetOriginShift(Vector3* shift) const
 }
 
 void CSpacegroup::ConstrainCell(const QString& symbol, float& a, float& b, float& c, float& alpha, float& beta,
-                                float& gamma, bool freeParameters[6]) const
+    float& gamma, bool freeParameters[6]) const
 {
     std::fill(freeParameters, freeParameters + 6, true);
     int system = kTriclinic;
@@ -385,9 +389,12 @@ void CSpacegroup::ConstrainCell(const QString& symbol, float& a, float& b, float
         if (!GetUniqueAxis(axis)) {
             break;
         }
-        if (axis != u'a') fix(alpha, 90.0f, kAlpha);
-        if (axis != u'b') fix(beta, 90.0f, kBeta);
-        if (axis != u'c') fix(gamma, 90.0f, kGamma);
+        if (axis != u'a')
+            fix(alpha, 90.0f, kAlpha);
+        if (axis != u'b')
+            fix(beta, 90.0f, kBeta);
+        if (axis != u'c')
+            fix(gamma, 90.0f, kGamma);
         break;
     }
     case kOrthorhombic:
@@ -419,20 +426,26 @@ void CSpacegroup::ConstrainCell(const QString& symbol, float& a, float& b, float
 
 bool CSpacegroup::operator==(const CSpacegroup& other) const
 {
-    return fromTable_ == other.fromTable_ && row_ == other.row_ && originChoice_ == other.originChoice_ &&
-           symbolForm_ == other.symbolForm_ && latticeLetter_ == other.latticeLetter_;
+    return fromTable_ == other.fromTable_ && row_ == other.row_ && originChoice_ == other.originChoice_
+        && symbolForm_ == other.symbolForm_ && latticeLetter_ == other.latticeLetter_;
 }
 
 int CrystalSystemFromIndex(int row)
 {
     const SpacegroupRec& rec = SpacegroupRow(row);
     const int n = rec.number;
-    if (n < 3) return kTriclinic;
-    if (n < 16) return kMonoclinic;
-    if (n < 75) return kOrthorhombic;
-    if (n < 143) return kTetragonal;
-    if (n < 168) return rec.settingCode == 111 ? kTrigonalRhombohedralAxes : kTrigonalHexagonalAxes;
-    if (n < 195) return kHexagonal;
+    if (n < 3)
+        return kTriclinic;
+    if (n < 16)
+        return kMonoclinic;
+    if (n < 75)
+        return kOrthorhombic;
+    if (n < 143)
+        return kTetragonal;
+    if (n < 168)
+        return rec.settingCode == 111 ? kTrigonalRhombohedralAxes : kTrigonalHexagonalAxes;
+    if (n < 195)
+        return kHexagonal;
     return kCubic;
 }
 
@@ -462,10 +475,22 @@ void GetCentringVectors(char16_t latticeLetter, int& count, Vector3 vectors[4])
     const float third = 1.0f / 3.0f;
     const float twoThirds = 2.0f / 3.0f;
     switch (latticeLetter) {
-    case u'A': count = 2; vectors[1] = {0, h, h}; break;
-    case u'B': count = 2; vectors[1] = {h, 0, h}; break;
-    case u'C': count = 2; vectors[1] = {h, h, 0}; break;
-    case u'I': count = 2; vectors[1] = {h, h, h}; break;
+    case u'A':
+        count = 2;
+        vectors[1] = {0, h, h};
+        break;
+    case u'B':
+        count = 2;
+        vectors[1] = {h, 0, h};
+        break;
+    case u'C':
+        count = 2;
+        vectors[1] = {h, h, 0};
+        break;
+    case u'I':
+        count = 2;
+        vectors[1] = {h, h, h};
+        break;
     case u'F':
         count = 4;
         vectors[1] = {0, h, h};
@@ -477,7 +502,9 @@ void GetCentringVectors(char16_t latticeLetter, int& count, Vector3 vectors[4])
         vectors[1] = {twoThirds, third, third};
         vectors[2] = {third, twoThirds, twoThirds};
         break;
-    default: count = 1; break;
+    default:
+        count = 1;
+        break;
     }
 }
 
@@ -485,8 +512,8 @@ void EnsureIdentityOp(std::vector<CSymOp>& operators)
 {
     for (const CSymOp& op : operators) {
         const SymOpMatrix m = op.GetMatrix();
-        if (std::fabs(m.translation.x) < kTolerance && std::fabs(m.translation.y) < kTolerance &&
-            std::fabs(m.translation.z) < kTolerance && SameRotation(m.rotation, Matrix3x3::Identity())) {
+        if (std::fabs(m.translation.x) < kTolerance && std::fabs(m.translation.y) < kTolerance
+            && std::fabs(m.translation.z) < kTolerance && SameRotation(m.rotation, Matrix3x3::Identity())) {
             return;
         }
     }
@@ -510,9 +537,9 @@ void RemoveCentredDuplicates(char16_t latticeLetter, std::vector<CSymOp>& operat
                 continue;
             }
             for (int v = 0; v < count && !duplicate; ++v) {
-                duplicate = IsNearInteger(candidate.translation.x - (k.translation.x + centring[v].x)) &&
-                            IsNearInteger(candidate.translation.y - (k.translation.y + centring[v].y)) &&
-                            IsNearInteger(candidate.translation.z - (k.translation.z + centring[v].z));
+                duplicate = IsNearInteger(candidate.translation.x - (k.translation.x + centring[v].x))
+                    && IsNearInteger(candidate.translation.y - (k.translation.y + centring[v].y))
+                    && IsNearInteger(candidate.translation.z - (k.translation.z + centring[v].z));
             }
             if (duplicate) {
                 break;
@@ -528,9 +555,9 @@ void RemoveCentredDuplicates(char16_t latticeLetter, std::vector<CSymOp>& operat
     operators.clear();
     for (SymOpMatrix& m : kept) {
         for (int v = 1; v < count; ++v) {
-            if (std::fabs(m.translation.x - centring[v].x) < kTolerance &&
-                std::fabs(m.translation.y - centring[v].y) < kTolerance &&
-                std::fabs(m.translation.z - centring[v].z) < kTolerance) {
+            if (std::fabs(m.translation.x - centring[v].x) < kTolerance
+                && std::fabs(m.translation.y - centring[v].y) < kTolerance
+                && std::fabs(m.translation.z - centring[v].z) < kTolerance) {
                 m.translation = Vector3();
                 break;
             }

@@ -78,8 +78,8 @@ public:
     bool GetOriginShift(Vector3* shift) const;
     // Fixes the cell parameters that the crystal system of `symbol` fixes, and tells which stay free (a, b, c,
     // alpha, beta, gamma).
-    void ConstrainCell(const QString& symbol, float& a, float& b, float& c, float& alpha, float& beta,
-                       float& gamma, bool freeParameters[6]) const;
+    void ConstrainCell(const QString& symbol, float& a, float& b, float& c, float& alpha, float& beta, float& gamma,
+        bool freeParameters[6]) const;
 
     bool operator==(const CSpacegroup& other) const;
 

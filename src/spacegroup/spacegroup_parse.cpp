@@ -23,13 +23,27 @@ struct SpacegroupAliasRec {
 
 // Older notations of trigonal and cubic symbols, searched in this order.
 const SpacegroupAliasRec kAliases[21] = {
-    {156, "P 3 m 1", "P 3 m"},     {158, "P 3 c 1", "P 3 c"},     {164, "P -3 m 1", "P -3 m"},
-    {165, "P -3 c 1", "P -3 c"},   {200, "P m -3", "P m 3"},      {201, "P n -3", "P n 3"},
-    {202, "F m -3", "F m 3"},      {203, "F d -3", "F d 3"},      {204, "I m -3", "I m 3"},
-    {205, "P a -3", "P a 3"},      {206, "I a -3", "I a 3"},      {221, "P m -3 m", "P m 3 m"},
-    {222, "P n -3 n", "P n 3 n"},  {223, "P m -3 n", "P m 3 n"},  {224, "P n -3 m", "P n 3 m"},
-    {225, "F m -3 m", "F m 3 m"},  {226, "F m -3 c", "F m 3 c"},  {227, "F d -3 m", "F d 3 m"},
-    {228, "F d -3 c", "F d 3 c"},  {229, "I m -3 m", "I m 3 m"},  {230, "I a -3 d", "I a 3 d"},
+    {156, "P 3 m 1", "P 3 m"},
+    {158, "P 3 c 1", "P 3 c"},
+    {164, "P -3 m 1", "P -3 m"},
+    {165, "P -3 c 1", "P -3 c"},
+    {200, "P m -3", "P m 3"},
+    {201, "P n -3", "P n 3"},
+    {202, "F m -3", "F m 3"},
+    {203, "F d -3", "F d 3"},
+    {204, "I m -3", "I m 3"},
+    {205, "P a -3", "P a 3"},
+    {206, "I a -3", "I a 3"},
+    {221, "P m -3 m", "P m 3 m"},
+    {222, "P n -3 n", "P n 3 n"},
+    {223, "P m -3 n", "P m 3 n"},
+    {224, "P n -3 m", "P n 3 m"},
+    {225, "F m -3 m", "F m 3 m"},
+    {226, "F m -3 c", "F m 3 c"},
+    {227, "F d -3 m", "F d 3 m"},
+    {228, "F d -3 c", "F d 3 c"},
+    {229, "I m -3 m", "I m 3 m"},
+    {230, "I a -3 d", "I a 3 d"},
 };
 
 bool IsWhite(QChar c)
@@ -54,8 +68,10 @@ QString TrimWhite(const QString& text)
 {
     int begin = 0;
     int end = int(text.size());
-    while (begin < end && IsWhite(text[begin])) ++begin;
-    while (end > begin && IsWhite(text[end - 1])) --end;
+    while (begin < end && IsWhite(text[begin]))
+        ++begin;
+    while (end > begin && IsWhite(text[end - 1]))
+        --end;
     return text.mid(begin, end - begin);
 }
 
@@ -77,8 +93,8 @@ bool EqualsWithoutWhite(const char* tableText, const QString& wanted)
 
 bool PassesFilters(const SpacegroupRec& row, int originChoice, int settingCode)
 {
-    return (originChoice == 0 || row.originChoice == originChoice) &&
-           (settingCode == 0 || row.settingCode == settingCode);
+    return (originChoice == 0 || row.originChoice == originChoice)
+        && (settingCode == 0 || row.settingCode == settingCode);
 }
 
 // The leading decimal integer as "%ld" reads it (leading white space, an optional sign); false when there is
@@ -107,8 +123,8 @@ bool StartsWithDigit(const QString& text)
 bool LooksLikeCentredHMSymbol(const QString& text)
 {
     const QString head = text.left(text.indexOf(QLatin1Char('(')));
-    return head.startsWith(QLatin1Char('C')) &&
-           (head.contains(QLatin1String("2 2")) || head.contains(QLatin1String("22")));
+    return head.startsWith(QLatin1Char('C'))
+        && (head.contains(QLatin1String("2 2")) || head.contains(QLatin1String("22")));
 }
 
 } // namespace
@@ -122,7 +138,7 @@ int ParseOriginChoice(QString& text, bool strip, int* position)
     };
     const QString work = condensed(text);
     const QString suffixes[4] = {condensed(LoadResString(kOrigin1TextId)), QStringLiteral("[1]"),
-                                 condensed(LoadResString(kOrigin2TextId)), QStringLiteral("[2]")};
+        condensed(LoadResString(kOrigin2TextId)), QStringLiteral("[2]")};
     static const int kChoices[4] = {1, 1, 2, 2};
     int choice = 0;
     int at = -1;
@@ -170,8 +186,8 @@ int FindSpacegroupRowBySchoenflies(const QString& text, int originChoice, int se
     }
     for (int row = 0; row < kSpacegroupRowCount; ++row) {
         const SpacegroupRec& rec = SpacegroupRow(row);
-        if (rec.schoenflies[0] != '\0' && text == QLatin1String(rec.schoenflies) &&
-            PassesFilters(rec, originChoice, settingCode)) {
+        if (rec.schoenflies[0] != '\0' && text == QLatin1String(rec.schoenflies)
+            && PassesFilters(rec, originChoice, settingCode)) {
             return row;
         }
     }
@@ -222,8 +238,8 @@ int FindSpacegroupRowByAlias(const QString& text, int originChoice)
     return -1;
 }
 
-bool ParseSpaceGroupSymbol(const QString& text, int settingCode, float alpha, float beta, float gamma,
-                           int originChoice, CSpacegroup& group)
+bool ParseSpaceGroupSymbol(
+    const QString& text, int settingCode, float alpha, float beta, float gamma, int originChoice, CSpacegroup& group)
 {
     group = CSpacegroup();
     if (settingCode == 0 && text.startsWith(QLatin1Char('R'))) {
@@ -243,8 +259,8 @@ bool ParseSpaceGroupSymbol(const QString& text, int settingCode, float alpha, fl
         row = FindSpacegroupRowByNumber(s, originChoice, settingCode);
         form = kSymbolNumber;
     }
-    if (row < 0 && s.contains(QLatin1Char('(')) && s.contains(QLatin1Char(')')) && !s.isEmpty() &&
-        QStringLiteral("CDTOS").contains(s[0]) && !LooksLikeCentredHMSymbol(s)) {
+    if (row < 0 && s.contains(QLatin1Char('(')) && s.contains(QLatin1Char(')')) && !s.isEmpty()
+        && QStringLiteral("CDTOS").contains(s[0]) && !LooksLikeCentredHMSymbol(s)) {
         const QString recased = s.left(1) + s.mid(1).toLower();
         row = FindSpacegroupRowBySchoenflies(recased, originChoice, settingCode);
         form = kSymbolSchoenflies;
@@ -282,8 +298,8 @@ bool ParseSpaceGroupSymbol(const QString& text, int settingCode, float alpha, fl
                 checkSetting = false;
             }
         }
-        if (checkSetting && SpacegroupRow(row).settingCode != settingCode && row < kLastSpacegroupRow &&
-            SpacegroupRow(row + 1).number == SpacegroupRow(row).number) {
+        if (checkSetting && SpacegroupRow(row).settingCode != settingCode && row < kLastSpacegroupRow
+            && SpacegroupRow(row + 1).number == SpacegroupRow(row).number) {
             ++row;
         }
     }
@@ -294,8 +310,7 @@ bool ParseSpaceGroupSymbol(const QString& text, int settingCode, float alpha, fl
     return true;
 }
 
-bool CrystalSystemFromSymbol(const QString& symbol, int originChoice, int& system, float alpha, float beta,
-                             float gamma)
+bool CrystalSystemFromSymbol(const QString& symbol, int originChoice, int& system, float alpha, float beta, float gamma)
 {
     system = kTriclinic;
     if (symbol.isEmpty()) {
@@ -316,14 +331,21 @@ bool CrystalSystemFromSymbol(const QString& symbol, int originChoice, int& syste
         }
     }
     const int n = SpacegroupRow(row).number;
-    if (n < 3) system = kTriclinic;
-    else if (n < 16) system = kMonoclinic;
-    else if (n < 75) system = kOrthorhombic;
-    else if (n < 143) system = kTetragonal;
-    else if (n < 168) system = (work.startsWith(QLatin1Char('R')) && IsRhombohedralCell(alpha, beta, gamma))
-                                   ? kTrigonalRhombohedralAxes
-                                   : kTrigonalHexagonalAxes;
-    else if (n < 195) system = kHexagonal;
-    else system = kCubic;
+    if (n < 3)
+        system = kTriclinic;
+    else if (n < 16)
+        system = kMonoclinic;
+    else if (n < 75)
+        system = kOrthorhombic;
+    else if (n < 143)
+        system = kTetragonal;
+    else if (n < 168)
+        system = (work.startsWith(QLatin1Char('R')) && IsRhombohedralCell(alpha, beta, gamma))
+            ? kTrigonalRhombohedralAxes
+            : kTrigonalHexagonalAxes;
+    else if (n < 195)
+        system = kHexagonal;
+    else
+        system = kCubic;
     return true;
 }

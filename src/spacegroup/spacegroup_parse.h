@@ -12,8 +12,8 @@ class CSpacegroup;
 
 // The row of the text, with its origin choice and the symbol form of the match (number 4, Schoenflies 3, full 1,
 // short 2, older notation 0). A setting code or origin choice of 0 accepts any. On false the group is P 1.
-bool ParseSpaceGroupSymbol(const QString& text, int settingCode, float alpha, float beta, float gamma,
-                           int originChoice, CSpacegroup& group);
+bool ParseSpaceGroupSymbol(
+    const QString& text, int settingCode, float alpha, float beta, float gamma, int originChoice, CSpacegroup& group);
 
 // The origin choice of a suffix at the end of the text (0 without one). With strip the suffix and the blanks
 // before it are cut off; otherwise `position` receives the index of its "[".
@@ -28,5 +28,5 @@ int FindSpacegroupRowByAlias(const QString& text, int originChoice);
 
 // The crystal-system code of a symbol; the angles tell rhombohedral from hexagonal axes of an R symbol. False,
 // with system 1, when the symbol names no row.
-bool CrystalSystemFromSymbol(const QString& symbol, int originChoice, int& system, float alpha, float beta,
-                             float gamma);
+bool CrystalSystemFromSymbol(
+    const QString& symbol, int originChoice, int& system, float alpha, float beta, float gamma);

@@ -1,9 +1,9 @@
 #include "ui/qn_edit.h"
 
 #include "core/app_messages.h"
-#include "core_ui/control_utils.h"
 #include "core/format_string.h"
 #include "core/text_utils.h"
+#include "core_ui/control_utils.h"
 #include "ui/report_guard.h"
 #include "ui/scoped_flag.h"
 

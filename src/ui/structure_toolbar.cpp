@@ -2,8 +2,8 @@
 
 #include "core/app_messages.h"
 #include "core/element_table.h"
-#include "core_ui/menu_utils.h"
 #include "core/message.h"
+#include "core_ui/menu_utils.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
 #include "platform_ui/commands/command_ids.h"

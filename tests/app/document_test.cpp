@@ -6,9 +6,9 @@
 #include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
 #include "model/structure_rec.h"
+#include "platform/messages/message_types.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_ids.h"
-#include "platform/messages/message_types.h"
 
 #include <QApplication>
 #include <QDir>

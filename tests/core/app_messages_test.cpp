@@ -65,8 +65,8 @@ TEST(AppMessagesTest, EveryNameHasTwoDistinctRegisteredIdsFiledBothWays)
     }
     EXPECT_EQ(AllIds().size(), 103u);
     EXPECT_EQ(RegisteredMessageName(QNMsgIdle), QStringLiteral("QNMsgIdle-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374"));
-    EXPECT_EQ(RegisteredMessageName(QNMsgIdleAsync),
-              QStringLiteral("QNMsgIdle-Async-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374"));
+    EXPECT_EQ(
+        RegisteredMessageName(QNMsgIdleAsync), QStringLiteral("QNMsgIdle-Async-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374"));
 }
 
 TEST(AppMessagesTest, RegisteringAgainChangesNothing)
@@ -86,8 +86,8 @@ TEST(AppMessagesTest, RegisteringAgainChangesNothing)
 TEST(AppMessagesTest, IdsNotMadeHereAreUnknown)
 {
     const uint32_t foreign = RegisterWindowMessage(QStringLiteral("AnotherProgramsMessage"));
-    const uint32_t otherGuid =
-        RegisterWindowMessage(AppMessageText(QStringLiteral("Idle"), false, QStringLiteral("0b5f7a3c-1d2e-4f60-8a9b-123456789abc")));
+    const uint32_t otherGuid = RegisterWindowMessage(
+        AppMessageText(QStringLiteral("Idle"), false, QStringLiteral("0b5f7a3c-1d2e-4f60-8a9b-123456789abc")));
     for (const uint32_t id : {foreign, otherGuid, WM_COMMAND, 0u}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(FindRegisteredMessage(id).has_value());
@@ -109,7 +109,8 @@ TEST(AppMessagesTest, AnotherInstanceGetsTheSameIds)
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(AllIds().size()));
     for (size_t i = 0; i < AllIds().size(); ++i) {
         const NamedIds& ids = AllIds()[i];
-        EXPECT_EQ(QString::fromUtf8(lines[i]), QStringLiteral("%1 %2 %3").arg(ids.name).arg(ids.syncId).arg(ids.asyncId));
+        EXPECT_EQ(
+            QString::fromUtf8(lines[i]), QStringLiteral("%1 %2 %3").arg(ids.name).arg(ids.syncId).arg(ids.asyncId));
     }
 }
 

@@ -14,11 +14,32 @@ TEST(ElementCode, FromSymbolText)
         const char* text;
         uint16_t code;
     } cases[] = {
-        {"Fe", 0x4665}, {"FE", 0x4665}, {"fe", 0x4665},   {" Fe2+ ", 0x4665}, {"\tH\n", 0x4800}, {"O", 0x4F00},
-        {"O1", 0x4F00}, {"O(2)", 0x4F00}, {"H-", 0x4800}, {"Co", 0x436F},     {"CO", 0x436F},   {"OH", 0x4F48},
-        {"Oh", 0x4F48}, {"oh", 0x4F48},   {"oH", 0x4F48}, {"Ho", 0x486F},     {"HO", 0x484F},   {"ho", 0x484F},
-        {"hO", 0x484F}, {"D", 0x4400},    {"d", 0x4400},  {"1Fe", 0x3F3F},    {"", 0x3F3F},     {"   ", 0x3F3F},
-        {"??", 0x3F3F}, {"(Fe)", 0x3F3F},
+        {"Fe", 0x4665},
+        {"FE", 0x4665},
+        {"fe", 0x4665},
+        {" Fe2+ ", 0x4665},
+        {"\tH\n", 0x4800},
+        {"O", 0x4F00},
+        {"O1", 0x4F00},
+        {"O(2)", 0x4F00},
+        {"H-", 0x4800},
+        {"Co", 0x436F},
+        {"CO", 0x436F},
+        {"OH", 0x4F48},
+        {"Oh", 0x4F48},
+        {"oh", 0x4F48},
+        {"oH", 0x4F48},
+        {"Ho", 0x486F},
+        {"HO", 0x484F},
+        {"ho", 0x484F},
+        {"hO", 0x484F},
+        {"D", 0x4400},
+        {"d", 0x4400},
+        {"1Fe", 0x3F3F},
+        {"", 0x3F3F},
+        {"   ", 0x3F3F},
+        {"??", 0x3F3F},
+        {"(Fe)", 0x3F3F},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CQNElement(QString::fromLatin1(c.text)).code(), c.code) << c.text;
@@ -34,9 +55,21 @@ TEST(ElementCode, FromCodeIsCanonicalAndNeverNone)
         int code;
         uint16_t canonical;
     } cases[] = {
-        {0, 0x3F3F},      {0x2020, 0x3F3F}, {0x3F3F, 0x3F3F}, {0x1234, 0x3F3F}, {0x4820, 0x4800},
-        {0x4645, 0x4665}, {0x6665, 0x4665}, {0x4665, 0x4665}, {0x4F48, 0x4F48}, {0x4F68, 0x4F48},
-        {0x484F, 0x484F}, {0x486F, 0x486F}, {0x686F, 0x484F}, {0x4600, 0x4600}, {0x2046, 0x4600},
+        {0, 0x3F3F},
+        {0x2020, 0x3F3F},
+        {0x3F3F, 0x3F3F},
+        {0x1234, 0x3F3F},
+        {0x4820, 0x4800},
+        {0x4645, 0x4665},
+        {0x6665, 0x4665},
+        {0x4665, 0x4665},
+        {0x4F48, 0x4F48},
+        {0x4F68, 0x4F48},
+        {0x484F, 0x484F},
+        {0x486F, 0x486F},
+        {0x686F, 0x484F},
+        {0x4600, 0x4600},
+        {0x2046, 0x4600},
         {0x14665, 0x4665},
     };
     for (const auto& c : cases) {
@@ -54,7 +87,13 @@ TEST(ElementCode, SymbolTextAndChars)
         uint16_t code;
         const char* symbol;
     } cases[] = {
-        {0x4665, "Fe"}, {0x4F00, "O"}, {0x4820, "H"}, {0x4809, "H"}, {0x4F48, "OH"}, {0x3F3F, "??"}, {0, ""},
+        {0x4665, "Fe"},
+        {0x4F00, "O"},
+        {0x4820, "H"},
+        {0x4809, "H"},
+        {0x4F48, "OH"},
+        {0x3F3F, "??"},
+        {0, ""},
     };
     for (const auto& c : cases) {
         const CQNElement element = CQNElement::FromRawCode(c.code);
@@ -74,8 +113,18 @@ TEST(ElementCode, ValidityIsAboutFormOnly)
         uint16_t code;
         bool valid;
     } cases[] = {
-        {0, true},       {0x3F3F, true},  {0x4820, true},  {0x4665, true},  {0x5A7A, true}, {0x484F, true},
-        {0x486F, true},  {0x4F48, true},  {0x4845, false}, {0x4F68, false}, {0x6665, false}, {0x0041, false},
+        {0, true},
+        {0x3F3F, true},
+        {0x4820, true},
+        {0x4665, true},
+        {0x5A7A, true},
+        {0x484F, true},
+        {0x486F, true},
+        {0x4F48, true},
+        {0x4845, false},
+        {0x4F68, false},
+        {0x6665, false},
+        {0x0041, false},
         {0x3146, false},
     };
     for (const auto& c : cases)
@@ -89,9 +138,14 @@ TEST(ElementCode, NormaliseSymbolPairs)
         char16_t out[2];
         bool ok;
     } cases[] = {
-        {{u'f', u'E'}, {u'F', u'e'}, true}, {{u'1', u'f'}, {u'F', 0}, true},   {{u'H', u'o'}, {u'H', u'o'}, true},
-        {{u'h', u'o'}, {u'H', u'O'}, true}, {{u'o', u'h'}, {u'O', u'H'}, true}, {{u'C', u'2'}, {u'C', 0}, true},
-        {{u' ', u' '}, {u' ', 0}, false},   {{0, 0}, {0, 0}, false},
+        {{u'f', u'E'}, {u'F', u'e'}, true},
+        {{u'1', u'f'}, {u'F', 0}, true},
+        {{u'H', u'o'}, {u'H', u'o'}, true},
+        {{u'h', u'o'}, {u'H', u'O'}, true},
+        {{u'o', u'h'}, {u'O', u'H'}, true},
+        {{u'C', u'2'}, {u'C', 0}, true},
+        {{u' ', u' '}, {u' ', 0}, false},
+        {{0, 0}, {0, 0}, false},
     };
     for (const auto& c : cases) {
         char16_t pair[2] = {c.in[0], c.in[1]};
@@ -114,8 +168,15 @@ TEST(AtomicMasses, LookupsGiveTheTableMassesAsFloat)
         const char* symbol;
         float mass;
     } cases[] = {
-        {"HO", 18.016f}, {"OH", 17.008f}, {"H", 1.0078f}, {"D", 2.0141f}, {"Fe", 55.85f},
-        {"Ho", 164.9f},  {"Lw", 257.0f},  {"Zr", 91.22f}, {"U", 238.0f},
+        {"HO", 18.016f},
+        {"OH", 17.008f},
+        {"H", 1.0078f},
+        {"D", 2.0141f},
+        {"Fe", 55.85f},
+        {"Ho", 164.9f},
+        {"Lw", 257.0f},
+        {"Zr", 91.22f},
+        {"U", 238.0f},
     };
     for (const auto& c : cases) {
         float mass = -1.0f;

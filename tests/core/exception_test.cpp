@@ -55,8 +55,8 @@ TEST(CQNException, DefaultTitleFollowsTheSeverity)
     const struct {
         int type;
         const char* title;
-    } cases[] = {{0, "Fatal Error"}, {1, "Internal Error"}, {2, "Message from Lumenic"},
-                 {3, "User Action Required"}, {4, "Fatal Error"}};
+    } cases[] = {{0, "Fatal Error"}, {1, "Internal Error"}, {2, "Message from Lumenic"}, {3, "User Action Required"},
+        {4, "Fatal Error"}};
     for (const auto& c : cases)
         EXPECT_EQ(CQNException(c.type, 1, 2).title(), QString::fromLatin1(c.title)) << c.type;
 }

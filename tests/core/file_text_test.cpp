@@ -47,9 +47,17 @@ TEST(FileFilter, ExtensionMustMatchAWholePattern)
         QString filter;
         bool accepted;
     } cases[] = {
-        {".png", pictures, true},  {"PNG", pictures, true},   {"*.bmp", pictures, true}, {".pn", pictures, false},
-        {".jpg", pictures, false}, {".cif", cif, true},       {".c", cif, false},        {".if", cif, false},
-        {"", pictures, false},     {".png", QString(), false}, {".", pictures, false},
+        {".png", pictures, true},
+        {"PNG", pictures, true},
+        {"*.bmp", pictures, true},
+        {".pn", pictures, false},
+        {".jpg", pictures, false},
+        {".cif", cif, true},
+        {".c", cif, false},
+        {".if", cif, false},
+        {"", pictures, false},
+        {".png", QString(), false},
+        {".", pictures, false},
         {".xyz", QStringLiteral("Any|*.png;*.*||"), true},
     };
     for (const auto& c : cases)
@@ -199,7 +207,7 @@ TEST(Urls, ComposeWritesPortOnlyWhenNotTheDefault)
 TEST(Urls, CrackedUrlsComposeBack)
 {
     for (const char* text : {"http://example.org:8080/a/b?q=1#f", "https://example.org/", "file:///tmp/a%20b.png",
-                             "ftp://example.org/pub/x.txt"}) {
+             "ftp://example.org/pub/x.txt"}) {
         CUrl url;
         ASSERT_TRUE(url.CrackUrl(QString::fromLatin1(text))) << text;
         QString composed;

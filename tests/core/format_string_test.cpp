@@ -24,11 +24,11 @@ TEST(FormatString, ConversionsKeepTheirWindowsMeaning)
     EXPECT_EQ(FormatString(QStringLiteral("%hs/%S"), "narrow", "bytes"), QStringLiteral("narrow/bytes"));
     EXPECT_EQ(FormatString(QStringLiteral("%c%c"), int(u'\u00e9'), int('x')), QString::fromUtf8("\u00e9x"));
     EXPECT_EQ(FormatString(QStringLiteral("%lld %I64d"), 1LL << 40, -(1LL << 40)),
-              QStringLiteral("1099511627776 -1099511627776"));
+        QStringLiteral("1099511627776 -1099511627776"));
     EXPECT_EQ(FormatString(QStringLiteral("%04x:%X %o %u"), 0x1a3u, 0xBEEFu, 8u, 4000000000u),
-              QStringLiteral("01a3:BEEF 10 4000000000"));
+        QStringLiteral("01a3:BEEF 10 4000000000"));
     EXPECT_EQ(FormatString(QStringLiteral("[%-6s][%6.2s][%*d]"), u"ab", u"xyz", 4, 7),
-              QStringLiteral("[ab    ][    xy][   7]"));
+        QStringLiteral("[ab    ][    xy][   7]"));
     EXPECT_EQ(FormatString(QStringLiteral("100%%")), QStringLiteral("100%"));
     EXPECT_EQ(FormatString(QStringLiteral("%s"), static_cast<const char16_t*>(nullptr)), QStringLiteral("(null)"));
 }

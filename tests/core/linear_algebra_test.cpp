@@ -58,17 +58,16 @@ void ExpectRotation(const Matrix3x3& orientation, const Matrix3x3& cell)
 TEST(Angles, WrapAngle360)
 {
     const std::pair<float, float> cases[] = {{725.25f, 5.25f}, {-0.5f, 359.5f}, {-360.0f, 0.0f}, {360.0f, 0.0f},
-                                             {0.0f, 0.0f},      {359.75f, 359.75f}, {-725.25f, 354.75f},
-                                             {1e10f, std::fmod(1e10f, 360.0f)}};
+        {0.0f, 0.0f}, {359.75f, 359.75f}, {-725.25f, 354.75f}, {1e10f, std::fmod(1e10f, 360.0f)}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(WrapAngle360(in), out) << in;
 }
 
 TEST(Angles, RoundHalfAwayAndRange)
 {
-    const std::pair<float, int> cases[] = {{2.5f, 3},   {-2.5f, -3}, {2.49f, 2}, {-0.5f, -1}, {0.49f, 0},
-                                           {-0.49f, 0}, {7.0f, 7},   {1e12f, INT_MAX}, {-1e12f, INT_MIN}, {NAN, 0},
-                                           {2147483520.0f, 2147483520}, {-2147483648.0f, INT_MIN}};
+    const std::pair<float, int> cases[]
+        = {{2.5f, 3}, {-2.5f, -3}, {2.49f, 2}, {-0.5f, -1}, {0.49f, 0}, {-0.49f, 0}, {7.0f, 7}, {1e12f, INT_MAX},
+            {-1e12f, INT_MIN}, {NAN, 0}, {2147483520.0f, 2147483520}, {-2147483648.0f, INT_MIN}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(RoundHalfAway(in), out) << in;
     EXPECT_TRUE(IsInRange(1, 1, 3));
@@ -108,9 +107,15 @@ TEST(Angles, LineAngle)
         float x2, y2, expected;
     };
     const Case cases[] = {
-        {0, 0, kHalfPiF * 3}, {0, 2, kHalfPiF},        {0, -2, kHalfPiF * 3},  {3, 0, 0},
-        {-3, 0, kPiF},        {1, 1, kPiF / 4},        {1, -1, kTwoPiF - kPiF / 4},
-        {-1, 1, kPiF - kPiF / 4}, {-1, -1, kPiF + kPiF / 4},
+        {0, 0, kHalfPiF * 3},
+        {0, 2, kHalfPiF},
+        {0, -2, kHalfPiF * 3},
+        {3, 0, 0},
+        {-3, 0, kPiF},
+        {1, 1, kPiF / 4},
+        {1, -1, kTwoPiF - kPiF / 4},
+        {-1, 1, kPiF - kPiF / 4},
+        {-1, -1, kPiF + kPiF / 4},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(LineAngle(0, 0, c.x2, c.y2), c.expected) << c.x2 << "," << c.y2;
@@ -146,12 +151,10 @@ TEST(JacobiEigen3, DiagonalMatrixIsAlreadyDecomposed)
 TEST(JacobiEigen3, ResidualsOfSymmetricMatrices)
 {
     std::vector<Matrix3x3> inputs = {
-        {2, 1, 0, 1, 2, 0, 0, 0, 3},
-        {4, 1, 2, 1, 5, 3, 2, 3, 6},
-        {1, 1, 1, 1, 1, 1, 1, 1, 1},             // rank one, repeated eigenvalue 0
+        {2, 1, 0, 1, 2, 0, 0, 0, 3}, {4, 1, 2, 1, 5, 3, 2, 3, 6},
+        {1, 1, 1, 1, 1, 1, 1, 1, 1}, // rank one, repeated eigenvalue 0
         {0.01f, 0.002f, -0.001f, 0.002f, 0.015f, 0.003f, -0.001f, 0.003f, 0.02f}, // thermal displacements
-        {-2, 0.5f, 0, 0.5f, -2, 0.5f, 0, 0.5f, -2},
-        {1, 1e-7f, 0, 1e-7f, 1, 0, 0, 0, 1},     // nearly degenerate
+        {-2, 0.5f, 0, 0.5f, -2, 0.5f, 0, 0.5f, -2}, {1, 1e-7f, 0, 1e-7f, 1, 0, 0, 0, 1}, // nearly degenerate
     };
     std::mt19937 random(4);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
@@ -218,12 +221,12 @@ TEST(CellMatrix, ReciprocalAxes)
         EXPECT_NEAR(m.Column(2).Length(), cell.c, 1e-5f * cell.c);
         // The columns are the reciprocal axes: their angles are those of the reciprocal cell.
         const double al = cell.alpha * kDegToRad, be = cell.beta * kDegToRad, ga = cell.gamma * kDegToRad;
-        const double alphaStar =
-            std::acos((std::cos(be) * std::cos(ga) - std::cos(al)) / (std::sin(be) * std::sin(ga))) * kRadToDeg;
-        const double betaStar =
-            std::acos((std::cos(ga) * std::cos(al) - std::cos(be)) / (std::sin(ga) * std::sin(al))) * kRadToDeg;
-        const double gammaStar =
-            std::acos((std::cos(al) * std::cos(be) - std::cos(ga)) / (std::sin(al) * std::sin(be))) * kRadToDeg;
+        const double alphaStar
+            = std::acos((std::cos(be) * std::cos(ga) - std::cos(al)) / (std::sin(be) * std::sin(ga))) * kRadToDeg;
+        const double betaStar
+            = std::acos((std::cos(ga) * std::cos(al) - std::cos(be)) / (std::sin(ga) * std::sin(al))) * kRadToDeg;
+        const double gammaStar
+            = std::acos((std::cos(al) * std::cos(be) - std::cos(ga)) / (std::sin(al) * std::sin(be))) * kRadToDeg;
         EXPECT_NEAR(AngleDeg(m.Column(1), m.Column(2)), alphaStar, 1e-3);
         EXPECT_NEAR(AngleDeg(m.Column(0), m.Column(2)), betaStar, 1e-3);
         EXPECT_NEAR(AngleDeg(m.Column(0), m.Column(1)), gammaStar, 1e-3);
@@ -291,7 +294,7 @@ TEST(Orientation, AlongTwoDirections)
         Vector3 d1, d2;
     };
     const Case cases[] = {{{0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}}, {{1, 1, 1}, {0, 0, 1}},
-                          {{1, -2, 3}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}};
+        {{1, -2, 3}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}}};
     for (const Cell& cell : kCells) {
         const Matrix3x3 a = CellMatrix(cell);
         const Matrix3x3 g = MetricTensor(cell);

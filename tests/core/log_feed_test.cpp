@@ -22,11 +22,11 @@ protected:
     void SetUp() override
     {
         spy.SetObserver([this](const SpiedMessage& m) {
-            const bool hasText = m.message == QNMsgLogString || m.message == QNMsgLogStringAsync ||
-                                 m.message == QNMsgLogStringBuffer || m.message == QNMsgLogStringColor ||
-                                 m.message == QNMsgLogStringColorAsync;
-            logged.push_back({m.message, m.wParam,
-                              hasText ? *reinterpret_cast<const QString*>(m.lParam) : QString(), m.sent});
+            const bool hasText = m.message == QNMsgLogString || m.message == QNMsgLogStringAsync
+                || m.message == QNMsgLogStringBuffer || m.message == QNMsgLogStringColor
+                || m.message == QNMsgLogStringColorAsync;
+            logged.push_back(
+                {m.message, m.wParam, hasText ? *reinterpret_cast<const QString*>(m.lParam) : QString(), m.sent});
         });
     }
     void TearDown() override
@@ -74,7 +74,7 @@ TEST_F(LogFeedTest, ResSendersTakeTheFormatFromTheStringTableAndSendNothingForAM
 {
     auto frame = TestWnd::Frame(false);
     SetThreadMainWindow(frame.get());
-    SendLogStringRes(1);            // no such entry
+    SendLogStringRes(1); // no such entry
     SendLogStringColorRes(1, 0xFFFF0000u);
     SendLogStringBufferRes(1);
     EXPECT_TRUE(spy.Messages().empty());

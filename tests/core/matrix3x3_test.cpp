@@ -105,10 +105,10 @@ TEST(Matrix3x3, InverseUsesTheDoubleReciprocal)
 TEST(Matrix3x3, SingularMatrices)
 {
     const Matrix3x3 singular[] = {
-        {0, 0, 0, 1, 2, 3, 4, 5, 6},  // zero row
-        {1, 2, 3, 2, 4, 6, 7, 8, 9},  // dependent rows
-        {1, 0, 1, 2, 0, 2, 3, 0, 3},  // zero column
-        {},                           // zero matrix
+        {0, 0, 0, 1, 2, 3, 4, 5, 6}, // zero row
+        {1, 2, 3, 2, 4, 6, 7, 8, 9}, // dependent rows
+        {1, 0, 1, 2, 0, 2, 3, 0, 3}, // zero column
+        {}, // zero matrix
     };
     for (const Matrix3x3& m : singular) {
         Matrix3x3 out(9, 9, 9, 9, 9, 9, 9, 9, 9);

@@ -173,8 +173,8 @@ TEST_F(MessageTest, GeneralBroadcastReachesFramesWithTheirPanesAndOtherWindowsAl
     CQNMsgGeneral(QNMsgOptionsApplied, 0, 0, false).Send(CQNMessage::kSync);
     auto all = Receivers(spy, QNMsgOptionsApplied);
     std::sort(all.begin(), all.end());
-    std::vector<HWND> expected{mainFrame->GetSafeHwnd(), mainPane.GetSafeHwnd(),     document.GetSafeHwnd(),
-                               documentPane.GetSafeHwnd(), emptyFrame.GetSafeHwnd(), dialog.GetSafeHwnd()};
+    std::vector<HWND> expected{mainFrame->GetSafeHwnd(), mainPane.GetSafeHwnd(), document.GetSafeHwnd(),
+        documentPane.GetSafeHwnd(), emptyFrame.GetSafeHwnd(), dialog.GetSafeHwnd()};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(all, expected);
 }
@@ -200,8 +200,8 @@ TEST_F(MessageTest, ChildBroadcastSkipsWindowsDestroyedOnTheWay)
 
     CQNMsgChild broadcast(mainFrame.get(), QNMsgResetPane, 0);
     EXPECT_TRUE(broadcast.Send(CQNMessage::kSync));
-    EXPECT_EQ(Receivers(spy, QNMsgResetPane),
-              (std::vector<HWND>{first.GetSafeHwnd(), thirdHandle, fourth.GetSafeHwnd()}));
+    EXPECT_EQ(
+        Receivers(spy, QNMsgResetPane), (std::vector<HWND>{first.GetSafeHwnd(), thirdHandle, fourth.GetSafeHwnd()}));
     EXPECT_FALSE(IsWindow(thirdHandle));
     EXPECT_FALSE(IsWindow(grandChildHandle));
     EXPECT_EQ(grandChild.GetSafeHwnd(), nullptr);
@@ -320,9 +320,8 @@ TEST_F(MessageTest, ThreadsSendingToEachOtherDoNotDeadlock)
     // And the two window threads, each sending into the other at once.
     std::atomic<LRESULT> fromLeft{0};
     std::atomic<LRESULT> fromRight{0};
-    std::thread kick([&] {
-        left.Invoke([&] { fromLeft = SendMessage(rightWindow->GetSafeHwnd(), QNMsgSyncView, 9, 0); });
-    });
+    std::thread kick(
+        [&] { left.Invoke([&] { fromLeft = SendMessage(rightWindow->GetSafeHwnd(), QNMsgSyncView, 9, 0); }); });
     right.Invoke([&] { fromRight = SendMessage(leftWindow->GetSafeHwnd(), QNMsgSyncView, 9, 0); });
     kick.join();
     EXPECT_EQ(fromLeft.load(), 10);

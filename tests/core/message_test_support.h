@@ -27,7 +27,8 @@ class TestWnd : public CWnd {
 public:
     using Kind = TestWndKind;
 
-    explicit TestWnd(CWnd* parent = nullptr, uint32_t styles = 0, Kind kind = {}) : kind_(kind)
+    explicit TestWnd(CWnd* parent = nullptr, uint32_t styles = 0, Kind kind = {})
+        : kind_(kind)
     {
         CreateWindowHandle(parent, styles);
     }
@@ -82,10 +83,13 @@ public:
     {
         std::promise<void> done;
         auto finished = done.get_future();
-        QMetaObject::invokeMethod(context_, [&] {
-            task();
-            done.set_value();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context_,
+            [&] {
+                task();
+                done.set_value();
+            },
+            Qt::QueuedConnection);
         while (finished.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
             ProcessSentMessages();
     }

@@ -29,8 +29,7 @@ const bool gChildRole = [] {
         ::_exit(3);
     std::printf("held\n");
     std::fflush(stdout);
-    while (std::fgetc(stdin) != EOF) {
-    }
+    while (std::fgetc(stdin) != EOF) { }
     ::_exit(0);
 }();
 

@@ -43,7 +43,7 @@ TEST(PortablePath, UnknownOrIncompleteTagsFailLeavingOutputAlone)
 {
     PrivateUserFolders folders;
     for (const char* text : {"<CSIDL_PERSONAL>", "<CSIDL_PROFILE>>", "<CSIDL_UNKNOWN>.\\a.png",
-                             "<CSIDL_COMMON_DOCUMENTS>.\\a.png", "<CSIDL_PERSONAL"}) {
+             "<CSIDL_COMMON_DOCUMENTS>.\\a.png", "<CSIDL_PERSONAL"}) {
         QString path = QStringLiteral("unchanged");
         EXPECT_FALSE(CUtils::ExpandFolderTokens(QString::fromLatin1(text), path)) << text;
         EXPECT_EQ(path, QStringLiteral("unchanged")) << text;
@@ -66,7 +66,8 @@ TEST(PortablePath, MadeRelativeToTheFirstFolderThatFits)
         {folders.root() + QStringLiteral("/data/a.png"), QStringLiteral("<CSIDL_PERSONAL>..\\..\\..\\data\\a.png")},
         // No common root, or a name that the backslash spelling would change: kept as it is.
         {QStringLiteral("relative/a.png"), QStringLiteral("relative/a.png")},
-        {folders.documents() + QStringLiteral("/odd\\name.png"), folders.documents() + QStringLiteral("/odd\\name.png")},
+        {folders.documents() + QStringLiteral("/odd\\name.png"),
+            folders.documents() + QStringLiteral("/odd\\name.png")},
     };
     for (const auto& c : cases) {
         QString portable;
@@ -98,9 +99,12 @@ TEST(PathText, FileTitlePartAndCanonicalForm)
         bool keepExtension;
         const char* title;
     } titles[] = {
-        {"/a/b/Table One.qnef", false, "Table One"}, {"/a/b/Table One.qnef", true, "Table One.qnef"},
-        {"C:\\x\\y.png", false, "y"},               {"/a/b.c/d", false, "d"},
-        {"a.tar.gz", false, "a.tar"},               {"noext", false, "noext"},
+        {"/a/b/Table One.qnef", false, "Table One"},
+        {"/a/b/Table One.qnef", true, "Table One.qnef"},
+        {"C:\\x\\y.png", false, "y"},
+        {"/a/b.c/d", false, "d"},
+        {"a.tar.gz", false, "a.tar"},
+        {"noext", false, "noext"},
     };
     for (const auto& c : titles) {
         QString path = QString::fromLatin1(c.path);
@@ -141,9 +145,9 @@ TEST(Folders, EnumerationSkipsHiddenAndDoesNotWalkIntoLinks)
     CUtils::EnumFilesRecursive(top, files);
     const QSet<QString> found(files.begin(), files.end());
     EXPECT_EQ(files.size(), 7u);
-    EXPECT_EQ(found, (QSet<QString>{QStringLiteral("kept"), top + QStringLiteral("/b.txt"),
-                                    top + QStringLiteral("/c/d.txt"), outside + QStringLiteral("/f.txt"), outside,
-                                    top, top + QStringLiteral("/broken")}));
+    EXPECT_EQ(found,
+        (QSet<QString>{QStringLiteral("kept"), top + QStringLiteral("/b.txt"), top + QStringLiteral("/c/d.txt"),
+            outside + QStringLiteral("/f.txt"), outside, top, top + QStringLiteral("/broken")}));
 
     std::list<QString> single;
     CUtils::EnumFilesRecursive(QStringLiteral("/no/such/file"), single);
@@ -207,8 +211,7 @@ TEST(Folders, DeleteTreeRefusesEmptyPathAndHome)
     WriteFile(folders.home() + QStringLiteral("/precious.txt"));
     MakeLink(folders.root() + QStringLiteral("/home"), folders.root() + QStringLiteral("/homes-link"));
     for (const QString& path : {QString(), folders.home(), folders.home() + QStringLiteral("/."),
-                                folders.home() + QStringLiteral("/../user/"),
-                                folders.root() + QStringLiteral("/homes-link/user")}) {
+             folders.home() + QStringLiteral("/../user/"), folders.root() + QStringLiteral("/homes-link/user")}) {
         EXPECT_FALSE(CUtils::DeleteFolderTree(path)) << path.toStdString();
         EXPECT_TRUE(QFileInfo::exists(folders.home() + QStringLiteral("/precious.txt")));
     }

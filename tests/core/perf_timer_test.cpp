@@ -7,7 +7,10 @@ namespace {
 // A timer on a counter the test moves by hand (one tick per nanosecond, as the real counter).
 class ManualTimer : public CPerfTimer {
 public:
-    ManualTimer() : CPerfTimer(false) {}
+    ManualTimer()
+        : CPerfTimer(false)
+    {
+    }
     int64_t now = 0;
 
 protected:

@@ -8,8 +8,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -41,17 +41,23 @@ TEST(LaunchProcess, AwkwardPathAndArgumentsArriveExactlyAsGiven)
     const QString program = folder + QStringLiteral("/echo args \"now\".sh");
     const QString output = dir.filePath(QStringLiteral("args.bin"));
     // The child writes each argument after the first followed by a NUL byte.
-    ASSERT_TRUE(WriteExecutable(program, "#!/bin/sh\n"
-                                         "out=\"$1\"; shift\n"
-                                         "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.tmp\"\n"
-                                         "mv \"$out.tmp\" \"$out\"\n"));
+    ASSERT_TRUE(WriteExecutable(program,
+        "#!/bin/sh\n"
+        "out=\"$1\"; shift\n"
+        "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.tmp\"\n"
+        "mv \"$out.tmp\" \"$out\"\n"));
 
     const QStringList awkward = {
-        QStringLiteral("two words"),       QStringLiteral(""),
-        QStringLiteral("say \"hi\""),      QStringLiteral("it's"),
-        QStringLiteral("$HOME `id` $(id)"), QStringLiteral("; rm -rf / &&"),
-        QStringLiteral("*"),               QStringLiteral("back\\slash\\"),
-        QStringLiteral("line\nbreak"),     QStringLiteral("/QNS=6f1b2c"),
+        QStringLiteral("two words"),
+        QStringLiteral(""),
+        QStringLiteral("say \"hi\""),
+        QStringLiteral("it's"),
+        QStringLiteral("$HOME `id` $(id)"),
+        QStringLiteral("; rm -rf / &&"),
+        QStringLiteral("*"),
+        QStringLiteral("back\\slash\\"),
+        QStringLiteral("line\nbreak"),
+        QStringLiteral("/QNS=6f1b2c"),
         QStringLiteral("Grüße ✓"),
     };
     int64_t child = 0;

@@ -58,7 +58,8 @@ TEST_F(ShellOpenTest, FilesFoldersAndWebAddressesAreHandedOverAsOneArgument)
         {folder + QStringLiteral("/sub/../-a structure.qndf"), file_},
         {QUrl::fromLocalFile(file_).toString(), file_},
         {folder, folder},
-        {QStringLiteral("https://example.org/a b?q=1;rm -rf ~"), QStringLiteral("https://example.org/a%20b?q=1;rm%20-rf%20~")},
+        {QStringLiteral("https://example.org/a b?q=1;rm -rf ~"),
+            QStringLiteral("https://example.org/a%20b?q=1;rm%20-rf%20~")},
         {QStringLiteral("HTTP://example.org/"), QStringLiteral("http://example.org/")},
         {QStringLiteral("mailto:someone@example.org"), QStringLiteral("mailto:someone@example.org")},
     };
@@ -84,10 +85,14 @@ TEST_F(ShellOpenTest, RelativePathsAreMadeAbsolute)
 TEST_F(ShellOpenTest, AnythingElseIsRefusedWithoutStartingAnything)
 {
     const QString targets[] = {
-        QStringLiteral("javascript:alert(1)"), QStringLiteral("ftp://example.org/file"),
-        QStringLiteral("smb://server/share"),  QStringLiteral("http:no-host"),
-        QStringLiteral("mailto:"),             QStringLiteral("/no/such/file.qndf"),
-        QStringLiteral("file:///no/such/file.qndf"), QStringLiteral("--help"),
+        QStringLiteral("javascript:alert(1)"),
+        QStringLiteral("ftp://example.org/file"),
+        QStringLiteral("smb://server/share"),
+        QStringLiteral("http:no-host"),
+        QStringLiteral("mailto:"),
+        QStringLiteral("/no/such/file.qndf"),
+        QStringLiteral("file:///no/such/file.qndf"),
+        QStringLiteral("--help"),
         QString(),
     };
     for (const QString& target : targets) {
@@ -108,15 +113,15 @@ TEST_F(ShellOpenTest, FailuresAreReportedWithTheErrorAndTheCanonicalTarget)
                                             "specified by the path could not be opened; the item may have been moved "
                                             "or deleted, or an application not available on your computer may be "
                                             "required.)\n")
-                                 .arg(dir_.path()) +
-                             QStringLiteral("Lumenic : [544e:0016:18f1] : Unable to open <gopher://example.org/>. (The "
-                                            "URL could not be resolved; the document may have been moved or deleted, "
-                                            "resolution may require an application not available on your computer, "
-                                            "or you may not be connected to the Internet.)\n") +
-                             QStringLiteral("Lumenic : [544e:000d:18f1] : Unable to open <https://example.org/>. (The "
-                                            "URL could not be resolved; the document may have been moved or deleted, "
-                                            "resolution may require an application not available on your computer, "
-                                            "or you may not be connected to the Internet.)\n");
+                                 .arg(dir_.path())
+        + QStringLiteral("Lumenic : [544e:0016:18f1] : Unable to open <gopher://example.org/>. (The "
+                         "URL could not be resolved; the document may have been moved or deleted, "
+                         "resolution may require an application not available on your computer, "
+                         "or you may not be connected to the Internet.)\n")
+        + QStringLiteral("Lumenic : [544e:000d:18f1] : Unable to open <https://example.org/>. (The "
+                         "URL could not be resolved; the document may have been moved or deleted, "
+                         "resolution may require an application not available on your computer, "
+                         "or you may not be connected to the Internet.)\n");
     EXPECT_EQ(capture.Take(), expected);
 }
 

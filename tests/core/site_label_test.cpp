@@ -63,7 +63,11 @@ TEST(SiteLabel, AppendFillsUpToSix)
         const char* second;
         const char* result;
     } cases[] = {
-        {"Fe", "12", "Fe12"}, {"Fe12", "1234", "Fe1212"}, {"ABCDEF", "x", "ABCDEF"}, {"", "", ""}, {"", "O1", "O1"},
+        {"Fe", "12", "Fe12"},
+        {"Fe12", "1234", "Fe1212"},
+        {"ABCDEF", "x", "ABCDEF"},
+        {"", "", ""},
+        {"", "O1", "O1"},
     };
     for (const auto& c : cases) {
         CSiteLabel label(QString::fromLatin1(c.first));
@@ -78,8 +82,16 @@ TEST(SiteLabel, SortKeyAlignsTrailingDigits)
         const char* label;
         const char* key;
     } cases[] = {
-        {"Fe1", "Fe###1"}, {"Fe12", "Fe##12"}, {"O2", "O####2"},    {"12", "####12"}, {"1", "#####1"},
-        {"Ab1234", "Ab1234"}, {"C1a", "C1a"}, {"123456", "123456"}, {"", ""},         {"O1b2", "O1b##2"},
+        {"Fe1", "Fe###1"},
+        {"Fe12", "Fe##12"},
+        {"O2", "O####2"},
+        {"12", "####12"},
+        {"1", "#####1"},
+        {"Ab1234", "Ab1234"},
+        {"C1a", "C1a"},
+        {"123456", "123456"},
+        {"", ""},
+        {"O1b2", "O1b##2"},
     };
     for (const auto& c : cases) {
         CSiteLabel label(QString::fromLatin1(c.label));
@@ -100,8 +112,16 @@ TEST(SiteLabel, NaturalOrder)
         const char* b;
         int sign;
     } cases[] = {
-        {"O1", "O2", -1},  {"O2", "O10", -1},  {"O10", "O2", 1},  {"Fe2", "Fe10", -1}, {"fe1", "Fe1", 0},
-        {"Fe1", "Fe1a", -1}, {"O1", "Fe1", 1}, {" O 1", "O1", 0}, {"C12", "C12", 0},   {"", "C1", -1},
+        {"O1", "O2", -1},
+        {"O2", "O10", -1},
+        {"O10", "O2", 1},
+        {"Fe2", "Fe10", -1},
+        {"fe1", "Fe1", 0},
+        {"Fe1", "Fe1a", -1},
+        {"O1", "Fe1", 1},
+        {" O 1", "O1", 0},
+        {"C12", "C12", 0},
+        {"", "C1", -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Sign(CompareLabelsLogical(QString::fromLatin1(c.a), QString::fromLatin1(c.b))), c.sign)
@@ -111,11 +131,12 @@ TEST(SiteLabel, NaturalOrder)
     }
 
     QStringList labels{QStringLiteral("O10"), QStringLiteral("Fe2"), QStringLiteral("O1"), QStringLiteral("O2"),
-                       QStringLiteral("Fe10"), QStringLiteral("Ca1")};
+        QStringLiteral("Fe10"), QStringLiteral("Ca1")};
     std::sort(labels.begin(), labels.end(),
-              [](const QString& a, const QString& b) { return CompareLabelsLogical(a, b) < 0; });
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("Ca1"), QStringLiteral("Fe2"), QStringLiteral("Fe10"),
-                                   QStringLiteral("O1"), QStringLiteral("O2"), QStringLiteral("O10")}));
+        [](const QString& a, const QString& b) { return CompareLabelsLogical(a, b) < 0; });
+    EXPECT_EQ(labels,
+        (QStringList{QStringLiteral("Ca1"), QStringLiteral("Fe2"), QStringLiteral("Fe10"), QStringLiteral("O1"),
+            QStringLiteral("O2"), QStringLiteral("O10")}));
 }
 
 TEST(LogicalCompare, DigitRunsByValueCaseIgnored)

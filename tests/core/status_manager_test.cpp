@@ -146,8 +146,12 @@ TEST(AppendEllipsis, EveryShownTextEndsInOneEllipsis)
         const char* text;
         const char* shown;
     } cases[] = {
-        {"Reading", "Reading..."},       {"Reading...", "Reading..."}, {"  Reading...  ", "Reading..."},
-        {"Reading..", "Reading....."},   {"", ""},                     {" \t ", ""},
+        {"Reading", "Reading..."},
+        {"Reading...", "Reading..."},
+        {"  Reading...  ", "Reading..."},
+        {"Reading..", "Reading....."},
+        {"", ""},
+        {" \t ", ""},
         {"Reading\u2026", "Reading\u2026..."},
     };
     for (const auto& c : cases)

@@ -85,9 +85,17 @@ TEST(FormatFraction, SmallestDenominatorWithinTolerance)
         float x;
         const char* text;
     } cases[] = {
-        {0.5f, " 1/2"}, {-0.75f, "-3/4"}, {1.5f, " 1/2"}, {1.0f, " 2/2"}, {2.0f, " 0/2"},
-        {1.0f / 3.0f, " 1/3"}, {3.14159265f, " 16/113"}, {0.00001f, " 0/2"}, {0.0f, "  0 "},
-        {std::sqrt(2.0f) - 1.0f, " 0/1001"}, {std::nanf(""), "  0 "},
+        {0.5f, " 1/2"},
+        {-0.75f, "-3/4"},
+        {1.5f, " 1/2"},
+        {1.0f, " 2/2"},
+        {2.0f, " 0/2"},
+        {1.0f / 3.0f, " 1/3"},
+        {3.14159265f, " 16/113"},
+        {0.00001f, " 0/2"},
+        {0.0f, "  0 "},
+        {std::sqrt(2.0f) - 1.0f, " 0/1001"},
+        {std::nanf(""), "  0 "},
     };
     for (const auto& c : cases) {
         QString text;
@@ -104,8 +112,12 @@ TEST(TrimNumberZeros, TidiesFixedPointOutput)
         bool dropPoint;
         const char* out;
     } cases[] = {
-        {"12.500", false, false, "12.5"}, {"12.000", false, false, "12.0"}, {"12.000", false, true, "12"},
-        {"0.250", true, false, ".25"},    {"0.000", false, false, "0.0"},    {"0.000", true, false, "0"},
+        {"12.500", false, false, "12.5"},
+        {"12.000", false, false, "12.0"},
+        {"12.000", false, true, "12"},
+        {"0.250", true, false, ".25"},
+        {"0.000", false, false, "0.0"},
+        {"0.000", true, false, "0"},
         {"100", false, false, "1"},
     };
     for (const auto& c : cases) {

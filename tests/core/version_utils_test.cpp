@@ -9,9 +9,15 @@ TEST(ParseVersion, FormsAndTheirFieldCounts)
         bool ok;
         const char* normalized;
     } cases[] = {
-        {"2.1.0b3", true, "2.1.0b3"}, {"2.1.0", true, "2.1.0"}, {"2.1b3", true, "2.1.0b3"},
-        {"2.1", true, "2.1.0"},       {"2", false, ""},         {"2.1.0 3", true, "2.1.0f3"},
-        {"1.3.6D2", true, "1.3.6d2"}, {"", false, ""},          {"x.1", false, ""},
+        {"2.1.0b3", true, "2.1.0b3"},
+        {"2.1.0", true, "2.1.0"},
+        {"2.1b3", true, "2.1.0b3"},
+        {"2.1", true, "2.1.0"},
+        {"2", false, ""},
+        {"2.1.0 3", true, "2.1.0f3"},
+        {"1.3.6D2", true, "1.3.6d2"},
+        {"", false, ""},
+        {"x.1", false, ""},
     };
     for (const auto& c : cases) {
         uint32_t packed = 0;
@@ -73,7 +79,7 @@ TEST(ParseResourceVersion, FourthNumberIsStageAndBuild)
         const char* text;
         const char* version;
     } cases[] = {{"3,1,4,301", "3.1.4f1"}, {"3, 1, 4, 300", "3.1.4"}, {"3,1,4,201", "3.1.4b1"},
-                 {"1, 0, 0, 399", "1.0.0f99"}, {"2,0,0,5", "2.0.0d5"}};
+        {"1, 0, 0, 399", "1.0.0f99"}, {"2,0,0,5", "2.0.0d5"}};
     for (const auto& c : cases) {
         QString text;
         uint32_t packed = 0;
@@ -108,11 +114,18 @@ TEST(GetWindowsVersionName, ByVersionProductAndSuite)
         uint16_t suite;
         const char* name;
     } cases[] = {
-        {5, 1, 1, 0x200, "Windows XP Home Edition"}, {5, 1, 1, 0, "Windows XP"},
-        {5, 2, 1, 0, "Windows XP Professional x64 Edition."}, {5, 2, 3, 0x2000, "Windows Server 2003 R2"},
-        {5, 2, 3, 0, "Windows Server 2003"}, {6, 0, 1, 0, "Windows Vista"}, {6, 1, 1, 0, "Windows 7"},
-        {6, 1, 3, 0, "Windows Server 2008 R2"}, {6, 2, 1, 0, "Windows 8"}, {6, 3, 3, 0, "Windows 8.1"},
-        {10, 0, 1, 0, "Unknown"}, {5, 0, 1, 0, "Unknown"},
+        {5, 1, 1, 0x200, "Windows XP Home Edition"},
+        {5, 1, 1, 0, "Windows XP"},
+        {5, 2, 1, 0, "Windows XP Professional x64 Edition."},
+        {5, 2, 3, 0x2000, "Windows Server 2003 R2"},
+        {5, 2, 3, 0, "Windows Server 2003"},
+        {6, 0, 1, 0, "Windows Vista"},
+        {6, 1, 1, 0, "Windows 7"},
+        {6, 1, 3, 0, "Windows Server 2008 R2"},
+        {6, 2, 1, 0, "Windows 8"},
+        {6, 3, 3, 0, "Windows 8.1"},
+        {10, 0, 1, 0, "Unknown"},
+        {5, 0, 1, 0, "Unknown"},
     };
     for (const auto& c : cases) {
         OsVersionInfo info;

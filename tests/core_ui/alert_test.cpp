@@ -19,7 +19,9 @@ namespace {
 // Answers each modal alert the test opens, as a user would: a look at it, then a click (or Escape).
 class AlertAnswerer {
 public:
-    explicit AlertAnswerer(int button, bool tickCheckBox = false) : button_(button), tick_(tickCheckBox)
+    explicit AlertAnswerer(int button, bool tickCheckBox = false)
+        : button_(button)
+        , tick_(tickCheckBox)
     {
         timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
@@ -115,7 +117,7 @@ TEST(AlertLayout, TextAreasFollowTheirTextAndEverythingBelowMoves)
     for (const auto& c : cases) {
         AlertGeometry g = t;
         FitAlertLayout(g, QStringLiteral("Headline"), c.body ? QStringLiteral("Body") : QString(), c.check,
-                       FixedHeights(c.headline, c.body));
+            FixedHeights(c.headline, c.body));
         EXPECT_EQ(g.headline.top(), t.headline.top()) << c.name;
         EXPECT_EQ(g.headline.height(), c.headline + 9) << c.name;
         EXPECT_EQ(g.body.top(), t.body.top() + c.headShift) << c.name;
@@ -157,8 +159,8 @@ TEST(AlertLayout, DefaultButtonFollowsTheSixthPart)
     };
     for (const auto& c : cases)
         EXPECT_EQ(AlertDefaultButton(QString::fromLatin1(c.first), QString::fromLatin1(c.second),
-                                     QString::fromLatin1(c.defaultCaption)),
-                  c.id)
+                      QString::fromLatin1(c.defaultCaption)),
+            c.id)
             << c.first << "/" << c.second << "/" << c.defaultCaption;
 }
 
@@ -175,7 +177,7 @@ TEST(AlertView, OffscreenAlertsLayOutWithoutOverlap)
         {QStringLiteral("Short."), QStringLiteral("One line of body."), true, CQNAlert::kWarning},
         {Repeat("headline", 40), Repeat("body", 10), true, CQNAlert::kWarning},
         {QStringLiteral("Unable to open '") + path + QStringLiteral("'."), Repeat("word", 300), false,
-         CQNAlert::kError},
+            CQNAlert::kError},
         {Repeat("x", 2), QStringLiteral("Line one\n\nLine three"), true, CQNAlert::kInformation},
     };
     for (const auto& c : cases) {
@@ -214,17 +216,16 @@ TEST(AlertView, OffscreenAlertsLayOutWithoutOverlap)
 TEST(AlertView, ModalAnswersAndTheDontShowAgainFlag)
 {
     const QString parts[6] = {QStringLiteral("Question"), QStringLiteral("Go on?"), QString(),
-                              QStringLiteral("Continue"), QString(), QString()};
+        QStringLiteral("Continue"), QString(), QString()};
     const struct {
         int button;
         bool tick;
         int result;
         bool flagAfter;
     } cases[] = {
-        {CQNAlert::kFirstButtonId, true, 1, true},
-        {CQNAlert::kFirstButtonId, false, 1, false},
+        {CQNAlert::kFirstButtonId, true, 1, true}, {CQNAlert::kFirstButtonId, false, 1, false},
         {CQNAlert::kSecondButtonId, true, 2, false}, // the second button leaves the flag alone
-        {0, true, 2, false},                         // and so does Escape
+        {0, true, 2, false}, // and so does Escape
     };
     for (const auto& c : cases) {
         bool flag = false;
@@ -256,8 +257,12 @@ TEST(ReportException, WhatTheCallerIsToldByType)
         bool goOn;
         bool shown;
     } cases[] = {
-        {kExceptionSilent, 2, true, false},  {kExceptionInternal, 1, false, true}, {kExceptionMessage, 1, true, true},
-        {kExceptionQuestion, 1, true, true}, {kExceptionQuestion, 2, false, true}, {kExceptionFatal, 1, false, true},
+        {kExceptionSilent, 2, true, false},
+        {kExceptionInternal, 1, false, true},
+        {kExceptionMessage, 1, true, true},
+        {kExceptionQuestion, 1, true, true},
+        {kExceptionQuestion, 2, false, true},
+        {kExceptionFatal, 1, false, true},
     };
     for (const auto& c : cases) {
         CQNXFileLotsOfFiles e(c.type, 0, 12, 25);
@@ -300,9 +305,9 @@ TEST(ReportException, ConsoleModeWritesOneLinePerExceptionToStandardError)
     CQNXUnknown silent(kExceptionSilent, 5, 419);
     EXPECT_TRUE(silent.ReportException());
     EXPECT_EQ(capture.Take(),
-              QStringLiteral("Lumenic : [5266:0000] : You are about to open 25 files. (Opening this many files could "
-                             "take a long time.)\n"
-                             "Lumenic : [5001:0005:01a3] : An unknown error (   5) has occurred. ()\n"));
+        QStringLiteral("Lumenic : [5266:0000] : You are about to open 25 files. (Opening this many files could "
+                       "take a long time.)\n"
+                       "Lumenic : [5001:0005:01a3] : An unknown error (   5) has occurred. ()\n"));
 }
 
 TEST(ReportException, ConsoleModeAlsoReachesDirectUsersOfTheAlert)
@@ -324,5 +329,6 @@ TEST(ReportException, OffTheUiThreadTheAlertIsWrittenInstead)
         EXPECT_TRUE(e.ReportException());
         EXPECT_TRUE(e.reported());
     }).join();
-    EXPECT_EQ(capture.Take(), QStringLiteral("Lumenic : [5001:0005:01a3] : An unknown error (   5) has occurred. ()\n"));
+    EXPECT_EQ(
+        capture.Take(), QStringLiteral("Lumenic : [5001:0005:01a3] : An unknown error (   5) has occurred. ()\n"));
 }

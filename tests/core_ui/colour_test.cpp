@@ -55,8 +55,8 @@ TEST(Colour, LuminanceIsQuantised)
 TEST(Colour, GreyHatchBuckets)
 {
     // (grey byte, index into the shared brushes: 0 solid white ... 5 solid black)
-    const std::pair<int, int> cases[] = {{0, 5},   {42, 5},  {43, 4},  {85, 4},  {86, 3},  {127, 3},
-                                         {128, 2}, {170, 2}, {171, 1}, {212, 1}, {213, 0}, {255, 0}};
+    const std::pair<int, int> cases[] = {{0, 5}, {42, 5}, {43, 4}, {85, 4}, {86, 3}, {127, 3}, {128, 2}, {170, 2},
+        {171, 1}, {212, 1}, {213, 0}, {255, 0}};
     for (const auto& [grey, index] : cases) {
         const CColor c = Argb(255, grey, grey, grey);
         EXPECT_EQ(c.GetGreyHatchIndex(), index) << grey;
@@ -94,9 +94,12 @@ TEST(Colour, HlsOfKnownColours)
         float h, l, s;
     };
     const Case cases[] = {
-        {Argb(255, 255, 0, 0), 0, 0.5f, 1},      {Argb(255, 0, 255, 0), 120, 0.5f, 1},
-        {Argb(255, 0, 0, 255), 240, 0.5f, 1},    {Argb(255, 255, 0, 255), 300, 0.5f, 1},
-        {Argb(255, 128, 128, 128), 0, 128 / 255.0f, 0}, {Argb(255, 0, 0, 0), 0, 0, 0},
+        {Argb(255, 255, 0, 0), 0, 0.5f, 1},
+        {Argb(255, 0, 255, 0), 120, 0.5f, 1},
+        {Argb(255, 0, 0, 255), 240, 0.5f, 1},
+        {Argb(255, 255, 0, 255), 300, 0.5f, 1},
+        {Argb(255, 128, 128, 128), 0, 128 / 255.0f, 0},
+        {Argb(255, 0, 0, 0), 0, 0, 0},
         {Argb(255, 255, 255, 255), 0, 1, 0},
     };
     for (const Case& c : cases) {
@@ -116,10 +119,14 @@ TEST(Colour, SetHlsOfKnownValues)
         CColor expected;
     };
     const Case cases[] = {
-        {0, 0.5f, 1, Argb(255, 255, 0, 0)},      {120, 0.5f, 1, Argb(255, 0, 255, 0)},
-        {240, 0.5f, 1, Argb(255, 0, 0, 255)},    {-120, 0.5f, 1, Argb(255, 0, 0, 255)},
-        {360, 0.5f, 1, Argb(255, 255, 0, 0)},    {77, 0.5f, 0, Argb(255, 127, 127, 127)},
-        {300, 2.0f, 1, Argb(255, 255, 255, 255)}, {30, -1.0f, 0.5f, Argb(255, 0, 0, 0)},
+        {0, 0.5f, 1, Argb(255, 255, 0, 0)},
+        {120, 0.5f, 1, Argb(255, 0, 255, 0)},
+        {240, 0.5f, 1, Argb(255, 0, 0, 255)},
+        {-120, 0.5f, 1, Argb(255, 0, 0, 255)},
+        {360, 0.5f, 1, Argb(255, 255, 0, 0)},
+        {77, 0.5f, 0, Argb(255, 127, 127, 127)},
+        {300, 2.0f, 1, Argb(255, 255, 255, 255)},
+        {30, -1.0f, 0.5f, Argb(255, 0, 0, 0)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CColor(0).SetHLS(c.h, c.l, c.s), c.expected) << c.h << " " << c.l << " " << c.s;
@@ -159,7 +166,7 @@ TEST(Colour, HlsOrdering)
     EXPECT_TRUE(white.HLSLess(red));
     EXPECT_FALSE(red.HLSLess(white));
     EXPECT_TRUE(red.HLSLess(green));
-    EXPECT_TRUE(darkRed.HLSLess(red));      // same hue, darker
+    EXPECT_TRUE(darkRed.HLSLess(red)); // same hue, darker
     EXPECT_TRUE(greyishRed.HLSLess(paleRed)); // same hue and lightness 0.5 vs 0.75
     EXPECT_FALSE(red.HLSLess(red));
 }

@@ -1,6 +1,6 @@
-#include "core_ui/data_exchange.h"
 #include "core/update_guard.h"
 #include "core/view_direction_presets.h"
+#include "core_ui/data_exchange.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -38,9 +38,17 @@ TEST(PartialFloat, UnfinishedNumbersGiveZeroAndBadTextKeepsTheValue)
         int prompts; // prompts so far
     };
     const Case cases[] = {
-        {"", 0.0f, 0},     {"-", 0.0f, 0},        {"+.", 0.0f, 0},     {"-.", 0.0f, 0},
-        {"-1.", -1.0f, 0}, {" 2.5e1 ", 25.0f, 0}, {"abc", 7.5f, 1},    {"1.5x", 7.5f, 2},
-        {"1e40", 7.5f, 3}, {"--1", 7.5f, 4},       {"1,5", 7.5f, 5},
+        {"", 0.0f, 0},
+        {"-", 0.0f, 0},
+        {"+.", 0.0f, 0},
+        {"-.", 0.0f, 0},
+        {"-1.", -1.0f, 0},
+        {" 2.5e1 ", 25.0f, 0},
+        {"abc", 7.5f, 1},
+        {"1.5x", 7.5f, 2},
+        {"1e40", 7.5f, 3},
+        {"--1", 7.5f, 4},
+        {"1,5", 7.5f, 5},
     };
     for (const Case& c : cases) {
         field->setText(QString::fromUtf8(c.text));

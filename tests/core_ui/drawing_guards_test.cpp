@@ -1,6 +1,6 @@
+#include "core/drawing_resolution.h"
 #include "core_ui/device_context.h"
 #include "core_ui/drawing_guards.h"
-#include "core/drawing_resolution.h"
 #include "core_ui/qn_pen.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/image.h"
@@ -159,7 +159,9 @@ TEST(SmoothingModeGuard, AntialiasingStopsAtThreeHundredDotsPerInch)
     // The mode put back follows the same rule: an antialiased graphics used at 300 dpi comes back unsmoothed.
     const Resolutions print(96, 300);
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    { CSmoothingModeGuard guard(&graphics, Gdiplus::SmoothingModeNone); }
+    {
+        CSmoothingModeGuard guard(&graphics, Gdiplus::SmoothingModeNone);
+    }
     EXPECT_EQ(graphics.GetSmoothingMode(), Gdiplus::SmoothingModeNone);
 }
 

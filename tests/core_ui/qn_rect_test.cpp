@@ -27,9 +27,8 @@ Forms FormsOf(const CQNRect& r)
 
 void PrintTo(const Forms& f, std::ostream* os)
 {
-    *os << "RECT(" << f.l << "," << f.t << "," << f.r << "," << f.b << ") int(" << f.ix << "," << f.iy << ","
-        << f.iw << "," << f.ih << ") float(" << f.fx << "," << f.fy << "," << f.fw << "," << f.fh << ") tag "
-        << f.tag;
+    *os << "RECT(" << f.l << "," << f.t << "," << f.r << "," << f.b << ") int(" << f.ix << "," << f.iy << "," << f.iw
+        << "," << f.ih << ") float(" << f.fx << "," << f.fy << "," << f.fw << "," << f.fh << ") tag " << f.tag;
 }
 
 CQNRect Whole(int32_t x, int32_t y, int32_t w, int32_t h)
@@ -50,21 +49,30 @@ TEST(QNRect, ConstructionAndAssignment)
     };
     const Case cases[] = {
         {"default", [] { return CQNRect(); }, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"RECT", [] { return CQNRect(RECT{1, 2, 11, 22}); }, {1, 2, 11, 22, 1, 2, 10, 20, 1, 2, 10, 20, 0}},
+        {"RECT",
+            [] {
+                return CQNRect(RECT{1, 2, 11, 22});
+            },
+            {1, 2, 11, 22, 1, 2, 10, 20, 1, 2, 10, 20, 0}},
         {"RectF", [] { return CQNRect(Gdiplus::RectF(0.5f, 0.5f, 10, 10)); },
-         {1, 1, 10, 10, 1, 1, 10, 10, 0.5f, 0.5f, 10, 10, 0}},
+            {1, 1, 10, 10, 1, 1, 10, 10, 0.5f, 0.5f, 10, 10, 0}},
         {"RectF negative", [] { return CQNRect(Gdiplus::RectF(-1.5f, -0.25f, 3.75f, 2.5f)); },
-         {-1, 0, 2, 2, -1, 0, 3, 2, -1.5f, -0.25f, 3.75f, 2.5f, 0}},
-        {"SIZE", [] { return CQNRect(SIZE{30, 40}); }, {0, 0, 30, 40, 0, 0, 30, 40, 0, 0, 30, 40, 0}},
+            {-1, 0, 2, 2, -1, 0, 3, 2, -1.5f, -0.25f, 3.75f, 2.5f, 0}},
+        {"SIZE",
+            [] {
+                return CQNRect(SIZE{30, 40});
+            },
+            {0, 0, 30, 40, 0, 0, 30, 40, 0, 0, 30, 40, 0}},
         {"SizeF", [] { return CQNRect(Gdiplus::SizeF(30.9f, 40.1f)); },
-         {0, 0, 30, 40, 0, 0, 30, 40, 0, 0, 30.9f, 40.1f, 0}},
+            {0, 0, 30, 40, 0, 0, 30, 40, 0, 0, 30.9f, 40.1f, 0}},
         {"= Rect", [] { return Whole(3, 4, 5, 6); }, {3, 4, 8, 10, 3, 4, 5, 6, 3, 4, 5, 6, 0}},
-        {"= RECT", [] {
-             CQNRect r;
-             r = RECT{5, 5, 2, 1};
-             return r;
-         },
-         {5, 5, 2, 1, 5, 5, -3, -4, 5, 5, -3, -4, 0}},
+        {"= RECT",
+            [] {
+                CQNRect r;
+                r = RECT{5, 5, 2, 1};
+                return r;
+            },
+            {5, 5, 2, 1, 5, 5, -3, -4, 5, 5, -3, -4, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormsOf(c.make()), c.expected) << c.name;
@@ -122,38 +130,38 @@ TEST(QNRect, WritesKeepTheFormsInStep)
     const Case cases[] = {
         {"SetLTRB ints", [](CQNRect& r) { r.SetLTRB(1, 2, 5, 9); }, {1, 2, 5, 9, 1, 2, 4, 7, 1, 2, 4, 7, 1}},
         {"SetLTRB floats", [](CQNRect& r) { r.SetLTRB(0.5f, -1.5f, 10.5f, 3.0f); },
-         {1, -1, 10, 3, 1, -1, 9, 4, 0.5f, -1.5f, 10, 4.5f, 1}},
+            {1, -1, 10, 3, 1, -1, 9, 4, 0.5f, -1.5f, 10, 4.5f, 1}},
         {"SetXYWH", [](CQNRect& r) { r.SetXYWH(-1.5f, 0.25f, 10.75f, 5.5f); },
-         {-1, 1, 9, 6, -1, 1, 10, 5, -1.5f, 0.25f, 10.75f, 5.5f, 1}},
+            {-1, 1, 9, 6, -1, 1, 10, 5, -1.5f, 0.25f, 10.75f, 5.5f, 1}},
         {"AssignFloat", [](CQNRect& r) { r.AssignFloat(CQNRect(Gdiplus::RectF(0.5f, 0.5f, 10, 10))); },
-         {1, 1, 11, 11, 1, 1, 10, 10, 0.5f, 0.5f, 10, 10, 1}},
+            {1, 1, 11, 11, 1, 1, 10, 10, 0.5f, 0.5f, 10, 10, 1}},
         {"SetX", [](CQNRect& r) { r.SetX(-5); }, {-5, 20, 25, 60, -5, 20, 30, 40, -5, 20, 30, 40, 1}},
         {"SetY", [](CQNRect& r) { r.SetY(7); }, {10, 7, 40, 47, 10, 7, 30, 40, 10, 7, 30, 40, 1}},
         {"SetTop", [](CQNRect& r) { r.SetTop(50); }, {10, 50, 40, 60, 10, 50, 30, 10, 10, 50, 30, 10, 1}},
         {"SetRight", [](CQNRect& r) { r.SetRight(15); }, {10, 20, 15, 60, 10, 20, 5, 40, 10, 20, 5, 40, 1}},
         {"SetHeight", [](CQNRect& r) { r.SetHeight(3); }, {10, 20, 40, 23, 10, 20, 30, 3, 10, 20, 30, 3, 1}},
-        {"SetFloatX", [](CQNRect& r) { r.SetFloatX(-1.5f); },
-         {-2, 20, 28, 60, -2, 20, 30, 40, -1.5f, 20, 30, 40, 1}},
+        {"SetFloatX", [](CQNRect& r) { r.SetFloatX(-1.5f); }, {-2, 20, 28, 60, -2, 20, 30, 40, -1.5f, 20, 30, 40, 1}},
         {"SetFloatY", [](CQNRect& r) { r.SetFloatY(0.5f); }, {10, 0, 40, 40, 10, 0, 30, 40, 10, 0.5f, 30, 40, 1}},
-        {"MoveToF", [](CQNRect& r) { r.MoveToF(2.5f, -0.5f); },
-         {2, -1, 32, 39, 2, -1, 30, 40, 2.5f, -0.5f, 30, 40, 1}},
-        {"CenterAt", [](CQNRect& r) { r.CenterAt(0, 0); },
-         {-15, -20, 15, 20, -15, -20, 30, 40, -15, -20, 30, 40, 1}},
+        {"MoveToF", [](CQNRect& r) { r.MoveToF(2.5f, -0.5f); }, {2, -1, 32, 39, 2, -1, 30, 40, 2.5f, -0.5f, 30, 40, 1}},
+        {"CenterAt", [](CQNRect& r) { r.CenterAt(0, 0); }, {-15, -20, 15, 20, -15, -20, 30, 40, -15, -20, 30, 40, 1}},
         {"CenterIn CQNRect", [](CQNRect& r) { r.CenterIn(Whole(0, 0, 35, 45)); },
-         {2, 2, 32, 42, 2, 2, 30, 40, 2.5f, 2.5f, 30, 40, 1}},
-        {"CenterIn RECT", [](CQNRect& r) { r.CenterIn(RECT{100, 100, 131, 140}); },
-         {100, 100, 130, 140, 100, 100, 30, 40, 100.5f, 100, 30, 40, 1}},
+            {2, 2, 32, 42, 2, 2, 30, 40, 2.5f, 2.5f, 30, 40, 1}},
+        {"CenterIn RECT",
+            [](CQNRect& r) {
+                r.CenterIn(RECT{100, 100, 131, 140});
+            },
+            {100, 100, 130, 140, 100, 100, 30, 40, 100.5f, 100, 30, 40, 1}},
         {"FitInto", [](CQNRect& r) { r.FitInto(Whole(0, 0, 15, 100)); },
-         {10, 20, 25, 40, 10, 20, 15, 20, 10, 20, 15, 20, 0}},
+            {10, 20, 25, 40, 10, 20, 15, 20, 10, 20, 15, 20, 0}},
         {"ScaleAboutCenter", [](CQNRect& r) { r.ScaleAboutCenter(-2, 0.5f); },
-         {-5, 30, 55, 50, -5, 30, 60, 20, -5, 30, 60, 20, 0}},
+            {-5, 30, 55, 50, -5, 30, 60, 20, -5, 30, 60, 20, 0}},
         {"NormalizeAtOrigin", [](CQNRect& r) { r.NormalizeAtOrigin(); }, {0, 0, 30, 40, 0, 0, 30, 40, 0, 0, 30, 40, 0}},
         {"Deflate float", [](CQNRect& r) { r.Deflate(2.5f); },
-         {13, 23, 38, 58, 13, 23, 25, 35, 12.5f, 22.5f, 25, 35, 0}},
+            {13, 23, 38, 58, 13, 23, 25, 35, 12.5f, 22.5f, 25, 35, 0}},
         {"Deflate int", [](CQNRect& r) { r.Deflate(20); }, {25, 40, 25, 40, 25, 40, 0, 0, 25, 40, 0, 0, 0}},
         {"Deflate xy", [](CQNRect& r) { r.Deflate(1, 3); }, {11, 23, 39, 57, 11, 23, 28, 34, 11, 23, 28, 34, 0}},
         {"Intersect", [](CQNRect& r) { r.Intersect(Whole(25, 0, 100, 30)); },
-         {25, 20, 40, 30, 25, 20, 15, 10, 25, 20, 15, 10, 1}},
+            {25, 20, 40, 30, 25, 20, 15, 10, 25, 20, 15, 10, 1}},
     };
     for (const Case& c : cases) {
         CQNRect r = Whole(10, 20, 30, 40);

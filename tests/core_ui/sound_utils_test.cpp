@@ -1,5 +1,5 @@
-#include "core_ui/qt_sound_sink.h"
 #include "core/sound_utils.h"
+#include "core_ui/qt_sound_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core_ui/desktop_screens.h"
 #include "core/qn_rect.h"
+#include "core_ui/desktop_screens.h"
 #include "core_ui/window_frame_bounds.h"
 #include "core_ui/window_utils.h"
 
@@ -103,8 +103,8 @@ TEST_F(KeepRectTest, RectanglesStayReachableOnTheirWorkArea)
 TEST_F(KeepRectTest, TheMonitorIsTheOneTheCaptionLiesOnOrTheNearest)
 {
     // Two monitors side by side; the right one is shorter and its work area starts lower.
-    desktop->monitors = {{RECT{0, 0, 1000, 800}, RECT{0, 0, 1000, 800}},
-                         {RECT{1000, 0, 1600, 600}, RECT{1000, 30, 1600, 600}}};
+    desktop->monitors
+        = {{RECT{0, 0, 1000, 800}, RECT{0, 0, 1000, 800}}, {RECT{1000, 0, 1600, 600}, RECT{1000, 30, 1600, 600}}};
 
     // Mostly on the right monitor: kept on its work area.
     CQNRect right(RECT{1200, 0, 1500, 200});

@@ -29,7 +29,11 @@ constexpr uint32_t kReadOnly = CFile::modeRead | CFile::shareDenyWrite | CFile::
 // Text sizes are stored in pixels: a fixed screen resolution makes the conversion exact for whole sizes.
 class ScreenResolution {
 public:
-    explicit ScreenResolution(int dpi) : saved_(gScreenRes) { gScreenRes = dpi; }
+    explicit ScreenResolution(int dpi)
+        : saved_(gScreenRes)
+    {
+        gScreenRes = dpi;
+    }
     ~ScreenResolution() { gScreenRes = saved_; }
 
 private:
@@ -346,38 +350,37 @@ TEST(NoteRecords, CompetingNoteRecordsResolveAsStored)
     };
     const Case cases[] = {
         {"unicode rich text first",
-         [&](CQNCrystalFile& f) {
-             WriteTextRecord(f, kNRTF, unicodeRtf, true);
-             WriteTextRecord(f, kNOTR, macRtf, false);
-         },
-         unicodeRtf, QString()},
+            [&](CQNCrystalFile& f) {
+                WriteTextRecord(f, kNRTF, unicodeRtf, true);
+                WriteTextRecord(f, kNOTR, macRtf, false);
+            },
+            unicodeRtf, QString()},
         {"unicode rich text last",
-         [&](CQNCrystalFile& f) {
-             WriteTextRecord(f, kNOTR, macRtf, false);
-             WriteTextRecord(f, kNRTF, unicodeRtf, true);
-         },
-         unicodeRtf, QString()},
-        {"mac rich text alone is converted",
-         [&](CQNCrystalFile& f) { WriteTextRecord(f, kNOTR, macRtf, false); },
-         QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 mac \\'e9}"), QString()},
+            [&](CQNCrystalFile& f) {
+                WriteTextRecord(f, kNOTR, macRtf, false);
+                WriteTextRecord(f, kNRTF, unicodeRtf, true);
+            },
+            unicodeRtf, QString()},
+        {"mac rich text alone is converted", [&](CQNCrystalFile& f) { WriteTextRecord(f, kNOTR, macRtf, false); },
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 mac \\'e9}"), QString()},
         {"8-bit notes after rich text are ignored",
-         [&](CQNCrystalFile& f) {
-             WriteTextRecord(f, kNRTF, unicodeRtf, true);
-             WriteTextRecord(f, kNOTE, QStringLiteral("old"), false);
-         },
-         unicodeRtf, QString()},
+            [&](CQNCrystalFile& f) {
+                WriteTextRecord(f, kNRTF, unicodeRtf, true);
+                WriteTextRecord(f, kNOTE, QStringLiteral("old"), false);
+            },
+            unicodeRtf, QString()},
         {"8-bit notes alone are Mac Roman",
-         [&](CQNCrystalFile& f) {
-             WriteTextRecord(f, kNOTF, QStringLiteral("skipped"), false);
-             WriteTextRecord(f, kNOTE, QStringLiteral("caf\u00e9"), false);
-         },
-         QString(), QStringLiteral("caf\u00e9")},
+            [&](CQNCrystalFile& f) {
+                WriteTextRecord(f, kNOTF, QStringLiteral("skipped"), false);
+                WriteTextRecord(f, kNOTE, QStringLiteral("caf\u00e9"), false);
+            },
+            QString(), QStringLiteral("caf\u00e9")},
         {"8-bit notes after unicode notes are ignored",
-         [&](CQNCrystalFile& f) {
-             WriteTextRecord(f, kNOTU, QStringLiteral("new"), true);
-             WriteTextRecord(f, kNOTE, QStringLiteral("old"), false);
-         },
-         QString(), QStringLiteral("new")},
+            [&](CQNCrystalFile& f) {
+                WriteTextRecord(f, kNOTU, QStringLiteral("new"), true);
+                WriteTextRecord(f, kNOTE, QStringLiteral("old"), false);
+            },
+            QString(), QStringLiteral("new")},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -398,10 +401,10 @@ TEST(NoteRecords, ConvertMacRtf)
     };
     const Case cases[] = {
         {QStringLiteral("{\\rtf1\\mac\\ansicpg10000{\\f0\\fcharset77 Times;} caf\\'8e}"),
-         QStringLiteral("{\\rtf1\\ansi\\ansicpg1252{\\f0\\fcharset0 Times;} caf\\'e9}")},
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg1252{\\f0\\fcharset0 Times;} caf\\'e9}")},
         // Upper-case digits, a character Windows-1252 lacks (the Apple mark becomes '?'), a broken escape kept.
         {QStringLiteral("{\\rtf1\\mac\\ansicpg10000 \\'8E\\'f0\\'zz\\'A5"),
-         QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 \\'e9\\'3f\\'zz\\'95")},
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 \\'e9\\'3f\\'zz\\'95")},
         {QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 \\'8e}"), QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 \\'8e}")},
         {QStringLiteral("{\\rtf1\\mac\\ansicpg10000"), QStringLiteral("{\\rtf1\\mac\\ansicpg10000")},
         {QStringLiteral("{\\rtf1\\mac\\ansicpg10000 end \\'8"), QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 end \\'8")},

@@ -211,18 +211,38 @@ TEST(NativeContainer, HeadersAreAcceptedOrRefusedWithTheirOwnError)
         {"wrong creator", [](CraftedDocument& d) { d.creator = "VelmoraWorkz"; }, untouched, 21084},
         {"unreadable version", [](CraftedDocument& d) { d.version = "v1"; }, untouched, 21085},
         {"empty version", [](CraftedDocument& d) { d.version = ""; }, untouched, 21085},
-        {"obsolete beta", [](CraftedDocument& d) { d.platform = 'M'; d.version = "5.0.0b14"; }, untouched, 21106},
-        {"early 7 beta", [](CraftedDocument& d) { d.platform = 'M'; d.version = "7.0.0b5"; }, untouched, 21107},
-        {"late 7 beta", [](CraftedDocument& d) { d.platform = 'M'; d.version = "7.0.0b10"; }, untouched, 0},
-        {"7 release", [](CraftedDocument& d) { d.platform = 'M'; d.version = "7.0.0"; }, untouched, 0},
+        {"obsolete beta",
+            [](CraftedDocument& d) {
+                d.platform = 'M';
+                d.version = "5.0.0b14";
+            },
+            untouched, 21106},
+        {"early 7 beta",
+            [](CraftedDocument& d) {
+                d.platform = 'M';
+                d.version = "7.0.0b5";
+            },
+            untouched, 21107},
+        {"late 7 beta",
+            [](CraftedDocument& d) {
+                d.platform = 'M';
+                d.version = "7.0.0b10";
+            },
+            untouched, 0},
+        {"7 release",
+            [](CraftedDocument& d) {
+                d.platform = 'M';
+                d.version = "7.0.0";
+            },
+            untouched, 0},
         {"old beta written on Windows", [](CraftedDocument& d) { d.version = "1.0.0b1"; }, untouched, 0},
         {"newer level, refused before the CRC", [](CraftedDocument& d) { d.level = 10; }, flipByte33, 21115},
         {"changed byte", asBuilt, flipByte33, 21088},
         {"changed byte without trailer", [](CraftedDocument& d) { d.trailer = false; }, flipByte33, 0},
         {"map offset zero", [](CraftedDocument& d) { d.headerMapOffset = 0; }, untouched, 21095},
         {"map offset at the end",
-         [](CraftedDocument& d) { d.headerMapOffset = uint32_t(CraftedDocument(d).Build().size()); }, untouched,
-         21095},
+            [](CraftedDocument& d) { d.headerMapOffset = uint32_t(CraftedDocument(d).Build().size()); }, untouched,
+            21095},
         {"cut inside the header", asBuilt, [](QByteArray& b) { b.truncate(20); }, 21090},
         {"only the header", asBuilt, [](QByteArray& b) { b.truncate(32); }, 21095},
     };

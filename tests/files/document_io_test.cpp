@@ -1,7 +1,7 @@
 // Native documents written and read back: every stored field survives, the repairs of the reader, and damaged
 // documents refused without touching the structure already open.
-#include "files/native_records.h"
 #include "files/document_test_support.h"
+#include "files/native_records.h"
 
 #include "core/element.h"
 #include "core/version_utils.h"
@@ -186,7 +186,7 @@ void ExpectSameStructure(const StructureRec& expected, const StructureRec& read)
     EXPECT_EQ(read.viewHeight, expected.viewHeight);
     EXPECT_TRUE(std::equal(read.plotCentre, read.plotCentre + 3, expected.plotCentre));
     for (const auto field : {&StructureRec::a, &StructureRec::b, &StructureRec::c, &StructureRec::alpha,
-                             &StructureRec::beta, &StructureRec::gamma})
+             &StructureRec::beta, &StructureRec::gamma})
         EXPECT_EQ(read.*field, expected.*field);
     EXPECT_TRUE(std::equal(read.metricTensor, read.metricTensor + 9, expected.metricTensor));
     EXPECT_TRUE(std::equal(read.cellSU, read.cellSU + 6, expected.cellSU));

@@ -2,12 +2,12 @@
 
 // Hand-built structures and document round trips for the reader and writer tests.
 #include "files/crystal_file.h"
+#include "files/file_test_support.h"
 #include "model/model_globals.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "spacegroup/spacegroup_parse.h"
-#include "files/file_test_support.h"
 
 #include <QString>
 

@@ -29,9 +29,12 @@ int CountBonds(const StructureRec& s)
 TEST(Examples, EachOpensAndRebuilds)
 {
     const ExampleCase cases[] = {
-        {"RockSalt.qndf", false, 2, false, 1, 6},        {"Rutile.qndf", false, 2, false, 3, 6},
-        {"Quartz.qndf", false, 2, false, 1, 4},          {"Calcite.qndf", false, 3, false, 1, 6},
-        {"RutileEllipsoids.qndf", false, 2, true, 6, 6}, {"Benzene.qnmf", true, 12, false, 1, 3},
+        {"RockSalt.qndf", false, 2, false, 1, 6},
+        {"Rutile.qndf", false, 2, false, 3, 6},
+        {"Quartz.qndf", false, 2, false, 1, 4},
+        {"Calcite.qndf", false, 3, false, 1, 6},
+        {"RutileEllipsoids.qndf", false, 2, true, 6, 6},
+        {"Benzene.qnmf", true, 12, false, 1, 3},
         {"Welcome.qnmf", true, 60, false, 1, 3},
     };
     const QDir folder(QStringLiteral(LUMENIC_SOURCE_DIR "/examples"));

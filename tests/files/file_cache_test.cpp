@@ -2,8 +2,8 @@
 // from the file or from the window showing the document, and abandoning the cache.
 #include "files/file_cache.h"
 #include "files/file_test_support.h"
-#include "files/preview_test_support.h"
 #include "files/file_types.h"
+#include "files/preview_test_support.h"
 
 #include "model/structure_rec.h"
 

@@ -172,10 +172,8 @@ TEST(LegacyFiles, OlderDocumentsAreRefusedWithTheirMessages)
     const Case cases[] = {
         {"pre5.qndf", [](const QString& p) { filetest::WriteFileBytes(p, Pre5Document()); }, 6, 22922},
         {"pre5.qnmf", [](const QString& p) { filetest::WriteFileBytes(p, Pre5Document("QNMF")); }, 7, 22922},
-        {"five.qnd5", [](const QString& p) { WriteNativeDocument(p, CQNCrystalFileBase::kMagicCrystal5); }, 4,
-         22922},
-        {"five.qnm5", [](const QString& p) { WriteNativeDocument(p, CQNCrystalFileBase::kMagicMolecule5); }, 5,
-         22922},
+        {"five.qnd5", [](const QString& p) { WriteNativeDocument(p, CQNCrystalFileBase::kMagicCrystal5); }, 4, 22922},
+        {"five.qnm5", [](const QString& p) { WriteNativeDocument(p, CQNCrystalFileBase::kMagicMolecule5); }, 5, 22922},
         {"level8.qndf", WriteLevel8Document, 1, 22922},
     };
     for (const Case& c : cases) {
@@ -196,8 +194,8 @@ TEST(LegacyFiles, OlderDocumentsAreRefusedWithTheirMessages)
         }
     }
     EXPECT_EQ(LoadResString(22922),
-              QStringLiteral("Invalid File|Legacy files unsupported.|This file is in an old format that is not "
-                             "supported by Lumenic.\n\nPlease upgrade to VelmoraWorks to read older files."));
+        QStringLiteral("Invalid File|Legacy files unsupported.|This file is in an old format that is not "
+                       "supported by Lumenic.\n\nPlease upgrade to VelmoraWorks to read older files."));
 }
 
 TEST(LegacyFiles, Pre5HeaderRectanglesAndAtomCount)
@@ -234,7 +232,7 @@ TEST(LegacyFiles, Pre5HeaderRectanglesAndAtomCount)
         uint32_t stringId;
     };
     for (const Broken& b : {Broken{Pre5Header("QNXF", "VELMORAWORKS", "4.2.1"), 21084},
-                            Broken{Pre5Header("QNDF", "VELMORAWORKS", "four"), 21085}}) {
+             Broken{Pre5Header("QNDF", "VELMORAWORKS", "four"), 21085}}) {
         const QString brokenPath = folder.path(QStringLiteral("broken%1").arg(b.stringId));
         filetest::WriteFileBytes(brokenPath, b.bytes);
         CQNCrystalFilePre5 broken;

@@ -24,8 +24,8 @@ using Payload = std::function<void(CQNCrystalFile&)>;
 using Reader = void (*)(CQNCrystalFile&, StructureRec&);
 
 // Writes a document holding one record and runs a reader on its payload against `s`; returns the warnings.
-int ReadOneRecord(uint32_t tag, const Payload& payload, Reader reader, StructureRec& s,
-                  std::vector<int32_t>* savedIndices = nullptr)
+int ReadOneRecord(
+    uint32_t tag, const Payload& payload, Reader reader, StructureRec& s, std::vector<int32_t>* savedIndices = nullptr)
 {
     TempFolder folder;
     const QString path = folder.path(QStringLiteral("old.qnmf"));
@@ -63,8 +63,8 @@ void MakeAtoms(StructureRec& s, int count)
 }
 
 // One ATOM entry.
-void WriteOldAtom(CQNCrystalFile& f, uint16_t number, uint8_t visible, std::initializer_list<int16_t> bonds,
-                  float x = 0.25f)
+void WriteOldAtom(
+    CQNCrystalFile& f, uint16_t number, uint8_t visible, std::initializer_list<int16_t> bonds, float x = 0.25f)
 {
     f.WriteU16(number);
     f.WriteByte(visible);
@@ -87,14 +87,15 @@ TEST(OlderRecords, MoleculeAtomsFromTheOldAtomRecord)
     AddSites(s, 3);
     for (int i = 0; i < 9; ++i)
         s.orientation[i] = (i % 4 == 0) ? 2.0f : 0.0f;
-    ReadOneRecord(kATOM,
-                  [](CQNCrystalFile& f) {
-                      f.WriteU16(3);
-                      WriteOldAtom(f, 1, 1, {2, -3});
-                      WriteOldAtom(f, 2, 0xFF, {});
-                      WriteOldAtom(f, 3, 0, {-1});
-                  },
-                  ReadOldAtoms, s);
+    ReadOneRecord(
+        kATOM,
+        [](CQNCrystalFile& f) {
+            f.WriteU16(3);
+            WriteOldAtom(f, 1, 1, {2, -3});
+            WriteOldAtom(f, 2, 0xFF, {});
+            WriteOldAtom(f, 3, 0, {-1});
+        },
+        ReadOldAtoms, s);
     ASSERT_EQ(s.numAtoms, 3);
     EXPECT_EQ(s.numAtomsInCell, 3);
     const AtomRec& first = s.atoms[0];
@@ -120,16 +121,17 @@ TEST(OlderRecords, CrystalAtomsFollowTheSitesCounts)
     StructureRec s;
     AddSites(s, 2);
     std::vector<int32_t> saved;
-    ReadOneRecord(kATOM,
-                  [](CQNCrystalFile& f) {
-                      f.WriteU16(3);
-                      f.WriteU16(2);
-                      f.WriteU16(1);
-                      WriteOldAtom(f, 2, 1, {3}, 0.1f);
-                      WriteOldAtom(f, 1, 1, {}, 0.2f);
-                      WriteOldAtom(f, 3, 1, {2}, 0.3f);
-                  },
-                  ReadOldAtoms, s, &saved);
+    ReadOneRecord(
+        kATOM,
+        [](CQNCrystalFile& f) {
+            f.WriteU16(3);
+            f.WriteU16(2);
+            f.WriteU16(1);
+            WriteOldAtom(f, 2, 1, {3}, 0.1f);
+            WriteOldAtom(f, 1, 1, {}, 0.2f);
+            WriteOldAtom(f, 3, 1, {2}, 0.3f);
+        },
+        ReadOldAtoms, s, &saved);
     ASSERT_EQ(s.numAtoms, 3);
     EXPECT_EQ(s.atoms[0].site, 0);
     EXPECT_FLOAT_EQ(s.atoms[0].fract[0], 0.2f);
@@ -150,37 +152,37 @@ TEST(OlderRecords, AtomsOutsideTheStructureAreRefused)
     const Case cases[] = {
         {"20001 atoms", true, [](CQNCrystalFile& f) { f.WriteU16(20001); }, true},
         {"site counts beyond 20000", false,
-         [](CQNCrystalFile& f) {
-             f.WriteU16(3);
-             f.WriteU16(20000);
-             f.WriteU16(1);
-         },
-         true},
+            [](CQNCrystalFile& f) {
+                f.WriteU16(3);
+                f.WriteU16(20000);
+                f.WriteU16(1);
+            },
+            true},
         {"a molecule with more atoms than sites", true, [](CQNCrystalFile& f) { f.WriteU16(3); }, false},
         {"atom number 0", true,
-         [](CQNCrystalFile& f) {
-             f.WriteU16(2);
-             WriteOldAtom(f, 0, 1, {});
-         },
-         false},
+            [](CQNCrystalFile& f) {
+                f.WriteU16(2);
+                WriteOldAtom(f, 0, 1, {});
+            },
+            false},
         {"atom number beyond the atoms", true,
-         [](CQNCrystalFile& f) {
-             f.WriteU16(2);
-             WriteOldAtom(f, 3, 1, {});
-         },
-         false},
+            [](CQNCrystalFile& f) {
+                f.WriteU16(2);
+                WriteOldAtom(f, 3, 1, {});
+            },
+            false},
         {"coordinate beyond the model's reach", true,
-         [](CQNCrystalFile& f) {
-             f.WriteU16(2);
-             WriteOldAtom(f, 1, 1, {}, 3.6e15f);
-         },
-         false},
+            [](CQNCrystalFile& f) {
+                f.WriteU16(2);
+                WriteOldAtom(f, 1, 1, {}, 3.6e15f);
+            },
+            false},
         {"bond to a missing atom", true,
-         [](CQNCrystalFile& f) {
-             f.WriteU16(2);
-             WriteOldAtom(f, 1, 1, {-7});
-         },
-         false},
+            [](CQNCrystalFile& f) {
+                f.WriteU16(2);
+                WriteOldAtom(f, 1, 1, {-7});
+            },
+            false},
     };
     for (const Case& c : cases) {
         StructureRec s;
@@ -196,40 +198,41 @@ TEST(OlderRecords, AtomsOutsideTheStructureAreRefused)
 TEST(OlderRecords, SitesOfTheOldForm)
 {
     StructureRec s;
-    const int warnings = ReadOneRecord(kAUNI,
-                                       [](CQNCrystalFile& f) {
-                                           f.WriteU16(2);
-                                           f.WriteByte(4);
-                                           for (const char* e : {"Fe", "Ni", "Co", "Cu"}) {
-                                               f.WriteU16(QNTypes::CQNElement(QString::fromLatin1(e)).code());
-                                               f.WriteFloat(0.25f);
-                                           }
-                                           f.WriteByte(3);
-                                           f.WriteBytes(6, "Fe 1\0\0");
-                                           f.WriteByte(6);
-                                           f.WriteByte(5);
-                                           f.WriteByte(2);
-                                           for (const float v : {0.1f, 0.2f, 0.3f})
-                                               f.WriteFloat(v);
-                                           f.WriteU16(1);
-                                           f.WriteU16(4);
-                                           f.WriteU16(4);
-                                           f.WriteByte(1);
+    const int warnings = ReadOneRecord(
+        kAUNI,
+        [](CQNCrystalFile& f) {
+            f.WriteU16(2);
+            f.WriteByte(4);
+            for (const char* e : {"Fe", "Ni", "Co", "Cu"}) {
+                f.WriteU16(QNTypes::CQNElement(QString::fromLatin1(e)).code());
+                f.WriteFloat(0.25f);
+            }
+            f.WriteByte(3);
+            f.WriteBytes(6, "Fe 1\0\0");
+            f.WriteByte(6);
+            f.WriteByte(5);
+            f.WriteByte(2);
+            for (const float v : {0.1f, 0.2f, 0.3f})
+                f.WriteFloat(v);
+            f.WriteU16(1);
+            f.WriteU16(4);
+            f.WriteU16(4);
+            f.WriteByte(1);
 
-                                           f.WriteByte(0); // no occupant
-                                           f.WriteByte(0);
-                                           f.WriteBytes(6, "O2    ");
-                                           f.WriteByte(0);
-                                           f.WriteByte(0);
-                                           f.WriteByte(0);
-                                           for (int i = 0; i < 3; ++i)
-                                               f.WriteFloat(0.5f);
-                                           f.WriteU16(5);
-                                           f.WriteU16(5);
-                                           f.WriteU16(1);
-                                           f.WriteByte(0);
-                                       },
-                                       ReadOldSites, s);
+            f.WriteByte(0); // no occupant
+            f.WriteByte(0);
+            f.WriteBytes(6, "O2    ");
+            f.WriteByte(0);
+            f.WriteByte(0);
+            f.WriteByte(0);
+            for (int i = 0; i < 3; ++i)
+                f.WriteFloat(0.5f);
+            f.WriteU16(5);
+            f.WriteU16(5);
+            f.WriteU16(1);
+            f.WriteByte(0);
+        },
+        ReadOldSites, s);
     EXPECT_EQ(warnings, 1);
     ASSERT_EQ(s.numSites, 2);
     const SiteRec& iron = s.sites[0];
@@ -257,47 +260,50 @@ TEST(OlderRecords, SitesOfTheOldForm)
 TEST(OlderRecords, SpheresBondSpecificationsRangeAndUncertainties)
 {
     StructureRec s;
-    const int warnings = ReadOneRecord(kBONS,
-                                       [](CQNCrystalFile& f) {
-                                           f.WriteU16(120);
-                                           for (int i = 0; i < 120; ++i) {
-                                               f.WriteU16(0x4300);
-                                               f.WriteU16(0x4300);
-                                               f.WriteFloat(1.0f);
-                                               f.WriteFloat(float(i));
-                                               f.WriteU16(2);
-                                               f.WriteColour(QNGraphics::CColor(0xFF000000u));
-                                               f.WriteColour(QNGraphics::CColor(0xFF000000u));
-                                               f.WriteU16(0);
-                                           }
-                                       },
-                                       ReadOldBondSpecs, s);
+    const int warnings = ReadOneRecord(
+        kBONS,
+        [](CQNCrystalFile& f) {
+            f.WriteU16(120);
+            for (int i = 0; i < 120; ++i) {
+                f.WriteU16(0x4300);
+                f.WriteU16(0x4300);
+                f.WriteFloat(1.0f);
+                f.WriteFloat(float(i));
+                f.WriteU16(2);
+                f.WriteColour(QNGraphics::CColor(0xFF000000u));
+                f.WriteColour(QNGraphics::CColor(0xFF000000u));
+                f.WriteU16(0);
+            }
+        },
+        ReadOldBondSpecs, s);
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(s.numBondSpecs, 100);
     EXPECT_FLOAT_EQ(s.bondSpecs[99].Bmax, 99.0f);
 
-    ReadOneRecord(kSPHE,
-                  [](CQNCrystalFile& f) {
-                      f.WriteU16(1);
-                      f.WriteU16(QNTypes::CQNElement(QStringLiteral("Na")).code());
-                      f.WriteByte(3);
-                      f.WriteFloat(1.02f);
-                      f.WriteColour(QNGraphics::CColor(0xFF102030u));
-                  },
-                  ReadOldSpheres, s);
+    ReadOneRecord(
+        kSPHE,
+        [](CQNCrystalFile& f) {
+            f.WriteU16(1);
+            f.WriteU16(QNTypes::CQNElement(QStringLiteral("Na")).code());
+            f.WriteByte(3);
+            f.WriteFloat(1.02f);
+            f.WriteColour(QNGraphics::CColor(0xFF102030u));
+        },
+        ReadOldSpheres, s);
     ASSERT_EQ(s.numSpheres, 1);
     EXPECT_FLOAT_EQ(s.spheres[0].radius, 1.02f);
     EXPECT_EQ(s.spheres[0].style, 3);
 
-    ReadOneRecord(kRANG,
-                  [](CQNCrystalFile& f) {
-                      for (const float v : {-0.5f, 1.5f, 0.f, 1.f, 0.f, 2.f})
-                          f.WriteFloat(v);
-                      f.WriteU16(24);
-                      f.WriteU16(7);
-                      f.WriteU16(7);
-                  },
-                  ReadOldRange, s);
+    ReadOneRecord(
+        kRANG,
+        [](CQNCrystalFile& f) {
+            for (const float v : {-0.5f, 1.5f, 0.f, 1.f, 0.f, 2.f})
+                f.WriteFloat(v);
+            f.WriteU16(24);
+            f.WriteU16(7);
+            f.WriteU16(7);
+        },
+        ReadOldRange, s);
     EXPECT_FLOAT_EQ(s.range[0], -0.5f);
     EXPECT_FLOAT_EQ(s.range[5], 2.0f);
     EXPECT_EQ(s.numAtomsInCell, 24);
@@ -325,13 +331,14 @@ TEST(OlderRecords, AtomSpheresAndVectorsNameExistingAtoms)
     s.isMolecule = 1;
     AddSites(s, 3);
     MakeAtoms(s, 3);
-    ReadOneRecord(kCATM,
-                  [](CQNCrystalFile& f) {
-                      f.WriteU16(1);
-                      f.WriteU16(3);
-                      f.WriteByte(5);
-                  },
-                  ReadOldAtomSpheres, s);
+    ReadOneRecord(
+        kCATM,
+        [](CQNCrystalFile& f) {
+            f.WriteU16(1);
+            f.WriteU16(3);
+            f.WriteByte(5);
+        },
+        ReadOldAtomSpheres, s);
     EXPECT_EQ(s.atoms[2].sphere, 4);
 
     auto vectors = [](uint16_t atom, uint8_t style) {
@@ -358,13 +365,14 @@ TEST(OlderRecords, AtomSpheresAndVectorsNameExistingAtoms)
         [&] { ReadOneRecord(kAVEC, vectors(4, 1), ReadOldVectors, s); },
         [&] { ReadOneRecord(kAVEC, vectors(0, 1), ReadOldVectors, s); },
         [&] {
-            ReadOneRecord(kCATM,
-                          [](CQNCrystalFile& f) {
-                              f.WriteU16(1);
-                              f.WriteU16(4);
-                              f.WriteByte(1);
-                          },
-                          ReadOldAtomSpheres, s);
+            ReadOneRecord(
+                kCATM,
+                [](CQNCrystalFile& f) {
+                    f.WriteU16(1);
+                    f.WriteU16(4);
+                    f.WriteByte(1);
+                },
+                ReadOldAtomSpheres, s);
         },
         [&] {
             StructureRec noAtoms;
@@ -386,17 +394,18 @@ TEST(OlderRecords, PolyhedraByLigandNumbers)
         s.atoms[i].site = i;
     for (const int j : {4, 3, 2, 1})
         AddBondToAtom(s.atoms[0], j);
-    const int warnings = ReadOneRecord(kPOLY,
-                                       [](CQNCrystalFile& f) {
-                                           f.WriteU16(3);
-                                           f.WriteU16(1);
-                                           f.WriteByte(252);
-                                           f.WriteU16(9); // no such atom: ends the record
-                                           f.WriteByte(255);
-                                           f.WriteU16(2);
-                                           f.WriteByte(255);
-                                       },
-                                       ReadOldPolyhedra, s);
+    const int warnings = ReadOneRecord(
+        kPOLY,
+        [](CQNCrystalFile& f) {
+            f.WriteU16(3);
+            f.WriteU16(1);
+            f.WriteByte(252);
+            f.WriteU16(9); // no such atom: ends the record
+            f.WriteByte(255);
+            f.WriteU16(2);
+            f.WriteByte(255);
+        },
+        ReadOldPolyhedra, s);
     EXPECT_EQ(warnings, 1);
     const PolyhedronRec* poly = s.atoms[0].polyPtr;
     ASSERT_TRUE(poly);
@@ -414,23 +423,25 @@ TEST(OlderRecords, PolyhedraByLigandNumbers)
     MakeAtoms(t, 2);
     t.atoms[0].site = 0;
     AddBondToAtom(t.atoms[0], 1);
-    EXPECT_EQ(ReadOneRecord(kPOLY,
-                            [](CQNCrystalFile& f) {
-                                f.WriteU16(1);
-                                f.WriteU16(1);
-                                f.WriteByte(0);
-                                for (const uint8_t count : {1, 0, 0, 0, 0, 0})
-                                    f.WriteByte(count);
-                                for (const uint8_t ligand : {0, 1, 2})
-                                    f.WriteByte(ligand);
-                            },
-                            ReadOldPolyhedra, t),
-              0);
+    EXPECT_EQ(ReadOneRecord(
+                  kPOLY,
+                  [](CQNCrystalFile& f) {
+                      f.WriteU16(1);
+                      f.WriteU16(1);
+                      f.WriteByte(0);
+                      for (const uint8_t count : {1, 0, 0, 0, 0, 0})
+                          f.WriteByte(count);
+                      for (const uint8_t ligand : {0, 1, 2})
+                          f.WriteByte(ligand);
+                  },
+                  ReadOldPolyhedra, t),
+        0);
     EXPECT_EQ(t.atoms[0].polyPtr, nullptr);
 
     StructureRec bare;
-    EXPECT_THROW(ReadOneRecord(kPOLY, [](CQNCrystalFile& f) { f.WriteU16(1); }, ReadOldPolyhedra, bare),
-                 CQNXFileInvalid);
+    EXPECT_THROW(ReadOneRecord(
+                     kPOLY, [](CQNCrystalFile& f) { f.WriteU16(1); }, ReadOldPolyhedra, bare),
+        CQNXFileInvalid);
 }
 
 TEST(OlderRecords, ReaderAcceptsADocumentOfOlderRecords)

@@ -1,10 +1,10 @@
 // Document previews: a picture written with a document comes back from its PRVW record at its size, and a
 // record whose declared size is implausible or does not match its picture gives no preview.
 #include "files/document_test_support.h"
-#include "files/preview_test_support.h"
 #include "files/file_cache.h"
 #include "files/legacy_crystal_file.h"
 #include "files/preview_image.h"
+#include "files/preview_test_support.h"
 
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/image.h"
@@ -196,16 +196,15 @@ TEST(DocumentPreview, DeclaredSizesAreCheckedBeforeAndAfterDecoding)
         {"as declared", PreviewFields{"JPEG", 40, 30, {}, head}, 40, 30, true, 1},
         {"no record", std::nullopt, 40, 30, false, 0},
         {"frame wider than declared", PreviewFields{"JPEG", 39, 30, {}, head}, 40, 30, false, 0},
-        {"declared beyond the decoding limit", PreviewFields{"JPEG", 1024, 1024, {}, JpegHead(1024, 1024)}, 1024,
-         1024, false, 0},
+        {"declared beyond the decoding limit", PreviewFields{"JPEG", 1024, 1024, {}, JpegHead(1024, 1024)}, 1024, 1024,
+            false, 0},
         {"empty picture", PreviewFields{"JPEG", 0, 0, {}, JpegHead(0, 0)}, 0, 0, false, 0},
         {"no bytes", PreviewFields{"JPEG", 40, 30, 0, QByteArray()}, 40, 30, false, 0},
         {"more bytes than the record", PreviewFields{"JPEG", 40, 30, 5000, head}, 40, 30, false, 0},
         {"tagged JPEG but not one", PreviewFields{"JPEG", 40, 30, {}, QByteArray(64, 'x')}, 40, 30, false, 0},
-        {"other format decoding to another size", PreviewFields{"PNG ", 40, 30, {}, QByteArray(64, 'x')}, 41, 30,
-         false, 1},
-        {"other format decoding to its size", PreviewFields{"PNG ", 40, 30, {}, QByteArray(64, 'x')}, 40, 30,
-         true, 1},
+        {"other format decoding to another size", PreviewFields{"PNG ", 40, 30, {}, QByteArray(64, 'x')}, 41, 30, false,
+            1},
+        {"other format decoding to its size", PreviewFields{"PNG ", 40, 30, {}, QByteArray(64, 'x')}, 40, 30, true, 1},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -259,8 +258,7 @@ TEST(DocumentPreview, JpegFrameSizes)
     const Case cases[] = {
         {"baseline", head, true, 640, 480},
         {"fill bytes", filled, true, 640, 480},
-        {"progressive", QByteArray(head).replace(QByteArray("\xFF\xC0", 2), QByteArray("\xFF\xC2", 2)), true, 640,
-         480},
+        {"progressive", QByteArray(head).replace(QByteArray("\xFF\xC0", 2), QByteArray("\xFF\xC2", 2)), true, 640, 480},
         {"scan before any frame", scanFirst, false, 0, 0},
         {"cut inside the frame header", head.left(head.indexOf(QByteArray("\xFF\xC0", 2)) + 6), false, 0, 0},
         {"segment longer than the data", QByteArray("\xFF\xD8\xFF\xE0\x7F\xFF", 6), false, 0, 0},

@@ -2,7 +2,6 @@
 
 #include "core/crc32.h"
 #include "core/qn_rect.h"
-#include "core/crc32.h"
 #include "files/file_exceptions.h"
 
 #include <QRandomGenerator>

@@ -21,8 +21,8 @@ namespace {
 
 class FuzzedDocument final : public CQNCrystalFileBase {
 public:
-    void ReadContents(void*) override {}
-    void WriteContents(void*) override {}
+    void ReadContents(void*) override { }
+    void WriteContents(void*) override { }
 };
 
 QString ScratchPath()
@@ -47,17 +47,29 @@ void ReadPayload(CQNFile& file, uint32_t length)
     QString text;
     while (file.GetPosition() + 4 <= end) {
         switch (file.ReadByte() % 7) {
-        case 0: file.ReadU16(); break;
-        case 1: file.ReadFloat(); break;
-        case 2: file.ReadColour(); break;
-        case 3: file.ReadMacRomanString(file.ReadByte(), text); break;
-        case 4: file.ReadUTF16String(file.ReadU32(), text); break;
+        case 0:
+            file.ReadU16();
+            break;
+        case 1:
+            file.ReadFloat();
+            break;
+        case 2:
+            file.ReadColour();
+            break;
+        case 3:
+            file.ReadMacRomanString(file.ReadByte(), text);
+            break;
+        case 4:
+            file.ReadUTF16String(file.ReadU32(), text);
+            break;
         case 5: {
             CQNRect rect;
             file.ReadRect(rect);
             break;
         }
-        default: file.ReadBytes(file.ReadU16(), nullptr); break;
+        default:
+            file.ReadBytes(file.ReadU16(), nullptr);
+            break;
         }
     }
 }

@@ -62,7 +62,7 @@ TEST(AutoBonds, PairsOfAtomsInAMolecule)
     } cases[] = {
         {"C", "C", 1.534f, 0.7f, 1.535f},
         {"C", "C", 1.689f, 0.7f, 1.69f}, // rounded up to 1.690, capped by the table's 1.69
-        {"C", "C", 1.70f, 0.7f, 0},      // beyond the table's row though within the radii rule
+        {"C", "C", 1.70f, 0.7f, 0}, // beyond the table's row though within the radii rule
         {"O", "Si", 1.60f, 0.1f, 1.601f}, // the table lists Si first
         {"Fe", "Fe", 2.2f, 1.0f, 2.201f}, // not in the table: 1.15 x (1.0 + 1.0) = 2.3
         {"Fe", "Fe", 2.4f, 1.0f, 0},
@@ -144,8 +144,8 @@ TEST(AutoBonds, RockSaltCoordinationAndBondsAcrossCellFaces)
     EXPECT_EQ(s->sites[0].pstyl, -1);
 
     // Two sites whose only contact is across the cell face x = 0.
-    auto face = MakeCrystal(CellSpec{}, {SiteSpec{"Na", {{0.1f, 0.5f, 0.5f}}, 0.7f},
-                                         SiteSpec{"Cl", {{0.8f, 0.5f, 0.5f}}, 0.7f}});
+    auto face = MakeCrystal(
+        CellSpec{}, {SiteSpec{"Na", {{0.1f, 0.5f, 0.5f}}, 0.7f}, SiteSpec{"Cl", {{0.8f, 0.5f, 0.5f}}, 0.7f}});
     AutoGenerateBonds(face.get());
     ASSERT_EQ(face->numBondSpecs, 1);
     EXPECT_FLOAT_EQ(face->bondSpecs[0].Bmax, 1.501f);
@@ -209,8 +209,8 @@ TEST(AutoBonds, RefusesCellsAndRadiiThatCannotBeSearched)
     EXPECT_EQ(crowd->atoms[0].numBonds, 0);
 
     std::vector<NeighbourRec> neighbours;
-    EXPECT_THROW(FindSiteNeighbours(huge.get(), 0, QNTypes::CQNElement(), 1e9f, 0, neighbours, 10),
-                 CQNXSearchDistanceTooLarge);
+    EXPECT_THROW(
+        FindSiteNeighbours(huge.get(), 0, QNTypes::CQNElement(), 1e9f, 0, neighbours, 10), CQNXSearchDistanceTooLarge);
     EXPECT_THROW(FindSiteNeighbours(flat.get(), 0, QNTypes::CQNElement(), 3, 0, neighbours, 10), CQNXDegenerateCell);
     BondCountsRec counts;
     EXPECT_THROW(SearchBondsBetween(huge.get(), El("Na"), El("Cl"), 1e9f, 0, counts), CQNXSearchDistanceTooLarge);
@@ -264,8 +264,8 @@ TEST(SearchAllBonds, CrystalBondsOnlyInsideThePlotRangeAndSitesInAnyOrder)
 {
     // Sites not grouped by element (O, Fe, O): both O runs take part.
     auto s = MakeCrystal(CellSpec{10, 10, 10, 90, 90, 90},
-                         {SiteSpec{"O", {{0.3f, 0.5f, 0.5f}}}, SiteSpec{"Fe", {{0.5f, 0.5f, 0.5f}}},
-                          SiteSpec{"O", {{0.7f, 0.5f, 0.5f}, {0.5f, 0.7f, 0.5f}}}});
+        {SiteSpec{"O", {{0.3f, 0.5f, 0.5f}}}, SiteSpec{"Fe", {{0.5f, 0.5f, 0.5f}}},
+            SiteSpec{"O", {{0.7f, 0.5f, 0.5f}, {0.5f, 0.7f, 0.5f}}}});
     SetSpec(*s, 0, "Fe", "O", 0, 2.1f);
     SearchAllBonds(s.get());
     std::vector<int> bonds = BondList(s->atoms[1]);
@@ -337,8 +337,8 @@ TEST(CountingSearches, RockSaltNeighbourCounts)
 
 TEST(CountingSearches, TimeOutKeepsPartialCountsAndReportsWithoutThrowing)
 {
-    auto s = MakeCrystal(CellSpec{}, {SiteSpec{"Na", {{0, 0, 0}}}, SiteSpec{"Na", {{0.5f, 0.5f, 0.5f}}},
-                                      SiteSpec{"Cl", {{0.5f, 0, 0}}}});
+    auto s = MakeCrystal(CellSpec{},
+        {SiteSpec{"Na", {{0, 0, 0}}}, SiteSpec{"Na", {{0.5f, 0.5f, 0.5f}}}, SiteSpec{"Cl", {{0.5f, 0, 0}}}});
     RecordingReporter log;
     ConsoleAlerts alerts;
     BondCountsRec counts;
@@ -415,8 +415,8 @@ TEST(SpatialIndex, CandidatesCoverEveryPointWithinReach)
             EXPECT_EQ(got.size(), found.size()); // each once
             for (int i = 0; i < k.points; ++i) {
                 const float* o = points[static_cast<size_t>(i)].data();
-                const bool inCube = std::fabs(o[0] - p[0]) <= k.h && std::fabs(o[1] - p[1]) <= k.h &&
-                                    std::fabs(o[2] - p[2]) <= k.h;
+                const bool inCube
+                    = std::fabs(o[0] - p[0]) <= k.h && std::fabs(o[1] - p[1]) <= k.h && std::fabs(o[2] - p[2]) <= k.h;
                 EXPECT_EQ(got.count(i) == 1, inCube) << k.spread << " " << q << " " << i;
             }
         }

@@ -26,8 +26,8 @@ struct CellInput {
 };
 
 // The symbol may carry an origin suffix ("F d -3 m [2]"); the angles pick the axes of an R group.
-inline void MakeCrystal(StructureRec& s, const CellInput& cell, const QString& symbol,
-                        const std::vector<SiteInput>& sites)
+inline void MakeCrystal(
+    StructureRec& s, const CellInput& cell, const QString& symbol, const std::vector<SiteInput>& sites)
 {
     s.Reset(false);
     s.a = cell.a;

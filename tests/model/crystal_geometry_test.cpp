@@ -10,7 +10,8 @@ namespace {
 
 TEST(CrystalGeometry, DistancesTakeAtomsWhereTheyAreWithoutWrapping)
 {
-    auto s = MakeCrystal(CellSpec{}, {SiteSpec{"Na", {{0, 0, 0}, {0.5f, 0, 0}}}, SiteSpec{"Cl", {{0.1f, 0, 0}, {0.9f, 0, 0}}}});
+    auto s = MakeCrystal(
+        CellSpec{}, {SiteSpec{"Na", {{0, 0, 0}, {0.5f, 0, 0}}}, SiteSpec{"Cl", {{0.1f, 0, 0}, {0.9f, 0, 0}}}});
     EXPECT_NEAR(AtomDistance(s.get(), 0, 1), 2.5, 1e-6);
     EXPECT_NEAR(AtomDistance(s.get(), 2, 3), 4.0, 1e-5);
     EXPECT_EQ(AtomDistance(s.get(), 0, 99), 0.0);
@@ -54,9 +55,7 @@ TEST(CrystalGeometry, AnglesIncludingStraightAndDegenerate)
         double angle;
     } cases[] = {
         {0, 1, 2, 180}, // collinear, b between
-        {0, 1, 3, 90},
-        {1, 0, 3, 45},
-        {0, 1, 0, 0}, // c on a: the two arms coincide
+        {0, 1, 3, 90}, {1, 0, 3, 45}, {0, 1, 0, 0}, // c on a: the two arms coincide
     };
     for (const Case& k : cases) {
         double angle = -1, dab = 0, dbc = 0, dca = 0;
@@ -86,13 +85,9 @@ TEST(CrystalGeometry, ReciprocalCellAndPlaneSpacings)
         float h, k, l;
         float d;
     } cases[] = {
-        {cube.get(), 1, 1, 0, 5 / std::sqrt(2.0f)},
-        {cube.get(), 1, 0, 0, 5},
-        {cube.get(), 1, 1, 1, 5 / std::sqrt(3.0f)},
-        {hexagonal.get(), 1, 0, 0, 3 * std::sqrt(3.0f) / 2},
-        {hexagonal.get(), 1, 1, 0, 1.5f},
-        {hexagonal.get(), 0, 0, 2, 3.5f},
-        {cube.get(), 0, 0, 0, 0}, // no plane
+        {cube.get(), 1, 1, 0, 5 / std::sqrt(2.0f)}, {cube.get(), 1, 0, 0, 5},
+        {cube.get(), 1, 1, 1, 5 / std::sqrt(3.0f)}, {hexagonal.get(), 1, 0, 0, 3 * std::sqrt(3.0f) / 2},
+        {hexagonal.get(), 1, 1, 0, 1.5f}, {hexagonal.get(), 0, 0, 2, 3.5f}, {cube.get(), 0, 0, 0, 0}, // no plane
     };
     for (const Case& k : cases)
         EXPECT_NEAR(DSpacing(k.s, k.h, k.k, k.l), k.d, 1e-5) << k.h << k.k << k.l;
@@ -101,12 +96,12 @@ TEST(CrystalGeometry, ReciprocalCellAndPlaneSpacings)
 TEST(CrystalGeometry, UnusableCellsGiveNoResultsInsteadOfInfinities)
 {
     const CellSpec cells[] = {
-        {0, 5, 5, 90, 90, 90},     // zero edge
-        {5, 5, -1, 90, 90, 90},    // negative edge
-        {5, 5, 5, 0, 90, 90},      // zero angle
-        {5, 5, 5, 90, 180, 90},    // straight angle
-        {5, 5, 5, 60, 60, 120},    // the three axes lie in one plane
-        {5, 5, NAN, 90, 90, 90},   // not a number
+        {0, 5, 5, 90, 90, 90}, // zero edge
+        {5, 5, -1, 90, 90, 90}, // negative edge
+        {5, 5, 5, 0, 90, 90}, // zero angle
+        {5, 5, 5, 90, 180, 90}, // straight angle
+        {5, 5, 5, 60, 60, 120}, // the three axes lie in one plane
+        {5, 5, NAN, 90, 90, 90}, // not a number
         {5, 5, 5, 90, 90, INFINITY},
     };
     for (const CellSpec& cell : cells) {
@@ -133,8 +128,8 @@ TEST(CrystalGeometry, FormulaText)
     EXPECT_EQ(text, QStringLiteral("Cl 1.00 Na 1.00"));
 
     // Mixed occupancy; elements in code order (Fe, Ni, O).
-    auto mixed = MakeCrystal(CellSpec{}, {SiteSpec{"O", {{0, 0, 0}, {0.5f, 0.5f, 0.5f}}},
-                                          SiteSpec{"Fe", {{0.25f, 0, 0}, {0.75f, 0, 0}}}});
+    auto mixed = MakeCrystal(
+        CellSpec{}, {SiteSpec{"O", {{0, 0, 0}, {0.5f, 0.5f, 0.5f}}}, SiteSpec{"Fe", {{0.25f, 0, 0}, {0.75f, 0, 0}}}});
     mixed->sites[1].elements[1] = El("Ni");
     mixed->sites[1].occupancies[0] = 0.5f;
     mixed->sites[1].occupancies[1] = 0.5f;
@@ -196,7 +191,7 @@ TEST(CrystalGeometry, PackingVolumeTakesOverlapsOffBothSpheres)
     }
     // Two spheres of radius 3 at 5 A (and 20 A cells): each loses a cap of height 0.5.
     auto pair = MakeCrystal(CellSpec{20, 20, 20, 90, 90, 90},
-                            {SiteSpec{"Na", {{0.25f, 0.5f, 0.5f}}, 3}, SiteSpec{"Cl", {{0.5f, 0.5f, 0.5f}}, 3}});
+        {SiteSpec{"Na", {{0.25f, 0.5f, 0.5f}}, 3}, SiteSpec{"Cl", {{0.5f, 0.5f, 0.5f}}, 3}});
     const double cap = M_PI / 3 * 0.25 * (9 - 0.5);
     double volume = 0;
     PackingVolume(pair.get(), volume);
@@ -214,8 +209,8 @@ TEST(CrystalGeometry, PlaneNormal)
     } cases[] = {
         {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}},
         {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, -1}},
-        {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 0}},      // collinear
-        {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}},      // zero-length side
+        {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 0}}, // collinear
+        {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}}, // zero-length side
         {{2, 0, 0}, {0, 0, 0}, {0, 0, 3}, {0, -1, 0}},
     };
     for (const Case& k : cases) {

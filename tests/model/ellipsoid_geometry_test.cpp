@@ -1,6 +1,6 @@
-#include "crystal_fixture.h"
 #include "core/core_exceptions.h"
 #include "core/linear_algebra.h"
+#include "crystal_fixture.h"
 #include "model/ellipsoid_geometry.h"
 
 #include <cmath>
@@ -40,11 +40,10 @@ void ReferenceCartesianTensor(const StructureRec& s, const double u[3][3], doubl
     const double sa = std::sin(s.alpha * rad);
     const double v = std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
     // c along z, b in the yz plane.
-    const double A[3][3] = {{s.a * v / sa, 0, 0},
-                            {s.a * (cg - ca * cb) / sa, s.b * sa, 0},
-                            {s.a * cb, s.b * ca, static_cast<double>(s.c)}};
-    const double rec[3] = {std::sin(s.alpha * rad) / (s.a * v), std::sin(s.beta * rad) / (s.b * v),
-                           std::sin(s.gamma * rad) / (s.c * v)};
+    const double A[3][3] = {
+        {s.a * v / sa, 0, 0}, {s.a * (cg - ca * cb) / sa, s.b * sa, 0}, {s.a * cb, s.b * ca, static_cast<double>(s.c)}};
+    const double rec[3] = {
+        std::sin(s.alpha * rad) / (s.a * v), std::sin(s.beta * rad) / (s.b * v), std::sin(s.gamma * rad) / (s.c * v)};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             double sum = 0;
@@ -79,10 +78,11 @@ TEST(EllipsoidGeometry, AnisotropicAxesReproduceTheTensorInObliqueCells)
             ReferenceCartesianTensor(*s, u, expected);
             // The beta form of the same tensor: beta_ij = 2 pi^2 a*_i a*_j U_ij.
             const double rad = 3.14159265358979323846 / 180.0;
-            const double ca = std::cos(cell.alpha * rad), cb = std::cos(cell.beta * rad), cg = std::cos(cell.gamma * rad);
+            const double ca = std::cos(cell.alpha * rad), cb = std::cos(cell.beta * rad),
+                         cg = std::cos(cell.gamma * rad);
             const double v = std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
             const double rec[3] = {std::sin(cell.alpha * rad) / (cell.a * v), std::sin(cell.beta * rad) / (cell.b * v),
-                                   std::sin(cell.gamma * rad) / (cell.c * v)};
+                std::sin(cell.gamma * rad) / (cell.c * v)};
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) {
                     const double factor = type == 3 ? 2 * 9.869604401089358 * rec[i] * rec[j] : 1.0;
@@ -107,8 +107,8 @@ TEST(EllipsoidGeometry, AnisotropicAxesReproduceTheTensorInObliqueCells)
 
 TEST(EllipsoidGeometry, TensorsThatAreNotPositiveFallBackToTheDefault)
 {
-    const float bad[][9] = {{0.01f, 0, 0, 0, -0.01f, 0, 0, 0, 0.01f},    // U22 below 0
-                            {0.01f, 0.02f, 0, 0.02f, 0.01f, 0, 0, 0, 0.01f}}; // negative determinant
+    const float bad[][9] = {{0.01f, 0, 0, 0, -0.01f, 0, 0, 0, 0.01f}, // U22 below 0
+        {0.01f, 0.02f, 0, 0.02f, 0.01f, 0, 0, 0, 0.01f}}; // negative determinant
     for (const auto& u : bad) {
         std::unique_ptr<StructureRec> s(NewSiteCrystal({5, 5, 5, 90, 90, 90}, 2));
         std::copy(u, u + 9, s->sites[0].U);
@@ -167,7 +167,9 @@ TEST(EllipsoidGeometry, FittedEllipseRecoversItsAxes)
         const float t[3] = {0.3f, 1.4f, 2.6f};
         for (int k = 0; k < 3; ++k) {
             const float x = e.s1 * std::cos(t[k]), y = e.s2 * std::sin(t[k]);
-            p[k] = c + Vector3(x * std::cos(e.theta) - y * std::sin(e.theta), x * std::sin(e.theta) + y * std::cos(e.theta), 0);
+            p[k] = c
+                + Vector3(
+                    x * std::cos(e.theta) - y * std::sin(e.theta), x * std::sin(e.theta) + y * std::cos(e.theta), 0);
         }
         float s1, s2, angle;
         FitCentredEllipse(p, c, s1, s2, angle);

@@ -53,7 +53,11 @@ private:
 // and collected.
 class ConsoleAlerts {
 public:
-    ConsoleAlerts() : saved_(gConsoleMode) { gConsoleMode = true; }
+    ConsoleAlerts()
+        : saved_(gConsoleMode)
+    {
+        gConsoleMode = true;
+    }
     ~ConsoleAlerts() { gConsoleMode = saved_; }
     // The alerts so far; ends the collection.
     QStringList Take() { return capture_.Take().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
@@ -95,8 +99,8 @@ struct CellSpec {
 inline void ApplyOrientation(const StructureRec& s, const float fract[3], float view[3])
 {
     for (int r = 0; r < 3; ++r)
-        view[r] = s.orientation[3 * r] * fract[0] + s.orientation[3 * r + 1] * fract[1] +
-                  s.orientation[3 * r + 2] * fract[2];
+        view[r] = s.orientation[3 * r] * fract[0] + s.orientation[3 * r + 1] * fract[1]
+            + s.orientation[3 * r + 2] * fract[2];
 }
 
 // A crystal of one unit cell whose orientation is the cell matrix; one sphere per site.

@@ -29,7 +29,10 @@ struct ReleaseCounter {
 
 class CountedCacheObject : public CModelCacheObject {
 public:
-    explicit CountedCacheObject(ReleaseCounter& counter) : counter_(counter) {}
+    explicit CountedCacheObject(ReleaseCounter& counter)
+        : counter_(counter)
+    {
+    }
     ~CountedCacheObject() override { ++counter_.released; }
 
 private:

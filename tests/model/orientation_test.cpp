@@ -1,5 +1,5 @@
-#include "crystal_fixture.h"
 #include "core/core_exceptions.h"
+#include "crystal_fixture.h"
 #include "model/model_view_host.h"
 #include "model/orientation.h"
 #include "model/rebuild_pipeline.h"
@@ -166,8 +166,10 @@ TEST(Orientation, ADegenerateMatrixIsRebuiltFromTheViewDirection)
         bool orient;
         bool keeps; // the matrix is kept and the centre carried through it
     } cases[] = {
-        {"good", good, false, true},         {"flat", flat, false, false},
-        {"flat, oriented", flat, true, false}, {"nearly flat", nearlyFlat, false, false},
+        {"good", good, false, true},
+        {"flat", flat, false, false},
+        {"flat, oriented", flat, true, false},
+        {"nearly flat", nearlyFlat, false, false},
         {"not a number", broken, false, false},
     };
     for (const auto& c : cases) {

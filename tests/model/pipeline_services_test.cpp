@@ -27,8 +27,8 @@ namespace {
 // Rock salt with one Na-Cl bond specification, its plot range the unit cell.
 void MakeRockSalt(StructureRec& s, float bondMin = 2.5f, float bondMax = 3.0f)
 {
-    MakeCrystal(s, {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m",
-                {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
+    MakeCrystal(
+        s, {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m", {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
     BondSpecRec& spec = s.bondSpecs[s.numBondSpecs++];
     spec.elementFrom = QNTypes::CQNElement(QStringLiteral("Na"));
     spec.elementTo = QNTypes::CQNElement(QStringLiteral("Cl"));
@@ -161,17 +161,17 @@ TEST_F(RebuildProgress, EachRebuildShowsOneFrameWhoseTextFollowsItsStepsAndIsGon
         float maximum;
     } cases[] = {
         {"crystal", [](StructureRec& s) { MakeRockSalt(s); },
-         [](StructureRec& s) { PlotStructure(&s, "salt", false, true, false, true, true); },
-         // The log line comes after the orthogonal coordinates; the range and its bonds, then the polyhedra, the
-         // scale and the notifications.
-         {6503, 6595, 6520}, 100},
+            [](StructureRec& s) { PlotStructure(&s, "salt", false, true, false, true, true); },
+            // The log line comes after the orthogonal coordinates; the range and its bonds, then the polyhedra, the
+            // scale and the notifications.
+            {6503, 6595, 6520}, 100},
         {"molecule", MakeWater, [](StructureRec& s) { PlotMolecule(&s, "water", false, false); }, {6592, 6517}, 100},
         {"bonds again",
-         [](StructureRec& s) {
-             MakeRockSalt(s);
-             PlotStructure(&s, "salt", false, true, false, true, false);
-         },
-         [](StructureRec& s) { RegenerateBonds(&s); }, {6515}, 100},
+            [](StructureRec& s) {
+                MakeRockSalt(s);
+                PlotStructure(&s, "salt", false, true, false, true, false);
+            },
+            [](StructureRec& s) { RegenerateBonds(&s); }, {6515}, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,7 +230,7 @@ TEST_F(RebuildProgress, AFailingStepLeavesNoFrameBehind)
 }
 
 // The element list of atom spheres is the preference set's "Elements", read afresh by every rebuild.
-class PreferenceElements : public prefs_test::PrefsTest {};
+class PreferenceElements : public prefs_test::PrefsTest { };
 
 TEST_F(PreferenceElements, SpheresTakeRadiusAndColourFromThePreferenceList)
 {
@@ -248,13 +248,13 @@ TEST_F(PreferenceElements, SpheresTakeRadiusAndColourFromThePreferenceList)
     } cases[] = {
         {"the defaults of a new set", [] {}, na->radius, cl->radius, na->color.GetValue(), cl->color.GetValue()},
         {"a list of the user's (the first entry of an element counts)",
-         [&] {
-             prefs().Elements.Set({entry("Cl", 0xFF00FF00u, 1.81f), entry("Na", 0xFF0000FFu, 1.02f),
-                                   entry("Na", 0xFFFFFFFFu, 9.0f)});
-         },
-         1.02f, 1.81f, 0xFF0000FFu, 0xFF00FF00u},
-        {"an element missing from the list",
-         [&] { prefs().Elements.Set({entry("Cl", 0xFF00FF00u, 1.81f)}); }, 1.0f, 1.81f, 0xFF555555u, 0xFF00FF00u},
+            [&] {
+                prefs().Elements.Set(
+                    {entry("Cl", 0xFF00FF00u, 1.81f), entry("Na", 0xFF0000FFu, 1.02f), entry("Na", 0xFFFFFFFFu, 9.0f)});
+            },
+            1.02f, 1.81f, 0xFF0000FFu, 0xFF00FF00u},
+        {"an element missing from the list", [&] { prefs().Elements.Set({entry("Cl", 0xFF00FF00u, 1.81f)}); }, 1.0f,
+            1.81f, 0xFF555555u, 0xFF00FF00u},
         {"no preferences linked", [] { RemovePreferencesModelLink(); }, 1.0f, 1.0f, 0xFF555555u, 0xFF555555u},
     };
     for (const auto& c : cases) {
@@ -274,8 +274,8 @@ TEST_F(PreferenceElements, SpheresTakeRadiusAndColourFromThePreferenceList)
 TEST_F(PreferenceElements, AtomsAddedToAMoleculeStopAtTheFirstEntryWithoutAnElement)
 {
     prefs().Elements.Set({{QNTypes::CQNElement(QStringLiteral("C")), QNGraphics::CColor(0xFF202020u), 0.7f},
-                          {QNTypes::CQNElement(), QNGraphics::CColor(0xFF000000u), 0.0f},
-                          {QNTypes::CQNElement(QStringLiteral("N")), QNGraphics::CColor(0xFF0000FFu), 0.65f}});
+        {QNTypes::CQNElement(), QNGraphics::CColor(0xFF000000u), 0.0f},
+        {QNTypes::CQNElement(QStringLiteral("N")), QNGraphics::CColor(0xFF0000FFu), 0.65f}});
     const struct {
         const char* element;
         float radius;

@@ -31,7 +31,8 @@ public:
 
 void RockSalt(StructureRec& s)
 {
-    MakeCrystal(s, {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m", {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
+    MakeCrystal(
+        s, {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m", {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
     const float cell[6] = {0, 0.999f, 0, 0.999f, 0, 0.999f};
     std::copy(cell, cell + 6, s.range);
     s.awaitingFirstPlot = 0;
@@ -51,7 +52,7 @@ TEST(PlotRange, NormalisingMovesByWholeCells)
     const struct {
         float in[2], out[2];
     } cases[] = {{{-0.5f, 0.5f}, {0.5f, 1.5f}}, {{2.3f, 3.1f}, {0.3f, 1.1f}}, {{0.8f, 0.5f}, {0.8f, 0.9f}},
-                 {{-1.0f, 0.0f}, {1.0f, 2.0f}}, {{0.25f, 0.25f}, {0.25f, 0.25f}}, {{1.0f, 1.5f}, {0.0f, 0.5f}}};
+        {{-1.0f, 0.0f}, {1.0f, 2.0f}}, {{0.25f, 0.25f}, {0.25f, 0.25f}}, {{1.0f, 1.5f}, {0.0f, 0.5f}}};
     for (const auto& c : cases) {
         StructureRec s;
         s.range[0] = c.in[0];
@@ -64,8 +65,8 @@ TEST(PlotRange, NormalisingMovesByWholeCells)
 
 TEST(PlotRange, PreviewCountsWhatTheRangeShows)
 {
-    const float boxes[][6] = {{0, 1, 0, 1, 0, 1},         {-0.5f, 0.5f, 0, 1, 0, 1},  {0.2f, 1.7f, -0.1f, 0.6f, 0, 2},
-                              {0, 0.999f, 0, 0.999f, 0, 0.999f}, {2.5f, 3.5f, 0.5f, 0.5f, 0, 3}};
+    const float boxes[][6] = {{0, 1, 0, 1, 0, 1}, {-0.5f, 0.5f, 0, 1, 0, 1}, {0.2f, 1.7f, -0.1f, 0.6f, 0, 2},
+        {0, 0.999f, 0, 0.999f, 0, 0.999f}, {2.5f, 3.5f, 0.5f, 0.5f, 0, 3}};
     for (const auto& box : boxes) {
         StructureRec s;
         RockSalt(s);

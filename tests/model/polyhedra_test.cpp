@@ -242,8 +242,8 @@ TEST(Polyhedra, LigandsInsideATetrahedronOfFartherLigandsAreDropped)
 
     // Equidistant ligands are all kept, as are four or fewer.
     auto octahedron = MakeComplex(kOctahedron);
-    ASSERT_TRUE(SelectPolyhedronLigands(octahedron.get(), octahedron->atoms[0].view, 6, octahedron->atoms[0].bonds,
-                                        out));
+    ASSERT_TRUE(
+        SelectPolyhedronLigands(octahedron.get(), octahedron->atoms[0].view, 6, octahedron->atoms[0].bonds, out));
     EXPECT_EQ(out.size(), 6u);
     auto few = MakeComplex({{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {0.1f, 0.1f, 0.1f}});
     ASSERT_TRUE(SelectPolyhedronLigands(few.get(), few->atoms[0].view, 4, few->atoms[0].bonds, out));
@@ -276,7 +276,7 @@ TEST(PolyhedronStyles, ComputedDefaultsAndUserChoices)
         auto s = MakeComplex(kOctahedron);
         s->sites[0].pstyl = k.centreStyle;
         s->sites[1].pstyl = 14; // a polyhedron style on a corner site with CN < 3 is reset
-        s->sites[2].pstyl = 5;  // a user's choice stays
+        s->sites[2].pstyl = 5; // a user's choice stays
         DefinePolyhedra(s.get());
         EXPECT_EQ(s->sites[0].pstyl, k.expectedCentre) << k.centreStyle;
         EXPECT_EQ(s->atoms[0].polyPtr->style, k.centreStyle) << "the polyhedron takes the style it was made with";

@@ -51,9 +51,8 @@ TEST(CellOutline, CellsCoverTheRangeWhereItReachesFarEnough)
         float low, high;
         bool single;
         float first, last; // the outline's extent along a
-    } cases[] = {{0, 1, false, 0, 1},     {0.3f, 2.5f, false, 1, 2}, {0, 2.8f, false, 0, 3},
-                 {0.2f, 1.8f, false, 0, 2}, {0.3f, 1.8f, false, 1, 2}, {-0.2f, 0.9f, true, 0, 1},
-                 {0.6f, 2.9f, true, 1, 2}};
+    } cases[] = {{0, 1, false, 0, 1}, {0.3f, 2.5f, false, 1, 2}, {0, 2.8f, false, 0, 3}, {0.2f, 1.8f, false, 0, 2},
+        {0.3f, 1.8f, false, 1, 2}, {-0.2f, 0.9f, true, 0, 1}, {0.6f, 2.9f, true, 1, 2}};
     for (const auto& c : cases) {
         StructureRec s;
         CubeView(s, 1);
@@ -89,7 +88,8 @@ TEST(CellOutline, EdgesAreCutIntoSegmentsOfAboutThreePixels)
     CubeView(block, 1);
     block.range[1] = 2.8f; // three cells along a
     BuildCellOutline(&block);
-    EXPECT_EQ(block.numCellPoints, 4 * 4 * 3 + 4 * (4 * 2 + 2 * 2)) << "(ny+1)(nz+1) ka nx + (nx+1)(kb ny (nz+1) + kc nz (ny+1))";
+    EXPECT_EQ(block.numCellPoints, 4 * 4 * 3 + 4 * (4 * 2 + 2 * 2))
+        << "(ny+1)(nz+1) ka nx + (nx+1)(kb ny (nz+1) + kc nz (ny+1))";
 }
 
 TEST(CellOutline, DashedEdgesLinkEveryOtherSegment)

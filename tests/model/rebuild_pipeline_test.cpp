@@ -1,7 +1,7 @@
 #include "crystal_fixture.h"
+#include "model/model_view_host.h"
 #include "model/plot_range.h"
 #include "model/rebuild_pipeline.h"
-#include "model/model_view_host.h"
 #include "model/symmetry_expansion.h"
 
 #include <gemmi/symmetry.hpp>
@@ -44,7 +44,8 @@ void Rebuild(StructureRec& s)
 TEST(RebuildPipeline, RockSalt)
 {
     StructureRec s;
-    MakeCrystal(s, {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m", {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
+    MakeCrystal(
+        s, {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m", {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
     AddBond(s, {"Na", "Cl", 2.5f, 3.0f});
     SetRange(s, {0, 1, 0, 1, 0, 1});
     Rebuild(s);
@@ -64,8 +65,8 @@ TEST(RebuildPipeline, RockSalt)
         EXPECT_TRUE(v == 0.0f || v == 1.0f) << "the range in force before the rebuild is in force after it";
     // The structure spans the cell: the centre is the cell's middle in view space.
     for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(s.plotCentre[k], s.orientation[3 * k] * 0.5f + s.orientation[3 * k + 1] * 0.5f +
-                                         s.orientation[3 * k + 2] * 0.5f, 1e-4f);
+        EXPECT_NEAR(s.plotCentre[k],
+            s.orientation[3 * k] * 0.5f + s.orientation[3 * k + 1] * 0.5f + s.orientation[3 * k + 2] * 0.5f, 1e-4f);
 }
 
 struct PipelineCase {
@@ -81,36 +82,28 @@ const std::vector<PipelineCase>& PipelineCases()
 {
     static const std::vector<PipelineCase> cases = {
         {"P 42/m n m", "P 42/m n m", {4.594f, 4.594f, 2.959f, 90, 90, 90},
-         {{"Ti1", "Ti", 0, 0, 0}, {"O1", "O", 0.3049f, 0.3049f, 0}},
-         {{"Ti", "O", 1.8f, 2.1f}},
-         {-0.5f, 1.5f, 0, 1, 0, 2}},
-        {"F d -3 m [2]", "F d -3 m:2", {5.431f, 5.431f, 5.431f, 90, 90, 90},
-         {{"Si1", "Si", 0.125f, 0.125f, 0.125f}},
-         {{"Si", "Si", 2.2f, 2.5f}},
-         {0, 1, 0, 1, 0, 1}},
+            {{"Ti1", "Ti", 0, 0, 0}, {"O1", "O", 0.3049f, 0.3049f, 0}}, {{"Ti", "O", 1.8f, 2.1f}},
+            {-0.5f, 1.5f, 0, 1, 0, 2}},
+        {"F d -3 m [2]", "F d -3 m:2", {5.431f, 5.431f, 5.431f, 90, 90, 90}, {{"Si1", "Si", 0.125f, 0.125f, 0.125f}},
+            {{"Si", "Si", 2.2f, 2.5f}}, {0, 1, 0, 1, 0, 1}},
         {"R -3 c", "R -3 c:H", {4.759f, 4.759f, 12.991f, 90, 90, 120},
-         {{"Al1", "Al", 0, 0, 0.3523f}, {"O1", "O", 0.3064f, 0, 0.25f}},
-         {{"Al", "O", 1.8f, 2.0f}},
-         {0, 1, 0, 1, 0, 1}},
+            {{"Al1", "Al", 0, 0, 0.3523f}, {"O1", "O", 0.3064f, 0, 0.25f}}, {{"Al", "O", 1.8f, 2.0f}},
+            {0, 1, 0, 1, 0, 1}},
         {"P -1", "P -1", {5.1f, 6.2f, 7.3f, 81, 96, 104},
-         {{"C1", "C", 0.1f, 0.2f, 0.3f}, {"N1", "N", 0.25f, 0.35f, 0.2f}, {"O1", "O", 0.6f, 0.1f, 0.9f}},
-         {{"C", "N", 0.5f, 1.9f}, {"C", "O", 1.0f, 3.5f}, {"N", "O", 2.0f, 3.8f}},
-         {0, 2, 0, 1, -0.2f, 1.2f}},
+            {{"C1", "C", 0.1f, 0.2f, 0.3f}, {"N1", "N", 0.25f, 0.35f, 0.2f}, {"O1", "O", 0.6f, 0.1f, 0.9f}},
+            {{"C", "N", 0.5f, 1.9f}, {"C", "O", 1.0f, 3.5f}, {"N", "O", 2.0f, 3.8f}}, {0, 2, 0, 1, -0.2f, 1.2f}},
         // Quartz: every Si has four O across the faces of the cell, every O two Si.
         {"P 32 2 1", "P 32 2 1", {4.913f, 4.913f, 5.405f, 90, 90, 120},
-         {{"Si1", "Si", 0.4697f, 0, 2.0f / 3}, {"O1", "O", 0.4135f, 0.2669f, 0.7858f}},
-         {{"Si", "O", 0, 2.0f}},
-         {0, 1, 0, 1, 0, 1}},
+            {{"Si1", "Si", 0.4697f, 0, 2.0f / 3}, {"O1", "O", 0.4135f, 0.2669f, 0.7858f}}, {{"Si", "O", 0, 2.0f}},
+            {0, 1, 0, 1, 0, 1}},
         // The same coordinates at another origin of the group: Si off the two-fold axes, six Si in the cell.
         {"P 32 2 1", "P 32 2 1", {4.913f, 4.913f, 5.405f, 90, 90, 120},
-         {{"Si1", "Si", 0.4697f, 0, 0}, {"O1", "O", 0.4135f, 0.2669f, 0.1191f}},
-         {{"Si", "O", 0, 2.0f}},
-         {-0.3f, 1.3f, 0, 1, -0.2f, 1.2f}},
+            {{"Si1", "Si", 0.4697f, 0, 0}, {"O1", "O", 0.4135f, 0.2669f, 0.1191f}}, {{"Si", "O", 0, 2.0f}},
+            {-0.3f, 1.3f, 0, 1, -0.2f, 1.2f}},
         // Hexagonal, every ligand at a general position.
         {"P 63/m", "P 63/m", {6.0f, 6.0f, 5.0f, 90, 90, 120},
-         {{"Al1", "Al", 1.0f / 3, 2.0f / 3, 0.25f}, {"O1", "O", 0.15f, 0.45f, 0.08f}},
-         {{"Al", "O", 0, 2.6f}, {"O", "O", 0, 2.9f}},
-         {0, 1, -0.25f, 1.25f, 0, 1}},
+            {{"Al1", "Al", 1.0f / 3, 2.0f / 3, 0.25f}, {"O1", "O", 0.15f, 0.45f, 0.08f}},
+            {{"Al", "O", 0, 2.6f}, {"O", "O", 0, 2.9f}}, {0, 1, -0.25f, 1.25f, 0, 1}},
     };
     return cases;
 }
@@ -127,7 +120,8 @@ bool BondAllowed(const StructureRec& s, int i, int j, double distance)
     const auto ej = s.sites[s.atoms[j].site].elements[0];
     for (int b = 0; b < s.numBondSpecs; ++b) {
         const BondSpecRec& spec = s.bondSpecs[b];
-        const bool pair = (spec.elementFrom == ei && spec.elementTo == ej) || (spec.elementFrom == ej && spec.elementTo == ei);
+        const bool pair
+            = (spec.elementFrom == ei && spec.elementTo == ej) || (spec.elementFrom == ej && spec.elementTo == ei);
         if (pair && distance >= spec.Bmin - 1e-4 && distance <= spec.Bmax + 1e-4)
             return true;
     }
@@ -166,8 +160,9 @@ TEST(RebuildPipeline, AtomsBondsAndCoordinationMatchAnIndependentNeighbourList)
                 const gemmi::Fractional f = gemmi::Fractional(p[0], p[1], p[2]).wrap_to_unit();
                 bool seen = false;
                 for (const auto& q : orbit)
-                    seen = seen || cell.find_nearest_image(cell.orthogonalize(q), cell.orthogonalize(f),
-                                                           gemmi::Asu::Any).dist() < 1e-3;
+                    seen = seen
+                        || cell.find_nearest_image(cell.orthogonalize(q), cell.orthogonalize(f), gemmi::Asu::Any).dist()
+                            < 1e-3;
                 if (!seen)
                     orbit.push_back(f);
             }
@@ -180,7 +175,8 @@ TEST(RebuildPipeline, AtomsBondsAndCoordinationMatchAnIndependentNeighbourList)
                             // The plot range in force (normalised by whole cells).
                             bool inside = true;
                             for (int k = 0; k < 3; ++k)
-                                inside = inside && s.range[2 * k] - 1e-4 <= t.at(k) && t.at(k) <= s.range[2 * k + 1] + 1e-4;
+                                inside = inside && s.range[2 * k] - 1e-4 <= t.at(k)
+                                    && t.at(k) <= s.range[2 * k + 1] + 1e-4;
                             if (inside)
                                 expected.push_back({j, t});
                         }
@@ -193,11 +189,13 @@ TEST(RebuildPipeline, AtomsBondsAndCoordinationMatchAnIndependentNeighbourList)
         for (int i : visible) {
             bool found = false;
             for (const auto& e : expected)
-                found = found || (e.first == s.atoms[i].site &&
-                                  cell.orthogonalize_difference(gemmi::Fractional(s.atoms[i].fract[0] - e.second.x,
-                                                                                  s.atoms[i].fract[1] - e.second.y,
-                                                                                  s.atoms[i].fract[2] - e.second.z))
-                                          .length() < 1e-3);
+                found = found
+                    || (e.first == s.atoms[i].site
+                        && cell.orthogonalize_difference(
+                                   gemmi::Fractional(s.atoms[i].fract[0] - e.second.x, s.atoms[i].fract[1] - e.second.y,
+                                       s.atoms[i].fract[2] - e.second.z))
+                                .length()
+                            < 1e-3);
             EXPECT_TRUE(found) << "atom " << i;
         }
 
@@ -222,30 +220,31 @@ TEST(RebuildPipeline, AtomsBondsAndCoordinationMatchAnIndependentNeighbourList)
 
         // Coordination: neighbours of each site over all periodic images.
         for (int j = 0; j < s.numSites; ++j) {
-            const gemmi::Position centre = cell.orthogonalize(gemmi::Fractional(c.sites[j].x, c.sites[j].y, c.sites[j].z));
+            const gemmi::Position centre
+                = cell.orthogonalize(gemmi::Fractional(c.sites[j].x, c.sites[j].y, c.sites[j].z));
             int count = 0;
             for (int o = 0; o < s.numSites; ++o)
                 for (const gemmi::Fractional& f : orbits[static_cast<size_t>(o)]) {
-                for (int x = -2; x <= 2; ++x)
-                    for (int y = -2; y <= 2; ++y)
-                        for (int z = -2; z <= 2; ++z) {
-                            const gemmi::Position p = cell.orthogonalize(
-                                gemmi::Fractional(f.x + x, f.y + y, f.z + z));
-                            const double d = p.dist(centre);
-                            if (d < 1e-3)
-                                continue;
-                            const auto ei = s.sites[j].elements[0], ej = s.sites[o].elements[0];
-                            for (int b = 0; b < s.numBondSpecs; ++b) {
-                                const BondSpecRec& spec = s.bondSpecs[b];
-                                const bool pair = (spec.elementFrom == ei && spec.elementTo == ej) ||
-                                                  (spec.elementFrom == ej && spec.elementTo == ei);
-                                if (pair && d >= spec.Bmin && d <= spec.Bmax) {
-                                    ++count;
-                                    break;
+                    for (int x = -2; x <= 2; ++x)
+                        for (int y = -2; y <= 2; ++y)
+                            for (int z = -2; z <= 2; ++z) {
+                                const gemmi::Position p
+                                    = cell.orthogonalize(gemmi::Fractional(f.x + x, f.y + y, f.z + z));
+                                const double d = p.dist(centre);
+                                if (d < 1e-3)
+                                    continue;
+                                const auto ei = s.sites[j].elements[0], ej = s.sites[o].elements[0];
+                                for (int b = 0; b < s.numBondSpecs; ++b) {
+                                    const BondSpecRec& spec = s.bondSpecs[b];
+                                    const bool pair = (spec.elementFrom == ei && spec.elementTo == ej)
+                                        || (spec.elementFrom == ej && spec.elementTo == ei);
+                                    if (pair && d >= spec.Bmin && d <= spec.Bmax) {
+                                        ++count;
+                                        break;
+                                    }
                                 }
                             }
-                        }
-            }
+                }
             EXPECT_EQ(s.sites[j].CN, count) << c.sites[j].label;
         }
     }
@@ -265,11 +264,12 @@ TEST(RebuildPipeline, BondSpecificationsThatFindNothingAreReportedOnce)
         std::vector<BondInput> bonds;
         size_t reports;
     } cases[] = {{{}, 0}, {{{"Na", "Cl", 2.5f, 3.0f}}, 0}, {{{"Na", "Cl", 1.0f, 2.0f}}, 1},
-                 {{{"Na", "Cl", 2.5f, 3.0f}, {"Na", "Na", 0.5f, 1.0f}}, 0}};
+        {{{"Na", "Cl", 2.5f, 3.0f}, {"Na", "Na", 0.5f, 1.0f}}, 0}};
     for (const auto& c : cases) {
         ReportingHost host;
         StructureRec s;
-        MakeCrystal(s, {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m", {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
+        MakeCrystal(s, {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m",
+            {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
         for (const BondInput& bond : c.bonds)
             AddBond(s, bond);
         Rebuild(s);
@@ -283,14 +283,14 @@ TEST(RebuildPipeline, BondSpecificationsThatFindNothingAreReportedOnce)
 
 TEST(RebuildPipeline, ModelCentreAndSpheres)
 {
-    static const std::vector<ElementDataRec> elements = {
-        {QNTypes::CQNElement(QStringLiteral("O")), QNGraphics::CColor(0xFFFF0000u), 0.6f},
-        {QNTypes::CQNElement(QStringLiteral("Fe")), QNGraphics::CColor(0xFF804000u), 1.3f}};
+    static const std::vector<ElementDataRec> elements
+        = {{QNTypes::CQNElement(QStringLiteral("O")), QNGraphics::CColor(0xFFFF0000u), 0.6f},
+            {QNTypes::CQNElement(QStringLiteral("Fe")), QNGraphics::CColor(0xFF804000u), 1.3f}};
     SetElementListSource([] { return elements; });
     StructureRec s;
     MakeCrystal(s, {5, 5, 5, 90, 90, 90}, "P 1",
-                {{"Fe1", "Fe", 0.1f, 0.1f, 0.1f}, {"O1", "O", 0.5f, 0.5f, 0.5f}, {"Fe2", "Fe", 0.7f, 0.2f, 0.2f},
-                 {"Xe1", "Xe", 0.3f, 0.8f, 0.3f}});
+        {{"Fe1", "Fe", 0.1f, 0.1f, 0.1f}, {"O1", "O", 0.5f, 0.5f, 0.5f}, {"Fe2", "Fe", 0.7f, 0.2f, 0.2f},
+            {"Xe1", "Xe", 0.3f, 0.8f, 0.3f}});
     s.sites[2].atomStyle = 3; // another style: a sphere of its own
     s.model = 6;
     s.plotCentre[0] = 42;

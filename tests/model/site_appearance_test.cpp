@@ -45,7 +45,8 @@ std::vector<QString> Labels(const StructureRec& s)
 TEST(SiteAppearance, ColoursPerSiteAndByCoordination)
 {
     StructureRec s;
-    MakeCrystal(s, {5, 5, 5, 90, 90, 90}, "P 1", {{"A", "Fe", 0, 0, 0}, {"B", "O", 0.5f, 0, 0}, {"C", "O", 0, 0.5f, 0}});
+    MakeCrystal(
+        s, {5, 5, 5, 90, 90, 90}, "P 1", {{"A", "Fe", 0, 0, 0}, {"B", "O", 0.5f, 0, 0}, {"C", "O", 0, 0.5f, 0}});
     GenerateSiteColours(&s);
     ASSERT_EQ(s.numSpheres, 3);
     const float hues[3] = {0, 120, 240};
@@ -121,7 +122,7 @@ TEST(SiteAppearance, LabelsNumberRunsOfOneElement)
         int count;
         const char* last;
     } runs[] = {{"Si", 120, "Si120"}, {"Si", 20000, "Si4e20"}, {"Si", 70000, "S70000"}, {"O", 70000, "O70000"},
-                {"C", 9999, "C9999"}};
+        {"C", 9999, "C9999"}};
     for (const auto& r : runs) {
         StructureRec t;
         SitesOf(t, std::vector<const char*>(static_cast<size_t>(r.count), r.element));

@@ -22,8 +22,8 @@ TEST(SymmetryExpansion, WrapsIntoTheCellAndSnapsNearEdges)
 {
     const struct {
         float in, out;
-    } cases[] = {{1.0f, 0}, {-1.0f, 0}, {2.0f, 0}, {0.999995f, 0}, {0.000005f, 0}, {-0.25f, 0.75f},
-                 {1.25f, 0.25f}, {-2.75f, 0.25f}, {0.5f, 0.5f}, {0.99998f, 0.99998f}};
+    } cases[] = {{1.0f, 0}, {-1.0f, 0}, {2.0f, 0}, {0.999995f, 0}, {0.000005f, 0}, {-0.25f, 0.75f}, {1.25f, 0.25f},
+        {-2.75f, 0.25f}, {0.5f, 0.5f}, {0.99998f, 0.99998f}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(WrapIntoCell(c.in), c.out) << c.in;
 }
@@ -63,13 +63,10 @@ TEST(SymmetryExpansion, CentringMultipliesTheMatrices)
         const char* symbol;
         CellInput cell;
         int latticePoints;
-    } cases[] = {{"P m -3 m", kCubic, 1},
-                 {"F m -3 m", kCubic, 4},
-                 {"I m -3 m", kCubic, 2},
-                 {"C 1 2/c 1", {5, 6, 7, 90, 100, 90}, 2},
-                 {"R -3 m", {5, 5, 12, 90, 90, 120}, 3},
-                 // On rhombohedral axes an R group has no centring translations.
-                 {"R -3 m", {5, 5, 5, 70, 70, 70}, 1}};
+    } cases[] = {{"P m -3 m", kCubic, 1}, {"F m -3 m", kCubic, 4}, {"I m -3 m", kCubic, 2},
+        {"C 1 2/c 1", {5, 6, 7, 90, 100, 90}, 2}, {"R -3 m", {5, 5, 12, 90, 90, 120}, 3},
+        // On rhombohedral axes an R group has no centring translations.
+        {"R -3 m", {5, 5, 5, 70, 70, 70}, 1}};
     for (const auto& c : cases) {
         StructureRec s;
         MakeCrystal(s, c.cell, c.symbol, {{"X", "Fe", 0.1234f, 0.2345f, 0.3456f}});
@@ -137,11 +134,10 @@ TEST(SymmetryExpansion, RemovesImagesOfEarlierSitesWithTheSameOccupants)
 {
     StructureRec s;
     MakeCrystal(s, kCubic, "P -1",
-                {{"A", "Fe", 0.1f, 0.2f, 0.3f},
-                 {"B", "Fe", 0.9f, 0.8f, 0.7f},   // image of A: removed
-                 {"C", "O", -0.1f, -0.2f, -0.3f}, // same place, other element: kept
-                 {"D", "Fe", 1.9f, 0.8f, 0.7f},   // image of A a cell away: removed
-                 {"E", "Fe", 0.5f, 0.5f, 0.5f}});
+        {{"A", "Fe", 0.1f, 0.2f, 0.3f}, {"B", "Fe", 0.9f, 0.8f, 0.7f}, // image of A: removed
+            {"C", "O", -0.1f, -0.2f, -0.3f}, // same place, other element: kept
+            {"D", "Fe", 1.9f, 0.8f, 0.7f}, // image of A a cell away: removed
+            {"E", "Fe", 0.5f, 0.5f, 0.5f}});
     s.sites[2].occupancies[0] = 1.0f;
     RemoveSymmetryEquivalentSites(&s);
     ASSERT_EQ(s.numSites, 3);
@@ -170,8 +166,8 @@ TEST(SymmetryExpansion, EllipsoidAxesMoveWithTheirAtoms)
         const float sign = a == 0 ? 1.0f : -1.0f;
         for (int e = 0; e < 3; ++e)
             for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(s.atoms[a].ellipsoidAxes[3 * e + k] - s.atoms[a].fract[k], e == k ? sign * 0.04f : 0.0f,
-                            1e-6f)
+                EXPECT_NEAR(
+                    s.atoms[a].ellipsoidAxes[3 * e + k] - s.atoms[a].fract[k], e == k ? sign * 0.04f : 0.0f, 1e-6f)
                     << a << " " << e << " " << k;
     }
 }

@@ -1,8 +1,8 @@
+#include "platform/messages/message_queue.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
 #include "platform_ui/commands/command_ids.h"
-#include "platform/messages/message_queue.h"
 
 #include <QAction>
 #include <QCoreApplication>

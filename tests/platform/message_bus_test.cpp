@@ -27,8 +27,16 @@ public:
 
 // Counts how many of its kind are alive, to see who frees posted records.
 struct Tracked {
-    explicit Tracked(int v) : value(v) { ++alive; }
-    Tracked(const Tracked& other) : value(other.value) { ++alive; }
+    explicit Tracked(int v)
+        : value(v)
+    {
+        ++alive;
+    }
+    Tracked(const Tracked& other)
+        : value(other.value)
+    {
+        ++alive;
+    }
     ~Tracked() { --alive; }
     int value;
     static inline int alive = 0;
@@ -64,8 +72,8 @@ TEST(MessageBusTest, PostedMessagesArriveInOrderAndKnowTheyWerePosted)
         ASSERT_TRUE(window.PostMessage(WM_USER, i, 0));
     EXPECT_TRUE(seen.empty());
     QCoreApplication::processEvents();
-    const std::vector<std::pair<WPARAM, bool>> expected{{0, false}, {1, false}, {2, false}, {3, false},
-                                                        {100, true}, {4, false}, {5, false}};
+    const std::vector<std::pair<WPARAM, bool>> expected{
+        {0, false}, {1, false}, {2, false}, {3, false}, {100, true}, {4, false}, {5, false}};
     EXPECT_EQ(seen, expected);
     EXPECT_FALSE(CurrentMessageWasSent());
 }
@@ -82,8 +90,10 @@ TEST(MessageBusTest, APostedRecordBelongsToTheReceiverAndIsFreedWhenNeverDeliver
                 kept = TakeMessageRecord();
             return 0;
         };
-        ASSERT_TRUE(PostMessage(window.GetSafeHwnd(), WM_USER, 0, 0, std::make_unique<MessageRecordOf<Tracked>>(Tracked(5))));
-        ASSERT_TRUE(PostMessage(window.GetSafeHwnd(), WM_USER, 1, 0, std::make_unique<MessageRecordOf<Tracked>>(Tracked(6))));
+        ASSERT_TRUE(
+            PostMessage(window.GetSafeHwnd(), WM_USER, 0, 0, std::make_unique<MessageRecordOf<Tracked>>(Tracked(5))));
+        ASSERT_TRUE(
+            PostMessage(window.GetSafeHwnd(), WM_USER, 1, 0, std::make_unique<MessageRecordOf<Tracked>>(Tracked(6))));
         EXPECT_EQ(Tracked::alive, 2);
         QCoreApplication::processEvents();
         EXPECT_EQ(read, 6);
@@ -91,7 +101,8 @@ TEST(MessageBusTest, APostedRecordBelongsToTheReceiverAndIsFreedWhenNeverDeliver
         ASSERT_TRUE(kept);
 
         // Never delivered: the window goes before its queue is handled.
-        ASSERT_TRUE(PostMessage(window.GetSafeHwnd(), WM_USER, 0, 0, std::make_unique<MessageRecordOf<Tracked>>(Tracked(7))));
+        ASSERT_TRUE(
+            PostMessage(window.GetSafeHwnd(), WM_USER, 0, 0, std::make_unique<MessageRecordOf<Tracked>>(Tracked(7))));
         EXPECT_EQ(Tracked::alive, 2);
     }
     QCoreApplication::processEvents();
@@ -100,8 +111,8 @@ TEST(MessageBusTest, APostedRecordBelongsToTheReceiverAndIsFreedWhenNeverDeliver
     EXPECT_EQ(Tracked::alive, 0);
 
     // Refused at once: no such window.
-    EXPECT_FALSE(PostMessage(reinterpret_cast<HWND>(uintptr_t{1}), WM_USER, 0, 0,
-                             std::make_unique<MessageRecordOf<Tracked>>(Tracked(8))));
+    EXPECT_FALSE(PostMessage(
+        reinterpret_cast<HWND>(uintptr_t{1}), WM_USER, 0, 0, std::make_unique<MessageRecordOf<Tracked>>(Tracked(8))));
     EXPECT_EQ(Tracked::alive, 0);
 }
 
@@ -177,13 +188,15 @@ TEST(WindowRegistryTest, TopLevelOrderKeepsTopmostWindowsAbove)
 
     HandlerWnd secondChild(&second, kWindowChild);
     HandlerWnd grandChild(&child, kWindowChild);
-    EXPECT_EQ(GetChildWindows(second.GetSafeHwnd()), (std::vector<HWND>{child.GetSafeHwnd(), secondChild.GetSafeHwnd()}));
+    EXPECT_EQ(
+        GetChildWindows(second.GetSafeHwnd()), (std::vector<HWND>{child.GetSafeHwnd(), secondChild.GetSafeHwnd()}));
     std::vector<HWND> descendants;
     EnumChildWindows(second.GetSafeHwnd(), [&](HWND w) {
         descendants.push_back(w);
         return true;
     });
-    EXPECT_EQ(descendants, (std::vector<HWND>{child.GetSafeHwnd(), grandChild.GetSafeHwnd(), secondChild.GetSafeHwnd()}));
+    EXPECT_EQ(
+        descendants, (std::vector<HWND>{child.GetSafeHwnd(), grandChild.GetSafeHwnd(), secondChild.GetSafeHwnd()}));
     EXPECT_EQ(child.GetParent(), &second);
     EXPECT_EQ(GetParent(child.GetSafeHwnd()), second.GetSafeHwnd());
     EXPECT_TRUE(second.DestroyWindow());
@@ -230,8 +243,8 @@ TEST(MenuTest, PopupsHaveOneOwnerAndNoCycles)
     const HMENU nested = CreateMenuHandle();
     ASSERT_TRUE(AppendMenuPopup(bar, popup));
     ASSERT_TRUE(AppendMenuPopup(popup, nested));
-    EXPECT_FALSE(AppendMenuPopup(nested, bar));   // would make a cycle
-    EXPECT_FALSE(AppendMenuPopup(bar, nested));   // already owned
+    EXPECT_FALSE(AppendMenuPopup(nested, bar)); // would make a cycle
+    EXPECT_FALSE(AppendMenuPopup(bar, nested)); // already owned
     EXPECT_FALSE(AppendMenuPopup(popup, popup));
     AppendMenuCommand(nested, 7);
     EXPECT_EQ(FindMenuHoldingCommand(bar, 7), nested);

@@ -17,7 +17,8 @@ namespace {
 // Sets an environment variable for the lifetime of a scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QString& value) : name_(name)
+    ScopedEnv(const char* name, const QString& value)
+        : name_(name)
     {
         const char* old = std::getenv(name);
         had_ = old != nullptr;
@@ -44,7 +45,7 @@ private:
 
 mode_t ModeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
@@ -114,7 +115,8 @@ TEST_F(RuntimeFolderTest, ObjectsOnOneNameShareTheirOwner)
     NamedMutex second(QStringLiteral("Shared"));
     NamedMutex other(QStringLiteral("Other"));
     ASSERT_TRUE(first.IsValid() && second.IsValid() && other.IsValid());
-    EXPECT_TRUE(QFile::exists(PrivateRuntimeFolder() + QLatin1Char('/') + NamedMutex::LockFileName(QStringLiteral("Shared"))));
+    EXPECT_TRUE(
+        QFile::exists(PrivateRuntimeFolder() + QLatin1Char('/') + NamedMutex::LockFileName(QStringLiteral("Shared"))));
 
     ASSERT_EQ(first.Wait(0), kWaitObject0);
     EXPECT_EQ(second.Wait(0), kWaitObject0); // the same holder, recursively
@@ -132,7 +134,10 @@ TEST_F(RuntimeFolderTest, ObjectsOnOneNameShareTheirOwner)
     EXPECT_TRUE(first.Release());
     EXPECT_TRUE(first.Release());
     EXPECT_FALSE(first.Release());
-    std::thread([&] { elsewhere[0] = second.Wait(0); second.Release(); }).join();
+    std::thread([&] {
+        elsewhere[0] = second.Wait(0);
+        second.Release();
+    }).join();
     EXPECT_EQ(elsewhere[0], kWaitObject0);
 }
 

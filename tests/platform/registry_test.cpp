@@ -80,15 +80,16 @@ TEST_F(RegistryTest, TypedValuesRoundTripThroughTheFile)
     EXPECT_EQ(again.QueryDword(QStringLiteral("COUNT")), 0xFFFFFFFFu);
     EXPECT_EQ(again.QueryBinary(QStringLiteral("Blob")), bytes);
     EXPECT_EQ(again.QueryDword(QStringLiteral("Name")), std::nullopt); // another type
-    EXPECT_EQ(again.ValueNames(), (QStringList{QStringLiteral("Blob"), QStringLiteral("Count"), QStringLiteral("Name")}));
+    EXPECT_EQ(
+        again.ValueNames(), (QStringList{QStringLiteral("Blob"), QStringLiteral("Count"), QStringLiteral("Name")}));
     EXPECT_EQ(RegistryKey::Root(RegistryHive::CurrentUser).Open(QStringLiteral("Software")).SubKeyNames(),
-              QStringList{QStringLiteral("Maker")});
+        QStringList{QStringLiteral("Maker")});
     // The other hive is a file of its own.
     EXPECT_FALSE(RegistryKey::Root(RegistryHive::LocalMachine).Open(QStringLiteral("Software")).IsValid());
     EXPECT_TRUE(problems.isEmpty());
-    EXPECT_EQ(FilesInFolder(), (QStringList{QStringLiteral("current-user.registry"),
-                                            QStringLiteral("current-user.registry.lock"),
-                                            QStringLiteral("local-machine.registry.lock")}));
+    EXPECT_EQ(FilesInFolder(),
+        (QStringList{QStringLiteral("current-user.registry"), QStringLiteral("current-user.registry.lock"),
+            QStringLiteral("local-machine.registry.lock")}));
 }
 
 TEST_F(RegistryTest, ChangesByAnotherProcessAreSeen)

@@ -10,7 +10,7 @@ TEST(FileFilterChoice, HashesEveryCodeUnitOfEveryText)
     EXPECT_EQ(FilterListHash({QStringLiteral("a")}), 5381 * 33 + 'a');
     // The texts run together: where one ends and the next begins does not count.
     EXPECT_EQ(FilterListHash({QStringLiteral("ab"), QStringLiteral("c")}),
-              FilterListHash({QStringLiteral("a"), QStringLiteral("bc")}));
+        FilterListHash({QStringLiteral("a"), QStringLiteral("bc")}));
     EXPECT_NE(FilterListHash({QStringLiteral("ab")}), FilterListHash({QStringLiteral("ba")}));
     // Long lists wrap at 32 bits rather than overflow.
     const QString longText(40, QChar(u'\u00e9'));

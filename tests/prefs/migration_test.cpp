@@ -20,8 +20,12 @@ TEST(LegacyConversion, GradientCodes)
         float scale;
         bool swapped;
     } cases[] = {
-        {1, 5, 0.0f, 1.0f, false}, {2, 5, 0.0f, 1.0f, true}, {3, 8, 45.0f, 1.0f, true},
-        {4, 8, 45.0f, 1.0f, false}, {7, 99, 12.0f, 3.0f, false}, {0, 99, 12.0f, 3.0f, false},
+        {1, 5, 0.0f, 1.0f, false},
+        {2, 5, 0.0f, 1.0f, true},
+        {3, 8, 45.0f, 1.0f, true},
+        {4, 8, 45.0f, 1.0f, false},
+        {7, 99, 12.0f, 3.0f, false},
+        {0, 99, 12.0f, 3.0f, false},
     };
     for (const auto& c : cases) {
         CColor start = kStart, stop = kStop;
@@ -63,11 +67,21 @@ TEST_F(Migration, StepsRunByVersion)
         unsigned version;
         const char* steps;
     } cases[] = {
-        {0, "2 3 4 6 7 8 9 10 11 12"}, {2, "2 3 4 6 7 8 9 10 11 12"}, {3, "2 4 6 7 8 9 10 11 12"},
-        {4, "2 4 6 7 8 9 10 11 12"},   {5, "2 6 7 8 9 10 11 12"},     {10, "2 6 7 8 9 10 11 12"},
-        {11, "2 5 6 7 8 9 10 11 12"},  {13, "2 5 6 7 8 9 10 11 12"},  {14, "2 5 7 8 9 10 11 12"},
-        {16, "2 5 8 9 10 11 12"},      {17, "2 5 9 10 11 12"},        {21, "2 5 10 11 12"},
-        {22, "2 5 11 12"},             {24, "2 5 12"},                {25, "2 5"},
+        {0, "2 3 4 6 7 8 9 10 11 12"},
+        {2, "2 3 4 6 7 8 9 10 11 12"},
+        {3, "2 4 6 7 8 9 10 11 12"},
+        {4, "2 4 6 7 8 9 10 11 12"},
+        {5, "2 6 7 8 9 10 11 12"},
+        {10, "2 6 7 8 9 10 11 12"},
+        {11, "2 5 6 7 8 9 10 11 12"},
+        {13, "2 5 6 7 8 9 10 11 12"},
+        {14, "2 5 7 8 9 10 11 12"},
+        {16, "2 5 8 9 10 11 12"},
+        {17, "2 5 9 10 11 12"},
+        {21, "2 5 10 11 12"},
+        {22, "2 5 11 12"},
+        {24, "2 5 12"},
+        {25, "2 5"},
         {40, "2 5"},
     };
     for (const auto& c : cases) {
@@ -125,8 +139,13 @@ TEST_F(Migration, LastCheckIsReplacedOnlyWhenItIsNoRealMoment)
         uint16_t year, month, day, hour;
         bool kept;
     } cases[] = {
-        {1970, 1, 1, 0, true}, {2023, 2, 28, 23, true}, {2024, 2, 29, 0, true},
-        {2023, 2, 31, 0, false}, {2023, 13, 1, 0, false}, {2023, 0, 1, 0, false}, {2023, 4, 1, 24, false},
+        {1970, 1, 1, 0, true},
+        {2023, 2, 28, 23, true},
+        {2024, 2, 29, 0, true},
+        {2023, 2, 31, 0, false},
+        {2023, 13, 1, 0, false},
+        {2023, 0, 1, 0, false},
+        {2023, 4, 1, 24, false},
     };
     for (const auto& c : cases) {
         SYSTEMTIME stored;
@@ -163,8 +182,7 @@ TEST_F(Migration, RecentFilesMoveFromNumberedRegistryValues)
     prefs().MigrateRecentFiles();
 
     const std::list<QString> expected = {QStringLiteral("/data/a.qndf"),
-                                         folders_.documents() + QStringLiteral("/Structures/b.qndf"),
-                                         QStringLiteral("/data/c.qnmf")};
+        folders_.documents() + QStringLiteral("/Structures/b.qndf"), QStringLiteral("/data/c.qnmf")};
     EXPECT_EQ(prefs().RecentFiles.Get(), expected);
     EXPECT_EQ(prefs().OpenKey().ValueNames(), (QStringList{QStringLiteral("Other"), QStringLiteral("RecentFile100")}));
 }

@@ -10,25 +10,30 @@
 // Helpers for pixel tests: reading back a bitmap's pixels and describing which pixels a drawing touched.
 namespace pixeltest {
 
-inline uint32_t PixelAt(Gdiplus::Bitmap& bitmap, int x, int y) {
-  return reinterpret_cast<const uint32_t*>(bitmap.Pixels().constScanLine(y))[x];
+inline uint32_t PixelAt(Gdiplus::Bitmap& bitmap, int x, int y)
+{
+    return reinterpret_cast<const uint32_t*>(bitmap.Pixels().constScanLine(y))[x];
 }
 
-inline int AlphaAt(Gdiplus::Bitmap& bitmap, int x, int y) { return int(PixelAt(bitmap, x, y) >> 24); }
+inline int AlphaAt(Gdiplus::Bitmap& bitmap, int x, int y)
+{
+    return int(PixelAt(bitmap, x, y) >> 24);
+}
 
 // The rows of a bitmap as text, '#' for opaque pixels, '+' for partly covered ones and '.' for untouched ones,
 // so that a failing test shows the shape.
-inline std::vector<std::string> CoverageRows(Gdiplus::Bitmap& bitmap) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < int(bitmap.GetHeight()); ++y) {
-    std::string row;
-    for (int x = 0; x < int(bitmap.GetWidth()); ++x) {
-      const int a = AlphaAt(bitmap, x, y);
-      row += a == 255 ? '#' : a == 0 ? '.' : '+';
+inline std::vector<std::string> CoverageRows(Gdiplus::Bitmap& bitmap)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < int(bitmap.GetHeight()); ++y) {
+        std::string row;
+        for (int x = 0; x < int(bitmap.GetWidth()); ++x) {
+            const int a = AlphaAt(bitmap, x, y);
+            row += a == 255 ? '#' : a == 0 ? '.' : '+';
+        }
+        rows.push_back(row);
     }
-    rows.push_back(row);
-  }
-  return rows;
+    return rows;
 }
 
-}  // namespace pixeltest
+} // namespace pixeltest

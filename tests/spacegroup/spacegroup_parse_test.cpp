@@ -65,8 +65,8 @@ TEST(SpacegroupParse, TextsThatNameARow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         CSpacegroup group(200);
-        ASSERT_TRUE(ParseSpaceGroupSymbol(QLatin1String(c.text), 0, c.angles.alpha, c.angles.beta,
-                                          c.angles.gamma, 0, group));
+        ASSERT_TRUE(
+            ParseSpaceGroupSymbol(QLatin1String(c.text), 0, c.angles.alpha, c.angles.beta, c.angles.gamma, 0, group));
         EXPECT_EQ(group.GetNumber(), c.number);
         EXPECT_EQ(group.GetSymbol(kSymbolFull), QLatin1String(c.fullSymbol));
         EXPECT_EQ(SpacegroupRow(group.GetRow()).settingCode, c.settingCode);
@@ -159,16 +159,22 @@ TEST(SpacegroupParse, CrystalSystemOfASymbol)
         int system;
     };
     const Case cases[] = {
-        {"R -3 m", kRhombohedral, true, 6}, {"R -3 m", kHexagonal, true, 5}, {"P 21/c", kHexagonal, true, 2},
-        {"166", kRhombohedral, true, 6},    {"D3d(5)", kHexagonal, true, 5}, {"P 3 m", kHexagonal, true, 5},
-        {"225", kHexagonal, true, 8},       {"P 1", kHexagonal, true, 1},    {"", kHexagonal, false, 1},
+        {"R -3 m", kRhombohedral, true, 6},
+        {"R -3 m", kHexagonal, true, 5},
+        {"P 21/c", kHexagonal, true, 2},
+        {"166", kRhombohedral, true, 6},
+        {"D3d(5)", kHexagonal, true, 5},
+        {"P 3 m", kHexagonal, true, 5},
+        {"225", kHexagonal, true, 8},
+        {"P 1", kHexagonal, true, 1},
+        {"", kHexagonal, false, 1},
         {"p 21/c", kHexagonal, false, 1},
     };
     for (const Case& c : cases) {
         int system = -1;
-        EXPECT_EQ(CrystalSystemFromSymbol(QLatin1String(c.symbol), 0, system, c.angles.alpha, c.angles.beta,
-                                          c.angles.gamma),
-                  c.found)
+        EXPECT_EQ(
+            CrystalSystemFromSymbol(QLatin1String(c.symbol), 0, system, c.angles.alpha, c.angles.beta, c.angles.gamma),
+            c.found)
             << c.symbol;
         EXPECT_EQ(system, c.system) << c.symbol;
     }

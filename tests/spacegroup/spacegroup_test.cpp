@@ -131,8 +131,8 @@ TEST(Spacegroup, UniqueAxisOfMonoclinicRows)
     };
     const Case cases[] = {
         {80, true, u'b'},
-        {FirstRowOf(14) + 5, true, u'c'},  // P 1 1 21/b
-        {FirstRowOf(14) + 6, true, u'a'},  // P 21/b 1 1
+        {FirstRowOf(14) + 5, true, u'c'}, // P 1 1 21/b
+        {FirstRowOf(14) + 6, true, u'a'}, // P 21/b 1 1
         {FirstRowOf(62), false, u'b'},
         {0, false, u'b'},
     };
@@ -172,7 +172,7 @@ TEST(Spacegroup, OriginShiftInTheRowsOwnAxes)
 {
     struct Case {
         int number;
-        int offset;  // rows after the number's first row
+        int offset; // rows after the number's first row
         bool found;
         Vector3 shift;
     };
@@ -180,13 +180,13 @@ TEST(Spacegroup, OriginShiftInTheRowsOwnAxes)
         {48, 0, true, {0.25f, 0.25f, 0.25f}},
         {48, 1, true, {0.25f, 0.25f, 0.25f}},
         {14, 0, false, {0, 0, 0}},
-        {17, 1, false, {0, 0, 0}},   // origin choices of number 17 mark axis pairs, not a shift
-        {50, 2, true, {0.25f, 0.0f, 0.25f}},   // P c n a
-        {50, 4, true, {0.0f, 0.25f, 0.25f}},   // P n c b
-        {59, 4, true, {0.0f, 0.25f, 0.25f}},   // P n m m
-        {68, 2, true, {0.25f, 0.0f, -0.25f}},  // C c c b
-        {68, 4, true, {0.0f, -0.25f, 0.25f}},  // B b a b
-        {68, 8, true, {-0.25f, 0.25f, 0.0f}},  // A c a a
+        {17, 1, false, {0, 0, 0}}, // origin choices of number 17 mark axis pairs, not a shift
+        {50, 2, true, {0.25f, 0.0f, 0.25f}}, // P c n a
+        {50, 4, true, {0.0f, 0.25f, 0.25f}}, // P n c b
+        {59, 4, true, {0.0f, 0.25f, 0.25f}}, // P n m m
+        {68, 2, true, {0.25f, 0.0f, -0.25f}}, // C c c b
+        {68, 4, true, {0.0f, -0.25f, 0.25f}}, // B b a b
+        {68, 8, true, {-0.25f, 0.25f, 0.0f}}, // A c a a
         {227, 1, true, {-0.125f, -0.125f, -0.125f}},
     };
     for (const Case& c : cases) {
@@ -302,9 +302,14 @@ TEST(Spacegroup, HelpersOfCellsAndLattices)
         Vector3 last;
     };
     const Case cases[] = {
-        {u'P', 1, {0, 0, 0}},          {u'Q', 1, {0, 0, 0}},          {u'A', 2, {0, 0.5f, 0.5f}},
-        {u'B', 2, {0.5f, 0, 0.5f}},    {u'C', 2, {0.5f, 0.5f, 0}},    {u'I', 2, {0.5f, 0.5f, 0.5f}},
-        {u'F', 4, {0.5f, 0.5f, 0}},    {u'R', 3, {1.0f / 3, 2.0f / 3, 2.0f / 3}},
+        {u'P', 1, {0, 0, 0}},
+        {u'Q', 1, {0, 0, 0}},
+        {u'A', 2, {0, 0.5f, 0.5f}},
+        {u'B', 2, {0.5f, 0, 0.5f}},
+        {u'C', 2, {0.5f, 0.5f, 0}},
+        {u'I', 2, {0.5f, 0.5f, 0.5f}},
+        {u'F', 4, {0.5f, 0.5f, 0}},
+        {u'R', 3, {1.0f / 3, 2.0f / 3, 2.0f / 3}},
     };
     for (const Case& c : cases) {
         int count = 0;
@@ -334,8 +339,8 @@ TEST(Spacegroup, CrystalSystemOfEveryRow)
         int offset;
         int system;
     };
-    const Case cases[] = {{2, 0, 1},   {15, 0, 2},  {74, 0, 3},  {142, 0, 4}, {146, 0, 5},
-                          {146, 1, 6}, {167, 1, 6}, {150, 0, 5}, {194, 0, 7}, {230, 0, 8}};
+    const Case cases[] = {{2, 0, 1}, {15, 0, 2}, {74, 0, 3}, {142, 0, 4}, {146, 0, 5}, {146, 1, 6}, {167, 1, 6},
+        {150, 0, 5}, {194, 0, 7}, {230, 0, 8}};
     for (const Case& c : cases) {
         EXPECT_EQ(CrystalSystemFromIndex(FirstRowOf(c.number) + c.offset), c.system) << c.number;
     }
@@ -363,15 +368,15 @@ TEST(Spacegroup, ConstrainCellByCrystalSystem)
         {FirstRowOf(136), "P 42/m n m", general, {4, 4, 6, 90, 90, 90}, {true, false, true, false, false, false}},
         {FirstRowOf(194), "P 63/m m c", general, {4, 4, 6, 90, 90, 120}, {true, false, true, false, false, false}},
         {FirstRowOf(166) + 1, "R -3 m", {4, 5, 6, 70, 70, 70}, {4, 4, 4, 70, 70, 70},
-         {true, false, false, true, false, false}},
+            {true, false, false, true, false, false}},
         {FirstRowOf(166), "R -3 m", general, {4, 4, 6, 90, 90, 120}, {true, false, true, false, false, false}},
         {0, "not a group", general, general, {true, true, true, true, true, true}},
     };
     for (const Case& c : cases) {
         Cell cell = c.in;
         bool free[6] = {};
-        CSpacegroup(c.row, 0, 0).ConstrainCell(QLatin1String(c.symbol), cell.a, cell.b, cell.c, cell.alpha,
-                                               cell.beta, cell.gamma, free);
+        CSpacegroup(c.row, 0, 0)
+            .ConstrainCell(QLatin1String(c.symbol), cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma, free);
         const float got[6] = {cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma};
         const float want[6] = {c.out.a, c.out.b, c.out.c, c.out.alpha, c.out.beta, c.out.gamma};
         for (int i = 0; i < 6; ++i) {

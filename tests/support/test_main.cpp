@@ -1,5 +1,6 @@
 // Every test executable runs inside a QApplication, with the widget services installed, so that code which needs
-// an event loop, fonts, images or dialogs works as in the program. Tests never need a display: without one they run on the offscreen platform.
+// an event loop, fonts, images or dialogs works as in the program. Tests never need a display: without one they run on
+// the offscreen platform.
 #include "core_ui/widget_services.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "ui/structure_toolbar.h"
 
 #include "core/app_messages.h"
+#include "platform/strings/string_table.h"
 #include "platform_ui/commands/command_action.h"
 #include "platform_ui/commands/command_ids.h"
-#include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 #include "render/render_state.h"
 

@@ -10,7 +10,8 @@ namespace {
 
 QString Line(const char* name, double value)
 {
-    return QStringLiteral("%1=%2").arg(QLatin1String(name), QString::number(value, 'g', QLocale::FloatingPointShortest));
+    return QStringLiteral("%1=%2").arg(
+        QLatin1String(name), QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
 QString Line(const char* name, float value)
@@ -30,11 +31,10 @@ int Run(const QStringList& args)
         return 2;
     }
     for (const QString& line : {Line("kPi", kPi), Line("kPiF", kPiF), Line("kHalfPi", kHalfPi),
-                                Line("kHalfPiF", kHalfPiF), Line("kTwoPi", kTwoPi), Line("kTwoPiF", kTwoPiF),
-                                Line("kDegToRad", kDegToRad), Line("kDegToRadF", kDegToRadF),
-                                Line("kRadToDeg", kRadToDeg), Line("kRadToDegF", kRadToDegF),
-                                Line("kHalfSqrt2F", kHalfSqrt2F), Line("kLog10Of16F", kLog10Of16F),
-                                Line("kHalfFrameWidth", kHalfFrameWidth)})
+             Line("kHalfPiF", kHalfPiF), Line("kTwoPi", kTwoPi), Line("kTwoPiF", kTwoPiF), Line("kDegToRad", kDegToRad),
+             Line("kDegToRadF", kDegToRadF), Line("kRadToDeg", kRadToDeg), Line("kRadToDegF", kRadToDegF),
+             Line("kHalfSqrt2F", kHalfSqrt2F), Line("kLog10Of16F", kLog10Of16F),
+             Line("kHalfFrameWidth", kHalfFrameWidth)})
         ProbePrint(line);
     return 0;
 }

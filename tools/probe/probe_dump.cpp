@@ -12,8 +12,8 @@ namespace {
 
 class DumpedDocument final : public CQNCrystalFileBase {
 public:
-    void ReadContents(void*) override {}
-    void WriteContents(void*) override {}
+    void ReadContents(void*) override { }
+    void WriteContents(void*) override { }
 };
 
 QString Printable(const QByteArray& bytes)

@@ -24,7 +24,8 @@ int Run(const QStringList& args)
                 preview = QStringLiteral("%1 x %2").arg(image->Width()).arg(image->Height());
             file.Close();
         }
-        ProbePrint(QStringLiteral("%1: type %2, verified %3, preview %4").arg(path).arg(type).arg(verified).arg(preview));
+        ProbePrint(
+            QStringLiteral("%1: type %2, verified %3, preview %4").arg(path).arg(type).arg(verified).arg(preview));
     }
     return 0;
 }

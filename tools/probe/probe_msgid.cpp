@@ -15,10 +15,7 @@ int Run(const QStringList& args)
     const RegisteredMessagePair pair = RegisterAppMessage(args[0]);
     const bool listed = RegisteredMessageCount() == known;
     const auto line = [](const char* kind, uint32_t id) {
-        return QStringLiteral("%1 0x%2 (%3)")
-            .arg(QLatin1String(kind))
-            .arg(id, 4, 16, QLatin1Char('0'))
-            .arg(id);
+        return QStringLiteral("%1 0x%2 (%3)").arg(QLatin1String(kind)).arg(id, 4, 16, QLatin1Char('0')).arg(id);
     };
     ProbePrint(line("sent", pair.syncId));
     ProbePrint(line("posted", pair.asyncId));

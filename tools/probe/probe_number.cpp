@@ -17,7 +17,7 @@ int Run(const QStringList& args)
         const bool ok = CUtils::ParseNumber(args[0], strict, value);
         ProbePrint(QStringLiteral("%1: %2 (%3)")
                        .arg(strict ? QStringLiteral("strict") : QStringLiteral("lenient"), FormatDoubleC(value),
-                            ok ? QStringLiteral("accepted") : QStringLiteral("refused")));
+                           ok ? QStringLiteral("accepted") : QStringLiteral("refused")));
     }
     return 0;
 }

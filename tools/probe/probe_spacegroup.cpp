@@ -70,8 +70,8 @@ int Parse(const QStringList& args)
 
 const ProbeCommandRegistration listRegistration("spacegroups", "", ListRows);
 const ProbeCommandRegistration parseRegistration("sgparse",
-                                                  "TEXT [--alpha A --beta B --gamma G] [--setting CODE] "
-                                                  "[--origin CHOICE]",
-                                                  Parse);
+    "TEXT [--alpha A --beta B --gamma G] [--setting CODE] "
+    "[--origin CHOICE]",
+    Parse);
 
 } // namespace

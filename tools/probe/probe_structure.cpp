@@ -1,7 +1,7 @@
 // lumenic-probe structure: builds a crystal from the command line, runs the rebuild pipeline and prints the
 // atoms in the plot range, their bonds and the sites' coordination numbers.
-#include "probe/probe_command.h"
 #include "probe/probe_structure.h"
+#include "probe/probe_command.h"
 
 #include "core/exception.h"
 #include "model/rebuild_pipeline.h"
@@ -49,8 +49,8 @@ bool ReadNumbers(const QStringList& args, int& i, int count, float* out, const Q
 bool ReadElement(const QString& text, QNTypes::CQNElement& element)
 {
     element = QNTypes::CQNElement(text);
-    if (text.isEmpty() || text.size() > 2 || element.code() == QNTypes::CQNElement::kUnknown ||
-        element.code() == QNTypes::CQNElement::kNone)
+    if (text.isEmpty() || text.size() > 2 || element.code() == QNTypes::CQNElement::kUnknown
+        || element.code() == QNTypes::CQNElement::kNone)
         return Fail(QStringLiteral("\"%1\" is not an element").arg(text));
     return true;
 }
@@ -187,7 +187,7 @@ void PrintStructureModel(const StructureRec& s)
         ProbePrint(QStringLiteral("atom %1 %2 %3 %4 %5 %6")
                        .arg(i)
                        .arg(site.elements[0].GetSymbol().trimmed(), site.label.GetText(), Number(atom.fract[0]),
-                            Number(atom.fract[1]), Number(atom.fract[2])));
+                           Number(atom.fract[1]), Number(atom.fract[2])));
     }
     for (int i = 0; i < s.numAtoms; ++i) {
         const AtomRec& atom = s.atoms[i];
@@ -206,4 +206,3 @@ void PrintStructureModel(const StructureRec& s)
     for (int i = 0; i < s.numSites; ++i)
         ProbePrint(QStringLiteral("cn %1 %2").arg(s.sites[i].label.GetText()).arg(s.sites[i].CN));
 }
-

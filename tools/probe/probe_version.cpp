@@ -23,7 +23,7 @@ int Run(const QStringList& args)
     QString text;
     CUtils::FormatVersion(major, minor, revision, stage, build, text);
     ProbePrint(FormatString(QStringLiteral("packed 0x%08x: major %d, minor %d, revision %d, stage '%c', build %d"),
-                            packed, major, minor, revision, int(stage), build));
+        packed, major, minor, revision, int(stage), build));
     ProbePrint(text);
     return 0;
 }

@@ -108,7 +108,7 @@ int OpenLockFile(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -errno;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
         ::close(fd);
         return -EPERM;
@@ -126,8 +126,8 @@ QString NamedMutex::LockFileName(const QString& name)
     QString file;
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-            byte == '-' || byte == '_' || byte == '.')
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '-'
+            || byte == '_' || byte == '.')
             file += QLatin1Char(c);
         else
             file += QStringLiteral("%%1").arg(byte, 2, 16, QLatin1Char('0'));
@@ -137,7 +137,8 @@ QString NamedMutex::LockFileName(const QString& name)
     return QStringLiteral("mutex-") + file + QStringLiteral(".lock");
 }
 
-NamedMutex::NamedMutex(const QString& name) : name_(name)
+NamedMutex::NamedMutex(const QString& name)
+    : name_(name)
 {
     if (name.isEmpty()) {
         state_ = std::make_shared<State>();

@@ -7,10 +7,10 @@
 
 // Outcomes of a wait on a synchronisation object, with the values the program's callers know them by.
 enum : uint32_t {
-    kWaitObject0 = 0x00000000,   // the caller now holds the object
+    kWaitObject0 = 0x00000000, // the caller now holds the object
     kWaitAbandoned = 0x00000080, // the caller now holds it; its last holder ended without giving it back
-    kWaitTimeout = 0x00000102,   // the time-out ran out first
-    kWaitFailed = 0xFFFFFFFF,    // the wait itself failed (the reason is in LastSystemError)
+    kWaitTimeout = 0x00000102, // the time-out ran out first
+    kWaitFailed = 0xFFFFFFFF, // the wait itself failed (the reason is in LastSystemError)
 };
 // A time-out that never runs out.
 constexpr uint32_t kInfiniteWait = 0xFFFFFFFF;

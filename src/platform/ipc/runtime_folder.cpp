@@ -18,7 +18,7 @@ int EnsurePrivateFolder(const QString& path)
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ELOOP || errno == ENOTDIR ? EPERM : errno;
-    struct stat info {};
+    struct stat info { };
     int result = 0;
     if (::fstat(fd, &info) != 0)
         result = errno;
@@ -34,7 +34,7 @@ QString PrivateRuntimeFolder(int* error)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     QString folder;
-    struct stat info {};
+    struct stat info { };
     if (runtime && runtime[0] == '/' && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
         folder = QFile::decodeName(runtime) + QStringLiteral("/lumenic");
     else

@@ -33,7 +33,10 @@ struct Node {
     std::map<QString, std::pair<QString, RegistryValue>> values;
 };
 
-QString Fold(const QString& name) { return name.toCaseFolded(); }
+QString Fold(const QString& name)
+{
+    return name.toCaseFolded();
+}
 
 bool IsValidKeyName(const QString& name)
 {
@@ -61,11 +64,11 @@ struct FileStamp {
 
 FileStamp StampOf(const QString& file)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(file).constData(), &info) != 0)
         return {};
     return {true, static_cast<quint64>(info.st_ino), static_cast<qint64>(info.st_size),
-            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+        static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 std::mutex gProblemGuard;
@@ -107,8 +110,8 @@ bool ParseValue(const QJsonValue& json, RegistryValue& value)
         return true;
     }
     if (type == QLatin1String("binary") && data.isString()) {
-        auto decoded = QByteArray::fromBase64Encoding(data.toString().toLatin1(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded
+            = QByteArray::fromBase64Encoding(data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return false;
         value = {RegistryType::Binary, {}, 0, *decoded};
@@ -187,8 +190,8 @@ QString ReadHive(const QString& file, Node& root)
     if (error.error != QJsonParseError::NoError)
         return error.errorString();
     const QJsonObject top = document.object();
-    if (top.value(QLatin1String("format")).toString() != kFormat || top.value(QLatin1String("version")).toInt() != 1 ||
-        !top.value(QLatin1String("root")).isObject())
+    if (top.value(QLatin1String("format")).toString() != kFormat || top.value(QLatin1String("version")).toInt() != 1
+        || !top.value(QLatin1String("root")).isObject())
         return QStringLiteral("not a settings file of this program");
     Node parsed;
     if (!ParseNode(top.value(QLatin1String("root")).toObject(), parsed, 0))
@@ -230,14 +233,17 @@ QString ConfigFolder()
 // someone else changed it.
 class HiveSession {
 public:
-    explicit HiveSession(RegistryHive hive) : file_(RegistryHiveFile(hive)), state_(StateFor(file_)), lock_(state_->guard)
+    explicit HiveSession(RegistryHive hive)
+        : file_(RegistryHiveFile(hive))
+        , state_(StateFor(file_))
+        , lock_(state_->guard)
     {
         const QString folder = ConfigFolder();
         QDir().mkpath(QFileInfo(folder).path());
         if (EnsurePrivateFolder(folder) != 0)
             return;
         lockFd_ = ::open(QFile::encodeName(file_ + QStringLiteral(".lock")).constData(),
-                         O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (lockFd_ < 0)
             return;
         while (::flock(lockFd_, LOCK_EX) != 0)
@@ -273,7 +279,8 @@ public:
         QSaveFile out(file_);
         out.setDirectWriteFallback(false);
         if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(top).toJson()) < 0 || !out.commit()) {
-            ReportProblem(QStringLiteral("The settings file %1 could not be written: %2").arg(file_, out.errorString()));
+            ReportProblem(
+                QStringLiteral("The settings file %1 could not be written: %2").arg(file_, out.errorString()));
             state_->loaded = false;
             return false;
         }
@@ -301,8 +308,8 @@ private:
 
     void SetAside(const QString& problem)
     {
-        const QString stem =
-            file_ + QStringLiteral(".damaged-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        const QString stem = file_ + QStringLiteral(".damaged-")
+            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
         QString aside = stem;
         for (int n = 2; QFile::exists(aside); ++n)
             aside = stem + QStringLiteral("-%1").arg(n);
@@ -340,8 +347,7 @@ Node* Resolve(Node& root, const QStringList& path)
 
 // Runs `edit` on the key's node and saves the hive when it reports a change; false when the key is gone or
 // nothing changed.
-template <typename Edit>
-bool EditKey(RegistryHive hive, const QStringList& path, Edit edit)
+template <typename Edit> bool EditKey(RegistryHive hive, const QStringList& path, Edit edit)
 {
     HiveSession session(hive);
     Node* node = session.ok() ? Resolve(session.root(), path) : nullptr;
@@ -349,8 +355,7 @@ bool EditKey(RegistryHive hive, const QStringList& path, Edit edit)
 }
 
 // Runs `read` on the key's node when the key exists.
-template <typename Read>
-void ReadKey(RegistryHive hive, const QStringList& path, Read read)
+template <typename Read> void ReadKey(RegistryHive hive, const QStringList& path, Read read)
 {
     HiveSession session(hive);
     if (const Node* node = session.ok() ? Resolve(session.root(), path) : nullptr)
@@ -361,9 +366,9 @@ void ReadKey(RegistryHive hive, const QStringList& path, Read read)
 
 QString RegistryHiveFile(RegistryHive hive)
 {
-    return ConfigFolder() +
-           (hive == RegistryHive::CurrentUser ? QStringLiteral("/current-user.registry")
-                                              : QStringLiteral("/local-machine.registry"));
+    return ConfigFolder()
+        + (hive == RegistryHive::CurrentUser ? QStringLiteral("/current-user.registry")
+                                             : QStringLiteral("/local-machine.registry"));
 }
 
 RegistryProblemHandler SetRegistryProblemHandler(RegistryProblemHandler handler)
@@ -372,7 +377,10 @@ RegistryProblemHandler SetRegistryProblemHandler(RegistryProblemHandler handler)
     return std::exchange(ProblemHandler(), std::move(handler));
 }
 
-RegistryKey RegistryKey::Root(RegistryHive hive, bool writable) { return RegistryKey(hive, {}, writable); }
+RegistryKey RegistryKey::Root(RegistryHive hive, bool writable)
+{
+    return RegistryKey(hive, {}, writable);
+}
 
 RegistryKey RegistryKey::Open(const QString& subPath, bool writable) const
 {
@@ -483,8 +491,8 @@ bool RegistryKey::DeleteSubKey(const QString& name)
 
 bool RegistryKey::DeleteTree(const QString& name)
 {
-    return valid_ && writable_ && IsValidKeyName(name) &&
-           EditKey(hive_, path_, [&](Node& node) { return node.keys.erase(Fold(name)) > 0; });
+    return valid_ && writable_ && IsValidKeyName(name)
+        && EditKey(hive_, path_, [&](Node& node) { return node.keys.erase(Fold(name)) > 0; });
 }
 
 QStringList RegistryKey::SubKeyNames() const

@@ -26,7 +26,7 @@ enum class RegistryHive {
 enum class RegistryType : uint32_t {
     String = 1, // text
     Binary = 3, // bytes
-    Dword = 4,  // unsigned 32-bit number
+    Dword = 4, // unsigned 32-bit number
 };
 
 struct RegistryValue {
@@ -81,7 +81,10 @@ public:
 
 private:
     RegistryKey(RegistryHive hive, QStringList path, bool writable)
-        : hive_(hive), path_(std::move(path)), writable_(writable), valid_(true)
+        : hive_(hive)
+        , path_(std::move(path))
+        , writable_(writable)
+        , valid_(true)
     {
     }
 

@@ -9,8 +9,8 @@ namespace {
 const StringTableEntry* FindEntry(uint32_t id)
 {
     const StringTableEntry* end = kStringTableEntries + kStringTableEntryCount;
-    const StringTableEntry* it = std::lower_bound(kStringTableEntries, end, id,
-        [](const StringTableEntry& entry, uint32_t wanted) { return entry.id < wanted; });
+    const StringTableEntry* it = std::lower_bound(
+        kStringTableEntries, end, id, [](const StringTableEntry& entry, uint32_t wanted) { return entry.id < wanted; });
     return (it != end && it->id == id) ? it : nullptr;
 }
 

@@ -11,7 +11,7 @@ struct OsVersionInfo {
     uint16_t servicePackMajor = 1;
     uint16_t servicePackMinor = 0;
     uint16_t suiteMask = 0x0100; // single user
-    uint8_t productType = 1;     // workstation
+    uint8_t productType = 1; // workstation
 };
 
 constexpr uint8_t kProductTypeWorkstation = 1;

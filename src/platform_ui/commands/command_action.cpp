@@ -1,8 +1,8 @@
 #include "platform_ui/commands/command_action.h"
 
-#include "platform_ui/commands/cmd_target.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"
+#include "platform_ui/commands/cmd_target.h"
 
 #include <QAction>
 #include <QMenu>

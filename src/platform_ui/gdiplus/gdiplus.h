@@ -1,9 +1,9 @@
 #pragma once
 
 // The drawing layer in one include.
+#include "platform/gdiplus/gdiplus_types.h"
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/font.h"
-#include "platform/gdiplus/gdiplus_types.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/graphics_path.h"
 #include "platform_ui/gdiplus/image.h"

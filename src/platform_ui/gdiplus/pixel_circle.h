@@ -13,4 +13,4 @@ class Region;
 // and 1 pixels.
 Region* CreatePixelCircleRegion(const Rect& rect);
 
-}  // namespace Gdiplus
+} // namespace Gdiplus

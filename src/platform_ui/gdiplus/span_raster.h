@@ -23,4 +23,4 @@ const QRegion& InfiniteSpans();
 // Whether a transform is a pure translation by whole pixels.
 bool IsWholePixelTranslation(const QTransform& transform);
 
-}  // namespace Gdiplus
+} // namespace Gdiplus
