@@ -12,6 +12,7 @@
 #include "platform/system/os_version.h"
 #include "prefs/preference_store.h"
 #include "prefs/shell_services.h"
+#include "render/background.h"
 #include "render/gdiplus_startup.h"
 #include "render/preview_codec.h"
 
@@ -77,6 +78,7 @@ void CSystemStartupServices::StartGdiPlus()
 void CSystemStartupServices::InstallPreviewCodec()
 {
     InstallBitmapPreviewCodec();
+    InstallBackgroundPictureLoader();
 }
 
 bool CSystemStartupServices::RegisterStatusThread()

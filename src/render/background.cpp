@@ -1,6 +1,7 @@
 #include "render/background.h"
 
 #include "core/uuid.h"
+#include "files/background_picture_loader.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/image_buffer.h"
@@ -68,6 +69,17 @@ std::unique_ptr<BackgroundCache> gBackgroundCache;
 
 // The structure's background picture, decoded once per file; null when the key is empty or the file cannot be
 // decoded.
+std::unique_ptr<CBackgroundPicture> DecodeBackgroundPicture(const QString& path, const QDateTime& modified, qint64 size)
+{
+    auto picture = std::make_unique<CBackgroundPicture>();
+    picture->path = path;
+    picture->modified = modified;
+    picture->size = size;
+    picture->bitmap.reset(LoadImageFile(path));
+    picture->serial = gNextPictureSerial++;
+    return picture;
+}
+
 CBackgroundPicture* BackgroundPictureOf(StructureRec* structure)
 {
     const QString& path = structure->display.backPictureKey;
@@ -80,16 +92,24 @@ CBackgroundPicture* BackgroundPictureOf(StructureRec* structure)
     const qint64 size = info.exists() ? info.size() : -1;
     auto* held = dynamic_cast<CBackgroundPicture*>(structure->backPicture.get());
     if (!held || held->path != path || held->modified != modified || held->size != size) {
-        auto picture = std::make_unique<CBackgroundPicture>();
-        picture->path = path;
-        picture->modified = modified;
-        picture->size = size;
-        picture->bitmap.reset(LoadImageFile(path));
-        picture->serial = gNextPictureSerial++;
+        auto picture = DecodeBackgroundPicture(path, modified, size);
         held = picture.get();
         structure->backPicture = std::move(picture);
     }
     return held->bitmap ? held : nullptr;
+}
+
+// What the document reader loads through: the same cached picture the paint would make, or nothing when the file
+// is missing or no picture.
+OwnedCacheObject LoadBackgroundPictureForReader(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return nullptr;
+    auto picture = DecodeBackgroundPicture(path, info.lastModified(), info.size());
+    if (!picture->bitmap)
+        return nullptr;
+    return picture;
 }
 
 Gdiplus::Rect IntegerRect(const CQNRect& rect)
@@ -343,4 +363,9 @@ void TileBackgroundPicture(
 void FreeBackgroundCache()
 {
     gBackgroundCache.reset();
+}
+
+void InstallBackgroundPictureLoader()
+{
+    SetBackgroundPictureLoader(LoadBackgroundPictureForReader);
 }

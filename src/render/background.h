@@ -51,3 +51,6 @@ void TileBackgroundPicture(
 
 // Lets the cached background go (at exit, and in tests).
 void FreeBackgroundCache();
+
+// Lets the document reader load background pictures as the paint caches them; start-up calls it once.
+void InstallBackgroundPictureLoader();

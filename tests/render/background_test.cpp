@@ -1,9 +1,11 @@
+#include "files/background_picture_loader.h"
 #include "model/structure_rec.h"
 #include "pixel_test_support.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/background.h"
 #include "render/image_services.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -196,4 +198,34 @@ TEST_F(Background, PictureIsDecodedOnceAndAgainWhenItsFileChanges)
     s.display.backPictureKey = dir.filePath(QStringLiteral("missing.png"));
     s.display.backColor = QNGraphics::CColor(0xFF445566u);
     EXPECT_EQ(PixelAt(*Paint(s), 100, 50), 0xFF445566u);
+}
+
+// The document reader loads pictures through the renderer's loader: what it hands over is the picture a paint
+// would decode, so the first paint does not decode the file again; a file that is no picture gives nothing.
+TEST_F(Background, ReaderLoadsThePicturePaintsUse)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("sky.png"));
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(0xFF3366CCu);
+    ASSERT_TRUE(image.save(picture));
+    const QString text = folder.filePath(QStringLiteral("notes.png"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no picture here");
+    file.close();
+
+    InstallBackgroundPictureLoader();
+    EXPECT_EQ(LoadBackgroundPicture(text), nullptr);
+    EXPECT_EQ(LoadBackgroundPicture(folder.filePath(QStringLiteral("gone.png"))), nullptr);
+    StructureRec s;
+    s.backPicture = LoadBackgroundPicture(picture);
+    ASSERT_NE(s.backPicture, nullptr);
+    const CModelCacheObject* loaded = s.backPicture.get();
+    s.display.backPictureKey = picture;
+    s.display.backPicLayout = kBackPicTile;
+    auto bitmap = Paint(s);
+    EXPECT_EQ(s.backPicture.get(), loaded);
+    EXPECT_EQ(PixelAt(*bitmap, 3, 3), 0xFF3366CCu);
+    SetBackgroundPictureLoader(nullptr);
 }
