@@ -397,6 +397,18 @@ void WriteBackgroundPicture(CQNCrystalFile& file, const StructureRec& s)
     file.WriteU16(uint16_t(s.display.backPicLayout));
 }
 
+// A loaded picture becomes the structure's, keyed by its path; without one the record's text is reported.
+static void TakeBackgroundPicture(
+    CQNCrystalFile& file, StructureRec& s, OwnedCacheObject picture, const QString& path, const QString& text)
+{
+    if (picture) {
+        s.backPicture = std::move(picture);
+        s.display.backPictureKey = path;
+    } else {
+        file.Warn(kWarnBackgroundPicture, qUtf16Printable(text));
+    }
+}
+
 // A picture that cannot be loaded leaves the key as it was, so that saving the document again keeps naming it.
 void ReadBackgroundPicture(CQNCrystalFile& file, StructureRec& s)
 {
@@ -409,12 +421,7 @@ void ReadBackgroundPicture(CQNCrystalFile& file, StructureRec& s)
     QString path;
     if (!CUtils::ExpandFolderTokens(text, path))
         return;
-    if (OwnedCacheObject picture = LoadBackgroundPicture(path)) {
-        s.backPicture = std::move(picture);
-        s.display.backPictureKey = path;
-    } else {
-        file.Warn(kWarnBackgroundPicture, qUtf16Printable(text));
-    }
+    TakeBackgroundPicture(file, s, LoadBackgroundPicture(path), path, text);
 }
 
 void ReadBackgroundPictureUrl(CQNCrystalFile& file, StructureRec& s)
@@ -432,12 +439,7 @@ void ReadBackgroundPictureUrl(CQNCrystalFile& file, StructureRec& s)
     OwnedCacheObject picture;
     if (url.CrackUrl(text) && CUtils::URLToFilePath(url, path))
         picture = LoadBackgroundPicture(path);
-    if (picture) {
-        s.backPicture = std::move(picture);
-        s.display.backPictureKey = path;
-    } else {
-        file.Warn(kWarnBackgroundPicture, qUtf16Printable(text));
-    }
+    TakeBackgroundPicture(file, s, std::move(picture), path, text);
 }
 
 void ReadMacBackgroundPicture(CQNCrystalFile& file, StructureRec&)

@@ -408,26 +408,27 @@ void CAlphaButton::paintEvent(QPaintEvent*)
     }
 }
 
+// The left button going down at the event's point; false for any other button.
+bool CAlphaButton::PressWithLeftButton(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    lastPoint_ = event->position().toPoint();
+    pressInside_ = true;
+    OnPress();
+    return true;
+}
+
 void CAlphaButton::mousePressEvent(QMouseEvent* event)
 {
-    RunReported([&] {
-        if (event->button() != Qt::LeftButton)
-            return;
-        lastPoint_ = event->position().toPoint();
-        pressInside_ = true;
-        OnPress();
-    });
+    RunReported([&] { PressWithLeftButton(event); });
 }
 
 void CAlphaButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
     RunReported([&] {
-        if (event->button() != Qt::LeftButton)
-            return;
-        lastPoint_ = event->position().toPoint();
-        pressInside_ = true;
-        OnPress();
-        NotifyParent(); // a double click counts as a second click
+        if (PressWithLeftButton(event))
+            NotifyParent(); // a double click counts as a second click
     });
 }
 

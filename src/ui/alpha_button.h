@@ -117,6 +117,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    bool PressWithLeftButton(QMouseEvent* event);
     bool ParentEnabled() const;
     void PostClick();
 
