@@ -263,15 +263,16 @@ TEST_F(StructureWindowTest, OwnBufferIsKeptDownToSixTenthsOfItsSize)
     CImagingPane* pane = frame->GetImagingPane();
     pane->resize(500, 500);
     pane->PrepareGraphics();
+    // The bitmap's width tells a kept buffer (the old width) from a new one (exactly the view's).
     const struct {
         QSize size;
-        bool kept;
-    } steps[] = {{{300, 300}, true}, {{500, 500}, true}, {{295, 500}, false}, {{400, 500}, false}};
+        int bitmapWidth;
+    } steps[] = {{{300, 300}, 500}, {{500, 500}, 500}, {{295, 500}, 295}, {{400, 500}, 400}};
     for (const auto& step : steps) {
-        const Gdiplus::Bitmap* before = pane->OwnBuffer().GetBitmap();
         pane->resize(step.size);
         pane->PrepareGraphics();
-        EXPECT_EQ(pane->OwnBuffer().GetBitmap() == before, step.kept) << step.size.width();
+        ASSERT_NE(pane->OwnBuffer().GetBitmap(), nullptr);
+        EXPECT_EQ(int(pane->OwnBuffer().GetBitmap()->GetWidth()), step.bitmapWidth) << step.size.width();
         EXPECT_EQ(pane->OwnBuffer().UsedRect().IntForm().Width, step.size.width());
     }
 }
