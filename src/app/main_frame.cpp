@@ -182,34 +182,20 @@ QRect GetDesktopRectInset()
 
 void CWinQNMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (drop_.OnDragEnter(this, CQNDropTarget::DroppedNames(event->mimeData()), event->position().toPoint())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    ForwardDropEvent(drop_, this, event);
 }
 
 void CWinQNMainFrame::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (drop_.OnDragOver(this, event->position().toPoint())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    ForwardDropEvent(drop_, this, event);
 }
 
-void CWinQNMainFrame::dragLeaveEvent(QDragLeaveEvent*)
+void CWinQNMainFrame::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    drop_.OnDragLeave(this);
+    ForwardDropEvent(drop_, this, event);
 }
 
 void CWinQNMainFrame::dropEvent(QDropEvent* event)
 {
-    const QStringList names = CQNDropTarget::DroppedNames(event->mimeData());
-    const QPoint point = event->position().toPoint();
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    drop_.OnDrop(this, names, point);
+    ForwardDropEvent(drop_, this, event);
 }

@@ -288,6 +288,44 @@ TEST_F(StructureWindowTest, RulerLeavesRoomAndFollowsFullScreen)
     }
 }
 
+TEST_F(StructureWindowTest, DropTargetTakesDocumentsFoldersAndPicturesAndFramesTheModel)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CGraphicsPaneDrop& drop = frame->GetGraphicsPane()->DropTarget();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("picture.png"))));
+    QFile text(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a structure");
+    text.close();
+    const struct {
+        QString path;
+        bool accepted;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("gone.qndf")), false},
+        {dir.path(), true},
+        {kExamples + QStringLiteral("Rutile.qndf"), true},
+        {dir.filePath(QStringLiteral("picture.png")), true},
+        {dir.filePath(QStringLiteral("notes.txt")), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(drop.AcceptsPath(frame->GetGraphicsPane(), c.path), c.accepted) << c.path.toStdString();
+
+    CImagingPane* pane = frame->GetImagingPane();
+    const auto feedback = [pane] {
+        const QWidget* overlay = pane->findChild<QWidget*>(QStringLiteral("dropFeedback"));
+        return overlay && overlay->isVisible();
+    };
+    drop.ShowDropFeedback(frame->GetGraphicsPane(), QPoint(), true);
+    EXPECT_TRUE(feedback());
+    drop.ShowDropFeedback(frame->GetGraphicsPane(), QPoint(), false);
+    EXPECT_FALSE(feedback());
+}
+
 TEST(FitViewToPage, FitsTheAspectAndCentres)
 {
     struct Case {
