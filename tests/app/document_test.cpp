@@ -9,16 +9,20 @@
 #include "platform/messages/message_types.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_ids.h"
+#include "ui/qn_palette.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <set>
 #include <sys/resource.h>
@@ -327,6 +331,47 @@ TEST_F(DocumentTest, FiveWindowsTileAsThreeByTwo)
         cells.insert({frames[k]->geometry().x(), frames[k]->geometry().y()});
     }
     EXPECT_EQ(cells.size(), 5u);
+}
+
+TEST(MainFrame, AnchorOffsetsTakeTheNearestOverlappingEdge)
+{
+    constexpr int32_t kNone = INT_MAX;
+    const QRect palette(100, 100, 50, 40); // right 150, bottom 140 (half-open)
+    struct Case {
+        const char* what;
+        QRect other;
+        bool inside;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"a palette to the right, overlapping vertically", QRect(153, 90, 30, 30), false, {83, kNone, 3, kNone}},
+        {"a palette below, overlapping horizontally", QRect(90, 138, 40, 10), false, {30, 48, -60, -2}},
+        {"a palette off to the side shares no edge", QRect(300, 300, 20, 20), false, {kNone, kNone, kNone, kNone}},
+        {"the work area from inside", QRect(96, 0, 1000, 142), true, {-4, -100, 946, 2}},
+    };
+    for (const Case& c : cases) {
+        RECT offsets{kNone, kNone, kNone, kNone};
+        AccumulateEdgeOffsets(palette, c.other, c.inside, offsets);
+        EXPECT_EQ(offsets.left, c.expected.left) << c.what;
+        EXPECT_EQ(offsets.top, c.expected.top) << c.what;
+        EXPECT_EQ(offsets.right, c.expected.right) << c.what;
+        EXPECT_EQ(offsets.bottom, c.expected.bottom) << c.what;
+    }
+    // A nearer edge found first is kept.
+    RECT offsets{kNone, kNone, 1, kNone};
+    AccumulateEdgeOffsets(palette, QRect(153, 90, 30, 30), false, offsets);
+    EXPECT_EQ(offsets.right, 1);
+}
+
+TEST_F(DocumentTest, APaletteNearTheWorkAreaEdgeIsOfferedThatEdge)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    AnchorEdgesRec edges;
+    edges.proposed = QRect(work.left() + 3, work.top() + 200, 80, 60);
+    CWinQNMainFrame::FindAnchorEdges(&edges);
+    EXPECT_EQ(edges.offsets.left, -3);
+    EXPECT_EQ(edges.offsets.top, -200);
+    CWinQNMainFrame::FindAnchorEdges(nullptr); // a null record is ignored
 }
 
 // ---- Commands and the filter.
