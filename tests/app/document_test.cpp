@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/messages/message_types.h"
 #include "platform_ui/commands/cmd_ui.h"
@@ -124,6 +125,29 @@ TEST_F(DocumentTest, AFileOfUnknownTypeGivesOneAlertAndOpensNothing)
     EXPECT_EQ(Occurrences(alerts, "Lumenic : ["), 1) << alerts;
     EXPECT_EQ(DocumentCount(), 0);
     EXPECT_TRUE(DocumentFrames().empty());
+}
+
+TEST_F(DocumentTest, ACrystalSavedWithUnsortedAtomsOpensRepairedWithOneNotice)
+{
+    const QString path = Copy("Rutile.qndf");
+    CWinQNDoc* document = CreateNewDocument(0, path);
+    ASSERT_NE(document, nullptr);
+    StructureRec* s = document->GetStructure();
+    ASSERT_GT(s->numAtoms, 1);
+    // Atoms of a later site stored before those of an earlier one, as a damaged save leaves them.
+    std::swap(s->atoms[0], s->atoms[s->numAtoms - 1]);
+    ASSERT_NE(s->atoms[0].site, s->atoms[s->numAtoms - 1].site);
+    ASSERT_TRUE(document->DoSave(path));
+    const int atoms = s->numAtoms;
+    document->OnCloseDocument();
+
+    testing::internal::CaptureStderr();
+    CWinQNDoc* reopened = CreateNewDocument(0, path);
+    const std::string alerts = testing::internal::GetCapturedStderr();
+    ASSERT_NE(reopened, nullptr) << alerts;
+    EXPECT_EQ(Occurrences(alerts, "This file was not saved correctly."), 1) << alerts;
+    EXPECT_EQ(reopened->GetStructure()->numAtoms, atoms);
+    EXPECT_TRUE(AreAtomsSortedBySite(reopened->GetStructure()));
 }
 
 TEST_F(DocumentTest, ADamagedDocumentLeavesTheOpenOneUnchanged)
