@@ -408,6 +408,25 @@ TEST_F(StructureWindowTest, PreviewFitsIntoFiveHundredTwelveSquare)
     }
 }
 
+// The frame grows or shrinks so that the model area gets a wanted size, as far as the desktop allows.
+TEST_F(StructureWindowTest, SetImageRectSizesTheFrameAroundTheModel)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CQNRect wanted;
+    wanted.SetXYWH(0, 0, 400, 300);
+    EXPECT_TRUE(frame->SetImageRect(wanted));
+    EXPECT_EQ(frame->GetImageRect().IntForm().Width, 400);
+    EXPECT_EQ(frame->GetImageRect().IntForm().Height, 300);
+
+    const QRect desktop = GetDesktopRectInset();
+    CQNRect tooLarge;
+    tooLarge.SetXYWH(0, 0, float(desktop.width() + 500), 300);
+    EXPECT_FALSE(frame->SetImageRect(tooLarge));
+    EXPECT_LE(frame->geometry().width(), desktop.width());
+    EXPECT_EQ(frame->GetImageRect().IntForm().Width, tooLarge.IntForm().Width);
+}
+
 TEST_F(StructureWindowTest, OwnBufferIsKeptDownToSixTenthsOfItsSize)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
