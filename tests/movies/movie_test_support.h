@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,23 @@ struct WalkedAtom {
     QByteArray payload;
 };
 std::vector<WalkedAtom> WalkQuickTimeAtoms(const QByteArray& file);
+// The QT atoms of an atom container (12-byte header, then the root atom): its leaf atoms in order.
+struct ContainerAtom {
+    QByteArray type;
+    uint32_t id;
+    QByteArray data;
+};
+std::vector<ContainerAtom> ContainerAtoms(const QByteArray& container);
+
+// What one track of a walked movie holds.
+struct TrackInfo {
+    QByteArray handler;
+    QByteArray description; // the first sample description entry
+    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> sizes;
+    std::map<QByteArray, uint32_t> references; // reference type -> track id
+};
+std::vector<TrackInfo> Tracks(const std::vector<WalkedAtom>& atoms);
 uint32_t ReadBE32(const QByteArray& bytes, qsizetype at);
 uint16_t ReadBE16(const QByteArray& bytes, qsizetype at);
 float ReadBEFloat(const QByteArray& bytes, qsizetype at);
