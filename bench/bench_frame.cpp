@@ -54,10 +54,7 @@ Scene& SceneOf(int cells)
         scene.structure = renderbench::RutileBlock(cells, kWidth, kHeight);
         if (!scene.structure)
             return scene;
-        scene.view = std::make_unique<CRenderView>(scene.structure.get());
-        CQNRect rect;
-        rect.SetXYWH(0, 0, float(kWidth), float(kHeight));
-        scene.view->SetImageRect(rect);
+        scene.view = renderbench::ViewOf(*scene.structure, kWidth, kHeight);
         DisplaySettingsRec lighting = scene.structure->display;
         renderbench::SetUpRenderer(lighting, kWidth, kHeight);
         RenderModelView(scene.view.get(), kPaintWindow, false, false); // lays out the pixel positions

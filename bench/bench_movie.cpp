@@ -54,10 +54,7 @@ Scene& TheScene()
     scene.structure = renderbench::RutileBlock(kCells, kWidth, kHeight);
     if (!scene.structure)
         return scene;
-    scene.view = std::make_unique<CRenderView>(scene.structure.get());
-    CQNRect rect;
-    rect.SetXYWH(0, 0, float(kWidth), float(kHeight));
-    scene.view->SetImageRect(rect);
+    scene.view = renderbench::ViewOf(*scene.structure, kWidth, kHeight);
     scene.window = std::make_unique<CRenderMovieWindow>(*scene.view, QStringLiteral("Rutile.qndf"));
     scene.window->RenderModelView();
     scene.floorSeconds = renderbench::MeanSeconds(

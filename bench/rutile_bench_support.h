@@ -1,7 +1,7 @@
 #pragma once
 
 // The example rutile document as a model to paint: read, repeated into a block, fitted to a view and turned a
-// little, as the benchmarks that paint whole frames use it.
+// little, and the view it is painted into, as the benchmarks that paint whole frames use them.
 #include <QFile>
 #include <QGuiApplication>
 
@@ -14,6 +14,7 @@
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
 #include "render/gdiplus_startup.h"
+#include "render/render_view.h"
 
 namespace renderbench {
 
@@ -73,6 +74,16 @@ inline std::unique_ptr<StructureRec> RutileBlock(int cells, int width, int heigh
     const float turn[3] = {20, 30, 0};
     RotateStructure(s.get(), turn);
     return s;
+}
+
+// A view of the structure whose picture fills width x height.
+inline std::unique_ptr<CRenderView> ViewOf(StructureRec& structure, int width, int height)
+{
+    auto view = std::make_unique<CRenderView>(&structure);
+    CQNRect rect;
+    rect.SetXYWH(0, 0, float(width), float(height));
+    view->SetImageRect(rect);
+    return view;
 }
 
 } // namespace renderbench
