@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -269,5 +272,23 @@ std::vector<TrackInfo> Tracks(const std::vector<WalkedAtom>& atoms)
         else if (atom.path.startsWith(QStringLiteral("moov/trak/tref/")))
             tracks.back().references[atom.path.right(4).toLatin1()] = ReadBE32(atom.payload, 0);
     }
+    return tracks;
+}
+
+std::vector<TrackInfo> ExpectObjectMovieTracks(const std::vector<WalkedAtom>& atoms, size_t views)
+{
+    const std::vector<TrackInfo> tracks = Tracks(atoms);
+    if (tracks.size() != 3u) {
+        ADD_FAILURE() << "an object movie has 3 tracks, not " << tracks.size();
+        return tracks;
+    }
+    EXPECT_EQ(tracks[0].handler, "vide");
+    EXPECT_EQ(tracks[1].handler, "qtvr");
+    EXPECT_EQ(tracks[2].handler, "obje");
+    EXPECT_EQ(tracks[0].sizes.size(), views);
+    EXPECT_EQ(tracks[1].references.count("obje") ? tracks[1].references.at("obje") : 0u, 3u);
+    EXPECT_EQ(tracks[2].references.count("imgt") ? tracks[2].references.at("imgt") : 0u, 1u);
+    const auto ctyp = std::find_if(atoms.begin(), atoms.end(), [](auto& a) { return a.path == "moov/udta/ctyp"; });
+    EXPECT_TRUE(ctyp != atoms.end() && ctyp->payload == "qtvr");
     return tracks;
 }

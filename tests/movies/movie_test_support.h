@@ -108,6 +108,11 @@ struct TrackInfo {
     std::map<QByteArray, uint32_t> references; // reference type -> track id
 };
 std::vector<TrackInfo> Tracks(const std::vector<WalkedAtom>& atoms);
+// The tracks of a walked object movie, checked against what the format wants of one: the views in a video
+// track, a QTVR track that refers to the object track, an object track that refers to the video track, and the
+// movie's controller type 'qtvr'. The tracks found are returned for further checks.
+std::vector<TrackInfo> ExpectObjectMovieTracks(const std::vector<WalkedAtom>& atoms, size_t views);
+
 uint32_t ReadBE32(const QByteArray& bytes, qsizetype at);
 uint16_t ReadBE16(const QByteArray& bytes, qsizetype at);
 float ReadBEFloat(const QByteArray& bytes, qsizetype at);

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 
 namespace {
@@ -65,18 +64,8 @@ TEST_F(ObjectMovie, RecordsTheGridAndWritesTheVrTracks)
 
     const QByteArray file = ReadFile(path);
     const auto atoms = WalkQuickTimeAtoms(file);
-    const auto tracks = Tracks(atoms);
+    const auto tracks = ExpectObjectMovieTracks(atoms, 36);
     ASSERT_EQ(tracks.size(), 3u);
-    EXPECT_EQ(tracks[0].handler, "vide");
-    EXPECT_EQ(tracks[1].handler, "qtvr");
-    EXPECT_EQ(tracks[2].handler, "obje");
-    EXPECT_EQ(tracks[0].sizes.size(), 36u);
-    EXPECT_EQ(tracks[1].references.at("obje"), 3u);
-    EXPECT_EQ(tracks[2].references.at("imgt"), 1u);
-
-    const auto ctyp = std::find_if(atoms.begin(), atoms.end(), [](auto& a) { return a.path == "moov/udta/ctyp"; });
-    ASSERT_NE(ctyp, atoms.end());
-    EXPECT_EQ(ctyp->payload, "qtvr");
 
     // The QTVR sample description: a big-endian header, then the VR world container.
     const QByteArray vrDescription = tracks[1].description;

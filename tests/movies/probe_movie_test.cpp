@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 const QString kDocument = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf");
@@ -103,18 +101,8 @@ TEST_F(ProbeMovie, ObjectMovieHoldsTheGridAndTheVrTracks)
 
     const QByteArray file = ReadFile(path);
     const auto atoms = WalkQuickTimeAtoms(file);
-    const auto tracks = Tracks(atoms);
+    const auto tracks = ExpectObjectMovieTracks(atoms, 18);
     ASSERT_EQ(tracks.size(), 3u);
-    EXPECT_EQ(tracks[0].handler, "vide");
-    EXPECT_EQ(tracks[1].handler, "qtvr");
-    EXPECT_EQ(tracks[2].handler, "obje");
-    EXPECT_EQ(tracks[0].sizes.size(), 18u);
-    EXPECT_EQ(tracks[1].references.at("obje"), 3u);
-    EXPECT_EQ(tracks[2].references.at("imgt"), 1u);
-    const auto ctyp = std::find_if(atoms.begin(), atoms.end(), [](auto& a) { return a.path == "moov/udta/ctyp"; });
-    ASSERT_NE(ctyp, atoms.end());
-    EXPECT_EQ(ctyp->payload, "qtvr");
-
     ASSERT_EQ(tracks[2].offsets.size(), 1u);
     const auto object = ContainerAtoms(file.mid(tracks[2].offsets[0], tracks[2].sizes[0]));
     ASSERT_EQ(object.size(), 1u);
