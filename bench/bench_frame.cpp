@@ -4,81 +4,22 @@
 // at about 100,000 atoms to show how the cost per atom grows.
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-#include <QGuiApplication>
-
 #include <map>
 #include <memory>
 #include <string>
 
-#include "files/crystal_file.h"
-#include "files/file_types.h"
-#include "model/model_view_host.h"
 #include "model/orientation.h"
-#include "model/plot_range.h"
 #include "model/structure_rec.h"
 #include "render/atom_sprites.h"
-#include "render/gdiplus_startup.h"
 #include "render/render_driver.h"
 #include "render/render_view.h"
 #include "render_bench_support.h"
+#include "rutile_bench_support.h"
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-class BenchViewHost : public CModelViewHost {
-public:
-    bool GetImageSize(StructureRec*, int& width, int& height) override
-    {
-        width = kWidth;
-        height = kHeight;
-        return true;
-    }
-};
-
-QGuiApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "bench_frame";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    return app;
-}
-
-// The example rutile cell repeated `cells` times along each axis, bonded, with its polyhedra, fitted to the view.
-std::unique_ptr<StructureRec> RutileBlock(int cells)
-{
-    App();
-    StartGdiPlus();
-    static BenchViewHost host;
-    SetModelViewHost(&host);
-    // The source path may be relative to the build folder (shared compiler cache): try it from there and from
-    // the repository's root.
-    const QString source = QString::fromUtf8(__FILE__);
-    const QString examples = source.left(source.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/../examples");
-    QString path;
-    for (const QString& candidate : {examples, QStringLiteral("examples"), QStringLiteral("../examples")}) {
-        if (QFile::exists(candidate + QStringLiteral("/Rutile.qndf"))) {
-            path = candidate + QStringLiteral("/Rutile.qndf");
-            break;
-        }
-    }
-    CQNCrystalFile file(QNFileType::kCrystal);
-    CFileException error(QString(), 0);
-    auto s = std::make_unique<StructureRec>();
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
-        return nullptr;
-    file.ReadDocument(s.get(), nullptr);
-    s->awaitingFirstPlot = 0;
-    const float n = float(cells);
-    ChangePlotRange(s.get(), true, 0, n, 0, n, 0, n, false);
-    AutoScaleStructure(s.get(), true, true, false);
-    const float turn[3] = {20, 30, 0};
-    RotateStructure(s.get(), turn);
-    return s;
-}
 
 struct Scene {
     std::unique_ptr<StructureRec> structure;
@@ -110,13 +51,10 @@ Scene& SceneOf(int cells)
     static std::map<int, Scene> scenes;
     Scene& scene = scenes[cells];
     if (!scene.structure) {
-        scene.structure = RutileBlock(cells);
+        scene.structure = renderbench::RutileBlock(cells, kWidth, kHeight);
         if (!scene.structure)
             return scene;
-        scene.view = std::make_unique<CRenderView>(scene.structure.get());
-        CQNRect rect;
-        rect.SetXYWH(0, 0, float(kWidth), float(kHeight));
-        scene.view->SetImageRect(rect);
+        scene.view = renderbench::ViewOf(*scene.structure, kWidth, kHeight);
         DisplaySettingsRec lighting = scene.structure->display;
         renderbench::SetUpRenderer(lighting, kWidth, kHeight);
         RenderModelView(scene.view.get(), kPaintWindow, false, false); // lays out the pixel positions

@@ -1,18 +1,20 @@
-// Cost of recording 100 frames of an 800 x 600 picture into each movie format (uncompressed AVI, Motion JPEG
-// AVI, Animation QuickTime, QuickTime VR object movie), against producing the same 100 frames without recording,
-// measured in the same run. "ratio" is the recording's time over that floor.
+// Cost of recording 100 frames of an 800 x 600 model into each movie format (uncompressed AVI, Motion JPEG AVI,
+// Animation QuickTime, QuickTime VR object movie): the example rutile block turned a step at a time and painted
+// through the render driver, each picture handed to the recorder as the video controller hands it the window's
+// frames. The floor, measured in the same run, is turning and painting the same 100 frames without recording;
+// "ratio" is the recording's time over it.
 #include "movies/movie_recorder.h"
 #include "movies/movie_recorder_avi.h"
-#include "movies/movie_window.h"
+#include "movies/render_movie_window.h"
 #include "prefs/preferences.h"
+#include "render/render_driver.h"
+#include "render/render_view.h"
+#include "render_bench_support.h"
+#include "rutile_bench_support.h"
 
-#include <QGuiApplication>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -20,113 +22,75 @@ namespace {
 constexpr int kFrames = 100;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+constexpr int kCells = 3;
 
-// A window whose picture is a ring of shaded balls turned a little further for every frame.
-class BenchWindow : public CMovieWindow {
-public:
-    bool HasStructure() const override { return true; }
-    CQNRect GetImageRect() const override
-    {
-        CQNRect rect;
-        rect.SetXYWH(0, 0, kWidth, kHeight);
-        return rect;
-    }
-    QImage CurrentImage() override { return image; }
-    QString Title() const override { return QStringLiteral("bench"); }
-    void RotateStructure(float, float y, float) override { angle += y; }
-    void RenderModelView() override
-    {
-        image.fill(0xFF1E2A38u);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        for (int i = 0; i < 12; ++i) {
-            const double a = double(angle) * M_PI / 180.0 + i * M_PI / 6.0;
-            const QPointF centre(kWidth / 2.0 + std::cos(a) * 250.0, kHeight / 2.0 + std::sin(a) * 120.0);
-            QRadialGradient gradient(centre - QPointF(10, 10), 40.0);
-            gradient.setColorAt(0, Qt::white);
-            gradient.setColorAt(1, QColor::fromHsv(i * 30, 220, 200));
-            painter.setBrush(gradient);
-            painter.drawEllipse(centre, 40.0, 40.0);
-        }
-    }
-    void SetNoCopy(bool) override { }
-
-    QImage image{kWidth, kHeight, QImage::Format_ARGB32};
-    float angle = 0;
+struct Scene {
+    std::unique_ptr<StructureRec> structure;
+    std::unique_ptr<CRenderView> view;
+    std::unique_ptr<CRenderMovieWindow> window;
+    double floorSeconds = 0;
 };
 
-void ProduceFrames(BenchWindow& window)
+// Turns the model by 360 / kFrames degrees and paints it, kFrames times; `frame` takes each picture.
+template <typename Frame> void PaintTurn(CRenderMovieWindow& window, Frame frame)
 {
     for (int i = 0; i < kFrames; ++i) {
-        window.RotateStructure(0, 3.6f, 0);
+        window.RotateStructure(0, 360.0f / kFrames, 0);
         window.RenderModelView();
-        benchmark::DoNotOptimize(window.image.constBits());
+        frame();
     }
 }
 
-double FloorSeconds()
+Scene& TheScene()
 {
-    static const double floor = [] {
-        BenchWindow window;
-        ProduceFrames(window); // warm up
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 3; ++i)
-            ProduceFrames(window);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 3.0;
-    }();
-    return floor;
-}
-
-void Setup()
-{
-    static int argc = 1;
-    static char name[] = "bench_movie";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = qGuiApp ? nullptr : new QGuiApplication(argc, argv);
+    static Scene scene;
+    if (scene.structure)
+        return scene;
     static QTemporaryDir config;
-    (void)app;
     if (!g_pPreferences) {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         CPreferences::CreatePreferences(true);
     }
+    scene.structure = renderbench::RutileBlock(kCells, kWidth, kHeight);
+    if (!scene.structure)
+        return scene;
+    scene.view = renderbench::ViewOf(*scene.structure, kWidth, kHeight);
+    scene.window = std::make_unique<CRenderMovieWindow>(*scene.view, QStringLiteral("Rutile.qndf"));
+    scene.window->RenderModelView();
+    scene.floorSeconds = renderbench::MeanSeconds(
+        2, [] { PaintTurn(*scene.window, [] { benchmark::DoNotOptimize(scene.view->MainBuffer().GetBitmap()); }); });
+    return scene;
 }
 
-void BM_ProduceFrames(benchmark::State& state)
+void BM_PaintFrames(benchmark::State& state)
 {
-    Setup();
-    BenchWindow window;
-    for (auto _ : state)
-        ProduceFrames(window);
-    state.counters["ratio"] = 1.0;
+    Scene& scene = TheScene();
+    if (!scene.structure) {
+        state.SkipWithError("Rutile.qndf not readable");
+        return;
+    }
+    renderbench::RunAgainstFloor(state, "ratio", scene.floorSeconds, kFrames,
+        [&] { PaintTurn(*scene.window, [&] { benchmark::DoNotOptimize(scene.view->MainBuffer().GetBitmap()); }); });
+    state.counters["atoms"] = scene.structure->numAtoms;
 }
 
 void Record(benchmark::State& state, uint32_t type, bool uncompressed)
 {
-    Setup();
-    const double floor = FloorSeconds();
+    Scene& scene = TheScene();
+    if (!scene.structure) {
+        state.SkipWithError("Rutile.qndf not readable");
+        return;
+    }
     QTemporaryDir dir;
-    BenchWindow window;
-    window.RenderModelView();
-    double seconds = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    renderbench::RunAgainstFloor(state, "ratio", scene.floorSeconds, kFrames, [&] {
         std::unique_ptr<CMovieRecorder> recorder(CreateMovieRecorder(type, nullptr));
-        recorder->Open(&window);
+        recorder->Open(scene.window.get());
         if (uncompressed)
             static_cast<CMovieRecorderAVI&>(*recorder).Compressor().settings_ = {};
         recorder->SetFilePath(dir.filePath(QStringLiteral("movie")));
-        for (int i = 0; i < kFrames; ++i) {
-            window.RotateStructure(0, 3.6f, 0);
-            window.RenderModelView();
-            recorder->AddFrame(nullptr);
-        }
+        PaintTurn(*scene.window, [&] { recorder->AddFrame(nullptr); });
         recorder->Finish();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++runs;
-    }
-    state.counters["ratio"] = seconds / runs / floor;
+    });
 }
 
 void BM_RecordAviUncompressed(benchmark::State& state)
@@ -146,10 +110,10 @@ void BM_RecordObjectMovie(benchmark::State& state)
     Record(state, kMovieTypeQTVR, false);
 }
 
-BENCHMARK(BM_ProduceFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordAviUncompressed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordAviMotionJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordQuickTime)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordObjectMovie)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordAviUncompressed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordAviMotionJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordQuickTime)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordObjectMovie)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

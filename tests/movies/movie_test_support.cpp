@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -220,4 +223,72 @@ std::vector<WalkedAtom> WalkQuickTimeAtoms(const QByteArray& file)
     std::vector<WalkedAtom> atoms;
     Walk(file, 0, file.size(), QString(), atoms);
     return atoms;
+}
+
+namespace {
+
+void WalkContainer(const QByteArray& bytes, qsizetype from, qsizetype to, std::vector<ContainerAtom>& out)
+{
+    qsizetype at = from;
+    while (at + 20 <= to) {
+        const uint32_t size = ReadBE32(bytes, at);
+        if (size < 20 || at + size > to)
+            break;
+        const uint16_t children = ReadBE16(bytes, at + 14);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (children == 0)
+            out.push_back({type, ReadBE32(bytes, at + 8), bytes.mid(at + 20, size - 20)});
+        else
+            WalkContainer(bytes, at + 20, at + size, out);
+        at += size;
+    }
+}
+
+} // namespace
+
+std::vector<ContainerAtom> ContainerAtoms(const QByteArray& container)
+{
+    std::vector<ContainerAtom> atoms;
+    WalkContainer(container, 12, container.size(), atoms);
+    return atoms;
+}
+
+std::vector<TrackInfo> Tracks(const std::vector<WalkedAtom>& atoms)
+{
+    std::vector<TrackInfo> tracks;
+    for (const WalkedAtom& atom : atoms) {
+        if (atom.path == "moov/trak")
+            tracks.emplace_back();
+        else if (atom.path == "moov/trak/mdia/hdlr")
+            tracks.back().handler = atom.payload.mid(8, 4);
+        else if (atom.path == "moov/trak/mdia/minf/stbl/stsd")
+            tracks.back().description = atom.payload.mid(8, ReadBE32(atom.payload, 8));
+        else if (atom.path == "moov/trak/mdia/minf/stbl/stco")
+            for (uint32_t i = 0; i < ReadBE32(atom.payload, 4); ++i)
+                tracks.back().offsets.push_back(ReadBE32(atom.payload, 8 + 4 * i));
+        else if (atom.path == "moov/trak/mdia/minf/stbl/stsz")
+            for (uint32_t i = 0; i < ReadBE32(atom.payload, 8); ++i)
+                tracks.back().sizes.push_back(ReadBE32(atom.payload, 12 + 4 * i));
+        else if (atom.path.startsWith(QStringLiteral("moov/trak/tref/")))
+            tracks.back().references[atom.path.right(4).toLatin1()] = ReadBE32(atom.payload, 0);
+    }
+    return tracks;
+}
+
+std::vector<TrackInfo> ExpectObjectMovieTracks(const std::vector<WalkedAtom>& atoms, size_t views)
+{
+    const std::vector<TrackInfo> tracks = Tracks(atoms);
+    if (tracks.size() != 3u) {
+        ADD_FAILURE() << "an object movie has 3 tracks, not " << tracks.size();
+        return tracks;
+    }
+    EXPECT_EQ(tracks[0].handler, "vide");
+    EXPECT_EQ(tracks[1].handler, "qtvr");
+    EXPECT_EQ(tracks[2].handler, "obje");
+    EXPECT_EQ(tracks[0].sizes.size(), views);
+    EXPECT_EQ(tracks[1].references.count("obje") ? tracks[1].references.at("obje") : 0u, 3u);
+    EXPECT_EQ(tracks[2].references.count("imgt") ? tracks[2].references.at("imgt") : 0u, 1u);
+    const auto ctyp = std::find_if(atoms.begin(), atoms.end(), [](auto& a) { return a.path == "moov/udta/ctyp"; });
+    EXPECT_TRUE(ctyp != atoms.end() && ctyp->payload == "qtvr");
+    return tracks;
 }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,28 @@ struct WalkedAtom {
     QByteArray payload;
 };
 std::vector<WalkedAtom> WalkQuickTimeAtoms(const QByteArray& file);
+// The QT atoms of an atom container (12-byte header, then the root atom): its leaf atoms in order.
+struct ContainerAtom {
+    QByteArray type;
+    uint32_t id;
+    QByteArray data;
+};
+std::vector<ContainerAtom> ContainerAtoms(const QByteArray& container);
+
+// What one track of a walked movie holds.
+struct TrackInfo {
+    QByteArray handler;
+    QByteArray description; // the first sample description entry
+    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> sizes;
+    std::map<QByteArray, uint32_t> references; // reference type -> track id
+};
+std::vector<TrackInfo> Tracks(const std::vector<WalkedAtom>& atoms);
+// The tracks of a walked object movie, checked against what the format wants of one: the views in a video
+// track, a QTVR track that refers to the object track, an object track that refers to the video track, and the
+// movie's controller type 'qtvr'. The tracks found are returned for further checks.
+std::vector<TrackInfo> ExpectObjectMovieTracks(const std::vector<WalkedAtom>& atoms, size_t views);
+
 uint32_t ReadBE32(const QByteArray& bytes, qsizetype at);
 uint16_t ReadBE16(const QByteArray& bytes, qsizetype at);
 float ReadBEFloat(const QByteArray& bytes, qsizetype at);

@@ -14,69 +14,6 @@
 
 namespace {
 
-// The QT atoms of an atom container (12-byte header, then the root atom): type -> payload of leaf atoms, with
-// the ids of each type's atoms.
-struct ContainerAtom {
-    QByteArray type;
-    uint32_t id;
-    QByteArray data;
-};
-
-void WalkContainer(const QByteArray& bytes, qsizetype from, qsizetype to, std::vector<ContainerAtom>& out)
-{
-    qsizetype at = from;
-    while (at + 20 <= to) {
-        const uint32_t size = ReadBE32(bytes, at);
-        if (size < 20 || at + size > to)
-            break;
-        const uint16_t children = ReadBE16(bytes, at + 14);
-        const QByteArray type = bytes.mid(at + 4, 4);
-        if (children == 0)
-            out.push_back({type, ReadBE32(bytes, at + 8), bytes.mid(at + 20, size - 20)});
-        else
-            WalkContainer(bytes, at + 20, at + size, out);
-        at += size;
-    }
-}
-
-std::vector<ContainerAtom> ContainerAtoms(const QByteArray& container)
-{
-    std::vector<ContainerAtom> atoms;
-    WalkContainer(container, 12, container.size(), atoms);
-    return atoms;
-}
-
-// What one track of the walked movie holds.
-struct TrackInfo {
-    QByteArray handler;
-    QByteArray description; // the first sample description entry
-    std::vector<uint32_t> offsets;
-    std::vector<uint32_t> sizes;
-    std::map<QByteArray, uint32_t> references; // reference type -> track id
-};
-
-std::vector<TrackInfo> Tracks(const std::vector<WalkedAtom>& atoms)
-{
-    std::vector<TrackInfo> tracks;
-    for (const WalkedAtom& atom : atoms) {
-        if (atom.path == "moov/trak")
-            tracks.emplace_back();
-        else if (atom.path == "moov/trak/mdia/hdlr")
-            tracks.back().handler = atom.payload.mid(8, 4);
-        else if (atom.path == "moov/trak/mdia/minf/stbl/stsd")
-            tracks.back().description = atom.payload.mid(8, ReadBE32(atom.payload, 8));
-        else if (atom.path == "moov/trak/mdia/minf/stbl/stco")
-            for (uint32_t i = 0; i < ReadBE32(atom.payload, 4); ++i)
-                tracks.back().offsets.push_back(ReadBE32(atom.payload, 8 + 4 * i));
-        else if (atom.path == "moov/trak/mdia/minf/stbl/stsz")
-            for (uint32_t i = 0; i < ReadBE32(atom.payload, 8); ++i)
-                tracks.back().sizes.push_back(ReadBE32(atom.payload, 12 + 4 * i));
-        else if (atom.path.startsWith(QStringLiteral("moov/trak/tref/")))
-            tracks.back().references[atom.path.right(4).toLatin1()] = ReadBE32(atom.payload, 0);
-    }
-    return tracks;
-}
-
 class ObjectMovie : public ::testing::Test {
 protected:
     void SetUp() override
@@ -127,18 +64,8 @@ TEST_F(ObjectMovie, RecordsTheGridAndWritesTheVrTracks)
 
     const QByteArray file = ReadFile(path);
     const auto atoms = WalkQuickTimeAtoms(file);
-    const auto tracks = Tracks(atoms);
+    const auto tracks = ExpectObjectMovieTracks(atoms, 36);
     ASSERT_EQ(tracks.size(), 3u);
-    EXPECT_EQ(tracks[0].handler, "vide");
-    EXPECT_EQ(tracks[1].handler, "qtvr");
-    EXPECT_EQ(tracks[2].handler, "obje");
-    EXPECT_EQ(tracks[0].sizes.size(), 36u);
-    EXPECT_EQ(tracks[1].references.at("obje"), 3u);
-    EXPECT_EQ(tracks[2].references.at("imgt"), 1u);
-
-    const auto ctyp = std::find_if(atoms.begin(), atoms.end(), [](auto& a) { return a.path == "moov/udta/ctyp"; });
-    ASSERT_NE(ctyp, atoms.end());
-    EXPECT_EQ(ctyp->payload, "qtvr");
 
     // The QTVR sample description: a big-endian header, then the VR world container.
     const QByteArray vrDescription = tracks[1].description;

@@ -1,5 +1,6 @@
 // lumenic-probe render: a document painted through the render driver, written as a PNG or timed frame by frame.
 #include "probe/probe_command.h"
+#include "probe/probe_paint.h"
 #include "probe/probe_structure.h"
 
 #include <QImage>
@@ -9,12 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/drawing_resolution.h"
-#include "model/model_view_host.h"
 #include "model/orientation.h"
-#include "model/plot_range.h"
 #include "model/structure_rec.h"
-#include "render/gdiplus_startup.h"
 #include "render/render_driver.h"
 #include "render/render_state.h"
 #include "render/render_view.h"
@@ -24,43 +21,10 @@ namespace {
 constexpr const char* kUsage = "FILE [--style 1..6] [--size WxH] [--turn AX AY AZ] [--stereo anaglyph|side] "
                                "(-o OUT.png | --frames N)";
 
-// The probe's picture stands in for the window the model fits itself to.
-class ProbeViewHost : public CModelViewHost {
-public:
-    ProbeViewHost(int width, int height)
-        : width_(width)
-        , height_(height)
-    {
-        SetModelViewHost(this);
-    }
-    ~ProbeViewHost() override { SetModelViewHost(nullptr); }
-    bool GetImageSize(StructureRec*, int& width, int& height) override
-    {
-        width = width_;
-        height = height_;
-        return true;
-    }
-
-private:
-    int width_;
-    int height_;
-};
-
 int Usage()
 {
     ProbePrint(QStringLiteral("usage: lumenic-probe render ") + QString::fromLatin1(kUsage));
     return 2;
-}
-
-bool ParseSize(const QString& text, int& width, int& height)
-{
-    const QStringList parts = text.split(QLatin1Char('x'));
-    if (parts.size() != 2)
-        return false;
-    bool okW = false, okH = false;
-    width = parts[0].toInt(&okW);
-    height = parts[1].toInt(&okH);
-    return okW && okH && width > 0 && height > 0 && width <= 16384 && height <= 16384;
 }
 
 // The picture the last paint announced: the red/blue merge while it shows an anaglyph, else the main buffer.
@@ -78,7 +42,7 @@ int Run(const QStringList& args)
     if (args.isEmpty() || args[0].startsWith(QLatin1Char('-')))
         return Usage();
     int width = 800, height = 600;
-    if (!ParseSize(ProbeOption(args, QStringLiteral("size"), QStringLiteral("800x600")), width, height)) {
+    if (!ParseProbeSize(ProbeOption(args, QStringLiteral("size"), QStringLiteral("800x600")), width, height)) {
         ProbePrint(QStringLiteral("bad --size: give WxH, each 1 to 16384"));
         return 2;
     }
@@ -118,19 +82,14 @@ int Run(const QStringList& args)
     std::unique_ptr<StructureRec> s = ReadProbeDocument(args[0]);
     if (!s)
         return 1;
-    StartGdiPlus();
-    gScreenRes = gPlotRes = 96;
     if (style)
         s->model = style;
     if (!stereo.isEmpty()) {
         s->display.stereoEnabled = 1;
         s->display.stereoMode = stereo == QLatin1String("side") ? kStereoSideBySide : kStereoAnaglyph;
     }
-    s->viewWidth = width;
-    s->viewHeight = height;
-    s->awaitingFirstPlot = 0;
     ProbeViewHost host(width, height);
-    AutoScaleStructure(s.get(), true, true, false);
+    PrepareProbePaint(*s, width, height);
     if (turn[0] != 0 || turn[1] != 0 || turn[2] != 0)
         RotateStructure(s.get(), turn);
 

@@ -1,0 +1,89 @@
+#pragma once
+
+// The example rutile document as a model to paint: read, repeated into a block, fitted to a view and turned a
+// little, and the view it is painted into, as the benchmarks that paint whole frames use them.
+#include <QFile>
+#include <QGuiApplication>
+
+#include <memory>
+
+#include "files/crystal_file.h"
+#include "files/file_types.h"
+#include "model/model_view_host.h"
+#include "model/orientation.h"
+#include "model/plot_range.h"
+#include "model/structure_rec.h"
+#include "render/gdiplus_startup.h"
+#include "render/render_view.h"
+
+namespace renderbench {
+
+// The view the model fits itself to.
+class BenchViewHost : public CModelViewHost {
+public:
+    bool GetImageSize(StructureRec*, int& w, int& h) override
+    {
+        w = width;
+        h = height;
+        return true;
+    }
+    int width = 0;
+    int height = 0;
+};
+
+inline QGuiApplication& BenchApp()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+// The example rutile cell repeated `cells` times along each axis, bonded, with its polyhedra, fitted to a view of
+// width x height; null when the document cannot be read.
+inline std::unique_ptr<StructureRec> RutileBlock(int cells, int width, int height)
+{
+    BenchApp();
+    StartGdiPlus();
+    static BenchViewHost host;
+    host.width = width;
+    host.height = height;
+    SetModelViewHost(&host);
+    // The source path may be relative to the build folder (shared compiler cache): try it from there and from
+    // the repository's root.
+    const QString source = QString::fromUtf8(__FILE__);
+    const QString examples = source.left(source.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/../examples");
+    QString path;
+    for (const QString& candidate : {examples, QStringLiteral("examples"), QStringLiteral("../examples")}) {
+        if (QFile::exists(candidate + QStringLiteral("/Rutile.qndf"))) {
+            path = candidate + QStringLiteral("/Rutile.qndf");
+            break;
+        }
+    }
+    CQNCrystalFile file(QNFileType::kCrystal);
+    CFileException error(QString(), 0);
+    auto s = std::make_unique<StructureRec>();
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
+        return nullptr;
+    file.ReadDocument(s.get(), nullptr);
+    s->awaitingFirstPlot = 0;
+    const float n = float(cells);
+    ChangePlotRange(s.get(), true, 0, n, 0, n, 0, n, false);
+    AutoScaleStructure(s.get(), true, true, false);
+    const float turn[3] = {20, 30, 0};
+    RotateStructure(s.get(), turn);
+    return s;
+}
+
+// A view of the structure whose picture fills width x height.
+inline std::unique_ptr<CRenderView> ViewOf(StructureRec& structure, int width, int height)
+{
+    auto view = std::make_unique<CRenderView>(&structure);
+    CQNRect rect;
+    rect.SetXYWH(0, 0, float(width), float(height));
+    view->SetImageRect(rect);
+    return view;
+}
+
+} // namespace renderbench

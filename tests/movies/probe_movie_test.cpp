@@ -1,0 +1,139 @@
+// lumenic-probe movie: an example document recorded through the video controller and the render driver, and the
+// files read back by ffprobe and ffmpeg and by our walk of the QuickTime atoms.
+#include "movie_test_support.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDocument = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf");
+
+struct ProbeRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ProbeRun RunProbe(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(LUMENIC_PROBE), args);
+    ProbeRun run;
+    if (process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return run;
+}
+
+class ProbeMovie : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!HaveFfmpeg())
+            GTEST_SKIP() << "ffmpeg and ffprobe are test tools installed by tools/setup.sh";
+    }
+
+    QString Out(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(ProbeMovie, RotationMoviesOfEachKindReadBack)
+{
+    struct Case {
+        QStringList options;
+        QString file;
+        QString codec;
+        int frames;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {{"--type", "avi", "--codec", "dib", "--frames", "12", "--size", "160x120"}, "dib.avi", "rawvideo", 12, 160,
+            120},
+        {{"--type", "avi", "--frames", "10", "--size", "200x150"}, "mjpg.avi", "mjpeg", 10, 200, 150},
+        {{"--type", "mov", "--frames", "8", "--size", "96x64"}, "rle.mov", "qtrle", 8, 96, 64},
+    };
+    for (const Case& c : cases) {
+        const QString path = Out(c.file);
+        const ProbeRun run = RunProbe(QStringList{"movie", kDocument} + c.options + QStringList{"-o", path});
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("%1 frames of %2x%3").arg(c.frames).arg(c.width).arg(c.height)))
+            << run.output.toStdString();
+        EXPECT_EQ(ProbeField(path, QStringLiteral("codec_name")), c.codec) << c.file.toStdString();
+        EXPECT_EQ(ProbeField(path, QStringLiteral("width")), QString::number(c.width));
+        EXPECT_EQ(ProbeField(path, QStringLiteral("height")), QString::number(c.height));
+        EXPECT_EQ(ProbeField(path, QStringLiteral("nb_read_frames"), true), QString::number(c.frames));
+    }
+}
+
+// The frames are the pictures the render driver paints: the first is the document as the window shows it, and
+// the next shows the model turned by one step about the view's vertical axis.
+TEST_F(ProbeMovie, FramesAreThePaintedModelTurning)
+{
+    const QString movie = Out(QStringLiteral("turn.avi"));
+    ASSERT_EQ(RunProbe({"movie", kDocument, "--type", "avi", "--codec", "dib", "--frames", "6", "--size", "120x90",
+                           "-o", movie})
+                  .exitCode,
+        0);
+    const QString still = Out(QStringLiteral("still.png"));
+    ASSERT_EQ(RunProbe({"render", kDocument, "--size", "120x90", "-o", still}).exitCode, 0);
+    const QString turned = Out(QStringLiteral("turned.png"));
+    ASSERT_EQ(RunProbe({"render", kDocument, "--size", "120x90", "--turn", "0", "60", "0", "-o", turned}).exitCode, 0);
+
+    const QStringList md5s = FfmpegFrameMd5s(movie);
+    ASSERT_EQ(md5s.size(), 6);
+    EXPECT_EQ(md5s[0], FrameMd5(QImage(still)));
+    EXPECT_EQ(md5s[1], FrameMd5(QImage(turned)));
+    EXPECT_NE(md5s[0], md5s[1]);
+}
+
+TEST_F(ProbeMovie, ObjectMovieHoldsTheGridAndTheVrTracks)
+{
+    const QString path = Out(QStringLiteral("object.mov"));
+    const ProbeRun run
+        = RunProbe({"movie", kDocument, "--type", "qtvr", "--rows", "2", "--cols", "9", "--size", "80x60", "-o", path});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("18 frames of 80x60"))) << run.output.toStdString();
+
+    const QByteArray file = ReadFile(path);
+    const auto atoms = WalkQuickTimeAtoms(file);
+    const auto tracks = ExpectObjectMovieTracks(atoms, 18);
+    ASSERT_EQ(tracks.size(), 3u);
+    ASSERT_EQ(tracks[2].offsets.size(), 1u);
+    const auto object = ContainerAtoms(file.mid(tracks[2].offsets[0], tracks[2].sizes[0]));
+    ASSERT_EQ(object.size(), 1u);
+    ASSERT_EQ(object[0].type, "obji");
+    const QByteArray& obji = object[0].data;
+    ASSERT_EQ(obji.size(), 88);
+    EXPECT_EQ(ReadBE32(obji, 16), 9u); // columns
+    EXPECT_EQ(ReadBE32(obji, 20), 2u); // rows
+    EXPECT_EQ(ReadBEFloat(obji, 36), 180.0f); // default pan
+    EXPECT_EQ(ProbeField(path, QStringLiteral("codec_name")), QStringLiteral("qtrle"));
+}
+
+TEST_F(ProbeMovie, RefusesOptionsThatDoNotFitTheType)
+{
+    const QStringList refused[] = {
+        {"--type", "mov", "--codec", "mjpg"},
+        {"--type", "avi", "--rows", "2"},
+        {"--type", "qtvr", "--frames", "10"},
+        {"--type", "gif"},
+        {"--type", "avi", "--frames", "0"},
+    };
+    for (const QStringList& options : refused) {
+        const QString path = Out(QStringLiteral("refused.avi"));
+        const ProbeRun run = RunProbe(QStringList{"movie", kDocument} + options + QStringList{"-o", path});
+        EXPECT_EQ(run.exitCode, 2) << options.join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path)) << options.join(' ').toStdString();
+    }
+    const ProbeRun missing = RunProbe(
+        {"movie", Out(QStringLiteral("none.qndf")), "--type", "avi", "-o", Out(QStringLiteral("missing.avi"))});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(Out(QStringLiteral("missing.avi"))));
+}
+
+} // namespace
