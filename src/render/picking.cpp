@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +28,8 @@ constexpr int kLeaderEndHalf = 3;
 constexpr float kLeaderLineReach = 4.0f;
 constexpr int kBondBoxMargin = 5;
 constexpr double kBondReach = 10.0;
+// The most disc pixels (as a multiple of the picture's) painted into the pick map of a frame.
+constexpr int64_t kOwnerMapBudget = 16;
 
 bool IsPolyhedronOnlyStyle(int pstyl)
 {
@@ -133,10 +136,18 @@ struct FrameKey {
 };
 
 // The grids of the last frame picked in (UI thread only, as the renderer), made again when the frame changes.
+//
+// Atoms picked by their discs are painted into a map of the picture, back to front as the renderer draws them,
+// so that each pixel holds the front atom whose disc covers it: a pick is one look-up, however deep the model is
+// under the pointer. Polyhedra, and discs when painting them all would cost far more than a picture's pixels (a
+// crowd of tiny atoms, each caught within 10 pixels), go into the grid of boxes; each candidate there is tested
+// exactly.
 struct AtomPickGrid {
     FrameKey key;
     CPickGrid grid; // tag: atom index; added front first
-    std::vector<int> radii; // per atom, valid for atoms in the grid
+    std::vector<int> radii; // per atom, valid for atoms of the frame
+    std::vector<int32_t> rank; // per atom, its place counted from the front; INT32_MAX when not in the frame
+    std::vector<int32_t> owner; // per pixel of the picture, the front disc's atom or -1; empty when not used
 };
 struct BondPickGrid {
     FrameKey key;
@@ -155,40 +166,93 @@ template <class Visit> void ForEachItemAtomFrontFirst(const StructureRec* struct
     }
 }
 
+void AddPolyhedronBox(const StructureRec* structure, const AtomRec& atom, int index, CPickGrid& grid)
+{
+    int x0 = atom.pixelX, y0 = atom.pixelY, x1 = atom.pixelX, y1 = atom.pixelY;
+    const PolyhedronRec* poly = atom.polyPtr;
+    for (int f = 0; f < poly->nFaces; ++f) {
+        const PolyFaceRec& face = poly->faces()[f];
+        for (int v = 0; v < face.numVertices; ++v) {
+            const AtomRec& corner = structure->atoms[face.vertices[v]];
+            x0 = std::min(x0, corner.pixelX);
+            y0 = std::min(y0, corner.pixelY);
+            x1 = std::max(x1, corner.pixelX);
+            y1 = std::max(y1, corner.pixelY);
+        }
+    }
+    // A face region may take the pixel on its far edge; one pixel of margin keeps it a candidate.
+    grid.Add(x0 - 1, y0 - 1, x1 + 1, y1 + 1, index);
+}
+
+// Writes the atom into every pixel of its disc that lies in the picture.
+void PaintOwner(std::vector<int32_t>& owner, int width, int height, const AtomRec& atom, int r, int index)
+{
+    const int top = std::max(atom.pixelY - r, 0), bottom = std::min(atom.pixelY + r, height - 1);
+    for (int y = top; y <= bottom; ++y) {
+        const int half = Gdiplus::PixelCircleRowHalfWidth(r, y - atom.pixelY);
+        const int left = std::max(atom.pixelX - half, 0), right = std::min(atom.pixelX + half, width - 1);
+        if (left > right)
+            continue;
+        int32_t* row = owner.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        std::fill(row + left, row + right + 1, static_cast<int32_t>(index));
+    }
+}
+
 void BuildAtomGrid(const StructureRec* structure, AtomPickGrid& c)
 {
+    const int width = std::max(0, c.key.width), height = std::max(0, c.key.height);
     c.grid.Clear();
+    c.owner.clear();
     c.radii.assign(static_cast<size_t>(std::max(0, structure->numAtoms)), 0);
+    c.rank.assign(static_cast<size_t>(std::max(0, structure->numAtoms)), INT32_MAX);
+    struct Disc {
+        int atom;
+        int r;
+    };
+    std::vector<Disc> discs; // front first
+    int64_t area = 0;
+    int32_t rank = 0;
     ForEachItemAtomFrontFirst(structure, [&](int index) {
         const AtomRec& atom = structure->atoms[index];
         const int r = AtomPickRadius(structure, index);
         c.radii[static_cast<size_t>(index)] = r;
+        c.rank[static_cast<size_t>(index)] = rank++;
         switch (AtomPickShape(structure, atom)) {
         case PickShape::kNone:
             break;
-        case PickShape::kDisc:
-            c.grid.Add(atom.pixelX - r, atom.pixelY - r, atom.pixelX + r, atom.pixelY + r, index);
-            break;
-        case PickShape::kPolyhedron: {
-            int x0 = atom.pixelX, y0 = atom.pixelY, x1 = atom.pixelX, y1 = atom.pixelY;
-            const PolyhedronRec* poly = atom.polyPtr;
-            for (int f = 0; f < poly->nFaces; ++f) {
-                const PolyFaceRec& face = poly->faces()[f];
-                for (int v = 0; v < face.numVertices; ++v) {
-                    const AtomRec& corner = structure->atoms[face.vertices[v]];
-                    x0 = std::min(x0, corner.pixelX);
-                    y0 = std::min(y0, corner.pixelY);
-                    x1 = std::max(x1, corner.pixelX);
-                    y1 = std::max(y1, corner.pixelY);
-                }
-            }
-            // A face region may take the pixel on its far edge; one pixel of margin keeps it a candidate.
-            c.grid.Add(x0 - 1, y0 - 1, x1 + 1, y1 + 1, index);
+        case PickShape::kDisc: {
+            discs.push_back({index, r});
+            const int64_t w = std::max(0, std::min(atom.pixelX + r, width - 1) - std::max(atom.pixelX - r, 0) + 1);
+            const int64_t h = std::max(0, std::min(atom.pixelY + r, height - 1) - std::max(atom.pixelY - r, 0) + 1);
+            area += w * h;
             break;
         }
+        case PickShape::kPolyhedron:
+            AddPolyhedronBox(structure, atom, index, c.grid);
+            break;
         }
     });
-    c.grid.Build(c.key.width, c.key.height);
+    const int64_t pixels = int64_t(width) * height;
+    if (pixels > 0 && area <= kOwnerMapBudget * pixels) {
+        c.owner.assign(static_cast<size_t>(pixels), -1);
+        for (auto it = discs.rbegin(); it != discs.rend(); ++it)
+            PaintOwner(c.owner, width, height, structure->atoms[it->atom], it->r, it->atom);
+    } else {
+        // Kept in front-first order with the polyhedra: a grid list runs front first.
+        CPickGrid all;
+        size_t next = 0;
+        ForEachItemAtomFrontFirst(structure, [&](int index) {
+            const AtomRec& atom = structure->atoms[index];
+            if (next < discs.size() && discs[next].atom == index) {
+                const int r = discs[next++].r;
+                all.Add(atom.pixelX - r, atom.pixelY - r, atom.pixelX + r, atom.pixelY + r, index);
+            } else if (AtomPickShape(structure, atom) == PickShape::kPolyhedron) {
+                AddPolyhedronBox(structure, atom, index, all);
+            }
+        });
+        c.grid = std::move(all);
+    }
+    c.grid.Build(width, height);
 }
 
 void BuildBondGrid(const StructureRec* structure, BondPickGrid& c)
@@ -382,20 +446,44 @@ PickRec PickAt(const StructureRec* structure, const CQNRect& view, const CQNPoin
             cache.key = key;
             BuildAtomGrid(structure, cache);
         }
-        cache.grid.FirstAt(x, y, [&](const CPickGrid::Box& box) {
-            const int index = box.tag;
-            const AtomRec& atom = structure->atoms[index];
-            const int r = cache.radii[static_cast<size_t>(index)];
-            const bool on = AtomPickShape(structure, atom) == PickShape::kPolyhedron
-                ? PointInPolyhedron(structure, atom.polyPtr, x, y)
-                : InPickDisc(atom, r, x, y);
-            if (on) {
-                result = {kPickAtom, index, r};
-                depth = atom.view[2];
-                hit = true;
-            }
-            return on;
-        });
+        auto take = [&](int index) {
+            result = {kPickAtom, index, cache.radii[static_cast<size_t>(index)]};
+            depth = structure->atoms[index].view[2];
+            hit = true;
+        };
+        const bool onPicture = x >= 0 && y >= 0 && x < width && y < height;
+        if (!cache.owner.empty() && onPicture) {
+            // The disc in front at the pixel, unless a polyhedron in front of it covers the pixel.
+            const int disc = cache.owner[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            const int32_t discRank = disc >= 0 ? cache.rank[static_cast<size_t>(disc)] : INT32_MAX;
+            int found = disc;
+            cache.grid.FirstAt(x, y, [&](const CPickGrid::Box& box) {
+                if (cache.rank[static_cast<size_t>(box.tag)] > discRank)
+                    return true;
+                if (!PointInPolyhedron(structure, structure->atoms[box.tag].polyPtr, x, y))
+                    return false;
+                found = box.tag;
+                return true;
+            });
+            if (found >= 0)
+                take(found);
+        } else if (!cache.owner.empty()) {
+            int radius = 0;
+            const int found = PickAtomByScan(structure, x, y, radius);
+            if (found >= 0)
+                take(found);
+        } else {
+            cache.grid.FirstAt(x, y, [&](const CPickGrid::Box& box) {
+                const int index = box.tag;
+                const AtomRec& atom = structure->atoms[index];
+                const bool on = AtomPickShape(structure, atom) == PickShape::kPolyhedron
+                    ? PointInPolyhedron(structure, atom.polyPtr, x, y)
+                    : InPickDisc(atom, cache.radii[static_cast<size_t>(index)], x, y);
+                if (on)
+                    take(index);
+                return on;
+            });
+        }
     }
 
     // A vector's grab point lies an arrow-head back from its tip; the frontmost tip wins, over an atom too.

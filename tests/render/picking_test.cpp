@@ -208,46 +208,48 @@ TEST_F(PickingTest, TextBoxZones)
     EXPECT_EQ(r.index, 0);
 }
 
-// The grid gives the answers of trying every atom from the front, over a crowded frame with atoms of many sizes,
-// some off the picture, and with points off the picture too.
-TEST_F(PickingTest, GridAgreesWithScanningEveryAtom)
+// Picking gives the answers of trying every atom from the front, over frames with atoms of many sizes, some off
+// the picture, and with points off the picture too: a frame light enough to be painted into the pick map, and a
+// crowd whose discs would cover the picture many times over, which goes into the grid of boxes instead.
+TEST_F(PickingTest, PicksAgreeWithScanningEveryAtom)
 {
-    StructureRec s;
-    BuildViewMolecule(s, {{0x4300, 0, 0, 0, 0xFFFF0000}});
-    constexpr int kAtoms = 3000;
-    int count = 0;
-    FreeAtomArray(&s);
-    s.atoms = NewAtomArray(kAtoms, 0, 0, 0, count);
-    s.numAtoms = count;
-    delete[] s.spheres;
-    s.spheres = NewSphereArray(4);
-    s.numSpheres = 4;
-    const int widths[4] = {4, 9, 20, 41};
-    for (int i = 0; i < 4; ++i)
-        s.spheres[i].atomRect[2] = s.spheres[i].atomRect[3] = widths[i];
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> place(-12.0f, 12.0f);
-    for (int i = 0; i < kAtoms; ++i) {
-        AtomRec& a = s.atoms[i];
-        a.site = 0;
-        a.sphere = i % 4;
-        a.view[0] = place(random);
-        a.view[1] = place(random);
-        a.view[2] = place(random);
-    }
-    for (bool perspective : {false, true}) {
-        s.display.usePerspective = perspective;
-        s.display.viewDistance = 30;
-        LayOut(s);
-        std::uniform_int_distribution<int> pixel(-30, kView + 30);
-        for (int k = 0; k < 4000; ++k) {
-            const int x = pixel(random), y = pixel(random);
-            int radius = 0;
-            const int expected = PickAtomByScan(&s, x, y, radius);
-            const PickRec r = PickAt(&s, ViewRect(), At(x, y));
-            ASSERT_EQ(r.kind == kPickAtom ? r.index : -1, expected) << x << "," << y;
-            if (expected >= 0) {
-                ASSERT_EQ(r.radius, radius);
+    for (int atoms : {300, 3000}) {
+        StructureRec s;
+        BuildViewMolecule(s, {{0x4300, 0, 0, 0, 0xFFFF0000}});
+        int count = 0;
+        FreeAtomArray(&s);
+        s.atoms = NewAtomArray(atoms, 0, 0, 0, count);
+        s.numAtoms = count;
+        delete[] s.spheres;
+        s.spheres = NewSphereArray(4);
+        s.numSpheres = 4;
+        const int widths[4] = {4, 9, 20, 41};
+        for (int i = 0; i < 4; ++i)
+            s.spheres[i].atomRect[2] = s.spheres[i].atomRect[3] = widths[i];
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> place(-12.0f, 12.0f);
+        for (int i = 0; i < atoms; ++i) {
+            AtomRec& a = s.atoms[i];
+            a.site = 0;
+            a.sphere = i % 4;
+            a.view[0] = place(random);
+            a.view[1] = place(random);
+            a.view[2] = place(random);
+        }
+        for (bool perspective : {false, true}) {
+            s.display.usePerspective = perspective;
+            s.display.viewDistance = 30;
+            LayOut(s);
+            std::uniform_int_distribution<int> pixel(-30, kView + 30);
+            for (int k = 0; k < 4000; ++k) {
+                const int x = pixel(random), y = pixel(random);
+                int radius = 0;
+                const int expected = PickAtomByScan(&s, x, y, radius);
+                const PickRec r = PickAt(&s, ViewRect(), At(x, y));
+                ASSERT_EQ(r.kind == kPickAtom ? r.index : -1, expected) << atoms << " atoms at " << x << "," << y;
+                if (expected >= 0) {
+                    ASSERT_EQ(r.radius, radius);
+                }
             }
         }
     }
