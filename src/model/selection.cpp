@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "model/orientation.h"
 #include "model/polyhedra.h"
+#include "model/projection.h"
 #include "model/record_arrays.h"
 
 #include <algorithm>
@@ -15,12 +16,6 @@ namespace {
 bool ValidAtom(const StructureRec* structure, int atom)
 {
     return structure && structure->atoms && atom >= 0 && atom < structure->numAtoms;
-}
-
-// Site styles whose atoms are drawn as atoms in the polyhedral model (the others only as their polyhedra).
-bool IsAtomStyle(int pstyl)
-{
-    return pstyl == 1 || pstyl == 5 || pstyl == 6 || pstyl == 10 || pstyl == 11;
 }
 
 const SiteRec* SiteOf(const StructureRec* structure, const AtomRec& atom)
@@ -60,7 +55,7 @@ void SetAtomSelected(StructureRec* structure, int atom, bool selected)
         const int pstyl = site ? site->pstyl : 1;
         if (pstyl == 0)
             return;
-        if (!IsAtomStyle(pstyl)) {
+        if (!PolyStyleDrawsAtom(pstyl)) {
             SetPolyhedronSelected(structure, a.polyPtr, selected);
             return;
         }

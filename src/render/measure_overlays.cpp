@@ -3,6 +3,7 @@
 #include "core/drawing_resolution.h"
 #include "core/format_string.h"
 #include "model/crystal_geometry.h"
+#include "model/projection.h"
 #include "platform/strings/string_table.h"
 #include "render/atom_marker.h"
 #include "render/formatted_text.h"
@@ -50,11 +51,6 @@ Point AtomPixel(const StructureRec* structure, int atom, const Point& offset)
 {
     const AtomRec& a = structure->atoms[atom];
     return Point(a.pixelX + offset.X, a.pixelY + offset.Y);
-}
-
-bool IsAtomStyle(int pstyl)
-{
-    return pstyl == 1 || pstyl == 5 || pstyl == 6 || pstyl == 10 || pstyl == 11;
 }
 
 bool IsBondedTo(const AtomRec& atom, int other)
@@ -146,7 +142,7 @@ void DrawAtomHighlight(Graphics* overlay, const StructureRec* structure, const P
         const int pstyl = site ? site->pstyl : 1;
         if (pstyl == 0)
             return;
-        if (!IsAtomStyle(pstyl)) {
+        if (!PolyStyleDrawsAtom(pstyl)) {
             DrawPolyhedronHighlight(overlay, structure, offset, atom, false);
             return;
         }

@@ -31,21 +31,6 @@ constexpr double kBondReach = 10.0;
 // The most disc pixels (as a multiple of the picture's) painted into the pick map of a frame.
 constexpr int64_t kOwnerMapBudget = 16;
 
-bool IsPolyhedronOnlyStyle(int pstyl)
-{
-    switch (pstyl) {
-    case 0:
-    case 1:
-    case 5:
-    case 6:
-    case 10:
-    case 11:
-        return false;
-    default:
-        return true;
-    }
-}
-
 int TruncatedPixels(float v)
 {
     return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)) : 0;
@@ -102,7 +87,7 @@ PickShape AtomPickShape(const StructureRec* structure, const AtomRec& atom)
     const int pstyl = site ? site->pstyl : 1;
     if (pstyl == 0)
         return PickShape::kNone;
-    if (!IsPolyhedronOnlyStyle(pstyl))
+    if (PolyStyleDrawsAtom(pstyl))
         return PickShape::kDisc;
     if (!ValidPolyhedron(structure, atom.polyPtr))
         return PickShape::kNone;
