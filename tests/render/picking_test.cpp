@@ -319,4 +319,13 @@ TEST_F(PickingTest, BondPicks)
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 1);
     EXPECT_FALSE(PickBondAt(&s, At(60, 100), a, b)); // beyond the end
+
+    // Across a diagonal bond the box is wide enough for the 10-pixel reach to decide.
+    StructureRec d;
+    BuildViewMolecule(d, {{0x4300, -3, 3, 1, 0xFFFF0000}, {0x4300, 3, -3, 0, 0xFFFF0000}});
+    AddBondToAtom(d.atoms[0], 1);
+    AddBondToAtom(d.atoms[1], 0);
+    LayOut(d);
+    EXPECT_TRUE(PickBondAt(&d, At(100, 114), a, b)); // 9.9 pixels from the line from (70, 70) to (130, 130)
+    EXPECT_FALSE(PickBondAt(&d, At(100, 115), a, b)); // 10.6
 }
