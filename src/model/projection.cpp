@@ -192,11 +192,6 @@ namespace {
 
 constexpr int kPolyModel = 3;
 
-bool StyleShowsCentre(int style)
-{
-    return style == 1 || style == 5 || style == 6 || style == 10 || style == 11;
-}
-
 const SiteRec* SiteOf(const StructureRec* structure, const AtomRec& atom)
 {
     if (!structure->sites || atom.site < 0 || atom.site >= structure->numSites)
@@ -205,6 +200,11 @@ const SiteRec* SiteOf(const StructureRec* structure, const AtomRec& atom)
 }
 
 } // namespace
+
+bool PolyStyleDrawsAtom(int pstyl)
+{
+    return pstyl == 1 || pstyl == 5 || pstyl == 6 || pstyl == 10 || pstyl == 11;
+}
 
 bool IsAtomFullyBonded(const StructureRec* structure, int index)
 {
@@ -232,7 +232,7 @@ bool IsAtomPolyhedral(const StructureRec* structure, int index)
         return false;
     if (structure->model != kPolyModel)
         return true;
-    if (StyleShowsCentre(site->pstyl))
+    if (PolyStyleDrawsAtom(site->pstyl))
         return true;
     if (site->pstyl != 0)
         return atom.polyPtr != nullptr;
@@ -244,7 +244,7 @@ bool IsAtomPolyhedral(const StructureRec* structure, int index)
         const SiteRec* otherSite = SiteOf(structure, other);
         if (!other.visible || !otherSite)
             continue;
-        if (StyleShowsCentre(otherSite->pstyl))
+        if (PolyStyleDrawsAtom(otherSite->pstyl))
             return true;
         if (otherSite->pstyl != 0 && other.polyPtr && IsAtomFullyBonded(structure, partner))
             return true;

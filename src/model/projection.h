@@ -19,6 +19,9 @@ void BuildCellOutline(StructureRec* structure);
 // Every vector's tip: the atom's fractional position plus the vector, and its view position.
 void ComputeVectorTips(StructureRec* structure);
 
+// Site polyhedron styles whose atoms the polyhedral model draws as atoms (1, 5, 6, 10, 11); the atoms of the
+// other styles are drawn only as their polyhedra.
+bool PolyStyleDrawsAtom(int pstyl);
 // Whether the atom is drawn, and so measured and counted, in the current model (in the polyhedral model an
 // atom may be hidden inside its polyhedron).
 bool IsAtomPolyhedral(const StructureRec* structure, int atom);

@@ -95,10 +95,25 @@ float NormalisedDepth(const StructureRec* structure, float viewZ)
     return (viewZ - structure->backZ) / structure->maxDim;
 }
 
+namespace {
+uint64_t gPixelPositionsSerial = 0;
+} // namespace
+
+uint64_t PixelPositionsSerial()
+{
+    return gPixelPositionsSerial;
+}
+
+void MarkPixelPositionsChanged()
+{
+    ++gPixelPositionsSerial;
+}
+
 void ProjectAllPoints(StructureRec* structure)
 {
     if (!structure)
         return;
+    MarkPixelPositionsChanged();
     const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
     for (int i = 0; structure->atoms && i < structure->numAtoms; ++i) {
         AtomRec& atom = structure->atoms[i];

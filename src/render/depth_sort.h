@@ -5,9 +5,16 @@
 #include "model/projection.h"
 #include "model/structure_rec.h"
 
+#include <cstdint>
+
 // Every visible atom, every vector tip and every cell point gets its pixel position in a picture of the
 // renderer's paint size; hidden atoms keep their old positions.
 void ProjectAllPoints(StructureRec* structure);
+
+// A number that changes whenever pixel positions were written (by ProjectAllPoints, or by a caller that placed
+// them itself and says so), so that what is derived from a frame's positions knows when to be made again.
+uint64_t PixelPositionsSerial();
+void MarkPixelPositionsChanged();
 
 // The front reference z: the largest view z of the visible atoms of visible sites, of the tips of their vectors
 // and, when the cell is depth-sorted with the atoms, of the cell points. The depth origin lies one maximum

@@ -9,6 +9,13 @@
 
 namespace Gdiplus {
 
+int PixelCircleRowHalfWidth(int r, int dy)
+{
+    if (dy < -r || dy > r)
+        return -1;
+    return int(std::lround(std::sqrt(double(r) * r - double(dy) * dy)));
+}
+
 Region* CreatePixelCircleRegion(const Rect& rect)
 {
     const int r = std::max(1, std::min(rect.Width / 2, rect.Height / 2));
@@ -16,7 +23,7 @@ Region* CreatePixelCircleRegion(const Rect& rect)
     std::vector<QRect> rows;
     rows.reserve(size_t(2 * r + 1));
     for (int dy = -r; dy <= r; ++dy) {
-        const int half = int(std::lround(std::sqrt(double(r) * r - double(dy) * dy)));
+        const int half = PixelCircleRowHalfWidth(r, dy);
         rows.emplace_back(cx - half, cy + dy, 2 * half + 1, 1);
     }
     QRegion spans;

@@ -13,4 +13,14 @@ class Region;
 // and 1 pixels.
 Region* CreatePixelCircleRegion(const Rect& rect);
 
+// The half width of row dy of such a disc of radius r: its columns run from centre - h to centre + h; -1 for a
+// row outside the disc.
+int PixelCircleRowHalfWidth(int r, int dy);
+// Whether the pixel (dx, dy) from the centre lies in the disc of radius r.
+inline bool InPixelCircle(int r, int dx, int dy)
+{
+    const int h = PixelCircleRowHalfWidth(r, dy);
+    return h >= 0 && dx >= -h && dx <= h;
+}
+
 } // namespace Gdiplus

@@ -1,0 +1,331 @@
+#include "render/picking.h"
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "model/projection.h"
+#include "model/record_arrays.h"
+#include "render/annotations.h"
+#include "render/depth_sort.h"
+#include "render/render_driver.h"
+#include "render/render_view.h"
+#include "render_model_support.h"
+
+using namespace render_test;
+
+namespace {
+
+constexpr int kView = 200;
+
+CQNRect ViewRect(int width = kView, int height = kView)
+{
+    CQNRect rect;
+    rect.SetXYWH(0, 0, width, height);
+    return rect;
+}
+
+CQNPoint At(int x, int y)
+{
+    return CQNPoint(float(x), float(y));
+}
+
+// Lays the frame out as a paint would: depth-sort list, front reference and pixel positions in a kView square.
+void LayOut(StructureRec& s)
+{
+    gRenderState.paintWidth = gRenderState.paintHeight = kView;
+    ComputeFrontReferenceZ(&s);
+    BuildZSortList(&s, 0);
+    ProjectAllPoints(&s);
+}
+
+class PickingTest : public DrawingTest { };
+
+// Three atoms with 20-pixel sprites (disc radius 10) at 10 pixels per Angstrom: atom 0 at the centre, atom 1
+// half an Angstrom right of it and one in front, atom 2 far to the right.
+void BuildOverlap(StructureRec& s, bool perspective)
+{
+    BuildViewMolecule(
+        s, {{0x4300, 0, 0, 0, 0xFFFF0000}, {0x4F00, 0.5f, 0, 1, 0xFF00FF00}, {0x4E00, 6, 0, 0, 0xFF0000FF}});
+    for (int i = 0; i < s.numSpheres; ++i) {
+        s.spheres[i].atomRect[2] = s.spheres[i].atomRect[3] = 20;
+    }
+    s.display.usePerspective = perspective;
+    s.display.viewDistance = 10;
+    LayOut(s);
+}
+
+} // namespace
+
+TEST_F(PickingTest, PickTable)
+{
+    struct Case {
+        const char* what;
+        int model;
+        bool perspective;
+        int x, y;
+        int atom; // -1: nothing
+        int radius;
+    };
+    // Without perspective atom 0 is at (100, 100) and atom 1 at (105, 100); atom 2 at (160, 100). With a viewing
+    // distance of 10 the front (z 1) keeps its size: atom 1's disc is the sprite's inset by a pixel (radius 9),
+    // and atom 0, one Angstrom behind, shrinks by 10/11 to an 18-pixel box (radius 8).
+    const Case cases[] = {
+        {"front atom wins where two overlap", 1, false, 102, 100, 1, 10},
+        {"the one behind shows beside it", 1, false, 91, 100, 0, 10},
+        {"rim of the disc", 1, false, 170, 100, 2, 10},
+        {"one pixel beyond the rim", 1, false, 171, 100, -1, 0},
+        {"diagonal inside the pixel circle", 1, false, 167, 107, 2, 10},
+        {"diagonal just outside it", 1, false, 168, 107, -1, 0},
+        {"wire frame: radius 5 reaches", 4, false, 110, 100, 1, 5},
+        {"wire frame: one pixel further misses", 4, false, 111, 100, -1, 0},
+        {"wire frame: front atom wins", 4, false, 103, 100, 1, 5},
+        {"perspective: the shrunken atom behind", 1, true, 92, 100, 0, 8},
+        {"perspective: its rim has moved in", 1, true, 91, 100, -1, 0},
+        {"perspective: the front atom keeps its size", 1, true, 114, 100, 1, 9},
+    };
+    for (const Case& c : cases) {
+        StructureRec s;
+        BuildOverlap(s, c.perspective);
+        s.model = c.model;
+        int kind = -1, index = -1, radius = -1;
+        const bool hit = PickAt(&s, ViewRect(), At(c.x, c.y), kind, index, radius);
+        EXPECT_EQ(hit, c.atom >= 0) << c.what;
+        if (c.atom >= 0) {
+            EXPECT_EQ(kind, kPickAtom) << c.what;
+            EXPECT_EQ(index, c.atom) << c.what;
+            EXPECT_EQ(radius, c.radius) << c.what;
+        } else {
+            EXPECT_EQ(kind, kPickNothing) << c.what;
+        }
+    }
+}
+
+// Atoms drawn smaller than 3 pixels are still caught within 10 pixels.
+TEST_F(PickingTest, TinySpritesGetTheMinimumRadius)
+{
+    StructureRec s;
+    BuildOverlap(s, false);
+    s.spheres[2].atomRect[2] = s.spheres[2].atomRect[3] = 4;
+    EXPECT_EQ(AtomPickRadius(&s, 2), 10);
+    EXPECT_EQ(PickAt(&s, ViewRect(), At(169, 100)).index, 2);
+}
+
+// The pick reads the positions of the frame it was made for: a new frame (new pixel positions) is picked anew.
+TEST_F(PickingTest, NewFrameIsPickedAgain)
+{
+    StructureRec s;
+    BuildOverlap(s, false);
+    EXPECT_EQ(PickAt(&s, ViewRect(), At(160, 100)).index, 2);
+    s.atoms[2].view[0] = -6;
+    LayOut(s);
+    EXPECT_EQ(PickAt(&s, ViewRect(), At(160, 100)).kind, kPickNothing);
+    EXPECT_EQ(PickAt(&s, ViewRect(), At(40, 100)).index, 2);
+}
+
+// In the polyhedral model a site's style decides: style 0 cannot be picked, a polyhedron style only through its
+// faces (anywhere on them, far from the centre's disc).
+TEST_F(PickingTest, PolyhedralModelPicksThroughFaces)
+{
+    StructureRec s;
+    BuildViewMolecule(s,
+        {{0x5400, 0, 0, 0, 0xFF808080}, {0x4F00, -5, -5, -1, 0xFFFF0000}, {0x4F00, 5, -5, -1, 0xFFFF0000},
+            {0x4F00, 0, 5, -1, 0xFFFF0000}});
+    for (int i = 0; i < s.numSpheres; ++i)
+        s.spheres[i].atomRect[2] = s.spheres[i].atomRect[3] = 10;
+    s.model = 3;
+    s.sites[0].pstyl = 2; // a polyhedron style
+    for (int i = 1; i < 4; ++i)
+        s.sites[i].pstyl = 0;
+    PolyhedronRec* poly = NewPolyhedron(1);
+    poly->centreAtom = 0;
+    poly->nVert = 3;
+    poly->faces()[0].numVertices = 3;
+    poly->faces()[0].vertices = new int32_t[3]{1, 2, 3};
+    s.atoms[0].polyPtr = poly;
+    LayOut(s);
+    // The triangle spans (50, 150), (150, 150), (100, 50) in pixels.
+    const PickRec onFace = PickAt(&s, ViewRect(), At(100, 130));
+    EXPECT_EQ(onFace.kind, kPickAtom);
+    EXPECT_EQ(onFace.index, 0);
+    EXPECT_EQ(PickAt(&s, ViewRect(), At(60, 60)).kind, kPickNothing); // outside the face
+    EXPECT_EQ(PickAt(&s, ViewRect(), At(145, 147)).index, 0); // by a corner of style 0, on the face
+    EXPECT_EQ(PickAt(&s, ViewRect(), At(156, 154)).kind, kPickNothing); // by the corner atom, off the face
+}
+
+// A vector's grab point picks the vector; its tip in front of an atom hit at the same place wins, behind it not.
+TEST_F(PickingTest, VectorInFrontBeatsTheAtom)
+{
+    for (float tipZ : {2.0f, -2.0f}) {
+        StructureRec s;
+        BuildViewMolecule(s, {{0x4300, 0, 0, 0, 0xFFFF0000}, {0x4300, 3, 0, 0, 0xFFFF0000}});
+        for (int i = 0; i < s.numSpheres; ++i)
+            s.spheres[i].atomRect[2] = s.spheres[i].atomRect[3] = 20;
+        s.AddVector();
+        VectorRec& v = s.vectors[0];
+        v.atom = 1;
+        v.arrowSize = 0.5f;
+        // From atom 1 to atom 0's place, the grab point half an Angstrom short of the tip: (0.5, 0) or nearby.
+        v.tipView[0] = 0;
+        v.tipView[1] = 0;
+        v.tipView[2] = tipZ;
+        LayOut(s);
+        int px = 0, py = 0;
+        const float grab[3] = {0.5f * 3 / std::hypot(3.0f, tipZ), 0, tipZ - 0.5f * tipZ / std::hypot(3.0f, tipZ)};
+        ProjectPoint(&s, grab, px, py, kView, kView);
+        const PickRec r = PickAt(&s, ViewRect(), At(px, py));
+        if (tipZ > 0) {
+            EXPECT_EQ(r.kind, kPickVector);
+            EXPECT_EQ(r.index, 0);
+            EXPECT_EQ(r.radius, 5);
+        } else {
+            EXPECT_EQ(r.kind, kPickAtom);
+            EXPECT_EQ(r.index, 0);
+        }
+    }
+}
+
+// Annotations come first: the resize squares, the body, and the 3-pixel border round a text box.
+TEST_F(PickingTest, TextBoxZones)
+{
+    StructureRec s;
+    BuildOverlap(s, false);
+    TextBoxRec box;
+    box.type = kTextBoxText;
+    box.visible = 1;
+    box.placement.boxRect[0] = 80;
+    box.placement.boxRect[1] = 80;
+    box.placement.boxRect[2] = 60;
+    box.placement.boxRect[3] = 40;
+    s.textBoxes.push_back(box);
+    EXPECT_EQ(PickAt(&s, ViewRect(), At(110, 100)).kind, kPickAnnotationBody); // over atom 1, but the box wins
+    EXPECT_EQ(PickAt(&s, ViewRect(), At(95, 122)).kind, kPickTextBoxBorder);
+    EXPECT_EQ(PickAt(&s, ViewRect(), At(95, 123)).kind, kPickNothing);
+    const std::array<Gdiplus::Rect, 8> handles = GetAnnotationResizeHandles(s.textBoxes.front());
+    const Gdiplus::Rect& h = handles[2];
+    const PickRec r = PickAt(&s, ViewRect(), At(h.X + h.Width / 2, h.Y + h.Height / 2));
+    EXPECT_GE(r.kind, kPickResizeHandle);
+    EXPECT_EQ(r.index, 0);
+}
+
+// Picking gives the answers of trying every atom from the front, over frames with atoms of many sizes, some off
+// the picture, and with points off the picture too: a frame light enough to be painted into the pick map, and a
+// crowd whose discs would cover the picture many times over, which goes into the grid of boxes instead.
+TEST_F(PickingTest, PicksAgreeWithScanningEveryAtom)
+{
+    for (int atoms : {300, 3000}) {
+        StructureRec s;
+        BuildViewMolecule(s, {{0x4300, 0, 0, 0, 0xFFFF0000}});
+        int count = 0;
+        FreeAtomArray(&s);
+        s.atoms = NewAtomArray(atoms, 0, 0, 0, count);
+        s.numAtoms = count;
+        delete[] s.spheres;
+        s.spheres = NewSphereArray(4);
+        s.numSpheres = 4;
+        const int widths[4] = {4, 9, 20, 41};
+        for (int i = 0; i < 4; ++i)
+            s.spheres[i].atomRect[2] = s.spheres[i].atomRect[3] = widths[i];
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> place(-12.0f, 12.0f);
+        for (int i = 0; i < atoms; ++i) {
+            AtomRec& a = s.atoms[i];
+            a.site = 0;
+            a.sphere = i % 4;
+            a.view[0] = place(random);
+            a.view[1] = place(random);
+            a.view[2] = place(random);
+        }
+        for (bool perspective : {false, true}) {
+            s.display.usePerspective = perspective;
+            s.display.viewDistance = 30;
+            LayOut(s);
+            std::uniform_int_distribution<int> pixel(-30, kView + 30);
+            for (int k = 0; k < 4000; ++k) {
+                const int x = pixel(random), y = pixel(random);
+                int radius = 0;
+                const int expected = PickAtomByScan(&s, x, y, radius);
+                const PickRec r = PickAt(&s, ViewRect(), At(x, y));
+                ASSERT_EQ(r.kind == kPickAtom ? r.index : -1, expected) << atoms << " atoms at " << x << "," << y;
+                if (expected >= 0) {
+                    ASSERT_EQ(r.radius, radius);
+                }
+            }
+        }
+    }
+}
+
+// What is drawn is what is picked: every pixel the renderer paints with an atom picks that atom, and every pixel
+// left as background picks nothing, in the space-filling and ball-and-stick models, with and without perspective.
+TEST_F(PickingTest, PaintedPixelsAreExactlyThePickedOnes)
+{
+    struct Case {
+        int model;
+        bool perspective;
+    };
+    for (const Case c : {Case{2, false}, Case{2, true}, Case{1, false}, Case{1, true}}) {
+        StructureRec s;
+        BuildViewMolecule(s, {{0x4300, -1.5f, 0.5f, 0.5f, 0xFFFF0000}, {0x4F00, 1.7f, -0.3f, -1, 0xFF00C000}});
+        s.model = c.model;
+        s.plotScale = 20;
+        for (int i = 0; i < s.numSpheres; ++i)
+            s.spheres[i].style = 14; // shaded
+        s.display.backColor = QNGraphics::CColor(0xFF204060u);
+        s.display.usePerspective = c.perspective;
+        s.display.viewDistance = 8;
+        s.display.bsSphereRadFrac = 0.6f;
+        s.awaitingFirstPlot = 0;
+        CRenderView view(&s);
+        view.SetImageRect(ViewRect(100, 100));
+        RenderModelView(&view, kPaintWindow, false, false);
+        Gdiplus::Bitmap* bitmap = view.MainBuffer().GetBitmap();
+        ASSERT_NE(bitmap, nullptr);
+        const QImage& pixels = bitmap->Pixels();
+        int painted = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const bool background = (pixels.pixel(x, y) & 0xFFFFFFu) == 0x204060u;
+                const PickRec r = PickAt(&s, ViewRect(100, 100), At(x, y));
+                painted += !background;
+                ASSERT_EQ(r.kind == kPickAtom, !background)
+                    << "model " << c.model << " perspective " << c.perspective << " at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(painted, 100);
+    }
+}
+
+TEST_F(PickingTest, BondPicks)
+{
+    StructureRec s;
+    BuildViewMolecule(
+        s, {{0x4300, -3, 0, 1, 0xFFFF0000}, {0x4300, 3, 0, 0, 0xFFFF0000}, {0x4300, 3, 4, 2, 0xFFFF0000}});
+    AddBondToAtom(s.atoms[0], 1);
+    AddBondToAtom(s.atoms[1], 0);
+    AddBondToAtom(s.atoms[1], 2);
+    AddBondToAtom(s.atoms[2], 1);
+    LayOut(s);
+    // Bond 0-1 runs from (70, 100) to (130, 100); 1-2 from (130, 100) up to (130, 60). A bond is caught within
+    // 10 pixels of its line, inside the box of its ends grown by 5 (right and bottom edges excluded).
+    int a = -1, b = -1;
+    ASSERT_TRUE(PickBondAt(&s, At(100, 104), a, b));
+    EXPECT_EQ(a, 0); // the front atom
+    EXPECT_EQ(b, 1);
+    EXPECT_FALSE(PickBondAt(&s, At(100, 105), a, b));
+    ASSERT_TRUE(PickBondAt(&s, At(126, 80), a, b)); // beside the upright bond
+    EXPECT_EQ(a, 2);
+    EXPECT_FALSE(PickBondAt(&s, At(124, 80), a, b)); // outside its box
+    ASSERT_TRUE(PickBondAt(&s, At(130, 100), a, b)); // on atom 1 itself: the front bond there
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 1);
+    EXPECT_FALSE(PickBondAt(&s, At(60, 100), a, b)); // beyond the end
+
+    // Across a diagonal bond the box is wide enough for the 10-pixel reach to decide.
+    StructureRec d;
+    BuildViewMolecule(d, {{0x4300, -3, 3, 1, 0xFFFF0000}, {0x4300, 3, -3, 0, 0xFFFF0000}});
+    AddBondToAtom(d.atoms[0], 1);
+    AddBondToAtom(d.atoms[1], 0);
+    LayOut(d);
+    EXPECT_TRUE(PickBondAt(&d, At(100, 114), a, b)); // 9.9 pixels from the line from (70, 70) to (130, 130)
+    EXPECT_FALSE(PickBondAt(&d, At(100, 115), a, b)); // 10.6
+}
