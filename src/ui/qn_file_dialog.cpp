@@ -336,51 +336,31 @@ bool PromptForFileName(const QString& defaultName, CWnd* parent, const QString& 
     QString filterList = filterIn;
     QString kind = kindIn;
     QString suffix = suffixIn;
-    auto setDefaults = [&](int filterId, int kindId, int suffixId) {
-        if (filterList.isEmpty() && filterId > 0)
-            filterList = LoadResString(filterId);
-        if (kind.isEmpty())
-            kind = LoadResString(kindId);
-        if (suffix.isEmpty() && suffixId > 0)
-            suffix = LoadResString(suffixId);
-    };
-    switch (type) {
-    case 0:
-        break;
-    case 43:
-        setDefaults(1326, 1319, 1318);
-        break;
-    case 45:
-        setDefaults(1315, 1321, 1320);
-        break;
-    case 46:
-        setDefaults(1327, 1319, 1318);
-        break;
-    case 47:
-        setDefaults(1313, 1317, 0);
-        break;
-    case 49:
-        if (filterList.isEmpty()) {
+    // Filter, kind and suffix strings of the picture and text types (0: none; type 49 builds its filter).
+    static const struct {
+        int type;
+        int filterId;
+        int kindId;
+        int suffixId;
+    } kDefaults[] = {{43, 1326, 1319, 1318}, {45, 1315, 1321, 1320}, {46, 1327, 1319, 1318}, {47, 1313, 1317, 0},
+        {49, 0, 1319, 1318}, {50, 1314, 1319, 1318}, {54, 1328, 1319, 1318}, {57, 1325, 1323, 0},
+        {58, 1329, 1319, 1318}};
+    const auto found = std::find_if(
+        std::begin(kDefaults), std::end(kDefaults), [&](const auto& entry) { return entry.type == type; });
+    if (found != std::end(kDefaults)) {
+        if (filterList.isEmpty() && found->filterId > 0)
+            filterList = LoadResString(found->filterId);
+        if (filterList.isEmpty() && type == 49) {
             BuildImageFileFilter(false, &filterList, false);
             // The list comes closed; the closing "|" is added below with the rest.
             while (filterList.endsWith(QLatin1String("||")))
                 filterList.chop(1);
         }
-        setDefaults(0, 1319, 1318);
-        break;
-    case 50:
-        setDefaults(1314, 1319, 1318);
-        break;
-    case 54:
-        setDefaults(1328, 1319, 1318);
-        break;
-    case 57:
-        setDefaults(1325, 1323, 0);
-        break;
-    case 58:
-        setDefaults(1329, 1319, 1318);
-        break;
-    default: {
+        if (kind.isEmpty())
+            kind = LoadResString(found->kindId);
+        if (suffix.isEmpty() && found->suffixId > 0)
+            suffix = LoadResString(found->suffixId);
+    } else if (type != 0) {
         DocTypeFilterSource source;
         {
             std::lock_guard guard(gHookLock);
@@ -399,8 +379,6 @@ bool PromptForFileName(const QString& defaultName, CWnd* parent, const QString& 
             if (kind.isEmpty())
                 kind = newFileName;
         }
-        break;
-    }
     }
     if (!filterList.isEmpty()) {
         if (filterIn.isEmpty() && addAllFiles)

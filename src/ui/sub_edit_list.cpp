@@ -17,6 +17,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -89,6 +90,13 @@ CSubEditList::CSubEditList(QWidget* parent)
     });
     QObject::connect(header_, &QHeaderView::sectionMoved, this, [this](int, int, int) { viewport()->update(); });
     setViewportMargins(0, header_->sizeHint().height(), 0, 0);
+    // A resize ends when no further one follows for a moment; the columns are laid out again then, as they are
+    // after a window has been moved or sized.
+    sizeSettled_ = new QTimer(this);
+    sizeSettled_->setSingleShot(true);
+    sizeSettled_->setInterval(200);
+    QObject::connect(sizeSettled_, &QTimer::timeout, this,
+        [this] { RunReported([&] { SendMessage(QNMsgSubEditExitSizeMove, 0, 0); }); });
 }
 
 CSubEditList::~CSubEditList() = default;
@@ -461,13 +469,8 @@ void CSubEditList::SelectRows(int first, int last, int, bool select)
     if (first > last)
         return;
     BeginUpdate();
-    {
-        const bool saved = applyingRange_;
-        applyingRange_ = true;
-        for (int row = first; row <= last; ++row)
-            SetRowSelected(row, select);
-        applyingRange_ = saved;
-    }
+    for (int row = first; row <= last; ++row)
+        SetRowSelected(row, select);
     EndUpdate();
     NotifyRange(first, last, select);
     if (GetSelectedCount() > 0)
@@ -490,11 +493,8 @@ void CSubEditList::SelectCell(int row, int, Qt::KeyboardModifiers modifiers)
             const int spanFirst = row > selectionMark_ ? first : row + 1;
             const int spanLast = row > selectionMark_ ? row - 1 : last;
             if (spanFirst <= spanLast) {
-                const bool saved = applyingRange_;
-                applyingRange_ = true;
                 for (int r = spanFirst; r <= spanLast; ++r)
                     SetRowSelected(r, true);
-                applyingRange_ = saved;
                 NotifyRange(spanFirst, spanLast, true);
             }
             SetRowSelected(row, true);
@@ -706,10 +706,23 @@ void CSubEditList::DrawButton(QPainter& painter, int row, int column, const QRec
     // The drop-down arrow, right-aligned inside the face, inset by three border widths (at most half of it).
     if (!dropArrow_.isNull()) {
         const int inset = std::min(3 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth), cell.width() / 2);
-        const QPoint corner(cell.right() - inset - dropArrow_.width() + 1,
-            cell.top() + (cell.height() - dropArrow_.height()) / 2);
+        const QPoint corner(
+            cell.right() - inset - dropArrow_.width() + 1, cell.top() + (cell.height() - dropArrow_.height()) / 2);
         painter.drawImage(corner, dropArrow_);
     }
+}
+
+void CSubEditList::DrawCellText(QPainter& painter, int row, int column, const QRect& cell, Qt::Alignment alignment)
+{
+    QString text;
+    CellText(row, column, false, text);
+    CColor textColour;
+    CColor background;
+    GetCellColours(row, column, &textColour, &background);
+    painter.setPen(ToQColor(textColour));
+    const QRect inner = cell.adjusted(5, 0, -5, 0);
+    painter.drawText(
+        inner, alignment | Qt::AlignVCenter, fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
 }
 
 bool CSubEditList::DrawCell(QPainter& painter, int row, int column, const QRect& cell)
@@ -720,18 +733,10 @@ bool CSubEditList::DrawCell(QPainter& painter, int row, int column, const QRect&
         EraseCellBackground(&painter, row, column, cell);
         if (editing_ && row == currentRow_ && column == editColumn_)
             return true;
-        QString text;
-        CellText(row, column, false, text);
-        CColor textColour;
-        CColor background;
-        GetCellColours(row, column, &textColour, &background);
-        painter.setPen(ToQColor(textColour));
-        const QRect inner = cell.adjusted(5, 0, -5, 0);
         const Qt::Alignment alignment = (rec.textFlags & kTextCentre) ? Qt::AlignHCenter
             : (rec.textFlags & kTextRight)                            ? Qt::AlignRight
                                                                       : Qt::AlignLeft;
-        painter.drawText(
-            inner, alignment | Qt::AlignVCenter, fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+        DrawCellText(painter, row, column, cell, alignment);
         return true;
     }
     case kColumnColour: {
@@ -776,13 +781,7 @@ void CSubEditList::paintEvent(QPaintEvent*)
                 if (!DrawCell(painter, row, column, cell)) {
                     // Kinds the base does not draw show their text, as the control would.
                     EraseCellBackground(&painter, row, column, cell);
-                    QString text;
-                    CellText(row, column, false, text);
-                    CColor textColour;
-                    CColor background;
-                    GetCellColours(row, column, &textColour, &background);
-                    painter.setPen(ToQColor(textColour));
-                    painter.drawText(cell.adjusted(5, 0, -5, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+                    DrawCellText(painter, row, column, cell, Qt::AlignLeft);
                 }
                 painter.restore();
             }
@@ -1028,6 +1027,7 @@ void CSubEditList::resizeEvent(QResizeEvent* event)
     header_->setGeometry(
         area.left(), area.top() - header_->sizeHint().height(), area.width(), header_->sizeHint().height());
     UpdateScrollBars();
+    sizeSettled_->start();
 }
 
 void CSubEditList::scrollContentsBy(int, int)

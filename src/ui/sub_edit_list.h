@@ -17,6 +17,7 @@ class CSubEdit;
 class QMenu;
 class QPainter;
 class QStandardItemModel;
+class QTimer;
 
 QN_DECLARE_EXCEPTION(CQNXSubEditList, CQNXProduct, 21480);
 // The editor or a column of a list cannot be made.
@@ -207,6 +208,8 @@ private:
     void GetSelectionColours(int row, int column, QNGraphics::CColor* text, QNGraphics::CColor* background);
     void DrawCheckBox(QPainter& painter, int row, int column, const QRect& cell);
     void DrawButton(QPainter& painter, int row, int column, const QRect& cell);
+    // The cell's text with 5-pixel margins, cut with an ellipsis.
+    void DrawCellText(QPainter& painter, int row, int column, const QRect& cell, Qt::Alignment alignment);
 
     CWnd* owner_ = nullptr;
     int ownerValue_ = 0;
@@ -220,7 +223,6 @@ private:
     std::vector<bool> selected_;
     int selectionMark_ = -1;
     int focusRow_ = -1;
-    bool applyingRange_ = false;
 
     int currentRow_ = -1;
     int currentColumn_ = 0;
@@ -254,6 +256,7 @@ private:
     int colourRow_ = -1;
     int colourColumn_ = -1;
     QImage dropArrow_;
+    QTimer* sizeSettled_ = nullptr;
 };
 
 // The height of a list's column headings.

@@ -194,6 +194,24 @@ TEST_F(FileDialogTest, PromptOffersTheTypeDefaultsAndFollowsTheChosenExtension)
     EXPECT_EQ(seen->filter, QString::fromUtf16(u"Words\0*.txt\0\0", 13));
     EXPECT_EQ(type, 57);
     EXPECT_TRUE(path.isEmpty());
+
+    // Document types take their filter and kind from what their template says.
+    SetDocTypeFilterSource([](int fileType, QString* filterName, QString* newFileName) {
+        *filterName = QStringLiteral("Crystal (*.qndf;*.crystal)");
+        *newFileName = QStringLiteral("New Crystal");
+        return fileType == 1;
+    });
+    CQNFileDialog::SetRunner([&](CQNFileDialog& d) {
+        seen->filter = d.filter;
+        seen->title = d.title;
+        return IDCANCEL;
+    });
+    type = 1;
+    PromptForFileName(QString(), nullptr, QString(), QString(), QString(), QString(), true, &type, &path);
+    SetDocTypeFilterSource({});
+    EXPECT_EQ(seen->filter,
+        QStringLiteral("Crystal (*.qndf;*.crystal)|*.qndf;*.crystal|All Files|*.*||").replace('|', QChar(0)));
+    EXPECT_EQ(seen->title, QStringLiteral("Export to New Crystal:"));
 }
 
 } // namespace

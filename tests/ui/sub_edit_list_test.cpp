@@ -175,6 +175,14 @@ TEST(SubEditListTest, ColumnsAreLaidOutFromTheirDescriptions)
     list.resize(500, 300);
     list.SendMessage(QNMsgSubEditExitSizeMove, 0, 0);
     EXPECT_EQ(list.ColumnWidth(2), 400);
+
+    // A hidden column cannot be dragged wider; a shown one can.
+    list.HideColumn(1);
+    list.Header()->resizeSection(1, 80);
+    EXPECT_EQ(list.ColumnWidth(1), 0);
+    EXPECT_EQ(list.Header()->sectionSize(1), 0);
+    list.Header()->resizeSection(2, 80);
+    EXPECT_EQ(list.ColumnWidth(2), 80);
 }
 
 TEST(SubEditListTest, ClicksSelectRowsWithShiftAndCtrl)
