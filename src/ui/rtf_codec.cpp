@@ -13,6 +13,7 @@
 #include <QTextFragment>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -76,7 +77,11 @@ int CodePageOfCharset(int charset, int documentCodePage)
     }
 }
 
-QString DecodeCodePage(const QByteArray& bytes, int codePage)
+// The decoders of the code pages a document uses, made once per document: making one is far dearer than
+// decoding a run of bytes with it.
+using DecoderCache = std::map<int, std::unique_ptr<QStringDecoder>>;
+
+QString DecodeCodePage(const QByteArray& bytes, int codePage, DecoderCache& decoders)
 {
     if (codePage == kMacCodePage)
         return DecodeMacRoman(bytes);
@@ -106,11 +111,14 @@ QString DecodeCodePage(const QByteArray& bytes, int codePage)
         name = "windows-" + QByteArray::number(codePage);
         break;
     }
-    QStringDecoder decoder(name.constData());
-    if (!decoder.isValid())
+    std::unique_ptr<QStringDecoder>& decoder = decoders[codePage];
+    if (!decoder)
+        decoder = std::make_unique<QStringDecoder>(name.constData());
+    if (!decoder->isValid())
         return DecodeWindows1252(bytes);
-    QString text = decoder(bytes);
-    return decoder.hasError() ? DecodeWindows1252(bytes) : text;
+    decoder->resetState();
+    QString text = (*decoder)(bytes);
+    return decoder->hasError() ? DecodeWindows1252(bytes) : text;
 }
 
 enum class Dest {
@@ -233,6 +241,7 @@ private:
     int documentCodePage_ = kDefaultCodePage;
     int defaultFont_ = -1;
     QByteArray bytes_; // \'hh bytes not yet decoded (a multi-byte character may span several)
+    DecoderCache decoders_;
 
     std::map<int, FontEntry> fonts_;
     int fontEntry_ = -1;
@@ -654,7 +663,7 @@ void Reader::FlushBytes()
         return;
     const QByteArray bytes = bytes_;
     bytes_.clear();
-    Emit(DecodeCodePage(bytes, CurrentCodePage()));
+    Emit(DecodeCodePage(bytes, CurrentCodePage(), decoders_));
 }
 
 void Reader::Emit(const QString& text)
@@ -880,11 +889,7 @@ QString Writer::Run()
 {
     fonts_.append(document_.defaultFont().family());
     QString body;
-    bool firstBlock = true;
     for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
-        if (!firstBlock)
-            body += QStringLiteral("\\par\n");
-        firstBlock = false;
         const QTextBlockFormat format = block.blockFormat();
         body += QStringLiteral("\\pard");
         const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -922,6 +927,8 @@ QString Writer::Run()
             }
             body += text;
         }
+        // Every paragraph ends with its mark, as readers expect; so an empty last paragraph is kept.
+        body += QStringLiteral("\\par\n");
     }
 
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
