@@ -237,13 +237,17 @@ TEST(RtfCodecTest, RoundTripKeepsTextStylesAndParagraphs)
     EXPECT_EQ(RtfCodec::Write(copy), rtf);
 }
 
-TEST(RtfCodecTest, EmptyDocumentRoundTrips)
+TEST(RtfCodecTest, EmptyParagraphsRoundTrip)
 {
-    QTextDocument empty;
-    QTextDocument copy;
-    copy.setPlainText(QStringLiteral("old"));
-    ASSERT_TRUE(RtfCodec::Read(RtfCodec::Write(empty), copy));
-    EXPECT_TRUE(copy.isEmpty());
+    for (const char16_t* text : {u"", u"a\n", u"\n\na", u"a\n\n"}) {
+        QTextDocument original;
+        original.setPlainText(QString::fromUtf16(text));
+        QTextDocument copy;
+        copy.setPlainText(QStringLiteral("old"));
+        ASSERT_TRUE(RtfCodec::Read(RtfCodec::Write(original), copy));
+        EXPECT_EQ(copy.blockCount(), original.blockCount()) << QString::fromUtf16(text).toStdString();
+        EXPECT_EQ(copy.toPlainText(), original.toPlainText());
+    }
 }
 
 } // namespace
