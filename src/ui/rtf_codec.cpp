@@ -910,23 +910,40 @@ QString Writer::Run()
                 body += QStringLiteral("\\%1%2").arg(QLatin1String(margin.word)).arg(twips);
         }
         body += QLatin1Char(' ');
+        // Fragments that differ only in what RTF does not carry are written as one run, as they read back.
+        QString runWords;
+        QString runHref;
+        QString runText;
+        auto flushRun = [&] {
+            if (runText.isEmpty())
+                return;
+            QString text = runWords.isEmpty()
+                ? runText
+                : QLatin1Char('{') + runWords + QLatin1Char(' ') + runText + QLatin1Char('}');
+            if (!runHref.isEmpty())
+                text = QStringLiteral("{\\field{\\*\\fldinst{HYPERLINK \"%1\"}}{\\fldrslt{%2}}}")
+                           .arg(Escaped(runHref), text);
+            body += text;
+            runText.clear();
+        };
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat charFormat = fragment.charFormat();
             const QString words = CharacterWords(charFormat);
-            QString text = words.isEmpty()
-                ? Escaped(fragment.text())
-                : QLatin1Char('{') + words + QLatin1Char(' ') + Escaped(fragment.text()) + QLatin1Char('}');
-            if (charFormat.isAnchor() && !charFormat.anchorHref().isEmpty()) {
-                QString href = charFormat.anchorHref();
-                href.remove(QLatin1Char('"'));
-                text = QStringLiteral("{\\field{\\*\\fldinst{HYPERLINK \"%1\"}}{\\fldrslt{%2}}}")
-                           .arg(Escaped(href), text);
-            }
-            body += text;
+            QString href = charFormat.isAnchor() ? charFormat.anchorHref() : QString();
+            href.remove(QLatin1Char('"'));
+            const QString text = Escaped(fragment.text());
+            if (text.isEmpty())
+                continue;
+            if (words != runWords || href != runHref)
+                flushRun();
+            runWords = words;
+            runHref = href;
+            runText += text;
         }
+        flushRun();
         // Every paragraph ends with its mark, as readers expect; so an empty last paragraph is kept.
         body += QStringLiteral("\\par\n");
     }

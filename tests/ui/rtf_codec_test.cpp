@@ -219,6 +219,10 @@ TEST(RtfCodecTest, RoundTripKeepsTextStylesAndParagraphs)
     });
     cursor.insertBlock(QTextBlockFormat());
     cursor.insertBlock(QTextBlockFormat());
+    // A property RTF does not carry leaves two runs that read back as one; the writer joins them already.
+    insert(QStringLiteral("tip"), [](QTextCharFormat& f) { f.setToolTip(QStringLiteral("not written")); });
+    insert(QStringLiteral("ped"), [](QTextCharFormat&) {});
+    cursor.insertBlock(QTextBlockFormat());
     insert(QStringLiteral("x\u2028y"),
         [](QTextCharFormat& f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); });
 
@@ -228,6 +232,8 @@ TEST(RtfCodecTest, RoundTripKeepsTextStylesAndParagraphs)
     // Other readers get the code-page escape where Windows-1252 has the character and \uN otherwise.
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\'e9\\'80")));
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\u945?\\u-10179?\\u-8704?")));
+
+    EXPECT_TRUE(rtf.contains(QStringLiteral("tipped")));
 
     QTextDocument copy;
     ASSERT_TRUE(RtfCodec::Read(rtf, copy));
