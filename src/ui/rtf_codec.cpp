@@ -666,8 +666,13 @@ void Reader::FlushBytes()
     Emit(DecodeCodePage(bytes, CurrentCodePage(), decoders_));
 }
 
-void Reader::Emit(const QString& text)
+void Reader::Emit(const QString& textIn)
 {
+    // Control characters that escapes can make (\'00, \u1) are no text; tabs are.
+    QString text = textIn;
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
+    if (text.isEmpty())
+        return;
     GroupState& s = S();
     if (skippedDepth_ > 0)
         return;

@@ -128,11 +128,9 @@ TEST(RtfCodecTest, EscapesAndUnicodeFallbacks)
     };
     const Case cases[] = {
         {"a\\'e9\\'80b", u"a\u00e9\u20acb"}, // Windows-1252 by default
-        {"\\ansicpg1251 \\'c4\\'e0", u"\u0414\u0430"},
-        {"\\u-4064?x", u"\uf020x"}, // signed 16-bit parameter
+        {"\\ansicpg1251 \\'c4\\'e0", u"\u0414\u0430"}, {"\\u-4064?x", u"\uf020x"}, // signed 16-bit parameter
         {"\\u55357?\\u56832?", u"\U0001F600"}, // a surrogate pair in two words
-        {"\\uc0\\u233 x", u"\u00e9x"},
-        {"\\uc3\\u233 abcd", u"\u00e9d"},
+        {"\\uc0\\u233 x", u"\u00e9x"}, {"\\uc3\\u233 abcd", u"\u00e9d"},
         {"\\u233\\'e9x", u"\u00e9x"}, // the fallback is an escape
         {"\\u233{x}", u"\u00e9x"}, // a group ends the fallback
         {"\\{\\}\\\\ \\~\\_\\-x", u"{}\\ \u00a0\u2011x"},
@@ -143,6 +141,7 @@ TEST(RtfCodecTest, EscapesAndUnicodeFallbacks)
         {"\\unknownword12 kept", u"kept"},
         {"\\'zz\\'4", u"zz4"}, // a bad escape is dropped; the characters after it are text
         {"{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}", u"7"},
+        {"a\\'00\\uc0\\u1 b\\'09c", u"ab\tc"}, // control characters are no text; a tab is
     };
     for (const Case& c : cases) {
         QTextDocument document;
