@@ -144,19 +144,29 @@ public:
     void Apply()
     {
         const int n = structure_->numAtoms;
-        std::vector<int32_t> start(static_cast<size_t>(n) + 1, 0);
+        BulkVector<int32_t> start(static_cast<size_t>(n) + 1, 0);
         for (const auto& [from, to] : links_)
             ++start[static_cast<size_t>(from) + 1];
         for (int i = 0; i < n; ++i)
             start[i + 1] += start[i];
-        std::vector<int32_t> targets(links_.size());
-        std::vector<int32_t> next(start.begin(), start.end() - 1);
+        BulkVector<int32_t> targets(links_.size());
+        BulkVector<int32_t> next(start.begin(), start.end() - 1);
         for (const auto& [from, to] : links_)
             targets[static_cast<size_t>(next[from]++)] = to;
         links_.clear();
         links_.shrink_to_fit();
 
-        std::vector<int32_t> seenBy(static_cast<size_t>(n), -1);
+        BulkVector<int32_t> seenBy(static_cast<size_t>(n), -1);
+        std::vector<int32_t> fresh;
+        // Room for every new list at once (repeated links make the sum an upper bound).
+        CListStore* store = structure_->BondListStore();
+        size_t room = 0;
+        for (int i = 0; i < n; ++i) {
+            const int links = start[i + 1] - start[i];
+            if (links > 0 && !(structure_->atoms[i].bonds && structure_->atoms[i].numBonds > 0))
+                room += (sizeof(ListBlockHeader) + sizeof(int32_t) * size_t(links) + 15) / 16 * 16;
+        }
+        store->Reserve(room);
         for (int i = 0; i < n; ++i) {
             if (start[i] == start[i + 1])
                 continue;
@@ -166,7 +176,7 @@ public:
                 if (atom.bonds[k] >= 0 && atom.bonds[k] < n)
                     seenBy[atom.bonds[k]] = i;
             }
-            std::vector<int32_t> fresh;
+            fresh.clear();
             for (int k = start[i]; k < start[i + 1]; ++k) {
                 const int32_t to = targets[static_cast<size_t>(k)];
                 if (seenBy[to] != i) {
@@ -174,13 +184,17 @@ public:
                     fresh.push_back(to);
                 }
             }
-            AppendBonds(atom, fresh.data(), static_cast<int>(fresh.size()));
+            // A new list comes from the structure's store; one that already holds bonds grows on the heap.
+            if (old == 0)
+                SetBondList(atom, fresh.data(), static_cast<int>(fresh.size()), store);
+            else
+                AppendBonds(atom, fresh.data(), static_cast<int>(fresh.size()));
         }
     }
 
 private:
     StructureRec* structure_;
-    std::vector<std::pair<int32_t, int32_t>> links_;
+    BulkVector<std::pair<int32_t, int32_t>> links_;
 };
 
 // Elements numbered densely, with the table's bond length of every pair of them (-1: not in the table).
