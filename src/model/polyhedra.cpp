@@ -602,15 +602,15 @@ void DefinePolyhedra(StructureRec* structure)
         return site && atom.bonds && atom.numBonds >= 3 && atom.numBonds == site->CN;
     };
     int candidates = 0;
-    // Room for them all in one chunk of the store: a hull of k corners has at most 2k - 4 triangles (a pyramid
-    // one corner more). Memory reserved beyond what is used is never touched.
+    // Room for them all in one chunk of the store: a hull of k corners has at most 2k - 4 triangles. The rare
+    // pyramid or odd hull beyond that takes a further chunk; reserved memory that is not used is never touched.
     size_t room = 0;
     for (int i = 0; i < structure->numAtoms; ++i) {
         const SiteRec* site = nullptr;
         if (!eligible(i, site))
             continue;
         ++candidates;
-        const size_t faces = 2 * size_t(structure->atoms[i].numBonds + 1);
+        const size_t faces = std::max<size_t>(2 * size_t(structure->atoms[i].numBonds) - 4, 1);
         room += sizeof(ListBlockHeader) + sizeof(PolyhedronRec) + faces * (sizeof(PolyFaceRec) + 3 * sizeof(int32_t));
     }
     CListStore* store = structure->PolyhedronStore();
