@@ -1,7 +1,7 @@
 // The whole rebuild of a crystal (symmetry expansion, view coordinates, coordination, plot range with its atom
 // regeneration and bond search, polyhedra, extent) on spinel blocks of about 10,000, 100,000 and 1,000,000 atoms. The
 // baseline, measured in the same run, copies an atom array of the same size: items per second of the rebuild
-// against it tell the cost per atom, and the two sizes tell whether that cost stays flat.
+// against it tell the cost per atom, and the three sizes tell whether that cost stays flat.
 #include "core/linear_algebra.h"
 #include "model/plot_range.h"
 #include "model/rebuild_pipeline.h"

@@ -128,33 +128,31 @@ public:
     // Refuses at once a search that is sure to make `links` more links than Link would accept.
     void Expect(int64_t links, float reach) const
     {
-        if (static_cast<int64_t>(links_.size()) + links > kMaxBondLinks)
+        if (count_ + links > kMaxBondLinks)
             throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(reach));
     }
 
     // Refuses (before memory runs out) a search that would link more pairs than any structure needs.
     void Link(int a, int b, float reach)
     {
-        if (static_cast<int64_t>(links_.size()) >= kMaxBondLinks)
+        if (count_ >= kMaxBondLinks)
             throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(reach));
-        links_.emplace_back(a, b);
-        links_.emplace_back(b, a);
+        Push(a, b);
+        Push(b, a);
     }
 
     void Apply()
     {
         const int n = structure_->numAtoms;
         BulkVector<int32_t> start(static_cast<size_t>(n) + 1, 0);
-        for (const auto& [from, to] : links_)
-            ++start[static_cast<size_t>(from) + 1];
+        ForEachLink([&](int32_t from, int32_t) { ++start[static_cast<size_t>(from) + 1]; });
         for (int i = 0; i < n; ++i)
             start[i + 1] += start[i];
-        BulkVector<int32_t> targets(links_.size());
+        BulkVector<int32_t> targets(static_cast<size_t>(count_));
         BulkVector<int32_t> next(start.begin(), start.end() - 1);
-        for (const auto& [from, to] : links_)
-            targets[static_cast<size_t>(next[from]++)] = to;
-        links_.clear();
-        links_.shrink_to_fit();
+        ForEachLink([&](int32_t from, int32_t to) { targets[static_cast<size_t>(next[from]++)] = to; });
+        blocks_.clear();
+        count_ = 0;
 
         BulkVector<int32_t> seenBy(static_cast<size_t>(n), -1);
         std::vector<int32_t> fresh;
@@ -193,8 +191,31 @@ public:
     }
 
 private:
+    using LinkBlock = BulkVector<std::pair<int32_t, int32_t>>;
+    // Links go into blocks of one size: growing copies nothing, and each block fits the memory that a block of
+    // the last search left behind. A little under 4 MiB, so that with its header a block fills one mapping.
+    static constexpr size_t kLinksPerBlock = (size_t(1) << 19) - 8;
+
+    void Push(int32_t from, int32_t to)
+    {
+        if (blocks_.empty() || blocks_.back().size() == kLinksPerBlock) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kLinksPerBlock);
+        }
+        blocks_.back().emplace_back(from, to);
+        ++count_;
+    }
+
+    template <class F> void ForEachLink(F&& f) const
+    {
+        for (const LinkBlock& block : blocks_)
+            for (const auto& [from, to] : block)
+                f(from, to);
+    }
+
     StructureRec* structure_;
-    BulkVector<std::pair<int32_t, int32_t>> links_;
+    std::vector<LinkBlock> blocks_;
+    int64_t count_ = 0;
 };
 
 // Elements numbered densely, with the table's bond length of every pair of them (-1: not in the table).
