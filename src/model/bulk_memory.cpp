@@ -11,7 +11,11 @@
 namespace {
 
 constexpr size_t kHeader = 64; // keeps the block aligned to a cache line
-constexpr size_t kMapFrom = size_t(1) << 20;
+// Below this the heap serves; it would map such a block afresh each time and give it back on every free.
+constexpr size_t kMapFrom = size_t(256) << 10;
+constexpr size_t kMapUnit = size_t(64) << 10;
+// From here on a block is laid out on huge pages. A smaller one would clear a whole huge page on first touch.
+constexpr size_t kHugeFrom = size_t(4) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 // Freed mappings kept for reuse, at most this much in all; a kept mapping serves requests down to half its size.
 constexpr size_t kKeepAtMost = size_t(512) << 20;
@@ -57,6 +61,12 @@ bool TakeKept(size_t mapped, KeptMapping& out)
 
 void* Map(size_t mapped)
 {
+    if (mapped < kHugeFrom) {
+        void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED)
+            throw std::bad_alloc();
+        return base;
+    }
     // Huge pages need 2 MiB alignment: map a little more and cut the ends away.
     const size_t length = mapped + kHugePage;
     void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -86,7 +96,7 @@ void* AllocateBulk(size_t bytes)
         if (!header.base)
             throw std::bad_alloc();
     } else {
-        const size_t mapped = RoundUp(total, kHugePage);
+        const size_t mapped = RoundUp(total, total < kHugeFrom ? kMapUnit : kHugePage);
         KeptMapping kept{};
         if (TakeKept(mapped, kept)) {
             header = {kept.base, kept.mapped};

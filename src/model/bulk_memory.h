@@ -3,7 +3,7 @@
 // Memory for the large blocks of a rebuild: atom arrays, the list stores and the search indices. A crystal of a
 // million atoms needs several hundred megabytes of them, and on Linux memory fresh from the kernel costs a page
 // fault and a cleared page for every 4 KiB touched, which for such a crystal costs more than the rebuild's own
-// work. Blocks of a megabyte or more are therefore mapped with transparent huge pages advised (one fault per
+// work. Blocks from 256 KiB are therefore mapped (from 4 MiB with transparent huge pages advised: one fault per
 // 2 MiB), and a freed one is kept for the next request it fits, so that the temporaries of one step and the
 // arrays of the next rebuild reuse memory that is already mapped. Smaller blocks come from the heap.
 //
