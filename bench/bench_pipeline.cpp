@@ -1,7 +1,7 @@
 // The whole rebuild of a crystal (symmetry expansion, view coordinates, coordination, plot range with its atom
-// regeneration and bond search, polyhedra, extent) on spinel blocks of about 10,000 and 100,000 atoms. The
+// regeneration and bond search, polyhedra, extent) on spinel blocks of about 10,000, 100,000 and 1,000,000 atoms. The
 // baseline, measured in the same run, copies an atom array of the same size: items per second of the rebuild
-// against it tell the cost per atom, and the two sizes tell whether that cost stays flat.
+// against it tell the cost per atom, and the three sizes tell whether that cost stays flat.
 #include "core/linear_algebra.h"
 #include "model/plot_range.h"
 #include "model/rebuild_pipeline.h"
@@ -54,9 +54,10 @@ void BuildSpinel(StructureRec& s, float cells)
     std::copy(range, range + 6, s.range);
 }
 
+// (n + 1)^3 cells of 56 atoms: about 12,000, 97,000 and 984,000 atoms.
 int CellsFor(int64_t atoms)
 {
-    return atoms >= 100000 ? 11 : 5;
+    return atoms >= 1000000 ? 25 : atoms >= 100000 ? 11 : 5;
 }
 
 void BM_Baseline_CopyAtoms(benchmark::State& state)
@@ -126,9 +127,9 @@ void BM_SetPlotRange(benchmark::State& state)
     state.counters["atoms"] = s.numAtoms;
 }
 
-BENCHMARK(BM_Baseline_CopyAtoms)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_CopyAtoms)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandSymmetry)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlotStructure)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetPlotRange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotStructure)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetPlotRange)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,7 +11,11 @@
 using namespace model_blocks;
 using namespace model_records;
 
-AtomRec* NewAtomArray(int n, int a, int b, int c, int& count)
+namespace {
+
+// A block for the atoms of n x a x b x c (or n); `count` receives their number. Without `fill` the records are
+// left as constructed, for a caller that writes every one of them.
+AtomRec* NewAtomBlock(int n, int a, int b, int c, int& count, bool fill)
 {
     count = std::max(n, 0);
     if (a > 0 && b > 0 && c > 0) {
@@ -20,7 +24,14 @@ AtomRec* NewAtomArray(int n, int a, int b, int c, int& count)
             throw std::bad_alloc();
         count = static_cast<int>(total);
     }
-    return NewFilledBlock(count, gDefaultAtom);
+    return fill ? NewFilledBlock(count, gDefaultAtom) : NewBlock<AtomRec>(count);
+}
+
+} // namespace
+
+AtomRec* NewAtomArray(int n, int a, int b, int c, int& count)
+{
+    return NewAtomBlock(n, a, b, c, count, true);
 }
 
 std::unique_ptr<AtomRec[]> CopyAtomArray(const StructureRec* structure)
@@ -157,8 +168,8 @@ bool SetCellRepeats(StructureRec* structure, int a, int b, int c)
         return false;
     std::unique_ptr<AtomRec[]> cell = CopyCellAtoms(structure);
     int count = 0;
-    // Everything that can fail is done before the present atoms are given up.
-    AtomRec* atoms = NewAtomArray(cell ? structure->numAtomsInCell : 0, a, b, c, count);
+    // Everything that can fail is done before the present atoms are given up. The replication writes every atom.
+    AtomRec* atoms = NewAtomBlock(cell ? structure->numAtomsInCell : 0, a, b, c, count, false);
     ReplicateCellAtoms(cell.get(), atoms, cell ? structure->numAtomsInCell : 0, a, b, c, structure->hasADP != 0);
     FreeAtomArray(structure);
     DeleteAllVectors(structure);

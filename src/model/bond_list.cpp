@@ -1,5 +1,6 @@
 #include "model/record_arrays.h"
 
+#include "model/list_store.h"
 #include "model/model_globals.h"
 #include "model/record_array_checks.h"
 #include "model/record_blocks.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 using namespace model_blocks;
 using namespace model_records;
@@ -30,26 +32,64 @@ void UpdateMoleculeCN(StructureRec* structure, int atomIndex)
 
 } // namespace
 
-void SetBondList(AtomRec& atom, const int32_t* bonds, int n)
+namespace {
+
+// A bond list is the payload of a list block whose header holds its room.
+int32_t* NewList(CListStore* store, int room)
 {
-    int32_t* list = bonds ? CopyBlock(bonds, n) : nullptr;
-    FreeBlock(atom.bonds);
+    ListBlockHeader* header = NewListBlock(store, sizeof(ListBlockHeader) + sizeof(int32_t) * size_t(room));
+    header->capacity = room;
+    return PayloadOf<int32_t>(header);
+}
+
+void FreeList(int32_t*& list)
+{
+    if (list)
+        FreeListBlock(HeaderOf(list));
+    list = nullptr;
+}
+
+int RoomOf(const int32_t* list)
+{
+    return list ? HeaderOf(list)->capacity : 0;
+}
+
+} // namespace
+
+void SetBondList(AtomRec& atom, const int32_t* bonds, int n, CListStore* store)
+{
+    int32_t* list = nullptr;
+    if (bonds && n > 0) {
+        // From a store the list gets exactly its length: a list that grows later moves to the heap.
+        list = NewList(store, store ? n : BlockCapacity(n));
+        std::copy(bonds, bonds + n, list);
+    }
+    FreeList(atom.bonds);
     atom.bonds = list;
     atom.numBonds = list ? n : 0;
 }
 
 void AppendBonds(AtomRec& atom, const int32_t* bonds, int n)
 {
-    if (!bonds)
+    if (!bonds || n <= 0)
         return;
-    int count = atom.numBonds;
-    AppendToBlock(atom.bonds, count, bonds, n);
-    atom.numBonds = count;
+    const int count = atom.bonds ? std::max(atom.numBonds, 0) : 0;
+    if (n > std::numeric_limits<int>::max() - count)
+        throw std::bad_alloc();
+    const int total = count + n;
+    if (total > RoomOf(atom.bonds)) {
+        int32_t* grown = NewList(nullptr, BlockCapacity(total));
+        std::copy(atom.bonds, atom.bonds + count, grown);
+        FreeList(atom.bonds);
+        atom.bonds = grown;
+    }
+    std::copy(bonds, bonds + n, atom.bonds + count);
+    atom.numBonds = total;
 }
 
 void FreeBondList(AtomRec& atom)
 {
-    FreeBlock(atom.bonds);
+    FreeList(atom.bonds);
     atom.numBonds = 0;
 }
 
@@ -85,9 +125,10 @@ bool RemoveBondFromAtom(AtomRec& atom, int index)
     int32_t* found = std::find(atom.bonds, atom.bonds + count, index);
     if (found == atom.bonds + count)
         return false;
-    int newCount = count;
-    RemoveFromBlock(atom.bonds, newCount, static_cast<int>(found - atom.bonds), 1);
-    atom.numBonds = newCount;
+    std::move(found + 1, atom.bonds + count, found);
+    atom.numBonds = count - 1;
+    if (atom.numBonds == 0)
+        FreeList(atom.bonds);
     return true;
 }
 

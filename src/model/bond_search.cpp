@@ -128,35 +128,43 @@ public:
     // Refuses at once a search that is sure to make `links` more links than Link would accept.
     void Expect(int64_t links, float reach) const
     {
-        if (static_cast<int64_t>(links_.size()) + links > kMaxBondLinks)
+        if (count_ + links > kMaxBondLinks)
             throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(reach));
     }
 
     // Refuses (before memory runs out) a search that would link more pairs than any structure needs.
     void Link(int a, int b, float reach)
     {
-        if (static_cast<int64_t>(links_.size()) >= kMaxBondLinks)
+        if (count_ >= kMaxBondLinks)
             throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(reach));
-        links_.emplace_back(a, b);
-        links_.emplace_back(b, a);
+        Push(a, b);
+        Push(b, a);
     }
 
     void Apply()
     {
         const int n = structure_->numAtoms;
-        std::vector<int32_t> start(static_cast<size_t>(n) + 1, 0);
-        for (const auto& [from, to] : links_)
-            ++start[static_cast<size_t>(from) + 1];
+        BulkVector<int32_t> start(static_cast<size_t>(n) + 1, 0);
+        ForEachLink([&](int32_t from, int32_t) { ++start[static_cast<size_t>(from) + 1]; });
         for (int i = 0; i < n; ++i)
             start[i + 1] += start[i];
-        std::vector<int32_t> targets(links_.size());
-        std::vector<int32_t> next(start.begin(), start.end() - 1);
-        for (const auto& [from, to] : links_)
-            targets[static_cast<size_t>(next[from]++)] = to;
-        links_.clear();
-        links_.shrink_to_fit();
+        BulkVector<int32_t> targets(static_cast<size_t>(count_));
+        BulkVector<int32_t> next(start.begin(), start.end() - 1);
+        ForEachLink([&](int32_t from, int32_t to) { targets[static_cast<size_t>(next[from]++)] = to; });
+        blocks_.clear();
+        count_ = 0;
 
-        std::vector<int32_t> seenBy(static_cast<size_t>(n), -1);
+        BulkVector<int32_t> seenBy(static_cast<size_t>(n), -1);
+        std::vector<int32_t> fresh;
+        // Room for every new list at once (repeated links make the sum an upper bound).
+        CListStore* store = structure_->BondListStore();
+        size_t room = 0;
+        for (int i = 0; i < n; ++i) {
+            const int links = start[i + 1] - start[i];
+            if (links > 0 && !(structure_->atoms[i].bonds && structure_->atoms[i].numBonds > 0))
+                room += (sizeof(ListBlockHeader) + sizeof(int32_t) * size_t(links) + 15) / 16 * 16;
+        }
+        store->Reserve(room);
         for (int i = 0; i < n; ++i) {
             if (start[i] == start[i + 1])
                 continue;
@@ -166,7 +174,7 @@ public:
                 if (atom.bonds[k] >= 0 && atom.bonds[k] < n)
                     seenBy[atom.bonds[k]] = i;
             }
-            std::vector<int32_t> fresh;
+            fresh.clear();
             for (int k = start[i]; k < start[i + 1]; ++k) {
                 const int32_t to = targets[static_cast<size_t>(k)];
                 if (seenBy[to] != i) {
@@ -174,13 +182,40 @@ public:
                     fresh.push_back(to);
                 }
             }
-            AppendBonds(atom, fresh.data(), static_cast<int>(fresh.size()));
+            // A new list comes from the structure's store; one that already holds bonds grows on the heap.
+            if (old == 0)
+                SetBondList(atom, fresh.data(), static_cast<int>(fresh.size()), store);
+            else
+                AppendBonds(atom, fresh.data(), static_cast<int>(fresh.size()));
         }
     }
 
 private:
+    using LinkBlock = BulkVector<std::pair<int32_t, int32_t>>;
+    // Links go into blocks of one size: growing copies nothing, and each block fits the memory that a block of
+    // the last search left behind. A little under 4 MiB, so that with its header a block fills one mapping.
+    static constexpr size_t kLinksPerBlock = (size_t(1) << 19) - 8;
+
+    void Push(int32_t from, int32_t to)
+    {
+        if (blocks_.empty() || blocks_.back().size() == kLinksPerBlock) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kLinksPerBlock);
+        }
+        blocks_.back().emplace_back(from, to);
+        ++count_;
+    }
+
+    template <class F> void ForEachLink(F&& f) const
+    {
+        for (const LinkBlock& block : blocks_)
+            for (const auto& [from, to] : block)
+                f(from, to);
+    }
+
     StructureRec* structure_;
-    std::vector<std::pair<int32_t, int32_t>> links_;
+    std::vector<LinkBlock> blocks_;
+    int64_t count_ = 0;
 };
 
 // Elements numbered densely, with the table's bond length of every pair of them (-1: not in the table).

@@ -81,15 +81,45 @@ bool RepeatsStep(const Vector3& p0, const Vector3& p1, const Vector3& v)
     return L1(next - step) < kSameStep || L1(next + step) < kSameStep;
 }
 
-// A polyhedron record holding the faces (vertex numbers as given).
-PolyhedronRec* PolyhedronFromFaces(const std::vector<std::vector<int32_t>>& faces)
+// Working memory of the hull search, kept from one polyhedron to the next: a rebuild makes hundreds of
+// thousands of them, and asking the heap for these few vectors each time cost more than the geometry.
+struct HullScratch {
+    std::vector<Vector3> points;
+    std::vector<char> used;
+    // The first numFaces faces are the hull's; those after them keep their room for the next hull.
+    std::vector<std::vector<int32_t>> faces;
+    int numFaces = 0;
+    std::vector<int32_t> face;
+    std::vector<int32_t> sizes;
+    std::vector<char> seen;
+    std::vector<std::pair<double, int32_t>> angles;
+    std::vector<int32_t> vertices;
+    struct Ligand {
+        int32_t atom;
+        float d2;
+        Vector3 p;
+        bool keep;
+    };
+    std::vector<Ligand> ligands;
+
+    void AddFace(const std::vector<int32_t>& vertices)
+    {
+        if (numFaces == static_cast<int>(faces.size()))
+            faces.emplace_back();
+        faces[static_cast<size_t>(numFaces++)].assign(vertices.begin(), vertices.end());
+    }
+};
+
+// A polyhedron record holding the scratch's faces (vertex numbers as given), in the store or on the heap.
+PolyhedronRec* PolyhedronFromFaces(HullScratch& scratch, CListStore* store)
 {
-    PolyhedronRec* poly = NewPolyhedron(static_cast<int>(faces.size()));
-    for (size_t f = 0; f < faces.size(); ++f) {
-        PolyFaceRec& face = poly->faces()[f];
-        face.vertices = new int32_t[faces[f].size()];
-        std::copy(faces[f].begin(), faces[f].end(), face.vertices);
-        face.numVertices = static_cast<int32_t>(faces[f].size());
+    scratch.sizes.clear();
+    for (int f = 0; f < scratch.numFaces; ++f)
+        scratch.sizes.push_back(static_cast<int32_t>(scratch.faces[static_cast<size_t>(f)].size()));
+    PolyhedronRec* poly = NewPolyhedron(scratch.numFaces, scratch.sizes.data(), store);
+    for (int f = 0; f < scratch.numFaces; ++f) {
+        const std::vector<int32_t>& face = scratch.faces[static_cast<size_t>(f)];
+        std::copy(face.begin(), face.end(), poly->faces()[f].vertices);
     }
     return poly;
 }
@@ -217,37 +247,42 @@ bool ExtendFacePlane(const std::vector<Vector3>& points, const std::vector<char>
     return !(std::fabs(l) < kCentroidInPlane) || face.size() == points.size();
 }
 
-void AddHullFace(std::vector<std::vector<int32_t>>& faces, std::vector<int32_t>&& face)
+void AddHullFace(HullScratch& scratch, const std::vector<int32_t>& face)
 {
-    for (std::vector<int32_t>& existing : faces) {
+    for (int f = 0; f < scratch.numFaces; ++f) {
+        std::vector<int32_t>& existing = scratch.faces[static_cast<size_t>(f)];
         if (FaceHoldsAll(face, existing)) {
             if (face.size() > existing.size())
-                existing = std::move(face);
+                existing.assign(face.begin(), face.end());
             return;
         }
         if (FaceHoldsAll(existing, face))
             return;
     }
-    faces.push_back(std::move(face));
+    scratch.AddFace(face);
 }
 
 } // namespace
 
 namespace {
 
-PolyhedronRec* BuildHull(
-    const StructureRec* structure, CAtomPositionLookup& lookup, const std::vector<Vector3>& points, int& distinct)
+// The hull's faces (point numbers) into the scratch; false when no face is found. `distinct` receives the number
+// of points the faces use.
+bool BuildHull(const StructureRec* structure, CAtomPositionLookup& lookup, const std::vector<Vector3>& points,
+    HullScratch& scratch, int& distinct)
 {
     distinct = 0;
+    scratch.numFaces = 0;
     const int n = static_cast<int>(points.size());
     if (n < 3)
-        return nullptr;
+        return false;
     Vector3 centroid;
     for (const Vector3& p : points)
         centroid += p;
     centroid = centroid / static_cast<float>(n);
 
-    std::vector<char> used(static_cast<size_t>(n), 1);
+    std::vector<char>& used = scratch.used;
+    used.assign(static_cast<size_t>(n), 1);
     int usedCount = n;
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n && used[i]; ++j) {
@@ -259,8 +294,7 @@ PolyhedronRec* BuildHull(
         }
     }
 
-    std::vector<std::vector<int32_t>> faces;
-    std::vector<int32_t> face;
+    std::vector<int32_t>& face = scratch.face;
     for (int i = 0; i < n; ++i) {
         if (!used[i])
             continue;
@@ -274,26 +308,93 @@ PolyhedronRec* BuildHull(
                 const Vector3 d2 = points[k] - points[j];
                 if (L1(d1 - d2) < kSameStep || L1(points[k] - points[i]) < kSameStep)
                     continue;
-                const bool known = std::any_of(faces.begin(), faces.end(), [&](const std::vector<int32_t>& f) {
-                    return f.size() > 3 && FaceHolds(f, {i, j, k});
-                });
+                bool known = false;
+                for (int f = 0; f < scratch.numFaces && !known; ++f) {
+                    const std::vector<int32_t>& existing = scratch.faces[static_cast<size_t>(f)];
+                    known = existing.size() > 3 && FaceHolds(existing, {i, j, k});
+                }
                 if (known)
                     continue;
                 if (usedCount < 4) {
-                    AddHullFace(faces, {i, j, k});
+                    face.assign({i, j, k});
+                    AddHullFace(scratch, face);
                 } else if (ExtendFacePlane(points, used, centroid, i, j, k, face)) {
-                    AddHullFace(faces, std::move(face));
-                    face = {};
+                    AddHullFace(scratch, face);
                 }
             }
         }
     }
-    if (faces.empty())
-        return nullptr;
-    PolyhedronRec* poly = PolyhedronFromFaces(faces);
-    distinct = CountDistinct(poly, INT32_MAX, nullptr);
-    poly->nVert = distinct;
-    return poly;
+    if (scratch.numFaces == 0)
+        return false;
+    scratch.seen.assign(static_cast<size_t>(n), 0);
+    for (int f = 0; f < scratch.numFaces; ++f) {
+        for (const int32_t v : scratch.faces[static_cast<size_t>(f)]) {
+            if (!scratch.seen[static_cast<size_t>(v)]) {
+                scratch.seen[static_cast<size_t>(v)] = 1;
+                ++distinct;
+            }
+        }
+    }
+    return true;
+}
+
+// Puts the corners of one face in order round it; false when the face is degenerate or holds numbers that are
+// not points of the hull, which ends the sorting of the whole polyhedron.
+bool SortFace(
+    const std::vector<Vector3>& points, int32_t* vertices, int count, std::vector<std::pair<double, int32_t>>& angles)
+{
+    if (count == 3)
+        return true;
+    if (count < 3 || !vertices) {
+        LogColinear();
+        return false;
+    }
+    const int n = static_cast<int>(points.size());
+    for (int v = 0; v < count; ++v) {
+        if (vertices[v] < 0 || vertices[v] >= n)
+            return false;
+    }
+    auto P = [&](int v) { return points[static_cast<size_t>(vertices[v])]; };
+    Vector3 g;
+    for (int v = 0; v < count; ++v)
+        g += P(v);
+    g = g / static_cast<float>(count);
+    int third = -1;
+    for (int v = 2; v < count && third < 0; ++v) {
+        if (!RepeatsStep(P(0), P(1), P(v)))
+            third = v;
+    }
+    if (third < 0) {
+        LogColinear();
+        return false;
+    }
+    const Vector3 normal = Unit((P(0) - P(1)).Cross(P(third) - P(1)));
+    const Vector3 r = P(0) - g;
+    angles.clear();
+    angles.emplace_back(0.0, vertices[0]);
+    for (int v = 1; v < count; ++v) {
+        const Vector3 w = P(v) - g;
+        const double lengths = double(w.Length()) * double(r.Length());
+        const double cosine = lengths > 0 ? double(w.Dot(r)) / lengths : 1.0;
+        double angle;
+        if (std::fabs(cosine) > kParallelCosine)
+            angle = cosine > 0 ? 0.0 : kPi;
+        else
+            angle = std::acos(cosine);
+        const Vector3 cross = w.Cross(r);
+        bool allOpposite = true;
+        for (int c = 0; c < 3; ++c) {
+            if (std::fabs(cross[c]) > kCrossComponentFloor && !(cross[c] * normal[c] < 0))
+                allOpposite = false;
+        }
+        if (allOpposite)
+            angle = kTwoPi - angle;
+        angles.emplace_back(angle, vertices[v]);
+    }
+    std::stable_sort(angles.begin() + 1, angles.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (int v = 0; v < count; ++v)
+        vertices[v] = angles[static_cast<size_t>(v)].second;
+    return true;
 }
 
 } // namespace
@@ -301,75 +402,30 @@ PolyhedronRec* BuildHull(
 PolyhedronRec* BuildConvexHull(const StructureRec* structure, const std::vector<Vector3>& points, int& distinct)
 {
     CAtomPositionLookup lookup(structure);
-    return BuildHull(structure, lookup, points, distinct);
+    HullScratch scratch;
+    if (!BuildHull(structure, lookup, points, scratch, distinct))
+        return nullptr;
+    PolyhedronRec* poly = PolyhedronFromFaces(scratch, nullptr);
+    poly->nVert = distinct;
+    return poly;
 }
 
 void SortFaceVertices(const std::vector<Vector3>& points, PolyhedronRec* polyhedron)
 {
     if (!polyhedron)
         return;
-    const int n = static_cast<int>(points.size());
+    std::vector<std::pair<double, int32_t>> angles;
     for (int f = 0; f < polyhedron->nFaces; ++f) {
         PolyFaceRec& face = polyhedron->faces()[f];
-        const int count = face.numVertices;
-        if (count == 3)
-            continue;
-        if (count < 3 || !face.vertices) {
-            LogColinear();
+        if (!SortFace(points, face.vertices, face.numVertices, angles))
             return;
-        }
-        for (int v = 0; v < count; ++v) {
-            if (face.vertices[v] < 0 || face.vertices[v] >= n)
-                return; // not point numbers of this hull
-        }
-        auto P = [&](int v) { return points[static_cast<size_t>(face.vertices[v])]; };
-        Vector3 g;
-        for (int v = 0; v < count; ++v)
-            g += P(v);
-        g = g / static_cast<float>(count);
-        int third = -1;
-        for (int v = 2; v < count && third < 0; ++v) {
-            if (!RepeatsStep(P(0), P(1), P(v)))
-                third = v;
-        }
-        if (third < 0) {
-            LogColinear();
-            return;
-        }
-        const Vector3 normal = Unit((P(0) - P(1)).Cross(P(third) - P(1)));
-        const Vector3 r = P(0) - g;
-        std::vector<std::pair<double, int32_t>> angles;
-        angles.emplace_back(0.0, face.vertices[0]);
-        for (int v = 1; v < count; ++v) {
-            const Vector3 w = P(v) - g;
-            const double lengths = double(w.Length()) * double(r.Length());
-            const double cosine = lengths > 0 ? double(w.Dot(r)) / lengths : 1.0;
-            double angle;
-            if (std::fabs(cosine) > kParallelCosine)
-                angle = cosine > 0 ? 0.0 : kPi;
-            else
-                angle = std::acos(cosine);
-            const Vector3 cross = w.Cross(r);
-            bool allOpposite = true;
-            for (int c = 0; c < 3; ++c) {
-                if (std::fabs(cross[c]) > kCrossComponentFloor && !(cross[c] * normal[c] < 0))
-                    allOpposite = false;
-            }
-            if (allOpposite)
-                angle = kTwoPi - angle;
-            angles.emplace_back(angle, face.vertices[v]);
-        }
-        std::stable_sort(
-            angles.begin() + 1, angles.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        for (int v = 0; v < count; ++v)
-            face.vertices[v] = angles[static_cast<size_t>(v)].second;
     }
 }
 
 namespace {
 
-PolyhedronRec* MakeHullPolyhedron(
-    StructureRec* structure, CAtomPositionLookup& lookup, int count, const int32_t* vertices)
+PolyhedronRec* MakeHullPolyhedron(StructureRec* structure, CAtomPositionLookup& lookup, HullScratch& scratch, int count,
+    const int32_t* vertices, CListStore* store)
 {
     if (!structure || !vertices || count < 3)
         return nullptr;
@@ -378,41 +434,60 @@ PolyhedronRec* MakeHullPolyhedron(
             return nullptr;
     }
     if (count == 3) {
-        PolyhedronRec* poly = PolyhedronFromFaces({{vertices[0], vertices[1], vertices[2]}});
+        scratch.numFaces = 0;
+        scratch.face.assign(vertices, vertices + 3);
+        scratch.AddFace(scratch.face);
+        PolyhedronRec* poly = PolyhedronFromFaces(scratch, store);
         poly->nVert = 3;
         return poly;
     }
-    std::vector<Vector3> points;
-    points.reserve(static_cast<size_t>(count));
+    std::vector<Vector3>& points = scratch.points;
+    points.clear();
     for (int v = 0; v < count; ++v)
         points.push_back(ViewOf(structure->atoms[vertices[v]]));
     int distinct = 0;
-    PolyhedronRec* poly = BuildHull(structure, lookup, points, distinct);
-    if (!poly || poly->nFaces == 0) {
-        FreePolyhedron(poly);
+    if (!BuildHull(structure, lookup, points, scratch, distinct)) {
         ModelLogRes(kStrPolyhedronFailed, kLogWarningArgb);
         return nullptr;
     }
-    SortFaceVertices(points, poly);
-    for (int f = 0; f < poly->nFaces; ++f) {
-        PolyFaceRec& face = poly->faces()[f];
-        for (int v = 0; v < face.numVertices; ++v)
-            face.vertices[v] = vertices[face.vertices[v]];
+    for (int f = 0; f < scratch.numFaces; ++f) {
+        std::vector<int32_t>& face = scratch.faces[static_cast<size_t>(f)];
+        if (!SortFace(points, face.data(), static_cast<int>(face.size()), scratch.angles))
+            break;
     }
+    for (int f = 0; f < scratch.numFaces; ++f) {
+        for (int32_t& v : scratch.faces[static_cast<size_t>(f)])
+            v = vertices[v];
+    }
+    PolyhedronRec* poly = PolyhedronFromFaces(scratch, store);
     poly->nVert = distinct;
     return poly;
 }
+
+// The ligands that become vertices, into `out` (see SelectPolyhedronLigands).
+bool SelectLigands(const StructureRec* structure, const float centre[3], int count, const int32_t* ligands,
+    std::vector<HullScratch::Ligand>& sorted, std::vector<int32_t>& out);
 
 } // namespace
 
 PolyhedronRec* MakePolyhedron(StructureRec* structure, int count, const int32_t* vertices)
 {
     CAtomPositionLookup lookup(structure);
-    return MakeHullPolyhedron(structure, lookup, count, vertices);
+    HullScratch scratch;
+    return MakeHullPolyhedron(structure, lookup, scratch, count, vertices, nullptr);
 }
 
 bool SelectPolyhedronLigands(
     const StructureRec* structure, const float centre[3], int count, const int32_t* ligands, std::vector<int32_t>& out)
+{
+    std::vector<HullScratch::Ligand> sorted;
+    return SelectLigands(structure, centre, count, ligands, sorted, out);
+}
+
+namespace {
+
+bool SelectLigands(const StructureRec* structure, const float centre[3], int count, const int32_t* ligands,
+    std::vector<HullScratch::Ligand>& sorted, std::vector<int32_t>& out)
 {
     out.clear();
     if (!structure || !ligands || count <= 0)
@@ -426,13 +501,8 @@ bool SelectPolyhedronLigands(
         return true;
     }
     const Vector3 c(centre[0], centre[1], centre[2]);
-    struct Ligand {
-        int32_t atom;
-        float d2;
-        Vector3 p;
-        bool keep;
-    };
-    std::vector<Ligand> sorted;
+    using Ligand = HullScratch::Ligand;
+    sorted.clear();
     for (int k = 0; k < count; ++k) {
         const Vector3 p = ViewOf(structure->atoms[ligands[k]]);
         sorted.push_back(Ligand{ligands[k], (p - c).LengthSquared(), p, true});
@@ -487,6 +557,8 @@ bool SelectPolyhedronLigands(
     return !out.empty();
 }
 
+} // namespace
+
 bool CentreOutOfLigandPlane(const StructureRec* structure, int atom)
 {
     if (!ValidAtom(structure, atom))
@@ -530,13 +602,23 @@ void DefinePolyhedra(StructureRec* structure)
         return site && atom.bonds && atom.numBonds >= 3 && atom.numBonds == site->CN;
     };
     int candidates = 0;
+    // Room for them all in one chunk of the store: a hull of k corners has at most 2k - 4 triangles. The rare
+    // pyramid or odd hull beyond that takes a further chunk; reserved memory that is not used is never touched.
+    size_t room = 0;
     for (int i = 0; i < structure->numAtoms; ++i) {
         const SiteRec* site = nullptr;
-        candidates += eligible(i, site) ? 1 : 0;
+        if (!eligible(i, site))
+            continue;
+        ++candidates;
+        const size_t faces = std::max<size_t>(2 * size_t(structure->atoms[i].numBonds) - 4, 1);
+        room += sizeof(ListBlockHeader) + sizeof(PolyhedronRec) + faces * (sizeof(PolyFaceRec) + 3 * sizeof(int32_t));
     }
+    CListStore* store = structure->PolyhedronStore();
+    store->Reserve(room);
     StatusRescaleTop(candidates);
     int made = 0;
     const SiteRec* shownSite = nullptr;
+    HullScratch scratch;
     std::vector<int32_t> vertices;
     CAtomPositionLookup lookup(structure);
     for (int i = 0; i < structure->numAtoms; ++i) {
@@ -544,13 +626,15 @@ void DefinePolyhedra(StructureRec* structure)
         const SiteRec* site = nullptr;
         if (!eligible(i, site))
             continue;
-        if (!SelectPolyhedronLigands(structure, atom.view, atom.numBonds, atom.bonds, vertices))
+        if (!SelectLigands(structure, atom.view, atom.numBonds, atom.bonds, scratch.ligands, vertices))
             continue;
-        PolyhedronRec* poly = MakeHullPolyhedron(structure, lookup, static_cast<int>(vertices.size()), vertices.data());
+        PolyhedronRec* poly
+            = MakeHullPolyhedron(structure, lookup, scratch, static_cast<int>(vertices.size()), vertices.data(), store);
         if (poly && poly->nFaces == 1 && CentreOutOfLigandPlane(structure, i)) {
             FreePolyhedron(poly);
             vertices.push_back(i);
-            poly = MakeHullPolyhedron(structure, lookup, static_cast<int>(vertices.size()), vertices.data());
+            poly = MakeHullPolyhedron(
+                structure, lookup, scratch, static_cast<int>(vertices.size()), vertices.data(), store);
         }
         if (!poly)
             continue;

@@ -113,9 +113,10 @@ CellPointRec* NewCellPointArray(int n);
 ZSortItemRec* NewZSortItemArray(int n);
 
 // ---- Bonds and polyhedra ----
-// Every bond list is made, grown and freed here, in blocks with room to grow (record_blocks.h).
+// Every bond list and polyhedron is made, grown and freed here, as a list block (list_store.h): on the heap, or
+// in a structure's store when one is given. Heap bond lists have room to grow (record_blocks.h).
 // Replaces the atom's bond list with a copy of n indices (no list for n <= 0).
-void SetBondList(AtomRec& atom, const int32_t* bonds, int n);
+void SetBondList(AtomRec& atom, const int32_t* bonds, int n, CListStore* store = nullptr);
 // Appends n indices to the atom's bond list.
 void AppendBonds(AtomRec& atom, const int32_t* bonds, int n);
 void FreeBondList(AtomRec& atom);
@@ -129,8 +130,11 @@ bool RemoveBondFromAtom(AtomRec& atom, int index);
 // Negative indices count as their absolute values. A molecule keeps its sites' coordination numbers in step.
 void LinkAtoms(StructureRec* structure, int i, int j);
 bool UnlinkAtoms(StructureRec* structure, int i, int j);
-// One block with the head and nFaces empty faces.
+// One block with the head and nFaces empty faces; the caller gives each face a vertex list of its own (new[]).
 PolyhedronRec* NewPolyhedron(int nFaces);
+// One block with the head and nFaces faces whose vertex lists (faceSizes[f] indices each, zero) lie in the block.
+PolyhedronRec* NewPolyhedron(int nFaces, const int32_t* faceSizes, CListStore* store);
+// Frees the polyhedron with every face's vertex list that does not lie in its block.
 void FreePolyhedron(PolyhedronRec* polyhedron);
 // A separate block with the same contents (faces' vertex lists copied too); null for null.
-PolyhedronRec* CopyPolyhedron(const PolyhedronRec* polyhedron);
+PolyhedronRec* CopyPolyhedron(const PolyhedronRec* polyhedron, CListStore* store = nullptr);

@@ -213,7 +213,7 @@ void CSpatialIndex::SortIndex(float reach)
     }
 
     const size_t numCells = size_t(dims_[0]) * size_t(dims_[1]) * size_t(dims_[2]);
-    std::vector<int32_t> cellOf(entries_.size());
+    BulkVector<int32_t> cellOf(entries_.size());
     cellStart_.assign(numCells + 1, 0);
     const double inv = 1.0 / cellSize_;
     for (size_t i = 0; i < entries_.size(); ++i) {
@@ -226,7 +226,7 @@ void CSpatialIndex::SortIndex(float reach)
     }
     for (size_t c = 0; c < numCells; ++c)
         cellStart_[c + 1] += cellStart_[c];
-    std::vector<int32_t> next(cellStart_.begin(), cellStart_.end() - 1);
+    BulkVector<int32_t> next(cellStart_.begin(), cellStart_.end() - 1);
     sorted_.resize(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];

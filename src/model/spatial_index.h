@@ -8,6 +8,7 @@
 // For a crystal the index can hold periodic images of the unit cell's atoms around one central copy of the
 // cell, so that bonds across cell faces are found.
 #include "core/core_exceptions.h"
+#include "model/bulk_memory.h"
 #include "model/structure_rec.h"
 
 #include <cmath>
@@ -71,10 +72,10 @@ private:
     };
     int CellCoordinate(double t, int axis) const;
 
-    std::vector<Entry> entries_;
+    BulkVector<Entry> entries_;
     // Grid.
-    std::vector<Cell> sorted_; // the entries in cell order
-    std::vector<int32_t> cellStart_; // per cell, its first entry in sorted_; one more at the end
+    BulkVector<Cell> sorted_; // the entries in cell order
+    BulkVector<int32_t> cellStart_; // per cell, its first entry in sorted_; one more at the end
     float origin_[3] = {};
     double high_[3] = {}; // the highest coordinates of the entries
     bool allFinite_ = true;

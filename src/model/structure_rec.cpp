@@ -33,22 +33,24 @@ namespace {
 
 // What a copied block must not share with its source: atoms get their own bond lists and polyhedra, spheres
 // start without sprite caches. Other records copy as they are.
-template <class T> void DetachCopies(T*, const T*, int)
+template <class T> void DetachCopies(StructureRec&, T*, const T*, int)
 {
 }
 
-void DetachCopies(AtomRec* atoms, const AtomRec* source, int n)
+void DetachCopies(StructureRec& owner, AtomRec* atoms, const AtomRec* source, int n)
 {
     // First every pointer is cleared, so that a failure part-way frees exactly what was made.
     for (int i = 0; i < n; ++i)
         ReleaseAtomLists(atoms[i]);
+    CListStore* polyhedra = owner.PolyhedronStore();
+    CListStore* bonds = owner.BondListStore();
     for (int i = 0; i < n; ++i) {
-        atoms[i].polyPtr = CopyPolyhedron(source[i].polyPtr);
-        SetBondList(atoms[i], source[i].bonds, source[i].numBonds);
+        atoms[i].polyPtr = CopyPolyhedron(source[i].polyPtr, polyhedra);
+        SetBondList(atoms[i], source[i].bonds, source[i].numBonds, bonds);
     }
 }
 
-void DetachCopies(AtomSphereRec* spheres, const AtomSphereRec*, int n)
+void DetachCopies(StructureRec&, AtomSphereRec* spheres, const AtomSphereRec*, int n)
 {
     for (int i = 0; i < n; ++i)
         FreeSphereCache(spheres[i]);
@@ -86,7 +88,7 @@ void StructureRec::CopyArrays(const StructureRec& source)
             return;
         this->*block = CopyBlock(source.*block, n);
         this->*count = n;
-        DetachCopies(this->*block, source.*block, n);
+        DetachCopies(*this, this->*block, source.*block, n);
     });
 }
 
@@ -120,8 +122,11 @@ void StructureRec::TakeFrom(StructureRec& source)
         this->*block = std::exchange(source.*block, nullptr);
         this->*count = std::exchange(source.*count, 0);
     });
-    // A copy never takes the decoded background picture along; a hand-over must.
+    // A copy never takes the decoded background picture along; a hand-over must. The stores go with the atoms
+    // whose lists they hold, and this record's (now unused) go to the source.
     backPicture = std::move(source.backPicture);
+    bondListStore_.Swap(source.bondListStore_);
+    polyhedronStore_.Swap(source.polyhedronStore_);
 }
 
 void StructureRec::Reset(bool setDefaults)

@@ -5,6 +5,7 @@
 // the annotation list, the sphere caches and the background picture; it never owns `cacheEntry`.
 #include "core/uuid.h"
 #include "model/display_settings.h"
+#include "model/list_store.h"
 #include "model/model_cache.h"
 #include "model/model_core_types.h"
 #include "model/structure_records.h"
@@ -121,11 +122,19 @@ struct StructureRec : StructureValuesRec {
 
     OwnedCacheObject backPicture; // never copied
 
+    // Where the rebuild makes the atoms' bond lists and polyhedra (list_store.h): one store each, so that
+    // remaking the polyhedra alone reuses theirs while the bond lists stay.
+    CListStore* BondListStore() { return bondListStore_.Get(); }
+    CListStore* PolyhedronStore() { return polyhedronStore_.Get(); }
+
 private:
     // Frees everything the record owns and takes the source's values as a copy of no window and no cache entry.
     void ReplaceValues(const StructureValuesRec& source);
     void FreeArrays();
     void CopyArrays(const StructureRec& source);
+
+    CListStoreHandle bondListStore_;
+    CListStoreHandle polyhedronStore_;
 };
 
 // Calls f(blockMember, countMember) with the member pointers of every owned array of a structure record.

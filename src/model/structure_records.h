@@ -3,6 +3,7 @@
 // The companion records of a structure: sites, generated atoms, atom spheres, bond specifications, custom
 // bonds, unit-cell points, the depth-sort list, vectors, polyhedra, annotations and the lattice plane. They are
 // plain records; the structure that holds them owns the blocks they point to.
+#include "model/bulk_memory.h"
 #include "model/model_cache.h"
 #include "model/model_core_types.h"
 
@@ -78,6 +79,10 @@ struct AtomRec {
     int32_t numBonds = 0;
     int32_t* bonds = nullptr; // indices of the bonded atoms, owned
     int32_t labelAngle = 0; // whole degrees, chosen by the automatic label placement
+
+    // Atom arrays run to a hundred megabytes: they come from the bulk memory (bulk_memory.h).
+    static void* operator new[](size_t bytes) { return AllocateBulk(bytes); }
+    static void operator delete[](void* block) noexcept { FreeBulk(block); }
 };
 
 // One appearance class of atoms (same element, style, radius and colour) with the renderer's sprite cache.

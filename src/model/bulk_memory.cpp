@@ -1,0 +1,153 @@
+#include "model/bulk_memory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr size_t kHeader = 64; // keeps the block aligned to a cache line
+// Below this the heap serves; it would map such a block afresh each time and give it back on every free.
+constexpr size_t kMapFrom = size_t(256) << 10;
+constexpr size_t kMapUnit = size_t(64) << 10;
+// From here on a block is laid out on huge pages. A smaller one would clear a whole huge page on first touch.
+constexpr size_t kHugeFrom = size_t(4) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+// Freed mappings kept for reuse, at most this much in all; a kept mapping serves requests down to half its size.
+constexpr size_t kKeepAtMost = size_t(512) << 20;
+
+struct BlockHeader {
+    void* base; // what was mapped or allocated
+    size_t mapped; // bytes mapped; 0 for a heap block
+};
+static_assert(sizeof(BlockHeader) <= kHeader);
+
+struct KeptMapping {
+    void* base;
+    size_t mapped;
+};
+
+std::mutex gKeptLock;
+std::vector<KeptMapping> gKept;
+size_t gKeptBytes = 0;
+
+size_t RoundUp(size_t bytes, size_t unit)
+{
+    if (bytes > SIZE_MAX - unit)
+        throw std::bad_alloc();
+    return (bytes + unit - 1) / unit * unit;
+}
+
+// The smallest kept mapping that fits and is not more than twice the size asked for.
+bool TakeKept(size_t mapped, KeptMapping& out)
+{
+    std::lock_guard<std::mutex> lock(gKeptLock);
+    auto best = gKept.end();
+    for (auto it = gKept.begin(); it != gKept.end(); ++it) {
+        if (it->mapped >= mapped && it->mapped / 2 <= mapped && (best == gKept.end() || it->mapped < best->mapped))
+            best = it;
+    }
+    if (best == gKept.end())
+        return false;
+    out = *best;
+    gKeptBytes -= best->mapped;
+    gKept.erase(best);
+    return true;
+}
+
+void* Map(size_t mapped)
+{
+    if (mapped < kHugeFrom) {
+        void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED)
+            throw std::bad_alloc();
+        return base;
+    }
+    // Huge pages need 2 MiB alignment: map a little more and cut the ends away.
+    const size_t length = mapped + kHugePage;
+    void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    const uintptr_t end = start + length;
+    if (end > aligned + mapped)
+        munmap(reinterpret_cast<void*>(aligned + mapped), end - (aligned + mapped));
+    void* base = reinterpret_cast<void*>(aligned);
+    // Advice only: without huge pages the mapping works the same, page by page.
+    madvise(base, mapped, MADV_HUGEPAGE);
+    return base;
+}
+
+} // namespace
+
+void* AllocateBulk(size_t bytes)
+{
+    const size_t total = RoundUp(std::max<size_t>(bytes, 1), kHeader) + kHeader;
+    BlockHeader header{nullptr, 0};
+    if (total < kMapFrom) {
+        header.base = std::aligned_alloc(kHeader, total);
+        if (!header.base)
+            throw std::bad_alloc();
+    } else {
+        const size_t mapped = RoundUp(total, total < kHugeFrom ? kMapUnit : kHugePage);
+        KeptMapping kept{};
+        if (TakeKept(mapped, kept)) {
+            header = {kept.base, kept.mapped};
+        } else {
+            header = {Map(mapped), mapped};
+        }
+    }
+    auto* block = static_cast<std::byte*>(header.base);
+    *reinterpret_cast<BlockHeader*>(block) = header;
+    return block + kHeader;
+}
+
+void FreeBulk(void* block) noexcept
+{
+    if (!block)
+        return;
+    const BlockHeader header = *reinterpret_cast<BlockHeader*>(static_cast<std::byte*>(block) - kHeader);
+    if (header.mapped == 0) {
+        std::free(header.base);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(gKeptLock);
+    if (header.mapped > kKeepAtMost) {
+        munmap(header.base, header.mapped);
+        return;
+    }
+    // The oldest kept mappings make room.
+    while (gKeptBytes + header.mapped > kKeepAtMost && !gKept.empty()) {
+        munmap(gKept.front().base, gKept.front().mapped);
+        gKeptBytes -= gKept.front().mapped;
+        gKept.erase(gKept.begin());
+    }
+    try {
+        gKept.push_back({header.base, header.mapped});
+        gKeptBytes += header.mapped;
+    } catch (...) {
+        munmap(header.base, header.mapped);
+    }
+}
+
+void TrimBulkMemory() noexcept
+{
+    std::lock_guard<std::mutex> lock(gKeptLock);
+    for (const KeptMapping& mapping : gKept)
+        munmap(mapping.base, mapping.mapped);
+    gKept.clear();
+    gKeptBytes = 0;
+}
+
+size_t KeptBulkBytes() noexcept
+{
+    std::lock_guard<std::mutex> lock(gKeptLock);
+    return gKeptBytes;
+}
