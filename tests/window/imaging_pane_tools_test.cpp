@@ -1,11 +1,15 @@
 #include "pane_host_fake.h"
 
+#include "core/app_messages.h"
 #include "model/plot_range.h"
+#include "platform/messages/window.h"
 #include "prefs/preferences.h"
 #include "prefs/shell_services.h"
 #include "window/imaging_pane_tools.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -490,6 +494,47 @@ TEST_F(PaneSpin, AnUntimedSpinTurnsUntilCancelled)
     tools.OnCommand(kCmdAutoRotateToolbar);
     EXPECT_FALSE(tools.IsSpinning());
     EXPECT_EQ(host.allWindowToggles, 1);
+}
+
+// The window that hears "Cancel" when Escape cancels the spin's watch, as the pane does.
+class CancelListener : public CWnd {
+public:
+    explicit CancelListener(CImagingPaneTools& tools)
+        : tools_(tools)
+    {
+        CreateWindowHandle(nullptr);
+    }
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == QNMsgCancel || message == QNMsgCancelAsync) {
+            tools_.OnCancel();
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    CImagingPaneTools& tools_;
+};
+
+TEST_F(PaneSpin, EscapeStopsTheSpin)
+{
+    FakePaneHost host;
+    CImagingPaneTools tools(host);
+    host.Attach(tools);
+    CCancelWatches escape;
+    CancelListener listener(tools);
+    host.escape = &escape;
+    host.escapeTarget = listener.GetSafeHwnd();
+    tools.StartSpin(kStandardSpinRequest);
+    ASSERT_TRUE(tools.IsSpinning());
+    EXPECT_TRUE(escape.IsWatchingKeys());
+    ASSERT_TRUE(escape.CancelNewest()); // what an Escape key press does
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tools.IsSpinning());
+    EXPECT_EQ(escape.size(), 0u);
+    EXPECT_FALSE(host.timers.IsRunning(kSpinTimerId));
 }
 
 TEST_F(PaneSpin, ARequestTooSmallStartsNothing)

@@ -4,6 +4,7 @@
 // plotting, a toolbar that is only a selected tool, timers on a clock the test moves, and a record of what the
 // tools asked of the window.
 #include "../ui/manual_timers.h"
+#include "app/cancel_watches.h"
 #include "core/matrix3x3.h"
 #include "model/orientation.h"
 #include "model/structure_rec.h"
@@ -82,10 +83,16 @@ public:
     void ClearStatusSubtitle() override { }
     int AddCancelWatch() override
     {
-        watches.insert(++lastWatch);
-        return lastWatch;
+        const int id = escape ? escape->AddCancelWatch(escapeTarget, nullptr) : ++lastWatch;
+        watches.insert(id);
+        return id;
     }
-    void RemoveCancelWatch(int id) override { watches.erase(id); }
+    void RemoveCancelWatch(int id) override
+    {
+        if (escape)
+            escape->RemoveCancelWatch(id);
+        watches.erase(id);
+    }
     void Beep() override { ++beeps; }
 
     // Orientation divided by the cell edge: a rotation matrix.
@@ -113,6 +120,9 @@ public:
     std::vector<int> toolKeys;
     std::vector<uint32_t> commands;
     std::set<int> watches;
+    // The application's Escape watches and the window they tell, when a test goes through them.
+    CCancelWatches* escape = nullptr;
+    HWND escapeTarget = nullptr;
 };
 
 // A preference set with its defaults, in a private configuration folder, for the whole run.
