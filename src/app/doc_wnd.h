@@ -35,7 +35,7 @@ public:
     // The frame shows `document` from now on (null: none); the frame does not own it.
     virtual void SetActiveDocument(CWinQNDoc* document);
     // The title follows the document's.
-    void UpdateFrameTitle();
+    virtual void UpdateFrameTitle();
 
     bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;

@@ -1,9 +1,11 @@
 #include "app/win_qn_app.h"
 #include "core_ui/widget_services.h"
+#include "window/structure_window_host.h"
 
 int main(int argc, char** argv)
 {
     CWinQNApp app(argc, argv);
     InstallWidgetServices();
+    InstallStructureWindows();
     return app.Run();
 }

@@ -1,0 +1,281 @@
+#include "window/graphics_pane.h"
+
+#include "app/command_filter.h"
+#include "app/report_caught.h"
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/exception.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/gdiplus/image.h"
+#include "prefs/preferences.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+#include "window/pane_tools_input.h"
+#include "window/ruler.h"
+#include "window/window_exceptions.h"
+
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <exception>
+
+CGraphicsPane::CGraphicsPane(CGraphicsWnd* frame, QWidget* parent)
+    : QWidget(parent)
+    , frame_(frame)
+{
+    setObjectName(QStringLiteral("WinQN Graphics Pane"));
+    CreateWindowHandle(frame, kWindowChild);
+    rulerShown_ = g_pPreferences ? g_pPreferences->ShowRulers.Get() : false;
+    pageLayout_ = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15));
+
+    OnCommand(kCmdPageSetup, [this](uint32_t) { OnFilePageSetup(); });
+    OnCommand(kCmdPrint, [this](uint32_t) { OnFilePrint(); });
+    OnCommand(kCmdPrintPreview, [this](uint32_t) { OnFilePrintPreview(); });
+    OnUpdateRange(kCmdPageSetup, kCmdPrintPreview, [this](CCmdUI* ui) {
+        if (FilterCommandUI(ui))
+            return;
+        const uint32_t id = ui->id();
+        if (id == kCmdPageSetup)
+            ui->Enable(true);
+        else if (id == kCmdPrint || id == kCmdPrintPreview)
+            ui->Enable(frame_ && frame_->HasStructure());
+        else
+            ui->ContinueRouting();
+    });
+}
+
+CGraphicsPane::~CGraphicsPane()
+{
+    delete imagingPane_;
+    imagingPane_ = nullptr;
+    DestroyWindow();
+}
+
+CWinQNDoc* CGraphicsPane::GetDocument() const
+{
+    return frame_ ? frame_->GetActiveDocument() : nullptr;
+}
+
+void CGraphicsPane::OnInitialUpdate()
+{
+    if (!ruler_) {
+        auto* ruler = new CRuler;
+        if (ruler->Create(width(), this, this))
+            SetRuler(ruler);
+        else
+            delete ruler;
+    }
+    if (ruler_)
+        ruler_->setVisible(rulerShown_);
+    imagingPane_ = new CImagingPane(this);
+    const CQNRect image = GetImageRect(false, rulerShown_);
+    const Gdiplus::Rect& r = image.IntForm();
+    if (!imagingPane_->Create(QRect(r.X, r.Y + (ruler_ && rulerShown_ ? ruler_->height() : 0), r.Width, r.Height)))
+        throw CQNXGWindow(kExceptionFatal, 0, __LINE__);
+    imagingPaneCreated_ = true;
+    CPaneToolsInput::Install(*imagingPane_);
+    imagingPane_->show();
+    imagingPane_->setFocus();
+    imagingPane_->SetRebuildSprites();
+    imagingPane_->SetForceRender();
+    imagingPane_->RedrawPane();
+}
+
+CQNRect CGraphicsPane::GetImageRect(bool heightOnly, bool assumeRuler) const
+{
+    if (printing_ && imagingPane_)
+        return imagingPane_->GetViewRect();
+    CQNRect rect;
+    int top = 0;
+    if ((ruler_ && rulerShown_) || assumeRuler)
+        top = ruler_ ? ruler_->height() : 0;
+    rect.SetXYWH(0, float(top), float(width()), float(std::max(0, height() - top)));
+    if (heightOnly)
+        return rect;
+    rect.NormalizeAtOrigin();
+    return rect;
+}
+
+void CGraphicsPane::SetRuler(QWidget* ruler)
+{
+    ruler_ = ruler;
+    if (ruler_) {
+        ruler_->setParent(this);
+        ruler_->setVisible(rulerShown_);
+    }
+    LayoutChildren();
+}
+
+void CGraphicsPane::LayoutChildren()
+{
+    int top = 0;
+    if (ruler_) {
+        ruler_->setGeometry(0, 0, width(), ruler_->height());
+        if (rulerShown_)
+            top = ruler_->height();
+    }
+    if (imagingPane_)
+        imagingPane_->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+void CGraphicsPane::ToggleRuler()
+{
+    if (!imagingPane_)
+        return;
+    rulerShown_ = !rulerShown_;
+    if (ruler_)
+        ruler_->setVisible(rulerShown_);
+    if (g_pPreferences)
+        g_pPreferences->ShowRulers.Set(rulerShown_);
+    LayoutChildren();
+    imagingPane_->setFocus();
+    if (frame_)
+        frame_->SaveWindowState();
+}
+
+LRESULT CGraphicsPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == QNMsgScreenMode || message == QNMsgScreenModeAsync) {
+        if (lParam != 0) {
+            if (rulerShown_) {
+                rulerHiddenForFullScreen_ = true;
+                ToggleRuler();
+            }
+        } else {
+            if (rulerHiddenForFullScreen_ && !rulerShown_)
+                ToggleRuler();
+            rulerHiddenForFullScreen_ = false;
+        }
+        return 1;
+    }
+    if (message == QNMsgChangeUnits || message == QNMsgChangeUnitsAsync) {
+        if (imagingPane_)
+            imagingPane_->setFocus();
+        return 1;
+    }
+    return CCmdWnd::OnMessage(message, wParam, lParam);
+}
+
+void CGraphicsPane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!imagingPane_)
+        return;
+    LayoutChildren();
+}
+
+void CGraphicsPane::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (imagingPane_)
+        imagingPane_->setFocus();
+}
+
+QImage CGraphicsPane::RenderPage(const QSize& pageSize, int dpi, bool preview)
+{
+    if (!imagingPane_ || !frame_ || !frame_->HasStructure() || pageSize.isEmpty() || dpi <= 0)
+        return QImage();
+    // The page is drawn into a bitmap of the printable area at the printer's resolution.
+    Gdiplus::Bitmap surface(pageSize.width(), pageSize.height());
+    if (surface.GetLastStatus() != Gdiplus::Ok)
+        return QImage();
+    surface.SetResolution(float(dpi), float(dpi));
+    surface.Pixels().fill(Qt::white);
+    PanePrintInfoRec info;
+    info.drawRect = QRect(QPoint(0, 0), pageSize);
+    info.preview = preview;
+    PaneDeviceRec device;
+    device.target = &surface;
+    device.printing = true;
+    device.printerDpiY = dpi;
+    const PanePrintInfoRec* savedInfo = printInfo_;
+    const bool savedPrinting = printing_, savedPreview = printPreview_;
+    const auto restore = [&] {
+        printInfo_ = savedInfo;
+        printing_ = savedPrinting;
+        printPreview_ = savedPreview;
+    };
+    printInfo_ = &info;
+    printing_ = true;
+    printPreview_ = preview;
+    try {
+        imagingPane_->Paint(device, frame_);
+    } catch (...) {
+        restore();
+        imagingPane_->RedrawPane();
+        throw;
+    }
+    restore();
+    imagingPane_->RedrawPane();
+    return surface.ToQImage();
+}
+
+bool CGraphicsPane::PrintPage(QPrinter& printer, bool preview)
+{
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QImage picture = RenderPage(page.size(), printer.resolution(), preview);
+    if (picture.isNull())
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // The painter's origin is the printable area's corner.
+    painter.drawImage(0, 0, picture);
+    return painter.end();
+}
+
+void CGraphicsPane::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(kPrintDpi);
+    printer.setPageLayout(pageLayout_);
+    printer.setFromTo(1, 1);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, 1);
+    if (dialog.exec() == QDialog::Accepted) {
+        try {
+            PrintPage(printer);
+        } catch (...) {
+            ReportCaughtException(std::current_exception(), kExceptionMessage);
+        }
+    }
+    RedrawMainFrame();
+}
+
+void CGraphicsPane::OnFilePrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(kPrintDpi);
+    printer.setPageLayout(pageLayout_);
+    QPrintPreviewDialog dialog(&printer, this);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
+        try {
+            PrintPage(*target, true);
+        } catch (...) {
+            ReportCaughtException(std::current_exception(), kExceptionMessage);
+        }
+    });
+    dialog.exec();
+    RedrawMainFrame();
+}
+
+void CGraphicsPane::OnFilePageSetup()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout_);
+    QPageSetupDialog dialog(&printer, nullptr);
+    if (dialog.exec() == QDialog::Accepted)
+        pageLayout_ = printer.pageLayout();
+    RedrawMainFrame();
+}
+
+void CGraphicsPane::RedrawMainFrame()
+{
+    if (QWidget* main = dynamic_cast<QWidget*>(GetThreadMainWindow()))
+        main->update();
+    if (imagingPane_)
+        imagingPane_->RedrawPane();
+}

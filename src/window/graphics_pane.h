@@ -1,0 +1,97 @@
+#pragma once
+
+// The document view that fills the model area of a structure window: the ruler strip along its top (while one
+// is installed and shown) and the imaging pane below it. It lays them out, passes focus and commands to the
+// imaging pane, and prints the view as one page.
+#include "core/qn_rect.h"
+#include "platform_ui/commands/cmd_target.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+class CGraphicsWnd;
+class CImagingPane;
+class CWinQNDoc;
+class QPrinter;
+
+// What a printed page offers the pane: the drawing rectangle (page pixels) and whether it is a preview.
+struct PanePrintInfoRec {
+    QRect drawRect;
+    bool preview = false;
+};
+
+class CGraphicsPane : public QWidget, public CCmdWnd {
+public:
+    // Command ids of page setup, print and print preview.
+    static constexpr uint32_t kCmdPageSetup = 57605;
+    static constexpr uint32_t kCmdPrint = 57607;
+    static constexpr uint32_t kCmdPrintPreview = 57609;
+    // The resolution the page is drawn at: the model is rendered into a page bitmap, so this bounds its size.
+    static constexpr int kPrintDpi = 300;
+
+    CGraphicsPane(CGraphicsWnd* frame, QWidget* parent);
+    ~CGraphicsPane() override;
+
+    // Creates the imaging pane in the image rectangle; throws CQNXGWindow (fatal) when it cannot be made.
+    void OnInitialUpdate();
+
+    CGraphicsWnd* GetGraphicsWnd() const { return frame_; }
+    CWinQNDoc* GetDocument() const;
+    CImagingPane* GetImagingPane() const { return imagingPane_; }
+    bool IsImagingPaneCreated() const { return imagingPaneCreated_; }
+
+    // The drawing area of the imaging pane: while printing the printable rectangle, else the client area below
+    // the ruler. With heightOnly only the height matters; assumeRuler leaves room for a ruler that is hidden.
+    CQNRect GetImageRect(bool heightOnly = false, bool assumeRuler = false) const;
+
+    // The ruler strip: a widget installed along the top; its height is left free above the imaging pane
+    // while it is shown.
+    void SetRuler(QWidget* ruler);
+    QWidget* Ruler() const { return ruler_; }
+    bool IsRulerShown() const { return rulerShown_; }
+    void ToggleRuler();
+
+    bool IsPrinting() const { return printing_; }
+    bool IsPrintPreview() const { return printPreview_; }
+    bool IsPrintingOrPreviewing() const { return printing_ || printPreview_; }
+    const PanePrintInfoRec* PrintInfo() const { return printInfo_; }
+
+    // The page picture: the printable area of `pageSize` pixels at `dpi`, white, with the view drawn into it
+    // at the printer's resolution. A null image when nothing could be drawn.
+    QImage RenderPage(const QSize& pageSize, int dpi, bool preview);
+    // Prints the view onto one page of `printer`, its aspect kept and centred in the printable area; the view,
+    // the output resolution and scale are as before afterwards. False when nothing could be drawn.
+    bool PrintPage(QPrinter& printer, bool preview = false);
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePageSetup();
+    const QPageLayout& PageLayout() const { return pageLayout_; }
+
+    // The layout of the ruler and the imaging pane for the current size.
+    void LayoutChildren();
+
+    // "ScreenMode" (lParam non-zero: entering full screen) hides a shown ruler for the full screen and brings it
+    // back afterwards; "ChangeUnits" gives the imaging pane the focus.
+    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void RedrawMainFrame();
+
+    CGraphicsWnd* frame_;
+    CImagingPane* imagingPane_ = nullptr;
+    QPointer<QWidget> ruler_;
+    QPageLayout pageLayout_;
+    const PanePrintInfoRec* printInfo_ = nullptr;
+    bool rulerShown_ = false;
+    bool rulerHiddenForFullScreen_ = false;
+    bool imagingPaneCreated_ = false;
+    bool printing_ = false;
+    bool printPreview_ = false;
+};

@@ -1,0 +1,414 @@
+#include "window/graphics_wnd.h"
+
+#include "app/doc_template.h"
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "core/path_utils.h"
+#include "model/record_arrays.h"
+#include "model/structure_rec.h"
+#include "platform/strings/string_table.h"
+#include "prefs/preferences.h"
+#include "ui/splitter_wnd.h"
+#include "ui/ui_exceptions.h"
+#include "window/graphics_pane.h"
+#include "window/imaging_pane.h"
+#include "window/window_exceptions.h"
+
+#include <QCloseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Source lines of the creation failures, as the alert's reference shows them.
+constexpr int kLineNoToolbar = 4474;
+constexpr int kLineNoMainSplitter = 4482;
+
+int CaptionHeight(const QWidget* window)
+{
+    static const int height = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return height;
+}
+
+} // namespace
+
+CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*)
+{
+    auto* frame = new CGraphicsWnd();
+    frame->PreCreateWindow();
+    if (!frame->OnCreateClient()) {
+        delete frame;
+        return nullptr;
+    }
+    frame->ActivateFrame();
+    return frame;
+}
+
+CGraphicsWnd::CGraphicsWnd()
+{
+    UpdateFrameTitle();
+}
+
+CGraphicsWnd::~CGraphicsWnd()
+{
+    BeginClosing();
+    SetStructure(nullptr);
+    MainBuffer().ClearIfDirty();
+    // The panes go before the buffers and the document they read.
+    delete mainSplitter_;
+    mainSplitter_ = nullptr;
+    graphicsPane_ = nullptr;
+}
+
+void CGraphicsWnd::PreCreateWindow()
+{
+    firstWindow_ = true;
+    for (CQNDocWnd* other : DocumentFrames())
+        if (other != this && dynamic_cast<CGraphicsWnd*>(other)) {
+            firstWindow_ = false;
+            break;
+        }
+    QRect stored;
+    if (g_pPreferences) {
+        const CRect r = g_pPreferences->GraphWinRect.Get();
+        stored = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    }
+    const QRect rect
+        = PlaceNewFrame(stored, GetDesktopRectInset(), firstWindow_, cascaded_, CaptionHeight(this), gFramePlacement);
+    cascaded_ = true;
+    setWindowState(Qt::WindowNoState);
+    setGeometry(rect);
+}
+
+bool CGraphicsWnd::OnCreateClient()
+{
+    inLayout_ = true;
+    try {
+        auto* client = new QWidget(this);
+        auto* column = new QVBoxLayout(client);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        setCentralWidget(client);
+
+        toolbar_ = new CWinQNToolbar;
+        toolbar_->SetStructureLink(this);
+        if (!toolbar_->Create(this, client))
+            throw CQNXNoToolbar(kExceptionMessage, 0, kLineNoToolbar);
+        const CQNToolbar::Metrics& m = toolbar_->ItemMetrics();
+        toolbar_->setFixedHeight(std::max(24, m.item.height() + m.captionHeight + 2 * m.firstGap));
+        column->addWidget(toolbar_);
+
+        mainSplitter_ = new ST_SplitterWnd(0, client);
+        graphicsPane_ = new CGraphicsPane(this, mainSplitter_);
+        // The sidebar's panes (site browser, notes) join the splitter's second column; until they exist the
+        // column has nothing to show and stays hidden.
+        if (!mainSplitter_->CreateSplit(client, this, graphicsPane_, nullptr, true))
+            throw CQNXNoGraphicsWindow(kExceptionMessage, 0, kLineNoMainSplitter);
+        mainSplitter_->SetFixedPane(ST_SplitterWnd::kKeepSecond);
+        mainSplitter_->SetNeverHide(0, true);
+        mainSplitter_->HidePane(1, false);
+        column->addWidget(mainSplitter_, 1);
+        statusBar()->setSizeGripEnabled(true);
+
+        graphicsPane_->OnInitialUpdate();
+        RelayoutPanes();
+        SetStructure(GetStructure());
+    } catch (CQNException& e) {
+        inLayout_ = false;
+        e.ReportException();
+        return false;
+    }
+    inLayout_ = false;
+    return true;
+}
+
+void CGraphicsWnd::ActivateFrame()
+{
+    if (g_pPreferences && g_pPreferences->GraphWinMaximized.Get())
+        showMaximized();
+    else
+        show();
+    RelayoutPanes();
+}
+
+void CGraphicsWnd::RelayoutPanes()
+{
+    if (!mainSplitter_)
+        return;
+    const int sidebar = std::max(kMinSidebarWidth, g_pPreferences ? int(g_pPreferences->SidebarWidth.Get()) : 0);
+    ST_SplitterWnd::RowColInfo& graphics = mainSplitter_->SplitInfo(0);
+    graphics.minSize = kMinGraphicsWidth;
+    graphics.idealSize = std::max(kMinGraphicsWidth, mainSplitter_->GetSplitSpace(sidebar));
+    ST_SplitterWnd::RowColInfo& side = mainSplitter_->SplitInfo(1);
+    side.minSize = kMinSidebarWidth;
+    side.idealSize = sidebar;
+    mainSplitter_->RecalcLayout();
+}
+
+CWinQNDoc* CGraphicsWnd::GetDocument() const
+{
+    return graphicsPane_ && !IsClosing() ? GetActiveDocument() : nullptr;
+}
+
+StructureRec* CGraphicsWnd::GetStructure() const
+{
+    CWinQNDoc* document = GetDocument();
+    return document ? document->GetStructure() : nullptr;
+}
+
+CImagingPane* CGraphicsWnd::GetImagingPane() const
+{
+    CImagingPane* pane = graphicsPane_ ? graphicsPane_->GetImagingPane() : nullptr;
+    return pane && pane->IsCreated() ? pane : nullptr;
+}
+
+void CGraphicsWnd::SetActiveDocument(CWinQNDoc* document)
+{
+    CWinQNMainFrame::SetActiveDocument(document);
+    SetStructure(GetStructure());
+    if (CImagingPane* pane = GetImagingPane()) {
+        // The reader fitted the structure to the view as it is now; later sizes rescale from here.
+        pane->StoreViewRect();
+        pane->SetRebuildSprites();
+        pane->SetForceRender();
+        pane->RedrawPane();
+    }
+}
+
+void CGraphicsWnd::UpdateFrameTitle()
+{
+    const CWinQNDoc* document = GetActiveDocument();
+    QString title = document ? document->GetTitle() : QString();
+    if (title.isEmpty())
+        title = LoadResString(1120);
+    CUtils::GetFileTitlePart(title, false);
+    setWindowTitle(title);
+}
+
+bool CGraphicsWnd::HasStructure() const
+{
+    return !IsClosing() && GetStructure() && CWinQNMainFrame::HasStructure();
+}
+
+bool CGraphicsWnd::IsModified() const
+{
+    const CWinQNDoc* document = GetDocument();
+    return document && document->IsModified();
+}
+
+bool CGraphicsWnd::IsMolecule() const
+{
+    const StructureRec* structure = GetStructure();
+    return structure && structure->isMolecule;
+}
+
+bool CGraphicsWnd::HasSelectedAtoms() const
+{
+    const StructureRec* structure = GetStructure();
+    return structure && CountSelectedAtoms(structure) > 0;
+}
+
+bool CGraphicsWnd::HasUnlabelledAtoms() const
+{
+    const StructureRec* structure = GetStructure();
+    if (!structure)
+        return false;
+    for (int i = 0; i < structure->numAtoms; ++i)
+        if (structure->atoms[i].visible && !structure->atoms[i].labelShown)
+            return true;
+    return false;
+}
+
+bool CGraphicsWnd::IsFullScreen() const
+{
+    const QWidget* main = dynamic_cast<const QWidget*>(GetThreadMainWindow());
+    return main && main->isFullScreen();
+}
+
+void CGraphicsWnd::ViewAlongAxis(float, float, float, bool)
+{
+    // The standard views belong to the view commands, which this window does not carry yet.
+}
+
+bool CGraphicsWnd::IsExportingOrPrinting() const
+{
+    return exportRunning_ || (graphicsPane_ && graphicsPane_->IsPrinting());
+}
+
+bool CGraphicsWnd::IsGridShown() const
+{
+    const StructureRec* structure = GetStructure();
+    return graphicsPane_ && structure && structure->display.showGrid;
+}
+
+bool CGraphicsWnd::IsRulerShown() const
+{
+    return graphicsPane_ && graphicsPane_->Ruler() && graphicsPane_->Ruler()->isVisible();
+}
+
+bool CGraphicsWnd::IsSpinning() const
+{
+    const CImagingPane* pane = GetImagingPane();
+    return pane && pane->IsSpinning();
+}
+
+bool CGraphicsWnd::IsPrintingOrPreviewing() const
+{
+    return graphicsPane_ && graphicsPane_->IsPrintingOrPreviewing();
+}
+
+bool CGraphicsWnd::HasImagingPane() const
+{
+    return GetImagingPane() != nullptr;
+}
+
+Gdiplus::Graphics* CGraphicsWnd::CreatePaneGraphics()
+{
+    CImagingPane* pane = GetImagingPane();
+    return pane ? pane->CreateGraphics() : nullptr;
+}
+
+CQNRect CGraphicsWnd::GetImageRect() const
+{
+    return graphicsPane_ ? graphicsPane_->GetImageRect() : CQNRect();
+}
+
+void CGraphicsWnd::UpdateDisplay(int redrawFlags, int rulerRescale, int redrawExtra, int kind)
+{
+    (void)rulerRescale;
+    CWinQNDoc* document = GetDocument();
+    if (kind == 1 && document)
+        document->SetModifiedFlag(true);
+    if (kind == 2) {
+        ResetImageBuffers(false);
+        windowStatePending_ = true;
+    }
+    if (CImagingPane* pane = GetImagingPane()) {
+        if (redrawFlags != 0 || redrawExtra != 0)
+            pane->SetForceRender();
+        pane->RedrawPane();
+    }
+    CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
+}
+
+void CGraphicsWnd::MarkModified()
+{
+    if (CWinQNDoc* document = GetDocument())
+        document->SetModifiedFlag(true);
+    if (CImagingPane* pane = GetImagingPane()) {
+        pane->SetForceRender();
+        pane->RedrawPane();
+    }
+    CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
+}
+
+void CGraphicsWnd::SaveWindowState()
+{
+    if (!g_pPreferences || !GetSafeHwnd() || isMinimized() || IsClosing())
+        return;
+    const bool fullScreen = IsFullScreen();
+    g_pPreferences->GraphWinVisible.Set(true);
+    g_pPreferences->ShowGrid.Set(IsGridShown());
+    if (!fullScreen) {
+        g_pPreferences->GraphWinMaximized.Set(isMaximized());
+        g_pPreferences->ShowRulers.Set(IsRulerShown());
+    }
+    // Only the size of a structure window is remembered; its position comes from the cascade.
+    if (!isMaximized() && !fullScreen && isVisible()) {
+        const QRect work = GetDesktopRectInset();
+        const QRect r(work.topLeft(), geometry().size());
+        g_pPreferences->GraphWinRect.Set(CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+    }
+}
+
+bool CGraphicsWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
+{
+    // The view first (the graphics pane, which asks its imaging pane), then the toolbar, then the frame.
+    if (graphicsPane_ && graphicsPane_->isVisible() && graphicsPane_->OnCmdMsg(id, code, cmdUI))
+        return true;
+    if (toolbar_ && toolbar_->OnCmdMsg(id, code, cmdUI))
+        return true;
+    return CWinQNMainFrame::OnCmdMsg(id, code, cmdUI);
+}
+
+LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    // What the renderer and the status services address to the frame belongs to its imaging pane.
+    const bool forPane = message == QNMsgCrystalReplotted || message == QNMsgCrystalReplottedAsync
+        || message == QNMsgStatusSetSubtitle || message == QNMsgStatusSetSubtitleAsync || message == QNMsgExitSizeMove
+        || message == QNMsgExitSizeMoveAsync;
+    if (forPane) {
+        CImagingPane* pane = GetImagingPane();
+        return pane ? pane->OnMessage(message, wParam, lParam) : 1;
+    }
+    return CWinQNMainFrame::OnMessage(message, wParam, lParam);
+}
+
+void CGraphicsWnd::resizeEvent(QResizeEvent* event)
+{
+    CWinQNMainFrame::resizeEvent(event);
+    if (!mainSplitter_ || IsClosing())
+        return;
+    maximised_ = isMaximized();
+    if (!maximised_ && !isMinimized() && g_pPreferences) {
+        g_pPreferences->GraphWinMaximized.Set(false);
+        RelayoutPanes();
+    } else if (maximised_) {
+        if (g_pPreferences && !IsFullScreen())
+            g_pPreferences->GraphWinMaximized.Set(true);
+        RelayoutPanes();
+    }
+    if (isVisible())
+        gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
+    windowStatePending_ = true;
+}
+
+void CGraphicsWnd::moveEvent(QMoveEvent* event)
+{
+    CWinQNMainFrame::moveEvent(event);
+    if (isVisible() && !isMaximized() && !isMinimized())
+        gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
+}
+
+void CGraphicsWnd::closeEvent(QCloseEvent* event)
+{
+    CWinQNMainFrame::closeEvent(event);
+    if (event->isAccepted())
+        SetStructure(nullptr);
+}
+
+bool CGraphicsWnd::SetImageRect(CQNRect& wanted)
+{
+    if (isMaximized() || isMinimized())
+        showNormal();
+    const CQNRect current = GetImageRect();
+    QRect frame = geometry();
+    frame.setWidth(frame.width() + wanted.IntForm().Width - current.IntForm().Width);
+    frame.setHeight(frame.height() + wanted.IntForm().Height - current.IntForm().Height);
+    const QRect desktop = GetDesktopRectInset();
+    bool fitted = true;
+    const int overX = std::max(0, frame.width() - desktop.width());
+    const int overY = std::max(0, frame.height() - desktop.height());
+    if (overX > 0 || overY > 0) {
+        frame.setWidth(frame.width() - overX);
+        frame.setHeight(frame.height() - overY);
+        wanted.SetXYWH(wanted.FloatForm().X, wanted.FloatForm().Y, wanted.FloatForm().Width - float(overX),
+            wanted.FloatForm().Height - float(overY));
+        fitted = false;
+    }
+    if (!desktop.contains(frame))
+        frame.moveCenter(desktop.center());
+    setGeometry(frame);
+    if (mainSplitter_ && mainSplitter_->HiddenPane() != 1) {
+        ST_SplitterWnd::RowColInfo& graphics = mainSplitter_->SplitInfo(0);
+        graphics.idealSize = std::max(kMinGraphicsWidth, wanted.IntForm().Width);
+        mainSplitter_->RecalcLayout();
+    }
+    return fitted;
+}

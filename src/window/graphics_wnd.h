@@ -1,0 +1,146 @@
+#pragma once
+
+// The structure window: the top-level frame of one open structure document. It holds the document's toolbar,
+// a splitter with the graphics pane (the model) beside the sidebar of side panes, and a status line; it owns the
+// main and red/blue stereo image buffers the renderer draws into, places itself on screen and keeps its size in
+// the preferences.
+#include "app/main_frame.h"
+#include "render/render_view.h"
+#include "ui/structure_toolbar.h"
+
+#include <QPoint>
+#include <QRect>
+
+class CGraphicsPane;
+class CImagingPane;
+class CWinQNDoc;
+class ST_SplitterWnd;
+struct StructureRec;
+
+// Where a new structure window goes. Process-wide: the cascade origin is the last recorded frame position and
+// the cascade column advances whenever a window would be less than half visible.
+struct FramePlacementRec {
+    QPoint cascadeOrigin;
+    int cascadeColumn = 0;
+};
+extern FramePlacementRec gFramePlacement;
+
+// The initial rectangle of a frame from the stored size `stored` inside the work area: the first window at the
+// origin, a later one a caption height on from the cascade origin; at least 180 x 180, at most the work area,
+// moved to the next cascade column (or back to the left) when less than half of it would be visible.
+QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool alreadyCascaded, int captionHeight,
+    FramePlacementRec& placement);
+
+class CGraphicsWnd : public CWinQNMainFrame, public CRenderView, public CToolbarStructureLink {
+public:
+    static constexpr int kMinFrameExtent = 180;
+    static constexpr int kMinGraphicsWidth = 150;
+    static constexpr int kMinSidebarWidth = 80;
+    static constexpr int kDefaultWidth = 640;
+    static constexpr int kDefaultHeight = 480;
+    // Both sides of a render at a chosen size must reach this before it shows a progress step.
+    static constexpr int kProgressRenderExtent = 1601;
+    static constexpr int kPreviewExtent = 512;
+
+    // The frame for `document` (null for the main window before it shows a document), placed, with its panes
+    // and shown. Failures to build the panes are reported once and give null.
+    static CGraphicsWnd* CreateFrame(CWinQNDoc* document);
+
+    CGraphicsWnd();
+    ~CGraphicsWnd() override;
+
+    CWinQNDoc* GetDocument() const;
+    // The document's structure; null while closing, before the panes exist or without a document.
+    StructureRec* GetStructure() const;
+    CGraphicsPane* GetGraphicsPane() const { return graphicsPane_; }
+    CImagingPane* GetImagingPane() const;
+    ST_SplitterWnd* MainSplitter() const { return mainSplitter_; }
+    CWinQNToolbar* Toolbar() const { return toolbar_; }
+
+    void SetActiveDocument(CWinQNDoc* document) override;
+    void UpdateFrameTitle() override;
+    void SaveWindowState() override;
+    void MarkModified() override;
+    bool IsModified() const;
+    // After a model change: kind 1 marks the document modified, kind 2 resets the image buffers and, with
+    // redraw flags, updates the document's views; then the panes are redrawn and "DocWndModified" goes out.
+    void UpdateDisplay(int redrawFlags, int rulerRescale, int redrawExtra, int kind);
+    bool IsExportingOrPrinting() const;
+    bool IsGridShown() const;
+    bool IsRulerShown() const;
+
+    // Lays the graphics column and the sidebar out by the preferences.
+    void RelayoutPanes();
+    // Resizes the frame so that the image rectangle gets the wanted size, within the desktop; false (with
+    // `wanted` shrunk to what fitted) when the desktop is too small.
+    bool SetImageRect(CQNRect& wanted);
+
+    // The image buffers. AllocImageBuffers readies both for the view (or for `wanted`, exactly, at the given
+    // resolution, which fixes the main buffer's size until the next reset).
+    void AllocImageBuffers() override;
+    void AllocImageBuffers(const CQNRect* wanted, int resolutionX, int resolutionY);
+    CImageBuffer* GetImageBuffer(bool allocate);
+    void ResetImageBuffers(bool reallocate);
+    void ReleaseRenderCaches();
+    // The view fitted into 512 x 512 (the caller's), or null.
+    Gdiplus::Bitmap* MakePreviewImage();
+    // The model drawn once at width x height pixels and `resolution` dots per inch (the caller's bitmap).
+    Gdiplus::Bitmap* RenderImageAtSize(int width, int height, int resolution, bool transparent);
+    bool KeepStereoBuffer() const { return keepStereo_; }
+    void SetKeepStereoBuffer(bool keep) { keepStereo_ = keep; }
+
+    bool SuppressFrameCopy() const { return suppressFrameCopy_; }
+    void SetSuppressFrameCopy(bool on) { suppressFrameCopy_ = on; }
+    // 0 none, 1 sizing, 2 moving, 3 maximising, 4 minimising, 5 restoring.
+    int SystemCommandState() const { return systemCommandState_; }
+    void SetSystemCommandState(int state) { systemCommandState_ = state; }
+    bool IsExportRunning() const override { return exportRunning_; }
+    void SetExportRunning(bool on) { exportRunning_ = on; }
+
+    // CRenderView.
+    CQNRect GetImageRect() const override;
+    HWND Handle() const override { return GetSafeHwnd(); }
+    bool IsPrintingOrPreviewing() const override;
+    bool IsSpinning() const override;
+    bool HasImagingPane() const override;
+    Gdiplus::Graphics* CreatePaneGraphics() override;
+
+    // CToolbarStructureLink.
+    CWnd* StructureWnd() override { return this; }
+    bool HasStructure() const override;
+    bool IsMolecule() const override;
+    bool HasSelectedAtoms() const override;
+    bool HasUnlabelledAtoms() const override;
+    bool IsRelaxing() const override { return false; }
+    bool IsFullScreen() const override;
+    void ViewAlongAxis(float u, float v, float w, bool latticePlane) override;
+
+    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Places the frame before it is shown; builds the toolbar, splitter and panes. False after reporting.
+    void PreCreateWindow();
+    bool OnCreateClient();
+    void ActivateFrame();
+    void RedrawAfterRender();
+
+    ST_SplitterWnd* mainSplitter_ = nullptr;
+    CGraphicsPane* graphicsPane_ = nullptr;
+    CWinQNToolbar* toolbar_ = nullptr;
+    bool keepStereo_ = false;
+    bool firstWindow_ = false;
+    bool cascaded_ = false;
+    bool inLayout_ = false;
+    bool suppressFrameCopy_ = false;
+    bool inPaint_ = false;
+    bool windowStatePending_ = false;
+    bool exportRunning_ = false;
+    bool maximised_ = false;
+    int systemCommandState_ = 0;
+};

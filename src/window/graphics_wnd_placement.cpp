@@ -1,0 +1,52 @@
+// Where a new structure window opens: the first at the work area's corner, later ones cascading down and to the
+// right, moving to a new column at the top when the cascade runs off the screen.
+#include "window/graphics_wnd.h"
+
+#include <algorithm>
+
+FramePlacementRec gFramePlacement;
+
+namespace {
+
+// Keeps the rectangle's corner inside the work area's left and top edges.
+void ClampCorner(QRect& rect, const QRect& workArea)
+{
+    rect.moveTo(std::max(rect.left(), workArea.left()), std::max(rect.top(), workArea.top()));
+}
+
+bool LessThanHalfVisible(const QRect& rect, const QRect& workArea, bool horizontalOnly)
+{
+    const QRect inside = rect & workArea;
+    const bool narrow = inside.width() < rect.width() / 2;
+    return horizontalOnly ? narrow : narrow || inside.height() < rect.height() / 2;
+}
+
+} // namespace
+
+QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool alreadyCascaded, int captionHeight,
+    FramePlacementRec& placement)
+{
+    stored = stored.normalized();
+    QSize size = stored.size();
+    if (stored.isEmpty())
+        size = QSize(CGraphicsWnd::kDefaultWidth, CGraphicsWnd::kDefaultHeight);
+    QRect rect(firstWindow ? QPoint(0, 0) : placement.cascadeOrigin + QPoint(captionHeight, captionHeight), size);
+
+    ClampCorner(rect, workArea);
+    rect.setWidth(std::min(rect.width(), workArea.width()));
+    rect.setHeight(std::min(rect.height(), workArea.height()));
+    rect.setWidth(std::max(rect.width(), CGraphicsWnd::kMinFrameExtent));
+    rect.setHeight(std::max(rect.height(), CGraphicsWnd::kMinFrameExtent));
+
+    if (LessThanHalfVisible(rect, workArea, false)) {
+        if (!alreadyCascaded)
+            placement.cascadeColumn += captionHeight + 3;
+        rect.moveTo(placement.cascadeColumn, workArea.top());
+        if (LessThanHalfVisible(rect, workArea, true)) {
+            placement.cascadeColumn = 0;
+            rect.moveLeft(workArea.left());
+        }
+        ClampCorner(rect, workArea);
+    }
+    return rect;
+}

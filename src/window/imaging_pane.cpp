@@ -1,0 +1,701 @@
+#include "window/imaging_pane.h"
+
+#include "app/report_caught.h"
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/drawing_resolution.h"
+#include "core/message.h"
+#include "model/plot_range.h"
+#include "model/structure_rec.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/image.h"
+#include "prefs/shell_services.h"
+#include "render/background.h"
+#include "render/formatted_text.h"
+#include "render/render_driver.h"
+#include "render/render_state.h"
+#include "render/shapes.h"
+#include "ui/scoped_flag.h"
+#include "ui/window_timers.h"
+#include "window/graphics_pane.h"
+#include "window/graphics_wnd.h"
+
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+constexpr float kTiny = 1.1920929e-7f;
+constexpr float kOverlayTextPoints = 10.0f;
+
+bool IsEmptyExtent(const CQNRect& rect)
+{
+    return rect.FloatForm().Width <= kTiny || rect.FloatForm().Height <= kTiny;
+}
+
+// A rectangle's size at the origin.
+CQNRect AtOrigin(const CQNRect& rect)
+{
+    CQNRect out;
+    out.SetXYWH(0, 0, rect.FloatForm().Width, rect.FloatForm().Height);
+    return out;
+}
+
+// Runs an event entry point without letting an exception reach the event loop.
+template <typename F> void Guarded(F&& body)
+{
+    try {
+        body();
+    } catch (...) {
+        ReportCaughtException(std::current_exception(), kExceptionMessage);
+    }
+}
+
+} // namespace
+
+CImagingPaneInput::~CImagingPaneInput() = default;
+void CImagingPaneInput::MousePress(CImagingPane&, QMouseEvent*)
+{
+}
+void CImagingPaneInput::MouseMove(CImagingPane&, QMouseEvent*)
+{
+}
+void CImagingPaneInput::MouseRelease(CImagingPane&, QMouseEvent*)
+{
+}
+void CImagingPaneInput::MouseDoubleClick(CImagingPane&, QMouseEvent*)
+{
+}
+void CImagingPaneInput::Wheel(CImagingPane&, QWheelEvent*)
+{
+}
+void CImagingPaneInput::KeyPress(CImagingPane&, QKeyEvent*)
+{
+}
+void CImagingPaneInput::KeyRelease(CImagingPane&, QKeyEvent*)
+{
+}
+void CImagingPaneInput::Enter(CImagingPane&)
+{
+}
+void CImagingPaneInput::Leave(CImagingPane&)
+{
+}
+void CImagingPaneInput::FocusIn(CImagingPane&)
+{
+}
+void CImagingPaneInput::FocusOut(CImagingPane&)
+{
+}
+void CImagingPaneInput::Timer(CImagingPane&, uint32_t)
+{
+}
+void CImagingPaneInput::EndDrag(CImagingPane&, bool)
+{
+}
+bool CImagingPaneInput::Message(CImagingPane&, uint32_t, WPARAM, LPARAM)
+{
+    return false;
+}
+
+CImagingPane::CImagingPane(CGraphicsPane* parent)
+    : QWidget(parent)
+    , graphicsPane_(parent)
+    , timers_(std::make_unique<CQtWindowTimers>())
+{
+    setObjectName(QStringLiteral("WinQN Imaging Pane"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    // The surface holds every pixel of the window: Qt need not clear behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    timers_->SetHandler([this](uint32_t id) { OnTimer(id); });
+    hide();
+    EndDrag(true);
+}
+
+CImagingPane::~CImagingPane()
+{
+    timers_->Kill(kFullQualityTimer);
+    showOwnBuffer_ = false;
+    input_.reset();
+    ownGraphics_.reset();
+    DestroyWindow();
+}
+
+bool CImagingPane::Create(const QRect& rect)
+{
+    created_ = CreateWindowHandle(graphicsPane_, kWindowChild);
+    if (!created_)
+        return false;
+    setGeometry(rect);
+    if (IsEmptyExtent(storedViewRect_))
+        storedViewRect_ = GetViewRect();
+    return true;
+}
+
+CGraphicsWnd* CImagingPane::GetGraphicsWnd() const
+{
+    return GetSafeHwnd() && graphicsPane_ && graphicsPane_->GetSafeHwnd() ? graphicsPane_->GetGraphicsWnd() : nullptr;
+}
+
+CWinQNDoc* CImagingPane::GetDocument() const
+{
+    return GetSafeHwnd() && graphicsPane_ ? graphicsPane_->GetDocument() : nullptr;
+}
+
+StructureRec* CImagingPane::GetStructure() const
+{
+    CWinQNDoc* document = GetDocument();
+    return document ? document->GetStructure() : nullptr;
+}
+
+CImageBuffer* CImagingPane::GetFrameImageBuffer() const
+{
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    return frame ? &frame->MainBuffer() : nullptr;
+}
+
+CQNRect FitViewToPage(const CQNRect& view, const QRect& page)
+{
+    const float pageWidth = float(page.width());
+    const float pageHeight = float(page.height());
+    const float e = view.FloatForm().Width;
+    const float o = view.FloatForm().Height;
+    float w = pageWidth, h = pageHeight;
+    if (e > kTiny && o > kTiny) {
+        const float r = o * pageWidth / e;
+        if (pageHeight < r) {
+            w = e * pageHeight / o;
+            h = pageHeight;
+        } else {
+            h = r;
+        }
+    }
+    const float x = (pageWidth - w) * 0.5f + float(page.left());
+    const float y = (pageHeight - h) * 0.5f + float(page.top());
+    CQNRect out;
+    out.SetXYWH(x, y, w, h);
+    out.left = int32_t(std::floor(x));
+    out.right = int32_t(std::floor(x + w));
+    return out;
+}
+
+CQNRect CImagingPane::GetViewRect() const
+{
+    CQNRect view;
+    view.SetXYWH(0, 0, float(width()), float(height()));
+    const PanePrintInfoRec* info = graphicsPane_ ? graphicsPane_->PrintInfo() : nullptr;
+    if (!paintDevice_ || !paintDevice_->printing || !info)
+        return view;
+    return FitViewToPage(view, info->drawRect);
+}
+
+Gdiplus::Bitmap* CImagingPane::Surface()
+{
+    const int w = std::max(1, width()), h = std::max(1, height());
+    if (!surface_ || int(surface_->GetWidth()) != w || int(surface_->GetHeight()) != h) {
+        surface_ = std::make_unique<Gdiplus::Bitmap>(w, h);
+        const float dpi = float(gScreenRes > 0 ? gScreenRes : Gdiplus::Bitmap::kDefaultDpi);
+        surface_->SetResolution(dpi, dpi);
+        surface_->Pixels().fill(palette().color(QPalette::Window));
+        needsPaint_ = true;
+    }
+    return surface_.get();
+}
+
+QImage CImagingPane::SurfaceImage() const
+{
+    return surface_ ? surface_->ToQImage() : QImage();
+}
+
+Gdiplus::Graphics* CImagingPane::CreateGraphics()
+{
+    Gdiplus::Bitmap* target = paintDevice_ ? paintDevice_->target : Surface();
+    if (!target)
+        return nullptr;
+    auto* graphics = new Gdiplus::Graphics(target);
+    graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+    graphics->SetClip(GetViewRect().FloatForm());
+    // Drawing on the window outside a paint pass shows at the next paint event.
+    if (!paintDevice_)
+        update();
+    return graphics;
+}
+
+void CImagingPane::CopyBuffer(
+    Gdiplus::Graphics* graphics, Gdiplus::Bitmap* source, const CQNRect& sourceRect, const CQNRect& dest)
+{
+    if (!graphics || !source)
+        return;
+    const Gdiplus::RectF& s = sourceRect.FloatForm();
+    graphics->DrawImage(source, dest.FloatForm(), s.X, s.Y, s.Width, s.Height, Gdiplus::UnitPixel);
+}
+
+void CImagingPane::RedrawPane()
+{
+    needsPaint_ = true;
+    // Painting synchronously from inside a paint event is not allowed; the flag makes the next one paint.
+    if (!deferUpdate_ && !painting_ && isVisible())
+        repaint();
+    else
+        update();
+}
+
+void CImagingPane::StoreViewRect()
+{
+    storedViewRect_ = GetViewRect();
+    if (StructureRec* structure = GetStructure()) {
+        structure->viewWidth = storedViewRect_.IntForm().Width;
+        structure->viewHeight = storedViewRect_.IntForm().Height;
+    }
+}
+
+void CImagingPane::paintEvent(QPaintEvent*)
+{
+    Surface();
+    if (needsPaint_) {
+        needsPaint_ = false;
+        Guarded([this] { OnPaint(); });
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, surface_->Pixels());
+}
+
+void CImagingPane::OnPaint()
+{
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    const bool paints = created_ && !painting_ && frame && frame->HasStructure() && !frame->IsExportRunning()
+        && !(graphicsPane_ && graphicsPane_->IsPrinting());
+    if (paints) {
+        PaneDeviceRec device;
+        device.target = Surface();
+        Paint(device, frame);
+    } else if (!painting_) {
+        EraseBackground();
+    }
+    if (pendingCacheRequests_ > 0) {
+        --pendingCacheRequests_;
+        CQNMsgTarget(this, QNMsgCacheFileAsync, 0, 0).Post();
+        setFocus();
+    }
+}
+
+// What shows before a structure is built: its background, or the window colour without a structure.
+void CImagingPane::EraseBackground()
+{
+    Gdiplus::Bitmap* surface = Surface();
+    StructureRec* structure = GetStructure();
+    if (structure && structure->awaitingFirstPlot) {
+        Gdiplus::Graphics graphics(surface);
+        const Gdiplus::GraphicsState state = graphics.Save();
+        DrawViewBackground(&graphics, structure, GetViewRect(), false);
+        graphics.Restore(state);
+    } else if (!structure) {
+        surface->Pixels().fill(palette().color(QPalette::Window));
+    }
+}
+
+void CImagingPane::Paint(PaneDeviceRec& device, CGraphicsWnd* frame)
+{
+    if (painting_)
+        return;
+    CScopedFlag painting(painting_);
+    BeginPaintPass(device, frame);
+    try {
+        if (blitOnly_) {
+            CScopedFlag own(showOwnBuffer_);
+            BlitBuffer();
+        } else {
+            UpdateModelView(frame, nullptr, recomputeCoordinates_, rebuildSprites_, forceRender_);
+        }
+    } catch (...) {
+        EndPaintPass(frame);
+        throw;
+    }
+    EndPaintPass(frame);
+}
+
+void CImagingPane::BeginPaintPass(PaneDeviceRec& device, CGraphicsWnd* frame)
+{
+    const CQNRect screen = GetViewRect();
+    paintDevice_ = &device;
+    const CQNRect target = GetViewRect();
+    const int screenRes = gScreenRes > 0 ? gScreenRes : 96;
+    if (screen.IntForm().Width > 0)
+        gPlotRes = target.IntForm().Width * screenRes / screen.IntForm().Width;
+    if (device.printing && device.printerDpiY > 0 && screen.FloatForm().Height > kTiny)
+        OutputScale
+            = float(screenRes) * target.FloatForm().Height / (float(device.printerDpiY) * screen.FloatForm().Height);
+    scaledStructure_ = GetStructure();
+    if (scaledStructure_) {
+        savedPlotScale_ = scaledStructure_->plotScale;
+        scaledStructure_->plotScale = float(gPlotRes) * scaledStructure_->plotScale / float(screenRes);
+    }
+    if (device.printing && frame) {
+        frame->ResetImageBuffers(true);
+        rebuildSprites_ = true;
+        recomputeCoordinates_ = false;
+    }
+}
+
+void CImagingPane::EndPaintPass(CGraphicsWnd* frame)
+{
+    gPlotRes = gScreenRes;
+    OutputScale = 1.0f;
+    if (scaledStructure_)
+        scaledStructure_->plotScale = savedPlotScale_;
+    scaledStructure_ = nullptr;
+    if (paintDevice_ && paintDevice_->printing) {
+        if (frame)
+            frame->ResetImageBuffers(false);
+        // The screen needs its sprites at screen size again.
+        rebuildSprites_ = true;
+    } else {
+        rebuildSprites_ = false;
+    }
+    recomputeCoordinates_ = false;
+    forceRender_ = false;
+    blitOnly_ = false;
+    paintDevice_ = nullptr;
+}
+
+void CImagingPane::BlitBuffer()
+{
+    if (!graphicsPane_)
+        return;
+    const CQNRect dest = graphicsPane_->GetImageRect();
+    if (IsEmptyExtent(dest))
+        return;
+    std::unique_ptr<Gdiplus::Graphics> graphics;
+    if (graphicsPane_->IsImagingPaneCreated())
+        graphics.reset(CreateGraphics());
+    CImageBuffer* source = showOwnBuffer_ ? &ownBuffer_ : GetFrameImageBuffer();
+    if (source && source->GetBitmap()) {
+        CopyBuffer(graphics.get(), source->GetBitmap(), dest, dest);
+    } else if (CGraphicsWnd* frame = GetGraphicsWnd()) {
+        frame->update();
+    }
+}
+
+LRESULT CImagingPane::OnFrameRendered(HWND frameHandle, Gdiplus::Bitmap* picture)
+{
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    if (!frame || frameHandle != frame->GetSafeHwnd() || frame->SuppressFrameCopy())
+        return 1;
+    if (!dragPersists_)
+        EndDrag(false);
+    CopyFrameToOwnBuffer(true);
+    const bool printing = paintDevice_ && paintDevice_->printing;
+    if (!messageText_.isEmpty() && !printing) {
+        ShowMessageText(messageText_, true);
+        return 1;
+    }
+    CQNRect source;
+    source.SetXYWH(
+        0, 0, frame->MainBuffer().UsedRect().FloatForm().Width, frame->MainBuffer().UsedRect().FloatForm().Height);
+    const CQNRect dest = graphicsPane_->GetImageRect();
+    std::unique_ptr<Gdiplus::Graphics> graphics;
+    if (graphicsPane_->IsImagingPaneCreated())
+        graphics.reset(CreateGraphics());
+    CopyBuffer(graphics.get(), picture, source, dest);
+    return 1;
+}
+
+void CImagingPane::CopyFrameToOwnBuffer(bool fit)
+{
+    if (!created_ || !ownBuffer_.GetBitmap() || !ownGraphics_)
+        return;
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    if (!frame)
+        return;
+    CImageBuffer* source = frame->StereoBuffer().GetBitmap() && frame->StereoImagePresent() ? &frame->StereoBuffer()
+                                                                                            : &frame->MainBuffer();
+    if (!source->GetBitmap()) {
+        forceRender_ = true;
+        RedrawPane();
+        source = &frame->MainBuffer();
+        if (!source->GetBitmap())
+            return;
+    }
+    const Gdiplus::CompositingMode previous = ownGraphics_->GetCompositingMode();
+    ownGraphics_->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    // The used rectangles: a buffer's bitmap may carry headroom beyond the picture.
+    const CQNRect sourceRect = AtOrigin(source->UsedRect());
+    const CQNRect target = AtOrigin(ownBuffer_.UsedRect());
+    CQNRect dest = sourceRect;
+    if (fit) {
+        dest.FitInto(target);
+    } else {
+        const auto diagonal
+            = [](const CQNRect& r) { return std::hypot(double(r.FloatForm().Width), double(r.FloatForm().Height)); };
+        const double from = diagonal(sourceRect);
+        const float ratio = from > 0 ? float(diagonal(target) / from) : 1.0f;
+        dest.SetXYWH(0, 0, sourceRect.FloatForm().Width * ratio, sourceRect.FloatForm().Height * ratio);
+    }
+    dest.CenterIn(target);
+    CopyBuffer(ownGraphics_.get(), source->GetBitmap(), sourceRect, dest);
+    ownBuffer_.SetDirty(true);
+    ownGraphics_->SetCompositingMode(previous);
+}
+
+void CImagingPane::PrepareGraphics()
+{
+    CQNRect view = GetViewRect();
+    view.NormalizeAtOrigin();
+    bool keep = false;
+    if (ownBuffer_.GetBitmap() && !IsEmptyExtent(view)) {
+        CQNRect bounds;
+        ownBuffer_.GetBounds(bounds, true);
+        const Gdiplus::RectF& b = bounds.FloatForm();
+        const Gdiplus::RectF& v = view.FloatForm();
+        keep = v.Width <= b.Width && v.Height <= b.Height && v.Width >= 0.6f * b.Width && v.Height >= 0.6f * b.Height;
+    }
+    if (keep) {
+        ownBuffer_.SetUsedRect(view);
+    } else {
+        std::unique_ptr<Gdiplus::Graphics> probe(CreateGraphics());
+        const float dpiX = probe ? probe->GetDpiX() : Gdiplus::Bitmap::kDefaultDpi;
+        const float dpiY = probe ? probe->GetDpiY() : Gdiplus::Bitmap::kDefaultDpi;
+        ownGraphics_.reset();
+        ownBuffer_.Allocate(view, dpiX, dpiY, true);
+        ownGraphics_.reset(ownBuffer_.GetGraphics());
+        if (ownGraphics_)
+            ownGraphics_->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+    }
+    if (!ownGraphics_)
+        return;
+    ownGraphics_->SetClip(view.FloatForm());
+    ownBuffer_.ClearIfDirty();
+}
+
+void CImagingPane::ShowMessageText(const QString& text, bool blit)
+{
+    messageText_ = text;
+    const bool wasShown = showOwnBuffer_;
+    CScopedFlag own(showOwnBuffer_);
+    // The model goes under the callout fresh, so that a cleared text takes the previous callout away too.
+    if (!wasShown) {
+        PrepareGraphics();
+        CopyFrameToOwnBuffer(true);
+    }
+    if (!text.isEmpty() && ownGraphics_)
+        DrawOverlayMessage(ownGraphics_.get(), text, GetViewRect(), kOverlayTextPoints);
+    if (blit)
+        BlitBuffer();
+}
+
+void CImagingPane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    needsPaint_ = true;
+    const bool defer = deferUpdate_;
+    deferUpdate_ = true;
+    Guarded([this] { OnSize(); });
+    deferUpdate_ = defer;
+}
+
+void CImagingPane::OnSize()
+{
+    StructureRec* structure = GetStructure();
+    if (!created_ || !structure || !structure->IsPlotReady())
+        return;
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    const bool sizing = frame && frame->SystemCommandState() == 1;
+    const float last = structure->lastRenderTime;
+    if (!sizing || (last > 0 && last <= kLiveResizeRenderTime)) {
+        RescaleToViewSize(structure, storedViewRect_.IntForm().Width, storedViewRect_.IntForm().Height);
+        StoreViewRect();
+        return;
+    }
+    // Interactive sizing of a slow model: the last picture, scaled, stands in until the sizing ends.
+    PrepareGraphics();
+    if (CImageBuffer* buffer = GetFrameImageBuffer())
+        buffer->SetFixed(true);
+    blitOnly_ = true;
+    if (ownGraphics_)
+        DrawViewBackground(ownGraphics_.get(), structure, GetViewRect(), false);
+    CopyFrameToOwnBuffer(false);
+}
+
+LRESULT CImagingPane::OnExitSizeMove(int systemCommandState)
+{
+    if (systemCommandState != 1)
+        return 1;
+    gRenderState.fastRotationInUse = gFastRotation;
+    if (CImageBuffer* buffer = GetFrameImageBuffer())
+        buffer->SetFixed(false);
+    if (CGraphicsWnd* frame = GetGraphicsWnd())
+        frame->ResetImageBuffers(false);
+    StructureRec* structure = GetStructure();
+    if (created_ && structure && structure->IsPlotReady())
+        RescaleToViewSize(structure, storedViewRect_.IntForm().Width, storedViewRect_.IntForm().Height);
+    StoreViewRect();
+    return 1;
+}
+
+LRESULT CImagingPane::OnCrystalReplotted(bool draft)
+{
+    if (draft)
+        timers_->Start(kFullQualityTimer, kFullQualityDelayMs);
+    return 1;
+}
+
+void CImagingPane::OnFullQualityTimer()
+{
+    if (gRenderState.trackingUserAction || (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        timers_->Start(kFullQualityTimer, kFullQualityDelayMs);
+        return;
+    }
+    timers_->Kill(kFullQualityTimer);
+    gRenderState.fastRotationInUse = false;
+    forceRender_ = true;
+    RedrawPane();
+}
+
+void CImagingPane::OnTimer(uint32_t id)
+{
+    Guarded([this, id] {
+        if (id == kFullQualityTimer)
+            OnFullQualityTimer();
+        else if (input_)
+            input_->Timer(*this, id);
+    });
+}
+
+LRESULT CImagingPane::OnCacheFile()
+{
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    if (!frame)
+        return 1;
+    frame->AllocImageBuffers(nullptr, 0, 0);
+    // The file cache that takes a ready request is not part of this program: a request waits only for the
+    // first rendered picture.
+    if (!frame->MainBuffer().GetBitmap() || !frame->MainBuffer().IsDirty())
+        ++pendingCacheRequests_;
+    return 1;
+}
+
+void CImagingPane::EndDrag(bool clearSubtitle)
+{
+    showOwnBuffer_ = false;
+    dragPersists_ = false;
+    if (clearSubtitle)
+        messageText_.clear();
+    if (input_)
+        input_->EndDrag(*this, clearSubtitle);
+}
+
+void CImagingPane::SetInput(std::unique_ptr<CImagingPaneInput> input)
+{
+    input_ = std::move(input);
+}
+
+void CImagingPane::SetTimers(std::unique_ptr<CWindowTimers> timers)
+{
+    if (!timers)
+        return;
+    timers_ = std::move(timers);
+    timers_->SetHandler([this](uint32_t id) { OnTimer(id); });
+}
+
+LRESULT CImagingPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    bool handled = true;
+    Guarded([&] {
+        if (message == QNMsgFrameRendered || message == QNMsgFrameRenderedAsync)
+            result = OnFrameRendered(reinterpret_cast<HWND>(wParam), reinterpret_cast<Gdiplus::Bitmap*>(lParam));
+        else if (message == QNMsgCrystalReplotted || message == QNMsgCrystalReplottedAsync)
+            result = OnCrystalReplotted((lParam & 0xFF) != 0);
+        else if (message == QNMsgExitSizeMove || message == QNMsgExitSizeMoveAsync)
+            result = OnExitSizeMove(int(lParam));
+        else if (message == QNMsgStatusSetSubtitle || message == QNMsgStatusSetSubtitleAsync) {
+            const auto* text = reinterpret_cast<const char16_t*>(lParam);
+            ShowMessageText(text ? QString::fromUtf16(text) : QString(), wParam != 0);
+            result = 1;
+        } else if (message == QNMsgCacheFile || message == QNMsgCacheFileAsync)
+            result = OnCacheFile();
+        else if (input_ && input_->Message(*this, message, wParam, lParam))
+            result = 1;
+        else
+            handled = false;
+    });
+    return handled ? result : CCmdWnd::OnMessage(message, wParam, lParam);
+}
+
+void CImagingPane::mousePressEvent(QMouseEvent* event)
+{
+    if (input_)
+        Guarded([&] { input_->MousePress(*this, event); });
+}
+
+void CImagingPane::mouseMoveEvent(QMouseEvent* event)
+{
+    if (input_)
+        Guarded([&] { input_->MouseMove(*this, event); });
+}
+
+void CImagingPane::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (input_)
+        Guarded([&] { input_->MouseRelease(*this, event); });
+}
+
+void CImagingPane::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (input_)
+        Guarded([&] { input_->MouseDoubleClick(*this, event); });
+}
+
+void CImagingPane::wheelEvent(QWheelEvent* event)
+{
+    if (input_)
+        Guarded([&] { input_->Wheel(*this, event); });
+}
+
+void CImagingPane::keyPressEvent(QKeyEvent* event)
+{
+    if (input_)
+        Guarded([&] { input_->KeyPress(*this, event); });
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void CImagingPane::keyReleaseEvent(QKeyEvent* event)
+{
+    if (input_)
+        Guarded([&] { input_->KeyRelease(*this, event); });
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
+void CImagingPane::enterEvent(QEnterEvent*)
+{
+    if (input_)
+        Guarded([&] { input_->Enter(*this); });
+}
+
+void CImagingPane::leaveEvent(QEvent*)
+{
+    if (input_)
+        Guarded([&] { input_->Leave(*this); });
+}
+
+void CImagingPane::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (input_)
+        Guarded([&] { input_->FocusIn(*this); });
+}
+
+void CImagingPane::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (input_)
+        Guarded([&] { input_->FocusOut(*this); });
+}

@@ -1,0 +1,199 @@
+#pragma once
+
+// The child window that shows the model of one structure window. Qt paints only inside paint events, so the pane
+// keeps the window's pixels in a surface bitmap of its own size: everything that would draw on the window (the
+// rendered frame, the message callout, the resize preview) draws into the surface, and the paint event renders
+// first when the picture was invalidated and then copies the surface to the screen. A printing paint pass draws
+// into the page bitmap of the printer instead.
+//
+// Mouse, keys, wheel and the pane's other timers belong to the input handler (SetInput): the event entry points
+// below forward to it and do nothing without one.
+#include "core/qn_rect.h"
+#include "platform_ui/commands/cmd_target.h"
+#include "render/image_buffer.h"
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class CGraphicsPane;
+class CGraphicsWnd;
+class CWindowTimers;
+class CWinQNDoc;
+struct StructureRec;
+namespace Gdiplus {
+class Bitmap;
+class Graphics;
+} // namespace Gdiplus
+
+// The target of one paint pass: the pixels it draws on and, when it prints, the printer's vertical resolution.
+struct PaneDeviceRec {
+    Gdiplus::Bitmap* target = nullptr;
+    bool printing = false;
+    int printerDpiY = 0;
+};
+
+class CImagingPane;
+
+// The printed picture: the screen view's aspect fitted into the page's drawing rectangle and centred on it.
+CQNRect FitViewToPage(const CQNRect& view, const QRect& page);
+
+// What turns the pane's mouse, key, wheel, focus and timer events into tools and view changes. The pane owns it.
+class CImagingPaneInput {
+public:
+    virtual ~CImagingPaneInput();
+    virtual void MousePress(CImagingPane& pane, QMouseEvent* event);
+    virtual void MouseMove(CImagingPane& pane, QMouseEvent* event);
+    virtual void MouseRelease(CImagingPane& pane, QMouseEvent* event);
+    virtual void MouseDoubleClick(CImagingPane& pane, QMouseEvent* event);
+    virtual void Wheel(CImagingPane& pane, QWheelEvent* event);
+    virtual void KeyPress(CImagingPane& pane, QKeyEvent* event);
+    virtual void KeyRelease(CImagingPane& pane, QKeyEvent* event);
+    virtual void Enter(CImagingPane& pane);
+    virtual void Leave(CImagingPane& pane);
+    virtual void FocusIn(CImagingPane& pane);
+    virtual void FocusOut(CImagingPane& pane);
+    // A pane timer other than the full-quality one expired.
+    virtual void Timer(CImagingPane& pane, uint32_t id);
+    // The drag state of the tools ends (a new frame arrived while no drag persists).
+    virtual void EndDrag(CImagingPane& pane, bool clearSubtitle);
+    // A message to the pane that the handler takes ("Rotate", "Zoom", "AutoRotate", "Cancel" ...); false when
+    // it is not one of its own.
+    virtual bool Message(CImagingPane& pane, uint32_t message, WPARAM wParam, LPARAM lParam);
+};
+
+class CImagingPane : public QWidget, public CCmdWnd {
+public:
+    static constexpr uint32_t kControlId = 6001;
+    static constexpr uint32_t kFullQualityTimer = 0x10009;
+    static constexpr uint32_t kFullQualityDelayMs = 2000;
+    // A last render at most this long (seconds) renders again during interactive sizing; slower ones preview.
+    static constexpr float kLiveResizeRenderTime = 0.25f;
+
+    explicit CImagingPane(CGraphicsPane* parent);
+    ~CImagingPane() override;
+
+    // Makes the pane's window at `rect` inside the graphics pane; the result is kept in the created flag.
+    bool Create(const QRect& rect);
+    bool IsCreated() const { return created_; }
+
+    CGraphicsPane* GetGraphicsPane() const { return graphicsPane_; }
+    CGraphicsWnd* GetGraphicsWnd() const;
+    CWinQNDoc* GetDocument() const;
+    StructureRec* GetStructure() const;
+
+    // The client rectangle; during a printing pass the printable rectangle with the screen view's aspect,
+    // centred on the page.
+    CQNRect GetViewRect() const;
+    // A new graphics (the caller's) on the current paint pass's target, else on the window's surface; source
+    // over, pixel units, clipped to the view rectangle.
+    Gdiplus::Graphics* CreateGraphics();
+    // The frame's main image buffer; null without a frame.
+    CImageBuffer* GetFrameImageBuffer() const;
+
+    // The paint of one pass on `device`: renders when anything is stale or forced, else copies the buffered
+    // picture. Output resolution, output scale, plot scale and flags are put back also when the renderer throws.
+    void Paint(PaneDeviceRec& device, CGraphicsWnd* frame);
+    // Copies the frame's picture (or the own buffer while it is shown) to the view.
+    void BlitBuffer();
+    // The frame's current picture into the own buffer: fitted and centred, or scaled by the diagonals' ratio.
+    void CopyFrameToOwnBuffer(bool fit);
+    // Readies the own buffer for the view: kept while the view fits in it and is at least 0.6 of it.
+    void PrepareGraphics();
+    // Shows `text` as a callout over the model (empty: none) and, with blit, puts it on the view.
+    void ShowMessageText(const QString& text, bool blit);
+    const QString& MessageText() const { return messageText_; }
+
+    // Invalidates the picture and asks for a paint; at once unless updates are deferred.
+    void RedrawPane();
+    // The model changed: render again at the next paint.
+    void SetForceRender() { forceRender_ = true; }
+    void SetRebuildSprites() { rebuildSprites_ = true; }
+    void SetRecomputeCoordinates() { recomputeCoordinates_ = true; }
+    void SetDeferUpdate(bool on) { deferUpdate_ = on; }
+    bool IsDeferUpdate() const { return deferUpdate_; }
+    bool IsBlitOnly() const { return blitOnly_; }
+    bool IsShowOwnBuffer() const { return showOwnBuffer_; }
+    void SetDragPersists(bool on) { dragPersists_ = on; }
+    bool DragPersists() const { return dragPersists_; }
+    bool IsSpinning() const { return spinning_; }
+    void SetSpinning(bool on) { spinning_ = on; }
+    int PendingCacheRequests() const { return pendingCacheRequests_; }
+    const CQNRect& StoredViewRect() const { return storedViewRect_; }
+    // Takes the view size as the one the structure's scale refers to.
+    void StoreViewRect();
+    CImageBuffer& OwnBuffer() { return ownBuffer_; }
+    const PaneDeviceRec* PaintDevice() const { return paintDevice_; }
+    // The window's pixels as the last paint left them.
+    QImage SurfaceImage() const;
+
+    void SetInput(std::unique_ptr<CImagingPaneInput> input);
+    CImagingPaneInput* Input() const { return input_.get(); }
+    void SetTimers(std::unique_ptr<CWindowTimers> timers);
+    CWindowTimers& Timers() { return *timers_; }
+    void EndDrag(bool clearSubtitle);
+
+    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    // What the application messages do; each returns 1.
+    LRESULT OnFrameRendered(HWND frame, Gdiplus::Bitmap* picture);
+    LRESULT OnCrystalReplotted(bool draft);
+    LRESULT OnExitSizeMove(int systemCommandState);
+    LRESULT OnCacheFile();
+    void OnFullQualityTimer();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void OnPaint();
+    void OnSize();
+    void EraseBackground();
+    void BeginPaintPass(PaneDeviceRec& device, CGraphicsWnd* frame);
+    void EndPaintPass(CGraphicsWnd* frame);
+    // Draws `source`'s rectangle into `dest` on `graphics` (nothing without either).
+    static void CopyBuffer(
+        Gdiplus::Graphics* graphics, Gdiplus::Bitmap* source, const CQNRect& sourceRect, const CQNRect& dest);
+    // The surface at the pane's size (a new one is cleared and needs a paint).
+    Gdiplus::Bitmap* Surface();
+    void OnTimer(uint32_t id);
+
+    CGraphicsPane* graphicsPane_;
+    std::unique_ptr<CImagingPaneInput> input_;
+    std::unique_ptr<CWindowTimers> timers_;
+    std::unique_ptr<Gdiplus::Bitmap> surface_;
+    bool created_ = false;
+    bool rebuildSprites_ = false;
+    bool recomputeCoordinates_ = false;
+    bool forceRender_ = false;
+    bool deferUpdate_ = false;
+    bool painting_ = false;
+    bool blitOnly_ = false;
+    // The picture was invalidated: the next paint event paints before it copies the surface.
+    bool needsPaint_ = true;
+    int pendingCacheRequests_ = 0;
+    PaneDeviceRec* paintDevice_ = nullptr;
+    CImageBuffer ownBuffer_;
+    std::unique_ptr<Gdiplus::Graphics> ownGraphics_;
+    CQNRect storedViewRect_;
+    // The structure whose plot scale a paint pass replaced, and that scale.
+    StructureRec* scaledStructure_ = nullptr;
+    float savedPlotScale_ = 1.0f;
+    QString messageText_;
+    bool showOwnBuffer_ = false;
+    bool dragPersists_ = false;
+    bool spinning_ = false;
+};

@@ -1,0 +1,112 @@
+#include "window/structure_window_host.h"
+
+#include "app/doc_template.h"
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "model/structure_rec.h"
+#include "platform_ui/gdiplus/image.h"
+#include "render/sprite_cache.h"
+#include "window/graphics_pane.h"
+#include "window/graphics_wnd.h"
+
+namespace {
+
+int SpriteWidth(const SpriteCacheHandle& handle)
+{
+    const Gdiplus::Bitmap* bitmap = SpriteBitmap(handle);
+    return bitmap ? int(bitmap->GetWidth()) : 0;
+}
+
+const AtomSphereRec* Sphere(const StructureRec* structure, int sphere)
+{
+    return structure && sphere >= 0 && sphere < structure->numSpheres ? &structure->spheres[sphere] : nullptr;
+}
+
+} // namespace
+
+CGraphicsWnd* CStructureWindowHost::FindWindow(const StructureRec* structure)
+{
+    if (!structure)
+        return nullptr;
+    CWinQNDoc* loading = nullptr;
+    for (CQNDocTemplate* docTemplate : DocTemplates())
+        for (const auto& document : docTemplate->documents()) {
+            if (document->GetStructure() == structure)
+                return dynamic_cast<CGraphicsWnd*>(document->GetFrame());
+            if (document->IsLoading())
+                loading = document.get();
+        }
+    // The reader builds a document's structure in a record of its own and hands it over once complete; until
+    // then the record being built belongs to the document that is loading.
+    return loading ? dynamic_cast<CGraphicsWnd*>(loading->GetFrame()) : nullptr;
+}
+
+LPARAM CStructureWindowHost::WindowOf(StructureRec* structure)
+{
+    CGraphicsWnd* window = FindWindow(structure);
+    return window ? reinterpret_cast<LPARAM>(window->GetSafeHwnd()) : 0;
+}
+
+bool CStructureWindowHost::HasWindow(StructureRec* structure)
+{
+    return FindWindow(structure) != nullptr;
+}
+
+bool CStructureWindowHost::GetImageSize(StructureRec* structure, int& width, int& height)
+{
+    const CGraphicsWnd* window = FindWindow(structure);
+    if (!window || !window->GetGraphicsPane()) {
+        width = height = 0;
+        return false;
+    }
+    const CQNRect rect = window->GetGraphicsPane()->GetImageRect();
+    width = rect.IntForm().Width;
+    height = rect.IntForm().Height;
+    return true;
+}
+
+void CStructureWindowHost::RedrawWindow(StructureRec* structure)
+{
+    if (CGraphicsWnd* window = FindWindow(structure))
+        window->MarkModified();
+}
+
+void CStructureWindowHost::ScaleChanged(StructureRec* structure)
+{
+    if (CGraphicsWnd* window = FindWindow(structure))
+        CQNMsgTarget(window, QNMsgChangeScale, 0, 0).Send(CQNMessage::kSync);
+}
+
+void CStructureWindowHost::RequestAutoScale(StructureRec* structure)
+{
+    if (CGraphicsWnd* window = FindWindow(structure))
+        CQNMsgTarget(window, QNMsgAutoScale, 0, 0).Send(CQNMessage::kSync);
+}
+
+int CStructureWindowHost::AtomSpriteWidth(const StructureRec* structure, int sphere)
+{
+    const AtomSphereRec* s = Sphere(structure, sphere);
+    return s ? SpriteWidth(s->offAtom) : 0;
+}
+
+int CStructureWindowHost::CloudSpriteWidth(const StructureRec* structure, int sphere)
+{
+    const AtomSphereRec* s = Sphere(structure, sphere);
+    return s ? SpriteWidth(s->offCloud) : 0;
+}
+
+bool CStructureWindowHost::IsPrintingOrExporting(const StructureRec* structure)
+{
+    const CGraphicsWnd* window = FindWindow(structure);
+    return window && (window->IsExportingOrPrinting() || window->IsPrintingOrPreviewing());
+}
+
+void InstallStructureWindows()
+{
+    static CStructureWindowHost host;
+    SetModelViewHost(&host);
+    SetRenderWindowHost(&host);
+    CQNDocTemplate::SetFrameFactory(
+        [](CWinQNDoc* document) -> CQNDocWnd* { return CGraphicsWnd::CreateFrame(document); });
+}

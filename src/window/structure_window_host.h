@@ -1,0 +1,29 @@
+#pragma once
+
+// What the model and the renderer ask of the window that shows a structure, answered by the structure windows:
+// which window shows it, the size of its view, its redraws and whether it prints or exports.
+#include "model/model_view_host.h"
+#include "render/render_window_host.h"
+
+class CGraphicsWnd;
+
+class CStructureWindowHost : public CModelViewHost, public CRenderWindowHost {
+public:
+    // The structure window of the document that owns the structure (also while the document is being read
+    // into a window that does not show it yet); null when none does.
+    static CGraphicsWnd* FindWindow(const StructureRec* structure);
+
+    LPARAM WindowOf(StructureRec* structure) override;
+    bool HasWindow(StructureRec* structure) override;
+    bool GetImageSize(StructureRec* structure, int& width, int& height) override;
+    void RedrawWindow(StructureRec* structure) override;
+    void ScaleChanged(StructureRec* structure) override;
+    void RequestAutoScale(StructureRec* structure) override;
+    int AtomSpriteWidth(const StructureRec* structure, int sphere) override;
+    int CloudSpriteWidth(const StructureRec* structure, int sphere) override;
+
+    bool IsPrintingOrExporting(const StructureRec* structure) override;
+};
+
+// Structure windows from now on: the document template's frames, the model's and the renderer's window host.
+void InstallStructureWindows();

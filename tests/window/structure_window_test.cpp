@@ -1,0 +1,351 @@
+// The structure window with real documents: the picture from the renderer through the frame's buffer to the
+// screen, the message callout, renders at a chosen size, the printed page, the preview and resizing.
+#include "app/doc_template.h"
+#include "app/win_qn_doc.h"
+#include "core/drawing_resolution.h"
+#include "model/structure_rec.h"
+#include "platform_ui/gdiplus/image.h"
+#include "prefs/preferences.h"
+#include "render/formatted_text.h"
+#include "window/graphics_pane.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kExamples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
+
+// Pixels of the picture that differ from `background` (alpha ignored).
+int PixelsOtherThan(const QImage& picture, QRgb background)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += (row[x] & 0xFFFFFFu) != (background & 0xFFFFFFu);
+    }
+    return count;
+}
+
+QImage Opaque(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+class StructureWindowTest : public ::testing::Test {
+protected:
+    // The view fills the graphics pane: no ruler strip above it.
+    void SetUp() override
+    {
+        CloseAllDocuments();
+        if (g_pPreferences)
+            g_pPreferences->ShowRulers.Set(false);
+    }
+    void TearDown() override { CloseAllDocuments(); }
+
+    static CGraphicsWnd* Open(const QString& example)
+    {
+        CQNDocTemplate* docTemplate = FindDocTemplate(example.endsWith(QLatin1String(".qnmf")) ? 2 : 1);
+        CWinQNDoc* document = docTemplate ? docTemplate->OpenDocumentFile(kExamples + example, true) : nullptr;
+        auto* frame = document ? dynamic_cast<CGraphicsWnd*>(document->GetFrame()) : nullptr;
+        if (frame)
+            QApplication::processEvents();
+        return frame;
+    }
+
+    // What the window shows, painted as the screen would get it.
+    static QImage Shown(CImagingPane* pane) { return Opaque(pane->grab().toImage()); }
+
+    static QRgb Background(CGraphicsWnd* frame) { return QRgb(frame->GetStructure()->display.backColor.GetValue()); }
+};
+
+struct ExampleCase {
+    const char* file;
+    const char* title;
+};
+
+class ExampleWindowTest : public StructureWindowTest, public ::testing::WithParamInterface<ExampleCase> { };
+
+// The picture goes from the renderer into the frame's buffer and from there, unchanged, to the screen.
+TEST_P(ExampleWindowTest, ShowsTheRenderedModelUnderTheDocumentsTitle)
+{
+    CGraphicsWnd* frame = Open(QString::fromLatin1(GetParam().file));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), QString::fromLatin1(GetParam().title));
+    CImagingPane* pane = frame->GetImagingPane();
+    ASSERT_NE(pane, nullptr);
+    const QImage shown = Shown(pane);
+
+    const CQNRect view = frame->GetImageRect();
+    ASSERT_EQ(shown.size(), QSize(view.IntForm().Width, view.IntForm().Height));
+    CImageBuffer& main = frame->MainBuffer();
+    ASSERT_NE(main.GetBitmap(), nullptr);
+    EXPECT_EQ(main.UsedRect().IntForm().Width, view.IntForm().Width);
+    EXPECT_EQ(main.UsedRect().IntForm().Height, view.IntForm().Height);
+    const QImage buffered = Opaque(main.GetBitmap()->ToQImage().copy(0, 0, shown.width(), shown.height()));
+    EXPECT_TRUE(buffered == shown);
+    EXPECT_GT(PixelsOtherThan(shown, Background(frame)), shown.width() * shown.height() / 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleWindowTest,
+    ::testing::Values(ExampleCase{"Rutile.qndf", "Rutile"}, ExampleCase{"Welcome.qnmf", "Welcome"}));
+
+// A rendered frame reaches the screen only from the pane's own window, and not while the frame suppresses it.
+TEST_F(StructureWindowTest, CopiesOnlyItsOwnFramesUnlessSuppressed)
+{
+    CGraphicsWnd* first = Open(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* second = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first, second);
+    CImagingPane* pane = first->GetImagingPane();
+    const QImage before = Shown(pane);
+    QImage red(before.size(), QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    Gdiplus::Bitmap picture(red);
+    first->MainBuffer().SetUsedRect(first->GetImageRect());
+
+    pane->OnFrameRendered(second->GetSafeHwnd(), &picture);
+    EXPECT_TRUE(Opaque(pane->SurfaceImage()) == before);
+    first->SetSuppressFrameCopy(true);
+    pane->OnFrameRendered(first->GetSafeHwnd(), &picture);
+    EXPECT_TRUE(Opaque(pane->SurfaceImage()) == before);
+    first->SetSuppressFrameCopy(false);
+    pane->OnFrameRendered(first->GetSafeHwnd(), &picture);
+    EXPECT_EQ(PixelsOtherThan(pane->SurfaceImage(), qRgb(255, 0, 0)), 0);
+}
+
+// A callout stays over newly rendered frames and leaves with its text.
+TEST_F(StructureWindowTest, MessageTextIsRedrawnOverNewFramesAndClears)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    const QImage plain = Shown(pane);
+
+    pane->ShowMessageText(QStringLiteral("Measuring the distance"), true);
+    const QImage withText = Shown(pane);
+    EXPECT_FALSE(withText == plain);
+    pane->SetForceRender();
+    pane->RedrawPane();
+    EXPECT_TRUE(Shown(pane) == withText);
+
+    pane->ShowMessageText(QString(), true);
+    EXPECT_TRUE(Shown(pane) == plain);
+}
+
+TEST_F(StructureWindowTest, RendersAtAChosenSizeAndGoesBackToTheView)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    const QImage shown = Shown(pane);
+    StructureRec* structure = frame->GetStructure();
+    const float scale = structure->plotScale;
+    const int width = shown.width() * 2, height = shown.height() * 2;
+
+    std::unique_ptr<Gdiplus::Bitmap> picture(frame->RenderImageAtSize(width, height, 96, false));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(int(picture->GetWidth()), width);
+    EXPECT_EQ(int(picture->GetHeight()), height);
+    // The model fills the larger picture as it fills the view: about four times the pixels.
+    const double ratio = double(PixelsOtherThan(picture->ToQImage(), Background(frame)))
+        / double(PixelsOtherThan(shown, Background(frame)));
+    EXPECT_GT(ratio, 3.2);
+    EXPECT_LT(ratio, 4.8);
+
+    EXPECT_EQ(structure->plotScale, scale);
+    EXPECT_EQ(gPlotRes, gScreenRes);
+    EXPECT_EQ(OutputScale, 1.0f);
+    EXPECT_FALSE(frame->MainBuffer().IsFixed());
+    EXPECT_FALSE(frame->SuppressFrameCopy());
+    EXPECT_TRUE(Shown(pane) == shown);
+    EXPECT_EQ(frame->MainBuffer().UsedRect().IntForm().Width, shown.width());
+}
+
+TEST_F(StructureWindowTest, PrintsOnePageToPdfAndRestoresTheView)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    const QImage before = Shown(pane);
+    StructureRec* structure = frame->GetStructure();
+    const float scale = structure->plotScale;
+    float orientation[9];
+    std::copy(structure->orientation, structure->orientation + 9, orientation);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setResolution(150);
+    ASSERT_TRUE(frame->GetGraphicsPane()->PrintPage(printer));
+
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(pdf.readAll());
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
+
+    EXPECT_EQ(structure->plotScale, scale);
+    EXPECT_TRUE(std::equal(orientation, orientation + 9, structure->orientation));
+    EXPECT_EQ(gPlotRes, gScreenRes);
+    EXPECT_EQ(OutputScale, 1.0f);
+    EXPECT_FALSE(frame->GetGraphicsPane()->IsPrinting());
+    EXPECT_TRUE(Shown(pane) == before);
+}
+
+// The printed picture keeps the view's aspect, centred on the page, and is drawn at the printer's resolution.
+TEST_F(StructureWindowTest, PrintedPictureIsCentredWithTheViewsAspect)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CGraphicsPane* graphics = frame->GetGraphicsPane();
+    graphics->resize(300, 300);
+    const QSize landscape(1200, 600);
+    const QImage page = graphics->RenderPage(landscape, 192, false);
+    ASSERT_EQ(page.size(), landscape);
+    const QRgb back = Background(frame);
+    // The square picture spans the page's height in its middle; the margins left and right stay white.
+    EXPECT_EQ(PixelsOtherThan(page.copy(0, 0, 299, 600), qRgb(255, 255, 255)), 0);
+    EXPECT_EQ(PixelsOtherThan(page.copy(901, 0, 299, 600), qRgb(255, 255, 255)), 0);
+    EXPECT_GT(PixelsOtherThan(page.copy(300, 0, 600, 600), back), 600 * 600 / 50);
+    EXPECT_EQ(page.pixel(302, 2) & 0xFFFFFF, back & 0xFFFFFF);
+}
+
+TEST(FitViewToPage, FitsTheAspectAndCentres)
+{
+    struct Case {
+        float viewW, viewH;
+        QRect page;
+        float x, y, w, h;
+    } cases[] = {
+        {100, 100, QRect(0, 0, 800, 400), 200, 0, 400, 400},
+        {100, 100, QRect(10, 20, 400, 800), 10, 220, 400, 400},
+        {200, 100, QRect(0, 0, 400, 400), 0, 100, 400, 200},
+        {0, 0, QRect(5, 5, 100, 50), 5, 5, 100, 50},
+    };
+    for (const Case& c : cases) {
+        CQNRect view;
+        view.SetXYWH(0, 0, c.viewW, c.viewH);
+        const CQNRect fitted = FitViewToPage(view, c.page);
+        EXPECT_FLOAT_EQ(fitted.FloatForm().X, c.x);
+        EXPECT_FLOAT_EQ(fitted.FloatForm().Y, c.y);
+        EXPECT_FLOAT_EQ(fitted.FloatForm().Width, c.w);
+        EXPECT_FLOAT_EQ(fitted.FloatForm().Height, c.h);
+    }
+}
+
+TEST_F(StructureWindowTest, PreviewFitsIntoFiveHundredTwelveSquare)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        QSize view, preview;
+    } cases[] = {{{1000, 500}, {512, 256}}, {{300, 600}, {256, 512}}};
+    for (const auto& c : cases) {
+        frame->GetGraphicsPane()->resize(c.view);
+        std::unique_ptr<Gdiplus::Bitmap> preview(frame->MakePreviewImage());
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(QSize(int(preview->GetWidth()), int(preview->GetHeight())), c.preview);
+    }
+}
+
+TEST_F(StructureWindowTest, OwnBufferIsKeptDownToSixTenthsOfItsSize)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->resize(500, 500);
+    pane->PrepareGraphics();
+    // The bitmap's width tells a kept buffer (the old width) from a new one (exactly the view's).
+    const struct {
+        QSize size;
+        int bitmapWidth;
+    } steps[] = {{{300, 300}, 500}, {{500, 500}, 500}, {{295, 500}, 295}, {{400, 500}, 400}};
+    for (const auto& step : steps) {
+        pane->resize(step.size);
+        pane->PrepareGraphics();
+        ASSERT_NE(pane->OwnBuffer().GetBitmap(), nullptr);
+        EXPECT_EQ(int(pane->OwnBuffer().GetBitmap()->GetWidth()), step.bitmapWidth) << step.size.width();
+        EXPECT_EQ(pane->OwnBuffer().UsedRect().IntForm().Width, step.size.width());
+    }
+}
+
+// Resizing keeps the model's size relative to the view's diagonal; during interactive sizing of a slow model the
+// scale waits for the end of the sizing.
+TEST_F(StructureWindowTest, ResizingRescalesByTheDiagonal)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CGraphicsPane* graphics = frame->GetGraphicsPane();
+    CImagingPane* pane = frame->GetImagingPane();
+    StructureRec* structure = frame->GetStructure();
+    graphics->resize(300, 200);
+    const float scale = structure->plotScale;
+
+    graphics->resize(600, 400);
+    EXPECT_NEAR(structure->plotScale, scale * 2, scale * 1e-5);
+    EXPECT_EQ(structure->viewWidth, 600);
+
+    structure->lastRenderTime = 1.0f;
+    frame->SetSystemCommandState(1);
+    graphics->resize(300, 200);
+    EXPECT_NEAR(structure->plotScale, scale * 2, scale * 1e-5);
+    EXPECT_TRUE(pane->IsBlitOnly());
+    EXPECT_TRUE(frame->MainBuffer().IsFixed());
+    pane->OnExitSizeMove(2);
+    EXPECT_NEAR(structure->plotScale, scale * 2, scale * 1e-5);
+    frame->SetSystemCommandState(0);
+    pane->OnExitSizeMove(1);
+    EXPECT_NEAR(structure->plotScale, scale, scale * 1e-5);
+    EXPECT_FALSE(frame->MainBuffer().IsFixed());
+}
+
+TEST(PlaceNewFrame, CascadesAndKeepsFramesOnTheWorkArea)
+{
+    const QRect work(3, 3, 1000, 800);
+    struct Case {
+        QRect stored;
+        bool first, cascaded;
+        QPoint origin;
+        int column;
+        QRect expected;
+        int columnAfter;
+    } cases[] = {
+        // The first window at the corner with the stored size; nothing stored gives 640 x 480.
+        {QRect(400, 300, 500, 400), true, false, {}, 0, QRect(3, 3, 500, 400), 0},
+        {QRect(), true, false, {}, 0, QRect(3, 3, 640, 480), 0},
+        // Too small grows to 180 x 180, too large is cut to the work area.
+        {QRect(0, 0, 100, 50), true, false, {}, 0, QRect(3, 3, 180, 180), 0},
+        {QRect(0, 0, 1500, 900), true, false, {}, 0, QRect(3, 3, 1000, 800), 0},
+        // A later window a caption height on from the last position.
+        {QRect(0, 0, 500, 400), false, false, {100, 50}, 0, QRect(120, 70, 500, 400), 0},
+        // Mostly off screen: the next cascade column at the top.
+        {QRect(0, 0, 500, 400), false, false, {200, 600}, 40, QRect(63, 3, 500, 400), 63},
+        // An already cascaded frame keeps the column.
+        {QRect(0, 0, 500, 400), false, true, {200, 600}, 40, QRect(40, 3, 500, 400), 40},
+        // The column itself off screen: back to the left edge.
+        {QRect(0, 0, 500, 400), false, false, {200, 600}, 900, QRect(3, 3, 500, 400), 0},
+    };
+    for (const Case& c : cases) {
+        FramePlacementRec placement{c.origin, c.column};
+        EXPECT_EQ(PlaceNewFrame(c.stored, work, c.first, c.cascaded, 20, placement), c.expected)
+            << c.expected.x() << "," << c.expected.y();
+        EXPECT_EQ(placement.cascadeColumn, c.columnAfter);
+    }
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// The structure-window tests run inside the program's own application object with structure windows installed,
+// so that documents open into the frames the program makes.
+#include "app/win_qn_app.h"
+#include "core/drawing_resolution.h"
+#include "core_ui/widget_services.h"
+#include "render/gdiplus_startup.h"
+#include "window/structure_window_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    CWinQNApp app(argc, argv);
+    InstallWidgetServices();
+    InstallStructureWindows();
+    StartGdiPlus();
+    gScreenRes = gPlotRes = 96;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
