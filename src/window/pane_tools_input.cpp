@@ -40,8 +40,12 @@ void CPaneToolsInput::Install(CImagingPane& pane)
     auto input = std::make_unique<CPaneToolsInput>(pane);
     CPaneToolsInput* handler = input.get();
     pane.SetInput(std::move(input));
+    // Commands reach the window's view through its graphics pane.
+    CCmdTarget* commands = pane.GetGraphicsPane();
+    if (!commands)
+        commands = &pane;
     for (uint32_t id : {kCmdAutoRotate, kCmdAutoRotateToolbar, kCmdFitToWindow, kCmdViewAlongPair})
-        pane.OnCommand(id, [&pane, handler](uint32_t command) {
+        commands->OnCommand(id, [&pane, handler](uint32_t command) {
             if (pane.Input() != handler)
                 return;
             handler->tools_.EndDrag(false);

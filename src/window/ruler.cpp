@@ -8,6 +8,8 @@
 #include "platform/strings/string_table.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "prefs/preferences.h"
+#include "window/graphics_pane.h"
+#include "window/graphics_wnd.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -64,6 +66,10 @@ void CRuler::SetLength(int length)
 
 StructureRec* CRuler::Structure() const
 {
+    // The structure of the window the ruler measures, not that of whichever window is active.
+    if (const auto* graphics = dynamic_cast<const CGraphicsPane*>(parentWidget()))
+        if (const CGraphicsWnd* frame = graphics->GetGraphicsWnd())
+            return frame->GetStructure();
     return GetCurrentStructure(const_cast<CRuler*>(this));
 }
 
