@@ -1,4 +1,4 @@
-#include "pane_host_fake.h"
+#include "pane_tools_fixture.h"
 
 #include "core/app_messages.h"
 #include "model/plot_range.h"

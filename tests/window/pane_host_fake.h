@@ -8,14 +8,10 @@
 #include "core/matrix3x3.h"
 #include "model/orientation.h"
 #include "model/structure_rec.h"
-#include "prefs/preferences.h"
 #include "render/render_state.h"
 #include "ui/tool_code.h"
 #include "window/imaging_pane_host.h"
 #include "window/imaging_pane_tools.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <set>
 
@@ -123,25 +119,4 @@ public:
     // The application's Escape watches and the window they tell, when a test goes through them.
     CCancelWatches* escape = nullptr;
     HWND escapeTarget = nullptr;
-};
-
-// A preference set with its defaults, in a private configuration folder, for the whole run.
-inline void EnsurePreferences()
-{
-    static QTemporaryDir config;
-    if (g_pPreferences)
-        return;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    CPreferences::CreatePreferences(true);
-}
-
-// Each test starts from the renderer's resting state.
-class PaneToolsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        EnsurePreferences();
-        ResetRenderState();
-    }
-    void TearDown() override { ResetRenderState(); }
 };

@@ -1,4 +1,4 @@
-#include "pane_host_fake.h"
+#include "pane_tools_fixture.h"
 
 #include "window/ruler.h"
 #include "window/ruler_ticks.h"
