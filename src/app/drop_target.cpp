@@ -9,6 +9,8 @@
 #include "platform_ui/gdiplus/image.h"
 #include "render/buffer_dc.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
@@ -232,4 +234,41 @@ bool CWinQNMFDrop::AcceptsPath(QWidget*, const QString& path)
     if (!info.exists())
         return false;
     return info.isDir() || DetectCrystalFileType(path, false) != 0;
+}
+
+bool ForwardDropEvent(CQNDropTarget& target, QWidget* window, QEvent* event)
+{
+    const auto answer = [](QDropEvent* drag, bool accepted) {
+        if (accepted) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+    };
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        answer(drag,
+            target.OnDragEnter(window, CQNDropTarget::DroppedNames(drag->mimeData()), drag->position().toPoint()));
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        answer(drag, target.OnDragOver(window, drag->position().toPoint()));
+        return true;
+    }
+    case QEvent::DragLeave:
+        target.OnDragLeave(window);
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList names = CQNDropTarget::DroppedNames(drop->mimeData());
+        answer(drop, true);
+        target.OnDrop(window, names, drop->position().toPoint());
+        return true;
+    }
+    default:
+        return false;
+    }
 }

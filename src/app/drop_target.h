@@ -6,6 +6,7 @@
 
 #include <list>
 
+class QEvent;
 class QMimeData;
 class QWidget;
 
@@ -67,3 +68,7 @@ public:
 
 // Shows or hides the focus frame of a window that files are dragged over.
 void SetDropFeedback(QWidget* window, bool on);
+
+// Passes a window's drag-enter, drag-move, drag-leave or drop event to its target, accepting it as a copy when
+// the target takes it; false for any other event.
+bool ForwardDropEvent(CQNDropTarget& target, QWidget* window, QEvent* event);

@@ -9,11 +9,16 @@
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
+#include "ui/qn_palette.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -118,6 +123,10 @@ LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPara
         OpenDatasetAt(static_cast<int>(lParam));
         return 1;
     }
+    if (message == QNMsgGetAnchorEdges) {
+        FindAnchorEdges(reinterpret_cast<AnchorEdgesRec*>(lParam));
+        return 1;
+    }
     if (message == QNMsgIdle) {
         SaveWindowState();
         return 1;
@@ -139,6 +148,46 @@ void CWinQNMainFrame::TileWindows()
     for (size_t k = 0; k < frames.size(); ++k) {
         frames[k]->showNormal();
         frames[k]->setGeometry(TileCellRect(grid, area, static_cast<int>(k)));
+    }
+}
+
+void CWinQNMainFrame::FindAnchorEdges(AnchorEdgesRec* edges)
+{
+    if (!edges)
+        return;
+    edges->offsets = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const auto* view = dynamic_cast<const CQNPaletteView*>(widget);
+        if (view && view->isVisible() && view->Palette() != edges->window)
+            AccumulateEdgeOffsets(edges->proposed, view->frameGeometry(), false, edges->offsets);
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        AccumulateEdgeOffsets(edges->proposed, screen->geometry(), true, edges->offsets);
+    AccumulateEdgeOffsets(edges->proposed, AvailableDesktop(), true, edges->offsets);
+}
+
+void AccumulateEdgeOffsets(const QRect& proposed, const QRect& other, bool inside, RECT& offsets)
+{
+    const int rLeft = proposed.left(), rTop = proposed.top();
+    const int rRight = proposed.left() + proposed.width(), rBottom = proposed.top() + proposed.height();
+    const int oLeft = other.left(), oTop = other.top();
+    const int oRight = other.left() + other.width(), oBottom = other.top() + other.height();
+    const int64_t dLeft = int64_t(inside ? oLeft : oRight) - rLeft;
+    const int64_t dRight = int64_t(inside ? oRight : oLeft) - rRight;
+    const int64_t dTop = int64_t(inside ? oTop : oBottom) - rTop;
+    const int64_t dBottom = int64_t(inside ? oBottom : oTop) - rBottom;
+    auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+    auto narrow = [](int32_t& offset, int64_t candidate) {
+        if (std::abs(candidate) < std::abs(int64_t(offset)))
+            offset = static_cast<int32_t>(candidate);
+    };
+    if (within(oTop, rTop, rBottom) || within(oBottom, rTop, rBottom) || within(rTop, oTop, oBottom)) {
+        narrow(offsets.left, dLeft);
+        narrow(offsets.right, dRight);
+    }
+    if (within(oLeft, rLeft, rRight) || within(oRight, rLeft, rRight) || within(rLeft, oLeft, oRight)) {
+        narrow(offsets.top, dTop);
+        narrow(offsets.bottom, dBottom);
     }
 }
 
@@ -182,34 +231,20 @@ QRect GetDesktopRectInset()
 
 void CWinQNMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (drop_.OnDragEnter(this, CQNDropTarget::DroppedNames(event->mimeData()), event->position().toPoint())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    ForwardDropEvent(drop_, this, event);
 }
 
 void CWinQNMainFrame::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (drop_.OnDragOver(this, event->position().toPoint())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    ForwardDropEvent(drop_, this, event);
 }
 
-void CWinQNMainFrame::dragLeaveEvent(QDragLeaveEvent*)
+void CWinQNMainFrame::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    drop_.OnDragLeave(this);
+    ForwardDropEvent(drop_, this, event);
 }
 
 void CWinQNMainFrame::dropEvent(QDropEvent* event)
 {
-    const QStringList names = CQNDropTarget::DroppedNames(event->mimeData());
-    const QPoint point = event->position().toPoint();
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    drop_.OnDrop(this, names, point);
+    ForwardDropEvent(drop_, this, event);
 }

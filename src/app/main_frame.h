@@ -2,8 +2,11 @@
 
 #include "app/doc_wnd.h"
 #include "app/drop_target.h"
+#include "platform/system/win_types.h"
 
 #include <QRect>
+
+struct AnchorEdgesRec;
 
 // The frame of the application's main window and the base of every structure window: it answers the
 // application-wide messages (instance identification, "InitialOpen", "LoadDataset"), opens files dropped on it,
@@ -31,6 +34,9 @@ public:
     // Lays the structure windows out in a grid over the desktop, the active one first. Reports "Too Many
     // Windows" and moves nothing when a cell would be narrower or lower than 180 pixels.
     void TileWindows();
+    // Answers a palette that is being moved ("GetAnchorEdges"): the offsets from its proposed rectangle to the
+    // nearest edges of the other visible palettes (outside), the desktop and the work area (inside).
+    static void FindAnchorEdges(AnchorEdgesRec* edges);
 
     CWinQNMFDrop& dropTarget() { return drop_; }
 
@@ -46,6 +52,11 @@ private:
 
     CWinQNMFDrop drop_;
 };
+
+// Narrows each of `offsets` (left, top, right, bottom) to the distance from that edge of `proposed` to the
+// matching edge of `other` where it is nearer: the same edge when `inside`, the opposite edge otherwise. An edge
+// counts only where the two rectangles overlap along it. Rectangles are half-open, as window rectangles are.
+void AccumulateEdgeOffsets(const QRect& proposed, const QRect& other, bool inside, RECT& offsets);
 
 // The grid of `count` windows: columns and rows grow by turns (columns first) until the grid holds them all.
 struct TileGrid {

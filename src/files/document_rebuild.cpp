@@ -52,6 +52,9 @@ void CheckCrossReferences(const StructureRec& s)
             RecordIO::ThrowInvalid(kLineSiteRange);
     }
     for (int i = 0; i < s.numAtoms; ++i) {
+        // An atom the document did not store (no site yet) is a place the rebuild fills; it names nothing.
+        if (s.atoms[i].site == -1)
+            continue;
         if (s.numSpheres > 0 && !ValidIndex(s.atoms[i].sphere, s.numSpheres))
             RecordIO::ThrowInvalid(kLineAtomSphere);
     }

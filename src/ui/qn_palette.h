@@ -36,6 +36,7 @@ public:
     CQNPaletteView(CQNPalette* palette, QWidget* mainWindow);
     // Shows or hides the window as the palette says.
     void Follow();
+    CQNPalette* Palette() const { return palette_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

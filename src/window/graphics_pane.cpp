@@ -25,7 +25,9 @@
 CGraphicsPane::CGraphicsPane(CGraphicsWnd* frame, QWidget* parent)
     : QWidget(parent)
     , frame_(frame)
+    , drop_(this)
 {
+    setAcceptDrops(true);
     setObjectName(QStringLiteral("WinQN Graphics Pane"));
     CreateWindowHandle(frame, kWindowChild);
     rulerShown_ = g_pPreferences ? g_pPreferences->ShowRulers.Get() : false;
@@ -157,6 +159,13 @@ LRESULT CGraphicsPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     return CCmdWnd::OnMessage(message, wParam, lParam);
+}
+
+bool CGraphicsPane::event(QEvent* event)
+{
+    if (ForwardDropEvent(drop_, this, event))
+        return true;
+    return QWidget::event(event);
 }
 
 void CGraphicsPane::resizeEvent(QResizeEvent* event)

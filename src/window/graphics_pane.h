@@ -5,6 +5,7 @@
 // imaging pane, and prints the view as one page.
 #include "core/qn_rect.h"
 #include "platform_ui/commands/cmd_target.h"
+#include "window/graphics_pane_drop.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -54,6 +55,8 @@ public:
     bool IsRulerShown() const { return rulerShown_; }
     void ToggleRuler();
 
+    CGraphicsPaneDrop& DropTarget() { return drop_; }
+
     bool IsPrinting() const { return printing_; }
     bool IsPrintPreview() const { return printPreview_; }
     bool IsPrintingOrPreviewing() const { return printing_ || printPreview_; }
@@ -78,6 +81,7 @@ public:
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
@@ -87,6 +91,7 @@ private:
     CGraphicsWnd* frame_;
     CImagingPane* imagingPane_ = nullptr;
     QPointer<QWidget> ruler_;
+    CGraphicsPaneDrop drop_;
     QPageLayout pageLayout_;
     const PanePrintInfoRec* printInfo_ = nullptr;
     bool rulerShown_ = false;

@@ -60,8 +60,11 @@ CGraphicsWnd::~CGraphicsWnd()
     BeginClosing();
     SetStructure(nullptr);
     MainBuffer().ClearIfDirty();
-    // The panes go before the buffers and the document they read.
-    delete mainSplitter_;
+    // The toolbar, the splitter and the panes go before the buffers and the document they read.
+    if (toolbar_)
+        toolbar_->SetStructureLink(nullptr);
+    delete centralWidget();
+    toolbar_ = nullptr;
     mainSplitter_ = nullptr;
     graphicsPane_ = nullptr;
 }
@@ -115,6 +118,7 @@ bool CGraphicsWnd::OnCreateClient()
         mainSplitter_->HidePane(1, false);
         column->addWidget(mainSplitter_, 1);
         statusBar()->setSizeGripEnabled(true);
+        setMinimumSize(kMinFrameExtent, kMinFrameExtent);
 
         graphicsPane_->OnInitialUpdate();
         RelayoutPanes();

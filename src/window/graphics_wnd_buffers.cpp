@@ -211,8 +211,8 @@ Gdiplus::Bitmap* CGraphicsWnd::RenderImageAtSize(int width, int height, int reso
     std::optional<CProgress<float>> progress;
     if (width >= kProgressRenderExtent && height >= kProgressRenderExtent)
         progress.emplace(6509u, 0.0f, 0.0f, 100.0f);
-    Gdiplus::Bitmap* result = nullptr;
-    {
+    std::unique_ptr<Gdiplus::Bitmap> result;
+    try {
         CQuietRender quiet(this);
         // Lines, pens and text grow with the picture as they do on a printed page; the model's scale follows
         // the width.
@@ -223,11 +223,16 @@ Gdiplus::Bitmap* CGraphicsWnd::RenderImageAtSize(int width, int height, int reso
         RenderModelView(this, kPaintExport, false, transparent);
         CImageBuffer& source = ShowsAnaglyph(structure) && StereoBuffer().GetBitmap() ? StereoBuffer() : MainBuffer();
         if (Gdiplus::Bitmap* bitmap = source.GetBitmap())
-            result = bitmap->Clone(source.UsedRect().IntForm());
+            result.reset(bitmap->Clone(source.UsedRect().IntForm()));
+    } catch (...) {
+        // A failed render must not leave the window drawing at the chosen size.
+        ResetImageBuffers(false);
+        RedrawAfterRender();
+        throw;
     }
     ResetImageBuffers(false);
     RedrawAfterRender();
-    return result;
+    return result.release();
 }
 
 void CGraphicsWnd::RedrawAfterRender()

@@ -510,6 +510,8 @@ void CImagingPane::OnSize()
     if (!sizing || (last > 0 && last <= kLiveResizeRenderTime)) {
         RescaleToViewSize(structure, storedViewRect_.IntForm().Width, storedViewRect_.IntForm().Height);
         StoreViewRect();
+        // The buffered picture belongs to the old size and scale.
+        forceRender_ = true;
         return;
     }
     // Interactive sizing of a slow model: the last picture, scaled, stands in until the sizing ends.
@@ -535,6 +537,8 @@ LRESULT CImagingPane::OnExitSizeMove(int systemCommandState)
     if (created_ && structure && structure->IsPlotReady())
         RescaleToViewSize(structure, storedViewRect_.IntForm().Width, storedViewRect_.IntForm().Height);
     StoreViewRect();
+    forceRender_ = true;
+    RedrawPane();
     return 1;
 }
 

@@ -5,20 +5,25 @@
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/messages/message_types.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_ids.h"
+#include "ui/qn_palette.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <set>
 #include <sys/resource.h>
@@ -120,6 +125,29 @@ TEST_F(DocumentTest, AFileOfUnknownTypeGivesOneAlertAndOpensNothing)
     EXPECT_EQ(Occurrences(alerts, "Lumenic : ["), 1) << alerts;
     EXPECT_EQ(DocumentCount(), 0);
     EXPECT_TRUE(DocumentFrames().empty());
+}
+
+TEST_F(DocumentTest, ACrystalSavedWithUnsortedAtomsOpensRepairedWithOneNotice)
+{
+    const QString path = Copy("Rutile.qndf");
+    CWinQNDoc* document = CreateNewDocument(0, path);
+    ASSERT_NE(document, nullptr);
+    StructureRec* s = document->GetStructure();
+    ASSERT_GT(s->numAtoms, 1);
+    // Atoms of a later site stored before those of an earlier one, as a damaged save leaves them.
+    std::swap(s->atoms[0], s->atoms[s->numAtoms - 1]);
+    ASSERT_NE(s->atoms[0].site, s->atoms[s->numAtoms - 1].site);
+    ASSERT_TRUE(document->DoSave(path));
+    const int atoms = s->numAtoms;
+    document->OnCloseDocument();
+
+    testing::internal::CaptureStderr();
+    CWinQNDoc* reopened = CreateNewDocument(0, path);
+    const std::string alerts = testing::internal::GetCapturedStderr();
+    ASSERT_NE(reopened, nullptr) << alerts;
+    EXPECT_EQ(Occurrences(alerts, "This file was not saved correctly."), 1) << alerts;
+    EXPECT_EQ(reopened->GetStructure()->numAtoms, atoms);
+    EXPECT_TRUE(AreAtomsSortedBySite(reopened->GetStructure()));
 }
 
 TEST_F(DocumentTest, ADamagedDocumentLeavesTheOpenOneUnchanged)
@@ -327,6 +355,47 @@ TEST_F(DocumentTest, FiveWindowsTileAsThreeByTwo)
         cells.insert({frames[k]->geometry().x(), frames[k]->geometry().y()});
     }
     EXPECT_EQ(cells.size(), 5u);
+}
+
+TEST(MainFrame, AnchorOffsetsTakeTheNearestOverlappingEdge)
+{
+    constexpr int32_t kNone = INT_MAX;
+    const QRect palette(100, 100, 50, 40); // right 150, bottom 140 (half-open)
+    struct Case {
+        const char* what;
+        QRect other;
+        bool inside;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"a palette to the right, overlapping vertically", QRect(153, 90, 30, 30), false, {83, kNone, 3, kNone}},
+        {"a palette below, overlapping horizontally", QRect(90, 138, 40, 10), false, {30, 48, -60, -2}},
+        {"a palette off to the side shares no edge", QRect(300, 300, 20, 20), false, {kNone, kNone, kNone, kNone}},
+        {"the work area from inside", QRect(96, 0, 1000, 142), true, {-4, -100, 946, 2}},
+    };
+    for (const Case& c : cases) {
+        RECT offsets{kNone, kNone, kNone, kNone};
+        AccumulateEdgeOffsets(palette, c.other, c.inside, offsets);
+        EXPECT_EQ(offsets.left, c.expected.left) << c.what;
+        EXPECT_EQ(offsets.top, c.expected.top) << c.what;
+        EXPECT_EQ(offsets.right, c.expected.right) << c.what;
+        EXPECT_EQ(offsets.bottom, c.expected.bottom) << c.what;
+    }
+    // A nearer edge found first is kept.
+    RECT offsets{kNone, kNone, 1, kNone};
+    AccumulateEdgeOffsets(palette, QRect(153, 90, 30, 30), false, offsets);
+    EXPECT_EQ(offsets.right, 1);
+}
+
+TEST_F(DocumentTest, APaletteNearTheWorkAreaEdgeIsOfferedThatEdge)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    AnchorEdgesRec edges;
+    edges.proposed = QRect(work.left() + 3, work.top() + 200, 80, 60);
+    CWinQNMainFrame::FindAnchorEdges(&edges);
+    EXPECT_EQ(edges.offsets.left, -3);
+    EXPECT_EQ(edges.offsets.top, -200);
+    CWinQNMainFrame::FindAnchorEdges(nullptr); // a null record is ignored
 }
 
 // ---- Commands and the filter.

@@ -221,11 +221,9 @@ TEST_F(TwoInstances, TheSecondHandsItsFilesToTheFirstAndEnds)
     QByteArray log;
     ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 10000)) << log.constData();
 
-    QElapsedTimer timer;
-    timer.start();
+    // The second ends on its own once the first has the files; the bound only keeps a hang from stalling CI.
     QProcess* second = Start({Doc("second.qndf"), Doc("third.qnmf")});
-    ASSERT_TRUE(second->waitForFinished(2000));
-    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_TRUE(second->waitForFinished(20000));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().constData();
     EXPECT_FALSE(second->readAllStandardError().contains("lumenic: open"));

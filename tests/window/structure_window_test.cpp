@@ -2,11 +2,14 @@
 // screen, the message callout, renders at a chosen size, the printed page, the preview and resizing.
 #include "app/doc_template.h"
 #include "app/win_qn_doc.h"
+#include "core/app_messages.h"
 #include "core/drawing_resolution.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
 #include "render/formatted_text.h"
+#include "render/render_state.h"
+#include "ui/manual_timers.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -53,7 +56,11 @@ protected:
         if (g_pPreferences)
             g_pPreferences->ShowRulers.Set(false);
     }
-    void TearDown() override { CloseAllDocuments(); }
+    void TearDown() override
+    {
+        CloseAllDocuments();
+        ResetRenderState();
+    }
 
     static CGraphicsWnd* Open(const QString& example)
     {
@@ -225,6 +232,107 @@ TEST_F(StructureWindowTest, PrintedPictureIsCentredWithTheViewsAspect)
     EXPECT_EQ(page.pixel(302, 2) & 0xFFFFFF, back & 0xFFFFFF);
 }
 
+// Draft frames arm the full-quality redraw, which waits while an interaction lasts.
+TEST_F(StructureWindowTest, DraftFramesAreFollowedByAFullQualityRedraw)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->SetTimers(std::make_unique<ManualWindowTimers>());
+    auto& timers = static_cast<ManualWindowTimers&>(pane->Timers());
+    constexpr uint32_t kTimer = CImagingPane::kFullQualityTimer;
+
+    pane->OnCrystalReplotted(false);
+    EXPECT_FALSE(timers.IsRunning(kTimer));
+    pane->OnCrystalReplotted(true);
+    EXPECT_TRUE(timers.IsRunning(kTimer));
+    gRenderState.fastRotationInUse = true;
+    gRenderState.trackingUserAction = true;
+    timers.Advance(CImagingPane::kFullQualityDelayMs);
+    EXPECT_TRUE(timers.IsRunning(kTimer));
+    EXPECT_TRUE(gRenderState.fastRotationInUse);
+
+    gRenderState.trackingUserAction = false;
+    frame->MainBuffer().GetBitmap()->Pixels().fill(Qt::red);
+    timers.Advance(CImagingPane::kFullQualityDelayMs);
+    EXPECT_FALSE(timers.IsRunning(kTimer));
+    EXPECT_FALSE(gRenderState.fastRotationInUse);
+    // Rendered again: the buffer holds the model, not what was put there.
+    EXPECT_GT(PixelsOtherThan(frame->MainBuffer().GetBitmap()->ToQImage(), qRgb(255, 0, 0)), 1000);
+}
+
+// The ruler takes its height off the image; full screen hides a shown ruler and brings it back, and leaves a
+// hidden one hidden.
+TEST_F(StructureWindowTest, RulerLeavesRoomAndFollowsFullScreen)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CGraphicsPane* graphics = frame->GetGraphicsPane();
+    graphics->resize(400, 300);
+    auto* ruler = new QWidget;
+    ruler->setFixedHeight(20);
+    graphics->SetRuler(ruler);
+    if (!graphics->IsRulerShown())
+        graphics->ToggleRuler();
+    const auto imageHeight = [&] { return graphics->GetImageRect().IntForm().Height; };
+    EXPECT_EQ(imageHeight(), 280);
+    EXPECT_EQ(frame->GetImagingPane()->geometry(), QRect(0, 20, 400, 280));
+
+    const auto screenMode = [&](bool entering) { graphics->OnMessage(QNMsgScreenMode, 0, entering ? 1 : 0); };
+    screenMode(true);
+    EXPECT_FALSE(graphics->IsRulerShown());
+    EXPECT_EQ(imageHeight(), 300);
+    screenMode(false);
+    EXPECT_TRUE(graphics->IsRulerShown());
+    EXPECT_EQ(imageHeight(), 280);
+
+    graphics->ToggleRuler();
+    for (int trip = 0; trip < 2; ++trip) {
+        screenMode(true);
+        screenMode(false);
+        EXPECT_FALSE(graphics->IsRulerShown());
+        EXPECT_EQ(imageHeight(), 300);
+    }
+}
+
+TEST_F(StructureWindowTest, DropTargetTakesDocumentsFoldersAndPicturesAndFramesTheModel)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CGraphicsPaneDrop& drop = frame->GetGraphicsPane()->DropTarget();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("picture.png"))));
+    QFile text(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a structure");
+    text.close();
+    const struct {
+        QString path;
+        bool accepted;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("gone.qndf")), false},
+        {dir.path(), true},
+        {kExamples + QStringLiteral("Rutile.qndf"), true},
+        {dir.filePath(QStringLiteral("picture.png")), true},
+        {dir.filePath(QStringLiteral("notes.txt")), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(drop.AcceptsPath(frame->GetGraphicsPane(), c.path), c.accepted) << c.path.toStdString();
+
+    CImagingPane* pane = frame->GetImagingPane();
+    const auto feedback = [pane] {
+        const QWidget* overlay = pane->findChild<QWidget*>(QStringLiteral("dropFeedback"));
+        return overlay && overlay->isVisible();
+    };
+    drop.ShowDropFeedback(frame->GetGraphicsPane(), QPoint(), true);
+    EXPECT_TRUE(feedback());
+    drop.ShowDropFeedback(frame->GetGraphicsPane(), QPoint(), false);
+    EXPECT_FALSE(feedback());
+}
+
 TEST(FitViewToPage, FitsTheAspectAndCentres)
 {
     struct Case {
@@ -299,6 +407,10 @@ TEST_F(StructureWindowTest, ResizingRescalesByTheDiagonal)
     graphics->resize(600, 400);
     EXPECT_NEAR(structure->plotScale, scale * 2, scale * 1e-5);
     EXPECT_EQ(structure->viewWidth, 600);
+    // The next paint draws the model anew at the new size instead of stretching the old picture.
+    const QImage shown = Shown(pane);
+    ASSERT_EQ(shown.size(), QSize(600, 400));
+    EXPECT_TRUE(Opaque(frame->MainBuffer().GetBitmap()->ToQImage().copy(0, 0, 600, 400)) == shown);
 
     structure->lastRenderTime = 1.0f;
     frame->SetSystemCommandState(1);

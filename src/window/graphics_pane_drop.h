@@ -1,0 +1,23 @@
+#pragma once
+
+// Files dropped on a structure window's model: documents open in windows of their own as on the main window,
+// pictures are taken too, and the model area is framed while a drag that can be taken is over it.
+#include "app/drop_target.h"
+
+class CGraphicsPane;
+
+class CGraphicsPaneDrop : public CWinQNMFDrop {
+public:
+    explicit CGraphicsPaneDrop(CGraphicsPane* pane)
+        : pane_(pane)
+    {
+    }
+
+    void ShowDropFeedback(QWidget* window, QPoint point, bool on) override;
+    bool OpenPath(QWidget* window, QPoint point, const QString& path) override;
+    // An existing folder, a structure file that type detection recognises, or a picture file.
+    bool AcceptsPath(QWidget* window, const QString& path) override;
+
+private:
+    CGraphicsPane* pane_;
+};
