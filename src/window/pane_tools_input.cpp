@@ -345,8 +345,11 @@ void CPaneToolsInput::ReleaseMouse()
 
 void CPaneToolsInput::SetToolCursor(int cursorId)
 {
+    // An id without a cursor (the select tool over nothing, no toolbar) shows the pane's own cursor.
     if (const std::optional<QCursor> cursor = FindCursor(cursorId))
         SwapCursor(*cursor, &pane_);
+    else
+        pane_.unsetCursor();
 }
 
 void CPaneToolsInput::ClearStatusSubtitle()
