@@ -152,6 +152,50 @@ TEST_F(StructureWindowTest, MessageTextIsRedrawnOverNewFramesAndClears)
     EXPECT_TRUE(Shown(pane) == plain);
 }
 
+// A red/blue structure shows the merged picture of its stereo buffer, not one eye.
+TEST_F(StructureWindowTest, AnaglyphShowsTheMergedPicture)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    StructureRec* structure = frame->GetStructure();
+    structure->display.stereoEnabled = 1;
+    structure->display.stereoMode = kStereoAnaglyph;
+    pane->SetForceRender();
+    pane->RedrawPane();
+    const QImage shown = Shown(pane);
+
+    ASSERT_NE(frame->StereoBuffer().GetBitmap(), nullptr);
+    const QRect area(QPoint(0, 0), shown.size());
+    EXPECT_TRUE(Opaque(frame->StereoBuffer().GetBitmap()->ToQImage().copy(area)) == shown);
+    EXPECT_FALSE(Opaque(frame->MainBuffer().GetBitmap()->ToQImage().copy(area)) == shown);
+}
+
+// A cache request waits for the first rendered picture: it is posted again after each paint until one exists.
+TEST_F(StructureWindowTest, CacheRequestWaitsForARenderedPicture)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    frame->ResetImageBuffers(false);
+    pane->OnCacheFile();
+    EXPECT_EQ(pane->PendingCacheRequests(), 1);
+    // The paint takes the request off and posts it again; arriving while there is still no picture, it waits
+    // once more.
+    pane->SetForceRender();
+    pane->RedrawPane();
+    EXPECT_EQ(pane->PendingCacheRequests(), 0);
+    frame->ResetImageBuffers(false);
+    QApplication::processEvents();
+    EXPECT_EQ(pane->PendingCacheRequests(), 1);
+    // With a picture in the buffer the re-posted request is done.
+    pane->SetForceRender();
+    pane->RedrawPane();
+    QApplication::processEvents();
+    EXPECT_EQ(pane->PendingCacheRequests(), 0);
+    EXPECT_TRUE(frame->MainBuffer().IsDirty());
+}
+
 TEST_F(StructureWindowTest, RendersAtAChosenSizeAndGoesBackToTheView)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
@@ -369,6 +413,25 @@ TEST_F(StructureWindowTest, PreviewFitsIntoFiveHundredTwelveSquare)
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(QSize(int(preview->GetWidth()), int(preview->GetHeight())), c.preview);
     }
+}
+
+// The frame grows or shrinks so that the model area gets a wanted size, as far as the desktop allows.
+TEST_F(StructureWindowTest, SetImageRectSizesTheFrameAroundTheModel)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CQNRect wanted;
+    wanted.SetXYWH(0, 0, 400, 300);
+    EXPECT_TRUE(frame->SetImageRect(wanted));
+    EXPECT_EQ(frame->GetImageRect().IntForm().Width, 400);
+    EXPECT_EQ(frame->GetImageRect().IntForm().Height, 300);
+
+    const QRect desktop = GetDesktopRectInset();
+    CQNRect tooLarge;
+    tooLarge.SetXYWH(0, 0, float(desktop.width() + 500), 300);
+    EXPECT_FALSE(frame->SetImageRect(tooLarge));
+    EXPECT_LE(frame->geometry().width(), desktop.width());
+    EXPECT_EQ(frame->GetImageRect().IntForm().Width, tooLarge.IntForm().Width);
 }
 
 TEST_F(StructureWindowTest, OwnBufferIsKeptDownToSixTenthsOfItsSize)
