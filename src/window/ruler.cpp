@@ -75,6 +75,12 @@ StructureRec* CRuler::Structure() const
 
 void CRuler::SetScale()
 {
+    Measure();
+    update();
+}
+
+void CRuler::Measure()
+{
     const StructureRec* structure = Structure();
     scale_ = structure && structure->plotScale > 0 ? structure->plotScale : 1.0f;
     if (unit_ == kUnitNanometre)
@@ -87,7 +93,6 @@ void CRuler::SetScale()
     Gdiplus::RectF box;
     graphics.MeasureString(unitLabel_, -1, &font, Gdiplus::PointF(0, 0), nullptr, &box);
     labelRect_ = QRect(1, 1, int(std::ceil(box.Width)), int(std::ceil(box.Height)));
-    update();
 }
 
 void CRuler::CalcTickSpacing()
@@ -169,6 +174,8 @@ LRESULT CRuler::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
 
 void CRuler::paintEvent(QPaintEvent*)
 {
+    // The scale may have changed without word to the ruler (a resized view rescales the model): measure again.
+    Measure();
     QPainter painter(this);
     painter.drawImage(0, 0, Draw());
 }

@@ -45,6 +45,8 @@ protected:
 
 private:
     StructureRec* Structure() const;
+    // Scale, tick spacing and unit label from the structure and the unit.
+    void Measure();
 
     bool created_ = false;
     int unit_ = kUnitAngstrom;

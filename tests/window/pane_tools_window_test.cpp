@@ -93,6 +93,19 @@ TEST_F(PaneToolsWindowTest, CtrlWheelScalesAndTheRulerFollows)
     EXPECT_FLOAT_EQ(ruler->scale(), structure_->plotScale);
 }
 
+TEST_F(PaneToolsWindowTest, TheRulerShowsTheScaleOfAResizedView)
+{
+    auto* ruler = dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler());
+    ASSERT_NE(ruler, nullptr);
+    CGraphicsPane* graphics = frame_->GetGraphicsPane();
+    graphics->resize(graphics->width() * 2, graphics->height() * 2);
+    ruler->grab();
+    EXPECT_FLOAT_EQ(ruler->scale(), structure_->plotScale);
+    const RulerSpacingRec expected = CalcTickSpacing(float(ruler->width()), structure_->plotScale);
+    EXPECT_EQ(ruler->spacing().majorStep, expected.majorStep);
+    EXPECT_EQ(ruler->spacing().subdivisions, expected.subdivisions);
+}
+
 TEST_F(PaneToolsWindowTest, AutoRotateCommandSpinsUntilCancelled)
 {
     const Matrix3x3 start = OrientationOf(structure_);
