@@ -14,7 +14,8 @@
 class CImagingPaneHost;
 struct StructureRec;
 
-// The plot scale's open range: no tool, key or wheel step takes the scale to a limit or beyond.
+// The plot scale's limits: Ctrl-drags, the wheel and "Zoom" keep it strictly between them; the magnify tool stops
+// at them.
 constexpr float kMinPlotScale = 2.0f;
 constexpr float kMaxPlotScale = 500.0f;
 
