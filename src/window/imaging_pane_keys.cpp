@@ -1,4 +1,5 @@
 // The imaging pane's keys, wheel and the messages that turn or scale the view for other windows.
+#include "core/status.h"
 #include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/record_arrays.h"
@@ -71,6 +72,25 @@ bool KeypadAngles(int key, float s, float angles[3])
     }
 }
 
+// Keeps the progress display hidden while a key's redraws run, so repeated keys do not flash it; the tool
+// shortcuts get it back before they act.
+class CStatusPause {
+public:
+    CStatusPause() { StatusEnable(false); }
+    ~CStatusPause() { Resume(); }
+    CStatusPause(const CStatusPause&) = delete;
+    CStatusPause& operator=(const CStatusPause&) = delete;
+    void Resume()
+    {
+        if (paused_)
+            StatusEnable(true);
+        paused_ = false;
+    }
+
+private:
+    bool paused_ = true;
+};
+
 bool IsArrowKey(int key)
 {
     return key == kVkLeft || key == kVkRight || key == kVkUp || key == kVkDown;
@@ -111,6 +131,7 @@ void CImagingPaneTools::OnKeyDown(const PaneKeyRec& key)
 
 void CImagingPaneTools::HandleKey(const PaneKeyRec& key)
 {
+    CStatusPause status;
     const uint32_t tool = CurrentTool();
     // Keys that move or scale by the plot scale wait until the structure can be plotted.
     StructureRec* structure = PlotReadyStructure();
@@ -177,8 +198,10 @@ void CImagingPaneTools::HandleKey(const PaneKeyRec& key)
         BeginSpaceRotate();
         return;
     }
-    if (host_.HasToolbar())
+    if (host_.HasToolbar()) {
+        status.Resume();
         host_.HandleToolKey(key.key);
+    }
 }
 
 void CImagingPaneTools::OnKeyUp(const PaneKeyRec& key)
