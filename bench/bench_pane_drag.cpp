@@ -10,7 +10,6 @@
 #include "../tests/window/pane_host_fake.h"
 #include "files/crystal_file.h"
 #include "files/file_types.h"
-#include "model/model_view_host.h"
 #include "model/orientation.h"
 #include "model/plot_range.h"
 #include "render/atom_sprites.h"
@@ -20,6 +19,7 @@
 #include "render_bench_support.h"
 #include "window/imaging_pane_tools.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -29,16 +29,6 @@ constexpr int kHeight = 960;
 constexpr int kCells = 11; // rutile cells per edge: about 10,000 atoms
 constexpr int kMovesPerFrame = 8;
 
-class BenchViewHost : public CModelViewHost {
-public:
-    bool GetImageSize(StructureRec*, int& width, int& height) override
-    {
-        width = kWidth;
-        height = kHeight;
-        return true;
-    }
-};
-
 // The pane as the tools see it: a redraw request marks the picture stale until the next paint.
 class DragHost : public FakePaneHost {
 public:
@@ -47,20 +37,9 @@ public:
     bool stale = false;
 };
 
-QGuiApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "bench_pane_drag";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    return app;
-}
-
 // The example rutile cell repeated along each edge (about 10,000 atoms), laid out for the view.
 bool BuildBlock(StructureRec& s)
 {
-    static BenchViewHost host;
-    SetModelViewHost(&host);
     // Beside this source (which may be named relative to the build folder), or from the repository's root.
     const QString source = QString::fromUtf8(__FILE__);
     QString path = source.left(source.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/../examples/Rutile.qndf");
@@ -73,7 +52,9 @@ bool BuildBlock(StructureRec& s)
     file.ReadDocument(&s, nullptr);
     s.awaitingFirstPlot = 0;
     ChangePlotRange(&s, true, 0, kCells, 0, kCells, 0, kCells, false);
-    AutoScaleStructure(&s, true, true, false);
+    // Centred, and scaled so that the block fills the shorter side of the view.
+    AutoScaleStructure(&s, true, false, false);
+    s.plotScale = float(std::min(kWidth, kHeight)) / s.maxDim;
     const float turn[3] = {20, 30, 0};
     RotateStructure(&s, turn);
     return true;
@@ -104,8 +85,10 @@ void Paint(Scene& scene)
 Scene& TheScene()
 {
     static Scene scene;
+    static int argc = 1;
+    static char* argv[] = {const_cast<char*>("bench_pane_drag"), nullptr};
+    static QGuiApplication app(argc, argv);
     if (!scene.tools) {
-        App();
         StartGdiPlus();
         if (!BuildBlock(scene.host.structure))
             return scene;
