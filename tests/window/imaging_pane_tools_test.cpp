@@ -393,6 +393,46 @@ TEST_F(PaneKeys, KeypadAndRotateToolArrowsTurnByTheKeyStep)
     g_pPreferences->RotatorAngle.Set(saved);
 }
 
+TEST_F(PaneKeys, WithASelectionArrowsMoveItAndDeleteAndReturnActOnIt)
+{
+    FakePaneHost host;
+    CImagingPaneTools tools(host);
+    host.Attach(tools);
+    TextBoxRec box;
+    box.selected = 1;
+    host.structure.textBoxes.push_back(box);
+    host.tool = ToolCode("arrw");
+    const Matrix3x3 start = host.Rotation();
+
+    tools.OnKeyDown({kVkLeft, 1, 0});
+    tools.OnKeyDown({kVkUp, 2, kKeyFlagAlt}); // 100 pixels: 2 Angstrom at 50 pixels per Angstrom
+    tools.OnKeyDown({kVkDown, 1, 0});
+    using Move = std::array<float, 5>;
+    ASSERT_EQ(host.moves.size(), 3u);
+    EXPECT_EQ(host.moves[0], (Move{-1, 0, -0.02f, 0, 0}));
+    EXPECT_EQ(host.moves[1], (Move{0, -100, 0, 2, 0}));
+    EXPECT_EQ(host.moves[2], (Move{0, 1, 0, -0.02f, 0}));
+    ExpectNear(host.Rotation(), start, 0);
+
+    tools.OnKeyDown({kVkDelete, 1, 0});
+    tools.OnKeyDown({kVkBack, 1, 0});
+    EXPECT_EQ(host.commands, (std::vector<uint32_t>{kCmdDeleteSelection, kCmdDeleteSelection}));
+    tools.OnKeyDown({kVkReturn, 1, 0});
+    EXPECT_EQ(host.selectionClears, 1);
+
+    // With the rotate tool the arrows turn the view instead.
+    host.tool = kRotate;
+    tools.OnKeyDown({kVkRight, 1, 0});
+    EXPECT_EQ(host.moves.size(), 3u);
+    const float turn[3] = {0, 1, 0}; // the default step
+    ExpectNear(host.Rotation(), RotationFromAngles(turn) * start, 1e-5f);
+    // Before the structure can be plotted nothing moves.
+    host.tool = ToolCode("arrw");
+    host.structure.plotScale = 0;
+    tools.OnKeyDown({kVkLeft, 1, 0});
+    EXPECT_EQ(host.moves.size(), 3u);
+}
+
 TEST_F(PaneKeys, SpaceHoldsTheRotateToolUntilReleased)
 {
     FakePaneHost host;

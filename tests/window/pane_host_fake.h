@@ -13,6 +13,7 @@
 #include "window/imaging_pane_host.h"
 #include "window/imaging_pane_tools.h"
 
+#include <array>
 #include <set>
 
 class FakePaneHost : public CImagingPaneHost {
@@ -90,6 +91,11 @@ public:
         watches.erase(id);
     }
     void Beep() override { ++beeps; }
+    void MoveSelection(int dx, int dy, const float vector[3]) override
+    {
+        moves.push_back({float(dx), float(dy), vector[0], vector[1], vector[2]});
+    }
+    void ClearSelection() override { ++selectionClears; }
 
     // Orientation divided by the cell edge: a rotation matrix.
     Matrix3x3 Rotation()
@@ -115,6 +121,8 @@ public:
     bool captured = false;
     std::vector<int> toolKeys;
     std::vector<uint32_t> commands;
+    std::vector<std::array<float, 5>> moves; // pixel offset, then the vector in Angstrom
+    int selectionClears = 0;
     std::set<int> watches;
     // The application's Escape watches and the window they tell, when a test goes through them.
     CCancelWatches* escape = nullptr;
