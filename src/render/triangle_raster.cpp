@@ -190,7 +190,7 @@ CSpanFiller::CSpanFiller(Graphics* graphics)
         return;
     const PixelOffsetMode offset = graphics->GetPixelOffsetMode();
     shift_ = antialias_ && offset != PixelOffsetModeHalf && offset != PixelOffsetModeHighQuality ? 0.5 : 0.0;
-    QImage* pixels = &bitmap->Pixels();
+    QImage* pixels = &bitmap->PixelsWhilePainting();
     limit_ = QRect(0, 0, pixels->width(), pixels->height());
     if (const std::optional<QRegion>& clip = graphics->DeviceClip()) {
         limit_ &= clip->boundingRect();
@@ -213,13 +213,17 @@ void CSpanFiller::ClipToPolygon(const PointF* points, int count, const PointF& o
         clip_.assign(3, DevicePoint{0, 0}); // a polygon of no area lets nothing through
 }
 
-int CSpanFiller::ClipRuns(int row, int from, int to, std::pair<int, int>* runs, int capacity) const
+int CSpanFiller::ClipRuns(int row, int from, int to, Run* runs, int capacity) const
 {
     from = std::max(from, limit_.left());
     to = std::min(to, limit_.right() + 1);
     if (from >= to || row < limit_.top() || row > limit_.bottom())
         return 0;
-    std::pair<int, int> base[kMaxRuns];
+    if (regionRects_.empty() && clip_.empty()) {
+        runs[0] = {from, to};
+        return 1;
+    }
+    Run base[kMaxRuns];
     int n = 0;
     if (regionRects_.empty()) {
         base[n++] = {from, to};
@@ -256,18 +260,18 @@ int CSpanFiller::ClipRuns(int row, int from, int to, std::pair<int, int>* runs, 
         const int a = FirstCentreAtOrAfter(std::max(crossings[k], -kLimit));
         const int b = FirstCentreAtOrAfter(std::min(crossings[k + 1], kLimit));
         for (int r = 0; r < n && out < capacity; ++r) {
-            const int lo = std::max(a, base[r].first), hi = std::min(b, base[r].second);
+            const int lo = std::max(a, base[r].from), hi = std::min(b, base[r].to);
             if (lo < hi)
                 runs[out++] = {lo, hi};
         }
     }
-    std::sort(runs, runs + out);
+    std::sort(runs, runs + out, [](const Run& x, const Run& y) { return x.from < y.from; });
     return out;
 }
 
 bool CSpanFiller::PixelVisible(int x, int y) const
 {
-    std::pair<int, int> run[kMaxRuns];
+    Run run[kMaxRuns];
     return ClipRuns(y, x, x + 1, run, kMaxRuns) > 0;
 }
 
@@ -317,7 +321,7 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
         minY = std::min(minY, d[i].y);
         maxY = std::max(maxY, d[i].y);
     }
-    std::pair<int, int> runs[kMaxRuns];
+    Run runs[kMaxRuns];
     if (!antialias_) {
         // Centres inside, between pairs of crossings of the row's centre line (alternate rule). The painter takes
         // a centre on an edge for the shape on its left or above it: spans are open at the start, closed at the
@@ -344,7 +348,7 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
                 const int x1 = FirstCentreAfter(std::min(crossings[k + 1], kLimit));
                 const int n = ClipRuns(row, x0, x1, runs, kMaxRuns);
                 for (int r = 0; r < n; ++r)
-                    for (int x = runs[r].first; x < runs[r].second; ++x)
+                    for (int x = runs[r].from; x < runs[r].to; ++x)
                         Put(line, x, colour, 255);
             }
         }
@@ -375,9 +379,9 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
         float sum = 0;
         int x = left;
         for (int run = 0; run < n; ++run) {
-            for (; x < runs[run].first; ++x)
+            for (; x < runs[run].from; ++x)
                 sum += acc[x - left];
-            for (; x < runs[run].second; ++x) {
+            for (; x < runs[run].to; ++x) {
                 sum += acc[x - left];
                 // Alternate rule: a winding of two or more folds back to no cover.
                 float cover = std::fabs(sum);

@@ -73,7 +73,10 @@ private:
     void AccumulateEdge(double x0, double y0, double x1, double y1, int left, int top, int columns, int rows);
     void ThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
     // The pixel columns [from, to) of a row that the clip (region and polygon) lets through, in order.
-    int ClipRuns(int row, int from, int to, std::pair<int, int>* runs, int capacity) const;
+    struct Run {
+        int from, to;
+    };
+    int ClipRuns(int row, int from, int to, Run* runs, int capacity) const;
     bool PixelVisible(int x, int y) const;
     void Put(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const;
     uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_); }
