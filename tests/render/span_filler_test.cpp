@@ -249,6 +249,21 @@ TEST(SpanFiller, ClipRegionsAndPolygonsCutAsTheGraphicsClipDoes)
             });
         EXPECT_EQ(polygon.pixels, 0) << polygon.where;
     }
+    // A thin antialiased line, as a bond band one pixel wide, under the same clip polygon.
+    const Difference line = Compare(
+        DrawSetup{},
+        [&](Graphics& g) {
+            GraphicsPath path;
+            path.AddPolygon(cut.data(), int(cut.size()));
+            g.SetClip(&path, CombineModeIntersect);
+            Pen pen(Color(0xFF203040u), 1.0f);
+            g.DrawLine(&pen, PointF(5.2f, 20.3f), PointF(43.7f, 27.9f));
+        },
+        [&](CSpanFiller& f) {
+            f.ClipToPolygon(cut.data(), int(cut.size()), PointF(0, 0));
+            EXPECT_TRUE(f.DrawLine(PointF(5.2f, 20.3f), PointF(43.7f, 27.9f), 1.0f, 0xFF203040u));
+        });
+    EXPECT_LE(line.worst, kEdgeTolerance) << line.where;
 }
 
 } // namespace
