@@ -211,6 +211,38 @@ void CSpanFiller::ClipToPolygon(const PointF* points, int count, const PointF& o
         clip_.push_back({double(points[i].X) + double(offset.X) + dx_, double(points[i].Y) + double(offset.Y) + dy_});
     if (clip_.size() < 3)
         clip_.assign(3, DevicePoint{0, 0}); // a polygon of no area lets nothing through
+    // The polygon's pixels row by row, once per clip rather than once per shape drawn under it: centres between
+    // pairs of edge crossings, edges half-open.
+    double top = kLimit, bottom = -kLimit;
+    for (const DevicePoint& p : clip_) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    clipTop_ = std::max(FirstCentreAtOrAfter(std::max(top, -kLimit)), limit_.top());
+    const int end = std::max(clipTop_, std::min(FirstCentreAtOrAfter(std::min(bottom, kLimit)), limit_.bottom() + 1));
+    clipRuns_.clear();
+    clipRowStart_.assign(1, 0);
+    const size_t m = clip_.size();
+    std::vector<double> crossings(m);
+    for (int row = clipTop_; row < end; ++row) {
+        const double yc = row + 0.5;
+        int c = 0;
+        for (size_t k = 0; k < m; ++k) {
+            const DevicePoint& p = clip_[k];
+            const DevicePoint& q = clip_[(k + 1) % m];
+            if (yc < std::min(p.y, q.y) || yc >= std::max(p.y, q.y))
+                continue;
+            crossings[size_t(c++)] = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
+        }
+        std::sort(crossings.begin(), crossings.begin() + c);
+        for (int k = 0; k + 1 < c; k += 2) {
+            const int a = FirstCentreAtOrAfter(std::max(crossings[size_t(k)], -kLimit));
+            const int b = FirstCentreAtOrAfter(std::min(crossings[size_t(k + 1)], kLimit));
+            if (a < b)
+                clipRuns_.push_back({a, b});
+        }
+        clipRowStart_.push_back(int(clipRuns_.size()));
+    }
 }
 
 int CSpanFiller::ClipRuns(int row, int from, int to, Run* runs, int capacity) const
@@ -241,26 +273,14 @@ int CSpanFiller::ClipRuns(int row, int from, int to, Run* runs, int capacity) co
         std::copy(base, base + n, runs);
         return n;
     }
-    // The clip polygon's pixels on this row: centres between pairs of edge crossings, edges half-open.
-    const double yc = row + 0.5;
-    double crossings[kMaxRuns];
-    int c = 0;
-    const size_t m = clip_.size();
-    for (size_t k = 0; k < m && c < kMaxRuns; ++k) {
-        const DevicePoint& p = clip_[k];
-        const DevicePoint& q = clip_[(k + 1) % m];
-        const double y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
-        if (yc < y0 || yc >= y1)
-            continue;
-        crossings[c++] = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
-    }
-    std::sort(crossings, crossings + c);
+    const int index = row - clipTop_;
+    if (index < 0 || index + 1 >= int(clipRowStart_.size()))
+        return 0;
     int out = 0;
-    for (int k = 0; k + 1 < c; k += 2) {
-        const int a = FirstCentreAtOrAfter(std::max(crossings[k], -kLimit));
-        const int b = FirstCentreAtOrAfter(std::min(crossings[k + 1], kLimit));
+    for (int k = clipRowStart_[size_t(index)]; k < clipRowStart_[size_t(index + 1)]; ++k) {
+        const Run& cut = clipRuns_[size_t(k)];
         for (int r = 0; r < n && out < capacity; ++r) {
-            const int lo = std::max(a, base[r].from), hi = std::min(b, base[r].to);
+            const int lo = std::max(cut.from, base[r].from), hi = std::min(cut.to, base[r].to);
             if (lo < hi)
                 runs[out++] = {lo, hi};
         }

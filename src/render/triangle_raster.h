@@ -55,9 +55,8 @@ public:
     bool Ready() const { return pixels_ != nullptr; }
 
     // A further hard-edged clip, as the graphics' SetClip with a path intersects it: the pixels whose centres the
-    // polygon (world coordinates, moved by `offset`) holds. Kept until it is set again or cleared.
+    // polygon (world coordinates, moved by `offset`) holds. Kept until it is set again.
     void ClipToPolygon(const Gdiplus::PointF* points, int count, const Gdiplus::PointF& offset);
-    void ClearPolygonClip() { clip_.clear(); }
 
     // The polygon under the alternate fill rule.
     void FillPolygon(const Gdiplus::PointF* points, int count, Gdiplus::ARGB colour);
@@ -72,10 +71,10 @@ private:
     void FillDevice(const DevicePoint* points, int count, Gdiplus::ARGB colour);
     void AccumulateEdge(double x0, double y0, double x1, double y1, int left, int top, int columns, int rows);
     void ThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
-    // The pixel columns [from, to) of a row that the clip (region and polygon) lets through, in order.
     struct Run {
         int from, to;
     };
+    // The pixel columns [from, to) of a row that the clip (region and polygon) lets through, in order.
     int ClipRuns(int row, int from, int to, Run* runs, int capacity) const;
     bool PixelVisible(int x, int y) const;
     void Put(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const;
@@ -92,4 +91,7 @@ private:
     QRect limit_;
     std::vector<QRect> regionRects_; // the clip when it is more than one rectangle
     std::vector<DevicePoint> clip_; // the further clip polygon on the device, closed
+    int clipTop_ = 0; // its first pixel row
+    std::vector<int> clipRowStart_; // where each row's runs start in clipRuns_, and where the last ends
+    std::vector<Run> clipRuns_;
 };
