@@ -502,12 +502,23 @@ void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float dep
     const int pieces = style == kBondStyleTwoPieceLine ? 2 : style == kBondStyleEightPieceLine ? 8 : 1;
     const int width = style == kBondStyleDashed || style == kBondStyleDotted ? 2 : 1;
     const PointF from{float(x1), float(y1)}, to{float(x2), float(y2)};
-    if (!gRenderState.fastRotationInUse) {
-        Pen halo(ToColor(DepthCued(structure, structure->display.backColor, depth)), float(width + 1) * PixelScale());
-        graphics->DrawLine(&halo, from, to);
-    }
+    // Solid lines (the wire frame's thousands of bonds) through the span filler where it draws them as the
+    // painter would.
+    CSpanFiller filler(graphics);
+    auto solid = [&](CColor colour, float lineWidth) {
+        if (!filler.Ready() || !filler.DrawLine(from, to, lineWidth, colour.GetValue())) {
+            Pen pen(ToColor(colour), lineWidth);
+            graphics->DrawLine(&pen, from, to);
+        }
+    };
+    if (!gRenderState.fastRotationInUse)
+        solid(DepthCued(structure, structure->display.backColor, depth), float(width + 1) * PixelScale());
     if (pieces > 1) {
         DrawTwoColorDashLine(graphics, from, float(width), to, c1.GetValue(), c2.GetValue(), pieces);
+        return;
+    }
+    if (style != kBondStyleDashed && style != kBondStyleDotted) {
+        solid(c1, float(width) * PixelScale());
         return;
     }
     Pen pen(ToColor(c1), float(width) * PixelScale());
