@@ -204,6 +204,20 @@ CSpanFiller::CSpanFiller(Graphics* graphics)
     dy_ = graphics->WorldTransform().dy();
 }
 
+int CSpanFiller::RowCrossings(const DevicePoint* d, int count, double yc, bool closedAtEnd, double* out)
+{
+    int found = 0;
+    for (int k = 0; k < count; ++k) {
+        const DevicePoint& p = d[k];
+        const DevicePoint& q = d[(k + 1) % count];
+        const double low = std::min(p.y, q.y), high = std::max(p.y, q.y);
+        if (p.y == q.y || (closedAtEnd ? (yc <= low || yc > high) : (yc < low || yc >= high)))
+            continue;
+        out[found++] = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
+    }
+    return found;
+}
+
 void CSpanFiller::ClipToPolygon(const PointF* points, int count, const PointF& offset)
 {
     clip_.clear();
@@ -226,14 +240,7 @@ void CSpanFiller::ClipToPolygon(const PointF* points, int count, const PointF& o
     std::vector<double> crossings(m);
     for (int row = clipTop_; row < end; ++row) {
         const double yc = row + 0.5;
-        int c = 0;
-        for (size_t k = 0; k < m; ++k) {
-            const DevicePoint& p = clip_[k];
-            const DevicePoint& q = clip_[(k + 1) % m];
-            if (yc < std::min(p.y, q.y) || yc >= std::max(p.y, q.y))
-                continue;
-            crossings[size_t(c++)] = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
-        }
+        const int c = RowCrossings(clip_.data(), int(m), yc, false, crossings.data());
         std::sort(crossings.begin(), crossings.begin() + c);
         for (int k = 0; k + 1 < c; k += 2) {
             const int a = FirstCentreAtOrAfter(std::max(crossings[size_t(k)], -kLimit));
@@ -353,14 +360,7 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
         double* crossings = count > 64 ? many.data() : few;
         for (int row = firstRow; row < endRow; ++row) {
             const double yc = row + 0.5;
-            int found = 0;
-            for (int k = 0; k < count; ++k) {
-                const DevicePoint& p = d[k];
-                const DevicePoint& q = d[(k + 1) % count];
-                if (p.y == q.y || yc <= std::min(p.y, q.y) || yc > std::max(p.y, q.y))
-                    continue;
-                crossings[found++] = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
-            }
+            const int found = RowCrossings(d, count, yc, true, crossings);
             std::sort(crossings, crossings + found);
             auto* line = Row(row);
             for (int k = 0; k + 1 < found; k += 2) {

@@ -68,6 +68,9 @@ private:
     struct DevicePoint {
         double x, y;
     };
+    // Where a polygon's edges cross the level yc, unsorted; each edge holds its end of smaller y and not the
+    // other, or with `closedAtEnd` its end of larger y and not the other.
+    static int RowCrossings(const DevicePoint* points, int count, double yc, bool closedAtEnd, double* out);
     void FillDevice(const DevicePoint* points, int count, Gdiplus::ARGB colour);
     void AccumulateEdge(double x0, double y0, double x1, double y1, int left, int top, int columns, int rows);
     void ThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
