@@ -117,9 +117,14 @@ void BuildCellOutline(StructureRec* structure)
     const long long total = (ny + 1) * (nz + 1) * k[0] * nx + (nx + 1) * (k[1] * ny * (nz + 1) + k[2] * nz * (ny + 1));
     CheckCellOutlineSize(total);
 
-    model_blocks::FreeBlock(structure->cellPoints);
-    structure->numCellPoints = 0;
-    CellPointRec* points = NewCellPointArray(static_cast<int>(total));
+    // While the view turns the grid keeps its size: every point is written again below, so the block is kept.
+    CellPointRec* points = structure->cellPoints;
+    if (!points || structure->numCellPoints != total) {
+        model_blocks::FreeBlock(structure->cellPoints);
+        structure->cellPoints = nullptr;
+        structure->numCellPoints = 0;
+        points = NewCellPointArray(static_cast<int>(total));
+    }
     int made = 0;
     const bool solid = structure->display.unitCellSolidLines != 0;
     // One line of cell points along `axis`, starting at the fixed coordinates of the other two axes.

@@ -15,6 +15,7 @@
 #include "render/model_access.h"
 #include "render/render_state.h"
 #include "render/shapes.h"
+#include "render/triangle_raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -299,8 +300,9 @@ void TrimPerspectiveSamples(const StructureRec* structure, int& first, int& last
     }
 }
 
-void DrawCylinderCap(
-    Graphics* graphics, const StructureRec* structure, int style, int n, CColor outline, CColor fill, float depth)
+// `filler`, when given, carries the clip the cap is drawn under.
+void DrawCylinderCap(Graphics* graphics, const StructureRec* structure, int style, int n, CColor outline, CColor fill,
+    float depth, CSpanFiller* filler = nullptr)
 {
     if (n < 2)
         return;
@@ -312,8 +314,15 @@ void DrawCylinderCap(
     float opacity = 1;
     const CColor cued = DepthCued(structure, fill, depth, &opacity);
     const int alpha = std::clamp(static_cast<int>(255.0f * opacity), 0, 255);
-    SolidBrush brush(Color(static_cast<uint8_t>(alpha), cued.GetR(), cued.GetG(), cued.GetB()));
-    graphics->FillPolygon(&brush, gBondOutline, count);
+    const Color fillColour(static_cast<uint8_t>(alpha), cued.GetR(), cued.GetG(), cued.GetB());
+    CSpanFiller own(filler ? nullptr : graphics);
+    CSpanFiller* spans = filler ? filler : &own;
+    if (spans->Ready()) {
+        spans->FillPolygon(gBondOutline, count, fillColour.GetValue());
+    } else {
+        SolidBrush brush(fillColour);
+        graphics->FillPolygon(&brush, gBondOutline, count);
+    }
     if (!IsShadedStyle(style)) {
         Pen pen(ToColor(DepthCued(structure, outline, depth)), 1.0f);
         graphics->DrawPolygon(&pen, gBondOutline, count);
@@ -327,20 +336,27 @@ void DrawShadedCylinder(
     Pen pen(Color(Color::Black), PixelScale());
     SolidBrush brush(Color(Color::Black));
 
-    // The far end of every band is cut to the end ellipse: one clip per bond, moved from band to band.
+    // The far end of every band is cut to the end ellipse: one clip per bond, moved from band to band. The span
+    // filler takes the clip as its polygon, which moves by fractions of a pixel without being rasterised again.
+    CSpanFiller filler(graphics);
     const bool clipped = n >= 4;
     GraphicsState saved = 0;
+    int clipCount = 0;
     if (clipped) {
-        saved = graphics->Save();
-        int count = 0;
         for (const PointF& p : gBondClipQuad)
-            gBondOutline[count++] = p;
+            gBondOutline[clipCount++] = p;
         for (int i = 0; i < n; ++i)
-            gBondOutline[count++] = gBondEndSection[i].Pixel();
-        GraphicsPath figure;
-        figure.AddPolygon(gBondOutline, count);
-        graphics->SetClip(&figure, CombineModeIntersect);
+            gBondOutline[clipCount++] = gBondEndSection[i].Pixel();
+        if (filler.Ready()) {
+            filler.ClipToPolygon(gBondOutline, clipCount, PointF(0, 0));
+        } else {
+            saved = graphics->Save();
+            GraphicsPath figure;
+            figure.AddPolygon(gBondOutline, clipCount);
+            graphics->SetClip(&figure, CombineModeIntersect);
+        }
     }
+    PointF clipOffset(0, 0);
 
     const int bands = style == kBondStyleRenderedDualBand ? 2 : style == kBondStyleRenderedMultiBand ? 8 : 1;
     const PointF t = (gBondStartSection[0].Pixel() - gBondEndSection[0].Pixel()) * (1.0f / float(bands));
@@ -366,15 +382,21 @@ void DrawShadedCylinder(
             if (fill) {
                 const PointF quad[4] = {gBondEndEdge[i] + towardEnd, gBondEndEdge[j] + towardEnd,
                     gBondStartEdge[j] - towardStart, gBondStartEdge[i] - towardStart};
-                graphics->FillPolygon(&brush, quad, 4);
+                if (filler.Ready())
+                    filler.FillPolygon(quad, 4, current.GetValue());
+                else
+                    graphics->FillPolygon(&brush, quad, 4);
             } else {
                 const float width = i == j ? Distance(gBondEndEdge[last], gBondEndEdge[first]) / float(n)
                                            : Distance(gBondEndEdge[i], gBondEndEdge[j]);
                 if (width > 0) {
-                    pen.SetWidth(std::floor(width + 0.5f));
+                    const float rounded = std::floor(width + 0.5f);
                     const PointF from = Lerp(gBondStartEdge[j], gBondStartEdge[i], 0.5f) - towardStart;
                     const PointF to = Lerp(gBondEndEdge[j], gBondEndEdge[i], 0.5f) + towardEnd;
-                    graphics->DrawLine(&pen, from, to);
+                    if (!filler.Ready() || !filler.DrawLine(from, to, rounded, current.GetValue())) {
+                        pen.SetWidth(rounded);
+                        graphics->DrawLine(&pen, from, to);
+                    }
                 }
             }
             if (i <= j)
@@ -397,12 +419,17 @@ void DrawShadedCylinder(
             if (!moved)
                 break;
         }
-        if (clipped)
+        if (clipped && filler.Ready()) {
+            clipOffset = clipOffset + t;
+            filler.ClipToPolygon(gBondOutline, clipCount, clipOffset);
+        } else if (clipped) {
             graphics->TranslateClip(t.X, t.Y);
+        }
     }
+    // The cap is cut by the clip as moved past the last band.
     if (openEnd)
-        DrawCylinderCap(graphics, structure, style, n, gBondCapColour, gBondCapColour, depth);
-    if (clipped)
+        DrawCylinderCap(graphics, structure, style, n, gBondCapColour, gBondCapColour, depth, &filler);
+    if (clipped && !filler.Ready())
         graphics->Restore(saved);
 }
 
@@ -475,12 +502,23 @@ void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float dep
     const int pieces = style == kBondStyleTwoPieceLine ? 2 : style == kBondStyleEightPieceLine ? 8 : 1;
     const int width = style == kBondStyleDashed || style == kBondStyleDotted ? 2 : 1;
     const PointF from{float(x1), float(y1)}, to{float(x2), float(y2)};
-    if (!gRenderState.fastRotationInUse) {
-        Pen halo(ToColor(DepthCued(structure, structure->display.backColor, depth)), float(width + 1) * PixelScale());
-        graphics->DrawLine(&halo, from, to);
-    }
+    // Solid lines (the wire frame's thousands of bonds) through the span filler where it draws them as the
+    // painter would.
+    CSpanFiller filler(graphics);
+    auto solid = [&](CColor colour, float lineWidth) {
+        if (!filler.Ready() || !filler.DrawLine(from, to, lineWidth, colour.GetValue())) {
+            Pen pen(ToColor(colour), lineWidth);
+            graphics->DrawLine(&pen, from, to);
+        }
+    };
+    if (!gRenderState.fastRotationInUse)
+        solid(DepthCued(structure, structure->display.backColor, depth), float(width + 1) * PixelScale());
     if (pieces > 1) {
         DrawTwoColorDashLine(graphics, from, float(width), to, c1.GetValue(), c2.GetValue(), pieces);
+        return;
+    }
+    if (style != kBondStyleDashed && style != kBondStyleDotted) {
+        solid(c1, float(width) * PixelScale());
         return;
     }
     Pen pen(ToColor(c1), float(width) * PixelScale());

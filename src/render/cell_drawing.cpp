@@ -12,6 +12,7 @@
 #include "render/formatted_text.h"
 #include "render/line_helpers.h"
 #include "render/render_state.h"
+#include "render/triangle_raster.h"
 
 #include <algorithm>
 #include <array>
@@ -54,6 +55,15 @@ void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, in
     const int lineWidth = std::max(gRenderState.lineWidth, 1);
     const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
     Gdiplus::Pen pen(Gdiplus::Color(colour.GetValue()), 1.0f, Gdiplus::UnitWorld);
+    // A frame's cell grid is thousands of short edges: the span filler draws them without the painter.
+    CSpanFiller filler(graphics);
+    auto line = [&](float x0, float y0, float x1, float y1, float width) {
+        if (!filler.Ready()
+            || !filler.DrawLine(Gdiplus::PointF(x0, y0), Gdiplus::PointF(x1, y1), width, colour.GetValue())) {
+            pen.SetWidth(width);
+            graphics->DrawLine(&pen, x0, y0, x1, y1);
+        }
+    };
     for (int l = 0; l < std::min<int>(from.numLinks, 2); ++l) {
         const int other = from.links[l];
         if (other < 0 || other >= structure->numCellPoints)
@@ -65,9 +75,8 @@ void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, in
             float x0, y0, x1, y1;
             ProjectPointF(structure, from.view, x0, y0, width, height);
             ProjectPointF(structure, to.view, x1, y1, width, height);
-            pen.SetWidth(1.0f);
             if (lineWidth < 2) {
-                graphics->DrawLine(&pen, x0, y0, x1, y1);
+                line(x0, y0, x1, y1, 1.0f);
                 continue;
             }
             // A wide edge as parallel one-pixel lines, side by side across the edge.
@@ -76,13 +85,12 @@ void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, in
             for (int k = 0; k < lineWidth; ++k) {
                 const float offset = static_cast<float>(k - lineWidth / 2);
                 if (acrossY)
-                    graphics->DrawLine(&pen, x0, y0 + offset, x1, y1 + offset);
+                    line(x0, y0 + offset, x1, y1 + offset, 1.0f);
                 else
-                    graphics->DrawLine(&pen, x0 + offset, y0, x1 + offset, y1);
+                    line(x0 + offset, y0, x1 + offset, y1, 1.0f);
             }
         } else {
-            pen.SetWidth(static_cast<float>(lineWidth));
-            graphics->DrawLine(&pen, from.pixelX, from.pixelY, to.pixelX, to.pixelY);
+            line(float(from.pixelX), float(from.pixelY), float(to.pixelX), float(to.pixelY), float(lineWidth));
         }
     }
     RestoreSmoothingMode(graphics, saved);

@@ -15,9 +15,11 @@
 #include "render/polyhedral_atoms.h"
 #include "render/render_state.h"
 #include "render/shapes.h"
+#include "render/triangle_raster.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Gdiplus;
 using QNGraphics::CColor;
@@ -39,6 +41,7 @@ struct PolyLightRec {
 const PolyhedronRec* gPolyhedron = nullptr;
 PolyhedronViewRec gPolyView;
 PolyLightRec gPolyLight;
+std::vector<PointF> gFaceCorners;
 
 Vector3 AtomView(const StructureRec* structure, int atom)
 {
@@ -199,6 +202,20 @@ Color WithOpacity(CColor colour, float opacity)
 
 void FillFace(Graphics* graphics, const StructureRec* structure, int face, Color colour)
 {
+    // A frame of a large block has tens of thousands of faces: the span filler fills them without the painter.
+    CSpanFiller filler(graphics);
+    if (filler.Ready()) {
+        const PolyFaceRec& f = gPolyhedron->faces()[face];
+        if (!FaceHasVertices(f) || !FaceAtomsValid(structure, f))
+            return;
+        gFaceCorners.clear();
+        for (int v = 0; v < f.numVertices; ++v) {
+            const AtomRec& a = structure->atoms[f.vertices[v]];
+            gFaceCorners.emplace_back(float(a.pixelX), float(a.pixelY));
+        }
+        filler.FillPolygon(gFaceCorners.data(), int(gFaceCorners.size()), colour.GetValue());
+        return;
+    }
     std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, gPolyhedron, face);
     if (!path)
         return;
@@ -229,14 +246,20 @@ void DrawPolyhedronEdges(
     Graphics* graphics, const StructureRec* structure, CColor colour, float opacity, bool solid, bool dashed)
 {
     CDrawingModes modes(graphics, ScreenQualitySmoothing(), CompositingModeSourceOver);
-    Pen pen(WithOpacity(colour, opacity), QNGraphics::CQNPen::ScaledWidth(1.0f));
+    const Color penColour = WithOpacity(colour, opacity);
+    const float width = QNGraphics::CQNPen::ScaledWidth(1.0f);
+    Pen pen(penColour, width);
+    CSpanFiller filler(graphics);
     auto draw = [&](bool visible) {
         for (const PolyhedronEdgeRec& edge : gPolyView.edges) {
             if (edge.visible != visible)
                 continue;
             const AtomRec& a = structure->atoms[edge.from];
             const AtomRec& b = structure->atoms[edge.to];
-            graphics->DrawLine(&pen, a.pixelX, a.pixelY, b.pixelX, b.pixelY);
+            const PointF from(float(a.pixelX), float(a.pixelY)), to(float(b.pixelX), float(b.pixelY));
+            // Solid edges through the span filler where it draws them as the painter would; dashes by the painter.
+            if (!visible || !filler.Ready() || !filler.DrawLine(from, to, width, penColour.GetValue()))
+                graphics->DrawLine(&pen, from, to);
         }
     };
     if (dashed) {

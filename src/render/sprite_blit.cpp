@@ -28,7 +28,7 @@ bool PrepareTarget(Graphics* graphics, BlitTarget& target)
     const std::optional<QRegion>& clip = graphics->DeviceClip();
     if (clip && clip->rectCount() > 1)
         return false;
-    target.pixels = &bitmap->Pixels();
+    target.pixels = &bitmap->PixelsWhilePainting();
     target.offset = QPoint(int(graphics->WorldTransform().dx()), int(graphics->WorldTransform().dy()));
     target.limit = QRect(0, 0, target.pixels->width(), target.pixels->height());
     if (clip)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform_ui/gdiplus/brush.h"
@@ -20,6 +21,12 @@ int FirstCentreAtOrAfter(double v)
 
 constexpr double kLimit = 4194304.0;
 
+// The first pixel whose centre is strictly after a device coordinate.
+int FirstCentreAfter(double v)
+{
+    return int(std::floor(v + 0.5));
+}
+
 } // namespace
 
 uint32_t BlendOver(uint32_t destination, ARGB colour)
@@ -30,6 +37,15 @@ uint32_t BlendOver(uint32_t destination, ARGB colour)
     if (a == 0)
         return destination;
     const uint32_t da = destination >> 24;
+    if (da == 255) {
+        // Over an opaque pixel (the usual case in a frame) the weights are a and 255 - a, and the result opaque.
+        uint32_t out = 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const uint32_t s = (colour >> shift) & 0xFF, d = (destination >> shift) & 0xFF;
+            out |= ((s * a + d * (255 - a) + 127) / 255) << shift;
+        }
+        return out;
+    }
     // Weights in 1/255 steps: the source's a, what shows of the destination da (255 - a) / 255.
     const uint32_t under = (da * (255 - a) + 127) / 255;
     const uint32_t outA = a + under;
@@ -128,4 +144,395 @@ void FillTriangleReference(Graphics* graphics, const PointF& a, const PointF& b,
     SolidBrush brush{Color(colour)};
     graphics->FillPolygon(&brush, shifted, 3);
     graphics->Restore(saved);
+}
+
+namespace {
+
+bool gFastSpanFill = true;
+
+// Area of [0, u] under the ramp clamp(t, 0, 1): what a unit pixel holds of a half-plane whose edge sits u to its
+// left, integrated along the edge.
+double RampArea(double u)
+{
+    if (u <= 0)
+        return 0;
+    if (u >= 1)
+        return u - 0.5;
+    return 0.5 * u * u;
+}
+
+// Coverage rows of the polygon being filled: signed area changes per pixel, summed along the row. Module scratch,
+// since frames are drawn on one thread and one shape at a time.
+std::vector<float> gCoverage;
+
+constexpr int kMaxRuns = 64;
+
+} // namespace
+
+bool IsFastSpanFill()
+{
+    return gFastSpanFill;
+}
+
+void SetFastSpanFill(bool on)
+{
+    gFastSpanFill = on;
+}
+
+CSpanFiller::CSpanFiller(Graphics* graphics)
+{
+    Bitmap* bitmap = gFastSpanFill && graphics ? graphics->Target() : nullptr;
+    if (!bitmap || bitmap->IsLocked() || !IsWholePixelTranslation(graphics->WorldTransform()))
+        return;
+    antialias_ = IsAntialiasMode(graphics->GetSmoothingMode());
+    copy_ = graphics->GetCompositingMode() == CompositingModeSourceCopy;
+    if (antialias_ && copy_)
+        return;
+    const PixelOffsetMode offset = graphics->GetPixelOffsetMode();
+    shift_ = antialias_ && offset != PixelOffsetModeHalf && offset != PixelOffsetModeHighQuality ? 0.5 : 0.0;
+    QImage* pixels = &bitmap->PixelsWhilePainting();
+    limit_ = QRect(0, 0, pixels->width(), pixels->height());
+    if (const std::optional<QRegion>& clip = graphics->DeviceClip()) {
+        limit_ &= clip->boundingRect();
+        if (clip->rectCount() > 1)
+            regionRects_.assign(clip->begin(), clip->end());
+    }
+    pixels_ = pixels;
+    bits_ = pixels->bits();
+    stride_ = pixels->bytesPerLine();
+    dx_ = graphics->WorldTransform().dx();
+    dy_ = graphics->WorldTransform().dy();
+}
+
+int CSpanFiller::RowCrossings(const DevicePoint* d, int count, double yc, bool closedAtEnd, double* out)
+{
+    int found = 0;
+    for (int k = 0; k < count; ++k) {
+        const DevicePoint& p = d[k];
+        const DevicePoint& q = d[(k + 1) % count];
+        const double low = std::min(p.y, q.y), high = std::max(p.y, q.y);
+        if (p.y == q.y || (closedAtEnd ? (yc <= low || yc > high) : (yc < low || yc >= high)))
+            continue;
+        out[found++] = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
+    }
+    return found;
+}
+
+void CSpanFiller::ClipToPolygon(const PointF* points, int count, const PointF& offset)
+{
+    clip_.clear();
+    for (int i = 0; i < count; ++i)
+        clip_.push_back({double(points[i].X) + double(offset.X) + dx_, double(points[i].Y) + double(offset.Y) + dy_});
+    if (clip_.size() < 3)
+        clip_.assign(3, DevicePoint{0, 0}); // a polygon of no area lets nothing through
+    // The polygon's pixels row by row, once per clip rather than once per shape drawn under it: centres between
+    // pairs of edge crossings, edges half-open.
+    double top = kLimit, bottom = -kLimit;
+    for (const DevicePoint& p : clip_) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    clipTop_ = std::max(FirstCentreAtOrAfter(std::max(top, -kLimit)), limit_.top());
+    const int end = std::max(clipTop_, std::min(FirstCentreAtOrAfter(std::min(bottom, kLimit)), limit_.bottom() + 1));
+    clipRuns_.clear();
+    clipRowStart_.assign(1, 0);
+    const size_t m = clip_.size();
+    std::vector<double> crossings(m);
+    for (int row = clipTop_; row < end; ++row) {
+        const double yc = row + 0.5;
+        const int c = RowCrossings(clip_.data(), int(m), yc, false, crossings.data());
+        std::sort(crossings.begin(), crossings.begin() + c);
+        for (int k = 0; k + 1 < c; k += 2) {
+            const int a = FirstCentreAtOrAfter(std::max(crossings[size_t(k)], -kLimit));
+            const int b = FirstCentreAtOrAfter(std::min(crossings[size_t(k + 1)], kLimit));
+            if (a < b)
+                clipRuns_.push_back({a, b});
+        }
+        clipRowStart_.push_back(int(clipRuns_.size()));
+    }
+}
+
+int CSpanFiller::ClipRuns(int row, int from, int to, Run* runs, int capacity) const
+{
+    from = std::max(from, limit_.left());
+    to = std::min(to, limit_.right() + 1);
+    if (from >= to || row < limit_.top() || row > limit_.bottom())
+        return 0;
+    if (regionRects_.empty() && clip_.empty()) {
+        runs[0] = {from, to};
+        return 1;
+    }
+    Run base[kMaxRuns];
+    int n = 0;
+    if (regionRects_.empty()) {
+        base[n++] = {from, to};
+    } else {
+        for (const QRect& r : regionRects_) {
+            if (row < r.top() || row > r.bottom())
+                continue;
+            const int a = std::max(from, r.left()), b = std::min(to, r.right() + 1);
+            if (a < b && n < kMaxRuns)
+                base[n++] = {a, b};
+        }
+    }
+    if (clip_.empty()) {
+        n = std::min(n, capacity);
+        std::copy(base, base + n, runs);
+        return n;
+    }
+    const int index = row - clipTop_;
+    if (index < 0 || index + 1 >= int(clipRowStart_.size()))
+        return 0;
+    int out = 0;
+    for (int k = clipRowStart_[size_t(index)]; k < clipRowStart_[size_t(index + 1)]; ++k) {
+        const Run& cut = clipRuns_[size_t(k)];
+        for (int r = 0; r < n && out < capacity; ++r) {
+            const int lo = std::max(cut.from, base[r].from), hi = std::min(cut.to, base[r].to);
+            if (lo < hi)
+                runs[out++] = {lo, hi};
+        }
+    }
+    std::sort(runs, runs + out, [](const Run& x, const Run& y) { return x.from < y.from; });
+    return out;
+}
+
+bool CSpanFiller::PixelVisible(int x, int y) const
+{
+    Run run[kMaxRuns];
+    return ClipRuns(y, x, x + 1, run, kMaxRuns) > 0;
+}
+
+void CSpanFiller::Put(uint32_t* line, int x, ARGB colour, int coverage) const
+{
+    if (coverage <= 0)
+        return;
+    if (copy_) {
+        line[x] = colour;
+        return;
+    }
+    const uint32_t alpha = colour >> 24;
+    if (coverage >= 255 && alpha == 255) {
+        line[x] = colour;
+        return;
+    }
+    const uint32_t a = (alpha * uint32_t(std::min(coverage, 255)) + 127) / 255;
+    line[x] = BlendOver(line[x], (a << 24) | (colour & 0xFFFFFFu));
+}
+
+void CSpanFiller::FillPolygon(const PointF* points, int count, ARGB colour)
+{
+    if (!pixels_ || !points || count < 3 || (!copy_ && (colour >> 24) == 0))
+        return;
+    DevicePoint device[64];
+    std::vector<DevicePoint> many;
+    DevicePoint* d = device;
+    if (count > 64) {
+        many.resize(size_t(count));
+        d = many.data();
+    }
+    const double sx = dx_ + shift_, sy = dy_ + shift_;
+    for (int i = 0; i < count; ++i) {
+        d[i] = {double(points[i].X) + sx, double(points[i].Y) + sy};
+        if (!std::isfinite(d[i].x) || !std::isfinite(d[i].y))
+            return;
+    }
+    FillDevice(d, count, colour);
+}
+
+void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
+{
+    double minX = kLimit, maxX = -kLimit, minY = kLimit, maxY = -kLimit;
+    for (int i = 0; i < count; ++i) {
+        minX = std::min(minX, d[i].x);
+        maxX = std::max(maxX, d[i].x);
+        minY = std::min(minY, d[i].y);
+        maxY = std::max(maxY, d[i].y);
+    }
+    Run runs[kMaxRuns];
+    if (!antialias_) {
+        // Centres inside, between pairs of crossings of the row's centre line (alternate rule). The painter takes
+        // a centre on an edge for the shape on its left or above it: spans are open at the start, closed at the
+        // end.
+        const int firstRow = std::max(FirstCentreAfter(std::max(minY, -kLimit)), limit_.top());
+        const int endRow = std::min(FirstCentreAfter(std::min(maxY, kLimit)), limit_.bottom() + 1);
+        double few[64];
+        std::vector<double> many(count > 64 ? size_t(count) : 0);
+        double* crossings = count > 64 ? many.data() : few;
+        for (int row = firstRow; row < endRow; ++row) {
+            const double yc = row + 0.5;
+            const int found = RowCrossings(d, count, yc, true, crossings);
+            std::sort(crossings, crossings + found);
+            auto* line = Row(row);
+            for (int k = 0; k + 1 < found; k += 2) {
+                const int x0 = FirstCentreAfter(std::max(crossings[k], -kLimit));
+                const int x1 = FirstCentreAfter(std::min(crossings[k + 1], kLimit));
+                const int n = ClipRuns(row, x0, x1, runs, kMaxRuns);
+                for (int r = 0; r < n; ++r)
+                    for (int x = runs[r].from; x < runs[r].to; ++x)
+                        Put(line, x, colour, 255);
+            }
+        }
+        return;
+    }
+    // Exact area coverage: each edge adds its signed share of every pixel it passes to a coverage row, and a
+    // running sum along the row gives what the polygon covers of each pixel.
+    const int left = std::max(int(std::floor(std::max(minX, -kLimit))), limit_.left());
+    const int right = std::min(int(std::floor(std::min(maxX, kLimit))) + 1, limit_.right() + 1);
+    const int top = std::max(int(std::floor(std::max(minY, -kLimit))), limit_.top());
+    const int bottom = std::min(int(std::floor(std::min(maxY, kLimit))) + 1, limit_.bottom() + 1);
+    if (left >= right || top >= bottom)
+        return;
+    const int columns = right - left + 2, rows = bottom - top;
+    gCoverage.assign(size_t(columns) * size_t(rows), 0.0f);
+    for (int k = 0; k < count; ++k) {
+        const DevicePoint& p = d[k];
+        const DevicePoint& q = d[(k + 1) % count];
+        AccumulateEdge(p.x, p.y, q.x, q.y, left, top, columns, rows);
+    }
+    for (int r = 0; r < rows; ++r) {
+        const float* acc = gCoverage.data() + size_t(r) * size_t(columns);
+        const int row = top + r;
+        const int n = ClipRuns(row, left, right, runs, kMaxRuns);
+        if (n == 0)
+            continue;
+        auto* line = Row(row);
+        float sum = 0;
+        int x = left;
+        for (int run = 0; run < n; ++run) {
+            for (; x < runs[run].from; ++x)
+                sum += acc[x - left];
+            for (; x < runs[run].to; ++x) {
+                sum += acc[x - left];
+                // Alternate rule: a winding of two or more folds back to no cover.
+                float cover = std::fabs(sum);
+                if (cover > 1)
+                    cover = std::max(0.0f, 2.0f - cover);
+                Put(line, x, colour, int(cover * 255.0f + 0.5f));
+            }
+        }
+    }
+}
+
+void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int left, int top, int columns, int rows)
+{
+    if (y0 == y1)
+        return;
+    // Where the edge leaves the columns drawn it runs on along their bound: pixels left of the area keep what
+    // lies to their right, and past its right end nothing is drawn.
+    const double rightmost = columns - 2;
+    for (const double bound : {double(left), double(left) + rightmost}) {
+        if ((x0 < bound && x1 > bound) || (x0 > bound && x1 < bound)) {
+            const double y = y0 + (bound - x0) * (y1 - y0) / (x1 - x0);
+            AccumulateEdge(x0, y0, bound, y, left, top, columns, rows);
+            AccumulateEdge(bound, y, x1, y1, left, top, columns, rows);
+            return;
+        }
+    }
+    double sign = 1;
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        sign = -1;
+    }
+    x0 -= left;
+    x1 -= left;
+    y0 -= top;
+    y1 -= top;
+    const double slope = (x1 - x0) / (y1 - y0);
+    const int firstRow = std::max(0, int(std::floor(y0)));
+    const int endRow = std::min(rows, int(std::ceil(y1)));
+    for (int r = firstRow; r < endRow; ++r) {
+        const double ya = std::max(double(r), y0), yb = std::min(double(r + 1), y1);
+        const double height = yb - ya;
+        if (!(height > 0))
+            continue;
+        const double xa = std::clamp(x0 + (ya - y0) * slope, 0.0, rightmost);
+        const double xb = std::clamp(x0 + (yb - y0) * slope, 0.0, rightmost);
+        const double lo = std::min(xa, xb), hi = std::max(xa, xb);
+        float* acc = gCoverage.data() + size_t(r) * size_t(columns);
+        const double h = height * sign;
+        const int first = int(std::floor(lo));
+        if (hi - lo < 1e-9 || hi <= first + 1) {
+            // Within one pixel: the part of it right of the edge's mean position, the rest to the next.
+            const double mid = 0.5 * (lo + hi) - first;
+            acc[first] += float(h * (1 - mid));
+            acc[first + 1] += float(h * mid);
+            continue;
+        }
+        // Across several pixels: the share of pixel c is the mean over the edge of how much of [c, c + 1] lies
+        // right of it, (RampArea(c + 1 - lo) - RampArea(c + 1 - hi)) / (hi - lo).
+        const int last = int(std::ceil(hi));
+        const double inverse = 1.0 / (hi - lo);
+        double before = 0;
+        for (int c = first; c < last; ++c) {
+            const double share = (RampArea(c + 1 - lo) - RampArea(c + 1 - hi)) * inverse;
+            acc[c] += float(h * (share - before));
+            before = share;
+        }
+        acc[last] += float(h * (1 - before));
+    }
+}
+
+bool CSpanFiller::DrawLine(const PointF& a, const PointF& b, float width, ARGB colour)
+{
+    if (!pixels_)
+        return false;
+    const double sx = dx_ + shift_, sy = dy_ + shift_;
+    const DevicePoint p{double(a.X) + sx, double(a.Y) + sy}, q{double(b.X) + sx, double(b.Y) + sy};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y))
+        return true;
+    const double ex = q.x - p.x, ey = q.y - p.y;
+    const double length = std::hypot(ex, ey);
+    if (!(length > 0))
+        return false;
+    if (!(width > 1)) {
+        // Thin hard-edged lines keep the painter's own stepping, which no simple rule reproduces.
+        if (!antialias_)
+            return false;
+        ThinLine(p, q, colour);
+        return true;
+    }
+    const double nx = -ey / length * width * 0.5, ny = ex / length * width * 0.5;
+    const DevicePoint quad[4]
+        = {{p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny}};
+    if (!copy_ && (colour >> 24) == 0)
+        return true;
+    FillDevice(quad, 4, colour);
+    return true;
+}
+
+void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)
+{
+    if (!copy_ && (colour >> 24) == 0)
+        return;
+    // Walk the longer axis one pixel at a time; the shorter axis is where the line crosses the pixel's middle.
+    const bool steep = std::fabs(b.y - a.y) > std::fabs(b.x - a.x);
+    if (steep) {
+        std::swap(a.x, a.y);
+        std::swap(b.x, b.y);
+    }
+    if (a.x > b.x)
+        std::swap(a, b);
+    const double slope = (b.y - a.y) / (b.x - a.x);
+    auto plot = [&](int major, int minor, int coverage) {
+        const int x = steep ? minor : major, y = steep ? major : minor;
+        if (coverage <= 0 || !limit_.contains(x, y)
+            || ((!regionRects_.empty() || !clip_.empty()) && !PixelVisible(x, y)))
+            return;
+        Put(Row(y), x, colour, coverage);
+    };
+    // Each pixel of the run takes the part of the run it holds, split between the two rows nearest the line.
+    const int first = int(std::floor(std::max(a.x, -kLimit)));
+    const int last = int(std::floor(std::min(b.x, kLimit)));
+    for (int i = first; i <= last; ++i) {
+        const double run = std::min(b.x, double(i + 1)) - std::max(a.x, double(i));
+        if (!(run > 0))
+            continue;
+        const double y = a.y + (i + 0.5 - a.x) * slope - 0.5;
+        const double below = std::floor(y);
+        const double lower = y - below;
+        const int row = int(below);
+        plot(i, row, int((1 - lower) * run * 255.0 + 0.5));
+        plot(i, row + 1, int(lower * run * 255.0 + 0.5));
+    }
 }

@@ -7,6 +7,9 @@
 // level edge), exactly as the layer's hard-edged fill rule (span_raster.h) decides.
 #include "platform_ui/gdiplus/graphics.h"
 
+#include <utility>
+#include <vector>
+
 class CTriangleFiller {
 public:
     // Ready only for a graphics on a bitmap, not locked, with a whole-pixel translation and a clip of at most one
@@ -29,3 +32,69 @@ void FillTriangleReference(Gdiplus::Graphics* graphics, const Gdiplus::PointF& a
 
 // Straight-alpha source-over of one colour onto one pixel.
 uint32_t BlendOver(uint32_t destination, Gdiplus::ARGB colour);
+
+// Whether the many small shapes of a frame (bond bands and caps, polyhedron faces, cell edges) go through
+// CSpanFiller rather than through the graphics' painter, which stays as the reference (on by default; tests
+// switch it off to draw the reference).
+bool IsFastSpanFill();
+void SetFastSpanFill(bool on);
+
+// Polygons and straight lines filled straight into the bitmap of a graphics the way its painter fills them, for
+// the thousands of small shapes of a frame, where the painter's set-up per call costs far more than the pixels.
+// It follows the graphics' state when it is made: with antialiasing each pixel takes the exact area the shape
+// covers of it, centres on whole world coordinates as the drawing layer has them; without, a pixel is covered
+// when its centre is inside, a centre on an edge going to the shape left of or above it, as the painter has it;
+// compositing source-over, or source-copy without antialiasing; the clip, any region. Antialiased lines up to
+// one device pixel wide are drawn one pixel wide, split between the two pixels nearest the line across its run,
+// as the painter draws thin pens.
+class CSpanFiller {
+public:
+    // Ready only for a graphics on a bitmap, not locked, with a whole-pixel translation, and not antialiased with
+    // source-copy compositing; otherwise the caller draws through the graphics.
+    explicit CSpanFiller(Gdiplus::Graphics* graphics);
+    bool Ready() const { return pixels_ != nullptr; }
+
+    // A further hard-edged clip, as the graphics' SetClip with a path intersects it: the pixels whose centres the
+    // polygon (world coordinates, moved by `offset`) holds. Kept until it is set again.
+    void ClipToPolygon(const Gdiplus::PointF* points, int count, const Gdiplus::PointF& offset);
+
+    // The polygon under the alternate fill rule.
+    void FillPolygon(const Gdiplus::PointF* points, int count, Gdiplus::ARGB colour);
+    // A line with flat ends `width` world units wide. False, with nothing drawn, for a line whose ends coincide
+    // and for a thin line without antialiasing: the caller draws those through the graphics.
+    bool DrawLine(const Gdiplus::PointF& a, const Gdiplus::PointF& b, float width, Gdiplus::ARGB colour);
+
+private:
+    struct DevicePoint {
+        double x, y;
+    };
+    // Where a polygon's edges cross the level yc, unsorted; each edge holds its end of smaller y and not the
+    // other, or with `closedAtEnd` its end of larger y and not the other.
+    static int RowCrossings(const DevicePoint* points, int count, double yc, bool closedAtEnd, double* out);
+    void FillDevice(const DevicePoint* points, int count, Gdiplus::ARGB colour);
+    void AccumulateEdge(double x0, double y0, double x1, double y1, int left, int top, int columns, int rows);
+    void ThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
+    struct Run {
+        int from, to;
+    };
+    // The pixel columns [from, to) of a row that the clip (region and polygon) lets through, in order.
+    int ClipRuns(int row, int from, int to, Run* runs, int capacity) const;
+    bool PixelVisible(int x, int y) const;
+    void Put(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const;
+    uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_); }
+
+    QImage* pixels_ = nullptr;
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    double dx_ = 0;
+    double dy_ = 0;
+    double shift_ = 0; // where antialiasing moves vector drawing on the device
+    bool antialias_ = false;
+    bool copy_ = false;
+    QRect limit_;
+    std::vector<QRect> regionRects_; // the clip when it is more than one rectangle
+    std::vector<DevicePoint> clip_; // the further clip polygon on the device, closed
+    int clipTop_ = 0; // its first pixel row
+    std::vector<int> clipRowStart_; // where each row's runs start in clipRuns_, and where the last ends
+    std::vector<Run> clipRuns_;
+};

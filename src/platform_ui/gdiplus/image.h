@@ -93,6 +93,10 @@ public:
     // The pixels. A graphics drawing into this bitmap is paused first, so what it drew is all there.
     QImage& Pixels();
     const QImage& Pixels() const;
+    // The pixels, for writing straight into them between a graphics' own drawing calls: the graphics keeps its
+    // painter open, which draws straight into the same memory and holds nothing back, so that the two may take
+    // turns thousands of times in a frame without starting the painter again each time.
+    QImage& PixelsWhilePainting() { return image_; }
     // A copy of the pixels with the resolution stored in whole dots per metre.
     QImage ToQImage() const;
 

@@ -1,0 +1,269 @@
+// The span filler against the painter it stands in for: the same shapes drawn both ways onto the same picture,
+// antialiased and hard-edged, under clip rectangles, clip regions and clip polygons.
+#include <gtest/gtest.h>
+
+#include <QPainterPath>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pixel_test_support.h"
+#include "platform_ui/gdiplus/brush.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/graphics_path.h"
+#include "platform_ui/gdiplus/image.h"
+#include "platform_ui/gdiplus/pen.h"
+#include "platform_ui/gdiplus/region.h"
+#include "render/triangle_raster.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+constexpr int kSize = 48;
+
+// A background with every pixel different, opaque but for a half-transparent band, so that blending shows.
+void PaintBackground(Bitmap& bitmap)
+{
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const uint32_t alpha = y >= 30 && y < 36 ? 0x80 : 0xFF;
+            bitmap.SetPixel(x, y, Color((alpha << 24) | uint32_t(x * 5) << 16 | uint32_t(y * 5) << 8 | 0x60));
+        }
+}
+
+struct DrawSetup {
+    SmoothingMode smoothing = SmoothingModeHighQuality;
+    CompositingMode compositing = CompositingModeSourceOver;
+    float dx = 0, dy = 0;
+    std::function<void(Graphics&)> clip; // sets a clip on the graphics, or none
+};
+
+struct Difference {
+    int worst = 0; // largest channel difference
+    int pixels = 0; // pixels that differ at all
+    std::string where;
+};
+
+// Draws a shape once through the graphics' painter and once through the span filler, and compares.
+Difference Compare(const DrawSetup& setup, const std::function<void(Graphics&)>& painter,
+    const std::function<void(CSpanFiller&)>& spans, const std::function<void(CSpanFiller&)>& clipSpans = nullptr)
+{
+    Bitmap reference(kSize, kSize), fast(kSize, kSize);
+    PaintBackground(reference);
+    PaintBackground(fast);
+    for (Bitmap* b : {&reference, &fast}) {
+        Graphics g(b);
+        g.TranslateTransform(setup.dx, setup.dy);
+        if (setup.clip)
+            setup.clip(g);
+        g.SetSmoothingMode(setup.smoothing);
+        g.SetCompositingMode(setup.compositing);
+        if (b == &reference) {
+            painter(g);
+        } else {
+            CSpanFiller filler(&g);
+            EXPECT_TRUE(filler.Ready());
+            if (clipSpans)
+                clipSpans(filler);
+            spans(filler);
+        }
+    }
+    Difference d;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const uint32_t a = pixeltest::PixelAt(reference, x, y), b = pixeltest::PixelAt(fast, x, y);
+            int worst = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            if (worst > 0) {
+                ++d.pixels;
+                if (worst > d.worst) {
+                    d.worst = worst;
+                    d.where = std::to_string(x) + "," + std::to_string(y);
+                }
+            }
+        }
+    return d;
+}
+
+std::vector<std::vector<PointF>> Shapes()
+{
+    return {
+        {{5.3f, 4.1f}, {40.7f, 9.6f}, {33.2f, 41.8f}, {8.9f, 30.2f}}, // a convex quadrilateral
+        {{2.2f, 20.5f}, {45.1f, 22.3f}, {45.4f, 24.1f}, {2.1f, 22.0f}}, // a sliver under two pixels thick
+        {{24, 2}, {44, 44}, {24, 30}, {4, 44}}, // concave, corners on whole coordinates
+        {{-10.5f, -6.2f}, {30.3f, 12.7f}, {60.1f, 58.8f}, {-3.4f, 50.5f}}, // reaching out of the picture
+        {{10.25f, 10.75f}, {37.5f, 10.75f}, {37.5f, 37.25f}, {10.25f, 37.25f}}, // square, edges off the grid
+    };
+}
+
+// Area coverage has no single rounding: the painter quantises edge coverage in its own steps and blends in
+// premultiplied form. Where a pixel is partly covered the two may differ by a few levels; a pixel wholly inside
+// or outside a shape must come out the same.
+constexpr int kEdgeTolerance = 6;
+
+TEST(SpanFiller, AntialiasedPolygonsMatchThePainterUpToEdgeRounding)
+{
+    const std::vector<DrawSetup> setups = {
+        DrawSetup{},
+        DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 3, -2, nullptr},
+        DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 0, 0,
+            [](Graphics& g) { g.SetClip(Rect(7, 9, 30, 25)); }},
+    };
+    for (size_t s = 0; s < setups.size(); ++s)
+        for (const ARGB colour : {0xFF2050C0u, 0x90E08020u}) {
+            const std::vector<std::vector<PointF>> shapes = Shapes();
+            for (size_t k = 0; k < shapes.size(); ++k) {
+                const std::vector<PointF>& shape = shapes[k];
+                const Difference d = Compare(
+                    setups[s],
+                    [&](Graphics& g) {
+                        SolidBrush brush{Color(colour)};
+                        g.FillPolygon(&brush, shape.data(), int(shape.size()));
+                    },
+                    [&](CSpanFiller& f) { f.FillPolygon(shape.data(), int(shape.size()), colour); });
+                EXPECT_LE(d.worst, kEdgeTolerance)
+                    << "setup " << s << " shape " << k << " colour " << std::hex << colour << " at " << d.where;
+            }
+        }
+}
+
+TEST(SpanFiller, HardEdgedPolygonsMatchThePainter)
+{
+    for (const CompositingMode mode : {CompositingModeSourceOver, CompositingModeSourceCopy}) {
+        const std::vector<std::vector<PointF>> shapes = Shapes();
+        for (size_t k = 0; k < shapes.size(); ++k) {
+            const std::vector<PointF>& shape = shapes[k];
+            const Difference d = Compare(
+                DrawSetup{SmoothingModeHighSpeed, mode, 2, 1, nullptr},
+                [&](Graphics& g) {
+                    SolidBrush brush{Color(0xFF30A040u)};
+                    g.FillPolygon(&brush, shape.data(), int(shape.size()));
+                },
+                [&](CSpanFiller& f) { f.FillPolygon(shape.data(), int(shape.size()), 0xFF30A040u); });
+            EXPECT_EQ(d.pixels, 0) << "mode " << mode << " shape " << k << " first worst at " << d.where;
+        }
+    }
+}
+
+struct LineCase {
+    PointF a, b;
+    float width;
+};
+
+TEST(SpanFiller, LinesMatchThePainter)
+{
+    const std::vector<LineCase> thin = {
+        {{3, 5}, {44, 5}, 1}, // level, on whole coordinates
+        {{3.4f, 7.7f}, {41.2f, 19.3f}, 1}, // shallow
+        {{30.6f, 2.2f}, {21.1f, 45.4f}, 1}, // steep, drawn upwards
+        {{5, 40}, {40, 5}, 1}, // diagonal
+        {{4.5f, 10.2f}, {6.1f, 10.9f}, 1}, // shorter than two pixels
+    };
+    const std::vector<LineCase> wide = {
+        {{6.2f, 30.1f}, {42.9f, 12.6f}, 3}, {{20.3f, 3.4f}, {24.8f, 44.1f}, 5}, // steep
+        {{4, 20}, {44, 20}, 2}, // level, both sides on pixel borders
+    };
+    auto compare = [](const LineCase& line, SmoothingMode smoothing) {
+        return Compare(
+            DrawSetup{smoothing, CompositingModeSourceOver, 1, 2, nullptr},
+            [&](Graphics& g) {
+                Pen pen(Color(0xFF103060u), line.width);
+                g.DrawLine(&pen, line.a, line.b);
+            },
+            [&](CSpanFiller& f) { EXPECT_TRUE(f.DrawLine(line.a, line.b, line.width, 0xFF103060u)); });
+    };
+    for (size_t k = 0; k < thin.size(); ++k) {
+        const Difference d = compare(thin[k], SmoothingModeHighQuality);
+        EXPECT_LE(d.worst, kEdgeTolerance) << "thin line " << k << " at " << d.where;
+    }
+    for (size_t k = 0; k < wide.size(); ++k) {
+        const Difference smooth = compare(wide[k], SmoothingModeHighQuality);
+        EXPECT_LE(smooth.worst, kEdgeTolerance) << "wide line " << k << " at " << smooth.where;
+        // The painter widens the line into its outline by its own arithmetic: a centre within rounding distance
+        // of the border may fall either way.
+        const Difference hard = compare(wide[k], SmoothingModeHighSpeed);
+        EXPECT_LE(hard.pixels, 2) << "hard-edged wide line " << k << " at " << hard.where;
+    }
+}
+
+TEST(SpanFiller, LeavesToTheGraphicsWhatItDoesNotDrawAlike)
+{
+    Bitmap bitmap(kSize, kSize);
+    Graphics g(&bitmap);
+    g.SetSmoothingMode(SmoothingModeHighSpeed);
+    CSpanFiller hard(&g);
+    ASSERT_TRUE(hard.Ready());
+    EXPECT_FALSE(hard.DrawLine(PointF(3, 4), PointF(30, 9), 1, 0xFF000000u)); // the painter's thin-line stepping
+    g.SetSmoothingMode(SmoothingModeHighQuality);
+    CSpanFiller smooth(&g);
+    EXPECT_FALSE(smooth.DrawLine(PointF(3, 4), PointF(3, 4), 3, 0xFF000000u)); // no direction to widen across
+    g.SetCompositingMode(CompositingModeSourceCopy);
+    EXPECT_FALSE(CSpanFiller(&g).Ready()); // antialiased copying
+    g.SetCompositingMode(CompositingModeSourceOver);
+    g.RotateTransform(10);
+    EXPECT_FALSE(CSpanFiller(&g).Ready());
+    SetFastSpanFill(false);
+    g.ResetTransform();
+    EXPECT_FALSE(CSpanFiller(&g).Ready());
+    SetFastSpanFill(true);
+    EXPECT_TRUE(CSpanFiller(&g).Ready());
+}
+
+TEST(SpanFiller, ClipRegionsAndPolygonsCutAsTheGraphicsClipDoes)
+{
+    // A region of two rectangles, and a clip polygon like a bond's end ellipse, moved by whole pixels.
+    const std::vector<PointF> square = {{4, 4}, {44, 4}, {44, 44}, {4, 44}};
+    const std::vector<PointF> cut = {{10.3f, 6.2f}, {38.1f, 12.7f}, {30.4f, 40.6f}, {20.2f, 30.3f}, {12.6f, 36.9f}};
+    const Difference region = Compare(
+        DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 0, 0,
+            [](Graphics& g) {
+                Region r(Rect(5, 5, 12, 30));
+                Region other(Rect(25, 15, 15, 20));
+                r.Union(&other);
+                g.SetClip(&r);
+            }},
+        [&](Graphics& g) {
+            SolidBrush brush{Color(0xFFC02060u)};
+            g.FillPolygon(&brush, square.data(), int(square.size()));
+        },
+        [&](CSpanFiller& f) { f.FillPolygon(square.data(), int(square.size()), 0xFFC02060u); });
+    EXPECT_EQ(region.pixels, 0) << region.where;
+    for (const SmoothingMode smoothing : {SmoothingModeHighQuality, SmoothingModeHighSpeed}) {
+        const Difference polygon = Compare(
+            DrawSetup{smoothing, CompositingModeSourceOver, 0, 0, nullptr},
+            [&](Graphics& g) {
+                GraphicsPath path;
+                path.AddPolygon(cut.data(), int(cut.size()));
+                g.SetClip(&path, CombineModeIntersect);
+                g.TranslateClip(2, -1);
+                SolidBrush brush{Color(0xFFC02060u)};
+                g.FillPolygon(&brush, square.data(), int(square.size()));
+            },
+            [&](CSpanFiller& f) {
+                f.ClipToPolygon(cut.data(), int(cut.size()), PointF(2, -1));
+                f.FillPolygon(square.data(), int(square.size()), 0xFFC02060u);
+            });
+        EXPECT_EQ(polygon.pixels, 0) << polygon.where;
+    }
+    // A thin antialiased line, as a bond band one pixel wide, under the same clip polygon.
+    const Difference line = Compare(
+        DrawSetup{},
+        [&](Graphics& g) {
+            GraphicsPath path;
+            path.AddPolygon(cut.data(), int(cut.size()));
+            g.SetClip(&path, CombineModeIntersect);
+            Pen pen(Color(0xFF203040u), 1.0f);
+            g.DrawLine(&pen, PointF(5.2f, 20.3f), PointF(43.7f, 27.9f));
+        },
+        [&](CSpanFiller& f) {
+            f.ClipToPolygon(cut.data(), int(cut.size()), PointF(0, 0));
+            EXPECT_TRUE(f.DrawLine(PointF(5.2f, 20.3f), PointF(43.7f, 27.9f), 1.0f, 0xFF203040u));
+        });
+    EXPECT_LE(line.worst, kEdgeTolerance) << line.where;
+}
+
+} // namespace
