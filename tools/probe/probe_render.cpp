@@ -1,6 +1,7 @@
 // lumenic-probe render: a document painted through the render driver, written as a PNG or timed frame by frame.
 #include "probe/probe_command.h"
 #include "probe/probe_structure.h"
+#include "probe/probe_view.h"
 
 #include <QImage>
 
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "core/drawing_resolution.h"
-#include "model/model_view_host.h"
 #include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
@@ -23,28 +23,6 @@ namespace {
 
 constexpr const char* kUsage = "FILE [--style 1..6] [--size WxH] [--turn AX AY AZ] [--stereo anaglyph|side] "
                                "(-o OUT.png | --frames N)";
-
-// The probe's picture stands in for the window the model fits itself to.
-class ProbeViewHost : public CModelViewHost {
-public:
-    ProbeViewHost(int width, int height)
-        : width_(width)
-        , height_(height)
-    {
-        SetModelViewHost(this);
-    }
-    ~ProbeViewHost() override { SetModelViewHost(nullptr); }
-    bool GetImageSize(StructureRec*, int& width, int& height) override
-    {
-        width = width_;
-        height = height_;
-        return true;
-    }
-
-private:
-    int width_;
-    int height_;
-};
 
 int Usage()
 {
