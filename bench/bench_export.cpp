@@ -14,7 +14,6 @@
 #include "files/collada_file.h"
 #include "files/crystal_file.h"
 #include "files/stl_file.h"
-#include "model/model_view_host.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
 #include "render/export_look_source.h"
@@ -27,16 +26,6 @@ namespace {
 
 constexpr int kWidth = 1200;
 constexpr int kHeight = 900;
-
-class BenchViewHost : public CModelViewHost {
-public:
-    bool GetImageSize(StructureRec*, int& width, int& height) override
-    {
-        width = kWidth;
-        height = kHeight;
-        return true;
-    }
-};
 
 QString ExamplePath(const char* name)
 {
@@ -65,7 +54,7 @@ Scene& SceneOnce()
         return scene;
     StartGdiPlus();
     InstallExportLook();
-    static BenchViewHost host;
+    static renderbench::FixedViewHost host(kWidth, kHeight);
     SetModelViewHost(&host);
     auto s = std::make_unique<StructureRec>();
     CQNCrystalFile file(1);
@@ -101,18 +90,16 @@ double PlainBytesSeconds(const QString& path, qint64 size)
     });
 }
 
-void BM_ExportCollada(benchmark::State& state)
+// Runs one export of the scene into `name` against writing as many plain bytes.
+template <typename Export> void RunExport(benchmark::State& state, const char* name, Export exportTo)
 {
     Scene& scene = SceneOnce();
     if (!scene.structure) {
         state.SkipWithError("RockSalt.qndf not readable");
         return;
     }
-    const QString path = scene.folder.filePath(QStringLiteral("bench.dae"));
-    auto work = [&] {
-        CQNCOLLADAFile file(path);
-        file.WriteModel(scene.structure.get());
-    };
+    const QString path = scene.folder.filePath(QString::fromLatin1(name));
+    auto work = [&] { exportTo(scene.structure.get(), path); };
     work();
     const qint64 size = QFile(path).size();
     const double floor = PlainBytesSeconds(scene.folder.filePath(QStringLiteral("plain.bin")), size);
@@ -121,26 +108,22 @@ void BM_ExportCollada(benchmark::State& state)
     state.counters["MB"] = double(size) / 1e6;
 }
 
+void BM_ExportCollada(benchmark::State& state)
+{
+    RunExport(state, "bench.dae", [](StructureRec* s, const QString& path) {
+        CQNCOLLADAFile file(path);
+        file.WriteModel(s);
+    });
+}
+
 void BM_ExportStl(benchmark::State& state)
 {
-    Scene& scene = SceneOnce();
-    if (!scene.structure) {
-        state.SkipWithError("RockSalt.qndf not readable");
-        return;
-    }
-    const QString path = scene.folder.filePath(QStringLiteral("bench.stl"));
-    auto work = [&] {
+    RunExport(state, "bench.stl", [](StructureRec* s, const QString& path) {
         CQNCOLLADAFile exporter;
-        exporter.SetStructure(scene.structure.get());
+        exporter.SetStructure(s);
         CQNCOLLADAFile::CQNSTLFile file(&exporter);
-        file.WriteModel(scene.structure.get(), path);
-    };
-    work();
-    const qint64 size = QFile(path).size();
-    const double floor = PlainBytesSeconds(scene.folder.filePath(QStringLiteral("plain.bin")), size);
-    renderbench::RunAgainstFloor(state, "vs_plain_bytes", floor, scene.structure->numAtoms, work);
-    state.counters["atoms"] = double(scene.structure->numAtoms);
-    state.counters["MB"] = double(size) / 1e6;
+        file.WriteModel(s, path);
+    });
 }
 
 BENCHMARK(BM_ExportCollada)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -28,16 +28,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-class BenchViewHost : public CModelViewHost {
-public:
-    bool GetImageSize(StructureRec*, int& width, int& height) override
-    {
-        width = kWidth;
-        height = kHeight;
-        return true;
-    }
-};
-
 QGuiApplication& App()
 {
     static int argc = 1;
@@ -52,7 +42,7 @@ std::unique_ptr<StructureRec> RutileBlock(int cells)
 {
     App();
     StartGdiPlus();
-    static BenchViewHost host;
+    static renderbench::FixedViewHost host(kWidth, kHeight);
     SetModelViewHost(&host);
     // The source path may be relative to the build folder (shared compiler cache): try it from there and from
     // the repository's root.

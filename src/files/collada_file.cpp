@@ -288,20 +288,16 @@ void CQNCOLLADAFile::WriteCameras()
             boxMax_[k] = std::max(boxMax_[k], p[k]);
         }
     };
-    for (int site = 0; site < s->numSites && s->sites && s->atoms; ++site) {
-        if (!s->sites[site].visible)
-            continue;
-        const int last = std::min(s->sites[site].lastAtom, s->numAtoms - 1);
-        for (int atom = std::max(s->sites[site].firstAtom, 0); atom <= last; ++atom) {
-            const AtomRec& rec = s->atoms[atom];
-            if (!rec.visible)
-                continue;
-            stretch(ToVector3(rec.view));
-            const int sphere = s->isMolecule ? rec.sphere : s->sites[site].sphere;
-            if (s->spheres && sphere >= 0 && sphere < s->numSpheres)
-                big = std::max(big, s->spheres[sphere].radius);
-        }
-    }
+    ForEachAtomOfVisibleSites([&](int atom) {
+        const AtomRec& rec = s->atoms[atom];
+        if (!rec.visible)
+            return;
+        stretch(ToVector3(rec.view));
+        const bool ownSite = !s->isMolecule && rec.site >= 0 && rec.site < s->numSites;
+        const int sphere = ownSite ? s->sites[rec.site].sphere : rec.sphere;
+        if (s->spheres && sphere >= 0 && sphere < s->numSpheres)
+            big = std::max(big, s->spheres[sphere].radius);
+    });
     for (int v = 0; v < s->numVectors && s->vectors && s->atoms; ++v) {
         const VectorRec& vector = s->vectors[v];
         if (vector.atom < 0 || vector.atom >= s->numAtoms || !s->atoms[vector.atom].visible)

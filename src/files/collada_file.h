@@ -62,7 +62,9 @@ public:
         int& segmentKind) const;
     bool ResolveExportBond(int atomA, int atomB, ExportBondRec* bond) const;
 
-    // The atoms exported, in site order and atom order: f(atom).
+    // Every atom of the visible sites, in site order and atom order: f(atom).
+    template <class F> void ForEachAtomOfVisibleSites(F&& f) const;
+    // The atoms exported, in that order.
     template <class F> void ForEachExportedAtom(F&& f) const;
     // The atoms that carry a surface sphere: f(atom).
     template <class F> void ForEachSurfaceAtom(F&& f) const;
@@ -103,8 +105,10 @@ private:
     void PrintColour(QNGraphics::CColor colour);
     // A <source> of points (X, Y, Z); positions are centred on the plot centre, normals written as they are.
     void PrintSource(const std::string& sourceId, const std::string& arrayId, const ExportPoints& points, bool centred);
-    // <vertices> with its position input.
-    void PrintVertices(const std::string& verticesId, const std::string& sourceId);
+    // The position and normal sources of a mesh and its <vertices>, with the ids "QN" + kind + "PosSrc" + number,
+    // "Positions", "NormSrc", "Normals" and "Vertices".
+    void PrintMeshSources(
+        const char* kind, const std::string& number, const ExportPoints& positions, const ExportPoints& normals);
     // The bound material of an instance_geometry, and the geometry's end.
     void PrintBoundMaterial(const std::string& symbol, const std::string& target);
 
@@ -163,7 +167,7 @@ private:
     ExportDecorationsRec decorations_;
 };
 
-template <class F> void CQNCOLLADAFile::ForEachExportedAtom(F&& f) const
+template <class F> void CQNCOLLADAFile::ForEachAtomOfVisibleSites(F&& f) const
 {
     const StructureRec* s = structure_;
     if (!s || !s->sites || !s->atoms)
@@ -173,22 +177,25 @@ template <class F> void CQNCOLLADAFile::ForEachExportedAtom(F&& f) const
             continue;
         const int last = std::min(s->sites[site].lastAtom, s->numAtoms - 1);
         for (int atom = std::max(s->sites[site].firstAtom, 0); atom <= last; ++atom)
-            if (IsAtomExported(atom))
-                f(atom);
+            f(atom);
     }
+}
+
+template <class F> void CQNCOLLADAFile::ForEachExportedAtom(F&& f) const
+{
+    ForEachAtomOfVisibleSites([&](int atom) {
+        if (IsAtomExported(atom))
+            f(atom);
+    });
 }
 
 template <class F> void CQNCOLLADAFile::ForEachSurfaceAtom(F&& f) const
 {
-    const StructureRec* s = structure_;
-    if (!s || !s->sites || !s->atoms || !s->overlaySurface)
+    if (!structure_ || !structure_->overlaySurface)
         return;
-    for (int site = 0; site < s->numSites; ++site) {
-        if (!s->sites[site].visible)
-            continue;
-        const int last = std::min(s->sites[site].lastAtom, s->numAtoms - 1);
-        for (int atom = std::max(s->sites[site].firstAtom, 0); atom <= last; ++atom)
-            if (s->atoms[atom].visible && s->atoms[atom].sphere >= 0 && s->atoms[atom].sphere < s->numSpheres)
-                f(atom);
-    }
+    ForEachAtomOfVisibleSites([&](int atom) {
+        const AtomRec& rec = structure_->atoms[atom];
+        if (rec.visible && rec.sphere >= 0 && rec.sphere < structure_->numSpheres)
+            f(atom);
+    });
 }

@@ -44,17 +44,21 @@ void CQNCOLLADAFile::PrintSource(
     Print("</accessor>\n</technique_common>\n</source>\n");
 }
 
-void CQNCOLLADAFile::PrintVertices(const std::string& verticesId, const std::string& sourceId)
-{
-    Print("<vertices id=\"%s\">\n<input semantic=\"POSITION\" source=\"#%s\" />\n</vertices>\n", verticesId.c_str(),
-        sourceId.c_str());
-}
-
 void CQNCOLLADAFile::PrintBoundMaterial(const std::string& symbol, const std::string& target)
 {
     Print("<bind_material>\n<technique_common>\n");
     Print("<instance_material symbol=\"%s\" target=\"#%s\">\n", symbol.c_str(), target.c_str());
     Print("%s</instance_material>\n</technique_common>\n</bind_material>\n</instance_geometry>\n", kBindVertexInput);
+}
+
+void CQNCOLLADAFile::PrintMeshSources(
+    const char* kind, const std::string& number, const ExportPoints& positions, const ExportPoints& normals)
+{
+    const std::string prefix = std::string("QN") + kind;
+    PrintSource(prefix + "PosSrc" + number, prefix + "Positions" + number, positions, true);
+    PrintSource(prefix + "NormSrc" + number, prefix + "Normals" + number, normals, false);
+    Print("<vertices id=\"%sVertices%s\">\n<input semantic=\"POSITION\" source=\"#%sPosSrc%s\" />\n</vertices>\n",
+        prefix.c_str(), number.c_str(), prefix.c_str(), number.c_str());
 }
 
 // Bonds.
@@ -107,9 +111,7 @@ void CQNCOLLADAFile::WriteBondGeometries()
             for (int k = h; k < m; k += halves)
                 ++owned;
             Print("<geometry id=\"QNBondGeometry%d-%d\">\n<mesh>\n", b, h);
-            PrintSource(Id("QNBondPosSrc%d-%d", b, h), Id("QNBondPositions%d-%d", b, h), mesh_.positions, true);
-            PrintSource(Id("QNBondNormSrc%d-%d", b, h), Id("QNBondNormals%d-%d", b, h), mesh_.normals, false);
-            PrintVertices(Id("QNBondVertices%d-%d", b, h), Id("QNBondPosSrc%d-%d", b, h));
+            PrintMeshSources("Bond", Id("%d-%d", b, h), mesh_.positions, mesh_.normals);
             Print("<polylist count=\"%d\" material=\"QNBondRectangle%d-%d\">\n", owned * (n + 2), b, h);
             Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNBondVertices%d-%d\" />\n", b, h);
             Print("<input offset=\"1\" semantic=\"NORMAL\" source=\"#QNBondNormSrc%d-%d\" />\n", b, h);
@@ -213,19 +215,14 @@ std::vector<int> CQNCOLLADAFile::EllipsoidEffectSpheres() const
     if (s->model != 6 || !look || !look->ellipsoidLook || !s->sites || !s->atoms)
         return firstAtoms;
     std::set<int> written;
-    for (int site = 0; site < s->numSites; ++site) {
-        if (!s->sites[site].visible)
-            continue;
-        const int last = std::min(s->sites[site].lastAtom, s->numAtoms - 1);
-        for (int atom = std::max(s->sites[site].firstAtom, 0); atom <= last; ++atom) {
-            const int sphere = s->atoms[atom].sphere;
-            ExportEllipsoidLook appearance;
-            if (written.count(sphere) || !IsEllipsoidAtomExported(atom) || !look->ellipsoidLook(s, atom, appearance))
-                continue;
-            written.insert(sphere);
-            firstAtoms.push_back(atom);
-        }
-    }
+    ForEachAtomOfVisibleSites([&](int atom) {
+        const int sphere = s->atoms[atom].sphere;
+        ExportEllipsoidLook appearance;
+        if (written.count(sphere) || !IsEllipsoidAtomExported(atom) || !look->ellipsoidLook(s, atom, appearance))
+            return;
+        written.insert(sphere);
+        firstAtoms.push_back(atom);
+    });
     return firstAtoms;
 }
 
@@ -300,9 +297,7 @@ void CQNCOLLADAFile::WriteAtomGeometries()
                   "<param name=\"B\" type=\"float\" />\n<param name=\"A\" type=\"float\" />\n");
             Print("</accessor>\n</technique_common>\n</source>\n");
         }
-        PrintSource(Id("QNAtomPosSrc%d", n), Id("QNAtomPositions%d", n), mesh_.positions, true);
-        PrintSource(Id("QNAtomNormSrc%d", n), Id("QNAtomNormals%d", n), mesh_.normals, false);
-        PrintVertices(Id("QNAtomVertices%d", n), Id("QNAtomPosSrc%d", n));
+        PrintMeshSources("Atom", Id("%d", n), mesh_.positions, mesh_.normals);
         Print("<triangles count=\"%d\" material=\"QNAtomTriangle%d\">\n", int(mesh_.indices.size() / 3), n);
         Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNAtomVertices%d\" />\n", n);
         Print("<input offset=\"0\" semantic=\"NORMAL\" source=\"#QNAtomNormSrc%d\" />\n", n);
@@ -325,9 +320,7 @@ void CQNCOLLADAFile::WriteAtomGeometries()
             const int tracePoints = int(points.size());
             points.insert(points.end(), d.axisPoints.begin(), d.axisPoints.end());
             Print("<geometry id=\"QNEllipseAttrGeometry%d\">\n<mesh>\n", n);
-            PrintSource(Id("QNEllipseAttrPosSrc%d", n), Id("QNEllipseAttrPositions%d", n), points, true);
-            PrintSource(Id("QNEllipseAttrNormSrc%d", n), Id("QNEllipseAttrNormals%d", n), d.ribbonNormals, false);
-            PrintVertices(Id("QNEllipseAttrVertices%d", n), Id("QNEllipseAttrPosSrc%d", n));
+            PrintMeshSources("EllipseAttr", Id("%d", n), points, d.ribbonNormals);
             if (!d.axisSegments.empty()) {
                 Print("<lines count=\"%d\" material=\"QNEllipseAttrLine%d\">\n", int(d.axisSegments.size() / 2), n);
                 Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNEllipseAttrVertices%d\" />\n<p>", n);
@@ -434,9 +427,7 @@ void CQNCOLLADAFile::WritePolyhedronGeometries()
         CColor colour;
         BuildPolyhedronMesh(polyCentres_[p], mesh_);
         Print("<geometry id=\"QNPolyGeometry%d\">\n<mesh>\n", i);
-        PrintSource(Id("QNPolyPosSrc%d", i), Id("QNPolyPositions%d", i), mesh_.positions, true);
-        PrintSource(Id("QNPolyNormSrc%d", i), Id("QNPolyNormals%d", i), mesh_.normals, false);
-        PrintVertices(Id("QNPolyVertices%d", i), Id("QNPolyPosSrc%d", i));
+        PrintMeshSources("Poly", Id("%d", i), mesh_.positions, mesh_.normals);
         if (PolyEdgeColor(polyCentres_[p], &colour)) {
             BuildPolyhedronEdges(mesh_, edges);
             Print("<lines count=\"%d\" material=\"QNPolyEdge%d\">\n", int(edges.size()), i);
@@ -520,9 +511,7 @@ void CQNCOLLADAFile::WriteSurfaceGeometries()
         SurfaceShape(atom, shape);
         BuildEllipsoidMesh(shape, mesh_);
         Print("<geometry id=\"QNSurfaceGeometry%d\">\n<mesh>\n", u);
-        PrintSource(Id("QNSurfacePosSrc%d", u), Id("QNSurfacePositions%d", u), mesh_.positions, true);
-        PrintSource(Id("QNSurfaceNormSrc%d", u), Id("QNSurfaceNormals%d", u), mesh_.normals, false);
-        PrintVertices(Id("QNSurfaceVertices%d", u), Id("QNSurfacePosSrc%d", u));
+        PrintMeshSources("Surface", Id("%d", u), mesh_.positions, mesh_.normals);
         Print("<triangles count=\"%d\" material=\"QNSurfaceTriangle%d\">\n", int(mesh_.indices.size() / 3), u);
         Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNSurfaceVertices%d\" />\n", u);
         Print("<input offset=\"0\" semantic=\"NORMAL\" source=\"#QNSurfaceNormSrc%d\" />\n<p>", u);
@@ -565,9 +554,7 @@ void CQNCOLLADAFile::WriteUnitCellGeometry()
             polygons += edge.sides + 2;
     }
     Print("<geometry id=\"QNUnitCellGeometry\">\n<mesh>\n");
-    PrintSource("QNUnitCellPosSrc", "QNUnitCellPositions", positions, true);
-    PrintSource("QNUnitCellNormSrc", "QNUnitCellNormals", normals, false);
-    PrintVertices("QNUnitCellVertices", "QNUnitCellPosSrc");
+    PrintMeshSources("UnitCell", std::string(), positions, normals);
     Print("<polylist count=\"%d\" material=\"QNUnitCellRectangle\">\n", polygons);
     Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNUnitCellVertices\" />\n");
     Print("<input offset=\"1\" semantic=\"NORMAL\" source=\"#QNUnitCellNormSrc\" />\n<vcount> ");
@@ -637,9 +624,7 @@ void CQNCOLLADAFile::WriteVectorGeometries()
         int k = 0, c = 0;
         const bool made = BuildVectorMesh(exportVectors_[index], mesh_, k, c);
         Print("<geometry id=\"QNVectorGeometry%d\">\n<mesh>\n", v);
-        PrintSource(Id("QNVectorPosSrc%d", v), Id("QNVectorPositions%d", v), mesh_.positions, true);
-        PrintSource(Id("QNVectorNormSrc%d", v), Id("QNVectorNormals%d", v), mesh_.normals, false);
-        PrintVertices(Id("QNVectorVertices%d", v), Id("QNVectorPosSrc%d", v));
+        PrintMeshSources("Vector", Id("%d", v), mesh_.positions, mesh_.normals);
         if (made) {
             Print("<polylist count=\"%d\" material=\"QNVectorPolygon%d\">\n", c + k + 3, v);
             Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNVectorVertices%d\" />\n", v);

@@ -252,31 +252,24 @@ void CQNCOLLADAFile::CollectExportBonds(ExportBondSet& bonds, ExportBondCounts& 
     bonds.clear();
     counts.clear();
     const StructureRec* s = structure_;
-    if (!s || !s->sites || !s->atoms)
-        return;
-    for (int site = 0; site < s->numSites; ++site) {
-        if (!s->sites[site].visible)
-            continue;
-        const int last = std::min(s->sites[site].lastAtom, s->numAtoms - 1);
-        for (int d = std::max(s->sites[site].firstAtom, 0); d <= last; ++d) {
-            const AtomRec& atom = s->atoms[d];
-            if (!atom.visible)
+    ForEachAtomOfVisibleSites([&](int d) {
+        const AtomRec& atom = s->atoms[d];
+        if (!atom.visible)
+            return;
+        for (int i = 0; i < atom.numBonds && atom.bonds; ++i) {
+            const int m = atom.bonds[i];
+            if (!ValidAtom(s, m) || !s->atoms[m].visible)
                 continue;
-            for (int i = 0; i < atom.numBonds && atom.bonds; ++i) {
-                const int m = atom.bonds[i];
-                if (!ValidAtom(s, m) || !s->atoms[m].visible)
-                    continue;
-                ExportBondRec bond;
-                bond.atomA = std::min(d, m);
-                bond.atomB = std::max(d, m);
-                if (bonds.count(bond) || !ResolveExportBond(bond.atomA, bond.atomB, &bond))
-                    continue;
-                bonds.insert(bond);
-                ++counts[bond.atomA];
-                ++counts[bond.atomB];
-            }
+            ExportBondRec bond;
+            bond.atomA = std::min(d, m);
+            bond.atomB = std::max(d, m);
+            if (bonds.count(bond) || !ResolveExportBond(bond.atomA, bond.atomB, &bond))
+                continue;
+            bonds.insert(bond);
+            ++counts[bond.atomA];
+            ++counts[bond.atomB];
         }
-    }
+    });
 }
 
 void CQNCOLLADAFile::BuildExportLists()

@@ -70,6 +70,15 @@ void CQNCOLLADAFile::CQNSTLFile::Advance(float step)
     StatusSetValue(progressValue_);
 }
 
+void CQNCOLLADAFile::CQNSTLFile::AdvanceAtSite(int atom, float step, int& lastSite)
+{
+    const int site = structure_->atoms[atom].site;
+    if (site != lastSite) {
+        Advance(step);
+        lastSite = site;
+    }
+}
+
 void CQNCOLLADAFile::CQNSTLFile::WriteModel(StructureRec* structure, const QString& path)
 {
     auto fail = [&](CFileException* failure) {
@@ -178,11 +187,7 @@ void CQNCOLLADAFile::CQNSTLFile::WriteAtoms()
     const float step = structure_->numSites > 0 ? 25.0f / float(structure_->numSites) : 0;
     int lastSite = -1;
     exporter_->ForEachExportedAtom([&](int atom) {
-        const int site = structure_->atoms[atom].site;
-        if (site != lastSite) {
-            Advance(step);
-            lastSite = site;
-        }
+        AdvanceAtSite(atom, step, lastSite);
         ExportShapeRec shape;
         exporter_->AtomShape(atom, shape);
         exporter_->BuildEllipsoidMesh(shape, mesh_);
@@ -249,11 +254,7 @@ void CQNCOLLADAFile::CQNSTLFile::WriteSurfaces()
     const float step = structure_->numSites > 0 ? 10.0f / float(structure_->numSites) : 0;
     int lastSite = -1;
     exporter_->ForEachSurfaceAtom([&](int atom) {
-        const int site = structure_->atoms[atom].site;
-        if (site != lastSite) {
-            Advance(step);
-            lastSite = site;
-        }
+        AdvanceAtSite(atom, step, lastSite);
         ExportShapeRec shape;
         exporter_->SurfaceShape(atom, shape);
         exporter_->BuildEllipsoidMesh(shape, mesh_);

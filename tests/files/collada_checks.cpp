@@ -87,6 +87,8 @@ ColladaSummary CheckColladaDocument(const QByteArray& document)
                 open = &primitives.back();
                 open->kind = name.toString();
                 open->count = a.value(QLatin1String("count")).toLongLong();
+                if (a.value(QLatin1String("material")).startsWith(QLatin1String("QNEllipseAttrRectangle")))
+                    summary.ribbons = true;
             } else if (name == QLatin1String("input")) {
                 Input input;
                 input.semantic = a.value(QLatin1String("semantic")).toString();

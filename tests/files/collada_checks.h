@@ -15,6 +15,7 @@ struct ColladaSummary {
     int primitives = 0; // triangles, polylist and lines elements
     int surfacePrimitives = 0; // triangles and polylist elements
     long long triangles = 0; // the triangles a fan of every polygon makes
+    bool ribbons = false; // principal-ellipse ribbons of thermal ellipsoids
 };
 
 ColladaSummary CheckColladaDocument(const QByteArray& document);

@@ -104,7 +104,13 @@ TEST_P(ExportReaders, EveryModelStyleReadsBack)
         EXPECT_EQ((long long)count, summary.triangles);
         if (count == 0)
             continue; // admesh refuses an empty file
-        const exporttest::ToolRun check = RunTool(QStringLiteral("admesh"), {stl});
+        // The principal-ellipse ribbons of thermal ellipsoids are open bands that cross one another at the axis
+        // ends; admesh's repair would join them there and turn facets to suit the joins. With ribbons in the file
+        // its check is made on exact connections only, without repairs.
+        QStringList admeshArguments;
+        if (summary.ribbons)
+            admeshArguments << QStringLiteral("--exact") << QStringLiteral("--normal-directions");
+        const exporttest::ToolRun check = RunTool(QStringLiteral("admesh"), admeshArguments << stl);
         EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
         EXPECT_EQ(Reported(check.output, QStringLiteral("Number of facets")), count);
         EXPECT_EQ(Reported(check.output, QStringLiteral("Facets reversed")), 0) << check.output.toStdString();

@@ -56,7 +56,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     // Painting needs fonts, which need the GUI application; the other commands stay free of a display.
-    const bool paints = argc > 1 && std::string(argv[1]) == "render";
+    // The export paints once too: it takes the drawn radii of the picture.
+    const bool paints = argc > 1 && (std::string(argv[1]) == "render" || std::string(argv[1]) == "export");
     std::unique_ptr<QCoreApplication> app
         = paints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     if (args.isEmpty())
