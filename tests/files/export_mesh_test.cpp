@@ -282,4 +282,26 @@ TEST(ExportPolyhedra, OctahedraAreClosedWithTwelveEdges)
     }
 }
 
+// A flat polyhedron turned away from the viewer is turned round, and gets a back face over the same corners.
+TEST(ExportPolyhedra, SingleFaceFacesTheViewerAndHasABack)
+{
+    StructureRec s;
+    exporttest::MakeOneFacePolyhedron(s);
+    CQNCOLLADAFile exporter;
+    exporter.SetStructure(&s);
+    ExportMeshRec mesh;
+    ASSERT_TRUE(exporter.BuildPolyhedronMesh(0, mesh));
+    ASSERT_EQ(mesh.faceSizes, (std::vector<int>{3, 3}));
+    ASSERT_EQ(mesh.normals.size(), 2u);
+    EXPECT_NEAR(mesh.normals[0].z, 1.0f, 1e-6f);
+    EXPECT_NEAR(mesh.normals[1].z, -1.0f, 1e-6f);
+    EXPECT_EQ(mesh.positions.size(), 3u);
+    // Front: counter-clockwise seen from +z; back: the same corners the other way round.
+    const Vector3 a = mesh.positions[size_t(mesh.indices[0])], b = mesh.positions[size_t(mesh.indices[1])],
+                  c = mesh.positions[size_t(mesh.indices[2])];
+    EXPECT_GT((b - a).Cross(c - a).z, 0);
+    EXPECT_EQ(std::vector<int>(mesh.indices.begin() + 3, mesh.indices.end()),
+        (std::vector<int>{mesh.indices[2], mesh.indices[1], mesh.indices[0]}));
+}
+
 } // namespace

@@ -113,3 +113,39 @@ inline CPreferences& Preferences()
 }
 
 } // namespace exporttest
+
+#include "model/record_arrays.h"
+
+namespace exporttest {
+
+// A polyhedral picture of one flat polyhedron: a triangle of three atoms about a centre atom, turned away from
+// the viewer (its corners run clockwise seen from +z), drawn with faces and edges (polyhedron style 12).
+inline void MakeOneFacePolyhedron(StructureRec& s)
+{
+    s.model = 3;
+    s.isMolecule = 1;
+    s.plotScale = 20;
+    s.numSites = 1;
+    s.sites = NewSiteArray(1);
+    s.sites[0].pstyl = 12;
+    s.sites[0].sphere = 0;
+    s.sites[0].firstAtom = 0;
+    s.sites[0].lastAtom = 3;
+    s.numSpheres = 1;
+    s.spheres = NewSphereArray(1);
+    s.spheres[0].color = QNGraphics::CColor(0xFF3366CCu);
+    s.atoms = NewAtomArray(4, 0, 0, 0, s.numAtoms);
+    const float corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {-0.5f, -0.8f, 0}, {-0.5f, 0.8f, 0}};
+    for (int a = 0; a < 4; ++a) {
+        s.atoms[a].site = 0;
+        s.atoms[a].sphere = 0;
+        std::copy(corners[a], corners[a] + 3, s.atoms[a].view);
+    }
+    PolyhedronRec* polyhedron = NewPolyhedron(1);
+    polyhedron->nVert = 3;
+    polyhedron->faces()[0].numVertices = 3;
+    polyhedron->faces()[0].vertices = new int32_t[3]{1, 2, 3};
+    s.atoms[0].polyPtr = polyhedron;
+}
+
+} // namespace exporttest

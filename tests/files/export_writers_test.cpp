@@ -135,6 +135,30 @@ TEST(ExportWriters, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+// The flat polyhedron's front and back: two polygons in COLLADA, and in STL each fan triangle twice, the second
+// turned round with the opposite normal. Its edges are lines and stay out of the STL.
+TEST(ExportWriters, SingleFacePolyhedronHasFrontAndBack)
+{
+    StructureRec s;
+    exporttest::MakeOneFacePolyhedron(s);
+    TempFolder folder;
+    const QByteArray text = ExportCollada(s, folder.path(QStringLiteral("flat.dae")));
+    EXPECT_TRUE(text.contains("<polylist count=\"2\" material=\"QNPolyFace0\">"));
+    EXPECT_TRUE(text.contains("<lines count=\"3\" material=\"QNPolyEdge0\">"));
+    EXPECT_TRUE(exporttest::CheckColladaDocument(text).faults.isEmpty());
+
+    const QString stl = folder.path(QStringLiteral("flat.stl"));
+    CQNCOLLADAFile exporter;
+    exporter.SetStructure(&s);
+    CQNCOLLADAFile::CQNSTLFile file(&exporter);
+    file.WriteModel(&s, stl);
+    const QByteArray bytes = ReadFileBytes(stl);
+    ASSERT_EQ(bytes.size(), 84 + 2 * 50);
+    auto normalZ = [&](int record) { return qFromLittleEndian<float>(bytes.constData() + 84 + 50 * record + 8); };
+    EXPECT_NEAR(normalZ(0), 1.0f, 1e-6f);
+    EXPECT_NEAR(normalZ(1), -1.0f, 1e-6f);
+}
+
 TEST(ExportWriters, UnwritablePathThrowsBeforeWriting)
 {
     TempFolder folder;
