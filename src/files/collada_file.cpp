@@ -3,6 +3,7 @@
 
 #include "core/exception.h"
 #include "core/version_utils.h"
+#include "files/export_number_text.h"
 #include "model/float3.h"
 #include "model/model_globals.h"
 #include "model/orientation.h"
@@ -16,6 +17,9 @@
 using QNGraphics::CColor;
 
 namespace {
+
+// Gathered list text is written in blocks of about this size.
+constexpr size_t kTextBlock = 64 * 1024;
 
 constexpr float kDegrees = float(180.0 / 3.14159265358979323846);
 
@@ -59,6 +63,7 @@ void CQNCOLLADAFile::Print(const char* format, ...)
 {
     if (!stream_)
         return;
+    FlushText();
     if (pendingLibrary_) {
         std::fprintf(stream_, "<%s>\n", pendingLibrary_);
         pendingLibrary_ = nullptr;
@@ -68,6 +73,39 @@ void CQNCOLLADAFile::Print(const char* format, ...)
     va_start(args, format);
     std::vfprintf(stream_, format, args);
     va_end(args);
+}
+
+void CQNCOLLADAFile::FlushText()
+{
+    if (stream_ && !text_.empty())
+        std::fwrite(text_.data(), 1, text_.size(), stream_);
+    text_.clear();
+}
+
+void CQNCOLLADAFile::PutInt(int64_t value)
+{
+    if (!stream_)
+        return;
+    AppendInt(text_, value);
+    text_ += ' ';
+    if (text_.size() >= kTextBlock)
+        FlushText();
+}
+
+void CQNCOLLADAFile::PutFixed3(float value)
+{
+    if (!stream_)
+        return;
+    AppendFixed3(text_, value);
+    text_ += ' ';
+    if (text_.size() >= kTextBlock)
+        FlushText();
+}
+
+void CQNCOLLADAFile::PutText(const char* text)
+{
+    if (stream_)
+        text_ += text;
 }
 
 void CQNCOLLADAFile::OpenLibrary(const char* name)

@@ -103,6 +103,13 @@ private:
     void OpenLibrary(const char* name);
     void CloseLibrary(const char* name);
     void PrintColour(QNGraphics::CColor colour);
+    // Numbers of the long lists, each followed by a blank, gathered and written in blocks without the C
+    // library's formatter; Print writes what is gathered first, so the order of the text stays.
+    template <class... Ints> void Put(Ints... values) { (PutInt(int64_t(values)), ...); }
+    void PutInt(int64_t value);
+    void PutFixed3(float value);
+    void PutText(const char* text);
+    void FlushText();
     // A <source> of points (X, Y, Z); positions are centred on the plot centre, normals written as they are.
     void PrintSource(const std::string& sourceId, const std::string& arrayId, const ExportPoints& points, bool centred);
     // The position and normal sources of a mesh and its <vertices>, with the ids "QN" + kind + "PosSrc" + number,
@@ -150,6 +157,7 @@ private:
     Vector3 Centred(const Vector3& p) const;
 
     FILE* stream_ = nullptr;
+    std::string text_;
     const char* pendingLibrary_ = nullptr;
     bool libraryOpen_ = false;
     StructureRec* structure_ = nullptr;

@@ -35,8 +35,12 @@ void CQNCOLLADAFile::PrintSource(
     Print("<source id=\"%s\">\n", sourceId.c_str());
     Print("<float_array id=\"%s\" count=\"%d\">", arrayId.c_str(), int(3 * points.size()));
     const Vector3 shift = centred ? ToVector3(structure_->plotCentre) : Vector3();
-    for (const Vector3& p : points)
-        Print("%.3f %.3f %.3f  ", double(p.x - shift.x), double(p.y - shift.y), double(p.z - shift.z));
+    for (const Vector3& p : points) {
+        PutFixed3(p.x - shift.x);
+        PutFixed3(p.y - shift.y);
+        PutFixed3(p.z - shift.z);
+        PutText(" ");
+    }
     Print("</float_array>\n<technique_common>\n");
     Print("<accessor source=\"#%s\" count=\"%d\" stride=\"3\">\n", arrayId.c_str(), int(points.size()));
     Print("<param name=\"X\" type=\"float\" />\n<param name=\"Y\" type=\"float\" />\n"
@@ -119,20 +123,20 @@ void CQNCOLLADAFile::WriteBondGeometries()
             for (int k = 0; k < owned * n; ++k)
                 Print("4 ");
             for (int k = 0; k < owned; ++k)
-                Print("%d %d ", n, n);
+                Put(n, n);
             Print("</vcount>\n<p> ");
             for (int k = h; k < m; k += halves)
                 for (int i = 0; i < n; ++i) {
                     const int* q = &mesh_.indices[size_t(4 * (k * n + i))];
                     const int j = (i + 1) % n;
-                    Print("%d %d %d %d %d %d %d %d ", q[0], i, q[1], j, q[2], j, q[3], i);
+                    Put(q[0], i, q[1], j, q[2], j, q[3], i);
                 }
             for (int k = h; k < m; k += halves) {
                 const int* cap = &mesh_.indices[size_t(4 * n * m + 2 * n * k)];
                 for (int i = 0; i < n; ++i)
-                    Print("%d %d ", cap[i], normalCount - 2);
+                    Put(cap[i], normalCount - 2);
                 for (int i = 0; i < n; ++i)
-                    Print("%d %d ", cap[n + i], normalCount - 1);
+                    Put(cap[n + i], normalCount - 1);
             }
             Print("</p>\n</polylist>\n</mesh>\n</geometry>\n\n");
         }
@@ -306,9 +310,9 @@ void CQNCOLLADAFile::WriteAtomGeometries()
         Print("<p>");
         for (size_t i = 0; i < mesh_.indices.size(); ++i) {
             if (bits)
-                Print("%d %d ", mesh_.indices[i], int(mesh_.colourBits[i]));
+                Put(mesh_.indices[i], int(mesh_.colourBits[i]));
             else
-                Print("%d ", mesh_.indices[i]);
+                Put(mesh_.indices[i]);
         }
         Print("</p>\n</triangles>\n</mesh>\n</geometry>\n\n");
 
@@ -325,7 +329,7 @@ void CQNCOLLADAFile::WriteAtomGeometries()
                 Print("<lines count=\"%d\" material=\"QNEllipseAttrLine%d\">\n", int(d.axisSegments.size() / 2), n);
                 Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNEllipseAttrVertices%d\" />\n<p>", n);
                 for (int index : d.axisSegments)
-                    Print("%d ", index + tracePoints);
+                    Put(index + tracePoints);
                 Print("</p>\n</lines>\n");
             }
             const int quads = d.QuadCount();
@@ -342,7 +346,7 @@ void CQNCOLLADAFile::WriteAtomGeometries()
                     const std::vector<int>& corners = d.traceQuads[t];
                     for (size_t k = 0; k < corners.size(); k += 4, ++quad)
                         for (size_t c = 0; c < 4; ++c)
-                            Print("%d %d ", corners[k + c] + before, quad);
+                            Put(corners[k + c] + before, quad);
                     before += int(d.traces[t].size());
                 }
                 Print("</p>\n</polylist>\n");
@@ -441,12 +445,12 @@ void CQNCOLLADAFile::WritePolyhedronGeometries()
             Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNPolyVertices%d\" />\n", i);
             Print("<input offset=\"1\" semantic=\"NORMAL\" source=\"#QNPolyNormSrc%d\" />\n<vcount>", i);
             for (int size : mesh_.faceSizes)
-                Print("%d ", size);
+                Put(size);
             Print("</vcount>\n<p>");
             size_t at = 0;
             for (size_t face = 0; face < mesh_.faceSizes.size(); ++face)
                 for (int k = 0; k < mesh_.faceSizes[face]; ++k)
-                    Print("%d %d ", mesh_.indices[at++], int(face));
+                    Put(mesh_.indices[at++], int(face));
             Print("</p>\n</polylist>\n");
         }
         Print("</mesh>\n</geometry>\n\n");
@@ -516,7 +520,7 @@ void CQNCOLLADAFile::WriteSurfaceGeometries()
         Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNSurfaceVertices%d\" />\n", u);
         Print("<input offset=\"0\" semantic=\"NORMAL\" source=\"#QNSurfaceNormSrc%d\" />\n<p>", u);
         for (int index : mesh_.indices)
-            Print("%d ", index);
+            Put(index);
         Print("</p>\n</triangles>\n</mesh>\n</geometry>\n\n");
         ++u;
     });
@@ -563,7 +567,7 @@ void CQNCOLLADAFile::WriteUnitCellGeometry()
             for (int i = 0; i < edge.sides; ++i)
                 Print("4 ");
         for (int k = 0; k < edge.segments; k += every)
-            Print("%d %d ", edge.sides, edge.sides);
+            Put(edge.sides, edge.sides);
     }
     Print("</vcount>\n<p> ");
     int vertexBase = 0, normalBase = 0;
@@ -574,15 +578,14 @@ void CQNCOLLADAFile::WriteUnitCellGeometry()
             for (int i = 0; i < n; ++i) {
                 const int* q = &edge.indices[size_t(4 * (k * n + i))];
                 const int ni = normalBase + i, nj = normalBase + (i + 1) % n;
-                Print("%d %d %d %d %d %d %d %d ", q[0] + vertexBase, ni, q[1] + vertexBase, nj, q[2] + vertexBase, nj,
-                    q[3] + vertexBase, ni);
+                Put(q[0] + vertexBase, ni, q[1] + vertexBase, nj, q[2] + vertexBase, nj, q[3] + vertexBase, ni);
             }
         for (int k = 0; k < m; k += every) {
             const int* cap = &edge.indices[size_t(4 * n * m + 2 * n * k)];
             for (int i = 0; i < n; ++i)
-                Print("%d %d ", cap[i] + vertexBase, last - 2);
+                Put(cap[i] + vertexBase, last - 2);
             for (int i = 0; i < n; ++i)
-                Print("%d %d ", cap[n + i] + vertexBase, last - 1);
+                Put(cap[n + i] + vertexBase, last - 1);
         }
         vertexBase += int(edge.positions.size());
         normalBase += int(edge.normals.size());
@@ -631,7 +634,7 @@ void CQNCOLLADAFile::WriteVectorGeometries()
             Print("<input offset=\"1\" semantic=\"NORMAL\" source=\"#QNVectorNormSrc%d\" />\n<vcount> ", v);
             for (int i = 0; i < k; ++i)
                 Print("4 ");
-            Print("%d %d ", k, k);
+            Put(k, k);
             for (int i = 0; i < c; ++i)
                 Print("3 ");
             Print("%d", c);
@@ -640,20 +643,20 @@ void CQNCOLLADAFile::WriteVectorGeometries()
             for (int i = 0; i < k; ++i) {
                 const int* q = &idx[size_t(4 * i)];
                 const int j = (i + 1) % k;
-                Print("%d %d %d %d %d %d %d %d ", q[0], i, q[1], j, q[2], j, q[3], i);
+                Put(q[0], i, q[1], j, q[2], j, q[3], i);
             }
             for (int i = 0; i < k; ++i)
-                Print("%d %d ", idx[size_t(4 * k + i)], k);
+                Put(idx[size_t(4 * k + i)], k);
             for (int i = 0; i < k; ++i)
-                Print("%d %d ", idx[size_t(5 * k + i)], k + 1);
+                Put(idx[size_t(5 * k + i)], k + 1);
             const size_t head = size_t(6 * k);
             for (int i = 0; i < c; ++i) {
                 const int* t = &idx[head + size_t(3 * i)];
-                Print("%d %d %d %d %d %d ", t[0], k + 2 + (i % c) + 1, t[1], k + 2 + ((i + 1) % c) + 1, t[2], k + 2);
+                Put(t[0], k + 2 + (i % c) + 1, t[1], k + 2 + ((i + 1) % c) + 1, t[2], k + 2);
             }
             const int lastNormal = int(mesh_.normals.size()) - 1;
             for (int i = 0; i < c; ++i)
-                Print("%d %d ", idx[head + size_t(3 * c + i)], lastNormal);
+                Put(idx[head + size_t(3 * c + i)], lastNormal);
             Print("</p>\n</polylist>\n");
         }
         Print("</mesh>\n</geometry>\n\n");
