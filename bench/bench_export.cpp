@@ -14,6 +14,7 @@
 #include "files/collada_file.h"
 #include "files/crystal_file.h"
 #include "files/stl_file.h"
+#include "model/model_view_host.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
 #include "render/export_look_source.h"
@@ -54,8 +55,7 @@ Scene& SceneOnce()
         return scene;
     StartGdiPlus();
     InstallExportLook();
-    static renderbench::FixedViewHost host(kWidth, kHeight);
-    SetModelViewHost(&host);
+    static CFixedSizeViewHost host(kWidth, kHeight);
     auto s = std::make_unique<StructureRec>();
     CQNCrystalFile file(1);
     if (!file.Open(ExamplePath("RockSalt.qndf"), CFile::modeRead))

@@ -42,8 +42,7 @@ std::unique_ptr<StructureRec> RutileBlock(int cells)
 {
     App();
     StartGdiPlus();
-    static renderbench::FixedViewHost host(kWidth, kHeight);
-    SetModelViewHost(&host);
+    static CFixedSizeViewHost host(kWidth, kHeight);
     // The source path may be relative to the build folder (shared compiler cache): try it from there and from
     // the repository's root.
     const QString source = QString::fromUtf8(__FILE__);

@@ -8,30 +8,9 @@
 
 #include "core/drawing_resolution.h"
 #include "model/display_settings.h"
-#include "model/model_view_host.h"
 #include "render/render_state.h"
 
 namespace renderbench {
-
-// The benchmark's picture size stands in for a window's.
-class FixedViewHost : public CModelViewHost {
-public:
-    FixedViewHost(int width, int height)
-        : width_(width)
-        , height_(height)
-    {
-    }
-    bool GetImageSize(StructureRec*, int& width, int& height) override
-    {
-        width = width_;
-        height = height_;
-        return true;
-    }
-
-private:
-    int width_;
-    int height_;
-};
 
 // Screen resolution, sprite plotting, the paint size, and the program's usual light from the upper left.
 inline void SetUpRenderer(DisplaySettingsRec& d, int width, int height)

@@ -116,6 +116,9 @@ private:
     // "Positions", "NormSrc", "Normals" and "Vertices".
     void PrintMeshSources(
         const char* kind, const std::string& number, const ExportPoints& positions, const ExportPoints& normals);
+    // The triangles of the scratch mesh of an atom or surface sphere, with the colour bits of the two-colour
+    // pattern when asked.
+    void PrintShapeTriangles(const char* kind, int number, bool colourBits);
     // The bound material of an instance_geometry, and the geometry's end.
     void PrintBoundMaterial(const std::string& symbol, const std::string& target);
 

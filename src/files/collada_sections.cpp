@@ -65,6 +65,23 @@ void CQNCOLLADAFile::PrintMeshSources(
         prefix.c_str(), number.c_str(), prefix.c_str(), number.c_str());
 }
 
+void CQNCOLLADAFile::PrintShapeTriangles(const char* kind, int number, bool colourBits)
+{
+    Print("<triangles count=\"%d\" material=\"QN%sTriangle%d\">\n", int(mesh_.indices.size() / 3), kind, number);
+    Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QN%sVertices%d\" />\n", kind, number);
+    Print("<input offset=\"0\" semantic=\"NORMAL\" source=\"#QN%sNormSrc%d\" />\n", kind, number);
+    if (colourBits)
+        Print("<input offset=\"1\" semantic=\"COLOR\" source=\"#QNColorSrc%d\" />\n", number);
+    Print("<p>");
+    for (size_t i = 0; i < mesh_.indices.size(); ++i) {
+        if (colourBits)
+            Put(mesh_.indices[i], int(mesh_.colourBits[i]));
+        else
+            Put(mesh_.indices[i]);
+    }
+    Print("</p>\n</triangles>\n");
+}
+
 // Bonds.
 
 void CQNCOLLADAFile::WriteBondEffects()
@@ -302,19 +319,8 @@ void CQNCOLLADAFile::WriteAtomGeometries()
             Print("</accessor>\n</technique_common>\n</source>\n");
         }
         PrintMeshSources("Atom", Id("%d", n), mesh_.positions, mesh_.normals);
-        Print("<triangles count=\"%d\" material=\"QNAtomTriangle%d\">\n", int(mesh_.indices.size() / 3), n);
-        Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNAtomVertices%d\" />\n", n);
-        Print("<input offset=\"0\" semantic=\"NORMAL\" source=\"#QNAtomNormSrc%d\" />\n", n);
-        if (bits)
-            Print("<input offset=\"1\" semantic=\"COLOR\" source=\"#QNColorSrc%d\" />\n", n);
-        Print("<p>");
-        for (size_t i = 0; i < mesh_.indices.size(); ++i) {
-            if (bits)
-                Put(mesh_.indices[i], int(mesh_.colourBits[i]));
-            else
-                Put(mesh_.indices[i]);
-        }
-        Print("</p>\n</triangles>\n</mesh>\n</geometry>\n\n");
+        PrintShapeTriangles("Atom", n, bits);
+        Print("</mesh>\n</geometry>\n\n");
 
         if (!decorations_.Empty()) {
             const ExportDecorationsRec& d = decorations_;
@@ -516,12 +522,8 @@ void CQNCOLLADAFile::WriteSurfaceGeometries()
         BuildEllipsoidMesh(shape, mesh_);
         Print("<geometry id=\"QNSurfaceGeometry%d\">\n<mesh>\n", u);
         PrintMeshSources("Surface", Id("%d", u), mesh_.positions, mesh_.normals);
-        Print("<triangles count=\"%d\" material=\"QNSurfaceTriangle%d\">\n", int(mesh_.indices.size() / 3), u);
-        Print("<input offset=\"0\" semantic=\"VERTEX\" source=\"#QNSurfaceVertices%d\" />\n", u);
-        Print("<input offset=\"0\" semantic=\"NORMAL\" source=\"#QNSurfaceNormSrc%d\" />\n<p>", u);
-        for (int index : mesh_.indices)
-            Put(index);
-        Print("</p>\n</triangles>\n</mesh>\n</geometry>\n\n");
+        PrintShapeTriangles("Surface", u, false);
+        Print("</mesh>\n</geometry>\n\n");
         ++u;
     });
 }

@@ -25,18 +25,6 @@ namespace exporttest {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-class ViewHost : public CModelViewHost {
-public:
-    ViewHost() { SetModelViewHost(this); }
-    ~ViewHost() override { SetModelViewHost(nullptr); }
-    bool GetImageSize(StructureRec*, int& width, int& height) override
-    {
-        width = kWidth;
-        height = kHeight;
-        return true;
-    }
-};
-
 // Lays the structure out for the view in the given model style and paints it once, which sets the drawn radii.
 inline void LayOutAndDraw(StructureRec& s, int model)
 {
@@ -47,7 +35,7 @@ inline void LayOutAndDraw(StructureRec& s, int model)
     s.viewWidth = kWidth;
     s.viewHeight = kHeight;
     s.awaitingFirstPlot = 0;
-    ViewHost host;
+    CFixedSizeViewHost host(kWidth, kHeight);
     AutoScaleStructure(&s, true, true, false);
     CRenderView view(&s);
     CQNRect rect;

@@ -42,6 +42,16 @@ QString ProbeOption(const QStringList& args, const QString& name, const QString&
     return (at >= 0 && at + 1 < args.size()) ? args[at + 1] : fallback;
 }
 
+bool ProbeModelStyle(const QStringList& args, int& style)
+{
+    bool ok = true;
+    style = ProbeOption(args, QStringLiteral("style"), QStringLiteral("0")).toInt(&ok);
+    if (ok && style >= 0 && style <= 6)
+        return true;
+    ProbePrint(QStringLiteral("bad --style: give 1 to 6"));
+    return false;
+}
+
 void ProbePrint(const QString& line)
 {
     const QByteArray bytes = line.toUtf8();

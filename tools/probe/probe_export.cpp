@@ -1,7 +1,6 @@
 // lumenic-probe export: a document's model, as its window would draw it, exported as COLLADA or binary STL.
 #include "probe/probe_command.h"
 #include "probe/probe_structure.h"
-#include "probe/probe_view.h"
 
 #include <memory>
 
@@ -9,6 +8,7 @@
 #include "core/exception.h"
 #include "files/collada_file.h"
 #include "files/stl_file.h"
+#include "model/model_view_host.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
 #include "render/export_look_source.h"
@@ -37,12 +37,9 @@ int Run(const QStringList& args)
         ProbePrint(QStringLiteral("bad --format: give dae or stl"));
         return 2;
     }
-    bool ok = true;
-    const int style = ProbeOption(args, QStringLiteral("style"), QStringLiteral("0")).toInt(&ok);
-    if (!ok || style < 0 || style > 6) {
-        ProbePrint(QStringLiteral("bad --style: give 1 to 6"));
+    int style = 0;
+    if (!ProbeModelStyle(args, style))
         return 2;
-    }
     const qsizetype outAt = args.indexOf(QStringLiteral("-o"));
     const QString out = outAt >= 0 && outAt + 1 < args.size() ? args[outAt + 1] : QString();
     if (out.isEmpty())
@@ -59,7 +56,7 @@ int Run(const QStringList& args)
     s->viewWidth = kWidth;
     s->viewHeight = kHeight;
     s->awaitingFirstPlot = 0;
-    ProbeViewHost host(kWidth, kHeight);
+    CFixedSizeViewHost host(kWidth, kHeight);
     AutoScaleStructure(s.get(), true, true, false);
     // The export takes the drawn radii and sizes of the last picture, as it does from a window.
     CRenderView view(s.get());

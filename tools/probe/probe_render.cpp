@@ -1,7 +1,6 @@
 // lumenic-probe render: a document painted through the render driver, written as a PNG or timed frame by frame.
 #include "probe/probe_command.h"
 #include "probe/probe_structure.h"
-#include "probe/probe_view.h"
 
 #include <QImage>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "core/drawing_resolution.h"
+#include "model/model_view_host.h"
 #include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
@@ -60,12 +60,10 @@ int Run(const QStringList& args)
         ProbePrint(QStringLiteral("bad --size: give WxH, each 1 to 16384"));
         return 2;
     }
-    bool ok = true;
-    const int style = ProbeOption(args, QStringLiteral("style"), QStringLiteral("0")).toInt(&ok);
-    if (!ok || style < 0 || style > 6) {
-        ProbePrint(QStringLiteral("bad --style: give 1 to 6"));
+    int style = 0;
+    if (!ProbeModelStyle(args, style))
         return 2;
-    }
+    bool ok = true;
     float turn[3] = {};
     const qsizetype at = args.indexOf(QStringLiteral("--turn"));
     if (at >= 0) {
@@ -107,7 +105,7 @@ int Run(const QStringList& args)
     s->viewWidth = width;
     s->viewHeight = height;
     s->awaitingFirstPlot = 0;
-    ProbeViewHost host(width, height);
+    CFixedSizeViewHost host(width, height);
     AutoScaleStructure(s.get(), true, true, false);
     if (turn[0] != 0 || turn[1] != 0 || turn[2] != 0)
         RotateStructure(s.get(), turn);
