@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <optional>
 
 namespace {
 
@@ -105,12 +104,8 @@ TEST(ExportWriters, FailedWriteLeavesTheOldFile)
     WriteFileBytes(dae, QByteArray("old dae"));
     WriteFileBytes(stl, QByteArray("old stl"));
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 8192;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::optional<filetest::FileSizeLimit> limit(std::in_place, 8192);
+    ASSERT_TRUE(limit->active());
     bool daeFailed = false, stlFailed = false;
     try {
         CQNCOLLADAFile file(dae);
@@ -126,7 +121,7 @@ TEST(ExportWriters, FailedWriteLeavesTheOldFile)
     } catch (const CQNXMFC&) {
         stlFailed = true;
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    limit.reset();
 
     EXPECT_TRUE(daeFailed);
     EXPECT_TRUE(stlFailed);

@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <optional>
 
 namespace {
 
@@ -101,12 +100,8 @@ TEST(StdioFile, OldFileSurvivesAnAbandonedOrFailedWrite)
     EXPECT_EQ(ReadFileBytes(path), QByteArray("old"));
 
     // A file-size limit stands in for a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::optional<filetest::FileSizeLimit> limit(std::in_place, 4096);
+    ASSERT_TRUE(limit->active());
     bool threw = false;
     {
         CQNStdioFileBase file(path, CFile::modeReadWrite | CFile::modeCreate);
@@ -119,7 +114,7 @@ TEST(StdioFile, OldFileSurvivesAnAbandonedOrFailedWrite)
             delete failure;
         }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    limit.reset();
     EXPECT_TRUE(threw);
     EXPECT_EQ(ReadFileBytes(path), QByteArray("old"));
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 1);
