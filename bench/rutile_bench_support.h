@@ -18,19 +18,6 @@
 
 namespace renderbench {
 
-// The view the model fits itself to.
-class BenchViewHost : public CModelViewHost {
-public:
-    bool GetImageSize(StructureRec*, int& w, int& h) override
-    {
-        w = width;
-        h = height;
-        return true;
-    }
-    int width = 0;
-    int height = 0;
-};
-
 inline QGuiApplication& BenchApp()
 {
     static int argc = 1;
@@ -46,10 +33,9 @@ inline std::unique_ptr<StructureRec> RutileBlock(int cells, int width, int heigh
 {
     BenchApp();
     StartGdiPlus();
-    static BenchViewHost host;
-    host.width = width;
-    host.height = height;
-    SetModelViewHost(&host);
+    static std::unique_ptr<CFixedSizeViewHost> host;
+    host.reset();
+    host = std::make_unique<CFixedSizeViewHost>(width, height);
     // The source path may be relative to the build folder (shared compiler cache): try it from there and from
     // the repository's root.
     const QString source = QString::fromUtf8(__FILE__);

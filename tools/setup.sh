@@ -10,6 +10,7 @@ LUMENIC_PACKAGES=(
   xdg-utils
   qt6-multimedia-dev
   libjpeg62-turbo-dev ffmpeg
+  libxml2-utils opencollada-tools assimp-utils admesh
 )
 
 lumenic_as_root() {

@@ -13,6 +13,7 @@
 #include "prefs/preference_store.h"
 #include "prefs/shell_services.h"
 #include "render/background.h"
+#include "render/export_look_source.h"
 #include "render/gdiplus_startup.h"
 #include "render/preview_codec.h"
 
@@ -79,6 +80,7 @@ void CSystemStartupServices::InstallPreviewCodec()
 {
     InstallBitmapPreviewCodec();
     InstallBackgroundPictureLoader();
+    InstallExportLook();
 }
 
 bool CSystemStartupServices::RegisterStatusThread()

@@ -70,6 +70,8 @@ public:
 
 protected:
     [[noreturn]] void ThrowSystemError(int error) const;
+    // The open file's descriptor, -1 when closed; it stays the file's own.
+    int Handle() const { return fd_; }
 
 private:
     bool OpenReplacement(const QByteArray& name, int flags, int& fd, int& reason);

@@ -71,3 +71,23 @@ void SetModelViewHost(CModelViewHost* host)
 {
     gHost = host;
 }
+
+CFixedSizeViewHost::CFixedSizeViewHost(int width, int height)
+    : width_(width)
+    , height_(height)
+{
+    SetModelViewHost(this);
+}
+
+CFixedSizeViewHost::~CFixedSizeViewHost()
+{
+    if (&ModelViewHost() == this)
+        SetModelViewHost(nullptr);
+}
+
+bool CFixedSizeViewHost::GetImageSize(StructureRec*, int& width, int& height)
+{
+    width = width_;
+    height = height_;
+    return true;
+}

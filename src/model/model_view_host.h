@@ -44,3 +44,18 @@ public:
 CModelViewHost& ModelViewHost();
 // Not owned; null restores the built-in host.
 void SetModelViewHost(CModelViewHost* host);
+
+// The host of a program without windows (a tool, a benchmark, a test) that draws into a picture of a fixed size:
+// it answers that size for every structure and is installed while it lives.
+class CFixedSizeViewHost : public CModelViewHost {
+public:
+    CFixedSizeViewHost(int width, int height);
+    ~CFixedSizeViewHost() override;
+    CFixedSizeViewHost(const CFixedSizeViewHost&) = delete;
+    CFixedSizeViewHost& operator=(const CFixedSizeViewHost&) = delete;
+    bool GetImageSize(StructureRec* structure, int& width, int& height) override;
+
+private:
+    int width_;
+    int height_;
+};

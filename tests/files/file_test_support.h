@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <sys/resource.h>
 
 namespace filetest {
 
@@ -83,6 +85,32 @@ public:
     using CQNCrystalFileBase::CQNCrystalFileBase;
     void ReadContents(void*) override { }
     void WriteContents(void*) override { }
+};
+
+// Stands in for a full disk while it lives: writes past `bytes` in any file fail (EFBIG) instead of raising a
+// signal. The limit is this process's and is lifted again at the end of the scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        active_ = ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        active_ = active_ && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (active_)
+            ::setrlimit(RLIMIT_FSIZE, &saved_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    bool active_ = false;
 };
 
 } // namespace filetest

@@ -42,6 +42,16 @@ QString ProbeOption(const QStringList& args, const QString& name, const QString&
     return (at >= 0 && at + 1 < args.size()) ? args[at + 1] : fallback;
 }
 
+bool ProbeModelStyle(const QStringList& args, int& style)
+{
+    bool ok = true;
+    style = ProbeOption(args, QStringLiteral("style"), QStringLiteral("0")).toInt(&ok);
+    if (ok && style >= 0 && style <= 6)
+        return true;
+    ProbePrint(QStringLiteral("bad --style: give 1 to 6"));
+    return false;
+}
+
 void ProbePrint(const QString& line)
 {
     const QByteArray bytes = line.toUtf8();
@@ -56,7 +66,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     // Painting needs fonts, which need the GUI application; the other commands stay free of a display.
-    const bool paints = argc > 1 && (std::string(argv[1]) == "render" || std::string(argv[1]) == "movie");
+    // The export paints once too: it takes the drawn radii of the picture.
+    const std::string command = argc > 1 ? std::string(argv[1]) : std::string();
+    const bool paints = command == "render" || command == "movie" || command == "export";
     std::unique_ptr<QCoreApplication> app
         = paints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     if (args.isEmpty())

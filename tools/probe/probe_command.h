@@ -16,6 +16,9 @@ struct ProbeCommandRegistration {
 // The value after `--name` in args, or `fallback` when it is absent.
 QString ProbeOption(const QStringList& args, const QString& name, const QString& fallback = QString());
 
+// The model style of --style, 0 when absent; false, with the complaint printed, when it is not 1 to 6.
+bool ProbeModelStyle(const QStringList& args, int& style);
+
 // Prints one line to standard output in UTF-8.
 void ProbePrint(const QString& line);
 

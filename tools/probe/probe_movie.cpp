@@ -234,7 +234,7 @@ int Run(const QStringList& args)
               return true;
           };
 
-    ProbeViewHost host(width, height);
+    CFixedSizeViewHost host(width, height);
     PrepareProbePaint(*s, width, height);
     EnsureMessageQueue();
     QEventLoop loop;

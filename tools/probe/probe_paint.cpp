@@ -7,25 +7,6 @@
 
 #include <QStringList>
 
-ProbeViewHost::ProbeViewHost(int width, int height)
-    : width_(width)
-    , height_(height)
-{
-    SetModelViewHost(this);
-}
-
-ProbeViewHost::~ProbeViewHost()
-{
-    SetModelViewHost(nullptr);
-}
-
-bool ProbeViewHost::GetImageSize(StructureRec*, int& width, int& height)
-{
-    width = width_;
-    height = height_;
-    return true;
-}
-
 bool ParseProbeSize(const QString& text, int& width, int& height)
 {
     const QStringList parts = text.split(QLatin1Char('x'));

@@ -8,20 +8,6 @@
 
 struct StructureRec;
 
-// The probe's picture stands in for the window the model fits itself to; installed while it lives.
-class ProbeViewHost : public CModelViewHost {
-public:
-    ProbeViewHost(int width, int height);
-    ~ProbeViewHost() override;
-    ProbeViewHost(const ProbeViewHost&) = delete;
-    ProbeViewHost& operator=(const ProbeViewHost&) = delete;
-    bool GetImageSize(StructureRec*, int& width, int& height) override;
-
-private:
-    int width_;
-    int height_;
-};
-
 // "WxH", each 1 to 16384.
 bool ParseProbeSize(const QString& text, int& width, int& height);
 

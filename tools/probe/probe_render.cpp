@@ -46,12 +46,10 @@ int Run(const QStringList& args)
         ProbePrint(QStringLiteral("bad --size: give WxH, each 1 to 16384"));
         return 2;
     }
-    bool ok = true;
-    const int style = ProbeOption(args, QStringLiteral("style"), QStringLiteral("0")).toInt(&ok);
-    if (!ok || style < 0 || style > 6) {
-        ProbePrint(QStringLiteral("bad --style: give 1 to 6"));
+    int style = 0;
+    if (!ProbeModelStyle(args, style))
         return 2;
-    }
+    bool ok = true;
     float turn[3] = {};
     const qsizetype at = args.indexOf(QStringLiteral("--turn"));
     if (at >= 0) {
@@ -88,7 +86,7 @@ int Run(const QStringList& args)
         s->display.stereoEnabled = 1;
         s->display.stereoMode = stereo == QLatin1String("side") ? kStereoSideBySide : kStereoAnaglyph;
     }
-    ProbeViewHost host(width, height);
+    CFixedSizeViewHost host(width, height);
     PrepareProbePaint(*s, width, height);
     if (turn[0] != 0 || turn[1] != 0 || turn[2] != 0)
         RotateStructure(s.get(), turn);

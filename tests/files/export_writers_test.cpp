@@ -1,0 +1,169 @@
+// The COLLADA and STL writers as whole files: a model with nothing but atoms hidden still gives a complete
+// document, the lights follow the structure's light, and a write that fails leaves the old file alone.
+#include "collada_checks.h"
+#include "export_test_support.h"
+#include "file_test_support.h"
+
+#include "core/exception.h"
+#include "files/collada_file.h"
+#include "files/stl_file.h"
+
+#include <QDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using filetest::ReadFileBytes;
+using filetest::TempFolder;
+using filetest::WriteFileBytes;
+
+QByteArray ExportCollada(StructureRec& s, const QString& path)
+{
+    CQNCOLLADAFile file(path);
+    file.WriteModel(&s);
+    return ReadFileBytes(path);
+}
+
+TEST(ColladaWriter, WireFrameWithoutBondsIsStillAWholeDocument)
+{
+    std::unique_ptr<StructureRec> s = exporttest::DrawnExample(QStringLiteral("RockSalt.qndf"), 4);
+    ASSERT_TRUE(s);
+    s->numBondSpecs = 0;
+    s->numCustomBonds = 0;
+    s->display.bondStyle = 0;
+    s->display.showUnitCell = 0;
+    TempFolder folder;
+    const QByteArray text = ExportCollada(*s, folder.path(QStringLiteral("bare.dae")));
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"));
+    EXPECT_TRUE(text.endsWith("</scene>\n</COLLADA>\n"));
+    for (const char* part : {"<asset>", "<library_lights>", "<library_cameras>", "QNCameraNode", "QNLightAmbientNode",
+             "<rotate>0 1 0 135</rotate>", "<rotate>1 0 0 -25</rotate>", "<instance_visual_scene url=\"#QNPlot\" />"})
+        EXPECT_TRUE(text.contains(part)) << part;
+    // Nothing to put in them: the libraries that the schema wants non-empty are left out.
+    for (const char* part : {"<library_effects>", "<library_materials>", "<library_geometries>", "QNAtom", "QNBond"})
+        EXPECT_FALSE(text.contains(part)) << part;
+    EXPECT_TRUE(exporttest::CheckColladaDocument(text).faults.isEmpty());
+
+    const QString stl = folder.path(QStringLiteral("bare.stl"));
+    CQNCOLLADAFile exporter;
+    exporter.SetStructure(s.get());
+    CQNCOLLADAFile::CQNSTLFile file(&exporter);
+    file.WriteModel(s.get(), stl);
+    const QByteArray bytes = ReadFileBytes(stl);
+    ASSERT_EQ(bytes.size(), 84);
+    EXPECT_EQ(bytes.left(21), QByteArray("VelmoraWorks STL file"));
+    EXPECT_EQ(bytes.mid(21, 59), QByteArray(59, '\0'));
+    EXPECT_EQ(qFromLittleEndian<uint32_t>(bytes.constData() + 80), 0u);
+}
+
+// The directional lights turn to shine along the structure's light; a light straight along z has azimuth 0.
+TEST(ColladaWriter, LightNodesFollowTheLightDirection)
+{
+    std::unique_ptr<StructureRec> s = exporttest::DrawnExample(QStringLiteral("Benzene.qnmf"), 1);
+    ASSERT_TRUE(s);
+    TempFolder folder;
+    struct Case {
+        float light[3];
+        const char* first;
+        const char* second;
+    } const cases[] = {
+        // Straight along z: no azimuth, so the turn about z is 90 degrees (the elevation's turn is left unchecked).
+        {{0, 0, 1}, "<rotate>0 0 1 90.000000</rotate>\n", "<rotate>0 0 1 90.000000</rotate>\n"},
+        {{0, 1, 0}, "<rotate>0 0 1 90.000000</rotate>\n<rotate>0 1 0 90.000000</rotate>",
+            "<rotate>0 0 1 90.000000</rotate>\n<rotate>0 1 0 270.000000</rotate>"},
+    };
+    CPreferences& preferences = exporttest::Preferences();
+    preferences.ExportCOLLADAUseQNLighting.Set(true);
+    for (const Case& c : cases) {
+        std::copy(c.light, c.light + 3, s->display.lightDn);
+        const QByteArray text = ExportCollada(*s, folder.path(QStringLiteral("lit.dae")));
+        EXPECT_TRUE(text.contains(QByteArray("<node name=\"QNLightPointSourceNode0\">\n") + c.first)) << c.first;
+        EXPECT_TRUE(text.contains(QByteArray("<node name=\"QNLightPointSourceNode1\">\n") + c.second)) << c.second;
+    }
+    preferences.ExportCOLLADAUseQNLighting.Set(false);
+    const QByteArray text = ExportCollada(*s, folder.path(QStringLiteral("unlit.dae")));
+    preferences.ExportCOLLADAUseQNLighting.Set(true);
+    EXPECT_TRUE(text.contains("QNLightAmbientNode"));
+    EXPECT_FALSE(text.contains("QNLightPointSourceNode"));
+    EXPECT_TRUE(text.contains("<light id=\"QNLightPointSource1\">"));
+}
+
+// A file-size limit stands in for a full disk: both writers report the failure, the old file keeps its content and
+// no half-written file is left beside it.
+TEST(ExportWriters, FailedWriteLeavesTheOldFile)
+{
+    std::unique_ptr<StructureRec> s = exporttest::DrawnExample(QStringLiteral("Welcome.qnmf"), 1);
+    ASSERT_TRUE(s);
+    TempFolder folder;
+    const QString dae = folder.path(QStringLiteral("model.dae"));
+    const QString stl = folder.path(QStringLiteral("model.stl"));
+    WriteFileBytes(dae, QByteArray("old dae"));
+    WriteFileBytes(stl, QByteArray("old stl"));
+
+    std::optional<filetest::FileSizeLimit> limit(std::in_place, 8192);
+    ASSERT_TRUE(limit->active());
+    bool daeFailed = false, stlFailed = false;
+    try {
+        CQNCOLLADAFile file(dae);
+        file.WriteModel(s.get());
+    } catch (const CQNXMFC&) {
+        daeFailed = true;
+    }
+    try {
+        CQNCOLLADAFile exporter;
+        exporter.SetStructure(s.get());
+        CQNCOLLADAFile::CQNSTLFile file(&exporter);
+        file.WriteModel(s.get(), stl);
+    } catch (const CQNXMFC&) {
+        stlFailed = true;
+    }
+    limit.reset();
+
+    EXPECT_TRUE(daeFailed);
+    EXPECT_TRUE(stlFailed);
+    EXPECT_EQ(ReadFileBytes(dae), QByteArray("old dae"));
+    EXPECT_EQ(ReadFileBytes(stl), QByteArray("old stl"));
+    EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The flat polyhedron's front and back: two polygons in COLLADA, and in STL each fan triangle twice, the second
+// turned round with the opposite normal. Its edges are lines and stay out of the STL.
+TEST(ExportWriters, SingleFacePolyhedronHasFrontAndBack)
+{
+    StructureRec s;
+    exporttest::MakeOneFacePolyhedron(s);
+    TempFolder folder;
+    const QByteArray text = ExportCollada(s, folder.path(QStringLiteral("flat.dae")));
+    EXPECT_TRUE(text.contains("<polylist count=\"2\" material=\"QNPolyFace0\">"));
+    EXPECT_TRUE(text.contains("<lines count=\"3\" material=\"QNPolyEdge0\">"));
+    EXPECT_TRUE(exporttest::CheckColladaDocument(text).faults.isEmpty());
+
+    const QString stl = folder.path(QStringLiteral("flat.stl"));
+    CQNCOLLADAFile exporter;
+    exporter.SetStructure(&s);
+    CQNCOLLADAFile::CQNSTLFile file(&exporter);
+    file.WriteModel(&s, stl);
+    const QByteArray bytes = ReadFileBytes(stl);
+    ASSERT_EQ(bytes.size(), 84 + 2 * 50);
+    auto normalZ = [&](int record) { return qFromLittleEndian<float>(bytes.constData() + 84 + 50 * record + 8); };
+    EXPECT_NEAR(normalZ(0), 1.0f, 1e-6f);
+    EXPECT_NEAR(normalZ(1), -1.0f, 1e-6f);
+}
+
+TEST(ExportWriters, UnwritablePathThrowsBeforeWriting)
+{
+    TempFolder folder;
+    const QString missing = folder.path(QStringLiteral("no/such/folder/model.dae"));
+    EXPECT_THROW(CQNCOLLADAFile file(missing), CQNXMFC);
+    StructureRec s;
+    CQNCOLLADAFile exporter;
+    exporter.SetStructure(&s);
+    CQNCOLLADAFile::CQNSTLFile file(&exporter);
+    EXPECT_THROW(file.WriteModel(&s, missing), CQNXMFC);
+}
+
+} // namespace
