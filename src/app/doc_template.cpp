@@ -6,6 +6,7 @@
 #include "app/qn_app.h"
 #include "app/win_qn_doc.h"
 #include "platform/strings/string_table.h"
+#include "ui/qn_file_dialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -152,6 +153,19 @@ std::vector<CQNDocTemplate*>& DocTemplates()
     static CQNDocTemplate crystal(1001, 1);
     static CQNDocTemplate molecule(1002, 2);
     static std::vector<CQNDocTemplate*> templates{&crystal, &molecule};
+    // The file dialogs name the document kinds as their templates do.
+    static const bool filterSourceSet = [] {
+        SetDocTypeFilterSource([](int fileType, QString* filterName, QString* newFileName) {
+            const CQNDocTemplate* docTemplate = FindDocTemplate(fileType);
+            if (!docTemplate)
+                return false;
+            *filterName = docTemplate->GetDocString(CQNDocTemplate::kFilterName);
+            *newFileName = docTemplate->GetDocString(CQNDocTemplate::kFileNewName);
+            return true;
+        });
+        return true;
+    }();
+    (void)filterSourceSet;
     return templates;
 }
 

@@ -1,5 +1,6 @@
 // Draws the toolbar's bitmaps into resources/bitmaps/<id>.png: one picture per tool image id (40 x 32 pixels,
-// transparent outside the drawing), the drop arrow (2006) and the chevron (2009). Run it again after changing a
+// transparent outside the drawing), the drop arrows (2006, 2007 for list buttons), the chevron (2009) and the
+// five frames of the zap (2015 to 2019). Run it again after changing a
 // picture; the PNG files are kept in the repository.
 #include <QDir>
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -190,5 +192,39 @@ int main(int argc, char** argv)
         }
     }
     ok = Save(chevron, folder, 2009) && ok;
+
+    QImage listArrow(7, 4, QImage::Format_ARGB32); // the drop arrow of list buttons
+    listArrow.fill(Qt::transparent);
+    for (int row = 0; row < 4; ++row)
+        for (int x = row; x < 7 - row; ++x)
+            listArrow.setPixel(x, row, qRgba(0, 0, 0, 255));
+    ok = Save(listArrow, folder, 2007) && ok;
+
+    // The zap: a spark that flares and fades over five frames.
+    for (int frame = 0; frame < 5; ++frame) {
+        QImage zap(64, 64, QImage::Format_ARGB32);
+        zap.fill(Qt::transparent);
+        QPainter p(&zap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double grow = 0.35 + 0.16 * frame;
+        const int fade = 255 - frame * 45;
+        QRadialGradient glow(QPointF(32, 32), 30 * grow);
+        glow.setColorAt(0, QColor(255, 255, 220, fade));
+        glow.setColorAt(0.4, QColor(255, 200, 40, fade * 2 / 3));
+        glow.setColorAt(1, QColor(255, 120, 0, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawEllipse(QPointF(32, 32), 30 * grow, 30 * grow);
+        p.setPen(QPen(QColor(255, 240, 150, fade), 2.0 - 0.3 * frame, Qt::SolidLine, Qt::RoundCap));
+        for (int ray = 0; ray < 8; ++ray) {
+            const double angle = ray * 3.14159265358979 / 4 + frame * 0.2;
+            const double inner = 8 * grow;
+            const double outer = (ray % 2 ? 22 : 30) * grow;
+            p.drawLine(QPointF(32 + inner * std::cos(angle), 32 + inner * std::sin(angle)),
+                QPointF(32 + outer * std::cos(angle), 32 + outer * std::sin(angle)));
+        }
+        p.end();
+        ok = Save(zap, folder, 2015 + frame) && ok;
+    }
     return ok ? 0 : 1;
 }

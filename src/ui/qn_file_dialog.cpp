@@ -1,0 +1,413 @@
+#include "ui/qn_file_dialog.h"
+
+#include "core/file_filter.h"
+#include "core/format_string.h"
+#include "core/path_utils.h"
+#include "files/file_types.h"
+#include "platform/messages/window.h"
+#include "platform/strings/string_table.h"
+#include "prefs/file_filter_choice.h"
+#include "prefs/preference_store.h"
+#include "render/image_services.h"
+#include "ui/report_guard.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::mutex gHookLock;
+CQNFileDialog::Runner gRunner;
+CQNFileDialog::AlertSink gAlertSink;
+DocTypeFilterSource gDocTypeFilterSource;
+
+// The texts of a multi-string filter, up to its double NUL.
+QStringList FilterTexts(const QString& filter)
+{
+    QStringList texts;
+    qsizetype start = 0;
+    while (start < filter.size()) {
+        qsizetype end = filter.indexOf(QChar(0), start);
+        if (end < 0)
+            end = filter.size();
+        if (end == start)
+            break;
+        texts << filter.mid(start, end - start);
+        start = end + 1;
+    }
+    return texts;
+}
+
+// The dialog's name filters as Qt shows them: "description (*.a *.b)", a description that already ends with
+// its own parenthesised pattern list losing it.
+QStringList QtNameFilters(const QString& filter)
+{
+    const QStringList texts = FilterTexts(filter);
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < texts.size(); i += 2) {
+        QString description = texts[i].trimmed();
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (description.endsWith(QLatin1Char(')')) && open > 0)
+            description = description.left(open).trimmed();
+        QString patterns = texts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return out;
+}
+
+// The stand-in for the platform dialog: Qt's own dialog, whose accept() asks the model first.
+class CheckedFileDialog : public QFileDialog {
+public:
+    CheckedFileDialog(CQNFileDialog& model, QWidget* parent)
+        : QFileDialog(parent)
+        , model_(model)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(model.IsOpenDialog() ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        setFileMode(!model.IsOpenDialog()                   ? QFileDialog::AnyFile
+                : (model.flags & OFN_ALLOWMULTISELECT) != 0 ? QFileDialog::ExistingFiles
+                                                            : QFileDialog::AnyFile);
+        if (!model.IsOpenDialog() && (model.flags & OFN_OVERWRITEPROMPT) == 0)
+            setOption(QFileDialog::DontConfirmOverwrite);
+        if (!model.title.isEmpty())
+            setWindowTitle(model.title);
+        filters_ = QtNameFilters(model.filter);
+        if (!filters_.isEmpty()) {
+            setNameFilters(filters_);
+            if (model.filterIndex >= 1 && model.filterIndex <= filters_.size())
+                selectNameFilter(filters_[model.filterIndex - 1]);
+        }
+        if (!model.initialDir.isEmpty())
+            setDirectory(model.initialDir);
+        if (!model.fileName.isEmpty())
+            selectFile(model.fileName);
+    }
+
+    void accept() override
+    {
+        bool keepOpen = true;
+        RunReported([&] {
+            Fill();
+            keepOpen = model_.OnFileNameOK();
+        });
+        if (!keepOpen)
+            QDialog::accept();
+    }
+
+    void Fill()
+    {
+        model_.selectedPaths = selectedFiles();
+        model_.fileName = model_.selectedPaths.value(0);
+        const qsizetype index = filters_.indexOf(selectedNameFilter());
+        model_.filterIndex = index >= 0 ? static_cast<int>(index) + 1 : 0;
+    }
+
+private:
+    CQNFileDialog& model_;
+    QStringList filters_;
+};
+
+int RunQtDialog(CQNFileDialog& model)
+{
+    CheckedFileDialog dialog(model, model.ParentWidget());
+    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+bool Exists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool IsDirectory(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+// The extension of the last component, with its dot; empty when there is none.
+QString ExtensionOf(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 || (dot == 0 && name.size() > 1) ? name.mid(dot) : QString();
+}
+
+} // namespace
+
+int32_t HashFilterList(const QString& filter)
+{
+    if (filter.isEmpty())
+        return 0;
+    return FilterListHash(FilterTexts(filter));
+}
+
+CQNFileDialog::CQNFileDialog(bool open, const QString& defaultExtension, const QString& name, uint32_t dialogFlags,
+    const QString& filterText, CWnd* parent)
+    : flags(dialogFlags | OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | (open ? 0 : OFN_OVERWRITEPROMPT))
+    , fileName(name)
+    , defaultExt(defaultExtension)
+    , open_(open)
+    , parent_(parent)
+{
+    filter = filterText;
+    filter.replace(QLatin1Char('|'), QChar(0));
+    if (CQNPreferences* store = g_pPreferenceStore) {
+        if (!IsDirectory(store->LastVisitedFolder.Get())) {
+            const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            store->LastVisitedFolder.Set(IsDirectory(documents) ? documents : QString());
+        }
+    }
+}
+
+QWidget* CQNFileDialog::ParentWidget() const
+{
+    if (auto* widget = dynamic_cast<QWidget*>(parent_))
+        return widget;
+    return dynamic_cast<QWidget*>(GetThreadMainWindow());
+}
+
+QString CQNFileDialog::GetPathName() const
+{
+    if (!selectedPaths.isEmpty())
+        return selectedPaths.first();
+    return fileName;
+}
+
+CQNFileDialog::Runner CQNFileDialog::SetRunner(Runner runner)
+{
+    std::lock_guard guard(gHookLock);
+    std::swap(gRunner, runner);
+    return runner;
+}
+
+CQNFileDialog::AlertSink CQNFileDialog::SetAlertSink(AlertSink sink)
+{
+    std::lock_guard guard(gHookLock);
+    std::swap(gAlertSink, sink);
+    return sink;
+}
+
+void CQNFileDialog::Report(CQNException&& e) const
+{
+    AlertSink sink;
+    {
+        std::lock_guard guard(gHookLock);
+        sink = gAlertSink;
+    }
+    if (sink)
+        sink(e);
+    else
+        e.ReportException();
+}
+
+int CQNFileDialog::DoModal()
+{
+    CQNPreferences* store = g_pPreferenceStore;
+    const int32_t hash = HashFilterList(filter);
+    if (store) {
+        initialDir = store->LastVisitedFolder.Get();
+        if (filterIndex == 0 || filterIndex == -1)
+            filterIndex = FindFilterChoice(store->LastFileType, hash);
+    }
+
+    Runner runner;
+    {
+        std::lock_guard guard(gHookLock);
+        runner = gRunner;
+    }
+    const int result = runner ? runner(*this) : RunQtDialog(*this);
+    if (result != IDOK || !store)
+        return result;
+
+    QString chosen = GetPathName();
+    if (open_ && (flags & OFN_ALLOWMULTISELECT) && !Exists(chosen))
+        chosen = fileName;
+    QString folder = QFileInfo(chosen).path();
+    if ((!open_ || Exists(chosen)) && IsDirectory(folder)) {
+        CUtils::CanonicalizePath(folder);
+        store->LastVisitedFolder.Set(folder);
+        CPrefValue::CMutexLock hold(store->LastFileType);
+        auto& choices = store->LastFileType.Items();
+        const auto found = std::find_if(
+            choices.begin(), choices.end(), [&](const FilterSelRec& choice) { return choice.hash == hash; });
+        if (found != choices.end())
+            found->index = filterIndex;
+        else
+            choices.push_back(FilterSelRec{hash, filterIndex});
+    }
+    return result;
+}
+
+bool CQNFileDialog::OnFileNameOK()
+{
+    if (open_ && (flags & OFN_ALLOWMULTISELECT) && selectedPaths.size() > 1) {
+        for (const QString& path : selectedPaths) {
+            if (!Exists(path)) {
+                Report(CQNXFileOpenMultiBadName(2, 0, __LINE__));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QString patterns;
+    const bool hasPatterns = open_ && CUtils::GetFilterExtension(patterns, filter, filterIndex);
+    const QString extension = ExtensionOf(fileName);
+    if (!extension.isEmpty()) {
+        if (open_ ? Exists(fileName) : CUtils::IsExtensionInFilter(extension, filter, false))
+            return false;
+        if (open_)
+            Report(CQNXFileNotFound(2, 0, __LINE__));
+        else
+            Report(CQNXFileSaveAsBadExt(2, 0, __LINE__));
+        return true;
+    }
+    if (!open_) {
+        Report(CQNXFileSaveAsNeedExt(2, 0, __LINE__));
+        return true;
+    }
+    if (Exists(fileName))
+        return false;
+    if (!hasPatterns) {
+        Report(CQNXFileNotFound(2, 0, __LINE__));
+        return true;
+    }
+    const QStringList pieces = patterns.split(QRegularExpression(QStringLiteral("[*;]")), Qt::SkipEmptyParts);
+    for (const QString& piece : pieces) {
+        const QString candidate = fileName + piece.trimmed();
+        if (piece.trimmed().isEmpty() || !Exists(candidate))
+            continue;
+        if (candidate.size() + 1 < maxFile) {
+            fileName = candidate;
+            if (!selectedPaths.isEmpty())
+                selectedPaths.first() = candidate;
+            return false;
+        }
+        return true;
+    }
+    Report(CQNXFileNotFound(2, 0, __LINE__));
+    return true;
+}
+
+void SetDocTypeFilterSource(DocTypeFilterSource source)
+{
+    std::lock_guard guard(gHookLock);
+    gDocTypeFilterSource = std::move(source);
+}
+
+QString ProposedFileName(const QString& defaultName, const QString& parentTitle, const QString& suffix)
+{
+    QString name = defaultName.isEmpty() ? parentTitle : defaultName;
+    if (name.isEmpty()) {
+        name = LoadResString(1120);
+    } else {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+        if (dot > slash)
+            name.truncate(dot);
+        if (name.isEmpty())
+            name = LoadResString(1120);
+    }
+    name += suffix;
+    name = name.trimmed();
+    static const struct {
+        char16_t from;
+        char16_t to;
+    } kReplacements[] = {{u'\\', u'&'}, {u'/', u'&'}, {u':', u'-'}, {u'*', u'+'}, {u'?', u'!'}, {u'"', u'\''},
+        {u'<', u'['}, {u'>', u']'}, {u'|', u'!'}};
+    for (const auto& r : kReplacements)
+        name.replace(QChar(r.from), QChar(r.to));
+    return name;
+}
+
+bool PromptForFileName(const QString& defaultName, CWnd* parent, const QString& suffixIn, const QString& titleIn,
+    const QString& kindIn, const QString& filterIn, bool addAllFiles, int* fileType, QString* path)
+{
+    const int type = fileType ? *fileType : 0;
+    QString defaultExtension;
+    GetDefaultExtension(type, defaultExtension);
+    QString filterList = filterIn;
+    QString kind = kindIn;
+    QString suffix = suffixIn;
+    // Filter, kind and suffix strings of the picture and text types (0: none; type 49 builds its filter).
+    static const struct {
+        int type;
+        int filterId;
+        int kindId;
+        int suffixId;
+    } kDefaults[] = {{43, 1326, 1319, 1318}, {45, 1315, 1321, 1320}, {46, 1327, 1319, 1318}, {47, 1313, 1317, 0},
+        {49, 0, 1319, 1318}, {50, 1314, 1319, 1318}, {54, 1328, 1319, 1318}, {57, 1325, 1323, 0},
+        {58, 1329, 1319, 1318}};
+    const auto found = std::find_if(
+        std::begin(kDefaults), std::end(kDefaults), [&](const auto& entry) { return entry.type == type; });
+    if (found != std::end(kDefaults)) {
+        if (filterList.isEmpty() && found->filterId > 0)
+            filterList = LoadResString(found->filterId);
+        if (filterList.isEmpty() && type == 49) {
+            BuildImageFileFilter(false, &filterList, false);
+            // The list comes closed; the closing "|" is added below with the rest.
+            while (filterList.endsWith(QLatin1String("||")))
+                filterList.chop(1);
+        }
+        if (kind.isEmpty())
+            kind = LoadResString(found->kindId);
+        if (suffix.isEmpty() && found->suffixId > 0)
+            suffix = LoadResString(found->suffixId);
+    } else if (type != 0) {
+        DocTypeFilterSource source;
+        {
+            std::lock_guard guard(gHookLock);
+            source = gDocTypeFilterSource;
+        }
+        QString filterName;
+        QString newFileName;
+        if (source && source(type, &filterName, &newFileName)) {
+            if (filterList.isEmpty()) {
+                const qsizetype open = filterName.lastIndexOf(QLatin1Char('('));
+                const qsizetype close = filterName.lastIndexOf(QLatin1Char(')'));
+                if (open >= 0 && close > open)
+                    filterList
+                        = filterName + QLatin1Char('|') + filterName.mid(open + 1, close - open - 1) + QLatin1Char('|');
+            }
+            if (kind.isEmpty())
+                kind = newFileName;
+        }
+    }
+    if (!filterList.isEmpty()) {
+        if (filterIn.isEmpty() && addAllFiles)
+            filterList += LoadResString(1310);
+        filterList += QLatin1Char('|');
+    }
+    QString title = titleIn;
+    if (title.isEmpty())
+        title = FormatString(LoadResString(1306), qUtf16Printable(kind));
+
+    const auto* widget = dynamic_cast<const QWidget*>(parent);
+    const QString name = ProposedFileName(defaultName, widget ? widget->windowTitle() : QString(), suffix);
+
+    CQNFileDialog dialog(false, defaultExtension, name, 0, filterList, parent);
+    dialog.title = title;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    if (path)
+        *path = dialog.GetPathName();
+    std::vector<int> types;
+    if (fileType && GetFileTypesForPath(dialog.GetPathName(), types)
+        && std::find(types.begin(), types.end(), type) == types.end())
+        *fileType = types.front();
+    return true;
+}
+
+bool PromptForFileNameByIds(CWnd* parent, int titleId, int kindId, int filterId, int* fileType, QString* path)
+{
+    auto text = [](int id) { return id == -1 ? QString() : LoadResString(id); };
+    return PromptForFileName(
+        QString(), parent, QString(), text(titleId), text(kindId), text(filterId), true, fileType, path);
+}

@@ -1,0 +1,119 @@
+#include "ui/qn_rich_edit.h"
+
+#include "core/shell_open.h"
+#include "core/url_utils.h"
+#include "files/file_types.h"
+#include "platform/strings/code_pages.h"
+#include "ui/report_guard.h"
+#include "ui/rtf_codec.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QStringDecoder>
+
+#include <vector>
+
+namespace {
+
+constexpr int kRtfFileType = 56;
+
+QString DecodePlainText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? DecodeWindows1252(bytes) : text;
+}
+
+} // namespace
+
+CQNRichEdit::CQNRichEdit(QWidget* parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+}
+
+void CQNRichEdit::ClearText()
+{
+    // Program changes go through the document, which a read-only edit does not refuse.
+    document()->clear();
+}
+
+bool CQNRichEdit::SetText(const QString& text, int format)
+{
+    ClearText();
+    if (format != kUnicodeText && format != kRtf)
+        format = text.isEmpty() || RtfCodec::LooksLikeRtf(text) ? kRtf : kUnicodeText;
+    if (text.isEmpty())
+        return true;
+    if (format == kRtf && RtfCodec::Read(text, *document()))
+        return true;
+    document()->setPlainText(text);
+    return true;
+}
+
+bool CQNRichEdit::LoadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    ClearText();
+    if (bytes.isEmpty())
+        return true;
+    std::vector<int> types;
+    if (GetFileTypesForPath(path, types) && types.front() == kRtfFileType
+        && RtfCodec::Read(QString::fromLatin1(bytes), *document(), true))
+        return true;
+    document()->setPlainText(DecodePlainText(bytes));
+    return true;
+}
+
+QString CQNRichEdit::GetRtf() const
+{
+    return RtfCodec::Write(*document());
+}
+
+QString CQNRichEdit::GetPlainText() const
+{
+    return document()->toPlainText();
+}
+
+bool CQNRichEdit::OpenLink(const QString& link)
+{
+    const QString text = link.trimmed();
+    if (text.isEmpty())
+        return false;
+    CUrl url;
+    if (!url.CrackUrl(text) && !url.CrackUrl(QStringLiteral("http://") + text))
+        return false;
+    switch (url.scheme) {
+    case CUrl::Scheme::Http:
+    case CUrl::Scheme::Https:
+        return CUtils::OpenURL(url);
+    case CUrl::Scheme::MailTo:
+        // A mail address has no host part to compose; the text goes as it was written.
+        return CUtils::ShellOpen(text, true);
+    default:
+        return false;
+    }
+}
+
+void CQNRichEdit::mousePressEvent(QMouseEvent* event)
+{
+    pressedAnchor_ = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
+    QTextEdit::mousePressEvent(event);
+}
+
+void CQNRichEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QString anchor = anchorAt(event->position().toPoint());
+    const bool sameLink = !anchor.isEmpty() && anchor == pressedAnchor_;
+    pressedAnchor_.clear();
+    if (sameLink)
+        RunReported([&] { OpenLink(anchor); });
+}

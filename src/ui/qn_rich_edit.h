@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/messages/window.h"
+
+#include <QString>
+#include <QTextEdit>
+
+// The notes editor: a rich text edit that takes its whole contents from a string (RTF or plain text, told
+// apart by the string when the caller does not say) or from a file, gives them back as RTF and as plain text,
+// and opens a link when it is clicked.
+class CQNRichEdit : public QTextEdit, public CWnd {
+public:
+    enum TextFormat : int {
+        kDetect = 0,
+        kUnicodeText = 1,
+        kRtf = 2,
+    };
+
+    explicit CQNRichEdit(QWidget* parent = nullptr);
+
+    // Removes all text, whether or not the edit is read-only (it stays as it was).
+    void ClearText();
+    // Replaces the contents. With kDetect, text that begins with "{\rtf" and the empty text are RTF and
+    // anything else is plain text; text given as RTF that is not RTF is shown as plain text, so that nothing
+    // is lost. True on success.
+    bool SetText(const QString& text, int format = kDetect);
+    // Replaces the contents with a file: RTF for the extension of the RTF file type, plain text (UTF-8, or
+    // Windows-1252 when it is not valid UTF-8) for any other. False, with the contents unchanged, when the
+    // file cannot be read.
+    bool LoadFile(const QString& path);
+
+    QString GetRtf() const;
+    QString GetPlainText() const;
+
+    // A link's text was clicked: opens it when it is a web address (text without a scheme is taken for http)
+    // or a mail address. Links of any other scheme (javascript:, file:, ...) are refused, since the notes come
+    // with documents from anywhere. True when the link was handed to the desktop.
+    static bool OpenLink(const QString& link);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString pressedAnchor_;
+};

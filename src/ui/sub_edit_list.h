@@ -1,0 +1,263 @@
+#pragma once
+
+#include "core/colour.h"
+#include "core/core_exceptions.h"
+#include "platform/messages/window.h"
+
+#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CSubEdit;
+class QMenu;
+class QPainter;
+class QStandardItemModel;
+class QTimer;
+
+QN_DECLARE_EXCEPTION(CQNXSubEditList, CQNXProduct, 21480);
+// The editor or a column of a list cannot be made.
+QN_DECLARE_EXCEPTION(CQNXSubEditInit, CQNXSubEditList, 21481);
+
+// Plain window messages a list sends its owner.
+constexpr uint32_t WM_NOTIFY = 0x004E;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+// The notification code of a range of rows whose selection the list changed (lParam a SubEditRangeNotify).
+constexpr int LVN_ODSTATECHANGED = -115;
+constexpr uint32_t LVIS_SELECTED = 0x0002;
+
+struct SubEditRangeNotify {
+    int code = LVN_ODSTATECHANGED;
+    int from = 0;
+    int to = 0;
+    uint32_t newState = 0;
+    uint32_t oldState = 0;
+};
+
+// What a cell holds, by column.
+enum SubEditColumnType : int32_t {
+    kColumnHidden = 0, // column 0
+    kColumnText = 1,
+    kColumnDrawn = 2, // drawn by the subclass
+    kColumnColour = 3,
+    kColumnCheck = 4,
+    kColumnButton = 5, // a button with a drop-down menu
+    kColumnCustom = 6, // editable, neither drawn nor edited by the base
+};
+
+// One visible column as a subclass describes it (the entry for column i + 1 is the i-th).
+struct ColumnDescRec {
+    int32_t format = 0; // low two bits: 0 left, 1 right, 2 centred
+    int32_t width = 0; // pixels, or percent of the client width
+    bool widthIsPercent = false;
+    int32_t minWidth = -1; // -1: none
+    int32_t maxWidth = -1;
+    int32_t headingId = -1; // string id, -1 for no heading
+    int32_t type = kColumnText;
+};
+
+// A column as the list keeps it, column 0 (always hidden) included.
+struct ColumnRec {
+    int32_t type = kColumnHidden;
+    int32_t format = 0;
+    int32_t width = 0;
+    int32_t savedWidth = 0;
+    int32_t minWidth = -1;
+    int32_t maxWidth = -1;
+    uint32_t textFlags = 0xA124;
+    bool sortAscending = true;
+    bool visible = true;
+};
+
+// Text flags of a cell: vertically centred single line, ellipsis at the end, and the alignment.
+constexpr uint32_t kCellTextFlags = 0xA124;
+constexpr uint32_t kTextCentre = 0x1;
+constexpr uint32_t kTextRight = 0x2;
+
+// The list behind every tabular editor: rows are not stored, only counted; a subclass answers every question
+// about a cell (text, check state, colour, button menu, editability) and the list lays out the columns,
+// paints, selects rows with the mouse and keys, and edits text cells in place (CSubEdit), sending "EditEnd"
+// and "EditCancel" on to its owner once it is done with them.
+class CSubEditList : public QAbstractScrollArea, public CWnd {
+public:
+    explicit CSubEditList(QWidget* parent = nullptr);
+    ~CSubEditList() override;
+
+    // What a subclass answers (the base's answers are for a list without cells of its own).
+    virtual int CalcRowHeight(int minimum);
+    // Makes the columns from GetColumnInfo and the editor; throws CQNXSubEditInit when either fails.
+    virtual void Init(CWnd* owner, int columnCount, int ownerValue);
+    virtual bool IsCellEditable(int row, int column);
+    virtual bool IsColumnVisible(int column) const;
+    virtual bool IsColumnSortable(int column) const;
+    virtual void OnCellDoubleClick(Qt::KeyboardModifiers modifiers, const QPoint& point);
+    virtual bool GetColumnInfo(const ColumnDescRec** table, bool* stretch, int* stretchColumn);
+    virtual void GetCellControlRect(int column, const QRect& cell, QRect* out) const;
+    virtual void SetSortColumn(int column, bool ascending);
+    virtual bool GetCellBkColor(int row, int column, QNGraphics::CColor* out);
+    virtual void CellValue(int row, int column, bool store, int* value);
+    virtual bool OnCellClick(
+        bool press, bool flag, int row, int column, Qt::KeyboardModifiers modifiers, const QPoint* point);
+    virtual void CellColour(int row, int column, bool store, QNGraphics::CColor* colour, bool* disabled);
+    virtual bool DrawCell(QPainter& painter, int row, int column, const QRect& cell);
+    virtual void EraseCellBackground(QPainter* painter, int row, int column, QRect cell);
+    virtual void CellButton(int row, int column, bool store, QMenu** menu, int* command, bool* disabled);
+    virtual void CellText(int row, int column, bool store, QString& text);
+    virtual bool GetCellTextColor(int row, int column, QNGraphics::CColor* out);
+
+    CWnd* Owner() const { return owner_; }
+    int OwnerValue() const { return ownerValue_; }
+
+    // Rows.
+    void SetItemCount(int count);
+    int GetItemCount() const { return rowCount_; }
+    void SetRowHeight(int size);
+    int RowHeight() const { return rowHeight_; }
+    int RowsPerPage() const;
+    int TopRow() const;
+
+    // Columns.
+    int GetColumnCount() const { return static_cast<int>(columns_.size()); }
+    // Throws std::out_of_range for a column without a record.
+    const ColumnRec& Column(int column) const;
+    int ColumnWidth(int column) const;
+    void ApplyColumnLayout(const ColumnDescRec* table, bool stretch, int stretchColumn);
+    void RelayoutIfResized();
+    void HideColumn(int column);
+    void SetSortArrow(int column, bool ascending);
+    bool IsSortAscending(int column) const;
+    int SortColumn() const { return sortColumn_; }
+    // A click on a column's heading.
+    void OnColumnClick(int column);
+    int GetLastVisibleColumn() const;
+    // The columns in display order (column 0 first).
+    std::vector<int> DisplayOrder() const;
+    QHeaderView* Header() const { return header_; }
+
+    // Selection.
+    void SelectRows(int first, int last, int subItem, bool select);
+    void SelectCell(int row, int column, Qt::KeyboardModifiers modifiers);
+    bool IsRowSelected(int row) const;
+    int GetFirstSelectedRow() const;
+    int GetSelectedCount() const;
+    int SelectionMark() const { return selectionMark_; }
+    int FocusedRow() const { return focusRow_; }
+    int CurrentRow() const { return currentRow_; }
+    int CurrentColumn() const { return currentColumn_; }
+    void SetIgnoreModifiers(bool ignore) { ignoreModifiers_ = ignore; }
+    void SetAlternateShading(bool on) { shadeAlternate_ = on; }
+    void SetFullRowSelect(bool on) { fullRowSelect_ = on; }
+    bool FullRowSelect() const { return fullRowSelect_; }
+    // 0 normal, 1 keep highlighting while disabled, 2 never paint a selection.
+    void SetHighlightMode(int mode) { highlightMode_ = mode; }
+
+    // Geometry, in viewport coordinates.
+    QRect CellRect(int row, int column) const;
+    bool HitTestCell(const QPoint& point, int* row, int* column) const;
+    void EnsureRowVisible(int row);
+    void EnsureCellVisible(int row, int column);
+    void ScrollRowToTop(int row);
+    void RedrawItem(int row);
+    void RedrawCell(int row, int column);
+    void BeginUpdate();
+    bool EndUpdate();
+
+    // The colours a cell is painted with: text and background.
+    void GetCellColours(int row, int column, QNGraphics::CColor* text, QNGraphics::CColor* background);
+
+    // Input, as the Qt events hand it on; tests call these directly.
+    void OnLButtonDown(const QPoint& point, Qt::KeyboardModifiers modifiers);
+    void OnLButtonUp(const QPoint& point, Qt::KeyboardModifiers modifiers);
+    void OnLButtonDblClk(const QPoint& point, Qt::KeyboardModifiers modifiers);
+    void OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // In-place editing.
+    void ActivateCell(int row, int column, bool force);
+    bool IsEditing() const { return editing_; }
+    int EditColumn() const { return editColumn_; }
+    CSubEdit* Editor() const { return editor_; }
+    void EndEdit(bool store);
+    void MoveToNextEditCell();
+    int NextColumn(int column, bool forward) const;
+    void RepositionEditor(bool trackVisibility);
+
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void UpdateScrollBars();
+    void NotifyRange(int first, int last, bool select);
+    void SetRowSelected(int row, bool select);
+    bool IsPressedControl(int row, int column) const;
+    void TrackButtonMenu(int row, int column, const QRect& cell, QMenu* menu, int* command);
+    void OnEditStart(int row, int column);
+    void OnColourChosen(QNGraphics::CColor colour);
+    void GetSelectionColours(int row, int column, QNGraphics::CColor* text, QNGraphics::CColor* background);
+    void DrawCheckBox(QPainter& painter, int row, int column, const QRect& cell);
+    void DrawButton(QPainter& painter, int row, int column, const QRect& cell);
+    // The cell's text with 5-pixel margins, cut with an ellipsis.
+    void DrawCellText(QPainter& painter, int row, int column, const QRect& cell, Qt::Alignment alignment);
+
+    CWnd* owner_ = nullptr;
+    int ownerValue_ = 0;
+    std::vector<ColumnRec> columns_;
+    QHeaderView* header_ = nullptr;
+    QStandardItemModel* headerModel_ = nullptr;
+    CSubEdit* editor_ = nullptr;
+
+    int rowCount_ = 0;
+    int rowHeight_ = 18;
+    std::vector<bool> selected_;
+    int selectionMark_ = -1;
+    int focusRow_ = -1;
+
+    int currentRow_ = -1;
+    int currentColumn_ = 0;
+    int previousRow_ = -1; // the first selected row after the last click
+    int editColumn_ = -1;
+    bool editing_ = false;
+    bool tabPending_ = false;
+    bool tabForward_ = true;
+    bool editorHidden_ = false;
+
+    int sortColumn_ = 0;
+    int highlightMode_ = 0;
+    bool hasChecks_ = false;
+    bool hasColours_ = false;
+    bool hasButtons_ = false;
+    bool shadeAlternate_ = true;
+    bool ignoreModifiers_ = false;
+    bool fullRowSelect_ = false;
+    int layoutWidth_ = -1;
+    bool layoutBusy_ = false;
+    int redrawLocks_ = 0;
+    int menuRow_ = -1;
+
+    // The control a press began in, while the button is down.
+    bool buttonDown_ = false;
+    int pressRow_ = -1;
+    int pressColumn_ = -1;
+    bool pressInControl_ = false;
+    QPoint pressPoint_;
+    QPoint movePoint_;
+    int colourRow_ = -1;
+    int colourColumn_ = -1;
+    QImage dropArrow_;
+    QTimer* sizeSettled_ = nullptr;
+};
+
+// The height of a list's column headings.
+int GetListHeaderHeight();

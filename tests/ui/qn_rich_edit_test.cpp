@@ -1,0 +1,161 @@
+#include "ui/qn_rich_edit.h"
+
+#include "core/shell_open.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+class RichEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = CUtils::SetShellLauncher([this](const QString& program, const QStringList& args, int*) {
+            launched.push_back(program + QLatin1Char(' ') + args.join(QLatin1Char(' ')));
+            return true;
+        });
+    }
+    void TearDown() override { CUtils::SetShellLauncher(previous_); }
+
+    QString WriteFile(const char* name, const QByteArray& bytes)
+    {
+        const QString path = folder_.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    std::vector<QString> launched;
+    QTemporaryDir folder_;
+
+private:
+    CUtils::ShellLauncher previous_;
+};
+
+bool FirstCharacterIsBold(const CQNRichEdit& edit)
+{
+    if (edit.document()->isEmpty())
+        return false;
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(1);
+    return cursor.charFormat().fontWeight() >= QFont::Bold;
+}
+
+TEST_F(RichEditTest, SetTextTellsRtfFromPlainText)
+{
+    struct Case {
+        const char* text;
+        int format;
+        const char* shown;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 {\\b bold}}", CQNRichEdit::kDetect, "bold", true},
+        {" {\\rtf1 {\\b x}}", CQNRichEdit::kDetect, " {\\rtf1 {\\b x}}", false},
+        {"{\\rtf1 {\\b x}}", CQNRichEdit::kUnicodeText, "{\\rtf1 {\\b x}}", false},
+        {"not rtf", CQNRichEdit::kRtf, "not rtf", false}, // kept as text rather than lost
+        {"", CQNRichEdit::kDetect, "", false},
+    };
+    for (const Case& c : cases) {
+        CQNRichEdit edit;
+        edit.SetText(QStringLiteral("old"), CQNRichEdit::kUnicodeText);
+        EXPECT_TRUE(edit.SetText(QString::fromLatin1(c.text), c.format)) << c.text;
+        EXPECT_EQ(edit.GetPlainText(), QString::fromLatin1(c.shown)) << c.text;
+        EXPECT_EQ(FirstCharacterIsBold(edit), c.bold) << c.text;
+    }
+}
+
+TEST_F(RichEditTest, LoadFileReadsByTypeAndKeepsReadOnly)
+{
+    CQNRichEdit edit;
+    edit.setReadOnly(true);
+    ASSERT_TRUE(edit.LoadFile(WriteFile("notes.RTF", "{\\rtf1\\ansi {\\b Caf\\'e9}\\par second}")));
+    EXPECT_EQ(edit.GetPlainText(), QStringLiteral("Caf\u00e9\nsecond"));
+    EXPECT_TRUE(FirstCharacterIsBold(edit));
+    EXPECT_TRUE(edit.isReadOnly());
+
+    ASSERT_TRUE(edit.LoadFile(WriteFile("notes.txt", "{\\b not rtf} caf\xc3\xa9")));
+    EXPECT_EQ(edit.GetPlainText(), QStringLiteral("{\\b not rtf} caf\u00e9"));
+    ASSERT_TRUE(edit.LoadFile(WriteFile("latin.txt", "caf\xe9 \x80")));
+    EXPECT_EQ(edit.GetPlainText(), QStringLiteral("caf\u00e9 \u20ac"));
+    EXPECT_TRUE(edit.isReadOnly());
+
+    EXPECT_FALSE(edit.LoadFile(folder_.filePath(QStringLiteral("missing.rtf"))));
+    EXPECT_EQ(edit.GetPlainText(), QStringLiteral("caf\u00e9 \u20ac"));
+}
+
+TEST_F(RichEditTest, RtfAndPlainTextFollowEdits)
+{
+    CQNRichEdit edit;
+    ASSERT_TRUE(edit.SetText(QStringLiteral("{\\rtf1 one\\par {\\i two}}")));
+    QTextCursor cursor(edit.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" three"));
+    EXPECT_EQ(edit.GetPlainText(), QStringLiteral("one\ntwo three"));
+
+    CQNRichEdit copy;
+    ASSERT_TRUE(copy.SetText(edit.GetRtf()));
+    EXPECT_EQ(copy.GetPlainText(), edit.GetPlainText());
+    EXPECT_TRUE(copy.document()->lastBlock().begin().fragment().charFormat().fontItalic());
+}
+
+TEST_F(RichEditTest, OnlyWebAndMailLinksAreOpened)
+{
+    struct Case {
+        const char* link;
+        const char* opened; // null: refused
+    };
+    const Case cases[] = {
+        {"https://example.org/a?b=c", "xdg-open https://example.org/a?b=c"},
+        {"http://example.org", "xdg-open http://example.org/"},
+        {"www.example.org/x", "xdg-open http://www.example.org/x"},
+        {"mailto:someone@example.org", "xdg-open mailto:someone@example.org"},
+        {"javascript:alert(1)", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"ftp://example.org/f", nullptr},
+        {"data:text/html,<b>x</b>", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        launched.clear();
+        EXPECT_EQ(CQNRichEdit::OpenLink(QString::fromLatin1(c.link)), c.opened != nullptr) << c.link;
+        EXPECT_EQ(launched, c.opened ? std::vector<QString>{QString::fromLatin1(c.opened)} : std::vector<QString>{})
+            << c.link;
+    }
+}
+
+TEST_F(RichEditTest, ReleaseOnALinkOpensItAndPressDoesNot)
+{
+    for (const char* href : {"https://example.org/", "javascript:alert(1)"}) {
+        CQNRichEdit edit;
+        edit.resize(400, 120);
+        edit.show();
+        ASSERT_TRUE(
+            edit.SetText(QStringLiteral("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"%1\"}{\\fldrslt the link text}}}")
+                             .arg(QLatin1String(href))));
+        QTextCursor cursor(edit.document());
+        cursor.setPosition(3);
+        const QPointF point = edit.cursorRect(cursor).center();
+        ASSERT_EQ(edit.anchorAt(point.toPoint()), QLatin1String(href));
+
+        launched.clear();
+        QMouseEvent press(QEvent::MouseButtonPress, point, edit.viewport()->mapToGlobal(point), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &press);
+        EXPECT_TRUE(launched.empty());
+        QMouseEvent release(QEvent::MouseButtonRelease, point, edit.viewport()->mapToGlobal(point), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &release);
+        EXPECT_EQ(launched.size(), QLatin1String(href).startsWith(QLatin1String("https")) ? 1u : 0u) << href;
+    }
+}
+
+} // namespace

@@ -1,0 +1,418 @@
+#include "ui/sub_edit_list.h"
+
+#include "core/app_messages.h"
+#include "core/system_colours.h"
+#include "ui/colour_popup.h"
+#include "ui/sub_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+using QNGraphics::CColor;
+
+// The list's owner: counts what the list tells it.
+class ListOwner : public CWnd {
+public:
+    ListOwner() { CreateWindowHandle(nullptr, 0); }
+
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == QNMsgEditEnd)
+            ++ends;
+        else if (message == QNMsgEditCancel)
+            ++cancels;
+        else if (message == WM_NOTIFY)
+            ranges.push_back(*reinterpret_cast<const SubEditRangeNotify*>(lParam));
+        else if (message == WM_KEYDOWN)
+            keys.push_back(static_cast<int>(wParam));
+        return 1;
+    }
+
+    int ends = 0;
+    int cancels = 0;
+    std::vector<SubEditRangeNotify> ranges;
+    std::vector<int> keys;
+};
+
+// A list of `rows` rows over a table of columns; cells hold "r,c" until edited.
+class TestList : public CSubEditList {
+public:
+    TestList(std::vector<ColumnDescRec> table, int rows, bool stretch = true, int stretchColumn = -1)
+        : table_(std::move(table))
+        , stretch_(stretch)
+        , stretchColumn_(stretchColumn)
+    {
+        setFrameStyle(QFrame::NoFrame);
+        resize(400, 300);
+        show();
+        Init(&owner, static_cast<int>(table_.size()), 0);
+        SetItemCount(rows);
+        for (int r = 0; r < rows; ++r) {
+            cells.emplace_back();
+            for (size_t c = 0; c <= table_.size(); ++c)
+                cells.back().push_back(QStringLiteral("%1,%2").arg(r).arg(c));
+        }
+        checks.assign(rows, 0);
+    }
+
+    bool GetColumnInfo(const ColumnDescRec** table, bool* stretch, int* stretchColumn) override
+    {
+        *table = table_.data();
+        *stretch = stretch_;
+        *stretchColumn = stretchColumn_;
+        return !table_.empty();
+    }
+    bool IsCellEditable(int row, int column) override
+    {
+        return !readOnlyColumns.count(column) && CSubEditList::IsCellEditable(row, column);
+    }
+    bool IsColumnSortable(int column) const override { return column == sortableColumn; }
+    void CellText(int row, int column, bool store, QString& text) override
+    {
+        if (store)
+            cells[row][column] = text;
+        else
+            text = cells[row][column];
+    }
+    void CellValue(int row, int, bool store, int* value) override
+    {
+        if (store)
+            checks[row] = *value;
+        else
+            *value = checks[row];
+    }
+    void CellColour(int row, int, bool store, CColor* colour, bool* disabled) override
+    {
+        if (store)
+            colours.push_back({row, colour->GetValue()});
+        else
+            *colour = CColor(0xFF102030);
+        *disabled = false;
+    }
+
+    // Presses and releases the left button in the middle of a cell (or of its control).
+    void Click(int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool onControl = false)
+    {
+        QRect target = CellRect(row, column);
+        if (onControl)
+            GetCellControlRect(column, target, &target);
+        OnLButtonDown(target.center(), modifiers);
+        OnLButtonUp(target.center(), modifiers);
+    }
+    std::vector<int> Selected() const
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < GetItemCount(); ++r)
+            if (IsRowSelected(r))
+                rows.push_back(r);
+        return rows;
+    }
+
+    ListOwner owner;
+    std::vector<std::vector<QString>> cells;
+    std::vector<int> checks;
+    std::vector<std::pair<int, uint32_t>> colours;
+    std::set<int> readOnlyColumns;
+    int sortableColumn = -1;
+
+private:
+    std::vector<ColumnDescRec> table_;
+    bool stretch_;
+    int stretchColumn_;
+};
+
+ColumnDescRec Col(int width, bool percent = false, int minimum = -1, int maximum = -1, int type = kColumnText)
+{
+    ColumnDescRec desc;
+    desc.width = width;
+    desc.widthIsPercent = percent;
+    desc.minWidth = minimum;
+    desc.maxWidth = maximum;
+    desc.type = type;
+    return desc;
+}
+
+TEST(SubEditListTest, ColumnsAreLaidOutFromTheirDescriptions)
+{
+    struct Case {
+        const char* what;
+        std::vector<ColumnDescRec> table;
+        bool stretch;
+        int stretchColumn;
+        std::vector<int> widths; // columns 1 and up
+    };
+    const Case cases[] = {
+        {"pixels and percent, last stretched", {Col(100), Col(20, true)}, true, -1, {100, 300}},
+        {"percent above 100 counts as 100", {Col(150, true)}, false, -1, {400}},
+        {"minimum and maximum", {Col(10, false, 30), Col(500, false, -1, 200)}, false, -1, {30, 200}},
+        {"a chosen column stretches", {Col(100), Col(100)}, true, 1, {300, 100}},
+        {"no room: the stretch column keeps its minimum", {Col(500), Col(200, false, 40)}, true, -1, {500, 40}},
+        {"no room and no minimum: -1", {Col(500), Col(200)}, true, -1, {500, -1}},
+    };
+    for (const Case& c : cases) {
+        TestList list(c.table, 0, c.stretch, c.stretchColumn);
+        ASSERT_EQ(list.viewport()->width(), 400) << c.what;
+        std::vector<int> widths;
+        for (int i = 1; i < list.GetColumnCount(); ++i)
+            widths.push_back(list.ColumnWidth(i));
+        EXPECT_EQ(widths, c.widths) << c.what;
+        EXPECT_EQ(list.ColumnWidth(0), 0) << c.what;
+    }
+
+    TestList empty({}, 3);
+    EXPECT_EQ(empty.GetColumnCount(), 1); // only the hidden column 0
+    EXPECT_THROW(empty.Column(1), std::out_of_range);
+
+    // A wider client area lays the columns out again when the window is done moving.
+    TestList list({Col(100), Col(20, true)}, 0);
+    list.resize(500, 300);
+    list.SendMessage(QNMsgSubEditExitSizeMove, 0, 0);
+    EXPECT_EQ(list.ColumnWidth(2), 400);
+
+    // A hidden column cannot be dragged wider; a shown one can.
+    list.HideColumn(1);
+    list.Header()->resizeSection(1, 80);
+    EXPECT_EQ(list.ColumnWidth(1), 0);
+    EXPECT_EQ(list.Header()->sectionSize(1), 0);
+    list.Header()->resizeSection(2, 80);
+    EXPECT_EQ(list.ColumnWidth(2), 80);
+}
+
+TEST(SubEditListTest, ClicksSelectRowsWithShiftAndCtrl)
+{
+    TestList list({Col(100), Col(100)}, 10);
+    list.Click(2, 1);
+    EXPECT_EQ(list.Selected(), (std::vector<int>{2}));
+    list.owner.ranges.clear();
+
+    list.Click(5, 2, Qt::ShiftModifier);
+    EXPECT_EQ(list.Selected(), (std::vector<int>{2, 3, 4, 5}));
+    ASSERT_EQ(list.owner.ranges.size(), 2u); // everything deselected, then the span up to the clicked row
+    EXPECT_EQ(list.owner.ranges[1].from, 2);
+    EXPECT_EQ(list.owner.ranges[1].to, 4);
+    EXPECT_EQ(list.owner.ranges[1].newState, LVIS_SELECTED);
+
+    list.owner.ranges.clear();
+    list.Click(3, 1, Qt::ControlModifier); // toggles one row, leaves the others
+    list.Click(8, 1, Qt::ControlModifier);
+    EXPECT_EQ(list.Selected(), (std::vector<int>{2, 4, 5, 8}));
+    EXPECT_TRUE(list.owner.ranges.empty());
+
+    list.Click(0, 1, Qt::ShiftModifier | Qt::ControlModifier); // Shift wins, from the mark the Ctrl-click moved
+    EXPECT_EQ(list.Selected(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+
+    list.OnLButtonDown(QPoint(10, list.viewport()->height() - 2), Qt::NoModifier); // below the rows
+    EXPECT_TRUE(list.Selected().empty());
+
+    TestList fresh({Col(100)}, 10);
+    fresh.Click(4, 1, Qt::ShiftModifier);
+    EXPECT_EQ(fresh.Selected(), (std::vector<int>{4}));
+
+    fresh.SetIgnoreModifiers(true);
+    fresh.Click(6, 1, Qt::ControlModifier);
+    EXPECT_EQ(fresh.Selected(), (std::vector<int>{6}));
+
+    // A click on a heading leaves nothing selected.
+    emit fresh.Header()->sectionClicked(1);
+    EXPECT_TRUE(fresh.Selected().empty());
+}
+
+TEST(SubEditListTest, BackgroundsShadeAlternateRowsAndSelectionHighlights)
+{
+    TestList list({Col(100), Col(100)}, 4);
+    CColor text;
+    CColor even;
+    CColor odd;
+    list.GetCellColours(0, 1, &text, &even);
+    list.GetCellColours(1, 1, &text, &odd);
+    CColor darker = ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow));
+    darker.Darken(0.05f);
+    EXPECT_EQ(odd.GetValue(), darker.GetValue());
+    EXPECT_NE(even.GetValue(), odd.GetValue());
+
+    list.SetAlternateShading(false);
+    list.GetCellColours(1, 1, &text, &odd);
+    EXPECT_EQ(odd.GetValue(), even.GetValue());
+
+    list.Click(2, 1);
+    list.clearFocus();
+    CColor selected;
+    list.GetCellColours(2, 2, &text, &selected);
+    EXPECT_EQ(selected.GetValue(), ColorRefToColor(GetThemeSysColor(nullptr, kColorHighlight)).GetValue());
+    list.SetHighlightMode(2);
+    list.GetCellColours(2, 2, &text, &selected);
+    EXPECT_EQ(selected.GetValue(), even.GetValue());
+
+    list.setEnabled(false);
+    list.GetCellColours(0, 1, &text, &even);
+    EXPECT_EQ(even.GetValue(), ColorRefToColor(GetThemeSysColor(nullptr, kColorBtnFace)).GetValue());
+
+    // Painting runs every drawing path without complaint.
+    list.setEnabled(true);
+    EXPECT_FALSE(list.viewport()->grab().isNull());
+}
+
+TEST(SubEditListTest, CheckBoxesToggleAndColoursAreStored)
+{
+    TestList list({Col(100, false, -1, -1, kColumnCheck), Col(100, false, -1, -1, kColumnColour)}, 3);
+    list.checks[1] = 2; // mixed
+    list.Click(1, 1, Qt::NoModifier, true);
+    EXPECT_EQ(list.checks[1], 1);
+    list.Click(1, 1, Qt::NoModifier, true);
+    EXPECT_EQ(list.checks[1], 0);
+    list.Click(1, 1); // beside the box: no change
+    EXPECT_EQ(list.checks[1], 0);
+    list.readOnlyColumns = {1};
+    list.Click(1, 1, Qt::NoModifier, true);
+    EXPECT_EQ(list.checks[1], 0);
+
+    // A colour chosen in the popup is stored when it differs from the cell's.
+    list.Click(2, 2, Qt::NoModifier, true);
+    list.SendMessage(kColorSelEndOK, 0, ColorToColorRef(CColor(0xFF102030)));
+    EXPECT_TRUE(list.colours.empty());
+    list.Click(2, 2, Qt::NoModifier, true);
+    list.SendMessage(kColorSelEndOK, 0, ColorToColorRef(CColor(0xFFFF0000)));
+    EXPECT_EQ(list.colours, (std::vector<std::pair<int, uint32_t>>{{2, 0xFFFF0000u}}));
+    int popups = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* popup = dynamic_cast<CColorPopup*>(window); popup && popup->isVisible()) {
+            ++popups;
+            popup->EndSelection(kColorSelEndCancel);
+        }
+    }
+    EXPECT_EQ(popups, 2);
+    EXPECT_EQ(list.colours.size(), 1u);
+}
+
+TEST(SubEditListTest, SortableColumnsToggleTheirDirection)
+{
+    TestList list({Col(100), Col(100), Col(100)}, 3);
+    list.sortableColumn = 2;
+    list.OnColumnClick(2);
+    EXPECT_EQ(list.SortColumn(), 2);
+    EXPECT_TRUE(list.IsSortAscending(2));
+    list.OnColumnClick(2);
+    EXPECT_FALSE(list.IsSortAscending(2));
+    list.OnColumnClick(3); // not sortable
+    EXPECT_EQ(list.SortColumn(), 2);
+}
+
+TEST(SubEditListTest, KeysReachTheOwnerAndEnterOpensTheFirstEditableTextCell)
+{
+    TestList list({Col(100, false, -1, -1, kColumnCheck), Col(100), Col(100)}, 3);
+    list.readOnlyColumns = {2};
+    list.Click(1, 1);
+    list.OnKeyDown(Qt::Key_Delete, Qt::NoModifier);
+    list.OnKeyDown(Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(list.owner.keys, (std::vector<int>{0x2E, 0x08}));
+    list.OnKeyDown(Qt::Key_Return, Qt::NoModifier);
+    ASSERT_TRUE(list.IsEditing());
+    EXPECT_EQ(list.EditColumn(), 3);
+    EXPECT_EQ(list.Editor()->text(), QStringLiteral("1,3"));
+
+    TestList none({Col(100, false, -1, -1, kColumnCheck)}, 3);
+    none.Click(0, 1);
+    none.OnKeyDown(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_FALSE(none.IsEditing());
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    EditorTest()
+        : list({Col(100), Col(100), Col(100)}, 4)
+    {
+        list.readOnlyColumns = {2};
+    }
+
+    void Open(int row, int column, const char* typed)
+    {
+        list.ActivateCell(row, column, false);
+        ASSERT_TRUE(list.IsEditing());
+        ASSERT_EQ(list.EditColumn(), column);
+        list.Editor()->setText(QString::fromLatin1(typed));
+    }
+
+    TestList list;
+};
+
+TEST_F(EditorTest, EnterAndFocusLossCommitOnceAndEscapeCancels)
+{
+    Open(1, 1, "entered");
+    EXPECT_TRUE(list.Editor()->OnKeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_EQ(list.cells[1][1], QStringLiteral("entered"));
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_FALSE(list.Editor()->isVisible());
+    EXPECT_EQ(std::make_pair(list.owner.ends, list.owner.cancels), std::make_pair(1, 0));
+
+    Open(1, 3, "dropped");
+    list.Editor()->OnKeyDown(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(list.cells[1][3], QStringLiteral("1,3"));
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(std::make_pair(list.owner.ends, list.owner.cancels), std::make_pair(1, 1));
+
+    Open(2, 1, "left");
+    list.Editor()->OnKillFocus();
+    list.Editor()->OnKillFocus(); // a second loss of focus finds no edit
+    EXPECT_EQ(list.cells[2][1], QStringLiteral("left"));
+    EXPECT_EQ(std::make_pair(list.owner.ends, list.owner.cancels), std::make_pair(2, 1));
+
+    // Messages without an open edit are ignored and not passed on.
+    list.SendMessage(QNMsgEditEnd, 0, 0);
+    list.SendMessage(QNMsgEditCancel, 0, 0);
+    EXPECT_EQ(std::make_pair(list.owner.ends, list.owner.cancels), std::make_pair(2, 1));
+}
+
+TEST_F(EditorTest, TabStoresAndMovesAlongTheRowSkippingCellsThatCannotBeEdited)
+{
+    Open(0, 1, "a");
+    list.Editor()->OnKeyDown(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(list.cells[0][1], QStringLiteral("a"));
+    ASSERT_TRUE(list.IsEditing());
+    EXPECT_EQ(list.EditColumn(), 3); // column 2 cannot be edited
+    EXPECT_EQ(list.Editor()->text(), QStringLiteral("0,3"));
+    EXPECT_EQ(list.owner.ends, 1);
+
+    list.Editor()->setText(QStringLiteral("b"));
+    list.Editor()->OnKeyDown(Qt::Key_Tab, Qt::NoModifier); // past the last column, round to the first
+    EXPECT_EQ(list.cells[0][3], QStringLiteral("b"));
+    EXPECT_EQ(list.EditColumn(), 1);
+
+    list.Editor()->OnKeyDown(Qt::Key_Tab, Qt::ShiftModifier); // backward from the first: the last
+    EXPECT_EQ(list.EditColumn(), 3);
+    EXPECT_EQ(list.owner.ends, 3);
+    EXPECT_EQ(list.owner.cancels, 0);
+
+    // The only editable text cell of a row: Tab stores and closes.
+    list.Editor()->OnKeyDown(Qt::Key_Escape, Qt::NoModifier);
+    list.readOnlyColumns = {2, 3};
+    Open(3, 1, "only");
+    list.Editor()->OnKeyDown(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(list.cells[3][1], QStringLiteral("only"));
+    EXPECT_FALSE(list.IsEditing());
+}
+
+TEST_F(EditorTest, ASecondClickOnTheCurrentRowOpensTheEditorOverTheCell)
+{
+    list.Click(2, 3);
+    EXPECT_FALSE(list.IsEditing());
+    list.Click(2, 3);
+    ASSERT_TRUE(list.IsEditing());
+    EXPECT_EQ(list.EditColumn(), 3);
+    const QRect cell = list.CellRect(2, 3);
+    EXPECT_EQ(list.Editor()->geometry().center().y(), cell.center().y());
+    EXPECT_LE(list.Editor()->height(), cell.height() + 4);
+    // A Ctrl-click does not open it.
+    list.Editor()->OnKeyDown(Qt::Key_Escape, Qt::NoModifier);
+    list.Click(1, 1);
+    list.Click(1, 1, Qt::ControlModifier);
+    EXPECT_FALSE(list.IsEditing());
+}
+
+} // namespace
