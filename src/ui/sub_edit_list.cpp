@@ -152,6 +152,8 @@ void CSubEditList::Init(CWnd* owner, int columnCount, int ownerValue)
     if (GetColumnCount() > 1)
         sortColumn_ = 1;
     rowHeight_ = CalcRowHeight(0);
+    // The headings' height is known only once they have columns.
+    setViewportMargins(0, header_->sizeHint().height(), 0, 0);
     dropArrow_ = QImage(QStringLiteral(":/bitmaps/2007.png"));
     if (dropArrow_.isNull())
         throw CQNXCantLoadResource(kExceptionFatal, 0, __LINE__);
@@ -433,7 +435,8 @@ void CSubEditList::UpdateScrollBars()
     const int client = viewport()->width();
     horizontalScrollBar()->setRange(0, std::max(0, total - client));
     horizontalScrollBar()->setPageStep(client);
-    setHorizontalScrollBarPolicy(total > client ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(
+        total > client && !noHorizontalScroll_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 // Selection.
