@@ -333,7 +333,8 @@ void CAtomsList::RebuildRows()
         QStringList shown;
         for (int r = 0; r < control_->GetItemCount(); ++r)
             shown << control_->SiteCellText(r);
-        std::fprintf(stderr, "lumenic: site browser %s\n", qUtf8Printable(shown.join(u' ')));
+        std::fprintf(stderr, "lumenic: site browser (%s) %s\n", control_->isVisible() ? "shown" : "hidden",
+            qUtf8Printable(shown.join(u' ')));
         std::fflush(stderr);
     }
 }

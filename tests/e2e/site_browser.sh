@@ -14,7 +14,7 @@ window="$(e2e_wait_window "^${TITLE}\$")"
 # The browser fills once the document is in the window; wait for a filled list.
 shown=""
 for _ in $(seq 1 100); do
-  shown="$(sed -n 's/^lumenic: site browser \(..*\)$/\1/p' "$E2E_WORK/lumenic.log" | tail -1)"
+  shown="$(sed -n 's/^lumenic: site browser (shown) \(..*\)$/\1/p' "$E2E_WORK/lumenic.log" | tail -1)"
   [ -n "$shown" ] && break
   sleep 0.2
 done
