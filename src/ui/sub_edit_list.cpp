@@ -52,7 +52,13 @@ int Clamped(int w, const ColumnRec& column)
 CSubEditList::CSubEditList(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
-    CreateWindowHandle(nullptr, kWindowChild);
+    // A list is a child of the nearest window above it; registered without a parent it would count as a
+    // top-level window and take messages meant for the windows that palettes and lists work on.
+    CWnd* parentWnd = nullptr;
+    for (QWidget* up = parent; up && !parentWnd; up = up->parentWidget())
+        if (auto* wnd = dynamic_cast<CWnd*>(up); wnd && wnd->GetSafeHwnd())
+            parentWnd = wnd;
+    CreateWindowHandle(parentWnd, kWindowChild);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     header_ = new QHeaderView(Qt::Horizontal, this);
