@@ -475,14 +475,23 @@ void CAtomsList::StoreState(CAtomInfoSite& entry, int column, uint32_t state)
 void CAtomsList::StoreColour(CAtomInfoSite& entry, CColor colour)
 {
     entry.colour = colour;
+    AnnounceAppearance(entry, QNMsgAtomColorChanged, colour.GetValue());
+}
+
+void CAtomsList::AnnounceAppearance(CAtomInfoSite& entry, uint32_t message, uint32_t value)
+{
     AtomColourChangeRec change;
     change.isGroup = entry.IsGroup();
-    change.value = colour.GetValue();
+    change.value = value;
     change.element = entry.element.code();
     change.site = entry.site;
     {
         CScopedFlag busy(busy_);
-        CQNMsgSheet(QNMsgAtomColorChanged, reinterpret_cast<LPARAM>(&change), 0).Send(CQNMessage::kSync);
+        // Colours go to the main frame, radii to the window the palettes work on.
+        if (message == QNMsgAtomColorChanged)
+            CQNMsgSheet(message, reinterpret_cast<LPARAM>(&change), 0).Send(CQNMessage::kSync);
+        else
+            CQNMsgPalette(message, reinterpret_cast<LPARAM>(&change), 0).Send(CQNMessage::kSync);
     }
     if (entry.IsGroup())
         RepaintList();
@@ -513,19 +522,9 @@ void CAtomsList::StoreText(CAtomInfoSite& entry, int column, const QString& text
         return;
     }
     entry.radius = radius;
-    AtomColourChangeRec change;
-    change.isGroup = entry.IsGroup();
-    std::memcpy(&change.value, &radius, sizeof radius);
-    change.element = entry.element.code();
-    change.site = entry.site;
-    {
-        CScopedFlag busy(busy_);
-        CQNMsgPalette(QNMsgAtomRadiusChanged, reinterpret_cast<LPARAM>(&change), 0).Send(CQNMessage::kSync);
-    }
-    if (entry.IsGroup())
-        RepaintList();
-    else
-        RedrawEntry(entry);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &radius, sizeof radius);
+    AnnounceAppearance(entry, QNMsgAtomRadiusChanged, bits);
 }
 
 void CAtomsList::ToggleGroup(CAtomInfoElmt& group, int row)

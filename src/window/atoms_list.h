@@ -133,6 +133,8 @@ private:
     void TakeStructure();
     int SphereOfSite(int site) const;
     void RedrawEntry(const CAtomInfoSite& entry);
+    // "AtomColorChanged" or "AtomRadiusChanged" for the entry with its new value, then the rows repainted.
+    void AnnounceAppearance(CAtomInfoSite& entry, uint32_t message, uint32_t value);
     void RepaintList();
 
     CGraphicsWnd* window_;

@@ -151,6 +151,8 @@ private:
     // The side panes take the document that became active.
     void UpdateSidePanes();
     bool RouteToSidePanes(uint32_t id, int code, CCmdUI* cmdUI);
+    // Row 0 the site browser, 1 the notes: shown alone on a hidden sidebar, hiding the sidebar when alone.
+    void ToggleSidebarRow(int row);
     void ActivateFrame();
     void RedrawAfterRender();
 

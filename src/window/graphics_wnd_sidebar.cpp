@@ -131,50 +131,42 @@ void CGraphicsWnd::ToggleSidebar()
 
 void CGraphicsWnd::ToggleSiteBrowser()
 {
-    if (!sidebarSplitter_)
-        return;
-    if (!IsSidebarShown()) {
-        ToggleSidebar();
-        if (sidebarSplitter_->HiddenPane() == 0) {
-            const bool shown = TogglePane(sidebarSplitter_, 0);
-            if (g_pPreferences)
-                g_pPreferences->ShowInfo.Set(shown);
-        }
-        if (IsNotesShown())
-            ToggleNotes();
-    } else if (!IsNotesShown()) {
-        ToggleSidebar();
-    } else {
-        const bool shown = TogglePane(sidebarSplitter_, 0);
-        if (g_pPreferences)
-            g_pPreferences->ShowInfo.Set(shown);
-    }
+    ToggleSidebarRow(0);
     if (CImagingPane* pane = GetImagingPane())
         pane->setFocus();
 }
 
 void CGraphicsWnd::ToggleNotes()
 {
-    if (!sidebarSplitter_)
-        return;
-    if (!IsSidebarShown()) {
-        ToggleSidebar();
-        if (sidebarSplitter_->HiddenPane() == 1) {
-            const bool shown = TogglePane(sidebarSplitter_, 1);
-            if (g_pPreferences)
-                g_pPreferences->ShowNotes.Set(shown);
-        }
-        if (IsSiteBrowserShown())
-            ToggleSiteBrowser();
-    } else if (!IsSiteBrowserShown()) {
-        ToggleSidebar();
-    } else {
-        const bool shown = TogglePane(sidebarSplitter_, 1);
-        if (g_pPreferences)
-            g_pPreferences->ShowNotes.Set(shown);
-    }
+    ToggleSidebarRow(1);
     if (notesPane_ && notesPane_->isVisible() && notesPane_->Editor())
         notesPane_->Editor()->setFocus();
     else if (CImagingPane* pane = GetImagingPane())
         pane->setFocus();
+}
+
+void CGraphicsWnd::ToggleSidebarRow(int row)
+{
+    if (!sidebarSplitter_)
+        return;
+    const int other = 1 - row;
+    const auto rowShown = [&](int index) { return sidebarSplitter_->HiddenPane() != index; };
+    const auto toggleRow = [&] {
+        const bool shown = TogglePane(sidebarSplitter_, row);
+        if (g_pPreferences)
+            (row == 0 ? g_pPreferences->ShowInfo : g_pPreferences->ShowNotes).Set(shown);
+    };
+    if (!IsSidebarShown()) {
+        // A hidden sidebar comes back with this row alone.
+        ToggleSidebar();
+        if (!rowShown(row))
+            toggleRow();
+        if (rowShown(other))
+            other == 0 ? ToggleSiteBrowser() : ToggleNotes();
+    } else if (!rowShown(other)) {
+        // This row is all the sidebar shows: the sidebar goes.
+        ToggleSidebar();
+    } else {
+        toggleRow();
+    }
 }

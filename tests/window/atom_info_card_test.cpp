@@ -3,6 +3,7 @@
 #include "app/doc_template.h"
 #include "app/win_qn_doc.h"
 #include "model/structure_rec.h"
+#include "open_example.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/image.h"
 #include "window/atom_info_card.h"
@@ -14,17 +15,15 @@
 
 namespace {
 
-const QString kExamples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
-
 class AtomInfoCardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         CloseAllDocuments();
         CAtomInfoCard::DetailsShown() = false;
-        CWinQNDoc* document = FindDocTemplate(1)->OpenDocumentFile(kExamples + QStringLiteral("Rutile.qndf"), true);
-        ASSERT_NE(document, nullptr);
-        structure_ = document->GetStructure();
+        CGraphicsWnd* frame = OpenExample(QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(frame, nullptr);
+        structure_ = frame->GetStructure();
         ASSERT_NE(structure_, nullptr);
         // The titanium atom with the most bonds: one inside the plot, not on its edge.
         for (int i = 0; i < structure_->numAtoms; ++i)

@@ -5,6 +5,7 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "model/structure_rec.h"
+#include "open_example.h"
 #include "platform/messages/window.h"
 #include "ui/qn_rich_edit.h"
 #include "ui/splitter_wnd.h"
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace {
-
-const QString kExamples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
 
 struct SentRec {
     uint32_t message;
@@ -57,15 +56,7 @@ protected:
         CloseAllDocuments();
     }
 
-    static CGraphicsWnd* Open(const QString& example)
-    {
-        CQNDocTemplate* docTemplate = FindDocTemplate(example.endsWith(QLatin1String(".qnmf")) ? 2 : 1);
-        CWinQNDoc* document = docTemplate ? docTemplate->OpenDocumentFile(kExamples + example, true) : nullptr;
-        auto* frame = document ? dynamic_cast<CGraphicsWnd*>(document->GetFrame()) : nullptr;
-        if (frame)
-            QApplication::processEvents();
-        return frame;
-    }
+    static CGraphicsWnd* Open(const QString& example) { return OpenExample(example); }
 
     // Messages addressed to the window the site browser works on are recorded from here on.
     void HookTargetWindow()
