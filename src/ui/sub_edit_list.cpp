@@ -52,7 +52,13 @@ int Clamped(int w, const ColumnRec& column)
 CSubEditList::CSubEditList(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
-    CreateWindowHandle(nullptr, kWindowChild);
+    // A list is a child of the nearest window above it; registered without a parent it would count as a
+    // top-level window and take messages meant for the windows that palettes and lists work on.
+    CWnd* parentWnd = nullptr;
+    for (QWidget* up = parent; up && !parentWnd; up = up->parentWidget())
+        if (auto* wnd = dynamic_cast<CWnd*>(up); wnd && wnd->GetSafeHwnd())
+            parentWnd = wnd;
+    CreateWindowHandle(parentWnd, kWindowChild);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     header_ = new QHeaderView(Qt::Horizontal, this);
@@ -152,6 +158,8 @@ void CSubEditList::Init(CWnd* owner, int columnCount, int ownerValue)
     if (GetColumnCount() > 1)
         sortColumn_ = 1;
     rowHeight_ = CalcRowHeight(0);
+    // The headings' height is known only once they have columns.
+    setViewportMargins(0, header_->sizeHint().height(), 0, 0);
     dropArrow_ = QImage(QStringLiteral(":/bitmaps/2007.png"));
     if (dropArrow_.isNull())
         throw CQNXCantLoadResource(kExceptionFatal, 0, __LINE__);
@@ -433,7 +441,8 @@ void CSubEditList::UpdateScrollBars()
     const int client = viewport()->width();
     horizontalScrollBar()->setRange(0, std::max(0, total - client));
     horizontalScrollBar()->setPageStep(client);
-    setHorizontalScrollBarPolicy(total > client ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(
+        total > client && !noHorizontalScroll_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 // Selection.

@@ -151,6 +151,8 @@ public:
     void SetIgnoreModifiers(bool ignore) { ignoreModifiers_ = ignore; }
     void SetAlternateShading(bool on) { shadeAlternate_ = on; }
     void SetFullRowSelect(bool on) { fullRowSelect_ = on; }
+    // A list that never shows a horizontal scroll bar, however wide its columns are.
+    void SetNoHorizontalScrollBar(bool on) { noHorizontalScroll_ = on; }
     bool FullRowSelect() const { return fullRowSelect_; }
     // 0 normal, 1 keep highlighting while disabled, 2 never paint a selection.
     void SetHighlightMode(int mode) { highlightMode_ = mode; }
@@ -241,6 +243,7 @@ private:
     bool shadeAlternate_ = true;
     bool ignoreModifiers_ = false;
     bool fullRowSelect_ = false;
+    bool noHorizontalScroll_ = false;
     int layoutWidth_ = -1;
     bool layoutBusy_ = false;
     int redrawLocks_ = 0;

@@ -66,6 +66,9 @@ CGraphicsWnd::~CGraphicsWnd()
     delete centralWidget();
     toolbar_ = nullptr;
     mainSplitter_ = nullptr;
+    sidebarSplitter_ = nullptr;
+    infoPane_ = nullptr;
+    notesPane_ = nullptr;
     graphicsPane_ = nullptr;
 }
 
@@ -109,19 +112,23 @@ bool CGraphicsWnd::OnCreateClient()
 
         mainSplitter_ = new ST_SplitterWnd(0, client);
         graphicsPane_ = new CGraphicsPane(this, mainSplitter_);
-        // The sidebar's panes (site browser, notes) join the splitter's second column; until they exist the
-        // column has nothing to show and stays hidden.
         if (!mainSplitter_->CreateSplit(client, this, graphicsPane_, nullptr, true))
             throw CQNXNoGraphicsWindow(kExceptionMessage, 0, kLineNoMainSplitter);
+        CreateSidePanes();
         mainSplitter_->SetFixedPane(ST_SplitterWnd::kKeepSecond);
         mainSplitter_->SetNeverHide(0, true);
-        mainSplitter_->HidePane(1, false);
         column->addWidget(mainSplitter_, 1);
         statusBar()->setSizeGripEnabled(true);
         setMinimumSize(kMinFrameExtent, kMinFrameExtent);
 
+        // The splitter lays the sidebar out at the frame's size; laid out smaller it would squeeze it away.
+        const int height = geometry().height() - toolbar_->height() - statusBar()->sizeHint().height();
+        mainSplitter_->resize(geometry().width(), height);
+        sidebarSplitter_->resize(
+            std::max(kMinSidebarWidth, g_pPreferences ? int(g_pPreferences->SidebarWidth.Get()) : 0), height);
         graphicsPane_->OnInitialUpdate();
         RelayoutPanes();
+        ApplyPanePreferences();
         SetStructure(GetStructure());
     } catch (CQNException& e) {
         inLayout_ = false;
@@ -152,6 +159,7 @@ void CGraphicsWnd::RelayoutPanes()
     ST_SplitterWnd::RowColInfo& side = mainSplitter_->SplitInfo(1);
     side.minSize = kMinSidebarWidth;
     side.idealSize = sidebar;
+    RelayoutSidebar();
     mainSplitter_->RecalcLayout();
 }
 
@@ -176,6 +184,7 @@ void CGraphicsWnd::SetActiveDocument(CWinQNDoc* document)
 {
     CWinQNMainFrame::SetActiveDocument(document);
     SetStructure(GetStructure());
+    UpdateSidePanes();
     if (CImagingPane* pane = GetImagingPane()) {
         // The reader fitted the structure to the view as it is now; later sizes rescale from here.
         pane->StoreViewRect();
@@ -322,6 +331,9 @@ void CGraphicsWnd::SaveWindowState()
     if (!fullScreen) {
         g_pPreferences->GraphWinMaximized.Set(isMaximized());
         g_pPreferences->ShowRulers.Set(IsRulerShown());
+        g_pPreferences->ShowInfo.Set(IsSiteBrowserShown());
+        g_pPreferences->ShowNotes.Set(IsNotesShown());
+        g_pPreferences->ShowSidebar.Set(IsSidebarShown());
     }
     // Only the size of a structure window is remembered; its position comes from the cascade.
     if (!isMaximized() && !fullScreen && isVisible()) {
@@ -333,8 +345,11 @@ void CGraphicsWnd::SaveWindowState()
 
 bool CGraphicsWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
 {
-    // The view first (the graphics pane, which asks its imaging pane), then the toolbar, then the frame.
+    // The views first (the graphics pane, which asks its imaging pane, then the visible side panes), then the
+    // toolbar, then the frame.
     if (graphicsPane_ && graphicsPane_->isVisible() && graphicsPane_->OnCmdMsg(id, code, cmdUI))
+        return true;
+    if (RouteToSidePanes(id, code, cmdUI))
         return true;
     if (toolbar_ && toolbar_->OnCmdMsg(id, code, cmdUI))
         return true;

@@ -13,6 +13,8 @@
 
 class CGraphicsPane;
 class CImagingPane;
+class CInfoPane;
+class CNotesPane;
 class CWinQNDoc;
 class ST_SplitterWnd;
 struct StructureRec;
@@ -55,6 +57,21 @@ public:
     CGraphicsPane* GetGraphicsPane() const { return graphicsPane_; }
     CImagingPane* GetImagingPane() const;
     ST_SplitterWnd* MainSplitter() const { return mainSplitter_; }
+    // The sidebar: the site browser (info pane) above the notes, in a stacked splitter in the main splitter's
+    // second column.
+    ST_SplitterWnd* SidebarSplitter() const { return sidebarSplitter_; }
+    CInfoPane* GetInfoPane() const { return infoPane_; }
+    CNotesPane* GetNotesPane() const { return notesPane_; }
+    bool IsSidebarShown() const;
+    bool IsSiteBrowserShown() const;
+    bool IsNotesShown() const;
+    // What the Window > Sidebar commands do: show or hide the sidebar; show the site browser alone or toggle
+    // it; the same for the notes. Each keeps the preferences that say what a new window shows.
+    void ToggleSidebar();
+    void ToggleSiteBrowser();
+    void ToggleNotes();
+    // Shows the hidden pane `index` of `splitter` or hides it when none is hidden; whether it shows afterwards.
+    bool TogglePane(ST_SplitterWnd* splitter, int index);
     CWinQNToolbar* Toolbar() const { return toolbar_; }
 
     void SetActiveDocument(CWinQNDoc* document) override;
@@ -127,11 +144,23 @@ private:
     // Places the frame before it is shown; builds the toolbar, splitter and panes. False after reporting.
     void PreCreateWindow();
     bool OnCreateClient();
+    // The sidebar's splitter and panes; throws when they cannot be made.
+    void CreateSidePanes();
+    void ApplyPanePreferences();
+    void RelayoutSidebar();
+    // The side panes take the document that became active.
+    void UpdateSidePanes();
+    bool RouteToSidePanes(uint32_t id, int code, CCmdUI* cmdUI);
+    // Row 0 the site browser, 1 the notes: shown alone on a hidden sidebar, hiding the sidebar when alone.
+    void ToggleSidebarRow(int row);
     void ActivateFrame();
     void RedrawAfterRender();
 
     ST_SplitterWnd* mainSplitter_ = nullptr;
     CGraphicsPane* graphicsPane_ = nullptr;
+    ST_SplitterWnd* sidebarSplitter_ = nullptr;
+    CInfoPane* infoPane_ = nullptr;
+    CNotesPane* notesPane_ = nullptr;
     CWinQNToolbar* toolbar_ = nullptr;
     bool keepStereo_ = false;
     bool firstWindow_ = false;

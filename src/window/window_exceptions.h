@@ -6,3 +6,7 @@
 QN_DECLARE_EXCEPTION(CQNXGWindow, CQNXGraphicsWnd, 23170);
 QN_DECLARE_EXCEPTION(CQNXNoGraphicsWindow, CQNXGraphicsWnd, 23179);
 QN_DECLARE_EXCEPTION(CQNXCantDoRedBlueStereo, CQNXGraphicsWnd, 23150);
+QN_DECLARE_EXCEPTION(CQNXAtomInfo, CQNXProduct, 23228);
+// The site browser cannot hold the rows of the structure.
+QN_DECLARE_EXCEPTION(CQNXAtomInfoMemErr, CQNXAtomInfo, 23229);
+QN_DECLARE_EXCEPTION(CQNXBadAtomRadius, CQNXGraphicsWnd, 23137);

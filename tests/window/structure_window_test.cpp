@@ -5,6 +5,7 @@
 #include "core/app_messages.h"
 #include "core/drawing_resolution.h"
 #include "model/structure_rec.h"
+#include "open_example.h"
 #include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
 #include "render/formatted_text.h"
@@ -62,15 +63,7 @@ protected:
         ResetRenderState();
     }
 
-    static CGraphicsWnd* Open(const QString& example)
-    {
-        CQNDocTemplate* docTemplate = FindDocTemplate(example.endsWith(QLatin1String(".qnmf")) ? 2 : 1);
-        CWinQNDoc* document = docTemplate ? docTemplate->OpenDocumentFile(kExamples + example, true) : nullptr;
-        auto* frame = document ? dynamic_cast<CGraphicsWnd*>(document->GetFrame()) : nullptr;
-        if (frame)
-            QApplication::processEvents();
-        return frame;
-    }
+    static CGraphicsWnd* Open(const QString& example) { return OpenExample(example); }
 
     // What the window shows, painted as the screen would get it.
     static QImage Shown(CImagingPane* pane) { return Opaque(pane->grab().toImage()); }

@@ -1,0 +1,417 @@
+#include "window/atoms_list_ctrl.h"
+
+#include "core/drawing_resolution.h"
+#include "core/system_colours.h"
+#include "model/structure_rec.h"
+#include "platform_ui/gdiplus/brush.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/graphics_path.h"
+#include "platform_ui/gdiplus/image.h"
+#include "platform_ui/gdiplus/pen.h"
+#include "prefs/preferences.h"
+#include "render/formatted_text.h"
+#include "render/shapes.h"
+#include "render/sprite_cache.h"
+#include "ui/colour_popup.h"
+#include "window/atoms_list.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+using QNGraphics::CColor;
+
+namespace {
+
+constexpr int kSwatchSize = 13;
+constexpr int kSwatchLeft = 3;
+constexpr Gdiplus::ARGB kTriangleColour = 0xFF888888;
+// Atom styles whose sprites fill their box to the edge.
+constexpr int kEdgeStyles[] = {13, 14, 15, 19};
+
+const ColumnDescRec kColumns[CAtomsListCtrl::kColumnCount] = {
+    {0, 80, false, -1, -1, 2400, kColumnDrawn},
+    {2, 46, false, -1, -1, 2401, kColumnColour},
+    {2, 30, false, -1, -1, 2402, kColumnCheck},
+    {2, 30, false, -1, -1, 2403, kColumnCheck},
+    {0, 40, false, -1, -1, 2404, kColumnText},
+    {0, 125, false, -1, -1, 2405, kColumnText},
+};
+
+QColor ToQColor(CColor colour)
+{
+    return QColor(colour.GetR(), colour.GetG(), colour.GetB(), colour.GetA());
+}
+
+CColor Scaled(CColor colour, float factor)
+{
+    const auto part = [factor](int value) { return uint8_t(std::clamp(int(value * factor), 0, 255)); };
+    return CColor::FromARGB(colour.GetA(), part(colour.GetR()), part(colour.GetG()), part(colour.GetB()));
+}
+
+// The list font's size in points: its text height less internal leading.
+float ListFontPoints(const QWidget* widget)
+{
+    const QFont font = widget->font();
+    if (font.pointSizeF() > 0)
+        return float(font.pointSizeF());
+    return 8.0f;
+}
+
+} // namespace
+
+CColor AverageSpriteColour(const QImage& sprite)
+{
+    if (sprite.isNull())
+        return CColor(0xFF000000u);
+    const QImage image = sprite.convertToFormat(QImage::Format_ARGB32);
+    const int midX = image.width() / 2;
+    const int midY = image.height() / 2;
+    uint64_t sum[4] = {};
+    int count = 0;
+    const auto add = [&](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        sum[0] += qAlpha(p);
+        sum[1] += qRed(p);
+        sum[2] += qGreen(p);
+        sum[3] += qBlue(p);
+        ++count;
+    };
+    for (int x = 0; x < image.width(); ++x)
+        add(x, midY);
+    for (int y = 0; y < image.height(); ++y)
+        add(midX, y);
+    return CColor::FromARGB(
+        uint8_t(sum[0] / count), uint8_t(sum[1] / count), uint8_t(sum[2] / count), uint8_t(sum[3] / count));
+}
+
+CAtomsListCtrl::CAtomsListCtrl(QWidget* parent)
+    : CSubEditList(parent)
+{
+}
+
+int CAtomsListCtrl::CalcRowHeight(int minimum)
+{
+    return CSubEditList::CalcRowHeight(std::max(minimum, kMinRowHeight));
+}
+
+void CAtomsListCtrl::Init(CWnd* owner, int columnCount, int ownerValue)
+{
+    CSubEditList::Init(owner, columnCount, ownerValue);
+    SetFullRowSelect(false);
+    if (GetColumnCount() > 1)
+        SetSortColumn(1, true);
+    RestoreColumnState();
+    SetHighlightMode(2);
+    SetAlternateShading(false);
+    SetRowHeight(CalcRowHeight(0));
+}
+
+void CAtomsListCtrl::RestoreColumnState()
+{
+    std::vector<QNTypes::ColumnStateRec> states;
+    GetColumnState(states);
+    QHeaderView* header = Header();
+    if (int(states.size()) != header->count())
+        return;
+    std::vector<int> order(states.size(), -1);
+    for (size_t i = 0; i < states.size(); ++i) {
+        const int column = int(i) + 1;
+        const QNTypes::ColumnStateRec& state = states[i];
+        if (column >= GetColumnCount())
+            break;
+        if (state.width != 0)
+            header->resizeSection(column, state.width);
+        SetSortArrow(column, state.ascending != 0);
+        if (state.isSortColumn)
+            CSubEditList::SetSortColumn(column, state.ascending != 0);
+        if (state.order >= 0 && state.order < int(order.size()))
+            order[state.order] = column;
+    }
+    // The header order with column 0 first.
+    int visual = 1;
+    for (int column : order)
+        if (column > 0 && column < header->count())
+            header->moveSection(header->visualIndex(column), visual++);
+}
+
+void CAtomsListCtrl::GetColumnState(std::vector<QNTypes::ColumnStateRec>& states)
+{
+    states = g_pPreferences ? g_pPreferences->InfoWinColState.Get() : std::vector<QNTypes::ColumnStateRec>();
+}
+
+CAtomsList* CAtomsListCtrl::GetAtomsList()
+{
+    return nullptr;
+}
+
+CAtomInfoSite* CAtomsListCtrl::Entry(int row)
+{
+    CAtomsList* model = GetAtomsList();
+    return model ? model->FindEntry(row) : nullptr;
+}
+
+bool CAtomsListCtrl::IsCellEditable(int, int column)
+{
+    return column >= 2 && column <= 4;
+}
+
+bool CAtomsListCtrl::IsColumnSortable(int column) const
+{
+    return column >= 1 && column <= kColumnCount;
+}
+
+bool CAtomsListCtrl::GetColumnInfo(const ColumnDescRec** table, bool* stretch, int* stretchColumn)
+{
+    *table = kColumns;
+    *stretch = false;
+    *stretchColumn = -1;
+    return true;
+}
+
+void CAtomsListCtrl::GetCellControlRect(int column, const QRect& cell, QRect* out) const
+{
+    if (column != 2) {
+        CSubEditList::GetCellControlRect(column, cell, out);
+        return;
+    }
+    QRect base;
+    CSubEditList::GetCellControlRect(column, cell, &base);
+    const int width = std::max(int(cell.width() * 0.8), base.height());
+    QRect r(0, 0, width, base.height());
+    r.moveCenter(cell.center());
+    *out = r;
+}
+
+void CAtomsListCtrl::SetSortColumn(int column, bool ascending)
+{
+    CSubEditList::SetSortColumn(column, ascending);
+    if (CAtomsList* model = GetAtomsList()) {
+        model->Sort();
+        model->Rebuild(false);
+    }
+}
+
+bool CAtomsListCtrl::GetCellBkColor(int row, int, CColor* out)
+{
+    CColor colour = ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow));
+    const CAtomInfoSite* entry = Entry(row);
+    if (entry && entry->IsGroup())
+        colour = Scaled(colour, 0.93f);
+    *out = colour;
+    return false;
+}
+
+void CAtomsListCtrl::CellValue(int row, int column, bool store, int* value)
+{
+    CAtomsList* model = GetAtomsList();
+    CAtomInfoSite* entry = model ? model->FindEntry(row) : nullptr;
+    if (!entry || (column != 3 && column != 4)) {
+        if (!store)
+            *value = 0;
+        return;
+    }
+    if (store) {
+        model->StoreState(*entry, column, uint32_t(*value) & kAtomStateOn);
+        return;
+    }
+    model->RefreshEntry(*entry, column);
+    *value = int(column == 3 ? entry->visState : entry->lblState);
+}
+
+bool CAtomsListCtrl::OnCellClick(
+    bool press, bool flag, int row, int column, Qt::KeyboardModifiers modifiers, const QPoint* point)
+{
+    CAtomsList* model = GetAtomsList();
+    CAtomInfoSite* entry = model ? model->FindEntry(row) : nullptr;
+    if (press && column == 1 && entry && entry->IsGroup()) {
+        model->ToggleGroup(static_cast<CAtomInfoElmt&>(*entry), row);
+        return true;
+    }
+    return CSubEditList::OnCellClick(press, flag, row, column, modifiers, point);
+}
+
+void CAtomsListCtrl::CellColour(int row, int column, bool store, CColor* colour, bool* disabled)
+{
+    CAtomsList* model = GetAtomsList();
+    CAtomInfoSite* entry = model ? model->FindEntry(row) : nullptr;
+    if (column != 1 && column != 2) {
+        // Check boxes take no tint.
+        if (!store) {
+            *colour = CColor(0u);
+            *disabled = false;
+        }
+        return;
+    }
+    if (!entry) {
+        if (!store)
+            *colour = CColor(0xFF000000u);
+        return;
+    }
+    if (store) {
+        model->StoreColour(*entry, *colour);
+        return;
+    }
+    model->RefreshEntry(*entry, 2);
+    *colour = entry->colour;
+    if (disabled)
+        *disabled = false;
+}
+
+void CAtomsListCtrl::CellText(int row, int column, bool store, QString& text)
+{
+    CAtomsList* model = GetAtomsList();
+    CAtomInfoSite* entry = model ? model->FindEntry(row) : nullptr;
+    if (!entry) {
+        if (!store)
+            text.clear();
+        return;
+    }
+    if (store)
+        model->StoreText(*entry, column, text);
+    else
+        text = model->CellText(*entry, column);
+}
+
+QString CAtomsListCtrl::SiteCellText(int row)
+{
+    CAtomsList* model = GetAtomsList();
+    CAtomInfoSite* entry = model ? model->FindEntry(row) : nullptr;
+    if (!entry)
+        return {};
+    QString text = model->CellText(*entry, 1);
+    if (entry->IsGroup() && model->HasSeveralTypes(static_cast<const CAtomInfoElmt&>(*entry)))
+        text += u'*';
+    return text;
+}
+
+bool CAtomsListCtrl::DrawCell(QPainter& painter, int row, int column, const QRect& cell)
+{
+    CAtomInfoSite* entry = Entry(row);
+    bool drawn = true;
+    if (column == 1) {
+        EraseCellBackground(&painter, row, column, cell);
+        DrawSiteCell(painter, row, cell);
+    } else if (column == 2) {
+        EraseCellBackground(&painter, row, column, cell);
+        CColor colour;
+        bool disabled = false;
+        CellColour(row, column, false, &colour, &disabled);
+        QRect control;
+        GetCellControlRect(column, cell.adjusted(0, 3, 0, -3), &control);
+        PaintColorSwatch(painter, colour, control, isEnabled(), false);
+    } else {
+        drawn = CSubEditList::DrawCell(painter, row, column, cell);
+    }
+    if (entry && entry->IsGroup()) {
+        CColor background;
+        GetCellBkColor(row, column, &background);
+        painter.setPen(ToQColor(Scaled(background, 0.8f)));
+        const int right = column == GetLastVisibleColumn() ? viewport()->width() : cell.right();
+        painter.drawLine(cell.left(), cell.top(), right, cell.top());
+        painter.drawLine(cell.left(), cell.bottom(), right, cell.bottom());
+    }
+    return drawn;
+}
+
+void CAtomsListCtrl::DrawCellBottomRule(QPainter& painter, int, int column, const QRect& cell)
+{
+    QRect r = cell;
+    if (column == kColumnCount && column == GetLastVisibleColumn()) {
+        r.setRight(viewport()->width());
+        painter.setClipRect(r);
+    }
+    painter.setPen(ToQColor(ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow))));
+    painter.drawLine(r.left() - 1, r.bottom(), r.right() + 1, r.bottom());
+}
+
+void CAtomsListCtrl::DrawSiteCell(QPainter& painter, int row, const QRect& cell)
+{
+    CAtomsList* model = GetAtomsList();
+    CAtomInfoSite* entry = model ? model->FindEntry(row) : nullptr;
+    if (!entry || cell.width() <= 0 || cell.height() <= 0)
+        return;
+    // The cell is drawn with the drawing layer into a bitmap of its own and put on the list from there.
+    Gdiplus::Bitmap bitmap(cell.width(), cell.height());
+    if (bitmap.GetLastStatus() != Gdiplus::Ok)
+        return;
+    bitmap.SetResolution(float(gScreenRes), float(gScreenRes));
+    CColor background;
+    GetCellBkColor(row, 1, &background);
+    bitmap.Pixels().fill(ToQColor(background));
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.SetSmoothingMode(gPlotRes < 300 ? Gdiplus::SmoothingModeAntiAlias : Gdiplus::SmoothingModeNone);
+    const QRect square(kSwatchLeft, (cell.height() - kSwatchSize) / 2, kSwatchSize, kSwatchSize);
+    QString text = model->CellText(*entry, 1);
+    if (entry->IsGroup()) {
+        const auto& group = static_cast<const CAtomInfoElmt&>(*entry);
+        const int state = group.pressed ? 1 : group.expanded ? 2 : 0;
+        CQNRect box;
+        box.SetXYWH(float(square.x()), float(square.y()), float(square.width()), float(square.height()));
+        DrawDisclosureTriangle(&graphics, box, kTriangleColour, state);
+    } else {
+        graphics.Flush();
+        QPainter swatch(&bitmap.Pixels());
+        swatch.setRenderHint(QPainter::Antialiasing, gPlotRes < 300);
+        DrawSiteSwatch(swatch, *entry, square);
+    }
+    const float points = ListFontPoints(this);
+    const Gdiplus::ARGB textColour = ColorRefToColor(GetThemeSysColor(nullptr, kColorWindowText)).GetValue();
+    const uint32_t flags = kTextNoWrap | kTextAnchorMiddle | (entry->IsGroup() ? uint32_t(kTextBold) : 0u);
+    const QString font = QStringLiteral("Arial");
+    const float x = float(square.right() + 1 + 3);
+    const float y = float(cell.height()) / 2;
+    Gdiplus::SizeF size;
+    DrawFormattedText(&graphics, text, -1, font, points, flags, textColour, x, y, nullptr, false, false, &size);
+    if (entry->IsGroup() && model->HasSeveralTypes(static_cast<const CAtomInfoElmt&>(*entry)))
+        DrawFormattedText(&graphics, QStringLiteral("*"), -1, font, points, flags, textColour, x + size.Width + 6, y,
+            nullptr, false, false, nullptr);
+    graphics.Flush();
+    painter.drawImage(cell.topLeft(), bitmap.ToQImage());
+}
+
+void CAtomsListCtrl::DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entry, const QRect& square)
+{
+    CAtomsList* model = GetAtomsList();
+    const AtomSphereRec* type = model ? model->AtomType(entry) : nullptr;
+    if (!model || !model->Structure() || !type) {
+        painter.setPen(QPen(Qt::black, 1));
+        const QRect r = square.adjusted(2, 2, -2, -2);
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomLeft());
+        return;
+    }
+    const QColor colour = ToQColor(type->color);
+    const QRectF disc = QRectF(square).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The soft shadow under the disc, a pixel down and right.
+    const auto shadow = [&] {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 0x40));
+        painter.drawEllipse(disc.translated(1, 1));
+    };
+    if (!(entry.visState & kAtomStateOn)) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(colour, 2));
+        painter.drawEllipse(disc.adjusted(1, 1, -1, -1));
+        return;
+    }
+    if (type->style == 0)
+        return;
+    shadow();
+    const Gdiplus::Bitmap* sprite = SpriteBitmap(type->offAtom);
+    if (sprite && sprite->Pixels().width() >= square.width()) {
+        const bool edge
+            = std::find(std::begin(kEdgeStyles), std::end(kEdgeStyles), type->style) != std::end(kEdgeStyles);
+        QPainterPath clip;
+        clip.addEllipse(edge ? QRectF(square) : disc);
+        painter.save();
+        painter.setClipPath(clip);
+        painter.drawImage(QRectF(square), sprite->ToQImage());
+        painter.restore();
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(sprite ? ToQColor(AverageSpriteColour(sprite->ToQImage())) : colour);
+    painter.drawEllipse(disc);
+}

@@ -1,0 +1,172 @@
+// The sidebar of a structure window: the site browser above the notes, and the commands that show them.
+#include "window/graphics_wnd.h"
+
+#include "prefs/preferences.h"
+#include "ui/qn_rich_edit.h"
+#include "ui/report_guard.h"
+#include "ui/splitter_wnd.h"
+#include "window/graphics_pane.h"
+#include "window/imaging_pane.h"
+#include "window/info_pane.h"
+#include "window/notes_pane.h"
+#include "window/window_exceptions.h"
+
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLineNoSidebarSplitter = 4492;
+constexpr int kMinNotesHeight = 80;
+constexpr int kMinBrowserRows = 5;
+
+} // namespace
+
+void CGraphicsWnd::CreateSidePanes()
+{
+    auto* info = new CInfoPane(this, nullptr);
+    auto* notes = new CNotesPane(this, nullptr);
+    sidebarSplitter_ = mainSplitter_->AddSubSplitter(info, notes);
+    if (!sidebarSplitter_) {
+        delete info;
+        delete notes;
+        throw CQNXNoGraphicsWindow(kExceptionMessage, 0, kLineNoSidebarSplitter);
+    }
+    infoPane_ = info;
+    notesPane_ = notes;
+    sidebarSplitter_->SetFixedPane(ST_SplitterWnd::kKeepSecond);
+    infoPane_->OnInitialUpdate();
+    notesPane_->OnInitialUpdate();
+}
+
+void CGraphicsWnd::ApplyPanePreferences()
+{
+    if (!g_pPreferences || !sidebarSplitter_)
+        return;
+    if (!g_pPreferences->ShowNotes.Get())
+        ToggleNotes();
+    else if (!g_pPreferences->ShowInfo.Get())
+        ToggleSiteBrowser();
+    if (!g_pPreferences->ShowSidebar.Get())
+        ToggleSidebar();
+}
+
+void CGraphicsWnd::RelayoutSidebar()
+{
+    if (!sidebarSplitter_ || !infoPane_)
+        return;
+    const int rowHeight = infoPane_->ListCtrl() ? infoPane_->ListCtrl()->RowHeight() : 24;
+    const int minimum = rowHeight * kMinBrowserRows + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int ideal = g_pPreferences ? int(g_pPreferences->InfoPaneHeight.Get()) : 0;
+    if (ideal == 0)
+        ideal = sidebarSplitter_->height() / 2;
+    ST_SplitterWnd::RowColInfo& browser = sidebarSplitter_->SplitInfo(0);
+    browser.minSize = minimum;
+    browser.idealSize = std::max(ideal, minimum);
+    ST_SplitterWnd::RowColInfo& notes = sidebarSplitter_->SplitInfo(1);
+    notes.minSize = kMinNotesHeight;
+    notes.idealSize = std::max(kMinNotesHeight, sidebarSplitter_->GetSplitSpace(browser.idealSize));
+}
+
+void CGraphicsWnd::UpdateSidePanes()
+{
+    RunReported([&] {
+        if (infoPane_)
+            infoPane_->OnInitialUpdate();
+        if (notesPane_)
+            notesPane_->OnInitialUpdate();
+    });
+}
+
+bool CGraphicsWnd::RouteToSidePanes(uint32_t id, int code, CCmdUI* cmdUI)
+{
+    if (infoPane_ && infoPane_->isVisible() && infoPane_->OnCmdMsg(id, code, cmdUI))
+        return true;
+    return notesPane_ && notesPane_->isVisible() && notesPane_->OnCmdMsg(id, code, cmdUI);
+}
+
+bool CGraphicsWnd::IsSidebarShown() const
+{
+    return mainSplitter_ && sidebarSplitter_ && mainSplitter_->HiddenPane() != 1;
+}
+
+bool CGraphicsWnd::IsSiteBrowserShown() const
+{
+    return sidebarSplitter_ && sidebarSplitter_->HiddenPane() != 0;
+}
+
+bool CGraphicsWnd::IsNotesShown() const
+{
+    return sidebarSplitter_ && sidebarSplitter_->HiddenPane() != 1;
+}
+
+bool CGraphicsWnd::TogglePane(ST_SplitterWnd* splitter, int index)
+{
+    if (!splitter)
+        return false;
+    const int hidden = splitter->HiddenPane();
+    if (hidden < 0)
+        splitter->HidePane(index, true);
+    else if (hidden == index)
+        splitter->ShowPane();
+    const bool visible = splitter->HiddenPane() != index;
+    if (visible)
+        RelayoutPanes();
+    return visible;
+}
+
+void CGraphicsWnd::ToggleSidebar()
+{
+    if (!sidebarSplitter_)
+        return;
+    const bool shown = TogglePane(mainSplitter_, 1);
+    if (g_pPreferences)
+        g_pPreferences->ShowSidebar.Set(shown);
+    if (shown && IsNotesShown() && notesPane_ && notesPane_->Editor())
+        notesPane_->Editor()->setFocus();
+    else if (CImagingPane* pane = GetImagingPane())
+        pane->setFocus();
+}
+
+void CGraphicsWnd::ToggleSiteBrowser()
+{
+    ToggleSidebarRow(0);
+    if (CImagingPane* pane = GetImagingPane())
+        pane->setFocus();
+}
+
+void CGraphicsWnd::ToggleNotes()
+{
+    ToggleSidebarRow(1);
+    if (notesPane_ && notesPane_->isVisible() && notesPane_->Editor())
+        notesPane_->Editor()->setFocus();
+    else if (CImagingPane* pane = GetImagingPane())
+        pane->setFocus();
+}
+
+void CGraphicsWnd::ToggleSidebarRow(int row)
+{
+    if (!sidebarSplitter_)
+        return;
+    const int other = 1 - row;
+    const auto rowShown = [&](int index) { return sidebarSplitter_->HiddenPane() != index; };
+    const auto toggleRow = [&] {
+        const bool shown = TogglePane(sidebarSplitter_, row);
+        if (g_pPreferences)
+            (row == 0 ? g_pPreferences->ShowInfo : g_pPreferences->ShowNotes).Set(shown);
+    };
+    if (!IsSidebarShown()) {
+        // A hidden sidebar comes back with this row alone.
+        ToggleSidebar();
+        if (!rowShown(row))
+            toggleRow();
+        if (rowShown(other))
+            other == 0 ? ToggleSiteBrowser() : ToggleNotes();
+    } else if (!rowShown(other)) {
+        // This row is all the sidebar shows: the sidebar goes.
+        ToggleSidebar();
+    } else {
+        toggleRow();
+    }
+}

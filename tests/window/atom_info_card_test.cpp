@@ -1,0 +1,143 @@
+// The atom information card on a real crystal: what it says about an atom, with and without details, and where
+// it goes in the view.
+#include "app/doc_template.h"
+#include "app/win_qn_doc.h"
+#include "model/structure_rec.h"
+#include "open_example.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/image.h"
+#include "window/atom_info_card.h"
+#include "window/graphics_wnd.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AtomInfoCardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CloseAllDocuments();
+        CAtomInfoCard::DetailsShown() = false;
+        CGraphicsWnd* frame = OpenExample(QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(frame, nullptr);
+        structure_ = frame->GetStructure();
+        ASSERT_NE(structure_, nullptr);
+        // The titanium atom with the most bonds: one inside the plot, not on its edge.
+        for (int i = 0; i < structure_->numAtoms; ++i)
+            if (structure_->sites[structure_->atoms[i].site].label.GetText() == QStringLiteral("Ti1")
+                && (titanium_ < 0 || structure_->atoms[i].numBonds > structure_->atoms[titanium_].numBonds))
+                titanium_ = i;
+        ASSERT_GE(titanium_, 0);
+        bitmap_ = std::make_unique<Gdiplus::Bitmap>(400, 300);
+        bitmap_->SetResolution(96, 96);
+        graphics_ = std::make_unique<Gdiplus::Graphics>(bitmap_.get());
+    }
+    void TearDown() override
+    {
+        CAtomInfoCard::DetailsShown() = false;
+        CloseAllDocuments();
+    }
+
+    // A card for the titanium atom placed at (x, y) in a view of the given size.
+    std::unique_ptr<CAtomInfoCard> CardAt(int x, int y, float width = 400, float height = 300)
+    {
+        structure_->atoms[titanium_].pixelX = x;
+        structure_->atoms[titanium_].pixelY = y;
+        CQNRect view;
+        view.SetXYWH(0, 0, width, height);
+        auto card = std::make_unique<CAtomInfoCard>(structure_, view, titanium_);
+        card->Layout(graphics_.get());
+        return card;
+    }
+
+    StructureRec* structure_ = nullptr;
+    int titanium_ = -1;
+    std::unique_ptr<Gdiplus::Bitmap> bitmap_;
+    std::unique_ptr<Gdiplus::Graphics> graphics_;
+};
+
+TEST_F(AtomInfoCardTest, NamesTheSiteItsOccupantsAndTheAtom)
+{
+    const QString number = QString::number(titanium_ + 1);
+    auto card = CardAt(200, 50);
+    EXPECT_EQ(card->Title(), QStringLiteral("Ti1"));
+    EXPECT_EQ(card->Subtitle(), QStringLiteral(" (Ti) № ") + number);
+    EXPECT_TRUE(card->Bonds().isEmpty());
+    EXPECT_TRUE(card->Coordinates().isEmpty());
+
+    SiteRec& site = structure_->sites[structure_->atoms[titanium_].site];
+    site.occupancies[0] = 0.5f;
+    site.elements[1] = QNTypes::CQNElement(QStringLiteral("Zr"));
+    site.occupancies[1] = 0.25f;
+    EXPECT_EQ(CardAt(200, 50)->Subtitle(), QStringLiteral(" (Ti0.5 Zr0.25) № ") + number);
+}
+
+// A click on the card opens its details when the button comes up inside it, and the next card opens so too.
+TEST_F(AtomInfoCardTest, AReleaseOnTheCardTogglesDetailsForLaterCards)
+{
+    auto card = CardAt(200, 50);
+    const Gdiplus::RectF r = card->CardRect();
+    const float x = r.X + r.Width / 2;
+    const float y = r.Y + r.Height / 2;
+    EXPECT_TRUE(card->HitTestToggle(x, y, true));
+    EXPECT_FALSE(CAtomInfoCard::DetailsShown());
+    EXPECT_FALSE(card->HitTestToggle(r.X + r.Width + 5, y, false));
+    EXPECT_FALSE(CAtomInfoCard::DetailsShown());
+    EXPECT_TRUE(card->HitTestToggle(x, y, false));
+    EXPECT_TRUE(CAtomInfoCard::DetailsShown());
+    EXPECT_FALSE(card->IsLaidOut());
+
+    // Rutile's titanium sits in an octahedron of two oxygen distances.
+    auto detailed = CardAt(200, 50);
+    EXPECT_EQ(detailed->CoordinatesLabel(), QStringLiteral("Frac xyz:"));
+    EXPECT_TRUE(detailed->Coordinates().startsWith(QStringLiteral(" (")));
+    EXPECT_EQ(detailed->Bonds(), QStringLiteral(" 6 of 6 visible"));
+    EXPECT_TRUE(detailed->Distance().isEmpty());
+    EXPECT_TRUE(detailed->Range().contains(u'-'));
+    EXPECT_TRUE(detailed->MeanLength().endsWith(QStringLiteral(" Å")));
+    EXPECT_GT(detailed->CardRect().Height, card->CardRect().Height);
+}
+
+TEST_F(AtomInfoCardTest, GoesBelowTheAtomAboveWhenOnlyThatFitsAndStaysInTheView)
+{
+    auto below = CardAt(200, 50);
+    const Gdiplus::RectF atom = below->AtomRect();
+    EXPECT_FALSE(below->IsAbove());
+    EXPECT_FLOAT_EQ(below->CardRect().Y, atom.Y + atom.Height + CAtomInfoCard::kGap);
+    EXPECT_FLOAT_EQ(below->CardRect().X + below->CardRect().Width / 2, atom.X + atom.Width / 2);
+    EXPECT_FLOAT_EQ(below->Tip().Y, atom.Y + atom.Height);
+    EXPECT_TRUE(below->HitTestBody(below->Tip().X, below->Tip().Y));
+    EXPECT_FALSE(below->HitTestBody(below->Tip().X, below->Tip().Y - atom.Height / 2 - 1));
+
+    auto above = CardAt(200, 280);
+    EXPECT_TRUE(above->IsAbove());
+    EXPECT_FLOAT_EQ(above->CardRect().Y + above->CardRect().Height, above->AtomRect().Y - CAtomInfoCard::kGap);
+    EXPECT_FLOAT_EQ(above->Tip().Y, above->AtomRect().Y);
+
+    // No room above or below: it stays below.
+    EXPECT_FALSE(CardAt(200, 30, 400, 60)->IsAbove());
+
+    // Near the right edge the card ends at the margin; the tip still points at the atom.
+    auto right = CardAt(395, 50);
+    EXPECT_FLOAT_EQ(right->CardRect().X + right->CardRect().Width, 400 - CAtomInfoCard::kGap);
+    EXPECT_FLOAT_EQ(right->Tip().X, 395);
+}
+
+// The card draws in its own box and leaves the rest of the picture alone.
+TEST_F(AtomInfoCardTest, DrawsInsideItsBox)
+{
+    auto card = CardAt(200, 50);
+    bitmap_->Pixels().fill(Qt::black);
+    card->Draw(graphics_.get());
+    graphics_->Flush();
+    const QImage picture = bitmap_->ToQImage();
+    const Gdiplus::RectF r = card->CardRect();
+    const QRgb inside = picture.pixel(int(r.X + 3), int(r.Y + r.Height / 2));
+    EXPECT_GT(qRed(inside), 200);
+    EXPECT_EQ(picture.pixel(2, 298) & 0xFFFFFF, 0u);
+}
+
+} // namespace

@@ -1,0 +1,349 @@
+// The sidebar of a structure window with real documents: the site browser's rows, groups, sorting and the
+// messages its check boxes send; the info pane's suspension while documents are read; the notes pane's
+// loading, saving and dropped files.
+#include "app/doc_template.h"
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "model/structure_rec.h"
+#include "open_example.h"
+#include "platform/messages/window.h"
+#include "ui/qn_rich_edit.h"
+#include "ui/splitter_wnd.h"
+#include "window/atoms_list.h"
+#include "window/graphics_wnd.h"
+#include "window/info_pane.h"
+#include "window/notes_pane.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct SentRec {
+    uint32_t message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<SentRec> gSent;
+WNDPROC gPrevious = nullptr;
+
+// Records what the site browser announces to the window it works on, then lets the window handle it.
+LRESULT RecordingProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == QNMsgShowHideAtom || message == QNMsgShowHideLabel || message == QNMsgAtomColorChanged
+        || message == QNMsgAtomRadiusChanged)
+        gSent.push_back({message, wParam, lParam});
+    return CallWindowProc(gPrevious, window, message, wParam, lParam);
+}
+
+class SidebarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CloseAllDocuments();
+        gSent.clear();
+    }
+    void TearDown() override
+    {
+        if (hooked_ && IsWindow(hooked_))
+            SetWindowProc(hooked_, gPrevious);
+        CloseAllDocuments();
+    }
+
+    static CGraphicsWnd* Open(const QString& example) { return OpenExample(example); }
+
+    // Messages addressed to the window the site browser works on are recorded from here on.
+    void HookTargetWindow()
+    {
+        CWnd* main = GetThreadMainWindow();
+        ASSERT_NE(main, nullptr);
+        hooked_ = main->GetSafeHwnd();
+        gPrevious = SetWindowProc(hooked_, RecordingProc);
+    }
+
+    static QStringList Rows(CInfoPane* pane)
+    {
+        QStringList rows;
+        for (int row = 0; row < pane->ListCtrl()->GetItemCount(); ++row)
+            rows << pane->ListCtrl()->SiteCellText(row);
+        return rows;
+    }
+
+    static int Site(const StructureRec* s, const QString& label)
+    {
+        for (int i = 0; i < s->numSites; ++i)
+            if (s->sites[i].label.GetText() == label)
+                return i;
+        return -1;
+    }
+
+    // Rutile with its titanium site and atom type turned into a second oxygen: one group of two sites and two
+    // atom types of the same element.
+    static void MergeIntoOxygen(StructureRec* s)
+    {
+        const int ti = Site(s, QStringLiteral("Ti1"));
+        const int o = Site(s, QStringLiteral("O1"));
+        ASSERT_GE(ti, 0);
+        ASSERT_GE(o, 0);
+        ASSERT_NE(s->sites[ti].sphere, s->sites[o].sphere);
+        s->sites[ti].elements[0] = s->sites[o].elements[0];
+        s->spheres[s->sites[ti].sphere].element = s->sites[o].elements[0];
+    }
+
+    HWND hooked_ = nullptr;
+};
+
+TEST_F(SidebarTest, SitesAreGroupedByElementFlatOrCollapsed)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CInfoPane* pane = frame->GetInfoPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(frame->IsSidebarShown());
+    EXPECT_EQ(Rows(pane), QStringList({"O", "O1", "Ti", "Ti1"}));
+
+    CAtomsList* model = pane->AtomsList();
+    model->OnCommand(kCmdCollapseAll);
+    EXPECT_EQ(Rows(pane), QStringList({"O", "Ti"}));
+    model->OnCommand(kCmdShowFlat);
+    EXPECT_TRUE(model->IsFlatView());
+    EXPECT_EQ(Rows(pane), QStringList({"O1", "Ti1"}));
+    model->OnCommand(kCmdShowElements);
+    model->OnCommand(kCmdExpandAll);
+
+    // A group whose element has two atom types is marked; an element left without sites takes no row.
+    MergeIntoOxygen(frame->GetStructure());
+    model->Rebuild(true);
+    EXPECT_EQ(Rows(pane), QStringList({"O*", "O1", "Ti1"}));
+}
+
+TEST_F(SidebarTest, AWindowWithoutStructureListsNothing)
+{
+    std::unique_ptr<CGraphicsWnd> frame(CGraphicsWnd::CreateFrame(nullptr));
+    ASSERT_NE(frame, nullptr);
+    CInfoPane* pane = frame->GetInfoPane();
+    ASSERT_NE(pane, nullptr);
+    pane->AtomsList()->Rebuild(true);
+    EXPECT_EQ(pane->ListCtrl()->GetItemCount(), 0);
+    EXPECT_EQ(pane->AtomsList()->FindEntry(0), nullptr);
+}
+
+// A click on a group's mixed Vis box shows every site of the group with one message for the whole element.
+TEST_F(SidebarTest, AMixedGroupClickedVisibleSendsOneGroupMessage)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    MergeIntoOxygen(s);
+    s->sites[Site(s, QStringLiteral("Ti1"))].visible = 0;
+    CInfoPane* pane = frame->GetInfoPane();
+    pane->AtomsList()->Rebuild(true);
+    CInfoListCtrl* list = pane->ListCtrl();
+    int state = 0;
+    list->CellValue(0, 3, false, &state);
+    EXPECT_EQ(state, int(kAtomStateMixed));
+    HookTargetWindow();
+
+    QRect box;
+    list->GetCellControlRect(3, list->CellRect(0, 3), &box);
+    list->OnLButtonDown(box.center(), Qt::NoModifier);
+    list->OnLButtonUp(box.center(), Qt::NoModifier);
+
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].message, uint32_t(QNMsgShowHideAtom));
+    EXPECT_EQ(gSent[0].lParam, -1);
+    EXPECT_EQ(gSent[0].wParam, (WPARAM(1) << 16) | s->sites[0].elements[0].code());
+    const auto* group = static_cast<const CAtomInfoElmt*>(pane->AtomsList()->FindEntry(0));
+    EXPECT_EQ(group->visState, kAtomStateOn);
+    for (const CAtomInfoSite& entry : group->entries)
+        EXPECT_EQ(entry.visState, kAtomStateOn);
+    // The change itself is the window's to make: the structure is as it was until the window answers.
+    EXPECT_EQ(s->sites[Site(s, QStringLiteral("Ti1"))].visible, 0);
+}
+
+// A single site's label box and a radius outside the accepted range.
+TEST_F(SidebarTest, SiteEditsAnnounceTheSiteAndBadRadiiAreRefused)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CInfoPane* pane = frame->GetInfoPane();
+    CInfoListCtrl* list = pane->ListCtrl();
+    HookTargetWindow();
+    int labelled = 1;
+    list->CellValue(1, 4, true, &labelled);
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].message, uint32_t(QNMsgShowHideLabel));
+    EXPECT_EQ(gSent[0].lParam, pane->AtomsList()->FindEntry(1)->site);
+    EXPECT_EQ(gSent[0].wParam, WPARAM(1) << 16);
+
+    QString radius = QStringLiteral("250");
+    list->CellText(1, 5, true, radius);
+    EXPECT_EQ(gSent.size(), 1u);
+    radius = QStringLiteral("0.75");
+    list->CellText(1, 5, true, radius);
+    ASSERT_EQ(gSent.size(), 2u);
+    EXPECT_EQ(gSent[1].message, uint32_t(QNMsgAtomRadiusChanged));
+}
+
+// Sorted by Vis, changes of visibility re-sort the rows; other changes leave the order alone.
+TEST_F(SidebarTest, VisibilityChangesResortAListSortedByVisibility)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    CInfoPane* pane = frame->GetInfoPane();
+    CAtomsList* model = pane->AtomsList();
+    model->OnCommand(kCmdShowFlat);
+    pane->ListCtrl()->SetSortColumn(3, true);
+    ASSERT_EQ(Rows(pane), QStringList({"O1", "Ti1"}));
+    const int o = Site(s, QStringLiteral("O1"));
+    const int ti = Site(s, QStringLiteral("Ti1"));
+
+    struct Step {
+        int hidden;
+        uint32_t mask;
+        QStringList rows;
+    };
+    const Step steps[] = {
+        {ti, 0x2, {"Ti1", "O1"}}, // hidden sites first
+        {o, 0x4, {"Ti1", "O1"}}, // a colour change does not re-sort
+        {o, 0x100, {"O1", "Ti1"}},
+    };
+    for (const Step& step : steps) {
+        s->sites[o].visible = step.hidden != o;
+        s->sites[ti].visible = step.hidden != ti;
+        pane->SendMessage(QNMsgAtomInfoChanged, step.mask, reinterpret_cast<LPARAM>(s));
+        EXPECT_EQ(Rows(pane), step.rows) << "mask " << step.mask;
+    }
+}
+
+// Notices about another window's structure leave the browser alone, and so does everything while a document
+// of several structures is read into the window; its end fills the browser once.
+TEST_F(SidebarTest, TheBrowserHearsOnlyItsOwnStructureAndWaitsForReads)
+{
+    CGraphicsWnd* first = Open(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* second = Open(QStringLiteral("Calcite.qndf"));
+    ASSERT_TRUE(first && second);
+    CInfoPane* pane = first->GetInfoPane();
+    StructureRec* s = first->GetStructure();
+    MergeIntoOxygen(s);
+    // Rebuilt, the titanium group would go; the browser still has its rows from before.
+    pane->SendMessage(QNMsgAtomInfoChanged, 0xFFFF, reinterpret_cast<LPARAM>(second->GetStructure()));
+    EXPECT_EQ(pane->ListCtrl()->GetItemCount(), 4);
+
+    pane->SendMessage(QNMsgReadDocumentBegin, 0, 2);
+    EXPECT_TRUE(pane->IsReading());
+    EXPECT_EQ(pane->AtomsList(), nullptr);
+    EXPECT_EQ(pane->ListCtrl()->GetItemCount(), 0);
+    pane->SendMessage(QNMsgAtomInfoChanged, 0xFFFF, reinterpret_cast<LPARAM>(s));
+    EXPECT_EQ(pane->ListCtrl()->GetItemCount(), 0);
+    pane->SendMessage(QNMsgReadDocumentEnd, 0, 2);
+    EXPECT_EQ(Rows(pane), QStringList({"O*", "O1", "Ti1"}));
+}
+
+// The site browser's toggles: on a hidden sidebar it comes back alone; alone, it hides the sidebar.
+TEST_F(SidebarTest, SiteBrowserAndNotesToggles)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->IsSiteBrowserShown() && frame->IsNotesShown());
+    frame->ToggleSidebar();
+    EXPECT_FALSE(frame->IsSidebarShown());
+    frame->ToggleSiteBrowser();
+    EXPECT_TRUE(frame->IsSidebarShown());
+    EXPECT_TRUE(frame->IsSiteBrowserShown());
+    EXPECT_FALSE(frame->IsNotesShown());
+    frame->ToggleSiteBrowser();
+    EXPECT_FALSE(frame->IsSidebarShown());
+    frame->ToggleNotes();
+    EXPECT_TRUE(frame->IsSidebarShown() && frame->IsNotesShown());
+    EXPECT_FALSE(frame->IsSiteBrowserShown());
+    frame->ToggleSiteBrowser();
+    EXPECT_TRUE(frame->IsSiteBrowserShown() && frame->IsNotesShown());
+}
+
+class NotesTest : public SidebarTest { };
+
+TEST_F(NotesTest, NotesLoadFromRichOrPlainTextWithoutMarkingTheDocument)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CNotesPane* notes = frame->GetNotesPane();
+    ASSERT_TRUE(notes && notes->Editor());
+    StructureRec* s = frame->GetStructure();
+    struct Case {
+        const char* rich;
+        const char* plain;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"{\\rtf1\\ansi {\\b Bold} notes\\par}", "ignored", "Bold notes"},
+        {"", "Plain notes", "Plain notes"},
+        {"no rtf {\\b here}", "ignored", "no rtf {\\b here}"},
+    };
+    for (const Case& c : cases) {
+        s->notesRtf = QString::fromLatin1(c.rich);
+        s->notesText = QString::fromLatin1(c.plain);
+        notes->OnViewUpdate();
+        EXPECT_EQ(notes->Editor()->GetPlainText().trimmed(), QString::fromLatin1(c.shown)) << c.rich;
+        EXPECT_FALSE(frame->IsModified()) << c.rich;
+        EXPECT_EQ(notes->Editor()->textCursor().position(), 0);
+    }
+}
+
+TEST_F(NotesTest, TypingStoresBothFormsAndMarksTheDocumentModified)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CNotesPane* notes = frame->GetNotesPane();
+    ASSERT_FALSE(frame->IsModified());
+    notes->Editor()->insertPlainText(QStringLiteral("Grown at 900 C"));
+    EXPECT_TRUE(frame->IsModified());
+    const StructureRec* s = frame->GetStructure();
+    EXPECT_EQ(s->notesText, QStringLiteral("Grown at 900 C"));
+    EXPECT_TRUE(s->notesRtf.startsWith(QStringLiteral("{\\rtf")));
+    EXPECT_TRUE(s->notesRtf.contains(QStringLiteral("Grown at 900 C")));
+
+    // What was saved reloads as it was typed, and loading it is no edit.
+    frame->GetDocument()->SetModifiedFlag(false);
+    notes->OnViewUpdate();
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_EQ(notes->Editor()->GetPlainText().trimmed(), QStringLiteral("Grown at 900 C"));
+}
+
+TEST_F(NotesTest, OnlyOneExistingTextOrRichTextFileIsTakenFromADrop)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CNotesPane* notes = frame->GetNotesPane();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString text = write(QStringLiteral("notes.txt"), "dropped text");
+    const QString rich = write(QStringLiteral("notes.rtf"), "{\\rtf1\\ansi dropped rich\\par}");
+    const QString picture = write(QStringLiteral("notes.png"), "not a picture");
+    notes->Editor()->insertPlainText(QStringLiteral("kept"));
+
+    const QStringList refused[] = {{text, rich}, {folder.path()}, {picture}, {folder.filePath("missing.txt")}};
+    for (const QStringList& paths : refused) {
+        EXPECT_FALSE(notes->DropFile(paths)) << paths.join(u' ').toStdString();
+        EXPECT_EQ(notes->Editor()->GetPlainText(), QStringLiteral("kept"));
+    }
+    EXPECT_TRUE(notes->DropFile({rich}));
+    EXPECT_EQ(notes->Editor()->GetPlainText().trimmed(), QStringLiteral("dropped rich"));
+    EXPECT_TRUE(notes->DropFile({text}));
+    EXPECT_EQ(frame->GetStructure()->notesText, QStringLiteral("dropped text"));
+}
+
+} // namespace
