@@ -86,7 +86,7 @@ PolyhedronRec* PolyhedronFromFaces(const std::vector<std::vector<int32_t>>& face
 {
     PolyhedronRec* poly = NewPolyhedron(static_cast<int>(faces.size()));
     for (size_t f = 0; f < faces.size(); ++f) {
-        PolyFaceRec& face = poly->faces()[f];
+        PolyFaceRec& face = poly->Faces()[f];
         face.vertices = new int32_t[faces[f].size()];
         std::copy(faces[f].begin(), faces[f].end(), face.vertices);
         face.numVertices = static_cast<int32_t>(faces[f].size());
@@ -98,7 +98,7 @@ int CountDistinct(const PolyhedronRec* poly, int limit, std::vector<int32_t>* ou
 {
     std::vector<int32_t> seen;
     for (int f = 0; f < poly->nFaces && static_cast<int>(seen.size()) < limit; ++f) {
-        const PolyFaceRec& face = poly->faces()[f];
+        const PolyFaceRec& face = poly->Faces()[f];
         for (int v = 0; v < face.numVertices && static_cast<int>(seen.size()) < limit; ++v) {
             if (std::find(seen.begin(), seen.end(), face.vertices[v]) == seen.end())
                 seen.push_back(face.vertices[v]);
@@ -310,7 +310,7 @@ void SortFaceVertices(const std::vector<Vector3>& points, PolyhedronRec* polyhed
         return;
     const int n = static_cast<int>(points.size());
     for (int f = 0; f < polyhedron->nFaces; ++f) {
-        PolyFaceRec& face = polyhedron->faces()[f];
+        PolyFaceRec& face = polyhedron->Faces()[f];
         const int count = face.numVertices;
         if (count == 3)
             continue;
@@ -395,7 +395,7 @@ PolyhedronRec* MakeHullPolyhedron(
     }
     SortFaceVertices(points, poly);
     for (int f = 0; f < poly->nFaces; ++f) {
-        PolyFaceRec& face = poly->faces()[f];
+        PolyFaceRec& face = poly->Faces()[f];
         for (int v = 0; v < face.numVertices; ++v)
             face.vertices[v] = vertices[face.vertices[v]];
     }
@@ -745,7 +745,7 @@ PolyhedronRec* RestoreSavedPolyhedron(StructureRec* structure, int atom, const S
     for (int j = 0; j < 6; ++j) {
         const int corners = j + 3;
         for (int q = 0; q < saved.faceCounts[j]; ++q) {
-            PolyFaceRec& face = poly->faces()[f++];
+            PolyFaceRec& face = poly->Faces()[f++];
             face.vertices = new int32_t[static_cast<size_t>(corners)];
             face.numVertices = corners;
             for (int v = 0; v < corners; ++v)

@@ -13,7 +13,7 @@ PolyhedronRec* NewPolyhedron(int nFaces)
     PolyhedronRec* poly = new (block) PolyhedronRec();
     poly->nFaces = nFaces;
     for (int f = 0; f < nFaces; ++f)
-        new (&poly->faces()[f]) PolyFaceRec();
+        new (&poly->Faces()[f]) PolyFaceRec();
     return poly;
 }
 
@@ -22,7 +22,7 @@ void FreePolyhedron(PolyhedronRec* polyhedron)
     if (!polyhedron)
         return;
     for (int f = 0; f < polyhedron->nFaces; ++f)
-        delete[] polyhedron->faces()[f].vertices;
+        delete[] polyhedron->Faces()[f].vertices;
     ::operator delete(static_cast<void*>(polyhedron));
 }
 
@@ -36,8 +36,8 @@ PolyhedronRec* CopyPolyhedron(const PolyhedronRec* source)
     copy->nVert = source->nVert;
     try {
         for (int f = 0; f < source->nFaces; ++f) {
-            const PolyFaceRec& from = source->faces()[f];
-            PolyFaceRec& to = copy->faces()[f];
+            const PolyFaceRec& from = source->Faces()[f];
+            PolyFaceRec& to = copy->Faces()[f];
             to.vertices = CopyBlock(from.vertices, from.numVertices);
             to.numVertices = to.vertices ? from.numVertices : 0;
         }
