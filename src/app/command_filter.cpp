@@ -48,7 +48,7 @@ bool IsProductCommand(uint32_t id)
 
 bool FilterCommandUI(CCmdUI* cmdUI)
 {
-    if (IsProductCommand(cmdUI->id()))
+    if (IsProductCommand(cmdUI->Id()))
         return false;
     cmdUI->Enable(false);
     cmdUI->SetCheck(0);

@@ -96,7 +96,7 @@ public:
     QString sid; // SID=
     std::vector<int> defTypes;
 
-    const std::list<QString>& files() const { return files_; }
+    const std::list<QString>& Files() const { return files_; }
     void SetFiles(std::list<QString> files) { files_ = std::move(files); }
 
     // The registry name under which the types' file-type ids are made ("RorEV.Crystal").

@@ -172,7 +172,7 @@ std::vector<CQNDocTemplate*>& DocTemplates()
 CQNDocTemplate* FindDocTemplate(int kind)
 {
     for (CQNDocTemplate* docTemplate : DocTemplates())
-        if (docTemplate->kind() == kind)
+        if (docTemplate->Kind() == kind)
             return docTemplate;
     return nullptr;
 }
@@ -184,6 +184,6 @@ void CloseAllDocuments()
     for (CQNDocWnd* frame : DocumentFrames())
         delete frame;
     for (CQNDocTemplate* docTemplate : DocTemplates())
-        while (!docTemplate->documents().empty())
-            docTemplate->CloseDocument(docTemplate->documents().back().get());
+        while (!docTemplate->Documents().empty())
+            docTemplate->CloseDocument(docTemplate->Documents().back().get());
 }

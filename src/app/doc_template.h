@@ -32,8 +32,8 @@ public:
     CQNDocTemplate(uint32_t resourceId, int kind);
     ~CQNDocTemplate();
 
-    uint32_t resourceId() const { return resourceId_; }
-    int kind() const { return kind_; }
+    uint32_t ResourceId() const { return resourceId_; }
+    int Kind() const { return kind_; }
 
     // A part of the document string; the filter extension is its first extension only (".qndf").
     QString GetDocString(int index) const;
@@ -50,7 +50,7 @@ public:
     CWinQNDoc* OpenDocumentFile(const QString& path, bool makeVisible, int type = 0, int dataset = 0);
     // Ends a document and its frame's hold on it.
     void CloseDocument(CWinQNDoc* document);
-    const std::vector<std::unique_ptr<CWinQNDoc>>& documents() const { return documents_; }
+    const std::vector<std::unique_ptr<CWinQNDoc>>& Documents() const { return documents_; }
 
     static void SetFrameFactory(FrameFactory factory);
     // A new frame from the factory (the document frame base when none is installed); shown.

@@ -101,7 +101,7 @@ CQNDocWnd* FindDocWnd(const QWidget* window, bool)
 CQNDocWnd* FindDocWndByGuid(const CUuid& guid)
 {
     for (CQNDocWnd* frame : DocumentFrames())
-        if (frame->guid() == guid)
+        if (frame->Guid() == guid)
             return frame;
     return nullptr;
 }

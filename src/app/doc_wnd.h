@@ -30,7 +30,7 @@ public:
     // Marks the frame's document modified and redraws.
     virtual void MarkModified() = 0;
 
-    const CUuid& guid() const { return guid_; }
+    const CUuid& Guid() const { return guid_; }
     CWinQNDoc* GetActiveDocument() const { return document_; }
     // The frame shows `document` from now on (null: none); the frame does not own it.
     virtual void SetActiveDocument(CWinQNDoc* document);

@@ -40,8 +40,8 @@ public:
     // at the first when there is no list).
     void CollectPaths(QWidget* window, const QStringList& names, std::list<QString>* list, bool* anyAccepted);
 
-    bool dragging() const { return dragging_; }
-    bool accepting() const { return accepting_; }
+    bool Dragging() const { return dragging_; }
+    bool Accepting() const { return accepting_; }
 
 protected:
     // More than one path: a cancel watch on `cancelled_`.

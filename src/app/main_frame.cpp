@@ -109,7 +109,7 @@ void CWinQNMainFrame::changeEvent(QEvent* event)
 LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     if (message == QNMsgAreYouMe)
-        return static_cast<LRESULT>(QNMsgAreYouMe.id());
+        return static_cast<LRESULT>(QNMsgAreYouMe.Id());
     if (message == QNMsgInitialOpen) {
         if (gConsoleMode)
             return 1;

@@ -38,7 +38,7 @@ public:
     // nearest edges of the other visible palettes (outside), the desktop and the work area (inside).
     static void FindAnchorEdges(AnchorEdgesRec* edges);
 
-    CWinQNMFDrop& dropTarget() { return drop_; }
+    CWinQNMFDrop& DropTarget() { return drop_; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -338,8 +338,8 @@ bool CQNApp::ReceiveHandedOverBlock(const QByteArray& block)
     // Another process may ask for files to be opened and for a new document; what the running instance is
     // (its registration, preference and console settings) is not its to change.
     CQNCommandLineInfo handed(&docTypes_);
-    handed.SetFiles(unpacked.files());
-    handed.shellCommand = handed.files().empty() ? kFileNew : kFileOpen;
+    handed.SetFiles(unpacked.Files());
+    handed.shellCommand = handed.Files().empty() ? kFileNew : kFileOpen;
     handedOver_.push_back(std::move(handed));
     if (mainWindowReady_)
         QTimer::singleShot(0, this, [this] { OnMainWindowCreated(); });
@@ -369,8 +369,8 @@ bool CQNApp::ProcessHandedOver(const CQNCommandLineInfo& handed)
     }
     CQNCommandLineInfo& info = *commandLineInfo_;
     info.shellCommand = handed.shellCommand;
-    info.SetFiles(handed.files());
-    if (info.shellCommand == kFileOpen && info.files().empty())
+    info.SetFiles(handed.Files());
+    if (info.shellCommand == kFileOpen && info.Files().empty())
         info.shellCommand = kFileNew;
     return ProcessShellCommand(info);
 }

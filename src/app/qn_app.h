@@ -49,7 +49,7 @@ public:
     // The services start-up uses (the program's own unless a test set others). Not owned when set.
     void SetStartupServices(CStartupServices* services);
     CStartupServices& startupServices();
-    CSingleInstance& singleInstance() { return *singleInstance_; }
+    CSingleInstance& SingleInstance() { return *singleInstance_; }
 
     // ---- The event loop.
     bool notify(QObject* receiver, QEvent* event) override;
@@ -66,7 +66,7 @@ public:
     virtual bool IsIdleMessage(QObject* receiver, QEvent* event) const;
     // A timer whose events are no activity (the watchdog's heartbeat).
     void SetHeartbeatTimerId(int timerId) { heartbeatTimerId_ = timerId; }
-    int idleCount() const { return idleCount_; }
+    int IdleCount() const { return idleCount_; }
     // The framework's own idle work of the first call (refreshing command states); installed by the command
     // layer.
     void SetIdleCommandUpdate(std::function<void()> update) { idleCommandUpdate_ = std::move(update); }
@@ -77,13 +77,13 @@ public:
     // Cancel watches (see CCancelWatches).
     int AddCancelWatch(HWND window, bool* cancelFlag, bool cancelOnClick = false);
     void RemoveCancelWatch(int id);
-    CCancelWatches& cancelWatches() { return cancelWatches_; }
+    CCancelWatches& CancelWatches() { return cancelWatches_; }
 
     // ---- The command line and opening files.
     // The arguments start-up parses (without the program's name); by default those of the process.
     void SetCommandLineArguments(const QStringList& arguments) { arguments_ = arguments; }
-    CQNCommandLineInfo& commandLineInfo() { return *commandLineInfo_; }
-    const std::vector<DocTypeEntry>& docTypes() const { return docTypes_; }
+    CQNCommandLineInfo& CommandLineInfo() { return *commandLineInfo_; }
+    const std::vector<DocTypeEntry>& DocTypes() const { return docTypes_; }
     // Runs the shell command of `info` once per file. False when a file could not be opened.
     virtual bool ProcessShellCommand(CQNCommandLineInfo& info);
     // Takes a block handed over by another instance: refused (false) when it does not unpack. Only its files
@@ -114,7 +114,7 @@ public:
 
     const QString& VersionText() const { return versionText_; }
     // The exit code of a run whose start-up ended it.
-    int startExitCode() const { return startExitCode_; }
+    int StartExitCode() const { return startExitCode_; }
 
 protected:
     // Runs one queued hand-over: brings the main window forward and processes the handed command line.

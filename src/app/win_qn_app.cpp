@@ -221,7 +221,7 @@ bool CWinQNApp::RunStartup()
     // A second start hands its command line to the running instance and ends. When the running instance
     // does not answer and meanwhile has gone away, this start becomes the instance itself.
     for (int attempt = 0; !services.CheckSingleInstance(!registration); ++attempt) {
-        const std::optional<QByteArray> block = commandLineInfo().Pack();
+        const std::optional<QByteArray> block = CommandLineInfo().Pack();
         if (!block) {
             std::fprintf(stderr,
                 "lumenic: a path on the command line is too long to hand over to the running "
@@ -253,7 +253,7 @@ bool CWinQNApp::RunStartup()
     if (!gConsoleMode && !registration) {
         if (!CreateMainFrame())
             throw CQNXAppInit(kExceptionFatal, 0, __LINE__);
-        if (!ProcessShellCommand(commandLineInfo()))
+        if (!ProcessShellCommand(CommandLineInfo()))
             return false;
         // Command lines that other instances handed over meanwhile waited for the main window.
         OnMainWindowCreated();

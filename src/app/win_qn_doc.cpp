@@ -50,7 +50,7 @@ void CWinQNDoc::SetPathName(const QString& path)
 bool CWinQNDoc::OnNewDocument()
 {
     structure_->Reset(true);
-    structure_->isMolecule = template_ && template_->kind() == QNFileType::kMolecule ? 1 : 0;
+    structure_->isMolecule = template_ && template_->Kind() == QNFileType::kMolecule ? 1 : 0;
     path_.clear();
     modified_ = false;
     return true;

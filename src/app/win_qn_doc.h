@@ -36,7 +36,7 @@ public:
     const QString& GetPathName() const { return path_; }
     // The title becomes the dataset's display name, else the file title of the path, else "Untitled".
     void SetPathName(const QString& path);
-    const QString& sourceName() const { return sourceName_; }
+    const QString& SourceName() const { return sourceName_; }
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
     bool IsLoading() const { return loading_; }

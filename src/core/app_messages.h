@@ -69,7 +69,7 @@ public:
     {
     }
     operator uint32_t() const;
-    uint32_t id() const { return *this; }
+    uint32_t Id() const { return *this; }
 
 private:
     int index_;

@@ -38,7 +38,7 @@ public:
     void SetSymbol(const QString& text) { *this = CQNElement(text); }
     void SetCode(int code) { *this = CQNElement(code); }
 
-    uint16_t code() const { return code_; }
+    uint16_t Code() const { return code_; }
 
     // One or two characters; empty for "no element".
     QString GetSymbol() const;

@@ -169,7 +169,7 @@ bool ReadElementTableFile(const QString& path, ElementTableRec& out)
         CStdioReadFile file(path);
         QString note;
         std::vector<ElementDataRec> elements;
-        if (!ElementTableReader(file.stream(), path).Read(note, elements))
+        if (!ElementTableReader(file.Stream(), path).Read(note, elements))
             return false;
         QString name = path;
         CUtils::GetFileTitlePart(name, false);

@@ -102,7 +102,7 @@ void CQNXMFC::FormatException(va_list* args)
     CQNException::FormatException(args);
     if (systemMessage_.isEmpty())
         return;
-    const QString codeText = FormatString(QStringLiteral("%ld"), code());
+    const QString codeText = FormatString(QStringLiteral("%ld"), Code());
     QString headline = LoadResString(kSystemErrorHeadlineId);
     headline.replace(QStringLiteral("^0"), codeText);
     SetPart(kHeadline, headline);
@@ -149,7 +149,7 @@ CQNException ExceptionFromCaught(std::exception_ptr caught, int type)
 void LogSwallowedException(const char* where)
 {
     const CQNException caught = ExceptionFromCaught(std::current_exception(), kExceptionSilent);
-    const QString& detail = caught.body().isEmpty() ? caught.Headline() : caught.body();
+    const QString& detail = caught.Body().isEmpty() ? caught.Headline() : caught.Body();
     qWarning("%s failed and was passed over: %s", where, qUtf8Printable(detail));
 }
 

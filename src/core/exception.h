@@ -34,18 +34,18 @@ public:
     ~CQNException() override;
 
     uint32_t StringId() const { return stringId_; }
-    int32_t code() const { return code_; }
-    int type() const { return type_; }
-    int line() const { return line_; }
+    int32_t Code() const { return code_; }
+    int Type() const { return type_; }
+    int Line() const { return line_; }
 
-    bool reported() const { return reported_; }
+    bool Reported() const { return reported_; }
     void SetReported(bool reported) { reported_ = reported; }
 
     const QString& part(Part which) const { return parts_[which]; }
-    const QString& title() const { return parts_[kTitle]; }
+    const QString& Title() const { return parts_[kTitle]; }
     const QString& Headline() const { return parts_[kHeadline]; }
-    const QString& body() const { return parts_[kBody]; }
-    const QString& reference() const { return reference_; }
+    const QString& Body() const { return parts_[kBody]; }
+    const QString& Reference() const { return reference_; }
 
     // A caller-owned flag behind the alert's "Don't show this again" box; it must outlive the report.
     bool* DontShowAgain() const { return dontShowAgain_; }

@@ -49,13 +49,13 @@ public:
     // may discard the message and its text as soon as Send returns.
     void SetRecord(std::unique_ptr<MessageRecord> record);
 
-    uint32_t message() const { return message_; }
+    uint32_t Message() const { return message_; }
     LPARAM LParam() const { return lParam_; }
     WPARAM WParam() const { return wParam_; }
     bool IsAsync() const { return async_; }
     bool StopAfterFirst() const { return stopAfterFirst_; }
     void SetStopAfterFirst(bool stop) { stopAfterFirst_ = stop; }
-    bool delivered() const { return delivered_; }
+    bool Delivered() const { return delivered_; }
 
 protected:
     // Whether `message` is the asynchronous twin of a registered application message.
@@ -83,7 +83,7 @@ public:
     }
 
     bool Send(int mode) override;
-    HWND target() const { return target_; }
+    HWND Target() const { return target_; }
 
 private:
     HWND target_;
@@ -156,7 +156,7 @@ public:
     explicit CQNMsgThread(uint32_t threadId);
 
     bool Send(int mode) override;
-    uint32_t threadId() const { return threadId_; }
+    uint32_t ThreadId() const { return threadId_; }
 
 private:
     uint32_t threadId_;

@@ -37,7 +37,7 @@ CQNMutex::CQNMutex(const QString& name)
 {
     auto mutex = std::make_unique<NamedMutex>(name);
     if (!mutex->IsValid())
-        throw CQNXCantCreateMutex(kExceptionFatal, mutex->error(), 439);
+        throw CQNXCantCreateMutex(kExceptionFatal, mutex->Error(), 439);
     mutex_ = std::move(mutex);
     valid_ = true; // created unowned: nobody holds it through this object
 }

@@ -28,7 +28,7 @@ public:
     // One release of the operating-system object, without bookkeeping.
     virtual bool Release() = 0;
 
-    bool valid() const { return valid_; }
+    bool Valid() const { return valid_; }
     int32_t HoldCount() const { return holdCount_; }
     uint32_t owner() const { return owner_.load(); }
 

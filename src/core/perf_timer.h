@@ -18,8 +18,8 @@ public:
     // Returns the accumulated seconds plus the current lap, then starts afresh.
     float Restart();
 
-    bool running() const { return running_; }
-    float accumulated() const { return accumulated_; }
+    bool Running() const { return running_; }
+    float Accumulated() const { return accumulated_; }
 
 protected:
     // The counter source; tests replace it to drive the timer.

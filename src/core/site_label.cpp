@@ -105,5 +105,5 @@ int CompareLabelsLogical(const QString& a, const QString& b)
     CSiteLabel keyB(b);
     keyA.MakeSortKey();
     keyB.MakeSortKey();
-    return CompareTextLogical(QStringView(keyA.text(), keyA.length()), QStringView(keyB.text(), keyB.length()));
+    return CompareTextLogical(QStringView(keyA.Text(), keyA.length()), QStringView(keyB.Text(), keyB.length()));
 }

@@ -30,7 +30,7 @@ public:
     void Append(const CSiteLabel& other);
 
     QString GetText() const { return QString::fromUtf16(text_, length_); }
-    const char16_t* text() const { return text_; }
+    const char16_t* Text() const { return text_; }
     uint32_t length() const { return length_; }
     bool isEmpty() const { return length_ == 0; }
 

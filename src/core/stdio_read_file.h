@@ -14,8 +14,8 @@ public:
     CStdioReadFile(const CStdioReadFile&) = delete;
     CStdioReadFile& operator=(const CStdioReadFile&) = delete;
 
-    FILE* stream() const { return stream_; }
-    const QString& path() const { return path_; }
+    FILE* Stream() const { return stream_; }
+    const QString& Path() const { return path_; }
 
 private:
     QString path_;

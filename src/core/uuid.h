@@ -11,7 +11,7 @@ class CUuid {
 public:
     explicit CUuid(const QString& text = QString());
 
-    const std::array<uint8_t, 16>& bytes() const { return bytes_; }
+    const std::array<uint8_t, 16>& Bytes() const { return bytes_; }
     bool isNil() const;
     // The same GUID in the byte order of RFC 4122 (every field big-endian).
     std::array<uint8_t, 16> rfc4122Bytes() const;

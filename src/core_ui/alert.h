@@ -82,7 +82,7 @@ public:
     // The control with one of the ids above, or null.
     QWidget* Control(int id) const;
     int DefaultButtonId() const { return defaultButtonId_; }
-    const AlertGeometry& geometry() const { return geometry_; }
+    const AlertGeometry& Geometry() const { return geometry_; }
 
     void accept() override;
     void reject() override;

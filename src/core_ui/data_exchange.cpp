@@ -63,13 +63,13 @@ void DDX_Text(CDataExchange* dx, QLineEdit* control, float& value)
 {
     if (!dx || !control)
         return;
-    if (!dx->saveAndValidate()) {
+    if (!dx->SaveAndValidate()) {
         control->setText(FormatString(QStringLiteral("%.6g"), static_cast<double>(value)));
         return;
     }
     const std::optional<float> number = ParseFloatField(control->text());
     if (!number) {
-        PromptForNumber(dx->dialog(), control);
+        PromptForNumber(dx->Dialog(), control);
         control->setFocus(Qt::OtherFocusReason);
         control->selectAll();
         throw CUserException();
@@ -86,7 +86,7 @@ void DDX_PartialFloat(QWidget* dialog, CDataExchange* dx, QLineEdit* control, fl
     std::optional<CDataExchange> temporary;
     if (!dx)
         dx = &temporary.emplace(dialog, true);
-    if (dx->saveAndValidate() && OnlySignsAndPoints(control->text())) {
+    if (dx->SaveAndValidate() && OnlySignsAndPoints(control->text())) {
         value = 0.0f;
         return;
     }

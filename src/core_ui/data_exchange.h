@@ -14,9 +14,9 @@ public:
     {
     }
 
-    QWidget* dialog() const { return dialog_; }
+    QWidget* Dialog() const { return dialog_; }
     // True: control to member (saving); false: member to control (loading).
-    bool saveAndValidate() const { return saveAndValidate_; }
+    bool SaveAndValidate() const { return saveAndValidate_; }
 
 private:
     QWidget* dialog_;

@@ -30,7 +30,7 @@ public:
     CSavedDCGuard& operator=(const CSavedDCGuard&) = delete;
 
     // The painter to draw through; null once given back, or when none could be had.
-    QPainter* dc() const { return dc_; }
+    QPainter* Dc() const { return dc_; }
     // Restores the saved state and gives the painter back; later calls do nothing.
     void Release();
 

@@ -71,7 +71,7 @@ public:
     // UI thread: applies the stated state to the window and repaints it.
     void Apply();
     // UI thread: the window, or null while none is shown.
-    CQNStatusWnd* window() const { return window_; }
+    CQNStatusWnd* Window() const { return window_; }
 
 private:
     void Request();

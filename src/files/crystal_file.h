@@ -92,7 +92,7 @@ public:
 
     // The view size the writer puts into SCA8, or nothing when none is known.
     std::optional<std::pair<int, int>> ViewSizeForWriting(const StructureRec& structure) const;
-    const DocumentPreview& preview() const { return preview_; }
+    const DocumentPreview& Preview() const { return preview_; }
 
 private:
     void ReadRecords();

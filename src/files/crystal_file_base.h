@@ -56,7 +56,7 @@ public:
     void WriteFileMap();
     void ReadFileMap();
 
-    uint32_t magic() const { return magic_; }
+    uint32_t Magic() const { return magic_; }
     uint32_t PackedVersion() const { return packedVersion_; }
     int FormatLevel() const { return formatLevel_; }
     const QString& VersionText() const { return versionText_; }

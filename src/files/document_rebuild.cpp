@@ -72,7 +72,7 @@ void CheckCrossReferences(const StructureRec& s)
 bool MoleculeSitesInOrder(const StructureRec& s)
 {
     for (int i = 1; i < s.numSites; ++i) {
-        if (s.sites[i].elements[0].code() < s.sites[i - 1].elements[0].code())
+        if (s.sites[i].elements[0].Code() < s.sites[i - 1].elements[0].Code())
             return false;
     }
     return true;

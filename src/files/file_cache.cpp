@@ -178,7 +178,7 @@ void CFileCache::AbandonAll()
     const bool hadEntries = !entries_.empty();
     intptr_t ownerId = 0;
     if (hadEntries) {
-        IFileCacheOwner* owner = entries_.front()->owner();
+        IFileCacheOwner* owner = entries_.front()->Owner();
         ownerId = owner ? owner->CacheOwnerId() : 0;
     }
     for (const auto& entry : entries_)
@@ -221,5 +221,5 @@ DocumentPreview PreviewForWriting(const CQNCrystalFile& file, const StructureRec
                 return preview;
         }
     }
-    return file.preview();
+    return file.Preview();
 }

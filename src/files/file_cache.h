@@ -59,7 +59,7 @@ public:
 
     void Abandon();
     bool IsAbandoned();
-    IFileCacheOwner* owner() const { return owner_; }
+    IFileCacheOwner* Owner() const { return owner_; }
 
 private:
     IFileCacheOwner* owner_;

@@ -406,12 +406,12 @@ void WriteSites(CQNCrystalFile& file, const StructureRec& s)
         const SiteRec& site = s.sites[i];
         uint8_t k = 0;
         for (const auto& element : site.elements)
-            k += element.code() != 0 ? 1 : 0;
+            k += element.Code() != 0 ? 1 : 0;
         file.WriteByte(k);
         for (int slot = 0; slot < 3; ++slot) {
-            if (site.elements[slot].code() == 0)
+            if (site.elements[slot].Code() == 0)
                 continue;
-            file.WriteU16(site.elements[slot].code());
+            file.WriteU16(site.elements[slot].Code());
             file.WriteFloat(site.occupancies[slot]);
         }
         file.WriteU32(uint32_t(site.sphere));
@@ -560,7 +560,7 @@ void WriteSpheres(CQNCrystalFile& file, const StructureRec& s)
     for (int i = 0; i < numSpheres; ++i) {
         ShowProgress(i, numSpheres);
         const AtomSphereRec& sphere = s.spheres[i];
-        file.WriteU16(sphere.element.code());
+        file.WriteU16(sphere.element.Code());
         file.WriteByte(uint8_t(sphere.style));
         file.WriteFloat(sphere.radius);
         file.WriteColour(sphere.color);
@@ -598,8 +598,8 @@ void WriteBondSpecs(CQNCrystalFile& file, const StructureRec& s)
     for (int i = 0; i < n; ++i) {
         ShowProgress(i, n);
         const BondSpecRec& spec = s.bondSpecs[i];
-        file.WriteU16(spec.elementFrom.code());
-        file.WriteU16(spec.elementTo.code());
+        file.WriteU16(spec.elementFrom.Code());
+        file.WriteU16(spec.elementTo.Code());
         file.WriteFloat(spec.Bmin);
         file.WriteFloat(spec.Bmax);
         file.WriteU16(uint16_t(spec.style));
@@ -695,7 +695,7 @@ void WritePolyhedra(CQNCrystalFile& file, const StructureRec& s)
         file.WriteByte(uint8_t(int8_t(poly->style)));
         file.WriteU32(uint32_t(poly->nVert));
         for (int f = 0; f < poly->nFaces; ++f) {
-            const PolyFaceRec& face = poly->faces()[f];
+            const PolyFaceRec& face = poly->Faces()[f];
             const int count = face.vertices ? std::max(face.numVertices, 0) : 0;
             file.WriteU32(uint32_t(count));
             for (int v = 0; v < count; ++v)
@@ -734,7 +734,7 @@ void ReadPolyhedra(CQNCrystalFile& file, StructureRec& s)
         poly->style = style;
         poly->nVert = nVert;
         for (uint32_t f = 0; f < nFaces; ++f) {
-            PolyFaceRec& face = poly->faces()[f];
+            PolyFaceRec& face = poly->Faces()[f];
             face.numVertices = int32_t(faces[f].size());
             face.vertices = face.numVertices > 0 ? new int32_t[faces[f].size()] : nullptr;
             std::copy(faces[f].begin(), faces[f].end(), face.vertices);

@@ -11,7 +11,7 @@ namespace {
 
 bool SameLabel(const CSiteLabel& a, const CSiteLabel& b)
 {
-    return a.length() == b.length() && std::equal(a.text(), a.text() + a.length(), b.text());
+    return a.length() == b.length() && std::equal(a.Text(), a.Text() + a.length(), b.Text());
 }
 
 } // namespace

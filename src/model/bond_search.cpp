@@ -223,7 +223,7 @@ class CPairLengths {
 public:
     int IndexOf(CQNElement element)
     {
-        auto [it, added] = index_.try_emplace(element.code(), static_cast<int>(index_.size()));
+        auto [it, added] = index_.try_emplace(element.Code(), static_cast<int>(index_.size()));
         return it->second;
     }
 
@@ -232,8 +232,8 @@ public:
         size_ = static_cast<int>(index_.size());
         lengths_.assign(static_cast<size_t>(size_) * static_cast<size_t>(size_), -1.0f);
         for (const BondSpecRec& row : rows) {
-            const auto from = index_.find(row.elementFrom.code());
-            const auto to = index_.find(row.elementTo.code());
+            const auto from = index_.find(row.elementFrom.Code());
+            const auto to = index_.find(row.elementTo.Code());
             if (from == index_.end() || to == index_.end())
                 continue;
             lengths_[static_cast<size_t>(from->second * size_ + to->second)] = row.Bmax;

@@ -128,7 +128,7 @@ int CountDistinct(const PolyhedronRec* poly, int limit, std::vector<int32_t>* ou
 {
     std::vector<int32_t> seen;
     for (int f = 0; f < poly->nFaces && static_cast<int>(seen.size()) < limit; ++f) {
-        const PolyFaceRec& face = poly->faces()[f];
+        const PolyFaceRec& face = poly->Faces()[f];
         for (int v = 0; v < face.numVertices && static_cast<int>(seen.size()) < limit; ++v) {
             if (std::find(seen.begin(), seen.end(), face.vertices[v]) == seen.end())
                 seen.push_back(face.vertices[v]);
@@ -829,7 +829,7 @@ PolyhedronRec* RestoreSavedPolyhedron(StructureRec* structure, int atom, const S
     for (int j = 0; j < 6; ++j) {
         const int corners = j + 3;
         for (int q = 0; q < saved.faceCounts[j]; ++q) {
-            PolyFaceRec& face = poly->faces()[f++];
+            PolyFaceRec& face = poly->Faces()[f++];
             face.vertices = new int32_t[static_cast<size_t>(corners)];
             face.numVertices = corners;
             for (int v = 0; v < corners; ++v)

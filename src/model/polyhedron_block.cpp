@@ -22,7 +22,7 @@ PolyhedronRec* MakeBlock(CListStore* store, int nFaces, int64_t vertices)
     PolyhedronRec* poly = new (header + 1) PolyhedronRec();
     poly->nFaces = nFaces;
     for (int f = 0; f < nFaces; ++f)
-        new (&poly->faces()[f]) PolyFaceRec();
+        new (&poly->Faces()[f]) PolyFaceRec();
     return poly;
 }
 

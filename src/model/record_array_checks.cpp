@@ -28,7 +28,7 @@ bool PolyhedronRefersTo(const PolyhedronRec* poly, int first, int last)
     if (poly->centreAtom >= first && poly->centreAtom <= last)
         return true;
     for (int f = 0; f < poly->nFaces; ++f) {
-        const PolyFaceRec& face = poly->faces()[f];
+        const PolyFaceRec& face = poly->Faces()[f];
         for (int v = 0; v < face.numVertices && face.vertices; ++v)
             if (face.vertices[v] >= first && face.vertices[v] <= last)
                 return true;
@@ -64,7 +64,7 @@ void LowerAtomIndicesAbove(StructureRec* structure, int last, int n)
         if (PolyhedronRec* poly = atom.polyPtr) {
             lower(poly->centreAtom);
             for (int f = 0; f < poly->nFaces; ++f) {
-                PolyFaceRec& face = poly->faces()[f];
+                PolyFaceRec& face = poly->Faces()[f];
                 for (int v = 0; v < face.numVertices && face.vertices; ++v)
                     lower(face.vertices[v]);
             }

@@ -171,7 +171,7 @@ void GenerateSiteLabels(StructureRec* s)
         return;
     std::map<uint16_t, int> perElement;
     for (int i = 0; i < s->numSites; ++i)
-        ++perElement[s->sites[i].elements[0].code()];
+        ++perElement[s->sites[i].elements[0].Code()];
     const QString decimalFormat = LoadResString(6001);
     const QString hexFormat = LoadResString(6002);
     QString symbol;
@@ -185,7 +185,7 @@ void GenerateSiteLabels(StructureRec* s)
             number = 1;
             symbol = element.GetSymbol().trimmed();
             const int e = static_cast<int>(symbol.size());
-            const double x = perElement[element.code()];
+            const double x = perElement[element.Code()];
             const int d = DigitCount(x, 10.0);
             const int h = DigitCount(x, 16.0);
             if (d <= 6 - e) {
@@ -256,7 +256,7 @@ void SortAtomsBySiteLabel(StructureRec* s)
         if (PolyhedronRec* poly = atom.polyPtr) {
             poly->centreAtom = mapped(poly->centreAtom);
             for (int f = 0; f < poly->nFaces; ++f) {
-                PolyFaceRec& face = poly->faces()[f];
+                PolyFaceRec& face = poly->Faces()[f];
                 for (int v = 0; v < face.numVertices && face.vertices; ++v)
                     face.vertices[v] = mapped(face.vertices[v]);
             }
@@ -285,7 +285,7 @@ void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vect
         AtomSphereRec& added = s->spheres[sphere];
         added.element = element;
         for (const ElementDataRec& entry : ElementList()) {
-            if (entry.element.code() <= QNTypes::CQNElement::kUnknown)
+            if (entry.element.Code() <= QNTypes::CQNElement::kUnknown)
                 break;
             if (entry.element == element) {
                 added.radius = entry.radius;

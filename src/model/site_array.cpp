@@ -116,7 +116,7 @@ bool AreSitesSortedByElement(const StructureRec* structure)
     if (!structure || !structure->sites)
         return false;
     for (int s = 1; s < structure->numSites; ++s)
-        if (structure->sites[s].elements[0].code() < structure->sites[s - 1].elements[0].code())
+        if (structure->sites[s].elements[0].Code() < structure->sites[s - 1].elements[0].Code())
             return false;
     return true;
 }
@@ -138,7 +138,7 @@ int CountDistinctElements(const StructureRec* structure)
         return 0;
     std::set<uint16_t> elements;
     for (int s = 0; s < structure->numSites; ++s)
-        elements.insert(structure->sites[s].elements[0].code());
+        elements.insert(structure->sites[s].elements[0].Code());
     return static_cast<int>(elements.size());
 }
 

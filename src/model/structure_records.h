@@ -56,8 +56,8 @@ struct PolyhedronRec {
     int32_t nVert = 0;
     int32_t nFaces = 0;
 
-    PolyFaceRec* faces() { return reinterpret_cast<PolyFaceRec*>(this + 1); }
-    const PolyFaceRec* faces() const { return reinterpret_cast<const PolyFaceRec*>(this + 1); }
+    PolyFaceRec* Faces() { return reinterpret_cast<PolyFaceRec*>(this + 1); }
+    const PolyFaceRec* Faces() const { return reinterpret_cast<const PolyFaceRec*>(this + 1); }
 };
 static_assert(sizeof(PolyhedronRec) % alignof(PolyFaceRec) == 0, "faces follow the head without padding");
 

@@ -60,7 +60,7 @@ SYSTEMTIME CurrentSystemTimeUtc()
 }
 
 CPrefValue::CMutexLock::CMutexLock(const CPrefValue& value)
-    : CQNMutexLock(&value.lock())
+    : CQNMutexLock(&value.Lock())
 {
 }
 
@@ -170,12 +170,12 @@ uint32_t Crc(uint32_t crc, const OldTextBoxPrefsSubRec& item)
 
 uint32_t Crc(uint32_t crc, QNTypes::CQNElement item)
 {
-    return FoldLittleEndian(crc, item.code(), 2);
+    return FoldLittleEndian(crc, item.Code(), 2);
 }
 
 uint32_t Crc(uint32_t crc, const ElementDataRec& item)
 {
-    crc = FoldLittleEndian(crc, item.element.code(), 4); // two bytes of padding follow the code
+    crc = FoldLittleEndian(crc, item.element.Code(), 4); // two bytes of padding follow the code
     crc = Crc(crc, item.color);
     return Crc(crc, item.radius);
 }

@@ -63,7 +63,7 @@ protected:
 
     // Takes the other's key and flag word and leaves every list (call with this value's lock held).
     void TakeHeader(const CPrefValue& other);
-    CQNThreadMutex& lock() const { return lock_; }
+    CQNThreadMutex& Lock() const { return lock_; }
 
 private:
     void LeaveOwner();

@@ -180,7 +180,7 @@ bool CPreferences::UpdateOldPrefs(unsigned version, bool skip)
     if (version < 25) {
         CPrefValue::CMutexLock hold(Elements);
         for (ElementDataRec& row : Elements.Items())
-            row.element = QNTypes::CQNElement(int(row.element.code()));
+            row.element = QNTypes::CQNElement(int(row.element.Code()));
     }
     return true;
 }

@@ -165,9 +165,9 @@ int MonteCarloRelax(RelaxMoleculeData& data, double& energy, double& seed, int32
     } catch (const std::bad_alloc&) {
         // The history grows with the changes it holds.
         Post(data, QStringLiteral("malloc failed at FindPairs()"));
-        seed = random.seed();
+        seed = random.Seed();
         return -1;
     }
-    seed = random.seed();
+    seed = random.Seed();
     return 0;
 }

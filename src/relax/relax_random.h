@@ -16,7 +16,7 @@ public:
 
     // The next value in [0, 1).
     double Next();
-    double seed() const { return seed_; }
+    double Seed() const { return seed_; }
 
 private:
     double seed_;

@@ -89,7 +89,7 @@ bool CRelaxMoleculeThread::PrepareRelaxData(CRelaxWindow& window, const std::vec
         RelaxAtomRec& atom = data_.atoms[i];
         atom.id = i;
         const bool hasSite = structure->sites && source.site >= 0 && source.site < structure->numSites;
-        SetSymbolFromCode(atom, hasSite ? structure->sites[source.site].elements[0].code() : 0);
+        SetSymbolFromCode(atom, hasSite ? structure->sites[source.site].elements[0].Code() : 0);
         atom.x = source.view[0];
         atom.y = source.view[1];
         atom.z = source.view[2];

@@ -54,7 +54,7 @@ public:
     bool WaitForEnd(int milliseconds);
 
     // The data block: the engine's while the thread runs, readable once it has ended.
-    const RelaxMoleculeData& data() const { return data_; }
+    const RelaxMoleculeData& Data() const { return data_; }
     // 0 after a normal end, 2 when an exception ended the thread.
     int exitCode() const
     {

@@ -224,7 +224,7 @@ void OrderLatticePlaneVertices(StructureRec* structure)
     if (count < 4)
         return; // fewer corners are in order already
     PolyhedronRec* polygon = NewPolyhedron(1);
-    PolyFaceRec& face = polygon->faces()[0];
+    PolyFaceRec& face = polygon->Faces()[0];
     face.numVertices = count;
     face.vertices = new int32_t[count];
     for (int v = 0; v < count; ++v)

@@ -100,7 +100,7 @@ bool BuildView(const StructureRec* structure, int atom, PolyhedronViewRec& view)
     view.degenerate.assign(faces, 0);
     view.normals.assign(faces, Vector3());
     for (int f = 0; f < faces; ++f) {
-        const PolyFaceRec& face = poly->faces()[f];
+        const PolyFaceRec& face = poly->Faces()[f];
         if (!FaceHasVertices(face) || face.numVertices < 2 || !FaceAtomsValid(structure, face)) {
             view.degenerate[f] = 1;
             continue;
@@ -137,7 +137,7 @@ bool BuildView(const StructureRec* structure, int atom, PolyhedronViewRec& view)
     view.edges.clear();
     const int capacity = faces == 1 ? poly->nVert : poly->nVert + faces - 2;
     for (int f = 0; f < faces; ++f) {
-        const PolyFaceRec& face = poly->faces()[f];
+        const PolyFaceRec& face = poly->Faces()[f];
         if (!FaceHasVertices(face) || !FaceAtomsValid(structure, face))
             continue;
         for (int v = 0; v < face.numVertices; ++v) {
@@ -292,7 +292,7 @@ void DrawFlatFace(Graphics* graphics, const StructureRec* structure, int face, C
 // White face outlined in the atom colour with eight hatch lines parallel to its front edge.
 void DrawHatchedFace(Graphics* graphics, const StructureRec* structure, int faceIndex, CColor colour)
 {
-    const PolyFaceRec& face = gPolyhedron->faces()[faceIndex];
+    const PolyFaceRec& face = gPolyhedron->Faces()[faceIndex];
     std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, gPolyhedron, faceIndex);
     if (!path)
         return;
@@ -397,7 +397,7 @@ bool IsVertexOfVisibleFace(int atom)
     for (int f = 0; f < faces; ++f) {
         if (!gPolyView.visible[f])
             continue;
-        const PolyFaceRec& face = gPolyhedron->faces()[f];
+        const PolyFaceRec& face = gPolyhedron->Faces()[f];
         for (int v = 0; v < face.numVertices && face.vertices; ++v)
             if (face.vertices[v] == atom)
                 return true;
@@ -521,7 +521,7 @@ std::unique_ptr<GraphicsPath> MakeFacePath(const StructureRec* structure, const 
 {
     if (!structure || !polyhedron || face < 0 || face >= polyhedron->nFaces)
         return nullptr;
-    const PolyFaceRec& f = polyhedron->faces()[face];
+    const PolyFaceRec& f = polyhedron->Faces()[face];
     if (!FaceHasVertices(f) || !FaceAtomsValid(structure, f))
         return nullptr;
     std::vector<Point> points;

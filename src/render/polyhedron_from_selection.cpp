@@ -86,7 +86,7 @@ void ShiftAtomIndices(StructureRec* structure, int from, int by)
         if (PolyhedronRec* poly = atom.polyPtr) {
             poly->centreAtom = ShiftIndex(poly->centreAtom, from, by);
             for (int f = 0; f < poly->nFaces; ++f) {
-                PolyFaceRec& face = poly->faces()[f];
+                PolyFaceRec& face = poly->Faces()[f];
                 for (int v = 0; v < face.numVertices && face.vertices; ++v)
                     face.vertices[v] = ShiftIndex(face.vertices[v], from, by);
             }
@@ -103,10 +103,10 @@ void ShiftAtomIndices(StructureRec* structure, int from, int by)
 // Puts the site and its atoms into the structure; returns where the atoms start.
 int InsertSiteWithAtoms(StructureRec* structure, const SiteRec& site, const AtomRec* atoms, int count, int atomsInCell)
 {
-    const uint16_t code = site.elements[0].code();
+    const uint16_t code = site.elements[0].Code();
     int place = structure->numSites;
     for (int s = 0; s < structure->numSites; ++s)
-        if (structure->sites[s].elements[0].code() > code) {
+        if (structure->sites[s].elements[0].Code() > code) {
             place = s;
             break;
         }

@@ -837,8 +837,8 @@ void CQNToolbar::OnUpdateCmdUI(CCmdTarget* frame)
         CCmdUI state(static_cast<uint32_t>(desc->commandId), static_cast<uint32_t>(desc->controlId), button);
         if (!AskCommandFilter(&state))
             state.DoUpdate(frame, false);
-        if (state.enabled() != button->isEnabled()) {
-            button->setEnabled(state.enabled());
+        if (state.Enabled() != button->isEnabled()) {
+            button->setEnabled(state.Enabled());
             buttonsChanged_ = true;
         }
     }
@@ -906,7 +906,7 @@ void CQNToolbar::OnToolbarCommand(uint32_t id)
 
 void CQNToolbar::OnUpdateToolbarCommand(CCmdUI* cmdUI)
 {
-    const uint32_t id = cmdUI->id();
+    const uint32_t id = cmdUI->Id();
     const bool icon = PrefShowIcon();
     const bool text = PrefShowText();
     switch (id) {

@@ -397,7 +397,7 @@ void CWinQNToolbar::OnStructureCommand(uint32_t id)
 
 void CWinQNToolbar::OnUpdateCommandRange(CCmdUI* cmdUI)
 {
-    const uint32_t id = cmdUI->id();
+    const uint32_t id = cmdUI->Id();
     const bool hasStructure = link_ && link_->HasStructure();
     const auto setRelaxCheck = [this] {
         if (ToolItemRec* item = FindTool(ToolCode("relx")); item && item->window) {

@@ -138,12 +138,12 @@ TEST_F(AppTest, SecondStartHandsItsCommandLineOverAndEnds)
     services.firstInstance = false;
     EXPECT_FALSE(Start({"-SavePrefs", "/data/a.qndf"}));
     EXPECT_EQ(services.calls, Concat(kServiceStart, {"CheckSingleInstance(take)", "HandOverCommandLine"}));
-    EXPECT_EQ(app->startExitCode(), 0);
+    EXPECT_EQ(app->StartExitCode(), 0);
     EXPECT_EQ(app->GetMainFrame(), nullptr);
     EXPECT_TRUE(opened.isEmpty());
     CQNCommandLineInfo handed;
     ASSERT_TRUE(handed.Unpack(services.handed));
-    EXPECT_EQ(handed.files(), (std::list<QString>{"/data/a.qndf"}));
+    EXPECT_EQ(handed.Files(), (std::list<QString>{"/data/a.qndf"}));
     EXPECT_TRUE(handed.savePrefs);
 }
 
@@ -154,7 +154,7 @@ TEST_F(AppTest, AHandOverNobodyTakesIsReportedAndTheStartFails)
     StderrCapture capture;
     EXPECT_FALSE(Start({"-Automation", "/data/a.qndf"}));
     const QString written = capture.Take();
-    EXPECT_EQ(app->startExitCode(), 1);
+    EXPECT_EQ(app->StartExitCode(), 1);
     EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "HandOverCommandLine"), 3);
     EXPECT_EQ(written.count(QStringLiteral("Unable to open a new window.")), 1);
 }
@@ -165,7 +165,7 @@ TEST_F(AppTest, RegistrationRunTakesNoOwnershipAndOpensNoWindow)
     EXPECT_EQ(services.calls,
         Concat(kServiceStart, {"CheckSingleInstance", "InstallPreferenceLink", "InitialiseGlobals(resolution)"}));
     EXPECT_TRUE(CQNApp::IsRegistrationRun());
-    EXPECT_EQ(app->startExitCode(), 0);
+    EXPECT_EQ(app->StartExitCode(), 0);
     EXPECT_EQ(app->GetMainFrame(), nullptr);
     EXPECT_TRUE(opened.isEmpty());
 }
@@ -177,7 +177,7 @@ TEST_F(AppTest, AFailingServiceEndsTheStartWithOneReport)
     EXPECT_FALSE(Start({"-Automation"}));
     const QString written = capture.Take();
     EXPECT_EQ(services.calls, (Calls{"InstallExceptionHandler", "CheckOsVersion"}));
-    EXPECT_EQ(app->startExitCode(), 1);
+    EXPECT_EQ(app->StartExitCode(), 1);
     EXPECT_EQ(written.count(QStringLiteral("Your operating system is too old to run Lumenic.")), 1);
 }
 
@@ -205,8 +205,8 @@ TEST_F(AppTest, AHandedOverBlockWaitsForTheMainWindowAndBringsOnlyItsFiles)
     app->OnMainWindowCreated();
     EXPECT_EQ(opened, (QStringList{"/h/one.qndf", "/h/two.qnmf"}));
     EXPECT_EQ(types, (std::vector<int>{0, 0}));
-    EXPECT_FALSE(app->commandLineInfo().savePrefs);
-    EXPECT_FALSE(app->commandLineInfo().perUser);
+    EXPECT_FALSE(app->CommandLineInfo().savePrefs);
+    EXPECT_FALSE(app->CommandLineInfo().perUser);
     EXPECT_FALSE(CQNApp::IsRegistrationRun());
     EXPECT_EQ(gConsoleMode, wasConsole);
 
@@ -333,7 +333,7 @@ TEST_F(AppTest, ActivityStartsOneIdlePeriod)
     loop.exec();
     EXPECT_EQ(window.idles, 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(app->idleCount(), CQNApp::kIdleBroadcastCount + 1);
+    EXPECT_EQ(app->IdleCount(), CQNApp::kIdleBroadcastCount + 1);
     EXPECT_EQ(window.idles, 1);
 }
 
@@ -373,7 +373,7 @@ TEST_F(AppTest, NestedCancelWatchesFallOneEscapeAtATime)
     const int innerId = app->AddCancelWatch(innerWindow.GetSafeHwnd(), &inner);
     EXPECT_NE(outerId, innerId);
     EXPECT_FALSE(outer || inner);
-    EXPECT_TRUE(app->cancelWatches().IsWatchingKeys());
+    EXPECT_TRUE(app->CancelWatches().IsWatchingKeys());
 
     PressEscape(&widget);
     QCoreApplication::processEvents();
@@ -386,8 +386,8 @@ TEST_F(AppTest, NestedCancelWatchesFallOneEscapeAtATime)
     QCoreApplication::processEvents();
     EXPECT_TRUE(outer);
     EXPECT_EQ(outerWindow.cancels, 1);
-    EXPECT_EQ(app->cancelWatches().size(), 0u);
-    EXPECT_FALSE(app->cancelWatches().IsWatchingKeys());
+    EXPECT_EQ(app->CancelWatches().size(), 0u);
+    EXPECT_FALSE(app->CancelWatches().IsWatchingKeys());
 }
 
 TEST_F(AppTest, EscapeOutsideOurWindowsAndRemovedWatchesCancelNothing)
@@ -399,9 +399,9 @@ TEST_F(AppTest, EscapeOutsideOurWindowsAndRemovedWatchesCancelNothing)
     PressEscape(&hidden);
     EXPECT_FALSE(flag);
     app->RemoveCancelWatch(id);
-    EXPECT_FALSE(app->cancelWatches().IsWatchingKeys());
+    EXPECT_FALSE(app->CancelWatches().IsWatchingKeys());
     EXPECT_EQ(app->AddCancelWatch(nullptr, nullptr), id + 1);
-    EXPECT_FALSE(app->cancelWatches().IsWatchingKeys());
+    EXPECT_FALSE(app->CancelWatches().IsWatchingKeys());
 }
 
 } // namespace

@@ -48,7 +48,7 @@ const SwitchCase kSwitchCases[] = {
         [](const CQNCommandLineInfo& i) {
             EXPECT_EQ(i.shellCommand, kFileNew);
             EXPECT_TRUE(i.showSplash);
-            EXPECT_TRUE(i.files().empty());
+            EXPECT_TRUE(i.Files().empty());
         }},
     {"DefTypesEmpty", {"-DefTypes="},
         [](const CQNCommandLineInfo& i) {
@@ -111,12 +111,12 @@ const SwitchCase kSwitchCases[] = {
     {"Print", {"-p", "/data/a.qndf"},
         [](const CQNCommandLineInfo& i) {
             EXPECT_EQ(i.shellCommand, kFilePrint);
-            EXPECT_EQ(i.files(), (std::list<QString>{"/data/a.qndf"}));
+            EXPECT_EQ(i.Files(), (std::list<QString>{"/data/a.qndf"}));
         }},
     {"OpenCanonical", {"/data/x/../a.qndf", "/data//b.qnmf"},
         [](const CQNCommandLineInfo& i) {
             EXPECT_EQ(i.shellCommand, kFileOpen);
-            EXPECT_EQ(i.files(), (std::list<QString>{"/data/a.qndf", "/data/b.qnmf"}));
+            EXPECT_EQ(i.Files(), (std::list<QString>{"/data/a.qndf", "/data/b.qnmf"}));
         }},
 };
 
@@ -137,10 +137,10 @@ TEST(CommandLine, RelativePathsAndFoldersBecomeAbsoluteFiles)
     QDir::setCurrent(saved);
 
     const QString root = QDir(dir.path()).canonicalPath();
-    std::list<QString> inFolder(std::next(info.files().begin()), info.files().end());
+    std::list<QString> inFolder(std::next(info.Files().begin()), info.Files().end());
     inFolder.sort();
-    ASSERT_EQ(info.files().size(), 3u);
-    EXPECT_EQ(info.files().front(), root + "/c.qndf");
+    ASSERT_EQ(info.Files().size(), 3u);
+    EXPECT_EQ(info.Files().front(), root + "/c.qndf");
     EXPECT_EQ(inFolder, (std::list<QString>{root + "/set/a.qndf", root + "/set/inner/b.qnmf"}));
 }
 
@@ -233,7 +233,7 @@ TEST(HandOverBlock, UnpacksWhatWasPacked)
     const CQNCommandLineInfo info = FullInfo();
     CQNCommandLineInfo back(&Types());
     ASSERT_TRUE(back.Unpack(*info.Pack()));
-    EXPECT_EQ(back.files(), info.files());
+    EXPECT_EQ(back.Files(), info.Files());
     EXPECT_EQ(back.shellCommand, info.shellCommand);
     EXPECT_EQ(back.defTypes, (std::vector<int>{2, 1}));
     EXPECT_EQ(back.sid, info.sid);
@@ -293,7 +293,7 @@ TEST_P(DamagedBlock, IsRefusedWholeAndChangesNothing)
     CQNCommandLineInfo target = Parse({"/keep/me.qndf"});
     target.sid = QStringLiteral("mine");
     EXPECT_FALSE(target.Unpack(block));
-    EXPECT_EQ(target.files(), (std::list<QString>{"/keep/me.qndf"}));
+    EXPECT_EQ(target.Files(), (std::list<QString>{"/keep/me.qndf"}));
     EXPECT_EQ(target.sid, QStringLiteral("mine"));
     EXPECT_EQ(target.shellCommand, kFileOpen);
     EXPECT_FALSE(target.savePrefs);

@@ -72,7 +72,7 @@ protected:
     {
         int count = 0;
         for (CQNDocTemplate* docTemplate : DocTemplates())
-            count += static_cast<int>(docTemplate->documents().size());
+            count += static_cast<int>(docTemplate->Documents().size());
         return count;
     }
 
@@ -101,7 +101,7 @@ TEST_F(DocumentTest, EveryExampleOpensInAWindowOfItsOwn)
         EXPECT_GT(document->GetStructure()->numSites, 0) << name.toStdString();
         EXPECT_EQ(document->GetStructure()->isMolecule != 0, name.endsWith(".qnmf")) << name.toStdString();
         EXPECT_EQ(document->GetTitle(), QFileInfo(name).completeBaseName());
-        EXPECT_EQ(document->GetDocTemplate()->kind(), name.endsWith(".qnmf") ? 2 : 1);
+        EXPECT_EQ(document->GetDocTemplate()->Kind(), name.endsWith(".qnmf") ? 2 : 1);
         EXPECT_FALSE(document->IsModified());
         ASSERT_NE(document->GetFrame(), nullptr);
         EXPECT_EQ(document->GetFrame()->GetActiveDocument(), document);
@@ -110,7 +110,7 @@ TEST_F(DocumentTest, EveryExampleOpensInAWindowOfItsOwn)
     EXPECT_EQ(DocumentFrames().size(), documents.size());
     // Every window can be found by its GUID, not only the main window.
     for (CWinQNDoc* document : documents)
-        EXPECT_EQ(FindDocWndByGuid(document->GetFrame()->guid()), document->GetFrame());
+        EXPECT_EQ(FindDocWndByGuid(document->GetFrame()->Guid()), document->GetFrame());
 }
 
 TEST_F(DocumentTest, AFileOfUnknownTypeGivesOneAlertAndOpensNothing)
@@ -406,13 +406,13 @@ TEST(CommandFilter, CommandsOutsideTheProductsSetAreDisabledAndUnchecked)
         CCmdUI ui(id);
         ui.SetCheck(1);
         EXPECT_TRUE(FilterCommandUI(&ui)) << id;
-        EXPECT_FALSE(ui.enabled()) << id;
-        EXPECT_EQ(ui.check(), 0) << id;
+        EXPECT_FALSE(ui.Enabled()) << id;
+        EXPECT_EQ(ui.Check(), 0) << id;
     }
     for (uint32_t id : {57601u, 57665u, 34097u, 33068u, 33076u, 33081u, 57644u, 57671u}) {
         CCmdUI ui(id);
         EXPECT_FALSE(FilterCommandUI(&ui)) << id;
-        EXPECT_TRUE(ui.enabled()) << id;
+        EXPECT_TRUE(ui.Enabled()) << id;
     }
 }
 
@@ -447,7 +447,7 @@ TEST_F(DocumentTest, TheFirstNewOpensTheWelcomeMoleculeOnce)
     app->SetFirstNew(true);
     ASSERT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
     ASSERT_EQ(DocumentCount(), 1);
-    CWinQNDoc* shown = DocTemplates()[1]->documents().empty() ? nullptr : DocTemplates()[1]->documents()[0].get();
+    CWinQNDoc* shown = DocTemplates()[1]->Documents().empty() ? nullptr : DocTemplates()[1]->Documents()[0].get();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetTitle(), QStringLiteral("Welcome"));
     EXPECT_GT(shown->GetStructure()->numSites, 0);
@@ -455,7 +455,7 @@ TEST_F(DocumentTest, TheFirstNewOpensTheWelcomeMoleculeOnce)
     ASSERT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
     EXPECT_EQ(DocumentCount(), 2);
     int welcomes = 0;
-    for (const auto& document : DocTemplates()[1]->documents())
+    for (const auto& document : DocTemplates()[1]->Documents())
         welcomes += document->GetTitle() == QStringLiteral("Welcome");
     EXPECT_EQ(welcomes, 1);
 }

@@ -79,7 +79,7 @@ TEST_F(DropTest, AFolderOpensItsRecognisedFilesAndSkipsHiddenOnes)
     EXPECT_EQ(opened, (QStringList{root + "/set/Benzene.qnmf", root + "/set/Quartz.qndf"}));
     EXPECT_EQ(directOpen, (std::vector<bool>{true, true}));
     EXPECT_FALSE(CQNApp::IsDirectOpen());
-    EXPECT_FALSE(frame.dropTarget().dragging());
+    EXPECT_FALSE(frame.DropTarget().Dragging());
 }
 
 TEST_F(DropTest, ALinkOpensItsTargetAndUnknownFilesAreRefused)

@@ -93,7 +93,7 @@ TEST(LocalSocket, CarriesOneRequestAndItsReply)
     EXPECT_EQ(RequestWhileServing(QStringLiteral("echo"), big + "end", &reply), 0);
     EXPECT_EQ(seen, big + "end");
     EXPECT_EQ(reply, QByteArray("reply:end"));
-    EXPECT_EQ(server.refusedPeers(), 0);
+    EXPECT_EQ(server.RefusedPeers(), 0);
 
     CLocalServer second([](const QByteArray&) { return QByteArray(); });
     EXPECT_EQ(second.Listen(QStringLiteral("echo")), EADDRINUSE);

@@ -162,7 +162,7 @@ TEST_F(ElementTableFile, OpenFailureCarriesTheSystemError)
         CStdioReadFile file(folders_.root() + QStringLiteral("/missing.qnef"));
         FAIL() << "opened a missing file";
     } catch (const CQNXMFC& e) {
-        EXPECT_EQ(e.code(), ENOENT);
+        EXPECT_EQ(e.Code(), ENOENT);
         EXPECT_TRUE(e.SystemMessage().contains(QStringLiteral("missing.qnef")));
     }
 }

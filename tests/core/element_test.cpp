@@ -42,10 +42,10 @@ TEST(ElementCode, FromSymbolText)
         {"(Fe)", 0x3F3F},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CQNElement(QString::fromLatin1(c.text)).code(), c.code) << c.text;
+        EXPECT_EQ(CQNElement(QString::fromLatin1(c.text)).Code(), c.code) << c.text;
         CQNElement assigned(0x4665);
         assigned.SetSymbol(QString::fromLatin1(c.text));
-        EXPECT_EQ(assigned.code(), c.code) << c.text;
+        EXPECT_EQ(assigned.Code(), c.code) << c.text;
     }
 }
 
@@ -73,12 +73,12 @@ TEST(ElementCode, FromCodeIsCanonicalAndNeverNone)
         {0x14665, 0x4665},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CQNElement(c.code).code(), c.canonical) << std::hex << c.code;
+        EXPECT_EQ(CQNElement(c.code).Code(), c.canonical) << std::hex << c.code;
         CQNElement assigned;
         assigned.SetCode(c.code);
-        EXPECT_EQ(assigned.code(), c.canonical) << std::hex << c.code;
+        EXPECT_EQ(assigned.Code(), c.canonical) << std::hex << c.code;
     }
-    EXPECT_EQ(CQNElement().code(), 0);
+    EXPECT_EQ(CQNElement().Code(), 0);
 }
 
 TEST(ElementCode, SymbolTextAndChars)
@@ -193,9 +193,9 @@ TEST(AtomicMasses, ArrayAndMapHoldTheSameCanonicalEntries)
 {
     const auto array = AtomicMassArray();
     ASSERT_EQ(array.size(), 106u);
-    EXPECT_EQ(array[0].element.code(), 0x484F);
-    EXPECT_EQ(array[2].element.code(), 0x4800); // written with a blank second letter
-    EXPECT_EQ(array[105].element.code(), CQNElement(QStringLiteral("Lw")).code());
+    EXPECT_EQ(array[0].element.Code(), 0x484F);
+    EXPECT_EQ(array[2].element.Code(), 0x4800); // written with a blank second letter
+    EXPECT_EQ(array[105].element.Code(), CQNElement(QStringLiteral("Lw")).Code());
     BuildAtomicMassTable();
     BuildAtomicMassTable();
     const auto& map = AtomicMassTable();

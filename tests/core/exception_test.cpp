@@ -41,13 +41,13 @@ TEST(SplitMessageParts, EmptyPartsAndTrailingBars)
 TEST(CQNException, UnknownErrorFillsCodeTitleAndReference)
 {
     const CQNXUnknown e(kExceptionMessage, 0, 0);
-    EXPECT_EQ(e.title(), QStringLiteral("Message from Lumenic"));
+    EXPECT_EQ(e.Title(), QStringLiteral("Message from Lumenic"));
     EXPECT_EQ(e.Headline(), QStringLiteral("An unknown error (   0) has occurred."));
-    EXPECT_TRUE(e.body().isEmpty());
-    EXPECT_EQ(e.reference(), QStringLiteral("5001:0000"));
+    EXPECT_TRUE(e.Body().isEmpty());
+    EXPECT_EQ(e.Reference(), QStringLiteral("5001:0000"));
 
     const CQNException withLine(kExceptionMessage, 5, 419);
-    EXPECT_EQ(withLine.reference(), QStringLiteral("5001:0005:01a3"));
+    EXPECT_EQ(withLine.Reference(), QStringLiteral("5001:0005:01a3"));
 }
 
 TEST(CQNException, DefaultTitleFollowsTheSeverity)
@@ -58,7 +58,7 @@ TEST(CQNException, DefaultTitleFollowsTheSeverity)
     } cases[] = {{0, "Fatal Error"}, {1, "Internal Error"}, {2, "Message from Lumenic"}, {3, "User Action Required"},
         {4, "Fatal Error"}};
     for (const auto& c : cases)
-        EXPECT_EQ(CQNException(c.type, 1, 2).title(), QString::fromLatin1(c.title)) << c.type;
+        EXPECT_EQ(CQNException(c.type, 1, 2).Title(), QString::fromLatin1(c.title)) << c.type;
 }
 
 TEST(CQNException, FamilyWithoutTextShowsTheUnknownErrorUnderItsOwnId)
@@ -66,13 +66,13 @@ TEST(CQNException, FamilyWithoutTextShowsTheUnknownErrorUnderItsOwnId)
     const CQNXGraphicsWnd e(kExceptionMessage, 12, 7);
     EXPECT_EQ(e.StringId(), 23128u);
     EXPECT_EQ(e.Headline(), QStringLiteral("An unknown error (  12) has occurred."));
-    EXPECT_EQ(e.reference(), QStringLiteral("5a58:000c:0007"));
+    EXPECT_EQ(e.Reference(), QStringLiteral("5a58:000c:0007"));
 }
 
 TEST(CQNException, SubclassFormatsItsOwnTextWithArguments)
 {
     const CQNXFileLotsOfFiles e(kExceptionQuestion, 0, 0, 25);
-    EXPECT_EQ(e.title(), QStringLiteral("Opening Many Files"));
+    EXPECT_EQ(e.Title(), QStringLiteral("Opening Many Files"));
     EXPECT_EQ(e.Headline(), QStringLiteral("You are about to open 25 files."));
     EXPECT_EQ(e.part(CQNException::kFirstButton), QStringLiteral("Continue"));
     EXPECT_EQ(e.part(CQNException::kSecondButton), QStringLiteral("Cancel"));
@@ -81,7 +81,7 @@ TEST(CQNException, SubclassFormatsItsOwnTextWithArguments)
     EXPECT_EQ(path.Headline(), QStringLiteral("Unable to open '/tmp/a b.qndf'."));
 
     const CQNXCantCreateMutex mutex(kExceptionFatal, 5, 439);
-    EXPECT_EQ(mutex.reference(), QStringLiteral("544f:0005:01b7"));
+    EXPECT_EQ(mutex.Reference(), QStringLiteral("544f:0005:01b7"));
 }
 
 TEST(CQNException, CopiesKeepReportedFlagAndShareTheDontShowFlag)
@@ -91,7 +91,7 @@ TEST(CQNException, CopiesKeepReportedFlagAndShareTheDontShowFlag)
     e.SetDontShowAgain(&dontShow);
     e.SetReported(true);
     CQNException copy = e;
-    EXPECT_TRUE(copy.reported());
+    EXPECT_TRUE(copy.Reported());
     EXPECT_EQ(copy.DontShowAgain(), &dontShow);
     EXPECT_EQ(copy.StringId(), 23165u);
     EXPECT_EQ(copy.part(CQNException::kFirstButton), QStringLiteral("Discard"));
@@ -105,8 +105,8 @@ TEST(ExceptionConversion, CaughtObjectsBecomeApplicationExceptions)
     EXPECT_EQ(Convert(std::make_exception_ptr(std::bad_alloc()), kExceptionMessage).StringId(), 20583u);
     const CQNException other = Convert(std::make_exception_ptr(std::runtime_error("x")), kExceptionInternal);
     EXPECT_EQ(other.StringId(), 20481u);
-    EXPECT_EQ(other.type(), kExceptionInternal);
-    EXPECT_EQ(other.reference(), QStringLiteral("5001:0000"));
+    EXPECT_EQ(other.Type(), kExceptionInternal);
+    EXPECT_EQ(other.Reference(), QStringLiteral("5001:0000"));
 }
 
 TEST(ExceptionConversion, PlatformFailureShowsSystemHeadlineAndItsOwnText)
@@ -114,14 +114,14 @@ TEST(ExceptionConversion, PlatformFailureShowsSystemHeadlineAndItsOwnText)
     errno = 2;
     const CQNException e = ExceptionFromMFC(new CFileException(QStringLiteral("/nope/x.qnef"), ENOENT), 4);
     EXPECT_EQ(e.Headline(), QStringLiteral("A system error (2) has occurred."));
-    EXPECT_TRUE(e.body().startsWith(QStringLiteral("/nope/x.qnef: "))) << e.body().toStdString();
-    EXPECT_TRUE(e.reference().endsWith(QStringLiteral(":01e1")));
-    EXPECT_EQ(e.title(), QStringLiteral("Fatal Error"));
+    EXPECT_TRUE(e.Body().startsWith(QStringLiteral("/nope/x.qnef: "))) << e.Body().toStdString();
+    EXPECT_TRUE(e.Reference().endsWith(QStringLiteral(":01e1")));
+    EXPECT_EQ(e.Title(), QStringLiteral("Fatal Error"));
 
     errno = 3;
     const CQNException caught = ExceptionFromCaught(
         std::make_exception_ptr(static_cast<CFrameworkException*>(new CFileException(QString(), 3))), 2);
-    EXPECT_EQ(caught.reference(), QStringLiteral("5001:0003:01a3"));
+    EXPECT_EQ(caught.Reference(), QStringLiteral("5001:0003:01a3"));
 
     EXPECT_EQ(ExceptionFromMFC(nullptr, 2).StringId(), 20481u);
 }

@@ -116,8 +116,8 @@ TEST(Matrix3x3, SingularMatrices)
             Invert3x3(m, out);
             ADD_FAILURE() << "no exception";
         } catch (const CQNXInvalidMatrix& e) {
-            EXPECT_EQ(e.type(), kExceptionMessage);
-            EXPECT_EQ(e.code(), 0);
+            EXPECT_EQ(e.Type(), kExceptionMessage);
+            EXPECT_EQ(e.Code(), 0);
             EXPECT_EQ(e.StringId(), 21585u);
         }
         EXPECT_EQ(out, Matrix3x3::Identity());

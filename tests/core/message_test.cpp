@@ -52,7 +52,7 @@ TEST_F(MessageTest, ModesSwitchBetweenTheTwinsOfARegisteredName)
     CQNMsgTarget posted(mainFrame.get(), QNMsgZoom, 7, 3);
     EXPECT_FALSE(posted.IsAsync());
     EXPECT_TRUE(posted.Post());
-    EXPECT_EQ(posted.message(), QNMsgZoomAsync);
+    EXPECT_EQ(posted.Message(), QNMsgZoomAsync);
     QCoreApplication::processEvents();
     ASSERT_EQ(spy.Messages(QNMsgZoomAsync).size(), 1u);
     EXPECT_FALSE(spy.Messages(QNMsgZoomAsync)[0].sent);
@@ -64,14 +64,14 @@ TEST_F(MessageTest, ModesSwitchBetweenTheTwinsOfARegisteredName)
     EXPECT_TRUE(sent.IsAsync());
     sent.SetResult(&result);
     EXPECT_TRUE(sent.Send(CQNMessage::kSync));
-    EXPECT_EQ(sent.message(), QNMsgZoom);
+    EXPECT_EQ(sent.Message(), QNMsgZoom);
     EXPECT_EQ(result, 42);
     EXPECT_EQ(answered, 1);
 
     // Mode 0 recomputes the flag from the id (now the synchronous one) and keeps the id.
     sent.ApplyMode(CQNMessage::kAsBuilt);
     EXPECT_FALSE(sent.IsAsync());
-    EXPECT_EQ(sent.message(), QNMsgZoom);
+    EXPECT_EQ(sent.Message(), QNMsgZoom);
 }
 
 TEST_F(MessageTest, IdsTheRegistryDoesNotKnowStayInEveryMode)
@@ -81,7 +81,7 @@ TEST_F(MessageTest, IdsTheRegistryDoesNotKnowStayInEveryMode)
         CQNMsgTarget message(mainFrame.get(), id, 0, 0);
         for (const int mode : {CQNMessage::kSync, CQNMessage::kAsync, CQNMessage::kAsBuilt}) {
             message.ApplyMode(mode);
-            EXPECT_EQ(message.message(), id);
+            EXPECT_EQ(message.Message(), id);
             EXPECT_EQ(message.IsAsync(), mode == CQNMessage::kAsync);
         }
     }
@@ -96,7 +96,7 @@ TEST_F(MessageTest, WithoutATargetTheMessageIsPostedToTheThreadEvenWhenSendAsksF
     SetThreadMessageHandler([&](uint32_t message, WPARAM, LPARAM) { threadMessages.push_back(message); });
 
     CQNMsgTarget message(static_cast<HWND>(nullptr), QNMsgIdle, 0, 0);
-    EXPECT_EQ(message.target(), nullptr);
+    EXPECT_EQ(message.Target(), nullptr);
     EXPECT_TRUE(message.Send(CQNMessage::kSync));
     EXPECT_TRUE(message.IsAsync());
     QCoreApplication::processEvents();
@@ -105,7 +105,7 @@ TEST_F(MessageTest, WithoutATargetTheMessageIsPostedToTheThreadEvenWhenSendAsksF
 
     // With a main frame, the null target becomes the main frame.
     SetThreadMainWindow(mainFrame.get());
-    EXPECT_EQ(CQNMsgTarget(static_cast<HWND>(nullptr), QNMsgIdle, 0, 0).target(), mainFrame->GetSafeHwnd());
+    EXPECT_EQ(CQNMsgTarget(static_cast<HWND>(nullptr), QNMsgIdle, 0, 0).Target(), mainFrame->GetSafeHwnd());
 }
 
 TEST_F(MessageTest, DeadTargetsAreSkippedAndFailedPostsReportNotDelivered)
@@ -256,7 +256,7 @@ TEST_F(MessageTest, ThreadMessageGoesToThatThreadsQueue)
         });
     });
     CQNMsgThread message(worker.id());
-    EXPECT_EQ(message.message(), QNMsgStatusSetProgress);
+    EXPECT_EQ(message.Message(), QNMsgStatusSetProgress);
     EXPECT_TRUE(message.Send(CQNMessage::kAsBuilt));
     worker.Invoke([] {}); // the post was queued before this call
     EXPECT_EQ(received.load(), QNMsgStatusSetProgress);

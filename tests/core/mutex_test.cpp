@@ -73,7 +73,7 @@ TEST_F(MutexTest, RecursiveHoldsAreCountedAndOnlyTheOwnerUnlocks)
     for (const auto& [kind, make] : kKinds) {
         SCOPED_TRACE(kind);
         auto mutex = make();
-        EXPECT_TRUE(mutex->valid());
+        EXPECT_TRUE(mutex->Valid());
         EXPECT_EQ(mutex->owner(), 0u);
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(mutex->Lock(kInfiniteWait));
@@ -185,9 +185,9 @@ TEST_F(MutexTest, CreationFailureIsFatal)
         CQNMutex mutex(QStringLiteral("Lumenic-Test-Unmakeable"));
         FAIL() << "a mutex was made without its folder";
     } catch (const CQNXCantCreateMutex& e) {
-        EXPECT_EQ(e.type(), kExceptionFatal);
-        EXPECT_EQ(e.line(), 439);
-        EXPECT_NE(e.code(), 0);
+        EXPECT_EQ(e.Type(), kExceptionFatal);
+        EXPECT_EQ(e.Line(), 439);
+        EXPECT_NE(e.Code(), 0);
     }
     // An anonymous mutex needs no folder.
     EXPECT_NO_THROW(CQNMutex());

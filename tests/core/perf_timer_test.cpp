@@ -25,7 +25,7 @@ TEST(CPerfTimer, NotStartedTimerStopsAtZero)
 {
     CPerfTimer timer(false);
     EXPECT_EQ(timer.Stop(), 0.0f);
-    EXPECT_FALSE(timer.running());
+    EXPECT_FALSE(timer.Running());
 }
 
 TEST(CPerfTimer, LapsAccumulateOnceAndRestartReturnsTheTotal)
@@ -35,18 +35,18 @@ TEST(CPerfTimer, LapsAccumulateOnceAndRestartReturnsTheTotal)
     timer.now = kSecond + kSecond / 2;
     EXPECT_EQ(timer.Stop(), 1.5f);
     EXPECT_EQ(timer.Stop(), 1.5f);
-    EXPECT_EQ(timer.accumulated(), 1.5f);
+    EXPECT_EQ(timer.Accumulated(), 1.5f);
 
     // Stopped timers have no current lap: Restart returns the accumulated seconds and starts afresh.
     timer.now = 10 * kSecond;
     EXPECT_EQ(timer.Restart(), 1.5f);
-    EXPECT_TRUE(timer.running());
+    EXPECT_TRUE(timer.Running());
     timer.now = 10 * kSecond + kSecond / 2;
     timer.MarkStop();
-    EXPECT_TRUE(timer.running());
+    EXPECT_TRUE(timer.Running());
     timer.now = 11 * kSecond;
     EXPECT_EQ(timer.Restart(), 1.0f);
-    EXPECT_EQ(timer.accumulated(), 0.0f);
+    EXPECT_EQ(timer.Accumulated(), 0.0f);
 }
 
 TEST(CPerfTimer, CounterGoingBackwardsGivesZero)
@@ -65,7 +65,7 @@ TEST(CPerfTimer, CopyOfARunningTimerRunsOnItsOwn)
     ManualTimer copy = timer;
     timer.now = kSecond;
     EXPECT_EQ(timer.Stop(), 1.0f);
-    EXPECT_TRUE(copy.running());
+    EXPECT_TRUE(copy.Running());
     copy.now = 2 * kSecond;
     EXPECT_EQ(copy.Stop(), 2.0f);
 }

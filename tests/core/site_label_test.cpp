@@ -14,7 +14,7 @@ void ExpectLabel(const CSiteLabel& label, const QString& expected)
     EXPECT_EQ(label.GetText(), expected);
     ASSERT_LE(label.length(), CSiteLabel::kMaxLength);
     EXPECT_EQ(label.length(), uint32_t(expected.size()));
-    EXPECT_EQ(label.text()[label.length()], 0);
+    EXPECT_EQ(label.Text()[label.length()], 0);
 }
 
 TEST(SiteLabel, ConstructorLooksAtSixCharactersAssignmentTakesSix)

@@ -8,9 +8,9 @@ TEST(CUuid, ParsesTheTextFormOnly)
     EXPECT_FALSE(product.isNil());
     EXPECT_EQ(product.toString(), kProductGuidText);
     // In memory the first three fields are little-endian.
-    EXPECT_EQ(product.bytes()[0], 0xa9);
-    EXPECT_EQ(product.bytes()[3], 0x7e);
-    EXPECT_EQ(product.bytes()[8], 0x9a);
+    EXPECT_EQ(product.Bytes()[0], 0xa9);
+    EXPECT_EQ(product.Bytes()[3], 0x7e);
+    EXPECT_EQ(product.Bytes()[8], 0x9a);
 
     for (const char* bad : {"{7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374}", "7e1c04a9-3f58-4d21-9a6e-c2b5d8f0137",
              "7e1c04a9-3f58-4d21-9a6e-c2b5d8f013745", "7e1c04a9x3f58-4d21-9a6e-c2b5d8f01374",

@@ -268,7 +268,7 @@ TEST(ReportException, WhatTheCallerIsToldByType)
         CQNXFileLotsOfFiles e(c.type, 0, 12, 25);
         AlertAnswerer answerer(c.answer);
         EXPECT_EQ(e.ReportException(), c.goOn) << c.type;
-        EXPECT_TRUE(e.reported());
+        EXPECT_TRUE(e.Reported());
         EXPECT_EQ(answerer.shown, c.shown ? 1 : 0) << c.type;
         if (c.shown) {
             EXPECT_EQ(answerer.title, QStringLiteral("Opening Many Files"));
@@ -327,7 +327,7 @@ TEST(ReportException, OffTheUiThreadTheAlertIsWrittenInstead)
     std::thread([] {
         CQNXUnknown e(kExceptionQuestion, 5, 419);
         EXPECT_TRUE(e.ReportException());
-        EXPECT_TRUE(e.reported());
+        EXPECT_TRUE(e.Reported());
     }).join();
     EXPECT_EQ(
         capture.Take(), QStringLiteral("Lumenic : [5001:0005:01a3] : An unknown error (   5) has occurred. ()\n"));

@@ -39,10 +39,10 @@ TEST(SavedDCGuard, TheCallersPainterGetsItsStateBackAfterAnExceptionAndStaysOpen
     painter.setOpacity(0.25);
     try {
         CSavedDCGuard guard(&painter);
-        ASSERT_EQ(guard.dc(), &painter);
-        guard.dc()->setPen(QColor(Qt::blue));
-        guard.dc()->setOpacity(1.0);
-        guard.dc()->translate(3, 4);
+        ASSERT_EQ(guard.Dc(), &painter);
+        guard.Dc()->setPen(QColor(Qt::blue));
+        guard.Dc()->setOpacity(1.0);
+        guard.Dc()->translate(3, 4);
         throw std::runtime_error("drawing failed");
     } catch (const std::runtime_error&) {
     }
@@ -57,9 +57,9 @@ TEST(SavedDCGuard, LentPaintersGoBackToTheirSource)
 {
     {
         CSavedDCGuard window(static_cast<const QWidget*>(nullptr)); // the screen's
-        ASSERT_NE(window.dc(), nullptr);
-        EXPECT_TRUE(window.dc()->isActive());
-        EXPECT_GT(window.dc()->device()->logicalDpiX(), 0);
+        ASSERT_NE(window.Dc(), nullptr);
+        EXPECT_TRUE(window.Dc()->isActive());
+        EXPECT_GT(window.Dc()->device()->logicalDpiX(), 0);
     }
 
     // A screen painter handed to the guard with the release: gone afterwards. Without it: still lent.
@@ -79,10 +79,10 @@ TEST(SavedDCGuard, LentPaintersGoBackToTheirSource)
     image.fill(Qt::white);
     {
         CSavedDCGuard guard(&image);
-        ASSERT_NE(guard.dc(), nullptr);
-        guard.dc()->fillRect(0, 0, 1, 1, Qt::black);
+        ASSERT_NE(guard.Dc(), nullptr);
+        guard.Dc()->fillRect(0, 0, 1, 1, Qt::black);
         guard.Release();
-        EXPECT_EQ(guard.dc(), nullptr);
+        EXPECT_EQ(guard.Dc(), nullptr);
         guard.Release(); // a second release does nothing more
     }
     EXPECT_EQ(image.pixel(0, 0), 0xFF000000u);
@@ -92,7 +92,7 @@ TEST(SavedDCGuard, LentPaintersGoBackToTheirSource)
 
     QImage empty;
     CSavedDCGuard none(&empty);
-    EXPECT_EQ(none.dc(), nullptr);
+    EXPECT_EQ(none.Dc(), nullptr);
 }
 
 TEST(GraphicsStateGuard, RestoresOnceEvenWhenTheScopeThrows)

@@ -71,28 +71,28 @@ TEST(StatusWindow, ABusyUiThreadRepaintsFromItsProgressReports)
     // The manager thread asks for the window; the UI thread is busy and runs no event loop.
     std::thread([&] { display.Show(QStringLiteral("Reading..."), 0); }).join();
     EXPECT_TRUE(display.IsVisible());
-    EXPECT_EQ(display.window(), nullptr);
+    EXPECT_EQ(display.Window(), nullptr);
 
     clock.now += 100;
     display.ServiceFromReportingThread();
-    ASSERT_NE(display.window(), nullptr);
-    EXPECT_TRUE(display.window()->isVisible());
-    EXPECT_EQ(display.window()->text(), QStringLiteral("Reading..."));
-    EXPECT_TRUE(display.window()->Marquee());
+    ASSERT_NE(display.Window(), nullptr);
+    EXPECT_TRUE(display.Window()->isVisible());
+    EXPECT_EQ(display.Window()->text(), QStringLiteral("Reading..."));
+    EXPECT_TRUE(display.Window()->Marquee());
 
     std::thread([&] { display.Show(QStringLiteral("Bonds..."), 0.5f); }).join();
     clock.now += 99; // too soon for another repaint
     display.ServiceFromReportingThread();
-    EXPECT_EQ(display.window()->text(), QStringLiteral("Reading..."));
+    EXPECT_EQ(display.Window()->text(), QStringLiteral("Reading..."));
     clock.now += 1;
     display.ServiceFromReportingThread();
-    EXPECT_EQ(display.window()->text(), QStringLiteral("Bonds..."));
-    EXPECT_FALSE(display.window()->Marquee());
-    EXPECT_EQ(display.window()->position(), 500);
+    EXPECT_EQ(display.Window()->text(), QStringLiteral("Bonds..."));
+    EXPECT_FALSE(display.Window()->Marquee());
+    EXPECT_EQ(display.Window()->position(), 500);
 
     // Once the UI thread is back in its event loop, the queued requests are applied there.
     std::thread([&] { display.Hide(); }).join();
     QApplication::processEvents();
-    EXPECT_EQ(display.window(), nullptr);
+    EXPECT_EQ(display.Window(), nullptr);
     EXPECT_FALSE(display.IsVisible());
 }

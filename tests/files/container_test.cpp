@@ -186,7 +186,7 @@ TEST(NativeContainer, AtMostOneHundredRecordsAreWritten)
         writer.BeginRecord(FourCC("DATA"));
         ADD_FAILURE() << "a 101st record was written";
     } catch (const CQNXFileTooManyRecords& e) {
-        EXPECT_EQ(e.line(), 1087);
+        EXPECT_EQ(e.Line(), 1087);
     }
     EXPECT_EQ(writer.RecordOffsets().size(), 100u);
 }

@@ -119,8 +119,8 @@ void MakeCrystal(StructureRec& s)
     poly->centreAtom = 0;
     poly->style = 4;
     poly->nVert = 3;
-    poly->faces()[0].numVertices = 3;
-    poly->faces()[0].vertices = new int32_t[3]{4, 5, 6};
+    poly->Faces()[0].numVertices = 3;
+    poly->Faces()[0].vertices = new int32_t[3]{4, 5, 6};
     s.atoms[0].polyPtr = poly;
 
     s.numBondSpecs = 1;
@@ -312,8 +312,8 @@ void ExpectSameStructure(const StructureRec& expected, const StructureRec& read)
             EXPECT_EQ(r.polyPtr->nVert, e.polyPtr->nVert);
             ASSERT_EQ(r.polyPtr->nFaces, e.polyPtr->nFaces);
             for (int f = 0; f < e.polyPtr->nFaces; ++f) {
-                const PolyFaceRec& rf = r.polyPtr->faces()[f];
-                const PolyFaceRec& ef = e.polyPtr->faces()[f];
+                const PolyFaceRec& rf = r.polyPtr->Faces()[f];
+                const PolyFaceRec& ef = e.polyPtr->Faces()[f];
                 ASSERT_EQ(rf.numVertices, ef.numVertices);
                 EXPECT_TRUE(std::equal(rf.vertices, rf.vertices + rf.numVertices, ef.vertices));
             }

@@ -277,7 +277,7 @@ TEST(DocumentReader, RepeatedAtomIndexIsRefused)
         ReadDocumentFile(path, s);
         ADD_FAILURE() << "read";
     } catch (const CQNXFileInvalid& e) {
-        EXPECT_EQ(e.line(), 3014);
+        EXPECT_EQ(e.Line(), 3014);
     }
 }
 
@@ -872,7 +872,7 @@ TEST(DocumentRecords, SiteWithoutOccupantGetsPlaceholder)
     s.isMolecule = 1;
     ReadPayload(payload, NativeRecords::ReadSites, s);
     ASSERT_EQ(s.numSites, 1);
-    EXPECT_EQ(s.sites[0].elements[0].code(), 0x5A7A);
+    EXPECT_EQ(s.sites[0].elements[0].Code(), 0x5A7A);
     EXPECT_EQ(s.sites[0].occupancies[0], 1.0f);
 }
 

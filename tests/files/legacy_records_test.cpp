@@ -204,7 +204,7 @@ TEST(OlderRecords, SitesOfTheOldForm)
             f.WriteU16(2);
             f.WriteByte(4);
             for (const char* e : {"Fe", "Ni", "Co", "Cu"}) {
-                f.WriteU16(QNTypes::CQNElement(QString::fromLatin1(e)).code());
+                f.WriteU16(QNTypes::CQNElement(QString::fromLatin1(e)).Code());
                 f.WriteFloat(0.25f);
             }
             f.WriteByte(3);
@@ -236,7 +236,7 @@ TEST(OlderRecords, SitesOfTheOldForm)
     EXPECT_EQ(warnings, 1);
     ASSERT_EQ(s.numSites, 2);
     const SiteRec& iron = s.sites[0];
-    EXPECT_EQ(iron.elements[2].code(), QNTypes::CQNElement(QStringLiteral("Co")).code());
+    EXPECT_EQ(iron.elements[2].Code(), QNTypes::CQNElement(QStringLiteral("Co")).Code());
     EXPECT_FLOAT_EQ(iron.occupancies[2], 0.25f);
     EXPECT_EQ(iron.sphere, 2);
     EXPECT_EQ(iron.label.GetText(), QStringLiteral("Fe1"));
@@ -249,7 +249,7 @@ TEST(OlderRecords, SitesOfTheOldForm)
     EXPECT_EQ(iron.numInCell, 4);
     EXPECT_EQ(iron.visible, 1);
     const SiteRec& empty = s.sites[1];
-    EXPECT_EQ(empty.elements[0].code(), 0);
+    EXPECT_EQ(empty.elements[0].Code(), 0);
     EXPECT_FLOAT_EQ(empty.occupancies[0], 1.0f);
     EXPECT_EQ(empty.label.GetText(), QStringLiteral("O2"));
     EXPECT_EQ(empty.sphere, -1);
@@ -284,7 +284,7 @@ TEST(OlderRecords, SpheresBondSpecificationsRangeAndUncertainties)
         kSPHE,
         [](CQNCrystalFile& f) {
             f.WriteU16(1);
-            f.WriteU16(QNTypes::CQNElement(QStringLiteral("Na")).code());
+            f.WriteU16(QNTypes::CQNElement(QStringLiteral("Na")).Code());
             f.WriteByte(3);
             f.WriteFloat(1.02f);
             f.WriteColour(QNGraphics::CColor(0xFF102030u));
@@ -455,7 +455,7 @@ TEST(OlderRecords, ReaderAcceptsADocumentOfOlderRecords)
         file.BeginRecord(kSPHE);
         file.WriteU16(2);
         for (int i = 0; i < 2; ++i) {
-            file.WriteU16(QNTypes::CQNElement(QStringLiteral("C")).code());
+            file.WriteU16(QNTypes::CQNElement(QStringLiteral("C")).Code());
             file.WriteByte(1);
             file.WriteFloat(0.7f);
             file.WriteColour(QNGraphics::CColor(0xFF333333u));
@@ -464,7 +464,7 @@ TEST(OlderRecords, ReaderAcceptsADocumentOfOlderRecords)
         file.WriteU16(2);
         for (const char* label : {"C1\0\0\0\0", "C2\0\0\0\0"}) {
             file.WriteByte(1);
-            file.WriteU16(QNTypes::CQNElement(QStringLiteral("C")).code());
+            file.WriteU16(QNTypes::CQNElement(QStringLiteral("C")).Code());
             file.WriteFloat(1.0f);
             file.WriteByte(1);
             file.WriteBytes(6, label);

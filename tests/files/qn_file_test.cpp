@@ -35,8 +35,8 @@ template <typename Exception, typename Action> void ExpectThrowsAt(Action action
         action();
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.line(), line);
-        EXPECT_EQ(e.type(), kExceptionMessage);
+        EXPECT_EQ(e.Line(), line);
+        EXPECT_EQ(e.Type(), kExceptionMessage);
     }
 }
 

@@ -175,8 +175,8 @@ TEST(AutoBonds, RefusesCellsAndRadiiThatCannotBeSearched)
         AutoGenerateBonds(huge.get());
         FAIL() << "no exception";
     } catch (const CQNXSearchDistanceTooLarge& e) {
-        EXPECT_EQ(e.type(), kExceptionMessage);
-        EXPECT_TRUE(e.body().contains(QStringLiteral("2300000.00"))) << e.body().toStdString();
+        EXPECT_EQ(e.Type(), kExceptionMessage);
+        EXPECT_TRUE(e.Body().contains(QStringLiteral("2300000.00"))) << e.Body().toStdString();
     }
 
     auto nan = MakeRockSalt();

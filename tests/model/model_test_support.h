@@ -149,7 +149,7 @@ inline std::vector<int> Bonds(const AtomRec& atom)
 
 inline std::vector<int> FaceVertices(const PolyhedronRec* poly, int face)
 {
-    const PolyFaceRec& f = poly->faces()[face];
+    const PolyFaceRec& f = poly->Faces()[face];
     return std::vector<int>(f.vertices, f.vertices + f.numVertices);
 }
 
@@ -160,7 +160,7 @@ inline PolyhedronRec* MakePolyhedron(int centre, std::initializer_list<std::init
     poly->centreAtom = centre;
     int f = 0;
     for (const auto& vertices : faces) {
-        PolyFaceRec& face = poly->faces()[f++];
+        PolyFaceRec& face = poly->Faces()[f++];
         face.numVertices = static_cast<int>(vertices.size());
         face.vertices = new int32_t[vertices.size()];
         std::copy(vertices.begin(), vertices.end(), face.vertices);

@@ -314,7 +314,7 @@ TEST(ModelAlerts, ARebuildWhoseBondsFindNothingReportsOnceAndGoesOn)
     gConsoleMode = savedConsole;
 
     EXPECT_EQ(s.numAtomsInCell, 8) << "the structure is rebuilt all the same";
-    EXPECT_TRUE(again.reported());
+    EXPECT_TRUE(again.Reported());
     const QString headline = QStringLiteral("No bonds were found with the given specifications.");
     // One line for the rebuild, one for the exception reported twice.
     EXPECT_EQ(written.count(headline), 2) << qPrintable(written);

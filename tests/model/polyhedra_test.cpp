@@ -13,7 +13,7 @@ namespace {
 
 std::vector<int> Face(const PolyhedronRec* poly, int f)
 {
-    const PolyFaceRec& face = poly->faces()[f];
+    const PolyFaceRec& face = poly->Faces()[f];
     return std::vector<int>(face.vertices, face.vertices + face.numVertices);
 }
 

@@ -704,8 +704,8 @@ TEST_F(RecordArraysTest, PolyhedraAreOneBlockWithOwnedFaces)
     EXPECT_EQ(poly->nFaces, 3);
     EXPECT_EQ(poly->centreAtom, 0);
     for (int f = 0; f < 3; ++f) {
-        EXPECT_EQ(poly->faces()[f].numVertices, 0);
-        EXPECT_EQ(poly->faces()[f].vertices, nullptr);
+        EXPECT_EQ(poly->Faces()[f].numVertices, 0);
+        EXPECT_EQ(poly->Faces()[f].vertices, nullptr);
     }
     FreePolyhedron(poly);
     PolyhedronRec* source = MakePolyhedron(4, {{1, 2, 3}, {}, {5}});
@@ -713,7 +713,7 @@ TEST_F(RecordArraysTest, PolyhedraAreOneBlockWithOwnedFaces)
     FreePolyhedron(source);
     EXPECT_EQ(copy->centreAtom, 4);
     EXPECT_EQ(FaceVertices(copy, 0), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(copy->faces()[1].numVertices, 0);
+    EXPECT_EQ(copy->Faces()[1].numVertices, 0);
     EXPECT_EQ(FaceVertices(copy, 2), (std::vector<int>{5}));
     FreePolyhedron(copy);
     EXPECT_EQ(CopyPolyhedron(nullptr), nullptr);

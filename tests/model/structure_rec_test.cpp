@@ -59,7 +59,7 @@ TEST_F(StructureRecTest, CopySurvivesItsSourceAndSharesNothingFreed)
     EXPECT_NE(copy.atoms, source->atoms);
     EXPECT_NE(copy.atoms[0].bonds, source->atoms[0].bonds);
     EXPECT_NE(copy.atoms[0].polyPtr, source->atoms[0].polyPtr);
-    EXPECT_NE(copy.atoms[0].polyPtr->faces()[0].vertices, source->atoms[0].polyPtr->faces()[0].vertices);
+    EXPECT_NE(copy.atoms[0].polyPtr->Faces()[0].vertices, source->atoms[0].polyPtr->Faces()[0].vertices);
     for (int i = 0; i < copy.numSpheres; ++i) {
         EXPECT_EQ(copy.spheres[i].offAtom, nullptr);
         EXPECT_EQ(copy.spheres[i].cloudRgn, nullptr);

@@ -42,7 +42,7 @@ public:
 
 bool RefuseFiltered(CCmdUI* ui)
 {
-    if (ui->id() != kFiltered)
+    if (ui->Id() != kFiltered)
         return false;
     ui->Enable(false);
     return true;
@@ -80,18 +80,18 @@ TEST_F(CommandsTest, UpdatesRouteUntilAHandlerStopsAndFallBackOnHandlerExistence
     });
     CCmdUI disabled(kDisabled);
     EXPECT_TRUE(disabled.DoUpdate(&frame, true));
-    EXPECT_FALSE(disabled.enabled());
-    EXPECT_EQ(disabled.text(), QStringLiteral("passed"));
+    EXPECT_FALSE(disabled.Enabled());
+    EXPECT_EQ(disabled.Text(), QStringLiteral("passed"));
 
     CCmdUI noUpdate(kNoUpdate);
     EXPECT_FALSE(noUpdate.DoUpdate(&frame, true));
-    EXPECT_TRUE(noUpdate.enabled());
+    EXPECT_TRUE(noUpdate.Enabled());
     CCmdUI unhandled(kUnhandled);
     unhandled.DoUpdate(&frame, true);
-    EXPECT_FALSE(unhandled.enabled());
+    EXPECT_FALSE(unhandled.Enabled());
     CCmdUI kept(kUnhandled);
     kept.DoUpdate(&frame, false);
-    EXPECT_TRUE(kept.enabled());
+    EXPECT_TRUE(kept.Enabled());
 }
 
 TEST_F(CommandsTest, ActionsTakeTheirUpdateAndPostTheirCommand)

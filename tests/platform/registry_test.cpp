@@ -61,7 +61,7 @@ TEST_F(RegistryTest, TypedValuesRoundTripThroughTheFile)
 {
     RegistryKey key = RegistryKey::Root(RegistryHive::CurrentUser).Create(QStringLiteral("Software\\Maker\\App"));
     ASSERT_TRUE(key.IsValid());
-    EXPECT_EQ(key.path(), QStringLiteral("Software\\Maker\\App"));
+    EXPECT_EQ(key.Path(), QStringLiteral("Software\\Maker\\App"));
     const QByteArray bytes("\x00\x01\xFF\x7F", 4);
     ASSERT_TRUE(key.SetString(QStringLiteral("Name"), QStringLiteral("Grüße \"quoted\"")));
     ASSERT_TRUE(key.SetDword(QStringLiteral("Count"), 0xFFFFFFFFu));

@@ -120,7 +120,7 @@ TEST_F(Migration, StepsRunByVersion)
             ran.insert(10);
         if (!p.PlayOptionsAutoPlay.Get())
             ran.insert(11);
-        if (p.Elements.Get()[0].element.code() == 0x4163)
+        if (p.Elements.Get()[0].element.Code() == 0x4163)
             ran.insert(12);
         std::ostringstream seen;
         for (const int step : ran)

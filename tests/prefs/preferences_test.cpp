@@ -260,11 +260,11 @@ TEST_F(PreferenceSet, RegistryKeyIsOpenedAndCreatedButHoldsNoValues)
 {
     const RegistryKey key = prefs().OpenKey();
     ASSERT_TRUE(key.IsValid());
-    EXPECT_EQ(key.path(), QStringLiteral("Software\\VelmoraWorks Software\\RorEV\\Preferences"));
+    EXPECT_EQ(key.Path(), QStringLiteral("Software\\VelmoraWorks Software\\RorEV\\Preferences"));
     EXPECT_TRUE(key.ValueNames().isEmpty());
     const RegistryKey other = prefs().OpenKey(QStringLiteral("Palettes"));
-    EXPECT_EQ(other.path(), QStringLiteral("Software\\VelmoraWorks Software\\RorEV\\Palettes"));
-    EXPECT_TRUE(RegistryKey::Root(RegistryHive::CurrentUser).Open(other.path()).IsValid());
+    EXPECT_EQ(other.Path(), QStringLiteral("Software\\VelmoraWorks Software\\RorEV\\Palettes"));
+    EXPECT_TRUE(RegistryKey::Root(RegistryHive::CurrentUser).Open(other.Path()).IsValid());
 }
 
 // Windows that keep their state in the preferences are asked to when the store saves everything.

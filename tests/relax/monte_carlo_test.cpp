@@ -44,11 +44,11 @@ TEST(RelaxRandom, DrawsTheCongruentialSequence)
         ASSERT_LT(u, 1.0);
         // fmod is exact; the truncated quotient of the engine may differ only where the product lost bits.
         ASSERT_NEAR(u, seed / 4294967296.0, 1e-9) << i;
-        seed = random.seed();
+        seed = random.Seed();
     }
     // A zero seed would stay zero for ever.
     CRelaxRandom zero(0);
-    EXPECT_EQ(zero.seed(), CRelaxRandom::kZeroSeedReplacement);
+    EXPECT_EQ(zero.Seed(), CRelaxRandom::kZeroSeedReplacement);
     EXPECT_GT(zero.Next(), 0.0);
 }
 

@@ -78,7 +78,7 @@ TEST(RelaxThread, AStopEndsALongRunPromptly)
     EXPECT_EQ(window.lastPlot->pairs.size(), 7u);
     EXPECT_EQ(window.lastPlot->nonBonded.size(), 21u);
     EXPECT_TRUE(window.lastPlot->statusText.startsWith("Plotting structure at step "));
-    EXPECT_FALSE(window.lastPlot->plotTimer.running());
+    EXPECT_FALSE(window.lastPlot->plotTimer.Running());
 
     EXPECT_TRUE(StopRelaxMolecule(window.relaxation));
     EXPECT_FALSE(window.relaxation);
@@ -132,9 +132,9 @@ TEST(RelaxThread, RefusedMolecules)
             window.Start();
             ADD_FAILURE() << "an unbonded atom was accepted";
         } catch (const CQNXRelaxUnbondedAtom& e) {
-            EXPECT_EQ(e.type(), 2);
+            EXPECT_EQ(e.Type(), 2);
             EXPECT_EQ(e.Headline(), "Unbonded atom in structure.");
-            EXPECT_EQ(e.line(), 574);
+            EXPECT_EQ(e.Line(), 574);
         }
     }
     {
@@ -153,13 +153,13 @@ TEST(RelaxThread, TheEngineSymbolComesFromTheSiteElement)
     BuildStructure(window.structure, {{"Cl", 0, 0, 0}, {"C", 1.8f, 0, 0}}, {{0, 1}});
     CRelaxMoleculeThread thread;
     ASSERT_TRUE(thread.PrepareRelaxData(window, {1}));
-    EXPECT_STREQ(thread.data().atoms[0].symbol, "Cl");
-    EXPECT_STREQ(thread.data().atoms[1].symbol, "C ");
-    EXPECT_FALSE(thread.data().atoms[0].fixed);
-    EXPECT_TRUE(thread.data().atoms[1].fixed);
-    EXPECT_EQ(thread.data().atoms[0].neighbours, std::vector<int32_t>{1});
-    EXPECT_EQ(thread.data().window, window.GetSafeHwnd());
-    EXPECT_EQ(thread.data().orientation[0], window.structure.orientation[0]);
+    EXPECT_STREQ(thread.Data().atoms[0].symbol, "Cl");
+    EXPECT_STREQ(thread.Data().atoms[1].symbol, "C ");
+    EXPECT_FALSE(thread.Data().atoms[0].fixed);
+    EXPECT_TRUE(thread.Data().atoms[1].fixed);
+    EXPECT_EQ(thread.Data().atoms[0].neighbours, std::vector<int32_t>{1});
+    EXPECT_EQ(thread.Data().window, window.GetSafeHwnd());
+    EXPECT_EQ(thread.Data().orientation[0], window.structure.orientation[0]);
 }
 
 namespace {

@@ -78,7 +78,7 @@ public:
         } else if (message == QNMsgRelaxMoleculeDoneAsync) {
             ++done;
             if (relaxation)
-                finalAtoms = relaxation->data().atoms;
+                finalAtoms = relaxation->Data().atoms;
             relaxation.reset();
         }
         return 0;

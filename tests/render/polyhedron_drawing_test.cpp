@@ -147,9 +147,9 @@ TEST_F(CubePolyhedron, FaceWithCornersOnOneLineIsLeftOut)
     poly->nVert = 4;
     const int32_t line[3] = {1, 2, 3}, triangle[3] = {1, 3, 4};
     for (int f = 0; f < 2; ++f) {
-        poly->faces()[f].numVertices = 3;
-        poly->faces()[f].vertices = new int32_t[3];
-        std::copy(f == 0 ? line : triangle, (f == 0 ? line : triangle) + 3, poly->faces()[f].vertices);
+        poly->Faces()[f].numVertices = 3;
+        poly->Faces()[f].vertices = new int32_t[3];
+        std::copy(f == 0 ? line : triangle, (f == 0 ? line : triangle) + 3, poly->Faces()[f].vertices);
     }
     s_.atoms[0].polyPtr = poly;
     s_.sites[0].pstyl = 7;

@@ -60,7 +60,7 @@ TEST(PolyhedronFromSelection, TooFewAtomsAreRefusedWithNothingChanged)
         ADD_FAILURE() << "no selection accepted";
     } catch (const CQNXCantMakePoly& e) {
         EXPECT_EQ(e.StringId(), 23031u);
-        EXPECT_EQ(e.type(), 2);
+        EXPECT_EQ(e.Type(), 2);
         EXPECT_EQ(e.Headline(), QString("Insufficient atoms selected to create polyhedron."));
     }
 }

@@ -20,7 +20,7 @@ protected:
     {
         CQNEditBase::SetAlertSink([this](CQNException& e) {
             alertIds.push_back(e.StringId());
-            lastBody = e.body();
+            lastBody = e.Body();
         });
     }
     void TearDown() override { CQNEditBase::SetAlertSink({}); }

@@ -376,8 +376,8 @@ TEST_F(ToolbarTest, IconOnlyTwiceChangesNothing)
 
     CCmdUI state(CommandIds::kToolbarIconOnly);
     state.DoUpdate(bar_, true);
-    EXPECT_TRUE(state.enabled()); // the structure bar only enables these, without check marks
-    EXPECT_FALSE(state.checkSet());
+    EXPECT_TRUE(state.Enabled()); // the structure bar only enables these, without check marks
+    EXPECT_FALSE(state.CheckSet());
     bar_->OnToolbarCommand(CommandIds::kToolbarIconAndText);
     EXPECT_TRUE(g_pPreferences->ToolbarShowText.Get());
 }

@@ -147,7 +147,7 @@ void MakeMolecule(
         site.elements[0] = Element(atoms[size_t(i)].element);
         site.occupancies[0] = 1.0f;
         site.label.Format(QStringLiteral("%s%d"), qUtf16Printable(site.elements[0].GetSymbol()),
-            ++perElement[site.elements[0].code() >> 8]);
+            ++perElement[site.elements[0].Code() >> 8]);
         site.firstAtom = site.lastAtom = i;
         site.numInCell = 1;
         site.sphere = -1;
@@ -249,7 +249,7 @@ int main(int argc, char** argv)
         InitialiseGlobals(false, 96);
         MakeAll(folder);
     } catch (const CQNException& e) {
-        std::fprintf(stderr, "failed: %s %s\n", qPrintable(e.Headline()), qPrintable(e.body()));
+        std::fprintf(stderr, "failed: %s %s\n", qPrintable(e.Headline()), qPrintable(e.Body()));
         return 1;
     }
     ReplacePreferenceStore(nullptr);

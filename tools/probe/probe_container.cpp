@@ -62,7 +62,7 @@ int Run(const QStringList& args)
         }
     } catch (const CQNException& e) {
         ProbePrint(FormatString(QStringLiteral("refused: %s %s (string %d, line %d)"), qUtf16Printable(e.Headline()),
-            qUtf16Printable(e.body()), int(e.StringId()), e.line()));
+            qUtf16Printable(e.Body()), int(e.StringId()), e.Line()));
         return 1;
     } catch (CFrameworkException* e) {
         const std::unique_ptr<CFrameworkException> owned(e);

@@ -68,7 +68,7 @@ int Run(const QStringList& args)
             ProbePrint(QStringLiteral("%1 %2 %3").arg(Printable(tag)).arg(offset).arg(record.second));
         }
     } catch (const CQNException& e) {
-        ProbePrint(QStringLiteral("refused: %1 %2").arg(e.Headline(), e.body()));
+        ProbePrint(QStringLiteral("refused: %1 %2").arg(e.Headline(), e.Body()));
         return 1;
     }
     return 0;

@@ -12,7 +12,7 @@ int Run(const QStringList& args)
         return 2;
     }
     const QNTypes::CQNElement element(args[0]);
-    ProbePrint(QStringLiteral("0x") + QStringLiteral("%1").arg(element.code(), 4, 16, QLatin1Char('0')).toUpper());
+    ProbePrint(QStringLiteral("0x") + QStringLiteral("%1").arg(element.Code(), 4, 16, QLatin1Char('0')).toUpper());
     return 0;
 }
 

@@ -24,7 +24,7 @@ int Run(const QStringList& args)
         return 2;
     }
     const ProbedException e(n.type, n.code, n.line, n.id);
-    ProbePrint(e.reference());
+    ProbePrint(e.Reference());
     for (int part = 0; part < CQNException::kPartCount; ++part)
         ProbePrint(e.part(static_cast<CQNException::Part>(part)));
     return 0;

@@ -43,7 +43,7 @@ public:
         } else if (message == QNMsgRelaxMoleculeDoneAsync) {
             ProbePrint(QStringLiteral("done"));
             if (relaxation) {
-                finalAtoms = relaxation->data().atoms;
+                finalAtoms = relaxation->Data().atoms;
                 relaxation.reset();
             }
             loop_.quit();
@@ -99,7 +99,7 @@ int Run(const QStringList& args)
     try {
         window.relaxation = StartRelaxMolecule(window, {}, options);
     } catch (const CQNException& e) {
-        ProbePrint(QStringLiteral("refused: %1 %2").arg(e.Headline(), e.body()));
+        ProbePrint(QStringLiteral("refused: %1 %2").arg(e.Headline(), e.Body()));
         return 1;
     }
     if (!window.relaxation) {

@@ -49,8 +49,8 @@ bool ReadNumbers(const QStringList& args, int& i, int count, float* out, const Q
 bool ReadElement(const QString& text, QNTypes::CQNElement& element)
 {
     element = QNTypes::CQNElement(text);
-    if (text.isEmpty() || text.size() > 2 || element.code() == QNTypes::CQNElement::kUnknown
-        || element.code() == QNTypes::CQNElement::kNone)
+    if (text.isEmpty() || text.size() > 2 || element.Code() == QNTypes::CQNElement::kUnknown
+        || element.Code() == QNTypes::CQNElement::kNone)
         return Fail(QStringLiteral("\"%1\" is not an element").arg(text));
     return true;
 }

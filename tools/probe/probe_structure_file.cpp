@@ -28,9 +28,9 @@ std::unique_ptr<StructureRec> ReadProbeDocument(const QString& path, int* warnin
         file.ReadDocument(s.get(), nullptr);
     } catch (const CQNException& e) {
         ProbePrint(QStringLiteral("refused: %1 %2 (string %3, line %4)")
-                       .arg(e.Headline(), e.body())
+                       .arg(e.Headline(), e.Body())
                        .arg(e.StringId())
-                       .arg(e.line()));
+                       .arg(e.Line()));
         return nullptr;
     }
     if (warnings)

@@ -36,7 +36,7 @@ int Run(const QStringList& args)
         file.WriteDocument(s.get());
         file.Close(); // the document replaces the old file only here
     } catch (const CQNException& e) {
-        ProbePrint(QStringLiteral("failed: %1 %2").arg(e.Headline(), e.body()));
+        ProbePrint(QStringLiteral("failed: %1 %2").arg(e.Headline(), e.Body()));
         return 1;
     } catch (CFrameworkException* e) {
         const std::unique_ptr<CFrameworkException> owned(e);

@@ -47,7 +47,7 @@ public:
     bool IsListening() const { return listenFd_ >= 0; }
 
     // Connections closed unanswered because the peer ran as another user (for tests and diagnostics).
-    int refusedPeers() const { return refusedPeers_; }
+    int RefusedPeers() const { return refusedPeers_; }
 
 private:
     struct Connection;

@@ -32,8 +32,8 @@ public:
     NamedMutex& operator=(const NamedMutex&) = delete;
 
     bool IsValid() const { return state_ != nullptr; }
-    int error() const { return error_; }
-    const QString& name() const { return name_; }
+    int Error() const { return error_; }
+    const QString& Name() const { return name_; }
 
     // Waits at most timeoutMs (kInfiniteWait allowed) for the mutex; returns one of the kWait values. A thread
     // that holds it already gets it again at once (each hold needs its own Release).

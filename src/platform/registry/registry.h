@@ -50,8 +50,8 @@ public:
     bool IsValid() const { return valid_; }
     bool IsWritable() const { return writable_; }
     // The key's path below its hive's root.
-    QString path() const { return path_.join(QLatin1Char('\\')); }
-    RegistryHive hive() const { return hive_; }
+    QString Path() const { return path_.join(QLatin1Char('\\')); }
+    RegistryHive Hive() const { return hive_; }
 
     // An existing key below this one; invalid when it does not exist.
     RegistryKey Open(const QString& subPath, bool writable = true) const;

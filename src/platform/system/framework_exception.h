@@ -19,7 +19,7 @@ public:
     CFileException(QString path, int systemError);
 
     bool GetErrorMessage(QString& message) const override;
-    const QString& path() const { return path_; }
+    const QString& Path() const { return path_; }
     int SystemError() const { return systemError_; }
 
 private:

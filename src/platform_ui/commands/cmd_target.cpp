@@ -23,7 +23,7 @@ bool CCmdTarget::DispatchOwnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
                 return false;
             cmdUI->setContinueRouting(false);
             it->update(cmdUI);
-            if (cmdUI->continueRouting())
+            if (cmdUI->ContinuesRouting())
                 continue; // passed on: the earlier entries and the next targets may take it
             return true;
         }
@@ -56,7 +56,7 @@ bool ExecuteCommand(CCmdTarget* target, uint32_t id)
     if (AskCommandFilter(&state))
         return false;
     state.DoUpdate(target, true);
-    if (!state.enabled())
+    if (!state.Enabled())
         return false;
     return target->OnCmdMsg(id, CCmdTarget::kCommandCode, nullptr);
 }

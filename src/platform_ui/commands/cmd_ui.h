@@ -30,15 +30,15 @@ public:
     // update handler took it.
     bool DoUpdate(CCmdTarget* target, bool disableIfNoHandler);
 
-    uint32_t id() const { return id_; }
-    uint32_t index() const { return index_; }
-    void* other() const { return other_; }
-    bool enabled() const { return enabled_; }
-    int check() const { return check_; }
-    bool checkSet() const { return checkSet_; }
-    const QString& text() const { return text_; }
-    bool textSet() const { return textSet_; }
-    bool continueRouting() const { return continueRouting_; }
+    uint32_t Id() const { return id_; }
+    uint32_t Index() const { return index_; }
+    void* Other() const { return other_; }
+    bool Enabled() const { return enabled_; }
+    int Check() const { return check_; }
+    bool CheckSet() const { return checkSet_; }
+    const QString& Text() const { return text_; }
+    bool TextSet() const { return textSet_; }
+    bool ContinuesRouting() const { return continueRouting_; }
     void setContinueRouting(bool on) { continueRouting_ = on; }
 
 private:
