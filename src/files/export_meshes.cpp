@@ -393,7 +393,7 @@ bool CQNCOLLADAFile::BuildPolyhedronMesh(int atom, ExportMeshRec& mesh) const
     VertexMap shared;
     std::vector<int> corners;
     for (int f = 0; f < polyhedron->nFaces; ++f) {
-        const PolyFaceRec& face = polyhedron->faces()[f];
+        const PolyFaceRec& face = polyhedron->Faces()[f];
         if (face.numVertices < 3 || !face.vertices)
             continue;
         std::vector<Vector3> points;

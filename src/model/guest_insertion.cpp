@@ -202,7 +202,7 @@ bool InsertMoleculeAtoms(StructureRec* host, StructureRec* guest)
             atom.bonds[b] += m;
         if (PolyhedronRec* poly = atom.polyPtr) {
             for (int f = 0; f < poly->nFaces; ++f) {
-                PolyFaceRec& face = poly->faces()[f];
+                PolyFaceRec& face = poly->Faces()[f];
                 for (int v = 0; v < face.numVertices && face.vertices; ++v)
                     face.vertices[v] += m;
             }

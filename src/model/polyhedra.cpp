@@ -119,7 +119,7 @@ PolyhedronRec* PolyhedronFromFaces(HullScratch& scratch, CListStore* store)
     PolyhedronRec* poly = NewPolyhedron(scratch.numFaces, scratch.sizes.data(), store);
     for (int f = 0; f < scratch.numFaces; ++f) {
         const std::vector<int32_t>& face = scratch.faces[static_cast<size_t>(f)];
-        std::copy(face.begin(), face.end(), poly->faces()[f].vertices);
+        std::copy(face.begin(), face.end(), poly->Faces()[f].vertices);
     }
     return poly;
 }
@@ -416,7 +416,7 @@ void SortFaceVertices(const std::vector<Vector3>& points, PolyhedronRec* polyhed
         return;
     std::vector<std::pair<double, int32_t>> angles;
     for (int f = 0; f < polyhedron->nFaces; ++f) {
-        PolyFaceRec& face = polyhedron->faces()[f];
+        PolyFaceRec& face = polyhedron->Faces()[f];
         if (!SortFace(points, face.vertices, face.numVertices, angles))
             return;
     }

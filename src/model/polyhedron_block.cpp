@@ -28,12 +28,12 @@ PolyhedronRec* MakeBlock(CListStore* store, int nFaces, int64_t vertices)
 
 int32_t* InlineVertices(PolyhedronRec* poly)
 {
-    return reinterpret_cast<int32_t*>(poly->faces() + poly->nFaces);
+    return reinterpret_cast<int32_t*>(poly->Faces() + poly->nFaces);
 }
 
 bool HoldsInline(const PolyhedronRec* poly, const int32_t* vertices)
 {
-    const int32_t* first = reinterpret_cast<const int32_t*>(poly->faces() + poly->nFaces);
+    const int32_t* first = reinterpret_cast<const int32_t*>(poly->Faces() + poly->nFaces);
     const int32_t* end = first + HeaderOf(poly)->capacity;
     const std::less<const int32_t*> before;
     return !before(vertices, first) && before(vertices, end);
@@ -56,7 +56,7 @@ PolyhedronRec* NewPolyhedron(int nFaces, const int32_t* faceSizes, CListStore* s
     int32_t* next = InlineVertices(poly);
     std::fill(next, next + total, 0);
     for (int f = 0; f < nFaces; ++f) {
-        PolyFaceRec& face = poly->faces()[f];
+        PolyFaceRec& face = poly->Faces()[f];
         face.numVertices = std::max(faceSizes[f], 0);
         face.vertices = face.numVertices > 0 ? next : nullptr;
         next += face.numVertices;
@@ -69,7 +69,7 @@ void FreePolyhedron(PolyhedronRec* polyhedron)
     if (!polyhedron)
         return;
     for (int f = 0; f < polyhedron->nFaces; ++f) {
-        int32_t* vertices = polyhedron->faces()[f].vertices;
+        int32_t* vertices = polyhedron->Faces()[f].vertices;
         if (vertices && !HoldsInline(polyhedron, vertices))
             delete[] vertices;
     }
@@ -90,7 +90,7 @@ PolyhedronRec* CopyPolyhedron(const PolyhedronRec* source, CListStore* store)
         sizes = more.data();
     }
     for (int f = 0; f < nFaces; ++f) {
-        const PolyFaceRec& face = source->faces()[f];
+        const PolyFaceRec& face = source->Faces()[f];
         sizes[f] = face.vertices ? std::max(face.numVertices, 0) : 0;
     }
     PolyhedronRec* copy = NewPolyhedron(nFaces, sizes, store);
@@ -98,8 +98,8 @@ PolyhedronRec* CopyPolyhedron(const PolyhedronRec* source, CListStore* store)
     copy->style = source->style;
     copy->nVert = source->nVert;
     for (int f = 0; f < nFaces; ++f) {
-        const PolyFaceRec& from = source->faces()[f];
-        std::copy(from.vertices, from.vertices + sizes[f], copy->faces()[f].vertices);
+        const PolyFaceRec& from = source->Faces()[f];
+        std::copy(from.vertices, from.vertices + sizes[f], copy->Faces()[f].vertices);
     }
     return copy;
 }

@@ -66,7 +66,7 @@ bool ValidPolyhedron(const StructureRec* structure, const PolyhedronRec* polyhed
     if (!polyhedron)
         return false;
     for (int f = 0; f < polyhedron->nFaces; ++f) {
-        const PolyFaceRec& face = polyhedron->faces()[f];
+        const PolyFaceRec& face = polyhedron->Faces()[f];
         for (int v = 0; v < face.numVertices; ++v)
             if (!IsAtomIndex(structure, face.vertices[v]))
                 return false;
@@ -156,7 +156,7 @@ void AddPolyhedronBox(const StructureRec* structure, const AtomRec& atom, int in
     int x0 = atom.pixelX, y0 = atom.pixelY, x1 = atom.pixelX, y1 = atom.pixelY;
     const PolyhedronRec* poly = atom.polyPtr;
     for (int f = 0; f < poly->nFaces; ++f) {
-        const PolyFaceRec& face = poly->faces()[f];
+        const PolyFaceRec& face = poly->Faces()[f];
         for (int v = 0; v < face.numVertices; ++v) {
             const AtomRec& corner = structure->atoms[face.vertices[v]];
             x0 = std::min(x0, corner.pixelX);

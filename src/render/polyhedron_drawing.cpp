@@ -205,7 +205,7 @@ void FillFace(Graphics* graphics, const StructureRec* structure, int face, Color
     // A frame of a large block has tens of thousands of faces: the span filler fills them without the painter.
     CSpanFiller filler(graphics);
     if (filler.Ready()) {
-        const PolyFaceRec& f = gPolyhedron->faces()[face];
+        const PolyFaceRec& f = gPolyhedron->Faces()[face];
         if (!FaceHasVertices(f) || !FaceAtomsValid(structure, f))
             return;
         gFaceCorners.clear();

@@ -81,7 +81,7 @@ bool SiteLess(const CAtomInfoSite& a, const CAtomInfoSite& b, int column)
 bool GroupLess(const CAtomInfoElmt& a, const CAtomInfoElmt& b, int column)
 {
     if (column == 1)
-        return a.element.code() < b.element.code();
+        return a.element.Code() < b.element.Code();
     if (column == 6)
         return false;
     return SiteLess(a, b, column);
@@ -464,7 +464,7 @@ void CAtomsList::StoreState(CAtomInfoSite& entry, int column, uint32_t state)
                 control_->RedrawItem(site.row);
         }
         target = -1;
-        wParam |= entry.element.code();
+        wParam |= entry.element.Code();
     } else {
         RedrawEntry(entry);
     }
@@ -483,7 +483,7 @@ void CAtomsList::AnnounceAppearance(CAtomInfoSite& entry, uint32_t message, uint
     AtomColourChangeRec change;
     change.isGroup = entry.IsGroup();
     change.value = value;
-    change.element = entry.element.code();
+    change.element = entry.element.Code();
     change.site = entry.site;
     {
         CScopedFlag busy(busy_);
@@ -595,7 +595,7 @@ bool CAtomsList::OnCommand(uint32_t id)
 
 bool CAtomsList::OnUpdateCommand(CCmdUI* cmdUI)
 {
-    const uint32_t id = cmdUI->id();
+    const uint32_t id = cmdUI->Id();
     if (id >= kCmdShowAllLabels && id <= kCmdAtomsListLast) {
         cmdUI->Enable(true);
         return true;

@@ -39,7 +39,7 @@ CGraphicsPane::CGraphicsPane(CGraphicsWnd* frame, QWidget* parent)
     OnUpdateRange(kCmdPageSetup, kCmdPrintPreview, [this](CCmdUI* ui) {
         if (FilterCommandUI(ui))
             return;
-        const uint32_t id = ui->id();
+        const uint32_t id = ui->Id();
         if (id == kCmdPageSetup)
             ui->Enable(true);
         else if (id == kCmdPrint || id == kCmdPrintPreview)

@@ -147,7 +147,7 @@ void CNotesPane::MapCommands()
                 ui->Enable(false);
                 return;
             }
-            switch (ui->id()) {
+            switch (ui->Id()) {
             case kCmdClear:
                 ui->ContinueRouting();
                 break;

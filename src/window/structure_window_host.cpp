@@ -31,7 +31,7 @@ CGraphicsWnd* CStructureWindowHost::FindWindow(const StructureRec* structure)
         return nullptr;
     CWinQNDoc* loading = nullptr;
     for (CQNDocTemplate* docTemplate : DocTemplates())
-        for (const auto& document : docTemplate->documents()) {
+        for (const auto& document : docTemplate->Documents()) {
             if (document->GetStructure() == structure)
                 return dynamic_cast<CGraphicsWnd*>(document->GetFrame());
             if (document->IsLoading())

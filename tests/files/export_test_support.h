@@ -131,8 +131,8 @@ inline void MakeOneFacePolyhedron(StructureRec& s)
     }
     PolyhedronRec* polyhedron = NewPolyhedron(1);
     polyhedron->nVert = 3;
-    polyhedron->faces()[0].numVertices = 3;
-    polyhedron->faces()[0].vertices = new int32_t[3]{1, 2, 3};
+    polyhedron->Faces()[0].numVertices = 3;
+    polyhedron->Faces()[0].vertices = new int32_t[3]{1, 2, 3};
     s.atoms[0].polyPtr = polyhedron;
 }
 

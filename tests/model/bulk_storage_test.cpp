@@ -44,7 +44,7 @@ Snapshot Take(const StructureRec& s)
         shot.bonds.emplace_back(atom.bonds, atom.bonds + atom.numBonds);
         std::vector<std::vector<int32_t>> faces;
         for (int f = 0; atom.polyPtr && f < atom.polyPtr->nFaces; ++f) {
-            const PolyFaceRec& face = atom.polyPtr->faces()[f];
+            const PolyFaceRec& face = atom.polyPtr->Faces()[f];
             faces.emplace_back(face.vertices, face.vertices + face.numVertices);
         }
         shot.faces.push_back(faces);
@@ -183,21 +183,21 @@ TEST(BulkStorage, PolyhedraKeepTheirVertexListsInTheirBlockAndFreeOnlyTheOthers)
     const int32_t sizes[3] = {3, 0, 4};
     PolyhedronRec* poly = NewPolyhedron(3, sizes, handle.Get());
     ASSERT_EQ(poly->nFaces, 3);
-    EXPECT_EQ(poly->faces()[1].vertices, nullptr);
-    EXPECT_EQ(poly->faces()[0].vertices + 3, poly->faces()[2].vertices);
+    EXPECT_EQ(poly->Faces()[1].vertices, nullptr);
+    EXPECT_EQ(poly->Faces()[0].vertices + 3, poly->Faces()[2].vertices);
     for (int v = 0; v < 4; ++v)
-        EXPECT_EQ(poly->faces()[2].vertices[v], 0);
-    std::copy_n(std::begin({7, 8, 9}), 3, poly->faces()[0].vertices);
+        EXPECT_EQ(poly->Faces()[2].vertices[v], 0);
+    std::copy_n(std::begin({7, 8, 9}), 3, poly->Faces()[0].vertices);
     // A list made apart from the block, as the document reader makes them.
-    poly->faces()[1].vertices = new int32_t[2]{5, 6};
-    poly->faces()[1].numVertices = 2;
+    poly->Faces()[1].vertices = new int32_t[2]{5, 6};
+    poly->Faces()[1].numVertices = 2;
     PolyhedronRec* copy = CopyPolyhedron(poly);
     EXPECT_EQ(HeaderOf(copy)->store, nullptr);
-    EXPECT_EQ(std::vector<int32_t>(copy->faces()[0].vertices, copy->faces()[0].vertices + 3),
+    EXPECT_EQ(std::vector<int32_t>(copy->Faces()[0].vertices, copy->Faces()[0].vertices + 3),
         (std::vector<int32_t>{7, 8, 9}));
     EXPECT_EQ(
-        std::vector<int32_t>(copy->faces()[1].vertices, copy->faces()[1].vertices + 2), (std::vector<int32_t>{5, 6}));
-    EXPECT_EQ(copy->faces()[2].numVertices, 4);
+        std::vector<int32_t>(copy->Faces()[1].vertices, copy->Faces()[1].vertices + 2), (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(copy->Faces()[2].numVertices, 4);
     FreePolyhedron(poly);
     EXPECT_EQ(handle.Get()->LiveBlocks(), 0);
     FreePolyhedron(copy);

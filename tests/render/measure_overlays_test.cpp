@@ -124,8 +124,8 @@ TEST_F(MeasureOverlaysTest, PolyhedralHighlight)
         s.sites[i].pstyl = 0;
     PolyhedronRec* poly = NewPolyhedron(1);
     poly->centreAtom = 0;
-    poly->faces()[0].numVertices = 3;
-    poly->faces()[0].vertices = new int32_t[3]{1, 2, 3};
+    poly->Faces()[0].numVertices = 3;
+    poly->Faces()[0].vertices = new int32_t[3]{1, 2, 3};
     s.atoms[0].polyPtr = poly;
     const int px[4] = {50, 20, 80, 50}, py[4] = {50, 80, 80, 20};
     for (int i = 0; i < 4; ++i) {

@@ -140,8 +140,8 @@ TEST_F(PickingTest, PolyhedralModelPicksThroughFaces)
     PolyhedronRec* poly = NewPolyhedron(1);
     poly->centreAtom = 0;
     poly->nVert = 3;
-    poly->faces()[0].numVertices = 3;
-    poly->faces()[0].vertices = new int32_t[3]{1, 2, 3};
+    poly->Faces()[0].numVertices = 3;
+    poly->Faces()[0].vertices = new int32_t[3]{1, 2, 3};
     s.atoms[0].polyPtr = poly;
     LayOut(s);
     // The triangle spans (50, 150), (150, 150), (100, 50) in pixels.

@@ -115,7 +115,7 @@ TEST_F(PaneToolsWindowTest, AutoRotateCommandSpinsUntilCancelled)
     timers_->Advance(1000);
     EXPECT_NE(OrientationOf(structure_), start);
     // Escape cancels the newest watch: "Cancel" reaches the pane.
-    ASSERT_TRUE(CQNApp::Instance()->cancelWatches().CancelNewest());
+    ASSERT_TRUE(CQNApp::Instance()->CancelWatches().CancelNewest());
     QApplication::processEvents();
     EXPECT_FALSE(pane_->IsSpinning());
     const Matrix3x3 stopped = OrientationOf(structure_);

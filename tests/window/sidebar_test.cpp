@@ -158,7 +158,7 @@ TEST_F(SidebarTest, AMixedGroupClickedVisibleSendsOneGroupMessage)
     ASSERT_EQ(gSent.size(), 1u);
     EXPECT_EQ(gSent[0].message, uint32_t(QNMsgShowHideAtom));
     EXPECT_EQ(gSent[0].lParam, -1);
-    EXPECT_EQ(gSent[0].wParam, (WPARAM(1) << 16) | s->sites[0].elements[0].code());
+    EXPECT_EQ(gSent[0].wParam, (WPARAM(1) << 16) | s->sites[0].elements[0].Code());
     const auto* group = static_cast<const CAtomInfoElmt*>(pane->AtomsList()->FindEntry(0));
     EXPECT_EQ(group->visState, kAtomStateOn);
     for (const CAtomInfoSite& entry : group->entries)

@@ -82,7 +82,7 @@ int Run(const QStringList& args)
             ProbePrint(QStringLiteral("wrote %1: %2 triangles").arg(out).arg(file.TriangleCount()));
         }
     } catch (CQNException& error) {
-        ProbePrint(QStringLiteral("cannot write %1: %2").arg(out, error.body()));
+        ProbePrint(QStringLiteral("cannot write %1: %2").arg(out, error.Body()));
         return 1;
     }
     return 0;
