@@ -10,6 +10,8 @@
 #include "prefs/preferences.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/pane_tools_input.h"
+#include "window/ruler.h"
 #include "window/window_exceptions.h"
 
 #include <QPageSetupDialog>
@@ -61,6 +63,13 @@ CWinQNDoc* CGraphicsPane::GetDocument() const
 
 void CGraphicsPane::OnInitialUpdate()
 {
+    if (!ruler_) {
+        auto* ruler = new CRuler;
+        if (ruler->Create(width(), this, this))
+            SetRuler(ruler);
+        else
+            delete ruler;
+    }
     if (ruler_)
         ruler_->setVisible(rulerShown_);
     imagingPane_ = new CImagingPane(this);
@@ -69,6 +78,7 @@ void CGraphicsPane::OnInitialUpdate()
     if (!imagingPane_->Create(QRect(r.X, r.Y + (ruler_ && rulerShown_ ? ruler_->height() : 0), r.Width, r.Height)))
         throw CQNXGWindow(kExceptionFatal, 0, __LINE__);
     imagingPaneCreated_ = true;
+    CPaneToolsInput::Install(*imagingPane_);
     imagingPane_->show();
     imagingPane_->setFocus();
     imagingPane_->SetRebuildSprites();

@@ -98,6 +98,10 @@ void CImagingPaneInput::Timer(CImagingPane&, uint32_t)
 void CImagingPaneInput::EndDrag(CImagingPane&, bool)
 {
 }
+bool CImagingPaneInput::Message(CImagingPane&, uint32_t, WPARAM, LPARAM)
+{
+    return false;
+}
 
 CImagingPane::CImagingPane(CGraphicsPane* parent)
     : QWidget(parent)
@@ -620,6 +624,8 @@ LRESULT CImagingPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
             result = 1;
         } else if (message == QNMsgCacheFile || message == QNMsgCacheFileAsync)
             result = OnCacheFile();
+        else if (input_ && input_->Message(*this, message, wParam, lParam))
+            result = 1;
         else
             handled = false;
     });

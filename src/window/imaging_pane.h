@@ -59,6 +59,9 @@ public:
     virtual void Timer(CImagingPane& pane, uint32_t id);
     // The drag state of the tools ends (a new frame arrived while no drag persists).
     virtual void EndDrag(CImagingPane& pane, bool clearSubtitle);
+    // A message to the pane that the handler takes ("Rotate", "Zoom", "AutoRotate", "Cancel" ...); false when
+    // it is not one of its own.
+    virtual bool Message(CImagingPane& pane, uint32_t message, WPARAM wParam, LPARAM lParam);
 };
 
 class CImagingPane : public QWidget, public CCmdWnd {

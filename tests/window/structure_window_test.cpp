@@ -6,6 +6,7 @@
 #include "core/drawing_resolution.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/image.h"
+#include "prefs/preferences.h"
 #include "render/formatted_text.h"
 #include "render/render_state.h"
 #include "ui/manual_timers.h"
@@ -48,7 +49,13 @@ QImage Opaque(const QImage& image)
 
 class StructureWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { CloseAllDocuments(); }
+    // The view fills the graphics pane: no ruler strip above it.
+    void SetUp() override
+    {
+        CloseAllDocuments();
+        if (g_pPreferences)
+            g_pPreferences->ShowRulers.Set(false);
+    }
     void TearDown() override
     {
         CloseAllDocuments();

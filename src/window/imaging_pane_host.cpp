@@ -1,0 +1,19 @@
+#include "window/imaging_pane_host.h"
+
+CImagingPaneHost::~CImagingPaneHost() = default;
+
+void CImagingPaneHost::MoveSelection(int, int, const float*)
+{
+}
+void CImagingPaneHost::ClearSelection()
+{
+}
+void CImagingPaneHost::SetUpPlaneTool()
+{
+}
+void CImagingPaneHost::ShowAtomPicker()
+{
+}
+void CImagingPaneHost::ShowHoverCard()
+{
+}

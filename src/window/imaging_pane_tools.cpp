@@ -1,0 +1,353 @@
+#include "window/imaging_pane_tools.h"
+
+#include "model/orientation.h"
+#include "model/plot_range.h"
+#include "model/structure_rec.h"
+#include "render/lattice_plane.h"
+#include "render/render_state.h"
+#include "ui/tool_code.h"
+#include "ui/window_timers.h"
+#include "window/imaging_pane_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kToolArrow = ToolCode("arrw");
+constexpr uint32_t kToolRotate = ToolCode("rota");
+constexpr uint32_t kToolMove = ToolCode("move");
+constexpr uint32_t kToolMagnify = ToolCode("magn");
+constexpr uint32_t kToolPlane = ToolCode("plan");
+constexpr uint32_t kToolAddAtom = ToolCode("aadd");
+
+} // namespace
+
+CImagingPaneTools::CImagingPaneTools(CImagingPaneHost& host)
+    : host_(host)
+    , savedTool_(kToolNull)
+{
+    tools_[kToolArrow].cursor = kCursorNone;
+    tools_[kToolRotate]
+        = {[this] { BeginRotate(); }, [this] { ContinueRotate(); }, [this] { EndRotate(); }, kCursorRotate};
+    tools_[kToolMove] = {[this] { BeginMove(); }, [this] { DragModel(); }, [this] { EndMoveModel(); }, kCursorMove};
+    tools_[kToolMagnify] = {[this] { MagnifyAt(); }, nullptr, nullptr, kCursorMagnifyIn};
+    // The cursors of the tools that register their handlers elsewhere.
+    const std::pair<const char*, int> cursors[] = {{"lass", 2509}, {"poly", 2511}, {"dist", 2508}, {"angl", 2504},
+        {"bdst", 2507}, {"bang", 2506}, {"plan", 2510}, {"aadd", 2502}, {"badd", 2503}, {"zapr", 2512}};
+    for (const auto& [code, cursor] : cursors)
+        tools_[ToolCodeOf(code)].cursor = cursor;
+}
+
+CImagingPaneTools::~CImagingPaneTools()
+{
+    for (uint32_t* id : {&spinTimerId_, &rockTimerId_})
+        KillTimer(*id);
+    if (cancelWatchId_)
+        host_.RemoveCancelWatch(cancelWatchId_);
+}
+
+void CImagingPaneTools::SetToolHandlers(uint32_t code, ToolHandlersRec handlers)
+{
+    tools_[code] = std::move(handlers);
+}
+
+StructureRec* CImagingPaneTools::PlotReadyStructure()
+{
+    StructureRec* structure = host_.GetStructure();
+    return structure && structure->IsPlotReady() ? structure : nullptr;
+}
+
+bool CImagingPaneTools::KeyHeld(int virtualKey) const
+{
+    return host_.IsKeyHeld(virtualKey);
+}
+
+uint32_t CImagingPaneTools::CurrentTool() const
+{
+    return host_.HasToolbar() ? host_.GetSelectedTool() : kToolNull;
+}
+
+void CImagingPaneTools::KillTimer(uint32_t& id)
+{
+    if (id)
+        host_.Timers().Kill(id);
+    id = 0;
+}
+
+// ---- dispatch ------------------------------------------------------------------------------------------------
+
+void CImagingPaneTools::OnLButtonDown(const PaneMouseRec& mouse)
+{
+    previousPress_ = press_;
+    previous_ = current_;
+    current_ = press_ = {mouse.x, mouse.y};
+    host_.TakeFocus();
+    StructureRec* structure = host_.GetStructure();
+    if (buttonDown_ || !structure)
+        return;
+    if (spinning_) {
+        // A press into a turning view only stops it; the release that follows reaches no tool.
+        StopSpin();
+        EndDrag(true);
+        host_.BlitBuffer();
+        RefreshCursor();
+        return;
+    }
+    buttonDown_ = true;
+    const uint32_t code = CurrentTool();
+    if (code == kToolAddAtom || structure->IsPlotReady()) {
+        const auto tool = tools_.find(code);
+        if (tool != tools_.end() && tool->second.press)
+            tool->second.press();
+    }
+    RefreshCursor();
+}
+
+void CImagingPaneTools::OnMouseMove(const PaneMouseRec& mouse)
+{
+    if (spinning_ || !PlotReadyStructure())
+        return;
+    previous_ = current_;
+    current_ = {mouse.x, mouse.y};
+    if (!host_.HasToolbar())
+        return;
+    const auto tool = tools_.find(host_.GetSelectedTool());
+    if (tool != tools_.end() && tool->second.move)
+        tool->second.move();
+}
+
+void CImagingPaneTools::OnLButtonUp(const PaneMouseRec& mouse)
+{
+    current_ = {mouse.x, mouse.y};
+    if (buttonDown_) {
+        buttonDown_ = false;
+        if (PlotReadyStructure() && host_.HasToolbar()) {
+            const auto tool = tools_.find(host_.GetSelectedTool());
+            if (tool != tools_.end() && tool->second.release)
+                tool->second.release();
+        }
+    }
+    doubleClick_ = false;
+    RefreshCursor();
+}
+
+void CImagingPaneTools::OnLButtonDblClk(const PaneMouseRec& mouse)
+{
+    if (buttonDown_)
+        return;
+    doubleClick_ = true;
+    OnLButtonDown(mouse);
+}
+
+void CImagingPaneTools::OnKillFocus(bool toPane)
+{
+    // Switching windows in the middle of a drag does not end it.
+    if (toPane || buttonDown_ || doubleClick_)
+        return;
+    if (!spinning_ && !measuring_)
+        EndDrag(false);
+}
+
+void CImagingPaneTools::OnNewTool(uint32_t code)
+{
+    EndDrag(false);
+    buttonDown_ = false;
+    doubleClick_ = false;
+    if (code == kToolPlane)
+        host_.SetUpPlaneTool();
+    else if (code == kToolAddAtom)
+        host_.ShowAtomPicker();
+    host_.TakeFocus();
+}
+
+void CImagingPaneTools::EndDrag(bool clearSubtitle)
+{
+    toolActive_ = false;
+    measuring_ = false;
+    dragPersists_ = false;
+    if (clearSubtitle)
+        host_.ClearStatusSubtitle();
+    host_.ReleaseMouse();
+}
+
+int CImagingPaneTools::GetToolCursor() const
+{
+    if (spinning_)
+        return kCursorSpinning;
+    if (!host_.HasToolbar())
+        return kCursorNone;
+    const uint32_t code = host_.GetSelectedTool();
+    if (code == kToolRotate)
+        return buttonDown_ ? kCursorRotatePressed : kCursorRotate;
+    if (code == kToolMagnify)
+        return KeyHeld(kVkShift) || KeyHeld(kVkMenu) ? kCursorMagnifyOut : kCursorMagnifyIn;
+    const auto tool = tools_.find(code);
+    return tool != tools_.end() ? tool->second.cursor : kCursorNone;
+}
+
+void CImagingPaneTools::RefreshCursor()
+{
+    host_.SetToolCursor(GetToolCursor());
+}
+
+// ---- rotate ----------------------------------------------------------------------------------------------------
+
+void CImagingPaneTools::BeginRotate()
+{
+    host_.ClearStatusSubtitle();
+    gRenderState.trackingUserAction = true;
+    toolActive_ = true;
+    dragPersists_ = true;
+    host_.CaptureMouse();
+    host_.BlitBuffer();
+}
+
+void CImagingPaneTools::ContinueRotate()
+{
+    if (buttonDown_ || spinning_)
+        RotateByDrag(kToolRotate);
+}
+
+bool CImagingPaneTools::RotateByDrag(uint32_t code)
+{
+    StructureRec* structure = host_.GetStructure();
+    const int dx = current_.x - previous_.x;
+    const int dy = current_.y - previous_.y;
+    if (!structure || (std::abs(dx) < 1 && std::abs(dy) < 1))
+        return false;
+    const CQNRect view = host_.GetViewRect();
+    const float w = view.FloatForm().Width;
+    const float h = view.FloatForm().Height;
+    if (!(w > 0) || !(h > 0))
+        return false;
+    const int centreX = view.WinForm().left + int(w / 2);
+    const int centreY = view.WinForm().top + int(h / 2);
+
+    float angles[3] = {};
+    bool turnAboutAxis = false;
+    if (!spinning_ && KeyHeld(kVkControl)) {
+        const float s = structure->plotScale;
+        const float d = std::abs(dx) > std::abs(dy) ? float(dx) * s / w : float(dy) * s / h;
+        const float scale = s + d;
+        if (!(scale > kMinPlotScale && scale < kMaxPlotScale))
+            return false;
+        SetPlotScale(structure, false, scale, true);
+        host_.SendOrientationSync();
+        return true;
+    }
+    if (!spinning_ && KeyHeld(kVkShift)) {
+        const long long px = previous_.x - centreX, py = previous_.y - centreY;
+        const long long cx = current_.x - centreX, cy = current_.y - centreY;
+        const long long a = (long long)dx * dx + (long long)dy * dy;
+        const long long b = cx * cx + cy * cy;
+        const long long c = px * px + py * py;
+        if (a == 0 || b == 0 || c == 0)
+            return false;
+        // Rounding can take the quotient just past +-1, where the arc cosine has no value.
+        const double cosine
+            = std::clamp(double(c + b - a) / (2.0 * std::sqrt(double(b)) * std::sqrt(double(c))), -1.0, 1.0);
+        float angle = float(std::acos(cosine) * 180.0 / M_PI);
+        if (px * cy - py * cx > 0)
+            angle = -angle;
+        angles[2] = angle;
+        turnAboutAxis = true;
+    }
+    if (!turnAboutAxis) {
+        angles[0] = float(dy * 360) / h;
+        angles[1] = float(dx * 360) / w;
+    }
+
+    if (code == kToolPlane) {
+        RotateLatticePlane(structure, angles[0], angles[1], angles[2]);
+    } else if (host_.RotatesView()) {
+        RotateStructure(structure, angles);
+    } else if (!RotateSelectedAtoms(structure, angles)) {
+        buttonDown_ = false;
+    }
+    // The pane is only invalidated: pointer moves that arrive faster than frames are drawn turn the model
+    // further, and the next paint draws the latest orientation once.
+    host_.MarkModified();
+    host_.InvalidateGraphicsPane();
+    host_.RedrawPane(true, false);
+    host_.BroadcastDocWndModified();
+    host_.SendOrientationSync();
+    return true;
+}
+
+void CImagingPaneTools::EndRotate()
+{
+    if (!spinning_ && KeyHeld(kVkMenu) && !(previous_ == current_)) {
+        spinning_ = true;
+        rock_ = false;
+        spinTimerId_ = kDragSpinTimerId;
+        host_.Timers().Start(kDragSpinTimerId, kDragSpinPeriodMs);
+        if (cancelWatchId_)
+            host_.RemoveCancelWatch(cancelWatchId_);
+        cancelWatchId_ = host_.AddCancelWatch();
+    }
+    gRenderState.trackingUserAction = false;
+    EndDrag(true);
+}
+
+void CImagingPaneTools::BeginSpaceRotate()
+{
+    EndDrag(true);
+    savedTool_ = CurrentTool();
+    if (host_.HasToolbar())
+        host_.SelectTool(kToolRotate);
+    temporaryRotate_ = true;
+}
+
+// ---- move and magnify ----------------------------------------------------------------------------------------
+
+void CImagingPaneTools::BeginMove()
+{
+    gRenderState.trackingUserAction = true;
+    toolActive_ = true;
+    dragPersists_ = true;
+    host_.ClearStatusSubtitle();
+}
+
+void CImagingPaneTools::DragModel()
+{
+    StructureRec* structure = host_.GetStructure();
+    if (!toolActive_ || !buttonDown_ || !structure || !(structure->plotScale > 0))
+        return;
+    const float s = structure->plotScale;
+    structure->plotCentre[0] -= float(current_.x - previous_.x) / s;
+    structure->plotCentre[1] += float(current_.y - previous_.y) / s;
+    host_.RedrawPane(true, false);
+}
+
+void CImagingPaneTools::EndMoveModel()
+{
+    gRenderState.trackingUserAction = false;
+    EndDrag(true);
+    host_.MarkModified();
+    host_.InvalidateGraphicsPane();
+    host_.RedrawPane(true, false);
+    host_.BroadcastDocWndModified();
+}
+
+void CImagingPaneTools::MagnifyAt()
+{
+    StructureRec* structure = host_.GetStructure();
+    if (!structure || !(structure->plotScale > 0))
+        return;
+    host_.ClearStatusSubtitle();
+    const float factor = KeyHeld(kVkShift) || KeyHeld(kVkMenu) ? 0.5f : 2.0f;
+    const float s = structure->plotScale;
+    const CQNRect view = host_.GetViewRect();
+    const float centreX = std::round(view.FloatForm().X + view.FloatForm().Width / 2);
+    const float centreY = std::round(view.FloatForm().Y + view.FloatForm().Height / 2);
+    structure->plotCentre[0] += (float(press_.x) - centreX) / s;
+    structure->plotCentre[1] += (centreY - float(press_.y)) / s;
+    // Repeated clicks would otherwise take the scale to nothing or without bound.
+    SetPlotScale(structure, false, std::clamp(s * factor, kMinPlotScale, kMaxPlotScale), true);
+    host_.MarkModified();
+    host_.InvalidateGraphicsPane();
+    host_.UpdateRuler();
+    host_.RedrawPane(true, false);
+    host_.BroadcastDocWndModified();
+}

@@ -1,0 +1,373 @@
+#include "window/pane_tools_input.h"
+
+#include "app/doc_wnd.h"
+#include "app/qn_app.h"
+#include "core/app_messages.h"
+#include "core/desktop_services.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "core_ui/window_utils.h"
+#include "render/gdiplus_startup.h"
+#include "ui/structure_toolbar.h"
+#include "ui/window_timers.h"
+#include "window/graphics_pane.h"
+#include "window/graphics_wnd.h"
+#include "window/ruler.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <chrono>
+
+namespace {
+
+constexpr LPARAM kSyncRotation = 0x726F7420; // 'rot '
+
+} // namespace
+
+CPaneToolsInput::CPaneToolsInput(CImagingPane& pane)
+    : pane_(pane)
+    , tools_(*this)
+{
+}
+
+CPaneToolsInput::~CPaneToolsInput() = default;
+
+void CPaneToolsInput::Install(CImagingPane& pane)
+{
+    auto input = std::make_unique<CPaneToolsInput>(pane);
+    CPaneToolsInput* handler = input.get();
+    pane.SetInput(std::move(input));
+    // Commands reach the window's view through its graphics pane.
+    CCmdTarget* commands = pane.GetGraphicsPane();
+    if (!commands)
+        commands = &pane;
+    for (uint32_t id : {kCmdAutoRotate, kCmdAutoRotateToolbar, kCmdFitToWindow, kCmdViewAlongPair})
+        commands->OnCommand(id, [&pane, handler](uint32_t command) {
+            if (pane.Input() != handler)
+                return;
+            handler->tools_.EndDrag(false);
+            handler->tools_.OnCommand(command);
+            handler->SyncPane();
+        });
+}
+
+CGraphicsWnd* CPaneToolsInput::Frame() const
+{
+    return pane_.GetGraphicsWnd();
+}
+
+CWinQNToolbar* CPaneToolsInput::Toolbar() const
+{
+    CGraphicsWnd* frame = Frame();
+    return frame ? frame->Toolbar() : nullptr;
+}
+
+void CPaneToolsInput::SyncPane()
+{
+    pane_.SetSpinning(tools_.IsSpinning());
+    pane_.SetDragPersists(tools_.DragPersists());
+}
+
+// ---- events ----------------------------------------------------------------------------------------------------
+
+void CPaneToolsInput::MousePress(CImagingPane&, QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        tools_.OnLButtonDown(MouseRecOf(*event));
+    SyncPane();
+}
+
+void CPaneToolsInput::MouseMove(CImagingPane&, QMouseEvent* event)
+{
+    tools_.OnMouseMove(MouseRecOf(*event));
+    SyncPane();
+}
+
+void CPaneToolsInput::MouseRelease(CImagingPane&, QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        tools_.OnLButtonUp(MouseRecOf(*event));
+    SyncPane();
+}
+
+void CPaneToolsInput::MouseDoubleClick(CImagingPane&, QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        tools_.OnLButtonDblClk(MouseRecOf(*event));
+    SyncPane();
+}
+
+void CPaneToolsInput::Wheel(CImagingPane&, QWheelEvent* event)
+{
+    tools_.OnMouseWheel(WheelRecOf(*event));
+    event->accept();
+    SyncPane();
+}
+
+void CPaneToolsInput::KeyPress(CImagingPane&, QKeyEvent* event)
+{
+    tools_.OnKeyDown(KeyRecOf(*event));
+    SyncPane();
+}
+
+void CPaneToolsInput::KeyRelease(CImagingPane&, QKeyEvent* event)
+{
+    if (!event->isAutoRepeat())
+        tools_.OnKeyUp(KeyRecOf(*event));
+    SyncPane();
+}
+
+void CPaneToolsInput::FocusOut(CImagingPane&)
+{
+    tools_.OnKillFocus(false);
+    SyncPane();
+}
+
+void CPaneToolsInput::Timer(CImagingPane&, uint32_t id)
+{
+    tools_.OnTimer(id);
+    SyncPane();
+}
+
+void CPaneToolsInput::EndDrag(CImagingPane&, bool clearSubtitle)
+{
+    tools_.EndDrag(clearSubtitle);
+}
+
+bool CPaneToolsInput::Message(CImagingPane&, uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    const auto is = [message](uint32_t sync, uint32_t async) { return message == sync || message == async; };
+    if (is(QNMsgRotate, QNMsgRotateAsync))
+        tools_.OnRotateMessage(reinterpret_cast<const float*>(lParam));
+    else if (is(QNMsgZoom, QNMsgZoomAsync))
+        tools_.OnZoomMessage(reinterpret_cast<const float*>(wParam), (lParam & 0xFF) == 1);
+    else if (is(QNMsgAutoRotate, QNMsgAutoRotateAsync)) {
+        if (const auto* request = reinterpret_cast<const SpinRequestRec*>(lParam))
+            tools_.StartSpin(*request);
+    } else if (is(QNMsgAutoScale, QNMsgAutoScaleAsync))
+        tools_.OnAutoScale();
+    else if (is(QNMsgCancel, QNMsgCancelAsync))
+        tools_.OnCancel();
+    else if (is(QNMsgNewTool, QNMsgNewToolAsync))
+        tools_.OnNewTool(uint32_t(lParam));
+    else if (is(QNMsgIdle, QNMsgIdleAsync)) {
+        if (pane_.rect().contains(pane_.mapFromGlobal(QCursor::pos())))
+            tools_.RefreshCursor();
+    } else
+        return false;
+    SyncPane();
+    return true;
+}
+
+// ---- the window, as the tools see it ---------------------------------------------------------------------------
+
+StructureRec* CPaneToolsInput::GetStructure()
+{
+    return pane_.GetStructure();
+}
+
+bool CPaneToolsInput::IsClosing() const
+{
+    const CGraphicsWnd* frame = Frame();
+    return !frame || frame->IsClosing();
+}
+
+CQNRect CPaneToolsInput::GetViewRect() const
+{
+    return pane_.GetViewRect();
+}
+
+bool CPaneToolsInput::RotatesView() const
+{
+    // Turning the selected atoms instead of the view is an editing mode this window does not offer.
+    return true;
+}
+
+bool CPaneToolsInput::HasToolbar() const
+{
+    return Toolbar() != nullptr;
+}
+
+uint32_t CPaneToolsInput::GetSelectedTool() const
+{
+    const CWinQNToolbar* toolbar = Toolbar();
+    return toolbar ? toolbar->GetSelectedTool() : kToolNull;
+}
+
+void CPaneToolsInput::SelectTool(uint32_t code)
+{
+    if (CWinQNToolbar* toolbar = Toolbar())
+        toolbar->SelectTool(code, false);
+}
+
+uint32_t CPaneToolsInput::GetDefaultTool() const
+{
+    const CWinQNToolbar* toolbar = Toolbar();
+    return toolbar ? toolbar->GetDefaultTool() : kToolNull;
+}
+
+bool CPaneToolsInput::HandleToolKey(int virtualKey)
+{
+    CWinQNToolbar* toolbar = Toolbar();
+    return toolbar && virtualKey != 0 && toolbar->HandleToolKey(virtualKey);
+}
+
+bool CPaneToolsInput::IsKeyHeld(int virtualKey) const
+{
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    switch (virtualKey) {
+    case kVkShift:
+        return modifiers & Qt::ShiftModifier;
+    case kVkControl:
+        return modifiers & Qt::ControlModifier;
+    case kVkMenu:
+        return modifiers & Qt::AltModifier;
+    default:
+        return false;
+    }
+}
+
+CWindowTimers& CPaneToolsInput::Timers()
+{
+    return pane_.Timers();
+}
+
+uint64_t CPaneToolsInput::TickCount() const
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void CPaneToolsInput::ModelChangeRedraw()
+{
+    MarkModified();
+    InvalidateGraphicsPane();
+    RedrawPane(true, true);
+    BroadcastDocWndModified();
+}
+
+void CPaneToolsInput::RedrawPane(bool forceRender, bool updateNow)
+{
+    if (forceRender)
+        pane_.SetForceRender();
+    if (updateNow) {
+        pane_.RedrawPane();
+        return;
+    }
+    const bool deferred = pane_.IsDeferUpdate();
+    pane_.SetDeferUpdate(true);
+    pane_.RedrawPane();
+    pane_.SetDeferUpdate(deferred);
+}
+
+void CPaneToolsInput::RenderNow()
+{
+    RedrawPane(true, true);
+}
+
+void CPaneToolsInput::BlitBuffer()
+{
+    pane_.BlitBuffer();
+}
+
+void CPaneToolsInput::MarkModified()
+{
+    if (CGraphicsWnd* frame = Frame())
+        frame->MarkModified();
+}
+
+void CPaneToolsInput::InvalidateGraphicsPane()
+{
+    if (CGraphicsPane* graphics = pane_.GetGraphicsPane())
+        graphics->update();
+}
+
+void CPaneToolsInput::BroadcastDocWndModified()
+{
+    if (CGraphicsWnd* frame = Frame())
+        CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame->GetSafeHwnd()), 0, false)
+            .Send(CQNMessage::kSync);
+}
+
+void CPaneToolsInput::UpdateRuler()
+{
+    CGraphicsPane* graphics = pane_.GetGraphicsPane();
+    if (auto* ruler = graphics ? dynamic_cast<CRuler*>(graphics->Ruler()) : nullptr)
+        ruler->SetScale();
+}
+
+void CPaneToolsInput::SendOrientationSync()
+{
+    if (CGraphicsWnd* frame = Frame())
+        CQNMsgTarget(frame, QNMsgCrystalSyncAction, kSyncRotation, 0).Send(CQNMessage::kSync);
+}
+
+void CPaneToolsInput::ShowHidePalettes()
+{
+    CQNMsgTarget(GetThreadMainWindow(), QNMsgShowHidePalettes, 0, 0).Send(CQNMessage::kSync);
+}
+
+void CPaneToolsInput::PostMenuCommand(uint32_t commandId)
+{
+    CQNMsgMenuCmd(commandId).Post();
+}
+
+void CPaneToolsInput::ToggleSpinOfAllWindows()
+{
+    CQNMsgMenuCmd(kCmdAutoRotateAll).Post();
+}
+
+int CPaneToolsInput::CountStructureWindows() const
+{
+    int count = 0;
+    for (CQNDocWnd* frame : DocumentFrames())
+        count += dynamic_cast<CGraphicsWnd*>(frame) != nullptr;
+    return count;
+}
+
+void CPaneToolsInput::TakeFocus()
+{
+    pane_.setFocus();
+}
+
+void CPaneToolsInput::CaptureMouse()
+{
+    CUtils::CaptureMouseIfFree(&pane_);
+}
+
+void CPaneToolsInput::ReleaseMouse()
+{
+    CUtils::ReleaseCapturedMouse();
+}
+
+void CPaneToolsInput::SetToolCursor(int cursorId)
+{
+    if (const std::optional<QCursor> cursor = FindCursor(cursorId))
+        SwapCursor(*cursor, &pane_);
+}
+
+void CPaneToolsInput::ClearStatusSubtitle()
+{
+    ::ClearStatusSubtitle(true);
+}
+
+int CPaneToolsInput::AddCancelWatch()
+{
+    CQNApp* app = CQNApp::Instance();
+    return app ? app->AddCancelWatch(pane_.GetSafeHwnd(), nullptr, false) : 0;
+}
+
+void CPaneToolsInput::RemoveCancelWatch(int id)
+{
+    if (CQNApp* app = CQNApp::Instance())
+        app->RemoveCancelWatch(id);
+}
+
+void CPaneToolsInput::Beep()
+{
+    if (IDesktopServices* services = DesktopServices())
+        services->Beep();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The imaging pane's input handler: hands the pane's mouse, key, wheel, focus and timer events and the messages
+// and commands that turn or scale the view to the pane's tools, and gives the tools the pane, its frame, its
+// toolbar and the program's services.
+#include "window/imaging_pane.h"
+#include "window/imaging_pane_host.h"
+#include "window/imaging_pane_tools.h"
+
+class CGraphicsWnd;
+class CWinQNToolbar;
+
+class CPaneToolsInput : public CImagingPaneInput, public CImagingPaneHost {
+public:
+    explicit CPaneToolsInput(CImagingPane& pane);
+    ~CPaneToolsInput() override;
+
+    // Installs a new handler on the pane and binds the pane's auto-rotate commands to it.
+    static void Install(CImagingPane& pane);
+
+    CImagingPaneTools& Tools() { return tools_; }
+
+    // CImagingPaneInput.
+    void MousePress(CImagingPane& pane, QMouseEvent* event) override;
+    void MouseMove(CImagingPane& pane, QMouseEvent* event) override;
+    void MouseRelease(CImagingPane& pane, QMouseEvent* event) override;
+    void MouseDoubleClick(CImagingPane& pane, QMouseEvent* event) override;
+    void Wheel(CImagingPane& pane, QWheelEvent* event) override;
+    void KeyPress(CImagingPane& pane, QKeyEvent* event) override;
+    void KeyRelease(CImagingPane& pane, QKeyEvent* event) override;
+    void FocusOut(CImagingPane& pane) override;
+    void Timer(CImagingPane& pane, uint32_t id) override;
+    void EndDrag(CImagingPane& pane, bool clearSubtitle) override;
+    bool Message(CImagingPane& pane, uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+    // CImagingPaneHost.
+    StructureRec* GetStructure() override;
+    bool IsClosing() const override;
+    CQNRect GetViewRect() const override;
+    bool RotatesView() const override;
+    bool HasToolbar() const override;
+    uint32_t GetSelectedTool() const override;
+    void SelectTool(uint32_t code) override;
+    uint32_t GetDefaultTool() const override;
+    bool HandleToolKey(int virtualKey) override;
+    bool IsKeyHeld(int virtualKey) const override;
+    CWindowTimers& Timers() override;
+    uint64_t TickCount() const override;
+    void ModelChangeRedraw() override;
+    void RedrawPane(bool forceRender, bool updateNow) override;
+    void RenderNow() override;
+    void BlitBuffer() override;
+    void MarkModified() override;
+    void InvalidateGraphicsPane() override;
+    void BroadcastDocWndModified() override;
+    void UpdateRuler() override;
+    void SendOrientationSync() override;
+    void ShowHidePalettes() override;
+    void PostMenuCommand(uint32_t commandId) override;
+    void ToggleSpinOfAllWindows() override;
+    int CountStructureWindows() const override;
+    void TakeFocus() override;
+    void CaptureMouse() override;
+    void ReleaseMouse() override;
+    void SetToolCursor(int cursorId) override;
+    void ClearStatusSubtitle() override;
+    int AddCancelWatch() override;
+    void RemoveCancelWatch(int id) override;
+    void Beep() override;
+
+private:
+    CGraphicsWnd* Frame() const;
+    CWinQNToolbar* Toolbar() const;
+    // The pane shows what the tools hold: the spin, and whether rendered frames end the drag.
+    void SyncPane();
+
+    CImagingPane& pane_;
+    CImagingPaneTools tools_;
+};

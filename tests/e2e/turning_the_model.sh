@@ -1,0 +1,69 @@
+# Turning the model in a structure window as a user does: a drag across the model turns it, Ctrl and the wheel
+# scale it, and a drag released with Alt held keeps it turning, picture after picture, until Escape stops it.
+# Arguments: the build's bin folder.
+LUMENIC_BIN="$1"
+source "$(dirname "$0")/e2e_lib.sh"
+
+e2e_start examples/Rutile.qndf
+window="$(e2e_wait_window '^Rutile$')"
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+cx=$((X + WIDTH / 2))
+cy=$((Y + HEIGHT / 2))
+
+shot() {
+  # The full-quality picture follows two seconds after the last draft frame.
+  sleep "${2:-3}"
+  e2e_grab "$window" "$E2E_WORK/$1.png"
+}
+# Pixels in which two shots differ inside the model area (the middle of the window).
+changed() {
+  convert "$E2E_WORK/$1.png" -gravity center -crop 50%x40%+0+0 +repage "$E2E_WORK/$1.crop.png"
+  convert "$E2E_WORK/$2.png" -gravity center -crop 50%x40%+0+0 +repage "$E2E_WORK/$2.crop.png"
+  e2e_differing "$E2E_WORK/$1.crop.png" "$E2E_WORK/$2.crop.png"
+}
+model_pixels() {
+  e2e_field "$(e2e_stats "$E2E_WORK/$1.png" 0.2 0.25 0.6 0.5)" other
+}
+drag() {
+  local from="$1" to="$2" steps=12 i
+  xdotool mousemove "$from" "$cy" mousedown 1
+  for i in $(seq 1 $steps); do
+    xdotool mousemove $((from + (to - from) * i / steps)) "$cy"
+    sleep 0.05
+  done
+}
+
+shot start 0
+# A drag across a quarter of the window turns the model.
+drag $((cx - WIDTH / 8)) $((cx + WIDTH / 8))
+xdotool mouseup 1
+shot turned
+moved="$(changed start turned)"
+echo "drag: $moved pixels changed"
+[ "$moved" -ge 1000 ] || e2e_fail "the drag left the picture as it was ($moved pixels changed)"
+
+# Ctrl and four notches of the wheel away from the user: the model grows by 1.05 per notch.
+before="$(model_pixels turned)"
+xdotool mousemove "$cx" "$cy" keydown ctrl click --repeat 4 --delay 100 4 keyup ctrl
+shot scaled
+after="$(model_pixels scaled)"
+echo "wheel: model pixels $before -> $after"
+[ "$after" -gt $((before * 105 / 100)) ] || e2e_fail "the wheel did not scale the model ($before -> $after)"
+
+# A drag released with Alt held keeps turning: successive pictures differ.
+drag $((cx - 40)) $((cx + 40))
+xdotool keydown alt mouseup 1 keyup alt
+shot spin1 0.5
+shot spin2 0.5
+spinning="$(changed spin1 spin2)"
+echo "spin: $spinning pixels changed between two pictures"
+[ "$spinning" -ge 1000 ] || e2e_fail "the model does not keep turning ($spinning pixels changed)"
+
+# Escape stops it.
+xdotool key Escape
+shot stopped1 3
+shot stopped2 1
+still="$(changed stopped1 stopped2)"
+echo "after Escape: $still pixels changed"
+[ "$still" -eq 0 ] || e2e_fail "the model still turns after Escape ($still pixels changed)"
