@@ -53,6 +53,7 @@ CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*)
 CGraphicsWnd::CGraphicsWnd()
 {
     UpdateFrameTitle();
+    InstallCommands();
 }
 
 CGraphicsWnd::~CGraphicsWnd()
@@ -232,12 +233,7 @@ bool CGraphicsWnd::HasUnlabelledAtoms() const
 bool CGraphicsWnd::IsFullScreen() const
 {
     const QWidget* main = dynamic_cast<const QWidget*>(GetThreadMainWindow());
-    return main && main->isFullScreen();
-}
-
-void CGraphicsWnd::ViewAlongAxis(float, float, float, bool)
-{
-    // The standard views belong to the view commands, which this window does not carry yet.
+    return isFullScreen() || (main && main->isFullScreen());
 }
 
 bool CGraphicsWnd::IsExportingOrPrinting() const
@@ -346,10 +342,15 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     // What the renderer and the status services address to the frame belongs to its imaging pane.
     const bool forPane = message == QNMsgCrystalReplotted || message == QNMsgCrystalReplottedAsync
         || message == QNMsgStatusSetSubtitle || message == QNMsgStatusSetSubtitleAsync || message == QNMsgExitSizeMove
-        || message == QNMsgExitSizeMoveAsync;
+        || message == QNMsgExitSizeMoveAsync || message == QNMsgRotate || message == QNMsgRotateAsync
+        || message == QNMsgZoom || message == QNMsgZoomAsync;
     if (forPane) {
         CImagingPane* pane = GetImagingPane();
         return pane ? pane->OnMessage(message, wParam, lParam) : 1;
+    }
+    if (message == QNMsgScreenMode || message == QNMsgScreenModeAsync) {
+        OnScreenMode(int(lParam));
+        return 1;
     }
     return CWinQNMainFrame::OnMessage(message, wParam, lParam);
 }

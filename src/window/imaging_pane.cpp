@@ -116,6 +116,7 @@ CImagingPane::CImagingPane(CGraphicsPane* parent)
     timers_->SetHandler([this](uint32_t id) { OnTimer(id); });
     hide();
     EndDrag(true);
+    InstallStructureCommands();
 }
 
 CImagingPane::~CImagingPane()
