@@ -343,7 +343,11 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     const bool forPane = message == QNMsgCrystalReplotted || message == QNMsgCrystalReplottedAsync
         || message == QNMsgStatusSetSubtitle || message == QNMsgStatusSetSubtitleAsync || message == QNMsgExitSizeMove
         || message == QNMsgExitSizeMoveAsync || message == QNMsgRotate || message == QNMsgRotateAsync
-        || message == QNMsgZoom || message == QNMsgZoomAsync;
+        || message == QNMsgZoom || message == QNMsgZoomAsync || message == QNMsgAtomColorChanged
+        || message == QNMsgAtomColorChangedAsync || message == QNMsgAtomRadiusChanged
+        || message == QNMsgAtomRadiusChangedAsync || message == QNMsgShowHideAtom || message == QNMsgShowHideAtomAsync
+        || message == QNMsgShowHideLabel || message == QNMsgShowHideLabelAsync || message == QNMsgDoCenter
+        || message == QNMsgDoCenterAsync;
     if (forPane) {
         CImagingPane* pane = GetImagingPane();
         return pane ? pane->OnMessage(message, wParam, lParam) : 1;

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class CGraphicsPane;
 class CGraphicsWnd;
@@ -154,6 +155,18 @@ public:
     void SetStereoMode(uint32_t commandId);
     // Rotate Down, Left, Right, Up (33885-33888) by a quarter turn about the screen axes.
     void RotateQuarterTurn(uint32_t commandId);
+
+    // Colour or radius of the atom types of an element, or of one site's type (found, added or shared, with
+    // equal types merged afterwards).
+    void ChangeSphereAppearance(
+        bool byElement, uint16_t element, int site, std::optional<uint32_t> argb, std::optional<float> radius);
+    // wParam: element code (low word), show flag (high word); lParam: a site, or -1 for every site of the element.
+    void OnShowHideAtom(WPARAM wParam, LPARAM lParam);
+    // wParam: element code (0 any, low word), label flag (high word); lParam: a site, or -1.
+    void OnShowHideLabel(WPARAM wParam, LPARAM lParam);
+    void OnDoCenter();
+    // The model-changing application messages; false for any other message.
+    bool OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
 
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
     // What the application messages do; each returns 1.

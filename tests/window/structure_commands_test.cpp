@@ -297,3 +297,74 @@ TEST(StructureMenusTest, ShiftSwapsSaveAndAutoRotate)
 }
 
 } // namespace
+
+namespace {
+
+// A site's colour change shares an equal type when one exists and removes types nothing uses; a change by
+// element recolours every type of the element without merging them.
+TEST_F(StructureCommandsTest, ColourChangesShareEqualTypesByElementWithoutMerging)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    CImagingPane* pane = frame->GetImagingPane();
+    ASSERT_GE(s->numSites, 2);
+    ASSERT_EQ(s->sites[0].elements[0], s->sites[1].elements[0]);
+    const int types = s->numSpheres;
+    const uint32_t original = s->spheres[s->atoms[0].sphere].color.GetValue();
+    const uint16_t carbon = s->sites[0].elements[0].code();
+    constexpr uint32_t kRed = 0xFFFF0000u;
+    constexpr uint32_t kBlue = 0xFF0000FFu;
+
+    pane->ChangeSphereAppearance(false, carbon, 0, kRed, std::nullopt);
+    EXPECT_EQ(s->numSpheres, types + 1);
+    EXPECT_EQ(s->spheres[s->atoms[0].sphere].color.GetValue(), kRed);
+    EXPECT_NE(s->atoms[0].sphere, s->atoms[1].sphere);
+    pane->ChangeSphereAppearance(false, carbon, 1, kRed, std::nullopt);
+    EXPECT_EQ(s->atoms[0].sphere, s->atoms[1].sphere);
+
+    // Two carbon types (red and the original); by element both turn blue and stay two.
+    pane->ChangeSphereAppearance(true, carbon, -1, kBlue, std::nullopt);
+    EXPECT_EQ(s->numSpheres, types + 1);
+    EXPECT_EQ(s->spheres[s->atoms[0].sphere].color.GetValue(), kBlue);
+    EXPECT_EQ(s->spheres[s->atoms[2].sphere].color.GetValue(), kBlue);
+    EXPECT_NE(s->atoms[0].sphere, s->atoms[2].sphere);
+
+    // A site change merges the equal types again.
+    pane->ChangeSphereAppearance(false, carbon, 0, original, std::nullopt);
+    pane->ChangeSphereAppearance(false, carbon, 0, kBlue, std::nullopt);
+    EXPECT_EQ(s->atoms[0].sphere, s->atoms[2].sphere);
+    EXPECT_EQ(s->numSpheres, types);
+}
+
+TEST_F(StructureCommandsTest, ShowHideAtomsAndLabelsOfAnElement)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    CImagingPane* pane = frame->GetImagingPane();
+    const uint16_t element = s->sites[0].elements[0].code();
+    auto count = [s, element](auto field) {
+        int n = 0;
+        for (int i = 0; i < s->numSites; ++i)
+            if (s->sites[i].elements[0].code() == element)
+                for (int a = s->sites[i].firstAtom; a <= s->sites[i].lastAtom; ++a)
+                    n += field(s->atoms[a]);
+        return n;
+    };
+    const int atoms = count([](const AtomRec&) { return 1; });
+    ASSERT_GT(atoms, 0);
+    s->atoms[s->sites[0].firstAtom].selected = 1;
+    pane->OnShowHideAtom(element, -1); // hide
+    EXPECT_EQ(count([](const AtomRec& a) { return int(a.visible); }), 0);
+    EXPECT_EQ(count([](const AtomRec& a) { return int(a.selected); }), 0);
+    // Labels of hidden atoms stay as they were.
+    pane->OnShowHideLabel(WPARAM(1) << 16, -1);
+    EXPECT_EQ(count([](const AtomRec& a) { return int(a.labelShown); }), 0);
+    pane->OnShowHideAtom(element | (WPARAM(1) << 16), -1);
+    EXPECT_EQ(count([](const AtomRec& a) { return int(a.visible); }), atoms);
+    pane->OnShowHideLabel(WPARAM(1) << 16, -1);
+    EXPECT_EQ(count([](const AtomRec& a) { return int(a.labelShown); }), atoms);
+}
+
+} // namespace
