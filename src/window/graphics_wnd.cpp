@@ -201,6 +201,17 @@ bool CGraphicsWnd::HasStructure() const
     return !IsClosing() && GetStructure() && CWinQNMainFrame::HasStructure();
 }
 
+bool CGraphicsWnd::NamesThisWindow(LPARAM lParam) const
+{
+    // Senders pass the structure record or the window's identity; both begin with the GUID.
+    const auto* id = reinterpret_cast<const CUuid*>(lParam);
+    const StructureRec* structure = GetStructure();
+    if (!id || !structure)
+        return false;
+    return reinterpret_cast<const StructureRec*>(lParam) == structure
+        || (!id->isNil() && (*id == structure->guid || *id == guid()));
+}
+
 bool CGraphicsWnd::IsModified() const
 {
     const CWinQNDoc* document = GetDocument();
@@ -351,6 +362,29 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     if (forPane) {
         CImagingPane* pane = GetImagingPane();
         return pane ? pane->OnMessage(message, wParam, lParam) : 1;
+    }
+    if (message == QNMsgAtomInfoChanged || message == QNMsgAtomInfoChangedAsync) {
+        if (inPaint_)
+            return 1;
+        if ((wParam & 0xFFFF) != 0 && NamesThisWindow(lParam))
+            UpdateDisplay(4, 1, 0, 1);
+        return 1;
+    }
+    if (message == QNMsgChangeScale || message == QNMsgChangeScaleAsync) {
+        if (NamesThisWindow(lParam))
+            MarkModified();
+        return 1;
+    }
+    if (message == QNMsgLeapRotate || message == QNMsgLeapRotateAsync || message == QNMsgLeapScale
+        || message == QNMsgLeapScaleAsync) {
+        // Hand input reaches only a structure that is laid out and drawn.
+        const StructureRec* structure = GetStructure();
+        CImagingPane* pane = GetImagingPane();
+        if (HasStructure() && pane && structure->IsPlotReady()) {
+            const bool rotate = message == QNMsgLeapRotate || message == QNMsgLeapRotateAsync;
+            pane->OnMessage(rotate ? uint32_t(QNMsgRotate) : uint32_t(QNMsgZoom), rotate ? 0 : wParam, lParam);
+        }
+        return 1;
     }
     if (message == QNMsgScreenMode || message == QNMsgScreenModeAsync) {
         OnScreenMode(int(lParam));

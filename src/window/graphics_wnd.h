@@ -154,6 +154,8 @@ private:
     void ActivateFrame();
     void RedrawAfterRender();
     void InstallCommands();
+    // Whether a message's lParam (a structure record or a window identity) names this window.
+    bool NamesThisWindow(LPARAM lParam) const;
 
     ST_SplitterWnd* mainSplitter_ = nullptr;
     CGraphicsPane* graphicsPane_ = nullptr;

@@ -5,6 +5,7 @@
 #include "app/command_filter.h"
 #include "app/doc_template.h"
 #include "app/win_qn_doc.h"
+#include "core/app_messages.h"
 #include "core/matrix3x3.h"
 #include "model/orientation.h"
 #include "model/structure_rec.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -365,6 +367,36 @@ TEST_F(StructureCommandsTest, ShowHideAtomsAndLabelsOfAnElement)
     EXPECT_EQ(count([](const AtomRec& a) { return int(a.visible); }), atoms);
     pane->OnShowHideLabel(WPARAM(1) << 16, -1);
     EXPECT_EQ(count([](const AtomRec& a) { return int(a.labelShown); }), atoms);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StructureCommandsTest, FrameTakesModelNoticesForItselfAndHandInputOnlyWhenLaidOut)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    CWinQNDoc* document = frame->GetDocument();
+    document->SetModifiedFlag(false);
+    frame->OnMessage(QNMsgAtomInfoChanged, 0x10000, reinterpret_cast<LPARAM>(s));
+    EXPECT_FALSE(document->IsModified());
+    StructureRec other;
+    frame->OnMessage(QNMsgAtomInfoChanged, 1, reinterpret_cast<LPARAM>(&other));
+    EXPECT_FALSE(document->IsModified());
+    frame->OnMessage(QNMsgAtomInfoChanged, 1, reinterpret_cast<LPARAM>(s));
+    EXPECT_TRUE(document->IsModified());
+
+    float angles[3] = {0, 30, 0};
+    const Matrix3x3 before = OrientationOf(s);
+    const float scale = s->plotScale;
+    s->plotScale = 0;
+    EXPECT_EQ(frame->OnMessage(QNMsgLeapRotate, 0, reinterpret_cast<LPARAM>(angles)), 1);
+    EXPECT_EQ(std::memcmp(OrientationOf(s).m, before.m, sizeof before.m), 0);
+    s->plotScale = scale;
+    frame->OnMessage(QNMsgLeapRotate, 0, reinterpret_cast<LPARAM>(angles));
+    EXPECT_NE(std::memcmp(OrientationOf(s).m, before.m, sizeof before.m), 0);
 }
 
 } // namespace
