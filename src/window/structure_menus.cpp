@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 
 namespace StructureMenus {
 
@@ -266,6 +267,20 @@ void AddItem(QMenu* menu, uint32_t id, CWnd* window)
     }
 }
 
+// Alt released alone would move the keyboard focus to the menu bar; in the model view Alt is held through a
+// drag's release to keep the model turning, which must leave the focus in the view. Alt with a mnemonic still
+// opens the menus.
+class NoAltNavigationStyle : public QProxyStyle {
+public:
+    int styleHint(
+        StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
 std::vector<uint32_t> CommandIds()
@@ -280,6 +295,9 @@ std::vector<uint32_t> CommandIds()
 void Build(QMenuBar* bar, CWnd* window, const std::function<CCmdTarget*()>& targetOf,
     const std::function<void(QMenu*, int)>& beforeUpdate)
 {
+    auto* style = new NoAltNavigationStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
     std::vector<QMenu*> open;
     int topLevel = 0;
     for (const Entry& entry : kMenuTable) {
