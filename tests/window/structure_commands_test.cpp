@@ -17,6 +17,7 @@
 #include "render/render_state.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/open_example.h"
 #include "window/standard_views.h"
 #include "window/structure_menus.h"
 
@@ -30,8 +31,6 @@
 #include <set>
 
 namespace {
-
-const QString kExamples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
 
 class StructureCommandsTest : public ::testing::Test {
 protected:
@@ -47,15 +46,7 @@ protected:
         ResetRenderState();
     }
 
-    static CGraphicsWnd* Open(const QString& example)
-    {
-        CQNDocTemplate* docTemplate = FindDocTemplate(example.endsWith(QLatin1String(".qnmf")) ? 2 : 1);
-        CWinQNDoc* document = docTemplate ? docTemplate->OpenDocumentFile(kExamples + example, true) : nullptr;
-        auto* frame = document ? dynamic_cast<CGraphicsWnd*>(document->GetFrame()) : nullptr;
-        if (frame)
-            QApplication::processEvents();
-        return frame;
-    }
+    static CGraphicsWnd* Open(const QString& example) { return OpenExample(example); }
 
     struct State {
         bool enabled;

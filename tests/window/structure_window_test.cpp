@@ -13,6 +13,7 @@
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/open_example.h"
 
 #include <QApplication>
 #include <QFile>
@@ -62,15 +63,7 @@ protected:
         ResetRenderState();
     }
 
-    static CGraphicsWnd* Open(const QString& example)
-    {
-        CQNDocTemplate* docTemplate = FindDocTemplate(example.endsWith(QLatin1String(".qnmf")) ? 2 : 1);
-        CWinQNDoc* document = docTemplate ? docTemplate->OpenDocumentFile(kExamples + example, true) : nullptr;
-        auto* frame = document ? dynamic_cast<CGraphicsWnd*>(document->GetFrame()) : nullptr;
-        if (frame)
-            QApplication::processEvents();
-        return frame;
-    }
+    static CGraphicsWnd* Open(const QString& example) { return OpenExample(example); }
 
     // What the window shows, painted as the screen would get it.
     static QImage Shown(CImagingPane* pane) { return Opaque(pane->grab().toImage()); }
