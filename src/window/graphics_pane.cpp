@@ -138,6 +138,13 @@ void CGraphicsPane::ToggleRuler()
         frame_->SaveWindowState();
 }
 
+bool CGraphicsPane::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
+{
+    if (imagingPane_ && imagingPaneCreated_ && imagingPane_->OnCmdMsg(id, code, cmdUI))
+        return true;
+    return CCmdWnd::OnCmdMsg(id, code, cmdUI);
+}
+
 LRESULT CGraphicsPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     if (message == QNMsgScreenMode || message == QNMsgScreenModeAsync) {

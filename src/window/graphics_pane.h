@@ -79,6 +79,8 @@ public:
     // "ScreenMode" (lParam non-zero: entering full screen) hides a shown ruler for the full screen and brings it
     // back afterwards; "ChangeUnits" gives the imaging pane the focus.
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    // The imaging pane is asked first, then the pane's own map.
+    bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
 
 protected:
     bool event(QEvent* event) override;

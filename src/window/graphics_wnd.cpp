@@ -53,6 +53,7 @@ CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*)
 CGraphicsWnd::CGraphicsWnd()
 {
     UpdateFrameTitle();
+    InstallCommands();
 }
 
 CGraphicsWnd::~CGraphicsWnd()
@@ -209,6 +210,17 @@ bool CGraphicsWnd::HasStructure() const
     return !IsClosing() && GetStructure() && CWinQNMainFrame::HasStructure();
 }
 
+bool CGraphicsWnd::NamesThisWindow(LPARAM lParam) const
+{
+    // Senders pass the structure record or the window's identity; both begin with the GUID.
+    const auto* id = reinterpret_cast<const CUuid*>(lParam);
+    const StructureRec* structure = GetStructure();
+    if (!id || !structure)
+        return false;
+    return reinterpret_cast<const StructureRec*>(lParam) == structure
+        || (!id->isNil() && (*id == structure->guid || *id == guid()));
+}
+
 bool CGraphicsWnd::IsModified() const
 {
     const CWinQNDoc* document = GetDocument();
@@ -241,12 +253,7 @@ bool CGraphicsWnd::HasUnlabelledAtoms() const
 bool CGraphicsWnd::IsFullScreen() const
 {
     const QWidget* main = dynamic_cast<const QWidget*>(GetThreadMainWindow());
-    return main && main->isFullScreen();
-}
-
-void CGraphicsWnd::ViewAlongAxis(float, float, float, bool)
-{
-    // The standard views belong to the view commands, which this window does not carry yet.
+    return isFullScreen() || (main && main->isFullScreen());
 }
 
 bool CGraphicsWnd::IsExportingOrPrinting() const
@@ -361,10 +368,42 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     // What the renderer and the status services address to the frame belongs to its imaging pane.
     const bool forPane = message == QNMsgCrystalReplotted || message == QNMsgCrystalReplottedAsync
         || message == QNMsgStatusSetSubtitle || message == QNMsgStatusSetSubtitleAsync || message == QNMsgExitSizeMove
-        || message == QNMsgExitSizeMoveAsync;
+        || message == QNMsgExitSizeMoveAsync || message == QNMsgRotate || message == QNMsgRotateAsync
+        || message == QNMsgZoom || message == QNMsgZoomAsync || message == QNMsgAtomColorChanged
+        || message == QNMsgAtomColorChangedAsync || message == QNMsgAtomRadiusChanged
+        || message == QNMsgAtomRadiusChangedAsync || message == QNMsgShowHideAtom || message == QNMsgShowHideAtomAsync
+        || message == QNMsgShowHideLabel || message == QNMsgShowHideLabelAsync || message == QNMsgDoCenter
+        || message == QNMsgDoCenterAsync;
     if (forPane) {
         CImagingPane* pane = GetImagingPane();
         return pane ? pane->OnMessage(message, wParam, lParam) : 1;
+    }
+    if (message == QNMsgAtomInfoChanged || message == QNMsgAtomInfoChangedAsync) {
+        if (inPaint_)
+            return 1;
+        if ((wParam & 0xFFFF) != 0 && NamesThisWindow(lParam))
+            UpdateDisplay(4, 1, 0, 1);
+        return 1;
+    }
+    if (message == QNMsgChangeScale || message == QNMsgChangeScaleAsync) {
+        if (NamesThisWindow(lParam))
+            MarkModified();
+        return 1;
+    }
+    if (message == QNMsgLeapRotate || message == QNMsgLeapRotateAsync || message == QNMsgLeapScale
+        || message == QNMsgLeapScaleAsync) {
+        // Hand input reaches only a structure that is laid out and drawn.
+        const StructureRec* structure = GetStructure();
+        CImagingPane* pane = GetImagingPane();
+        if (HasStructure() && pane && structure->IsPlotReady()) {
+            const bool rotate = message == QNMsgLeapRotate || message == QNMsgLeapRotateAsync;
+            pane->OnMessage(rotate ? uint32_t(QNMsgRotate) : uint32_t(QNMsgZoom), rotate ? 0 : wParam, lParam);
+        }
+        return 1;
+    }
+    if (message == QNMsgScreenMode || message == QNMsgScreenModeAsync) {
+        OnScreenMode(int(lParam));
+        return 1;
     }
     return CWinQNMainFrame::OnMessage(message, wParam, lParam);
 }

@@ -135,6 +135,30 @@ public:
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
     bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
 
+    // The last id of the range of commands whose states the frame keeps.
+    static constexpr uint32_t kLastFrameCommand = 36071;
+    // What is selected in the structure, counted when a menu opens.
+    struct SelectionState {
+        int atoms = 0;
+        bool vectors = false;
+        bool anything = false;
+    };
+    SelectionState CountSelection() const;
+    // The frame's commands and their states; true when the frame carried the command out.
+    bool OnFrameCommand(uint32_t id);
+    void OnUpdateFrameCommand(CCmdUI* ui);
+    // Brings every menu item's state up to date (shortcuts of disabled items do nothing).
+    void UpdateMenuCommands();
+    // Refuses a format without a file object (CQNXFileNotCreated) before anything is asked or written.
+    void ExportOtherFormat(int typeCode);
+    // Full screen (mode non-zero) or windowed: the sidebar and toolbar hidden for full screen come back after it.
+    void OnScreenMode(int mode);
+
+    // The standard views: a direction (a lattice-plane normal from Miller indices with latticePlane) looked along
+    // with the up vector of the standard view table; the orientation is applied, redrawn and synchronised.
+    void SetViewDirection(const float direction[3], bool latticePlane, const float up[3]);
+    void ApplyOrientation(const float orientation[9]);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -155,6 +179,9 @@ private:
     void ToggleSidebarRow(int row);
     void ActivateFrame();
     void RedrawAfterRender();
+    void InstallCommands();
+    // Whether a message's lParam (a structure record or a window identity) names this window.
+    bool NamesThisWindow(LPARAM lParam) const;
 
     ST_SplitterWnd* mainSplitter_ = nullptr;
     CGraphicsPane* graphicsPane_ = nullptr;
@@ -172,4 +199,7 @@ private:
     bool exportRunning_ = false;
     bool maximised_ = false;
     int systemCommandState_ = 0;
+    bool inScreenMode_ = false;
+    bool sidebarHiddenByFullScreen_ = false;
+    bool toolbarHiddenByFullScreen_ = false;
 };

@@ -116,6 +116,7 @@ CImagingPane::CImagingPane(CGraphicsPane* parent)
     timers_->SetHandler([this](uint32_t id) { OnTimer(id); });
     hide();
     EndDrag(true);
+    InstallStructureCommands();
 }
 
 CImagingPane::~CImagingPane()
@@ -624,6 +625,8 @@ LRESULT CImagingPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
             result = 1;
         } else if (message == QNMsgCacheFile || message == QNMsgCacheFileAsync)
             result = OnCacheFile();
+        else if (OnModelMessage(message, wParam, lParam))
+            result = 1;
         else if (input_ && input_->Message(*this, message, wParam, lParam))
             result = 1;
         else

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class CGraphicsPane;
 class CGraphicsWnd;
@@ -135,6 +136,38 @@ public:
     CWindowTimers& Timers() { return *timers_; }
     void EndDrag(bool clearSubtitle);
 
+    // The structure commands the pane carries out and the command states it keeps.
+    static constexpr uint32_t kCmdUndo = 57643;
+    static constexpr uint32_t kCmdRedo = 57644;
+    static constexpr uint32_t kCmdEditClear = 57632;
+    static constexpr uint32_t kCmdEditCopy = 57634;
+    static constexpr uint32_t kCmdEditCut = 57635;
+    static constexpr uint32_t kCmdEditPaste = 57637;
+    static constexpr uint32_t kCmdSelectAll = 57642;
+    static constexpr uint32_t kCmdLabels = 33592;
+    // "AtomInfoChanged" change mask of a new model style.
+    static constexpr WPARAM kAtomInfoModelStyle = 128;
+    bool OnStructureCommand(uint32_t id);
+    void OnUpdateStructureCommand(CCmdUI* ui);
+    // 1 ball and stick, 2 space filling, 3 polyhedral, 4 wire frame, 5 stick, 6 thermal ellipsoids.
+    void SetModelStyle(int model);
+    // 33671 stereo off, 33685 side by side, 33686 red/blue.
+    void SetStereoMode(uint32_t commandId);
+    // Rotate Down, Left, Right, Up (33885-33888) by a quarter turn about the screen axes.
+    void RotateQuarterTurn(uint32_t commandId);
+
+    // Colour or radius of the atom types of an element, or of one site's type (found, added or shared, with
+    // equal types merged afterwards).
+    void ChangeSphereAppearance(
+        bool byElement, uint16_t element, int site, std::optional<uint32_t> argb, std::optional<float> radius);
+    // wParam: element code (low word), show flag (high word); lParam: a site, or -1 for every site of the element.
+    void OnShowHideAtom(WPARAM wParam, LPARAM lParam);
+    // wParam: element code (0 any, low word), label flag (high word); lParam: a site, or -1.
+    void OnShowHideLabel(WPARAM wParam, LPARAM lParam);
+    void OnDoCenter();
+    // The model-changing application messages; false for any other message.
+    bool OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
+
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
     // What the application messages do; each returns 1.
     LRESULT OnFrameRendered(HWND frame, Gdiplus::Bitmap* picture);
@@ -170,6 +203,12 @@ private:
     // The surface at the pane's size (a new one is cleared and needs a paint).
     Gdiplus::Bitmap* Surface();
     void OnTimer(uint32_t id);
+    void InstallStructureCommands();
+    void ToggleFlag(uint8_t& flag);
+    // The model-change redraw: modified, ruler, sprites rebuilt when asked, forced render, "DocWndModified".
+    void ModelChanged(bool rebuildSprites);
+    void UpdateRulerScale();
+    void BroadcastDocWndModified();
 
     CGraphicsPane* graphicsPane_;
     std::unique_ptr<CImagingPaneInput> input_;

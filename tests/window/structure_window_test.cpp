@@ -14,6 +14,7 @@
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/open_example.h"
 
 #include <QApplication>
 #include <QFile>

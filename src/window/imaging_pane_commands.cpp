@@ -1,0 +1,279 @@
+// The structure commands the imaging pane carries out itself (model styles, display toggles, stereo, quarter
+// turns, selection) and the states it keeps in menus and on the toolbar.
+#include "app/command_filter.h"
+#include "app/qn_app.h"
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "core_ui/menu_utils.h"
+#include "model/plot_range.h"
+#include "model/record_arrays.h"
+#include "model/structure_rec.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "prefs/preferences.h"
+#include "render/annotations.h"
+#include "window/graphics_pane.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+#include "window/ruler.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr uint32_t kCmdStereoOff = 33671;
+constexpr uint32_t kCmdSideBySide = 33685;
+constexpr uint32_t kCmdAnaglyph = 33686;
+
+struct ModelStyleCommand {
+    uint32_t id;
+    int model;
+};
+constexpr std::array kModelStyles = {ModelStyleCommand{33668, 1}, ModelStyleCommand{33684, 2},
+    ModelStyleCommand{33680, 3}, ModelStyleCommand{33692, 4}, ModelStyleCommand{33687, 5}, ModelStyleCommand{33688, 6}};
+
+constexpr std::array kPaneCommands = {33314u, 33573u, 33599u, 33668u, 33680u, 33681u, 33682u, 33683u, 33684u, 33685u,
+    33686u, 33687u, 33688u, 33689u, 33690u, 33691u, 33692u, 33877u, 33885u, 33886u, 33887u, 33888u, 33979u, 34088u};
+
+} // namespace
+
+void CImagingPane::InstallStructureCommands()
+{
+    for (uint32_t id : kPaneCommands)
+        OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
+    for (uint32_t id : {kCmdUndo, kCmdRedo, kCmdEditClear, kCmdEditCopy, kCmdEditCut, kCmdEditPaste, kCmdLabels, 35268u,
+             35269u, 35270u, kCmdSelectAll})
+        OnUpdate(id, [this](CCmdUI* ui) { OnUpdateStructureCommand(ui); });
+}
+
+bool CImagingPane::OnStructureCommand(uint32_t id)
+{
+    EndDrag(true);
+    CopyFrameToOwnBuffer(true);
+    bool handled = true;
+    StructureRec* structure = GetStructure();
+    const auto style = std::find_if(
+        kModelStyles.begin(), kModelStyles.end(), [id](const ModelStyleCommand& c) { return c.id == id; });
+    if (style != kModelStyles.end()) {
+        SetModelStyle(style->model);
+    } else if (!structure) {
+        handled = id == 33314;
+    } else {
+        DisplaySettingsRec& display = structure->display;
+        switch (id) {
+        case 33314:
+            break;
+        case 33573:
+            for (int i = 0; i < structure->numAtoms; ++i)
+                if (structure->atoms[i].visible)
+                    structure->atoms[i].selected = 1;
+            ModelChanged(false);
+            break;
+        case 33599:
+            for (int i = 0; i < structure->numAtoms; ++i)
+                structure->atoms[i].selected = 0;
+            for (int i = 0; i < structure->numVectors; ++i)
+                structure->vectors[i].selected = 0;
+            for (TextBoxRec& box : structure->textBoxes)
+                box.selected = 0;
+            ModelChanged(false);
+            break;
+        case 33681:
+            ToggleFlag(display.showAxes);
+            break;
+        case 33682:
+            ToggleFlag(structure->overlaySurface);
+            break;
+        case 33683:
+            if (!structure->isMolecule)
+                ToggleFlag(display.showUnitCell);
+            break;
+        case 33689:
+            ToggleFlag(display.useDepthCueing);
+            break;
+        case 33690:
+            ToggleFlag(display.usePerspective);
+            break;
+        case kCmdSideBySide:
+        case kCmdAnaglyph:
+            SetStereoMode(id);
+            break;
+        case 33691:
+            SetStereoMode(display.stereoEnabled               ? kCmdStereoOff
+                    : display.stereoMode == kStereoSideBySide ? kCmdSideBySide
+                                                              : kCmdAnaglyph);
+            break;
+        case 33877:
+            structure->showLatticePlane = !structure->showLatticePlane;
+            ModelChanged(true);
+            break;
+        case 33979:
+            if (g_pPreferences)
+                g_pPreferences->ShowAtomInfoTips.Set(!g_pPreferences->ShowAtomInfoTips.Get());
+            RedrawPane();
+            BroadcastDocWndModified();
+            break;
+        case 34088:
+            display.showGrid = !display.showGrid;
+            SetRebuildSprites();
+            SetForceRender();
+            UpdateRulerScale();
+            RedrawPane();
+            BroadcastDocWndModified();
+            break;
+        case 33885:
+        case 33886:
+        case 33887:
+        case 33888:
+            RotateQuarterTurn(id);
+            break;
+        default:
+            handled = false;
+            break;
+        }
+    }
+    if (CQNApp* app = CQNApp::Instance())
+        app->PumpPendingMessages();
+    if (handled)
+        setFocus();
+    return handled;
+}
+
+void CImagingPane::OnUpdateStructureCommand(CCmdUI* ui)
+{
+    if (FilterCommandUI(ui))
+        return;
+    const StructureRec* structure = GetStructure();
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    const bool has = frame && frame->HasStructure();
+    switch (ui->id()) {
+    case kCmdUndo:
+    case kCmdRedo:
+    case kCmdEditClear:
+    case kCmdEditCopy:
+    case kCmdEditCut:
+    case kCmdEditPaste:
+        // Nothing fills the history lists and nothing is cut or pasted in this window.
+        ui->Enable(false);
+        break;
+    case kCmdLabels: {
+        bool selected = false;
+        bool labelled = false;
+        for (int i = 0; structure && i < structure->numAtoms; ++i)
+            if (structure->atoms[i].selected) {
+                selected = true;
+                labelled = labelled || structure->atoms[i].labelShown;
+            }
+        ui->Enable(selected);
+        CUtils::SetCmdUIText(ui, selected && labelled, 5060, 5061);
+        break;
+    }
+    default:
+        ui->Enable(has);
+        break;
+    }
+}
+
+void CImagingPane::SetModelStyle(int model)
+{
+    StructureRec* structure = GetStructure();
+    if (!structure || structure->model == model)
+        return;
+    structure->model = model;
+    float maxDim = structure->maxDim;
+    float centre[3];
+    MeasureStructureExtent(structure, centre, maxDim);
+    structure->maxDim = maxDim;
+    ModelChanged(true);
+    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), kAtomInfoModelStyle, false)
+        .Send(CQNMessage::kSync);
+}
+
+void CImagingPane::ToggleFlag(uint8_t& flag)
+{
+    flag = !flag;
+    ModelChanged(true);
+}
+
+void CImagingPane::ModelChanged(bool rebuildSprites)
+{
+    if (CWinQNDoc* document = GetDocument())
+        document->SetModifiedFlag(true);
+    if (graphicsPane_)
+        graphicsPane_->update();
+    UpdateRulerScale();
+    if (rebuildSprites)
+        SetRebuildSprites();
+    SetForceRender();
+    RedrawPane();
+    BroadcastDocWndModified();
+}
+
+void CImagingPane::UpdateRulerScale()
+{
+    if (auto* ruler = graphicsPane_ ? dynamic_cast<CRuler*>(graphicsPane_->Ruler()) : nullptr)
+        ruler->SetScale();
+}
+
+void CImagingPane::BroadcastDocWndModified()
+{
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame ? frame->GetSafeHwnd() : nullptr), 0, false)
+        .Send(CQNMessage::kSync);
+}
+
+void CImagingPane::SetStereoMode(uint32_t commandId)
+{
+    StructureRec* structure = GetStructure();
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    if (!structure || !frame)
+        return;
+    DisplaySettingsRec& display = structure->display;
+    const bool wasOn = display.stereoEnabled != 0;
+    const int oldMode = display.stereoMode;
+    const bool on = commandId != kCmdStereoOff;
+    const int mode = commandId == kCmdSideBySide ? kStereoSideBySide
+        : commandId == kCmdAnaglyph              ? kStereoAnaglyph
+                                                 : oldMode;
+    if (on == wasOn && mode == oldMode)
+        return;
+    display.stereoEnabled = on;
+    display.stereoMode = mode;
+    frame->ResetImageBuffers(true);
+    // Side by side draws each eye at half width: the scale halves while that view is shown and comes back
+    // exactly when it ends, so a round trip leaves the scale as it was.
+    const bool sideBySideBefore = wasOn && oldMode == kStereoSideBySide;
+    const bool sideBySideAfter = on && mode == kStereoSideBySide;
+    if (sideBySideBefore != sideBySideAfter) {
+        const float factor = sideBySideAfter ? 0.5f : 2.0f;
+        structure->plotScale *= factor;
+        display.fontSize = std::clamp(display.fontSize * factor, 1.0f, 128.0f);
+        RescaleAnnotationsForStereo(structure);
+        CQNMsgTarget(frame, QNMsgChangeScale, reinterpret_cast<LPARAM>(structure), 0).Send(CQNMessage::kSync);
+        SetForceRender();
+        RedrawPane();
+    } else {
+        ModelChanged(false);
+    }
+}
+
+void CImagingPane::RotateQuarterTurn(uint32_t commandId)
+{
+    float angles[3] = {};
+    switch (commandId) {
+    case 33885:
+        angles[0] = 90;
+        break;
+    case 33886:
+        angles[1] = 90;
+        break;
+    case 33887:
+        angles[1] = -90;
+        break;
+    default:
+        angles[0] = -90;
+        break;
+    }
+    CQNMsgPalette(QNMsgRotate, reinterpret_cast<LPARAM>(angles), 0).Send(CQNMessage::kSync);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// The records that palettes, dialogs and the site browser pass with the messages that change a structure's atom
+// types. A posted record belongs to the receiving pane, a sent one to the sender.
+#include <cstdint>
+
+struct AtomColorChangeRec {
+    bool byElement = false;
+    uint32_t argb = 0;
+    uint16_t element = 0;
+    int32_t site = -1;
+};
+
+struct AtomRadiusChangeRec {
+    bool byElement = false;
+    float radius = 0;
+    uint16_t element = 0;
+    int32_t site = -1;
+};

@@ -1,0 +1,393 @@
+// The structure window's menus and commands: every menu command's state goes through the product's filter, the
+// states follow what the window shows, the model styles, display toggles, stereo and standard views change the
+// model as chosen, and full screen gives back exactly what it hid.
+#include "app/app_exceptions.h"
+#include "app/command_filter.h"
+#include "app/doc_template.h"
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/matrix3x3.h"
+#include "model/orientation.h"
+#include "model/structure_rec.h"
+#include "platform/strings/string_table.h"
+#include "platform_ui/commands/cmd_target.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/commands/command_action.h"
+#include "prefs/preferences.h"
+#include "render/render_state.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+#include "window/open_example.h"
+#include "window/standard_views.h"
+#include "window/structure_menus.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace {
+
+class StructureCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CloseAllDocuments();
+        SetCommandFilter(&FilterCommandUI);
+    }
+    void TearDown() override
+    {
+        CloseAllDocuments();
+        SetCommandFilter(nullptr);
+        ResetRenderState();
+    }
+
+    static CGraphicsWnd* Open(const QString& example) { return OpenExample(example); }
+
+    struct State {
+        bool enabled;
+        int check;
+        QString text;
+    };
+    // The state a menu item of `id` gets, through the filter and the window's routing, as a menu shows it.
+    static State StateOf(CGraphicsWnd* frame, uint32_t id)
+    {
+        CCmdUI ui(id);
+        if (!AskCommandFilter(&ui))
+            ui.DoUpdate(frame, true);
+        return {ui.enabled(), ui.check(), ui.text()};
+    }
+
+    static QImage Shown(CImagingPane* pane) { return pane->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+TEST_F(StructureCommandsTest, MenusCarryEveryCommandOnceAndTheFilterDecidesFirst)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("RutileEllipsoids.qndf"));
+    ASSERT_NE(frame, nullptr);
+    const std::vector<uint32_t> ids = StructureMenus::CommandIds();
+    EXPECT_EQ(std::set<uint32_t>(ids.begin(), ids.end()).size(), ids.size());
+    // What the product offers of the window's commands is in its menus (the view directions are on the toolbar).
+    for (uint32_t id :
+        {33599u, 33668u, 33680u, 33681u, 33683u, 33684u, 33687u, 33688u, 33692u, 33869u, 33885u, 33886u, 33887u, 33888u,
+            33891u, 33892u, 34068u, 34069u, 34088u, 34091u, 34093u, 34097u, 34102u, 57642u, 57643u, 57644u})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+
+    int offered = 0;
+    for (QAction* top : frame->menuBar()->actions()) {
+        ASSERT_NE(top->menu(), nullptr);
+        emit top->menu()->aboutToShow();
+        QList<QAction*> items = top->menu()->actions();
+        for (int i = 0; i < items.size(); ++i) {
+            if (items[i]->menu()) {
+                emit items[i]->menu()->aboutToShow();
+                items += items[i]->menu()->actions();
+            }
+            const uint32_t id = CommandIdOf(items[i]);
+            if (id == kNoCommandId)
+                continue;
+            if (!IsProductCommand(id)) {
+                EXPECT_FALSE(items[i]->isEnabled()) << id;
+                EXPECT_FALSE(items[i]->isChecked()) << id;
+            } else {
+                offered += items[i]->isEnabled();
+            }
+        }
+    }
+    EXPECT_GT(offered, 20);
+}
+
+struct StateCase {
+    uint32_t id;
+    bool crystal;
+    bool molecule;
+};
+
+// States over a crystal without displacement data, a molecule and a window without a structure.
+TEST_F(StructureCommandsTest, StatesFollowWhatTheWindowShows)
+{
+    CGraphicsWnd* crystal = Open(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* molecule = Open(QStringLiteral("Benzene.qnmf"));
+    ASSERT_TRUE(crystal && molecule);
+    const StateCase cases[] = {
+        {33683, true, false}, // unit cell: crystals only
+        {33681, true, true}, {33688, false, false}, // no displacement data in either
+        {33599, false, false}, // nothing selected
+        {57643, false, false}, // undo and redo never
+        {57644, false, false}, {57642, true, true}, {33869, true, true}, {33885, true, true},
+        {33274, false, false}, // filtered out of the product
+        {33891, false, false}, // its dialog is not in this program
+    };
+    for (const StateCase& c : cases) {
+        EXPECT_EQ(StateOf(crystal, c.id).enabled, c.crystal) << c.id;
+        EXPECT_EQ(StateOf(molecule, c.id).enabled, c.molecule) << c.id;
+    }
+    // Texts and checks follow the settings; a selection enables Clear Selection.
+    StructureRec* s = crystal->GetStructure();
+    s->model = 1;
+    EXPECT_EQ(StateOf(crystal, 33668).check, 1);
+    EXPECT_EQ(StateOf(crystal, 33684).check, 0);
+    s->display.showAxes = 0;
+    EXPECT_EQ(StateOf(crystal, 33681).text, LoadResString(5027));
+    s->display.showAxes = 1;
+    EXPECT_EQ(StateOf(crystal, 33681).text, LoadResString(5022));
+    s->atoms[0].selected = 1;
+    EXPECT_TRUE(StateOf(crystal, 33599).enabled);
+    EXPECT_TRUE(ExecuteCommand(crystal, 33599));
+    EXPECT_EQ(s->atoms[0].selected, 0);
+    EXPECT_FALSE(StateOf(crystal, 33599).enabled);
+
+    // A window showing no structure offers none of the structure's commands.
+    crystal->SetActiveDocument(nullptr);
+    for (uint32_t id : {33681u, 33683u, 33869u, 57642u})
+        EXPECT_FALSE(StateOf(crystal, id).enabled) << id;
+    EXPECT_FALSE(ExecuteCommand(crystal, 33681));
+}
+
+TEST_F(StructureCommandsTest, ThermalEllipsoidsNeedDisplacementData)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    frame->GetStructure()->model = 6;
+    const State state = StateOf(frame, 33688);
+    EXPECT_FALSE(state.enabled);
+    EXPECT_EQ(state.check, 0);
+}
+
+// Each model style draws its own picture; choosing the current one changes nothing.
+TEST_F(StructureCommandsTest, EachModelStyleDrawsItsOwnPicture)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("RutileEllipsoids.qndf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    CImagingPane* pane = frame->GetImagingPane();
+    std::vector<QImage> pictures;
+    for (uint32_t id : {33684u, 33680u, 33692u, 33687u, 33688u, 33668u}) {
+        ASSERT_TRUE(ExecuteCommand(frame, id)) << id;
+        QApplication::processEvents();
+        EXPECT_EQ(StateOf(frame, id).check, 1) << id;
+        const QImage picture = Shown(pane);
+        for (const QImage& earlier : pictures)
+            EXPECT_FALSE(earlier == picture) << id;
+        pictures.push_back(picture);
+    }
+    EXPECT_EQ(s->model, 1);
+    frame->GetDocument()->SetModifiedFlag(false);
+    ExecuteCommand(frame, 33668);
+    EXPECT_FALSE(frame->GetDocument()->IsModified());
+}
+
+TEST_F(StructureCommandsTest, StereoOnAndOffLeavesTheScale)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    CImagingPane* pane = frame->GetImagingPane();
+    s->display.fontSize = 12;
+    const float scale = s->plotScale;
+
+    pane->SetStereoMode(33685); // side by side: each eye at half the scale
+    EXPECT_FLOAT_EQ(s->plotScale, scale / 2);
+    EXPECT_FLOAT_EQ(s->display.fontSize, 6);
+    pane->SetStereoMode(33671);
+    EXPECT_FLOAT_EQ(s->plotScale, scale);
+    EXPECT_FLOAT_EQ(s->display.fontSize, 12);
+
+    // Off with side by side stored, then red/blue and off again: the scale never changes.
+    ASSERT_EQ(s->display.stereoMode, kStereoSideBySide);
+    pane->SetStereoMode(33686);
+    EXPECT_FLOAT_EQ(s->plotScale, scale);
+    pane->SetStereoMode(33685);
+    EXPECT_FLOAT_EQ(s->plotScale, scale / 2);
+    pane->OnStructureCommand(33691); // stereo off (the product leaves stereo out of its menus)
+    EXPECT_FALSE(s->display.stereoEnabled);
+    EXPECT_FLOAT_EQ(s->plotScale, scale);
+}
+
+// Looking along a standard direction puts it into the screen (-z) with the table's up vector pointing up.
+TEST_F(StructureCommandsTest, StandardViewsLookAlongTheirDirectionWithTheirUp)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    const float table[][6] = {{1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1}, {0, 0, 1, 0, 1, 0}, {0, 1, 1, 1, 0, 0},
+        {1, 0, 1, 0, 1, 0}, {1, 1, 0, 0, 0, 1}, {1, 1, 1, 0, 0, 1}, {1, 2, 3, 0, 0, 1}};
+    for (const auto& row : table) {
+        const Vector3 up = StandardViewUp({row[0], row[1], row[2]});
+        EXPECT_EQ(up.x, row[3]);
+        EXPECT_EQ(up.y, row[4]);
+        EXPECT_EQ(up.z, row[5]);
+        frame->ViewAlongAxis(row[0], row[1], row[2], false);
+        const Matrix3x3 m = OrientationOf(s);
+        auto apply = [&m](float x, float y, float z) {
+            return Vector3(m.m[0] * x + m.m[1] * y + m.m[2] * z, m.m[3] * x + m.m[4] * y + m.m[5] * z,
+                m.m[6] * x + m.m[7] * y + m.m[8] * z);
+        };
+        const Vector3 look = apply(row[0], row[1], row[2]);
+        const float length = std::sqrt(look.x * look.x + look.y * look.y + look.z * look.z);
+        EXPECT_NEAR(look.z / length, -1.0f, 1e-5f) << row[0] << row[1] << row[2];
+        const Vector3 upOnScreen = apply(up.x, up.y, up.z);
+        EXPECT_NEAR(upOnScreen.x, 0.0f, 1e-4f);
+        EXPECT_GT(upOnScreen.y, 0.0f);
+    }
+    EXPECT_TRUE(frame->GetDocument()->IsModified());
+}
+
+// Full screen hides the toolbar and gives it back; a toolbar the user hid afterwards stays hidden through the
+// next full screen.
+TEST_F(StructureCommandsTest, FullScreenGivesBackOnlyWhatItHid)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CWinQNToolbar* toolbar = frame->Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_FALSE(toolbar->isHidden());
+    frame->OnScreenMode(1);
+    EXPECT_TRUE(toolbar->isHidden());
+    EXPECT_EQ(StateOf(frame, 34068).text, LoadResString(5101));
+    frame->OnScreenMode(0);
+    EXPECT_FALSE(toolbar->isHidden());
+
+    toolbar->ToggleVisibility();
+    ASSERT_TRUE(toolbar->isHidden());
+    frame->OnScreenMode(1);
+    frame->OnScreenMode(0);
+    EXPECT_TRUE(toolbar->isHidden());
+}
+
+TEST_F(StructureCommandsTest, ExportOfAFormatWithoutFileObjectIsRefused)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    for (int code : {21, 22, 31, 33, 3, 42, 25})
+        EXPECT_THROW(frame->ExportOtherFormat(code), CQNXFileNotCreated) << code;
+}
+
+TEST(StructureMenusTest, ShiftSwapsSaveAndAutoRotate)
+{
+    QMenu file;
+    QAction* save = file.addAction(QStringLiteral("Save"));
+    SetCommandIdOf(save, StructureMenus::kCmdSave);
+    StructureMenus::ApplyShiftVariants(&file, StructureMenus::kFilePopup, true, false);
+    EXPECT_EQ(CommandIdOf(save), StructureMenus::kCmdSaveDiagnostics);
+    EXPECT_EQ(save->text(), LoadResString(5011));
+    StructureMenus::ApplyShiftVariants(&file, StructureMenus::kFilePopup, false, false);
+    EXPECT_EQ(CommandIdOf(save), StructureMenus::kCmdSave);
+
+    QMenu transform;
+    QAction* rotate = transform.addAction(QStringLiteral("Auto Rotate"));
+    SetCommandIdOf(rotate, StructureMenus::kCmdAutoRotate);
+    StructureMenus::ApplyShiftVariants(&transform, StructureMenus::kTransformPopup, true, true);
+    EXPECT_EQ(CommandIdOf(rotate), StructureMenus::kCmdAutoRotateAll);
+    EXPECT_EQ(rotate->text(), LoadResString(5084));
+    StructureMenus::ApplyShiftVariants(&transform, StructureMenus::kTransformPopup, false, true);
+    EXPECT_EQ(CommandIdOf(rotate), StructureMenus::kCmdAutoRotate);
+    EXPECT_EQ(rotate->text(), LoadResString(5081));
+}
+
+} // namespace
+
+namespace {
+
+// A site's colour change shares an equal type when one exists and removes types nothing uses; a change by
+// element recolours every type of the element without merging them.
+TEST_F(StructureCommandsTest, ColourChangesShareEqualTypesByElementWithoutMerging)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    CImagingPane* pane = frame->GetImagingPane();
+    ASSERT_GE(s->numSites, 2);
+    ASSERT_EQ(s->sites[0].elements[0], s->sites[1].elements[0]);
+    const int types = s->numSpheres;
+    const uint32_t original = s->spheres[s->atoms[0].sphere].color.GetValue();
+    const uint16_t carbon = s->sites[0].elements[0].code();
+    constexpr uint32_t kRed = 0xFFFF0000u;
+    constexpr uint32_t kBlue = 0xFF0000FFu;
+
+    pane->ChangeSphereAppearance(false, carbon, 0, kRed, std::nullopt);
+    EXPECT_EQ(s->numSpheres, types + 1);
+    EXPECT_EQ(s->spheres[s->atoms[0].sphere].color.GetValue(), kRed);
+    EXPECT_NE(s->atoms[0].sphere, s->atoms[1].sphere);
+    pane->ChangeSphereAppearance(false, carbon, 1, kRed, std::nullopt);
+    EXPECT_EQ(s->atoms[0].sphere, s->atoms[1].sphere);
+
+    // Two carbon types (red and the original); by element both turn blue and stay two.
+    pane->ChangeSphereAppearance(true, carbon, -1, kBlue, std::nullopt);
+    EXPECT_EQ(s->numSpheres, types + 1);
+    EXPECT_EQ(s->spheres[s->atoms[0].sphere].color.GetValue(), kBlue);
+    EXPECT_EQ(s->spheres[s->atoms[2].sphere].color.GetValue(), kBlue);
+    EXPECT_NE(s->atoms[0].sphere, s->atoms[2].sphere);
+
+    // A site change merges the equal types again.
+    pane->ChangeSphereAppearance(false, carbon, 0, original, std::nullopt);
+    pane->ChangeSphereAppearance(false, carbon, 0, kBlue, std::nullopt);
+    EXPECT_EQ(s->atoms[0].sphere, s->atoms[2].sphere);
+    EXPECT_EQ(s->numSpheres, types);
+}
+
+TEST_F(StructureCommandsTest, ShowHideAtomsAndLabelsOfAnElement)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    CImagingPane* pane = frame->GetImagingPane();
+    const uint16_t element = s->sites[0].elements[0].code();
+    auto count = [s, element](auto field) {
+        int n = 0;
+        for (int i = 0; i < s->numSites; ++i)
+            if (s->sites[i].elements[0].code() == element)
+                for (int a = s->sites[i].firstAtom; a <= s->sites[i].lastAtom; ++a)
+                    n += field(s->atoms[a]);
+        return n;
+    };
+    const int atoms = count([](const AtomRec&) { return 1; });
+    ASSERT_GT(atoms, 0);
+    s->atoms[s->sites[0].firstAtom].selected = 1;
+    pane->OnShowHideAtom(element, -1); // hide
+    EXPECT_EQ(count([](const AtomRec& a) { return int(a.visible); }), 0);
+    EXPECT_EQ(count([](const AtomRec& a) { return int(a.selected); }), 0);
+    // Labels of hidden atoms stay as they were.
+    pane->OnShowHideLabel(WPARAM(1) << 16, -1);
+    EXPECT_EQ(count([](const AtomRec& a) { return int(a.labelShown); }), 0);
+    pane->OnShowHideAtom(element | (WPARAM(1) << 16), -1);
+    EXPECT_EQ(count([](const AtomRec& a) { return int(a.visible); }), atoms);
+    pane->OnShowHideLabel(WPARAM(1) << 16, -1);
+    EXPECT_EQ(count([](const AtomRec& a) { return int(a.labelShown); }), atoms);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StructureCommandsTest, FrameTakesModelNoticesForItselfAndHandInputOnlyWhenLaidOut)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    CWinQNDoc* document = frame->GetDocument();
+    document->SetModifiedFlag(false);
+    frame->OnMessage(QNMsgAtomInfoChanged, 0x10000, reinterpret_cast<LPARAM>(s));
+    EXPECT_FALSE(document->IsModified());
+    StructureRec other;
+    frame->OnMessage(QNMsgAtomInfoChanged, 1, reinterpret_cast<LPARAM>(&other));
+    EXPECT_FALSE(document->IsModified());
+    frame->OnMessage(QNMsgAtomInfoChanged, 1, reinterpret_cast<LPARAM>(s));
+    EXPECT_TRUE(document->IsModified());
+
+    float angles[3] = {0, 30, 0};
+    const Matrix3x3 before = OrientationOf(s);
+    const float scale = s->plotScale;
+    s->plotScale = 0;
+    EXPECT_EQ(frame->OnMessage(QNMsgLeapRotate, 0, reinterpret_cast<LPARAM>(angles)), 1);
+    EXPECT_EQ(std::memcmp(OrientationOf(s).m, before.m, sizeof before.m), 0);
+    s->plotScale = scale;
+    frame->OnMessage(QNMsgLeapRotate, 0, reinterpret_cast<LPARAM>(angles));
+    EXPECT_NE(std::memcmp(OrientationOf(s).m, before.m, sizeof before.m), 0);
+}
+
+} // namespace
