@@ -171,7 +171,7 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
 {
     if (FilterCommandUI(ui))
         return;
-    const uint32_t id = ui->id();
+    const uint32_t id = ui->Id();
     const StructureRec* structure = GetStructure();
     const bool has = HasStructure();
     const bool molecule = structure && structure->isMolecule;

@@ -147,7 +147,7 @@ void CImagingPane::OnUpdateStructureCommand(CCmdUI* ui)
     const StructureRec* structure = GetStructure();
     CGraphicsWnd* frame = GetGraphicsWnd();
     const bool has = frame && frame->HasStructure();
-    switch (ui->id()) {
+    switch (ui->Id()) {
     case kCmdUndo:
     case kCmdRedo:
     case kCmdEditClear:

@@ -48,7 +48,7 @@ void CImagingPane::ChangeSphereAppearance(
         // Every type of the element takes the value; types that become equal stay apart.
         for (int i = 0; i < structure->numSpheres; ++i) {
             AtomSphereRec& sphere = structure->spheres[i];
-            if (sphere.element.code() != element)
+            if (sphere.element.Code() != element)
                 continue;
             if (argb)
                 sphere.color = QNGraphics::CColor(*argb);
@@ -104,7 +104,7 @@ void CImagingPane::OnShowHideAtom(WPARAM wParam, LPARAM lParam)
     bool hidden = false;
     for (int s = 0; s < structure->numSites; ++s) {
         const SiteRec& site = structure->sites[s];
-        if (lParam >= 0 ? s != int(lParam) : site.elements[0].code() != element)
+        if (lParam >= 0 ? s != int(lParam) : site.elements[0].Code() != element)
             continue;
         for (int a = std::max(site.firstAtom, 0); a <= site.lastAtom && a < structure->numAtoms; ++a) {
             AtomRec& atom = structure->atoms[a];
@@ -131,7 +131,7 @@ void CImagingPane::OnShowHideLabel(WPARAM wParam, LPARAM lParam)
     const bool shown = ((wParam >> 16) & 0xFFFF) != 0;
     for (int s = 0; s < structure->numSites; ++s) {
         const SiteRec& site = structure->sites[s];
-        if (lParam >= 0 ? s != int(lParam) : (element != 0 && site.elements[0].code() != element))
+        if (lParam >= 0 ? s != int(lParam) : (element != 0 && site.elements[0].Code() != element))
             continue;
         for (int a = std::max(site.firstAtom, 0); a <= site.lastAtom && a < structure->numAtoms; ++a)
             if (structure->atoms[a].visible)

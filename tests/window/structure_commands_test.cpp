@@ -59,7 +59,7 @@ protected:
         CCmdUI ui(id);
         if (!AskCommandFilter(&ui))
             ui.DoUpdate(frame, true);
-        return {ui.enabled(), ui.check(), ui.text()};
+        return {ui.Enabled(), ui.Check(), ui.Text()};
     }
 
     static QImage Shown(CImagingPane* pane) { return pane->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -305,7 +305,7 @@ TEST_F(StructureCommandsTest, ColourChangesShareEqualTypesByElementWithoutMergin
     ASSERT_EQ(s->sites[0].elements[0], s->sites[1].elements[0]);
     const int types = s->numSpheres;
     const uint32_t original = s->spheres[s->atoms[0].sphere].color.GetValue();
-    const uint16_t carbon = s->sites[0].elements[0].code();
+    const uint16_t carbon = s->sites[0].elements[0].Code();
     constexpr uint32_t kRed = 0xFFFF0000u;
     constexpr uint32_t kBlue = 0xFF0000FFu;
 
@@ -336,11 +336,11 @@ TEST_F(StructureCommandsTest, ShowHideAtomsAndLabelsOfAnElement)
     ASSERT_NE(frame, nullptr);
     StructureRec* s = frame->GetStructure();
     CImagingPane* pane = frame->GetImagingPane();
-    const uint16_t element = s->sites[0].elements[0].code();
+    const uint16_t element = s->sites[0].elements[0].Code();
     auto count = [s, element](auto field) {
         int n = 0;
         for (int i = 0; i < s->numSites; ++i)
-            if (s->sites[i].elements[0].code() == element)
+            if (s->sites[i].elements[0].Code() == element)
                 for (int a = s->sites[i].firstAtom; a <= s->sites[i].lastAtom; ++a)
                     n += field(s->atoms[a]);
         return n;
