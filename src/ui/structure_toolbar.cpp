@@ -358,23 +358,39 @@ void CWinQNToolbar::UpdateButtons()
     }
 }
 
+namespace {
+
+// The view commands the toolbar carries out itself: look along an axis, or along a lattice plane's normal.
+struct Axis {
+    uint32_t id;
+    float u, v, w;
+    bool plane;
+};
+constexpr Axis kAxes[] = {
+    {33071, 1, 0, 0, false},
+    {33078, 1, 0, 0, true},
+    {33069, 0, 1, 0, false},
+    {33076, 0, 1, 0, true},
+    {33068, 0, 0, 1, false},
+    {33075, 0, 0, 1, true},
+    {33074, 1, 1, 1, false},
+    {33081, 1, 1, 1, true},
+};
+
+} // namespace
+
+bool CWinQNToolbar::CarriesOut(uint32_t id)
+{
+    for (const Axis& axis : kAxes) {
+        if (axis.id == id)
+            return true;
+    }
+    return id == CommandIds::kToolbarResetLayout
+        || InRange(id, CommandIds::kToolbarIconAndText, CommandIds::kToolbarClickLast);
+}
+
 void CWinQNToolbar::OnStructureCommand(uint32_t id)
 {
-    struct Axis {
-        uint32_t id;
-        float u, v, w;
-        bool plane;
-    };
-    static const Axis kAxes[] = {
-        {33071, 1, 0, 0, false},
-        {33078, 1, 0, 0, true},
-        {33069, 0, 1, 0, false},
-        {33076, 0, 1, 0, true},
-        {33068, 0, 0, 1, false},
-        {33075, 0, 0, 1, true},
-        {33074, 1, 1, 1, false},
-        {33081, 1, 1, 1, true},
-    };
     for (const Axis& axis : kAxes) {
         if (axis.id == id) {
             if (link_)

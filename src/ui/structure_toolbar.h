@@ -51,6 +51,10 @@ public:
     // it, the program reads the keyboard.
     void SetShiftOverride(int state) { shiftOverride_ = state; }
 
+    // Commands of the structure range the toolbar carries out itself (view along an axis, its own layout and
+    // display commands); any other it hands to the structure window, so a window routing its commands must not
+    // offer it those.
+    static bool CarriesOut(uint32_t id);
     void OnStructureCommand(uint32_t id);
     void OnUpdateCommandRange(CCmdUI* cmdUI);
     LRESULT OnAlphaButtonChanged(uint32_t controlId);

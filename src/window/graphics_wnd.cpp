@@ -353,14 +353,15 @@ void CGraphicsWnd::SaveWindowState()
 bool CGraphicsWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
 {
     // The views first (the graphics pane, which asks its imaging pane, then the visible side panes), then the
-    // toolbar, then the frame.
+    // frame, then the toolbar. The toolbar hands every structure command it does not carry out itself back to
+    // this window, so it is offered only those: anything else would come straight back, for ever.
     if (graphicsPane_ && graphicsPane_->isVisible() && graphicsPane_->OnCmdMsg(id, code, cmdUI))
         return true;
     if (RouteToSidePanes(id, code, cmdUI))
         return true;
-    if (toolbar_ && toolbar_->OnCmdMsg(id, code, cmdUI))
+    if (CWinQNMainFrame::OnCmdMsg(id, code, cmdUI))
         return true;
-    return CWinQNMainFrame::OnCmdMsg(id, code, cmdUI);
+    return toolbar_ && (code != kCommandCode || CWinQNToolbar::CarriesOut(id)) && toolbar_->OnCmdMsg(id, code, cmdUI);
 }
 
 LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)

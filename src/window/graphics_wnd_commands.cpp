@@ -35,14 +35,14 @@ constexpr int kLineFileNotCreated = 8372;
 
 // Commands whose dialog, palette or worker is not part of this program yet: they stay disabled, whatever the
 // window shows, so that nothing offers an action that cannot run.
-constexpr std::array kUnavailableCommands
-    = {33273u, 33274u, 33275u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u, 33286u, 33309u, 33310u, 33315u, 33318u,
-        33321u, 33368u, 33369u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u, 33642u, 33871u, 33874u, 33883u, 33890u,
-        33891u, 33892u, 33897u, 33968u, 33972u, 33973u, 33974u, 33975u, 34087u, 34089u, 34090u, 34092u};
+constexpr std::array kUnavailableCommands = {33273u, 33274u, 33275u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u,
+    33286u, 33309u, 33310u, 33315u, 33318u, 33321u, 33368u, 33369u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u,
+    33642u, 33871u, 33874u, 33883u, 33890u, 33891u, 33892u, 33897u, 33968u, 33972u, 33973u, 33974u, 33975u, 34087u};
 
 // The commands the frame carries out itself; the others of its range route on.
-constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u, 33285u,
-    33286u, 33318u, 33889u, 34068u, CWinQNMainFrame::kCmdMinimise, 34091u, 34093u, CWinQNMainFrame::kCmdMaximise};
+constexpr std::array kFrameCommands
+    = {33272u, 33273u, 33274u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u, 33285u, 33286u, 33318u, 33889u, 34068u,
+        CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u, 34092u, 34093u, CWinQNMainFrame::kCmdMaximise};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -144,6 +144,15 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
         if (graphicsPane_)
             graphicsPane_->ToggleRuler();
         return true;
+    case 34089:
+        ToggleSiteBrowser();
+        break;
+    case 34090:
+        ToggleNotes();
+        break;
+    case 34092:
+        ToggleSidebar();
+        break;
     case 34093:
         if (toolbar_)
             toolbar_->ToggleVisibility();
@@ -292,14 +301,14 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
     else if (id == 34088)
         text(IsGridShown(), 5102, 5108);
     else if (id == 34089 || id == 34090) {
-        ui->Enable(!fullScreen);
-        ui->SetCheck(0);
+        ui->Enable(!fullScreen && IsSidebarShown());
+        ui->SetCheck(id == 34089 ? IsSiteBrowserShown() : IsNotesShown());
     } else if (id == 34091) {
         ui->Enable(!fullScreen);
         text(IsRulerShown(), 5103, 5109);
     } else if (id == 34092) {
         ui->Enable(!fullScreen);
-        text(mainSplitter_ && mainSplitter_->HiddenPane() != 1, 5104, 5110);
+        text(IsSidebarShown(), 5104, 5110);
     } else if (id == 34093) {
         ui->Enable(!fullScreen);
         text(toolbar_ && toolbar_->isVisible(), 5105, 5111);

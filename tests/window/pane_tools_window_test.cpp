@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class PaneToolsWindowTest : public ::testing::Test {
@@ -71,11 +73,13 @@ TEST_F(PaneToolsWindowTest, ADragAcrossThePaneTurnsTheModelOnce)
     Mouse(QEvent::MouseButtonRelease, w, 20, Qt::NoButton);
     const Matrix3x3 end = OrientationOf(structure_);
     const float scale = std::abs(start.m[0]) + std::abs(start.m[1]) + std::abs(start.m[2]);
+    // On a pane of odd width the middle pixel is half a pixel short of half a turn.
+    const float halfTolerance = (w % 2 == 0 ? 1e-4f : float(M_PI) / float(w)) * scale;
     for (int i = 0; i < 9; ++i) {
         EXPECT_NEAR(end.m[i], start.m[i], 1e-4f * scale) << i;
         // The first row (screen x) turned to minus itself at half the width.
         if (i < 3) {
-            EXPECT_NEAR(half.m[i], -start.m[i], 1e-4f * scale) << i;
+            EXPECT_NEAR(half.m[i], -start.m[i], halfTolerance) << i;
         }
     }
     EXPECT_TRUE(frame_->IsModified());

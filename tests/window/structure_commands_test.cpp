@@ -148,6 +148,28 @@ TEST_F(StructureCommandsTest, StatesFollowWhatTheWindowShows)
     EXPECT_FALSE(ExecuteCommand(crystal, 33681));
 }
 
+TEST_F(StructureCommandsTest, SidebarCommandsShowAndHideThePanesTheyCheck)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->IsSidebarShown() && frame->IsSiteBrowserShown() && frame->IsNotesShown());
+    EXPECT_EQ(StateOf(frame, 34089).check, 1);
+    EXPECT_EQ(StateOf(frame, 34090).check, 1);
+    EXPECT_EQ(StateOf(frame, 34092).text, LoadResString(5104));
+
+    EXPECT_TRUE(ExecuteCommand(frame, 34090));
+    EXPECT_FALSE(frame->IsNotesShown());
+    EXPECT_EQ(StateOf(frame, 34090).check, 0);
+    EXPECT_EQ(StateOf(frame, 34089).check, 1);
+
+    EXPECT_TRUE(ExecuteCommand(frame, 34092));
+    EXPECT_FALSE(frame->IsSidebarShown());
+    EXPECT_EQ(StateOf(frame, 34092).text, LoadResString(5110));
+    EXPECT_FALSE(StateOf(frame, 34089).enabled);
+    EXPECT_TRUE(ExecuteCommand(frame, 34092));
+    EXPECT_TRUE(frame->IsSidebarShown());
+}
+
 TEST_F(StructureCommandsTest, ThermalEllipsoidsNeedDisplacementData)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
