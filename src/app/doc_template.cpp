@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/qn_app.h"
 #include "app/win_qn_doc.h"
+#include "model/bulk_memory.h"
 #include "platform/strings/string_table.h"
 #include "ui/qn_file_dialog.h"
 
@@ -146,6 +147,9 @@ void CQNDocTemplate::CloseDocument(CWinQNDoc* document)
     if (frame && frame->GetActiveDocument() == document)
         frame->SetActiveDocument(nullptr);
     documents_.erase(found);
+    // A large structure's freed blocks are kept for the next rebuild; once its document is gone, nothing will
+    // take them, so the memory goes back to the system.
+    TrimBulkMemory();
 }
 
 std::vector<CQNDocTemplate*>& DocTemplates()

@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
+#include "model/bulk_memory.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/messages/message_types.h"
@@ -148,6 +149,17 @@ TEST_F(DocumentTest, ACrystalSavedWithUnsortedAtomsOpensRepairedWithOneNotice)
     EXPECT_EQ(Occurrences(alerts, "This file was not saved correctly."), 1) << alerts;
     EXPECT_EQ(reopened->GetStructure()->numAtoms, atoms);
     EXPECT_TRUE(AreAtomsSortedBySite(reopened->GetStructure()));
+}
+
+TEST_F(DocumentTest, ClosingADocumentGivesKeptBulkMemoryBack)
+{
+    // A freed large block is kept for the next rebuild while documents are open.
+    FreeBulk(AllocateBulk(size_t(4) << 20));
+    ASSERT_GT(KeptBulkBytes(), 0u);
+    CWinQNDoc* document = CreateNewDocument(0, kExamples + "Quartz.qndf");
+    ASSERT_NE(document, nullptr);
+    document->GetDocTemplate()->CloseDocument(document);
+    EXPECT_EQ(KeptBulkBytes(), 0u);
 }
 
 TEST_F(DocumentTest, ADamagedDocumentLeavesTheOpenOneUnchanged)
