@@ -1,5 +1,5 @@
 # Turning the model in a structure window as a user does: a drag across the model turns it, Ctrl and the wheel
-# scale it, and a drag released with Alt held keeps it turning, picture after picture, until Escape stops it.
+# scale it, and Auto Rotate from the menu keeps it turning, picture after picture, until Escape stops it.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -51,9 +51,12 @@ after="$(model_pixels scaled)"
 echo "wheel: model pixels $before -> $after"
 [ "$after" -gt $((before * 105 / 100)) ] || e2e_fail "the wheel did not scale the model ($before -> $after)"
 
-# A drag released with Alt held keeps turning: successive pictures differ.
-drag $((cx - 40)) $((cx + 40))
-xdotool keydown alt mouseup 1 keyup alt
+# Auto Rotate from the Transform menu keeps it turning: successive pictures differ.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" alt+t
+sleep 0.5
+# Auto Rotate is the menu's first item, highlighted as it opens (its mnemonic is shared with Rotate Up).
+xdotool key --window "$window" Return
 shot spin1 0.5
 shot spin2 0.5
 spinning="$(changed spin1 spin2)"
