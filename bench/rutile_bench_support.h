@@ -34,7 +34,6 @@ inline std::unique_ptr<StructureRec> RutileBlock(int cells, int width, int heigh
     BenchApp();
     StartGdiPlus();
     static std::unique_ptr<CFixedSizeViewHost> host;
-    host.reset();
     host = std::make_unique<CFixedSizeViewHost>(width, height);
     // The source path may be relative to the build folder (shared compiler cache): try it from there and from
     // the repository's root.

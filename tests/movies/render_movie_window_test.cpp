@@ -19,16 +19,6 @@ namespace {
 constexpr int kWidth = 96;
 constexpr int kHeight = 72;
 
-class FixedViewHost : public CModelViewHost {
-public:
-    bool GetImageSize(StructureRec*, int& width, int& height) override
-    {
-        width = kWidth;
-        height = kHeight;
-        return true;
-    }
-};
-
 // Keeps a copy of every picture it announces instead of sending it.
 class AnnouncingView : public CRenderView {
 public:
@@ -47,7 +37,6 @@ protected:
         StartGdiPlus();
         ResetRenderState();
         gScreenRes = gPlotRes = 96;
-        SetModelViewHost(&host_);
         CQNCrystalFile file(QNFileType::kCrystal);
         ASSERT_TRUE(file.Open(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf"), CFile::modeRead));
         ASSERT_NO_THROW(file.ReadDocument(&s_, nullptr));
@@ -56,13 +45,10 @@ protected:
         s_.awaitingFirstPlot = 0;
         AutoScaleStructure(&s_, true, true, false);
     }
-    void TearDown() override
-    {
-        SetModelViewHost(nullptr);
-        ResetRenderState();
-    }
+    void TearDown() override { ResetRenderState(); }
 
-    FixedViewHost host_;
+    // Installed for the test's life: the model fits itself to this size.
+    CFixedSizeViewHost host_{kWidth, kHeight};
     StructureRec s_;
 };
 
