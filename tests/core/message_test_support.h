@@ -4,8 +4,9 @@
 #include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
-#include <QMetaObject>
 #include <QObject>
 
 #include <atomic>
@@ -55,6 +56,51 @@ private:
     Kind kind_;
 };
 
+// A task for a WindowThread. Qt's own hand-over of an event between threads is invisible to race checkers, so the
+// poster releases a counter once the task is complete and the runner acquires it before touching the event.
+inline std::atomic<uint32_t> gTaskHandOvers{0};
+
+class TaskEvent final : public QEvent {
+public:
+    static QEvent::Type Kind()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    explicit TaskEvent(std::function<void()> task)
+        : QEvent(Kind())
+        , task_(std::move(task))
+    {
+    }
+    ~TaskEvent() override { (void)gTaskHandOvers.load(std::memory_order_acquire); }
+
+    static void Post(QObject* runner, std::function<void()> task)
+    {
+        auto event = std::make_unique<TaskEvent>(std::move(task));
+        gTaskHandOvers.fetch_add(1, std::memory_order_release);
+        QCoreApplication::postEvent(runner, event.release());
+    }
+
+    void Run() const { task_(); }
+
+private:
+    std::function<void()> task_;
+};
+
+// Runs the tasks posted to it on its thread.
+class TaskRunner final : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        (void)gTaskHandOvers.load(std::memory_order_acquire);
+        if (event->type() != TaskEvent::Kind())
+            return QObject::event(event);
+        static_cast<TaskEvent*>(event)->Run();
+        return true;
+    }
+};
+
 // A thread with its own message queue and Qt event loop, on which a test creates windows and runs code.
 class WindowThread {
 public:
@@ -65,7 +111,7 @@ public:
         thread_ = std::thread([this, &ready] {
             EnsureMessageQueue();
             QEventLoop loop;
-            QObject context;
+            TaskRunner context;
             id_ = CurrentThreadId();
             loop_ = &loop;
             context_ = &context;
@@ -83,13 +129,10 @@ public:
     {
         std::promise<void> done;
         auto finished = done.get_future();
-        QMetaObject::invokeMethod(
-            context_,
-            [&] {
-                task();
-                done.set_value();
-            },
-            Qt::QueuedConnection);
+        TaskEvent::Post(context_, [&] {
+            task();
+            done.set_value();
+        });
         while (finished.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
             ProcessSentMessages();
     }
@@ -109,7 +152,8 @@ public:
     {
         if (!thread_.joinable())
             return;
-        QMetaObject::invokeMethod(loop_, "quit", Qt::QueuedConnection);
+        QEventLoop* loop = loop_;
+        TaskEvent::Post(context_, [loop] { loop->quit(); });
         thread_.join();
     }
 
@@ -119,6 +163,6 @@ private:
     std::thread thread_;
     std::atomic<uint32_t> id_{0};
     QEventLoop* loop_ = nullptr;
-    QObject* context_ = nullptr;
+    TaskRunner* context_ = nullptr;
     std::vector<std::unique_ptr<TestWnd>> windows_;
 };

@@ -35,6 +35,22 @@ struct PendingSend {
     bool done = false; // guarded by the sender's queue lock
 };
 
+// Qt hands an event to the receiving thread through locks of its own that race checkers cannot see, since the
+// library is not built for them. A poster releases this counter once its event is complete, and the receiver
+// acquires it before it touches an event (or frees one undelivered), which makes the hand-over, and everything
+// the poster wrote before it, visible to them.
+std::atomic<uint32_t> gHandOvers{0};
+
+void HandOver()
+{
+    gHandOvers.fetch_add(1, std::memory_order_release);
+}
+
+void TakeOver()
+{
+    (void)gHandOvers.load(std::memory_order_acquire);
+}
+
 // One posted message; it owns its record, so a message that is never delivered frees it with itself.
 class PostedEvent final : public QEvent {
 public:
@@ -47,6 +63,7 @@ public:
         , record(std::move(r))
     {
     }
+    ~PostedEvent() override { TakeOver(); }
 
     HWND window;
     uint32_t message;
@@ -85,7 +102,9 @@ public:
             if (!dispatcher)
                 return false;
             inbox.push_back(send);
-            QCoreApplication::postEvent(dispatcher, new QEvent(kWakeEvent), Qt::HighEventPriority);
+            auto event = std::make_unique<QEvent>(kWakeEvent);
+            HandOver();
+            QCoreApplication::postEvent(dispatcher, event.release(), Qt::HighEventPriority);
         }
         wake.notify_all();
         return true;
@@ -96,6 +115,7 @@ public:
         std::lock_guard lock(guard);
         if (!dispatcher)
             return false; // the event and its record are freed on return
+        HandOver();
         QCoreApplication::postEvent(dispatcher, event.release(), Qt::NormalEventPriority);
         return true;
     }
@@ -272,12 +292,7 @@ void ThreadQueue::ProcessSent()
 
 bool Dispatcher::event(QEvent* event)
 {
-    // Qt hands a posted event over through locks that ThreadSanitizer cannot see. Taking the queue's lock,
-    // which the poster held while posting, makes the hand-over (and the record that travels with the event)
-    // visible to it.
-    {
-        std::lock_guard lock(queue_->guard);
-    }
+    TakeOver();
     if (event->type() == kWakeEvent) {
         queue_->ProcessSent();
         return true;
