@@ -13,6 +13,7 @@
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "render/render_state.h"
+#include "structure_window_fixture.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
@@ -37,30 +38,9 @@ constexpr uint32_t kSelectNeighbours = 33636;
 constexpr uint32_t kShowAll = 33637;
 constexpr uint32_t kWholeSites = 33646;
 
-class SelectionCommandsTest : public ::testing::Test {
+class SelectionCommandsTest : public StructureWindowFixture {
 protected:
-    void SetUp() override
-    {
-        CloseAllDocuments();
-        SetCommandFilter(&FilterCommandUI);
-    }
-    void TearDown() override
-    {
-        CloseAllDocuments();
-        SetCommandFilter(nullptr);
-        ResetRenderState();
-    }
-
-    StructureRec* OpenStructure(const QString& example)
-    {
-        frame_ = OpenExample(example);
-        EXPECT_NE(frame_, nullptr);
-        StructureRec* s = frame_ ? frame_->GetStructure() : nullptr;
-        EXPECT_TRUE(s && s->numZSortItems > 0) << "the structure was drawn";
-        return s;
-    }
-    // Through the pane's own command map: the frame offers these commands disabled, as the product does.
-    bool Run(uint32_t id) { return frame_->GetImagingPane()->DispatchOwnCmdMsg(id, CCmdTarget::kCommandCode, nullptr); }
+    bool Run(uint32_t id) { return RunOnPane(id); }
     static void Select(StructureRec* s, const std::set<int>& atoms)
     {
         ClearSelection(s, false);
@@ -97,8 +77,6 @@ protected:
         return -1;
     }
     int Sent(const MessageSpy& spy, uint32_t message) const { return int(spy.Messages(message).size()); }
-
-    CGraphicsWnd* frame_ = nullptr;
 };
 
 TEST_F(SelectionCommandsTest, SelectAllVisibleAndInvertWorkOnTheDrawingList)

@@ -11,6 +11,7 @@
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "render/render_state.h"
+#include "structure_window_fixture.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
@@ -34,32 +35,18 @@ constexpr uint32_t kListBonds = 33980;
 
 constexpr double kAvogadro = 6.02214076e23;
 
-class StructureReportsTest : public ::testing::Test {
+class StructureReportsTest : public StructureWindowFixture {
 protected:
-    void SetUp() override
+    // The structure of an example, with the log emptied of what reading the file wrote.
+    StructureRec* Open(const QString& example)
     {
-        CloseAllDocuments();
-        SetCommandFilter(&FilterCommandUI);
-    }
-    void TearDown() override
-    {
-        CloseAllDocuments();
-        SetCommandFilter(nullptr);
-        ResetRenderState();
-    }
-
-    StructureRec* OpenStructure(const QString& example)
-    {
-        frame_ = OpenExample(example);
-        EXPECT_NE(frame_, nullptr);
-        // Only what the report writes: reading the file logs lines too.
+        StructureRec* s = OpenStructure(example);
         log_.lines.clear();
         log_.flushes.clear();
         log_.shows = 0;
-        return frame_ ? frame_->GetStructure() : nullptr;
+        return s;
     }
-    // Through the pane's own command map: the product offers the reports disabled.
-    bool Run(uint32_t id) { return frame_->GetImagingPane()->DispatchOwnCmdMsg(id, CCmdTarget::kCommandCode, nullptr); }
+    bool Run(uint32_t id) { return RunOnPane(id); }
 
     // The captures of the first match of `pattern` in the lines, as numbers; empty when no line matches.
     std::vector<double> Numbers(const QString& pattern) const
@@ -89,12 +76,11 @@ protected:
     }
 
     LogCatcher log_;
-    CGraphicsWnd* frame_ = nullptr;
 };
 
 TEST_F(StructureReportsTest, BondListNamesEachVisibleBondOnceWithItsLength)
 {
-    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    StructureRec* s = Open(QStringLiteral("Benzene.qnmf"));
     ASSERT_TRUE(s);
     HideAtom(s, 3);
     std::map<std::pair<int, int>, double> expected;
@@ -141,7 +127,7 @@ TEST_F(StructureReportsTest, CoordinateListsGiveEachVisibleAtom)
     };
     for (const Case& c : {Case{"Benzene.qnmf", 3}, Case{"Rutile.qndf", 6}}) {
         SCOPED_TRACE(c.example);
-        StructureRec* s = OpenStructure(QString::fromLatin1(c.example));
+        StructureRec* s = Open(QString::fromLatin1(c.example));
         ASSERT_TRUE(s);
         HideAtom(s, 1);
         std::vector<int> shown;
@@ -178,7 +164,7 @@ TEST_F(StructureReportsTest, CoordinateListsGiveEachVisibleAtom)
 
 TEST_F(StructureReportsTest, DensityReportFromMassesCellAndOccupancy)
 {
-    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    StructureRec* s = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_TRUE(s);
     const std::map<QString, double> masses{{QStringLiteral("Ti"), 47.867}, {QStringLiteral("O"), 15.9994}};
     double cellMass = 0;
@@ -225,7 +211,7 @@ std::vector<std::pair<QString, double>> ParseFormula(const QString& formula)
 
 TEST_F(StructureReportsTest, FormulaCountsVisibleAtomsByOccupancy)
 {
-    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    StructureRec* s = Open(QStringLiteral("Benzene.qnmf"));
     ASSERT_TRUE(s);
     // One hydrogen hidden, one carbon shared half and half with nitrogen.
     int hydrogen = -1;
@@ -283,7 +269,7 @@ TEST_F(StructureReportsTest, FormulaCountsVisibleAtomsByOccupancy)
 
 TEST_F(StructureReportsTest, CrystalFormulaAddsTheBulkFormula)
 {
-    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    StructureRec* s = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_TRUE(s);
     ASSERT_TRUE(Run(kReportFormula));
     const QString prefix = QStringLiteral("  Bulk chemical formula: ");
@@ -297,7 +283,7 @@ TEST_F(StructureReportsTest, CrystalFormulaAddsTheBulkFormula)
 
 TEST_F(StructureReportsTest, PorositySplitsTheCellIntoFilledAndVoidSpace)
 {
-    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    StructureRec* s = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_TRUE(s);
     ASSERT_TRUE(Run(kReportPorosity));
     const std::vector<double> n = Numbers(QStringLiteral(
