@@ -299,3 +299,20 @@ TEST_F(StructureReportsTest, PorositySplitsTheCellIntoFilledAndVoidSpace)
 }
 
 } // namespace
+
+// A cell that spans no volume gives a volume of 0 and no infinite densities or percentages.
+TEST_F(StructureReportsTest, ACellWithoutVolumePrintsNoInfinities)
+{
+    StructureRec* s = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_TRUE(s);
+    s->gamma = 180;
+    ASSERT_TRUE(Run(kReportDensity));
+    ASSERT_TRUE(Run(kReportPorosity));
+    ASSERT_FALSE(log_.lines.isEmpty());
+    for (const QString& line : log_.lines) {
+        EXPECT_FALSE(line.contains(QStringLiteral("inf"), Qt::CaseInsensitive)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("nan"), Qt::CaseInsensitive)) << line.toStdString();
+    }
+    EXPECT_EQ(Numbers(QStringLiteral(R"(^ +Unit cell volume: ([\d.]+) Å\^3$)")), std::vector<double>{0.0});
+    EXPECT_TRUE(log_.lines.contains(LoadResString(7305)));
+}
