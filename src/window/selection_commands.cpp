@@ -27,8 +27,9 @@ constexpr uint32_t kCmdClearSelection = 33599;
 constexpr uint32_t kCmdDelete = 33600;
 constexpr uint32_t kCmdUnbondFromUnselected = 33601;
 constexpr uint32_t kCmdHideOtherMolecules = 33630;
-constexpr uint32_t kCmdHideUnselected = 33631;
-constexpr uint32_t kCmdHideSelected = 33632;
+// The menu names 33631 "Hide Selected Atoms" and 33632 "Hide Unselected Atoms"; each does what its item says.
+constexpr uint32_t kCmdHideSelected = 33631;
+constexpr uint32_t kCmdHideUnselected = 33632;
 constexpr uint32_t kCmdInvertSelection = 33633;
 constexpr uint32_t kCmdSelectMolecules = 33635;
 constexpr uint32_t kCmdSelectNeighbours = 33636;

@@ -30,8 +30,8 @@ constexpr uint32_t kClearSelection = 33599;
 constexpr uint32_t kDelete = 33600;
 constexpr uint32_t kUnbond = 33601;
 constexpr uint32_t kHideOtherMolecules = 33630;
-constexpr uint32_t kHideUnselected = 33631;
-constexpr uint32_t kHideSelected = 33632;
+constexpr uint32_t kHideSelected = 33631;
+constexpr uint32_t kHideUnselected = 33632;
 constexpr uint32_t kInvert = 33633;
 constexpr uint32_t kSelectMolecules = 33635;
 constexpr uint32_t kSelectNeighbours = 33636;
@@ -159,6 +159,9 @@ TEST_F(SelectionCommandsTest, HideSelectedHideUnselectedAndShowAll)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
     ASSERT_TRUE(s);
+    // Each does what its menu item says.
+    EXPECT_EQ(LoadResString(kHideSelected).remove(u'&'), QStringLiteral("Hide Selected Atoms"));
+    EXPECT_EQ(LoadResString(kHideUnselected).remove(u'&'), QStringLiteral("Hide Unselected Atoms"));
     MessageSpy spy;
     Select(s, {0, 1});
     ASSERT_TRUE(Run(kHideSelected));
