@@ -162,11 +162,9 @@ bool CImagingPane::OnSelectionCommand(uint32_t id)
     case kCmdHideOtherMolecules:
         OnHideOtherMolecules();
         break;
-    case kCmdHideUnselected: {
-        CStatus status(6521u);
+    case kCmdHideUnselected:
         HideUnselectedAtoms();
         break;
-    }
     case kCmdHideSelected:
         OnHideSelected();
         break;
@@ -277,6 +275,7 @@ void CImagingPane::HideUnselectedAtoms()
     StructureRec* structure = GetStructure();
     if (!structure)
         return;
+    CStatus status(6521u);
     int hidden = 0;
     ForEachDrawnAtom(structure, [structure, &hidden](int i) {
         if (structure->atoms[i].selected || !structure->atoms[i].visible)
