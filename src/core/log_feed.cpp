@@ -44,3 +44,8 @@ void SendLogText(uint32_t message, const QString& text, uint32_t argb)
 {
     SendToLog(message, message == QNMsgLogStringColor ? argb : 0, std::make_unique<MessageRecordOf<QString>>(text));
 }
+
+void SendLogFlush(LPARAM flag)
+{
+    CQNMsgTarget(gLogWnd, QNMsgLogFlush, flag, 0).Send(CQNMessage::kSync);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/format_string.h"
+#include "platform/messages/message_types.h"
 #include "platform/strings/string_table.h"
 
 #include <QString>
@@ -82,3 +83,6 @@ template <typename... Args> void SendLogStringColorRes(uint32_t stringId, uint32
 {
     LogFeedDetail::SendResource(LogStringColorMessage(), argb, stringId, args...);
 }
+
+// "LogFlush" to the log window: the lines buffered with "LogStringBuffer" are written out (lParam 1).
+void SendLogFlush(LPARAM flag);

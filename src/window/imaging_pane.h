@@ -156,6 +156,32 @@ public:
     // Rotate Down, Left, Right, Up (33885-33888) by a quarter turn about the screen axes.
     void RotateQuarterTurn(uint32_t commandId);
 
+    // Selection, visibility and deletion commands (selection_commands.cpp); a question declined or an empty
+    // selection where one is needed changes nothing.
+    bool OnSelectionCommand(uint32_t id);
+    void OnSelectAllVisible();
+    void OnInvertSelection();
+    void OnSelectMolecules();
+    void OnSelectNeighbours();
+    void OnSelectWholeSites();
+    void HideUnselectedAtoms();
+    void HideSelectedAtoms();
+    void OnHideSelected();
+    void OnHideOtherMolecules();
+    void OnShowAllAtoms();
+    // The selected annotations, atoms (or their sites, in a crystal) and vectors, in that order.
+    void OnDeleteSelection();
+    void OnDeleteSelectedAtoms();
+    void OnUnbondFromUnselected();
+
+    // Text reports on the structure, written to the log (structure_reports.cpp).
+    bool OnReportCommand(uint32_t id);
+    void OnListBonds();
+    void OnListCoordinates();
+    void OnReportDensity();
+    void OnReportFormula();
+    void OnReportPorosity();
+
     // Colour or radius of the atom types of an element, or of one site's type (found, added or shared, with
     // equal types merged afterwards).
     void ChangeSphereAppearance(
@@ -204,6 +230,8 @@ private:
     Gdiplus::Bitmap* Surface();
     void OnTimer(uint32_t id);
     void InstallStructureCommands();
+    void InstallSelectionCommands();
+    void InstallReportCommands();
     void ToggleFlag(uint8_t& flag);
     // The model-change redraw: modified, ruler, sprites rebuilt when asked, forced render, "DocWndModified".
     void ModelChanged(bool rebuildSprites);

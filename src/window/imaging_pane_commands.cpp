@@ -33,8 +33,8 @@ struct ModelStyleCommand {
 constexpr std::array kModelStyles = {ModelStyleCommand{33668, 1}, ModelStyleCommand{33684, 2},
     ModelStyleCommand{33680, 3}, ModelStyleCommand{33692, 4}, ModelStyleCommand{33687, 5}, ModelStyleCommand{33688, 6}};
 
-constexpr std::array kPaneCommands = {33314u, 33573u, 33599u, 33668u, 33680u, 33681u, 33682u, 33683u, 33684u, 33685u,
-    33686u, 33687u, 33688u, 33689u, 33690u, 33691u, 33692u, 33877u, 33885u, 33886u, 33887u, 33888u, 33979u, 34088u};
+constexpr std::array kPaneCommands = {33314u, 33668u, 33680u, 33681u, 33682u, 33683u, 33684u, 33685u, 33686u, 33687u,
+    33688u, 33689u, 33690u, 33691u, 33692u, 33877u, 33885u, 33886u, 33887u, 33888u, 33979u, 34088u};
 
 } // namespace
 
@@ -45,6 +45,8 @@ void CImagingPane::InstallStructureCommands()
     for (uint32_t id : {kCmdUndo, kCmdRedo, kCmdEditClear, kCmdEditCopy, kCmdEditCut, kCmdEditPaste, kCmdLabels, 35268u,
              35269u, 35270u, kCmdSelectAll})
         OnUpdate(id, [this](CCmdUI* ui) { OnUpdateStructureCommand(ui); });
+    InstallSelectionCommands();
+    InstallReportCommands();
 }
 
 bool CImagingPane::OnStructureCommand(uint32_t id)
@@ -63,21 +65,6 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
         DisplaySettingsRec& display = structure->display;
         switch (id) {
         case 33314:
-            break;
-        case 33573:
-            for (int i = 0; i < structure->numAtoms; ++i)
-                if (structure->atoms[i].visible)
-                    structure->atoms[i].selected = 1;
-            ModelChanged(false);
-            break;
-        case 33599:
-            for (int i = 0; i < structure->numAtoms; ++i)
-                structure->atoms[i].selected = 0;
-            for (int i = 0; i < structure->numVectors; ++i)
-                structure->vectors[i].selected = 0;
-            for (TextBoxRec& box : structure->textBoxes)
-                box.selected = 0;
-            ModelChanged(false);
             break;
         case 33681:
             ToggleFlag(display.showAxes);

@@ -142,6 +142,22 @@ inline void BuildMolecule(StructureRec& structure, std::initializer_list<uint16_
     }
 }
 
+// n atoms without elements, atom i on site i, in place of whatever sites and atoms the structure had.
+inline void BuildAtomsOnOwnSites(StructureRec& structure, int n)
+{
+    FreeAtomArray(&structure);
+    delete[] structure.sites;
+    structure.numSites = n;
+    structure.sites = NewSiteArray(n);
+    int count = 0;
+    structure.atoms = NewAtomArray(n, 0, 0, 0, count);
+    structure.numAtoms = count;
+    for (int i = 0; i < n; ++i) {
+        structure.sites[i].firstAtom = structure.sites[i].lastAtom = i;
+        structure.atoms[i].site = i;
+    }
+}
+
 inline std::vector<int> Bonds(const AtomRec& atom)
 {
     return std::vector<int>(atom.bonds, atom.bonds + atom.numBonds);

@@ -15,6 +15,7 @@
 #include "platform_ui/commands/command_action.h"
 #include "prefs/preferences.h"
 #include "render/render_state.h"
+#include "structure_window_fixture.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
@@ -32,20 +33,8 @@
 
 namespace {
 
-class StructureCommandsTest : public ::testing::Test {
+class StructureCommandsTest : public StructureWindowFixture {
 protected:
-    void SetUp() override
-    {
-        CloseAllDocuments();
-        SetCommandFilter(&FilterCommandUI);
-    }
-    void TearDown() override
-    {
-        CloseAllDocuments();
-        SetCommandFilter(nullptr);
-        ResetRenderState();
-    }
-
     static CGraphicsWnd* Open(const QString& example) { return OpenExample(example); }
 
     struct State {

@@ -1,0 +1,406 @@
+// The imaging pane's commands that select, hide, show and delete atoms and cut bonds from the selection.
+#include "app/qn_app.h"
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "model/bonded_selection.h"
+#include "model/polyhedra.h"
+#include "model/record_arrays.h"
+#include "model/selection.h"
+#include "model/structure_rec.h"
+#include "render/annotations.h"
+#include "window/graphics_pane.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+#include "window/selection_exceptions.h"
+#include "window/selection_operations.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t kCmdSelectAllVisible = 33573;
+constexpr uint32_t kCmdClearSelection = 33599;
+constexpr uint32_t kCmdDelete = 33600;
+constexpr uint32_t kCmdUnbondFromUnselected = 33601;
+constexpr uint32_t kCmdHideOtherMolecules = 33630;
+// The menu names 33631 "Hide Selected Atoms" and 33632 "Hide Unselected Atoms"; each does what its item says.
+constexpr uint32_t kCmdHideSelected = 33631;
+constexpr uint32_t kCmdHideUnselected = 33632;
+constexpr uint32_t kCmdInvertSelection = 33633;
+constexpr uint32_t kCmdSelectMolecules = 33635;
+constexpr uint32_t kCmdSelectNeighbours = 33636;
+constexpr uint32_t kCmdShowAllAtoms = 33637;
+constexpr uint32_t kCmdSelectWholeSites = 33646;
+constexpr uint32_t kCmdDeleteSelectedVectors = 33640;
+
+constexpr std::array kSelectionCommands = {kCmdSelectAllVisible, kCmdClearSelection, kCmdDelete,
+    kCmdUnbondFromUnselected, kCmdHideOtherMolecules, kCmdHideUnselected, kCmdHideSelected, kCmdInvertSelection,
+    kCmdSelectMolecules, kCmdSelectNeighbours, kCmdShowAllAtoms, kCmdSelectWholeSites};
+
+constexpr int kModelPolyhedral = 3;
+
+void SendSelectionChanged()
+{
+    CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
+}
+
+// The polyhedron styles whose polyhedron goes when its selected centre is hidden.
+bool HidesPolyhedronWithCentre(int style)
+{
+    return (style >= 2 && style <= 4) || (style >= 7 && style <= 9) || style > 11;
+}
+
+// Calls f(atom index) for each atom item of the drawing list, in list order.
+template <typename F> void ForEachDrawnAtom(StructureRec* structure, F f)
+{
+    for (int k = 0; structure->zSortItems && k < structure->numZSortItems; ++k) {
+        const ZSortItemRec& item = structure->zSortItems[k];
+        if (item.kind == kZSortAtom && item.index >= 0 && item.index < structure->numAtoms)
+            f(item.index);
+    }
+}
+
+bool InsidePlotRange(const StructureRec* structure, const AtomRec& atom)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (atom.fract[axis] < structure->range[2 * axis] || atom.fract[axis] > structure->range[2 * axis + 1])
+            return false;
+    return true;
+}
+
+// Deletes, with `remove`, every visible selected atom; after each deletion the same index is looked at again,
+// since the following atoms have moved down.
+template <typename F> void DeleteVisibleSelected(StructureRec* structure, F remove)
+{
+    for (int i = 0; i < structure->numAtoms;) {
+        const AtomRec& atom = structure->atoms[i];
+        if (!atom.selected || !atom.visible) {
+            ++i;
+            continue;
+        }
+        const int before = structure->numAtoms;
+        remove(i);
+        // An atom that could not be removed would be met again at the same index for ever.
+        if (structure->numAtoms >= before)
+            ++i;
+    }
+}
+
+} // namespace
+
+void SendAtomInfoChanged(StructureRec* structure, WPARAM what)
+{
+    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), what, false).Send(CQNMessage::kSync);
+}
+
+bool DeleteSelectedAtoms(StructureRec* structure)
+{
+    if (!structure || !CQNXDeleteAtoms(kExceptionQuestion, 0, __LINE__).ReportException())
+        return false;
+    CStatus status(6512u);
+    DeleteVisibleSelected(structure, [structure](int i) { DeleteAtom(structure, i); });
+    DefinePolyhedra(structure);
+    SendAtomInfoChanged(structure, kAtomInfoAtomsAddedOrDeleted);
+    return true;
+}
+
+bool DeleteSelectedSites(StructureRec* structure)
+{
+    if (!structure || !CQNXDeleteSites(kExceptionQuestion, 0, __LINE__).ReportException())
+        return false;
+    CStatus status(6512u);
+    DeleteVisibleSelected(structure, [structure](int i) { DeleteSite(structure, structure->atoms[i].site); });
+    delete[] structure->zSortItems;
+    structure->zSortItems = nullptr;
+    structure->numZSortItems = 0;
+    DefinePolyhedra(structure);
+    SendAtomInfoChanged(structure, kAtomInfoAtomsAddedOrDeleted);
+    return true;
+}
+
+void CImagingPane::InstallSelectionCommands()
+{
+    for (uint32_t id : kSelectionCommands)
+        OnCommand(id, [this](uint32_t command) { OnSelectionCommand(command); });
+}
+
+bool CImagingPane::OnSelectionCommand(uint32_t id)
+{
+    EndDrag(true);
+    CopyFrameToOwnBuffer(true);
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return false;
+    bool selectionOnly = false;
+    switch (id) {
+    case kCmdSelectAllVisible:
+        OnSelectAllVisible();
+        selectionOnly = true;
+        break;
+    case kCmdClearSelection:
+        ClearSelection(structure, true);
+        selectionOnly = true;
+        break;
+    case kCmdInvertSelection:
+        OnInvertSelection();
+        selectionOnly = true;
+        break;
+    case kCmdSelectNeighbours:
+        OnSelectNeighbours();
+        selectionOnly = true;
+        break;
+    case kCmdDelete:
+        OnDeleteSelection();
+        break;
+    case kCmdUnbondFromUnselected:
+        OnUnbondFromUnselected();
+        break;
+    case kCmdHideOtherMolecules:
+        OnHideOtherMolecules();
+        break;
+    case kCmdHideUnselected:
+        HideUnselectedAtoms();
+        break;
+    case kCmdHideSelected:
+        OnHideSelected();
+        break;
+    case kCmdSelectMolecules:
+        OnSelectMolecules();
+        break;
+    case kCmdShowAllAtoms:
+        OnShowAllAtoms();
+        break;
+    case kCmdSelectWholeSites:
+        OnSelectWholeSites();
+        break;
+    default:
+        return false;
+    }
+    // Nothing else redraws after a change of the selection alone; the picture must show it.
+    if (selectionOnly) {
+        SetForceRender();
+        RedrawPane();
+    }
+    if (CQNApp* app = CQNApp::Instance())
+        app->PumpPendingMessages();
+    setFocus();
+    return true;
+}
+
+void CImagingPane::OnSelectAllVisible()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    ForEachDrawnAtom(structure, [structure](int i) {
+        AtomRec& atom = structure->atoms[i];
+        if (atom.visible && !atom.selected)
+            atom.selected = 1;
+    });
+    SendSelectionChanged();
+}
+
+void CImagingPane::OnInvertSelection()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    ForEachDrawnAtom(structure, [structure](int i) { structure->atoms[i].selected = !structure->atoms[i].selected; });
+    SendSelectionChanged();
+}
+
+void CImagingPane::OnSelectMolecules()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    const int selected = CountSelectedAtoms(structure);
+    const int added = ExtendSelectionOverBonds(structure);
+    if (added < 1) {
+        SetStatusSubtitle(6406u);
+        return;
+    }
+    if (graphicsPane_)
+        graphicsPane_->update();
+    SetForceRender();
+    RedrawPane();
+    BroadcastDocWndModified();
+    SetStatusSubtitle(6407u, int32_t(selected + added), int32_t(added));
+}
+
+void CImagingPane::OnSelectNeighbours()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    if (CountSelectedAtoms(structure) == 0) {
+        CQNXNoAtomsSelected(kExceptionMessage, 0, __LINE__).ReportException();
+        return;
+    }
+    const int selected = SelectBondedNeighbours(structure);
+    if (selected < 1)
+        StatusSetText(7163u);
+    else
+        StatusSetText(selected == 1 ? 7160u : 7161u, int32_t(selected));
+    SendSelectionChanged();
+}
+
+void CImagingPane::OnSelectWholeSites()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure || !structure->atoms)
+        return;
+    for (int s = 0; s < structure->numSites; ++s) {
+        const SiteRec& site = structure->sites[s];
+        const int first = std::max(site.firstAtom, 0);
+        const int last = std::min(site.lastAtom, structure->numAtoms - 1);
+        bool touched = false;
+        for (int i = first; i <= last && !touched; ++i)
+            touched = structure->atoms[i].visible && structure->atoms[i].selected;
+        if (!touched)
+            continue;
+        for (int i = first; i <= last; ++i)
+            if (structure->atoms[i].visible)
+                structure->atoms[i].selected = 1;
+    }
+    ModelChanged(false);
+}
+
+void CImagingPane::HideUnselectedAtoms()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    CStatus status(6521u);
+    int hidden = 0;
+    ForEachDrawnAtom(structure, [structure, &hidden](int i) {
+        if (structure->atoms[i].selected || !structure->atoms[i].visible)
+            return;
+        HideAtom(structure, i);
+        ++hidden;
+    });
+    if (hidden > 0) {
+        SendAtomInfoChanged(structure, kAtomInfoVisibility);
+        SendSelectionChanged();
+    }
+}
+
+void CImagingPane::HideSelectedAtoms()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure || !structure->atoms)
+        return;
+    if (structure->model == kModelPolyhedral) {
+        for (int i = 0; i < structure->numAtoms; ++i) {
+            const AtomRec& atom = structure->atoms[i];
+            if (!atom.selected || !atom.visible || !atom.polyPtr)
+                continue;
+            if (atom.site >= 0 && atom.site < structure->numSites
+                && HidesPolyhedronWithCentre(structure->sites[atom.site].pstyl))
+                HidePolyhedron(structure, atom.polyPtr, true);
+        }
+    }
+    for (int i = 0; i < structure->numAtoms; ++i)
+        if (structure->atoms[i].visible && structure->atoms[i].selected)
+            HideAtom(structure, i);
+    for (int i = 0; i < structure->numAtoms; ++i)
+        structure->atoms[i].selected = 0;
+    SendAtomInfoChanged(structure, kAtomInfoVisibility);
+    SendSelectionChanged();
+}
+
+void CImagingPane::OnHideSelected()
+{
+    CStatus status(6521u);
+    HideSelectedAtoms();
+}
+
+void CImagingPane::OnHideOtherMolecules()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    if (CountSelectedAtoms(structure) == 0) {
+        CQNXNoAtomsSelected(kExceptionMessage, 0, __LINE__).ReportException();
+        return;
+    }
+    if (!CQNXHideMolecules(kExceptionQuestion, 0, __LINE__).ReportException())
+        return;
+    ExtendSelectionOverBonds(structure);
+    HideUnselectedAtoms();
+    ClearSelection(structure, true);
+    SendAtomInfoChanged(structure, kAtomInfoVisibility);
+}
+
+void CImagingPane::OnShowAllAtoms()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    CStatus status(6599u);
+    for (int s = 0; structure->sites && s < structure->numSites; ++s)
+        structure->sites[s].visible = 1;
+    for (int i = 0; structure->atoms && i < structure->numAtoms; ++i) {
+        const AtomRec& atom = structure->atoms[i];
+        if (!atom.visible && (structure->isMolecule || InsidePlotRange(structure, atom)))
+            ShowAtom(structure, i);
+    }
+    SendAtomInfoChanged(structure, kAtomInfoVisibility);
+}
+
+void CImagingPane::OnDeleteSelection()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    if (structure->CountSelectedTextBoxes() > 0 && DeleteSelectedAnnotations(structure))
+        ModelChanged(false);
+    if (CountSelectedAtoms(structure) > 0)
+        OnDeleteSelectedAtoms();
+    const bool vectorSelected = structure->vectors
+        && std::any_of(structure->vectors, structure->vectors + std::max(structure->numVectors, 0),
+            [](const VectorRec& v) { return v.selected != 0; });
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    if (vectorSelected && frame)
+        frame->OnCmdMsg(kCmdDeleteSelectedVectors, CCmdTarget::kCommandCode, nullptr);
+}
+
+void CImagingPane::OnDeleteSelectedAtoms()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    if (structure->isMolecule)
+        DeleteSelectedAtoms(structure);
+    else
+        DeleteSelectedSites(structure);
+}
+
+void CImagingPane::OnUnbondFromUnselected()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure || !structure->atoms)
+        return;
+    for (int i = 0; i < structure->numAtoms; ++i) {
+        const AtomRec& atom = structure->atoms[i];
+        if (!atom.visible || !atom.selected)
+            continue;
+        for (int j = 0; structure->atoms[i].bonds && j < structure->atoms[i].numBonds;) {
+            const int partner = std::abs(structure->atoms[i].bonds[j]);
+            const bool keep = partner < structure->numAtoms && structure->atoms[partner].visible
+                && structure->atoms[partner].selected;
+            const int before = structure->atoms[i].numBonds;
+            if (!keep)
+                UnlinkAtoms(structure, i, partner);
+            // A bond that stays, or an entry the unlink could not take out, is passed over.
+            if (keep || structure->atoms[i].numBonds >= before)
+                ++j;
+        }
+    }
+    DefinePolyhedra(structure);
+    SendAtomInfoChanged(structure, kAtomInfoBonds);
+}

@@ -1,0 +1,297 @@
+// The imaging pane's text reports on its structure: the visible bonds, the coordinates of the visible atoms, the
+// density, the formula and the porosity, written to the log feed.
+#include "window/structure_reports.h"
+
+#include "app/win_qn_doc.h"
+#include "core/exception.h"
+#include "core/log_feed.h"
+#include "core/status.h"
+#include "core/text_utils.h"
+#include "model/crystal_geometry.h"
+#include "window/imaging_pane.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kCmdReportDensity = 33969;
+constexpr uint32_t kCmdReportFormula = 33970;
+constexpr uint32_t kCmdReportPorosity = 33971;
+constexpr uint32_t kCmdListCoordinates = 33978;
+constexpr uint32_t kCmdListBonds = 33980;
+
+constexpr std::array kReportCommands
+    = {kCmdReportDensity, kCmdReportFormula, kCmdReportPorosity, kCmdListCoordinates, kCmdListBonds};
+
+constexpr int kFormulaPrecision = 5;
+
+bool SiteVisible(const StructureRec* structure, int site)
+{
+    return site >= 0 && site < structure->numSites && structure->sites[site].visible;
+}
+
+// Calls f(atom index) for each visible atom of each visible site, in site order.
+template <typename F> void ForEachShownAtom(const StructureRec* structure, F f)
+{
+    if (!structure->sites || !structure->atoms)
+        return;
+    for (int s = 0; s < structure->numSites; ++s) {
+        const SiteRec& site = structure->sites[s];
+        if (!site.visible)
+            continue;
+        const int last = std::min(site.lastAtom, structure->numAtoms - 1);
+        for (int i = std::max(site.firstAtom, 0); i <= last; ++i)
+            if (structure->atoms[i].visible)
+                f(i);
+    }
+}
+
+QString SiteLabelOf(const StructureRec* structure, int atom)
+{
+    const int site = structure->atoms[atom].site;
+    return site >= 0 && site < structure->numSites ? structure->sites[site].label.GetText() : QString();
+}
+
+QString ElementOf(const StructureRec* structure, int atom)
+{
+    const int site = structure->atoms[atom].site;
+    return site >= 0 && site < structure->numSites ? ElementSymbolText(structure->sites[site].elements[0]) : QString();
+}
+
+QString AtomNumber(int atom)
+{
+    return FormatString(QStringLiteral("(%ld)"), int32_t(atom + 1));
+}
+
+void SendEmptyLine(uint32_t message)
+{
+    SendLogText(message, QString());
+}
+
+// The cell volume from a, b, gamma and c*; 0 for a cell that spans no volume.
+double CellVolume(const StructureRec* structure)
+{
+    ReciprocalCellRec reciprocal;
+    if (!ReciprocalCell(structure, reciprocal) || reciprocal.c <= 0)
+        return 0;
+    constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+    return double(structure->a) * double(structure->b) * std::sin(double(structure->gamma) * kDegrees) / reciprocal.c;
+}
+
+// A quotient that stays 0 for a cell without volume instead of printing infinities.
+double PerVolume(double amount, double volume)
+{
+    return volume > 0 ? amount / volume : 0.0;
+}
+
+QString DocumentTitle(const CImagingPane& pane, const StructureRec* structure)
+{
+    const CWinQNDoc* document = pane.GetDocument();
+    return document ? document->GetTitle() : structure->title;
+}
+
+} // namespace
+
+int CountVisibleBonds(const StructureRec* structure)
+{
+    if (!structure)
+        return 0;
+    int count = 0;
+    ForEachShownAtom(structure, [structure, &count](int i) {
+        const AtomRec& atom = structure->atoms[i];
+        for (int b = 0; atom.bonds && b < atom.numBonds; ++b) {
+            const int j = std::abs(atom.bonds[b]);
+            if (j > i && j < structure->numAtoms && structure->atoms[j].visible
+                && SiteVisible(structure, structure->atoms[j].site))
+                ++count;
+        }
+    });
+    return count;
+}
+
+void CImagingPane::InstallReportCommands()
+{
+    for (uint32_t id : kReportCommands)
+        OnCommand(id, [this](uint32_t command) { OnReportCommand(command); });
+}
+
+bool CImagingPane::OnReportCommand(uint32_t id)
+{
+    EndDrag(true);
+    if (!GetStructure())
+        return false;
+    try {
+        switch (id) {
+        case kCmdListBonds:
+            OnListBonds();
+            break;
+        case kCmdListCoordinates:
+            OnListCoordinates();
+            break;
+        case kCmdReportDensity:
+            OnReportDensity();
+            break;
+        case kCmdReportFormula:
+            OnReportFormula();
+            break;
+        case kCmdReportPorosity:
+            OnReportPorosity();
+            break;
+        default:
+            return false;
+        }
+    } catch (CQNException& e) {
+        e.ReportException();
+    }
+    setFocus();
+    return true;
+}
+
+void CImagingPane::OnListBonds()
+{
+    const StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    SendLogStringBufferRes(4800);
+    SendLogStringBufferRes(4801);
+    SendLogStringBufferRes(4800);
+    int32_t n = 0;
+    ForEachShownAtom(structure, [structure, &n](int j) {
+        const AtomRec& atom = structure->atoms[j];
+        for (int b = 0; atom.bonds && b < atom.numBonds; ++b) {
+            const int k = std::abs(atom.bonds[b]);
+            if (k < j || k >= structure->numAtoms || !structure->atoms[k].visible)
+                continue;
+            ++n;
+            SendLogStringBufferRes(4802, n, qUtf16Printable(AtomNumber(j)), qUtf16Printable(SiteLabelOf(structure, j)),
+                qUtf16Printable(SiteLabelOf(structure, k)), qUtf16Printable(AtomNumber(k)),
+                AtomDistance(structure, j, k));
+        }
+    });
+    SendLogStringBufferRes(4800);
+    SendEmptyLine(LogStringBufferMessage());
+    SendLogStringBufferRes(4803, n);
+    SendLogFlush(1);
+}
+
+void CImagingPane::OnListCoordinates()
+{
+    const StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    const bool molecule = structure->isMolecule;
+    const uint32_t rule = molecule ? 4900 : 4904;
+    SendLogStringBufferRes(rule);
+    SendLogStringBufferRes(rule + 1);
+    SendLogStringBufferRes(rule + 2);
+    SendLogStringBufferRes(rule);
+    int32_t n = 0;
+    ForEachShownAtom(structure, [structure, molecule, &n](int i) {
+        const AtomRec& atom = structure->atoms[i];
+        const QString label = SiteLabelOf(structure, i);
+        const QString element = ElementOf(structure, i);
+        ++n;
+        if (molecule)
+            SendLogStringBufferRes(4903, n, qUtf16Printable(label), qUtf16Printable(element), double(atom.view[0]),
+                double(atom.view[1]), double(atom.view[2]));
+        else
+            SendLogStringBufferRes(4907, n, qUtf16Printable(label), qUtf16Printable(element), double(atom.fract[0]),
+                double(atom.fract[1]), double(atom.fract[2]), double(atom.view[0]), double(atom.view[1]),
+                double(atom.view[2]));
+    });
+    SendLogStringBufferRes(rule);
+    SendLogFlush(1);
+}
+
+void CImagingPane::OnReportDensity()
+{
+    const StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    SendLogStringRes(7312, qUtf16Printable(DocumentTitle(*this, structure)));
+    double density = 0;
+    if (CrystalDensity(structure, density, nullptr))
+        SendLogStringRes(7304, density, density / 1000.0);
+    else
+        SendLogStringRes(7305);
+    SendLogStringRes(7301, int32_t(structure->numAtomsInCell));
+    const double volume = CellVolume(structure);
+    SendLogStringRes(7315, volume);
+    double atoms = 0;
+    for (int s = 0; structure->sites && s < structure->numSites; ++s) {
+        const SiteRec& site = structure->sites[s];
+        atoms += double(site.numInCell)
+            * (double(site.occupancies[0]) + double(site.occupancies[1]) + double(site.occupancies[2]));
+    }
+    SendLogStringRes(7300, PerVolume(atoms, volume));
+    SendEmptyLine(LogStringMessage());
+    SendLogStringRes(7316, PerVolume(double(structure->numAtomsInCell), volume));
+    SendEmptyLine(LogStringMessage());
+    SetStatusSubtitle(7307u, density);
+}
+
+void CImagingPane::OnReportFormula()
+{
+    const StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    SendLogStringRes(7312, qUtf16Printable(DocumentTitle(*this, structure)));
+    std::vector<std::pair<QNTypes::CQNElement, double>> totals;
+    int32_t atoms = 0;
+    ForEachShownAtom(structure, [structure, &totals, &atoms](int i) {
+        ++atoms;
+        const SiteRec& site = structure->sites[structure->atoms[i].site];
+        for (int o = 0; o < 3 && site.elements[o].Code() != QNTypes::CQNElement::kNone; ++o) {
+            const QNTypes::CQNElement element = site.elements[o];
+            auto at
+                = std::find_if(totals.begin(), totals.end(), [element](const auto& e) { return e.first == element; });
+            if (at == totals.end())
+                at = totals.insert(totals.end(), {element, 0.0});
+            at->second += double(site.occupancies[o]);
+        }
+    });
+    int32_t sites = 0;
+    for (int s = 0; structure->sites && s < structure->numSites; ++s)
+        sites += structure->sites[s].visible ? 1 : 0;
+
+    QString formula;
+    for (const auto& [element, total] : totals) {
+        QString amount = FormatString(QStringLiteral("%.*f"), kFormulaPrecision, total);
+        CUtils::TrimNumberZeros(amount, true, true);
+        formula += ElementSymbolText(element) + u' ' + amount + u' ';
+    }
+    while (formula.endsWith(u' '))
+        formula.chop(1);
+
+    if (structure->isMolecule) {
+        SetStatusSubtitle(7311u, qUtf16Printable(formula));
+    } else {
+        QString bulk;
+        FormulaText(structure, bulk);
+        SendLogStringRes(7308, qUtf16Printable(bulk));
+        SetStatusSubtitle(7309u, qUtf16Printable(bulk));
+    }
+    SendLogStringRes(7310, qUtf16Printable(formula));
+    SendLogStringRes(7313, atoms, sites, int32_t(totals.size()), int32_t(CountVisibleBonds(structure)));
+    SendEmptyLine(LogStringMessage());
+}
+
+void CImagingPane::OnReportPorosity()
+{
+    const StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    const double volume = CellVolume(structure);
+    double filled = 0;
+    PackingVolume(structure, filled);
+    const double empty = volume - filled;
+    SendLogStringRes(7314, qUtf16Printable(DocumentTitle(*this, structure)), filled, PerVolume(filled * 100.0, volume),
+        empty, PerVolume(empty * 100.0, volume), volume);
+    SendEmptyLine(LogStringMessage());
+    SendLogShow();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// A structure window test: no document open before or after, the product's command filter installed, the
+// renderer back at rest afterwards.
+#include "app/command_filter.h"
+#include "app/doc_template.h"
+#include "platform_ui/commands/cmd_target.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "render/render_state.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+#include "window/open_example.h"
+
+#include <gtest/gtest.h>
+
+class StructureWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CloseAllDocuments();
+        SetCommandFilter(&FilterCommandUI);
+    }
+    void TearDown() override
+    {
+        CloseAllDocuments();
+        SetCommandFilter(nullptr);
+        ResetRenderState();
+    }
+
+    // Opens an example in `frame_` and returns its structure, drawn once.
+    StructureRec* OpenStructure(const QString& example)
+    {
+        frame_ = OpenExample(example);
+        EXPECT_NE(frame_, nullptr);
+        StructureRec* s = frame_ ? frame_->GetStructure() : nullptr;
+        EXPECT_TRUE(s && s->numZSortItems > 0) << "the structure was drawn";
+        return s;
+    }
+    // Through the imaging pane's own command map: the frame offers most structure commands disabled, as the
+    // product's filter wants.
+    bool RunOnPane(uint32_t id)
+    {
+        return frame_->GetImagingPane()->DispatchOwnCmdMsg(id, CCmdTarget::kCommandCode, nullptr);
+    }
+
+    CGraphicsWnd* frame_ = nullptr;
+};
