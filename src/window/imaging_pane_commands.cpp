@@ -16,6 +16,7 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/ruler.h"
+#include "window/structure_operations.h"
 
 #include <algorithm>
 #include <array>
@@ -45,6 +46,8 @@ void CImagingPane::InstallStructureCommands()
     for (uint32_t id : {kCmdUndo, kCmdRedo, kCmdEditClear, kCmdEditCopy, kCmdEditCut, kCmdEditPaste, kCmdLabels, 35268u,
              35269u, 35270u, kCmdSelectAll})
         OnUpdate(id, [this](CCmdUI* ui) { OnUpdateStructureCommand(ui); });
+    for (uint32_t id : kStructureOperations)
+        OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
 }
 
 bool CImagingPane::OnStructureCommand(uint32_t id)
@@ -129,7 +132,7 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
             RotateQuarterTurn(id);
             break;
         default:
-            handled = false;
+            handled = OnStructureOperation(id);
             break;
         }
     }
