@@ -56,6 +56,11 @@ void CImagingPane::RestoreStructure(CStructureSnapshot& snapshot)
     if (!structure || snapshot.IsRestored())
         return;
     snapshot.Restore(*structure);
+    // The document is as it was, and so is its modified flag.
+    CWinQNDoc* document = GetDocument();
+    const bool modified = document && document->IsModified();
     SetRecomputeCoordinates();
     ModelChanged(true);
+    if (document)
+        document->SetModifiedFlag(modified);
 }

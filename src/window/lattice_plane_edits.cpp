@@ -118,7 +118,7 @@ void InsertSpaceAtPlane(StructureRec* structure, float width, const QString& tit
     const float nv[3] = {n.x, n.y, n.z};
     float t[3];
     for (int k = 0; k < 3; ++k)
-        t[k] = std::copysign(std::fabs(nv[k]) * width, p[k] >= 0 ? 1.0f : -1.0f);
+        t[k] = std::fabs(nv[k]) * width * (p[k] >= 0 ? 1.0f : -1.0f);
     const Vector3 shift(t[0], t[1], t[2]);
 
     const float edges[3] = {structure->a, structure->b, structure->c};
