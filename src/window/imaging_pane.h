@@ -169,6 +169,8 @@ public:
     // The model-changing application messages; false for any other message.
     bool OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
 
+    // "AtomInfoChanged" for the structure, `what` the mask of what changed (8 visibility, 64 bonds ...).
+    static void NotifyAtomInfoChanged(StructureRec* structure, WPARAM what);
     // The bond, fragment, lattice-plane, cell and symmetry operations on the structure; false for any other id.
     bool OnStructureOperation(uint32_t id);
     void OnAutoGenerateBonds();

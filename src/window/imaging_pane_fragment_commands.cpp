@@ -29,11 +29,6 @@ constexpr WPARAM kAtomInfoBonds = 64;
 // The molecules around the selection are taken as a framework once the range grew by more cells than this.
 constexpr float kMaxRangeGrowth = 2.0f;
 
-void SendAtomInfoChanged(StructureRec* structure, WPARAM mask)
-{
-    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), mask, false).Send(CQNMessage::kSync);
-}
-
 void SendSelectionChanged()
 {
     CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
@@ -42,6 +37,32 @@ void SendSelectionChanged()
 void ReportNoBonds()
 {
     CQNXNoBondsDefined(kExceptionMessage, 0, __LINE__).ReportException();
+}
+
+// The structure when it has bond specifications; otherwise null, after telling the user.
+StructureRec* WithBondSpecs(StructureRec* structure)
+{
+    if (structure && structure->numBondSpecs <= 0) {
+        ReportNoBonds();
+        return nullptr;
+    }
+    return structure;
+}
+
+// Runs an operation that may leave the structure half changed: when it fails, or throws, the structure is put
+// back as it was. Returns whether it succeeded.
+template <class F> bool RestoringOnFailure(CImagingPane& pane, CStructureSnapshot& before, F&& operation)
+{
+    bool done = false;
+    try {
+        done = operation();
+    } catch (...) {
+        pane.RestoreStructure(before);
+        throw;
+    }
+    if (!done)
+        pane.RestoreStructure(before);
+    return done;
 }
 
 void RangeWidths(const StructureRec* structure, float widths[3])
@@ -75,7 +96,7 @@ void CImagingPane::OnAutoGenerateBonds()
     if (!generate)
         return;
     AutoBondsAndPolyhedra(structure);
-    SendAtomInfoChanged(structure, kAtomInfoBonds);
+    NotifyAtomInfoChanged(structure, kAtomInfoBonds);
     CGraphicsWnd* frame = GetGraphicsWnd();
     CQNMsgGeneral(QNMsgBondInfoChanged, reinterpret_cast<LPARAM>(frame ? frame->GetSafeHwnd() : nullptr), 0, false)
         .Send(CQNMessage::kSync);
@@ -95,16 +116,12 @@ void CImagingPane::OnRemoveCustomBonds()
 
 void CImagingPane::OnHideStrandedAtoms()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = WithBondSpecs(GetStructure());
     if (!structure)
         return;
-    if (structure->numBondSpecs <= 0) {
-        ReportNoBonds();
-        return;
-    }
     CStatus status(kStrHidingStranded);
     const int hidden = HideStrandedAtoms(structure);
-    SendAtomInfoChanged(structure, kAtomInfoVisibility);
+    NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
     if (hidden > 0)
         SendSelectionChanged();
     ModelChanged(false);
@@ -112,20 +129,14 @@ void CImagingPane::OnHideStrandedAtoms()
 
 void CImagingPane::OnHideFragments()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = WithBondSpecs(GetStructure());
     if (!structure)
         return;
-    if (structure->numBondSpecs <= 0) {
-        ReportNoBonds();
-        return;
-    }
     CStatus status(kStrHidingFragments);
     CStructureSnapshot before(*structure);
-    if (HideIncompleteFragments(structure)) {
-        SendAtomInfoChanged(structure, kAtomInfoVisibility);
+    if (RestoringOnFailure(*this, before, [structure] { return HideIncompleteFragments(structure); })) {
+        NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
         ModelChanged(false);
-    } else {
-        RestoreStructure(before);
     }
 }
 
@@ -134,19 +145,11 @@ void CImagingPane::OnRepairBondingAtSelection()
     StructureRec* structure = GetStructure();
     if (!structure || !AnyAtomSelected(structure))
         return;
+    // Coordination numbers and the range may have been touched on the way to finding nothing to do.
     CStructureSnapshot before(*structure);
-    bool repaired = false;
-    try {
-        repaired = structure->numBondSpecs > 0 && RepairSelectionBonding(structure);
-    } catch (...) {
-        RestoreStructure(before);
-        throw;
-    }
-    if (!repaired) {
-        // Coordination numbers and the range may have been touched on the way to finding nothing to do.
-        RestoreStructure(before);
+    if (!RestoringOnFailure(
+            *this, before, [structure] { return structure->numBondSpecs > 0 && RepairSelectionBonding(structure); }))
         throw CQNXCantRepairBonding(kExceptionMessage, 0, __LINE__);
-    }
     AutoScaleStructure(structure, true, true, true);
     ModelChanged(true);
 }
@@ -154,40 +157,34 @@ void CImagingPane::OnRepairBondingAtSelection()
 void CImagingPane::OnCompleteMolecules()
 {
     StructureRec* structure = GetStructure();
-    if (!structure || !AnyAtomSelected(structure))
+    if (!structure || !AnyAtomSelected(structure) || !WithBondSpecs(structure))
         return;
-    if (structure->numBondSpecs <= 0) {
-        ReportNoBonds();
-        return;
-    }
     CStructureSnapshot before(*structure);
     float kept[3];
     RangeWidths(structure, kept);
-    try {
+    bool runaway = false;
+    const bool repaired = RestoringOnFailure(*this, before, [&] {
         ExtendSelectionOverBonds(structure);
-        if (!RepairSelectionBonding(structure)) {
-            RestoreStructure(before);
-            ReportNoBonds();
-            return;
-        }
+        if (!RepairSelectionBonding(structure))
+            return false;
         for (;;) {
             float widths[3];
             RangeWidths(structure, widths);
-            bool runaway = false;
             for (int k = 0; k < 3; ++k)
                 runaway = runaway || widths[k] - kept[k] > kMaxRangeGrowth;
-            if (runaway) {
-                RestoreStructure(before);
-                CQNXRepairMoleculeAtSelErr(kExceptionMessage, 0, __LINE__).ReportException();
-                return;
-            }
+            if (runaway)
+                return false;
             SelectBondedNeighbours(structure);
             if (!RepairSelectionBonding(structure))
-                break;
+                return true;
         }
-    } catch (...) {
-        RestoreStructure(before);
-        throw;
+    });
+    if (!repaired) {
+        if (runaway)
+            CQNXRepairMoleculeAtSelErr(kExceptionMessage, 0, __LINE__).ReportException();
+        else
+            ReportNoBonds();
+        return;
     }
     AutoScaleStructure(structure, true, true, true);
     ModelChanged(true);
@@ -195,49 +192,28 @@ void CImagingPane::OnCompleteMolecules()
 
 void CImagingPane::OnRepairFragments()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = WithBondSpecs(GetStructure());
     if (!structure)
         return;
-    if (structure->numBondSpecs <= 0) {
-        ReportNoBonds();
-        return;
-    }
     CStructureSnapshot before(*structure);
-    try {
-        for (int s = 0; s < structure->numSites; ++s)
-            structure->sites[s].visible = 1;
-        if (!RepairAllFragments(structure)) {
-            RestoreStructure(before);
-            return;
-        }
-        DefinePolyhedra(structure);
-    } catch (...) {
-        RestoreStructure(before);
-        throw;
-    }
+    if (!RestoringOnFailure(*this, before, [structure] {
+            for (int s = 0; s < structure->numSites; ++s)
+                structure->sites[s].visible = 1;
+            return RepairAllFragments(structure);
+        }))
+        return;
+    DefinePolyhedra(structure);
     ModelChanged(true);
 }
 
 void CImagingPane::OnMoleculesInUnitCell()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = WithBondSpecs(GetStructure());
     if (!structure)
         return;
-    if (structure->numBondSpecs <= 0) {
-        ReportNoBonds();
-        return;
-    }
     CStructureSnapshot before(*structure);
-    bool shown = false;
-    try {
-        shown = ShowMoleculesInUnitCell(structure);
-    } catch (...) {
-        RestoreStructure(before);
-        throw;
-    }
-    if (!shown)
-        RestoreStructure(before);
-    SendAtomInfoChanged(structure, kAtomInfoVisibility);
+    const bool shown = RestoringOnFailure(*this, before, [structure] { return ShowMoleculesInUnitCell(structure); });
+    NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
     ModelChanged(true);
     SendSelectionChanged();
     if (shown)

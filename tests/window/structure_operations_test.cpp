@@ -14,11 +14,11 @@
 #include "model/projection.h"
 #include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
-#include "platform/messages/window.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "render/lattice_plane.h"
+#include "support/log_collector.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/lattice_plane_edits.h"
@@ -458,19 +458,6 @@ TEST_F(StructureOperationsTest, BendingAFullCircleClosesTheRow)
     }
     EXPECT_TRUE(frame->GetDocument()->IsModified());
 }
-
-// A log window that keeps the lines sent to it.
-class LogCollector : public CWnd {
-public:
-    LogCollector() { CreateWindowHandle(nullptr); }
-    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
-    {
-        if (message == QNMsgLogString)
-            lines.append(*reinterpret_cast<const QString*>(lParam));
-        return 0;
-    }
-    QStringList lines;
-};
 
 // The plane (1 0 0) through the mean position of the shown atoms.
 void ShowPlaneAcrossA(StructureRec* structure)
