@@ -13,15 +13,7 @@ namespace {
 void BuildBonded(StructureRec& s, int n, const std::vector<std::pair<int, int>>& bonds)
 {
     s.isMolecule = 1;
-    s.numSites = n;
-    s.sites = NewSiteArray(n);
-    int count = 0;
-    s.atoms = NewAtomArray(n, 0, 0, 0, count);
-    s.numAtoms = count;
-    for (int i = 0; i < n; ++i) {
-        s.sites[i].firstAtom = s.sites[i].lastAtom = i;
-        s.atoms[i].site = i;
-    }
+    SetBareAtoms(s, n);
     for (const auto& [a, b] : bonds) {
         AddBondToAtom(s.atoms[a], b);
         AddBondToAtom(s.atoms[b], a);

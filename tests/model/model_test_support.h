@@ -142,6 +142,22 @@ inline void BuildMolecule(StructureRec& structure, std::initializer_list<uint16_
     }
 }
 
+// Replaces the sites and atoms by n plain atoms, atom i on site i (no spheres, elements or positions).
+inline void SetBareAtoms(StructureRec& structure, int n)
+{
+    FreeAtomArray(&structure);
+    FreeSiteArray(&structure);
+    structure.numSites = n;
+    structure.sites = NewSiteArray(n);
+    int count = 0;
+    structure.atoms = NewAtomArray(n, 0, 0, 0, count);
+    structure.numAtoms = count;
+    for (int i = 0; i < n; ++i) {
+        structure.sites[i].firstAtom = structure.sites[i].lastAtom = i;
+        structure.atoms[i].site = i;
+    }
+}
+
 inline std::vector<int> Bonds(const AtomRec& atom)
 {
     return std::vector<int>(atom.bonds, atom.bonds + atom.numBonds);

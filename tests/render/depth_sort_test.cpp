@@ -16,19 +16,8 @@ constexpr uint16_t kC = 0x4300;
 void Molecule(StructureRec& s, int n)
 {
     model_test::BuildMolecule(s, {kC});
-    if (n > 1) {
-        FreeAtomArray(&s);
-        delete[] s.sites;
-        s.numSites = n;
-        s.sites = NewSiteArray(n);
-        int count = 0;
-        s.atoms = NewAtomArray(n, 0, 0, 0, count);
-        s.numAtoms = count;
-        for (int i = 0; i < n; ++i) {
-            s.sites[i].firstAtom = s.sites[i].lastAtom = i;
-            s.atoms[i].site = i;
-        }
-    }
+    if (n > 1)
+        model_test::SetBareAtoms(s, n);
     s.plotScale = 1;
     s.maxDim = 10;
     gRenderState.paintWidth = 200;
