@@ -72,7 +72,8 @@ void CImagingPane::InsertSpaceAtPlane(float width)
     if (!structure)
         return;
     CGraphicsWnd* frame = GetGraphicsWnd();
-    ::InsertSpaceAtPlane(structure, width, frame ? frame->windowTitle() : structure->title);
+    if (!::InsertSpaceAtPlane(structure, width, frame ? frame->windowTitle() : structure->title))
+        return;
     SetRecomputeCoordinates();
     ModelChanged(true);
 }

@@ -105,10 +105,11 @@ float NearestCellAtomToLatticePlane(StructureRec* structure)
     return nearest;
 }
 
-void InsertSpaceAtPlane(StructureRec* structure, float width, const QString& title)
+bool InsertSpaceAtPlane(StructureRec* structure, float width, const QString& title)
 {
-    if (!structure || structure->isMolecule)
-        return;
+    // Moving the sites of an asymmetric unit would move their symmetry images with them, on both sides.
+    if (!structure || structure->isMolecule || !structure->spacegroup.IsP1())
+        return false;
     const Matrix3x3 m = OrientationOf(structure);
     Matrix3x3 inverse;
     Invert3x3Checked(m, inverse);
@@ -170,4 +171,5 @@ void InsertSpaceAtPlane(StructureRec* structure, float width, const QString& tit
         structure->sites[s].fract[2] = fract.z;
     }
     PlotStructure(structure, title, false, true, false, true, true);
+    return true;
 }

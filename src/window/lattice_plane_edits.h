@@ -20,6 +20,6 @@ float NearestCellAtomToLatticePlane(StructureRec* structure);
 
 // Opens a gap of `width` Angstrom (negative: closes one) at the plane: the sites beyond the plane, seen from the
 // cell origin, move along the normal and the cell edges grow by their share of the width; the view keeps its
-// direction and up, and the plane display is switched off. The crystal must be in P 1. Throws
-// CQNXInvalidMatrix for a singular orientation.
-void InsertSpaceAtPlane(StructureRec* structure, float width, const QString& title);
+// direction and up, and the plane display is switched off. False, with nothing done, unless the crystal is in
+// P 1. Throws CQNXInvalidMatrix for a singular orientation.
+bool InsertSpaceAtPlane(StructureRec* structure, float width, const QString& title);

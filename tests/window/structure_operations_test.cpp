@@ -553,6 +553,17 @@ TEST_F(StructureOperationsTest, InsertedSpaceMovesTheFarSideAndLengthensTheCutAx
         EXPECT_TRUE(frame->GetDocument()->IsModified());
         CloseAllDocuments();
     }
+    // A crystal with symmetry has to be converted to P 1 first.
+    frame = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    structure = frame->GetStructure();
+    ShowPlaneAcrossA(structure);
+    const float a = structure->a;
+    frame->GetDocument()->SetModifiedFlag(false);
+    frame->GetImagingPane()->InsertSpaceAtPlane(1);
+    EXPECT_EQ(structure->a, a);
+    EXPECT_TRUE(structure->showLatticePlane);
+    EXPECT_FALSE(frame->GetDocument()->IsModified());
 }
 
 } // namespace
