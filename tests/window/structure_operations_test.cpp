@@ -275,18 +275,22 @@ TEST_F(StructureOperationsTest, FragmentCommandsRefuseAFrameworkAndLeaveItAsItWa
 }
 
 // Repairing all fragments, the selection's bonding, or the molecules around the selection brings back the O of
-// the cut-off C and keeps both molecules whole.
+// the cut-off C and keeps both molecules whole. In the narrow cell the range has to grow by more than half a cell
+// below the selected C along b and c, so the range comes back moved by a whole cell.
 TEST_F(StructureOperationsTest, RepairsCompleteTheCutMolecule)
 {
-    for (uint32_t id : {33881u, 33644u, 33645u}) {
-        OpenCrystal(kCube5, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kCutRange);
-        const int cut = AtomAt("C1", 1.1f);
-        ASSERT_GE(cut, 0);
-        structure->atoms[cut].selected = 1;
-        EXPECT_TRUE(Run(id)) << id;
-        EXPECT_EQ(Shown(), kTwoMolecules) << id;
-        EXPECT_TRUE(EveryShownAtomFullyBonded()) << id;
-        CloseAllDocuments();
+    for (const CellInput& cell : {kCube5, CellInput{5, 1.8f, 1.8f, 90, 90, 90}}) {
+        for (uint32_t id : {33881u, 33644u, 33645u}) {
+            OpenCrystal(cell, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kCutRange);
+            ASSERT_EQ(Shown(), kCutChain);
+            const int cut = AtomAt("C1", 1.1f);
+            ASSERT_GE(cut, 0);
+            structure->atoms[cut].selected = 1;
+            EXPECT_TRUE(Run(id)) << id << " b " << cell.b;
+            EXPECT_EQ(Shown(), kTwoMolecules) << id << " b " << cell.b;
+            EXPECT_TRUE(EveryShownAtomFullyBonded()) << id << " b " << cell.b;
+            CloseAllDocuments();
+        }
     }
 }
 
