@@ -1,58 +1,47 @@
 #include "model/bonded_selection.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <vector>
-
 namespace {
 
-// The atom at the other end of bond b of `atom`, or -1 when the entry names no atom of the structure.
-int Partner(const StructureRec* structure, const AtomRec& atom, int b)
+bool IsAtom(const StructureRec* structure, int atom)
 {
-    const int partner = std::abs(atom.bonds[b]);
-    return partner < structure->numAtoms ? partner : -1;
+    return atom >= 0 && atom < structure->numAtoms;
 }
 
-int BondCount(const AtomRec& atom)
+bool IsShownOnVisibleSite(const StructureRec* structure, int atom)
 {
-    return atom.bonds ? std::max(atom.numBonds, 0) : 0;
-}
-
-bool OnVisibleSite(const StructureRec* structure, const AtomRec& atom)
-{
-    return atom.site >= 0 && atom.site < structure->numSites && structure->sites[atom.site].visible;
+    const AtomRec& a = structure->atoms[atom];
+    return a.visible && a.site >= 0 && a.site < structure->numSites && structure->sites[a.site].visible;
 }
 
 } // namespace
 
 int ExtendSelectionOverBonds(StructureRec* structure)
 {
-    if (!structure || !structure->atoms || !structure->sites)
+    if (!structure || !structure->atoms)
         return 0;
     int total = 0;
-    for (int added = 1; added > 0; total += added) {
-        added = 0;
+    while (structure->numSites > 0) {
+        int added = 0;
         for (int s = 0; s < structure->numSites; ++s) {
             const SiteRec& site = structure->sites[s];
             if (!site.visible)
                 continue;
-            const int last = std::min(site.lastAtom, structure->numAtoms - 1);
-            for (int i = std::max(site.firstAtom, 0); i <= last; ++i) {
+            for (int i = site.firstAtom; i <= site.lastAtom && IsAtom(structure, i); ++i) {
                 const AtomRec& atom = structure->atoms[i];
                 if (!atom.visible || !atom.selected)
                     continue;
-                for (int b = 0; b < BondCount(atom); ++b) {
-                    const int j = Partner(structure, atom, b);
-                    if (j < 0)
+                for (int k = 0; k < atom.numBonds; ++k) {
+                    const int b = atom.bonds[k];
+                    if (!IsAtom(structure, b) || !IsShownOnVisibleSite(structure, b) || structure->atoms[b].selected)
                         continue;
-                    AtomRec& other = structure->atoms[j];
-                    if (other.visible && !other.selected && OnVisibleSite(structure, other)) {
-                        other.selected = 1;
-                        ++added;
-                    }
+                    structure->atoms[b].selected = 1;
+                    ++added;
                 }
             }
         }
+        total += added;
+        if (added == 0)
+            break;
     }
     return total;
 }
@@ -61,52 +50,51 @@ int SelectBondedNeighbours(StructureRec* structure)
 {
     if (!structure || !structure->atoms)
         return 0;
-    std::vector<int> before;
+    std::vector<int32_t> selected;
     for (int i = 0; i < structure->numAtoms; ++i)
         if (structure->atoms[i].selected)
-            before.push_back(i);
+            selected.push_back(i);
     int added = 0;
-    for (int i : before) {
+    for (int32_t i : selected) {
         const AtomRec& atom = structure->atoms[i];
-        for (int b = 0; b < BondCount(atom); ++b) {
-            const int j = Partner(structure, atom, b);
-            if (j >= 0 && !structure->atoms[j].selected) {
-                structure->atoms[j].selected = 1;
+        for (int k = 0; k < atom.numBonds; ++k) {
+            const int b = atom.bonds[k];
+            if (IsAtom(structure, b) && !structure->atoms[b].selected) {
+                structure->atoms[b].selected = 1;
                 ++added;
             }
         }
     }
-    return added + static_cast<int>(before.size());
+    return added + static_cast<int>(selected.size());
 }
 
-void CollectBondedComponent(const StructureRec* structure, int start, int32_t* indices, int& count)
+std::vector<int32_t> CollectBondedComponent(const StructureRec* structure, int start)
 {
-    if (!structure || !structure->atoms || start < 0 || start >= structure->numAtoms || count < 0)
-        return;
-    const int capacity = structure->numAtoms;
-    std::vector<bool> collected(static_cast<size_t>(capacity), false);
-    for (int k = 0; k < std::min(count, capacity); ++k)
-        if (indices[k] >= 0 && indices[k] < capacity)
-            collected[static_cast<size_t>(indices[k])] = true;
-    // The walk keeps its own stack: a chain of a million atoms would overflow the thread's stack by recursion.
-    // Each entry resumes an atom's bond list where it stopped, so the order is that of a recursive walk.
+    std::vector<int32_t> component;
+    if (!structure || !IsAtom(structure, start))
+        return component;
+    // An explicit stack in place of recursion: a framework's component can hold millions of atoms.
+    std::vector<uint8_t> reached(static_cast<size_t>(structure->numAtoms), 0);
     struct Frame {
-        int atom;
-        int nextBond;
+        int32_t atom;
+        int32_t nextBond;
     };
     std::vector<Frame> stack{{start, 0}};
-    while (!stack.empty() && count < capacity) {
+    reached[start] = 1;
+    component.push_back(start);
+    while (!stack.empty()) {
         Frame& frame = stack.back();
         const AtomRec& atom = structure->atoms[frame.atom];
-        if (frame.nextBond >= BondCount(atom)) {
+        if (frame.nextBond >= atom.numBonds) {
             stack.pop_back();
             continue;
         }
-        const int j = Partner(structure, atom, frame.nextBond++);
-        if (j < 0 || collected[static_cast<size_t>(j)] || !structure->atoms[j].visible)
+        const int b = atom.bonds[frame.nextBond++];
+        if (!IsAtom(structure, b) || reached[b] || !structure->atoms[b].visible)
             continue;
-        collected[static_cast<size_t>(j)] = true;
-        indices[count++] = j;
-        stack.push_back({j, 0});
+        reached[b] = 1;
+        component.push_back(b);
+        stack.push_back({b, 0});
     }
+    return component;
 }

@@ -1,20 +1,20 @@
 #pragma once
 
-// Selections that grow along the bonds of a structure, and the bonded component of one atom. The structure
-// commands of the window use them to select, hide or repair whole molecules.
+// Growing the selection along bonds and collecting the atoms bonded to one another: the selection and fragment
+// commands of the structure window share these.
 #include "model/structure_rec.h"
 
 #include <cstdint>
+#include <vector>
 
-// Selects, pass after pass until a pass adds nothing, every visible unselected atom on a visible site that is
-// bonded to a visible selected atom of a visible site. Atoms selected during a pass are extended in the same pass
-// when they come later in site order. Returns the number of atoms selected.
+// Selects, pass after pass until a pass adds nothing, every visible atom of a visible site that is bonded to a
+// visible selected atom of a visible site. Returns the number of atoms added.
 int ExtendSelectionOverBonds(StructureRec* structure);
 
-// Selects every atom (visible or not) bonded to an atom that was selected before the call. Returns the number of
-// atoms selected now plus the number selected before.
+// Selects every atom (visible or not) bonded to an atom that was selected before the call. Returns the number
+// selected afterwards.
 int SelectBondedNeighbours(StructureRec* structure);
 
-// Appends to indices[0 .. count-1], depth first, every visible atom that is reached from `start` over bonds and
-// is not in the array yet. The caller puts `start` first with count 1; `indices` holds one entry per atom.
-void CollectBondedComponent(const StructureRec* structure, int start, int32_t* indices, int& count);
+// The start atom followed by the visible atoms reached from it over bonds, depth first. The start atom itself
+// need not be visible.
+std::vector<int32_t> CollectBondedComponent(const StructureRec* structure, int start);

@@ -178,13 +178,8 @@ void ExpandStructureToP1(StructureRec* structure)
     Broadcast(QNMsgDocWndModified, host.WindowOf(structure));
 }
 
-bool DiscardSymmetry(StructureRec* structure, bool& asked)
+bool AskDiscardSymmetry(bool& asked)
 {
-    asked = false;
-    if (!structure || structure->isMolecule)
-        return false;
-    if (structure->spacegroup.IsP1())
-        return true;
     CPreferences* preferences = g_pPreferences;
     bool dontShow = preferences && preferences->DontShowDiscardSymmetry.Get();
     asked = !dontShow;
@@ -193,7 +188,17 @@ bool DiscardSymmetry(StructureRec* structure, bool& asked)
     const bool discard = question.ReportException();
     if ((preferences = g_pPreferences))
         preferences->DontShowDiscardSymmetry.Set(dontShow);
-    if (!discard)
+    return discard;
+}
+
+bool DiscardSymmetry(StructureRec* structure, bool& asked)
+{
+    asked = false;
+    if (!structure || structure->isMolecule)
+        return false;
+    if (structure->spacegroup.IsP1())
+        return true;
+    if (!AskDiscardSymmetry(asked))
         return false;
     ExpandStructureToP1(structure);
     return structure->spacegroup.IsP1();

@@ -16,6 +16,8 @@ void ExpandStructureToP1(StructureRec* structure);
 // Asks the user before a crystal loses its symmetry (unless the preference "DontShowDiscardSymmetry" says not
 // to) and converts it. True when the structure is now in P 1; `asked` tells whether the question was shown.
 bool DiscardSymmetry(StructureRec* structure, bool& asked);
+// The question alone: true when the user lets the symmetry go (or the preference answers for the user).
+bool AskDiscardSymmetry(bool& asked);
 
 // The cell repeated na x nb x nc times; counts below 1 do nothing.
 void MakeSupercell(StructureRec* structure, int na, int nb, int nc);

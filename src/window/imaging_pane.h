@@ -21,6 +21,7 @@
 
 class CGraphicsPane;
 class CGraphicsWnd;
+class CStructureSnapshot;
 class CWindowTimers;
 class CWinQNDoc;
 struct StructureRec;
@@ -193,6 +194,29 @@ public:
     void OnDoCenter();
     // The model-changing application messages; false for any other message.
     bool OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
+
+    // "AtomInfoChanged" for the structure, `what` the mask of what changed (8 visibility, 64 bonds ...).
+    static void NotifyAtomInfoChanged(StructureRec* structure, WPARAM what);
+    // The bond, fragment, lattice-plane, cell and symmetry operations on the structure; false for any other id.
+    bool OnStructureOperation(uint32_t id);
+    void OnAutoGenerateBonds();
+    void OnRemoveCustomBonds();
+    void OnHideStrandedAtoms();
+    void OnHideFragments();
+    // Throws CQNXCantRepairBonding when there is nothing to repair.
+    void OnRepairBondingAtSelection();
+    void OnCompleteMolecules();
+    void OnRepairFragments();
+    void OnMoleculesInUnitCell();
+    void OnReportPlaneDistances();
+    void OnDiscardSymmetry();
+    void OnShowAsymmetricUnit();
+    // Bends the selected atoms around an axis `radius` Angstrom below them, then measures and redraws.
+    void BendSelectedAtoms(float radius);
+    // Opens a gap of `width` Angstrom in the crystal at the shown lattice plane and redraws.
+    void InsertSpaceAtPlane(float width);
+    // Puts the structure back as it was when the snapshot was taken, then redraws and broadcasts the change.
+    void RestoreStructure(CStructureSnapshot& snapshot);
 
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
     // What the application messages do; each returns 1.

@@ -16,6 +16,7 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/ruler.h"
+#include "window/structure_operations.h"
 
 #include <algorithm>
 #include <array>
@@ -47,6 +48,8 @@ void CImagingPane::InstallStructureCommands()
         OnUpdate(id, [this](CCmdUI* ui) { OnUpdateStructureCommand(ui); });
     InstallSelectionCommands();
     InstallReportCommands();
+    for (uint32_t id : kStructureOperations)
+        OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
 }
 
 bool CImagingPane::OnStructureCommand(uint32_t id)
@@ -116,7 +119,7 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
             RotateQuarterTurn(id);
             break;
         default:
-            handled = false;
+            handled = OnStructureOperation(id);
             break;
         }
     }

@@ -23,11 +23,6 @@ constexpr WPARAM kChangedLabelVisibility = 16;
 constexpr WPARAM kChangedRadii = 32;
 constexpr float kRadiusTolerance = 0.01f;
 
-void NotifyAtomInfoChanged(StructureRec* structure, WPARAM what)
-{
-    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), what, false).Send(CQNMessage::kSync);
-}
-
 // The atom type a site shows: for a molecule that of the atom with the site's index.
 int SphereOfSite(const StructureRec* structure, int site)
 {
@@ -37,6 +32,11 @@ int SphereOfSite(const StructureRec* structure, int site)
 }
 
 } // namespace
+
+void CImagingPane::NotifyAtomInfoChanged(StructureRec* structure, WPARAM what)
+{
+    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), what, false).Send(CQNMessage::kSync);
+}
 
 void CImagingPane::ChangeSphereAppearance(
     bool byElement, uint16_t element, int site, std::optional<uint32_t> argb, std::optional<float> radius)

@@ -10,3 +10,4 @@ QN_DECLARE_EXCEPTION(CQNXAtomInfo, CQNXProduct, 23228);
 // The site browser cannot hold the rows of the structure.
 QN_DECLARE_EXCEPTION(CQNXAtomInfoMemErr, CQNXAtomInfo, 23229);
 QN_DECLARE_EXCEPTION(CQNXBadAtomRadius, CQNXGraphicsWnd, 23137);
+QN_DECLARE_EXCEPTION(CQNXAutoGenerateBonds, CQNXGraphicsWnd, 23132);

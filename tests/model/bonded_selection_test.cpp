@@ -1,16 +1,16 @@
 #include "model/bonded_selection.h"
 
+#include "model/structure_snapshot.h"
 #include "model_test_support.h"
 
 #include <numeric>
-#include <set>
 
 using namespace model_test;
 
 namespace {
 
-// A molecule of `n` atoms with the given bonds, everything visible and nothing selected.
-void BuildBonded(StructureRec& s, int n, std::initializer_list<std::pair<int, int>> bonds)
+// A molecule of n atoms (atom i is site i) with bonds between the given pairs.
+void BuildBonded(StructureRec& s, int n, const std::vector<std::pair<int, int>>& bonds)
 {
     s.isMolecule = 1;
     BuildAtomsOnOwnSites(s, n);
@@ -20,110 +20,102 @@ void BuildBonded(StructureRec& s, int n, std::initializer_list<std::pair<int, in
     }
 }
 
-std::set<int> Selected(const StructureRec& s)
+std::vector<int> Selected(const StructureRec& s)
 {
-    std::set<int> out;
+    std::vector<int> out;
     for (int i = 0; i < s.numAtoms; ++i)
         if (s.atoms[i].selected)
-            out.insert(i);
+            out.push_back(i);
     return out;
 }
 
+// A chain 0-1-2-3-4 and an atom 5 bonded to 0.
+const std::vector<std::pair<int, int>> kChain = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {5, 0}};
+
 } // namespace
 
-// A chain 0-1-2-3-4 and a pair 5-6.
 TEST(BondedSelection, ExtendingStopsAtHiddenAtomsAndHiddenSites)
 {
     struct Case {
-        const char* name;
-        int hiddenAtom;
+        int hiddenAtom; // -1: none
         int hiddenSite;
-        std::set<int> selected;
-        int added;
+        std::vector<int> selected;
     };
     const Case cases[] = {
-        {"everything visible", -1, -1, {0, 1, 2, 3, 4}, 4},
-        {"atom 2 hidden", 2, -1, {0, 1}, 1},
-        {"site of atom 3 hidden", -1, 3, {0, 1, 2}, 2},
+        {-1, -1, {0, 1, 2, 3, 4, 5}}, {2, -1, {0, 1, 5}}, // the chain is cut at a hidden atom
+        {-1, 3, {0, 1, 2, 5}}, // and at an atom of a hidden site
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
         StructureRec s;
-        BuildBonded(s, 7, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {5, 6}});
+        BuildBonded(s, 6, kChain);
         if (c.hiddenAtom >= 0)
             s.atoms[c.hiddenAtom].visible = 0;
         if (c.hiddenSite >= 0)
             s.sites[c.hiddenSite].visible = 0;
-        s.atoms[0].selected = 1;
-        EXPECT_EQ(ExtendSelectionOverBonds(&s), c.added);
+        s.atoms[1].selected = 1;
+        EXPECT_EQ(ExtendSelectionOverBonds(&s), static_cast<int>(c.selected.size()) - 1);
         EXPECT_EQ(Selected(s), c.selected);
     }
 }
 
-TEST(BondedSelection, ExtendingFromAnAtomWithoutVisibleNeighboursAddsNothing)
+TEST(BondedSelection, NeighboursAreOneBondAwayWhetherShownOrNot)
+{
+    StructureRec s;
+    BuildBonded(s, 6, kChain);
+    s.atoms[2].visible = 0;
+    s.atoms[1].selected = 1;
+    EXPECT_EQ(SelectBondedNeighbours(&s), 3);
+    EXPECT_EQ(Selected(s), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(SelectBondedNeighbours(&s), 5); // 0 brings 5, 2 brings 3
+    EXPECT_EQ(Selected(s), (std::vector<int>{0, 1, 2, 3, 5}));
+}
+
+TEST(BondedSelection, ComponentIsDepthFirstFromTheStartAndSkipsHiddenAtoms)
+{
+    StructureRec s;
+    BuildBonded(s, 6, kChain);
+    EXPECT_EQ(CollectBondedComponent(&s, 1), (std::vector<int32_t>{1, 0, 5, 2, 3, 4}));
+    s.atoms[3].visible = 0;
+    EXPECT_EQ(CollectBondedComponent(&s, 1), (std::vector<int32_t>{1, 0, 5, 2}));
+    // A hidden start atom still starts its component.
+    s.atoms[1].visible = 0;
+    EXPECT_EQ(CollectBondedComponent(&s, 1), (std::vector<int32_t>{1, 0, 5, 2}));
+    EXPECT_TRUE(CollectBondedComponent(&s, 6).empty());
+}
+
+TEST(BondedSelection, AComponentAsLongAsAFrameworkIsCollected)
+{
+    constexpr int kAtoms = 300000;
+    std::vector<std::pair<int, int>> chain;
+    for (int i = 1; i < kAtoms; ++i)
+        chain.emplace_back(i - 1, i);
+    StructureRec s;
+    BuildBonded(s, kAtoms, chain);
+    std::vector<int32_t> expected(kAtoms);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(CollectBondedComponent(&s, 0), expected);
+}
+
+TEST(StructureSnapshot, RestoreBringsBackTheContentsAndKeepsTheIdentity)
 {
     StructureRec s;
     BuildBonded(s, 3, {{0, 1}});
-    s.atoms[1].visible = 0;
-    s.atoms[0].selected = 1;
-    EXPECT_EQ(ExtendSelectionOverBonds(&s), 0);
-    EXPECT_EQ(Selected(s), std::set<int>{0});
-    StructureRec empty;
-    EXPECT_EQ(ExtendSelectionOverBonds(&empty), 0);
-}
-
-TEST(BondedSelection, NeighboursAreOneBondAwayAndMayBeHidden)
-{
-    StructureRec s;
-    BuildBonded(s, 6, {{0, 1}, {1, 2}, {0, 3}, {4, 5}});
-    s.atoms[3].visible = 0;
-    s.atoms[0].selected = 1;
-    s.atoms[4].selected = 1;
-    // Before: 0 and 4; added: 1, 3 (hidden) and 5; 2 is two bonds away.
-    EXPECT_EQ(SelectBondedNeighbours(&s), 5);
-    EXPECT_EQ(Selected(s), (std::set<int>{0, 1, 3, 4, 5}));
-    // Atoms selected by the call do not spread further within it.
-    EXPECT_EQ(SelectBondedNeighbours(&s), 6);
-    EXPECT_EQ(Selected(s), (std::set<int>{0, 1, 2, 3, 4, 5}));
-}
-
-TEST(BondedSelection, ComponentIsCollectedDepthFirstOverVisibleAtoms)
-{
-    StructureRec s;
-    // 0 bonds to 1 and 4; 1 to 2 and 3; 4 to 5 (hidden) which bonds to 6; 7 stands apart.
-    BuildBonded(s, 8, {{0, 1}, {0, 4}, {1, 2}, {1, 3}, {4, 5}, {5, 6}});
-    s.atoms[5].visible = 0;
-    std::vector<int32_t> indices(static_cast<size_t>(s.numAtoms), -1);
-    indices[0] = 0;
-    int count = 1;
-    CollectBondedComponent(&s, 0, indices.data(), count);
-    ASSERT_EQ(count, 5);
-    EXPECT_EQ(std::vector<int32_t>(indices.begin(), indices.begin() + count), (std::vector<int32_t>{0, 1, 2, 3, 4}));
-
-    // Atoms already in the array are not taken again, nor walked through.
-    indices.assign(indices.size(), -1);
-    indices[0] = 2;
-    indices[1] = 1;
-    count = 2;
-    CollectBondedComponent(&s, 2, indices.data(), count);
-    EXPECT_EQ(count, 2);
-}
-
-TEST(BondedSelection, ALongChainIsCollectedWhole)
-{
-    constexpr int kAtoms = 300000;
-    StructureRec s;
-    BuildBonded(s, kAtoms, {});
-    for (int i = 0; i + 1 < kAtoms; ++i) {
-        AddBondToAtom(s.atoms[i], i + 1);
-        AddBondToAtom(s.atoms[i + 1], i);
-    }
-    std::vector<int32_t> indices(static_cast<size_t>(kAtoms), -1);
-    indices[0] = 0;
-    int count = 1;
-    CollectBondedComponent(&s, 0, indices.data(), count);
-    ASSERT_EQ(count, kAtoms);
-    std::vector<int32_t> expected(static_cast<size_t>(kAtoms));
-    std::iota(expected.begin(), expected.end(), 0);
-    EXPECT_EQ(indices, expected);
+    s.title = QStringLiteral("window title");
+    s.range[1] = 2;
+    s.guid = CUuid(QStringLiteral("7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374"));
+    const CUuid guid = s.guid;
+    ASSERT_FALSE(guid.isNil());
+    CStructureSnapshot snapshot(s);
+    s.atoms[2].visible = 0;
+    s.range[1] = 5;
+    AddBondToAtom(s.atoms[2], 0);
+    // The copy itself belongs to no window: it has no identity to give back.
+    snapshot.Restore(s);
+    EXPECT_TRUE(snapshot.IsRestored());
+    EXPECT_EQ(s.numAtoms, 3);
+    EXPECT_EQ(s.atoms[2].visible, 1);
+    EXPECT_EQ(s.range[1], 2);
+    EXPECT_EQ(Bonds(s.atoms[0]), std::vector<int>{1});
+    EXPECT_EQ(s.guid, guid);
+    EXPECT_EQ(s.title, QStringLiteral("window title"));
 }

@@ -146,7 +146,7 @@ inline void BuildMolecule(StructureRec& structure, std::initializer_list<uint16_
 inline void BuildAtomsOnOwnSites(StructureRec& structure, int n)
 {
     FreeAtomArray(&structure);
-    delete[] structure.sites;
+    FreeSiteArray(&structure);
     structure.numSites = n;
     structure.sites = NewSiteArray(n);
     int count = 0;

@@ -1,6 +1,7 @@
 #include "relax_window_support.h"
 
 #include "core/log_feed.h"
+#include "support/log_collector.h"
 
 #include <gtest/gtest.h>
 
@@ -161,23 +162,6 @@ TEST(RelaxThread, TheEngineSymbolComesFromTheSiteElement)
     EXPECT_EQ(thread.Data().window, window.GetSafeHwnd());
     EXPECT_EQ(thread.Data().orientation[0], window.structure.orientation[0]);
 }
-
-namespace {
-
-// A log window that keeps the lines sent to it.
-class LogCollector : public CWnd {
-public:
-    LogCollector() { CreateWindowHandle(nullptr); }
-    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
-    {
-        if (message == QNMsgLogString)
-            lines.append(*reinterpret_cast<const QString*>(lParam));
-        return 0;
-    }
-    QStringList lines;
-};
-
-} // namespace
 
 TEST(RelaxThread, TextsGoToTheLogUnderTheDocumentTitle)
 {

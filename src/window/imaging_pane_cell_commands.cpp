@@ -1,0 +1,43 @@
+// The imaging pane's cell, symmetry and bend commands: conversion to P 1, the asymmetric unit, and bending the
+// selected atoms.
+#include "model/asymmetric_unit.h"
+#include "model/bend_atoms.h"
+#include "model/cell_transform.h"
+#include "model/plot_range.h"
+#include "model/structure_rec.h"
+#include "window/imaging_pane.h"
+
+#include <algorithm>
+
+void CImagingPane::OnDiscardSymmetry()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    // Asked whatever the space group: the user sees the same question for every crystal.
+    bool asked = false;
+    if (AskDiscardSymmetry(asked))
+        ExpandStructureToP1(structure);
+    setFocus();
+}
+
+void CImagingPane::OnShowAsymmetricUnit()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure || !ShowAsymmetricUnit(structure))
+        return;
+    ModelChanged(false);
+}
+
+void CImagingPane::BendSelectedAtoms(float radius)
+{
+    StructureRec* structure = GetStructure();
+    if (!structure || !::BendSelectedAtoms(structure, radius))
+        return;
+    float centre[3];
+    float maxDim = structure->maxDim;
+    MeasureStructureExtent(structure, centre, maxDim);
+    std::copy(centre, centre + 3, structure->plotCentre);
+    structure->maxDim = maxDim;
+    ModelChanged(true);
+}

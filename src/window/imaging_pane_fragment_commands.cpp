@@ -1,0 +1,221 @@
+// The imaging pane's bond and molecular-fragment commands: automatic bonds, removing custom bonds, hiding atoms
+// and fragments that the plot range cut off, repairing molecules and one unit cell of whole molecules.
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/log_feed.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "model/bond_search.h"
+#include "model/bonded_selection.h"
+#include "model/molecular_fragments.h"
+#include "model/plot_range.h"
+#include "model/polyhedra.h"
+#include "model/record_blocks.h"
+#include "model/structure_rec.h"
+#include "model/structure_snapshot.h"
+#include "platform_ui/commands/cmd_target.h"
+#include "prefs/preferences.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+#include "window/imaging_pane_tools.h"
+#include "window/window_exceptions.h"
+
+namespace {
+
+constexpr uint32_t kStrHidingFragments = 6522;
+constexpr uint32_t kStrHidingStranded = 6524;
+constexpr WPARAM kAtomInfoVisibility = 8;
+constexpr WPARAM kAtomInfoBonds = 64;
+// The molecules around the selection are taken as a framework once the range grew by more cells than this.
+constexpr float kMaxRangeGrowth = 2.0f;
+
+void SendSelectionChanged()
+{
+    CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
+}
+
+void ReportNoBonds()
+{
+    CQNXNoBondsDefined(kExceptionMessage, 0, __LINE__).ReportException();
+}
+
+// The structure when it has bond specifications; otherwise null, after telling the user.
+StructureRec* WithBondSpecs(StructureRec* structure)
+{
+    if (structure && structure->numBondSpecs <= 0) {
+        ReportNoBonds();
+        return nullptr;
+    }
+    return structure;
+}
+
+// Runs an operation that may leave the structure half changed: when it fails, or throws, the structure is put
+// back as it was. Returns whether it succeeded.
+template <class F> bool RestoringOnFailure(CImagingPane& pane, CStructureSnapshot& before, F&& operation)
+{
+    bool done = false;
+    try {
+        done = operation();
+    } catch (...) {
+        pane.RestoreStructure(before);
+        throw;
+    }
+    if (!done)
+        pane.RestoreStructure(before);
+    return done;
+}
+
+void RangeWidths(const StructureRec* structure, float widths[3])
+{
+    for (int k = 0; k < 3; ++k)
+        widths[k] = structure->range[2 * k + 1] - structure->range[2 * k];
+}
+
+bool AnyAtomSelected(const StructureRec* structure)
+{
+    for (int i = 0; i < structure->numAtoms; ++i)
+        if (structure->atoms[i].selected)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CImagingPane::OnAutoGenerateBonds()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    CPreferences* preferences = g_pPreferences;
+    bool dontShow = preferences && preferences->DontShowAutoGenerate.Get();
+    CQNXAutoGenerateBonds question(kExceptionQuestion, 0, __LINE__);
+    question.SetDontShowAgain(&dontShow);
+    const bool generate = question.ReportException();
+    if ((preferences = g_pPreferences))
+        preferences->DontShowAutoGenerate.Set(dontShow);
+    if (!generate)
+        return;
+    AutoBondsAndPolyhedra(structure);
+    NotifyAtomInfoChanged(structure, kAtomInfoBonds);
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    CQNMsgGeneral(QNMsgBondInfoChanged, reinterpret_cast<LPARAM>(frame ? frame->GetSafeHwnd() : nullptr), 0, false)
+        .Send(CQNMessage::kSync);
+    SendLogSubtitleNewOutput();
+    ModelChanged(true);
+}
+
+void CImagingPane::OnRemoveCustomBonds()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure || structure->numCustomBonds <= 0)
+        return;
+    model_blocks::FreeBlock(structure->customBonds);
+    structure->numCustomBonds = 0;
+    ModelChanged(true);
+}
+
+void CImagingPane::OnHideStrandedAtoms()
+{
+    StructureRec* structure = WithBondSpecs(GetStructure());
+    if (!structure)
+        return;
+    CStatus status(kStrHidingStranded);
+    const int hidden = HideStrandedAtoms(structure);
+    NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
+    if (hidden > 0)
+        SendSelectionChanged();
+    ModelChanged(false);
+}
+
+void CImagingPane::OnHideFragments()
+{
+    StructureRec* structure = WithBondSpecs(GetStructure());
+    if (!structure)
+        return;
+    CStatus status(kStrHidingFragments);
+    CStructureSnapshot before(*structure);
+    if (RestoringOnFailure(*this, before, [structure] { return HideIncompleteFragments(structure); })) {
+        NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
+        ModelChanged(false);
+    }
+}
+
+void CImagingPane::OnRepairBondingAtSelection()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure || !AnyAtomSelected(structure))
+        return;
+    // Coordination numbers and the range may have been touched on the way to finding nothing to do.
+    CStructureSnapshot before(*structure);
+    if (!RestoringOnFailure(
+            *this, before, [structure] { return structure->numBondSpecs > 0 && RepairSelectionBonding(structure); }))
+        throw CQNXCantRepairBonding(kExceptionMessage, 0, __LINE__);
+    AutoScaleStructure(structure, true, true, true);
+    ModelChanged(true);
+}
+
+void CImagingPane::OnCompleteMolecules()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure || !AnyAtomSelected(structure) || !WithBondSpecs(structure))
+        return;
+    CStructureSnapshot before(*structure);
+    float kept[3];
+    RangeWidths(structure, kept);
+    bool runaway = false;
+    const bool repaired = RestoringOnFailure(*this, before, [&] {
+        ExtendSelectionOverBonds(structure);
+        if (!RepairSelectionBonding(structure))
+            return false;
+        for (;;) {
+            float widths[3];
+            RangeWidths(structure, widths);
+            for (int k = 0; k < 3; ++k)
+                runaway = runaway || widths[k] - kept[k] > kMaxRangeGrowth;
+            if (runaway)
+                return false;
+            SelectBondedNeighbours(structure);
+            if (!RepairSelectionBonding(structure))
+                return true;
+        }
+    });
+    if (!repaired) {
+        if (runaway)
+            CQNXRepairMoleculeAtSelErr(kExceptionMessage, 0, __LINE__).ReportException();
+        else
+            ReportNoBonds();
+        return;
+    }
+    AutoScaleStructure(structure, true, true, true);
+    ModelChanged(true);
+}
+
+void CImagingPane::OnRepairFragments()
+{
+    StructureRec* structure = WithBondSpecs(GetStructure());
+    if (!structure)
+        return;
+    CStructureSnapshot before(*structure);
+    if (!RestoringOnFailure(*this, before, [structure] {
+            for (int s = 0; s < structure->numSites; ++s)
+                structure->sites[s].visible = 1;
+            return RepairAllFragments(structure);
+        }))
+        return;
+    DefinePolyhedra(structure);
+    ModelChanged(true);
+}
+
+void CImagingPane::OnMoleculesInUnitCell()
+{
+    StructureRec* structure = WithBondSpecs(GetStructure());
+    if (!structure)
+        return;
+    CStructureSnapshot before(*structure);
+    const bool shown = RestoringOnFailure(*this, before, [structure] { return ShowMoleculesInUnitCell(structure); });
+    NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
+    ModelChanged(true);
+    SendSelectionChanged();
+    if (shown)
+        OnCmdMsg(kCmdFitToWindow, CCmdTarget::kCommandCode, nullptr);
+}

@@ -1,0 +1,79 @@
+// The imaging pane's lattice-plane commands: the distances of the selected atoms from the plane, and opening a
+// gap in the crystal at the plane.
+#include "app/win_qn_doc.h"
+#include "core/log_feed.h"
+#include "model/model_view_host.h"
+#include "model/structure_rec.h"
+#include "platform_ui/gdiplus/gdiplus.h"
+#include "render/atom_marker.h"
+#include "render/ellipsoid_drawing.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+#include "window/lattice_plane_edits.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kStrPlaneDistance = 7162;
+constexpr Gdiplus::ARGB kPlaneMarkerColour = 0xFFFFFF00;
+constexpr int kMinMarkerHalfSize = 3;
+
+// The perpendicular from an atom to the plane, as the viewer sees it.
+void DrawPointToPlaneDistance(Gdiplus::Graphics* graphics, const StructureRec* structure, const AtomRec& atom,
+    float distance, Gdiplus::ARGB colour)
+{
+    if (!graphics)
+        return;
+    const Vector3 from(atom.view[0], atom.view[1], atom.view[2]);
+    const Vector3 normal(structure->latticePlane.normalView[0], structure->latticePlane.normalView[1],
+        structure->latticePlane.normalView[2]);
+    const Gdiplus::PointF start = ProjectViewPoint(structure, from);
+    const Gdiplus::PointF end = ProjectViewPoint(structure, from + normal * distance);
+    Gdiplus::Pen pen{Gdiplus::Color(colour), 1.0f};
+    graphics->DrawLine(&pen, start, end);
+}
+
+} // namespace
+
+void CImagingPane::OnReportPlaneDistances()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure || !structure->atoms)
+        return;
+    BlitBuffer();
+    if (CGraphicsWnd* frame = GetGraphicsWnd())
+        frame->update();
+    const std::unique_ptr<Gdiplus::Graphics> graphics(CreateGraphics());
+    const Gdiplus::ARGB contrast = structure->display.contrastColor.GetValue();
+    for (int i = 0; i < structure->numAtoms; ++i) {
+        const AtomRec& atom = structure->atoms[i];
+        if (!atom.selected || !atom.visible)
+            continue;
+        const float distance = DistanceFromLatticePlane(structure, atom.view);
+        const SiteRec* site
+            = atom.site >= 0 && atom.site < structure->numSites ? &structure->sites[atom.site] : nullptr;
+        SendLogStringRes(kStrPlaneDistance, qUtf16Printable(site ? site->label.GetText() : QString()), int32_t(i),
+            qUtf16Printable(site ? site->elements[0].GetSymbol() : QString()), double(distance));
+        DrawPointToPlaneDistance(graphics.get(), structure, atom, distance, contrast);
+        const int halfSize = std::max(ModelViewHost().AtomSpriteWidth(structure, atom.sphere) / 2, kMinMarkerHalfSize);
+        DrawAtomMarker(graphics.get(), structure, i, halfSize, kPlaneMarkerColour, kPlaneMarkerColour, false, contrast);
+    }
+    update();
+    SendLogSubtitleNewOutput();
+}
+
+void CImagingPane::InsertSpaceAtPlane(float width)
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    if (!::InsertSpaceAtPlane(structure, width, frame ? frame->windowTitle() : structure->title))
+        return;
+    SetRecomputeCoordinates();
+    ModelChanged(true);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Answers the alerts a test raises as a user would, without showing a dialog: every question gets the chosen
+// button, and the headline of every alert is kept. The program's own services keep doing everything else.
+#include "core/console_mode.h"
+#include "core/desktop_services.h"
+#include "core/sound_utils.h"
+#include "core/status_manager.h"
+
+#include <QString>
+#include <QStringList>
+
+class QuestionAnswerer : public IDesktopServices {
+public:
+    explicit QuestionAnswerer(int button)
+        : button_(button)
+        , previous_(SetDesktopServices(this))
+        , console_(gConsoleMode)
+    {
+        gConsoleMode = false;
+    }
+    ~QuestionAnswerer() override
+    {
+        SetDesktopServices(previous_);
+        gConsoleMode = console_;
+    }
+    QuestionAnswerer(const QuestionAnswerer&) = delete;
+    QuestionAnswerer& operator=(const QuestionAnswerer&) = delete;
+
+    std::optional<int> ShowExceptionAlert(
+        ExceptionType type, const QString parts[CQNException::kPartCount], const QString&, bool* dontShowAgain) override
+    {
+        // A question the user asked not to see again is answered at once, as the program's own alert does.
+        if (dontShowAgain && *dontShowAgain)
+            return kAlertFirstButton;
+        headlines.append(parts[CQNException::kHeadline]);
+        if (type == kExceptionQuestion)
+            ++questions;
+        return type == kExceptionQuestion ? button_ : kAlertFirstButton;
+    }
+    void Beep() override { }
+    COLORREF SystemColour(int colorId) override { return previous_ ? previous_->SystemColour(colorId) : 0; }
+    std::unique_ptr<CStatusDisplay> MakeStatusDisplay(const CStatusClock& clock) override
+    {
+        return previous_ ? previous_->MakeStatusDisplay(clock) : nullptr;
+    }
+    std::unique_ptr<ISoundSink> MakeSoundSink() override { return previous_ ? previous_->MakeSoundSink() : nullptr; }
+
+    QStringList headlines;
+    int questions = 0;
+
+private:
+    int button_;
+    IDesktopServices* previous_;
+    bool console_;
+};
