@@ -6,6 +6,7 @@
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "core_ui/menu_utils.h"
+#include "model/atom_appearance.h"
 #include "model/plot_range.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -45,6 +46,8 @@ void CImagingPane::InstallStructureCommands()
     for (uint32_t id : {kCmdUndo, kCmdRedo, kCmdEditClear, kCmdEditCopy, kCmdEditCut, kCmdEditPaste, kCmdLabels, 35268u,
              35269u, 35270u, kCmdSelectAll})
         OnUpdate(id, [this](CCmdUI* ui) { OnUpdateStructureCommand(ui); });
+    for (uint32_t id : SelectionEditCommands())
+        OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
 }
 
 bool CImagingPane::OnStructureCommand(uint32_t id)
@@ -129,7 +132,7 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
             RotateQuarterTurn(id);
             break;
         default:
-            handled = false;
+            handled = OnSelectionEditCommand(id);
             break;
         }
     }
@@ -158,15 +161,9 @@ void CImagingPane::OnUpdateStructureCommand(CCmdUI* ui)
         ui->Enable(false);
         break;
     case kCmdLabels: {
-        bool selected = false;
-        bool labelled = false;
-        for (int i = 0; structure && i < structure->numAtoms; ++i)
-            if (structure->atoms[i].selected) {
-                selected = true;
-                labelled = labelled || structure->atoms[i].labelShown;
-            }
+        const bool selected = HasSelectedAtoms(structure);
         ui->Enable(selected);
-        CUtils::SetCmdUIText(ui, selected && labelled, 5060, 5061);
+        CUtils::SetCmdUIText(ui, selected && AnyLabelledSelection(structure), 5060, 5061);
         break;
     }
     default:

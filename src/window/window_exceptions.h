@@ -10,3 +10,7 @@ QN_DECLARE_EXCEPTION(CQNXAtomInfo, CQNXProduct, 23228);
 // The site browser cannot hold the rows of the structure.
 QN_DECLARE_EXCEPTION(CQNXAtomInfoMemErr, CQNXAtomInfo, 23229);
 QN_DECLARE_EXCEPTION(CQNXBadAtomRadius, CQNXGraphicsWnd, 23137);
+// The selection commands that need atoms found none selected.
+QN_DECLARE_EXCEPTION(CQNXNoAtomsSelected, CQNXGraphicsWnd, 23174);
+// The question before every element takes the look of its first site.
+QN_DECLARE_EXCEPTION(CQNXDoSetSitesToDefault, CQNXGraphicsWnd, 23167);
