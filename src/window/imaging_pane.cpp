@@ -633,8 +633,7 @@ LRESULT CImagingPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
                 OnDuplicateAtoms(copy);
             }
             result = 1;
-        }
-        else if (input_ && input_->Message(*this, message, wParam, lParam))
+        } else if (input_ && input_->Message(*this, message, wParam, lParam))
             result = 1;
         else
             handled = false;

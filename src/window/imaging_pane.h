@@ -175,6 +175,8 @@ public:
     void OnReportDistancesToCentre();
     // 1 a text box, 2 a line, 3 a scale bar, laid out at the view's centre and selected.
     void NewAnnotation(int kind);
+    // "AtomInfoChanged" for the structure to every window, with a mask of what changed.
+    static void NotifyAtomInfoChanged(StructureRec* structure, WPARAM what);
     // "DuplicateAtoms": copies of the selected atoms shifted by a view-space offset (Angstrom).
     void OnDuplicateAtoms(const float offset[3]);
 

@@ -20,11 +20,6 @@ constexpr WPARAM kChangedLabels = 16;
 constexpr WPARAM kChangedAtomStyle = 128;
 constexpr WPARAM kChangedAppearanceReset = 228;
 
-void NotifyAtomInfoChanged(StructureRec* structure, WPARAM what)
-{
-    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), what, false).Send(CQNMessage::kSync);
-}
-
 } // namespace
 
 void CImagingPane::OnSetSelectionColour()

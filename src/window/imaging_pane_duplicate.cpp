@@ -1,6 +1,4 @@
 // "DuplicateAtoms": copies of the selected atoms, shifted by the offset the duplicate-atoms dialog sends.
-#include "core/app_messages.h"
-#include "core/message.h"
 #include "model/atom_duplication.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -29,7 +27,6 @@ void CImagingPane::OnDuplicateAtoms(const float offset[3])
         return;
     SetRecomputeCoordinates();
     ModelChanged(true);
-    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), kChangedAtoms, false)
-        .Send(CQNMessage::kSync);
+    NotifyAtomInfoChanged(structure, kChangedAtoms);
     setFocus();
 }

@@ -23,11 +23,6 @@ constexpr WPARAM kChangedLabelVisibility = 16;
 constexpr WPARAM kChangedRadii = 32;
 constexpr float kRadiusTolerance = 0.01f;
 
-void NotifyAtomInfoChanged(StructureRec* structure, WPARAM what)
-{
-    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), what, false).Send(CQNMessage::kSync);
-}
-
 // The atom type a site shows: for a molecule that of the atom with the site's index.
 int SphereOfSite(const StructureRec* structure, int site)
 {

@@ -1,6 +1,9 @@
 // Which of the selection's appearance, vector, annotation, centroid and copy commands an id runs.
 #include "window/imaging_pane.h"
 
+#include "core/app_messages.h"
+#include "core/message.h"
+
 #include <array>
 
 namespace {
@@ -29,6 +32,11 @@ constexpr std::array kCommands = {kCmdSelectionColour, kCmdLabelSelection, kCmdR
     kCmdDeleteSelectedVectors, kCmdDeleteAllVectors, kCmdSelectVectors, 35268u, 35269u, kCmdLastAnnotation};
 
 } // namespace
+
+void CImagingPane::NotifyAtomInfoChanged(StructureRec* structure, WPARAM what)
+{
+    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), what, false).Send(CQNMessage::kSync);
+}
 
 std::span<const uint32_t> CImagingPane::SelectionEditCommands()
 {

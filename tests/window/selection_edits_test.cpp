@@ -24,6 +24,9 @@
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
 
+#include <QApplication>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -197,20 +200,33 @@ TEST_F(SelectionEditsTest, ColourGivesTheSelectionOneEntryOfItsOwn)
 TEST_F(SelectionEditsTest, StyleCommandsSetTheirStyleOnTheSelectionOnly)
 {
     Open(QStringLiteral("Rutile.qndf"));
-    const SiteRec& site = s->sites[s->atoms[0].site];
+    pane->SetModelStyle(1); // ball and stick: every atom is drawn
+    // The atom nearest the viewer, which nothing hides.
+    int front = 0;
+    for (int i = 0; i < s->numAtoms; ++i)
+        if (s->atoms[i].visible && s->atoms[i].view[2] > s->atoms[front].view[2])
+            front = i;
+    const SiteRec& site = s->sites[s->atoms[front].site];
     ASSERT_LT(site.firstAtom, site.lastAtom);
-    const int other = site.firstAtom == 0 ? site.lastAtom : site.firstAtom;
+    const int other = site.firstAtom == front ? site.lastAtom : site.firstAtom;
     const int otherStyle = SphereOf(other).style;
     const int spheres = s->numSpheres;
     const std::pair<uint32_t, int> table[] = {{33574, 20}, {33575, 0}, {33576, 6}, {33577, 5}, {33578, 7}, {33579, 3},
         {33580, 16}, {33581, 4}, {33582, 18}, {33583, 17}, {33584, 19}, {33585, 14}, {33586, 13}, {33587, 15},
         {33588, 2}, {33589, 1}, {33590, 12}, {33591, 10}};
-    Select({0});
+    Select({front});
+    QApplication::processEvents();
+    const QImage before = pane->grab().toImage();
+    const int firstStyle = SphereOf(front).style;
     for (const auto& [id, style] : table) {
         ASSERT_TRUE(pane->OnStructureCommand(id)) << id;
-        EXPECT_EQ(SphereOf(0).style, style) << id;
+        EXPECT_EQ(SphereOf(front).style, style) << id;
         EXPECT_EQ(SphereOf(other).style, otherStyle) << id;
         EXPECT_LE(s->numSpheres, spheres + 1) << id;
+        // The picture shows every style other than the atom's first one.
+        QApplication::processEvents();
+        if (style != firstStyle)
+            EXPECT_NE(pane->grab().toImage(), before) << id;
     }
 }
 
