@@ -225,8 +225,9 @@ TEST_F(SelectionEditsTest, StyleCommandsSetTheirStyleOnTheSelectionOnly)
         EXPECT_LE(s->numSpheres, spheres + 1) << id;
         // The picture shows every style other than the atom's first one.
         QApplication::processEvents();
-        if (style != firstStyle)
+        if (style != firstStyle) {
             EXPECT_NE(pane->grab().toImage(), before) << id;
+        }
     }
 }
 
