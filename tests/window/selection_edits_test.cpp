@@ -257,6 +257,17 @@ TEST_F(SelectionEditsTest, CrystalResetGivesAtomsTheirSitesLook)
     EXPECT_EQ(s->numSpheres, spheres);
     for (int i = 0; i < s->numAtoms; ++i)
         EXPECT_EQ(s->atoms[i].sphere, s->sites[s->atoms[i].site].sphere) << i;
+
+    // An atom that took another site's look (no entry is left over to remove) comes back all the same.
+    int a = 0;
+    while (a < s->numAtoms && s->atoms[a].site == s->atoms[0].site)
+        ++a;
+    ASSERT_LT(a, s->numAtoms);
+    const AtomSphereRec look = SphereOf(a);
+    EXPECT_EQ(AssignAtomSphere(s, 0, look.style, look.element, look.radius, look.color), s->atoms[a].sphere);
+    pane->OnResetAtomAppearance();
+    EXPECT_EQ(s->atoms[0].sphere, s->sites[s->atoms[0].site].sphere);
+    EXPECT_EQ(s->numSpheres, spheres);
 }
 
 // After the question, every element takes the look of its first site; declining changes nothing.
