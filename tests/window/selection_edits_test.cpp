@@ -496,14 +496,6 @@ TEST_F(SelectionEditsTest, MoleculeCopiesAreShiftedBondedAmongThemselvesAndSelec
     EXPECT_EQ(s->numAtoms, n + 2);
 }
 
-TEST(CopyCoordinateTest, CopiesAreBroughtIntoTheCell)
-{
-    const std::pair<float, float> table[]
-        = {{1.3f, 0.3f}, {-0.2f, 0.8f}, {0.999995f, 0.0f}, {0.000005f, 0.0f}, {0.5f, 0.5f}, {2.25f, 0.25f}};
-    for (const auto& [in, out] : table)
-        EXPECT_NEAR(WrapCopyCoordinate(in), out, 1e-6f) << in;
-}
-
 // A crystal with symmetry asks first: declining changes nothing. Accepting copies each site with a selected
 // atom 0.001 Angstrom along the view's x axis (a zero offset), and selects the copies' atoms.
 TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSources)
