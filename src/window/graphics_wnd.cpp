@@ -374,7 +374,7 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         || message == QNMsgAtomColorChangedAsync || message == QNMsgAtomRadiusChanged
         || message == QNMsgAtomRadiusChangedAsync || message == QNMsgShowHideAtom || message == QNMsgShowHideAtomAsync
         || message == QNMsgShowHideLabel || message == QNMsgShowHideLabelAsync || message == QNMsgDoCenter
-        || message == QNMsgDoCenterAsync;
+        || message == QNMsgDoCenterAsync || message == QNMsgDuplicateAtoms;
     if (forPane) {
         CImagingPane* pane = GetImagingPane();
         return pane ? pane->OnMessage(message, wParam, lParam) : 1;

@@ -39,7 +39,9 @@ constexpr std::array kUnavailableCommands = {33273u, 33274u, 33275u, 33278u, 332
     33286u, 33309u, 33310u, 33315u, 33318u, 33321u, 33368u, 33369u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u,
     33642u, 33871u, 33874u, 33883u, 33890u, 33891u, 33892u, 33897u, 33968u, 33972u, 33973u, 33974u, 33975u, 34087u,
     // bend radius, insert space, origin shift, slice, cell transformation
-    33593u, 33876u, 33878u, 33893u, 33895u};
+    33593u, 33876u, 33878u, 33893u, 33895u,
+    // centroid polyhedron
+    33634u};
 
 // The commands the frame carries out itself; the others of its range route on.
 constexpr std::array kFrameCommands

@@ -627,7 +627,13 @@ LRESULT CImagingPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
             result = OnCacheFile();
         else if (OnModelMessage(message, wParam, lParam))
             result = 1;
-        else if (input_ && input_->Message(*this, message, wParam, lParam))
+        else if (message == QNMsgDuplicateAtoms) {
+            if (const auto* offset = reinterpret_cast<const float*>(lParam)) {
+                const float copy[3] = {offset[0], offset[1], offset[2]};
+                OnDuplicateAtoms(copy);
+            }
+            result = 1;
+        } else if (input_ && input_->Message(*this, message, wParam, lParam))
             result = 1;
         else
             handled = false;

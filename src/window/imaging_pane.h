@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 class CGraphicsPane;
 class CGraphicsWnd;
@@ -182,6 +183,27 @@ public:
     void OnReportDensity();
     void OnReportFormula();
     void OnReportPorosity();
+
+    // The selection's appearance, vectors, annotations, centroid and copies (imaging_pane_selection_edits.cpp,
+    // imaging_pane_appearance.cpp, imaging_pane_vectors_annotations.cpp, imaging_pane_duplicate.cpp).
+    static std::span<const uint32_t> SelectionEditCommands();
+    // False for an id that is none of these.
+    bool OnSelectionEditCommand(uint32_t id);
+    void OnSetSelectionColour();
+    void OnSetSelectionStyle(int style);
+    void OnResetAtomAppearance();
+    void OnToggleSelectionLabels();
+    void OnLabelSelectedAtoms();
+    void OnDeleteSelectedVectors();
+    void OnDeleteAllVectors();
+    void OnSelectVectors();
+    void OnSelectAnnotations();
+    void OnCentreOnSelection();
+    void OnReportDistancesToCentre();
+    // 1 a text box, 2 a line, 3 a scale bar, laid out at the view's centre and selected.
+    void NewAnnotation(int kind);
+    // "DuplicateAtoms": copies of the selected atoms shifted by a view-space offset (Angstrom).
+    void OnDuplicateAtoms(const float offset[3]);
 
     // Colour or radius of the atom types of an element, or of one site's type (found, added or shared, with
     // equal types merged afterwards).

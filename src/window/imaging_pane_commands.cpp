@@ -6,6 +6,7 @@
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "core_ui/menu_utils.h"
+#include "model/atom_appearance.h"
 #include "model/plot_range.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -49,6 +50,8 @@ void CImagingPane::InstallStructureCommands()
     InstallSelectionCommands();
     InstallReportCommands();
     for (uint32_t id : kStructureOperations)
+        OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
+    for (uint32_t id : SelectionEditCommands())
         OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
 }
 
@@ -119,7 +122,7 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
             RotateQuarterTurn(id);
             break;
         default:
-            handled = OnStructureOperation(id);
+            handled = OnStructureOperation(id) || OnSelectionEditCommand(id);
             break;
         }
     }
@@ -148,15 +151,9 @@ void CImagingPane::OnUpdateStructureCommand(CCmdUI* ui)
         ui->Enable(false);
         break;
     case kCmdLabels: {
-        bool selected = false;
-        bool labelled = false;
-        for (int i = 0; structure && i < structure->numAtoms; ++i)
-            if (structure->atoms[i].selected) {
-                selected = true;
-                labelled = labelled || structure->atoms[i].labelShown;
-            }
+        const bool selected = HasSelectedAtoms(structure);
         ui->Enable(selected);
-        CUtils::SetCmdUIText(ui, selected && labelled, 5060, 5061);
+        CUtils::SetCmdUIText(ui, selected && AnyLabelledSelection(structure), 5060, 5061);
         break;
     }
     default:

@@ -11,3 +11,5 @@ QN_DECLARE_EXCEPTION(CQNXAtomInfo, CQNXProduct, 23228);
 QN_DECLARE_EXCEPTION(CQNXAtomInfoMemErr, CQNXAtomInfo, 23229);
 QN_DECLARE_EXCEPTION(CQNXBadAtomRadius, CQNXGraphicsWnd, 23137);
 QN_DECLARE_EXCEPTION(CQNXAutoGenerateBonds, CQNXGraphicsWnd, 23132);
+// The question before every element takes the look of its first site.
+QN_DECLARE_EXCEPTION(CQNXDoSetSitesToDefault, CQNXGraphicsWnd, 23167);

@@ -1,0 +1,92 @@
+// The appearance commands of the selected atoms: colour, atom style, labels, and the reset of the per-atom looks.
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "model/atom_appearance.h"
+#include "model/record_arrays.h"
+#include "model/structure_rec.h"
+#include "render/annotations.h"
+#include "window/colour_dialog_seam.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+#include "window/window_exceptions.h"
+
+#include <memory>
+
+namespace {
+
+// "AtomInfoChanged" masks of these commands.
+constexpr WPARAM kChangedColours = 4;
+constexpr WPARAM kChangedLabels = 16;
+constexpr WPARAM kChangedAtomStyle = 128;
+constexpr WPARAM kChangedAppearanceReset = 228;
+
+} // namespace
+
+void CImagingPane::OnSetSelectionColour()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    const std::optional<uint32_t> chosen = RunColourDialog(this, SelectionColour(structure).GetValue());
+    if (!chosen)
+        return;
+    if (CGraphicsWnd* frame = GetGraphicsWnd())
+        frame->update();
+    ColourSelectedAtoms(structure, QNGraphics::CColor(*chosen | 0xFF000000u));
+    ModelChanged(true);
+    NotifyAtomInfoChanged(structure, kChangedColours);
+}
+
+void CImagingPane::OnSetSelectionStyle(int style)
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    StyleSelectedAtoms(structure, style);
+    ModelChanged(true);
+    NotifyAtomInfoChanged(structure, kChangedAtomStyle);
+}
+
+void CImagingPane::OnResetAtomAppearance()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    if (!structure->isMolecule) {
+        ResetAtomsToSiteSpheres(structure);
+        ModelChanged(true);
+        NotifyAtomInfoChanged(structure, kChangedAppearanceReset);
+        return;
+    }
+    CQNXDoSetSitesToDefault question(kExceptionQuestion, 0, __LINE__);
+    if (!question.ReportException())
+        return;
+    MergeSpheresByElement(structure);
+    ModelChanged(true);
+    NotifyAtomInfoChanged(structure, kChangedColours);
+}
+
+void CImagingPane::OnToggleSelectionLabels()
+{
+    StructureRec* structure = GetStructure();
+    if (!ToggleSelectionLabels(structure))
+        return;
+    ModelChanged(false);
+    NotifyAtomInfoChanged(structure, kChangedLabels);
+}
+
+void CImagingPane::OnLabelSelectedAtoms()
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    int added = 0;
+    {
+        const std::unique_ptr<Gdiplus::Graphics> graphics(CreateGraphics());
+        added = LabelSelectedAtoms(graphics.get(), structure, GetViewRect());
+    }
+    if (added == 0)
+        return;
+    ModelChanged(false);
+    NotifyAtomInfoChanged(structure, kChangedLabels);
+}

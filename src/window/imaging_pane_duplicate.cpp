@@ -1,0 +1,33 @@
+// "DuplicateAtoms": copies of the selected atoms, shifted by the offset the duplicate-atoms dialog sends.
+#include "model/atom_duplication.h"
+#include "model/record_arrays.h"
+#include "model/structure_rec.h"
+#include "window/imaging_pane.h"
+#include "window/selection_exceptions.h"
+#include "window/window_exceptions.h"
+
+namespace {
+
+constexpr WPARAM kChangedAtoms = 1;
+
+} // namespace
+
+void CImagingPane::OnDuplicateAtoms(const float offset[3])
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    if (!HasSelectedAtoms(structure)) {
+        CQNXNoAtomsSelected error(kExceptionMessage, 0, __LINE__);
+        error.ReportException();
+        return;
+    }
+    if (structure->isMolecule)
+        DuplicateMoleculeAtoms(structure, offset);
+    else if (!DuplicateCrystalSites(structure, structure->title, offset))
+        return;
+    SetRecomputeCoordinates();
+    ModelChanged(true);
+    NotifyAtomInfoChanged(structure, kChangedAtoms);
+    setFocus();
+}

@@ -1,0 +1,562 @@
+// The commands that change the selected atoms' look, the vectors and annotations, work with the centre of the
+// selection, and copy the selected atoms: on a crystal and a molecule, with the exact atoms, spheres, vectors and
+// annotations they change, and the states they show.
+#include "app/command_filter.h"
+#include "core/app_messages.h"
+#include "core/console_mode.h"
+#include "core/desktop_services.h"
+#include "core/log_feed.h"
+#include "core/matrix3x3.h"
+#include "core/sound_utils.h"
+#include "core/status_manager.h"
+#include "model/atom_appearance.h"
+#include "model/atom_duplication.h"
+#include "model/orientation.h"
+#include "model/record_arrays.h"
+#include "model/structure_rec.h"
+#include "platform/messages/window.h"
+#include "platform/strings/string_table.h"
+#include "platform_ui/commands/cmd_target.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "render/render_state.h"
+#include "window/colour_dialog_seam.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+#include "window/open_example.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+
+// Answers every alert with one button instead of showing it, and counts the questions.
+class AnsweringDesktop : public IDesktopServices {
+public:
+    explicit AnsweringDesktop(int answer)
+        : answer_(answer)
+        , previous_(SetDesktopServices(this))
+        , consoleMode_(gConsoleMode)
+    {
+        gConsoleMode = false;
+    }
+    ~AnsweringDesktop() override
+    {
+        SetDesktopServices(previous_);
+        gConsoleMode = consoleMode_;
+    }
+    std::optional<int> ShowExceptionAlert(
+        ExceptionType, const QString parts[CQNException::kPartCount], const QString&, bool*) override
+    {
+        titles.push_back(parts[CQNException::kTitle]);
+        return answer_;
+    }
+    void Beep() override { }
+    COLORREF SystemColour(int id) override { return previous_ ? previous_->SystemColour(id) : 0; }
+    std::unique_ptr<CStatusDisplay> MakeStatusDisplay(const CStatusClock& clock) override
+    {
+        return previous_ ? previous_->MakeStatusDisplay(clock) : nullptr;
+    }
+    std::unique_ptr<ISoundSink> MakeSoundSink() override { return previous_ ? previous_->MakeSoundSink() : nullptr; }
+
+    std::vector<QString> titles;
+
+private:
+    int answer_;
+    IDesktopServices* previous_;
+    bool consoleMode_;
+};
+
+// Stands in for the log window and keeps the lines sent to it.
+class LogCatcher : public CWnd {
+public:
+    LogCatcher()
+    {
+        CreateWindowHandle(nullptr);
+        gLogWnd = this;
+    }
+    ~LogCatcher() override { gLogWnd = nullptr; }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
+    {
+        if (message == LogStringMessage() && lParam)
+            lines.push_back(*reinterpret_cast<const QString*>(lParam));
+        return 1;
+    }
+    std::vector<QString> lines;
+};
+
+class SelectionEditsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CloseAllDocuments();
+        SetCommandFilter(nullptr);
+    }
+    void TearDown() override
+    {
+        SetColourDialog({});
+        CloseAllDocuments();
+        SetCommandFilter(nullptr);
+        ResetRenderState();
+    }
+
+    // Opens the example with nothing selected.
+    void Open(const QString& example)
+    {
+        frame = OpenExample(example);
+        ASSERT_NE(frame, nullptr);
+        s = frame->GetStructure();
+        pane = frame->GetImagingPane();
+        ASSERT_TRUE(s && pane);
+        for (int i = 0; i < s->numAtoms; ++i)
+            s->atoms[i].selected = 0;
+    }
+    void Select(std::initializer_list<int> atoms)
+    {
+        for (int i : atoms)
+            s->atoms[i].selected = 1;
+    }
+    const AtomSphereRec& SphereOf(int atom) const { return s->spheres[s->atoms[atom].sphere]; }
+    int SelectedCount() const
+    {
+        int n = 0;
+        for (int i = 0; i < s->numAtoms; ++i)
+            n += s->atoms[i].selected;
+        return n;
+    }
+    bool Enabled(uint32_t id)
+    {
+        CCmdUI ui(id);
+        if (!AskCommandFilter(&ui))
+            ui.DoUpdate(frame, true);
+        return ui.Enabled();
+    }
+
+    CGraphicsWnd* frame = nullptr;
+    StructureRec* s = nullptr;
+    CImagingPane* pane = nullptr;
+};
+
+// Two selected carbons that share their sphere with the other carbons get one new entry between them; an atom
+// that owns its entry has it edited in place; the dialog starts from the selection's colour, and cancelling it
+// changes nothing.
+TEST_F(SelectionEditsTest, ColourGivesTheSelectionOneEntryOfItsOwn)
+{
+    Open(QStringLiteral("Benzene.qnmf"));
+    const int carbon = s->atoms[0].sphere;
+    ASSERT_EQ(s->atoms[1].sphere, carbon);
+    const int spheres = s->numSpheres;
+    const uint32_t original = SphereOf(0).color.GetValue();
+    std::vector<uint32_t> offered;
+    std::optional<uint32_t> answer = kRed;
+    SetColourDialog([&](QWidget*, uint32_t initial) {
+        offered.push_back(initial);
+        return answer;
+    });
+
+    Select({0, 1});
+    ASSERT_TRUE(pane->OnStructureCommand(33569));
+    EXPECT_EQ(offered, std::vector<uint32_t>{original});
+    EXPECT_EQ(s->numSpheres, spheres + 1);
+    EXPECT_EQ(s->atoms[0].sphere, s->atoms[1].sphere);
+    EXPECT_EQ(SphereOf(0).color.GetValue(), kRed);
+    EXPECT_EQ(SphereOf(0).radius, s->spheres[carbon].radius);
+    for (int i = 2; i < s->numAtoms; ++i)
+        EXPECT_NE(SphereOf(i).color.GetValue(), kRed) << i;
+
+    // Atom 0 alone: its entry is shared with atom 1, so it gets a new one; then it owns that and it is edited.
+    s->atoms[1].selected = 0;
+    answer = kGreen;
+    pane->OnSetSelectionColour();
+    const int own = s->atoms[0].sphere;
+    EXPECT_NE(own, s->atoms[1].sphere);
+    EXPECT_EQ(s->numSpheres, spheres + 2);
+    answer = 0xFF123456u;
+    pane->OnSetSelectionColour();
+    EXPECT_EQ(s->atoms[0].sphere, own);
+    EXPECT_EQ(s->numSpheres, spheres + 2);
+    EXPECT_EQ(SphereOf(0).color.GetValue(), 0xFF123456u);
+
+    // The colour it already has: nothing new.
+    answer = 0xFF123456u;
+    pane->OnSetSelectionColour();
+    EXPECT_EQ(s->numSpheres, spheres + 2);
+    answer.reset();
+    pane->OnSetSelectionColour();
+    EXPECT_EQ(SphereOf(0).color.GetValue(), 0xFF123456u);
+    EXPECT_EQ(offered.back(), 0xFF123456u);
+}
+
+// Every style command gives the selected atom its style; the other atoms of its site keep theirs, and entries
+// left unused go.
+TEST_F(SelectionEditsTest, StyleCommandsSetTheirStyleOnTheSelectionOnly)
+{
+    Open(QStringLiteral("Rutile.qndf"));
+    pane->SetModelStyle(1); // ball and stick: every atom is drawn
+    // The atom nearest the viewer, which nothing hides.
+    int front = 0;
+    for (int i = 0; i < s->numAtoms; ++i)
+        if (s->atoms[i].visible && s->atoms[i].view[2] > s->atoms[front].view[2])
+            front = i;
+    const SiteRec& site = s->sites[s->atoms[front].site];
+    ASSERT_LT(site.firstAtom, site.lastAtom);
+    const int other = site.firstAtom == front ? site.lastAtom : site.firstAtom;
+    const int otherStyle = SphereOf(other).style;
+    const int spheres = s->numSpheres;
+    const std::pair<uint32_t, int> table[] = {{33574, 20}, {33575, 0}, {33576, 6}, {33577, 5}, {33578, 7}, {33579, 3},
+        {33580, 16}, {33581, 4}, {33582, 18}, {33583, 17}, {33584, 19}, {33585, 14}, {33586, 13}, {33587, 15},
+        {33588, 2}, {33589, 1}, {33590, 12}, {33591, 10}};
+    Select({front});
+    QApplication::processEvents();
+    const QImage before = pane->grab().toImage();
+    const int firstStyle = SphereOf(front).style;
+    for (const auto& [id, style] : table) {
+        ASSERT_TRUE(pane->OnStructureCommand(id)) << id;
+        EXPECT_EQ(SphereOf(front).style, style) << id;
+        EXPECT_EQ(SphereOf(other).style, otherStyle) << id;
+        EXPECT_LE(s->numSpheres, spheres + 1) << id;
+        // The picture shows every style other than the atom's first one.
+        QApplication::processEvents();
+        if (style != firstStyle) {
+            EXPECT_NE(pane->grab().toImage(), before) << id;
+        }
+    }
+}
+
+// In a molecule the site follows its atom's new style and entry.
+TEST_F(SelectionEditsTest, MoleculeSitesFollowTheirAtomsStyle)
+{
+    Open(QStringLiteral("Benzene.qnmf"));
+    Select({2});
+    pane->OnSetSelectionStyle(7);
+    EXPECT_EQ(s->sites[2].atomStyle, 7);
+    EXPECT_EQ(s->sites[2].sphere, s->atoms[2].sphere);
+    EXPECT_EQ(SphereOf(2).style, 7);
+    EXPECT_NE(SphereOf(3).style, 7);
+}
+
+// A crystal's atoms come back to their sites' look and the extra entries go.
+TEST_F(SelectionEditsTest, CrystalResetGivesAtomsTheirSitesLook)
+{
+    Open(QStringLiteral("Rutile.qndf"));
+    const int spheres = s->numSpheres;
+    SetColourDialog([](QWidget*, uint32_t) { return std::optional<uint32_t>(kRed); });
+    Select({0, 1});
+    pane->OnSetSelectionColour();
+    pane->OnSetSelectionStyle(20);
+    ASSERT_GT(s->numSpheres, spheres);
+    ASSERT_TRUE(pane->OnStructureCommand(33572));
+    EXPECT_EQ(s->numSpheres, spheres);
+    for (int i = 0; i < s->numAtoms; ++i)
+        EXPECT_EQ(s->atoms[i].sphere, s->sites[s->atoms[i].site].sphere) << i;
+
+    // An atom that took another site's look (no entry is left over to remove) comes back all the same.
+    int a = 0;
+    while (a < s->numAtoms && s->atoms[a].site == s->atoms[0].site)
+        ++a;
+    ASSERT_LT(a, s->numAtoms);
+    const AtomSphereRec look = SphereOf(a);
+    EXPECT_EQ(AssignAtomSphere(s, 0, look.style, look.element, look.radius, look.color), s->atoms[a].sphere);
+    pane->OnResetAtomAppearance();
+    EXPECT_EQ(s->atoms[0].sphere, s->sites[s->atoms[0].site].sphere);
+    EXPECT_EQ(s->numSpheres, spheres);
+}
+
+// After the question, every element takes the look of its first site; declining changes nothing.
+TEST_F(SelectionEditsTest, MoleculeResetMergesEachElementIntoItsFirstSitesLook)
+{
+    Open(QStringLiteral("Benzene.qnmf"));
+    const QNTypes::CQNElement carbon = s->sites[0].elements[0];
+    std::vector<int> carbons;
+    for (int i = 0; i < s->numSites; ++i)
+        if (s->sites[i].elements[0] == carbon)
+            carbons.push_back(i);
+    ASSERT_GE(carbons.size(), 3u);
+    const uint32_t colours[] = {kRed, kGreen, 0xFF0000FFu};
+    uint32_t next = 0;
+    SetColourDialog([&](QWidget*, uint32_t) { return std::optional<uint32_t>(colours[next]); });
+    for (next = 0; next < 3; ++next) {
+        for (int i = 0; i < s->numAtoms; ++i)
+            s->atoms[i].selected = i == carbons[next];
+        pane->OnSetSelectionColour();
+    }
+    const int before = s->numSpheres;
+    {
+        AnsweringDesktop declining(kAlertSecondButton);
+        pane->OnResetAtomAppearance();
+        EXPECT_EQ(declining.titles, std::vector<QString>{LoadResString(23167).section(QLatin1Char('|'), 0, 0)});
+    }
+    EXPECT_EQ(s->numSpheres, before);
+    EXPECT_EQ(SphereOf(carbons[1]).color.GetValue(), kGreen);
+    {
+        AnsweringDesktop agreeing(kAlertFirstButton);
+        pane->OnResetAtomAppearance();
+    }
+    std::set<uint16_t> elements;
+    for (int i = 0; i < s->numSites; ++i)
+        elements.insert(s->sites[i].elements[0].Code());
+    EXPECT_EQ(s->numSpheres, int(elements.size()));
+    for (int c : carbons) {
+        EXPECT_EQ(SphereOf(c).color.GetValue(), kRed) << c;
+        EXPECT_EQ(s->atoms[c].sphere, s->sites[c].sphere) << c;
+    }
+}
+
+// Labels of the selection: any shown turns all off, none shown turns all on; the command's text says which.
+TEST_F(SelectionEditsTest, LabelToggleFollowsAnyLabelledSelectedAtom)
+{
+    Open(QStringLiteral("Benzene.qnmf"));
+    Select({0, 1, 2});
+    s->atoms[1].labelShown = 1;
+    s->atoms[5].labelShown = 1; // not selected: stays
+    EXPECT_TRUE(AnyLabelledSelection(s));
+    ASSERT_TRUE(pane->OnStructureCommand(33592));
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(s->atoms[i].labelShown, 0) << i;
+    EXPECT_EQ(s->atoms[5].labelShown, 1);
+    EXPECT_FALSE(AnyLabelledSelection(s));
+    ASSERT_TRUE(pane->OnStructureCommand(33592));
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(s->atoms[i].labelShown, 1) << i;
+}
+
+// Labelling the selection makes one selected text box per visible selected atom and turns their own labels off.
+TEST_F(SelectionEditsTest, LabelSelectedAtomsMakesATextBoxPerVisibleSelectedAtom)
+{
+    Open(QStringLiteral("Benzene.qnmf"));
+    Select({0, 3, 4});
+    s->atoms[0].labelShown = 1;
+    s->atoms[4].visible = 0;
+    ASSERT_TRUE(pane->OnStructureCommand(33571));
+    ASSERT_EQ(s->textBoxes.size(), 2u);
+    for (const TextBoxRec& box : s->textBoxes) {
+        EXPECT_EQ(box.type, kTextBoxText);
+        EXPECT_TRUE(box.selected);
+        EXPECT_FALSE(box.text.isEmpty());
+    }
+    EXPECT_EQ(s->atoms[0].labelShown, 0);
+}
+
+// Vectors: selected exactly when their atom is visible; deleting the selected ones keeps an atom's flag while
+// another of its vectors remains; deleting all clears every flag.
+TEST_F(SelectionEditsTest, VectorCommandsFollowTheirAtoms)
+{
+    Open(QStringLiteral("Rutile.qndf"));
+    for (int atom : {0, 0, 1, 2}) {
+        s->AddVector();
+        s->vectors[s->numVectors - 1].atom = atom;
+        s->atoms[atom].hasVectors = 1;
+    }
+    s->vectors[3].selected = 1;
+    s->atoms[1].visible = 0;
+    ASSERT_TRUE(pane->OnStructureCommand(33643));
+    const uint8_t expected[] = {1, 1, 0, 1};
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(s->vectors[v].selected, expected[v]) << v;
+
+    s->vectors[1].selected = 0;
+    ASSERT_TRUE(pane->OnStructureCommand(33640));
+    ASSERT_EQ(s->numVectors, 2);
+    EXPECT_EQ(s->vectors[0].atom, 0);
+    EXPECT_EQ(s->vectors[1].atom, 1);
+    EXPECT_EQ(s->atoms[0].hasVectors, 1);
+    EXPECT_EQ(s->atoms[2].hasVectors, 0);
+
+    ASSERT_TRUE(pane->OnStructureCommand(33641));
+    EXPECT_EQ(s->numVectors, 0);
+    EXPECT_EQ(s->atoms[0].hasVectors, 0);
+    EXPECT_EQ(s->atoms[1].hasVectors, 0);
+}
+
+struct AnnotationCase {
+    uint32_t id;
+    int type;
+    uint8_t throughBox;
+    int arrows;
+};
+
+// Each new annotation is the only selection, at the front, with the standard text, laid out inside the view.
+TEST_F(SelectionEditsTest, NewAnnotationsOfEachKind)
+{
+    Open(QStringLiteral("Rutile.qndf"));
+    const AnnotationCase cases[] = {{35269, kTextBoxLine, 1, 1}, {35270, kTextBoxScaleBar, 1, 2}};
+    ASSERT_TRUE(pane->OnStructureCommand(35268));
+    const TextBoxRec& box = s->textBoxes.front();
+    EXPECT_EQ(box.type, kTextBoxText);
+    EXPECT_EQ(box.text, LoadResString(2316));
+    EXPECT_EQ(box.nChars, box.text.size());
+    EXPECT_GT(box.placement.boxRect[2], 0);
+    EXPECT_NEAR(box.placement.boxCentre[0], 0.5f, 0.02f);
+    for (const AnnotationCase& c : cases) {
+        Select({0});
+        ASSERT_TRUE(pane->OnStructureCommand(c.id)) << c.id;
+        const TextBoxRec& a = s->textBoxes.front();
+        EXPECT_EQ(a.type, c.type) << c.id;
+        EXPECT_EQ(a.hasLine, 1) << c.id;
+        EXPECT_EQ(a.lineThrough, c.throughBox) << c.id;
+        EXPECT_EQ(a.numArrows, c.arrows) << c.id;
+        EXPECT_TRUE(a.selected) << c.id;
+        // A horizontal line across the view's centre.
+        EXPECT_NEAR(a.placement.leaderPos[1], a.placement.secondPos[1], 1e-6f) << c.id;
+        EXPECT_NEAR((a.placement.leaderPos[0] + a.placement.secondPos[0]) / 2, 0.5f, 0.02f) << c.id;
+        EXPECT_EQ(SelectedCount(), 0) << c.id;
+        EXPECT_EQ(s->CountSelectedTextBoxes(), 1) << c.id;
+    }
+    EXPECT_TRUE(frame->GetDocument()->IsModified());
+
+    // Select Annotations selects the visible ones only.
+    for (TextBoxRec& a : s->textBoxes)
+        a.selected = 0;
+    s->textBoxes.back().visible = 0;
+    ASSERT_TRUE(pane->OnStructureCommand(33638));
+    EXPECT_EQ(s->CountSelectedTextBoxes(), 2);
+    EXPECT_FALSE(s->textBoxes.back().selected);
+}
+
+// Centring puts the plot centre on the mean view position of the selection; with nothing selected nothing moves.
+TEST_F(SelectionEditsTest, CentreOnSelection)
+{
+    Open(QStringLiteral("Benzene.qnmf"));
+    const float before[3] = {s->plotCentre[0], s->plotCentre[1], s->plotCentre[2]};
+    pane->OnCentreOnSelection();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(s->plotCentre[k], before[k]);
+    Select({0, 3});
+    s->atoms[3].visible = 0; // hidden atoms count as well
+    ASSERT_TRUE(pane->OnStructureCommand(33598));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(s->plotCentre[k], (s->atoms[0].view[k] + s->atoms[3].view[k]) / 2) << k;
+}
+
+// Two selected atoms are each half their distance from their centre; one atom reports nothing.
+TEST_F(SelectionEditsTest, DistancesToTheCentreOfTwoAtomsAreHalfTheirDistance)
+{
+    Open(QStringLiteral("Benzene.qnmf"));
+    LogCatcher log;
+    Select({0});
+    pane->OnReportDistancesToCentre();
+    EXPECT_TRUE(log.lines.empty());
+    Select({3});
+    ASSERT_TRUE(pane->OnStructureCommand(33597));
+    const float* a = s->atoms[0].view;
+    const float* b = s->atoms[3].view;
+    const double half = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) / 2;
+    const QString distance = QString::asprintf("distance = %.4f Å", half);
+    int lines = 0;
+    for (const QString& line : log.lines)
+        lines += line.endsWith(distance);
+    EXPECT_EQ(lines, 2);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.front(), QStringLiteral("Mean of 2 selected atoms:"));
+    EXPECT_EQ(log.lines.back(), QString::asprintf("Mean distance to center of selection = %.4f Å", half));
+}
+
+// A molecule's two bonded selected atoms moved 2 Angstrom to the right: the copies are bonded to each other only,
+// selected, with sites of their own; the sources are no longer selected.
+TEST_F(SelectionEditsTest, MoleculeCopiesAreShiftedBondedAmongThemselvesAndSelected)
+{
+    Open(QStringLiteral("Benzene.qnmf"));
+    ASSERT_GT(s->atoms[0].numBonds, 0);
+    const int partner = std::abs(s->atoms[0].bonds[0]);
+    const int n = s->numAtoms;
+    Select({0, partner});
+    const float offset[3] = {2, 0, 0};
+    const float shifted[3] = {s->atoms[0].view[0] + 2, s->atoms[0].view[1], s->atoms[0].view[2]};
+    frame->OnMessage(QNMsgDuplicateAtoms, 0, reinterpret_cast<LPARAM>(offset));
+    ASSERT_EQ(s->numAtoms, n + 2);
+    ASSERT_EQ(s->numSites, n + 2);
+    const int copy0 = n; // copies follow their sources' order
+    const int copyPartner = n + 1;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(s->atoms[copy0].view[k], shifted[k], 1e-5f);
+    EXPECT_EQ(s->atoms[copy0].numBonds, 1);
+    EXPECT_EQ(s->atoms[copy0].bonds[0], copyPartner);
+    EXPECT_EQ(s->atoms[copyPartner].bonds[0], copy0);
+    for (int i = 0; i < s->numAtoms; ++i)
+        EXPECT_EQ(s->atoms[i].selected, i >= n) << i;
+    EXPECT_EQ(s->sites[copy0].label.GetText(), s->sites[0].label.GetText());
+    EXPECT_EQ(s->sites[copy0].firstAtom, copy0);
+    // The copy's fractional position is that of its view position.
+    const Vector3 view
+        = OrientationOf(s) * Vector3(s->atoms[copy0].fract[0], s->atoms[copy0].fract[1], s->atoms[copy0].fract[2]);
+    EXPECT_NEAR(view.x, shifted[0], 1e-4f);
+
+    // Nothing selected: reported, nothing changes.
+    for (int i = 0; i < s->numAtoms; ++i)
+        s->atoms[i].selected = 0;
+    pane->OnDuplicateAtoms(offset);
+    EXPECT_EQ(s->numAtoms, n + 2);
+}
+
+// A crystal with symmetry asks first: declining changes nothing. Accepting copies each site with a selected
+// atom 0.001 Angstrom along the view's x axis (a zero offset), and selects the copies' atoms.
+TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSources)
+{
+    Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_FALSE(s->spacegroup.IsP1());
+    const int sites = s->numSites;
+    const float zero[3] = {};
+    Select({0});
+    {
+        AnsweringDesktop declining(kAlertSecondButton);
+        pane->OnDuplicateAtoms(zero);
+        EXPECT_EQ(declining.titles.size(), 1u);
+    }
+    EXPECT_EQ(s->numSites, sites);
+    EXPECT_FALSE(s->spacegroup.IsP1());
+
+    const float source[3] = {s->atoms[0].fract[0], s->atoms[0].fract[1], s->atoms[0].fract[2]};
+    {
+        AnsweringDesktop agreeing(kAlertFirstButton);
+        pane->OnDuplicateAtoms(zero);
+    }
+    ASSERT_TRUE(s->spacegroup.IsP1());
+    Matrix3x3 inverse;
+    Invert3x3(OrientationOf(s), inverse);
+    const Vector3 step = inverse * Vector3(0.001f, 0, 0);
+    int copies = 0;
+    int selectedElsewhere = 0;
+    for (int i = 0; i < s->numAtoms; ++i) {
+        const AtomRec& atom = s->atoms[i];
+        float d[3];
+        for (int k = 0; k < 3; ++k) {
+            d[k] = atom.fract[k] - source[k];
+            d[k] -= std::round(d[k]);
+        }
+        const bool isCopy
+            = std::fabs(d[0] - step.x) < 1e-5f && std::fabs(d[1] - step.y) < 1e-5f && std::fabs(d[2] - step.z) < 1e-5f;
+        copies += isCopy && atom.selected && atom.visible;
+        selectedElsewhere += !isCopy && atom.selected;
+    }
+    EXPECT_GE(copies, 1);
+    EXPECT_EQ(selectedElsewhere, 0);
+}
+
+// The product shows every one of these disabled, whatever is selected, so a menu never carries them out; so is
+// the centroid polyhedron.
+TEST_F(SelectionEditsTest, TheProductShowsTheseCommandsDisabled)
+{
+    Open(QStringLiteral("Benzene.qnmf"));
+    Select({0, 1});
+    s->AddVector();
+    s->vectors[0].selected = 1;
+    SetCommandFilter(&FilterCommandUI);
+    const std::span<const uint32_t> ids = CImagingPane::SelectionEditCommands();
+    for (uint32_t id : ids)
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_FALSE(Enabled(33634));
+    const int spheres = s->numSpheres;
+    EXPECT_FALSE(ExecuteCommand(frame, 33574));
+    EXPECT_EQ(s->numSpheres, spheres);
+    EXPECT_NE(SphereOf(0).style, 20);
+}
+
+} // namespace
