@@ -1,0 +1,21 @@
+#include "window/selection_tools_host.h"
+
+CSelectionToolsHost::~CSelectionToolsHost() = default;
+
+void CSelectionToolsHost::DuplicateSelectedAtoms()
+{
+}
+bool CSelectionToolsHost::CardTakesPress(int, int)
+{
+    return false;
+}
+void CSelectionToolsHost::ShowHoverInfo()
+{
+}
+void CSelectionToolsHost::HoverArrowTool()
+{
+}
+bool CSelectionToolsHost::BeginAnnotationHandleDrag(int, int)
+{
+    return false;
+}
