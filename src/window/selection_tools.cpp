@@ -180,8 +180,8 @@ void CSelectionTools::ArrowToolDown()
         AtomRec& atom = structure->atoms[pick.index];
         if (atom.selected) {
             if (alt) {
-                selectionHost_.DuplicateSelectedAtoms();
-                BeginMoveSelection(false);
+                if (selectionHost_.DuplicateSelectedAtoms())
+                    BeginMoveSelection(false);
             } else if (shift) {
                 SetAtomSelected(structure, pick.index, false);
                 SelectionChanged();

@@ -2,8 +2,9 @@
 
 CSelectionToolsHost::~CSelectionToolsHost() = default;
 
-void CSelectionToolsHost::DuplicateSelectedAtoms()
+bool CSelectionToolsHost::DuplicateSelectedAtoms()
 {
+    return false;
 }
 bool CSelectionToolsHost::CardTakesPress(int, int)
 {

@@ -34,8 +34,9 @@ public:
     virtual bool DiscardSymmetry(StructureRec* structure, bool& asked) = 0;
 
     // Hooks of what other parts of the window provide; by default they do nothing.
-    // The selected atoms are duplicated in place (Alt at the press on a selected atom).
-    virtual void DuplicateSelectedAtoms();
+    // The selected atoms are duplicated in place (Alt at the press on a selected atom); false when they were not,
+    // and then the originals are not dragged either.
+    virtual bool DuplicateSelectedAtoms();
     // The atom-information card took the press at this point.
     virtual bool CardTakesPress(int x, int y);
     virtual void ShowHoverInfo();

@@ -54,8 +54,16 @@ public:
     int overlaysBegun = 0, overlaysShown = 0, selectionMessages = 0, symmetryQuestions = 0;
     std::vector<uint32_t> subtitles;
     std::vector<uint32_t> reported;
+    bool DuplicateSelectedAtoms() override
+    {
+        ++duplications;
+        return duplicates;
+    }
+
     bool askSymmetry = false;
     bool isP1 = true;
+    bool duplicates = false;
+    int duplications = 0;
 };
 
 void LayOut(StructureRec& s)
@@ -439,4 +447,52 @@ TEST_F(SelectionToolsTest, ArrowKeysMoveTheSelection)
     selection.MoveSelection(1, 0, vector);
     EXPECT_NEAR(s.sites[2].fract[0], 0.51f, 1e-5f);
     EXPECT_NEAR(s.sites[0].fract[0], 0.25f, 1e-6f);
+}
+
+// Alt at the press on a selected atom drags a copy; while no copy is made the originals stay where they are.
+TEST_F(SelectionToolsTest, AltDragsOnlyAfterTheAtomsWereDuplicated)
+{
+    StructureRec& s = host.structure;
+    for (bool duplicates : {false, true}) {
+        BuildCrystal(s);
+        SelectOnly({0});
+        selectionHost.duplicates = duplicates;
+        host.heldKeys = {kVkMenu};
+        Press(75, 75);
+        EXPECT_EQ(tools.IsToolActive(), duplicates);
+        MoveTo(85, 75);
+        Release(85, 75);
+        EXPECT_NEAR(s.sites[0].fract[0], duplicates ? 0.35f : 0.25f, 1e-4f);
+    }
+    EXPECT_EQ(selectionHost.duplications, 2);
+}
+
+// A click on a text box selects it alone and brings it to the front; a double click also asks to edit it.
+TEST_F(SelectionToolsTest, ClicksOnAnnotations)
+{
+    StructureRec& s = host.structure;
+    const auto box = [](int x, const char* text) {
+        TextBoxRec a;
+        a.type = kTextBoxText;
+        a.visible = 1;
+        a.text = text;
+        const int32_t rect[4] = {x, 170, 40, 20};
+        std::copy(rect, rect + 4, a.placement.boxRect);
+        return a;
+    };
+    s.textBoxes.push_back(box(10, "first"));
+    s.textBoxes.push_back(box(120, "second"));
+    SelectOnly({0});
+    Click(140, 180);
+    EXPECT_TRUE(Selected(s).empty());
+    EXPECT_EQ(s.textBoxes.front().text, QStringLiteral("second"));
+    EXPECT_TRUE(s.textBoxes.front().selected);
+    EXPECT_FALSE(s.textBoxes.back().selected);
+    EXPECT_TRUE(host.commands.empty());
+    tools.OnLButtonDblClk({30, 180});
+    tools.OnLButtonUp({30, 180});
+    EXPECT_EQ(s.textBoxes.front().text, QStringLiteral("first"));
+    EXPECT_TRUE(s.textBoxes.front().selected);
+    EXPECT_FALSE(s.textBoxes.back().selected);
+    EXPECT_EQ(host.commands, std::vector<uint32_t>{kCmdEditAnnotation});
 }
