@@ -496,19 +496,19 @@ void CSelectionTools::EndAnnotationMove()
 
 // ---- rubber band -----------------------------------------------------------------------------------------------
 
-void CSelectionTools::ClearSelectionForRegion(StructureRec* structure)
+Gdiplus::Graphics* CSelectionTools::BeginRegion()
 {
-    if (HasSelection(structure) && !Held(kVkShift))
-        ClearSelection(structure, true);
+    if (HasSelection(Structure()) && !Held(kVkShift))
+        ClearSelection(Structure(), true);
+    tools_.SetToolActive();
+    host_.CaptureMouse();
+    return selectionHost_.BeginOverlay();
 }
 
 void CSelectionTools::BeginRubberBand()
 {
-    ClearSelectionForRegion(Structure());
     rubberBand_ = true;
-    tools_.SetToolActive();
-    host_.CaptureMouse();
-    selectionHost_.BeginOverlay();
+    BeginRegion();
 }
 
 void CSelectionTools::DragRubberBand()
@@ -554,11 +554,8 @@ bool CSelectionTools::AddPathLine(PanePoint from, PanePoint to)
 
 void CSelectionTools::BeginLasso()
 {
-    ClearSelectionForRegion(Structure());
     lasso_ = true;
-    tools_.SetToolActive();
-    host_.CaptureMouse();
-    selectionHost_.BeginOverlay();
+    BeginRegion();
 }
 
 void CSelectionTools::ExtendLasso()
@@ -604,10 +601,7 @@ void CSelectionTools::PolygonToolDown()
     const PanePoint press = tools_.PressPoint();
     if (clickCount_ == 0) {
         clickCount_ = 1;
-        ClearSelectionForRegion(Structure());
-        tools_.SetToolActive();
-        host_.CaptureMouse();
-        Gdiplus::Graphics* overlay = selectionHost_.BeginOverlay();
+        Gdiplus::Graphics* overlay = BeginRegion();
         firstPoint_ = lastClick_ = press;
         if (overlay) {
             FillSquareMarker(overlay, press.x, press.y, ContrastColour());

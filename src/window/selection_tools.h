@@ -75,7 +75,9 @@ public:
 private:
     StructureRec* Structure();
     bool Held(int virtualKey) const;
-    void ClearSelectionForRegion(StructureRec* structure);
+    // The start of a band, lasso or polygon: the selection cleared unless Shift is down, the tool active, the
+    // mouse captured, the overlay begun (its graphics, or null).
+    Gdiplus::Graphics* BeginRegion();
     void SelectionChanged();
     // The path took a line or failed: a refusal is reported once and ends the figure.
     bool AddPathLine(PanePoint from, PanePoint to);

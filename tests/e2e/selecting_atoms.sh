@@ -16,15 +16,11 @@ ex=$((X + WIDTH * 12 / 100))
 ey=$((Y + HEIGHT * 30 / 100))
 
 shot() {
-  # The full-quality picture follows two seconds after the last draft frame.
-  sleep "${2:-3}"
-  e2e_grab "$window" "$E2E_WORK/$1.png"
+  e2e_shot "$window" "$@"
 }
 # Pixels in which two shots differ inside the picture (the window without its menus and toolbar).
 changed() {
-  convert "$E2E_WORK/$1.png" -gravity south -crop 100%x70%+0+0 +repage "$E2E_WORK/$1.crop.png"
-  convert "$E2E_WORK/$2.png" -gravity south -crop 100%x70%+0+0 +repage "$E2E_WORK/$2.crop.png"
-  e2e_differing "$E2E_WORK/$1.crop.png" "$E2E_WORK/$2.crop.png"
+  e2e_changed_in "$1" "$2" south 100%x70%+0+0
 }
 
 # A click on empty space gives the pane the keys (the rotate tool turns nothing without a drag); A selects the

@@ -148,6 +148,22 @@ protected:
         Press(x, y);
         Release(x, y);
     }
+    // The selection and the Shift key a step starts from.
+    void Start(const std::set<int>& selected, bool shift)
+    {
+        SelectOnly(selected);
+        host.heldKeys.clear();
+        if (shift)
+            host.heldKeys.insert(kVkShift);
+    }
+    // A lasso through the points, pressed at the first and released at the last.
+    void Lasso(std::initializer_list<PaneMouseRec> points)
+    {
+        tools.OnLButtonDown(*points.begin());
+        for (const PaneMouseRec& p : points)
+            tools.OnMouseMove({p.x, p.y, kMkLButton});
+        tools.OnLButtonUp(*(points.end() - 1));
+    }
     void SelectOnly(std::set<int> atoms)
     {
         for (int i = 0; i < host.structure.numAtoms; ++i)
@@ -185,10 +201,7 @@ TEST_F(SelectionToolsTest, ClicksSelectTheFrontAtom)
         {"Shift and a click on nothing keeps it", {0, 1}, true, 10, 190, {0, 1}, 0},
     };
     for (const Case& c : cases) {
-        SelectOnly(c.before);
-        host.heldKeys.clear();
-        if (c.shift)
-            host.heldKeys.insert(kVkShift);
+        Start(c.before, c.shift);
         const int messages = selectionHost.selectionMessages;
         Click(c.x, c.y);
         EXPECT_EQ(Selected(host.structure), c.after) << c.what;
@@ -217,10 +230,7 @@ TEST_F(SelectionToolsTest, RubberBandSelectsTheAtomsInside)
         {"a band of no height selects nothing", {}, false, 20, 100, 180, 100, {}},
     };
     for (const Case& c : cases) {
-        SelectOnly(c.before);
-        host.heldKeys.clear();
-        if (c.shift)
-            host.heldKeys.insert(kVkShift);
+        Start(c.before, c.shift);
         const int messages = selectionHost.selectionMessages;
         Drag(c.x0, c.y0, c.x1, c.y1);
         EXPECT_EQ(Selected(host.structure), c.after) << c.what;
@@ -251,26 +261,16 @@ TEST_F(SelectionToolsTest, LassoSelectsTheAtomsInsideItsPath)
 {
     host.tool = ToolCode("lass");
     // A triangle round the left column and atom 4, but not atom 5 just right of it.
-    const PaneMouseRec path[] = {{20, 10}, {103, 100}, {20, 190}};
-    tools.OnLButtonDown(path[0]);
-    for (const PaneMouseRec& p : path)
-        tools.OnMouseMove({p.x, p.y, kMkLButton});
-    tools.OnLButtonUp(path[2]);
+    Lasso({{20, 10}, {103, 100}, {20, 190}});
     EXPECT_EQ(Selected(host.structure), (std::set<int>{0, 2, 4}));
     EXPECT_FALSE(tools.IsToolActive());
 
     // Shift over selected atoms deselects them; without it they stay selected.
     host.heldKeys.insert(kVkShift);
-    tools.OnLButtonDown({20, 130});
-    for (const PaneMouseRec& p : {PaneMouseRec{20, 130}, PaneMouseRec{80, 130}, PaneMouseRec{80, 180}})
-        tools.OnMouseMove({p.x, p.y, kMkLButton});
-    tools.OnLButtonUp({80, 180});
+    Lasso({{20, 130}, {80, 130}, {80, 180}});
     EXPECT_EQ(Selected(host.structure), (std::set<int>{0, 4}));
     host.heldKeys.clear();
-    tools.OnLButtonDown({20, 20});
-    for (const PaneMouseRec& p : {PaneMouseRec{90, 20}, PaneMouseRec{90, 90}, PaneMouseRec{20, 90}})
-        tools.OnMouseMove({p.x, p.y, kMkLButton});
-    tools.OnLButtonUp({20, 90});
+    Lasso({{20, 20}, {90, 20}, {90, 90}, {20, 90}});
     EXPECT_EQ(Selected(host.structure), (std::set<int>{0}));
 }
 
