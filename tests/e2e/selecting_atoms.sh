@@ -9,11 +9,12 @@ e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
-cx=$((X + WIDTH / 2))
-cy=$((Y + HEIGHT / 2))
 # Empty space in the upper left of the picture, away from the model in the middle.
 ex=$((X + WIDTH * 12 / 100))
 ey=$((Y + HEIGHT * 30 / 100))
+# The band's far corner, below and right of the model.
+bx=$((X + WIDTH * 55 / 100))
+by=$((Y + HEIGHT * 75 / 100))
 
 shot() {
   e2e_shot "$window" "$@"
@@ -29,11 +30,11 @@ xdotool mousemove "$ex" "$ey" click 1
 xdotool key --window "$window" a
 shot start
 
-# The band from empty space to just past the middle of the model.
+# The band from empty space over the whole model in the middle of the picture.
 xdotool mousemove "$ex" "$ey" mousedown 1
 steps=10
 for i in $(seq 1 $steps); do
-  xdotool mousemove $((ex + (cx + WIDTH / 20 - ex) * i / steps)) $((ey + (cy + HEIGHT / 20 - ey) * i / steps))
+  xdotool mousemove $((ex + (bx - ex) * i / steps)) $((ey + (by - ey) * i / steps))
   sleep 0.05
 done
 xdotool mouseup 1
