@@ -107,6 +107,8 @@ public:
     void AddEndDragHandler(std::function<void()> handler) { endDragHandlers_.push_back(std::move(handler)); }
     // A tool begins an interaction, or ends the drag before the release (the button counts as up).
     void SetToolActive() { toolActive_ = true; }
+    // The drag redraws the model as it goes: the frames it draws do not end it.
+    void SetDragPersists() { dragPersists_ = true; }
     void ClearButtonDown() { buttonDown_ = false; }
 
     // The view tools.

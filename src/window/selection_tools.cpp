@@ -283,6 +283,7 @@ void CSelectionTools::BeginMoveSelection(bool vectors)
     movingVectors_ = vectors;
     if (vectors || HasSelectedAtoms(Structure())) {
         tools_.SetToolActive();
+        tools_.SetDragPersists();
         gRenderState.trackingUserAction = true;
     } else {
         BeginAnnotationMove();
@@ -337,6 +338,8 @@ void CSelectionTools::ArrowToolMove()
 void CSelectionTools::ArrowToolUp()
 {
     const bool moved = !(tools_.Current() == tools_.PressPoint());
+    // A band that never opened selects nothing, but the selection it cleared at the press is to be seen gone.
+    const bool cancelledBand = rubberBand_ && !moved;
     if (!moved)
         rubberBand_ = annotationHandleDrag_ = annotationMove_ = false;
     if (cardPress_) {
@@ -361,6 +364,8 @@ void CSelectionTools::ArrowToolUp()
         return;
     gRenderState.trackingUserAction = false;
     tools_.EndDrag(moved);
+    if (cancelledBand)
+        host_.RedrawPane(true, false);
     if (moved) {
         host_.MarkModified();
         host_.InvalidateGraphicsPane();
@@ -470,6 +475,7 @@ void CSelectionTools::BeginAnnotationMove()
 {
     annotationMove_ = true;
     tools_.SetToolActive();
+    tools_.SetDragPersists();
     host_.CaptureMouse();
 }
 
@@ -643,6 +649,7 @@ void CSelectionTools::ClosePolygon()
     PolygonToolMove();
     if (clickCount_ < 3) {
         tools_.EndDrag(true);
+        host_.RedrawPane(true, false); // the selection the first click cleared
         return;
     }
     const Gdiplus::Region region = SelectionRegionOf(path_);

@@ -203,8 +203,13 @@ TEST_F(SelectionToolsTest, ClicksSelectTheFrontAtom)
     for (const Case& c : cases) {
         Start(c.before, c.shift);
         const int messages = selectionHost.selectionMessages;
+        const int redraws = host.forcedRedraws;
         Click(c.x, c.y);
         EXPECT_EQ(Selected(host.structure), c.after) << c.what;
+        // A changed selection is drawn.
+        if (c.after != c.before) {
+            EXPECT_GT(host.forcedRedraws, redraws) << c.what;
+        }
         EXPECT_FALSE(tools.IsToolActive()) << c.what;
         EXPECT_FALSE(host.captured) << c.what;
         EXPECT_EQ(selectionHost.selectionMessages - messages, c.messages) << c.what;
@@ -344,6 +349,8 @@ TEST_F(SelectionToolsTest, DragMovesExactlyTheSelectedAtoms)
         }
         Press(c.x, c.y);
         EXPECT_TRUE(tools.IsToolActive()) << c.what;
+        // The frames the drag draws do not end it.
+        EXPECT_TRUE(tools.DragPersists()) << c.what;
         EXPECT_TRUE(gRenderState.trackingUserAction) << c.what;
         // Shift at the press would take the atom out of the selection: it is pressed once the drag runs.
         if (c.shift)
