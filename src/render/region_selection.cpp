@@ -4,9 +4,36 @@
 #include "render/annotations.h"
 #include "render/model_access.h"
 
+#include <QRegion>
+
 #include <algorithm>
+#include <vector>
 
 namespace {
+
+// The region's pixels for a test per atom: a search among its rectangles instead of a walk over all of them (a
+// lasso region holds a rectangle per band of rows, hundreds of them).
+class PixelLookup {
+public:
+    explicit PixelLookup(const Gdiplus::Region& region)
+    {
+        const QRegion pixels = region.DevicePixels(QTransform());
+        rects_.assign(pixels.begin(), pixels.end());
+    }
+    bool Contains(int x, int y) const
+    {
+        // The rectangles come in bands of rows from the top, so their bottoms never decrease.
+        auto it = std::lower_bound(
+            rects_.begin(), rects_.end(), y, [](const QRect& r, int row) { return r.bottom() < row; });
+        for (; it != rects_.end() && it->top() <= y; ++it)
+            if (x >= it->left() && x <= it->right())
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<QRect> rects_;
+};
 
 bool Select(uint8_t current, bool toggle)
 {
@@ -45,17 +72,18 @@ void SelectInRegion(StructureRec* structure, const Gdiplus::Region& region, bool
 {
     if (!structure)
         return;
+    const PixelLookup pixels(region);
     for (int i = 0; i < structure->numZSortItems && structure->zSortItems; ++i) {
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind != kZSortAtom || !IsAtomIndex(structure, item.index) || !IsAtomPolyhedral(structure, item.index))
             continue;
         AtomRec& atom = structure->atoms[item.index];
-        if (region.IsVisible(atom.pixelX, atom.pixelY))
+        if (pixels.Contains(atom.pixelX, atom.pixelY))
             atom.selected = Select(atom.selected, toggle) ? 1 : 0;
     }
     for (int i = 0; i < structure->numVectors && structure->vectors; ++i) {
         VectorRec& vector = structure->vectors[i];
-        if (region.IsVisible(vector.tipPixelX, vector.tipPixelY))
+        if (pixels.Contains(vector.tipPixelX, vector.tipPixelY))
             vector.selected = Select(vector.selected, toggle) ? 1 : 0;
     }
     for (TextBoxRec& annotation : structure->textBoxes)

@@ -5,7 +5,9 @@
 #include "render/render_view.h"
 #include "render_model_support.h"
 
+#include <cmath>
 #include <set>
+#include <vector>
 
 using namespace render_test;
 using namespace Gdiplus;
@@ -163,4 +165,31 @@ TEST_F(RegionSelectionTest, VectorTipsAndAnnotations)
     SelectInRegion(&s, RegionOfRect(45, 45, 50, 100), true);
     EXPECT_FALSE(s.vectors[0].selected);
     EXPECT_FALSE(s.textBoxes.front().selected);
+}
+
+// A lasso's region is many bands of rows; an atom anywhere is taken exactly when the region holds its pixel.
+TEST_F(RegionSelectionTest, AgreesWithTheRegionOnEveryPixelOfAStar)
+{
+    GraphicsPath path;
+    std::vector<PointF> points;
+    for (int k = 0; k < 72; ++k) {
+        const float angle = float(k) * 5.0f * float(M_PI) / 180.0f, r = k % 2 ? 40.0f : 90.0f;
+        points.emplace_back(100 + r * std::cos(angle), 100 + r * std::sin(angle));
+    }
+    path.AddLines(points.data(), INT(points.size()));
+    path.CloseFigure();
+    const Region region = SelectionRegionOf(path);
+    int inside = 0, mismatches = 0;
+    for (int y = 0; y < kView; y += 3)
+        for (int x = 0; x < kView; x += 3) {
+            s.atoms[0].pixelX = x;
+            s.atoms[0].pixelY = y;
+            s.atoms[0].selected = 0;
+            SelectInRegion(&s, region, false);
+            const bool expected = region.IsVisible(x, y);
+            inside += expected;
+            mismatches += bool(s.atoms[0].selected) != expected;
+        }
+    EXPECT_GT(inside, 500);
+    EXPECT_EQ(mismatches, 0);
 }
