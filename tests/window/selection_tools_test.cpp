@@ -4,6 +4,7 @@
 #include "render/depth_sort.h"
 #include "render/gdiplus_startup.h"
 #include "render/model_access.h"
+#include "render/picking.h"
 #include "render/pixel_test_support.h"
 #include "render/render_model_support.h"
 #include "window/selection_tools.h"
@@ -502,4 +503,74 @@ TEST_F(SelectionToolsTest, ClicksOnAnnotations)
     EXPECT_TRUE(s.textBoxes.front().selected);
     EXPECT_FALSE(s.textBoxes.back().selected);
     EXPECT_EQ(host.commands, std::vector<uint32_t>{kCmdEditAnnotation});
+}
+
+// A vector is selected and dragged by its grab point in one press; Shift takes it out; a double click asks for its
+// properties.
+TEST_F(SelectionToolsTest, VectorsAreSelectedAndDraggedAtOnce)
+{
+    StructureRec& s = host.structure;
+    s.AddVector();
+    VectorRec& v = s.vectors[0];
+    v.atom = 1;
+    v.arrowSize = 0.5f;
+    v.tipView[0] = 8; // from atom 1 at (5, 5) towards (180, 20) in pixels
+    v.tipView[1] = 8;
+    LayOut(s);
+    // The vector's grab point, found as the user finds it: where the pointer picks the vector.
+    int gx = -1, gy = -1;
+    for (int y = 10; y < 60 && gx < 0; ++y)
+        for (int x = 150; x < 190 && gx < 0; ++x)
+            if (PickAt(&s, host.view, CQNPoint(float(x), float(y))).kind == kPickVector) {
+                gx = x;
+                gy = y;
+            }
+    ASSERT_GE(gx, 0);
+    SelectOnly({0});
+    Press(gx, gy);
+    EXPECT_TRUE(v.selected);
+    EXPECT_TRUE(Selected(s).empty());
+    EXPECT_TRUE(tools.IsToolActive());
+    MoveTo(gx + 10, gy);
+    Release(gx + 10, gy);
+    EXPECT_NEAR(v.tipView[0], 9, 1e-4f);
+    EXPECT_NEAR(v.tipView[1], 8, 1e-4f);
+    EXPECT_NEAR(s.atoms[1].view[0], 5, 1e-6f); // its atom stays
+
+    LayOut(s);
+    host.heldKeys = {kVkShift};
+    Click(gx + 10, gy);
+    EXPECT_FALSE(v.selected);
+    host.heldKeys.clear();
+    tools.OnLButtonDblClk({gx + 10, gy});
+    tools.OnLButtonUp({gx + 10, gy});
+    EXPECT_EQ(host.commands, std::vector<uint32_t>{kCmdVectorProperties});
+}
+
+// A click on a bond selects both its atoms (alone, or added with Shift); Shift on a bond of two selected atoms
+// takes both out, and without Shift such a click changes nothing.
+TEST_F(SelectionToolsTest, BondClicksSelectBothAtoms)
+{
+    StructureRec& s = host.structure;
+    AddBondToAtom(s.atoms[0], 1);
+    AddBondToAtom(s.atoms[1], 0);
+    struct Case {
+        const char* what;
+        std::set<int> before;
+        bool shift;
+        std::set<int> after;
+    };
+    const Case cases[] = {
+        {"both selected alone", {3}, false, {0, 1}},
+        {"Shift adds both", {3}, true, {0, 1, 3}},
+        {"one of them already selected", {0}, false, {0, 1}},
+        {"Shift takes both out", {0, 1, 3}, true, {3}},
+        {"no Shift: nothing happens", {0, 1, 3}, false, {0, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        Start(c.before, c.shift);
+        Click(100, 51); // the middle of the bond from (50, 50) to (150, 50)
+        EXPECT_EQ(Selected(s), c.after) << c.what;
+        EXPECT_FALSE(tools.IsToolActive()) << c.what;
+    }
 }
