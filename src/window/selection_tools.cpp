@@ -133,7 +133,6 @@ void CSelectionTools::ResetToolState()
     clickCount_ = 0;
     firstPoint_ = lastClick_ = {};
     path_.Reset();
-    pathStatus_ = Gdiplus::Ok;
 }
 
 StructureRec* CSelectionTools::Structure()
@@ -549,10 +548,8 @@ void CSelectionTools::EndRubberBand()
 bool CSelectionTools::AddPathLine(PanePoint from, PanePoint to)
 {
     path_.AddLine(float(from.x), float(from.y), float(to.x), float(to.y));
-    const Gdiplus::Status status = path_.GetLastStatus();
-    if (status == Gdiplus::Ok)
+    if (path_.GetLastStatus() == Gdiplus::Ok)
         return true;
-    pathStatus_ = status;
     CQNXPathTooLong e(kExceptionMessage, 0, __LINE__);
     selectionHost_.Report(e);
     return false;

@@ -98,5 +98,4 @@ private:
     PanePoint firstPoint_;
     PanePoint lastClick_;
     Gdiplus::GraphicsPath path_;
-    Gdiplus::Status pathStatus_ = Gdiplus::Ok;
 };
