@@ -2,13 +2,15 @@
 // an 800 x 800 view, through the grid over screen positions made once per frame, against trying every atom of
 // the depth-sort list from the front (measured in the same run: "x_scan" is a pick's time as a multiple of the
 // scan's, and the pick's own time should stay flat while the scan's grows with the atoms). The grid's making,
-// once per frame, is reported against projecting the frame's atoms ("x_projection").
+// once per frame, is reported against projecting the frame's atoms ("x_projection"), and so is the region test
+// that a lasso of 360 points round the middle of the view ends in.
 #include <benchmark/benchmark.h>
 
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "render/depth_sort.h"
 #include "render/picking.h"
+#include "render/region_selection.h"
 #include "render_bench_support.h"
 
 #include <cmath>
@@ -105,7 +107,24 @@ void BM_GridPerFrame(benchmark::State& state)
     });
 }
 
+void BM_LassoRegion(benchmark::State& state)
+{
+    PickScene scene(static_cast<int>(state.range(0)));
+    Gdiplus::GraphicsPath path;
+    std::vector<Gdiplus::PointF> points;
+    for (int k = 0; k < 360; ++k) {
+        const float angle = float(k) * float(M_PI) / 180.0f, r = (k % 2 ? 0.3f : 0.35f) * float(kView);
+        points.emplace_back(float(kView) / 2 + r * std::cos(angle), float(kView) / 2 + r * std::sin(angle));
+    }
+    path.AddLines(points.data(), int(points.size()));
+    path.CloseFigure();
+    const double projection = renderbench::MeanSeconds(5, [&] { ProjectAllPoints(&scene.s); });
+    renderbench::RunAgainstFloor(
+        state, "x_projection", projection, 1, [&] { SelectInRegion(&scene.s, SelectionRegionOf(path), true); });
+}
+
 } // namespace
 
+BENCHMARK(BM_LassoRegion)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickAtRandomPixel)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridPerFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

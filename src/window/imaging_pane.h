@@ -105,6 +105,12 @@ public:
     void CopyFrameToOwnBuffer(bool fit);
     // Readies the own buffer for the view: kept while the view fits in it and is at least 0.6 of it.
     void PrepareGraphics();
+    // The overlay the mouse tools draw their marks on: the own buffer readied and given a fresh copy of the
+    // picture (BeginOverlay), the copy made again over the marks (ResetOverlay), and the overlay put on the view
+    // (ShowOverlay). Each returns the own buffer's graphics, null while the pane cannot draw.
+    Gdiplus::Graphics* BeginOverlay();
+    Gdiplus::Graphics* ResetOverlay();
+    void ShowOverlay();
     // Shows `text` as a callout over the model (empty: none) and, with blit, puts it on the view.
     void ShowMessageText(const QString& text, bool blit);
     const QString& MessageText() const { return messageText_; }

@@ -169,6 +169,8 @@ void CImagingPaneTools::EndDrag(bool clearSubtitle)
     if (clearSubtitle)
         host_.ClearStatusSubtitle();
     host_.ReleaseMouse();
+    for (const auto& handler : endDragHandlers_)
+        handler();
 }
 
 int CImagingPaneTools::GetToolCursor() const

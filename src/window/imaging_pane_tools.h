@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 class CImagingPaneHost;
 struct StructureRec;
@@ -102,6 +103,13 @@ public:
 
     void StopSpin();
     void EndDrag(bool clearSubtitle);
+    // The tools that keep their own part of the tool state reset it here, at every EndDrag.
+    void AddEndDragHandler(std::function<void()> handler) { endDragHandlers_.push_back(std::move(handler)); }
+    // A tool begins an interaction, or ends the drag before the release (the button counts as up).
+    void SetToolActive() { toolActive_ = true; }
+    // The drag redraws the model as it goes: the frames it draws do not end it.
+    void SetDragPersists() { dragPersists_ = true; }
+    void ClearButtonDown() { buttonDown_ = false; }
 
     // The view tools.
     void BeginRotate();
@@ -150,6 +158,7 @@ private:
 
     CImagingPaneHost& host_;
     std::map<uint32_t, ToolHandlersRec> tools_;
+    std::vector<std::function<void()>> endDragHandlers_;
 
     PanePoint current_;
     PanePoint previous_;

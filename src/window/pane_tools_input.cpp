@@ -30,6 +30,8 @@ constexpr LPARAM kSyncRotation = 0x726F7420; // 'rot '
 CPaneToolsInput::CPaneToolsInput(CImagingPane& pane)
     : pane_(pane)
     , tools_(*this)
+    , selectionHost_(pane)
+    , selection_(tools_, *this, selectionHost_)
 {
 }
 
@@ -373,4 +375,9 @@ void CPaneToolsInput::Beep()
 {
     if (IDesktopServices* services = DesktopServices())
         services->Beep();
+}
+
+void CPaneToolsInput::MoveSelection(int dxPixels, int dyPixels, const float vector[3])
+{
+    selection_.MoveSelection(dxPixels, dyPixels, vector);
 }

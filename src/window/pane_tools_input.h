@@ -6,6 +6,8 @@
 #include "window/imaging_pane.h"
 #include "window/imaging_pane_host.h"
 #include "window/imaging_pane_tools.h"
+#include "window/pane_selection_host.h"
+#include "window/selection_tools.h"
 
 class CGraphicsWnd;
 class CWinQNToolbar;
@@ -67,6 +69,9 @@ public:
     int AddCancelWatch() override;
     void RemoveCancelWatch(int id) override;
     void Beep() override;
+    void MoveSelection(int dxPixels, int dyPixels, const float vector[3]) override;
+
+    CSelectionTools& Selection() { return selection_; }
 
 private:
     CGraphicsWnd* Frame() const;
@@ -76,4 +81,6 @@ private:
 
     CImagingPane& pane_;
     CImagingPaneTools tools_;
+    CPaneSelectionHost selectionHost_;
+    CSelectionTools selection_;
 };

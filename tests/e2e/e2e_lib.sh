@@ -60,3 +60,18 @@ e2e_field() {
 e2e_differing() {
   "$LUMENIC_BIN/lumenic-probe" picture diff "$1" "$2" | sed -n 's/^differing //p'
 }
+
+# Grabs a window into $E2E_WORK/NAME.png once its full-quality picture is drawn (two seconds after the last draft
+# frame), or after the seconds given.
+e2e_shot() {
+  sleep "${3:-3}"
+  e2e_grab "$1" "$E2E_WORK/$2.png"
+}
+
+# Pixels in which two shots taken by e2e_shot differ inside a part of them (an ImageMagick gravity and crop).
+e2e_changed_in() {
+  local first="$1" second="$2" gravity="$3" crop="$4"
+  convert "$E2E_WORK/$first.png" -gravity "$gravity" -crop "$crop" +repage "$E2E_WORK/$first.crop.png"
+  convert "$E2E_WORK/$second.png" -gravity "$gravity" -crop "$crop" +repage "$E2E_WORK/$second.crop.png"
+  e2e_differing "$E2E_WORK/$first.crop.png" "$E2E_WORK/$second.crop.png"
+}

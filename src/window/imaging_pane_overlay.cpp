@@ -1,0 +1,21 @@
+#include "platform_ui/gdiplus/graphics.h"
+#include "ui/scoped_flag.h"
+#include "window/imaging_pane.h"
+
+Gdiplus::Graphics* CImagingPane::BeginOverlay()
+{
+    PrepareGraphics();
+    return ResetOverlay();
+}
+
+Gdiplus::Graphics* CImagingPane::ResetOverlay()
+{
+    CopyFrameToOwnBuffer(true);
+    return ownGraphics_.get();
+}
+
+void CImagingPane::ShowOverlay()
+{
+    CScopedFlag own(showOwnBuffer_);
+    BlitBuffer();
+}

@@ -1,0 +1,49 @@
+#include "window/pane_selection_host.h"
+
+#include "core/app_messages.h"
+#include "core/exception.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "model/cell_transform.h"
+#include "window/imaging_pane.h"
+
+CPaneSelectionHost::CPaneSelectionHost(CImagingPane& pane)
+    : pane_(pane)
+{
+}
+
+Gdiplus::Graphics* CPaneSelectionHost::BeginOverlay()
+{
+    return pane_.BeginOverlay();
+}
+
+Gdiplus::Graphics* CPaneSelectionHost::ResetOverlay()
+{
+    return pane_.ResetOverlay();
+}
+
+void CPaneSelectionHost::ShowOverlay()
+{
+    pane_.ShowOverlay();
+}
+
+void CPaneSelectionHost::SendSelectionChanged()
+{
+    CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
+}
+
+void CPaneSelectionHost::SendSubtitle(uint32_t stringId)
+{
+    SetStatusSubtitle(stringId);
+    ::SendSubtitle();
+}
+
+void CPaneSelectionHost::Report(CQNException& exception)
+{
+    exception.ReportException();
+}
+
+bool CPaneSelectionHost::DiscardSymmetry(StructureRec* structure, bool& asked)
+{
+    return ::DiscardSymmetry(structure, asked);
+}
