@@ -225,6 +225,8 @@ public:
 
     // "AtomInfoChanged" for the structure, `what` the mask of what changed (8 visibility, 64 bonds ...).
     static void NotifyAtomInfoChanged(StructureRec* structure, WPARAM what);
+    // "SelectionChanged" to every window.
+    static void SendSelectionChanged();
     // The bond, fragment, lattice-plane, cell and symmetry operations on the structure; false for any other id.
     bool OnStructureOperation(uint32_t id);
     void OnAutoGenerateBonds();

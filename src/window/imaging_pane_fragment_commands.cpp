@@ -29,11 +29,6 @@ constexpr WPARAM kAtomInfoBonds = 64;
 // The molecules around the selection are taken as a framework once the range grew by more cells than this.
 constexpr float kMaxRangeGrowth = 2.0f;
 
-void SendSelectionChanged()
-{
-    CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
-}
-
 void ReportNoBonds()
 {
     CQNXNoBondsDefined(kExceptionMessage, 0, __LINE__).ReportException();

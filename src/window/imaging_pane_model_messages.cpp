@@ -38,6 +38,11 @@ void CImagingPane::NotifyAtomInfoChanged(StructureRec* structure, WPARAM what)
     CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), what, false).Send(CQNMessage::kSync);
 }
 
+void CImagingPane::SendSelectionChanged()
+{
+    CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
+}
+
 void CImagingPane::ChangeSphereAppearance(
     bool byElement, uint16_t element, int site, std::optional<uint32_t> argb, std::optional<float> radius)
 {

@@ -28,11 +28,6 @@ constexpr uint32_t kCrystalMean = 6403;
 constexpr uint32_t kMeanDistance = 6404;
 constexpr uint32_t kMoleculeMean = 6405;
 
-void SendSelectionChanged()
-{
-    CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
-}
-
 } // namespace
 
 void CImagingPane::OnDeleteSelectedVectors()

@@ -29,7 +29,7 @@ void CPaneSelectionHost::ShowOverlay()
 
 void CPaneSelectionHost::SendSelectionChanged()
 {
-    CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
+    CImagingPane::SendSelectionChanged();
 }
 
 void CPaneSelectionHost::SendSubtitle(uint32_t stringId)

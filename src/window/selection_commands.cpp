@@ -43,11 +43,6 @@ constexpr std::array kSelectionCommands = {kCmdSelectAllVisible, kCmdClearSelect
 
 constexpr int kModelPolyhedral = 3;
 
-void SendSelectionChanged()
-{
-    CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
-}
-
 // The polyhedron styles whose polyhedron goes when its selected centre is hidden.
 bool HidesPolyhedronWithCentre(int style)
 {

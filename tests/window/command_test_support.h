@@ -10,51 +10,13 @@
 #include "core/status_manager.h"
 #include "model/structure_rec.h"
 #include "platform/messages/window.h"
+#include "question_answerer.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <set>
 #include <vector>
-
-// Answers every alert with one button and keeps the alerts' titles, for the lifetime of the object; the alerts
-// are not shown.
-class AlertAnswers : public IDesktopServices {
-public:
-    explicit AlertAnswers(int button)
-        : button_(button)
-        , previous_(SetDesktopServices(this))
-        , consoleMode_(gConsoleMode)
-    {
-        gConsoleMode = false;
-    }
-    ~AlertAnswers() override
-    {
-        gConsoleMode = consoleMode_;
-        SetDesktopServices(previous_);
-    }
-
-    std::optional<int> ShowExceptionAlert(
-        ExceptionType, const QString parts[CQNException::kPartCount], const QString&, bool*) override
-    {
-        titles.push_back(parts[CQNException::kTitle]);
-        return button_;
-    }
-    void Beep() override { }
-    COLORREF SystemColour(int colorId) override { return previous_ ? previous_->SystemColour(colorId) : 0; }
-    std::unique_ptr<CStatusDisplay> MakeStatusDisplay(const CStatusClock& clock) override
-    {
-        return previous_ ? previous_->MakeStatusDisplay(clock) : nullptr;
-    }
-    std::unique_ptr<ISoundSink> MakeSoundSink() override { return previous_ ? previous_->MakeSoundSink() : nullptr; }
-
-    QStringList titles;
-
-private:
-    int button_;
-    IDesktopServices* previous_;
-    bool consoleMode_;
-};
 
 // Stands in for the log window while it exists and keeps what reaches it: the text lines (LogString and
 // LogStringBuffer) and the flush and show requests.

@@ -33,6 +33,7 @@ public:
         // A question the user asked not to see again is answered at once, as the program's own alert does.
         if (dontShowAgain && *dontShowAgain)
             return kAlertFirstButton;
+        titles.append(parts[CQNException::kTitle]);
         headlines.append(parts[CQNException::kHeadline]);
         if (type == kExceptionQuestion)
             ++questions;
@@ -46,6 +47,7 @@ public:
     }
     std::unique_ptr<ISoundSink> MakeSoundSink() override { return previous_ ? previous_->MakeSoundSink() : nullptr; }
 
+    QStringList titles;
     QStringList headlines;
     int questions = 0;
 

@@ -147,7 +147,7 @@ TEST_F(SelectionCommandsTest, CommandsThatNeedASelectionRefuseAnEmptyOne)
     StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
     ASSERT_TRUE(s);
     for (uint32_t id : {kSelectNeighbours, kHideOtherMolecules}) {
-        AlertAnswers answers(kAlertFirstButton);
+        QuestionAnswerer answers(kAlertFirstButton);
         ASSERT_TRUE(Run(id)) << id;
         EXPECT_EQ(answers.titles, QStringList{QStringLiteral("Empty Selection")}) << id;
         EXPECT_TRUE(SelectedAtoms(s).empty()) << id;
@@ -206,14 +206,14 @@ TEST_F(SelectionCommandsTest, UnbondingCutsTheSelectionLooseAndHideOtherMolecule
 
     Select(s, {0});
     {
-        AlertAnswers declined(kAlertSecondButton);
+        QuestionAnswerer declined(kAlertSecondButton);
         ASSERT_TRUE(Run(kHideOtherMolecules));
         EXPECT_EQ(declined.titles, QStringList{QStringLiteral("Hide Other Molecules")});
     }
     EXPECT_TRUE(HiddenAtoms(s).empty());
     EXPECT_EQ(SelectedAtoms(s), std::set<int>{0});
 
-    AlertAnswers accepted(kAlertFirstButton);
+    QuestionAnswerer accepted(kAlertFirstButton);
     ASSERT_TRUE(Run(kHideOtherMolecules));
     EXPECT_EQ(HiddenAtoms(s), Minus(AllAtoms(s), fragment));
     EXPECT_TRUE(SelectedAtoms(s).empty());
@@ -231,13 +231,13 @@ TEST_F(SelectionCommandsTest, DeletingInAMoleculeRemovesExactlyTheSelectedAtoms)
 
     Select(s, {1, 2});
     {
-        AlertAnswers declined(kAlertSecondButton);
+        QuestionAnswerer declined(kAlertSecondButton);
         ASSERT_TRUE(Run(kDelete));
         EXPECT_EQ(declined.titles, QStringList{QStringLiteral("Delete Atoms")});
     }
     EXPECT_EQ(s->numAtoms, before);
 
-    AlertAnswers accepted(kAlertFirstButton);
+    QuestionAnswerer accepted(kAlertFirstButton);
     ASSERT_TRUE(Run(kDelete));
     ASSERT_EQ(s->numAtoms, before - 2);
     EXPECT_TRUE(SelectedAtoms(s).empty());
@@ -300,7 +300,7 @@ TEST_F(SelectionCommandsTest, CrystalWholeSitesShowAllWithinTheRangeAndDeleteSit
     const int siteZeroAtoms = s->sites[0].lastAtom - s->sites[0].firstAtom + 1;
     const int atoms = s->numAtoms;
     Select(s, {s->sites[0].firstAtom});
-    AlertAnswers accepted(kAlertFirstButton);
+    QuestionAnswerer accepted(kAlertFirstButton);
     ASSERT_TRUE(Run(kDelete));
     EXPECT_EQ(accepted.titles, QStringList{QStringLiteral("Delete Sites")});
     ASSERT_EQ(s->numSites, sites - 1);

@@ -24,6 +24,8 @@
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
 
+#include "command_test_support.h"
+
 #include <QApplication>
 #include <QImage>
 
@@ -37,61 +39,6 @@ namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
-
-// Answers every alert with one button instead of showing it, and counts the questions.
-class AnsweringDesktop : public IDesktopServices {
-public:
-    explicit AnsweringDesktop(int answer)
-        : answer_(answer)
-        , previous_(SetDesktopServices(this))
-        , consoleMode_(gConsoleMode)
-    {
-        gConsoleMode = false;
-    }
-    ~AnsweringDesktop() override
-    {
-        SetDesktopServices(previous_);
-        gConsoleMode = consoleMode_;
-    }
-    std::optional<int> ShowExceptionAlert(
-        ExceptionType, const QString parts[CQNException::kPartCount], const QString&, bool*) override
-    {
-        titles.push_back(parts[CQNException::kTitle]);
-        return answer_;
-    }
-    void Beep() override { }
-    COLORREF SystemColour(int id) override { return previous_ ? previous_->SystemColour(id) : 0; }
-    std::unique_ptr<CStatusDisplay> MakeStatusDisplay(const CStatusClock& clock) override
-    {
-        return previous_ ? previous_->MakeStatusDisplay(clock) : nullptr;
-    }
-    std::unique_ptr<ISoundSink> MakeSoundSink() override { return previous_ ? previous_->MakeSoundSink() : nullptr; }
-
-    std::vector<QString> titles;
-
-private:
-    int answer_;
-    IDesktopServices* previous_;
-    bool consoleMode_;
-};
-
-// Stands in for the log window and keeps the lines sent to it.
-class LogCatcher : public CWnd {
-public:
-    LogCatcher()
-    {
-        CreateWindowHandle(nullptr);
-        gLogWnd = this;
-    }
-    ~LogCatcher() override { gLogWnd = nullptr; }
-    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
-    {
-        if (message == LogStringMessage() && lParam)
-            lines.push_back(*reinterpret_cast<const QString*>(lParam));
-        return 1;
-    }
-    std::vector<QString> lines;
-};
 
 class SelectionEditsTest : public ::testing::Test {
 protected:
@@ -290,14 +237,14 @@ TEST_F(SelectionEditsTest, MoleculeResetMergesEachElementIntoItsFirstSitesLook)
     }
     const int before = s->numSpheres;
     {
-        AnsweringDesktop declining(kAlertSecondButton);
+        QuestionAnswerer declining(kAlertSecondButton);
         pane->OnResetAtomAppearance();
-        EXPECT_EQ(declining.titles, std::vector<QString>{LoadResString(23167).section(QLatin1Char('|'), 0, 0)});
+        EXPECT_EQ(declining.titles, QStringList{LoadResString(23167).section(QLatin1Char('|'), 0, 0)});
     }
     EXPECT_EQ(s->numSpheres, before);
     EXPECT_EQ(SphereOf(carbons[1]).color.GetValue(), kGreen);
     {
-        AnsweringDesktop agreeing(kAlertFirstButton);
+        QuestionAnswerer agreeing(kAlertFirstButton);
         pane->OnResetAtomAppearance();
     }
     std::set<uint16_t> elements;
@@ -506,16 +453,16 @@ TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSou
     const float zero[3] = {};
     Select({0});
     {
-        AnsweringDesktop declining(kAlertSecondButton);
+        QuestionAnswerer declining(kAlertSecondButton);
         pane->OnDuplicateAtoms(zero);
-        EXPECT_EQ(declining.titles.size(), 1u);
+        EXPECT_EQ(declining.titles.size(), 1);
     }
     EXPECT_EQ(s->numSites, sites);
     EXPECT_FALSE(s->spacegroup.IsP1());
 
     const float source[3] = {s->atoms[0].fract[0], s->atoms[0].fract[1], s->atoms[0].fract[2]};
     {
-        AnsweringDesktop agreeing(kAlertFirstButton);
+        QuestionAnswerer agreeing(kAlertFirstButton);
         pane->OnDuplicateAtoms(zero);
     }
     ASSERT_TRUE(s->spacegroup.IsP1());
