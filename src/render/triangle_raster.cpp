@@ -486,10 +486,10 @@ bool CSpanFiller::DrawLine(const PointF& a, const PointF& b, float width, ARGB c
     if (!(length > 0))
         return false;
     if (!(width > 1)) {
-        // Thin hard-edged lines keep the painter's own stepping, which no simple rule reproduces.
-        if (!antialias_)
-            return false;
-        ThinLine(p, q, colour);
+        if (antialias_)
+            ThinLine(p, q, colour);
+        else
+            HardThinLine(p, q, colour);
         return true;
     }
     const double nx = -ey / length * width * 0.5, ny = ex / length * width * 0.5;
@@ -534,5 +534,95 @@ void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)
         const int row = int(below);
         plot(i, row, int((1 - lower) * run * 255.0 + 0.5));
         plot(i, row + 1, int(lower * run * 255.0 + 0.5));
+    }
+}
+
+namespace {
+
+// Quotient of two 26.6 values as 16.16, truncated, as the painter's one-pixel stepper forms its slope.
+int FixedRatio(int numerator, int denominator)
+{
+    return int((int64_t(numerator) * 65536) / denominator);
+}
+
+} // namespace
+
+bool CSpanFiller::ClipToDevice(DevicePoint& a, DevicePoint& b) const
+{
+    // The painter cuts a thin line to a pixel beyond its device on every side before stepping it; the cut ends
+    // change where the steps fall, so they are cut the same way here.
+    const double xmin = -1, xmax = pixels_->width() + 1, ymin = -1, ymax = pixels_->height() + 1;
+    if (a.x < xmin) {
+        if (b.x <= xmin)
+            return false;
+        a.y += (b.y - a.y) / (b.x - a.x) * (xmin - a.x);
+        a.x = xmin;
+    } else if (a.x > xmax) {
+        if (b.x >= xmax)
+            return false;
+        a.y += (b.y - a.y) / (b.x - a.x) * (xmax - a.x);
+        a.x = xmax;
+    }
+    if (b.x < xmin) {
+        b.y += (b.y - a.y) / (b.x - a.x) * (xmin - b.x);
+        b.x = xmin;
+    } else if (b.x > xmax) {
+        b.y += (b.y - a.y) / (b.x - a.x) * (xmax - b.x);
+        b.x = xmax;
+    }
+    if (a.y < ymin) {
+        if (b.y <= ymin)
+            return false;
+        a.x += (b.x - a.x) / (b.y - a.y) * (ymin - a.y);
+        a.y = ymin;
+    } else if (a.y > ymax) {
+        if (b.y >= ymax)
+            return false;
+        a.x += (b.x - a.x) / (b.y - a.y) * (ymax - a.y);
+        a.y = ymax;
+    }
+    if (b.y < ymin) {
+        b.x += (b.x - a.x) / (b.y - a.y) * (ymin - b.y);
+        b.y = ymin;
+    } else if (b.y > ymax) {
+        b.x += (b.x - a.x) / (b.y - a.y) * (ymax - b.y);
+        b.y = ymax;
+    }
+    return true;
+}
+
+void CSpanFiller::HardThinLine(DevicePoint a, DevicePoint b, ARGB colour)
+{
+    if ((!copy_ && (colour >> 24) == 0) || !ClipToDevice(a, b))
+        return;
+    // The painter's stepping of a one-pixel line with flat ends: ends in 1/64 pixel (truncated), one pixel per
+    // whole step along the longer axis from the rounded start up to the rounded end, exclusive, and the shorter
+    // axis in 16.16 steps, started from where the line crosses the first step's middle.
+    int major0 = int(a.x * 64), minor0 = int(a.y * 64), major1 = int(b.x * 64), minor1 = int(b.y * 64);
+    const bool steep = std::abs(major1 - major0) < std::abs(minor1 - minor0);
+    if (steep) {
+        std::swap(major0, minor0);
+        std::swap(major1, minor1);
+    }
+    if (major0 == major1)
+        return;
+    if (major0 > major1) {
+        std::swap(major0, major1);
+        std::swap(minor0, minor1);
+    }
+    const int step = FixedRatio(minor1 - minor0, major1 - major0);
+    int at = (major0 + 32) >> 6;
+    const int end = (major1 + 32) >> 6;
+    if (at == end)
+        return;
+    const int round = step > 0 ? 32 : 0;
+    int64_t minor = int64_t(minor0) * 1024 + ((int64_t(at) * 64 + round - major0) * step >> 6);
+    const bool clipped = !regionRects_.empty() || !clip_.empty();
+    for (; at < end; ++at, minor += step) {
+        const int m = int(minor >> 16);
+        const int x = steep ? m : at, y = steep ? at : m;
+        if (!limit_.contains(x, y) || (clipped && !PixelVisible(x, y)))
+            continue;
+        Put(Row(y), x, colour, 255);
     }
 }

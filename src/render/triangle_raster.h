@@ -46,7 +46,7 @@ void SetFastSpanFill(bool on);
 // when its centre is inside, a centre on an edge going to the shape left of or above it, as the painter has it;
 // compositing source-over, or source-copy without antialiasing; the clip, any region. Antialiased lines up to
 // one device pixel wide are drawn one pixel wide, split between the two pixels nearest the line across its run,
-// as the painter draws thin pens.
+// as the painter draws thin pens; hard-edged ones take the painter's own one-pixel steps.
 class CSpanFiller {
 public:
     // Ready only for a graphics on a bitmap, not locked, with a whole-pixel translation, and not antialiased with
@@ -60,8 +60,9 @@ public:
 
     // The polygon under the alternate fill rule.
     void FillPolygon(const Gdiplus::PointF* points, int count, Gdiplus::ARGB colour);
-    // A line with flat ends `width` world units wide. False, with nothing drawn, for a line whose ends coincide
-    // and for a thin line without antialiasing: the caller draws those through the graphics.
+    // A line with flat ends `width` world units wide; a line up to one unit wide is one device pixel wide, stepped
+    // as the painter steps thin pens. False, with nothing drawn, for a line whose ends coincide: the caller draws
+    // it through the graphics.
     bool DrawLine(const Gdiplus::PointF& a, const Gdiplus::PointF& b, float width, Gdiplus::ARGB colour);
 
 private:
@@ -74,6 +75,9 @@ private:
     void FillDevice(const DevicePoint* points, int count, Gdiplus::ARGB colour);
     void AccumulateEdge(double x0, double y0, double x1, double y1, int left, int top, int columns, int rows);
     void ThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
+    void HardThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
+    // Cuts a line to a pixel beyond the bitmap on every side; false when nothing of it is left.
+    bool ClipToDevice(DevicePoint& a, DevicePoint& b) const;
     struct Run {
         int from, to;
     };
