@@ -82,8 +82,18 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
 {
     const int count = structure->zSortItems ? structure->numZSortItems : 0;
     PassProgress progress(text, count);
+    // The list visits the records in depth order, all over memory: the record a few items ahead is fetched
+    // while this one is drawn.
+    constexpr int kAhead = 8;
     for (int i = 0; i < count; ++i) {
         progress.Step(i);
+        if (i + kAhead < count) {
+            const ZSortItemRec& ahead = structure->zSortItems[i + kAhead];
+            if (ahead.kind == 2 && ahead.index >= 0 && ahead.index < structure->numCellPoints)
+                __builtin_prefetch(&structure->cellPoints[ahead.index]);
+            else if (ahead.kind == 1 && IsAtomIndex(structure, ahead.index))
+                __builtin_prefetch(&structure->atoms[ahead.index]);
+        }
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == 2) {
             if (item.index >= 0 && item.index < structure->numCellPoints)
@@ -395,8 +405,18 @@ void PlotOverlayPass(CImageBuffer* overlay, bool transparent, StructureRec* stru
     overlay->SetDirty(true);
     const int count = structure->zSortItems ? structure->numZSortItems : 0;
     PassProgress progress(kPlottingAtoms, count);
+    // The list visits the records in depth order, all over memory: the record a few items ahead is fetched
+    // while this one is drawn.
+    constexpr int kAhead = 8;
     for (int i = 0; i < count; ++i) {
         progress.Step(i);
+        if (i + kAhead < count) {
+            const ZSortItemRec& ahead = structure->zSortItems[i + kAhead];
+            if (ahead.kind == 2 && ahead.index >= 0 && ahead.index < structure->numCellPoints)
+                __builtin_prefetch(&structure->cellPoints[ahead.index]);
+            else if (ahead.kind == 1 && IsAtomIndex(structure, ahead.index))
+                __builtin_prefetch(&structure->atoms[ahead.index]);
+        }
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == 2) {
             if (type == 3 && item.index >= 0 && item.index < structure->numCellPoints)

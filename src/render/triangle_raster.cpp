@@ -197,11 +197,49 @@ CSpanFiller::CSpanFiller(Graphics* graphics)
         if (clip->rectCount() > 1)
             regionRects_.assign(clip->begin(), clip->end());
     }
+    graphics_ = graphics;
+    bitmap_ = bitmap;
+    transform_ = graphics->WorldTransform();
+    smoothing_ = graphics->GetSmoothingMode();
+    compositing_ = graphics->GetCompositingMode();
+    offset_ = offset;
+    deviceClip_ = graphics->DeviceClip();
+    size_ = pixels->size();
     pixels_ = pixels;
     bits_ = pixels->bits();
     stride_ = pixels->bytesPerLine();
     dx_ = graphics->WorldTransform().dx();
     dy_ = graphics->WorldTransform().dy();
+}
+
+bool CSpanFiller::Fits(Graphics* graphics) const
+{
+    if (!pixels_ || !gFastSpanFill || graphics != graphics_ || graphics->Target() != bitmap_ || bitmap_->IsLocked())
+        return false;
+    // The same pixels, not shared with a copy (writing would reach the copy) and not moved.
+    if (&const_cast<Bitmap*>(bitmap_)->PixelsWhilePainting() != pixels_ || !pixels_->isDetached()
+        || pixels_->constBits() != bits_ || pixels_->bytesPerLine() != stride_ || pixels_->size() != size_)
+        return false;
+    return graphics->GetSmoothingMode() == smoothing_ && graphics->GetCompositingMode() == compositing_
+        && graphics->GetPixelOffsetMode() == offset_ && graphics->WorldTransform() == transform_
+        && graphics->DeviceClip() == deviceClip_;
+}
+
+void CSpanFiller::ClearPolygonClip()
+{
+    clip_.clear();
+    clipRuns_.clear();
+    clipRowStart_.clear();
+}
+
+CSpanFiller& CurrentSpanFiller(Graphics* graphics)
+{
+    thread_local CSpanFiller tKept(nullptr);
+    if (tKept.Fits(graphics))
+        tKept.ClearPolygonClip();
+    else
+        tKept = CSpanFiller(graphics);
+    return tKept;
 }
 
 int CSpanFiller::RowCrossings(const DevicePoint* d, int count, double yc, bool closedAtEnd, double* out)
@@ -319,6 +357,16 @@ void CSpanFiller::Put(uint32_t* line, int x, ARGB colour, int coverage) const
     line[x] = BlendOver(line[x], (a << 24) | (colour & 0xFFFFFFu));
 }
 
+void CSpanFiller::FillRun(uint32_t* line, int from, int to, ARGB colour) const
+{
+    if (copy_ || (colour >> 24) == 255) {
+        std::fill(line + from, line + to, colour);
+        return;
+    }
+    for (int x = from; x < to; ++x)
+        line[x] = BlendOver(line[x], colour);
+}
+
 void CSpanFiller::FillPolygon(const PointF* points, int count, ARGB colour)
 {
     if (!pixels_ || !points || count < 3 || (!copy_ && (colour >> 24) == 0))
@@ -368,8 +416,7 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
                 const int x1 = FirstCentreAfter(std::min(crossings[k + 1], kLimit));
                 const int n = ClipRuns(row, x0, x1, runs, kMaxRuns);
                 for (int r = 0; r < n; ++r)
-                    for (int x = runs[r].from; x < runs[r].to; ++x)
-                        Put(line, x, colour, 255);
+                    FillRun(line, runs[r].from, runs[r].to, colour);
             }
         }
         return;

@@ -7,6 +7,7 @@
 // level edge), exactly as the layer's hard-edged fill rule (span_raster.h) decides.
 #include "platform_ui/gdiplus/graphics.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
     // source-copy compositing; otherwise the caller draws through the graphics.
     explicit CSpanFiller(Gdiplus::Graphics* graphics);
     bool Ready() const { return pixels_ != nullptr; }
+    // Whether a filler made now on `graphics` would draw as this one does (same bitmap, pixels, transform, modes
+    // and clip).
+    bool Fits(Gdiplus::Graphics* graphics) const;
+    // Drops the further clip polygon.
+    void ClearPolygonClip();
 
     // A further hard-edged clip, as the graphics' SetClip with a path intersects it: the pixels whose centres the
     // polygon (world coordinates, moved by `offset`) holds. Kept until it is set again.
@@ -85,7 +91,19 @@ private:
     int ClipRuns(int row, int from, int to, Run* runs, int capacity) const;
     bool PixelVisible(int x, int y) const;
     void Put(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const;
+    // Pixels [from, to) of a row wholly covered.
+    void FillRun(uint32_t* line, int from, int to, Gdiplus::ARGB colour) const;
     uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_); }
+
+    // What the filler was made from, for Fits.
+    const Gdiplus::Graphics* graphics_ = nullptr;
+    const Gdiplus::Bitmap* bitmap_ = nullptr;
+    QTransform transform_;
+    Gdiplus::SmoothingMode smoothing_ = Gdiplus::SmoothingModeDefault;
+    Gdiplus::CompositingMode compositing_ = Gdiplus::CompositingModeSourceOver;
+    Gdiplus::PixelOffsetMode offset_ = Gdiplus::PixelOffsetModeDefault;
+    std::optional<QRegion> deviceClip_;
+    QSize size_;
 
     QImage* pixels_ = nullptr;
     uchar* bits_ = nullptr;
@@ -102,3 +120,8 @@ private:
     std::vector<int> clipRowStart_; // where each row's runs start in clipRuns_, and where the last ends
     std::vector<Run> clipRuns_;
 };
+
+// A span filler for the graphics as it stands, kept from the previous call while the graphics and its state are
+// unchanged, without a clip polygon: for drawers called once per tiny shape (a cell-edge segment, a bond), where
+// making a filler each time costs more than the pixels. Valid until the next call on the same thread.
+CSpanFiller& CurrentSpanFiller(Gdiplus::Graphics* graphics);

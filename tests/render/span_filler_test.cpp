@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pixel_test_support.h"
@@ -244,6 +245,50 @@ TEST(SpanFiller, HardEdgedThinLinesTakeThePaintersPixels)
             EXPECT_EQ(d.pixels, 0) << "setup " << s << " line " << k << " (" << line.a.X << "," << line.a.Y << ")-("
                                    << line.b.X << "," << line.b.Y << ") first worst at " << d.where;
         }
+}
+
+// The filler kept between calls stands for a new one only while nothing it was made from has changed: after each
+// change below it must no longer fit, and the one handed out must draw as a new filler on that graphics would.
+TEST(SpanFiller, KeptFillerFollowsEveryChangeOfTheGraphics)
+{
+    const std::vector<std::pair<const char*, std::function<void(Graphics&)>>> changes = {
+        {"translation", [](Graphics& g) { g.TranslateTransform(3, -2); }},
+        {"clip", [](Graphics& g) { g.SetClip(Rect(6, 4, 20, 30)); }},
+        {"smoothing", [](Graphics& g) { g.SetSmoothingMode(SmoothingModeHighQuality); }},
+        {"compositing", [](Graphics& g) { g.SetCompositingMode(CompositingModeSourceCopy); }},
+        {"pixel offset", [](Graphics& g) { g.SetPixelOffsetMode(PixelOffsetModeHalf); }},
+    };
+    const PointF a(4.3f, 6.1f), b(40.2f, 31.7f);
+    const ARGB colour = 0x80C03010u;
+    for (const auto& [name, change] : changes) {
+        Bitmap kept(kSize, kSize), fresh(kSize, kSize);
+        PaintBackground(kept);
+        PaintBackground(fresh);
+        Graphics g(&kept), reference(&fresh);
+        for (Graphics* each : {&g, &reference})
+            each->SetSmoothingMode(SmoothingModeHighSpeed);
+        CSpanFiller& before = CurrentSpanFiller(&g);
+        before.ClipToPolygon(std::vector<PointF>{{0, 0}, {10, 0}, {10, 10}}.data(), 3, PointF(0, 0));
+        EXPECT_TRUE(before.Fits(&g)) << name;
+        change(g);
+        change(reference);
+        EXPECT_FALSE(before.Fits(&g)) << name;
+        // Handed out again: made anew for the changed graphics, and without the clip polygon set before.
+        CSpanFiller& after = CurrentSpanFiller(&g);
+        EXPECT_TRUE(after.Fits(&g)) << name;
+        after.DrawLine(a, b, 3, colour);
+        CSpanFiller(&reference).DrawLine(a, b, 3, colour);
+        int differing = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                differing += pixeltest::PixelAt(kept, x, y) != pixeltest::PixelAt(fresh, x, y);
+        EXPECT_EQ(differing, 0) << name;
+    }
+    // Another bitmap under the same graphics state is another filler.
+    Bitmap first(kSize, kSize), second(kSize, kSize);
+    Graphics g1(&first), g2(&second);
+    EXPECT_TRUE(CurrentSpanFiller(&g1).Fits(&g1));
+    EXPECT_FALSE(CurrentSpanFiller(&g1).Fits(&g2));
 }
 
 TEST(SpanFiller, LeavesToTheGraphicsWhatItDoesNotDrawAlike)
