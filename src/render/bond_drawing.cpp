@@ -421,7 +421,8 @@ void DrawShadedCylinder(
         }
         if (clipped && filler.Ready()) {
             clipOffset = clipOffset + t;
-            filler.ClipToPolygon(gBondOutline, clipCount, clipOffset);
+            if (k + 1 < bands || openEnd) // past the last band only the cap needs the clip
+                filler.ClipToPolygon(gBondOutline, clipCount, clipOffset);
         } else if (clipped) {
             graphics->TranslateClip(t.X, t.Y);
         }

@@ -13,10 +13,24 @@ using namespace Gdiplus;
 
 namespace {
 
+// Whole-number floor and ceiling of values well inside the int range. The library's floor and ceil are calls on
+// the baseline instruction set, and these run several times for every pixel row of every shape.
+inline int FloorInt(double v)
+{
+    const int i = int(v);
+    return i - (double(i) > v ? 1 : 0);
+}
+
+inline int CeilInt(double v)
+{
+    const int i = int(v);
+    return i + (double(i) < v ? 1 : 0);
+}
+
 // The first pixel whose centre (index + 0.5 on the device) is at or after a device coordinate.
 int FirstCentreAtOrAfter(double v)
 {
-    return int(std::ceil(v - 0.5));
+    return CeilInt(v - 0.5);
 }
 
 constexpr double kLimit = 4194304.0;
@@ -24,7 +38,7 @@ constexpr double kLimit = 4194304.0;
 // The first pixel whose centre is strictly after a device coordinate.
 int FirstCentreAfter(double v)
 {
-    return int(std::floor(v + 0.5));
+    return FloorInt(v + 0.5);
 }
 
 } // namespace
@@ -274,15 +288,48 @@ void CSpanFiller::ClipToPolygon(const PointF* points, int count, const PointF& o
     const int end = std::max(clipTop_, std::min(FirstCentreAtOrAfter(std::min(bottom, kLimit)), limit_.bottom() + 1));
     clipRuns_.clear();
     clipRowStart_.assign(1, 0);
+    // Each edge hands its crossings to the rows it spans (rather than every row asking every edge): counted,
+    // placed, then sorted row by row.
+    const int rows = end - clipTop_;
     const size_t m = clip_.size();
-    std::vector<double> crossings(m);
-    for (int row = clipTop_; row < end; ++row) {
-        const double yc = row + 0.5;
-        const int c = RowCrossings(clip_.data(), int(m), yc, false, crossings.data());
-        std::sort(crossings.begin(), crossings.begin() + c);
+    rowFill_.assign(size_t(rows) + 1, 0);
+    auto rowsOf = [&](const DevicePoint& p, const DevicePoint& q, int& first, int& last) {
+        const double low = std::min(p.y, q.y), high = std::max(p.y, q.y);
+        if (p.y == q.y || !std::isfinite(low) || !std::isfinite(high)) {
+            first = last = 0;
+            return;
+        }
+        first = std::max(FirstCentreAtOrAfter(std::max(low, -kLimit)), clipTop_) - clipTop_;
+        last = std::min(FirstCentreAtOrAfter(std::min(high, kLimit)), end) - clipTop_;
+    };
+    for (size_t k = 0; k < m; ++k) {
+        int first, last;
+        rowsOf(clip_[k], clip_[(k + 1) % m], first, last);
+        for (int r = first; r < last; ++r)
+            ++rowFill_[size_t(r) + 1];
+    }
+    for (int r = 0; r < rows; ++r)
+        rowFill_[size_t(r) + 1] += rowFill_[size_t(r)];
+    rowCrossings_.resize(size_t(rowFill_[size_t(rows)]));
+    std::vector<int>& next = rowNext_;
+    next.assign(rowFill_.begin(), rowFill_.end() - 1);
+    for (size_t k = 0; k < m; ++k) {
+        const DevicePoint& p = clip_[k];
+        const DevicePoint& q = clip_[(k + 1) % m];
+        int first, last;
+        rowsOf(p, q, first, last);
+        for (int r = first; r < last; ++r) {
+            const double yc = clipTop_ + r + 0.5;
+            rowCrossings_[size_t(next[size_t(r)]++)] = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        double* crossings = rowCrossings_.data() + rowFill_[size_t(r)];
+        const int c = rowFill_[size_t(r) + 1] - rowFill_[size_t(r)];
+        std::sort(crossings, crossings + c);
         for (int k = 0; k + 1 < c; k += 2) {
-            const int a = FirstCentreAtOrAfter(std::max(crossings[size_t(k)], -kLimit));
-            const int b = FirstCentreAtOrAfter(std::min(crossings[size_t(k + 1)], kLimit));
+            const int a = FirstCentreAtOrAfter(std::max(crossings[k], -kLimit));
+            const int b = FirstCentreAtOrAfter(std::min(crossings[k + 1], kLimit));
             if (a < b)
                 clipRuns_.push_back({a, b});
         }
@@ -330,12 +377,27 @@ int CSpanFiller::ClipRuns(int row, int from, int to, Run* runs, int capacity) co
                 runs[out++] = {lo, hi};
         }
     }
-    std::sort(runs, runs + out, [](const Run& x, const Run& y) { return x.from < y.from; });
+    // The polygon's runs of a row are in order and apart, so cuts of one base run are already in order.
+    if (n > 1)
+        std::sort(runs, runs + out, [](const Run& x, const Run& y) { return x.from < y.from; });
     return out;
 }
 
 bool CSpanFiller::PixelVisible(int x, int y) const
 {
+    if (regionRects_.empty()) {
+        if (!limit_.contains(x, y))
+            return false;
+        if (clip_.empty())
+            return true;
+        const int index = y - clipTop_;
+        if (index < 0 || index + 1 >= int(clipRowStart_.size()))
+            return false;
+        for (int k = clipRowStart_[size_t(index)]; k < clipRowStart_[size_t(index + 1)]; ++k)
+            if (x >= clipRuns_[size_t(k)].from && x < clipRuns_[size_t(k)].to)
+                return true;
+        return false;
+    }
     Run run[kMaxRuns];
     return ClipRuns(y, x, x + 1, run, kMaxRuns) > 0;
 }
@@ -423,10 +485,10 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
     }
     // Exact area coverage: each edge adds its signed share of every pixel it passes to a coverage row, and a
     // running sum along the row gives what the polygon covers of each pixel.
-    const int left = std::max(int(std::floor(std::max(minX, -kLimit))), limit_.left());
-    const int right = std::min(int(std::floor(std::min(maxX, kLimit))) + 1, limit_.right() + 1);
-    const int top = std::max(int(std::floor(std::max(minY, -kLimit))), limit_.top());
-    const int bottom = std::min(int(std::floor(std::min(maxY, kLimit))) + 1, limit_.bottom() + 1);
+    const int left = std::max(FloorInt(std::max(minX, -kLimit)), limit_.left());
+    const int right = std::min(FloorInt(std::min(maxX, kLimit)) + 1, limit_.right() + 1);
+    const int top = std::max(FloorInt(std::max(minY, -kLimit)), limit_.top());
+    const int bottom = std::min(FloorInt(std::min(maxY, kLimit)) + 1, limit_.bottom() + 1);
     if (left >= right || top >= bottom)
         return;
     const int columns = right - left + 2, rows = bottom - top;
@@ -486,8 +548,8 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
     y0 -= top;
     y1 -= top;
     const double slope = (x1 - x0) / (y1 - y0);
-    const int firstRow = std::max(0, int(std::floor(y0)));
-    const int endRow = std::min(rows, int(std::ceil(y1)));
+    const int firstRow = std::max(0, FloorInt(y0));
+    const int endRow = std::min(rows, CeilInt(y1));
     for (int r = firstRow; r < endRow; ++r) {
         const double ya = std::max(double(r), y0), yb = std::min(double(r + 1), y1);
         const double height = yb - ya;
@@ -498,7 +560,7 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
         const double lo = std::min(xa, xb), hi = std::max(xa, xb);
         float* acc = gCoverage.data() + size_t(r) * size_t(columns);
         const double h = height * sign;
-        const int first = int(std::floor(lo));
+        const int first = FloorInt(lo);
         if (hi - lo < 1e-9 || hi <= first + 1) {
             // Within one pixel: the part of it right of the edge's mean position, the rest to the next.
             const double mid = 0.5 * (lo + hi) - first;
@@ -508,7 +570,7 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
         }
         // Across several pixels: the share of pixel c is the mean over the edge of how much of [c, c + 1] lies
         // right of it, (RampArea(c + 1 - lo) - RampArea(c + 1 - hi)) / (hi - lo).
-        const int last = int(std::ceil(hi));
+        const int last = CeilInt(hi);
         const double inverse = 1.0 / (hi - lo);
         double before = 0;
         for (int c = first; c < last; ++c) {
@@ -569,16 +631,15 @@ void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)
         Put(Row(y), x, colour, coverage);
     };
     // Each pixel of the run takes the part of the run it holds, split between the two rows nearest the line.
-    const int first = int(std::floor(std::max(a.x, -kLimit)));
-    const int last = int(std::floor(std::min(b.x, kLimit)));
+    const int first = FloorInt(std::max(a.x, -kLimit));
+    const int last = FloorInt(std::min(b.x, kLimit));
     for (int i = first; i <= last; ++i) {
         const double run = std::min(b.x, double(i + 1)) - std::max(a.x, double(i));
         if (!(run > 0))
             continue;
         const double y = a.y + (i + 0.5 - a.x) * slope - 0.5;
-        const double below = std::floor(y);
-        const double lower = y - below;
-        const int row = int(below);
+        const int row = FloorInt(y);
+        const double lower = y - row;
         plot(i, row, int((1 - lower) * run * 255.0 + 0.5));
         plot(i, row + 1, int(lower * run * 255.0 + 0.5));
     }

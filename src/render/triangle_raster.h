@@ -119,6 +119,11 @@ private:
     int clipTop_ = 0; // its first pixel row
     std::vector<int> clipRowStart_; // where each row's runs start in clipRuns_, and where the last ends
     std::vector<Run> clipRuns_;
+    // Scratch of ClipToPolygon: where each row's crossings start (and the last ends), where the next goes, the
+    // crossings.
+    std::vector<int> rowFill_;
+    std::vector<int> rowNext_;
+    std::vector<double> rowCrossings_;
 };
 
 // A span filler for the graphics as it stands, kept from the previous call while the graphics and its state are
