@@ -463,15 +463,49 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
         // Centres inside, between pairs of crossings of the row's centre line (alternate rule). The painter takes
         // a centre on an edge for the shape on its left or above it: spans are open at the start, closed at the
         // end.
-        const int firstRow = std::max(FirstCentreAfter(std::max(minY, -kLimit)), limit_.top());
-        const int endRow = std::min(FirstCentreAfter(std::min(maxY, kLimit)), limit_.bottom() + 1);
+        int firstRow = std::max(FirstCentreAfter(std::max(minY, -kLimit)), limit_.top());
+        int endRow = std::min(FirstCentreAfter(std::min(maxY, kLimit)), limit_.bottom() + 1);
+        if (!clip_.empty()) {
+            // Rows the clip polygon does not reach draw nothing.
+            firstRow = std::max(firstRow, clipTop_);
+            endRow = std::min(endRow, clipTop_ + int(clipRowStart_.size()) - 1);
+        }
+        if (firstRow >= endRow)
+            return;
+        // The edges that cross rows, each with its extent, once rather than again for every row.
+        struct Edge {
+            DevicePoint p, q;
+            double low, high;
+        };
+        Edge fewEdges[64];
+        std::vector<Edge> manyEdges(count > 64 ? size_t(count) : 0);
+        Edge* edges = count > 64 ? manyEdges.data() : fewEdges;
+        int edgeCount = 0;
+        for (int k = 0; k < count; ++k) {
+            const DevicePoint& p = d[k];
+            const DevicePoint& q = d[k + 1 < count ? k + 1 : 0];
+            if (p.y != q.y)
+                edges[edgeCount++] = {p, q, std::min(p.y, q.y), std::max(p.y, q.y)};
+        }
         double few[64];
         std::vector<double> many(count > 64 ? size_t(count) : 0);
         double* crossings = count > 64 ? many.data() : few;
         for (int row = firstRow; row < endRow; ++row) {
             const double yc = row + 0.5;
-            const int found = RowCrossings(d, count, yc, true, crossings);
-            std::sort(crossings, crossings + found);
+            // As RowCrossings with the edges closed at their lower end.
+            int found = 0;
+            for (int k = 0; k < edgeCount; ++k) {
+                const Edge& e = edges[k];
+                if (yc <= e.low || yc > e.high)
+                    continue;
+                crossings[found++] = e.p.x + (yc - e.p.y) * (e.q.x - e.p.x) / (e.q.y - e.p.y);
+            }
+            if (found == 2) {
+                if (crossings[1] < crossings[0])
+                    std::swap(crossings[0], crossings[1]);
+            } else {
+                std::sort(crossings, crossings + found);
+            }
             auto* line = Row(row);
             for (int k = 0; k + 1 < found; k += 2) {
                 const int x0 = FirstCentreAfter(std::max(crossings[k], -kLimit));
