@@ -43,7 +43,10 @@ int FirstCentreAfter(double v)
 
 } // namespace
 
-uint32_t BlendOver(uint32_t destination, ARGB colour)
+namespace {
+
+// Inlined where every pixel of a shape is blended.
+inline uint32_t Blend(uint32_t destination, ARGB colour)
 {
     const uint32_t a = colour >> 24;
     if (a == 255)
@@ -69,6 +72,13 @@ uint32_t BlendOver(uint32_t destination, ARGB colour)
         out |= ((s * a + d * under + outA / 2) / outA) << shift;
     }
     return out;
+}
+
+} // namespace
+
+uint32_t BlendOver(uint32_t destination, ARGB colour)
+{
+    return Blend(destination, colour);
 }
 
 CTriangleFiller::CTriangleFiller(Graphics* graphics)
@@ -143,7 +153,7 @@ void CTriangleFiller::Fill(const PointF& a, const PointF& b, const PointF& c, AR
             std::fill(line + x0, line + x1, colour);
         } else {
             for (int x = x0; x < x1; ++x)
-                line[x] = BlendOver(line[x], colour);
+                line[x] = Blend(line[x], colour);
         }
     }
 }
@@ -178,6 +188,15 @@ double RampArea(double u)
 // Coverage rows of the polygon being filled: signed area changes per pixel, summed along the row. Module scratch,
 // since frames are drawn on one thread and one shape at a time.
 std::vector<float> gCoverage;
+// The first and last column each coverage row's edges touched.
+std::vector<int> gTouchedFirst;
+std::vector<int> gTouchedLast;
+
+void Touch(int row, int first, int last)
+{
+    gTouchedFirst[size_t(row)] = std::min(gTouchedFirst[size_t(row)], first);
+    gTouchedLast[size_t(row)] = std::max(gTouchedLast[size_t(row)], last);
+}
 
 constexpr int kMaxRuns = 64;
 
@@ -402,7 +421,7 @@ bool CSpanFiller::PixelVisible(int x, int y) const
     return ClipRuns(y, x, x + 1, run, kMaxRuns) > 0;
 }
 
-void CSpanFiller::Put(uint32_t* line, int x, ARGB colour, int coverage) const
+inline void CSpanFiller::Put(uint32_t* line, int x, ARGB colour, int coverage) const
 {
     if (coverage <= 0)
         return;
@@ -416,7 +435,7 @@ void CSpanFiller::Put(uint32_t* line, int x, ARGB colour, int coverage) const
         return;
     }
     const uint32_t a = (alpha * uint32_t(std::min(coverage, 255)) + 127) / 255;
-    line[x] = BlendOver(line[x], (a << 24) | (colour & 0xFFFFFFu));
+    line[x] = Blend(line[x], (a << 24) | (colour & 0xFFFFFFu));
 }
 
 void CSpanFiller::FillRun(uint32_t* line, int from, int to, ARGB colour) const
@@ -426,7 +445,7 @@ void CSpanFiller::FillRun(uint32_t* line, int from, int to, ARGB colour) const
         return;
     }
     for (int x = from; x < to; ++x)
-        line[x] = BlendOver(line[x], colour);
+        line[x] = Blend(line[x], colour);
 }
 
 void CSpanFiller::FillPolygon(const PointF* points, int count, ARGB colour)
@@ -526,25 +545,39 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
     if (left >= right || top >= bottom)
         return;
     const int columns = right - left + 2, rows = bottom - top;
-    gCoverage.assign(size_t(columns) * size_t(rows), 0.0f);
+    // The coverage rows are all zero between shapes: each row is cleared again over the columns its edges
+    // touched, rather than the whole box of every shape, most of which a slanted band leaves empty.
+    const size_t need = size_t(columns) * size_t(rows);
+    if (gCoverage.size() < need)
+        gCoverage.resize(need, 0.0f);
+    gTouchedFirst.assign(size_t(rows), columns);
+    gTouchedLast.assign(size_t(rows), -1);
     for (int k = 0; k < count; ++k) {
         const DevicePoint& p = d[k];
         const DevicePoint& q = d[(k + 1) % count];
         AccumulateEdge(p.x, p.y, q.x, q.y, left, top, columns, rows);
     }
     for (int r = 0; r < rows; ++r) {
-        const float* acc = gCoverage.data() + size_t(r) * size_t(columns);
+        const int first = gTouchedFirst[size_t(r)], last = gTouchedLast[size_t(r)];
+        if (last < 0)
+            continue;
+        float* acc = gCoverage.data() + size_t(r) * size_t(columns);
         const int row = top + r;
         const int n = ClipRuns(row, left, right, runs, kMaxRuns);
-        if (n == 0)
-            continue;
         auto* line = Row(row);
+        // Left of the first touched column the running sum is nought; right of the last it stays at the row's
+        // total, which draws nothing unless it rounds to some cover.
+        float total = 0;
+        for (int c = first; c <= last; ++c)
+            total += acc[c];
+        const float totalCover = std::fabs(total) > 1 ? std::max(0.0f, 2.0f - std::fabs(total)) : std::fabs(total);
+        const int end = int(totalCover * 255.0f + 0.5f) > 0 ? right : std::min(right, left + last + 1);
         float sum = 0;
-        int x = left;
+        int x = left + first;
         for (int run = 0; run < n; ++run) {
             for (; x < runs[run].from; ++x)
                 sum += acc[x - left];
-            for (; x < runs[run].to; ++x) {
+            for (; x < std::min(runs[run].to, end); ++x) {
                 sum += acc[x - left];
                 // Alternate rule: a winding of two or more folds back to no cover.
                 float cover = std::fabs(sum);
@@ -553,6 +586,7 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
                 Put(line, x, colour, int(cover * 255.0f + 0.5f));
             }
         }
+        std::fill(acc + first, acc + last + 1, 0.0f);
     }
 }
 
@@ -600,6 +634,7 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
             const double mid = 0.5 * (lo + hi) - first;
             acc[first] += float(h * (1 - mid));
             acc[first + 1] += float(h * mid);
+            Touch(r, first, first + 1);
             continue;
         }
         // Across several pixels: the share of pixel c is the mean over the edge of how much of [c, c + 1] lies
@@ -613,6 +648,7 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
             before = share;
         }
         acc[last] += float(h * (1 - before));
+        Touch(r, first, last);
     }
 }
 
