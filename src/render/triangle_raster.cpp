@@ -725,48 +725,41 @@ int FixedRatio(int numerator, int denominator)
 
 } // namespace
 
+namespace {
+
+// Cuts a line to [low, high] along one axis of its ends (member u), moving the other coordinate (v) with it:
+// first the start, then the end. False when the line lies wholly beyond one bound.
+bool CutAlong(double& au, double& av, double& bu, double& bv, double low, double high)
+{
+    if (au < low) {
+        if (bu <= low)
+            return false;
+        av += (bv - av) / (bu - au) * (low - au);
+        au = low;
+    } else if (au > high) {
+        if (bu >= high)
+            return false;
+        av += (bv - av) / (bu - au) * (high - au);
+        au = high;
+    }
+    if (bu < low) {
+        bv += (bv - av) / (bu - au) * (low - bu);
+        bu = low;
+    } else if (bu > high) {
+        bv += (bv - av) / (bu - au) * (high - bu);
+        bu = high;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CSpanFiller::ClipToDevice(DevicePoint& a, DevicePoint& b) const
 {
     // The painter cuts a thin line to a pixel beyond its device on every side before stepping it; the cut ends
     // change where the steps fall, so they are cut the same way here.
-    const double xmin = -1, xmax = pixels_->width() + 1, ymin = -1, ymax = pixels_->height() + 1;
-    if (a.x < xmin) {
-        if (b.x <= xmin)
-            return false;
-        a.y += (b.y - a.y) / (b.x - a.x) * (xmin - a.x);
-        a.x = xmin;
-    } else if (a.x > xmax) {
-        if (b.x >= xmax)
-            return false;
-        a.y += (b.y - a.y) / (b.x - a.x) * (xmax - a.x);
-        a.x = xmax;
-    }
-    if (b.x < xmin) {
-        b.y += (b.y - a.y) / (b.x - a.x) * (xmin - b.x);
-        b.x = xmin;
-    } else if (b.x > xmax) {
-        b.y += (b.y - a.y) / (b.x - a.x) * (xmax - b.x);
-        b.x = xmax;
-    }
-    if (a.y < ymin) {
-        if (b.y <= ymin)
-            return false;
-        a.x += (b.x - a.x) / (b.y - a.y) * (ymin - a.y);
-        a.y = ymin;
-    } else if (a.y > ymax) {
-        if (b.y >= ymax)
-            return false;
-        a.x += (b.x - a.x) / (b.y - a.y) * (ymax - a.y);
-        a.y = ymax;
-    }
-    if (b.y < ymin) {
-        b.x += (b.x - a.x) / (b.y - a.y) * (ymin - b.y);
-        b.y = ymin;
-    } else if (b.y > ymax) {
-        b.x += (b.x - a.x) / (b.y - a.y) * (ymax - b.y);
-        b.y = ymax;
-    }
-    return true;
+    return CutAlong(a.x, a.y, b.x, b.y, -1, pixels_->width() + 1)
+        && CutAlong(a.y, a.x, b.y, b.x, -1, pixels_->height() + 1);
 }
 
 void CSpanFiller::HardThinLine(DevicePoint a, DevicePoint b, ARGB colour)

@@ -42,6 +42,15 @@ struct DrawSetup {
     std::function<void(Graphics&)> clip; // sets a clip on the graphics, or none
 };
 
+// A clip region of two rectangles apart.
+void ClipToTwoRectangles(Graphics& g)
+{
+    Region r(Rect(5, 5, 12, 30));
+    Region other(Rect(25, 15, 15, 20));
+    r.Union(&other);
+    g.SetClip(&r);
+}
+
 struct Difference {
     int worst = 0; // largest channel difference
     int pixels = 0; // pixels that differ at all
@@ -222,13 +231,7 @@ TEST(SpanFiller, HardEdgedThinLinesTakeThePaintersPixels)
         DrawSetup{SmoothingModeHighSpeed, CompositingModeSourceOver, 1, 2, nullptr},
         DrawSetup{
             SmoothingModeNone, CompositingModeSourceCopy, -3, 0, [](Graphics& g) { g.SetClip(Rect(6, 4, 30, 33)); }},
-        DrawSetup{SmoothingModeHighSpeed, CompositingModeSourceOver, 0, 0,
-            [](Graphics& g) {
-                Region r(Rect(5, 5, 12, 30));
-                Region other(Rect(25, 15, 15, 20));
-                r.Union(&other);
-                g.SetClip(&r);
-            }},
+        DrawSetup{SmoothingModeHighSpeed, CompositingModeSourceOver, 0, 0, ClipToTwoRectangles},
     };
     for (size_t s = 0; s < setups.size(); ++s)
         for (size_t k = 0; k < lines.size(); ++k) {
@@ -320,13 +323,7 @@ TEST(SpanFiller, ClipRegionsAndPolygonsCutAsTheGraphicsClipDoes)
     const std::vector<PointF> square = {{4, 4}, {44, 4}, {44, 44}, {4, 44}};
     const std::vector<PointF> cut = {{10.3f, 6.2f}, {38.1f, 12.7f}, {30.4f, 40.6f}, {20.2f, 30.3f}, {12.6f, 36.9f}};
     const Difference region = Compare(
-        DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 0, 0,
-            [](Graphics& g) {
-                Region r(Rect(5, 5, 12, 30));
-                Region other(Rect(25, 15, 15, 20));
-                r.Union(&other);
-                g.SetClip(&r);
-            }},
+        DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 0, 0, ClipToTwoRectangles},
         [&](Graphics& g) {
             SolidBrush brush{Color(0xFFC02060u)};
             g.FillPolygon(&brush, square.data(), int(square.size()));
