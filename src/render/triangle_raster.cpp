@@ -345,7 +345,12 @@ void CSpanFiller::ClipToPolygon(const PointF* points, int count, const PointF& o
     for (int r = 0; r < rows; ++r) {
         double* crossings = rowCrossings_.data() + rowFill_[size_t(r)];
         const int c = rowFill_[size_t(r) + 1] - rowFill_[size_t(r)];
-        std::sort(crossings, crossings + c);
+        if (c == 2) {
+            if (crossings[1] < crossings[0])
+                std::swap(crossings[0], crossings[1]);
+        } else {
+            std::sort(crossings, crossings + c);
+        }
         for (int k = 0; k + 1 < c; k += 2) {
             const int a = FirstCentreAtOrAfter(std::max(crossings[k], -kLimit));
             const int b = FirstCentreAtOrAfter(std::min(crossings[k + 1], kLimit));
@@ -405,7 +410,7 @@ int CSpanFiller::ClipRuns(int row, int from, int to, Run* runs, int capacity) co
 bool CSpanFiller::PixelVisible(int x, int y) const
 {
     if (regionRects_.empty()) {
-        if (!limit_.contains(x, y))
+        if (!InLimit(x, y))
             return false;
         if (clip_.empty())
             return true;
@@ -695,8 +700,7 @@ void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)
     const double slope = (b.y - a.y) / (b.x - a.x);
     auto plot = [&](int major, int minor, int coverage) {
         const int x = steep ? minor : major, y = steep ? major : minor;
-        if (coverage <= 0 || !limit_.contains(x, y)
-            || ((!regionRects_.empty() || !clip_.empty()) && !PixelVisible(x, y)))
+        if (coverage <= 0 || !InLimit(x, y) || ((!regionRects_.empty() || !clip_.empty()) && !PixelVisible(x, y)))
             return;
         Put(Row(y), x, colour, coverage);
     };
@@ -792,7 +796,7 @@ void CSpanFiller::HardThinLine(DevicePoint a, DevicePoint b, ARGB colour)
     for (; at < end; ++at, minor += step) {
         const int m = int(minor >> 16);
         const int x = steep ? m : at, y = steep ? at : m;
-        if (!limit_.contains(x, y) || (clipped && !PixelVisible(x, y)))
+        if (!InLimit(x, y) || (clipped && !PixelVisible(x, y)))
             continue;
         Put(Row(y), x, colour, 255);
     }

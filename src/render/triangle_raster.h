@@ -90,6 +90,10 @@ private:
     // The pixel columns [from, to) of a row that the clip (region and polygon) lets through, in order.
     int ClipRuns(int row, int from, int to, Run* runs, int capacity) const;
     bool PixelVisible(int x, int y) const;
+    bool InLimit(int x, int y) const
+    {
+        return x >= limit_.left() && x <= limit_.right() && y >= limit_.top() && y <= limit_.bottom();
+    }
     void Put(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const;
     // Pixels [from, to) of a row wholly covered.
     void FillRun(uint32_t* line, int from, int to, Gdiplus::ARGB colour) const;
