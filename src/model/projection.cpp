@@ -117,9 +117,10 @@ void BuildCellOutline(StructureRec* structure)
     const long long total = (ny + 1) * (nz + 1) * k[0] * nx + (nx + 1) * (k[1] * ny * (nz + 1) + k[2] * nz * (ny + 1));
     CheckCellOutlineSize(total);
 
-    // While the view turns the grid keeps its size: every point is written again below, so the block is kept.
+    // While the view turns the grid's size changes only a little: every point is written again below, so the
+    // block is kept while it has room (its room follows from its count; a smaller count claims no more).
     CellPointRec* points = structure->cellPoints;
-    if (!points || structure->numCellPoints != total) {
+    if (!points || total > model_blocks::BlockCapacity(structure->numCellPoints)) {
         model_blocks::FreeBlock(structure->cellPoints);
         structure->cellPoints = nullptr;
         structure->numCellPoints = 0;

@@ -377,17 +377,32 @@ void SphereIntersectionClip(
     const int right = int(std::ceil(std::min(float(ax) + raPix, bxPix + rbPix))) + 1;
     if (top > bottom || left > right)
         return;
-    std::vector<QRect> hidden;
     const float ra2 = raPix * raPix, rb2 = rbPix * rbPix;
     const float zA = A[2] * scale, zB = B[2] * scale;
+    // b's front can be no nearer than its centre plus its radius, a's no farther than its centre: when even
+    // that leaves b behind, no pixel is hidden (the same float sums as the per-pixel test below, which only grow).
+    if (!(zB + std::sqrt(rb2) > zA))
+        return;
+    thread_local std::vector<QRect> tHidden;
+    std::vector<QRect>& hidden = tHidden;
+    hidden.clear();
     for (int y = top; y <= bottom; ++y) {
+        // Only pixels of b's disc can be hidden: the row is searched across the disc's chord, a pixel wider on
+        // each side than rounding could move it.
+        const float vy = float(y) - byPix;
+        const float across = rb2 - vy * vy;
+        if (across < -1.0f)
+            continue;
+        const float half = std::sqrt(std::max(0.0f, across));
+        const int from = std::max(left, int(std::floor(bxPix - half)) - 1);
+        const int to = std::min(right, int(std::ceil(bxPix + half)) + 1);
         int runStart = 0;
         bool inRun = false;
-        for (int x = left; x <= right + 1; ++x) {
+        for (int x = from; x <= to + 1; ++x) {
             bool covered = false;
-            if (x <= right) {
+            if (x <= to) {
                 const float ux = float(x - ax), uy = float(y - ay);
-                const float vx = float(x) - bxPix, vy = float(y) - byPix;
+                const float vx = float(x) - bxPix;
                 const float da = ux * ux + uy * uy, db = vx * vx + vy * vy;
                 if (db <= rb2) {
                     const float frontB = zB + std::sqrt(rb2 - db);

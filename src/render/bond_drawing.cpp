@@ -338,7 +338,7 @@ void DrawShadedCylinder(
 
     // The far end of every band is cut to the end ellipse: one clip per bond, moved from band to band. The span
     // filler takes the clip as its polygon, which moves by fractions of a pixel without being rasterised again.
-    CSpanFiller filler(graphics);
+    CSpanFiller& filler = CurrentSpanFiller(graphics);
     const bool clipped = n >= 4;
     GraphicsState saved = 0;
     int clipCount = 0;
@@ -421,7 +421,8 @@ void DrawShadedCylinder(
         }
         if (clipped && filler.Ready()) {
             clipOffset = clipOffset + t;
-            filler.ClipToPolygon(gBondOutline, clipCount, clipOffset);
+            if (k + 1 < bands || openEnd) // past the last band only the cap needs the clip
+                filler.ClipToPolygon(gBondOutline, clipCount, clipOffset);
         } else if (clipped) {
             graphics->TranslateClip(t.X, t.Y);
         }
@@ -504,7 +505,7 @@ void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float dep
     const PointF from{float(x1), float(y1)}, to{float(x2), float(y2)};
     // Solid lines (the wire frame's thousands of bonds) through the span filler where it draws them as the
     // painter would.
-    CSpanFiller filler(graphics);
+    CSpanFiller& filler = CurrentSpanFiller(graphics);
     auto solid = [&](CColor colour, float lineWidth) {
         if (!filler.Ready() || !filler.DrawLine(from, to, lineWidth, colour.GetValue())) {
             Pen pen(ToColor(colour), lineWidth);

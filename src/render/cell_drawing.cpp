@@ -42,6 +42,15 @@ void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, in
         return;
     const CellPointRec& from = structure->cellPoints[point];
     const DisplaySettingsRec& d = structure->display;
+    // Most points of a grid draw nothing (their segments are drawn from the nearer end): they cost no set-up.
+    bool draws = from.labelFlag != 0;
+    for (int l = 0; l < std::min<int>(from.numLinks, 2) && !draws; ++l) {
+        const int other = from.links[l];
+        draws
+            = other >= 0 && other < structure->numCellPoints && !(structure->cellPoints[other].view[2] > from.view[2]);
+    }
+    if (!draws)
+        return;
     float depth = 1;
     if (d.unitCellOverlapCorrection && d.useDepthCueing)
         depth = NormalisedDepth(structure, from.view[2]);
@@ -54,13 +63,13 @@ void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, in
         graphics->SetSmoothingMode(ResolutionSmoothing());
     const int lineWidth = std::max(gRenderState.lineWidth, 1);
     const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
-    Gdiplus::Pen pen(Gdiplus::Color(colour.GetValue()), 1.0f, Gdiplus::UnitWorld);
-    // A frame's cell grid is thousands of short edges: the span filler draws them without the painter.
-    CSpanFiller filler(graphics);
+    // A frame's cell grid is tens of thousands of short edges: the span filler draws them without the painter,
+    // and is made once for all of them.
+    CSpanFiller& filler = CurrentSpanFiller(graphics);
     auto line = [&](float x0, float y0, float x1, float y1, float width) {
         if (!filler.Ready()
             || !filler.DrawLine(Gdiplus::PointF(x0, y0), Gdiplus::PointF(x1, y1), width, colour.GetValue())) {
-            pen.SetWidth(width);
+            Gdiplus::Pen pen(Gdiplus::Color(colour.GetValue()), width, Gdiplus::UnitWorld);
             graphics->DrawLine(&pen, x0, y0, x1, y1);
         }
     };

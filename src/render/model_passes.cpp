@@ -76,6 +76,20 @@ private:
     int last_ = 0;
 };
 
+// The depth-sort list visits the records in depth order, all over memory: the record of the item a few places
+// after item i is fetched while item i is drawn.
+void FetchAhead(const StructureRec* structure, int i)
+{
+    constexpr int kAhead = 8;
+    if (i + kAhead >= structure->numZSortItems)
+        return;
+    const ZSortItemRec& ahead = structure->zSortItems[i + kAhead];
+    if (ahead.kind == 2 && ahead.index >= 0 && ahead.index < structure->numCellPoints)
+        __builtin_prefetch(&structure->cellPoints[ahead.index]);
+    else if (ahead.kind == 1 && IsAtomIndex(structure, ahead.index))
+        __builtin_prefetch(&structure->atoms[ahead.index]);
+}
+
 // Walks the depth-sort list far to near: cell points to their edge drawer, atoms to `drawAtom`.
 template <typename DrawAtomItem>
 void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const char16_t* text, DrawAtomItem drawAtom)
@@ -84,6 +98,7 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
     PassProgress progress(text, count);
     for (int i = 0; i < count; ++i) {
         progress.Step(i);
+        FetchAhead(structure, i);
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == 2) {
             if (item.index >= 0 && item.index < structure->numCellPoints)
@@ -397,6 +412,7 @@ void PlotOverlayPass(CImageBuffer* overlay, bool transparent, StructureRec* stru
     PassProgress progress(kPlottingAtoms, count);
     for (int i = 0; i < count; ++i) {
         progress.Step(i);
+        FetchAhead(structure, i);
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == 2) {
             if (type == 3 && item.index >= 0 && item.index < structure->numCellPoints)

@@ -203,7 +203,7 @@ Color WithOpacity(CColor colour, float opacity)
 void FillFace(Graphics* graphics, const StructureRec* structure, int face, Color colour)
 {
     // A frame of a large block has tens of thousands of faces: the span filler fills them without the painter.
-    CSpanFiller filler(graphics);
+    CSpanFiller& filler = CurrentSpanFiller(graphics);
     if (filler.Ready()) {
         const PolyFaceRec& f = gPolyhedron->Faces()[face];
         if (!FaceHasVertices(f) || !FaceAtomsValid(structure, f))
@@ -249,7 +249,7 @@ void DrawPolyhedronEdges(
     const Color penColour = WithOpacity(colour, opacity);
     const float width = QNGraphics::CQNPen::ScaledWidth(1.0f);
     Pen pen(penColour, width);
-    CSpanFiller filler(graphics);
+    CSpanFiller& filler = CurrentSpanFiller(graphics);
     auto draw = [&](bool visible) {
         for (const PolyhedronEdgeRec& edge : gPolyView.edges) {
             if (edge.visible != visible)

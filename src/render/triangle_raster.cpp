@@ -13,10 +13,24 @@ using namespace Gdiplus;
 
 namespace {
 
+// Whole-number floor and ceiling of values well inside the int range. The library's floor and ceil are calls on
+// the baseline instruction set, and these run several times for every pixel row of every shape.
+inline int FloorInt(double v)
+{
+    const int i = int(v);
+    return i - (double(i) > v ? 1 : 0);
+}
+
+inline int CeilInt(double v)
+{
+    const int i = int(v);
+    return i + (double(i) < v ? 1 : 0);
+}
+
 // The first pixel whose centre (index + 0.5 on the device) is at or after a device coordinate.
 int FirstCentreAtOrAfter(double v)
 {
-    return int(std::ceil(v - 0.5));
+    return CeilInt(v - 0.5);
 }
 
 constexpr double kLimit = 4194304.0;
@@ -24,12 +38,15 @@ constexpr double kLimit = 4194304.0;
 // The first pixel whose centre is strictly after a device coordinate.
 int FirstCentreAfter(double v)
 {
-    return int(std::floor(v + 0.5));
+    return FloorInt(v + 0.5);
 }
 
 } // namespace
 
-uint32_t BlendOver(uint32_t destination, ARGB colour)
+namespace {
+
+// Inlined where every pixel of a shape is blended.
+inline uint32_t Blend(uint32_t destination, ARGB colour)
 {
     const uint32_t a = colour >> 24;
     if (a == 255)
@@ -55,6 +72,13 @@ uint32_t BlendOver(uint32_t destination, ARGB colour)
         out |= ((s * a + d * under + outA / 2) / outA) << shift;
     }
     return out;
+}
+
+} // namespace
+
+uint32_t BlendOver(uint32_t destination, ARGB colour)
+{
+    return Blend(destination, colour);
 }
 
 CTriangleFiller::CTriangleFiller(Graphics* graphics)
@@ -129,7 +153,7 @@ void CTriangleFiller::Fill(const PointF& a, const PointF& b, const PointF& c, AR
             std::fill(line + x0, line + x1, colour);
         } else {
             for (int x = x0; x < x1; ++x)
-                line[x] = BlendOver(line[x], colour);
+                line[x] = Blend(line[x], colour);
         }
     }
 }
@@ -164,6 +188,15 @@ double RampArea(double u)
 // Coverage rows of the polygon being filled: signed area changes per pixel, summed along the row. Module scratch,
 // since frames are drawn on one thread and one shape at a time.
 std::vector<float> gCoverage;
+// The first and last column each coverage row's edges touched.
+std::vector<int> gTouchedFirst;
+std::vector<int> gTouchedLast;
+
+void Touch(int row, int first, int last)
+{
+    gTouchedFirst[size_t(row)] = std::min(gTouchedFirst[size_t(row)], first);
+    gTouchedLast[size_t(row)] = std::max(gTouchedLast[size_t(row)], last);
+}
 
 constexpr int kMaxRuns = 64;
 
@@ -197,11 +230,49 @@ CSpanFiller::CSpanFiller(Graphics* graphics)
         if (clip->rectCount() > 1)
             regionRects_.assign(clip->begin(), clip->end());
     }
+    graphics_ = graphics;
+    bitmap_ = bitmap;
+    transform_ = graphics->WorldTransform();
+    smoothing_ = graphics->GetSmoothingMode();
+    compositing_ = graphics->GetCompositingMode();
+    offset_ = offset;
+    deviceClip_ = graphics->DeviceClip();
+    size_ = pixels->size();
     pixels_ = pixels;
     bits_ = pixels->bits();
     stride_ = pixels->bytesPerLine();
     dx_ = graphics->WorldTransform().dx();
     dy_ = graphics->WorldTransform().dy();
+}
+
+bool CSpanFiller::Fits(Graphics* graphics) const
+{
+    if (!pixels_ || !gFastSpanFill || graphics != graphics_ || graphics->Target() != bitmap_ || bitmap_->IsLocked())
+        return false;
+    // The same pixels, not shared with a copy (writing would reach the copy) and not moved.
+    if (&const_cast<Bitmap*>(bitmap_)->PixelsWhilePainting() != pixels_ || !pixels_->isDetached()
+        || pixels_->constBits() != bits_ || pixels_->bytesPerLine() != stride_ || pixels_->size() != size_)
+        return false;
+    return graphics->GetSmoothingMode() == smoothing_ && graphics->GetCompositingMode() == compositing_
+        && graphics->GetPixelOffsetMode() == offset_ && graphics->WorldTransform() == transform_
+        && graphics->DeviceClip() == deviceClip_;
+}
+
+void CSpanFiller::ClearPolygonClip()
+{
+    clip_.clear();
+    clipRuns_.clear();
+    clipRowStart_.clear();
+}
+
+CSpanFiller& CurrentSpanFiller(Graphics* graphics)
+{
+    thread_local CSpanFiller tKept(nullptr);
+    if (tKept.Fits(graphics))
+        tKept.ClearPolygonClip();
+    else
+        tKept = CSpanFiller(graphics);
+    return tKept;
 }
 
 int CSpanFiller::RowCrossings(const DevicePoint* d, int count, double yc, bool closedAtEnd, double* out)
@@ -236,15 +307,53 @@ void CSpanFiller::ClipToPolygon(const PointF* points, int count, const PointF& o
     const int end = std::max(clipTop_, std::min(FirstCentreAtOrAfter(std::min(bottom, kLimit)), limit_.bottom() + 1));
     clipRuns_.clear();
     clipRowStart_.assign(1, 0);
+    // Each edge hands its crossings to the rows it spans (rather than every row asking every edge): counted,
+    // placed, then sorted row by row.
+    const int rows = end - clipTop_;
     const size_t m = clip_.size();
-    std::vector<double> crossings(m);
-    for (int row = clipTop_; row < end; ++row) {
-        const double yc = row + 0.5;
-        const int c = RowCrossings(clip_.data(), int(m), yc, false, crossings.data());
-        std::sort(crossings.begin(), crossings.begin() + c);
+    rowFill_.assign(size_t(rows) + 1, 0);
+    auto rowsOf = [&](const DevicePoint& p, const DevicePoint& q, int& first, int& last) {
+        const double low = std::min(p.y, q.y), high = std::max(p.y, q.y);
+        if (p.y == q.y || !std::isfinite(low) || !std::isfinite(high)) {
+            first = last = 0;
+            return;
+        }
+        first = std::max(FirstCentreAtOrAfter(std::max(low, -kLimit)), clipTop_) - clipTop_;
+        last = std::min(FirstCentreAtOrAfter(std::min(high, kLimit)), end) - clipTop_;
+    };
+    for (size_t k = 0; k < m; ++k) {
+        int first, last;
+        rowsOf(clip_[k], clip_[(k + 1) % m], first, last);
+        for (int r = first; r < last; ++r)
+            ++rowFill_[size_t(r) + 1];
+    }
+    for (int r = 0; r < rows; ++r)
+        rowFill_[size_t(r) + 1] += rowFill_[size_t(r)];
+    rowCrossings_.resize(size_t(rowFill_[size_t(rows)]));
+    std::vector<int>& next = rowNext_;
+    next.assign(rowFill_.begin(), rowFill_.end() - 1);
+    for (size_t k = 0; k < m; ++k) {
+        const DevicePoint& p = clip_[k];
+        const DevicePoint& q = clip_[(k + 1) % m];
+        int first, last;
+        rowsOf(p, q, first, last);
+        for (int r = first; r < last; ++r) {
+            const double yc = clipTop_ + r + 0.5;
+            rowCrossings_[size_t(next[size_t(r)]++)] = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        double* crossings = rowCrossings_.data() + rowFill_[size_t(r)];
+        const int c = rowFill_[size_t(r) + 1] - rowFill_[size_t(r)];
+        if (c == 2) {
+            if (crossings[1] < crossings[0])
+                std::swap(crossings[0], crossings[1]);
+        } else {
+            std::sort(crossings, crossings + c);
+        }
         for (int k = 0; k + 1 < c; k += 2) {
-            const int a = FirstCentreAtOrAfter(std::max(crossings[size_t(k)], -kLimit));
-            const int b = FirstCentreAtOrAfter(std::min(crossings[size_t(k + 1)], kLimit));
+            const int a = FirstCentreAtOrAfter(std::max(crossings[k], -kLimit));
+            const int b = FirstCentreAtOrAfter(std::min(crossings[k + 1], kLimit));
             if (a < b)
                 clipRuns_.push_back({a, b});
         }
@@ -292,17 +401,32 @@ int CSpanFiller::ClipRuns(int row, int from, int to, Run* runs, int capacity) co
                 runs[out++] = {lo, hi};
         }
     }
-    std::sort(runs, runs + out, [](const Run& x, const Run& y) { return x.from < y.from; });
+    // The polygon's runs of a row are in order and apart, so cuts of one base run are already in order.
+    if (n > 1)
+        std::sort(runs, runs + out, [](const Run& x, const Run& y) { return x.from < y.from; });
     return out;
 }
 
 bool CSpanFiller::PixelVisible(int x, int y) const
 {
+    if (regionRects_.empty()) {
+        if (!InLimit(x, y))
+            return false;
+        if (clip_.empty())
+            return true;
+        const int index = y - clipTop_;
+        if (index < 0 || index + 1 >= int(clipRowStart_.size()))
+            return false;
+        for (int k = clipRowStart_[size_t(index)]; k < clipRowStart_[size_t(index + 1)]; ++k)
+            if (x >= clipRuns_[size_t(k)].from && x < clipRuns_[size_t(k)].to)
+                return true;
+        return false;
+    }
     Run run[kMaxRuns];
     return ClipRuns(y, x, x + 1, run, kMaxRuns) > 0;
 }
 
-void CSpanFiller::Put(uint32_t* line, int x, ARGB colour, int coverage) const
+inline void CSpanFiller::Put(uint32_t* line, int x, ARGB colour, int coverage) const
 {
     if (coverage <= 0)
         return;
@@ -316,7 +440,17 @@ void CSpanFiller::Put(uint32_t* line, int x, ARGB colour, int coverage) const
         return;
     }
     const uint32_t a = (alpha * uint32_t(std::min(coverage, 255)) + 127) / 255;
-    line[x] = BlendOver(line[x], (a << 24) | (colour & 0xFFFFFFu));
+    line[x] = Blend(line[x], (a << 24) | (colour & 0xFFFFFFu));
+}
+
+void CSpanFiller::FillRun(uint32_t* line, int from, int to, ARGB colour) const
+{
+    if (copy_ || (colour >> 24) == 255) {
+        std::fill(line + from, line + to, colour);
+        return;
+    }
+    for (int x = from; x < to; ++x)
+        line[x] = Blend(line[x], colour);
 }
 
 void CSpanFiller::FillPolygon(const PointF* points, int count, ARGB colour)
@@ -353,55 +487,102 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
         // Centres inside, between pairs of crossings of the row's centre line (alternate rule). The painter takes
         // a centre on an edge for the shape on its left or above it: spans are open at the start, closed at the
         // end.
-        const int firstRow = std::max(FirstCentreAfter(std::max(minY, -kLimit)), limit_.top());
-        const int endRow = std::min(FirstCentreAfter(std::min(maxY, kLimit)), limit_.bottom() + 1);
+        int firstRow = std::max(FirstCentreAfter(std::max(minY, -kLimit)), limit_.top());
+        int endRow = std::min(FirstCentreAfter(std::min(maxY, kLimit)), limit_.bottom() + 1);
+        if (!clip_.empty()) {
+            // Rows the clip polygon does not reach draw nothing.
+            firstRow = std::max(firstRow, clipTop_);
+            endRow = std::min(endRow, clipTop_ + int(clipRowStart_.size()) - 1);
+        }
+        if (firstRow >= endRow)
+            return;
+        // The edges that cross rows, each with its extent, once rather than again for every row.
+        struct Edge {
+            DevicePoint p, q;
+            double low, high;
+        };
+        Edge fewEdges[64];
+        std::vector<Edge> manyEdges(count > 64 ? size_t(count) : 0);
+        Edge* edges = count > 64 ? manyEdges.data() : fewEdges;
+        int edgeCount = 0;
+        for (int k = 0; k < count; ++k) {
+            const DevicePoint& p = d[k];
+            const DevicePoint& q = d[k + 1 < count ? k + 1 : 0];
+            if (p.y != q.y)
+                edges[edgeCount++] = {p, q, std::min(p.y, q.y), std::max(p.y, q.y)};
+        }
         double few[64];
         std::vector<double> many(count > 64 ? size_t(count) : 0);
         double* crossings = count > 64 ? many.data() : few;
         for (int row = firstRow; row < endRow; ++row) {
             const double yc = row + 0.5;
-            const int found = RowCrossings(d, count, yc, true, crossings);
-            std::sort(crossings, crossings + found);
+            // As RowCrossings with the edges closed at their lower end.
+            int found = 0;
+            for (int k = 0; k < edgeCount; ++k) {
+                const Edge& e = edges[k];
+                if (yc <= e.low || yc > e.high)
+                    continue;
+                crossings[found++] = e.p.x + (yc - e.p.y) * (e.q.x - e.p.x) / (e.q.y - e.p.y);
+            }
+            if (found == 2) {
+                if (crossings[1] < crossings[0])
+                    std::swap(crossings[0], crossings[1]);
+            } else {
+                std::sort(crossings, crossings + found);
+            }
             auto* line = Row(row);
             for (int k = 0; k + 1 < found; k += 2) {
                 const int x0 = FirstCentreAfter(std::max(crossings[k], -kLimit));
                 const int x1 = FirstCentreAfter(std::min(crossings[k + 1], kLimit));
                 const int n = ClipRuns(row, x0, x1, runs, kMaxRuns);
                 for (int r = 0; r < n; ++r)
-                    for (int x = runs[r].from; x < runs[r].to; ++x)
-                        Put(line, x, colour, 255);
+                    FillRun(line, runs[r].from, runs[r].to, colour);
             }
         }
         return;
     }
     // Exact area coverage: each edge adds its signed share of every pixel it passes to a coverage row, and a
     // running sum along the row gives what the polygon covers of each pixel.
-    const int left = std::max(int(std::floor(std::max(minX, -kLimit))), limit_.left());
-    const int right = std::min(int(std::floor(std::min(maxX, kLimit))) + 1, limit_.right() + 1);
-    const int top = std::max(int(std::floor(std::max(minY, -kLimit))), limit_.top());
-    const int bottom = std::min(int(std::floor(std::min(maxY, kLimit))) + 1, limit_.bottom() + 1);
+    const int left = std::max(FloorInt(std::max(minX, -kLimit)), limit_.left());
+    const int right = std::min(FloorInt(std::min(maxX, kLimit)) + 1, limit_.right() + 1);
+    const int top = std::max(FloorInt(std::max(minY, -kLimit)), limit_.top());
+    const int bottom = std::min(FloorInt(std::min(maxY, kLimit)) + 1, limit_.bottom() + 1);
     if (left >= right || top >= bottom)
         return;
     const int columns = right - left + 2, rows = bottom - top;
-    gCoverage.assign(size_t(columns) * size_t(rows), 0.0f);
+    // The coverage rows are all zero between shapes: each row is cleared again over the columns its edges
+    // touched, rather than the whole box of every shape, most of which a slanted band leaves empty.
+    const size_t need = size_t(columns) * size_t(rows);
+    if (gCoverage.size() < need)
+        gCoverage.resize(need, 0.0f);
+    gTouchedFirst.assign(size_t(rows), columns);
+    gTouchedLast.assign(size_t(rows), -1);
     for (int k = 0; k < count; ++k) {
         const DevicePoint& p = d[k];
         const DevicePoint& q = d[(k + 1) % count];
         AccumulateEdge(p.x, p.y, q.x, q.y, left, top, columns, rows);
     }
     for (int r = 0; r < rows; ++r) {
-        const float* acc = gCoverage.data() + size_t(r) * size_t(columns);
+        const int first = gTouchedFirst[size_t(r)], last = gTouchedLast[size_t(r)];
+        if (last < 0)
+            continue;
+        float* acc = gCoverage.data() + size_t(r) * size_t(columns);
         const int row = top + r;
         const int n = ClipRuns(row, left, right, runs, kMaxRuns);
-        if (n == 0)
-            continue;
         auto* line = Row(row);
+        // Left of the first touched column the running sum is nought; right of the last it stays at the row's
+        // total, which draws nothing unless it rounds to some cover.
+        float total = 0;
+        for (int c = first; c <= last; ++c)
+            total += acc[c];
+        const float totalCover = std::fabs(total) > 1 ? std::max(0.0f, 2.0f - std::fabs(total)) : std::fabs(total);
+        const int end = int(totalCover * 255.0f + 0.5f) > 0 ? right : std::min(right, left + last + 1);
         float sum = 0;
-        int x = left;
+        int x = left + first;
         for (int run = 0; run < n; ++run) {
             for (; x < runs[run].from; ++x)
                 sum += acc[x - left];
-            for (; x < runs[run].to; ++x) {
+            for (; x < std::min(runs[run].to, end); ++x) {
                 sum += acc[x - left];
                 // Alternate rule: a winding of two or more folds back to no cover.
                 float cover = std::fabs(sum);
@@ -410,6 +591,7 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
                 Put(line, x, colour, int(cover * 255.0f + 0.5f));
             }
         }
+        std::fill(acc + first, acc + last + 1, 0.0f);
     }
 }
 
@@ -439,8 +621,8 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
     y0 -= top;
     y1 -= top;
     const double slope = (x1 - x0) / (y1 - y0);
-    const int firstRow = std::max(0, int(std::floor(y0)));
-    const int endRow = std::min(rows, int(std::ceil(y1)));
+    const int firstRow = std::max(0, FloorInt(y0));
+    const int endRow = std::min(rows, CeilInt(y1));
     for (int r = firstRow; r < endRow; ++r) {
         const double ya = std::max(double(r), y0), yb = std::min(double(r + 1), y1);
         const double height = yb - ya;
@@ -451,17 +633,18 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
         const double lo = std::min(xa, xb), hi = std::max(xa, xb);
         float* acc = gCoverage.data() + size_t(r) * size_t(columns);
         const double h = height * sign;
-        const int first = int(std::floor(lo));
+        const int first = FloorInt(lo);
         if (hi - lo < 1e-9 || hi <= first + 1) {
             // Within one pixel: the part of it right of the edge's mean position, the rest to the next.
             const double mid = 0.5 * (lo + hi) - first;
             acc[first] += float(h * (1 - mid));
             acc[first + 1] += float(h * mid);
+            Touch(r, first, first + 1);
             continue;
         }
         // Across several pixels: the share of pixel c is the mean over the edge of how much of [c, c + 1] lies
         // right of it, (RampArea(c + 1 - lo) - RampArea(c + 1 - hi)) / (hi - lo).
-        const int last = int(std::ceil(hi));
+        const int last = CeilInt(hi);
         const double inverse = 1.0 / (hi - lo);
         double before = 0;
         for (int c = first; c < last; ++c) {
@@ -470,6 +653,7 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
             before = share;
         }
         acc[last] += float(h * (1 - before));
+        Touch(r, first, last);
     }
 }
 
@@ -486,10 +670,10 @@ bool CSpanFiller::DrawLine(const PointF& a, const PointF& b, float width, ARGB c
     if (!(length > 0))
         return false;
     if (!(width > 1)) {
-        // Thin hard-edged lines keep the painter's own stepping, which no simple rule reproduces.
-        if (!antialias_)
-            return false;
-        ThinLine(p, q, colour);
+        if (antialias_)
+            ThinLine(p, q, colour);
+        else
+            HardThinLine(p, q, colour);
         return true;
     }
     const double nx = -ey / length * width * 0.5, ny = ex / length * width * 0.5;
@@ -516,23 +700,104 @@ void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)
     const double slope = (b.y - a.y) / (b.x - a.x);
     auto plot = [&](int major, int minor, int coverage) {
         const int x = steep ? minor : major, y = steep ? major : minor;
-        if (coverage <= 0 || !limit_.contains(x, y)
-            || ((!regionRects_.empty() || !clip_.empty()) && !PixelVisible(x, y)))
+        if (coverage <= 0 || !InLimit(x, y) || ((!regionRects_.empty() || !clip_.empty()) && !PixelVisible(x, y)))
             return;
         Put(Row(y), x, colour, coverage);
     };
     // Each pixel of the run takes the part of the run it holds, split between the two rows nearest the line.
-    const int first = int(std::floor(std::max(a.x, -kLimit)));
-    const int last = int(std::floor(std::min(b.x, kLimit)));
+    const int first = FloorInt(std::max(a.x, -kLimit));
+    const int last = FloorInt(std::min(b.x, kLimit));
     for (int i = first; i <= last; ++i) {
         const double run = std::min(b.x, double(i + 1)) - std::max(a.x, double(i));
         if (!(run > 0))
             continue;
         const double y = a.y + (i + 0.5 - a.x) * slope - 0.5;
-        const double below = std::floor(y);
-        const double lower = y - below;
-        const int row = int(below);
+        const int row = FloorInt(y);
+        const double lower = y - row;
         plot(i, row, int((1 - lower) * run * 255.0 + 0.5));
         plot(i, row + 1, int(lower * run * 255.0 + 0.5));
+    }
+}
+
+namespace {
+
+// Quotient of two 26.6 values as 16.16, truncated, as the painter's one-pixel stepper forms its slope.
+int FixedRatio(int numerator, int denominator)
+{
+    return int((int64_t(numerator) * 65536) / denominator);
+}
+
+} // namespace
+
+namespace {
+
+// Cuts a line to [low, high] along one axis of its ends (member u), moving the other coordinate (v) with it:
+// first the start, then the end. False when the line lies wholly beyond one bound.
+bool CutAlong(double& au, double& av, double& bu, double& bv, double low, double high)
+{
+    if (au < low) {
+        if (bu <= low)
+            return false;
+        av += (bv - av) / (bu - au) * (low - au);
+        au = low;
+    } else if (au > high) {
+        if (bu >= high)
+            return false;
+        av += (bv - av) / (bu - au) * (high - au);
+        au = high;
+    }
+    if (bu < low) {
+        bv += (bv - av) / (bu - au) * (low - bu);
+        bu = low;
+    } else if (bu > high) {
+        bv += (bv - av) / (bu - au) * (high - bu);
+        bu = high;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CSpanFiller::ClipToDevice(DevicePoint& a, DevicePoint& b) const
+{
+    // The painter cuts a thin line to a pixel beyond its device on every side before stepping it; the cut ends
+    // change where the steps fall, so they are cut the same way here.
+    return CutAlong(a.x, a.y, b.x, b.y, -1, pixels_->width() + 1)
+        && CutAlong(a.y, a.x, b.y, b.x, -1, pixels_->height() + 1);
+}
+
+void CSpanFiller::HardThinLine(DevicePoint a, DevicePoint b, ARGB colour)
+{
+    if ((!copy_ && (colour >> 24) == 0) || !ClipToDevice(a, b))
+        return;
+    // The painter's stepping of a one-pixel line with flat ends: ends in 1/64 pixel (truncated), one pixel per
+    // whole step along the longer axis from the rounded start up to the rounded end, exclusive, and the shorter
+    // axis in 16.16 steps, started from where the line crosses the first step's middle.
+    int major0 = int(a.x * 64), minor0 = int(a.y * 64), major1 = int(b.x * 64), minor1 = int(b.y * 64);
+    const bool steep = std::abs(major1 - major0) < std::abs(minor1 - minor0);
+    if (steep) {
+        std::swap(major0, minor0);
+        std::swap(major1, minor1);
+    }
+    if (major0 == major1)
+        return;
+    if (major0 > major1) {
+        std::swap(major0, major1);
+        std::swap(minor0, minor1);
+    }
+    const int step = FixedRatio(minor1 - minor0, major1 - major0);
+    int at = (major0 + 32) >> 6;
+    const int end = (major1 + 32) >> 6;
+    if (at == end)
+        return;
+    const int round = step > 0 ? 32 : 0;
+    int64_t minor = int64_t(minor0) * 1024 + ((int64_t(at) * 64 + round - major0) * step >> 6);
+    const bool clipped = !regionRects_.empty() || !clip_.empty();
+    for (; at < end; ++at, minor += step) {
+        const int m = int(minor >> 16);
+        const int x = steep ? m : at, y = steep ? at : m;
+        if (!InLimit(x, y) || (clipped && !PixelVisible(x, y)))
+            continue;
+        Put(Row(y), x, colour, 255);
     }
 }

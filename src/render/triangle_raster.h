@@ -7,6 +7,7 @@
 // level edge), exactly as the layer's hard-edged fill rule (span_raster.h) decides.
 #include "platform_ui/gdiplus/graphics.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,13 +47,18 @@ void SetFastSpanFill(bool on);
 // when its centre is inside, a centre on an edge going to the shape left of or above it, as the painter has it;
 // compositing source-over, or source-copy without antialiasing; the clip, any region. Antialiased lines up to
 // one device pixel wide are drawn one pixel wide, split between the two pixels nearest the line across its run,
-// as the painter draws thin pens.
+// as the painter draws thin pens; hard-edged ones take the painter's own one-pixel steps.
 class CSpanFiller {
 public:
     // Ready only for a graphics on a bitmap, not locked, with a whole-pixel translation, and not antialiased with
     // source-copy compositing; otherwise the caller draws through the graphics.
     explicit CSpanFiller(Gdiplus::Graphics* graphics);
     bool Ready() const { return pixels_ != nullptr; }
+    // Whether a filler made now on `graphics` would draw as this one does (same bitmap, pixels, transform, modes
+    // and clip).
+    bool Fits(Gdiplus::Graphics* graphics) const;
+    // Drops the further clip polygon.
+    void ClearPolygonClip();
 
     // A further hard-edged clip, as the graphics' SetClip with a path intersects it: the pixels whose centres the
     // polygon (world coordinates, moved by `offset`) holds. Kept until it is set again.
@@ -60,8 +66,9 @@ public:
 
     // The polygon under the alternate fill rule.
     void FillPolygon(const Gdiplus::PointF* points, int count, Gdiplus::ARGB colour);
-    // A line with flat ends `width` world units wide. False, with nothing drawn, for a line whose ends coincide
-    // and for a thin line without antialiasing: the caller draws those through the graphics.
+    // A line with flat ends `width` world units wide; a line up to one unit wide is one device pixel wide, stepped
+    // as the painter steps thin pens. False, with nothing drawn, for a line whose ends coincide: the caller draws
+    // it through the graphics.
     bool DrawLine(const Gdiplus::PointF& a, const Gdiplus::PointF& b, float width, Gdiplus::ARGB colour);
 
 private:
@@ -74,14 +81,33 @@ private:
     void FillDevice(const DevicePoint* points, int count, Gdiplus::ARGB colour);
     void AccumulateEdge(double x0, double y0, double x1, double y1, int left, int top, int columns, int rows);
     void ThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
+    void HardThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
+    // Cuts a line to a pixel beyond the bitmap on every side; false when nothing of it is left.
+    bool ClipToDevice(DevicePoint& a, DevicePoint& b) const;
     struct Run {
         int from, to;
     };
     // The pixel columns [from, to) of a row that the clip (region and polygon) lets through, in order.
     int ClipRuns(int row, int from, int to, Run* runs, int capacity) const;
     bool PixelVisible(int x, int y) const;
+    bool InLimit(int x, int y) const
+    {
+        return x >= limit_.left() && x <= limit_.right() && y >= limit_.top() && y <= limit_.bottom();
+    }
     void Put(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const;
+    // Pixels [from, to) of a row wholly covered.
+    void FillRun(uint32_t* line, int from, int to, Gdiplus::ARGB colour) const;
     uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_); }
+
+    // What the filler was made from, for Fits.
+    const Gdiplus::Graphics* graphics_ = nullptr;
+    const Gdiplus::Bitmap* bitmap_ = nullptr;
+    QTransform transform_;
+    Gdiplus::SmoothingMode smoothing_ = Gdiplus::SmoothingModeDefault;
+    Gdiplus::CompositingMode compositing_ = Gdiplus::CompositingModeSourceOver;
+    Gdiplus::PixelOffsetMode offset_ = Gdiplus::PixelOffsetModeDefault;
+    std::optional<QRegion> deviceClip_;
+    QSize size_;
 
     QImage* pixels_ = nullptr;
     uchar* bits_ = nullptr;
@@ -97,4 +123,14 @@ private:
     int clipTop_ = 0; // its first pixel row
     std::vector<int> clipRowStart_; // where each row's runs start in clipRuns_, and where the last ends
     std::vector<Run> clipRuns_;
+    // Scratch of ClipToPolygon: where each row's crossings start (and the last ends), where the next goes, the
+    // crossings.
+    std::vector<int> rowFill_;
+    std::vector<int> rowNext_;
+    std::vector<double> rowCrossings_;
 };
+
+// A span filler for the graphics as it stands, kept from the previous call while the graphics and its state are
+// unchanged, without a clip polygon: for drawers called once per tiny shape (a cell-edge segment, a bond), where
+// making a filler each time costs more than the pixels. Valid until the next call on the same thread.
+CSpanFiller& CurrentSpanFiller(Gdiplus::Graphics* graphics);

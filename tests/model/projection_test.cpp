@@ -125,6 +125,38 @@ TEST(CellOutline, DashedEdgesLinkEveryOtherSegment)
     }
 }
 
+// While the view turns the grid is rebuilt every frame into the block it already has; a grid of fewer points in
+// a larger block must come out as one built afresh, with nothing left of the points before (links, labels).
+TEST(CellOutline, RebuiltIntoTheKeptBlockEqualsAFreshOutline)
+{
+    StructureRec s;
+    CubeView(s, 3.0f);
+    s.display.showUnitCellLabels = 1;
+    s.display.unitCellSolidLines = 1;
+    BuildCellOutline(&s);
+    const CellPointRec* block = s.cellPoints;
+    const int before = s.numCellPoints;
+    for (const float scale : {1.0f, 2.0f, 3.0f}) {
+        CubeView(s, scale);
+        s.display.showUnitCellLabels = 0;
+        s.display.unitCellSolidLines = 0;
+        BuildCellOutline(&s);
+        StructureRec fresh;
+        CubeView(fresh, scale);
+        BuildCellOutline(&fresh);
+        ASSERT_EQ(s.numCellPoints, fresh.numCellPoints) << scale;
+        EXPECT_LE(s.numCellPoints, before);
+        EXPECT_EQ(s.cellPoints, block) << "a smaller grid keeps the block";
+        for (int i = 0; i < s.numCellPoints; ++i) {
+            const CellPointRec &a = s.cellPoints[i], &b = fresh.cellPoints[i];
+            ASSERT_TRUE(std::equal(a.view, a.view + 3, b.view) && a.pixelX == b.pixelX && a.pixelY == b.pixelY
+                && a.labelFlag == b.labelFlag && a.numLinks == b.numLinks
+                && std::equal(a.links, a.links + a.numLinks, b.links))
+                << "scale " << scale << " point " << i;
+        }
+    }
+}
+
 TEST(CellOutline, RangesThatWouldFillMemoryAreRefused)
 {
     StructureRec s;

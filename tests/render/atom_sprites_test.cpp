@@ -139,28 +139,42 @@ bool HiddenByB(const StructureRec& s, int a, int b, int px, int py)
 
 TEST_F(AtomSpritesTest, IntersectionCutsExactlyWhereTheOtherSphereIsInFront)
 {
+    struct Case {
+        AtomSpec b; // relative to a at (0, 0, z) with radius 1
+        bool cuts;
+    };
+    const Case cases[] = {
+        {{0.9f, 0.4f, 0.6f, 0.8f}, true}, // smaller, in front
+        {{-0.7f, 1.1f, -0.2f, 1.3f}, true}, // larger, behind, its front bulging through a's rim
+        {{0.8f, -0.5f, -0.6f, 1.0f}, true}, // the same size, behind, beside the rim
+        {{0.2f, 0.1f, -2.5f, 1.0f}, false}, // so far behind that nothing of it shows
+    };
     // Behind the origin, where the outline's reference height used to collapse to zero.
-    for (float z : {-3.0f, 0.0f, 2.0f}) {
-        StructureRec s;
-        BuildAtoms(s, {{0, 0, z, 1.0f}, {0.9f, 0.4f, z + 0.6f, 0.8f}}, 30, 200, 200);
-        std::unique_ptr<Region> region(AtomDiscRegion(&s, 0, 1.0f));
-        const int before = CountPixels(*region);
-        SphereIntersectionClip(&s, 0, 1.0f, 1, 200, 200, region.get());
-        const int after = CountPixels(*region);
-        EXPECT_LT(after, before) << z;
-        int wrong = 0;
-        for (int py = 60; py < 140; ++py)
-            for (int px = 60; px < 140; ++px) {
-                std::unique_ptr<Region> disc(AtomDiscRegion(&s, 0, 1.0f));
-                if (!disc->IsVisible(px, py))
-                    continue;
-                if (region->IsVisible(px, py) == HiddenByB(s, 0, 1, px, py)) {
-                    ++wrong;
-                    ADD_FAILURE() << px << "," << py << " hidden " << HiddenByB(s, 0, 1, px, py);
+    for (const Case& c : cases)
+        for (float z : {-3.0f, 0.0f, 2.0f}) {
+            StructureRec s;
+            BuildAtoms(s, {{0, 0, z, 1.0f}, {c.b.x, c.b.y, z + c.b.z, c.b.radius}}, 30, 200, 200);
+            std::unique_ptr<Region> region(AtomDiscRegion(&s, 0, 1.0f));
+            const int before = CountPixels(*region);
+            SphereIntersectionClip(&s, 0, 1.0f, 1, 200, 200, region.get());
+            const int after = CountPixels(*region);
+            if (c.cuts)
+                EXPECT_LT(after, before) << z;
+            else
+                EXPECT_EQ(after, before) << z;
+            int wrong = 0;
+            for (int py = 60; py < 140; ++py)
+                for (int px = 60; px < 140; ++px) {
+                    std::unique_ptr<Region> disc(AtomDiscRegion(&s, 0, 1.0f));
+                    if (!disc->IsVisible(px, py))
+                        continue;
+                    if (region->IsVisible(px, py) == HiddenByB(s, 0, 1, px, py)) {
+                        ++wrong;
+                        ADD_FAILURE() << px << "," << py << " hidden " << HiddenByB(s, 0, 1, px, py);
+                    }
                 }
-            }
-        EXPECT_EQ(wrong, 0) << z;
-    }
+            EXPECT_EQ(wrong, 0) << z;
+        }
 }
 
 TEST_F(AtomSpritesTest, IntersectionLimitCases)

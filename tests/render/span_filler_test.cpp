@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pixel_test_support.h"
@@ -40,6 +41,15 @@ struct DrawSetup {
     float dx = 0, dy = 0;
     std::function<void(Graphics&)> clip; // sets a clip on the graphics, or none
 };
+
+// A clip region of two rectangles apart.
+void ClipToTwoRectangles(Graphics& g)
+{
+    Region r(Rect(5, 5, 12, 30));
+    Region other(Rect(25, 15, 15, 20));
+    r.Union(&other);
+    g.SetClip(&r);
+}
 
 struct Difference {
     int worst = 0; // largest channel difference
@@ -190,6 +200,100 @@ TEST(SpanFiller, LinesMatchThePainter)
     }
 }
 
+// Hard-edged thin lines must take exactly the painter's pixels: a draft frame's cell grid is thousands of them,
+// and a pixel stepped differently shows as a jagged edge. The lines run in every direction, start and end on and
+// off the grid, are shorter than a pixel, leave the picture, and are clipped by a rectangle and by a region.
+TEST(SpanFiller, HardEdgedThinLinesTakeThePaintersPixels)
+{
+    std::vector<LineCase> lines = {
+        {{3, 5}, {44, 5}, 1}, // level on whole coordinates
+        {{7, 40}, {7, 3}, 1}, // upright, drawn upwards
+        {{3.4f, 7.7f}, {41.2f, 19.3f}, 1}, // shallow
+        {{30.6f, 2.2f}, {21.1f, 45.4f}, 0.5f}, // steep, thinner than a pixel
+        {{5, 40}, {40, 5}, 1}, // diagonal
+        {{5.5f, 9.5f}, {30.5f, 22.5f}, 1}, // ends on pixel middles
+        {{4.5f, 10.2f}, {5.1f, 10.9f}, 1}, // shorter than a pixel
+        {{-30.2f, -12.7f}, {70.9f, 61.3f}, 1}, // through the picture, both ends outside
+        {{20.3f, 20.8f}, {90.1f, 33.3f}, 1}, // leaving on the right
+        {{-5.2f, 50.1f}, {-1.2f, -3.3f}, 1}, // just left of the picture
+    };
+    // Many more in every direction, from a fixed sequence so that a failure repeats.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24) * 80.0f - 16.0f;
+    };
+    for (int k = 0; k < 200; ++k) {
+        const PointF a(next(), next()), b(next(), next());
+        lines.push_back({a, b, 1});
+    }
+    const std::vector<DrawSetup> setups = {
+        DrawSetup{SmoothingModeHighSpeed, CompositingModeSourceOver, 1, 2, nullptr},
+        DrawSetup{
+            SmoothingModeNone, CompositingModeSourceCopy, -3, 0, [](Graphics& g) { g.SetClip(Rect(6, 4, 30, 33)); }},
+        DrawSetup{SmoothingModeHighSpeed, CompositingModeSourceOver, 0, 0, ClipToTwoRectangles},
+    };
+    for (size_t s = 0; s < setups.size(); ++s)
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const LineCase& line = lines[k];
+            if (line.a.X == line.b.X && line.a.Y == line.b.Y)
+                continue;
+            const Difference d = Compare(
+                setups[s],
+                [&](Graphics& g) {
+                    Pen pen(Color(0xFF103060u), line.width);
+                    g.DrawLine(&pen, line.a, line.b);
+                },
+                [&](CSpanFiller& f) { EXPECT_TRUE(f.DrawLine(line.a, line.b, line.width, 0xFF103060u)); });
+            EXPECT_EQ(d.pixels, 0) << "setup " << s << " line " << k << " (" << line.a.X << "," << line.a.Y << ")-("
+                                   << line.b.X << "," << line.b.Y << ") first worst at " << d.where;
+        }
+}
+
+// The filler kept between calls stands for a new one only while nothing it was made from has changed: after each
+// change below it must no longer fit, and the one handed out must draw as a new filler on that graphics would.
+TEST(SpanFiller, KeptFillerFollowsEveryChangeOfTheGraphics)
+{
+    const std::vector<std::pair<const char*, std::function<void(Graphics&)>>> changes = {
+        {"translation", [](Graphics& g) { g.TranslateTransform(3, -2); }},
+        {"clip", [](Graphics& g) { g.SetClip(Rect(6, 4, 20, 30)); }},
+        {"smoothing", [](Graphics& g) { g.SetSmoothingMode(SmoothingModeHighQuality); }},
+        {"compositing", [](Graphics& g) { g.SetCompositingMode(CompositingModeSourceCopy); }},
+        {"pixel offset", [](Graphics& g) { g.SetPixelOffsetMode(PixelOffsetModeHalf); }},
+    };
+    const PointF a(4.3f, 6.1f), b(40.2f, 31.7f);
+    const ARGB colour = 0x80C03010u;
+    for (const auto& [name, change] : changes) {
+        Bitmap kept(kSize, kSize), fresh(kSize, kSize);
+        PaintBackground(kept);
+        PaintBackground(fresh);
+        Graphics g(&kept), reference(&fresh);
+        for (Graphics* each : {&g, &reference})
+            each->SetSmoothingMode(SmoothingModeHighSpeed);
+        CSpanFiller& before = CurrentSpanFiller(&g);
+        before.ClipToPolygon(std::vector<PointF>{{0, 0}, {10, 0}, {10, 10}}.data(), 3, PointF(0, 0));
+        EXPECT_TRUE(before.Fits(&g)) << name;
+        change(g);
+        change(reference);
+        EXPECT_FALSE(before.Fits(&g)) << name;
+        // Handed out again: made anew for the changed graphics, and without the clip polygon set before.
+        CSpanFiller& after = CurrentSpanFiller(&g);
+        EXPECT_TRUE(after.Fits(&g)) << name;
+        after.DrawLine(a, b, 3, colour);
+        CSpanFiller(&reference).DrawLine(a, b, 3, colour);
+        int differing = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                differing += pixeltest::PixelAt(kept, x, y) != pixeltest::PixelAt(fresh, x, y);
+        EXPECT_EQ(differing, 0) << name;
+    }
+    // Another bitmap under the same graphics state is another filler.
+    Bitmap first(kSize, kSize), second(kSize, kSize);
+    Graphics g1(&first), g2(&second);
+    EXPECT_TRUE(CurrentSpanFiller(&g1).Fits(&g1));
+    EXPECT_FALSE(CurrentSpanFiller(&g1).Fits(&g2));
+}
+
 TEST(SpanFiller, LeavesToTheGraphicsWhatItDoesNotDrawAlike)
 {
     Bitmap bitmap(kSize, kSize);
@@ -197,7 +301,7 @@ TEST(SpanFiller, LeavesToTheGraphicsWhatItDoesNotDrawAlike)
     g.SetSmoothingMode(SmoothingModeHighSpeed);
     CSpanFiller hard(&g);
     ASSERT_TRUE(hard.Ready());
-    EXPECT_FALSE(hard.DrawLine(PointF(3, 4), PointF(30, 9), 1, 0xFF000000u)); // the painter's thin-line stepping
+    EXPECT_FALSE(hard.DrawLine(PointF(3, 4), PointF(3, 4), 1, 0xFF000000u)); // a thin line of no direction
     g.SetSmoothingMode(SmoothingModeHighQuality);
     CSpanFiller smooth(&g);
     EXPECT_FALSE(smooth.DrawLine(PointF(3, 4), PointF(3, 4), 3, 0xFF000000u)); // no direction to widen across
@@ -219,13 +323,7 @@ TEST(SpanFiller, ClipRegionsAndPolygonsCutAsTheGraphicsClipDoes)
     const std::vector<PointF> square = {{4, 4}, {44, 4}, {44, 44}, {4, 44}};
     const std::vector<PointF> cut = {{10.3f, 6.2f}, {38.1f, 12.7f}, {30.4f, 40.6f}, {20.2f, 30.3f}, {12.6f, 36.9f}};
     const Difference region = Compare(
-        DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 0, 0,
-            [](Graphics& g) {
-                Region r(Rect(5, 5, 12, 30));
-                Region other(Rect(25, 15, 15, 20));
-                r.Union(&other);
-                g.SetClip(&r);
-            }},
+        DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 0, 0, ClipToTwoRectangles},
         [&](Graphics& g) {
             SolidBrush brush{Color(0xFFC02060u)};
             g.FillPolygon(&brush, square.data(), int(square.size()));
