@@ -173,8 +173,7 @@ void CImagingPane::SetModelStyle(int model)
     MeasureStructureExtent(structure, centre, maxDim);
     structure->maxDim = maxDim;
     ModelChanged(true);
-    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), kAtomInfoModelStyle, false)
-        .Send(CQNMessage::kSync);
+    NotifyAtomInfoChanged(structure, kAtomInfoModelStyle);
 }
 
 void CImagingPane::ToggleFlag(uint8_t& flag)

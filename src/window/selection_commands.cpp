@@ -87,11 +87,6 @@ template <typename F> void DeleteVisibleSelected(StructureRec* structure, F remo
 
 } // namespace
 
-void SendAtomInfoChanged(StructureRec* structure, WPARAM what)
-{
-    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), what, false).Send(CQNMessage::kSync);
-}
-
 bool DeleteSelectedAtoms(StructureRec* structure)
 {
     if (!structure || !CQNXDeleteAtoms(kExceptionQuestion, 0, __LINE__).ReportException())
@@ -99,7 +94,7 @@ bool DeleteSelectedAtoms(StructureRec* structure)
     CStatus status(6512u);
     DeleteVisibleSelected(structure, [structure](int i) { DeleteAtom(structure, i); });
     DefinePolyhedra(structure);
-    SendAtomInfoChanged(structure, kAtomInfoAtomsAddedOrDeleted);
+    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoAtomsAddedOrDeleted);
     return true;
 }
 
@@ -113,7 +108,7 @@ bool DeleteSelectedSites(StructureRec* structure)
     structure->zSortItems = nullptr;
     structure->numZSortItems = 0;
     DefinePolyhedra(structure);
-    SendAtomInfoChanged(structure, kAtomInfoAtomsAddedOrDeleted);
+    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoAtomsAddedOrDeleted);
     return true;
 }
 
@@ -279,7 +274,7 @@ void CImagingPane::HideUnselectedAtoms()
         ++hidden;
     });
     if (hidden > 0) {
-        SendAtomInfoChanged(structure, kAtomInfoVisibility);
+        CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
         SendSelectionChanged();
     }
 }
@@ -304,7 +299,7 @@ void CImagingPane::HideSelectedAtoms()
             HideAtom(structure, i);
     for (int i = 0; i < structure->numAtoms; ++i)
         structure->atoms[i].selected = 0;
-    SendAtomInfoChanged(structure, kAtomInfoVisibility);
+    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
     SendSelectionChanged();
 }
 
@@ -328,7 +323,7 @@ void CImagingPane::OnHideOtherMolecules()
     ExtendSelectionOverBonds(structure);
     HideUnselectedAtoms();
     ClearSelection(structure, true);
-    SendAtomInfoChanged(structure, kAtomInfoVisibility);
+    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
 }
 
 void CImagingPane::OnShowAllAtoms()
@@ -344,7 +339,7 @@ void CImagingPane::OnShowAllAtoms()
         if (!atom.visible && (structure->isMolecule || InsidePlotRange(structure, atom)))
             ShowAtom(structure, i);
     }
-    SendAtomInfoChanged(structure, kAtomInfoVisibility);
+    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
 }
 
 void CImagingPane::OnDeleteSelection()
@@ -397,5 +392,5 @@ void CImagingPane::OnUnbondFromUnselected()
         }
     }
     DefinePolyhedra(structure);
-    SendAtomInfoChanged(structure, kAtomInfoBonds);
+    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoBonds);
 }
