@@ -208,8 +208,9 @@ public:
     void OnReportDistancesToCentre();
     // 1 a text box, 2 a line, 3 a scale bar, laid out at the view's centre and selected.
     void NewAnnotation(int kind);
-    // "DuplicateAtoms": copies of the selected atoms shifted by a view-space offset (Angstrom).
-    void OnDuplicateAtoms(const float offset[3]);
+    // "DuplicateAtoms": copies of the selected atoms shifted by a view-space offset (Angstrom); false when none
+    // were made (nothing selected, or the crystal kept its symmetry).
+    bool OnDuplicateAtoms(const float offset[3]);
 
     // Colour or radius of the atom types of an element, or of one site's type (found, added or shared, with
     // equal types merged afterwards).

@@ -12,22 +12,23 @@ constexpr WPARAM kChangedAtoms = 1;
 
 } // namespace
 
-void CImagingPane::OnDuplicateAtoms(const float offset[3])
+bool CImagingPane::OnDuplicateAtoms(const float offset[3])
 {
     StructureRec* structure = GetStructure();
     if (!structure)
-        return;
+        return false;
     if (!HasSelectedAtoms(structure)) {
         CQNXNoAtomsSelected error(kExceptionMessage, 0, __LINE__);
         error.ReportException();
-        return;
+        return false;
     }
     if (structure->isMolecule)
         DuplicateMoleculeAtoms(structure, offset);
     else if (!DuplicateCrystalSites(structure, structure->title, offset))
-        return;
+        return false;
     SetRecomputeCoordinates();
     ModelChanged(true);
     NotifyAtomInfoChanged(structure, kChangedAtoms);
     setFocus();
+    return true;
 }

@@ -47,3 +47,9 @@ bool CPaneSelectionHost::DiscardSymmetry(StructureRec* structure, bool& asked)
 {
     return ::DiscardSymmetry(structure, asked);
 }
+
+bool CPaneSelectionHost::DuplicateSelectedAtoms()
+{
+    const float inPlace[3] = {0, 0, 0};
+    return pane_.OnDuplicateAtoms(inPlace);
+}

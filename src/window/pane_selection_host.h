@@ -17,6 +17,7 @@ public:
     void SendSubtitle(uint32_t stringId) override;
     void Report(CQNException& exception) override;
     bool DiscardSymmetry(StructureRec* structure, bool& asked) override;
+    bool DuplicateSelectedAtoms() override;
 
 private:
     CImagingPane& pane_;

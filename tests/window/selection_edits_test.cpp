@@ -23,6 +23,7 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
+#include "window/pane_selection_host.h"
 
 #include "command_test_support.h"
 
@@ -439,22 +440,22 @@ TEST_F(SelectionEditsTest, MoleculeCopiesAreShiftedBondedAmongThemselvesAndSelec
     // Nothing selected: reported, nothing changes.
     for (int i = 0; i < s->numAtoms; ++i)
         s->atoms[i].selected = 0;
-    pane->OnDuplicateAtoms(offset);
+    EXPECT_FALSE(pane->OnDuplicateAtoms(offset));
     EXPECT_EQ(s->numAtoms, n + 2);
 }
 
 // A crystal with symmetry asks first: declining changes nothing. Accepting copies each site with a selected
-// atom 0.001 Angstrom along the view's x axis (a zero offset), and selects the copies' atoms.
+// atom 0.001 Angstrom along the view's x axis (a zero offset), and selects the copies' atoms. The arrow tool's
+// Alt press duplicates in place this way, and drags only when copies were made.
 TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSources)
 {
     Open(QStringLiteral("Rutile.qndf"));
     ASSERT_FALSE(s->spacegroup.IsP1());
     const int sites = s->numSites;
-    const float zero[3] = {};
     Select({0});
     {
         QuestionAnswerer declining(kAlertSecondButton);
-        pane->OnDuplicateAtoms(zero);
+        EXPECT_FALSE(CPaneSelectionHost(*pane).DuplicateSelectedAtoms());
         EXPECT_EQ(declining.titles.size(), 1);
     }
     EXPECT_EQ(s->numSites, sites);
@@ -463,7 +464,7 @@ TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSou
     const float source[3] = {s->atoms[0].fract[0], s->atoms[0].fract[1], s->atoms[0].fract[2]};
     {
         QuestionAnswerer agreeing(kAlertFirstButton);
-        pane->OnDuplicateAtoms(zero);
+        EXPECT_TRUE(CPaneSelectionHost(*pane).DuplicateSelectedAtoms());
     }
     ASSERT_TRUE(s->spacegroup.IsP1());
     Matrix3x3 inverse;
