@@ -19,7 +19,7 @@ constexpr int32_t kPasses = 2000;
 void AddAtom(RelaxMoleculeData& data, const char* symbol, float x, float y, float z)
 {
     RelaxAtomRec atom;
-    atom.id = data.atomCount();
+    atom.id = data.AtomCount();
     atom.SetSymbol(symbol);
     atom.x = x;
     atom.y = y;
@@ -49,7 +49,7 @@ RelaxMoleculeData Alkane(int carbons)
         const float offsets[3][3] = {{0, 0, 0.9f}, {0, 0, -0.9f}, {i == 0 ? -1.0f : 1.0f, 0, 0}};
         for (int h = 0; h < hydrogens; ++h) {
             AddAtom(data, "H", x + offsets[h][0], y + offsets[h][1], offsets[h][2]);
-            Bond(data, i, data.atomCount() - 1);
+            Bond(data, i, data.AtomCount() - 1);
         }
     }
     return data;
@@ -74,7 +74,7 @@ void BM_Baseline_AllTerms(benchmark::State& state)
     const RelaxMoleculeData data = WithTerms(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(RelaxTotalEnergy(data));
-    state.counters["atoms"] = data.atomCount();
+    state.counters["atoms"] = data.AtomCount();
     state.counters["non_bonded"] = static_cast<double>(data.nonBonded.size());
 }
 
@@ -90,7 +90,7 @@ void BM_AnnealingRun(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(RelaxMolecule(data, options));
     }
-    state.counters["atoms"] = start.atomCount();
+    state.counters["atoms"] = start.AtomCount();
     state.counters["per_step"]
         = benchmark::Counter(kPasses, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -97,7 +97,7 @@ void CQNApp::SetStartupServices(CStartupServices* services)
     services_ = services ? services : ownServices_.get();
 }
 
-CStartupServices& CQNApp::startupServices()
+CStartupServices& CQNApp::StartupServices()
 {
     return *services_;
 }

@@ -48,7 +48,7 @@ public:
 
     // The services start-up uses (the program's own unless a test set others). Not owned when set.
     void SetStartupServices(CStartupServices* services);
-    CStartupServices& startupServices();
+    CStartupServices& StartupServices();
     CSingleInstance& SingleInstance() { return *singleInstance_; }
 
     // ---- The event loop.

@@ -216,7 +216,7 @@ bool CWinQNApp::RunStartup()
 {
     if (!CQNApp::InitInstance())
         throw CQNXAppInit(kExceptionFatal, 0, __LINE__);
-    CStartupServices& services = startupServices();
+    CStartupServices& services = StartupServices();
     const bool registration = IsRegistrationRun();
     // A second start hands its command line to the running instance and ends. When the running instance
     // does not answer and meanwhile has gone away, this start becomes the instance itself.

@@ -41,7 +41,7 @@ public:
     bool Reported() const { return reported_; }
     void SetReported(bool reported) { reported_ = reported; }
 
-    const QString& part(Part which) const { return parts_[which]; }
+    const QString& GetPart(Part which) const { return parts_[which]; }
     const QString& Title() const { return parts_[kTitle]; }
     const QString& Headline() const { return parts_[kHeadline]; }
     const QString& Body() const { return parts_[kBody]; }

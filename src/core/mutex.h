@@ -30,7 +30,7 @@ public:
 
     bool Valid() const { return valid_; }
     int32_t HoldCount() const { return holdCount_; }
-    uint32_t owner() const { return owner_.load(); }
+    uint32_t Owner() const { return owner_.load(); }
 
 protected:
     CQNMutexBase() = default;

@@ -80,7 +80,7 @@ ThreadStatusStack* GetThreadProgress()
 uint32_t GetStatusThreadId()
 {
     CQNMutexLock guard(&gStatusLock);
-    return gStatusManager ? gStatusManager->threadId() : 0xFFFFFFFFu;
+    return gStatusManager ? gStatusManager->ThreadId() : 0xFFFFFFFFu;
 }
 
 bool StatusIsEnabled()

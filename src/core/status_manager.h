@@ -113,7 +113,7 @@ public:
     void Load(float* fraction, QString* text) const { core_->Load(fraction, text); }
 
     // The manager thread's id (as CurrentThreadId gives it).
-    uint32_t threadId() const { return threadId_.load(); }
+    uint32_t ThreadId() const { return threadId_.load(); }
 
     ~CQNStatusMgr();
 

@@ -64,7 +64,7 @@ CUuid::CUuid(const QString& text)
         bytes_ = SwapFields(readingOrder);
 }
 
-bool CUuid::isNil() const
+bool CUuid::IsNil() const
 {
     for (uint8_t b : bytes_) {
         if (b != 0)
@@ -73,14 +73,14 @@ bool CUuid::isNil() const
     return true;
 }
 
-std::array<uint8_t, 16> CUuid::rfc4122Bytes() const
+std::array<uint8_t, 16> CUuid::Rfc4122Bytes() const
 {
     return SwapFields(bytes_);
 }
 
-QString CUuid::toString() const
+QString CUuid::ToString() const
 {
-    const std::array<uint8_t, 16> b = rfc4122Bytes();
+    const std::array<uint8_t, 16> b = Rfc4122Bytes();
     QString text;
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
@@ -98,6 +98,6 @@ const CUuid& ProductGuid()
 
 void GetAppGuidBytes(uint8_t bytes[16])
 {
-    const std::array<uint8_t, 16> b = ProductGuid().rfc4122Bytes();
+    const std::array<uint8_t, 16> b = ProductGuid().Rfc4122Bytes();
     std::copy(b.begin(), b.end(), bytes);
 }

@@ -12,10 +12,10 @@ public:
     explicit CUuid(const QString& text = QString());
 
     const std::array<uint8_t, 16>& Bytes() const { return bytes_; }
-    bool isNil() const;
+    bool IsNil() const;
     // The same GUID in the byte order of RFC 4122 (every field big-endian).
-    std::array<uint8_t, 16> rfc4122Bytes() const;
-    QString toString() const;
+    std::array<uint8_t, 16> Rfc4122Bytes() const;
+    QString ToString() const;
 
     bool operator==(const CUuid& other) const { return bytes_ == other.bytes_; }
 

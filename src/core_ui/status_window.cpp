@@ -138,12 +138,12 @@ void CQNStatusWnd::SetPosition(float fraction)
     bar_->setValue(std::clamp(static_cast<int>(std::lround(clamped * kBarRange)), 0, kBarRange));
 }
 
-QString CQNStatusWnd::text() const
+QString CQNStatusWnd::Text() const
 {
     return text_->text();
 }
 
-int CQNStatusWnd::position() const
+int CQNStatusWnd::Position() const
 {
     return bar_->value();
 }

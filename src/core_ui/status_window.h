@@ -35,9 +35,9 @@ public:
     // Ignored while the marquee runs; otherwise the fraction is clamped to 0..1 and shown in thousandths.
     void SetPosition(float fraction);
 
-    QString text() const;
+    QString Text() const;
     bool Marquee() const { return marquee_; }
-    int position() const;
+    int Position() const;
     QRect TextGeometry() const;
     QRect BarGeometry() const;
 

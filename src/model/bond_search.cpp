@@ -374,7 +374,7 @@ private:
             std::copy(structure_->atoms[atom].view, structure_->atoms[atom].view + 3, p);
         int count = 0;
         index.ForEachCandidate(p, maximum_, [&](int position) {
-            const CSpatialIndex::Entry& e = index.entry(position);
+            const CSpatialIndex::Entry& e = index.EntryAt(position);
             const float d2 = DistanceSquared(e, p);
             if (same_ && (periodic_ ? d2 < kSameCentreSquared : e.atom == atom))
                 return;
@@ -555,7 +555,7 @@ void AutoGenerateBonds(StructureRec* structure)
     const float entries = static_cast<float>(index.size());
     int previousElement = -1;
     for (int i = 0; i < index.size(); ++i) {
-        const CSpatialIndex::Entry& ei = index.entry(i);
+        const CSpatialIndex::Entry& ei = index.EntryAt(i);
         const AtomRec& a = structure->atoms[ei.atom];
         const AtomSphereRec* sa = SphereOf(structure, a);
         const int e = sa ? sphereElement[a.sphere] : noElement;
@@ -570,7 +570,7 @@ void AutoGenerateBonds(StructureRec* structure)
         index.ForEachCandidate(p, reach, [&](int k) {
             if (k <= i)
                 return;
-            const CSpatialIndex::Entry& ek = index.entry(k);
+            const CSpatialIndex::Entry& ek = index.EntryAt(k);
             const float limit = bondLimit(e, ra, structure->atoms[ek.atom]);
             const float d2 = DistanceSquared(ek, p);
             if (d2 < kSameCoordinatesSquared || d2 <= limit * limit)
@@ -579,7 +579,7 @@ void AutoGenerateBonds(StructureRec* structure)
         std::sort(hits.begin(), hits.end(),
             [](const Hit& x, const Hit& y) { return x.x < y.x || (x.x == y.x && x.position < y.position); });
         for (const Hit& hit : hits) {
-            const CSpatialIndex::Entry& ek = index.entry(hit.position);
+            const CSpatialIndex::Entry& ek = index.EntryAt(hit.position);
             const AtomRec& b = structure->atoms[ek.atom];
             if (hit.d2 < kSameCoordinatesSquared) {
                 LogCoincidentAtoms(structure, ei.atom, ek.atom);
@@ -698,7 +698,7 @@ void SearchAllBonds(StructureRec* structure)
                     continue;
                 hits.clear();
                 index.ForEachCandidate(atom.view, spec.Bmax, [&](int position) {
-                    const CSpatialIndex::Entry& e = index.entry(position);
+                    const CSpatialIndex::Entry& e = index.EntryAt(position);
                     if (same && e.atom >= a)
                         return;
                     const float d2 = DistanceSquared(e, atom.view);
@@ -765,7 +765,7 @@ bool SearchCoordination(StructureRec* structure, bool& nothingFound)
                 }
                 int count = 0;
                 index.ForEachCandidate(p, spec.Bmax, [&](int position) {
-                    const CSpatialIndex::Entry& e = index.entry(position);
+                    const CSpatialIndex::Entry& e = index.EntryAt(position);
                     const float d2 = DistanceSquared(e, p);
                     if (d2 < kSameCoordinatesSquared && structure->atoms[e.atom].site == s)
                         return;

@@ -267,7 +267,7 @@ void PackingVolume(const StructureRec* structure, double& volume)
         index.CentralViewPosition(structure, structure->atoms[site.firstAtom].fract, centre);
         // A little beyond the reach, so that rounding of the view positions loses no neighbour on its edge.
         index.ForEachCandidate(centre, reach * 1.0001f + 1e-4f, [&](int position) {
-            const CSpatialIndex::Entry& e = index.entry(position);
+            const CSpatialIndex::Entry& e = index.EntryAt(position);
             const int t = structure->atoms[e.atom].site;
             const SiteRec* other = SiteAt(structure, t);
             const float dx = e.x - centre[0], dy = e.y - centre[1], dz = e.z - centre[2];

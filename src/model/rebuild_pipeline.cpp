@@ -158,7 +158,7 @@ void PlotStructure(StructureRec* structure, const QString& name, bool orientFrom
     CompleteStructureUpdate(structure, recentre, autoBonds, rescale, notify);
     if (notify) {
         Broadcast(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), 0xFFFF);
-        Broadcast(QNMsgBondInfoChanged, structure->guid.isNil() ? 0 : ModelViewHost().WindowOf(structure), 0);
+        Broadcast(QNMsgBondInfoChanged, structure->guid.IsNil() ? 0 : ModelViewHost().WindowOf(structure), 0);
     }
 }
 
@@ -257,7 +257,7 @@ void PlotMolecule(StructureRec* structure, const QString& name, bool orient, boo
     structure->updatePending = 0;
     Broadcast(QNMsgStructureInitialized, reinterpret_cast<LPARAM>(structure), 0);
     Broadcast(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), 0xFFFF);
-    Broadcast(QNMsgBondInfoChanged, structure->guid.isNil() ? 0 : ModelViewHost().WindowOf(structure), 0);
+    Broadcast(QNMsgBondInfoChanged, structure->guid.IsNil() ? 0 : ModelViewHost().WindowOf(structure), 0);
 }
 
 void RegenerateBonds(StructureRec* structure)

@@ -32,7 +32,7 @@ public:
     };
 
     int size() const { return static_cast<int>(entries_.size()); }
-    const Entry& entry(int position) const { return entries_[static_cast<size_t>(position)]; }
+    const Entry& EntryAt(int position) const { return entries_[static_cast<size_t>(position)]; }
 
     void Clear();
     void Add(int atom, const float view[3]);

@@ -17,17 +17,17 @@ bool IsTerminalElement(const RelaxAtomRec& atom)
 // False when a neighbour cannot be found.
 template <typename Add> bool ForEachTorsion(const RelaxMoleculeData& data, Add add)
 {
-    for (int32_t i = 0; i < data.atomCount(); ++i) {
+    for (int32_t i = 0; i < data.AtomCount(); ++i) {
         const RelaxAtomRec& first = data.atoms[i];
-        if (!IsTerminalElement(first) || first.neighbourCount() != 1)
+        if (!IsTerminalElement(first) || first.NeighbourCount() != 1)
             continue;
         const int32_t j = data.FindAtomIndex(first.neighbours[0]);
         if (j < 0)
             return false;
         const RelaxAtomRec& second = data.atoms[j];
-        if (second.neighbourCount() != 3 && second.neighbourCount() != 4)
+        if (second.NeighbourCount() != 3 && second.NeighbourCount() != 4)
             continue;
-        const bool planarNitrogen = second.Is("N ") && second.neighbourCount() == 3;
+        const bool planarNitrogen = second.Is("N ") && second.NeighbourCount() == 3;
         for (int32_t kId : second.neighbours) {
             if (kId == first.id)
                 continue;
@@ -35,11 +35,11 @@ template <typename Add> bool ForEachTorsion(const RelaxMoleculeData& data, Add a
             if (k < 0)
                 return false;
             const RelaxAtomRec& third = data.atoms[k];
-            if (third.neighbourCount() < 2)
+            if (third.NeighbourCount() < 2)
                 continue;
             // From an amine-like nitrogen only torsions towards trigonal carbons count.
             if (planarNitrogen
-                && ((third.Is("C ") && third.neighbourCount() != 3) || (third.Is("N ") && third.neighbourCount() == 3)))
+                && ((third.Is("C ") && third.NeighbourCount() != 3) || (third.Is("N ") && third.NeighbourCount() == 3)))
                 continue;
             for (int32_t lId : third.neighbours) {
                 if (lId == second.id)
@@ -60,13 +60,13 @@ bool DihedralPotentialSelection(RelaxMoleculeData& data, int32_t term)
 {
     RelaxDihedralRec& dihedral = data.dihedrals[term];
     const RelaxAtomRec& j = data.atoms[dihedral.j];
-    if (j.neighbourCount() == 3) {
+    if (j.NeighbourCount() == 3) {
         dihedral.n = 2;
         dihedral.phi0 = 2 * std::atan2(1.0, 0.0);
         dihedral.V = 50;
         return true;
     }
-    if (j.neighbourCount() == 4) {
+    if (j.NeighbourCount() == 4) {
         dihedral.n = 3;
         dihedral.phi0 = 0;
         int carbons = 0;

@@ -22,7 +22,7 @@ public:
     int64_t count() const { return count_; }
     // The sum and the sum of squares of the energies held, summed afresh so that no rounding builds up.
     void Sums(double& sum, double& sumOfSquares) const;
-    size_t runs() const { return runs_.size(); }
+    size_t Runs() const { return runs_.size(); }
 
 private:
     struct Run {

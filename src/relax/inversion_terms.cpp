@@ -25,13 +25,13 @@ bool IsPyramidalElement(const RelaxAtomRec& atom)
 // How many terms the atom forms: 1 for three neighbours, 4 for four, or none.
 int32_t InversionTermsAt(const RelaxMoleculeData& data, const RelaxAtomRec& atom)
 {
-    const int32_t n = atom.neighbourCount();
+    const int32_t n = atom.NeighbourCount();
     if (n == 3) {
         if (!IsPyramidalElement(atom))
             return 1;
         for (int32_t id : atom.neighbours) {
             const RelaxAtomRec* neighbour = data.FindAtom(id);
-            if (neighbour && neighbour->Is("C ") && neighbour->neighbourCount() == 3)
+            if (neighbour && neighbour->Is("C ") && neighbour->NeighbourCount() == 3)
                 return 1;
         }
         return 0;
@@ -54,7 +54,7 @@ bool FindInversions(RelaxMoleculeData& data)
             FormatRelaxText(QStringLiteral("Number of inversion centres: %d"), count),
             QStringLiteral("malloc failed at FindInversions()")))
         return false;
-    for (int32_t c = 0; c < data.atomCount(); ++c) {
+    for (int32_t c = 0; c < data.AtomCount(); ++c) {
         const RelaxAtomRec& atom = data.atoms[c];
         const int32_t terms = InversionTermsAt(data, atom);
         if (terms == 0)

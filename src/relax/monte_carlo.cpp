@@ -85,7 +85,7 @@ int RelaxMolecule(RelaxMoleculeData& data, const RelaxRunOptions& options)
 
 int MonteCarloRelax(RelaxMoleculeData& data, double& energy, double& seed, int32_t stepLimit)
 {
-    const int32_t n = data.atomCount();
+    const int32_t n = data.AtomCount();
     const int64_t size = static_cast<int64_t>(n) * n + 10000;
     // With every atom fixed no move can be made: the atom choice below would never end.
     if (std::none_of(data.atoms.begin(), data.atoms.end(), [](const RelaxAtomRec& atom) { return !atom.fixed; }))

@@ -20,8 +20,8 @@ bool Bonded(const RelaxAtomRec& a, const RelaxAtomRec& b)
 template <typename Take> void ForEachNonBondedPair(const RelaxMoleculeData& data, Take take)
 {
     const double cutoff2 = kNonBondedCutoff * kNonBondedCutoff;
-    for (int32_t i = 0; i < data.atomCount(); ++i) {
-        for (int32_t j = i + 1; j < data.atomCount(); ++j) {
+    for (int32_t i = 0; i < data.AtomCount(); ++i) {
+        for (int32_t j = i + 1; j < data.AtomCount(); ++j) {
             if (!Bonded(data.atoms[i], data.atoms[j]) && RelaxDistanceSquared(data.atoms[i], data.atoms[j]) < cutoff2)
                 take(i, j);
         }

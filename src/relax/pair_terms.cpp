@@ -71,7 +71,7 @@ bool PairChoice::HasNeighbour(const RelaxAtomRec& atom, bool (*test)(const Relax
 
 void PairChoice::OxygenHydrogen(const RelaxAtomRec& oxygen, const RelaxAtomRec& hydrogen)
 {
-    if (oxygen.neighbourCount() != 2)
+    if (oxygen.NeighbourCount() != 2)
         return;
     const RelaxAtomRec* other = nullptr;
     for (int32_t id : oxygen.neighbours) {
@@ -96,7 +96,7 @@ void PairChoice::OxygenHydrogen(const RelaxAtomRec& oxygen, const RelaxAtomRec& 
 
 void PairChoice::OxygenOxygen()
 {
-    const int32_t nA = a_.neighbourCount();
+    const int32_t nA = a_.NeighbourCount();
     if (nA == 1) {
         Length(1.21);
     } else if (nA == 2) {
@@ -109,8 +109,8 @@ void PairChoice::OxygenOxygen()
 
 void PairChoice::Choose()
 {
-    const int32_t nA = a_.neighbourCount();
-    const int32_t nB = b_.neighbourCount();
+    const int32_t nA = a_.NeighbourCount();
+    const int32_t nB = b_.NeighbourCount();
 
     // Defaults from the table: the stretching constant 664.12 Z1 Z1 / r0^3 in eV, over twice the depth. This
     // width stays when a rule below sets only the length.
@@ -173,9 +173,9 @@ void PairChoice::Choose()
         OxygenOxygen();
     } else if (EitherH("N ")) {
         const RelaxAtomRec& nitrogen = a_.Is("N ") ? a_ : b_;
-        Length(nitrogen.neighbourCount() == 2 ? 1.02 : 1.017);
+        Length(nitrogen.NeighbourCount() == 2 ? 1.02 : 1.017);
     } else if (Either("N ", "O ")) {
-        const int32_t nO = (a_.Is("O ") ? a_ : b_).neighbourCount();
+        const int32_t nO = (a_.Is("O ") ? a_ : b_).NeighbourCount();
         if (nO == 1)
             Length(1.205);
         else if (nO == 2)
@@ -214,9 +214,9 @@ void PairChoice::Choose()
     } else if (Either("I ", "Al")) {
         const RelaxAtomRec& iodine = a_.Is("I ") ? a_ : b_;
         const RelaxAtomRec& aluminium = a_.Is("I ") ? b_ : a_;
-        if (aluminium.neighbourCount() == 4 && iodine.neighbourCount() == 1)
+        if (aluminium.NeighbourCount() == 4 && iodine.NeighbourCount() == 1)
             Length(2.4566);
-        else if (aluminium.neighbourCount() == 4 && iodine.neighbourCount() > 1)
+        else if (aluminium.NeighbourCount() == 4 && iodine.NeighbourCount() > 1)
             Length(2.6708);
         else
             Length(2.4486);
@@ -237,7 +237,7 @@ void PairChoice::Choose()
     } else if (EitherH("Al")) {
         Length(1.72);
     } else if (EitherH("Be")) {
-        if ((a_.Is("Be") ? a_ : b_).neighbourCount() == 2)
+        if ((a_.Is("Be") ? a_ : b_).NeighbourCount() == 2)
             Length(1.33376);
     } else if (EitherH("Ga")) {
         Length(1.572);
@@ -270,7 +270,7 @@ bool FindPairs(RelaxMoleculeData& data)
     if (!ReserveTermList(data, data.pairs, count, FormatRelaxText(QStringLiteral("Number of bonded pairs: %d"), count),
             QStringLiteral("malloc failed at FindPairs()")))
         return false;
-    for (int32_t a = 0; a < data.atomCount(); ++a) {
+    for (int32_t a = 0; a < data.AtomCount(); ++a) {
         const RelaxAtomRec& atom = data.atoms[a];
         for (int32_t id : atom.neighbours) {
             if (id <= atom.id)

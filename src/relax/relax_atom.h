@@ -20,7 +20,7 @@ struct RelaxAtomRec {
     int32_t specialFlag = 0; // 1 or 2 on the halogens of a four-coordinate S, Se or Te
     bool fixed = false; // never moved by the Monte Carlo loop
 
-    int32_t neighbourCount() const { return static_cast<int32_t>(neighbours.size()); }
+    int32_t NeighbourCount() const { return static_cast<int32_t>(neighbours.size()); }
     // Whether the symbol is `two` (two characters, e.g. "C " or "Cl").
     bool Is(const char* two) const { return symbol[0] == two[0] && symbol[1] == two[1]; }
     // Hydrogen or deuterium: every rule that names hydrogen takes deuterium alike.

@@ -5,9 +5,9 @@
 
 int32_t RelaxMoleculeData::FindAtomIndex(int32_t id) const
 {
-    if (id >= 0 && id < atomCount() && atoms[id].id == id)
+    if (id >= 0 && id < AtomCount() && atoms[id].id == id)
         return id;
-    for (int32_t i = 0; i < atomCount(); ++i) {
+    for (int32_t i = 0; i < AtomCount(); ++i) {
         if (atoms[i].id == id)
             return i;
     }

@@ -41,7 +41,7 @@ struct RelaxMoleculeData {
     QString statusText; // written by the Monte Carlo loop, travels with the next plot
     const std::atomic<bool>* stopFlag = nullptr;
 
-    int32_t atomCount() const { return static_cast<int32_t>(atoms.size()); }
+    int32_t AtomCount() const { return static_cast<int32_t>(atoms.size()); }
     // The index of the atom with `id`, -1 when there is none. Ids equal indices, so this is a check as a rule.
     int32_t FindAtomIndex(int32_t id) const;
     // The atom with `id`, or null.

@@ -140,7 +140,7 @@ void AssignElementParameters(RelaxMoleculeData& data)
 void AssignSpecialBonding(RelaxMoleculeData& data)
 {
     for (const RelaxAtomRec& atom : data.atoms) {
-        if (!(atom.Is("S ") || atom.Is("Se") || atom.Is("Te")) || atom.neighbourCount() != 4)
+        if (!(atom.Is("S ") || atom.Is("Se") || atom.Is("Te")) || atom.NeighbourCount() != 4)
             continue;
         int32_t halogens[4];
         bool allHalogens = true;
@@ -185,7 +185,7 @@ bool IsHydroxylCarbon(const RelaxMoleculeData& data, const RelaxAtomRec& carbon)
 // The hydrogen of a hydroxyl group: its O has two neighbours, one of them a carbon of an alcohol or acid.
 bool IsHydroxylHydrogen(const RelaxMoleculeData& data, const RelaxAtomRec& oxygen)
 {
-    if (!oxygen.Is("O ") || oxygen.neighbourCount() != 2)
+    if (!oxygen.Is("O ") || oxygen.NeighbourCount() != 2)
         return false;
     for (int32_t id : oxygen.neighbours) {
         const RelaxAtomRec* n = data.FindAtom(id);
@@ -200,7 +200,7 @@ bool IsHydroxylHydrogen(const RelaxMoleculeData& data, const RelaxAtomRec& oxyge
 void AssignNonBondedParameters(RelaxMoleculeData& data)
 {
     for (RelaxAtomRec& atom : data.atoms) {
-        const int32_t n = atom.neighbourCount();
+        const int32_t n = atom.NeighbourCount();
         if (atom.Is("C ")) {
             if (n == 2)
                 SetNonBonded(atom, 4.01f, 0.002093528);

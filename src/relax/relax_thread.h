@@ -56,7 +56,7 @@ public:
     // The data block: the engine's while the thread runs, readable once it has ended.
     const RelaxMoleculeData& Data() const { return data_; }
     // 0 after a normal end, 2 when an exception ended the thread.
-    int exitCode() const
+    int ExitCode() const
     {
         std::lock_guard lock(mutex_);
         return exitCode_;

@@ -137,7 +137,7 @@ float ThreeChoice::ForceConstant() const
 
 bool ThreeChoice::FirstThreeHydrogen() const
 {
-    if (centre_.neighbourCount() < 3)
+    if (centre_.NeighbourCount() < 3)
         return false;
     for (int k = 0; k < 3; ++k) {
         const RelaxAtomRec* n = data_.FindAtom(centre_.neighbours[k]);
@@ -188,7 +188,7 @@ std::optional<AngleChoice> ThreeChoice::Nitrogen(int32_t n) const
         if (OneAndOther(IsH, IsN))
             return AngleChoice{kCos109, {}};
         if (IsN(end1_) && !IsH(end2_)) {
-            const bool twoCoordinate = end1_.neighbourCount() == 2 || end2_.neighbourCount() == 2;
+            const bool twoCoordinate = end1_.NeighbourCount() == 2 || end2_.NeighbourCount() == 2;
             return AngleChoice{twoCoordinate ? kCos171 : kCos180, {}};
         }
         return AngleChoice{kCos111_2, {}};
@@ -234,7 +234,7 @@ std::optional<AngleChoice> ThreeChoice::Generic(int32_t n) const
 
 std::optional<AngleChoice> ThreeChoice::Angle() const
 {
-    const int32_t n = centre_.neighbourCount();
+    const int32_t n = centre_.NeighbourCount();
     if (IsC(centre_))
         return Carbon(n);
     if (IsH(centre_) && n == 2)
@@ -278,7 +278,7 @@ bool ThreePotentialSelection(RelaxMoleculeData& data, int32_t term)
 {
     RelaxThreeRec& three = data.threes[term];
     const RelaxAtomRec& centre = data.atoms[three.centre];
-    if (centre.neighbourCount() < 2)
+    if (centre.NeighbourCount() < 2)
         return false;
     const ThreeChoice choice(data, three);
     three.cosTheta0 = centre.cosTheta0;
@@ -296,17 +296,17 @@ bool FindThrees(RelaxMoleculeData& data)
     data.threes.clear();
     int32_t count = 0;
     for (const RelaxAtomRec& atom : data.atoms) {
-        const int32_t n = atom.neighbourCount();
+        const int32_t n = atom.NeighbourCount();
         count += n * (n - 1) / 2;
     }
     if (!ReserveTermList(data, data.threes, count,
             FormatRelaxText(QStringLiteral("Number of three-body angles: %d"), count),
             QStringLiteral("malloc failed at FindThrees()")))
         return false;
-    for (int32_t c = 0; c < data.atomCount(); ++c) {
+    for (int32_t c = 0; c < data.AtomCount(); ++c) {
         const RelaxAtomRec& centre = data.atoms[c];
-        for (int32_t a = 0; a < centre.neighbourCount(); ++a) {
-            for (int32_t b = a + 1; b < centre.neighbourCount(); ++b) {
+        for (int32_t a = 0; a < centre.NeighbourCount(); ++a) {
+            for (int32_t b = a + 1; b < centre.NeighbourCount(); ++b) {
                 RelaxThreeRec three;
                 three.idCentre = centre.id;
                 three.idEnd1 = centre.neighbours[a];

@@ -218,7 +218,7 @@ bool CGraphicsWnd::NamesThisWindow(LPARAM lParam) const
     if (!id || !structure)
         return false;
     return reinterpret_cast<const StructureRec*>(lParam) == structure
-        || (!id->isNil() && (*id == structure->guid || *id == Guid()));
+        || (!id->IsNil() && (*id == structure->guid || *id == Guid()));
 }
 
 bool CGraphicsWnd::IsModified() const

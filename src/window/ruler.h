@@ -27,10 +27,10 @@ public:
     void SetScale();
     void CalcTickSpacing();
 
-    int unit() const { return unit_; }
-    float scale() const { return scale_; }
-    const RulerSpacingRec& spacing() const { return spacing_; }
-    const QString& unitLabel() const { return unitLabel_; }
+    int Unit() const { return unit_; }
+    float Scale() const { return scale_; }
+    const RulerSpacingRec& Spacing() const { return spacing_; }
+    const QString& UnitLabel() const { return unitLabel_; }
     // The grid behind the model follows the ruler: subdivisions and major step in pixels.
     bool GetGridSpacing(int& subdivisions, float& stepPixels) const;
     // The picture of the ruler at its present size.

@@ -74,8 +74,8 @@ TEST(CQNException, SubclassFormatsItsOwnTextWithArguments)
     const CQNXFileLotsOfFiles e(kExceptionQuestion, 0, 0, 25);
     EXPECT_EQ(e.Title(), QStringLiteral("Opening Many Files"));
     EXPECT_EQ(e.Headline(), QStringLiteral("You are about to open 25 files."));
-    EXPECT_EQ(e.part(CQNException::kFirstButton), QStringLiteral("Continue"));
-    EXPECT_EQ(e.part(CQNException::kSecondButton), QStringLiteral("Cancel"));
+    EXPECT_EQ(e.GetPart(CQNException::kFirstButton), QStringLiteral("Continue"));
+    EXPECT_EQ(e.GetPart(CQNException::kSecondButton), QStringLiteral("Cancel"));
 
     const CQNXBadPath path(kExceptionMessage, 2, 0, u"/tmp/a b.qndf");
     EXPECT_EQ(path.Headline(), QStringLiteral("Unable to open '/tmp/a b.qndf'."));
@@ -94,7 +94,7 @@ TEST(CQNException, CopiesKeepReportedFlagAndShareTheDontShowFlag)
     EXPECT_TRUE(copy.Reported());
     EXPECT_EQ(copy.DontShowAgain(), &dontShow);
     EXPECT_EQ(copy.StringId(), 23165u);
-    EXPECT_EQ(copy.part(CQNException::kFirstButton), QStringLiteral("Discard"));
+    EXPECT_EQ(copy.GetPart(CQNException::kFirstButton), QStringLiteral("Discard"));
 }
 
 TEST(ExceptionConversion, CaughtObjectsBecomeApplicationExceptions)

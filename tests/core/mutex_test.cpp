@@ -74,7 +74,7 @@ TEST_F(MutexTest, RecursiveHoldsAreCountedAndOnlyTheOwnerUnlocks)
         SCOPED_TRACE(kind);
         auto mutex = make();
         EXPECT_TRUE(mutex->Valid());
-        EXPECT_EQ(mutex->owner(), 0u);
+        EXPECT_EQ(mutex->Owner(), 0u);
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(mutex->Lock(kInfiniteWait));
         EXPECT_TRUE(mutex->Unlock());
@@ -93,7 +93,7 @@ TEST_F(MutexTest, RecursiveHoldsAreCountedAndOnlyTheOwnerUnlocks)
 
         EXPECT_TRUE(mutex->Unlock());
         EXPECT_FALSE(mutex->Unlock());
-        EXPECT_EQ(mutex->owner(), 0u);
+        EXPECT_EQ(mutex->Owner(), 0u);
         OnOtherThread([&] {
             otherGot = mutex->TryLock();
             if (otherGot)
@@ -128,7 +128,7 @@ TEST_F(MutexTest, ScopedLockHoldsForItsScopeAndIgnoresNull)
         CQNMutexLock nothing(nullptr);
     }
     EXPECT_EQ(mutex.HoldCount(), 0);
-    EXPECT_EQ(mutex.owner(), 0u);
+    EXPECT_EQ(mutex.Owner(), 0u);
 }
 
 TEST_F(MutexTest, MutexAbandonedByAnEndedThreadGoesToTheNextWaiter)

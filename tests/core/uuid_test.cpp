@@ -5,8 +5,8 @@
 TEST(CUuid, ParsesTheTextFormOnly)
 {
     const CUuid product(kProductGuidText);
-    EXPECT_FALSE(product.isNil());
-    EXPECT_EQ(product.toString(), kProductGuidText);
+    EXPECT_FALSE(product.IsNil());
+    EXPECT_EQ(product.ToString(), kProductGuidText);
     // In memory the first three fields are little-endian.
     EXPECT_EQ(product.Bytes()[0], 0xa9);
     EXPECT_EQ(product.Bytes()[3], 0x7e);
@@ -15,7 +15,7 @@ TEST(CUuid, ParsesTheTextFormOnly)
     for (const char* bad : {"{7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374}", "7e1c04a9-3f58-4d21-9a6e-c2b5d8f0137",
              "7e1c04a9-3f58-4d21-9a6e-c2b5d8f013745", "7e1c04a9x3f58-4d21-9a6e-c2b5d8f01374",
              "7e1c04a9-3f58-4d21-9a6e-c2b5d8f0137g", ""}) {
-        EXPECT_TRUE(CUuid(QString::fromLatin1(bad)).isNil()) << bad;
+        EXPECT_TRUE(CUuid(QString::fromLatin1(bad)).IsNil()) << bad;
     }
 }
 

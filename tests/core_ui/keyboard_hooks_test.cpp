@@ -60,7 +60,7 @@ TEST(KeyboardHooks, OnlyTheOldestRegistrationIsToldAndTheAltKeyIsConsumed)
     CUuid firstId, secondId;
     CUtils::AddKeyboardHook(firstId, &first.altDown, first.window.GetSafeHwnd());
     CUtils::AddKeyboardHook(secondId, &second.altDown, second.window.GetSafeHwnd());
-    ASSERT_FALSE(firstId.isNil());
+    ASSERT_FALSE(firstId.IsNil());
     ASSERT_FALSE(firstId == secondId);
     EXPECT_TRUE(CUtils::IsKeyboardHookInstalled());
 

@@ -22,15 +22,15 @@ TEST(StatusWindow, BarPositionsInThousandths)
     } cases[] = {{0.0004f, 0}, {0.0005f, 1}, {0.4996f, 500}, {1.0f, 1000}, {2.0f, 1000}, {-1.0f, 0}};
     for (const auto& c : cases) {
         window->SetPosition(c.fraction);
-        EXPECT_EQ(window->position(), c.position) << c.fraction;
+        EXPECT_EQ(window->Position(), c.position) << c.fraction;
     }
     window->SetPosition(0.25f);
     window->SetMarquee(true);
     window->SetPosition(0.75f); // ignored while the marquee runs
     window->SetMarquee(false);
-    EXPECT_NE(window->position(), 750);
+    EXPECT_NE(window->Position(), 750);
     window->SetPosition(0.75f);
-    EXPECT_EQ(window->position(), 750);
+    EXPECT_EQ(window->Position(), 750);
 }
 
 TEST(StatusWindow, LayoutOfTextAndBar)
@@ -77,18 +77,18 @@ TEST(StatusWindow, ABusyUiThreadRepaintsFromItsProgressReports)
     display.ServiceFromReportingThread();
     ASSERT_NE(display.Window(), nullptr);
     EXPECT_TRUE(display.Window()->isVisible());
-    EXPECT_EQ(display.Window()->text(), QStringLiteral("Reading..."));
+    EXPECT_EQ(display.Window()->Text(), QStringLiteral("Reading..."));
     EXPECT_TRUE(display.Window()->Marquee());
 
     std::thread([&] { display.Show(QStringLiteral("Bonds..."), 0.5f); }).join();
     clock.now += 99; // too soon for another repaint
     display.ServiceFromReportingThread();
-    EXPECT_EQ(display.Window()->text(), QStringLiteral("Reading..."));
+    EXPECT_EQ(display.Window()->Text(), QStringLiteral("Reading..."));
     clock.now += 1;
     display.ServiceFromReportingThread();
-    EXPECT_EQ(display.Window()->text(), QStringLiteral("Bonds..."));
+    EXPECT_EQ(display.Window()->Text(), QStringLiteral("Bonds..."));
     EXPECT_FALSE(display.Window()->Marquee());
-    EXPECT_EQ(display.Window()->position(), 500);
+    EXPECT_EQ(display.Window()->Position(), 500);
 
     // Once the UI thread is back in its event loop, the queued requests are applied there.
     std::thread([&] { display.Hide(); }).join();

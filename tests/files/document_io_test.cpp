@@ -331,7 +331,7 @@ TEST(DocumentRoundTrip, CrystalKeepsEveryStoredField)
 
     StructureRec read;
     const CUuid window(QStringLiteral("6f1d2c3b-0a9e-4d8c-b7a6-5e4f3a2b1c0d"));
-    ASSERT_FALSE(window.isNil());
+    ASSERT_FALSE(window.IsNil());
     read.guid = window;
     ASSERT_NO_THROW(ReadDocumentFile(path, read));
     ExpectSameStructure(original, read);

@@ -104,7 +104,7 @@ TEST(StructureSnapshot, RestoreBringsBackTheContentsAndKeepsTheIdentity)
     s.range[1] = 2;
     s.guid = CUuid(QStringLiteral("7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374"));
     const CUuid guid = s.guid;
-    ASSERT_FALSE(guid.isNil());
+    ASSERT_FALSE(guid.IsNil());
     CStructureSnapshot snapshot(s);
     s.atoms[2].visible = 0;
     s.range[1] = 5;

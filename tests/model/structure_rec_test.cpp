@@ -52,7 +52,7 @@ TEST_F(StructureRecTest, CopySurvivesItsSourceAndSharesNothingFreed)
     FillStructure(*source, counter);
     StructureRec copy(source.get());
 
-    EXPECT_TRUE(copy.guid.isNil());
+    EXPECT_TRUE(copy.guid.IsNil());
     EXPECT_TRUE(copy.title.isEmpty());
     EXPECT_EQ(copy.cacheEntry, nullptr);
     EXPECT_EQ(copy.backPicture, nullptr);
@@ -116,7 +116,7 @@ TEST_F(StructureRecTest, TakeFromHandsOverTheArraysAndCopiesTheValues)
     EXPECT_EQ(target.numCellPoints, 2);
     EXPECT_EQ(target.a, 4.2f);
     EXPECT_EQ(target.textBoxes.size(), 1u);
-    EXPECT_TRUE(target.guid.isNil());
+    EXPECT_TRUE(target.guid.IsNil());
     ForEachArray([&source](auto block, auto count) {
         EXPECT_EQ(source.*block, nullptr);
         EXPECT_EQ(source.*count, 0);
@@ -183,7 +183,7 @@ TEST_F(StructureRecTest, ResetKeepsTheBondTableUnlessDefaultsAreSet)
     EXPECT_TRUE(s.textBoxes.empty());
     EXPECT_TRUE(s.display.backPictureKey.isEmpty());
     EXPECT_EQ(s.backPicture, nullptr);
-    EXPECT_TRUE(s.guid.isNil());
+    EXPECT_TRUE(s.guid.IsNil());
     EXPECT_EQ(counter.released, 5);
 
     s.Reset(true);
@@ -327,7 +327,7 @@ TEST_F(StructureRecTest, PlotIsReadyOnlyWhenLaidOutAndNotBusy)
 TEST_F(StructureRecTest, DefaultsWithoutPreferencesAreTheRecordsOwn)
 {
     StructureRec s;
-    EXPECT_TRUE(s.guid.isNil());
+    EXPECT_TRUE(s.guid.IsNil());
     EXPECT_EQ(s.awaitingFirstPlot, 1);
     EXPECT_FLOAT_EQ(s.maxDim, 1.0f);
     EXPECT_EQ(s.model, 1);

@@ -180,7 +180,7 @@ TEST(DihedralTerms, BarriersByTheCentralBond)
         const RelaxAtomRec c = isobutane.atoms[methyl];
         for (int h = 0; h < 3; ++h) {
             RelaxAtomRec hydrogen;
-            hydrogen.id = isobutane.atomCount();
+            hydrogen.id = isobutane.AtomCount();
             hydrogen.SetSymbol("H");
             hydrogen.x = c.x * 1.5f + static_cast<float>(h) * 0.3f;
             hydrogen.y = c.y * 1.5f;

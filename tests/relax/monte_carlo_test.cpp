@@ -69,7 +69,7 @@ TEST(EnergyHistory, HoldsTheLastPassesAsRuns)
         EXPECT_DOUBLE_EQ(sum, std::accumulate(window.begin(), window.end(), 0.0));
         EXPECT_DOUBLE_EQ(squares, std::inner_product(window.begin(), window.end(), window.begin(), 0.0));
     }
-    EXPECT_EQ(history.runs(), 3u); // 2.5 x 2, 1, 7 x 2
+    EXPECT_EQ(history.Runs(), 3u); // 2.5 x 2, 1, 7 x 2
 }
 
 TEST(MonteCarlo, HydrogenRelaxesToItsBondLength)
@@ -113,7 +113,7 @@ TEST(MonteCarlo, TheSameSeedGivesTheSameRun)
     EXPECT_EQ(firstTexts, secondTexts);
     EXPECT_EQ(first.stepsReported, second.stepsReported);
     bool sameAsOther = true;
-    for (int i = 0; i < first.atomCount(); ++i) {
+    for (int i = 0; i < first.AtomCount(); ++i) {
         const float a[3] = {first.atoms[i].x, first.atoms[i].y, first.atoms[i].z};
         const float b[3] = {second.atoms[i].x, second.atoms[i].y, second.atoms[i].z};
         const float c[3] = {other.atoms[i].x, other.atoms[i].y, other.atoms[i].z};
@@ -123,7 +123,7 @@ TEST(MonteCarlo, TheSameSeedGivesTheSameRun)
     EXPECT_FALSE(sameAsOther);
     // The run lowered the energy of the distorted start: the same terms at the starting positions.
     RelaxMoleculeData start = first;
-    for (int i = 0; i < start.atomCount(); ++i) {
+    for (int i = 0; i < start.AtomCount(); ++i) {
         start.atoms[i].x = DistortedWater().atoms[i].x;
         start.atoms[i].y = DistortedWater().atoms[i].y;
         start.atoms[i].z = DistortedWater().atoms[i].z;

@@ -17,7 +17,7 @@ TEST(RelaxDataCopy, CopiesAreDeepAndIndependent)
     // Before the lists exist.
     std::unique_ptr<RelaxMoleculeData> early = RelaxMoleculeDataMakeCopy(data);
     ASSERT_TRUE(early);
-    EXPECT_EQ(early->atomCount(), 8);
+    EXPECT_EQ(early->AtomCount(), 8);
     EXPECT_TRUE(early->pairs.empty());
     EXPECT_TRUE(early->nonBonded.empty());
     EXPECT_EQ(early->stopFlag, &stop);
@@ -36,8 +36,8 @@ TEST(RelaxDataCopy, CopiesAreDeepAndIndependent)
     EXPECT_NE(data.pairs[0].r0, 0.0f);
 
     RelaxMoleculeDataFree(*copy);
-    EXPECT_EQ(copy->atomCount(), 0);
+    EXPECT_EQ(copy->AtomCount(), 0);
     EXPECT_TRUE(copy->pairs.empty());
     RelaxMoleculeDataFree(*copy); // freeing again does nothing
-    EXPECT_EQ(data.atomCount(), 8);
+    EXPECT_EQ(data.AtomCount(), 8);
 }

@@ -32,7 +32,7 @@ inline RelaxMoleculeData MakeMolecule(
     RelaxMoleculeData data;
     for (const TestAtom& a : atoms) {
         RelaxAtomRec atom;
-        atom.id = data.atomCount();
+        atom.id = data.AtomCount();
         atom.SetSymbol(a.symbol);
         atom.x = a.x;
         atom.y = a.y;

@@ -75,7 +75,7 @@ TEST(RelaxThread, AStopEndsALongRunPromptly)
     ASSERT_TRUE(window.PumpUntil([&] { return window.plots > 0; }));
     ASSERT_TRUE(window.lastPlot);
     EXPECT_EQ(window.lastPlot->window, window.GetSafeHwnd());
-    EXPECT_EQ(window.lastPlot->atomCount(), 8);
+    EXPECT_EQ(window.lastPlot->AtomCount(), 8);
     EXPECT_EQ(window.lastPlot->pairs.size(), 7u);
     EXPECT_EQ(window.lastPlot->nonBonded.size(), 21u);
     EXPECT_TRUE(window.lastPlot->statusText.startsWith("Plotting structure at step "));

@@ -94,7 +94,7 @@ TEST_F(PaneToolsWindowTest, CtrlWheelScalesAndTheRulerFollows)
     EXPECT_FLOAT_EQ(structure_->plotScale, scale * 1.05f);
     auto* ruler = dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler());
     ASSERT_NE(ruler, nullptr);
-    EXPECT_FLOAT_EQ(ruler->scale(), structure_->plotScale);
+    EXPECT_FLOAT_EQ(ruler->Scale(), structure_->plotScale);
 }
 
 TEST_F(PaneToolsWindowTest, TheRulerShowsTheScaleOfAResizedView)
@@ -104,10 +104,10 @@ TEST_F(PaneToolsWindowTest, TheRulerShowsTheScaleOfAResizedView)
     CGraphicsPane* graphics = frame_->GetGraphicsPane();
     graphics->resize(graphics->width() * 2, graphics->height() * 2);
     ruler->grab();
-    EXPECT_FLOAT_EQ(ruler->scale(), structure_->plotScale);
+    EXPECT_FLOAT_EQ(ruler->Scale(), structure_->plotScale);
     const RulerSpacingRec expected = CalcTickSpacing(float(ruler->width()), structure_->plotScale);
-    EXPECT_EQ(ruler->spacing().majorStep, expected.majorStep);
-    EXPECT_EQ(ruler->spacing().subdivisions, expected.subdivisions);
+    EXPECT_EQ(ruler->Spacing().majorStep, expected.majorStep);
+    EXPECT_EQ(ruler->Spacing().subdivisions, expected.subdivisions);
 }
 
 TEST_F(PaneToolsWindowTest, AutoRotateCommandSpinsUntilCancelled)

@@ -85,15 +85,15 @@ TEST_F(RulerWidget, ClickSwitchesTheUnitAndTheLabel)
     QWidget parent;
     CRuler ruler;
     ASSERT_TRUE(ruler.Create(400, &parent, nullptr));
-    EXPECT_EQ(ruler.unit(), CRuler::kUnitAngstrom);
-    EXPECT_EQ(ruler.unitLabel(), QString::fromUtf8("Å"));
-    EXPECT_FLOAT_EQ(ruler.scale(), 1); // nothing plotted: counted at 1
+    EXPECT_EQ(ruler.Unit(), CRuler::kUnitAngstrom);
+    EXPECT_EQ(ruler.UnitLabel(), QString::fromUtf8("Å"));
+    EXPECT_FLOAT_EQ(ruler.Scale(), 1); // nothing plotted: counted at 1
     ruler.ToggleUnit();
-    EXPECT_EQ(ruler.unit(), CRuler::kUnitNanometre);
-    EXPECT_EQ(ruler.unitLabel(), QStringLiteral("nm"));
-    EXPECT_FLOAT_EQ(ruler.scale(), 10);
+    EXPECT_EQ(ruler.Unit(), CRuler::kUnitNanometre);
+    EXPECT_EQ(ruler.UnitLabel(), QStringLiteral("nm"));
+    EXPECT_FLOAT_EQ(ruler.Scale(), 10);
     ruler.ToggleUnit();
-    EXPECT_EQ(ruler.unit(), CRuler::kUnitAngstrom);
+    EXPECT_EQ(ruler.Unit(), CRuler::kUnitAngstrom);
 }
 
 TEST_F(RulerWidget, ZeroWidthDrawsFrameAndLabelOnly)

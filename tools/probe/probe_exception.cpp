@@ -26,7 +26,7 @@ int Run(const QStringList& args)
     const ProbedException e(n.type, n.code, n.line, n.id);
     ProbePrint(e.Reference());
     for (int part = 0; part < CQNException::kPartCount; ++part)
-        ProbePrint(e.part(static_cast<CQNException::Part>(part)));
+        ProbePrint(e.GetPart(static_cast<CQNException::Part>(part)));
     return 0;
 }
 

@@ -21,7 +21,7 @@ bool CCmdTarget::DispatchOwnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
         if (code == kUpdateCode) {
             if (!cmdUI)
                 return false;
-            cmdUI->setContinueRouting(false);
+            cmdUI->SetContinueRouting(false);
             it->update(cmdUI);
             if (cmdUI->ContinuesRouting())
                 continue; // passed on: the earlier entries and the next targets may take it

@@ -39,7 +39,7 @@ public:
     const QString& Text() const { return text_; }
     bool TextSet() const { return textSet_; }
     bool ContinuesRouting() const { return continueRouting_; }
-    void setContinueRouting(bool on) { continueRouting_ = on; }
+    void SetContinueRouting(bool on) { continueRouting_ = on; }
 
 private:
     uint32_t id_;
