@@ -153,8 +153,6 @@ public:
     static constexpr uint32_t kCmdEditPaste = 57637;
     static constexpr uint32_t kCmdSelectAll = 57642;
     static constexpr uint32_t kCmdLabels = 33592;
-    // "AtomInfoChanged" change mask of a new model style.
-    static constexpr WPARAM kAtomInfoModelStyle = 128;
     bool OnStructureCommand(uint32_t id);
     void OnUpdateStructureCommand(CCmdUI* ui);
     // 1 ball and stick, 2 space filling, 3 polyhedral, 4 wire frame, 5 stick, 6 thermal ellipsoids.
@@ -165,7 +163,8 @@ public:
     void RotateQuarterTurn(uint32_t commandId);
 
     // Selection, visibility and deletion commands (selection_commands.cpp); a question declined or an empty
-    // selection where one is needed changes nothing.
+    // selection where one is needed changes nothing. False for an id that is none of these.
+    static std::span<const uint32_t> SelectionCommands();
     bool OnSelectionCommand(uint32_t id);
     void OnSelectAllVisible();
     void OnInvertSelection();
@@ -285,7 +284,6 @@ private:
     Gdiplus::Bitmap* Surface();
     void OnTimer(uint32_t id);
     void InstallStructureCommands();
-    void InstallSelectionCommands();
     void InstallReportCommands();
     void ToggleFlag(uint8_t& flag);
     // The model-change redraw: modified, ruler, sprites rebuilt when asked, forced render, "DocWndModified".

@@ -5,6 +5,7 @@
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "render/annotations.h"
+#include "window/atom_info_changes.h"
 #include "window/colour_dialog_seam.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -14,11 +15,9 @@
 
 namespace {
 
-// "AtomInfoChanged" masks of these commands.
-constexpr WPARAM kChangedColours = 4;
-constexpr WPARAM kChangedLabels = 16;
-constexpr WPARAM kChangedAtomStyle = 128;
-constexpr WPARAM kChangedAppearanceReset = 228;
+// What a reset of the atoms' looks changes.
+constexpr WPARAM kChangedAppearanceReset
+    = AtomInfoChange::kColours | AtomInfoChange::kRadii | AtomInfoChange::kBonds | AtomInfoChange::kStyle;
 
 } // namespace
 
@@ -34,7 +33,7 @@ void CImagingPane::OnSetSelectionColour()
         frame->update();
     ColourSelectedAtoms(structure, QNGraphics::CColor(*chosen | 0xFF000000u));
     ModelChanged(true);
-    NotifyAtomInfoChanged(structure, kChangedColours);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kColours);
 }
 
 void CImagingPane::OnSetSelectionStyle(int style)
@@ -44,7 +43,7 @@ void CImagingPane::OnSetSelectionStyle(int style)
         return;
     StyleSelectedAtoms(structure, style);
     ModelChanged(true);
-    NotifyAtomInfoChanged(structure, kChangedAtomStyle);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kStyle);
 }
 
 void CImagingPane::OnResetAtomAppearance()
@@ -63,7 +62,7 @@ void CImagingPane::OnResetAtomAppearance()
         return;
     MergeSpheresByElement(structure);
     ModelChanged(true);
-    NotifyAtomInfoChanged(structure, kChangedColours);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kColours);
 }
 
 void CImagingPane::OnToggleSelectionLabels()
@@ -72,7 +71,7 @@ void CImagingPane::OnToggleSelectionLabels()
     if (!ToggleSelectionLabels(structure))
         return;
     ModelChanged(false);
-    NotifyAtomInfoChanged(structure, kChangedLabels);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kLabels);
 }
 
 void CImagingPane::OnLabelSelectedAtoms()
@@ -88,5 +87,5 @@ void CImagingPane::OnLabelSelectedAtoms()
     if (added == 0)
         return;
     ModelChanged(false);
-    NotifyAtomInfoChanged(structure, kChangedLabels);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kLabels);
 }

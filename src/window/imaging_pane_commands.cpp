@@ -13,6 +13,7 @@
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "render/annotations.h"
+#include "window/atom_info_changes.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -47,12 +48,11 @@ void CImagingPane::InstallStructureCommands()
     for (uint32_t id : {kCmdUndo, kCmdRedo, kCmdEditClear, kCmdEditCopy, kCmdEditCut, kCmdEditPaste, kCmdLabels, 35268u,
              35269u, 35270u, kCmdSelectAll})
         OnUpdate(id, [this](CCmdUI* ui) { OnUpdateStructureCommand(ui); });
-    InstallSelectionCommands();
     InstallReportCommands();
-    for (uint32_t id : kStructureOperations)
-        OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
-    for (uint32_t id : SelectionEditCommands())
-        OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
+    for (std::span<const uint32_t> ids :
+        {std::span<const uint32_t>(kStructureOperations), SelectionCommands(), SelectionEditCommands()})
+        for (uint32_t id : ids)
+            OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
 }
 
 bool CImagingPane::OnStructureCommand(uint32_t id)
@@ -122,7 +122,7 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
             RotateQuarterTurn(id);
             break;
         default:
-            handled = OnStructureOperation(id) || OnSelectionEditCommand(id);
+            handled = OnStructureOperation(id) || OnSelectionCommand(id) || OnSelectionEditCommand(id);
             break;
         }
     }
@@ -173,7 +173,7 @@ void CImagingPane::SetModelStyle(int model)
     MeasureStructureExtent(structure, centre, maxDim);
     structure->maxDim = maxDim;
     ModelChanged(true);
-    NotifyAtomInfoChanged(structure, kAtomInfoModelStyle);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kStyle);
 }
 
 void CImagingPane::ToggleFlag(uint8_t& flag)

@@ -2,15 +2,10 @@
 #include "model/atom_duplication.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "window/atom_info_changes.h"
 #include "window/imaging_pane.h"
 #include "window/selection_exceptions.h"
 #include "window/window_exceptions.h"
-
-namespace {
-
-constexpr WPARAM kChangedAtoms = 1;
-
-} // namespace
 
 bool CImagingPane::OnDuplicateAtoms(const float offset[3])
 {
@@ -28,7 +23,7 @@ bool CImagingPane::OnDuplicateAtoms(const float offset[3])
         return false;
     SetRecomputeCoordinates();
     ModelChanged(true);
-    NotifyAtomInfoChanged(structure, kChangedAtoms);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kAtomsAddedOrDeleted);
     setFocus();
     return true;
 }

@@ -15,6 +15,7 @@
 #include "model/structure_snapshot.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "prefs/preferences.h"
+#include "window/atom_info_changes.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/imaging_pane_tools.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr uint32_t kStrHidingFragments = 6522;
 constexpr uint32_t kStrHidingStranded = 6524;
-constexpr WPARAM kAtomInfoVisibility = 8;
-constexpr WPARAM kAtomInfoBonds = 64;
 // The molecules around the selection are taken as a framework once the range grew by more cells than this.
 constexpr float kMaxRangeGrowth = 2.0f;
 
@@ -91,7 +90,7 @@ void CImagingPane::OnAutoGenerateBonds()
     if (!generate)
         return;
     AutoBondsAndPolyhedra(structure);
-    NotifyAtomInfoChanged(structure, kAtomInfoBonds);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kBonds);
     CGraphicsWnd* frame = GetGraphicsWnd();
     CQNMsgGeneral(QNMsgBondInfoChanged, reinterpret_cast<LPARAM>(frame ? frame->GetSafeHwnd() : nullptr), 0, false)
         .Send(CQNMessage::kSync);
@@ -116,7 +115,7 @@ void CImagingPane::OnHideStrandedAtoms()
         return;
     CStatus status(kStrHidingStranded);
     const int hidden = HideStrandedAtoms(structure);
-    NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
     if (hidden > 0)
         SendSelectionChanged();
     ModelChanged(false);
@@ -130,7 +129,7 @@ void CImagingPane::OnHideFragments()
     CStatus status(kStrHidingFragments);
     CStructureSnapshot before(*structure);
     if (RestoringOnFailure(*this, before, [structure] { return HideIncompleteFragments(structure); })) {
-        NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
+        NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
         ModelChanged(false);
     }
 }
@@ -208,7 +207,7 @@ void CImagingPane::OnMoleculesInUnitCell()
         return;
     CStructureSnapshot before(*structure);
     const bool shown = RestoringOnFailure(*this, before, [structure] { return ShowMoleculesInUnitCell(structure); });
-    NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
     ModelChanged(true);
     SendSelectionChanged();
     if (shown)

@@ -6,6 +6,7 @@
 #include "model/plot_range.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "window/atom_info_changes.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr WPARAM kChangedColours = 4;
-constexpr WPARAM kChangedVisibility = 8;
-constexpr WPARAM kChangedLabelVisibility = 16;
-constexpr WPARAM kChangedRadii = 32;
 constexpr float kRadiusTolerance = 0.01f;
 
 // The atom type a site shows: for a molecule that of the atom with the site's index.
@@ -96,7 +93,7 @@ void CImagingPane::ChangeSphereAppearance(
         MergeDuplicateSpheres(structure);
     }
     ModelChanged(true);
-    NotifyAtomInfoChanged(structure, argb ? kChangedColours : kChangedRadii);
+    NotifyAtomInfoChanged(structure, argb ? AtomInfoChange::kColours : AtomInfoChange::kRadii);
 }
 
 void CImagingPane::OnShowHideAtom(WPARAM wParam, LPARAM lParam)
@@ -121,7 +118,7 @@ void CImagingPane::OnShowHideAtom(WPARAM wParam, LPARAM lParam)
         }
     }
     ModelChanged(true);
-    NotifyAtomInfoChanged(structure, kChangedVisibility);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
     // Hidden atoms may have been selected.
     if (hidden)
         CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
@@ -143,7 +140,7 @@ void CImagingPane::OnShowHideLabel(WPARAM wParam, LPARAM lParam)
                 structure->atoms[a].labelShown = shown;
     }
     ModelChanged(false);
-    NotifyAtomInfoChanged(structure, kChangedLabelVisibility);
+    NotifyAtomInfoChanged(structure, AtomInfoChange::kLabels);
     setFocus();
 }
 

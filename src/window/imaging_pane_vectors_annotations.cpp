@@ -1,8 +1,6 @@
 // The vector and annotation commands of the imaging pane, and those of the centre of the selected atoms: centring
 // the plot on it and measuring the selected atoms' distances to it.
-#include "core/app_messages.h"
 #include "core/log_feed.h"
-#include "core/message.h"
 #include "core/status.h"
 #include "model/projection.h"
 #include "model/record_arrays.h"

@@ -1,8 +1,5 @@
 // The imaging pane's commands that select, hide, show and delete atoms and cut bonds from the selection.
-#include "app/qn_app.h"
 #include "app/win_qn_doc.h"
-#include "core/app_messages.h"
-#include "core/message.h"
 #include "core/status.h"
 #include "model/bonded_selection.h"
 #include "model/polyhedra.h"
@@ -10,6 +7,7 @@
 #include "model/selection.h"
 #include "model/structure_rec.h"
 #include "render/annotations.h"
+#include "window/atom_info_changes.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -94,7 +92,7 @@ bool DeleteSelectedAtoms(StructureRec* structure)
     CStatus status(6512u);
     DeleteVisibleSelected(structure, [structure](int i) { DeleteAtom(structure, i); });
     DefinePolyhedra(structure);
-    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoAtomsAddedOrDeleted);
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kAtomsAddedOrDeleted);
     return true;
 }
 
@@ -108,20 +106,17 @@ bool DeleteSelectedSites(StructureRec* structure)
     structure->zSortItems = nullptr;
     structure->numZSortItems = 0;
     DefinePolyhedra(structure);
-    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoAtomsAddedOrDeleted);
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kAtomsAddedOrDeleted);
     return true;
 }
 
-void CImagingPane::InstallSelectionCommands()
+std::span<const uint32_t> CImagingPane::SelectionCommands()
 {
-    for (uint32_t id : kSelectionCommands)
-        OnCommand(id, [this](uint32_t command) { OnSelectionCommand(command); });
+    return kSelectionCommands;
 }
 
 bool CImagingPane::OnSelectionCommand(uint32_t id)
 {
-    EndDrag(true);
-    CopyFrameToOwnBuffer(true);
     StructureRec* structure = GetStructure();
     if (!structure)
         return false;
@@ -175,9 +170,6 @@ bool CImagingPane::OnSelectionCommand(uint32_t id)
         SetForceRender();
         RedrawPane();
     }
-    if (CQNApp* app = CQNApp::Instance())
-        app->PumpPendingMessages();
-    setFocus();
     return true;
 }
 
@@ -274,7 +266,7 @@ void CImagingPane::HideUnselectedAtoms()
         ++hidden;
     });
     if (hidden > 0) {
-        CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
+        CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
         SendSelectionChanged();
     }
 }
@@ -299,7 +291,7 @@ void CImagingPane::HideSelectedAtoms()
             HideAtom(structure, i);
     for (int i = 0; i < structure->numAtoms; ++i)
         structure->atoms[i].selected = 0;
-    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
     SendSelectionChanged();
 }
 
@@ -323,7 +315,7 @@ void CImagingPane::OnHideOtherMolecules()
     ExtendSelectionOverBonds(structure);
     HideUnselectedAtoms();
     ClearSelection(structure, true);
-    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
 }
 
 void CImagingPane::OnShowAllAtoms()
@@ -339,7 +331,7 @@ void CImagingPane::OnShowAllAtoms()
         if (!atom.visible && (structure->isMolecule || InsidePlotRange(structure, atom)))
             ShowAtom(structure, i);
     }
-    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoVisibility);
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
 }
 
 void CImagingPane::OnDeleteSelection()
@@ -392,5 +384,5 @@ void CImagingPane::OnUnbondFromUnselected()
         }
     }
     DefinePolyhedra(structure);
-    CImagingPane::NotifyAtomInfoChanged(structure, kAtomInfoBonds);
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kBonds);
 }
