@@ -24,16 +24,6 @@ bool TakesSelectionAppearance(const StructureRec* s, const AtomRec& atom)
         && ValidSphere(s, atom.sphere);
 }
 
-// Calls f(atom) for every atom item of the drawing list, in list order.
-template <class F> void ForEachDrawnAtom(const StructureRec* s, F&& f)
-{
-    for (int i = 0; s->zSortItems && i < s->numZSortItems; ++i) {
-        const ZSortItemRec& item = s->zSortItems[i];
-        if (item.kind == kZSortAtom && s->atoms && item.index >= 0 && item.index < s->numAtoms)
-            f(item.index);
-    }
-}
-
 } // namespace
 
 int AssignAtomSphere(

@@ -76,6 +76,15 @@ bool HasSelectedAtoms(const StructureRec* structure);
 int FirstSelectedAtom(const StructureRec* structure);
 bool AreAtomsSortedBySite(const StructureRec* structure);
 bool GetZSortItemPosition(const StructureRec* structure, int item, float point[3]);
+// Calls f(atom index) for every atom item of the drawing list, in list order; items naming no atom are passed over.
+template <class F> void ForEachDrawnAtom(const StructureRec* structure, F&& f)
+{
+    for (int i = 0; structure->zSortItems && i < structure->numZSortItems; ++i) {
+        const ZSortItemRec& item = structure->zSortItems[i];
+        if (item.kind == kZSortAtom && structure->atoms && item.index >= 0 && item.index < structure->numAtoms)
+            f(item.index);
+    }
+}
 // The atom of the element's sites nearest to a view position, when it lies within 0.001 Angstrom.
 bool FindAtomAtPoint(const StructureRec* structure, const float point[3], QNTypes::CQNElement element, int& index);
 // The atom's fractional coordinates lie within the plot range, bounds included.

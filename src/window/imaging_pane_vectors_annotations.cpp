@@ -107,13 +107,10 @@ void CImagingPane::OnReportDistancesToCentre()
     const Gdiplus::GraphicsState state = graphics ? graphics->Save() : Gdiplus::GraphicsState();
     double sum = 0;
     int k = 0;
-    for (int item = 0; structure->zSortItems && item < structure->numZSortItems; ++item) {
-        const ZSortItemRec& entry = structure->zSortItems[item];
-        if (entry.kind != kZSortAtom || entry.index < 0 || entry.index >= structure->numAtoms)
-            continue;
-        const AtomRec& atom = structure->atoms[entry.index];
+    ForEachDrawnAtom(structure, [&](int index) {
+        const AtomRec& atom = structure->atoms[index];
         if (!atom.selected)
-            continue;
+            return;
         const float d = std::hypot(atom.view[0] - mean[0], atom.view[1] - mean[1], atom.view[2] - mean[2]);
         if (graphics) {
             DrawMeasureLine(graphics.get(), structure, false, atom.pixelX, atom.pixelY, cx, cy);
@@ -122,10 +119,10 @@ void CImagingPane::OnReportDistancesToCentre()
         const bool hasSite = structure->sites && atom.site >= 0 && atom.site < structure->numSites;
         const QString label = hasSite ? structure->sites[atom.site].label.GetText() : QString();
         const QString symbol = hasSite ? structure->sites[atom.site].elements[0].GetSymbol().trimmed() : QString();
-        SendLogStringRes(kDistanceLine, int32_t(++k), qUtf16Printable(label), qUtf16Printable(symbol),
-            int32_t(entry.index), double(d));
+        SendLogStringRes(
+            kDistanceLine, int32_t(++k), qUtf16Printable(label), qUtf16Printable(symbol), int32_t(index), double(d));
         sum += d;
-    }
+    });
     SendLogStringRes(kMeanDistance, sum / count);
     if (graphics) {
         FillSquareMarker(graphics.get(), cx, cy, structure->display.contrastColor.GetValue());

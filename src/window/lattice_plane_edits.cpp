@@ -58,14 +58,8 @@ int SelectSmallerSideOfLatticePlane(StructureRec* structure)
         structure->atoms[i].selected = 0;
     int positive = 0;
     int other = 0;
-    auto forEachDrawnAtom = [structure](auto&& f) {
-        for (int n = 0; n < structure->numZSortItems; ++n) {
-            const ZSortItemRec& item = structure->zSortItems[n];
-            if (item.kind == 1 && item.index >= 0 && item.index < structure->numAtoms)
-                f(structure->atoms[item.index]);
-        }
-    };
-    forEachDrawnAtom([&](AtomRec& atom) {
+    ForEachDrawnAtom(structure, [&](int i) {
+        AtomRec& atom = structure->atoms[i];
         if (DistanceFromLatticePlane(structure, atom.view) > 0) {
             atom.selected = 1;
             ++positive;
@@ -74,7 +68,8 @@ int SelectSmallerSideOfLatticePlane(StructureRec* structure)
         }
     });
     if (other < positive) {
-        forEachDrawnAtom([](AtomRec& atom) { atom.selected = !atom.selected; });
+        ForEachDrawnAtom(
+            structure, [structure](int i) { structure->atoms[i].selected = !structure->atoms[i].selected; });
         return other;
     }
     return positive;

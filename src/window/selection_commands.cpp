@@ -47,16 +47,6 @@ bool HidesPolyhedronWithCentre(int style)
     return (style >= 2 && style <= 4) || (style >= 7 && style <= 9) || style > 11;
 }
 
-// Calls f(atom index) for each atom item of the drawing list, in list order.
-template <typename F> void ForEachDrawnAtom(StructureRec* structure, F f)
-{
-    for (int k = 0; structure->zSortItems && k < structure->numZSortItems; ++k) {
-        const ZSortItemRec& item = structure->zSortItems[k];
-        if (item.kind == kZSortAtom && item.index >= 0 && item.index < structure->numAtoms)
-            f(item.index);
-    }
-}
-
 bool InsidePlotRange(const StructureRec* structure, const AtomRec& atom)
 {
     for (int axis = 0; axis < 3; ++axis)

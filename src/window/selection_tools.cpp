@@ -404,13 +404,10 @@ void CSelectionTools::MoveSelectedAtoms(const float displacement[3])
     }
     // The first selected atom of a site decides where it goes: its other atoms follow it, not the pointer twice.
     std::map<int, std::array<float, 3>> moves;
-    for (int i = 0; i < structure->numZSortItems && structure->zSortItems; ++i) {
-        const ZSortItemRec& item = structure->zSortItems[i];
-        if (item.kind != kZSortAtom || item.index < 0 || item.index >= structure->numAtoms)
-            continue;
-        const AtomRec& atom = structure->atoms[item.index];
+    ForEachDrawnAtom(structure, [&](int index) {
+        const AtomRec& atom = structure->atoms[index];
         if (!atom.selected || atom.site < 0 || atom.site >= structure->numSites || moves.count(atom.site))
-            continue;
+            return;
         const Vector3 f = inverse
             * Vector3(atom.view[0] + displacement[0], atom.view[1] + displacement[1], atom.view[2] + displacement[2]);
         const std::array<float, 3> reduced = {ReduceIntoCell(f.x), ReduceIntoCell(f.y), ReduceIntoCell(f.z)};
@@ -420,7 +417,7 @@ void CSelectionTools::MoveSelectedAtoms(const float displacement[3])
             differs |= std::abs(reduced[k] - site.fract[k]) >= kSiteMoveThreshold;
         if (differs)
             moves[atom.site] = reduced;
-    }
+    });
     for (const auto& [site, reduced] : moves)
         PlaceSite(structure, site, reduced.data());
 }
