@@ -1,5 +1,6 @@
 // The COLLADA document: its order, asset block, colour blocks, lights and camera.
 #include "files/collada_file.h"
+#include "core/shared_constants.h"
 
 #include "core/exception.h"
 #include "core/version_utils.h"
@@ -20,8 +21,6 @@ namespace {
 
 // Gathered list text is written in blocks of about this size.
 constexpr size_t kTextBlock = 64 * 1024;
-
-constexpr float kDegrees = float(180.0 / 3.14159265358979323846);
 
 // Whole turns of an angle in degrees taken off, the rest in [0, 360).
 float NormaliseDegrees(float v)
@@ -295,11 +294,11 @@ void CQNCOLLADAFile::WriteLightNodes()
         return;
     const float* light = structure_->display.lightDn;
     const float x = light[0], y = light[1], z = light[2];
-    const float elevation = std::asin(std::clamp(z, -1.0f, 1.0f)) * kDegrees;
+    const float elevation = std::asin(std::clamp(z, -1.0f, 1.0f)) * kRadToDegF;
     const float rho = SqrtF(x * x + y * y);
     float azimuth = 0;
     if (rho >= 0.1f) {
-        const float a = std::asin(std::clamp(x / rho, -1.0f, 1.0f)) * kDegrees;
+        const float a = std::asin(std::clamp(x / rho, -1.0f, 1.0f)) * kRadToDegF;
         azimuth = y <= 0 ? 180 - a : (x >= 0 ? a : a + 360);
     }
     const float b = NormaliseDegrees(90 - elevation);
@@ -375,7 +374,7 @@ void CQNCOLLADAFile::WriteCameras()
     Print("<library_cameras>\n<camera id=\"QNCamera\">\n<optics>\n<technique_common>\n");
     const double zfar = std::fabs(size * 0.5f + cameraDistance_);
     if (s->display.usePerspective) {
-        double fov = std::fabs(2 * std::atan((d * 0.5) / (boxMax_[2] + cameraDistance_))) * kDegrees;
+        double fov = std::fabs(2 * std::atan((d * 0.5) / (boxMax_[2] + cameraDistance_))) * kRadToDegF;
         while (fov > 90)
             fov -= 90;
         Print("<perspective>\n<xfov>%f</xfov>\n<yfov>%f</yfov>\n", fov, fov);

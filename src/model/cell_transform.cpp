@@ -1,4 +1,5 @@
 #include "model/cell_transform.h"
+#include "core/shared_constants.h"
 
 #include "core/app_messages.h"
 #include "core/linear_algebra.h"
@@ -337,13 +338,12 @@ void ApplyCellTransform(StructureRec* structure, const Matrix3x3& p)
     for (double cosine : cosines)
         if (!(cosine >= -1.0 && cosine <= 1.0))
             throw CQNXCellXformInvalidTensor(kExceptionMessage, 0, __LINE__);
-    constexpr double kDegrees = 180.0 / 3.14159265358979323846;
     structure->a = float(a);
     structure->b = float(b);
     structure->c = float(c);
-    structure->alpha = float(std::acos(cosines[0]) * kDegrees);
-    structure->beta = float(std::acos(cosines[1]) * kDegrees);
-    structure->gamma = float(std::acos(cosines[2]) * kDegrees);
+    structure->alpha = float(std::acos(cosines[0]) * kRadToDeg);
+    structure->beta = float(std::acos(cosines[1]) * kRadToDeg);
+    structure->gamma = float(std::acos(cosines[2]) * kRadToDeg);
     Matrix3x3 gPrime;
     for (int i = 0; i < 9; ++i)
         gPrime.m[i] = float(gNew[i]);

@@ -207,13 +207,18 @@ bool FormulaText(const StructureRec* structure, QString& out)
     return !out.isEmpty();
 }
 
+double CellVolume(const StructureRec* structure)
+{
+    ReciprocalCellRec r;
+    if (!ReciprocalCell(structure, r))
+        return 0;
+    return structure->a * structure->b * Sine(structure->gamma) / r.c;
+}
+
 bool CrystalDensity(const StructureRec* structure, double& density, double* volume)
 {
     density = 0;
-    double cellVolume = 0;
-    ReciprocalCellRec r;
-    if (ReciprocalCell(structure, r))
-        cellVolume = structure->a * structure->b * Sine(structure->gamma) / r.c;
+    const double cellVolume = CellVolume(structure);
     if (volume)
         *volume = cellVolume;
     if (!structure || structure->isMolecule || !structure->sites)

@@ -39,6 +39,8 @@ float DSpacing(const StructureRec* structure, float h, float k, float l);
 // "Cl 1.00 Na 1.00": the elements in code order with their amounts per formula unit (the smallest site
 // multiplicity). False when the text is empty.
 bool FormulaText(const StructureRec* structure, QString& out);
+// The volume of the unit cell in cubic Angstrom; 0 for an unusable cell.
+double CellVolume(const StructureRec* structure);
 // Density in kg/m^3 (0 for molecules, unusable cells and elements without a mass) and the cell volume in
 // cubic Angstrom; `volume` may be null. True when the density is not 0.
 bool CrystalDensity(const StructureRec* structure, double& density, double* volume);

@@ -1,4 +1,5 @@
 #include "render/measure_overlays.h"
+#include "core/shared_constants.h"
 
 #include "core/drawing_resolution.h"
 #include "core/format_string.h"
@@ -249,7 +250,7 @@ void DrawLabelBox(
     const QString text = MeasureValueText(structure, value);
     float theta = 0;
     if (x2 == x1)
-        theta = float(M_PI / 2);
+        theta = kHalfPiF;
     else if (y2 != y1)
         theta = std::atan(float(y2 - y1) / float(x2 - x1));
     const float length = std::hypot(float(x2 - x1), float(y2 - y1));
@@ -262,7 +263,7 @@ void DrawLabelBox(
     const ARGB contrast = structure->display.contrastColor.GetValue();
     OutlineColor = contrast == kOpaqueBlack ? kOpaqueWhite : kOpaqueBlack;
     DrawRotatedText(graphics, text, size, kMeasureFont, kTextOutline | kTextAnchorCenter | kTextBold, contrast,
-        float(theta * 180 / M_PI), 0, rect);
+        float(theta * 180 / kPi), 0, rect);
 }
 
 void DrawAngleArc(Graphics* graphics, const StructureRec* structure, bool dashed, float value, const PointF& end1,

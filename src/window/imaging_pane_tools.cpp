@@ -1,4 +1,5 @@
 #include "window/imaging_pane_tools.h"
+#include "core/shared_constants.h"
 
 #include "model/orientation.h"
 #include "model/plot_range.h"
@@ -249,7 +250,7 @@ bool CImagingPaneTools::RotateByDrag(uint32_t code)
         // Rounding can take the quotient just past +-1, where the arc cosine has no value.
         const double cosine
             = std::clamp(double(c + b - a) / (2.0 * std::sqrt(double(b)) * std::sqrt(double(c))), -1.0, 1.0);
-        float angle = float(std::acos(cosine) * 180.0 / M_PI);
+        float angle = float(std::acos(cosine) * kRadToDeg);
         if (px * cy - py * cx > 0)
             angle = -angle;
         angles[2] = angle;

@@ -1,4 +1,5 @@
 #include "window/lattice_plane_edits.h"
+#include "core/shared_constants.h"
 
 #include "core/linear_algebra.h"
 #include "model/orientation.h"
@@ -17,7 +18,6 @@ namespace {
 
 // A polygon centre this close to the pivot leaves the plane where it is (Angstrom).
 constexpr float kSamePivot = 0.00011f;
-constexpr float kDegrees = 180.0f / 3.14159265358979f;
 
 Vector3 Vec(const float v[3])
 {
@@ -126,10 +126,10 @@ bool InsertSpaceAtPlane(StructureRec* structure, float width, const QString& tit
         const Vector3 axis = m * along;
         const float lengths = axis.Length() * planeDirection.Length();
         const float cosine = lengths > 0 ? axis.Dot(planeDirection) / lengths : 1.0f;
-        float theta = cosine > 1 ? 0.0f : cosine < -1 ? 180.0f : std::acos(cosine) * kDegrees;
+        float theta = cosine > 1 ? 0.0f : cosine < -1 ? 180.0f : std::acos(cosine) * kRadToDegF;
         if (theta > 90)
             theta = 180 - theta;
-        newEdges[k] = edges[k] + std::cos(theta / kDegrees) * width;
+        newEdges[k] = edges[k] + std::cos(theta / kRadToDegF) * width;
     }
 
     const Vector3 fractPivot = inverse * pivot;

@@ -47,14 +47,6 @@ bool HidesPolyhedronWithCentre(int style)
     return (style >= 2 && style <= 4) || (style >= 7 && style <= 9) || style > 11;
 }
 
-bool InsidePlotRange(const StructureRec* structure, const AtomRec& atom)
-{
-    for (int axis = 0; axis < 3; ++axis)
-        if (atom.fract[axis] < structure->range[2 * axis] || atom.fract[axis] > structure->range[2 * axis + 1])
-            return false;
-    return true;
-}
-
 // Deletes, with `remove`, every visible selected atom; after each deletion the same index is looked at again,
 // since the following atoms have moved down.
 template <typename F> void DeleteVisibleSelected(StructureRec* structure, F remove)
@@ -318,7 +310,7 @@ void CImagingPane::OnShowAllAtoms()
         structure->sites[s].visible = 1;
     for (int i = 0; structure->atoms && i < structure->numAtoms; ++i) {
         const AtomRec& atom = structure->atoms[i];
-        if (!atom.visible && (structure->isMolecule || InsidePlotRange(structure, atom)))
+        if (!atom.visible && (structure->isMolecule || AtomInPlotRange(structure, atom)))
             ShowAtom(structure, i);
     }
     CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);

@@ -73,16 +73,6 @@ void SendEmptyLine(uint32_t message)
     SendLogText(message, QString());
 }
 
-// The cell volume from a, b, gamma and c*; 0 for a cell that spans no volume.
-double CellVolume(const StructureRec* structure)
-{
-    ReciprocalCellRec reciprocal;
-    if (!ReciprocalCell(structure, reciprocal) || reciprocal.c <= 0)
-        return 0;
-    constexpr double kDegrees = 3.14159265358979323846 / 180.0;
-    return double(structure->a) * double(structure->b) * std::sin(double(structure->gamma) * kDegrees) / reciprocal.c;
-}
-
 // A quotient that stays 0 for a cell without volume instead of printing infinities.
 double PerVolume(double amount, double volume)
 {
