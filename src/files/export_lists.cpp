@@ -5,6 +5,7 @@
 #include "model/ellipsoid_geometry.h"
 #include "model/float3.h"
 #include "model/orientation.h"
+#include "model/record_array_checks.h"
 
 #include <cmath>
 
@@ -27,10 +28,7 @@ bool In(int value, std::initializer_list<int> set)
     return false;
 }
 
-bool ValidAtom(const StructureRec* s, int atom)
-{
-    return s && s->atoms && atom >= 0 && atom < s->numAtoms;
-}
+using model_records::ValidAtom;
 
 const SiteRec* SiteOf(const StructureRec* s, int atom)
 {

@@ -1,5 +1,6 @@
 #include "model/atom_appearance.h"
 
+#include "model/record_array_checks.h"
 #include "model/record_arrays.h"
 #include "model/site_appearance.h"
 
@@ -7,21 +8,14 @@
 
 namespace {
 
-bool ValidSphere(const StructureRec* s, int sphere)
-{
-    return s->spheres && sphere >= 0 && sphere < s->numSpheres;
-}
+using model_records::ValidSphere;
 
-bool ValidSite(const StructureRec* s, int site)
-{
-    return s->sites && site >= 0 && site < s->numSites;
-}
+using model_records::ValidSite;
 
 // The atoms the colour and style commands change: visible and selected, on a visible site, with an entry.
 bool TakesSelectionAppearance(const StructureRec* s, const AtomRec& atom)
 {
-    return atom.visible && atom.selected && ValidSite(s, atom.site) && s->sites[atom.site].visible
-        && ValidSphere(s, atom.sphere);
+    return atom.selected && model_records::AtomShown(s, atom) && ValidSphere(s, atom.sphere);
 }
 
 } // namespace

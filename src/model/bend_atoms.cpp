@@ -1,6 +1,7 @@
 #include "model/bend_atoms.h"
 
 #include "core/matrix3x3.h"
+#include "model/record_array_checks.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -20,8 +21,7 @@ std::vector<int> BendableAtoms(const StructureRec* structure)
         return atoms;
     for (int i = 0; i < structure->numAtoms; ++i) {
         const AtomRec& atom = structure->atoms[i];
-        if (atom.visible && atom.selected && atom.site >= 0 && atom.site < structure->numSites
-            && structure->sites[atom.site].visible)
+        if (atom.selected && model_records::AtomShown(structure, atom))
             atoms.push_back(i);
     }
     return atoms;

@@ -1,16 +1,12 @@
 #include "model/bonded_selection.h"
 
+#include "model/record_array_checks.h"
+
 namespace {
 
 bool IsAtom(const StructureRec* structure, int atom)
 {
     return atom >= 0 && atom < structure->numAtoms;
-}
-
-bool IsShownOnVisibleSite(const StructureRec* structure, int atom)
-{
-    const AtomRec& a = structure->atoms[atom];
-    return a.visible && a.site >= 0 && a.site < structure->numSites && structure->sites[a.site].visible;
 }
 
 } // namespace
@@ -32,7 +28,8 @@ int ExtendSelectionOverBonds(StructureRec* structure)
                     continue;
                 for (int k = 0; k < atom.numBonds; ++k) {
                     const int b = atom.bonds[k];
-                    if (!IsAtom(structure, b) || !IsShownOnVisibleSite(structure, b) || structure->atoms[b].selected)
+                    if (!IsAtom(structure, b) || !model_records::AtomShown(structure, structure->atoms[b])
+                        || structure->atoms[b].selected)
                         continue;
                     structure->atoms[b].selected = 1;
                     ++added;

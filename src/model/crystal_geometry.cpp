@@ -3,6 +3,7 @@
 #include "core/element.h"
 #include "core/shared_constants.h"
 #include "model/bond_search.h"
+#include "model/record_array_checks.h"
 #include "model/spatial_index.h"
 
 #include <QStringList>
@@ -23,10 +24,7 @@ constexpr float kMinCellEdge = 1e-4f;
 // Gram determinant of the unit cell axes below which the cell counts as flat.
 constexpr double kMinCellVolumeFactor = 1e-8;
 
-bool ValidAtom(const StructureRec* structure, int i)
-{
-    return structure && structure->atoms && i >= 0 && i < structure->numAtoms;
-}
+using model_records::ValidAtom;
 
 const SiteRec* SiteAt(const StructureRec* structure, int s)
 {

@@ -8,6 +8,7 @@
 #include "model/plot_range.h"
 #include "model/polyhedra.h"
 #include "model/projection.h"
+#include "model/record_array_checks.h"
 #include "model/selection.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ bool HideIncompleteFragments(StructureRec* structure)
     int last = -1;
     for (int i = 0; i < structure->numAtoms; ++i) {
         const AtomRec& atom = structure->atoms[i];
-        if (atom.visible && atom.site >= 0 && atom.site < structure->numSites && structure->sites[atom.site].visible) {
+        if (model_records::AtomShown(structure, atom)) {
             ++shown;
             last = i;
         }

@@ -11,6 +11,7 @@
 #include "model/orientation.h"
 #include "model/polyhedra.h"
 #include "model/projection.h"
+#include "model/record_array_checks.h"
 #include "model/record_arrays.h"
 #include "model/record_blocks.h"
 
@@ -62,10 +63,7 @@ long long CellCount(float high)
     return static_cast<long long>(high + 1.0f);
 }
 
-bool ValidSite(const StructureRec* structure, int site)
-{
-    return structure->sites && site >= 0 && site < structure->numSites;
-}
+using model_records::ValidSite;
 
 // The atoms of a site that exist in the array.
 void SiteAtomRange(const StructureRec* structure, const SiteRec& site, int& first, int& last)
@@ -387,7 +385,7 @@ void MeasureStructureExtent(StructureRec* structure, float centreOut[3], float& 
         if (vector.atom < 0 || vector.atom >= structure->numAtoms)
             continue;
         const AtomRec& atom = structure->atoms[vector.atom];
-        if (!atom.visible || !ValidSite(structure, atom.site) || !structure->sites[atom.site].visible)
+        if (!model_records::AtomShown(structure, atom))
             continue;
         radius = std::max(radius, (ToVector3(vector.tipView) - centre).Length());
     }

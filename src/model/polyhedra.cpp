@@ -4,6 +4,7 @@
 #include "core/status.h"
 #include "model/bond_search.h"
 #include "model/model_report.h"
+#include "model/record_array_checks.h"
 #include "model/record_arrays.h"
 #include "model/spatial_index.h"
 
@@ -60,10 +61,7 @@ Vector3 Unit(const Vector3& v)
     return length > 0 ? v / length : Vector3();
 }
 
-bool ValidAtom(const StructureRec* structure, int i)
-{
-    return structure && structure->atoms && i >= 0 && i < structure->numAtoms;
-}
+using model_records::ValidAtom;
 
 const SiteRec* SiteOfAtom(const StructureRec* structure, int atom)
 {

@@ -16,6 +16,11 @@ bool ValidSite(const StructureRec* structure, int i)
     return structure && structure->sites && i >= 0 && i < structure->numSites;
 }
 
+bool AtomShown(const StructureRec* structure, const AtomRec& atom)
+{
+    return atom.visible && ValidSite(structure, atom.site) && structure->sites[atom.site].visible;
+}
+
 bool ValidSphere(const StructureRec* structure, int i)
 {
     return structure && structure->spheres && i >= 0 && i < structure->numSpheres;

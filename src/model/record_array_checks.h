@@ -8,6 +8,8 @@ namespace model_records {
 bool ValidAtom(const StructureRec* structure, int i);
 bool ValidSite(const StructureRec* structure, int i);
 bool ValidSphere(const StructureRec* structure, int i);
+// A visible atom of a visible site: what the picture shows of the atoms generated.
+bool AtomShown(const StructureRec* structure, const AtomRec& atom);
 // The site of an atom when it has a valid one, else null.
 const SiteRec* SiteOfAtom(const StructureRec* structure, const AtomRec& atom);
 bool PolyhedronRefersTo(const PolyhedronRec* poly, int first, int last);

@@ -6,6 +6,7 @@
 #include "model/orientation.h"
 #include "model/polyhedra.h"
 #include "model/projection.h"
+#include "model/record_array_checks.h"
 #include "model/record_arrays.h"
 
 #include <algorithm>
@@ -13,10 +14,7 @@
 
 namespace {
 
-bool ValidAtom(const StructureRec* structure, int atom)
-{
-    return structure && structure->atoms && atom >= 0 && atom < structure->numAtoms;
-}
+using model_records::ValidAtom;
 
 const SiteRec* SiteOf(const StructureRec* structure, const AtomRec& atom)
 {

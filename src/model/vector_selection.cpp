@@ -1,13 +1,11 @@
 #include "model/vector_selection.h"
 
+#include "model/record_array_checks.h"
 #include "model/record_arrays.h"
 
 namespace {
 
-bool ValidAtom(const StructureRec* structure, int atom)
-{
-    return structure->atoms && atom >= 0 && atom < structure->numAtoms;
-}
+using model_records::ValidAtom;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "core/linear_algebra.h"
 #include "model/ellipsoid_geometry.h"
 #include "model/projection.h"
+#include "model/record_array_checks.h"
 #include "model/record_arrays.h"
 #include "render/bonded_atoms.h"
 #include "render/engine_exceptions.h"
@@ -80,10 +81,7 @@ float TypeRadius(const StructureRec* structure, int atom)
     return s >= 0 && s < structure->numSpheres && structure->spheres ? structure->spheres[s].radius : -1;
 }
 
-bool ValidAtom(const StructureRec* structure, int atom)
-{
-    return structure && structure->atoms && atom >= 0 && atom < structure->numAtoms;
-}
+using model_records::ValidAtom;
 
 // The depth-sort key of an item, as the sort orders them.
 float SortKey(const StructureRec* structure, const ZSortItemRec& item)

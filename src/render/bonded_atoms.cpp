@@ -1,11 +1,9 @@
 #include "render/bonded_atoms.h"
+#include "model/record_array_checks.h"
 
 namespace {
 
-bool ValidAtom(const StructureRec* structure, int atom)
-{
-    return structure && structure->atoms && atom >= 0 && atom < structure->numAtoms;
-}
+using model_records::ValidAtom;
 
 // Shown neighbours of `atom` whose z passes the test against `z`.
 template <typename Test> int Collect(const StructureRec* structure, int atom, float z, int* out, Test test)

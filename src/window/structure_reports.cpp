@@ -8,6 +8,7 @@
 #include "core/status.h"
 #include "core/text_utils.h"
 #include "model/crystal_geometry.h"
+#include "model/record_array_checks.h"
 #include "window/imaging_pane.h"
 
 #include <algorithm>
@@ -29,11 +30,6 @@ constexpr std::array kReportCommands
     = {kCmdReportDensity, kCmdReportFormula, kCmdReportPorosity, kCmdListCoordinates, kCmdListBonds};
 
 constexpr int kFormulaPrecision = 5;
-
-bool SiteVisible(const StructureRec* structure, int site)
-{
-    return site >= 0 && site < structure->numSites && structure->sites[site].visible;
-}
 
 // Calls f(atom index) for each visible atom of each visible site, in site order.
 template <typename F> void ForEachShownAtom(const StructureRec* structure, F f)
@@ -96,8 +92,7 @@ int CountVisibleBonds(const StructureRec* structure)
         const AtomRec& atom = structure->atoms[i];
         for (int b = 0; atom.bonds && b < atom.numBonds; ++b) {
             const int j = std::abs(atom.bonds[b]);
-            if (j > i && j < structure->numAtoms && structure->atoms[j].visible
-                && SiteVisible(structure, structure->atoms[j].site))
+            if (j > i && j < structure->numAtoms && model_records::AtomShown(structure, structure->atoms[j]))
                 ++count;
         }
     });
