@@ -4,10 +4,7 @@
 
 namespace {
 
-bool IsAtom(const StructureRec* structure, int atom)
-{
-    return atom >= 0 && atom < structure->numAtoms;
-}
+using model_records::ValidAtom;
 
 } // namespace
 
@@ -22,13 +19,13 @@ int ExtendSelectionOverBonds(StructureRec* structure)
             const SiteRec& site = structure->sites[s];
             if (!site.visible)
                 continue;
-            for (int i = site.firstAtom; i <= site.lastAtom && IsAtom(structure, i); ++i) {
+            for (int i = site.firstAtom; i <= site.lastAtom && ValidAtom(structure, i); ++i) {
                 const AtomRec& atom = structure->atoms[i];
                 if (!atom.visible || !atom.selected)
                     continue;
                 for (int k = 0; k < atom.numBonds; ++k) {
                     const int b = atom.bonds[k];
-                    if (!IsAtom(structure, b) || !model_records::AtomShown(structure, structure->atoms[b])
+                    if (!ValidAtom(structure, b) || !model_records::AtomShown(structure, structure->atoms[b])
                         || structure->atoms[b].selected)
                         continue;
                     structure->atoms[b].selected = 1;
@@ -56,7 +53,7 @@ int SelectBondedNeighbours(StructureRec* structure)
         const AtomRec& atom = structure->atoms[i];
         for (int k = 0; k < atom.numBonds; ++k) {
             const int b = atom.bonds[k];
-            if (IsAtom(structure, b) && !structure->atoms[b].selected) {
+            if (ValidAtom(structure, b) && !structure->atoms[b].selected) {
                 structure->atoms[b].selected = 1;
                 ++added;
             }
@@ -68,7 +65,7 @@ int SelectBondedNeighbours(StructureRec* structure)
 std::vector<int32_t> CollectBondedComponent(const StructureRec* structure, int start)
 {
     std::vector<int32_t> component;
-    if (!structure || !IsAtom(structure, start))
+    if (!structure || !ValidAtom(structure, start))
         return component;
     // An explicit stack in place of recursion: a framework's component can hold millions of atoms.
     std::vector<uint8_t> reached(static_cast<size_t>(structure->numAtoms), 0);
@@ -87,7 +84,7 @@ std::vector<int32_t> CollectBondedComponent(const StructureRec* structure, int s
             continue;
         }
         const int b = atom.bonds[frame.nextBond++];
-        if (!IsAtom(structure, b) || reached[b] || !structure->atoms[b].visible)
+        if (!ValidAtom(structure, b) || reached[b] || !structure->atoms[b].visible)
             continue;
         reached[b] = 1;
         component.push_back(b);

@@ -21,10 +21,7 @@ constexpr uint32_t kStrOptimizingRange = 6528;
 constexpr uint32_t kStrSingleUnitCell = 6546;
 constexpr float kUnitCellTop = 0.99999f;
 
-bool IsAtom(const StructureRec* structure, int atom)
-{
-    return atom >= 0 && atom < structure->numAtoms;
-}
+using model_records::ValidAtom;
 
 template <class F> void ForEachAtomOfSite(StructureRec* structure, int site, F&& f)
 {
@@ -85,7 +82,7 @@ int HideStrandedAtoms(StructureRec* structure)
                 hide = true;
                 for (int k = 0; k < atom.numBonds && hide; ++k) {
                     const int b = atom.bonds[k];
-                    hide = !(IsAtom(structure, b) && structure->atoms[b].visible && IsAtomFullyBonded(structure, b));
+                    hide = !(ValidAtom(structure, b) && structure->atoms[b].visible && IsAtomFullyBonded(structure, b));
                 }
             } else {
                 hide = !IsAtomFullyBonded(structure, i);
@@ -132,7 +129,7 @@ bool HideIncompleteFragments(StructureRec* structure)
                     return;
                 int partners = 0;
                 for (int k = 0; k < atom.numBonds; ++k)
-                    partners += IsAtom(structure, atom.bonds[k]) && structure->atoms[atom.bonds[k]].visible;
+                    partners += ValidAtom(structure, atom.bonds[k]) && structure->atoms[atom.bonds[k]].visible;
                 if (partners < cn) {
                     atom.visible = 0;
                     hid = true;
@@ -169,7 +166,7 @@ bool RepairSelectionBonding(StructureRec* structure)
             continue;
         for (int k = 0; k < atom.numBonds; ++k) {
             const int b = atom.bonds[k];
-            if (IsAtom(structure, b) && !structure->atoms[b].visible) {
+            if (ValidAtom(structure, b) && !structure->atoms[b].visible) {
                 ShowAtom(structure, b);
                 changed = true;
             }
@@ -239,7 +236,7 @@ bool RepairSelectionBonding(StructureRec* structure)
             const AtomRec& atom = structure->atoms[i];
             if (atom.visible && atom.selected)
                 for (int k = 0; k < atom.numBonds; ++k)
-                    if (IsAtom(structure, atom.bonds[k]) && !structure->atoms[atom.bonds[k]].visible)
+                    if (ValidAtom(structure, atom.bonds[k]) && !structure->atoms[atom.bonds[k]].visible)
                         ShowAtom(structure, atom.bonds[k]);
         }
     }

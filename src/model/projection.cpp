@@ -1,6 +1,7 @@
 #include "model/projection.h"
 
 #include "model/plot_range.h"
+#include "model/record_array_checks.h"
 #include "model/record_arrays.h"
 #include "model/record_blocks.h"
 
@@ -198,12 +199,7 @@ namespace {
 
 constexpr int kPolyModel = 3;
 
-const SiteRec* SiteOf(const StructureRec* structure, const AtomRec& atom)
-{
-    if (!structure->sites || atom.site < 0 || atom.site >= structure->numSites)
-        return nullptr;
-    return &structure->sites[atom.site];
-}
+using model_records::SiteOfAtom;
 
 } // namespace
 
@@ -217,7 +213,7 @@ bool IsAtomFullyBonded(const StructureRec* structure, int index)
     if (!structure || !structure->atoms || index < 0 || index >= structure->numAtoms)
         return false;
     const AtomRec& atom = structure->atoms[index];
-    const SiteRec* site = SiteOf(structure, atom);
+    const SiteRec* site = SiteOfAtom(structure, atom);
     if (!atom.visible || !site || atom.numBonds != site->CN)
         return false;
     for (int b = 0; b < atom.numBonds && atom.bonds; ++b) {
@@ -233,7 +229,7 @@ bool IsAtomPolyhedral(const StructureRec* structure, int index)
     if (!structure || !structure->atoms || index < 0 || index >= structure->numAtoms)
         return false;
     const AtomRec& atom = structure->atoms[index];
-    const SiteRec* site = SiteOf(structure, atom);
+    const SiteRec* site = SiteOfAtom(structure, atom);
     if (!atom.visible || !site || !site->visible)
         return false;
     if (structure->model != kPolyModel)
@@ -247,7 +243,7 @@ bool IsAtomPolyhedral(const StructureRec* structure, int index)
         if (partner >= structure->numAtoms)
             continue;
         const AtomRec& other = structure->atoms[partner];
-        const SiteRec* otherSite = SiteOf(structure, other);
+        const SiteRec* otherSite = SiteOfAtom(structure, other);
         if (!other.visible || !otherSite)
             continue;
         if (PolyStyleDrawsAtom(otherSite->pstyl))

@@ -16,12 +16,7 @@ namespace {
 
 using model_records::ValidAtom;
 
-const SiteRec* SiteOf(const StructureRec* structure, const AtomRec& atom)
-{
-    if (!structure->sites || atom.site < 0 || atom.site >= structure->numSites)
-        return nullptr;
-    return &structure->sites[atom.site];
-}
+using model_records::SiteOfAtom;
 
 void SetViewFromFract(const StructureRec* structure, AtomRec& atom)
 {
@@ -49,7 +44,7 @@ void SetAtomSelected(StructureRec* structure, int atom, bool selected)
         return;
     AtomRec& a = structure->atoms[atom];
     if (structure->model == 3 && a.polyPtr) {
-        const SiteRec* site = SiteOf(structure, a);
+        const SiteRec* site = SiteOfAtom(structure, a);
         const int pstyl = site ? site->pstyl : 1;
         if (pstyl == 0)
             return;
@@ -97,7 +92,7 @@ void HideAtom(StructureRec* structure, int atom)
         return;
     a.visible = 0;
     a.selected = 0;
-    if (SiteRec* site = const_cast<SiteRec*>(SiteOf(structure, a))) {
+    if (SiteRec* site = const_cast<SiteRec*>(SiteOfAtom(structure, a))) {
         bool any = false;
         ForEachAtomOfSite(structure, *site, [&](const AtomRec& other) { any = any || other.visible; });
         site->visible = any ? 1 : 0;
@@ -112,7 +107,7 @@ void ShowAtom(StructureRec* structure, int atom)
     if (a.visible)
         return;
     a.visible = 1;
-    if (SiteRec* site = const_cast<SiteRec*>(SiteOf(structure, a)))
+    if (SiteRec* site = const_cast<SiteRec*>(SiteOfAtom(structure, a)))
         site->visible = 1;
     SetViewFromFract(structure, a);
 }

@@ -33,11 +33,6 @@ CColor SystemColour(int index)
     return ColorRefToColor(GetThemeSysColor(nullptr, index));
 }
 
-QColor ToQColor(CColor colour)
-{
-    return QColor(colour.GetR(), colour.GetG(), colour.GetB(), colour.GetA());
-}
-
 int Clamped(int w, const ColumnRec& column)
 {
     if (w < 0 || (column.minWidth >= 0 && w < column.minWidth))
@@ -653,7 +648,7 @@ void CSubEditList::EraseCellBackground(QPainter* painter, int row, int column, Q
     CColor text;
     CColor background;
     GetCellColours(row, column, &text, &background);
-    painter->fillRect(cell, ToQColor(background));
+    painter->fillRect(cell, QColor::fromRgba(background.GetValue()));
 }
 
 bool CSubEditList::IsPressedControl(int row, int column) const
@@ -685,9 +680,9 @@ void CSubEditList::DrawCheckBox(QPainter& painter, int row, int column, const QR
         option.state |= QStyle::State_Sunken;
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
     if (tint.GetA() != 0) {
-        QColor outline = ToQColor(tint);
+        QColor outline = QColor::fromRgba(tint.GetValue());
         outline.setAlpha(0x66);
-        QColor fill = ToQColor(tint);
+        QColor fill = QColor::fromRgba(tint.GetValue());
         fill.setAlpha(0x19);
         painter.fillRect(control, fill);
         painter.setPen(outline);
@@ -728,7 +723,7 @@ void CSubEditList::DrawCellText(QPainter& painter, int row, int column, const QR
     CColor textColour;
     CColor background;
     GetCellColours(row, column, &textColour, &background);
-    painter.setPen(ToQColor(textColour));
+    painter.setPen(QColor::fromRgba(textColour.GetValue()));
     const QRect inner = cell.adjusted(5, 0, -5, 0);
     painter.drawText(
         inner, alignment | Qt::AlignVCenter, fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
@@ -774,8 +769,8 @@ void CSubEditList::paintEvent(QPaintEvent*)
 {
     RunReported([&] {
         QPainter painter(viewport());
-        painter.fillRect(
-            viewport()->rect(), ToQColor(isEnabled() ? SystemColour(kColorWindow) : SystemColour(kColorBtnFace)));
+        painter.fillRect(viewport()->rect(),
+            QColor::fromRgba((isEnabled() ? SystemColour(kColorWindow) : SystemColour(kColorBtnFace)).GetValue()));
         const int top = TopRow();
         const int last = std::min(rowCount_ - 1, top + RowsPerPage());
         for (int row = top; row <= last; ++row) {

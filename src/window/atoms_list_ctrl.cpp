@@ -39,11 +39,6 @@ const ColumnDescRec kColumns[CAtomsListCtrl::kColumnCount] = {
     {0, 125, false, -1, -1, 2405, kColumnText},
 };
 
-QColor ToQColor(CColor colour)
-{
-    return QColor(colour.GetR(), colour.GetG(), colour.GetB(), colour.GetA());
-}
-
 CColor Scaled(CColor colour, float factor)
 {
     const auto part = [factor](int value) { return uint8_t(std::clamp(int(value * factor), 0, 255)); };
@@ -307,7 +302,7 @@ bool CAtomsListCtrl::DrawCell(QPainter& painter, int row, int column, const QRec
     if (entry && entry->IsGroup()) {
         CColor background;
         GetCellBkColor(row, column, &background);
-        painter.setPen(ToQColor(Scaled(background, 0.8f)));
+        painter.setPen(QColor::fromRgba(Scaled(background, 0.8f).GetValue()));
         const int right = column == GetLastVisibleColumn() ? viewport()->width() : cell.right();
         painter.drawLine(cell.left(), cell.top(), right, cell.top());
         painter.drawLine(cell.left(), cell.bottom(), right, cell.bottom());
@@ -322,7 +317,7 @@ void CAtomsListCtrl::DrawCellBottomRule(QPainter& painter, int, int column, cons
         r.setRight(viewport()->width());
         painter.setClipRect(r);
     }
-    painter.setPen(ToQColor(ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow))));
+    painter.setPen(QColor::fromRgba(ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow)).GetValue()));
     painter.drawLine(r.left() - 1, r.bottom(), r.right() + 1, r.bottom());
 }
 
@@ -339,7 +334,7 @@ void CAtomsListCtrl::DrawSiteCell(QPainter& painter, int row, const QRect& cell)
     bitmap.SetResolution(float(gScreenRes), float(gScreenRes));
     CColor background;
     GetCellBkColor(row, 1, &background);
-    bitmap.Pixels().fill(ToQColor(background));
+    bitmap.Pixels().fill(QColor::fromRgba(background.GetValue()));
     Gdiplus::Graphics graphics(&bitmap);
     graphics.SetSmoothingMode(gPlotRes < 300 ? Gdiplus::SmoothingModeAntiAlias : Gdiplus::SmoothingModeNone);
     const QRect square(kSwatchLeft, (cell.height() - kSwatchSize) / 2, kSwatchSize, kSwatchSize);
@@ -382,7 +377,7 @@ void CAtomsListCtrl::DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entr
         painter.drawLine(r.topRight(), r.bottomLeft());
         return;
     }
-    const QColor colour = ToQColor(type->color);
+    const QColor colour = QColor::fromRgba(type->color.GetValue());
     const QRectF disc = QRectF(square).adjusted(0.5, 0.5, -0.5, -0.5);
     // The soft shadow under the disc, a pixel down and right.
     const auto shadow = [&] {
@@ -412,6 +407,6 @@ void CAtomsListCtrl::DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entr
         return;
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(sprite ? ToQColor(AverageSpriteColour(sprite->ToQImage())) : colour);
+    painter.setBrush(sprite ? QColor::fromRgba(AverageSpriteColour(sprite->ToQImage()).GetValue()) : colour);
     painter.drawEllipse(disc);
 }
