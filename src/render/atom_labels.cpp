@@ -6,6 +6,7 @@
 #include "core/element.h"
 #include "core/format_string.h"
 #include "core/matrix3x3.h"
+#include "core/shared_constants.h"
 #include "core/text_utils.h"
 #include "core/vector3.h"
 #include "core_ui/drawing_guards.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr uint32_t kCentred = 0x40600;
 constexpr uint32_t kNear = 0x40400;
 constexpr uint32_t kFar = 0x40500;
-constexpr float kDegrees = float(180.0 / M_PI);
 
 int Wrap360(int bin)
 {
@@ -182,7 +182,7 @@ void AutoLabelAngle(StructureRec* structure, int atom, float& angle)
         return;
     const int halfWidth = int(
         std::ceil(std::asin(std::clamp(structure->display.ballStickRadFrac * structure->minAtomRadius / r, -1.0f, 1.0f))
-            * kDegrees));
+            * kRadToDegF));
     LabelBins bins;
     bins.fill(1);
     for (int i = 0; i < a.numBonds; ++i) {
@@ -193,7 +193,7 @@ void AutoLabelAngle(StructureRec* structure, int atom, float& angle)
         if (b.pixelX == a.pixelX && b.pixelY == a.pixelY)
             continue;
         const float dx = b.view[0] - a.view[0], dy = b.view[1] - a.view[1];
-        float phi = std::atan2(-dy, dx) * kDegrees;
+        float phi = std::atan2(-dy, dx) * kRadToDegF;
         if (phi < 0)
             phi += 360;
         int w = halfWidth;
@@ -204,7 +204,7 @@ void AutoLabelAngle(StructureRec* structure, int atom, float& angle)
                 continue;
             w = ri + rj <= D
                 ? 10
-                : int(std::acos(std::clamp((D * D + rj * rj - ri * ri) / (2 * rj * D), -1.0f, 1.0f)) * kDegrees);
+                : int(std::acos(std::clamp((D * D + rj * rj - ri * ri) / (2 * rj * D), -1.0f, 1.0f)) * kRadToDegF);
         }
         // A wide neighbour can start its cover before bin 0: every bin index is wrapped into the circle.
         const int first = Wrap360(int(phi + 90 - float(w)));
@@ -253,7 +253,7 @@ void DrawAtomLabel(Graphics* graphics, StructureRec* structure, int atom, ARGB c
             AutoLabelAngle(structure, atom, angle);
         else
             LabelPositionAngle(d.atomLabelPos, angle);
-        const float s = std::sin(angle / kDegrees), c = std::cos(angle / kDegrees);
+        const float s = std::sin(angle / kRadToDegF), c = std::cos(angle / kRadToDegF);
         float radius = 0;
         if (structure->model == 6)
             radius = EllipsoidRadiusAlong(structure, atom, Vector3(s, c, 0), true);

@@ -8,6 +8,7 @@
 #include "core/colour.h"
 #include "core/drawing_resolution.h"
 #include "core/linear_algebra.h"
+#include "core/shared_constants.h"
 #include "prefs/preferences.h"
 #include "render/atom_sprite_drawing.h"
 #include "render/render_state.h"
@@ -94,7 +95,7 @@ std::vector<PointF> ProjectedSphereCircle(
     std::vector<PointF> points;
     points.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
-        const float t = 2 * float(M_PI) * float(i) / float(count);
+        const float t = 2 * kPiF * float(i) / float(count);
         const float c = std::cos(t), s = std::sin(t);
         float p[3];
         for (int k = 0; k < 3; ++k)
@@ -239,7 +240,7 @@ void FillShineSpot(Graphics* graphics, const Rect& rect, const float light[3])
     const float c = float(rect.Width) / 2;
     if (!(c > 5))
         return;
-    const float sin80 = std::sin(80.0f * float(M_PI) / 180.0f);
+    const float sin80 = std::sin(80.0f * kPiF / 180.0f);
     const float radius = std::sqrt(std::max(0.0f, c * c - (c * sin80) * (c * sin80)));
     const int count = 2 * int(radius) + 4;
     const float length = std::sqrt(shine[0] * shine[0] + shine[1] * shine[1] + shine[2] * shine[2]);
@@ -261,7 +262,7 @@ void DrawBandedSphere(
     std::vector<PointF> disc;
     disc.reserve(size_t(discPoints));
     for (int i = 0; i < discPoints; ++i) {
-        const double t = 2 * M_PI * i / discPoints;
+        const double t = 2 * kPi * i / discPoints;
         disc.emplace_back(float(centre.X + RoundHalfAway(float(r * std::cos(t)))),
             float(centre.Y - RoundHalfAway(float(r * std::sin(t)))));
     }
@@ -279,7 +280,7 @@ void DrawBandedSphere(
         return;
     const int bands = r > 19 ? r / 2 : r;
     for (int i = 0; i < bands; ++i) {
-        const float theta = float(i) * float(M_PI) / float(2 * bands);
+        const float theta = float(i) * kPiF / float(2 * bands);
         const float offset = i == 0 ? 0.0f : float(r) * std::sin(theta);
         const float w = i == 0 ? float(r) : std::sqrt(std::max(0.0f, float(r * r) - offset * offset));
         const int count = std::max(4, 4 * ((int(w) + 1) / 2));

@@ -1,5 +1,6 @@
 #include "render/atom_vectors.h"
 
+#include "core/shared_constants.h"
 #include "model/float3.h"
 #include "model/projection.h"
 #include "platform_ui/gdiplus/brush.h"
@@ -19,8 +20,6 @@ using namespace Gdiplus;
 using QNGraphics::CColor;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 Point Project(const StructureRec* structure, const Vector3& p)
 {
@@ -78,7 +77,7 @@ void BuildConeRing(const StructureRec* structure, const Vector3& from, const Vec
     cone.tip = tip;
     cone.ring[0] = base + u * r;
     cone.ring[n / 2] = base - u * r;
-    const float step = 2.0f * kPi / static_cast<float>(n);
+    const float step = 2.0f * kPiF / static_cast<float>(n);
     for (int i = 1; i < n / 2; ++i) {
         const float U = r * std::cos(static_cast<float>(i) * step);
         const float V = r * tilt * SqrtF(std::max(0.0f, 1.0f - U * U / (r * r)));
@@ -137,7 +136,7 @@ void DrawCone(Graphics* graphics, const StructureRec* structure, const ConeRec& 
         bool outwards = sum > 0 && std::fabs((d1 + d2 - d3) / sum) < 1e-5f;
         const float cosine = d1 * d1 + d2 * d2 - d3 * d3;
         if (!outwards && d1 > 0 && d2 > 0 && cosine <= 2 * d1 * d2)
-            outwards = std::acos(std::max(-1.0f, cosine / (2 * d1 * d2))) >= kPi / 2;
+            outwards = std::acos(std::max(-1.0f, cosine / (2 * d1 * d2))) >= kPiF / 2;
         if (!outwards)
             continue;
         const Point face[3] = {cone.pixel[i], cone.tipPixel, cone.pixel[next]};
@@ -276,7 +275,7 @@ void DrawArrowParts(Graphics* graphics, StructureRec* structure, const VectorRec
 
 int ConeRingSize(float headRadius, float scale)
 {
-    int n = BondSegmentCount(static_cast<int>(kPi * headRadius * scale));
+    int n = BondSegmentCount(static_cast<int>(kPiF * headRadius * scale));
     n -= n % 2;
     return std::clamp(n, 4, kMaxConeRing);
 }
@@ -311,7 +310,7 @@ void DrawVectorArrowPerspective(Graphics* graphics, StructureRec* structure, int
     if (!PrepareArrow(structure, index, parts))
         return;
     // The ring size comes from the head before perspective; too small a head draws nothing more.
-    int n = BondSegmentCount(static_cast<int>(kPi * parts.headRadius * structure->plotScale));
+    int n = BondSegmentCount(static_cast<int>(kPiF * parts.headRadius * structure->plotScale));
     n = std::min(n - n % 2, kMaxConeRing);
     if (n < 4)
         return;
@@ -387,7 +386,7 @@ void DrawAxisArrow(Graphics* graphics, StructureRec* structure, const float orig
     const float length = (tip - start).Length();
     if (!(length > 0))
         return;
-    int n = BondSegmentCount(static_cast<int16_t>(static_cast<int>(kPi * headRadius * structure->plotScale)));
+    int n = BondSegmentCount(static_cast<int16_t>(static_cast<int>(kPiF * headRadius * structure->plotScale)));
     n = std::clamp(n - n % 2, 4, kMaxConeRing);
     const Vector3 base = tip - (tip - start) * (headLength / length);
     ConeRec cone;

@@ -1,6 +1,7 @@
 #include "render/bond_drawing.h"
 
 #include "core/drawing_resolution.h"
+#include "core/shared_constants.h"
 #include "core_ui/qn_pen.h"
 #include "model/float3.h"
 #include "model/projection.h"
@@ -290,7 +291,7 @@ void TrimPerspectiveSamples(const StructureRec* structure, int& first, int& last
         const float cosine = d1 * d1 + d2 * d2 - d3 * d3;
         if (!stop && d1 > 0 && d2 > 0 && cosine <= 2 * d1 * d2) {
             const float angle = std::acos(std::max(-1.0f, cosine / (2 * d1 * d2)));
-            stop = angle >= static_cast<float>(M_PI / 2);
+            stop = angle >= kHalfPiF;
         }
         if (stop) {
             last -= k - first;

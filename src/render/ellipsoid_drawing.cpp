@@ -6,6 +6,7 @@
 #include "core/colour.h"
 #include "core/drawing_resolution.h"
 #include "core/exception.h"
+#include "core/shared_constants.h"
 #include "model/ellipsoid_geometry.h"
 #include "render/atom_styles.h"
 #include "render/formatted_text.h"
@@ -18,8 +19,6 @@ using namespace Gdiplus;
 namespace {
 
 bool gFastFacetFill = true;
-
-constexpr float kTwoPi = float(2 * M_PI);
 
 Vector3 ToView(const StructureRec* structure, const float fract[3])
 {
@@ -92,7 +91,7 @@ void ForEachEllipsoidFacet(const StructureRec* structure, const Vector3 e[3], co
     const float size = structure->plotScale * std::max({L[0], L[1], L[2]});
     const float k = gRenderState.fastRotationInUse ? std::clamp(0.25f * size + 1, 2.0f, 20.0f)
                                                    : std::clamp(0.04f * size + 1, 2.0f, 8.0f);
-    int n = std::isfinite(size) ? int(std::min(kTwoPi * size / k, 4096.0f)) : 4;
+    int n = std::isfinite(size) ? int(std::min(kTwoPiF * size / k, 4096.0f)) : 4;
     n += n % 2;
     if ((n / 2) % 2)
         n += 2;
@@ -111,14 +110,14 @@ void ForEachEllipsoidFacet(const StructureRec* structure, const Vector3 e[3], co
             count[size_t(ring)] = 1;
             continue;
         }
-        const float alpha = kTwoPi * float(ring) / float(n);
+        const float alpha = kTwoPiF * float(ring) / float(n);
         const float t = std::tan(alpha);
         const float R = 1 / std::sqrt(1 / (t * t * L[2] * L[2]) + 1 / (L[0] * L[0]));
         const float h = R / t;
         const int m = 6 * (ring <= n / 4 ? ring : half - ring);
         count[size_t(ring)] = m;
         for (int j = 0; j < m; ++j) {
-            const float psi = kTwoPi * float(j) / float(m);
+            const float psi = kTwoPiF * float(j) / float(m);
             points.push_back(
                 c + axis[0] * (R * std::cos(psi)) - axis[1] * (R * (L[1] / L[0]) * std::sin(psi)) + axis[2] * h);
         }
@@ -242,13 +241,13 @@ void DrawSilhouetteEllipse(Graphics* graphics, const StructureRec* structure, co
         return;
     float theta = std::acos(std::clamp((a1.X - centre.X) / a, -1.0f, 1.0f));
     if (a1.Y < centre.Y)
-        theta = kTwoPi - theta;
+        theta = kTwoPiF - theta;
     const int n = std::max(4, 4 * ((int(std::min(std::max(a, b), 100000.0f)) + 1) / 2));
     std::vector<PointF> polygon;
     polygon.reserve(size_t(n));
     const float ct = std::cos(theta), st = std::sin(theta);
     for (int k = 0; k < n; ++k) {
-        const float psi = kTwoPi * float(k) / float(n);
+        const float psi = kTwoPiF * float(k) / float(n);
         const float x = a * std::cos(psi), y = -b * std::sin(psi);
         polygon.emplace_back(centre.X + ct * x - st * y, centre.Y + st * x + ct * y);
     }

@@ -3,6 +3,7 @@
 #include "core/linear_algebra.h"
 #include "core/log_feed.h"
 #include "core/perf_timer.h"
+#include "core/shared_constants.h"
 #include "model/crystal_geometry.h"
 #include "model/plot_range.h"
 #include "model/polyhedra.h"
@@ -83,12 +84,12 @@ void SearchComponents(const std::vector<Vector3>& points, const Vector3& pivot, 
     if (c * c <= 1e-5f)
         return;
     const float sign = n[j] < 0 ? -1.0f : 1.0f;
-    double angle = std::acos(std::clamp(static_cast<double>(n[i] / c), -1.0, 1.0)) * 180.0 / M_PI;
+    double angle = std::acos(std::clamp(static_cast<double>(n[i] / c), -1.0, 1.0)) * 180.0 / kPi;
     double step = 0.05;
     double direction = 1;
     for (int k = 0; k < kMaxSteps && sum > negligible; ++k) {
         angle += direction * step;
-        const double radians = angle * M_PI / 180.0;
+        const double radians = angle * kPi / 180.0;
         n[i] = c * static_cast<float>(std::cos(radians));
         n[j] = sign * c * static_cast<float>(std::sin(radians));
         const double next = SumOfSquares(points, pivot, n);
@@ -262,7 +263,7 @@ void RotateLatticePlane(StructureRec* structure, float rx, float ry, float rz)
     // The new normal comes from three corners: a polygon with fewer has none to turn.
     if (!structure || VertexCount(structure) < 3)
         return;
-    const double toRadians = M_PI / 180.0;
+    const double toRadians = kPi / 180.0;
     const float cx = CosF(static_cast<float>(rx * toRadians)), sx = SinF(static_cast<float>(rx * toRadians));
     const float cy = CosF(static_cast<float>(ry * toRadians)), sy = SinF(static_cast<float>(ry * toRadians));
     const float cz = CosF(static_cast<float>(rz * toRadians)), sz = SinF(static_cast<float>(rz * toRadians));

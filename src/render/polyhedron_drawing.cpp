@@ -1,6 +1,7 @@
 #include "render/polyhedron_drawing.h"
 
 #include "core/drawing_resolution.h"
+#include "core/shared_constants.h"
 #include "core_ui/qn_pen.h"
 #include "model/float3.h"
 #include "model/polyhedra.h"
@@ -25,8 +26,6 @@ using namespace Gdiplus;
 using QNGraphics::CColor;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Lighting of the polyhedron being drawn: the centre sphere's colour under the polyhedron reflectance set.
 struct PolyLightRec {
@@ -119,18 +118,18 @@ bool BuildView(const StructureRec* structure, int atom, PolyhedronViewRec& view)
             continue;
         }
         normal = normal / length;
-        float angle = normal.z < -1 ? kPi : normal.z > 1 ? 0.0f : std::acos(normal.z);
+        float angle = normal.z < -1 ? kPiF : normal.z > 1 ? 0.0f : std::acos(normal.z);
         if (faces > 1) {
             if ((v0 - centre).Dot(normal) < 0) {
                 normal = -normal;
-                angle = kPi - angle;
+                angle = kPiF - angle;
             }
-        } else if (angle > kPi / 2) {
+        } else if (angle > kPiF / 2) {
             normal = -normal;
-            angle = kPi - angle;
+            angle = kPiF - angle;
         }
         view.normals[f] = normal;
-        view.visible[f] = angle <= kPi / 2;
+        view.visible[f] = angle <= kPiF / 2;
     }
 
     // Edges: each pair of consecutive corners once, visible when any face that has it shows.

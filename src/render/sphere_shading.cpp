@@ -7,6 +7,7 @@
 
 #include "core/drawing_resolution.h"
 #include "core/linear_algebra.h"
+#include "core/shared_constants.h"
 #include "core/status.h"
 #include "render/atom_styles.h"
 #include "render/image_services.h"
@@ -261,7 +262,7 @@ void DrawDotCircleCloud(
     const float u[3] = {-ay, ax, 0};
     const float v[3]
         = {light[1] * u[2] - light[2] * u[1], light[2] * u[0] - light[0] * u[2], light[0] * u[1] - light[1] * u[0]};
-    const float span = float(M_PI / 2) + std::fabs(theta0);
+    const float span = kHalfPiF + std::fabs(theta0);
     const int n = int(float(r) * span * density);
     if (n <= 0)
         return;
@@ -278,12 +279,12 @@ void DrawDotCircleCloud(
         const float alpha = -theta0 + float(k) * delta;
         const float h = float(r) * ZeroTinySine(std::sin(alpha));
         const float rho = std::sqrt(std::max(0.0f, float(r) * r - h * h));
-        const int B = 2 * int((2 * float(M_PI) * rho * density + 1) / 2);
+        const int B = 2 * int((2 * kPiF * rho * density + 1) / 2);
         if (B <= 5)
             continue;
         const float centre[3] = {light[0] * h, light[1] * h, light[2] * h};
         for (int i = 0; i < B; ++i) {
-            const float t = 2 * float(M_PI) * float(i) / float(B);
+            const float t = 2 * kPiF * float(i) / float(B);
             const float c = ZeroTinySine(std::cos(t)), s = ZeroTinySine(std::sin(t));
             const float p[3] = {centre[0] + rho * (c * u[0] + s * v[0]), centre[1] + rho * (c * u[1] + s * v[1]),
                 centre[2] + rho * (c * u[2] + s * v[2])};
