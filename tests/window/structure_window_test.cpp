@@ -299,6 +299,26 @@ TEST_F(StructureWindowTest, DraftFramesAreFollowedByAFullQualityRedraw)
     EXPECT_GT(PixelsOtherThan(frame->MainBuffer().GetBitmap()->ToQImage(), qRgb(255, 0, 0)), 1000);
 }
 
+// A stereo mode that cannot be painted leaves the picture alone, yet a draft render still arms the full-quality
+// redraw, as every render does.
+TEST_F(StructureWindowTest, UnpaintableStereoModeStillAnnouncesTheRender)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->SetTimers(std::make_unique<ManualWindowTimers>());
+    auto& timers = static_cast<ManualWindowTimers&>(pane->Timers());
+    const QImage before = Shown(pane);
+    StructureRec* structure = frame->GetStructure();
+    structure->display.stereoEnabled = 1;
+    structure->display.stereoMode = 5;
+    gRenderState.fastRotationInUse = true;
+    pane->SetForceRender();
+    pane->RedrawPane();
+    EXPECT_TRUE(timers.IsRunning(CImagingPane::kFullQualityTimer));
+    EXPECT_TRUE(Shown(pane) == before);
+}
+
 // The ruler takes its height off the image; full screen hides a shown ruler and brings it back, and leaves a
 // hidden one hidden.
 TEST_F(StructureWindowTest, RulerLeavesRoomAndFollowsFullScreen)
