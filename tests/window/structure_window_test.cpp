@@ -4,6 +4,9 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/drawing_resolution.h"
+#include "files/crystal_file.h"
+#include "files/file_test_support.h"
+#include "files/native_records.h"
 #include "model/structure_rec.h"
 #include "open_example.h"
 #include "platform_ui/gdiplus/image.h"
@@ -21,6 +24,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -317,6 +321,50 @@ TEST_F(StructureWindowTest, UnpaintableStereoModeStillAnnouncesTheRender)
     pane->RedrawPane();
     EXPECT_TRUE(timers.IsRunning(CImagingPane::kFullQualityTimer));
     EXPECT_TRUE(Shown(pane) == before);
+}
+
+// The thermal-ellipsoid example with one atom moved away from its stored ellipsoid axes (atom 10 at x = -1 in
+// the atom record): its outline ellipse is thousands of pixels across. The window still draws the model, and
+// the outline is cut to the picture, so the render ends instead of stroking tens of thousands of points.
+TEST_F(StructureWindowTest, EllipsoidFarLargerThanThePictureIsCutToIt)
+{
+    const QString example = kExamples + QStringLiteral("RutileEllipsoids.qndf");
+    QByteArray bytes = filetest::ReadFileBytes(example);
+    ASSERT_FALSE(bytes.isEmpty());
+    qsizetype entry = 0;
+    {
+        CQNCrystalFile file;
+        ASSERT_TRUE(file.Open(example, CFile::modeRead | CFile::typeBinary));
+        uint32_t magic = 0;
+        QString version;
+        file.ReadHeader(magic, version);
+        uint64_t offset = 0;
+        ASSERT_TRUE(file.FindRecord(NativeRecords::kATO7, &offset, nullptr));
+        // Count, atoms in a cell, three repeats; then entries of index, site, sphere, flags, x, y, z, bond count
+        // and the bonds.
+        entry = qsizetype(offset + 4 + 20);
+        const auto u32 = [&](qsizetype at) { return qFromLittleEndian<uint32_t>(bytes.constData() + at); };
+        while (u32(entry) != 10)
+            entry += 4 + 4 + 4 + 1 + 12 + 4 + 4 * qsizetype(u32(entry + 25));
+    }
+    const float x = -1.0f;
+    bytes.replace(entry + 13, 4, QByteArray(reinterpret_cast<const char*>(&x), 4));
+    filetest::PutU32(bytes, bytes.size() - 4, filetest::BitwiseCrc(bytes.left(bytes.size() - 8)), true);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Moved.qndf"));
+    filetest::WriteFileBytes(path, bytes);
+
+    CWinQNDoc* document = FindDocTemplate(1)->OpenDocumentFile(path, true);
+    ASSERT_NE(document, nullptr);
+    auto* frame = dynamic_cast<CGraphicsWnd*>(document->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->GetGraphicsPane()->resize(400, 300);
+    QApplication::processEvents();
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->SetForceRender();
+    pane->RedrawPane();
+    const QImage shown = Shown(pane);
+    EXPECT_GT(PixelsOtherThan(shown, Background(frame)), shown.width() * shown.height() / 50);
 }
 
 // The ruler takes its height off the image; full screen hides a shown ruler and brings it back, and leaves a
