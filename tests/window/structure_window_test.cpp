@@ -11,6 +11,7 @@
 #include "open_example.h"
 #include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
+#include "render/atom_labels.h"
 #include "render/formatted_text.h"
 #include "render/render_state.h"
 #include "ui/manual_timers.h"
@@ -365,6 +366,39 @@ TEST_F(StructureWindowTest, EllipsoidFarLargerThanThePictureIsCutToIt)
     pane->RedrawPane();
     const QImage shown = Shown(pane);
     EXPECT_GT(PixelsOtherThan(shown, Background(frame)), shown.width() * shown.height() / 50);
+}
+
+// Rock salt seen down c puts each Na under a Cl on one pixel, bonded to it; their labels would land on the same
+// place. Each label in front moves the one behind a line away, so no two labels of a stacked pair overlap.
+TEST_F(StructureWindowTest, LabelsOfAtomsStackedOnOnePixelDoNotOverlap)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    StructureRec* s = frame->GetStructure();
+    for (int i = 0; i < s->numAtoms; ++i)
+        s->atoms[i].labelShown = 1;
+    pane->SetForceRender();
+    pane->RedrawPane();
+    Gdiplus::Graphics graphics(frame->MainBuffer().GetBitmap());
+    int stacked = 0;
+    for (int i = 0; i < s->numAtoms; ++i)
+        for (int k = 0; k < s->atoms[i].numBonds; ++k) {
+            const int j = s->atoms[i].bonds[k];
+            const AtomRec &a = s->atoms[i], &b = s->atoms[j];
+            if (j <= i || !a.visible || !b.visible || a.pixelX != b.pixelX || a.pixelY != b.pixelY)
+                continue;
+            ++stacked;
+            QString textA, textB;
+            CQNRect rectA, rectB;
+            uint32_t flags = 0;
+            ASSERT_TRUE(AtomLabelRect(&graphics, s, i, textA, rectA, flags));
+            ASSERT_TRUE(AtomLabelRect(&graphics, s, j, textB, rectB, flags));
+            const QRectF one = rectA.FloatForm().ToQt(), other = rectB.FloatForm().ToQt();
+            EXPECT_FALSE(one.intersects(other.adjusted(0.5, 0.5, -0.5, -0.5)))
+                << textA.toStdString() << " over " << textB.toStdString() << " at " << a.pixelX << "," << a.pixelY;
+        }
+    EXPECT_GT(stacked, 4);
 }
 
 // The ruler takes its height off the image; full screen hides a shown ruler and brings it back, and leaves a
