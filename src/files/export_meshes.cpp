@@ -8,6 +8,7 @@
 #include "model/orientation.h"
 #include "prefs/preferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -29,6 +30,18 @@ struct PointOrder {
     }
 };
 using VertexMap = std::map<Vector3, int, PointOrder>;
+
+// Steps around a round shape at most: finer than any picture shows (a sphere that fills a large screen needs
+// about 200 at the finest quality), and a bound on the mesh of a huge radius, whose vertices grow with the square
+// of the steps.
+constexpr int kMaxRoundSteps = 256;
+
+// Steps of 2 pi p / l as a whole number, up to the bound; none for a radius that is no number.
+int RoundSteps(float p, float l)
+{
+    const float steps = kTwoPi * p / l;
+    return steps > 0 ? int(std::min(steps, float(kMaxRoundSteps))) : 0;
+}
 
 int QualityPixels()
 {
@@ -138,7 +151,7 @@ int CQNCOLLADAFile::SideCount(float radius) const
         l = 4;
     else if (l > float(QualityPixels()))
         l = float(QualityPixels());
-    const int n = int(kTwoPi * p / l);
+    const int n = RoundSteps(p, l);
     return n <= 3 ? 3 : n;
 }
 
@@ -152,7 +165,7 @@ int CQNCOLLADAFile::EllipsoidSegmentCount(float radius) const
         l = 4;
     else if (l > float(QualityPixels()))
         l = float(QualityPixels());
-    int c = int(kTwoPi * p / l);
+    int c = RoundSteps(p, l);
     if (c % 2)
         ++c;
     if ((c / 2) % 2)

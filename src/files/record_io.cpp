@@ -39,7 +39,7 @@ float ReadModelFloat(CQNFile& file, int line)
 
 bool IsOrientationUsable(const float orientation[9])
 {
-    constexpr double kMinimumRow = 1.0e-3; // Angstrom per cell edge
+    constexpr double kMinimumRow = kMinCellEdge; // Angstrom per cell edge
     constexpr double kMinimumSineVolume = 1.0e-3; // |det| against the product of the row lengths
     double rows = 1.0;
     for (int r = 0; r < 3; ++r) {

@@ -38,6 +38,10 @@ void RefuseRepeatedIndices(std::span<const int32_t> indices, int line);
 inline constexpr float kMaxModelValue = 1.0e6f;
 float ReadModelFloat(CQNFile& file, int line);
 
+// The shortest cell edge a crystal may have, in Angstrom, far below any real cell: a shorter (or non-positive)
+// edge leaves nothing to expand, orient or draw.
+inline constexpr float kMinCellEdge = 1.0e-3f;
+
 // An element code normalised through its symbol: anything that is not a symbol becomes "??".
 QNTypes::CQNElement ReadElement(CQNFile& file);
 

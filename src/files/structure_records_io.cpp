@@ -37,6 +37,7 @@ constexpr int kLineAtomBond = 3011;
 constexpr int kLineTooManyAtoms = 3012;
 constexpr int kLineCellRange = 3013;
 constexpr int kLineRepeatedAtom = 3014;
+constexpr int kLineCellEdge = 3015;
 constexpr int kLineEllSphereSite = 3323;
 constexpr int kLineOperator = 3960;
 constexpr int kLineValue = 3970;
@@ -758,6 +759,9 @@ void ReadCell(CQNCrystalFile& file, StructureRec& s)
 {
     for (float* v : {&s.a, &s.b, &s.c, &s.alpha, &s.beta, &s.gamma})
         *v = ReadModelFloat(file, kLineValue);
+    // A molecule's cell is never used; a crystal's edges scale everything it holds.
+    if (!s.isMolecule && !(std::min({s.a, s.b, s.c}) >= kMinCellEdge))
+        ThrowInvalid(kLineCellEdge);
     ComputeMetricTensor(&s);
 }
 

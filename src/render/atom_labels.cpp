@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/element.h"
 #include "core/format_string.h"
@@ -229,6 +230,85 @@ void AutoLabelAngle(StructureRec* structure, int atom, float& angle)
     a.labelAngle = int(angle);
 }
 
+namespace {
+
+// Labelled atoms drawn after this one on its very pixel: the shown atoms reached from it through bonds without
+// leaving the pixel (a column seen end on), nearer the viewer, or level and listed first. `widest` becomes the
+// largest drawn radius in the column, so all its labels start from one place.
+int LabelledAtomsInFrontOnItsPixel(const StructureRec* structure, int atom, float& widest)
+{
+    constexpr size_t kLongestColumn = 64;
+    const AtomRec& a = structure->atoms[atom];
+    std::vector<int> column = {atom};
+    int count = 0;
+    for (size_t next = 0; next < column.size() && column.size() < kLongestColumn; ++next) {
+        const AtomRec& from = structure->atoms[column[next]];
+        for (int i = 0; i < from.numBonds && from.bonds; ++i) {
+            const int other = from.bonds[i];
+            if (!IsAtomShown(structure, other) || std::find(column.begin(), column.end(), other) != column.end())
+                continue;
+            const AtomRec& b = structure->atoms[other];
+            if (b.pixelX != a.pixelX || b.pixelY != a.pixelY)
+                continue;
+            column.push_back(other);
+            widest = std::max(widest, AtomDrawRadius(structure, other));
+            if (b.labelShown && (b.view[2] > a.view[2] || (b.view[2] == a.view[2] && other < atom)))
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+bool AtomLabelRect(Graphics* graphics, StructureRec* structure, int atom, QString& text, CQNRect& rect, uint32_t& flags)
+{
+    if (!structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
+        return false;
+    AtomLabelText(structure, atom, text);
+    const DisplaySettingsRec& d = structure->display;
+    SizeF size;
+    MeasureFormattedText(graphics, text, d.fontSize, d.fontName, kNear, &size, true);
+    const AtomRec& a = structure->atoms[atom];
+    float angle = 0;
+    flags = kCentred;
+    if (!d.atomLabelAutoPos && d.atomLabelPos == 2) {
+        rect.SetXYWH(float(a.pixelX) - size.Width / 2, float(a.pixelY) - size.Height / 2, size.Width, size.Height);
+        return true;
+    }
+    if (d.atomLabelAutoPos)
+        AutoLabelAngle(structure, atom, angle);
+    else
+        LabelPositionAngle(d.atomLabelPos, angle);
+    const float s = std::sin(angle / kRadToDegF), c = std::cos(angle / kRadToDegF);
+    float radius = 0;
+    int inFront = 0;
+    if (structure->model == 6) {
+        radius = EllipsoidRadiusAlong(structure, atom, Vector3(s, c, 0), true);
+    } else {
+        radius = AtomDrawRadius(structure, atom);
+        inFront = LabelledAtomsInFrontOnItsPixel(structure, atom, radius);
+    }
+    const float p = 1.1f * structure->plotScale * radius * PerspectiveFactor(structure, a.view[2]);
+    const float q = p + size.Height / 2;
+    const float denominator = std::sqrt(q * q * s * s + p * p * c * c);
+    const float distance = denominator > 0 ? p * q / denominator : std::max(p, q);
+    float x = float(a.pixelX) + distance * s - size.Width / 2;
+    float y = float(a.pixelY) - distance * c - size.Height / 2;
+    // Atoms seen one behind another share their pixel, their bonds and so their label's place: each labelled one
+    // in front moves this label a line further away from the atom, so the labels stack instead of overprinting.
+    y += (c > 0 ? -1.0f : 1.0f) * size.Height * float(inFront);
+    if (angle > 5 && angle < 175) {
+        x += size.Width / 2;
+        flags = kNear;
+    } else if (angle > 185 && angle < 355) {
+        x -= size.Width / 2;
+        flags = kFar;
+    }
+    rect.SetXYWH(x, y, size.Width, size.Height);
+    return true;
+}
+
 void DrawAtomLabel(Graphics* graphics, StructureRec* structure, int atom, ARGB colour, float depth)
 {
     if (!structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
@@ -238,44 +318,13 @@ void DrawAtomLabel(Graphics* graphics, StructureRec* structure, int atom, ARGB c
     if (!(opacity > 0.001f))
         return;
     QString text;
-    AtomLabelText(structure, atom, text);
-    const DisplaySettingsRec& d = structure->display;
-    SizeF size;
-    MeasureFormattedText(graphics, text, d.fontSize, d.fontName, kNear, &size, true);
-    const AtomRec& a = structure->atoms[atom];
     CQNRect rect;
-    float angle = 0;
     uint32_t flags = kCentred;
-    if (!d.atomLabelAutoPos && d.atomLabelPos == 2) {
-        rect.SetXYWH(float(a.pixelX) - size.Width / 2, float(a.pixelY) - size.Height / 2, size.Width, size.Height);
-    } else {
-        if (d.atomLabelAutoPos)
-            AutoLabelAngle(structure, atom, angle);
-        else
-            LabelPositionAngle(d.atomLabelPos, angle);
-        const float s = std::sin(angle / kRadToDegF), c = std::cos(angle / kRadToDegF);
-        float radius = 0;
-        if (structure->model == 6)
-            radius = EllipsoidRadiusAlong(structure, atom, Vector3(s, c, 0), true);
-        else
-            radius = AtomDrawRadius(structure, atom);
-        const float p = 1.1f * structure->plotScale * radius * PerspectiveFactor(structure, a.view[2]);
-        const float q = p + size.Height / 2;
-        const float denominator = std::sqrt(q * q * s * s + p * p * c * c);
-        const float distance = denominator > 0 ? p * q / denominator : std::max(p, q);
-        float x = float(a.pixelX) + distance * s - size.Width / 2;
-        const float y = float(a.pixelY) - distance * c - size.Height / 2;
-        if (angle > 5 && angle < 175) {
-            x += size.Width / 2;
-            flags = kNear;
-        } else if (angle > 185 && angle < 355) {
-            x -= size.Width / 2;
-            flags = kFar;
-        }
-        rect.SetXYWH(x, y, size.Width, size.Height);
-    }
+    if (!AtomLabelRect(graphics, structure, atom, text, rect, flags))
+        return;
     if (opacity < 1)
         colour = (colour & 0x00FFFFFFu) | (uint32_t(int(255 * opacity)) << 24);
+    const DisplaySettingsRec& d = structure->display;
     DrawTextInRect(graphics, text, d.fontSize, d.fontName, flags, colour, rect, true);
 }
 

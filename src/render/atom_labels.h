@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 
+#include "core/qn_rect.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 
@@ -13,6 +14,10 @@
 using LabelBins = std::array<uint8_t, 360>;
 
 void AtomLabelText(const StructureRec* structure, int atom, QString& text);
+// Where one atom's label goes: its text, the rectangle it is drawn in and the text flags (centred, near or far
+// alignment). Labels of atoms stacked on one pixel are moved a line apart.
+bool AtomLabelRect(
+    Gdiplus::Graphics* graphics, StructureRec* structure, int atom, QString& text, CQNRect& rect, uint32_t& flags);
 // Draws one atom's label in `colour`, depth-cued at `depth`.
 void DrawAtomLabel(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, Gdiplus::ARGB colour, float depth);
 

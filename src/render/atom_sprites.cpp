@@ -319,9 +319,9 @@ Region* AtomDiscRegion(const StructureRec* structure, int atom, float factor)
     if (radius < 0)
         return nullptr;
     const AtomRec& a = structure->atoms[atom];
+    // Rounded up as the sprite's own size is, so the clip keeps the sprite's outermost ring (its rim).
     const float r = radius * factor * structure->plotScale * PerspectiveFactor(structure, a.view[2]);
-    const int whole = std::isfinite(r) ? int(std::clamp(r, 0.0f, 1.0e6f)) : 0;
-    const int n = 2 * std::max(1, whole) + 1;
+    const int n = 2 * SpriteHalfSize(1.0f, r) + 1;
     Region* region = n > 3 ? CreatePixelCircleRegion(Rect(0, 0, n, n)) : new Region(Rect(0, 0, n, n));
     region->Translate(a.pixelX - n / 2, a.pixelY - n / 2);
     return region;

@@ -39,8 +39,8 @@ void SetSpriteShaders(const SpriteShadersRec* shaders);
 float PerspectiveFactor(const StructureRec* structure, float z);
 
 // A new region covering the atom's projected disc at `factor` times its type's radius: the disc of whole pixels
-// in an odd square of side 2 max(1, trunc(r)) + 1 about its pixel (a 3 x 3 square when that small). Null when
-// the atom has no type.
+// in an odd square of side 2 max(1, ceil(r)) + 1 about its pixel (a 3 x 3 square when that small), the same
+// disc as the sprite of that radius. Null when the atom has no type.
 Gdiplus::Region* AtomDiscRegion(const StructureRec* structure, int atom, float factor);
 
 // Removes from `region` (atom a's disc) the pixels where sphere b lies in front of sphere a; empties it when a

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -189,8 +190,11 @@ void DrawAxesTriad(Gdiplus::Graphics* graphics, StructureRec* structure, float s
         const Gdiplus::Point tip = pixel(points[index]);
         auto label = [&] {
             const QString letter = labels.mid(index, 1);
-            const float ax = static_cast<float>(origin.X) + 1.3f * static_cast<float>(tip.X - origin.X);
-            const float ay = static_cast<float>(origin.Y) + 1.3f * static_cast<float>(tip.Y - origin.Y);
+            // Pixels of a degenerate cell can be pinned at the integer limits: their difference needs more bits.
+            const float ax
+                = static_cast<float>(origin.X) + 1.3f * static_cast<float>(int64_t(tip.X) - int64_t(origin.X));
+            const float ay
+                = static_cast<float>(origin.Y) + 1.3f * static_cast<float>(int64_t(tip.Y) - int64_t(origin.Y));
             Gdiplus::SizeF size;
             MeasureFormattedText(
                 graphics, letter, 8, QStringLiteral("Arial"), kTextAnchorCenter | kTextNoWrap, &size, true);

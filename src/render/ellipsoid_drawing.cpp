@@ -9,6 +9,7 @@
 #include "core/shared_constants.h"
 #include "model/ellipsoid_geometry.h"
 #include "render/atom_styles.h"
+#include "render/ellipse_outline.h"
 #include "render/formatted_text.h"
 #include "render/render_state.h"
 #include "render/sphere_shading.h"
@@ -234,33 +235,45 @@ void DrawSilhouetteEllipse(Graphics* graphics, const StructureRec* structure, co
     const Vector3& c, bool rim, ARGB fill, ARGB outline, float widthFactor)
 {
     const PointF a1 = ProjectViewPoint(structure, p1), a2 = ProjectViewPoint(structure, p2);
-    const PointF centre = ProjectViewPoint(structure, c);
-    const float a = std::hypot(a1.X - centre.X, a1.Y - centre.Y);
-    const float b = std::hypot(a2.X - centre.X, a2.Y - centre.Y);
-    if (!(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b))
+    ScreenEllipse ellipse;
+    ellipse.centre = ProjectViewPoint(structure, c);
+    ellipse.a = std::hypot(a1.X - ellipse.centre.X, a1.Y - ellipse.centre.Y);
+    ellipse.b = std::hypot(a2.X - ellipse.centre.X, a2.Y - ellipse.centre.Y);
+    if (!(ellipse.a > 0) || !(ellipse.b > 0) || !std::isfinite(ellipse.a) || !std::isfinite(ellipse.b))
         return;
-    float theta = std::acos(std::clamp((a1.X - centre.X) / a, -1.0f, 1.0f));
-    if (a1.Y < centre.Y)
-        theta = kTwoPiF - theta;
-    const int n = std::max(4, 4 * ((int(std::min(std::max(a, b), 100000.0f)) + 1) / 2));
-    std::vector<PointF> polygon;
-    polygon.reserve(size_t(n));
-    const float ct = std::cos(theta), st = std::sin(theta);
-    for (int k = 0; k < n; ++k) {
-        const float psi = kTwoPiF * float(k) / float(n);
-        const float x = a * std::cos(psi), y = -b * std::sin(psi);
-        polygon.emplace_back(centre.X + ct * x - st * y, centre.Y + st * x + ct * y);
-    }
-    // The ends of the first axis exactly.
-    polygon[0] = PointF(centre.X + ct * a, centre.Y + st * a);
-    polygon[size_t(n / 2)] = PointF(centre.X - ct * a, centre.Y - st * a);
+    ellipse.theta = std::acos(std::clamp((a1.X - ellipse.centre.X) / ellipse.a, -1.0f, 1.0f));
+    if (a1.Y < ellipse.centre.Y)
+        ellipse.theta = kTwoPiF - ellipse.theta;
+    const float width = 1.5f * widthFactor * StyleRimWidth();
+    RectF visible;
+    graphics->GetVisibleClipBounds(&visible);
+    const float margin = width + 2;
     if ((fill >> 24) != 0) {
-        SolidBrush brush{Color(fill)};
-        graphics->FillPolygon(&brush, polygon.data(), INT(polygon.size()));
+        const std::vector<PointF> polygon = EllipseOutline(ellipse, visible, margin);
+        if (polygon.size() >= 3) {
+            SolidBrush brush{Color(fill)};
+            graphics->FillPolygon(&brush, polygon.data(), INT(polygon.size()));
+        }
     }
-    if (rim && (outline >> 24) != 0) {
-        Pen pen{Color(outline), 1.5f * widthFactor * StyleRimWidth()};
-        pen.SetAlignment(PenAlignmentInset);
+    if (!rim || (outline >> 24) == 0)
+        return;
+    // The rim lies inside the outline: a plain pen along the ellipse half its width further in, which keeps the
+    // stroke off the general path clipper that an inset pen needs.
+    const float half = width > 1 ? width / 2 : 0;
+    if (std::min(ellipse.a, ellipse.b) <= half) {
+        const std::vector<PointF> polygon = EllipseOutline(ellipse, visible, margin);
+        if (polygon.size() >= 3) {
+            SolidBrush brush{Color(outline)};
+            graphics->FillPolygon(&brush, polygon.data(), INT(polygon.size()));
+        }
+        return;
+    }
+    ScreenEllipse inner = ellipse;
+    inner.a -= half;
+    inner.b -= half;
+    const std::vector<PointF> polygon = EllipseOutline(inner, visible, margin);
+    if (polygon.size() >= 3) {
+        Pen pen{Color(outline), width};
         graphics->DrawPolygon(&pen, polygon.data(), INT(polygon.size()));
     }
 }

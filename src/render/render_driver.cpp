@@ -250,7 +250,6 @@ void RenderModelView(CRenderView* view, int paintMode, bool showStatus, bool tra
     if (showStatus && !gRenderState.trackingUserAction && !view->IsSpinning())
         quiet.Release();
     const DisplaySettingsRec& d = structure->display;
-    bool painted = true;
     if (!d.stereoEnabled) {
         structure->stereoEye = 0;
         PaintModel(view, paintMode, transparent);
@@ -258,11 +257,10 @@ void RenderModelView(CRenderView* view, int paintMode, bool showStatus, bool tra
         PaintAnaglyph(view, structure, paintMode, transparent);
     } else if (d.stereoMode == kStereoSideBySide) {
         PaintSideBySide(view, structure, paintMode, transparent);
-    } else {
-        // A stereo mode that cannot be painted leaves the picture as it was: nothing to announce.
-        painted = false;
     }
-    if (painted && !view->IsExportRunning() && !view->IsPrintingOrPreviewing())
+    // A stereo mode that cannot be painted leaves the picture as it was, but the window still hears that a
+    // render ran, so its deferred redraws keep their rhythm.
+    if (!view->IsExportRunning() && !view->IsPrintingOrPreviewing())
         view->OnReplotted(gRenderState.fastRotationInUse);
     structure->lastRenderTime = timer.Stop();
 }

@@ -637,6 +637,20 @@ TEST(DamagedDocument, EachDamageIsRefusedAndTheOpenDocumentKept)
                 AppendFloat(huge, 6.0e26f);
                 b.replace(PayloadOf(f, NativeRecords::kAUN7) + 4 + 1 + 6 + 4 + 4 + 4 + 2, 4, huge);
             }},
+        // A crystal's edges must have a length: one of 2.35e-38 A turned every other length of the model into
+        // pixels beyond the integers; zero and negative edges are no cell at all.
+        {"cell edge without length", &ExpectRefused<CQNXFileInvalid>,
+            [](QByteArray& b, CQNCrystalFile& f) {
+                QByteArray tiny;
+                AppendFloat(tiny, 2.35e-38f);
+                b.replace(PayloadOf(f, NativeRecords::kCELL), 4, tiny);
+            }},
+        {"negative cell edge", &ExpectRefused<CQNXFileInvalid>,
+            [](QByteArray& b, CQNCrystalFile& f) {
+                QByteArray negative;
+                AppendFloat(negative, -5.64f);
+                b.replace(PayloadOf(f, NativeRecords::kCELL) + 8, 4, negative);
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -148,6 +148,37 @@ TEST(ExportMesh, SphereDivisionFollowsThePlotScale)
     exporttest::Preferences().COLLADADebugResolution.Set(false);
 }
 
+// Huge spheres (a sphere-size setting of 100 or 1e6) and ellipsoid axes are divided no finer than a sphere
+// filling a large screen, so the mesh of one shape stays small instead of growing with the square of the radius.
+TEST(ExportMesh, HugeRadiiAreDividedNoFinerThanABound)
+{
+    Fixture f;
+    f.s.plotScale = 40;
+    const int bound = f.exporter.EllipsoidSegmentCount(100);
+    EXPECT_GE(bound, 200);
+    EXPECT_LE(bound, 256);
+    for (const float radius : {1.0e3f, 1.0e6f, 1.0e30f, INFINITY}) {
+        EXPECT_EQ(f.exporter.EllipsoidSegmentCount(radius), bound) << radius;
+        EXPECT_LE(f.exporter.SideCount(radius), bound) << radius;
+    }
+    EXPECT_EQ(f.exporter.EllipsoidSegmentCount(NAN), 4);
+    EXPECT_EQ(f.exporter.SideCount(NAN), 3);
+
+    const Vector3 c(1, 2, 3);
+    ExportShapeRec shape;
+    shape.centre = c;
+    shape.p1 = c + Vector3(1.0e6f, 0, 0);
+    shape.p2 = c + Vector3(0, 0.5f, 0);
+    shape.p3 = c + Vector3(0, 0, 0.5f);
+    ExportMeshRec mesh;
+    f.exporter.BuildEllipsoidMesh(shape, mesh);
+    // Rings of 8, 16, ... points up to the equator and back: about 2 x 8 x (bound / 4)^2 / 2 positions.
+    const size_t quarter = size_t(bound / 4);
+    EXPECT_LE(mesh.positions.size(), 8 * quarter * quarter + 2);
+    EXPECT_GT(mesh.positions.size(), 4 * quarter * quarter);
+    EXPECT_EQ(mesh.positions.size(), mesh.normals.size());
+}
+
 TEST(ExportMesh, CylindersAreClosedWithOneRingPerSegmentEnd)
 {
     Fixture f;

@@ -117,6 +117,24 @@ TEST_F(AtomSpritesTest, DiscRegionIsAtLeastAThreePixelSquare)
     EXPECT_TRUE(disc->Equals(expected.get(), &graphics_));
 }
 
+// The clip of a space-filling atom starts from the sprite's own disc, also when the radius is not a whole number
+// of pixels (20.6 here, a sprite of 43 x 43), so a clipped atom keeps the outermost ring where its rim is shaded.
+TEST_F(AtomSpritesTest, DiscRegionIsTheSpritesDisc)
+{
+    StructureRec s;
+    BuildAtoms(s, {{0.3f, -0.2f, 0, 1.03f}}, 20, 200, 200);
+    s.model = 2;
+    ASSERT_TRUE(PrepareAtomSprites(&graphics_, &s));
+    const AtomSphereRec& sphere = s.spheres[0];
+    ASSERT_EQ(sphere.atomRect[2], 43);
+    const Region* spriteDisc = SpriteRegion(sphere.atomRgn);
+    ASSERT_NE(spriteDisc, nullptr);
+    std::unique_ptr<Region> placed(spriteDisc->Clone());
+    placed->Translate(s.atoms[0].pixelX - sphere.atomRect[2] / 2, s.atoms[0].pixelY - sphere.atomRect[3] / 2);
+    std::unique_ptr<Region> disc(AtomDiscRegion(&s, 0, 1.0f));
+    EXPECT_TRUE(disc->Equals(placed.get(), &graphics_));
+}
+
 // Whether sphere b's front surface lies before a's at the pixel, worked out independently in view space.
 bool HiddenByB(const StructureRec& s, int a, int b, int px, int py)
 {

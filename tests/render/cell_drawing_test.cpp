@@ -120,6 +120,34 @@ TEST_F(CellDrawing, AxesTriadSitsInTheLowerLeftCorner)
     EXPECT_EQ(s.display.usePerspective, 0);
 }
 
+// An edge of almost no length sends the triad's points out to the pinned pixel limits on both sides of the
+// origin; the letter's place between them is worked out without overflowing (a sanitizer build tells), and only
+// the stretched axis's shaft crosses the picture.
+TEST_F(CellDrawing, AxesTriadOfAnEdgeWithoutLengthStaysOutOfThePicture)
+{
+    StructureRec s;
+    Cube(s, 400, 300);
+    s.orientation[0] = 1;
+    s.a = 1.0e-37f;
+    Gdiplus::Bitmap bitmap(400, 300);
+    Gdiplus::Graphics graphics(&bitmap);
+    DrawAxesTriad(&graphics, &s, 2, CQNRect(Gdiplus::RectF(0, 0, 400, 300)));
+    int x = 0, y = 0;
+    float origin[3] = {-4.5e37f, 0, 0}, tip[3] = {1.35e38f, 0, 0};
+    ProjectPoint(&s, origin, x, y, 400, 300);
+    EXPECT_EQ(x, -2000000000);
+    ProjectPoint(&s, tip, x, y, 400, 300);
+    EXPECT_EQ(x, 2000000000);
+    int inkedRows = 0;
+    for (int y = 0; y < 300; ++y) {
+        bool inked = false;
+        for (int x = 0; x < 400 && !inked; ++x)
+            inked = (PixelAt(bitmap, x, y) >> 24) != 0;
+        inkedRows += inked;
+    }
+    EXPECT_LE(inkedRows, 3);
+}
+
 TEST_F(CellDrawing, OutputScaleBelowScreenResolutionKeepsASize)
 {
     gScreenRes = 96;

@@ -194,8 +194,8 @@ TEST_F(RenderDriverTest, StereoPairLeavesOrientationAndCentreExactly)
     }
 }
 
-// A stereo mode the driver cannot paint draws nothing, so nothing is announced.
-TEST_F(RenderDriverTest, UnknownStereoModeAnnouncesNothing)
+// A stereo mode the driver cannot paint draws and shows nothing, but the render is still announced.
+TEST_F(RenderDriverTest, UnknownStereoModeDrawsNothingButAnnouncesTheRender)
 {
     StructureRec s;
     BuildViewMolecule(s, {{0x4300, 0, 0, 0, 0xFFFF0000}});
@@ -203,7 +203,7 @@ TEST_F(RenderDriverTest, UnknownStereoModeAnnouncesNothing)
     s.display.stereoMode = 5;
     RecordingView view(&s);
     Render(view, s);
-    EXPECT_EQ(view.replotted, 0);
+    EXPECT_EQ(view.replotted, 1);
     EXPECT_EQ(view.frames, 0);
     EXPECT_FALSE(view.MainBuffer().IsDirty());
 }

@@ -4,10 +4,14 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/drawing_resolution.h"
+#include "files/crystal_file.h"
+#include "files/file_test_support.h"
+#include "files/native_records.h"
 #include "model/structure_rec.h"
 #include "open_example.h"
 #include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
+#include "render/atom_labels.h"
 #include "render/formatted_text.h"
 #include "render/render_state.h"
 #include "ui/manual_timers.h"
@@ -21,6 +25,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +302,103 @@ TEST_F(StructureWindowTest, DraftFramesAreFollowedByAFullQualityRedraw)
     EXPECT_FALSE(gRenderState.fastRotationInUse);
     // Rendered again: the buffer holds the model, not what was put there.
     EXPECT_GT(PixelsOtherThan(frame->MainBuffer().GetBitmap()->ToQImage(), qRgb(255, 0, 0)), 1000);
+}
+
+// A stereo mode that cannot be painted leaves the picture alone, yet a draft render still arms the full-quality
+// redraw, as every render does.
+TEST_F(StructureWindowTest, UnpaintableStereoModeStillAnnouncesTheRender)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->SetTimers(std::make_unique<ManualWindowTimers>());
+    auto& timers = static_cast<ManualWindowTimers&>(pane->Timers());
+    const QImage before = Shown(pane);
+    StructureRec* structure = frame->GetStructure();
+    structure->display.stereoEnabled = 1;
+    structure->display.stereoMode = 5;
+    gRenderState.fastRotationInUse = true;
+    pane->SetForceRender();
+    pane->RedrawPane();
+    EXPECT_TRUE(timers.IsRunning(CImagingPane::kFullQualityTimer));
+    EXPECT_TRUE(Shown(pane) == before);
+}
+
+// The thermal-ellipsoid example with one atom moved away from its stored ellipsoid axes (atom 10 at x = -1 in
+// the atom record): its outline ellipse is thousands of pixels across. The window still draws the model, and
+// the outline is cut to the picture, so the render ends instead of stroking tens of thousands of points.
+TEST_F(StructureWindowTest, EllipsoidFarLargerThanThePictureIsCutToIt)
+{
+    const QString example = kExamples + QStringLiteral("RutileEllipsoids.qndf");
+    QByteArray bytes = filetest::ReadFileBytes(example);
+    ASSERT_FALSE(bytes.isEmpty());
+    qsizetype entry = 0;
+    {
+        CQNCrystalFile file;
+        ASSERT_TRUE(file.Open(example, CFile::modeRead | CFile::typeBinary));
+        uint32_t magic = 0;
+        QString version;
+        file.ReadHeader(magic, version);
+        uint64_t offset = 0;
+        ASSERT_TRUE(file.FindRecord(NativeRecords::kATO7, &offset, nullptr));
+        // Count, atoms in a cell, three repeats; then entries of index, site, sphere, flags, x, y, z, bond count
+        // and the bonds.
+        entry = qsizetype(offset + 4 + 20);
+        const auto u32 = [&](qsizetype at) { return qFromLittleEndian<uint32_t>(bytes.constData() + at); };
+        while (u32(entry) != 10)
+            entry += 4 + 4 + 4 + 1 + 12 + 4 + 4 * qsizetype(u32(entry + 25));
+    }
+    const float x = -1.0f;
+    bytes.replace(entry + 13, 4, QByteArray(reinterpret_cast<const char*>(&x), 4));
+    filetest::PutU32(bytes, bytes.size() - 4, filetest::BitwiseCrc(bytes.left(bytes.size() - 8)), true);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Moved.qndf"));
+    filetest::WriteFileBytes(path, bytes);
+
+    CWinQNDoc* document = FindDocTemplate(1)->OpenDocumentFile(path, true);
+    ASSERT_NE(document, nullptr);
+    auto* frame = dynamic_cast<CGraphicsWnd*>(document->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->GetGraphicsPane()->resize(400, 300);
+    QApplication::processEvents();
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->SetForceRender();
+    pane->RedrawPane();
+    const QImage shown = Shown(pane);
+    EXPECT_GT(PixelsOtherThan(shown, Background(frame)), shown.width() * shown.height() / 50);
+}
+
+// Rock salt seen down c puts each Na under a Cl on one pixel, bonded to it; their labels would land on the same
+// place. Each label in front moves the one behind a line away, so no two labels of a stacked pair overlap.
+TEST_F(StructureWindowTest, LabelsOfAtomsStackedOnOnePixelDoNotOverlap)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    StructureRec* s = frame->GetStructure();
+    for (int i = 0; i < s->numAtoms; ++i)
+        s->atoms[i].labelShown = 1;
+    pane->SetForceRender();
+    pane->RedrawPane();
+    Gdiplus::Graphics graphics(frame->MainBuffer().GetBitmap());
+    int stacked = 0;
+    for (int i = 0; i < s->numAtoms; ++i)
+        for (int k = 0; k < s->atoms[i].numBonds; ++k) {
+            const int j = s->atoms[i].bonds[k];
+            const AtomRec &a = s->atoms[i], &b = s->atoms[j];
+            if (j <= i || !a.visible || !b.visible || a.pixelX != b.pixelX || a.pixelY != b.pixelY)
+                continue;
+            ++stacked;
+            QString textA, textB;
+            CQNRect rectA, rectB;
+            uint32_t flags = 0;
+            ASSERT_TRUE(AtomLabelRect(&graphics, s, i, textA, rectA, flags));
+            ASSERT_TRUE(AtomLabelRect(&graphics, s, j, textB, rectB, flags));
+            const QRectF one = rectA.FloatForm().ToQt(), other = rectB.FloatForm().ToQt();
+            EXPECT_FALSE(one.intersects(other.adjusted(0.5, 0.5, -0.5, -0.5)))
+                << textA.toStdString() << " over " << textB.toStdString() << " at " << a.pixelX << "," << a.pixelY;
+        }
+    EXPECT_GT(stacked, 4);
 }
 
 // The ruler takes its height off the image; full screen hides a shown ruler and brings it back, and leaves a

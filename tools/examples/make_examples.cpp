@@ -49,6 +49,8 @@ struct CrystalSpec {
     std::vector<BondSpec> bonds;
     int model = 1;
     float range[6] = {0, 1, 0, 1, 0, 1};
+    // The direction the document is first seen along, in cell coordinates.
+    float view[3] = {0, 0, 1};
 };
 
 struct AtomSpec {
@@ -120,6 +122,7 @@ void MakeCrystal(const CrystalSpec& spec, const QString& folder)
     }
     AddBondSpecs(*s, spec.bonds);
     std::copy_n(spec.range, 6, s->range);
+    std::copy_n(spec.view, 3, s->viewDirection);
     s->model = spec.model;
     s->awaitingFirstPlot = 0;
     const QString name = QFileInfo(QString::fromLatin1(spec.file)).completeBaseName();
@@ -210,10 +213,11 @@ void MakeAll(const QString& folder)
         {"Rutile.qndf", {4.594f, 4.594f, 2.959f, 90, 90, 90}, "P 42/m n m",
             {{"Ti1", "Ti", 0, 0, 0}, {"O1", "O", 0.3048f, 0.3048f, 0}}, {{"Ti", "O", 0, 2.1f}}, 3},
         {"Quartz.qndf", {4.913f, 4.913f, 5.405f, 90, 90, 120}, "P 32 2 1",
-            {{"Si1", "Si", 0.4697f, 0, 2.0f / 3.0f}, {"O1", "O", 0.4135f, 0.2669f, 0.7858f}}, {{"Si", "O", 0, 1.8f}}},
+            {{"Si1", "Si", 0.4697f, 0, 2.0f / 3.0f}, {"O1", "O", 0.4135f, 0.2669f, 0.7858f}}, {{"Si", "O", 0, 1.8f}}, 1,
+            {0, 1.4f, 0, 1.4f, 0, 1.4f}},
         {"Calcite.qndf", {4.990f, 4.990f, 17.061f, 90, 90, 120}, "R -3 c",
             {{"Ca1", "Ca", 0, 0, 0}, {"C1", "C", 0, 0, 0.25f}, {"O1", "O", 0.2578f, 0, 0.25f}},
-            {{"C", "O", 0, 1.4f}, {"Ca", "O", 0, 2.5f}}},
+            {{"C", "O", 0, 1.4f}, {"Ca", "O", 0, 2.5f}}, 1, {0, 1.4f, 0, 1.4f, 0, 1.0f}, {2, 1, 0.3f}},
         {"RutileEllipsoids.qndf", {4.594f, 4.594f, 2.959f, 90, 90, 90}, "P 42/m n m",
             {{"Ti1", "Ti", 0, 0, 0, {0.0066f, 0.0066f, 0.0044f, -0.0002f, 0, 0}},
                 {"O1", "O", 0.3048f, 0.3048f, 0, {0.0054f, 0.0054f, 0.0036f, -0.0023f, 0, 0}}},

@@ -69,6 +69,10 @@ int main(int argc, char** argv)
     // The export paints once too: it takes the drawn radii of the picture.
     const std::string command = argc > 1 ? std::string(argv[1]) : std::string();
     const bool paints = command == "render" || command == "movie" || command == "export";
+    // Without a display the probe paints off screen by itself; a platform the caller chose is left alone.
+    if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app
         = paints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     if (args.isEmpty())
