@@ -149,7 +149,7 @@ void DrawPolyhedralWireAtom(Gdiplus::Graphics* graphics, StructureRec* structure
         bond(partner);
     Vectors(graphics, structure, atom, kVectorsBehind);
     if (drawAtom) {
-        if (gRenderState.plotMethod == 1)
+        if (CurrentRenderState().plotMethod == 1)
             DrawAtomSprite(graphics, structure, depth, atom, nullptr);
         else
             DrawAtomInStyle(graphics, structure, depth, atom, nullptr);

@@ -10,6 +10,7 @@
 #include "prefs/preferences.h"
 #include "render/formatted_text.h"
 #include "render/render_state.h"
+#include "support/fresh_render_context.h"
 #include "ui/manual_timers.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
@@ -58,11 +59,9 @@ protected:
         if (g_pPreferences)
             g_pPreferences->ShowRulers.Set(false);
     }
-    void TearDown() override
-    {
-        CloseAllDocuments();
-        ResetRenderState();
-    }
+    void TearDown() override { CloseAllDocuments(); }
+
+    testsupport::FreshRenderContext render_;
 
     static CGraphicsWnd* Open(const QString& example) { return OpenExample(example); }
 
@@ -284,17 +283,17 @@ TEST_F(StructureWindowTest, DraftFramesAreFollowedByAFullQualityRedraw)
     EXPECT_FALSE(timers.IsRunning(kTimer));
     pane->OnCrystalReplotted(true);
     EXPECT_TRUE(timers.IsRunning(kTimer));
-    gRenderState.fastRotationInUse = true;
-    gRenderState.trackingUserAction = true;
+    CurrentRenderState().fastRotationInUse = true;
+    CurrentRenderState().trackingUserAction = true;
     timers.Advance(CImagingPane::kFullQualityDelayMs);
     EXPECT_TRUE(timers.IsRunning(kTimer));
-    EXPECT_TRUE(gRenderState.fastRotationInUse);
+    EXPECT_TRUE(CurrentRenderState().fastRotationInUse);
 
-    gRenderState.trackingUserAction = false;
+    CurrentRenderState().trackingUserAction = false;
     frame->MainBuffer().GetBitmap()->Pixels().fill(Qt::red);
     timers.Advance(CImagingPane::kFullQualityDelayMs);
     EXPECT_FALSE(timers.IsRunning(kTimer));
-    EXPECT_FALSE(gRenderState.fastRotationInUse);
+    EXPECT_FALSE(CurrentRenderState().fastRotationInUse);
     // Rendered again: the buffer holds the model, not what was put there.
     EXPECT_GT(PixelsOtherThan(frame->MainBuffer().GetBitmap()->ToQImage(), qRgb(255, 0, 0)), 1000);
 }
