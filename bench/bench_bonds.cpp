@@ -72,10 +72,10 @@ struct BondScene {
 
 void Prepare(bool fast)
 {
-    ResetRenderState();
-    gRenderState.plotMethod = 1;
-    gRenderState.fastRotationInUse = fast;
-    gRenderState.paintWidth = gRenderState.paintHeight = 800;
+    CurrentRenderState() = RenderState{};
+    CurrentRenderState().plotMethod = 1;
+    CurrentRenderState().fastRotationInUse = fast;
+    CurrentRenderState().paintWidth = CurrentRenderState().paintHeight = 800;
     gScreenRes = gPlotRes = 96;
 }
 
@@ -106,7 +106,7 @@ void DrawFrame(benchmark::State& state, bool fast)
         for (int b = 0; b < kBonds; ++b)
             DrawBond(&g, &scene.s, 2 * b, 2 * b + 1, 0, 0, kBondRadius, 0);
     state.SetItemsProcessed(state.iterations() * kBonds);
-    ResetRenderState();
+    CurrentRenderState() = RenderState{};
 }
 
 void BM_ShadedCylinders(benchmark::State& state)

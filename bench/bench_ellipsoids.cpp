@@ -11,7 +11,7 @@
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "render/ellipsoid_drawing.h"
-#include "render/render_state.h"
+#include "render/render_context.h"
 #include "render_bench_support.h"
 
 using namespace Gdiplus;
@@ -72,7 +72,7 @@ Scene& TheScene()
 double ScanSeconds()
 {
     static const double seconds = [] {
-        SetFastFacetFill(true);
+        CurrentRenderContext().paths.fastFacetFill = true;
         return renderbench::MeanSeconds(10, [] { TheScene().DrawAll(); });
     }();
     return seconds;
@@ -82,9 +82,9 @@ template <bool kFast> void DrawEllipsoids(benchmark::State& state)
 {
     Scene& scene = TheScene();
     const double baseline = ScanSeconds();
-    SetFastFacetFill(kFast);
+    CurrentRenderContext().paths.fastFacetFill = kFast;
     renderbench::RunAgainstFloor(state, "x_scan", baseline, kCount, [&] { scene.DrawAll(); });
-    SetFastFacetFill(true);
+    CurrentRenderContext().paths.fastFacetFill = true;
 }
 
 void BM_ScanConvertedFacets(benchmark::State& state)

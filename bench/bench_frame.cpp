@@ -1,7 +1,7 @@
 // Whole frames through the render driver: a rutile block with Ti-O bonds and TiO6 polyhedra at 1920 x 1080, one
 // frame per model style in draft (fast rotation) and full quality, each against the floor measured in the same
-// run: clearing the picture and blitting one ready sprite per atom. The block of about 10,000 atoms is also drawn
-// at about 100,000 atoms to show how the cost per atom grows.
+// run: clearing the picture and blitting one ready sprite per atom. Every style is drawn at about 10,000 and about
+// 100,000 atoms, to show how the cost per atom grows.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -74,7 +74,7 @@ void BM_Frame(benchmark::State& state)
     }
     StructureRec& s = *scene.structure;
     s.model = style;
-    gRenderState.fastRotationInUse = draft;
+    CurrentRenderState().fastRotationInUse = draft;
     {
         // A new style needs its own sprites, as after the window's style command.
         const std::unique_ptr<Gdiplus::Graphics> graphics(scene.view->MainBuffer().GetGraphics());
@@ -88,11 +88,11 @@ void BM_Frame(benchmark::State& state)
     });
     state.counters["atoms"] = s.numAtoms;
     state.counters["floor_ms"] = scene.floorSeconds * 1000;
-    gRenderState.fastRotationInUse = false;
+    CurrentRenderState().fastRotationInUse = false;
 }
 
 // Style 1..6, draft, cells per edge (11: about 10,000 atoms; 24: about 100,000).
 BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {11}})->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Frame)->Args({1, 0, 24})->Args({1, 1, 24})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {24}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

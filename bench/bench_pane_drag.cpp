@@ -98,7 +98,7 @@ Scene& TheScene()
         rect.SetXYWH(0, 0, float(kWidth), float(kHeight));
         scene.view->SetImageRect(rect);
         renderbench::SetUpRenderer(scene.host.structure.display, kWidth, kHeight);
-        gRenderState.fastRotationInUse = true; // a drag draws in draft
+        CurrentRenderState().fastRotationInUse = true; // a drag draws in draft
         {
             const std::unique_ptr<Gdiplus::Graphics> graphics(scene.view->MainBuffer().GetGraphics());
             PrepareAtomSprites(graphics.get(), &scene.host.structure);

@@ -43,8 +43,8 @@ std::unique_ptr<StructureRec> MakeAtoms(int n)
     }
     s->plotScale = 15;
     s->maxDim = 40;
-    gRenderState.paintWidth = 800;
-    gRenderState.paintHeight = 600;
+    CurrentRenderState().paintWidth = 800;
+    CurrentRenderState().paintHeight = 600;
     return s;
 }
 

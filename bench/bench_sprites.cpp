@@ -12,7 +12,7 @@
 #include "model/structure_rec.h"
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_sprites.h"
-#include "render/render_state.h"
+#include "render/render_context.h"
 #include "render/sphere_shading.h"
 #include "render/sprite_blit.h"
 #include "render/sprite_cache.h"
@@ -118,12 +118,12 @@ template <bool kFast> void DrawSprites(benchmark::State& state)
 {
     Scene& scene = TheScene();
     const double floor = FloorSeconds();
-    SetFastSpriteBlit(kFast);
+    CurrentRenderContext().paths.fastSpriteBlit = kFast;
     renderbench::RunAgainstFloor(state, "x_floor", floor, kAtoms, [&] {
         scene.DrawAll();
         scene.graphics->Flush();
     });
-    SetFastSpriteBlit(true);
+    CurrentRenderContext().paths.fastSpriteBlit = true;
 }
 
 void BM_FastSpriteBlit(benchmark::State& state)

@@ -16,9 +16,9 @@ namespace renderbench {
 inline void SetUpRenderer(DisplaySettingsRec& d, int width, int height)
 {
     gScreenRes = gPlotRes = 96;
-    gRenderState.plotMethod = 1;
-    gRenderState.paintWidth = width;
-    gRenderState.paintHeight = height;
+    CurrentRenderState().plotMethod = 1;
+    CurrentRenderState().paintWidth = width;
+    CurrentRenderState().paintHeight = height;
     d.diffuse[kReflectAtom] = 0.6f;
     d.ambient[kReflectAtom] = 0.2f;
     d.specular[kReflectAtom] = 0.5f;

@@ -57,7 +57,7 @@ void DrawAtom(Gdiplus::Graphics* graphics, StructureRec* structure, float depth,
     const AtomRec& a = structure->atoms[atom];
     const bool hasSphere = structure->spheres && a.sphere >= 0 && a.sphere < structure->numSpheres;
     const int style = hasSphere ? structure->spheres[a.sphere].style : 0;
-    if (gRenderState.plotMethod == 1 && (!structure->display.usePerspective || SpriteUnderPerspective(style)))
+    if (CurrentRenderState().plotMethod == 1 && (!structure->display.usePerspective || SpriteUnderPerspective(style)))
         DrawAtomSprite(graphics, structure, depth, atom, clip);
     else
         DrawAtomInStyle(graphics, structure, depth, atom, clip);

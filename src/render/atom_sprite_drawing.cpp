@@ -8,6 +8,7 @@
 #include "render/atom_marker.h"
 #include "render/atom_styles.h"
 #include "render/depth_cueing.h"
+#include "render/render_context.h"
 #include "render/shapes.h"
 #include "render/sprite_blit.h"
 #include "render/sprite_cache.h"
@@ -127,7 +128,7 @@ void DrawAtomSprite(Graphics* graphics, StructureRec* structure, float depth, in
 
     // The common case, an opaque unscaled sprite, is copied row by row without building a clip region.
     bool drawn = false;
-    if (copy && !perspective && IsFastSpriteBlit()) {
+    if (copy && !perspective && CurrentRenderContext().paths.fastSpriteBlit) {
         const QImage& pixels = std::as_const(*sprite).Pixels();
         if (clip)
             drawn = BlitSpriteRegion(graphics, pixels, *clip, destination.X, destination.Y);

@@ -115,7 +115,7 @@ void AbandonAtomSprites(StructureRec* structure)
     for (int i = 0; i < structure->numSpheres && structure->spheres; ++i)
         FreeSphereCache(structure->spheres[i]);
     // Only this paint falls back to the wire frame: the document keeps its model, and the next paint tries again.
-    gRenderState.atomsAsWireFrame = true;
+    CurrentRenderState().atomsAsWireFrame = true;
     if (gFailureReported)
         return;
     gFailureReported = true;
@@ -125,7 +125,7 @@ void AbandonAtomSprites(StructureRec* structure)
 
 int PaintedModel(const StructureRec* structure)
 {
-    return gRenderState.atomsAsWireFrame ? 4 : structure->model;
+    return CurrentRenderState().atomsAsWireFrame ? 4 : structure->model;
 }
 
 int PrepareBallAndStickSprites(Graphics* graphics, StructureRec* structure)
@@ -270,7 +270,7 @@ bool PrepareCloudSprites(Graphics* graphics, StructureRec* structure)
 
 bool PrepareAtomSprites(Graphics* graphics, StructureRec* structure)
 {
-    gRenderState.atomsAsWireFrame = false;
+    CurrentRenderState().atomsAsWireFrame = false;
     float smallest = kNoRadius;
     for (int i = 0; i < structure->numSpheres && structure->spheres; ++i) {
         AtomSphereRec& sphere = structure->spheres[i];
@@ -306,7 +306,7 @@ bool PrepareAtomSprites(Graphics* graphics, StructureRec* structure)
         else if (structure->model != 6)
             structure->minAtomRadius = 0;
     }
-    if (!gRenderState.atomsAsWireFrame)
+    if (!CurrentRenderState().atomsAsWireFrame)
         gFailureReported = false;
     return true;
 }
@@ -430,7 +430,7 @@ void BuildSpaceFillingClip(Graphics* graphics, const StructureRec* structure, in
     *out = nullptr;
     if (!ValidAtom(structure, atom) || structure->atoms[atom].numBonds <= 0)
         return;
-    const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
+    const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     std::vector<int> behind(size_t(structure->atoms[atom].numBonds));
     const int nBehind = BondedAtomsNotInFront(structure, atom, behind.data());
     if (nBehind == 0)
@@ -478,7 +478,7 @@ void BuildCloudClip(Graphics*, const StructureRec* structure, int atom, Region**
     const int first = int(std::partition_point(items, items + count, [&](const ZSortItemRec& item) {
         return SortKey(structure, item) <= a.view[2] - reach;
     }) - items);
-    const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
+    const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     std::unique_ptr<Region> region;
     for (int i = first; i < count; ++i) {
         const ZSortItemRec& item = items[i];

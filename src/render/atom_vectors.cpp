@@ -25,7 +25,7 @@ Point Project(const StructureRec* structure, const Vector3& p)
 {
     const float view[3] = {p.x, p.y, p.z};
     int x = 0, y = 0;
-    ProjectPoint(structure, view, x, y, gRenderState.paintWidth, gRenderState.paintHeight);
+    ProjectPoint(structure, view, x, y, CurrentRenderState().paintWidth, CurrentRenderState().paintHeight);
     return {x, y};
 }
 
@@ -243,7 +243,7 @@ bool PrepareArrow(StructureRec* structure, int index, ArrowParts& parts)
 void DrawArrowParts(Graphics* graphics, StructureRec* structure, const VectorRec& vector, const ArrowParts& parts,
     const ConeRec& cone, const Vector3& shaftAtom, const Vector3& shaftBase)
 {
-    const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
+    const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     const int bondStyle = structure->display.bondStyle;
     const float ra = parts.sizes.atomRadius, rs = parts.sizes.shaftRadius;
     const bool pointsAtViewer = parts.atom.z <= parts.tip.z;
@@ -343,7 +343,7 @@ void DrawCentredVectorTail(Graphics* graphics, StructureRec* structure, int inde
     const VectorSizes sizes = SizesFor(structure, atom);
     const Vector3 q = end + (a - end) * (3.0f * sizes.shaftRadius / length);
     const float depth = DepthOf(structure, end.z);
-    const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
+    const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     const int style = structure->display.bondStyle;
     if (a.z >= q.z)
         DrawCylinderBond(graphics, structure, a, q, sizes.atomRadius, 0, sizes.shaftRadius, depth, width, height,

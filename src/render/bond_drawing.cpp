@@ -8,12 +8,14 @@
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/graphics_path.h"
 #include "platform_ui/gdiplus/pen.h"
+#include "render/bond_cylinder_scratch.h"
 #include "render/bond_shading.h"
 #include "render/bond_style.h"
 #include "render/depth_cueing.h"
 #include "render/drawing_quality.h"
 #include "render/gdiplus_startup.h"
 #include "render/model_access.h"
+#include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/shapes.h"
 #include "render/triangle_raster.h"
@@ -28,34 +30,6 @@ namespace {
 
 constexpr int kBallAndStickModel = 1;
 constexpr int kStickModel = 5;
-
-// One sample of a cylinder cross-section: view coordinates (Angstrom) and its pixel in the target.
-struct BondSampleRec {
-    float x = 0, y = 0, z = 0;
-    float sx = 0, sy = 0;
-
-    Vector3 View() const { return {x, y, z}; }
-    PointF Pixel() const { return {sx, sy}; }
-};
-
-// The shaded colour of a sample in each of the bond's two colours, with its luminance.
-struct BondSampleColourRec {
-    CColor colour[2] = {CColor(0xFF000000u), CColor(0xFF000000u)};
-    int luminance[2] = {};
-};
-
-// Scratch state of the cylinder being drawn; every cylinder overwrites it.
-BondSampleRec gBondStartSection[kBondSampleCapacity];
-BondSampleRec gBondStartMirror[kBondSampleCapacity];
-BondSampleRec gBondEndSection[kBondSampleCapacity];
-PointF gBondStartEdge[kBondSampleCapacity];
-PointF gBondEndEdge[kBondSampleCapacity];
-BondSampleColourRec gBondSampleColours[kBondSampleCapacity];
-Vector3 gBondStartCentre;
-CColor gBondCapColour(0xFF000000u);
-PointF gBondClipQuad[4];
-// Outlines of flat cylinders and caps: two runs of samples and a closing point.
-PointF gBondOutline[2 * kBondSampleCapacity + 2];
 
 // The orthographic projection a cylinder is drawn with (perspective is applied to its points beforehand).
 struct CylinderFrame {
@@ -140,6 +114,7 @@ CDrawingModes BondDrawingModes(Graphics* graphics)
 int BuildCylinderOutline(const StructureRec* structure, int style, const Vector3& p1, const Vector3& p2, float clip1,
     float clip2, float r, int targetWidth, int targetHeight)
 {
+    BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
     const DisplaySettingsRec& display = structure->display;
     const bool perspective = display.usePerspective != 0;
     const float distance = display.viewDistance;
@@ -182,11 +157,11 @@ int BuildCylinderOutline(const StructureRec* structure, int style, const Vector3
         start = a + unit * (SqrtF(c1 * c1 - h * h) - tuck);
     if (m < c2)
         end = b - unit * (SqrtF(c2 * c2 - m * m) - tuck);
-    gBondStartCentre = start;
+    cyl.startCentre = start;
 
     if (n <= 1) {
-        gBondStartEdge[0] = frame.Project(start);
-        gBondEndEdge[0] = frame.Project(end);
+        cyl.startEdge[0] = frame.Project(start);
+        cyl.endEdge[0] = frame.Project(end);
         return std::max(n, 0);
     }
 
@@ -200,23 +175,23 @@ int BuildCylinderOutline(const StructureRec* structure, int style, const Vector3
     const Vector3 d(w, up, 0);
     const int last = n - 1;
 
-    frame.Store(gBondStartSection[0], start + u * h);
-    frame.Store(gBondStartSection[last], start - u * h);
-    frame.Store(gBondEndSection[0], end + u * m);
-    frame.Store(gBondEndSection[last], end - u * m);
-    gBondStartEdge[0] = gBondStartSection[0].Pixel();
-    gBondStartEdge[last] = gBondStartSection[last].Pixel();
+    frame.Store(cyl.startSection[0], start + u * h);
+    frame.Store(cyl.startSection[last], start - u * h);
+    frame.Store(cyl.endSection[0], end + u * m);
+    frame.Store(cyl.endSection[last], end - u * m);
+    cyl.startEdge[0] = cyl.startSection[0].Pixel();
+    cyl.startEdge[last] = cyl.startSection[last].Pixel();
     const PointF push(s * m * w, -s * m * up);
-    gBondEndEdge[0] = gBondEndSection[0].Pixel() + push;
-    gBondEndEdge[last] = gBondEndSection[last].Pixel() + push;
-    gBondStartMirror[0] = gBondStartSection[0];
-    gBondStartMirror[last] = gBondStartSection[last];
+    cyl.endEdge[0] = cyl.endSection[0].Pixel() + push;
+    cyl.endEdge[last] = cyl.endSection[last].Pixel() + push;
+    cyl.startMirror[0] = cyl.startSection[0];
+    cyl.startMirror[last] = cyl.startSection[last];
 
     const PointF widen(3.0f * up, 3.0f * w);
-    gBondClipQuad[0] = gBondEndSection[last].Pixel() + widen;
-    gBondClipQuad[1] = gBondStartSection[last].Pixel() + widen;
-    gBondClipQuad[2] = gBondStartSection[0].Pixel() - widen;
-    gBondClipQuad[3] = gBondEndSection[0].Pixel() - widen;
+    cyl.clipQuad[0] = cyl.endSection[last].Pixel() + widen;
+    cyl.clipQuad[1] = cyl.startSection[last].Pixel() + widen;
+    cyl.clipQuad[2] = cyl.startSection[0].Pixel() - widen;
+    cyl.clipQuad[3] = cyl.endSection[0].Pixel() - widen;
 
     // A point of the ellipse of radius `radius` seen at the cylinder's tilt: across (U), along the axis (V) and
     // towards the viewer (W).
@@ -228,30 +203,30 @@ int BuildCylinderOutline(const StructureRec* structure, int style, const Vector3
             W = SqrtF(W);
     };
     const bool chord = IsShadedStyle(style);
-    const PointF startChord = (gBondStartSection[last].Pixel() - gBondStartSection[0].Pixel()) * (1.0f / float(last));
-    const PointF endChord = (gBondEndSection[last].Pixel() - gBondEndSection[0].Pixel()) * (1.0f / float(last));
+    const PointF startChord = (cyl.startSection[last].Pixel() - cyl.startSection[0].Pixel()) * (1.0f / float(last));
+    const PointF endChord = (cyl.endSection[last].Pixel() - cyl.endSection[0].Pixel()) * (1.0f / float(last));
     for (int i = 1; i < last; ++i) {
         float U, V, W;
         ellipse(m, endStep, i, U, V, W);
-        frame.Store(gBondEndSection[i], Vector3(end.x + U * u.x + V * d.x, end.y + U * u.y + V * d.y, end.z + W));
+        frame.Store(cyl.endSection[i], Vector3(end.x + U * u.x + V * d.x, end.y + U * u.y + V * d.y, end.z + W));
         if (perspective)
             ellipse(h, startStep, i, U, V, W);
         frame.Store(
-            gBondStartSection[i], Vector3(start.x + U * u.x + V * d.x, start.y + U * u.y + V * d.y, start.z + W));
-        frame.Store(
-            gBondStartMirror[i], Vector3(start.x + U * u.x - V * d.x, start.y + U * u.y - V * d.y, start.z + W));
-        gBondStartEdge[i] = chord ? gBondStartEdge[i - 1] + startChord : gBondStartSection[i].Pixel();
-        gBondEndEdge[i] = gBondEndEdge[i - 1] + endChord;
+            cyl.startSection[i], Vector3(start.x + U * u.x + V * d.x, start.y + U * u.y + V * d.y, start.z + W));
+        frame.Store(cyl.startMirror[i], Vector3(start.x + U * u.x - V * d.x, start.y + U * u.y - V * d.y, start.z + W));
+        cyl.startEdge[i] = chord ? cyl.startEdge[i - 1] + startChord : cyl.startSection[i].Pixel();
+        cyl.endEdge[i] = cyl.endEdge[i - 1] + endChord;
     }
     return n;
 }
 
 void ShadeCylinderSamples(const StructureRec* structure, CColor colour1, CColor colour2, int n, float radius)
 {
+    BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
     const bool two = colour1 != colour2;
     for (int i = 0; i < n; ++i) {
-        const Vector3 normal = radius > 0 ? (gBondStartSection[i].View() - gBondStartCentre) / radius : Vector3();
-        BondSampleColourRec& sample = gBondSampleColours[i];
+        const Vector3 normal = radius > 0 ? (cyl.startSection[i].View() - cyl.startCentre) / radius : Vector3();
+        BondSampleColourRec& sample = cyl.sampleColours[i];
         sample.colour[0] = ShadeBondPoint(structure, normal, n, colour1);
         sample.luminance[0] = sample.colour[0].GetLuminanceByte();
         if (two) {
@@ -264,27 +239,28 @@ void ShadeCylinderSamples(const StructureRec* structure, CColor colour1, CColor 
     }
     Vector3 cap;
     if (n >= 3) {
-        cap = (gBondStartSection[0].View() - gBondStartSection[1].View())
-                  .Cross(gBondStartSection[2].View() - gBondStartSection[1].View());
+        cap = (cyl.startSection[0].View() - cyl.startSection[1].View())
+                  .Cross(cyl.startSection[2].View() - cyl.startSection[1].View());
         const float length = cap.Length();
         cap = length > 0 ? cap / length : Vector3();
         if (cap.z < 0)
             cap = -cap;
     }
-    gBondCapColour = ShadeBondPoint(structure, cap, n, colour1);
+    cyl.capColour = ShadeBondPoint(structure, cap, n, colour1);
 }
 
 // With perspective the silhouette of a wide cylinder is narrower than its sections: samples that the near end
 // hides are dropped, equally from both edges.
 void TrimPerspectiveSamples(const StructureRec* structure, int& first, int& last)
 {
-    if (!structure->display.usePerspective || gRenderState.fastRotationInUse || last - first + 1 < 20)
+    BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
+    if (!structure->display.usePerspective || CurrentRenderState().fastRotationInUse || last - first + 1 < 20)
         return;
     auto planar = [](const Vector3& p, const Vector3& q) { return std::hypot(p.x - q.x, p.y - q.y); };
-    const Vector3 start = gBondStartCentre;
+    const Vector3 start = cyl.startCentre;
     for (int k = first; k < last; ++k) {
-        const Vector3 mirror = gBondStartMirror[k].View();
-        const Vector3 end = gBondEndSection[k].View();
+        const Vector3 mirror = cyl.startMirror[k].View();
+        const Vector3 end = cyl.endSection[k].View();
         const float d1 = planar(start, mirror), d2 = planar(mirror, end), d3 = planar(end, start);
         const float sum = d1 + d2 + d3;
         bool stop = sum > 0 && std::fabs((d1 + d2 - d3) / sum) < 1e-5f;
@@ -305,13 +281,14 @@ void TrimPerspectiveSamples(const StructureRec* structure, int& first, int& last
 void DrawCylinderCap(Graphics* graphics, const StructureRec* structure, int style, int n, CColor outline, CColor fill,
     float depth, CSpanFiller* filler = nullptr)
 {
+    BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
     if (n < 2)
         return;
     int count = 0;
     for (int i = 0; i < n; ++i)
-        gBondOutline[count++] = gBondStartSection[i].Pixel();
+        cyl.outline[count++] = cyl.startSection[i].Pixel();
     for (int i = n - 1; i >= 0; --i)
-        gBondOutline[count++] = gBondStartMirror[i].Pixel();
+        cyl.outline[count++] = cyl.startMirror[i].Pixel();
     float opacity = 1;
     const CColor cued = DepthCued(structure, fill, depth, &opacity);
     const int alpha = std::clamp(static_cast<int>(255.0f * opacity), 0, 255);
@@ -319,20 +296,21 @@ void DrawCylinderCap(Graphics* graphics, const StructureRec* structure, int styl
     CSpanFiller own(filler ? nullptr : graphics);
     CSpanFiller* spans = filler ? filler : &own;
     if (spans->Ready()) {
-        spans->FillPolygon(gBondOutline, count, fillColour.GetValue());
+        spans->FillPolygon(cyl.outline, count, fillColour.GetValue());
     } else {
         SolidBrush brush(fillColour);
-        graphics->FillPolygon(&brush, gBondOutline, count);
+        graphics->FillPolygon(&brush, cyl.outline, count);
     }
     if (!IsShadedStyle(style)) {
         Pen pen(ToColor(DepthCued(structure, outline, depth)), 1.0f);
-        graphics->DrawPolygon(&pen, gBondOutline, count);
+        graphics->DrawPolygon(&pen, cyl.outline, count);
     }
 }
 
 void DrawShadedCylinder(
     Graphics* graphics, const StructureRec* structure, float depth, int n, int first, int last, int style, bool openEnd)
 {
+    BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
     const bool fill = structure->display.usePerspective && n >= 3;
     Pen pen(Color(Color::Black), PixelScale());
     SolidBrush brush(Color(Color::Black));
@@ -344,23 +322,23 @@ void DrawShadedCylinder(
     GraphicsState saved = 0;
     int clipCount = 0;
     if (clipped) {
-        for (const PointF& p : gBondClipQuad)
-            gBondOutline[clipCount++] = p;
+        for (const PointF& p : cyl.clipQuad)
+            cyl.outline[clipCount++] = p;
         for (int i = 0; i < n; ++i)
-            gBondOutline[clipCount++] = gBondEndSection[i].Pixel();
+            cyl.outline[clipCount++] = cyl.endSection[i].Pixel();
         if (filler.Ready()) {
-            filler.ClipToPolygon(gBondOutline, clipCount, PointF(0, 0));
+            filler.ClipToPolygon(cyl.outline, clipCount, PointF(0, 0));
         } else {
             saved = graphics->Save();
             GraphicsPath figure;
-            figure.AddPolygon(gBondOutline, clipCount);
+            figure.AddPolygon(cyl.outline, clipCount);
             graphics->SetClip(&figure, CombineModeIntersect);
         }
     }
     PointF clipOffset(0, 0);
 
     const int bands = style == kBondStyleRenderedDualBand ? 2 : style == kBondStyleRenderedMultiBand ? 8 : 1;
-    const PointF t = (gBondStartSection[0].Pixel() - gBondEndSection[0].Pixel()) * (1.0f / float(bands));
+    const PointF t = (cyl.startSection[0].Pixel() - cyl.endSection[0].Pixel()) * (1.0f / float(bands));
     int half = (bands + 1) % 2;
     bool haveColour = false;
     CColor current;
@@ -369,8 +347,8 @@ void DrawShadedCylinder(
         const PointF towardStart = t * float(bands - 1 - k);
         int j = first, i = last;
         for (;;) {
-            const BondSampleColourRec& sj = gBondSampleColours[j];
-            const BondSampleColourRec& si = gBondSampleColours[i];
+            const BondSampleColourRec& sj = cyl.sampleColours[j];
+            const BondSampleColourRec& si = cyl.sampleColours[i];
             const CColor bandColour = sj.luminance[half] < si.luminance[half] ? sj.colour[half] : si.colour[half];
             const CColor cued = DepthCued(structure, bandColour, depth);
             if (!haveColour || cued != current) {
@@ -381,19 +359,19 @@ void DrawShadedCylinder(
                     brush.SetColor(ToColor(cued));
             }
             if (fill) {
-                const PointF quad[4] = {gBondEndEdge[i] + towardEnd, gBondEndEdge[j] + towardEnd,
-                    gBondStartEdge[j] - towardStart, gBondStartEdge[i] - towardStart};
+                const PointF quad[4] = {cyl.endEdge[i] + towardEnd, cyl.endEdge[j] + towardEnd,
+                    cyl.startEdge[j] - towardStart, cyl.startEdge[i] - towardStart};
                 if (filler.Ready())
                     filler.FillPolygon(quad, 4, current.GetValue());
                 else
                     graphics->FillPolygon(&brush, quad, 4);
             } else {
-                const float width = i == j ? Distance(gBondEndEdge[last], gBondEndEdge[first]) / float(n)
-                                           : Distance(gBondEndEdge[i], gBondEndEdge[j]);
+                const float width = i == j ? Distance(cyl.endEdge[last], cyl.endEdge[first]) / float(n)
+                                           : Distance(cyl.endEdge[i], cyl.endEdge[j]);
                 if (width > 0) {
                     const float rounded = std::floor(width + 0.5f);
-                    const PointF from = Lerp(gBondStartEdge[j], gBondStartEdge[i], 0.5f) - towardStart;
-                    const PointF to = Lerp(gBondEndEdge[j], gBondEndEdge[i], 0.5f) + towardEnd;
+                    const PointF from = Lerp(cyl.startEdge[j], cyl.startEdge[i], 0.5f) - towardStart;
+                    const PointF to = Lerp(cyl.endEdge[j], cyl.endEdge[i], 0.5f) + towardEnd;
                     if (!filler.Ready() || !filler.DrawLine(from, to, rounded, current.GetValue())) {
                         pen.SetWidth(rounded);
                         graphics->DrawLine(&pen, from, to);
@@ -404,16 +382,16 @@ void DrawShadedCylinder(
                 break;
             // Inwards from both edges over samples of this colour whose inner neighbour is not darker; each
             // narrower strip is painted over the wider one before it.
-            auto same = [&](int index) { return gBondSampleColours[index].colour[half] == bandColour; };
+            auto same = [&](int index) { return cyl.sampleColours[index].colour[half] == bandColour; };
             bool moved = false;
-            while (i > j && same(i)
-                && gBondSampleColours[i - 1].luminance[half] >= gBondSampleColours[i].luminance[half]) {
+            while (
+                i > j && same(i) && cyl.sampleColours[i - 1].luminance[half] >= cyl.sampleColours[i].luminance[half]) {
                 --i;
                 moved = true;
             }
             if (i > j)
                 while (j < i && same(j)
-                    && gBondSampleColours[j + 1].luminance[half] >= gBondSampleColours[j].luminance[half]) {
+                    && cyl.sampleColours[j + 1].luminance[half] >= cyl.sampleColours[j].luminance[half]) {
                     ++j;
                     moved = true;
                 }
@@ -423,14 +401,14 @@ void DrawShadedCylinder(
         if (clipped && filler.Ready()) {
             clipOffset = clipOffset + t;
             if (k + 1 < bands || openEnd) // past the last band only the cap needs the clip
-                filler.ClipToPolygon(gBondOutline, clipCount, clipOffset);
+                filler.ClipToPolygon(cyl.outline, clipCount, clipOffset);
         } else if (clipped) {
             graphics->TranslateClip(t.X, t.Y);
         }
     }
     // The cap is cut by the clip as moved past the last band.
     if (openEnd)
-        DrawCylinderCap(graphics, structure, style, n, gBondCapColour, gBondCapColour, depth, &filler);
+        DrawCylinderCap(graphics, structure, style, n, cyl.capColour, cyl.capColour, depth, &filler);
     if (clipped && !filler.Ready())
         graphics->Restore(saved);
 }
@@ -438,6 +416,7 @@ void DrawShadedCylinder(
 void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, int first, int last, int style,
     CColor colour1, CColor colour2, float depth, bool openEnd)
 {
+    BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
     const CColor contrast = structure->display.contrastColor;
     const CColor c1 = DepthCued(structure, colour1, depth);
     const CColor c2 = DepthCued(structure, colour2, depth);
@@ -445,42 +424,42 @@ void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, 
     Pen pen(ToColor(cc), PixelScale());
     pen.SetLineJoin(LineJoinBevel);
 
-    auto endPixel = [](int i) { return gBondEndSection[i].Pixel(); };
+    auto endPixel = [&cyl](int i) { return cyl.endSection[i].Pixel(); };
     int count = 0;
-    gBondOutline[count++] = gBondStartEdge[first];
+    cyl.outline[count++] = cyl.startEdge[first];
     for (int i = first; i <= last; ++i)
-        gBondOutline[count++] = endPixel(i);
+        cyl.outline[count++] = endPixel(i);
     for (int i = last; i >= first; --i)
-        gBondOutline[count++] = gBondStartEdge[i];
+        cyl.outline[count++] = cyl.startEdge[i];
 
     if (style == kBondStyleStriated) {
         SolidBrush back(ToColor(structure->display.backColor));
-        graphics->FillPolygon(&back, gBondOutline, count);
+        graphics->FillPolygon(&back, cyl.outline, count);
         pen.SetColor(ToColor(c1));
-        graphics->DrawPolygon(&pen, gBondOutline, count);
+        graphics->DrawPolygon(&pen, cyl.outline, count);
         const int stripes
-            = std::clamp(static_cast<int>(Distance(gBondStartEdge[first], gBondStartEdge[last]) / 4.0f), 1, 5);
+            = std::clamp(static_cast<int>(Distance(cyl.startEdge[first], cyl.startEdge[last]) / 4.0f), 1, 5);
         const int step = std::max(2, (last - first) / stripes);
         for (int i = first; i <= last; i += step)
-            graphics->DrawLine(&pen, gBondStartEdge[i], endPixel(i));
+            graphics->DrawLine(&pen, cyl.startEdge[i], endPixel(i));
     } else if (style == kBondStylePlainCylinder) {
         SolidBrush brush(ToColor(c1));
-        graphics->FillPolygon(&brush, gBondOutline, count);
-        graphics->DrawPolygon(&pen, gBondOutline, count);
+        graphics->FillPolygon(&brush, cyl.outline, count);
+        graphics->DrawPolygon(&pen, cyl.outline, count);
     } else {
         const int bands = style == kBondStyleDualBandCylinder ? 2 : style == kBondStyleMultiBandCylinder ? 8 : 1;
         SolidBrush brush(ToColor(c1));
         for (int band = 0; band < bands; ++band) {
             const float e = float(band) / float(bands), f = float(band + 1) / float(bands);
             count = 0;
-            gBondOutline[count++] = Lerp(gBondStartEdge[first], endPixel(first), e);
+            cyl.outline[count++] = Lerp(cyl.startEdge[first], endPixel(first), e);
             for (int i = first; i <= last; ++i)
-                gBondOutline[count++] = Lerp(gBondStartEdge[i], endPixel(i), f);
+                cyl.outline[count++] = Lerp(cyl.startEdge[i], endPixel(i), f);
             for (int i = last; i >= first; --i)
-                gBondOutline[count++] = Lerp(gBondStartEdge[i], endPixel(i), e);
+                cyl.outline[count++] = Lerp(cyl.startEdge[i], endPixel(i), e);
             brush.SetColor(ToColor(band % 2 ? c2 : c1));
-            graphics->FillPolygon(&brush, gBondOutline, count);
-            graphics->DrawPolygon(&pen, gBondOutline, count);
+            graphics->FillPolygon(&brush, cyl.outline, count);
+            graphics->DrawPolygon(&pen, cyl.outline, count);
         }
     }
     if (openEnd) {
@@ -513,7 +492,7 @@ void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float dep
             graphics->DrawLine(&pen, from, to);
         }
     };
-    if (!gRenderState.fastRotationInUse)
+    if (!CurrentRenderState().fastRotationInUse)
         solid(DepthCued(structure, structure->display.backColor, depth), float(width + 1) * PixelScale());
     if (pieces > 1) {
         DrawTwoColorDashLine(graphics, from, float(width), to, c1.GetValue(), c2.GetValue(), pieces);
@@ -607,7 +586,7 @@ void DrawBond(Graphics* graphics, const StructureRec* structure, int a, int b, f
         style = ThinLineStyle(style);
 
     const Vector3 pa = ToVector3(atomA.view), pb = ToVector3(atomB.view);
-    const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
+    const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     switch (style) {
     case kBondStyleRendered:
     case kBondStyleRenderedDualBand:
@@ -675,5 +654,5 @@ void DrawWireframeBond(
         break;
     }
     DrawLineBond(graphics, structure, ToVector3(structure->atoms[a].view), ToVector3(structure->atoms[b].view), clipA,
-        clipB, depth, gRenderState.paintWidth, gRenderState.paintHeight, colour1, colour2, line);
+        clipB, depth, CurrentRenderState().paintWidth, CurrentRenderState().paintHeight, colour1, colour2, line);
 }

@@ -2,16 +2,16 @@
 
 // Bonds between atoms: lines (plain, dashed, dotted or in coloured pieces), flat cylinders (plain, banded or
 // striated) and rendered cylinders shaded band by band. A cylinder is built in view space from its two ends, the
-// radii of the atoms that hide them and its own radius, and is sampled into module-wide scratch tables of
-// kBondSampleCapacity entries: drawing a bond allocates nothing but drawing objects, and bonds are drawn one at
-// a time on the UI thread (the drawing is not re-entrant).
+// radii of the atoms that hide them and its own radius, and is sampled into the scratch tables of the current
+// render context (kBondSampleCapacity entries): drawing a bond allocates nothing but drawing objects, and one
+// thread draws one bond at a time.
 #include "core/colour.h"
 #include "core/vector3.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/graphics.h"
 
 // The bond between atoms a and b (a the nearer one) in its style: clip radii and bond radius in Angstrom,
-// depth the bond's normalised depth for depth cueing. Drawn into the current paint (gRenderState's size).
+// depth the bond's normalised depth for depth cueing. Drawn into the current paint (the render state's size).
 void DrawBond(Gdiplus::Graphics* graphics, const StructureRec* structure, int a, int b, float clipA, float clipB,
     float bondRadius, float depth);
 

@@ -83,7 +83,7 @@ int BondSegmentCount(int diameter)
         return diameter;
     if (diameter < 9)
         return kSmall[diameter];
-    if (gRenderState.fastRotationInUse) {
+    if (CurrentRenderState().fastRotationInUse) {
         const int count = static_cast<int>(std::ceil(std::log2(static_cast<double>(diameter)))) + 4;
         return std::clamp(count, 1, kBondSampleCapacity);
     }

@@ -52,3 +52,14 @@ int BondedAtomsNotInFrontOf(const StructureRec* structure, int a, int b, int* ou
         return 0;
     return Collect(structure, b, structure->atoms[a].view[2], out, [](float z, float ref) { return z <= ref; });
 }
+
+int ShownBondedAtomCount(const StructureRec* structure, int atom)
+{
+    if (!ValidAtom(structure, atom))
+        return 0;
+    const AtomRec& a = structure->atoms[atom];
+    int count = 0;
+    for (int i = 0; i < a.numBonds && a.bonds; ++i)
+        count += IsAtomShown(structure, a.bonds[i]);
+    return count;
+}

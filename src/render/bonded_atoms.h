@@ -14,3 +14,5 @@ int BondedAtomsNotInFront(const StructureRec* structure, int atom, int* out);
 int BondedAtomsInFront(const StructureRec* structure, int atom, int* out);
 // Neighbours of b whose view z is not above a's.
 int BondedAtomsNotInFrontOf(const StructureRec* structure, int a, int b, int* out);
+// How many neighbours are shown, whatever their depth.
+int ShownBondedAtomCount(const StructureRec* structure, int atom);

@@ -60,10 +60,10 @@ void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, in
     ApplyDepthCueing(structure, &colour, depth, &opacity, d.unitCellLineColor);
 
     const Gdiplus::SmoothingMode saved = graphics->GetSmoothingMode();
-    if (!gRenderState.fastRotationInUse)
+    if (!CurrentRenderState().fastRotationInUse)
         graphics->SetSmoothingMode(ResolutionSmoothing());
-    const int lineWidth = std::max(gRenderState.lineWidth, 1);
-    const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
+    const int lineWidth = std::max(CurrentRenderState().lineWidth, 1);
+    const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     // A frame's cell grid is tens of thousands of short edges: the span filler draws them without the painter,
     // and is made once for all of them.
     CSpanFiller& filler = CurrentSpanFiller(graphics);
@@ -81,7 +81,7 @@ void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, in
         const CellPointRec& to = structure->cellPoints[other];
         if (to.view[2] > from.view[2])
             continue; // drawn from the nearer end
-        if (gRenderState.plotMethod == 1 && opacity == 1) {
+        if (CurrentRenderState().plotMethod == 1 && opacity == 1) {
             float x0, y0, x1, y1;
             ProjectPointF(structure, from.view, x0, y0, width, height);
             ProjectPointF(structure, to.view, x1, y1, width, height);
@@ -162,9 +162,9 @@ void DrawAxesTriad(Gdiplus::Graphics* graphics, StructureRec* structure, float s
 
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
-    const int savedWidth = gRenderState.paintWidth, savedHeight = gRenderState.paintHeight;
-    gRenderState.paintWidth = width;
-    gRenderState.paintHeight = height;
+    const int savedWidth = CurrentRenderState().paintWidth, savedHeight = CurrentRenderState().paintHeight;
+    CurrentRenderState().paintWidth = width;
+    CurrentRenderState().paintHeight = height;
     auto pixel = [&](const Vector3& v) {
         float view[3];
         Store(v, view);
@@ -215,8 +215,8 @@ void DrawAxesTriad(Gdiplus::Graphics* graphics, StructureRec* structure, float s
         if (!tipNearer)
             label();
     }
-    gRenderState.paintWidth = savedWidth;
-    gRenderState.paintHeight = savedHeight;
+    CurrentRenderState().paintWidth = savedWidth;
+    CurrentRenderState().paintHeight = savedHeight;
     graphics->Restore(state);
     structure->display.usePerspective = perspective;
 }

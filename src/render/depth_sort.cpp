@@ -1,6 +1,8 @@
 #include "render/depth_sort.h"
 
 #include "model/record_arrays.h"
+#include "render/depth_sort_scratch.h"
+#include "render/render_context.h"
 #include "render/render_state.h"
 
 #include <algorithm>
@@ -11,24 +13,22 @@
 
 namespace {
 
-// What CompareZSortItems reads: set by BuildZSortList for its sort and kept for later comparisons.
-float gZSortMinRadius = 0;
-const AtomRec* gZSortAtoms = nullptr;
-int gZSortNumAtoms = 0;
-const CellPointRec* gZSortCellPoints = nullptr;
-int gZSortNumCellPoints = 0;
+DepthSortScratch& Sorting()
+{
+    return CurrentRenderContext().DepthSort();
+}
 
 bool CellIsDepthSorted(const StructureRec* structure)
 {
     return !structure->isMolecule && structure->display.showUnitCell && structure->display.unitCellOverlapCorrection;
 }
 
-float ZSortKey(const ZSortItemRec& item)
+float ZSortKey(const DepthSortScratch& sort, const ZSortItemRec& item)
 {
-    if (item.kind == kZSortAtom && gZSortAtoms && item.index >= 0 && item.index < gZSortNumAtoms)
-        return gZSortAtoms[item.index].view[2];
-    if (item.kind == kZSortCellPoint && gZSortCellPoints && item.index >= 0 && item.index < gZSortNumCellPoints)
-        return gZSortCellPoints[item.index].view[2] - gZSortMinRadius;
+    if (item.kind == kZSortAtom && sort.atoms && item.index >= 0 && item.index < sort.numAtoms)
+        return sort.atoms[item.index].view[2];
+    if (item.kind == kZSortCellPoint && sort.cellPoints && item.index >= 0 && item.index < sort.numCellPoints)
+        return sort.cellPoints[item.index].view[2] - sort.minRadius;
     return 0;
 }
 
@@ -47,27 +47,20 @@ uint32_t OrderedBits(float key)
     return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
 
-struct SortEntry {
-    uint32_t key;
-    int32_t position;
-};
-
-// Scratch of the sort, kept between paints so that a large list does not fetch fresh pages every time (UI thread
-// only, like the list itself).
-std::vector<SortEntry> gSortEntries, gSortScratch;
-std::vector<ZSortItemRec> gSortedItems;
+using SortEntry = DepthSortScratch::Entry;
 
 // Sorts the items by key, ascending and stable: a least-significant-digit radix sort of the keys in three
 // passes of 11 bits, so that the time grows with the number of items and not faster.
 void StableSortByKey(ZSortItemRec* items, int count)
 {
     const size_t n = static_cast<size_t>(count);
-    std::vector<SortEntry>& entries = gSortEntries;
-    std::vector<SortEntry>& scratch = gSortScratch;
+    DepthSortScratch& sort = Sorting();
+    std::vector<SortEntry>& entries = sort.entries;
+    std::vector<SortEntry>& scratch = sort.spare;
     entries.resize(n);
     scratch.resize(n);
     for (int i = 0; i < count; ++i)
-        entries[i] = SortEntry{OrderedBits(ZSortKey(items[i])), i};
+        entries[i] = SortEntry{OrderedBits(ZSortKey(sort, items[i])), i};
     constexpr int kBits = 11;
     constexpr uint32_t kBuckets = 1u << kBits;
     for (int shift = 0; shift < 32; shift += kBits) {
@@ -82,10 +75,10 @@ void StableSortByKey(ZSortItemRec* items, int count)
             scratch[offsets[(e.key >> shift) & (kBuckets - 1)]++] = e;
         entries.swap(scratch);
     }
-    gSortedItems.resize(n);
+    sort.sorted.resize(n);
     for (size_t i = 0; i < n; ++i)
-        gSortedItems[i] = items[entries[i].position];
-    std::copy(gSortedItems.begin(), gSortedItems.end(), items);
+        sort.sorted[i] = items[entries[i].position];
+    std::copy(sort.sorted.begin(), sort.sorted.end(), items);
 }
 
 } // namespace
@@ -114,7 +107,7 @@ void ProjectAllPoints(StructureRec* structure)
     if (!structure)
         return;
     MarkPixelPositionsChanged();
-    const int width = gRenderState.paintWidth, height = gRenderState.paintHeight;
+    const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     for (int i = 0; structure->atoms && i < structure->numAtoms; ++i) {
         AtomRec& atom = structure->atoms[i];
         if (atom.visible)
@@ -165,21 +158,22 @@ void BuildZSortList(StructureRec* structure, float smallestRadius)
 {
     if (!structure)
         return;
-    gZSortMinRadius = smallestRadius;
-    gZSortAtoms = structure->atoms;
-    gZSortNumAtoms = structure->atoms ? structure->numAtoms : 0;
-    gZSortCellPoints = structure->cellPoints;
-    gZSortNumCellPoints = structure->cellPoints ? structure->numCellPoints : 0;
+    DepthSortScratch& sort = Sorting();
+    sort.minRadius = smallestRadius;
+    sort.atoms = structure->atoms;
+    sort.numAtoms = structure->atoms ? structure->numAtoms : 0;
+    sort.cellPoints = structure->cellPoints;
+    sort.numCellPoints = structure->cellPoints ? structure->numCellPoints : 0;
     ComputeFrontReferenceZ(structure);
 
     delete[] structure->zSortItems;
     structure->zSortItems = nullptr;
     structure->numZSortItems = 0;
-    const int capacity = gZSortNumAtoms + gZSortNumCellPoints;
+    const int capacity = sort.numAtoms + sort.numCellPoints;
     ZSortItemRec* items = NewZSortItemArray(capacity);
     int count = 0;
     if (CellIsDepthSorted(structure))
-        for (int i = 0; i < gZSortNumCellPoints; ++i)
+        for (int i = 0; i < sort.numCellPoints; ++i)
             items[count++] = ZSortItemRec{i, kZSortCellPoint};
 
     // The ramp as stored: an atom that the cueing would fade out entirely is not worth drawing.
@@ -213,7 +207,8 @@ void BuildZSortList(StructureRec* structure, float smallestRadius)
 
 int CompareZSortItems(const ZSortItemRec& a, const ZSortItemRec& b)
 {
-    const float ka = ZSortKey(a), kb = ZSortKey(b);
+    const DepthSortScratch& sort = Sorting();
+    const float ka = ZSortKey(sort, a), kb = ZSortKey(sort, b);
     if (ka > kb)
         return 1;
     if (ka < kb)

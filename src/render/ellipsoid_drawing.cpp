@@ -11,6 +11,7 @@
 #include "render/atom_styles.h"
 #include "render/ellipse_outline.h"
 #include "render/formatted_text.h"
+#include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/sphere_shading.h"
 #include "render/triangle_raster.h"
@@ -18,8 +19,6 @@
 using namespace Gdiplus;
 
 namespace {
-
-bool gFastFacetFill = true;
 
 Vector3 ToView(const StructureRec* structure, const float fract[3])
 {
@@ -57,24 +56,14 @@ void DottedPen(Pen& pen)
 
 } // namespace
 
-bool IsFastFacetFill()
-{
-    return gFastFacetFill;
-}
-
-void SetFastFacetFill(bool on)
-{
-    gFastFacetFill = on;
-}
-
 PointF ProjectViewPoint(const StructureRec* structure, const Vector3& view)
 {
     float s = structure->plotScale;
     const DisplaySettingsRec& d = structure->display;
     if (d.usePerspective)
         s *= d.viewDistance / (structure->frontZ - view.z + d.viewDistance);
-    return PointF((view.x - structure->plotCentre[0]) * s + float(gRenderState.paintWidth) / 2,
-        float(gRenderState.paintHeight) / 2 - (view.y - structure->plotCentre[1]) * s);
+    return PointF((view.x - structure->plotCentre[0]) * s + float(CurrentRenderState().paintWidth) / 2,
+        float(CurrentRenderState().paintHeight) / 2 - (view.y - structure->plotCentre[1]) * s);
 }
 
 namespace {
@@ -90,8 +79,8 @@ void ForEachEllipsoidFacet(const StructureRec* structure, const Vector3 e[3], co
         return;
     const Vector3 axis[3] = {u[0] / L[0], u[1] / L[1], u[2] / L[2]};
     const float size = structure->plotScale * std::max({L[0], L[1], L[2]});
-    const float k = gRenderState.fastRotationInUse ? std::clamp(0.25f * size + 1, 2.0f, 20.0f)
-                                                   : std::clamp(0.04f * size + 1, 2.0f, 8.0f);
+    const float k = CurrentRenderState().fastRotationInUse ? std::clamp(0.25f * size + 1, 2.0f, 20.0f)
+                                                           : std::clamp(0.04f * size + 1, 2.0f, 8.0f);
     int n = std::isfinite(size) ? int(std::min(kTwoPiF * size / k, 4096.0f)) : 4;
     n += n % 2;
     if ((n / 2) % 2)
@@ -208,7 +197,7 @@ void DrawShadedEllipsoid(
     graphics->SetSmoothingMode(gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
     graphics->SetCompositingMode(CompositingModeSourceOver);
     const FacetShader shader(structure, WithAlpha(colour, opacity));
-    CTriangleFiller filler(IsFastFacetFill() ? graphics : nullptr);
+    CTriangleFiller filler(CurrentRenderContext().paths.fastFacetFill ? graphics : nullptr);
     const float u = StyleRimWidth();
     ForEachEllipsoidFacet(
         structure, e, c, [&](const Vector3& w1, const Vector3& w2, const Vector3& w3, const Vector3& n) {
@@ -396,7 +385,7 @@ void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics
     EllipsoidSilhouette(e, centre, p1, p2); // may throw before anything is drawn
 
     const GraphicsState saved = graphics->Save();
-    if (!gRenderState.fastRotationInUse)
+    if (!CurrentRenderState().fastRotationInUse)
         graphics->SetSmoothingMode(gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
 
     if (!look.shaded || look.lineOctant)

@@ -10,11 +10,6 @@
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/ellipsoid_appearance.h"
 
-// Whether lit bodies are filled by the scan converter (on by default; tests and benchmarks switch it off to
-// draw the reference).
-bool IsFastFacetFill();
-void SetFastFacetFill(bool on);
-
 // One atom at normalised depth `depth`. An atom whose ellipsoid cannot be worked out is left out; the paint
 // goes on with the next one.
 void DrawEllipsoidAtom(Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom);

@@ -25,6 +25,7 @@
 #include "render/model_access.h"
 #include "render/polyhedral_atoms.h"
 #include "render/polyhedron_drawing.h"
+#include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/render_view.h"
 #include "render/selection_dot.h"
@@ -111,17 +112,30 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
 
 constexpr const char16_t* kPlottingAtoms = u"Plotting atoms and bonds...";
 
-// The neighbours of an atom in a reusable array of at least its bond count.
-int* BondScratch(std::vector<int>& scratch, const StructureRec* structure, int atom)
+// The neighbours of an atom in a list of the render context with room for at least its bond count: its capacity
+// stays from atom to atom and frame to frame, so that the passes allocate nothing per bond.
+int* NeighbourList(std::vector<int>& list, const StructureRec* structure, int atom)
 {
-    scratch.resize(std::max<size_t>(scratch.size(), size_t(std::max(structure->atoms[atom].numBonds, 1))));
-    return scratch.data();
+    const size_t need = size_t(std::max(structure->atoms[atom].numBonds, 1));
+    if (list.size() < need)
+        list.resize(need);
+    return list.data();
+}
+
+std::vector<int>& BehindList()
+{
+    return CurrentRenderContext().neighbours.behind;
+}
+
+std::vector<int>& FrontList()
+{
+    return CurrentRenderContext().neighbours.front;
 }
 
 void UpdateFastRotation(bool condition)
 {
-    if (!gRenderState.fastRotationInUse)
-        gRenderState.fastRotationInUse = condition && gRenderState.trackingUserAction && gFastRotation;
+    if (!CurrentRenderState().fastRotationInUse)
+        CurrentRenderState().fastRotationInUse = condition && CurrentRenderState().trackingUserAction && gFastRotation;
 }
 
 } // namespace
@@ -169,10 +183,10 @@ int BondedAtomsBehind(const StructureRec* structure, int atom, int* out)
 void PlotBallAndStick(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
     const float bondRadius = structure->display.ballStickRadFrac * structure->minAtomRadius;
-    std::vector<int> scratch;
+    std::vector<int>& list = BehindList();
     WalkZSortList(graphics, structure, kPlottingAtoms, [&](int atom) {
         const float depth = PassDepth(structure, atom);
-        int* behind = BondScratch(scratch, structure, atom);
+        int* behind = NeighbourList(list, structure, atom);
         const int n = BondedAtomsBehind(structure, atom, behind);
         for (int k = 0; k < n; ++k) {
             const int other = behind[k];
@@ -254,7 +268,7 @@ void PlotWireframe(Gdiplus::Graphics* graphics, StructureRec* structure)
     const Gdiplus::SmoothingMode smoothing
         = IsScreenQuality() ? ResolutionSmoothing() : Gdiplus::SmoothingModeHighSpeed;
     CDrawingModes modes(graphics, smoothing, Gdiplus::CompositingModeSourceOver);
-    std::vector<int> scratch;
+    std::vector<int>& list = BehindList();
     WalkZSortList(graphics, structure, kPlottingAtoms, [&](int atom) {
         const AtomRec& a = structure->atoms[atom];
         const float depth = PassDepth(structure, atom, 1.0f);
@@ -266,7 +280,7 @@ void PlotWireframe(Gdiplus::Graphics* graphics, StructureRec* structure)
             // Pixel centres lie on whole coordinates: the square about the centre covers exactly that pixel.
             graphics->FillRectangle(&brush, Gdiplus::RectF(float(a.pixelX) - 0.5f, float(a.pixelY) - 0.5f, 1, 1));
         } else {
-            int* near = BondScratch(scratch, structure, atom);
+            int* near = NeighbourList(list, structure, atom);
             const int n = BondedAtomsNotInFront(structure, atom, near);
             for (int k = 0; k < n; ++k)
                 DrawWireframeBond(graphics, structure, atom, near[k], 0, 0, depth);
@@ -288,22 +302,17 @@ void PlotStickAtom(StructureRec* structure, Gdiplus::Graphics* graphics, int ato
     const float stickRadius = structure->display.stickRadFrac * structure->minAtomRadius;
     Vectors(graphics, structure, atom, kVectorsBehind);
     if (a.numBonds > 0 && a.bonds) {
-        std::vector<int> behind(size_t(a.numBonds));
-        std::vector<int> front(size_t(a.numBonds));
-        const int nBehind = BondedAtomsBehind(structure, atom, behind.data());
-        const int nFront = BondedAtomsInFront(structure, atom, front.data());
+        int* behind = NeighbourList(BehindList(), structure, atom);
+        const int nBehind = BondedAtomsBehind(structure, atom, behind);
+        const int nFront = BondedAtomsInFront(structure, atom, NeighbourList(FrontList(), structure, atom));
         float joint = 0;
         if (nBehind + nFront >= 2) {
             gDrawers.atom(graphics, structure, depth, atom, nullptr);
             joint = SphereRadius(structure, atom);
         }
-        std::vector<int> scratch;
         for (int k = 0; k < nBehind; ++k) {
             const int other = behind[k];
-            int* around = BondScratch(scratch, structure, other);
-            const int visible
-                = BondedAtomsNotInFront(structure, other, around) + BondedAtomsInFront(structure, other, around);
-            const float end = visible >= 2 ? SphereRadius(structure, other) : 0;
+            const float end = ShownBondedAtomCount(structure, other) >= 2 ? SphereRadius(structure, other) : 0;
             gDrawers.bond(graphics, structure, atom, other, joint, end, stickRadius, depth);
             if (structure->atoms[other].selected)
                 DrawSelectionDot(graphics, structure, other);
@@ -329,11 +338,11 @@ void PlotStick(Gdiplus::Graphics* graphics, StructureRec* structure)
 void PlotThermalEllipsoids(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
     const float bondRadius = structure->display.ballStickRadFrac * structure->minAtomRadius;
-    std::vector<int> scratch;
+    std::vector<int>& list = BehindList();
     WalkZSortList(graphics, structure, u"Plotting thermal ellipsoids", [&](int atom) {
         const AtomRec& a = structure->atoms[atom];
         const float depth = PassDepth(structure, atom);
-        int* behind = BondScratch(scratch, structure, atom);
+        int* behind = NeighbourList(list, structure, atom);
         const int n = BondedAtomsBehind(structure, atom, behind);
         for (int k = 0; k < n; ++k) {
             const int other = behind[k];

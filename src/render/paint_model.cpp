@@ -74,7 +74,7 @@ void PaintModel(CRenderView* view, int paintMode, bool transparent)
         return;
     const Gdiplus::GraphicsState saved = graphics->Save();
     CStatus status(u"Drawing background...");
-    gRenderState.plotMethod = 1;
+    CurrentRenderState().plotMethod = 1;
 
     CQNRect paint;
     GetPaintRect(graphics.get(), view, paintMode, paint);
@@ -89,9 +89,9 @@ void PaintModel(CRenderView* view, int paintMode, bool transparent)
         main.SetUsedRect(paint);
     }
     graphics->SetClip(paint.IntForm());
-    gRenderState.paintWidth = paint.IntForm().Width;
-    gRenderState.paintHeight = paint.IntForm().Height;
-    gRenderState.lineWidth
+    CurrentRenderState().paintWidth = paint.IntForm().Width;
+    CurrentRenderState().paintHeight = paint.IntForm().Height;
+    CurrentRenderState().lineWidth
         = std::max(1, int(float(gPlotRes) * structure->display.unitCellLineWidth / float(gScreenRes)));
 
     if (structure->display.showUnitCell)

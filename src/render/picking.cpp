@@ -518,7 +518,7 @@ bool PickBondAt(const StructureRec* structure, const CQNPoint& point, int& atom,
         return false;
     // Bonds are laid out over the picture the atoms were projected into.
     BondPickGrid& cache = gBondPickGrid;
-    const FrameKey key = FrameKey::Of(structure, gRenderState.paintWidth, gRenderState.paintHeight);
+    const FrameKey key = FrameKey::Of(structure, CurrentRenderState().paintWidth, CurrentRenderState().paintHeight);
     if (!(cache.key == key)) {
         cache.key = key;
         BuildBondGrid(structure, cache);

@@ -7,6 +7,7 @@
 #include "render/bond_drawing.h"
 #include "render/bonded_atoms.h"
 #include "render/model_access.h"
+#include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/selection_dot.h"
 
@@ -74,16 +75,28 @@ void SplitBondedAtoms(const StructureRec* structure, int atom, std::vector<int>&
             continue;
         (structure->atoms[partner].view[2] < a.view[2] ? behind : front).push_back(partner);
     }
-    auto farToNear = [structure](int i, int j) { return structure->atoms[i].view[2] < structure->atoms[j].view[2]; };
-    std::stable_sort(behind.begin(), behind.end(), farToNear);
-    std::stable_sort(front.begin(), front.end(), farToNear);
+    // Few neighbours: an insertion sort keeps equal depths in bond order and, unlike a library stable sort,
+    // needs no buffer of its own.
+    auto farToNear = [structure](std::vector<int>& list) {
+        for (size_t i = 1; i < list.size(); ++i) {
+            const int moving = list[i];
+            const float z = structure->atoms[moving].view[2];
+            size_t j = i;
+            for (; j > 0 && z < structure->atoms[list[j - 1]].view[2]; --j)
+                list[j] = list[j - 1];
+            list[j] = moving;
+        }
+    };
+    farToNear(behind);
+    farToNear(front);
 }
 
 void DrawPolyhedralStickAtom(Gdiplus::Graphics* graphics, StructureRec* structure, int atom)
 {
     if (!graphics || !IsAtomIndex(structure, atom))
         return;
-    std::vector<int> behind, front;
+    std::vector<int>& behind = CurrentRenderContext().neighbours.behind;
+    std::vector<int>& front = CurrentRenderContext().neighbours.front;
     SplitBondedAtoms(structure, atom, behind, front);
     const AtomRec& a = structure->atoms[atom];
     const int style = SiteStyle(structure, atom);
@@ -137,7 +150,8 @@ void DrawPolyhedralWireAtom(Gdiplus::Graphics* graphics, StructureRec* structure
 {
     if (!graphics || !IsAtomIndex(structure, atom))
         return;
-    std::vector<int> behind, front;
+    std::vector<int>& behind = CurrentRenderContext().neighbours.behind;
+    std::vector<int>& front = CurrentRenderContext().neighbours.front;
     SplitBondedAtoms(structure, atom, behind, front);
     const float clip = drawAtom ? DisplayRadius(structure, atom) : 0.0f;
     auto bond = [&](int partner) {
@@ -149,7 +163,7 @@ void DrawPolyhedralWireAtom(Gdiplus::Graphics* graphics, StructureRec* structure
         bond(partner);
     Vectors(graphics, structure, atom, kVectorsBehind);
     if (drawAtom) {
-        if (gRenderState.plotMethod == 1)
+        if (CurrentRenderState().plotMethod == 1)
             DrawAtomSprite(graphics, structure, depth, atom, nullptr);
         else
             DrawAtomInStyle(graphics, structure, depth, atom, nullptr);

@@ -14,6 +14,8 @@
 #include "render/drawing_quality.h"
 #include "render/model_access.h"
 #include "render/polyhedral_atoms.h"
+#include "render/polyhedron_scratch.h"
+#include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/shapes.h"
 #include "render/triangle_raster.h"
@@ -27,20 +29,10 @@ using QNGraphics::CColor;
 
 namespace {
 
-// Lighting of the polyhedron being drawn: the centre sphere's colour under the polyhedron reflectance set.
-struct PolyLightRec {
-    float ambient[3] = {};
-    float diffuse[3] = {};
-    int exponent = 0;
-    float cutoff = 0;
-    float coefficient = 0;
-};
-
-// Module state of the polyhedron being drawn; its arrays keep their capacity from one polyhedron to the next.
-const PolyhedronRec* gPolyhedron = nullptr;
-PolyhedronViewRec gPolyView;
-PolyLightRec gPolyLight;
-std::vector<PointF> gFaceCorners;
+PolyhedronScratch& Drawn()
+{
+    return CurrentRenderContext().Polyhedron();
+}
 
 Vector3 AtomView(const StructureRec* structure, int atom)
 {
@@ -161,19 +153,19 @@ void SetLighting(const StructureRec* structure, CColor colour)
     const DisplaySettingsRec& d = structure->display;
     const float channel[3] = {colour.GetR() / 255.0f, colour.GetG() / 255.0f, colour.GetB() / 255.0f};
     for (int i = 0; i < 3; ++i) {
-        gPolyLight.ambient[i] = channel[i] * d.intAmbient * d.ambient[kReflectPoly];
-        gPolyLight.diffuse[i] = channel[i] * d.intPtSource * d.diffuse[kReflectPoly];
+        Drawn().light.ambient[i] = channel[i] * d.intAmbient * d.ambient[kReflectPoly];
+        Drawn().light.diffuse[i] = channel[i] * d.intPtSource * d.diffuse[kReflectPoly];
     }
-    gPolyLight.exponent = d.phong[kReflectPoly];
+    Drawn().light.exponent = d.phong[kReflectPoly];
     // An exponent of 0 means no highlight, as for bonds.
-    gPolyLight.cutoff
-        = gPolyLight.exponent != 0 ? std::pow(10.0f, -37.0f / static_cast<float>(gPolyLight.exponent)) : 0.0f;
-    gPolyLight.coefficient = d.specular[kReflectPoly] * d.intPtSource;
+    Drawn().light.cutoff
+        = Drawn().light.exponent != 0 ? std::pow(10.0f, -37.0f / static_cast<float>(Drawn().light.exponent)) : 0.0f;
+    Drawn().light.coefficient = d.specular[kReflectPoly] * d.intPtSource;
 }
 
 CColor ShadePolyhedronFace(const StructureRec* structure, int face, float depth, float sign, float& opacity)
 {
-    Vector3& normal = gPolyView.normals[face];
+    Vector3& normal = Drawn().view.normals[face];
     normal = normal * sign;
     const DisplaySettingsRec& d = structure->display;
     const Vector3 light(d.lightDn[0], d.lightDn[1], d.lightDn[2]);
@@ -182,12 +174,12 @@ CColor ShadePolyhedronFace(const StructureRec* structure, int face, float depth,
         nl = 0;
     const float rv = 2.0f * normal.z * nl - light.z;
     float spec = 0;
-    if (gPolyLight.exponent != 0 && rv >= 1e-5f && rv >= gPolyLight.cutoff)
-        spec = std::pow(rv, static_cast<float>(gPolyLight.exponent)) * gPolyLight.coefficient;
+    if (Drawn().light.exponent != 0 && rv >= 1e-5f && rv >= Drawn().light.cutoff)
+        spec = std::pow(rv, static_cast<float>(Drawn().light.exponent)) * Drawn().light.coefficient;
     CColor shade;
-    PackColor(shade, 1.0f, gPolyLight.diffuse[0] * nl + gPolyLight.ambient[0] + spec,
-        gPolyLight.diffuse[1] * nl + gPolyLight.ambient[1] + spec,
-        gPolyLight.diffuse[2] * nl + gPolyLight.ambient[2] + spec);
+    PackColor(shade, 1.0f, Drawn().light.diffuse[0] * nl + Drawn().light.ambient[0] + spec,
+        Drawn().light.diffuse[1] * nl + Drawn().light.ambient[1] + spec,
+        Drawn().light.diffuse[2] * nl + Drawn().light.ambient[2] + spec);
     CColor out;
     ApplyDepthCueing(structure, &out, depth, &opacity, shade);
     return out;
@@ -204,18 +196,18 @@ void FillFace(Graphics* graphics, const StructureRec* structure, int face, Color
     // A frame of a large block has tens of thousands of faces: the span filler fills them without the painter.
     CSpanFiller& filler = CurrentSpanFiller(graphics);
     if (filler.Ready()) {
-        const PolyFaceRec& f = gPolyhedron->Faces()[face];
+        const PolyFaceRec& f = Drawn().polyhedron->Faces()[face];
         if (!FaceHasVertices(f) || !FaceAtomsValid(structure, f))
             return;
-        gFaceCorners.clear();
+        Drawn().faceCorners.clear();
         for (int v = 0; v < f.numVertices; ++v) {
             const AtomRec& a = structure->atoms[f.vertices[v]];
-            gFaceCorners.emplace_back(float(a.pixelX), float(a.pixelY));
+            Drawn().faceCorners.emplace_back(float(a.pixelX), float(a.pixelY));
         }
-        filler.FillPolygon(gFaceCorners.data(), int(gFaceCorners.size()), colour.GetValue());
+        filler.FillPolygon(Drawn().faceCorners.data(), int(Drawn().faceCorners.size()), colour.GetValue());
         return;
     }
-    std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, gPolyhedron, face);
+    std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, face);
     if (!path)
         return;
     SolidBrush brush(colour);
@@ -250,7 +242,7 @@ void DrawPolyhedronEdges(
     Pen pen(penColour, width);
     CSpanFiller& filler = CurrentSpanFiller(graphics);
     auto draw = [&](bool visible) {
-        for (const PolyhedronEdgeRec& edge : gPolyView.edges) {
+        for (const PolyhedronEdgeRec& edge : Drawn().view.edges) {
             if (edge.visible != visible)
                 continue;
             const AtomRec& a = structure->atoms[edge.from];
@@ -278,7 +270,7 @@ int StrokeWidth()
 
 void DrawFlatFace(Graphics* graphics, const StructureRec* structure, int face, CColor colour)
 {
-    std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, gPolyhedron, face);
+    std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, face);
     if (!path)
         return;
     CDrawingModes modes(graphics, ScreenQualitySmoothing(), CompositingModeSourceOver);
@@ -291,8 +283,8 @@ void DrawFlatFace(Graphics* graphics, const StructureRec* structure, int face, C
 // White face outlined in the atom colour with eight hatch lines parallel to its front edge.
 void DrawHatchedFace(Graphics* graphics, const StructureRec* structure, int faceIndex, CColor colour)
 {
-    const PolyFaceRec& face = gPolyhedron->Faces()[faceIndex];
-    std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, gPolyhedron, faceIndex);
+    const PolyFaceRec& face = Drawn().polyhedron->Faces()[faceIndex];
+    std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, faceIndex);
     if (!path)
         return;
     CDrawingModes modes(graphics, ScreenQualitySmoothing(), CompositingModeSourceOver);
@@ -371,11 +363,11 @@ void DrawPolyhedronSelection(Graphics* graphics, const StructureRec* structure, 
     pen.SetLineCap(LineCapRound, LineCapRound, DashCapRound);
     pen.SetLineJoin(LineJoinBevel);
     pen.SetAlignment(PenAlignmentInset);
-    const int faces = static_cast<int>(gPolyView.visible.size());
+    const int faces = static_cast<int>(Drawn().view.visible.size());
     for (int f = 0; f < faces; ++f) {
-        if (!gPolyView.visible[f])
+        if (!Drawn().view.visible[f])
             continue;
-        std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, gPolyhedron, f);
+        std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, f);
         if (!path)
             continue;
         InsetPath(path.get(), -2, -2);
@@ -392,11 +384,11 @@ void DrawPolyhedronSelection(Graphics* graphics, const StructureRec* structure, 
 
 bool IsVertexOfVisibleFace(int atom)
 {
-    const int faces = static_cast<int>(gPolyView.visible.size());
+    const int faces = static_cast<int>(Drawn().view.visible.size());
     for (int f = 0; f < faces; ++f) {
-        if (!gPolyView.visible[f])
+        if (!Drawn().view.visible[f])
             continue;
-        const PolyFaceRec& face = gPolyhedron->Faces()[f];
+        const PolyFaceRec& face = Drawn().polyhedron->Faces()[f];
         for (int v = 0; v < face.numVertices && face.vertices; ++v)
             if (face.vertices[v] == atom)
                 return true;
@@ -427,7 +419,7 @@ void DrawFrontVertexAtoms(Graphics* graphics, StructureRec* structure, int atom,
 void DrawTranslucentPolyhedron(Graphics* graphics, StructureRec* structure, int atom, int style, float depth)
 {
     const CColor colour = SphereColourOf(structure, structure->atoms[atom]);
-    const int faces = static_cast<int>(gPolyView.visible.size());
+    const int faces = static_cast<int>(Drawn().view.visible.size());
     const bool translucent = style >= 7;
     CColor edge = colour;
     float edgeOpacity = 1;
@@ -436,7 +428,7 @@ void DrawTranslucentPolyhedron(Graphics* graphics, StructureRec* structure, int 
         edges = GetPolyhedronEdgeColor(structure, colour, depth, edge, edgeOpacity);
         CDrawingModes modes(graphics, graphics->GetSmoothingMode(), CompositingModeSourceOver);
         for (int f = 0; f < faces; ++f) {
-            if (gPolyView.degenerate[f] || (gPolyView.visible[f] && faces >= 2))
+            if (Drawn().view.degenerate[f] || (Drawn().view.visible[f] && faces >= 2))
                 continue;
             float opacity = 1;
             const CColor shade = ShadePolyhedronFace(structure, f, depth, -1.0f, opacity);
@@ -459,7 +451,7 @@ void DrawTranslucentPolyhedron(Graphics* graphics, StructureRec* structure, int 
     if (translucent) {
         CDrawingModes modes(graphics, graphics->GetSmoothingMode(), CompositingModeSourceOver);
         for (int f = 0; f < faces; ++f) {
-            if (gPolyView.degenerate[f] || !gPolyView.visible[f])
+            if (Drawn().view.degenerate[f] || !Drawn().view.visible[f])
                 continue;
             float opacity = 1;
             const CColor shade = ShadePolyhedronFace(structure, f, depth, 1.0f, opacity);
@@ -563,14 +555,14 @@ void DrawPolyhedron(Graphics* graphics, StructureRec* structure, int atom, float
         return;
     const AtomRec& centre = structure->atoms[atom];
     const SiteRec* site = SiteOfAtom(structure, atom);
-    if (!site || !BuildView(structure, atom, gPolyView))
+    if (!site || !BuildView(structure, atom, Drawn().view))
         return;
-    gPolyhedron = centre.polyPtr;
+    Drawn().polyhedron = centre.polyPtr;
     const CColor colour = SphereColourOf(structure, centre);
     SetLighting(structure, colour);
     const int style = site->pstyl;
-    const int faces = static_cast<int>(gPolyView.visible.size());
-    auto shown = [](int f) { return gPolyView.visible[f] && !gPolyView.degenerate[f]; };
+    const int faces = static_cast<int>(Drawn().view.visible.size());
+    auto shown = [](int f) { return Drawn().view.visible[f] && !Drawn().view.degenerate[f]; };
 
     switch (style) {
     case 2:
@@ -592,7 +584,7 @@ void DrawPolyhedron(Graphics* graphics, StructureRec* structure, int atom, float
                 DrawHatchedFace(graphics, structure, f, colour);
         break;
     case 14: {
-        const bool smoothed = gRenderState.plotMethod == 1 && structure->display.useDepthCueing
+        const bool smoothed = CurrentRenderState().plotMethod == 1 && structure->display.useDepthCueing
             && depth > structure->display.depthCue.depthPlateauUpper;
         for (int f = 0; f < faces; ++f) {
             if (!shown(f))
@@ -617,5 +609,5 @@ void DrawPolyhedron(Graphics* graphics, StructureRec* structure, int atom, float
     DrawFrontVertexAtoms(graphics, structure, atom, depth);
     if (centre.labelShown)
         DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
-    gPolyhedron = nullptr;
+    Drawn().polyhedron = nullptr;
 }

@@ -63,11 +63,11 @@ private:
 class CRenderGuard {
 public:
     CRenderGuard()
-        : previous_(gRenderState.renderGuard)
+        : previous_(CurrentRenderState().renderGuard)
     {
-        gRenderState.renderGuard = true;
+        CurrentRenderState().renderGuard = true;
     }
-    ~CRenderGuard() { gRenderState.renderGuard = previous_; }
+    ~CRenderGuard() { CurrentRenderState().renderGuard = previous_; }
     CRenderGuard(const CRenderGuard&) = delete;
     CRenderGuard& operator=(const CRenderGuard&) = delete;
 
@@ -239,7 +239,7 @@ void GetPaintRect(Gdiplus::Graphics* graphics, CRenderView* view, int paintMode,
 
 void RenderModelView(CRenderView* view, int paintMode, bool showStatus, bool transparent)
 {
-    if (gRenderState.renderGuard || !view)
+    if (CurrentRenderState().renderGuard || !view)
         return;
     CRenderGuard guard;
     StructureRec* structure = view->GetStructure();
@@ -247,7 +247,7 @@ void RenderModelView(CRenderView* view, int paintMode, bool showStatus, bool tra
         return;
     CPerfTimer timer(true);
     CStatusDisabler quiet;
-    if (showStatus && !gRenderState.trackingUserAction && !view->IsSpinning())
+    if (showStatus && !CurrentRenderState().trackingUserAction && !view->IsSpinning())
         quiet.Release();
     const DisplaySettingsRec& d = structure->display;
     if (!d.stereoEnabled) {
@@ -261,7 +261,7 @@ void RenderModelView(CRenderView* view, int paintMode, bool showStatus, bool tra
     // A stereo mode that cannot be painted leaves the picture as it was, but the window still hears that a
     // render ran, so its deferred redraws keep their rhythm.
     if (!view->IsExportRunning() && !view->IsPrintingOrPreviewing())
-        view->OnReplotted(gRenderState.fastRotationInUse);
+        view->OnReplotted(CurrentRenderState().fastRotationInUse);
     structure->lastRenderTime = timer.Stop();
 }
 

@@ -1,13 +1,14 @@
 #include "render/render_state.h"
 
-RenderState gRenderState;
+#include "render/render_context.h"
 
-void ResetRenderState()
+RenderState& CurrentRenderState()
 {
-    gRenderState = RenderState{};
+    return CurrentRenderContext().state;
 }
 
 bool IsScreenQuality()
 {
-    return gRenderState.plotMethod == 1 && !gRenderState.fastRotationInUse;
+    const RenderState& state = CurrentRenderState();
+    return state.plotMethod == 1 && !state.fastRotationInUse;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the paint in progress looks like, shared by the render driver, the painting passes and every drawing
-// routine, so that the drawing routines need not know the driver. UI thread only: no lock guards these.
+// routine, so that the drawing routines need not know the driver. It lives in a render context: each thread that
+// paints reads its own.
 //
 // "Fast rotation requested" is the user's option and lives with the preferences (gFastRotation).
 struct RenderState {
@@ -22,10 +23,8 @@ struct RenderState {
     bool atomsAsWireFrame = false;
 };
 
-extern RenderState gRenderState;
-
-// Back to the values the process starts with (tests call this between cases).
-void ResetRenderState();
+// The state of the render context current on the calling thread (render_context.h).
+RenderState& CurrentRenderState();
 
 // Screen quality: drawn from sprites and not in draft quality. Drawing routines choose smoothing and detail by it.
 bool IsScreenQuality();

@@ -11,8 +11,6 @@ using namespace Gdiplus;
 
 namespace {
 
-bool gFastSpriteBlit = true;
-
 // The target's pixels, the device offset of world (0, 0) and the rectangle writes are limited to.
 struct BlitTarget {
     QImage* pixels = nullptr;
@@ -51,16 +49,6 @@ inline void CopyRow(
 }
 
 } // namespace
-
-bool IsFastSpriteBlit()
-{
-    return gFastSpriteBlit;
-}
-
-void SetFastSpriteBlit(bool on)
-{
-    gFastSpriteBlit = on;
-}
 
 bool BlitSpriteSpans(Graphics* graphics, const QImage& sprite, const std::vector<SpriteSpanRec>& spans, int x, int y)
 {

@@ -10,11 +10,6 @@
 #include "platform_ui/gdiplus/graphics.h"
 #include "render/sprite_cache.h"
 
-// Whether the sprite drawer takes the fast path where it can (on by default; tests and benchmarks switch it off
-// to run the reference).
-bool IsFastSpriteBlit();
-void SetFastSpriteBlit(bool on);
-
 // Copies the rows of `spans` (relative to the sprite) of `sprite` into the graphics' bitmap with the sprite's
 // top-left corner at world (x, y), within the graphics' clip. False, with nothing drawn, when the graphics
 // cannot be served this way (no bitmap, a locked one, a transform other than a whole-pixel move, a clip of more

@@ -8,6 +8,8 @@
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/gdiplus/span_raster.h"
+#include "render/render_context.h"
+#include "render/span_coverage_scratch.h"
 
 using namespace Gdiplus;
 
@@ -172,8 +174,6 @@ void FillTriangleReference(Graphics* graphics, const PointF& a, const PointF& b,
 
 namespace {
 
-bool gFastSpanFill = true;
-
 // Area of [0, u] under the ramp clamp(t, 0, 1): what a unit pixel holds of a half-plane whose edge sits u to its
 // left, integrated along the edge.
 double RampArea(double u)
@@ -185,36 +185,13 @@ double RampArea(double u)
     return 0.5 * u * u;
 }
 
-// Coverage rows of the polygon being filled: signed area changes per pixel, summed along the row. Module scratch,
-// since frames are drawn on one thread and one shape at a time.
-std::vector<float> gCoverage;
-// The first and last column each coverage row's edges touched.
-std::vector<int> gTouchedFirst;
-std::vector<int> gTouchedLast;
-
-void Touch(int row, int first, int last)
-{
-    gTouchedFirst[size_t(row)] = std::min(gTouchedFirst[size_t(row)], first);
-    gTouchedLast[size_t(row)] = std::max(gTouchedLast[size_t(row)], last);
-}
-
 constexpr int kMaxRuns = 64;
 
 } // namespace
 
-bool IsFastSpanFill()
-{
-    return gFastSpanFill;
-}
-
-void SetFastSpanFill(bool on)
-{
-    gFastSpanFill = on;
-}
-
 CSpanFiller::CSpanFiller(Graphics* graphics)
 {
-    Bitmap* bitmap = gFastSpanFill && graphics ? graphics->Target() : nullptr;
+    Bitmap* bitmap = CurrentRenderContext().paths.fastSpanFill && graphics ? graphics->Target() : nullptr;
     if (!bitmap || bitmap->IsLocked() || !IsWholePixelTranslation(graphics->WorldTransform()))
         return;
     antialias_ = IsAntialiasMode(graphics->GetSmoothingMode());
@@ -247,7 +224,8 @@ CSpanFiller::CSpanFiller(Graphics* graphics)
 
 bool CSpanFiller::Fits(Graphics* graphics) const
 {
-    if (!pixels_ || !gFastSpanFill || graphics != graphics_ || graphics->Target() != bitmap_ || bitmap_->IsLocked())
+    if (!pixels_ || !CurrentRenderContext().paths.fastSpanFill || graphics != graphics_ || graphics->Target() != bitmap_
+        || bitmap_->IsLocked())
         return false;
     // The same pixels, not shared with a copy (writing would reach the copy) and not moved.
     if (&const_cast<Bitmap*>(bitmap_)->PixelsWhilePainting() != pixels_ || !pixels_->isDetached()
@@ -475,6 +453,7 @@ void CSpanFiller::FillPolygon(const PointF* points, int count, ARGB colour)
 
 void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
 {
+    SpanCoverageScratch& coverage = CurrentRenderContext().SpanCoverage();
     double minX = kLimit, maxX = -kLimit, minY = kLimit, maxY = -kLimit;
     for (int i = 0; i < count; ++i) {
         minX = std::min(minX, d[i].x);
@@ -553,20 +532,20 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
     // The coverage rows are all zero between shapes: each row is cleared again over the columns its edges
     // touched, rather than the whole box of every shape, most of which a slanted band leaves empty.
     const size_t need = size_t(columns) * size_t(rows);
-    if (gCoverage.size() < need)
-        gCoverage.resize(need, 0.0f);
-    gTouchedFirst.assign(size_t(rows), columns);
-    gTouchedLast.assign(size_t(rows), -1);
+    if (coverage.coverage.size() < need)
+        coverage.coverage.resize(need, 0.0f);
+    coverage.touchedFirst.assign(size_t(rows), columns);
+    coverage.touchedLast.assign(size_t(rows), -1);
     for (int k = 0; k < count; ++k) {
         const DevicePoint& p = d[k];
         const DevicePoint& q = d[(k + 1) % count];
         AccumulateEdge(p.x, p.y, q.x, q.y, left, top, columns, rows);
     }
     for (int r = 0; r < rows; ++r) {
-        const int first = gTouchedFirst[size_t(r)], last = gTouchedLast[size_t(r)];
+        const int first = coverage.touchedFirst[size_t(r)], last = coverage.touchedLast[size_t(r)];
         if (last < 0)
             continue;
-        float* acc = gCoverage.data() + size_t(r) * size_t(columns);
+        float* acc = coverage.coverage.data() + size_t(r) * size_t(columns);
         const int row = top + r;
         const int n = ClipRuns(row, left, right, runs, kMaxRuns);
         auto* line = Row(row);
@@ -597,6 +576,7 @@ void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
 
 void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int left, int top, int columns, int rows)
 {
+    SpanCoverageScratch& coverage = CurrentRenderContext().SpanCoverage();
     if (y0 == y1)
         return;
     // Where the edge leaves the columns drawn it runs on along their bound: pixels left of the area keep what
@@ -631,7 +611,7 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
         const double xa = std::clamp(x0 + (ya - y0) * slope, 0.0, rightmost);
         const double xb = std::clamp(x0 + (yb - y0) * slope, 0.0, rightmost);
         const double lo = std::min(xa, xb), hi = std::max(xa, xb);
-        float* acc = gCoverage.data() + size_t(r) * size_t(columns);
+        float* acc = coverage.coverage.data() + size_t(r) * size_t(columns);
         const double h = height * sign;
         const int first = FloorInt(lo);
         if (hi - lo < 1e-9 || hi <= first + 1) {
@@ -639,7 +619,7 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
             const double mid = 0.5 * (lo + hi) - first;
             acc[first] += float(h * (1 - mid));
             acc[first + 1] += float(h * mid);
-            Touch(r, first, first + 1);
+            coverage.Touch(r, first, first + 1);
             continue;
         }
         // Across several pixels: the share of pixel c is the mean over the edge of how much of [c, c + 1] lies
@@ -653,7 +633,7 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
             before = share;
         }
         acc[last] += float(h * (1 - before));
-        Touch(r, first, last);
+        coverage.Touch(r, first, last);
     }
 }
 

@@ -34,12 +34,6 @@ void FillTriangleReference(Gdiplus::Graphics* graphics, const Gdiplus::PointF& a
 // Straight-alpha source-over of one colour onto one pixel.
 uint32_t BlendOver(uint32_t destination, Gdiplus::ARGB colour);
 
-// Whether the many small shapes of a frame (bond bands and caps, polyhedron faces, cell edges) go through
-// CSpanFiller rather than through the graphics' painter, which stays as the reference (on by default; tests
-// switch it off to draw the reference).
-bool IsFastSpanFill();
-void SetFastSpanFill(bool on);
-
 // Polygons and straight lines filled straight into the bitmap of a graphics the way its painter fills them, for
 // the thousands of small shapes of a frame, where the painter's set-up per call costs far more than the pixels.
 // It follows the graphics' state when it is made: with antialiasing each pixel takes the exact area the shape

@@ -1041,7 +1041,7 @@ LRESULT CQNToolbar::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     if (message == QNMsgDocWndModified || message == QNMsgDocWndModifiedAsync) {
-        if (reinterpret_cast<HWND>(lParam) == frame_ && !gRenderState.trackingUserAction)
+        if (reinterpret_cast<HWND>(lParam) == frame_ && !CurrentRenderState().trackingUserAction)
             UpdateButtons();
         return 1;
     }

@@ -456,7 +456,7 @@ LRESULT CWinQNToolbar::OnAlphaButtonChanged(uint32_t controlId)
     const uint32_t code = CodeFromControlId(controlId);
     if (code == ToolCode("zoom") || code == ToolCode("zout")) {
         if (ToolItemRec* item = FindTool(code); item && item->window)
-            gRenderState.trackingUserAction = static_cast<CAlphaButton*>(item->window)->IsChecked();
+            CurrentRenderState().trackingUserAction = static_cast<CAlphaButton*>(item->window)->IsChecked();
     }
     UpdateButtons();
     return 1;

@@ -529,7 +529,7 @@ LRESULT CImagingPane::OnExitSizeMove(int systemCommandState)
 {
     if (systemCommandState != 1)
         return 1;
-    gRenderState.fastRotationInUse = gFastRotation;
+    CurrentRenderState().fastRotationInUse = gFastRotation;
     if (CImageBuffer* buffer = GetFrameImageBuffer())
         buffer->SetFixed(false);
     if (CGraphicsWnd* frame = GetGraphicsWnd())
@@ -552,12 +552,12 @@ LRESULT CImagingPane::OnCrystalReplotted(bool draft)
 
 void CImagingPane::OnFullQualityTimer()
 {
-    if (gRenderState.trackingUserAction || (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+    if (CurrentRenderState().trackingUserAction || (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
         timers_->Start(kFullQualityTimer, kFullQualityDelayMs);
         return;
     }
     timers_->Kill(kFullQualityTimer);
-    gRenderState.fastRotationInUse = false;
+    CurrentRenderState().fastRotationInUse = false;
     forceRender_ = true;
     RedrawPane();
 }

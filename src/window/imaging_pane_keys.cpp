@@ -263,7 +263,7 @@ void CImagingPaneTools::OnZoomMessage(const float* baseStep, bool zoomIn)
     f += KeyHeld(kVkShift) ? 0.19999999f : 0.02f;
     if (!zoomIn)
         f = 1.0f / f;
-    gRenderState.fastRotationInUse = gFastRotation;
+    CurrentRenderState().fastRotationInUse = gFastRotation;
     const float scale = structure->plotScale * f;
     if (zoomIn ? scale < kMaxPlotScale : scale > kMinPlotScale)
         ApplyScale(structure, scale);

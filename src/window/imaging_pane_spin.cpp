@@ -86,7 +86,7 @@ void CImagingPaneTools::OnSpinTimer()
             RotateStructure(structure, step_);
         else
             RotateSelectedAtoms(structure, step_);
-        gRenderState.fastRotationInUse = gFastRotation;
+        CurrentRenderState().fastRotationInUse = gFastRotation;
         host_.RenderNow();
         if (timed_ && ++stepCount_ >= stepsPerTurn_) {
             spinning_ = false;
@@ -122,7 +122,7 @@ void CImagingPaneTools::OnRockTimer()
         RotateStructure(structure, step_);
         rockAngle_ += step_[1];
         ++stepCount_;
-        gRenderState.fastRotationInUse = gFastRotation;
+        CurrentRenderState().fastRotationInUse = gFastRotation;
         host_.RenderNow();
         rockTimerId_ = kRockTimerId;
         host_.Timers().Start(kRockTimerId, GetSpinInterval(0));
@@ -151,7 +151,7 @@ void CImagingPaneTools::StopSpin()
         OnSpinTimer();
     host_.ReleaseMouse();
     StructureRec* structure = host_.GetStructure();
-    if (structure && structure->model == 1 && gRenderState.fastRotationInUse)
+    if (structure && structure->model == 1 && CurrentRenderState().fastRotationInUse)
         host_.RedrawPane(true, true);
     host_.MarkModified();
     host_.InvalidateGraphicsPane();

@@ -199,7 +199,7 @@ void CImagingPaneTools::RefreshCursor()
 void CImagingPaneTools::BeginRotate()
 {
     host_.ClearStatusSubtitle();
-    gRenderState.trackingUserAction = true;
+    CurrentRenderState().trackingUserAction = true;
     toolActive_ = true;
     dragPersists_ = true;
     host_.CaptureMouse();
@@ -289,7 +289,7 @@ void CImagingPaneTools::EndRotate()
             host_.RemoveCancelWatch(cancelWatchId_);
         cancelWatchId_ = host_.AddCancelWatch();
     }
-    gRenderState.trackingUserAction = false;
+    CurrentRenderState().trackingUserAction = false;
     EndDrag(true);
 }
 
@@ -306,7 +306,7 @@ void CImagingPaneTools::BeginSpaceRotate()
 
 void CImagingPaneTools::BeginMove()
 {
-    gRenderState.trackingUserAction = true;
+    CurrentRenderState().trackingUserAction = true;
     toolActive_ = true;
     dragPersists_ = true;
     host_.ClearStatusSubtitle();
@@ -325,7 +325,7 @@ void CImagingPaneTools::DragModel()
 
 void CImagingPaneTools::EndMoveModel()
 {
-    gRenderState.trackingUserAction = false;
+    CurrentRenderState().trackingUserAction = false;
     EndDrag(true);
     host_.MarkModified();
     host_.InvalidateGraphicsPane();

@@ -283,7 +283,7 @@ void CSelectionTools::BeginMoveSelection(bool vectors)
     if (vectors || HasSelectedAtoms(Structure())) {
         tools_.SetToolActive();
         tools_.SetDragPersists();
-        gRenderState.trackingUserAction = true;
+        CurrentRenderState().trackingUserAction = true;
     } else {
         BeginAnnotationMove();
     }
@@ -361,7 +361,7 @@ void CSelectionTools::ArrowToolUp()
     }
     if (!tools_.IsToolActive())
         return;
-    gRenderState.trackingUserAction = false;
+    CurrentRenderState().trackingUserAction = false;
     tools_.EndDrag(moved);
     if (cancelledBand)
         host_.RedrawPane(true, false);

@@ -11,6 +11,7 @@
 #include "render/gdiplus_startup.h"
 #include "render/render_state.h"
 #include "render/render_view.h"
+#include "support/fresh_render_context.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,6 @@ protected:
     void SetUp() override
     {
         StartGdiPlus();
-        ResetRenderState();
         gScreenRes = gPlotRes = 96;
         CQNCrystalFile file(QNFileType::kCrystal);
         ASSERT_TRUE(file.Open(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf"), CFile::modeRead));
@@ -45,7 +45,7 @@ protected:
         s_.awaitingFirstPlot = 0;
         AutoScaleStructure(&s_, true, true, false);
     }
-    void TearDown() override { ResetRenderState(); }
+    testsupport::FreshRenderContext render_;
 
     // Installed for the test's life: the model fits itself to this size.
     CFixedSizeViewHost host_{kWidth, kHeight};

@@ -9,6 +9,7 @@
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_sprites.h"
 #include "render/atom_styles.h"
+#include "render/render_context.h"
 #include "render/sprite_blit.h"
 #include "render/sprite_cache.h"
 #include "sprite_test_support.h"
@@ -18,14 +19,7 @@ using namespace spritetest;
 
 namespace {
 
-class AtomSpriteDrawingTest : public SpriteTest {
-protected:
-    void TearDown() override
-    {
-        SetFastSpriteBlit(true);
-        SpriteTest::TearDown();
-    }
-};
+class AtomSpriteDrawingTest : public SpriteTest { };
 
 bool SameImages(Bitmap& a, Bitmap& b, QString* where)
 {
@@ -65,7 +59,7 @@ TEST_F(AtomSpriteDrawingTest, BallAndStickAtomsShowTheirSpriteCentreAtTheirPixel
 // graphics, with the fast blit on or off.
 void DrawCrowd(Bitmap& picture, bool fast)
 {
-    SetFastSpriteBlit(fast);
+    CurrentRenderContext().paths.fastSpriteBlit = fast;
     StructureRec s;
     SetTestLighting(s);
     QRandomGenerator random(1234);

@@ -7,6 +7,7 @@
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/atom_vectors.h"
 #include "render_model_support.h"
+#include "support/fresh_render_context.h"
 
 #include <set>
 
@@ -70,7 +71,7 @@ TEST(ConeRing, FacesCloseTheRingOnPointZero)
 
 TEST(ConeRing, SizeIsEvenWithinFourToTwoHundred)
 {
-    ResetRenderState();
+    testsupport::FreshRenderContext render;
     // pi x head radius x scale pixels round the head.
     EXPECT_EQ(ConeRingSize(0.05f, 10), 4); // 1 pixel: 1 sample, raised to 4
     EXPECT_EQ(ConeRingSize(0.2f, 10), 4); // 6 pixels: 5 samples, even 4

@@ -8,6 +8,7 @@
 #include "render/bond_shading.h"
 #include "render/bond_style.h"
 #include "render_model_support.h"
+#include "support/fresh_render_context.h"
 
 using namespace Gdiplus;
 using QNGraphics::CColor;
@@ -129,15 +130,14 @@ TEST(BondStyle, ResolvesStyleAndColours)
 
 TEST(BondStyle, SegmentCountsAtTheTableEdges)
 {
-    ResetRenderState();
+    testsupport::FreshRenderContext render;
     const std::pair<int, int> screen[] = {{-3, -3}, {0, 0}, {1, 1}, {4, 5}, {8, 7}, {9, 9}, {1000, 1000}, {5000, 1000}};
     for (const auto& [diameter, count] : screen)
         EXPECT_EQ(BondSegmentCount(diameter), count) << diameter;
-    gRenderState.fastRotationInUse = true;
+    CurrentRenderState().fastRotationInUse = true;
     const std::pair<int, int> fast[] = {{4, 5}, {9, 8}, {1000, 14}, {5000, 17}};
     for (const auto& [diameter, count] : fast)
         EXPECT_EQ(BondSegmentCount(diameter), count) << diameter;
-    ResetRenderState();
 }
 
 TEST(BondShading, PhongExponentZeroHasNoHighlight)
@@ -205,4 +205,25 @@ TEST_F(BondDrawing, BondWiderThanTheSampleTablesIsDrawn)
     s.display.bondStyle = 9;
     DrawBond(&g, &s, 0, 1, 0, 0, 250.0f, 0);
     EXPECT_EQ(pixeltest::PixelAt(bitmap, 50, 50), kGrey);
+}
+
+TEST_F(BondDrawing, WireFrameBondIsOnePixelLineInTheStyleColoursOverAHalo)
+{
+    // A rendered cylinder becomes a plain line in the bond colour, at full strength on its row, over a background
+    // halo that reaches half a pixel beyond it; the dual-band style puts each half in its atom's colour.
+    struct Case {
+        int style;
+        uint32_t left, right;
+    };
+    for (const Case& c : {Case{1, kGrey, kGrey}, Case{3, kRed, kBlue}}) {
+        SCOPED_TRACE(c.style);
+        g.Clear(Color(0u));
+        s.display.bondStyle = c.style;
+        s.display.bondColor1 = s.display.bondColor2 = CColor(kGrey);
+        DrawWireframeBond(&g, &s, 0, 1, 0, 0, 1.0f);
+        EXPECT_EQ(pixeltest::PixelAt(bitmap, 40, 50), c.left);
+        EXPECT_EQ(pixeltest::PixelAt(bitmap, 60, 50), c.right);
+        EXPECT_EQ(CColor(pixeltest::PixelAt(bitmap, 40, 49)).GetR(), 0xFF); // the white halo's edge
+        EXPECT_TRUE(IsBlank(bitmap, 40, 52));
+    }
 }

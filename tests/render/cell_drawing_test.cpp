@@ -6,6 +6,7 @@
 #include "render/cell_drawing.h"
 #include "render/output_scale.h"
 #include "render/render_state.h"
+#include "support/fresh_render_context.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,9 @@ void Cube(StructureRec& s, int width, int height)
     s.viewHeight = height;
     s.display.unitCellSolidLines = 1;
     s.display.unitCellLineColor = QNGraphics::CColor(0xFF000000u);
-    gRenderState.paintWidth = width;
-    gRenderState.paintHeight = height;
-    gRenderState.lineWidth = 1;
+    CurrentRenderState().paintWidth = width;
+    CurrentRenderState().paintHeight = height;
+    CurrentRenderState().lineWidth = 1;
 }
 
 // The first and last columns holding ink.
@@ -50,11 +51,9 @@ std::pair<int, int> InkedColumns(Gdiplus::Bitmap& bitmap)
 
 class CellDrawing : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        ResetRenderState();
-        gPlotRes = gScreenRes = 72;
-    }
+    void TearDown() override { gPlotRes = gScreenRes = 72; }
+
+    testsupport::FreshRenderContext render_;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "model/model_test_support.h"
 #include "render/depth_sort.h"
 #include "render/render_state.h"
+#include "support/fresh_render_context.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@ void Molecule(StructureRec& s, int n)
         model_test::BuildAtomsOnOwnSites(s, n);
     s.plotScale = 1;
     s.maxDim = 10;
-    gRenderState.paintWidth = 200;
-    gRenderState.paintHeight = 100;
+    CurrentRenderState().paintWidth = 200;
+    CurrentRenderState().paintHeight = 100;
 }
 
 std::vector<int> SortedAtoms(const StructureRec& s)
@@ -34,7 +35,7 @@ std::vector<int> SortedAtoms(const StructureRec& s)
 
 class DepthSort : public ::testing::Test {
 protected:
-    void TearDown() override { ResetRenderState(); }
+    testsupport::FreshRenderContext render_;
 };
 
 } // namespace
@@ -43,8 +44,8 @@ TEST_F(DepthSort, ProjectionRoundsHalfAwayFromZeroAndKeepsTheFrontPlaneUnderPers
 {
     StructureRec s;
     Molecule(s, 1);
-    gRenderState.paintWidth = 0;
-    gRenderState.paintHeight = 0;
+    CurrentRenderState().paintWidth = 0;
+    CurrentRenderState().paintHeight = 0;
     const struct {
         float x, y, z;
         bool perspective;

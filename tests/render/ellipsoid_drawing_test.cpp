@@ -24,14 +24,7 @@ namespace {
 
 constexpr float kScale50 = 1.5382f;
 
-class EllipsoidDrawingTest : public SpriteTest {
-protected:
-    void TearDown() override
-    {
-        SetFastFacetFill(true);
-        SpriteTest::TearDown();
-    }
-};
+class EllipsoidDrawingTest : public SpriteTest { };
 
 // Red log lines; with no main frame they are posted to this thread's own queue.
 class LogLines {

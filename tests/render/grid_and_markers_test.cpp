@@ -5,6 +5,7 @@
 #include "render/line_helpers.h"
 #include "render/render_state.h"
 #include "render/ruler_grid.h"
+#include "support/fresh_render_context.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,9 @@ struct Canvas {
 
 class Helpers : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        gPlotRes = gScreenRes = 72;
-        ResetRenderState();
-    }
+    void TearDown() override { gPlotRes = gScreenRes = 72; }
+
+    testsupport::FreshRenderContext render_;
 };
 
 int CountPixels(Gdiplus::Bitmap& bitmap, bool (*test)(uint32_t))
@@ -127,7 +126,7 @@ TEST_F(Helpers, LinesFollowTheScreenQualityRule)
         bool smooth;
     } cases[] = {{1, 72, true}, {1, 300, false}, {0, 72, false}};
     for (const auto& c : cases) {
-        gRenderState.plotMethod = c.plotMethod;
+        CurrentRenderState().plotMethod = c.plotMethod;
         gPlotRes = c.plotRes;
         Canvas canvas(60, 60);
         canvas.graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);

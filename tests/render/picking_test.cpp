@@ -33,7 +33,7 @@ CQNPoint At(int x, int y)
 // Lays the frame out as a paint would: depth-sort list, front reference and pixel positions in a kView square.
 void LayOut(StructureRec& s)
 {
-    gRenderState.paintWidth = gRenderState.paintHeight = kView;
+    CurrentRenderState().paintWidth = CurrentRenderState().paintHeight = kView;
     ComputeFrontReferenceZ(&s);
     BuildZSortList(&s, 0);
     ProjectAllPoints(&s);

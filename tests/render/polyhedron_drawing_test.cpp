@@ -6,6 +6,7 @@
 #include "model/record_arrays.h"
 #include "pixel_test_support.h"
 #include "platform_ui/gdiplus/gdiplus.h"
+#include "render/polyhedral_atoms.h"
 #include "render/polyhedron_drawing.h"
 #include "render_model_support.h"
 
@@ -192,4 +193,20 @@ TEST(PolyhedronEdgeColour, FollowsTheFrameStyle)
             EXPECT_EQ(edge.GetValue(), 0x12345678u);
         }
     }
+}
+
+TEST(SplitBondedAtoms, EachSideRunsFarToNearWithEqualDepthsInBondOrder)
+{
+    StructureRec s;
+    render_test::BuildViewMolecule(s,
+        {{0x4300, 0, 0, 0, 0xFF000000u}, {0x4F00, 1, 0, -2, 0xFFFF0000u}, {0x4F00, 2, 0, -1, 0xFFFF0000u},
+            {0x4F00, 3, 0, -2, 0xFFFF0000u}, {0x4F00, 4, 0, 3, 0xFFFF0000u}, {0x4F00, 5, 0, 1, 0xFFFF0000u},
+            {0x4F00, 6, 0, 0, 0xFFFF0000u}, {0x4F00, 7, 0, -3, 0xFFFF0000u}});
+    s.atoms[7].visible = 0;
+    for (int i = 1; i < 8; ++i)
+        AddBondToAtom(s.atoms[0], i);
+    std::vector<int> behind = {9, 9}, front;
+    SplitBondedAtoms(&s, 0, behind, front);
+    EXPECT_EQ(behind, (std::vector<int>{1, 3, 2})); // a hidden neighbour is left out
+    EXPECT_EQ(front, (std::vector<int>{6, 5, 4})); // a level neighbour counts as in front
 }

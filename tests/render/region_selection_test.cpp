@@ -24,7 +24,7 @@ void BuildSquare(StructureRec& s)
     BuildViewMolecule(s,
         {{0x4300, 0, 0, 0, 0xFFFF0000}, {0x4300, -5, 5, 0, 0xFFFF0000}, {0x4300, 5, 5, 0, 0xFFFF0000},
             {0x4300, -5, -5, 0, 0xFFFF0000}, {0x4300, 5, -5, 0, 0xFFFF0000}, {0x4300, -6, 0, 0, 0xFFFF0000}});
-    gRenderState.paintWidth = gRenderState.paintHeight = kView;
+    CurrentRenderState().paintWidth = CurrentRenderState().paintHeight = kView;
     ComputeFrontReferenceZ(&s);
     BuildZSortList(&s, 0);
     ProjectAllPoints(&s);

@@ -7,6 +7,7 @@
 #include "model/structure_rec.h"
 #include "render/gdiplus_startup.h"
 #include "render/render_state.h"
+#include "support/fresh_render_context.h"
 
 #include <gtest/gtest.h>
 
@@ -85,15 +86,13 @@ protected:
     void SetUp() override
     {
         StartGdiPlus();
-        ResetRenderState();
-        gRenderState.plotMethod = 1;
-        gRenderState.paintWidth = 100;
-        gRenderState.paintHeight = 100;
+        render_.State().plotMethod = 1;
+        render_.State().paintWidth = 100;
+        render_.State().paintHeight = 100;
         gScreenRes = gPlotRes = 96;
     }
     void TearDown() override
     {
-        ResetRenderState();
         gScreenRes = screen_;
         gPlotRes = plot_;
     }
@@ -101,6 +100,7 @@ protected:
 private:
     int screen_ = gScreenRes;
     int plot_ = gPlotRes;
+    testsupport::FreshRenderContext render_;
 };
 
 } // namespace render_test

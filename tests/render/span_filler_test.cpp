@@ -18,6 +18,7 @@
 #include "platform_ui/gdiplus/pen.h"
 #include "platform_ui/gdiplus/region.h"
 #include "render/triangle_raster.h"
+#include "support/fresh_render_context.h"
 
 using namespace Gdiplus;
 
@@ -310,10 +311,11 @@ TEST(SpanFiller, LeavesToTheGraphicsWhatItDoesNotDrawAlike)
     g.SetCompositingMode(CompositingModeSourceOver);
     g.RotateTransform(10);
     EXPECT_FALSE(CSpanFiller(&g).Ready());
-    SetFastSpanFill(false);
+    testsupport::FreshRenderContext reference;
+    reference.Context().paths.fastSpanFill = false;
     g.ResetTransform();
     EXPECT_FALSE(CSpanFiller(&g).Ready());
-    SetFastSpanFill(true);
+    reference.Context().paths.fastSpanFill = true;
     EXPECT_TRUE(CSpanFiller(&g).Ready());
 }
 

@@ -11,6 +11,7 @@
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "render/render_state.h"
+#include "support/fresh_render_context.h"
 
 namespace spritetest {
 
@@ -87,8 +88,8 @@ inline void BuildAtoms(StructureRec& s, std::initializer_list<AtomSpec> specs, f
         ProjectPoint(&s, atom.view, atom.pixelX, atom.pixelY, width, height);
         ++i;
     }
-    gRenderState.paintWidth = width;
-    gRenderState.paintHeight = height;
+    CurrentRenderState().paintWidth = width;
+    CurrentRenderState().paintHeight = height;
 }
 
 // Screen resolution on screen, renderer state at rest, restored afterwards.
@@ -99,17 +100,16 @@ protected:
         savedScreen_ = gScreenRes;
         savedPlot_ = gPlotRes;
         gScreenRes = gPlotRes = 96;
-        ResetRenderState();
-        gRenderState.plotMethod = 1;
+        render_.State().plotMethod = 1;
     }
     void TearDown() override
     {
         gScreenRes = savedScreen_;
         gPlotRes = savedPlot_;
-        ResetRenderState();
     }
 
 private:
+    testsupport::FreshRenderContext render_;
     int savedScreen_ = 0;
     int savedPlot_ = 0;
 };

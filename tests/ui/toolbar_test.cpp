@@ -6,6 +6,7 @@
 #include "platform_ui/commands/command_ids.h"
 #include "prefs/preferences.h"
 #include "render/render_state.h"
+#include "support/fresh_render_context.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -85,7 +86,6 @@ protected:
     {
         delete bar_;
         SetThreadMainWindow(nullptr);
-        ResetRenderState();
     }
 
     // The codes of the shown items, in order.
@@ -119,6 +119,7 @@ protected:
     QWidget host_;
     StructureLink link_;
     CWinQNToolbar* bar_ = nullptr;
+    testsupport::FreshRenderContext render_;
 };
 
 TEST_F(ToolbarTest, TheToolTableAndDefaultLayoutAreThoseOfTheStructureWindow)
@@ -345,10 +346,10 @@ TEST_F(ToolbarTest, ButtonsFollowTheStructureAndTheZoomButtonMarksTheInteraction
     auto* zoom = static_cast<CAlphaButton*>(bar_->FindTool(C("zoom"))->window);
     zoom->OnPress();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(gRenderState.trackingUserAction);
+    EXPECT_TRUE(CurrentRenderState().trackingUserAction);
     zoom->OnRelease();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(gRenderState.trackingUserAction);
+    EXPECT_FALSE(CurrentRenderState().trackingUserAction);
 
     // Labels: all on when one shown atom lacks a label.
     bar_->OnToolChosen(C("labl"));

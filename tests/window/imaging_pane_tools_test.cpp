@@ -59,7 +59,7 @@ TEST_F(PaneToolsDispatch, FullDragsTurnTheModelOnceAroundAndBack)
     // Each step sends the orientation to synchronised windows and invalidates; the drag held the renderer's
     // interaction flag and ended with it clear.
     EXPECT_EQ(host.syncs, 16 + 5 + 5 + 12);
-    EXPECT_FALSE(gRenderState.trackingUserAction);
+    EXPECT_FALSE(CurrentRenderState().trackingUserAction);
     EXPECT_FALSE(tools.IsButtonDown());
     EXPECT_FALSE(host.captured);
 }
@@ -70,7 +70,7 @@ TEST_F(PaneToolsDispatch, RotateDragHoldsTheInteractionUntilRelease)
     CImagingPaneTools tools(host);
     host.Attach(tools);
     tools.OnLButtonDown({10, 10});
-    EXPECT_TRUE(gRenderState.trackingUserAction);
+    EXPECT_TRUE(CurrentRenderState().trackingUserAction);
     EXPECT_TRUE(tools.DragPersists());
     EXPECT_TRUE(host.captured);
     EXPECT_EQ(host.cursor, kCursorRotatePressed);
@@ -82,7 +82,7 @@ TEST_F(PaneToolsDispatch, RotateDragHoldsTheInteractionUntilRelease)
     tools.OnMouseMove({60, 50, kMkLButton});
     EXPECT_EQ(host.syncs, 1);
     tools.OnLButtonUp({60, 50});
-    EXPECT_FALSE(gRenderState.trackingUserAction);
+    EXPECT_FALSE(CurrentRenderState().trackingUserAction);
     EXPECT_EQ(host.cursor, kCursorRotate);
 }
 
@@ -100,7 +100,7 @@ TEST_F(PaneToolsDispatch, APressWhileSpinningOnlyStopsTheSpin)
     tools.OnLButtonDown({10, 10});
     EXPECT_FALSE(tools.IsSpinning());
     EXPECT_FALSE(tools.IsButtonDown());
-    EXPECT_FALSE(gRenderState.trackingUserAction);
+    EXPECT_FALSE(CurrentRenderState().trackingUserAction);
     EXPECT_TRUE(host.watches.empty());
     EXPECT_FALSE(host.timers.IsRunning(kSpinTimerId));
     EXPECT_EQ(host.blits, 1);
@@ -124,7 +124,7 @@ TEST_F(PaneToolsDispatch, NothingReachesAToolBeforeTheStructureCanBePlotted)
     const Matrix3x3 start = host.Rotation();
     Drag(tools, {0, 0}, {100, 0}, 4);
     ExpectNear(host.Rotation(), start, 0);
-    EXPECT_FALSE(gRenderState.trackingUserAction);
+    EXPECT_FALSE(CurrentRenderState().trackingUserAction);
     // Only the add-atom tool takes a press then.
     host.tool = ToolCode("aadd");
     tools.OnLButtonDown({5, 5});
@@ -247,7 +247,7 @@ TEST_F(PaneToolsDispatch, MoveToolPansByThePointerOverTheScale)
     Drag(tools, {100, 100}, {150, 80}, 2);
     EXPECT_FLOAT_EQ(host.structure.plotCentre[0], -1.0f);
     EXPECT_FLOAT_EQ(host.structure.plotCentre[1], -0.4f);
-    EXPECT_FALSE(gRenderState.trackingUserAction);
+    EXPECT_FALSE(CurrentRenderState().trackingUserAction);
     EXPECT_EQ(host.cursor, kCursorMove);
 }
 
@@ -516,7 +516,7 @@ TEST_F(PaneSpin, AnUntimedSpinTurnsUntilCancelled)
     ASSERT_TRUE(tools.IsSpinning());
     host.timers.Advance(5000);
     EXPECT_GT(host.renders, 100);
-    EXPECT_TRUE(gRenderState.fastRotationInUse); // drawn in draft while it turns
+    EXPECT_TRUE(CurrentRenderState().fastRotationInUse); // drawn in draft while it turns
     gFastRotation = savedFast;
     // Escape reaches the pane as "Cancel".
     tools.OnCancel();

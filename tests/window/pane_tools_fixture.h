@@ -3,6 +3,7 @@
 #include "pane_host_fake.h"
 #include "prefs/preferences.h"
 #include "render/render_state.h"
+#include "support/fresh_render_context.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,10 +21,7 @@ inline void EnsurePreferences()
 // Each test starts from the renderer's resting state.
 class PaneToolsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        EnsurePreferences();
-        ResetRenderState();
-    }
-    void TearDown() override { ResetRenderState(); }
+    void SetUp() override { EnsurePreferences(); }
+
+    testsupport::FreshRenderContext render_;
 };

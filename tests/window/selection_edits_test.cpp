@@ -19,6 +19,7 @@
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "render/render_state.h"
+#include "support/fresh_render_context.h"
 #include "window/colour_dialog_seam.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -53,8 +54,9 @@ protected:
         SetColourDialog({});
         CloseAllDocuments();
         SetCommandFilter(nullptr);
-        ResetRenderState();
     }
+
+    testsupport::FreshRenderContext render_;
 
     // Opens the example with nothing selected.
     void Open(const QString& example)

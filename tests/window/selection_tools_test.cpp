@@ -69,7 +69,7 @@ public:
 
 void LayOut(StructureRec& s)
 {
-    gRenderState.paintWidth = gRenderState.paintHeight = kView;
+    CurrentRenderState().paintWidth = CurrentRenderState().paintHeight = kView;
     for (int i = 0; i < s.numSpheres; ++i)
         s.spheres[i].atomRect[2] = s.spheres[i].atomRect[3] = 20; // pick radius 10
     ComputeFrontReferenceZ(&s);
@@ -352,7 +352,7 @@ TEST_F(SelectionToolsTest, DragMovesExactlyTheSelectedAtoms)
         EXPECT_TRUE(tools.IsToolActive()) << c.what;
         // The frames the drag draws do not end it.
         EXPECT_TRUE(tools.DragPersists()) << c.what;
-        EXPECT_TRUE(gRenderState.trackingUserAction) << c.what;
+        EXPECT_TRUE(CurrentRenderState().trackingUserAction) << c.what;
         // Shift at the press would take the atom out of the selection: it is pressed once the drag runs.
         if (c.shift)
             host.heldKeys.insert(kVkShift);
@@ -361,7 +361,7 @@ TEST_F(SelectionToolsTest, DragMovesExactlyTheSelectedAtoms)
         const int modified = host.modified;
         Release(c.x + c.dx, c.y + c.dy);
         EXPECT_EQ(host.modified, modified + 1) << c.what;
-        EXPECT_FALSE(gRenderState.trackingUserAction) << c.what;
+        EXPECT_FALSE(CurrentRenderState().trackingUserAction) << c.what;
         for (int i = 0; i < 3; ++i) {
             const bool moves = c.selected.count(i) != 0;
             EXPECT_NEAR(s.sites[i].fract[0], before[i][0] + (moves ? c.fx : 0), 1e-4f) << c.what << " site " << i;

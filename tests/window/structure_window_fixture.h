@@ -7,6 +7,7 @@
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "render/render_state.h"
+#include "support/fresh_render_context.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
@@ -24,8 +25,9 @@ protected:
     {
         CloseAllDocuments();
         SetCommandFilter(nullptr);
-        ResetRenderState();
     }
+
+    testsupport::FreshRenderContext render_;
 
     // Opens an example in `frame_` and returns its structure, drawn once.
     StructureRec* OpenStructure(const QString& example)

@@ -14,6 +14,7 @@
 #include "render/atom_labels.h"
 #include "render/formatted_text.h"
 #include "render/render_state.h"
+#include "support/fresh_render_context.h"
 #include "ui/manual_timers.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
@@ -63,11 +64,9 @@ protected:
         if (g_pPreferences)
             g_pPreferences->ShowRulers.Set(false);
     }
-    void TearDown() override
-    {
-        CloseAllDocuments();
-        ResetRenderState();
-    }
+    void TearDown() override { CloseAllDocuments(); }
+
+    testsupport::FreshRenderContext render_;
 
     static CGraphicsWnd* Open(const QString& example) { return OpenExample(example); }
 
@@ -289,17 +288,17 @@ TEST_F(StructureWindowTest, DraftFramesAreFollowedByAFullQualityRedraw)
     EXPECT_FALSE(timers.IsRunning(kTimer));
     pane->OnCrystalReplotted(true);
     EXPECT_TRUE(timers.IsRunning(kTimer));
-    gRenderState.fastRotationInUse = true;
-    gRenderState.trackingUserAction = true;
+    CurrentRenderState().fastRotationInUse = true;
+    CurrentRenderState().trackingUserAction = true;
     timers.Advance(CImagingPane::kFullQualityDelayMs);
     EXPECT_TRUE(timers.IsRunning(kTimer));
-    EXPECT_TRUE(gRenderState.fastRotationInUse);
+    EXPECT_TRUE(CurrentRenderState().fastRotationInUse);
 
-    gRenderState.trackingUserAction = false;
+    CurrentRenderState().trackingUserAction = false;
     frame->MainBuffer().GetBitmap()->Pixels().fill(Qt::red);
     timers.Advance(CImagingPane::kFullQualityDelayMs);
     EXPECT_FALSE(timers.IsRunning(kTimer));
-    EXPECT_FALSE(gRenderState.fastRotationInUse);
+    EXPECT_FALSE(CurrentRenderState().fastRotationInUse);
     // Rendered again: the buffer holds the model, not what was put there.
     EXPECT_GT(PixelsOtherThan(frame->MainBuffer().GetBitmap()->ToQImage(), qRgb(255, 0, 0)), 1000);
 }
@@ -317,7 +316,7 @@ TEST_F(StructureWindowTest, UnpaintableStereoModeStillAnnouncesTheRender)
     StructureRec* structure = frame->GetStructure();
     structure->display.stereoEnabled = 1;
     structure->display.stereoMode = 5;
-    gRenderState.fastRotationInUse = true;
+    CurrentRenderState().fastRotationInUse = true;
     pane->SetForceRender();
     pane->RedrawPane();
     EXPECT_TRUE(timers.IsRunning(CImagingPane::kFullQualityTimer));

@@ -76,8 +76,8 @@ public:
         CQNMsgTarget(GetSafeHwnd(), QNMsgVideoCmd, LPARAM(command), WPARAM(targetHandle)).Post();
     }
     bool PostRecordQTVRFrame() override { return CQNMsgTarget(GetSafeHwnd(), QNMsgRecordQTVRFrame, 0, 0).Post(); }
-    bool DraftFlags() const override { return gRenderState.fastRotationInUse || gFastRotation; }
-    void SetDraftFlags(bool on) override { gRenderState.fastRotationInUse = gFastRotation = on; }
+    bool DraftFlags() const override { return CurrentRenderState().fastRotationInUse || gFastRotation; }
+    void SetDraftFlags(bool on) override { CurrentRenderState().fastRotationInUse = gFastRotation = on; }
     bool BusyFlag() const override { return busy_; }
     void SetBusyFlag(bool on) override { busy_ = on; }
 

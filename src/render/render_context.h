@@ -1,0 +1,75 @@
+#pragma once
+
+// Everything a paint of a model reads and scribbles on besides the structure and the picture: the renderer state,
+// which drawing paths the paint takes, and the scratch tables of the drawers. Drawing routines reach the context
+// current on their thread; the window's paints share the program's context, and a paint that must not disturb
+// it (printing, a test, a worker painting part of a frame) makes its own and holds it current with a
+// CRenderContextScope for as long as it draws.
+#include <memory>
+#include <vector>
+
+#include "render/render_state.h"
+
+// Fast paths that have a slow, obviously correct reference beside them: on by default, off to draw the reference.
+struct RenderPathsRec {
+    // The many small shapes of a frame (bond bands and caps, polyhedron faces, cell edges) filled straight into
+    // the bitmap rather than through the graphics' painter.
+    bool fastSpanFill = true;
+    // Sprites copied straight into the bitmap span by span rather than drawn through the painter.
+    bool fastSpriteBlit = true;
+    // Ellipsoid facets filled straight into the bitmap rather than through the painter.
+    bool fastFacetFill = true;
+};
+
+// Lists of an atom's bonded atoms, for the passes: their capacity stays from one atom and one frame to the next.
+struct NeighbourListsRec {
+    std::vector<int> behind;
+    std::vector<int> front;
+};
+
+struct BondCylinderScratch;
+struct SpanCoverageScratch;
+struct DepthSortScratch;
+struct PolyhedronScratch;
+
+class CRenderContext {
+public:
+    CRenderContext();
+    ~CRenderContext();
+    CRenderContext(const CRenderContext&) = delete;
+    CRenderContext& operator=(const CRenderContext&) = delete;
+
+    RenderState state;
+    RenderPathsRec paths;
+    NeighbourListsRec neighbours;
+
+    // The drawers' tables, made on first use and kept, with their capacity, for the next paint.
+    BondCylinderScratch& BondCylinder();
+    SpanCoverageScratch& SpanCoverage();
+    DepthSortScratch& DepthSort();
+    PolyhedronScratch& Polyhedron();
+
+private:
+    std::unique_ptr<BondCylinderScratch> bondCylinder_;
+    std::unique_ptr<SpanCoverageScratch> spanCoverage_;
+    std::unique_ptr<DepthSortScratch> depthSort_;
+    std::unique_ptr<PolyhedronScratch> polyhedron_;
+};
+
+// The context the calling thread draws with: the one a scope holds current, else the program's.
+CRenderContext& CurrentRenderContext();
+
+// The program's context: the one the window's paints use on the user-interface thread.
+CRenderContext& ProgramRenderContext();
+
+// Holds a context current on the calling thread for its lifetime; scopes nest.
+class CRenderContextScope {
+public:
+    explicit CRenderContextScope(CRenderContext& context);
+    ~CRenderContextScope();
+    CRenderContextScope(const CRenderContextScope&) = delete;
+    CRenderContextScope& operator=(const CRenderContextScope&) = delete;
+
+private:
+    CRenderContext* previous_;
+};
