@@ -17,6 +17,7 @@
 #include "core/console_mode.h"
 #include "core/data_path.h"
 #include "core/message.h"
+#include "core/shell_open.h"
 #include "core_ui/window_icon.h"
 #include "files/file_types.h"
 #include "platform/system/framework_exception.h"
@@ -195,8 +196,17 @@ void CWinQNApp::ShowAboutBox()
 
 bool CWinQNApp::FinishInitInstance()
 {
-    if (!IsRegistrationRun())
-        CheckReleaseNotes(packedVersion_, [] { OpenHelp(HelpTopics::kCmdReleaseNotes); });
+    if (IsRegistrationRun())
+        return true;
+    // Nobody asked for the notes: a desktop that cannot show them says nothing.
+    CheckReleaseNotes(packedVersion_, [version = versionText_] {
+        QString address, page;
+        if (HelpTopics::GetHelpTopic(
+                HelpTopics::kCmdReleaseNotes, address, page, HelpTopics::SystemFacts::Current(version))) {
+            TraceOpen(QStringLiteral("release notes ") + address);
+            CUtils::ShellOpen(address, false);
+        }
+    });
     return true;
 }
 
