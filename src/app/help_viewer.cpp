@@ -4,6 +4,7 @@
 #include "app/trace_opens.h"
 #include "core/core_exceptions.h"
 #include "core/shell_open.h"
+#include "core/status.h"
 #include "core/url_utils.h"
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
@@ -20,6 +21,7 @@ constexpr uint32_t kCaptionStringId = 1030;
 constexpr uint32_t kBackStringId = 1151;
 constexpr uint32_t kForwardStringId = 1152;
 constexpr uint32_t kHomeStringId = 1154;
+constexpr uint32_t kOpeningLinkStringId = 1352;
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 720;
 
@@ -137,8 +139,10 @@ void CQNHelpViewer::OnLinkClicked(const QUrl& link)
         ShowPage(text, true);
         break;
     case CHelpNavigator::LinkAction::OpenOutside:
-        if (!settingUp_)
+        if (!settingUp_) {
+            const CStatus opening(kOpeningLinkStringId);
             CUtils::ShellOpen(text, true);
+        }
         break;
     case CHelpNavigator::LinkAction::StayOnPage:
     case CHelpNavigator::LinkAction::Refuse:

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextBrowser>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -230,6 +231,18 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_TRUE(shell.opened[0].last().startsWith(QLatin1String("https://")));
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Tips.html"));
+
+    // Links clicked in the page: relative ones to help pages navigate, web links go out, others go nowhere.
+    auto* browser = viewer->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    emit browser->anchorClicked(QUrl(QStringLiteral("Credits.html")));
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
+    emit browser->anchorClicked(QUrl(QStringLiteral("mailto:someone@example.org")));
+    emit browser->anchorClicked(QUrl::fromLocalFile(outside));
+    emit browser->anchorClicked(QUrl(QStringLiteral("javascript:history.back()")));
+    ASSERT_EQ(shell.opened.size(), 2u);
+    EXPECT_EQ(shell.opened[1].last(), QStringLiteral("mailto:someone@example.org"));
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
     delete viewer;
     EXPECT_EQ(CQNHelpViewer::Instance(), nullptr);
 }
