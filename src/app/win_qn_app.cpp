@@ -176,7 +176,9 @@ bool CWinQNApp::CreateDocumentForFile(int fileType, const QString& path)
 
 int CWinQNApp::BuildExamplesMenu()
 {
-    return examples_.Build(GetInstallFolder() + QStringLiteral("examples"));
+    // Without a data folder there are no examples: a relative name would be looked up in the working folder.
+    const QString install = GetInstallFolder();
+    return examples_.Build(install.isEmpty() ? QString() : install + QStringLiteral("examples"));
 }
 
 bool CWinQNApp::OpenExample(uint32_t id)

@@ -1,4 +1,6 @@
 #include "app/examples_menu.h"
+#include "app/help_locations.h"
+#include "core/data_path.h"
 
 #include <QAction>
 #include <QDir>
@@ -89,4 +91,23 @@ TEST(ExamplesMenu, PopupItemsOpenTheirExampleOrShowThePlaceholder)
     EXPECT_EQ(submenu->actions()[0]->text(), QStringLiteral("Calcite"));
     submenu->actions()[0]->trigger();
     EXPECT_EQ(chosen, std::vector<uint32_t>{CExamplesMenu::kFirstExampleId});
+}
+
+TEST(ExamplesMenu, ExamplesComeFromTheProgramsOwnDataFolder)
+{
+    QTemporaryDir root;
+    DataFolders folders;
+    folders.program = root.path() + QStringLiteral("/bin");
+    folders.installed = root.path() + QStringLiteral("/share/lumenic");
+    QDir().mkpath(folders.program);
+    QDir().mkpath(folders.installed + QStringLiteral("/examples"));
+    DataFolders::SetCurrentForTesting(&folders);
+    // Installed data, or beside the program once the build put its examples there; never the working folder.
+    EXPECT_EQ(GetInstallFolder(), folders.installed + u'/');
+    QDir().mkpath(folders.program + QStringLiteral("/examples"));
+    EXPECT_EQ(GetInstallFolder(), folders.program + u'/');
+    QDir(folders.program + QStringLiteral("/examples")).removeRecursively();
+    QDir(folders.installed).removeRecursively();
+    EXPECT_EQ(GetInstallFolder(), folders.program + u'/');
+    DataFolders::SetCurrentForTesting(nullptr);
 }
