@@ -6,6 +6,7 @@
 #include "app/startup_services.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
+#include "core/data_path.h"
 #include "core/message.h"
 #include "core_ui/window_utils.h"
 #include "files/file_type_detection.h"
@@ -127,6 +128,7 @@ int CQNApp::ExitInstance()
 {
     services_->UnregisterStatusThread();
     services_->StopGdiPlus();
+    DeleteAppTempFolder();
     return 0;
 }
 

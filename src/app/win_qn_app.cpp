@@ -1,16 +1,23 @@
 #include "app/win_qn_app.h"
 
+#include "app/about_box.h"
 #include "app/app_exceptions.h"
 #include "app/command_filter.h"
 #include "app/create_document.h"
 #include "app/doc_template.h"
+#include "app/help_locations.h"
+#include "app/help_topics.h"
+#include "app/help_viewer.h"
 #include "app/main_frame.h"
+#include "app/release_notes.h"
 #include "app/startup_services.h"
+#include "app/trace_opens.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
 #include "core/data_path.h"
 #include "core/message.h"
+#include "core/shell_open.h"
 #include "core_ui/window_icon.h"
 #include "files/file_types.h"
 #include "platform/system/framework_exception.h"
@@ -28,18 +35,13 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 
 namespace {
 
 bool OpenThroughDocuments(int fileType, const QString& path)
 {
-    if (std::getenv("LUMENIC_TRACE_OPENS")) {
-        if (path.isEmpty())
-            std::fprintf(stderr, "lumenic: new document\n");
-        else
-            std::fprintf(stderr, "lumenic: open %s\n", path.toLocal8Bit().constData());
-        std::fflush(stderr);
-    }
+    TraceOpen(path.isEmpty() ? QStringLiteral("new document") : QStringLiteral("open ") + path);
     const int kind = path.isEmpty() && fileType == QNFileType::kMolecule ? 2 : 1;
     return CreateNewDocument(kind, path, fileType) != nullptr;
 }
@@ -101,11 +103,22 @@ void CWinQNApp::MapCommands()
         PromptOpenDocuments();
     });
     OnCommand(kCmdAppExit, [](uint32_t) { QApplication::closeAllWindows(); });
-    for (uint32_t id : {kCmdFileNew, kCmdFileOpen, kCmdAppExit, kCmdNewMolecule, kCmdNewMolecule2, kCmdOpenIntoWindow})
-        OnUpdate(id, [](CCmdUI* ui) {
-            if (!FilterCommandUI(ui))
-                ui->Enable(true);
-        });
+    OnCommand(kCmdAbout, [this](uint32_t) { ShowAboutBox(); });
+    // The help pages and web pages (32768 and 32769 belong to the update check).
+    const auto openHelp = [](uint32_t id) { OpenHelp(id); };
+    OnCommandRange(HelpTopics::kCmdCredits, HelpTopics::kCmdCredits, openHelp);
+    OnCommandRange(HelpTopics::kCmdLibrarySearch, HelpTopics::kCmdTutorial, openHelp);
+    OnCommandRange(HelpTopics::kCmdUserGuide, HelpTopics::kLastDialogPage, openHelp);
+    OnCommand(HelpTopics::kCmdHelpTopics, openHelp);
+    const auto enable = [](CCmdUI* ui) {
+        if (!FilterCommandUI(ui))
+            ui->Enable(true);
+    };
+    for (uint32_t id : {kCmdFileNew, kCmdFileOpen, kCmdAppExit, kCmdNewMolecule, kCmdNewMolecule2, kCmdOpenIntoWindow,
+             kCmdAbout, HelpTopics::kCmdHelpTopics, HelpTopics::kCmdCredits})
+        OnUpdate(id, enable);
+    OnUpdateRange(HelpTopics::kCmdLibrarySearch, HelpTopics::kCmdTutorial, enable);
+    OnUpdateRange(HelpTopics::kCmdUserGuide, HelpTopics::kLastDialogPage, enable);
 }
 
 bool CWinQNApp::NewDocumentFromShell()
@@ -159,6 +172,44 @@ bool CWinQNApp::CreateDocumentForFile(int fileType, const QString& path)
 {
     CDirectOpenScope direct;
     return opener_(fileType, path);
+}
+
+int CWinQNApp::BuildExamplesMenu()
+{
+    // Without a data folder there are no examples: a relative name would be looked up in the working folder.
+    const QString install = GetInstallFolder();
+    return examples_.Build(install.isEmpty() ? QString() : install + QStringLiteral("examples"));
+}
+
+bool CWinQNApp::OpenExample(uint32_t id)
+{
+    const QString path = examples_.PathOf(id);
+    return !path.isEmpty() && OpenDocumentFile(path);
+}
+
+void CWinQNApp::ShowAboutBox()
+{
+    CQNAboutDlg about(AboutTexts::Current(productName_), GetMainFrame());
+    TraceOpen(QStringLiteral("about ") + about.VersionLabel()->text());
+    about.exec();
+    if (CWinQNMainFrame* frame = GetMainFrame())
+        frame->update();
+}
+
+bool CWinQNApp::FinishInitInstance()
+{
+    if (IsRegistrationRun())
+        return true;
+    // Nobody asked for the notes: a desktop that cannot show them says nothing.
+    CheckReleaseNotes(packedVersion_, [version = versionText_] {
+        QString address, page;
+        if (HelpTopics::GetHelpTopic(
+                HelpTopics::kCmdReleaseNotes, address, page, HelpTopics::SystemFacts::Current(version))) {
+            TraceOpen(QStringLiteral("release notes ") + address);
+            CUtils::ShellOpen(address, false);
+        }
+    });
+    return true;
 }
 
 QWidget* CWinQNApp::MainWindow() const
@@ -251,6 +302,8 @@ bool CWinQNApp::RunStartup()
     });
     services.InitialiseGlobals(registration || gConsoleMode);
     if (!gConsoleMode && !registration) {
+        // Every structure window's Minerals menu lists these.
+        BuildExamplesMenu();
         if (!CreateMainFrame())
             throw CQNXAppInit(kExceptionFatal, 0, __LINE__);
         if (!ProcessShellCommand(CommandLineInfo()))
@@ -258,7 +311,7 @@ bool CWinQNApp::RunStartup()
         // Command lines that other instances handed over meanwhile waited for the main window.
         OnMainWindowCreated();
     }
-    return true;
+    return FinishInitInstance();
 }
 
 int CWinQNApp::ExitInstance()
@@ -268,5 +321,6 @@ int CWinQNApp::ExitInstance()
     CloseAllDocuments();
     if (std::exchange(menuHookInstalled_, false))
         RemoveMenuHook();
+    delete CQNHelpViewer::Instance();
     return CQNApp::ExitInstance();
 }

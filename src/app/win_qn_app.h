@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/examples_menu.h"
 #include "app/qn_app.h"
 #include "platform_ui/commands/cmd_target.h"
 
@@ -44,6 +45,7 @@ public:
     static constexpr uint32_t kCmdNewMolecule = 33309;
     static constexpr uint32_t kCmdNewMolecule2 = 33310;
     static constexpr uint32_t kCmdOpenIntoWindow = 33312;
+    static constexpr uint32_t kCmdAbout = 57664;
 
     // New (57600, a crystal) and the new-molecule commands: the first New since start-up also opens the
     // welcome molecule. Returns whether a document was made.
@@ -53,6 +55,15 @@ public:
     // The welcome molecule: beside the program, or in the installed data folders; empty when missing.
     static QString WelcomeDocumentPath();
     bool IsFirstNew() const { return firstNew_; }
+
+    // The examples of the Minerals menu, built from the examples folder at start-up.
+    const CExamplesMenu& Examples() const { return examples_; }
+    // Fills the examples from the examples folder of the program's data; the number of items.
+    int BuildExamplesMenu();
+    // Opens the example of a Minerals item in a new window; false when the id names none.
+    bool OpenExample(uint32_t id);
+    // The about box, modal.
+    void ShowAboutBox();
     void SetFirstNew(bool first) { firstNew_ = first; }
 
 protected:
@@ -66,7 +77,11 @@ private:
     // A new document from the command line runs the New command.
     bool NewDocumentFromShell() override;
 
+    // After the main window exists: the release notes, once after an update.
+    bool FinishInitInstance();
+
     DocumentOpener opener_;
+    CExamplesMenu examples_;
     bool firstNew_ = true;
     bool menuHookInstalled_ = false;
 };

@@ -1,5 +1,7 @@
 #include "window/structure_menus.h"
 
+#include "app/examples_menu.h"
+#include "app/win_qn_app.h"
 #include "core_ui/menu_utils.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"
@@ -16,7 +18,7 @@ namespace StructureMenus {
 
 namespace {
 
-enum class Kind { Popup, End, Separator, Item };
+enum class Kind { Popup, End, Separator, Item, Examples };
 
 struct Entry {
     Kind kind;
@@ -33,6 +35,8 @@ constexpr Entry Item(uint32_t id)
 {
     return {Kind::Item, id};
 }
+// The Minerals menu: a popup of the bar filled with the application's examples.
+constexpr Entry ExamplesPopup{Kind::Examples, CExamplesMenu::kPopupTitleStringId};
 
 // Save's own text comes from the text the Shift rule switches back to.
 constexpr uint32_t kSaveTextId = 5010;
@@ -231,6 +235,8 @@ constexpr Entry kMenuTable[] = {
     Item(33975),
     End,
 
+    ExamplesPopup,
+
     Popup(1017), // Window
     Item(34069),
     Item(34102),
@@ -239,6 +245,9 @@ constexpr Entry kMenuTable[] = {
 
     Popup(1018), // Help
     Item(57671),
+    Item(32776),
+    Item(32783),
+    Sep,
     Item(57664),
     End,
 };
@@ -312,6 +321,20 @@ void Build(QMenuBar* bar, CWnd* window, const std::function<CCmdTarget*()>& targ
                 ++topLevel;
             ConnectMenuUpdate(menu, targetOf);
             open.push_back(menu);
+            break;
+        }
+        case Kind::Examples: {
+            // The items open their example without the command filter's say, as items without an update
+            // handler; they are made once, with the menu.
+            QMenu* menu = bar->addMenu(LoadResString(entry.id));
+            ++topLevel;
+            if (const CWinQNApp* app = CWinQNApp::Instance())
+                app->Examples().AddTo(menu, [](uint32_t id) {
+                    if (CWinQNApp* current = CWinQNApp::Instance())
+                        current->OpenExample(id);
+                });
+            else
+                CExamplesMenu().AddTo(menu, {});
             break;
         }
         case Kind::End:

@@ -1,6 +1,8 @@
-// lumenic-probe version: how a version text parses, packs and reads back.
+// lumenic-probe version [TEXT]: without TEXT, the program's own version as its about box shows it; with TEXT,
+// how a version text parses, packs and reads back.
 #include "probe/probe_command.h"
 
+#include "core/app_version.h"
 #include "core/format_string.h"
 #include "core/version_utils.h"
 
@@ -8,8 +10,17 @@ namespace {
 
 int Run(const QStringList& args)
 {
+    if (args.isEmpty()) {
+        const QString line = AppVersionLine();
+        if (line.isEmpty()) {
+            ProbePrint(QStringLiteral("no version resource"));
+            return 1;
+        }
+        ProbePrint(line);
+        return 0;
+    }
     if (args.size() != 1) {
-        ProbePrint(QStringLiteral("usage: lumenic-probe version TEXT"));
+        ProbePrint(QStringLiteral("usage: lumenic-probe version [TEXT]"));
         return 2;
     }
     uint32_t packed = 0;
@@ -28,6 +39,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("version", "TEXT", Run);
+const ProbeCommandRegistration registration("version", "[TEXT]", Run);
 
 } // namespace

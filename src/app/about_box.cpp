@@ -1,0 +1,86 @@
+#include "app/about_box.h"
+
+#include "app/help_locations.h"
+#include "app/help_topics.h"
+#include "core/app_version.h"
+#include "core/shell_open.h"
+#include "core_ui/window_icon.h"
+#include "platform/strings/string_table.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr uint32_t kLegalFirstStringId = 1077;
+constexpr uint32_t kLegalSecondStringId = 1079;
+constexpr int kPictureSide = 180;
+
+QFont ArialFont(int pointSize, bool bold)
+{
+    QFont font(QStringLiteral("Arial"), pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+AboutTexts AboutTexts::Current(const QString& displayName)
+{
+    AboutTexts texts;
+    texts.displayName = displayName;
+    texts.versionLine = AppVersionLine();
+    texts.legalNotice = LoadResString(kLegalFirstStringId) + u' ' + LoadResString(kLegalSecondStringId);
+    return texts;
+}
+
+CQNAboutDlg::CQNAboutDlg(const AboutTexts& texts, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("About Lumenic for Windows..."));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    SetWindowIconFromResource(this, kAppIconId);
+
+    auto* picture = new QLabel(this);
+    // The picture stays square, whatever the label's room.
+    picture->setPixmap(QPixmap(QStringLiteral(":/icons/%1.png").arg(kAppIconId))
+                           .scaled(kPictureSide, kPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->setFixedSize(kPictureSide, kPictureSide);
+
+    auto* name = new QLabel(texts.displayName, this);
+    name->setFont(ArialFont(12, true));
+    version_ = new QLabel(texts.versionLine, this);
+    version_->setFont(ArialFont(10, true));
+    auto* legal = new QLabel(texts.legalNotice, this);
+    legal->setFont(ArialFont(7, false));
+    legal->setWordWrap(true);
+
+    auto* credits = new QPushButton(QStringLiteral("Credits"), this);
+    auto* website = new QPushButton(QStringLiteral("Website"), this);
+    website->setDefault(true);
+    connect(credits, &QPushButton::clicked, this, [] { OpenHelp(HelpTopics::kCmdCredits); });
+    connect(website, &QPushButton::clicked, this,
+        [] { CUtils::ShellOpen(LoadResString(HelpTopics::kWebSiteStringId), false); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(credits);
+    buttons->addStretch(1);
+    buttons->addWidget(website);
+    auto* text = new QVBoxLayout;
+    text->addWidget(name);
+    text->addWidget(version_);
+    text->addStretch(1);
+    text->addWidget(legal);
+    text->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(picture, 0, Qt::AlignTop);
+    layout->addLayout(text, 1);
+    setMinimumWidth(520);
+}

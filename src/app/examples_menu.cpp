@@ -1,0 +1,95 @@
+#include "app/examples_menu.h"
+
+#include "app/trace_opens.h"
+#include "platform/strings/string_table.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+bool IsExampleDocument(const QFileInfo& file)
+{
+    // Exactly these extensions: an upper-case one is not an example.
+    const QString name = file.fileName();
+    return name.endsWith(QLatin1String(".qnmf")) || name.endsWith(QLatin1String(".qndf"));
+}
+
+void AddEntries(
+    QMenu* menu, const std::vector<CExamplesMenu::Entry>& entries, const std::function<void(uint32_t)>& chosen)
+{
+    for (const CExamplesMenu::Entry& entry : entries) {
+        if (entry.id == 0) {
+            AddEntries(menu->addMenu(entry.title), entry.entries, chosen);
+            continue;
+        }
+        QAction* action = menu->addAction(entry.title);
+        QObject::connect(action, &QAction::triggered, action, [chosen, id = entry.id] { chosen(id); });
+    }
+}
+
+} // namespace
+
+int CExamplesMenu::Build(const QString& folder, uint32_t firstId)
+{
+    entries_.clear();
+    paths_.clear();
+    nextId_ = firstId;
+    std::vector<QString> visiting;
+    return Walk(folder, entries_, visiting);
+}
+
+int CExamplesMenu::Walk(const QString& folder, std::vector<Entry>& into, std::vector<QString>& visiting)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || std::find(visiting.begin(), visiting.end(), canonical) != visiting.end())
+        return 0;
+    visiting.push_back(canonical);
+    int added = 0;
+    const QFileInfoList found
+        = QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& info : found) {
+        if (info.isDir()) {
+            Entry submenu{info.fileName(), 0, {}};
+            const int inside = Walk(info.filePath(), submenu.entries, visiting);
+            if (inside > 0) {
+                into.push_back(std::move(submenu));
+                added += inside;
+            }
+        } else if (IsExampleDocument(info)) {
+            into.push_back(Entry{info.completeBaseName(), nextId_, {}});
+            paths_[nextId_] = info.absoluteFilePath();
+            ++nextId_;
+            ++added;
+        }
+    }
+    visiting.pop_back();
+    return added;
+}
+
+QString CExamplesMenu::PathOf(uint32_t id) const
+{
+    if (id < kFirstExampleId || id > kLastExampleId)
+        return QString();
+    const auto found = paths_.find(id);
+    return found == paths_.end() ? QString() : found->second;
+}
+
+void CExamplesMenu::AddTo(QMenu* popup, const std::function<void(uint32_t)>& chosen) const
+{
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [popup] {
+        QStringList titles;
+        for (const QAction* action : popup->actions())
+            titles << action->text();
+        TraceOpen(QStringLiteral("examples menu ") + titles.join(u'|'));
+    });
+    if (entries_.empty()) {
+        popup->addAction(LoadResString(kPlaceholderStringId))->setEnabled(false);
+        return;
+    }
+    AddEntries(popup, entries_, chosen);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/system/os_version.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// Where each help command leads: a page of the local help folder or an address on the maker's web site.
+namespace HelpTopics {
+
+// Command ids of the help and web commands.
+constexpr uint32_t kCmdCredits = 32770;
+constexpr uint32_t kCmdLibrarySearch = 32773;
+constexpr uint32_t kCmdReleaseNotes = 32774;
+constexpr uint32_t kCmdTips = 32776;
+constexpr uint32_t kCmdTutorial = 32777;
+constexpr uint32_t kCmdUserGuide = 32779;
+constexpr uint32_t kCmdTours = 32780;
+constexpr uint32_t kCmdSupportQuery = 32781;
+constexpr uint32_t kCmdContact = 32782;
+constexpr uint32_t kCmdWebSite = 32783;
+constexpr uint32_t kCmdSupport = 32784;
+constexpr uint32_t kCmdWhatsNew = 32785;
+constexpr uint32_t kFirstDialogPage = 32786;
+constexpr uint32_t kLastDialogPage = 32804;
+constexpr uint32_t kCmdHelpTopics = 57671;
+
+// The folder name of the help pages among the data folders, and the home page inside it.
+constexpr uint32_t kHelpFolderStringId = 1091;
+constexpr uint32_t kHomePageStringId = 1353;
+// The guides, found among the data folders.
+constexpr uint32_t kUserGuideStringId = 1357;
+constexpr uint32_t kTutorialStringId = 1356;
+// The maker's home page.
+constexpr uint32_t kWebSiteStringId = 1139;
+
+// The facts the web query describes. Current() reads those of this system and program.
+struct SystemFacts {
+    OsVersionInfo os;
+    bool x64 = true;
+    QString versionText;
+
+    static SystemFacts Current(const QString& versionText);
+};
+
+// The topic of command `id`. On entry `location` holds the help folder (empty when there is none); `page` is
+// emptied first. A web address replaces `location` (true). A local page goes into `page` (true) when there is
+// a help folder, else the result is false. Unknown ids give false.
+bool GetHelpTopic(uint32_t id, QString& location, QString& page, const SystemFacts& facts);
+
+// Appends the query that describes the installation to a web address:
+// "?platform=...&osversion=M.m(build)/spM.spm&product=lu&version=...".
+void GetWebQuery(QString& text, const SystemFacts& facts);
+
+} // namespace HelpTopics

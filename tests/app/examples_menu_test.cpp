@@ -1,0 +1,113 @@
+#include "app/examples_menu.h"
+#include "app/help_locations.h"
+#include "core/data_path.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+void Touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+// The menu as text: items by title, submenus as "title[...]".
+QString Outline(const std::vector<CExamplesMenu::Entry>& entries)
+{
+    QStringList parts;
+    for (const CExamplesMenu::Entry& entry : entries)
+        parts << (entry.id ? entry.title : entry.title + u'[' + Outline(entry.entries) + u']');
+    return parts.join(u' ');
+}
+
+} // namespace
+
+TEST(ExamplesMenu, ListsTheDocumentsOfTheFolderTree)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + QStringLiteral("/examples");
+    Touch(folder + QStringLiteral("/Quartz.qndf"));
+    Touch(folder + QStringLiteral("/Benzene.qnmf"));
+    Touch(folder + QStringLiteral("/Upper.QNDF"));
+    Touch(folder + QStringLiteral("/notes.txt"));
+    Touch(folder + QStringLiteral("/Oxides/Rutile.qndf"));
+    Touch(folder + QStringLiteral("/Oxides/Deeper/Corundum.qndf"));
+    // Folders without documents give no submenu, however deep.
+    Touch(folder + QStringLiteral("/Empty/Inner/readme.txt"));
+    // A link back up the tree is not walked round and round.
+    ASSERT_TRUE(QFile::link(folder, folder + QStringLiteral("/Oxides/Loop")));
+
+    CExamplesMenu menu;
+    EXPECT_EQ(menu.Build(folder), 4);
+    EXPECT_EQ(Outline(menu.Entries()), QStringLiteral("Benzene Oxides[Deeper[Corundum] Rutile] Quartz"));
+    EXPECT_EQ(menu.NextFreeId(), CExamplesMenu::kFirstExampleId + 4);
+
+    // Every id names its document; ids that are no example name none.
+    EXPECT_EQ(menu.PathOf(CExamplesMenu::kFirstExampleId), folder + QStringLiteral("/Benzene.qnmf"));
+    const uint32_t corundum = menu.Entries()[1].entries[0].entries[0].id;
+    EXPECT_EQ(menu.PathOf(corundum), folder + QStringLiteral("/Oxides/Deeper/Corundum.qndf"));
+    EXPECT_TRUE(menu.PathOf(menu.NextFreeId()).isEmpty());
+    EXPECT_TRUE(menu.PathOf(CExamplesMenu::kFirstExampleId - 1).isEmpty());
+
+    // Ids past the examples' range open nothing.
+    EXPECT_EQ(menu.Build(folder, CExamplesMenu::kLastExampleId), 4);
+    EXPECT_FALSE(menu.PathOf(CExamplesMenu::kLastExampleId).isEmpty());
+    EXPECT_TRUE(menu.PathOf(CExamplesMenu::kLastExampleId + 1).isEmpty());
+}
+
+TEST(ExamplesMenu, PopupItemsOpenTheirExampleOrShowThePlaceholder)
+{
+    QTemporaryDir root;
+    const QString folder = root.path() + QStringLiteral("/examples");
+    Touch(folder + QStringLiteral("/Only Folders/Inner/readme.txt"));
+    CExamplesMenu menu;
+    EXPECT_EQ(menu.Build(folder), 0);
+    QMenu empty;
+    menu.AddTo(&empty, [](uint32_t) { FAIL() << "the placeholder opens nothing"; });
+    ASSERT_EQ(empty.actions().size(), 1);
+    EXPECT_EQ(empty.actions()[0]->text(), QStringLiteral("Error loading examples"));
+    EXPECT_FALSE(empty.actions()[0]->isEnabled());
+    // A missing folder is the same as an empty one.
+    EXPECT_EQ(menu.Build(root.path() + QStringLiteral("/none")), 0);
+
+    Touch(folder + QStringLiteral("/Only Folders/Calcite.qndf"));
+    ASSERT_EQ(menu.Build(folder), 1);
+    QMenu popup;
+    std::vector<uint32_t> chosen;
+    menu.AddTo(&popup, [&chosen](uint32_t id) { chosen.push_back(id); });
+    ASSERT_EQ(popup.actions().size(), 1);
+    QMenu* submenu = popup.actions()[0]->menu();
+    ASSERT_NE(submenu, nullptr);
+    ASSERT_EQ(submenu->actions().size(), 1);
+    EXPECT_EQ(submenu->actions()[0]->text(), QStringLiteral("Calcite"));
+    submenu->actions()[0]->trigger();
+    EXPECT_EQ(chosen, std::vector<uint32_t>{CExamplesMenu::kFirstExampleId});
+}
+
+TEST(ExamplesMenu, ExamplesComeFromTheProgramsOwnDataFolder)
+{
+    QTemporaryDir root;
+    DataFolders folders;
+    folders.program = root.path() + QStringLiteral("/bin");
+    folders.installed = root.path() + QStringLiteral("/share/lumenic");
+    QDir().mkpath(folders.program);
+    QDir().mkpath(folders.installed + QStringLiteral("/examples"));
+    DataFolders::SetCurrentForTesting(&folders);
+    // Installed data, or beside the program once the build put its examples there; never the working folder.
+    EXPECT_EQ(GetInstallFolder(), folders.installed + u'/');
+    QDir().mkpath(folders.program + QStringLiteral("/examples"));
+    EXPECT_EQ(GetInstallFolder(), folders.program + u'/');
+    QDir(folders.program + QStringLiteral("/examples")).removeRecursively();
+    QDir(folders.installed).removeRecursively();
+    EXPECT_EQ(GetInstallFolder(), folders.program + u'/');
+    DataFolders::SetCurrentForTesting(nullptr);
+}

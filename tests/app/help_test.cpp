@@ -1,0 +1,267 @@
+#include "app/help_locations.h"
+#include "app/help_navigator.h"
+#include "app/help_topics.h"
+#include "app/help_viewer.h"
+#include "core/core_exceptions.h"
+#include "core/data_path.h"
+#include "core/private_user_folders.h"
+#include "core/shell_open.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextBrowser>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace HelpTopics;
+
+namespace {
+
+HelpTopics::SystemFacts Facts(uint32_t major, uint32_t minor, uint8_t productType = 1, bool x64 = true)
+{
+    SystemFacts facts;
+    facts.os.majorVersion = major;
+    facts.os.minorVersion = minor;
+    facts.os.buildNumber = 2600;
+    facts.os.servicePackMajor = 3;
+    facts.os.servicePackMinor = 1;
+    facts.os.productType = productType;
+    facts.x64 = x64;
+    facts.versionText = QStringLiteral("2.1b4");
+    return facts;
+}
+
+void WritePage(const QString& path, const QByteArray& html = "<html><body><p>page</p></body></html>")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(html);
+}
+
+// A user of a program installed without help pages: only the user's own data folders count.
+struct UserDataOnly {
+    PrivateUserFolders user;
+
+    UserDataOnly()
+    {
+        DataFolders folders;
+        folders.local = user.dataHome() + QStringLiteral("/lumenic");
+        DataFolders::SetCurrentForTesting(&folders);
+    }
+    ~UserDataOnly() { DataFolders::SetCurrentForTesting(nullptr); }
+};
+
+// A user whose data folder holds a help folder with an index page and two further pages.
+struct HelpFolderUser : UserDataOnly {
+    QString folder = user.dataHome() + QStringLiteral("/lumenic/Lumenic Help");
+
+    HelpFolderUser()
+    {
+        WritePage(
+            folder + QStringLiteral("/index.html"), "<html><body><a href=\"pages/Tips.html\">tips</a></body></html>");
+        WritePage(folder + QStringLiteral("/pages/Tips.html"));
+        WritePage(folder + QStringLiteral("/pages/Credits.html"));
+    }
+};
+
+// Records what would be handed to the desktop's opener.
+struct RecordingShell {
+    std::vector<QStringList> opened;
+    CUtils::ShellLauncher previous;
+
+    RecordingShell()
+    {
+        previous = CUtils::SetShellLauncher([this](const QString&, const QStringList& arguments, int*) {
+            opened.push_back(arguments);
+            return true;
+        });
+    }
+    ~RecordingShell() { CUtils::SetShellLauncher(previous); }
+};
+
+} // namespace
+
+TEST(HelpTopics, PagesAndAddresses)
+{
+    const SystemFacts facts = Facts(6, 1);
+    struct Case {
+        uint32_t id;
+        QString page; // empty for a web address
+    };
+    const Case cases[] = {
+        {kCmdHelpTopics, QStringLiteral("index.html")},
+        {kCmdCredits, QStringLiteral("pages/Credits.html")},
+        {kCmdTips, QStringLiteral("pages/Tips.html")},
+        {kCmdWhatsNew, QStringLiteral("pages/WhatsNew.html")},
+        {kFirstDialogPage, QStringLiteral("pages/SiteBrowser.html")},
+        {32792, QStringLiteral("pages/GraphicsExporter.html")},
+        {kLastDialogPage, QStringLiteral("pages/ViewDirection.html")},
+        {kCmdWebSite, QString()},
+        {kCmdReleaseNotes, QString()},
+        {kCmdLibrarySearch, QString()},
+        {kCmdTours, QString()},
+        {kCmdSupport, QString()},
+    };
+    for (const Case& c : cases) {
+        QString location = QStringLiteral("/help/");
+        QString page = QStringLiteral("old");
+        ASSERT_TRUE(GetHelpTopic(c.id, location, page, facts)) << c.id;
+        EXPECT_EQ(page, c.page) << c.id;
+        if (c.page.isEmpty()) {
+            EXPECT_TRUE(location.startsWith(QLatin1String("https://"))) << c.id;
+            EXPECT_FALSE(location.contains(u'?')) << c.id;
+        } else {
+            EXPECT_EQ(location, QStringLiteral("/help/")) << c.id;
+        }
+        // Without a help folder a page cannot be shown; addresses still can.
+        QString none;
+        EXPECT_EQ(GetHelpTopic(c.id, none, page, facts), c.page.isEmpty()) << c.id;
+    }
+    // The support and contact pages carry the query; unknown ids have no topic.
+    for (uint32_t id : {kCmdSupportQuery, kCmdContact}) {
+        QString location, page;
+        ASSERT_TRUE(GetHelpTopic(id, location, page, facts));
+        EXPECT_TRUE(location.endsWith(QLatin1String("&product=lu&version=2.1b4"))) << location.toStdString();
+    }
+    for (uint32_t id : {32768u, 32769u, 32771u, 32778u, kCmdUserGuide, 57670u}) {
+        QString location = QStringLiteral("/help/"), page;
+        EXPECT_FALSE(GetHelpTopic(id, location, page, facts)) << id;
+    }
+}
+
+TEST(HelpTopics, WebQueryDescribesTheSystem)
+{
+    struct Case {
+        SystemFacts facts;
+        const char* platform;
+    };
+    const Case cases[] = {
+        {Facts(5, 1), "winxp"},
+        {Facts(5, 2, 1, true), "winxp"},
+        {Facts(5, 2, 1, false), "win"},
+        {Facts(6, 0), "winvista"},
+        {Facts(6, 1), "win7"},
+        {Facts(6, 2), "win8"},
+        {Facts(6, 3), "win8_1"},
+        {Facts(6, 1, 3), "win"},
+        {Facts(10, 0), "win"},
+    };
+    for (const Case& c : cases) {
+        QString text = QStringLiteral("https://host/page");
+        GetWebQuery(text, c.facts);
+        const QString expected
+            = QStringLiteral("https://host/page?platform=%1&osversion=%2.%3(2600)/3.1&product=lu&version=2.1b4")
+                  .arg(QLatin1String(c.platform))
+                  .arg(c.facts.os.majorVersion)
+                  .arg(c.facts.os.minorVersion);
+        EXPECT_EQ(text, expected);
+    }
+}
+
+TEST(HelpNavigator, OnlyPagesOfTheHelpFolderAreShown)
+{
+    HelpFolderUser help;
+    const CHelpNavigator navigator(help.folder);
+    EXPECT_TRUE(navigator.HasHomePage());
+    const QString outside = help.user.root() + QStringLiteral("/elsewhere.html");
+    WritePage(outside);
+    WritePage(help.folder + QStringLiteral("/notes.txt"));
+    QFile::link(outside, help.folder + QStringLiteral("/pages/escape.html"));
+
+    using Action = CHelpNavigator::LinkAction;
+    const std::pair<QString, Action> cases[] = {
+        {QUrl::fromLocalFile(help.folder + QStringLiteral("/pages/Tips.html")).toString(), Action::Show},
+        {help.folder + QStringLiteral("/pages/Tips.html"), Action::Show},
+        {QUrl::fromLocalFile(help.folder + QStringLiteral("/index.html")).toString() + QStringLiteral("#top"),
+            Action::Show},
+        {help.folder + QStringLiteral("/pages/../index.html"), Action::Show},
+        {help.folder + QStringLiteral("/pages/Missing.html"), Action::Refuse},
+        {help.folder + QStringLiteral("/notes.txt"), Action::Refuse},
+        {QUrl::fromLocalFile(outside).toString(), Action::Refuse},
+        {help.folder + QStringLiteral("/pages/escape.html"), Action::Refuse},
+        {help.folder + QStringLiteral("/../../elsewhere.html"), Action::Refuse},
+        {QStringLiteral("javascript:history.back()"), Action::StayOnPage},
+        {QStringLiteral("JAVASCRIPT:history.back()"), Action::Refuse},
+        {QStringLiteral("https://example.org/page"), Action::OpenOutside},
+        {QStringLiteral("HTTP://example.org/"), Action::OpenOutside},
+        {QStringLiteral("mailto:someone@example.org"), Action::OpenOutside},
+        {QStringLiteral("ftp://example.org/file"), Action::Refuse},
+        {QStringLiteral("file:///etc/passwd"), Action::Refuse},
+        {QString(), Action::Refuse},
+    };
+    for (const auto& [url, action] : cases)
+        EXPECT_EQ(navigator.ActionFor(url), action) << url.toStdString();
+
+    // Without a help folder nothing is a help page, and there is no home.
+    const CHelpNavigator none{QString()};
+    EXPECT_FALSE(none.HasHomePage());
+    EXPECT_FALSE(none.IsLocalHelpPage(help.folder + QStringLiteral("/index.html")));
+}
+
+TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
+{
+    HelpFolderUser help;
+    RecordingShell shell;
+    QString folder;
+    ASSERT_TRUE(IsHelpFolder(folder));
+    EXPECT_EQ(folder, help.folder + u'/');
+
+    OpenHelp(kCmdHelpTopics);
+    CQNHelpViewer* viewer = CQNHelpViewer::Instance();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/index.html"));
+
+    OpenHelp(kCmdTips);
+    EXPECT_EQ(CQNHelpViewer::Instance(), viewer);
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Tips.html"));
+
+    // A page outside the folder is not shown; the viewer stays where it was.
+    const QString outside = help.user.root() + QStringLiteral("/elsewhere.html");
+    WritePage(outside);
+    EXPECT_FALSE(viewer->ShowPage(outside, true));
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Tips.html"));
+    EXPECT_TRUE(shell.opened.empty());
+
+    // Web pages go to the desktop's opener, the viewer untouched.
+    OpenHelp(kCmdWebSite);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_TRUE(shell.opened[0].last().startsWith(QLatin1String("https://")));
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Tips.html"));
+
+    // Links clicked in the page: relative ones to help pages navigate, web links go out, others go nowhere.
+    auto* browser = viewer->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    emit browser->anchorClicked(QUrl(QStringLiteral("Credits.html")));
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
+    emit browser->anchorClicked(QUrl(QStringLiteral("mailto:someone@example.org")));
+    emit browser->anchorClicked(QUrl::fromLocalFile(outside));
+    emit browser->anchorClicked(QUrl(QStringLiteral("javascript:history.back()")));
+    ASSERT_EQ(shell.opened.size(), 2u);
+    EXPECT_EQ(shell.opened[1].last(), QStringLiteral("mailto:someone@example.org"));
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
+    delete viewer;
+    EXPECT_EQ(CQNHelpViewer::Instance(), nullptr);
+}
+
+TEST(HelpViewer, MissingHelpAndGuidesAreReported)
+{
+    UserDataOnly data;
+    QString folder;
+    EXPECT_FALSE(IsHelpFolder(folder));
+    EXPECT_THROW(OpenHelp(kCmdTips), CQNXNoHelp);
+    EXPECT_THROW(OpenHelp(32771), CQNXNoHelp);
+    EXPECT_THROW(OpenHelp(kCmdUserGuide), CQNXUserGuideNotFound);
+    EXPECT_THROW(OpenHelp(kCmdTutorial), CQNXTutorialNotFound);
+    EXPECT_EQ(CQNHelpViewer::Instance(), nullptr);
+
+    // A guide that is there goes to the desktop's opener.
+    RecordingShell shell;
+    WritePage(data.user.dataHome() + QStringLiteral("/lumenic/Lumenic User's Guide.pdf"), "%PDF-1.4");
+    OpenHelp(kCmdUserGuide);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_TRUE(shell.opened[0].last().endsWith(QLatin1String("Lumenic User's Guide.pdf")));
+}

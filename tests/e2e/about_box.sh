@@ -1,0 +1,26 @@
+# Help > About shows the about box, and the version it shows is the program's version as lumenic-probe reads it.
+# Arguments: the build's bin folder, then the program's arguments.
+LUMENIC_BIN="$1"
+shift
+source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/e2e_trace.sh"
+
+expected="$("$LUMENIC_BIN/lumenic-probe" version)"
+[ -n "$expected" ] || e2e_fail "lumenic-probe printed no version"
+e2e_start "$@"
+window="$(e2e_wait_window "^Rutile\$")"
+e2e_keys "$window" alt+h a
+about="$(e2e_wait_window "^About Lumenic")"
+shown="$(e2e_wait_trace "about")"
+[ "$shown" = "$expected" ] || e2e_fail "the about box shows '$shown', lumenic-probe says '$expected'"
+e2e_grab "$about" "$E2E_WORK/about.png"
+line="$(e2e_stats "$E2E_WORK/about.png")"
+[ "$(e2e_field "$line" other)" -ge 500 ] || e2e_fail "the about box is blank: $line"
+# Escape closes it and gives the structure window back.
+e2e_keys "$about" Escape
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --name "^About Lumenic" >/dev/null 2>&1 || break
+  sleep 0.2
+done
+xdotool search --onlyvisible --name "^About Lumenic" >/dev/null 2>&1 && e2e_fail "the about box stayed open"
+echo "about box shows '$shown'"

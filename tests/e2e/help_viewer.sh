@@ -1,0 +1,30 @@
+# Help > Help Topics opens the help viewer on the help folder's index page, and following a link of that page
+# shows another page of the help folder in the same viewer.
+# Arguments: the build's bin folder, then the program's arguments.
+LUMENIC_BIN="$1"
+shift
+source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/e2e_trace.sh"
+
+e2e_start "$@"
+window="$(e2e_wait_window "^Rutile\$")"
+e2e_keys "$window" alt+h h
+viewer="$(e2e_wait_window "^Lumenic Help\$")"
+index="$(e2e_wait_trace "help page")"
+case "$index" in
+  file://*"/Lumenic Help/index.html") ;;
+  *) e2e_fail "the viewer opened on '$index', not the index page" ;;
+esac
+# The index page's first link, reached with Tab and followed with Return.
+shown="$(e2e_trace_count "help page")"
+e2e_keys "$viewer" Tab Return
+page="$(e2e_wait_trace_after "help page" "$shown")"
+case "$page" in
+  file://*"/Lumenic Help/pages/"*.html) ;;
+  *) e2e_fail "the link led to '$page', not a page of the help folder" ;;
+esac
+[ -f "$LUMENIC_BIN/Lumenic Help/${page##*/Lumenic Help/}" ] || e2e_fail "'$page' is not an installed page"
+e2e_grab "$viewer" "$E2E_WORK/viewer.png"
+line="$(e2e_stats "$E2E_WORK/viewer.png" 0.05 0.2 0.9 0.3)"
+[ "$(e2e_field "$line" other)" -ge 100 ] || e2e_fail "the viewer shows no text: $line"
+echo "help viewer: index $index, then $page"
