@@ -5,7 +5,10 @@
 #include "app/create_document.h"
 #include "app/doc_template.h"
 #include "app/main_frame.h"
+#include "app/shell_registration.h"
 #include "app/startup_services.h"
+#include "app/update_check.h"
+#include "app/update_check_commands.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
@@ -28,6 +31,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QTimer>
 
 namespace {
 
@@ -106,6 +110,7 @@ void CWinQNApp::MapCommands()
             if (!FilterCommandUI(ui))
                 ui->Enable(true);
         });
+    MapUpdateCheckCommands(*this);
 }
 
 bool CWinQNApp::NewDocumentFromShell()
@@ -250,6 +255,8 @@ bool CWinQNApp::RunStartup()
             UpdateCommandActions(frame->findChildren<QAction*>(), frame);
     });
     services.InitialiseGlobals(registration || gConsoleMode);
+    if (registration && RunShellRegistration(CommandLineInfo()) != 0)
+        return false;
     if (!gConsoleMode && !registration) {
         if (!CreateMainFrame())
             throw CQNXAppInit(kExceptionFatal, 0, __LINE__);
@@ -257,6 +264,10 @@ bool CWinQNApp::RunStartup()
             return false;
         // Command lines that other instances handed over meanwhile waited for the main window.
         OnMainWindowCreated();
+        // The start-up check runs once the event loop does, and talks to the server in the background. An
+        // embedded start keeps to the check interval.
+        QTimer::singleShot(0, this,
+            [embedded = CommandLineInfo().runEmbedded] { ApplicationUpdateChecker().RunUpdateCheck(true, !embedded); });
     }
     return true;
 }
