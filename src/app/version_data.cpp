@@ -5,6 +5,8 @@
 
 #include <irrlicht/irrXML.h>
 
+#include <QXmlStreamReader>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -67,12 +69,39 @@ void ReadToElement(IrrXMLReader& reader, const char* name, const QString& nameVa
     ThrowUnreadable(__LINE__);
 }
 
+// Whether the reply is a well-formed XML document of elements, attributes and text only. The XML reader reads past
+// the end of its buffer on some malformed documents (an element left open at the end) and tokenises processing
+// instructions and CDATA sections differently from the XML rules, so it only ever sees documents that pass this
+// check; a version file needs nothing else (no document type, comments, instructions or CDATA sections).
+bool IsPlainWellFormedXml(const QByteArray& reply)
+{
+    QXmlStreamReader xml(reply);
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartDocument:
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::EndElement:
+            break;
+        case QXmlStreamReader::Characters:
+            if (xml.isCDATA())
+                return false;
+            break;
+        case QXmlStreamReader::Invalid:
+            return false;
+        default:
+            return false;
+        }
+    }
+    return !xml.hasError();
+}
+
 } // namespace
 
 void ParseVersionData(
     const QByteArray& reply, const QString& productId, const QString& platformName, uint32_t& upgrade, uint32_t& update)
 {
-    if (reply.size() > kMaxVersionDataSize)
+    if (reply.size() > kMaxVersionDataSize || !IsPlainWellFormedXml(reply))
         ThrowUnreadable(__LINE__);
     CUpdateCheckReader input(reply);
     const std::unique_ptr<IrrXMLReader> reader(irr::io::createIrrXMLReader(&input, false));

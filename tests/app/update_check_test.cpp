@@ -260,6 +260,9 @@ TEST_F(UpdateCheckTest, AReplyThatCannotBeReadAsksWhetherToOpenTheUpdatesPage)
         VersionFile("1.4").left(VersionFile("1.4").lastIndexOf("</versionlist>")), // cut short inside the list
         VersionFile("1.4") + QByteArray(kMaxVersionDataSize, ' '), // too large
         "not xml at all",
+        "<Ve<VersionFiler v", // an element left open at the end
+        "<?e version-\"2\">\n<![CDATA>]]>?>" + VersionFile("1.4").mid(VersionFile("1.4").indexOf("<versionfile")),
+        "<!DOCTYPE versionfile [<!ENTITY v \"1.9\">]>" + VersionFile("&v;"),
     };
     log.answerOk = true;
     for (const QByteArray& reply : bad) {
