@@ -88,11 +88,18 @@ CFileAssociation::CFileAssociation(CFileAssociationModel& model, QWidget* parent
     list_->setMinimumHeight(
         list_->horizontalHeader()->sizeHint().height() + kVisibleRows * rowHeight + 2 * list_->frameWidth());
     setFixedWidth(std::max(sizeHint().width(), 560));
-    const int widths[4] = {10, 15, 55, 20};
-    for (int column = 0; column < 4; ++column)
-        list_->setColumnWidth(column, width() * widths[column] / 100);
     setMinimumHeight(minimumSizeHint().height());
     ok->setFocus();
+}
+
+void CFileAssociation::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The columns share the list's visible width: 10, 15, 55 and 20 per cent.
+    const int visible = list_->viewport()->width();
+    const int widths[4] = {10, 15, 55, 20};
+    for (int column = 0; column < 4; ++column)
+        list_->setColumnWidth(column, visible * widths[column] / 100);
 }
 
 QWidget* CFileAssociation::Control(int id) const

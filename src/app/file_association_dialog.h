@@ -28,6 +28,9 @@ public:
     // The control with one of the ids above, or null.
     QWidget* Control(int id) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Refill();
     void TakeChecks();
