@@ -288,14 +288,14 @@ void CUpdateChecker::End(bool reachedServer, const QString& pageToOpen)
 
 CUpdateChecker& ApplicationUpdateChecker()
 {
-    static CUpdateChecker* checker = [] {
+    // Owned by the application object, so that it goes with the event loop it works in.
+    static QPointer<CUpdateChecker> checker;
+    if (!checker) {
         QString productName, legalText, versionText;
         uint32_t packed = 0;
         CUtils::GetAppVersionInfo(productName, legalText, versionText, &packed);
-        // Owned by the application object, so that it goes with the event loop it works in.
-        auto* made = new CUpdateChecker(MakeUpdateCheckUi(), versionText, packed);
-        made->setParent(QCoreApplication::instance());
-        return made;
-    }();
+        checker = new CUpdateChecker(MakeUpdateCheckUi(), versionText, packed);
+        checker->setParent(QCoreApplication::instance());
+    }
     return *checker;
 }

@@ -1,11 +1,14 @@
 #include "app/update_check.h"
+#include "app/update_check_commands.h"
 #include "app/update_check_exceptions.h"
 #include "app/update_check_ui.h"
 #include "app/version_data.h"
+#include "app/win_qn_app.h"
 #include "core/version_utils.h"
 #include "prefs/preference_store.h"
 
 #include "core/private_user_folders.h"
+#include "core/stderr_capture.h"
 
 #include <QEventLoop>
 #include <QTcpServer>
@@ -332,6 +335,25 @@ TEST_F(UpdateCheckTest, AnAutomaticCheckKeepsToTheIntervalAfterACheckThatReached
             uint16_t(past.time().hour()), uint16_t(past.time().minute()), uint16_t(past.time().second()), 0});
     EXPECT_TRUE(Check(true, false));
     EXPECT_EQ(server.requests, 2);
+}
+
+TEST_F(UpdateCheckTest, TheMenuCommandRunsTheProgramsOwnManualCheck)
+{
+    // Through the application's command routing and the program's own alerts (written, in a test run).
+    SetServer(QString());
+    CUpdateChecker& program = ApplicationUpdateChecker();
+    QEventLoop loop;
+    const QMetaObject::Connection connection
+        = QObject::connect(&program, &CUpdateChecker::finished, &loop, &QEventLoop::quit);
+    StderrCapture capture;
+    ASSERT_TRUE(CWinQNApp::Instance()->OnCmdMsg(kCmdCheckForUpdate, CCmdTarget::kCommandCode, nullptr));
+    if (program.IsRunning()) {
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QObject::disconnect(connection);
+    EXPECT_FALSE(program.IsRunning());
+    EXPECT_TRUE(capture.Take().contains(QStringLiteral("Unable to check for update.")));
 }
 
 TEST(UpdateCheckDialog, ANoticeOffersCancelAndTheUpToDateMessageOnlyOk)
