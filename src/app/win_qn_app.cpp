@@ -10,8 +10,11 @@
 #include "app/help_viewer.h"
 #include "app/main_frame.h"
 #include "app/release_notes.h"
+#include "app/shell_registration.h"
 #include "app/startup_services.h"
 #include "app/trace_opens.h"
+#include "app/update_check.h"
+#include "app/update_check_commands.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
@@ -36,6 +39,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -119,6 +123,7 @@ void CWinQNApp::MapCommands()
         OnUpdate(id, enable);
     OnUpdateRange(HelpTopics::kCmdLibrarySearch, HelpTopics::kCmdTutorial, enable);
     OnUpdateRange(HelpTopics::kCmdUserGuide, HelpTopics::kLastDialogPage, enable);
+    MapUpdateCheckCommands(*this);
 }
 
 bool CWinQNApp::NewDocumentFromShell()
@@ -301,6 +306,8 @@ bool CWinQNApp::RunStartup()
             UpdateCommandActions(frame->findChildren<QAction*>(), frame);
     });
     services.InitialiseGlobals(registration || gConsoleMode);
+    if (registration && RunShellRegistration(CommandLineInfo()) != 0)
+        return false;
     if (!gConsoleMode && !registration) {
         // Every structure window's Minerals menu lists these.
         BuildExamplesMenu();
@@ -310,6 +317,10 @@ bool CWinQNApp::RunStartup()
             return false;
         // Command lines that other instances handed over meanwhile waited for the main window.
         OnMainWindowCreated();
+        // The start-up check runs once the event loop does, and talks to the server in the background. An
+        // embedded start keeps to the check interval.
+        QTimer::singleShot(0, this,
+            [embedded = CommandLineInfo().runEmbedded] { ApplicationUpdateChecker().RunUpdateCheck(true, !embedded); });
     }
     return FinishInitInstance();
 }

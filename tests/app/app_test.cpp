@@ -1,12 +1,14 @@
 #include "app/main_frame.h"
 #include "app/startup_services.h"
 #include "app/win_qn_app.h"
+#include "app/xdg_shell_registrar.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
 #include "core/core_exceptions.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"
 
+#include "core/private_user_folders.h"
 #include "core/stderr_capture.h"
 
 #include <QEventLoop>
@@ -161,13 +163,37 @@ TEST_F(AppTest, AHandOverNobodyTakesIsReportedAndTheStartFails)
 
 TEST_F(AppTest, RegistrationRunTakesNoOwnershipAndOpensNoWindow)
 {
-    EXPECT_FALSE(Start({"-Register"}));
+    PrivateUserFolders folders;
+    EXPECT_FALSE(Start({"-Register", "-HKCU"}));
     EXPECT_EQ(services.calls,
         Concat(kServiceStart, {"CheckSingleInstance", "InstallPreferenceLink", "InitialiseGlobals(resolution)"}));
     EXPECT_TRUE(CQNApp::IsRegistrationRun());
     EXPECT_EQ(app->StartExitCode(), 0);
     EXPECT_EQ(app->GetMainFrame(), nullptr);
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(AppTest, RegistrationRunsRegisterAndUnregisterForTheUserOrSayWhyNot)
+{
+    PrivateUserFolders folders;
+    const CXdgShellRegistrar registered(CXdgShellRegistrar::PerUser(QString()));
+    bool isDefault = false;
+    EXPECT_FALSE(Start({"-Register", "-HKCU", "-DefTypes=Molecule"}));
+    EXPECT_EQ(app->StartExitCode(), 0);
+    EXPECT_TRUE(registered.IsTypeRegistered(2, &isDefault) && isDefault);
+    EXPECT_TRUE(registered.IsTypeRegistered(1, &isDefault) && !isDefault);
+    app->ExitInstance();
+
+    StderrCapture capture;
+    EXPECT_FALSE(Start({"-Unregister", "-HKCU", "-SID=no-such-user-anywhere"}));
+    EXPECT_EQ(app->StartExitCode(), 1);
+    EXPECT_TRUE(capture.Take().contains(QStringLiteral("no-such-user-anywhere")));
+    EXPECT_TRUE(registered.IsTypeRegistered(2, &isDefault));
+    app->ExitInstance();
+
+    EXPECT_FALSE(Start({"-Unregister", "-HKCU"}));
+    EXPECT_EQ(app->StartExitCode(), 0);
+    EXPECT_FALSE(registered.IsTypeRegistered(2, &isDefault));
 }
 
 TEST_F(AppTest, AFailingServiceEndsTheStartWithOneReport)

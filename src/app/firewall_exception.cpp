@@ -1,0 +1,6 @@
+#include "app/firewall_exception.h"
+
+bool AddFirewallException()
+{
+    return true;
+}

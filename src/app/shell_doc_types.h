@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// One registrable document type as the desktop sees it.
+struct ShellDocType {
+    int kind = 0;
+    QString progId; // the registry file-type id without version suffix ("RorEV.Crystal")
+    QString typeWord; // its part after the last dot ("Crystal")
+    QString description; // "VelmoraWorks Crystal File"
+    QStringList extensions; // without dots ("qndf", "crystal")
+    QString mimeType; // "application/x-lumenic-crystal"
+    std::vector<QByteArray> magics; // the first bytes of a document of the type
+    bool isDefaultRow = false; // one of the "&" types
+};
+
+// The registrable rows of the document-type table, in table order.
+std::vector<ShellDocType> RegistrableDocTypes();

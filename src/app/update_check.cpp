@@ -1,0 +1,301 @@
+#include "app/update_check.h"
+
+#include "app/qn_app.h"
+#include "app/single_instance.h"
+#include "app/update_check_exceptions.h"
+#include "app/version_data.h"
+#include "core/format_string.h"
+#include "core/mutex.h"
+#include "core/version_utils.h"
+#include "platform/strings/string_table.h"
+#include "platform/system/os_version.h"
+#include "prefs/preference_store.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkInformation>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+constexpr char kUpdateCheckMutexName[] = "Lumenic-UpdateCheck-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374";
+constexpr uint32_t kUpdatesPageString = 1669;
+constexpr uint32_t kVersionFileString = 1670;
+constexpr uint32_t kProductPageString = 1671;
+constexpr uint32_t kProductIdString = 1668;
+// The platform whose versions this build looks for in the version file.
+constexpr char kPlatformName[] = "linux";
+constexpr int kManualMutexWaitMs = 5000;
+
+QDateTime FromSystemTime(const SYSTEMTIME& time)
+{
+    if (!IsValidSystemTime(time))
+        return QDateTime();
+    return QDateTime(QDate(time.wYear, time.wMonth, time.wDay),
+        QTime(time.wHour, time.wMinute, time.wSecond, time.wMilliseconds), Qt::UTC);
+}
+
+// Whether the desktop knows of a way out of this machine. A server on the machine itself needs none, and a
+// desktop that cannot tell counts as connected: the request itself then finds out.
+bool IsInternetConnected(const QUrl& server)
+{
+    if (QHostAddress(server.host()).isLoopback() || server.host().compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    if (!QNetworkInformation::instance())
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    const QNetworkInformation* information = QNetworkInformation::instance();
+    return !information || information->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
+
+QString VersionText(uint32_t packed)
+{
+    int major = 0, minor = 0, revision = 0, build = 0;
+    char16_t stage = 0;
+    CUtils::UnpackVersion(packed, &major, &minor, &revision, &stage, &build);
+    QString text;
+    CUtils::FormatVersion(major, minor, revision, stage, build, text);
+    return text;
+}
+
+} // namespace
+
+CUpdateChecker::CUpdateChecker(std::unique_ptr<IUpdateCheckUi> ui, const QString& versionText, uint32_t packedVersion)
+    : ui_(std::move(ui))
+    , versionText_(versionText)
+    , packedVersion_(packedVersion)
+    , network_(new QNetworkAccessManager(this))
+{
+}
+
+CUpdateChecker::~CUpdateChecker()
+{
+    if (reply_)
+        reply_->abort();
+}
+
+QString CUpdateChecker::ServerAddress()
+{
+    if (!g_pPreferenceStore)
+        return QString();
+    const RegistryKey key = g_pPreferenceStore->OpenKey();
+    const std::optional<QString> address
+        = key.IsValid() ? key.QueryString(QStringLiteral("UpdateCheckServer")) : std::nullopt;
+    return address ? address->trimmed() : QString();
+}
+
+QString CUpdateChecker::ServerUrl(uint32_t pathStringId)
+{
+    QString server = ServerAddress();
+    while (server.endsWith(u'/'))
+        server.chop(1);
+    return server.isEmpty() ? QString() : server + LoadResString(pathStringId);
+}
+
+bool CUpdateChecker::RunUpdateCheck(bool automatic, bool ignoreInterval)
+{
+    if (IsRunning())
+        return false;
+    try {
+        const auto* app = dynamic_cast<const CQNApp*>(QCoreApplication::instance());
+        mutex_ = std::make_unique<CQNMutex>(
+            DecorateObjectName(QLatin1String(kUpdateCheckMutexName), app ? app->GetObjectNameScope() : 3));
+    } catch (const CQNException&) {
+        return false;
+    }
+    // Two instances never check together. An automatic check does not wait for the other one: it would hold up
+    // the start-up for nothing new.
+    if (!(automatic ? mutex_->TryLock() : mutex_->Lock(kManualMutexWaitMs))) {
+        mutex_.reset();
+        return false;
+    }
+    CQNPreferences* prefs = g_pPreferenceStore;
+    if (!prefs) {
+        mutex_.reset();
+        return false;
+    }
+    prefs->UpdateCheckLastCheck.Read();
+    prefs->UpdateCheckInterval.Set(kCheckInterval);
+    if (automatic && !ignoreInterval) {
+        const QDateTime last = FromSystemTime(prefs->UpdateCheckLastCheck.Get());
+        if (last.isValid()) {
+            const qint64 elapsed = std::llround(last.msecsTo(QDateTime::currentDateTimeUtc()) / 1000.0);
+            if (elapsed <= qint64(prefs->UpdateCheckInterval.Get())) {
+                mutex_.reset();
+                return false;
+            }
+        }
+    }
+    quiet_ = automatic || ignoreInterval;
+    // Without a server there is nothing to connect to: the request reports that the check cannot be made.
+    const QString server = ServerAddress();
+    if (!server.isEmpty() && !IsInternetConnected(QUrl(server))) {
+        // An automatic check tells of a missing connection once, until a check finds one again.
+        if (!automatic || prefs->UpdateCheckHadInternet.Get()) {
+            CQNXUpdateFailed failure(kExceptionMessage, 0, __LINE__);
+            ui_->ReportFailure(failure);
+        }
+        prefs->UpdateCheckHadInternet.Set(false);
+        prefs->UpdateCheckHadInternet.Write();
+        mutex_.reset();
+        return false;
+    }
+    prefs->UpdateCheckHadInternet.Set(true);
+    prefs->UpdateCheckHadInternet.Write();
+    QueryUpdateServer();
+    return true;
+}
+
+QByteArray CUpdateChecker::UserAgent() const
+{
+    const OsVersionInfo os = CurrentOsVersion();
+    QString osName;
+    CUtils::GetWindowsVersionName(os, osName);
+    const QString system = FormatString(QStringLiteral("%s:%.1d.%.1d:%d:%d"), qUtf16Printable(osName),
+        int(os.majorVersion), int(os.minorVersion), int(os.servicePackMajor), int(os.buildNumber));
+    QString locale;
+    if (g_pPreferenceStore)
+        g_pPreferenceStore->GetLocaleCodes(locale);
+    return (LoadResString(kProductIdString) + QStringLiteral(":W:") + versionText_ + QStringLiteral(":(") + system
+        + u':' + locale + u')')
+        .toUtf8();
+}
+
+void CUpdateChecker::QueryUpdateServer()
+{
+    data_.clear();
+    tooLarge_ = false;
+    const QUrl url(ServerUrl(kVersionFileString));
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
+        // No update server is known (none is set, or the setting is no web address): the check cannot complete.
+        QString page;
+        CQNXUpdateFailed failure(kExceptionMessage, 0, __LINE__);
+        Fail(failure, false, page);
+        QTimer::singleShot(0, this, [this] { End(false, QString()); });
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "text/xml");
+    request.setRawHeader("Pragma", "no-cache");
+    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    reply_ = network_->get(request);
+    // The whole exchange has one deadline, so that a server that sends a byte now and then cannot hold the
+    // check open either.
+    QTimer::singleShot(timeoutMs_, reply_, [reply = reply_] { reply->abort(); });
+    connect(reply_, &QNetworkReply::readyRead, this, &CUpdateChecker::OnReplyData);
+    connect(reply_, &QNetworkReply::finished, this, &CUpdateChecker::OnReplyFinished);
+}
+
+void CUpdateChecker::OnReplyData()
+{
+    if (!reply_ || tooLarge_)
+        return;
+    data_ += reply_->read(kMaxVersionDataSize + 1 - data_.size());
+    if (data_.size() > kMaxVersionDataSize
+        || reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxVersionDataSize) {
+        tooLarge_ = true;
+        reply_->abort();
+    }
+}
+
+void CUpdateChecker::OnReplyFinished()
+{
+    if (!reply_)
+        return;
+    OnReplyData();
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool reachedServer = status.isValid() || tooLarge_;
+    QString page;
+    if (tooLarge_) {
+        CQNXUpdateManual failure(kExceptionQuestion, 0, __LINE__);
+        Fail(failure, true, page);
+    } else if (!reachedServer) {
+        CQNXUpdateFailed failure(kExceptionMessage, int32_t(reply_->error()), __LINE__);
+        Fail(failure, false, page);
+    } else if (reply_->error() != QNetworkReply::NoError || status.toInt() / 100 != 2) {
+        CQNXUpdateManual failure(kExceptionQuestion, status.toInt(), __LINE__);
+        Fail(failure, true, page);
+    } else {
+        Announce(data_, page);
+    }
+    End(reachedServer, page);
+}
+
+void CUpdateChecker::Announce(const QByteArray& data, QString& pageToOpen)
+{
+    uint32_t upgrade = packedVersion_;
+    uint32_t update = packedVersion_;
+    try {
+        ParseVersionData(data, LoadResString(kProductIdString), QLatin1String(kPlatformName), upgrade, update);
+    } catch (CQNXUpdateManual& failure) {
+        Fail(failure, true, pageToOpen);
+        return;
+    }
+    CQNPreferences* prefs = g_pPreferenceStore;
+    if (!prefs || (quiet_ && !prefs->UpdateCheckNotify.Get()))
+        return;
+    const bool newUpdate = !quiet_ || update > prefs->UpdateCheckLastUpdate.Get();
+    const bool newUpgrade = !quiet_ || upgrade > prefs->UpdateCheckLastUpgrade.Get();
+    const auto notice = [this](uint32_t version, uint32_t headlineId, uint32_t bodyId) {
+        return ui_->ShowNotice(
+            FormatString(LoadResString(headlineId), qUtf16Printable(VersionText(version))), LoadResString(bodyId));
+    };
+    if (newUpdate && packedVersion_ < update) {
+        if (notice(update, 1663, 1664))
+            pageToOpen = ServerUrl(kUpdatesPageString);
+        prefs->UpdateCheckLastUpdate.Set(update);
+        prefs->UpdateCheckLastUpdate.Write();
+    } else if (newUpgrade && packedVersion_ < upgrade) {
+        if (notice(upgrade, 1665, 1666))
+            pageToOpen = ServerUrl(kProductPageString);
+        prefs->UpdateCheckLastUpgrade.Set(upgrade);
+        prefs->UpdateCheckLastUpgrade.Write();
+    } else if (!quiet_) {
+        ui_->ShowUpToDate(LoadResString(1667));
+    }
+}
+
+void CUpdateChecker::Fail(CQNException& failure, bool offersPage, QString& pageToOpen) const
+{
+    if (quiet_)
+        return;
+    if (ui_->ReportFailure(failure) && offersPage)
+        pageToOpen = ServerUrl(kUpdatesPageString);
+}
+
+void CUpdateChecker::End(bool reachedServer, const QString& pageToOpen)
+{
+    if (!pageToOpen.isEmpty())
+        ui_->OpenPage(pageToOpen);
+    // Only a check that the server answered counts: a failed one is tried again at the next start.
+    if (reachedServer && g_pPreferenceStore) {
+        g_pPreferenceStore->UpdateCheckLastCheck.Set(CurrentSystemTimeUtc());
+        g_pPreferenceStore->UpdateCheckLastCheck.Write();
+    }
+    if (reply_)
+        reply_->deleteLater();
+    reply_ = nullptr;
+    mutex_.reset();
+    emit finished();
+}
+
+CUpdateChecker& ApplicationUpdateChecker()
+{
+    // Owned by the application object, so that it goes with the event loop it works in.
+    static QPointer<CUpdateChecker> checker;
+    if (!checker) {
+        QString productName, legalText, versionText;
+        uint32_t packed = 0;
+        CUtils::GetAppVersionInfo(productName, legalText, versionText, &packed);
+        checker = new CUpdateChecker(MakeUpdateCheckUi(), versionText, packed);
+        checker->setParent(QCoreApplication::instance());
+    }
+    return *checker;
+}

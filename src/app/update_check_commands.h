@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+class CCmdTarget;
+
+inline constexpr uint32_t kCmdUpdateCheckNotify = 32768;
+inline constexpr uint32_t kCmdCheckForUpdate = 32769;
+
+// The application's update-check commands: "Check for Update..." runs a manual check, the other one turns the
+// notices of automatic checks on and off. Both ask the product's command filter first.
+void MapUpdateCheckCommands(CCmdTarget& target);

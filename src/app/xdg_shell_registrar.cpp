@@ -1,0 +1,315 @@
+#include "app/xdg_shell_registrar.h"
+
+#include "app/mime_apps_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kToolTimeoutMs = 60000;
+
+bool WriteWhole(const QString& path, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QString QuoteExecArgument(const QString& argument)
+{
+    if (argument.size() == 2 && argument.startsWith(u'%'))
+        return argument;
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+        if (c == u'%')
+            quoted += u'%';
+    }
+    return quoted + u'"';
+}
+
+// Runs a database tool when it is installed; a tool that is not there is no failure.
+void RunTool(const QString& tool, const QString& folder, ShellRegistrationResult& result)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, {folder});
+    const bool ran = process.waitForFinished(kToolTimeoutMs) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+    if (!ran)
+        process.kill();
+    (ran ? result.done : result.failed) << tool + u' ' + folder;
+}
+
+QString EnvironmentFolder(const char* name, const QString& fallbackBelowHome)
+{
+    const QString value = qEnvironmentVariable(name);
+    // The XDG rules ignore a relative folder.
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return value;
+    return QDir::homePath() + u'/' + fallbackBelowHome;
+}
+
+} // namespace
+
+QString DesktopExecLine(const QString& program, const QStringList& arguments)
+{
+    QStringList parts{QuoteExecArgument(program)};
+    for (const QString& argument : arguments)
+        parts << QuoteExecArgument(argument);
+    QString line;
+    for (const QChar c : parts.join(u' ')) {
+        if (c == u'\\')
+            line += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            line += QStringLiteral("\\n");
+        else if (c == u'\r')
+            line += QStringLiteral("\\r");
+        else if (c == u'\t')
+            line += QStringLiteral("\\t");
+        else
+            line += c;
+    }
+    return line;
+}
+
+CXdgShellRegistrar::CXdgShellRegistrar(Location location, std::vector<ShellDocType> types)
+    : location_(std::move(location))
+    , types_(std::move(types))
+{
+}
+
+CXdgShellRegistrar::Location CXdgShellRegistrar::PerUser(const QString& executable)
+{
+    return {EnvironmentFolder("XDG_DATA_HOME", QStringLiteral(".local/share")),
+        EnvironmentFolder("XDG_CONFIG_HOME", QStringLiteral(".config")), executable};
+}
+
+CXdgShellRegistrar::Location CXdgShellRegistrar::MachineWide(const QString& executable)
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts).value(0);
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QStringLiteral("/etc/xdg");
+    return {QStringLiteral(LUMENIC_INSTALL_DATADIR), config, executable};
+}
+
+QString CXdgShellRegistrar::Describe() const
+{
+    return location_.dataHome + QStringLiteral(" and ") + location_.configHome;
+}
+
+QString CXdgShellRegistrar::DesktopEntryPath() const
+{
+    return location_.dataHome + QStringLiteral("/applications/") + QLatin1String(kDesktopId);
+}
+
+QString CXdgShellRegistrar::MimePackagePath() const
+{
+    return location_.dataHome + QStringLiteral("/mime/packages/lumenic.xml");
+}
+
+QString CXdgShellRegistrar::IconPath() const
+{
+    return location_.dataHome + QStringLiteral("/icons/hicolor/256x256/apps/") + QLatin1String(kIconName)
+        + QStringLiteral(".png");
+}
+
+QString CXdgShellRegistrar::MimeAppsPath() const
+{
+    return location_.configHome + QStringLiteral("/mimeapps.list");
+}
+
+ShellRegistrationResult CXdgShellRegistrar::RegisterFileTypes(const std::vector<int>& defaultKinds)
+{
+    ShellRegistrationResult result = UnregisterFileTypes(true);
+    // What the first step removed is put back below; only its failures matter.
+    result.done.clear();
+    WriteDesktopEntry(result);
+    WriteMimePackage(result);
+    WriteIcon(result);
+    WriteAssociations(defaultKinds, result);
+    UpdateDatabases(result);
+    return result;
+}
+
+ShellRegistrationResult CXdgShellRegistrar::UnregisterFileTypes(bool keepShared)
+{
+    ShellRegistrationResult result;
+    RemoveFile(MimePackagePath(), QStringLiteral("document types"), result);
+    RemoveAssociations(result);
+    if (!keepShared) {
+        RemoveFile(DesktopEntryPath(), QStringLiteral("desktop entry"), result);
+        RemoveFile(IconPath(), QStringLiteral("icon"), result);
+        UpdateDatabases(result);
+    }
+    return result;
+}
+
+void CXdgShellRegistrar::WriteDesktopEntry(ShellRegistrationResult& result) const
+{
+    QStringList mimeTypes;
+    for (const ShellDocType& type : types_)
+        mimeTypes << type.mimeType;
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Lumenic\n");
+    text += QStringLiteral("Comment=Viewer of crystal and molecular structures\n");
+    text += QStringLiteral("Exec=") + DesktopExecLine(location_.executable, {QStringLiteral("%F")}) + u'\n';
+    text += QStringLiteral("Icon=") + QLatin1String(kIconName) + u'\n';
+    text += QStringLiteral("Terminal=false\nCategories=Science;Chemistry;Education;\n");
+    text += QStringLiteral("MimeType=") + mimeTypes.join(u';') + QStringLiteral(";\nActions=Print;\n\n");
+    text += QStringLiteral("[Desktop Action Print]\nName=Print\n");
+    text += QStringLiteral("Exec=")
+        + DesktopExecLine(location_.executable, {QStringLiteral("-p"), QStringLiteral("%F")}) + u'\n';
+    const QString what = QStringLiteral("desktop entry ") + DesktopEntryPath();
+    (WriteWhole(DesktopEntryPath(), text.toUtf8()) ? result.done : result.failed) << what;
+}
+
+void CXdgShellRegistrar::WriteMimePackage(ShellRegistrationResult& result) const
+{
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("mime-info"));
+    writer.writeDefaultNamespace(QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
+    for (const ShellDocType& type : types_) {
+        writer.writeStartElement(QStringLiteral("mime-type"));
+        writer.writeAttribute(QStringLiteral("type"), type.mimeType);
+        writer.writeTextElement(QStringLiteral("comment"), type.description);
+        writer.writeEmptyElement(QStringLiteral("icon"));
+        writer.writeAttribute(QStringLiteral("name"), QLatin1String(kIconName));
+        for (const QString& extension : type.extensions) {
+            writer.writeEmptyElement(QStringLiteral("glob"));
+            writer.writeAttribute(QStringLiteral("pattern"), QStringLiteral("*.") + extension);
+        }
+        if (!type.magics.empty()) {
+            writer.writeStartElement(QStringLiteral("magic"));
+            writer.writeAttribute(QStringLiteral("priority"), QStringLiteral("60"));
+            for (const QByteArray& magic : type.magics) {
+                writer.writeEmptyElement(QStringLiteral("match"));
+                writer.writeAttribute(QStringLiteral("type"), QStringLiteral("string"));
+                writer.writeAttribute(QStringLiteral("offset"), QStringLiteral("0"));
+                writer.writeAttribute(QStringLiteral("value"), QString::fromLatin1(magic));
+            }
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    const QString what = QStringLiteral("document types ") + MimePackagePath();
+    (WriteWhole(MimePackagePath(), xml) ? result.done : result.failed) << what;
+}
+
+void CXdgShellRegistrar::WriteIcon(ShellRegistrationResult& result) const
+{
+    QFile icon(QStringLiteral(":/icons/1000.png"));
+    const bool written = icon.open(QIODevice::ReadOnly) && WriteWhole(IconPath(), icon.readAll());
+    (written ? result.done : result.failed) << QStringLiteral("icon ") + IconPath();
+}
+
+void CXdgShellRegistrar::WriteAssociations(const std::vector<int>& defaultKinds, ShellRegistrationResult& result) const
+{
+    const QString desktopId = QLatin1String(kDesktopId);
+    CMimeAppsList list;
+    bool ok = list.Load(MimeAppsPath());
+    QStringList defaults;
+    if (ok) {
+        for (const ShellDocType& type : types_) {
+            QStringList offered = list.Entries(QLatin1String(CMimeAppsList::kAddedAssociations), type.mimeType);
+            offered.prepend(desktopId);
+            list.SetEntries(QLatin1String(CMimeAppsList::kAddedAssociations), type.mimeType, offered);
+            if (std::find(defaultKinds.begin(), defaultKinds.end(), type.kind) == defaultKinds.end())
+                continue;
+            // Ahead of the handlers named before, which take over again when this program goes.
+            QStringList handlers = list.Entries(QLatin1String(CMimeAppsList::kDefaultApplications), type.mimeType);
+            handlers.prepend(desktopId);
+            list.SetEntries(QLatin1String(CMimeAppsList::kDefaultApplications), type.mimeType, handlers);
+            defaults << type.typeWord;
+        }
+        ok = QDir().mkpath(location_.configHome) && list.Save(MimeAppsPath());
+    }
+    QString what = QStringLiteral("associations in ") + MimeAppsPath();
+    if (!defaults.isEmpty())
+        what += QStringLiteral(" (default for ") + defaults.join(QStringLiteral(", ")) + u')';
+    (ok ? result.done : result.failed) << what;
+}
+
+void CXdgShellRegistrar::RemoveAssociations(ShellRegistrationResult& result) const
+{
+    const QString desktopId = QLatin1String(kDesktopId);
+    CMimeAppsList list;
+    if (!QFileInfo::exists(MimeAppsPath()))
+        return;
+    if (!list.Load(MimeAppsPath())) {
+        result.failed << QStringLiteral("associations in ") + MimeAppsPath();
+        return;
+    }
+    bool changed = false;
+    for (const char* group : {CMimeAppsList::kDefaultApplications, CMimeAppsList::kAddedAssociations}) {
+        for (const QString& mimeType : list.Types(QLatin1String(group))) {
+            QStringList entries = list.Entries(QLatin1String(group), mimeType);
+            if (entries.removeAll(desktopId) > 0) {
+                list.SetEntries(QLatin1String(group), mimeType, entries);
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        (list.Save(MimeAppsPath()) ? result.done : result.failed)
+            << QStringLiteral("associations in ") + MimeAppsPath();
+}
+
+void CXdgShellRegistrar::RemoveFile(const QString& path, const QString& what, ShellRegistrationResult& result) const
+{
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+        return;
+    (QFile::remove(path) ? result.done : result.failed) << what + u' ' + path;
+}
+
+void CXdgShellRegistrar::UpdateDatabases(ShellRegistrationResult& result) const
+{
+    RunTool(QStringLiteral("update-mime-database"), location_.dataHome + QStringLiteral("/mime"), result);
+    RunTool(QStringLiteral("update-desktop-database"), location_.dataHome + QStringLiteral("/applications"), result);
+}
+
+bool CXdgShellRegistrar::IsTypeRegistered(int kind, bool* isDefault) const
+{
+    if (isDefault)
+        *isDefault = false;
+    const auto type
+        = std::find_if(types_.begin(), types_.end(), [kind](const ShellDocType& t) { return t.kind == kind; });
+    if (type == types_.end())
+        return false;
+    const QString desktopId = QLatin1String(kDesktopId);
+    CMimeAppsList list;
+    if (list.Load(MimeAppsPath())
+        && list.Entries(QLatin1String(CMimeAppsList::kDefaultApplications), type->mimeType).value(0) == desktopId) {
+        if (isDefault)
+            *isDefault = true;
+        return true;
+    }
+    if (list.Entries(QLatin1String(CMimeAppsList::kAddedAssociations), type->mimeType).contains(desktopId))
+        return true;
+    QFile entry(DesktopEntryPath());
+    if (!entry.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : entry.readAll().split('\n'))
+        if (line.startsWith("MimeType=") && QString::fromUtf8(line.mid(9)).split(u';').contains(type->mimeType))
+            return true;
+    return false;
+}

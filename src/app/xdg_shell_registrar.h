@@ -1,0 +1,55 @@
+#pragma once
+
+// Registration the freedesktop.org way: a desktop entry that opens and prints documents, a shared-mime-info
+// package that knows the document types by extension and by their first bytes, the program's icon, and the
+// defaults and offered handlers in mimeapps.list; the desktop's databases are brought up to date when their
+// tools are installed.
+#include "app/shell_doc_types.h"
+#include "app/shell_registrar.h"
+
+class CXdgShellRegistrar : public IShellRegistrar {
+public:
+    // The folders the registration goes into ($XDG_DATA_HOME-like and $XDG_CONFIG_HOME-like) and the program
+    // the desktop entry starts.
+    struct Location {
+        QString dataHome;
+        QString configHome;
+        QString executable;
+    };
+
+    static constexpr char kDesktopId[] = "lumenic.desktop";
+    static constexpr char kIconName[] = "lumenic";
+
+    explicit CXdgShellRegistrar(Location location, std::vector<ShellDocType> types = RegistrableDocTypes());
+
+    // The current user's folders, as the environment names them.
+    static Location PerUser(const QString& executable);
+    // The folders of every user: the installation's data folder and the first system configuration folder.
+    static Location MachineWide(const QString& executable);
+
+    ShellRegistrationResult RegisterFileTypes(const std::vector<int>& defaultKinds) override;
+    ShellRegistrationResult UnregisterFileTypes(bool keepShared) override;
+    bool IsTypeRegistered(int kind, bool* isDefault) const override;
+    QString Describe() const override;
+
+    QString DesktopEntryPath() const;
+    QString MimePackagePath() const;
+    QString IconPath() const;
+    QString MimeAppsPath() const;
+
+private:
+    void WriteDesktopEntry(ShellRegistrationResult& result) const;
+    void WriteMimePackage(ShellRegistrationResult& result) const;
+    void WriteIcon(ShellRegistrationResult& result) const;
+    void WriteAssociations(const std::vector<int>& defaultKinds, ShellRegistrationResult& result) const;
+    void RemoveAssociations(ShellRegistrationResult& result) const;
+    void RemoveFile(const QString& path, const QString& what, ShellRegistrationResult& result) const;
+    void UpdateDatabases(ShellRegistrationResult& result) const;
+
+    Location location_;
+    std::vector<ShellDocType> types_;
+};
+
+// The line of a desktop entry's Exec key that starts `program` with `arguments` (field codes such as "%F" are
+// passed through): every argument quoted as desktop entries require, then escaped for the file's string syntax.
+QString DesktopExecLine(const QString& program, const QStringList& arguments);

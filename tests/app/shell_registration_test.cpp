@@ -1,0 +1,232 @@
+#include "app/command_line_info.h"
+#include "app/doc_types.h"
+#include "app/mime_apps_list.h"
+#include "app/shell_registration.h"
+#include "app/xdg_shell_registrar.h"
+
+#include "core/console_mode.h"
+#include "core/private_user_folders.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace {
+
+const QString kCrystalType = QStringLiteral("application/x-lumenic-crystal");
+const QString kMoleculeType = QStringLiteral("application/x-lumenic-molecule");
+const QString kOurs = QStringLiteral("lumenic.desktop");
+
+QString DefaultGroup()
+{
+    return QLatin1String(CMimeAppsList::kDefaultApplications);
+}
+
+QString AddedGroup()
+{
+    return QLatin1String(CMimeAppsList::kAddedAssociations);
+}
+
+void WriteText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QByteArray ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ShellRegistrationTest : public ::testing::Test {
+protected:
+    // First, so that the registrar below sees the private folders.
+    PrivateUserFolders folders;
+    CXdgShellRegistrar::Location location = CXdgShellRegistrar::PerUser(QStringLiteral("/opt/lumenic 1.3/lumenic"));
+    CXdgShellRegistrar registrar{location};
+
+    QStringList Entries(const QString& group, const QString& type) const
+    {
+        CMimeAppsList list;
+        EXPECT_TRUE(list.Load(registrar.MimeAppsPath()));
+        return list.Entries(group, type);
+    }
+
+    // Runs a desktop tool inside the private folders, as a desktop without a session of its own would.
+    QString RunXdg(const QStringList& arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+            {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+            environment.remove(QLatin1String(name));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("xdg-mime"), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000)) << arguments.join(u' ').toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+};
+
+} // namespace
+
+TEST_F(ShellRegistrationTest, RegisteringTwiceLeavesOneSetOfEntries)
+{
+    for (int round = 0; round < 2; ++round) {
+        const ShellRegistrationResult result = registrar.RegisterFileTypes({1, 2});
+        EXPECT_TRUE(result.Succeeded()) << result.failed.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(Entries(DefaultGroup(), kCrystalType), QStringList{kOurs});
+    EXPECT_EQ(Entries(AddedGroup(), kMoleculeType), QStringList{kOurs});
+    const QByteArray entry = ReadText(registrar.DesktopEntryPath());
+    EXPECT_TRUE(entry.contains("Exec=\"/opt/lumenic 1.3/lumenic\" %F\n")) << entry.constData();
+    EXPECT_TRUE(entry.contains("Exec=\"/opt/lumenic 1.3/lumenic\" \"-p\" %F\n")) << entry.constData();
+    EXPECT_TRUE(entry.contains("MimeType=application/x-lumenic-crystal;application/x-lumenic-molecule;"));
+    const QByteArray package = ReadText(registrar.MimePackagePath());
+    EXPECT_TRUE(package.contains("pattern=\"*.crystal\"")) << package.constData();
+    EXPECT_TRUE(package.contains("offset=\"0\" value=\"QNMF\"")) << package.constData();
+    EXPECT_TRUE(QFileInfo(registrar.IconPath()).size() > 0);
+}
+
+TEST_F(ShellRegistrationTest, AKindNotChosenIsOfferedButNotMadeTheDefault)
+{
+    bool isDefault = true;
+    EXPECT_FALSE(registrar.IsTypeRegistered(1, &isDefault));
+    EXPECT_FALSE(isDefault);
+
+    ASSERT_TRUE(registrar.RegisterFileTypes({2}).Succeeded());
+    EXPECT_TRUE(registrar.IsTypeRegistered(1, &isDefault));
+    EXPECT_FALSE(isDefault);
+    EXPECT_TRUE(Entries(DefaultGroup(), kCrystalType).isEmpty());
+    EXPECT_TRUE(registrar.IsTypeRegistered(2, &isDefault));
+    EXPECT_TRUE(isDefault);
+    EXPECT_FALSE(registrar.IsTypeRegistered(99, &isDefault));
+}
+
+TEST_F(ShellRegistrationTest, UnregisteringRemovesOnlyOursAndRestoresAnotherProgramsDefault)
+{
+    const QByteArray before = "# kept\n[Default Applications]\napplication/x-lumenic-crystal=viewer.desktop;\n"
+                              "text/plain=editor.desktop;\n\n[Added Associations]\n"
+                              "application/x-lumenic-crystal=viewer.desktop;\n";
+    WriteText(registrar.MimeAppsPath(), before);
+
+    ASSERT_TRUE(registrar.RegisterFileTypes({1, 2}).Succeeded());
+    EXPECT_EQ(Entries(DefaultGroup(), kCrystalType), (QStringList{kOurs, QStringLiteral("viewer.desktop")}));
+
+    const ShellRegistrationResult removed = registrar.UnregisterFileTypes(false);
+    EXPECT_TRUE(removed.Succeeded()) << removed.failed.join(u'\n').toStdString();
+    EXPECT_EQ(ReadText(registrar.MimeAppsPath()), before);
+    bool isDefault = true;
+    EXPECT_FALSE(registrar.IsTypeRegistered(1, &isDefault));
+    EXPECT_FALSE(registrar.IsTypeRegistered(2, &isDefault));
+    EXPECT_FALSE(QFileInfo::exists(registrar.DesktopEntryPath()));
+    EXPECT_FALSE(QFileInfo::exists(registrar.MimePackagePath()));
+    EXPECT_FALSE(QFileInfo::exists(registrar.IconPath()));
+}
+
+TEST_F(ShellRegistrationTest, TheDesktopKnowsOurDocumentsAndOurDefault)
+{
+    ASSERT_TRUE(registrar.RegisterFileTypes({1, 2}).Succeeded());
+    const QString examples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
+    const QString byExtension = folders.root() + QStringLiteral("/quartz.qndf");
+    const QString byContent = folders.root() + QStringLiteral("/benzene-without-extension");
+    ASSERT_TRUE(QFile::copy(examples + QStringLiteral("Quartz.qndf"), byExtension));
+    ASSERT_TRUE(QFile::copy(examples + QStringLiteral("Benzene.qnmf"), byContent));
+
+    EXPECT_EQ(RunXdg({QStringLiteral("query"), QStringLiteral("filetype"), byExtension}), kCrystalType);
+    EXPECT_EQ(RunXdg({QStringLiteral("query"), QStringLiteral("filetype"), byContent}), kMoleculeType);
+    EXPECT_EQ(RunXdg({QStringLiteral("query"), QStringLiteral("default"), kCrystalType}), kOurs);
+}
+
+TEST_F(ShellRegistrationTest, WhatCannotBeWrittenMakesTheRegistrationAFailureThatSaysWhat)
+{
+    // A folder below a plain file cannot be made, whoever asks.
+    WriteText(folders.root() + QStringLiteral("/plain"), "x");
+    CXdgShellRegistrar blocked(
+        {folders.root() + QStringLiteral("/plain/data"), location.configHome, location.executable});
+    const ShellRegistrationResult result = blocked.RegisterFileTypes({1});
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_TRUE(result.failed.filter(QStringLiteral("desktop entry")).size() == 1)
+        << result.failed.join(u'\n').toStdString();
+    EXPECT_TRUE(result.failed.filter(QStringLiteral("document types")).size() == 1);
+    // What could be written still was, and says so.
+    EXPECT_TRUE(result.done.filter(QStringLiteral("associations")).size() == 1);
+}
+
+TEST(DesktopExecLine, QuotesEveryArgumentAndEscapesTheFileSyntax)
+{
+    const struct {
+        QString program;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("/usr/bin/lumenic"), QStringLiteral("\"/usr/bin/lumenic\" %F")},
+        {QStringLiteral("/a b/lu\"m$e`n"), QStringLiteral("\"/a b/lu\\\\\"m\\\\$e\\\\`n\" %F")},
+        {QStringLiteral("/x\\y/100%"), QStringLiteral("\"/x\\\\\\\\y/100%%\" %F")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopExecLine(c.program, {QStringLiteral("%F")}), c.expected) << c.program.toStdString();
+}
+
+TEST_F(ShellRegistrationTest, TheTypesToRegisterFollowTheCommandLine)
+{
+    const std::vector<DocTypeEntry> entries = DocTypeEntries();
+    ASSERT_TRUE(registrar.RegisterFileTypes({2}).Succeeded());
+
+    CQNCommandLineInfo keep(&entries);
+    keep.ParseCommandLine({QStringLiteral("-Register"), QStringLiteral("-DefTypes=")});
+    EXPECT_EQ(GetTypesToRegister(registrar, keep, false, nullptr), std::vector<int>{2});
+
+    CQNCommandLineInfo listed(&entries);
+    listed.ParseCommandLine({QStringLiteral("-Register"), QStringLiteral("-DefTypes=Crystal")});
+    EXPECT_EQ(GetTypesToRegister(registrar, listed, false, nullptr), std::vector<int>{1});
+
+    // Asking hands the listed kinds to the dialog and takes its answer (here: cancelled); in console mode
+    // nothing asks and the list holds.
+    std::vector<int> asked;
+    const auto ask = [&](const std::vector<int>* given) {
+        asked = given ? *given : std::vector<int>{};
+        return std::optional<std::vector<int>>();
+    };
+    const bool console = std::exchange(gConsoleMode, false);
+    const auto cancelled = GetTypesToRegister(registrar, listed, true, ask);
+    gConsoleMode = true;
+    const auto unasked = GetTypesToRegister(registrar, listed, true, ask);
+    gConsoleMode = console;
+    EXPECT_FALSE(cancelled.has_value());
+    EXPECT_EQ(asked, std::vector<int>{1});
+    EXPECT_EQ(unasked, std::vector<int>{1});
+}
+
+TEST(ShellRegistrar, AUserNamedOnTheCommandLineMustBeTheUserRunningTheProgram)
+{
+    const passwd* self = getpwuid(geteuid());
+    ASSERT_NE(self, nullptr);
+    const QString otherUid = geteuid() == 0 ? QStringLiteral("65534") : QStringLiteral("0");
+    const struct {
+        QString sid;
+        bool accepted;
+    } cases[] = {
+        {QString::fromLocal8Bit(self->pw_name), true},
+        {QString::number(geteuid()), true},
+        {QStringLiteral("no-such-user-anywhere"), false},
+        {QStringLiteral("../../etc"), false},
+        {otherUid, false},
+    };
+    for (const auto& c : cases) {
+        CQNCommandLineInfo info;
+        info.perUser = true;
+        info.sid = c.sid;
+        QString refusal;
+        EXPECT_EQ(MakeShellRegistrar(info, &refusal) != nullptr, c.accepted) << c.sid.toStdString();
+        EXPECT_EQ(refusal.isEmpty(), c.accepted);
+    }
+}

@@ -1,0 +1,370 @@
+#include "app/update_check.h"
+#include "app/update_check_commands.h"
+#include "app/update_check_exceptions.h"
+#include "app/update_check_ui.h"
+#include "app/version_data.h"
+#include "app/win_qn_app.h"
+#include "core/version_utils.h"
+#include "prefs/preference_store.h"
+
+#include "core/private_user_folders.h"
+#include "core/stderr_capture.h"
+
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+uint32_t Version(const char* text)
+{
+    uint32_t packed = 0;
+    EXPECT_TRUE(CUtils::ParseVersion(QString::fromLatin1(text), &packed)) << text;
+    return packed;
+}
+
+QByteArray VersionFile(const QByteArray& versions, const QByteArray& platform = "linux")
+{
+    QByteArray list;
+    for (const QByteArray& version : versions.split(' '))
+        list += "<version>" + version + "</version>";
+    return "<?xml version=\"1.0\"?>\n<versionfile version=\"1\"><productlist>"
+           "<product name=\"other\"><platform name=\"linux\"><versionlist><version>9.0</version></versionlist>"
+           "</platform></product><product name=\"lumenic\"><platform name=\""
+        + platform + "\"><versionlist>" + list + "</versionlist></platform></product></productlist></versionfile>";
+}
+
+// An HTTP server on the loopback interface that answers every request with one reply, sent in the given pieces
+// (an empty list: it never answers).
+class VersionServer : public QObject {
+public:
+    VersionServer()
+    {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++requests;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    request += socket->readAll();
+                    if (request.contains("\r\n\r\n") && !answered_) {
+                        answered_ = true;
+                        Send(socket, 0);
+                    }
+                });
+            }
+        });
+    }
+
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+    // A whole reply with this body, cut into `pieces` writes.
+    void Reply(const QByteArray& body, int pieces = 1, const QByteArray& status = "200 OK")
+    {
+        const QByteArray whole = "HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        pieces_.clear();
+        const qsizetype step = (whole.size() + pieces - 1) / pieces;
+        for (qsizetype at = 0; at < whole.size(); at += step)
+            pieces_ << whole.mid(at, step);
+    }
+    void NeverAnswer() { pieces_.clear(); }
+    void Reset()
+    {
+        request.clear();
+        answered_ = false;
+    }
+
+    int requests = 0;
+    QByteArray request;
+
+private:
+    void Send(QTcpSocket* socket, qsizetype index)
+    {
+        if (index >= pieces_.size()) {
+            if (!pieces_.isEmpty())
+                socket->disconnectFromHost();
+            return;
+        }
+        socket->write(pieces_[index]);
+        socket->flush();
+        // The next piece goes in a later turn of the event loop, so that the client sees it arrive apart.
+        QTimer::singleShot(20, socket, [this, socket, index] { Send(socket, index + 1); });
+    }
+
+    QTcpServer server_;
+    QByteArrayList pieces_;
+    bool answered_ = false;
+};
+
+// What the check showed and opened, with the answers the user gives.
+struct RecordingUi : IUpdateCheckUi {
+    struct Log {
+        QStringList notices;
+        QStringList upToDate;
+        std::vector<uint32_t> failures; // string ids
+        QStringList opened;
+        bool answerOk = false;
+    };
+    explicit RecordingUi(Log& log)
+        : log_(log)
+    {
+    }
+    bool ShowNotice(const QString& headline, const QString&) override
+    {
+        log_.notices << headline;
+        return log_.answerOk;
+    }
+    void ShowUpToDate(const QString& message) override { log_.upToDate << message; }
+    bool ReportFailure(CQNException& failure) override
+    {
+        log_.failures.push_back(failure.StringId());
+        return log_.answerOk && failure.Type() == kExceptionQuestion;
+    }
+    void OpenPage(const QString& address) override { log_.opened << address; }
+    Log& log_;
+};
+
+class TestPreferences : public CQNPreferences {
+public:
+    unsigned GetPrefsVersion() const override { return 1; }
+    unsigned GetPrefsVersionLimit() const override { return 1; }
+    void SaveMainFrameState() override { }
+    void SaveCurrentAsDefaults(bool) override { }
+    void ResetToDefaults() override { }
+    bool UpdateOldPrefs(unsigned, bool) override { return true; }
+};
+
+class UpdateCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString runtime = folders.root() + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        runtimeSaved_ = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        ReplacePreferenceStore(std::make_unique<TestPreferences>());
+        SetServer(server.Address());
+        checker.SetTimeout(500);
+    }
+    void TearDown() override
+    {
+        ReplacePreferenceStore(nullptr);
+        DeletePreferenceLocks();
+        qputenv("XDG_RUNTIME_DIR", runtimeSaved_);
+    }
+
+    static void SetServer(const QString& address)
+    {
+        RegistryKey key = g_pPreferenceStore->OpenKey();
+        ASSERT_TRUE(key.IsValid());
+        if (address.isEmpty())
+            key.DeleteValue(QStringLiteral("UpdateCheckServer"));
+        else
+            ASSERT_TRUE(key.SetString(QStringLiteral("UpdateCheckServer"), address));
+    }
+
+    // Runs one check to its end; false when none started.
+    bool Check(bool automatic, bool ignoreInterval = true)
+    {
+        server.Reset();
+        QEventLoop loop;
+        bool finished = false;
+        const QMetaObject::Connection connection = QObject::connect(&checker, &CUpdateChecker::finished, &loop, [&] {
+            finished = true;
+            loop.quit();
+        });
+        const bool started = checker.RunUpdateCheck(automatic, ignoreInterval);
+        if (started && !finished) {
+            // Only a guard against a check that never ends; the check's own time-out is far shorter.
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        QObject::disconnect(connection);
+        EXPECT_EQ(finished, started);
+        return started;
+    }
+
+    CQNPreferences& prefs() { return *g_pPreferenceStore; }
+    bool Stamped() { return IsValidSystemTime(prefs().UpdateCheckLastCheck.Get()); }
+
+    PrivateUserFolders folders;
+    QByteArray runtimeSaved_;
+    VersionServer server;
+    RecordingUi::Log log;
+    CUpdateChecker checker{std::make_unique<RecordingUi>(log), QStringLiteral("1.3.6"), Version("1.3.6")};
+};
+
+} // namespace
+
+TEST_F(UpdateCheckTest, NothingNewerIsUpToDateForAManualCheckAndSilentForAnAutomaticOne)
+{
+    server.Reply(VersionFile("1.3.5 1.3.6"));
+    ASSERT_TRUE(Check(false, false));
+    EXPECT_EQ(log.upToDate, QStringList{QStringLiteral("Your copy of Lumenic is up-to-date.")});
+    EXPECT_TRUE(log.notices.isEmpty());
+    EXPECT_TRUE(server.request.startsWith("GET /support/updates/VersionData.xml HTTP/1.1\r\n"));
+    EXPECT_TRUE(server.request.contains("\r\nUser-Agent: lumenic:W:1.3.6:(")) << server.request.constData();
+    EXPECT_TRUE(server.request.contains("\r\nAccept: text/xml\r\n"));
+    EXPECT_TRUE(Stamped());
+
+    // Without notices wished for, an automatic check still asks the server and stamps the time.
+    prefs().UpdateCheckLastCheck.Set(SYSTEMTIME{});
+    server.Reply(VersionFile("1.3.7"));
+    ASSERT_TRUE(Check(true));
+    EXPECT_EQ(log.upToDate.size(), 1);
+    EXPECT_TRUE(log.notices.isEmpty());
+    EXPECT_TRUE(Stamped());
+}
+
+TEST_F(UpdateCheckTest, AnUpdateIsAnnouncedBeforeAnUpgradeAndEachOnlyOnceAutomatically)
+{
+    prefs().UpdateCheckNotify.Set(true);
+    log.answerOk = true;
+    server.Reply(VersionFile("1.3.6 2.0 1.3.7 1.3.7b2"), 3);
+    ASSERT_TRUE(Check(true));
+    ASSERT_TRUE(Check(true));
+    ASSERT_TRUE(Check(true));
+    EXPECT_EQ(log.notices,
+        (QStringList{QStringLiteral("A newer version (1.3.7) of Lumenic is available and can be downloaded."),
+            QStringLiteral("Lumenic 2.0.0 is available.")}));
+    EXPECT_EQ(log.opened,
+        (QStringList{
+            server.Address() + QStringLiteral("/support/updates/"), server.Address() + QStringLiteral("/lumenic/")}));
+    EXPECT_EQ(prefs().UpdateCheckLastUpdate.Get(), Version("1.3.7"));
+    EXPECT_EQ(prefs().UpdateCheckLastUpgrade.Get(), Version("2.0"));
+
+    // A manual check announces the update again.
+    ASSERT_TRUE(Check(false, false));
+    EXPECT_EQ(log.notices.size(), 3);
+    EXPECT_EQ(log.notices.last(), log.notices.first());
+}
+
+TEST_F(UpdateCheckTest, AnotherMajorVersionIsOnlyEverAnUpgrade)
+{
+    server.Reply(VersionFile("2.0 3.1b1"));
+    ASSERT_TRUE(Check(false, false));
+    EXPECT_EQ(log.notices, QStringList{QStringLiteral("Lumenic 3.1.0b1 is available.")});
+}
+
+TEST_F(UpdateCheckTest, AReplyThatCannotBeReadAsksWhetherToOpenTheUpdatesPage)
+{
+    const QByteArray bad[] = {
+        VersionFile("1.4", "windows"), // no platform of ours
+        QByteArray(VersionFile("1.4")).replace("versionfile version=\"1\"", "versionfile version=\"2\""),
+        QByteArray(VersionFile("1.4")).replace("versionfile", "versions"),
+        QByteArray(VersionFile("1.4")).replace("name=\"lumenic\"", "NAME=\"lumenic\""), // attribute names are exact
+        QByteArray(VersionFile("1.4")).replace("<version>1.4</version>", "<version></version>"),
+        VersionFile("1.4").left(VersionFile("1.4").lastIndexOf("</versionlist>")), // cut short inside the list
+        VersionFile("1.4") + QByteArray(kMaxVersionDataSize, ' '), // too large
+        "not xml at all",
+        "<Ve<VersionFiler v", // an element left open at the end
+        "<?e version-\"2\">\n<![CDATA>]]>?>" + VersionFile("1.4").mid(VersionFile("1.4").indexOf("<versionfile")),
+        "<!DOCTYPE versionfile [<!ENTITY v \"1.9\">]>" + VersionFile("&v;"),
+    };
+    log.answerOk = true;
+    for (const QByteArray& reply : bad) {
+        log = RecordingUi::Log{};
+        log.answerOk = true;
+        prefs().UpdateCheckLastCheck.Set(SYSTEMTIME{});
+        server.Reply(reply);
+        ASSERT_TRUE(Check(false, false));
+        EXPECT_EQ(log.failures, std::vector<uint32_t>{CQNXUpdateManual::kStringId}) << reply.left(300).constData();
+        EXPECT_EQ(log.opened, QStringList{server.Address() + QStringLiteral("/support/updates/")});
+        EXPECT_TRUE(Stamped()); // the server answered
+        // An automatic check says nothing.
+        log = RecordingUi::Log{};
+        log.answerOk = true;
+        ASSERT_TRUE(Check(true));
+        EXPECT_TRUE(log.failures.empty());
+        EXPECT_TRUE(log.opened.isEmpty());
+    }
+
+    // Letter case of element, product and platform names does not matter.
+    server.Reply(
+        QByteArray(VersionFile("1.3.9")).replace("versionlist", "VersionList").replace("\"linux\"", "\"Linux\""));
+    log = RecordingUi::Log{};
+    ASSERT_TRUE(Check(false, false));
+    EXPECT_TRUE(log.failures.empty());
+    EXPECT_EQ(log.notices.size(), 1);
+}
+
+TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckByTheTimeOutUnstamped)
+{
+    server.NeverAnswer();
+    ASSERT_TRUE(Check(false, false));
+    EXPECT_EQ(server.requests, 1);
+    EXPECT_EQ(log.failures, std::vector<uint32_t>{CQNXUpdateFailed::kStringId});
+    EXPECT_FALSE(Stamped());
+
+    ASSERT_TRUE(Check(true));
+    EXPECT_EQ(log.failures.size(), 1u);
+    EXPECT_FALSE(Stamped()); // tried again at the next chance
+}
+
+TEST_F(UpdateCheckTest, WithoutAServerAddressTheCheckCannotComplete)
+{
+    SetServer(QString());
+    ASSERT_TRUE(Check(false, false));
+    EXPECT_EQ(log.failures, std::vector<uint32_t>{CQNXUpdateFailed::kStringId});
+    EXPECT_TRUE(log.opened.isEmpty());
+    ASSERT_TRUE(Check(true));
+    EXPECT_EQ(log.failures.size(), 1u);
+    EXPECT_EQ(server.requests, 0);
+    EXPECT_FALSE(Stamped());
+}
+
+TEST_F(UpdateCheckTest, AnAutomaticCheckKeepsToTheIntervalAfterACheckThatReachedTheServer)
+{
+    server.Reply(VersionFile("1.3.6"));
+    ASSERT_TRUE(Check(true));
+    EXPECT_EQ(server.requests, 1);
+    EXPECT_FALSE(Check(true, false));
+    EXPECT_EQ(server.requests, 1);
+    EXPECT_EQ(prefs().UpdateCheckInterval.Get(), CUpdateChecker::kCheckInterval);
+
+    // A day and a second later it asks again.
+    const QDateTime past = QDateTime::currentDateTimeUtc().addSecs(-qint64(CUpdateChecker::kCheckInterval) - 2);
+    prefs().UpdateCheckLastCheck.Set(
+        SYSTEMTIME{uint16_t(past.date().year()), uint16_t(past.date().month()), 0, uint16_t(past.date().day()),
+            uint16_t(past.time().hour()), uint16_t(past.time().minute()), uint16_t(past.time().second()), 0});
+    EXPECT_TRUE(Check(true, false));
+    EXPECT_EQ(server.requests, 2);
+}
+
+TEST_F(UpdateCheckTest, TheMenuCommandRunsTheProgramsOwnManualCheck)
+{
+    // Through the application's command routing and the program's own alerts (written, in a test run).
+    SetServer(QString());
+    CUpdateChecker& program = ApplicationUpdateChecker();
+    QEventLoop loop;
+    const QMetaObject::Connection connection
+        = QObject::connect(&program, &CUpdateChecker::finished, &loop, &QEventLoop::quit);
+    StderrCapture capture;
+    ASSERT_TRUE(CWinQNApp::Instance()->OnCmdMsg(kCmdCheckForUpdate, CCmdTarget::kCommandCode, nullptr));
+    if (program.IsRunning()) {
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QObject::disconnect(connection);
+    EXPECT_FALSE(program.IsRunning());
+    EXPECT_TRUE(capture.Take().contains(QStringLiteral("Unable to check for update.")));
+}
+
+TEST(UpdateCheckDialog, ANoticeOffersCancelAndTheUpToDateMessageOnlyOk)
+{
+    for (const bool upToDate : {false, true}) {
+        CUpdateCheck dialog(QStringLiteral("Lumenic 2.0 is available."), QStringLiteral("detail"), upToDate);
+        dialog.InitDialog();
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Check for Update"));
+        EXPECT_TRUE(dialog.Control(CQNAlert::kFirstButtonId)->isVisible());
+        EXPECT_EQ(dialog.Control(CQNAlert::kSecondButtonId)->isVisible(), !upToDate);
+        EXPECT_FALSE(dialog.Control(CQNAlert::kReferenceId)->isVisible());
+    }
+}
