@@ -1,5 +1,7 @@
 #include "app/win_qn_app.h"
 
+#include "app/hand_tracker.h"
+
 #include "app/app_exceptions.h"
 #include "app/command_filter.h"
 #include "app/create_document.h"
@@ -253,6 +255,7 @@ bool CWinQNApp::RunStartup()
     if (!gConsoleMode && !registration) {
         if (!CreateMainFrame())
             throw CQNXAppInit(kExceptionFatal, 0, __LINE__);
+        CheckHandTracker();
         if (!ProcessShellCommand(CommandLineInfo()))
             return false;
         // Command lines that other instances handed over meanwhile waited for the main window.
