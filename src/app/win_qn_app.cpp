@@ -1,11 +1,10 @@
 #include "app/win_qn_app.h"
 
-#include "app/hand_tracker.h"
-
 #include "app/app_exceptions.h"
 #include "app/command_filter.h"
 #include "app/create_document.h"
 #include "app/doc_template.h"
+#include "app/hand_tracker.h"
 #include "app/main_frame.h"
 #include "app/startup_services.h"
 #include "app/win_qn_doc.h"

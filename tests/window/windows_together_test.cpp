@@ -172,6 +172,35 @@ TEST_F(WindowsTogetherTest, LayoutIsCopiedWithTheSize)
     first_->ToggleSidebar();
 }
 
+TEST_F(WindowsTogetherTest, LinkedWindowsTurnTogetherUntilOneReadsItsFileAgain)
+{
+    const SyncGuid session = NewSessionGuid();
+    first_->AddSession({session, QString(), first_->SyncWindowId(), second_->SyncWindowId()});
+    CrystalSyncData init;
+    init.session = session;
+    init.sender = first_->SyncWindowId();
+    init.tag = CrystalSyncData::kInit;
+    first_->SendRecord(init);
+    ASSERT_TRUE(WaitFor([&] { return second_->HasSessions(); }));
+
+    // Turning one window turns the other; the echo rule keeps the turn from coming back.
+    first_->ViewAlongAxis(1, 1, 0, false);
+    ASSERT_TRUE(
+        WaitFor([&] { return OrientationOf(second_->GetStructure()) == OrientationOf(first_->GetStructure()); }));
+    ASSERT_NE(second_->KeptRecord(CrystalSyncData::kRotation), nullptr);
+    EXPECT_FALSE(second_->IsStale(*second_->KeptRecord(CrystalSyncData::kRotation)));
+    // Switched off, a window neither sends nor applies the orientation.
+    second_->SetSyncEnabled(false);
+    first_->ViewAlongAxis(0, 0, 1, false);
+    QApplication::processEvents();
+    EXPECT_NE(OrientationOf(second_->GetStructure()), OrientationOf(first_->GetStructure()));
+    second_->SetSyncEnabled(true);
+
+    // Reading its file again ends the window's links.
+    ASSERT_TRUE(first_->GetDocument()->OnOpenDocument(first_->GetDocument()->GetPathName()));
+    ASSERT_TRUE(WaitFor([&] { return !second_->HasSessions(); }));
+}
+
 TEST_F(WindowsTogetherTest, HandInputFollowsTheActiveWindow)
 {
     auto owned = std::make_unique<CSyntheticHandTracker>();
