@@ -305,7 +305,7 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
         if (id == 33975)
             ui->SetCheck(IsSyncEnabled() ? 1 : 0);
     } else if (id == 33973)
-        ui->Enable(false); // the synchronisation flag is never set: windows are not linked in this program
+        ui->Enable(false); // linking to a sibling program that already runs is not built
     else if (id == 33979) {
         ui->Enable(has);
         text(g_pPreferences && g_pPreferences->ShowAtomInfoTips.Get(), 5092, 5093);
