@@ -6,6 +6,7 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
+#include "core/message.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
@@ -31,6 +32,7 @@ QRect AvailableDesktop()
 } // namespace
 
 CWinQNMainFrame::CWinQNMainFrame()
+    : CFullScreenHelper(static_cast<IFullScreenWindow&>(*this))
 {
     setAcceptDrops(true);
     UpdateFrameTitle();
@@ -52,7 +54,20 @@ CWinQNMainFrame::CWinQNMainFrame()
     OnUpdate(kCmdCloseActive, [](CCmdUI* ui) { ui->Enable(FindDocWnd(nullptr) != nullptr); });
 }
 
-CWinQNMainFrame::~CWinQNMainFrame() = default;
+CWinQNMainFrame::~CWinQNMainFrame()
+{
+    // Gone with its full screen: no watch, menu window or hidden cursor stays behind.
+    if (IsFullScreenActive())
+        SetScreenMode(0);
+}
+
+void CWinQNMainFrame::closeEvent(QCloseEvent* event)
+{
+    // Closing leaves full screen first, so the window's normal placement is what gets remembered.
+    if (IsFullScreenActive())
+        OnMessage(QNMsgScreenMode, 0, 0);
+    CQNDocWnd::closeEvent(event);
+}
 
 // The stored placement when there is one, else the default size centred in the work area; kept on the screen.
 void CWinQNMainFrame::PlaceWindow()
@@ -125,6 +140,22 @@ LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPara
     }
     if (message == QNMsgGetAnchorEdges) {
         FindAnchorEdges(reinterpret_cast<AnchorEdgesRec*>(lParam));
+        return 1;
+    }
+    if (message == QNMsgScreenMode || message == QNMsgScreenModeAsync) {
+        // A frame's announcement of its own mode (wParam the frame) asks nothing of the others.
+        if (wParam == 0 && !inScreenMode_) {
+            inScreenMode_ = true;
+            SetScreenMode(static_cast<int>(lParam));
+            inScreenMode_ = false;
+        }
+        return 1;
+    }
+    if (message == QNMsgCancel || message == QNMsgCancelAsync)
+        return OnMessage(QNMsgScreenMode, 0, 0);
+    if (message == QNMsgShowHidePalettes || message == QNMsgShowHidePalettesAsync) {
+        palettesHidden_ = !palettesHidden_;
+        CQNMsgToPalettes(QNMsgMainFrameActivate, palettesHidden_ ? 0 : 1, 0).Send(CQNMessage::kSync);
         return 1;
     }
     if (message == QNMsgIdle) {

@@ -2,8 +2,11 @@
 
 #include "app/doc_wnd.h"
 #include "app/drop_target.h"
+#include "app/full_screen_helper.h"
+#include "app/full_screen_menu_wnd.h"
 #include "platform/system/win_types.h"
 
+#include <QPointer>
 #include <QRect>
 
 struct AnchorEdgesRec;
@@ -12,7 +15,7 @@ struct AnchorEdgesRec;
 // application-wide messages (instance identification, "InitialOpen", "LoadDataset"), opens files dropped on it,
 // keeps the main window's placement in the preferences and carries the window commands (tile, minimise,
 // maximise, close). Until a structure window class takes over, a frame shows only its document's title.
-class CWinQNMainFrame : public CQNDocWnd {
+class CWinQNMainFrame : public CQNDocWnd, public CFullScreenHelper, private IFullScreenWindow {
 public:
     static constexpr int kDefaultWidth = 1088;
     static constexpr int kDefaultHeight = 816;
@@ -22,6 +25,7 @@ public:
     static constexpr uint32_t kCmdMinimise = 34069;
     static constexpr uint32_t kCmdTile = 34097;
     static constexpr uint32_t kCmdMaximise = 34102;
+    static constexpr uint32_t kCmdFullScreen = 34068;
 
     CWinQNMainFrame();
     ~CWinQNMainFrame() override;
@@ -40,17 +44,49 @@ public:
 
     CWinQNMFDrop& DropTarget() { return drop_; }
 
+    // Full screen: 0 windowed, 1 full screen with the menu window at the top edge, 2 full screen without it and
+    // with the cursor hidden at rest. While full screen, Escape (a cancel watch of the frame) leaves it.
+    void SetScreenMode(int mode);
+    // The current mode, 0 when windowed.
+    int ScreenMode() const;
+    CFullScreenMenuWnd* MenuWindow() const { return menuWnd_; }
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void PlaceWindow();
+    void DestroyMenuWindow();
+
+    // IFullScreenWindow over this window.
+    bool IsMaximized() const override;
+    void RestoreWindow() override;
+    void MaximizeWindow() override;
+    QRect NormalRect() const override;
+    bool HasMessageBar() const override;
+    bool IsMessageBarVisible() const override;
+    void ShowMessageBar(bool show) override;
+    void CoverScreen(const QRect& screen) override;
+    void UncoverScreen(const QRect& rect) override;
+    void TogglePalettes() override;
+    void AnnounceScreenMode(int mode) override;
+    QPoint CursorPosition() const override;
+    void HideCursorUntilMoved() override;
 
     CWinQNMFDrop drop_;
+    QPointer<CFullScreenMenuWnd> menuWnd_;
+    int cancelWatch_ = 0;
+    bool inScreenMode_ = false;
+    bool cursorHidden_ = false;
+    bool palettesHidden_ = false;
+    // The menu items whose shortcuts the frame holds while its menu bar is hidden.
+    QList<QAction*> fullScreenShortcuts_;
 };
 
 // Narrows each of `offsets` (left, top, right, bottom) to the distance from that edge of `proposed` to the

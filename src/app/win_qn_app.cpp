@@ -5,6 +5,7 @@
 #include "app/command_filter.h"
 #include "app/create_document.h"
 #include "app/doc_template.h"
+#include "app/hand_tracker.h"
 #include "app/help_locations.h"
 #include "app/help_topics.h"
 #include "app/help_viewer.h"
@@ -313,6 +314,7 @@ bool CWinQNApp::RunStartup()
         BuildExamplesMenu();
         if (!CreateMainFrame())
             throw CQNXAppInit(kExceptionFatal, 0, __LINE__);
+        CheckHandTracker();
         if (!ProcessShellCommand(CommandLineInfo()))
             return false;
         // Command lines that other instances handed over meanwhile waited for the main window.

@@ -1,6 +1,7 @@
 #include "app/win_qn_doc.h"
 
 #include "app/app_exceptions.h"
+#include "app/crystal_sync_data.h"
 #include "app/doc_template.h"
 #include "app/doc_wnd.h"
 #include "app/report_caught.h"
@@ -117,6 +118,9 @@ void CWinQNDoc::FinishLoad(const QString& path)
     structure_->title.clear();
     modified_ = false;
     CQNMsgGeneral(QNMsgDatasetRead, 0, 0, false).Send(CQNMessage::kSync);
+    // Windows linked to this one showed the structure it had before: their sessions end.
+    if (frame_)
+        CQNMsgTarget(frame_, QNMsgCrystalSyncAction, CrystalSyncData::kTerm, 0).Send(CQNMessage::kSync);
     if (frame_)
         CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()), 0, true)
             .Send(CQNMessage::kSync);

@@ -1,4 +1,6 @@
 #include "window/graphics_wnd.h"
+#include "app/hand_listener.h"
+#include "window/sibling_transfer.h"
 
 #include "app/doc_template.h"
 #include "app/win_qn_doc.h"
@@ -59,6 +61,10 @@ CGraphicsWnd::CGraphicsWnd()
 CGraphicsWnd::~CGraphicsWnd()
 {
     BeginClosing();
+    RemoveLeapListener(GetSafeHwnd());
+    // What was handed to the siblings goes with the window.
+    for (const auto& transfer : transferFolders_)
+        RemoveTransferFolder(transfer.second);
     SetStructure(nullptr);
     MainBuffer().ClearIfDirty();
     // The toolbar, the splitter and the panes go before the buffers and the document they read.
@@ -252,8 +258,7 @@ bool CGraphicsWnd::HasUnlabelledAtoms() const
 
 bool CGraphicsWnd::IsFullScreen() const
 {
-    const QWidget* main = dynamic_cast<const QWidget*>(GetThreadMainWindow());
-    return isFullScreen() || (main && main->isFullScreen());
+    return IsFullScreenActive();
 }
 
 bool CGraphicsWnd::IsExportingOrPrinting() const
@@ -402,8 +407,16 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         }
         return 1;
     }
+    if (message == QNMsgCrystalSyncPending || message == QNMsgCrystalSyncPendingAsync)
+        return ProcessQueuedRecord();
+    if (message == QNMsgCrystalSyncAction || message == QNMsgCrystalSyncActionAsync) {
+        OnSyncAction(static_cast<uint32_t>(lParam));
+        return 1;
+    }
     if (message == QNMsgScreenMode || message == QNMsgScreenModeAsync) {
-        OnScreenMode(int(lParam));
+        // wParam names a frame announcing its own mode: nothing to do here.
+        if (wParam == 0)
+            OnScreenMode(int(lParam));
         return 1;
     }
     return CWinQNMainFrame::OnMessage(message, wParam, lParam);

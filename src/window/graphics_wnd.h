@@ -4,12 +4,16 @@
 // a splitter with the graphics pane (the model) beside the sidebar of side panes, and a status line; it owns the
 // main and red/blue stereo image buffers the renderer draws into, places itself on screen and keeps its size in
 // the preferences.
+#include "app/crystal_sync_helper.h"
 #include "app/main_frame.h"
 #include "render/render_view.h"
 #include "ui/structure_toolbar.h"
 
 #include <QPoint>
 #include <QRect>
+
+#include <utility>
+#include <vector>
 
 class CGraphicsPane;
 class CImagingPane;
@@ -33,7 +37,10 @@ extern FramePlacementRec gFramePlacement;
 QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool alreadyCascaded, int captionHeight,
     FramePlacementRec& placement);
 
-class CGraphicsWnd : public CWinQNMainFrame, public CRenderView, public CToolbarStructureLink {
+class CGraphicsWnd : public CWinQNMainFrame,
+                     public CRenderView,
+                     public CToolbarStructureLink,
+                     public CCrystalSyncHelper {
 public:
     static constexpr int kMinFrameExtent = 180;
     static constexpr int kMinGraphicsWidth = 150;
@@ -159,10 +166,29 @@ public:
     void SetViewDirection(const float direction[3], bool latticePlane, const float up[3]);
     void ApplyOrientation(const float orientation[9]);
 
+    // Synchronisation sessions: the orientation ('rot ') is kept, compared and applied here; "CrystalSyncAction"
+    // sends a record of its tag to every linked window.
+    bool IsKeptRecord(const CrystalSyncData& record) const override;
+    bool IsStale(const CrystalSyncData& record) const override;
+    bool HandleSyncRecord(const CrystalSyncData& record) override;
+    void OnSyncAction(uint32_t tag);
+    // Writes the crystal into a new private transfer folder and starts the sibling program of `command` with it
+    // and a new session; false when it did not start (the reason reported). The folder goes when the session
+    // ends or the window closes.
+    bool TransferToSibling(uint32_t command);
+    const std::vector<std::pair<SyncGuid, QString>>& TransferFolders() const { return transferFolders_; }
+
+    // Takes over the other window's settings, group by group as the preferences choose, matched by content.
+    void SyncSettingsFrom(CGraphicsWnd& source);
+    // Takes over the other window's ruler units, grid, ruler, sidebar rows and (withSize) its size.
+    void SyncLayoutFrom(CGraphicsWnd& source, bool withSize);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The active structure window is the one that hand input turns.
+    void changeEvent(QEvent* event) override;
 
 private:
     // Places the frame before it is shown; builds the toolbar, splitter and panes. False after reporting.
@@ -182,6 +208,7 @@ private:
     void InstallCommands();
     // Whether a message's lParam (a structure record or a window identity) names this window.
     bool NamesThisWindow(LPARAM lParam) const;
+    void RemoveEndedTransfers();
 
     ST_SplitterWnd* mainSplitter_ = nullptr;
     CGraphicsPane* graphicsPane_ = nullptr;
@@ -202,4 +229,5 @@ private:
     bool inScreenMode_ = false;
     bool sidebarHiddenByFullScreen_ = false;
     bool toolbarHiddenByFullScreen_ = false;
+    std::vector<std::pair<SyncGuid, QString>> transferFolders_;
 };

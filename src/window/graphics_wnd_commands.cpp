@@ -13,6 +13,7 @@
 #include "platform_ui/commands/command_ids.h"
 #include "prefs/preferences.h"
 #include "ui/splitter_wnd.h"
+#include "window/all_windows.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -37,16 +38,16 @@ constexpr int kLineFileNotCreated = 8372;
 // window shows, so that nothing offers an action that cannot run.
 constexpr std::array kUnavailableCommands = {33273u, 33274u, 33275u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u,
     33286u, 33309u, 33310u, 33315u, 33318u, 33321u, 33368u, 33369u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u,
-    33642u, 33871u, 33874u, 33883u, 33890u, 33891u, 33892u, 33897u, 33968u, 33972u, 33973u, 33974u, 33975u, 34087u,
+    33642u, 33871u, 33874u, 33883u, 33890u, 33891u, 33892u, 33897u, 33968u, 33973u, 34087u,
     // bend radius, insert space, origin shift, slice, cell transformation
     33593u, 33876u, 33878u, 33893u, 33895u,
     // centroid polyhedron
     33634u};
 
 // The commands the frame carries out itself; the others of its range route on.
-constexpr std::array kFrameCommands
-    = {33272u, 33273u, 33274u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u, 33285u, 33286u, 33318u, 33889u, 34068u,
-        CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u, 34092u, 34093u, CWinQNMainFrame::kCmdMaximise};
+constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u, 33285u,
+    33286u, 33318u, 33889u, 33899u, 33972u, 33974u, 33975u, 34068u, 34096u, CWinQNMainFrame::kCmdMinimise, 34089u,
+    34090u, 34091u, 34092u, 34093u, CWinQNMainFrame::kCmdMaximise};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -130,6 +131,20 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
     case 33889:
         if (g_pPreferences)
             g_pPreferences->GenerateBondsOnImport.Set(!g_pPreferences->GenerateBondsOnImport.Get());
+        break;
+    case 33899:
+        AutoRotateAll();
+        break;
+    case 34096:
+        if (g_pPreferences && g_pPreferences->SyncTarget.Get() == QNTypes::SyncTarget(1))
+            SyncAllWindows();
+        break;
+    case 33972:
+    case 33974:
+        TransferToSibling(id);
+        break;
+    case 33975:
+        SetSyncEnabled(!IsSyncEnabled());
         break;
     case 34068:
         OnScreenMode(IsFullScreen() ? 0 : 1);
@@ -288,13 +303,18 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
     else if (IsAnyOf(id, {33969, 33971, 33972, 33974, 33975})) {
         ui->Enable(has && !molecule);
         if (id == 33975)
-            ui->SetCheck(0);
+            ui->SetCheck(IsSyncEnabled() ? 1 : 0);
     } else if (id == 33973)
-        ui->Enable(false); // the synchronisation flag is never set: windows are not linked in this program
+        ui->Enable(false); // linking to a sibling program that already runs is not built
     else if (id == 33979) {
         ui->Enable(has);
         text(g_pPreferences && g_pPreferences->ShowAtomInfoTips.Get(), 5092, 5093);
-    } else if (id == 34068) {
+    } else if (id == 33899)
+        ui->Enable(has);
+    else if (id == 34096)
+        ui->Enable(!fullScreen && g_pPreferences && g_pPreferences->SyncTarget.Get() == QNTypes::SyncTarget(1)
+            && CountGraphicsWnds() > 1);
+    else if (id == 34068) {
         ui->Enable(true);
         text(fullScreen, 5101, 5100);
     } else if (id == kCmdMinimise) {
@@ -335,6 +355,7 @@ void CGraphicsWnd::OnScreenMode(int mode)
         return;
     inScreenMode_ = true;
     const bool enter = mode != 0;
+    SetScreenMode(mode);
     if (enter) {
         if (mainSplitter_ && mainSplitter_->HiddenPane() != 1) {
             mainSplitter_->HidePane(1, true);
@@ -344,13 +365,7 @@ void CGraphicsWnd::OnScreenMode(int mode)
             toolbarHiddenByFullScreen_ = true;
             toolbar_->ToggleVisibility();
         }
-        menuBar()->hide();
-        statusBar()->hide();
-        showFullScreen();
     } else {
-        showNormal();
-        menuBar()->show();
-        statusBar()->show();
         if (sidebarHiddenByFullScreen_ && mainSplitter_ && mainSplitter_->HiddenPane() == 1)
             mainSplitter_->ShowPane();
         if (toolbarHiddenByFullScreen_ && toolbar_ && toolbar_->isHidden())

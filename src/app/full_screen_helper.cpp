@@ -1,0 +1,79 @@
+#include "app/full_screen_helper.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+CFullScreenHelper::CFullScreenHelper(IFullScreenWindow& window)
+    : window_(window)
+{
+    cursorTimer_.setInterval(kCursorTimerMs);
+    QObject::connect(&cursorTimer_, &QTimer::timeout, [this]() { OnCursorTimer(); });
+}
+
+CFullScreenHelper::~CFullScreenHelper() = default;
+
+QRect CFullScreenHelper::GetVirtualScreenRect()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect();
+}
+
+void CFullScreenHelper::EnterFullScreen(bool hideCursor)
+{
+    const bool wasActive = active_;
+    const bool hidCursor = hideCursor_;
+    active_ = true;
+    hideCursor_ = hideCursor;
+    if (!wasActive) {
+        messageBarWasShown_ = window_.HasMessageBar() && window_.IsMessageBarVisible();
+        if (messageBarWasShown_)
+            window_.ShowMessageBar(false);
+    }
+    if (hidCursor != hideCursor)
+        window_.TogglePalettes();
+    if (!wasActive || hidCursor != hideCursor) {
+        window_.AnnounceScreenMode(hideCursor ? 2 : 1);
+        if (hideCursor) {
+            lastCursor_ = QPoint(0, 0);
+            cursorTimer_.start();
+        } else {
+            cursorTimer_.stop();
+        }
+    }
+    if (!wasActive) {
+        wasMaximized_ = window_.IsMaximized();
+        savedRect_ = window_.NormalRect();
+        if (wasMaximized_)
+            window_.RestoreWindow();
+        window_.CoverScreen(GetVirtualScreenRect());
+    }
+}
+
+void CFullScreenHelper::LeaveFullScreen()
+{
+    if (!active_)
+        return;
+    const bool hidCursor = hideCursor_;
+    active_ = false;
+    hideCursor_ = false;
+    cursorTimer_.stop();
+    if (messageBarWasShown_ && window_.HasMessageBar())
+        window_.ShowMessageBar(true);
+    else
+        messageBarWasShown_ = false;
+    if (hidCursor)
+        window_.TogglePalettes();
+    window_.AnnounceScreenMode(0);
+    window_.UncoverScreen(savedRect_);
+    savedRect_ = QRect();
+    if (wasMaximized_ && !window_.IsMaximized())
+        window_.MaximizeWindow();
+}
+
+void CFullScreenHelper::OnCursorTimer()
+{
+    const QPoint position = window_.CursorPosition();
+    if (position != lastCursor_ || lastCursor_ == QPoint(0, 0))
+        window_.HideCursorUntilMoved();
+    lastCursor_ = position;
+}

@@ -1,0 +1,44 @@
+#include "app/full_screen_menu_wnd.h"
+
+#include "app/full_screen_helper.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+CFullScreenMenuWnd::CFullScreenMenuWnd(QMainWindow* frame)
+    : QWidget(frame, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , bar_(new QMenuBar(this))
+{
+    setWindowTitle(QStringLiteral("QN Full-Screen Menu Window"));
+    // The same menus as the frame's menu bar: their actions stay the frame's, so commands and states route there.
+    bar_->setNativeMenuBar(false);
+    bar_->addActions(frame->menuBar()->actions());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar_);
+    const QRect screen = CFullScreenHelper::GetVirtualScreenRect();
+    setGeometry(screen.left(), screen.top(), screen.width(), bar_->sizeHint().height());
+    setEnabled(true);
+}
+
+CFullScreenMenuWnd::~CFullScreenMenuWnd() = default;
+
+void CFullScreenMenuWnd::UpdateVisibility(const QPoint& screenPoint)
+{
+    // While one of its menus is open the menu window stays as it is.
+    if (QApplication::activePopupWidget())
+        return;
+    if (isHidden()) {
+        const QRect screen = CFullScreenHelper::GetVirtualScreenRect();
+        if (!QWidget::mouseGrabber() && screenPoint.y() - screen.top() <= kTopEdge) {
+            show();
+            raise();
+            setEnabled(true);
+        }
+    } else if (!frameGeometry().contains(screenPoint)) {
+        setEnabled(false);
+        hide();
+    }
+}

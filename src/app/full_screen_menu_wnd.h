@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QMainWindow;
+class QMenuBar;
+
+// The thin menu bar of full-screen mode 1: a frameless window across the top of the screen holding the frame's
+// own menus, so their items route to the frame and show its command states. It stays hidden until the mouse
+// touches the top edge of the screen and hides again when the mouse leaves it.
+class CFullScreenMenuWnd : public QWidget {
+public:
+    static constexpr int kTopEdge = 2;
+
+    // The menu window of `frame`, hidden and enabled.
+    explicit CFullScreenMenuWnd(QMainWindow* frame);
+    ~CFullScreenMenuWnd() override;
+
+    // Follows the mouse at `screenPoint` (global coordinates).
+    void UpdateVisibility(const QPoint& screenPoint);
+    QMenuBar* MenuBar() const { return bar_; }
+
+private:
+    QMenuBar* bar_;
+};

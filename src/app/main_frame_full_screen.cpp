@@ -1,0 +1,163 @@
+// The main frame's full-screen part: the screen modes, the menu window of mode 1, the cursor of mode 2 and the
+// way back by Escape.
+#include "app/full_screen_menu_wnd.h"
+#include "app/main_frame.h"
+#include "app/qn_app.h"
+#include "core/app_messages.h"
+#include "core/message.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+
+#include <utility>
+
+namespace {
+
+// Every item of the menus below `actions` that carries out something (sub-menus walked, separators left out).
+void CollectCommandActions(const QList<QAction*>& actions, QList<QAction*>& out)
+{
+    for (QAction* action : actions) {
+        if (action->menu())
+            CollectCommandActions(action->menu()->actions(), out);
+        else if (!action->isSeparator())
+            out.append(action);
+    }
+}
+
+} // namespace
+
+int CWinQNMainFrame::ScreenMode() const
+{
+    return !IsFullScreenActive() ? 0 : HidesCursor() ? 2 : 1;
+}
+
+void CWinQNMainFrame::SetScreenMode(int mode)
+{
+    CQNApp* app = CQNApp::Instance();
+    if (cancelWatch_ && app)
+        app->RemoveCancelWatch(cancelWatch_);
+    cancelWatch_ = 0;
+    if (mode == 0) {
+        DestroyMenuWindow();
+        LeaveFullScreen();
+        qApp->removeEventFilter(this);
+        if (std::exchange(cursorHidden_, false))
+            QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    EnterFullScreen(mode == 2);
+    if (mode == 1 && !menuWnd_)
+        menuWnd_ = new CFullScreenMenuWnd(this);
+    else if (mode == 2)
+        DestroyMenuWindow();
+    qApp->installEventFilter(this);
+    // Escape leaves full screen; one watch at a time, however often the mode changes.
+    if (app)
+        cancelWatch_ = app->AddCancelWatch(GetSafeHwnd(), nullptr);
+}
+
+void CWinQNMainFrame::DestroyMenuWindow()
+{
+    delete menuWnd_.data();
+    menuWnd_ = nullptr;
+}
+
+bool CWinQNMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && IsFullScreenActive()) {
+        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (cursorHidden_) {
+            cursorHidden_ = false;
+            QGuiApplication::restoreOverrideCursor();
+        }
+        if (menuWnd_ && QApplication::activeWindow())
+            menuWnd_->UpdateVisibility(global);
+    }
+    return CQNDocWnd::eventFilter(watched, event);
+}
+
+bool CWinQNMainFrame::IsMaximized() const
+{
+    return isMaximized();
+}
+
+void CWinQNMainFrame::RestoreWindow()
+{
+    showNormal();
+}
+
+void CWinQNMainFrame::MaximizeWindow()
+{
+    showMaximized();
+}
+
+QRect CWinQNMainFrame::NormalRect() const
+{
+    return normalGeometry().isValid() ? normalGeometry() : geometry();
+}
+
+bool CWinQNMainFrame::HasMessageBar() const
+{
+    return findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+bool CWinQNMainFrame::IsMessageBarVisible() const
+{
+    const QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+    return bar && !bar->isHidden();
+}
+
+void CWinQNMainFrame::ShowMessageBar(bool show)
+{
+    if (QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->setVisible(show);
+}
+
+void CWinQNMainFrame::CoverScreen(const QRect& screen)
+{
+    (void)screen; // the window manager's full-screen state covers the screen and its panels
+    menuBar()->hide();
+    // A hidden menu bar takes its shortcuts with it; the frame keeps them, so Ctrl+F still leaves full screen.
+    fullScreenShortcuts_.clear();
+    CollectCommandActions(menuBar()->actions(), fullScreenShortcuts_);
+    addActions(fullScreenShortcuts_);
+    showFullScreen();
+}
+
+void CWinQNMainFrame::UncoverScreen(const QRect& rect)
+{
+    for (QAction* action : std::exchange(fullScreenShortcuts_, {}))
+        removeAction(action);
+    showNormal();
+    if (rect.isValid())
+        setGeometry(rect);
+    menuBar()->show();
+}
+
+void CWinQNMainFrame::TogglePalettes()
+{
+    CQNMsgTarget(this, QNMsgShowHidePalettes, 0, 0).Send(CQNMessage::kSync);
+}
+
+void CWinQNMainFrame::AnnounceScreenMode(int mode)
+{
+    // The palettes hear the mode; other frames keep theirs (wParam names the frame that changed).
+    CQNMsgToPalettes(QNMsgScreenMode, mode, reinterpret_cast<WPARAM>(GetSafeHwnd())).Send(CQNMessage::kSync);
+}
+
+QPoint CWinQNMainFrame::CursorPosition() const
+{
+    return QCursor::pos();
+}
+
+void CWinQNMainFrame::HideCursorUntilMoved()
+{
+    if (!cursorHidden_) {
+        cursorHidden_ = true;
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    }
+}

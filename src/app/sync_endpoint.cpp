@@ -1,0 +1,63 @@
+#include "app/sync_endpoint.h"
+
+#include "platform/ipc/local_socket.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+
+#include <cerrno>
+
+namespace {
+
+const QByteArray kTaken(1, '\1');
+const QByteArray kRefused(1, '\0');
+
+} // namespace
+
+CSyncEndpoint::CSyncEndpoint(Receiver receiver)
+    : receiver_(std::move(receiver))
+    , thread_(std::make_unique<QThread>())
+    , context_(new QObject)
+{
+    thread_->setObjectName(QStringLiteral("sync endpoint"));
+    context_->moveToThread(thread_.get());
+    thread_->start();
+}
+
+CSyncEndpoint::~CSyncEndpoint()
+{
+    QMetaObject::invokeMethod(
+        context_, [this]() { delete server_; }, Qt::BlockingQueuedConnection);
+    server_ = nullptr;
+    thread_->quit();
+    thread_->wait();
+    delete context_;
+}
+
+QString CSyncEndpoint::EndpointName(uint32_t id)
+{
+    return QStringLiteral("sync-%1").arg(id, 8, 16, QLatin1Char('0'));
+}
+
+int CSyncEndpoint::Listen(uint32_t id)
+{
+    int result = EINVAL;
+    QMetaObject::invokeMethod(
+        context_,
+        [this, id, &result]() {
+            delete server_;
+            server_ = new CLocalServer(
+                [this](const QByteArray& request) { return receiver_(request) ? kTaken : kRefused; });
+            result = server_->Listen(EndpointName(id));
+        },
+        Qt::BlockingQueuedConnection);
+    listening_ = result == 0;
+    return result;
+}
+
+bool CSyncEndpoint::Deliver(uint32_t id, const QByteArray& record)
+{
+    QByteArray reply;
+    return id != 0 && LocalRequest(EndpointName(id), record, &reply, kDeliveryTimeoutMs) == 0 && reply == kTaken;
+}

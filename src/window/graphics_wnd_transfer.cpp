@@ -1,0 +1,101 @@
+// Handing the window's crystal to a sibling program and keeping the sibling's view in step with this one.
+#include "app/win_qn_doc.h"
+#include "core/format_string.h"
+#include "core/process_utils.h"
+#include "files/crystal_file.h"
+#include "files/framework_file.h"
+#include "platform/strings/string_table.h"
+#include "prefs/preferences.h"
+#include "window/graphics_wnd.h"
+#include "window/sibling_transfer.h"
+
+#include <QFileDialog>
+
+namespace {
+
+constexpr uint32_t kStrLocateProgram = 4116;
+
+CPrefPath* StoredPathPreference(uint32_t command)
+{
+    if (!g_pPreferences)
+        return nullptr;
+    return command == kCmdTransferPowder ? &g_pPreferences->HelperAppPowderPath : &g_pPreferences->HelperAppSinglePath;
+}
+
+} // namespace
+
+bool CGraphicsWnd::TransferToSibling(uint32_t command)
+{
+    const SiblingProgram* sibling = FindSiblingProgram(command);
+    CPrefPath* stored = StoredPathPreference(command);
+    const StructureRec* structure = GetStructure();
+    if (!sibling || !stored || !structure)
+        return false;
+    const QString name = QString::fromUtf16(sibling->name);
+    const QString executableName = QString::fromUtf16(sibling->executable);
+
+    const CWinQNDoc* document = GetDocument();
+    const QString fileName
+        = TransferFileName(document ? document->GetTitle() : QString(), document ? document->GetPathName() : QString());
+    const SyncGuid folderId = NewSessionGuid();
+    const QString folder = MakeTransferFolder(SyncGuidText(folderId));
+    if (folder.isEmpty())
+        throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, __LINE__);
+    const QString path = folder + QLatin1Char('/') + fileName;
+    {
+        CQNCrystalFile file(1);
+        if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary)) {
+            RemoveTransferFolder(folder);
+            throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, __LINE__);
+        }
+        try {
+            file.WriteDocument(structure);
+            file.Close();
+        } catch (...) {
+            file.Abort();
+            RemoveTransferFolder(folder);
+            throw CQNXFilePrismetXferNoWrite(kExceptionMessage, 0, __LINE__);
+        }
+    }
+
+    CSession session;
+    session.guid = NewSessionGuid();
+    session.initiator = SyncWindowId();
+    AddSession(session);
+    transferFolders_.emplace_back(session.guid, folder);
+    const QStringList arguments = {QStringLiteral("/QNS=") + SyncGuidText(session.guid),
+        QStringLiteral("/QNW=%1").arg(session.initiator, 8, 16, QLatin1Char('0')), path};
+
+    QString executable = FindSiblingExecutable(*sibling, stored->Get());
+    if (executable.isEmpty()
+        && CQNXFilePrismetXferFind(kExceptionQuestion, 0, __LINE__, qUtf16Printable(name)).ReportException()) {
+        const QString title
+            = FormatString(LoadResString(kStrLocateProgram), qUtf16Printable(name), qUtf16Printable(executableName));
+        const QString chosen = QFileDialog::getOpenFileName(this, title, QString(), QString());
+        executable = FindSiblingExecutable(*sibling, chosen);
+        if (executable != chosen)
+            executable.clear(); // what the user chose is not a program
+    }
+    if (executable.isEmpty()) {
+        CQNXFilePrismetXferNoApp(kExceptionMessage, 0, __LINE__, qUtf16Printable(name), qUtf16Printable(name))
+            .ReportException();
+        return false;
+    }
+    if (!CUtils::LaunchProcess(executable, arguments)) {
+        CQNXFilePrismetXferNoLaunch(kExceptionMessage, 0, __LINE__, qUtf16Printable(name), qUtf16Printable(name))
+            .ReportException();
+        return false;
+    }
+    stored->Set(executable);
+    return true;
+}
+
+void CGraphicsWnd::RemoveEndedTransfers()
+{
+    std::erase_if(transferFolders_, [this](const std::pair<SyncGuid, QString>& transfer) {
+        if (FindSession(transfer.first))
+            return false;
+        RemoveTransferFolder(transfer.second);
+        return true;
+    });
+}

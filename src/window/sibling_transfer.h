@@ -1,0 +1,41 @@
+#pragma once
+
+// Handing a crystal to one of the sibling diffraction programs: the structure is written into a fresh private
+// transfer folder and the sibling is started with it and a new synchronisation session, after which the two
+// windows keep their views in step.
+#include "core/core_exceptions.h"
+
+#include <QString>
+
+QN_DECLARE_EXCEPTION(CQNXFilePrismetXferFind, CQNXFile, 22842);
+QN_DECLARE_EXCEPTION(CQNXFilePrismetXferNoApp, CQNXFile, 22843);
+QN_DECLARE_EXCEPTION(CQNXFilePrismetXferNoFile, CQNXFile, 22844);
+QN_DECLARE_EXCEPTION(CQNXFilePrismetXferNoLaunch, CQNXFile, 22845);
+QN_DECLARE_EXCEPTION(CQNXFilePrismetXferNoWrite, CQNXFile, 22847);
+
+struct SiblingProgram {
+    uint32_t command;
+    const char16_t* name;
+    const char16_t* executable;
+};
+
+constexpr uint32_t kCmdTransferPowder = 33972;
+constexpr uint32_t kCmdTransferSingle = 33974;
+
+// The sibling that `command` hands over to, or null.
+const SiblingProgram* FindSiblingProgram(uint32_t command);
+
+// The sibling's executable: the stored path when it still names a program file, else the first on PATH; empty
+// when neither does.
+QString FindSiblingExecutable(const SiblingProgram& sibling, const QString& storedPath);
+
+// The name a structure is written under: the title, else the path, else "Untitled", reduced to its file name,
+// with the crystal extension added when it has none.
+QString TransferFileName(const QString& title, const QString& path);
+
+// A new private (0700) folder for one transfer under the user's own private transfer folder, named by
+// `folderName`; empty when any part of it cannot be made safely.
+QString MakeTransferFolder(const QString& folderName);
+
+// Removes a transfer folder and what it holds; links inside it are removed themselves, never followed.
+void RemoveTransferFolder(const QString& folder);

@@ -1,0 +1,248 @@
+// Structure windows together: walking them, turning all of them at once, one taking over another's settings
+// and layout, and hand input following the active window.
+#include "app/win_qn_doc.h"
+#include "model/orientation.h"
+#include "model/structure_rec.h"
+#include "prefs/preferences.h"
+#include "scoped_preferences.h"
+#include "structure_window_fixture.h"
+#include "support/wait_for.h"
+#include "synthetic_hand_tracker.h"
+#include "ui/manual_timers.h"
+#include "window/all_windows.h"
+
+#include <QApplication>
+
+#include <array>
+#include <functional>
+
+namespace {
+
+class WindowsTogetherTest : public StructureWindowFixture {
+protected:
+    ScopedPreferences preferences_;
+    void SetUp() override
+    {
+        StructureWindowFixture::SetUp();
+        first_ = OpenExample(QStringLiteral("Rutile.qndf"));
+        second_ = OpenExample(QStringLiteral("RutileEllipsoids.qndf"));
+        ASSERT_TRUE(first_ && second_);
+        ASSERT_NE(first_, second_);
+    }
+    void TearDown() override
+    {
+        InstallHandTracker(nullptr);
+        StructureWindowFixture::TearDown();
+    }
+    static void SetSyncGroups(bool on)
+    {
+        for (CPrefBool* group : {&g_pPreferences->SyncRange, &g_pPreferences->SyncViewDir, &g_pPreferences->SyncScale,
+                 &g_pPreferences->SyncAtomStyles, &g_pPreferences->SyncSiteVis, &g_pPreferences->SyncBondSpecs,
+                 &g_pPreferences->SyncRenderOpts, &g_pPreferences->SyncModelOpts})
+            group->Set(on);
+    }
+
+    CGraphicsWnd* first_ = nullptr;
+    CGraphicsWnd* second_ = nullptr;
+};
+
+TEST_F(WindowsTogetherTest, TheWindowsAreWalkedFromTheActiveOne)
+{
+    EXPECT_EQ(CountGraphicsWnds(), 2);
+    CGraphicsWnd* active = ActiveGraphicsWnd();
+    ASSERT_NE(active, nullptr);
+    CGraphicsWnd* next = GetNextGraphicsWnd(active);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, active);
+    EXPECT_EQ(GetNextGraphicsWnd(next), nullptr);
+    EXPECT_EQ(GetNextGraphicsWnd(nullptr), nullptr);
+}
+
+TEST_F(WindowsTogetherTest, AutoRotateAllTurnsBothWindowsAndStopsThem)
+{
+    std::array<ManualWindowTimers*, 2> timers{};
+    std::array<CGraphicsWnd*, 2> windows{first_, second_};
+    for (size_t i = 0; i < windows.size(); ++i) {
+        auto owned = std::make_unique<ManualWindowTimers>();
+        timers[i] = owned.get();
+        windows[i]->GetImagingPane()->SetTimers(std::move(owned));
+    }
+    const Matrix3x3 start[2] = {OrientationOf(first_->GetStructure()), OrientationOf(second_->GetStructure())};
+    AutoRotateAll();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        EXPECT_TRUE(windows[i]->IsSpinning()) << i;
+        timers[i]->Advance(1000);
+        EXPECT_NE(OrientationOf(windows[i]->GetStructure()), start[i]) << "window " << i << " turns";
+    }
+    // With the active one turning, the command stops every window.
+    AutoRotateAll();
+    for (CGraphicsWnd* window : windows)
+        EXPECT_FALSE(window->IsSpinning());
+}
+
+TEST_F(WindowsTogetherTest, SettingsAreCopiedOnlyForTheChosenGroups)
+{
+    StructureRec* source = first_->GetStructure();
+    StructureRec* target = second_->GetStructure();
+    second_->GetDocument()->SetModifiedFlag(false);
+    source->display.backColor = QNGraphics::CColor(0xFF204060u);
+    source->model = 3;
+    const float turn[3] = {20, 35, 0};
+    RotateStructure(source, turn);
+    const float oldScale = target->plotScale;
+    source->plotScale = oldScale * 1.5f;
+
+    SetSyncGroups(false);
+    second_->SyncSettingsFrom(*first_);
+    EXPECT_FALSE(second_->GetDocument()->IsModified()) << "nothing copied, nothing modified";
+    EXPECT_NE(target->display.backColor, source->display.backColor);
+    EXPECT_EQ(target->plotScale, oldScale);
+
+    g_pPreferences->SyncModelOpts.Set(true);
+    g_pPreferences->SyncScale.Set(true);
+    g_pPreferences->SyncViewDir.Set(true);
+    second_->SyncSettingsFrom(*first_);
+    EXPECT_TRUE(second_->GetDocument()->IsModified());
+    EXPECT_EQ(target->display.backColor, source->display.backColor);
+    EXPECT_EQ(target->model, 3);
+    EXPECT_FLOAT_EQ(target->plotScale, source->plotScale);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(target->viewDirection[i], source->viewDirection[i], 1e-4f) << i;
+    // Same cell, same direction and roll matched: the two windows look at the crystal the same way.
+    const Matrix3x3 a = OrientationOf(source);
+    const Matrix3x3 b = OrientationOf(target);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(a.m[i], b.m[i], 1e-3f) << i;
+    SetSyncGroups(true);
+}
+
+TEST_F(WindowsTogetherTest, SiteVisibilityAndBondPairsFollowTheSourceByContent)
+{
+    StructureRec* source = first_->GetStructure();
+    StructureRec* target = second_->GetStructure();
+    SetSyncGroups(false);
+    g_pPreferences->SyncSiteVis.Set(true);
+    g_pPreferences->SyncBondSpecs.Set(true);
+    ASSERT_GT(source->numSites, 1);
+    source->sites[1].visible = 0;
+    // A pair the source lacks goes; one the target lacks comes when both elements are on the target's sites.
+    ASSERT_GT(source->numBondSpecs, 0);
+    const BondSpecRec sourcePair = source->bondSpecs[0];
+    BondSpecRec reversed = sourcePair;
+    std::swap(reversed.elementFrom, reversed.elementTo);
+    const bool symmetric = reversed.elementFrom == reversed.elementTo;
+    target->numBondSpecs = 1;
+    target->bondSpecs[0] = reversed;
+    target->bondSpecs[0].Bmax = 9;
+    second_->SyncSettingsFrom(*first_);
+    int hidden = 0;
+    for (int i = 0; i < target->numSites; ++i)
+        if (target->sites[i].label.GetText() == source->sites[1].label.GetText()) {
+            EXPECT_EQ(target->sites[i].visible, 0);
+            ++hidden;
+        }
+    EXPECT_EQ(hidden, 1);
+    bool found = false;
+    for (int i = 0; i < target->numBondSpecs; ++i) {
+        const BondSpecRec& spec = target->bondSpecs[i];
+        if (spec.elementFrom == sourcePair.elementFrom && spec.elementTo == sourcePair.elementTo) {
+            found = true;
+            EXPECT_EQ(spec.Bmax, sourcePair.Bmax);
+        } else if (!symmetric) {
+            EXPECT_FALSE(spec.elementFrom == reversed.elementFrom && spec.elementTo == reversed.elementTo)
+                << "the reversed pair counts as different and goes";
+        }
+    }
+    EXPECT_TRUE(found);
+    SetSyncGroups(true);
+}
+
+TEST_F(WindowsTogetherTest, LayoutIsCopiedWithTheSize)
+{
+    if (first_->IsSidebarShown())
+        first_->ToggleSidebar();
+    first_->resize(700, 520);
+    second_->resize(900, 640);
+    QApplication::processEvents();
+    ASSERT_TRUE(second_->IsSidebarShown());
+    second_->SyncLayoutFrom(*first_, true);
+    QApplication::processEvents();
+    EXPECT_FALSE(second_->IsSidebarShown());
+    EXPECT_EQ(second_->size(), first_->size());
+    first_->ToggleSidebar();
+}
+
+TEST_F(WindowsTogetherTest, LinkedWindowsTurnTogetherUntilOneReadsItsFileAgain)
+{
+    const SyncGuid session = NewSessionGuid();
+    first_->AddSession({session, QString(), first_->SyncWindowId(), second_->SyncWindowId()});
+    CrystalSyncData init;
+    init.session = session;
+    init.sender = first_->SyncWindowId();
+    init.tag = CrystalSyncData::kInit;
+    first_->SendRecord(init);
+    ASSERT_TRUE(WaitFor([&] { return second_->HasSessions(); }));
+
+    // Turning one window turns the other; the echo rule keeps the turn from coming back.
+    first_->ViewAlongAxis(1, 1, 0, false);
+    ASSERT_TRUE(
+        WaitFor([&] { return OrientationOf(second_->GetStructure()) == OrientationOf(first_->GetStructure()); }));
+    ASSERT_NE(second_->KeptRecord(CrystalSyncData::kRotation), nullptr);
+    EXPECT_FALSE(second_->IsStale(*second_->KeptRecord(CrystalSyncData::kRotation)));
+    // Switched off, a window neither sends nor applies the orientation.
+    second_->SetSyncEnabled(false);
+    first_->ViewAlongAxis(0, 0, 1, false);
+    QApplication::processEvents();
+    EXPECT_NE(OrientationOf(second_->GetStructure()), OrientationOf(first_->GetStructure()));
+    second_->SetSyncEnabled(true);
+
+    // Reading its file again ends the window's links.
+    ASSERT_TRUE(first_->GetDocument()->OnOpenDocument(first_->GetDocument()->GetPathName()));
+    ASSERT_TRUE(WaitFor([&] { return !second_->HasSessions(); }));
+}
+
+TEST_F(WindowsTogetherTest, HandInputFollowsTheActiveWindow)
+{
+    auto owned = std::make_unique<CSyntheticHandTracker>();
+    CSyntheticHandTracker* tracker = owned.get();
+    InstallHandTracker(std::move(owned));
+    HandFrame frame;
+    frame.valid = true;
+    frame.openHands = 1;
+    frame.rotationProbability = 1;
+    tracker->Play(frame);
+    int played = 1;
+    for (CGraphicsWnd* active : {first_, second_}) {
+        CGraphicsWnd* other = active == first_ ? second_ : first_;
+        // What activating a window does, and deactivating the other (which leaves a listener not its own alone).
+        AddLeapListener(active->GetSafeHwnd());
+        RemoveLeapListener(other->GetSafeHwnd());
+        // A new listener measures from the frame it saw last.
+        tracker->Play(frame);
+        ++played;
+        ASSERT_TRUE(WaitFor([&] { return tracker->Played() == played; }));
+        const Matrix3x3 activeStart = OrientationOf(active->GetStructure());
+        const Matrix3x3 otherStart = OrientationOf(other->GetStructure());
+        frame.rotation[1] += 0.05f;
+        tracker->Play(frame);
+        ++played;
+        ASSERT_TRUE(WaitFor([&] { return tracker->Played() == played; }));
+        EXPECT_NE(OrientationOf(active->GetStructure()), activeStart);
+        EXPECT_EQ(OrientationOf(other->GetStructure()), otherStart);
+    }
+    // Switching the target back and forth while frames arrive neither waits for the tracker's thread nor frees a
+    // listener under its callback.
+    for (int i = 0; i < 40; ++i) {
+        frame.rotation[0] += 0.01f;
+        tracker->Play(frame);
+        ++played;
+        CGraphicsWnd* target = i % 2 ? first_ : second_;
+        AddLeapListener(target->GetSafeHwnd());
+        if (i % 5 == 0)
+            RemoveLeapListener(target->GetSafeHwnd());
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(WaitFor([&] { return tracker->Played() == played; }));
+}
+
+} // namespace
