@@ -5,7 +5,7 @@
 #include "core/linear_algebra.h"
 #include "core/log_feed.h"
 #include "dialogs/palette_window.h"
-#include "model/current_structure.h"
+#include "dialogs/window_structure.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_ui.h"
@@ -123,9 +123,7 @@ float CCalcAngle::ComputeAngle()
 {
     Vector3 u(edits_[0][0].GetValue(), edits_[0][1].GetValue(), edits_[0][2].GetValue());
     Vector3 w(edits_[1][0].GetValue(), edits_[1][1].GetValue(), edits_[1][2].GetValue());
-    const StructureRec* structure = TargetStructure();
-    if (!structure)
-        structure = GetCurrentStructure(nullptr);
+    const StructureRec* structure = WindowStructure(dynamic_cast<const CGraphicsWnd*>(Target()));
     const auto zero = [](const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; };
     float angle = -FLT_MAX;
     if (!zero(u) && !zero(w) && structure) {

@@ -6,7 +6,7 @@
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_exceptions.h"
 #include "dialogs/palette_window.h"
-#include "model/current_structure.h"
+#include "dialogs/window_structure.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
@@ -96,9 +96,7 @@ void CPlotRange::Refresh(bool reload)
 {
     CScopedFlag hold(refreshing_);
     if (reload && !initialising_) {
-        const StructureRec* structure = TargetStructure();
-        if (!structure)
-            structure = GetCurrentStructure(nullptr);
+        const StructureRec* structure = WindowStructure(dynamic_cast<const CGraphicsWnd*>(Target()));
         for (int axis = 0; structure && axis < 3; ++axis) {
             float minimum = structure->range[axis * 2];
             float maximum = structure->range[axis * 2 + 1];
@@ -309,7 +307,13 @@ void CPlotRange::SavePrefs()
 
 LRESULT CPlotRange::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == QNMsgQNEditUpdate || message == QNMsgQNEditUpdateAsync) {
+    // An edit tells of its change while it still holds its own guard, under which it takes no value; the check,
+    // which may set the minimum, runs once the edit is done.
+    if (message == QNMsgQNEditUpdate) {
+        PostMessage(QNMsgQNEditUpdateAsync, wParam, lParam);
+        return 1;
+    }
+    if (message == QNMsgQNEditUpdateAsync) {
         CheckMinMax();
         return 1;
     }

@@ -2,7 +2,7 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/layout_texts.h"
-#include "model/current_structure.h"
+#include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -70,7 +70,7 @@ CPlotScale::CPlotScale(CGraphicsWnd* window)
 
     held_->OnZoomChanged([this] { zoom_->setText(held_->ZoomText()); });
     held_->ScaleEdit().AttachView(edit_, this);
-    held_->Load(GetCurrentStructure(window));
+    held_->Load(WindowStructure(window));
     held_->Spinner().AttachView(spinner_);
     CUtils::FocusControl(this, edit_);
 }

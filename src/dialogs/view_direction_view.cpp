@@ -2,7 +2,7 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/layout_texts.h"
-#include "model/current_structure.h"
+#include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -96,7 +96,7 @@ CViewDirSimpleDlg::CViewDirSimpleDlg(CGraphicsWnd* window)
             UpdateLabels();
         });
 
-    held_->Load(GetCurrentStructure(window));
+    held_->Load(WindowStructure(window));
     held_->WatchAltKey([this] { UpdateLabels(); });
     UpdateLabels();
     CUtils::FocusControl(this, edits_[0]);
