@@ -10,6 +10,8 @@
 #include "render/lattice_plane.h"
 #include "window/graphics_wnd.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr LPARAM kSyncRotation = 0x726F7420; // 'rot '
@@ -57,8 +59,12 @@ CViewDirectionModel::~CViewDirectionModel()
 
 void CViewDirectionModel::Load(const StructureRec* structure)
 {
-    for (int i = 0; i < 3; ++i)
-        edits_[i].SetValue(structure ? structure->viewDirection[i] : (i == 2 ? 1.0f : 0.0f), true);
+    for (int i = 0; i < 3; ++i) {
+        const float component = structure ? structure->viewDirection[i] : (i == 2 ? 1.0f : 0.0f);
+        // A component rounded to nothing shows as 0, not -0.0.
+        const bool none = std::fabs(component) < 0.0005f;
+        edits_[i].SetValue(none ? 0.0f : component, true);
+    }
     latticeVector_ = !g_pPreferences || g_pPreferences->ViewDirLatticePlane.Get();
 }
 
