@@ -5,7 +5,9 @@
 #include "platform/messages/window_lookup.h"
 #include "platform/strings/string_table.h"
 #include "render/dpi_conversions.h"
+#include "ui/qn_help_button.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,7 +49,10 @@ void CToolTipDialog::SetControlId(QWidget* control, int id)
         control->setToolTip(toolTips_ ? GetToolTipText(id) : QString());
 }
 
-CQNDialog::CQNDialog() = default;
+CQNDialog::CQNDialog()
+{
+    OnCommand(CQNHelpButton::kControlId, [this](uint32_t) { OnCommandHelp(0); });
+}
 
 CQNDialog::~CQNDialog() = default;
 
@@ -182,6 +187,12 @@ void CQNDialog::OnDocWndModified(CWnd* window)
 
 LRESULT CQNDialog::OnMessage(uint32_t message, WPARAM, LPARAM lParam)
 {
+    if (message == kWmHelp)
+        return OnCommandHelp(0) ? 1 : 0;
+    if (message == kWmCommandHelp) {
+        OnCommandHelp(lParam);
+        return 1;
+    }
     struct Route {
         uint32_t sync, async;
         void (CQNDialog::*handler)(CWnd*);
@@ -233,4 +244,13 @@ void CQNDialogView::Refresh()
 {
     if (apply_)
         apply_->setEnabled(model_->ApplyEnabled());
+}
+
+void CQNDialogView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        model_->SendMessage(CContextHelpHelper::kWmHelp, 0, 0);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform_ui/commands/cmd_target.h"
+#include "ui/context_help.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -35,9 +36,10 @@ private:
 
 // The model of a dialog that edits the settings of one document window, its target: it follows the
 // activation and closing of document windows ("DocWndActive", "DocWndClosed", "DocWndInactive",
-// "DocWndModified"), keeps an Apply state, and applies through OK, which acts as the Apply button. It has no
-// widgets: CQNDialogView shows it.
-class CQNDialog : public CCmdWnd {
+// "DocWndModified"), keeps an Apply state, and applies through OK, which acts as the Apply button. F1 (WM_HELP),
+// the help request and its help button (CQNHelpButton) ask for its context help. It has no widgets:
+// CQNDialogView shows it.
+class CQNDialog : public CCmdWnd, public CContextHelpHelper {
 public:
     static constexpr int kIdOK = 1;
 
@@ -130,6 +132,10 @@ public:
     void SetControlId(QWidget* control, int id);
     // The model's Apply state (and, for a palette, whether it is on screen) shown.
     void Refresh();
+
+protected:
+    // F1 asks the model for context help.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CQNDialog* model_;

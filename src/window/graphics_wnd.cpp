@@ -2,6 +2,7 @@
 #include "app/hand_listener.h"
 #include "window/sibling_transfer.h"
 
+#include "app/command_filter.h"
 #include "app/doc_template.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
@@ -13,6 +14,7 @@
 #include "prefs/preferences.h"
 #include "ui/splitter_wnd.h"
 #include "ui/ui_exceptions.h"
+#include "window/command_group.h"
 #include "window/graphics_pane.h"
 #include "window/imaging_pane.h"
 #include "window/window_exceptions.h"
@@ -358,15 +360,33 @@ void CGraphicsWnd::SaveWindowState()
 bool CGraphicsWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
 {
     // The views first (the graphics pane, which asks its imaging pane, then the visible side panes), then the
-    // frame, then the toolbar. The toolbar hands every structure command it does not carry out itself back to
-    // this window, so it is offered only those: anything else would come straight back, for ever.
+    // registered command groups (dialogs and palettes), then the frame, then the toolbar. The toolbar hands every
+    // structure command it does not carry out itself back to this window, so it is offered only those: anything else
+    // would come straight back, for ever.
     if (graphicsPane_ && graphicsPane_->isVisible() && graphicsPane_->OnCmdMsg(id, code, cmdUI))
         return true;
     if (RouteToSidePanes(id, code, cmdUI))
         return true;
+    if (RouteToCommandGroup(id, code, cmdUI))
+        return true;
     if (CWinQNMainFrame::OnCmdMsg(id, code, cmdUI))
         return true;
     return toolbar_ && (code != kCommandCode || CWinQNToolbar::CarriesOut(id)) && toolbar_->OnCmdMsg(id, code, cmdUI);
+}
+
+bool CGraphicsWnd::RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI)
+{
+    CCommandGroup* group = FindCommandGroup(id);
+    if (!group)
+        return false;
+    if (code == kUpdateCode) {
+        if (cmdUI && !FilterCommandUI(cmdUI))
+            group->UpdateCommand(*this, *cmdUI);
+        return cmdUI != nullptr;
+    }
+    if (code == kCommandCode)
+        group->RunCommand(*this, id);
+    return code == kCommandCode || code == kQueryCode;
 }
 
 LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)

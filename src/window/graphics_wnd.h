@@ -201,6 +201,8 @@ private:
     // The side panes take the document that became active.
     void UpdateSidePanes();
     bool RouteToSidePanes(uint32_t id, int code, CCmdUI* cmdUI);
+    // The registered command group that owns `id` (window/command_group.h), after the product's filter.
+    bool RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI);
     // Row 0 the site browser, 1 the notes: shown alone on a hidden sidebar, hiding the sidebar when alone.
     void ToggleSidebarRow(int row);
     void ActivateFrame();

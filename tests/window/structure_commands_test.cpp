@@ -16,6 +16,7 @@
 #include "prefs/preferences.h"
 #include "render/render_state.h"
 #include "structure_window_fixture.h"
+#include "window/command_group.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
@@ -109,7 +110,7 @@ TEST_F(StructureCommandsTest, StatesFollowWhatTheWindowShows)
         {57643, false, false}, // undo and redo never
         {57644, false, false}, {57642, true, true}, {33869, true, true}, {33885, true, true},
         {33274, false, false}, // filtered out of the product
-        {33891, false, false}, // its dialog is not in this program
+        {33891, false, false}, // no dialog carries it out here
     };
     for (const StateCase& c : cases) {
         EXPECT_EQ(StateOf(crystal, c.id).enabled, c.crystal) << c.id;
@@ -135,6 +136,32 @@ TEST_F(StructureCommandsTest, StatesFollowWhatTheWindowShows)
     for (uint32_t id : {33681u, 33683u, 33869u, 57642u})
         EXPECT_FALSE(StateOf(crystal, id).enabled) << id;
     EXPECT_FALSE(ExecuteCommand(crystal, 33681));
+}
+
+// A module above the window (a dialog) registers a group: the window offers and runs the group's commands, after
+// the product's filter.
+TEST_F(StructureCommandsTest, RegisteredCommandGroupsAreAskedAfterTheProductFilter)
+{
+    class Group : public CCommandGroup {
+    public:
+        bool OwnsCommand(uint32_t id) const override { return id == 33891 || id == 33890; }
+        void UpdateCommand(CGraphicsWnd& window, CCmdUI& ui) override { ui.Enable(window.HasStructure()); }
+        void RunCommand(CGraphicsWnd&, uint32_t id) override { ran.push_back(id); }
+        std::vector<uint32_t> ran;
+    } group;
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    RegisterCommandGroup(&group);
+    EXPECT_TRUE(StateOf(frame, 33891).enabled);
+    EXPECT_FALSE(StateOf(frame, 33890).enabled); // not one of the product's commands
+    EXPECT_TRUE(ExecuteCommand(frame, 33891));
+    EXPECT_FALSE(ExecuteCommand(frame, 33890));
+    frame->SendMessage(WM_COMMAND, 33891, 0); // as a menu or accelerator sends it
+    EXPECT_EQ(group.ran, (std::vector<uint32_t>{33891, 33891}));
+    frame->SetActiveDocument(nullptr);
+    EXPECT_FALSE(StateOf(frame, 33891).enabled);
+    UnregisterCommandGroup(&group);
+    EXPECT_EQ(FindCommandGroup(33891), nullptr);
 }
 
 TEST_F(StructureCommandsTest, SidebarCommandsShowAndHideThePanesTheyCheck)

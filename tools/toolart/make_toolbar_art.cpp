@@ -1,6 +1,6 @@
 // Draws the toolbar's bitmaps into resources/bitmaps/<id>.png: one picture per tool image id (40 x 32 pixels,
-// transparent outside the drawing), the drop arrows (2006, 2007 for list buttons), the chevron (2009) and the
-// five frames of the zap (2015 to 2019). Run it again after changing a
+// transparent outside the drawing), the drop arrows (2006, 2007 for list buttons), the chevron (2009), the
+// dialogs' help button (2013) and the five frames of the zap (2015 to 2019). Run it again after changing a
 // picture; the PNG files are kept in the repository.
 #include <QDir>
 #include <QGuiApplication>
@@ -199,6 +199,21 @@ int main(int argc, char** argv)
         for (int x = row; x < 7 - row; ++x)
             listArrow.setPixel(x, row, qRgba(0, 0, 0, 255));
     ok = Save(listArrow, folder, 2007) && ok;
+
+    QImage help(20, 20, QImage::Format_ARGB32); // the help button: a question mark in a roundel
+    help.fill(Qt::transparent);
+    {
+        QPainter p(&help);
+        p.setRenderHint(QPainter::Antialiasing);
+        Roundel(p, QRectF(1.5, 1.5, 17, 17), kPane);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(13);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(1.5, 1.5, 17, 17), Qt::AlignCenter, QStringLiteral("?"));
+    }
+    ok = Save(help, folder, 2013) && ok;
 
     // The zap: a spark that flares and fades over five frames.
     for (int frame = 0; frame < 5; ++frame) {

@@ -1,5 +1,6 @@
 #include "app/win_qn_app.h"
 #include "core_ui/widget_services.h"
+#include "dialogs/install_dialogs.h"
 #include "window/structure_window_host.h"
 
 int main(int argc, char** argv)
@@ -7,5 +8,6 @@ int main(int argc, char** argv)
     CWinQNApp app(argc, argv);
     InstallWidgetServices();
     InstallStructureWindows();
+    InstallDialogs();
     return app.Run();
 }

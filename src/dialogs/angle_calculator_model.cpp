@@ -1,0 +1,203 @@
+#include "dialogs/angle_calculator_model.h"
+
+#include "core/app_messages.h"
+#include "core/format_string.h"
+#include "core/linear_algebra.h"
+#include "core/log_feed.h"
+#include "dialogs/palette_window.h"
+#include "dialogs/window_structure.h"
+#include "model/structure_rec.h"
+#include "platform/strings/string_table.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "prefs/preferences.h"
+#include "window/graphics_wnd.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace {
+
+constexpr uint32_t kNoAngleText = 1099;
+constexpr std::array<uint32_t, 3> kDirectionCaptions = {1092, 1093, 1094};
+constexpr std::array<uint32_t, 3> kNormalCaptions = {1095, 1096, 1097};
+// The log lines by kind: direction ^ direction, direction ^ normal, normal ^ direction, normal ^ normal.
+constexpr std::array<uint32_t, 4> kLogLines = {2900, 2901, 2902, 2903};
+
+struct Preset {
+    uint32_t command;
+    int vector;
+    Vector3 components;
+};
+constexpr std::array kPresets = {Preset{35370, 0, {1, 0, 0}}, Preset{35369, 0, {0, 1, 0}}, Preset{35368, 0, {0, 0, 1}},
+    Preset{35378, 1, {1, 0, 0}}, Preset{35377, 1, {0, 1, 0}}, Preset{35376, 1, {0, 0, 1}}};
+
+constexpr std::array<Vector3, 2> kStartVectors = {Vector3{1, 0, 0}, Vector3{0, 0, 1}};
+
+Matrix3x3 MatrixOf(const float values[9])
+{
+    Matrix3x3 m;
+    std::copy(values, values + 9, m.m);
+    return m;
+}
+
+} // namespace
+
+CCalcAngle::CCalcAngle()
+{
+    for (int v = 0; v < 2; ++v)
+        for (int c = 0; c < 3; ++c) {
+            CQNEdit<float>& edit = edits_[v][c];
+            edit.SetFormat(QStringLiteral("%0#.5f"));
+            edit.SetRange(-kLimit, kLimit);
+            edit.SetValue(kStartVectors[v][c], true);
+            edit.SetOptions(CQNEditBase::kTrimZeros);
+            edit.Link(this);
+        }
+    OnCommandRange(kFirstPresetCommand, kLastPresetCommand, [this](uint32_t id) { OnPresetCommand(id); });
+    OnUpdateRange(kFirstPresetCommand, kLastPresetCommand, [this](CCmdUI* ui) {
+        const bool plane = std::find(kLatticePlanePresets.begin(), kLatticePlanePresets.end(), ui->Id())
+            != kLatticePlanePresets.end();
+        const StructureRec* structure = TargetStructure();
+        ui->Enable(!plane || (structure && structure->showLatticePlane));
+    });
+}
+
+bool CCalcAngle::OnInitDialog(CWnd* parent)
+{
+    if (!CQNPalette::OnInitDialog(parent))
+        return false;
+    if (g_pPreferences) {
+        direction_[0] = g_pPreferences->CalAngleV0Lattice.Get();
+        direction_[1] = g_pPreferences->CalAngleV1Lattice.Get();
+    }
+    UpdateApplyButton(false);
+    return true;
+}
+
+StructureRec* CCalcAngle::TargetStructure() const
+{
+    const auto* window = dynamic_cast<const CGraphicsWnd*>(Target());
+    return window ? window->GetStructure() : nullptr;
+}
+
+void CCalcAngle::Changed()
+{
+    if (changed_)
+        changed_();
+}
+
+void CCalcAngle::SetDirection(int vector, bool direction)
+{
+    direction_[vector] = direction;
+    UpdateApplyButton(false);
+}
+
+QString CCalcAngle::Caption(int vector, int component) const
+{
+    return LoadResString(direction_[vector] ? kDirectionCaptions[component] : kNormalCaptions[component]);
+}
+
+void CCalcAngle::RefreshTarget()
+{
+    CQNPalette::RefreshTarget();
+    UpdateApplyButton(false);
+}
+
+void CCalcAngle::UpdateApplyButton(bool)
+{
+    if (refresh_.busy)
+        return;
+    {
+        GuardScope hold(refresh_);
+        enabled_ = Target() != nullptr;
+        if (!enabled_)
+            for (auto& vector : edits_)
+                for (CQNEdit<float>& edit : vector)
+                    edit.SetValue(0.0f, true);
+        ComputeAngle();
+    }
+    Changed();
+}
+
+float CCalcAngle::ComputeAngle()
+{
+    Vector3 u(edits_[0][0].GetValue(), edits_[0][1].GetValue(), edits_[0][2].GetValue());
+    Vector3 w(edits_[1][0].GetValue(), edits_[1][1].GetValue(), edits_[1][2].GetValue());
+    const StructureRec* structure = WindowStructure(dynamic_cast<const CGraphicsWnd*>(Target()));
+    const auto zero = [](const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; };
+    float angle = -FLT_MAX;
+    if (!zero(u) && !zero(w) && structure) {
+        const Matrix3x3 metric = MatrixOf(structure->metricTensor);
+        if (!direction_[0])
+            LatticePlaneNormal(metric, Vector3(u), u);
+        if (!direction_[1])
+            LatticePlaneNormal(metric, Vector3(w), w);
+        angle = AngleBetweenVectors(MatrixOf(structure->orientation), u, w);
+    }
+    if (angle == -FLT_MAX) {
+        result_ = LoadResString(kNoAngleText);
+        return 0.0f;
+    }
+    result_ = FormatString(QStringLiteral("%0#.5f°"), double(angle));
+    return angle;
+}
+
+void CCalcAngle::OnPresetCommand(uint32_t id)
+{
+    const StructureRec* structure = TargetStructure();
+    int vector = -1;
+    Vector3 components;
+    bool direction = true;
+    for (int v = 0; v < 2; ++v) {
+        if (id == kViewDirectionPresets[v] && structure) {
+            vector = v;
+            components = Vector3(structure->viewDirection[0], structure->viewDirection[1], structure->viewDirection[2]);
+        } else if (id == kLatticePlanePresets[v] && structure) {
+            vector = v;
+            components
+                = Vector3(structure->planeFaceNormal[0], structure->planeFaceNormal[1], structure->planeFaceNormal[2]);
+            direction = false;
+        }
+    }
+    for (const Preset& preset : kPresets)
+        if (preset.command == id) {
+            vector = preset.vector;
+            components = preset.components;
+        }
+    if (vector < 0)
+        return;
+    {
+        GuardScope hold(refresh_);
+        for (int c = 0; c < 3; ++c)
+            edits_[vector][c].SetValue(std::clamp(components[c], -kLimit, kLimit), true);
+        direction_[vector] = direction;
+    }
+    UpdateApplyButton(false);
+}
+
+void CCalcAngle::ApplyNow()
+{
+    const uint32_t line = kLogLines[(direction_[0] ? 0 : 2) + (direction_[1] ? 0 : 1)];
+    const float angle = ComputeAngle();
+    SendLogStringRes(line, double(edits_[0][0].GetValue()), double(edits_[0][1].GetValue()),
+        double(edits_[0][2].GetValue()), double(edits_[1][0].GetValue()), double(edits_[1][1].GetValue()),
+        double(edits_[1][2].GetValue()), double(angle));
+    Changed();
+}
+
+void CCalcAngle::SavePrefs()
+{
+    if (!g_pPreferences)
+        return;
+    g_pPreferences->CalAngleWinRect.Set(PlacementToPref(placement_));
+    g_pPreferences->CalAngleWinVisible.Set(IsVisible());
+}
+
+LRESULT CCalcAngle::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == QNMsgQNEditUpdate || message == QNMsgQNEditUpdateAsync) {
+        UpdateApplyButton(false);
+        return 1;
+    }
+    return CQNPalette::OnMessage(message, wParam, lParam);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The angle calculator palette, without widgets: the angle between two crystallographic vectors of the active
+// structure, each a lattice direction [u v w] or the normal of a lattice plane (h k l), shown with five
+// decimals; OK writes the angle to the log. One palette serves every structure window.
+#include "ui/qn_edit.h"
+#include "ui/qn_palette.h"
+
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+struct StructureRec;
+
+class CCalcAngle : public CQNPalette {
+public:
+    static constexpr uint32_t kCommand = 33968;
+    static constexpr uint32_t kTemplateId = 5560;
+    // Per vector (first, second): the component edits, their captions, the two kind radios and the preset button.
+    static constexpr std::array<std::array<int, 3>, 2> kEdits = {{{2307, 2308, 2309}, {2313, 2314, 2315}}};
+    static constexpr std::array<std::array<int, 3>, 2> kCaptions = {{{2301, 2302, 2303}, {2304, 2305, 2306}}};
+    static constexpr std::array<int, 2> kDirectionRadios = {2312, 2318};
+    static constexpr std::array<int, 2> kNormalRadios = {2310, 2316};
+    static constexpr std::array<int, 2> kPresetButtons = {2311, 2317};
+    static constexpr std::array<int, 2> kPresetMenus = {136, 137};
+    static constexpr int kResult = 2300;
+    static constexpr uint32_t kFirstPresetCommand = 35368;
+    static constexpr uint32_t kLastPresetCommand = 35383;
+    // Per vector: the structure's view direction and its lattice plane's normal.
+    static constexpr std::array<uint32_t, 2> kViewDirectionPresets = {35374, 35382};
+    static constexpr std::array<uint32_t, 2> kLatticePlanePresets = {35375, 35383};
+    static constexpr float kLimit = 1000.0f;
+
+    CCalcAngle();
+
+    bool OnInitDialog(CWnd* parent = nullptr) override;
+    void RefreshTarget() override;
+    // Reads the target, shows its captions and computes the angle.
+    void UpdateApplyButton(bool fromDocument) override;
+    // OK: the angle goes to the log.
+    void ApplyNow() override;
+    void SavePrefs() override;
+
+    // Runs `changed` whenever what the palette shows changed.
+    void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+    void SetPlacement(const QRect& rect) { placement_ = rect; }
+
+    CQNEdit<float>& Edit(int vector, int component) { return edits_[vector][component]; }
+    bool IsDirection(int vector) const { return direction_[vector]; }
+    void SetDirection(int vector, bool direction);
+    bool IsEnabled() const { return enabled_; }
+    const QString& ResultText() const { return result_; }
+    // "U", "V", "W" for a direction, "h", "k", "l" for a plane normal.
+    QString Caption(int vector, int component) const;
+
+    // Computes and shows the angle in degrees; 0 (shown as "---") when either vector has no length.
+    float ComputeAngle();
+    // A preset of the menus: the vector takes it and the angle is computed again.
+    void OnPresetCommand(uint32_t id);
+
+protected:
+    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    StructureRec* TargetStructure() const;
+    void Changed();
+
+    std::array<std::array<CQNEdit<float>, 3>, 2> edits_;
+    std::array<bool, 2> direction_{true, true};
+    bool enabled_ = false;
+    QString result_;
+    Guard refresh_;
+    QRect placement_;
+    std::function<void()> changed_;
+};

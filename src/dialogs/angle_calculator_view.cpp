@@ -1,0 +1,116 @@
+#include "dialogs/angle_calculator_view.h"
+
+#include "dialogs/command_menu_button.h"
+#include "dialogs/layout_texts.h"
+#include "prefs/preferences.h"
+#include "ui/report_guard.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h.
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kFirstVectorFrame = 1, // then the second vector's
+    kDirectionCaption = 3,
+    kNormalCaption = 4,
+    kPresetsCaption = 5,
+    kAngleCaption = 6,
+};
+
+QString Text(uint32_t n)
+{
+    return LayoutText(CCalcAngle::kTemplateId, n);
+}
+
+QPointer<CCalcAngleView> gCalcAngle;
+
+} // namespace
+
+CCalcAngleView* CCalcAngleView::Instance()
+{
+    return gCalcAngle;
+}
+
+CCalcAngleView* CCalcAngleView::ShowPalette()
+{
+    const CRect stored = g_pPreferences ? g_pPreferences->CalAngleWinRect.Get() : CRect();
+    return ShowPaletteWindow<CCalcAngleView, CCalcAngle>(gCalcAngle, stored);
+}
+
+CCalcAngleView::CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mainWindow)
+    : CPaletteWindow(std::move(palette), mainWindow)
+{
+    setWindowTitle(Text(kTitle));
+    auto* content = new QVBoxLayout;
+    for (int v = 0; v < 2; ++v) {
+        auto* frame = new QGroupBox(Text(kFirstVectorFrame + uint32_t(v)), this);
+        auto* grid = new QGridLayout(frame);
+        for (int c = 0; c < 3; ++c) {
+            captions_[v][c] = new QLabel(frame);
+            edits_[v][c] = new QLineEdit(frame);
+            SetControlId(edits_[v][c], CCalcAngle::kEdits[v][c]);
+            grid->addWidget(captions_[v][c], 0, c);
+            grid->addWidget(edits_[v][c], 1, c);
+            owned_->Edit(v, c).AttachView(edits_[v][c], this);
+        }
+        directionRadios_[v] = new QRadioButton(Text(kDirectionCaption), frame);
+        normalRadios_[v] = new QRadioButton(Text(kNormalCaption), frame);
+        SetControlId(directionRadios_[v], CCalcAngle::kDirectionRadios[v]);
+        SetControlId(normalRadios_[v], CCalcAngle::kNormalRadios[v]);
+        auto* kind = new QButtonGroup(frame);
+        kind->addButton(directionRadios_[v]);
+        kind->addButton(normalRadios_[v]);
+        grid->addWidget(directionRadios_[v], 2, 0, 1, 2);
+        grid->addWidget(normalRadios_[v], 3, 0, 1, 2);
+        for (QRadioButton* radio : {directionRadios_[v], normalRadios_[v]})
+            connect(radio, &QRadioButton::clicked, this,
+                [this, v] { RunReported([&] { owned_->SetDirection(v, directionRadios_[v]->isChecked()); }); });
+        const uint32_t first = v == 0 ? 35370u : 35378u;
+        presets_[v] = MakeCommandMenuButton(this,
+            {first, first - 1, first - 2, CCalcAngle::kViewDirectionPresets[v], CCalcAngle::kLatticePlanePresets[v]},
+            owned_);
+        presets_[v]->setText(Text(kPresetsCaption));
+        SetControlId(presets_[v], CCalcAngle::kPresetButtons[v]);
+        grid->addWidget(presets_[v], 2, 2, 2, 1);
+        content->addWidget(frame);
+    }
+    auto* resultRow = new QHBoxLayout;
+    resultRow->addWidget(new QLabel(Text(kAngleCaption), this));
+    result_ = new QLabel(this);
+    SetControlId(result_, CCalcAngle::kResult);
+    resultRow->addWidget(result_, 1);
+    content->addLayout(resultRow);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(0, content);
+
+    owned_->OnChanged([this] { ShowModel(); });
+    ShowModel();
+}
+
+void CCalcAngleView::ShowModel()
+{
+    const bool enabled = owned_->IsEnabled();
+    for (int v = 0; v < 2; ++v) {
+        for (int c = 0; c < 3; ++c) {
+            captions_[v][c]->setText(owned_->Caption(v, c));
+            edits_[v][c]->setEnabled(enabled);
+        }
+        directionRadios_[v]->setEnabled(enabled);
+        normalRadios_[v]->setEnabled(enabled);
+        directionRadios_[v]->setChecked(owned_->IsDirection(v));
+        normalRadios_[v]->setChecked(!owned_->IsDirection(v));
+    }
+    result_->setEnabled(enabled);
+    result_->setText(owned_->ResultText());
+    if (ApplyButton())
+        ApplyButton()->setEnabled(enabled);
+}

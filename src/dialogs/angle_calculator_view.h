@@ -1,0 +1,41 @@
+#pragma once
+
+// The angle calculator palette's window: the thin face of CCalcAngle, one for the whole program, made on first
+// use.
+#include "dialogs/angle_calculator_model.h"
+#include "dialogs/palette_window.h"
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QToolButton;
+
+class CCalcAngleView : public CPaletteWindow<CCalcAngle> {
+public:
+    CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mainWindow);
+
+    // Shows the single palette at its stored place, making it on first use.
+    static CCalcAngleView* ShowPalette();
+    // The palette once made, else null.
+    static CCalcAngleView* Instance();
+
+    QLineEdit* Edit(int vector, int component) const { return edits_[vector][component]; }
+    QLabel* Caption(int vector, int component) const { return captions_[vector][component]; }
+    QRadioButton* DirectionRadio(int vector) const { return directionRadios_[vector]; }
+    QRadioButton* NormalRadio(int vector) const { return normalRadios_[vector]; }
+    QToolButton* PresetButton(int vector) const { return presets_[vector]; }
+    QLabel* Result() const { return result_; }
+
+private:
+    // The controls take what the palette shows.
+    void ShowModel();
+
+    std::array<std::array<QLineEdit*, 3>, 2> edits_{};
+    std::array<std::array<QLabel*, 3>, 2> captions_{};
+    std::array<QRadioButton*, 2> directionRadios_{};
+    std::array<QRadioButton*, 2> normalRadios_{};
+    std::array<QToolButton*, 2> presets_{};
+    QLabel* result_ = nullptr;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+// What the structure dialogs and palettes tell the user.
+#include "core/core_exceptions.h"
+
+// The picture was made smaller than asked so that the window fits the screen.
+QN_DECLARE_EXCEPTION(CQNXPlotSizeAdjusted, CQNXGraphicsWnd, 23183);
+// A range whose minimum exceeds its maximum.
+QN_DECLARE_EXCEPTION(CQNXDataOutOfRange, CQNXGraphicsWnd, 23162);

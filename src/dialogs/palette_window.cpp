@@ -1,0 +1,15 @@
+#include "dialogs/palette_window.h"
+
+CRect PlacementToPref(const QRect& rect)
+{
+    if (rect.isEmpty())
+        return CRect();
+    return CRect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
+}
+
+QRect PlacementFromPref(const CRect& rect)
+{
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return QRect();
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}

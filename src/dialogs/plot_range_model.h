@@ -1,0 +1,111 @@
+#pragma once
+
+// The plot range palette, without widgets: for x, y and z the smallest and largest fractional coordinate of the
+// box in which the active crystal is generated, the one-click changes of the box, the count of the atoms it
+// holds and the cells along each axis; a change applies on Apply, or at once with live update. One palette
+// serves every structure window and follows the active one.
+#include "ui/qn_edit.h"
+#include "ui/qn_palette.h"
+#include "ui/qn_spinner.h"
+
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+struct StructureRec;
+
+class CPlotRange : public CQNPalette {
+public:
+    static constexpr uint32_t kCommand = 33890;
+    static constexpr uint32_t kTemplateId = 5730;
+    // The edits and spinners of x minimum, x maximum, y minimum, y maximum, z minimum, z maximum.
+    static constexpr std::array<int, 6> kEdits = {4813, 4807, 4815, 4809, 4817, 4811};
+    static constexpr std::array<int, 6> kSpinners = {4814, 4808, 4816, 4810, 4818, 4812};
+    static constexpr std::array<int, 3> kCellCountButtons = {4822, 4823, 4824};
+    static constexpr std::array<int, 3> kCellCountMenus = {144, 145, 146};
+    static constexpr int kExpandCell = 4801;
+    static constexpr int kContractCell = 4819;
+    static constexpr int kExpandTenth = 4805;
+    static constexpr int kContractTenth = 4804;
+    static constexpr int kResetRange = 4820;
+    static constexpr int kOneCell = 4821;
+    static constexpr int kAutoScale = 4803;
+    static constexpr int kLiveUpdate = 4806;
+    static constexpr int kAtomCount = 4802;
+    // The range commands of the cell-count menus, x, y, z in each group of three: maximum + 1, centred on 0.5,
+    // 0 to 1, minimum 0.
+    static constexpr uint32_t kFirstRangeCommand = 35768;
+    static constexpr uint32_t kLastRangeCommand = 35779;
+    static constexpr float kMinimum = -1.0f;
+    static constexpr float kMaximum = 1000000.0f;
+    static constexpr int kSpinnerSteps = 10000010;
+
+    CPlotRange();
+    ~CPlotRange() override;
+
+    bool OnInitDialog(CWnd* parent = nullptr) override;
+    bool ApplyToDocument() override;
+    void EnableApply(bool pending, bool forced) override;
+    void RefreshTarget() override;
+    // The full refresh of the controls from the target.
+    void UpdateApplyButton(bool fromDocument) override;
+    void SavePrefs() override;
+    bool WantsImmediateApply() const override { return liveUpdate_; }
+
+    // Runs `changed` whenever what the palette shows changed.
+    void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
+    CQNEdit<float>& Edit(int index) { return edits_[index]; }
+    CQNSpinner<float>& Spinner(int index) { return spinners_[index]; }
+    float Minimum(int axis) const { return edits_[axis * 2].GetValue(); }
+    float Maximum(int axis) const { return edits_[axis * 2 + 1].GetValue(); }
+    bool IsEnabled() const { return enabled_; }
+    const QString& AtomCountText() const { return atomCount_; }
+    const QString& CellCountText(int axis) const { return cellCounts_[axis]; }
+    bool AutoScale() const { return autoScale_; }
+    bool LiveUpdate() const { return liveUpdate_; }
+    // Where the palette stands on screen, kept by SavePrefs.
+    void SetPlacement(const QRect& rect) { placement_ = rect; }
+
+    // The controls: the buttons 4801, 4819, 4805, 4804, 4820, 4821 and the check boxes 4803 and 4806.
+    void OnButton(int control);
+    void SetAutoScale(bool on);
+    void SetLiveUpdate(bool on);
+    // A range command of the cell-count menus.
+    void OnRangeCommand(uint32_t id);
+    // A minimum or maximum was entered: a minimum above its maximum is taken back to the maximum with a message.
+    void CheckMinMax();
+    // What the palette shows, from the target; with `reload` the target's range is read first, moved by whole
+    // cells so that each minimum lies in [0, 1].
+    void Refresh(bool reload);
+    // Writes an axis's pair; a negative minimum moves the pair up by whole cells.
+    void SetRangePair(int axis, float minimum, float maximum);
+    // Grows (or shrinks) each axis by `step`: a fraction of the shortest cell edge below 1, else half cells.
+    void ExpandContract(float step, bool expand);
+
+protected:
+    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    StructureRec* TargetStructure() const;
+    void CountAtoms(const StructureRec* structure);
+    void UpdateCellCounts();
+    void Changed();
+
+    std::array<CQNEdit<float>, 6> edits_;
+    std::array<CQNSpinner<float>, 6> spinners_;
+    std::array<QString, 3> cellCounts_;
+    QString atomCount_;
+    bool enabled_ = false;
+    bool autoScale_ = false;
+    bool liveUpdate_ = false;
+    bool initialising_ = true;
+    bool checkingMinMax_ = false;
+    bool writingPair_ = false;
+    bool refreshing_ = false;
+    Guard apply_;
+    QRect placement_;
+    std::function<void()> changed_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+// The plot range palette's window: the thin face of CPlotRange, one for the whole program, made on first use.
+#include "dialogs/palette_window.h"
+#include "dialogs/plot_range_model.h"
+
+#include <array>
+#include <map>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+
+class CPlotRangeView : public CPaletteWindow<CPlotRange> {
+public:
+    CPlotRangeView(std::unique_ptr<CPlotRange> palette, QWidget* mainWindow);
+
+    // Shows the single palette at its stored place, making it on first use.
+    static CPlotRangeView* ShowPalette();
+    // The palette once made, else null.
+    static CPlotRangeView* Instance();
+
+    QLineEdit* Edit(int index) const { return edits_[index]; }
+    QScrollBar* Spinner(int index) const { return spinners_[index]; }
+    QToolButton* CellCountButton(int axis) const { return cellCounts_[axis]; }
+    QPushButton* Button(int control) const;
+    QCheckBox* AutoScaleBox() const { return autoScale_; }
+    QCheckBox* LiveUpdateBox() const { return liveUpdate_; }
+    QLabel* AtomCount() const { return atomCount_; }
+
+private:
+    // The controls take what the palette shows.
+    void ShowModel();
+
+    std::array<QLineEdit*, 6> edits_{};
+    std::array<QScrollBar*, 6> spinners_{};
+    std::array<QToolButton*, 3> cellCounts_{};
+    std::map<int, QPushButton*> buttons_;
+    QCheckBox* autoScale_ = nullptr;
+    QCheckBox* liveUpdate_ = nullptr;
+    QLabel* atomCount_ = nullptr;
+};

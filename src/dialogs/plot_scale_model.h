@@ -1,0 +1,53 @@
+#pragma once
+
+// What the plot scale dialog shows and applies, without widgets: the scale in pixels per Angstrom in its edit
+// and spinner, the zoom against the scale the dialog opened with, and the new scale on OK.
+#include "platform/messages/window.h"
+#include "ui/qn_edit.h"
+#include "ui/qn_spinner.h"
+
+#include <QString>
+
+#include <functional>
+
+class CGraphicsWnd;
+struct StructureRec;
+
+class CPlotScaleModel : public CWnd {
+public:
+    static constexpr uint32_t kCommand = 33891;
+    static constexpr uint32_t kTemplateId = 5740;
+    static constexpr int kScaleEdit = 4900;
+    static constexpr int kZoomLabel = 4901;
+    static constexpr int kSpinner = 4902;
+    static constexpr float kMinScale = 0.01f;
+    static constexpr float kMaxScale = 10000.0f;
+    static constexpr int kSpinnerSteps = 100000;
+
+    CPlotScaleModel();
+
+    // Takes the structure's scale as the starting scale and shows it.
+    void Load(const StructureRec* structure);
+    // Runs `changed` whenever the zoom text changes with the scale.
+    void OnZoomChanged(std::function<void()> changed) { zoomChanged_ = std::move(changed); }
+
+    CQNEdit<float>& ScaleEdit() { return edit_; }
+    CQNSpinner<float>& Spinner() { return spinner_; }
+    float StartScale() const { return startScale_; }
+    // The scale as a percentage of the starting scale ("200%"); empty while the structure has no scale yet.
+    QString ZoomText() const;
+
+    // OK's check: the scale is a number within 0.01 to 10000 (the edit reports anything else).
+    bool Validate();
+    // A changed scale goes to the window's structure and the window redraws; an unchanged one does nothing.
+    // Returns whether the scale changed.
+    bool Apply(CGraphicsWnd& window);
+
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CQNEdit<float> edit_;
+    CQNSpinner<float> spinner_;
+    float startScale_ = 0;
+    std::function<void()> zoomChanged_;
+};

@@ -1,0 +1,115 @@
+#include "dialogs/plot_size_view.h"
+
+#include "core_ui/control_utils.h"
+#include "dialogs/layout_texts.h"
+#include "platform/strings/string_table.h"
+#include "ui/report_guard.h"
+#include "window/graphics_pane.h"
+#include "window/graphics_wnd.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h.
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kWidthLabel = 1,
+    kHeightLabel = 2,
+    kApplyToAllCaption = 3,
+    kCancelCaption = 4,
+    kOkCaption = 5,
+};
+
+QString Text(TextNumber n)
+{
+    return LayoutText(CPlotSizeModel::kTemplateId, n);
+}
+
+QSize PictureSize(const CGraphicsWnd* window)
+{
+    if (!window || !window->GetGraphicsPane())
+        return {};
+    const CQNRect rect = window->GetGraphicsPane()->GetImageRect();
+    return {rect.IntForm().Width, rect.IntForm().Height};
+}
+
+} // namespace
+
+CPlotSize::CPlotSize(CGraphicsWnd* window)
+    : CToolTipDialog(window)
+    , window_(window)
+{
+    setWindowTitle(Text(kTitle));
+    width_ = new QLineEdit(this);
+    height_ = new QLineEdit(this);
+    widthUnits_ = new CIDCombo<QNTypes::Units>(this);
+    heightUnits_ = new CIDCombo<QNTypes::Units>(this);
+    applyToAll_ = new QCheckBox(Text(kApplyToAllCaption), this);
+    note_ = new QLabel(LoadResString(CPlotSizeModel::kNoteText), this);
+    note_->setWordWrap(true);
+    SetControlId(width_, CPlotSizeModel::kWidthEdit);
+    SetControlId(widthUnits_, CPlotSizeModel::kWidthUnits);
+    SetControlId(applyToAll_, CPlotSizeModel::kApplyToAll);
+    SetControlId(height_, CPlotSizeModel::kHeightEdit);
+    SetControlId(heightUnits_, CPlotSizeModel::kHeightUnits);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(Text(kWidthLabel), this), 0, 0);
+    grid->addWidget(width_, 0, 1);
+    grid->addWidget(widthUnits_, 0, 2);
+    grid->addWidget(new QLabel(Text(kHeightLabel), this), 1, 0);
+    grid->addWidget(height_, 1, 1);
+    grid->addWidget(heightUnits_, 1, 2);
+    grid->addWidget(applyToAll_, 2, 0, 1, 3);
+    grid->addWidget(note_, 3, 0, 1, 3);
+    cancel_ = new QPushButton(Text(kCancelCaption), this);
+    ok_ = new QPushButton(Text(kOkCaption), this);
+    ok_->setDefault(true);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel_);
+    buttons->addWidget(ok_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize virtualScreen = screen ? screen->virtualGeometry().size() : QSize();
+    const float dpiX = window ? float(window->logicalDpiX()) : 96.0f;
+    const float dpiY = window ? float(window->logicalDpiY()) : 96.0f;
+    held_->WidthEdit().AttachView(width_, this);
+    held_->HeightEdit().AttachView(height_, this);
+    held_->Load(PictureSize(window), virtualScreen, dpiX, dpiY);
+    widthUnits_->AddItems(PlotSizeUnitItems());
+    heightUnits_->AddItems(PlotSizeUnitItems());
+    widthUnits_->SelectID(held_->WidthUnits());
+    heightUnits_->SelectID(held_->HeightUnits());
+    applyToAll_->setChecked(held_->ApplyToAll());
+    // Connected once the dialog shows the model, so that only the user's choices change the units.
+    for (CIDCombo<QNTypes::Units>* combo : {widthUnits_, heightUnits_})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] {
+            RunReported([&] { held_->ChangeUnits(widthUnits_->GetSelectedID(), heightUnits_->GetSelectedID()); });
+        });
+    connect(applyToAll_, &QCheckBox::toggled, this, [this](bool on) { held_->SetApplyToAll(on); });
+    CUtils::FocusControl(this, width_);
+}
+
+void CPlotSize::accept()
+{
+    QDialog::accept();
+    RunReported([&] {
+        if (window_)
+            held_->Apply(*window_);
+    });
+}

@@ -1,0 +1,141 @@
+#include "dialogs/view_direction_view.h"
+
+#include "core_ui/control_utils.h"
+#include "dialogs/layout_texts.h"
+#include "dialogs/window_structure.h"
+#include "ui/report_guard.h"
+#include "window/graphics_wnd.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h.
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kDirectionFrame = 1,
+    kIndicesLabel = 2,
+    kTypeLabel = 3,
+    kLatticeVectorCaption = 4,
+    kPlaneNormalCaption = 5,
+    kPresetFrame = 6,
+    kCancelCaption = 7,
+    kOkCaption = 8,
+};
+
+QString Text(TextNumber n)
+{
+    return LayoutText(CViewDirectionModel::kTemplateId, n);
+}
+
+bool AltHeld()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+} // namespace
+
+CViewDirSimpleDlg::CViewDirSimpleDlg(CGraphicsWnd* window)
+    : CToolTipDialog(window)
+    , window_(window)
+{
+    setWindowTitle(Text(kTitle));
+
+    auto* direction = new QGroupBox(Text(kDirectionFrame), this);
+    auto* grid = new QGridLayout(direction);
+    grid->addWidget(new QLabel(Text(kIndicesLabel), direction), 1, 0);
+    for (int i = 0; i < 3; ++i) {
+        labels_[i] = new QLabel(direction);
+        edits_[i] = new QLineEdit(direction);
+        grid->addWidget(labels_[i], 0, i + 1);
+        grid->addWidget(edits_[i], 1, i + 1);
+        held_->IndexEdit(i).AttachView(edits_[i], this);
+    }
+    grid->addWidget(new QLabel(Text(kTypeLabel), direction), 2, 0);
+    latticeVector_ = new QRadioButton(Text(kLatticeVectorCaption), direction);
+    planeNormal_ = new QRadioButton(Text(kPlaneNormalCaption), direction);
+    grid->addWidget(latticeVector_, 2, 1, 1, 3);
+    grid->addWidget(planeNormal_, 3, 1, 1, 3);
+
+    auto* presetFrame = new QGroupBox(Text(kPresetFrame), this);
+    auto* presetRow = new QHBoxLayout(presetFrame);
+    for (int i = 0; i < 4; ++i) {
+        presets_[i] = new QPushButton(presetFrame);
+        presets_[i]->setAutoDefault(false);
+        presetRow->addWidget(presets_[i]);
+        const int id = CViewDirectionModel::kPresetButtons[i];
+        connect(presets_[i], &QPushButton::clicked, this, [this, id] { RunReported([&] { OnPreset(id); }); });
+    }
+
+    cancel_ = new QPushButton(Text(kCancelCaption), this);
+    ok_ = new QPushButton(Text(kOkCaption), this);
+    ok_->setDefault(true);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel_);
+    buttons->addWidget(ok_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(direction);
+    layout->addWidget(presetFrame);
+    layout->addLayout(buttons);
+
+    for (QRadioButton* radio : {latticeVector_, planeNormal_})
+        connect(radio, &QRadioButton::clicked, this, [this] {
+            held_->SetLatticeVector(latticeVector_->isChecked());
+            UpdateLabels();
+        });
+
+    held_->Load(WindowStructure(window));
+    held_->WatchAltKey([this] { UpdateLabels(); });
+    UpdateLabels();
+    CUtils::FocusControl(this, edits_[0]);
+}
+
+void CViewDirSimpleDlg::UpdateLabels()
+{
+    for (int i = 0; i < 4; ++i)
+        presets_[i]->setText(held_->PresetCaption(CViewDirectionModel::kPresetButtons[i]));
+    for (int i = 0; i < 3; ++i)
+        labels_[i]->setText(held_->IndexLabel(i));
+    latticeVector_->setChecked(held_->IsLatticeVector());
+    planeNormal_->setChecked(!held_->IsLatticeVector());
+    // The presets' tips follow Alt as their captions do.
+    auto tip = [this](QWidget* control, int id) {
+        control->setToolTip(ToolTipsEnabled() ? CViewDirectionModel::ToolTipText(id, held_->AltDown()) : QString());
+    };
+    for (int i = 0; i < 3; ++i)
+        tip(edits_[i], CViewDirectionModel::kIndexEdits[i]);
+    for (int i = 0; i < 4; ++i)
+        tip(presets_[i], CViewDirectionModel::kPresetButtons[i]);
+    tip(latticeVector_, CViewDirectionModel::kLatticeVectorRadio);
+    tip(planeNormal_, CViewDirectionModel::kPlaneNormalRadio);
+}
+
+void CViewDirSimpleDlg::OnPreset(int button)
+{
+    held_->ChoosePreset(button, AltHeld());
+    UpdateLabels();
+    accept();
+}
+
+void CViewDirSimpleDlg::accept()
+{
+    RunReported([&] {
+        if (!held_->Validate())
+            return;
+        QDialog::accept();
+        if (window_)
+            held_->Apply(*window_);
+    });
+}

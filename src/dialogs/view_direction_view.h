@@ -1,0 +1,48 @@
+#pragma once
+
+// The "Set View Direction" dialog: the thin face of CViewDirectionModel. OK (or a preset button, which applies in
+// one click) turns the structure of the window it was opened from; Cancel changes nothing.
+#include "dialogs/model_holder.h"
+#include "dialogs/view_direction_model.h"
+#include "ui/qn_dialog.h"
+
+#include <array>
+
+class CGraphicsWnd;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class CViewDirSimpleDlg : private CModelHolder<CViewDirectionModel>, public CToolTipDialog {
+public:
+    explicit CViewDirSimpleDlg(CGraphicsWnd* window);
+
+    uint32_t GetTemplateID() const override { return CViewDirectionModel::kTemplateId; }
+    CViewDirectionModel& Model() { return *held_; }
+
+    QLineEdit* IndexEdit(int index) const { return edits_[index]; }
+    QLabel* IndexLabel(int index) const { return labels_[index]; }
+    QRadioButton* LatticeVectorRadio() const { return latticeVector_; }
+    QRadioButton* PlaneNormalRadio() const { return planeNormal_; }
+    QPushButton* PresetButton(int index) const { return presets_[index]; }
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* CancelButton() const { return cancel_; }
+
+    // OK: a refused direction keeps the dialog open; otherwise the dialog closes and then the view turns.
+    void accept() override;
+
+private:
+    // Captions of the presets and index labels, the kind radios and the tips, as the model says.
+    void UpdateLabels();
+    void OnPreset(int button);
+
+    CGraphicsWnd* window_;
+    std::array<QLineEdit*, 3> edits_{};
+    std::array<QLabel*, 3> labels_{};
+    QRadioButton* latticeVector_ = nullptr;
+    QRadioButton* planeNormal_ = nullptr;
+    std::array<QPushButton*, 4> presets_{};
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};

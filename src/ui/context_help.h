@@ -1,0 +1,26 @@
+#pragma once
+
+// Context help of a dialog: F1 and the framework's help request ask the dialog which help command stands for
+// it, and that command goes to the main window as a menu command (where the help viewer answers it).
+#include "platform/messages/message_types.h"
+
+#include <cstdint>
+
+class CContextHelpHelper {
+public:
+    // F1 in a dialog (WM_HELP) and the help request sent for it (WM_COMMANDHELP).
+    static constexpr uint32_t kWmHelp = 0x0053;
+    static constexpr uint32_t kWmCommandHelp = 0x0365;
+    // The dialog's own help command (ID_HELP), which F1 sends to the dialog.
+    static constexpr uint32_t kHelpCommand = 57670;
+    // The program's help (ID_DEFAULT_HELP).
+    static constexpr uint32_t kDefaultHelpCommand = 57671;
+    // A help command of -1: no help.
+    static constexpr uint32_t kNoHelp = 0xFFFFFFFFu;
+
+    virtual ~CContextHelpHelper();
+
+    virtual uint32_t GetHelpCommand(LPARAM context) const;
+    // Posts the help command for `context` to the main window as a menu command; false for no help.
+    bool OnCommandHelp(LPARAM context) const;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+// Runs a structure window's command as a menu does, through the window's routing; while the modal dialog it
+// opens runs, `act` gets the dialog (and may close it); a dialog still open afterwards is cancelled. Returns
+// whether the dialog opened.
+#include "platform_ui/commands/cmd_target.h"
+#include "window/graphics_wnd.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+
+template <typename Dialog> bool RunCommandWithDialog(CGraphicsWnd* frame, uint32_t id, std::function<void(Dialog&)> act)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        opened = true;
+        act(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    ExecuteCommand(frame, id);
+    return opened;
+}

@@ -1,0 +1,216 @@
+// The view direction dialog: its presets, captions and tips, the refusal of a direction without length, and the
+// dialog opened from a structure window's menu command turning that window's structure.
+#include "dialogs/view_direction_model.h"
+#include "dialogs/view_direction_view.h"
+#include "modal_dialog_runner.h"
+#include "model/structure_rec.h"
+#include "platform/strings/string_table.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "prefs/preferences.h"
+#include "window/structure_window_fixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Model = CViewDirectionModel;
+
+bool Same(const Vector3& a, const Vector3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Whether the structure now looks along `direction` (a fractional direction, as the view direction is kept).
+bool LooksAlong(const StructureRec* s, const Vector3& direction)
+{
+    const Vector3 d(s->viewDirection[0], s->viewDirection[1], s->viewDirection[2]);
+    const float ld = d.Length();
+    const float lw = direction.Length();
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(d[i] / ld - direction[i] / lw) > 1e-4f)
+            return false;
+    return true;
+}
+
+void PressAlt(QWidget* widget, bool down)
+{
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Alt, down ? Qt::AltModifier : Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    QApplication::processEvents();
+}
+
+TEST(ViewDirectionModel, PresetsGiveTheirDirectionKindAndUpVector)
+{
+    struct Case {
+        int button;
+        bool alt;
+        Vector3 direction;
+        bool latticeVector;
+        Vector3 up;
+    };
+    const Case cases[] = {
+        {6515, false, {1, 0, 0}, true, {0, 0, 1}},
+        {6516, false, {0, 1, 0}, true, {0, 0, 1}},
+        {6517, false, {0, 0, 1}, true, {0, 1, 0}},
+        {6518, false, {1, 1, 1}, true, {0, 0, 1}},
+        {6515, true, {1, 0, 0}, false, {0, 0, 1}},
+        {6516, true, {0, 1, 0}, false, {0, 0, 1}},
+        {6517, true, {0, 0, 1}, false, {0, 1, 0}},
+        {6518, true, {1, 1, 1}, false, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        Model model;
+        model.SetLatticeVector(!c.latticeVector);
+        model.ChoosePreset(c.button, c.alt);
+        EXPECT_TRUE(Same(model.Direction(), c.direction)) << c.button << " alt " << c.alt;
+        EXPECT_EQ(model.IsLatticeVector(), c.latticeVector) << c.button << " alt " << c.alt;
+        EXPECT_TRUE(Same(model.Up(), c.up)) << c.button << " alt " << c.alt;
+    }
+}
+
+TEST(ViewDirectionModel, IndicesShowThreeDecimalsWithoutTrailingZeros)
+{
+    StructureRec structure;
+    structure.viewDirection[0] = 0.5f;
+    structure.viewDirection[1] = -2.25f;
+    structure.viewDirection[2] = 1.0f;
+    Model model;
+    model.Load(&structure);
+    EXPECT_EQ(model.IndexEdit(0).GetWindowText(), ".5");
+    EXPECT_EQ(model.IndexEdit(1).GetWindowText(), "-2.25");
+    EXPECT_EQ(model.IndexEdit(2).GetWindowText(), "1.0");
+    structure.viewDirection[0] = 0;
+    model.Load(&structure);
+    EXPECT_EQ(model.IndexEdit(0).GetWindowText(), "0");
+    // Indices beyond 100000 are not taken.
+    EXPECT_FALSE(model.IndexEdit(0).SetValue(100001.0f));
+}
+
+TEST(ViewDirectionModel, LabelsAndTipsSayWhatEachControlMeans)
+{
+    Model model;
+    model.SetLatticeVector(true);
+    EXPECT_EQ(model.IndexLabel(0) + model.IndexLabel(1) + model.IndexLabel(2), "UVW");
+    model.SetLatticeVector(false);
+    EXPECT_EQ(model.IndexLabel(0) + model.IndexLabel(1) + model.IndexLabel(2), "hkl");
+    EXPECT_EQ(Model::ToolTipText(6521, false), "U or h coefficient");
+    EXPECT_EQ(Model::ToolTipText(6517, false), "View along the crystallographic z axis, [001]");
+    EXPECT_EQ(Model::ToolTipText(6517, true), "View along normal to lattice plane (001)");
+    EXPECT_EQ(Model::ToolTipText(6521, true), "U or h coefficient");
+    // Each kind radio's tip names its own kind.
+    EXPECT_EQ(Model::ToolTipText(Model::kLatticeVectorRadio, false), "Specify a lattice vector");
+    EXPECT_EQ(Model::ToolTipText(Model::kPlaneNormalRadio, false), "Specify a plane normal");
+}
+
+class ViewDirectionDialogTest : public StructureWindowFixture { };
+
+TEST_F(ViewDirectionDialogTest, TheMenuCommandOpensTheDialogAndAPresetTurnsTheWindow)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    CCmdUI state(Model::kCommand);
+    ASSERT_FALSE(AskCommandFilter(&state));
+    state.DoUpdate(frame_, true);
+    EXPECT_TRUE(state.Enabled());
+
+    const bool opened = RunCommandWithDialog<CViewDirSimpleDlg>(frame_, Model::kCommand, [](CViewDirSimpleDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), LoadResString(589000));
+        EXPECT_EQ(dialog.windowTitle(), "Set View Direction");
+        EXPECT_EQ(dialog.PresetButton(0)->text(), "a");
+        dialog.PresetButton(0)->click(); // a: along [100], applied at once
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(LooksAlong(s, {1, 0, 0}));
+
+    // Without a structure the command is not offered.
+    frame_->SetActiveDocument(nullptr);
+    CCmdUI none(Model::kCommand);
+    none.DoUpdate(frame_, true);
+    EXPECT_FALSE(none.Enabled());
+}
+
+TEST_F(ViewDirectionDialogTest, OkTurnsAlongTheTypedIndicesAndCancelLeavesTheView)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    const std::vector<float> before(s->orientation, s->orientation + 9);
+    g_pPreferences->ViewDirLatticePlane.Set(false);
+    {
+        CViewDirSimpleDlg dialog(frame_);
+        dialog.show();
+        EXPECT_TRUE(dialog.PlaneNormalRadio()->isChecked());
+        dialog.IndexEdit(0)->setText("7");
+        emit dialog.IndexEdit(0)->textEdited("7");
+        dialog.CancelButton()->click();
+    }
+    EXPECT_EQ(std::vector<float>(s->orientation, s->orientation + 9), before);
+    EXPECT_FALSE(g_pPreferences->ViewDirLatticePlane.Get()); // the dialog only reads it
+    g_pPreferences->ViewDirLatticePlane.Set(true);
+
+    CViewDirSimpleDlg dialog(frame_);
+    dialog.show();
+    EXPECT_TRUE(dialog.LatticeVectorRadio()->isChecked());
+    EXPECT_EQ(dialog.IndexLabel(0)->text(), "U");
+    for (int i = 0; i < 3; ++i) {
+        const QString text = i == 1 ? "1" : "0";
+        dialog.IndexEdit(i)->setText(text);
+        emit dialog.IndexEdit(i)->textEdited(text);
+    }
+    dialog.OkButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(LooksAlong(s, {0, 1, 0}));
+}
+
+TEST_F(ViewDirectionDialogTest, AZeroDirectionIsRefusedAndTheViewStays)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    const std::vector<float> before(s->orientation, s->orientation + 9);
+    CViewDirSimpleDlg dialog(frame_);
+    dialog.show();
+    for (int i = 0; i < 3; ++i) {
+        dialog.IndexEdit(i)->setText("0");
+        emit dialog.IndexEdit(i)->textEdited("0");
+    }
+    dialog.OkButton()->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(std::vector<float>(s->orientation, s->orientation + 9), before);
+    for (float v : s->orientation)
+        EXPECT_TRUE(std::isfinite(v));
+    // The indices are back at [0 0 1], ready for another try.
+    EXPECT_EQ(dialog.IndexEdit(2)->text(), "1.0");
+    EXPECT_TRUE(Same(dialog.Model().Direction(), {0, 0, 1}));
+}
+
+TEST_F(ViewDirectionDialogTest, AltRelabelsThePresetsWhileItIsHeld)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CViewDirSimpleDlg dialog(frame_);
+    dialog.show();
+    PressAlt(&dialog, true);
+    EXPECT_TRUE(dialog.Model().AltDown());
+    EXPECT_EQ(dialog.PresetButton(0)->text(), "N(100)");
+    EXPECT_EQ(dialog.PresetButton(3)->text(), "N(111)");
+    EXPECT_EQ(dialog.PresetButton(2)->toolTip(), "View along normal to lattice plane (001)");
+    PressAlt(&dialog, false);
+    EXPECT_EQ(dialog.PresetButton(0)->text(), "a");
+    EXPECT_EQ(dialog.PresetButton(3)->text(), "[111]");
+    EXPECT_EQ(dialog.PresetButton(2)->toolTip(), "View along the crystallographic z axis, [001]");
+    // Switching the kind relabels the indices and keeps the numbers.
+    const QString first = dialog.IndexEdit(0)->text();
+    dialog.PlaneNormalRadio()->click();
+    EXPECT_EQ(dialog.IndexLabel(0)->text(), "h");
+    EXPECT_EQ(dialog.IndexEdit(0)->text(), first);
+}
+
+} // namespace

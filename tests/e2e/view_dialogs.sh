@@ -1,0 +1,99 @@
+# The View menu's dialogs as a user meets them: Set View Direction... opens under its own title, a lattice vector
+# typed in and OK turn the picture, Set Scale... with a smaller scale makes the model smaller, and Cancel in either
+# leaves the picture as it was.
+# Arguments: the build's bin folder.
+LUMENIC_BIN="$1"
+source "$(dirname "$0")/e2e_lib.sh"
+
+e2e_start examples/Rutile.qndf
+window="$(e2e_wait_window '^Rutile$')"
+
+# Grabs the window into NAME.png once the picture has stopped changing (the same over three seconds of grabs).
+settled() {
+  local name="$1" same=0 tries=0
+  e2e_grab "$window" "$E2E_WORK/$name.png"
+  while [ $same -lt 6 ] && [ $tries -lt 80 ]; do
+    sleep 0.5
+    e2e_grab "$window" "$E2E_WORK/$name.next.png"
+    if [ "$(e2e_differing "$E2E_WORK/$name.png" "$E2E_WORK/$name.next.png")" = 0 ]; then
+      same=$((same + 1))
+    else
+      same=0
+      mv "$E2E_WORK/$name.next.png" "$E2E_WORK/$name.png"
+    fi
+    tries=$((tries + 1))
+  done
+  [ $same -ge 6 ] || e2e_fail "the picture did not settle for $name"
+}
+# Pixels in which two settled pictures differ inside the model area.
+changed() {
+  e2e_changed_in "$1" "$2" center 50%x40%+0+0
+}
+model_pixels() {
+  e2e_field "$(e2e_stats "$E2E_WORK/$1.png" 0.2 0.25 0.6 0.5)" other
+}
+# Waits until no window titled like the pattern is shown.
+wait_gone() {
+  local tries=0
+  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+    [ $tries -lt 150 ] || e2e_fail "the window '$1' stayed open"
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+}
+# Opens a View menu item by its mnemonic keys and waits for its dialog, titled like the pattern, to take the keys.
+open_from_view_menu() {
+  local pattern="$1" dialog
+  shift
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --window "$window" alt+v
+  xdotool key "$@"
+  dialog="$(e2e_wait_window "$pattern")"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+}
+
+settled start
+
+# Set View Direction... (its title is the dialog's string-table title), then Cancel: the picture stays.
+open_from_view_menu '^Set View Direction$' v
+xdotool key Escape
+wait_gone '^Set View Direction$'
+settled cancelled
+[ "$(changed start cancelled)" -lt 50 ] || e2e_fail "Cancel in Set View Direction changed the picture"
+
+# The lattice vector [1 0 0] and OK: the picture turns.
+open_from_view_menu '^Set View Direction$' v
+
+xdotool type 1
+xdotool key Tab
+xdotool type 0
+xdotool key Tab
+xdotool type 0
+xdotool key Return
+wait_gone '^Set View Direction$'
+settled turned
+turned="$(changed start turned)"
+echo "viewing along [100]: $turned pixels differ"
+[ "$turned" -ge 200 ] || e2e_fail "OK in Set View Direction did not turn the picture"
+
+# Set Scale... (the second item of the menu with mnemonic S) with a smaller scale: the model takes fewer pixels.
+open_from_view_menu '^Set Plot Scale$' s s Return
+
+xdotool type 10
+xdotool key Return
+wait_gone '^Set Plot Scale$'
+settled smaller
+before="$(model_pixels turned)"
+after="$(model_pixels smaller)"
+echo "model pixels at the old scale $before, at the smaller scale $after"
+[ "$after" -lt "$before" ] || e2e_fail "a smaller scale did not make the model smaller"
+
+# Set Scale... and Cancel: the picture stays.
+open_from_view_menu '^Set Plot Scale$' s s Return
+
+xdotool type 90
+xdotool key Escape
+wait_gone '^Set Plot Scale$'
+settled scale_cancelled
+[ "$(changed smaller scale_cancelled)" -lt 50 ] || e2e_fail "Cancel in Set Plot Scale changed the picture"
+echo "view direction and scale dialogs act on the picture; Cancel leaves it"
