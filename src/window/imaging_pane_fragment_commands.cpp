@@ -206,10 +206,10 @@ void CImagingPane::OnMoleculesInUnitCell()
     if (!structure)
         return;
     CStructureSnapshot before(*structure);
-    const bool shown = RestoringOnFailure(*this, before, [structure] { return ShowMoleculesInUnitCell(structure); });
+    RestoringOnFailure(*this, before, [structure] { return ShowMoleculesInUnitCell(structure); });
     NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
     ModelChanged(true);
     SendSelectionChanged();
-    if (shown)
-        OnCmdMsg(kCmdFitToWindow, CCmdTarget::kCommandCode, nullptr);
+    // The structure was rebuilt either way, a reload included: the view fits what is shown now.
+    OnCmdMsg(kCmdFitToWindow, CCmdTarget::kCommandCode, nullptr);
 }
