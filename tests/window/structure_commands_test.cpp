@@ -137,6 +137,21 @@ TEST_F(StructureCommandsTest, StatesFollowWhatTheWindowShows)
     EXPECT_FALSE(ExecuteCommand(crystal, 33681));
 }
 
+// A document its window no longer shows outlives the window: closing it later must not reach the window.
+TEST_F(StructureCommandsTest, ADocumentForgetsTheWindowThatWasDeleted)
+{
+    CGraphicsWnd* crystal = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(crystal, nullptr);
+    CWinQNDoc* document = crystal->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    crystal->SetActiveDocument(nullptr);
+    delete crystal;
+    EXPECT_EQ(document->GetFrame(), nullptr);
+    CloseAllDocuments();
+    for (CQNDocTemplate* docTemplate : DocTemplates())
+        EXPECT_TRUE(docTemplate->Documents().empty());
+}
+
 TEST_F(StructureCommandsTest, SidebarCommandsShowAndHideThePanesTheyCheck)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
