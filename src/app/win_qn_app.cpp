@@ -215,7 +215,7 @@ bool CWinQNApp::InitInstance()
 bool CWinQNApp::RunStartup()
 {
     if (!CQNApp::InitInstance())
-        throw CQNXAppInit(kExceptionFatal, 0, __LINE__);
+        throw CQNXAppInit(kExceptionFatal, 0, 218);
     CStartupServices& services = StartupServices();
     const bool registration = IsRegistrationRun();
     // A second start hands its command line to the running instance and ends. When the running instance
@@ -227,7 +227,7 @@ bool CWinQNApp::RunStartup()
                 "lumenic: a path on the command line is too long to hand over to the running "
                 "instance (at most %d characters)\n",
                 CQNCommandLineInfo::kSlotUnits - 1);
-            throw CQNXNoNewApp(kExceptionMessage, ENAMETOOLONG, __LINE__);
+            throw CQNXNoNewApp(kExceptionMessage, ENAMETOOLONG, 230);
         }
         const int error = services.HandOverCommandLine(*block);
         if (error == 0) {
@@ -237,7 +237,7 @@ bool CWinQNApp::RunStartup()
         if (attempt >= 2) {
             std::fprintf(
                 stderr, "lumenic: the running instance did not take the command line: %s\n", std::strerror(error));
-            throw CQNXNoNewApp(kExceptionMessage, error, __LINE__);
+            throw CQNXNoNewApp(kExceptionMessage, error, 240);
         }
     }
     services.InstallPreferenceLink();
@@ -252,7 +252,7 @@ bool CWinQNApp::RunStartup()
     services.InitialiseGlobals(registration || gConsoleMode);
     if (!gConsoleMode && !registration) {
         if (!CreateMainFrame())
-            throw CQNXAppInit(kExceptionFatal, 0, __LINE__);
+            throw CQNXAppInit(kExceptionFatal, 0, 255);
         if (!ProcessShellCommand(CommandLineInfo()))
             return false;
         // Command lines that other instances handed over meanwhile waited for the main window.
