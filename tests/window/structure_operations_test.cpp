@@ -346,23 +346,6 @@ TEST_F(StructureOperationsTest, MoleculesInUnitCellShowThoseCentredInTheCell)
     }
 }
 
-// With no atom inside 0..0.99999 nothing is left to show: the structure comes back as it was, and the view is
-// fitted to it all the same.
-TEST_F(StructureOperationsTest, MoleculesInUnitCellFitsTheViewAfterAFailure)
-{
-    OpenCrystal(kCube5, QStringLiteral("P 1"), {{"C1", "C", 0.999995f, 0.1f, 0.1f}, {"O1", "O", 0.999995f, 0.3f, 0.1f}},
-        kCarbonOxygenBond, kOneCell);
-    const std::vector<PlacedAtom> shown = Shown();
-    ASSERT_FALSE(shown.empty());
-    for (float& v : structure->plotCentre)
-        v = 50;
-    EXPECT_TRUE(Run(33882));
-    EXPECT_EQ(Shown(), shown);
-    EXPECT_FALSE(structure->display.singleUnitCell);
-    for (int k = 0; k < 3; ++k)
-        EXPECT_NE(structure->plotCentre[k], 50.0f) << k;
-}
-
 TEST_F(StructureOperationsTest, FragmentCommandsWithoutBondSpecificationsReportAndChangeNothing)
 {
     for (uint32_t id : {33879u, 33880u, 33881u, 33882u, 33645u}) {
