@@ -1,8 +1,10 @@
 // The whole rebuild of a crystal (symmetry expansion, view coordinates, coordination, plot range with its atom
 // regeneration and bond search, polyhedra, extent) on spinel blocks of about 10,000, 100,000 and 1,000,000 atoms. The
 // baseline, measured in the same run, copies an atom array of the same size: items per second of the rebuild
-// against it tell the cost per atom, and the three sizes tell whether that cost stays flat.
+// against it tell the cost per atom, and the three sizes tell whether that cost stays flat. The first rebuild of
+// a process is measured against the warm ones in the same run.
 #include "core/linear_algebra.h"
+#include "model/bulk_memory.h"
 #include "model/plot_range.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
@@ -12,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -108,6 +112,40 @@ void BM_PlotStructure(benchmark::State& state)
     state.counters["visible"] = visible;
 }
 
+// Seconds of one rebuild of a new structure of `cells`; the structure is made and destroyed untimed.
+double TimeOneRebuild(float cells)
+{
+    auto s = std::make_unique<StructureRec>();
+    BuildSpinel(*s, cells);
+    const auto start = std::chrono::steady_clock::now();
+    PlotStructure(s.get(), QStringLiteral("bench"), false, true, false, true, false);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    s.reset();
+    return elapsed.count();
+}
+
+// The first rebuild of a large crystal in a process against the ones after it. The blocks kept for reuse are
+// given back before each round, so that its first rebuild takes its memory fresh from the system as in a new
+// process. Reported: the first, the fastest of the warm ones after it, and first / warm.
+void BM_PlotStructureFirstAndWarm(benchmark::State& state)
+{
+    const float cells = static_cast<float>(CellsFor(state.range(0)));
+    constexpr int kWarmRebuilds = 3;
+    double first = 0;
+    double warm = 0;
+    for (auto _ : state) {
+        TrimBulkMemory();
+        first = TimeOneRebuild(cells);
+        warm = TimeOneRebuild(cells);
+        for (int i = 1; i < kWarmRebuilds; ++i)
+            warm = std::min(warm, TimeOneRebuild(cells));
+        state.SetIterationTime(first);
+    }
+    state.counters["first_s"] = first;
+    state.counters["warm_s"] = warm;
+    state.counters["first_over_warm"] = first / warm;
+}
+
 // Growing the range from one cell: the atom regeneration, carried states, visibility, bonds and extent.
 void BM_SetPlotRange(benchmark::State& state)
 {
@@ -130,6 +168,7 @@ void BM_SetPlotRange(benchmark::State& state)
 BENCHMARK(BM_Baseline_CopyAtoms)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandSymmetry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotStructure)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotStructureFirstAndWarm)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetPlotRange)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,7 +7,7 @@ LUMENIC_PACKAGES=(
   libirrlicht-dev libgtest-dev libgmock-dev libbenchmark-dev gemmi-dev
   libgif-dev file
   fonts-liberation2 fonts-dejavu-core xvfb xauth locales xdotool imagemagick
-  xdg-utils shared-mime-info libfile-mimeinfo-perl
+  xdg-utils shared-mime-info libfile-mimeinfo-perl strace
   qt6-multimedia-dev
   libjpeg62-turbo-dev ffmpeg
   libxml2-utils opencollada-tools assimp-utils admesh
@@ -50,14 +50,11 @@ lumenic_build() {
   if [ -n "${CI:-}" ] || [ "${LUMENIC_WERROR:-}" = ON ]; then
     options+=(-DLUMENIC_WERROR=ON)
   fi
+  if [ -n "${LUMENIC_SANITIZE:-}" ]; then
+    options+=("-DLUMENIC_SANITIZE=$LUMENIC_SANITIZE")
+  fi
   if [ ! -f "$dir/build.ninja" ]; then
-    if [ -n "${LUMENIC_SANITIZE:-}" ]; then
-      cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" \
-        -DCMAKE_CXX_FLAGS="-fsanitize=$LUMENIC_SANITIZE -fno-omit-frame-pointer" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$LUMENIC_SANITIZE"
-    else
-      cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
-    fi
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
   elif [ ${#options[@]} -gt 0 ]; then
     cmake -S . -B "$dir" "${options[@]}" >/dev/null
   fi

@@ -45,7 +45,7 @@ bool OpenPicture(const QString& path)
     StructureRec* structure = document ? document->GetStructure() : nullptr;
     if (!structure || !frame->HasStructure()) {
         // Nothing could take the picture: the user hears why nothing happened.
-        CQNXNoWindowForPicture(kExceptionMessage, 0, __LINE__, qUtf16Printable(path)).ReportException();
+        CQNXNoWindowForPicture(kExceptionMessage, 0, 48, qUtf16Printable(path)).ReportException();
         return false;
     }
     OwnedCacheObject picture = LoadBackgroundPicture(path);
@@ -63,14 +63,14 @@ int CountDatasets(const QString& path, int& type)
     if (type == 0 || type == 57)
         type = DetectCrystalFileType(path, true);
     if (type == 0)
-        throw CQNXFileUnsupportedType(kExceptionMessage, 0, __LINE__, qUtf16Printable(path));
+        throw CQNXFileUnsupportedType(kExceptionMessage, 0, 66, qUtf16Printable(path));
     CProgress<int> scanning(4184u, 0, 0, 100);
     std::unique_ptr<CQNFile> file = type >= 1 && type <= 7 ? CreateCrystalFile(type) : nullptr;
     if (!file)
-        throw CQNXFileNotCreated(kExceptionMessage, 0, __LINE__);
+        throw CQNXFileNotCreated(kExceptionMessage, 0, 70);
     const int count = file->GetStructureCountOfFile(path);
     if (count <= 0)
-        throw CQNXFileNoDatasets(kExceptionMessage, 0, __LINE__, qUtf16Printable(path));
+        throw CQNXFileNoDatasets(kExceptionMessage, 0, 73, qUtf16Printable(path));
     return count;
 }
 

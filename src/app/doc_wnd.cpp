@@ -24,6 +24,11 @@ CQNDocWnd::~CQNDocWnd()
     if (CWinQNDoc* document = std::exchange(document_, nullptr))
         if (CQNDocTemplate* owner = document->GetDocTemplate())
             owner->CloseDocument(document);
+    // A document this window no longer shows may still name it; it must not reach the window once it is gone.
+    for (CQNDocTemplate* docTemplate : DocTemplates())
+        for (const auto& document : docTemplate->Documents())
+            if (document->GetFrame() == this)
+                document->SetFrame(nullptr);
     DestroyWindow();
 }
 

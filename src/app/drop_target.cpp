@@ -212,8 +212,7 @@ bool CWinQNMFDrop::BeginDrop(QWidget* window, std::list<QString>& list)
     if (list.size() > static_cast<size_t>(kManyFiles)) {
         CQNApp* app = CQNApp::Instance();
         if (app ? !app->AskOpenManyFiles(static_cast<int>(list.size()))
-                : !CQNXFileLotsOfFiles(kExceptionQuestion, 0, __LINE__, static_cast<int32_t>(list.size()))
-                       .ReportException())
+                : !CQNXFileLotsOfFiles(kExceptionQuestion, 0, 215, static_cast<int32_t>(list.size())).ReportException())
             return false;
     }
     return CQNDropTarget::BeginDrop(window, list);

@@ -173,7 +173,7 @@ void CWinQNMainFrame::TileWindows()
     const QRect area = GetDesktopRectInset();
     const TileGrid grid = ComputeTileGrid(static_cast<int>(frames.size()), area);
     if (grid.cell.width() < kMinTileCell || grid.cell.height() < kMinTileCell) {
-        CQNXCantTileWindows(kExceptionMessage, 0, __LINE__).ReportException();
+        CQNXCantTileWindows(kExceptionMessage, 0, 145).ReportException();
         return;
     }
     for (size_t k = 0; k < frames.size(); ++k) {

@@ -107,14 +107,14 @@ bool CQNApp::InitInstance()
 {
     services_->InstallExceptionHandler();
     if (!services_->CheckOsVersion())
-        throw CQNXWrongOSVersion(kExceptionFatal, 0, __LINE__);
+        throw CQNXWrongOSVersion(kExceptionFatal, 0, 109);
     if (!services_->ReadVersionInfo(productName_, legalText_, versionText_, &packedVersion_))
-        throw CQNXNoVersionInfo(kExceptionFatal, 0, __LINE__);
+        throw CQNXNoVersionInfo(kExceptionFatal, 0, 111);
     services_->StartGdiPlus();
     services_->InstallPreviewCodec();
     services_->RegisterStatusThread();
     if (!services_->CreateQueryMutex())
-        throw CQNXNoAppMutex(kExceptionFatal, 0, __LINE__);
+        throw CQNXNoAppMutex(kExceptionFatal, 0, 116);
 
     commandLineInfo_ = std::make_unique<CQNCommandLineInfo>(&docTypes_);
     commandLineInfo_->ParseCommandLine(arguments_);
@@ -292,7 +292,7 @@ bool CQNApp::AllowsNewWindow() const
 
 bool CQNApp::AskOpenManyFiles(int count)
 {
-    CQNXFileLotsOfFiles question(kExceptionQuestion, 0, __LINE__, static_cast<int32_t>(count));
+    CQNXFileLotsOfFiles question(kExceptionQuestion, 0, 293, static_cast<int32_t>(count));
     return question.ReportException();
 }
 

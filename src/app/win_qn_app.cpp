@@ -272,7 +272,7 @@ bool CWinQNApp::InitInstance()
 bool CWinQNApp::RunStartup()
 {
     if (!CQNApp::InitInstance())
-        throw CQNXAppInit(kExceptionFatal, 0, __LINE__);
+        throw CQNXAppInit(kExceptionFatal, 0, 218);
     CStartupServices& services = StartupServices();
     const bool registration = IsRegistrationRun();
     // A second start hands its command line to the running instance and ends. When the running instance
@@ -284,7 +284,7 @@ bool CWinQNApp::RunStartup()
                 "lumenic: a path on the command line is too long to hand over to the running "
                 "instance (at most %d characters)\n",
                 CQNCommandLineInfo::kSlotUnits - 1);
-            throw CQNXNoNewApp(kExceptionMessage, ENAMETOOLONG, __LINE__);
+            throw CQNXNoNewApp(kExceptionMessage, ENAMETOOLONG, 230);
         }
         const int error = services.HandOverCommandLine(*block);
         if (error == 0) {
@@ -294,7 +294,7 @@ bool CWinQNApp::RunStartup()
         if (attempt >= 2) {
             std::fprintf(
                 stderr, "lumenic: the running instance did not take the command line: %s\n", std::strerror(error));
-            throw CQNXNoNewApp(kExceptionMessage, error, __LINE__);
+            throw CQNXNoNewApp(kExceptionMessage, error, 240);
         }
     }
     services.InstallPreferenceLink();
@@ -313,7 +313,7 @@ bool CWinQNApp::RunStartup()
         // Every structure window's Minerals menu lists these.
         BuildExamplesMenu();
         if (!CreateMainFrame())
-            throw CQNXAppInit(kExceptionFatal, 0, __LINE__);
+            throw CQNXAppInit(kExceptionFatal, 0, 255);
         CheckHandTracker();
         if (!ProcessShellCommand(CommandLineInfo()))
             return false;

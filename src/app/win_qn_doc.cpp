@@ -63,7 +63,7 @@ bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
     if (type == 0)
         type = DetectCrystalFileType(path, true);
     if (type == 0) {
-        CQNXFileUnsupportedType(kExceptionMessage, 0, __LINE__, qUtf16Printable(path)).ReportException();
+        CQNXFileUnsupportedType(kExceptionMessage, 0, 65, qUtf16Printable(path)).ReportException();
         return false;
     }
     return LoadFile(type, path, dataset);
@@ -80,7 +80,7 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
     }
     auto* reader = dynamic_cast<CQNCrystalFile*>(file);
     if (!reader) {
-        CQNXFileNotCreated(kExceptionMessage, 0, __LINE__).ReportException();
+        CQNXFileNotCreated(kExceptionMessage, 0, 82).ReportException();
         return false;
     }
     bool done = false;

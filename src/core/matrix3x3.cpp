@@ -127,7 +127,7 @@ void Invert3x3(const Matrix3x3& source, Matrix3x3& output)
     const Adjugate a = MakeAdjugate(source);
     if (!(std::fabs(static_cast<double>(a.det)) > 0.0)) {
         output = Matrix3x3::Identity();
-        throw CQNXInvalidMatrix(kExceptionMessage, 0, __LINE__);
+        throw CQNXInvalidMatrix(kExceptionMessage, 0, 130);
     }
     output = ScaleAdjugate(a);
 }
@@ -138,7 +138,7 @@ void Invert3x3Checked(const Matrix3x3& source, Matrix3x3& output)
     const float det
         = (m[4] * m[8] - m[5] * m[7]) * m[0] - (m[3] * m[8] - m[6] * m[5]) * m[1] + (m[3] * m[7] - m[6] * m[4]) * m[2];
     if (det == 0.0f)
-        throw CQNXInvalidMatrix(kExceptionMessage, 0, __LINE__);
+        throw CQNXInvalidMatrix(kExceptionMessage, 0, 141);
     output = Invert3x3OrIdentity(source);
 }
 

@@ -29,7 +29,7 @@ CStdioReadFile::CStdioReadFile(const QString& path)
     // Non-blocking so that a FIFO in place of a file cannot hang the open; reads are ordinary afterwards.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        ThrowOpenFailure(path, errno, __LINE__);
+        ThrowOpenFailure(path, errno, 32);
     struct stat info { };
     int error = 0;
     if (::fstat(fd, &info) != 0)
@@ -40,14 +40,14 @@ CStdioReadFile::CStdioReadFile(const QString& path)
         error = EINVAL;
     if (error != 0) {
         ::close(fd);
-        ThrowOpenFailure(path, error, __LINE__);
+        ThrowOpenFailure(path, error, 43);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     stream_ = ::fdopen(fd, "rb");
     if (!stream_) {
         const int error = errno;
         ::close(fd);
-        ThrowOpenFailure(path, error, __LINE__);
+        ThrowOpenFailure(path, error, 50);
     }
 }
 

@@ -199,7 +199,7 @@ void CQNCOLLADAFile::WriteModel(StructureRec* structure)
     } catch (CFileException* failure) {
         // A short document is no document: the old file stays and the user is told why.
         errno = failure->SystemError();
-        throw CQNXMFC(failure, kExceptionMessage, __LINE__, true);
+        throw CQNXMFC(failure, kExceptionMessage, 202, true);
     }
 }
 

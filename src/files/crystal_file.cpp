@@ -300,6 +300,7 @@ void CQNCrystalFile::WriteContents(void*)
     if (!IsOpen() || !WriteSource())
         throw CQNXFileNotOpen(kExceptionMessage, 0, kLineWriteNotOpen);
     const StructureRec& s = *WriteSource();
+    RefuseUnreadableCoordinates(s);
     WriteHeader(s.isMolecule ? kMagicMolecule : kMagicCrystal);
 
     WriteShading(*this, s);

@@ -15,6 +15,26 @@ bool CNotSupportedException::GetErrorMessage(QString& message) const
     return true;
 }
 
+namespace {
+
+// The folder's own entry must reach the disk too, or after a power cut the folder may still name the old file
+// (or none). 0, or the error; a file system that cannot sync a folder (EINVAL) has nothing to sync.
+int SyncFolderOf(const QByteArray& name)
+{
+    const int slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".")
+        : slash == 0                    ? QByteArrayLiteral("/")
+                                        : name.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int reason = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return reason;
+}
+
+} // namespace
+
 CFile::CFile() = default;
 
 CFile::~CFile()
@@ -243,12 +263,15 @@ void CFile::Close()
     fd_ = -1;
     const QString path = std::exchange(path_, QString());
     if (!replacement_.isEmpty()) {
-        if (reason == 0 && ::rename(replacement_.constData(), QFile::encodeName(path).constData()) != 0)
+        const QByteArray name = QFile::encodeName(path);
+        if (reason == 0 && ::rename(replacement_.constData(), name.constData()) != 0)
             reason = errno;
-        if (reason == 0)
+        if (reason == 0) {
             replacement_.clear();
-        else
+            reason = SyncFolderOf(name);
+        } else {
             DiscardReplacement();
+        }
     }
     if (reason != 0)
         throw new CFileException(path, reason);

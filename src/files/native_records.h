@@ -67,6 +67,9 @@ inline constexpr uint32_t kVIEW = FourCC("VIEW");
 inline constexpr uint32_t kPRVW = FourCC("PRVW");
 
 // ---- Structure ----
+// A document must open again, and the readers refuse a coordinate that is not finite or lies beyond
+// RecordIO::kMaxModelValue: such a structure is refused before anything is written.
+void RefuseUnreadableCoordinates(const StructureRec& s);
 void WriteAtoms(CQNCrystalFile& file, const StructureRec& s);
 void ReadAtoms(CQNCrystalFile& file, StructureRec& s);
 void WriteAtomEllipsoids(CQNCrystalFile& file, const StructureRec& s);

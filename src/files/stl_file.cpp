@@ -83,7 +83,7 @@ void CQNCOLLADAFile::CQNSTLFile::WriteModel(StructureRec* structure, const QStri
 {
     auto fail = [&](CFileException* failure) {
         errno = failure->SystemError();
-        throw CQNXMFC(failure, kExceptionMessage, __LINE__, true);
+        throw CQNXMFC(failure, kExceptionMessage, 86, true);
     };
     // Truncating: CFile writes the new file beside the old one and puts it in place on Close.
     CFileException openError(path, 0);

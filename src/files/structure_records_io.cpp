@@ -39,6 +39,7 @@ constexpr int kLineCellRange = 3013;
 constexpr int kLineRepeatedAtom = 3014;
 constexpr int kLineCellEdge = 3015;
 constexpr int kLineEllSphereSite = 3323;
+constexpr int kLineUnreadableCoordinates = 3015;
 constexpr int kLineOperator = 3960;
 constexpr int kLineValue = 3970;
 
@@ -306,6 +307,20 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
 }
 
 // ---- ATO7 ----
+
+void RefuseUnreadableCoordinates(const StructureRec& s)
+{
+    const auto readable = [](const float(&v)[3]) {
+        return std::all_of(v, v + 3, [](float x) { return std::fabs(x) <= kMaxModelValue; });
+    };
+    bool refused = false;
+    for (int i = 0; s.atoms && i < s.numAtoms && !refused; ++i)
+        refused = SavedAtom(s, i) && !readable(s.atoms[i].fract);
+    for (int i = 0; s.sites && i < s.numSites && !refused; ++i)
+        refused = !readable(s.sites[i].fract);
+    if (refused)
+        throw CQNXFileUnsavableCoordinates(kExceptionMessage, 0, kLineUnreadableCoordinates);
+}
 
 void WriteAtoms(CQNCrystalFile& file, const StructureRec& s)
 {

@@ -138,11 +138,7 @@ void ResetAtomsToSiteSpheres(StructureRec* structure)
 
 void MergeSpheresByElement(StructureRec* structure)
 {
-    if (!structure || !structure->sites)
-        return;
-    if (structure->isMolecule)
-        for (int i = 0; i < structure->numSites && structure->atoms && i < structure->numAtoms; ++i)
-            if (ValidSphere(structure, structure->atoms[i].sphere))
-                structure->sites[i].sphere = structure->atoms[i].sphere;
-    GenerateElementColours(structure);
+    // The sites' own looks, not what the atoms were given since: a reset undoes the atoms' recolouring.
+    if (structure && structure->sites)
+        GenerateElementColours(structure);
 }

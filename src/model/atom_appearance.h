@@ -26,5 +26,6 @@ bool ToggleSelectionLabels(StructureRec* structure);
 
 // Every atom takes its site's look again and entries no site uses are removed.
 void ResetAtomsToSiteSpheres(StructureRec* structure);
-// One entry per element, each with the look of its first site (a molecule's site looks as its atom does).
+// One entry per element, each with the look of its first site; every atom takes its site's entry, so an atom
+// recoloured on its own comes back to its element's look.
 void MergeSpheresByElement(StructureRec* structure);

@@ -129,14 +129,14 @@ public:
     void Expect(int64_t links, float reach) const
     {
         if (count_ + links > kMaxBondLinks)
-            throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(reach));
+            throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, 132, double(reach));
     }
 
     // Refuses (before memory runs out) a search that would link more pairs than any structure needs.
     void Link(int a, int b, float reach)
     {
         if (count_ >= kMaxBondLinks)
-            throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(reach));
+            throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, 139, double(reach));
         Push(a, b);
         Push(b, a);
     }
@@ -305,7 +305,7 @@ void ReportTimeOut(int searched, int total)
     const int percent = total > 0 ? static_cast<int>(int64_t(searched) * 100 / total) : 0;
     ModelLogRes(kStrSearchTerminated, kLogWarningArgb, int32_t(searched), int32_t(total), int32_t(percent));
     // Shown, not thrown: the caller keeps the counts found so far.
-    CQNXBondSearchTimedOut timedOut(kExceptionMessage, 0, __LINE__);
+    CQNXBondSearchTimedOut timedOut(kExceptionMessage, 0, 308);
     timedOut.ReportException();
 }
 

@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace {
 
@@ -59,6 +65,39 @@ bool TakeKept(size_t mapped, KeptMapping& out)
     return true;
 }
 
+// Memory fresh from the kernel is cleared page by page on first touch, by the thread that touches it: for the
+// blocks of a large rebuild that clearing is most of what a first rebuild costs over the ones after it, which
+// reuse kept blocks. A block is therefore touched in advance, by several threads at once, each clearing its
+// share on a core of its own. A kernel without the advice leaves the block to be cleared on touch as before.
+constexpr size_t kPrefaultShare = size_t(16) << 20;
+
+void Prefault(void* base, size_t mapped)
+{
+    auto populate = [base, mapped](size_t start, size_t length) {
+        madvise(static_cast<std::byte*>(base) + start, std::min(length, mapped - start), MADV_POPULATE_WRITE);
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = std::min(cores, mapped / kPrefaultShare);
+    if (threads < 2) {
+        populate(0, mapped);
+        return;
+    }
+    const size_t share = RoundUp((mapped + threads - 1) / threads, kHugePage);
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads);
+    size_t start = share;
+    try {
+        for (; start < mapped; start += share)
+            helpers.emplace_back(populate, start, share);
+    } catch (const std::system_error&) {
+        // No thread to spare: this one clears the rest.
+        populate(start, mapped - start);
+    }
+    populate(0, share);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 void* Map(size_t mapped)
 {
     if (mapped < kHugeFrom) {
@@ -102,6 +141,7 @@ void* AllocateBulk(size_t bytes)
             header = {kept.base, kept.mapped};
         } else {
             header = {Map(mapped), mapped};
+            Prefault(header.base, mapped);
         }
     }
     auto* block = static_cast<std::byte*>(header.base);

@@ -184,7 +184,7 @@ bool AskDiscardSymmetry(bool& asked)
     CPreferences* preferences = g_pPreferences;
     bool dontShow = preferences && preferences->DontShowDiscardSymmetry.Get();
     asked = !dontShow;
-    CQNXDiscardSymmetry question(kExceptionQuestion, 0, __LINE__);
+    CQNXDiscardSymmetry question(kExceptionQuestion, 0, 187);
     question.SetDontShowAgain(&dontShow);
     const bool discard = question.ReportException();
     if ((preferences = g_pPreferences))
@@ -332,12 +332,12 @@ void ApplyCellTransform(StructureRec* structure, const Matrix3x3& p)
                 for (int l = 0; l < 3; ++l)
                     gNew[3 * i + j] += double(p(i, k)) * g(k, l) * p(j, l);
     if (!(gNew[0] > 0 && gNew[4] > 0 && gNew[8] > 0))
-        throw CQNXCellXformInvalidTensor(kExceptionMessage, 0, __LINE__);
+        throw CQNXCellXformInvalidTensor(kExceptionMessage, 0, 335);
     const double a = std::sqrt(gNew[0]), b = std::sqrt(gNew[4]), c = std::sqrt(gNew[8]);
     const double cosines[3] = {gNew[5] / (b * c), gNew[2] / (a * c), gNew[1] / (a * b)};
     for (double cosine : cosines)
         if (!(cosine >= -1.0 && cosine <= 1.0))
-            throw CQNXCellXformInvalidTensor(kExceptionMessage, 0, __LINE__);
+            throw CQNXCellXformInvalidTensor(kExceptionMessage, 0, 340);
     structure->a = float(a);
     structure->b = float(b);
     structure->c = float(c);
@@ -355,7 +355,7 @@ void ApplyCellTransform(StructureRec* structure, const Matrix3x3& p)
     // The count the new cell holds, rounded: a determinant of 1/3 or 1/4 in floats must not lose a site.
     const double expected = std::round(double(structure->numSites) * double(det));
     if (!(expected >= 0) || expected > double(std::numeric_limits<int32_t>::max()))
-        throw CQNXCellXformInvalidTensor(kExceptionMessage, 0, __LINE__);
+        throw CQNXCellXformInvalidTensor(kExceptionMessage, 0, 358);
     const int capacity = static_cast<int>(expected);
     SiteRec* sites = NewSiteArray(capacity);
     int made = 0;
@@ -444,7 +444,7 @@ void CharacteriseLatticePlane(char16_t letter, int h, int k, int l, Matrix3x3& p
     const long long n = std::max({std::llabs(h), std::llabs(k), std::llabs(l)});
     // Indices far beyond any real plane would ask for more candidates than memory holds.
     if (n > 64)
-        throw CQNXCellXformNonPlanar(kExceptionMessage, 0, __LINE__);
+        throw CQNXCellXformNonPlanar(kExceptionMessage, 0, 447);
     struct Candidate {
         double v[3];
         double length2;
@@ -462,7 +462,7 @@ void CharacteriseLatticePlane(char16_t letter, int h, int k, int l, Matrix3x3& p
     std::stable_sort(candidates.begin(), candidates.end(),
         [](const Candidate& a, const Candidate& b) { return a.length2 < b.length2; });
     if (candidates.size() < 2)
-        throw CQNXCellXformNonPlanar(kExceptionMessage, 0, __LINE__);
+        throw CQNXCellXformNonPlanar(kExceptionMessage, 0, 465);
 
     const double hkl[3] = {double(h), double(k), double(l)};
     auto dotHkl = [&](const double* v) { return v[0] * hkl[0] + v[1] * hkl[1] + v[2] * hkl[2]; };
@@ -497,7 +497,7 @@ void CharacteriseLatticePlane(char16_t letter, int h, int k, int l, Matrix3x3& p
         }
     }
     if (!first || !second)
-        throw CQNXCellXformNonPlanar(kExceptionMessage, 0, __LINE__);
+        throw CQNXCellXformNonPlanar(kExceptionMessage, 0, 500);
 
     const double* e1 = candidates[first].v;
     const double* e2 = candidates[second].v;
@@ -526,7 +526,7 @@ void CharacteriseLatticePlane(char16_t letter, int h, int k, int l, Matrix3x3& p
         }
     }
     if (!best)
-        throw CQNXCellXformNonPlanar(kExceptionMessage, 0, __LINE__);
+        throw CQNXCellXformNonPlanar(kExceptionMessage, 0, 529);
     const double* e3 = candidates[best].v;
     p = Matrix3x3(float(e1[0]), float(e1[1]), float(e1[2]), float(e2[0]), float(e2[1]), float(e2[2]), float(e3[0]),
         float(e3[1]), float(e3[2]));

@@ -33,10 +33,10 @@ void AppendGuestSites(StructureRec* host, const StructureRec* guest)
     try {
         ResizeSiteArray(host, m + n);
     } catch (const std::bad_alloc&) {
-        throw CQNXCantRedimensionAU(kExceptionMessage, 0, __LINE__);
+        throw CQNXCantRedimensionAU(kExceptionMessage, 0, 36);
     }
     if (host->numSites != m + n)
-        throw CQNXCantRedimensionAU(kExceptionMessage, 0, __LINE__);
+        throw CQNXCantRedimensionAU(kExceptionMessage, 0, 39);
     for (int k = 0; k < n; ++k) {
         SiteRec& site = host->sites[m + k];
         CopySite(site, guest->sites[k]);
@@ -182,7 +182,7 @@ bool InsertMoleculeAtoms(StructureRec* host, StructureRec* guest)
         atoms = NewAtomArray(m + n, 0, 0, 0, count);
     } catch (const std::bad_alloc&) {
         ResizeSiteArray(host, m);
-        throw CQNXCantRedimensionAU(kExceptionMessage, 0, __LINE__);
+        throw CQNXCantRedimensionAU(kExceptionMessage, 0, 185);
     }
     for (int i = 0; i < m && host->atoms; ++i)
         MoveAtom(atoms[i], host->atoms[i]);

@@ -112,7 +112,7 @@ bool HideIncompleteFragments(StructureRec* structure)
     if (shown == 0)
         return false;
     if (static_cast<int>(CollectBondedComponent(structure, last).size()) >= shown) {
-        CQNXNotMolecularCrystal error(kExceptionMessage, 0, __LINE__);
+        CQNXNotMolecularCrystal error(kExceptionMessage, 0, 115);
         ModelViewHost().Report(error);
         return false;
     }

@@ -119,13 +119,15 @@ void BuildCellOutline(StructureRec* structure)
     CheckCellOutlineSize(total);
 
     // While the view turns the grid's size changes only a little: every point is written again below, so the
-    // block is kept while it has room (its room follows from its count; a smaller count claims no more).
+    // block is kept while it has room.
     CellPointRec* points = structure->cellPoints;
-    if (!points || total > model_blocks::BlockCapacity(structure->numCellPoints)) {
+    if (!points || total > structure->cellPointRoom) {
         model_blocks::FreeBlock(structure->cellPoints);
         structure->cellPoints = nullptr;
         structure->numCellPoints = 0;
+        structure->cellPointRoom = 0;
         points = NewCellPointArray(static_cast<int>(total));
+        structure->cellPointRoom = model_blocks::BlockCapacity(static_cast<int>(total));
     }
     int made = 0;
     const bool solid = structure->display.unitCellSolidLines != 0;

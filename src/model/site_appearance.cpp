@@ -273,7 +273,7 @@ void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vect
     Invert3x3(OrientationOf(s), inverse);
     const int n = s->numAtoms;
     if (static_cast<long long>(n) + m > kMaxGeneratedAtoms)
-        throw CQNXPlotRangeTooLarge(2, 0, __LINE__);
+        throw CQNXPlotRangeTooLarge(2, 0, 276);
 
     int sphere = -1;
     for (int i = 0; i < s->numSpheres && s->spheres && sphere < 0; ++i)

@@ -38,7 +38,7 @@ float SphereExtents(const StructureRec* structure, float radius, double extent[3
 {
     ReciprocalCellRec reciprocal;
     if (!ReciprocalCell(structure, reciprocal))
-        throw CQNXDegenerateCell(kExceptionMessage, 0, __LINE__);
+        throw CQNXDegenerateCell(kExceptionMessage, 0, 41);
     if (!(radius >= 0))
         radius = std::isnan(radius) ? std::numeric_limits<float>::infinity() : 0.0f;
     const double stars[3] = {reciprocal.a, reciprocal.b, reciprocal.c};
@@ -112,7 +112,7 @@ void CSpatialIndex::AddPeriodicImages(const StructureRec* structure, int firstSi
         imageCount *= 2 * std::ceil(extent[axis]) + 1;
     if (!(imageCount * double(std::max<size_t>(cellAtoms.size(), 1)) + double(entries_.size())
             <= double(kMaxPeriodicImages)))
-        throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(radius));
+        throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, 115, double(radius));
     int translations[3];
     for (int axis = 0; axis < 3; ++axis) {
         shift_[axis] = static_cast<int>(std::ceil(extent[axis]));
@@ -285,7 +285,7 @@ void PeriodicSearchExtents(const StructureRec* structure, float radius, int64_t 
     for (int axis = 0; axis < 3; ++axis)
         tried *= std::floor(2 * extent[axis]) + 2;
     if (!(tried <= double(kMaxPeriodicImages)))
-        throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, __LINE__, double(radius));
+        throw CQNXSearchDistanceTooLarge(kExceptionMessage, 0, 288, double(radius));
 }
 
 int CellAtomCount(const StructureRec* structure, const SiteRec& site)

@@ -76,6 +76,7 @@ void StructureRec::FreeArrays()
         FreeBlock(this->*block);
         this->*count = 0;
     });
+    cellPointRoom = 0;
 }
 
 void StructureRec::CopyArrays(const StructureRec& source)
@@ -90,6 +91,7 @@ void StructureRec::CopyArrays(const StructureRec& source)
         this->*count = n;
         DetachCopies(*this, this->*block, source.*block, n);
     });
+    cellPointRoom = cellPoints ? BlockCapacity(numCellPoints) : 0;
 }
 
 void StructureRec::ReplaceValues(const StructureValuesRec& source)
@@ -122,6 +124,7 @@ void StructureRec::TakeFrom(StructureRec& source)
         this->*block = std::exchange(source.*block, nullptr);
         this->*count = std::exchange(source.*count, 0);
     });
+    cellPointRoom = std::exchange(source.cellPointRoom, 0);
     // A copy never takes the decoded background picture along; a hand-over must. The stores go with the atoms
     // whose lists they hold, and this record's (now unused) go to the source.
     backPicture = std::move(source.backPicture);

@@ -113,6 +113,9 @@ struct StructureRec : StructureValuesRec {
     CustomBondRec* customBonds = nullptr;
     int32_t numCellPoints = 0;
     CellPointRec* cellPoints = nullptr;
+    // Records the cell-point block has room for, which may be more than it holds: the outline is rebuilt into
+    // the block while it fits, and a smaller grid must not give up the room a larger one needs again.
+    int32_t cellPointRoom = 0;
     int32_t numAtoms = 0;
     AtomRec* atoms = nullptr;
     int32_t numZSortItems = 0;

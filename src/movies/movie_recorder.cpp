@@ -92,7 +92,7 @@ void CMovieRecorder::CheckFreeSpace(qint64 bytes) const
     const qint64 available = volume.bytesAvailable();
     if (available >= 0 && available < bytes)
         throw CQNXFileNotEnoughSpace(
-            2, 0, __LINE__, double(bytes) / kBytesPerMegabyte, double(available) / kBytesPerMegabyte);
+            2, 0, 95, double(bytes) / kBytesPerMegabyte, double(available) / kBytesPerMegabyte);
 }
 
 bool CMovieRecorder::PromptMoviePath(QString name, QString& path, QWidget* parent)

@@ -158,7 +158,7 @@ void CVideoController::Record()
         } else if (!CaptureFrame(nullptr)) {
             CMovieWindow* target = GetTargetWnd();
             if (target && target->HasStructure())
-                OnError(CQNXVideoRecFailure(2, 0, __LINE__));
+                OnError(CQNXVideoRecFailure(2, 0, 161));
         }
     } catch (const CQNException& error) {
         OnError(error);
@@ -181,9 +181,9 @@ int CVideoController::OnFrameRendered(CMovieWindow* window, const QImage* image)
     recorder_->GetFrameRect(frameRect);
     const CQNRect paneRect = window->GetImageRect();
     if (EmptyRect(frameRect) || EmptyRect(paneRect) || frameRect != paneRect)
-        OnError(CQNXVideoNoResize(2, 0, __LINE__));
+        OnError(CQNXVideoNoResize(2, 0, 184));
     else if (!CaptureFrame(image))
-        OnError(CQNXVideoGDIError(2, 0, __LINE__));
+        OnError(CQNXVideoGDIError(2, 0, 186));
     return 1;
 }
 
@@ -294,7 +294,7 @@ void CVideoController::StartQTVRRecording()
     column_ = 0;
     state_ = kRecording;
     if (!host_->PostRecordQTVRFrame())
-        OnError(CQNXVideoRecFailure(2, 0, __LINE__));
+        OnError(CQNXVideoRecFailure(2, 0, 297));
 }
 
 int CVideoController::OnRecordQTVRFrame()
@@ -342,7 +342,7 @@ int CVideoController::OnRecordQTVRFrame()
     }
     host_->PumpInput();
     if (state_ == kRecording && !host_->PostRecordQTVRFrame())
-        OnError(CQNXVideoRecFailure(2, 0, __LINE__));
+        OnError(CQNXVideoRecFailure(2, 0, 345));
     return 1;
 }
 

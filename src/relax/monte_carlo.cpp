@@ -106,6 +106,13 @@ int MonteCarloRelax(RelaxMoleculeData& data, double& energy, double& seed, int32
                 break;
             }
             data.statusText = FormatRelaxText(QStringLiteral("Plotting structure at step %ld..."), plotStep);
+            // Atoms at one point give an energy that is no number: no move could be judged against it, and the
+            // skip-ahead test would compare nothing. Nothing can be relaxed from there.
+            if (!std::isfinite(energy)) {
+                Post(
+                    data, QStringLiteral("Run stopped: the energy cannot be calculated (atoms may share a position)."));
+                break;
+            }
             history.Record(energy);
             if (energy <= kRelaxedEnergy) {
                 Post(data, QStringLiteral("Molecule fully relaxed."));

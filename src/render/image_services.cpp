@@ -160,9 +160,9 @@ bool CheckBitmapStatus(Bitmap* bitmap, bool secondTry)
             malloc_trim(0); // hand freed memory back before the one retry
             return true;
         }
-        throw CQNXAllocationFailed(kExceptionMessage, status, __LINE__);
+        throw CQNXAllocationFailed(kExceptionMessage, status, 163);
     }
-    throw CQNXGDIPlus(kExceptionMessage, status, __LINE__);
+    throw CQNXGDIPlus(kExceptionMessage, status, 165);
 }
 
 Bitmap* CreateArgbBitmap(int width, int height)

@@ -93,8 +93,9 @@ bool IsCountedChar(QChar c)
 // One coordinate of free text as its seven characters: numerator, separator, denominator, first sign, first
 // axis letter, second sign, second axis letter.
 // `exact`, when given, becomes false for a coordinate the text form cannot hold: one without an axis term, or a
-// decimal translation that is none of the digit groups (0.05 would otherwise read as 1/2).
-QString NormaliseCoordinate(const QString& coordinate, bool* exact = nullptr)
+// decimal translation that is none of the digit groups (0.05 would otherwise read as 1/2). `translationKnown`,
+// when given, becomes false for the second case only.
+QString NormaliseCoordinate(const QString& coordinate, bool* exact = nullptr, bool* translationKnown = nullptr)
 {
     const bool hasSlash = coordinate.contains(QLatin1Char('/'));
     const bool hasPoint = coordinate.contains(QLatin1Char('.'));
@@ -170,6 +171,8 @@ QString NormaliseCoordinate(const QString& coordinate, bool* exact = nullptr)
     }
     if (exact && (!known || axis1 == ' '))
         *exact = false;
+    if (translationKnown && !known)
+        *translationKnown = false;
     const char chars[7] = {numerator, separator, denominator, sign1, axis1, sign2, axis2};
     return QString::fromLatin1(chars, 7);
 }
@@ -210,7 +213,9 @@ CSymOp::CSymOp(int32_t code)
     FormatText();
 }
 
-QString CSymOp::NormaliseText(const QString& freeText)
+namespace {
+
+QString NormaliseFreeText(const QString& freeText, bool* translationsKnown)
 {
     const QString text = freeText.toLower();
     const bool commas = text.contains(QLatin1Char(','));
@@ -227,8 +232,16 @@ QString CSymOp::NormaliseText(const QString& freeText)
             coordinates[current] += c;
         }
     }
-    return JoinFields(
-        NormaliseCoordinate(coordinates[0]), NormaliseCoordinate(coordinates[1]), NormaliseCoordinate(coordinates[2]));
+    return JoinFields(NormaliseCoordinate(coordinates[0], nullptr, translationsKnown),
+        NormaliseCoordinate(coordinates[1], nullptr, translationsKnown),
+        NormaliseCoordinate(coordinates[2], nullptr, translationsKnown));
+}
+
+} // namespace
+
+QString CSymOp::NormaliseText(const QString& freeText)
+{
+    return NormaliseFreeText(freeText, nullptr);
 }
 
 std::optional<CSymOp> CSymOp::ParseXYZ(const QString& x, const QString& y, const QString& z)
@@ -252,10 +265,13 @@ std::optional<CSymOp> CSymOp::ParseXYZ(const QString& x, const QString& y, const
     return op;
 }
 
-CSymOp CSymOp::FromXYZ(const QString& x, const QString& y, const QString& z)
+std::optional<CSymOp> CSymOp::FromXYZ(const QString& x, const QString& y, const QString& z)
 {
+    bool translationsKnown = true;
     CSymOp op;
-    op.text_ = NormaliseText(JoinFields(x, y, z));
+    op.text_ = NormaliseFreeText(JoinFields(x, y, z), &translationsKnown);
+    if (!translationsKnown)
+        return std::nullopt;
     op.code_ = SymOpCodeFromText(op.text_);
     return op;
 }

@@ -36,10 +36,11 @@ public:
     explicit CSymOp(int32_t code);
 
     // Three coordinate texts in free form ("x", "1/2-y", "X-Y"), which must not contain blanks or commas.
-    // As FromXYZ, but nothing for a text that names no axis in some coordinate or a decimal translation outside
-    // the operator's vocabulary, which FromXYZ would quietly read as something else.
+    // As FromXYZ, but nothing also for a text that names no axis in some coordinate.
     static std::optional<CSymOp> ParseXYZ(const QString& x, const QString& y, const QString& z);
-    static CSymOp FromXYZ(const QString& x, const QString& y, const QString& z);
+    // Nothing for a decimal translation outside the operator's vocabulary (0.05), which would otherwise read as
+    // some other translation.
+    static std::optional<CSymOp> FromXYZ(const QString& x, const QString& y, const QString& z);
     static CSymOp FromMatrix(const SymOpMatrix& matrix);
 
     // Free text (lower or upper case, separated by commas or by blanks) in the fixed-width form.

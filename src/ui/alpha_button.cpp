@@ -70,7 +70,7 @@ bool CAlphaButton::Create(
     setFocusPolicy(Qt::NoFocus);
     arrowImage_.reset(LoadBitmapResource(kDropArrowBitmap));
     if (!arrowImage_)
-        throw CQNXCantLoadResource(4, kDropArrowBitmap, __LINE__);
+        throw CQNXCantLoadResource(4, kDropArrowBitmap, 73);
     return true;
 }
 
@@ -78,14 +78,14 @@ void CAlphaButton::LoadImages(int imageId, int secondImageId)
 {
     image_.reset(LoadBitmapResource(imageId));
     if (!image_)
-        throw CQNXCantLoadResource(2, imageId, __LINE__);
+        throw CQNXCantLoadResource(2, imageId, 81);
     disabledImage_ = Grey(image_);
     checkedImage_.reset();
     disabledCheckedImage_.reset();
     if (secondImageId != -1) {
         checkedImage_.reset(LoadBitmapResource(secondImageId));
         if (!checkedImage_)
-            throw CQNXCantLoadResource(4, secondImageId, __LINE__);
+            throw CQNXCantLoadResource(4, secondImageId, 88);
         disabledCheckedImage_ = Grey(checkedImage_);
     }
     update();

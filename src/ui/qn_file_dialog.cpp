@@ -250,7 +250,7 @@ bool CQNFileDialog::OnFileNameOK()
     if (open_ && (flags & OFN_ALLOWMULTISELECT) && selectedPaths.size() > 1) {
         for (const QString& path : selectedPaths) {
             if (!Exists(path)) {
-                Report(CQNXFileOpenMultiBadName(2, 0, __LINE__));
+                Report(CQNXFileOpenMultiBadName(2, 0, 253));
                 return true;
             }
         }
@@ -264,19 +264,19 @@ bool CQNFileDialog::OnFileNameOK()
         if (open_ ? Exists(fileName) : CUtils::IsExtensionInFilter(extension, filter, false))
             return false;
         if (open_)
-            Report(CQNXFileNotFound(2, 0, __LINE__));
+            Report(CQNXFileNotFound(2, 0, 267));
         else
-            Report(CQNXFileSaveAsBadExt(2, 0, __LINE__));
+            Report(CQNXFileSaveAsBadExt(2, 0, 269));
         return true;
     }
     if (!open_) {
-        Report(CQNXFileSaveAsNeedExt(2, 0, __LINE__));
+        Report(CQNXFileSaveAsNeedExt(2, 0, 273));
         return true;
     }
     if (Exists(fileName))
         return false;
     if (!hasPatterns) {
-        Report(CQNXFileNotFound(2, 0, __LINE__));
+        Report(CQNXFileNotFound(2, 0, 279));
         return true;
     }
     const QStringList pieces = patterns.split(QRegularExpression(QStringLiteral("[*;]")), Qt::SkipEmptyParts);
@@ -292,7 +292,7 @@ bool CQNFileDialog::OnFileNameOK()
         }
         return true;
     }
-    Report(CQNXFileNotFound(2, 0, __LINE__));
+    Report(CQNXFileNotFound(2, 0, 295));
     return true;
 }
 

@@ -117,7 +117,7 @@ void CSubEditList::Init(CWnd* owner, int columnCount, int ownerValue)
     ownerValue_ = ownerValue;
     editor_ = new CSubEdit(this);
     if (!editor_->GetSafeHwnd())
-        throw CQNXSubEditInit(2, 0, __LINE__);
+        throw CQNXSubEditInit(2, 0, 120);
     editor_->hide();
 
     columns_.assign(1, ColumnRec{});
@@ -157,7 +157,7 @@ void CSubEditList::Init(CWnd* owner, int columnCount, int ownerValue)
     setViewportMargins(0, header_->sizeHint().height(), 0, 0);
     dropArrow_ = QImage(QStringLiteral(":/bitmaps/2007.png"));
     if (dropArrow_.isNull())
-        throw CQNXCantLoadResource(kExceptionFatal, 0, __LINE__);
+        throw CQNXCantLoadResource(kExceptionFatal, 0, 160);
 }
 
 bool CSubEditList::IsCellEditable(int, int column)

@@ -320,7 +320,7 @@ void CAtomsList::RebuildRows()
         control_->SetItemCount(row);
     } catch (const std::bad_alloc&) {
         control_->EndUpdate();
-        throw CQNXAtomInfoMemErr(kExceptionMessage, 0, __LINE__);
+        throw CQNXAtomInfoMemErr(kExceptionMessage, 0, 323);
     }
     control_->ScrollRowToTop(top);
     control_->EndUpdate();
@@ -516,7 +516,7 @@ void CAtomsList::StoreText(CAtomInfoSite& entry, int column, const QString& text
         parsed = 0;
     const float radius = float(parsed);
     if (radius != entry.radius && (radius < kMinRadius || radius > kMaxRadius)) {
-        CQNXBadAtomRadius(kExceptionMessage, 0, __LINE__).ReportException();
+        CQNXBadAtomRadius(kExceptionMessage, 0, 519).ReportException();
         if (control_ && entry.row >= 0)
             control_->RedrawItem(entry.row);
         return;

@@ -76,7 +76,7 @@ void CGraphicsPane::OnInitialUpdate()
     const CQNRect image = GetImageRect(false, rulerShown_);
     const Gdiplus::Rect& r = image.IntForm();
     if (!imagingPane_->Create(QRect(r.X, r.Y + (ruler_ && rulerShown_ ? ruler_->height() : 0), r.Width, r.Height)))
-        throw CQNXGWindow(kExceptionFatal, 0, __LINE__);
+        throw CQNXGWindow(kExceptionFatal, 0, 79);
     imagingPaneCreated_ = true;
     CPaneToolsInput::Install(*imagingPane_);
     imagingPane_->show();

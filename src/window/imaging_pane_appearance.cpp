@@ -57,7 +57,7 @@ void CImagingPane::OnResetAtomAppearance()
         NotifyAtomInfoChanged(structure, kChangedAppearanceReset);
         return;
     }
-    CQNXDoSetSitesToDefault question(kExceptionQuestion, 0, __LINE__);
+    CQNXDoSetSitesToDefault question(kExceptionQuestion, 0, 60);
     if (!question.ReportException())
         return;
     MergeSpheresByElement(structure);

@@ -13,7 +13,7 @@ bool CImagingPane::OnDuplicateAtoms(const float offset[3])
     if (!structure)
         return false;
     if (!HasSelectedAtoms(structure)) {
-        CQNXNoAtomsSelected error(kExceptionMessage, 0, __LINE__);
+        CQNXNoAtomsSelected error(kExceptionMessage, 0, 16);
         error.ReportException();
         return false;
     }

@@ -30,7 +30,7 @@ constexpr float kMaxRangeGrowth = 2.0f;
 
 void ReportNoBonds()
 {
-    CQNXNoBondsDefined(kExceptionMessage, 0, __LINE__).ReportException();
+    CQNXNoBondsDefined(kExceptionMessage, 0, 33).ReportException();
 }
 
 // The structure when it has bond specifications; otherwise null, after telling the user.
@@ -82,7 +82,7 @@ void CImagingPane::OnAutoGenerateBonds()
         return;
     CPreferences* preferences = g_pPreferences;
     bool dontShow = preferences && preferences->DontShowAutoGenerate.Get();
-    CQNXAutoGenerateBonds question(kExceptionQuestion, 0, __LINE__);
+    CQNXAutoGenerateBonds question(kExceptionQuestion, 0, 85);
     question.SetDontShowAgain(&dontShow);
     const bool generate = question.ReportException();
     if ((preferences = g_pPreferences))
@@ -143,7 +143,7 @@ void CImagingPane::OnRepairBondingAtSelection()
     CStructureSnapshot before(*structure);
     if (!RestoringOnFailure(
             *this, before, [structure] { return structure->numBondSpecs > 0 && RepairSelectionBonding(structure); }))
-        throw CQNXCantRepairBonding(kExceptionMessage, 0, __LINE__);
+        throw CQNXCantRepairBonding(kExceptionMessage, 0, 146);
     AutoScaleStructure(structure, true, true, true);
     ModelChanged(true);
 }
@@ -175,7 +175,7 @@ void CImagingPane::OnCompleteMolecules()
     });
     if (!repaired) {
         if (runaway)
-            CQNXRepairMoleculeAtSelErr(kExceptionMessage, 0, __LINE__).ReportException();
+            CQNXRepairMoleculeAtSelErr(kExceptionMessage, 0, 178).ReportException();
         else
             ReportNoBonds();
         return;
@@ -206,10 +206,10 @@ void CImagingPane::OnMoleculesInUnitCell()
     if (!structure)
         return;
     CStructureSnapshot before(*structure);
-    const bool shown = RestoringOnFailure(*this, before, [structure] { return ShowMoleculesInUnitCell(structure); });
+    RestoringOnFailure(*this, before, [structure] { return ShowMoleculesInUnitCell(structure); });
     NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
     ModelChanged(true);
     SendSelectionChanged();
-    if (shown)
-        OnCmdMsg(kCmdFitToWindow, CCmdTarget::kCommandCode, nullptr);
+    // The structure was rebuilt either way, a reload included: the view fits what is shown now.
+    OnCmdMsg(kCmdFitToWindow, CCmdTarget::kCommandCode, nullptr);
 }

@@ -48,8 +48,10 @@ void CImagingPaneTools::StartSpin(const SpinRequestRec& request)
     const float magnitude = step_[0] * step_[0] + step_[1] * step_[1] + step_[2] * step_[2];
     if (!(magnitude >= 0.01f))
         return;
-    if (timed_) {
+    if (timed_)
         stepsPerTurn_ = int(360.0f / std::sqrt(magnitude));
+    if (timed_ && !perfClockStarted_) {
+        perfClockStarted_ = true;
         turnStartTick_ = host_.TickCount();
     }
     stepCount_ = 0;

@@ -182,7 +182,9 @@ private:
     float rockAngle_ = 0;
     int stepCount_ = 0;
     int stepsPerTurn_ = 0;
+    // The performance clock runs from the pane's first timed turn: each report covers every turn since.
     uint64_t turnStartTick_ = 0;
+    bool perfClockStarted_ = false;
     uint32_t spinTimerId_ = 0; // kSpinTimerId, or kDragSpinTimerId for the rotate tool's spin
     uint32_t rockTimerId_ = 0;
     int cancelWatchId_ = 0;

@@ -69,7 +69,7 @@ template <typename F> void DeleteVisibleSelected(StructureRec* structure, F remo
 
 bool DeleteSelectedAtoms(StructureRec* structure)
 {
-    if (!structure || !CQNXDeleteAtoms(kExceptionQuestion, 0, __LINE__).ReportException())
+    if (!structure || !CQNXDeleteAtoms(kExceptionQuestion, 0, 72).ReportException())
         return false;
     CStatus status(6512u);
     DeleteVisibleSelected(structure, [structure](int i) { DeleteAtom(structure, i); });
@@ -80,7 +80,7 @@ bool DeleteSelectedAtoms(StructureRec* structure)
 
 bool DeleteSelectedSites(StructureRec* structure)
 {
-    if (!structure || !CQNXDeleteSites(kExceptionQuestion, 0, __LINE__).ReportException())
+    if (!structure || !CQNXDeleteSites(kExceptionQuestion, 0, 83).ReportException())
         return false;
     CStatus status(6512u);
     DeleteVisibleSelected(structure, [structure](int i) { DeleteSite(structure, structure->atoms[i].site); });
@@ -202,7 +202,7 @@ void CImagingPane::OnSelectNeighbours()
     if (!structure)
         return;
     if (CountSelectedAtoms(structure) == 0) {
-        CQNXNoAtomsSelected(kExceptionMessage, 0, __LINE__).ReportException();
+        CQNXNoAtomsSelected(kExceptionMessage, 0, 205).ReportException();
         return;
     }
     const int selected = SelectBondedNeighbours(structure);
@@ -289,10 +289,10 @@ void CImagingPane::OnHideOtherMolecules()
     if (!structure)
         return;
     if (CountSelectedAtoms(structure) == 0) {
-        CQNXNoAtomsSelected(kExceptionMessage, 0, __LINE__).ReportException();
+        CQNXNoAtomsSelected(kExceptionMessage, 0, 292).ReportException();
         return;
     }
-    if (!CQNXHideMolecules(kExceptionQuestion, 0, __LINE__).ReportException())
+    if (!CQNXHideMolecules(kExceptionQuestion, 0, 295).ReportException())
         return;
     ExtendSelectionOverBonds(structure);
     HideUnselectedAtoms();

@@ -547,7 +547,7 @@ bool CSelectionTools::AddPathLine(PanePoint from, PanePoint to)
     path_.AddLine(float(from.x), float(from.y), float(to.x), float(to.y));
     if (path_.GetLastStatus() == Gdiplus::Ok)
         return true;
-    CQNXPathTooLong e(kExceptionMessage, 0, __LINE__);
+    CQNXPathTooLong e(kExceptionMessage, 0, 550);
     selectionHost_.Report(e);
     return false;
 }

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
@@ -79,6 +81,21 @@ int RequestWhileServing(const QString& name, const QByteArray& request, QByteArr
     return error;
 }
 
+// A plain connection to the server of `name`, for peers that do not follow the protocol; -1 on failure.
+int ConnectRaw(const QString& name)
+{
+    const QByteArray path = QFile::encodeName(LocalSocketPath(name));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof(address.sun_path) - 1));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
 TEST(LocalSocket, CarriesOneRequestAndItsReply)
 {
     PrivateRuntime runtime;
@@ -132,12 +149,8 @@ TEST(LocalSocket, AFrameBeyondTheLimitIsDroppedUnread)
     std::atomic<bool> finished{false};
     ssize_t got = -2;
     std::thread client([&] {
-        const QByteArray path = QFile::encodeName(LocalSocketPath(QStringLiteral("limit")));
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.constData(), path.size());
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+        const int fd = ConnectRaw(QStringLiteral("limit"));
+        if (fd >= 0) {
             const char header[4] = {'\xff', '\xff', '\xff', '\x7f'};
             ::send(fd, header, 4, MSG_NOSIGNAL);
             char byte = 0;
@@ -150,6 +163,48 @@ TEST(LocalSocket, AFrameBeyondTheLimitIsDroppedUnread)
     client.join();
     EXPECT_EQ(got, 0);
     EXPECT_FALSE(called);
+}
+
+// A peer that keeps sending is served however long its request takes in all; one that falls silent is dropped
+// once it has sent nothing for the idle time-out.
+TEST(LocalSocket, ASlowSenderIsServedAndASilentOneDropped)
+{
+    PrivateRuntime runtime;
+    QByteArray seen;
+    CLocalServer server([&](const QByteArray& request) { return seen = request, QByteArray("ok"); });
+    ASSERT_EQ(server.Listen(QStringLiteral("slow")), 0);
+    constexpr int kPieces = 5;
+    const auto pause = std::chrono::milliseconds(CLocalServer::kIdleTimeoutMs / 3);
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "slow");
+        std::atomic<bool> finished{false};
+        ssize_t got = -2;
+        char reply[6] = {};
+        std::thread client([&] {
+            const int fd = ConnectRaw(QStringLiteral("slow"));
+            if (fd >= 0) {
+                // A frame of kPieces bytes, one byte at a time, far longer in all than the time-out.
+                const char header[4] = {char(kPieces), 0, 0, 0};
+                ::send(fd, header, 4, MSG_NOSIGNAL);
+                for (int i = 0; i < kPieces && !silent; ++i) {
+                    std::this_thread::sleep_for(pause);
+                    ::send(fd, &"abcde"[i], 1, MSG_NOSIGNAL);
+                }
+                got = ::recv(fd, reply, sizeof reply, MSG_WAITALL);
+            }
+            ::close(fd);
+            finished = true;
+        });
+        RunUntil([&] { return finished.load(); }, 4 * CLocalServer::kIdleTimeoutMs + kPieces * int(pause.count()));
+        client.join();
+        if (silent) {
+            EXPECT_EQ(got, 0);
+        } else {
+            EXPECT_EQ(got, 6);
+            EXPECT_EQ(QByteArray(reply + 4, 2), QByteArray("ok"));
+            EXPECT_EQ(seen, QByteArray("abcde"));
+        }
+    }
 }
 
 // ---- Two real instances.

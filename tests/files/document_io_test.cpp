@@ -1,19 +1,23 @@
 // Native documents written and read back: every stored field survives, the repairs of the reader, and damaged
 // documents refused without touching the structure already open.
 #include "files/document_test_support.h"
+#include "files/file_exceptions.h"
 #include "files/native_records.h"
 
 #include "core/element.h"
 #include "core/version_utils.h"
 #include "model/structure_rec.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 using namespace doctest;
@@ -373,3 +377,39 @@ TEST(DocumentRoundTrip, WrittenHeaderNamesThisProgram)
 }
 
 } // namespace
+
+// A document we write must open again: coordinates the reader would refuse are refused before anything is
+// written, and the file already there stays as it was, with nothing left beside it.
+TEST(DocumentWriter, UnreadableCoordinatesAreRefusedAndTheOldFileStays)
+{
+    StructureRec benzene;
+    ASSERT_NO_THROW(ReadDocumentFile(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Benzene.qnmf"), benzene, 2));
+    ASSERT_GT(benzene.numAtoms, 3);
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("benzene.qnmf"));
+    WriteDocumentFile(path, benzene);
+    const QByteArray before = filetest::ReadFileBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    for (const float bad :
+        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0e30f, 1.5e6f}) {
+        for (const bool inSite : {false, true}) {
+            SCOPED_TRACE(testing::Message() << bad << (inSite ? " in a site" : " in an atom"));
+            StructureRec broken;
+            broken = benzene;
+            (inSite ? broken.sites[2].fract : broken.atoms[3].fract)[1] = bad;
+            CQNCrystalFile file(2);
+            ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
+            EXPECT_THROW(file.WriteDocument(&broken), CQNXFileUnsavableCoordinates);
+            file.Abort();
+            EXPECT_EQ(filetest::ReadFileBytes(path), before);
+            EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        }
+    }
+    // The largest value the reader takes is written.
+    StructureRec far;
+    far = benzene;
+    far.atoms[3].fract[1] = 1.0e6f;
+    WriteDocumentFile(path, far);
+    StructureRec reopened;
+    ASSERT_NO_THROW(ReadDocumentFile(path, reopened, 2));
+}

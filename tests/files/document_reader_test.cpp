@@ -758,7 +758,7 @@ TEST(DocumentRecords, GroupFromOperatorsKeepsEighths)
     TempFolder folder;
     StructureRec s;
     std::vector<CSymOp> ops
-        = {CSymOp(), CSymOp::FromXYZ(QStringLiteral("-x+1/8"), QStringLiteral("-y+3/8"), QStringLiteral("z"))};
+        = {CSymOp(), CSymOp::FromXYZ(QStringLiteral("-x+1/8"), QStringLiteral("-y+3/8"), QStringLiteral("z")).value()};
     ASSERT_FALSE(ops[1].IsCodeExact());
     s.spacegroup.InitFromOperators(ops, u'P');
     AddSite(s, "Fe1", "Fe", 0.1f, 0.2f, 0.3f, -1);

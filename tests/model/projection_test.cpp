@@ -126,7 +126,8 @@ TEST(CellOutline, DashedEdgesLinkEveryOtherSegment)
 }
 
 // While the view turns the grid is rebuilt every frame into the block it already has; a grid of fewer points in
-// a larger block must come out as one built afresh, with nothing left of the points before (links, labels).
+// a larger block must come out as one built afresh, with nothing left of the points before (links, labels), and
+// a grid that grows again within the block keeps it too.
 TEST(CellOutline, RebuiltIntoTheKeptBlockEqualsAFreshOutline)
 {
     StructureRec s;
@@ -136,17 +137,28 @@ TEST(CellOutline, RebuiltIntoTheKeptBlockEqualsAFreshOutline)
     BuildCellOutline(&s);
     const CellPointRec* block = s.cellPoints;
     const int before = s.numCellPoints;
+    // A mark in the block's last point, past a smaller grid: a block made anew, even at the same address, has
+    // lost it.
+    constexpr int32_t kMark = -12345;
     for (const float scale : {1.0f, 2.0f, 3.0f}) {
+        StructureRec fresh;
+        CubeView(fresh, scale);
+        BuildCellOutline(&fresh);
+        const bool marked = fresh.numCellPoints < before;
+        ASSERT_GE(s.cellPointRoom, before);
+        if (marked)
+            s.cellPoints[before - 1].pixelX = kMark;
         CubeView(s, scale);
         s.display.showUnitCellLabels = 0;
         s.display.unitCellSolidLines = 0;
         BuildCellOutline(&s);
-        StructureRec fresh;
-        CubeView(fresh, scale);
-        BuildCellOutline(&fresh);
         ASSERT_EQ(s.numCellPoints, fresh.numCellPoints) << scale;
         EXPECT_LE(s.numCellPoints, before);
         EXPECT_EQ(s.cellPoints, block) << "a smaller grid keeps the block";
+        ASSERT_GE(s.cellPointRoom, before);
+        if (marked) {
+            EXPECT_EQ(s.cellPoints[before - 1].pixelX, kMark) << "scale " << scale << ": the block was made anew";
+        }
         for (int i = 0; i < s.numCellPoints; ++i) {
             const CellPointRec &a = s.cellPoints[i], &b = fresh.cellPoints[i];
             ASSERT_TRUE(std::equal(a.view, a.view + 3, b.view) && a.pixelX == b.pixelX && a.pixelY == b.pixelY

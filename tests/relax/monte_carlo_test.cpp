@@ -146,6 +146,8 @@ TEST(MonteCarlo, EndsOfARun)
         {"stopped before the first pass", Hydrogen(0.9f), true, 3, false, "Run terminated at Step 0."},
         // A zero seed with the first atom fixed chose atom 0 for ever.
         {"zero seed, first atom fixed", Hydrogen(0.8f), false, 0, true, "Molecule fully relaxed."},
+        {"atoms at one point", MakeMolecule({{"O", 0, 0, 0}, {"H", 0, 0, 0}, {"H", 0, 0, 0}}, {{0, 1}, {0, 2}}), false,
+            3, false, "Run stopped: the energy cannot be calculated (atoms may share a position)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +160,7 @@ TEST(MonteCarlo, EndsOfARun)
         const RelaxAtomRec start = data.atoms[0];
         RelaxRunOptions options;
         options.seed = c.seed;
+        options.stepLimit = 2000000; // a run that never ends fails here instead of hanging
         EXPECT_EQ(RelaxMolecule(data, options), 0);
         EXPECT_EQ(window.Collect().last(), c.lastText);
         if (c.fixFirstAtom) {

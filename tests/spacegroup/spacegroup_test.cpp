@@ -19,7 +19,7 @@ std::vector<CSymOp> Ops(std::initializer_list<const char*> triplets)
     std::vector<CSymOp> ops;
     for (const char* t : triplets) {
         const QStringList parts = QString::fromLatin1(t).split(QLatin1Char(','));
-        ops.push_back(CSymOp::FromXYZ(parts[0], parts[1], parts[2]));
+        ops.push_back(CSymOp::FromXYZ(parts[0], parts[1], parts[2]).value());
     }
     return ops;
 }
@@ -265,7 +265,7 @@ TEST(Spacegroup, ExcessOperatorsAreAllKept)
     for (const char* r : rotations) {
         for (const char* s : shifts) {
             const QStringList parts = QString::fromLatin1(r).split(QLatin1Char(','));
-            ops.push_back(CSymOp::FromXYZ(parts[0] + QLatin1String(s), parts[1], parts[2]));
+            ops.push_back(CSymOp::FromXYZ(parts[0] + QLatin1String(s), parts[1], parts[2]).value());
         }
     }
     ASSERT_EQ(ops.size(), 49u);

@@ -60,7 +60,7 @@ TEST(SymOp, FreeTextReadsToTheSameOperator)
         {"-y+x", "+y-x", "2/3-z", 0x060755, "   -y+x     +y-x  2/3-z  "},
     };
     for (const Case& c : cases) {
-        const CSymOp op = CSymOp::FromXYZ(QLatin1String(c.x), QLatin1String(c.y), QLatin1String(c.z));
+        const CSymOp op = CSymOp::FromXYZ(QLatin1String(c.x), QLatin1String(c.y), QLatin1String(c.z)).value();
         EXPECT_EQ(op.GetText(), QLatin1String(c.text)) << c.x << "," << c.y << "," << c.z;
         EXPECT_EQ(op.GetCode(), c.code) << c.x << "," << c.y << "," << c.z;
         // The text and the code stay in agreement through a round trip.
@@ -102,19 +102,20 @@ TEST(SymOp, ParsingRefusesWhatTheTextCannotHold)
             EXPECT_EQ(op->GetCode(), SymOpCodeFromText(QLatin1String(c.text)));
         }
     }
-    // The free form no longer takes a hundredth for a half.
-    const CSymOp loose = CSymOp::FromXYZ(QStringLiteral("0.05+x"), QStringLiteral("y"), QStringLiteral("z"));
-    EXPECT_FLOAT_EQ(loose.GetMatrix().translation.x, 0.0f);
+    // The free form refuses the same translations, but still takes a coordinate without an axis.
+    EXPECT_FALSE(CSymOp::FromXYZ(QStringLiteral("0.05+x"), QStringLiteral("y"), QStringLiteral("z")));
+    EXPECT_FALSE(CSymOp::FromXYZ(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("-0.3+z")));
+    EXPECT_TRUE(CSymOp::FromXYZ(QStringLiteral("x"), QStringLiteral("1/2"), QStringLiteral("z")));
 }
 
 TEST(SymOp, EighthsStayExactInTheTextOnly)
 {
-    const CSymOp op = CSymOp::FromXYZ(QStringLiteral("x+0.125"), QStringLiteral("y"), QStringLiteral("z"));
+    const CSymOp op = CSymOp::FromXYZ(QStringLiteral("x+0.125"), QStringLiteral("y"), QStringLiteral("z")).value();
     EXPECT_EQ(op.GetComponent(0), QStringLiteral("1/8+x"));
     EXPECT_EQ(op.GetCode(), 0x000204);
     EXPECT_FLOAT_EQ(op.GetMatrix().translation.x, 0.125f);
     EXPECT_FALSE(op.IsCodeExact());
-    EXPECT_TRUE(CSymOp::FromXYZ(QStringLiteral("x+1/4"), QStringLiteral("y"), QStringLiteral("z")).IsCodeExact());
+    EXPECT_TRUE(CSymOp::FromXYZ(QStringLiteral("x+1/4"), QStringLiteral("y"), QStringLiteral("z"))->IsCodeExact());
 }
 
 TEST(SymOp, MatricesBecomeRightAlignedText)

@@ -1,15 +1,18 @@
 #include "pane_tools_fixture.h"
 
 #include "core/app_messages.h"
+#include "core/log_feed.h"
 #include "model/plot_range.h"
 #include "platform/messages/window.h"
 #include "prefs/preferences.h"
 #include "prefs/shell_services.h"
+#include "support/log_collector.h"
 #include "window/imaging_pane_tools.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -503,6 +506,66 @@ TEST_F(PaneSpin, ATimedTurnStopsAfterOneFullTurnWithOneBeep)
     ExpectNear(host.Rotation(), start, 2e-4f);
     host.timers.Advance(10000);
     EXPECT_EQ(host.renders, 360);
+}
+
+// The speed report covers every timed turn since the pane's first: its clock is started once.
+TEST_F(PaneSpin, TheSpeedClockRunsFromThePanesFirstTimedTurn)
+{
+    FakePaneHost host;
+    CImagingPaneTools tools(host);
+    host.Attach(tools);
+    LogCollector log;
+    gLogWnd = &log;
+    host.renderMs = 5;
+    SpinRequestRec request;
+    request.timed = true;
+    const uint64_t start = host.ticks;
+    tools.StartSpin(request);
+    host.timers.Advance(359 * 1000);
+    ASSERT_FALSE(tools.IsSpinning());
+    host.ticks += 10000; // the pane rests between the turns
+    tools.StartSpin(request);
+    host.timers.Advance(359 * 1000);
+    gLogWnd = nullptr;
+    ASSERT_FALSE(tools.IsSpinning());
+    ASSERT_EQ(log.lines.size(), 2);
+    const QRegularExpression took(QStringLiteral("through 360 steps took ([0-9.]+) seconds"));
+    const QRegularExpressionMatch first = took.match(log.lines[0]);
+    const QRegularExpressionMatch second = took.match(log.lines[1]);
+    ASSERT_TRUE(first.hasMatch() && second.hasMatch()) << log.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_DOUBLE_EQ(first.captured(1).toDouble(), 360 * 5 / 1000.0);
+    EXPECT_DOUBLE_EQ(second.captured(1).toDouble(), double(host.ticks - start) / 1000.0);
+}
+
+// The back-and-forth variant: each rock step turns by the y step and re-arms its own timer, the direction
+// reverses after a turn's worth of steps, and stopping turns the model back to where the rocking started.
+TEST_F(PaneSpin, RockStepsReverseAfterATurnAndStoppingTurnsBack)
+{
+    FakePaneHost host;
+    CImagingPaneTools tools(host);
+    host.Attach(tools);
+    const Matrix3x3 start = host.Rotation();
+    SpinRequestRec request;
+    request.spin = false;
+    request.timed = true;
+    request.angleY = 90; // four steps make a turn
+    tools.StartSpin(request);
+    ASSERT_TRUE(tools.IsSpinning());
+    for (int step = 0; step < 6; ++step)
+        tools.OnTimer(kRockTimerId);
+    // Four steps forward, two back: half a turn about the vertical axis, so x and z change sign.
+    EXPECT_NEAR(host.Rotation().m[0], -1, 1e-4f);
+    EXPECT_NEAR(host.Rotation().m[8], -1, 1e-4f);
+    EXPECT_EQ(host.renders, 6);
+    EXPECT_EQ(host.syncs, 6);
+    EXPECT_TRUE(host.timers.IsRunning(kRockTimerId));
+    tools.StopSpin();
+    EXPECT_FALSE(tools.IsSpinning());
+    ExpectNear(host.Rotation(), start, 1e-4f);
+    EXPECT_FALSE(host.timers.IsRunning(kRockTimerId));
+    EXPECT_FALSE(host.timers.IsRunning(kSpinTimerId));
+    EXPECT_TRUE(host.watches.empty());
+    EXPECT_EQ(host.syncs, 7);
 }
 
 TEST_F(PaneSpin, AnUntimedSpinTurnsUntilCancelled)

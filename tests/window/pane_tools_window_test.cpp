@@ -5,10 +5,15 @@
 #include "app/qn_app.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
+#include "core/log_feed.h"
 #include "core/message.h"
 #include "model/orientation.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform_ui/commands/cmd_target.h"
+#include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
+#include "support/log_collector.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -21,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -133,6 +140,78 @@ TEST_F(PaneToolsWindowTest, AutoRotateCommandSpinsUntilCancelled)
     EXPECT_TRUE(pane_->IsSpinning());
     CQNMsgTarget(pane_, QNMsgCancel, 0, 0).Send(CQNMessage::kSync);
     EXPECT_FALSE(pane_->IsSpinning());
+}
+
+// The product's filter shows the view commands disabled; these tests reach them as the pane's dispatcher does.
+class WithoutCommandFilter {
+public:
+    WithoutCommandFilter()
+        : saved_(SetCommandFilter(nullptr))
+    {
+    }
+    ~WithoutCommandFilter() { SetCommandFilter(saved_); }
+    WithoutCommandFilter(const WithoutCommandFilter&) = delete;
+    WithoutCommandFilter& operator=(const WithoutCommandFilter&) = delete;
+
+private:
+    CommandFilter saved_;
+};
+
+TEST_F(PaneToolsWindowTest, FitToWindowBringsBackTheFittedScaleAndCentre)
+{
+    const WithoutCommandFilter unfiltered;
+    ASSERT_TRUE(frame_->GetGraphicsPane()->OnCmdMsg(kCmdFitToWindow, CCmdTarget::kCommandCode, nullptr));
+    const float scale = structure_->plotScale;
+    const std::array<float, 3> centre
+        = {structure_->plotCentre[0], structure_->plotCentre[1], structure_->plotCentre[2]};
+    frame_->GetDocument()->SetModifiedFlag(false);
+    structure_->plotScale = scale * 3;
+    for (float& v : structure_->plotCentre)
+        v += 7;
+    ASSERT_TRUE(frame_->GetGraphicsPane()->OnCmdMsg(kCmdFitToWindow, CCmdTarget::kCommandCode, nullptr));
+    // The scale fits the view again (the labels' room may move it a little), far from three times it.
+    EXPECT_NEAR(structure_->plotScale, scale, 0.1f * scale);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(structure_->plotCentre[k], centre[k]) << k;
+    auto* ruler = dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler());
+    ASSERT_NE(ruler, nullptr);
+    EXPECT_FLOAT_EQ(ruler->Scale(), structure_->plotScale);
+    EXPECT_TRUE(frame_->IsModified());
+}
+
+// The view looks along the vector from the first to the second selected atom of the drawing list, and says so.
+TEST_F(PaneToolsWindowTest, ViewAlongPairLooksFromTheFirstSelectedAtomToTheSecond)
+{
+    const WithoutCommandFilter unfiltered;
+    std::vector<int> drawn;
+    ForEachDrawnAtom(structure_, [&](int i) {
+        if (drawn.size() < 2 && (drawn.empty() || structure_->atoms[i].site != structure_->atoms[drawn[0]].site))
+            drawn.push_back(i);
+    });
+    ASSERT_EQ(drawn.size(), 2u);
+    const AtomRec& a = structure_->atoms[drawn[0]];
+    const AtomRec& b = structure_->atoms[drawn[1]];
+    for (int i = 0; i < structure_->numAtoms; ++i)
+        structure_->atoms[i].selected = 0;
+    LogCollector log;
+    gLogWnd = &log;
+    const std::array<float, 3> before
+        = {structure_->viewDirection[0], structure_->viewDirection[1], structure_->viewDirection[2]};
+    // One selected atom gives no direction.
+    structure_->atoms[drawn[1]].selected = 1;
+    ASSERT_TRUE(frame_->GetGraphicsPane()->OnCmdMsg(kCmdViewAlongPair, CCmdTarget::kCommandCode, nullptr));
+    EXPECT_EQ(log.lines.size(), 0);
+    structure_->atoms[drawn[0]].selected = 1;
+    ASSERT_TRUE(frame_->GetGraphicsPane()->OnCmdMsg(kCmdViewAlongPair, CCmdTarget::kCommandCode, nullptr));
+    gLogWnd = nullptr;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(structure_->viewDirection[k], b.fract[k] - a.fract[k]) << k;
+    EXPECT_NE(std::vector<float>(structure_->viewDirection, structure_->viewDirection + 3),
+        std::vector<float>(before.begin(), before.end()));
+    ASSERT_EQ(log.lines.size(), 1);
+    const QString from = structure_->sites[a.site].label.GetText(), to = structure_->sites[b.site].label.GetText();
+    EXPECT_TRUE(log.lines[0].contains(from + QStringLiteral(" -> ") + to)) << log.lines[0].toStdString();
+    EXPECT_TRUE(frame_->IsModified());
 }
 
 } // namespace

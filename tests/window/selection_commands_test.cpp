@@ -324,6 +324,9 @@ TEST_F(SelectionCommandsTest, HidingAPolyhedralCentreHidesItsPolyhedronByStyle)
     face.numVertices = 1;
     face.vertices = new int32_t[1]{corner};
     polyhedron->nVert = 1;
+    // The polyhedron the rebuild gave the atom goes back to its store first: a block never given back keeps
+    // the store, and its memory, alive for ever.
+    FreePolyhedron(s->atoms[0].polyPtr);
     s->atoms[0].polyPtr = polyhedron;
 
     for (int style = 0; style <= 13; ++style) {

@@ -220,7 +220,8 @@ TEST_F(SelectionEditsTest, CrystalResetGivesAtomsTheirSitesLook)
     EXPECT_EQ(s->numSpheres, spheres);
 }
 
-// After the question, every element takes the look of its first site; declining changes nothing.
+// After the question, every element takes the look of its first site, and atoms recoloured since lose their
+// own colours; declining changes nothing.
 TEST_F(SelectionEditsTest, MoleculeResetMergesEachElementIntoItsFirstSitesLook)
 {
     Open(QStringLiteral("Benzene.qnmf"));
@@ -230,14 +231,20 @@ TEST_F(SelectionEditsTest, MoleculeResetMergesEachElementIntoItsFirstSitesLook)
         if (s->sites[i].elements[0] == carbon)
             carbons.push_back(i);
     ASSERT_GE(carbons.size(), 3u);
+    // Three carbon sites of different colours (a molecule's atom i sits on site i).
     const uint32_t colours[] = {kRed, kGreen, 0xFF0000FFu};
-    uint32_t next = 0;
-    SetColourDialog([&](QWidget*, uint32_t) { return std::optional<uint32_t>(colours[next]); });
-    for (next = 0; next < 3; ++next) {
-        for (int i = 0; i < s->numAtoms; ++i)
-            s->atoms[i].selected = i == carbons[next];
-        pane->OnSetSelectionColour();
+    for (int k = 0; k < 3; ++k) {
+        const AtomSphereRec look = SphereOf(carbons[k]);
+        s->sites[carbons[k]].sphere
+            = AssignAtomSphere(s, carbons[k], look.style, look.element, look.radius, QNGraphics::CColor(colours[k]));
     }
+    // The first carbon atom recoloured on its own: its site keeps red.
+    SetColourDialog([](QWidget*, uint32_t) { return std::optional<uint32_t>(kGreen); });
+    for (int i = 0; i < s->numAtoms; ++i)
+        s->atoms[i].selected = i == carbons[0];
+    pane->OnSetSelectionColour();
+    ASSERT_EQ(SphereOf(carbons[0]).color.GetValue(), kGreen);
+    ASSERT_EQ(s->spheres[s->sites[carbons[0]].sphere].color.GetValue(), kRed);
     const int before = s->numSpheres;
     {
         QuestionAnswerer declining(kAlertSecondButton);

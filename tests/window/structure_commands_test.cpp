@@ -164,6 +164,21 @@ TEST_F(StructureCommandsTest, RegisteredCommandGroupsAreAskedAfterTheProductFilt
     EXPECT_EQ(FindCommandGroup(33891), nullptr);
 }
 
+// A document its window no longer shows outlives the window: closing it later must not reach the window.
+TEST_F(StructureCommandsTest, ADocumentForgetsTheWindowThatWasDeleted)
+{
+    CGraphicsWnd* crystal = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(crystal, nullptr);
+    CWinQNDoc* document = crystal->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    crystal->SetActiveDocument(nullptr);
+    delete crystal;
+    EXPECT_EQ(document->GetFrame(), nullptr);
+    CloseAllDocuments();
+    for (CQNDocTemplate* docTemplate : DocTemplates())
+        EXPECT_TRUE(docTemplate->Documents().empty());
+}
+
 TEST_F(StructureCommandsTest, SidebarCommandsShowAndHideThePanesTheyCheck)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));

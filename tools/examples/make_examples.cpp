@@ -82,7 +82,7 @@ void Write(const StructureRec& s, const QString& path)
     CQNCrystalFile file(s.isMolecule ? 2 : 1);
     QFile::remove(path);
     if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary))
-        throw CQNXFileNotOpen(kExceptionMessage, 0, __LINE__);
+        throw CQNXFileNotOpen(kExceptionMessage, 0, 83);
     file.WriteDocument(&s);
     file.Close();
     std::printf("%s: %d sites, %d atoms\n", qPrintable(QDir::toNativeSeparators(path)), s.numSites, s.numAtoms);
@@ -98,7 +98,7 @@ void MakeCrystal(const CrystalSpec& spec, const QString& folder)
     s->beta = spec.cell[4];
     s->gamma = spec.cell[5];
     if (!ParseSpaceGroupSymbol(QString::fromLatin1(spec.spacegroup), 0, s->alpha, s->beta, s->gamma, 0, s->spacegroup))
-        throw CQNXFileInvalid(kExceptionMessage, 0, __LINE__);
+        throw CQNXFileInvalid(kExceptionMessage, 0, 99);
     s->numSites = int(spec.sites.size());
     s->sites = NewSiteArray(s->numSites);
     for (int i = 0; i < s->numSites; ++i) {

@@ -142,11 +142,12 @@ private:
             loop_.quit();
     }
 
+    // Before the controller: its constructor reads the busy flag.
+    bool busy_ = false;
     CRenderMovieWindow movie_;
     ProbeController controller_;
     int32_t rotationFrames_;
     QEventLoop& loop_;
-    bool busy_ = false;
     bool failed_ = false;
     int32_t framesRecorded_ = 0;
 };

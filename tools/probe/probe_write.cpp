@@ -5,14 +5,39 @@
 
 #include "core/exception.h"
 #include "files/crystal_file.h"
+#include "model/model_globals.h"
+#include "model/preferences_transfer.h"
 #include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
+#include "prefs/preference_store.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <memory>
 
 namespace {
+
+class DefaultPreferences {
+public:
+    DefaultPreferences()
+    {
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        InstallPreferencesModelLink();
+        InitialiseGlobals(false, 0);
+    }
+    ~DefaultPreferences()
+    {
+        ReplacePreferenceStore(nullptr);
+        RemovePreferencesModelLink();
+        DeletePreferenceLocks();
+    }
+    DefaultPreferences(const DefaultPreferences&) = delete;
+    DefaultPreferences& operator=(const DefaultPreferences&) = delete;
+
+private:
+    QTemporaryDir config_;
+};
 
 int Run(const QStringList& args)
 {
@@ -22,6 +47,9 @@ int Run(const QStringList& args)
                                   "[--range X0 X1 Y0 Y1 Z0 Z1]"));
         return 2;
     }
+    // A new document takes its display settings (background, colours, lights) from the preferences; the
+    // preferences here are the built-in defaults, in a folder of this run's own so that the user's are left alone.
+    const DefaultPreferences preferences;
     auto s = std::make_unique<StructureRec>();
     if (!BuildStructureFromArguments(args.mid(1), *s))
         return 2;

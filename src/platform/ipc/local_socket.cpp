@@ -229,7 +229,8 @@ int LocalRequest(const QString& name, const QByteArray& request, QByteArray* rep
     return 0;
 }
 
-// One accepted connection: the bytes of its request so far, and the timer that drops a silent peer.
+// One accepted connection: the bytes of its request so far, and the timer that drops a peer that has sent
+// nothing for kIdleTimeoutMs.
 struct CLocalServer::Connection {
     Fd fd;
     QByteArray received;
@@ -338,6 +339,8 @@ void CLocalServer::ReadFrom(int fd)
         return;
     Connection& connection = *it->second;
     char buffer[16384];
+    // The time-out drops a peer that has gone quiet, not one that is slow: every arrival starts it again.
+    connection.timeout->start(kIdleTimeoutMs);
     for (;;) {
         const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {

@@ -30,7 +30,8 @@ int LocalRequest(const QString& name, const QByteArray& request, QByteArray* rep
 
 // The listening side, driven by the calling thread's event loop. Each request goes to the handler, whose
 // result is the reply; the handler runs on the thread that called Listen and must not throw (what it throws
-// is caught and the connection closed unanswered). A peer that sends nothing for kIdleTimeoutMs is dropped.
+// is caught and the connection closed unanswered). A peer that sends nothing for kIdleTimeoutMs is dropped;
+// a slow one that keeps sending is not, however long its request takes.
 class CLocalServer : public QObject {
 public:
     using Handler = std::function<QByteArray(const QByteArray& request)>;
