@@ -105,15 +105,25 @@ void CImagingPane::OnShowHideAtom(WPARAM wParam, LPARAM lParam)
     const uint16_t element = uint16_t(wParam & 0xFFFF);
     const bool show = ((wParam >> 16) & 0xFFFF) != 0;
     bool hidden = false;
-    // The site's own flag changes with its atoms, so the site browser reads back what it asked for.
+    // The site's own flag changes with its atoms, so the site browser reads back what it asked for. A crystal
+    // shows only the atoms of the site inside its plot range; a molecule's atoms are all its own.
     for (int s = 0; s < structure->numSites; ++s) {
-        if (lParam >= 0 ? s != int(lParam) : structure->sites[s].elements[0].Code() != element)
+        SiteRec& site = structure->sites[s];
+        if (lParam >= 0 ? s != int(lParam) : site.elements[0].Code() != element)
             continue;
-        if (show) {
-            ShowSiteInRange(structure, s);
-        } else {
-            HideSiteInRange(structure, s);
-            hidden = true;
+        if (!structure->isMolecule) {
+            hidden = hidden || !show;
+            show ? ShowSiteInRange(structure, s) : HideSiteInRange(structure, s);
+            continue;
+        }
+        site.visible = show ? 1 : 0;
+        for (int a = std::max(site.firstAtom, 0); a <= site.lastAtom && a < structure->numAtoms; ++a) {
+            AtomRec& atom = structure->atoms[a];
+            if (!show && atom.visible) {
+                hidden = true;
+                atom.selected = 0;
+            }
+            atom.visible = show;
         }
     }
     ModelChanged(true);

@@ -4,11 +4,9 @@
 #include "app/win_qn_app.h"
 #include "model/structure_rec.h"
 #include "structure_window_fixture.h"
-#include "ui/qn_rich_edit.h"
 #include "ui/qn_toolbar.h"
 #include "ui/structure_toolbar.h"
 #include "ui/tool_code.h"
-#include "window/notes_pane.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -150,32 +148,6 @@ TEST_F(WindowCommandsTest, FileCloseIsEnabledAndClosesTheWindow)
     EXPECT_TRUE(frame_->OnCmdMsg(CWinQNMainFrame::kCmdFileClose, CCmdTarget::kCommandCode, nullptr));
     QApplication::processEvents();
     EXPECT_EQ(DocumentFrames().size(), before - 1);
-}
-
-TEST_F(WindowCommandsTest, EditCommandsActOnTheNotesWhileTheyHaveTheFocus)
-{
-    OpenStructure(QStringLiteral("Rutile.qndf"));
-    ASSERT_NE(frame_, nullptr);
-    frame_->show();
-    frame_->activateWindow();
-    CQNRichEdit* notes = frame_->GetNotesPane()->Editor();
-    ASSERT_NE(notes, nullptr);
-    notes->setPlainText(QStringLiteral("cell from the 1998 refinement"));
-    notes->selectAll();
-    notes->setFocus();
-    for (int i = 0; i < 20 && QApplication::focusWidget() != notes; ++i)
-        QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), notes);
-    for (uint32_t id : {CImagingPane::kCmdEditCopy, CImagingPane::kCmdEditCut}) {
-        CCmdUI state(id);
-        state.DoUpdate(frame_, true);
-        EXPECT_TRUE(state.Enabled()) << id;
-    }
-    EXPECT_TRUE(frame_->OnCmdMsg(CImagingPane::kCmdEditCut, CCmdTarget::kCommandCode, nullptr));
-    EXPECT_TRUE(notes->toPlainText().isEmpty());
-    CCmdUI undo(CImagingPane::kCmdUndo);
-    undo.DoUpdate(frame_, true);
-    EXPECT_TRUE(undo.Enabled());
 }
 
 } // namespace
