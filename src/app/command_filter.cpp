@@ -21,6 +21,7 @@ constexpr std::pair<uint32_t, uint32_t> kProductCommands[] = {
     {33692, 33692}, // Wire Frame
     {33869, 33869}, // Auto Rotate
     {33885, 33888}, // rotations
+    {33896, 33896}, // Auto Rotate from the toolbar's button (with Shift: every window)
     {33891, 33892}, // Set Scale, Set View Direction
     {34068, 34069}, // Enter Full Screen, Minimise Window
     {34088, 34094}, // grid, site browser, notes, ruler, sidebar, toolbar; main-frame command

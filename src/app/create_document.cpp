@@ -104,6 +104,10 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
         if (path.isEmpty()) {
             if (CQNDocTemplate* docTemplate = FindDocTemplate(kind == 2 ? 2 : 1))
                 result = docTemplate->OpenDocumentFile(QString(), true);
+        } else if (const QFileInfo file(path); !file.exists()) {
+            throw CQNXFileMissing(kExceptionMessage, 0, __LINE__, qUtf16Printable(path));
+        } else if (file.isDir()) {
+            throw CQNXFileIsFolder(kExceptionMessage, 0, __LINE__, qUtf16Printable(path));
         } else if (IsImageFilePath(path)) {
             if (OpenPicture(path)) {
                 CQNDocWnd* frame = FindDocWnd(nullptr);

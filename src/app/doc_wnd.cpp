@@ -5,6 +5,7 @@
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "platform/messages/thread_id.h"
+#include "platform_ui/commands/command_action.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -55,6 +56,11 @@ void CQNDocWnd::SetActiveDocument(CWinQNDoc* document)
 void CQNDocWnd::UpdateFrameTitle()
 {
     setWindowTitle(document_ ? document_->GetTitle() + QStringLiteral(" - Lumenic") : QStringLiteral("Lumenic"));
+}
+
+void CQNDocWnd::UpdateCommandStates()
+{
+    UpdateCommandActions(findChildren<QAction*>(), this);
 }
 
 bool CQNDocWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)

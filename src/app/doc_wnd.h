@@ -37,6 +37,10 @@ public:
     // The title follows the document's.
     virtual void UpdateFrameTitle();
 
+    // Brings the states of the frame's menu commands (and of any bar that shows commands) up to date; the
+    // application calls it when it falls idle.
+    virtual void UpdateCommandStates();
+
     bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
     // Marks the frame closing and tells the dialogs and palettes; the first call counts.

@@ -52,6 +52,16 @@ CWinQNMainFrame::CWinQNMainFrame()
     OnUpdateRange(kCmdMinimise, kCmdMinimise, [](CCmdUI* ui) { ui->Enable(true); });
     OnUpdateRange(kCmdMaximise, kCmdMaximise, [](CCmdUI* ui) { ui->Enable(true); });
     OnUpdate(kCmdCloseActive, [](CCmdUI* ui) { ui->Enable(FindDocWnd(nullptr) != nullptr); });
+    // Nothing is ever saved, so closing asks nothing.
+    OnCommand(kCmdFileClose, [this](uint32_t) {
+        if (CWinQNDoc* document = GetActiveDocument())
+            document->SetModifiedFlag(false);
+        close();
+    });
+    OnUpdate(kCmdFileClose, [this](CCmdUI* ui) {
+        if (!AskCommandFilter(ui))
+            ui->Enable(GetActiveDocument() != nullptr);
+    });
 }
 
 CWinQNMainFrame::~CWinQNMainFrame()

@@ -22,6 +22,7 @@ public:
     static constexpr int kMinTileCell = 180;
     // Command ids of the window commands.
     static constexpr uint32_t kCmdCloseActive = 33271;
+    static constexpr uint32_t kCmdFileClose = 57602;
     static constexpr uint32_t kCmdMinimise = 34069;
     static constexpr uint32_t kCmdTile = 34097;
     static constexpr uint32_t kCmdMaximise = 34102;

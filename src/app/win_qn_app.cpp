@@ -27,7 +27,10 @@
 #include "platform/system/framework_exception.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
+#include "prefs/file_filter_choice.h"
+#include "prefs/preference_store.h"
 #include "render/image_services.h"
+#include "ui/qn_file_dialog.h"
 #include "ui/xp_menus.h"
 
 #include <cerrno>
@@ -38,7 +41,6 @@
 #include <utility>
 
 #include <QAction>
-#include <QFileDialog>
 #include <QLabel>
 #include <QTimer>
 
@@ -49,21 +51,6 @@ bool OpenThroughDocuments(int fileType, const QString& path)
     TraceOpen(path.isEmpty() ? QStringLiteral("new document") : QStringLiteral("open ") + path);
     const int kind = path.isEmpty() && fileType == QNFileType::kMolecule ? 2 : 1;
     return CreateNewDocument(kind, path, fileType) != nullptr;
-}
-
-// The dialog's "name|patterns|" pairs as Qt's "name (patterns);;" list.
-QString QtFilterFromPairs(const QString& pairs)
-{
-    const QStringList parts = pairs.split(u'|');
-    QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        entries << (parts[i].contains(u'(') ? parts[i] : parts[i] + QStringLiteral(" (") + patterns + u')');
-    }
-    return entries.join(QStringLiteral(";;"));
 }
 
 } // namespace
@@ -155,23 +142,55 @@ bool CWinQNApp::OnFileNew(uint32_t id)
 
 void CWinQNApp::PromptOpenDocuments()
 {
-    QString filter;
-    for (int kind : {1, 2}) {
-        QString entry;
-        if (CQNDocTemplate* docTemplate = FindDocTemplate(kind))
-            docTemplate->BuildFilter(entry, false, false);
-        filter += entry;
-    }
-    QString pictures;
-    if (BuildImageFileFilter(true, &pictures, false) > 0)
-        filter += pictures;
-    const QStringList chosen
-        = QFileDialog::getOpenFileNames(GetMainFrame(), QString(), QString(), QtFilterFromPairs(filter));
+    const QStringList chosen = OpenFilesDialog({1, 2}, 0, false, true);
     if (chosen.isEmpty())
         return;
     if (chosen.size() > CWinQNMFDrop::kManyFiles && !AskOpenManyFiles(static_cast<int>(chosen.size())))
         return;
     OpenFileList(std::list<QString>(chosen.begin(), chosen.end()), 0);
+}
+
+QStringList CWinQNApp::OpenFilesDialog(
+    const std::vector<int>& kinds, int defaultKind, bool addAllFiles, bool addPictures) const
+{
+    QString filter;
+    int entries = 0;
+    int preselected = 0;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const bool last = i + 1 == kinds.size();
+        QString entry;
+        if (CQNDocTemplate* docTemplate = FindDocTemplate(kinds[i])) {
+            const int added
+                = docTemplate->BuildFilter(entry, last && addAllFiles && !addPictures, last && !addPictures);
+            if (kinds[i] == defaultKind && added > 0)
+                preselected = entries + 1;
+            entries += added;
+        }
+        filter += entry;
+    }
+    if (addPictures) {
+        QString pictures;
+        entries += BuildImageFileFilter(true, &pictures, false);
+        filter += pictures.isEmpty() ? QStringLiteral("|") : pictures;
+    }
+    // Without a default kind the documents' first entry is chosen, so the dialog opens on the documents (the
+    // picture formats come last); a choice the user made before with this list wins over both.
+    if (preselected == 0 && entries > 0)
+        preselected = 1;
+    // Over the window the user asked from, which need not be the main frame.
+    CWnd* owner = dynamic_cast<CQNDocWnd*>(QApplication::activeWindow());
+    if (!owner)
+        owner = GetMainFrame();
+    CQNFileDialog dialog(true, QString(), QString(), OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, filter, owner);
+    const int remembered
+        = g_pPreferenceStore ? FindFilterChoice(g_pPreferenceStore->LastFileType, HashFilterList(dialog.filter)) : 0;
+    dialog.filterIndex = remembered > 0 ? remembered : preselected;
+    const int result = dialog.DoModal();
+    if (auto* frame = dynamic_cast<QWidget*>(owner))
+        frame->update();
+    if (result != IDOK)
+        return {};
+    return dialog.selectedPaths.isEmpty() ? QStringList{dialog.GetPathName()} : dialog.selectedPaths;
 }
 
 bool CWinQNApp::CreateDocumentForFile(int fileType, const QString& path)
@@ -304,7 +323,7 @@ bool CWinQNApp::RunStartup()
     }
     SetIdleCommandUpdate([] {
         for (CQNDocWnd* frame : DocumentFrames())
-            UpdateCommandActions(frame->findChildren<QAction*>(), frame);
+            frame->UpdateCommandStates();
     });
     services.InitialiseGlobals(registration || gConsoleMode);
     if (registration && RunShellRegistration(CommandLineInfo()) != 0)
@@ -315,8 +334,8 @@ bool CWinQNApp::RunStartup()
         if (!CreateMainFrame())
             throw CQNXAppInit(kExceptionFatal, 0, 255);
         CheckHandTracker();
-        if (!ProcessShellCommand(CommandLineInfo()))
-            return false;
+        // A document that fails to open has been reported; the program stays, so the user can open another.
+        ProcessShellCommand(CommandLineInfo());
         // Command lines that other instances handed over meanwhile waited for the main window.
         OnMainWindowCreated();
         // The start-up check runs once the event loop does, and talks to the server in the background. An

@@ -6,6 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include <QStringList>
 
 class CWinQNMainFrame;
 
@@ -52,6 +55,10 @@ public:
     bool OnFileNew(uint32_t id);
     // The Open command: the file dialog, then every chosen file.
     void PromptOpenDocuments();
+    // The open dialog over the main frame with an entry for each document kind (in order), then the picture
+    // formats or the all-files entry; `defaultKind`'s entry is preselected. The chosen paths, empty on Cancel.
+    QStringList OpenFilesDialog(
+        const std::vector<int>& kinds, int defaultKind, bool addAllFiles, bool addPictures) const;
     // The welcome molecule: beside the program, or in the installed data folders; empty when missing.
     static QString WelcomeDocumentPath();
     bool IsFirstNew() const { return firstNew_; }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -219,6 +220,11 @@ QWidget* CQNAlert::Control(int id) const
 void CQNAlert::InitDialog()
 {
     setWindowTitle(title_);
+    // End-to-end tests read what an alert says from here: its text is painted, not kept in accessible widgets.
+    if (std::getenv("LUMENIC_TRACE_ALERTS")) {
+        std::fprintf(stderr, "lumenic: alert %s: %s\n", qUtf8Printable(title_), qUtf8Printable(body_));
+        std::fflush(stderr);
+    }
     QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxCritical;
     if (style_ == kInformation)
         pixmap = QStyle::SP_MessageBoxInformation;

@@ -312,8 +312,14 @@ bool RescaleToViewSize(StructureRec* structure, int oldWidth, int oldHeight)
     if (w <= kTiny || h <= kTiny || oldSquares <= 0)
         return false;
     const long long newSquares = static_cast<long long>(width) * width + static_cast<long long>(height) * height;
-    const float scale = structure->plotScale
-        * static_cast<float>(std::sqrt(static_cast<double>(newSquares)) / std::sqrt(static_cast<double>(oldSquares)));
+    const double diagonalRatio
+        = std::sqrt(static_cast<double>(newSquares)) / std::sqrt(static_cast<double>(oldSquares));
+    // The model keeps its size relative to the view's diagonal, but never outgrows the view's shorter side by
+    // more than it did before: a view that turns wider (a maximised window) does not cut the model off at the
+    // top and bottom.
+    const int oldShort = std::min(oldWidth, oldHeight);
+    const double shortRatio = oldShort > 0 ? static_cast<double>(std::min(width, height)) / oldShort : diagonalRatio;
+    const float scale = structure->plotScale * static_cast<float>(std::min(diagonalRatio, shortRatio));
     return SetPlotScale(structure, false, scale, true);
 }
 

@@ -63,6 +63,8 @@ QStringList QtNameFilters(const QString& filter)
     return out;
 }
 
+bool IsDirectory(const QString& path);
+
 // The stand-in for the platform dialog: Qt's own dialog, whose accept() asks the model first.
 class CheckedFileDialog : public QFileDialog {
 public:
@@ -93,6 +95,13 @@ public:
 
     void accept() override
     {
+        // A folder typed or chosen in an open dialog is gone into, as the dialog's own accept does, instead of
+        // being returned as the chosen file.
+        const QStringList chosen = selectedFiles();
+        if (model_.IsOpenDialog() && chosen.size() == 1 && IsDirectory(chosen.first())) {
+            QFileDialog::accept();
+            return;
+        }
         bool keepOpen = true;
         RunReported([&] {
             Fill();

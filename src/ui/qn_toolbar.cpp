@@ -841,6 +841,9 @@ void CQNToolbar::OnUpdateCmdUI(CCmdTarget* frame)
             button->setEnabled(state.Enabled());
             buttonsChanged_ = true;
         }
+        // A toggle's button looks pressed while its command is checked.
+        if (state.CheckSet() && button->SetChecked(state.Check() != 0) != (state.Check() != 0))
+            buttonsChanged_ = true;
     }
     if (buttonsChanged_) {
         buttonsChanged_ = false;

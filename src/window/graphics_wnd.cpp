@@ -98,7 +98,10 @@ void CGraphicsWnd::PreCreateWindow()
         = PlaceNewFrame(stored, GetDesktopRectInset(), firstWindow_, cascaded_, CaptionHeight(this), gFramePlacement);
     cascaded_ = true;
     setWindowState(Qt::WindowNoState);
-    setGeometry(rect);
+    // The rectangle is the whole window's: its top-left places the frame with its title bar, not the client area,
+    // which a window manager would otherwise push the title bar above the screen's edge for.
+    move(rect.topLeft());
+    resize(rect.size());
 }
 
 bool CGraphicsWnd::OnCreateClient()
@@ -357,21 +360,33 @@ void CGraphicsWnd::SaveWindowState()
     }
 }
 
+void CGraphicsWnd::UpdateCommandStates()
+{
+    CWinQNMainFrame::UpdateCommandStates();
+    if (toolbar_)
+        toolbar_->OnUpdateCmdUI(this);
+}
+
 bool CGraphicsWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
 {
     // The views first (the graphics pane, which asks its imaging pane, then the visible side panes), then the
-    // registered command groups (dialogs and palettes), then the frame, then the toolbar. The toolbar hands every
-    // structure command it does not carry out itself back to this window, so it is offered only those: anything else
-    // would come straight back, for ever.
+    // toolbar, then the frame: the toolbar decides the states of its own buttons' commands before the frame's
+    // catch-all range can disable them. The commands of the registered command groups (dialogs and palettes) come
+    // before the toolbar. The toolbar hands every structure command it does not carry out itself back to this
+    // window, so only those are carried out through it: anything else would come straight back. The pane that has
+    // the focus is the active view and is asked first: Edit's commands act on the notes while the user types there.
+    const bool sidePaneActive = HasSidePaneFocus();
+    if (sidePaneActive && RouteToSidePanes(id, code, cmdUI))
+        return true;
     if (graphicsPane_ && graphicsPane_->isVisible() && graphicsPane_->OnCmdMsg(id, code, cmdUI))
         return true;
-    if (RouteToSidePanes(id, code, cmdUI))
+    if (!sidePaneActive && RouteToSidePanes(id, code, cmdUI))
         return true;
     if (RouteToCommandGroup(id, code, cmdUI))
         return true;
-    if (CWinQNMainFrame::OnCmdMsg(id, code, cmdUI))
+    if (toolbar_ && (code == kUpdateCode || CWinQNToolbar::CarriesOut(id)) && toolbar_->OnCmdMsg(id, code, cmdUI))
         return true;
-    return toolbar_ && (code != kCommandCode || CWinQNToolbar::CarriesOut(id)) && toolbar_->OnCmdMsg(id, code, cmdUI);
+    return CWinQNMainFrame::OnCmdMsg(id, code, cmdUI);
 }
 
 bool CGraphicsWnd::RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI)
@@ -399,10 +414,19 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         || message == QNMsgAtomColorChangedAsync || message == QNMsgAtomRadiusChanged
         || message == QNMsgAtomRadiusChangedAsync || message == QNMsgShowHideAtom || message == QNMsgShowHideAtomAsync
         || message == QNMsgShowHideLabel || message == QNMsgShowHideLabelAsync || message == QNMsgDoCenter
-        || message == QNMsgDoCenterAsync || message == QNMsgDuplicateAtoms;
+        || message == QNMsgDoCenterAsync || message == QNMsgDuplicateAtoms || message == QNMsgAutoScale
+        || message == QNMsgAutoScaleAsync || message == QNMsgAutoRotate || message == QNMsgAutoRotateAsync;
     if (forPane) {
         CImagingPane* pane = GetImagingPane();
         return pane ? pane->OnMessage(message, wParam, lParam) : 1;
+    }
+    if (message == QNMsgSplitterRecalcLayout || message == QNMsgSplitterRecalcLayoutAsync) {
+        OnSplitterRecalcLayout();
+        return 1;
+    }
+    if (message == QNMsgSplitterDoubleClick || message == QNMsgSplitterDoubleClickAsync) {
+        OnSplitterDoubleClick(reinterpret_cast<const ST_SplitterWnd*>(lParam));
+        return 1;
     }
     if (message == QNMsgAtomInfoChanged || message == QNMsgAtomInfoChangedAsync) {
         if (inPaint_)

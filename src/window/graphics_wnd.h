@@ -95,6 +95,12 @@ public:
 
     // Lays the graphics column and the sidebar out by the preferences.
     void RelayoutPanes();
+    // A splitter laid itself out: the active window's sidebar width, browser height and shown panes are
+    // remembered. A double click on a splitter shows or hides the sidebar (main splitter) or the notes.
+    void OnSplitterRecalcLayout();
+    void OnSplitterDoubleClick(const ST_SplitterWnd* splitter);
+    static constexpr uint32_t kCmdShowNotes = 34090;
+    static constexpr uint32_t kCmdShowSidebar = 34092;
     // Resizes the frame so that the image rectangle gets the wanted size, within the desktop; false (with
     // `wanted` shrunk to what fitted) when the desktop is too small.
     bool SetImageRect(CQNRect& wanted);
@@ -140,6 +146,7 @@ public:
     void ViewAlongAxis(float u, float v, float w, bool latticePlane) override;
 
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    void UpdateCommandStates() override;
     bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
 
     // The last id of the range of commands whose states the frame keeps.
@@ -200,6 +207,8 @@ private:
     void RelayoutSidebar();
     // The side panes take the document that became active.
     void UpdateSidePanes();
+    // The focus is in the site browser or the notes: that pane is the active view.
+    bool HasSidePaneFocus() const;
     bool RouteToSidePanes(uint32_t id, int code, CCmdUI* cmdUI);
     // The registered command group that owns `id` (window/command_group.h), after the product's filter.
     bool RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI);

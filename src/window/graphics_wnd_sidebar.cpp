@@ -1,6 +1,7 @@
 // The sidebar of a structure window: the site browser above the notes, and the commands that show them.
 #include "window/graphics_wnd.h"
 
+#include "app/doc_wnd.h"
 #include "prefs/preferences.h"
 #include "ui/qn_rich_edit.h"
 #include "ui/report_guard.h"
@@ -11,6 +12,7 @@
 #include "window/notes_pane.h"
 #include "window/window_exceptions.h"
 
+#include <QApplication>
 #include <QStyle>
 
 #include <algorithm>
@@ -69,6 +71,32 @@ void CGraphicsWnd::RelayoutSidebar()
     notes.idealSize = std::max(kMinNotesHeight, sidebarSplitter_->GetSplitSpace(browser.idealSize));
 }
 
+void CGraphicsWnd::OnSplitterRecalcLayout()
+{
+    // Only what the user arranged in the active window is remembered, not a layout on the way there.
+    if (!g_pPreferences || !mainSplitter_ || !sidebarSplitter_ || inLayout_ || IsFullScreen()
+        || FindDocWnd(nullptr) != this)
+        return;
+    const bool sidebar = mainSplitter_->HiddenPane() != 1;
+    g_pPreferences->ShowSidebar.Set(sidebar);
+    if (sidebar)
+        g_pPreferences->SidebarWidth.Set(mainSplitter_->SplitInfo(1).currentSize);
+    const bool info = sidebarSplitter_->HiddenPane() != 0;
+    const bool notes = sidebarSplitter_->HiddenPane() != 1;
+    g_pPreferences->ShowInfo.Set(info);
+    if (info && notes) {
+        g_pPreferences->ShowNotes.Set(true);
+        g_pPreferences->InfoPaneHeight.Set(sidebarSplitter_->SplitInfo(0).currentSize);
+    } else {
+        g_pPreferences->ShowNotes.Set(!info);
+    }
+}
+
+void CGraphicsWnd::OnSplitterDoubleClick(const ST_SplitterWnd* splitter)
+{
+    PostMessage(WM_COMMAND, splitter == mainSplitter_ ? kCmdShowSidebar : kCmdShowNotes, 0);
+}
+
 void CGraphicsWnd::UpdateSidePanes()
 {
     RunReported([&] {
@@ -77,6 +105,12 @@ void CGraphicsWnd::UpdateSidePanes()
         if (notesPane_)
             notesPane_->OnInitialUpdate();
     });
+}
+
+bool CGraphicsWnd::HasSidePaneFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && ((notesPane_ && notesPane_->isAncestorOf(focus)) || (infoPane_ && infoPane_->isAncestorOf(focus)));
 }
 
 bool CGraphicsWnd::RouteToSidePanes(uint32_t id, int code, CCmdUI* cmdUI)

@@ -152,6 +152,8 @@ public:
     static constexpr uint32_t kCmdEditCut = 57635;
     static constexpr uint32_t kCmdEditPaste = 57637;
     static constexpr uint32_t kCmdSelectAll = 57642;
+    static constexpr uint32_t kCmdSelectAllVisible = 33573;
+    static constexpr uint32_t kCmdClearSelection = 33599;
     static constexpr uint32_t kCmdLabels = 33592;
     bool OnStructureCommand(uint32_t id);
     void OnUpdateStructureCommand(CCmdUI* ui);

@@ -48,6 +48,8 @@ void CImagingPane::InstallStructureCommands()
     for (uint32_t id : {kCmdUndo, kCmdRedo, kCmdEditClear, kCmdEditCopy, kCmdEditCut, kCmdEditPaste, kCmdLabels, 35268u,
              35269u, 35270u, kCmdSelectAll})
         OnUpdate(id, [this](CCmdUI* ui) { OnUpdateStructureCommand(ui); });
+    // Edit > Select All selects what the window shows.
+    OnCommand(kCmdSelectAll, [this](uint32_t) { OnSelectionCommand(kCmdSelectAllVisible); });
     InstallReportCommands();
     for (std::span<const uint32_t> ids :
         {std::span<const uint32_t>(kStructureOperations), SelectionCommands(), SelectionEditCommands()})

@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "model/plot_range.h"
 #include "model/record_arrays.h"
+#include "model/selection.h"
 #include "model/structure_rec.h"
 #include "window/atom_info_changes.h"
 #include "window/graphics_pane.h"
@@ -104,10 +105,18 @@ void CImagingPane::OnShowHideAtom(WPARAM wParam, LPARAM lParam)
     const uint16_t element = uint16_t(wParam & 0xFFFF);
     const bool show = ((wParam >> 16) & 0xFFFF) != 0;
     bool hidden = false;
+    // The site's own flag changes with its atoms, so the site browser reads back what it asked for. A crystal
+    // shows only the atoms of the site inside its plot range; a molecule's atoms are all its own.
     for (int s = 0; s < structure->numSites; ++s) {
-        const SiteRec& site = structure->sites[s];
+        SiteRec& site = structure->sites[s];
         if (lParam >= 0 ? s != int(lParam) : site.elements[0].Code() != element)
             continue;
+        if (!structure->isMolecule) {
+            hidden = hidden || !show;
+            show ? ShowSiteInRange(structure, s) : HideSiteInRange(structure, s);
+            continue;
+        }
+        site.visible = show ? 1 : 0;
         for (int a = std::max(site.firstAtom, 0); a <= site.lastAtom && a < structure->numAtoms; ++a) {
             AtomRec& atom = structure->atoms[a];
             if (!show && atom.visible) {

@@ -381,3 +381,8 @@ void CPaneToolsInput::MoveSelection(int dxPixels, int dyPixels, const float vect
 {
     selection_.MoveSelection(dxPixels, dyPixels, vector);
 }
+
+void CPaneToolsInput::ClearSelection()
+{
+    pane_.OnSelectionCommand(CImagingPane::kCmdClearSelection);
+}

@@ -70,6 +70,7 @@ public:
     void RemoveCancelWatch(int id) override;
     void Beep() override;
     void MoveSelection(int dxPixels, int dyPixels, const float vector[3]) override;
+    void ClearSelection() override;
 
     CSelectionTools& Selection() { return selection_; }
 

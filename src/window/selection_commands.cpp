@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr uint32_t kCmdSelectAllVisible = 33573;
-constexpr uint32_t kCmdClearSelection = 33599;
+constexpr uint32_t kCmdSelectAllVisible = CImagingPane::kCmdSelectAllVisible;
+constexpr uint32_t kCmdClearSelection = CImagingPane::kCmdClearSelection;
 constexpr uint32_t kCmdDelete = 33600;
 constexpr uint32_t kCmdUnbondFromUnselected = 33601;
 constexpr uint32_t kCmdHideOtherMolecules = 33630;

@@ -10,8 +10,10 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 LUMENIC_PID=""
+WM_PID=""
 
 e2e_cleanup() {
+  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; fi
   if [ -n "$LUMENIC_PID" ]; then kill "$LUMENIC_PID" 2>/dev/null || true; wait "$LUMENIC_PID" 2>/dev/null || true; fi
   rm -rf "$E2E_WORK"
 }
@@ -20,6 +22,17 @@ trap e2e_cleanup EXIT
 e2e_fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+# Starts a window manager (openbox), for tests that maximise or place windows as a desktop does.
+e2e_start_wm() {
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  local tries=0
+  while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && [ $tries -lt 50 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
 }
 
 # Starts lumenic with the given arguments in the background.

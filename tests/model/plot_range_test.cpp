@@ -161,6 +161,11 @@ TEST(PlotScale, FitAndRescaleToTheView)
     EXPECT_FLOAT_EQ(s.plotScale, 80) << "the diagonal doubled";
     EXPECT_FALSE(RescaleToViewSize(&s, 0, 0)) << "no old size, no ratio";
     EXPECT_FLOAT_EQ(s.plotScale, 80);
+    // A view that turns much wider grows the model only as far as its shorter side grew.
+    host.width = 1600;
+    host.height = 900;
+    EXPECT_TRUE(RescaleToViewSize(&s, 800, 600));
+    EXPECT_FLOAT_EQ(s.plotScale, 120);
     host.hasWindow = false;
     EXPECT_FALSE(FitPlotScaleToView(&s, false));
 }

@@ -35,6 +35,7 @@ public:
             return kAlertFirstButton;
         titles.append(parts[CQNException::kTitle]);
         headlines.append(parts[CQNException::kHeadline]);
+        bodies.append(parts[CQNException::kBody]);
         if (type == kExceptionQuestion)
             ++questions;
         return type == kExceptionQuestion ? button_ : kAlertFirstButton;
@@ -49,6 +50,7 @@ public:
 
     QStringList titles;
     QStringList headlines;
+    QStringList bodies;
     int questions = 0;
 
 private:

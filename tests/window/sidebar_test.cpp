@@ -163,8 +163,8 @@ TEST_F(SidebarTest, AMixedGroupClickedVisibleSendsOneGroupMessage)
     EXPECT_EQ(group->visState, kAtomStateOn);
     for (const CAtomInfoSite& entry : group->entries)
         EXPECT_EQ(entry.visState, kAtomStateOn);
-    // The change itself is the window's to make: the structure is as it was until the window answers.
-    EXPECT_EQ(s->sites[Site(s, QStringLiteral("Ti1"))].visible, 0);
+    // The window answered: the hidden site is shown again, so the boxes read back what they show.
+    EXPECT_EQ(s->sites[Site(s, QStringLiteral("Ti1"))].visible, 1);
 }
 
 // A single site's label box and a radius outside the accepted range.

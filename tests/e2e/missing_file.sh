@@ -1,0 +1,26 @@
+# A file named on the command line that does not exist: the program says so, naming it, and stays running with
+# its window, so the user can open another file.
+# Arguments: the build's bin folder.
+LUMENIC_BIN="$1"
+source "$(dirname "$0")/e2e_lib.sh"
+
+missing="$E2E_WORK/NoSuchCrystal.qndf"
+export LUMENIC_TRACE_ALERTS=1
+e2e_start_wm
+e2e_start "$missing"
+alert="$(e2e_wait_window '^File Not Found$')"
+grep -q "NoSuchCrystal.qndf" "$E2E_WORK/lumenic.log" || { cat "$E2E_WORK/lumenic.log" >&2; e2e_fail "the message does not name the file"; }
+# OK, as the user presses it: the alert has the focus.
+sleep 0.5
+xdotool key Return
+# The alert goes away and the program keeps running with a window of its own.
+for _ in $(seq 1 50); do
+  xdotool search --onlyvisible --name '^File Not Found$' >/dev/null 2>&1 || break
+  sleep 0.2
+done
+for _ in $(seq 1 10); do
+  kill -0 "$LUMENIC_PID" 2>/dev/null || e2e_fail "the program ended after the message"
+  sleep 0.2
+done
+[ -n "$(xdotool search --onlyvisible --pid "$LUMENIC_PID" 2>/dev/null | head -1)" ] || e2e_fail "no window is left"
+echo "a missing file was reported by name and the program stays running"

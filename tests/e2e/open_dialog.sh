@@ -1,0 +1,26 @@
+# File > Open as a user meets it: the dialog opens over the window, lists the documents of the examples folder,
+# and opens the one whose name is typed.
+# Arguments: the build's bin folder.
+LUMENIC_BIN="$1"
+source "$(dirname "$0")/e2e_lib.sh"
+
+e2e_start_wm
+e2e_start examples/Rutile.qndf
+window="$(e2e_wait_window '^Rutile$')"
+sleep 1
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" ctrl+o
+dialog="$(e2e_wait_window '^Open$')"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+# Into the examples folder: its file list fills with the crystal documents under the first filter.
+xdotool type --delay 20 "$PWD/examples/"
+xdotool key Return
+sleep 2
+e2e_grab "$dialog" "$E2E_WORK/dialog.png"
+listed="$(e2e_field "$(e2e_stats "$E2E_WORK/dialog.png" 0.25 0.2 0.5 0.45)" other)"
+echo "the dialog's file list draws $listed pixels"
+[ "$listed" -ge 300 ] || e2e_fail "the Open dialog lists nothing in the examples folder ($listed pixels)"
+xdotool type --delay 20 "Benzene.qnmf"
+xdotool key Return
+e2e_wait_window '^Benzene$' >/dev/null
+echo "Open listed the examples and opened Benzene"

@@ -1,0 +1,153 @@
+// What a user meets first in a structure window: the Open dialog lists the documents, the toolbar follows the
+// command states once a document is in, its Auto Rotate button turns the model, and File > Close closes it.
+#include "app/main_frame.h"
+#include "app/win_qn_app.h"
+#include "model/structure_rec.h"
+#include "structure_window_fixture.h"
+#include "ui/qn_toolbar.h"
+#include "ui/structure_toolbar.h"
+#include "ui/tool_code.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QWidget* ButtonOf(CGraphicsWnd* frame, uint32_t code)
+{
+    CQNToolbar::ToolItemRec* item = frame->Toolbar() ? frame->Toolbar()->FindTool(code) : nullptr;
+    return item ? item->window : nullptr;
+}
+
+// Runs `step` on every turn of the event loop until it returns true (or a generous number of turns passed).
+void PollWhileModal(std::function<bool()> step)
+{
+    auto* timer = new QTimer;
+    int turns = 0;
+    QObject::connect(timer, &QTimer::timeout, [timer, step, &turns] {
+        if (step() || ++turns > 2000) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+// The names the file dialog lists in its current folder under its current filter.
+QStringList Listed(QFileDialog* dialog)
+{
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    if (!view || !view->model())
+        return names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        names << view->model()->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+class WindowCommandsTest : public StructureWindowFixture { };
+
+TEST_F(WindowCommandsTest, OpenListsEachKindOfDocumentUnderItsOwnFilter)
+{
+    OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame_, nullptr);
+    const QString examples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples");
+    QStringList crystals, molecules;
+    bool sawDialog = false;
+    PollWhileModal([&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return sawDialog; // closed: nothing more to do
+        sawDialog = true;
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        if (dialog->directory().absolutePath() != QDir(examples).absolutePath()) {
+            dialog->setDirectory(examples);
+            return false;
+        }
+        if (!model || model->canFetchMore(model->index(examples)))
+            return false;
+        const QStringList filters = dialog->nameFilters();
+        if (crystals.isEmpty()) {
+            crystals = Listed(dialog);
+            if (crystals.isEmpty())
+                return false;
+            dialog->selectNameFilter(filters.value(1));
+            return false;
+        }
+        if (molecules.isEmpty()) {
+            molecules = Listed(dialog);
+            if (molecules.isEmpty())
+                return false;
+            // Opening the chosen file is checked end to end, where a user types its name.
+            dialog->reject();
+            return true;
+        }
+        return false;
+    });
+    frame_->OnCmdMsg(CWinQNApp::kCmdFileOpen, CCmdTarget::kCommandCode, nullptr);
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(crystals,
+        QStringList({"Calcite.qndf", "Quartz.qndf", "RockSalt.qndf", "Rutile.qndf", "RutileEllipsoids.qndf"}));
+    EXPECT_EQ(molecules, QStringList({"Benzene.qnmf", "Welcome.qnmf"}));
+}
+
+TEST_F(WindowCommandsTest, ToolbarFollowsTheCommandStatesOnceTheDocumentIsIn)
+{
+    OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame_, nullptr);
+    frame_->UpdateCommandStates();
+    for (uint32_t code : {ToolCode("arot"), ToolCode("ascl"), ToolCode("zoom"), ToolCode("zout")}) {
+        QWidget* button = ButtonOf(frame_, code);
+        ASSERT_NE(button, nullptr) << "tool " << code;
+        EXPECT_TRUE(button->isEnabled()) << "tool " << code;
+    }
+}
+
+TEST_F(WindowCommandsTest, AutoRotateButtonTurnsTheModelAndLooksPressedWhileItDoes)
+{
+    OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame_, nullptr);
+    frame_->UpdateCommandStates();
+    auto* button = static_cast<CAlphaButton*>(ButtonOf(frame_, ToolCode("arot")));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    frame_->Toolbar()->SetShiftOverride(0);
+    frame_->Toolbar()->OnButtonClicked(6101);
+    for (int i = 0; i < 50 && !frame_->IsSpinning(); ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(frame_->IsSpinning());
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(button->IsChecked());
+
+    frame_->Toolbar()->OnButtonClicked(6101);
+    for (int i = 0; i < 50 && frame_->IsSpinning(); ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(frame_->IsSpinning());
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(button->IsChecked());
+}
+
+TEST_F(WindowCommandsTest, FileCloseIsEnabledAndClosesTheWindow)
+{
+    OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame_, nullptr);
+    CCmdUI state(CWinQNMainFrame::kCmdFileClose);
+    state.DoUpdate(frame_, true);
+    EXPECT_TRUE(state.Enabled());
+    const size_t before = DocumentFrames().size();
+    EXPECT_TRUE(frame_->OnCmdMsg(CWinQNMainFrame::kCmdFileClose, CCmdTarget::kCommandCode, nullptr));
+    QApplication::processEvents();
+    EXPECT_EQ(DocumentFrames().size(), before - 1);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// A structure window used as a user does: the site browser's Vis box hides a site and shows it again, Select All
+// and Return select and clear, Auto Scale puts a magnified model back, a resized window keeps the whole model in
+// view, and a path that names nothing or a folder is refused with its name.
+#include "app/win_qn_app.h"
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "model/structure_rec.h"
+#include "question_answerer.h"
+#include "structure_window_fixture.h"
+#include "ui/splitter_wnd.h"
+#include "ui/structure_toolbar.h"
+#include "window/atoms_list.h"
+#include "window/graphics_pane.h"
+#include "window/info_pane.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+int SiteNamed(const StructureRec* s, const QString& label)
+{
+    for (int i = 0; i < s->numSites; ++i)
+        if (s->sites[i].label.GetText() == label)
+            return i;
+    return -1;
+}
+
+int VisibleAtomsOfSite(const StructureRec* s, int site)
+{
+    int count = 0;
+    for (int a = std::max(0, s->sites[site].firstAtom); a <= s->sites[site].lastAtom && a < s->numAtoms; ++a)
+        count += s->atoms[a].visible ? 1 : 0;
+    return count;
+}
+
+int SelectedAtoms(const StructureRec* s)
+{
+    int count = 0;
+    for (int a = 0; a < s->numAtoms; ++a)
+        count += s->atoms[a].selected ? 1 : 0;
+    return count;
+}
+
+class WindowUseTest : public StructureWindowFixture {
+protected:
+    // A click in the site browser's cell of `column` on the row that shows `label`.
+    static void ClickCell(CInfoPane* pane, const QString& label, int column)
+    {
+        CInfoListCtrl* list = pane->ListCtrl();
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            if (list->SiteCellText(row) != label)
+                continue;
+            QRect box;
+            list->GetCellControlRect(column, list->CellRect(row, column), &box);
+            list->OnLButtonDown(box.center(), Qt::NoModifier);
+            list->OnLButtonUp(box.center(), Qt::NoModifier);
+            return;
+        }
+        ADD_FAILURE() << "no row " << label.toStdString();
+    }
+    static int VisBox(CInfoPane* pane, const QString& label)
+    {
+        CInfoListCtrl* list = pane->ListCtrl();
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            if (list->SiteCellText(row) != label)
+                continue;
+            int state = -1;
+            list->CellValue(row, 3, false, &state);
+            return state;
+        }
+        return -1;
+    }
+
+    // The share of the pane's height and width that the drawn model takes (its drawn extent over the view).
+    static bool ModelInsideView(CGraphicsWnd* frame)
+    {
+        const QImage shown = frame->GetImagingPane()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb back = QRgb(frame->GetStructure()->display.backColor.GetValue()) & 0xFFFFFFu;
+        // Nothing of the model touches the pane's top or bottom row.
+        for (int y : {0, shown.height() - 1}) {
+            const auto* row = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+            for (int x = 0; x < shown.width(); ++x)
+                if ((row[x] & 0xFFFFFFu) != back)
+                    return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(WindowUseTest, VisBoxHidesASiteAndASecondClickShowsItAgain)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    CInfoPane* pane = frame_->GetInfoPane();
+    const int o1 = SiteNamed(s, QStringLiteral("O1"));
+    ASSERT_GE(o1, 0);
+    const int shown = VisibleAtomsOfSite(s, o1);
+    ASSERT_GT(shown, 0);
+
+    ClickCell(pane, QStringLiteral("O1"), 3);
+    EXPECT_EQ(VisibleAtomsOfSite(s, o1), 0);
+    EXPECT_EQ(VisBox(pane, QStringLiteral("O1")), 0) << "the box reads back the hidden site";
+
+    ClickCell(pane, QStringLiteral("O1"), 3);
+    EXPECT_EQ(VisibleAtomsOfSite(s, o1), shown);
+    EXPECT_EQ(VisBox(pane, QStringLiteral("O1")), int(kAtomStateOn));
+}
+
+TEST_F(WindowUseTest, SelectAllSelectsTheShownAtomsAndReturnClearsThem)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    CCmdUI state(CImagingPane::kCmdSelectAll);
+    state.DoUpdate(frame_, true);
+    ASSERT_TRUE(state.Enabled());
+    EXPECT_TRUE(frame_->OnCmdMsg(CImagingPane::kCmdSelectAll, CCmdTarget::kCommandCode, nullptr));
+    EXPECT_GT(SelectedAtoms(s), 0);
+
+    CImagingPane* view = frame_->GetImagingPane();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+    EXPECT_EQ(SelectedAtoms(s), 0);
+}
+
+TEST_F(WindowUseTest, AutoScaleBringsAMagnifiedModelBackIntoThePane)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    const float fittedScale = s->plotScale;
+    const float centre[3] = {s->plotCentre[0], s->plotCentre[1], s->plotCentre[2]};
+    // As the magnify tool leaves it: twice the scale about a point off the centre.
+    s->plotCentre[0] += 1.5f;
+    s->plotCentre[1] -= 1.0f;
+    s->plotScale *= 2;
+
+    CWinQNToolbar* toolbar = frame_->Toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_TRUE(toolbar->HandleToolKey('K'));
+    for (int i = 0; i < 20 && s->plotScale != fittedScale; ++i)
+        QApplication::processEvents();
+    // The extent is measured afresh, so the fit may differ from the first one in the last digits.
+    EXPECT_NEAR(s->plotScale, fittedScale, fittedScale * 0.01f);
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(s->plotCentre[axis], centre[axis], 0.05f);
+}
+
+TEST_F(WindowUseTest, AWiderWindowKeepsTheWholeModelInView)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    frame_->GetGraphicsPane()->resize(640, 480);
+    ASSERT_TRUE(ModelInsideView(frame_));
+    // Maximised on a wide screen.
+    frame_->GetGraphicsPane()->resize(1580, 700);
+    EXPECT_TRUE(ModelInsideView(frame_));
+}
+
+TEST_F(WindowUseTest, AMissingFileOrAFolderIsRefusedByName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("NoSuch.qndf"));
+    CWinQNApp* app = CWinQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    QuestionAnswerer answerer(kAlertFirstButton);
+    const size_t before = DocumentFrames().size();
+
+    EXPECT_FALSE(app->OpenDocumentFile(missing));
+    EXPECT_FALSE(app->OpenDocumentFile(folder.path()));
+    ASSERT_EQ(answerer.headlines.size(), 2);
+    EXPECT_EQ(answerer.titles[0], QStringLiteral("File Not Found"));
+    EXPECT_TRUE(answerer.bodies[0].contains(missing));
+    EXPECT_EQ(answerer.titles[1], QStringLiteral("Cannot Open Folder"));
+    EXPECT_TRUE(answerer.bodies[1].contains(folder.path()));
+    EXPECT_EQ(DocumentFrames().size(), before) << "no empty window for either";
+}
+
+TEST_F(WindowUseTest, ADoubleClickOnTheSplitterHidesTheSidebar)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    ASSERT_TRUE(frame_->IsSidebarShown());
+    ST_SplitterWnd* main = frame_->MainSplitter();
+    CQNMsgTarget(frame_, QNMsgSplitterDoubleClick, reinterpret_cast<LPARAM>(main), 0).Send(CQNMessage::kSync);
+    for (int i = 0; i < 20 && frame_->IsSidebarShown(); ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(frame_->IsSidebarShown());
+}
+
+} // namespace
