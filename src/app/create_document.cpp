@@ -105,9 +105,9 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
             if (CQNDocTemplate* docTemplate = FindDocTemplate(kind == 2 ? 2 : 1))
                 result = docTemplate->OpenDocumentFile(QString(), true);
         } else if (const QFileInfo file(path); !file.exists()) {
-            throw CQNXFileMissing(kExceptionMessage, 0, __LINE__, qUtf16Printable(path));
+            throw CQNXFileMissing(kExceptionMessage, 0, 108, qUtf16Printable(path));
         } else if (file.isDir()) {
-            throw CQNXFileIsFolder(kExceptionMessage, 0, __LINE__, qUtf16Printable(path));
+            throw CQNXFileIsFolder(kExceptionMessage, 0, 110, qUtf16Printable(path));
         } else if (IsImageFilePath(path)) {
             if (OpenPicture(path)) {
                 CQNDocWnd* frame = FindDocWnd(nullptr);

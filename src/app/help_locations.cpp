@@ -21,9 +21,9 @@ template <class NotFound, class CantOpen> void OpenGuide(uint32_t nameStringId)
 {
     QString path;
     if (!FindDataPath(LoadResString(nameStringId), path, false, false, true) || !QFileInfo(path).isFile())
-        throw NotFound(kExceptionMessage, 0, __LINE__);
+        throw NotFound(kExceptionMessage, 0, 24);
     if (!CUtils::ShellOpen(path, false))
-        CantOpen(kExceptionQuestion, 0, __LINE__).ReportException();
+        CantOpen(kExceptionQuestion, 0, 26).ReportException();
 }
 
 } // namespace
@@ -65,14 +65,14 @@ void OpenHelp(uint32_t id)
     QString page;
     if (!HelpTopics::GetHelpTopic(id, location, page,
             HelpTopics::SystemFacts::Current(CQNApp::Instance() ? CQNApp::Instance()->VersionText() : QString())))
-        throw CQNXNoHelp(kExceptionMessage, 0, __LINE__);
+        throw CQNXNoHelp(kExceptionMessage, 0, 68);
     if (page.isEmpty()) {
         if (!CUtils::ShellOpen(location, true))
-            throw CQNXNoHelp(kExceptionMessage, 0, __LINE__);
+            throw CQNXNoHelp(kExceptionMessage, 0, 71);
         return;
     }
     const QString target = QDir::cleanPath(location + u'/' + page);
     CQNHelpViewer* viewer = CQNHelpViewer::ShowHelpViewer();
     if (!viewer->ShowPage(target, true))
-        throw CQNXNoHelp(kExceptionMessage, 0, __LINE__);
+        throw CQNXNoHelp(kExceptionMessage, 0, 77);
 }

@@ -87,7 +87,7 @@ CQNHelpViewer::CQNHelpViewer(const QString& helpFolder)
         [](const QUrl& url) { TraceOpen(QStringLiteral("help page ") + url.toString()); });
 
     if (!navigator_.HasHomePage())
-        CQNXNoHelp(kExceptionMessage, 0, __LINE__).ReportException();
+        CQNXNoHelp(kExceptionMessage, 0, 90).ReportException();
     home_->setEnabled(navigator_.HasHomePage());
     ShowPage(QString(), false);
     settingUp_ = false;

@@ -101,7 +101,7 @@ int RunShellRegistration(const CQNCommandLineInfo& info)
                 });
             });
         if (!types) {
-            CQNXFileAssocCancel(kExceptionMessage, 0, __LINE__).ReportException();
+            CQNXFileAssocCancel(kExceptionMessage, 0, 104).ReportException();
             return 1;
         }
         result = registrar->RegisterFileTypes(*types);

@@ -137,7 +137,7 @@ bool CUpdateChecker::RunUpdateCheck(bool automatic, bool ignoreInterval)
     if (!server.isEmpty() && !IsInternetConnected(QUrl(server))) {
         // An automatic check tells of a missing connection once, until a check finds one again.
         if (!automatic || prefs->UpdateCheckHadInternet.Get()) {
-            CQNXUpdateFailed failure(kExceptionMessage, 0, __LINE__);
+            CQNXUpdateFailed failure(kExceptionMessage, 0, 140);
             ui_->ReportFailure(failure);
         }
         prefs->UpdateCheckHadInternet.Set(false);
@@ -174,7 +174,7 @@ void CUpdateChecker::QueryUpdateServer()
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
         // No update server is known (none is set, or the setting is no web address): the check cannot complete.
         QString page;
-        CQNXUpdateFailed failure(kExceptionMessage, 0, __LINE__);
+        CQNXUpdateFailed failure(kExceptionMessage, 0, 177);
         Fail(failure, false, page);
         QTimer::singleShot(0, this, [this] { End(false, QString()); });
         return;
@@ -214,13 +214,13 @@ void CUpdateChecker::OnReplyFinished()
     const bool reachedServer = status.isValid() || tooLarge_;
     QString page;
     if (tooLarge_) {
-        CQNXUpdateManual failure(kExceptionQuestion, 0, __LINE__);
+        CQNXUpdateManual failure(kExceptionQuestion, 0, 217);
         Fail(failure, true, page);
     } else if (!reachedServer) {
-        CQNXUpdateFailed failure(kExceptionMessage, int32_t(reply_->error()), __LINE__);
+        CQNXUpdateFailed failure(kExceptionMessage, int32_t(reply_->error()), 220);
         Fail(failure, false, page);
     } else if (reply_->error() != QNetworkReply::NoError || status.toInt() / 100 != 2) {
-        CQNXUpdateManual failure(kExceptionQuestion, status.toInt(), __LINE__);
+        CQNXUpdateManual failure(kExceptionQuestion, status.toInt(), 223);
         Fail(failure, true, page);
     } else {
         Announce(data_, page);

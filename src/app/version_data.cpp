@@ -66,7 +66,7 @@ void ReadToElement(IrrXMLReader& reader, const char* name, const QString& nameVa
             && (nameValue.isNull() || Attribute(reader, "name").compare(nameValue, Qt::CaseInsensitive) == 0))
             return;
     }
-    ThrowUnreadable(__LINE__);
+    ThrowUnreadable(69);
 }
 
 // Whether the reply is a well-formed XML document of elements, attributes and text only. The XML reader reads past
@@ -102,17 +102,17 @@ void ParseVersionData(
     const QByteArray& reply, const QString& productId, const QString& platformName, uint32_t& upgrade, uint32_t& update)
 {
     if (reply.size() > kMaxVersionDataSize || !IsPlainWellFormedXml(reply))
-        ThrowUnreadable(__LINE__);
+        ThrowUnreadable(105);
     CUpdateCheckReader input(reply);
     const std::unique_ptr<IrrXMLReader> reader(irr::io::createIrrXMLReader(&input, false));
     if (!reader)
-        ThrowUnreadable(__LINE__);
+        ThrowUnreadable(109);
 
     while (reader->read() && reader->getNodeType() != irr::io::EXN_ELEMENT) { }
     bool formatRead = false;
     if (!IsElement(*reader, "versionfile") || Attribute(*reader, "version").trimmed().toInt(&formatRead) != 1
         || !formatRead)
-        ThrowUnreadable(__LINE__);
+        ThrowUnreadable(115);
     ReadToElement(*reader, "productlist");
     ReadToElement(*reader, "product", productId);
     ReadToElement(*reader, "platform", platformName);
@@ -127,14 +127,14 @@ void ParseVersionData(
     for (;;) {
         // A list without its end tag is a reply cut short: what is missing may be the newest version.
         if (!reader->read())
-            ThrowUnreadable(__LINE__);
+            ThrowUnreadable(130);
         if (reader->getNodeType() == irr::io::EXN_ELEMENT_END
             && QString::fromUtf8(reader->getNodeName()).compare(QLatin1String("versionlist"), Qt::CaseInsensitive) == 0)
             break;
         if (!IsElement(*reader, "version"))
             continue;
         if (!reader->read() || reader->getNodeType() != irr::io::EXN_TEXT)
-            ThrowUnreadable(__LINE__);
+            ThrowUnreadable(137);
         uint32_t version = 0;
         if (!CUtils::ParseVersion(QString::fromUtf8(reader->getNodeData()).trimmed(), &version))
             continue;

@@ -91,7 +91,7 @@ bool FindDataPathIn(
 {
     QString temp;
     if (!GetAppTempFolder(temp))
-        throw CQNXNoDataFolder(kExceptionMessage, 0, __LINE__);
+        throw CQNXNoDataFolder(kExceptionMessage, 0, 94);
     if (name.isEmpty())
         return false;
     QStringList order{folders.program, folders.installed};

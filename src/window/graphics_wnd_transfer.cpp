@@ -40,13 +40,13 @@ bool CGraphicsWnd::TransferToSibling(uint32_t command)
     const SyncGuid folderId = NewSessionGuid();
     const QString folder = MakeTransferFolder(SyncGuidText(folderId));
     if (folder.isEmpty())
-        throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, __LINE__);
+        throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, 43);
     const QString path = folder + QLatin1Char('/') + fileName;
     {
         CQNCrystalFile file(1);
         if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary)) {
             RemoveTransferFolder(folder);
-            throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, __LINE__);
+            throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, 49);
         }
         try {
             file.WriteDocument(structure);
@@ -54,7 +54,7 @@ bool CGraphicsWnd::TransferToSibling(uint32_t command)
         } catch (...) {
             file.Abort();
             RemoveTransferFolder(folder);
-            throw CQNXFilePrismetXferNoWrite(kExceptionMessage, 0, __LINE__);
+            throw CQNXFilePrismetXferNoWrite(kExceptionMessage, 0, 57);
         }
     }
 
@@ -68,7 +68,7 @@ bool CGraphicsWnd::TransferToSibling(uint32_t command)
 
     QString executable = FindSiblingExecutable(*sibling, stored->Get());
     if (executable.isEmpty()
-        && CQNXFilePrismetXferFind(kExceptionQuestion, 0, __LINE__, qUtf16Printable(name)).ReportException()) {
+        && CQNXFilePrismetXferFind(kExceptionQuestion, 0, 71, qUtf16Printable(name)).ReportException()) {
         const QString title
             = FormatString(LoadResString(kStrLocateProgram), qUtf16Printable(name), qUtf16Printable(executableName));
         const QString chosen = QFileDialog::getOpenFileName(this, title, QString(), QString());
@@ -77,12 +77,12 @@ bool CGraphicsWnd::TransferToSibling(uint32_t command)
             executable.clear(); // what the user chose is not a program
     }
     if (executable.isEmpty()) {
-        CQNXFilePrismetXferNoApp(kExceptionMessage, 0, __LINE__, qUtf16Printable(name), qUtf16Printable(name))
+        CQNXFilePrismetXferNoApp(kExceptionMessage, 0, 80, qUtf16Printable(name), qUtf16Printable(name))
             .ReportException();
         return false;
     }
     if (!CUtils::LaunchProcess(executable, arguments)) {
-        CQNXFilePrismetXferNoLaunch(kExceptionMessage, 0, __LINE__, qUtf16Printable(name), qUtf16Printable(name))
+        CQNXFilePrismetXferNoLaunch(kExceptionMessage, 0, 85, qUtf16Printable(name), qUtf16Printable(name))
             .ReportException();
         return false;
     }
