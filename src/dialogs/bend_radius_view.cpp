@@ -1,8 +1,8 @@
 #include "dialogs/bend_radius_view.h"
 
 #include "core_ui/control_utils.h"
+#include "dialogs/accept_and_apply.h"
 #include "dialogs/layout_texts.h"
-#include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
 #include <QHBoxLayout>
@@ -53,11 +53,5 @@ CBendRadius::CBendRadius(float radius, CGraphicsWnd* window)
 
 void CBendRadius::accept()
 {
-    RunReported([&] {
-        if (!held_->Validate())
-            return;
-        QDialog::accept();
-        if (window_)
-            held_->Apply(*window_);
-    });
+    AcceptAndApply(*this, *held_, window_);
 }

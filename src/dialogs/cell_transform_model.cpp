@@ -1,8 +1,8 @@
 #include "dialogs/cell_transform_model.h"
-#include "dialogs/typed_value.h"
 
 #include "core/app_messages.h"
 #include "dialogs/dialog_exceptions.h"
+#include "dialogs/typed_value.h"
 #include "model/cell_transform.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"

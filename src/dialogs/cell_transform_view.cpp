@@ -1,6 +1,7 @@
 #include "dialogs/cell_transform_view.h"
 
 #include "core_ui/control_utils.h"
+#include "dialogs/accept_and_apply.h"
 #include "dialogs/layout_texts.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
@@ -168,11 +169,5 @@ void CTransformCell::UpdateControls()
 
 void CTransformCell::accept()
 {
-    RunReported([&] {
-        if (!held_->Validate())
-            return;
-        QDialog::accept();
-        if (window_)
-            held_->Apply(*window_);
-    });
+    AcceptAndApply(*this, *held_, window_);
 }

@@ -1,6 +1,6 @@
 #include "dialogs/insert_space_model.h"
-#include "dialogs/typed_value.h"
 
+#include "dialogs/typed_value.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 

@@ -1,8 +1,8 @@
 #include "dialogs/insert_space_view.h"
 
 #include "core_ui/control_utils.h"
+#include "dialogs/accept_and_apply.h"
 #include "dialogs/layout_texts.h"
-#include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
 #include <QHBoxLayout>
@@ -57,11 +57,5 @@ CInsertSpaceDlg::CInsertSpaceDlg(float value, float lower, float upper, CGraphic
 
 void CInsertSpaceDlg::accept()
 {
-    RunReported([&] {
-        if (!held_->Validate())
-            return;
-        QDialog::accept();
-        if (window_)
-            held_->Apply(*window_);
-    });
+    AcceptAndApply(*this, *held_, window_);
 }

@@ -4,6 +4,7 @@
 #include "core/format_string.h"
 #include "core/message.h"
 #include "core/view_direction_presets.h"
+#include "dialogs/typed_value.h"
 #include "model/crystal_geometry.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
@@ -129,6 +130,14 @@ QString CLatticePlaneModel::ToolTipText(int control)
     if (control == kPresetsButton)
         return QString();
     return LoadResString(uint32_t(control) + kToolTipOffset);
+}
+
+bool CLatticePlaneModel::Validate()
+{
+    for (CQNEdit<float>& edit : edits_)
+        if (!CommitTypedValue(edit))
+            return false;
+    return true;
 }
 
 void CLatticePlaneModel::Apply(CGraphicsWnd& window) const

@@ -57,6 +57,8 @@ public:
 
     static QString ToolTipText(int control);
 
+    // OK's check: typed indices are numbers within their range (the edits report anything else).
+    bool Validate();
     // Writes indices, colour and transparency into the window's structure; changed indices rebuild the plane.
     // A hidden plane is then turned on (which draws it), a shown one redrawn.
     void Apply(CGraphicsWnd& window) const;

@@ -1,8 +1,8 @@
 #include "dialogs/lattice_plane_view.h"
-#include "dialogs/typed_value.h"
 
 #include "core/view_direction_presets.h"
 #include "core_ui/control_utils.h"
+#include "dialogs/accept_and_apply.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "ui/colour_button.h"
@@ -120,12 +120,5 @@ void CLatticePlane::Refresh()
 
 void CLatticePlane::accept()
 {
-    RunReported([&] {
-        for (int i = 0; i < 3; ++i)
-            if (!CommitTypedValue(held_->IndexEdit(i)))
-                return;
-        QDialog::accept();
-        if (window_)
-            held_->Apply(*window_);
-    });
+    AcceptAndApply(*this, *held_, window_);
 }

@@ -1,6 +1,6 @@
 #include "dialogs/origin_shift_model.h"
-#include "dialogs/typed_value.h"
 
+#include "dialogs/typed_value.h"
 #include "model/cell_transform.h"
 #include "model/selection_centroid.h"
 #include "model/structure_rec.h"

@@ -1,8 +1,8 @@
 #include "dialogs/origin_shift_view.h"
 
 #include "core_ui/control_utils.h"
+#include "dialogs/accept_and_apply.h"
 #include "dialogs/layout_texts.h"
-#include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
 #include <QGridLayout>
@@ -51,11 +51,5 @@ CMoveOrigin::CMoveOrigin(float x, float y, float z, CGraphicsWnd* window)
 
 void CMoveOrigin::accept()
 {
-    RunReported([&] {
-        if (!held_->Validate())
-            return;
-        QDialog::accept();
-        if (window_)
-            held_->Apply(*window_);
-    });
+    AcceptAndApply(*this, *held_, window_);
 }
