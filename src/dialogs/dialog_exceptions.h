@@ -7,3 +7,11 @@
 QN_DECLARE_EXCEPTION(CQNXPlotSizeAdjusted, CQNXGraphicsWnd, 23183);
 // A range whose minimum exceeds its maximum.
 QN_DECLARE_EXCEPTION(CQNXDataOutOfRange, CQNXGraphicsWnd, 23162);
+// An atom already lies where a polyhedron's centre would go (a question: go on or not).
+QN_DECLARE_EXCEPTION(CQNXCentroidAtomExists, CQNXGraphicsWnd, 23160);
+// A cell transformation matrix that does not keep whole lattice points.
+QN_DECLARE_EXCEPTION(CQNXCellXformBadMatrix, CQNXGraphicsWnd, 23155);
+// A projection plane whose indices are all 0.
+QN_DECLARE_EXCEPTION(CQNXCellXformBadPlane, CQNXGraphicsWnd, 23156);
+// A supercell of less than two whole cells.
+QN_DECLARE_EXCEPTION(CQNXCellXformBadSupercell, CQNXGraphicsWnd, 23157);

@@ -1,9 +1,16 @@
 #include "dialogs/install_dialogs.h"
 
 #include "dialogs/angle_calculator_command.h"
+#include "dialogs/bend_radius_command.h"
+#include "dialogs/cell_transform_command.h"
+#include "dialogs/insert_space_command.h"
+#include "dialogs/lattice_plane_command.h"
+#include "dialogs/origin_shift_command.h"
 #include "dialogs/plot_range_command.h"
 #include "dialogs/plot_scale_command.h"
 #include "dialogs/plot_size_command.h"
+#include "dialogs/polyhedron_generation_command.h"
+#include "dialogs/slice_command.h"
 #include "dialogs/view_direction_command.h"
 
 #include <initializer_list>
@@ -15,7 +22,15 @@ void InstallDialogs()
     static CPlotSizeCommand plotSize;
     static CPlotRangeCommand plotRange;
     static CCalcAngleCommand angleCalculator;
+    static CBendRadiusCommand bendRadius;
+    static CMoveOriginCommand moveOrigin;
+    static CInsertSpaceCommand insertSpace;
+    static CGenPolyhedronCommand polyhedron;
+    static CLatticePlaneCommand latticePlane;
+    static CSliceCommand slice;
+    static CTransformCellCommand transformCell;
     for (CCommandGroup* group :
-        std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator})
+        std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator,
+            &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice, &transformCell})
         RegisterCommandGroup(group);
 }

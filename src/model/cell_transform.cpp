@@ -619,5 +619,7 @@ bool CheckTransformLatticePoints(char16_t letter, const Matrix3x3& p)
         value = points * d;
     else
         return false;
-    return value - std::trunc(value) <= kLatticeTolerance;
+    // Thirds and quarters of single-precision matrices land just below or just above a whole number.
+    const double whole = std::round(value);
+    return whole >= 1 && std::fabs(value - whole) <= kLatticeTolerance;
 }

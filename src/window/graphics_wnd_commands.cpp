@@ -39,15 +39,13 @@ constexpr int kLineFileNotCreated = 8372;
 // as registered command groups (window/command_group.h).
 constexpr std::array kUnavailableCommands = {33273u, 33274u, 33275u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u,
     33286u, 33309u, 33310u, 33315u, 33318u, 33321u, 33368u, 33369u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u,
-    33642u, 33871u, 33874u, 33883u, 33897u, 33973u,
-    // bend radius, insert space, origin shift, slice, cell transformation
-    33593u, 33876u, 33878u, 33893u, 33895u,
-    // centroid polyhedron
-    33634u};
+    33642u, 33871u, 33883u, 33897u, 33973u};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
-constexpr std::array kDialogCommands = {33890u, 33891u, 33892u, 33968u, 34087u};
+constexpr std::array kDialogCommands = {33890u, 33891u, 33892u, 33968u, 34087u,
+    // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
+    33593u, 33634u, 33874u, 33876u, 33878u, 33893u, 33895u};
 
 // The commands the frame carries out itself; the others of its range route on.
 constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u, 33285u,
@@ -221,7 +219,7 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
 
     if (IsAnyOf(id,
             {33272, 33273, 33314, 33315, 33318, 33321, 33368, 33369, 33373, 33572, 33573, 33594, 33633, 33637, 33871,
-                33874, 33970, 33977, 33978, 33980, kCmdSaveAs})
+                33970, 33977, 33978, 33980, kCmdSaveAs})
         || InRange(id, 33275, 33286) || InRange(id, 33884, 33888))
         ui->Enable(has);
     else if (std::find(kDialogCommands.begin(), kDialogCommands.end(), id) != kDialogCommands.end())
@@ -231,7 +229,7 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
     else if (InRange(id, 33568, 33571) || InRange(id, 33574, 33591)
         || IsAnyOf(id, {33598, 33601, 33602, 33630, 33631, 33632, 33635, 33636, 33639}))
         ui->Enable(selection().atoms > 0);
-    else if (IsAnyOf(id, {33593, 33596, 33597, 33634}))
+    else if (IsAnyOf(id, {33596, 33597}))
         ui->Enable(selection().atoms > 1);
     else if (id == 33875)
         ui->Enable(selection().atoms > 2);
@@ -290,12 +288,10 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
         text(g_pPreferences && g_pPreferences->DontShowDiscardSymmetry.Get(), 5074, 5075);
     } else if (id == 33873)
         ui->Enable(has && structure->showLatticePlane && selection().atoms > 0);
-    else if (id == 33876)
-        ui->Enable(has && structure->showLatticePlane && !molecule);
     else if (id == 33877) {
         ui->Enable(has);
         text(structure && structure->showLatticePlane, 5076, 5078);
-    } else if (InRange(id, 33878, 33881) || id == 33895)
+    } else if (InRange(id, 33879, 33881))
         ui->Enable(has && !molecule);
     else if (id == 33882 || id == 33898)
         ui->Enable(has && !molecule && structure->numAtoms > 0);
@@ -305,9 +301,7 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
     } else if (id == 33889) {
         ui->Enable(true);
         ui->SetCheck(g_pPreferences && g_pPreferences->GenerateBondsOnImport.Get() ? 1 : 0);
-    } else if (id == 33893)
-        ui->Enable(has && structure->showLatticePlane);
-    else if (IsAnyOf(id, {33969, 33971, 33972, 33974, 33975})) {
+    } else if (IsAnyOf(id, {33969, 33971, 33972, 33974, 33975})) {
         ui->Enable(has && !molecule);
         if (id == 33975)
             ui->SetCheck(IsSyncEnabled() ? 1 : 0);

@@ -1,4 +1,5 @@
 #include "window/imaging_pane.h"
+#include "window/polyhedron_request.h"
 
 #include "app/report_caught.h"
 #include "app/win_qn_doc.h"
@@ -632,6 +633,11 @@ LRESULT CImagingPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
                 const float copy[3] = {offset[0], offset[1], offset[2]};
                 OnDuplicateAtoms(copy);
             }
+            result = 1;
+        } else if (message == QNMsgMakePolyhedron || message == QNMsgMakePolyhedronAsync) {
+            const std::unique_ptr<PolyhedronRequest> request(reinterpret_cast<PolyhedronRequest*>(lParam));
+            if (request)
+                OnMakePolyhedron(*request);
             result = 1;
         } else if (input_ && input_->Message(*this, message, wParam, lParam))
             result = 1;

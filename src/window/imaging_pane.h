@@ -39,6 +39,7 @@ struct PaneDeviceRec {
 };
 
 class CImagingPane;
+struct PolyhedronRequest;
 
 // The printed picture: the screen view's aspect fitted into the page's drawing rectangle and centred on it.
 CQNRect FitViewToPage(const CQNRect& view, const QRect& page);
@@ -212,6 +213,9 @@ public:
     // "DuplicateAtoms": copies of the selected atoms shifted by a view-space offset (Angstrom); false when none
     // were made (nothing selected, or the crystal kept its symmetry).
     bool OnDuplicateAtoms(const float offset[3]);
+    // "MakePolyhedron": a new centre site at the centre of the selected atoms, bonded as the request says.
+    // Throws CQNXCantMakePoly, with nothing changed, for fewer than two selected atoms.
+    void OnMakePolyhedron(const PolyhedronRequest& request);
 
     // Colour or radius of the atom types of an element, or of one site's type (found, added or shared, with
     // equal types merged afterwards).

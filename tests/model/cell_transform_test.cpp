@@ -216,6 +216,10 @@ TEST(CellTransform, LatticePointCheck)
         {u'P', Matrix3x3(-1, 0, 0, 0, 1, 0, 0, 0, 1), false},
         {u'F', Matrix3x3(quarter, 0, 0, 0, 1, 0, 0, 0, 1), true},
         {u'Q', Matrix3x3::Identity(), false},
+        // Rounding that leaves the determinant a hair below a whole number of lattice points is no refusal.
+        {u'P', Matrix3x3(1.9999999f, 0, 0, 0, 1, 0, 0, 0, 1), true},
+        {u'R', Matrix3x3(1.0f / 3.0f, 0, 0, 0, 1, 0, 0, 0, 1), true},
+        {u'P', Matrix3x3(0.00001f, 0, 0, 0, 1, 0, 0, 0, 1), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckTransformLatticePoints(c.letter, c.p), c.ok) << char(c.letter) << " " << c.p.m[0];

@@ -1,0 +1,32 @@
+#include "dialogs/insert_space_command.h"
+
+#include "dialogs/insert_space_view.h"
+#include "model/cell_transform.h"
+#include "model/structure_rec.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "prefs/preferences.h"
+#include "window/graphics_wnd.h"
+#include "window/lattice_plane_edits.h"
+
+CInsertSpaceCommand::CInsertSpaceCommand()
+    : CDialogCommand(CInsertSpaceModel::kCommand)
+{
+}
+
+void CInsertSpaceCommand::UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI)
+{
+    const StructureRec* structure = window.GetStructure();
+    cmdUI.Enable(structure && !structure->isMolecule && structure->showLatticePlane);
+}
+
+void CInsertSpaceCommand::RunCommand(CGraphicsWnd& window, uint32_t)
+{
+    StructureRec* structure = window.GetStructure();
+    bool asked = false;
+    if (!structure || !DiscardSymmetry(structure, asked))
+        return;
+    const float nearest = NearestCellAtomToLatticePlane(structure);
+    const float start = g_pPreferences ? g_pPreferences->InsertSpaceWidth.Get() : 5.0f;
+    CInsertSpaceDlg dialog(start, -2.0f * nearest, CInsertSpaceModel::kHighest, &window);
+    dialog.exec();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// What the lattice plane dialog shows and applies, without widgets: the plane's Miller indices with the
+// d-spacing they give in the structure's cell, the view-direction presets as plane presets, the plane's colour
+// and opacity (a slider in percent against the structure's transparency), the preview of the colour over the
+// background, and on OK the plane written into the structure and shown or redrawn.
+#include "core/colour.h"
+#include "platform/messages/window.h"
+#include "ui/qn_edit.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class CGraphicsWnd;
+struct StructureRec;
+
+class CLatticePlaneModel : public CWnd {
+public:
+    static constexpr uint32_t kCommand = 33874;
+    static constexpr uint32_t kShowPlaneCommand = 33877;
+    static constexpr uint32_t kTemplateId = 5690;
+    static constexpr int kColourButton = 4003;
+    static constexpr int kDSpacingLabel = 4005;
+    static constexpr std::array<int, 3> kIndexEdits = {4006, 4007, 4008};
+    static constexpr int kPresetsButton = 4009;
+    static constexpr int kOpacitySlider = 4011;
+    static constexpr int kPreview = 4012;
+    static constexpr uint32_t kFirstPreset = 33068;
+    static constexpr uint32_t kLastPreset = 33081;
+    static constexpr float kIndexLimit = 1000000.0f;
+
+    CLatticePlaneModel();
+
+    // Shows the structure's indices, plane colour, opacity and background.
+    void Load(const StructureRec* structure);
+    // Runs `changed` whenever the colour or an index changes (the d-spacing and the preview follow).
+    void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
+    CQNEdit<float>& IndexEdit(int index) { return edits_[index]; }
+    // "5.0000 Å" for the current indices; "---" when they are all 0 or the cell has no reciprocal.
+    QString DSpacingText() const;
+    // A preset command (33068 to 33081): its direction becomes the indices.
+    void ChoosePreset(uint32_t command);
+
+    static int SliderFromTransparency(float transparency);
+    static float TransparencyFromSlider(int position);
+    int SliderPosition() const { return slider_; }
+    void SetSliderPosition(int position);
+    QNGraphics::CColor Colour() const { return colour_; }
+    void SetColour(QNGraphics::CColor colour);
+    // The plane colour at the slider's opacity, over the background on the left half and over white on the
+    // right, inside a margin of white.
+    QImage Preview(int width, int height) const;
+
+    static QString ToolTipText(int control);
+
+    // OK's check: typed indices are numbers within their range (the edits report anything else).
+    bool Validate();
+    // Writes indices, colour and transparency into the window's structure; changed indices rebuild the plane.
+    // A hidden plane is then turned on (which draws it), a shown one redrawn.
+    void Apply(CGraphicsWnd& window) const;
+
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::array<CQNEdit<float>, 3> edits_;
+    const StructureRec* structure_ = nullptr;
+    QNGraphics::CColor colour_{0xFF000000u};
+    QNGraphics::CColor background_{0xFF000000u};
+    int slider_ = 100;
+    std::function<void()> changed_;
+};

@@ -1,0 +1,66 @@
+#include "dialogs/origin_shift_model.h"
+
+#include "dialogs/typed_value.h"
+#include "model/cell_transform.h"
+#include "model/selection_centroid.h"
+#include "model/structure_rec.h"
+#include "window/graphics_wnd.h"
+
+#include <cmath>
+
+namespace {
+
+// A start value outside 0 to 1 (a selection mean beyond the cell) moves the origin as far as the same value
+// brought into the cell would.
+float IntoCell(float value)
+{
+    if (value >= 0.0f && value <= 1.0f)
+        return value;
+    const float wrapped = value - std::floor(value);
+    return wrapped >= 1.0f || !std::isfinite(wrapped) ? 0.0f : wrapped;
+}
+
+} // namespace
+
+CMoveOriginModel::CMoveOriginModel(float x, float y, float z)
+{
+    const float start[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        edits_[i].SetRange(0.0f, 1.0f);
+        edits_[i].SetOptions(CQNEditBase::kTrimZeros);
+        edits_[i].SetFormat(QStringLiteral("%f"));
+        edits_[i].SetValue(IntoCell(start[i]), true);
+    }
+}
+
+std::array<float, 3> CMoveOriginModel::StartShift(const StructureRec* structure)
+{
+    float fract[3] = {0, 0, 0};
+    float view[3];
+    if (!structure || SelectionCentroid(structure, fract, view) == 0)
+        return {0, 0, 0};
+    return {fract[0], fract[1], fract[2]};
+}
+
+bool CMoveOriginModel::Validate()
+{
+    for (CQNEdit<float>& edit : edits_)
+        if (!CommitTypedValue(edit))
+            return false;
+    return true;
+}
+
+std::array<float, 3> CMoveOriginModel::GetOrigin() const
+{
+    return {edits_[0].GetValue(), edits_[1].GetValue(), edits_[2].GetValue()};
+}
+
+void CMoveOriginModel::Apply(CGraphicsWnd& window) const
+{
+    StructureRec* structure = window.GetStructure();
+    if (!structure || structure->isMolecule)
+        return;
+    const std::array<float, 3> shift = GetOrigin();
+    ShiftOrigin(structure, shift[0], shift[1], shift[2]);
+    window.MarkModified();
+}

@@ -1,0 +1,32 @@
+// "MakePolyhedron": a polyhedron around the centre of the selected atoms, as the polyhedron generation dialog
+// asks for.
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "model/selection_centroid.h"
+#include "model/structure_rec.h"
+#include "render/polyhedron_from_selection.h"
+#include "window/imaging_pane.h"
+#include "window/polyhedron_request.h"
+
+#include <memory>
+
+void PostPolyhedronRequest(CImagingPane& pane, const PolyhedronRequest& request)
+{
+    auto owned = std::make_unique<PolyhedronRequest>(request);
+    if (CQNMsgTarget(&pane, QNMsgMakePolyhedron, reinterpret_cast<LPARAM>(owned.get()), 0).Post())
+        owned.release(); // the pane's handler takes it
+}
+
+void CImagingPane::OnMakePolyhedron(const PolyhedronRequest& request)
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    float fract[3];
+    float view[3];
+    const int selected = SelectionCentroid(structure, fract, view);
+    MakePolyhedronFromAtoms(structure, selected, fract, request.element, request.label.GetText(),
+        request.showSymmetryRelated, request.bondOption);
+    SetRecomputeCoordinates();
+    ModelChanged(true);
+}

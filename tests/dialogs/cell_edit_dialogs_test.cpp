@@ -1,0 +1,138 @@
+// The small dialogs of the structure's cell and shape: the origin shift (its start values, wrapped into the
+// cell), the insert space width (its bounds) and the bend radius, each opened on a window and applying on OK
+// exactly what the model's operation does.
+#include "dialogs/bend_radius_view.h"
+#include "dialogs/insert_space_view.h"
+#include "dialogs/origin_shift_view.h"
+#include "model/bend_atoms.h"
+#include "model/cell_transform.h"
+#include "model/selection_centroid.h"
+#include "render/lattice_plane.h"
+#include "structure_comparison.h"
+#include "window/lattice_plane_edits.h"
+#include "window/structure_window_fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OriginShiftModel, StartValuesShowTrimmedAndOutsideTheCellWrapIntoIt)
+{
+    CMoveOriginModel none;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(none.ShiftEdit(i).GetWindowText(), "0");
+    CMoveOriginModel model(0.5f, 1.0f, 1.25f);
+    EXPECT_EQ(model.ShiftEdit(0).GetWindowText(), ".5");
+    EXPECT_EQ(model.ShiftEdit(1).GetWindowText(), "1.0");
+    EXPECT_EQ(model.ShiftEdit(2).GetWindowText(), ".25");
+    CMoveOriginModel negative(-0.25f, 0, 3.0f);
+    EXPECT_FLOAT_EQ(negative.GetOrigin()[0], 0.75f);
+    EXPECT_FLOAT_EQ(negative.GetOrigin()[2], 0.0f);
+    // Typed values outside the cell are the edit's to refuse.
+    EXPECT_FALSE(model.ShiftEdit(0).SetValue(1.2f));
+}
+
+TEST(InsertSpaceModel, BoundsAreOrderedAndKeptWithinTheirLimits)
+{
+    struct Case {
+        float value, lower, upper;
+        float wantValue, wantLower, wantUpper;
+    };
+    const Case cases[] = {
+        {3, 8, 2, 3, 2, 8},
+        {0, 0, 10000, 0.01f, 0.01f, 10000},
+        {4, 5, 5, 5, 5, 5.01f},
+        {50000, 1, 20000, 10000, 1, 10000},
+        {-7, -20, 100, 0.01f, 0.01f, 100},
+    };
+    for (const Case& c : cases) {
+        CInsertSpaceModel model(c.value, c.lower, c.upper);
+        EXPECT_FLOAT_EQ(model.Value(), c.wantValue) << c.value << " " << c.lower << " " << c.upper;
+        EXPECT_FLOAT_EQ(model.Lower(), c.wantLower) << c.value << " " << c.lower << " " << c.upper;
+        EXPECT_FLOAT_EQ(model.Upper(), c.wantUpper) << c.value << " " << c.lower << " " << c.upper;
+        EXPECT_FLOAT_EQ(model.WidthEdit().GetMinimum(), c.wantLower);
+    }
+    CInsertSpaceModel defaults;
+    EXPECT_EQ(defaults.WidthEdit().GetWindowText(), "5.00");
+}
+
+TEST(BendRadiusModel, TheRadiusShowsTwoDecimals)
+{
+    CBendRadiusModel model(12.5f);
+    EXPECT_EQ(model.RadiusEdit().GetWindowText(), "12.50");
+    EXPECT_TRUE(model.RadiusEdit().SetValue(-3.0f));
+    EXPECT_TRUE(CBendRadiusModel::Explanation().startsWith("The displayed structure is to be bent downwards"));
+}
+
+class CellEditDialogTest : public StructureWindowFixture {
+protected:
+    void SelectFirstAtoms(StructureRec* s, int count)
+    {
+        for (int i = 0; i < s->numAtoms; ++i)
+            s->atoms[i].selected = i < count ? 1 : 0;
+    }
+};
+
+TEST_F(CellEditDialogTest, OkShiftsTheOriginByTheCentreOfTheSelection)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    SelectFirstAtoms(s, 2);
+    float fract[3];
+    float view[3];
+    ASSERT_EQ(SelectionCentroid(s, fract, view), 2);
+    StructureRec expected(s);
+    const std::array<float, 3> start = CMoveOriginModel::StartShift(s);
+    CMoveOrigin dialog(start[0], start[1], start[2], frame_);
+    dialog.show();
+    const std::array<float, 3> shown = dialog.Model().GetOrigin();
+    ShiftOrigin(&expected, shown[0], shown[1], shown[2]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(shown[i], fract[i] - std::floor(fract[i]), 1e-6f);
+    dialog.OkButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    ExpectSameAtoms(s, expected);
+}
+
+TEST_F(CellEditDialogTest, OkOpensTheTypedGapAtTheLatticePlane)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(s, nullptr);
+    ExpandStructureToP1(s);
+    s->showLatticePlane = 1;
+    SetLatticePlaneFromIndices(s);
+    const float nearest = NearestCellAtomToLatticePlane(s);
+    StructureRec expected(s);
+    InsertSpaceAtPlane(&expected, 2.5f, frame_->windowTitle());
+
+    CInsertSpaceDlg dialog(5.0f, -2.0f * nearest, 10000.0f, frame_);
+    dialog.show();
+    EXPECT_EQ(dialog.WidthEdit()->text(), "5.00");
+    TypeInto(dialog.WidthEdit(), QStringLiteral("2.5"));
+    dialog.OkButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    ExpectSameAtoms(s, expected);
+    EXPECT_FALSE(s->showLatticePlane);
+}
+
+TEST_F(CellEditDialogTest, OkBendsTheSelectionAroundTheTypedRadius)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    SelectFirstAtoms(s, s->numAtoms);
+    StructureRec expected(s);
+    ASSERT_TRUE(BendSelectedAtoms(&expected, 3.0f));
+
+    CBendRadius dialog(CBendRadiusModel::StartRadius(s), frame_);
+    dialog.show();
+    EXPECT_FLOAT_EQ(dialog.Model().Radius(), FullCircleBendRadius(s));
+    TypeInto(dialog.RadiusEdit(), QStringLiteral("3"));
+    dialog.OkButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    ExpectSameAtoms(s, expected);
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+// The cell transformation dialog: its presets for each lattice, the refusals of OK, the fields that typing makes
+// "Custom", and OK applying the chosen transformation to a window's crystal as the model's operation does.
+#include "dialogs/cell_transform_model.h"
+#include "dialogs/cell_transform_view.h"
+#include "model/cell_transform.h"
+#include "prefs/preferences.h"
+#include "structure_comparison.h"
+#include "window/question_answerer.h"
+#include "window/structure_window_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Model = CTransformCellModel;
+
+void SetMatrix(Model& model, const Matrix3x3& p)
+{
+    for (int i = 0; i < 9; ++i)
+        model.MatrixCell(i).SetValue(p.m[i], true);
+}
+
+// What OK says for the chosen preset of a lattice: accepted, or the headline of the refusal.
+QString Outcome(Model& model)
+{
+    QuestionAnswerer answers(kAlertFirstButton);
+    if (model.Validate())
+        return QStringLiteral("ok");
+    return answers.headlines.value(0);
+}
+
+TEST(CellTransformModel, PresetsAreCheckedForTheirLattice)
+{
+    const QString matrix = QStringLiteral("Invalid transformation matrix.");
+    struct Case {
+        char16_t letter;
+        int preset;
+        QString outcome;
+    };
+    const Case cases[] = {
+        {u'P', Model::kPrimitive, "ok"},
+        {u'P', Model::kRhombohedral, "ok"},
+        {u'F', Model::kPrimitive, "ok"},
+        {u'I', Model::kPrimitive, "ok"},
+        // Rhombohedral from a centred cell: 3/2 lattice points for A, B, C and I; three quarters of four for F.
+        {u'A', Model::kRhombohedral, matrix},
+        {u'B', Model::kRhombohedral, matrix},
+        {u'C', Model::kRhombohedral, matrix},
+        {u'I', Model::kRhombohedral, matrix},
+        {u'F', Model::kRhombohedral, "ok"},
+        // From R: the face-centred cell has 4/3 points, the primitive one a third of three (rounded thirds).
+        {u'R', Model::kFaceCentred, matrix},
+        {u'R', Model::kPrimitive, "ok"},
+        {u'R', Model::kRhombohedral, "ok"},
+        {u'P', Model::kPlane111, "ok"},
+        {u'P', Model::kSupercell3, "ok"},
+    };
+    for (const Case& c : cases) {
+        Model model(c.letter);
+        model.SelectPreset(c.preset);
+        model.ApplyPreset();
+        EXPECT_EQ(Outcome(model), c.outcome) << char(c.letter) << " preset " << c.preset;
+    }
+}
+
+TEST(CellTransformModel, OkRefusesMatricesPlanesAndSupercellsThatMakeNoCell)
+{
+    const QString matrix = QStringLiteral("Invalid transformation matrix.");
+    const QString plane = QStringLiteral("Invalid projection plane.");
+    const QString supercell = QStringLiteral("Invalid supercell.");
+    struct MatrixCase {
+        Matrix3x3 p;
+        QString outcome;
+    };
+    const MatrixCase matrices[] = {
+        {Matrix3x3(2, 0, 0, 0, 1, 0, 0, 0, 1), "ok"},
+        {Matrix3x3(0.5f, 0, 0, 0, 1, 0, 0, 0, 1), matrix},
+        {Matrix3x3(0, 0, 0, 0, 1, 0, 0, 0, 1), matrix},
+        {Matrix3x3(-1, 0, 0, 0, 1, 0, 0, 0, 1), matrix},
+    };
+    for (const MatrixCase& c : matrices) {
+        Model model(u'P');
+        SetMatrix(model, c.p);
+        EXPECT_EQ(Outcome(model), c.outcome) << c.p.m[0];
+        // A refused matrix stays for another try.
+        EXPECT_EQ(model.GetMatrix(), c.p);
+    }
+    struct TripleCase {
+        int mode;
+        std::array<int, 3> values;
+        QString outcome;
+    };
+    const TripleCase triples[] = {
+        {Model::kModePlane, {0, 0, 0}, plane},
+        {Model::kModePlane, {0, 0, 1}, "ok"},
+        {Model::kModeSupercell, {1, 1, 1}, supercell},
+        {Model::kModeSupercell, {0, 2, 2}, supercell},
+        {Model::kModeSupercell, {2, 1, 1}, "ok"},
+    };
+    for (const TripleCase& c : triples) {
+        Model model(u'P');
+        model.ChooseMode(c.mode);
+        for (int i = 0; i < 3; ++i)
+            (c.mode == Model::kModePlane ? model.PlaneCell(i) : model.CountCell(i)).SetValue(c.values[i], true);
+        EXPECT_EQ(Outcome(model), c.outcome) << c.mode << " " << c.values[0] << c.values[1] << c.values[2];
+    }
+}
+
+TEST(CellTransformModel, PresetsFillTheirFieldsAndTypingMakesThemCustom)
+{
+    Model primitive(u'P');
+    EXPECT_EQ(primitive.Preset(), Model::kPrimitive);
+    EXPECT_EQ(primitive.Mode(), Model::kModeMatrix);
+    EXPECT_EQ(primitive.GetMatrix(), Matrix3x3::Identity());
+    primitive.SelectPreset(Model::kRhombohedral);
+    primitive.ApplyPreset();
+    EXPECT_EQ(primitive.GetMatrix(), Matrix3x3(1, -1, 0, -1, 0, 1, -1, -1, -1));
+
+    Model rhombohedral(u'R');
+    rhombohedral.SelectPreset(Model::kRhombohedral);
+    rhombohedral.ApplyPreset();
+    EXPECT_EQ(rhombohedral.GetMatrix(), Matrix3x3::Identity());
+
+    Model face(u'F');
+    Matrix3x3 fPrimitive;
+    ASSERT_TRUE(CentringToPrimitiveMatrix(u'F', fPrimitive));
+    EXPECT_EQ(face.GetMatrix(), fPrimitive);
+    EXPECT_EQ(face.MatrixCell(1).GetWindowText(), "0.5");
+
+    // Reset on I keeps the primitive cell of I, not the identity.
+    Model body(u'I');
+    body.MatrixCell(0).OnTextTyped(QStringLiteral("3"));
+    body.MatrixCell(0).ParseText(true);
+    EXPECT_EQ(body.Preset(), Model::kCustom);
+    EXPECT_TRUE(body.IsCustomised());
+    body.Reset();
+    Matrix3x3 iPrimitive;
+    ASSERT_TRUE(CentringToPrimitiveMatrix(u'I', iPrimitive));
+    EXPECT_EQ(body.GetMatrix(), iPrimitive);
+    EXPECT_EQ(body.Preset(), Model::kPrimitive);
+    EXPECT_FALSE(body.IsCustomised());
+
+    // Typed indices survive a change of kind; untouched fields take the kind's first preset.
+    Model typed(u'P');
+    typed.ChooseMode(Model::kModeSupercell);
+    EXPECT_EQ(typed.GetSupercellSize(), (std::array<int, 3>{2, 2, 2}));
+    typed.PlaneCell(2).OnTextTyped(QStringLiteral("4"));
+    typed.PlaneCell(2).ParseText(true);
+    typed.ChooseMode(Model::kModePlane);
+    EXPECT_EQ(typed.Mode(), Model::kModePlane);
+    EXPECT_EQ(typed.GetLatticePlane()[2], 4);
+}
+
+TEST(CellTransformModel, TheAdvancedFormIsRememberedAndShowsTheFieldsOfItsKind)
+{
+    g_pPreferences->CellXformAdvanced.Set(false);
+    Model model(u'P');
+    EXPECT_FALSE(model.IsShown(Model::kFirstMatrixCell));
+    EXPECT_TRUE(model.IsShown(Model::kPresetCombo));
+    model.ToggleAdvanced();
+    EXPECT_TRUE(g_pPreferences->CellXformAdvanced.Get());
+    EXPECT_TRUE(Model(u'P').IsExpanded());
+    EXPECT_TRUE(model.IsShown(Model::kFirstMatrixCell + 8));
+    EXPECT_TRUE(model.IsShown(Model::kResetButton));
+    EXPECT_FALSE(model.IsShown(Model::kAxisLabels[0]));
+    EXPECT_EQ(model.GroupTitle(), "Transformation matrix:");
+    model.ChooseMode(Model::kModeSupercell);
+    EXPECT_FALSE(model.IsShown(Model::kFirstMatrixCell));
+    EXPECT_TRUE(model.IsShown(Model::kCountCells[2]));
+    EXPECT_FALSE(model.IsShown(Model::kPlaneCells[0]));
+    EXPECT_EQ(model.AxisLabel(0) + model.AxisLabel(1) + model.AxisLabel(2), "xyz");
+    EXPECT_EQ(model.GroupTitle(), "Unit cells:");
+    model.ToggleAdvanced();
+    EXPECT_FALSE(g_pPreferences->CellXformAdvanced.Get());
+}
+
+class CellTransformDialogTest : public StructureWindowFixture { };
+
+TEST_F(CellTransformDialogTest, OkBuildsTheChosenSupercellOfTheWindowsCrystal)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    StructureRec expected(s);
+    MakeSupercell(&expected, 2, 1, 1);
+
+    g_pPreferences->CellXformAdvanced.Set(false);
+    CTransformCell dialog(CTransformCellModel::LatticeLetter(s), frame_);
+    dialog.show();
+    EXPECT_EQ(dialog.PresetCombo()->currentText(), "Primitive Cell");
+    EXPECT_FALSE(dialog.MatrixCell(0)->isVisible());
+    dialog.ExpandButton()->click();
+    EXPECT_TRUE(dialog.MatrixCell(0)->isVisible());
+    dialog.ModeRadio(Model::kModeSupercell)->click();
+    EXPECT_TRUE(dialog.CountCell(0)->isVisible());
+    EXPECT_FALSE(dialog.MatrixCell(0)->isVisible());
+    EXPECT_EQ(dialog.PresetCombo()->currentText(), "2x2x2 Supercell");
+    TypeInto(dialog.CountCell(1), QStringLiteral("1"));
+    TypeInto(dialog.CountCell(2), QStringLiteral("1"));
+    EXPECT_EQ(dialog.PresetCombo()->currentText(), "Custom");
+    dialog.OkButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    ExpectSameAtoms(s, expected);
+    g_pPreferences->CellXformAdvanced.Set(false);
+}
+
+} // namespace

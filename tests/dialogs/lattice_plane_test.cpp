@@ -1,0 +1,180 @@
+// The lattice plane dialog and the slice choice: the d-spacing of the typed indices, the presets, the opacity
+// slider against the structure's transparency, the preview, and OK writing the plane and showing it; the slice
+// command keeping the side the user chooses.
+#include "app/win_qn_doc.h"
+#include "dialogs/lattice_plane_model.h"
+#include "dialogs/lattice_plane_view.h"
+#include "dialogs/slice_choice_view.h"
+#include "dialogs/slice_command.h"
+#include "group_dialog_runner.h"
+#include "model/structure_rec.h"
+#include "render/lattice_plane.h"
+#include "structure_comparison.h"
+#include "window/lattice_plane_edits.h"
+#include "window/structure_window_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Model = CLatticePlaneModel;
+
+TEST(LatticePlaneModel, TheDSpacingFollowsTheIndicesInTheCell)
+{
+    StructureRec cube;
+    cube.a = cube.b = cube.c = 5;
+    cube.alpha = cube.beta = cube.gamma = 90;
+    for (float& index : cube.planeFaceNormal)
+        index = 0;
+    Model model;
+    model.Load(&cube);
+    EXPECT_EQ(model.DSpacingText(), "---");
+    EXPECT_EQ(model.IndexEdit(0).GetWindowText(), "0");
+    model.IndexEdit(0).OnTextTyped(QStringLiteral("1"));
+    model.IndexEdit(0).ParseText(true);
+    EXPECT_EQ(model.DSpacingText(), "5.0000 Å");
+    model.IndexEdit(1).SetValue(1, true);
+    EXPECT_EQ(model.DSpacingText(), "3.5355 Å");
+    model.IndexEdit(2).SetValue(0.5f, true);
+    EXPECT_EQ(model.IndexEdit(2).GetWindowText(), ".5");
+    model.IndexEdit(2).SetValue(-2.0f, true);
+    EXPECT_EQ(model.IndexEdit(2).GetWindowText(), "-2");
+
+    // Both preset commands of a direction give its indices.
+    for (uint32_t command : {33074u, 33081u}) {
+        model.ChoosePreset(command);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(model.IndexEdit(i).GetValue(), 1.0f) << command;
+    }
+    model.ChoosePreset(33071);
+    EXPECT_FLOAT_EQ(model.IndexEdit(0).GetValue(), 1.0f);
+    EXPECT_FLOAT_EQ(model.IndexEdit(2).GetValue(), 0.0f);
+}
+
+TEST(LatticePlaneModel, TheSliderShowsOpacityAndThePreviewItsColour)
+{
+    struct Case {
+        float transparency;
+        int slider;
+    };
+    for (const Case& c : {Case{0.25f, 75}, Case{0.6f, 40}, Case{0, 100}, Case{1, 0}, Case{1.5f, 0}, Case{0.005f, 100}})
+        EXPECT_EQ(Model::SliderFromTransparency(c.transparency), c.slider) << c.transparency;
+    EXPECT_FLOAT_EQ(Model::TransparencyFromSlider(40), 0.6f);
+    EXPECT_FLOAT_EQ(Model::TransparencyFromSlider(75), 0.25f);
+
+    StructureRec s;
+    s.display.backColor = QNGraphics::CColor(0xFF0000FFu);
+    s.display.latticePlaneColor = QNGraphics::CColor(0xFFFF0000u);
+    s.display.latticePlaneTransparency = 0;
+    Model model;
+    int changes = 0;
+    model.OnChanged([&] { ++changes; });
+    model.Load(&s);
+    QImage opaque = model.Preview(100, 40);
+    EXPECT_EQ(opaque.pixel(2, 20), 0xFF0000FFu); // the background on the left margin
+    EXPECT_EQ(opaque.pixel(98, 20), 0xFFFFFFFFu); // white on the right margin
+    EXPECT_EQ(opaque.pixel(20, 20), 0xFFFF0000u);
+    EXPECT_EQ(opaque.pixel(80, 20), 0xFFFF0000u);
+    const int before = changes;
+    model.SetSliderPosition(0);
+    EXPECT_GT(changes, before);
+    QImage clear = model.Preview(100, 40);
+    EXPECT_EQ(clear.pixel(20, 20), 0xFF0000FFu);
+    EXPECT_EQ(clear.pixel(80, 20), 0xFFFFFFFFu);
+}
+
+class LatticePlaneDialogTest : public StructureWindowFixture {
+protected:
+    // The slice command is outside the product's menus; the window decides its state here.
+    void SetUp() override
+    {
+        StructureWindowFixture::SetUp();
+        SetCommandFilter(nullptr);
+    }
+};
+
+TEST_F(LatticePlaneDialogTest, OkWritesThePlaneAndShowsIt)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(s, nullptr);
+    s->display.latticePlaneTransparency = 0.25f;
+    s->showLatticePlane = 0;
+    StructureRec expected(s);
+    expected.planeFaceNormal[0] = 1;
+    expected.planeFaceNormal[1] = expected.planeFaceNormal[2] = 0;
+    SetLatticePlaneFromIndices(&expected);
+    frame_->GetDocument()->SetModifiedFlag(false);
+
+    CLatticePlane dialog(frame_);
+    dialog.show();
+    EXPECT_EQ(dialog.OpacitySlider()->value(), 75);
+    TypeInto(dialog.IndexEdit(0), QStringLiteral("1"));
+    TypeInto(dialog.IndexEdit(1), QStringLiteral("0"));
+    TypeInto(dialog.IndexEdit(2), QStringLiteral("0"));
+    EXPECT_EQ(dialog.DSpacingLabel()->text(), QString::asprintf("%.4f Å", double(s->a)));
+    dialog.OpacitySlider()->setValue(40);
+    dialog.OkButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FLOAT_EQ(s->display.latticePlaneTransparency, 0.6f);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(s->planeFaceNormal[i], expected.planeFaceNormal[i]);
+        EXPECT_NEAR(s->latticePlane.normalView[i], expected.latticePlane.normalView[i], 1e-5f);
+    }
+    // A hidden plane is left to the window's own show/hide command; the document is not marked by the dialog.
+    EXPECT_FALSE(frame_->IsModified());
+
+    // A shown plane is redrawn at once and the document marked modified.
+    s->showLatticePlane = 1;
+    frame_->GetDocument()->SetModifiedFlag(false);
+    CLatticePlane again(frame_);
+    again.show();
+    again.OkButton()->click();
+    EXPECT_TRUE(frame_->IsModified());
+    EXPECT_TRUE(s->showLatticePlane);
+}
+
+TEST_F(LatticePlaneDialogTest, SlicingKeepsTheSideTheUserChooses)
+{
+    for (int choice : {CSliceModel::kKeepSelected, CSliceModel::kKeepOther, 0}) {
+        StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+        ASSERT_NE(s, nullptr);
+        s->showLatticePlane = 1;
+        SetLatticePlaneFromIndices(s);
+        StructureRec expected(s);
+        const int selected = SelectSmallerSideOfLatticePlane(&expected);
+        ASSERT_GT(selected, 0);
+        std::vector<int> side;
+        for (int i = 0; i < expected.numAtoms; ++i)
+            if (expected.atoms[i].selected)
+                side.push_back(i);
+        std::vector<bool> wasVisible;
+        for (int i = 0; i < s->numAtoms; ++i)
+            wasVisible.push_back(s->atoms[i].visible != 0);
+
+        const bool opened = RunGroupWithDialog<CSliceModel>(frame_, CSliceCommand::kCommand, [&](CSliceModel& dialog) {
+            if (choice != 0)
+                dialog.Button(choice)->click();
+        });
+        ASSERT_TRUE(opened) << choice;
+        for (int i = 0; i < s->numAtoms; ++i) {
+            const bool onSide = std::find(side.begin(), side.end(), i) != side.end();
+            const bool kept = choice == CSliceModel::kKeepSelected ? onSide
+                : choice == CSliceModel::kKeepOther                ? !onSide
+                                                                   : true;
+            EXPECT_EQ(s->atoms[i].visible != 0, kept && wasVisible[i]) << "atom " << i << " choice " << choice;
+            // Kept atoms end unselected after keeping the selected side; Cancel leaves the side selected.
+            if (choice == 0) {
+                EXPECT_EQ(s->atoms[i].selected != 0, onSide) << "atom " << i;
+            }
+        }
+        CloseAllDocuments();
+    }
+}
+
+} // namespace
