@@ -7,3 +7,5 @@
 QN_DECLARE_EXCEPTION(CQNXPlotSizeAdjusted, CQNXGraphicsWnd, 23183);
 // A range whose minimum exceeds its maximum.
 QN_DECLARE_EXCEPTION(CQNXDataOutOfRange, CQNXGraphicsWnd, 23162);
+// No bond joins two selected visible atoms, so there is no bond to style.
+QN_DECLARE_EXCEPTION(CQNXBondStyleBadSelection, CQNXGraphicsWnd, 23145);

@@ -1,0 +1,20 @@
+#include "dialogs/dialog_buttons.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+DialogButtonsRec MakeDialogButtons(QDialog* dialog, const QString& cancelText, const QString& okText)
+{
+    DialogButtonsRec buttons;
+    buttons.cancel = new QPushButton(cancelText, dialog);
+    buttons.ok = new QPushButton(okText, dialog);
+    buttons.ok->setDefault(true);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons.row = new QHBoxLayout;
+    buttons.row->addStretch();
+    buttons.row->addWidget(buttons.cancel);
+    buttons.row->addWidget(buttons.ok);
+    return buttons;
+}
