@@ -9,3 +9,5 @@ QN_DECLARE_EXCEPTION(CQNXPlotSizeAdjusted, CQNXGraphicsWnd, 23183);
 QN_DECLARE_EXCEPTION(CQNXDataOutOfRange, CQNXGraphicsWnd, 23162);
 // No bond joins two selected visible atoms, so there is no bond to style.
 QN_DECLARE_EXCEPTION(CQNXBondStyleBadSelection, CQNXGraphicsWnd, 23145);
+// A cluster centred on a site with no site chosen.
+QN_DECLARE_EXCEPTION(CQNXNoCentralAtom, CQNXGraphicsWnd, 23177);

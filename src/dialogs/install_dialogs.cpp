@@ -2,6 +2,7 @@
 
 #include "dialogs/angle_calculator_command.h"
 #include "dialogs/bond_style_command.h"
+#include "dialogs/cluster_command.h"
 #include "dialogs/plot_range_command.h"
 #include "dialogs/plot_scale_command.h"
 #include "dialogs/plot_size_command.h"
@@ -24,7 +25,9 @@ void InstallDialogs()
     static CEditVectorCommand editVector;
     static CSelCoordsCommand selectionCoordinates;
     static CSiteSpecsCommand siteSpecification;
-    for (CCommandGroup* group : std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange,
-             &angleCalculator, &bondStyle, &defineVector, &editVector, &selectionCoordinates, &siteSpecification})
+    static CClusterCommand cluster;
+    for (CCommandGroup* group :
+        std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator,
+            &bondStyle, &defineVector, &editVector, &selectionCoordinates, &siteSpecification, &cluster})
         RegisterCommandGroup(group);
 }

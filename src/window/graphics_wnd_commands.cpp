@@ -38,7 +38,7 @@ constexpr int kLineFileNotCreated = 8372;
 // as registered command groups (window/command_group.h).
 constexpr std::array kUnavailableCommands
     = {33273u, 33274u, 33275u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u, 33286u, 33309u, 33310u, 33315u, 33318u,
-        33321u, 33368u, 33369u, 33373u, 33602u, 33871u, 33874u, 33883u, 33897u, 33972u, 33973u, 33974u, 33975u,
+        33321u, 33368u, 33369u, 33373u, 33602u, 33874u, 33883u, 33897u, 33972u, 33973u, 33974u, 33975u,
         // bend radius, insert space, origin shift, slice, cell transformation
         33593u, 33876u, 33878u, 33893u, 33895u,
         // centroid polyhedron
@@ -46,7 +46,8 @@ constexpr std::array kUnavailableCommands
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
-constexpr std::array kDialogCommands = {33568u, 33570u, 33596u, 33639u, 33642u, 33890u, 33891u, 33892u, 33968u, 34087u};
+constexpr std::array kDialogCommands
+    = {33568u, 33570u, 33596u, 33639u, 33642u, 33890u, 33891u, 33892u, 33871u, 33968u, 34087u};
 
 // The commands the frame carries out itself; the others of its range route on.
 constexpr std::array kFrameCommands
@@ -204,13 +205,13 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
     };
     const DisplaySettingsRec* display = structure ? &structure->display : nullptr;
 
-    if (IsAnyOf(id,
-            {33272, 33273, 33314, 33315, 33318, 33321, 33368, 33369, 33373, 33572, 33573, 33594, 33633, 33637, 33871,
-                33874, 33970, 33977, 33978, 33980, kCmdSaveAs})
+    if (std::find(kDialogCommands.begin(), kDialogCommands.end(), id) != kDialogCommands.end())
+        ui->Enable(false);
+    else if (IsAnyOf(id,
+                 {33272, 33273, 33314, 33315, 33318, 33321, 33368, 33369, 33373, 33572, 33573, 33594, 33633, 33637,
+                     33871, 33874, 33970, 33977, 33978, 33980, kCmdSaveAs})
         || InRange(id, 33275, 33286) || InRange(id, 33884, 33888))
         ui->Enable(has);
-    else if (std::find(kDialogCommands.begin(), kDialogCommands.end(), id) != kDialogCommands.end())
-        ui->Enable(false);
     else if (id == 33274)
         ui->Enable(has && !molecule);
     else if (InRange(id, 33568, 33571) || InRange(id, 33574, 33591)
