@@ -3,6 +3,7 @@
 #include "command_group_runner.h"
 #include "core/app_messages.h"
 #include "dialogs/site_specification_view.h"
+#include "model/record_arrays.h"
 #include "model/selection.h"
 #include "model/structure_rec.h"
 #include "platform/messages/window.h"
@@ -127,6 +128,31 @@ TEST_F(SiteSpecsTest, AColourChangeMakesASphereThatTheNextSiteReusesAndALabelAlo
     for (int i = 0; i < s->numSites; ++i)
         labelled = labelled || s->sites[i].label.GetText() == "Zz7";
     EXPECT_TRUE(labelled);
+}
+
+TEST_F(SiteSpecsTest, ACrystalLosesItsSymmetryFirstAndItsAtomsKeepTheirSelectionAfterTheReplot)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(s, nullptr);
+    SetAtomSelected(s, 0, true);
+    int visible = 0;
+    for (int i = 0; i < s->numAtoms; ++i)
+        visible += s->atoms[i].visible;
+    QuestionAnswerer answers(kAlertFirstButton);
+    const CColor colour(0xFF654321u);
+    ASSERT_TRUE(RunGroupWithDialog<CEditSelSpecs>(frame_, Model::kCommand, [&](CEditSelSpecs& dialog) {
+        dialog.ColourButton()->SetColor(colour);
+        dialog.OkButton()->click();
+    }));
+    EXPECT_EQ(answers.questions, 1) << "the user was asked before the symmetry went";
+    ASSERT_EQ(CountSelectedAtoms(s), 1);
+    const int selected = FirstSelectedAtom(s);
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(SphereOf(s, selected).color, colour);
+    int visibleAfter = 0;
+    for (int i = 0; i < s->numAtoms; ++i)
+        visibleAfter += s->atoms[i].visible;
+    EXPECT_EQ(visibleAfter, visible);
 }
 
 TEST_F(SiteSpecsTest, WithoutASelectedAtomTheCommandIsOffAndTheDialogRefuses)
