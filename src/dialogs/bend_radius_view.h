@@ -24,5 +24,5 @@ public:
 private:
     CGraphicsWnd* window_;
     QLineEdit* edit_ = nullptr;
-    DialogButtons buttons_;
+    DialogButtonsRec buttons_;
 };

@@ -51,5 +51,5 @@ private:
     std::array<QLineEdit*, 3> plane_{};
     std::array<QLineEdit*, 3> counts_{};
     QPushButton* reset_ = nullptr;
-    DialogButtons buttons_;
+    DialogButtonsRec buttons_;
 };

@@ -2,20 +2,27 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
 
-DialogButtons AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& cancelText, const QString& okText)
+DialogButtonsRec MakeDialogButtons(QDialog* dialog, const QString& cancelText, const QString& okText)
 {
-    DialogButtons buttons;
+    DialogButtonsRec buttons;
     buttons.cancel = new QPushButton(cancelText, dialog);
     buttons.ok = new QPushButton(okText, dialog);
     buttons.ok->setDefault(true);
     QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(buttons.cancel);
-    row->addWidget(buttons.ok);
-    layout->addLayout(row);
+    buttons.row = new QHBoxLayout;
+    buttons.row->addStretch();
+    buttons.row->addWidget(buttons.cancel);
+    buttons.row->addWidget(buttons.ok);
+    return buttons;
+}
+
+DialogButtonsRec AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& cancelText, const QString& okText)
+{
+    DialogButtonsRec buttons = MakeDialogButtons(dialog, cancelText, okText);
+    layout->addLayout(buttons.row);
     return buttons;
 }

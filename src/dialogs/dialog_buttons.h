@@ -1,16 +1,21 @@
 #pragma once
 
-// The Cancel and OK buttons at the foot of a modal dialog, right-aligned, OK the default button.
+// The row of Cancel and OK at the foot of a dialog, right-aligned: Cancel rejects, OK is the default button and
+// accepts.
 #include <QString>
 
 class QBoxLayout;
 class QDialog;
+class QHBoxLayout;
 class QPushButton;
 
-struct DialogButtons {
-    QPushButton* ok = nullptr;
+struct DialogButtonsRec {
+    QHBoxLayout* row = nullptr;
     QPushButton* cancel = nullptr;
+    QPushButton* ok = nullptr;
 };
 
-// Adds the row to `layout`; the buttons accept and reject `dialog`.
-DialogButtons AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& cancelText, const QString& okText);
+// The row on its own, for a dialog that places it.
+DialogButtonsRec MakeDialogButtons(QDialog* dialog, const QString& cancelText, const QString& okText);
+// The row added at the end of `layout`.
+DialogButtonsRec AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& cancelText, const QString& okText);

@@ -15,3 +15,7 @@ QN_DECLARE_EXCEPTION(CQNXCellXformBadMatrix, CQNXGraphicsWnd, 23155);
 QN_DECLARE_EXCEPTION(CQNXCellXformBadPlane, CQNXGraphicsWnd, 23156);
 // A supercell of less than two whole cells.
 QN_DECLARE_EXCEPTION(CQNXCellXformBadSupercell, CQNXGraphicsWnd, 23157);
+// No bond joins two selected visible atoms, so there is no bond to style.
+QN_DECLARE_EXCEPTION(CQNXBondStyleBadSelection, CQNXGraphicsWnd, 23145);
+// A cluster centred on a site with no site chosen.
+QN_DECLARE_EXCEPTION(CQNXNoCentralAtom, CQNXGraphicsWnd, 23177);

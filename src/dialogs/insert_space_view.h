@@ -26,5 +26,5 @@ private:
     CGraphicsWnd* window_;
     QLineEdit* edit_ = nullptr;
     QScrollBar* spinner_ = nullptr;
-    DialogButtons buttons_;
+    DialogButtonsRec buttons_;
 };

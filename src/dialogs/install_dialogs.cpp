@@ -2,7 +2,9 @@
 
 #include "dialogs/angle_calculator_command.h"
 #include "dialogs/bend_radius_command.h"
+#include "dialogs/bond_style_command.h"
 #include "dialogs/cell_transform_command.h"
+#include "dialogs/cluster_command.h"
 #include "dialogs/insert_space_command.h"
 #include "dialogs/lattice_plane_command.h"
 #include "dialogs/origin_shift_command.h"
@@ -10,7 +12,10 @@
 #include "dialogs/plot_scale_command.h"
 #include "dialogs/plot_size_command.h"
 #include "dialogs/polyhedron_generation_command.h"
+#include "dialogs/selection_coordinates_command.h"
+#include "dialogs/site_specification_command.h"
 #include "dialogs/slice_command.h"
+#include "dialogs/vector_command.h"
 #include "dialogs/view_direction_command.h"
 
 #include <initializer_list>
@@ -29,8 +34,15 @@ void InstallDialogs()
     static CLatticePlaneCommand latticePlane;
     static CSliceCommand slice;
     static CTransformCellCommand transformCell;
+    static CBondStyleCommand bondStyle;
+    static CDefVectorCommand defineVector;
+    static CEditVectorCommand editVector;
+    static CSelCoordsCommand selectionCoordinates;
+    static CSiteSpecsCommand siteSpecification;
+    static CClusterCommand cluster;
     for (CCommandGroup* group :
         std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator,
-            &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice, &transformCell})
+            &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice, &transformCell, &bondStyle,
+            &defineVector, &editVector, &selectionCoordinates, &siteSpecification, &cluster})
         RegisterCommandGroup(group);
 }

@@ -42,5 +42,5 @@ private:
     QSlider* slider_ = nullptr;
     QLabel* preview_ = nullptr;
     QToolButton* presets_ = nullptr;
-    DialogButtons buttons_;
+    DialogButtonsRec buttons_;
 };

@@ -24,5 +24,5 @@ public:
 private:
     CGraphicsWnd* window_;
     std::array<QLineEdit*, 3> edits_{};
-    DialogButtons buttons_;
+    DialogButtonsRec buttons_;
 };

@@ -38,5 +38,5 @@ private:
     QLineEdit* label_ = nullptr;
     QCheckBox* showSymmetry_ = nullptr;
     std::array<QRadioButton*, 4> radios_{};
-    DialogButtons buttons_;
+    DialogButtonsRec buttons_;
 };

@@ -1,5 +1,6 @@
 #include "render/bond_style.h"
 
+#include "model/custom_bonds.h"
 #include "render/model_access.h"
 #include "render/render_state.h"
 
@@ -19,16 +20,13 @@ int GetBondStyleColors(const StructureRec* structure, int a, int b, CColor& colo
     int style = display.bondStyle;
     colour1 = display.bondColor1;
     colour2 = display.bondColor2;
-    bool found = false;
-    for (int i = 0; i < structure->numCustomBonds && structure->customBonds; ++i) {
-        const CustomBondRec& bond = structure->customBonds[i];
-        if ((bond.atomFrom == a && bond.atomTo == b) || (bond.atomFrom == b && bond.atomTo == a)) {
-            style = bond.style;
-            colour1 = bond.color1;
-            colour2 = bond.color2;
-            found = true;
-            break;
-        }
+    int custom = -1;
+    const bool found = FindCustomBond(structure, a, b, custom);
+    if (found) {
+        const CustomBondRec& bond = structure->customBonds[custom];
+        style = bond.style;
+        colour1 = bond.color1;
+        colour2 = bond.color2;
     }
     if (!found && structure->numBondSpecs > 0) {
         const QNTypes::CQNElement ea = AtomElementOf(structure, a);

@@ -172,6 +172,10 @@ public:
     // with the up vector of the standard view table; the orientation is applied, redrawn and synchronised.
     void SetViewDirection(const float direction[3], bool latticePlane, const float up[3]);
     void ApplyOrientation(const float orientation[9]);
+    // The coordinate dialog's result: with `offset` every selected atom moves by `coordinates` (a fractional
+    // offset is first turned into view axes), else the first selected atom goes to `coordinates`, fractional or
+    // view; then the document is marked modified.
+    void EditSelectedCoordinates(const float coordinates[3], bool fractional, bool offset);
 
     // Synchronisation sessions: the orientation ('rot ') is kept, compared and applied here; "CrystalSyncAction"
     // sends a record of its tag to every linked window.

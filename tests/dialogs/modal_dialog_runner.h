@@ -11,7 +11,8 @@
 
 #include <functional>
 
-template <typename Dialog> bool RunCommandWithDialog(CGraphicsWnd* frame, uint32_t id, std::function<void(Dialog&)> act)
+// Calls `open`, which runs a modal dialog; while it runs, `act` gets the dialog as above.
+template <typename Dialog> bool RunWithDialog(const std::function<void()>& open, std::function<void(Dialog&)> act)
 {
     bool opened = false;
     QTimer::singleShot(0, [&] {
@@ -23,6 +24,13 @@ template <typename Dialog> bool RunCommandWithDialog(CGraphicsWnd* frame, uint32
         if (dialog->isVisible())
             dialog->reject();
     });
-    ExecuteCommand(frame, id);
+    open();
+    // A dialog that refused to open leaves the timer to find nothing.
+    QApplication::processEvents();
     return opened;
+}
+
+template <typename Dialog> bool RunCommandWithDialog(CGraphicsWnd* frame, uint32_t id, std::function<void(Dialog&)> act)
+{
+    return RunWithDialog<Dialog>([&] { ExecuteCommand(frame, id); }, std::move(act));
 }

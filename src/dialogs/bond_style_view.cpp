@@ -1,0 +1,169 @@
+#include "dialogs/bond_style_view.h"
+
+#include "dialogs/dialog_buttons.h"
+#include "dialogs/layout_texts.h"
+#include "dialogs/window_structure.h"
+#include "ui/colour_button.h"
+#include "ui/colour_popup.h"
+#include "ui/report_guard.h"
+#include "window/graphics_wnd.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h.
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kStyleLabel = 1,
+    kColoursLabel = 2,
+    kCancelCaption = 3,
+    kOkCaption = 4,
+};
+
+QString Text(TextNumber n)
+{
+    return LayoutText(CBondStyleModel::kTemplateId, n);
+}
+
+// A small picture of a bond drawn in `style`: a line (plain, dashed or dotted) or a cylinder, in one colour, two
+// halves, or bands.
+QPixmap BondPicture(int style)
+{
+    constexpr int kWidth = 48;
+    constexpr int kHeight = 16;
+    QPixmap picture(kWidth, kHeight);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor dark(60, 60, 60);
+    const QColor light(170, 170, 170);
+    const int mid = kHeight / 2;
+    auto line = [&](Qt::PenStyle pen) {
+        painter.setPen(QPen(dark, 2, pen));
+        painter.drawLine(2, mid, kWidth - 2, mid);
+    };
+    auto cylinder = [&](int bands, bool shaded) {
+        const QRectF body(2, mid - 4, kWidth - 4, 8);
+        const qreal step = body.width() / bands;
+        for (int i = 0; i < bands; ++i) {
+            const QRectF band(body.left() + i * step, body.top(), step, body.height());
+            QLinearGradient shade(band.topLeft(), band.bottomLeft());
+            const QColor colour = i % 2 ? light : dark;
+            shade.setColorAt(0, shaded ? colour.lighter(160) : colour);
+            shade.setColorAt(1, colour);
+            painter.fillRect(band, shade);
+        }
+    };
+    switch (style) {
+    case 2:
+        line(Qt::SolidLine);
+        break;
+    case 4:
+        line(Qt::DashLine);
+        break;
+    case 6:
+        line(Qt::DotLine);
+        break;
+    case 1:
+        cylinder(1, true);
+        break;
+    case 3:
+        cylinder(2, true);
+        break;
+    case 5:
+        cylinder(8, true);
+        break;
+    case 9:
+        cylinder(1, false);
+        break;
+    case 10:
+        cylinder(2, false);
+        break;
+    case 11:
+        cylinder(8, false);
+        break;
+    case 12:
+        cylinder(1, false);
+        painter.setPen(QPen(Qt::white, 1));
+        for (int x = 6; x < kWidth - 2; x += 6)
+            painter.drawLine(x, mid - 4, x - 4, mid + 4);
+        break;
+    default:
+        break;
+    }
+    return picture;
+}
+
+} // namespace
+
+CBondStyle::CBondStyle(CGraphicsWnd* window)
+    : CToolTipDialog(window)
+    , window_(window)
+{
+    held_->Load(WindowStructure(window));
+    setWindowTitle(Text(kTitle));
+
+    style_ = new CIDCombo<QNTypes::BondStyle>(this);
+    style_->AddItems(BondStyleComboItems());
+    picture_ = new QLabel(this);
+    colour1_ = new CColorButton(nullptr, this, CBondStyleModel::kColour1Button);
+    colour2_ = new CColorButton(nullptr, this, CBondStyleModel::kColour2Button);
+    for (CColorButton* button : {colour1_, colour2_})
+        button->setMinimumSize(48, 22);
+    note_ = new QLabel(this);
+    SetControlId(style_, CBondStyleModel::kStyleCombo);
+    SetControlId(colour1_, CBondStyleModel::kColour1Button);
+    SetControlId(colour2_, CBondStyleModel::kColour2Button);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(Text(kStyleLabel), this), 0, 0);
+    grid->addWidget(style_, 0, 1, 1, 3);
+    grid->addWidget(picture_, 0, 4);
+    grid->addWidget(new QLabel(Text(kColoursLabel), this), 1, 0);
+    grid->addWidget(colour1_, 1, 1);
+    grid->addWidget(colour2_, 1, 2);
+    grid->addWidget(note_, 1, 3, 1, 2);
+
+    const DialogButtonsRec buttons = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    ok_ = buttons.ok;
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons.row);
+
+    colour1_->SetColor(held_->Colour1());
+    colour2_->SetColor(held_->Colour2());
+    style_->SelectID(QNTypes::BondStyle(held_->Style()));
+    connect(style_, &QComboBox::currentIndexChanged, this, [this] { RunReported([&] { StyleChanged(); }); });
+    StyleChanged();
+}
+
+void CBondStyle::StyleChanged()
+{
+    held_->SetStyle(style_->GetSelectedID());
+    const CBondStyleModel::StyleLook look = CBondStyleModel::LookOf(held_->Style());
+    using Mode = CBondStyleModel::ColourMode;
+    colour1_->setVisible(look.mode == Mode::kOne || look.mode == Mode::kTwo);
+    colour2_->setVisible(look.mode == Mode::kTwo);
+    const QString note = CBondStyleModel::NoteText(look.mode);
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
+    picture_->setPixmap(BondPicture(held_->Style()));
+}
+
+void CBondStyle::accept()
+{
+    RunReported([&] {
+        held_->SetStyle(style_->GetSelectedID());
+        held_->SetColours(colour1_->GetColor(), colour2_->GetColor());
+        QDialog::accept();
+        if (window_)
+            held_->Apply(*window_);
+    });
+}

@@ -1,0 +1,199 @@
+#include "dialogs/cluster_view.h"
+
+#include "core_ui/control_utils.h"
+#include "dialogs/dialog_buttons.h"
+#include "dialogs/layout_texts.h"
+#include "dialogs/window_structure.h"
+#include "platform/strings/string_table.h"
+#include "ui/report_guard.h"
+#include "window/graphics_wnd.h"
+
+#include <QAbstractListModel>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h.
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kSelectionCentreCaption = 1,
+    kSiteCentreCaption = 2,
+    kGroupCaption = 3,
+    kInnerLabel = 4,
+    kOuterLabel = 5,
+    kUnitLabel = 6,
+    kCancelCaption = 7,
+    kOkCaption = 8,
+};
+constexpr uint32_t kElementHeader = 3200;
+constexpr uint32_t kSiteHeader = 3202;
+
+QString Text(TextNumber n)
+{
+    return LayoutText(CClusterModel::kTemplateId, n);
+}
+
+} // namespace
+
+// The rows of one of the dialog's lists: their number and texts come from the model as the list asks.
+class CClusterRows : public QAbstractListModel {
+public:
+    CClusterRows(QObject* parent, std::function<int()> count, std::function<QString(int)> text)
+        : QAbstractListModel(parent)
+        , count_(std::move(count))
+        , text_(std::move(text))
+    {
+    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_(); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(text_(index.row())) : QVariant();
+    }
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    std::function<int()> count_;
+    std::function<QString(int)> text_;
+};
+
+CDefCluster::CDefCluster(CGraphicsWnd* window)
+    : CToolTipDialog(window)
+    , window_(window)
+{
+    setWindowTitle(Text(kTitle));
+    selectionCentre_ = new QRadioButton(Text(kSelectionCentreCaption), this);
+    siteCentre_ = new QRadioButton(Text(kSiteCentreCaption), this);
+    auto* centres = new QButtonGroup(this);
+    centres->addButton(selectionCentre_);
+    centres->addButton(siteCentre_);
+    group_ = new QCheckBox(Text(kGroupCaption), this);
+    elementList_ = new QListView(this);
+    siteList_ = new QListView(this);
+    elementRows_ = new CClusterRows(
+        this, [this] { return held_->ElementCount(); }, [this](int row) { return held_->ElementText(row); });
+    siteRows_ = new CClusterRows(
+        this, [this] { return held_->SiteCount(); }, [this](int row) { return held_->SiteText(row); });
+    elementList_->setModel(elementRows_);
+    siteList_->setModel(siteRows_);
+    for (QListView* list : {elementList_, siteList_})
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    inner_ = new QLineEdit(this);
+    outer_ = new QLineEdit(this);
+    innerSpinner_ = new QScrollBar(Qt::Vertical, this);
+    outerSpinner_ = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar* spinner : {innerSpinner_, outerSpinner_}) {
+        spinner->setInvertedAppearance(true);
+        spinner->setFixedHeight(inner_->sizeHint().height());
+    }
+    SetControlId(selectionCentre_, CClusterModel::kSelectionCentreRadio);
+    SetControlId(siteCentre_, CClusterModel::kSiteCentreRadio);
+    SetControlId(group_, CClusterModel::kGroupCheck);
+    SetControlId(elementList_, CClusterModel::kElementList);
+    SetControlId(siteList_, CClusterModel::kSiteList);
+    SetControlId(inner_, CClusterModel::kInnerEdit);
+    SetControlId(outer_, CClusterModel::kOuterEdit);
+
+    auto* lists = new QGridLayout;
+    lists->addWidget(new QLabel(LoadResString(kElementHeader), this), 0, 0);
+    lists->addWidget(new QLabel(LoadResString(kSiteHeader), this), 0, 1);
+    lists->addWidget(elementList_, 1, 0);
+    lists->addWidget(siteList_, 1, 1);
+    auto* radii = new QGridLayout;
+    radii->addWidget(new QLabel(Text(kInnerLabel), this), 0, 0);
+    radii->addWidget(inner_, 0, 1);
+    radii->addWidget(innerSpinner_, 0, 2);
+    radii->addWidget(new QLabel(Text(kUnitLabel), this), 0, 3);
+    radii->addWidget(new QLabel(Text(kOuterLabel), this), 1, 0);
+    radii->addWidget(outer_, 1, 1);
+    radii->addWidget(outerSpinner_, 1, 2);
+    radii->addWidget(new QLabel(Text(kUnitLabel), this), 1, 3);
+    const DialogButtonsRec buttons = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    ok_ = buttons.ok;
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(selectionCentre_);
+    layout->addWidget(siteCentre_);
+    layout->addWidget(group_);
+    layout->addLayout(lists, 1);
+    layout->addLayout(radii);
+    layout->addLayout(buttons.row);
+
+    held_->InnerEdit().AttachView(inner_, this);
+    held_->OuterEdit().AttachView(outer_, this);
+    held_->Load(WindowStructure(window));
+    held_->InnerSpinner().AttachView(innerSpinner_);
+    held_->OuterSpinner().AttachView(outerSpinner_);
+    group_->setChecked(true);
+    selectionCentre_->setChecked(!held_->CentreOnSite());
+    siteCentre_->setChecked(held_->CentreOnSite());
+
+    for (QRadioButton* radio : {selectionCentre_, siteCentre_})
+        connect(radio, &QRadioButton::clicked, this, [this] {
+            held_->SetCentreOnSite(siteCentre_->isChecked());
+            UpdateControls();
+        });
+    connect(group_, &QCheckBox::clicked, this, [this] {
+        RunReported([&] {
+            held_->SetGrouped(group_->isChecked());
+            Refill();
+        });
+    });
+    connect(
+        elementList_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+            held_->ChooseElement(current.row());
+            siteRows_->Reset();
+            UpdateControls();
+        });
+    connect(
+        siteList_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+            held_->ChooseSite(current.row());
+            UpdateControls();
+        });
+    Refill();
+    CUtils::FocusControl(this, inner_);
+}
+
+void CDefCluster::Refill()
+{
+    elementRows_->Reset();
+    siteRows_->Reset();
+    // Flat mode lists every site across the room of both lists.
+    elementList_->setVisible(held_->Grouped());
+    UpdateControls();
+}
+
+void CDefCluster::UpdateControls()
+{
+    selectionCentre_->setEnabled(held_->HasSelection());
+    const bool onSite = held_->CentreOnSite();
+    elementList_->setEnabled(onSite);
+    siteList_->setEnabled(onSite);
+    group_->setEnabled(onSite);
+    ok_->setEnabled(held_->CanApply());
+}
+
+void CDefCluster::accept()
+{
+    RunReported([&] {
+        if (!held_->Validate())
+            return;
+        QDialog::accept();
+        if (window_)
+            held_->Apply(*window_);
+    });
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// The cluster dialog: the thin face of CClusterModel. Its two lists ask the model for their texts row by row;
+// OK refuses a centre on a site with no site chosen while the dialog is still open, else closes it and then
+// makes the cluster.
+#include "dialogs/cluster_model.h"
+#include "dialogs/model_holder.h"
+#include "ui/qn_dialog.h"
+
+class CClusterRows;
+class CGraphicsWnd;
+class QCheckBox;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+class CDefCluster : private CModelHolder<CClusterModel>, public CToolTipDialog {
+public:
+    explicit CDefCluster(CGraphicsWnd* window);
+
+    uint32_t GetTemplateID() const override { return CClusterModel::kTemplateId; }
+    CClusterModel& Model() { return *held_; }
+
+    QRadioButton* SelectionCentreRadio() const { return selectionCentre_; }
+    QRadioButton* SiteCentreRadio() const { return siteCentre_; }
+    QCheckBox* GroupCheck() const { return group_; }
+    QListView* ElementList() const { return elementList_; }
+    QListView* SiteList() const { return siteList_; }
+    QLineEdit* InnerEdit() const { return inner_; }
+    QLineEdit* OuterEdit() const { return outer_; }
+    QPushButton* OkButton() const { return ok_; }
+
+    void accept() override;
+
+private:
+    // The lists again from the model, then the enabled states.
+    void Refill();
+    void UpdateControls();
+
+    CGraphicsWnd* window_;
+    QRadioButton* selectionCentre_ = nullptr;
+    QRadioButton* siteCentre_ = nullptr;
+    QCheckBox* group_ = nullptr;
+    QListView* elementList_ = nullptr;
+    QListView* siteList_ = nullptr;
+    CClusterRows* elementRows_ = nullptr;
+    CClusterRows* siteRows_ = nullptr;
+    QLineEdit* inner_ = nullptr;
+    QLineEdit* outer_ = nullptr;
+    QScrollBar* innerSpinner_ = nullptr;
+    QScrollBar* outerSpinner_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+// The selected sites specification dialog: the thin face of CSiteSpecsModel. It refuses to open without a
+// selected atom; OK closes it and then rewrites the sites of the selected atoms.
+#include "dialogs/model_holder.h"
+#include "dialogs/site_specification_model.h"
+#include "ui/qn_dialog.h"
+
+class CColorButton;
+class CGraphicsWnd;
+class QLineEdit;
+class QPushButton;
+
+class CEditSelSpecs : private CModelHolder<CSiteSpecsModel>, public CToolTipDialog {
+public:
+    // Throws CQNXNoAtomsSelected when the window's structure has no selected atom.
+    explicit CEditSelSpecs(CGraphicsWnd* window);
+
+    uint32_t GetTemplateID() const override { return CSiteSpecsModel::kTemplateId; }
+    CSiteSpecsModel& Model() { return *held_; }
+
+    QLineEdit* ElementEdit() const { return element_; }
+    QLineEdit* LabelEdit() const { return label_; }
+    QLineEdit* RadiusEdit() const { return radius_; }
+    CColorButton* ColourButton() const { return colour_; }
+    QPushButton* OkButton() const { return ok_; }
+
+    void accept() override;
+
+private:
+    CGraphicsWnd* window_;
+    QLineEdit* element_ = nullptr;
+    QLineEdit* label_ = nullptr;
+    QLineEdit* radius_ = nullptr;
+    CColorButton* colour_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};

@@ -1,0 +1,114 @@
+#include "dialogs/sync_settings_view.h"
+
+#include "app/doc_wnd.h"
+#include "dialogs/dialog_buttons.h"
+#include "dialogs/layout_texts.h"
+#include "ui/report_guard.h"
+#include "window/graphics_wnd.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h: the title, the nine boxes' captions (1 to 9), then:
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kFirstBoxCaption = 1,
+    kAllWindowsCaption = 10,
+    kActiveViewsCaption = 11,
+    kHelpCaption = 12,
+    kCancelCaption = 13,
+    kOkCaption = 14,
+};
+
+QString Text(uint32_t n)
+{
+    return LayoutText(CSyncSettingsModel::kTemplateId, n);
+}
+
+int CountStructureWindows()
+{
+    int count = 0;
+    for (CQNDocWnd* frame : DocumentFrames())
+        count += dynamic_cast<CGraphicsWnd*>(frame) != nullptr;
+    return count;
+}
+
+} // namespace
+
+CSynchronizeDlg::CSynchronizeDlg(CGraphicsWnd* window)
+    : CToolTipDialog(window)
+{
+    setWindowTitle(Text(kTitle));
+    auto* layout = new QVBoxLayout(this);
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        boxes_[i] = new QCheckBox(Text(kFirstBoxCaption + uint32_t(i)), this);
+        SetControlId(boxes_[i], CSyncSettingsModel::kBoxes[i]);
+        layout->addWidget(boxes_[i]);
+        connect(boxes_[i], &QCheckBox::clicked, this, [this, i](bool on) {
+            held_->SetChecked(int(i), on);
+            UpdateButtons();
+        });
+    }
+    checkAll_ = new QPushButton(this);
+    checkAll_->setAutoDefault(false);
+    SetControlId(checkAll_, CSyncSettingsModel::kCheckAllButton);
+    layout->addWidget(checkAll_);
+    allWindows_ = new QRadioButton(Text(kAllWindowsCaption), this);
+    activeViews_ = new QRadioButton(Text(kActiveViewsCaption), this);
+    SetControlId(allWindows_, CSyncSettingsModel::kAllWindowsRadio);
+    SetControlId(activeViews_, CSyncSettingsModel::kActiveViewsRadio);
+    layout->addWidget(allWindows_);
+    layout->addWidget(activeViews_);
+
+    auto* help = new QPushButton(Text(kHelpCaption), this);
+    help->setAutoDefault(false);
+    const DialogButtonsRec buttons = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    ok_ = buttons.ok;
+    buttons.row->insertWidget(0, help);
+    layout->addLayout(buttons.row);
+
+    connect(checkAll_, &QPushButton::clicked, this, [this] {
+        held_->CheckAll();
+        UpdateButtons();
+    });
+    connect(
+        allWindows_, &QRadioButton::clicked, this, [this] { held_->SetTarget(CSyncSettingsModel::kTargetAllWindows); });
+    connect(activeViews_, &QRadioButton::clicked, this,
+        [this] { held_->SetTarget(CSyncSettingsModel::kTargetActiveViews); });
+    connect(help, &QPushButton::clicked, this, [] { RunReported([] { CSyncSettingsModel::RequestHelp(); }); });
+
+    // Windows are not linked to views of one another in this program: the active window has no linked views.
+    held_->Load(0, CountStructureWindows());
+    UpdateButtons();
+    ok_->setFocus();
+}
+
+void CSynchronizeDlg::UpdateButtons()
+{
+    for (size_t i = 0; i < boxes_.size(); ++i)
+        boxes_[i]->setChecked(held_->Checked(int(i)));
+    checkAll_->setText(held_->CheckAllCaption());
+    ok_->setEnabled(held_->OkEnabled());
+    // A stored target of neither kind leaves both radios clear.
+    for (QRadioButton* radio : {allWindows_, activeViews_})
+        radio->setAutoExclusive(false);
+    allWindows_->setChecked(held_->Target() == CSyncSettingsModel::kTargetAllWindows);
+    activeViews_->setChecked(held_->Target() == CSyncSettingsModel::kTargetActiveViews);
+    for (QRadioButton* radio : {allWindows_, activeViews_})
+        radio->setAutoExclusive(true);
+    allWindows_->setEnabled(held_->TargetChoosable());
+    activeViews_->setEnabled(held_->TargetChoosable());
+}
+
+void CSynchronizeDlg::accept()
+{
+    RunReported([&] {
+        QDialog::accept();
+        held_->Apply();
+    });
+}

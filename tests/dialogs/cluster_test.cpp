@@ -1,0 +1,141 @@
+// The cluster dialog: a molecule's cluster between two radii keeping its centre atom, sites grouped by element
+// and sorted by label, the centre on a site when nothing is selected, and the refusal of a site centre with no
+// site chosen while the dialog is still open.
+#include "command_group_runner.h"
+#include "dialogs/cluster_view.h"
+#include "model/record_arrays.h"
+#include "model/selection.h"
+#include "model/structure_rec.h"
+#include "window/question_answerer.h"
+#include "window/structure_window_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using Model = CClusterModel;
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    emit edit->textEdited(text);
+}
+
+float Distance(const AtomRec& a, const AtomRec& b)
+{
+    return Vector3(a.view[0] - b.view[0], a.view[1] - b.view[1], a.view[2] - b.view[2]).Length();
+}
+
+class ClusterTest : public StructureWindowFixture { };
+
+TEST_F(ClusterTest, AMoleculeKeepsTheAtomsBetweenTheRadiiAndItsCentreAtom)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    const int centre = 0;
+    // An atom inside the shell hidden earlier comes back.
+    std::set<int> expected;
+    for (int i = 0; i < s->numAtoms; ++i) {
+        const float d = Distance(s->atoms[i], s->atoms[centre]);
+        if (i == centre || (d >= 2.0f && d <= 3.0f))
+            expected.insert(i);
+    }
+    ASSERT_GT(expected.size(), 1u);
+    ASSERT_LT(int(expected.size()), s->numAtoms) << "some atoms lie outside the shell";
+    HideAtom(s, *expected.rbegin());
+    SetAtomSelected(s, centre, true);
+
+    ASSERT_TRUE(RunGroupWithDialog<CDefCluster>(frame_, Model::kCommand, [](CDefCluster& dialog) {
+        EXPECT_TRUE(dialog.SelectionCentreRadio()->isChecked());
+        EXPECT_TRUE(dialog.OkButton()->isEnabled());
+        Type(dialog.InnerEdit(), "2");
+        Type(dialog.OuterEdit(), "3");
+        dialog.OkButton()->click();
+    }));
+    std::set<int> visible;
+    for (int i = 0; i < s->numAtoms; ++i)
+        if (s->atoms[i].visible)
+            visible.insert(i);
+    EXPECT_EQ(visible, expected);
+    EXPECT_FALSE(HasSelectedAtoms(s));
+
+    // The next dialog of the run offers the same radii.
+    ASSERT_TRUE(RunGroupWithDialog<CDefCluster>(frame_, Model::kCommand, [](CDefCluster& dialog) {
+        EXPECT_EQ(dialog.InnerEdit()->text(), "2.00");
+        EXPECT_EQ(dialog.OuterEdit()->text(), "3.00");
+    }));
+}
+
+TEST_F(ClusterTest, WithoutASelectionTheCentreIsASiteAndOkWaitsForOne)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    CDefCluster dialog(frame_);
+    dialog.show();
+    EXPECT_FALSE(dialog.SelectionCentreRadio()->isEnabled());
+    EXPECT_FALSE(dialog.SelectionCentreRadio()->isChecked());
+    EXPECT_TRUE(dialog.SiteCentreRadio()->isChecked());
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+
+    // OK without a site: the alert shows over the dialog, which stays open and changes nothing.
+    {
+        QuestionAnswerer answers(kAlertFirstButton);
+        dialog.accept();
+        EXPECT_EQ(answers.headlines, QStringList{"No central atom selected."});
+        EXPECT_TRUE(dialog.isVisible());
+    }
+
+    ASSERT_GT(dialog.Model().ElementCount(), 0);
+    dialog.ElementList()->setCurrentIndex(dialog.ElementList()->model()->index(0, 0));
+    ASSERT_GT(dialog.Model().SiteCount(), 0);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    dialog.SiteList()->setCurrentIndex(dialog.SiteList()->model()->index(0, 0));
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    EXPECT_GE(dialog.Model().ChosenSite(), 0);
+
+    // Without grouping every site is listed at once.
+    dialog.GroupCheck()->click();
+    EXPECT_EQ(dialog.Model().SiteCount(), s->numSites);
+    EXPECT_TRUE(dialog.ElementList()->isHidden());
+}
+
+TEST(ClusterModel, SitesAreGroupedByElementAndSortedByLabel)
+{
+    StructureRec s;
+    struct SiteCase {
+        const char* element;
+        const char* label;
+    };
+    const SiteCase sites[] = {{"O", "O2"}, {"Fe", "Fe12"}, {"O", "O1"}, {"Fe", "Fe1"}, {"Fe", "Fe2"}};
+    s.numSites = int(std::size(sites));
+    s.sites = NewSiteArray(s.numSites);
+    for (int i = 0; i < s.numSites; ++i) {
+        s.sites[i].elements[0] = QNTypes::CQNElement(QString::fromUtf8(sites[i].element));
+        s.sites[i].label = QString::fromUtf8(sites[i].label);
+    }
+    Model model;
+    model.Load(&s);
+    ASSERT_EQ(model.ElementCount(), 2);
+    const int fe = model.ElementText(0) == "Fe" ? 0 : 1;
+    EXPECT_LT(QNTypes::CQNElement(model.ElementText(0)).Code(), QNTypes::CQNElement(model.ElementText(1)).Code());
+    model.ChooseElement(fe);
+    QStringList listed;
+    for (int row = 0; row < model.SiteCount(); ++row)
+        listed << model.SiteText(row);
+    EXPECT_EQ(listed, (QStringList{"Fe1", "Fe2", "Fe12"}));
+    model.SetGrouped(false);
+    listed.clear();
+    for (int row = 0; row < model.SiteCount(); ++row)
+        listed << model.SiteText(row);
+    EXPECT_EQ(listed, (QStringList{"Fe1", "Fe2", "Fe12", "O1", "O2"}));
+}
+
+} // namespace

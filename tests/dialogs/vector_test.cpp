@@ -1,0 +1,189 @@
+// The vector dialogs: the length of [UVW] in the cell and a typed length rescaling [UVW], the refusal of a
+// vector without direction, defining vectors on the selected atoms and editing the selected vectors, with the
+// preferred colour and style written on OK only.
+#include "command_group_runner.h"
+#include "dialogs/vector_view.h"
+#include "model/selection.h"
+#include "model/structure_rec.h"
+#include "prefs/preferences.h"
+#include "ui/colour_button.h"
+#include "ui/colour_popup.h"
+#include "window/question_answerer.h"
+#include "window/structure_window_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Model = CVectorModel;
+using QNGraphics::CColor;
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    emit edit->textEdited(text);
+}
+
+// A cubic cell with a = 5.
+StructureRec* CubicCell(StructureRec& s)
+{
+    s.a = s.b = s.c = 5;
+    s.alpha = s.beta = s.gamma = 90;
+    return &s;
+}
+
+void SetIndices(Model& model, float u, float v, float w)
+{
+    model.IndexEdit(0).SetValue(u, true);
+    model.IndexEdit(1).SetValue(v, true);
+    model.IndexEdit(2).SetValue(w, true);
+}
+
+TEST(VectorModel, TheLengthFollowsUvwUnlessOverriddenAndATypedLengthRescalesUvw)
+{
+    StructureRec s;
+    Model model(false);
+    model.Load(CubicCell(s));
+    model.SetOverrideLength(false);
+    SetIndices(model, 1, 1, 1);
+    model.OnIndexChange();
+    EXPECT_EQ(model.LengthEdit().GetWindowText(), "8.66");
+
+    model.IndexEdit(2).OnTextTyped("2");
+    model.OnIndexChange();
+    EXPECT_NEAR(model.LengthEdit().GetValue(), std::sqrt(150.0f), 1e-4f);
+
+    // With the override the length stays as typed, and a typed length keeps the direction of [UVW].
+    model.SetOverrideLength(true);
+    model.IndexEdit(2).OnTextTyped("1");
+    model.OnIndexChange();
+    EXPECT_NEAR(model.LengthEdit().GetValue(), std::sqrt(150.0f), 1e-4f);
+    model.LengthEdit().OnTextTyped("10");
+    model.OnLengthChange();
+    const Vector3 uvw = model.Indices();
+    const float expected = 10.0f / (5.0f * std::sqrt(3.0f));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(uvw[i], expected, 1e-4f) << i;
+    EXPECT_NEAR(model.CartesianLength(), 10.0f, 1e-3f);
+}
+
+TEST(VectorModel, ALengthForUvwWithoutDirectionIsReportedAndUvwBecomes001)
+{
+    StructureRec s;
+    Model model(false);
+    model.Load(CubicCell(s));
+    SetIndices(model, 0, 0, 0);
+    QuestionAnswerer answers(kAlertFirstButton);
+    model.LengthEdit().OnTextTyped("3");
+    model.OnLengthChange();
+    EXPECT_EQ(answers.headlines, QStringList{"Zero-length vector."});
+    const Vector3 uvw = model.Indices();
+    EXPECT_EQ(uvw.x, 0.0f);
+    EXPECT_EQ(uvw.y, 0.0f);
+    EXPECT_EQ(uvw.z, 1.0f);
+}
+
+class VectorTest : public StructureWindowFixture {
+protected:
+    void SetUp() override
+    {
+        StructureWindowFixture::SetUp();
+        g_pPreferences->VectorColor.Set(CColor(0xFF102030u));
+        g_pPreferences->VectorStyle.Set(QNTypes::AtomVectorStyle(Model::kStyleOutward));
+    }
+};
+
+TEST_F(VectorTest, DefiningAddsOneVectorPerSelectedAtomAndOnlyOkChangesThePreferences)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(GroupEnables(frame_, Model::kDefineCommand));
+    EXPECT_FALSE(GroupEnables(frame_, Model::kEditCommand));
+    ASSERT_GE(s->numAtoms, 3);
+    const int atoms[] = {0, 1, 2};
+    for (int atom : atoms)
+        SetAtomSelected(s, atom, true);
+    ASSERT_TRUE(GroupEnables(frame_, Model::kDefineCommand));
+
+    // Cancel leaves the structure and the preferences.
+    ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, Model::kDefineCommand, [](CDefVector& dialog) {
+        dialog.ColourButton()->SetColor(CColor(0xFFFF0000u));
+        dialog.ThroughRadio()->click();
+        dialog.reject();
+    }));
+    EXPECT_EQ(s->numVectors, 0);
+    EXPECT_EQ(g_pPreferences->VectorColor.Get(), CColor(0xFF102030u));
+
+    ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, Model::kDefineCommand, [](CDefVector& dialog) {
+        EXPECT_EQ(dialog.ColourButton()->GetColor(), CColor(0xFF102030u));
+        EXPECT_TRUE(dialog.OutwardRadio()->isChecked());
+        Type(dialog.IndexEdit(0), "0");
+        Type(dialog.IndexEdit(1), "0");
+        Type(dialog.IndexEdit(2), "2");
+        dialog.ColourButton()->SetColor(CColor(0xFFFF0000u));
+        dialog.ThroughRadio()->click();
+        dialog.OkButton()->click();
+    }));
+    ASSERT_EQ(s->numVectors, 3);
+    for (int i = 0; i < 3; ++i) {
+        const VectorRec& v = s->vectors[i];
+        EXPECT_EQ(v.atom, atoms[i]);
+        EXPECT_TRUE(s->atoms[atoms[i]].hasVectors);
+        EXPECT_EQ(v.UVW[2], 2.0f);
+        EXPECT_EQ(v.color, CColor(0xFFFF0000u));
+        EXPECT_EQ(v.style, Model::kStyleThrough);
+    }
+    EXPECT_EQ(g_pPreferences->VectorColor.Get(), CColor(0xFFFF0000u));
+    EXPECT_EQ(int(g_pPreferences->VectorStyle.Get()), Model::kStyleThrough);
+
+    // The next dialog of the run offers what this OK chose.
+    ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, Model::kDefineCommand, [](CDefVector& dialog) {
+        EXPECT_EQ(dialog.IndexEdit(2)->text(), "2.00");
+        EXPECT_TRUE(dialog.ThroughRadio()->isChecked());
+    }));
+}
+
+TEST_F(VectorTest, EditingShowsTheSelectedVectorAndChangesOnlyTheSelectedOnesOnOk)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        s->AddVector();
+        s->vectors[i].atom = i;
+        s->vectors[i].UVW[0] = 3;
+        s->vectors[i].color = CColor(0xFF00FF00u);
+        s->vectors[i].style = Model::kStyleThrough;
+    }
+    s->vectors[1].selected = 1;
+    ASSERT_TRUE(GroupEnables(frame_, Model::kEditCommand));
+
+    ASSERT_TRUE(RunGroupWithDialog<CEditVector>(frame_, Model::kEditCommand, [](CEditVector& dialog) {
+        EXPECT_EQ(dialog.IndexEdit(0)->text(), "3.00");
+        EXPECT_EQ(dialog.ColourButton()->GetColor(), CColor(0xFF00FF00u));
+        EXPECT_TRUE(dialog.ThroughRadio()->isChecked());
+        dialog.reject();
+    }));
+    // Opening and cancelling leave the preferred colour and style.
+    EXPECT_EQ(g_pPreferences->VectorColor.Get(), CColor(0xFF102030u));
+    EXPECT_EQ(int(g_pPreferences->VectorStyle.Get()), Model::kStyleOutward);
+
+    ASSERT_TRUE(RunGroupWithDialog<CEditVector>(frame_, Model::kEditCommand, [](CEditVector& dialog) {
+        Type(dialog.IndexEdit(1), "1");
+        dialog.OutwardRadio()->click();
+        dialog.OkButton()->click();
+    }));
+    ASSERT_EQ(s->numVectors, 2);
+    EXPECT_EQ(s->vectors[1].UVW[1], 1.0f);
+    EXPECT_EQ(s->vectors[1].style, Model::kStyleOutward);
+    EXPECT_EQ(s->vectors[0].UVW[1], 0.0f);
+    EXPECT_EQ(s->vectors[0].style, Model::kStyleThrough);
+}
+
+} // namespace
