@@ -2,6 +2,7 @@
 
 #include "core/format_string.h"
 #include "core_ui/control_utils.h"
+#include "dialogs/cancel_ok_row.h"
 #include "dialogs/dialog_exceptions.h"
 #include "dialogs/layout_texts.h"
 #include "ui/report_guard.h"
@@ -62,15 +63,7 @@ CDupAtoms::CDupAtoms(CGraphicsWnd* window)
     });
     EnableOffsets();
 
-    auto* cancel = new QPushButton(Text(kCancelCaption), this);
-    ok_ = new QPushButton(Text(kOkCaption), this);
-    ok_->setDefault(true);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok_);
+    QHBoxLayout* buttons = MakeCancelOkRow(this, Text(kCancelCaption), Text(kOkCaption), ok_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

@@ -1,11 +1,14 @@
 #include "dialogs/install_dialogs.h"
 
 #include "dialogs/angle_calculator_command.h"
+#include "dialogs/atom_picker_view.h"
 #include "dialogs/duplicate_atoms_command.h"
 #include "dialogs/plot_range_command.h"
 #include "dialogs/plot_scale_command.h"
 #include "dialogs/plot_size_command.h"
 #include "dialogs/view_direction_command.h"
+#include "ui/report_guard.h"
+#include "window/imaging_pane_host.h"
 
 #include <initializer_list>
 
@@ -20,4 +23,5 @@ void InstallDialogs()
     for (CCommandGroup* group : std::initializer_list<CCommandGroup*>{
              &viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator, &duplicateAtoms})
         RegisterCommandGroup(group);
+    SetAtomPickerShower([] { RunReported([] { CAtomPickerView::ShowPalette(); }); });
 }

@@ -1,7 +1,14 @@
 // The atom picker: the first use, the predefined sets, a button's menu, the colours and the stored elements,
 // and the element the add-atom tool takes.
-#include "dialogs/atom_picker_model.h"
+#include "core/app_messages.h"
+#include "dialogs/atom_picker_view.h"
+#include "model/structure_rec.h"
 #include "prefs/preferences.h"
+#include "ui/tool_code.h"
+#include "window/imaging_pane.h"
+#include "window/structure_window_fixture.h"
+
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +94,42 @@ TEST_F(AtomPickerTest, TheTenElementsSurviveSavingAndReopening)
     CAtomPicker reopened;
     reopened.RefreshButtons();
     EXPECT_EQ(Symbols(reopened), QStringList({"", "H", "O", "Zn", "S", "N", "", "", "", ""}));
+}
+
+class AtomPickerWindowTest : public StructureWindowFixture {
+protected:
+    void SetUp() override
+    {
+        StructureWindowFixture::SetUp();
+        g_pPreferences->AtomPickerElements.Set({});
+    }
+};
+
+TEST_F(AtomPickerWindowTest, ChoosingTheAddAtomToolShowsThePaletteWhoseButtonsPickTheElement)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    frame_->GetImagingPane()->OnMessage(QNMsgNewTool, 0, LPARAM(ToolCode("aadd")));
+    CAtomPickerView* view = CAtomPickerView::Instance();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->ElementButton(1)->text(), "H");
+    EXPECT_TRUE(view->ElementButton(0)->isChecked());
+    view->ElementButton(2)->click();
+    EXPECT_TRUE(view->ElementButton(2)->isChecked());
+    EXPECT_FALSE(view->ElementButton(0)->isChecked());
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("O")));
+    // Carbon's disc takes the colour of the structure's carbon sphere.
+    const StructureRec* s = frame_->GetStructure();
+    for (int k = 0; k < s->numSpheres; ++k) {
+        if (s->spheres[k].element == CQNElement(QStringLiteral("C"))) {
+            EXPECT_EQ(view->Model().Colour(0), s->spheres[k].color.GetValue());
+            break;
+        }
+    }
+    view->Model().OnSetCommand(34272);
+    EXPECT_EQ(view->ElementButton(0)->text(), "Al");
+    EXPECT_TRUE(view->ElementButton(0)->isChecked());
+    view->close();
 }
 
 } // namespace
