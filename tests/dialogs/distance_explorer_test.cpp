@@ -1,6 +1,8 @@
 // The distance explorer's search record on a small crystal: the status line, the ranking, the report in both
 // widths, the bins of the histogram and the refusal of an empty range.
+#include "core/format_string.h"
 #include "dialogs/distance_explorer_model.h"
+#include "dialogs/distance_table_model.h"
 #include "model/geometry_test_support.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,49 @@ TEST(DistanceExplorer, DistancesAreCountedIntoTheBinsOfTheirElement)
         for (unsigned count : entry.histogram)
             total += count;
     EXPECT_EQ(total, 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DistanceTable, CellTextsAndAStableSortByAnyColumn)
+{
+    // Fe1 sees O2 at 2 A and itself at 4 A (along a) and 5 A (along b).
+    auto s = MakeFixture();
+    DistanceSearchRec record;
+    AttachStructure(record, s.get());
+    ASSERT_TRUE(SetDistanceRange(record, 0, 5.2f, 0.1f));
+    TickFrom(record, 0);
+    FindRecordDistances(record);
+    ASSERT_EQ(record.results.size(), 3u);
+    EXPECT_EQ(DistanceColumnHeader(4), "d[Å]");
+    const QStringList first = {"1", "Fe -  O", "Fe1", "O2", "2.0000", "n/a", "0.8696"};
+    for (int column = 0; column < 7; ++column)
+        EXPECT_EQ(DistanceCellText(record, 0, column), first[column]) << column;
+    EXPECT_EQ(DistanceCellText(record, 3, 0), "");
+    s->hasCoordSU = 1;
+    EXPECT_EQ(DistanceCellText(record, 0, 5), FormatString(QStringLiteral("%.4f"), double(record.results[0].sigma)));
+
+    SortDistanceResults(record, 4, false);
+    EXPECT_EQ(DistanceCellText(record, 0, 4), "5.0000");
+    EXPECT_EQ(DistanceCellText(record, 2, 4), "2.0000");
+    // Equal keys keep their order in both directions: the two Fe-Fe rows stay 5 A before 4 A.
+    const auto feFeDistances = [&record] {
+        QStringList d;
+        for (int row = 0; row < 3; ++row) {
+            if (DistanceCellText(record, row, 1) == "Fe - Fe")
+                d << DistanceCellText(record, row, 4);
+        }
+        return d;
+    };
+    for (bool ascending : {true, false}) {
+        SortDistanceResults(record, 1, ascending);
+        EXPECT_EQ(feFeDistances(), QStringList({"5.0000", "4.0000"})) << ascending;
+    }
+    EXPECT_EQ(DistanceCellText(record, 0, 1), "Fe - Fe"); // descending: "Fe - Fe" after "Fe -  O"
+    SortDistanceResults(record, 0, true);
+    EXPECT_EQ(DistanceCellText(record, 0, 4), "2.0000");
 }
 
 } // namespace
