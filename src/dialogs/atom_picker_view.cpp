@@ -90,9 +90,11 @@ CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPicker> palette, QWidget* 
         &Model());
     sets_->setText(LayoutText(CAtomPicker::kTemplateId, kSetsCaption));
     SetControlId(sets_, CAtomPicker::kSetsButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(sets_);
+    // The palette window brings its own layout; the buttons go above what it holds.
+    auto* content = new QVBoxLayout;
+    content->addLayout(grid);
+    content->addWidget(sets_);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(0, content);
 
     Model().SetOtherElementPicker([this] { return COtherPicker::Pick(this); });
     Model().OnChanged([this] { ShowModel(); });

@@ -11,5 +11,6 @@ xdotool mousemove $((X + WIDTH * 12 / 100)) $((Y + HEIGHT * 30 / 100)) click 1
 xdotool key --window "$window" m
 palette="$(e2e_wait_window '^Atom Picker$')"
 e2e_grab "$palette" "$E2E_WORK/palette.png"
-[ "$(identify -format '%w' "$E2E_WORK/palette.png")" -gt 20 ] || e2e_fail "the palette is not drawn"
+# Ten element buttons in two columns above the Sets button: far taller than one row.
+[ "$(identify -format '%h' "$E2E_WORK/palette.png")" -gt 120 ] || e2e_fail "the element buttons are not laid out"
 echo "atom picker shown"
