@@ -10,6 +10,7 @@
 #include "model/polyhedra.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "model_search_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,20 +21,13 @@
 
 namespace {
 
-constexpr float kEdge = 5.64f;
-
 // A P 1 cell of n x n x n rock-salt cells (8 n^3 atoms), every atom inside the plot range.
 // With `twins`, a third site repeats every Cl atom at exactly its position, so that every Na sees its ligands
 // twice and every polyhedron reports overlapping atoms.
 std::unique_ptr<StructureRec> MakeSupercell(int n, bool twins = false)
 {
-    auto s = std::make_unique<StructureRec>();
-    s->isMolecule = 0;
-    s->a = s->b = s->c = kEdge * n;
-    Matrix3x3 m;
-    MakeCellMatrix(m, s->a, s->b, s->c, 90, 90, 90);
-    std::copy(m.m, m.m + 9, s->orientation);
-    const float fcc[4][3] = {{0, 0, 0}, {0, 0.5f, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0.5f, 0}};
+    auto s = NewRockSaltBlock(n);
+    const auto& fcc = kFaceCentred;
     const int perSite = 4 * n * n * n;
     const int numSites = twins ? 3 : 2;
     s->numSites = numSites;
@@ -85,15 +79,6 @@ std::unique_ptr<StructureRec> MakeSupercell(int n, bool twins = false)
     return s;
 }
 
-void PerAtom(benchmark::State& state, const StructureRec& s)
-{
-    state.counters["atoms"] = s.numAtoms;
-    // Seconds per atom (printed with an SI prefix: 100n is 100 ns).
-    state.counters["per_atom"]
-        = benchmark::Counter(s.numAtoms, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetComplexityN(s.numAtoms);
-}
-
 void BM_Baseline_ViewCoordinates(benchmark::State& state)
 {
     auto s = MakeSupercell(static_cast<int>(state.range(0)));
@@ -112,11 +97,7 @@ void BM_Baseline_ViewCoordinates(benchmark::State& state)
 void BM_SearchAllBonds(benchmark::State& state)
 {
     auto s = MakeSupercell(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        SearchAllBonds(s.get());
-        benchmark::DoNotOptimize(s->atoms[0].numBonds);
-    }
-    PerAtom(state, *s);
+    TimeSearchAllBonds(state, s.get());
 }
 
 void BM_SearchCoordination(benchmark::State& state)

@@ -1,10 +1,12 @@
 #include "dialogs/install_dialogs.h"
 
 #include "dialogs/angle_calculator_command.h"
+#include "dialogs/atom_picker_view.h"
 #include "dialogs/bend_radius_command.h"
 #include "dialogs/bond_style_command.h"
 #include "dialogs/cell_transform_command.h"
 #include "dialogs/cluster_command.h"
+#include "dialogs/duplicate_atoms_command.h"
 #include "dialogs/insert_space_command.h"
 #include "dialogs/lattice_plane_command.h"
 #include "dialogs/origin_shift_command.h"
@@ -17,6 +19,8 @@
 #include "dialogs/slice_command.h"
 #include "dialogs/vector_command.h"
 #include "dialogs/view_direction_command.h"
+#include "ui/report_guard.h"
+#include "window/imaging_pane_host.h"
 
 #include <initializer_list>
 
@@ -40,9 +44,11 @@ void InstallDialogs()
     static CSelCoordsCommand selectionCoordinates;
     static CSiteSpecsCommand siteSpecification;
     static CClusterCommand cluster;
+    static CDupAtomsCommand duplicateAtoms;
     for (CCommandGroup* group :
         std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator,
             &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice, &transformCell, &bondStyle,
-            &defineVector, &editVector, &selectionCoordinates, &siteSpecification, &cluster})
+            &defineVector, &editVector, &selectionCoordinates, &siteSpecification, &cluster, &duplicateAtoms})
         RegisterCommandGroup(group);
+    SetAtomPickerShower([] { RunReported([] { CAtomPickerView::ShowPalette(); }); });
 }

@@ -11,8 +11,19 @@ void CImagingPaneHost::ClearSelection()
 void CImagingPaneHost::SetUpPlaneTool()
 {
 }
+namespace {
+void (*gAtomPickerShower)() = nullptr;
+} // namespace
+
+void SetAtomPickerShower(void (*show)())
+{
+    gAtomPickerShower = show;
+}
+
 void CImagingPaneHost::ShowAtomPicker()
 {
+    if (gAtomPickerShower)
+        gAtomPickerShower();
 }
 void CImagingPaneHost::ShowHoverCard()
 {

@@ -79,3 +79,6 @@ public:
     virtual void ShowAtomPicker();
     virtual void ShowHoverCard();
 };
+
+// What choosing the add-atom tool shows: the element palette that the composition root installs (none: nothing).
+void SetAtomPickerShower(void (*show)());

@@ -1,8 +1,7 @@
 #pragma once
 
-// Runs a structure window's command as a menu does, through the window's routing; while the modal dialog it
-// opens runs, `act` gets the dialog (and may close it); a dialog still open afterwards is cancelled. Returns
-// whether the dialog opened.
+// Driving modal dialogs offscreen: while the modal dialog that an action opens runs, `act` gets the dialog (and
+// may close it); a dialog still open afterwards is cancelled. Each returns whether the dialog opened.
 #include "platform_ui/commands/cmd_target.h"
 #include "window/graphics_wnd.h"
 
@@ -30,6 +29,7 @@ template <typename Dialog> bool RunWithDialog(const std::function<void()>& open,
     return opened;
 }
 
+// Runs a structure window's command as a menu does, through the window's routing.
 template <typename Dialog> bool RunCommandWithDialog(CGraphicsWnd* frame, uint32_t id, std::function<void(Dialog&)> act)
 {
     return RunWithDialog<Dialog>([&] { ExecuteCommand(frame, id); }, std::move(act));

@@ -1,0 +1,210 @@
+#include "dialogs/atom_picker_model.h"
+
+#include "core/app_messages.h"
+#include "core/element_table.h"
+#include "dialogs/palette_window.h"
+#include "dialogs/window_structure.h"
+#include "model/structure_rec.h"
+#include "prefs/preferences.h"
+#include "window/graphics_wnd.h"
+
+#include <algorithm>
+
+namespace {
+
+using QNTypes::CQNElement;
+
+CAtomPicker* gAtomPicker = nullptr;
+
+CQNElement El(const char* symbol)
+{
+    return CQNElement(QString::fromLatin1(symbol));
+}
+
+// A blank entry of a set: two spaces, an empty button.
+constexpr CQNElement kBlank = CQNElement::FromRawCode(0x2020);
+
+// The symbol a button shows for a stored code: none for the unrecognised element or a blank.
+QString ButtonSymbol(CQNElement element)
+{
+    if (element.Code() == CAtomPicker::kNoElementCode)
+        return QString();
+    return ElementSymbolText(element).trimmed();
+}
+
+} // namespace
+
+CAtomPicker::CAtomPicker()
+{
+    gAtomPicker = this;
+    OnCommandRange(kFirstSetCommand, kLastSetCommand, [this](uint32_t id) { OnSetCommand(id); });
+}
+
+CAtomPicker::~CAtomPicker()
+{
+    if (gAtomPicker == this)
+        gAtomPicker = nullptr;
+}
+
+CAtomPicker* CAtomPicker::Instance()
+{
+    return gAtomPicker;
+}
+
+CAtomPicker::ElementSet CAtomPicker::PredefinedSet(uint32_t command)
+{
+    const CQNElement b = kBlank;
+    switch (command) {
+    case 34268:
+        return {El("C"), El("O"), El("Ca"), El("Mg"), El("Fe"), El("Sr"), b, b, b, b};
+    case 34270:
+        return {El("Fe"), El("Ca"), El("Na"), El("K"), El("Mg"), El("F"), El("Cl"), El("Br"), b, b};
+    case 34272:
+        return {El("Al"), El("Si"), El("O"), El("Na"), El("K"), El("Ca"), El("Fe"), El("Mg"), b, b};
+    default: // 34269 and 34271: the default set
+        return {El("C"), El("H"), El("O"), El("P"), El("S"), El("N"), b, b, b, b};
+    }
+}
+
+CQNElement CAtomPicker::GetSelectedElement()
+{
+    const CQNElement fallback = PredefinedSet(0)[0];
+    if (!gAtomPicker || gAtomPicker->pressed_ < 0 || gAtomPicker->pressed_ >= kButtonCount)
+        return fallback;
+    const QString& symbol = gAtomPicker->symbols_[static_cast<size_t>(gAtomPicker->pressed_)];
+    return symbol.isEmpty() ? fallback : CQNElement(symbol);
+}
+
+bool CAtomPicker::OnInitDialog(CWnd* parent)
+{
+    if (!CQNPalette::OnInitDialog(parent))
+        return false;
+    RefreshButtons();
+    return true;
+}
+
+void CAtomPicker::RefreshTarget()
+{
+    CQNPalette::RefreshTarget();
+    RefreshButtons();
+}
+
+void CAtomPicker::RefreshButtons()
+{
+    std::vector<CQNElement> stored;
+    if (g_pPreferences) {
+        CPrefElementVector& pref = g_pPreferences->AtomPickerElements;
+        if (pref.IsEmpty()) {
+            const ElementSet set = PredefinedSet(0);
+            pref.Set(std::vector<CQNElement>(set.begin(), set.end()));
+        }
+        stored = pref.Get();
+    } else {
+        const ElementSet set = PredefinedSet(0);
+        stored.assign(set.begin(), set.end());
+    }
+    // One entry per button, whatever the stored list holds.
+    stored.resize(kButtonCount, CQNElement::FromRawCode(kNoElementCode));
+    for (int i = 0; i < kButtonCount; ++i)
+        SetElement(i, ButtonSymbol(stored[static_cast<size_t>(i)]));
+    pressed_ = 0;
+    Changed();
+}
+
+void CAtomPicker::SelectButton(int button)
+{
+    if (button < 0 || button >= kButtonCount || pressed_ == button)
+        return;
+    pressed_ = button;
+    Changed();
+}
+
+void CAtomPicker::OnSetCommand(uint32_t command)
+{
+    if (command < kFirstSetCommand || command > kLastSetCommand)
+        return;
+    const ElementSet set = PredefinedSet(command);
+    if (g_pPreferences)
+        g_pPreferences->AtomPickerElements.Set(std::vector<CQNElement>(set.begin(), set.end()));
+    RefreshButtons();
+}
+
+void CAtomPicker::OnButtonMenu(int button, uint32_t command, const QString& caption)
+{
+    if (button < 0 || button >= kButtonCount)
+        return;
+    if (command == kEmptyButtonCommand) {
+        SetElement(button, QString());
+    } else if (command == kOtherElementCommand) {
+        SetElement(button, pickOther_ ? pickOther_() : QString());
+    } else {
+        if (caption.isEmpty())
+            return;
+        SetElement(button, ElementSymbolText(CQNElement(caption)).trimmed());
+    }
+    Changed();
+}
+
+void CAtomPicker::SetElement(int button, const QString& symbol)
+{
+    symbols_[static_cast<size_t>(button)] = symbol.trimmed();
+    TakeColour(button);
+}
+
+void CAtomPicker::TakeColour(int button)
+{
+    const QString& symbol = symbols_[static_cast<size_t>(button)];
+    if (symbol.isEmpty())
+        return;
+    const CQNElement element(symbol);
+    const StructureRec* structure = WindowStructure(dynamic_cast<const CGraphicsWnd*>(Target()));
+    if (structure && structure->spheres) {
+        for (int k = 0; k < structure->numSpheres; ++k) {
+            if (structure->spheres[k].element == element) {
+                colours_[static_cast<size_t>(button)] = structure->spheres[k].color.GetValue();
+                return;
+            }
+        }
+    }
+    if (!g_pPreferences)
+        return;
+    const std::vector<ElementDataRec> rows = g_pPreferences->Elements.Get();
+    const auto row
+        = std::find_if(rows.begin(), rows.end(), [element](const ElementDataRec& r) { return r.element == element; });
+    if (row != rows.end())
+        colours_[static_cast<size_t>(button)] = row->color.GetValue();
+}
+
+void CAtomPicker::TakeColours()
+{
+    for (int i = 0; i < kButtonCount; ++i)
+        TakeColour(i);
+    Changed();
+}
+
+void CAtomPicker::SavePrefs()
+{
+    if (!g_pPreferences)
+        return;
+    g_pPreferences->AtomPickerRect.Set(PlacementToPref(placement_));
+    g_pPreferences->AtomPickerVisible.Set(IsVisible());
+    std::vector<CQNElement> elements;
+    for (const QString& symbol : symbols_)
+        elements.push_back(symbol.isEmpty() ? CQNElement::FromRawCode(kNoElementCode) : CQNElement(symbol));
+    g_pPreferences->AtomPickerElements.Set(elements);
+}
+
+LRESULT CAtomPicker::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == QNMsgAtomInfoChanged || message == QNMsgAtomInfoChangedAsync) {
+        TakeColours();
+        return 1;
+    }
+    return CQNPalette::OnMessage(message, wParam, lParam);
+}
+
+void CAtomPicker::Changed()
+{
+    if (changed_)
+        changed_();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// The atom picker palette, without widgets: ten element buttons, one of them pressed, from which the add-atom
+// tool takes the element of the atoms it adds; five predefined sets; each button's element put by its menu
+// (a symbol, "empty" or any other element); the colours from the current structure's spheres, else the element
+// table; the ten elements kept in the preferences. There is at most one palette.
+#include "core/element.h"
+#include "ui/qn_palette.h"
+
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class CAtomPicker : public CQNPalette {
+public:
+    static constexpr uint32_t kTemplateId = 5510;
+    static constexpr int kButtonCount = 10;
+    static constexpr int kSetsButton = 1800;
+    static constexpr int kFirstButton = 1801;
+    static constexpr uint32_t kFirstSetCommand = 34268;
+    static constexpr uint32_t kLastSetCommand = 34272;
+    static constexpr uint32_t kEmptyButtonCommand = 34273;
+    static constexpr uint32_t kOtherElementCommand = 34274;
+    // The unrecognised element: an empty button as the preferences keep it.
+    static constexpr uint16_t kNoElementCode = 0x3F3F;
+
+    using ElementSet = std::array<QNTypes::CQNElement, kButtonCount>;
+
+    CAtomPicker();
+    ~CAtomPicker() override;
+
+    // The element of the first pressed button of the palette; C when there is no palette, no pressed button or
+    // its button is empty.
+    static QNTypes::CQNElement GetSelectedElement();
+    // The palette while there is one, else null.
+    static CAtomPicker* Instance();
+    // The set of a set command (34268-34272); the default set for any other id.
+    static ElementSet PredefinedSet(uint32_t command);
+
+    bool OnInitDialog(CWnd* parent = nullptr) override;
+    void RefreshTarget() override;
+    void SavePrefs() override;
+
+    // Button i's symbol ("" for an empty button), colour and pressed state.
+    const QString& Symbol(int button) const { return symbols_[static_cast<size_t>(button)]; }
+    uint32_t Colour(int button) const { return colours_[static_cast<size_t>(button)]; }
+    bool IsPressed(int button) const { return pressed_ == button; }
+    int Pressed() const { return pressed_; }
+
+    // The buttons take the stored elements (the default set when none are stored) and their colours, and the
+    // first is pressed.
+    void RefreshButtons();
+    // Presses the button (0..9) alone.
+    void SelectButton(int button);
+    // A set command: stores the set and shows it.
+    void OnSetCommand(uint32_t command);
+    // A button's menu: kEmptyButtonCommand empties it; kOtherElementCommand puts the symbol that `pickOther`
+    // answers (empty when cancelled); any other command puts the element of the item's caption.
+    void OnButtonMenu(int button, uint32_t command, const QString& caption);
+    // Asked for the other element; answers the picked symbol, empty when cancelled.
+    void SetOtherElementPicker(std::function<QString()> pick) { pickOther_ = std::move(pick); }
+    // Every button takes its colour again (the structure's spheres changed).
+    void TakeColours();
+
+    void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+    void SetPlacement(const QRect& rect) { placement_ = rect; }
+
+protected:
+    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void SetElement(int button, const QString& symbol);
+    void TakeColour(int button);
+    void Changed();
+
+    std::array<QString, kButtonCount> symbols_;
+    std::array<uint32_t, kButtonCount> colours_{};
+    int pressed_ = 0;
+    QRect placement_;
+    std::function<QString()> pickOther_;
+    std::function<void()> changed_;
+};

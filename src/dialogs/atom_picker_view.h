@@ -1,0 +1,28 @@
+#pragma once
+
+// The atom picker palette's window: the thin face of CAtomPicker, one for the whole program, made when the
+// add-atom tool is first chosen. Each element button latches when clicked and opens its menu when held.
+#include "dialogs/atom_picker_model.h"
+#include "dialogs/palette_window.h"
+
+#include <array>
+
+class QToolButton;
+
+class CAtomPickerView : public CPaletteWindow<CAtomPicker> {
+public:
+    CAtomPickerView(std::unique_ptr<CAtomPicker> palette, QWidget* mainWindow);
+
+    // Shows the single palette at its stored place, making it on first use.
+    static CAtomPickerView* ShowPalette();
+    static CAtomPickerView* Instance();
+
+    QToolButton* ElementButton(int button) const { return buttons_[static_cast<size_t>(button)]; }
+    QToolButton* SetsButton() const { return sets_; }
+
+private:
+    void ShowModel();
+
+    std::array<QToolButton*, CAtomPicker::kButtonCount> buttons_{};
+    QToolButton* sets_ = nullptr;
+};

@@ -1,0 +1,92 @@
+#include "dialogs/duplicate_atoms_view.h"
+
+#include "core/format_string.h"
+#include "core_ui/control_utils.h"
+#include "dialogs/dialog_buttons.h"
+#include "dialogs/dialog_exceptions.h"
+#include "dialogs/layout_texts.h"
+#include "ui/report_guard.h"
+#include "window/graphics_wnd.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h.
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kShiftCaption = 1,
+    kXCaption = 2,
+    kYCaption = 3,
+    kZCaption = 4,
+    kUnitCaption = 5,
+    kCancelCaption = 6,
+    kOkCaption = 7,
+};
+
+QString Text(TextNumber n)
+{
+    return LayoutText(CDupAtomsModel::kTemplateId, n);
+}
+
+} // namespace
+
+CDupAtoms::CDupAtoms(CGraphicsWnd* window)
+    : CToolTipDialog(window)
+    , window_(window)
+{
+    setWindowTitle(Text(kTitle));
+    shift_ = new QCheckBox(Text(kShiftCaption), this);
+    SetControlId(shift_, CDupAtomsModel::kShiftCheck);
+    shift_->setChecked(held_->Shift());
+    auto* grid = new QGridLayout;
+    grid->addWidget(shift_, 0, 0, 1, 3);
+    for (int axis = 0; axis < 3; ++axis) {
+        QLineEdit* edit = new QLineEdit(FormatString(QStringLiteral("%g"), double(held_->Offset(axis))), this);
+        SetControlId(edit, CDupAtomsModel::kOffsetEdits[static_cast<size_t>(axis)]);
+        edits_[static_cast<size_t>(axis)] = edit;
+        grid->addWidget(new QLabel(Text(TextNumber(kXCaption + axis)), this), axis + 1, 0);
+        grid->addWidget(edit, axis + 1, 1);
+        grid->addWidget(new QLabel(Text(kUnitCaption), this), axis + 1, 2);
+        connect(
+            edit, &QLineEdit::textEdited, this, [this, axis](const QString& text) { held_->TypeOffset(axis, text); });
+    }
+    connect(shift_, &QCheckBox::toggled, this, [this](bool on) {
+        held_->SetShift(on);
+        EnableOffsets();
+    });
+    EnableOffsets();
+
+    const DialogButtonsRec row = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    ok_ = row.ok;
+    QHBoxLayout* buttons = row.row;
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+}
+
+void CDupAtoms::EnableOffsets()
+{
+    for (QLineEdit* edit : edits_)
+        edit->setEnabled(held_->OffsetsEnabled());
+}
+
+void CDupAtoms::accept()
+{
+    RunReported([&] {
+        const int bad = held_->OffsetOutOfRange();
+        if (bad >= 0) {
+            CUtils::FocusControl(this, edits_[static_cast<size_t>(bad)]);
+            throw CQNXDataOutOfRange(kExceptionMessage, 0, __LINE__);
+        }
+        QDialog::accept();
+        if (window_)
+            held_->Apply(*window_);
+    });
+}

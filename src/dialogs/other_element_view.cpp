@@ -1,0 +1,62 @@
+#include "dialogs/other_element_view.h"
+
+#include "core_ui/control_utils.h"
+#include "dialogs/dialog_buttons.h"
+#include "dialogs/layout_texts.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h.
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kElementCaption = 1,
+    kCancelCaption = 2,
+    kOkCaption = 3,
+};
+
+QString Text(TextNumber n)
+{
+    return LayoutText(COtherPickerModel::kTemplateId, n);
+}
+
+} // namespace
+
+COtherPicker::COtherPicker(QWidget* parent)
+    : CToolTipDialog(parent)
+{
+    setWindowTitle(Text(kTitle));
+    combo_ = new QComboBox(this);
+    SetControlId(combo_, COtherPickerModel::kElementCombo);
+    combo_->addItems(held_->Items());
+    combo_->setCurrentIndex(held_->Selected());
+    connect(combo_, &QComboBox::currentIndexChanged, this, [this](int index) { held_->Select(index); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(Text(kElementCaption), this));
+    row->addWidget(combo_);
+
+    const DialogButtonsRec row = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    ok_ = row.ok;
+    QHBoxLayout* buttons = row.row;
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    CUtils::FocusControl(this, combo_);
+}
+
+void COtherPicker::accept()
+{
+    held_->Accept();
+    QDialog::accept();
+}
+
+QString COtherPicker::Pick(QWidget* parent)
+{
+    COtherPicker dialog(parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.GetPicked() : QString();
+}

@@ -1,0 +1,135 @@
+// The atom picker: the first use, the predefined sets, a button's menu, the colours and the stored elements,
+// and the element the add-atom tool takes.
+#include "core/app_messages.h"
+#include "dialogs/atom_picker_view.h"
+#include "model/structure_rec.h"
+#include "prefs/preferences.h"
+#include "ui/tool_code.h"
+#include "window/imaging_pane.h"
+#include "window/structure_window_fixture.h"
+
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using QNTypes::CQNElement;
+
+QStringList Symbols(const CAtomPicker& picker)
+{
+    QStringList out;
+    for (int i = 0; i < CAtomPicker::kButtonCount; ++i)
+        out << picker.Symbol(i);
+    return out;
+}
+
+class AtomPickerTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_pPreferences->AtomPickerElements.Set({}); }
+    void TearDown() override { g_pPreferences->AtomPickerElements.Set({}); }
+};
+
+TEST_F(AtomPickerTest, FirstUseShowsTheDefaultSetWithCarbonPressed)
+{
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("C"))); // no palette yet
+    CAtomPicker picker;
+    picker.RefreshButtons();
+    EXPECT_EQ(Symbols(picker), QStringList({"C", "H", "O", "P", "S", "N", "", "", "", ""}));
+    EXPECT_TRUE(picker.IsPressed(0));
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("C")));
+    EXPECT_EQ(g_pPreferences->AtomPickerElements.GetCount(), CAtomPicker::kButtonCount);
+
+    picker.SelectButton(2);
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("O")));
+    picker.SelectButton(7); // an empty button falls back to carbon
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("C")));
+}
+
+TEST_F(AtomPickerTest, ASetPressesItsFirstElementAndIsStored)
+{
+    CAtomPicker picker;
+    picker.RefreshButtons();
+    picker.SelectButton(4);
+    picker.OnSetCommand(34272);
+    EXPECT_EQ(Symbols(picker), QStringList({"Al", "Si", "O", "Na", "K", "Ca", "Fe", "Mg", "", ""}));
+    EXPECT_TRUE(picker.IsPressed(0));
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("Al")));
+    const std::vector<CQNElement> stored = g_pPreferences->AtomPickerElements.Get();
+    ASSERT_EQ(stored.size(), 10u);
+    EXPECT_EQ(stored[0], CQNElement(QStringLiteral("Al")));
+}
+
+TEST_F(AtomPickerTest, ButtonMenusPutAnElementOrEmptyTheButton)
+{
+    CAtomPicker picker;
+    picker.RefreshButtons();
+    picker.OnButtonMenu(1, 40000, QStringLiteral("Zn"));
+    EXPECT_EQ(picker.Symbol(1), "Zn");
+    picker.SetOtherElementPicker([] { return QStringLiteral("Cl"); });
+    picker.OnButtonMenu(2, CAtomPicker::kOtherElementCommand, QString());
+    EXPECT_EQ(picker.Symbol(2), "Cl");
+    picker.SetOtherElementPicker([] { return QString(); }); // cancelled
+    picker.OnButtonMenu(2, CAtomPicker::kOtherElementCommand, QString());
+    EXPECT_EQ(picker.Symbol(2), "");
+    picker.OnButtonMenu(0, CAtomPicker::kEmptyButtonCommand, QString());
+    EXPECT_EQ(picker.Symbol(0), "");
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("C")));
+}
+
+TEST_F(AtomPickerTest, TheTenElementsSurviveSavingAndReopening)
+{
+    {
+        CAtomPicker picker;
+        picker.RefreshButtons();
+        picker.OnButtonMenu(3, 40000, QStringLiteral("Zn"));
+        picker.OnButtonMenu(0, CAtomPicker::kEmptyButtonCommand, QString());
+        picker.SavePrefs();
+    }
+    const std::vector<CQNElement> stored = g_pPreferences->AtomPickerElements.Get();
+    ASSERT_EQ(stored.size(), 10u);
+    EXPECT_EQ(stored[0].Code(), CAtomPicker::kNoElementCode);
+    CAtomPicker reopened;
+    reopened.RefreshButtons();
+    EXPECT_EQ(Symbols(reopened), QStringList({"", "H", "O", "Zn", "S", "N", "", "", "", ""}));
+}
+
+class AtomPickerWindowTest : public StructureWindowFixture {
+protected:
+    void SetUp() override
+    {
+        StructureWindowFixture::SetUp();
+        g_pPreferences->AtomPickerElements.Set({});
+    }
+};
+
+TEST_F(AtomPickerWindowTest, ChoosingTheAddAtomToolShowsThePaletteWhoseButtonsPickTheElement)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    frame_->GetImagingPane()->OnMessage(QNMsgNewTool, 0, LPARAM(ToolCode("aadd")));
+    CAtomPickerView* view = CAtomPickerView::Instance();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->ElementButton(1)->text(), "H");
+    EXPECT_TRUE(view->ElementButton(0)->isChecked());
+    view->ElementButton(2)->click();
+    EXPECT_TRUE(view->ElementButton(2)->isChecked());
+    EXPECT_FALSE(view->ElementButton(0)->isChecked());
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("O")));
+    // Carbon's disc takes the colour of the structure's carbon sphere.
+    const StructureRec* s = frame_->GetStructure();
+    for (int k = 0; k < s->numSpheres; ++k) {
+        if (s->spheres[k].element == CQNElement(QStringLiteral("C"))) {
+            EXPECT_EQ(view->Model().Colour(0), s->spheres[k].color.GetValue());
+            break;
+        }
+    }
+    view->Model().OnSetCommand(34272);
+    EXPECT_EQ(view->ElementButton(0)->text(), "Al");
+    EXPECT_TRUE(view->ElementButton(0)->isChecked());
+    view->close();
+}
+
+} // namespace

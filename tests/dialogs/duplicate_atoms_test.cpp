@@ -1,0 +1,104 @@
+// The duplicate atoms dialog: what typing does to an offset, the answers remembered between openings, and OK
+// duplicating the selected atoms of a real structure window.
+#include "dialogs/duplicate_atoms_command.h"
+#include "dialogs/duplicate_atoms_view.h"
+#include "modal_dialog_runner.h"
+#include "model/structure_rec.h"
+#include "window/structure_window_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TEST(DupAtomsModel, TypingTakesNumbersAndWaitsForUnfinishedOnes)
+{
+    CDupAtomsModel::ForgetRemembered();
+    CDupAtomsModel model;
+    EXPECT_FALSE(model.Shift());
+    EXPECT_FALSE(model.OffsetsEnabled());
+    EXPECT_EQ(model.Offset(0), 1.0f);
+    EXPECT_EQ(model.Offset(1), 1.0f);
+    EXPECT_EQ(model.Offset(2), 0.0f);
+    struct Case {
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {{"2.5", 2.5f}, {"-", 2.5f}, {"-3.", 2.5f}, {"+", 2.5f}, {"-3.25", -3.25f}, {"abc", 0.0f}};
+    for (const Case& c : cases) {
+        model.TypeOffset(0, QString::fromLatin1(c.text));
+        EXPECT_EQ(model.Offset(0), c.value) << c.text;
+    }
+    EXPECT_EQ(model.OffsetOutOfRange(), -1);
+    model.TypeOffset(2, QStringLiteral("100.5"));
+    EXPECT_EQ(model.OffsetOutOfRange(), 2);
+    EXPECT_EQ(model.OffsetToSend(), (std::array<float, 3>{0, 0, 0}));
+    model.SetShift(true);
+    EXPECT_EQ(model.OffsetToSend(), (std::array<float, 3>{0, 1, 100.5f}));
+}
+
+class DupAtomsTest : public StructureWindowFixture {
+protected:
+    // Runs the command's handler on the window (the product's filter keeps the menu item disabled), acting on
+    // the dialog while it is open.
+    bool RunWithDialog(std::function<void(CDupAtoms&)> act)
+    {
+        return ::RunWithDialog<CDupAtoms>(
+            [this] { CDupAtomsCommand().RunCommand(*frame_, CDupAtomsModel::kCommand); }, std::move(act));
+    }
+};
+
+TEST_F(DupAtomsTest, OkDuplicatesTheSelectedAtomsAndTheAnswersAreRemembered)
+{
+    CDupAtomsModel::ForgetRemembered();
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    const int atoms = s->numAtoms;
+    s->atoms[0].selected = s->atoms[1].selected = 1;
+
+    ASSERT_TRUE(RunWithDialog([](CDupAtoms& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Duplicate Atoms");
+        EXPECT_FALSE(dialog.ShiftCheck()->isChecked());
+        EXPECT_FALSE(dialog.OffsetEdit(0)->isEnabled());
+        EXPECT_EQ(dialog.OffsetEdit(1)->text(), "1");
+        dialog.ShiftCheck()->click();
+        EXPECT_TRUE(dialog.OffsetEdit(0)->isEnabled());
+        dialog.OffsetEdit(2)->setText(QStringLiteral("2.5"));
+        emit dialog.OffsetEdit(2)->textEdited(QStringLiteral("2.5"));
+        dialog.OkButton()->click();
+    }));
+    EXPECT_EQ(s->numAtoms, atoms + 2);
+
+    // Cancel sends nothing; the next opening shows what OK took.
+    ASSERT_TRUE(RunWithDialog([](CDupAtoms& dialog) {
+        EXPECT_TRUE(dialog.ShiftCheck()->isChecked());
+        EXPECT_EQ(dialog.OffsetEdit(2)->text(), "2.5");
+    }));
+    EXPECT_EQ(s->numAtoms, atoms + 2);
+    EXPECT_TRUE(CDupAtomsModel().Shift());
+}
+
+TEST_F(DupAtomsTest, AnOffsetOutOfRangeKeepsTheDialogOpen)
+{
+    CDupAtomsModel::ForgetRemembered();
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    const int atoms = s->numAtoms;
+    s->atoms[0].selected = 1;
+    ASSERT_TRUE(RunWithDialog([](CDupAtoms& dialog) {
+        dialog.ShiftCheck()->click();
+        emit dialog.OffsetEdit(0)->textEdited(QStringLiteral("250"));
+        dialog.OkButton()->click();
+        EXPECT_TRUE(dialog.isVisible());
+    }));
+    EXPECT_EQ(s->numAtoms, atoms);
+}
+
+} // namespace
