@@ -354,7 +354,7 @@ bool CopyHistogramToClipboard(const DistanceSearchRec& record, int width, int he
     std::unique_ptr<Bitmap> bitmap = RenderHistogramBitmap(record, width, height);
     if (bitmap && CopyImageToClipboard(bitmap.get()))
         return true;
-    CQNXCopyGrfxNoBitmap(kExceptionMessage, 0, __LINE__).ReportException();
+    CQNXCopyGrfxNoBitmap(kExceptionMessage, 0, 357).ReportException();
     return false;
 }
 

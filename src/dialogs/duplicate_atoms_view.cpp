@@ -83,7 +83,7 @@ void CDupAtoms::accept()
         const int bad = held_->OffsetOutOfRange();
         if (bad >= 0) {
             CUtils::FocusControl(this, edits_[static_cast<size_t>(bad)]);
-            throw CQNXDataOutOfRange(kExceptionMessage, 0, __LINE__);
+            throw CQNXDataOutOfRange(kExceptionMessage, 0, 86);
         }
         QDialog::accept();
         if (window_)

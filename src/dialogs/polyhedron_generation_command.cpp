@@ -33,7 +33,7 @@ void CGenPolyhedronCommand::RunCommand(CGraphicsWnd& window, uint32_t)
     int existing = -1;
     std::unique_ptr<CGenPolyhedron> dialog;
     if (FindAtomAtPosition(structure, view, existing)) {
-        CQNXCentroidAtomExists question(kExceptionQuestion, 0, __LINE__);
+        CQNXCentroidAtomExists question(kExceptionQuestion, 0, 36);
         if (!question.ReportException())
             return;
         AtomRec& atom = structure->atoms[existing];
