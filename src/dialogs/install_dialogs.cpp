@@ -1,6 +1,7 @@
 #include "dialogs/install_dialogs.h"
 
 #include "dialogs/angle_calculator_command.h"
+#include "dialogs/edit_structure_command.h"
 #include "dialogs/plot_range_command.h"
 #include "dialogs/plot_scale_command.h"
 #include "dialogs/plot_size_command.h"
@@ -15,7 +16,8 @@ void InstallDialogs()
     static CPlotSizeCommand plotSize;
     static CPlotRangeCommand plotRange;
     static CCalcAngleCommand angleCalculator;
-    for (CCommandGroup* group :
-        std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator})
+    static CEditStructureCommand editStructure;
+    for (CCommandGroup* group : std::initializer_list<CCommandGroup*>{
+             &viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator, &editStructure})
         RegisterCommandGroup(group);
 }
