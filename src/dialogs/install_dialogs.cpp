@@ -1,6 +1,7 @@
 #include "dialogs/install_dialogs.h"
 
 #include "dialogs/angle_calculator_command.h"
+#include "dialogs/edit_bonding_command.h"
 #include "dialogs/edit_structure_command.h"
 #include "dialogs/plot_range_command.h"
 #include "dialogs/plot_scale_command.h"
@@ -17,7 +18,8 @@ void InstallDialogs()
     static CPlotRangeCommand plotRange;
     static CCalcAngleCommand angleCalculator;
     static CEditStructureCommand editStructure;
+    static CEditBondingCommand editBonding;
     for (CCommandGroup* group : std::initializer_list<CCommandGroup*>{
-             &viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator, &editStructure})
+             &viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator, &editStructure, &editBonding})
         RegisterCommandGroup(group);
 }
