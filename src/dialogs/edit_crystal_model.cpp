@@ -149,3 +149,29 @@ void CEditCrystalModel::ApplyCellConstraints()
     for (size_t i = 0; i < 6; ++i)
         free_[i] = freeParameters[i];
 }
+
+SymmetrySettingsRec CEditCrystalModel::SymmetrySettings() const
+{
+    SymmetrySettingsRec settings;
+    settings.group = group_;
+    settings.symbol = group_.IsFromTable() ? symbol_.trimmed() : QString();
+    settings.alpha = cell_[3];
+    settings.beta = cell_[4];
+    settings.gamma = cell_[5];
+    settings.origin = offset_;
+    settings.forceCell = forceCell_;
+    return settings;
+}
+
+void CEditCrystalModel::TakeSymmetrySettings(const SymmetrySettingsRec& settings)
+{
+    group_ = settings.group;
+    cell_[3] = settings.alpha;
+    cell_[4] = settings.beta;
+    cell_[5] = settings.gamma;
+    forceCell_ = settings.forceCell;
+    offset_ = settings.origin;
+    warning_ = false;
+    UpdateSymbol(true);
+    ApplyCellConstraints();
+}

@@ -5,6 +5,7 @@
 // text chooses the group; the group's crystal system fixes the dependent cell parameters. Like the molecule
 // editor it never writes to the structure: OK only moves the document to the crystal kind.
 #include "dialogs/edit_molecule_model.h"
+#include "dialogs/symmetry_options_model.h"
 #include "spacegroup/spacegroup.h"
 
 #include <array>
@@ -54,6 +55,12 @@ public:
     bool ForceCell() const { return forceCell_; }
     void SetForceCell(bool on);
     void SetOriginOffset(const std::array<float, 3>& offset) { offset_ = offset; }
+
+    // What the symmetry options dialog starts from: the group, the symbol of a table group, the angles, the
+    // origin offset and the forced cell.
+    SymmetrySettingsRec SymmetrySettings() const;
+    // The symmetry options dialog's OK: its group, angles, forced cell and offset become the editor's.
+    void TakeSymmetrySettings(const SymmetrySettingsRec& settings);
 
 protected:
     void LoadCoordinates(const StructureRec* structure, int site, EditSiteRec& row) const override;

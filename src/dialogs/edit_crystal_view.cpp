@@ -1,12 +1,14 @@
 #include "dialogs/edit_crystal_view.h"
 
 #include "dialogs/layout_texts.h"
+#include "dialogs/symmetry_options_view.h"
 #include "platform/strings/string_table.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 
 namespace {
@@ -15,7 +17,10 @@ namespace {
 enum TextNumber : uint32_t {
     kLatticeLabel = 7,
     kCaptionA = 8, // then b and c
+    kSymmetryOptionsCaption = 11,
 };
+
+constexpr int kSymmetryOptionsButton = 3119;
 
 // The captions of alpha, beta and gamma.
 constexpr uint32_t kAngleCaptions[] = {3704, 3715, 3717};
@@ -42,6 +47,11 @@ CEditCrystal::CEditCrystal(CGraphicsWnd* window)
     top->addWidget(symbol_, 0, 1, 1, 4);
     top->addWidget(warning_, 0, 5);
     top->addWidget(origin_, 1, 1, 1, 5);
+    options_ = new QPushButton(text(kSymmetryOptionsCaption), this);
+    options_->setAutoDefault(false);
+    SetControlId(options_, kSymmetryOptionsButton);
+    connect(options_, &QPushButton::clicked, this, [this] { OnSymmetryOptions(); });
+    top->addWidget(options_, 0, 6);
 
     auto* cell = new QGridLayout;
     cell->addWidget(new QLabel(text(kLatticeLabel), this), 1, 0);
@@ -73,5 +83,15 @@ void CEditCrystal::ShowCrystal()
         fields_[size_t(i)]->setText(model.LatticeText(i));
         fields_[size_t(i)]->setVisible(model.LatticeShown(i));
         captions_[size_t(i)]->setVisible(model.LatticeShown(i));
+    }
+}
+
+void CEditCrystal::OnSymmetryOptions()
+{
+    SymmetrySettingsRec settings = CrystalModel().SymmetrySettings();
+    CSymmOptions options(settings, this);
+    if (options.exec() == QDialog::Accepted) {
+        CrystalModel().TakeSymmetrySettings(settings);
+        ShowCrystal();
     }
 }

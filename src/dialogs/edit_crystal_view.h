@@ -8,6 +8,7 @@
 #include <array>
 
 class QLabel;
+class QPushButton;
 
 class CEditCrystal : public CEditMolecule {
 public:
@@ -22,15 +23,20 @@ public:
     QLabel* WarningIcon() const { return warning_; }
     QLabel* LatticeField(int index) const { return fields_[size_t(index)]; }
     QLabel* LatticeCaption(int index) const { return captions_[size_t(index)]; }
+    QPushButton* SymmetryOptionsButton() const { return options_; }
 
     // The space group, origin and cell shown as the model has them.
     void ShowCrystal();
 
 private:
+    // Runs the symmetry options dialog on the editor's settings; OK takes them back.
+    void OnSymmetryOptions();
+
     QLabel* caption_ = nullptr;
     QLabel* symbol_ = nullptr;
     QLabel* origin_ = nullptr;
     QLabel* warning_ = nullptr;
+    QPushButton* options_ = nullptr;
     std::array<QLabel*, 6> fields_{};
     std::array<QLabel*, 6> captions_{};
 };

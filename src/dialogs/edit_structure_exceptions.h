@@ -13,3 +13,5 @@ QN_DECLARE_EXCEPTION(CQNXTooManyBonds, CQNXGraphicsWnd, 23192);
 QN_DECLARE_EXCEPTION(CQNXBondRowWithoutElement, CQNXGraphicsWnd, 23294);
 // A bonding row asked for in a structure without sites.
 QN_DECLARE_EXCEPTION(CQNXNoSitesToBond, CQNXGraphicsWnd, 23295);
+// A space-group symbol that names no group.
+QN_DECLARE_EXCEPTION(CQNXBadSpacegroup, CQNXGraphicsWnd, 23139);
