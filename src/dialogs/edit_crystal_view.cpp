@@ -1,6 +1,7 @@
 #include "dialogs/edit_crystal_view.h"
 
 #include "dialogs/layout_texts.h"
+#include "dialogs/symmetry_browser_view.h"
 #include "dialogs/symmetry_options_view.h"
 #include "platform/strings/string_table.h"
 
@@ -18,9 +19,11 @@ enum TextNumber : uint32_t {
     kLatticeLabel = 7,
     kCaptionA = 8, // then b and c
     kSymmetryOptionsCaption = 11,
+    kBrowserCaption = 12,
 };
 
 constexpr int kSymmetryOptionsButton = 3119;
+constexpr int kBrowserButton = 3113;
 
 // The captions of alpha, beta and gamma.
 constexpr uint32_t kAngleCaptions[] = {3704, 3715, 3717};
@@ -52,6 +55,11 @@ CEditCrystal::CEditCrystal(CGraphicsWnd* window)
     SetControlId(options_, kSymmetryOptionsButton);
     connect(options_, &QPushButton::clicked, this, [this] { OnSymmetryOptions(); });
     top->addWidget(options_, 0, 6);
+    browser_ = new QPushButton(text(kBrowserCaption), this);
+    browser_->setAutoDefault(false);
+    SetControlId(browser_, kBrowserButton);
+    connect(browser_, &QPushButton::clicked, this, [this] { OnBrowser(); });
+    top->addWidget(browser_, 1, 6);
 
     auto* cell = new QGridLayout;
     cell->addWidget(new QLabel(text(kLatticeLabel), this), 1, 0);
@@ -94,4 +102,16 @@ void CEditCrystal::OnSymmetryOptions()
         CrystalModel().TakeSymmetrySettings(settings);
         ShowCrystal();
     }
+}
+
+void CEditCrystal::OnBrowser()
+{
+    CSymBrowser browser(
+        CrystalModel().SymbolText(),
+        [this](const CSpacegroup& group) {
+            CrystalModel().SetSpaceGroup(group);
+            ShowCrystal();
+        },
+        this);
+    browser.exec();
 }

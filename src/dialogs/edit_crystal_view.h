@@ -24,6 +24,7 @@ public:
     QLabel* LatticeField(int index) const { return fields_[size_t(index)]; }
     QLabel* LatticeCaption(int index) const { return captions_[size_t(index)]; }
     QPushButton* SymmetryOptionsButton() const { return options_; }
+    QPushButton* BrowserButton() const { return browser_; }
 
     // The space group, origin and cell shown as the model has them.
     void ShowCrystal();
@@ -31,12 +32,15 @@ public:
 private:
     // Runs the symmetry options dialog on the editor's settings; OK takes them back.
     void OnSymmetryOptions();
+    // Runs the space-group browser; each group chosen there becomes the editor's at once.
+    void OnBrowser();
 
     QLabel* caption_ = nullptr;
     QLabel* symbol_ = nullptr;
     QLabel* origin_ = nullptr;
     QLabel* warning_ = nullptr;
     QPushButton* options_ = nullptr;
+    QPushButton* browser_ = nullptr;
     std::array<QLabel*, 6> fields_{};
     std::array<QLabel*, 6> captions_{};
 };
