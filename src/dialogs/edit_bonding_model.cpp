@@ -1,4 +1,5 @@
 #include "dialogs/edit_bonding_model.h"
+#include "dialogs/erase_rows.h"
 
 #include "core/app_messages.h"
 #include "core/format_string.h"
@@ -173,11 +174,7 @@ int CEditBondingModel::AddRow(bool descendingByNumber)
 
 void CEditBondingModel::DeleteRows(std::vector<int> rows, bool descendingByNumber)
 {
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if (*it >= 0 && *it < RowCount())
-            rows_.erase(rows_.begin() + *it);
+    EraseRows(rows_, std::move(rows));
     for (int i = 0; i < RowCount(); ++i)
         rows_[size_t(i)].number = descendingByNumber ? RowCount() - 1 - i : i;
 }

@@ -1,4 +1,5 @@
 #include "dialogs/edit_molecule_model.h"
+#include "dialogs/erase_rows.h"
 
 #include "core/format_string.h"
 #include "core/text_utils.h"
@@ -154,11 +155,7 @@ void CEditMoleculeModel::AddSite()
 
 void CEditMoleculeModel::DeleteSites(std::vector<int> rows)
 {
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if (*it >= 0 && *it < RowCount())
-            rows_.erase(rows_.begin() + *it);
+    EraseRows(rows_, std::move(rows));
 }
 
 void CEditMoleculeModel::RelabelSites()

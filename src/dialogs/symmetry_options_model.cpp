@@ -1,6 +1,7 @@
 #include "dialogs/symmetry_options_model.h"
 
 #include "dialogs/edit_structure_exceptions.h"
+#include "dialogs/erase_rows.h"
 #include "spacegroup/spacegroup_parse.h"
 
 #include <algorithm>
@@ -87,11 +88,7 @@ void CSymmOptionsModel::AddGEP()
 
 void CSymmOptionsModel::RemoveGEPs(std::vector<int> rows)
 {
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if (*it >= 0 && *it < int(geps_.size()))
-            geps_.erase(geps_.begin() + *it);
+    EraseRows(geps_, std::move(rows));
 }
 
 void CSymmOptionsModel::SortGEPs(int column, bool ascending)
