@@ -152,6 +152,17 @@ void CQNDocTemplate::CloseDocument(CWinQNDoc* document)
     TrimBulkMemory();
 }
 
+bool CQNDocTemplate::MoveDocument(CWinQNDoc* document, CQNDocTemplate& to)
+{
+    auto found = std::find_if(
+        documents_.begin(), documents_.end(), [document](const auto& owned) { return owned.get() == document; });
+    if (found == documents_.end())
+        return false;
+    to.documents_.push_back(std::move(*found));
+    documents_.erase(found);
+    return true;
+}
+
 std::vector<CQNDocTemplate*>& DocTemplates()
 {
     static CQNDocTemplate crystal(1001, 1);

@@ -50,6 +50,8 @@ public:
     CWinQNDoc* OpenDocumentFile(const QString& path, bool makeVisible, int type = 0, int dataset = 0);
     // Ends a document and its frame's hold on it.
     void CloseDocument(CWinQNDoc* document);
+    // Hands one of this template's documents, still open, to `to`; false when this template does not hold it.
+    bool MoveDocument(CWinQNDoc* document, CQNDocTemplate& to);
     const std::vector<std::unique_ptr<CWinQNDoc>>& Documents() const { return documents_; }
 
     static void SetFrameFactory(FrameFactory factory);

@@ -111,6 +111,16 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
     return done;
 }
 
+void CWinQNDoc::ChangeDocType(int type, bool notify)
+{
+    CQNDocTemplate* target = FindDocTemplate(type);
+    if (!target || target == template_ || !template_ || !template_->MoveDocument(this, *target))
+        return;
+    template_ = target;
+    if (notify)
+        template_->SetDefaultTitle(this);
+}
+
 void CWinQNDoc::FinishLoad(const QString& path)
 {
     if (!path.isEmpty())

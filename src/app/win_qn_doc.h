@@ -55,6 +55,9 @@ public:
     bool DoSave(const QString& path);
     // Reads the document's file again; a failed read keeps what is open.
     bool Revert();
+    // Moves the document to the template of `type` (1 crystal, 2 molecule): nothing when there is none or it is
+    // the document's own. With `notify` the document takes the new template's default title.
+    void ChangeDocType(int type, bool notify);
     // Starts closing: accessors return null from here on.
     void OnCloseDocument();
 

@@ -7,6 +7,8 @@
 #include "dialogs/cell_transform_command.h"
 #include "dialogs/cluster_command.h"
 #include "dialogs/duplicate_atoms_command.h"
+#include "dialogs/edit_bonding_command.h"
+#include "dialogs/edit_structure_command.h"
 #include "dialogs/insert_space_command.h"
 #include "dialogs/lattice_plane_command.h"
 #include "dialogs/origin_shift_command.h"
@@ -45,10 +47,12 @@ void InstallDialogs()
     static CSiteSpecsCommand siteSpecification;
     static CClusterCommand cluster;
     static CDupAtomsCommand duplicateAtoms;
-    for (CCommandGroup* group :
-        std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator,
-            &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice, &transformCell, &bondStyle,
-            &defineVector, &editVector, &selectionCoordinates, &siteSpecification, &cluster, &duplicateAtoms})
+    static CEditStructureCommand editStructure;
+    static CEditBondingCommand editBonding;
+    for (CCommandGroup* group : std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange,
+             &angleCalculator, &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice,
+             &transformCell, &bondStyle, &defineVector, &editVector, &selectionCoordinates, &siteSpecification,
+             &cluster, &duplicateAtoms, &editStructure, &editBonding})
         RegisterCommandGroup(group);
     SetAtomPickerShower([] { RunReported([] { CAtomPickerView::ShowPalette(); }); });
 }

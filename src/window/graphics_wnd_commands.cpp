@@ -38,7 +38,7 @@ constexpr int kLineFileNotCreated = 8372;
 // window shows, so that nothing offers an action that cannot run. The dialogs that exist carry out their commands
 // as registered command groups (window/command_group.h).
 constexpr std::array kUnavailableCommands = {33273u, 33274u, 33275u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u,
-    33286u, 33309u, 33310u, 33315u, 33318u, 33321u, 33368u, 33369u, 33373u, 33602u, 33883u, 33897u, 33973u};
+    33286u, 33309u, 33310u, 33315u, 33318u, 33321u, 33369u, 33883u, 33897u, 33973u};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.

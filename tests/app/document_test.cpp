@@ -300,6 +300,38 @@ TEST_F(DocumentTest, AnEmptyMainWindowTakesTheFirstDocumentAndANewOneIsUntouched
     EXPECT_EQ(frame->GetActiveDocument(), opened);
 }
 
+TEST_F(DocumentTest, ChangingTheTypeMovesTheDocumentToTheOtherTemplate)
+{
+    CWinQNDoc* document = CreateNewDocument(1, QString());
+    ASSERT_NE(document, nullptr);
+    CQNDocTemplate* crystal = FindDocTemplate(1);
+    CQNDocTemplate* molecule = FindDocTemplate(2);
+    auto holds = [document](CQNDocTemplate* docTemplate) {
+        for (const auto& owned : docTemplate->Documents())
+            if (owned.get() == document)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(holds(crystal));
+    document->ChangeDocType(2, true);
+    EXPECT_EQ(document->GetDocTemplate(), molecule);
+    EXPECT_TRUE(holds(molecule));
+    EXPECT_FALSE(holds(crystal));
+    EXPECT_EQ(document->GetTitle(), QStringLiteral("New Molecule"));
+    // Without notice the title stays; an unknown type or the document's own changes nothing.
+    document->ChangeDocType(1, false);
+    EXPECT_EQ(document->GetDocTemplate(), crystal);
+    EXPECT_EQ(document->GetTitle(), QStringLiteral("New Molecule"));
+    document->ChangeDocType(1, true);
+    document->ChangeDocType(7, true);
+    EXPECT_EQ(document->GetDocTemplate(), crystal);
+    EXPECT_EQ(document->GetTitle(), QStringLiteral("New Molecule"));
+    EXPECT_EQ(DocumentCount(), 1);
+    // The document still ends with its window, from the template that now holds it.
+    CloseAllDocuments();
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
 TEST(DocTemplate, StringsAndFilters)
 {
     CQNDocTemplate* crystal = FindDocTemplate(1);

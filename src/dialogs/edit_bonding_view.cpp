@@ -1,0 +1,195 @@
+#include "dialogs/edit_bonding_view.h"
+
+#include "dialogs/layout_texts.h"
+#include "dialogs/window_structure.h"
+#include "ui/report_guard.h"
+#include "window/graphics_wnd.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h.
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kListLabel = 1,
+    kAddCaption = 2,
+    kDeleteCaption = 3,
+    kCancelCaption = 4,
+    kOkCaption = 5,
+};
+
+QString Text(TextNumber n)
+{
+    return LayoutText(CEditBondingModel::kTemplateId, n);
+}
+
+} // namespace
+
+CEditBonding::CEditBonding(CGraphicsWnd* window)
+    : CToolTipDialog(window)
+    , window_(window)
+{
+    setWindowTitle(Text(kTitle));
+    held_->Load(WindowStructure(window));
+
+    list_ = new QTableWidget(this);
+    SetControlId(list_, CEditBondingModel::kList);
+    list_->setColumnCount(CEditBondingModel::ColumnCount());
+    QStringList headings;
+    for (int c = 0; c < CEditBondingModel::ColumnCount(); ++c)
+        headings << CEditBondingModel::ColumnHeading(c);
+    list_->setHorizontalHeaderLabels(headings);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    list_->setShowGrid(false);
+    list_->verticalHeader()->hide();
+    list_->horizontalHeader()->setStretchLastSection(true);
+    list_->horizontalHeader()->setSortIndicatorShown(true);
+    list_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int column) { RunReported([&] { OnSort(column); }); });
+    connect(list_, &QTableWidget::itemSelectionChanged, this, [this] { UpdateSelectionInfo(); });
+    connect(list_, &QTableWidget::cellChanged, this,
+        [this](int row, int column) { RunReported([&] { OnCellEdited(row, column); }); });
+
+    add_ = new QPushButton(Text(kAddCaption), this);
+    delete_ = new QPushButton(Text(kDeleteCaption), this);
+    selection_ = new QLabel(this);
+    cancel_ = new QPushButton(Text(kCancelCaption), this);
+    ok_ = new QPushButton(Text(kOkCaption), this);
+    SetControlId(add_, CEditBondingModel::kAddButton);
+    SetControlId(delete_, CEditBondingModel::kDeleteButton);
+    SetControlId(selection_, CEditBondingModel::kSelectionText);
+    for (QPushButton* button : {add_, delete_, cancel_})
+        button->setAutoDefault(false);
+    ok_->setDefault(true);
+    connect(add_, &QPushButton::clicked, this, [this] { RunReported([&] { OnAdd(); }); });
+    connect(delete_, &QPushButton::clicked, this, [this] { RunReported([&] { OnDelete(); }); });
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add_);
+    buttons->addWidget(delete_);
+    buttons->addWidget(selection_, 1);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(ok_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(Text(kListLabel), this));
+    layout->addWidget(list_, 1);
+    layout->addLayout(buttons);
+    resize(640, 360);
+
+    FillList();
+    UpdateSelectionInfo();
+}
+
+QComboBox* CEditBonding::ElementCombo(int row, int column) const
+{
+    return qobject_cast<QComboBox*>(list_->cellWidget(row, column));
+}
+
+void CEditBonding::FillList()
+{
+    filling_ = true;
+    list_->clearContents();
+    list_->setRowCount(held_->RowCount());
+    QStringList choices;
+    for (const QString& symbol : held_->ElementChoices())
+        choices << symbol;
+    for (int row = 0; row < held_->RowCount(); ++row) {
+        for (int column = 0; column < CEditBondingModel::ColumnCount(); ++column) {
+            if (column == CEditBondingModel::kFrom || column == CEditBondingModel::kTo) {
+                auto* combo = new QComboBox(list_);
+                combo->addItems(choices);
+                combo->setCurrentIndex(int(choices.indexOf(held_->CellText(row, column))));
+                connect(
+                    combo, &QComboBox::activated, this, [this, row] { RunReported([&] { OnElementChosen(row); }); });
+                list_->setCellWidget(row, column, combo);
+                continue;
+            }
+            auto* item = new QTableWidgetItem(held_->CellText(row, column));
+            if (column != CEditBondingModel::kBmin && column != CEditBondingModel::kBmax)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            list_->setItem(row, column, item);
+        }
+    }
+    list_->resizeRowsToContents();
+    filling_ = false;
+}
+
+void CEditBonding::UpdateSelectionInfo()
+{
+    const int selected = int(list_->selectionModel()->selectedRows().size());
+    selection_->setText(held_->SelectionText(selected));
+    delete_->setEnabled(selected > 0);
+}
+
+void CEditBonding::OnAdd()
+{
+    const bool descending = sortColumn_ == CEditBondingModel::kNumber && !ascending_;
+    const int row = held_->AddRow(descending);
+    FillList();
+    list_->clearSelection();
+    list_->selectRow(row);
+    UpdateSelectionInfo();
+}
+
+void CEditBonding::OnDelete()
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : list_->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    held_->DeleteRows(rows, sortColumn_ == CEditBondingModel::kNumber && !ascending_);
+    list_->clearSelection();
+    FillList();
+    UpdateSelectionInfo();
+}
+
+void CEditBonding::OnElementChosen(int row)
+{
+    const QNTypes::CQNElement from(ElementCombo(row, CEditBondingModel::kFrom)->currentText());
+    const QNTypes::CQNElement to(ElementCombo(row, CEditBondingModel::kTo)->currentText());
+    held_->SetElements(row, from, to);
+    filling_ = true;
+    for (int column : {CEditBondingModel::kBmin, CEditBondingModel::kBmax, CEditBondingModel::kCoordination})
+        list_->item(row, column)->setText(held_->CellText(row, column));
+    filling_ = false;
+}
+
+void CEditBonding::OnCellEdited(int row, int column)
+{
+    if (filling_ || (column != CEditBondingModel::kBmin && column != CEditBondingModel::kBmax))
+        return;
+    held_->SetDistance(row, column, list_->item(row, column)->text());
+    filling_ = true;
+    list_->item(row, column)->setText(held_->CellText(row, column));
+    list_->item(row, CEditBondingModel::kCoordination)->setText(held_->CellText(row, CEditBondingModel::kCoordination));
+    filling_ = false;
+}
+
+void CEditBonding::OnSort(int column)
+{
+    ascending_ = column == sortColumn_ ? !ascending_ : true;
+    sortColumn_ = column;
+    list_->horizontalHeader()->setSortIndicator(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    held_->Sort(column, ascending_);
+    FillList();
+}
+
+void CEditBonding::accept()
+{
+    RunReported([&] {
+        held_->Validate();
+        QDialog::accept();
+        held_->Apply(window_);
+    });
+}

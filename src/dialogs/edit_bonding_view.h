@@ -1,0 +1,53 @@
+#pragma once
+
+// The "Edit Bonding" dialog: the thin face of CEditBondingModel. Each row chooses its two elements from lists in
+// the From and To cells and takes its distances typed into the Bmin and Bmax cells. OK writes the rows and
+// rebuilds the bonds; Cancel leaves the structure.
+#include "dialogs/edit_bonding_model.h"
+#include "dialogs/model_holder.h"
+#include "ui/qn_dialog.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class CEditBonding : private CModelHolder<CEditBondingModel>, public CToolTipDialog {
+public:
+    explicit CEditBonding(CGraphicsWnd* window);
+
+    uint32_t GetTemplateID() const override { return CEditBondingModel::kTemplateId; }
+    CEditBondingModel& Model() { return *held_; }
+
+    QTableWidget* List() const { return list_; }
+    // The element list of a row's From (column kFrom) or To (kTo) cell.
+    QComboBox* ElementCombo(int row, int column) const;
+    QPushButton* AddButton() const { return add_; }
+    QPushButton* DeleteButton() const { return delete_; }
+    QLabel* SelectionText() const { return selection_; }
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* CancelButton() const { return cancel_; }
+
+    // OK: a row without an element keeps the dialog open; otherwise the rows are written and the dialog closes.
+    void accept() override;
+
+private:
+    void FillList();
+    void UpdateSelectionInfo();
+    void OnAdd();
+    void OnDelete();
+    void OnElementChosen(int row);
+    void OnCellEdited(int row, int column);
+    void OnSort(int column);
+
+    CGraphicsWnd* window_;
+    QTableWidget* list_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QLabel* selection_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    int sortColumn_ = 0;
+    bool ascending_ = true;
+    bool filling_ = false;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+// The "Edit Crystal" dialog: the molecule editor's face with the crystal's space group, origin and cell above
+// the list of the asymmetric unit. As in its layout, the symbol and the six cell values are shown, not typed.
+#include "dialogs/edit_crystal_model.h"
+#include "dialogs/edit_molecule_view.h"
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+class CEditCrystal : public CEditMolecule {
+public:
+    explicit CEditCrystal(CGraphicsWnd* window);
+
+    uint32_t GetTemplateID() const override { return CEditCrystalModel::kTemplateId; }
+    CEditCrystalModel& CrystalModel() { return static_cast<CEditCrystalModel&>(Model()); }
+
+    QLabel* SpacegroupCaption() const { return caption_; }
+    QLabel* SymbolField() const { return symbol_; }
+    QLabel* OriginText() const { return origin_; }
+    QLabel* WarningIcon() const { return warning_; }
+    QLabel* LatticeField(int index) const { return fields_[size_t(index)]; }
+    QLabel* LatticeCaption(int index) const { return captions_[size_t(index)]; }
+    QPushButton* SymmetryOptionsButton() const { return options_; }
+    QPushButton* BrowserButton() const { return browser_; }
+
+    // The space group, origin and cell shown as the model has them.
+    void ShowCrystal();
+
+private:
+    // Runs the symmetry options dialog on the editor's settings; OK takes them back.
+    void OnSymmetryOptions();
+    // Runs the space-group browser; each group chosen there becomes the editor's at once.
+    void OnBrowser();
+
+    QLabel* caption_ = nullptr;
+    QLabel* symbol_ = nullptr;
+    QLabel* origin_ = nullptr;
+    QLabel* warning_ = nullptr;
+    QPushButton* options_ = nullptr;
+    QPushButton* browser_ = nullptr;
+    std::array<QLabel*, 6> fields_{};
+    std::array<QLabel*, 6> captions_{};
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+// The "Edit Molecule" dialog: the thin face of CEditMoleculeModel, and the base of the crystal editor. The list
+// shows the working copy; Add, Delete and Relabel act on whole rows; a click on a heading sorts. OK is offered
+// while the list has rows.
+#include "dialogs/edit_molecule_model.h"
+#include "dialogs/model_holder.h"
+#include "ui/qn_dialog.h"
+
+#include <memory>
+
+class CGraphicsWnd;
+class QBoxLayout;
+class QPushButton;
+class QTableWidget;
+
+class CEditMolecule : private CModelHolder<CEditMoleculeModel>, public CToolTipDialog {
+public:
+    explicit CEditMolecule(CGraphicsWnd* window);
+
+    uint32_t GetTemplateID() const override { return CEditMoleculeModel::kTemplateId; }
+    CEditMoleculeModel& Model() { return *held_; }
+
+    QTableWidget* SiteList() const { return list_; }
+    QPushButton* AddButton() const { return add_; }
+    QPushButton* DeleteButton() const { return delete_; }
+    QPushButton* RelabelButton() const { return relabel_; }
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* CancelButton() const { return cancel_; }
+
+protected:
+    CEditMolecule(CGraphicsWnd* window, std::unique_ptr<CEditMoleculeModel> model, uint32_t templateId);
+    // Where a derived editor puts its own controls, above the list.
+    QBoxLayout* MainLayout() const { return layout_; }
+    // The list shows the working copy again.
+    void FillList();
+
+private:
+    void Build(CGraphicsWnd* window, uint32_t templateId);
+    void OnAdd();
+    void OnDelete();
+    void OnRelabel();
+    void OnSort(int column);
+
+    QTableWidget* list_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* relabel_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QBoxLayout* layout_ = nullptr;
+    int sortColumn_ = 0;
+    bool ascending_ = true;
+};

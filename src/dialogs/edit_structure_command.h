@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dialogs/dialog_command.h"
+
+// Edit structure: enabled while the window shows a structure; opens the molecule editor for a molecule and the
+// crystal editor otherwise. OK leaves the sites as they are and moves the document to the editor's kind.
+class CEditStructureCommand : public CDialogCommand {
+public:
+    CEditStructureCommand();
+    void UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI) override;
+    void RunCommand(CGraphicsWnd& window, uint32_t id) override;
+};

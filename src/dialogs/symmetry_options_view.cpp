@@ -1,0 +1,224 @@
+#include "dialogs/symmetry_options_view.h"
+
+#include "core/format_string.h"
+#include "core/text_utils.h"
+#include "dialogs/layout_texts.h"
+#include "platform/strings/string_table.h"
+#include "ui/report_guard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h.
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kBySymbolCaption = 1,
+    kByGEPsCaption = 2,
+    kShowGEPsCaption = 3,
+    kForceCellCaption = 4,
+    kLatticeLabel = 5,
+    kOriginLabel = 6,
+    kAddCaption = 7,
+    kRemoveCaption = 8,
+    kCancelCaption = 9,
+    kOkCaption = 10,
+};
+
+QString Text(TextNumber n)
+{
+    return LayoutText(CSymmOptionsModel::kTemplateId, n);
+}
+
+// The headings of the x, y and z columns.
+constexpr uint32_t kColumnHeadings[] = {1068, 1069, 1070};
+
+} // namespace
+
+CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
+    : CToolTipDialog(parent)
+    , settings_(settings)
+{
+    setWindowTitle(Text(kTitle));
+    held_->Load(settings);
+
+    bySymbol_ = new QRadioButton(Text(kBySymbolCaption), this);
+    byGEPs_ = new QRadioButton(Text(kByGEPsCaption), this);
+    symbol_ = new QLineEdit(held_->SymbolText(), this);
+    showGEPs_ = new QPushButton(Text(kShowGEPsCaption), this);
+    warning_ = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    warning_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize));
+    forceCell_ = new QCheckBox(Text(kForceCellCaption), this);
+    forceCell_->setChecked(held_->ForceCell());
+    lattice_ = new QComboBox(this);
+    for (const char16_t* letter = CSymmOptionsModel::kLatticeLetters; *letter; ++letter)
+        lattice_->addItem(QString(QChar(*letter)));
+    list_ = new QTableWidget(this);
+    list_->setColumnCount(3);
+    list_->setHorizontalHeaderLabels(
+        {LoadResString(kColumnHeadings[0]), LoadResString(kColumnHeadings[1]), LoadResString(kColumnHeadings[2])});
+    list_->verticalHeader()->hide();
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setFont(QFont(QStringLiteral("Courier New"), 10));
+    list_->horizontalHeader()->setStretchLastSection(true);
+    add_ = new QPushButton(Text(kAddCaption), this);
+    remove_ = new QPushButton(Text(kRemoveCaption), this);
+    for (int axis = 0; axis < 3; ++axis) {
+        origin_[size_t(axis)]
+            = new QLineEdit(FormatString(QStringLiteral("%10.4f"), double(held_->Origin(axis))).trimmed(), this);
+        SetControlId(origin_[size_t(axis)], CSymmOptionsModel::kOriginEdits[size_t(axis)]);
+    }
+    cancel_ = new QPushButton(Text(kCancelCaption), this);
+    ok_ = new QPushButton(Text(kOkCaption), this);
+    ok_->setDefault(true);
+    for (QPushButton* button : {showGEPs_, add_, remove_, cancel_})
+        button->setAutoDefault(false);
+    SetControlId(bySymbol_, CSymmOptionsModel::kBySymbolRadio);
+    SetControlId(byGEPs_, CSymmOptionsModel::kByGEPsRadio);
+    SetControlId(symbol_, CSymmOptionsModel::kSymbolEdit);
+    SetControlId(showGEPs_, CSymmOptionsModel::kShowGEPsButton);
+    SetControlId(forceCell_, CSymmOptionsModel::kForceCellBox);
+    SetControlId(lattice_, CSymmOptionsModel::kLatticeCombo);
+    SetControlId(list_, CSymmOptionsModel::kGEPList);
+    SetControlId(add_, CSymmOptionsModel::kAddButton);
+    SetControlId(remove_, CSymmOptionsModel::kRemoveButton);
+    SetControlId(warning_, CSymmOptionsModel::kWarningIcon);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(bySymbol_, 0, 0);
+    grid->addWidget(symbol_, 0, 1);
+    grid->addWidget(warning_, 0, 2);
+    grid->addWidget(showGEPs_, 0, 3);
+    grid->addWidget(forceCell_, 1, 1, 1, 3);
+    grid->addWidget(byGEPs_, 2, 0);
+    grid->addWidget(new QLabel(Text(kLatticeLabel), this), 2, 1);
+    grid->addWidget(lattice_, 2, 2, 1, 2);
+    auto* gepButtons = new QHBoxLayout;
+    gepButtons->addWidget(add_);
+    gepButtons->addWidget(remove_);
+    gepButtons->addStretch();
+    auto* origin = new QHBoxLayout;
+    origin->addWidget(new QLabel(Text(kOriginLabel), this));
+    for (QLineEdit* edit : origin_)
+        origin->addWidget(edit);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel_);
+    buttons->addWidget(ok_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(list_, 1);
+    layout->addLayout(gepButtons);
+    layout->addLayout(origin);
+    layout->addLayout(buttons);
+    resize(520, 480);
+
+    connect(bySymbol_, &QRadioButton::clicked, this, [this] { SetBySymbol(true); });
+    connect(byGEPs_, &QRadioButton::clicked, this, [this] { SetBySymbol(false); });
+    connect(symbol_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        held_->SetSymbolText(text);
+        FillList();
+    });
+    connect(showGEPs_, &QPushButton::clicked, this, [this] {
+        held_->ShowGEPs();
+        FillList();
+    });
+    connect(add_, &QPushButton::clicked, this, [this] {
+        held_->AddGEP();
+        FillList();
+    });
+    connect(remove_, &QPushButton::clicked, this, [this] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : list_->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        held_->RemoveGEPs(rows);
+        list_->clearSelection();
+        FillList();
+    });
+    connect(lattice_, &QComboBox::activated, this,
+        [this](int index) { held_->SetLattice(CSymmOptionsModel::kLatticeLetters[index]); });
+    connect(forceCell_, &QCheckBox::clicked, this, [this](bool on) { held_->SetForceCell(on); });
+    connect(list_, &QTableWidget::itemSelectionChanged, this, [this] {
+        // Choosing a GEP is working with the GEPs.
+        if (!filling_ && held_->BySymbol() && !list_->selectionModel()->selectedRows().isEmpty())
+            SetBySymbol(false);
+        else
+            UpdateState();
+    });
+    connect(list_, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (filling_)
+            return;
+        held_->StoreCellText(row, column, list_->item(row, column)->text());
+        FillList();
+    });
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    FillList();
+}
+
+void CSymmOptions::SetBySymbol(bool on)
+{
+    if (on)
+        list_->clearSelection();
+    held_->SetBySymbol(on);
+    UpdateState();
+}
+
+void CSymmOptions::FillList()
+{
+    filling_ = true;
+    const int count = int(held_->GEPs().size());
+    list_->clearContents();
+    list_->setRowCount(count);
+    for (int row = 0; row < count; ++row)
+        for (int column = 0; column < 3; ++column)
+            list_->setItem(row, column, new QTableWidgetItem(held_->CellText(row, column)));
+    const int letter = QString::fromUtf16(CSymmOptionsModel::kLatticeLetters).indexOf(QChar(held_->Lattice()));
+    lattice_->setCurrentIndex(letter < 0 ? 0 : letter);
+    filling_ = false;
+    UpdateState();
+}
+
+void CSymmOptions::UpdateState()
+{
+    const bool bySymbol = held_->BySymbol();
+    bySymbol_->setChecked(bySymbol);
+    byGEPs_->setChecked(!bySymbol);
+    symbol_->setEnabled(bySymbol);
+    forceCell_->setEnabled(bySymbol);
+    showGEPs_->setEnabled(bySymbol && held_->ShowGEPsEnabled());
+    warning_->setVisible(bySymbol && held_->WarningShown());
+    lattice_->setEnabled(!bySymbol);
+    add_->setEnabled(!bySymbol);
+    remove_->setEnabled(!bySymbol && !list_->selectionModel()->selectedRows().isEmpty());
+    list_->setEditTriggers(bySymbol ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    list_->setEnabled(list_->rowCount() > 0);
+}
+
+void CSymmOptions::accept()
+{
+    RunReported([&] {
+        for (int axis = 0; axis < 3; ++axis) {
+            float value = 0;
+            if (CUtils::ParseFloat(origin_[size_t(axis)]->text(), value))
+                held_->SetOrigin(axis, value);
+        }
+        held_->Accept(settings_);
+        QDialog::accept();
+    });
+    UpdateState();
+}

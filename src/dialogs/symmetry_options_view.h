@@ -1,0 +1,62 @@
+#pragma once
+
+// The "Symmetry Options" dialog: the thin face of CSymmOptionsModel, opened from the crystal editor. OK gives
+// the settings back; an invalid symbol keeps the dialog open.
+#include "dialogs/model_holder.h"
+#include "dialogs/symmetry_options_model.h"
+#include "ui/qn_dialog.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+class CSymmOptions : private CModelHolder<CSymmOptionsModel>, public CToolTipDialog {
+public:
+    CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent);
+
+    uint32_t GetTemplateID() const override { return CSymmOptionsModel::kTemplateId; }
+    CSymmOptionsModel& Model() { return *held_; }
+
+    QRadioButton* BySymbolRadio() const { return bySymbol_; }
+    QRadioButton* ByGEPsRadio() const { return byGEPs_; }
+    QLineEdit* SymbolEdit() const { return symbol_; }
+    QPushButton* ShowGEPsButton() const { return showGEPs_; }
+    QLabel* WarningIcon() const { return warning_; }
+    QTableWidget* GEPList() const { return list_; }
+    QComboBox* LatticeCombo() const { return lattice_; }
+    QPushButton* AddButton() const { return add_; }
+    QPushButton* RemoveButton() const { return remove_; }
+    QLineEdit* OriginEdit(int axis) const { return origin_[size_t(axis)]; }
+    QCheckBox* ForceCellBox() const { return forceCell_; }
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* CancelButton() const { return cancel_; }
+
+    void accept() override;
+
+private:
+    void FillList();
+    void UpdateState();
+    void SetBySymbol(bool on);
+
+    SymmetrySettingsRec& settings_;
+    QRadioButton* bySymbol_ = nullptr;
+    QRadioButton* byGEPs_ = nullptr;
+    QLineEdit* symbol_ = nullptr;
+    QPushButton* showGEPs_ = nullptr;
+    QLabel* warning_ = nullptr;
+    QTableWidget* list_ = nullptr;
+    QComboBox* lattice_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    std::array<QLineEdit*, 3> origin_{};
+    QCheckBox* forceCell_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool filling_ = false;
+};

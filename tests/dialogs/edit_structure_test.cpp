@@ -1,0 +1,369 @@
+// The structure editors: reading a typed site occupancy, relabelling, adding, deleting and sorting rows of the
+// working copy; the crystal editor's space group, origin and cell; and the editors opened from a structure
+// window's edit-structure command, where OK leaves the structure and its saved file as they were.
+#include "app/win_qn_doc.h"
+#include "dialogs/edit_crystal_view.h"
+#include "dialogs/edit_structure_exceptions.h"
+#include "modal_dialog_runner.h"
+#include "model/structure_rec.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "spacegroup/spacegroup_parse.h"
+#include "window/structure_window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using QNTypes::CQNElement;
+
+EditSiteRec SiteOf(const QString& label, const QString& element)
+{
+    EditSiteRec row;
+    row.label = label;
+    row.elements[0].SetSymbol(element);
+    row.occupancies[0] = 1;
+    return row;
+}
+
+// A working copy with one row per element symbol, labelled "X".
+CEditMoleculeModel ModelOf(std::initializer_list<const char*> elements)
+{
+    CEditMoleculeModel model;
+    for (const char* element : elements) {
+        model.AddSite();
+        model.Row(model.RowCount() - 1).elements[0].SetSymbol(QString::fromLatin1(element));
+    }
+    return model;
+}
+
+TEST(EditMoleculeModel, TypedSiteOccupanciesAreReadLargestFirst)
+{
+    struct Case {
+        const char* text;
+        const char* first;
+        float firstOccupancy;
+        const char* second;
+        float secondOccupancy;
+    };
+    const Case cases[] = {
+        {"Fe0.5Ni0.5", "Fe", 0.5f, "Ni", 0.5f}, {"Ni0.25 Fe0.75", "Fe", 0.75f, "Ni", 0.25f},
+        {"Fe", "Fe", 1.0f, "", 0.0f}, {"Fe0", "Fe", 1.0f, "", 0.0f}, // a zero occupancy counts as a whole site
+        {"  Mn 0.4 Fe 0.6", "Fe", 0.6f, "Mn", 0.4f},
+        {"Fe0.5 Ni0.3 Co0.2 Cu0.1", "Fe", 0.5f, "Ni", 0.3f}, // a fourth occupant is ignored
+        {"Ca0.5!Sr0.5", "Ca", 0.5f, "", 0.0f}, // a mark where a symbol is due ends the text
+        {"", "Mn", 1.0f, "", 0.0f}, // nothing typed: the element of the label
+    };
+    for (const Case& c : cases) {
+        EditSiteRec row = SiteOf(QStringLiteral("Mn3"), QStringLiteral("O"));
+        ASSERT_NO_THROW(CEditMoleculeModel::ParseSiteOccupancy(QString::fromLatin1(c.text), row)) << c.text;
+        EXPECT_EQ(row.elements[0].GetSymbol(), QString::fromLatin1(c.first)) << c.text;
+        EXPECT_FLOAT_EQ(row.occupancies[0], c.firstOccupancy) << c.text;
+        EXPECT_EQ(row.elements[1].GetSymbol(), QString::fromLatin1(c.second)) << c.text;
+        EXPECT_FLOAT_EQ(row.occupancies[1], c.secondOccupancy) << c.text;
+    }
+
+    // Refused texts leave the row as it was.
+    EditSiteRec row = SiteOf(QStringLiteral("O1"), QStringLiteral("O"));
+    EXPECT_THROW(CEditMoleculeModel::ParseSiteOccupancy(QStringLiteral("Fe0.6Ni0.6"), row), CQNXSiteOccSumNotOne);
+    EXPECT_THROW(CEditMoleculeModel::ParseSiteOccupancy(QStringLiteral("Fe1e999Ni0.5"), row), CQNXInvalidSiteOcc);
+    EditSiteRec unnamed = SiteOf(QStringLiteral("12"), QStringLiteral("O"));
+    EXPECT_THROW(CEditMoleculeModel::ParseSiteOccupancy(QString(), unnamed), CQNXInvalidSiteOcc);
+    EXPECT_FALSE(CEditMoleculeModel::EnterSiteOccupancy(QStringLiteral("Fe0.6Ni0.6"), row));
+    EXPECT_EQ(row.elements[0].GetSymbol(), "O");
+    EXPECT_FLOAT_EQ(row.occupancies[0], 1.0f);
+    EXPECT_EQ(row.elements[1].Code(), CQNElement::kNone);
+}
+
+TEST(EditMoleculeModel, RelabellingNumbersEachElementInListOrder)
+{
+    CEditMoleculeModel model = ModelOf({"Fe", "O", "Fe", "O", "O"});
+    model.RelabelSites();
+    QStringList labels;
+    for (int i = 0; i < model.RowCount(); ++i)
+        labels << model.CellText(i, CEditMoleculeModel::kLabel);
+    EXPECT_EQ(labels.join(u','), "Fe1,O1,Fe2,O2,O3");
+
+    // Past 9999 sites of an element the numbers turn hexadecimal and still fit six characters.
+    CEditMoleculeModel many;
+    for (int i = 0; i < 12000; ++i)
+        many.AddSite();
+    for (int i = 0; i < many.RowCount(); ++i)
+        many.Row(i).elements[0].SetSymbol(QStringLiteral("Fe"));
+    many.RelabelSites();
+    EXPECT_EQ(many.Row(0).label.GetText(), "Fe1");
+    EXPECT_EQ(many.Row(14).label.GetText(), "Fef");
+    EXPECT_EQ(many.Row(15).label.GetText(), "Fe10");
+    EXPECT_EQ(many.Row(11999).label.GetText(), "Fe2ee0");
+}
+
+TEST(EditMoleculeModel, RowsAreAddedDeletedAndSorted)
+{
+    CEditMoleculeModel model;
+    model.Load(nullptr);
+    EXPECT_FALSE(model.CanAccept());
+    for (int i = 0; i < 10; ++i)
+        model.AddSite();
+    EXPECT_EQ(model.Row(9).label.GetText(), "T10");
+    EXPECT_EQ(model.CellText(9, CEditMoleculeModel::kOccupancy), "Si 1.00");
+    EXPECT_TRUE(model.CanAccept());
+    model.DeleteSites({0, 9, 3});
+    EXPECT_EQ(model.RowCount(), 7);
+    EXPECT_EQ(model.Row(0).label.GetText(), "T2");
+    EXPECT_EQ(model.Row(2).label.GetText(), "T5");
+    model.DeleteSites({0, 1, 2, 3, 4, 5, 6});
+    EXPECT_FALSE(model.CanAccept());
+
+    // Two rows of the same elements sort by their first occupancy; equal rows keep their order.
+    CEditMoleculeModel sorted;
+    for (int i = 0; i < 3; ++i)
+        sorted.AddSite();
+    ASSERT_TRUE(sorted.StoreCellText(0, CEditMoleculeModel::kOccupancy, QStringLiteral("Fe0.7Ni0.3")));
+    ASSERT_TRUE(sorted.StoreCellText(1, CEditMoleculeModel::kOccupancy, QStringLiteral("Fe0.6Ni0.4")));
+    ASSERT_TRUE(sorted.StoreCellText(2, CEditMoleculeModel::kOccupancy, QStringLiteral("Fe0.6Ni0.4")));
+    sorted.Sort(CEditMoleculeModel::kOccupancy, true);
+    EXPECT_EQ(sorted.Row(0).label.GetText(), "T2");
+    EXPECT_EQ(sorted.Row(1).label.GetText(), "T3");
+    EXPECT_EQ(sorted.Row(2).label.GetText(), "T1");
+    sorted.Sort(CEditMoleculeModel::kOccupancy, false);
+    EXPECT_EQ(sorted.Row(0).label.GetText(), "T1");
+    // A coordinate takes fractions; a text that is no number leaves it.
+    ASSERT_TRUE(sorted.StoreCellText(0, CEditMoleculeModel::kX, QStringLiteral("1/3")));
+    EXPECT_FALSE(sorted.StoreCellText(0, CEditMoleculeModel::kX, QStringLiteral("abc")));
+    EXPECT_EQ(sorted.CellText(0, CEditMoleculeModel::kX), "    0.3333");
+}
+
+// A crystal editor on a structure with the group `symbol` (origin choice `origin`), offset and cell.
+void LoadCrystal(CEditCrystalModel& model, const char* symbol, int origin, std::array<float, 3> offset,
+    std::array<float, 6> cell = {5, 6, 7, 80, 85, 95})
+{
+    StructureRec s;
+    ASSERT_TRUE(ParseSpaceGroupSymbol(QString::fromLatin1(symbol), 0, 90, 90, 90, origin, s.spacegroup)) << symbol;
+    for (int i = 0; i < 3; ++i)
+        s.originShift[i] = offset[size_t(i)];
+    s.a = cell[0];
+    s.b = cell[1];
+    s.c = cell[2];
+    s.alpha = cell[3];
+    s.beta = cell[4];
+    s.gamma = cell[5];
+    model.Load(&s);
+}
+
+TEST(EditCrystalModel, OriginTextNamesTheChoiceAndTheOffsetAsFractions)
+{
+    struct Case {
+        const char* symbol;
+        int origin;
+        std::array<float, 3> offset;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"F d -3 m", 2, {0.5f, 0, 0}, "Origin choice 2 plus offset  1/2   0    0 "},
+        {"F d -3 m", 2, {0, 0, 0}, "Origin choice 2"},
+        {"F d -3 m", 1, {0, 0, 0}, "Origin choice 1"},
+        {"P 1", 0, {0, 0, 0}, ""},
+        // The offsets snap to the nearest simple fraction.
+        {"P 1", 0, {0.33333f, 0.66667f, -0.25f}, "Origin offset  1/3  2/3 -1/4"},
+        {"P 1", 0, {0.125f, 0.16667f, 0.75f}, "Origin offset  1/8  1/6  3/4"},
+    };
+    for (const Case& c : cases) {
+        CEditCrystalModel model;
+        LoadCrystal(model, c.symbol, c.origin, c.offset);
+        EXPECT_EQ(model.OriginText(), QString::fromUtf8(c.text)) << c.symbol << " " << c.origin;
+        EXPECT_EQ(model.SpacegroupCaption(), "Spacegroup:");
+        EXPECT_TRUE(model.SymbolEnabled());
+    }
+
+    // A group built from operators is no table group: another caption, no symbol typing, no origin choice.
+    StructureRec s;
+    std::vector<CSymOp> operators;
+    CSpacegroup(14).GetOperators(operators);
+    s.spacegroup.InitFromOperators(operators, u'P');
+    s.originShift[0] = 0.5f;
+    CEditCrystalModel model;
+    model.Load(&s);
+    EXPECT_EQ(model.SpacegroupCaption(), "Symmetry:");
+    EXPECT_FALSE(model.SymbolEnabled());
+    EXPECT_EQ(model.SymbolText(), s.spacegroup.GetSymbol(kSymbolPreferred));
+    EXPECT_EQ(model.OriginText(), "Origin offset  1/2   0    0 ");
+}
+
+TEST(EditCrystalModel, ATypedSymbolChoosesTheGroupAndItsSystemFixesTheCell)
+{
+    CEditCrystalModel model;
+    LoadCrystal(model, "P 1", 0, {0, 0, 0});
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(model.LatticeShown(i)) << i;
+
+    model.SetSymbolText(QStringLiteral("P 21/c"));
+    EXPECT_FALSE(model.WarningShown());
+    EXPECT_EQ(model.Spacegroup().GetGEPCount(), 4);
+    EXPECT_EQ(model.Spacegroup().GetNumber(), 14);
+
+    // A text that names no group shows the warning and keeps the group.
+    model.SetSymbolText(QStringLiteral("P 99/q"));
+    EXPECT_TRUE(model.WarningShown());
+    EXPECT_EQ(model.Spacegroup().GetNumber(), 14);
+
+    // A cubic group shows only a; b and c take its value and the angles are right angles.
+    model.SetSymbolText(QStringLiteral("F m -3 m"));
+    EXPECT_FALSE(model.WarningShown());
+    const bool shown[] = {true, false, false, false, false, false};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(model.LatticeShown(i), shown[i]) << i;
+    EXPECT_EQ(model.Lattice(1), 5.0f);
+    EXPECT_EQ(model.Lattice(2), 5.0f);
+    EXPECT_EQ(model.LatticeText(3), "90.0");
+    EXPECT_EQ(model.LatticeText(0), "5.0");
+
+    // Without the forced cell every parameter shows again.
+    model.SetForceCell(false);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(model.LatticeShown(i)) << i;
+}
+
+TEST(EditCrystalModel, DisplacementColumnsFollowTheSitesAdpType)
+{
+    CEditCrystalModel model;
+    LoadCrystal(model, "P 1", 0, {0, 0, 0});
+    model.AddSite();
+    model.AddSite();
+    EditSiteRec& iso = model.Row(0);
+    iso.adpType = 1;
+    iso.Uiso = 0.0125f;
+    EditSiteRec& aniso = model.Row(1);
+    aniso.adpType = 2;
+    const float U[9] = {0.01f, 0.002f, 0.003f, 0.002f, 0.02f, 0.004f, 0.003f, 0.004f, 0.03f};
+    std::copy(U, U + 9, aniso.U);
+    const QString bullet = QStringLiteral("\u2022");
+    for (int column = CEditCrystalModel::kU11; column < CEditCrystalModel::kUiso; ++column)
+        EXPECT_EQ(model.CellText(0, column), bullet) << column;
+    EXPECT_EQ(model.CellText(0, CEditCrystalModel::kUiso), " 0.01250");
+    EXPECT_EQ(model.CellText(0, CEditCrystalModel::kAdpType), "Uiso");
+    const char* anisoTexts[] = {" 0.01000", " 0.02000", " 0.03000", " 0.00400", " 0.00300", " 0.00200"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(model.CellText(1, CEditCrystalModel::kU11 + i), anisoTexts[i]) << i;
+    EXPECT_EQ(model.CellText(1, CEditCrystalModel::kUiso), bullet);
+    EXPECT_EQ(model.CellText(1, CEditCrystalModel::kAdpType), "Uij");
+    model.Row(1).adpType = 0;
+    EXPECT_EQ(model.CellText(1, CEditCrystalModel::kAdpType), "None");
+    EXPECT_EQ(model.CellText(1, CEditCrystalModel::kU11), bullet);
+}
+
+class EditStructureWindowTest : public StructureWindowFixture {
+protected:
+    static QImage Shown(CImagingPane* pane) { return pane->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QStringList Column(QTableWidget* list, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < list->rowCount(); ++row)
+            texts << list->item(row, column)->text();
+        return texts;
+    }
+};
+
+TEST_F(EditStructureWindowTest, EditStructureOpensTheCrystalEditorAndCancelLeavesThePicture)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    CCmdUI state(CEditMoleculeModel::kEditStructureCommand);
+    ASSERT_FALSE(AskCommandFilter(&state));
+    state.DoUpdate(frame_, true);
+    EXPECT_TRUE(state.Enabled());
+    const QImage before = Shown(frame_->GetImagingPane());
+    const int atoms = s->numAtoms;
+
+    const bool opened = RunCommandWithDialog<CEditCrystal>(
+        frame_, CEditMoleculeModel::kEditStructureCommand, [](CEditCrystal& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Edit Crystal");
+            EXPECT_EQ(Column(dialog.SiteList(), CEditMoleculeModel::kLabel), QStringList({"Ti1", "O1"}));
+            EXPECT_EQ(dialog.SymbolField()->text(), "P 42/m n m");
+            EXPECT_EQ(dialog.SpacegroupCaption()->text(), "Spacegroup:");
+            const float cell[] = {4.594f, 4.594f, 2.959f};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(dialog.LatticeField(i)->text().toFloat(), cell[i], 0.0006f) << i;
+            // Tetragonal: b follows a, the angles are fixed.
+            EXPECT_TRUE(dialog.LatticeField(0)->isVisibleTo(&dialog));
+            EXPECT_FALSE(dialog.LatticeField(1)->isVisibleTo(&dialog));
+            EXPECT_TRUE(dialog.LatticeField(2)->isVisibleTo(&dialog));
+            EXPECT_FALSE(dialog.LatticeField(5)->isVisibleTo(&dialog));
+            EXPECT_TRUE(dialog.OkButton()->isEnabled());
+            dialog.CancelButton()->click();
+        });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(s->numAtoms, atoms);
+    EXPECT_EQ(Shown(frame_->GetImagingPane()), before);
+}
+
+TEST_F(EditStructureWindowTest, OkOnTheCrystalEditorLeavesTheSavedFileAsItWas)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Quartz.qndf")), nullptr);
+    CWinQNDoc* document = frame_->GetDocument();
+    ASSERT_NE(document, nullptr);
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("before.qndf"));
+    const QString second = dir.filePath(QStringLiteral("after.qndf"));
+    ASSERT_TRUE(document->DoSave(first));
+
+    const bool opened = RunCommandWithDialog<CEditCrystal>(
+        frame_, CEditMoleculeModel::kEditStructureCommand, [](CEditCrystal& dialog) {
+            // Changes to the working copy stay in the dialog.
+            dialog.AddButton()->click();
+            dialog.RelabelButton()->click();
+            dialog.OkButton()->click();
+        });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(frame_->GetDocument(), document);
+    EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(1));
+    ASSERT_TRUE(document->DoSave(second));
+    QFile a(first);
+    QFile b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    EXPECT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(bytes, b.readAll());
+}
+
+TEST_F(EditStructureWindowTest, AMoleculeOpensTheMoleculeEditorListingItsAtoms)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->isMolecule);
+    const QImage before = Shown(frame_->GetImagingPane());
+    const bool opened = RunCommandWithDialog<CEditMolecule>(
+        frame_, CEditMoleculeModel::kEditStructureCommand, [s](CEditMolecule& dialog) {
+            EXPECT_EQ(dynamic_cast<CEditCrystal*>(&dialog), nullptr);
+            EXPECT_EQ(dialog.windowTitle(), "Edit Molecule");
+            QTableWidget* list = dialog.SiteList();
+            ASSERT_EQ(list->rowCount(), s->numSites);
+            ASSERT_GT(list->rowCount(), 0);
+            for (int i = 0; i < s->numSites; ++i) {
+                EXPECT_EQ(list->item(i, CEditMoleculeModel::kLabel)->text(), s->sites[i].label.GetText());
+                EXPECT_NEAR(list->item(i, CEditMoleculeModel::kX)->text().toFloat(), s->atoms[i].view[0], 1e-4f);
+            }
+            // Deleting every row takes OK away.
+            list->selectAll();
+            dialog.DeleteButton()->click();
+            EXPECT_EQ(list->rowCount(), 0);
+            EXPECT_FALSE(dialog.OkButton()->isEnabled());
+            dialog.AddButton()->click();
+            EXPECT_TRUE(dialog.OkButton()->isEnabled());
+            EXPECT_EQ(list->item(0, CEditMoleculeModel::kLabel)->text(), "T1");
+            dialog.CancelButton()->click();
+        });
+    EXPECT_TRUE(opened);
+    EXPECT_GT(s->numSites, 0);
+    EXPECT_EQ(Shown(frame_->GetImagingPane()), before);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// The symmetry options dialog: a symbol's GEPs, the editing of a GEP cell, the group built from GEPs, the origin
+// offsets snapped to simple fractions, and the dialog opened from the crystal editor giving its settings back.
+#include "dialogs/edit_crystal_view.h"
+#include "dialogs/edit_structure_exceptions.h"
+#include "dialogs/symmetry_options_view.h"
+#include "model/structure_rec.h"
+#include "window/structure_window_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Model = CSymmOptionsModel;
+
+SymmetrySettingsRec SettingsOf(const char* symbol)
+{
+    SymmetrySettingsRec settings;
+    settings.symbol = QString::fromLatin1(symbol);
+    settings.group.InitFromSymbol(settings.symbol, 90, 90, 90);
+    return settings;
+}
+
+TEST(SymmetryOptionsModel, OriginOffsetsSnapToSixthsAndThirds)
+{
+    struct Case {
+        float value;
+        float snapped;
+    };
+    const Case cases[] = {
+        {0.3333f, 1.0f / 3.0f},
+        {0.1667f, 1.0f / 6.0f},
+        {0.1666f, 1.0f / 6.0f},
+        {0.6666f, 2.0f / 3.0f},
+        {0.6670f, 2.0f / 3.0f},
+        {0.8333f, 5.0f / 6.0f},
+        {-0.3333f, -0.3333f}, // negative values stay
+        {0.25f, 0.25f},
+        {0.3340f, 0.3340f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Model::SnapFraction(c.value), c.snapped) << c.value;
+
+    Model model;
+    model.Load(SettingsOf("P 1"));
+    model.SetOrigin(0, 0.3333f);
+    model.SetOrigin(1, 0.1667f);
+    model.SetOrigin(2, -0.3333f);
+    SymmetrySettingsRec out;
+    model.Accept(out);
+    EXPECT_EQ(out.origin[0], 1.0f / 3.0f);
+    EXPECT_EQ(out.origin[1], 1.0f / 6.0f);
+    EXPECT_EQ(out.origin[2], -0.3333f);
+}
+
+TEST(SymmetryOptionsModel, ASymbolListsItsGEPsAndAnInvalidOneIsRefused)
+{
+    Model model;
+    model.Load(SettingsOf("P 1"));
+    model.SetSymbolText(QStringLiteral("P 21/c"));
+    EXPECT_TRUE(model.ShowGEPsEnabled());
+    EXPECT_FALSE(model.WarningShown());
+    ASSERT_TRUE(model.ShowGEPs());
+    EXPECT_EQ(model.GEPs().size(), 4u);
+    EXPECT_EQ(model.Lattice(), u'P');
+    const CSymOp identity = CSymOp::FromXYZ(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(model.CellText(0, k), identity.GetComponent(k)) << k;
+
+    model.SetSymbolText(QStringLiteral("Q 7"));
+    EXPECT_TRUE(model.WarningShown());
+    EXPECT_FALSE(model.ShowGEPsEnabled());
+    SymmetrySettingsRec out = SettingsOf("P 1");
+    EXPECT_THROW(model.Accept(out), CQNXBadSpacegroup);
+    EXPECT_EQ(out.symbol, "P 1");
+}
+
+TEST(SymmetryOptionsModel, GEPsAreEditedCellByCellAndMakeTheGroup)
+{
+    Model model;
+    model.Load(SettingsOf("P 1"));
+    model.SetBySymbol(false);
+    model.RemoveGEPs({0});
+    EXPECT_TRUE(model.GEPs().empty());
+    // No GEPs left: the identity alone.
+    SymmetrySettingsRec out;
+    model.Accept(out);
+    EXPECT_FALSE(out.group.IsFromTable());
+    EXPECT_TRUE(out.symbol.isEmpty());
+    EXPECT_FALSE(out.forceCell);
+
+    model.AddGEP();
+    model.AddGEP();
+    ASSERT_EQ(model.GEPs().size(), 2u);
+    const CSymOp identity = CSymOp::FromXYZ(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
+    EXPECT_EQ(model.CellText(1, 0), identity.GetComponent(0));
+    // Upper case goes lower, a comma becomes a point, other characters go; nothing left keeps the old text.
+    EXPECT_TRUE(model.StoreCellText(1, 0, QStringLiteral("-X")));
+    EXPECT_TRUE(model.StoreCellText(1, 1, QStringLiteral("-y a")));
+    EXPECT_TRUE(model.StoreCellText(1, 2, QStringLiteral("z+1/2")));
+    EXPECT_FALSE(model.StoreCellText(1, 2, QStringLiteral("qq")));
+    const CSymOp typed = CSymOp::FromXYZ(QStringLiteral("-x"), QStringLiteral("-y"), QStringLiteral("z+1/2"));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(model.CellText(1, k), typed.GetComponent(k)) << k;
+    EXPECT_NE(typed.GetCode(), identity.GetCode());
+    model.SetLattice(u'C');
+    model.Accept(out);
+    EXPECT_EQ(out.group.GetLatticeLetter(), u'C');
+    std::vector<CSymOp> operators;
+    out.group.GetOperators(operators);
+    EXPECT_EQ(operators.size(), 2u);
+}
+
+class SymmetryOptionsWindowTest : public StructureWindowFixture { };
+
+TEST_F(SymmetryOptionsWindowTest, TheCrystalEditorTakesBackWhatTheOptionsChose)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CEditCrystal editor(frame_);
+    editor.show();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* options = dynamic_cast<CSymmOptions*>(QApplication::activeModalWidget());
+        if (!options)
+            return;
+        opened = true;
+        EXPECT_TRUE(options->BySymbolRadio()->isChecked());
+        EXPECT_EQ(options->GEPList()->rowCount(), 16);
+        options->SymbolEdit()->setText(QStringLiteral("F m -3 m"));
+        emit options->SymbolEdit()->textEdited(QStringLiteral("F m -3 m"));
+        EXPECT_FALSE(options->WarningIcon()->isVisibleTo(options));
+        options->OriginEdit(0)->setText(QStringLiteral("0.3333"));
+        options->OkButton()->click();
+        if (options->isVisible())
+            options->reject();
+    });
+    editor.SymmetryOptionsButton()->click();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(editor.SymbolField()->text(), "F m -3 m");
+    EXPECT_EQ(editor.OriginText()->text(), "Origin offset  1/3   0    0 ");
+    // Cubic: only a remains.
+    EXPECT_TRUE(editor.LatticeField(0)->isVisibleTo(&editor));
+    EXPECT_FALSE(editor.LatticeField(2)->isVisibleTo(&editor));
+    EXPECT_EQ(editor.LatticeField(2)->text(), editor.LatticeField(0)->text());
+}
+
+} // namespace
