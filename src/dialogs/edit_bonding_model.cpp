@@ -153,7 +153,7 @@ int CEditBondingModel::AddRow(bool descendingByNumber)
     if (RowCount() >= kMaxRows)
         throw CQNXTooManyBonds(2, 0, 0);
     if (elements_.empty())
-        throw CQNXNoSitesToBond(2, 0, __LINE__);
+        throw CQNXNoSitesToBond(2, 0, 156);
     EditBondingRow row;
     row.number = RowCount();
     row.from = row.to = elements_.front().element;
@@ -226,7 +226,7 @@ void CEditBondingModel::Validate() const
 {
     for (const EditBondingRow& row : rows_)
         if (row.from.Code() == 0 || row.to.Code() == 0)
-            throw CQNXBondRowWithoutElement(2, 0, __LINE__);
+            throw CQNXBondRowWithoutElement(2, 0, 229);
 }
 
 void CEditBondingModel::Apply(CGraphicsWnd* window)
