@@ -43,7 +43,7 @@ constexpr std::array kUnavailableCommands = {33273u, 33274u, 33275u, 33278u, 332
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
 constexpr std::array kDialogCommands
-    = {33568u, 33570u, 33596u, 33639u, 33642u, 33871u, 33890u, 33891u, 33892u, 33968u, 34087u,
+    = {33368u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u, 33642u, 33871u, 33890u, 33891u, 33892u, 33968u, 34087u,
         // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
         33593u, 33634u, 33874u, 33876u, 33878u, 33893u, 33895u};
 
