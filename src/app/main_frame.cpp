@@ -289,3 +289,14 @@ void CWinQNMainFrame::dropEvent(QDropEvent* event)
 {
     ForwardDropEvent(drop_, this, event);
 }
+
+CQNDocWnd* ActiveStructureWindow()
+{
+    auto* active = dynamic_cast<CQNDocWnd*>(QApplication::activeWindow());
+    if (active && !active->IsClosing() && active->HasActiveDocument())
+        return active;
+    for (CQNDocWnd* frame : DocumentFrames())
+        if (frame->HasActiveDocument())
+            return frame;
+    return nullptr;
+}

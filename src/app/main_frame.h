@@ -108,3 +108,6 @@ QRect TileCellRect(const TileGrid& grid, const QRect& area, int k);
 QRect DefaultMainFrameRect(const QRect& workArea);
 // The desktop's available area inset by 3 pixels on each side (half the extent where it is under 6).
 QRect GetDesktopRectInset();
+// The structure window the user works in: the active window when it shows a document, else the front-most
+// window that does; null when no window shows one.
+CQNDocWnd* ActiveStructureWindow();

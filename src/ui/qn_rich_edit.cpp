@@ -4,10 +4,14 @@
 #include "core/url_utils.h"
 #include "files/file_types.h"
 #include "platform/strings/code_pages.h"
+#include "platform/strings/string_table.h"
 #include "ui/report_guard.h"
 #include "ui/rtf_codec.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStringDecoder>
 
@@ -116,4 +120,23 @@ void CQNRichEdit::mouseReleaseEvent(QMouseEvent* event)
     pressedAnchor_.clear();
     if (sameLink)
         RunReported([&] { OpenLink(anchor); });
+}
+
+QMenu* CQNRichEdit::CreateContextMenu(const QPoint& position)
+{
+    QMenu* menu = createStandardContextMenu(position);
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-undo"))
+            action->setText(LoadResString(57643));
+        else if (action->objectName() == QLatin1String("edit-redo"))
+            action->setText(LoadResString(57644));
+    }
+    return menu;
+}
+
+void CQNRichEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = CreateContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

@@ -37,7 +37,12 @@ public:
     // with documents from anywhere. True when the link was handed to the desktop.
     static bool OpenLink(const QString& link);
 
+    // The editor's context menu, its Undo and Redo named with the keys of the program's Edit menu; the caller
+    // owns it.
+    QMenu* CreateContextMenu(const QPoint& position);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

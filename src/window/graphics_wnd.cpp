@@ -17,6 +17,7 @@
 #include "window/command_group.h"
 #include "window/graphics_pane.h"
 #include "window/imaging_pane.h"
+#include "window/ruler.h"
 #include "window/window_exceptions.h"
 
 #include <QCloseEvent>
@@ -298,6 +299,16 @@ bool CGraphicsWnd::HasImagingPane() const
     return GetImagingPane() != nullptr;
 }
 
+bool CGraphicsWnd::RulerGrid(int& subdivisions, float& step) const
+{
+    // The grid takes the ruler's ticks, so the two agree whether or not the ruler is shown.
+    auto* ruler = graphicsPane_ ? dynamic_cast<CRuler*>(graphicsPane_->Ruler()) : nullptr;
+    if (!IsGridShown() || !GetImagingPane() || !ruler)
+        return false;
+    ruler->CalcTickSpacing();
+    return ruler->GetGridSpacing(subdivisions, step);
+}
+
 Gdiplus::Graphics* CGraphicsWnd::CreatePaneGraphics()
 {
     CImagingPane* pane = GetImagingPane();
@@ -416,6 +427,12 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         || message == QNMsgShowHideLabel || message == QNMsgShowHideLabelAsync || message == QNMsgDoCenter
         || message == QNMsgDoCenterAsync || message == QNMsgDuplicateAtoms || message == QNMsgAutoScale
         || message == QNMsgAutoScaleAsync || message == QNMsgAutoRotate || message == QNMsgAutoRotateAsync;
+    // The one subtitle belongs to the window the user works in, whichever window it was sent to.
+    if (message == QNMsgStatusSetSubtitle || message == QNMsgStatusSetSubtitleAsync) {
+        CQNDocWnd* active = ActiveStructureWindow();
+        if (active && active != this)
+            return CQNMsgTarget(active, message, lParam, wParam).Send(CQNMessage::kSync) ? 1 : 0;
+    }
     if (forPane) {
         CImagingPane* pane = GetImagingPane();
         return pane ? pane->OnMessage(message, wParam, lParam) : 1;

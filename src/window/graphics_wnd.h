@@ -133,6 +133,7 @@ public:
     bool IsPrintingOrPreviewing() const override;
     bool IsSpinning() const override;
     bool HasImagingPane() const override;
+    bool RulerGrid(int& subdivisions, float& step) const override;
     Gdiplus::Graphics* CreatePaneGraphics() override;
 
     // CToolbarStructureLink.

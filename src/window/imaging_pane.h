@@ -226,6 +226,8 @@ public:
     // wParam: element code (0 any, low word), label flag (high word); lParam: a site, or -1.
     void OnShowHideLabel(WPARAM wParam, LPARAM lParam);
     void OnDoCenter();
+    // What is selected, as the status subtitle of the active window.
+    void ShowSelectionSummary();
     // The model-changing application messages; false for any other message.
     bool OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
 

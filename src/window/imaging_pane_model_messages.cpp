@@ -1,8 +1,10 @@
 // The application messages that change the appearance of the pane's structure: colours and radii of atom types,
 // showing and hiding sites and labels, and re-centring.
+#include "app/main_frame.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core/status.h"
 #include "model/plot_range.h"
 #include "model/record_arrays.h"
 #include "model/selection.h"
@@ -12,6 +14,7 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/model_change_records.h"
+#include "window/selection_summary.h"
 
 #include <cmath>
 #include <memory>
@@ -163,6 +166,25 @@ void CImagingPane::OnDoCenter()
     setFocus();
 }
 
+void CImagingPane::ShowSelectionSummary()
+{
+    // Only the window the user works in speaks on the shared subtitle.
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    if (!frame || ActiveStructureWindow() != frame)
+        return;
+    const QString text = SelectionSummaryText(GetStructure(), dragPersists_);
+    if (text.isEmpty())
+        ClearStatusSubtitle(true);
+    else
+        SetStatusSubtitle(u"%ls", qUtf16Printable(text));
+    // While a key is handled the status display is paused and sends nothing; the summary is this pane's all
+    // the same.
+    if (messageText_ != text)
+        ShowMessageText(text, true);
+    SetForceRender();
+    RedrawPane();
+}
+
 bool CImagingPane::OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     const bool posted = message == QNMsgAtomColorChangedAsync || message == QNMsgAtomRadiusChangedAsync;
@@ -182,6 +204,8 @@ bool CImagingPane::OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam
         OnShowHideLabel(wParam, lParam);
     } else if (message == QNMsgDoCenter || message == QNMsgDoCenterAsync) {
         OnDoCenter();
+    } else if (message == QNMsgSelectionChanged || message == QNMsgSelectionChangedAsync) {
+        ShowSelectionSummary();
     } else {
         return false;
     }

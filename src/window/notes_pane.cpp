@@ -127,6 +127,9 @@ void CNotesPane::MapCommands()
         case kCmdUndo:
             editor_->undo();
             break;
+        case kCmdRedo:
+            editor_->redo();
+            break;
         case kCmdSelectionFont:
             ChooseFont(false);
             break;
@@ -137,8 +140,8 @@ void CNotesPane::MapCommands()
             break;
         }
     };
-    for (const uint32_t id :
-        {kCmdClear, kCmdCopy, kCmdCut, kCmdPaste, kCmdSelectAll, kCmdUndo, kCmdSelectionFont, kCmdNotesFont}) {
+    for (const uint32_t id : {kCmdClear, kCmdCopy, kCmdCut, kCmdPaste, kCmdSelectAll, kCmdUndo, kCmdRedo,
+             kCmdSelectionFont, kCmdNotesFont}) {
         OnCommand(id, run);
         OnUpdate(id, [this](CCmdUI* ui) {
             if (FilterCommandUI(ui))
@@ -165,6 +168,9 @@ void CNotesPane::MapCommands()
                 break;
             case kCmdUndo:
                 ui->Enable(editor_->document()->isUndoAvailable());
+                break;
+            case kCmdRedo:
+                ui->Enable(editor_->document()->isRedoAvailable());
                 break;
             default:
                 ui->Enable(true);

@@ -19,13 +19,14 @@ class CNotesPane : public QWidget, public CCmdWnd {
 public:
     static constexpr uint32_t kHeaderId = 3801;
     static constexpr uint32_t kEditorId = 3802;
-    // The editing commands: clear, copy, cut, paste, select all, undo; the selection's and the notes' font.
+    // The editing commands: clear, copy, cut, paste, select all, undo, redo; the selection's and the notes' font.
     static constexpr uint32_t kCmdClear = 57632;
     static constexpr uint32_t kCmdCopy = 57634;
     static constexpr uint32_t kCmdCut = 57635;
     static constexpr uint32_t kCmdPaste = 57637;
     static constexpr uint32_t kCmdSelectAll = 57642;
     static constexpr uint32_t kCmdUndo = 57643;
+    static constexpr uint32_t kCmdRedo = 57644;
     static constexpr uint32_t kCmdSelectionFont = 33468;
     static constexpr uint32_t kCmdNotesFont = 33473;
     static constexpr uint32_t kCmdSiteBrowser = 34089;

@@ -7,6 +7,8 @@
 #include "model/structure_rec.h"
 #include "open_example.h"
 #include "platform/messages/window.h"
+#include "platform/strings/string_table.h"
+#include "platform_ui/commands/cmd_ui.h"
 #include "ui/qn_rich_edit.h"
 #include "ui/splitter_wnd.h"
 #include "window/atoms_list.h"
@@ -14,8 +16,10 @@
 #include "window/info_pane.h"
 #include "window/notes_pane.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -315,6 +319,33 @@ TEST_F(NotesTest, TypingStoresBothFormsAndMarksTheDocumentModified)
     notes->OnViewUpdate();
     EXPECT_FALSE(frame->IsModified());
     EXPECT_EQ(notes->Editor()->GetPlainText().trimmed(), QStringLiteral("Grown at 900 C"));
+}
+
+TEST_F(NotesTest, RedoIsOfferedWithTheEditMenusKeyAndRedoesTheNotes)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CQNRichEdit* editor = frame->GetNotesPane()->Editor();
+    std::unique_ptr<QMenu> menu(editor->CreateContextMenu(QPoint(1, 1)));
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    EXPECT_TRUE(texts.contains(LoadResString(CNotesPane::kCmdRedo))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(LoadResString(CNotesPane::kCmdUndo))) << texts.join(u'|').toStdString();
+
+    frame->show();
+    QApplication::setActiveWindow(frame);
+    editor->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    editor->insertPlainText(QStringLiteral("Twinned"));
+    editor->undo();
+    ASSERT_TRUE(editor->GetPlainText().trimmed().isEmpty());
+    CCmdUI state(CNotesPane::kCmdRedo);
+    state.DoUpdate(frame, true);
+    EXPECT_TRUE(state.Enabled());
+    EXPECT_TRUE(frame->OnCmdMsg(CNotesPane::kCmdRedo, CCmdTarget::kCommandCode, nullptr));
+    EXPECT_EQ(editor->GetPlainText().trimmed(), QStringLiteral("Twinned"));
 }
 
 TEST_F(NotesTest, OnlyOneExistingTextOrRichTextFileIsTakenFromADrop)

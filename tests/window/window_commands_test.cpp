@@ -113,6 +113,21 @@ TEST_F(WindowCommandsTest, ToolbarFollowsTheCommandStatesOnceTheDocumentIsIn)
     }
 }
 
+TEST_F(WindowCommandsTest, UnitCellButtonFollowsTheMenuItemOnAMoleculeAndACrystal)
+{
+    for (const char* example : {"Benzene.qnmf", "Rutile.qndf"}) {
+        OpenStructure(QString::fromLatin1(example));
+        ASSERT_NE(frame_, nullptr);
+        frame_->UpdateCommandStates();
+        CCmdUI menu(33683);
+        menu.DoUpdate(frame_, true);
+        QWidget* button = ButtonOf(frame_, ToolCode("unit"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isEnabled(), menu.Enabled()) << example;
+        EXPECT_EQ(menu.Enabled(), !frame_->GetStructure()->isMolecule) << example;
+    }
+}
+
 TEST_F(WindowCommandsTest, AutoRotateButtonTurnsTheModelAndLooksPressedWhileItDoes)
 {
     OpenStructure(QStringLiteral("Rutile.qndf"));

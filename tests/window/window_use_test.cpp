@@ -161,6 +161,35 @@ TEST_F(WindowUseTest, AWiderWindowKeepsTheWholeModelInView)
     EXPECT_TRUE(ModelInsideView(frame_));
 }
 
+TEST_F(WindowUseTest, ShowGridDrawsLinesBehindTheModel)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    frame_->GetGraphicsPane()->resize(640, 480);
+    // The model stays clear of the pane's top and bottom rows; grid lines cross them.
+    ASSERT_TRUE(ModelInsideView(frame_));
+    EXPECT_TRUE(frame_->OnCmdMsg(34088, CCmdTarget::kCommandCode, nullptr));
+    QApplication::processEvents();
+    EXPECT_TRUE(frame_->IsGridShown());
+    EXPECT_FALSE(ModelInsideView(frame_));
+    EXPECT_TRUE(frame_->OnCmdMsg(34088, CCmdTarget::kCommandCode, nullptr));
+    QApplication::processEvents();
+    EXPECT_TRUE(ModelInsideView(frame_));
+}
+
+TEST_F(WindowUseTest, TheAxesItemOffersTheOppositeOfWhatTheWindowShows)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        CCmdUI state(33681);
+        state.DoUpdate(frame_, true);
+        EXPECT_TRUE(state.Text().startsWith(s->display.showAxes ? QStringLiteral("Hide") : QStringLiteral("Show")))
+            << state.Text().toStdString();
+        EXPECT_TRUE(frame_->OnCmdMsg(33681, CCmdTarget::kCommandCode, nullptr));
+    }
+}
+
 TEST_F(WindowUseTest, AMissingFileOrAFolderIsRefusedByName)
 {
     QTemporaryDir folder;

@@ -1,0 +1,66 @@
+// The line of text a structure window shows over its model: what is selected, and what the chosen tool does.
+#include "core/status.h"
+#include "model/record_arrays.h"
+#include "model/structure_rec.h"
+#include "platform/strings/string_table.h"
+#include "structure_window_fixture.h"
+#include "ui/qn_toolbar.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+// The program reports status from its user-interface thread, as here once registered.
+class StatusSubtitleTest : public StructureWindowFixture {
+protected:
+    void SetUp() override
+    {
+        StructureWindowFixture::SetUp();
+        StatusRegisterThread();
+    }
+    void TearDown() override
+    {
+        StructureWindowFixture::TearDown();
+        StatusUnregisterThread();
+    }
+    QString Shown() const { return frame_->GetImagingPane()->MessageText(); }
+};
+
+TEST_F(StatusSubtitleTest, SelectingAtomsAndVectorsIsSummedUpAndClearingEmptiesTheLine)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(frame_->OnCmdMsg(CImagingPane::kCmdSelectAll, CCmdTarget::kCommandCode, nullptr));
+    const int atoms = CountSelectedAtoms(s);
+    ASSERT_GT(atoms, 1);
+    EXPECT_EQ(Shown(), QStringLiteral("%1 atoms selected").arg(atoms));
+
+    // One atom and one vector: singular words joined by a comma.
+    for (int a = 0; a < s->numAtoms; ++a)
+        s->atoms[a].selected = a == 0;
+    s->AddVector();
+    s->vectors[s->numVectors - 1].selected = 1;
+    CImagingPane::SendSelectionChanged();
+    EXPECT_EQ(Shown(), QStringLiteral("1 atom, 1 vector selected"));
+
+    s->vectors[s->numVectors - 1].selected = 0;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(frame_->GetImagingPane(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(frame_->GetImagingPane(), &release);
+    EXPECT_EQ(CountSelectedAtoms(s), 0);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().toStdString();
+}
+
+TEST_F(StatusSubtitleTest, ChoosingAToolShowsWhatItDoes)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    frame_->UpdateCommandStates();
+    frame_->Toolbar()->OnButtonClicked(6203);
+    EXPECT_EQ(Shown(), LoadResString(6721));
+    frame_->Toolbar()->OnButtonClicked(6204);
+    EXPECT_EQ(Shown(), LoadResString(6713));
+}
+
+} // namespace
