@@ -32,6 +32,7 @@ CPaneToolsInput::CPaneToolsInput(CImagingPane& pane)
     , tools_(*this)
     , selectionHost_(pane)
     , selection_(tools_, *this, selectionHost_)
+    , measuring_(tools_, *this, selectionHost_)
 {
 }
 

@@ -6,6 +6,7 @@
 #include "window/imaging_pane.h"
 #include "window/imaging_pane_host.h"
 #include "window/imaging_pane_tools.h"
+#include "window/measuring_tools.h"
 #include "window/pane_selection_host.h"
 #include "window/selection_tools.h"
 
@@ -72,6 +73,7 @@ public:
     void MoveSelection(int dxPixels, int dyPixels, const float vector[3]) override;
 
     CSelectionTools& Selection() { return selection_; }
+    CMeasuringTools& Measuring() { return measuring_; }
 
 private:
     CGraphicsWnd* Frame() const;
@@ -83,4 +85,5 @@ private:
     CImagingPaneTools tools_;
     CPaneSelectionHost selectionHost_;
     CSelectionTools selection_;
+    CMeasuringTools measuring_;
 };
