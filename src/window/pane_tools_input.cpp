@@ -33,7 +33,9 @@ CPaneToolsInput::CPaneToolsInput(CImagingPane& pane)
     , selectionHost_(pane)
     , selection_(tools_, *this, selectionHost_)
     , measuring_(tools_, *this, selectionHost_)
+    , hover_(tools_, *this, selectionHost_)
 {
+    selectionHost_.SetHover(&hover_, &tools_);
 }
 
 CPaneToolsInput::~CPaneToolsInput() = default;
@@ -381,4 +383,9 @@ void CPaneToolsInput::Beep()
 void CPaneToolsInput::MoveSelection(int dxPixels, int dyPixels, const float vector[3])
 {
     selection_.MoveSelection(dxPixels, dyPixels, vector);
+}
+
+void CPaneToolsInput::ShowHoverCard()
+{
+    hover_.OnHoverDelay();
 }

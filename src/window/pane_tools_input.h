@@ -3,6 +3,7 @@
 // The imaging pane's input handler: hands the pane's mouse, key, wheel, focus and timer events and the messages
 // and commands that turn or scale the view to the pane's tools, and gives the tools the pane, its frame, its
 // toolbar and the program's services.
+#include "window/hover_info.h"
 #include "window/imaging_pane.h"
 #include "window/imaging_pane_host.h"
 #include "window/imaging_pane_tools.h"
@@ -71,9 +72,11 @@ public:
     void RemoveCancelWatch(int id) override;
     void Beep() override;
     void MoveSelection(int dxPixels, int dyPixels, const float vector[3]) override;
+    void ShowHoverCard() override;
 
     CSelectionTools& Selection() { return selection_; }
     CMeasuringTools& Measuring() { return measuring_; }
+    CHoverInfo& Hover() { return hover_; }
 
 private:
     CGraphicsWnd* Frame() const;
@@ -86,4 +89,5 @@ private:
     CPaneSelectionHost selectionHost_;
     CSelectionTools selection_;
     CMeasuringTools measuring_;
+    CHoverInfo hover_;
 };
