@@ -189,6 +189,9 @@ void CMeasuringTools::DistanceToolDown()
 void CMeasuringTools::DrawDistanceMeasurement()
 {
     StructureRec* structure = Structure();
+    // The callout of the subtitle is drawn over the picture: it goes first, the marks over it.
+    if (clickCount_ == 1)
+        selectionHost_.SendSubtitle(kSecondPointSubtitle);
     Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
     if (!structure || !overlay || !(structure->plotScale > 0))
         return;
@@ -205,8 +208,6 @@ void CMeasuringTools::DrawDistanceMeasurement()
     screenValue_ = std::sqrt(std::pow(float(b.x - a.x) / s, 2.0f) + std::pow(float(b.y - a.y) / s, 2.0f));
     DrawLabelBox(structure, overlay, screenValue_, 0, a.x, a.y, b.x, b.y);
     selectionHost_.ShowOverlay();
-    if (clickCount_ == 1)
-        selectionHost_.SendSubtitle(kSecondPointSubtitle);
 }
 
 void CMeasuringTools::AngleToolDown()
@@ -220,7 +221,6 @@ void CMeasuringTools::AngleToolDown()
         points_[1] = press;
         clickCount_ = 2;
         DrawAngleMeasurement();
-        selectionHost_.SendSubtitle(kThirdPointSubtitle);
         return;
     }
     points_[2] = press;
@@ -233,6 +233,8 @@ void CMeasuringTools::AngleToolDown()
 void CMeasuringTools::DrawAngleMeasurement()
 {
     StructureRec* structure = Structure();
+    if (clickCount_ < 3)
+        selectionHost_.SendSubtitle(clickCount_ == 1 ? kSecondPointSubtitle : kThirdPointSubtitle);
     Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
     if (!structure || !overlay)
         return;
@@ -258,8 +260,6 @@ void CMeasuringTools::DrawAngleMeasurement()
         }
     }
     selectionHost_.ShowOverlay();
-    if (clickCount_ < 3)
-        selectionHost_.SendSubtitle(clickCount_ == 1 ? kSecondPointSubtitle : kThirdPointSubtitle);
 }
 
 // ---- atoms -----------------------------------------------------------------------------------------------------
@@ -317,13 +317,11 @@ void CMeasuringTools::BondDistanceTool(bool click)
     if (clickCount_ == 0) {
         atoms_[0] = atom;
         radii_[0] = radius;
+        selectionHost_.SendSubtitle(click ? kSecondAtomSubtitle : kFirstAtomSubtitle);
         MarkAtom(atom, radius);
         selectionHost_.ShowOverlay();
-        if (!click) {
-            selectionHost_.SendSubtitle(kFirstAtomSubtitle);
+        if (!click)
             return;
-        }
-        selectionHost_.SendSubtitle(kSecondAtomSubtitle);
         tools_.SetMeasuring(true);
         clickCount_ = 1;
         return;
@@ -332,6 +330,9 @@ void CMeasuringTools::BondDistanceTool(bool click)
         return;
     atoms_[1] = atom;
     radii_[1] = radius;
+    if (click)
+        ReportDistance();
+    selectionHost_.SendSubtitle(click ? kNewMeasurementSubtitle : kSecondAtomSubtitle);
     Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
     for (int i = 0; i < 2; ++i)
         DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
@@ -340,13 +341,8 @@ void CMeasuringTools::BondDistanceTool(bool click)
     AtomDistanceSU(structure, atoms_[0], atoms_[1], distance, nullptr);
     DrawMeasureLabel(overlay, structure, Gdiplus::Point(0, 0), atoms_[0], atoms_[1], float(distance), 0);
     selectionHost_.ShowOverlay();
-    if (!click) {
-        selectionHost_.SendSubtitle(kSecondAtomSubtitle);
-        return;
-    }
-    ReportDistance();
-    selectionHost_.SendSubtitle(kNewMeasurementSubtitle);
-    clickCount_ = 2;
+    if (click)
+        clickCount_ = 2;
 }
 
 void CMeasuringTools::ReportDistance()
@@ -380,6 +376,7 @@ void CMeasuringTools::ReportDistance()
 void CMeasuringTools::FreezeBondAngle()
 {
     StructureRec* structure = Structure();
+    selectionHost_.SendSubtitle(kNewMeasurementSubtitle);
     Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
     for (int i = 0; i < 3; ++i)
         DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
@@ -389,7 +386,6 @@ void CMeasuringTools::FreezeBondAngle()
     DrawMeasureLabel(overlay, structure, Gdiplus::Point(0, 0), atoms_[0], atoms_[1], float(d12), 0);
     DrawMeasureLabel(overlay, structure, Gdiplus::Point(0, 0), atoms_[2], atoms_[1], float(d23), 0);
     selectionHost_.ShowOverlay();
-    selectionHost_.SendSubtitle(kNewMeasurementSubtitle);
     SendLogStringFmt(LoadResString(kBondAngleReport), qUtf16Printable(LabelOf(structure, atoms_[0])),
         qUtf16Printable(LabelOf(structure, atoms_[1])), qUtf16Printable(LabelOf(structure, atoms_[2])), angle);
     clickCount_ = 4;
@@ -418,13 +414,24 @@ void CMeasuringTools::BondAngleTool(bool click)
             return;
     atoms_[clickCount_] = atom;
     radii_[clickCount_] = radius;
-    Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
-    const Gdiplus::Point origin(0, 0);
-    double angle = 0, d12 = 0, d23 = 0, d13 = 0;
     static constexpr uint32_t kMoveSubtitle[4]
         = {kFirstAtomSubtitle, kSecondAtomSubtitle, kThirdAtomSubtitle, kFourthAtomSubtitle};
     static constexpr uint32_t kClickSubtitle[4]
         = {kSecondAtomSubtitle, kThirdAtomSubtitle, kFourthAtomSubtitle, kNewMeasurementSubtitle};
+    if (clickCount_ == 3) {
+        // A fourth atom that makes no torsion is refused before anything is drawn for it.
+        try {
+            TorsionOfAtoms(structure, atoms_);
+        } catch (CQNXGraphicsWnd& e) {
+            if (click)
+                selectionHost_.Report(e);
+            return;
+        }
+    }
+    selectionHost_.SendSubtitle(click ? kClickSubtitle[clickCount_] : kMoveSubtitle[clickCount_]);
+    Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
+    const Gdiplus::Point origin(0, 0);
+    double angle = 0, d12 = 0, d23 = 0, d13 = 0;
     for (int i = 0; i <= clickCount_; ++i)
         DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
     switch (clickCount_) {
@@ -442,11 +449,6 @@ void CMeasuringTools::BondAngleTool(bool click)
     case 3:
         try {
             MeasureTorsion(click);
-        } catch (CQNXGraphicsWnd& e) {
-            selectionHost_.ShowOverlay();
-            if (click)
-                selectionHost_.Report(e);
-            return;
         } catch (...) {
             tools_.EndDrag(true);
             throw;
@@ -456,11 +458,8 @@ void CMeasuringTools::BondAngleTool(bool click)
         break;
     }
     selectionHost_.ShowOverlay();
-    if (!click) {
-        selectionHost_.SendSubtitle(kMoveSubtitle[clickCount_]);
+    if (!click)
         return;
-    }
-    selectionHost_.SendSubtitle(kClickSubtitle[clickCount_]);
     tools_.SetMeasuring(true);
     ++clickCount_;
 }
