@@ -8,21 +8,8 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 
-# Grabs the window into NAME.png once two grabs half a second apart have stayed the same three times.
 settled() {
-  local name="$1" same=0 tries=0
-  e2e_grab "$window" "$E2E_WORK/$name.png"
-  while [ $same -lt 3 ] && [ $tries -lt 60 ]; do
-    sleep 0.5
-    e2e_grab "$window" "$E2E_WORK/$name.next.png"
-    if [ "$(e2e_differing "$E2E_WORK/$name.png" "$E2E_WORK/$name.next.png")" = 0 ]; then
-      same=$((same + 1))
-    else
-      same=0
-      mv "$E2E_WORK/$name.next.png" "$E2E_WORK/$name.png"
-    fi
-    tries=$((tries + 1))
-  done
+  e2e_settled "$window" "$1"
 }
 # Pixels in which two pictures differ in the left half of the window, where the model is drawn.
 changed() {
