@@ -1,22 +1,14 @@
 #include "window/hover_info.h"
 
 #include "model/crystal_geometry.h"
-#include "model/projection.h"
 #include "model/structure_rec.h"
 #include "prefs/preferences.h"
-#include "render/atom_marker.h"
 #include "render/measure_overlays.h"
 #include "render/picking.h"
 #include "ui/window_timers.h"
 #include "window/imaging_pane_host.h"
+#include "window/pick_target.h"
 #include "window/selection_tools_host.h"
-
-namespace {
-
-constexpr Gdiplus::ARGB kOpaqueYellow = 0xFFFFFF00u;
-constexpr int kPolyhedralModel = 3;
-
-} // namespace
 
 CHoverInfo::CHoverInfo(CImagingPaneTools& tools, CImagingPaneHost& host, CSelectionToolsHost& selectionHost)
     : tools_(tools)
@@ -35,8 +27,7 @@ void CHoverInfo::Forget()
 {
     pickedAtom_ = -1;
     pickRadius_ = 0;
-    polyhedronTarget_ = false;
-    showsNothing_ = false;
+    target_ = PickTarget::kAtom;
     bondAtoms_[0] = bondAtoms_[1] = -1;
     bondText_.clear();
 }
@@ -77,12 +68,7 @@ void CHoverInfo::HoverArrowTool()
         selectionHost_.BeginOverlay();
         pickedAtom_ = pick.index;
         pickRadius_ = pick.radius;
-        const AtomRec& a = structure->atoms[pickedAtom_];
-        if (structure->model == kPolyhedralModel && a.polyPtr && a.site >= 0 && a.site < structure->numSites) {
-            const int style = structure->sites[a.site].pstyl;
-            showsNothing_ = style == 0;
-            polyhedronTarget_ = !showsNothing_ && !PolyStyleDrawsAtom(style);
-        }
+        target_ = TargetOfAtom(structure, pickedAtom_);
         if (!card_) {
             host_.Timers().Kill(kHoverTimerId);
             card_ = std::make_unique<CAtomInfoCard>(structure, host_.GetViewRect(), pickedAtom_);
@@ -120,14 +106,10 @@ void CHoverInfo::ShowHoverInfo()
         selectionHost_.ShowOverlay();
         return;
     }
-    if (pickedAtom_ < 0 || showsNothing_)
+    if (pickedAtom_ < 0 || target_ == PickTarget::kNothing)
         return;
     if (Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay()) {
-        const Gdiplus::ARGB contrast = structure->display.contrastColor.GetValue();
-        if (polyhedronTarget_)
-            DrawPolyhedronHighlight(overlay, structure, origin, pickedAtom_, false);
-        else
-            DrawAtomMarker(overlay, structure, pickedAtom_, pickRadius_, contrast, kOpaqueYellow, false, contrast);
+        DrawPickTarget(overlay, structure, pickedAtom_, pickRadius_, target_);
         DrawBondDistances(overlay, structure, origin, pickedAtom_);
         RefreshAtomInfoCard(overlay);
     }

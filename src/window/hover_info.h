@@ -5,6 +5,7 @@
 // timer has run out on an atom, the atom-information card over the picture.
 #include "window/atom_info_card.h"
 #include "window/imaging_pane_tools.h"
+#include "window/pick_target.h"
 
 #include <QString>
 
@@ -51,8 +52,7 @@ private:
 
     int pickedAtom_ = -1;
     int pickRadius_ = 0;
-    bool polyhedronTarget_ = false;
-    bool showsNothing_ = false;
+    PickTarget target_ = PickTarget::kAtom;
     int bondAtoms_[2] = {-1, -1};
     QString bondText_;
     std::unique_ptr<CAtomInfoCard> card_;

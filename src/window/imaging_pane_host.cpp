@@ -17,3 +17,7 @@ void CImagingPaneHost::ShowAtomPicker()
 void CImagingPaneHost::ShowHoverCard()
 {
 }
+
+void CImagingPaneHost::PlayZap(int, int)
+{
+}

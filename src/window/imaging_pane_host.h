@@ -78,4 +78,6 @@ public:
     virtual void SetUpPlaneTool();
     virtual void ShowAtomPicker();
     virtual void ShowHoverCard();
+    // The zap animation centred on a point of the pane.
+    virtual void PlayZap(int x, int y);
 };

@@ -9,6 +9,7 @@
 #include "render/picking.h"
 #include "ui/tool_code.h"
 #include "window/imaging_pane_host.h"
+#include "window/pick_target.h"
 #include "window/selection_tools_host.h"
 
 #include <cmath>
@@ -34,7 +35,6 @@ constexpr uint32_t kProjectionReport = 7170;
 constexpr uint32_t kProjectionNanometreReport = 7171;
 
 constexpr int32_t kUnitsNanometres = 2;
-constexpr Gdiplus::ARGB kOpaqueYellow = 0xFFFFFF00u;
 constexpr double kTiny = 1.0 / 8796093022208.0; // 2^-43: below this a sine or cosine counts as 0
 constexpr double kRadToDegrees = 180.0 / M_PI;
 
@@ -298,7 +298,7 @@ void CMeasuringTools::MarkAtom(int atom, int radius)
 {
     StructureRec* structure = Structure();
     if (Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay())
-        DrawAtomMarker(overlay, structure, atom, radius, structure->display.contrastColor.GetValue(), kOpaqueYellow,
+        DrawAtomMarker(overlay, structure, atom, radius, structure->display.contrastColor.GetValue(), kPickMarkerFill,
             false, structure->display.contrastColor.GetValue());
 }
 

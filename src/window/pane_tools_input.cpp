@@ -10,6 +10,7 @@
 #include "render/gdiplus_startup.h"
 #include "ui/structure_toolbar.h"
 #include "ui/window_timers.h"
+#include "ui/zapper.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/ruler.h"
@@ -34,6 +35,7 @@ CPaneToolsInput::CPaneToolsInput(CImagingPane& pane)
     , selection_(tools_, *this, selectionHost_)
     , measuring_(tools_, *this, selectionHost_)
     , hover_(tools_, *this, selectionHost_)
+    , zapper_(tools_, *this, selectionHost_)
 {
     selectionHost_.SetHover(&hover_, &tools_);
 }
@@ -388,4 +390,9 @@ void CPaneToolsInput::MoveSelection(int dxPixels, int dyPixels, const float vect
 void CPaneToolsInput::ShowHoverCard()
 {
     hover_.OnHoverDelay();
+}
+
+void CPaneToolsInput::PlayZap(int x, int y)
+{
+    CZapper::Zap(pane_.mapToGlobal(QPoint(x, y)));
 }

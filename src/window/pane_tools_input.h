@@ -10,6 +10,7 @@
 #include "window/measuring_tools.h"
 #include "window/pane_selection_host.h"
 #include "window/selection_tools.h"
+#include "window/zapper_tool.h"
 
 class CGraphicsWnd;
 class CWinQNToolbar;
@@ -73,6 +74,7 @@ public:
     void Beep() override;
     void MoveSelection(int dxPixels, int dyPixels, const float vector[3]) override;
     void ShowHoverCard() override;
+    void PlayZap(int x, int y) override;
 
     CSelectionTools& Selection() { return selection_; }
     CMeasuringTools& Measuring() { return measuring_; }
@@ -90,4 +92,5 @@ private:
     CSelectionTools selection_;
     CMeasuringTools measuring_;
     CHoverInfo hover_;
+    CZapperTool zapper_;
 };
