@@ -63,9 +63,9 @@ CDupAtoms::CDupAtoms(CGraphicsWnd* window)
     });
     EnableOffsets();
 
-    const DialogButtonsRec row = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
-    ok_ = row.ok;
-    QHBoxLayout* buttons = row.row;
+    const DialogButtonsRec buttonRow = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    ok_ = buttonRow.ok;
+    QHBoxLayout* buttons = buttonRow.row;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

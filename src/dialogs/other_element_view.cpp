@@ -40,9 +40,9 @@ COtherPicker::COtherPicker(QWidget* parent)
     row->addWidget(new QLabel(Text(kElementCaption), this));
     row->addWidget(combo_);
 
-    const DialogButtonsRec row = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
-    ok_ = row.ok;
-    QHBoxLayout* buttons = row.row;
+    const DialogButtonsRec buttonRow = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    ok_ = buttonRow.ok;
+    QHBoxLayout* buttons = buttonRow.row;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);

@@ -28,3 +28,7 @@ void CImagingPaneHost::ShowAtomPicker()
 void CImagingPaneHost::ShowHoverCard()
 {
 }
+
+void CImagingPaneHost::PlayZap(int, int)
+{
+}

@@ -78,6 +78,8 @@ public:
     virtual void SetUpPlaneTool();
     virtual void ShowAtomPicker();
     virtual void ShowHoverCard();
+    // The zap animation centred on a point of the pane.
+    virtual void PlayZap(int x, int y);
 };
 
 // What choosing the add-atom tool shows: the element palette that the composition root installs (none: nothing).

@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "core/status.h"
 #include "model/cell_transform.h"
+#include "window/hover_info.h"
 #include "window/imaging_pane.h"
 
 CPaneSelectionHost::CPaneSelectionHost(CImagingPane& pane)
@@ -52,4 +53,21 @@ bool CPaneSelectionHost::DuplicateSelectedAtoms()
 {
     const float inPlace[3] = {0, 0, 0};
     return pane_.OnDuplicateAtoms(inPlace);
+}
+
+bool CPaneSelectionHost::CardTakesPress(int x, int y)
+{
+    return hover_ && tools_ && hover_->CardTakesPress(x, y, tools_->IsButtonDown());
+}
+
+void CPaneSelectionHost::ShowHoverInfo()
+{
+    if (hover_)
+        hover_->ShowHoverInfo();
+}
+
+void CPaneSelectionHost::HoverArrowTool()
+{
+    if (hover_)
+        hover_->HoverArrowTool();
 }

@@ -4,7 +4,9 @@
 // alerts, and the symmetry question.
 #include "window/selection_tools_host.h"
 
+class CHoverInfo;
 class CImagingPane;
+class CImagingPaneTools;
 
 class CPaneSelectionHost : public CSelectionToolsHost {
 public:
@@ -18,7 +20,19 @@ public:
     void Report(CQNException& exception) override;
     bool DiscardSymmetry(StructureRec* structure, bool& asked) override;
     bool DuplicateSelectedAtoms() override;
+    bool CardTakesPress(int x, int y) override;
+    void ShowHoverInfo() override;
+    void HoverArrowTool() override;
+
+    // The arrow tool's hover information, once the pane's input has made it.
+    void SetHover(CHoverInfo* hover, CImagingPaneTools* tools)
+    {
+        hover_ = hover;
+        tools_ = tools;
+    }
 
 private:
     CImagingPane& pane_;
+    CHoverInfo* hover_ = nullptr;
+    CImagingPaneTools* tools_ = nullptr;
 };

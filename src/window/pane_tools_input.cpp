@@ -10,6 +10,7 @@
 #include "render/gdiplus_startup.h"
 #include "ui/structure_toolbar.h"
 #include "ui/window_timers.h"
+#include "ui/zapper.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/ruler.h"
@@ -32,7 +33,11 @@ CPaneToolsInput::CPaneToolsInput(CImagingPane& pane)
     , tools_(*this)
     , selectionHost_(pane)
     , selection_(tools_, *this, selectionHost_)
+    , measuring_(tools_, *this, selectionHost_)
+    , hover_(tools_, *this, selectionHost_)
+    , zapper_(tools_, *this, selectionHost_)
 {
+    selectionHost_.SetHover(&hover_, &tools_);
 }
 
 CPaneToolsInput::~CPaneToolsInput() = default;
@@ -385,4 +390,14 @@ void CPaneToolsInput::MoveSelection(int dxPixels, int dyPixels, const float vect
 void CPaneToolsInput::ClearSelection()
 {
     pane_.OnSelectionCommand(CImagingPane::kCmdClearSelection);
+}
+
+void CPaneToolsInput::ShowHoverCard()
+{
+    hover_.OnHoverDelay();
+}
+
+void CPaneToolsInput::PlayZap(int x, int y)
+{
+    CZapper::Zap(pane_.mapToGlobal(QPoint(x, y)));
 }

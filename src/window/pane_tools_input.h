@@ -3,11 +3,14 @@
 // The imaging pane's input handler: hands the pane's mouse, key, wheel, focus and timer events and the messages
 // and commands that turn or scale the view to the pane's tools, and gives the tools the pane, its frame, its
 // toolbar and the program's services.
+#include "window/hover_info.h"
 #include "window/imaging_pane.h"
 #include "window/imaging_pane_host.h"
 #include "window/imaging_pane_tools.h"
+#include "window/measuring_tools.h"
 #include "window/pane_selection_host.h"
 #include "window/selection_tools.h"
+#include "window/zapper_tool.h"
 
 class CGraphicsWnd;
 class CWinQNToolbar;
@@ -71,8 +74,12 @@ public:
     void Beep() override;
     void MoveSelection(int dxPixels, int dyPixels, const float vector[3]) override;
     void ClearSelection() override;
+    void ShowHoverCard() override;
+    void PlayZap(int x, int y) override;
 
     CSelectionTools& Selection() { return selection_; }
+    CMeasuringTools& Measuring() { return measuring_; }
+    CHoverInfo& Hover() { return hover_; }
 
 private:
     CGraphicsWnd* Frame() const;
@@ -84,4 +91,7 @@ private:
     CImagingPaneTools tools_;
     CPaneSelectionHost selectionHost_;
     CSelectionTools selection_;
+    CMeasuringTools measuring_;
+    CHoverInfo hover_;
+    CZapperTool zapper_;
 };

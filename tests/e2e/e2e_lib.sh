@@ -88,3 +88,21 @@ e2e_changed_in() {
   convert "$E2E_WORK/$second.png" -gravity "$gravity" -crop "$crop" +repage "$E2E_WORK/$second.crop.png"
   e2e_differing "$E2E_WORK/$first.crop.png" "$E2E_WORK/$second.crop.png"
 }
+
+# Grabs a window into $E2E_WORK/NAME.png once two grabs half a second apart have stayed the same three times
+# (at most 30 s).
+e2e_settled() {
+  local window="$1" name="$2" same=0 tries=0
+  e2e_grab "$window" "$E2E_WORK/$name.png"
+  while [ $same -lt 3 ] && [ $tries -lt 60 ]; do
+    sleep 0.5
+    e2e_grab "$window" "$E2E_WORK/$name.next.png"
+    if [ "$(e2e_differing "$E2E_WORK/$name.png" "$E2E_WORK/$name.next.png")" = 0 ]; then
+      same=$((same + 1))
+    else
+      same=0
+      mv "$E2E_WORK/$name.next.png" "$E2E_WORK/$name.png"
+    fi
+    tries=$((tries + 1))
+  done
+}

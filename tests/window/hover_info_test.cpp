@@ -1,0 +1,107 @@
+// The arrow tool's hover information in a real structure window: the pointer resting on an atom brings its
+// information card once the hover delay has run out, and on a bond the bond's length.
+#include "tool_window_fixture.h"
+
+#include "prefs/preferences.h"
+#include "render/measure_overlays.h"
+#include "window/hover_info.h"
+
+namespace {
+
+class HoverInfoTest : public ToolWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ToolWindowFixture::SetUp();
+        if (input_)
+            hover_ = &input_->Hover();
+        UseTool("arrw");
+        // The program always has its preferences; the test program makes them on first use and keeps them.
+        if (!g_pPreferences)
+            CPreferences::CreatePreferences(true);
+        ASSERT_NE(g_pPreferences, nullptr);
+        savedTips_ = g_pPreferences->ShowAtomInfoTips.Get();
+        g_pPreferences->ShowAtomInfoTips.Set(true);
+    }
+    void TearDown() override
+    {
+        if (g_pPreferences)
+            g_pPreferences->ShowAtomInfoTips.Set(savedTips_);
+        ToolWindowFixture::TearDown();
+    }
+    void HoverAtom(int atom) { MoveTo(structure_->atoms[atom].pixelX, structure_->atoms[atom].pixelY); }
+
+    CHoverInfo* hover_ = nullptr;
+    bool savedTips_ = false;
+};
+
+TEST_F(HoverInfoTest, TheCardOfTheHoveredAtomShowsAfterTheDelay)
+{
+    const std::vector<int> atoms = PickableAtoms();
+    ASSERT_GE(atoms.size(), 2u);
+    HoverAtom(atoms[0]);
+    EXPECT_EQ(hover_->PickedAtom(), atoms[0]);
+    ASSERT_NE(hover_->Card(), nullptr);
+    EXPECT_FALSE(hover_->IsCardShown()) << "not before the delay";
+    timers_->Advance(kHoverDelayMs - 1);
+    EXPECT_FALSE(hover_->IsCardShown());
+    timers_->Advance(1);
+    EXPECT_TRUE(hover_->IsCardShown());
+    EXPECT_EQ(hover_->Card()->Title(), structure_->sites[structure_->atoms[atoms[0]].site].label.GetText().trimmed());
+
+    // Another atom replaces the card, which waits for its own delay.
+    HoverAtom(atoms[1]);
+    EXPECT_EQ(hover_->PickedAtom(), atoms[1]);
+    EXPECT_FALSE(hover_->IsCardShown());
+    timers_->Advance(kHoverDelayMs);
+    EXPECT_TRUE(hover_->IsCardShown());
+    EXPECT_EQ(hover_->Card()->Title(), structure_->sites[structure_->atoms[atoms[1]].site].label.GetText().trimmed());
+
+    // Empty space takes the marks and the card away.
+    MoveTo(2, 2);
+    EXPECT_EQ(hover_->PickedAtom(), -1);
+    EXPECT_EQ(hover_->Card(), nullptr);
+}
+
+TEST_F(HoverInfoTest, TheCardStaysHiddenWhenThePreferenceIsOff)
+{
+    const std::vector<int> atoms = PickableAtoms();
+    ASSERT_FALSE(atoms.empty());
+    g_pPreferences->ShowAtomInfoTips.Set(false);
+    HoverAtom(atoms[0]);
+    timers_->Advance(kHoverDelayMs);
+    EXPECT_FALSE(hover_->IsCardShown());
+}
+
+TEST_F(HoverInfoTest, AHoveredBondShowsItsLength)
+{
+    // The middle of a bond between two visible atoms, away from both atoms' discs.
+    int a = -1, b = -1, x = 0, y = 0;
+    for (int i = 0; i < structure_->numAtoms && a < 0; ++i) {
+        const AtomRec& atom = structure_->atoms[i];
+        for (int k = 0; k < atom.numBonds && atom.bonds && a < 0; ++k) {
+            const int j = std::abs(atom.bonds[k]);
+            const AtomRec& other = structure_->atoms[j];
+            x = (atom.pixelX + other.pixelX) / 2;
+            y = (atom.pixelY + other.pixelY) / 2;
+            int picked = -1, bonded = -1;
+            if (PickAt(structure_, pane_->GetViewRect(), CQNPoint(float(x), float(y))).kind == kPickNothing
+                && PickBondAt(structure_, CQNPoint(float(x), float(y)), picked, bonded)) {
+                a = picked;
+                b = bonded;
+            }
+        }
+    }
+    ASSERT_GE(a, 0) << "a bond to hover";
+    MoveTo(x, y);
+    EXPECT_EQ(hover_->PickedAtom(), -1);
+    EXPECT_EQ(hover_->Card(), nullptr);
+    double distance = 0;
+    AtomDistanceSU(structure_, a, b, distance, nullptr);
+    EXPECT_TRUE(hover_->BondText().startsWith(MeasureValueText(structure_, float(distance))))
+        << hover_->BondText().toStdString();
+    MoveTo(2, 2);
+    EXPECT_TRUE(hover_->BondText().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// The measuring tools in a real structure window: clicks on the pane measure between points and atoms, and the
+// atom measurements reach the log with the model's values.
+#include "tool_window_fixture.h"
+
+#include "render/render_model_support.h"
+#include "window/measuring_tools.h"
+
+namespace {
+
+class MeasuringToolsTest : public ToolWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ToolWindowFixture::SetUp();
+        if (input_)
+            measuring_ = &input_->Measuring();
+    }
+    CMeasuringTools* measuring_ = nullptr;
+};
+
+TEST_F(MeasuringToolsTest, BondDistanceBetweenATiAndAnOIsTheModelsDistance)
+{
+    const std::vector<int> ti = PickableAtoms([&](int i) { return Element(i) == QStringLiteral("Ti"); });
+    const std::vector<int> o = PickableAtoms([&](int i) { return Element(i).startsWith('O'); });
+    ASSERT_FALSE(ti.empty());
+    ASSERT_FALSE(o.empty());
+    LogCatcher log;
+    UseTool("bdst");
+    ClickAtom(ti[0]);
+    EXPECT_EQ(measuring_->ClickCount(), 1);
+    ClickAtom(o[0]);
+    double distance = 0;
+    AtomDistanceSU(structure_, ti[0], o[0], distance, nullptr);
+    EXPECT_NEAR(LoggedNumber(log, QStringLiteral("distance:")), distance, 1e-5);
+    const AtomRec& a = structure_->atoms[ti[0]];
+    const AtomRec& b = structure_->atoms[o[0]];
+    EXPECT_NEAR(LoggedNumber(log, QStringLiteral("projection:")),
+        std::hypot(b.view[0] - a.view[0], b.view[1] - a.view[1]), 1e-5);
+    EXPECT_NEAR(LoggedNumber(log, QStringLiteral("[")), b.fract[0] - a.fract[0], 1e-4);
+
+    // The next click starts a new measurement.
+    log.lines.clear();
+    ClickAtom(o[0]);
+    EXPECT_EQ(measuring_->ClickCount(), 1);
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST_F(MeasuringToolsTest, BondAngleFrozenOnTheThirdAtomIsTheModelsAngle)
+{
+    const std::vector<int> atoms = PickableAtoms();
+    ASSERT_GE(atoms.size(), 3u);
+    LogCatcher log;
+    UseTool("bang");
+    for (int k = 0; k < 3; ++k)
+        ClickAtom(atoms[k]);
+    EXPECT_EQ(measuring_->ClickCount(), 3);
+    EXPECT_TRUE(log.lines.isEmpty());
+    ClickAtom(atoms[2]);
+    EXPECT_EQ(measuring_->ClickCount(), 4);
+    EXPECT_NEAR(LoggedNumber(log, QStringLiteral("bond angle =")), Angle(atoms[0], atoms[1], atoms[2]), 1e-3);
+}
+
+// The torsion computed the textbook way: the angle between the normals of the planes 1-2-3 and 2-3-4, signed as
+// the normal of the first plane points along the last bond.
+double Dihedral(const StructureRec* s, const int atoms[4])
+{
+    double p[4][3];
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k)
+            p[i][k] = s->atoms[atoms[i]].view[k];
+    auto sub = [](const double* a, const double* b, double* out) {
+        for (int k = 0; k < 3; ++k)
+            out[k] = a[k] - b[k];
+    };
+    auto cross = [](const double* a, const double* b, double* out) {
+        out[0] = a[1] * b[2] - a[2] * b[1];
+        out[1] = a[2] * b[0] - a[0] * b[2];
+        out[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    double b1[3], b2[3], b3[3], n1[3], n2[3];
+    sub(p[1], p[0], b1);
+    sub(p[2], p[1], b2);
+    sub(p[3], p[2], b3);
+    cross(b1, b2, n1);
+    cross(b2, b3, n2);
+    const double c = dot(n1, n2) / std::sqrt(dot(n1, n1) * dot(n2, n2));
+    const double angle = std::acos(std::clamp(c, -1.0, 1.0)) * 180 / M_PI;
+    return dot(n1, b3) < 0 ? -angle : angle;
+}
+
+TEST_F(MeasuringToolsTest, TorsionOfFourAtomsIsLoggedWithItsBondAngles)
+{
+    // A chain whose consecutive triples are well away from a straight line.
+    const std::vector<int> atoms = PickableAtoms();
+    int chain[4] = {-1, -1, -1, -1};
+    auto bent = [&](int a, int b, int c) {
+        const double angle = Angle(a, b, c);
+        return angle > 20 && angle < 160;
+    };
+    for (size_t i = 0; i < atoms.size() && chain[3] < 0; ++i)
+        for (size_t j = 0; j < atoms.size() && chain[3] < 0; ++j)
+            for (size_t k = 0; k < atoms.size() && chain[3] < 0; ++k)
+                for (size_t l = 0; l < atoms.size() && chain[3] < 0; ++l) {
+                    const int c[4] = {atoms[i], atoms[j], atoms[k], atoms[l]};
+                    if (i == j || i == k || i == l || j == k || j == l || k == l || !bent(c[0], c[1], c[2])
+                        || !bent(c[1], c[2], c[3]) || std::fabs(Dihedral(structure_, c)) < 5)
+                        continue;
+                    std::copy(c, c + 4, chain);
+                }
+    ASSERT_GE(chain[3], 0);
+    LogCatcher log;
+    UseTool("bang");
+    for (int atom : chain)
+        ClickAtom(atom);
+    EXPECT_EQ(measuring_->ClickCount(), 4);
+    EXPECT_NEAR(LoggedNumber(log, QStringLiteral("torsion angle =")), Dihedral(structure_, chain), 1e-2);
+    EXPECT_NEAR(LoggedNumber(log, QStringLiteral("bond angle =")), Angle(chain[0], chain[1], chain[2]), 1e-3);
+}
+
+TEST_F(MeasuringToolsTest, DistanceToolMeasuresInThePlaneOfTheScreen)
+{
+    UseTool("dist");
+    Click(40, 50);
+    EXPECT_EQ(measuring_->ClickCount(), 1);
+    Click(100, 130);
+    EXPECT_EQ(measuring_->ClickCount(), 0) << "the measurement ended";
+    EXPECT_NEAR(measuring_->ScreenValue(), 100 / structure_->plotScale, 1e-5);
+    Click(40, 50);
+    Click(40, 50);
+    EXPECT_EQ(measuring_->ScreenValue(), 0);
+}
+
+TEST_F(MeasuringToolsTest, AngleToolMeasuresAtTheMiddlePoint)
+{
+    UseTool("angl");
+    Click(100, 50);
+    Click(50, 50);
+    Click(50, 120);
+    EXPECT_EQ(measuring_->ClickCount(), 0) << "the measurement ended";
+    EXPECT_NEAR(measuring_->ScreenValue(), 90, 1e-3);
+}
+
+TEST(AngleAtVertex2D, StraightFoldedAndRightAngles)
+{
+    struct Case {
+        float a[2], b[2], c[2];
+        float degrees;
+    };
+    const Case cases[] = {
+        {{0, 0}, {5, 0}, {10, 0}, 180}, // the vertex between the others
+        {{0, 0}, {0, 0}, {10, 0}, 180}, // the vertex on an end point
+        {{10, 0}, {0, 0}, {20, 0}, 0}, // the third point beyond the first on the same ray
+        {{10, 0}, {0, 0}, {0, 7}, 90},
+        {{10, 0}, {0, 0}, {-10, 10}, 135},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(AngleAtVertex2D(c.a, c.b, c.c), c.degrees, 1e-3) << c.a[0] << "," << c.c[0];
+    const float p[2] = {3, 4};
+    EXPECT_THROW(AngleAtVertex2D(p, p, p), CQNXAtomsZeroDistance);
+}
+
+TEST(TorsionOfAtoms, PlanarChainsAndRefusals)
+{
+    struct Case {
+        float p[4][3];
+        float torsion; // NAN: refused
+        bool colinear;
+    };
+    const Case cases[] = {
+        {{{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0, false}, // both ends on the same side of the axis
+        {{{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, -1, 0}}, 180, false}, // on opposite sides
+        {{{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, 90, false},
+        {{{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, -1}}, -90, false},
+        {{{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, NAN, true}, // 1-2-3 on a line
+        {{{0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, NAN, true}, // 2-3-4 on a line
+        {{{0, 0.01f, 0}, {0, 0, 0}, {0.01f, 0, 0}, {0.01f, 0.01f, 0}}, NAN, false}, // bonds of almost no length
+    };
+    for (const Case& c : cases) {
+        StructureRec s;
+        render_test::BuildViewMolecule(s,
+            {{0x4300, c.p[0][0], c.p[0][1], c.p[0][2], 0xFFFF0000},
+                {0x4300, c.p[1][0], c.p[1][1], c.p[1][2], 0xFFFF0000},
+                {0x4300, c.p[2][0], c.p[2][1], c.p[2][2], 0xFFFF0000},
+                {0x4300, c.p[3][0], c.p[3][1], c.p[3][2], 0xFFFF0000}});
+        s.a = s.b = s.c = 1; // fractional and view positions alike
+        const int atoms[4] = {0, 1, 2, 3};
+        if (!std::isnan(c.torsion))
+            EXPECT_NEAR(TorsionOfAtoms(&s, atoms).torsion, c.torsion, 1e-3) << c.p[3][1] << "," << c.p[3][2];
+        else if (c.colinear)
+            EXPECT_THROW(TorsionOfAtoms(&s, atoms), CQNXAtomsColinear);
+        else
+            EXPECT_THROW(TorsionOfAtoms(&s, atoms), CQNXAtomsZeroDistance);
+    }
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#pragma once
+
+// A structure window on the rutile example turned off its cell axes and drawn in balls and sticks, so that atoms
+// can be told apart by a click, with the pane's timers on a clock the test moves and helpers to use its tools as
+// the user does.
+#include "../ui/manual_timers.h"
+#include "command_test_support.h"
+#include "structure_window_fixture.h"
+
+#include "model/crystal_geometry.h"
+#include "model/orientation.h"
+#include "render/picking.h"
+#include "ui/structure_toolbar.h"
+#include "ui/tool_code.h"
+#include "window/pane_tools_input.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+class ToolWindowFixture : public StructureWindowFixture {
+protected:
+    void SetUp() override
+    {
+        StructureWindowFixture::SetUp();
+        structure_ = OpenStructure(QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(structure_, nullptr);
+        pane_ = frame_->GetImagingPane();
+        auto timers = std::make_unique<ManualWindowTimers>();
+        timers_ = timers.get();
+        pane_->SetTimers(std::move(timers));
+        auto* input = dynamic_cast<CPaneToolsInput*>(pane_->Input());
+        ASSERT_NE(input, nullptr);
+        input_ = input;
+        // Turned off the cell's axes, so that atoms stacked along them come apart, and drawn as the user sees it.
+        const float angles[3] = {17, 23, 0};
+        RotateStructure(structure_, angles);
+        structure_->model = 1; // balls and sticks: every atom a disc of its own
+
+        pane_->SetForceRender();
+        pane_->grab();
+    }
+
+    void UseTool(const char (&code)[5]) { frame_->Toolbar()->SelectTool(ToolCode(code), true); }
+
+    void Click(int x, int y)
+    {
+        const QPointF at(x, y);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, at, pane_->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pane_, &press);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, at, pane_->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pane_, &release);
+    }
+    void MoveTo(int x, int y)
+    {
+        const QPointF at(x, y);
+        QMouseEvent move(QEvent::MouseMove, at, pane_->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pane_, &move);
+    }
+    void ClickAtom(int atom) { Click(structure_->atoms[atom].pixelX, structure_->atoms[atom].pixelY); }
+
+    QString Element(int atom) const
+    {
+        return structure_->sites[structure_->atoms[atom].site].label.GetText().trimmed().left(2);
+    }
+    // The atoms a click on their own pixel picks, in atom order, that `accept` takes.
+    std::vector<int> PickableAtoms(const std::function<bool(int)>& accept = {}) const
+    {
+        std::vector<int> out;
+        for (int i = 0; i < structure_->numAtoms; ++i) {
+            const AtomRec& a = structure_->atoms[i];
+            const PickRec pick = PickAt(structure_, pane_->GetViewRect(), CQNPoint(a.pixelX, a.pixelY));
+            if (pick.kind == kPickAtom && pick.index == i && (!accept || accept(i)))
+                out.push_back(i);
+        }
+        return out;
+    }
+    // The first number after `key` in the log's lines.
+    double LoggedNumber(const LogCatcher& log, const QString& key) const
+    {
+        const QRegularExpression number(QRegularExpression::escape(key) + QStringLiteral(" *(-?[0-9]+\\.[0-9]+)"));
+        for (const QString& line : log.lines) {
+            const QRegularExpressionMatch match = number.match(line);
+            if (match.hasMatch())
+                return match.captured(1).toDouble();
+        }
+        ADD_FAILURE() << "no '" << key.toStdString() << "' in the log: " << log.lines.join('|').toStdString();
+        return NAN;
+    }
+    double Angle(int a, int b, int c) const
+    {
+        double angle = 0, dab = 0, dbc = 0, dca = 0;
+        AtomAngle(structure_, a, b, c, angle, dab, dbc, dca);
+        return angle;
+    }
+
+    StructureRec* structure_ = nullptr;
+    CImagingPane* pane_ = nullptr;
+    CPaneToolsInput* input_ = nullptr;
+    ManualWindowTimers* timers_ = nullptr;
+};
