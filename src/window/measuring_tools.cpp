@@ -74,7 +74,7 @@ float AngleAtVertex2D(const float first[2], const float vertex[2], const float t
     const float t = std::hypot(first[0] - third[0], first[1] - third[1]);
     // Three points in one place have no angle; 0/0 would read as "NaN".
     if (!(m + o + t > 0))
-        throw CQNXAtomsZeroDistance(2, 0, __LINE__);
+        throw CQNXAtomsZeroDistance(2, 0, 77);
     if (std::fabs((m + o - t) / (m + o + t)) < 1e-5f)
         return 180;
     const float q = o * o + m * m - t * t;
