@@ -41,6 +41,8 @@ CWinQNMainFrame::CWinQNMainFrame()
     PlaceWindow();
 
     OnCommand(kCmdTile, [this](uint32_t) { TileWindows(); });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+        [this](Qt::ApplicationState state) { OnApplicationActivation(state == Qt::ApplicationActive); });
     OnUpdate(kCmdTile, [](CCmdUI* ui) { ui->Enable(!DocumentFrames().empty()); });
     OnCommand(kCmdMinimise, [this](uint32_t) { isMinimized() ? showNormal() : showMinimized(); });
     OnCommand(kCmdMaximise, [this](uint32_t) { isMaximized() ? showNormal() : showMaximized(); });
@@ -86,13 +88,12 @@ bool CWinQNMainFrame::event(QEvent* event)
     if (event->type() == QEvent::Paint && g_pPreferences && g_pPreferences->FirstLaunch.Get())
         g_pPreferences->FirstLaunch.Set(false);
     if (event->type() == QEvent::ActivationChange)
-        OnApplicationActivation();
+        OnApplicationActivation(QGuiApplication::applicationState() == Qt::ApplicationActive);
     return handled;
 }
 
-void CWinQNMainFrame::OnApplicationActivation()
+void CWinQNMainFrame::OnApplicationActivation(bool active)
 {
-    const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
     if (active == appActive_)
         return;
     appActive_ = active;

@@ -71,7 +71,7 @@ private:
     // Closes every document frame; `discard` drops unsaved changes first. Stops at a frame that stays open.
     static void CloseAllFrames(bool discard);
     // Tells the application's windows (the palettes among them) that the application became active or not.
-    void OnApplicationActivation();
+    void OnApplicationActivation(bool active);
 
     void PlaceWindow();
     void DestroyMenuWindow();

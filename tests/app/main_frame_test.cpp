@@ -69,15 +69,15 @@ TEST_F(MainFrameTest, ActivationOfTheApplicationIsToldToItsWindows)
     CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
     ASSERT_NE(frame, nullptr);
     ActivationListener listener;
-    frame->show();
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame);
-    QCoreApplication::processEvents();
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
-        GTEST_SKIP() << "this platform does not make the application active";
+    // The desktop tells the application that it lost and regained the user's attention.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(frame->IsAppActive());
     ASSERT_FALSE(listener.told.empty());
     EXPECT_EQ(listener.told.back(), 1);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(frame->IsAppActive());
+    EXPECT_EQ(listener.told.back(), 0);
 }
 
 TEST_F(MainFrameTest, CloseAllWithoutAskingClosesEveryFrameModifiedOrNot)
