@@ -5,6 +5,7 @@
 
 QN_DECLARE_EXCEPTION(CQNXAppInit, CQNXMain, 20782);
 QN_DECLARE_EXCEPTION(CQNXFileNotCreated, CQNXFile, 21100);
+QN_DECLARE_EXCEPTION(CQNXFileCantSaveDiagnostics, CQNXFile, 21103);
 QN_DECLARE_EXCEPTION(CQNXFileNoDatasets, CQNXFile, 22876);
 // A path to open that names nothing, or names a folder.
 QN_DECLARE_EXCEPTION(CQNXFileMissing, CQNXFile, 21118);

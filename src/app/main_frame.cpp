@@ -18,8 +18,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -39,6 +41,8 @@ CWinQNMainFrame::CWinQNMainFrame()
     PlaceWindow();
 
     OnCommand(kCmdTile, [this](uint32_t) { TileWindows(); });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+        [this](Qt::ApplicationState state) { OnApplicationActivation(state == Qt::ApplicationActive); });
     OnUpdate(kCmdTile, [](CCmdUI* ui) { ui->Enable(!DocumentFrames().empty()); });
     OnCommand(kCmdMinimise, [this](uint32_t) { isMinimized() ? showNormal() : showMinimized(); });
     OnCommand(kCmdMaximise, [this](uint32_t) { isMaximized() ? showNormal() : showMaximized(); });
@@ -51,7 +55,9 @@ CWinQNMainFrame::CWinQNMainFrame()
     });
     OnUpdateRange(kCmdMinimise, kCmdMinimise, [](CCmdUI* ui) { ui->Enable(true); });
     OnUpdateRange(kCmdMaximise, kCmdMaximise, [](CCmdUI* ui) { ui->Enable(true); });
-    OnUpdate(kCmdCloseActive, [](CCmdUI* ui) { ui->Enable(FindDocWnd(nullptr) != nullptr); });
+    OnCommand(kCmdCloseAll, [](uint32_t) { CloseAllFrames(false); });
+    OnCommand(kCmdCloseAllDiscarding, [](uint32_t) { CloseAllFrames(true); });
+    OnUpdateRange(kCmdCloseAll, kCmdCloseActive, [](CCmdUI* ui) { ui->Enable(FindDocWnd(nullptr) != nullptr); });
     // Nothing is ever saved, so closing asks nothing.
     OnCommand(kCmdFileClose, [this](uint32_t) {
         if (CWinQNDoc* document = GetActiveDocument())
@@ -69,6 +75,40 @@ CWinQNMainFrame::~CWinQNMainFrame()
     // Gone with its full screen: no watch, menu window or hidden cursor stays behind.
     if (IsFullScreenActive())
         SetScreenMode(0);
+}
+
+void CWinQNMainFrame::CloseAllFrames(bool discard)
+{
+    for (CQNDocWnd* frame : DocumentFrames()) {
+        if (CWinQNDoc* document = frame->GetActiveDocument(); discard && document)
+            document->SetModifiedFlag(false);
+        if (!frame->close())
+            return;
+    }
+}
+
+bool CWinQNMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint && std::exchange(firstPaint_, false)) {
+        // The palettes are set up once the window has shown itself.
+        const bool firstLaunch = g_pPreferences && g_pPreferences->FirstLaunch.Get();
+        CQNMsgTarget(GetSafeHwnd(), QNMsgInitPalettes, firstLaunch ? 1 : 0, 1).Post();
+    }
+    const bool handled = CQNDocWnd::event(event);
+    if (event->type() == QEvent::Paint && g_pPreferences && g_pPreferences->FirstLaunch.Get())
+        g_pPreferences->FirstLaunch.Set(false);
+    if (event->type() == QEvent::ActivationChange)
+        OnApplicationActivation(QGuiApplication::applicationState() == Qt::ApplicationActive);
+    return handled;
+}
+
+void CWinQNMainFrame::OnApplicationActivation(bool active)
+{
+    if (active == appActive_)
+        return;
+    appActive_ = active;
+    if (!isMinimized() && ScreenMode() != 2)
+        CQNMsgGeneral(QNMsgMainFrameActivate, active ? 1 : 0, 0, false).Send(CQNMessage::kSync);
 }
 
 void CWinQNMainFrame::closeEvent(QCloseEvent* event)
@@ -108,7 +148,8 @@ bool CWinQNMainFrame::HasStructure() const
 
 void CWinQNMainFrame::SaveWindowState()
 {
-    if (!g_pPreferences || GetThreadMainWindow() != this || isFullScreen() || !isVisible())
+    if (!g_pPreferences || GetThreadMainWindow() != this || initPalettesFlag_ || firstPaint_ || isFullScreen()
+        || !isVisible())
         return;
     g_pPreferences->MainFrameMaximized.Set(isMaximized());
     if (!isMaximized() && !isMinimized()) {
@@ -167,6 +208,19 @@ LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPara
         palettesHidden_ = !palettesHidden_;
         CQNMsgToPalettes(QNMsgMainFrameActivate, palettesHidden_ ? 0 : 1, 0).Send(CQNMessage::kSync);
         return 1;
+    }
+    if (message == QNMsgInitPalettes || message == QNMsgInitPalettesAsync) {
+        initPalettesPending_ = std::max(0, initPalettesPending_ - 1);
+        if (initPalettesPending_ == 0)
+            initPalettesFlag_ = false;
+        return 1;
+    }
+    if (message == QNMsgStatusSetSubtitle || message == QNMsgStatusSetSubtitleAsync) {
+        // The subtitle belongs to the active structure window's status line.
+        CQNDocWnd* active = FindDocWnd(nullptr);
+        if (!active || active == this)
+            return 1;
+        return active->SendMessage(QNMsgStatusSetSubtitle, wParam, lParam);
     }
     if (message == QNMsgIdle) {
         SaveWindowState();

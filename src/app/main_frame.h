@@ -21,6 +21,8 @@ public:
     static constexpr int kDefaultHeight = 816;
     static constexpr int kMinTileCell = 180;
     // Command ids of the window commands.
+    static constexpr uint32_t kCmdCloseAll = 33269;
+    static constexpr uint32_t kCmdCloseAllDiscarding = 33270;
     static constexpr uint32_t kCmdCloseActive = 33271;
     static constexpr uint32_t kCmdFileClose = 57602;
     static constexpr uint32_t kCmdMinimise = 34069;
@@ -44,6 +46,10 @@ public:
     static void FindAnchorEdges(AnchorEdgesRec* edges);
 
     CWinQNMFDrop& DropTarget() { return drop_; }
+    // Palettes are initialised once the "InitPalettes" posted on the first paint has arrived.
+    bool ArePalettesInitialised() const { return !initPalettesFlag_; }
+    // Whether the application (any of its windows) was active at the last activation change.
+    bool IsAppActive() const { return appActive_; }
 
     // Full screen: 0 windowed, 1 full screen with the menu window at the top edge, 2 full screen without it and
     // with the cursor hidden at rest. While full screen, Escape (a cancel watch of the frame) leaves it.
@@ -60,8 +66,14 @@ protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Closes every document frame; `discard` drops unsaved changes first. Stops at a frame that stays open.
+    static void CloseAllFrames(bool discard);
+    // Tells the application's windows (the palettes among them) that the application became active or not.
+    void OnApplicationActivation(bool active);
+
     void PlaceWindow();
     void DestroyMenuWindow();
 
@@ -86,6 +98,10 @@ private:
     bool inScreenMode_ = false;
     bool cursorHidden_ = false;
     bool palettesHidden_ = false;
+    int initPalettesPending_ = 1;
+    bool initPalettesFlag_ = true;
+    bool firstPaint_ = true;
+    bool appActive_ = false;
     // The menu items whose shortcuts the frame holds while its menu bar is hidden.
     QList<QAction*> fullScreenShortcuts_;
 };

@@ -4,6 +4,7 @@
 #include "app/doc_types.h"
 #include "app/single_instance.h"
 #include "app/startup_services.h"
+#include "app/watchdog.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
 #include "core/data_path.h"
@@ -239,6 +240,8 @@ bool CQNApp::IsIdleMessage(QObject* receiver, QEvent* event) const
 
 void CQNApp::NoteActivity()
 {
+    if (CWatchdog* watchdog = RunningWatchdog())
+        watchdog->Poke();
     idleCount_ = 0;
     if (idleTimer_ && !idleTimer_->isActive())
         idleTimer_->start();

@@ -16,6 +16,7 @@
 #include "app/trace_opens.h"
 #include "app/update_check.h"
 #include "app/update_check_commands.h"
+#include "app/watchdog.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
@@ -225,6 +226,9 @@ bool CWinQNApp::FinishInitInstance()
 {
     if (IsRegistrationRun())
         return true;
+    // A program that cannot watch its pump still runs.
+    if (!gConsoleMode)
+        StartWatchdog();
     // Nobody asked for the notes: a desktop that cannot show them says nothing.
     CheckReleaseNotes(packedVersion_, [version = versionText_] {
         QString address, page;
@@ -348,6 +352,7 @@ bool CWinQNApp::RunStartup()
 
 int CWinQNApp::ExitInstance()
 {
+    StopWatchdog();
     OnMainWindowDestroyed();
     SetIdleCommandUpdate(nullptr);
     CloseAllDocuments();

@@ -71,6 +71,9 @@ public:
     bool OpenExample(uint32_t id);
     // The about box, modal.
     void ShowAboutBox();
+    // Writes the support report of the active structure window's structure to a file the user names; nothing
+    // without preferences or without such a window. Raises when the file cannot be created.
+    void WriteDiagnostics();
     void SetFirstNew(bool first) { firstNew_ = first; }
 
 protected:

@@ -5,6 +5,7 @@
 // main and red/blue stereo image buffers the renderer draws into, places itself on screen and keeps its size in
 // the preferences.
 #include "app/crystal_sync_helper.h"
+#include "app/diagnostics_report.h"
 #include "app/main_frame.h"
 #include "render/render_view.h"
 #include "ui/structure_toolbar.h"
@@ -40,7 +41,8 @@ QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool 
 class CGraphicsWnd : public CWinQNMainFrame,
                      public CRenderView,
                      public CToolbarStructureLink,
-                     public CCrystalSyncHelper {
+                     public CCrystalSyncHelper,
+                     public IDiagnosticsWindow {
 public:
     static constexpr int kMinFrameExtent = 180;
     static constexpr int kMinGraphicsWidth = 150;
@@ -189,6 +191,9 @@ public:
     // ends or the window closes.
     bool TransferToSibling(uint32_t command);
     const std::vector<std::pair<SyncGuid, QString>>& TransferFolders() const { return transferFolders_; }
+
+    // The support report's view of this window: its image buffers readied, its title, buffer and image rectangle.
+    const StructureRec* PrepareDiagnostics(DiagnosticsFacts& facts) override;
 
     // Takes over the other window's settings, group by group as the preferences choose, matched by content.
     void SyncSettingsFrom(CGraphicsWnd& source);

@@ -1,6 +1,7 @@
 // The structure window's own commands and their states in menus and on the toolbar, and its menu bar.
 #include "app/app_exceptions.h"
 #include "app/command_filter.h"
+#include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
@@ -38,7 +39,7 @@ constexpr int kLineFileNotCreated = 8372;
 // window shows, so that nothing offers an action that cannot run. The dialogs that exist carry out their commands
 // as registered command groups (window/command_group.h).
 constexpr std::array kUnavailableCommands = {33273u, 33274u, 33275u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u,
-    33286u, 33309u, 33310u, 33315u, 33318u, 33321u, 33369u, 33883u, 33897u, 33973u};
+    33286u, 33309u, 33310u, 33318u, 33321u, 33369u, 33883u, 33897u, 33973u};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
@@ -49,8 +50,8 @@ constexpr std::array kDialogCommands
 
 // The commands the frame carries out itself; the others of its range route on.
 constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u, 33285u,
-    33286u, 33318u, 33889u, 33899u, 33972u, 33974u, 33975u, 34068u, 34096u, CWinQNMainFrame::kCmdMinimise, 34089u,
-    34090u, 34091u, 34092u, 34093u, CWinQNMainFrame::kCmdMaximise};
+    33286u, StructureMenus::kCmdSaveDiagnostics, 33318u, 33889u, 33899u, 33972u, 33974u, 33975u, 34068u, 34096u,
+    CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u, 34092u, 34093u, CWinQNMainFrame::kCmdMaximise};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -130,6 +131,11 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
         break;
     case 33318:
         ExportOtherFormat(25);
+        break;
+    case StructureMenus::kCmdSaveDiagnostics:
+        if (g_pPreferences)
+            if (CWinQNApp* app = CWinQNApp::Instance())
+                app->WriteDiagnostics();
         break;
     case 33889:
         if (g_pPreferences)

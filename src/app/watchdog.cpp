@@ -1,0 +1,208 @@
+#include "app/watchdog.h"
+
+#include "app/qn_app.h"
+#include "prefs/shell_services.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+CWatchdog::CWatchdog(QObject* context, Clock clock, CursorSwitch cursor)
+    : context_(context)
+    , clock_(std::move(clock))
+    , cursor_(std::move(cursor))
+    , monitor_(clock_())
+{
+}
+
+CWatchdog::~CWatchdog()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        pauseWanted_ = false;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+bool CWatchdog::Start()
+{
+    if (thread_.joinable())
+        return true;
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+bool CWatchdog::Stop()
+{
+    if (!thread_.joinable())
+        return true;
+    std::unique_lock lock(mutex_);
+    stop_ = true;
+    pauseWanted_ = false;
+    wake_.notify_all();
+    const bool ended
+        = acknowledged_.wait_for(lock, std::chrono::milliseconds(kHandshakeMs), [this] { return ended_.load(); });
+    lock.unlock();
+    if (!ended)
+        return false;
+    thread_.join();
+    return true;
+}
+
+bool CWatchdog::Pause()
+{
+    return Handshake(true);
+}
+
+bool CWatchdog::Resume()
+{
+    return Handshake(false);
+}
+
+bool CWatchdog::Handshake(bool pause)
+{
+    std::unique_lock lock(mutex_);
+    if (!thread_.joinable() || ended_)
+        return false;
+    pauseWanted_ = pause;
+    wake_.notify_all();
+    return acknowledged_.wait_for(lock, std::chrono::milliseconds(kHandshakeMs), [this, pause] {
+        return parked_ == pause || ended_;
+    }) && !ended_;
+}
+
+bool CWatchdog::IsParked() const
+{
+    std::lock_guard lock(mutex_);
+    return parked_;
+}
+
+void CWatchdog::RequestCursor(bool on)
+{
+    if (context_)
+        QMetaObject::invokeMethod(
+            context_, [cursor = cursor_, on] { cursor(on); }, Qt::QueuedConnection);
+}
+
+void CWatchdog::Run()
+{
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        if (pauseWanted_) {
+            // Parked: the stall goes on unnoticed, and the heartbeats queued meanwhile count as one.
+            parked_ = true;
+            acknowledged_.notify_all();
+            wake_.wait(lock, [this] { return stop_ || !pauseWanted_; });
+            parked_ = false;
+            acknowledged_.notify_all();
+            continue;
+        }
+        lock.unlock();
+        if (poked_.exchange(false, std::memory_order_relaxed)) {
+            if (monitor_.OnHeartbeat(clock_()))
+                RequestCursor(false);
+        } else if (monitor_.OnCheck(clock_()))
+            RequestCursor(true);
+        lock.lock();
+        wake_.wait_for(lock, std::chrono::milliseconds(kCheckIntervalMs), [this] { return stop_ || pauseWanted_; });
+    }
+    ended_ = true;
+    acknowledged_.notify_all();
+}
+
+namespace {
+
+struct RunningWatchdogRec {
+    std::unique_ptr<CWatchdog> watchdog;
+    QPointer<QTimer> heartbeat;
+};
+
+RunningWatchdogRec gRunning;
+
+uint32_t TickCount()
+{
+    return static_cast<uint32_t>(QDeadlineTimer::current().deadline());
+}
+
+void SwitchWaitCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+// The preferences are rebuilt between two calls: the first parks the watchdog, the second releases it.
+void SyncWatchdogAroundPreferences()
+{
+    if (CWatchdog* watchdog = RunningWatchdog())
+        watchdog->IsParked() ? watchdog->Resume() : watchdog->Pause();
+}
+
+void SetBackgroundSync(std::function<void()> sync)
+{
+    PrefsShellServices services = GetPrefsShellServices();
+    services.syncBackgroundThreads = std::move(sync);
+    SetPrefsShellServices(std::move(services));
+}
+
+} // namespace
+
+CWatchdog* RunningWatchdog()
+{
+    return gRunning.watchdog.get();
+}
+
+bool StartWatchdog()
+{
+    if (gRunning.watchdog)
+        return true;
+    auto* app = qApp;
+    if (!app)
+        return false;
+    auto watchdog = std::make_unique<CWatchdog>(app, TickCount, SwitchWaitCursor);
+    if (!watchdog->Start())
+        return false;
+    gRunning.watchdog = std::move(watchdog);
+    // A timer fires only while the pump runs: it proves the pump alive when the user does nothing.
+    auto* timer = new QTimer(app);
+    timer->setInterval(CWatchdog::kHeartbeatIntervalMs);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (CWatchdog* running = RunningWatchdog())
+            running->Poke();
+    });
+    timer->start();
+    gRunning.heartbeat = timer;
+    if (CQNApp* qnApp = CQNApp::Instance())
+        qnApp->SetHeartbeatTimerId(timer->timerId());
+    SetBackgroundSync(SyncWatchdogAroundPreferences);
+    return true;
+}
+
+bool StopWatchdog()
+{
+    if (!gRunning.watchdog)
+        return true;
+    SetBackgroundSync(nullptr);
+    delete gRunning.heartbeat.data();
+    if (CQNApp* qnApp = CQNApp::Instance())
+        qnApp->SetHeartbeatTimerId(0);
+    if (!gRunning.watchdog->Stop()) {
+        // Its thread may still run: the object stays, unreferenced.
+        (void)gRunning.watchdog.release();
+        return false;
+    }
+    gRunning.watchdog.reset();
+    return true;
+}
