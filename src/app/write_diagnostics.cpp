@@ -50,7 +50,7 @@ void CWinQNApp::WriteDiagnostics()
         return;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw CQNXFileCantSaveDiagnostics(kExceptionMessage, 0, __LINE__);
+        throw CQNXFileCantSaveDiagnostics(kExceptionMessage, 0, 53);
     if (CWinQNMainFrame* main = GetMainFrame())
         main->repaint();
     WriteDiagnosticsReport(file, facts, *structure);
