@@ -77,7 +77,11 @@ bool CSymmOptionsModel::StoreCellText(int row, int column, const QString& text)
     CSymOp& gep = geps_[size_t(row)];
     QString parts[3] = {gep.GetComponent(0), gep.GetComponent(1), gep.GetComponent(2)};
     parts[column] = kept;
-    gep = CSymOp::FromXYZ(parts[0], parts[1], parts[2]);
+    // A translation the operator cannot hold (0.05) is refused rather than read as another one.
+    const std::optional<CSymOp> parsed = CSymOp::FromXYZ(parts[0], parts[1], parts[2]);
+    if (!parsed)
+        return false;
+    gep = *parsed;
     return true;
 }
 

@@ -71,7 +71,7 @@ TEST(SymmetryOptionsModel, ASymbolListsItsGEPsAndAnInvalidOneIsRefused)
     ASSERT_TRUE(model.ShowGEPs());
     EXPECT_EQ(model.GEPs().size(), 4u);
     EXPECT_EQ(model.Lattice(), u'P');
-    const CSymOp identity = CSymOp::FromXYZ(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
+    const CSymOp identity = CSymOp::FromXYZ(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")).value();
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(model.CellText(0, k), identity.GetComponent(k)) << k;
 
@@ -100,14 +100,14 @@ TEST(SymmetryOptionsModel, GEPsAreEditedCellByCellAndMakeTheGroup)
     model.AddGEP();
     model.AddGEP();
     ASSERT_EQ(model.GEPs().size(), 2u);
-    const CSymOp identity = CSymOp::FromXYZ(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
+    const CSymOp identity = CSymOp::FromXYZ(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")).value();
     EXPECT_EQ(model.CellText(1, 0), identity.GetComponent(0));
     // Upper case goes lower, a comma becomes a point, other characters go; nothing left keeps the old text.
     EXPECT_TRUE(model.StoreCellText(1, 0, QStringLiteral("-X")));
     EXPECT_TRUE(model.StoreCellText(1, 1, QStringLiteral("-y a")));
     EXPECT_TRUE(model.StoreCellText(1, 2, QStringLiteral("z+1/2")));
     EXPECT_FALSE(model.StoreCellText(1, 2, QStringLiteral("qq")));
-    const CSymOp typed = CSymOp::FromXYZ(QStringLiteral("-x"), QStringLiteral("-y"), QStringLiteral("z+1/2"));
+    const CSymOp typed = CSymOp::FromXYZ(QStringLiteral("-x"), QStringLiteral("-y"), QStringLiteral("z+1/2")).value();
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(model.CellText(1, k), typed.GetComponent(k)) << k;
     EXPECT_NE(typed.GetCode(), identity.GetCode());
