@@ -16,6 +16,7 @@
 #include "platform/system/framework_exception.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
+#include "relax/relax_plot.h"
 #include "render/image_services.h"
 #include "ui/xp_menus.h"
 
@@ -263,6 +264,8 @@ bool CWinQNApp::RunStartup()
 
 int CWinQNApp::ExitInstance()
 {
+    // Relaxations still running post no more plots to windows that are about to close.
+    gAppClosing.store(true);
     OnMainWindowDestroyed();
     SetIdleCommandUpdate(nullptr);
     CloseAllDocuments();

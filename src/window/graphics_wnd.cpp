@@ -15,6 +15,7 @@
 #include "window/command_group.h"
 #include "window/graphics_pane.h"
 #include "window/imaging_pane.h"
+#include "window/structure_relaxation.h"
 #include "window/window_exceptions.h"
 
 #include <QCloseEvent>
@@ -53,6 +54,7 @@ CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*)
 }
 
 CGraphicsWnd::CGraphicsWnd()
+    : relaxation_(std::make_unique<CStructureRelaxation>(*this))
 {
     UpdateFrameTitle();
     InstallCommands();
@@ -60,6 +62,8 @@ CGraphicsWnd::CGraphicsWnd()
 
 CGraphicsWnd::~CGraphicsWnd()
 {
+    // A running relaxation ends, its thread waited for, before the window's structure goes.
+    relaxation_.reset();
     BeginClosing();
     SetStructure(nullptr);
     MainBuffer().ClearIfDirty();
@@ -221,6 +225,11 @@ bool CGraphicsWnd::NamesThisWindow(LPARAM lParam) const
         return false;
     return reinterpret_cast<const StructureRec*>(lParam) == structure
         || (!id->IsNil() && (*id == structure->guid || *id == Guid()));
+}
+
+bool CGraphicsWnd::IsRelaxing() const
+{
+    return relaxation_ && relaxation_->IsRelaxing();
 }
 
 bool CGraphicsWnd::IsModified() const
@@ -395,6 +404,8 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         || message == QNMsgAtomRadiusChangedAsync || message == QNMsgShowHideAtom || message == QNMsgShowHideAtomAsync
         || message == QNMsgShowHideLabel || message == QNMsgShowHideLabelAsync || message == QNMsgDoCenter
         || message == QNMsgDoCenterAsync || message == QNMsgDuplicateAtoms;
+    if (relaxation_ && relaxation_->OnMessage(message, wParam, lParam))
+        return 1;
     if (forPane) {
         CImagingPane* pane = GetImagingPane();
         return pane ? pane->OnMessage(message, wParam, lParam) : 1;
@@ -458,8 +469,10 @@ void CGraphicsWnd::moveEvent(QMoveEvent* event)
 void CGraphicsWnd::closeEvent(QCloseEvent* event)
 {
     CWinQNMainFrame::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        relaxation_->Stop();
         SetStructure(nullptr);
+    }
 }
 
 bool CGraphicsWnd::SetImageRect(CQNRect& wanted)

@@ -11,10 +11,13 @@
 #include <QPoint>
 #include <QRect>
 
+#include <memory>
+
 class CGraphicsPane;
 class CImagingPane;
 class CInfoPane;
 class CNotesPane;
+class CStructureRelaxation;
 class CWinQNDoc;
 class ST_SplitterWnd;
 struct StructureRec;
@@ -128,7 +131,7 @@ public:
     bool IsMolecule() const override;
     bool HasSelectedAtoms() const override;
     bool HasUnlabelledAtoms() const override;
-    bool IsRelaxing() const override { return false; }
+    bool IsRelaxing() const override;
     bool IsFullScreen() const override;
     void ViewAlongAxis(float u, float v, float w, bool latticePlane) override;
 
@@ -153,6 +156,9 @@ public:
     void ExportOtherFormat(int typeCode);
     // Full screen (mode non-zero) or windowed: the sidebar and toolbar hidden for full screen come back after it.
     void OnScreenMode(int mode);
+
+    // The relaxation of the window's molecule (commands 33883 and 33897 and the relaxation's messages).
+    CStructureRelaxation& Relaxation() { return *relaxation_; }
 
     // The standard views: a direction (a lattice-plane normal from Miller indices with latticePlane) looked along
     // with the up vector of the standard view table; the orientation is applied, redrawn and synchronised.
@@ -185,6 +191,7 @@ private:
     // Whether a message's lParam (a structure record or a window identity) names this window.
     bool NamesThisWindow(LPARAM lParam) const;
 
+    std::unique_ptr<CStructureRelaxation> relaxation_;
     ST_SplitterWnd* mainSplitter_ = nullptr;
     CGraphicsPane* graphicsPane_ = nullptr;
     ST_SplitterWnd* sidebarSplitter_ = nullptr;

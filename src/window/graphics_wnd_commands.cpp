@@ -17,6 +17,7 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/structure_menus.h"
+#include "window/structure_relaxation.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -38,7 +39,7 @@ constexpr int kLineFileNotCreated = 8372;
 // as registered command groups (window/command_group.h).
 constexpr std::array kUnavailableCommands = {33273u, 33274u, 33275u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u,
     33286u, 33309u, 33310u, 33315u, 33318u, 33321u, 33368u, 33369u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u,
-    33642u, 33871u, 33874u, 33883u, 33897u, 33972u, 33973u, 33974u, 33975u,
+    33642u, 33871u, 33874u, 33972u, 33973u, 33974u, 33975u,
     // bend radius, insert space, origin shift, slice, cell transformation
     33593u, 33876u, 33878u, 33893u, 33895u,
     // centroid polyhedron
@@ -49,9 +50,9 @@ constexpr std::array kUnavailableCommands = {33273u, 33274u, 33275u, 33278u, 332
 constexpr std::array kDialogCommands = {33890u, 33891u, 33892u, 33968u, 34087u};
 
 // The commands the frame carries out itself; the others of its range route on.
-constexpr std::array kFrameCommands
-    = {33272u, 33273u, 33274u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u, 33285u, 33286u, 33318u, 33889u, 34068u,
-        CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u, 34092u, 34093u, CWinQNMainFrame::kCmdMaximise};
+constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u, 33285u,
+    33286u, 33318u, 33883u, 33889u, 33897u, 34068u, CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u, 34092u,
+    34093u, CWinQNMainFrame::kCmdMaximise};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -131,6 +132,12 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
         break;
     case 33318:
         ExportOtherFormat(25);
+        break;
+    case 33883:
+        relaxation_->ToggleRelaxation();
+        break;
+    case 33897:
+        relaxation_->RelaxWithHydrogens();
         break;
     case 33889:
         if (g_pPreferences)
@@ -286,7 +293,13 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
         ui->Enable(has && !molecule && structure->numAtoms > 0);
     else if (id == 33883) {
         ui->Enable(has && molecule);
-        text(IsRelaxing(), 5080, 5079);
+        if (HasSelectedAtoms())
+            text(IsRelaxing(), 5124, 5123);
+        else
+            text(IsRelaxing(), 5080, 5079);
+    } else if (id == 33897) {
+        ui->Enable(has && molecule);
+        text(HasSelectedAtoms(), 5125, 5126);
     } else if (id == 33889) {
         ui->Enable(true);
         ui->SetCheck(g_pPreferences && g_pPreferences->GenerateBondsOnImport.Get() ? 1 : 0);
