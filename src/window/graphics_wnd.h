@@ -150,6 +150,8 @@ public:
     // The frame's commands and their states; true when the frame carried the command out.
     bool OnFrameCommand(uint32_t id);
     void OnUpdateFrameCommand(CCmdUI* ui);
+    // The relax and add-hydrogens commands' state, whatever the product's filter makes of them.
+    void OnUpdateRelaxCommand(CCmdUI* ui);
     // Brings every menu item's state up to date (shortcuts of disabled items do nothing).
     void UpdateMenuCommands();
     // Refuses a format without a file object (CQNXFileNotCreated) before anything is asked or written.

@@ -192,6 +192,19 @@ void CGraphicsWnd::ExportOtherFormat(int typeCode)
         throw CQNXFileNotCreated(2, 0, kLineFileNotCreated);
 }
 
+void CGraphicsWnd::OnUpdateRelaxCommand(CCmdUI* ui)
+{
+    const StructureRec* structure = GetStructure();
+    ui->Enable(HasStructure() && structure && structure->isMolecule);
+    const bool selection = HasSelectedAtoms();
+    if (ui->Id() == 33897)
+        CUtils::SetCmdUIText(ui, selection, 5125, 5126);
+    else if (selection)
+        CUtils::SetCmdUIText(ui, IsRelaxing(), 5124, 5123);
+    else
+        CUtils::SetCmdUIText(ui, IsRelaxing(), 5080, 5079);
+}
+
 void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
 {
     if (FilterCommandUI(ui))
@@ -291,16 +304,9 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
         ui->Enable(has && !molecule);
     else if (id == 33882 || id == 33898)
         ui->Enable(has && !molecule && structure->numAtoms > 0);
-    else if (id == 33883) {
-        ui->Enable(has && molecule);
-        if (HasSelectedAtoms())
-            text(IsRelaxing(), 5124, 5123);
-        else
-            text(IsRelaxing(), 5080, 5079);
-    } else if (id == 33897) {
-        ui->Enable(has && molecule);
-        text(HasSelectedAtoms(), 5125, 5126);
-    } else if (id == 33889) {
+    else if (id == 33883 || id == 33897)
+        OnUpdateRelaxCommand(ui);
+    else if (id == 33889) {
         ui->Enable(true);
         ui->SetCheck(g_pPreferences && g_pPreferences->GenerateBondsOnImport.Get() ? 1 : 0);
     } else if (id == 33893)
