@@ -154,6 +154,10 @@ public:
     void OnUpdateRelaxCommand(CCmdUI* ui);
     // Brings every menu item's state up to date (shortcuts of disabled items do nothing).
     void UpdateMenuCommands();
+    // The model as a COLLADA document or a binary STL file, to a path the user chooses; nothing without a
+    // structure or when the user cancels. A file that cannot be written throws.
+    void ExportCollada();
+    void ExportStl();
     // Refuses a format without a file object (CQNXFileNotCreated) before anything is asked or written.
     void ExportOtherFormat(int typeCode);
     // Full screen (mode non-zero) or windowed: the sidebar and toolbar hidden for full screen come back after it.

@@ -37,22 +37,22 @@ constexpr int kLineFileNotCreated = 8372;
 // Commands whose dialog, palette or worker is not part of this program yet: they stay disabled, whatever the
 // window shows, so that nothing offers an action that cannot run. The dialogs that exist carry out their commands
 // as registered command groups (window/command_group.h).
-constexpr std::array kUnavailableCommands = {33273u, 33274u, 33275u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u,
-    33286u, 33309u, 33310u, 33315u, 33318u, 33321u, 33368u, 33369u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u,
-    33642u, 33871u, 33874u, 33972u, 33973u, 33974u, 33975u,
-    // bend radius, insert space, origin shift, slice, cell transformation
-    33593u, 33876u, 33878u, 33893u, 33895u,
-    // centroid polyhedron
-    33634u};
+constexpr std::array kUnavailableCommands
+    = {33273u, 33274u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u, 33286u, 33309u, 33310u, 33315u, 33318u, 33368u,
+        33369u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u, 33642u, 33871u, 33874u, 33972u, 33973u, 33974u, 33975u,
+        // bend radius, insert space, origin shift, slice, cell transformation
+        33593u, 33876u, 33878u, 33893u, 33895u,
+        // centroid polyhedron
+        33634u};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
 constexpr std::array kDialogCommands = {33890u, 33891u, 33892u, 33968u, 34087u};
 
 // The commands the frame carries out itself; the others of its range route on.
-constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u, 33285u,
-    33286u, 33318u, 33883u, 33889u, 33897u, 34068u, CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u, 34092u,
-    34093u, CWinQNMainFrame::kCmdMaximise};
+constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33275u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u,
+    33285u, 33286u, 33318u, 33321u, 33883u, 33889u, 33897u, 34068u, CWinQNMainFrame::kCmdMinimise, 34089u, 34090u,
+    34091u, 34092u, 34093u, CWinQNMainFrame::kCmdMaximise};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -124,8 +124,14 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
     case 33280:
         ExportOtherFormat(33);
         break;
+    case 33275:
+        ExportCollada();
+        break;
     case 33283:
         ExportOtherFormat(3);
+        break;
+    case 33321:
+        ExportStl();
         break;
     case 33286:
         ExportOtherFormat(42);
