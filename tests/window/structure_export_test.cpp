@@ -2,6 +2,7 @@
 // the commands disabled) with the file dialog answered by a script.
 #include "model/structure_rec.h"
 #include "structure_window_fixture.h"
+#include "support/collada_schema.h"
 #include "ui/qn_file_dialog.h"
 
 #include <QFile>
@@ -34,23 +35,6 @@ protected:
         });
         return path;
     }
-    // The COLLADA 1.4.1 schema as the set-up installs it, its import of the XML namespace schema pointed at our
-    // own copy so that validation stays off the network.
-    QString LocalSchema()
-    {
-        QFile schema(QStringLiteral("/usr/lib/opencollada/collada_schema_1_4_1.xsd"));
-        if (!schema.open(QIODevice::ReadOnly))
-            return QString();
-        QByteArray text = schema.readAll();
-        text.replace("http://www.w3.org/2001/03/xml.xsd",
-            QFile::encodeName(QStringLiteral(LUMENIC_SOURCE_DIR "/tests/files/data/xml_namespace.xsd")));
-        const QString path = folder_.filePath(QStringLiteral("collada_1_4_1.xsd"));
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-            return QString();
-        return path;
-    }
-
     QTemporaryDir folder_;
     QString dialogTitle_;
 };
@@ -58,7 +42,7 @@ protected:
 TEST_F(StructureExportTest, TheColladaCommandWritesADocumentTheSchemaAccepts)
 {
     ASSERT_TRUE(OpenStructure(QStringLiteral("Rutile.qndf")));
-    const QString schema = LocalSchema();
+    const QString schema = LocalColladaSchema(folder_.path());
     ASSERT_FALSE(schema.isEmpty()) << "the COLLADA schema is installed by tools/setup.sh";
     const QString path = AnswerWith(QStringLiteral("rutile.dae"));
     ASSERT_TRUE(frame_->OnFrameCommand(33275));
