@@ -27,6 +27,15 @@ int CCancelWatches::AddCancelWatch(HWND window, bool* cancelFlag, bool cancelOnC
     return id;
 }
 
+int CCancelWatches::AddCancelWatch(std::atomic<bool>* stopFlag)
+{
+    const int id = ++runningId_;
+    if (stopFlag)
+        watches_.push_front({id, nullptr, nullptr, false, stopFlag});
+    UpdateKeyWatch();
+    return id;
+}
+
 void CCancelWatches::RemoveCancelWatch(int id)
 {
     watches_.remove_if([id](const CancelWatchRec& watch) { return watch.id == id; });
@@ -40,6 +49,8 @@ bool CCancelWatches::CancelNewest()
     const CancelWatchRec newest = watches_.front();
     if (newest.cancelFlag)
         *newest.cancelFlag = true;
+    if (newest.stopFlag)
+        newest.stopFlag->store(true);
     if (newest.window)
         PostMessage(newest.window, QNMsgCancelAsync, 0, 0);
     RemoveCancelWatch(newest.id);

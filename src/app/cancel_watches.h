@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <list>
 
 // A long operation that Escape may cancel: the window told with "Cancel" and the flag set on cancellation.
@@ -12,6 +13,7 @@ struct CancelWatchRec {
     HWND window = nullptr;
     bool* cancelFlag = nullptr;
     bool cancelOnClick = false; // accepted and ignored
+    std::atomic<bool>* stopFlag = nullptr; // read by a worker thread
 };
 
 // The watches of the UI thread, newest first. While any exists, an Escape key press in one of the program's
@@ -24,6 +26,8 @@ public:
 
     // A new watch (nothing is watched when both are null); *cancelFlag starts false. Returns the watch id.
     int AddCancelWatch(HWND window, bool* cancelFlag, bool cancelOnClick = false);
+    // A watch whose cancellation sets a flag that a worker thread reads; *stopFlag is left as it is.
+    int AddCancelWatch(std::atomic<bool>* stopFlag);
     void RemoveCancelWatch(int id);
     // Cancels the newest watch as Escape does; false when there is none.
     bool CancelNewest();

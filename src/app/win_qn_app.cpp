@@ -30,6 +30,7 @@
 #include "platform_ui/commands/command_action.h"
 #include "prefs/file_filter_choice.h"
 #include "prefs/preference_store.h"
+#include "relax/relax_plot.h"
 #include "render/image_services.h"
 #include "ui/qn_file_dialog.h"
 #include "ui/xp_menus.h"
@@ -353,6 +354,8 @@ bool CWinQNApp::RunStartup()
 int CWinQNApp::ExitInstance()
 {
     StopWatchdog();
+    // Relaxations still running post no more plots to windows that are about to close.
+    gAppClosing.store(true);
     OnMainWindowDestroyed();
     SetIdleCommandUpdate(nullptr);
     CloseAllDocuments();

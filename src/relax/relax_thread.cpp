@@ -1,6 +1,7 @@
 #include "relax/relax_thread.h"
 
 #include "core/app_messages.h"
+#include "core/exception.h"
 #include "core/log_feed.h"
 #include "model/structure_rec.h"
 #include "platform/messages/message_queue.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -57,6 +59,7 @@ CRelaxMoleculeThread::CRelaxMoleculeThread(const RelaxRunOptions& options)
 
 CRelaxMoleculeThread::~CRelaxMoleculeThread()
 {
+    RemoveCancelWatch();
     if (thread_.joinable())
         thread_.join();
 }
@@ -132,7 +135,8 @@ void CRelaxMoleculeThread::RelaxMoleculeThreadProc(CRelaxMoleculeThread* thread)
 {
     RelaxMoleculeData& data = thread->data_;
     const HWND window = data.window;
-    int exitCode = 0;
+    int exitCode = kRelaxExitNormal;
+    QString failure;
     try {
         CPerfTimer timer(true);
         RelaxMolecule(data, thread->options_);
@@ -141,11 +145,21 @@ void CRelaxMoleculeThread::RelaxMoleculeThreadProc(CRelaxMoleculeThread* thread)
             FormatRelaxText(QStringLiteral("Calculations ended. Time taken: %.3f secs for %ld steps (%ld "
                                            "plotted)\n"),
                 seconds, data.stepsReported + 1, data.plotsPosted));
-        thread->RemoveCancelWatch();
+    } catch (const CQNException& exception) {
+        exitCode = kRelaxExitFailed;
+        failure = exception.Headline() + QLatin1Char(' ') + exception.Body();
+    } catch (const std::exception& exception) {
+        exitCode = kRelaxExitFailed;
+        failure = QString::fromLocal8Bit(exception.what());
     } catch (...) {
-        exitCode = 2;
+        exitCode = kRelaxExitFailed;
+        failure = QStringLiteral("unknown error");
     }
-    PostMessage(window, QNMsgRelaxMoleculeDoneAsync, 0, 0);
+    // The cancel watch belongs to the UI thread: it is removed there, when the window deletes this object.
+    std::unique_ptr<MessageRecord> report;
+    if (exitCode != kRelaxExitNormal)
+        report = std::make_unique<MessageRecordOf<QString>>(failure.trimmed());
+    PostMessage(window, QNMsgRelaxMoleculeDoneAsync, WPARAM(exitCode), 0, std::move(report));
     bool deleteSelf = false;
     {
         std::lock_guard lock(thread->mutex_);

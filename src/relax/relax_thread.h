@@ -32,6 +32,11 @@ void SetRelaxCancelWatchHooks(RelaxCancelWatchHooks hooks);
 using RelaxWarningHandler = void (*)(const QString& caption, const QString& text);
 void SetRelaxWarningHandler(RelaxWarningHandler handler);
 
+// The exit codes of a relaxation thread. "RelaxMoleculeDone" carries the code as wParam; after a failure its
+// lParam points at a QString with what the engine threw (lParam 0 after a normal end).
+constexpr int kRelaxExitNormal = 0;
+constexpr int kRelaxExitFailed = 2;
+
 // One relaxation of a window's molecule on a thread of its own. The thread owns the data block while it runs;
 // the window only sets the stop request. The window holds the object and deletes it on "RelaxMoleculeDone".
 class CRelaxMoleculeThread {
@@ -46,7 +51,8 @@ public:
     // move. False when the window has no usable structure or an atom is hidden (a warning is shown); throws
     // CQNXCantRelaxCrystal for a crystal and CQNXRelaxUnbondedAtom for an atom without bonds.
     bool PrepareRelaxData(CRelaxWindow& window, const std::vector<int32_t>& fixedList);
-    // Registers the cancel watch and starts the thread.
+    // Registers the cancel watch (removed again on the UI thread: by a stop or when the object is deleted) and
+    // starts the thread.
     void Start();
     // Sets the stop request, read by the engine once per pass.
     void RequestStop() { stopRequested_.store(true, std::memory_order_relaxed); }
@@ -55,7 +61,7 @@ public:
 
     // The data block: the engine's while the thread runs, readable once it has ended.
     const RelaxMoleculeData& Data() const { return data_; }
-    // 0 after a normal end, 2 when an exception ended the thread.
+    // kRelaxExitNormal after a normal end, kRelaxExitFailed when an exception ended the thread.
     int ExitCode() const
     {
         std::lock_guard lock(mutex_);

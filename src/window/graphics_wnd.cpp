@@ -18,6 +18,7 @@
 #include "window/graphics_pane.h"
 #include "window/imaging_pane.h"
 #include "window/ruler.h"
+#include "window/structure_relaxation.h"
 #include "window/window_exceptions.h"
 
 #include <QCloseEvent>
@@ -56,6 +57,7 @@ CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*)
 }
 
 CGraphicsWnd::CGraphicsWnd()
+    : relaxation_(std::make_unique<CStructureRelaxation>(*this))
 {
     UpdateFrameTitle();
     InstallCommands();
@@ -63,6 +65,8 @@ CGraphicsWnd::CGraphicsWnd()
 
 CGraphicsWnd::~CGraphicsWnd()
 {
+    // A running relaxation ends, its thread waited for, before the window's structure goes.
+    relaxation_.reset();
     BeginClosing();
     RemoveLeapListener(GetSafeHwnd());
     // What was handed to the siblings goes with the window.
@@ -231,6 +235,11 @@ bool CGraphicsWnd::NamesThisWindow(LPARAM lParam) const
         return false;
     return reinterpret_cast<const StructureRec*>(lParam) == structure
         || (!id->IsNil() && (*id == structure->guid || *id == Guid()));
+}
+
+bool CGraphicsWnd::IsRelaxing() const
+{
+    return relaxation_ && relaxation_->IsRelaxing();
 }
 
 bool CGraphicsWnd::IsModified() const
@@ -433,6 +442,8 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         if (active && active != this)
             return CQNMsgTarget(active, message, lParam, wParam).Send(CQNMessage::kSync) ? 1 : 0;
     }
+    if (relaxation_ && relaxation_->OnMessage(message, wParam, lParam))
+        return 1;
     if (forPane) {
         CImagingPane* pane = GetImagingPane();
         return pane ? pane->OnMessage(message, wParam, lParam) : 1;
@@ -512,8 +523,10 @@ void CGraphicsWnd::moveEvent(QMoveEvent* event)
 void CGraphicsWnd::closeEvent(QCloseEvent* event)
 {
     CWinQNMainFrame::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        relaxation_->Stop();
         SetStructure(nullptr);
+    }
 }
 
 bool CGraphicsWnd::SetImageRect(CQNRect& wanted)

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ class CGraphicsPane;
 class CImagingPane;
 class CInfoPane;
 class CNotesPane;
+class CStructureRelaxation;
 class CWinQNDoc;
 class ST_SplitterWnd;
 struct StructureRec;
@@ -144,7 +146,7 @@ public:
     bool IsMolecule() const override;
     bool HasSelectedAtoms() const override;
     bool HasUnlabelledAtoms() const override;
-    bool IsRelaxing() const override { return false; }
+    bool IsRelaxing() const override;
     bool IsFullScreen() const override;
     void ViewAlongAxis(float u, float v, float w, bool latticePlane) override;
 
@@ -164,12 +166,21 @@ public:
     // The frame's commands and their states; true when the frame carried the command out.
     bool OnFrameCommand(uint32_t id);
     void OnUpdateFrameCommand(CCmdUI* ui);
+    // The relax and add-hydrogens commands' state, whatever the product's filter makes of them.
+    void OnUpdateRelaxCommand(CCmdUI* ui);
     // Brings every menu item's state up to date (shortcuts of disabled items do nothing).
     void UpdateMenuCommands();
+    // The model as a COLLADA document or a binary STL file, to a path the user chooses; nothing without a
+    // structure or when the user cancels. A file that cannot be written throws.
+    void ExportCollada();
+    void ExportStl();
     // Refuses a format without a file object (CQNXFileNotCreated) before anything is asked or written.
     void ExportOtherFormat(int typeCode);
     // Full screen (mode non-zero) or windowed: the sidebar and toolbar hidden for full screen come back after it.
     void OnScreenMode(int mode);
+
+    // The relaxation of the window's molecule (commands 33883 and 33897 and the relaxation's messages).
+    CStructureRelaxation& Relaxation() { return *relaxation_; }
 
     // The standard views: a direction (a lattice-plane normal from Miller indices with latticePlane) looked along
     // with the up vector of the standard view table; the orientation is applied, redrawn and synchronised.
@@ -231,6 +242,7 @@ private:
     bool NamesThisWindow(LPARAM lParam) const;
     void RemoveEndedTransfers();
 
+    std::unique_ptr<CStructureRelaxation> relaxation_;
     ST_SplitterWnd* mainSplitter_ = nullptr;
     CGraphicsPane* graphicsPane_ = nullptr;
     ST_SplitterWnd* sidebarSplitter_ = nullptr;

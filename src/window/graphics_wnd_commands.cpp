@@ -19,6 +19,7 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/structure_menus.h"
+#include "window/structure_relaxation.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -38,8 +39,8 @@ constexpr int kLineFileNotCreated = 8372;
 // Commands whose dialog, palette or worker is not part of this program yet: they stay disabled, whatever the
 // window shows, so that nothing offers an action that cannot run. The dialogs that exist carry out their commands
 // as registered command groups (window/command_group.h).
-constexpr std::array kUnavailableCommands = {33273u, 33274u, 33275u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u,
-    33286u, 33309u, 33310u, 33318u, 33321u, 33369u, 33883u, 33897u, 33973u};
+constexpr std::array kUnavailableCommands
+    = {33273u, 33274u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u, 33286u, 33309u, 33310u, 33318u, 33369u, 33973u};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
@@ -49,9 +50,10 @@ constexpr std::array kDialogCommands
         33593u, 33634u, 33874u, 33876u, 33878u, 33893u, 33895u};
 
 // The commands the frame carries out itself; the others of its range route on.
-constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u, 33285u,
-    33286u, StructureMenus::kCmdSaveDiagnostics, 33318u, 33889u, 33899u, 33972u, 33974u, 33975u, 34068u, 34096u,
-    CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u, 34092u, 34093u, CWinQNMainFrame::kCmdMaximise};
+constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33275u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u,
+    33285u, 33286u, StructureMenus::kCmdSaveDiagnostics, 33318u, 33321u, 33883u, 33889u, 33897u, 33899u, 33972u, 33974u,
+    33975u, 34068u, 34096u, CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u, 34092u, 34093u,
+    CWinQNMainFrame::kCmdMaximise};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -123,8 +125,14 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
     case 33280:
         ExportOtherFormat(33);
         break;
+    case 33275:
+        ExportCollada();
+        break;
     case 33283:
         ExportOtherFormat(3);
+        break;
+    case 33321:
+        ExportStl();
         break;
     case 33286:
         ExportOtherFormat(42);
@@ -136,6 +144,12 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
         if (g_pPreferences)
             if (CWinQNApp* app = CWinQNApp::Instance())
                 app->WriteDiagnostics();
+        break;
+    case 33883:
+        relaxation_->ToggleRelaxation();
+        break;
+    case 33897:
+        relaxation_->RelaxWithHydrogens();
         break;
     case 33889:
         if (g_pPreferences)
@@ -202,6 +216,19 @@ void CGraphicsWnd::ExportOtherFormat(int typeCode)
     // user chose where to write, so the refusal comes first and nothing is written.
     if (!CreateCrystalFile(typeCode))
         throw CQNXFileNotCreated(2, 0, kLineFileNotCreated);
+}
+
+void CGraphicsWnd::OnUpdateRelaxCommand(CCmdUI* ui)
+{
+    const StructureRec* structure = GetStructure();
+    ui->Enable(HasStructure() && structure && structure->isMolecule);
+    const bool selection = HasSelectedAtoms();
+    if (ui->Id() == 33897)
+        CUtils::SetCmdUIText(ui, selection, 5125, 5126);
+    else if (selection)
+        CUtils::SetCmdUIText(ui, IsRelaxing(), 5124, 5123);
+    else
+        CUtils::SetCmdUIText(ui, IsRelaxing(), 5080, 5079);
 }
 
 void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
@@ -301,10 +328,9 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
         ui->Enable(has && !molecule);
     else if (id == 33882 || id == 33898)
         ui->Enable(has && !molecule && structure->numAtoms > 0);
-    else if (id == 33883) {
-        ui->Enable(has && molecule);
-        text(IsRelaxing(), 5080, 5079);
-    } else if (id == 33889) {
+    else if (id == 33883 || id == 33897)
+        OnUpdateRelaxCommand(ui);
+    else if (id == 33889) {
         ui->Enable(true);
         ui->SetCheck(g_pPreferences && g_pPreferences->GenerateBondsOnImport.Get() ? 1 : 0);
     } else if (IsAnyOf(id, {33969, 33971, 33972, 33974, 33975})) {

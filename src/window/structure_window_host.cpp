@@ -9,6 +9,7 @@
 #include "render/sprite_cache.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
+#include "window/structure_relaxation.h"
 
 namespace {
 
@@ -109,4 +110,5 @@ void InstallStructureWindows()
     SetRenderWindowHost(&host);
     CQNDocTemplate::SetFrameFactory(
         [](CWinQNDoc* document) -> CQNDocWnd* { return CGraphicsWnd::CreateFrame(document); });
+    InstallRelaxServices();
 }

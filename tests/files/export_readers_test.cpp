@@ -6,6 +6,7 @@
 
 #include "files/collada_file.h"
 #include "files/stl_file.h"
+#include "support/collada_schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,21 +18,6 @@
 namespace {
 
 using exporttest::RunTool;
-
-// The COLLADA schema as the set-up installs it, with its import of the XML namespace schema pointed at our own
-// copy so that validation never reaches the network. Empty when the schema is not installed.
-QString LocalSchema(const filetest::TempFolder& folder)
-{
-    QFile schema(QStringLiteral("/usr/lib/opencollada/collada_schema_1_4_1.xsd"));
-    if (!schema.open(QIODevice::ReadOnly))
-        return QString();
-    QByteArray text = schema.readAll();
-    text.replace("http://www.w3.org/2001/03/xml.xsd",
-        QFile::encodeName(QStringLiteral(LUMENIC_SOURCE_DIR "/tests/files/data/xml_namespace.xsd")));
-    const QString path = folder.path(QStringLiteral("collada_1_4_1.xsd"));
-    filetest::WriteFileBytes(path, text);
-    return path;
-}
 
 // The number after "label" in a reader's report, -1 when absent.
 long long Reported(const QString& report, const QString& label)
@@ -113,7 +99,7 @@ TEST_P(ExportReaders, EveryModelStyleReadsBack)
     if (!missing_.isEmpty())
         GTEST_SKIP() << "readers not installed (tools/setup.sh installs them): " << missing_.toStdString();
     filetest::TempFolder folder;
-    const QString schema = LocalSchema(folder);
+    const QString schema = LocalColladaSchema(folder.path(QString()));
     ASSERT_FALSE(schema.isEmpty()) << "the COLLADA 1.4.1 schema of opencollada-tools is not installed";
     const QString name = QString::fromLatin1(GetParam());
     for (int model = 1; model <= 6; ++model) {
@@ -131,7 +117,7 @@ TEST_F(ExportReaders, VectorsSurfacesAndSolidCellReadBack)
     if (!missing_.isEmpty())
         GTEST_SKIP() << "readers not installed (tools/setup.sh installs them): " << missing_.toStdString();
     filetest::TempFolder folder;
-    const QString schema = LocalSchema(folder);
+    const QString schema = LocalColladaSchema(folder.path(QString()));
     ASSERT_FALSE(schema.isEmpty());
     for (const bool oneColour : {false, true}) {
         SCOPED_TRACE(oneColour ? "one surface colour" : "surface in atom colours");

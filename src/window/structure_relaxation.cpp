@@ -1,0 +1,178 @@
+#include "window/structure_relaxation.h"
+
+#include "app/qn_app.h"
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "model/structure_rec.h"
+#include "platform/messages/message_queue.h"
+#include "relax/hydrogen_completion.h"
+#include "relax/relax_frame.h"
+#include "relax/relax_plot.h"
+#include "relax/relax_thread.h"
+#include "window/graphics_wnd.h"
+
+#include <QMessageBox>
+
+#include <utility>
+
+namespace {
+
+bool Is(uint32_t message, uint32_t sync, uint32_t async)
+{
+    return message == sync || message == async;
+}
+
+// Restores the plot-handling flag however the handler ends.
+class PlotHandlingScope {
+public:
+    PlotHandlingScope()
+        : previous_(gHandlingRelaxPlot.exchange(true))
+    {
+    }
+    ~PlotHandlingScope() { gHandlingRelaxPlot.store(previous_); }
+    PlotHandlingScope(const PlotHandlingScope&) = delete;
+    PlotHandlingScope& operator=(const PlotHandlingScope&) = delete;
+
+private:
+    bool previous_;
+};
+
+int AddRelaxCancelWatch(std::atomic<bool>* flag)
+{
+    CQNApp* app = CQNApp::Instance();
+    return app ? app->CancelWatches().AddCancelWatch(flag) : 0;
+}
+
+void RemoveRelaxCancelWatch(int id)
+{
+    if (CQNApp* app = CQNApp::Instance())
+        app->RemoveCancelWatch(id);
+}
+
+void ShowRelaxWarning(const QString& caption, const QString& text)
+{
+    QMessageBox::warning(nullptr, caption, text);
+}
+
+} // namespace
+
+CStructureRelaxation::CStructureRelaxation(CGraphicsWnd& window)
+    : window_(window)
+{
+}
+
+CStructureRelaxation::~CStructureRelaxation()
+{
+    Stop();
+}
+
+void CStructureRelaxation::Stop()
+{
+    StopRelaxMolecule(thread_);
+}
+
+void CStructureRelaxation::ToggleRelaxation()
+{
+    if (thread_) {
+        Stop();
+        return;
+    }
+    std::vector<int32_t> fixedList;
+    if (const StructureRec* structure = window_.GetStructure(); structure && structure->atoms) {
+        bool anySelected = false;
+        for (int32_t i = 0; i < structure->numAtoms; ++i)
+            anySelected = anySelected || structure->atoms[i].selected;
+        if (anySelected)
+            for (int32_t i = 0; i < structure->numAtoms; ++i)
+                if (!structure->atoms[i].selected)
+                    fixedList.push_back(i);
+    }
+    Start(std::move(fixedList));
+}
+
+void CStructureRelaxation::RelaxWithHydrogens()
+{
+    std::vector<int32_t> keepFixed;
+    const bool added = AddMissingHydrogens(*this, keepFixed);
+    if (StructureRec* structure = window_.GetStructure())
+        CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), 0xFFFF, false).Send(CQNMessage::kSync);
+    if (added && !thread_)
+        Start(std::move(keepFixed));
+}
+
+void CStructureRelaxation::Start(std::vector<int32_t> fixedList)
+{
+    thread_ = StartRelaxMolecule(*this, std::move(fixedList));
+}
+
+bool CStructureRelaxation::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (Is(message, QNMsgRelaxMoleculeRequestWrite, QNMsgRelaxMoleculeRequestWriteAsync)) {
+        if (const auto* text = reinterpret_cast<const QString*>(lParam))
+            WriteRelaxLog(*this, *text);
+        return true;
+    }
+    if (Is(message, QNMsgRelaxMoleculeRequestPlot, QNMsgRelaxMoleculeRequestPlotAsync)) {
+        OnPlot(lParam);
+        return true;
+    }
+    if (Is(message, QNMsgRelaxMoleculeDone, QNMsgRelaxMoleculeDoneAsync)) {
+        OnDone(wParam, lParam);
+        return true;
+    }
+    return false;
+}
+
+void CStructureRelaxation::OnPlot(LPARAM lParam)
+{
+    // A plot for another window, or one that arrives after the relaxation ended, is only freed (with its
+    // message record).
+    const auto* frame = reinterpret_cast<const RelaxMoleculeData*>(lParam);
+    if (!thread_ || !frame || frame->window != window_.GetSafeHwnd())
+        return;
+    PlotHandlingScope handling;
+    StructureRec* structure = window_.GetStructure();
+    if (!structure)
+        return;
+    ApplyRelaxFrame(structure, *frame);
+    RenderRelaxModel();
+    WriteRelaxLog(*this, frame->statusText);
+}
+
+void CStructureRelaxation::OnDone(WPARAM exitCode, LPARAM lParam)
+{
+    if (exitCode != WPARAM(kRelaxExitNormal)) {
+        const auto* failure = reinterpret_cast<const QString*>(lParam);
+        WriteRelaxLog(*this, failure ? *failure : QString());
+    }
+    thread_.reset();
+    window_.UpdateMenuCommands();
+}
+
+HWND CStructureRelaxation::RelaxWindowHandle() const
+{
+    return window_.GetSafeHwnd();
+}
+
+StructureRec* CStructureRelaxation::RelaxStructure()
+{
+    return window_.GetStructure();
+}
+
+QString CStructureRelaxation::RelaxDocumentTitle() const
+{
+    const CWinQNDoc* document = window_.GetDocument();
+    return document ? document->GetTitle() : QString();
+}
+
+void CStructureRelaxation::RenderRelaxModel()
+{
+    window_.UpdateDisplay(1, 0, 0, 1);
+}
+
+void InstallRelaxServices()
+{
+    SetRelaxCancelWatchHooks({AddRelaxCancelWatch, RemoveRelaxCancelWatch});
+    SetRelaxWarningHandler(ShowRelaxWarning);
+}

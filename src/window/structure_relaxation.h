@@ -1,0 +1,50 @@
+#pragma once
+
+// The relaxation of a structure window's molecule: the window holds at most one running relaxation, starts and
+// stops it from its commands and applies what the relaxation thread reports.
+#include "platform/messages/message_types.h"
+#include "relax/relax_window.h"
+
+#include <memory>
+
+class CGraphicsWnd;
+class CRelaxMoleculeThread;
+
+class CStructureRelaxation : public CRelaxWindow {
+public:
+    explicit CStructureRelaxation(CGraphicsWnd& window);
+    // Stops a running relaxation and waits for its thread.
+    ~CStructureRelaxation() override;
+    CStructureRelaxation(const CStructureRelaxation&) = delete;
+    CStructureRelaxation& operator=(const CStructureRelaxation&) = delete;
+
+    bool IsRelaxing() const { return thread_ != nullptr; }
+    // Starts relaxing the molecule (with a selection only the selected atoms move), or stops a running
+    // relaxation.
+    void ToggleRelaxation();
+    // Completes the molecule with hydrogens; when some were added and nothing runs yet, relaxes only them.
+    void RelaxWithHydrogens();
+    // Stops a running relaxation, waiting for its thread; the window calls it before its data goes.
+    void Stop();
+
+    // The relaxation's messages; false for any other message.
+    bool OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
+
+    // CRelaxWindow.
+    HWND RelaxWindowHandle() const override;
+    StructureRec* RelaxStructure() override;
+    QString RelaxDocumentTitle() const override;
+    void RenderRelaxModel() override;
+
+private:
+    void Start(std::vector<int32_t> fixedList);
+    void OnPlot(LPARAM lParam);
+    void OnDone(WPARAM exitCode, LPARAM lParam);
+
+    CGraphicsWnd& window_;
+    std::unique_ptr<CRelaxMoleculeThread> thread_;
+};
+
+// The application's services that a relaxation uses: Escape stops it through a cancel watch, and its warning
+// shows in a message box. The main frame's closing flag is set by the application itself.
+void InstallRelaxServices();

@@ -1,0 +1,83 @@
+// The structure window's COLLADA and STL exports, through its own command handlers (the product's filter leaves
+// the commands disabled) with the file dialog answered by a script.
+#include "model/structure_rec.h"
+#include "structure_window_fixture.h"
+#include "support/collada_schema.h"
+#include "ui/qn_file_dialog.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+namespace {
+
+class StructureExportTest : public StructureWindowFixture {
+protected:
+    void SetUp() override
+    {
+        StructureWindowFixture::SetUp();
+        ASSERT_TRUE(folder_.isValid());
+    }
+    void TearDown() override
+    {
+        CQNFileDialog::SetRunner({});
+        StructureWindowFixture::TearDown();
+    }
+    // The user names `name` in the folder and confirms; the title the dialog showed is kept.
+    QString AnswerWith(const QString& name)
+    {
+        const QString path = folder_.filePath(name);
+        CQNFileDialog::SetRunner([this, path](CQNFileDialog& dialog) {
+            dialogTitle_ = dialog.title;
+            dialog.fileName = path;
+            return dialog.OnFileNameOK() ? IDCANCEL : IDOK;
+        });
+        return path;
+    }
+    QTemporaryDir folder_;
+    QString dialogTitle_;
+};
+
+TEST_F(StructureExportTest, TheColladaCommandWritesADocumentTheSchemaAccepts)
+{
+    ASSERT_TRUE(OpenStructure(QStringLiteral("Rutile.qndf")));
+    const QString schema = LocalColladaSchema(folder_.path());
+    ASSERT_FALSE(schema.isEmpty()) << "the COLLADA schema is installed by tools/setup.sh";
+    const QString path = AnswerWith(QStringLiteral("rutile.dae"));
+    ASSERT_TRUE(frame_->OnFrameCommand(33275));
+    EXPECT_EQ(dialogTitle_, "Export structure to COLLADA file:");
+    ASSERT_TRUE(QFile::exists(path));
+
+    QProcess lint;
+    lint.setProcessChannelMode(QProcess::MergedChannels);
+    lint.start(QStringLiteral("xmllint"),
+        {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), schema, path});
+    ASSERT_TRUE(lint.waitForFinished(-1));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAll().left(2000).toStdString();
+}
+
+TEST_F(StructureExportTest, TheStlCommandWritesOneRecordPerTriangleAndACancelWritesNothing)
+{
+    ASSERT_TRUE(OpenStructure(QStringLiteral("Rutile.qndf")));
+    const QString path = AnswerWith(QStringLiteral("rutile.stl"));
+    ASSERT_TRUE(frame_->OnFrameCommand(33321));
+    EXPECT_EQ(dialogTitle_, "Export structure to STereoLithography (STL) file");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 84);
+    const uint32_t count = qFromLittleEndian<uint32_t>(bytes.constData() + 80);
+    EXPECT_GT(count, 0u);
+    EXPECT_EQ(qsizetype(84) + qsizetype(50) * count, bytes.size());
+
+    const QString cancelled = folder_.filePath(QStringLiteral("cancelled.stl"));
+    CQNFileDialog::SetRunner([&](CQNFileDialog& dialog) {
+        dialog.fileName = cancelled;
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(frame_->OnFrameCommand(33321));
+    EXPECT_FALSE(QFile::exists(cancelled));
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// Relaxing a molecule from its structure window: the window's own command handlers (the product's filter
+// leaves the commands disabled), the relaxation's messages at the real window, and its end.
+#include "app/qn_app.h"
+#include "app/win_qn_doc.h"
+#include "command_test_support.h"
+#include "structure_window_fixture.h"
+#include "window/structure_relaxation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+constexpr uint32_t kRelaxCommand = 33883;
+
+// Handles events until `until` holds; false when it still does not after a generous limit (a hang, not a
+// measure of speed).
+bool PumpUntil(const std::function<bool()>& until)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!until()) {
+        if (timer.elapsed() > 120000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// The threads of this process.
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+bool AnyLineStartsWith(const QStringList& lines, const QString& start)
+{
+    for (const QString& line : lines)
+        if (line.startsWith(start))
+            return true;
+    return false;
+}
+
+class StructureRelaxationTest : public StructureWindowFixture {
+protected:
+    struct CommandState {
+        bool enabled;
+        QString text;
+    };
+    CommandState RelaxCommandState()
+    {
+        CCmdUI ui(kRelaxCommand);
+        frame_->OnUpdateRelaxCommand(&ui);
+        return {ui.Enabled(), ui.Text()};
+    }
+};
+
+TEST_F(StructureRelaxationTest, ARelaxationFromTheWindowLogsItsTextsRedrawsTheModelAndReenablesTheCommandAtItsEnd)
+{
+    LogCatcher log;
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_TRUE(s);
+    const QString title = frame_->GetDocument()->GetTitle();
+    std::vector<float> before;
+    for (int i = 0; i < s->numAtoms; ++i)
+        before.insert(before.end(), s->atoms[i].view, s->atoms[i].view + 3);
+    EXPECT_EQ(RelaxCommandState().text, "Rela&x Molecule");
+
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    ASSERT_TRUE(frame_->IsRelaxing());
+    EXPECT_EQ(RelaxCommandState().text, "Stop Rela&xing Molecule");
+    EXPECT_TRUE(RelaxCommandState().enabled);
+
+    // Once a plot has moved the model, Escape reaches the relaxation through the application's cancel watch.
+    ASSERT_TRUE(PumpUntil([&] { return frame_->IsModified(); }));
+    ASSERT_TRUE(CQNApp::Instance()->CancelWatches().CancelNewest());
+    ASSERT_TRUE(PumpUntil([&] { return !frame_->IsRelaxing(); }));
+
+    EXPECT_TRUE(log.lines.contains(title + " > Applying potentials")) << qPrintable(log.lines.join('\n'));
+    EXPECT_TRUE(AnyLineStartsWith(log.lines, title + " > Calculations ended. Time taken: "))
+        << qPrintable(log.lines.join('\n'));
+    EXPECT_EQ(RelaxCommandState().text, "Rela&x Molecule");
+    EXPECT_TRUE(RelaxCommandState().enabled);
+    EXPECT_EQ(CQNApp::Instance()->CancelWatches().size(), 0u);
+    EXPECT_TRUE(AnyLineStartsWith(log.lines, title + " > Run terminated at Step ")) << qPrintable(log.lines.join('\n'));
+    bool moved = false;
+    for (int i = 0; i < s->numAtoms && !moved; ++i)
+        for (int k = 0; k < 3; ++k)
+            moved = moved || s->atoms[i].view[k] != before[3 * i + k];
+    EXPECT_TRUE(moved) << "the plots moved the atoms";
+}
+
+TEST_F(StructureRelaxationTest, TheRelaxCommandStopsARunningRelaxation)
+{
+    LogCatcher log;
+    ASSERT_TRUE(OpenStructure(QStringLiteral("Benzene.qnmf")));
+    const int threads = ThreadCount();
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    ASSERT_TRUE(frame_->IsRelaxing());
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    EXPECT_FALSE(frame_->IsRelaxing());
+    EXPECT_EQ(ThreadCount(), threads) << "the thread was waited for";
+    // Whatever it posted before it ended is handled without effect on a window that holds no relaxation.
+    QApplication::processEvents();
+    EXPECT_FALSE(frame_->IsRelaxing());
+}
+
+TEST_F(StructureRelaxationTest, ClosingTheWindowDuringARelaxationStopsItAndWaitsForItsThread)
+{
+    LogCatcher log;
+    ASSERT_TRUE(OpenStructure(QStringLiteral("Benzene.qnmf")));
+    const int threads = ThreadCount();
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    ASSERT_TRUE(PumpUntil([&] { return log.lines.size() > 1; }));
+    CloseAllDocuments();
+    frame_ = nullptr;
+    EXPECT_EQ(ThreadCount(), threads) << "no relaxation thread is left";
+    EXPECT_EQ(CQNApp::Instance()->CancelWatches().size(), 0u);
+    // What the thread posted to the window before it ended finds no window and is freed.
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+} // namespace
