@@ -27,8 +27,10 @@ changed() {
 # A click on empty space gives the pane the keys (the rotate tool turns nothing without a drag); A selects the
 # arrow tool.
 xdotool mousemove "$ex" "$ey" click 1
-xdotool key --window "$window" a
+# Choosing the tool shows its text over the picture until the selection changes: the picture to come back to is
+# the one before.
 shot start
+xdotool key --window "$window" a
 
 # The band from empty space over the whole model in the middle of the picture.
 xdotool mousemove "$ex" "$ey" mousedown 1
