@@ -1,6 +1,7 @@
 #include "dialogs/plot_scale_view.h"
 
 #include "core_ui/control_utils.h"
+#include "dialogs/dialog_buttons.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
@@ -55,15 +56,10 @@ CPlotScale::CPlotScale(CGraphicsWnd* window)
     grid->addWidget(new QLabel(Text(kZoomCaption), this), 1, 0);
     grid->addWidget(zoom_, 1, 1);
 
-    cancel_ = new QPushButton(Text(kCancelCaption), this);
-    ok_ = new QPushButton(Text(kOkCaption), this);
-    ok_->setDefault(true);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel_);
-    buttons->addWidget(ok_);
+    const DialogButtonsRec buttonRow = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    cancel_ = buttonRow.cancel;
+    ok_ = buttonRow.ok;
+    QHBoxLayout* buttons = buttonRow.row;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

@@ -1,6 +1,7 @@
 #include "dialogs/plot_size_view.h"
 
 #include "core_ui/control_utils.h"
+#include "dialogs/dialog_buttons.h"
 #include "dialogs/layout_texts.h"
 #include "platform/strings/string_table.h"
 #include "ui/report_guard.h"
@@ -71,15 +72,10 @@ CPlotSize::CPlotSize(CGraphicsWnd* window)
     grid->addWidget(heightUnits_, 1, 2);
     grid->addWidget(applyToAll_, 2, 0, 1, 3);
     grid->addWidget(note_, 3, 0, 1, 3);
-    cancel_ = new QPushButton(Text(kCancelCaption), this);
-    ok_ = new QPushButton(Text(kOkCaption), this);
-    ok_->setDefault(true);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel_);
-    buttons->addWidget(ok_);
+    const DialogButtonsRec buttonRow = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    cancel_ = buttonRow.cancel;
+    ok_ = buttonRow.ok;
+    QHBoxLayout* buttons = buttonRow.row;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
