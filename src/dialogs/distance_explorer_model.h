@@ -48,7 +48,9 @@ struct DistanceSearchRec {
     bool colorByElement = true;
     bool useShadows = true;
     bool showGrids = true;
-    std::vector<FromListSite> fromList;
+    std::vector<FromListSite> fromList; // in site order
+    bool groupByElement = true; // the "from" list shows one row per element with its sites under it
+    std::vector<QNTypes::CQNElement> expandedGroups; // the elements whose sites the grouped list shows
     std::vector<ToListSite> toList;
     std::vector<DistanceResultRec> results;
     float rangeMin = 0.0f;

@@ -39,6 +39,7 @@ public:
     static constexpr uint32_t kCommand = 33368;
     static constexpr uint32_t kTemplateId = 5620;
     static constexpr int kAddButton = 3000;
+    static constexpr int kDistanceExplorerButton = 3001;
     static constexpr int kList = 3002;
     static constexpr int kDeleteButton = 3003;
     static constexpr int kSelectionText = 3005;

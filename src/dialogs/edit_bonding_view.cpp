@@ -1,5 +1,6 @@
 #include "dialogs/edit_bonding_view.h"
 
+#include "dialogs/distance_explorer_view.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
@@ -23,6 +24,7 @@ enum TextNumber : uint32_t {
     kDeleteCaption = 3,
     kCancelCaption = 4,
     kOkCaption = 5,
+    kDistanceExplorerCaption = 6,
 };
 
 QString Text(TextNumber n)
@@ -62,23 +64,28 @@ CEditBonding::CEditBonding(CGraphicsWnd* window)
 
     add_ = new QPushButton(Text(kAddCaption), this);
     delete_ = new QPushButton(Text(kDeleteCaption), this);
+    explorer_ = new QPushButton(Text(kDistanceExplorerCaption), this);
     selection_ = new QLabel(this);
     cancel_ = new QPushButton(Text(kCancelCaption), this);
     ok_ = new QPushButton(Text(kOkCaption), this);
     SetControlId(add_, CEditBondingModel::kAddButton);
     SetControlId(delete_, CEditBondingModel::kDeleteButton);
+    SetControlId(explorer_, CEditBondingModel::kDistanceExplorerButton);
     SetControlId(selection_, CEditBondingModel::kSelectionText);
-    for (QPushButton* button : {add_, delete_, cancel_})
+    for (QPushButton* button : {add_, delete_, explorer_, cancel_})
         button->setAutoDefault(false);
     ok_->setDefault(true);
     connect(add_, &QPushButton::clicked, this, [this] { RunReported([&] { OnAdd(); }); });
     connect(delete_, &QPushButton::clicked, this, [this] { RunReported([&] { OnDelete(); }); });
+    // The palette opens beside the dialog, which stays open; the palette stays usable while it runs.
+    connect(explorer_, &QPushButton::clicked, this, [] { RunReported([] { CDistanceExplorerView::ShowPalette(); }); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add_);
     buttons->addWidget(delete_);
+    buttons->addWidget(explorer_);
     buttons->addWidget(selection_, 1);
     buttons->addWidget(cancel_);
     buttons->addWidget(ok_);

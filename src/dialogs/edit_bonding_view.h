@@ -24,6 +24,7 @@ public:
     QComboBox* ElementCombo(int row, int column) const;
     QPushButton* AddButton() const { return add_; }
     QPushButton* DeleteButton() const { return delete_; }
+    QPushButton* DistanceExplorerButton() const { return explorer_; }
     QLabel* SelectionText() const { return selection_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
@@ -44,6 +45,7 @@ private:
     QTableWidget* list_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
+    QPushButton* explorer_ = nullptr;
     QLabel* selection_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;

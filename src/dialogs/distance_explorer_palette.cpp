@@ -1,0 +1,424 @@
+#include "dialogs/distance_explorer_palette.h"
+
+#include "core/app_messages.h"
+#include "dialogs/distance_histogram.h"
+#include "dialogs/palette_window.h"
+#include "model/structure_rec.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "prefs/preferences.h"
+#include "ui/qn_file_dialog.h"
+#include "window/graphics_wnd.h"
+
+#include <algorithm>
+
+namespace {
+
+// The file kinds of the histogram's picture files: raster pictures, and the recorded picture.
+constexpr int kRasterPictureKind = 49;
+constexpr int kRecordedPictureKind = 45;
+
+bool Is(uint32_t message, uint32_t sync, uint32_t async)
+{
+    return message == sync || message == async;
+}
+
+// A new record takes its options, range and bin size from the preferences.
+void StartRecord(DistanceSearchRec& record)
+{
+    if (!g_pPreferences)
+        return;
+    record.perUnitVolume = g_pPreferences->DistExpPerUnitVolume.Get();
+    record.showLabels = g_pPreferences->DistExpShowLabels.Get();
+    record.colorByElement = g_pPreferences->DistExpColorByElement.Get();
+    record.useShadows = g_pPreferences->DistExpUseShadows.Get();
+    record.showGrids = g_pPreferences->DistExpShowGrids.Get();
+    record.groupByElement = g_pPreferences->DistExpGroupByElement.Get();
+    const float minimum = g_pPreferences->DistExpRangeMin.Get();
+    const float maximum = g_pPreferences->DistExpRangeMax.Get();
+    const float size = g_pPreferences->DistExpBinSize.Get();
+    if (minimum < maximum && size > 0) {
+        record.rangeMin = minimum;
+        record.rangeMax = maximum;
+        record.binSize = size;
+    }
+}
+
+// The lists follow a changed structure: sites and elements that are still there keep their ticks.
+void Reattach(DistanceSearchRec& record, StructureRec* structure)
+{
+    std::vector<int> tickedSites;
+    for (const FromListSite& site : record.fromList)
+        if (site.ticked)
+            tickedSites.push_back(site.site);
+    std::vector<QNTypes::CQNElement> untickedElements;
+    for (const ToListSite& entry : record.toList)
+        if (!entry.ticked)
+            untickedElements.push_back(entry.element);
+    AttachStructure(record, structure);
+    for (FromListSite& site : record.fromList)
+        site.ticked = std::find(tickedSites.begin(), tickedSites.end(), site.site) != tickedSites.end();
+    for (ToListSite& entry : record.toList)
+        entry.ticked
+            = std::find(untickedElements.begin(), untickedElements.end(), entry.element) == untickedElements.end();
+    CountDistances(record);
+}
+
+} // namespace
+
+CDistanceExplorer::CDistanceExplorer()
+{
+    rangeMax_.SetFormat(QStringLiteral("%.3f"));
+    rangeMin_.SetFormat(QStringLiteral("%.3f"));
+    binSize_.SetFormat(QStringLiteral("%.4f"));
+    rangeMax_.SetRange(0.0f, kRangeLimit);
+    rangeMin_.SetRange(0.0f, kRangeLimit);
+    binSize_.SetRange(0.001f, 1.0f);
+    rangeMaxSpinner_.SetBuddyEdit(&rangeMax_);
+    rangeMinSpinner_.SetBuddyEdit(&rangeMin_);
+    rangeMaxSpinner_.SetStepCount(kRangeSteps);
+    rangeMinSpinner_.SetStepCount(kRangeSteps);
+    binSlider_.SetBuddyEdit(&binSize_);
+    binSlider_.SetFineRange();
+    for (CQNEdit<float>* edit : {&rangeMax_, &rangeMin_, &binSize_}) {
+        edit->SetOptions(CQNEditBase::kRewriteOnEnter);
+        edit->Link(this);
+    }
+    StartRecord(default_);
+    groupByElement_ = default_.groupByElement;
+    if (g_pPreferences)
+        graphView_ = g_pPreferences->DistExpGraphView.Get();
+    rangeMax_.SetValue(default_.rangeMax, true);
+    rangeMin_.SetValue(default_.rangeMin, true);
+    binSize_.SetValue(default_.binSize, true);
+
+    OnCommandRange(kColourByElement, kUseShadows, [this](uint32_t id) { OnOptionCommand(id); });
+    OnUpdateRange(kColourByElement, kUseShadows, [this](CCmdUI* ui) {
+        ui->Enable(true);
+        ui->SetCheck(OptionChecked(ui->Id()) ? 1 : 0);
+    });
+}
+
+CDistanceExplorer::~CDistanceExplorer() = default;
+
+bool CDistanceExplorer::OnInitDialog(CWnd* parent)
+{
+    if (!CQNPalette::OnInitDialog(parent))
+        return false;
+    RefreshTarget();
+    return true;
+}
+
+CGraphicsWnd* CDistanceExplorer::TargetWindow() const
+{
+    return dynamic_cast<CGraphicsWnd*>(Target());
+}
+
+StructureRec* CDistanceExplorer::TargetStructure() const
+{
+    CGraphicsWnd* window = TargetWindow();
+    return window ? window->GetStructure() : nullptr;
+}
+
+DistanceSearchRec* CDistanceExplorer::RecordOf(const CWnd* window)
+{
+    for (WindowRecord& entry : records_)
+        if (static_cast<const CWnd*>(entry.window) == window)
+            return entry.record.get();
+    return nullptr;
+}
+
+DistanceSearchRec& CDistanceExplorer::MakeRecord(CGraphicsWnd* window)
+{
+    auto record = std::make_unique<DistanceSearchRec>();
+    StartRecord(*record);
+    record->rangeMin = current_->rangeMin;
+    record->rangeMax = current_->rangeMax;
+    record->binSize = current_->binSize;
+    record->groupByElement = groupByElement_;
+    AttachStructure(*record, window->GetStructure());
+    records_.push_back(WindowRecord{window, std::move(record)});
+    return *records_.back().record;
+}
+
+void CDistanceExplorer::RefreshTarget()
+{
+    if (refresh_.busy)
+        return;
+    {
+        GuardScope hold(refresh_);
+        CQNPalette::RefreshTarget();
+        CGraphicsWnd* window = TargetWindow();
+        DistanceSearchRec* record = &default_;
+        if (window) {
+            record = RecordOf(window);
+            if (!record)
+                record = &MakeRecord(window);
+        }
+        if (record != current_) {
+            current_ = record;
+            if (window && window->GetStructure() != current_->structure)
+                Reattach(*current_, window->GetStructure());
+            current_->groupByElement = groupByElement_;
+            rangeMax_.SetValue(current_->rangeMax, true);
+            rangeMin_.SetValue(current_->rangeMin, true);
+            binSize_.SetValue(current_->binSize, true);
+        }
+        RefreshRows();
+    }
+    UpdateApplyButton(false);
+}
+
+void CDistanceExplorer::OnDocWndClosed(CWnd* window)
+{
+    const bool wasTarget = window == Target();
+    const auto at = std::find_if(
+        records_.begin(), records_.end(), [window](const WindowRecord& r) { return r.window == window; });
+    if (at != records_.end()) {
+        if (current_ == at->record.get()) {
+            current_ = &default_;
+            AttachStructure(default_, nullptr);
+        }
+        records_.erase(at);
+    }
+    RefreshRows();
+    CQNPalette::OnDocWndClosed(window);
+    if (wasTarget && current_ != &default_ && !RecordOf(Target())) {
+        current_ = &default_;
+        AttachStructure(default_, nullptr);
+        RefreshRows();
+    }
+    UpdateApplyButton(false);
+}
+
+CDistanceExplorer::ControlStates CDistanceExplorer::States() const
+{
+    ControlStates states;
+    states.results = !current_->results.empty();
+    const StructureRec* structure = current_->structure;
+    if (!TargetWindow() || !structure || structure->numSites < 1)
+        return states;
+    const TickSummary from = FromTickSummary(*current_);
+    const TickSummary to = ToTickSummary(*current_);
+    states.lists = true;
+    states.untickFrom = from.anyTicked;
+    states.tickFrom = from.anyUnticked;
+    states.untickTo = to.anyTicked;
+    states.tickTo = to.anyUnticked;
+    states.search = from.anyTicked && to.anyTicked;
+    return states;
+}
+
+void CDistanceExplorer::UpdateApplyButton(bool)
+{
+    Changed();
+}
+
+void CDistanceExplorer::RefreshRows()
+{
+    fromRows_ = FromListRows(*current_);
+}
+
+void CDistanceExplorer::OnButton(int control)
+{
+    switch (control) {
+    case kUntickFrom:
+    case kTickFrom:
+        SetAllFrom(*current_, control == kTickFrom);
+        FindDistances();
+        break;
+    case kUntickTo:
+    case kTickTo:
+        SetAllTo(*current_, control == kTickTo);
+        FindDistances();
+        break;
+    case kSearch:
+        FindDistances();
+        break;
+    case kReport:
+        if (TargetWindow() && current_->structure)
+            WriteDistanceReport(*current_);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDistanceExplorer::SetGroupByElement(bool group)
+{
+    groupByElement_ = group;
+    current_->groupByElement = group;
+    RefreshRows();
+    UpdateApplyButton(false);
+}
+
+void CDistanceExplorer::SetGraphView(bool graph)
+{
+    graphView_ = graph;
+    if (g_pPreferences)
+        g_pPreferences->DistExpGraphView.Set(graph);
+    UpdateApplyButton(false);
+}
+
+void CDistanceExplorer::OnTickChanged()
+{
+    FindDistances();
+}
+
+void CDistanceExplorer::ToggleGroup(int row)
+{
+    if (row < 0 || size_t(row) >= fromRows_.size() || !fromRows_[size_t(row)].group)
+        return;
+    ToggleFromGroup(*current_, fromRows_[size_t(row)].element);
+    RefreshRows();
+    Changed();
+}
+
+void CDistanceExplorer::FindDistances()
+{
+    current_->structure = TargetWindow() ? TargetStructure() : current_->structure;
+    status_ = FindRecordDistances(*current_);
+    UpdateApplyButton(false);
+}
+
+void CDistanceExplorer::UpdateBins()
+{
+    const float minimum = rangeMin_.GetValue();
+    const float maximum = rangeMax_.GetValue();
+    const float size = binSize_.GetValue();
+    const bool same = minimum == current_->rangeMin && maximum == current_->rangeMax && size == current_->binSize;
+    if (!same && !SetDistanceRange(*current_, minimum, maximum, size)) {
+        // The edits go back to the range the record kept.
+        GuardScope hold(refresh_);
+        rangeMin_.SetValue(current_->rangeMin, true);
+        rangeMax_.SetValue(current_->rangeMax, true);
+        binSize_.SetValue(current_->binSize, true);
+    } else if (same) {
+        CountDistances(*current_);
+    }
+    Changed();
+}
+
+bool CDistanceExplorer::OptionChecked(uint32_t id) const
+{
+    switch (id) {
+    case kColourByElement:
+        return current_->colorByElement;
+    case kPerUnitVolume:
+        return current_->perUnitVolume;
+    case kShowGrids:
+        return current_->showGrids;
+    case kShowLabels:
+        return current_->showLabels;
+    case kUseShadows:
+        return current_->useShadows;
+    default:
+        return false;
+    }
+}
+
+void CDistanceExplorer::OnOptionCommand(uint32_t id)
+{
+    DistanceSearchRec& r = *current_;
+    switch (id) {
+    case kColourByElement:
+        r.colorByElement = !r.colorByElement;
+        break;
+    case kPerUnitVolume:
+        r.perUnitVolume = !r.perUnitVolume;
+        CountDistances(r);
+        break;
+    case kShowGrids:
+        r.showGrids = !r.showGrids;
+        break;
+    case kShowLabels:
+        r.showLabels = !r.showLabels;
+        break;
+    case kUseShadows:
+        r.useShadows = !r.useShadows;
+        break;
+    case kCopyHistogram:
+        CopyHistogramToClipboard(r, graphSize_.width(), graphSize_.height());
+        break;
+    case kSaveBitmap:
+    case kSavePicture: {
+        int kind = id == kSaveBitmap ? kRasterPictureKind : kRecordedPictureKind;
+        QString path;
+        if (PromptForFileName(QString(), this, QString(), QString(), QString(), QString(), true, &kind, &path))
+            SaveHistogram(r, graphSize_.width(), graphSize_.height(), path, id == kSavePicture);
+        break;
+    }
+    default:
+        return;
+    }
+    Changed();
+}
+
+void CDistanceExplorer::OnStructureChanged()
+{
+    // Whatever changed, the lists are read again from the structure (keeping the ticks of what is still there)
+    // and the distances found go: they may no longer hold.
+    DistanceSearchRec& r = *current_;
+    Reattach(r, TargetStructure());
+    r.results.clear();
+    CountDistances(r);
+    RefreshRows();
+    UpdateApplyButton(false);
+}
+
+void CDistanceExplorer::SavePrefs()
+{
+    if (!g_pPreferences)
+        return;
+    g_pPreferences->DistExpRect.Set(PlacementToPref(placement_));
+    g_pPreferences->DistExpVisible.Set(IsVisible());
+    g_pPreferences->DistExpBinSize.Set(binSize_.GetValue());
+    g_pPreferences->DistExpRangeMax.Set(rangeMax_.GetValue());
+    g_pPreferences->DistExpRangeMin.Set(rangeMin_.GetValue());
+    g_pPreferences->DistExpGroupByElement.Set(groupByElement_);
+    g_pPreferences->DistExpGraphView.Set(graphView_);
+    g_pPreferences->DistExpColorByElement.Set(current_->colorByElement);
+    g_pPreferences->DistExpPerUnitVolume.Set(current_->perUnitVolume);
+    g_pPreferences->DistExpShowGrids.Set(current_->showGrids);
+    g_pPreferences->DistExpShowLabels.Set(current_->showLabels);
+    g_pPreferences->DistExpUseShadows.Set(current_->useShadows);
+}
+
+LRESULT CDistanceExplorer::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    // An edit tells of its change while it still holds its own guard; the range is checked once it is done.
+    if (message == QNMsgQNEditUpdate) {
+        PostMessage(QNMsgQNEditUpdateAsync, wParam, lParam);
+        return 1;
+    }
+    if (message == QNMsgQNEditUpdateAsync) {
+        if (!refresh_.busy)
+            UpdateBins();
+        return 1;
+    }
+    const StructureRec* structure = TargetStructure();
+    if (Is(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
+        if (structure && lParam == reinterpret_cast<LPARAM>(structure))
+            OnStructureChanged();
+        return 1;
+    }
+    if (Is(message, QNMsgBondInfoChanged, QNMsgBondInfoChangedAsync)) {
+        if (structure && (lParam == 0 || lParam == reinterpret_cast<LPARAM>(TargetWindow())))
+            OnStructureChanged();
+        return 1;
+    }
+    if (Is(message, QNMsgCrystalToMolecule, QNMsgCrystalToMoleculeAsync)
+        || Is(message, QNMsgMoleculeToCrystal, QNMsgMoleculeToCrystalAsync)
+        || Is(message, QNMsgDatasetRead, QNMsgDatasetReadAsync)
+        || Is(message, QNMsgReadDocumentEnd, QNMsgReadDocumentEndAsync)) {
+        if (structure)
+            OnStructureChanged();
+        return 1;
+    }
+    return CQNPalette::OnMessage(message, wParam, lParam);
+}
+
+void CDistanceExplorer::Changed()
+{
+    if (changed_)
+        changed_();
+}

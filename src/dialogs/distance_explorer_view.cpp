@@ -1,0 +1,253 @@
+#include "dialogs/distance_explorer_view.h"
+
+#include "dialogs/command_menu_button.h"
+#include "dialogs/distance_graph.h"
+#include "dialogs/distance_list_ctrls.h"
+#include "dialogs/layout_texts.h"
+#include "prefs/preferences.h"
+#include "ui/report_guard.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h.
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kFromHeading = 1,
+    kUntickCaption = 2,
+    kTickCaption = 3,
+    kGroupCaption = 4,
+    kToHeading = 5,
+    kRangeHeading = 6,
+    kMaximumCaption = 7,
+    kMinimumCaption = 8,
+    kAngstromCaption = 9,
+    kSearchCaption = 10,
+    kGraphCaption = 11,
+    kTableCaption = 12,
+    kBinSizeCaption = 13,
+    kOptionsCaption = 14,
+    kReportCaption = 15,
+};
+
+QString Text(uint32_t n)
+{
+    return LayoutText(CDistanceExplorer::kTemplateId, n);
+}
+
+QPointer<CDistanceExplorerView> gDistanceExplorer;
+
+QLabel* Heading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+// An up-down control beside an edit: the upper arrow raises the value.
+QScrollBar* MakeSpinner(QLineEdit* edit, QWidget* parent)
+{
+    auto* spinner = new QScrollBar(Qt::Vertical, parent);
+    spinner->setInvertedAppearance(true);
+    spinner->setFixedHeight(edit->sizeHint().height());
+    return spinner;
+}
+
+} // namespace
+
+CDistanceExplorerView* CDistanceExplorerView::Instance()
+{
+    return gDistanceExplorer;
+}
+
+CDistanceExplorerView* CDistanceExplorerView::ShowPalette()
+{
+    const CRect stored = g_pPreferences ? g_pPreferences->DistExpRect.Get() : CRect();
+    return ShowPaletteWindow<CDistanceExplorerView, CDistanceExplorer>(gDistanceExplorer, stored);
+}
+
+CDistanceExplorerView::CDistanceExplorerView(std::unique_ptr<CDistanceExplorer> palette, QWidget* mainWindow)
+    : CPaletteWindow(std::move(palette), mainWindow)
+{
+    setWindowTitle(Text(kTitle));
+    const auto makeButton = [this](int control, uint32_t caption) {
+        auto* button = new QPushButton(Text(caption), this);
+        button->setAutoDefault(false);
+        SetControlId(button, control);
+        connect(
+            button, &QPushButton::clicked, this, [this, control] { RunReported([&] { owned_->OnButton(control); }); });
+        buttons_[control] = button;
+        return button;
+    };
+
+    // The left column: the "from" list, the "to" list and the range.
+    auto* left = new QVBoxLayout;
+    auto* fromHeading = Heading(Text(kFromHeading), this);
+    SetControlId(fromHeading, CDistanceExplorer::kFromHeading);
+    left->addWidget(fromHeading);
+    fromList_ = new CFromListCtrl(owned_, this);
+    SetControlId(fromList_, CDistanceExplorer::kFromList);
+    left->addWidget(fromList_, 2);
+    auto* fromButtons = new QHBoxLayout;
+    fromButtons->addWidget(makeButton(CDistanceExplorer::kUntickFrom, kUntickCaption));
+    fromButtons->addWidget(makeButton(CDistanceExplorer::kTickFrom, kTickCaption));
+    left->addLayout(fromButtons);
+    group_ = new QCheckBox(Text(kGroupCaption), this);
+    SetControlId(group_, CDistanceExplorer::kGroupByElement);
+    connect(
+        group_, &QCheckBox::clicked, this, [this](bool on) { RunReported([&] { owned_->SetGroupByElement(on); }); });
+    left->addWidget(group_);
+
+    auto* toHeading = Heading(Text(kToHeading), this);
+    SetControlId(toHeading, CDistanceExplorer::kToHeading);
+    left->addWidget(toHeading);
+    toList_ = new CToListCtrl(owned_, this);
+    SetControlId(toList_, CDistanceExplorer::kToList);
+    left->addWidget(toList_, 1);
+    auto* toButtons = new QHBoxLayout;
+    toButtons->addWidget(makeButton(CDistanceExplorer::kUntickTo, kUntickCaption));
+    toButtons->addWidget(makeButton(CDistanceExplorer::kTickTo, kTickCaption));
+    left->addLayout(toButtons);
+
+    auto* rangeHeading = Heading(Text(kRangeHeading), this);
+    SetControlId(rangeHeading, CDistanceExplorer::kRangeHeading);
+    left->addWidget(rangeHeading);
+    auto* range = new QGridLayout;
+    rangeMax_ = new QLineEdit(this);
+    rangeMin_ = new QLineEdit(this);
+    rangeMaxSpinner_ = MakeSpinner(rangeMax_, this);
+    rangeMinSpinner_ = MakeSpinner(rangeMin_, this);
+    SetControlId(rangeMax_, CDistanceExplorer::kRangeMaxEdit);
+    SetControlId(rangeMin_, CDistanceExplorer::kRangeMinEdit);
+    SetControlId(rangeMaxSpinner_, CDistanceExplorer::kRangeMaxSpinner);
+    SetControlId(rangeMinSpinner_, CDistanceExplorer::kRangeMinSpinner);
+    range->addWidget(new QLabel(Text(kMaximumCaption), this), 0, 0);
+    range->addWidget(rangeMax_, 0, 1);
+    range->addWidget(rangeMaxSpinner_, 0, 2);
+    range->addWidget(new QLabel(Text(kAngstromCaption), this), 0, 3);
+    range->addWidget(new QLabel(Text(kMinimumCaption), this), 1, 0);
+    range->addWidget(rangeMin_, 1, 1);
+    range->addWidget(rangeMinSpinner_, 1, 2);
+    range->addWidget(new QLabel(Text(kAngstromCaption), this), 1, 3);
+    left->addLayout(range);
+    left->addWidget(makeButton(CDistanceExplorer::kSearch, kSearchCaption));
+    owned_->RangeMaxEdit().AttachView(rangeMax_, this);
+    owned_->RangeMinEdit().AttachView(rangeMin_, this);
+    owned_->RangeMaxSpinner().AttachView(rangeMaxSpinner_);
+    owned_->RangeMinSpinner().AttachView(rangeMinSpinner_);
+
+    // The right column: the view toggles, the histogram or the table, and their controls.
+    auto* right = new QVBoxLayout;
+    auto* toggles = new QHBoxLayout;
+    graphToggle_ = new QToolButton(this);
+    tableToggle_ = new QToolButton(this);
+    graphToggle_->setText(Text(kGraphCaption));
+    tableToggle_->setText(Text(kTableCaption));
+    for (QToolButton* toggle : {graphToggle_, tableToggle_})
+        toggle->setCheckable(true);
+    SetControlId(graphToggle_, CDistanceExplorer::kGraphToggle);
+    SetControlId(tableToggle_, CDistanceExplorer::kTableToggle);
+    connect(graphToggle_, &QToolButton::clicked, this, [this] { RunReported([&] { owned_->SetGraphView(true); }); });
+    connect(tableToggle_, &QToolButton::clicked, this, [this] { RunReported([&] { owned_->SetGraphView(false); }); });
+    toggles->addStretch(1);
+    toggles->addWidget(graphToggle_);
+    toggles->addWidget(tableToggle_);
+    toggles->addStretch(1);
+    right->addLayout(toggles);
+    graph_ = new CDistanceGraph(owned_, this);
+    table_ = new CDistanceTable(owned_, this);
+    SetControlId(graph_, CDistanceExplorer::kGraph);
+    SetControlId(table_, CDistanceExplorer::kTable);
+    right->addWidget(graph_, 1);
+    right->addWidget(table_, 1);
+    status_ = new QLabel(this);
+    SetControlId(status_, CDistanceExplorer::kStatus);
+    right->addWidget(status_);
+    auto* bottom = new QHBoxLayout;
+    binCaption_ = new QLabel(Text(kBinSizeCaption), this);
+    binSize_ = new QLineEdit(this);
+    binSlider_ = new QSlider(Qt::Horizontal, this);
+    binUnit_ = new QLabel(Text(kAngstromCaption), this);
+    SetControlId(binSize_, CDistanceExplorer::kBinSizeEdit);
+    SetControlId(binSlider_, CDistanceExplorer::kBinSizeSlider);
+    owned_->BinSizeEdit().AttachView(binSize_, this);
+    owned_->BinSizeSlider().AttachView(binSlider_);
+    options_ = MakeCommandMenuButton(this,
+        {CDistanceExplorer::kColourByElement, CDistanceExplorer::kPerUnitVolume, CDistanceExplorer::kShowGrids,
+            CDistanceExplorer::kShowLabels, CDistanceExplorer::kUseShadows, CDistanceExplorer::kCopyHistogram,
+            CDistanceExplorer::kSaveBitmap, CDistanceExplorer::kSavePicture},
+        owned_);
+    options_->setText(Text(kOptionsCaption));
+    SetControlId(options_, CDistanceExplorer::kOptionsButton);
+    bottom->addWidget(binCaption_);
+    bottom->addWidget(binSize_);
+    bottom->addWidget(binUnit_);
+    bottom->addWidget(binSlider_, 1);
+    bottom->addWidget(makeButton(CDistanceExplorer::kReport, kReportCaption));
+    bottom->addWidget(options_);
+    right->addLayout(bottom);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 2);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(0, columns, 1);
+    if (ApplyButton())
+        ApplyButton()->hide();
+    resize(760, 520);
+
+    owned_->OnChanged([this] { ShowModel(); });
+    ShowModel();
+}
+
+QPushButton* CDistanceExplorerView::Button(int control) const
+{
+    const auto found = buttons_.find(control);
+    return found == buttons_.end() ? nullptr : found->second;
+}
+
+void CDistanceExplorerView::ShowModel()
+{
+    const CDistanceExplorer::ControlStates states = owned_->States();
+    const bool graph = owned_->GraphView();
+    fromList_->Refresh();
+    toList_->Refresh();
+    table_->Refresh();
+    graph_->update();
+    fromList_->setEnabled(states.lists);
+    toList_->setEnabled(states.lists);
+    Button(CDistanceExplorer::kUntickFrom)->setEnabled(states.untickFrom);
+    Button(CDistanceExplorer::kTickFrom)->setEnabled(states.tickFrom);
+    Button(CDistanceExplorer::kUntickTo)->setEnabled(states.untickTo);
+    Button(CDistanceExplorer::kTickTo)->setEnabled(states.tickTo);
+    Button(CDistanceExplorer::kSearch)->setEnabled(states.search);
+    group_->setChecked(owned_->Current().groupByElement);
+    graphToggle_->setChecked(graph);
+    tableToggle_->setChecked(!graph);
+    graph_->setVisible(graph);
+    table_->setVisible(!graph);
+    for (QWidget* control : {static_cast<QWidget*>(binCaption_), static_cast<QWidget*>(binSize_),
+             static_cast<QWidget*>(binSlider_), static_cast<QWidget*>(binUnit_), static_cast<QWidget*>(options_)})
+        control->setVisible(graph);
+    for (QWidget* control : {static_cast<QWidget*>(binCaption_), static_cast<QWidget*>(binSize_),
+             static_cast<QWidget*>(binSlider_), static_cast<QWidget*>(binUnit_)})
+        control->setEnabled(states.results);
+    QPushButton* report = Button(CDistanceExplorer::kReport);
+    report->setVisible(!graph);
+    report->setEnabled(states.results);
+    status_->setText(owned_->StatusText());
+    Refresh();
+}

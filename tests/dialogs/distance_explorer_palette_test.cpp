@@ -1,0 +1,229 @@
+// The distance explorer palette on a real structure window: ticking in its lists through clicks searches the
+// structure and shows the model's own distances, the view toggles are exclusive, an empty range is refused in
+// the edits, the histogram options toggle, closing the window leaves the palette empty, and the bonding
+// editor's button opens it.
+#include "dialogs/distance_explorer_view.h"
+#include "dialogs/distance_graph.h"
+#include "dialogs/distance_list_ctrls.h"
+#include "dialogs/edit_bonding_view.h"
+#include "model/distance_search.h"
+#include "model/structure_rec.h"
+#include "prefs/preferences.h"
+#include "window/structure_window_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DistanceExplorerPaletteTest : public StructureWindowFixture {
+protected:
+    void TearDown() override
+    {
+        delete CDistanceExplorerView::Instance();
+        StructureWindowFixture::TearDown();
+    }
+
+    CDistanceExplorerView* Show()
+    {
+        CDistanceExplorerView* view = CDistanceExplorerView::ShowPalette();
+        EXPECT_NE(view, nullptr);
+        view->Model().RefreshTarget();
+        QApplication::processEvents();
+        return view;
+    }
+
+    // A click on the check box of a row, as the user gives it.
+    static void ClickCheck(CSubEditList* list, int row)
+    {
+        QRect control;
+        list->GetCellControlRect(1, list->CellRect(row, 1), &control);
+        list->OnLButtonDown(control.center(), Qt::NoModifier);
+        list->OnLButtonUp(control.center(), Qt::NoModifier);
+    }
+
+    static int RowOf(CSubEditList* list, int column, const QString& text)
+    {
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            QString cell;
+            list->CellText(row, column, false, cell);
+            if (cell == text)
+                return row;
+        }
+        return -1;
+    }
+};
+
+TEST_F(DistanceExplorerPaletteTest, TickingTiAndOSearchesTheModelsDistances)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    CDistanceExplorerView* view = Show();
+    CDistanceExplorer& p = view->Model();
+    ASSERT_EQ(p.Current().structure, s);
+    EXPECT_FALSE(view->Button(CDistanceExplorer::kSearch)->isEnabled()) << "nothing ticked on the from side";
+
+    // Grouped: one row per element, nothing ticked; the "to" list has every element ticked.
+    view->GroupBox()->setChecked(true);
+    p.SetGroupByElement(true);
+    const int tiRow = RowOf(view->FromList(), 3, QStringLiteral("Ti"));
+    ASSERT_GE(tiRow, 0);
+    EXPECT_EQ(view->FromList()->GetItemCount(), 2);
+    ClickCheck(view->FromList(), tiRow);
+    int state = 0;
+    view->FromList()->CellValue(tiRow, 1, false, &state);
+    EXPECT_EQ(state, 1);
+
+    // Only O on the "to" side: untick them all, then tick O.
+    view->Button(CDistanceExplorer::kUntickTo)->click();
+    EXPECT_EQ(p.StatusText(), "No distances searched.");
+    const int oRow = RowOf(view->ToList(), 2, QStringLiteral("O"));
+    ASSERT_GE(oRow, 0);
+    ClickCheck(view->ToList(), oRow);
+
+    std::vector<int> tiSites;
+    for (int i = 0; i < s->numSites; ++i)
+        if (s->sites[i].elements[0] == QNTypes::CQNElement(QStringLiteral("Ti")))
+            tiSites.push_back(i);
+    std::vector<DistanceHitRec> expected;
+    FindDistances(
+        s, tiSites, {QNTypes::CQNElement(QStringLiteral("O"))}, p.Current().rangeMin, p.Current().rangeMax, expected);
+    ASSERT_FALSE(expected.empty());
+    const std::vector<DistanceResultRec>& results = p.Current().results;
+    ASSERT_EQ(results.size(), expected.size());
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].fromSite, expected[i].fromSite);
+        EXPECT_EQ(results[i].toSite, expected[i].toSite);
+        EXPECT_FLOAT_EQ(results[i].d, expected[i].distance);
+    }
+    // Rutile's Ti sees its two apical O a little further than its four equatorial ones, near 1.95-1.98 A.
+    EXPECT_NEAR(results.front().d, 1.95f, 0.03f);
+    const QString status
+        = QStringLiteral("Search terminated (100% complete). Found %1 distances.").arg(expected.size());
+    EXPECT_EQ(p.StatusText(), status);
+    EXPECT_EQ(view->Status()->text(), status);
+    EXPECT_TRUE(view->Button(CDistanceExplorer::kSearch)->isEnabled());
+
+    // The table shows the results: one row each, ranked.
+    view->TableToggle()->click();
+    EXPECT_FALSE(p.GraphView());
+    EXPECT_TRUE(view->Table()->isVisibleTo(view) && !view->Graph()->isVisibleTo(view));
+    EXPECT_TRUE(view->Button(CDistanceExplorer::kReport)->isEnabled());
+    ASSERT_EQ(view->Table()->GetItemCount(), int(expected.size()));
+    QString rank, bond;
+    view->Table()->CellText(0, 1, false, rank);
+    view->Table()->CellText(0, 2, false, bond);
+    EXPECT_EQ(rank, "1");
+    EXPECT_EQ(bond, "Ti -  O");
+    view->GraphToggle()->click();
+    EXPECT_TRUE(view->Graph()->isVisibleTo(view) && !view->Table()->isVisibleTo(view));
+    EXPECT_TRUE(view->GraphToggle()->isChecked() && !view->TableToggle()->isChecked());
+
+    // Expanding the Ti group shows its site under it; unticking all "from" entries clears the results.
+    p.ToggleGroup(RowOf(view->FromList(), 3, QStringLiteral("Ti")));
+    EXPECT_EQ(view->FromList()->GetItemCount(), 3);
+    EXPECT_GE(RowOf(view->FromList(), 3, QStringLiteral("Ti1")), 0);
+    view->Button(CDistanceExplorer::kUntickFrom)->click();
+    EXPECT_TRUE(p.Current().results.empty());
+    EXPECT_EQ(view->Status()->text(), "No distances searched.");
+}
+
+TEST_F(DistanceExplorerPaletteTest, AnEmptyRangeTypedIsRefusedAndTheEditsGoBack)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorerView* view = Show();
+    CDistanceExplorer& p = view->Model();
+    ASSERT_TRUE(p.RangeMaxEdit().SetValue(3.0f));
+    QApplication::processEvents();
+    EXPECT_EQ(p.Current().rangeMax, 3.0f);
+    EXPECT_EQ(p.Current().binCount, 30);
+    for (float minimum : {5.0f, 3.0f}) {
+        ASSERT_TRUE(p.RangeMinEdit().SetValue(minimum));
+        QApplication::processEvents();
+        EXPECT_EQ(p.Current().rangeMin, 0.0f) << minimum;
+        EXPECT_EQ(p.RangeMinEdit().GetValue(), 0.0f) << "the edit shows the range kept";
+        EXPECT_EQ(view->RangeMinEdit()->text(), "0.000");
+        EXPECT_EQ(p.Current().binCount, 30);
+    }
+    ASSERT_TRUE(p.BinSizeEdit().SetValue(0.5f));
+    QApplication::processEvents();
+    EXPECT_EQ(p.Current().binCount, 6);
+}
+
+TEST_F(DistanceExplorerPaletteTest, OptionsToggleAndThePreferencesKeepThem)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorerView* view = Show();
+    CDistanceExplorer& p = view->Model();
+    const bool grids = p.Current().showGrids;
+    const bool labels = p.Current().showLabels;
+    p.OnOptionCommand(CDistanceExplorer::kShowGrids);
+    p.OnOptionCommand(CDistanceExplorer::kShowLabels);
+    EXPECT_EQ(p.Current().showGrids, !grids);
+    EXPECT_EQ(p.OptionChecked(CDistanceExplorer::kShowLabels), !labels);
+    p.SetGraphView(false);
+    p.SavePrefs();
+    EXPECT_EQ(g_pPreferences->DistExpShowGrids.Get(), !grids);
+    EXPECT_EQ(g_pPreferences->DistExpShowLabels.Get(), !labels);
+    EXPECT_FALSE(g_pPreferences->DistExpGraphView.Get());
+    // Back as they were, for the other tests.
+    p.OnOptionCommand(CDistanceExplorer::kShowGrids);
+    p.OnOptionCommand(CDistanceExplorer::kShowLabels);
+    p.SetGraphView(true);
+    p.SavePrefs();
+}
+
+TEST_F(DistanceExplorerPaletteTest, ClosingTheTargetWindowDropsItsRecord)
+{
+    StructureRec* rutile = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(rutile, nullptr);
+    CDistanceExplorerView* view = Show();
+    CDistanceExplorer& p = view->Model();
+    ASSERT_EQ(p.Current().structure, rutile);
+    p.OnButton(CDistanceExplorer::kTickFrom);
+    EXPECT_FALSE(p.Current().results.empty());
+
+    const DistanceSearchRec* before = &p.Current();
+
+    // The window's closing, as the palette hears of it: its record goes. The window is still open here, so the
+    // palette, looking for its target again, finds it and gives it a fresh record with nothing searched.
+    p.OnDocWndClosed(frame_);
+    EXPECT_FALSE(p.IsDefaultRecord());
+    EXPECT_NE(&p.Current(), before);
+    EXPECT_EQ(p.Current().structure, rutile);
+    EXPECT_TRUE(p.Current().results.empty());
+    EXPECT_EQ(view->FromList()->GetItemCount(), 2);
+    EXPECT_FALSE(view->Button(CDistanceExplorer::kSearch)->isEnabled());
+}
+
+TEST_F(DistanceExplorerPaletteTest, WithoutAWindowTheListsAreEmptyAndTheButtonsOff)
+{
+    CDistanceExplorerView* view = Show();
+    CDistanceExplorer& p = view->Model();
+    EXPECT_TRUE(p.IsDefaultRecord());
+    EXPECT_EQ(view->FromList()->GetItemCount(), 0);
+    EXPECT_EQ(view->ToList()->GetItemCount(), 0);
+    EXPECT_FALSE(view->Button(CDistanceExplorer::kTickFrom)->isEnabled());
+    EXPECT_FALSE(view->Button(CDistanceExplorer::kSearch)->isEnabled());
+    EXPECT_FALSE(view->FromList()->isEnabled());
+}
+
+TEST_F(DistanceExplorerPaletteTest, TheBondingEditorsButtonOpensThePalette)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    ASSERT_EQ(CDistanceExplorerView::Instance(), nullptr);
+    CEditBonding dialog(frame_);
+    dialog.DistanceExplorerButton()->click();
+    CDistanceExplorerView* view = CDistanceExplorerView::Instance();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), "Distance Explorer");
+}
+
+} // namespace
