@@ -22,6 +22,8 @@ public:
     static constexpr int kSystemList = 5801;
     static constexpr int kLatticeList = 5802;
     static constexpr int kGroupList = 5803;
+    static constexpr int kInfoToggle = 5804;
+    static constexpr int kInfoPane = 5805;
     static constexpr int kSymbolEdit = 5806;
 
     CSymBrowserModel();

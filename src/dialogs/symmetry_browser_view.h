@@ -10,9 +10,11 @@
 #include <functional>
 #include <vector>
 
+class CGroupInfoPane;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QToolButton;
 
 class CSymBrowser : private CModelHolder<CSymBrowserModel>, public CToolTipDialog {
 public:
@@ -27,6 +29,10 @@ public:
     QListWidget* GroupList() const { return groups_; }
     QLineEdit* SymbolEdit() const { return symbol_; }
     QCheckBox* NonStandardBox() const { return nonStandard_; }
+    QToolButton* InfoToggle() const { return infoToggle_; }
+    CGroupInfoPane* InfoPane() const { return infoPane_; }
+    // Shows or hides the information pane under the lists.
+    void SetInfoShown(bool shown);
 
 private:
     void FillLattices();
@@ -41,6 +47,8 @@ private:
     QListWidget* groups_ = nullptr;
     QLineEdit* symbol_ = nullptr;
     QCheckBox* nonStandard_ = nullptr;
+    QToolButton* infoToggle_ = nullptr;
+    CGroupInfoPane* infoPane_ = nullptr;
     std::vector<SymBrowserEntryRec> entries_;
     bool updating_ = false;
 };
