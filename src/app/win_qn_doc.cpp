@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "core/message.h"
 #include "files/crystal_file.h"
+#include "files/file_cache.h"
 #include "files/file_type_detection.h"
 #include "files/file_types.h"
 #include "files/legacy_crystal_file.h"
@@ -109,6 +110,32 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
     if (own && own->IsOpen())
         own->Abort();
     return done;
+}
+
+bool CWinQNDoc::LoadFromCacheEntry(CFileCacheEntry& entry)
+{
+    CScopedFlag loading(loading_);
+    const int type = entry.GetFileType();
+    const StructureRec* model = entry.GetModel();
+    if (!model)
+        return LoadFile(type, entry.GetPath(false));
+    try {
+        // A deep copy, made before anything changes, so that a failure leaves the open structure as it was; the
+        // record itself stays, with its identity, so that the window's views keep pointing at it.
+        const CUuid identity = structure_->guid;
+        auto info = std::make_unique<DocFileInfoRec>();
+        *structure_ = *model;
+        structure_->guid = identity;
+        fileInfo_ = std::move(info);
+        const QString path = entry.GetPath(true);
+        sourceName_ = IsCacheFilePath(path) ? title_ : QFileInfo(path).completeBaseName();
+        FinishLoad(path_);
+        ChangeDocType(type, false);
+        return true;
+    } catch (...) {
+        ReportCaughtException(std::current_exception(), kExceptionMessage);
+        return false;
+    }
 }
 
 void CWinQNDoc::ChangeDocType(int type, bool notify)

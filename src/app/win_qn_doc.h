@@ -10,6 +10,7 @@
 struct StructureRec;
 class CQNDocTemplate;
 class CQNDocWnd;
+class CFileCacheEntry;
 class CQNFile;
 
 // The document of one open structure: it owns the structure record every window reads and the reader's file
@@ -49,6 +50,9 @@ public:
     // structure, file information and name.
     bool OnOpenDocument(const QString& path, int type = 0, int dataset = 0);
     bool LoadFile(int type, const QString& path, int dataset = 0, CQNFile* shared = nullptr);
+    // Shows the model of a file-cache entry: a copy of the model it holds, or else the file at its path read
+    // again. The document keeps its identity (the window's GUID); false keeps what is open.
+    bool LoadFromCacheEntry(CFileCacheEntry& entry);
     // Writes the structure to `path`; failures are reported once and leave the file that was there.
     bool OnSaveDocument(const QString& path);
     // Saves to `path`, or to the document's own path when it is empty; the result is whether it was written.

@@ -10,3 +10,12 @@ public:
     void UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI) override;
     void RunCommand(CGraphicsWnd& window, uint32_t id) override;
 };
+
+// New molecule: enabled while the window shows only the empty placeholder; opens the molecule editor for a new
+// molecule.
+class CNewMoleculeCommand : public CDialogCommand {
+public:
+    CNewMoleculeCommand();
+    void UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI) override;
+    void RunCommand(CGraphicsWnd& window, uint32_t id) override;
+};

@@ -48,11 +48,12 @@ void InstallDialogs()
     static CClusterCommand cluster;
     static CDupAtomsCommand duplicateAtoms;
     static CEditStructureCommand editStructure;
+    static CNewMoleculeCommand newMolecule;
     static CEditBondingCommand editBonding;
     for (CCommandGroup* group : std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange,
              &angleCalculator, &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice,
              &transformCell, &bondStyle, &defineVector, &editVector, &selectionCoordinates, &siteSpecification,
-             &cluster, &duplicateAtoms, &editStructure, &editBonding})
+             &cluster, &duplicateAtoms, &editStructure, &newMolecule, &editBonding})
         RegisterCommandGroup(group);
     SetAtomPickerShower([] { RunReported([] { CAtomPickerView::ShowPalette(); }); });
 }

@@ -40,14 +40,14 @@ constexpr int kLineFileNotCreated = 8372;
 // window shows, so that nothing offers an action that cannot run. The dialogs that exist carry out their commands
 // as registered command groups (window/command_group.h).
 constexpr std::array kUnavailableCommands
-    = {33273u, 33274u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u, 33286u, 33309u, 33310u, 33318u, 33369u, 33973u};
+    = {33273u, 33274u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u, 33286u, 33310u, 33318u, 33369u, 33973u};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
-constexpr std::array kDialogCommands
-    = {33368u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u, 33642u, 33871u, 33890u, 33891u, 33892u, 33968u, 34087u,
-        // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
-        33593u, 33634u, 33874u, 33876u, 33878u, 33893u, 33895u};
+constexpr std::array kDialogCommands = {33309u, 33368u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u, 33642u, 33871u,
+    33890u, 33891u, 33892u, 33968u, 34087u,
+    // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
+    33593u, 33634u, 33874u, 33876u, 33878u, 33893u, 33895u};
 
 // The commands the frame carries out itself; the others of its range route on.
 constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33275u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u,

@@ -1,0 +1,22 @@
+#include "dialogs/new_structure_dialog.h"
+
+#include "app/win_qn_doc.h"
+#include "dialogs/edit_crystal_view.h"
+#include "window/graphics_wnd.h"
+
+#include <memory>
+
+bool NewStructureDialog(CGraphicsWnd& window, bool molecule)
+{
+    const bool placeholder = window.IsEmpty();
+    std::unique_ptr<CEditMolecule> dialog;
+    if (molecule)
+        dialog = std::make_unique<CEditMolecule>(&window);
+    else
+        dialog = std::make_unique<CEditCrystal>(&window);
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    if (CWinQNDoc* document = window.GetDocument())
+        document->ChangeDocType(dialog->Model().DocumentType(), placeholder);
+    return true;
+}

@@ -1,0 +1,128 @@
+// A new molecule from an empty structure window (the molecule editor, then the document moves to the molecule
+// kind), and a document shown again from a file-cache entry: from the model the entry holds, or from its file.
+#include "app/doc_template.h"
+#include "app/win_qn_doc.h"
+#include "dialogs/edit_molecule_view.h"
+#include "files/file_cache.h"
+#include "modal_dialog_runner.h"
+#include "model/structure_rec.h"
+#include "platform_ui/commands/cmd_ui.h"
+#include "window/command_group.h"
+#include "window/structure_window_fixture.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NewStructureTest : public StructureWindowFixture {
+protected:
+    // A new, empty crystal window.
+    CGraphicsWnd* OpenEmptyCrystal()
+    {
+        CQNDocTemplate* crystals = FindDocTemplate(1);
+        CWinQNDoc* document = crystals ? crystals->OpenDocumentFile(QString(), true) : nullptr;
+        frame_ = document ? dynamic_cast<CGraphicsWnd*>(document->GetFrame()) : nullptr;
+        QApplication::processEvents();
+        return frame_;
+    }
+    bool Enabled(uint32_t id)
+    {
+        CCommandGroup* group = FindCommandGroup(id);
+        EXPECT_NE(group, nullptr) << id;
+        CCmdUI ui(id);
+        if (group)
+            group->UpdateCommand(*frame_, ui);
+        return ui.Enabled();
+    }
+};
+
+TEST_F(NewStructureTest, NewMoleculeRunsOnlyInAnEmptyWindowAndOkMakesTheDocumentAMolecule)
+{
+    ASSERT_NE(OpenEmptyCrystal(), nullptr);
+    ASSERT_TRUE(frame_->IsEmpty());
+    CWinQNDoc* document = frame_->GetDocument();
+    ASSERT_EQ(document->GetDocTemplate(), FindDocTemplate(1));
+    EXPECT_TRUE(Enabled(CEditMoleculeModel::kNewMoleculeCommand));
+    // The product's own set leaves the command out of the menus.
+    CCmdUI filtered(CEditMoleculeModel::kNewMoleculeCommand);
+    EXPECT_TRUE(FilterCommandUI(&filtered));
+
+    // Cancel changes nothing.
+    CCommandGroup* group = FindCommandGroup(CEditMoleculeModel::kNewMoleculeCommand);
+    EXPECT_TRUE(
+        RunWithDialog<CEditMolecule>([&] { group->RunCommand(*frame_, CEditMoleculeModel::kNewMoleculeCommand); },
+            [](CEditMolecule& dialog) { dialog.CancelButton()->click(); }));
+    EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(1));
+
+    const bool opened
+        = RunWithDialog<CEditMolecule>([&] { group->RunCommand(*frame_, CEditMoleculeModel::kNewMoleculeCommand); },
+            [](CEditMolecule& dialog) {
+                EXPECT_EQ(dialog.SiteList()->rowCount(), 0);
+                dialog.AddButton()->click();
+                dialog.OkButton()->click();
+            });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(2));
+}
+
+TEST_F(NewStructureTest, NewMoleculeIsOffInAWindowWithAStructure)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    EXPECT_FALSE(Enabled(CEditMoleculeModel::kNewMoleculeCommand));
+    EXPECT_TRUE(Enabled(CEditMoleculeModel::kEditStructureCommand));
+}
+
+TEST_F(NewStructureTest, ACacheEntrysModelIsCopiedIntoTheDocumentKeepingItsIdentity)
+{
+    StructureRec* shown = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(shown, nullptr);
+    CWinQNDoc* document = frame_->GetDocument();
+    const CUuid identity = shown->guid;
+
+    // The model of another file: quartz, read by a document of its own.
+    CGraphicsWnd* rutile = frame_;
+    CGraphicsWnd* quartzWindow = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(quartzWindow, nullptr);
+    const StructureRec* quartz = quartzWindow->GetStructure();
+    frame_ = rutile;
+    CFileCacheEntry entry(nullptr, QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Quartz.qndf"));
+    entry.SetModel(const_cast<StructureRec*>(quartz));
+    entry.SetFileType(1);
+    ASSERT_TRUE(document->LoadFromCacheEntry(entry));
+    EXPECT_EQ(frame_->GetStructure(), shown) << "the record stays, so the window's views stay attached";
+    EXPECT_EQ(shown->guid, identity);
+    ASSERT_EQ(shown->numSites, quartz->numSites);
+    for (int i = 0; i < shown->numSites; ++i)
+        EXPECT_EQ(shown->sites[i].label.GetText(), quartz->sites[i].label.GetText());
+    EXPECT_NE(shown->sites, quartz->sites) << "a copy, not the entry's own arrays";
+    EXPECT_EQ(document->SourceName(), "Quartz");
+    EXPECT_FALSE(document->IsLoading());
+    entry.SetModel(nullptr);
+}
+
+TEST_F(NewStructureTest, AnEntryWithoutAModelReadsItsFileAndAMissingFileKeepsTheDocument)
+{
+    StructureRec* shown = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(shown, nullptr);
+    CWinQNDoc* document = frame_->GetDocument();
+    const int rutileSites = shown->numSites;
+
+    CFileCacheEntry missing(nullptr, QStringLiteral(LUMENIC_SOURCE_DIR "/examples/NoSuchFile.qndf"));
+    missing.SetFileType(1);
+    EXPECT_FALSE(document->LoadFromCacheEntry(missing));
+    EXPECT_EQ(frame_->GetStructure()->numSites, rutileSites);
+
+    CFileCacheEntry quartz(nullptr, QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Quartz.qndf"));
+    quartz.SetFileType(1);
+    ASSERT_TRUE(document->LoadFromCacheEntry(quartz));
+    ASSERT_NE(frame_->GetStructure(), nullptr);
+    bool silicon = false;
+    for (int i = 0; i < frame_->GetStructure()->numSites; ++i)
+        silicon = silicon || frame_->GetStructure()->sites[i].elements[0] == QNTypes::CQNElement(QStringLiteral("Si"));
+    EXPECT_TRUE(silicon);
+}
+
+} // namespace
