@@ -5,6 +5,7 @@
 #include "dialogs/symbol_layout.h"
 #include "prefs/preferences.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -41,7 +42,10 @@ public:
         initStyleOption(&plain, index);
         const QString text = plain.text;
         plain.text.clear();
-        QStyledItemDelegate::paint(painter, plain, index);
+        // The row's background and selection as the style draws them, without its plain text.
+        const QWidget* widget = plain.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
         const bool selected = option.state & QStyle::State_Selected;
         const QVariant foreground = index.data(Qt::ForegroundRole);
         QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
