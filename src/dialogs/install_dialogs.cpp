@@ -2,13 +2,16 @@
 
 #include "dialogs/angle_calculator_command.h"
 #include "dialogs/atom_picker_view.h"
+#include "dialogs/avi_compression_view.h"
 #include "dialogs/bend_radius_command.h"
 #include "dialogs/bond_style_command.h"
 #include "dialogs/cell_transform_command.h"
 #include "dialogs/cluster_command.h"
+#include "dialogs/copy_graphics_command.h"
 #include "dialogs/duplicate_atoms_command.h"
 #include "dialogs/edit_bonding_command.h"
 #include "dialogs/edit_structure_command.h"
+#include "dialogs/export_picture_command.h"
 #include "dialogs/insert_space_command.h"
 #include "dialogs/lattice_plane_command.h"
 #include "dialogs/origin_shift_command.h"
@@ -16,6 +19,8 @@
 #include "dialogs/plot_scale_command.h"
 #include "dialogs/plot_size_command.h"
 #include "dialogs/polyhedron_generation_command.h"
+#include "dialogs/qtvr_options_view.h"
+#include "dialogs/rotation_movie_command.h"
 #include "dialogs/selection_coordinates_command.h"
 #include "dialogs/site_specification_command.h"
 #include "dialogs/slice_command.h"
@@ -50,10 +55,19 @@ void InstallDialogs()
     static CEditStructureCommand editStructure;
     static CNewMoleculeCommand newMolecule;
     static CEditBondingCommand editBonding;
+    static CExportPictureCommand exportPicture;
+    static CCopyGraphicsCommand copyGraphics;
+    static CRotationMovieCommand rotationMovie;
     for (CCommandGroup* group : std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange,
              &angleCalculator, &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice,
              &transformCell, &bondStyle, &defineVector, &editVector, &selectionCoordinates, &siteSpecification,
+<<<<<<< HEAD
              &cluster, &duplicateAtoms, &editStructure, &newMolecule, &editBonding})
+=======
+             &cluster, &duplicateAtoms, &editStructure, &editBonding, &exportPicture, &copyGraphics, &rotationMovie})
+>>>>>>> h54
         RegisterCommandGroup(group);
+    CMovieRecorderAVI::CompressionDialogRunner() = &CAviCompression::Run;
+    CMovieRecorderQTVR::OptionsDialog() = &CQTVROptions::Run;
     SetAtomPickerShower([] { RunReported([] { CAtomPickerView::ShowPalette(); }); });
 }

@@ -12,14 +12,6 @@
 
 namespace {
 
-constexpr int kDefaultJpegQuality = 85;
-
-// JPEG quality 1-100 from the compressor quality 0-10000 (-1: the default).
-int JpegQuality(int32_t lQ)
-{
-    return lQ < 0 ? kDefaultJpegQuality : std::max(1, int(lQ / 100));
-}
-
 // Frames per second as a whole-number ratio: exact for whole rates, to a thousandth otherwise.
 void RateAndScale(float fps, uint32_t& rate, uint32_t& scale)
 {
@@ -36,8 +28,10 @@ void RateAndScale(float fps, uint32_t& rate, uint32_t& scale)
 
 CCompressorStateAVI::CCompressorStateAVI()
 {
-    // The first built-in compressor that takes 32-bit RGB frames.
-    settings_.fccHandler = kAviHandlerMjpg;
+    // The first compressor that takes 32-bit RGB frames; without one, frames are stored uncompressed.
+    settings_.hic = LocateVideoCompressor(0, 0, 32);
+    if (settings_.hic)
+        settings_.fccHandler = settings_.hic->Info().handler;
 }
 
 CCompressorStateAVI::~CCompressorStateAVI()
@@ -90,7 +84,7 @@ QByteArray CMovieRecorderAVI::EncodeFrame() const
 {
     if (!compressor_.HasCompressor())
         return EncodeDibFrame(frame_);
-    return EncodeJpegFrame(frame_, JpegQuality(compressor_.settings_.lQ));
+    return compressor_.settings_.hic->Compress(frame_, compressor_.settings_.lQ);
 }
 
 int32_t CMovieRecorderAVI::EstimateFrameSize()
@@ -109,10 +103,20 @@ int32_t CMovieRecorderAVI::EstimateFrameSize()
     }
 }
 
+CMovieRecorderAVI::CompressionDialog& CMovieRecorderAVI::CompressionDialogRunner()
+{
+    static CompressionDialog dialog;
+    return dialog;
+}
+
 int32_t CMovieRecorderAVI::ConfigureCompression(bool showDialog, QWidget* parent)
 {
-    Q_UNUSED(showDialog);
-    Q_UNUSED(parent);
+    if (showDialog && CompressionDialogRunner()) {
+        AviCompVars edited = compressor_.settings_;
+        if (CompressionDialogRunner()(
+                edited, frameRect_.IntForm().Width, frameRect_.IntForm().Height, parent ? parent : parent_))
+            compressor_.settings_ = edited;
+    }
     const int32_t size = EstimateFrameSize();
     if (size != 0)
         compressor_.valid_ = true;
@@ -152,7 +156,7 @@ bool CMovieRecorderAVI::BeginMovie()
         format.width = frameRect_.IntForm().Width;
         format.height = frameRect_.IntForm().Height;
         format.quality = settings.lQ;
-        if (settings.fccHandler != 0 && settings.lDataRate > 0) {
+        if (settings.hic && settings.lDataRate > 0) {
             // The stream's rate is the data rate, its scale what makes rate / scale the frame rate.
             format.rate = uint32_t(settings.lDataRate);
             format.scale = uint32_t(std::max(1L, std::lround(double(settings.lDataRate) / double(fps))));
@@ -162,12 +166,12 @@ bool CMovieRecorderAVI::BeginMovie()
             format.bytesPerSecond
                 = uint32_t(std::lround(double(format.width) * format.height * 4.0 * format.rate / format.scale));
         }
-        if (settings.fccHandler != 0) {
+        if (settings.hic) {
             format.handler = settings.fccHandler;
             format.compression = settings.fccHandler;
             format.bitCount = 24;
         } else {
-            format.handler = 0x44494220; // 'DIB '
+            format.handler = kAviHandlerDib;
             format.compression = 0;
             format.bitCount = 32;
         }

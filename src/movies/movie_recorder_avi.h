@@ -2,19 +2,22 @@
 
 #include "movies/movie_recorder.h"
 #include "platform_ui/video/avi_writer.h"
+#include "platform_ui/video/video_compressors.h"
 
 #include <QByteArray>
 
-// The compressor settings of AVI movies. Our compressors are built in: 'MJPG' (Motion JPEG), the first that
-// takes 32-bit RGB frames; a handler of 0 means frames are stored uncompressed.
+#include <functional>
+#include <memory>
+
+// The compressor settings of AVI movies: the open compressor (null: frames are stored uncompressed) and its
+// options. Copies share the compressor handle.
 struct AviCompVars {
+    std::shared_ptr<CVideoCompressor> hic;
     uint32_t fccHandler = 0;
     int32_t lKey = 0; // key-frame interval in frames, 0 for none
     int32_t lDataRate = 0; // kilobytes per second
     int32_t lQ = -1; // quality 0-10000, -1 for the compressor's default
 };
-
-constexpr uint32_t kAviHandlerMjpg = 0x4D4A5047; // 'MJPG'
 
 class CCompressorStateAVI {
 public:
@@ -26,7 +29,7 @@ public:
     // With valid settings and a window: a data rate of 0 is derived from the frame rate, and the frame rate then
     // follows the data rate (so a rate chosen in the compression dialog sets the movie's frame rate).
     void SyncDataRate(CMovieWindow* window);
-    bool HasCompressor() const { return settings_.fccHandler != 0; }
+    bool HasCompressor() const { return settings_.hic != nullptr; }
 
     AviCompVars settings_;
     bool valid_ = false;
@@ -54,8 +57,13 @@ public:
     // Encodes the frame bitmap as the chosen compressor stores it.
     QByteArray EncodeFrame() const;
     int32_t EstimateFrameSize();
-    // The compression dialog is not built here; without it the current settings are estimated and kept.
+    // With showDialog, the compression dialog edits a copy of the settings for frames of the frame size, which
+    // replaces them on OK; then a frame is compressed to estimate its size (0: the settings stay unproven).
     int32_t ConfigureCompression(bool showDialog, QWidget* parent);
+    // The compression dialog (settings, frame width and height, parent) -> OK. The application installs it;
+    // without one the settings stay as they are.
+    using CompressionDialog = std::function<bool(AviCompVars&, int, int, QWidget*)>;
+    static CompressionDialog& CompressionDialogRunner();
     CCompressorStateAVI& Compressor() { return compressor_; }
 
 private:

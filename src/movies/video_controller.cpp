@@ -7,6 +7,7 @@
 #include "movies/video_exceptions.h"
 #include "prefs/preferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <numbers>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr float kEmptyExtent = 1.1920929e-7f;
 constexpr uint32_t kRecordingMovieText = 6102;
+constexpr uint32_t kFinishingMovieText = 6103;
 
 CQNException BlankError()
 {
@@ -346,21 +348,42 @@ int CVideoController::OnRecordQTVRFrame()
     return 1;
 }
 
+void CVideoController::StartRotationProgress(int32_t frames)
+{
+    progress_.reset();
+    const int32_t held = recorder_ ? recorder_->GetFrameCount() : 0;
+    progress_ = std::make_unique<CProgress<int>>(kRecordingMovieText, held, 0, std::max(frames - 1, 0));
+}
+
 bool CVideoController::RecordRotationFrame(int32_t frames)
 {
     CMovieWindow* target = GetTargetWnd();
-    if (state_ != kRecording || !recorder_ || !target || frames <= 0)
+    if (!IsRecordingMovie() || !recorder_ || !target || frames <= 0)
         return false;
     const float step = 360.0f / float(frames);
-    if (!progress_)
-        progress_ = std::make_unique<CProgress<int>>(kRecordingMovieText, recorder_->GetFrameCount(), 0, frames - 1);
-    if (recorder_->GetFrameCount() >= frames) {
-        target->RotateStructure(0.0f, step, 0.0f); // the last step brings the model back to its start
-        RequestStop();
-        return false;
+    const int32_t held = recorder_->GetFrameCount();
+    if (held >= 1 && held <= frames - 1) {
+        target->RotateStructure(0.0f, step, 0.0f);
+        target->RenderModelView();
     }
-    target->RotateStructure(0.0f, step, 0.0f);
-    target->RenderModelView();
-    StatusSetValue(float(recorder_->GetFrameCount()));
-    return state_ == kRecording;
+    if (!IsRecordingMovie())
+        return false; // the frame failed and the recording has ended
+    const int32_t now = recorder_->GetFrameCount();
+    if (now < frames && now > held) {
+        StatusSetValue(float(now));
+        host_->PumpInput();
+        return state_ == kRecording;
+    }
+    // Every frame is there, or none came of this step and none would of the next: the movie ends here.
+    if (progress_)
+        StatusSetText(kFinishingMovieText);
+    RequestStop();
+    target->SetNoCopy(false);
+    // A finished movie's last frame is one step short of the start; a movie that ended early turned `held` steps.
+    const float back = now >= frames ? step : -step * float(held);
+    if (held >= 1) {
+        target->RotateStructure(0.0f, back, 0.0f);
+        target->RenderModelView();
+    }
+    return false;
 }

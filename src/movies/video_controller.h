@@ -72,9 +72,13 @@ public:
     int OnFrameRendered(CMovieWindow* window, const QImage* image);
     int OnRecordQTVRFrame();
 
-    // One step of a rotation movie of `frames` frames: turns the model by 360 / frames degrees about the view's
-    // y axis and renders it (captured while recording). Once the recorder holds the frames, turns the model back
-    // to its start and requests the stop. Returns whether more frames are to come.
+    // The progress of a rotation movie of `frames` frames, from the frames the recorder holds.
+    void StartRotationProgress(int32_t frames);
+    // One step of a rotation movie of `frames` frames, while a recording runs: after the first frame, turns the
+    // model by 360 / frames degrees about the view's y axis and renders it (captured while recording). Once the
+    // recorder holds the frames, requests the stop, lets renders reach the screen again, and turns the model by
+    // one more step, back to its start, and renders it. A step that captured nothing also ends the movie.
+    // Returns whether more frames are to come.
     bool RecordRotationFrame(int32_t frames);
 
     State GetState() const { return State(state_); }

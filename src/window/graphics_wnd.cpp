@@ -20,6 +20,7 @@
 #include "window/ruler.h"
 #include "window/structure_relaxation.h"
 #include "window/window_exceptions.h"
+#include "window/window_video.h"
 
 #include <QCloseEvent>
 #include <QMoveEvent>
@@ -58,6 +59,7 @@ CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*)
 
 CGraphicsWnd::CGraphicsWnd()
     : relaxation_(std::make_unique<CStructureRelaxation>(*this))
+    , video_(std::make_unique<CWindowVideo>(*this))
 {
     UpdateFrameTitle();
     InstallCommands();
@@ -67,6 +69,8 @@ CGraphicsWnd::~CGraphicsWnd()
 {
     // A running relaxation ends, its thread waited for, before the window's structure goes.
     relaxation_.reset();
+    // An unfinished movie is abandoned before the view it records goes.
+    video_.reset();
     BeginClosing();
     RemoveLeapListener(GetSafeHwnd());
     // What was handed to the siblings goes with the window.
@@ -444,6 +448,8 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     }
     if (relaxation_ && relaxation_->OnMessage(message, wParam, lParam))
         return 1;
+    if (video_ && video_->OnMessage(message, wParam, lParam))
+        return 1;
     if (forPane) {
         CImagingPane* pane = GetImagingPane();
         return pane ? pane->OnMessage(message, wParam, lParam) : 1;
@@ -557,4 +563,9 @@ bool CGraphicsWnd::SetImageRect(CQNRect& wanted)
         mainSplitter_->RecalcLayout();
     }
     return fitted;
+}
+
+bool CGraphicsWnd::IsRecordingMovie() const
+{
+    return video_ && video_->IsRecordingMovie();
 }

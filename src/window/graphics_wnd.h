@@ -22,6 +22,7 @@ class CImagingPane;
 class CInfoPane;
 class CNotesPane;
 class CStructureRelaxation;
+class CWindowVideo;
 class CWinQNDoc;
 class ST_SplitterWnd;
 struct StructureRec;
@@ -120,6 +121,12 @@ public:
     Gdiplus::Bitmap* MakePreviewImage();
     // The model drawn once at width x height pixels and `resolution` dots per inch (the caller's bitmap).
     Gdiplus::Bitmap* RenderImageAtSize(int width, int height, int resolution, bool transparent);
+    // The picture rendered as RenderImageAtSize does, saved to `path` with the encoder its extension names, while
+    // the export-running flag is set; a picture that cannot be made or written throws CQNXFileGrfxWriteErr.
+    void ExportPicture(const QString& path, int width, int height, int resolution, bool transparent);
+    // The picture rendered the same way, without copying renders to the screen, put on the clipboard; a picture
+    // that cannot be made or copied throws CQNXCopyGrfxNoBitmap.
+    void CopyPicture(int width, int height, int resolution, bool transparent);
     bool KeepStereoBuffer() const { return keepStereo_; }
     void SetKeepStereoBuffer(bool keep) { keepStereo_ = keep; }
 
@@ -181,6 +188,10 @@ public:
 
     // The relaxation of the window's molecule (commands 33883 and 33897 and the relaxation's messages).
     CStructureRelaxation& Relaxation() { return *relaxation_; }
+    // The window's movie window and video controller (commands 33281 and 33282 and the recording's messages).
+    CWindowVideo& Video() { return *video_; }
+    // A movie is armed, recording or paused.
+    bool IsRecordingMovie() const;
 
     // The standard views: a direction (a lattice-plane normal from Miller indices with latticePlane) looked along
     // with the up vector of the standard view table; the orientation is applied, redrawn and synchronised.
@@ -243,6 +254,7 @@ private:
     void RemoveEndedTransfers();
 
     std::unique_ptr<CStructureRelaxation> relaxation_;
+    std::unique_ptr<CWindowVideo> video_;
     ST_SplitterWnd* mainSplitter_ = nullptr;
     CGraphicsPane* graphicsPane_ = nullptr;
     ST_SplitterWnd* sidebarSplitter_ = nullptr;

@@ -20,6 +20,7 @@
 #include "window/imaging_pane.h"
 #include "window/structure_menus.h"
 #include "window/structure_relaxation.h"
+#include "window/window_video.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -40,19 +41,19 @@ constexpr int kLineFileNotCreated = 8372;
 // window shows, so that nothing offers an action that cannot run. The dialogs that exist carry out their commands
 // as registered command groups (window/command_group.h).
 constexpr std::array kUnavailableCommands
-    = {33273u, 33274u, 33278u, 33279u, 33280u, 33281u, 33282u, 33283u, 33286u, 33310u, 33318u, 33369u, 33973u};
+    = {33273u, 33274u, 33279u, 33280u, 33283u, 33286u, 33310u, 33318u, 33973u};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
-constexpr std::array kDialogCommands = {33309u, 33368u, 33373u, 33568u, 33570u, 33596u, 33602u, 33639u, 33642u, 33871u,
-    33890u, 33891u, 33892u, 33968u, 34087u,
+constexpr std::array kDialogCommands = {33278u, 33282u, 33309u, 33368u, 33369u, 33373u, 33568u, 33570u, 33596u, 33602u,
+    33639u, 33642u, 33871u, 33890u, 33891u, 33892u, 33968u, 34087u,
     // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
     33593u, 33634u, 33874u, 33876u, 33878u, 33893u, 33895u};
 
 // The commands the frame carries out itself; the others of its range route on.
-constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33275u, 33276u, 33277u, 33279u, 33280u, 33283u, 33284u,
-    33285u, 33286u, StructureMenus::kCmdSaveDiagnostics, 33318u, 33321u, 33883u, 33889u, 33897u, 33899u, 33972u, 33974u,
-    33975u, 34068u, 34096u, CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u, 34092u, 34093u,
+constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33275u, 33276u, 33277u, 33279u, 33280u, 33281u, 33283u,
+    33284u, 33285u, 33286u, StructureMenus::kCmdSaveDiagnostics, 33318u, 33321u, 33883u, 33889u, 33897u, 33899u, 33972u,
+    33974u, 33975u, 34068u, 34096u, CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u, 34092u, 34093u,
     CWinQNMainFrame::kCmdMaximise};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
@@ -127,6 +128,9 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
         break;
     case 33275:
         ExportCollada();
+        break;
+    case 33281:
+        video_->RecordObjectMovie();
         break;
     case 33283:
         ExportOtherFormat(3);

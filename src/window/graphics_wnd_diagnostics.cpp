@@ -30,5 +30,6 @@ const StructureRec* CGraphicsWnd::PrepareDiagnostics(DiagnosticsFacts& facts)
         facts.previewing = graphicsPane_->IsPrintPreview();
     }
     facts.printing = IsExportingOrPrinting();
+    facts.recordingMovie = IsRecordingMovie();
     return structure;
 }

@@ -10,6 +10,7 @@
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/structure_relaxation.h"
+#include "window/window_video.h"
 
 namespace {
 
@@ -111,4 +112,5 @@ void InstallStructureWindows()
     CQNDocTemplate::SetFrameFactory(
         [](CWinQNDoc* document) -> CQNDocWnd* { return CGraphicsWnd::CreateFrame(document); });
     InstallRelaxServices();
+    InstallMovieServices();
 }

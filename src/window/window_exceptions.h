@@ -13,3 +13,7 @@ QN_DECLARE_EXCEPTION(CQNXBadAtomRadius, CQNXGraphicsWnd, 23137);
 QN_DECLARE_EXCEPTION(CQNXAutoGenerateBonds, CQNXGraphicsWnd, 23132);
 // The question before every element takes the look of its first site.
 QN_DECLARE_EXCEPTION(CQNXDoSetSitesToDefault, CQNXGraphicsWnd, 23167);
+// A picture exported to a file could not be made or written.
+QN_DECLARE_EXCEPTION(CQNXFileGrfxWriteErr, CQNXFile, 22857);
+// The recorder of a rotation movie could not be prepared.
+QN_DECLARE_EXCEPTION(CQNXViewsRecOptErr, CQNXGraphicsWnd, 23535);

@@ -46,8 +46,13 @@ protected:
         host.Drain(controller, &window);
         EXPECT_EQ(controller.GetState(), CVideoController::kRecording);
         result.path = controller.GetRecorder()->GetFilePath();
-        while (controller.RecordRotationFrame(frames))
-            result.frames.push_back(window.rendered.back().copy(0, 0, 320, 240));
+        const size_t first = window.rendered.size();
+        while (controller.RecordRotationFrame(frames)) { }
+        // The last render turns the model back to its start once the movie is complete; it is not recorded.
+        EXPECT_EQ(window.rendered.size() - first, size_t(frames));
+        for (size_t i = first; i + 1 < window.rendered.size(); ++i)
+            result.frames.push_back(window.rendered[i].copy(0, 0, 320, 240));
+        EXPECT_FALSE(window.noCopy);
         host.Drain(controller, &window);
         EXPECT_EQ(controller.GetState(), CVideoController::kFinished);
         EXPECT_EQ(window.angle[1], 360.0f);

@@ -97,16 +97,13 @@ public:
             controller_.OnRecordQTVRFrame();
         } else if (message == QNMsgRecordRotMovieFrame || message == QNMsgRecordRotMovieFrameAsync) {
             CMovieRecorder* recorder = controller_.GetRecorder();
-            const int32_t before = recorder ? recorder->GetFrameCount() : 0;
             if (controller_.RecordRotationFrame(rotationFrames_)) {
-                if (recorder->GetFrameCount() > before) {
-                    PostRotationFrame();
-                } else {
-                    // Nothing was painted (the model cannot be plotted): no later step would paint either.
-                    ProbePrint(QStringLiteral("no frame was painted"));
-                    failed_ = true;
-                    controller_.RequestStop();
-                }
+                PostRotationFrame();
+            } else if (recorder && controller_.GetState() == CVideoController::kStopping
+                && recorder->GetFrameCount() < rotationFrames_) {
+                // Nothing was painted (the model cannot be plotted): no later step would paint either.
+                ProbePrint(QStringLiteral("no frame was painted"));
+                failed_ = true;
             }
         } else {
             return 0;

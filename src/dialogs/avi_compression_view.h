@@ -1,0 +1,51 @@
+#pragma once
+
+// The AVI compression dialog: the thin face of CAviCompressionModel, run by the AVI recorder for its
+// compression options.
+#include "dialogs/avi_compression_model.h"
+#include "dialogs/model_holder.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+class CAviCompression : private CModelHolder<CAviCompressionModel>, public QDialog {
+public:
+    CAviCompression(const AviCompVars& settings, int width, int height, QWidget* parent);
+
+    CAviCompressionModel& Model() { return *held_; }
+    QComboBox* Compressors() const { return compressors_; }
+    QSlider* Quality() const { return quality_; }
+    QLabel* QualityLabel() const { return qualityLabel_; }
+    QCheckBox* UseDataRate() const { return useDataRate_; }
+    QCheckBox* UseKeyFrames() const { return useKeyFrames_; }
+    QLineEdit* DataRateEdit() const { return dataRate_; }
+    QLineEdit* KeyFrameEdit() const { return keyFrames_; }
+    QLineEdit* FrameRateEdit() const { return frameRate_; }
+    QPushButton* OkButton() const { return ok_; }
+
+    void accept() override;
+
+    // Runs the dialog on a copy of `settings`; OK writes the edited settings back.
+    static bool Run(AviCompVars& settings, int width, int height, QWidget* parent);
+
+private:
+    void ShowStates();
+
+    QComboBox* compressors_ = nullptr;
+    QPushButton* configure_ = nullptr;
+    QPushButton* about_ = nullptr;
+    QSlider* quality_ = nullptr;
+    QLabel* qualityLabel_ = nullptr;
+    QCheckBox* useDataRate_ = nullptr;
+    QCheckBox* useKeyFrames_ = nullptr;
+    QLineEdit* dataRate_ = nullptr;
+    QLineEdit* keyFrames_ = nullptr;
+    QLineEdit* frameRate_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};

@@ -1,0 +1,164 @@
+#include "dialogs/export_picture_view.h"
+
+#include "core_ui/control_utils.h"
+#include "dialogs/dialog_buttons.h"
+#include "dialogs/layout_texts.h"
+#include "dialogs/view_size.h"
+#include "ui/qn_file_dialog.h"
+#include "ui/report_guard.h"
+#include "window/graphics_wnd.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using Field = CExportPictureModel::Field;
+
+namespace {
+
+// The texts of the layout, numbered as in layout_texts.h.
+enum TextNumber : uint32_t {
+    kTitle = 0,
+    kImageSizeLabel = 1,
+    kOutputSizeLabel = 2,
+    kWidthLabel = 3,
+    kHeightLabel = 4,
+    kResolutionLabel = 5,
+    kTransparentCaption = 6,
+    kCancelCaption = 7,
+    kOkCaption = 8,
+};
+
+QString Text(TextNumber n)
+{
+    return LayoutText(CExportPictureModel::kTemplateId, n);
+}
+
+} // namespace
+
+CExportPicture::CExportPicture(CGraphicsWnd* window)
+    : CToolTipDialog(window)
+    , window_(window)
+{
+    setWindowTitle(Text(kTitle));
+    static constexpr int kEditIds[4] = {CExportPictureModel::kImageWidthEdit, CExportPictureModel::kImageHeightEdit,
+        CExportPictureModel::kOutputWidthEdit, CExportPictureModel::kOutputHeightEdit};
+    static constexpr int kUnitIds[4] = {CExportPictureModel::kImageWidthUnits, CExportPictureModel::kImageHeightUnits,
+        CExportPictureModel::kOutputWidthUnits, CExportPictureModel::kOutputHeightUnits};
+    for (int i = 0; i < 4; ++i) {
+        edits_[i] = new QLineEdit(this);
+        units_[i] = new CIDCombo<QNTypes::Units>(this);
+        SetControlId(edits_[i], kEditIds[i]);
+        SetControlId(units_[i], kUnitIds[i]);
+        held_->Edit(Field(i)).AttachView(edits_[i], this);
+    }
+    resolution_ = new QLineEdit(this);
+    resolutionUnits_ = new CIDCombo<QNTypes::Units>(this);
+    SetControlId(resolution_, CExportPictureModel::kResolutionEdit);
+    SetControlId(resolutionUnits_, CExportPictureModel::kResolutionUnits);
+    held_->ResolutionEdit().AttachView(resolution_, this);
+    transparent_ = new QCheckBox(Text(kTransparentCaption), this);
+    SetControlId(transparent_, CExportPictureModel::kTransparent);
+    const QPixmap warning = style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16);
+    for (int i = 0; i < 2; ++i) {
+        warnings_[i] = new QLabel(this);
+        warnings_[i]->setPixmap(warning);
+        warnings_[i]->hide();
+    }
+    SetControlId(warnings_[0], CExportPictureModel::kImageWidthWarning);
+    SetControlId(warnings_[1], CExportPictureModel::kOutputHeightWarning);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(Text(kImageSizeLabel), this), 0, 0, 1, 4);
+    grid->addWidget(new QLabel(Text(kWidthLabel), this), 1, 0);
+    grid->addWidget(edits_[Field::kImageWidth], 1, 1);
+    grid->addWidget(units_[Field::kImageWidth], 1, 2);
+    grid->addWidget(warnings_[0], 1, 3);
+    grid->addWidget(new QLabel(Text(kHeightLabel), this), 2, 0);
+    grid->addWidget(edits_[Field::kImageHeight], 2, 1);
+    grid->addWidget(units_[Field::kImageHeight], 2, 2);
+    grid->addWidget(new QLabel(Text(kOutputSizeLabel), this), 3, 0, 1, 4);
+    grid->addWidget(new QLabel(Text(kWidthLabel), this), 4, 0);
+    grid->addWidget(edits_[Field::kOutputWidth], 4, 1);
+    grid->addWidget(units_[Field::kOutputWidth], 4, 2);
+    grid->addWidget(new QLabel(Text(kHeightLabel), this), 5, 0);
+    grid->addWidget(edits_[Field::kOutputHeight], 5, 1);
+    grid->addWidget(units_[Field::kOutputHeight], 5, 2);
+    grid->addWidget(warnings_[1], 5, 3);
+    grid->addWidget(new QLabel(Text(kResolutionLabel), this), 6, 0);
+    grid->addWidget(resolution_, 6, 1);
+    grid->addWidget(resolutionUnits_, 6, 2);
+    grid->addWidget(transparent_, 7, 0, 1, 4);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    const DialogButtonsRec buttons = AddOkCancelRow(this, layout, Text(kCancelCaption), Text(kOkCaption));
+    ok_ = buttons.ok;
+
+    const QSizeF view = ViewSizeOf(window);
+    held_->Load(float(view.width()), float(view.height()), ScreenResolutionOf(window));
+    for (int i = 0; i < 4; ++i) {
+        units_[i]->AddItems(i < 2 ? ExportSizeUnitItems() : ExportLengthUnitItems());
+        units_[i]->SelectID(held_->UnitsOf(Field(i)));
+    }
+    resolutionUnits_->AddItems(ExportResolutionUnitItems());
+    resolutionUnits_->SelectID(held_->ResolutionUnits());
+    transparent_->setChecked(held_->Transparent());
+    ShowWarning();
+
+    // Connected once the dialog shows the model, so that only the user's input moves the linked fields.
+    for (int i = 0; i < 4; ++i) {
+        const Field field = Field(i);
+        connect(edits_[i], &QLineEdit::textEdited, this, [this, field] {
+            RunReported([&] { held_->OnSizeChanged(field); });
+            ShowWarning();
+        });
+        connect(units_[i], &QComboBox::currentIndexChanged, this, [this, field] {
+            RunReported([&] { held_->OnUnitsChanged(field, units_[field]->GetSelectedID()); });
+            ShowWarning();
+        });
+    }
+    connect(resolution_, &QLineEdit::textEdited, this, [this] {
+        RunReported([&] { held_->OnResolutionChanged(); });
+        ShowWarning();
+    });
+    connect(resolutionUnits_, &QComboBox::currentIndexChanged, this, [this] {
+        RunReported([&] { held_->OnResolutionUnitsChanged(resolutionUnits_->GetSelectedID()); });
+        ShowWarning();
+    });
+    connect(transparent_, &QCheckBox::toggled, this, [this](bool on) { held_->SetTransparent(on); });
+    CUtils::FocusControl(this, edits_[Field::kImageWidth]);
+}
+
+bool CExportPicture::WarningShown() const
+{
+    return !warnings_[0]->isHidden();
+}
+
+void CExportPicture::ShowWarning()
+{
+    const bool warn = held_->RangeWarning();
+    for (QLabel* sign : warnings_)
+        sign->setVisible(warn);
+    ok_->setEnabled(!warn);
+}
+
+void CExportPicture::accept()
+{
+    RunReported([&] {
+        const bool valid = held_->Validate();
+        ShowWarning();
+        if (!valid)
+            return;
+        int kind = CExportPictureModel::kPictureFileKind;
+        QString path;
+        if (!PromptForFileNameByIds(window_, -1, -1, -1, &kind, &path))
+            return; // the dialog stays open
+        path_ = path;
+        QDialog::accept();
+        result_ = held_->Accept();
+    });
+}

@@ -1,0 +1,239 @@
+// The options dialogs of the movie recorders: the AVI compression dialog over the compressors we write, and the
+// object movie options with their checks; and the window's object movie command, which runs the latter.
+#include "dialogs/avi_compression_view.h"
+#include "dialogs/qtvr_options_view.h"
+#include "model/structure_rec.h"
+#include "movies/movie_recorder_qtvr.h"
+#include "movies/video_exceptions.h"
+#include "prefs/preferences.h"
+#include "ui/qn_file_dialog.h"
+#include "window/question_answerer.h"
+#include "window/structure_window_fixture.h"
+#include "window/window_video.h"
+
+#include "modal_dialog_runner.h"
+#include "picture_and_movie_files.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AviCompressionModel, ListsTheCompressorsThatTakeTheFramesThenFullFrames)
+{
+    CCompressorStateAVI state;
+    CAviCompressionModel model;
+    model.Load(state.settings_, 400, 300);
+    EXPECT_EQ(
+        model.Entries(), QStringList({QStringLiteral("Motion JPEG"), QStringLiteral("Full Frames (uncompressed)")}));
+    EXPECT_EQ(model.Selected(), 0);
+    EXPECT_FALSE(model.UseDataRate());
+    EXPECT_FALSE(model.UseKeyFrames());
+    EXPECT_FALSE(model.States().dataRateEdit);
+    EXPECT_FALSE(model.States().keyFrameEdit);
+    EXPECT_EQ(model.FrameRateEdit().GetMinimum(), 1);
+    EXPECT_EQ(model.FrameRateEdit().GetMaximum(), 1024);
+
+    // Frames larger than a JPEG can hold leave only full frames.
+    CAviCompressionModel huge;
+    huge.Load(state.settings_, 70000, 300);
+    EXPECT_EQ(huge.Entries(), QStringList({QStringLiteral("Full Frames (uncompressed)")}));
+}
+
+TEST(AviCompressionModel, OkGivesTheChosenCompressorsSettings)
+{
+    CCompressorStateAVI state;
+    CAviCompressionModel model;
+    model.Load(state.settings_, 400, 300);
+    model.Select(0);
+    EXPECT_EQ(model.Quality(), 85);
+    EXPECT_TRUE(model.States().checks);
+    model.SetUseDataRate(true);
+    EXPECT_TRUE(model.States().dataRateEdit);
+    model.DataRateEdit().SetValue(500, true);
+    model.KeyFrameEdit().SetValue(10, true); // not used: its box is not checked
+    model.SetQuality(70);
+    const AviCompVars& chosen = model.Accept();
+    EXPECT_NE(chosen.hic, nullptr);
+    EXPECT_EQ(chosen.fccHandler, kAviHandlerMjpg);
+    EXPECT_EQ(chosen.lQ, 7000);
+    EXPECT_EQ(chosen.lDataRate, 500);
+    EXPECT_EQ(chosen.lKey, 0);
+
+    model.Select(1);
+    const AviCompVars& full = model.Accept();
+    EXPECT_EQ(full.hic, nullptr);
+    EXPECT_EQ(full.fccHandler, kAviHandlerDib);
+    EXPECT_EQ(full.lQ, 10000);
+    EXPECT_EQ(full.lDataRate, 0);
+}
+
+TEST(AviCompressionModel, OkLetsGoOfTheCompressorHeldBefore)
+{
+    CCompressorStateAVI state;
+    const int open = CVideoCompressor::OpenCount();
+    for (int i = 0; i < 3; ++i) {
+        CAviCompressionModel model;
+        model.Load(state.settings_, 400, 300);
+        model.Select(0);
+        state.settings_ = model.Accept();
+    }
+    EXPECT_EQ(CVideoCompressor::OpenCount(), open);
+}
+
+TEST(QTVROptionsModel, SizesAndGrid)
+{
+    EXPECT_EQ(CQTVROptionsModel::FormatMovieSize(36 * 40000), " 1.4 MB");
+    EXPECT_EQ(CQTVROptionsModel::FormatMovieSize(5000), "   4 KB");
+    EXPECT_EQ(CQTVROptionsModel::FormatMovieSize(0), "---- KB");
+
+    const CQTVROptionsModel::GridRec lines = CQTVROptionsModel::Grid(QRect(0, 0, 200, 100), 3, 12);
+    EXPECT_FALSE(lines.filled);
+    EXPECT_EQ(lines.cell, 16); // the 192-pixel width holds 12 cells of 16, the 96-pixel height 3 of 32
+    EXPECT_EQ(lines.outline, QRect(4, 26, 192, 48));
+    EXPECT_TRUE(CQTVROptionsModel::Grid(QRect(0, 0, 200, 100), 1, 100).filled);
+    EXPECT_TRUE(CQTVROptionsModel::Grid(QRect(0, 0, 200, 100), 0, 10).outline.isEmpty());
+}
+
+TEST(QTVROptionsModel, AnglesThatMakeNoGridAreRefused)
+{
+    struct Case {
+        int rows;
+        int columns;
+        float startTilt;
+        float endTilt;
+        float startPan;
+        float endPan;
+        uint32_t error; // 0: accepted
+    };
+    const Case cases[] = {
+        {1, 36, 0, 0, 0, 360, 0}, {2, 36, 0, 0, 0, 360, 23638}, // rows need different tilts
+        {1, 36, 0, 0, 0, 0, 23637}, // columns need different pans
+        {3, 1, 30, -30, 90, 90, 0}, {3, 1, -30, 30, 0, 360, 23640}, // the start tilt must be above the end
+        {1, 12, 0, 0, 180, 180, 23637}, {1, 12, 0, 0, 270, 90, 23639},
+        {1, 1, 0, 0, 270, 90, 0}, // one view needs no order
+    };
+    for (const Case& c : cases) {
+        QTVRSettingsRec q;
+        q.rows = c.rows;
+        q.columns = c.columns;
+        q.startTilt = c.startTilt;
+        q.endTilt = c.endTilt;
+        q.startPan = c.startPan;
+        q.endPan = c.endPan;
+        uint32_t raised = 0;
+        try {
+            CQTVROptionsModel::CheckAngles(q);
+        } catch (const CQNException& e) {
+            raised = e.StringId();
+        }
+        EXPECT_EQ(raised, c.error) << c.rows << "x" << c.columns << " pan " << c.startPan << "-" << c.endPan;
+    }
+}
+
+TEST(QTVROptionsModel, OneColumnsAnglesAreStoredInOrder)
+{
+    CQTVROptionsModel model;
+    model.Load(40000);
+    model.Rows().SetValue(3, true);
+    model.Columns().SetValue(12, true);
+    EXPECT_EQ(model.ViewsText(), "36");
+    EXPECT_EQ(model.SizeText(), " 1.4 MB");
+    model.Columns().SetValue(1, true);
+    model.Rows().SetValue(1, true);
+    model.StartPan().SetValue(270, true);
+    model.EndPan().SetValue(90, true);
+    ASSERT_TRUE(model.Validate());
+    model.Accept();
+    EXPECT_EQ(g_pPreferences->VideoStartPan.Get(), 90.0f);
+    EXPECT_EQ(g_pPreferences->VideoEndPan.Get(), 270.0f);
+    EXPECT_EQ(g_pPreferences->VideoNumCols.Get(), 1);
+    g_pPreferences->VideoStartPan.Set(0.0f);
+    g_pPreferences->VideoEndPan.Set(360.0f);
+    g_pPreferences->VideoNumCols.Set(36);
+}
+
+class MovieOptionsTest : public StructureWindowFixture {
+protected:
+    void TearDown() override
+    {
+        CQNFileDialog::SetRunner({});
+        StructureWindowFixture::TearDown();
+    }
+};
+
+TEST_F(MovieOptionsTest, TheCompressionDialogSetsTheRecordersCompressor)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CMovieRecorderAVI recorder(frame_);
+    ASSERT_TRUE(recorder.Open(&frame_->Video().MovieWindow()));
+    bool chosen = false;
+    const bool opened = RunWithDialog<CAviCompression>([&] { chosen = recorder.ShowCompressionOptions(frame_); },
+        [](CAviCompression& d) {
+            EXPECT_EQ(d.Compressors()->count(), 2);
+            EXPECT_FALSE(d.DataRateEdit()->isEnabled());
+            d.Compressors()->setCurrentIndex(1);
+            d.Compressors()->setCurrentIndex(0);
+            EXPECT_EQ(d.QualityLabel()->text(), "85");
+            d.UseKeyFrames()->setChecked(true);
+            EXPECT_TRUE(d.KeyFrameEdit()->isEnabled());
+            d.KeyFrameEdit()->setText(QStringLiteral("6"));
+            emit d.KeyFrameEdit()->textEdited(QStringLiteral("6"));
+            d.OkButton()->click();
+        });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(recorder.Compressor().settings_.fccHandler, kAviHandlerMjpg);
+    EXPECT_EQ(recorder.Compressor().settings_.lKey, 6);
+    EXPECT_EQ(recorder.Compressor().settings_.lQ, 8500);
+    EXPECT_GT(recorder.GetTotalSize(), 0);
+}
+
+TEST_F(MovieOptionsTest, TheObjectMovieCommandAsksForItsOptionsAndRecordsTheViews)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rutile.mov"));
+    AnswerFileDialogsWith(path);
+    const float startPan = g_pPreferences->VideoStartPan.Get();
+    const int rows = g_pPreferences->VideoNumRows.Get();
+    const int columns = g_pPreferences->VideoNumCols.Get();
+    const bool opened = RunWithDialog<CQTVROptions>([&] { frame_->OnFrameCommand(33281); },
+        [](CQTVROptions& d) {
+            QLineEdit* columns = d.Edit(CQTVROptionsModel::kColumns);
+            columns->setText(QStringLiteral("4"));
+            emit columns->textEdited(QStringLiteral("4"));
+            QLineEdit* rows = d.Edit(CQTVROptionsModel::kRows);
+            rows->setText(QStringLiteral("2"));
+            emit rows->textEdited(QStringLiteral("2"));
+            EXPECT_EQ(d.ViewsLabel()->text(), "8");
+            {
+                // Two rows at one tilt are refused and the dialog stays open.
+                QuestionAnswerer alerts(kAlertFirstButton);
+                d.OkButton()->click();
+                EXPECT_TRUE(d.isVisible());
+                ASSERT_EQ(alerts.headlines.size(), 1);
+                EXPECT_EQ(alerts.headlines[0], "Invalid tilt angles.");
+            }
+            rows->setText(QStringLiteral("1"));
+            emit rows->textEdited(QStringLiteral("1"));
+            d.OkButton()->click();
+        });
+    ASSERT_TRUE(opened);
+    RunRecordingToItsEnd(frame_);
+    EXPECT_EQ(frame_->Video().Controller().GetState(), CVideoController::kFinished);
+    EXPECT_FALSE(frame_->SuppressFrameCopy());
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(ProbeVideoStream(path, QStringLiteral("nb_read_frames")), "4");
+    g_pPreferences->VideoStartPan.Set(startPan);
+    g_pPreferences->VideoNumRows.Set(rows);
+    g_pPreferences->VideoNumCols.Set(columns);
+}
+
+} // namespace

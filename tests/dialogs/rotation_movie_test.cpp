@@ -1,0 +1,208 @@
+// The rotation movie dialog: what it opens with, the frame rate that follows the frames and the duration, and the
+// window's command recording a full turn into a movie file.
+#include "app/qn_app.h"
+#include "dialogs/rotation_movie_view.h"
+#include "model/structure_rec.h"
+#include "movies/movie_recorder_avi.h"
+#include "prefs/preferences.h"
+#include "ui/qn_file_dialog.h"
+#include "window/structure_window_fixture.h"
+#include "window/window_video.h"
+
+#include "command_group_runner.h"
+#include "picture_and_movie_files.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The movie settings of the preferences, put back after the test.
+class MovieSettings {
+public:
+    MovieSettings(int frames, float rate)
+        : frames_(g_pPreferences->VideoNumFrames.Get())
+        , rate_(g_pPreferences->VideoFrameRate.Get())
+        , type_(g_pPreferences->VideoType.Get())
+    {
+        g_pPreferences->VideoNumFrames.Set(frames);
+        g_pPreferences->VideoFrameRate.Set(rate);
+        g_pPreferences->VideoType.Set(QNTypes::VideoType(kMovieTypeAvi));
+    }
+    ~MovieSettings()
+    {
+        g_pPreferences->VideoNumFrames.Set(frames_);
+        g_pPreferences->VideoFrameRate.Set(rate_);
+        g_pPreferences->VideoType.Set(type_);
+    }
+
+private:
+    int frames_;
+    float rate_;
+    QNTypes::VideoType type_;
+};
+
+// A recorder whose compression options choose a frame rate, as the compression dialogs may.
+class RateChoosingRecorder : public CMovieRecorderAVI {
+public:
+    RateChoosingRecorder()
+        : CMovieRecorderAVI(nullptr)
+    {
+    }
+    bool ShowCompressionOptions(QWidget*) override
+    {
+        g_pPreferences->VideoFrameRate.Set(chosenRate);
+        return answer;
+    }
+    void ResetDataRate() override { ++resets; }
+    float chosenRate = 25;
+    bool answer = true;
+    int resets = 0;
+};
+
+TEST(RotationMovieModel, OpensWithTheStoredMovieAndTheRateFollowsFramesAndDuration)
+{
+    MovieSettings settings(36, 12);
+    RateChoosingRecorder recorder;
+    CRotationMovieModel model;
+    model.Load(&recorder);
+    EXPECT_EQ(model.FramesEdit().GetValue(), 36);
+    EXPECT_FLOAT_EQ(model.DurationEdit().GetValue(), 3.0f);
+    EXPECT_EQ(model.DurationEdit().GetWindowText(), "3.0");
+    EXPECT_EQ(model.DegreesText(), QString::fromUtf8("10.00\xc2\xb0"));
+    EXPECT_EQ(model.RateText(), "12.00 fps");
+    EXPECT_TRUE(model.Loop());
+    EXPECT_TRUE(model.AutoPlay());
+    EXPECT_TRUE(model.ControlsEnabled());
+    EXPECT_TRUE(model.OptionsEnabled());
+    EXPECT_EQ(recorder.resets, 0);
+
+    // A longer movie: the rate halves and the recorder's data rate is derived again.
+    model.DurationEdit().OnTextTyped(QStringLiteral("6"));
+    model.OnDurationChanged();
+    EXPECT_EQ(model.RateText(), "6.00 fps");
+    EXPECT_EQ(recorder.resets, 1);
+    model.FramesEdit().OnTextTyped(QStringLiteral("72"));
+    model.OnFramesChanged();
+    EXPECT_EQ(model.DegreesText(), QString::fromUtf8("5.00\xc2\xb0"));
+    EXPECT_EQ(model.RateText(), "12.00 fps");
+    EXPECT_EQ(recorder.resets, 1);
+
+    // Cancel puts the rate back.
+    model.DurationEdit().OnTextTyped(QStringLiteral("24"));
+    model.OnDurationChanged();
+    EXPECT_FLOAT_EQ(g_pPreferences->VideoFrameRate.Get(), 3.0f);
+    model.Cancel();
+    EXPECT_FLOAT_EQ(g_pPreferences->VideoFrameRate.Get(), 12.0f);
+}
+
+TEST(RotationMovieModel, ARateChosenInTheOptionsSetsTheFrames)
+{
+    MovieSettings settings(36, 12);
+    RateChoosingRecorder recorder;
+    CRotationMovieModel model;
+    model.Load(&recorder);
+    model.OnOptions(nullptr);
+    EXPECT_EQ(model.FramesEdit().GetValue(), 75);
+    EXPECT_EQ(model.RateText(), "25.00 fps");
+
+    // Options left without a choice keep the rate.
+    recorder.answer = false;
+    recorder.chosenRate = 5;
+    model.OnOptions(nullptr);
+    EXPECT_EQ(model.FramesEdit().GetValue(), 75);
+    EXPECT_FLOAT_EQ(g_pPreferences->VideoFrameRate.Get(), 25.0f);
+
+    model.SetLoop(false);
+    model.Accept();
+    EXPECT_EQ(g_pPreferences->VideoNumFrames.Get(), 75);
+    EXPECT_FALSE(g_pPreferences->PlayOptionsLoop.Get());
+    g_pPreferences->PlayOptionsLoop.Set(true);
+}
+
+TEST(RotationMovieModel, WithoutARecorderNothingTakesInput)
+{
+    MovieSettings settings(36, 12);
+    CRotationMovieModel model;
+    model.Load(nullptr);
+    EXPECT_FALSE(model.ControlsEnabled());
+    EXPECT_FALSE(model.OptionsEnabled());
+}
+
+class RotationMovieTest : public StructureWindowFixture {
+protected:
+    void TearDown() override
+    {
+        CQNFileDialog::SetRunner({});
+        StructureWindowFixture::TearDown();
+    }
+};
+
+TEST_F(RotationMovieTest, TheCommandRecordsAFullTurnThatTheMovieToolsRead)
+{
+    StructureRec* structure = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(structure, nullptr);
+    MovieSettings settings(36, 12);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rutile.avi"));
+    QString title;
+    AnswerFileDialogsWith(path, &title);
+    float orientation[9];
+    std::copy(std::begin(structure->orientation), std::end(structure->orientation), orientation);
+    EXPECT_TRUE(GroupEnables(frame_, CRotationMovieModel::kCommand));
+
+    const bool opened
+        = RunGroupWithDialog<CRotationMovie>(frame_, CRotationMovieModel::kCommand, [](CRotationMovie& d) {
+              EXPECT_EQ(d.FramesEdit()->text(), "36");
+              EXPECT_TRUE(d.OptionsButton()->isEnabled());
+              d.FramesEdit()->setText(QStringLiteral("12"));
+              emit d.FramesEdit()->textEdited(QStringLiteral("12"));
+              EXPECT_EQ(d.DegreesLabel()->text(), QString::fromUtf8("30.00\xc2\xb0"));
+              d.OkButton()->click();
+          });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(title, "Save movie file to:");
+    EXPECT_TRUE(frame_->IsRecordingMovie());
+    EXPECT_FALSE(GroupEnables(frame_, CRotationMovieModel::kCommand));
+    EXPECT_TRUE(frame_->SuppressFrameCopy());
+    // The recording runs on posted messages, one frame each.
+    RunRecordingToItsEnd(frame_);
+    EXPECT_EQ(frame_->Video().Controller().GetState(), CVideoController::kFinished);
+    EXPECT_FALSE(frame_->SuppressFrameCopy());
+    // A full turn leaves the model as it was.
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(structure->orientation[i], orientation[i], 1e-4f) << i;
+
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(ProbeVideoStream(path, QStringLiteral("nb_read_frames")), "12");
+    const CQNRect view = frame_->GetImageRect();
+    EXPECT_EQ(ProbeVideoStream(path, QStringLiteral("width")), QString::number(view.IntForm().Width));
+}
+
+TEST_F(RotationMovieTest, ClosingTheWindowWhileItRecordsAbandonsTheMovie)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    MovieSettings settings(36, 12);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("closed.avi"));
+    AnswerFileDialogsWith(path);
+    const bool busy = CQNApp::IsDirectOpen();
+    const bool opened = RunGroupWithDialog<CRotationMovie>(
+        frame_, CRotationMovieModel::kCommand, [](CRotationMovie& d) { d.OkButton()->click(); });
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(frame_->IsRecordingMovie());
+    EXPECT_TRUE(QFile::exists(path));
+    CloseAllDocuments();
+    frame_ = nullptr;
+    for (int i = 0; i < 100; ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(CQNApp::IsDirectOpen(), busy);
+}
+
+} // namespace
