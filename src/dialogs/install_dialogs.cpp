@@ -1,6 +1,7 @@
 #include "dialogs/install_dialogs.h"
 
 #include "dialogs/angle_calculator_command.h"
+#include "dialogs/atom_picker_model.h"
 #include "dialogs/atom_picker_view.h"
 #include "dialogs/bend_radius_command.h"
 #include "dialogs/bond_style_command.h"
@@ -55,4 +56,5 @@ void InstallDialogs()
              &cluster, &duplicateAtoms, &editStructure, &editBonding})
         RegisterCommandGroup(group);
     SetAtomPickerShower([] { RunReported([] { CAtomPickerView::ShowPalette(); }); });
+    SetAtomPickerElementSource(&CAtomPicker::GetSelectedElement);
 }
