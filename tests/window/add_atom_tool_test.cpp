@@ -2,8 +2,12 @@
 // there and a click on an atom adds none; a structure that is momentarily not ready keeps its atoms; in an empty
 // window the first click starts a molecule and Shift-clicks draw a chain.
 #include "pane_tools_fixture.h"
+#include "question_answerer.h"
 #include "tool_window_fixture.h"
 
+#include "core/matrix3x3.h"
+#include "core/vector3.h"
+#include "model/orientation.h"
 #include "model/record_arrays.h"
 #include "window/add_atom_tool.h"
 #include "window/imaging_pane_host.h"
@@ -93,6 +97,55 @@ TEST_F(AddAtomWindowTest, AStructureMomentarilyNotReadyKeepsItsAtoms)
     EXPECT_EQ(structure_->numAtoms, before);
     EXPECT_EQ(Labels(structure_), labels);
     EXPECT_TRUE(structure_->isMolecule);
+}
+
+class AddSiteWindowTest : public ToolWindowFixture {
+protected:
+    int SitesOf(QNTypes::CQNElement element) const
+    {
+        int count = 0;
+        for (int i = 0; i < structure_->numSites; ++i)
+            count += structure_->sites[i].elements[0] == element;
+        return count;
+    }
+};
+
+// Rutile is not P 1: a site is added only once the user lets the crystal lose its symmetry.
+TEST_F(AddSiteWindowTest, ACrystalGainsASiteWhereTheUserClickedOnceItsSymmetryIsGone)
+{
+    UseToolPutOnToolbar("aadd");
+    ASSERT_EQ(SitesOf(kCarbon), 0);
+    {
+        QuestionAnswerer declined(kAlertSecondButton);
+        Click(30, 30);
+        EXPECT_EQ(declined.questions, 1);
+    }
+    EXPECT_EQ(SitesOf(kCarbon), 0);
+    float view[3];
+    ViewPointOfPanePoint(structure_, pane_->GetViewRect(), {30, 30}, view);
+    {
+        QuestionAnswerer accepted(kAlertFirstButton);
+        Click(30, 30);
+        EXPECT_EQ(accepted.questions, 1);
+    }
+    ASSERT_EQ(SitesOf(kCarbon), 1);
+    // The site sits in the cell at the clicked point's fractional coordinates, and an atom of it is shown.
+    Matrix3x3 inverse;
+    Invert3x3(OrientationOf(structure_), inverse);
+    const Vector3 f = inverse * Vector3(view[0], view[1], view[2]);
+    for (int i = 0; i < structure_->numSites; ++i) {
+        const SiteRec& site = structure_->sites[i];
+        if (!(site.elements[0] == kCarbon))
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const float expected = f[k] - std::floor(f[k]);
+            EXPECT_NEAR(site.fract[k], expected, 1e-4f) << k;
+        }
+        bool shown = false;
+        for (int a = site.firstAtom; a <= site.lastAtom; ++a)
+            shown |= structure_->atoms[a].visible != 0;
+        EXPECT_TRUE(shown);
+    }
 }
 
 // The tool without a display: the overlay and alerts are not looked at.
