@@ -1,6 +1,7 @@
 #include "dialogs/install_dialogs.h"
 
 #include "dialogs/angle_calculator_command.h"
+#include "dialogs/atom_picker_model.h"
 #include "dialogs/atom_picker_view.h"
 #include "dialogs/avi_compression_view.h"
 #include "dialogs/bend_radius_command.h"
@@ -70,4 +71,5 @@ void InstallDialogs()
     CMovieRecorderAVI::CompressionDialogRunner() = &CAviCompression::Run;
     CMovieRecorderQTVR::OptionsDialog() = &CQTVROptions::Run;
     SetAtomPickerShower([] { RunReported([] { CAtomPickerView::ShowPalette(); }); });
+    SetAtomPickerElementSource(&CAtomPicker::GetSelectedElement);
 }

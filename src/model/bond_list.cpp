@@ -157,3 +157,14 @@ bool UnlinkAtoms(StructureRec* structure, int i, int j)
     UpdateMoleculeCN(structure, j);
     return first || second;
 }
+
+bool AtomsBonded(const StructureRec* structure, int a, int b)
+{
+    if (!structure || !structure->atoms || a < 0 || a >= structure->numAtoms)
+        return false;
+    const AtomRec& atom = structure->atoms[a];
+    for (int k = 0; atom.bonds && k < atom.numBonds; ++k)
+        if (std::abs(atom.bonds[k]) == b)
+            return true;
+    return false;
+}

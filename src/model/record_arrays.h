@@ -136,6 +136,8 @@ void MoveAtom(AtomRec& to, AtomRec& from);
 void AddBondToAtom(AtomRec& atom, int index);
 // Removes the first occurrence; false when the index was not in the list.
 bool RemoveBondFromAtom(AtomRec& atom, int index);
+// Atom a's bond list names atom b (a negative entry counts as its absolute value).
+bool AtomsBonded(const StructureRec* structure, int a, int b);
 // Negative indices count as their absolute values. A molecule keeps its sites' coordination numbers in step.
 void LinkAtoms(StructureRec* structure, int i, int j);
 bool UnlinkAtoms(StructureRec* structure, int i, int j);

@@ -264,6 +264,28 @@ void SortAtomsBySiteLabel(StructureRec* s)
     }
 }
 
+int SphereOfElement(StructureRec* s, QNTypes::CQNElement element)
+{
+    for (int i = 0; i < s->numSpheres && s->spheres; ++i)
+        if (s->spheres[i].element == element)
+            return i;
+    s->AddSphere();
+    const int sphere = s->numSpheres - 1;
+    AtomSphereRec& added = s->spheres[sphere];
+    added.element = element;
+    for (const ElementDataRec& entry : ElementList()) {
+        if (entry.element.Code() <= QNTypes::CQNElement::kUnknown)
+            break;
+        if (entry.element == element) {
+            added.radius = entry.radius;
+            added.color = entry.color;
+            added.style = kDefaultSphereStyle;
+            break;
+        }
+    }
+    return sphere;
+}
+
 void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vector3* positions, int m)
 {
     if (!s || !s->isMolecule || !positions || m <= 0 || s->numAtoms != s->numSites || s->numAtoms < 0
@@ -275,26 +297,7 @@ void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vect
     if (static_cast<long long>(n) + m > kMaxGeneratedAtoms)
         throw CQNXPlotRangeTooLarge(2, 0, 276);
 
-    int sphere = -1;
-    for (int i = 0; i < s->numSpheres && s->spheres && sphere < 0; ++i)
-        if (s->spheres[i].element == element)
-            sphere = i;
-    if (sphere < 0) {
-        s->AddSphere();
-        sphere = s->numSpheres - 1;
-        AtomSphereRec& added = s->spheres[sphere];
-        added.element = element;
-        for (const ElementDataRec& entry : ElementList()) {
-            if (entry.element.Code() <= QNTypes::CQNElement::kUnknown)
-                break;
-            if (entry.element == element) {
-                added.radius = entry.radius;
-                added.color = entry.color;
-                added.style = kDefaultSphereStyle;
-                break;
-            }
-        }
-    }
+    const int sphere = SphereOfElement(s, element);
 
     int grown = 0;
     AtomRec* atoms = NewAtomArray(n + m, 0, 0, 0, grown);

@@ -26,6 +26,9 @@ void SortSitesByLabel(StructureRec* structure);
 // bonds and polyhedra pointing at the same atoms.
 void SortAtomsBySiteLabel(StructureRec* structure);
 
+// The first atom type of the element, or a new one in the element table's colour and radius.
+int SphereOfElement(StructureRec* structure, QNTypes::CQNElement element);
+
 // Appends atoms of one element at view positions to a molecule, labelled with the symbol and their number,
 // then sorts by label and measures the molecule again. Nothing for a crystal or inconsistent arrays. Throws
 // CQNXInvalidMatrix, with the structure unchanged, when the orientation cannot be inverted.

@@ -311,13 +311,14 @@ ZSortItemRec* SplitZSortListByPlane(const StructureRec* structure, int side, int
     return items;
 }
 
-void DrawLatticePlane(const CQNRect& paint, Gdiplus::Graphics* graphics, StructureRec* structure)
+namespace {
+
+// The polygon projected into the paint rectangle (the vertices keep their pixel positions); false without one.
+bool LatticePlanePath(const CQNRect& paint, StructureRec* structure, Gdiplus::GraphicsPath& path)
 {
-    if (!graphics || !structure)
-        return;
     const int count = VertexCount(structure);
     if (count < 1)
-        return;
+        return false;
     const Matrix3x3 orientation = Orientation(structure);
     const Gdiplus::Rect& r = paint.IntForm();
     std::vector<Gdiplus::Point> points;
@@ -327,20 +328,42 @@ void DrawLatticePlane(const CQNRect& paint, Gdiplus::Graphics* graphics, Structu
         ProjectPoint(structure, vertex.view, vertex.pixelX, vertex.pixelY, r.Width, r.Height);
         points.emplace_back(vertex.pixelX, vertex.pixelY);
     }
-    Gdiplus::GraphicsPath path;
     path.AddLines(points.data(), static_cast<Gdiplus::INT>(points.size()));
     path.CloseFigure();
+    return true;
+}
+
+// Fills (unless `outlineOnly`) and outlines the polygon in the plane's colour.
+void PaintLatticePlane(const CQNRect& paint, Gdiplus::Graphics* graphics, StructureRec* structure, bool outlineOnly)
+{
+    Gdiplus::GraphicsPath path;
+    if (!graphics || !structure || !LatticePlanePath(paint, structure, path))
+        return;
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
     graphics->SetSmoothingMode(ResolutionSmoothing());
     const uint32_t colour = structure->display.latticePlaneColor.GetValue() & 0x00FFFFFFu;
-    const float opacity = std::clamp(1.0f - structure->display.latticePlaneTransparency, 0.0f, 1.0f);
-    const uint32_t alpha = static_cast<uint32_t>(std::trunc(opacity * 255.0f));
-    Gdiplus::SolidBrush fill{Gdiplus::Color(colour | (alpha << 24))};
-    graphics->FillPath(&fill, &path);
+    if (!outlineOnly) {
+        const float opacity = std::clamp(1.0f - structure->display.latticePlaneTransparency, 0.0f, 1.0f);
+        const uint32_t alpha = static_cast<uint32_t>(std::trunc(opacity * 255.0f));
+        Gdiplus::SolidBrush fill{Gdiplus::Color(colour | (alpha << 24))};
+        graphics->FillPath(&fill, &path);
+    }
     Gdiplus::Pen outline(Gdiplus::Color(colour | 0xFF000000u), 1.0f);
     graphics->DrawPath(&outline, &path);
     graphics->Restore(state);
+}
+
+} // namespace
+
+void DrawLatticePlane(const CQNRect& paint, Gdiplus::Graphics* graphics, StructureRec* structure)
+{
+    PaintLatticePlane(paint, graphics, structure, false);
+}
+
+void DrawLatticePlaneOutline(const CQNRect& paint, Gdiplus::Graphics* graphics, StructureRec* structure)
+{
+    PaintLatticePlane(paint, graphics, structure, true);
 }
 
 MeanPlaneFit ViewNormalToBestFitPlane(StructureRec* structure)

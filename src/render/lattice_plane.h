@@ -37,6 +37,8 @@ void RotateLatticePlane(StructureRec* structure, float rx, float ry, float rz);
 ZSortItemRec* SplitZSortListByPlane(const StructureRec* structure, int side, int& count);
 // Draws the polygon into the paint rectangle: filled translucent, outlined opaque.
 void DrawLatticePlane(const CQNRect& paint, Gdiplus::Graphics* graphics, StructureRec* structure);
+// Only the polygon's outline: what a drag of the plane shows over the picture until the model is drawn again.
+void DrawLatticePlaneOutline(const CQNRect& paint, Gdiplus::Graphics* graphics, StructureRec* structure);
 
 // What the mean-plane fit found.
 struct MeanPlaneFit {

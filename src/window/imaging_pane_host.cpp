@@ -8,25 +8,30 @@ void CImagingPaneHost::MoveSelection(int, int, const float*)
 void CImagingPaneHost::ClearSelection()
 {
 }
-void CImagingPaneHost::SetUpPlaneTool()
-{
-}
 namespace {
 void (*gAtomPickerShower)() = nullptr;
+QNTypes::CQNElement (*gAtomPickerElementSource)() = nullptr;
 } // namespace
+
+void SetAtomPickerElementSource(QNTypes::CQNElement (*source)())
+{
+    gAtomPickerElementSource = source;
+}
+
+QNTypes::CQNElement AtomPickerElement()
+{
+    return gAtomPickerElementSource ? gAtomPickerElementSource() : QNTypes::CQNElement(QStringLiteral("C"));
+}
 
 void SetAtomPickerShower(void (*show)())
 {
     gAtomPickerShower = show;
 }
 
-void CImagingPaneHost::ShowAtomPicker()
+void ShowAtomPickerPalette()
 {
     if (gAtomPickerShower)
         gAtomPickerShower();
-}
-void CImagingPaneHost::ShowHoverCard()
-{
 }
 
 void CImagingPaneHost::PlayZap(int, int)

@@ -2,6 +2,7 @@
 
 // What the imaging pane's tools ask of the pane and the structure window around it. The pane implements it over
 // its window, frame and toolbar; tests implement it to watch what the tools do without a display.
+#include "core/element.h"
 #include "core/qn_rect.h"
 
 #include <cstdint>
@@ -48,6 +49,8 @@ public:
     // The graphics pane is invalidated without erasing.
     virtual void InvalidateGraphicsPane() = 0;
     virtual void BroadcastDocWndModified() = 0;
+    // "BondInfoChanged" for the frame, to every window.
+    virtual void BroadcastBondInfoChanged() = 0;
     // The ruler takes the structure's scale again.
     virtual void UpdateRuler() = 0;
     // "CrystalSyncAction" tagged 'rot ' to the frame, so synchronised windows take the new orientation.
@@ -71,16 +74,26 @@ public:
     virtual int AddCancelWatch() = 0;
     virtual void RemoveCancelWatch(int id) = 0;
     virtual void Beep() = 0;
+    // The document of an empty window becomes a molecule document (the add-atom tool's first click).
+    virtual void ChangeToMoleculeDocument() = 0;
+
+    // What choosing a tool brings: the lattice plane shown for the plane tool, the atom picker palette for the
+    // add-atom tool; and the hover timer running out over an atom.
+    virtual void SetUpPlaneTool() = 0;
+    virtual void ShowAtomPicker() = 0;
+    virtual void ShowHoverCard() = 0;
 
     // Hooks of the tools that other parts of the pane provide; by default they do nothing.
     virtual void MoveSelection(int dxPixels, int dyPixels, const float vector[3]);
     virtual void ClearSelection();
-    virtual void SetUpPlaneTool();
-    virtual void ShowAtomPicker();
-    virtual void ShowHoverCard();
     // The zap animation centred on a point of the pane.
     virtual void PlayZap(int x, int y);
 };
 
 // What choosing the add-atom tool shows: the element palette that the composition root installs (none: nothing).
 void SetAtomPickerShower(void (*show)());
+void ShowAtomPickerPalette();
+// The element the add-atom tool puts down: the palette's chosen one, through the source the composition root
+// installs (none: carbon, the palette's own default).
+void SetAtomPickerElementSource(QNTypes::CQNElement (*source)());
+QNTypes::CQNElement AtomPickerElement();

@@ -2,11 +2,13 @@
 
 #include "app/doc_wnd.h"
 #include "app/qn_app.h"
+#include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/desktop_services.h"
 #include "core/message.h"
 #include "core/status.h"
 #include "core_ui/window_utils.h"
+#include "files/file_types.h"
 #include "render/gdiplus_startup.h"
 #include "ui/structure_toolbar.h"
 #include "ui/window_timers.h"
@@ -36,6 +38,9 @@ CPaneToolsInput::CPaneToolsInput(CImagingPane& pane)
     , measuring_(tools_, *this, selectionHost_)
     , hover_(tools_, *this, selectionHost_)
     , zapper_(tools_, *this, selectionHost_)
+    , addAtom_(tools_, *this, selectionHost_)
+    , addBond_(tools_, *this, selectionHost_)
+    , plane_(tools_, *this, selectionHost_)
 {
     selectionHost_.SetHover(&hover_, &tools_);
 }
@@ -299,6 +304,13 @@ void CPaneToolsInput::BroadcastDocWndModified()
             .Send(CQNMessage::kSync);
 }
 
+void CPaneToolsInput::BroadcastBondInfoChanged()
+{
+    if (CGraphicsWnd* frame = Frame())
+        CQNMsgGeneral(QNMsgBondInfoChanged, reinterpret_cast<LPARAM>(frame->GetSafeHwnd()), 0, true)
+            .Send(CQNMessage::kSync);
+}
+
 void CPaneToolsInput::UpdateRuler()
 {
     CGraphicsPane* graphics = pane_.GetGraphicsPane();
@@ -382,6 +394,12 @@ void CPaneToolsInput::Beep()
         services->Beep();
 }
 
+void CPaneToolsInput::ChangeToMoleculeDocument()
+{
+    if (CWinQNDoc* document = pane_.GetDocument())
+        document->ChangeDocType(QNFileType::kMolecule, false);
+}
+
 void CPaneToolsInput::MoveSelection(int dxPixels, int dyPixels, const float vector[3])
 {
     selection_.MoveSelection(dxPixels, dyPixels, vector);
@@ -395,6 +413,16 @@ void CPaneToolsInput::ClearSelection()
 void CPaneToolsInput::ShowHoverCard()
 {
     hover_.OnHoverDelay();
+}
+
+void CPaneToolsInput::SetUpPlaneTool()
+{
+    plane_.ShowLatticePlane();
+}
+
+void CPaneToolsInput::ShowAtomPicker()
+{
+    ShowAtomPickerPalette();
 }
 
 void CPaneToolsInput::PlayZap(int x, int y)

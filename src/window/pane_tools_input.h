@@ -3,12 +3,15 @@
 // The imaging pane's input handler: hands the pane's mouse, key, wheel, focus and timer events and the messages
 // and commands that turn or scale the view to the pane's tools, and gives the tools the pane, its frame, its
 // toolbar and the program's services.
+#include "window/add_atom_tool.h"
+#include "window/add_bond_tool.h"
 #include "window/hover_info.h"
 #include "window/imaging_pane.h"
 #include "window/imaging_pane_host.h"
 #include "window/imaging_pane_tools.h"
 #include "window/measuring_tools.h"
 #include "window/pane_selection_host.h"
+#include "window/plane_tool.h"
 #include "window/selection_tools.h"
 #include "window/zapper_tool.h"
 
@@ -58,6 +61,7 @@ public:
     void MarkModified() override;
     void InvalidateGraphicsPane() override;
     void BroadcastDocWndModified() override;
+    void BroadcastBondInfoChanged() override;
     void UpdateRuler() override;
     void SendOrientationSync() override;
     void ShowHidePalettes() override;
@@ -72,14 +76,20 @@ public:
     int AddCancelWatch() override;
     void RemoveCancelWatch(int id) override;
     void Beep() override;
+    void ChangeToMoleculeDocument() override;
     void MoveSelection(int dxPixels, int dyPixels, const float vector[3]) override;
     void ClearSelection() override;
     void ShowHoverCard() override;
+    void SetUpPlaneTool() override;
+    void ShowAtomPicker() override;
     void PlayZap(int x, int y) override;
 
     CSelectionTools& Selection() { return selection_; }
     CMeasuringTools& Measuring() { return measuring_; }
     CHoverInfo& Hover() { return hover_; }
+    CAddAtomTool& AddAtom() { return addAtom_; }
+    CAddBondTool& AddBond() { return addBond_; }
+    CPlaneTool& Plane() { return plane_; }
 
 private:
     CGraphicsWnd* Frame() const;
@@ -94,4 +104,7 @@ private:
     CMeasuringTools measuring_;
     CHoverInfo hover_;
     CZapperTool zapper_;
+    CAddAtomTool addAtom_;
+    CAddBondTool addBond_;
+    CPlaneTool plane_;
 };

@@ -103,6 +103,7 @@ CSelectionTools::CSelectionTools(CImagingPaneTools& tools, CImagingPaneHost& hos
     : tools_(tools)
     , host_(host)
     , selectionHost_(selectionHost)
+    , annotationDrag_(tools, host, selectionHost)
 {
     tools_.SetToolHandlers(ToolCode("arrw"),
         {[this] { ArrowToolDown(); }, [this] { ArrowToolMove(); }, [this] { ArrowToolUp(); }, kCursorNone});
@@ -129,7 +130,7 @@ CSelectionTools::CSelectionTools(CImagingPaneTools& tools, CImagingPaneHost& hos
 
 void CSelectionTools::ResetToolState()
 {
-    rubberBand_ = annotationHandleDrag_ = annotationMove_ = movingVectors_ = cardPress_ = lasso_ = false;
+    rubberBand_ = annotationMove_ = movingVectors_ = cardPress_ = lasso_ = false;
     clickCount_ = 0;
     firstPoint_ = lastClick_ = {};
     path_.Reset();
@@ -238,12 +239,12 @@ void CSelectionTools::ArrowToolDown()
             SelectAnnotation(structure, node, false, true, false);
             host_.RedrawPane(true, false);
         } else if (node->selected && !bodyOrLine) {
-            annotationHandleDrag_ = selectionHost_.BeginAnnotationHandleDrag(pick.index, pick.kind);
+            annotationDrag_.BeginAnnotationHandleDrag(pick.index, pick.kind);
         } else if (node->selected) {
             if (HasSelectedAtoms(structure))
                 BeginMoveSelection(false);
             else if (structure->CountSelectedTextBoxes() < 2)
-                annotationHandleDrag_ = selectionHost_.BeginAnnotationHandleDrag(pick.index, pick.kind);
+                annotationDrag_.BeginAnnotationHandleDrag(pick.index, pick.kind);
             else
                 BeginAnnotationMove();
         } else {
@@ -302,8 +303,10 @@ void CSelectionTools::ArrowToolMove()
         DragRubberBand();
         return;
     }
-    if (annotationHandleDrag_)
-        return; // the handle drag follows the pointer itself
+    if (annotationDrag_.IsActive()) {
+        annotationDrag_.DragAnnotationHandle();
+        return;
+    }
     if (annotationMove_) {
         DragSelectedAnnotations();
         return;
@@ -340,7 +343,7 @@ void CSelectionTools::ArrowToolUp()
     // A band that never opened selects nothing, but the selection it cleared at the press is to be seen gone.
     const bool cancelledBand = rubberBand_ && !moved;
     if (!moved)
-        rubberBand_ = annotationHandleDrag_ = annotationMove_ = false;
+        rubberBand_ = annotationMove_ = false;
     if (cardPress_) {
         const PanePoint press = tools_.PressPoint();
         if (selectionHost_.CardTakesPress(press.x, press.y))
@@ -351,8 +354,8 @@ void CSelectionTools::ArrowToolUp()
         EndRubberBand();
         return;
     }
-    if (annotationHandleDrag_) {
-        tools_.EndDrag(true);
+    if (annotationDrag_.IsActive()) {
+        annotationDrag_.EndAnnotationHandleDrag();
         return;
     }
     if (annotationMove_) {

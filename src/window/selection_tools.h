@@ -6,6 +6,7 @@
 // part of the tool state, which the dispatch's EndDrag resets.
 #include "core/core_exceptions.h"
 #include "platform_ui/gdiplus/gdiplus.h"
+#include "window/annotation_handle_drag.h"
 #include "window/imaging_pane_tools.h"
 
 class CImagingPaneHost;
@@ -65,6 +66,7 @@ public:
 
     bool IsRubberBandActive() const { return rubberBand_; }
     bool IsAnnotationMoveActive() const { return annotationMove_; }
+    bool IsAnnotationHandleDragActive() const { return annotationDrag_.IsActive(); }
     int ClickCount() const { return clickCount_; }
 
     // The annotations' own drag of the selected ones together.
@@ -89,7 +91,6 @@ private:
     CSelectionToolsHost& selectionHost_;
 
     bool rubberBand_ = false;
-    bool annotationHandleDrag_ = false;
     bool annotationMove_ = false;
     bool movingVectors_ = false;
     bool cardPress_ = false;
@@ -98,4 +99,5 @@ private:
     PanePoint firstPoint_;
     PanePoint lastClick_;
     Gdiplus::GraphicsPath path_;
+    CAnnotationHandleDrag annotationDrag_;
 };

@@ -33,16 +33,14 @@ public:
     // was shown.
     virtual bool DiscardSymmetry(StructureRec* structure, bool& asked) = 0;
 
+    // The atom-information card took the press at this point.
+    virtual bool CardTakesPress(int x, int y) = 0;
+
     // Hooks of what other parts of the window provide; by default they do nothing.
     // The selected atoms are duplicated in place (Alt at the press on a selected atom); false when they were not,
     // and then the originals are not dragged either.
     virtual bool DuplicateSelectedAtoms();
-    // The atom-information card took the press at this point.
-    virtual bool CardTakesPress(int x, int y);
     virtual void ShowHoverInfo();
     // The pointer moves over the pane with no drag running.
     virtual void HoverArrowTool();
-    // A drag of an annotation's handle, anchor, leader or frame (pick kind 4-15, or 3 and 6 alone); false when
-    // it did not start.
-    virtual bool BeginAnnotationHandleDrag(int annotation, int part);
 };

@@ -67,6 +67,7 @@ public:
     void MarkModified() override { ++modified; }
     void InvalidateGraphicsPane() override { }
     void BroadcastDocWndModified() override { }
+    void BroadcastBondInfoChanged() override { ++bondMessages; }
     void UpdateRuler() override { ++rulerUpdates; }
     void SendOrientationSync() override { ++syncs; }
     void ShowHidePalettes() override { }
@@ -91,6 +92,10 @@ public:
         watches.erase(id);
     }
     void Beep() override { ++beeps; }
+    void ChangeToMoleculeDocument() override { ++moleculeDocuments; }
+    void SetUpPlaneTool() override { ++planeSetUps; }
+    void ShowAtomPicker() override { ++pickersShown; }
+    void ShowHoverCard() override { ++hoverCards; }
     void MoveSelection(int dx, int dy, const float vector[3]) override
     {
         moves.push_back({float(dx), float(dy), vector[0], vector[1], vector[2]});
@@ -117,7 +122,8 @@ public:
     uint64_t ticks = 0;
     uint64_t renderMs = 0;
     int redraws = 0, forcedRedraws = 0, renders = 0, blits = 0, modified = 0, rulerUpdates = 0, syncs = 0;
-    int beeps = 0, allWindowToggles = 0, cursor = 0, lastWatch = 0;
+    int beeps = 0, allWindowToggles = 0, cursor = 0, lastWatch = 0, moleculeDocuments = 0, bondMessages = 0;
+    int planeSetUps = 0, pickersShown = 0, hoverCards = 0;
     bool captured = false;
     std::vector<int> toolKeys;
     std::vector<uint32_t> commands;

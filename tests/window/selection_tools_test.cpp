@@ -39,6 +39,7 @@ public:
         graphics.Clear(Gdiplus::Color(kClear));
         return &graphics;
     }
+    bool CardTakesPress(int, int) override { return false; }
     void ShowOverlay() override { ++overlaysShown; }
     void SendSelectionChanged() override { ++selectionMessages; }
     void SendSubtitle(uint32_t id) override { subtitles.push_back(id); }

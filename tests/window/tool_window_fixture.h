@@ -1,8 +1,8 @@
 #pragma once
 
-// A structure window on the rutile example turned off its cell axes and drawn in balls and sticks, so that atoms
-// can be told apart by a click, with the pane's timers on a clock the test moves and helpers to use its tools as
-// the user does.
+// A structure window on the rutile example (or another the test names) turned off its cell axes and drawn in balls
+// and sticks, so that atoms can be told apart by a click, with the pane's timers on a clock the test moves and
+// helpers to use its tools as the user does.
 #include "../ui/manual_timers.h"
 #include "command_test_support.h"
 #include "structure_window_fixture.h"
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         StructureWindowFixture::SetUp();
-        structure_ = OpenStructure(QStringLiteral("Rutile.qndf"));
+        structure_ = OpenStructure(Example());
         ASSERT_NE(structure_, nullptr);
         pane_ = frame_->GetImagingPane();
         auto timers = std::make_unique<ManualWindowTimers>();
@@ -47,7 +47,17 @@ protected:
         pane_->grab();
     }
 
+    // The example the window opens.
+    virtual QString Example() const { return QStringLiteral("Rutile.qndf"); }
+
     void UseTool(const char (&code)[5]) { frame_->Toolbar()->SelectTool(ToolCode(code), true); }
+    // A tool the default toolbar does not carry, put on it as the user's own layout would, and chosen.
+    void UseToolPutOnToolbar(const char (&code)[5])
+    {
+        const ToolbarInitRec layout[] = {{ToolCode("rota"), true}, {ToolCode(code), true}};
+        frame_->Toolbar()->SetLayout(layout, 2, false);
+        UseTool(code);
+    }
 
     void Click(int x, int y)
     {
