@@ -59,14 +59,11 @@ void InstallDialogs()
     static CExportPictureCommand exportPicture;
     static CCopyGraphicsCommand copyGraphics;
     static CRotationMovieCommand rotationMovie;
-    for (CCommandGroup* group : std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange,
-             &angleCalculator, &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice,
-             &transformCell, &bondStyle, &defineVector, &editVector, &selectionCoordinates, &siteSpecification,
-<<<<<<< HEAD
-             &cluster, &duplicateAtoms, &editStructure, &newMolecule, &editBonding})
-=======
-             &cluster, &duplicateAtoms, &editStructure, &editBonding, &exportPicture, &copyGraphics, &rotationMovie})
->>>>>>> h54
+    for (CCommandGroup* group :
+        std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator,
+            &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice, &transformCell, &bondStyle,
+            &defineVector, &editVector, &selectionCoordinates, &siteSpecification, &cluster, &duplicateAtoms,
+            &editStructure, &newMolecule, &editBonding, &exportPicture, &copyGraphics, &rotationMovie})
         RegisterCommandGroup(group);
     CMovieRecorderAVI::CompressionDialogRunner() = &CAviCompression::Run;
     CMovieRecorderQTVR::OptionsDialog() = &CQTVROptions::Run;

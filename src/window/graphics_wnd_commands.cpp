@@ -40,8 +40,7 @@ constexpr int kLineFileNotCreated = 8372;
 // Commands whose dialog, palette or worker is not part of this program yet: they stay disabled, whatever the
 // window shows, so that nothing offers an action that cannot run. The dialogs that exist carry out their commands
 // as registered command groups (window/command_group.h).
-constexpr std::array kUnavailableCommands
-    = {33273u, 33274u, 33279u, 33280u, 33283u, 33286u, 33310u, 33318u, 33973u};
+constexpr std::array kUnavailableCommands = {33273u, 33274u, 33279u, 33280u, 33283u, 33286u, 33310u, 33318u, 33973u};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
