@@ -19,6 +19,7 @@
 #include "dialogs/selection_coordinates_command.h"
 #include "dialogs/site_specification_command.h"
 #include "dialogs/slice_command.h"
+#include "dialogs/sync_settings_command.h"
 #include "dialogs/vector_command.h"
 #include "dialogs/view_direction_command.h"
 #include "ui/report_guard.h"
@@ -49,10 +50,11 @@ void InstallDialogs()
     static CDupAtomsCommand duplicateAtoms;
     static CEditStructureCommand editStructure;
     static CEditBondingCommand editBonding;
+    static CSyncSettingsCommand syncSettings;
     for (CCommandGroup* group : std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange,
              &angleCalculator, &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice,
              &transformCell, &bondStyle, &defineVector, &editVector, &selectionCoordinates, &siteSpecification,
-             &cluster, &duplicateAtoms, &editStructure, &editBonding})
+             &cluster, &duplicateAtoms, &editStructure, &editBonding, &syncSettings})
         RegisterCommandGroup(group);
     SetAtomPickerShower([] { RunReported([] { CAtomPickerView::ShowPalette(); }); });
 }
