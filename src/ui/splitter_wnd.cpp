@@ -160,15 +160,21 @@ void ST_SplitterWnd::RecalcLayout()
     crossInfo_.currentSize = Across(inside);
 
     const int d = Along(inside);
-    // A pane hidden only for want of room comes back as soon as both fit again.
+    int c = std::max(0, insideRect_.isNull() ? 0 : Along(insideRect_));
+    // A pane hidden only for want of room comes back as soon as both fit again, at the size it had, the other
+    // pane taking the rest as after a fresh layout.
     if (hiddenForSpace_ && hidden_ >= 0
         && d - kSplitterGap - 2 * kBorderShare >= splitInfo_[0].minSize + splitInfo_[1].minSize) {
-        if (QWidget* pane = panes_[hidden_])
+        const int restored = hidden_;
+        if (QWidget* pane = panes_[restored])
             pane->show();
         hidden_ = -1;
         hiddenForSpace_ = false;
+        RowColInfo& other = splitInfo_[1 - restored];
+        other.idealSize = std::max(Along(inside) - kSplitterGap - 2 * kBorderShare - splitInfo_[restored].idealSize,
+            other.minSize);
+        c = 0;
     }
-    const int c = std::max(0, insideRect_.isNull() ? 0 : Along(insideRect_));
     const int delta = d - c;
     for (RowColInfo& info : splitInfo_)
         info.idealSize = std::max(info.idealSize, info.minSize);

@@ -111,3 +111,29 @@ void CImagingPane::OnElementTable(const std::vector<ElementDataRec>& table)
     ModelChanged(true);
     NotifyAtomInfoChanged(structure, AtomInfoChange::kElementTable);
 }
+
+bool CImagingPane::OnAtomTypesMessage(uint32_t message)
+{
+    using Handler = void (CImagingPane::*)();
+    const struct {
+        uint32_t sent;
+        uint32_t posted;
+        Handler handler;
+    } handlers[] = {
+        {QNMsgDoGenSiteColors, QNMsgDoGenSiteColorsAsync, &CImagingPane::OnDoGenSiteColors},
+        {QNMsgDoGenElementColours, QNMsgDoGenElementColoursAsync, &CImagingPane::OnDoGenElementColours},
+        {QNMsgDoGenCoordColours, QNMsgDoGenCoordColoursAsync, &CImagingPane::OnDoGenCoordColours},
+        {QNMsgDoConvertColoursToGreyscale, QNMsgDoConvertColoursToGreyscaleAsync,
+            &CImagingPane::OnDoConvertColoursToGreyscale},
+        {QNMsgDoGenSiteLabels, QNMsgDoGenSiteLabelsAsync, &CImagingPane::OnDoGenSiteLabels},
+        {QNMsgDoSetSitesByElement, QNMsgDoSetSitesByElementAsync, &CImagingPane::OnDoSetSitesByElement},
+        {QNMsgDoSetSitesToDefault, QNMsgDoSetSitesToDefaultAsync, &CImagingPane::OnDoSetSitesToDefault},
+    };
+    for (const auto& entry : handlers) {
+        if (message == entry.sent || message == entry.posted) {
+            (this->*entry.handler)();
+            return true;
+        }
+    }
+    return false;
+}

@@ -15,6 +15,7 @@
 #include "scoped_preferences.h"
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
+#include "window/graphics_pane.h"
 #include "window/info_pane.h"
 #include "window/model_change_records.h"
 
@@ -102,15 +103,18 @@ TEST_F(StructureWindowMessagesTest, GeneratorsAskFirstAndActOnlyWhenTheUserAgree
             CQNMsgTarget(frame_, c.message, 0, 0).Send(CQNMessage::kSync);
 
             EXPECT_EQ(answer.questions, c.question ? 1 : 0);
-            if (c.question)
+            if (c.question) {
                 EXPECT_TRUE(LoadResString(c.question).startsWith(answer.titles.value(0) + u'|'));
+            }
             const std::vector<WPARAM> toInfoPane = Notices(spy, frame_->GetInfoPane()->GetSafeHwnd());
             EXPECT_EQ(toInfoPane, acts ? std::vector<WPARAM>{c.mask} : std::vector<WPARAM>{})
                 << "the site browser hears of a change once";
-            if (acts && c.changesRutile)
+            if (acts && c.changesRutile) {
                 EXPECT_NE(LooksOf(s), before);
-            if (!acts)
+            }
+            if (!acts) {
                 EXPECT_EQ(LooksOf(s), before);
+            }
             CloseAllDocuments();
         }
     }
@@ -131,11 +135,18 @@ TEST_F(StructureWindowMessagesTest, ADontShowAgainAnswerIsKeptAndSkipsTheQuestio
 
 TEST_F(StructureWindowMessagesTest, SetSitesToDefaultTakesTheSavedElementSettings)
 {
+    // The saved settings as the preferences hand them out.
+    SetElementListSource([] {
+        return std::vector<ElementDataRec>{
+            {QNTypes::CQNElement(QStringLiteral("Ti")), QNGraphics::CColor(0xFF102030u), 1.4f},
+            {QNTypes::CQNElement(QStringLiteral("O")), QNGraphics::CColor(0xFFA0B0C0u), 0.6f}};
+    });
     StructureRec* s = OpenCustomisedRutile();
     ASSERT_NE(s, nullptr);
     QuestionAnswerer answer(kAlertFirstButton);
     frame_->SendMessage(QNMsgDoSetSitesToDefault, 0, 0);
     const std::vector<ElementDataRec> saved = ElementList();
+    SetElementListSource(nullptr);
     for (int i = 0; i < s->numSites; ++i) {
         const AtomSphereRec& type = s->spheres[s->sites[i].sphere];
         const ElementDataRec* entry = FindElementDefaults(saved, s->sites[i].elements[0]);

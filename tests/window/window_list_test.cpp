@@ -2,6 +2,7 @@
 // whole windows on the screen with their sidebars, and only a window opened alone opens maximised.
 #include "app/main_frame.h"
 #include "app/win_qn_doc.h"
+#include "model/structure_rec.h"
 #include "prefs/preferences.h"
 #include "scoped_preferences.h"
 #include "structure_window_fixture.h"
