@@ -12,15 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace {
-
-std::vector<float> Orientation(const CGraphicsWnd* window)
-{
-    const StructureRec* s = window->GetStructure();
-    return std::vector<float>(s->orientation, s->orientation + 9);
-}
 
 class SyncSettingsCommandTest : public StructureWindowFixture { };
 
@@ -35,9 +27,8 @@ TEST_F(SyncSettingsCommandTest, OfferedForSeveralWindowsAndOkSynchronisesThemAtO
     CGraphicsWnd* active = ActiveGraphicsWnd();
     ASSERT_NE(active, nullptr);
     CGraphicsWnd* other = active == frame_ ? second : frame_;
-    const float turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
-    active->ApplyOrientation(turned);
-    ASSERT_NE(Orientation(other), Orientation(active));
+    active->GetStructure()->plotScale *= 1.5f;
+    ASSERT_NE(other->GetStructure()->plotScale, active->GetStructure()->plotScale);
 
     for (CPrefBool* group : {&g_pPreferences->SyncViewDir, &g_pPreferences->SyncRange, &g_pPreferences->SyncScale,
              &g_pPreferences->SyncAtomStyles, &g_pPreferences->SyncSiteVis, &g_pPreferences->SyncBondSpecs,
@@ -46,13 +37,14 @@ TEST_F(SyncSettingsCommandTest, OfferedForSeveralWindowsAndOkSynchronisesThemAtO
     g_pPreferences->SyncTarget.Set(QNTypes::SyncTarget(CSyncSettingsModel::kTargetAllWindows));
     const bool opened
         = RunGroupWithDialog<CSynchronizeDlg>(frame_, CSyncSettingsModel::kCommand, [](CSynchronizeDlg& dialog) {
-              dialog.Box(0)->click(); // the view direction
+              dialog.Box(2)->click(); // the plot scale
               dialog.OkButton()->click();
           });
     ASSERT_TRUE(opened);
-    EXPECT_TRUE(g_pPreferences->SyncViewDir.Get());
-    EXPECT_EQ(Orientation(other), Orientation(active)) << "the other window looks the same way at once";
-    g_pPreferences->SyncViewDir.Set(false);
+    EXPECT_TRUE(g_pPreferences->SyncScale.Get());
+    EXPECT_FLOAT_EQ(other->GetStructure()->plotScale, active->GetStructure()->plotScale)
+        << "the other window takes the scale at once";
+    g_pPreferences->SyncScale.Set(false);
 }
 
 } // namespace
