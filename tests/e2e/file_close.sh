@@ -10,7 +10,8 @@ quartz="$(e2e_wait_window '^Quartz$')"
 
 e2e_keys "$quartz" alt+f
 sleep 0.5
-xdotool key --delay 100 c
+# "C" is also Copy Picture's mnemonic: it selects Close, the first item with it, and Return chooses it.
+xdotool key --delay 100 c Return
 gone=""
 for _ in $(seq 1 100); do
   if ! xdotool search --onlyvisible --name '^Quartz$' >/dev/null 2>&1; then gone=1; break; fi
