@@ -171,8 +171,8 @@ void ST_SplitterWnd::RecalcLayout()
         hidden_ = -1;
         hiddenForSpace_ = false;
         RowColInfo& other = splitInfo_[1 - restored];
-        other.idealSize = std::max(Along(inside) - kSplitterGap - 2 * kBorderShare - splitInfo_[restored].idealSize,
-            other.minSize);
+        other.idealSize
+            = std::max(Along(inside) - kSplitterGap - 2 * kBorderShare - splitInfo_[restored].idealSize, other.minSize);
         c = 0;
     }
     const int delta = d - c;

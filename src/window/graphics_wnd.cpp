@@ -439,13 +439,13 @@ namespace {
 // The messages the window passes on unchanged to its panes, which act on them.
 bool IsForwardedToPanes(uint32_t message)
 {
-    const uint32_t kForwarded[] = {QNMsgAtomColorChanged, QNMsgAtomRadiusChanged, QNMsgAutoRotate,
-        QNMsgAutoScale, QNMsgCacheFile, QNMsgCrystalReplotted, QNMsgDoCenter, QNMsgDoGenSiteColors,
-        QNMsgDoGenElementColours, QNMsgDoGenCoordColours, QNMsgDoConvertColoursToGreyscale, QNMsgDoGenSiteLabels,
-        QNMsgDoSetSitesByElement, QNMsgDoSetSitesToDefault, QNMsgDuplicateAtoms, QNMsgElementTable, QNMsgRotate,
-        QNMsgShowHideAtom, QNMsgShowHideLabel, QNMsgStatusSetSubtitle, QNMsgZoom};
-    const uint32_t kForwardedPosted[] = {QNMsgAtomColorChangedAsync, QNMsgAtomRadiusChangedAsync,
-        QNMsgAutoRotateAsync, QNMsgAutoScaleAsync, QNMsgCacheFileAsync, QNMsgCrystalReplottedAsync, QNMsgDoCenterAsync,
+    const uint32_t kForwarded[] = {QNMsgAtomColorChanged, QNMsgAtomRadiusChanged, QNMsgAutoRotate, QNMsgAutoScale,
+        QNMsgCacheFile, QNMsgCrystalReplotted, QNMsgDoCenter, QNMsgDoGenSiteColors, QNMsgDoGenElementColours,
+        QNMsgDoGenCoordColours, QNMsgDoConvertColoursToGreyscale, QNMsgDoGenSiteLabels, QNMsgDoSetSitesByElement,
+        QNMsgDoSetSitesToDefault, QNMsgDuplicateAtoms, QNMsgElementTable, QNMsgRotate, QNMsgShowHideAtom,
+        QNMsgShowHideLabel, QNMsgStatusSetSubtitle, QNMsgZoom};
+    const uint32_t kForwardedPosted[] = {QNMsgAtomColorChangedAsync, QNMsgAtomRadiusChangedAsync, QNMsgAutoRotateAsync,
+        QNMsgAutoScaleAsync, QNMsgCacheFileAsync, QNMsgCrystalReplottedAsync, QNMsgDoCenterAsync,
         QNMsgDoGenSiteColorsAsync, QNMsgDoGenElementColoursAsync, QNMsgDoGenCoordColoursAsync,
         QNMsgDoConvertColoursToGreyscaleAsync, QNMsgDoGenSiteLabelsAsync, QNMsgDoSetSitesByElementAsync,
         QNMsgDoSetSitesToDefaultAsync, QNMsgDuplicateAtomsAsync, QNMsgElementTableAsync, QNMsgRotateAsync,
