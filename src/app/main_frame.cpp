@@ -241,8 +241,13 @@ void CWinQNMainFrame::TileWindows()
         return;
     }
     for (size_t k = 0; k < frames.size(); ++k) {
-        frames[k]->showNormal();
-        frames[k]->setGeometry(TileCellRect(grid, area, static_cast<int>(k)));
+        CQNDocWnd* frame = frames[k];
+        frame->showNormal();
+        // The cell holds the whole window, title bar and borders included.
+        const QRect cell = TileCellRect(grid, area, static_cast<int>(k));
+        const QSize decoration = frame->frameGeometry().size() - frame->geometry().size();
+        frame->resize(cell.size() - decoration);
+        frame->move(cell.topLeft());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/message.h"
 
 #include "core/app_messages.h"
+#include "core/message_delivery.h"
 #include "platform/messages/menu.h"
 #include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
@@ -155,12 +156,32 @@ CQNMsgGeneral::CQNMsgGeneral(uint32_t message, LPARAM lParam, WPARAM wParam, boo
     stopAfterFirst_ = false;
 }
 
+namespace {
+
+// The window a general message is being delivered to before its descendants (innermost delivery).
+thread_local HWND gDeliveringWithDescendants = nullptr;
+
+} // namespace
+
+bool GeneralMessageReachesDescendantsOf(HWND window)
+{
+    return window && window == gDeliveringWithDescendants;
+}
+
 bool CQNMsgGeneral::Send(int mode)
 {
     ApplyMode(mode);
     const uint32_t thread = CurrentThreadId();
     const auto deliverWithDescendants = [this](HWND window) {
-        DeliverTo(window);
+        {
+            // Restored however the delivery ends.
+            struct Mark {
+                HWND outer = gDeliveringWithDescendants;
+                ~Mark() { gDeliveringWithDescendants = outer; }
+            } mark;
+            gDeliveringWithDescendants = async_ ? nullptr : window;
+            DeliverTo(window);
+        }
         EnumChildWindows(window, [this](HWND child) {
             if (BelongsToUiThread(child))
                 DeliverTo(child);

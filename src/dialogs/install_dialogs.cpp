@@ -25,6 +25,7 @@
 #include "dialogs/selection_coordinates_command.h"
 #include "dialogs/site_specification_command.h"
 #include "dialogs/slice_command.h"
+#include "dialogs/sync_settings_command.h"
 #include "dialogs/vector_command.h"
 #include "dialogs/view_direction_command.h"
 #include "ui/report_guard.h"
@@ -59,11 +60,12 @@ void InstallDialogs()
     static CExportPictureCommand exportPicture;
     static CCopyGraphicsCommand copyGraphics;
     static CRotationMovieCommand rotationMovie;
+    static CSyncSettingsCommand syncSettings;
     for (CCommandGroup* group :
         std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator,
             &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice, &transformCell, &bondStyle,
             &defineVector, &editVector, &selectionCoordinates, &siteSpecification, &cluster, &duplicateAtoms,
-            &editStructure, &newMolecule, &editBonding, &exportPicture, &copyGraphics, &rotationMovie})
+            &editStructure, &newMolecule, &editBonding, &exportPicture, &copyGraphics, &rotationMovie, &syncSettings})
         RegisterCommandGroup(group);
     CMovieRecorderAVI::CompressionDialogRunner() = &CAviCompression::Run;
     CMovieRecorderQTVR::OptionsDialog() = &CQTVROptions::Run;

@@ -49,9 +49,7 @@ Window* ShowPaletteWindow(QPointer<Window>& window, const CRect& stored)
 {
     if (!window) {
         window = new Window(std::make_unique<PaletteModel>(), dynamic_cast<QWidget*>(GetThreadMainWindow()));
-        const QRect placed = PlacementFromPref(stored);
-        if (!placed.isEmpty())
-            window->setGeometry(placed);
+        window->Place(PlacementFromPref(stored));
     }
     try {
         ShowPalette(&window->Model(), 1);

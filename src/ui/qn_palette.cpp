@@ -6,10 +6,14 @@
 #include "platform/ipc/shared_block.h"
 #include "prefs/preferences.h"
 #include "ui/report_guard.h"
+#include "ui/ui_exceptions.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 #include <algorithm>
 #include <climits>
@@ -114,8 +118,8 @@ CQNPalette* ShowPalette(CQNPalette* palette, int mode)
 {
     if (!palette)
         return nullptr;
-    if (!palette->GetSafeHwnd() || palette->IsUpdating())
-        palette->OnInitDialog(GetThreadMainWindow());
+    if ((!palette->GetSafeHwnd() || palette->IsUpdating()) && !palette->OnInitDialog(GetThreadMainWindow()))
+        throw CQNXNoDialog(kExceptionMessage, 0, __LINE__);
     if (mode == 1)
         palette->SetVisible(true);
     else if (mode == 2)
@@ -153,10 +157,68 @@ void CQNPaletteView::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+QRect PlacePaletteWindow(
+    const QRect& placement, QSize ownSize, bool fixedSize, const QRect& mainWindow, const QRect& screen)
+{
+    QRect placed = placement;
+    if (placed.isEmpty()) {
+        placed = QRect(QPoint(), ownSize);
+        placed.moveCenter(mainWindow.center());
+    } else if (fixedSize) {
+        placed.setSize(ownSize);
+    }
+    if (screen.isEmpty())
+        return placed;
+    // Onto the screen, the top-left corner winning where the window is larger.
+    placed.moveRight(std::min(placed.right(), screen.right()));
+    placed.moveBottom(std::min(placed.bottom(), screen.bottom()));
+    placed.moveLeft(std::max(placed.left(), screen.left()));
+    placed.moveTop(std::max(placed.top(), screen.top()));
+    return placed;
+}
+
+void CQNPaletteView::Place(const QRect& placement)
+{
+    auto* main = dynamic_cast<QWidget*>(GetThreadMainWindow());
+    const QRect mainRect = main ? main->frameGeometry() : QRect();
+    QScreen* on
+        = placement.isEmpty() ? (main ? main->screen() : screen()) : QGuiApplication::screenAt(placement.center());
+    if (!on)
+        on = screen();
+    const QSize own = size().isEmpty() ? sizeHint() : size();
+    setGeometry(
+        PlacePaletteWindow(placement, own, palette_->IsFixedSize(), mainRect, on ? on->availableGeometry() : QRect()));
+}
+
+bool CQNPaletteView::RouteToDocumentWindow(QKeyEvent* event)
+{
+    const QKeySequence pressed(event->keyCombination());
+    if (event->key() == Qt::Key_unknown || pressed.isEmpty())
+        return false;
+    std::vector<QWidget*> windows;
+    if (auto* target = dynamic_cast<QWidget*>(palette_->Target()))
+        windows.push_back(target->window());
+    if (auto* main = dynamic_cast<QWidget*>(GetThreadMainWindow()))
+        windows.push_back(main->window());
+    for (QWidget* window : windows) {
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->shortcut() != pressed)
+                continue;
+            if (!action->isEnabled())
+                return false;
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
 void CQNPaletteView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         return; // Escape does nothing in a palette
+    if (RouteToDocumentWindow(event))
+        return;
     CQNDialogView::keyPressEvent(event);
 }
 
@@ -269,8 +331,42 @@ QRect CQNPalette::OnSizing(const QRect& current, const QRect& proposed, QPoint c
     return SnapPaletteSize(current, proposed, AskAnchorOffsets(proposed), cursor, lastCursor_);
 }
 
+void CQNPalette::OnReadDocumentBegin(LPARAM documents)
+{
+    if (documents <= 1 || notify_.busy)
+        return;
+    ++notify_.depth;
+    notify_.busy = true;
+    batchTarget_ = target_ ? target_->GetSafeHwnd() : nullptr;
+}
+
+void CQNPalette::OnReadDocumentEnd()
+{
+    if (!batchTarget_)
+        return;
+    // A window closed during the batch went unheard: the palette lets go of it without touching it.
+    if (target_ && FromHandlePermanent(*batchTarget_) != target_)
+        target_ = nullptr;
+    batchTarget_.reset();
+    notify_.depth = std::max(0, notify_.depth - 1);
+    notify_.busy = notify_.depth > 0;
+    if (notify_.busy)
+        return;
+    if (!target_)
+        target_ = FindTarget(this);
+    PostMessage(QNMsgDocWndModifiedAsync, 0, reinterpret_cast<LPARAM>(target_ ? target_->GetSafeHwnd() : nullptr));
+}
+
 LRESULT CQNPalette::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == QNMsgReadDocumentBegin || message == QNMsgReadDocumentBeginAsync) {
+        OnReadDocumentBegin(lParam);
+        return 1;
+    }
+    if (message == QNMsgReadDocumentEnd || message == QNMsgReadDocumentEndAsync) {
+        OnReadDocumentEnd();
+        return 1;
+    }
     if (message == QNMsgPaletteSync || message == QNMsgPaletteSyncAsync) {
         OnPaletteSync();
         return 1;

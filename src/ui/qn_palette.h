@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
+
+#include <optional>
 
 // What a palette asks the main window while it is dragged ("GetAnchorEdges"): for the proposed rectangle,
 // the signed distance from each edge (left, top, right, bottom) to the nearest anchor line, INT_MAX where
@@ -38,6 +41,12 @@ public:
     void Follow();
     CQNPalette* Palette() const { return palette_; }
 
+    // Places the new window as PlacePaletteWindow says, on the screen of the placement.
+    void Place(const QRect& placement);
+    // A key the palette has no use for goes to the accelerators of the window it works on, then of the main
+    // window; whether one took it.
+    bool RouteToDocumentWindow(QKeyEvent* event);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,8 +56,13 @@ private:
 };
 
 // Shows (mode 1) or hides (mode 2) a palette, tells its children ("PaletteOpened", lParam the mode), then
-// stores its placement and shares its state. Returns the palette.
+// stores its placement and shares its state. Returns the palette. A palette whose window cannot be made throws
+// CQNXNoDialog.
 CQNPalette* ShowPalette(CQNPalette* palette, int mode);
+// Where a new palette window goes: centred on the main window for an empty placement; else at the placement
+// (a fixed-size palette keeping its own size), moved onto the screen it is on.
+QRect PlacePaletteWindow(
+    const QRect& placement, QSize ownSize, bool fixedSize, const QRect& mainWindow, const QRect& screen);
 
 // The base of the floating tool windows: a modeless dialog model that never closes on OK or Escape, follows
 // the application's main window, snaps to anchor lines while it is dragged, and mirrors its state into the
@@ -80,6 +94,11 @@ public:
     void OnCancel() { }
     // A record was announced: read it and apply it when it is this palette's kind.
     void OnPaletteSync();
+    // Around a batch of documents being read (the count in `documents`): the palette stays quiet from the
+    // start of a batch of more than one and refreshes once after it, on the window it then works on.
+    void OnReadDocumentBegin(LPARAM documents);
+    void OnReadDocumentEnd();
+    bool InDocumentBatch() const { return batchTarget_.has_value(); }
 
     // Whether the palette is on screen now: meant to be shown, and its owner shown or "DontHidePalettes" on.
     bool ShouldShow() const { return visible_ && (ownerShown_ || ShownWhileOwnerHidden()); }
@@ -103,4 +122,6 @@ protected:
     bool applyingSync_ = false;
     QPoint lastCursor_;
     bool applyAtOnce_ = false;
+    // While a batch runs: the window the palette worked on when it began (its handle tells whether it went).
+    std::optional<HWND> batchTarget_;
 };

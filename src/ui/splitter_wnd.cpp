@@ -101,6 +101,7 @@ void ST_SplitterWnd::HidePane(int index, bool relayout)
 {
     if (hidden_ >= 0 || index < 0 || index > 1)
         return;
+    hiddenForSpace_ = false;
     if (QWidget* focus = QApplication::focusWidget(); focus && panes_[index] && panes_[index]->isAncestorOf(focus)) {
         if (QWidget* other = panes_[1 - index])
             other->setFocus();
@@ -112,8 +113,17 @@ void ST_SplitterWnd::HidePane(int index, bool relayout)
         RecalcLayout();
 }
 
+void ST_SplitterWnd::HideForSpace(int index)
+{
+    if (hidden_ >= 0)
+        return;
+    HidePane(index, false);
+    hiddenForSpace_ = hidden_ >= 0;
+}
+
 void ST_SplitterWnd::ShowPane()
 {
+    hiddenForSpace_ = false;
     if (hidden_ < 0)
         return;
     const int restored = hidden_;
@@ -150,7 +160,21 @@ void ST_SplitterWnd::RecalcLayout()
     crossInfo_.currentSize = Across(inside);
 
     const int d = Along(inside);
-    const int c = std::max(0, insideRect_.isNull() ? 0 : Along(insideRect_));
+    int c = std::max(0, insideRect_.isNull() ? 0 : Along(insideRect_));
+    // A pane hidden only for want of room comes back as soon as both fit again, at the size it had, the other
+    // pane taking the rest as after a fresh layout.
+    if (hiddenForSpace_ && hidden_ >= 0
+        && d - kSplitterGap - 2 * kBorderShare >= splitInfo_[0].minSize + splitInfo_[1].minSize) {
+        const int restored = hidden_;
+        if (QWidget* pane = panes_[restored])
+            pane->show();
+        hidden_ = -1;
+        hiddenForSpace_ = false;
+        RowColInfo& other = splitInfo_[1 - restored];
+        other.idealSize
+            = std::max(Along(inside) - kSplitterGap - 2 * kBorderShare - splitInfo_[restored].idealSize, other.minSize);
+        c = 0;
+    }
     const int delta = d - c;
     for (RowColInfo& info : splitInfo_)
         info.idealSize = std::max(info.idealSize, info.minSize);
@@ -204,9 +228,9 @@ void ST_SplitterWnd::LayoutProportional(int d, int c, int delta)
     }
     if (p0 < a.minSize) {
         p0 = a.minSize;
-        HidePane(0, false);
+        HideForSpace(0);
     } else if (p1 < b.minSize && hidden_ < 0) {
-        HidePane(1, false);
+        HideForSpace(1);
     }
     p0 = std::clamp(p0, 0, std::max(d, 0));
     if (hidden_ < 0) {
@@ -227,7 +251,7 @@ void ST_SplitterWnd::LayoutFixed(int d, int c, int delta)
         if (size < varying.minSize) {
             size = varying.minSize;
             if (!neverHide_[v])
-                HidePane(v, false);
+                HideForSpace(v);
         }
     }
     size = std::clamp(size, 0, std::max(d, 0));
@@ -240,9 +264,9 @@ void ST_SplitterWnd::LayoutFixed(int d, int c, int delta)
             kept.currentSize = kept.minSize;
             varying.currentSize = GetSplitSpace(kept.minSize);
             if (varying.currentSize < varying.minSize)
-                HidePane(v, false);
+                HideForSpace(v);
         } else {
-            HidePane(k, false);
+            HideForSpace(k);
         }
     }
 }

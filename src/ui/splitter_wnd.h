@@ -56,6 +56,8 @@ public:
     void SetLocked(bool on) { locked_ = on; }
     bool IsLocked() const { return locked_; }
     int HiddenPane() const { return hidden_; }
+    // The hidden pane was hidden by the layout for want of room, not asked for: it comes back when there is room.
+    bool IsHiddenForSpace() const { return hiddenForSpace_; }
     float Ratio() const { return ratio_; }
 
     // The room along the split for one pane beside another of `otherSize`.
@@ -104,12 +106,14 @@ private:
     void LayoutFixed(int d, int c, int delta);
     void PlacePanes();
     void NotifyFrame(uint32_t message);
+    void HideForSpace(int index);
 
     ST_SplitterWnd* firstNested_ = nullptr;
     ST_SplitterWnd* secondNested_ = nullptr;
     std::array<RowColInfo, 2> splitInfo_{};
     RowColInfo crossInfo_{};
     int hidden_ = -1;
+    bool hiddenForSpace_ = false;
     std::array<bool, 2> neverHide_{false, false};
     int nestingLevel_ = 0;
     bool sideBySide_ = true;

@@ -163,6 +163,9 @@ LRESULT CGraphicsPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     if (message == QNMsgChangeUnits || message == QNMsgChangeUnitsAsync) {
         if (imagingPane_)
             imagingPane_->setFocus();
+        // The ruler tells this pane; the window keeps the units and tells the rest.
+        if (CGraphicsWnd* frame = frame_)
+            frame->SendMessage(QNMsgChangeUnits, wParam, lParam);
         return 1;
     }
     return CCmdWnd::OnMessage(message, wParam, lParam);

@@ -7,11 +7,13 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core/message_delivery.h"
 #include "core/path_utils.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
+#include "ui/scoped_flag.h"
 #include "ui/splitter_wnd.h"
 #include "ui/ui_exceptions.h"
 #include "window/command_group.h"
@@ -81,6 +83,7 @@ CGraphicsWnd::~CGraphicsWnd()
     // The toolbar, the splitter and the panes go before the buffers and the document they read.
     if (toolbar_)
         toolbar_->SetStructureLink(nullptr);
+    lockBar_.AttachBar(nullptr, {});
     delete centralWidget();
     toolbar_ = nullptr;
     mainSplitter_ = nullptr;
@@ -127,6 +130,8 @@ bool CGraphicsWnd::OnCreateClient()
         toolbar_->SetStructureLink(this);
         if (!toolbar_->Create(this, client))
             throw CQNXNoToolbar(kExceptionMessage, 0, kLineNoToolbar);
+        lockBar_.AttachBar(toolbar_, [bar = toolbar_](const QPoint& point) { return bar->ToolHitTest(point); });
+        lockBar_.Lock();
         const CQNToolbar::Metrics& m = toolbar_->ItemMetrics();
         toolbar_->setFixedHeight(std::max(24, m.item.height() + m.captionHeight + 2 * m.firstGap));
         column->addWidget(toolbar_);
@@ -162,7 +167,12 @@ bool CGraphicsWnd::OnCreateClient()
 
 void CGraphicsWnd::ActivateFrame()
 {
-    if (g_pPreferences && g_pPreferences->GraphWinMaximized.Get())
+    // Only a window opened alone takes the whole screen: maximised on top of another it would hide it exactly,
+    // so a later one opens at its cascaded place.
+    const std::vector<CQNDocWnd*> frames = DocumentFrames();
+    const bool alone = std::none_of(frames.begin(), frames.end(),
+        [this](const CQNDocWnd* frame) { return frame != this && frame->isVisible() && !frame->IsClosing(); });
+    if (g_pPreferences && g_pPreferences->GraphWinMaximized.Get() && alone)
         showMaximized();
     else
         show();
@@ -428,20 +438,52 @@ bool CGraphicsWnd::RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI)
     return code == kCommandCode || code == kQueryCode;
 }
 
+namespace {
+
+// The messages the window passes on unchanged to its panes, which act on them.
+bool IsForwardedToPanes(uint32_t message)
+{
+    const uint32_t kForwarded[] = {QNMsgAtomColorChanged, QNMsgAtomRadiusChanged, QNMsgAutoRotate, QNMsgAutoScale,
+        QNMsgCacheFile, QNMsgCrystalReplotted, QNMsgDoCenter, QNMsgDoGenSiteColors, QNMsgDoGenElementColours,
+        QNMsgDoGenCoordColours, QNMsgDoConvertColoursToGreyscale, QNMsgDoGenSiteLabels, QNMsgDoSetSitesByElement,
+        QNMsgDoSetSitesToDefault, QNMsgDuplicateAtoms, QNMsgElementTable, QNMsgRotate, QNMsgShowHideAtom,
+        QNMsgShowHideLabel, QNMsgStatusSetSubtitle, QNMsgZoom};
+    const uint32_t kForwardedPosted[] = {QNMsgAtomColorChangedAsync, QNMsgAtomRadiusChangedAsync, QNMsgAutoRotateAsync,
+        QNMsgAutoScaleAsync, QNMsgCacheFileAsync, QNMsgCrystalReplottedAsync, QNMsgDoCenterAsync,
+        QNMsgDoGenSiteColorsAsync, QNMsgDoGenElementColoursAsync, QNMsgDoGenCoordColoursAsync,
+        QNMsgDoConvertColoursToGreyscaleAsync, QNMsgDoGenSiteLabelsAsync, QNMsgDoSetSitesByElementAsync,
+        QNMsgDoSetSitesToDefaultAsync, QNMsgDuplicateAtomsAsync, QNMsgElementTableAsync, QNMsgRotateAsync,
+        QNMsgShowHideAtomAsync, QNMsgShowHideLabelAsync, QNMsgStatusSetSubtitleAsync, QNMsgZoomAsync};
+    return std::find(std::begin(kForwarded), std::end(kForwarded), message) != std::end(kForwarded)
+        || std::find(std::begin(kForwardedPosted), std::end(kForwardedPosted), message) != std::end(kForwardedPosted);
+}
+
+bool Is(uint32_t message, uint32_t sent, uint32_t posted)
+{
+    return message == sent || message == posted;
+}
+
+} // namespace
+
+LRESULT CGraphicsWnd::ForwardToPanes(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    // A general message reaches the panes by itself.
+    if (GeneralMessageReachesDescendantsOf(GetSafeHwnd()))
+        return 1;
+    // The same id, sent: a record that came posted belongs to the pane that acts on it, as it did to this window.
+    LRESULT result = 0;
+    EnumChildWindows(GetSafeHwnd(), [&](HWND child) {
+        if (IsWindow(child))
+            result = std::max(result, ::SendMessage(child, message, wParam, lParam) & 0xFF);
+        return true;
+    });
+    return result;
+}
+
 LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
-    // What the renderer and the status services address to the frame belongs to its imaging pane.
-    const bool forPane = message == QNMsgCrystalReplotted || message == QNMsgCrystalReplottedAsync
-        || message == QNMsgStatusSetSubtitle || message == QNMsgStatusSetSubtitleAsync || message == QNMsgExitSizeMove
-        || message == QNMsgExitSizeMoveAsync || message == QNMsgRotate || message == QNMsgRotateAsync
-        || message == QNMsgZoom || message == QNMsgZoomAsync || message == QNMsgAtomColorChanged
-        || message == QNMsgAtomColorChangedAsync || message == QNMsgAtomRadiusChanged
-        || message == QNMsgAtomRadiusChangedAsync || message == QNMsgShowHideAtom || message == QNMsgShowHideAtomAsync
-        || message == QNMsgShowHideLabel || message == QNMsgShowHideLabelAsync || message == QNMsgDoCenter
-        || message == QNMsgDoCenterAsync || message == QNMsgDuplicateAtoms || message == QNMsgAutoScale
-        || message == QNMsgAutoScaleAsync || message == QNMsgAutoRotate || message == QNMsgAutoRotateAsync;
     // The one subtitle belongs to the window the user works in, whichever window it was sent to.
-    if (message == QNMsgStatusSetSubtitle || message == QNMsgStatusSetSubtitleAsync) {
+    if (Is(message, QNMsgStatusSetSubtitle, QNMsgStatusSetSubtitleAsync)) {
         CQNDocWnd* active = ActiveStructureWindow();
         if (active && active != this)
             return CQNMsgTarget(active, message, lParam, wParam).Send(CQNMessage::kSync) ? 1 : 0;
@@ -450,54 +492,80 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return 1;
     if (video_ && video_->OnMessage(message, wParam, lParam))
         return 1;
-    if (forPane) {
-        CImagingPane* pane = GetImagingPane();
-        return pane ? pane->OnMessage(message, wParam, lParam) : 1;
+    if (IsForwardedToPanes(message))
+        return ForwardToPanes(message, wParam, lParam);
+    if (Is(message, QNMsgExitSizeMove, QNMsgExitSizeMoveAsync)) {
+        ForwardToPanes(message, wParam, lParam);
+        SaveWindowState();
+        if (isVisible() && !isMaximized() && !isMinimized())
+            gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
+        return 1;
     }
-    if (message == QNMsgSplitterRecalcLayout || message == QNMsgSplitterRecalcLayoutAsync) {
+    if (Is(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
         OnSplitterRecalcLayout();
         return 1;
     }
-    if (message == QNMsgSplitterDoubleClick || message == QNMsgSplitterDoubleClickAsync) {
+    if (Is(message, QNMsgSplitterDoubleClick, QNMsgSplitterDoubleClickAsync)) {
         OnSplitterDoubleClick(reinterpret_cast<const ST_SplitterWnd*>(lParam));
         return 1;
     }
-    if (message == QNMsgAtomInfoChanged || message == QNMsgAtomInfoChangedAsync) {
+    if (Is(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
         if (inPaint_)
             return 1;
         if ((wParam & 0xFFFF) != 0 && NamesThisWindow(lParam))
             UpdateDisplay(4, 1, 0, 1);
+        ForwardToPanes(message, wParam, lParam);
         return 1;
     }
-    if (message == QNMsgChangeScale || message == QNMsgChangeScaleAsync) {
+    if (Is(message, QNMsgChangeUnits, QNMsgChangeUnitsAsync)) {
+        OnChangeUnits(message, lParam);
+        return 1;
+    }
+    if (Is(message, QNMsgRotationModeChange, QNMsgRotationModeChangeAsync)) {
+        rotatesView_ = lParam != 0;
+        return 1;
+    }
+    if (Is(message, QNMsgChangeScale, QNMsgChangeScaleAsync)) {
         if (NamesThisWindow(lParam))
             MarkModified();
         return 1;
     }
-    if (message == QNMsgLeapRotate || message == QNMsgLeapRotateAsync || message == QNMsgLeapScale
-        || message == QNMsgLeapScaleAsync) {
+    if (Is(message, QNMsgLeapRotate, QNMsgLeapRotateAsync) || Is(message, QNMsgLeapScale, QNMsgLeapScaleAsync)) {
         // Hand input reaches only a structure that is laid out and drawn.
         const StructureRec* structure = GetStructure();
         CImagingPane* pane = GetImagingPane();
         if (HasStructure() && pane && structure->IsPlotReady()) {
-            const bool rotate = message == QNMsgLeapRotate || message == QNMsgLeapRotateAsync;
+            const bool rotate = Is(message, QNMsgLeapRotate, QNMsgLeapRotateAsync);
             pane->OnMessage(rotate ? uint32_t(QNMsgRotate) : uint32_t(QNMsgZoom), rotate ? 0 : wParam, lParam);
         }
         return 1;
     }
-    if (message == QNMsgCrystalSyncPending || message == QNMsgCrystalSyncPendingAsync)
+    if (Is(message, QNMsgCrystalSyncPending, QNMsgCrystalSyncPendingAsync))
         return ProcessQueuedRecord();
-    if (message == QNMsgCrystalSyncAction || message == QNMsgCrystalSyncActionAsync) {
+    if (Is(message, QNMsgCrystalSyncAction, QNMsgCrystalSyncActionAsync)) {
         OnSyncAction(static_cast<uint32_t>(lParam));
         return 1;
     }
-    if (message == QNMsgScreenMode || message == QNMsgScreenModeAsync) {
+    if (Is(message, QNMsgScreenMode, QNMsgScreenModeAsync)) {
         // wParam names a frame announcing its own mode: nothing to do here.
         if (wParam == 0)
             OnScreenMode(int(lParam));
         return 1;
     }
     return CWinQNMainFrame::OnMessage(message, wParam, lParam);
+}
+
+void CGraphicsWnd::OnChangeUnits(uint32_t message, LPARAM units)
+{
+    // The panes pass the ruler's change up to this window; what this window passes on does not come back.
+    if (changingUnits_)
+        return;
+    CScopedFlag changing(changingUnits_);
+    if (StructureRec* structure = GetStructure())
+        structure->display.rulerUnits = int32_t(units);
+    ForwardToPanes(message, 0, units);
+    if (ActiveStructureWindow() == this)
+        CQNMsgToPalettes(message, units, 0).Send(CQNMessage::kSync);
 }
 
 void CGraphicsWnd::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,7 @@
 #include "app/main_frame.h"
 #include "render/render_view.h"
 #include "ui/structure_toolbar.h"
+#include "ui/subclass_wnd.h"
 
 #include <QPoint>
 #include <QRect>
@@ -85,6 +86,7 @@ public:
     // Shows the hidden pane `index` of `splitter` or hides it when none is hidden; whether it shows afterwards.
     bool TogglePane(ST_SplitterWnd* splitter, int index);
     CWinQNToolbar* Toolbar() const { return toolbar_; }
+    const CLockBar& ToolbarLock() const { return lockBar_; }
 
     void SetActiveDocument(CWinQNDoc* document) override;
     void UpdateFrameTitle() override;
@@ -158,6 +160,11 @@ public:
     void ViewAlongAxis(float u, float v, float w, bool latticePlane) override;
 
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    // The same message, sent to every pane and child window of this window (unless a general delivery reaches
+    // them anyway); whether any acted on it.
+    LRESULT ForwardToPanes(uint32_t message, WPARAM wParam, LPARAM lParam);
+    // Off ("RotationModeChange" with false): the rotations turn the selected atoms instead of the view.
+    bool RotatesView() const { return rotatesView_; }
     void UpdateCommandStates() override;
     bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
 
@@ -183,6 +190,9 @@ public:
     void ExportStl();
     // Refuses a format without a file object (CQNXFileNotCreated) before anything is asked or written.
     void ExportOtherFormat(int typeCode);
+    // An empty window's document becomes a new, empty molecule, drawn ball and stick.
+    void ResetToWelcome();
+    static constexpr int kMoleculeDocType = 2;
     // Full screen (mode non-zero) or windowed: the sidebar and toolbar hidden for full screen come back after it.
     void OnScreenMode(int mode);
 
@@ -247,6 +257,13 @@ private:
     // Row 0 the site browser, 1 the notes: shown alone on a hidden sidebar, hiding the sidebar when alone.
     void ToggleSidebarRow(int row);
     void ActivateFrame();
+    // "ChangeUnits": the structure keeps the ruler's units; the panes and, for the active window, the palettes
+    // hear of them.
+    void OnChangeUnits(uint32_t message, LPARAM units);
+    // This window became the structure window the user works in, or another one did: the palettes, the Leap
+    // listener, the focus and the status subtitle follow.
+    void OnActivated();
+    void OnDeactivated();
     void RedrawAfterRender();
     void InstallCommands();
     // Whether a message's lParam (a structure record or a window identity) names this window.
@@ -261,6 +278,8 @@ private:
     CInfoPane* infoPane_ = nullptr;
     CNotesPane* notesPane_ = nullptr;
     CWinQNToolbar* toolbar_ = nullptr;
+    // Keeps the toolbar in its place: a press beside its buttons does nothing.
+    CLockBar lockBar_;
     bool keepStereo_ = false;
     bool firstWindow_ = false;
     bool cascaded_ = false;
@@ -272,6 +291,8 @@ private:
     bool maximised_ = false;
     int systemCommandState_ = 0;
     bool inScreenMode_ = false;
+    bool rotatesView_ = true;
+    bool changingUnits_ = false;
     bool sidebarHiddenByFullScreen_ = false;
     bool toolbarHiddenByFullScreen_ = false;
     std::vector<std::pair<SyncGuid, QString>> transferFolders_;

@@ -1,12 +1,14 @@
 // The structure window's own commands and their states in menus and on the toolbar, and its menu bar.
 #include "app/app_exceptions.h"
 #include "app/command_filter.h"
+#include "app/doc_template.h"
 #include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "core_ui/menu_utils.h"
 #include "files/legacy_crystal_file.h"
+#include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
@@ -35,25 +37,30 @@ namespace {
 constexpr uint32_t kCmdNew = 57600;
 constexpr uint32_t kCmdSave = 57603;
 constexpr uint32_t kCmdSaveAs = 57604;
+constexpr uint32_t kCmdResetToWelcome = 33310;
+// Pixels per Angstrom of a new molecule.
+constexpr float kNewMoleculeScale = 50.0f;
 constexpr int kLineFileNotCreated = 8372;
 
 // Commands whose dialog, palette or worker is not part of this program yet: they stay disabled, whatever the
 // window shows, so that nothing offers an action that cannot run. The dialogs that exist carry out their commands
 // as registered command groups (window/command_group.h).
-constexpr std::array kUnavailableCommands = {33273u, 33274u, 33279u, 33280u, 33283u, 33286u, 33310u, 33318u, 33973u};
+constexpr std::array kUnavailableCommands = {33273u, 33274u, 33279u, 33280u, 33283u, 33286u, 33318u, 33973u};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
 constexpr std::array kDialogCommands = {33278u, 33282u, 33309u, 33368u, 33369u, 33373u, 33568u, 33570u, 33596u, 33602u,
     33639u, 33642u, 33871u, 33890u, 33891u, 33892u, 33968u, 34087u,
     // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
-    33593u, 33634u, 33874u, 33876u, 33878u, 33893u, 33895u};
+    33593u, 33634u, 33874u, 33876u, 33878u, 33893u, 33895u,
+    // synchronisation settings
+    34095u};
 
 // The commands the frame carries out itself; the others of its range route on.
 constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33275u, 33276u, 33277u, 33279u, 33280u, 33281u, 33283u,
-    33284u, 33285u, 33286u, StructureMenus::kCmdSaveDiagnostics, 33318u, 33321u, 33883u, 33889u, 33897u, 33899u, 33972u,
-    33974u, 33975u, 34068u, 34096u, CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u, 34092u, 34093u,
-    CWinQNMainFrame::kCmdMaximise};
+    33284u, 33285u, 33286u, kCmdResetToWelcome, StructureMenus::kCmdSaveDiagnostics, 33318u, 33321u, 33883u, 33889u,
+    33897u, 33899u, 33972u, 33974u, 33975u, 34068u, 34096u, CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u,
+    34092u, 34093u, CWinQNMainFrame::kCmdMaximise};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -143,6 +150,12 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
     case 33318:
         ExportOtherFormat(25);
         break;
+    case kCmdResetToWelcome:
+        // Only an empty window becomes an empty molecule; otherwise the command routes on.
+        if (!IsEmpty())
+            return false;
+        ResetToWelcome();
+        break;
     case StructureMenus::kCmdSaveDiagnostics:
         if (g_pPreferences)
             if (CWinQNApp* app = CWinQNApp::Instance())
@@ -211,6 +224,23 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
         update();
     }
     return handled;
+}
+
+void CGraphicsWnd::ResetToWelcome()
+{
+    CWinQNDoc* document = GetDocument();
+    StructureRec* structure = GetStructure();
+    if (!document || !structure)
+        return;
+    structure->model = 1;
+    structure->isMolecule = 1;
+    document->ChangeDocType(kMoleculeDocType, true);
+    const CQNDocTemplate* docTemplate = document->GetDocTemplate();
+    const QString name = docTemplate ? docTemplate->GetDocString(CQNDocTemplate::kFileNewName) : QString();
+    structure->awaitingFirstPlot = 0;
+    PlotMolecule(structure, name, true, false);
+    structure->plotScale = kNewMoleculeScale;
+    MarkModified();
 }
 
 void CGraphicsWnd::ExportOtherFormat(int typeCode)

@@ -77,16 +77,19 @@ void CGraphicsWnd::OnSplitterRecalcLayout()
     if (!g_pPreferences || !mainSplitter_ || !sidebarSplitter_ || inLayout_ || IsFullScreen()
         || FindDocWnd(nullptr) != this)
         return;
-    const bool sidebar = mainSplitter_->HiddenPane() != 1;
+    // A pane the layout hid for want of room is still wanted.
+    const bool sidebar = mainSplitter_->HiddenPane() != 1 || mainSplitter_->IsHiddenForSpace();
     g_pPreferences->ShowSidebar.Set(sidebar);
-    if (sidebar)
+    if (mainSplitter_->HiddenPane() != 1)
         g_pPreferences->SidebarWidth.Set(mainSplitter_->SplitInfo(1).currentSize);
-    const bool info = sidebarSplitter_->HiddenPane() != 0;
-    const bool notes = sidebarSplitter_->HiddenPane() != 1;
+    const bool forSpace = sidebarSplitter_->IsHiddenForSpace();
+    const bool info = sidebarSplitter_->HiddenPane() != 0 || forSpace;
+    const bool notes = sidebarSplitter_->HiddenPane() != 1 || forSpace;
     g_pPreferences->ShowInfo.Set(info);
     if (info && notes) {
         g_pPreferences->ShowNotes.Set(true);
-        g_pPreferences->InfoPaneHeight.Set(sidebarSplitter_->SplitInfo(0).currentSize);
+        if (sidebarSplitter_->HiddenPane() < 0)
+            g_pPreferences->InfoPaneHeight.Set(sidebarSplitter_->SplitInfo(0).currentSize);
     } else {
         g_pPreferences->ShowNotes.Set(!info);
     }

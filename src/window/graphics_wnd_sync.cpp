@@ -65,8 +65,7 @@ void CGraphicsWnd::changeEvent(QEvent* event)
     CWinQNMainFrame::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || IsClosing())
         return;
+    // A palette or dialog taking the focus leaves this window the one the palettes work on.
     if (isActiveWindow())
-        AddLeapListener(GetSafeHwnd());
-    else
-        RemoveLeapListener(GetSafeHwnd());
+        OnActivated();
 }

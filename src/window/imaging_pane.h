@@ -8,6 +8,7 @@
 //
 // Mouse, keys, wheel and the pane's other timers belong to the input handler (SetInput): the event entry points
 // below forward to it and do nothing without one.
+#include "core/element_table.h"
 #include "core/qn_rect.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "render/image_buffer.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class CGraphicsPane;
 class CGraphicsWnd;
@@ -226,10 +228,24 @@ public:
     // wParam: element code (0 any, low word), label flag (high word); lParam: a site, or -1.
     void OnShowHideLabel(WPARAM wParam, LPARAM lParam);
     void OnDoCenter();
-    // What is selected, as the status subtitle of the active window.
+    // The colour and label generators and the resets of the atom types, each after the user agreed to its
+    // question (greyscale asks nothing); "ElementTable" sets the types of the listed elements.
+    void OnDoGenSiteColors();
+    void OnDoGenElementColours();
+    void OnDoGenCoordColours();
+    void OnDoConvertColoursToGreyscale();
+    void OnDoGenSiteLabels();
+    void OnDoSetSitesByElement();
+    void OnDoSetSitesToDefault();
+    void OnElementTable(const std::vector<ElementDataRec>& table);
+    // "SelectionChanged": the summary, when this pane's window is the one the user works in.
+    void OnSelectionChanged();
+    // What is selected, as the status subtitle.
     void ShowSelectionSummary();
     // The model-changing application messages; false for any other message.
     bool OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
+    // The generators and resets of the atom types; false for any other message.
+    bool OnAtomTypesMessage(uint32_t message);
 
     // "AtomInfoChanged" for the structure, `what` the mask of what changed (8 visibility, 64 bonds ...).
     static void NotifyAtomInfoChanged(StructureRec* structure, WPARAM what);

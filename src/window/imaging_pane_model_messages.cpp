@@ -166,12 +166,16 @@ void CImagingPane::OnDoCenter()
     setFocus();
 }
 
-void CImagingPane::ShowSelectionSummary()
+void CImagingPane::OnSelectionChanged()
 {
     // Only the window the user works in speaks on the shared subtitle.
     CGraphicsWnd* frame = GetGraphicsWnd();
-    if (!frame || ActiveStructureWindow() != frame)
-        return;
+    if (frame && ActiveStructureWindow() == frame)
+        ShowSelectionSummary();
+}
+
+void CImagingPane::ShowSelectionSummary()
+{
     const QString text = SelectionSummaryText(GetStructure(), dragPersists_);
     if (text.isEmpty())
         ClearStatusSubtitle(true);
@@ -205,8 +209,13 @@ bool CImagingPane::OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam
     } else if (message == QNMsgDoCenter || message == QNMsgDoCenterAsync) {
         OnDoCenter();
     } else if (message == QNMsgSelectionChanged || message == QNMsgSelectionChangedAsync) {
-        ShowSelectionSummary();
-    } else {
+        OnSelectionChanged();
+    } else if (message == QNMsgElementTable || message == QNMsgElementTableAsync) {
+        auto* record = reinterpret_cast<ElementTableChangeRec*>(lParam);
+        std::unique_ptr<ElementTableChangeRec> owned(message == QNMsgElementTableAsync ? record : nullptr);
+        if (record)
+            OnElementTable(record->elements);
+    } else if (!OnAtomTypesMessage(message)) {
         return false;
     }
     return true;

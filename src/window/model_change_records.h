@@ -2,7 +2,10 @@
 
 // The records that palettes, dialogs and the site browser pass with the messages that change a structure's atom
 // types. A posted record belongs to the receiving pane, a sent one to the sender.
+#include "core/element_table.h"
+
 #include <cstdint>
+#include <vector>
 
 struct AtomColorChangeRec {
     bool byElement = false;
@@ -16,4 +19,9 @@ struct AtomRadiusChangeRec {
     float radius = 0;
     uint16_t element = 0;
     int32_t site = -1;
+};
+
+// "ElementTable": the entries every atom type of a listed element takes its radius and colour from.
+struct ElementTableChangeRec {
+    std::vector<ElementDataRec> elements;
 };

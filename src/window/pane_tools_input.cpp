@@ -194,8 +194,8 @@ CQNRect CPaneToolsInput::GetViewRect() const
 
 bool CPaneToolsInput::RotatesView() const
 {
-    // Turning the selected atoms instead of the view is an editing mode this window does not offer.
-    return true;
+    const CGraphicsWnd* frame = Frame();
+    return !frame || frame->RotatesView();
 }
 
 bool CPaneToolsInput::HasToolbar() const

@@ -7,6 +7,7 @@
 #include "platform/messages/window.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/command_action.h"
+#include "window/window_list_menu.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -19,6 +20,9 @@ namespace StructureMenus {
 namespace {
 
 enum class Kind { Popup, End, Separator, Item, Examples };
+
+// The Window popup, which lists the open windows after its items.
+constexpr uint32_t kWindowPopupTitle = 1017;
 
 struct Entry {
     Kind kind;
@@ -237,7 +241,7 @@ constexpr Entry kMenuTable[] = {
 
     ExamplesPopup,
 
-    Popup(1017), // Window
+    Popup(kWindowPopupTitle),
     Item(34069),
     Item(34102),
     Item(34097),
@@ -319,6 +323,8 @@ void Build(QMenuBar* bar, CWnd* window, const std::function<CCmdTarget*()>& targ
                     [menu, index = topLevel, beforeUpdate] { beforeUpdate(menu, index); });
             if (open.empty())
                 ++topLevel;
+            if (entry.id == kWindowPopupTitle)
+                QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { WindowListMenu::Refresh(menu); });
             ConnectMenuUpdate(menu, targetOf);
             open.push_back(menu);
             break;

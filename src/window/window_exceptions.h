@@ -11,7 +11,11 @@ QN_DECLARE_EXCEPTION(CQNXAtomInfo, CQNXProduct, 23228);
 QN_DECLARE_EXCEPTION(CQNXAtomInfoMemErr, CQNXAtomInfo, 23229);
 QN_DECLARE_EXCEPTION(CQNXBadAtomRadius, CQNXGraphicsWnd, 23137);
 QN_DECLARE_EXCEPTION(CQNXAutoGenerateBonds, CQNXGraphicsWnd, 23132);
-// The question before every element takes the look of its first site.
+// The questions before the atom types' colours, radii or the sites' labels are made anew.
+QN_DECLARE_EXCEPTION(CQNXAutoGenerateColors, CQNXGraphicsWnd, 23133);
+QN_DECLARE_EXCEPTION(CQNXAutoGenerateLabels, CQNXGraphicsWnd, 23134);
+QN_DECLARE_EXCEPTION(CQNXDoSetSitesByElement, CQNXGraphicsWnd, 23166);
+QN_DECLARE_EXCEPTION(CQNXAutoGenerateElemColours, CQNXGraphicsWnd, 23194);
 QN_DECLARE_EXCEPTION(CQNXDoSetSitesToDefault, CQNXGraphicsWnd, 23167);
 // A picture exported to a file could not be made or written.
 QN_DECLARE_EXCEPTION(CQNXFileGrfxWriteErr, CQNXFile, 22857);

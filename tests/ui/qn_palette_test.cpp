@@ -4,6 +4,7 @@
 #include "platform/ipc/runtime_folder.h"
 #include "platform/ipc/shared_block.h"
 #include "prefs/preferences.h"
+#include "ui/ui_exceptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -118,6 +120,100 @@ TEST(Palette, APaletteFollowsItsOwnerUnlessPalettesStayOnScreen)
     view.close();
     EXPECT_FALSE(palette.IsVisible());
     g_pPreferences->DontHidePalettes.Set(false);
+}
+
+TEST(PalettePlacement, NewPalettesAreCentredOrKeptOnTheScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    const QRect main(100, 100, 600, 400);
+    const QSize own(200, 100);
+    const struct {
+        const char* what;
+        QRect placement;
+        bool fixedSize;
+        QRect result;
+    } cases[] = {
+        {"no placement: centred on the main window", {}, false, {300, 250, 200, 100}},
+        {"stored placement", {50, 60, 300, 250}, false, {50, 60, 300, 250}},
+        {"fixed size keeps its own size", {50, 60, 300, 250}, true, {50, 60, 200, 100}},
+        {"past the right and bottom edges", {900, 750, 300, 250}, false, {700, 550, 300, 250}},
+        {"above and left of the screen", {-50, -20, 300, 250}, false, {0, 0, 300, 250}},
+        {"larger than the screen: its top-left corner shows", {-10, 5, 1200, 900}, false, {0, 0, 1200, 900}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlacePaletteWindow(c.placement, own, c.fixedSize, main, screen), c.result) << c.what;
+}
+
+class BatchDocWnd : public CWnd {
+public:
+    BatchDocWnd() { CreateWindowHandle(nullptr); }
+    bool IsDocWnd() const override { return true; }
+};
+
+CWnd* gBatchTarget = nullptr;
+
+class RecordingPalette : public CQNPalette {
+public:
+    void SavePrefs() override { }
+    void RefreshTarget() override
+    {
+        ++refreshed;
+        CQNPalette::RefreshTarget();
+    }
+    void UpdateApplyButton(bool fromDocument) override
+    {
+        modifiedHeard += fromDocument ? 1 : 0;
+        CQNPalette::UpdateApplyButton(fromDocument);
+    }
+    int refreshed = 0;
+    int modifiedHeard = 0;
+};
+
+TEST(Palette, ABatchOfDocumentsIsHeardOnceAtItsEnd)
+{
+    CQNDialog::SetDocWndFinder([](CWnd*) { return gBatchTarget; });
+    auto first = std::make_unique<BatchDocWnd>();
+    BatchDocWnd second;
+    gBatchTarget = first.get();
+    RecordingPalette palette;
+    ShowPalette(&palette, 1);
+    ASSERT_EQ(palette.Target(), first.get());
+
+    // One document: no batch.
+    palette.SendMessage(QNMsgReadDocumentBegin, 0, 1);
+    EXPECT_FALSE(palette.InDocumentBatch());
+    palette.SendMessage(QNMsgReadDocumentEnd, 0, 1);
+
+    palette.SendMessage(QNMsgReadDocumentBegin, 0, 3);
+    EXPECT_TRUE(palette.InDocumentBatch());
+    const int before = palette.refreshed;
+    // During the batch the palette hears nothing, not even of its window closing.
+    palette.SendMessage(QNMsgDocWndActive, 0, reinterpret_cast<LPARAM>(second.GetSafeHwnd()));
+    const HWND firstHandle = first->GetSafeHwnd();
+    palette.SendMessage(QNMsgDocWndClosed, 0, reinterpret_cast<LPARAM>(firstHandle));
+    first.reset();
+    EXPECT_EQ(palette.refreshed, before);
+
+    gBatchTarget = &second;
+    palette.SendMessage(QNMsgReadDocumentEnd, 0, 3);
+    EXPECT_FALSE(palette.InDocumentBatch());
+    EXPECT_EQ(palette.Target(), &second) << "the closed window was let go and the palette found the new one";
+    const int heard = palette.modifiedHeard;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(palette.modifiedHeard, heard + 1) << "the palette looks at its window once after the batch";
+    CQNDialog::SetDocWndFinder(nullptr);
+    gBatchTarget = nullptr;
+}
+
+TEST(Palette, APaletteThatCannotMakeItsWindowSaysSo)
+{
+    class Unmakeable : public CQNPalette {
+    public:
+        void SavePrefs() override { }
+        bool OnInitDialog(CWnd*) override { return false; }
+    };
+    Unmakeable palette;
+    EXPECT_THROW(ShowPalette(&palette, 1), CQNXNoDialog);
 }
 
 // Each test gets a private runtime folder of its own, shared with the processes it starts.

@@ -106,7 +106,19 @@ TEST_F(SplitterTest, KeepSecondModeShrinksTheFirstPaneThenHidesTheSecond)
     EXPECT_EQ(Current(s, 1), 97);
     s->resize(202, 100);
     EXPECT_EQ(s->HiddenPane(), 1);
+    EXPECT_TRUE(s->IsHiddenForSpace());
     EXPECT_EQ(Current(s, 0), 200);
+
+    // Room again: the pane hidden for want of room comes back; one the user hid stays hidden.
+    s->resize(402, 100);
+    EXPECT_EQ(s->HiddenPane(), -1);
+    EXPECT_GE(Current(s, 1), 60);
+    EXPECT_TRUE(s->Pane(1)->isVisible());
+    s->HidePane(1, true);
+    EXPECT_FALSE(s->IsHiddenForSpace());
+    s->resize(202, 100);
+    s->resize(502, 100);
+    EXPECT_EQ(s->HiddenPane(), 1);
 }
 
 TEST_F(SplitterTest, DraggingTheBarBelowAMinimumHidesThatPane)

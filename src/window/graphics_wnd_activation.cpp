@@ -1,0 +1,44 @@
+// Which structure window the user works in: the palettes retarget, hand input and the focus follow it, and the
+// window left behind clears its status subtitle. Only another structure window taking over deactivates one; a
+// palette or dialog in front does not.
+#include "app/hand_listener.h"
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "core/status.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<CGraphicsWnd> gActivatedFrame;
+
+} // namespace
+
+void CGraphicsWnd::OnActivated()
+{
+    if (gActivatedFrame == this || IsClosing())
+        return;
+    const QPointer<CGraphicsWnd> previous = gActivatedFrame;
+    gActivatedFrame = this;
+    if (previous && !previous->IsClosing())
+        previous->OnDeactivated();
+    CQNMsgGeneral(QNMsgDocWndActive, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
+    if (IsClosing())
+        return;
+    if (CImagingPane* pane = GetImagingPane())
+        pane->setFocus();
+    if (isHidden())
+        setVisible(true);
+    AddLeapListener(GetSafeHwnd());
+    if (!isMaximized() && !isMinimized())
+        gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
+}
+
+void CGraphicsWnd::OnDeactivated()
+{
+    RemoveLeapListener(GetSafeHwnd());
+    ClearStatusSubtitle(true);
+    CQNMsgGeneral(QNMsgDocWndInactive, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
+}

@@ -1,0 +1,102 @@
+// Several structure windows: the Window menu lists them and brings the chosen one to the front, tiling keeps
+// whole windows on the screen with their sidebars, and only a window opened alone opens maximised.
+#include "app/main_frame.h"
+#include "app/win_qn_doc.h"
+#include "model/structure_rec.h"
+#include "prefs/preferences.h"
+#include "scoped_preferences.h"
+#include "structure_window_fixture.h"
+#include "support/wait_for.h"
+#include "ui/splitter_wnd.h"
+#include "window/window_list_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+namespace {
+
+class WindowListTest : public StructureWindowFixture {
+protected:
+    ScopedPreferences preferences_;
+
+    static QStringList Listed(QMenu& menu)
+    {
+        QStringList texts;
+        for (QAction* action : menu.actions())
+            if (!action->isSeparator() && action->isCheckable())
+                texts.append(action->text() + (action->isChecked() ? QStringLiteral(" *") : QString()));
+        return texts;
+    }
+};
+
+TEST_F(WindowListTest, TheWindowMenuListsTheOpenWindowsAndChoosingOneActivatesIt)
+{
+    CGraphicsWnd* rutile = OpenExample(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* quartz = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_TRUE(rutile && quartz);
+    quartz->activateWindow();
+    QApplication::processEvents();
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Tile Windows"));
+    WindowListMenu::Refresh(&menu);
+    const QStringList listed = Listed(menu);
+    ASSERT_EQ(listed.size(), 2) << listed.join(u',').toStdString();
+    EXPECT_TRUE(listed[0].startsWith(QStringLiteral("&1 Rutile"))) << listed[0].toStdString();
+    EXPECT_TRUE(listed[1].startsWith(QStringLiteral("&2 Quartz"))) << listed[1].toStdString();
+    // The menu's own items stay; a second look lists the windows once.
+    WindowListMenu::Refresh(&menu);
+    EXPECT_EQ(Listed(menu).size(), 2);
+    EXPECT_EQ(menu.actions().first()->text(), QStringLiteral("Tile Windows"));
+
+    for (QAction* action : menu.actions())
+        if (action->text().startsWith(QStringLiteral("&1 ")))
+            action->trigger();
+    ASSERT_TRUE(WaitFor([&] { return ActiveStructureWindow() == rutile; }));
+
+    // A closed window leaves the list, and the numbers of the others do not move.
+    rutile->GetDocument()->SetModifiedFlag(false);
+    rutile->close();
+    QApplication::processEvents();
+    WindowListMenu::Refresh(&menu);
+    ASSERT_EQ(Listed(menu).size(), 1);
+    EXPECT_TRUE(Listed(menu)[0].startsWith(QStringLiteral("&1 Quartz")));
+}
+
+TEST_F(WindowListTest, TilingKeepsWholeWindowsInTheWorkAreaAndTheirSidebarsComeBack)
+{
+    g_pPreferences->ShowSidebar.Set(true);
+    std::vector<CGraphicsWnd*> frames;
+    for (const char* example : {"Rutile.qndf", "Quartz.qndf", "Calcite.qndf", "RockSalt.qndf", "Benzene.qnmf"}) {
+        frames.push_back(OpenExample(QString::fromLatin1(example)));
+        ASSERT_NE(frames.back(), nullptr);
+    }
+    frames.back()->TileWindows();
+    QApplication::processEvents();
+    const QRect area = GetDesktopRectInset();
+    for (CGraphicsWnd* frame : frames)
+        EXPECT_TRUE(area.contains(frame->frameGeometry())) << frame->windowTitle().toStdString();
+
+    // Back to a roomy size, every window shows its sidebar again, and the preference never lost it.
+    for (CGraphicsWnd* frame : frames) {
+        frame->resize(900, 600);
+        QApplication::processEvents();
+        EXPECT_TRUE(frame->IsSidebarShown()) << frame->windowTitle().toStdString();
+    }
+    EXPECT_TRUE(g_pPreferences->ShowSidebar.Get());
+}
+
+TEST_F(WindowListTest, OnlyAWindowOpenedAloneOpensMaximised)
+{
+    g_pPreferences->GraphWinMaximized.Set(true);
+    CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_FALSE(second->isMaximized());
+    EXPECT_NE(second->geometry(), first->geometry());
+    g_pPreferences->GraphWinMaximized.Set(false);
+}
+
+} // namespace
