@@ -43,6 +43,16 @@ lumenic_build_dir() {
   if [ -n "${LUMENIC_SANITIZE:-}" ]; then echo build-sanitize; else echo build; fi
 }
 
+# A sanitizer report fails the test that shows it: errors stop the program (UBSan's too, with its stack), and the
+# leak check runs at every exit. The suppressions name leaks inside the system's libraries only, never ours.
+lumenic_sanitizer_environment() {
+  local here
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+  export LSAN_OPTIONS="suppressions=$here/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+}
+
 lumenic_build() {
   local dir options=()
   dir="$(lumenic_build_dir)"

@@ -13,9 +13,16 @@ LUMENIC_PID=""
 WM_PID=""
 
 e2e_cleanup() {
+  local status=$?
   if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; fi
   if [ -n "$LUMENIC_PID" ]; then kill "$LUMENIC_PID" 2>/dev/null || true; wait "$LUMENIC_PID" 2>/dev/null || true; fi
+  # In a sanitizer build a fault is reported in the program's output, where the script does not look.
+  if [ -f "$E2E_WORK/lumenic.log" ] && grep -qE '^==[0-9]+==ERROR: |runtime error: ' "$E2E_WORK/lumenic.log"; then
+    cat "$E2E_WORK/lumenic.log" >&2
+    status=1
+  fi
   rm -rf "$E2E_WORK"
+  exit "$status"
 }
 trap e2e_cleanup EXIT
 

@@ -1,11 +1,15 @@
 // lumenic-probe picture: what a screenshot shows, for the end-to-end tests. "stats" counts, inside an optional
 // rectangle, the pixels that differ from the most common colour (the background) and the distinct colours;
-// "diff" counts the pixels in which two pictures of one size differ.
+// "diff" counts the pixels in which two pictures of one size differ; "shades" counts the pixels that show a
+// colour lit or shaded, as a sphere of that colour paints it.
 #include "probe/probe_command.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace {
@@ -77,16 +81,49 @@ int Diff(const QStringList& args)
     return 0;
 }
 
+// Lighting scales a colour towards black or mixes white into it: its hue stays. A pixel counts when its hue is
+// within a few degrees of the colour's and it is clearly coloured, not a grey of the highlight or the background.
+int Shades(const QStringList& args)
+{
+    QImage image;
+    if (!LoadPicture(args[1], image))
+        return 1;
+    const QColor wanted = QColor::fromString(QLatin1Char('#') + args[2]);
+    if (!wanted.isValid() || wanted.hsvHue() < 0) {
+        ProbePrint(QStringLiteral("not a colour with a hue: ") + args[2]);
+        return 2;
+    }
+    constexpr int kHueTolerance = 8; // degrees
+    constexpr int kLeastSaturation = 64; // of 255
+    constexpr int kLeastValue = 48; // of 255: darker pixels carry too little of a hue to tell
+    qint64 matching = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel(row[x]);
+            const int hue = pixel.hsvHue();
+            if (hue < 0 || pixel.hsvSaturation() < kLeastSaturation || pixel.value() < kLeastValue)
+                continue;
+            const int apart = std::abs(hue - wanted.hsvHue());
+            matching += std::min(apart, 360 - apart) <= kHueTolerance;
+        }
+    }
+    ProbePrint(QStringLiteral("shades %1").arg(matching));
+    return 0;
+}
+
 int Run(const QStringList& args)
 {
     if (args.size() >= 2 && args[0] == QLatin1String("stats") && (args.size() == 2 || args.size() == 6))
         return Stats(args);
     if (args.size() == 3 && args[0] == QLatin1String("diff"))
         return Diff(args);
-    ProbePrint(QStringLiteral("usage: lumenic-probe picture stats PNG [X Y W H] | diff PNG PNG"));
+    if (args.size() == 3 && args[0] == QLatin1String("shades"))
+        return Shades(args);
+    ProbePrint(QStringLiteral("usage: lumenic-probe picture stats PNG [X Y W H] | diff PNG PNG | shades PNG RRGGBB"));
     return 2;
 }
 
-const ProbeCommandRegistration registration("picture", "stats PNG [X Y W H] | diff PNG PNG", Run);
+const ProbeCommandRegistration registration("picture", "stats PNG [X Y W H] | diff PNG PNG | shades PNG RRGGBB", Run);
 
 } // namespace
