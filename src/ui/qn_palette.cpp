@@ -119,7 +119,7 @@ CQNPalette* ShowPalette(CQNPalette* palette, int mode)
     if (!palette)
         return nullptr;
     if ((!palette->GetSafeHwnd() || palette->IsUpdating()) && !palette->OnInitDialog(GetThreadMainWindow()))
-        throw CQNXNoDialog(kExceptionMessage, 0, __LINE__);
+        throw CQNXNoDialog(kExceptionMessage, 0, 122);
     if (mode == 1)
         palette->SetVisible(true);
     else if (mode == 2)

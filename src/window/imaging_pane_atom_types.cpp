@@ -35,7 +35,7 @@ template <class Question> bool UserAgrees(CPrefBool CPreferences::*dontShow, int
 void CImagingPane::OnDoGenSiteColors()
 {
     StructureRec* structure = GetStructure();
-    if (!structure || !UserAgrees<CQNXAutoGenerateColors>(&CPreferences::DontShowAutoGenColors, __LINE__))
+    if (!structure || !UserAgrees<CQNXAutoGenerateColors>(&CPreferences::DontShowAutoGenColors, 38))
         return;
     GenerateSiteColours(structure);
     ModelChanged(true);
@@ -45,7 +45,7 @@ void CImagingPane::OnDoGenSiteColors()
 void CImagingPane::OnDoGenElementColours()
 {
     StructureRec* structure = GetStructure();
-    if (!structure || !UserAgrees<CQNXAutoGenerateElemColours>(&CPreferences::DontShowAutoGenEColours, __LINE__))
+    if (!structure || !UserAgrees<CQNXAutoGenerateElemColours>(&CPreferences::DontShowAutoGenEColours, 48))
         return;
     GenerateElementColours(structure);
     ModelChanged(true);
@@ -55,7 +55,7 @@ void CImagingPane::OnDoGenElementColours()
 void CImagingPane::OnDoGenCoordColours()
 {
     StructureRec* structure = GetStructure();
-    if (!structure || !UserAgrees<CQNXAutoGenerateElemColours>(&CPreferences::DontShowAutoGenEColours, __LINE__))
+    if (!structure || !UserAgrees<CQNXAutoGenerateElemColours>(&CPreferences::DontShowAutoGenEColours, 58))
         return;
     GenerateCoordinationColours(structure);
     ModelChanged(true);
@@ -75,7 +75,7 @@ void CImagingPane::OnDoConvertColoursToGreyscale()
 void CImagingPane::OnDoGenSiteLabels()
 {
     StructureRec* structure = GetStructure();
-    if (!structure || !UserAgrees<CQNXAutoGenerateLabels>(&CPreferences::DontShowAutoGenLabels, __LINE__))
+    if (!structure || !UserAgrees<CQNXAutoGenerateLabels>(&CPreferences::DontShowAutoGenLabels, 78))
         return;
     GenerateSiteLabels(structure);
     ModelChanged(true);
@@ -85,7 +85,7 @@ void CImagingPane::OnDoGenSiteLabels()
 void CImagingPane::OnDoSetSitesByElement()
 {
     StructureRec* structure = GetStructure();
-    if (!structure || !UserAgrees<CQNXDoSetSitesByElement>(nullptr, __LINE__))
+    if (!structure || !UserAgrees<CQNXDoSetSitesByElement>(nullptr, 88))
         return;
     SetSphereTypesByElementRuns(structure);
     ModelChanged(true);
@@ -95,7 +95,7 @@ void CImagingPane::OnDoSetSitesByElement()
 void CImagingPane::OnDoSetSitesToDefault()
 {
     StructureRec* structure = GetStructure();
-    if (!structure || !UserAgrees<CQNXDoSetSitesToDefault>(&CPreferences::DontShowApplyDefaultColours, __LINE__))
+    if (!structure || !UserAgrees<CQNXDoSetSitesToDefault>(&CPreferences::DontShowApplyDefaultColours, 98))
         return;
     // ElementList copies the saved settings under their lock.
     SetSphereTypesToElementTable(structure, ElementList());

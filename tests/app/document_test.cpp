@@ -395,7 +395,8 @@ TEST_F(DocumentTest, FiveWindowsTileAsThreeByTwo)
     main->TileWindows();
     std::set<std::pair<int, int>> cells;
     for (size_t k = 0; k < frames.size(); ++k) {
-        EXPECT_EQ(frames[k]->geometry(), TileCellRect(grid, area, static_cast<int>(k)));
+        // The cell holds the whole window, its title bar and borders included.
+        EXPECT_EQ(frames[k]->frameGeometry(), TileCellRect(grid, area, static_cast<int>(k)));
         cells.insert({frames[k]->geometry().x(), frames[k]->geometry().y()});
     }
     EXPECT_EQ(cells.size(), 5u);
