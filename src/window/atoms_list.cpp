@@ -427,6 +427,8 @@ void CAtomsList::OnModelChanged(uint32_t changeMask)
             Sort();
             RebuildRows();
         }
+        // Labels, colours and radii changed elsewhere (the Labels command, a menu) show in their boxes at once.
+        RepaintList();
     }
     control_->EnsureRowVisible(top);
     control_->EnsureRowVisible(top + control_->RowsPerPage() - 1);
