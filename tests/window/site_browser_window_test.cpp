@@ -7,10 +7,12 @@
 
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "ui/colour_popup.h"
 #include "ui/structure_toolbar.h"
 #include "ui/tool_code.h"
 #include "window/atoms_list.h"
 #include "window/info_pane.h"
+#include "window/open_example.h"
 
 #include <QApplication>
 
@@ -107,6 +109,69 @@ TEST_F(SiteBrowserWindowTest, TheLabelsButtonTicksEveryLblBoxAndTheListShowsIt)
     EXPECT_EQ(CellState(QStringLiteral("O1"), 4), 0);
     QApplication::processEvents();
     EXPECT_GT(paints.count, 0);
+}
+
+TEST_F(SiteBrowserWindowTest, AColourChosenFromTheSwatchRecoloursTheSite)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    const int o1 = RowOf(QStringLiteral("O1"));
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    QNGraphics::CColor before;
+    bool disabled = false;
+    list->CellColour(o1, 2, false, &before, &disabled);
+
+    ClickCell(QStringLiteral("O1"), 2);
+    CColorPopup* popup = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<CColorPopup*>(widget); found && found->isVisible())
+            popup = found;
+    ASSERT_NE(popup, nullptr) << "the swatch opens the colours";
+    // The first basic colour that differs from the site's, chosen as a user does.
+    int index = 0;
+    while (popup->CellColour(index).GetValue() == before.GetValue())
+        ++index;
+    const uint32_t wanted = popup->CellColour(index).GetValue();
+    popup->ChangeSelection(index);
+    popup->OnKeyDown(Qt::Key_Return);
+    QApplication::processEvents();
+
+    QNGraphics::CColor after;
+    list->CellColour(RowOf(QStringLiteral("O1")), 2, false, &after, &disabled);
+    EXPECT_EQ(after.GetValue(), wanted);
+    const int site = [&] {
+        for (int i = 0; i < s->numSites; ++i)
+            if (s->sites[i].label.GetText() == QStringLiteral("O1"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(site, 0);
+    ASSERT_GE(s->sites[site].sphere, 0);
+    EXPECT_EQ(s->spheres[s->sites[site].sphere].color.GetValue(), wanted) << "the site's atoms take the colour";
+}
+
+TEST_F(SiteBrowserWindowTest, EachWindowsBrowserEditsItsOwnStructure)
+{
+    CGraphicsWnd* first = OpenExample(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(first, nullptr);
+    StructureRec* other = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(other, nullptr);
+    StructureRec* s = first->GetStructure();
+    auto visibleAtoms = [](const StructureRec* r) {
+        int n = 0;
+        for (int a = 0; a < r->numAtoms; ++a)
+            n += r->atoms[a].visible ? 1 : 0;
+        return n;
+    };
+    const int otherShown = visibleAtoms(other);
+    const int shown = visibleAtoms(s);
+
+    // The browser of the window behind, whichever window is in front or holds the program's main place.
+    frame_ = first;
+    ClickCell(QStringLiteral("Cl1"), 3);
+    EXPECT_LT(visibleAtoms(s), shown);
+    EXPECT_EQ(visibleAtoms(other), otherShown);
+    EXPECT_EQ(CellState(QStringLiteral("Cl1"), 3), 0);
 }
 
 } // namespace
