@@ -324,6 +324,7 @@ void CAtomsList::RebuildRows()
     }
     control_->ScrollRowToTop(top);
     control_->EndUpdate();
+    control_->FitColumnsToContent();
     RepaintList();
     if (pane_)
         if (auto* widget = dynamic_cast<QWidget*>(pane_))

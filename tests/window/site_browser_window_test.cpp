@@ -174,4 +174,24 @@ TEST_F(SiteBrowserWindowTest, EachWindowsBrowserEditsItsOwnStructure)
     EXPECT_EQ(CellState(QStringLiteral("Cl1"), 3), 0);
 }
 
+TEST_F(SiteBrowserWindowTest, EveryColumnIsAsWideAsItsTextAndHeading)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Calcite.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    ASSERT_GT(list->GetItemCount(), 0);
+    const QFontMetrics metrics = list->fontMetrics();
+    for (int column : {5, 6}) {
+        const int width = list->Header()->sectionSize(column);
+        EXPECT_GE(width,
+            list->Header()->fontMetrics().horizontalAdvance(
+                list->Header()->model()->headerData(column, Qt::Horizontal).toString()))
+            << column;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            QString text;
+            list->CellText(row, column, false, text);
+            EXPECT_GE(width, metrics.horizontalAdvance(text) + 10) << column << " " << text.toStdString();
+        }
+    }
+}
+
 } // namespace
