@@ -14,6 +14,7 @@
 #include "window/info_pane.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
@@ -208,6 +209,37 @@ TEST_F(WindowUseTest, AMissingFileOrAFolderIsRefusedByName)
     EXPECT_EQ(answerer.titles[1], QStringLiteral("Cannot Open Folder"));
     EXPECT_TRUE(answerer.bodies[1].contains(folder.path()));
     EXPECT_EQ(DocumentFrames().size(), before) << "no empty window for either";
+}
+
+TEST_F(WindowUseTest, ADamagedDocumentIsReportedAsAnErrorThatNamesTheFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile source(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"Truncated.qndf", whole.left(whole.size() / 2)},
+        {"Garbage.qndf", QByteArray(400, 'x')},
+    };
+    CWinQNApp* app = CWinQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(c.bytes);
+        damaged.close();
+        QuestionAnswerer answerer(kAlertFirstButton);
+        EXPECT_FALSE(app->OpenDocumentFile(path)) << c.name;
+        ASSERT_EQ(answerer.bodies.size(), 1) << c.name;
+        EXPECT_TRUE(answerer.bodies[0].contains(path)) << answerer.bodies[0].toStdString();
+        EXPECT_EQ(answerer.types[0], int(kExceptionInternal)) << c.name << ": shown with the error icon";
+    }
 }
 
 TEST_F(WindowUseTest, ADoubleClickOnTheSplitterHidesTheSidebar)
