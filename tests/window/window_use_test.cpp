@@ -1,20 +1,25 @@
 // A structure window used as a user does: the site browser's Vis box hides a site and shows it again, Select All
 // and Return select and clear, Auto Scale puts a magnified model back, a resized window keeps the whole model in
 // view, and a path that names nothing or a folder is refused with its name.
+#include "app/create_document.h"
 #include "app/win_qn_app.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "files/background_picture_loader.h"
 #include "model/structure_rec.h"
 #include "question_answerer.h"
+#include "render/background.h"
 #include "structure_window_fixture.h"
 #include "ui/splitter_wnd.h"
 #include "ui/structure_toolbar.h"
 #include "window/atoms_list.h"
 #include "window/graphics_pane.h"
 #include "window/info_pane.h"
+#include "window/open_example.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
@@ -240,6 +245,32 @@ TEST_F(WindowUseTest, ADamagedDocumentIsReportedAsAnErrorThatNamesTheFile)
         EXPECT_TRUE(answerer.bodies[0].contains(path)) << answerer.bodies[0].toStdString();
         EXPECT_EQ(answerer.types[0], int(kExceptionInternal)) << c.name << ": shown with the error icon";
     }
+}
+
+TEST_F(WindowUseTest, APictureOpenedGoesBehindTheActiveWindowsModel)
+{
+    InstallBackgroundPictureLoader(); // as the program does at start-up
+    CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(OpenStructure(QStringLiteral("RockSalt.qndf")), nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("Backdrop.png"));
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+
+    // The window behind the second one is the one the user works in.
+    first->activateWindow();
+    QApplication::setActiveWindow(first);
+    ASSERT_EQ(QApplication::activeWindow(), first);
+    QuestionAnswerer answerer(kAlertFirstButton);
+    EXPECT_EQ(CreateNewDocument(1, picture, 0), first->GetActiveDocument()) << "no document of its own";
+    EXPECT_TRUE(answerer.titles.isEmpty()) << answerer.titles.join(u' ').toStdString();
+    EXPECT_TRUE(first->GetStructure()->backPicture);
+    EXPECT_EQ(first->GetStructure()->display.backPictureKey, picture);
+    EXPECT_FALSE(frame_->GetStructure()->backPicture);
+    SetBackgroundPictureLoader(nullptr);
 }
 
 TEST_F(WindowUseTest, ADoubleClickOnTheSplitterHidesTheSidebar)
