@@ -7,6 +7,7 @@
 #include "core/message.h"
 #include "files/background_picture_loader.h"
 #include "model/structure_rec.h"
+#include "prefs/preferences.h"
 #include "question_answerer.h"
 #include "render/background.h"
 #include "structure_window_fixture.h"
@@ -271,6 +272,30 @@ TEST_F(WindowUseTest, APictureOpenedGoesBehindTheActiveWindowsModel)
     EXPECT_EQ(first->GetStructure()->display.backPictureKey, picture);
     EXPECT_FALSE(frame_->GetStructure()->backPicture);
     SetBackgroundPictureLoader(nullptr);
+}
+
+TEST_F(WindowUseTest, TheSidebarWidthTheUserSetsInTheActiveWindowIsKept)
+{
+    // The program always has its preferences; the test program makes them on first use and keeps them.
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    ASSERT_TRUE(g_pPreferences);
+    ASSERT_NE(OpenExample(QStringLiteral("Rutile.qndf")), nullptr);
+    ASSERT_NE(OpenStructure(QStringLiteral("RockSalt.qndf")), nullptr);
+    const int saved = g_pPreferences->SidebarWidth.Get();
+    frame_->activateWindow();
+    QApplication::setActiveWindow(frame_);
+    ASSERT_EQ(QApplication::activeWindow(), frame_);
+
+    // The splitter dragged to a wider sidebar in the window in front, which is not the program's first window.
+    ST_SplitterWnd* main = frame_->MainSplitter();
+    const int wider = main->SplitInfo(1).currentSize + 120;
+    main->SetPaneIdeal(1, wider);
+    main->SetPaneIdeal(0, main->GetSplitSpace(wider));
+    main->RecalcLayout();
+    EXPECT_EQ(g_pPreferences->SidebarWidth.Get(), main->SplitInfo(1).currentSize);
+    EXPECT_GT(main->SplitInfo(1).currentSize, wider - 10);
+    g_pPreferences->SidebarWidth.Set(saved);
 }
 
 TEST_F(WindowUseTest, ADoubleClickOnTheSplitterHidesTheSidebar)
