@@ -307,6 +307,9 @@ TEST_F(WindowUseTest, ADoubleClickOnTheSplitterHidesTheSidebar)
     for (int i = 0; i < 20 && frame_->IsSidebarShown(); ++i)
         QApplication::processEvents();
     EXPECT_FALSE(frame_->IsSidebarShown());
+    // The shown sidebar is what the next window starts with again.
+    frame_->ToggleSidebar();
+    EXPECT_TRUE(frame_->IsSidebarShown());
 }
 
 } // namespace
