@@ -3,6 +3,7 @@
 #include "app/app_exceptions.h"
 #include "app/doc_template.h"
 #include "app/doc_wnd.h"
+#include "app/main_frame.h"
 #include "app/qn_app.h"
 #include "app/report_caught.h"
 #include "app/win_qn_doc.h"
@@ -38,9 +39,10 @@ struct OpenContext {
 
 OpenContext gOpen;
 
+// The picture goes behind the model of the structure window the user works in, not the program's first window.
 bool OpenPicture(const QString& path)
 {
-    CQNDocWnd* frame = FindDocWnd(nullptr);
+    CQNDocWnd* frame = ActiveStructureWindow();
     CWinQNDoc* document = frame ? frame->GetActiveDocument() : nullptr;
     StructureRec* structure = document ? document->GetStructure() : nullptr;
     if (!structure || !frame->HasStructure()) {
@@ -110,7 +112,7 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
             throw CQNXFileIsFolder(kExceptionMessage, 0, 110, qUtf16Printable(path));
         } else if (IsImageFilePath(path)) {
             if (OpenPicture(path)) {
-                CQNDocWnd* frame = FindDocWnd(nullptr);
+                CQNDocWnd* frame = ActiveStructureWindow();
                 result = frame ? frame->GetActiveDocument() : nullptr;
             }
         } else {
@@ -143,7 +145,7 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
             result = gOpen.firstDocument;
         }
     } catch (...) {
-        ReportCaughtException(std::current_exception(), kExceptionMessage);
+        ReportDocumentError(std::current_exception(), path);
     }
     gOpen = saved;
     return result;

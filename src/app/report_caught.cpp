@@ -1,7 +1,13 @@
 #include "app/report_caught.h"
 
+#include "core/console_mode.h"
+#include "core/desktop_services.h"
 #include "core/exception.h"
+#include "core/format_string.h"
+#include "platform/strings/string_table.h"
+
 #include "platform/system/framework_exception.h"
+#include <QFileInfo>
 
 void ReportCaughtException(std::exception_ptr caught, int type)
 {
@@ -13,5 +19,46 @@ void ReportCaughtException(std::exception_ptr caught, int type)
         ExceptionFromMFC(e, type).ReportException();
     } catch (...) {
         ExceptionFromCaught(std::current_exception(), type).ReportException();
+    }
+}
+
+namespace {
+
+constexpr uint32_t kDocumentNamedText = 21120;
+
+void ReportAboutDocument(CQNException& e, const QString& path)
+{
+    QString parts[CQNException::kPartCount];
+    for (int i = 0; i < CQNException::kPartCount; ++i)
+        parts[i] = e.GetPart(CQNException::Part(i));
+    const QString name = QFileInfo(path).fileName();
+    if (!name.isEmpty() && !parts[CQNException::kBody].contains(name) && !parts[CQNException::kHeadline].contains(name))
+        parts[CQNException::kBody].prepend(
+            FormatString(LoadResString(kDocumentNamedText), qUtf16Printable(path)) + u' ');
+    // A document that could not be read is a failure: the alert shows the error icon, while the severity (and so
+    // what the report answers) stays that of a message.
+    IDesktopServices* services = gConsoleMode ? nullptr : DesktopServices();
+    if (e.Type() != kExceptionMessage || e.Reported() || !services
+        || !services->ShowExceptionAlert(kExceptionInternal, parts, e.Reference(), e.DontShowAgain())) {
+        e.ReportException();
+        return;
+    }
+    e.SetReported(true);
+}
+
+} // namespace
+
+void ReportDocumentError(std::exception_ptr caught, const QString& path)
+{
+    try {
+        std::rethrow_exception(caught);
+    } catch (CQNException& e) {
+        ReportAboutDocument(e, path);
+    } catch (CFrameworkException* e) {
+        CQNException converted = ExceptionFromMFC(e, kExceptionMessage);
+        ReportAboutDocument(converted, path);
+    } catch (...) {
+        CQNException converted = ExceptionFromCaught(std::current_exception(), kExceptionMessage);
+        ReportAboutDocument(converted, path);
     }
 }

@@ -64,7 +64,8 @@ bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
     if (type == 0)
         type = DetectCrystalFileType(path, true);
     if (type == 0) {
-        CQNXFileUnsupportedType(kExceptionMessage, 0, 65, qUtf16Printable(path)).ReportException();
+        ReportDocumentError(
+            std::make_exception_ptr(CQNXFileUnsupportedType(kExceptionMessage, 0, 65, qUtf16Printable(path))), path);
         return false;
     }
     return LoadFile(type, path, dataset);
@@ -105,7 +106,7 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
             copy.ReportException();
         }
     } catch (...) {
-        ReportCaughtException(std::current_exception(), kExceptionMessage);
+        ReportDocumentError(std::current_exception(), path);
     }
     if (own && own->IsOpen())
         own->Abort();

@@ -38,9 +38,9 @@ constexpr uint32_t kDetectedLatticeText = 3013;
 constexpr uint32_t kVolumeRatioText = 3017;
 constexpr uint32_t kProjectingPlaneText = 3021;
 
-void Broadcast(uint32_t message, LPARAM lParam)
+void Broadcast(uint32_t message, LPARAM lParam, WPARAM wParam = 0)
 {
-    CQNMsgGeneral notice(message, lParam, 0, false);
+    CQNMsgGeneral notice(message, lParam, wParam, false);
     notice.SetStopAfterFirst(false);
     notice.Send(CQNMessage::kSync);
 }
@@ -176,6 +176,8 @@ void ExpandStructureToP1(StructureRec* structure)
     ApplyVisibleAtoms(structure, visible);
     CModelViewHost& host = ModelViewHost();
     host.RedrawWindow(structure);
+    // The sites were replaced: a site browser that kept its rows would show the old indices over the new sites.
+    Broadcast(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), 0xFFFF);
     Broadcast(QNMsgDocWndModified, host.WindowOf(structure));
 }
 

@@ -258,6 +258,9 @@ void PlotPolyhedral(Gdiplus::Graphics* graphics, StructureRec* structure)
             }
             break;
         default:
+            // An atom drawn only as a corner of its neighbours' polyhedra still carries the label asked for it.
+            if (structure->atoms[atom].labelShown)
+                DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
             break;
         }
     });

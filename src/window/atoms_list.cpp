@@ -324,6 +324,7 @@ void CAtomsList::RebuildRows()
     }
     control_->ScrollRowToTop(top);
     control_->EndUpdate();
+    control_->FitColumnsToContent();
     RepaintList();
     if (pane_)
         if (auto* widget = dynamic_cast<QWidget*>(pane_))
@@ -427,6 +428,8 @@ void CAtomsList::OnModelChanged(uint32_t changeMask)
             Sort();
             RebuildRows();
         }
+        // Labels, colours and radii changed elsewhere (the Labels command, a menu) show in their boxes at once.
+        RepaintList();
     }
     control_->EnsureRowVisible(top);
     control_->EnsureRowVisible(top + control_->RowsPerPage() - 1);
@@ -469,7 +472,17 @@ void CAtomsList::StoreState(CAtomInfoSite& entry, int column, uint32_t state)
         RedrawEntry(entry);
     }
     CScopedFlag busy(busy_);
-    CQNMsgPalette(message, target, wParam).Send(CQNMessage::kSync);
+    SendToWindow(message, target, wParam);
+}
+
+// The browser's edits belong to the structure of its own window: neither the main frame (which holds no
+// structure) nor whichever window happens to be in front.
+void CAtomsList::SendToWindow(uint32_t message, LPARAM lParam, WPARAM wParam)
+{
+    if (window_)
+        CQNMsgTarget(window_, message, lParam, wParam).Send(CQNMessage::kSync);
+    else
+        CQNMsgPalette(message, lParam, wParam).Send(CQNMessage::kSync);
 }
 
 void CAtomsList::StoreColour(CAtomInfoSite& entry, CColor colour)
@@ -487,11 +500,7 @@ void CAtomsList::AnnounceAppearance(CAtomInfoSite& entry, uint32_t message, uint
     change.site = entry.site;
     {
         CScopedFlag busy(busy_);
-        // Colours go to the main frame, radii to the window the palettes work on.
-        if (message == QNMsgAtomColorChanged)
-            CQNMsgSheet(message, reinterpret_cast<LPARAM>(&change), 0).Send(CQNMessage::kSync);
-        else
-            CQNMsgPalette(message, reinterpret_cast<LPARAM>(&change), 0).Send(CQNMessage::kSync);
+        SendToWindow(message, reinterpret_cast<LPARAM>(&change), 0);
     }
     if (entry.IsGroup())
         RepaintList();
@@ -544,7 +553,7 @@ void CAtomsList::ShowAllLabels(bool on)
 {
     {
         CScopedFlag busy(busy_);
-        CQNMsgPalette(QNMsgShowHideLabel, -1, WPARAM(on ? 1 : 0) << 16).Send(CQNMessage::kSync);
+        SendToWindow(QNMsgShowHideLabel, -1, WPARAM(on ? 1 : 0) << 16);
     }
     RepaintList();
 }

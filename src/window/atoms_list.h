@@ -6,6 +6,7 @@
 // as a change notification (OnModelChanged).
 #include "core/colour.h"
 #include "core/element.h"
+#include "platform/messages/message_types.h"
 #include "render/shadow.h"
 
 #include <QString>
@@ -128,6 +129,7 @@ public:
 
 private:
     void RefreshModel();
+    void SendToWindow(uint32_t message, LPARAM lParam, WPARAM wParam);
     void RebuildRows();
     void RefreshVisibility(uint32_t changeMask);
     void TakeStructure();

@@ -5,6 +5,7 @@
 #include "prefs/pref_types.h"
 #include "ui/sub_edit_list.h"
 
+#include <array>
 #include <vector>
 
 class CAtomsList;
@@ -42,6 +43,8 @@ public:
     void DrawCellBottomRule(QPainter& painter, int row, int column, const QRect& cell);
     void SetSidebar(bool on) { sidebar_ = on; }
     bool IsSidebar() const { return sidebar_; }
+    // Widens each column to its heading and to the widest text it shows, so that nothing is cut short.
+    void FitColumnsToContent();
     // The text of the Site column as painted (the element symbol, "*" added when several atom types show it).
     QString SiteCellText(int row);
 
@@ -54,6 +57,7 @@ private:
     void DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entry, const QRect& square);
 
     bool sidebar_ = false;
+    std::array<ColumnDescRec, kColumnCount> columns_;
 };
 
 // The mean colour of the pixels of a sprite's middle row and middle column (opaque black for an empty one).

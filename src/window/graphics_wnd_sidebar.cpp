@@ -1,6 +1,8 @@
 // The sidebar of a structure window: the site browser above the notes, and the commands that show them.
 #include "window/graphics_wnd.h"
 
+#include "app/main_frame.h"
+
 #include "app/doc_wnd.h"
 #include "prefs/preferences.h"
 #include "ui/qn_rich_edit.h"
@@ -75,7 +77,7 @@ void CGraphicsWnd::OnSplitterRecalcLayout()
 {
     // Only what the user arranged in the active window is remembered, not a layout on the way there.
     if (!g_pPreferences || !mainSplitter_ || !sidebarSplitter_ || inLayout_ || IsFullScreen()
-        || FindDocWnd(nullptr) != this)
+        || ActiveStructureWindow() != this)
         return;
     // A pane the layout hid for want of room is still wanted.
     const bool sidebar = mainSplitter_->HiddenPane() != 1 || mainSplitter_->IsHiddenForSpace();

@@ -1,12 +1,15 @@
 # Selecting atoms as a user does: the arrow tool chosen by its key, a rubber band dragged from empty space over
 # part of the model draws the atoms inside as selected, and a click on empty space takes the selection away
 # again, leaving the picture as it was.
-# Arguments: the build's bin folder.
+# Arguments: the build's bin folder, the window title expected, then the program's arguments (none: the welcome
+# molecule).
 LUMENIC_BIN="$1"
+TITLE="$2"
+shift 2
 source "$(dirname "$0")/e2e_lib.sh"
 
-e2e_start examples/Rutile.qndf
-window="$(e2e_wait_window '^Rutile$')"
+e2e_start "$@"
+window="$(e2e_wait_window "^${TITLE}\$")"
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Empty space in the upper left of the picture, away from the model in the middle.

@@ -7,6 +7,7 @@
 #include "core/sound_utils.h"
 #include "core/status_manager.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,7 @@ public:
         // A question the user asked not to see again is answered at once, as the program's own alert does.
         if (dontShowAgain && *dontShowAgain)
             return kAlertFirstButton;
+        types.append(type);
         titles.append(parts[CQNException::kTitle]);
         headlines.append(parts[CQNException::kHeadline]);
         bodies.append(parts[CQNException::kBody]);
@@ -48,6 +50,7 @@ public:
     }
     std::unique_ptr<ISoundSink> MakeSoundSink() override { return previous_ ? previous_->MakeSoundSink() : nullptr; }
 
+    QList<int> types;
     QStringList titles;
     QStringList headlines;
     QStringList bodies;

@@ -1,19 +1,26 @@
 // A structure window used as a user does: the site browser's Vis box hides a site and shows it again, Select All
 // and Return select and clear, Auto Scale puts a magnified model back, a resized window keeps the whole model in
 // view, and a path that names nothing or a folder is refused with its name.
+#include "app/create_document.h"
 #include "app/win_qn_app.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "files/background_picture_loader.h"
 #include "model/structure_rec.h"
+#include "prefs/preferences.h"
 #include "question_answerer.h"
+#include "render/background.h"
 #include "structure_window_fixture.h"
 #include "ui/splitter_wnd.h"
 #include "ui/structure_toolbar.h"
 #include "window/atoms_list.h"
 #include "window/graphics_pane.h"
 #include "window/info_pane.h"
+#include "window/open_example.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
@@ -210,6 +217,87 @@ TEST_F(WindowUseTest, AMissingFileOrAFolderIsRefusedByName)
     EXPECT_EQ(DocumentFrames().size(), before) << "no empty window for either";
 }
 
+TEST_F(WindowUseTest, ADamagedDocumentIsReportedAsAnErrorThatNamesTheFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile source(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"Truncated.qndf", whole.left(whole.size() / 2)},
+        {"Garbage.qndf", QByteArray(400, 'x')},
+    };
+    CWinQNApp* app = CWinQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(c.bytes);
+        damaged.close();
+        QuestionAnswerer answerer(kAlertFirstButton);
+        EXPECT_FALSE(app->OpenDocumentFile(path)) << c.name;
+        ASSERT_EQ(answerer.bodies.size(), 1) << c.name;
+        EXPECT_TRUE(answerer.bodies[0].contains(path)) << answerer.bodies[0].toStdString();
+        EXPECT_EQ(answerer.types[0], int(kExceptionInternal)) << c.name << ": shown with the error icon";
+    }
+}
+
+TEST_F(WindowUseTest, APictureOpenedGoesBehindTheActiveWindowsModel)
+{
+    InstallBackgroundPictureLoader(); // as the program does at start-up
+    CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(OpenStructure(QStringLiteral("RockSalt.qndf")), nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("Backdrop.png"));
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+
+    // The window behind the second one is the one the user works in.
+    first->activateWindow();
+    QApplication::setActiveWindow(first);
+    ASSERT_EQ(QApplication::activeWindow(), first);
+    QuestionAnswerer answerer(kAlertFirstButton);
+    EXPECT_EQ(CreateNewDocument(1, picture, 0), first->GetActiveDocument()) << "no document of its own";
+    EXPECT_TRUE(answerer.titles.isEmpty()) << answerer.titles.join(u' ').toStdString();
+    EXPECT_TRUE(first->GetStructure()->backPicture);
+    EXPECT_EQ(first->GetStructure()->display.backPictureKey, picture);
+    EXPECT_FALSE(frame_->GetStructure()->backPicture);
+    SetBackgroundPictureLoader(nullptr);
+}
+
+TEST_F(WindowUseTest, TheSidebarWidthTheUserSetsInTheActiveWindowIsKept)
+{
+    // The program always has its preferences; the test program makes them on first use and keeps them.
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    ASSERT_TRUE(g_pPreferences);
+    ASSERT_NE(OpenExample(QStringLiteral("Rutile.qndf")), nullptr);
+    ASSERT_NE(OpenStructure(QStringLiteral("RockSalt.qndf")), nullptr);
+    const int saved = g_pPreferences->SidebarWidth.Get();
+    frame_->activateWindow();
+    QApplication::setActiveWindow(frame_);
+    ASSERT_EQ(QApplication::activeWindow(), frame_);
+
+    // The splitter dragged to a wider sidebar in the window in front, which is not the program's first window.
+    ST_SplitterWnd* main = frame_->MainSplitter();
+    const int wider = main->SplitInfo(1).currentSize + 120;
+    main->SetPaneIdeal(1, wider);
+    main->SetPaneIdeal(0, main->GetSplitSpace(wider));
+    main->RecalcLayout();
+    EXPECT_EQ(g_pPreferences->SidebarWidth.Get(), main->SplitInfo(1).currentSize);
+    EXPECT_GT(main->SplitInfo(1).currentSize, wider - 10);
+    g_pPreferences->SidebarWidth.Set(saved);
+}
+
 TEST_F(WindowUseTest, ADoubleClickOnTheSplitterHidesTheSidebar)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
@@ -219,6 +307,9 @@ TEST_F(WindowUseTest, ADoubleClickOnTheSplitterHidesTheSidebar)
     for (int i = 0; i < 20 && frame_->IsSidebarShown(); ++i)
         QApplication::processEvents();
     EXPECT_FALSE(frame_->IsSidebarShown());
+    // The shown sidebar is what the next window starts with again.
+    frame_->ToggleSidebar();
+    EXPECT_TRUE(frame_->IsSidebarShown());
 }
 
 } // namespace

@@ -1,0 +1,197 @@
+// The site browser of a real structure window as a user meets it: its Lbl box and the Labels command agree both
+// ways and the picture shows the labels, a click on a colour swatch recolours the site, its columns are as wide
+// as what they show, and the sidebar follows the splitter.
+#include "model/structure_rec.h"
+#include "question_answerer.h"
+#include "structure_window_fixture.h"
+
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "ui/colour_popup.h"
+#include "ui/structure_toolbar.h"
+#include "ui/tool_code.h"
+#include "window/atoms_list.h"
+#include "window/info_pane.h"
+#include "window/open_example.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
+class SiteBrowserWindowTest : public StructureWindowFixture {
+protected:
+    int RowOf(const QString& label) const
+    {
+        CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (list->SiteCellText(row) == label)
+                return row;
+        ADD_FAILURE() << "no row " << label.toStdString();
+        return -1;
+    }
+    void ClickCell(const QString& label, int column) const
+    {
+        CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+        const int row = RowOf(label);
+        QRect box;
+        list->GetCellControlRect(column, list->CellRect(row, column), &box);
+        list->OnLButtonDown(box.center(), Qt::NoModifier);
+        list->OnLButtonUp(box.center(), Qt::NoModifier);
+    }
+    int CellState(const QString& label, int column) const
+    {
+        int state = -1;
+        frame_->GetInfoPane()->ListCtrl()->CellValue(RowOf(label), column, false, &state);
+        return state;
+    }
+    // The picture as the pane draws it afresh.
+    QImage Picture() const
+    {
+        CImagingPane* pane = frame_->GetImagingPane();
+        pane->SetForceRender();
+        pane->RedrawPane();
+        return pane->grab().toImage();
+    }
+    static int Differing(const QImage& a, const QImage& b)
+    {
+        int n = 0;
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(SiteBrowserWindowTest, TheLblBoxDrawsTheSitesLabels)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    const QImage before = Picture();
+    ClickCell(QStringLiteral("O1"), 4);
+    EXPECT_EQ(CellState(QStringLiteral("O1"), 4), int(kAtomStateOn));
+    QApplication::processEvents();
+    int labelled = 0;
+    for (int a = 0; a < s->numAtoms; ++a)
+        labelled += s->atoms[a].visible && s->atoms[a].labelShown ? 1 : 0;
+    EXPECT_GT(labelled, 0);
+    EXPECT_GT(Differing(before, Picture()), 50) << "the labels show";
+}
+
+TEST_F(SiteBrowserWindowTest, TheLabelsButtonTicksEveryLblBoxAndTheListShowsIt)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    PaintCounter paints;
+    list->viewport()->installEventFilter(&paints);
+    QApplication::processEvents();
+    paints.count = 0;
+
+    ASSERT_TRUE(frame_->Toolbar()->OnToolChosen(ToolCode("labl")));
+    for (const QString& label : {QStringLiteral("O1"), QStringLiteral("Ti1")})
+        EXPECT_EQ(CellState(label, 4), int(kAtomStateOn)) << label.toStdString();
+    QApplication::processEvents();
+    EXPECT_GT(paints.count, 0) << "the boxes are drawn ticked";
+
+    paints.count = 0;
+    ASSERT_TRUE(frame_->Toolbar()->OnToolChosen(ToolCode("labl")));
+    EXPECT_EQ(CellState(QStringLiteral("O1"), 4), 0);
+    QApplication::processEvents();
+    EXPECT_GT(paints.count, 0);
+}
+
+TEST_F(SiteBrowserWindowTest, AColourChosenFromTheSwatchRecoloursTheSite)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    const int o1 = RowOf(QStringLiteral("O1"));
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    QNGraphics::CColor before;
+    bool disabled = false;
+    list->CellColour(o1, 2, false, &before, &disabled);
+
+    ClickCell(QStringLiteral("O1"), 2);
+    CColorPopup* popup = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<CColorPopup*>(widget); found && found->isVisible())
+            popup = found;
+    ASSERT_NE(popup, nullptr) << "the swatch opens the colours";
+    // The first basic colour that differs from the site's, chosen as a user does.
+    int index = 0;
+    while (popup->CellColour(index).GetValue() == before.GetValue())
+        ++index;
+    const uint32_t wanted = popup->CellColour(index).GetValue();
+    popup->ChangeSelection(index);
+    popup->OnKeyDown(Qt::Key_Return);
+    QApplication::processEvents();
+
+    QNGraphics::CColor after;
+    list->CellColour(RowOf(QStringLiteral("O1")), 2, false, &after, &disabled);
+    EXPECT_EQ(after.GetValue(), wanted);
+    const int site = [&] {
+        for (int i = 0; i < s->numSites; ++i)
+            if (s->sites[i].label.GetText() == QStringLiteral("O1"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(site, 0);
+    ASSERT_GE(s->sites[site].sphere, 0);
+    EXPECT_EQ(s->spheres[s->sites[site].sphere].color.GetValue(), wanted) << "the site's atoms take the colour";
+}
+
+TEST_F(SiteBrowserWindowTest, EachWindowsBrowserEditsItsOwnStructure)
+{
+    CGraphicsWnd* first = OpenExample(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(first, nullptr);
+    StructureRec* other = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(other, nullptr);
+    StructureRec* s = first->GetStructure();
+    auto visibleAtoms = [](const StructureRec* r) {
+        int n = 0;
+        for (int a = 0; a < r->numAtoms; ++a)
+            n += r->atoms[a].visible ? 1 : 0;
+        return n;
+    };
+    const int otherShown = visibleAtoms(other);
+    const int shown = visibleAtoms(s);
+
+    // The browser of the window behind, whichever window is in front or holds the program's main place.
+    frame_ = first;
+    ClickCell(QStringLiteral("Cl1"), 3);
+    EXPECT_LT(visibleAtoms(s), shown);
+    EXPECT_EQ(visibleAtoms(other), otherShown);
+    EXPECT_EQ(CellState(QStringLiteral("Cl1"), 3), 0);
+}
+
+TEST_F(SiteBrowserWindowTest, EveryColumnIsAsWideAsItsTextAndHeading)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Calcite.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    ASSERT_GT(list->GetItemCount(), 0);
+    const QFontMetrics metrics = list->fontMetrics();
+    for (int column : {5, 6}) {
+        const int width = list->Header()->sectionSize(column);
+        EXPECT_GE(width,
+            list->Header()->fontMetrics().horizontalAdvance(
+                list->Header()->model()->headerData(column, Qt::Horizontal).toString()))
+            << column;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            QString text;
+            list->CellText(row, column, false, text);
+            EXPECT_GE(width, metrics.horizontalAdvance(text) + 10) << column << " " << text.toStdString();
+        }
+    }
+}
+
+} // namespace
