@@ -19,6 +19,8 @@ struct RenderPathsRec {
     bool fastSpriteBlit = true;
     // Ellipsoid facets filled straight into the bitmap rather than through the painter.
     bool fastFacetFill = true;
+    // Shaded cylinder bonds written pixel by pixel in one pass rather than as nested strips, each over the last.
+    bool onePassCylinders = true;
 };
 
 // Lists of an atom's bonded atoms, for the passes: their capacity stays from one atom and one frame to the next.
