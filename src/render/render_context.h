@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/cell_outline_cache.h"
 #include "render/render_state.h"
 
 // Fast paths that have a slow, obviously correct reference beside them: on by default, off to draw the reference.
@@ -44,6 +45,7 @@ public:
     RenderState state;
     RenderPathsRec paths;
     NeighbourListsRec neighbours;
+    CellOutlineKeyRec cellOutline; // what the last cell outline drawn with this context was built from
 
     // The drawers' tables, made on first use and kept, with their capacity, for the next paint.
     BondCylinderScratch& BondCylinder();
