@@ -28,6 +28,11 @@ struct RenderPathsRec {
 struct NeighbourListsRec {
     std::vector<int> behind;
     std::vector<int> front;
+    // The space-filling clip's own, used while the passes hold theirs: nearest neighbours behind and in front,
+    // and the neighbours of one of them.
+    std::vector<int> clipBehind;
+    std::vector<int> clipFront;
+    std::vector<int> clipSecond;
 };
 
 struct BondCylinderScratch;
