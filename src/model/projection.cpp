@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -126,8 +127,11 @@ void BuildCellOutline(StructureRec* structure)
         structure->cellPoints = nullptr;
         structure->numCellPoints = 0;
         structure->cellPointRoom = 0;
-        points = NewCellPointArray(static_cast<int>(total));
-        structure->cellPointRoom = model_blocks::BlockCapacity(static_cast<int>(total));
+        // A quarter more: turning the view lengthens edges a little at a time, and each step past the room
+        // would otherwise make and fill a new block.
+        const int room = static_cast<int>(std::min<long long>(total + total / 4, std::numeric_limits<int>::max()));
+        points = NewCellPointArray(room);
+        structure->cellPointRoom = model_blocks::BlockCapacity(room);
     }
     int made = 0;
     const bool solid = structure->display.unitCellSolidLines != 0;
@@ -180,6 +184,7 @@ void BuildCellOutline(StructureRec* structure)
             points[index].labelFlag = 1;
     structure->cellPoints = points;
     structure->numCellPoints = made;
+    ++structure->cellOutlineBuilds;
 }
 
 void ComputeVectorTips(StructureRec* structure)

@@ -116,6 +116,8 @@ struct StructureRec : StructureValuesRec {
     // Records the cell-point block has room for, which may be more than it holds: the outline is rebuilt into
     // the block while it fits, and a smaller grid must not give up the room a larger one needs again.
     int32_t cellPointRoom = 0;
+    // Counts the outline's builds, so that a drawer that keeps it between paints sees a build made by another.
+    uint32_t cellOutlineBuilds = 0;
     int32_t numAtoms = 0;
     AtomRec* atoms = nullptr;
     int32_t numZSortItems = 0;

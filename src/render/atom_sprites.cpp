@@ -13,6 +13,7 @@
 #include "model/record_arrays.h"
 #include "render/bonded_atoms.h"
 #include "render/engine_exceptions.h"
+#include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/sphere_shading.h"
 
@@ -431,16 +432,23 @@ void BuildSpaceFillingClip(Graphics* graphics, const StructureRec* structure, in
     if (!ValidAtom(structure, atom) || structure->atoms[atom].numBonds <= 0)
         return;
     const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
-    std::vector<int> behind(size_t(structure->atoms[atom].numBonds));
+    // Lists of the render context, whose capacity stays from atom to atom: no allocation per atom in a frame.
+    NeighbourListsRec& lists = CurrentRenderContext().neighbours;
+    auto room = [structure](std::vector<int>& list, int of) -> std::vector<int>& {
+        const size_t need = size_t(std::max(structure->atoms[of].numBonds, 1));
+        if (list.size() < need)
+            list.resize(need);
+        return list;
+    };
+    std::vector<int>& behind = room(lists.clipBehind, atom);
     const int nBehind = BondedAtomsNotInFront(structure, atom, behind.data());
     if (nBehind == 0)
         return;
     std::unique_ptr<Region> region(AtomDiscRegion(structure, atom, factor));
     if (!region)
         return;
-    std::vector<int> second;
     auto clipBySecondNeighbours = [&](int b) {
-        second.resize(size_t(std::max(0, structure->atoms[b].numBonds)));
+        std::vector<int>& second = room(lists.clipSecond, b);
         const int n = BondedAtomsNotInFrontOf(structure, atom, b, second.data());
         for (int k = 0; k < n; ++k)
             SphereIntersectionClip(structure, atom, factor, second[size_t(k)], width, height, region.get());
@@ -450,7 +458,7 @@ void BuildSpaceFillingClip(Graphics* graphics, const StructureRec* structure, in
         clipBySecondNeighbours(behind[size_t(i)]);
     }
     if (!region->IsEmpty(graphics)) {
-        std::vector<int> front(size_t(structure->atoms[atom].numBonds));
+        std::vector<int>& front = room(lists.clipFront, atom);
         const int nFront = BondedAtomsInFront(structure, atom, front.data());
         for (int i = 0; i < nFront; ++i)
             clipBySecondNeighbours(front[size_t(i)]);

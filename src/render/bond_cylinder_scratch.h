@@ -7,6 +7,7 @@
 #include "core/vector3.h"
 #include "platform/gdiplus/gdiplus_types.h"
 #include "render/bond_style.h"
+#include "render/shaded_cylinder_raster.h"
 
 // One sample of a cylinder cross-section: view coordinates (Angstrom) and its pixel in the target.
 struct BondSampleRec {
@@ -31,6 +32,10 @@ struct BondCylinderScratch {
     Gdiplus::PointF endEdge[kBondSampleCapacity];
     BondSampleColourRec sampleColours[kBondSampleCapacity];
     Vector3 startCentre;
+    float tilt = 0; // towards the viewer along the bond, per unit of its length
+    // The shading profile of each colour half, as the bands' strips are painted, and its table.
+    CylinderStripRec strips[2][kBondSampleCapacity];
+    CylinderProfileScratch profile;
     QNGraphics::CColor capColour{0xFF000000u};
     Gdiplus::PointF clipQuad[4];
     // Outlines of flat cylinders and caps: two runs of samples and a closing point.

@@ -17,6 +17,7 @@
 #include "render/model_access.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
+#include "render/shaded_cylinder_raster.h"
 #include "render/shapes.h"
 #include "render/triangle_raster.h"
 
@@ -134,6 +135,7 @@ int BuildCylinderOutline(const StructureRec* structure, int style, const Vector3
     if (!(length > 0))
         return -1;
     const float tilt = (a.z - b.z) / length;
+    cyl.tilt = tilt;
 
     float h = r, m = r, c1 = clip1, c2 = clip2;
     if (perspective) {
@@ -307,17 +309,121 @@ void DrawCylinderCap(Graphics* graphics, const StructureRec* structure, int styl
     }
 }
 
+// The strips of one colour half across a band, outermost first: from both edges inwards over samples of one colour
+// whose inner neighbour is not darker, each narrower strip lying over the wider one before it. `visit` gets the
+// two samples that bound each strip and its shade.
+template <typename Visit>
+void WalkBandStrips(const BondCylinderScratch& cyl, int first, int last, int half, Visit visit)
+{
+    int j = first, i = last;
+    for (;;) {
+        const BondSampleColourRec& sj = cyl.sampleColours[j];
+        const BondSampleColourRec& si = cyl.sampleColours[i];
+        const CColor bandColour = sj.luminance[half] < si.luminance[half] ? sj.colour[half] : si.colour[half];
+        visit(j, i, bandColour);
+        if (i <= j)
+            return;
+        auto same = [&](int index) { return cyl.sampleColours[index].colour[half] == bandColour; };
+        bool moved = false;
+        while (i > j && same(i) && cyl.sampleColours[i - 1].luminance[half] >= cyl.sampleColours[i].luminance[half]) {
+            --i;
+            moved = true;
+        }
+        if (i > j)
+            while (
+                j < i && same(j) && cyl.sampleColours[j + 1].luminance[half] >= cyl.sampleColours[j].luminance[half]) {
+                ++j;
+                moved = true;
+            }
+        if (!moved)
+            return;
+    }
+}
+
+// The width of the strip between samples j and i at the far end; it is drawn with a pen of that width in whole
+// pixels, halves up (a pen of no width still draws one pixel wide).
+float StripWidth(const BondCylinderScratch& cyl, int n, int first, int last, int j, int i)
+{
+    return i == j ? Distance(cyl.endEdge[last], cyl.endEdge[first]) / float(n)
+                  : Distance(cyl.endEdge[i], cyl.endEdge[j]);
+}
+
+int LengthBands(int style)
+{
+    return style == kBondStyleRenderedDualBand ? 2 : style == kBondStyleRenderedMultiBand ? 8 : 1;
+}
+
+// The cylinder in one pass through the filler: the profile of each colour half from its strips, then every pixel
+// of the footprint once.
+void FillShadedCylinderOnce(
+    CSpanFiller& filler, const StructureRec* structure, float depth, int n, int first, int last, int style)
+{
+    BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
+    const PointF endLeft = cyl.endSection[0].Pixel(), endRight = cyl.endSection[n - 1].Pixel();
+    const PointF toStart = cyl.startSection[0].Pixel() - endLeft;
+    const float length = std::hypot(toStart.X, toStart.Y);
+    const float width = Distance(endRight, endLeft);
+    if (!(length > 0) || !(width > 0))
+        return;
+    ShadedCylinderRec c;
+    c.endCentre = Lerp(endLeft, endRight, 0.5f);
+    c.along = toStart * (1.0f / length);
+    c.across = (endRight - endLeft) * (1.0f / width);
+    c.length = length;
+    c.endRadius = width / 2;
+    c.lengthBands = LengthBands(style);
+    if (n >= 4) {
+        for (int i = 0; i < n; ++i) {
+            const PointF p = cyl.endSection[i].Pixel() - c.endCentre;
+            cyl.outline[i] = {p.X * c.across.X + p.Y * c.across.Y, p.X * c.along.X + p.Y * c.along.Y};
+        }
+        c.endCurve = cyl.outline;
+        c.endCurveCount = n;
+    }
+    c.firstHalf = (c.lengthBands + 1) % 2;
+    // One profile serves every band when the bands share their colour.
+    const int halves
+        = c.lengthBands > 1 && cyl.sampleColours[first].colour[0] != cyl.sampleColours[first].colour[1] ? 2 : 1;
+    for (int half = 0; half < 2; ++half) {
+        const int from = half < halves ? half : 0;
+        CylinderStripRec* strips = cyl.strips[half];
+        int count = 0;
+        if (half < halves)
+            WalkBandStrips(cyl, first, last, from, [&](int j, int i, CColor colour) {
+                const float stripWidth = StripWidth(cyl, n, first, last, j, i);
+                if (stripWidth > 0 && count < kBondSampleCapacity) {
+                    const PointF middle = Lerp(cyl.endEdge[j], cyl.endEdge[i], 0.5f) - c.endCentre;
+                    const float drawn = std::max(1.0f, std::floor(stripWidth + 0.5f));
+                    strips[count++] = {middle.X * c.across.X + middle.Y * c.across.Y, drawn / 2,
+                        DepthCued(structure, colour, depth).GetValue()};
+                }
+            });
+        c.strips[half] = cyl.strips[half < halves ? half : 0];
+        c.stripCounts[half] = half < halves ? count : c.stripCounts[0];
+    }
+    FillShadedCylinder(filler, c, cyl.profile);
+}
+
 void DrawShadedCylinder(
     Graphics* graphics, const StructureRec* structure, float depth, int n, int first, int last, int style, bool openEnd)
 {
     BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
     const bool fill = structure->display.usePerspective && n >= 3;
+    CSpanFiller& filler = CurrentSpanFiller(graphics);
+    if (!fill && filler.Ready() && CurrentRenderContext().paths.onePassCylinders) {
+        FillShadedCylinderOnce(filler, structure, depth, n, first, last, style);
+        // Past the last band the end ellipse's cut lies beyond a cap that faces the viewer, and takes all of one
+        // that faces away: the cap is drawn whole or not at all.
+        if (openEnd && cyl.tilt >= 0)
+            DrawCylinderCap(graphics, structure, style, n, cyl.capColour, cyl.capColour, depth, &filler);
+        return;
+    }
+
     Pen pen(Color(Color::Black), PixelScale());
     SolidBrush brush(Color(Color::Black));
 
     // The far end of every band is cut to the end ellipse: one clip per bond, moved from band to band. The span
     // filler takes the clip as its polygon, which moves by fractions of a pixel without being rasterised again.
-    CSpanFiller& filler = CurrentSpanFiller(graphics);
     const bool clipped = n >= 4;
     GraphicsState saved = 0;
     int clipCount = 0;
@@ -337,7 +443,7 @@ void DrawShadedCylinder(
     }
     PointF clipOffset(0, 0);
 
-    const int bands = style == kBondStyleRenderedDualBand ? 2 : style == kBondStyleRenderedMultiBand ? 8 : 1;
+    const int bands = LengthBands(style);
     const PointF t = (cyl.startSection[0].Pixel() - cyl.endSection[0].Pixel()) * (1.0f / float(bands));
     int half = (bands + 1) % 2;
     bool haveColour = false;
@@ -345,11 +451,7 @@ void DrawShadedCylinder(
     for (int k = 0; k < bands; ++k, half ^= 1) {
         const PointF towardEnd = t * float(k);
         const PointF towardStart = t * float(bands - 1 - k);
-        int j = first, i = last;
-        for (;;) {
-            const BondSampleColourRec& sj = cyl.sampleColours[j];
-            const BondSampleColourRec& si = cyl.sampleColours[i];
-            const CColor bandColour = sj.luminance[half] < si.luminance[half] ? sj.colour[half] : si.colour[half];
+        WalkBandStrips(cyl, first, last, half, [&](int j, int i, CColor bandColour) {
             const CColor cued = DepthCued(structure, bandColour, depth);
             if (!haveColour || cued != current) {
                 current = cued;
@@ -365,39 +467,19 @@ void DrawShadedCylinder(
                     filler.FillPolygon(quad, 4, current.GetValue());
                 else
                     graphics->FillPolygon(&brush, quad, 4);
-            } else {
-                const float width = i == j ? Distance(cyl.endEdge[last], cyl.endEdge[first]) / float(n)
-                                           : Distance(cyl.endEdge[i], cyl.endEdge[j]);
-                if (width > 0) {
-                    const float rounded = std::floor(width + 0.5f);
-                    const PointF from = Lerp(cyl.startEdge[j], cyl.startEdge[i], 0.5f) - towardStart;
-                    const PointF to = Lerp(cyl.endEdge[j], cyl.endEdge[i], 0.5f) + towardEnd;
-                    if (!filler.Ready() || !filler.DrawLine(from, to, rounded, current.GetValue())) {
-                        pen.SetWidth(rounded);
-                        graphics->DrawLine(&pen, from, to);
-                    }
+                return;
+            }
+            const float stripWidth = StripWidth(cyl, n, first, last, j, i);
+            if (stripWidth > 0) {
+                const float rounded = std::floor(stripWidth + 0.5f);
+                const PointF from = Lerp(cyl.startEdge[j], cyl.startEdge[i], 0.5f) - towardStart;
+                const PointF to = Lerp(cyl.endEdge[j], cyl.endEdge[i], 0.5f) + towardEnd;
+                if (!filler.Ready() || !filler.DrawLine(from, to, rounded, current.GetValue())) {
+                    pen.SetWidth(rounded);
+                    graphics->DrawLine(&pen, from, to);
                 }
             }
-            if (i <= j)
-                break;
-            // Inwards from both edges over samples of this colour whose inner neighbour is not darker; each
-            // narrower strip is painted over the wider one before it.
-            auto same = [&](int index) { return cyl.sampleColours[index].colour[half] == bandColour; };
-            bool moved = false;
-            while (
-                i > j && same(i) && cyl.sampleColours[i - 1].luminance[half] >= cyl.sampleColours[i].luminance[half]) {
-                --i;
-                moved = true;
-            }
-            if (i > j)
-                while (j < i && same(j)
-                    && cyl.sampleColours[j + 1].luminance[half] >= cyl.sampleColours[j].luminance[half]) {
-                    ++j;
-                    moved = true;
-                }
-            if (!moved)
-                break;
-        }
+        });
         if (clipped && filler.Ready()) {
             clipOffset = clipOffset + t;
             if (k + 1 < bands || openEnd) // past the last band only the cap needs the clip

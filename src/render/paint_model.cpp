@@ -12,6 +12,7 @@
 #include "render/annotations.h"
 #include "render/background.h"
 #include "render/cell_drawing.h"
+#include "render/cell_outline_cache.h"
 #include "render/depth_sort.h"
 #include "render/lattice_plane.h"
 #include "render/model_passes.h"
@@ -95,7 +96,7 @@ void PaintModel(CRenderView* view, int paintMode, bool transparent)
         = std::max(1, int(float(gPlotRes) * structure->display.unitCellLineWidth / float(gScreenRes)));
 
     if (structure->display.showUnitCell)
-        BuildCellOutline(structure);
+        BuildCellOutlineWhenChanged(structure);
     ComputeVectorTips(structure);
 
     StatusSetText(u"Sorting atom plot array...");

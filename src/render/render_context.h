@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/cell_outline_cache.h"
 #include "render/render_state.h"
 
 // Fast paths that have a slow, obviously correct reference beside them: on by default, off to draw the reference.
@@ -19,12 +20,19 @@ struct RenderPathsRec {
     bool fastSpriteBlit = true;
     // Ellipsoid facets filled straight into the bitmap rather than through the painter.
     bool fastFacetFill = true;
+    // Shaded cylinder bonds written pixel by pixel in one pass rather than as nested strips, each over the last.
+    bool onePassCylinders = true;
 };
 
 // Lists of an atom's bonded atoms, for the passes: their capacity stays from one atom and one frame to the next.
 struct NeighbourListsRec {
     std::vector<int> behind;
     std::vector<int> front;
+    // The space-filling clip's own, used while the passes hold theirs: nearest neighbours behind and in front,
+    // and the neighbours of one of them.
+    std::vector<int> clipBehind;
+    std::vector<int> clipFront;
+    std::vector<int> clipSecond;
 };
 
 struct BondCylinderScratch;
@@ -42,6 +50,7 @@ public:
     RenderState state;
     RenderPathsRec paths;
     NeighbourListsRec neighbours;
+    CellOutlineKeyRec cellOutline; // what the last cell outline drawn with this context was built from
 
     // The drawers' tables, made on first use and kept, with their capacity, for the next paint.
     BondCylinderScratch& BondCylinder();

@@ -185,7 +185,7 @@ double RampArea(double u)
     return 0.5 * u * u;
 }
 
-constexpr int kMaxRuns = 64;
+constexpr int kMaxRuns = CSpanFiller::kRunCapacity;
 
 } // namespace
 
@@ -419,6 +419,11 @@ inline void CSpanFiller::Put(uint32_t* line, int x, ARGB colour, int coverage) c
     }
     const uint32_t a = (alpha * uint32_t(std::min(coverage, 255)) + 127) / 255;
     line[x] = Blend(line[x], (a << 24) | (colour & 0xFFFFFFu));
+}
+
+void CSpanFiller::PutPixel(uint32_t* line, int x, ARGB colour, int coverage) const
+{
+    Put(line, x, colour, coverage);
 }
 
 void CSpanFiller::FillRun(uint32_t* line, int from, int to, ARGB colour) const

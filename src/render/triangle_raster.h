@@ -65,6 +65,25 @@ public:
     // it through the graphics.
     bool DrawLine(const Gdiplus::PointF& a, const Gdiplus::PointF& b, float width, Gdiplus::ARGB colour);
 
+    // For drawers that shade their own pixels: where a world point lands on the device (a pixel's centre is its
+    // index + 0.5 there), whether edges take area coverage and whether pixels are copied rather than blended.
+    double DeviceShiftX() const { return dx_ + shift_; }
+    double DeviceShiftY() const { return dy_ + shift_; }
+    bool Antialiased() const { return antialias_; }
+    bool Copying() const { return copy_; }
+    struct Run {
+        int from, to;
+    };
+    static constexpr int kRunCapacity = 64;
+    // The pixel columns [from, to) of a row that the clip (region and polygon) lets through, in order.
+    int VisibleRuns(int row, int from, int to, Run* runs) const { return ClipRuns(row, from, to, runs, kRunCapacity); }
+    // The first and one past the last row any shape can reach.
+    int FirstRow() const { return limit_.top(); }
+    int EndRow() const { return limit_.bottom() + 1; }
+    uint32_t* RowPixels(int y) const { return Row(y); }
+    // One pixel of a row: copied, or blended with `coverage` (0..255) of the colour's alpha.
+    void PutPixel(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const;
+
 private:
     struct DevicePoint {
         double x, y;
@@ -78,10 +97,6 @@ private:
     void HardThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
     // Cuts a line to a pixel beyond the bitmap on every side; false when nothing of it is left.
     bool ClipToDevice(DevicePoint& a, DevicePoint& b) const;
-    struct Run {
-        int from, to;
-    };
-    // The pixel columns [from, to) of a row that the clip (region and polygon) lets through, in order.
     int ClipRuns(int row, int from, int to, Run* runs, int capacity) const;
     bool PixelVisible(int x, int y) const;
     bool InLimit(int x, int y) const

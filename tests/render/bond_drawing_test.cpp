@@ -2,6 +2,10 @@
 // pixels of cylinders and lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "pixel_test_support.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/bond_drawing.h"
@@ -226,4 +230,76 @@ TEST_F(BondDrawing, WireFrameBondIsOnePixelLineInTheStyleColoursOverAHalo)
         EXPECT_EQ(CColor(pixeltest::PixelAt(bitmap, 40, 49)).GetR(), 0xFF); // the white halo's edge
         EXPECT_TRUE(IsBlank(bitmap, 40, 52));
     }
+}
+
+namespace {
+
+// Pixels of `fast` that the reference picture does not hold within one pixel of where they are: a channel outside
+// the range of the reference's 3 x 3 neighbourhood by more than `tolerance`.
+int PixelsBeyondOnePixelOfReference(Bitmap& fast, Bitmap& reference, int tolerance, std::string& where)
+{
+    int count = 0;
+    const int w = int(fast.GetWidth()), h = int(fast.GetHeight());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = pixeltest::PixelAt(fast, x, y);
+            bool held = true;
+            for (int shift = 0; shift < 32 && held; shift += 8) {
+                int lo = 255, hi = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int qx = std::clamp(x + dx, 0, w - 1), qy = std::clamp(y + dy, 0, h - 1);
+                        const int v = int((pixeltest::PixelAt(reference, qx, qy) >> shift) & 0xFF);
+                        lo = std::min(lo, v);
+                        hi = std::max(hi, v);
+                    }
+                const int v = int((p >> shift) & 0xFF);
+                held = v >= lo - tolerance && v <= hi + tolerance;
+            }
+            if (!held && count++ == 0)
+                where = std::to_string(x) + "," + std::to_string(y);
+        }
+    return count;
+}
+
+} // namespace
+
+// The shaded cylinder written in one pass against the same cylinder as nested strips, at several slants,
+// tilts towards the viewer and widths, in full and in draft quality: the same shades everywhere, with edges at
+// most one pixel apart.
+TEST_F(BondDrawing, ShadedCylinderInOnePassMatchesTheReferencePainter)
+{
+    struct Case {
+        int style;
+        float degrees, nearZ, radius;
+    };
+    const Case cases[] = {{1, 0, 0, 0.3f}, {1, 27, 1, 0.25f}, {1, 90, 0.5f, 0.6f}, {3, 133, 1, 0.6f},
+        {5, 61, 0.4f, 1.2f}, {1, 150, -0.7f, 0.5f}, {5, 0, 1.5f, 0.45f}, {1, 200, 0.8f, 1.2f}, {3, 315, 0, 0.2f}};
+    for (const bool draft : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.style) + " at " + std::to_string(c.degrees) + (draft ? " draft" : " full"));
+            const float angle = c.degrees * 3.14159265f / 180.0f;
+            StructureRec m;
+            BuildViewMolecule(m,
+                {{kO, -2.5f * std::cos(angle), -2.5f * std::sin(angle), c.nearZ, kRed},
+                    {kFe, 2.5f * std::cos(angle), 2.5f * std::sin(angle), -c.nearZ, kBlue}});
+            m.display.bondStyle = c.style;
+            m.display.bondColor1 = CColor(kGrey);
+            m.display.bondColor2 = CColor(kYellow);
+            Bitmap fast(100, 100), reference(100, 100);
+            for (Bitmap* target : {&fast, &reference}) {
+                testsupport::FreshRenderContext context;
+                context.State().plotMethod = 1;
+                context.State().paintWidth = context.State().paintHeight = 100;
+                context.State().fastRotationInUse = draft;
+                context.Context().paths.onePassCylinders = target == &fast;
+                Graphics graphics(target);
+                graphics.Clear(Color(0xFFFFFFFFu));
+                // The atoms' spheres hide the ends as in a frame; the open end takes the cap.
+                DrawBond(&graphics, &m, 0, 1, 0.7f, 0.7f, c.radius, 0);
+            }
+            std::string where;
+            // The tolerance takes the shading of edges that the strips smooth one over another.
+            EXPECT_EQ(PixelsBeyondOnePixelOfReference(fast, reference, 32, where), 0) << "first at " << where;
+        }
 }

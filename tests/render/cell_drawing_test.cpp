@@ -4,12 +4,14 @@
 #include "pixel_test_support.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/cell_drawing.h"
+#include "render/cell_outline_cache.h"
 #include "render/output_scale.h"
 #include "render/render_state.h"
 #include "support/fresh_render_context.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using pixeltest::PixelAt;
@@ -182,4 +184,42 @@ TEST_F(CellDrawing, CornerLettersInTheContrastColour)
         for (int x = 0; x < 200; ++x)
             red += (PixelAt(bitmap, x, y) & 0x00FFFFFFu) > 0x800000u && ((PixelAt(bitmap, x, y) >> 8) & 0xFF) < 0x40;
     EXPECT_GT(red, 20);
+}
+
+// The outline is built again only when something it comes from changes: a repaint of the same view keeps the
+// points as they are (a mark left on one survives), a turn, a new scale or another range builds them anew.
+TEST(CellOutlineCache, RebuildsOnlyWhenItsInputsChange)
+{
+    testsupport::FreshRenderContext render;
+    StructureRec s;
+    Cube(s, 100, 100);
+    s.range[1] = s.range[3] = s.range[5] = 2;
+    const std::function<void(StructureRec&)> changes[] = {
+        [](StructureRec& t) { t.orientation[1] = 0.5f; },
+        [](StructureRec& t) { t.plotScale = 5; },
+        [](StructureRec& t) { t.range[1] = 3; },
+        [](StructureRec& t) { t.display.unitCellSolidLines = 0; },
+    };
+    for (const auto& change : changes) {
+        BuildCellOutlineWhenChanged(&s);
+        ASSERT_GT(s.numCellPoints, 1);
+        s.cellPoints[1].view[0] = 1234;
+        BuildCellOutlineWhenChanged(&s);
+        EXPECT_EQ(s.cellPoints[1].view[0], 1234); // unchanged inputs: not built again
+        change(s);
+        BuildCellOutlineWhenChanged(&s);
+        EXPECT_NE(s.cellPoints[1].view[0], 1234);
+    }
+    // Another render context has its own record, so it builds the outline it draws; a build elsewhere (as by a
+    // paint with another context for another view size) is not taken for this context's own.
+    BuildCellOutlineWhenChanged(&s);
+    s.cellPoints[1].view[0] = 1234;
+    {
+        testsupport::FreshRenderContext other;
+        BuildCellOutlineWhenChanged(&s);
+        EXPECT_NE(s.cellPoints[1].view[0], 1234);
+    }
+    s.cellPoints[1].view[0] = 1234;
+    BuildCellOutlineWhenChanged(&s);
+    EXPECT_NE(s.cellPoints[1].view[0], 1234);
 }

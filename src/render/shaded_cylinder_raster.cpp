@@ -1,0 +1,198 @@
+#include "render/shaded_cylinder_raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/triangle_raster.h"
+
+namespace {
+
+// Profile positions are kept this many to the pixel.
+constexpr int kProfileSteps = 8;
+constexpr double kLimit = 4194304.0;
+
+int FloorInt(double v)
+{
+    const int i = int(v);
+    return i - (double(i) > v ? 1 : 0);
+}
+
+// The shade of a pixel whose centre lies at `x` across the bond: the strips painted in order, each covering
+// what it holds of the pixel's width (area coverage) or, hard-edged, the pixel whose centre it holds.
+uint32_t ShadeAcross(const CylinderStripRec* strips, int count, double x, bool antialias)
+{
+    if (!antialias) {
+        for (int s = count - 1; s >= 0; --s)
+            if (std::fabs(x - double(strips[s].centre)) < double(strips[s].halfWidth))
+                return strips[s].colour;
+        return 0;
+    }
+    // Premultiplied, each strip over what lies beneath, from the last strip that covers the pixel wholly and
+    // opaquely (nested strips hide most of those before it).
+    auto cover = [&](int s) {
+        const double lo = double(strips[s].centre) - double(strips[s].halfWidth);
+        const double hi = double(strips[s].centre) + double(strips[s].halfWidth);
+        return std::max(0.0, std::min(x + 0.5, hi) - std::max(x - 0.5, lo));
+    };
+    int from = 0;
+    for (int s = count - 1; s > 0; --s)
+        if ((strips[s].colour >> 24) == 255 && cover(s) >= 1) {
+            from = s;
+            break;
+        }
+    double r = 0, g = 0, b = 0, a = 0;
+    for (int s = from; s < count; ++s) {
+        const double covered = cover(s);
+        if (!(covered > 0))
+            continue;
+        const uint32_t c = strips[s].colour;
+        const double alpha = std::min(covered, 1.0) * double(c >> 24) / 255.0;
+        r = double((c >> 16) & 0xFF) * alpha + r * (1 - alpha);
+        g = double((c >> 8) & 0xFF) * alpha + g * (1 - alpha);
+        b = double(c & 0xFF) * alpha + b * (1 - alpha);
+        a = alpha + a * (1 - alpha);
+    }
+    if (!(a > 0))
+        return 0;
+    auto channel = [a](double v) { return uint32_t(std::clamp(int(v / a + 0.5), 0, 255)); };
+    const uint32_t alpha = uint32_t(std::clamp(int(a * 255.0 + 0.5), 0, 255));
+    return (alpha << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+}
+
+// The x range of pixel centres on a row where a linear function of x lies within [lo, hi].
+void LimitColumns(double slope, double atZero, double lo, double hi, double& from, double& to)
+{
+    if (slope == 0) {
+        if (atZero < lo || atZero > hi) {
+            from = 1;
+            to = 0;
+        }
+        return;
+    }
+    double a = (lo - atZero) / slope, b = (hi - atZero) / slope;
+    if (a > b)
+        std::swap(a, b);
+    from = std::max(from, a);
+    to = std::min(to, b);
+}
+
+} // namespace
+
+void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, CylinderProfileScratch& scratch)
+{
+    if (!filler.Ready() || c.lengthBands < 1 || !(c.length > 0))
+        return;
+    const bool antialias = filler.Antialiased();
+    // The profile of each half, tabulated across its widest strip and a pixel beyond.
+    double reach = 0;
+    for (int h = 0; h < 2; ++h)
+        for (int s = 0; s < c.stripCounts[h]; ++s)
+            reach = std::max(reach, std::fabs(double(c.strips[h][s].centre)) + double(c.strips[h][s].halfWidth));
+    if (!(reach > 0) || !(reach < kLimit))
+        return;
+    reach += 1;
+    const int entries = int(2 * reach * kProfileSteps) + 2;
+    // Hard-edged, a centre on a strip's edge belongs to the strip when the strip lies left of or above it.
+    const bool increasing = c.across.Y > 0 || (c.across.Y == 0 && c.across.X > 0);
+    const double tie = antialias ? 0.0 : increasing ? -1e-4 : 1e-4;
+    // A cylinder in one colour has one profile.
+    const bool twoHalves = c.strips[1] != c.strips[0] || c.stripCounts[1] != c.stripCounts[0];
+    for (int h = 0; h < (twoHalves ? 2 : 1); ++h) {
+        std::vector<uint32_t>& table = scratch.shades[h];
+        table.resize(size_t(entries));
+        for (int e = 0; e < entries; ++e)
+            table[size_t(e)]
+                = ShadeAcross(c.strips[h], c.stripCounts[h], double(e) / kProfileSteps - reach + tie, antialias);
+    }
+
+    // The end ellipse along the bond at each position across: between its points as drawn, straight across beyond
+    // its ends.
+    const bool clipped = c.endCurve && c.endCurveCount >= 2;
+    if (clipped) {
+        std::vector<float>& cut = scratch.endCut;
+        cut.assign(size_t(entries), 0.0f);
+        for (int k = 0; k + 1 < c.endCurveCount; ++k) {
+            Gdiplus::PointF p = c.endCurve[k], q = c.endCurve[k + 1];
+            if (p.X > q.X)
+                std::swap(p, q);
+            const int e0 = std::max(0, int(std::ceil((double(p.X) + reach) * kProfileSteps)));
+            const int e1 = std::min(entries - 1, int(std::floor((double(q.X) + reach) * kProfileSteps)));
+            for (int e = e0; e <= e1; ++e) {
+                const double x = double(e) / kProfileSteps - reach;
+                const double f = q.X > p.X ? (x - double(p.X)) / double(q.X - p.X) : 0.0;
+                cut[size_t(e)] = float(double(p.Y) + f * double(q.Y - p.Y));
+            }
+        }
+    }
+
+    const double ox = double(c.endCentre.X) + filler.DeviceShiftX();
+    const double oy = double(c.endCentre.Y) + filler.DeviceShiftY();
+    const double ax = c.along.X, ay = c.along.Y, cx = c.across.X, cy = c.across.Y;
+    const double length = c.length, band = length / c.lengthBands, perBand = 1.0 / band, radius = c.endRadius;
+    const double alongFrom = -radius - 1, alongTo = length + 1;
+    // Rows the footprint reaches.
+    double top = kLimit, bottom = -kLimit;
+    for (const double l : {alongFrom, alongTo})
+        for (const double x : {-reach, reach}) {
+            const double y = oy + l * ay + x * cy;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    const int firstRow = std::max(FloorInt(std::max(top, -kLimit)), filler.FirstRow());
+    const int endRow = std::min(FloorInt(std::min(bottom, kLimit)) + 1, filler.EndRow());
+    CSpanFiller::Run runs[CSpanFiller::kRunCapacity];
+    for (int row = firstRow; row < endRow; ++row) {
+        const double py = row + 0.5 - oy;
+        // Along and across of the pixel centre at x: linear in x.
+        const double along0 = py * ay - ox * ax, across0 = py * cy - ox * cx;
+        double from = -kLimit, to = kLimit;
+        LimitColumns(ax, along0 + 0.5 * ax, alongFrom, alongTo, from, to);
+        LimitColumns(cx, across0 + 0.5 * cx, -reach, reach, from, to);
+        if (!(from <= to))
+            continue;
+        const int x0 = FloorInt(std::max(from, -kLimit)), x1 = FloorInt(std::min(to, kLimit)) + 1;
+        const int n = filler.VisibleRuns(row, x0, x1, runs);
+        uint32_t* line = filler.RowPixels(row);
+        for (int r = 0; r < n; ++r) {
+            for (int x = runs[r].from; x < runs[r].to; ++x) {
+                const double l = along0 + (x + 0.5) * ax;
+                const double w = across0 + (x + 0.5) * cx;
+                const int index = int((w + reach) * kProfileSteps + 0.5);
+                if (index < 0 || index >= entries)
+                    continue;
+                // The end a band starts from: its end ellipse, or its flat end.
+                const double start = clipped ? double(scratch.endCut[size_t(index)]) : -radius;
+                double past = l - start;
+                double cover = 1;
+                if (past < 0) {
+                    // Only a flat end is smoothed; the ellipse cuts hard.
+                    if (clipped || !antialias || past < -0.5)
+                        continue;
+                    cover = past + 0.5;
+                    past = 0;
+                }
+                const int k = std::min(int(past * perBand), c.lengthBands - 1);
+                const double end = (k + 1) * band - l; // to where this band's strips end
+                if (antialias) {
+                    if (end < -0.5)
+                        continue;
+                    cover *= std::min(1.0, end + 0.5);
+                    if (!clipped && k == 0)
+                        cover = std::min(cover, std::max(0.0, l + radius + 0.5));
+                } else if (end < 0) {
+                    continue;
+                }
+                const int half = twoHalves ? (c.firstHalf + k) & 1 : 0;
+                const uint32_t shade = scratch.shades[half][size_t(index)];
+                if (cover >= 1 && (shade >> 24) == 255) {
+                    line[x] = shade;
+                } else if (antialias) {
+                    if ((shade >> 24) != 0)
+                        filler.PutPixel(line, x, shade, int(cover * 255.0 + 0.5));
+                } else if (shade != 0) {
+                    filler.PutPixel(line, x, shade, 255);
+                }
+            }
+        }
+    }
+}
