@@ -1,5 +1,6 @@
 #include "model/projection.h"
 
+#include "model/model_style.h"
 #include "model/plot_range.h"
 #include "model/record_array_checks.h"
 #include "model/record_arrays.h"
@@ -199,8 +200,6 @@ void ComputeVectorTips(StructureRec* structure)
 
 namespace {
 
-constexpr int kPolyModel = 3;
-
 using model_records::SiteOfAtom;
 
 } // namespace
@@ -234,7 +233,7 @@ bool IsAtomPolyhedral(const StructureRec* structure, int index)
     const SiteRec* site = SiteOfAtom(structure, atom);
     if (!atom.visible || !site || !site->visible)
         return false;
-    if (structure->model != kPolyModel)
+    if (ModelStyleOf(structure->model) != ModelStyle::Polyhedral)
         return true;
     if (PolyStyleDrawsAtom(site->pstyl))
         return true;

@@ -2,6 +2,7 @@
 #include "app/win_qn_doc.h"
 #include "core/status.h"
 #include "model/bonded_selection.h"
+#include "model/model_style.h"
 #include "model/polyhedra.h"
 #include "model/record_arrays.h"
 #include "model/selection.h"
@@ -40,8 +41,6 @@ constexpr uint32_t kCmdDeleteSelectedVectors = CommandIds::kDeleteSelectedVector
 constexpr std::array kSelectionCommands = {kCmdSelectAllVisible, kCmdClearSelection, kCmdDelete,
     kCmdUnbondFromUnselected, kCmdHideOtherMolecules, kCmdHideUnselected, kCmdHideSelected, kCmdInvertSelection,
     kCmdSelectMolecules, kCmdSelectNeighbours, kCmdShowAllAtoms, kCmdSelectWholeSites};
-
-constexpr int kModelPolyhedral = 3;
 
 // The polyhedron styles whose polyhedron goes when its selected centre is hidden.
 bool HidesPolyhedronWithCentre(int style)
@@ -260,7 +259,7 @@ void CImagingPane::HideSelectedAtoms()
     StructureRec* structure = GetStructure();
     if (!structure || !structure->atoms)
         return;
-    if (structure->model == kModelPolyhedral) {
+    if (ModelStyleOf(structure->model) == ModelStyle::Polyhedral) {
         for (int i = 0; i < structure->numAtoms; ++i) {
             const AtomRec& atom = structure->atoms[i];
             if (!atom.selected || !atom.visible || !atom.polyPtr)
