@@ -19,6 +19,7 @@
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/model_style_commands.h"
 #include "window/structure_menus.h"
 #include "window/structure_relaxation.h"
 
@@ -298,19 +299,12 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
         ui->Enable(structure && structure->numVectors > 0);
     else if (InRange(id, CommandIds::kRepairBondingAtSelection, CommandIds::kSelectWholeSites))
         ui->Enable(!molecule && selection().atoms > 0);
-    else if (IsAnyOf(id,
-                 {CommandIds::kBallAndStick, CommandIds::kSpaceFilling, CommandIds::kPolyhedral, CommandIds::kWireFrame,
-                     CommandIds::kStick})) {
-        const int model = id == CommandIds::kBallAndStick ? 1
-            : id == CommandIds::kSpaceFilling             ? 2
-            : id == CommandIds::kPolyhedral               ? 3
-            : id == CommandIds::kWireFrame                ? 4
-                                                          : 5;
-        ui->SetCheck(structure && structure->model == model ? 1 : 0);
-    } else if (id == CommandIds::kThermalEllipsoids) {
-        const bool adp = structure && structure->hasADP;
-        ui->Enable(adp);
-        ui->SetCheck(adp && structure->model == 6 ? 1 : 0);
+    else if (const std::optional<ModelStyle> style = ModelStyleOfCommand(id)) {
+        // Thermal ellipsoids need displacement parameters to draw.
+        const bool drawable = *style != ModelStyle::ThermalEllipsoids || (structure && structure->hasADP);
+        if (*style == ModelStyle::ThermalEllipsoids)
+            ui->Enable(drawable);
+        ui->SetCheck(structure && drawable && ModelStyleOf(structure->model) == *style ? 1 : 0);
     } else if (id == 33672 || id == 33768)
         ui->Enable(true);
     else if (id == CommandIds::kShowAxes) {

@@ -18,6 +18,7 @@
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/model_style_commands.h"
 #include "window/ruler.h"
 #include "window/structure_operations.h"
 
@@ -29,15 +30,6 @@ namespace {
 constexpr uint32_t kCmdStereoOff = CommandIds::kStereoOff;
 constexpr uint32_t kCmdSideBySide = CommandIds::kSideBySide;
 constexpr uint32_t kCmdAnaglyph = CommandIds::kAnaglyph;
-
-struct ModelStyleCommand {
-    uint32_t id;
-    int model;
-};
-constexpr std::array kModelStyles
-    = {ModelStyleCommand{CommandIds::kBallAndStick, 1}, ModelStyleCommand{CommandIds::kSpaceFilling, 2},
-        ModelStyleCommand{CommandIds::kPolyhedral, 3}, ModelStyleCommand{CommandIds::kWireFrame, 4},
-        ModelStyleCommand{CommandIds::kStick, 5}, ModelStyleCommand{CommandIds::kThermalEllipsoids, 6}};
 
 constexpr std::array kPaneCommands = {33314u, CommandIds::kBallAndStick, CommandIds::kPolyhedral, CommandIds::kShowAxes,
     CommandIds::kShowSurface, CommandIds::kShowUnitCell, CommandIds::kSpaceFilling, CommandIds::kSideBySide,
@@ -71,10 +63,8 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
     CopyFrameToOwnBuffer(true);
     bool handled = true;
     StructureRec* structure = GetStructure();
-    const auto style = std::find_if(
-        kModelStyles.begin(), kModelStyles.end(), [id](const ModelStyleCommand& c) { return c.id == id; });
-    if (style != kModelStyles.end()) {
-        SetModelStyle(style->model);
+    if (const std::optional<ModelStyle> style = ModelStyleOfCommand(id)) {
+        SetModelStyle(ModelCodeOf(*style));
     } else if (!structure) {
         handled = id == 33314;
     } else {
