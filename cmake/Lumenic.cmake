@@ -1,28 +1,3 @@
-# Nearly all of a clean build was spent reading Qt's headers again for every file: each library and test
-# program precompiles the Qt and standard headers its module may use. Modules limited to QtCore get the QtCore
-# set only, so the precompiled header cannot hide a forbidden Gui or Widgets include.
-set(LUMENIC_PCH_CORE <algorithm> <array> <cmath> <cstdint> <cstdlib> <cstring> <functional> <limits> <map> <memory>
-    <mutex> <optional> <set> <string> <utility> <vector> <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDir>
-    <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QHash> <QtCore/QList> <QtCore/QObject> <QtCore/QPointer>
-    <QtCore/QString> <QtCore/QStringList> <QtCore/QTimer> <QtCore/QVariant>)
-set(LUMENIC_PCH_WIDGETS ${LUMENIC_PCH_CORE} <QtGui/QColor> <QtGui/QImage> <QtGui/QKeyEvent> <QtGui/QPainter>
-    <QtGui/QPainterPath> <QtWidgets/QApplication> <QtWidgets/QCheckBox> <QtWidgets/QHBoxLayout> <QtWidgets/QLabel>
-    <QtWidgets/QLineEdit> <QtWidgets/QMenu> <QtWidgets/QPushButton> <QtWidgets/QVBoxLayout> <QtWidgets/QWidget>)
-set(LUMENIC_PCH_TESTS <gtest/gtest.h> <gmock/gmock.h>)
-
-# lumenic_precompile_headers(TARGET MODULE [TESTS]): the precompiled header set that fits MODULE's layer.
-function(lumenic_precompile_headers target module)
-  if(module IN_LIST LUMENIC_QTCORE_ONLY_MODULES)
-    set(headers ${LUMENIC_PCH_CORE})
-  else()
-    set(headers ${LUMENIC_PCH_WIDGETS})
-  endif()
-  if("TESTS" IN_LIST ARGN)
-    list(APPEND headers ${LUMENIC_PCH_TESTS})
-  endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
-endfunction()
-
 # lumenic_module(NAME DEPS dep... [PRIVATE dep...]): the static library lumenic_NAME from every .cpp below the
 # module's folder. DEPS are used by the module's headers and reach its users; PRIVATE ones only its sources.
 #
@@ -39,7 +14,6 @@ function(lumenic_module name)
   target_include_directories(lumenic_${name} PUBLIC ${include_root})
   target_link_libraries(lumenic_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE})
   set_property(GLOBAL APPEND PROPERTY LUMENIC_LIBRARIES lumenic_${name})
-  lumenic_precompile_headers(lumenic_${name} ${name})
 endfunction()
 
 # lumenic_tests(MODULE [CONSOLE_ALERTS] [OWN_MAIN] [DEPS dep...] [LABELS label...]): one test executable per
@@ -57,7 +31,6 @@ function(lumenic_tests module)
     target_link_libraries(test_${module} PRIVATE lumenic_${module} ${ARG_DEPS} GTest::gtest GTest::gmock lumenic_test_main)
   endif()
   target_compile_definitions(test_${module} PRIVATE LUMENIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  lumenic_precompile_headers(test_${module} ${module} TESTS)
   if(ARG_CONSOLE_ALERTS)
     target_sources(test_${module} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/console_alerts.cpp)
   endif()
