@@ -1,5 +1,6 @@
 #include "app/command_filter.h"
 
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_ui.h"
 
 #include <utility>
@@ -8,33 +9,35 @@ namespace {
 
 // The product's commands as inclusive ranges.
 constexpr std::pair<uint32_t, uint32_t> kProductCommands[] = {
-    {32769, 32769}, // Check for Update...
-    {32776, 32776}, // Tips
-    {32783, 32783}, // the maker's web site
-    {32868, 32871}, // toolbar display modes and small size
+    {CommandIds::kCheckForUpdate, CommandIds::kCheckForUpdate}, // Check for Update...
+    {CommandIds::kTips, CommandIds::kTips}, // Tips
+    {CommandIds::kWebSite, CommandIds::kWebSite}, // the maker's web site
+    {CommandIds::kToolbarIconAndText, CommandIds::kToolbarTextOnly}, // toolbar display modes and small size
     {33068, 33076}, // view directions
-    {33078, 33078}, {33081, 33081}, {33373, 33373}, {33599, 33599}, // Clear Selection
-    {33668, 33668}, // Ball and Stick
-    {33680, 33681}, // Polyhedral, Show Axes
-    {33683, 33684}, // Show Unit Cell, Space Filling
-    {33687, 33688}, // Stick, Thermal Ellipsoids
-    {33692, 33692}, // Wire Frame
-    {33869, 33869}, // Auto Rotate
-    {33885, 33888}, // rotations
-    {33896, 33896}, // Auto Rotate from the toolbar's button (with Shift: every window)
-    {33891, 33892}, // Set Scale, Set View Direction
-    {34068, 34069}, // Enter Full Screen, Minimise Window
-    {34088, 34094}, // grid, site browser, notes, ruler, sidebar, toolbar; main-frame command
-    {34097, 34097}, // tile windows
-    {34102, 34102}, // Maximise Window
+    {33078, 33078}, {33081, 33081}, {33373, 33373},
+    {CommandIds::kClearSelection, CommandIds::kClearSelection}, // Clear Selection
+    {CommandIds::kBallAndStick, CommandIds::kBallAndStick}, // Ball and Stick
+    {CommandIds::kPolyhedral, CommandIds::kShowAxes}, // Polyhedral, Show Axes
+    {CommandIds::kShowUnitCell, CommandIds::kSpaceFilling}, // Show Unit Cell, Space Filling
+    {CommandIds::kStick, CommandIds::kThermalEllipsoids}, // Stick, Thermal Ellipsoids
+    {CommandIds::kWireFrame, CommandIds::kWireFrame}, // Wire Frame
+    {CommandIds::kAutoRotate, CommandIds::kAutoRotate}, // Auto Rotate
+    {CommandIds::kRotateDown, CommandIds::kRotateUp}, // rotations
+    {CommandIds::kAutoRotateToolbar,
+        CommandIds::kAutoRotateToolbar}, // Auto Rotate from the toolbar's button (with Shift: every window)
+    {CommandIds::kSetScale, CommandIds::kSetViewDirection}, // Set Scale, Set View Direction
+    {CommandIds::kFullScreen, CommandIds::kMinimise}, // Enter Full Screen, Minimise Window
+    {CommandIds::kToggleGrid, 34094}, // grid, site browser, notes, ruler, sidebar, toolbar; main-frame command
+    {CommandIds::kTile, CommandIds::kTile}, // tile windows
+    {CommandIds::kMaximiseWindow, CommandIds::kMaximiseWindow}, // Maximise Window
     {36068, 36071}, // normal to the displayed plane, view-direction constraints
-    {57601, 57602}, // Open, Close
-    {57632, 57632}, // Clear
-    {57634, 57635}, // Copy, Cut
-    {57637, 57637}, // Paste
-    {57642, 57644}, // Select All, Undo, Redo
-    {57664, 57665}, // About, Exit
-    {57671, 57671}, // Help
+    {CommandIds::kFileOpen, CommandIds::kFileClose}, // Open, Close
+    {CommandIds::kEditClear, CommandIds::kEditClear}, // Clear
+    {CommandIds::kEditCopy, CommandIds::kEditCut}, // Copy, Cut
+    {CommandIds::kEditPaste, CommandIds::kEditPaste}, // Paste
+    {CommandIds::kSelectAll, CommandIds::kRedo}, // Select All, Undo, Redo
+    {CommandIds::kAbout, CommandIds::kAppExit}, // About, Exit
+    {CommandIds::kHelpTopics, CommandIds::kHelpTopics}, // Help
 };
 
 } // namespace

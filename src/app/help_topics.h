@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/command_names.h"
 #include "platform/system/os_version.h"
 
 #include <QString>
@@ -10,21 +11,21 @@
 namespace HelpTopics {
 
 // Command ids of the help and web commands.
-constexpr uint32_t kCmdCredits = 32770;
-constexpr uint32_t kCmdLibrarySearch = 32773;
-constexpr uint32_t kCmdReleaseNotes = 32774;
-constexpr uint32_t kCmdTips = 32776;
-constexpr uint32_t kCmdTutorial = 32777;
-constexpr uint32_t kCmdUserGuide = 32779;
-constexpr uint32_t kCmdTours = 32780;
-constexpr uint32_t kCmdSupportQuery = 32781;
-constexpr uint32_t kCmdContact = 32782;
-constexpr uint32_t kCmdWebSite = 32783;
-constexpr uint32_t kCmdSupport = 32784;
-constexpr uint32_t kCmdWhatsNew = 32785;
+constexpr uint32_t kCmdCredits = CommandIds::kCredits;
+constexpr uint32_t kCmdLibrarySearch = CommandIds::kLibrarySearch;
+constexpr uint32_t kCmdReleaseNotes = CommandIds::kReleaseNotes;
+constexpr uint32_t kCmdTips = CommandIds::kTips;
+constexpr uint32_t kCmdTutorial = CommandIds::kTutorial;
+constexpr uint32_t kCmdUserGuide = CommandIds::kUserGuide;
+constexpr uint32_t kCmdTours = CommandIds::kTours;
+constexpr uint32_t kCmdSupportQuery = CommandIds::kSupportQuery;
+constexpr uint32_t kCmdContact = CommandIds::kContact;
+constexpr uint32_t kCmdWebSite = CommandIds::kWebSite;
+constexpr uint32_t kCmdSupport = CommandIds::kSupport;
+constexpr uint32_t kCmdWhatsNew = CommandIds::kWhatsNew;
 constexpr uint32_t kFirstDialogPage = 32786;
 constexpr uint32_t kLastDialogPage = 32804;
-constexpr uint32_t kCmdHelpTopics = 57671;
+constexpr uint32_t kCmdHelpTopics = CommandIds::kHelpTopics;
 
 // The folder name of the help pages among the data folders, and the home page inside it.
 constexpr uint32_t kHelpFolderStringId = 1091;

@@ -4,6 +4,7 @@
 #include "app/drop_target.h"
 #include "app/full_screen_helper.h"
 #include "app/full_screen_menu_wnd.h"
+#include "platform/command_names.h"
 #include "platform/system/win_types.h"
 
 #include <QPointer>
@@ -21,14 +22,14 @@ public:
     static constexpr int kDefaultHeight = 816;
     static constexpr int kMinTileCell = 180;
     // Command ids of the window commands.
-    static constexpr uint32_t kCmdCloseAll = 33269;
-    static constexpr uint32_t kCmdCloseAllDiscarding = 33270;
-    static constexpr uint32_t kCmdCloseActive = 33271;
-    static constexpr uint32_t kCmdFileClose = 57602;
-    static constexpr uint32_t kCmdMinimise = 34069;
-    static constexpr uint32_t kCmdTile = 34097;
-    static constexpr uint32_t kCmdMaximise = 34102;
-    static constexpr uint32_t kCmdFullScreen = 34068;
+    static constexpr uint32_t kCmdCloseAll = CommandIds::kCloseAll;
+    static constexpr uint32_t kCmdCloseAllDiscarding = CommandIds::kCloseAllDiscarding;
+    static constexpr uint32_t kCmdCloseActive = CommandIds::kCloseActive;
+    static constexpr uint32_t kCmdFileClose = CommandIds::kFileClose;
+    static constexpr uint32_t kCmdMinimise = CommandIds::kMinimise;
+    static constexpr uint32_t kCmdTile = CommandIds::kTile;
+    static constexpr uint32_t kCmdMaximise = CommandIds::kMaximiseWindow;
+    static constexpr uint32_t kCmdFullScreen = CommandIds::kFullScreen;
 
     CWinQNMainFrame();
     ~CWinQNMainFrame() override;

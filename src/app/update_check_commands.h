@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/command_names.h"
+
 #include <cstdint>
 
 class CCmdTarget;
 
 inline constexpr uint32_t kCmdUpdateCheckNotify = 32768;
-inline constexpr uint32_t kCmdCheckForUpdate = 32769;
+inline constexpr uint32_t kCmdCheckForUpdate = CommandIds::kCheckForUpdate;
 
 // The application's update-check commands: "Check for Update..." runs a manual check, the other one turns the
 // notices of automatic checks on and off. Both ask the product's command filter first.

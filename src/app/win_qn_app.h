@@ -2,6 +2,7 @@
 
 #include "app/examples_menu.h"
 #include "app/qn_app.h"
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 
 #include <functional>
@@ -42,15 +43,15 @@ public:
     CWinQNMainFrame* GetMainFrame() const;
 
     // Command ids of the application's own commands.
-    static constexpr uint32_t kCmdFileNew = 57600;
-    static constexpr uint32_t kCmdFileOpen = 57601;
-    static constexpr uint32_t kCmdAppExit = 57665;
-    static constexpr uint32_t kCmdNewMolecule = 33309;
-    static constexpr uint32_t kCmdNewMolecule2 = 33310;
-    static constexpr uint32_t kCmdOpenIntoWindow = 33312;
-    static constexpr uint32_t kCmdAbout = 57664;
+    static constexpr uint32_t kCmdFileNew = CommandIds::kFileNew;
+    static constexpr uint32_t kCmdFileOpen = CommandIds::kFileOpen;
+    static constexpr uint32_t kCmdAppExit = CommandIds::kAppExit;
+    static constexpr uint32_t kCmdNewMolecule = CommandIds::kNewMolecule;
+    static constexpr uint32_t kCmdNewMolecule2 = CommandIds::kNewMolecule2;
+    static constexpr uint32_t kCmdOpenIntoWindow = CommandIds::kOpenIntoWindow;
+    static constexpr uint32_t kCmdAbout = CommandIds::kAbout;
 
-    // New (57600, a crystal) and the new-molecule commands: the first New since start-up also opens the
+    // New (kFileNew, a crystal) and the new-molecule commands: the first New since start-up also opens the
     // welcome molecule. Returns whether a document was made.
     bool OnFileNew(uint32_t id);
     // The Open command: the file dialog, then every chosen file.

@@ -1,6 +1,7 @@
 #include "app/xdg_shell_registrar.h"
 
 #include "app/mime_apps_list.h"
+#include "platform/command_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kToolTimeoutMs = 60000;
+constexpr int kToolTimeoutMs = CommandIds::kToolTimeoutMs;
 
 bool WriteWhole(const QString& path, const QByteArray& bytes)
 {

@@ -3,6 +3,7 @@
 // The angle calculator palette, without widgets: the angle between two crystallographic vectors of the active
 // structure, each a lattice direction [u v w] or the normal of a lattice plane (h k l), shown with five
 // decimals; OK writes the angle to the log. One palette serves every structure window.
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 #include "ui/qn_palette.h"
 
@@ -16,7 +17,7 @@ struct StructureRec;
 
 class CCalcAngle : public CQNPalette {
 public:
-    static constexpr uint32_t kCommand = 33968;
+    static constexpr uint32_t kCommand = CommandIds::kAngleCalculator;
     static constexpr uint32_t kTemplateId = 5560;
     // Per vector (first, second): the component edits, their captions, the two kind radios and the preset button.
     static constexpr std::array<std::array<int, 3>, 2> kEdits = {{{2307, 2308, 2309}, {2313, 2314, 2315}}};

@@ -3,6 +3,7 @@
 // What the bend radius dialog asks and applies, without widgets: the radius of the cylinder around which the
 // selected atoms are bent, any number (0 and negative radii are the bend's own business).
 #include "dialogs/typed_value.h"
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ struct StructureRec;
 
 class CBendRadiusModel {
 public:
-    static constexpr uint32_t kCommand = 33593;
+    static constexpr uint32_t kCommand = CommandIds::kBondLengthsOfSelection;
     static constexpr uint32_t kTemplateId = 5530;
     static constexpr int kExplanation = 2100;
     static constexpr int kRadiusEdit = 2101;

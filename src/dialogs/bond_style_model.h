@@ -4,6 +4,7 @@
 // between two selected visible atoms, how the chosen style takes its colours, and OK's custom bond for every
 // bond between selected visible atoms.
 #include "core/colour.h"
+#include "platform/command_names.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ struct StructureRec;
 
 class CBondStyleModel {
 public:
-    static constexpr uint32_t kCommand = 33596;
+    static constexpr uint32_t kCommand = CommandIds::kBondStyle;
     static constexpr uint32_t kTemplateId = 5550;
     // Control ids of the layout.
     static constexpr int kStyleCombo = 2200;

@@ -5,6 +5,7 @@
 // are the new cell's axes in the old, the Miller indices of a lattice plane to put the cell on, or the counts of
 // a supercell). OK checks the values of the chosen kind; the opener then applies exactly one transformation.
 #include "core/matrix3x3.h"
+#include "platform/command_names.h"
 #include "platform/messages/window.h"
 #include "ui/qn_edit.h"
 
@@ -18,7 +19,7 @@ struct StructureRec;
 
 class CTransformCellModel : public CWnd {
 public:
-    static constexpr uint32_t kCommand = 33895;
+    static constexpr uint32_t kCommand = CommandIds::kCellTransformation;
     static constexpr uint32_t kTemplateId = 5860;
     // Control ids of the layout.
     static constexpr int kFirstMatrixCell = 6300;

@@ -5,6 +5,7 @@
 // cluster: the atoms between the radii stay visible, the others are hidden. The radii and the choice of centre
 // are offered again for the rest of the run.
 #include "core/element.h"
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 #include "ui/qn_spinner.h"
 
@@ -18,7 +19,7 @@ struct StructureRec;
 
 class CClusterModel {
 public:
-    static constexpr uint32_t kCommand = 33871;
+    static constexpr uint32_t kCommand = CommandIds::kDefineCluster;
     static constexpr uint32_t kTemplateId = 5575;
     // Control ids of the layout.
     static constexpr int kSelectionCentreRadio = 2500;

@@ -2,13 +2,14 @@
 
 // What the copy graphics dialog shows, without widgets: the pixel size of the picture to put on the clipboard,
 // its width and height linked by the aspect of the window's view, and a percentage of the view that scales both.
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 
 #include <cstdint>
 
 class CCopyGraphicsModel {
 public:
-    static constexpr uint32_t kCommand = 33369;
+    static constexpr uint32_t kCommand = CommandIds::kCopyPicture;
     static constexpr uint32_t kTemplateId = 5570;
     static constexpr int kHeightEdit = 2407;
     static constexpr int kWidthEdit = 2410;

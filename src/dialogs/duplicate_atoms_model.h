@@ -4,6 +4,8 @@
 // and by how much along the view axes (x right, y up, z towards the viewer, in Angstrom). The answers are
 // remembered for the rest of the program run; OK sends the offset to the structure window, which duplicates
 // the selected atoms by it.
+#include "platform/command_names.h"
+
 #include <QString>
 
 #include <array>
@@ -13,7 +15,7 @@ class CGraphicsWnd;
 
 class CDupAtomsModel {
 public:
-    static constexpr uint32_t kCommand = 33602;
+    static constexpr uint32_t kCommand = CommandIds::kDuplicateAtoms;
     static constexpr uint32_t kTemplateId = 5610;
     static constexpr int kShiftCheck = 2900;
     static constexpr std::array<int, 3> kOffsetEdits = {2901, 2902, 2903};

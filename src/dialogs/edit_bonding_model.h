@@ -5,6 +5,7 @@
 // from the rows and the bonds rebuilt by the model.
 #include "core/colour.h"
 #include "core/element.h"
+#include "platform/command_names.h"
 
 #include <QString>
 
@@ -36,7 +37,7 @@ struct EditBondingRow {
 
 class CEditBondingModel {
 public:
-    static constexpr uint32_t kCommand = 33368;
+    static constexpr uint32_t kCommand = CommandIds::kEditBonding;
     static constexpr uint32_t kTemplateId = 5620;
     static constexpr int kAddButton = 3000;
     static constexpr int kDistanceExplorerButton = 3001;

@@ -5,6 +5,7 @@
 // the structure: OK only moves the document to the molecule kind.
 #include "core/element.h"
 #include "core/site_label.h"
+#include "platform/command_names.h"
 
 #include <QString>
 
@@ -31,7 +32,7 @@ struct EditSiteRec {
 class CEditMoleculeModel {
 public:
     static constexpr uint32_t kEditStructureCommand = 33373;
-    static constexpr uint32_t kNewMoleculeCommand = 33309;
+    static constexpr uint32_t kNewMoleculeCommand = CommandIds::kNewMolecule;
     static constexpr uint32_t kTemplateId = 5650;
     static constexpr int kSiteList = 3106;
     static constexpr int kAddButton = 3101;

@@ -4,6 +4,7 @@
 // the view) and on paper (percent, inches, cm or mm) at a resolution (pixels per inch or per cm), four fields and
 // a resolution that always describe the same picture with the aspect of the window's view. The units, the
 // resolution and the background choice persist in the preferences, which the copy of graphics also uses.
+#include "platform/command_names.h"
 #include "prefs/pref_types.h"
 #include "ui/qn_edit.h"
 
@@ -11,7 +12,7 @@
 
 class CExportPictureModel {
 public:
-    static constexpr uint32_t kCommand = 33278;
+    static constexpr uint32_t kCommand = CommandIds::kExportPicture;
     static constexpr uint32_t kTemplateId = 5685;
     static constexpr int kOutputHeightWarning = 2400;
     static constexpr int kOutputHeightEdit = 2401;

@@ -2,6 +2,7 @@
 
 // What the insert space dialog asks and applies, without widgets: the width of the gap opened in a crystal at
 // its lattice plane, within bounds the opener gives (kept between 0.01 and 10000 Angstrom).
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 #include "ui/qn_spinner.h"
 
@@ -11,7 +12,7 @@ class CGraphicsWnd;
 
 class CInsertSpaceModel {
 public:
-    static constexpr uint32_t kCommand = 33876;
+    static constexpr uint32_t kCommand = CommandIds::kLatticePlaneIndices;
     static constexpr uint32_t kTemplateId = 5688;
     static constexpr int kSpinner = 3900;
     static constexpr int kWidthEdit = 3901;

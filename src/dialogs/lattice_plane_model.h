@@ -5,6 +5,7 @@
 // and opacity (a slider in percent against the structure's transparency), the preview of the colour over the
 // background, and on OK the plane written into the structure and shown or redrawn.
 #include "core/colour.h"
+#include "platform/command_names.h"
 #include "platform/messages/window.h"
 #include "ui/qn_edit.h"
 
@@ -19,8 +20,8 @@ struct StructureRec;
 
 class CLatticePlaneModel : public CWnd {
 public:
-    static constexpr uint32_t kCommand = 33874;
-    static constexpr uint32_t kShowPlaneCommand = 33877;
+    static constexpr uint32_t kCommand = CommandIds::kLatticePlaneSettings;
+    static constexpr uint32_t kShowPlaneCommand = CommandIds::kShowLatticePlane;
     static constexpr uint32_t kTemplateId = 5690;
     static constexpr int kColourButton = 4003;
     static constexpr int kDSpacingLabel = 4005;

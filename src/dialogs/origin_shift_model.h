@@ -2,6 +2,7 @@
 
 // What the origin shift dialog asks and applies, without widgets: the fractional vector by which a crystal's
 // cell origin moves, each component within 0 to 1, starting at the centre of the selected atoms.
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 
 #include <array>
@@ -12,7 +13,7 @@ struct StructureRec;
 
 class CMoveOriginModel {
 public:
-    static constexpr uint32_t kCommand = 33878;
+    static constexpr uint32_t kCommand = CommandIds::kMoveOriginToSelection;
     static constexpr uint32_t kTemplateId = 5710;
     static constexpr std::array<int, 3> kShiftEdits = {4500, 4501, 4502};
 

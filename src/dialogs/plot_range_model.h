@@ -4,6 +4,7 @@
 // box in which the active crystal is generated, the one-click changes of the box, the count of the atoms it
 // holds and the cells along each axis; a change applies on Apply, or at once with live update. One palette
 // serves every structure window and follows the active one.
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 #include "ui/qn_palette.h"
 #include "ui/qn_spinner.h"
@@ -18,7 +19,7 @@ struct StructureRec;
 
 class CPlotRange : public CQNPalette {
 public:
-    static constexpr uint32_t kCommand = 33890;
+    static constexpr uint32_t kCommand = CommandIds::kPlotRange;
     static constexpr uint32_t kTemplateId = 5730;
     // The edits and spinners of x minimum, x maximum, y minimum, y maximum, z minimum, z maximum.
     static constexpr std::array<int, 6> kEdits = {4813, 4807, 4815, 4809, 4817, 4811};

@@ -2,6 +2,7 @@
 
 // What the plot scale dialog shows and applies, without widgets: the scale in pixels per Angstrom in its edit
 // and spinner, the zoom against the scale the dialog opened with, and the new scale on OK.
+#include "platform/command_names.h"
 #include "platform/messages/window.h"
 #include "ui/qn_edit.h"
 #include "ui/qn_spinner.h"
@@ -15,7 +16,7 @@ struct StructureRec;
 
 class CPlotScaleModel : public CWnd {
 public:
-    static constexpr uint32_t kCommand = 33891;
+    static constexpr uint32_t kCommand = CommandIds::kSetScale;
     static constexpr uint32_t kTemplateId = 5740;
     static constexpr int kScaleEdit = 4900;
     static constexpr int kZoomLabel = 4901;

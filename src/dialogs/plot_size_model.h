@@ -3,6 +3,7 @@
 // What the plot size dialog shows and applies, without widgets: the width and height of a structure window's
 // picture, each in its own unit (pixels, centimetres, millimetres or inches), their ranges, and the resize of
 // the window on OK. The chosen units and the apply-to-all choice are offered again at the next opening.
+#include "platform/command_names.h"
 #include "prefs/pref_types.h"
 #include "ui/qn_edit.h"
 
@@ -12,7 +13,7 @@ class CGraphicsWnd;
 
 class CPlotSizeModel {
 public:
-    static constexpr uint32_t kCommand = 34087;
+    static constexpr uint32_t kCommand = CommandIds::kPlotSize;
     static constexpr uint32_t kTemplateId = 5750;
     static constexpr int kWidthEdit = 5000;
     static constexpr int kWidthUnits = 5001;

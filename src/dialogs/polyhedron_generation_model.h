@@ -4,6 +4,7 @@
 // placed at the centre of the selected atoms, how it is bonded to them, and whether the symmetry-related copies
 // of its site are shown. The answers are kept for the program's run, so that the next opening offers them again,
 // except the bond option, which every opening starts at bonds by specification.
+#include "platform/command_names.h"
 #include "window/polyhedron_request.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ struct StructureRec;
 
 class CGenPolyhedronModel {
 public:
-    static constexpr uint32_t kCommand = 33634;
+    static constexpr uint32_t kCommand = CommandIds::kMakePolyhedron;
     static constexpr uint32_t kTemplateId = 5687;
     static constexpr int kElementEdit = 3702;
     static constexpr int kLabelEdit = 3706;

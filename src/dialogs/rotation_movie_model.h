@@ -3,6 +3,7 @@
 // What the rotation movie dialog shows and keeps, without widgets: a full turn of the structure recorded as a
 // number of frames over a duration, the turn per frame and the frame rate they make, the playback options, and
 // the recorder's compression options. The frame rate follows every change at once; Cancel puts it back.
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 #include "ui/qn_spinner.h"
 
@@ -15,7 +16,7 @@ class QWidget;
 
 class CRotationMovieModel {
 public:
-    static constexpr uint32_t kCommand = 33282;
+    static constexpr uint32_t kCommand = CommandIds::kRecordRotationMovie;
     static constexpr uint32_t kTemplateId = 5790;
     static constexpr int kAutoPlay = 5500;
     static constexpr int kOptions = 5501;

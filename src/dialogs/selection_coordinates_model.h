@@ -3,6 +3,7 @@
 // What the selection coordinates dialog shows and returns, without widgets: the coordinates of the one selected
 // atom or an offset for all selected atoms, fractional or Cartesian. The values typed are kept per kind (the
 // atom's fractional and Cartesian coordinates and the offset), so switching back shows what was typed there.
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ struct StructureRec;
 
 class CSelCoordsModel {
 public:
-    static constexpr uint32_t kCommand = 33570;
+    static constexpr uint32_t kCommand = CommandIds::kEditCoordinates;
     static constexpr uint32_t kTemplateId = 5660;
     // Control ids of the layout.
     static constexpr int kAbsoluteRadio = 3400;

@@ -6,6 +6,7 @@
 #include "core/colour.h"
 #include "core/element.h"
 #include "core/site_label.h"
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ struct StructureRec;
 
 class CSiteSpecsModel {
 public:
-    static constexpr uint32_t kCommand = 33568;
+    static constexpr uint32_t kCommand = CommandIds::kSelectBySpecification;
     static constexpr uint32_t kTemplateId = 5670;
     // Control ids of the layout.
     static constexpr int kColourButton = 3500;

@@ -6,6 +6,7 @@
 // changes the selected vectors. What the last OK chose is offered again for the rest of the run.
 #include "core/colour.h"
 #include "core/matrix3x3.h"
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 #include "ui/qn_spinner.h"
 
@@ -16,8 +17,8 @@ struct StructureRec;
 
 class CVectorModel {
 public:
-    static constexpr uint32_t kDefineCommand = 33639;
-    static constexpr uint32_t kEditCommand = 33642;
+    static constexpr uint32_t kDefineCommand = CommandIds::kDefineVector;
+    static constexpr uint32_t kEditCommand = CommandIds::kVectorProperties;
     static constexpr uint32_t kTemplateId = 5580;
     // Control ids of the layout.
     static constexpr int kColourButton = 2600;

@@ -5,6 +5,7 @@
 // that follow the Alt key, and the turn of the structure window on OK.
 #include "core/uuid.h"
 #include "core/vector3.h"
+#include "platform/command_names.h"
 #include "platform/messages/window.h"
 #include "ui/qn_edit.h"
 
@@ -18,7 +19,7 @@ struct StructureRec;
 
 class CViewDirectionModel : public CWnd {
 public:
-    static constexpr uint32_t kCommand = 33892;
+    static constexpr uint32_t kCommand = CommandIds::kSetViewDirection;
     static constexpr uint32_t kTemplateId = 5890;
     // Control ids of the layout.
     static constexpr int kDirectionFrame = 6509;

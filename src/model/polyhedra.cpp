@@ -4,6 +4,7 @@
 #include "core/status.h"
 #include "model/bond_search.h"
 #include "model/model_report.h"
+#include "model/polyhedron_style.h"
 #include "model/record_array_checks.h"
 #include "model/record_arrays.h"
 #include "model/spatial_index.h"
@@ -32,13 +33,6 @@ constexpr double kParallelCosine = 0.99993896484375;
 constexpr float kCrossComponentFloor = 1e-7f;
 constexpr float kCentreOffPlane = 0.1f; // Angstrom
 constexpr float kSameSiteDistance = 0.01f;
-
-// Polyhedron styles (see the drawing of polyhedra).
-constexpr int kStyleNone = 0;
-constexpr int kStyleAtom = 1;
-constexpr int kStyleAtomLineBonds = 5;
-constexpr int kStyleLineBonds = 10;
-constexpr int kStyleShaded = 14;
 
 void LogColinear()
 {
@@ -682,7 +676,7 @@ std::vector<int> FindBondedSites(StructureRec* structure, int s)
                         return true;
                     found.push_back(t);
                     if (other.elements[0] == site.elements[0])
-                        site.pstyl = kStyleAtomLineBonds;
+                        site.pstyl = PolyhedronStyle::kAtomLineBonds;
                     return static_cast<int>(found.size()) < wanted;
                 });
         }
@@ -758,17 +752,17 @@ void AssignSitePolyhedronStyles(StructureRec* structure)
         return;
     for (int s = 0; s < structure->numSites; ++s) {
         SiteRec& site = structure->sites[s];
-        int style = kStyleAtom;
+        int style = PolyhedronStyle::kAtom;
         if (site.CN > 0) {
             bool isVertex = false;
             bool own = false;
             TestPolyhedralCentre(structure, s, isVertex, own);
             if (own)
-                style = kStyleLineBonds;
+                style = PolyhedronStyle::kLineBonds;
             else if (isVertex)
-                style = kStyleNone;
+                style = PolyhedronStyle::kNone;
             else
-                style = site.CN >= 3 ? kStyleShaded : kStyleLineBonds;
+                style = site.CN >= 3 ? PolyhedronStyle::kShadedFaces : PolyhedronStyle::kLineBonds;
         }
         static constexpr int kPolyhedronStyles[] = {2, 3, 4, 7, 8, 9, 12, 13, 14};
         const bool polyhedral = std::find(std::begin(kPolyhedronStyles), std::end(kPolyhedronStyles), site.pstyl)

@@ -1,5 +1,6 @@
 #include "model/projection.h"
 
+#include "model/model_style.h"
 #include "model/plot_range.h"
 #include "model/record_array_checks.h"
 #include "model/record_arrays.h"
@@ -204,8 +205,6 @@ void ComputeVectorTips(StructureRec* structure)
 
 namespace {
 
-constexpr int kPolyModel = 3;
-
 using model_records::SiteOfAtom;
 
 } // namespace
@@ -239,7 +238,7 @@ bool IsAtomPolyhedral(const StructureRec* structure, int index)
     const SiteRec* site = SiteOfAtom(structure, atom);
     if (!atom.visible || !site || !site->visible)
         return false;
-    if (structure->model != kPolyModel)
+    if (ModelStyleOf(structure->model) != ModelStyle::Polyhedral)
         return true;
     if (PolyStyleDrawsAtom(site->pstyl))
         return true;

@@ -9,6 +9,7 @@
 #include "core/status.h"
 #include "model/bond_search.h"
 #include "model/crystal_geometry.h"
+#include "model/model_style.h"
 #include "model/model_view_host.h"
 #include "model/orientation.h"
 #include "model/plot_range.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int kEllipsoidModel = 6;
-constexpr int kBallAndStickModel = 1;
 constexpr int32_t kDefaultSphereStyle = 14;
 constexpr uint32_t kUnknownElementArgb = 0xFF555555u;
 constexpr uint32_t kWarningArgb = 0xFFFF0000u;
@@ -115,8 +114,8 @@ void PlotStructure(StructureRec* structure, const QString& name, bool orientFrom
 {
     if (!structure)
         return;
-    if (structure->model == kEllipsoidModel && !structure->hasADP)
-        structure->model = kBallAndStickModel;
+    if (ModelStyleOf(structure->model) == ModelStyle::ThermalEllipsoids && !structure->hasADP)
+        structure->model = ModelCodeOf(ModelStyle::BallAndStick);
     float savedCentre[3];
     std::copy(structure->plotCentre, structure->plotCentre + 3, savedCentre);
     ComputeMetricTensor(structure);
@@ -185,8 +184,8 @@ void PlotMolecule(StructureRec* structure, const QString& name, bool orient, boo
 {
     if (!structure)
         return;
-    if (structure->model == kEllipsoidModel && !structure->hasADP)
-        structure->model = kBallAndStickModel;
+    if (ModelStyleOf(structure->model) == ModelStyle::ThermalEllipsoids && !structure->hasADP)
+        structure->model = ModelCodeOf(ModelStyle::BallAndStick);
     CStatus status(kScanningMoleculeText);
     structure->spacegroup = CSpacegroup();
     structure->display.showUnitCell = 0;

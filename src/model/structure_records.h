@@ -6,6 +6,7 @@
 #include "model/bulk_memory.h"
 #include "model/model_cache.h"
 #include "model/model_core_types.h"
+#include "model/polyhedron_style.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ constexpr uint32_t kOpaqueBlackArgb = 0xFF000000u;
 constexpr uint32_t kDefaultSphereArgb = 0xFF888888u;
 
 // Polyhedron style whose centre atom is drawn at stick size and whose atoms keep spheres of their own.
-constexpr int32_t kPolyStyleStickCentre = 11;
+constexpr int32_t kPolyStyleStickCentre = PolyhedronStyle::kStickCentre;
 
 // One site of the asymmetric unit.
 struct SiteRec {

@@ -1,5 +1,6 @@
 #include "render/atom_drawing.h"
 
+#include "model/model_style.h"
 #include "render/atom_labels.h"
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_styles.h"
@@ -9,8 +10,6 @@
 #include "render/sphere_shading.h"
 
 namespace {
-
-constexpr int kStickModel = 5;
 
 // Atom styles whose sprites are drawn even under perspective (their look does not change with the scale).
 bool SpriteUnderPerspective(int style)
@@ -32,7 +31,7 @@ void DrawAtomInStyle(
     Gdiplus::ARGB colour = sphere.color.GetValue();
     int style = sphere.style;
     const SiteRec* site = SiteOfAtom(structure, atom);
-    if (structure->model == kStickModel && site && site->CN > 0)
+    if (ModelStyleOf(structure->model) == ModelStyle::Stick && site && site->CN > 0)
         GetAtomBondSpecStyle(structure, sphere, &colour, &style);
     QNGraphics::CColor cued;
     ApplyDepthCueing(structure, &cued, depth, nullptr, QNGraphics::CColor(colour));

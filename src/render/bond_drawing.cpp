@@ -4,6 +4,7 @@
 #include "core/shared_constants.h"
 #include "core_ui/qn_pen.h"
 #include "model/float3.h"
+#include "model/model_style.h"
 #include "model/projection.h"
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/graphics_path.h"
@@ -28,9 +29,6 @@ using namespace Gdiplus;
 using QNGraphics::CColor;
 
 namespace {
-
-constexpr int kBallAndStickModel = 1;
-constexpr int kStickModel = 5;
 
 // The orthographic projection a cylinder is drawn with (perspective is applied to its points beforehand).
 struct CylinderFrame {
@@ -143,7 +141,7 @@ int BuildCylinderOutline(const StructureRec* structure, int style, const Vector3
         h = r * distance / (zf - (a.z - tilt * c1) + distance);
         c2 = clip2 * distance / (zf - b.z + distance);
         m = r * distance / (zf - (b.z + tilt * c2) + distance);
-        if (structure->model == kBallAndStickModel && c2 > 0 && c2 < m)
+        if (ModelStyleOf(structure->model) == ModelStyle::BallAndStick && c2 > 0 && c2 < m)
             m = c2 - 1.1920929e-7f;
     }
 
@@ -655,13 +653,13 @@ void DrawBond(Graphics* graphics, const StructureRec* structure, int a, int b, f
     const AtomRec& atomA = structure->atoms[a];
     const AtomRec& atomB = structure->atoms[b];
     bool openEnd = n >= 4;
-    if (structure->model == kBallAndStickModel && structure->spheres && atomA.sphere >= 0
+    if (ModelStyleOf(structure->model) == ModelStyle::BallAndStick && structure->spheres && atomA.sphere >= 0
         && atomA.sphere < structure->numSpheres) {
         const int atomStyle = structure->spheres[atomA.sphere].style;
         if (atomStyle != 0 && atomStyle != 13)
             openEnd = false;
     }
-    if (structure->model == kStickModel && clipA != 0)
+    if (ModelStyleOf(structure->model) == ModelStyle::Stick && clipA != 0)
         openEnd = false;
 
     if (n < 2 && style >= kBondStyleBlank && style <= kBondStyleStriated)

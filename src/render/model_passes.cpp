@@ -7,6 +7,8 @@
 
 #include "core/status.h"
 #include "model/ellipsoid_geometry.h"
+#include "model/model_style.h"
+#include "model/polyhedron_style.h"
 #include "model/structure_rec.h"
 #include "prefs/shell_services.h"
 #include "render/atom_drawing.h"
@@ -223,45 +225,29 @@ void PlotPolyhedral(Gdiplus::Graphics* graphics, StructureRec* structure)
             return;
         const float depth = PassDepth(structure, atom);
         const bool hasBonds = structure->atoms[atom].numBonds > 0;
-        switch (site->pstyl) {
-        case 1:
+        const int32_t style = site->pstyl;
+        if (style == PolyhedronStyle::kAtom) {
             Vectors(graphics, structure, atom, kVectorsBehind);
             gDrawers.atom(graphics, structure, depth, atom, nullptr);
             Vectors(graphics, structure, atom, kVectorsInFront);
-            break;
-        case 2:
-        case 3:
-        case 4:
-        case 7:
-        case 8:
-        case 9:
+        } else if (IsTranslucentPolyhedronStyle(style)) {
             if (hasBonds)
                 DrawPolyhedron(graphics, structure, atom, depth);
-            break;
-        case 5:
+        } else if (style == PolyhedronStyle::kAtomLineBonds) {
             DrawPolyhedralWireAtom(graphics, structure, atom, depth, true);
-            break;
-        case 6:
-        case 11:
+        } else if (IsStickPolyhedronStyle(style)) {
             DrawPolyhedralStickAtom(graphics, structure, atom);
-            break;
-        case 10:
+        } else if (style == PolyhedronStyle::kLineBonds) {
             DrawPolyhedralWireAtom(graphics, structure, atom, depth, false);
-            break;
-        case 12:
-        case 13:
-        case 14:
+        } else if (IsOpaquePolyhedronStyle(style)) {
             if (hasBonds) {
                 Vectors(graphics, structure, atom, kVectorsBehind);
                 DrawPolyhedron(graphics, structure, atom, depth);
                 Vectors(graphics, structure, atom, kVectorsInFront);
             }
-            break;
-        default:
+        } else if (structure->atoms[atom].labelShown) {
             // An atom drawn only as a corner of its neighbours' polyhedra still carries the label asked for it.
-            if (structure->atoms[atom].labelShown)
-                DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
-            break;
+            DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
         }
     });
 }
@@ -372,27 +358,25 @@ void DrawModelPass(
     UpdateFastRotation(hasBondsOrVectors);
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
-    switch (PaintedModel(structure)) {
-    case kModelBallAndStick:
+    switch (ModelStyleOf(PaintedModel(structure))) {
+    case ModelStyle::BallAndStick:
         PlotBallAndStick(graphics, structure);
         break;
-    case kModelSpaceFilling:
+    case ModelStyle::SpaceFilling:
         PlotSpaceFilling(graphics, structure);
         break;
-    case kModelPolyhedral:
+    case ModelStyle::Polyhedral:
         PlotPolyhedral(graphics, structure);
         break;
-    case kModelWireFrame:
+    case ModelStyle::WireFrame:
         PlotWireframe(graphics, structure);
         break;
-    case kModelStick:
+    case ModelStyle::Stick:
         PlotStick(graphics, structure);
         break;
-    case kModelThermalEllipsoids:
+    case ModelStyle::ThermalEllipsoids:
         UpdateFastRotation(true);
         PlotThermalEllipsoids(graphics, structure);
-        break;
-    default:
         break;
     }
     if (structure->overlaySurface && view->HasImagingPane()) {

@@ -11,16 +11,6 @@ class CImageBuffer;
 class CRenderView;
 struct StructureRec;
 
-// Model codes (`model`).
-enum ModelCode : int32_t {
-    kModelBallAndStick = 1,
-    kModelSpaceFilling = 2,
-    kModelPolyhedral = 3,
-    kModelWireFrame = 4,
-    kModelStick = 5,
-    kModelThermalEllipsoids = 6,
-};
-
 // The depth the passes hand to the drawers for an atom: its normalised depth with depth cueing, else `plain`
 // (0, or 1 in the wire frame), which depth cueing ignores.
 float PassDepth(const StructureRec* structure, int atom, float plain = 0);

@@ -1,5 +1,6 @@
 #include "render/picking.h"
 
+#include "model/model_style.h"
 #include "model/polyhedra.h"
 #include "model/projection.h"
 #include "platform_ui/gdiplus/pixel_circle.h"
@@ -40,7 +41,7 @@ int TruncatedPixels(float v)
 // sprite's own disc, or under perspective the disc inset by a pixel in the scaled box.
 int DrawnDiscRadius(const StructureRec* structure, const AtomRec& atom)
 {
-    if (PaintedModel(structure) == 4)
+    if (ModelStyleOf(PaintedModel(structure)) == ModelStyle::WireFrame)
         return kWireFramePickRadius;
     const DisplaySettingsRec& d = structure->display;
     const AtomSphereRec* sphere = atom.sphere >= 0 && atom.sphere < structure->numSpheres && structure->spheres

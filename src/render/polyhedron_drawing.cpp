@@ -5,6 +5,7 @@
 #include "core_ui/qn_pen.h"
 #include "model/float3.h"
 #include "model/polyhedra.h"
+#include "model/polyhedron_style.h"
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/pen.h"
 #include "render/atom_drawing.h"
@@ -564,26 +565,20 @@ void DrawPolyhedron(Graphics* graphics, StructureRec* structure, int atom, float
     const int faces = static_cast<int>(Drawn().view.visible.size());
     auto shown = [](int f) { return Drawn().view.visible[f] && !Drawn().view.degenerate[f]; };
 
-    switch (style) {
-    case 2:
-    case 3:
-    case 4:
-    case 7:
-    case 8:
-    case 9:
+    if (IsTranslucentPolyhedronStyle(style))
         DrawTranslucentPolyhedron(graphics, structure, atom, style, depth);
-        break;
-    case 12:
+    switch (style) {
+    case PolyhedronStyle::kFlatFaces:
         for (int f = 0; f < faces; ++f)
             if (shown(f))
                 DrawFlatFace(graphics, structure, f, colour);
         break;
-    case 13:
+    case PolyhedronStyle::kHatchedFaces:
         for (int f = 0; f < faces; ++f)
             if (shown(f))
                 DrawHatchedFace(graphics, structure, f, colour);
         break;
-    case 14: {
+    case PolyhedronStyle::kShadedFaces: {
         const bool smoothed = CurrentRenderState().plotMethod == 1 && structure->display.useDepthCueing
             && depth > structure->display.depthCue.depthPlateauUpper;
         for (int f = 0; f < faces; ++f) {

@@ -2,6 +2,7 @@
 
 // Context help of a dialog: F1 and the framework's help request ask the dialog which help command stands for
 // it, and that command goes to the main window as a menu command (where the help viewer answers it).
+#include "platform/command_names.h"
 #include "platform/messages/message_types.h"
 
 #include <cstdint>
@@ -12,9 +13,9 @@ public:
     static constexpr uint32_t kWmHelp = 0x0053;
     static constexpr uint32_t kWmCommandHelp = 0x0365;
     // The dialog's own help command (ID_HELP), which F1 sends to the dialog.
-    static constexpr uint32_t kHelpCommand = 57670;
+    static constexpr uint32_t kHelpCommand = CommandIds::kHelpCommand;
     // The program's help (ID_DEFAULT_HELP).
-    static constexpr uint32_t kDefaultHelpCommand = 57671;
+    static constexpr uint32_t kDefaultHelpCommand = CommandIds::kHelpTopics;
     // A help command of -1: no help.
     static constexpr uint32_t kNoHelp = 0xFFFFFFFFu;
 

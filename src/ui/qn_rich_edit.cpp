@@ -3,6 +3,7 @@
 #include "core/shell_open.h"
 #include "core/url_utils.h"
 #include "files/file_types.h"
+#include "platform/command_names.h"
 #include "platform/strings/code_pages.h"
 #include "platform/strings/string_table.h"
 #include "ui/report_guard.h"
@@ -127,9 +128,9 @@ QMenu* CQNRichEdit::CreateContextMenu(const QPoint& position)
     QMenu* menu = createStandardContextMenu(position);
     for (QAction* action : menu->actions()) {
         if (action->objectName() == QLatin1String("edit-undo"))
-            action->setText(LoadResString(57643));
+            action->setText(LoadResString(CommandIds::kUndo));
         else if (action->objectName() == QLatin1String("edit-redo"))
-            action->setText(LoadResString(57644));
+            action->setText(LoadResString(CommandIds::kRedo));
     }
     return menu;
 }

@@ -4,6 +4,7 @@
 #include "core/element_table.h"
 #include "core/message.h"
 #include "core_ui/menu_utils.h"
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
 #include "platform_ui/commands/command_ids.h"
@@ -31,11 +32,11 @@ const std::array<ToolDesc, CWinQNToolbar::kToolCount> kToolTable{{
     {ToolCode("bang"), 'G', 0, S, 0, 2, 7107, 14710, 6716, 3416, -1, -1, 6210},
     {ToolCode("bdst"), 'D', 0, S, 0, 2, 7108, 14708, 6717, 3417, -1, -1, 6208},
     {ToolCode("dist"), 'R', 0, S, 0, 2, 7111, 14709, 6718, 3419, -1, -1, 6209},
-    {ToolCode("full"), 0, 0, S, 0, 3, 7114, 14716, -1, 3422, -1, 34068, 6216},
+    {ToolCode("full"), 0, 0, S, 0, 3, 7114, 14716, -1, 3422, -1, CommandIds::kFullScreen, 6216},
     {ToolCode("lass"), 'L', 0, S, 0, 2, 7118, 14707, 6720, 3424, -1, -1, 6207},
     {ToolCode("magn"), 'Z', 0, S, 0, 2, 7120, 14703, 6721, 3426, -1, -1, 6203},
     {ToolCode("move"), 'V', 0, S, 0, 2, 7123, 14702, 6722, 3428, -1, -1, 6202},
-    {ToolCode("plan"), 'P', 0, S, 0, 2, 7119, 14712, 6723, 3425, -1, 33877, 6212},
+    {ToolCode("plan"), 'P', 0, S, 0, 2, 7119, 14712, 6723, 3425, -1, CommandIds::kShowLatticePlane, 6212},
     {ToolCode("poly"), 'Y', 0, S, 0, 2, 7130, 14706, 6724, 3430, -1, -1, 6206},
     {ToolCode("rota"), 'H', 0, S, D, 2, 7135, 14701, 6726, 3434, -1, -1, 6201},
     {ToolCode("zapr"), 'X', 0, S, 0, 2, 7149, 14705, 6728, 3462, -1, -1, 6205},
@@ -44,30 +45,30 @@ const std::array<ToolDesc, CWinQNToolbar::kToolCount> kToolTable{{
     {ToolCode("stan"), 0, 0, S, D, 3, 7114, 14715, -1, 3456, -1, -1, 6215},
     {ToolCode("rall"), 'O', 0, S, D, 4, 7136, 14731, -1, 3433, -1, -1, 6229},
     {ToolCode("rsel"), 0, 0, S, 0, 4, 7137, 14730, -1, 3435, -1, -1, 6230},
-    {ToolCode("anno"), 0, 0, 0, 0, 1, 7103, 14600, -1, 3413, -1, 34071, 6100},
-    {ToolCode("arot"), 0, 0, 0, 0, 1, 7105, 14601, -1, 3415, 3415, 33896, 6101},
-    {ToolCode("brws"), 0, 0, 0, 0, 1, 7109, 14602, -1, 3446, -1, 34089, 6102},
+    {ToolCode("anno"), 0, 0, 0, 0, 1, 7103, 14600, -1, 3413, -1, CommandIds::kEditAnnotation, 6100},
+    {ToolCode("arot"), 0, 0, 0, 0, 1, 7105, 14601, -1, 3415, 3415, CommandIds::kAutoRotateToolbar, 6101},
+    {ToolCode("brws"), 0, 0, 0, 0, 1, 7109, 14602, -1, 3446, -1, CommandIds::kSiteBrowser, 6102},
     {ToolCode("elmt"), 0, 0, 0, 0, 1, 7112, 14603, -1, 3420, -1, 34075, 6103},
     {ToolCode("favt"), 0, 0, 0, 0, 1, 7113, 14604, -1, 3421, -1, 33287, 6104},
-    {ToolCode("grid"), 0, 0, 0, 0, 1, 7115, 14605, -1, 3447, -1, 34088, 6105},
+    {ToolCode("grid"), 0, 0, 0, 0, 1, 7115, 14605, -1, 3447, -1, CommandIds::kToggleGrid, 6105},
     {ToolCode("hide"), 0, 0, 0, 0, 1, 7116, 14606, -1, 3423, -1, -1, 6106},
     {ToolCode("labl"), 0, 0, 0, 0, 1, 7117, 14607, -1, 3448, -1, -1, 6107},
     {ToolCode("modl"), 0, 0, 0, 0, 1, 7121, 14609, -1, 3449, -1, 33672, 6109},
-    {ToolCode("mcel"), 0, 0, 0, 0, 1, 7122, 14608, -1, 3427, -1, 33882, 6108},
-    {ToolCode("note"), 0, 0, 0, 0, 1, 7124, 14610, -1, 3450, -1, 34090, 6110},
+    {ToolCode("mcel"), 0, 0, 0, 0, 1, 7122, 14608, -1, 3427, -1, CommandIds::kMoleculesInUnitCell, 6108},
+    {ToolCode("note"), 0, 0, 0, 0, 1, 7124, 14610, -1, 3450, -1, CommandIds::kShowNotes, 6110},
     {ToolCode("over"), 0, 0, 0, 0, 1, 7125, 14611, -1, 3451, -1, 34080, 6111},
     {ToolCode("plts"), 0, 0, 0, 0, 1, 7126, 14612, -1, 3454, -1, -1, 6112},
     {ToolCode("play"), 0, 0, 0, 0, 1, 7127, 14613, -1, 3429, -1, 35673, 6113},
-    {ToolCode("rang"), 0, 0, 0, 0, 1, 7131, 14615, -1, 3431, -1, 33890, 6115},
-    {ToolCode("relx"), 0, 0, 0, 0, 1, 7132, 14616, -1, 3432, 3432, 33883, 6116},
-    {ToolCode("rulr"), 0, 0, 0, 0, 1, 7138, 14618, -1, 3452, -1, 34091, 6118},
+    {ToolCode("rang"), 0, 0, 0, 0, 1, 7131, 14615, -1, 3431, -1, CommandIds::kPlotRange, 6115},
+    {ToolCode("relx"), 0, 0, 0, 0, 1, 7132, 14616, -1, 3432, 3432, CommandIds::kRelaxMolecule, 6116},
+    {ToolCode("rulr"), 0, 0, 0, 0, 1, 7138, 14618, -1, 3452, -1, CommandIds::kShowRuler, 6118},
     {ToolCode("slct"), 0, 0, 0, 0, 1, 7140, 14619, -1, 3445, -1, -1, 6119},
-    {ToolCode("side"), 0, 0, 0, 0, 1, 7141, 14620, -1, 3453, -1, 34092, 6120},
+    {ToolCode("side"), 0, 0, 0, 0, 1, 7141, 14620, -1, 3453, -1, CommandIds::kShowSidebar, 6120},
     {ToolCode("snap"), 0, 0, 0, 0, 1, 7142, 14621, -1, 3455, -1, 33268, 6121},
     {ToolCode("sync"), 0, 0, 0, 0, 1, 7144, 14622, -1, 3457, -1, 34095, 6122},
-    {ToolCode("tile"), 0, 0, 0, 0, 1, 7145, 14623, -1, 3458, -1, 34097, 6123},
+    {ToolCode("tile"), 0, 0, 0, 0, 1, 7145, 14623, -1, 3458, -1, CommandIds::kTile, 6123},
     {ToolCode("tool"), 0, 0, 0, 0, 1, 7146, 14624, -1, 3454, -1, 34083, 6124},
-    {ToolCode("unit"), 0, 0, 0, 0, 1, 7147, 14625, -1, 3460, -1, 33683, 6125},
+    {ToolCode("unit"), 0, 0, 0, 0, 1, 7147, 14625, -1, 3460, -1, CommandIds::kShowUnitCell, 6125},
     {ToolCode("view"), 0, 0, 0, 0, 1, 7148, 14626, -1, 3461, -1, -1, 6126},
 }};
 
@@ -103,7 +104,7 @@ struct MenuEntry {
     const char* text;
 };
 const MenuEntry kViewDirectionMenu[] = {
-    {33892, "Set View Direction...\tCtrl+D"},
+    {CommandIds::kSetViewDirection, "Set View Direction...\tCtrl+D"},
     {0, nullptr},
     {33071, "a"},
     {33069, "b"},
@@ -406,7 +407,7 @@ void CWinQNToolbar::OnStructureCommand(uint32_t id)
         OnToolbarCommand(id);
         return;
     }
-    // Anything else (33892 "Set View Direction..." among them) belongs to the structure window.
+    // Anything else (kSetViewDirection "Set View Direction..." among them) belongs to the structure window.
     if (link_ && link_->StructureWnd())
         link_->StructureWnd()->PostMessage(WM_COMMAND, id & 0xFFFF, 0);
 }
@@ -422,9 +423,10 @@ void CWinQNToolbar::OnUpdateCommandRange(CCmdUI* cmdUI)
                 buttonsChanged_ = true;
         }
     };
-    if (InRange(id, 32868, 32871) || InRange(id, 34098, 34100)) {
+    if (InRange(id, CommandIds::kToolbarIconAndText, CommandIds::kToolbarTextOnly)
+        || InRange(id, 34098, CommandIds::kToolbarResetLayout)) {
         cmdUI->Enable(!(link_ && link_->IsFullScreen()));
-    } else if (id == 33896) {
+    } else if (id == CommandIds::kAutoRotateToolbar) {
         const bool spinning = link_ && link_->IsSpinning();
         if (ToolItemRec* item = FindTool(ToolCode("arot")); item && item->window) {
             if (static_cast<CAlphaButton*>(item->window)->SetChecked(spinning) != spinning)
@@ -432,17 +434,17 @@ void CWinQNToolbar::OnUpdateCommandRange(CCmdUI* cmdUI)
         }
         CUtils::SetCmdUIText(cmdUI, spinning, 5082, 5081);
         cmdUI->Enable(hasStructure);
-    } else if (id == 33883 || id == 33897) {
+    } else if (id == CommandIds::kRelaxMolecule || id == CommandIds::kAddHydrogensAndRelax) {
         setRelaxCheck();
         const bool relaxing = link_ && link_->IsRelaxing();
         const bool selection = link_ && link_->HasSelectedAtoms();
-        if (id == 33883)
+        if (id == CommandIds::kRelaxMolecule)
             cmdUI->SetText(LoadResString(selection ? (relaxing ? 5124 : 5123) : (relaxing ? 5080 : 5079)));
         else
             CUtils::SetCmdUIText(cmdUI, selection, 5125, 5126);
         cmdUI->Enable(hasStructure && link_->IsMolecule());
     } else if (id == 33068 || id == 33069 || id == 33071 || InRange(id, 33074, 33076) || id == 33078 || id == 33081
-        || id == 33892 || InRange(id, 35568, 35667)) {
+        || id == CommandIds::kSetViewDirection || InRange(id, 35568, 35667)) {
         cmdUI->Enable(hasStructure);
     } else if (InRange(id, CommandIds::kToolbarToggleFirst, CommandIds::kToolbarClickLast)) {
         OnUpdateToolbarCommand(cmdUI);

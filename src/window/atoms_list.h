@@ -6,6 +6,7 @@
 // as a change notification (OnModelChanged).
 #include "core/colour.h"
 #include "core/element.h"
+#include "platform/command_names.h"
 #include "platform/messages/message_types.h"
 #include "render/shadow.h"
 
@@ -31,19 +32,19 @@ constexpr uint32_t kAtomStateMixed = 2;
 // The site browser's commands.
 enum AtomsListCommand : uint32_t {
     kCmdAtomsListFirst = 34368,
-    kCmdShowElements = 34369,
-    kCmdShowFlat = 34370,
-    kCmdExpandAll = 34371,
-    kCmdCollapseAll = 34372,
-    kCmdGreyscaleColours = 34373,
-    kCmdShowAllLabels = 34374,
-    kCmdHideAllLabels = 34375,
-    kCmdGenSiteLabels = 34376,
-    kCmdGenElementColours = 34377,
-    kCmdGenSiteColours = 34378,
-    kCmdSetSitesToDefault = 34379,
-    kCmdGenCoordColours = 34380,
-    kCmdAtomsListLast = 34380,
+    kCmdShowElements = CommandIds::kShowElements,
+    kCmdShowFlat = CommandIds::kShowFlat,
+    kCmdExpandAll = CommandIds::kExpandAll,
+    kCmdCollapseAll = CommandIds::kCollapseAll,
+    kCmdGreyscaleColours = CommandIds::kGreyscaleColours,
+    kCmdShowAllLabels = CommandIds::kShowAllLabels,
+    kCmdHideAllLabels = CommandIds::kHideAllLabels,
+    kCmdGenSiteLabels = CommandIds::kGenSiteLabels,
+    kCmdGenElementColours = CommandIds::kGenElementColours,
+    kCmdGenSiteColours = CommandIds::kGenSiteColours,
+    kCmdSetSitesToDefault = CommandIds::kSetSitesToDefault,
+    kCmdGenCoordColours = CommandIds::kGenCoordColours,
+    kCmdAtomsListLast = CommandIds::kGenCoordColours,
     kCmdAtomsListHelp = 32786,
 };
 

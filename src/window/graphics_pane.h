@@ -4,6 +4,7 @@
 // is installed and shown) and the imaging pane below it. It lays them out, passes focus and commands to the
 // imaging pane, and prints the view as one page.
 #include "core/qn_rect.h"
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "window/graphics_pane_drop.h"
 
@@ -27,9 +28,9 @@ struct PanePrintInfoRec {
 class CGraphicsPane : public QWidget, public CCmdWnd {
 public:
     // Command ids of page setup, print and print preview.
-    static constexpr uint32_t kCmdPageSetup = 57605;
-    static constexpr uint32_t kCmdPrint = 57607;
-    static constexpr uint32_t kCmdPrintPreview = 57609;
+    static constexpr uint32_t kCmdPageSetup = CommandIds::kPageSetup;
+    static constexpr uint32_t kCmdPrint = CommandIds::kPrint;
+    static constexpr uint32_t kCmdPrintPreview = CommandIds::kPrintPreview;
     // The resolution the page is drawn at: the model is rendered into a page bitmap, so this bounds its size.
     static constexpr int kPrintDpi = 300;
 

@@ -7,6 +7,7 @@
 #include "app/crystal_sync_helper.h"
 #include "app/diagnostics_report.h"
 #include "app/main_frame.h"
+#include "platform/command_names.h"
 #include "render/render_view.h"
 #include "ui/structure_toolbar.h"
 #include "ui/subclass_wnd.h"
@@ -106,8 +107,8 @@ public:
     // remembered. A double click on a splitter shows or hides the sidebar (main splitter) or the notes.
     void OnSplitterRecalcLayout();
     void OnSplitterDoubleClick(const ST_SplitterWnd* splitter);
-    static constexpr uint32_t kCmdShowNotes = 34090;
-    static constexpr uint32_t kCmdShowSidebar = 34092;
+    static constexpr uint32_t kCmdShowNotes = CommandIds::kShowNotes;
+    static constexpr uint32_t kCmdShowSidebar = CommandIds::kShowSidebar;
     // Resizes the frame so that the image rectangle gets the wanted size, within the desktop; false (with
     // `wanted` shrunk to what fitted) when the desktop is too small.
     bool SetImageRect(CQNRect& wanted);
@@ -196,9 +197,11 @@ public:
     // Full screen (mode non-zero) or windowed: the sidebar and toolbar hidden for full screen come back after it.
     void OnScreenMode(int mode);
 
-    // The relaxation of the window's molecule (commands 33883 and 33897 and the relaxation's messages).
+    // The relaxation of the window's molecule (commands kRelaxMolecule and kAddHydrogensAndRelax and the relaxation's
+    // messages).
     CStructureRelaxation& Relaxation() { return *relaxation_; }
-    // The window's movie window and video controller (commands 33281 and 33282 and the recording's messages).
+    // The window's movie window and video controller (commands kRecordQTVRMovie and kRecordRotationMovie and the
+    // recording's messages).
     CWindowVideo& Video() { return *video_; }
     // A movie is armed, recording or paused.
     bool IsRecordingMovie() const;

@@ -11,6 +11,7 @@
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
 #include "platform_ui/commands/command_ids.h"
@@ -20,6 +21,7 @@
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/model_style_commands.h"
 #include "window/structure_menus.h"
 #include "window/structure_relaxation.h"
 #include "window/window_video.h"
@@ -34,10 +36,10 @@
 
 namespace {
 
-constexpr uint32_t kCmdNew = 57600;
-constexpr uint32_t kCmdSave = 57603;
-constexpr uint32_t kCmdSaveAs = 57604;
-constexpr uint32_t kCmdResetToWelcome = 33310;
+constexpr uint32_t kCmdNew = CommandIds::kFileNew;
+constexpr uint32_t kCmdSave = CommandIds::kSave;
+constexpr uint32_t kCmdSaveAs = CommandIds::kSaveAs;
+constexpr uint32_t kCmdResetToWelcome = CommandIds::kNewMolecule2;
 // Pixels per Angstrom of a new molecule.
 constexpr float kNewMoleculeScale = 50.0f;
 constexpr int kLineFileNotCreated = 8372;
@@ -45,22 +47,35 @@ constexpr int kLineFileNotCreated = 8372;
 // Commands whose dialog, palette or worker is not part of this program yet: they stay disabled, whatever the
 // window shows, so that nothing offers an action that cannot run. The dialogs that exist carry out their commands
 // as registered command groups (window/command_group.h).
-constexpr std::array kUnavailableCommands = {33273u, 33274u, 33279u, 33280u, 33283u, 33286u, 33318u, 33973u};
+constexpr std::array kUnavailableCommands = {CommandIds::kExportChem3DFile, CommandIds::kExportCIFFile,
+    CommandIds::kExportMacroModelFile, CommandIds::kExportPDBFile, CommandIds::kExportTextFile,
+    CommandIds::kExportXYZFile, CommandIds::kExportCARFile, CommandIds::kLinkRunningMonolite};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
-constexpr std::array kDialogCommands = {33278u, 33282u, 33309u, 33368u, 33369u, 33373u, 33568u, 33570u, 33596u, 33602u,
-    33639u, 33642u, 33871u, 33890u, 33891u, 33892u, 33968u, 34087u,
-    // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
-    33593u, 33634u, 33874u, 33876u, 33878u, 33893u, 33895u,
-    // synchronisation settings
-    34095u};
+constexpr std::array kDialogCommands
+    = {CommandIds::kExportPicture, CommandIds::kRecordRotationMovie, CommandIds::kNewMolecule, CommandIds::kEditBonding,
+        CommandIds::kCopyPicture, 33373u, CommandIds::kSelectBySpecification, CommandIds::kEditCoordinates,
+        CommandIds::kBondStyle, CommandIds::kDuplicateAtoms, CommandIds::kDefineVector, CommandIds::kVectorProperties,
+        CommandIds::kDefineCluster, CommandIds::kPlotRange, CommandIds::kSetScale, CommandIds::kSetViewDirection,
+        CommandIds::kAngleCalculator, CommandIds::kPlotSize,
+        // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
+        CommandIds::kBondLengthsOfSelection, CommandIds::kMakePolyhedron, CommandIds::kLatticePlaneSettings,
+        CommandIds::kLatticePlaneIndices, CommandIds::kMoveOriginToSelection, CommandIds::kViewNormalToLatticePlane,
+        CommandIds::kCellTransformation,
+        // synchronisation settings
+        34095u};
 
 // The commands the frame carries out itself; the others of its range route on.
-constexpr std::array kFrameCommands = {33272u, 33273u, 33274u, 33275u, 33276u, 33277u, 33279u, 33280u, 33281u, 33283u,
-    33284u, 33285u, 33286u, kCmdResetToWelcome, StructureMenus::kCmdSaveDiagnostics, 33318u, 33321u, 33883u, 33889u,
-    33897u, 33899u, 33972u, 33974u, 33975u, 34068u, 34096u, CWinQNMainFrame::kCmdMinimise, 34089u, 34090u, 34091u,
-    34092u, 34093u, CWinQNMainFrame::kCmdMaximise};
+constexpr std::array kFrameCommands = {33272u, CommandIds::kExportChem3DFile, CommandIds::kExportCIFFile,
+    CommandIds::kExportCOLLADAFile, 33276u, 33277u, CommandIds::kExportMacroModelFile, CommandIds::kExportPDBFile,
+    CommandIds::kRecordQTVRMovie, CommandIds::kExportTextFile, 33284u, 33285u, CommandIds::kExportXYZFile,
+    kCmdResetToWelcome, StructureMenus::kCmdSaveDiagnostics, CommandIds::kExportCARFile, CommandIds::kExportSTLFile,
+    CommandIds::kRelaxMolecule, CommandIds::kGenerateBondsOnImport, CommandIds::kAddHydrogensAndRelax,
+    CommandIds::kAutoRotateAll, CommandIds::kTransferPowder, CommandIds::kTransferSingle,
+    CommandIds::kSynchroniseWindows, CommandIds::kFullScreen, 34096u, CWinQNMainFrame::kCmdMinimise,
+    CommandIds::kSiteBrowser, CommandIds::kShowNotes, CommandIds::kShowRuler, CommandIds::kShowSidebar,
+    CommandIds::kShowToolbar, CWinQNMainFrame::kCmdMaximise};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -120,34 +135,34 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
     case 33284:
     case 33285:
         break;
-    case 33273:
+    case CommandIds::kExportChem3DFile:
         ExportOtherFormat(21);
         break;
-    case 33274:
+    case CommandIds::kExportCIFFile:
         ExportOtherFormat(22);
         break;
-    case 33279:
+    case CommandIds::kExportMacroModelFile:
         ExportOtherFormat(31);
         break;
-    case 33280:
+    case CommandIds::kExportPDBFile:
         ExportOtherFormat(33);
         break;
-    case 33275:
+    case CommandIds::kExportCOLLADAFile:
         ExportCollada();
         break;
-    case 33281:
+    case CommandIds::kRecordQTVRMovie:
         video_->RecordObjectMovie();
         break;
-    case 33283:
+    case CommandIds::kExportTextFile:
         ExportOtherFormat(3);
         break;
-    case 33321:
+    case CommandIds::kExportSTLFile:
         ExportStl();
         break;
-    case 33286:
+    case CommandIds::kExportXYZFile:
         ExportOtherFormat(42);
         break;
-    case 33318:
+    case CommandIds::kExportCARFile:
         ExportOtherFormat(25);
         break;
     case kCmdResetToWelcome:
@@ -161,31 +176,31 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
             if (CWinQNApp* app = CWinQNApp::Instance())
                 app->WriteDiagnostics();
         break;
-    case 33883:
+    case CommandIds::kRelaxMolecule:
         relaxation_->ToggleRelaxation();
         break;
-    case 33897:
+    case CommandIds::kAddHydrogensAndRelax:
         relaxation_->RelaxWithHydrogens();
         break;
-    case 33889:
+    case CommandIds::kGenerateBondsOnImport:
         if (g_pPreferences)
             g_pPreferences->GenerateBondsOnImport.Set(!g_pPreferences->GenerateBondsOnImport.Get());
         break;
-    case 33899:
+    case CommandIds::kAutoRotateAll:
         AutoRotateAll();
         break;
     case 34096:
         if (g_pPreferences && g_pPreferences->SyncTarget.Get() == QNTypes::SyncTarget(1))
             SyncAllWindows();
         break;
-    case 33972:
-    case 33974:
+    case CommandIds::kTransferPowder:
+    case CommandIds::kTransferSingle:
         TransferToSibling(id);
         break;
-    case 33975:
+    case CommandIds::kSynchroniseWindows:
         SetSyncEnabled(!IsSyncEnabled());
         break;
-    case 34068:
+    case CommandIds::kFullScreen:
         OnScreenMode(IsFullScreen() ? 0 : 1);
         break;
     case kCmdMinimise:
@@ -197,21 +212,21 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
         else if (!isMinimized())
             showMaximized();
         break;
-    case 34091:
+    case CommandIds::kShowRuler:
         // The pane that toggled its ruler updates the frame itself.
         if (graphicsPane_)
             graphicsPane_->ToggleRuler();
         return true;
-    case 34089:
+    case CommandIds::kSiteBrowser:
         ToggleSiteBrowser();
         break;
-    case 34090:
+    case CommandIds::kShowNotes:
         ToggleNotes();
         break;
-    case 34092:
+    case CommandIds::kShowSidebar:
         ToggleSidebar();
         break;
-    case 34093:
+    case CommandIds::kShowToolbar:
         if (toolbar_)
             toolbar_->ToggleVisibility();
         break;
@@ -256,7 +271,7 @@ void CGraphicsWnd::OnUpdateRelaxCommand(CCmdUI* ui)
     const StructureRec* structure = GetStructure();
     ui->Enable(HasStructure() && structure && structure->isMolecule);
     const bool selection = HasSelectedAtoms();
-    if (ui->Id() == 33897)
+    if (ui->Id() == CommandIds::kAddHydrogensAndRelax)
         CUtils::SetCmdUIText(ui, selection, 5125, 5126);
     else if (selection)
         CUtils::SetCmdUIText(ui, IsRelaxing(), 5124, 5123);
@@ -286,118 +301,130 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
     if (std::find(kDialogCommands.begin(), kDialogCommands.end(), id) != kDialogCommands.end())
         ui->Enable(false);
     else if (IsAnyOf(id,
-                 {33272, 33273, 33314, 33315, 33318, 33321, 33368, 33369, 33373, 33572, 33573, 33594, 33633, 33637,
-                     33970, 33977, 33978, 33980, kCmdSaveAs})
-        || InRange(id, 33275, 33286) || InRange(id, 33884, 33888))
+                 {33272, CommandIds::kExportChem3DFile, 33314, CommandIds::kSaveDiagnostics, CommandIds::kExportCARFile,
+                     CommandIds::kExportSTLFile, CommandIds::kEditBonding, CommandIds::kCopyPicture, 33373,
+                     CommandIds::kResetAppearance, CommandIds::kSelectAllVisible, CommandIds::kRemoveCustomBonds,
+                     CommandIds::kInvertSelection, CommandIds::kShowAllAtoms, CommandIds::kReportFormula, 33977,
+                     CommandIds::kListCoordinates, CommandIds::kListBonds, kCmdSaveAs})
+        || InRange(id, CommandIds::kExportCOLLADAFile, CommandIds::kExportXYZFile)
+        || InRange(id, CommandIds::kFitToWindow, CommandIds::kRotateUp))
         ui->Enable(has);
-    else if (id == 33274)
+    else if (id == CommandIds::kExportCIFFile)
         ui->Enable(has && !molecule);
-    else if (InRange(id, 33568, 33571) || InRange(id, 33574, 33591)
-        || IsAnyOf(id, {33598, 33601, 33602, 33630, 33631, 33632, 33635, 33636, 33639}))
+    else if (InRange(id, CommandIds::kSelectBySpecification, CommandIds::kLabelSelection)
+        || InRange(id, CommandIds::kStyle1, CommandIds::kStyle18)
+        || IsAnyOf(id,
+            {CommandIds::kCentreOnSelection, CommandIds::kUnbondFromUnselected, CommandIds::kDuplicateAtoms,
+                CommandIds::kHideOtherMolecules, CommandIds::kHideSelected, CommandIds::kHideUnselected,
+                CommandIds::kSelectMolecules, CommandIds::kSelectNeighbours, CommandIds::kDefineVector}))
         ui->Enable(selection().atoms > 0);
-    else if (IsAnyOf(id, {33596, 33597}))
+    else if (IsAnyOf(id, {CommandIds::kBondStyle, CommandIds::kReportDistances}))
         ui->Enable(selection().atoms > 1);
-    else if (id == 33875)
+    else if (id == CommandIds::kViewNormalToBestFitPlane)
         ui->Enable(selection().atoms > 2);
-    else if (id == 33894)
+    else if (id == CommandIds::kViewAlongPair)
         ui->Enable(selection().atoms == 2);
-    else if (id == 33599 || id == 33600)
+    else if (id == CommandIds::kClearSelection || id == CommandIds::kDeleteSelection)
         ui->Enable(selection().anything);
-    else if (id == 33638)
+    else if (id == CommandIds::kSelectAnnotations)
         ui->Enable(structure && !structure->textBoxes.empty());
-    else if (id == 33640 || id == 33642)
+    else if (id == CommandIds::kDeleteSelectedVectors || id == CommandIds::kVectorProperties)
         ui->Enable(selection().vectors);
-    else if (id == 33641 || id == 33643)
+    else if (id == CommandIds::kDeleteAllVectors || id == CommandIds::kSelectVectors)
         ui->Enable(structure && structure->numVectors > 0);
-    else if (InRange(id, 33644, 33646))
+    else if (InRange(id, CommandIds::kRepairBondingAtSelection, CommandIds::kSelectWholeSites))
         ui->Enable(!molecule && selection().atoms > 0);
-    else if (IsAnyOf(id, {33668, 33684, 33680, 33692, 33687})) {
-        const int model = id == 33668 ? 1 : id == 33684 ? 2 : id == 33680 ? 3 : id == 33692 ? 4 : 5;
-        ui->SetCheck(structure && structure->model == model ? 1 : 0);
-    } else if (id == 33688) {
-        const bool adp = structure && structure->hasADP;
-        ui->Enable(adp);
-        ui->SetCheck(adp && structure->model == 6 ? 1 : 0);
+    else if (const std::optional<ModelStyle> style = ModelStyleOfCommand(id)) {
+        // Thermal ellipsoids need displacement parameters to draw.
+        const bool drawable = *style != ModelStyle::ThermalEllipsoids || (structure && structure->hasADP);
+        if (*style == ModelStyle::ThermalEllipsoids)
+            ui->Enable(drawable);
+        ui->SetCheck(structure && drawable && ModelStyleOf(structure->model) == *style ? 1 : 0);
     } else if (id == 33672 || id == 33768)
         ui->Enable(true);
-    else if (id == 33681) {
+    else if (id == CommandIds::kShowAxes) {
         ui->Enable(has);
         text(display && display->showAxes, 5022, 5027);
-    } else if (id == 33682)
+    } else if (id == CommandIds::kShowSurface)
         text(structure && structure->overlaySurface, 5023, 5028);
-    else if (id == 33683) {
+    else if (id == CommandIds::kShowUnitCell) {
         ui->Enable(has && !molecule);
         text(display && display->showUnitCell, 5024, 5029);
-    } else if (id == 33685 || id == 33686) {
+    } else if (id == CommandIds::kSideBySide || id == CommandIds::kAnaglyph) {
         ui->Enable(display && display->stereoEnabled);
-        ui->SetCheck(display && display->stereoMode == (id == 33685 ? kStereoSideBySide : kStereoAnaglyph) ? 1 : 0);
-    } else if (id == 33689)
+        ui->SetCheck(
+            display && display->stereoMode == (id == CommandIds::kSideBySide ? kStereoSideBySide : kStereoAnaglyph)
+                ? 1
+                : 0);
+    } else if (id == CommandIds::kDepthFading)
         text(display && display->useDepthCueing, 5020, 5021);
-    else if (id == 33690)
+    else if (id == CommandIds::kPerspective)
         text(display && display->usePerspective, 5025, 5026);
-    else if (id == 33691)
+    else if (id == CommandIds::kStereo)
         text(display && display->stereoEnabled, 5030, 5031);
-    else if (id == 33868) {
+    else if (id == CommandIds::kAutoGenerateBonds) {
         ui->Enable(has);
         text(g_pPreferences && g_pPreferences->DontShowAutoGenerate.Get(), 5070, 5071);
     } else if (id == StructureMenus::kCmdAutoRotate) {
         ui->Enable(has);
         text(IsSpinning(), 5082, 5081);
-    } else if (id == 33870) {
+    } else if (id == CommandIds::kCrystalToMolecule) {
         ui->Enable(has);
         if (molecule)
             ui->SetText(LoadResString(5077));
         else
             text(g_pPreferences && g_pPreferences->DontShowCrystalToMolecule.Get(), 5072, 5073);
-    } else if (id == 33872) {
+    } else if (id == CommandIds::kDiscardSymmetry) {
         ui->Enable(has && !molecule);
         text(g_pPreferences && g_pPreferences->DontShowDiscardSymmetry.Get(), 5074, 5075);
-    } else if (id == 33873)
+    } else if (id == CommandIds::kReportPlaneDistances)
         ui->Enable(has && structure->showLatticePlane && selection().atoms > 0);
-    else if (id == 33877) {
+    else if (id == CommandIds::kShowLatticePlane) {
         ui->Enable(has);
         text(structure && structure->showLatticePlane, 5076, 5078);
-    } else if (InRange(id, 33879, 33881))
+    } else if (InRange(id, CommandIds::kHideStrandedAtoms, CommandIds::kRepairFragments))
         ui->Enable(has && !molecule);
-    else if (id == 33882 || id == 33898)
+    else if (id == CommandIds::kMoleculesInUnitCell || id == CommandIds::kShowAsymmetricUnit)
         ui->Enable(has && !molecule && structure->numAtoms > 0);
-    else if (id == 33883 || id == 33897)
+    else if (id == CommandIds::kRelaxMolecule || id == CommandIds::kAddHydrogensAndRelax)
         OnUpdateRelaxCommand(ui);
-    else if (id == 33889) {
+    else if (id == CommandIds::kGenerateBondsOnImport) {
         ui->Enable(true);
         ui->SetCheck(g_pPreferences && g_pPreferences->GenerateBondsOnImport.Get() ? 1 : 0);
-    } else if (IsAnyOf(id, {33969, 33971, 33972, 33974, 33975})) {
+    } else if (IsAnyOf(id,
+                   {CommandIds::kReportDensity, CommandIds::kReportPorosity, CommandIds::kTransferPowder,
+                       CommandIds::kTransferSingle, CommandIds::kSynchroniseWindows})) {
         ui->Enable(has && !molecule);
-        if (id == 33975)
+        if (id == CommandIds::kSynchroniseWindows)
             ui->SetCheck(IsSyncEnabled() ? 1 : 0);
-    } else if (id == 33973)
+    } else if (id == CommandIds::kLinkRunningMonolite)
         ui->Enable(false); // linking to a sibling program that already runs is not built
-    else if (id == 33979) {
+    else if (id == CommandIds::kShowAtomInfoTips) {
         ui->Enable(has);
         text(g_pPreferences && g_pPreferences->ShowAtomInfoTips.Get(), 5092, 5093);
-    } else if (id == 33899)
+    } else if (id == CommandIds::kAutoRotateAll)
         ui->Enable(has);
     else if (id == 34096)
         ui->Enable(!fullScreen && g_pPreferences && g_pPreferences->SyncTarget.Get() == QNTypes::SyncTarget(1)
             && CountGraphicsWnds() > 1);
-    else if (id == 34068) {
+    else if (id == CommandIds::kFullScreen) {
         ui->Enable(true);
         text(fullScreen, 5101, 5100);
     } else if (id == kCmdMinimise) {
         ui->Enable(!fullScreen);
         text(isMinimized(), 5107, 5106);
-    } else if (id == 34088)
+    } else if (id == CommandIds::kToggleGrid)
         text(IsGridShown(), 5102, 5108);
-    else if (id == 34089 || id == 34090) {
+    else if (id == CommandIds::kSiteBrowser || id == CommandIds::kShowNotes) {
         ui->Enable(!fullScreen && IsSidebarShown());
-        ui->SetCheck(id == 34089 ? IsSiteBrowserShown() : IsNotesShown());
-    } else if (id == 34091) {
+        ui->SetCheck(id == CommandIds::kSiteBrowser ? IsSiteBrowserShown() : IsNotesShown());
+    } else if (id == CommandIds::kShowRuler) {
         ui->Enable(!fullScreen);
         text(IsRulerShown(), 5103, 5109);
-    } else if (id == 34092) {
+    } else if (id == CommandIds::kShowSidebar) {
         ui->Enable(!fullScreen);
         text(IsSidebarShown(), 5104, 5110);
-    } else if (id == 34093) {
+    } else if (id == CommandIds::kShowToolbar) {
         ui->Enable(!fullScreen);
         text(toolbar_ && toolbar_->isVisible(), 5105, 5111);
     } else if (id == kCmdMaximise) {

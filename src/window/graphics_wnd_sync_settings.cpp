@@ -6,6 +6,7 @@
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "prefs/preferences.h"
 #include "window/graphics_pane.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kCmdToggleGrid = 34088;
+constexpr uint32_t kCmdToggleGrid = CommandIds::kToggleGrid;
 
 bool SameLabel(const SiteRec& a, const SiteRec& b)
 {

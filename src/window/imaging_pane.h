@@ -10,6 +10,7 @@
 // below forward to it and do nothing without one.
 #include "core/element_table.h"
 #include "core/qn_rect.h"
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "render/image_buffer.h"
 
@@ -148,23 +149,23 @@ public:
     void EndDrag(bool clearSubtitle);
 
     // The structure commands the pane carries out and the command states it keeps.
-    static constexpr uint32_t kCmdUndo = 57643;
-    static constexpr uint32_t kCmdRedo = 57644;
-    static constexpr uint32_t kCmdEditClear = 57632;
-    static constexpr uint32_t kCmdEditCopy = 57634;
-    static constexpr uint32_t kCmdEditCut = 57635;
-    static constexpr uint32_t kCmdEditPaste = 57637;
-    static constexpr uint32_t kCmdSelectAll = 57642;
-    static constexpr uint32_t kCmdSelectAllVisible = 33573;
-    static constexpr uint32_t kCmdClearSelection = 33599;
-    static constexpr uint32_t kCmdLabels = 33592;
+    static constexpr uint32_t kCmdUndo = CommandIds::kUndo;
+    static constexpr uint32_t kCmdRedo = CommandIds::kRedo;
+    static constexpr uint32_t kCmdEditClear = CommandIds::kEditClear;
+    static constexpr uint32_t kCmdEditCopy = CommandIds::kEditCopy;
+    static constexpr uint32_t kCmdEditCut = CommandIds::kEditCut;
+    static constexpr uint32_t kCmdEditPaste = CommandIds::kEditPaste;
+    static constexpr uint32_t kCmdSelectAll = CommandIds::kSelectAll;
+    static constexpr uint32_t kCmdSelectAllVisible = CommandIds::kSelectAllVisible;
+    static constexpr uint32_t kCmdClearSelection = CommandIds::kClearSelection;
+    static constexpr uint32_t kCmdLabels = CommandIds::kLabels;
     bool OnStructureCommand(uint32_t id);
     void OnUpdateStructureCommand(CCmdUI* ui);
     // 1 ball and stick, 2 space filling, 3 polyhedral, 4 wire frame, 5 stick, 6 thermal ellipsoids.
     void SetModelStyle(int model);
-    // 33671 stereo off, 33685 side by side, 33686 red/blue.
+    // kStereoOff stereo off, kSideBySide side by side, kAnaglyph red/blue.
     void SetStereoMode(uint32_t commandId);
-    // Rotate Down, Left, Right, Up (33885-33888) by a quarter turn about the screen axes.
+    // Rotate Down, Left, Right, Up (kRotateDown-kRotateUp) by a quarter turn about the screen axes.
     void RotateQuarterTurn(uint32_t commandId);
 
     // Selection, visibility and deletion commands (selection_commands.cpp); a question declined or an empty

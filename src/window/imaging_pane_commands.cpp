@@ -10,6 +10,7 @@
 #include "model/plot_range.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "render/annotations.h"
@@ -17,6 +18,7 @@
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/model_style_commands.h"
 #include "window/ruler.h"
 #include "window/structure_operations.h"
 
@@ -25,19 +27,16 @@
 
 namespace {
 
-constexpr uint32_t kCmdStereoOff = 33671;
-constexpr uint32_t kCmdSideBySide = 33685;
-constexpr uint32_t kCmdAnaglyph = 33686;
+constexpr uint32_t kCmdStereoOff = CommandIds::kStereoOff;
+constexpr uint32_t kCmdSideBySide = CommandIds::kSideBySide;
+constexpr uint32_t kCmdAnaglyph = CommandIds::kAnaglyph;
 
-struct ModelStyleCommand {
-    uint32_t id;
-    int model;
-};
-constexpr std::array kModelStyles = {ModelStyleCommand{33668, 1}, ModelStyleCommand{33684, 2},
-    ModelStyleCommand{33680, 3}, ModelStyleCommand{33692, 4}, ModelStyleCommand{33687, 5}, ModelStyleCommand{33688, 6}};
-
-constexpr std::array kPaneCommands = {33314u, 33668u, 33680u, 33681u, 33682u, 33683u, 33684u, 33685u, 33686u, 33687u,
-    33688u, 33689u, 33690u, 33691u, 33692u, 33877u, 33885u, 33886u, 33887u, 33888u, 33979u, 34088u};
+constexpr std::array kPaneCommands = {33314u, CommandIds::kBallAndStick, CommandIds::kPolyhedral, CommandIds::kShowAxes,
+    CommandIds::kShowSurface, CommandIds::kShowUnitCell, CommandIds::kSpaceFilling, CommandIds::kSideBySide,
+    CommandIds::kAnaglyph, CommandIds::kStick, CommandIds::kThermalEllipsoids, CommandIds::kDepthFading,
+    CommandIds::kPerspective, CommandIds::kStereo, CommandIds::kWireFrame, CommandIds::kShowLatticePlane,
+    CommandIds::kRotateDown, CommandIds::kRotateLeft, CommandIds::kRotateRight, CommandIds::kRotateUp,
+    CommandIds::kShowAtomInfoTips, CommandIds::kToggleGrid};
 
 } // namespace
 
@@ -45,8 +44,9 @@ void CImagingPane::InstallStructureCommands()
 {
     for (uint32_t id : kPaneCommands)
         OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
-    for (uint32_t id : {kCmdUndo, kCmdRedo, kCmdEditClear, kCmdEditCopy, kCmdEditCut, kCmdEditPaste, kCmdLabels, 35268u,
-             35269u, 35270u, kCmdSelectAll})
+    for (uint32_t id : {kCmdUndo, kCmdRedo, kCmdEditClear, kCmdEditCopy, kCmdEditCut, kCmdEditPaste, kCmdLabels,
+             CommandIds::kNewTextAnnotation, CommandIds::kNewArrowAnnotation, CommandIds::kNewBoxAnnotation,
+             kCmdSelectAll})
         OnUpdate(id, [this](CCmdUI* ui) { OnUpdateStructureCommand(ui); });
     // Edit > Select All selects what the window shows.
     OnCommand(kCmdSelectAll, [this](uint32_t) { OnSelectionCommand(kCmdSelectAllVisible); });
@@ -63,10 +63,8 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
     CopyFrameToOwnBuffer(true);
     bool handled = true;
     StructureRec* structure = GetStructure();
-    const auto style = std::find_if(
-        kModelStyles.begin(), kModelStyles.end(), [id](const ModelStyleCommand& c) { return c.id == id; });
-    if (style != kModelStyles.end()) {
-        SetModelStyle(style->model);
+    if (const std::optional<ModelStyle> style = ModelStyleOfCommand(id)) {
+        SetModelStyle(ModelCodeOf(*style));
     } else if (!structure) {
         handled = id == 33314;
     } else {
@@ -74,42 +72,42 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
         switch (id) {
         case 33314:
             break;
-        case 33681:
+        case CommandIds::kShowAxes:
             ToggleFlag(display.showAxes);
             break;
-        case 33682:
+        case CommandIds::kShowSurface:
             ToggleFlag(structure->overlaySurface);
             break;
-        case 33683:
+        case CommandIds::kShowUnitCell:
             if (!structure->isMolecule)
                 ToggleFlag(display.showUnitCell);
             break;
-        case 33689:
+        case CommandIds::kDepthFading:
             ToggleFlag(display.useDepthCueing);
             break;
-        case 33690:
+        case CommandIds::kPerspective:
             ToggleFlag(display.usePerspective);
             break;
         case kCmdSideBySide:
         case kCmdAnaglyph:
             SetStereoMode(id);
             break;
-        case 33691:
+        case CommandIds::kStereo:
             SetStereoMode(display.stereoEnabled               ? kCmdStereoOff
                     : display.stereoMode == kStereoSideBySide ? kCmdSideBySide
                                                               : kCmdAnaglyph);
             break;
-        case 33877:
+        case CommandIds::kShowLatticePlane:
             structure->showLatticePlane = !structure->showLatticePlane;
             ModelChanged(true);
             break;
-        case 33979:
+        case CommandIds::kShowAtomInfoTips:
             if (g_pPreferences)
                 g_pPreferences->ShowAtomInfoTips.Set(!g_pPreferences->ShowAtomInfoTips.Get());
             RedrawPane();
             BroadcastDocWndModified();
             break;
-        case 34088:
+        case CommandIds::kToggleGrid:
             display.showGrid = !display.showGrid;
             SetRebuildSprites();
             SetForceRender();
@@ -117,10 +115,10 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
             RedrawPane();
             BroadcastDocWndModified();
             break;
-        case 33885:
-        case 33886:
-        case 33887:
-        case 33888:
+        case CommandIds::kRotateDown:
+        case CommandIds::kRotateLeft:
+        case CommandIds::kRotateRight:
+        case CommandIds::kRotateUp:
             RotateQuarterTurn(id);
             break;
         default:
@@ -250,13 +248,13 @@ void CImagingPane::RotateQuarterTurn(uint32_t commandId)
 {
     float angles[3] = {};
     switch (commandId) {
-    case 33885:
+    case CommandIds::kRotateDown:
         angles[0] = 90;
         break;
-    case 33886:
+    case CommandIds::kRotateLeft:
         angles[1] = 90;
         break;
-    case 33887:
+    case CommandIds::kRotateRight:
         angles[1] = -90;
         break;
     default:

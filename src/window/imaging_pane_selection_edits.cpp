@@ -3,33 +3,37 @@
 
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "platform/command_names.h"
 
 #include <array>
 
 namespace {
 
-constexpr uint32_t kCmdSelectionColour = 33569;
-constexpr uint32_t kCmdLabelSelection = 33571;
-constexpr uint32_t kCmdResetAppearance = 33572;
-constexpr uint32_t kCmdFirstStyle = 33574;
-constexpr uint32_t kCmdLastStyle = 33591;
-constexpr uint32_t kCmdReportDistances = 33597;
-constexpr uint32_t kCmdCentreOnSelection = 33598;
-constexpr uint32_t kCmdSelectAnnotations = 33638;
-constexpr uint32_t kCmdDeleteSelectedVectors = 33640;
-constexpr uint32_t kCmdDeleteAllVectors = 33641;
-constexpr uint32_t kCmdSelectVectors = 33643;
-constexpr uint32_t kCmdFirstAnnotation = 35268;
-constexpr uint32_t kCmdLastAnnotation = 35270;
+constexpr uint32_t kCmdSelectionColour = CommandIds::kSelectionColour;
+constexpr uint32_t kCmdLabelSelection = CommandIds::kLabelSelection;
+constexpr uint32_t kCmdResetAppearance = CommandIds::kResetAppearance;
+constexpr uint32_t kCmdFirstStyle = CommandIds::kStyle1;
+constexpr uint32_t kCmdLastStyle = CommandIds::kStyle18;
+constexpr uint32_t kCmdReportDistances = CommandIds::kReportDistances;
+constexpr uint32_t kCmdCentreOnSelection = CommandIds::kCentreOnSelection;
+constexpr uint32_t kCmdSelectAnnotations = CommandIds::kSelectAnnotations;
+constexpr uint32_t kCmdDeleteSelectedVectors = CommandIds::kDeleteSelectedVectors;
+constexpr uint32_t kCmdDeleteAllVectors = CommandIds::kDeleteAllVectors;
+constexpr uint32_t kCmdSelectVectors = CommandIds::kSelectVectors;
+constexpr uint32_t kCmdFirstAnnotation = CommandIds::kNewTextAnnotation;
+constexpr uint32_t kCmdLastAnnotation = CommandIds::kNewBoxAnnotation;
 
-// The atom style (QNTypes::AtomStyle) of each style command from 33574 on.
+// The atom style (QNTypes::AtomStyle) of each style command from kStyle1 on.
 constexpr std::array<int, kCmdLastStyle - kCmdFirstStyle + 1> kStyles
     = {20, 0, 6, 5, 7, 3, 16, 4, 18, 17, 19, 14, 13, 15, 2, 1, 12, 10};
 
-constexpr std::array kCommands = {kCmdSelectionColour, kCmdLabelSelection, kCmdResetAppearance, 33574u, 33575u, 33576u,
-    33577u, 33578u, 33579u, 33580u, 33581u, 33582u, 33583u, 33584u, 33585u, 33586u, 33587u, 33588u, 33589u, 33590u,
-    kCmdLastStyle, CImagingPane::kCmdLabels, kCmdReportDistances, kCmdCentreOnSelection, kCmdSelectAnnotations,
-    kCmdDeleteSelectedVectors, kCmdDeleteAllVectors, kCmdSelectVectors, 35268u, 35269u, kCmdLastAnnotation};
+constexpr std::array kCommands = {kCmdSelectionColour, kCmdLabelSelection, kCmdResetAppearance, CommandIds::kStyle1,
+    CommandIds::kStyle2, CommandIds::kStyle3, CommandIds::kStyle4, CommandIds::kStyle5, CommandIds::kStyle6,
+    CommandIds::kStyle7, CommandIds::kStyle8, CommandIds::kStyle9, CommandIds::kStyle10, CommandIds::kStyle11,
+    CommandIds::kStyle12, CommandIds::kStyle13, CommandIds::kStyle14, CommandIds::kStyle15, CommandIds::kStyle16,
+    CommandIds::kStyle17, kCmdLastStyle, CImagingPane::kCmdLabels, kCmdReportDistances, kCmdCentreOnSelection,
+    kCmdSelectAnnotations, kCmdDeleteSelectedVectors, kCmdDeleteAllVectors, kCmdSelectVectors,
+    CommandIds::kNewTextAnnotation, CommandIds::kNewArrowAnnotation, kCmdLastAnnotation};
 
 } // namespace
 

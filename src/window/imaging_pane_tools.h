@@ -4,6 +4,7 @@
 // presses, moves and releases to the current tool, the view tools (rotate, move, magnify), the keys, the wheel,
 // the pane's timers, auto-rotation and the messages that turn or scale the view for other windows. The pane
 // owns one and hands it its events; everything it does to the window goes through the pane's host interface.
+#include "platform/command_names.h"
 #include "window/pane_input.h"
 #include "window/spin_request.h"
 
@@ -37,12 +38,12 @@ constexpr int kCursorNone = 2105; // not in the cursor table: the class cursor s
 constexpr int kCursorSpinning = 2500;
 
 // Commands handled here.
-constexpr uint32_t kCmdAutoRotate = 33869;
-constexpr uint32_t kCmdAutoRotateToolbar = 33896;
-constexpr uint32_t kCmdAutoRotateAll = 33899;
-constexpr uint32_t kCmdFitToWindow = 33884;
-constexpr uint32_t kCmdViewAlongPair = 33894;
-constexpr uint32_t kCmdDeleteSelection = 33600;
+constexpr uint32_t kCmdAutoRotate = CommandIds::kAutoRotate;
+constexpr uint32_t kCmdAutoRotateToolbar = CommandIds::kAutoRotateToolbar;
+constexpr uint32_t kCmdAutoRotateAll = CommandIds::kAutoRotateAll;
+constexpr uint32_t kCmdFitToWindow = CommandIds::kFitToWindow;
+constexpr uint32_t kCmdViewAlongPair = CommandIds::kViewAlongPair;
+constexpr uint32_t kCmdDeleteSelection = CommandIds::kDeleteSelection;
 
 struct PanePoint {
     int x = 0;

@@ -4,6 +4,7 @@
 // live in the structure record as a plain-text and a rich-text string, so they are saved with the document;
 // every change the user makes is written back at once and marks the document modified, while loading them
 // does not.
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 
 #include <QFont>
@@ -20,16 +21,16 @@ public:
     static constexpr uint32_t kHeaderId = 3801;
     static constexpr uint32_t kEditorId = 3802;
     // The editing commands: clear, copy, cut, paste, select all, undo, redo; the selection's and the notes' font.
-    static constexpr uint32_t kCmdClear = 57632;
-    static constexpr uint32_t kCmdCopy = 57634;
-    static constexpr uint32_t kCmdCut = 57635;
-    static constexpr uint32_t kCmdPaste = 57637;
-    static constexpr uint32_t kCmdSelectAll = 57642;
-    static constexpr uint32_t kCmdUndo = 57643;
-    static constexpr uint32_t kCmdRedo = 57644;
-    static constexpr uint32_t kCmdSelectionFont = 33468;
-    static constexpr uint32_t kCmdNotesFont = 33473;
-    static constexpr uint32_t kCmdSiteBrowser = 34089;
+    static constexpr uint32_t kCmdClear = CommandIds::kEditClear;
+    static constexpr uint32_t kCmdCopy = CommandIds::kEditCopy;
+    static constexpr uint32_t kCmdCut = CommandIds::kEditCut;
+    static constexpr uint32_t kCmdPaste = CommandIds::kEditPaste;
+    static constexpr uint32_t kCmdSelectAll = CommandIds::kSelectAll;
+    static constexpr uint32_t kCmdUndo = CommandIds::kUndo;
+    static constexpr uint32_t kCmdRedo = CommandIds::kRedo;
+    static constexpr uint32_t kCmdSelectionFont = CommandIds::kSelectionFont;
+    static constexpr uint32_t kCmdNotesFont = CommandIds::kNotesFont;
+    static constexpr uint32_t kCmdSiteBrowser = CommandIds::kSiteBrowser;
     static constexpr int kUndoLimit = 100;
 
     CNotesPane(CGraphicsWnd* frame, QWidget* parent);

@@ -1,13 +1,12 @@
 #include "window/pick_target.h"
 
+#include "model/model_style.h"
 #include "model/projection.h"
 #include "model/structure_rec.h"
 #include "render/atom_marker.h"
 #include "render/measure_overlays.h"
 
 namespace {
-
-constexpr int kPolyhedralModel = 3;
 
 } // namespace
 
@@ -17,7 +16,8 @@ PickTarget TargetOfAtom(const StructureRec* structure, int atom)
         return PickTarget::kNothing;
     const AtomRec& a = structure->atoms[atom];
     // An atom without a polyhedron is the target whatever its site's style says.
-    if (structure->model != kPolyhedralModel || !a.polyPtr || a.site < 0 || a.site >= structure->numSites)
+    if (ModelStyleOf(structure->model) != ModelStyle::Polyhedral || !a.polyPtr || a.site < 0
+        || a.site >= structure->numSites)
         return PickTarget::kAtom;
     const int style = structure->sites[a.site].pstyl;
     if (style == 0)

@@ -2,10 +2,12 @@
 #include "app/win_qn_doc.h"
 #include "core/status.h"
 #include "model/bonded_selection.h"
+#include "model/model_style.h"
 #include "model/polyhedra.h"
 #include "model/record_arrays.h"
 #include "model/selection.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "render/annotations.h"
 #include "window/atom_info_changes.h"
 #include "window/graphics_pane.h"
@@ -22,24 +24,23 @@ namespace {
 
 constexpr uint32_t kCmdSelectAllVisible = CImagingPane::kCmdSelectAllVisible;
 constexpr uint32_t kCmdClearSelection = CImagingPane::kCmdClearSelection;
-constexpr uint32_t kCmdDelete = 33600;
-constexpr uint32_t kCmdUnbondFromUnselected = 33601;
-constexpr uint32_t kCmdHideOtherMolecules = 33630;
-// The menu names 33631 "Hide Selected Atoms" and 33632 "Hide Unselected Atoms"; each does what its item says.
-constexpr uint32_t kCmdHideSelected = 33631;
-constexpr uint32_t kCmdHideUnselected = 33632;
-constexpr uint32_t kCmdInvertSelection = 33633;
-constexpr uint32_t kCmdSelectMolecules = 33635;
-constexpr uint32_t kCmdSelectNeighbours = 33636;
-constexpr uint32_t kCmdShowAllAtoms = 33637;
-constexpr uint32_t kCmdSelectWholeSites = 33646;
-constexpr uint32_t kCmdDeleteSelectedVectors = 33640;
+constexpr uint32_t kCmdDelete = CommandIds::kDeleteSelection;
+constexpr uint32_t kCmdUnbondFromUnselected = CommandIds::kUnbondFromUnselected;
+constexpr uint32_t kCmdHideOtherMolecules = CommandIds::kHideOtherMolecules;
+// The menu names kHideSelected "Hide Selected Atoms" and kHideUnselected "Hide Unselected Atoms"; each does what its
+// item says.
+constexpr uint32_t kCmdHideSelected = CommandIds::kHideSelected;
+constexpr uint32_t kCmdHideUnselected = CommandIds::kHideUnselected;
+constexpr uint32_t kCmdInvertSelection = CommandIds::kInvertSelection;
+constexpr uint32_t kCmdSelectMolecules = CommandIds::kSelectMolecules;
+constexpr uint32_t kCmdSelectNeighbours = CommandIds::kSelectNeighbours;
+constexpr uint32_t kCmdShowAllAtoms = CommandIds::kShowAllAtoms;
+constexpr uint32_t kCmdSelectWholeSites = CommandIds::kSelectWholeSites;
+constexpr uint32_t kCmdDeleteSelectedVectors = CommandIds::kDeleteSelectedVectors;
 
 constexpr std::array kSelectionCommands = {kCmdSelectAllVisible, kCmdClearSelection, kCmdDelete,
     kCmdUnbondFromUnselected, kCmdHideOtherMolecules, kCmdHideUnselected, kCmdHideSelected, kCmdInvertSelection,
     kCmdSelectMolecules, kCmdSelectNeighbours, kCmdShowAllAtoms, kCmdSelectWholeSites};
-
-constexpr int kModelPolyhedral = 3;
 
 // The polyhedron styles whose polyhedron goes when its selected centre is hidden.
 bool HidesPolyhedronWithCentre(int style)
@@ -258,7 +259,7 @@ void CImagingPane::HideSelectedAtoms()
     StructureRec* structure = GetStructure();
     if (!structure || !structure->atoms)
         return;
-    if (structure->model == kModelPolyhedral) {
+    if (ModelStyleOf(structure->model) == ModelStyle::Polyhedral) {
         for (int i = 0; i < structure->numAtoms; ++i) {
             const AtomRec& atom = structure->atoms[i];
             if (!atom.selected || !atom.visible || !atom.polyPtr)

@@ -5,6 +5,7 @@
 // (render/region_selection.h). The tools register their handlers with the pane's tool dispatch and keep their
 // part of the tool state, which the dispatch's EndDrag resets.
 #include "core/core_exceptions.h"
+#include "platform/command_names.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "window/annotation_handle_drag.h"
 #include "window/imaging_pane_tools.h"
@@ -17,8 +18,8 @@ struct StructureRec;
 QN_DECLARE_EXCEPTION(CQNXPathTooLong, CQNXGraphicsWnd, 23182);
 
 // Commands posted to the main frame on a double click, and the polygon's status subtitle.
-constexpr uint32_t kCmdVectorProperties = 33642;
-constexpr uint32_t kCmdEditAnnotation = 34071;
+constexpr uint32_t kCmdVectorProperties = CommandIds::kVectorProperties;
+constexpr uint32_t kCmdEditAnnotation = CommandIds::kEditAnnotation;
 constexpr uint32_t kPolygonSubtitle = 6725;
 
 class CSelectionTools {

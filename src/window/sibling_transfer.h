@@ -4,6 +4,7 @@
 // transfer folder and the sibling is started with it and a new synchronisation session, after which the two
 // windows keep their views in step.
 #include "core/core_exceptions.h"
+#include "platform/command_names.h"
 
 #include <QString>
 
@@ -19,8 +20,8 @@ struct SiblingProgram {
     const char16_t* executable;
 };
 
-constexpr uint32_t kCmdTransferPowder = 33972;
-constexpr uint32_t kCmdTransferSingle = 33974;
+constexpr uint32_t kCmdTransferPowder = CommandIds::kTransferPowder;
+constexpr uint32_t kCmdTransferSingle = CommandIds::kTransferSingle;
 
 // The sibling that `command` hands over to, or null.
 const SiblingProgram* FindSiblingProgram(uint32_t command);

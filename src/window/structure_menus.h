@@ -3,6 +3,8 @@
 // The structure window's menu bar, kept as data in one table: popups, separators and command items, each item's
 // text being the string-table entry under its command id (popup titles under their own ids). An item's text
 // after a tab names its accelerator, which the item's shortcut follows.
+#include "platform/command_names.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -19,10 +21,10 @@ constexpr int kFilePopup = 0;
 constexpr int kEditPopup = 1;
 constexpr int kTransformPopup = 4;
 
-constexpr uint32_t kCmdSave = 57603;
-constexpr uint32_t kCmdSaveDiagnostics = 33315;
-constexpr uint32_t kCmdAutoRotate = 33869;
-constexpr uint32_t kCmdAutoRotateAll = 33899;
+constexpr uint32_t kCmdSave = CommandIds::kSave;
+constexpr uint32_t kCmdSaveDiagnostics = CommandIds::kSaveDiagnostics;
+constexpr uint32_t kCmdAutoRotate = CommandIds::kAutoRotate;
+constexpr uint32_t kCmdAutoRotateAll = CommandIds::kAutoRotateAll;
 
 // Every command id the menus carry, in table order.
 std::vector<uint32_t> CommandIds();

@@ -9,6 +9,7 @@
 #include "core/text_utils.h"
 #include "model/crystal_geometry.h"
 #include "model/record_array_checks.h"
+#include "platform/command_names.h"
 #include "window/imaging_pane.h"
 
 #include <algorithm>
@@ -20,11 +21,11 @@
 
 namespace {
 
-constexpr uint32_t kCmdReportDensity = 33969;
-constexpr uint32_t kCmdReportFormula = 33970;
-constexpr uint32_t kCmdReportPorosity = 33971;
-constexpr uint32_t kCmdListCoordinates = 33978;
-constexpr uint32_t kCmdListBonds = 33980;
+constexpr uint32_t kCmdReportDensity = CommandIds::kReportDensity;
+constexpr uint32_t kCmdReportFormula = CommandIds::kReportFormula;
+constexpr uint32_t kCmdReportPorosity = CommandIds::kReportPorosity;
+constexpr uint32_t kCmdListCoordinates = CommandIds::kListCoordinates;
+constexpr uint32_t kCmdListBonds = CommandIds::kListBonds;
 
 constexpr std::array kReportCommands
     = {kCmdReportDensity, kCmdReportFormula, kCmdReportPorosity, kCmdListCoordinates, kCmdListBonds};

@@ -81,11 +81,64 @@ e2e_differing() {
   "$LUMENIC_BIN/lumenic-probe" picture diff "$1" "$2" | sed -n 's/^differing //p'
 }
 
-# Grabs a window into $E2E_WORK/NAME.png once its full-quality picture is drawn (two seconds after the last draft
-# frame), or after the seconds given.
+# Grabs a window into $E2E_WORK/NAME.png once its full-quality picture is drawn: the picture has stayed the same
+# for four seconds, longer than the two seconds after the last draft frame that the full-quality one follows.
 e2e_shot() {
-  sleep "${3:-3}"
-  e2e_grab "$1" "$E2E_WORK/$2.png"
+  e2e_settled "$1" "$2" 4
+}
+
+# Grabs a window into $E2E_WORK/NAME.png once it shows something other than $E2E_WORK/BEFORE.png (at most 30 s).
+e2e_changed_from() {
+  local window="$1" name="$2" before="$3" tries=0
+  while [ $tries -lt 150 ]; do
+    e2e_grab "$window" "$E2E_WORK/$name.png"
+    [ "$(e2e_differing "$E2E_WORK/$before.png" "$E2E_WORK/$name.png")" = 0 ] || return 0
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+  e2e_fail "the window never changed from the picture '$before'"
+}
+
+# Milliseconds on the monotonic clock.
+e2e_now_ms() {
+  echo $(($(date +%s%N) / 1000000))
+}
+
+# How many windows of the program are visible (menus that pop up among them).
+e2e_visible_windows() {
+  xdotool search --onlyvisible --pid "$LUMENIC_PID" 2>/dev/null | wc -l
+}
+
+# Waits until the program shows more windows than the count given (a menu popped up), at most 30 s.
+e2e_wait_more_windows() {
+  local count="$1" tries=0
+  while [ "$(e2e_visible_windows)" -le "$count" ] && [ $tries -lt 150 ]; do
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+  [ "$(e2e_visible_windows)" -gt "$count" ] || e2e_fail "no menu or window came up"
+}
+
+# Waits until the program shows no more windows than the count given (a menu closed), at most 30 s.
+e2e_wait_fewer_windows() {
+  local count="$1" tries=0
+  while [ "$(e2e_visible_windows)" -gt "$count" ] && [ $tries -lt 150 ]; do
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+  [ "$(e2e_visible_windows)" -le "$count" ] || e2e_fail "a menu or window stayed open"
+}
+
+# Opens a menu of the window by its Alt key and chooses the item by its key, waiting for the menu to come up
+# before the item's key and to close after it.
+e2e_menu() {
+  local window="$1" menu_key="$2" item_key="$3" count
+  count="$(e2e_visible_windows)"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --window "$window" "alt+$menu_key"
+  e2e_wait_more_windows "$count"
+  xdotool key --window "$window" "$item_key"
+  e2e_wait_fewer_windows "$count"
 }
 
 # Pixels in which two shots taken by e2e_shot differ inside a part of them (an ImageMagick gravity and crop).
@@ -96,20 +149,25 @@ e2e_changed_in() {
   e2e_differing "$E2E_WORK/$first.crop.png" "$E2E_WORK/$second.crop.png"
 }
 
-# Grabs a window into $E2E_WORK/NAME.png once two grabs half a second apart have stayed the same three times
-# (at most 30 s).
+# Grabs a window into $E2E_WORK/NAME.png once its picture has stayed the same for the seconds given (1.5 unless
+# given), by the clock rather than by a count of grabs, so that a slow grab on a busy machine does not shorten the
+# wait; gives up after 60 s and keeps the last picture.
 e2e_settled() {
-  local window="$1" name="$2" same=0 tries=0
+  local window="$1" name="$2" seconds="${3:-1.5}" stable_ms since now deadline
+  stable_ms="$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000 }')"
   e2e_grab "$window" "$E2E_WORK/$name.png"
-  while [ $same -lt 3 ] && [ $tries -lt 60 ]; do
-    sleep 0.5
+  since="$(e2e_now_ms)"
+  deadline=$((since + 60000))
+  while :; do
+    sleep 0.25
     e2e_grab "$window" "$E2E_WORK/$name.next.png"
-    if [ "$(e2e_differing "$E2E_WORK/$name.png" "$E2E_WORK/$name.next.png")" = 0 ]; then
-      same=$((same + 1))
-    else
-      same=0
+    now="$(e2e_now_ms)"
+    if [ "$(e2e_differing "$E2E_WORK/$name.png" "$E2E_WORK/$name.next.png")" != 0 ]; then
       mv "$E2E_WORK/$name.next.png" "$E2E_WORK/$name.png"
+      since="$now"
+    elif [ $((now - since)) -ge "$stable_ms" ]; then
+      return 0
     fi
-    tries=$((tries + 1))
+    [ "$now" -lt "$deadline" ] || return 0
   done
 }

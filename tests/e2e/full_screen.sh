@@ -28,18 +28,17 @@ fills_screen() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   [ "$X" -le 0 ] && [ "$Y" -le 0 ] && [ "$WIDTH" -ge $screen_w ] && [ "$HEIGHT" -ge $screen_h ]
 }
-# The screen's top-left corner where a menu drops down: it changes while a menu is open.
-menu_corner_changed() {
-  import -window root -crop 300x200+0+0 "$E2E_WORK/corner.png"
-  [ "$(e2e_differing "$E2E_WORK/corner.png" "$E2E_WORK/$1")" -gt 500 ]
-}
-# Whether Alt+V opens the View menu: only a shown menu bar does that.
+# Whether Alt+V opens the View menu (a window more comes up within five seconds): only a shown menu bar does that.
 menu_bar_answers() {
-  local reference="$1"
+  local count tries=0
+  count="$(e2e_visible_windows)"
   xdotool key alt+v
-  local tries=0
   while [ $tries -lt 25 ]; do
-    if menu_corner_changed "$reference"; then xdotool key Escape; return 0; fi
+    if [ "$(e2e_visible_windows)" -gt "$count" ]; then
+      xdotool key Escape
+      e2e_wait_fewer_windows "$count"
+      return 0
+    fi
     tries=$((tries + 1))
     sleep 0.2
   done
@@ -54,26 +53,23 @@ wait_until "the window manager never framed the window" \
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 before="$(geometry)"
 import -window root "$E2E_WORK/before.png"
-import -window root -crop 300x200+0+0 "$E2E_WORK/corner-closed.png"
 fills_screen && e2e_fail "the window fills the screen before full screen ($before)"
-menu_bar_answers corner-closed.png || e2e_fail "the menu bar does not open its View menu before full screen"
+menu_bar_answers || e2e_fail "the menu bar does not open its View menu before full screen"
 
 # View > Enter Full Screen, the menu's first item, highlighted as the menu opens from the keyboard.
+count="$(e2e_visible_windows)"
 xdotool key alt+v
-wait_until "Alt+V did not open the View menu" 'menu_corner_changed corner-closed.png'
+e2e_wait_more_windows "$count"
 xdotool key Return
 wait_until "View > Enter Full Screen did not fill the screen ($(geometry))" fills_screen
 import -window root "$E2E_WORK/during.png"
-import -window root -crop 300x200+0+0 "$E2E_WORK/corner-full.png"
-menu_bar_answers corner-full.png && e2e_fail "a menu bar answered Alt+V in full screen"
+menu_bar_answers && e2e_fail "a menu bar answered Alt+V in full screen"
 
 # Escape brings the window back as it was, with its menu bar.
 xdotool key Escape
 wait_until "Escape did not leave full screen ($(geometry))" '! fills_screen'
 wait_until "the window did not come back where it was ($(geometry) instead of $before)" '[ "$(geometry)" = "$before" ]'
-import -window root "$E2E_WORK/after.png"
-import -window root -crop 300x200+0+0 "$E2E_WORK/corner-after.png"
-menu_bar_answers corner-after.png || e2e_fail "the menu bar is not back after Escape"
+menu_bar_answers || e2e_fail "the menu bar is not back after Escape"
 [ "$(e2e_differing "$E2E_WORK/before.png" "$E2E_WORK/during.png")" -gt 10000 ] \
   || e2e_fail "the screen looked the same in full screen"
 

@@ -9,7 +9,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_start_wm
 e2e_start "$DOCUMENT"
 window="$(e2e_wait_window "^${TITLE}\$")"
-e2e_shot "$window" before 2
+e2e_shot "$window" before
 eval "$(xdotool getwindowgeometry --shell "$window")"
 before_width=$WIDTH
 # A new window opens with its title bar on the screen: its client area starts below the title bar.

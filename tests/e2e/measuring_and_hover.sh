@@ -30,10 +30,7 @@ find_colour() {
 settled start
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Balls and sticks from the Model menu, so that every atom is a ball of its own.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" alt+m
-sleep 0.5
-xdotool key --window "$window" b
+e2e_menu "$window" m b
 settled balls
 
 # A Ti (light blue) and an O (red), each at the middle of its ball: the nearest such pixel to the middle of the

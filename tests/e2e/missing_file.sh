@@ -10,8 +10,11 @@ e2e_start_wm
 e2e_start "$missing"
 alert="$(e2e_wait_window '^File Not Found$')"
 grep -q "NoSuchCrystal.qndf" "$E2E_WORK/lumenic.log" || { cat "$E2E_WORK/lumenic.log" >&2; e2e_fail "the message does not name the file"; }
-# OK, as the user presses it: the alert has the focus.
-sleep 0.5
+# OK, as the user presses it, once the alert has the focus.
+for _ in $(seq 1 150); do
+  [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$alert" ] && break
+  sleep 0.2
+done
 xdotool key Return
 # The alert goes away and the program keeps running with a window of its own.
 for _ in $(seq 1 50); do

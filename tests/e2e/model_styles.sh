@@ -6,18 +6,13 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 e2e_start examples/RutileEllipsoids.qndf
 window="$(e2e_wait_window '^RutileEllipsoids$')"
-sleep 2
+e2e_shot "$window" opened
 
 # Space filling, polyhedral, wire frame, stick, thermal ellipsoids, ball and stick: each item's mnemonic.
 styles="s p w t e b"
 for key in $styles; do
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --window "$window" alt+m
-  sleep 0.5
-  xdotool key --window "$window" "$key"
-  # The full-quality picture follows two seconds after the last draft frame.
-  sleep 2.5
-  e2e_grab "$window" "$E2E_WORK/style_$key.png"
+  e2e_menu "$window" m "$key"
+  e2e_shot "$window" "style_$key"
   /usr/bin/convert "$E2E_WORK/style_$key.png" -gravity center -crop 50%x40%+0+0 +repage "$E2E_WORK/crop_$key.png"
 done
 

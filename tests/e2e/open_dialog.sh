@@ -7,7 +7,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
-sleep 1
+e2e_settled "$window" opened
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --window "$window" ctrl+o
 dialog="$(e2e_wait_window '^Open$')"
@@ -15,9 +15,13 @@ xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 # Into the examples folder: its file list fills with the crystal documents under the first filter.
 xdotool type --delay 20 "$PWD/examples/"
 xdotool key Return
-sleep 2
-e2e_grab "$dialog" "$E2E_WORK/dialog.png"
-listed="$(e2e_field "$(e2e_stats "$E2E_WORK/dialog.png" 0.25 0.2 0.5 0.45)" other)"
+listed=0
+for _ in $(seq 1 150); do
+  e2e_grab "$dialog" "$E2E_WORK/dialog.png"
+  listed="$(e2e_field "$(e2e_stats "$E2E_WORK/dialog.png" 0.25 0.2 0.5 0.45)" other)"
+  [ "$listed" -lt 300 ] || break
+  sleep 0.2
+done
 echo "the dialog's file list draws $listed pixels"
 [ "$listed" -ge 300 ] || e2e_fail "the Open dialog lists nothing in the examples folder ($listed pixels)"
 xdotool type --delay 20 "Benzene.qnmf"

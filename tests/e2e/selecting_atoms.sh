@@ -10,7 +10,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 e2e_start "$@"
 window="$(e2e_wait_window "^${TITLE}\$")"
-sleep 2
+e2e_shot "$window" opened
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Empty space in the upper left of the picture, away from the model in the middle.
 ex=$((X + WIDTH * 12 / 100))

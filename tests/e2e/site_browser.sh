@@ -20,8 +20,7 @@ for _ in $(seq 1 100); do
 done
 [ -n "$shown" ] || { cat "$E2E_WORK/lumenic.log" >&2; e2e_fail "the site browser was never filled"; }
 [ "$shown" = "$ROWS" ] || e2e_fail "the site browser shows '$shown', expected '$ROWS'"
-sleep 1
-e2e_grab "$window" "$E2E_WORK/shot.png"
+e2e_settled "$window" shot
 # The sidebar takes the right of the window; its upper half holds the rows: swatches, symbols and check boxes.
 line="$(e2e_stats "$E2E_WORK/shot.png" 0.7 0.15 0.28 0.25)"
 echo "$line"

@@ -9,7 +9,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_start_wm
 e2e_start "$DOCUMENT"
 window="$(e2e_wait_window "^${TITLE}\$")"
-e2e_shot "$window" plain 2
+e2e_shot "$window" plain
 # A strip across the graphics column near its foot, below the model and right of the axes.
 strip() { e2e_field "$(e2e_stats "$E2E_WORK/$1.png" 0.2 0.82 0.35 0.04)" other; }
 xdotool windowactivate --sync "$window" key ctrl+a

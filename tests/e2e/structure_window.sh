@@ -10,9 +10,8 @@ e2e_start "$@"
 window="$(e2e_wait_window "^${TITLE}\$")"
 name="$(xdotool getwindowname "$window")"
 [ "$name" = "$TITLE" ] || e2e_fail "window title '$name', expected '$TITLE'"
-# The first paint renders the model; give it time to reach the screen.
-sleep 2
-e2e_grab "$window" "$E2E_WORK/shot.png"
+# The first paint renders the model: the picture once it stops changing.
+e2e_shot "$window" shot
 # The middle of the window lies inside the model area, away from the toolbar, the status line and the frame.
 line="$(e2e_stats "$E2E_WORK/shot.png" 0.25 0.3 0.5 0.4)"
 echo "$line"

@@ -6,15 +6,13 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
-sleep 2
+e2e_shot "$window" start
 eval "$(xdotool getwindowgeometry --shell "$window")"
 cx=$((X + WIDTH / 2))
 cy=$((Y + HEIGHT / 2))
 
 shot() {
-  # The full-quality picture follows two seconds after the last draft frame.
-  sleep "${2:-3}"
-  e2e_grab "$window" "$E2E_WORK/$1.png"
+  e2e_shot "$window" "$1"
 }
 # Pixels in which two shots differ inside the model area (the middle of the window).
 changed() {
@@ -34,7 +32,6 @@ drag() {
   done
 }
 
-shot start 0
 # A drag across a quarter of the window turns the model.
 drag $((cx - WIDTH / 8)) $((cx + WIDTH / 8))
 xdotool mouseup 1
@@ -52,21 +49,18 @@ echo "wheel: model pixels $before -> $after"
 [ "$after" -gt $((before * 105 / 100)) ] || e2e_fail "the wheel did not scale the model ($before -> $after)"
 
 # Auto Rotate from the Transform menu keeps it turning: successive pictures differ.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" alt+t
-sleep 0.5
 # Auto Rotate is the menu's first item, highlighted as it opens (its mnemonic is shared with Rotate Up).
-xdotool key --window "$window" Return
-shot spin1 0.5
-shot spin2 0.5
+e2e_menu "$window" t Return
+e2e_changed_from "$window" spin1 scaled
+e2e_changed_from "$window" spin2 spin1
 spinning="$(changed spin1 spin2)"
 echo "spin: $spinning pixels changed between two pictures"
 [ "$spinning" -ge 1000 ] || e2e_fail "the model does not keep turning ($spinning pixels changed)"
 
 # Escape stops it.
 xdotool key Escape
-shot stopped1 3
-shot stopped2 1
+shot stopped1
+e2e_grab "$window" "$E2E_WORK/stopped2.png"
 still="$(changed stopped1 stopped2)"
 echo "after Escape: $still pixels changed"
 [ "$still" -eq 0 ] || e2e_fail "the model still turns after Escape ($still pixels changed)"

@@ -8,22 +8,9 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 
-# Grabs the window into NAME.png once the picture has stopped changing (the same over three seconds of grabs).
+# Grabs the window into NAME.png once the picture has stopped changing.
 settled() {
-  local name="$1" same=0 tries=0
-  e2e_grab "$window" "$E2E_WORK/$name.png"
-  while [ $same -lt 6 ] && [ $tries -lt 80 ]; do
-    sleep 0.5
-    e2e_grab "$window" "$E2E_WORK/$name.next.png"
-    if [ "$(e2e_differing "$E2E_WORK/$name.png" "$E2E_WORK/$name.next.png")" = 0 ]; then
-      same=$((same + 1))
-    else
-      same=0
-      mv "$E2E_WORK/$name.next.png" "$E2E_WORK/$name.png"
-    fi
-    tries=$((tries + 1))
-  done
-  [ $same -ge 6 ] || e2e_fail "the picture did not settle for $name"
+  e2e_shot "$window" "$1"
 }
 # Pixels in which two settled pictures differ inside the model area.
 changed() {
@@ -45,8 +32,11 @@ wait_gone() {
 open_from_view_menu() {
   local pattern="$1" dialog
   shift
+  local count
+  count="$(e2e_visible_windows)"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --window "$window" alt+v
+  e2e_wait_more_windows "$count"
   xdotool key "$@"
   dialog="$(e2e_wait_window "$pattern")"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true

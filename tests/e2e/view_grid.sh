@@ -8,7 +8,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_start_wm
 e2e_start "$DOCUMENT"
 window="$(e2e_wait_window "^${TITLE}\$")"
-e2e_shot "$window" plain 2
+e2e_shot "$window" plain
 # A strip across the graphics column below its ruler, clear of the model in the middle of the pane.
 strip() { e2e_field "$(e2e_stats "$E2E_WORK/$1.png" 0.05 0.2 0.55 0.03)" other; }
 xdotool windowactivate --sync "$window" key ctrl+shift+g

@@ -19,14 +19,14 @@ MAGNIFY=(96 36)
 changed() { e2e_changed_in "$1" "$2" center 50%x40%+0+0; }
 
 xdotool mousemove --window "$window" "${AUTO_ROTATE[@]}" click 1
-e2e_shot "$window" spin1 1
-e2e_shot "$window" spin2 0.5
+e2e_changed_from "$window" spin1 start
+e2e_changed_from "$window" spin2 spin1
 spinning="$(changed spin1 spin2)"
 echo "Auto Rotate button: $spinning pixels changed between two pictures"
 [ "$spinning" -ge 1000 ] || e2e_fail "the Auto Rotate button does not turn the model ($spinning pixels changed)"
 xdotool mousemove --window "$window" "${AUTO_ROTATE[@]}" click 1
-e2e_shot "$window" still1 3
-e2e_shot "$window" still2 1
+e2e_shot "$window" still1
+e2e_grab "$window" "$E2E_WORK/still2.png"
 [ "$(changed still1 still2)" -eq 0 ] || e2e_fail "a second click on Auto Rotate does not stop the model"
 
 xdotool mousemove --window "$window" "${VIS_O1[@]}" click 1
@@ -41,11 +41,14 @@ echo "second Vis click: $left pixels differ from before"
 [ "$left" -le 50 ] || e2e_fail "a second click on O1's Vis box did not bring the site back ($left pixels differ)"
 
 # The Magnify tool from the toolbar, two clicks left of the model's centre, then Auto Scale (K).
+# Each click waits for the picture of the one before, so that the two clicks on the model never make a double click.
 xdotool mousemove --window "$window" "${MAGNIFY[@]}" click 1
-sleep 0.5
+e2e_settled "$window" tool
 xdotool mousemove --window "$window" 250 200 click 1
-sleep 0.5
+e2e_changed_from "$window" zoom1 tool
+e2e_settled "$window" zoom1
 xdotool mousemove --window "$window" 250 200 click 1
+e2e_changed_from "$window" zoom2 zoom1
 e2e_shot "$window" magnified
 moved="$(changed back magnified)"
 [ "$moved" -ge 1000 ] || e2e_fail "the Magnify tool changed nothing ($moved pixels)"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model_style.h"
 #include "model/projection.h"
 #include "model/record_arrays.h"
 #include "render/model_passes.h"
@@ -110,7 +111,7 @@ TEST_F(RenderDriverTest, WireFramePixelsSitWhereTheProjectionPutsThem)
         s, {{0x4300, -2, 0, 0, 0xFFFF0000}, {0x4300, 2, 0, 0, 0xFFFF0000}, {0x4E00, 0, 3, 0, 0xFF0000FF}});
     Bond(s, 0, 1);
     s.sites[0].CN = s.sites[1].CN = 1;
-    s.model = kModelWireFrame;
+    s.model = ModelCodeOf(ModelStyle::WireFrame);
     s.display.backColor = QNGraphics::CColor(0xFF204060u);
     RecordingView view(&s);
     Render(view, s);

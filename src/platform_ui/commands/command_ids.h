@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/command_names.h"
 #include "platform/messages/message_types.h"
 
 #include <cstdint>
@@ -31,19 +32,12 @@ namespace CommandIds {
 constexpr uint32_t kFirstCommand = 32768;
 constexpr uint32_t kLastCommand = 0xDFFF;
 
-// Toolbar display modes.
-constexpr uint32_t kToolbarIconAndText = 32868;
-constexpr uint32_t kToolbarIconOnly = 32869;
-constexpr uint32_t kToolbarSmallSize = 32870;
-constexpr uint32_t kToolbarTextOnly = 32871;
+// The toolbar's display modes, its Reset command and Select All are named with the other commands in
+// platform/command_names.h.
 // Showing or hiding layout item i (customise menu) and clicking it (overflow menu).
 constexpr uint32_t kToolbarToggleFirst = 32872;
 constexpr uint32_t kToolbarToggleLast = 32968;
 constexpr uint32_t kToolbarClickFirst = 32969;
 constexpr uint32_t kToolbarClickLast = 33065;
-// Restores the structure-window toolbar's default layout.
-constexpr uint32_t kToolbarResetLayout = 34100;
-
-constexpr uint32_t kSelectAll = 57642;
 
 } // namespace CommandIds
