@@ -8,8 +8,9 @@ e2e_start examples/Rutile.qndf examples/Quartz.qndf
 rutile="$(e2e_wait_window '^Rutile$')"
 quartz="$(e2e_wait_window '^Quartz$')"
 
+count="$(e2e_visible_windows)"
 e2e_keys "$quartz" alt+f
-sleep 0.5
+e2e_wait_more_windows "$count"
 # "C" is also Copy Picture's mnemonic: it selects Close, the first item with it, and Return chooses it.
 xdotool key --delay 100 c Return
 gone=""

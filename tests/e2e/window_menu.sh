@@ -11,8 +11,9 @@ quartz="$(e2e_wait_window '^Quartz$')"
 [ "$rutile" != "$quartz" ] || e2e_fail "both documents share one window"
 
 # From Quartz's window: Window, then the first listed window (mnemonic 1).
+count="$(e2e_visible_windows)"
 e2e_keys "$quartz" alt+w
-sleep 0.5
+e2e_wait_more_windows "$count"
 xdotool key --delay 100 1
 active=""
 for _ in $(seq 1 100); do
