@@ -26,7 +26,6 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -343,7 +342,13 @@ TEST_F(StructureWindowTest, EllipsoidFarLargerThanThePictureIsCutToIt)
         // Count, atoms in a cell, three repeats; then entries of index, site, sphere, flags, x, y, z, bond count
         // and the bonds.
         entry = qsizetype(offset + 4 + 20);
-        const auto u32 = [&](qsizetype at) { return qFromLittleEndian<uint32_t>(bytes.constData() + at); };
+        // Byte by byte: the sanitizer build's compiler cannot tell that the file's bytes are never the empty array.
+        const auto u32 = [&](qsizetype at) {
+            uint32_t value = 0;
+            for (int k = 3; k >= 0; --k)
+                value = (value << 8) | uint8_t(bytes.at(at + k));
+            return value;
+        };
         while (u32(entry) != 10)
             entry += 4 + 4 + 4 + 1 + 12 + 4 + 4 * qsizetype(u32(entry + 25));
     }
