@@ -34,7 +34,11 @@ public:
     {
         bool swallowed = false;
         RunReported([&] {
-            auto* view = static_cast<QLineEdit*>(watched);
+            // A focus change can arrive while the line edit is being destroyed, when it is only a QWidget any more:
+            // the edit then has no text to take, and the event is left alone.
+            const auto* view = qobject_cast<const QLineEdit*>(watched);
+            if (!view)
+                return;
             if (event->type() == QEvent::KeyPress) {
                 const int key = static_cast<QKeyEvent*>(event)->key();
                 const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -97,6 +97,9 @@ void CAddBondTool::AddBondToolDown()
     }
     host_.ClearStatusSubtitle();
     const bool removed = AtomsBonded(structure, atoms_[0], atoms_[1]);
+    // Taken before the bonds change: the structure's atom records may be rebuilt without their pixel places.
+    const AtomRec &a = structure->atoms[atoms_[0]], &b = structure->atoms[atoms_[1]];
+    const int zapX = int((int64_t(a.pixelX) + b.pixelX) / 2), zapY = int((int64_t(a.pixelY) + b.pixelY) / 2);
     if (removed)
         UnlinkAtoms(structure, atoms_[0], atoms_[1]);
     else
@@ -107,10 +110,8 @@ void CAddBondTool::AddBondToolDown()
     host_.UpdateRuler();
     host_.RedrawPane(true, true);
     host_.BroadcastDocWndModified();
-    if (removed) {
-        const AtomRec &a = structure->atoms[atoms_[0]], &b = structure->atoms[atoms_[1]];
-        host_.PlayZap((a.pixelX + b.pixelX) / 2, (a.pixelY + b.pixelY) / 2);
-    }
+    if (removed)
+        host_.PlayZap(zapX, zapY);
     host_.BroadcastBondInfoChanged();
     tools_.EndDrag(false);
 }

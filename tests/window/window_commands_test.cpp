@@ -31,8 +31,7 @@ QWidget* ButtonOf(CGraphicsWnd* frame, uint32_t code)
 void PollWhileModal(std::function<bool()> step)
 {
     auto* timer = new QTimer;
-    int turns = 0;
-    QObject::connect(timer, &QTimer::timeout, [timer, step, &turns] {
+    QObject::connect(timer, &QTimer::timeout, [timer, step, turns = 0]() mutable {
         if (step() || ++turns > 2000) {
             timer->stop();
             timer->deleteLater();
