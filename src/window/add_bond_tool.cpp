@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint32_t kSecondAtomSubtitle = 6701;
-constexpr float kDrawnBondFactor = 1.15f; // the specification takes bonds a little longer than the one drawn
+constexpr float kDrawnBondFactor = 1.15f; // the bond rule takes bonds a little longer than the one drawn
 
 QNTypes::CQNElement ElementOf(const StructureRec* structure, int atom)
 {
@@ -128,7 +128,7 @@ void CAddBondTool::Bond(StructureRec* structure, bool shift)
     try {
         FitBondSpecToLength(structure, ElementOf(structure, first), ElementOf(structure, second), length);
     } catch (CQNException& e) {
-        // The bond stays drawn; only the specification could not take it.
+        // The bond stays drawn; only its bond rule could not take it.
         selectionHost_.Report(e);
     }
     if (!shift)

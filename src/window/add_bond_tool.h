@@ -1,7 +1,7 @@
 #pragma once
 
 // The add/delete-bond tool of the imaging pane: a click on one atom and then on another bonds them, or takes the
-// bond away when they were bonded. A bond drawn in a molecule (or with Shift) also widens the bond specification
+// bond away when they were bonded. A bond drawn in a molecule (or with Shift) also widens the bond rule
 // of the two elements, so that it survives the next bond search.
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "window/imaging_pane_tools.h"
@@ -22,7 +22,7 @@ public:
     int ClickCount() const { return clickCount_; }
 
 private:
-    // Bonds the two atoms and, when asked, fits the bond specifications (and with Shift the bonds and the sites'
+    // Bonds the two atoms and, when asked, fits the bond rules (and with Shift the bonds and the sites'
     // coordination numbers) to the new bond.
     void Bond(StructureRec* structure, bool shift);
     void MarkAtom(Gdiplus::Graphics* overlay, const StructureRec* structure, int atom, int radius);

@@ -1,6 +1,6 @@
 // The add/delete-bond tool in real structure windows: two clicks bond two atoms (both bond lists) and two more take
-// the bond away again; in a molecule the pair's bond specification grows to take the new bond, and a full table
-// refuses a new specification with the message while the bond is still made.
+// the bond away again; in a molecule the pair's bond rule grows to take the new bond, and a full table
+// refuses a new rule with the message while the bond is still made.
 #include "question_answerer.h"
 #include "tool_window_fixture.h"
 
@@ -63,7 +63,7 @@ TEST_F(AddBondToolTest, TwoClicksBondTwoAtomsAndTwoMoreTakeTheBondAway)
     EXPECT_TRUE(AtomsBonded(structure_, o, ti));
     EXPECT_EQ(structure_->atoms[ti].numBonds, tiBonds + 1);
     EXPECT_EQ(structure_->atoms[o].numBonds, oBonds + 1);
-    EXPECT_EQ(structure_->numBondSpecs, specs); // a crystal without Shift keeps its specifications
+    EXPECT_EQ(structure_->numBondSpecs, specs); // a crystal without Shift keeps its bond rules
     EXPECT_EQ(input_->AddBond().ClickCount(), 0);
     EXPECT_TRUE(frame_->IsModified());
 
@@ -79,11 +79,11 @@ protected:
     QString Example() const override { return QStringLiteral("Benzene.qnmf"); }
 };
 
-TEST_F(AddBondMoleculeTest, ANewBondWidensThePairsSpecificationAndAFullTableRefusesANewOne)
+TEST_F(AddBondMoleculeTest, ANewBondWidensThePairsBondRuleAndAFullTableRefusesANewOne)
 {
     UseToolPutOnToolbar("badd");
     const QNTypes::CQNElement carbon(QStringLiteral("C")), hydrogen(QStringLiteral("H"));
-    // Two carbons across the ring: their specification grows to 1.15 x their distance.
+    // Two carbons across the ring: their bond rule grows to 1.15 x their distance.
     const auto [c1, c2] = UnbondedPair("C", "C");
     ASSERT_GE(c1, 0);
     BondClicks(c1, c2);
@@ -99,7 +99,7 @@ TEST_F(AddBondMoleculeTest, ANewBondWidensThePairsSpecificationAndAFullTableRefu
     }
     EXPECT_TRUE(found);
 
-    // No hydrogen pair has a specification; with the table full none is added, but the bond is made.
+    // No hydrogen pair has a bond rule; with the table full none is added, but the bond is made.
     const auto [h1, h2] = UnbondedPair("H", "H");
     ASSERT_GE(h1, 0);
     while (structure_->numBondSpecs < StructureRec::kMaxBondSpecs) {
