@@ -26,7 +26,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -55,6 +58,19 @@ template <typename F> void Guarded(F&& body)
     } catch (...) {
         ReportCaughtException(std::current_exception(), kExceptionMessage);
     }
+}
+
+// With LUMENIC_TRACE_FRAMES set, each frame the pane paints is written to standard error with the time it was shown,
+// so a script turning the model can count the frames a user sees.
+void TraceFrame()
+{
+    static const bool traced = std::getenv("LUMENIC_TRACE_FRAMES") != nullptr;
+    if (!traced)
+        return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr, "lumenic: frame %lld\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -263,6 +279,7 @@ void CImagingPane::paintEvent(QPaintEvent*)
     if (needsPaint_) {
         needsPaint_ = false;
         Guarded([this] { OnPaint(); });
+        TraceFrame();
     }
     QPainter painter(this);
     painter.drawImage(0, 0, surface_->Pixels());

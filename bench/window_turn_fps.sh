@@ -1,0 +1,91 @@
+#!/bin/bash
+# Frames a user sees while turning a model: the real program in a window under a virtual display, a scripted drag
+# of a few seconds across the model in each model style, the frames counted from the window's frame trace. The
+# floor is the same drag over a one-cell rutile model in the same run: what the event loop and the window manage
+# when drawing costs next to nothing. Reports frames per second and the ratio of the floor's rate to the model's.
+# Usage: bench/window_turn_fps.sh BIN_DIR [CELLS ...]   (default: 10 and 21 rutile cells, about 10,000 and 100,000
+# atoms). Run it inside `xvfb-run -a -s "-screen 0 1600x1200x24"`.
+set -euo pipefail
+BIN="$(cd "${1:?give the bin folder of a build}" && pwd)"
+shift
+CELLS=("${@:-10 21}")
+# shellcheck disable=SC2206
+CELLS=(${CELLS[@]})
+WORK="$(mktemp -d)"
+trap 'kill "${PID:-0}" "${WM:-0}" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+SECONDS_OF_DRAG=4
+STEP_SECONDS=0.008 # one pointer move every 8 ms: faster than any frame, so the drawing decides the rate
+
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    openbox >/dev/null 2>&1 &
+    WM=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+fi
+
+write_block() { # NAME CELLS_XY CELLS_Z
+    "$BIN/lumenic-probe" write "$WORK/$1.qndf" --cell 4.594 4.594 2.959 90 90 90 --spacegroup P42/mnm \
+        --site Ti1 Ti 0 0 0 --site O1 O 0.3053 0.3053 0 --bond Ti O 1.6 2.2 --range 0 "$2" 0 "$2" 0 "$3" >/dev/null
+}
+
+# Frames per second over one drag of the open window, styled by the Model menu's mnemonic KEY.
+drag_rate() { # WINDOW KEY LOG
+    local window="$1" key="$2" log="$3" before x y w h cx cy moves i args=()
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" alt+m
+    sleep 0.5
+    xdotool key --window "$window" "$key"
+    sleep 2
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    x=$X y=$Y w=$WIDTH h=$HEIGHT
+    cx=$((x + w / 2)) cy=$((y + h / 2))
+    moves=$(awk -v s="$SECONDS_OF_DRAG" -v d="$STEP_SECONDS" 'BEGIN { printf "%d", s / d }')
+    for ((i = 1; i <= moves; i++)); do
+        args+=(mousemove $((cx - w / 4 + (w / 2) * (i % 100) / 100)) $((cy + (i / 100) % 3)) sleep "$STEP_SECONDS")
+    done
+    before=$(wc -l <"$log")
+    xdotool mousemove "$cx" "$cy" mousedown 1 "${args[@]}" mouseup 1
+    sleep 1
+    tail -n +$((before + 1)) "$log" | awk '/^lumenic: frame / { t[n++] = $3 }
+        END { if (n < 2) { print 0; exit } printf "%.1f", (n - 1) / ((t[n - 1] - t[0]) / 1e6) }'
+}
+
+measure() { # DOCUMENT KEYS...
+    local doc="$1" window log="$WORK/log.txt"
+    shift
+    : >"$log"
+    LUMENIC_TRACE_FRAMES=1 "$BIN/lumenic" "$doc" 2>"$log" >/dev/null &
+    PID=$!
+    for _ in $(seq 150); do
+        window="$(xdotool search --onlyvisible --name "^$(basename "$doc" .qndf)\$" 2>/dev/null | head -1 || true)"
+        [ -n "$window" ] && break
+        sleep 0.2
+    done
+    [ -n "$window" ] || { echo "no window for $doc" >&2; exit 1; }
+    xdotool windowsize "$window" 1280 960
+    sleep 3
+    for key in "$@"; do
+        echo "$key $(drag_rate "$window" "$key" "$log")"
+    done
+    kill "$PID" 2>/dev/null || true
+    wait "$PID" 2>/dev/null || true
+    PID=
+}
+
+uptime
+write_block floor 1 1
+floor="$(measure "$WORK/floor.qndf" b | awk '{ print $2 }')"
+echo "floor (one cell, ball and stick): $floor frames a second"
+for cells in "${CELLS[@]}"; do
+    write_block "block$cells" "$cells" $((cells * 17 / 10))
+    atoms="$("$BIN/lumenic-probe" structure "$WORK/block$cells.qndf" | grep -c '^atom')"
+    # Ball and stick, space filling, polyhedral, wire frame, stick: the Model menu's mnemonics (a written block
+    # has no thermal parameters, so its ellipsoid style is not offered).
+    measure "$WORK/block$cells.qndf" b s p w t | while read -r key rate; do
+        awk -v k="$key" -v r="$rate" -v f="$floor" -v a="$atoms" \
+            'BEGIN { printf "%d atoms style %s: %.1f frames a second, floor/rate %.2f\n", a, k, r, (r > 0 ? f / r : 0) }'
+    done
+done
+uptime
