@@ -22,8 +22,16 @@ private:
     struct Side {
         double u0, u1, v0, slope, weight;
     };
-    // What a side holds of the unit cell of row `row` in the column [u0, u1]: the area under it, signed.
-    static double AreaBelow(const Side& side, double uFrom, double uTo, double vFrom, double vTo, int row);
+    // A side no steeper than the diagonal crosses at most two rows of a column, and the outline is at most two
+    // pixels wide: its rows in a column are a handful.
+    static constexpr int kMaxRows = 8;
+    // Whole-number floor of a value well inside the int range, inlined: the library's is a call on the baseline
+    // instruction set, and it runs several times for every column of every line.
+    static int Floor(double v)
+    {
+        const int i = int(v);
+        return i - (double(i) > v ? 1 : 0);
+    }
     static double RampArea(double t)
     {
         if (t <= 0)
@@ -46,14 +54,14 @@ template <class Put> void CNarrowLineStepper::Step(int left, int top, int right,
     // The stepping frame's bounds: columns along u, rows along v.
     const int uLow = steep_ ? top : left, uHigh = steep_ ? bottom : right;
     const int vLow = steep_ ? left : top, vHigh = steep_ ? right : bottom;
-    const int firstColumn = std::max(uLow, int(std::floor(std::max(uMin_, double(uLow) - 1))));
-    const int endColumn = std::min(uHigh, int(std::floor(std::min(uMax_, double(uHigh) + 1))) + 1);
-    struct Piece {
-        const Side* side;
-        double uFrom, uTo, vFrom, vTo;
-    };
+    const int firstColumn = std::max(uLow, Floor(std::clamp(uMin_, uLow - 1.0, uHigh + 1.0)));
+    const int endColumn = std::min(uHigh, Floor(std::clamp(uMax_, uLow - 1.0, uHigh + 1.0)) + 1);
     for (int column = firstColumn; column < endColumn; ++column) {
         const double c0 = column, c1 = column + 1.0;
+        // Each side's stretch of the column: where it runs across the column's rows and the area it stands for.
+        struct Piece {
+            double vFrom, vTo, full, lower, upper, perRise;
+        };
         Piece pieces[4];
         int n = 0;
         double vMin = 1e300, vMax = -1e300;
@@ -63,41 +71,43 @@ template <class Put> void CNarrowLineStepper::Step(int left, int top, int right,
                 continue;
             const double from = std::max(c0, s.u0), to = std::min(c1, s.u1);
             const double vFrom = s.v0 + (from - s.u0) * s.slope, vTo = s.v0 + (to - s.u0) * s.slope;
-            pieces[n++] = {&s, from, to, vFrom, vTo};
-            vMin = std::min({vMin, vFrom, vTo});
-            vMax = std::max({vMax, vFrom, vTo});
+            const double lower = std::min(vFrom, vTo), upper = std::max(vFrom, vTo);
+            const double full = s.weight * (to - from);
+            // The rows a side crosses take its area in proportion to the ramp's area over its rise; a side all but
+            // level across the column takes its height at the middle.
+            const double rise = vTo - vFrom;
+            pieces[n++] = {vFrom, vTo, full, lower, upper, std::fabs(rise) < 1e-9 ? 0 : full / rise};
+            vMin = std::min(vMin, lower);
+            vMax = std::max(vMax, upper);
         }
         if (n == 0)
             continue;
-        const int firstRow = std::max(vLow, int(std::floor(std::max(vMin, vLow - 1.0))));
-        const int endRow = std::min(vHigh, int(std::floor(std::min(vMax, vHigh + 1.0))) + 1);
-        for (int row = firstRow; row < endRow; ++row) {
-            double area = 0;
-            for (int k = 0; k < n; ++k) {
-                const Piece& p = pieces[k];
-                area += AreaBelow(*p.side, p.uFrom, p.uTo, p.vFrom, p.vTo, row);
+        const int base = Floor(std::clamp(vMin, vLow - 1.0, vHigh + 1.0));
+        const int rows = std::min(Floor(std::clamp(vMax, vLow - 1.0, vHigh + 1.0)) + 1 - base, kMaxRows);
+        double area[kMaxRows] = {};
+        for (int k = 0; k < n; ++k) {
+            const Piece& p = pieces[k];
+            // Rows wholly below the side's stretch take all of it; the rows it crosses, their share.
+            const int crossed = Floor(std::clamp(p.lower, base - 1.0, base + double(kMaxRows))) - base;
+            for (int r = 0; r < std::min(crossed, rows); ++r)
+                area[r] += p.full;
+            const int lastCrossed
+                = std::min(Floor(std::clamp(p.upper, base - 1.0, base + double(kMaxRows))) - base, rows - 1);
+            for (int r = std::max(crossed, 0); r <= lastCrossed; ++r) {
+                const double a = p.vFrom - (base + r), b = p.vTo - (base + r);
+                area[r] += p.perRise != 0 ? p.perRise * (RampArea(b) - RampArea(a))
+                                          : p.full * std::clamp(0.5 * (a + b), 0.0, 1.0);
             }
-            const int coverage = int(std::clamp(area, 0.0, 1.0) * 255.0 + 0.5);
+        }
+        const int firstRow = std::max(0, vLow - base), endRow = std::min(rows, vHigh - base);
+        for (int r = firstRow; r < endRow; ++r) {
+            const int coverage = int(std::clamp(area[r], 0.0, 1.0) * 255.0 + 0.5);
             if (coverage > 0) {
                 if (steep_)
-                    put(row, column, coverage);
+                    put(base + r, column, coverage);
                 else
-                    put(column, row, coverage);
+                    put(column, base + r, coverage);
             }
         }
     }
-}
-
-inline double CNarrowLineStepper::AreaBelow(
-    const Side& side, double uFrom, double uTo, double vFrom, double vTo, int row)
-{
-    // The integral over the side's stretch of the column of how much of the row lies on the near side of it.
-    const double a = vFrom - row, b = vTo - row;
-    if (a <= 0 && b <= 0)
-        return 0;
-    if (a >= 1 && b >= 1)
-        return side.weight * (uTo - uFrom);
-    if (std::fabs(b - a) < 1e-9)
-        return side.weight * (uTo - uFrom) * std::clamp(0.5 * (a + b), 0.0, 1.0);
-    return side.weight * (uTo - uFrom) * (RampArea(b) - RampArea(a)) / (b - a);
 }

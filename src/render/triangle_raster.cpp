@@ -678,8 +678,38 @@ bool CSpanFiller::DrawLine(const PointF& a, const PointF& b, float width, ARGB c
     return true;
 }
 
+void CSpanFiller::PrefetchAlong(DevicePoint a, DevicePoint b, int reach) const
+{
+    // A frame's lines fall all over a picture far larger than the caches, each on a few rows of its own: asking
+    // for all of a line's rows at once, before its pixels are read one after another, lets their fetches overlap.
+    if (!ClipToDevice(a, b))
+        return;
+    if (a.y > b.y)
+        std::swap(a, b);
+    const int width = pixels_->width(), height = pixels_->height();
+    const int top = std::max(FloorInt(a.y) - reach, 0), bottom = std::min(FloorInt(b.y) + reach, height - 1);
+    const int left = std::max(FloorInt(std::min(a.x, b.x)) - reach, 0);
+    const int right = std::min(FloorInt(std::max(a.x, b.x)) + reach, width - 1);
+    // Where the line's middle crosses a row, moved along x per row.
+    const double step = b.y > a.y ? (b.x - a.x) / (b.y - a.y) : 0;
+    for (int y = top; y <= bottom; ++y) {
+        int from = left, to = right;
+        if (step != 0 || b.y > a.y) {
+            const double x0 = a.x + (y - reach - a.y) * step, x1 = a.x + (y + reach + 1 - a.y) * step;
+            from = std::max(left, FloorInt(std::min(x0, x1)) - reach);
+            to = std::min(right, FloorInt(std::max(x0, x1)) + reach);
+        }
+        const uint32_t* line = Row(y);
+        // A cache line holds 16 pixels.
+        for (int x = from; x <= to; x += 16)
+            __builtin_prefetch(line + x, 1);
+        __builtin_prefetch(line + to, 1);
+    }
+}
+
 void CSpanFiller::NarrowLine(DevicePoint a, DevicePoint b, float width, ARGB colour)
 {
+    PrefetchAlong(a, b, 2);
     const CNarrowLineStepper stepper(a.x, a.y, b.x, b.y, width);
     const bool clipped = !regionRects_.empty() || !clip_.empty();
     stepper.Step(limit_.left(), limit_.top(), limit_.right() + 1, limit_.bottom() + 1, [&](int x, int y, int coverage) {
@@ -692,6 +722,8 @@ void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)
 {
     if (!copy_ && (colour >> 24) == 0)
         return;
+    if (directNarrowLines_)
+        PrefetchAlong(a, b, 1);
     // Walk the longer axis one pixel at a time; the shorter axis is where the line crosses the pixel's middle.
     const bool steep = std::fabs(b.y - a.y) > std::fabs(b.x - a.x);
     if (steep) {
