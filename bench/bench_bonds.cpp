@@ -157,6 +157,7 @@ void BM_WireHalos(benchmark::State& state)
     const std::vector<LineEnds> lines = HaloLines();
     Bitmap bitmap(1920, 1080);
     Graphics g(&bitmap);
+    g.Clear(Color(0xFFFFFFFFu)); // a frame's background is opaque
     g.SetSmoothingMode(SmoothingModeHighQuality);
     const double floor = renderbench::MeanSeconds(5, [&] { DrawLines(g, lines, 1); });
     context.paths.directNarrowLines = state.range(0) != 0;

@@ -5,7 +5,7 @@
 CNarrowLineStepper::CNarrowLineStepper(double ax, double ay, double bx, double by, double width)
 {
     const double ex = bx - ax, ey = by - ay;
-    const double length = std::hypot(ex, ey);
+    const double length = std::sqrt(ex * ex + ey * ey);
     if (!(length > 0) || !(width > 0) || !std::isfinite(length))
         return;
     // The outline exactly as the span filler's area coverage takes it, corner for corner, so that both give the

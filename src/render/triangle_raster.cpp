@@ -682,26 +682,29 @@ void CSpanFiller::PrefetchAlong(DevicePoint a, DevicePoint b, int reach) const
 {
     // A frame's lines fall all over a picture far larger than the caches, each on a few rows of its own: asking
     // for all of a line's rows at once, before its pixels are read one after another, lets their fetches overlap.
-    if (!ClipToDevice(a, b))
-        return;
     if (a.y > b.y)
         std::swap(a, b);
     const int width = pixels_->width(), height = pixels_->height();
-    const int top = std::max(FloorInt(a.y) - reach, 0), bottom = std::min(FloorInt(b.y) + reach, height - 1);
-    const int left = std::max(FloorInt(std::min(a.x, b.x)) - reach, 0);
-    const int right = std::min(FloorInt(std::max(a.x, b.x)) + reach, width - 1);
-    // Where the line's middle crosses a row, moved along x per row.
+    const int top = std::max(FloorInt(std::max(a.y, -kLimit)) - reach, 0);
+    const int bottom = std::min(FloorInt(std::min(b.y, kLimit)) + reach, height - 1);
+    const int left = std::max(FloorInt(std::max(std::min(a.x, b.x), -kLimit)) - reach, 0);
+    const int right = std::min(FloorInt(std::min(std::max(a.x, b.x), kLimit)) + reach, width - 1);
+    if (left > right)
+        return;
+    // A cache line holds 16 pixels: a short line's rows take two requests each, a long one's those about where
+    // it crosses the row.
+    constexpr int kLine = 16;
     const double step = b.y > a.y ? (b.x - a.x) / (b.y - a.y) : 0;
+    const bool narrow = right - left < kLine || !(b.y > a.y);
     for (int y = top; y <= bottom; ++y) {
         int from = left, to = right;
-        if (step != 0 || b.y > a.y) {
+        if (!narrow) {
             const double x0 = a.x + (y - reach - a.y) * step, x1 = a.x + (y + reach + 1 - a.y) * step;
-            from = std::max(left, FloorInt(std::min(x0, x1)) - reach);
-            to = std::min(right, FloorInt(std::max(x0, x1)) + reach);
+            from = std::max(left, FloorInt(std::max(std::min(x0, x1), -kLimit)) - reach);
+            to = std::min(right, FloorInt(std::min(std::max(x0, x1), kLimit)) + reach);
         }
         const uint32_t* line = Row(y);
-        // A cache line holds 16 pixels.
-        for (int x = from; x <= to; x += 16)
+        for (int x = from; x < to; x += kLine)
             __builtin_prefetch(line + x, 1);
         __builtin_prefetch(line + to, 1);
     }
