@@ -685,10 +685,10 @@ void CSpanFiller::PrefetchAlong(DevicePoint a, DevicePoint b, int reach) const
     if (a.y > b.y)
         std::swap(a, b);
     const int width = pixels_->width(), height = pixels_->height();
-    const int top = std::max(FloorInt(std::max(a.y, -kLimit)) - reach, 0);
-    const int bottom = std::min(FloorInt(std::min(b.y, kLimit)) + reach, height - 1);
-    const int left = std::max(FloorInt(std::max(std::min(a.x, b.x), -kLimit)) - reach, 0);
-    const int right = std::min(FloorInt(std::min(std::max(a.x, b.x), kLimit)) + reach, width - 1);
+    const int top = std::max(FloorInt(std::clamp(a.y, -kLimit, kLimit)) - reach, 0);
+    const int bottom = std::min(FloorInt(std::clamp(b.y, -kLimit, kLimit)) + reach, height - 1);
+    const int left = std::max(FloorInt(std::clamp(std::min(a.x, b.x), -kLimit, kLimit)) - reach, 0);
+    const int right = std::min(FloorInt(std::clamp(std::max(a.x, b.x), -kLimit, kLimit)) + reach, width - 1);
     if (left > right)
         return;
     // A cache line holds 16 pixels: a short line's rows take two requests each, a long one's those about where
@@ -700,9 +700,11 @@ void CSpanFiller::PrefetchAlong(DevicePoint a, DevicePoint b, int reach) const
         int from = left, to = right;
         if (!narrow) {
             const double x0 = a.x + (y - reach - a.y) * step, x1 = a.x + (y + reach + 1 - a.y) * step;
-            from = std::max(left, FloorInt(std::max(std::min(x0, x1), -kLimit)) - reach);
-            to = std::min(right, FloorInt(std::min(std::max(x0, x1), kLimit)) + reach);
+            from = std::max(left, FloorInt(std::clamp(std::min(x0, x1), -kLimit, kLimit)) - reach);
+            to = std::min(right, FloorInt(std::clamp(std::max(x0, x1), -kLimit, kLimit)) + reach);
         }
+        if (from > to)
+            continue;
         const uint32_t* line = Row(y);
         for (int x = from; x < to; x += kLine)
             __builtin_prefetch(line + x, 1);
