@@ -678,43 +678,8 @@ bool CSpanFiller::DrawLine(const PointF& a, const PointF& b, float width, ARGB c
     return true;
 }
 
-void CSpanFiller::PrefetchAlong(DevicePoint a, DevicePoint b, int reach) const
-{
-    // A frame's lines fall all over a picture far larger than the caches, each on a few rows of its own: asking
-    // for all of a line's rows at once, before its pixels are read one after another, lets their fetches overlap.
-    if (a.y > b.y)
-        std::swap(a, b);
-    const int width = pixels_->width(), height = pixels_->height();
-    const int top = std::max(FloorInt(std::clamp(a.y, -kLimit, kLimit)) - reach, 0);
-    const int bottom = std::min(FloorInt(std::clamp(b.y, -kLimit, kLimit)) + reach, height - 1);
-    const int left = std::max(FloorInt(std::clamp(std::min(a.x, b.x), -kLimit, kLimit)) - reach, 0);
-    const int right = std::min(FloorInt(std::clamp(std::max(a.x, b.x), -kLimit, kLimit)) + reach, width - 1);
-    if (left > right)
-        return;
-    // A cache line holds 16 pixels: a short line's rows take two requests each, a long one's those about where
-    // it crosses the row.
-    constexpr int kLine = 16;
-    const double step = b.y > a.y ? (b.x - a.x) / (b.y - a.y) : 0;
-    const bool narrow = right - left < kLine || !(b.y > a.y);
-    for (int y = top; y <= bottom; ++y) {
-        int from = left, to = right;
-        if (!narrow) {
-            const double x0 = a.x + (y - reach - a.y) * step, x1 = a.x + (y + reach + 1 - a.y) * step;
-            from = std::max(left, FloorInt(std::clamp(std::min(x0, x1), -kLimit, kLimit)) - reach);
-            to = std::min(right, FloorInt(std::clamp(std::max(x0, x1), -kLimit, kLimit)) + reach);
-        }
-        if (from > to)
-            continue;
-        const uint32_t* line = Row(y);
-        for (int x = from; x < to; x += kLine)
-            __builtin_prefetch(line + x, 1);
-        __builtin_prefetch(line + to, 1);
-    }
-}
-
 void CSpanFiller::NarrowLine(DevicePoint a, DevicePoint b, float width, ARGB colour)
 {
-    PrefetchAlong(a, b, 2);
     const CNarrowLineStepper stepper(a.x, a.y, b.x, b.y, width);
     const bool clipped = !regionRects_.empty() || !clip_.empty();
     stepper.Step(limit_.left(), limit_.top(), limit_.right() + 1, limit_.bottom() + 1, [&](int x, int y, int coverage) {
@@ -727,8 +692,6 @@ void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)
 {
     if (!copy_ && (colour >> 24) == 0)
         return;
-    if (directNarrowLines_)
-        PrefetchAlong(a, b, 1);
     // Walk the longer axis one pixel at a time; the shorter axis is where the line crosses the pixel's middle.
     const bool steep = std::fabs(b.y - a.y) > std::fabs(b.x - a.x);
     if (steep) {

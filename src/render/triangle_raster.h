@@ -96,8 +96,6 @@ private:
     void ThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
     // An antialiased line over one and up to two pixels wide, the same pixels as its outline through FillDevice.
     void NarrowLine(DevicePoint a, DevicePoint b, float width, Gdiplus::ARGB colour);
-    // Asks the caches for the rows a line `reach` pixels either side of its middle will touch.
-    void PrefetchAlong(DevicePoint a, DevicePoint b, int reach) const;
     void HardThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
     // Cuts a line to a pixel beyond the bitmap on every side; false when nothing of it is left.
     bool ClipToDevice(DevicePoint& a, DevicePoint& b) const;
