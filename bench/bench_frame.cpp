@@ -98,7 +98,13 @@ void BM_FrameNarrowLines(benchmark::State& state)
 {
     RenderPathsRec& paths = ProgramRenderContext().paths;
     paths.directNarrowLines = state.range(3) != 0;
+    // Every run turns the model from the same orientation through the same steps, so that both ways draw the same
+    // frames.
+    StructureRec* structure = SceneOf(int(state.range(2))).structure.get();
+    const Matrix3x3 start = structure ? OrientationOf(structure) : Matrix3x3();
     BM_Frame(state);
+    if (structure)
+        SetOrientation(structure, start);
     paths.directNarrowLines = true;
 }
 

@@ -87,13 +87,15 @@ template <class Put> void CNarrowLineStepper::Step(int left, int top, int right,
         double area[kMaxRows] = {};
         for (int k = 0; k < n; ++k) {
             const Piece& p = pieces[k];
-            // Rows wholly below the side's stretch take all of it; the rows it crosses, their share.
-            const int crossed = Floor(std::clamp(p.lower, base - 1.0, base + double(kMaxRows))) - base;
+            // Rows wholly below the side's stretch take all of it; the rows it crosses, their share. Below the
+            // first row drawn a side holds no whole rows, and a row it lies wholly under takes none of it.
+            const double below = std::min(p.lower - base, double(kMaxRows));
+            const int crossed = below > 0 ? int(below) : 0;
             for (int r = 0; r < std::min(crossed, rows); ++r)
                 area[r] += p.full;
-            const int lastCrossed
-                = std::min(Floor(std::clamp(p.upper, base - 1.0, base + double(kMaxRows))) - base, rows - 1);
-            for (int r = std::max(crossed, 0); r <= lastCrossed; ++r) {
+            const double above = std::min(p.upper - base, double(kMaxRows));
+            const int lastCrossed = std::min(above > 0 ? int(above) : 0, rows - 1);
+            for (int r = crossed; r <= lastCrossed; ++r) {
                 const double a = p.vFrom - (base + r), b = p.vTo - (base + r);
                 area[r] += p.perRise != 0 ? p.perRise * (RampArea(b) - RampArea(a))
                                           : p.full * std::clamp(0.5 * (a + b), 0.0, 1.0);
