@@ -24,10 +24,20 @@ CNarrowLineStepper::CNarrowLineStepper(double ax, double ay, double bx, double b
     const double orientation = turn > 0 ? -1 : 1;
     uMin_ = std::min({u[0], u[1], u[2], u[3]});
     uMax_ = std::max({u[0], u[1], u[2], u[3]});
+    // The corners at the start (0 and 3) and at the end (1 and 2): the columns wholly between the two ends.
+    const double startLow = std::min(u[0], u[3]), startHigh = std::max(u[0], u[3]);
+    const double endLow = std::min(u[1], u[2]), endHigh = std::max(u[1], u[2]);
+    interiorLow_ = startHigh <= endLow ? startHigh : endHigh;
+    interiorHigh_ = startHigh <= endLow ? endLow : startLow;
     for (int k = 0; k < 4; ++k) {
         double u0 = u[k], v0 = v[k], u1 = u[(k + 1) % 4], v1 = v[(k + 1) % 4];
-        if (u0 == u1)
+        if (u0 == u1) {
+            if (k % 2 == 0)
+                interiorHigh_ = interiorLow_ - 1; // a long side with no run: no columns between the ends
             continue; // a side across the stepping axis holds no area under it
+        }
+        if (k % 2 == 0)
+            longSides_[k / 2] = count_;
         double direction = 1;
         if (u0 > u1) {
             std::swap(u0, u1);

@@ -43,6 +43,9 @@ private:
 
     Side sides_[4];
     int count_ = 0;
+    // The long sides, and the columns between the ends that only they cross.
+    int longSides_[2] = {0, 0};
+    double interiorLow_ = 0, interiorHigh_ = 0;
     bool steep_ = false;
     double uMin_ = 0, uMax_ = 0;
 };
@@ -65,11 +68,7 @@ template <class Put> void CNarrowLineStepper::Step(int left, int top, int right,
         Piece pieces[4];
         int n = 0;
         double vMin = 1e300, vMax = -1e300;
-        for (int k = 0; k < count_; ++k) {
-            const Side& s = sides_[k];
-            if (s.u1 <= c0 || s.u0 >= c1)
-                continue;
-            const double from = std::max(c0, s.u0), to = std::min(c1, s.u1);
+        auto add = [&](const Side& s, double from, double to) {
             const double vFrom = s.v0 + (from - s.u0) * s.slope, vTo = s.v0 + (to - s.u0) * s.slope;
             const double lower = std::min(vFrom, vTo), upper = std::max(vFrom, vTo);
             const double full = s.weight * (to - from);
@@ -79,6 +78,17 @@ template <class Put> void CNarrowLineStepper::Step(int left, int top, int right,
             pieces[n++] = {vFrom, vTo, full, lower, upper, std::fabs(rise) < 1e-9 ? 0 : full / rise};
             vMin = std::min(vMin, lower);
             vMax = std::max(vMax, upper);
+        };
+        if (c0 >= interiorLow_ && c1 <= interiorHigh_) {
+            // Between the ends only the two long sides cross the column, each all the way.
+            add(sides_[longSides_[0]], c0, c1);
+            add(sides_[longSides_[1]], c0, c1);
+        } else {
+            for (int k = 0; k < count_; ++k) {
+                const Side& s = sides_[k];
+                if (s.u1 > c0 && s.u0 < c1)
+                    add(s, std::max(c0, s.u0), std::min(c1, s.u1));
+            }
         }
         if (n == 0)
             continue;
