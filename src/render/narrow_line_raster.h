@@ -3,7 +3,7 @@
 // Antialiased lines a little over one and up to two device pixels wide, with flat ends: the halo under every wire
 // frame bond and the wider cell edges. Each pixel takes the exact area of it the line's outline covers, as the
 // span filler's area coverage gives it, but stepped column by column along the line's longer axis and written
-// at once: no coverage rows to sum and clear, which for shapes this thin cost more than the pixels themselves.
+// at once, with no coverage rows to sum and clear and no scratch of its own.
 #include <algorithm>
 #include <cmath>
 
