@@ -2,6 +2,9 @@
 // screen quality and in draft quality (fast rotation). The floor, measured in the same run, strokes each bond
 // as one plain line as wide as the cylinder: bonds per second against it tell what sampling, shading and
 // banding a cylinder cost beyond putting its pixels down.
+// The wire frame's halos, 20,000 antialiased lines two pixels wide of random short lengths and directions, are
+// drawn through the span filler as outlines summed in coverage rows (0) and stepped directly (1), against the
+// floor of the same lines one pixel wide in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -12,10 +15,14 @@
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/bond_drawing.h"
+#include "render/render_context.h"
 #include "render/render_state.h"
+#include "render/triangle_raster.h"
+#include "render_bench_support.h"
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 using namespace Gdiplus;
 
@@ -119,8 +126,48 @@ void BM_ShadedCylindersFastRotation(benchmark::State& state)
     DrawFrame(state, true);
 }
 
+struct LineEnds {
+    PointF a, b;
+};
+
+std::vector<LineEnds> HaloLines()
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> place(10.0f, 1900.0f), across(10.0f, 1070.0f), reach(-25.0f, 25.0f);
+    std::vector<LineEnds> lines(20000);
+    for (LineEnds& line : lines) {
+        // Whole pixels, as bonds are projected.
+        line.a = PointF(std::round(place(random)), std::round(across(random)));
+        line.b = PointF(line.a.X + std::round(reach(random)), line.a.Y + std::round(reach(random)));
+    }
+    return lines;
+}
+
+void DrawLines(Graphics& g, const std::vector<LineEnds>& lines, float width)
+{
+    CSpanFiller filler(&g);
+    for (const LineEnds& line : lines)
+        filler.DrawLine(line.a, line.b, width, 0xFF404040u);
+}
+
+void BM_WireHalos(benchmark::State& state)
+{
+    CRenderContext context;
+    CRenderContextScope scope(context);
+    const std::vector<LineEnds> lines = HaloLines();
+    Bitmap bitmap(1920, 1080);
+    Graphics g(&bitmap);
+    g.Clear(Color(0xFFFFFFFFu)); // a frame's background is opaque
+    g.SetSmoothingMode(SmoothingModeHighQuality);
+    const double floor = renderbench::MeanSeconds(5, [&] { DrawLines(g, lines, 1); });
+    context.paths.directNarrowLines = state.range(0) != 0;
+    renderbench::RunAgainstFloor(state, "x_thin_lines", floor, int(lines.size()), [&] { DrawLines(g, lines, 2); });
+    state.counters["floor_ms"] = floor * 1000;
+}
+
 } // namespace
 
+BENCHMARK(BM_WireHalos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_PlainWideLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadedCylinders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadedCylindersFastRotation)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "model/orientation.h"
 #include "model/structure_rec.h"
 #include "render/atom_sprites.h"
+#include "render/render_context.h"
 #include "render/render_driver.h"
 #include "render/render_view.h"
 #include "render_bench_support.h"
@@ -91,8 +92,29 @@ void BM_Frame(benchmark::State& state)
     CurrentRenderState().fastRotationInUse = false;
 }
 
+// The wire frame and stick frames with their narrow lines (bond halos, wider cell edges) filled as outlines through
+// the coverage rows (0) and stepped directly (1), in one run so that the two compare under the same load.
+void BM_FrameNarrowLines(benchmark::State& state)
+{
+    RenderPathsRec& paths = ProgramRenderContext().paths;
+    paths.directNarrowLines = state.range(3) != 0;
+    // Every run turns the model from the same orientation through the same steps, so that both ways draw the same
+    // frames.
+    StructureRec* structure = SceneOf(int(state.range(2))).structure.get();
+    const Matrix3x3 start = structure ? OrientationOf(structure) : Matrix3x3();
+    BM_Frame(state);
+    if (structure)
+        SetOrientation(structure, start);
+    paths.directNarrowLines = true;
+}
+
 // Style 1..6, draft, cells per edge (11: about 10,000 atoms; 24: about 100,000).
 BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {11}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1}, {24}})->Unit(benchmark::kMillisecond)->Iterations(3);
+// Style, cells per edge, direct: the two ways alternate so that a change of load falls on both.
+BENCHMARK(BM_FrameNarrowLines)
+    ->ArgsProduct({{4, 5}, {0}, {11}, {0, 1, 0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace

@@ -22,6 +22,9 @@ struct RenderPathsRec {
     bool fastFacetFill = true;
     // Shaded cylinder bonds written pixel by pixel in one pass rather than as nested strips, each over the last.
     bool onePassCylinders = true;
+    // Antialiased lines over one and up to two pixels wide (wire frame halos, wider cell edges) stepped column by
+    // column straight into the bitmap rather than filled as outlines through the coverage rows.
+    bool directNarrowLines = true;
 };
 
 // Lists of an atom's bonded atoms, for the passes: their capacity stays from one atom and one frame to the next.

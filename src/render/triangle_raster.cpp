@@ -8,6 +8,7 @@
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/gdiplus/span_raster.h"
+#include "render/narrow_line_raster.h"
 #include "render/render_context.h"
 #include "render/span_coverage_scratch.h"
 
@@ -191,7 +192,9 @@ constexpr int kMaxRuns = CSpanFiller::kRunCapacity;
 
 CSpanFiller::CSpanFiller(Graphics* graphics)
 {
-    Bitmap* bitmap = CurrentRenderContext().paths.fastSpanFill && graphics ? graphics->Target() : nullptr;
+    const RenderPathsRec& paths = CurrentRenderContext().paths;
+    Bitmap* bitmap = paths.fastSpanFill && graphics ? graphics->Target() : nullptr;
+    directNarrowLines_ = paths.directNarrowLines;
     if (!bitmap || bitmap->IsLocked() || !IsWholePixelTranslation(graphics->WorldTransform()))
         return;
     antialias_ = IsAntialiasMode(graphics->GetSmoothingMode());
@@ -224,8 +227,9 @@ CSpanFiller::CSpanFiller(Graphics* graphics)
 
 bool CSpanFiller::Fits(Graphics* graphics) const
 {
-    if (!pixels_ || !CurrentRenderContext().paths.fastSpanFill || graphics != graphics_ || graphics->Target() != bitmap_
-        || bitmap_->IsLocked())
+    const RenderPathsRec& paths = CurrentRenderContext().paths;
+    if (!pixels_ || !paths.fastSpanFill || paths.directNarrowLines != directNarrowLines_ || graphics != graphics_
+        || graphics->Target() != bitmap_ || bitmap_->IsLocked())
         return false;
     // The same pixels, not shared with a copy (writing would reach the copy) and not moved.
     if (&const_cast<Bitmap*>(bitmap_)->PixelsWhilePainting() != pixels_ || !pixels_->isDetached()
@@ -661,13 +665,27 @@ bool CSpanFiller::DrawLine(const PointF& a, const PointF& b, float width, ARGB c
             HardThinLine(p, q, colour);
         return true;
     }
+    if (!copy_ && (colour >> 24) == 0)
+        return true;
+    if (antialias_ && directNarrowLines_ && width <= 2) {
+        NarrowLine(p, q, width, colour);
+        return true;
+    }
     const double nx = -ey / length * width * 0.5, ny = ex / length * width * 0.5;
     const DevicePoint quad[4]
         = {{p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny}};
-    if (!copy_ && (colour >> 24) == 0)
-        return true;
     FillDevice(quad, 4, colour);
     return true;
+}
+
+void CSpanFiller::NarrowLine(DevicePoint a, DevicePoint b, float width, ARGB colour)
+{
+    const CNarrowLineStepper stepper(a.x, a.y, b.x, b.y, width);
+    const bool clipped = !regionRects_.empty() || !clip_.empty();
+    stepper.Step(limit_.left(), limit_.top(), limit_.right() + 1, limit_.bottom() + 1, [&](int x, int y, int coverage) {
+        if (!clipped || PixelVisible(x, y))
+            Put(Row(y), x, colour, coverage);
+    });
 }
 
 void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)

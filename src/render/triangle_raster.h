@@ -94,6 +94,8 @@ private:
     void FillDevice(const DevicePoint* points, int count, Gdiplus::ARGB colour);
     void AccumulateEdge(double x0, double y0, double x1, double y1, int left, int top, int columns, int rows);
     void ThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
+    // An antialiased line over one and up to two pixels wide, the same pixels as its outline through FillDevice.
+    void NarrowLine(DevicePoint a, DevicePoint b, float width, Gdiplus::ARGB colour);
     void HardThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
     // Cuts a line to a pixel beyond the bitmap on every side; false when nothing of it is left.
     bool ClipToDevice(DevicePoint& a, DevicePoint& b) const;
@@ -126,6 +128,7 @@ private:
     double shift_ = 0; // where antialiasing moves vector drawing on the device
     bool antialias_ = false;
     bool copy_ = false;
+    bool directNarrowLines_ = true;
     QRect limit_;
     std::vector<QRect> regionRects_; // the clip when it is more than one rectangle
     std::vector<DevicePoint> clip_; // the further clip polygon on the device, closed

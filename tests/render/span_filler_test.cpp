@@ -4,8 +4,10 @@
 
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,7 @@ void ClipToTwoRectangles(Graphics& g)
 struct Difference {
     int worst = 0; // largest channel difference
     int pixels = 0; // pixels that differ at all
+    int drawn = 0; // pixels the reference changed
     std::string where;
 };
 
@@ -82,10 +85,14 @@ Difference Compare(const DrawSetup& setup, const std::function<void(Graphics&)>&
             spans(filler);
         }
     }
+    Bitmap untouched(kSize, kSize);
+    PaintBackground(untouched);
     Difference d;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const uint32_t a = pixeltest::PixelAt(reference, x, y), b = pixeltest::PixelAt(fast, x, y);
+            if (a != pixeltest::PixelAt(untouched, x, y))
+                ++d.drawn;
             int worst = 0;
             for (int shift = 0; shift < 32; shift += 8)
                 worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
@@ -198,6 +205,91 @@ TEST(SpanFiller, LinesMatchThePainter)
         // of the border may fall either way.
         const Difference hard = compare(wide[k], SmoothingModeHighSpeed);
         EXPECT_LE(hard.pixels, 2) << "hard-edged wide line " << k << " at " << hard.where;
+    }
+}
+
+// Antialiased lines over one and up to two pixels wide, stepped directly, against the same lines filled as
+// outlines through the coverage rows: a line of the table is drawn as its pieces one after another, as a dashed
+// cell edge is.
+TEST(SpanFiller, NarrowLinesSteppedDirectlyTakeTheOutlineFillsPixels)
+{
+    struct Segment {
+        PointF a, b;
+    };
+    struct NarrowCase {
+        std::string what;
+        std::vector<Segment> segments;
+        float width;
+        ARGB colour;
+        DrawSetup setup = DrawSetup{};
+    };
+    const auto clipPolygon = [](Graphics& g) {
+        const PointF cut[] = {{8.3f, 4.2f}, {41.1f, 10.7f}, {34.4f, 44.6f}, {20.2f, 30.3f}, {6.6f, 40.9f}};
+        GraphicsPath path;
+        path.AddPolygon(cut, 5);
+        g.SetClip(&path, CombineModeIntersect);
+    };
+    const auto setupWith = [](float dx, float dy, std::function<void(Graphics&)> clip) {
+        return DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, dx, dy, std::move(clip)};
+    };
+    std::vector<NarrowCase> cases = {
+        {"level on whole coordinates", {{{3, 6}, {44, 6}}}, 2, 0xFF103060u},
+        {"upright, drawn upwards", {{{9, 43}, {9, 4}}}, 2, 0xFF103060u},
+        {"level, halfway between rows", {{{3.5f, 9.5f}, {44.5f, 9.5f}}}, 2, 0xFF103060u},
+        {"just over one pixel wide", {{{4.2f, 5.7f}, {43.3f, 17.1f}}}, 1.01f, 0xFF103060u},
+        {"a pixel and a half, steep", {{{26.6f, 2.2f}, {19.1f, 45.4f}}}, 1.5f, 0xFF103060u},
+        {"through the half-transparent band", {{{2.2f, 27.3f}, {45.9f, 37.8f}}}, 2, 0xFF103060u},
+        {"depth-cued: a translucent colour", {{{5.1f, 43.2f}, {41.8f, 3.7f}}}, 2, 0x80C04020u},
+        {"depth-cued: nearly gone", {{{5.1f, 3.2f}, {41.8f, 43.7f}}}, 2, 0x08C04020u},
+        {"shorter than its width", {{{18.3f, 18.6f}, {19.1f, 19.0f}}}, 2, 0xFF103060u},
+        {"a hair long", {{{18.3f, 18.6f}, {18.3f, 18.6001f}}}, 2, 0xFF103060u},
+        {"leaving the picture on two sides", {{{-6.3f, 12.2f}, {55.4f, 33.9f}}}, 2, 0xFF103060u},
+        {"along the picture's edge", {{{-0.4f, 0.2f}, {47.7f, 0.6f}}}, 2, 0xFF103060u},
+        {"far-off ends", {{{-250000.3f, -90000.1f}, {260000.7f, 100000.2f}}}, 2, 0xFF103060u},
+        {"wholly outside", {{{-20, -5}, {60, -3}}}, 2, 0xFF103060u},
+        {"moved by whole pixels", {{{3.4f, 7.7f}, {30.2f, 19.3f}}}, 2, 0xFF103060u, setupWith(4, -3, nullptr)},
+        {"clip region of two rectangles", {{{1.7f, 38.4f}, {46.3f, 12.1f}}}, 2, 0xFF103060u,
+            setupWith(0, 0, ClipToTwoRectangles)},
+        {"clip polygon", {{{2.3f, 14.4f}, {45.1f, 29.6f}}}, 1.5f, 0x90103060u, setupWith(0, 0, clipPolygon)},
+        {"clip rectangle", {{{2.3f, 42.4f}, {45.1f, 5.6f}}}, 2, 0xFF103060u,
+            setupWith(0, 0, [](Graphics& g) { g.SetClip(Rect(6, 8, 30, 25)); })},
+    };
+    NarrowCase dashed{"dashed", {}, 2, 0xC0205080u};
+    const PointF from(3.3f, 41.1f), to(44.2f, 8.4f);
+    for (int k = 0; k < 10; k += 2) {
+        const float t0 = float(k) / 10, t1 = float(k + 1) / 10;
+        dashed.segments.push_back({PointF(from.X + (to.X - from.X) * t0, from.Y + (to.Y - from.Y) * t0),
+            PointF(from.X + (to.X - from.X) * t1, from.Y + (to.Y - from.Y) * t1)});
+    }
+    cases.push_back(dashed);
+    // Every direction round the clock, at both widths a frame draws.
+    for (int step = 0; step < 32; ++step) {
+        const double angle = step * std::numbers::pi / 16 + 0.05;
+        const float c = float(std::cos(angle)), s = float(std::sin(angle));
+        for (const float width : {1.5f, 2.0f})
+            cases.push_back({"at " + std::to_string(step * 180 / 16) + " degrees, " + std::to_string(width) + " wide",
+                {{PointF(24.3f - 19 * c, 23.6f - 19 * s), PointF(24.3f + 19 * c, 23.6f + 19 * s)}}, width,
+                0xFF103060u});
+    }
+    auto draw = [](const NarrowCase& line, CSpanFiller& f) {
+        for (const Segment& s : line.segments)
+            EXPECT_TRUE(f.DrawLine(s.a, s.b, line.width, line.colour)) << line.what;
+    };
+    for (const NarrowCase& line : cases) {
+        const Difference d = Compare(
+            line.setup,
+            [&](Graphics& g) {
+                testsupport::FreshRenderContext outlines;
+                outlines.Context().paths.directNarrowLines = false;
+                CSpanFiller f(&g);
+                ASSERT_TRUE(f.Ready());
+                draw(line, f);
+            },
+            [&](CSpanFiller& f) { draw(line, f); });
+        // Both sum the same areas, in another order and precision: a coverage on a rounding boundary may come out
+        // one level apart, and blending carries that level into a colour channel.
+        EXPECT_LE(d.worst, 1) << line.what << " at " << d.where;
+        EXPECT_LE(d.pixels, std::max(2, d.drawn / 20)) << line.what;
     }
 }
 

@@ -29,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -166,6 +168,37 @@ TEST_F(StructureWindowTest, AnaglyphShowsTheMergedPicture)
     const QRect area(QPoint(0, 0), shown.size());
     EXPECT_TRUE(Opaque(frame->StereoBuffer().GetBitmap()->ToQImage().copy(area)) == shown);
     EXPECT_FALSE(Opaque(frame->MainBuffer().GetBitmap()->ToQImage().copy(area)) == shown);
+}
+
+// The wire frame's bond halos and wider lines, stepped straight into the picture, show in the window as their
+// outlines filled through the coverage rows show: the same picture, up to a level of rounding on a few pixels.
+TEST_F(StructureWindowTest, WireFrameLinesSteppedDirectlyShowAsTheirFilledOutlines)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->SetModelStyle(4); // wire frame
+    auto picture = [&](bool direct) {
+        render_.Context().paths.directNarrowLines = direct;
+        pane->SetForceRender();
+        pane->RedrawPane();
+        return Shown(pane);
+    };
+    const QImage outlines = picture(false);
+    const QImage stepped = picture(true);
+    ASSERT_EQ(stepped.size(), outlines.size());
+    EXPECT_GT(PixelsOtherThan(stepped, Background(frame)), stepped.width() * stepped.height() / 100);
+    int differing = 0, worst = 0;
+    for (int y = 0; y < stepped.height(); ++y)
+        for (int x = 0; x < stepped.width(); ++x) {
+            const QRgb a = stepped.pixel(x, y), b = outlines.pixel(x, y);
+            const int channel = std::max(
+                {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            differing += channel > 0;
+            worst = std::max(worst, channel);
+        }
+    EXPECT_LE(worst, 1);
+    EXPECT_LE(differing, PixelsOtherThan(stepped, Background(frame)) / 50);
 }
 
 // A cache request waits for the first rendered picture: it is posted again after each paint until one exists.
