@@ -170,7 +170,7 @@ public:
     bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
 
     // The last id of the range of commands whose states the frame keeps.
-    static constexpr uint32_t kLastFrameCommand = 36071;
+    static constexpr uint32_t kLastFrameCommand = CommandIds::kConstrainViewToC;
     // What is selected in the structure, counted when a menu opens.
     struct SelectionState {
         int atoms = 0;
