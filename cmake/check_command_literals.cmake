@@ -1,6 +1,8 @@
 # cmake -DROOT=source -P check_command_literals.cmake
-# Fails when a file below src/ spells a command id of the command table (resources/commands.tsv) as a number
-# instead of its name from platform/command_names.h. tools/name_command_ids.py names them.
+# Fails when a file below src/ or tests/ spells a command id of the command table (resources/commands.tsv) as a
+# number instead of its name from platform/command_names.h. tools/name_command_ids.py names them. A number that
+# only happens to equal an id (a flag bit, a size) is written another way (0x8000, 32 * 1024), so that the check
+# needs no list of exceptions.
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${ROOT}/resources/commands.tsv rows REGEX "^[0-9]")
 set(ids)
@@ -9,7 +11,7 @@ foreach(row IN LISTS rows)
   list(APPEND ids ${id})
 endforeach()
 set(failures 0)
-file(GLOB_RECURSE sources ${ROOT}/src/*.h ${ROOT}/src/*.cpp)
+file(GLOB_RECURSE sources ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp)
 foreach(source IN LISTS sources)
   file(READ ${source} content)
   # Runs of word characters that hold five digits: a number glued to a letter, a point or an underscore is not a

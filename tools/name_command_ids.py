@@ -5,7 +5,8 @@ In code a literal id becomes CommandIds::kName, and the file gains #include "pla
 comment it becomes kName. Literals inside string literals and include lines are left alone. Running it again
 changes nothing, so it can be re-run after merging work that brought new literals or new table rows.
 
-    tools/name_command_ids.py [--check] [FOLDER...]     (folders default to src/, relative to the repository)
+    tools/name_command_ids.py [--check] [FOLDER...]     (folders default to src/ and tests/, relative to the
+                                                         repository)
 
 --check changes nothing and exits 1, listing them, when literal ids are left.
 """
@@ -126,7 +127,7 @@ def add_include(text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--check", action="store_true")
-    parser.add_argument("folders", nargs="*", default=["src"])
+    parser.add_argument("folders", nargs="*", default=["src", "tests"])
     args = parser.parse_args()
     names = load_table()
     changed = []

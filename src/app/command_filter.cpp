@@ -13,8 +13,10 @@ constexpr std::pair<uint32_t, uint32_t> kProductCommands[] = {
     {CommandIds::kTips, CommandIds::kTips}, // Tips
     {CommandIds::kWebSite, CommandIds::kWebSite}, // the maker's web site
     {CommandIds::kToolbarIconAndText, CommandIds::kToolbarTextOnly}, // toolbar display modes and small size
-    {33068, 33076}, // view directions
-    {33078, 33078}, {33081, 33081}, {33373, 33373},
+    {CommandIds::kViewAlongC, CommandIds::kViewNormalTo010}, // view directions
+    {CommandIds::kViewNormalTo100, CommandIds::kViewNormalTo100},
+    {CommandIds::kViewNormalTo111, CommandIds::kViewNormalTo111},
+    {CommandIds::kEditStructure, CommandIds::kEditStructure},
     {CommandIds::kClearSelection, CommandIds::kClearSelection}, // Clear Selection
     {CommandIds::kBallAndStick, CommandIds::kBallAndStick}, // Ball and Stick
     {CommandIds::kPolyhedral, CommandIds::kShowAxes}, // Polyhedral, Show Axes
@@ -27,10 +29,12 @@ constexpr std::pair<uint32_t, uint32_t> kProductCommands[] = {
         CommandIds::kAutoRotateToolbar}, // Auto Rotate from the toolbar's button (with Shift: every window)
     {CommandIds::kSetScale, CommandIds::kSetViewDirection}, // Set Scale, Set View Direction
     {CommandIds::kFullScreen, CommandIds::kMinimise}, // Enter Full Screen, Minimise Window
-    {CommandIds::kToggleGrid, 34094}, // grid, site browser, notes, ruler, sidebar, toolbar; main-frame command
+    {CommandIds::kToggleGrid,
+        CommandIds::kMultiWindowCommand}, // grid, site browser, notes, ruler, sidebar, toolbar; main-frame command
     {CommandIds::kTile, CommandIds::kTile}, // tile windows
     {CommandIds::kMaximiseWindow, CommandIds::kMaximiseWindow}, // Maximise Window
-    {36068, 36071}, // normal to the displayed plane, view-direction constraints
+    {CommandIds::kViewNormalToDisplayedPlane,
+        CommandIds::kConstrainViewToC}, // normal to the displayed plane, view-direction constraints
     {CommandIds::kFileOpen, CommandIds::kFileClose}, // Open, Close
     {CommandIds::kEditClear, CommandIds::kEditClear}, // Clear
     {CommandIds::kEditCopy, CommandIds::kEditCut}, // Copy, Cut

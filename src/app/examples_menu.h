@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/command_names.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -13,8 +15,8 @@ class QMenu;
 // id from kFirstExampleId on.
 class CExamplesMenu {
 public:
-    static constexpr uint32_t kFirstExampleId = 36168;
-    static constexpr uint32_t kLastExampleId = 36368;
+    static constexpr uint32_t kFirstExampleId = CommandIds::kExampleFirst;
+    static constexpr uint32_t kLastExampleId = CommandIds::kExampleLast;
     static constexpr uint32_t kPopupTitleStringId = 1020;
     static constexpr uint32_t kPlaceholderStringId = 1021;
 

@@ -23,8 +23,8 @@ constexpr uint32_t kCmdContact = CommandIds::kContact;
 constexpr uint32_t kCmdWebSite = CommandIds::kWebSite;
 constexpr uint32_t kCmdSupport = CommandIds::kSupport;
 constexpr uint32_t kCmdWhatsNew = CommandIds::kWhatsNew;
-constexpr uint32_t kFirstDialogPage = 32786;
-constexpr uint32_t kLastDialogPage = 32804;
+constexpr uint32_t kFirstDialogPage = CommandIds::kHelpSiteBrowser;
+constexpr uint32_t kLastDialogPage = CommandIds::kHelpViewDirection;
 constexpr uint32_t kCmdHelpTopics = CommandIds::kHelpTopics;
 
 // The folder name of the help pages among the data folders, and the home page inside it.

@@ -6,7 +6,7 @@
 
 class CCmdTarget;
 
-inline constexpr uint32_t kCmdUpdateCheckNotify = 32768;
+inline constexpr uint32_t kCmdUpdateCheckNotify = CommandIds::kUpdateCheckNotify;
 inline constexpr uint32_t kCmdCheckForUpdate = CommandIds::kCheckForUpdate;
 
 // The application's update-check commands: "Check for Update..." runs a manual check, the other one turns the

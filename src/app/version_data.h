@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The largest version file the update check accepts; a longer reply is refused unread.
-inline constexpr qsizetype kMaxVersionDataSize = 32768;
+inline constexpr qsizetype kMaxVersionDataSize = 32 * 1024;
 
 // The newest versions that the update server's version file lists for one product and platform. `upgrade`
 // and `update` come in as the running program's packed version; `upgrade` is raised to the newest version

@@ -98,7 +98,7 @@ void CWinQNApp::MapCommands()
     });
     OnCommand(kCmdAppExit, [](uint32_t) { QApplication::closeAllWindows(); });
     OnCommand(kCmdAbout, [this](uint32_t) { ShowAboutBox(); });
-    // The help pages and web pages (32768 and kCheckForUpdate belong to the update check).
+    // The help pages and web pages (kUpdateCheckNotify and kCheckForUpdate belong to the update check).
     const auto openHelp = [](uint32_t id) { OpenHelp(id); };
     OnCommandRange(HelpTopics::kCmdCredits, HelpTopics::kCmdCredits, openHelp);
     OnCommandRange(HelpTopics::kCmdLibrarySearch, HelpTopics::kCmdTutorial, openHelp);

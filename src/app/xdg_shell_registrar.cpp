@@ -1,7 +1,6 @@
 #include "app/xdg_shell_registrar.h"
 
 #include "app/mime_apps_list.h"
-#include "platform/command_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +14,7 @@
 
 namespace {
 
-constexpr int kToolTimeoutMs = CommandIds::kToolTimeoutMs;
+constexpr int kToolTimeoutMs = 60000;
 
 bool WriteWhole(const QString& path, const QByteArray& bytes)
 {

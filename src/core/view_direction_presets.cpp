@@ -1,18 +1,21 @@
 #include "core/view_direction_presets.h"
+#include "platform/command_names.h"
 
 const std::array<ViewDirectionPresetRec, 14> kViewDirectionPresets = {{
-    {33068, {0, 0, 1}, false, {0, 1, 0}}, // c
-    {33069, {0, 1, 0}, false, {0, 0, 1}}, // b
-    {33070, {0, 1, 1}, false, {1, 0, 0}}, // [0 1 1]
-    {33071, {1, 0, 0}, false, {0, 0, 1}}, // a
-    {33072, {1, 0, 1}, false, {0, 1, 0}}, // [1 0 1]
-    {33073, {1, 1, 0}, false, {0, 0, 1}}, // [1 1 0]
-    {33074, {1, 1, 1}, false, {0, 0, 1}}, // [1 1 1]
-    {33075, {0, 0, 1}, true, {0, 1, 0}}, // N(0 0 1)
-    {33076, {0, 1, 0}, true, {0, 0, 1}}, // N(0 1 0)
-    {33077, {0, 1, 1}, true, {1, 0, 0}}, {33078, {1, 0, 0}, true, {0, 0, 1}}, // N(1 0 0)
-    {33079, {1, 0, 1}, true, {0, 1, 0}}, {33080, {1, 1, 0}, true, {0, 0, 1}},
-    {33081, {1, 1, 1}, true, {0, 0, 1}}, // N(1 1 1)
+    {CommandIds::kViewAlongC, {0, 0, 1}, false, {0, 1, 0}}, // c
+    {CommandIds::kViewAlongB, {0, 1, 0}, false, {0, 0, 1}}, // b
+    {CommandIds::kViewAlong011, {0, 1, 1}, false, {1, 0, 0}}, // [0 1 1]
+    {CommandIds::kViewAlongA, {1, 0, 0}, false, {0, 0, 1}}, // a
+    {CommandIds::kViewAlong101, {1, 0, 1}, false, {0, 1, 0}}, // [1 0 1]
+    {CommandIds::kViewAlong110, {1, 1, 0}, false, {0, 0, 1}}, // [1 1 0]
+    {CommandIds::kViewAlong111, {1, 1, 1}, false, {0, 0, 1}}, // [1 1 1]
+    {CommandIds::kViewNormalTo001, {0, 0, 1}, true, {0, 1, 0}}, // N(0 0 1)
+    {CommandIds::kViewNormalTo010, {0, 1, 0}, true, {0, 0, 1}}, // N(0 1 0)
+    {CommandIds::kViewNormalTo011, {0, 1, 1}, true, {1, 0, 0}},
+    {CommandIds::kViewNormalTo100, {1, 0, 0}, true, {0, 0, 1}}, // N(1 0 0)
+    {CommandIds::kViewNormalTo101, {1, 0, 1}, true, {0, 1, 0}},
+    {CommandIds::kViewNormalTo110, {1, 1, 0}, true, {0, 0, 1}},
+    {CommandIds::kViewNormalTo111, {1, 1, 1}, true, {0, 0, 1}}, // N(1 1 1)
 }};
 
 namespace CUtils {

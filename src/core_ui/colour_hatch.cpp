@@ -8,7 +8,7 @@ namespace QNGraphics {
 
 int CColor::GetGreyHatchIndex() const
 {
-    // 59999 rather than kToolTimeoutMs keeps white in the last bucket.
+    // 59999 rather than 60000 keeps white in the last bucket.
     const int k = GetLuminanceByte() * 59999 / 25500 / 100;
     return kGreyHatchBrushCount - 1 - k;
 }

@@ -7,6 +7,7 @@
 #include "dialogs/palette_window.h"
 #include "dialogs/window_structure.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
@@ -28,8 +29,10 @@ struct Preset {
     int vector;
     Vector3 components;
 };
-constexpr std::array kPresets = {Preset{35370, 0, {1, 0, 0}}, Preset{35369, 0, {0, 1, 0}}, Preset{35368, 0, {0, 0, 1}},
-    Preset{35378, 1, {1, 0, 0}}, Preset{35377, 1, {0, 1, 0}}, Preset{35376, 1, {0, 0, 1}}};
+constexpr std::array kPresets = {Preset{CommandIds::kAngleVector1Along100, 0, {1, 0, 0}},
+    Preset{CommandIds::kAngleVector1Along010, 0, {0, 1, 0}}, Preset{CommandIds::kAngleVector1Along001, 0, {0, 0, 1}},
+    Preset{CommandIds::kAngleVector2Along100, 1, {1, 0, 0}}, Preset{CommandIds::kAngleVector2Along010, 1, {0, 1, 0}},
+    Preset{CommandIds::kAngleVector2Along001, 1, {0, 0, 1}}};
 
 constexpr std::array<Vector3, 2> kStartVectors = {Vector3{1, 0, 0}, Vector3{0, 0, 1}};
 

@@ -27,11 +27,13 @@ public:
     static constexpr std::array<int, 2> kPresetButtons = {2311, 2317};
     static constexpr std::array<int, 2> kPresetMenus = {136, 137};
     static constexpr int kResult = 2300;
-    static constexpr uint32_t kFirstPresetCommand = 35368;
-    static constexpr uint32_t kLastPresetCommand = 35383;
+    static constexpr uint32_t kFirstPresetCommand = CommandIds::kAngleVector1Along001;
+    static constexpr uint32_t kLastPresetCommand = CommandIds::kAngleVector2PlaneNormal;
     // Per vector: the structure's view direction and its lattice plane's normal.
-    static constexpr std::array<uint32_t, 2> kViewDirectionPresets = {35374, 35382};
-    static constexpr std::array<uint32_t, 2> kLatticePlanePresets = {35375, 35383};
+    static constexpr std::array<uint32_t, 2> kViewDirectionPresets
+        = {CommandIds::kAngleVector1ViewDirection, CommandIds::kAngleVector2ViewDirection};
+    static constexpr std::array<uint32_t, 2> kLatticePlanePresets
+        = {CommandIds::kAngleVector1PlaneNormal, CommandIds::kAngleVector2PlaneNormal};
     static constexpr float kLimit = 1000.0f;
 
     CCalcAngle();

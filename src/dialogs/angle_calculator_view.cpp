@@ -2,6 +2,7 @@
 
 #include "dialogs/command_menu_button.h"
 #include "dialogs/layout_texts.h"
+#include "platform/command_names.h"
 #include "prefs/preferences.h"
 #include "ui/report_guard.h"
 
@@ -75,7 +76,7 @@ CCalcAngleView::CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mai
         for (QRadioButton* radio : {directionRadios_[v], normalRadios_[v]})
             connect(radio, &QRadioButton::clicked, this,
                 [this, v] { RunReported([&] { owned_->SetDirection(v, directionRadios_[v]->isChecked()); }); });
-        const uint32_t first = v == 0 ? 35370u : 35378u;
+        const uint32_t first = v == 0 ? CommandIds::kAngleVector1Along100 : CommandIds::kAngleVector2Along100;
         presets_[v] = MakeCommandMenuButton(this,
             {first, first - 1, first - 2, CCalcAngle::kViewDirectionPresets[v], CCalcAngle::kLatticePlanePresets[v]},
             owned_);

@@ -5,6 +5,7 @@
 #include "dialogs/palette_window.h"
 #include "dialogs/window_structure.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "prefs/preferences.h"
 #include "window/graphics_wnd.h"
 
@@ -55,13 +56,13 @@ CAtomPicker::ElementSet CAtomPicker::PredefinedSet(uint32_t command)
 {
     const CQNElement b = kBlank;
     switch (command) {
-    case 34268:
+    case CommandIds::kElementSet1:
         return {El("C"), El("O"), El("Ca"), El("Mg"), El("Fe"), El("Sr"), b, b, b, b};
-    case 34270:
+    case CommandIds::kElementSet3:
         return {El("Fe"), El("Ca"), El("Na"), El("K"), El("Mg"), El("F"), El("Cl"), El("Br"), b, b};
-    case 34272:
+    case CommandIds::kElementSet5:
         return {El("Al"), El("Si"), El("O"), El("Na"), El("K"), El("Ca"), El("Fe"), El("Mg"), b, b};
-    default: // 34269 and 34271: the default set
+    default: // kElementSet2 and kElementSet4: the default set
         return {El("C"), El("H"), El("O"), El("P"), El("S"), El("N"), b, b, b, b};
     }
 }

@@ -5,6 +5,7 @@
 // (a symbol, "empty" or any other element); the colours from the current structure's spheres, else the element
 // table; the ten elements kept in the preferences. There is at most one palette.
 #include "core/element.h"
+#include "platform/command_names.h"
 #include "ui/qn_palette.h"
 
 #include <QRect>
@@ -20,10 +21,10 @@ public:
     static constexpr int kButtonCount = 10;
     static constexpr int kSetsButton = 1800;
     static constexpr int kFirstButton = 1801;
-    static constexpr uint32_t kFirstSetCommand = 34268;
-    static constexpr uint32_t kLastSetCommand = 34272;
-    static constexpr uint32_t kEmptyButtonCommand = 34273;
-    static constexpr uint32_t kOtherElementCommand = 34274;
+    static constexpr uint32_t kFirstSetCommand = CommandIds::kElementSet1;
+    static constexpr uint32_t kLastSetCommand = CommandIds::kElementSet5;
+    static constexpr uint32_t kEmptyButtonCommand = CommandIds::kEmptyElementButton;
+    static constexpr uint32_t kOtherElementCommand = CommandIds::kOtherElement;
     // The unrecognised element: an empty button as the preferences keep it.
     static constexpr uint16_t kNoElementCode = 0x3F3F;
 
@@ -37,7 +38,7 @@ public:
     static QNTypes::CQNElement GetSelectedElement();
     // The palette while there is one, else null.
     static CAtomPicker* Instance();
-    // The set of a set command (34268-34272); the default set for any other id.
+    // The set of a set command (kElementSet1-kElementSet5); the default set for any other id.
     static ElementSet PredefinedSet(uint32_t command);
 
     bool OnInitDialog(CWnd* parent = nullptr) override;

@@ -3,6 +3,7 @@
 #include "dialogs/command_menu_button.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/other_element_view.h"
+#include "platform/command_names.h"
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 #include "ui/report_guard.h"
@@ -24,7 +25,7 @@ enum TextNumber : uint32_t {
 // The elements a button's menu offers, each under a command of its own.
 constexpr const char* kMenuElements[] = {"H", "B", "C", "N", "O", "F", "Na", "Mg", "Al", "Si", "P", "S", "Cl", "K",
     "Ca", "Ti", "Mn", "Fe", "Co", "Ni", "Cu", "Zn", "Br", "Sr", "Ag", "I", "Ba", "Pt", "Au", "Pb"};
-constexpr uint32_t kFirstMenuElementCommand = 34300;
+constexpr uint32_t kFirstMenuElementCommand = CommandIds::kElementMenuFirst;
 
 QPointer<CAtomPickerView> gAtomPickerView;
 

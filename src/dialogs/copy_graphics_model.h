@@ -17,7 +17,7 @@ public:
     static constexpr int kWidthSpin = 2416;
     static constexpr int kPercentEdit = 2417;
     static constexpr int kPercentSpin = 2418;
-    static constexpr uint32_t kHelpCommand = 32787;
+    static constexpr uint32_t kHelpCommand = CommandIds::kHelpCopyGraphics;
 
     // The view of `viewWidth` x `viewHeight` pixels: opens at 100 percent, the view's own size. A view without
     // height or width has no aspect, and the two sizes are then not linked.

@@ -6,6 +6,7 @@
 // structure window and shows the record of its target.
 #include "dialogs/distance_explorer_model.h"
 #include "dialogs/distance_from_list.h"
+#include "platform/command_names.h"
 #include "ui/qn_edit.h"
 #include "ui/qn_palette.h"
 #include "ui/qn_spinner.h"
@@ -48,14 +49,14 @@ public:
     static constexpr int kReport = 2804;
     static constexpr int kStatus = 2812;
     static constexpr int kOptionsMenu = 138;
-    static constexpr uint32_t kColourByElement = 35468;
-    static constexpr uint32_t kCopyHistogram = 35469;
-    static constexpr uint32_t kPerUnitVolume = 35470;
-    static constexpr uint32_t kSaveBitmap = 35471;
-    static constexpr uint32_t kSavePicture = 35472;
-    static constexpr uint32_t kShowGrids = 35473;
-    static constexpr uint32_t kShowLabels = 35474;
-    static constexpr uint32_t kUseShadows = 35475;
+    static constexpr uint32_t kColourByElement = CommandIds::kColourByElement;
+    static constexpr uint32_t kCopyHistogram = CommandIds::kCopyHistogram;
+    static constexpr uint32_t kPerUnitVolume = CommandIds::kCountPerUnitVolume;
+    static constexpr uint32_t kSaveBitmap = CommandIds::kSaveHistogramBitmap;
+    static constexpr uint32_t kSavePicture = CommandIds::kSaveHistogramPicture;
+    static constexpr uint32_t kShowGrids = CommandIds::kShowGrids;
+    static constexpr uint32_t kShowLabels = CommandIds::kShowHistogramLabels;
+    static constexpr uint32_t kUseShadows = CommandIds::kUseShadows;
     static constexpr float kRangeLimit = 120.0f;
     static constexpr int kRangeSteps = 1200;
 
@@ -114,7 +115,7 @@ public:
     void FindDistances();
     // The range and bin size from the edits; the histograms counted again.
     void UpdateBins();
-    // A histogram option (35468-35475).
+    // A histogram option (kColourByElement-kUseShadows).
     void OnOptionCommand(uint32_t id);
     bool OptionChecked(uint32_t id) const;
 

@@ -332,7 +332,7 @@ void DrawDistanceHistogram(
 
 std::unique_ptr<Bitmap> RenderHistogramBitmap(const DistanceSearchRec& record, int width, int height)
 {
-    std::unique_ptr<Bitmap> bitmap(CreateArgbBitmap(std::max(width, 1), std::max(height, 1)));
+    std::unique_ptr<Bitmap> bitmap = CreateArgbBitmap(std::max(width, 1), std::max(height, 1));
     Graphics graphics(bitmap.get());
     DrawDistanceHistogram(graphics, RectF(0, 0, REAL(width), REAL(height)), record, 96, 96);
     return bitmap;

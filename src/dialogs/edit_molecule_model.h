@@ -31,7 +31,7 @@ struct EditSiteRec {
 
 class CEditMoleculeModel {
 public:
-    static constexpr uint32_t kEditStructureCommand = 33373;
+    static constexpr uint32_t kEditStructureCommand = CommandIds::kEditStructure;
     static constexpr uint32_t kNewMoleculeCommand = CommandIds::kNewMolecule;
     static constexpr uint32_t kTemplateId = 5650;
     static constexpr int kSiteList = 3106;

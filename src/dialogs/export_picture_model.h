@@ -30,7 +30,7 @@ public:
     static constexpr int kResolutionUnits = 2413;
     static constexpr int kTransparent = 2414;
     static constexpr int kHelpButton = 1150;
-    static constexpr uint32_t kHelpCommand = 32792;
+    static constexpr uint32_t kHelpCommand = CommandIds::kHelpExportPicture;
     // The picture file kind the save prompt starts with.
     static constexpr int kPictureFileKind = 49;
     static constexpr int kIllustration = 2005;

@@ -29,8 +29,8 @@ public:
     static constexpr int kPresetsButton = 4009;
     static constexpr int kOpacitySlider = 4011;
     static constexpr int kPreview = 4012;
-    static constexpr uint32_t kFirstPreset = 33068;
-    static constexpr uint32_t kLastPreset = 33081;
+    static constexpr uint32_t kFirstPreset = CommandIds::kViewAlongC;
+    static constexpr uint32_t kLastPreset = CommandIds::kViewNormalTo111;
     static constexpr float kIndexLimit = 1000000.0f;
 
     CLatticePlaneModel();
@@ -43,7 +43,7 @@ public:
     CQNEdit<float>& IndexEdit(int index) { return edits_[index]; }
     // "5.0000 Å" for the current indices; "---" when they are all 0 or the cell has no reciprocal.
     QString DSpacingText() const;
-    // A preset command (33068 to 33081): its direction becomes the indices.
+    // A preset command (kViewAlongC to kViewNormalTo111): its direction becomes the indices.
     void ChoosePreset(uint32_t command);
 
     static int SliderFromTransparency(float transparency);

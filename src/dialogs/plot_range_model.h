@@ -37,8 +37,8 @@ public:
     static constexpr int kAtomCount = 4802;
     // The range commands of the cell-count menus, x, y, z in each group of three: maximum + 1, centred on 0.5,
     // 0 to 1, minimum 0.
-    static constexpr uint32_t kFirstRangeCommand = 35768;
-    static constexpr uint32_t kLastRangeCommand = 35779;
+    static constexpr uint32_t kFirstRangeCommand = CommandIds::kRangeAddCellX;
+    static constexpr uint32_t kLastRangeCommand = CommandIds::kRangeStartAtZeroZ;
     static constexpr float kMinimum = -1.0f;
     static constexpr float kMaximum = 1000000.0f;
     static constexpr int kSpinnerSteps = 10000010;

@@ -23,7 +23,7 @@ public:
     static constexpr int kNote = 5005;
     static constexpr uint32_t kNoteText = 5800;
     // Asks for the size to be taken over by the other structure windows (the synchronisation settings).
-    static constexpr uint32_t kSynchroniseCommand = 34095;
+    static constexpr uint32_t kSynchroniseCommand = CommandIds::kSynchroniseSettings;
     static constexpr int kMinExtent = 150;
     static constexpr QSize kMinLargest{4096, 2160};
 

@@ -2,11 +2,11 @@
 
 #include "dialogs/dialog_exceptions.h"
 #include "dialogs/polyhedron_generation_view.h"
+#include "model/polyhedron_from_selection.h"
 #include "model/record_arrays.h"
 #include "model/selection_centroid.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
-#include "render/polyhedron_from_selection.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 

@@ -3,6 +3,8 @@
 // What the synchronisation settings dialog shows and stores, without widgets: which of nine kinds of settings are
 // kept in step, and whether between all windows or the views of the active window. The target is fixed when only
 // one of the two makes sense.
+#include "platform/command_names.h"
+
 #include <QString>
 
 #include <array>
@@ -10,9 +12,9 @@
 
 class CSyncSettingsModel {
 public:
-    static constexpr uint32_t kCommand = 34095;
+    static constexpr uint32_t kCommand = CommandIds::kSynchroniseSettings;
     static constexpr uint32_t kTemplateId = 5830;
-    static constexpr uint32_t kHelpCommand = 32802;
+    static constexpr uint32_t kHelpCommand = CommandIds::kHelpSynchronise;
     // The nine check boxes, in the order of the preferences they stand for: view direction, plot range, scale,
     // atom styles, site visibility, bond specifications, rendering options, model options, windows.
     static constexpr std::array<int, 9> kBoxes = {6016, 6011, 6013, 6003, 6014, 6004, 6012, 6009, 6017};

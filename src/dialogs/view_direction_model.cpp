@@ -5,6 +5,7 @@
 #include "core/view_direction_presets.h"
 #include "core_ui/keyboard_hooks.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 #include "render/lattice_plane.h"
@@ -18,7 +19,8 @@ constexpr LPARAM kSyncRotation = 0x726F7420; // 'rot '
 constexpr int kLineZeroDirection = 2290;
 
 // The view command of each preset button (a, b, c, [111]); its plane normal's command is 7 further on.
-constexpr std::array<uint32_t, 4> kPresetCommands = {33071, 33069, 33068, 33074};
+constexpr std::array<uint32_t, 4> kPresetCommands
+    = {CommandIds::kViewAlongA, CommandIds::kViewAlongB, CommandIds::kViewAlongC, CommandIds::kViewAlong111};
 constexpr uint32_t kNormalCommandOffset = 7;
 constexpr std::array<uint32_t, 4> kVectorCaptions = {1065, 1066, 1067, 7504};
 constexpr std::array<uint32_t, 4> kNormalCaptions = {7502, 7501, 7500, 7503};

@@ -381,7 +381,5 @@ void RebuildAtomsFromCell(StructureRec& s, const std::vector<int32_t>& savedIndi
         MoveAtom(rebuilt[index], s.atoms[index]);
         moved[size_t(index)] = true;
     }
-    FreeAtomArray(&s);
-    s.atoms = rebuilt;
-    s.numAtoms = count;
+    AdoptAtomArray(&s, rebuilt, count);
 }

@@ -5,7 +5,6 @@
 #include "files/record_io.h"
 #include "model/polyhedra.h"
 #include "model/record_arrays.h"
-#include "model/record_blocks.h"
 #include "model/structure_rec.h"
 
 #include <cstdlib>
@@ -155,12 +154,9 @@ void ReadOldAtoms(CQNCrystalFile& file, StructureRec& s)
             throw CQNXFileTooManyAtoms(kExceptionMessage, 0, kLineTooManyAtoms);
     }
     file.RequireAvailable(uint64_t(total) * kOldAtomEntryBytes);
-    FreeAtomArray(&s);
-    int made = 0;
-    s.atoms = NewAtomArray(total, 0, 0, 0, made);
-    s.numAtoms = made;
+    ReplaceAtomArray(&s, total);
     if (s.isMolecule)
-        s.numAtomsInCell = made;
+        s.numAtomsInCell = s.numAtoms;
     file.SavedAtomIndices().clear();
     for (int site = 0; site < int(perSite.size()); ++site) {
         for (int k = 0; k < perSite[size_t(site)]; ++k)
@@ -175,9 +171,7 @@ void ReadOldSites(CQNCrystalFile& file, StructureRec& s)
 {
     const uint16_t n = file.ReadU16();
     file.RequireAvailable(uint64_t(n) * kOldSiteEntryBytes);
-    FreeSiteArray(&s);
-    s.sites = NewSiteArray(n);
-    s.numSites = n;
+    ReplaceSiteArray(&s, n);
     for (int i = 0; i < s.numSites; ++i) {
         SiteRec& site = s.sites[i];
         ReadSiteOccupants(file, site, i, QNTypes::CQNElement()); // the older form leaves such a site empty
@@ -287,9 +281,7 @@ void ReadOldVectors(CQNCrystalFile& file, StructureRec& s)
     if (n > 0 && (s.numAtoms <= 0 || !s.atoms))
         ThrowInvalid(kLineVectorsNoAtoms);
     file.RequireAvailable(uint64_t(n) * kOldVectorBytes);
-    model_blocks::FreeBlock(s.vectors);
-    s.vectors = NewVectorArray(n);
-    s.numVectors = n;
+    ReplaceVectorArray(&s, n);
     for (int i = 0; i < n; ++i) {
         VectorRec& vector = s.vectors[i];
         const int32_t atom = AtomIndex(file.ReadU16(), s, kLineVectorAtom);

@@ -10,7 +10,6 @@
 #include "model/model_globals.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
-#include "model/record_blocks.h"
 #include "model/structure_rec.h"
 #include "platform/strings/code_pages.h"
 #include "spacegroup/spacegroup_parse.h"
@@ -154,11 +153,8 @@ void ReadMoleculeAtoms(CQNCrystalFile& file, StructureRec& s, uint32_t n)
 {
     if (n > uint64_t(kMaxDocumentAtoms))
         throw CQNXFileTooManyAtoms(kExceptionMessage, 0, kLineTooManyAtoms);
-    FreeAtomArray(&s);
-    int made = 0;
-    s.atoms = NewAtomArray(int(n), 0, 0, 0, made);
-    s.numAtoms = made;
-    s.numAtomsInCell = made;
+    ReplaceAtomArray(&s, int(n));
+    s.numAtomsInCell = s.numAtoms;
     std::fill_n(s.numCells, 3, 1);
     AtomEntry entry;
     for (int e = 0; e < int(n); ++e) {
@@ -211,9 +207,7 @@ void ReadCrystalAtoms(CQNCrystalFile& file, StructureRec& s, uint32_t n, uint32_
     if (total > kMaxDocumentAtoms || int64_t(counts[0]) * counts[1] * counts[2] > kMaxDocumentAtoms)
         throw CQNXFileTooManyAtoms(kExceptionMessage, 0, kLineTooManyAtoms);
     std::copy_n(counts, 3, s.numCells);
-    int made = 0;
-    s.atoms = NewAtomArray(int(total), 0, 0, 0, made);
-    s.numAtoms = made;
+    ReplaceAtomArray(&s, int(total));
     for (uint32_t e = 0; e < n; ++e) {
         const int32_t index = entries[e].head.index;
         if (index < 0 || index >= s.numAtoms) {
@@ -468,9 +462,7 @@ void ReadSiteOccupants(CQNCrystalFile& file, SiteRec& site, int index, QNTypes::
 void ReadSites(CQNCrystalFile& file, StructureRec& s)
 {
     const uint32_t n = ReadCount(file, kSiteEntryBytes + (s.isMolecule ? 0 : kCrystalSiteExtraBytes));
-    FreeSiteArray(&s);
-    s.sites = NewSiteArray(int(n));
-    s.numSites = int32_t(n);
+    ReplaceSiteArray(&s, int(n));
     for (int i = 0; i < s.numSites; ++i) {
         SiteRec& site = s.sites[i];
         ReadSiteOccupants(file, site, i, QNTypes::CQNElement(kNoOccupantCode));
@@ -591,9 +583,7 @@ void ReadSpheres(CQNCrystalFile& file, StructureRec& s)
 void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
 {
     file.RequireAvailable(uint64_t(n) * kSphereBytes);
-    FreeSphereArray(&s);
-    s.spheres = NewSphereArray(int(n));
-    s.numSpheres = int32_t(n);
+    ReplaceSphereArray(&s, int(n));
     for (int i = 0; i < s.numSpheres; ++i) {
         AtomSphereRec& sphere = s.spheres[i];
         sphere.element = ReadElement(file);
@@ -675,9 +665,7 @@ void ReadCustomBonds(CQNCrystalFile& file, StructureRec& s)
     const uint32_t n = ReadCount(file, kCustomBondBytes);
     if (n == 0)
         return;
-    model_blocks::FreeBlock(s.customBonds);
-    s.customBonds = NewCustomBondArray(int(n));
-    s.numCustomBonds = int32_t(n);
+    ReplaceCustomBondArray(&s, int(n));
     for (uint32_t i = 0; i < n; ++i) {
         CustomBondRec& bond = s.customBonds[i];
         bond.atomFrom = ReadI32(file);
@@ -995,9 +983,7 @@ void WriteVectors(CQNCrystalFile& file, const StructureRec& s)
 void ReadVectors(CQNCrystalFile& file, StructureRec& s)
 {
     const uint32_t n = ReadCount(file, kVectorBytes);
-    model_blocks::FreeBlock(s.vectors);
-    s.vectors = NewVectorArray(int(n));
-    s.numVectors = int32_t(n);
+    ReplaceVectorArray(&s, int(n));
     for (uint32_t i = 0; i < n; ++i) {
         VectorRec& vector = s.vectors[i];
         vector.atom = ReadI32(file);

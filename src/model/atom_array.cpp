@@ -58,6 +58,23 @@ void FreeAtomArray(StructureRec* structure)
     structure->numAtoms = 0;
 }
 
+void ReplaceAtomArray(StructureRec* structure, int n)
+{
+    int made = 0;
+    AtomRec* atoms = NewAtomArray(n, 0, 0, 0, made);
+    AdoptAtomArray(structure, atoms, made);
+}
+
+void AdoptAtomArray(StructureRec* structure, AtomRec* atoms, int count)
+{
+    if (!structure) {
+        delete[] atoms;
+        return;
+    }
+    FreeAtomArray(structure);
+    InstallBlock(structure->atoms, structure->numAtoms, atoms, count);
+}
+
 void DeleteAtom(StructureRec* structure, int i)
 {
     if (!ValidAtom(structure, i))

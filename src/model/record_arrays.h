@@ -26,6 +26,8 @@ void FreeSiteArray(StructureRec* structure);
 void CopySite(SiteRec& destination, const SiteRec& source);
 // Keeps the first min(n, count) sites; n <= 0 leaves the array alone.
 void ResizeSiteArray(StructureRec* structure, int n);
+// Frees the sites and puts n default ones in their place (none for n <= 0).
+void ReplaceSiteArray(StructureRec* structure, int n);
 // Removes the site with all its atoms in every cell repeat, and everything that refers to them.
 void DeleteSite(StructureRec* structure, int site);
 bool SameSiteOccupancy(const SiteRec& a, const SiteRec& b);
@@ -43,6 +45,10 @@ AtomRec* NewAtomArray(int n, int a, int b, int c, int& count);
 // block itself is the caller's.
 std::unique_ptr<AtomRec[]> CopyAtomArray(const StructureRec* structure);
 void FreeAtomArray(StructureRec* structure);
+// Frees the atoms with their bond lists and polyhedra and puts n default atoms in their place (none for n <= 0).
+void ReplaceAtomArray(StructureRec* structure, int n);
+// Frees the atoms as ReplaceAtomArray does and takes `atoms` (count records made by NewAtomArray) in their place.
+void AdoptAtomArray(StructureRec* structure, AtomRec* atoms, int count);
 void ClearAtom(AtomRec& atom);
 // Molecules only (atom i is site i).
 void DeleteAtom(StructureRec* structure, int atom);
@@ -96,6 +102,8 @@ void GetPlotRangeCellCounts(const StructureRec* structure, int& na, int& nb, int
 AtomSphereRec* NewSphereArray(int n);
 void DeleteSphere(StructureRec* structure, int sphere);
 void FreeSphereArray(StructureRec* structure);
+// Frees the spheres with their caches and puts n default ones in their place (none for n <= 0).
+void ReplaceSphereArray(StructureRec* structure, int n);
 // Lets the sphere's sprite images and regions go.
 void FreeSphereCache(AtomSphereRec& sphere);
 // The first sphere used by a site that looks the same; `index` is the sphere count when none does.
@@ -109,7 +117,12 @@ void PurgeUnusedSpheres(StructureRec* structure);
 
 // ---- Custom bonds, vectors, annotations, cell points, depth-sort list ----
 CustomBondRec* NewCustomBondArray(int n);
+// Frees the custom bonds and puts n default ones in their place (none for n <= 0).
+void ReplaceCustomBondArray(StructureRec* structure, int n);
 VectorRec* NewVectorArray(int n);
+// Frees the vectors and puts n default ones in their place (none for n <= 0); the atoms' vector flags stay as
+// they are, for a reader that sets them from what it reads.
+void ReplaceVectorArray(StructureRec* structure, int n);
 void SetVectorDefaults(VectorRec& vector);
 void DeleteVector(StructureRec* structure, int vector);
 void DeleteAllVectors(StructureRec* structure);
@@ -120,6 +133,11 @@ bool HasSelectedTextBoxes(const StructureRec* structure);
 bool HasSelection(const StructureRec* structure);
 CellPointRec* NewCellPointArray(int n);
 ZSortItemRec* NewZSortItemArray(int n);
+// Frees the drawing list and takes `items` (count records made by NewZSortItemArray; null for none) in its place.
+void ReplaceZSortItems(StructureRec* structure, ZSortItemRec* items, int count);
+// The structure gives its drawing list to the caller and is left with none: a paint that draws part of the list
+// for a while puts the whole back with ReplaceZSortItems.
+ZSortItemRec* TakeZSortItems(StructureRec* structure, int& count);
 
 // ---- Bonds and polyhedra ----
 // Every bond list and polyhedron is made, grown and freed here, as a list block (list_store.h): on the heap, or

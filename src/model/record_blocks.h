@@ -39,6 +39,13 @@ template <class T> void FreeBlock(T*& block)
     block = nullptr;
 }
 
+// Puts `fresh` (n records, null for none) into an array member whose block the caller has freed.
+template <class T> void InstallBlock(T*& block, int32_t& count, T* fresh, int n)
+{
+    block = fresh;
+    count = fresh ? n : 0;
+}
+
 // A block of n copies of `value`; null for n <= 0.
 template <class T> T* NewFilledBlock(int n, const T& value)
 {

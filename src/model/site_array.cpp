@@ -35,6 +35,13 @@ void FreeSiteArray(StructureRec* structure)
     structure->numSites = 0;
 }
 
+void ReplaceSiteArray(StructureRec* structure, int n)
+{
+    FreeSiteArray(structure);
+    if (structure)
+        InstallBlock(structure->sites, structure->numSites, NewSiteArray(n), n);
+}
+
 void CopySite(SiteRec& destination, const SiteRec& source)
 {
     if (&destination != &source)

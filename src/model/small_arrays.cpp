@@ -5,6 +5,7 @@
 #include "model/record_blocks.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace model_blocks;
 using namespace model_records;
@@ -12,6 +13,14 @@ using namespace model_records;
 CustomBondRec* NewCustomBondArray(int n)
 {
     return NewFilledBlock(n, gDefaultCustomBond);
+}
+
+void ReplaceCustomBondArray(StructureRec* structure, int n)
+{
+    if (!structure)
+        return;
+    FreeBlock(structure->customBonds);
+    InstallBlock(structure->customBonds, structure->numCustomBonds, NewCustomBondArray(n), n);
 }
 
 CellPointRec* NewCellPointArray(int n)
@@ -22,6 +31,27 @@ CellPointRec* NewCellPointArray(int n)
 ZSortItemRec* NewZSortItemArray(int n)
 {
     return NewBlock<ZSortItemRec>(n);
+}
+
+void ReplaceZSortItems(StructureRec* structure, ZSortItemRec* items, int count)
+{
+    if (!structure) {
+        delete[] items;
+        return;
+    }
+    FreeBlock(structure->zSortItems);
+    InstallBlock(structure->zSortItems, structure->numZSortItems, items, count);
+}
+
+ZSortItemRec* TakeZSortItems(StructureRec* structure, int& count)
+{
+    count = 0;
+    if (!structure)
+        return nullptr;
+    ZSortItemRec* items = std::exchange(structure->zSortItems, nullptr);
+    const int32_t held = std::exchange(structure->numZSortItems, 0);
+    count = items ? held : 0;
+    return items;
 }
 
 bool GetZSortItemPosition(const StructureRec* structure, int item, float point[3])

@@ -85,6 +85,13 @@ void FreeSphereArray(StructureRec* structure)
     structure->numSpheres = 0;
 }
 
+void ReplaceSphereArray(StructureRec* structure, int n)
+{
+    FreeSphereArray(structure);
+    if (structure)
+        InstallBlock(structure->spheres, structure->numSpheres, NewSphereArray(n), n);
+}
+
 bool FindSphere(const StructureRec* structure, int style, QNTypes::CQNElement element, int pstyl,
     QNGraphics::CColor color, float radius, int& index)
 {

@@ -12,6 +12,14 @@ VectorRec* NewVectorArray(int n)
     return NewFilledBlock(n, gDefaultVector);
 }
 
+void ReplaceVectorArray(StructureRec* structure, int n)
+{
+    if (!structure)
+        return;
+    FreeBlock(structure->vectors);
+    InstallBlock(structure->vectors, structure->numVectors, NewVectorArray(n), n);
+}
+
 void SetVectorDefaults(VectorRec& vector)
 {
     vector = gDefaultVector;

@@ -125,16 +125,16 @@ QString ProposedMovieName(const QString& name, const CMovieWindow* activeWindow)
     return proposed.trimmed();
 }
 
-CMovieRecorder* CreateMovieRecorder(uint32_t type, QWidget* parent)
+std::unique_ptr<CMovieRecorder> CreateMovieRecorder(uint32_t type, QWidget* parent)
 {
     try {
         switch (type) {
         case kMovieTypeAvi:
-            return new CMovieRecorderAVI(parent);
+            return std::make_unique<CMovieRecorderAVI>(parent);
         case kMovieTypeQT:
-            return new CMovieRecorderQT(parent);
+            return std::make_unique<CMovieRecorderQT>(parent);
         case kMovieTypeQTVR:
-            return new CMovieRecorderQTVR(parent);
+            return std::make_unique<CMovieRecorderQTVR>(parent);
         default:
             return nullptr;
         }

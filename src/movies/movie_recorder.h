@@ -1,14 +1,15 @@
 #pragma once
 
 #include "core/qn_rect.h"
+#include "movies/movie_window.h"
 
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-class CMovieWindow;
 class QWidget;
 
 // Four-character movie types, as the preference VideoType keeps them.
@@ -41,7 +42,7 @@ public:
     virtual int32_t GetFrameCount() const { return frameCount_; }
     virtual void GetFrameRect(CQNRect& rect) const { rect = frameRect_; }
     virtual int32_t GetFrameSize() = 0;
-    virtual CMovieWindow* GetWindow() const { return window_; }
+    virtual CMovieWindow* GetWindow() const { return window_.Get(); }
     virtual QString GetFilePath() const { return filePath_; }
     virtual int32_t GetTotalSize();
     virtual float GetDuration() const = 0;
@@ -65,7 +66,7 @@ protected:
     void CheckFreeSpace(qint64 bytes) const;
 
     QWidget* parent_ = nullptr;
-    CMovieWindow* window_ = nullptr;
+    CMovieWindowPointer window_;
     QImage frame_;
     int32_t frameCount_ = 0;
     int32_t lastFrameSize_ = 0;
@@ -76,7 +77,7 @@ protected:
 };
 
 // A new recorder of the movie type, or null for 'none', another type or a failed construction.
-CMovieRecorder* CreateMovieRecorder(uint32_t type, QWidget* parent);
+std::unique_ptr<CMovieRecorder> CreateMovieRecorder(uint32_t type, QWidget* parent);
 
 // The name the movie save dialog proposes: `name`, else the active window's title without its last extension,
 // else "Lumenic Movie"; trimmed.

@@ -53,11 +53,11 @@ bool CVideoController::PrepareRecorder(uint32_t type, CMovieWindow* window)
             recorder_.reset();
     }
     if (!window)
-        window = ownWindow_ ? ownWindow_ : host_->ActiveWindow();
+        window = ownWindow_.Get() ? ownWindow_.Get() : host_->ActiveWindow();
     if (!window || type == kMovieTypeNone)
         return false;
     if (!recorder_) {
-        recorder_.reset(NewRecorder(type));
+        recorder_ = NewRecorder(type);
         if (!recorder_)
             return false;
     }
@@ -70,7 +70,7 @@ bool CVideoController::PrepareRecorder(uint32_t type, CMovieWindow* window)
     return true;
 }
 
-CMovieRecorder* CVideoController::NewRecorder(uint32_t type)
+std::unique_ptr<CMovieRecorder> CVideoController::NewRecorder(uint32_t type)
 {
     return CreateMovieRecorder(type, nullptr);
 }
@@ -80,7 +80,7 @@ CMovieWindow* CVideoController::GetTargetWnd() const
     if (recorder_ && recorder_->GetWindow())
         return recorder_->GetWindow();
     if (recorder_ && state_ >= kArmed && state_ <= kPaused)
-        return ownWindow_ ? ownWindow_ : host_->ActiveWindow();
+        return ownWindow_.Get() ? ownWindow_.Get() : host_->ActiveWindow();
     return nullptr;
 }
 

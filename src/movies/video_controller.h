@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/status.h"
+#include "movies/movie_window.h"
 
 #include <QImage>
 
@@ -9,7 +10,6 @@
 #include <memory>
 
 class CMovieRecorder;
-class CMovieWindow;
 
 // Transport commands carried by "VideoCmd".
 constexpr uint32_t kVideoCmdAbort = 0x61627274; // 'abrt'
@@ -88,7 +88,7 @@ public:
 
 protected:
     // A new recorder of the type for this controller (CreateMovieRecorder).
-    virtual CMovieRecorder* NewRecorder(uint32_t type);
+    virtual std::unique_ptr<CMovieRecorder> NewRecorder(uint32_t type);
     void OnError(const CQNException& error);
     bool PromptMovieFile();
     void StartQTVRRecording();
@@ -97,7 +97,7 @@ protected:
 
 private:
     CVideoControllerHost* host_;
-    CMovieWindow* ownWindow_;
+    CMovieWindowPointer ownWindow_;
     std::unique_ptr<CMovieRecorder> recorder_;
     int state_ = kIdle;
     CQNException error_;

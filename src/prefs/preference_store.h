@@ -79,8 +79,8 @@ public:
     CPrefToolbarStateVector ToolbarState{QStringLiteral("ToolbarState"), 88, &values_};
     CPrefBool HelpWinVisible{QStringLiteral("HelpWinVisible"), 72, &values_};
     CPrefRect HelpWinRect{QStringLiteral("HelpWinRect"), 72, &values_};
-    CPrefBool DontHidePalettes{QStringLiteral("DontHidePalettes"), 32768, &values_};
-    CPrefBool DontInitPalettes{QStringLiteral("DontInitPalettes"), 32768, &values_};
+    CPrefBool DontHidePalettes{QStringLiteral("DontHidePalettes"), 0x8000, &values_};
+    CPrefBool DontInitPalettes{QStringLiteral("DontInitPalettes"), 0x8000, &values_};
 
 private:
     bool metric_ = false;

@@ -250,9 +250,9 @@ CPreferencesModelLink* GetPreferencesModelLink();
     X(CPrefBool, DontShowCrystalToMolecule, 16)                                                                        \
     X(CPrefBool, DontShowDiscardSymmetry, 16)                                                                          \
     X(CPrefBool, DontShowApplyDefaultColours, 16)                                                                      \
-    X(CPrefBool, AutoRotatePerfTest, 32768)                                                                            \
-    X(CPrefBool, COLLADADebugResolution, 32768)                                                                        \
-    X(CPrefBool, DisableHistoryCache, 32768)
+    X(CPrefBool, AutoRotatePerfTest, 0x8000)                                                                           \
+    X(CPrefBool, COLLADADebugResolution, 0x8000)                                                                       \
+    X(CPrefBool, DisableHistoryCache, 0x8000)
 
 class CPreferences : public CQNPreferences {
 public:

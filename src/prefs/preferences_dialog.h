@@ -2,6 +2,8 @@
 
 // The preferences dialog's model: three mutually exclusive choices about the preference set, carried out by OK.
 // Exactly one choice is checked once the dialog is initialised; cancelling changes nothing.
+#include "platform/command_names.h"
+
 #include <cstdint>
 
 class CPreferencesDlg {
@@ -11,7 +13,7 @@ public:
     static constexpr int kIdRestoreDefaults = 5100; // the default settings as at start-up
     static constexpr int kIdRestoreBare = 5102; // the default settings without the start-up adjustments
     // The frame command sent after a bare restore.
-    static constexpr uint32_t kCommandAfterBareRestore = 34101;
+    static constexpr uint32_t kCommandAfterBareRestore = CommandIds::kAfterPreferencesRestore;
 
     // Checks the first choice unless it is checked. Returns true (the focus is the framework's to set).
     bool OnInitDialog();

@@ -32,7 +32,7 @@ double StartingSeed(const RelaxRunOptions& options)
     if (options.seed)
         return static_cast<double>(*options.seed);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    return static_cast<double>(std::rand() % 32768);
+    return static_cast<double>(std::rand() % 0x8000);
 }
 
 } // namespace

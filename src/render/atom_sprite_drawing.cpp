@@ -142,8 +142,8 @@ void DrawAtomSprite(Graphics* graphics, StructureRec* structure, float depth, in
     std::unique_ptr<Region> owned;
     const Region* region = nullptr;
     if (perspective && destination.Width >= 3) {
-        owned.reset(CreatePixelCircleRegion(
-            Rect(destination.X + 1, destination.Y + 1, destination.Width - 2, destination.Height - 2)));
+        owned = CreatePixelCircleRegion(
+            Rect(destination.X + 1, destination.Y + 1, destination.Width - 2, destination.Height - 2));
         region = owned.get();
     } else if (clip) {
         region = clip;
@@ -201,8 +201,8 @@ void DrawCloudSprite(int atom, const Region* clip, Graphics* graphics, Structure
             region->Translate(destination.X, destination.Y);
         }
     } else {
-        region.reset(CreatePixelCircleRegion(
-            Rect(destination.X + 1, destination.Y + 1, destination.Width - 2, destination.Height - 2)));
+        region = CreatePixelCircleRegion(
+            Rect(destination.X + 1, destination.Y + 1, destination.Width - 2, destination.Height - 2));
     }
 
     const GraphicsState saved = graphics->Save();

@@ -312,7 +312,7 @@ bool PrepareAtomSprites(Graphics* graphics, StructureRec* structure)
     return true;
 }
 
-Region* AtomDiscRegion(const StructureRec* structure, int atom, float factor)
+std::unique_ptr<Region> AtomDiscRegion(const StructureRec* structure, int atom, float factor)
 {
     if (!ValidAtom(structure, atom))
         return nullptr;
@@ -323,7 +323,8 @@ Region* AtomDiscRegion(const StructureRec* structure, int atom, float factor)
     // Rounded up as the sprite's own size is, so the clip keeps the sprite's outermost ring (its rim).
     const float r = radius * factor * structure->plotScale * PerspectiveFactor(structure, a.view[2]);
     const int n = 2 * SpriteHalfSize(1.0f, r) + 1;
-    Region* region = n > 3 ? CreatePixelCircleRegion(Rect(0, 0, n, n)) : new Region(Rect(0, 0, n, n));
+    std::unique_ptr<Region> region
+        = n > 3 ? CreatePixelCircleRegion(Rect(0, 0, n, n)) : std::make_unique<Region>(Rect(0, 0, n, n));
     region->Translate(a.pixelX - n / 2, a.pixelY - n / 2);
     return region;
 }
@@ -444,7 +445,7 @@ void BuildSpaceFillingClip(Graphics* graphics, const StructureRec* structure, in
     const int nBehind = BondedAtomsNotInFront(structure, atom, behind.data());
     if (nBehind == 0)
         return;
-    std::unique_ptr<Region> region(AtomDiscRegion(structure, atom, factor));
+    std::unique_ptr<Region> region = AtomDiscRegion(structure, atom, factor);
     if (!region)
         return;
     auto clipBySecondNeighbours = [&](int b) {
@@ -501,7 +502,7 @@ void BuildCloudClip(Graphics*, const StructureRec* structure, int atom, Region**
         if (std::fabs(other.view[0] - a.view[0]) < L && std::fabs(other.view[1] - a.view[1]) < L
             && std::fabs(other.view[2] - a.view[2]) < L) {
             if (!region)
-                region.reset(AtomDiscRegion(structure, atom, factor));
+                region = AtomDiscRegion(structure, atom, factor);
             if (region)
                 SphereIntersectionClip(structure, atom, factor, item.index, width, height, region.get());
         }

@@ -5,6 +5,8 @@
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 
+#include <memory>
+
 // Shades the sprites of the structure's model (and clouds with `overlaySurface`) and records the smallest drawn
 // radius of the paint. False when clouds were wanted and none could be made. When shading fails the sphere
 // caches are dropped, "Unable to draw atoms." is reported (once until shading works again) and this paint is
@@ -41,7 +43,7 @@ float PerspectiveFactor(const StructureRec* structure, float z);
 // A new region covering the atom's projected disc at `factor` times its type's radius: the disc of whole pixels
 // in an odd square of side 2 max(1, ceil(r)) + 1 about its pixel (a 3 x 3 square when that small), the same
 // disc as the sprite of that radius. Null when the atom has no type.
-Gdiplus::Region* AtomDiscRegion(const StructureRec* structure, int atom, float factor);
+std::unique_ptr<Gdiplus::Region> AtomDiscRegion(const StructureRec* structure, int atom, float factor);
 
 // Removes from `region` (atom a's disc) the pixels where sphere b lies in front of sphere a; empties it when a
 // lies wholly inside b. Coincident centres (closer than 0.01 Angstrom) leave it alone.

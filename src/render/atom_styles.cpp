@@ -44,7 +44,7 @@ Rect Deflated(const Rect& rect, int dx, int dy)
 
 void FillDisc(Graphics* graphics, const Rect& rect, ARGB colour)
 {
-    std::unique_ptr<Region> disc(CreatePixelCircleRegion(rect));
+    std::unique_ptr<Region> disc = CreatePixelCircleRegion(rect);
     SolidBrush brush{Color(colour)};
     graphics->FillRegion(&brush, disc.get());
 }
@@ -155,7 +155,7 @@ void FillRimmedDisc(ARGB fill, ARGB rim, Region** outerDisc, Graphics* graphics,
         FillDisc(graphics, rect, fill);
     }
     if (outerDisc)
-        *outerDisc = CreatePixelCircleRegion(rect);
+        *outerDisc = CreatePixelCircleRegion(rect).release();
 }
 
 void DrawBlackRimDisc(ARGB fill, Graphics* graphics, const Rect& rect)

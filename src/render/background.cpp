@@ -75,7 +75,7 @@ std::unique_ptr<CBackgroundPicture> DecodeBackgroundPicture(const QString& path,
     picture->path = path;
     picture->modified = modified;
     picture->size = size;
-    picture->bitmap.reset(LoadImageFile(path));
+    picture->bitmap = LoadImageFile(path);
     picture->serial = gNextPictureSerial++;
     return picture;
 }

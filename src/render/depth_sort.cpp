@@ -166,9 +166,7 @@ void BuildZSortList(StructureRec* structure, float smallestRadius)
     sort.numCellPoints = structure->cellPoints ? structure->numCellPoints : 0;
     ComputeFrontReferenceZ(structure);
 
-    delete[] structure->zSortItems;
-    structure->zSortItems = nullptr;
-    structure->numZSortItems = 0;
+    ReplaceZSortItems(structure, nullptr, 0);
     const int capacity = sort.numAtoms + sort.numCellPoints;
     ZSortItemRec* items = NewZSortItemArray(capacity);
     int count = 0;
@@ -199,8 +197,7 @@ void BuildZSortList(StructureRec* structure, float smallestRadius)
                 items[count++] = ZSortItemRec{i, kZSortAtom};
         }
     }
-    structure->zSortItems = items;
-    structure->numZSortItems = count;
+    ReplaceZSortItems(structure, items, count);
     if (count > 1)
         StableSortByKey(items, count);
 }

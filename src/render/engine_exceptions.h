@@ -1,13 +1,9 @@
 #pragma once
 
-// The errors the model engine and the renderer raise. The two family bases have no text of their own.
-#include "core/core_exceptions.h"
+// The errors the renderer raises, in the model engine's family.
+#include "model/engine_exceptions.h"
 
-QN_DECLARE_EXCEPTION(CQNXEngine, CQNXProduct, 20980);
-QN_DECLARE_EXCEPTION(CQNXQNEngine, CQNXEngine, 23028);
 // Atom sprites could not be shaded (usually memory); the picture falls back to the wire frame.
 QN_DECLARE_EXCEPTION(CQNXCantDrawAtoms, CQNXQNEngine, 23030);
 // A background picture that could not be drawn: the code is the drawing layer's status.
 QN_DECLARE_EXCEPTION(CQNXBackgroundPic, CQNXQNEngine, 23029);
-// A polyhedron could not be made from the selection (fewer than two atoms selected).
-QN_DECLARE_EXCEPTION(CQNXCantMakePoly, CQNXQNEngine, 23031);

@@ -75,7 +75,7 @@ bool StartGdiPlus()
         g_greyHatchBrushes[i] = new HatchBrush(greys[i].style, Color(greys[i].fore), Color(greys[i].back));
     }
     LoadAllCursors();
-    s.pixelBitmap.reset(CreateArgbBitmap(1, 1));
+    s.pixelBitmap = CreateArgbBitmap(1, 1);
     s.pixelBitmap->SetPixel(0, 0, Color(kBlack));
     s.pixelColour = kBlack;
     s.pixelColourChanges = 0;

@@ -49,7 +49,7 @@ void CImageBuffer::Allocate(const CQNRect& rect, float dpiX, float dpiY, bool ex
         usedRect_ = CQNRect();
     }
     if (!bitmap_)
-        bitmap_.reset(CreateArgbBitmap(width, height)); // throws, leaving no bitmap
+        bitmap_ = CreateArgbBitmap(width, height); // throws, leaving no bitmap
     if (bitmap_->GetHorizontalResolution() != dpiX || bitmap_->GetVerticalResolution() != dpiY)
         bitmap_->SetResolution(dpiX, dpiY);
     usedRect_ = rect;

@@ -65,20 +65,13 @@ Bitmap* AsBitmap(Gdiplus::Image* image)
     return dynamic_cast<Bitmap*>(image);
 }
 
-Bitmap* CreateChecked(int width, int height, Gdiplus::Graphics* graphics)
+std::unique_ptr<Bitmap> CreateChecked(int width, int height, Gdiplus::Graphics* graphics)
 {
     for (bool second : {false, true}) {
-        Bitmap* bitmap = graphics ? new Bitmap(width, height, graphics) : new Bitmap(width, height);
-        bool retry = false;
-        try {
-            retry = CheckBitmapStatus(bitmap, second);
-        } catch (...) {
-            delete bitmap;
-            throw;
-        }
-        if (!retry)
+        auto bitmap
+            = graphics ? std::make_unique<Bitmap>(width, height, graphics) : std::make_unique<Bitmap>(width, height);
+        if (!CheckBitmapStatus(bitmap.get(), second))
             return bitmap;
-        delete bitmap;
     }
     return nullptr; // not reached: the second try throws
 }
@@ -134,17 +127,15 @@ bool EncodeTo(QIODevice* device, Bitmap* bitmap, const ImageCodecInfo& codec, co
     return writer.write(image);
 }
 
-Bitmap* BitmapFromReader(QImageReader& reader)
+std::unique_ptr<Bitmap> BitmapFromReader(QImageReader& reader)
 {
     reader.setAutoTransform(false);
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return nullptr;
-    auto* bitmap = new Bitmap(image);
-    if (bitmap->GetLastStatus() != Gdiplus::Ok) {
-        delete bitmap;
+    auto bitmap = std::make_unique<Bitmap>(image);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok)
         return nullptr;
-    }
     return bitmap;
 }
 
@@ -165,12 +156,12 @@ bool CheckBitmapStatus(Bitmap* bitmap, bool secondTry)
     throw CQNXGDIPlus(kExceptionMessage, status, 165);
 }
 
-Bitmap* CreateArgbBitmap(int width, int height)
+std::unique_ptr<Bitmap> CreateArgbBitmap(int width, int height)
 {
     return CreateChecked(width, height, nullptr);
 }
 
-Bitmap* CreateBitmapForGraphics(int width, int height, Gdiplus::Graphics* graphics)
+std::unique_ptr<Bitmap> CreateBitmapForGraphics(int width, int height, Gdiplus::Graphics* graphics)
 {
     return CreateChecked(width, height, graphics);
 }
@@ -206,7 +197,7 @@ QByteArray CreateDibFromBitmap(Bitmap* bitmap)
     return dib;
 }
 
-Bitmap* CreateBitmapFromDib(const QByteArray& dib)
+std::unique_ptr<Bitmap> CreateBitmapFromDib(const QByteArray& dib)
 {
     if (dib.size() < kDibHeaderSize)
         return nullptr;
@@ -225,7 +216,7 @@ Bitmap* CreateBitmapFromDib(const QByteArray& dib)
     const int32_t h = topDown ? -rawHeight : rawHeight;
     if (h > 65536 || uint64_t(headerSize) + uint64_t(w) * uint64_t(h) * 4 > uint64_t(dib.size()))
         return nullptr;
-    Bitmap* bitmap = nullptr;
+    std::unique_ptr<Bitmap> bitmap;
     try {
         bitmap = CreateArgbBitmap(w, h);
     } catch (const CQNException&) {
@@ -442,7 +433,7 @@ QByteArray SaveImageToStream(Gdiplus::Image* image, const ImageCodecInfo& codec)
     return bytes;
 }
 
-Bitmap* LoadImageFromMemory(const QByteArray& data)
+std::unique_ptr<Bitmap> LoadImageFromMemory(const QByteArray& data)
 {
     if (data.isEmpty())
         return nullptr;
@@ -453,7 +444,7 @@ Bitmap* LoadImageFromMemory(const QByteArray& data)
     return BitmapFromReader(reader);
 }
 
-Bitmap* LoadImageFile(const QString& path)
+std::unique_ptr<Bitmap> LoadImageFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return nullptr;
@@ -461,7 +452,7 @@ Bitmap* LoadImageFile(const QString& path)
     return BitmapFromReader(reader);
 }
 
-Bitmap* LoadBitmapResource(int id)
+std::unique_ptr<Bitmap> LoadBitmapResource(int id)
 {
     const QString name = QStringLiteral(":/bitmaps/%1.png").arg(id);
     if (!QFile::exists(name))
@@ -470,12 +461,12 @@ Bitmap* LoadBitmapResource(int id)
     return BitmapFromReader(reader);
 }
 
-Bitmap* MakeGrayscaleBitmap(Gdiplus::Image* image)
+std::unique_ptr<Bitmap> MakeGrayscaleBitmap(Gdiplus::Image* image)
 {
     Bitmap* source = AsBitmap(image);
     if (!source)
         return nullptr;
-    Bitmap* grey = source->Clone();
+    std::unique_ptr<Bitmap> grey(source->Clone());
     if (grey->GetLastStatus() != Gdiplus::Ok)
         return grey; // returned unprocessed, as made
     QImage& pixels = grey->Pixels();

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QUuid>
+#include <memory>
 #include <vector>
 
 #include "platform/gdiplus/gdiplus_types.h"
@@ -23,9 +24,9 @@ class QWidget;
 
 // A fully transparent 32-bit ARGB bitmap. Memory shortage is retried once; then CQNXAllocationFailed (code =
 // the status) is thrown, and any other failure CQNXGDIPlus.
-Gdiplus::Bitmap* CreateArgbBitmap(int width, int height);
+std::unique_ptr<Gdiplus::Bitmap> CreateArgbBitmap(int width, int height);
 // The same, at the resolution of a graphics.
-Gdiplus::Bitmap* CreateBitmapForGraphics(int width, int height, Gdiplus::Graphics* graphics);
+std::unique_ptr<Gdiplus::Bitmap> CreateBitmapForGraphics(int width, int height, Gdiplus::Graphics* graphics);
 // Takes the bitmap's last status. Ok: false. Memory shortage: true on the first try (retry), thrown on the
 // second. Anything else is thrown.
 bool CheckBitmapStatus(Gdiplus::Bitmap* bitmap, bool secondTry);
@@ -35,7 +36,7 @@ bool CheckBitmapStatus(Gdiplus::Bitmap* bitmap, bool secondTry);
 QByteArray CreateDibFromBitmap(Gdiplus::Bitmap* bitmap);
 // A bitmap from a 32-bit device-independent bitmap block (alpha byte kept); null for anything else or a block
 // whose header does not fit its size.
-Gdiplus::Bitmap* CreateBitmapFromDib(const QByteArray& dib);
+std::unique_ptr<Gdiplus::Bitmap> CreateBitmapFromDib(const QByteArray& dib);
 
 // Where copied pictures go. The program's is the system clipboard; tests put their own in place.
 class IClipboardSink {
@@ -98,13 +99,13 @@ QByteArray SaveImageToStream(Gdiplus::Image* image, const ImageCodecInfo& codec)
 QByteArray MetafileToSvg(Gdiplus::Metafile* metafile, const QString& title = QString());
 // Decodes a picture held in memory into a new 32-bit ARGB bitmap at the picture's resolution. Null for data
 // that is not a picture or whose size the reader refuses (its allocation limit stays in force).
-Gdiplus::Bitmap* LoadImageFromMemory(const QByteArray& data);
+std::unique_ptr<Gdiplus::Bitmap> LoadImageFromMemory(const QByteArray& data);
 // The same for a file; null when the file does not exist or cannot be decoded.
-Gdiplus::Bitmap* LoadImageFile(const QString& path);
+std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const QString& path);
 // A bitmap of the program's own resources (":/bitmaps/<id>.png"); null when there is none.
-Gdiplus::Bitmap* LoadBitmapResource(int id);
+std::unique_ptr<Gdiplus::Bitmap> LoadBitmapResource(int id);
 // A grey copy for disabled buttons: g = int((R x 0.2126 + G x 0.7152 + B x 0.0722) / 255 x 255) in all three
 // channels, alpha kept.
-Gdiplus::Bitmap* MakeGrayscaleBitmap(Gdiplus::Image* image);
+std::unique_ptr<Gdiplus::Bitmap> MakeGrayscaleBitmap(Gdiplus::Image* image);
 // A cursor from a bitmap with its hot spot.
 QCursor BitmapToCursor(Gdiplus::Bitmap* bitmap, int hotX, int hotY);

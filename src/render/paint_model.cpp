@@ -7,7 +7,6 @@
 #include "core/status.h"
 #include "model/projection.h"
 #include "model/record_arrays.h"
-#include "model/record_blocks.h"
 #include "model/structure_rec.h"
 #include "render/annotations.h"
 #include "render/background.h"
@@ -30,20 +29,14 @@ void DrawSideOfPlane(
     StructureRec* structure = view->GetStructure();
     int count = 0;
     ZSortItemRec* half = SplitZSortListByPlane(structure, side, count);
-    ZSortItemRec* whole = structure->zSortItems;
-    const int wholeCount = structure->numZSortItems;
-    structure->zSortItems = half;
-    structure->numZSortItems = half ? count : 0;
+    int wholeCount = 0;
+    ZSortItemRec* whole = TakeZSortItems(structure, wholeCount);
+    ReplaceZSortItems(structure, half, count);
     struct PutBack {
         StructureRec* structure;
         ZSortItemRec* items;
         int count;
-        ~PutBack()
-        {
-            model_blocks::FreeBlock(structure->zSortItems);
-            structure->zSortItems = items;
-            structure->numZSortItems = count;
-        }
+        ~PutBack() { ReplaceZSortItems(structure, items, count); }
     } putBack{structure, whole, wholeCount};
     DrawModelPass(graphics, view, paint, hasBonds, transparent);
 }

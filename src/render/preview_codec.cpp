@@ -62,7 +62,7 @@ std::unique_ptr<CPreviewImage> CBitmapPreviewCodec::Decode(const QByteArray& dat
         if (!size.isValid() || uint64_t(size.width()) * uint64_t(size.height()) * 4 > MaxDecodedBytes())
             return nullptr;
     }
-    std::unique_ptr<Gdiplus::Bitmap> bitmap(LoadImageFromMemory(data));
+    std::unique_ptr<Gdiplus::Bitmap> bitmap = LoadImageFromMemory(data);
     if (!bitmap)
         return nullptr;
     return std::make_unique<CBitmapPreviewImage>(std::move(bitmap));

@@ -114,7 +114,7 @@ void CShadow::Draw(Graphics* graphics, const CQNPoint& p)
         return;
     if (!bitmap_) {
         const int w = paddedRect_.IntForm().Width, h = paddedRect_.IntForm().Height;
-        bitmap_.reset(CreateArgbBitmap(w, h));
+        bitmap_ = CreateArgbBitmap(w, h);
         {
             Graphics mask(bitmap_.get());
             mask.Clear(Color(0));

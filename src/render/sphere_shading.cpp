@@ -197,7 +197,7 @@ void ShadeSpherePixels(ARGB colour, int r, int cx, int cy, const ReflectanceRec&
     PixelSink sink(bitmap, QRect(cx - r, cy - r, 2 * r + 1, 2 * r + 1));
     if (set.kD < 0.01f && set.kS < 0.01f) {
         // No light reaches the sphere: a flat disc of the ambient colour.
-        std::unique_ptr<Region> disc(CreatePixelCircleRegion(Rect(cx - r, cy - r, 2 * r, 2 * r)));
+        std::unique_ptr<Region> disc = CreatePixelCircleRegion(Rect(cx - r, cy - r, 2 * r, 2 * r));
         if (sink.Locked()) {
             for (const QRect& span : disc->DevicePixels(QTransform()))
                 for (int y = span.top(); y <= span.bottom(); ++y)

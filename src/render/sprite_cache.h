@@ -4,6 +4,7 @@
 // offCloud2, cloudRgn): the shaded bitmap, its cached form for one target, and the disc that clips it together
 // with the disc's pixel rows, which the fast blit copies without going through a region.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/model_cache.h"
@@ -11,8 +12,8 @@
 
 class CSpriteBitmap : public CModelCacheObject {
 public:
-    explicit CSpriteBitmap(Gdiplus::Bitmap* bitmap)
-        : bitmap_(bitmap)
+    explicit CSpriteBitmap(std::unique_ptr<Gdiplus::Bitmap> bitmap)
+        : bitmap_(std::move(bitmap))
     {
     }
     Gdiplus::Bitmap* Get() const { return bitmap_.get(); }

@@ -25,7 +25,7 @@ constexpr int kCyBorder = 1;
 
 std::unique_ptr<Gdiplus::Bitmap> Grey(const std::unique_ptr<Gdiplus::Bitmap>& image)
 {
-    return std::unique_ptr<Gdiplus::Bitmap>(image ? MakeGrayscaleBitmap(image.get()) : nullptr);
+    return image ? MakeGrayscaleBitmap(image.get()) : nullptr;
 }
 
 } // namespace
@@ -68,7 +68,7 @@ bool CAlphaButton::Create(
     controlId_ = controlId;
     setGeometry(rect);
     setFocusPolicy(Qt::NoFocus);
-    arrowImage_.reset(LoadBitmapResource(kDropArrowBitmap));
+    arrowImage_ = LoadBitmapResource(kDropArrowBitmap);
     if (!arrowImage_)
         throw CQNXCantLoadResource(4, kDropArrowBitmap, 73);
     return true;
@@ -76,14 +76,14 @@ bool CAlphaButton::Create(
 
 void CAlphaButton::LoadImages(int imageId, int secondImageId)
 {
-    image_.reset(LoadBitmapResource(imageId));
+    image_ = LoadBitmapResource(imageId);
     if (!image_)
         throw CQNXCantLoadResource(2, imageId, 81);
     disabledImage_ = Grey(image_);
     checkedImage_.reset();
     disabledCheckedImage_.reset();
     if (secondImageId != -1) {
-        checkedImage_.reset(LoadBitmapResource(secondImageId));
+        checkedImage_ = LoadBitmapResource(secondImageId);
         if (!checkedImage_)
             throw CQNXCantLoadResource(4, secondImageId, 88);
         disabledCheckedImage_ = Grey(checkedImage_);

@@ -131,8 +131,8 @@ template <typename E> int CIDCombo<E>::AddItems(const ItemRec* rows)
         if (index < 0)
             return -1;
         if (row->picture >= 0 && !pictures_.count(row->id)) {
-            if (Gdiplus::Bitmap* picture = LoadBitmapResource(row->picture))
-                pictures_[row->id].reset(picture);
+            if (std::unique_ptr<Gdiplus::Bitmap> picture = LoadBitmapResource(row->picture))
+                pictures_[row->id] = std::move(picture);
         }
     }
     int selected = SelectID(row->id);

@@ -23,7 +23,7 @@ constexpr uint8_t D = 1; // default in group
 // The tool table: code, key, second key, selectable, default, group, label, tip, status, image, second image,
 // command, control. A tool's tip is string (control id + 8500); `rall` records 14731 in its tip field.
 const std::array<ToolDesc, CWinQNToolbar::kToolCount> kToolTable{{
-    {ToolCode("aadd"), 'M', 0, S, 0, 2, 7100, 14713, 6710, 3410, -1, 34073, 6213},
+    {ToolCode("aadd"), 'M', 0, S, 0, 2, 7100, 14713, 6710, 3410, -1, CommandIds::kAddAtomTool, 6213},
     {ToolCode("badd"), 'B', 0, S, 0, 2, 7101, 14714, 6711, 3411, -1, -1, 6214},
     {ToolCode("angl"), 'N', 0, S, 0, 2, 7102, 14711, 6712, 3412, -1, -1, 6211},
     {ToolCode("arrw"), 'A', 0, S, 0, 2, 7104, 14704, 6713, 3414, -1, -1, 6204},
@@ -48,26 +48,26 @@ const std::array<ToolDesc, CWinQNToolbar::kToolCount> kToolTable{{
     {ToolCode("anno"), 0, 0, 0, 0, 1, 7103, 14600, -1, 3413, -1, CommandIds::kEditAnnotation, 6100},
     {ToolCode("arot"), 0, 0, 0, 0, 1, 7105, 14601, -1, 3415, 3415, CommandIds::kAutoRotateToolbar, 6101},
     {ToolCode("brws"), 0, 0, 0, 0, 1, 7109, 14602, -1, 3446, -1, CommandIds::kSiteBrowser, 6102},
-    {ToolCode("elmt"), 0, 0, 0, 0, 1, 7112, 14603, -1, 3420, -1, 34075, 6103},
-    {ToolCode("favt"), 0, 0, 0, 0, 1, 7113, 14604, -1, 3421, -1, 33287, 6104},
+    {ToolCode("elmt"), 0, 0, 0, 0, 1, 7112, 14603, -1, 3420, -1, CommandIds::kElementsWindow, 6103},
+    {ToolCode("favt"), 0, 0, 0, 0, 1, 7113, 14604, -1, 3421, -1, CommandIds::kAddFavourite, 6104},
     {ToolCode("grid"), 0, 0, 0, 0, 1, 7115, 14605, -1, 3447, -1, CommandIds::kToggleGrid, 6105},
     {ToolCode("hide"), 0, 0, 0, 0, 1, 7116, 14606, -1, 3423, -1, -1, 6106},
     {ToolCode("labl"), 0, 0, 0, 0, 1, 7117, 14607, -1, 3448, -1, -1, 6107},
-    {ToolCode("modl"), 0, 0, 0, 0, 1, 7121, 14609, -1, 3449, -1, 33672, 6109},
+    {ToolCode("modl"), 0, 0, 0, 0, 1, 7121, 14609, -1, 3449, -1, CommandIds::kShowModelInspector, 6109},
     {ToolCode("mcel"), 0, 0, 0, 0, 1, 7122, 14608, -1, 3427, -1, CommandIds::kMoleculesInUnitCell, 6108},
     {ToolCode("note"), 0, 0, 0, 0, 1, 7124, 14610, -1, 3450, -1, CommandIds::kShowNotes, 6110},
-    {ToolCode("over"), 0, 0, 0, 0, 1, 7125, 14611, -1, 3451, -1, 34080, 6111},
+    {ToolCode("over"), 0, 0, 0, 0, 1, 7125, 14611, -1, 3451, -1, CommandIds::kOverviewWindow, 6111},
     {ToolCode("plts"), 0, 0, 0, 0, 1, 7126, 14612, -1, 3454, -1, -1, 6112},
-    {ToolCode("play"), 0, 0, 0, 0, 1, 7127, 14613, -1, 3429, -1, 35673, 6113},
+    {ToolCode("play"), 0, 0, 0, 0, 1, 7127, 14613, -1, 3429, -1, CommandIds::kPlaySlideshow, 6113},
     {ToolCode("rang"), 0, 0, 0, 0, 1, 7131, 14615, -1, 3431, -1, CommandIds::kPlotRange, 6115},
     {ToolCode("relx"), 0, 0, 0, 0, 1, 7132, 14616, -1, 3432, 3432, CommandIds::kRelaxMolecule, 6116},
     {ToolCode("rulr"), 0, 0, 0, 0, 1, 7138, 14618, -1, 3452, -1, CommandIds::kShowRuler, 6118},
     {ToolCode("slct"), 0, 0, 0, 0, 1, 7140, 14619, -1, 3445, -1, -1, 6119},
     {ToolCode("side"), 0, 0, 0, 0, 1, 7141, 14620, -1, 3453, -1, CommandIds::kShowSidebar, 6120},
-    {ToolCode("snap"), 0, 0, 0, 0, 1, 7142, 14621, -1, 3455, -1, 33268, 6121},
-    {ToolCode("sync"), 0, 0, 0, 0, 1, 7144, 14622, -1, 3457, -1, 34095, 6122},
+    {ToolCode("snap"), 0, 0, 0, 0, 1, 7142, 14621, -1, 3455, -1, CommandIds::kSnapshot, 6121},
+    {ToolCode("sync"), 0, 0, 0, 0, 1, 7144, 14622, -1, 3457, -1, CommandIds::kSynchroniseSettings, 6122},
     {ToolCode("tile"), 0, 0, 0, 0, 1, 7145, 14623, -1, 3458, -1, CommandIds::kTile, 6123},
-    {ToolCode("tool"), 0, 0, 0, 0, 1, 7146, 14624, -1, 3454, -1, 34083, 6124},
+    {ToolCode("tool"), 0, 0, 0, 0, 1, 7146, 14624, -1, 3454, -1, CommandIds::kToolsPalette, 6124},
     {ToolCode("unit"), 0, 0, 0, 0, 1, 7147, 14625, -1, 3460, -1, CommandIds::kShowUnitCell, 6125},
     {ToolCode("view"), 0, 0, 0, 0, 1, 7148, 14626, -1, 3461, -1, -1, 6126},
 }};
@@ -106,15 +106,15 @@ struct MenuEntry {
 const MenuEntry kViewDirectionMenu[] = {
     {CommandIds::kSetViewDirection, "Set View Direction...\tCtrl+D"},
     {0, nullptr},
-    {33071, "a"},
-    {33069, "b"},
-    {33068, "c"},
-    {33074, "[1 1 1]"},
+    {CommandIds::kViewAlongA, "a"},
+    {CommandIds::kViewAlongB, "b"},
+    {CommandIds::kViewAlongC, "c"},
+    {CommandIds::kViewAlong111, "[1 1 1]"},
     {0, nullptr},
-    {33078, "N(1 0 0)"},
-    {33076, "N(0 1 0)"},
-    {33075, "N(0 0 1)"},
-    {33081, "N(1 1 1)"},
+    {CommandIds::kViewNormalTo100, "N(1 0 0)"},
+    {CommandIds::kViewNormalTo010, "N(0 1 0)"},
+    {CommandIds::kViewNormalTo001, "N(0 0 1)"},
+    {CommandIds::kViewNormalTo111, "N(1 1 1)"},
 };
 
 std::unique_ptr<QMenu> gElementTableMenu;
@@ -143,8 +143,10 @@ CWinQNToolbar::CWinQNToolbar()
     CCmdTarget::OnCommandRange(6100, 6126, [this](uint32_t id) { OnButtonClicked(id); });
     CCmdTarget::OnCommandRange(6200, 6230, [this](uint32_t id) { OnButtonClicked(id); });
     // Searched before the base's entries: those added last come first.
-    CCmdTarget::OnCommandRange(32768, 36071, [this](uint32_t id) { OnStructureCommand(id); });
-    OnUpdateRange(32768, 36071, [this](CCmdUI* cmdUI) { OnUpdateCommandRange(cmdUI); });
+    CCmdTarget::OnCommandRange(
+        CommandIds::kFirstCommand, CommandIds::kConstrainViewToC, [this](uint32_t id) { OnStructureCommand(id); });
+    OnUpdateRange(CommandIds::kFirstCommand, CommandIds::kConstrainViewToC,
+        [this](CCmdUI* cmdUI) { OnUpdateCommandRange(cmdUI); });
     OnUpdate(CommandIds::kSelectAll, [this](CCmdUI* cmdUI) { OnUpdateCommandRange(cmdUI); });
 }
 
@@ -300,10 +302,10 @@ bool CWinQNToolbar::ShiftHeld() const
 void CWinQNToolbar::SendCommand(uint32_t commandId)
 {
     if (ShiftHeld()) {
-        if (commandId == 34095)
-            commandId = 34096;
-        else if (commandId == 35673)
-            commandId = 35674;
+        if (commandId == CommandIds::kSynchroniseSettings)
+            commandId = CommandIds::kSynchroniseAllWindows;
+        else if (commandId == CommandIds::kPlaySlideshow)
+            commandId = CommandIds::kPlaySlideshowAlternate;
     }
     CQNToolbar::SendCommand(commandId);
 }
@@ -368,14 +370,14 @@ struct Axis {
     bool plane;
 };
 constexpr Axis kAxes[] = {
-    {33071, 1, 0, 0, false},
-    {33078, 1, 0, 0, true},
-    {33069, 0, 1, 0, false},
-    {33076, 0, 1, 0, true},
-    {33068, 0, 0, 1, false},
-    {33075, 0, 0, 1, true},
-    {33074, 1, 1, 1, false},
-    {33081, 1, 1, 1, true},
+    {CommandIds::kViewAlongA, 1, 0, 0, false},
+    {CommandIds::kViewNormalTo100, 1, 0, 0, true},
+    {CommandIds::kViewAlongB, 0, 1, 0, false},
+    {CommandIds::kViewNormalTo010, 0, 1, 0, true},
+    {CommandIds::kViewAlongC, 0, 0, 1, false},
+    {CommandIds::kViewNormalTo001, 0, 0, 1, true},
+    {CommandIds::kViewAlong111, 1, 1, 1, false},
+    {CommandIds::kViewNormalTo111, 1, 1, 1, true},
 };
 
 } // namespace
@@ -424,7 +426,7 @@ void CWinQNToolbar::OnUpdateCommandRange(CCmdUI* cmdUI)
         }
     };
     if (InRange(id, CommandIds::kToolbarIconAndText, CommandIds::kToolbarTextOnly)
-        || InRange(id, 34098, CommandIds::kToolbarResetLayout)) {
+        || InRange(id, CommandIds::kToolbarLayoutFirst, CommandIds::kToolbarResetLayout)) {
         cmdUI->Enable(!(link_ && link_->IsFullScreen()));
     } else if (id == CommandIds::kAutoRotateToolbar) {
         const bool spinning = link_ && link_->IsSpinning();
@@ -443,8 +445,10 @@ void CWinQNToolbar::OnUpdateCommandRange(CCmdUI* cmdUI)
         else
             CUtils::SetCmdUIText(cmdUI, selection, 5125, 5126);
         cmdUI->Enable(hasStructure && link_->IsMolecule());
-    } else if (id == 33068 || id == 33069 || id == 33071 || InRange(id, 33074, 33076) || id == 33078 || id == 33081
-        || id == CommandIds::kSetViewDirection || InRange(id, 35568, 35667)) {
+    } else if (id == CommandIds::kViewAlongC || id == CommandIds::kViewAlongB || id == CommandIds::kViewAlongA
+        || InRange(id, CommandIds::kViewAlong111, CommandIds::kViewNormalTo010) || id == CommandIds::kViewNormalTo100
+        || id == CommandIds::kViewNormalTo111 || id == CommandIds::kSetViewDirection
+        || InRange(id, CommandIds::kElementTableFirst, CommandIds::kElementTableLast)) {
         cmdUI->Enable(hasStructure);
     } else if (InRange(id, CommandIds::kToolbarToggleFirst, CommandIds::kToolbarClickLast)) {
         OnUpdateToolbarCommand(cmdUI);
@@ -482,9 +486,9 @@ bool BuildElementTableMenu()
     if (gElementTables.empty())
         return false;
     auto menu = std::make_unique<QMenu>();
-    uint32_t id = 35568;
+    uint32_t id = CommandIds::kElementTableFirst;
     for (const ElementTableRec& table : gElementTables) {
-        if (id > 35667)
+        if (id > CommandIds::kElementTableLast)
             break;
         QAction* action = menu->addAction(table.name);
         SetCommandIdOf(action, id++);

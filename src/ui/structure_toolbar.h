@@ -47,8 +47,8 @@ public:
     void SetStructureLink(CToolbarStructureLink* link) { link_ = link; }
     CToolbarStructureLink* GetStructureWindow() const { return link_; }
 
-    // Whether Shift is held when a command goes out (34095 and 35673 then become 34096 and 35674); tests set
-    // it, the program reads the keyboard.
+    // Whether Shift is held when a command goes out (kSynchroniseSettings and kPlaySlideshow then become
+    // kSynchroniseAllWindows and kPlaySlideshowAlternate); tests set it, the program reads the keyboard.
     void SetShiftOverride(int state) { shiftOverride_ = state; }
 
     // Commands of the structure range the toolbar carries out itself (view along an axis, its own layout and
@@ -71,7 +71,7 @@ private:
     int shiftOverride_ = -1;
 };
 
-// The process-wide menu of the loaded element tables (ids from 35568, at most 100); false when no table can
-// be loaded.
+// The process-wide menu of the loaded element tables (ids from kElementTableFirst, at most 100); false when no table
+// can be loaded.
 bool BuildElementTableMenu();
 QMenu* ElementTableMenu();

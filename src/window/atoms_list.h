@@ -31,7 +31,7 @@ constexpr uint32_t kAtomStateMixed = 2;
 
 // The site browser's commands.
 enum AtomsListCommand : uint32_t {
-    kCmdAtomsListFirst = 34368,
+    kCmdAtomsListFirst = CommandIds::kAtomsListFirst,
     kCmdShowElements = CommandIds::kShowElements,
     kCmdShowFlat = CommandIds::kShowFlat,
     kCmdExpandAll = CommandIds::kExpandAll,
@@ -45,7 +45,7 @@ enum AtomsListCommand : uint32_t {
     kCmdSetSitesToDefault = CommandIds::kSetSitesToDefault,
     kCmdGenCoordColours = CommandIds::kGenCoordColours,
     kCmdAtomsListLast = CommandIds::kGenCoordColours,
-    kCmdAtomsListHelp = 32786,
+    kCmdAtomsListHelp = CommandIds::kHelpSiteBrowser,
 };
 
 // What "AtomColorChanged" and "AtomRadiusChanged" carry (lParam points to it, sent synchronously).

@@ -121,9 +121,9 @@ public:
     void ResetImageBuffers(bool reallocate);
     void ReleaseRenderCaches();
     // The view fitted into 512 x 512 (the caller's), or null.
-    Gdiplus::Bitmap* MakePreviewImage();
+    std::unique_ptr<Gdiplus::Bitmap> MakePreviewImage();
     // The model drawn once at width x height pixels and `resolution` dots per inch (the caller's bitmap).
-    Gdiplus::Bitmap* RenderImageAtSize(int width, int height, int resolution, bool transparent);
+    std::unique_ptr<Gdiplus::Bitmap> RenderImageAtSize(int width, int height, int resolution, bool transparent);
     // The picture rendered as RenderImageAtSize does, saved to `path` with the encoder its extension names, while
     // the export-running flag is set; a picture that cannot be made or written throws CQNXFileGrfxWriteErr.
     void ExportPicture(const QString& path, int width, int height, int resolution, bool transparent);
@@ -170,7 +170,7 @@ public:
     bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
 
     // The last id of the range of commands whose states the frame keeps.
-    static constexpr uint32_t kLastFrameCommand = 36071;
+    static constexpr uint32_t kLastFrameCommand = CommandIds::kConstrainViewToC;
     // What is selected in the structure, counted when a menu opens.
     struct SelectionState {
         int atoms = 0;

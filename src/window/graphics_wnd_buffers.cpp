@@ -168,7 +168,7 @@ void CGraphicsWnd::ReleaseRenderCaches()
         DropBitmap(StereoBuffer());
 }
 
-Gdiplus::Bitmap* CGraphicsWnd::MakePreviewImage()
+std::unique_ptr<Gdiplus::Bitmap> CGraphicsWnd::MakePreviewImage()
 {
     CImageBuffer* buffer = GetImageBuffer(true);
     if (!buffer || !buffer->GetBitmap())
@@ -181,10 +181,10 @@ Gdiplus::Bitmap* CGraphicsWnd::MakePreviewImage()
     target.FitInto(bounds);
     const int width = int(std::lround(target.FloatForm().Width));
     const int height = int(std::lround(target.FloatForm().Height));
-    Gdiplus::Bitmap* preview = nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> preview;
     try {
         preview = CreateArgbBitmap(width, height);
-        Gdiplus::Graphics graphics(preview);
+        Gdiplus::Graphics graphics(preview.get());
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
         const Gdiplus::RectF& used = buffer->UsedRect().FloatForm();
         graphics.DrawImage(buffer->GetBitmap(), Gdiplus::RectF(0, 0, float(width), float(height)), used.X, used.Y,
@@ -195,7 +195,8 @@ Gdiplus::Bitmap* CGraphicsWnd::MakePreviewImage()
     return preview;
 }
 
-Gdiplus::Bitmap* CGraphicsWnd::RenderImageAtSize(int width, int height, int resolution, bool transparent)
+std::unique_ptr<Gdiplus::Bitmap> CGraphicsWnd::RenderImageAtSize(
+    int width, int height, int resolution, bool transparent)
 {
     StructureRec* structure = GetStructure();
     if (!structure || width < 1 || height < 1 || resolution < 1)
@@ -232,7 +233,7 @@ Gdiplus::Bitmap* CGraphicsWnd::RenderImageAtSize(int width, int height, int reso
     }
     ResetImageBuffers(false);
     RedrawAfterRender();
-    return result.release();
+    return result;
 }
 
 void CGraphicsWnd::RedrawAfterRender()

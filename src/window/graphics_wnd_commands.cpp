@@ -55,27 +55,28 @@ constexpr std::array kUnavailableCommands = {CommandIds::kExportChem3DFile, Comm
 // frame sees them only when no group carries them out, and then offers nothing.
 constexpr std::array kDialogCommands
     = {CommandIds::kExportPicture, CommandIds::kRecordRotationMovie, CommandIds::kNewMolecule, CommandIds::kEditBonding,
-        CommandIds::kCopyPicture, 33373u, CommandIds::kSelectBySpecification, CommandIds::kEditCoordinates,
-        CommandIds::kBondStyle, CommandIds::kDuplicateAtoms, CommandIds::kDefineVector, CommandIds::kVectorProperties,
-        CommandIds::kDefineCluster, CommandIds::kPlotRange, CommandIds::kSetScale, CommandIds::kSetViewDirection,
-        CommandIds::kAngleCalculator, CommandIds::kPlotSize,
+        CommandIds::kCopyPicture, CommandIds::kEditStructure, CommandIds::kSelectBySpecification,
+        CommandIds::kEditCoordinates, CommandIds::kBondStyle, CommandIds::kDuplicateAtoms, CommandIds::kDefineVector,
+        CommandIds::kVectorProperties, CommandIds::kDefineCluster, CommandIds::kPlotRange, CommandIds::kSetScale,
+        CommandIds::kSetViewDirection, CommandIds::kAngleCalculator, CommandIds::kPlotSize,
         // bend radius, centroid polyhedron, lattice plane, insert space, origin shift, slice, cell transformation
         CommandIds::kBondLengthsOfSelection, CommandIds::kMakePolyhedron, CommandIds::kLatticePlaneSettings,
         CommandIds::kLatticePlaneIndices, CommandIds::kMoveOriginToSelection, CommandIds::kViewNormalToLatticePlane,
         CommandIds::kCellTransformation,
         // synchronisation settings
-        34095u};
+        CommandIds::kSynchroniseSettings};
 
 // The commands the frame carries out itself; the others of its range route on.
-constexpr std::array kFrameCommands = {33272u, CommandIds::kExportChem3DFile, CommandIds::kExportCIFFile,
-    CommandIds::kExportCOLLADAFile, 33276u, 33277u, CommandIds::kExportMacroModelFile, CommandIds::kExportPDBFile,
-    CommandIds::kRecordQTVRMovie, CommandIds::kExportTextFile, 33284u, 33285u, CommandIds::kExportXYZFile,
-    kCmdResetToWelcome, StructureMenus::kCmdSaveDiagnostics, CommandIds::kExportCARFile, CommandIds::kExportSTLFile,
-    CommandIds::kRelaxMolecule, CommandIds::kGenerateBondsOnImport, CommandIds::kAddHydrogensAndRelax,
-    CommandIds::kAutoRotateAll, CommandIds::kTransferPowder, CommandIds::kTransferSingle,
-    CommandIds::kSynchroniseWindows, CommandIds::kFullScreen, 34096u, CWinQNMainFrame::kCmdMinimise,
-    CommandIds::kSiteBrowser, CommandIds::kShowNotes, CommandIds::kShowRuler, CommandIds::kShowSidebar,
-    CommandIds::kShowToolbar, CWinQNMainFrame::kCmdMaximise};
+constexpr std::array kFrameCommands = {CommandIds::kExportNotOffered1, CommandIds::kExportChem3DFile,
+    CommandIds::kExportCIFFile, CommandIds::kExportCOLLADAFile, CommandIds::kExportNotOffered2,
+    CommandIds::kExportNotOffered3, CommandIds::kExportMacroModelFile, CommandIds::kExportPDBFile,
+    CommandIds::kRecordQTVRMovie, CommandIds::kExportTextFile, CommandIds::kExportNotOffered4,
+    CommandIds::kExportNotOffered5, CommandIds::kExportXYZFile, kCmdResetToWelcome, StructureMenus::kCmdSaveDiagnostics,
+    CommandIds::kExportCARFile, CommandIds::kExportSTLFile, CommandIds::kRelaxMolecule,
+    CommandIds::kGenerateBondsOnImport, CommandIds::kAddHydrogensAndRelax, CommandIds::kAutoRotateAll,
+    CommandIds::kTransferPowder, CommandIds::kTransferSingle, CommandIds::kSynchroniseWindows, CommandIds::kFullScreen,
+    CommandIds::kSynchroniseAllWindows, CWinQNMainFrame::kCmdMinimise, CommandIds::kSiteBrowser, CommandIds::kShowNotes,
+    CommandIds::kShowRuler, CommandIds::kShowSidebar, CommandIds::kShowToolbar, CWinQNMainFrame::kCmdMaximise};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -129,11 +130,11 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
 {
     bool handled = true;
     switch (id) {
-    case 33272:
-    case 33276:
-    case 33277:
-    case 33284:
-    case 33285:
+    case CommandIds::kExportNotOffered1:
+    case CommandIds::kExportNotOffered2:
+    case CommandIds::kExportNotOffered3:
+    case CommandIds::kExportNotOffered4:
+    case CommandIds::kExportNotOffered5:
         break;
     case CommandIds::kExportChem3DFile:
         ExportOtherFormat(21);
@@ -189,7 +190,7 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
     case CommandIds::kAutoRotateAll:
         AutoRotateAll();
         break;
-    case 34096:
+    case CommandIds::kSynchroniseAllWindows:
         if (g_pPreferences && g_pPreferences->SyncTarget.Get() == QNTypes::SyncTarget(1))
             SyncAllWindows();
         break;
@@ -301,11 +302,12 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
     if (std::find(kDialogCommands.begin(), kDialogCommands.end(), id) != kDialogCommands.end())
         ui->Enable(false);
     else if (IsAnyOf(id,
-                 {33272, CommandIds::kExportChem3DFile, 33314, CommandIds::kSaveDiagnostics, CommandIds::kExportCARFile,
-                     CommandIds::kExportSTLFile, CommandIds::kEditBonding, CommandIds::kCopyPicture, 33373,
+                 {CommandIds::kExportNotOffered1, CommandIds::kExportChem3DFile, CommandIds::kPaneNotOffered,
+                     CommandIds::kSaveDiagnostics, CommandIds::kExportCARFile, CommandIds::kExportSTLFile,
+                     CommandIds::kEditBonding, CommandIds::kCopyPicture, CommandIds::kEditStructure,
                      CommandIds::kResetAppearance, CommandIds::kSelectAllVisible, CommandIds::kRemoveCustomBonds,
-                     CommandIds::kInvertSelection, CommandIds::kShowAllAtoms, CommandIds::kReportFormula, 33977,
-                     CommandIds::kListCoordinates, CommandIds::kListBonds, kCmdSaveAs})
+                     CommandIds::kInvertSelection, CommandIds::kShowAllAtoms, CommandIds::kReportFormula,
+                     CommandIds::kReportNotOffered, CommandIds::kListCoordinates, CommandIds::kListBonds, kCmdSaveAs})
         || InRange(id, CommandIds::kExportCOLLADAFile, CommandIds::kExportXYZFile)
         || InRange(id, CommandIds::kFitToWindow, CommandIds::kRotateUp))
         ui->Enable(has);
@@ -340,7 +342,7 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
         if (*style == ModelStyle::ThermalEllipsoids)
             ui->Enable(drawable);
         ui->SetCheck(structure && drawable && ModelStyleOf(structure->model) == *style ? 1 : 0);
-    } else if (id == 33672 || id == 33768)
+    } else if (id == CommandIds::kShowModelInspector || id == CommandIds::kShowInspector)
         ui->Enable(true);
     else if (id == CommandIds::kShowAxes) {
         ui->Enable(has);
@@ -404,7 +406,7 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
         text(g_pPreferences && g_pPreferences->ShowAtomInfoTips.Get(), 5092, 5093);
     } else if (id == CommandIds::kAutoRotateAll)
         ui->Enable(has);
-    else if (id == 34096)
+    else if (id == CommandIds::kSynchroniseAllWindows)
         ui->Enable(!fullScreen && g_pPreferences && g_pPreferences->SyncTarget.Get() == QNTypes::SyncTarget(1)
             && CountGraphicsWnds() > 1);
     else if (id == CommandIds::kFullScreen) {

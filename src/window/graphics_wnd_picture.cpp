@@ -26,7 +26,7 @@ void CGraphicsWnd::ExportPicture(const QString& path, int width, int height, int
 {
     RepaintMainFrame();
     CScopedFlag running(exportRunning_);
-    const std::unique_ptr<Gdiplus::Bitmap> picture(RenderImageAtSize(width, height, resolution, transparent));
+    const std::unique_ptr<Gdiplus::Bitmap> picture = RenderImageAtSize(width, height, resolution, transparent);
     if (!picture || !SaveImageToFile(picture.get(), path))
         throw CQNXFileGrfxWriteErr(2, 0, 31);
 }
@@ -37,7 +37,7 @@ void CGraphicsWnd::CopyPicture(int width, int height, int resolution, bool trans
     CScopedFlag noCopy(suppressFrameCopy_);
     std::unique_ptr<Gdiplus::Bitmap> picture;
     try {
-        picture.reset(RenderImageAtSize(width, height, resolution, transparent));
+        picture = RenderImageAtSize(width, height, resolution, transparent);
     } catch (const CQNXAllocationFailed&) {
         picture.reset();
     }

@@ -31,12 +31,12 @@ constexpr uint32_t kCmdStereoOff = CommandIds::kStereoOff;
 constexpr uint32_t kCmdSideBySide = CommandIds::kSideBySide;
 constexpr uint32_t kCmdAnaglyph = CommandIds::kAnaglyph;
 
-constexpr std::array kPaneCommands = {33314u, CommandIds::kBallAndStick, CommandIds::kPolyhedral, CommandIds::kShowAxes,
-    CommandIds::kShowSurface, CommandIds::kShowUnitCell, CommandIds::kSpaceFilling, CommandIds::kSideBySide,
-    CommandIds::kAnaglyph, CommandIds::kStick, CommandIds::kThermalEllipsoids, CommandIds::kDepthFading,
-    CommandIds::kPerspective, CommandIds::kStereo, CommandIds::kWireFrame, CommandIds::kShowLatticePlane,
-    CommandIds::kRotateDown, CommandIds::kRotateLeft, CommandIds::kRotateRight, CommandIds::kRotateUp,
-    CommandIds::kShowAtomInfoTips, CommandIds::kToggleGrid};
+constexpr std::array kPaneCommands = {CommandIds::kPaneNotOffered, CommandIds::kBallAndStick, CommandIds::kPolyhedral,
+    CommandIds::kShowAxes, CommandIds::kShowSurface, CommandIds::kShowUnitCell, CommandIds::kSpaceFilling,
+    CommandIds::kSideBySide, CommandIds::kAnaglyph, CommandIds::kStick, CommandIds::kThermalEllipsoids,
+    CommandIds::kDepthFading, CommandIds::kPerspective, CommandIds::kStereo, CommandIds::kWireFrame,
+    CommandIds::kShowLatticePlane, CommandIds::kRotateDown, CommandIds::kRotateLeft, CommandIds::kRotateRight,
+    CommandIds::kRotateUp, CommandIds::kShowAtomInfoTips, CommandIds::kToggleGrid};
 
 } // namespace
 
@@ -66,11 +66,11 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
     if (const std::optional<ModelStyle> style = ModelStyleOfCommand(id)) {
         SetModelStyle(ModelCodeOf(*style));
     } else if (!structure) {
-        handled = id == 33314;
+        handled = id == CommandIds::kPaneNotOffered;
     } else {
         DisplaySettingsRec& display = structure->display;
         switch (id) {
-        case 33314:
+        case CommandIds::kPaneNotOffered:
             break;
         case CommandIds::kShowAxes:
             ToggleFlag(display.showAxes);

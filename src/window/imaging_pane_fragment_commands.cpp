@@ -10,7 +10,7 @@
 #include "model/molecular_fragments.h"
 #include "model/plot_range.h"
 #include "model/polyhedra.h"
-#include "model/record_blocks.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "model/structure_snapshot.h"
 #include "platform_ui/commands/cmd_target.h"
@@ -103,8 +103,7 @@ void CImagingPane::OnRemoveCustomBonds()
     StructureRec* structure = GetStructure();
     if (!structure || structure->numCustomBonds <= 0)
         return;
-    model_blocks::FreeBlock(structure->customBonds);
-    structure->numCustomBonds = 0;
+    ReplaceCustomBondArray(structure, 0);
     ModelChanged(true);
 }
 

@@ -2,9 +2,9 @@
 // asks for.
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "model/polyhedron_from_selection.h"
 #include "model/selection_centroid.h"
 #include "model/structure_rec.h"
-#include "render/polyhedron_from_selection.h"
 #include "window/imaging_pane.h"
 #include "window/polyhedron_request.h"
 

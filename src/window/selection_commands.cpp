@@ -85,9 +85,7 @@ bool DeleteSelectedSites(StructureRec* structure)
         return false;
     CStatus status(6512u);
     DeleteVisibleSelected(structure, [structure](int i) { DeleteSite(structure, structure->atoms[i].site); });
-    delete[] structure->zSortItems;
-    structure->zSortItems = nullptr;
-    structure->numZSortItems = 0;
+    ReplaceZSortItems(structure, nullptr, 0);
     DefinePolyhedra(structure);
     CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kAtomsAddedOrDeleted);
     return true;

@@ -8,6 +8,7 @@
 #include "model/bulk_memory.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform/messages/message_types.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_ids.h"
@@ -447,14 +448,16 @@ TEST_F(DocumentTest, APaletteNearTheWorkAreaEdgeIsOfferedThatEdge)
 
 TEST(CommandFilter, CommandsOutsideTheProductsSetAreDisabledAndUnchecked)
 {
-    for (uint32_t id : {33309u, 32768u, 57600u, 33310u, 36168u}) {
+    for (uint32_t id : {CommandIds::kNewMolecule, CommandIds::kUpdateCheckNotify, CommandIds::kFileNew,
+             CommandIds::kNewMolecule2, CommandIds::kExampleFirst}) {
         CCmdUI ui(id);
         ui.SetCheck(1);
         EXPECT_TRUE(FilterCommandUI(&ui)) << id;
         EXPECT_FALSE(ui.Enabled()) << id;
         EXPECT_EQ(ui.Check(), 0) << id;
     }
-    for (uint32_t id : {57601u, 57665u, 34097u, 33068u, 33076u, 33081u, 57644u, 57671u}) {
+    for (uint32_t id : {CommandIds::kFileOpen, CommandIds::kAppExit, CommandIds::kTile, CommandIds::kViewAlongC,
+             CommandIds::kViewNormalTo010, CommandIds::kViewNormalTo111, CommandIds::kRedo, CommandIds::kHelpTopics}) {
         CCmdUI ui(id);
         EXPECT_FALSE(FilterCommandUI(&ui)) << id;
         EXPECT_TRUE(ui.Enabled()) << id;

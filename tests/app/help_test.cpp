@@ -6,6 +6,7 @@
 #include "core/data_path.h"
 #include "core/private_user_folders.h"
 #include "core/shell_open.h"
+#include "platform/command_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,7 +98,7 @@ TEST(HelpTopics, PagesAndAddresses)
         {kCmdTips, QStringLiteral("pages/Tips.html")},
         {kCmdWhatsNew, QStringLiteral("pages/WhatsNew.html")},
         {kFirstDialogPage, QStringLiteral("pages/SiteBrowser.html")},
-        {32792, QStringLiteral("pages/GraphicsExporter.html")},
+        {CommandIds::kHelpExportPicture, QStringLiteral("pages/GraphicsExporter.html")},
         {kLastDialogPage, QStringLiteral("pages/ViewDirection.html")},
         {kCmdWebSite, QString()},
         {kCmdReleaseNotes, QString()},
@@ -126,7 +127,8 @@ TEST(HelpTopics, PagesAndAddresses)
         ASSERT_TRUE(GetHelpTopic(id, location, page, facts));
         EXPECT_TRUE(location.endsWith(QLatin1String("&product=lu&version=2.1b4"))) << location.toStdString();
     }
-    for (uint32_t id : {32768u, 32769u, 32771u, 32778u, kCmdUserGuide, 57670u}) {
+    for (uint32_t id : {CommandIds::kUpdateCheckNotify, CommandIds::kCheckForUpdate, 32771u, 32778u, kCmdUserGuide,
+             CommandIds::kHelpCommand}) {
         QString location = QStringLiteral("/help/"), page;
         EXPECT_FALSE(GetHelpTopic(id, location, page, facts)) << id;
     }

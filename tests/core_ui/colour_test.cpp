@@ -34,7 +34,7 @@ TEST(Colour, PackTruncatesAndClamps)
 
 TEST(Colour, Channels16ThemeAndGray)
 {
-    EXPECT_EQ(CColor().SetRGB16(65535, 32768, 255), Argb(255, 255, 128, 0));
+    EXPECT_EQ(CColor().SetRGB16(65535, 0x8000, 255), Argb(255, 255, 128, 0));
     EXPECT_EQ(CColor().SetGray().GetValue(), 0xFF888888u);
     // The theme colour is opaque and carries the palette's red, green and blue.
     const COLORREF ref = GetThemeSysColor(nullptr, kColorHighlight);

@@ -1,6 +1,7 @@
 #include "core/update_guard.h"
 #include "core/view_direction_presets.h"
 #include "core_ui/data_exchange.h"
+#include "platform/command_names.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -85,12 +86,12 @@ TEST(ViewDirectionPresets, DirectionsAndTheirNormals)
 {
     Vector3 vector(9, 9, 9), up(9, 9, 9);
     bool isNormal = false;
-    EXPECT_TRUE(CUtils::GetViewDirectionPreset(33079, vector, isNormal, up));
+    EXPECT_TRUE(CUtils::GetViewDirectionPreset(CommandIds::kViewNormalTo101, vector, isNormal, up));
     EXPECT_EQ(vector, Vector3(1, 0, 1));
     EXPECT_TRUE(isNormal);
     EXPECT_EQ(up, Vector3(0, 1, 0));
 
-    EXPECT_TRUE(CUtils::GetViewDirectionPreset(33071, vector, isNormal, up));
+    EXPECT_TRUE(CUtils::GetViewDirectionPreset(CommandIds::kViewAlongA, vector, isNormal, up));
     EXPECT_EQ(vector, Vector3(1, 0, 0));
     EXPECT_FALSE(isNormal);
     EXPECT_EQ(up, Vector3(0, 0, 1));

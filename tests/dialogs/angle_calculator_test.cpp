@@ -2,6 +2,7 @@
 // "---" for a vector without length, and the presets.
 #include "dialogs/angle_calculator_view.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "window/structure_window_fixture.h"
 
 #include <QLabel>
@@ -30,8 +31,8 @@ TEST_F(AngleCalculatorTest, AnglesBetweenDirectionsAndNormals)
     ASSERT_NE(OpenStructure(QStringLiteral("RockSalt.qndf")), nullptr);
     CCalcAngle& p = Palette();
     ASSERT_TRUE(p.IsEnabled());
-    p.OnPresetCommand(35370); // first [100]
-    p.OnPresetCommand(35376); // second [001]
+    p.OnPresetCommand(CommandIds::kAngleVector1Along100); // first [100]
+    p.OnPresetCommand(CommandIds::kAngleVector2Along001); // second [001]
     EXPECT_NEAR(p.ComputeAngle(), 90.0f, 1e-4f);
     EXPECT_EQ(p.ResultText(), "90.00000°");
     EXPECT_EQ(CCalcAngleView::Instance()->Result()->text(), "90.00000°");
@@ -56,7 +57,7 @@ TEST_F(AngleCalculatorTest, ThePlanePresetTicksThePlaneNormal)
     EXPECT_EQ(CCalcAngleView::Instance()->Caption(0, 0)->text(), "h");
     EXPECT_EQ(p.Caption(1, 0) + p.Caption(1, 1) + p.Caption(1, 2), "UVW");
     // In a cubic cell the normal of (111) lies along [111].
-    p.OnPresetCommand(35378);
+    p.OnPresetCommand(CommandIds::kAngleVector2Along100);
     for (int c = 0; c < 3; ++c) {
         p.Edit(0, c).SetValue(1.0f);
         p.Edit(1, c).SetValue(1.0f);

@@ -3,6 +3,7 @@
 #include "core/app_messages.h"
 #include "dialogs/atom_picker_view.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "prefs/preferences.h"
 #include "ui/tool_code.h"
 #include "window/imaging_pane.h"
@@ -53,7 +54,7 @@ TEST_F(AtomPickerTest, ASetPressesItsFirstElementAndIsStored)
     CAtomPicker picker;
     picker.RefreshButtons();
     picker.SelectButton(4);
-    picker.OnSetCommand(34272);
+    picker.OnSetCommand(CommandIds::kElementSet5);
     EXPECT_EQ(Symbols(picker), QStringList({"Al", "Si", "O", "Na", "K", "Ca", "Fe", "Mg", "", ""}));
     EXPECT_TRUE(picker.IsPressed(0));
     EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("Al")));
@@ -126,7 +127,7 @@ TEST_F(AtomPickerWindowTest, ChoosingTheAddAtomToolShowsThePaletteWhoseButtonsPi
             break;
         }
     }
-    view->Model().OnSetCommand(34272);
+    view->Model().OnSetCommand(CommandIds::kElementSet5);
     EXPECT_EQ(view->ElementButton(0)->text(), "Al");
     EXPECT_TRUE(view->ElementButton(0)->isChecked());
     view->close();

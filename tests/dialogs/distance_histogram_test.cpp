@@ -73,7 +73,7 @@ TEST(DistanceHistogram, StackedBarsInTheElementColoursSavedAtTheAskedSize)
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("histogram.png"));
     ASSERT_TRUE(SaveHistogram(record, 420, 310, png, false));
-    std::unique_ptr<Gdiplus::Bitmap> loaded(LoadImageFile(png));
+    std::unique_ptr<Gdiplus::Bitmap> loaded = LoadImageFile(png);
     ASSERT_NE(loaded, nullptr);
     const QImage image = loaded->ToQImage();
     ASSERT_EQ(image.size(), QSize(420, 310));

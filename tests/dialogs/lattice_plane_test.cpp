@@ -8,6 +8,7 @@
 #include "dialogs/slice_command.h"
 #include "group_dialog_runner.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "render/lattice_plane.h"
 #include "structure_comparison.h"
 #include "window/lattice_plane_edits.h"
@@ -47,12 +48,12 @@ TEST(LatticePlaneModel, TheDSpacingFollowsTheIndicesInTheCell)
     EXPECT_EQ(model.IndexEdit(2).GetWindowText(), "-2");
 
     // Both preset commands of a direction give its indices.
-    for (uint32_t command : {33074u, 33081u}) {
+    for (uint32_t command : {CommandIds::kViewAlong111, CommandIds::kViewNormalTo111}) {
         model.ChoosePreset(command);
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(model.IndexEdit(i).GetValue(), 1.0f) << command;
     }
-    model.ChoosePreset(33071);
+    model.ChoosePreset(CommandIds::kViewAlongA);
     EXPECT_FLOAT_EQ(model.IndexEdit(0).GetValue(), 1.0f);
     EXPECT_FLOAT_EQ(model.IndexEdit(2).GetValue(), 0.0f);
 }

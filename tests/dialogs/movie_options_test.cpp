@@ -13,6 +13,7 @@
 
 #include "modal_dialog_runner.h"
 #include "picture_and_movie_files.h"
+#include "platform/command_names.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -204,7 +205,7 @@ TEST_F(MovieOptionsTest, TheObjectMovieCommandAsksForItsOptionsAndRecordsTheView
     const float startPan = g_pPreferences->VideoStartPan.Get();
     const int rows = g_pPreferences->VideoNumRows.Get();
     const int columns = g_pPreferences->VideoNumCols.Get();
-    const bool opened = RunWithDialog<CQTVROptions>([&] { frame_->OnFrameCommand(33281); },
+    const bool opened = RunWithDialog<CQTVROptions>([&] { frame_->OnFrameCommand(CommandIds::kRecordQTVRMovie); },
         [](CQTVROptions& d) {
             QLineEdit* columns = d.Edit(CQTVROptionsModel::kColumns);
             columns->setText(QStringLiteral("4"));

@@ -4,6 +4,7 @@
 #include "app/command_filter.h"
 #include "group_dialog_runner.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "render/lattice_plane.h"
@@ -45,13 +46,13 @@ TEST_F(StructureEditCommandsTest, EachCommandRunsExactlyWhenItIsEnabled)
         bool molecule; // two atoms selected, plane shown
     };
     const Case cases[] = {
-        {33593, false, true, true}, // bend
-        {33634, false, true, true}, // polyhedron at the centroid
-        {33874, true, true, true}, // lattice plane
-        {33876, false, true, false}, // insert space
-        {33878, true, true, false}, // origin shift
-        {33893, false, true, true}, // slice
-        {33895, true, true, false}, // cell transformation
+        {CommandIds::kBondLengthsOfSelection, false, true, true}, // bend
+        {CommandIds::kMakePolyhedron, false, true, true}, // polyhedron at the centroid
+        {CommandIds::kLatticePlaneSettings, true, true, true}, // lattice plane
+        {CommandIds::kLatticePlaneIndices, false, true, false}, // insert space
+        {CommandIds::kMoveOriginToSelection, true, true, false}, // origin shift
+        {CommandIds::kViewNormalToLatticePlane, false, true, true}, // slice
+        {CommandIds::kCellTransformation, true, true, false}, // cell transformation
     };
     QuestionAnswerer answers(kAlertFirstButton);
     for (const Case& c : cases) {

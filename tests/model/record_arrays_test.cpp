@@ -387,6 +387,99 @@ TEST_F(RecordArraysTest, ArraysGrowAndShrink)
     EXPECT_EQ(NewCellPointArray(0), nullptr);
 }
 
+// A reader replaces a whole array at once: every kind comes back with n default records, or none for n <= 0,
+// and what the old records owned goes with them (the sanitizer build sees a leak or a double free).
+TEST_F(RecordArraysTest, ArraysAreReplacedByDefaultRecords)
+{
+    struct Kind {
+        const char* name;
+        void (*replace)(StructureRec*, int);
+        int (*count)(const StructureRec&);
+        bool (*isDefault)(const StructureRec&, int);
+    };
+    const Kind kinds[] = {
+        {"sites", ReplaceSiteArray, [](const StructureRec& s) { return s.sites ? s.numSites : -1; },
+            [](const StructureRec& s, int i) { return s.sites[i].sphere == gDefaultSite.sphere; }},
+        {"atoms", ReplaceAtomArray, [](const StructureRec& s) { return s.atoms ? s.numAtoms : -1; },
+            [](const StructureRec& s, int i) { return s.atoms[i].numBonds == 0 && !s.atoms[i].polyPtr; }},
+        {"spheres", ReplaceSphereArray, [](const StructureRec& s) { return s.spheres ? s.numSpheres : -1; },
+            [](const StructureRec& s, int i) { return s.spheres[i].style == gDefaultSphere.style; }},
+        {"custom bonds", ReplaceCustomBondArray,
+            [](const StructureRec& s) { return s.customBonds ? s.numCustomBonds : -1; },
+            [](const StructureRec& s, int i) { return s.customBonds[i].atomFrom == -1; }},
+        {"vectors", ReplaceVectorArray, [](const StructureRec& s) { return s.vectors ? s.numVectors : -1; },
+            [](const StructureRec& s, int i) { return s.vectors[i].atom == gDefaultVector.atom; }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        StructureRec s;
+        BuildCrystal(s, {{kFe, 2, 0.1f}, {kO, 1, 0.6f}});
+        LinkAtoms(&s, 0, 2);
+        s.atoms[0].polyPtr = MakePolyhedron(0, {{2}});
+        s.AddCustomBond();
+        s.customBonds[0].atomFrom = 1;
+        s.AddVector();
+        s.vectors[0].atom = 2;
+
+        kind.replace(&s, 4);
+        ASSERT_EQ(kind.count(s), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(kind.isDefault(s, i)) << i;
+        kind.replace(&s, 0);
+        EXPECT_EQ(kind.count(s), -1);
+        kind.replace(nullptr, 3);
+    }
+}
+
+TEST_F(RecordArraysTest, AdoptedAtomsReplaceTheOldOnesWithWhatTheyOwned)
+{
+    StructureRec s;
+    BuildCrystal(s, {{kFe, 2, 0.1f}, {kO, 1, 0.6f}});
+    LinkAtoms(&s, 0, 2);
+    int made = 0;
+    AtomRec* atoms = NewAtomArray(5, 0, 0, 0, made);
+    atoms[4].selected = 1;
+    AdoptAtomArray(&s, atoms, made);
+    ASSERT_EQ(s.atoms, atoms);
+    ASSERT_EQ(s.numAtoms, 5);
+    EXPECT_EQ(s.atoms[4].selected, 1);
+    // With no structure to take them, the atoms are freed rather than lost.
+    AtomRec* orphans = NewAtomArray(2, 0, 0, 0, made);
+    AdoptAtomArray(nullptr, orphans, made);
+}
+
+// A paint that draws half the drawing list takes the whole list out and puts it back afterwards.
+TEST_F(RecordArraysTest, DrawingListIsTakenAndPutBack)
+{
+    StructureRec s;
+    BuildCrystal(s, {{kFe, 3, 0.1f}});
+    ZSortItemRec* whole = NewZSortItemArray(3);
+    for (int i = 0; i < 3; ++i)
+        whole[i] = ZSortItemRec{i, kZSortAtom};
+    ReplaceZSortItems(&s, whole, 3);
+
+    int count = -1;
+    EXPECT_EQ(TakeZSortItems(&s, count), whole);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(s.zSortItems, nullptr);
+    EXPECT_EQ(s.numZSortItems, 0);
+
+    ZSortItemRec* half = NewZSortItemArray(1);
+    half[0] = whole[2];
+    ReplaceZSortItems(&s, half, 1);
+    ASSERT_EQ(s.numZSortItems, 1);
+    EXPECT_EQ(s.zSortItems[0].index, 2);
+    ReplaceZSortItems(&s, whole, count); // frees the half
+    EXPECT_EQ(s.zSortItems, whole);
+    EXPECT_EQ(s.numZSortItems, 3);
+
+    EXPECT_EQ(TakeZSortItems(nullptr, count), nullptr);
+    EXPECT_EQ(count, 0);
+    ReplaceZSortItems(&s, nullptr, 0);
+    EXPECT_EQ(s.zSortItems, nullptr);
+    EXPECT_EQ(s.numZSortItems, 0);
+}
+
 // Appending one record at a time must not copy the whole block each time: a long bond list is built in a
 // bounded number of reallocations, keeps its order, and shrinks in place.
 TEST_F(RecordArraysTest, AppendingGrowsBlocksGeometrically)

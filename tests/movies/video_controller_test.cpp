@@ -53,7 +53,12 @@ public:
     FakeRecorder* recorder = nullptr;
 
 protected:
-    CMovieRecorder* NewRecorder(uint32_t) override { return recorder = new FakeRecorder; }
+    std::unique_ptr<CMovieRecorder> NewRecorder(uint32_t) override
+    {
+        auto made = std::make_unique<FakeRecorder>();
+        recorder = made.get();
+        return made;
+    }
 };
 
 class VideoControllerStates : public ::testing::Test {
@@ -194,7 +199,7 @@ TEST(MovieRecorderFactory, TypesAndNames)
 {
     EnsureMoviePreferences();
     for (const uint32_t type : {kMovieTypeAvi, kMovieTypeQT, kMovieTypeQTVR}) {
-        std::unique_ptr<CMovieRecorder> recorder(CreateMovieRecorder(type, nullptr));
+        const std::unique_ptr<CMovieRecorder> recorder = CreateMovieRecorder(type, nullptr);
         ASSERT_NE(recorder, nullptr);
         EXPECT_EQ(recorder->GetType(), type);
     }
@@ -217,7 +222,7 @@ TEST(MovieRecorderFrameRate, NonPositiveRateBecomes12OnOpen)
     FakeMovieWindow window(8, 8);
     for (const float rate : {0.0f, -3.0f, 7.0f}) {
         g_pPreferences->VideoFrameRate.Set(rate);
-        std::unique_ptr<CMovieRecorder> recorder(CreateMovieRecorder(kMovieTypeAvi, nullptr));
+        const std::unique_ptr<CMovieRecorder> recorder = CreateMovieRecorder(kMovieTypeAvi, nullptr);
         ASSERT_TRUE(recorder->Open(&window));
         EXPECT_EQ(g_pPreferences->VideoFrameRate.Get(), rate > 0 ? rate : 12.0f);
     }
@@ -225,3 +230,24 @@ TEST(MovieRecorderFrameRate, NonPositiveRateBecomes12OnOpen)
 }
 
 } // namespace
+
+// A structure window can close while a recorder or a controller still names it: both then see no window instead
+// of a dangling one.
+TEST(MovieWindowPointer, RecorderAndControllerForgetAWindowThatIsGone)
+{
+    EnsureMoviePreferences();
+    auto window = std::make_unique<FakeMovieWindow>(8, 8);
+    FakeControllerHost host;
+    TestController controller(&host, window.get());
+    ASSERT_TRUE(controller.PrepareRecorder(kMovieTypeAvi, nullptr));
+    const std::unique_ptr<CMovieRecorder> recorder = CreateMovieRecorder(kMovieTypeAvi, nullptr);
+    ASSERT_TRUE(recorder->Open(window.get()));
+    EXPECT_EQ(recorder->GetWindow(), window.get());
+    EXPECT_EQ(controller.GetRecorder()->GetWindow(), window.get());
+
+    window.reset();
+    EXPECT_EQ(recorder->GetWindow(), nullptr);
+    EXPECT_EQ(controller.GetRecorder()->GetWindow(), nullptr);
+    // With its own window gone and no other active, the controller has nothing to record.
+    EXPECT_FALSE(controller.PrepareRecorder(kMovieTypeAvi, nullptr));
+}

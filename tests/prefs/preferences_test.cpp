@@ -32,7 +32,7 @@ TEST_F(PreferenceSet, ListsTheBaseKeysThenTheApplicationKeysInOrderEachOnce)
         uint16_t flags;
     } landmarks[] = {
         {0, "BasePrefsVersion", 1},
-        {22, "DontInitPalettes", 32768},
+        {22, "DontInitPalettes", 0x8000},
         {23, "MainFrameRect", 72},
         {39, "NoteWinTextColor", 88},
         {101, "Elements", 32},
@@ -40,7 +40,7 @@ TEST_F(PreferenceSet, ListsTheBaseKeysThenTheApplicationKeysInOrderEachOnce)
         {174, "LightDn", 40},
         {191, "SyncTarget", 24},
         {239, "DontShowApplyDefaultColours", 16},
-        {242, "DisableHistoryCache", 32768},
+        {242, "DisableHistoryCache", 0x8000},
     };
     for (const auto& l : landmarks) {
         EXPECT_EQ(values[l.index]->GetKey(), QLatin1String(l.key)) << l.index;

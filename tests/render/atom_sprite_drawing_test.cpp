@@ -84,7 +84,7 @@ void DrawCrowd(Bitmap& picture, bool fast)
         std::unique_ptr<Region> part;
         if (i % 5 == 0) {
             // A visible part like a space-filling clip: the disc less a slab.
-            part.reset(CreatePixelCircleRegion(Rect(s.atoms[i].pixelX - 12, s.atoms[i].pixelY - 12, 25, 25)));
+            part = CreatePixelCircleRegion(Rect(s.atoms[i].pixelX - 12, s.atoms[i].pixelY - 12, 25, 25));
             part->Exclude(RectF(float(s.atoms[i].pixelX), float(s.atoms[i].pixelY - 3), 30, 6));
         }
         DrawAtomSprite(&g, &s, 0.5f, i, part.get());
@@ -130,7 +130,7 @@ TEST_F(AtomSpriteDrawingTest, SelectionRimStaysInsideItsRegionAtPrintResolution)
         gPlotRes = res;
         Bitmap picture(80, 80);
         Graphics g(&picture);
-        std::unique_ptr<Region> region(CreatePixelCircleRegion(Rect(20, 20, 31, 31)));
+        std::unique_ptr<Region> region = CreatePixelCircleRegion(Rect(20, 20, 31, 31));
         DrawSelectionRim(&g, region.get(), 0xFF0000FF);
         int inside = 0, outside = 0, opaque = 0;
         for (int y = 0; y < 80; ++y)

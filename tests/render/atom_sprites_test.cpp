@@ -109,11 +109,11 @@ TEST_F(AtomSpritesTest, DiscRegionIsAtLeastAThreePixelSquare)
 {
     StructureRec s;
     BuildAtoms(s, {{0, 0, 0, 0.01f}, {0, 0, 0, 1.0f}}, 20, 200, 200);
-    std::unique_ptr<Region> tiny(AtomDiscRegion(&s, 0, 1.0f));
+    std::unique_ptr<Region> tiny = AtomDiscRegion(&s, 0, 1.0f);
     EXPECT_EQ(CountPixels(*tiny), 9);
     EXPECT_TRUE(tiny->IsVisible(99, 99));
-    std::unique_ptr<Region> disc(AtomDiscRegion(&s, 1, 1.0f));
-    std::unique_ptr<Region> expected(CreatePixelCircleRegion(Rect(80, 80, 41, 41)));
+    std::unique_ptr<Region> disc = AtomDiscRegion(&s, 1, 1.0f);
+    std::unique_ptr<Region> expected = CreatePixelCircleRegion(Rect(80, 80, 41, 41));
     EXPECT_TRUE(disc->Equals(expected.get(), &graphics_));
 }
 
@@ -131,7 +131,7 @@ TEST_F(AtomSpritesTest, DiscRegionIsTheSpritesDisc)
     ASSERT_NE(spriteDisc, nullptr);
     std::unique_ptr<Region> placed(spriteDisc->Clone());
     placed->Translate(s.atoms[0].pixelX - sphere.atomRect[2] / 2, s.atoms[0].pixelY - sphere.atomRect[3] / 2);
-    std::unique_ptr<Region> disc(AtomDiscRegion(&s, 0, 1.0f));
+    std::unique_ptr<Region> disc = AtomDiscRegion(&s, 0, 1.0f);
     EXPECT_TRUE(disc->Equals(placed.get(), &graphics_));
 }
 
@@ -172,7 +172,7 @@ TEST_F(AtomSpritesTest, IntersectionCutsExactlyWhereTheOtherSphereIsInFront)
         for (float z : {-3.0f, 0.0f, 2.0f}) {
             StructureRec s;
             BuildAtoms(s, {{0, 0, z, 1.0f}, {c.b.x, c.b.y, z + c.b.z, c.b.radius}}, 30, 200, 200);
-            std::unique_ptr<Region> region(AtomDiscRegion(&s, 0, 1.0f));
+            std::unique_ptr<Region> region = AtomDiscRegion(&s, 0, 1.0f);
             const int before = CountPixels(*region);
             SphereIntersectionClip(&s, 0, 1.0f, 1, 200, 200, region.get());
             const int after = CountPixels(*region);
@@ -183,7 +183,7 @@ TEST_F(AtomSpritesTest, IntersectionCutsExactlyWhereTheOtherSphereIsInFront)
             int wrong = 0;
             for (int py = 60; py < 140; ++py)
                 for (int px = 60; px < 140; ++px) {
-                    std::unique_ptr<Region> disc(AtomDiscRegion(&s, 0, 1.0f));
+                    std::unique_ptr<Region> disc = AtomDiscRegion(&s, 0, 1.0f);
                     if (!disc->IsVisible(px, py))
                         continue;
                     if (region->IsVisible(px, py) == HiddenByB(s, 0, 1, px, py)) {
@@ -210,7 +210,7 @@ TEST_F(AtomSpritesTest, IntersectionLimitCases)
     for (const Case& c : cases) {
         StructureRec s;
         BuildAtoms(s, {c.a, c.b}, 30, 200, 200);
-        std::unique_ptr<Region> region(AtomDiscRegion(&s, 0, 1.0f));
+        std::unique_ptr<Region> region = AtomDiscRegion(&s, 0, 1.0f);
         const int before = CountPixels(*region);
         SphereIntersectionClip(&s, 0, 1.0f, 1, 200, 200, region.get());
         EXPECT_EQ(CountPixels(*region), c.expect < 0 ? before : 0) << c.b.x << " " << c.b.radius;
@@ -231,7 +231,7 @@ TEST_F(AtomSpritesTest, SpaceFillingClipNeedsABondedAtomBehind)
     BuildSpaceFillingClip(&graphics_, &s, 0, &out, 1.0f);
     ASSERT_NE(out, nullptr);
     std::unique_ptr<Region> region(out);
-    std::unique_ptr<Region> disc(AtomDiscRegion(&s, 0, 1.0f));
+    std::unique_ptr<Region> disc = AtomDiscRegion(&s, 0, 1.0f);
     EXPECT_LT(CountPixels(*region), CountPixels(*disc));
     // The neighbour behind bulges out in front of the atom's rim; the one in front is simply drawn later.
     EXPECT_FALSE(region->IsVisible(129, 100));
@@ -276,7 +276,7 @@ TEST_F(AtomSpritesTest, CloudClipFromTheSortedListEqualsTheFullWalk)
             if (std::fabs(o.view[0] - a.view[0]) < L && std::fabs(o.view[1] - a.view[1]) < L
                 && std::fabs(o.view[2] - a.view[2]) < L) {
                 if (!slow)
-                    slow.reset(AtomDiscRegion(&s, atom, 1.2f));
+                    slow = AtomDiscRegion(&s, atom, 1.2f);
                 SphereIntersectionClip(&s, atom, 1.2f, i, 200, 200, slow.get());
             }
         }

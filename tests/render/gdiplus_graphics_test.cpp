@@ -148,7 +148,7 @@ TEST(GdiplusClip, IsHardEdgedUnderAntialiasing)
 
 TEST(GdiplusRegion, PixelCircleOfRadiusThreeClipsAndPicksTheSamePixels)
 {
-    std::unique_ptr<Region> circle(CreatePixelCircleRegion(Rect(10, 20, 7, 7)));
+    std::unique_ptr<Region> circle = CreatePixelCircleRegion(Rect(10, 20, 7, 7));
     const Rows spans = {"...#...", ".#####.", "#######", "#######", "#######", ".#####.", "...#..."};
 
     Bitmap filled(7, 7), clipped(7, 7);
@@ -436,7 +436,7 @@ TEST(GdiplusGraphics, CachedSpriteBlitMatchesPlainDrawingAndReference)
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x)
             sprite.SetPixel(x, y, Color(uint8_t(255), uint8_t(20 * x), uint8_t(25 * y), uint8_t(7 * (x + y))));
-    std::unique_ptr<Region> disc(CreatePixelCircleRegion(Rect(0, 0, 9, 9)));
+    std::unique_ptr<Region> disc = CreatePixelCircleRegion(Rect(0, 0, 9, 9));
     auto background = [](Bitmap& b) {
         Graphics g(&b);
         g.Clear(Color(0x40808080));

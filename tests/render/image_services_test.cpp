@@ -92,7 +92,7 @@ TEST(ImageServices, PicturesWithAlphaSurviveFileRoundTrips)
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(SaveImageToFile(picture.get(), path));
-        std::unique_ptr<Bitmap> back(LoadImageFile(path));
+        std::unique_ptr<Bitmap> back = LoadImageFile(path);
         ASSERT_NE(back, nullptr);
         ExpectSamePixels(*picture, *back, c.tolerance);
         if (c.keepsResolution) {
@@ -131,7 +131,7 @@ TEST(ImageServices, JpegAndGifFilesAreWhatTheySayTheyAre)
     EXPECT_TRUE(FileDescription(preview).contains(QStringLiteral("JPEG image data")));
     EXPECT_EQ(LastEncoderParameterValue(), 70u);
     EXPECT_LT(preview.size(), fileBytes.size());
-    std::unique_ptr<Bitmap> decoded(LoadImageFromMemory(preview));
+    std::unique_ptr<Bitmap> decoded = LoadImageFromMemory(preview);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->GetWidth(), 64u);
 
@@ -139,7 +139,7 @@ TEST(ImageServices, JpegAndGifFilesAreWhatTheySayTheyAre)
     auto picture = TestPicture();
     const QString gifPath = dir.filePath(QStringLiteral("p.gif"));
     ASSERT_TRUE(SaveImageToFile(picture.get(), gifPath));
-    std::unique_ptr<Bitmap> gif(LoadImageFile(gifPath));
+    std::unique_ptr<Bitmap> gif = LoadImageFile(gifPath);
     ASSERT_NE(gif, nullptr);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) {
@@ -237,7 +237,7 @@ TEST(ImageServices, DeviceIndependentBitmapsAndClipboard)
     const uchar* d = reinterpret_cast<const uchar*>(dib.constData());
     EXPECT_EQ(qFromLittleEndian<int32_t>(d + 8), 4); // positive height: bottom-up
     EXPECT_EQ(qFromLittleEndian<int32_t>(d + 24), int(150 * 100 * 0.39370078f));
-    std::unique_ptr<Bitmap> back(CreateBitmapFromDib(dib));
+    std::unique_ptr<Bitmap> back = CreateBitmapFromDib(dib);
     ASSERT_NE(back, nullptr);
     EXPECT_NEAR(back->GetHorizontalResolution(), 150, 0.1);
     for (int y = 0; y < 4; ++y)
@@ -271,12 +271,12 @@ TEST(ImageServices, GreyCopiesAndBitmapCreationFailures)
     colours.SetPixel(0, 0, Color(0xFFFF0000));
     colours.SetPixel(1, 0, Color(0x00000000));
     colours.SetPixel(2, 0, Color(0x80FFFFFF));
-    std::unique_ptr<Bitmap> grey(MakeGrayscaleBitmap(&colours));
+    std::unique_ptr<Bitmap> grey = MakeGrayscaleBitmap(&colours);
     EXPECT_EQ(PixelAt(*grey, 0, 0), 0xFF363636u); // int(0.2126 x 255) = 54
     EXPECT_EQ(PixelAt(*grey, 1, 0), 0u);
     EXPECT_EQ(PixelAt(*grey, 2, 0) >> 24, 0x80u);
 
-    std::unique_ptr<Bitmap> made(CreateArgbBitmap(3, 2));
+    std::unique_ptr<Bitmap> made = CreateArgbBitmap(3, 2);
     EXPECT_EQ(PixelAt(*made, 2, 1), 0u);
     EXPECT_THROW(CreateArgbBitmap(0, 5), CQNXGDIPlus);
     EXPECT_THROW(CreateArgbBitmap(60000, 60000), CQNXAllocationFailed);

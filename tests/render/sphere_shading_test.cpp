@@ -37,7 +37,7 @@ TEST_F(SphereShadingTest, BelowTheLightThresholdEveryDiscPixelIsAmbient)
     Bitmap bitmap(31, 31);
     ShadeSpherePixels(0xFF00FF80, 15, 15, 15, dark, LightingOf(&s), nullptr, &bitmap);
     const uint32_t ambient = 0xFF000000u | (uint32_t(int(255 * 0.4f)) << 8) | uint32_t(int(255 * (0.4f * 128 / 255)));
-    std::unique_ptr<Region> disc(CreatePixelCircleRegion(Rect(0, 0, 30, 30)));
+    std::unique_ptr<Region> disc = CreatePixelCircleRegion(Rect(0, 0, 30, 30));
     int inside = 0;
     for (int y = 0; y < 31; ++y)
         for (int x = 0; x < 31; ++x) {

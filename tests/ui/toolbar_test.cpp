@@ -1,6 +1,7 @@
 #include "ui/structure_toolbar.h"
 
 #include "core/app_messages.h"
+#include "platform/command_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/command_action.h"
 #include "platform_ui/commands/command_ids.h"
@@ -131,14 +132,14 @@ TEST_F(ToolbarTest, TheToolTableAndDefaultLayoutAreThoseOfTheStructureWindow)
         int key, secondKey, selectable, defaultInGroup, group, label, status, image, second, command, control;
     };
     const Row rows[] = {
-        {C("aadd"), 'M', 0, 1, 0, 2, 7100, 6710, 3410, -1, 34073, 6213},
+        {C("aadd"), 'M', 0, 1, 0, 2, 7100, 6710, 3410, -1, CommandIds::kAddAtomTool, 6213},
         {C("rota"), 'H', 0, 1, 1, 2, 7135, 6726, 3434, -1, -1, 6201},
-        {C("plan"), 'P', 0, 1, 0, 2, 7119, 6723, 3425, -1, 33877, 6212},
+        {C("plan"), 'P', 0, 1, 0, 2, 7119, 6723, 3425, -1, CommandIds::kShowLatticePlane, 6212},
         {C("zoom"), kVkOemPlus, kVkAdd, 0, 0, 1, 7150, -1, 3463, -1, -1, 6220},
         {C("zout"), kVkOemMinus, kVkSubtract, 0, 0, 1, 7151, -1, 3464, -1, -1, 6219},
         {C("stan"), 0, 0, 1, 1, 3, 7114, -1, 3456, -1, -1, 6215},
         {C("rall"), 'O', 0, 1, 1, 4, 7136, -1, 3433, -1, -1, 6229},
-        {C("arot"), 0, 0, 0, 0, 1, 7105, -1, 3415, 3415, 33896, 6101},
+        {C("arot"), 0, 0, 0, 0, 1, 7105, -1, 3415, 3415, CommandIds::kAutoRotateToolbar, 6101},
         {C("view"), 0, 0, 0, 0, 1, 7148, -1, 3461, -1, -1, 6126},
     };
     for (const Row& row : rows) {
@@ -174,8 +175,8 @@ TEST_F(ToolbarTest, TheToolTableAndDefaultLayoutAreThoseOfTheStructureWindow)
     EXPECT_EQ(bar_->GetDefaultTool(), C("rota"));
     EXPECT_EQ(bar_->CodeFromControlId(6204), C("arrw"));
     EXPECT_EQ(bar_->CodeFromControlId(1451), kToolSepFixed);
-    EXPECT_EQ(bar_->CommandToIndex(32872 + 22), 22);
-    EXPECT_EQ(bar_->CommandToIndex(32969 + 23), -1);
+    EXPECT_EQ(bar_->CommandToIndex(CommandIds::kToolbarToggleFirst + 22), 22);
+    EXPECT_EQ(bar_->CommandToIndex(CommandIds::kToolbarClickFirst + 23), -1);
 }
 
 TEST_F(ToolbarTest, SeparatorRunsCollapseAndNeverStartOrEndTheBar)
@@ -325,7 +326,7 @@ TEST_F(ToolbarTest, SavedStateRoundTripsAndIgnoresUnknownCodes)
     EXPECT_EQ(items.size(), 23u);
     EXPECT_EQ(items[0].code, C("rota"));
 
-    // Command 34100 restores the default layout, saves it and announces it.
+    // Command kToolbarResetLayout restores the default layout, saves it and announces it.
     bar_->SendMessage(WM_COMMAND, CommandIds::kToolbarResetLayout, 0);
     EXPECT_TRUE(bar_->FindTool(C("grid"))->shown);
     EXPECT_TRUE(g_pPreferences->ToolbarState.Get()[18].shown);
@@ -358,13 +359,13 @@ TEST_F(ToolbarTest, ButtonsFollowTheStructureAndTheZoomButtonMarksTheInteraction
     EXPECT_EQ(main_.heard.back().lParam, -1);
 
     // View directions reach the structure window; Shift turns synchronise into its variant.
-    bar_->SendMessage(WM_COMMAND, 33081, 0);
+    bar_->SendMessage(WM_COMMAND, CommandIds::kViewNormalTo111, 0);
     ASSERT_EQ(link_.axes.size(), 1u);
     EXPECT_EQ(link_.axes[0], (std::array<float, 4>{1, 1, 1, 1}));
     bar_->SetShiftOverride(1);
-    bar_->SendCommand(34095);
+    bar_->SendCommand(CommandIds::kSynchroniseSettings);
     QCoreApplication::processEvents();
-    EXPECT_EQ(LOWORD(main_.heard.back().wParam), 34096);
+    EXPECT_EQ(LOWORD(main_.heard.back().wParam), CommandIds::kSynchroniseAllWindows);
 }
 
 TEST_F(ToolbarTest, IconOnlyTwiceChangesNothing)

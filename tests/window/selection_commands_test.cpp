@@ -8,6 +8,7 @@
 #include "core/status.h"
 #include "model/record_arrays.h"
 #include "model/selection.h"
+#include "platform/command_names.h"
 #include "platform/messages/message_spy.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_target.h"
@@ -25,18 +26,18 @@
 
 namespace {
 
-constexpr uint32_t kSelectAllVisible = 33573;
-constexpr uint32_t kClearSelection = 33599;
-constexpr uint32_t kDelete = 33600;
-constexpr uint32_t kUnbond = 33601;
-constexpr uint32_t kHideOtherMolecules = 33630;
-constexpr uint32_t kHideSelected = 33631;
-constexpr uint32_t kHideUnselected = 33632;
-constexpr uint32_t kInvert = 33633;
-constexpr uint32_t kSelectMolecules = 33635;
-constexpr uint32_t kSelectNeighbours = 33636;
-constexpr uint32_t kShowAll = 33637;
-constexpr uint32_t kWholeSites = 33646;
+constexpr uint32_t kSelectAllVisible = CommandIds::kSelectAllVisible;
+constexpr uint32_t kClearSelection = CommandIds::kClearSelection;
+constexpr uint32_t kDelete = CommandIds::kDeleteSelection;
+constexpr uint32_t kUnbond = CommandIds::kUnbondFromUnselected;
+constexpr uint32_t kHideOtherMolecules = CommandIds::kHideOtherMolecules;
+constexpr uint32_t kHideSelected = CommandIds::kHideSelected;
+constexpr uint32_t kHideUnselected = CommandIds::kHideUnselected;
+constexpr uint32_t kInvert = CommandIds::kInvertSelection;
+constexpr uint32_t kSelectMolecules = CommandIds::kSelectMolecules;
+constexpr uint32_t kSelectNeighbours = CommandIds::kSelectNeighbours;
+constexpr uint32_t kShowAll = CommandIds::kShowAllAtoms;
+constexpr uint32_t kWholeSites = CommandIds::kSelectWholeSites;
 
 class SelectionCommandsTest : public StructureWindowFixture {
 protected:

@@ -27,6 +27,7 @@
 #include "window/pane_selection_host.h"
 
 #include "command_test_support.h"
+#include "platform/command_names.h"
 
 #include <QApplication>
 #include <QImage>
@@ -113,7 +114,7 @@ TEST_F(SelectionEditsTest, ColourGivesTheSelectionOneEntryOfItsOwn)
     });
 
     Select({0, 1});
-    ASSERT_TRUE(pane->OnStructureCommand(33569));
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kSelectionColour));
     EXPECT_EQ(offered, std::vector<uint32_t>{original});
     EXPECT_EQ(s->numSpheres, spheres + 1);
     EXPECT_EQ(s->atoms[0].sphere, s->atoms[1].sphere);
@@ -161,9 +162,11 @@ TEST_F(SelectionEditsTest, StyleCommandsSetTheirStyleOnTheSelectionOnly)
     const int other = site.firstAtom == front ? site.lastAtom : site.firstAtom;
     const int otherStyle = SphereOf(other).style;
     const int spheres = s->numSpheres;
-    const std::pair<uint32_t, int> table[] = {{33574, 20}, {33575, 0}, {33576, 6}, {33577, 5}, {33578, 7}, {33579, 3},
-        {33580, 16}, {33581, 4}, {33582, 18}, {33583, 17}, {33584, 19}, {33585, 14}, {33586, 13}, {33587, 15},
-        {33588, 2}, {33589, 1}, {33590, 12}, {33591, 10}};
+    const std::pair<uint32_t, int> table[] = {{CommandIds::kStyle1, 20}, {CommandIds::kStyle2, 0},
+        {CommandIds::kStyle3, 6}, {CommandIds::kStyle4, 5}, {CommandIds::kStyle5, 7}, {CommandIds::kStyle6, 3},
+        {CommandIds::kStyle7, 16}, {CommandIds::kStyle8, 4}, {CommandIds::kStyle9, 18}, {CommandIds::kStyle10, 17},
+        {CommandIds::kStyle11, 19}, {CommandIds::kStyle12, 14}, {CommandIds::kStyle13, 13}, {CommandIds::kStyle14, 15},
+        {CommandIds::kStyle15, 2}, {CommandIds::kStyle16, 1}, {CommandIds::kStyle17, 12}, {CommandIds::kStyle18, 10}};
     Select({front});
     QApplication::processEvents();
     const QImage before = pane->grab().toImage();
@@ -203,7 +206,7 @@ TEST_F(SelectionEditsTest, CrystalResetGivesAtomsTheirSitesLook)
     pane->OnSetSelectionColour();
     pane->OnSetSelectionStyle(20);
     ASSERT_GT(s->numSpheres, spheres);
-    ASSERT_TRUE(pane->OnStructureCommand(33572));
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kResetAppearance));
     EXPECT_EQ(s->numSpheres, spheres);
     for (int i = 0; i < s->numAtoms; ++i)
         EXPECT_EQ(s->atoms[i].sphere, s->sites[s->atoms[i].site].sphere) << i;
@@ -275,12 +278,12 @@ TEST_F(SelectionEditsTest, LabelToggleFollowsAnyLabelledSelectedAtom)
     s->atoms[1].labelShown = 1;
     s->atoms[5].labelShown = 1; // not selected: stays
     EXPECT_TRUE(AnyLabelledSelection(s));
-    ASSERT_TRUE(pane->OnStructureCommand(33592));
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kLabels));
     for (int i : {0, 1, 2})
         EXPECT_EQ(s->atoms[i].labelShown, 0) << i;
     EXPECT_EQ(s->atoms[5].labelShown, 1);
     EXPECT_FALSE(AnyLabelledSelection(s));
-    ASSERT_TRUE(pane->OnStructureCommand(33592));
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kLabels));
     for (int i : {0, 1, 2})
         EXPECT_EQ(s->atoms[i].labelShown, 1) << i;
 }
@@ -292,7 +295,7 @@ TEST_F(SelectionEditsTest, LabelSelectedAtomsMakesATextBoxPerVisibleSelectedAtom
     Select({0, 3, 4});
     s->atoms[0].labelShown = 1;
     s->atoms[4].visible = 0;
-    ASSERT_TRUE(pane->OnStructureCommand(33571));
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kLabelSelection));
     ASSERT_EQ(s->textBoxes.size(), 2u);
     for (const TextBoxRec& box : s->textBoxes) {
         EXPECT_EQ(box.type, kTextBoxText);
@@ -314,20 +317,20 @@ TEST_F(SelectionEditsTest, VectorCommandsFollowTheirAtoms)
     }
     s->vectors[3].selected = 1;
     s->atoms[1].visible = 0;
-    ASSERT_TRUE(pane->OnStructureCommand(33643));
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kSelectVectors));
     const uint8_t expected[] = {1, 1, 0, 1};
     for (int v = 0; v < 4; ++v)
         EXPECT_EQ(s->vectors[v].selected, expected[v]) << v;
 
     s->vectors[1].selected = 0;
-    ASSERT_TRUE(pane->OnStructureCommand(33640));
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kDeleteSelectedVectors));
     ASSERT_EQ(s->numVectors, 2);
     EXPECT_EQ(s->vectors[0].atom, 0);
     EXPECT_EQ(s->vectors[1].atom, 1);
     EXPECT_EQ(s->atoms[0].hasVectors, 1);
     EXPECT_EQ(s->atoms[2].hasVectors, 0);
 
-    ASSERT_TRUE(pane->OnStructureCommand(33641));
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kDeleteAllVectors));
     EXPECT_EQ(s->numVectors, 0);
     EXPECT_EQ(s->atoms[0].hasVectors, 0);
     EXPECT_EQ(s->atoms[1].hasVectors, 0);
@@ -344,8 +347,9 @@ struct AnnotationCase {
 TEST_F(SelectionEditsTest, NewAnnotationsOfEachKind)
 {
     Open(QStringLiteral("Rutile.qndf"));
-    const AnnotationCase cases[] = {{35269, kTextBoxLine, 1, 1}, {35270, kTextBoxScaleBar, 1, 2}};
-    ASSERT_TRUE(pane->OnStructureCommand(35268));
+    const AnnotationCase cases[] = {
+        {CommandIds::kNewArrowAnnotation, kTextBoxLine, 1, 1}, {CommandIds::kNewBoxAnnotation, kTextBoxScaleBar, 1, 2}};
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kNewTextAnnotation));
     const TextBoxRec& box = s->textBoxes.front();
     EXPECT_EQ(box.type, kTextBoxText);
     EXPECT_EQ(box.text, LoadResString(2316));
@@ -373,7 +377,7 @@ TEST_F(SelectionEditsTest, NewAnnotationsOfEachKind)
     for (TextBoxRec& a : s->textBoxes)
         a.selected = 0;
     s->textBoxes.back().visible = 0;
-    ASSERT_TRUE(pane->OnStructureCommand(33638));
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kSelectAnnotations));
     EXPECT_EQ(s->CountSelectedTextBoxes(), 2);
     EXPECT_FALSE(s->textBoxes.back().selected);
 }
@@ -388,7 +392,7 @@ TEST_F(SelectionEditsTest, CentreOnSelection)
         EXPECT_EQ(s->plotCentre[k], before[k]);
     Select({0, 3});
     s->atoms[3].visible = 0; // hidden atoms count as well
-    ASSERT_TRUE(pane->OnStructureCommand(33598));
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kCentreOnSelection));
     for (int k = 0; k < 3; ++k)
         EXPECT_FLOAT_EQ(s->plotCentre[k], (s->atoms[0].view[k] + s->atoms[3].view[k]) / 2) << k;
 }
@@ -402,7 +406,7 @@ TEST_F(SelectionEditsTest, DistancesToTheCentreOfTwoAtomsAreHalfTheirDistance)
     pane->OnReportDistancesToCentre();
     EXPECT_TRUE(log.lines.empty());
     Select({3});
-    ASSERT_TRUE(pane->OnStructureCommand(33597));
+    ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kReportDistances));
     const float* a = s->atoms[0].view;
     const float* b = s->atoms[3].view;
     const double half = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) / 2;
@@ -509,9 +513,9 @@ TEST_F(SelectionEditsTest, TheProductShowsTheseCommandsDisabled)
     const std::span<const uint32_t> ids = CImagingPane::SelectionEditCommands();
     for (uint32_t id : ids)
         EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_FALSE(Enabled(33634));
+    EXPECT_FALSE(Enabled(CommandIds::kMakePolyhedron));
     const int spheres = s->numSpheres;
-    EXPECT_FALSE(ExecuteCommand(frame, 33574));
+    EXPECT_FALSE(ExecuteCommand(frame, CommandIds::kStyle1));
     EXPECT_EQ(s->numSpheres, spheres);
     EXPECT_NE(SphereOf(0).style, 20);
 }

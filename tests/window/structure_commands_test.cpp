@@ -9,6 +9,7 @@
 #include "core/matrix3x3.h"
 #include "model/orientation.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
@@ -62,9 +63,13 @@ TEST_F(StructureCommandsTest, MenusCarryEveryCommandOnceAndTheFilterDecidesFirst
     const std::vector<uint32_t> ids = StructureMenus::CommandIds();
     EXPECT_EQ(std::set<uint32_t>(ids.begin(), ids.end()).size(), ids.size());
     // What the product offers of the window's commands is in its menus (the view directions are on the toolbar).
-    for (uint32_t id :
-        {33599u, 33668u, 33680u, 33681u, 33683u, 33684u, 33687u, 33688u, 33692u, 33869u, 33885u, 33886u, 33887u, 33888u,
-            33891u, 33892u, 34068u, 34069u, 34088u, 34091u, 34093u, 34097u, 34102u, 57642u, 57643u, 57644u})
+    for (uint32_t id : {CommandIds::kClearSelection, CommandIds::kBallAndStick, CommandIds::kPolyhedral,
+             CommandIds::kShowAxes, CommandIds::kShowUnitCell, CommandIds::kSpaceFilling, CommandIds::kStick,
+             CommandIds::kThermalEllipsoids, CommandIds::kWireFrame, CommandIds::kAutoRotate, CommandIds::kRotateDown,
+             CommandIds::kRotateLeft, CommandIds::kRotateRight, CommandIds::kRotateUp, CommandIds::kSetScale,
+             CommandIds::kSetViewDirection, CommandIds::kFullScreen, CommandIds::kMinimise, CommandIds::kToggleGrid,
+             CommandIds::kShowRuler, CommandIds::kShowToolbar, CommandIds::kTile, CommandIds::kMaximiseWindow,
+             CommandIds::kSelectAll, CommandIds::kUndo, CommandIds::kRedo})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 
     int offered = 0;
@@ -104,13 +109,15 @@ TEST_F(StructureCommandsTest, StatesFollowWhatTheWindowShows)
     CGraphicsWnd* molecule = Open(QStringLiteral("Benzene.qnmf"));
     ASSERT_TRUE(crystal && molecule);
     const StateCase cases[] = {
-        {33683, true, false}, // unit cell: crystals only
-        {33681, true, true}, {33688, false, false}, // no displacement data in either
-        {33599, false, false}, // nothing selected
-        {57643, false, false}, // undo and redo never
-        {57644, false, false}, {57642, true, true}, {33869, true, true}, {33885, true, true},
-        {33274, false, false}, // filtered out of the product
-        {33891, false, false}, // no dialog carries it out here
+        {CommandIds::kShowUnitCell, true, false}, // unit cell: crystals only
+        {CommandIds::kShowAxes, true, true},
+        {CommandIds::kThermalEllipsoids, false, false}, // no displacement data in either
+        {CommandIds::kClearSelection, false, false}, // nothing selected
+        {CommandIds::kUndo, false, false}, // undo and redo never
+        {CommandIds::kRedo, false, false}, {CommandIds::kSelectAll, true, true}, {CommandIds::kAutoRotate, true, true},
+        {CommandIds::kRotateDown, true, true},
+        {CommandIds::kExportCIFFile, false, false}, // filtered out of the product
+        {CommandIds::kSetScale, false, false}, // no dialog carries it out here
     };
     for (const StateCase& c : cases) {
         EXPECT_EQ(StateOf(crystal, c.id).enabled, c.crystal) << c.id;
@@ -119,23 +126,24 @@ TEST_F(StructureCommandsTest, StatesFollowWhatTheWindowShows)
     // Texts and checks follow the settings; a selection enables Clear Selection.
     StructureRec* s = crystal->GetStructure();
     s->model = 1;
-    EXPECT_EQ(StateOf(crystal, 33668).check, 1);
-    EXPECT_EQ(StateOf(crystal, 33684).check, 0);
+    EXPECT_EQ(StateOf(crystal, CommandIds::kBallAndStick).check, 1);
+    EXPECT_EQ(StateOf(crystal, CommandIds::kSpaceFilling).check, 0);
     s->display.showAxes = 0;
-    EXPECT_EQ(StateOf(crystal, 33681).text, LoadResString(5027));
+    EXPECT_EQ(StateOf(crystal, CommandIds::kShowAxes).text, LoadResString(5027));
     s->display.showAxes = 1;
-    EXPECT_EQ(StateOf(crystal, 33681).text, LoadResString(5022));
+    EXPECT_EQ(StateOf(crystal, CommandIds::kShowAxes).text, LoadResString(5022));
     s->atoms[0].selected = 1;
-    EXPECT_TRUE(StateOf(crystal, 33599).enabled);
-    EXPECT_TRUE(ExecuteCommand(crystal, 33599));
+    EXPECT_TRUE(StateOf(crystal, CommandIds::kClearSelection).enabled);
+    EXPECT_TRUE(ExecuteCommand(crystal, CommandIds::kClearSelection));
     EXPECT_EQ(s->atoms[0].selected, 0);
-    EXPECT_FALSE(StateOf(crystal, 33599).enabled);
+    EXPECT_FALSE(StateOf(crystal, CommandIds::kClearSelection).enabled);
 
     // A window showing no structure offers none of the structure's commands.
     crystal->SetActiveDocument(nullptr);
-    for (uint32_t id : {33681u, 33683u, 33869u, 57642u})
+    for (uint32_t id :
+        {CommandIds::kShowAxes, CommandIds::kShowUnitCell, CommandIds::kAutoRotate, CommandIds::kSelectAll})
         EXPECT_FALSE(StateOf(crystal, id).enabled) << id;
-    EXPECT_FALSE(ExecuteCommand(crystal, 33681));
+    EXPECT_FALSE(ExecuteCommand(crystal, CommandIds::kShowAxes));
 }
 
 // A module above the window (a dialog) registers a group: the window offers and runs the group's commands, after
@@ -144,7 +152,10 @@ TEST_F(StructureCommandsTest, RegisteredCommandGroupsAreAskedAfterTheProductFilt
 {
     class Group : public CCommandGroup {
     public:
-        bool OwnsCommand(uint32_t id) const override { return id == 33891 || id == 33890; }
+        bool OwnsCommand(uint32_t id) const override
+        {
+            return id == CommandIds::kSetScale || id == CommandIds::kPlotRange;
+        }
         void UpdateCommand(CGraphicsWnd& window, CCmdUI& ui) override { ui.Enable(window.HasStructure()); }
         void RunCommand(CGraphicsWnd&, uint32_t id) override { ran.push_back(id); }
         std::vector<uint32_t> ran;
@@ -152,16 +163,16 @@ TEST_F(StructureCommandsTest, RegisteredCommandGroupsAreAskedAfterTheProductFilt
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
     RegisterCommandGroup(&group);
-    EXPECT_TRUE(StateOf(frame, 33891).enabled);
-    EXPECT_FALSE(StateOf(frame, 33890).enabled); // not one of the product's commands
-    EXPECT_TRUE(ExecuteCommand(frame, 33891));
-    EXPECT_FALSE(ExecuteCommand(frame, 33890));
-    frame->SendMessage(WM_COMMAND, 33891, 0); // as a menu or accelerator sends it
-    EXPECT_EQ(group.ran, (std::vector<uint32_t>{33891, 33891}));
+    EXPECT_TRUE(StateOf(frame, CommandIds::kSetScale).enabled);
+    EXPECT_FALSE(StateOf(frame, CommandIds::kPlotRange).enabled); // not one of the product's commands
+    EXPECT_TRUE(ExecuteCommand(frame, CommandIds::kSetScale));
+    EXPECT_FALSE(ExecuteCommand(frame, CommandIds::kPlotRange));
+    frame->SendMessage(WM_COMMAND, CommandIds::kSetScale, 0); // as a menu or accelerator sends it
+    EXPECT_EQ(group.ran, (std::vector<uint32_t>{CommandIds::kSetScale, CommandIds::kSetScale}));
     frame->SetActiveDocument(nullptr);
-    EXPECT_FALSE(StateOf(frame, 33891).enabled);
+    EXPECT_FALSE(StateOf(frame, CommandIds::kSetScale).enabled);
     UnregisterCommandGroup(&group);
-    EXPECT_EQ(FindCommandGroup(33891), nullptr);
+    EXPECT_EQ(FindCommandGroup(CommandIds::kSetScale), nullptr);
 }
 
 // A document its window no longer shows outlives the window: closing it later must not reach the window.
@@ -184,20 +195,20 @@ TEST_F(StructureCommandsTest, SidebarCommandsShowAndHideThePanesTheyCheck)
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(frame->IsSidebarShown() && frame->IsSiteBrowserShown() && frame->IsNotesShown());
-    EXPECT_EQ(StateOf(frame, 34089).check, 1);
-    EXPECT_EQ(StateOf(frame, 34090).check, 1);
-    EXPECT_EQ(StateOf(frame, 34092).text, LoadResString(5104));
+    EXPECT_EQ(StateOf(frame, CommandIds::kSiteBrowser).check, 1);
+    EXPECT_EQ(StateOf(frame, CommandIds::kShowNotes).check, 1);
+    EXPECT_EQ(StateOf(frame, CommandIds::kShowSidebar).text, LoadResString(5104));
 
-    EXPECT_TRUE(ExecuteCommand(frame, 34090));
+    EXPECT_TRUE(ExecuteCommand(frame, CommandIds::kShowNotes));
     EXPECT_FALSE(frame->IsNotesShown());
-    EXPECT_EQ(StateOf(frame, 34090).check, 0);
-    EXPECT_EQ(StateOf(frame, 34089).check, 1);
+    EXPECT_EQ(StateOf(frame, CommandIds::kShowNotes).check, 0);
+    EXPECT_EQ(StateOf(frame, CommandIds::kSiteBrowser).check, 1);
 
-    EXPECT_TRUE(ExecuteCommand(frame, 34092));
+    EXPECT_TRUE(ExecuteCommand(frame, CommandIds::kShowSidebar));
     EXPECT_FALSE(frame->IsSidebarShown());
-    EXPECT_EQ(StateOf(frame, 34092).text, LoadResString(5110));
-    EXPECT_FALSE(StateOf(frame, 34089).enabled);
-    EXPECT_TRUE(ExecuteCommand(frame, 34092));
+    EXPECT_EQ(StateOf(frame, CommandIds::kShowSidebar).text, LoadResString(5110));
+    EXPECT_FALSE(StateOf(frame, CommandIds::kSiteBrowser).enabled);
+    EXPECT_TRUE(ExecuteCommand(frame, CommandIds::kShowSidebar));
     EXPECT_TRUE(frame->IsSidebarShown());
 }
 
@@ -206,7 +217,7 @@ TEST_F(StructureCommandsTest, ThermalEllipsoidsNeedDisplacementData)
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
     frame->GetStructure()->model = 6;
-    const State state = StateOf(frame, 33688);
+    const State state = StateOf(frame, CommandIds::kThermalEllipsoids);
     EXPECT_FALSE(state.enabled);
     EXPECT_EQ(state.check, 0);
 }
@@ -219,7 +230,8 @@ TEST_F(StructureCommandsTest, EachModelStyleDrawsItsOwnPicture)
     StructureRec* s = frame->GetStructure();
     CImagingPane* pane = frame->GetImagingPane();
     std::vector<QImage> pictures;
-    for (uint32_t id : {33684u, 33680u, 33692u, 33687u, 33688u, 33668u}) {
+    for (uint32_t id : {CommandIds::kSpaceFilling, CommandIds::kPolyhedral, CommandIds::kWireFrame, CommandIds::kStick,
+             CommandIds::kThermalEllipsoids, CommandIds::kBallAndStick}) {
         ASSERT_TRUE(ExecuteCommand(frame, id)) << id;
         QApplication::processEvents();
         EXPECT_EQ(StateOf(frame, id).check, 1) << id;
@@ -230,7 +242,7 @@ TEST_F(StructureCommandsTest, EachModelStyleDrawsItsOwnPicture)
     }
     EXPECT_EQ(s->model, 1);
     frame->GetDocument()->SetModifiedFlag(false);
-    ExecuteCommand(frame, 33668);
+    ExecuteCommand(frame, CommandIds::kBallAndStick);
     EXPECT_FALSE(frame->GetDocument()->IsModified());
 }
 
@@ -243,20 +255,20 @@ TEST_F(StructureCommandsTest, StereoOnAndOffLeavesTheScale)
     s->display.fontSize = 12;
     const float scale = s->plotScale;
 
-    pane->SetStereoMode(33685); // side by side: each eye at half the scale
+    pane->SetStereoMode(CommandIds::kSideBySide); // side by side: each eye at half the scale
     EXPECT_FLOAT_EQ(s->plotScale, scale / 2);
     EXPECT_FLOAT_EQ(s->display.fontSize, 6);
-    pane->SetStereoMode(33671);
+    pane->SetStereoMode(CommandIds::kStereoOff);
     EXPECT_FLOAT_EQ(s->plotScale, scale);
     EXPECT_FLOAT_EQ(s->display.fontSize, 12);
 
     // Off with side by side stored, then red/blue and off again: the scale never changes.
     ASSERT_EQ(s->display.stereoMode, kStereoSideBySide);
-    pane->SetStereoMode(33686);
+    pane->SetStereoMode(CommandIds::kAnaglyph);
     EXPECT_FLOAT_EQ(s->plotScale, scale);
-    pane->SetStereoMode(33685);
+    pane->SetStereoMode(CommandIds::kSideBySide);
     EXPECT_FLOAT_EQ(s->plotScale, scale / 2);
-    pane->OnStructureCommand(33691); // stereo off (the product leaves stereo out of its menus)
+    pane->OnStructureCommand(CommandIds::kStereo); // stereo off (the product leaves stereo out of its menus)
     EXPECT_FALSE(s->display.stereoEnabled);
     EXPECT_FLOAT_EQ(s->plotScale, scale);
 }
@@ -301,7 +313,7 @@ TEST_F(StructureCommandsTest, FullScreenGivesBackOnlyWhatItHid)
     ASSERT_FALSE(toolbar->isHidden());
     frame->OnScreenMode(1);
     EXPECT_TRUE(toolbar->isHidden());
-    EXPECT_EQ(StateOf(frame, 34068).text, LoadResString(5101));
+    EXPECT_EQ(StateOf(frame, CommandIds::kFullScreen).text, LoadResString(5101));
     frame->OnScreenMode(0);
     EXPECT_FALSE(toolbar->isHidden());
 

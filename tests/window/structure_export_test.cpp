@@ -1,6 +1,7 @@
 // The structure window's COLLADA and STL exports, through its own command handlers (the product's filter leaves
 // the commands disabled) with the file dialog answered by a script.
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "structure_window_fixture.h"
 #include "support/collada_schema.h"
 #include "ui/qn_file_dialog.h"
@@ -45,7 +46,7 @@ TEST_F(StructureExportTest, TheColladaCommandWritesADocumentTheSchemaAccepts)
     const QString schema = LocalColladaSchema(folder_.path());
     ASSERT_FALSE(schema.isEmpty()) << "the COLLADA schema is installed by tools/setup.sh";
     const QString path = AnswerWith(QStringLiteral("rutile.dae"));
-    ASSERT_TRUE(frame_->OnFrameCommand(33275));
+    ASSERT_TRUE(frame_->OnFrameCommand(CommandIds::kExportCOLLADAFile));
     EXPECT_EQ(dialogTitle_, "Export structure to COLLADA file:");
     ASSERT_TRUE(QFile::exists(path));
 
@@ -61,7 +62,7 @@ TEST_F(StructureExportTest, TheStlCommandWritesOneRecordPerTriangleAndACancelWri
 {
     ASSERT_TRUE(OpenStructure(QStringLiteral("Rutile.qndf")));
     const QString path = AnswerWith(QStringLiteral("rutile.stl"));
-    ASSERT_TRUE(frame_->OnFrameCommand(33321));
+    ASSERT_TRUE(frame_->OnFrameCommand(CommandIds::kExportSTLFile));
     EXPECT_EQ(dialogTitle_, "Export structure to STereoLithography (STL) file");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -76,7 +77,7 @@ TEST_F(StructureExportTest, TheStlCommandWritesOneRecordPerTriangleAndACancelWri
         dialog.fileName = cancelled;
         return IDCANCEL;
     });
-    ASSERT_TRUE(frame_->OnFrameCommand(33321));
+    ASSERT_TRUE(frame_->OnFrameCommand(CommandIds::kExportSTLFile));
     EXPECT_FALSE(QFile::exists(cancelled));
 }
 

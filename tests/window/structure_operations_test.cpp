@@ -14,6 +14,7 @@
 #include "model/projection.h"
 #include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
@@ -167,9 +168,14 @@ TEST_F(StructureOperationsTest, WithheldByTheProductAndCarriedOutByThePane)
         uint32_t id;
         bool carriedOut; // false: its dialog is not part of the program
     };
-    const Case cases[] = {{33594, true}, {33644, true}, {33645, true}, {33868, true}, {33872, true}, {33873, true},
-        {33879, true}, {33880, true}, {33881, true}, {33882, true}, {33898, true}, {33593, false}, {33876, false},
-        {33878, false}, {33893, false}, {33895, false}};
+    const Case cases[] = {{CommandIds::kRemoveCustomBonds, true}, {CommandIds::kRepairBondingAtSelection, true},
+        {CommandIds::kCompleteMolecules, true}, {CommandIds::kAutoGenerateBonds, true},
+        {CommandIds::kDiscardSymmetry, true}, {CommandIds::kReportPlaneDistances, true},
+        {CommandIds::kHideStrandedAtoms, true}, {CommandIds::kHideFragments, true},
+        {CommandIds::kRepairFragments, true}, {CommandIds::kMoleculesInUnitCell, true},
+        {CommandIds::kShowAsymmetricUnit, true}, {CommandIds::kBondLengthsOfSelection, false},
+        {CommandIds::kLatticePlaneIndices, false}, {CommandIds::kMoveOriginToSelection, false},
+        {CommandIds::kViewNormalToLatticePlane, false}, {CommandIds::kCellTransformation, false}};
     QuestionAnswerer answer(kAlertSecondButton);
     for (const Case& c : cases) {
         for (CGraphicsWnd* window : {frame, molecule}) {
@@ -208,7 +214,7 @@ TEST_F(StructureOperationsTest, AutomaticBondsOnlyAfterTheUserAgrees)
         ClearBondsAndPolyhedra(structure);
         g_pPreferences->DontShowAutoGenerate.Set(c.dontShow);
         QuestionAnswerer answer(c.button);
-        EXPECT_TRUE(Run(33868));
+        EXPECT_TRUE(Run(CommandIds::kAutoGenerateBonds));
         EXPECT_EQ(answer.questions, c.asked ? 1 : 0);
         EXPECT_EQ(structure->numBondSpecs > 0, c.generated);
         const int carbon = AtomAt("C1", 0.1f);
@@ -223,12 +229,12 @@ TEST_F(StructureOperationsTest, AutomaticBondsOnlyAfterTheUserAgrees)
 TEST_F(StructureOperationsTest, RemovingCustomBondsTouchesOnlyAStructureThatHasThem)
 {
     OpenCrystal(kCube5, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kOneCell);
-    EXPECT_TRUE(Run(33594));
+    EXPECT_TRUE(Run(CommandIds::kRemoveCustomBonds));
     EXPECT_FALSE(frame->GetDocument()->IsModified());
     structure->AddCustomBond();
     structure->customBonds[0].atomFrom = 0;
     structure->customBonds[0].atomTo = 1;
-    EXPECT_TRUE(Run(33594));
+    EXPECT_TRUE(Run(CommandIds::kRemoveCustomBonds));
     EXPECT_EQ(structure->numCustomBonds, 0);
     EXPECT_EQ(structure->customBonds, nullptr);
     EXPECT_TRUE(frame->GetDocument()->IsModified());
@@ -237,7 +243,7 @@ TEST_F(StructureOperationsTest, RemovingCustomBondsTouchesOnlyAStructureThatHasT
 // Hiding stranded atoms and hiding fragments both drop the C whose O lies outside the range.
 TEST_F(StructureOperationsTest, CutMoleculesAreHidden)
 {
-    for (uint32_t id : {33879u, 33880u}) {
+    for (uint32_t id : {CommandIds::kHideStrandedAtoms, CommandIds::kHideFragments}) {
         OpenCrystal(kCube5, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kCutRange);
         ASSERT_EQ(Shown(), kCutChain);
         EXPECT_TRUE(Run(id)) << id;
@@ -257,7 +263,8 @@ TEST_F(StructureOperationsTest, FragmentCommandsRefuseAFrameworkAndLeaveItAsItWa
         bool select;
         uint32_t report;
     };
-    for (const Case c : {Case{33880, false, 23181}, Case{33645, true, 23198}}) {
+    for (const Case c :
+        {Case{CommandIds::kHideFragments, false, 23181}, Case{CommandIds::kCompleteMolecules, true, 23198}}) {
         OpenCrystal({2, 2, 2, 90, 90, 90}, QStringLiteral("P 1"), sites, bonds, kOneCell);
         structure->atoms[0].selected = c.select;
         const std::vector<PlacedAtom> before = Shown();
@@ -280,7 +287,8 @@ TEST_F(StructureOperationsTest, FragmentCommandsRefuseAFrameworkAndLeaveItAsItWa
 TEST_F(StructureOperationsTest, RepairsCompleteTheCutMolecule)
 {
     for (const CellInput& cell : {kCube5, CellInput{5, 1.8f, 1.8f, 90, 90, 90}}) {
-        for (uint32_t id : {33881u, 33644u, 33645u}) {
+        for (uint32_t id :
+            {CommandIds::kRepairFragments, CommandIds::kRepairBondingAtSelection, CommandIds::kCompleteMolecules}) {
             OpenCrystal(cell, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kCutRange);
             ASSERT_EQ(Shown(), kCutChain);
             const int cut = AtomAt("C1", 1.1f);
@@ -299,18 +307,18 @@ TEST_F(StructureOperationsTest, RepairAtSelectionRefusesWhatItCannotRepair)
     // Nothing missing: the selected molecule is whole.
     OpenCrystal(kCube5, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kCutRange);
     structure->atoms[AtomAt("O1", 0.3f)].selected = 1;
-    EXPECT_THROW(Run(33644), CQNXCantRepairBonding);
+    EXPECT_THROW(Run(CommandIds::kRepairBondingAtSelection), CQNXCantRepairBonding);
     EXPECT_EQ(Shown(), kCutChain);
     // No bond specifications.
     structure->numBondSpecs = 0;
     structure->atoms[AtomAt("C1", 1.1f)].selected = 1;
-    EXPECT_THROW(Run(33644), CQNXCantRepairBonding);
+    EXPECT_THROW(Run(CommandIds::kRepairBondingAtSelection), CQNXCantRepairBonding);
     EXPECT_EQ(Shown(), kCutChain);
     // No selection: nothing happens.
     structure->numBondSpecs = 1;
     for (int i = 0; i < structure->numAtoms; ++i)
         structure->atoms[i].selected = 0;
-    EXPECT_TRUE(Run(33644));
+    EXPECT_TRUE(Run(CommandIds::kRepairBondingAtSelection));
     EXPECT_EQ(Shown(), kCutChain);
     EXPECT_FALSE(frame->GetDocument()->IsModified());
     // A molecule is never repaired.
@@ -333,7 +341,7 @@ TEST_F(StructureOperationsTest, MoleculesInUnitCellShowThoseCentredInTheCell)
     };
     for (const Case& c : cases) {
         OpenCrystal(kCube5, QStringLiteral("P 1"), c.sites, kCarbonOxygenBond, kCutRange);
-        EXPECT_TRUE(Run(33882));
+        EXPECT_TRUE(Run(CommandIds::kMoleculesInUnitCell));
         EXPECT_EQ(Shown(), kOneMolecule) << c.centre;
         float mean = 0;
         for (int i = 0; i < structure->numAtoms; ++i)
@@ -348,7 +356,8 @@ TEST_F(StructureOperationsTest, MoleculesInUnitCellShowThoseCentredInTheCell)
 
 TEST_F(StructureOperationsTest, FragmentCommandsWithoutBondSpecificationsReportAndChangeNothing)
 {
-    for (uint32_t id : {33879u, 33880u, 33881u, 33882u, 33645u}) {
+    for (uint32_t id : {CommandIds::kHideStrandedAtoms, CommandIds::kHideFragments, CommandIds::kRepairFragments,
+             CommandIds::kMoleculesInUnitCell, CommandIds::kCompleteMolecules}) {
         OpenCrystal(kCube5, QStringLiteral("P 1"), kCarbonMonoxide, {}, kCutRange);
         structure->atoms[0].selected = 1;
         QuestionAnswerer answer(kAlertFirstButton);
@@ -379,7 +388,7 @@ TEST_F(StructureOperationsTest, DiscardSymmetryAsksEveryTimeAndExpandsOnlyOnYes)
         const int sites = structure->numSites;
         const bool p1 = structure->spacegroup.IsP1();
         QuestionAnswerer answer(c.button);
-        EXPECT_TRUE(Run(33872));
+        EXPECT_TRUE(Run(CommandIds::kDiscardSymmetry));
         EXPECT_EQ(answer.questions, 1);
         EXPECT_EQ(structure->numSites, c.sitesAfter ? c.sitesAfter : sites);
         EXPECT_EQ(structure->spacegroup.IsP1(), p1 || c.sitesAfter > 0);
@@ -393,7 +402,7 @@ TEST_F(StructureOperationsTest, AsymmetricUnitShowsEachSiteOnceAtItsOwnPlace)
     ASSERT_NE(frame, nullptr);
     structure = frame->GetStructure();
     ASSERT_GT(structure->numAtoms, structure->numSites);
-    EXPECT_TRUE(Run(33898));
+    EXPECT_TRUE(Run(CommandIds::kShowAsymmetricUnit));
     int shown = 0;
     for (int s = 0; s < structure->numSites; ++s) {
         const SiteRec& site = structure->sites[s];
@@ -494,7 +503,7 @@ TEST_F(StructureOperationsTest, PlaneDistancesOfTheSelectedAtomsGoToTheLog)
     const int carbon = AtomAt("C1", 0.1f);
     const int oxygen = AtomAt("O1", 0.3f);
     structure->atoms[carbon].selected = structure->atoms[oxygen].selected = 1;
-    EXPECT_TRUE(Run(33873));
+    EXPECT_TRUE(Run(CommandIds::kReportPlaneDistances));
     ASSERT_EQ(log.lines.size(), 2);
     // C at 0.5 and O at 1.5 Angstrom along a, the plane through the middle at 1.0: one on each side.
     const QRegularExpression line(

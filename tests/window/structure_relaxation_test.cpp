@@ -3,6 +3,7 @@
 #include "app/qn_app.h"
 #include "app/win_qn_doc.h"
 #include "command_test_support.h"
+#include "platform/command_names.h"
 #include "structure_window_fixture.h"
 #include "window/structure_relaxation.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kRelaxCommand = 33883;
+constexpr uint32_t kRelaxCommand = CommandIds::kRelaxMolecule;
 
 // Handles events until `until` holds; false when it still does not after a generous limit (a hang, not a
 // measure of speed).

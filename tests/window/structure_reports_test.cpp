@@ -7,6 +7,7 @@
 #include "core/format_string.h"
 #include "core/status.h"
 #include "model/selection.h"
+#include "platform/command_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
@@ -27,11 +28,11 @@
 
 namespace {
 
-constexpr uint32_t kReportDensity = 33969;
-constexpr uint32_t kReportFormula = 33970;
-constexpr uint32_t kReportPorosity = 33971;
-constexpr uint32_t kListCoordinates = 33978;
-constexpr uint32_t kListBonds = 33980;
+constexpr uint32_t kReportDensity = CommandIds::kReportDensity;
+constexpr uint32_t kReportFormula = CommandIds::kReportFormula;
+constexpr uint32_t kReportPorosity = CommandIds::kReportPorosity;
+constexpr uint32_t kListCoordinates = CommandIds::kListCoordinates;
+constexpr uint32_t kListBonds = CommandIds::kListBonds;
 
 constexpr double kAvogadro = 6.02214076e23;
 

@@ -8,6 +8,7 @@
 #include "core/message.h"
 #include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform/messages/message_names.h"
 #include "platform/messages/message_spy.h"
 #include "platform/strings/string_table.h"
@@ -253,7 +254,7 @@ TEST_F(StructureWindowMessagesTest, AnEmptyCrystalWindowResetsToAnEmptyMolecule)
     frame_ = dynamic_cast<CGraphicsWnd*>(document->GetFrame());
     ASSERT_NE(frame_, nullptr);
     ASSERT_TRUE(frame_->IsEmpty());
-    EXPECT_TRUE(frame_->OnFrameCommand(33310));
+    EXPECT_TRUE(frame_->OnFrameCommand(CommandIds::kNewMolecule2));
     const StructureRec* s = frame_->GetStructure();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->isMolecule);
@@ -265,7 +266,7 @@ TEST_F(StructureWindowMessagesTest, AnEmptyCrystalWindowResetsToAnEmptyMolecule)
 
     // A window that shows a structure is not reset: the command routes on.
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
-    EXPECT_FALSE(frame_->OnFrameCommand(33310));
+    EXPECT_FALSE(frame_->OnFrameCommand(CommandIds::kNewMolecule2));
     EXPECT_FALSE(frame_->GetStructure()->isMolecule);
 }
 

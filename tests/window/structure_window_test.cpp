@@ -236,7 +236,7 @@ TEST_F(StructureWindowTest, RendersAtAChosenSizeAndGoesBackToTheView)
     const float scale = structure->plotScale;
     const int width = shown.width() * 2, height = shown.height() * 2;
 
-    std::unique_ptr<Gdiplus::Bitmap> picture(frame->RenderImageAtSize(width, height, 96, false));
+    const std::unique_ptr<Gdiplus::Bitmap> picture = frame->RenderImageAtSize(width, height, 96, false);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(int(picture->GetWidth()), width);
     EXPECT_EQ(int(picture->GetHeight()), height);
@@ -542,7 +542,7 @@ TEST_F(StructureWindowTest, PreviewFitsIntoFiveHundredTwelveSquare)
     } cases[] = {{{1000, 500}, {512, 256}}, {{300, 600}, {256, 512}}};
     for (const auto& c : cases) {
         frame->GetGraphicsPane()->resize(c.view);
-        std::unique_ptr<Gdiplus::Bitmap> preview(frame->MakePreviewImage());
+        const std::unique_ptr<Gdiplus::Bitmap> preview = frame->MakePreviewImage();
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(QSize(int(preview->GetWidth()), int(preview->GetHeight())), c.preview);
     }

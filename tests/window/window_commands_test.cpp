@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "structure_window_fixture.h"
 #include "ui/qn_toolbar.h"
 #include "ui/structure_toolbar.h"
@@ -118,7 +119,7 @@ TEST_F(WindowCommandsTest, UnitCellButtonFollowsTheMenuItemOnAMoleculeAndACrysta
         OpenStructure(QString::fromLatin1(example));
         ASSERT_NE(frame_, nullptr);
         frame_->UpdateCommandStates();
-        CCmdUI menu(33683);
+        CCmdUI menu(CommandIds::kShowUnitCell);
         menu.DoUpdate(frame_, true);
         QWidget* button = ButtonOf(frame_, ToolCode("unit"));
         ASSERT_NE(button, nullptr);

@@ -7,6 +7,7 @@
 #include "core/message.h"
 #include "files/background_picture_loader.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "prefs/preferences.h"
 #include "question_answerer.h"
 #include "render/background.h"
@@ -175,11 +176,11 @@ TEST_F(WindowUseTest, ShowGridDrawsLinesBehindTheModel)
     frame_->GetGraphicsPane()->resize(640, 480);
     // The model stays clear of the pane's top and bottom rows; grid lines cross them.
     ASSERT_TRUE(ModelInsideView(frame_));
-    EXPECT_TRUE(frame_->OnCmdMsg(34088, CCmdTarget::kCommandCode, nullptr));
+    EXPECT_TRUE(frame_->OnCmdMsg(CommandIds::kToggleGrid, CCmdTarget::kCommandCode, nullptr));
     QApplication::processEvents();
     EXPECT_TRUE(frame_->IsGridShown());
     EXPECT_FALSE(ModelInsideView(frame_));
-    EXPECT_TRUE(frame_->OnCmdMsg(34088, CCmdTarget::kCommandCode, nullptr));
+    EXPECT_TRUE(frame_->OnCmdMsg(CommandIds::kToggleGrid, CCmdTarget::kCommandCode, nullptr));
     QApplication::processEvents();
     EXPECT_TRUE(ModelInsideView(frame_));
 }
@@ -189,11 +190,11 @@ TEST_F(WindowUseTest, TheAxesItemOffersTheOppositeOfWhatTheWindowShows)
     StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(s, nullptr);
     for (int round = 0; round < 2; ++round) {
-        CCmdUI state(33681);
+        CCmdUI state(CommandIds::kShowAxes);
         state.DoUpdate(frame_, true);
         EXPECT_TRUE(state.Text().startsWith(s->display.showAxes ? QStringLiteral("Hide") : QStringLiteral("Show")))
             << state.Text().toStdString();
-        EXPECT_TRUE(frame_->OnCmdMsg(33681, CCmdTarget::kCommandCode, nullptr));
+        EXPECT_TRUE(frame_->OnCmdMsg(CommandIds::kShowAxes, CCmdTarget::kCommandCode, nullptr));
     }
 }
 

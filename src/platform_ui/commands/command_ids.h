@@ -29,15 +29,11 @@ constexpr uint16_t kAcceleratorCode = 1;
 // The command ids that the interface toolkit handles itself.
 namespace CommandIds {
 
-constexpr uint32_t kFirstCommand = 32768;
+constexpr uint32_t kFirstCommand = 0x8000;
 constexpr uint32_t kLastCommand = 0xDFFF;
 
-// The toolbar's display modes, its Reset command and Select All are named with the other commands in
+// The toolbar's display modes, its Reset command, Select All and the ranges of its customise menu (showing or
+// hiding layout item i) and overflow menu (clicking it) are named with the other commands in
 // platform/command_names.h.
-// Showing or hiding layout item i (customise menu) and clicking it (overflow menu).
-constexpr uint32_t kToolbarToggleFirst = 32872;
-constexpr uint32_t kToolbarToggleLast = 32968;
-constexpr uint32_t kToolbarClickFirst = 32969;
-constexpr uint32_t kToolbarClickLast = 33065;
 
 } // namespace CommandIds

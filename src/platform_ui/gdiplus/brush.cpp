@@ -481,7 +481,7 @@ QBrush PathGradientBrush::ToQBrush(const QTransform& world, const QTransform& pa
     bool invertible = false;
     const QTransform fromDevice = toDevice.inverted(&invertible);
     const QRect bounds
-        = toDevice.map(path_).boundingRect().toAlignedRect().intersected(QRect(-16384, -16384, 32768, 32768));
+        = toDevice.map(path_).boundingRect().toAlignedRect().intersected(QRect(-16384, -16384, 2 * 16384, 2 * 16384));
     if (!invertible || bounds.isEmpty())
         return QBrush(Qt::NoBrush);
     QImage texture(bounds.size(), QImage::Format_ARGB32);

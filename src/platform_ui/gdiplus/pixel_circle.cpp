@@ -16,7 +16,7 @@ int PixelCircleRowHalfWidth(int r, int dy)
     return int(std::lround(std::sqrt(double(r) * r - double(dy) * dy)));
 }
 
-Region* CreatePixelCircleRegion(const Rect& rect)
+std::unique_ptr<Region> CreatePixelCircleRegion(const Rect& rect)
 {
     const int r = std::max(1, std::min(rect.Width / 2, rect.Height / 2));
     const int cx = rect.X + rect.Width / 2, cy = rect.Y + rect.Height / 2;
@@ -28,7 +28,7 @@ Region* CreatePixelCircleRegion(const Rect& rect)
     }
     QRegion spans;
     spans.setRects(rows.data(), int(rows.size()));
-    return new Region(spans);
+    return std::make_unique<Region>(spans);
 }
 
 } // namespace Gdiplus

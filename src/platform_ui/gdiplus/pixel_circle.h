@@ -2,6 +2,8 @@
 
 #include "platform/gdiplus/gdiplus_types.h"
 
+#include <memory>
+
 namespace Gdiplus {
 
 class Region;
@@ -11,7 +13,7 @@ class Region;
 // (left + w div 2, top + h div 2); row dy (|dy| <= r) spans the columns within round(sqrt(r^2 - dy^2)) of the
 // centre (rounded half away from zero), both ends included. A 7 x 7 rectangle gives rows of 1, 5, 7, 7, 7, 5
 // and 1 pixels.
-Region* CreatePixelCircleRegion(const Rect& rect);
+std::unique_ptr<Region> CreatePixelCircleRegion(const Rect& rect);
 
 // The half width of row dy of such a disc of radius r: its columns run from centre - h to centre + h; -1 for a
 // row outside the disc.

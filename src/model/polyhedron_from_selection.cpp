@@ -1,16 +1,17 @@
-#include "render/polyhedron_from_selection.h"
+#include "model/polyhedron_from_selection.h"
 
 #include "core/log_feed.h"
 #include "model/bond_search.h"
 #include "model/float3.h"
 #include "model/model_globals.h"
 #include "model/model_report.h"
+#include "model/orientation.h"
 #include "model/polyhedra.h"
 #include "model/rebuild_pipeline.h"
+#include "model/record_array_checks.h"
 #include "model/record_arrays.h"
 #include "model/symmetry_expansion.h"
 #include "prefs/preferences.h"
-#include "render/model_access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +19,25 @@
 
 namespace {
 
+using model_records::ValidAtom;
+
 constexpr int kCantMakePolyLine = 1202;
 constexpr uint32_t kStrBondSpecsExceeded = 2710;
 constexpr float kEquivalentTolerance = 0.001f; // Angstrom
 constexpr float kFindTolerance = 0.1f; // Angstrom
+
+Vector3 FractionalToView(const StructureRec* structure, const float fract[3])
+{
+    return OrientationOf(structure) * ToVector3(fract);
+}
+
+// The first occupant of the atom's site; no element when there is no site.
+QNTypes::CQNElement AtomElementOf(const StructureRec* structure, int atom)
+{
+    const SiteRec* site
+        = ValidAtom(structure, atom) ? model_records::SiteOfAtom(structure, structure->atoms[atom]) : nullptr;
+    return site ? site->elements[0] : QNTypes::CQNElement();
+}
 
 float ViewDistance(const StructureRec* structure, int a, int b)
 {
@@ -304,7 +320,7 @@ int AddPolyhedronCentreSite(
 
 void LinkSelectionToCentre(StructureRec* structure, int centre)
 {
-    if (!IsAtomIndex(structure, centre))
+    if (!ValidAtom(structure, centre))
         return;
     for (int i = 0; i < structure->numAtoms; ++i)
         if (structure->atoms[i].selected && i != centre)
@@ -313,7 +329,7 @@ void LinkSelectionToCentre(StructureRec* structure, int centre)
 
 void LinkEquivalentPairs(StructureRec* structure, int a, int b)
 {
-    if (!IsAtomIndex(structure, a) || !IsAtomIndex(structure, b) || !structure->sites)
+    if (!ValidAtom(structure, a) || !ValidAtom(structure, b) || !structure->sites)
         return;
     const float d = ViewDistance(structure, a, b);
     if (d < kEquivalentTolerance)
@@ -334,7 +350,7 @@ void LinkEquivalentPairs(StructureRec* structure, int a, int b)
 
 void LinkEquivalentBonds(StructureRec* structure, int centre)
 {
-    if (!IsAtomIndex(structure, centre) || !structure->sites)
+    if (!ValidAtom(structure, centre) || !structure->sites)
         return;
     const int site = structure->atoms[centre].site;
     if (site < 0 || site >= structure->numSites)

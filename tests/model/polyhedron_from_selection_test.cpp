@@ -4,14 +4,14 @@
 
 #include "model/crystal_fixture.h"
 #include "model/model_globals.h"
+#include "model/polyhedron_from_selection.h"
 #include "model/record_arrays.h"
 #include "model/symmetry_expansion.h"
-#include "render/polyhedron_from_selection.h"
-#include "render_model_support.h"
+#include "model/view_molecule.h"
 
 #include <vector>
 
-using render_test::BuildViewMolecule;
+using model_test::BuildViewMolecule;
 
 namespace {
 

@@ -3,8 +3,8 @@
 // A polyhedron made by hand: a new centre site at the centroid of two or more selected atoms, its atoms added
 // to the structure, the centre bonded to the selection in one of three ways, and the polyhedra defined anew.
 #include "core/element.h"
+#include "model/engine_exceptions.h"
 #include "model/structure_rec.h"
-#include "render/engine_exceptions.h"
 
 #include <QString>
 
