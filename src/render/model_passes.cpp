@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/status.h"
@@ -16,6 +17,7 @@
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_sprites.h"
 #include "render/background.h"
+#include "render/band_painting.h"
 #include "render/bond_drawing.h"
 #include "render/bonded_atoms.h"
 #include "render/cell_drawing.h"
@@ -57,24 +59,26 @@ float SphereRadius(const StructureRec* structure, int atom)
     return structure->spheres[sphere].displayRadius;
 }
 
-// The progress range of one pass over the depth-sort list, moved on at most once per 0.1 % of it.
+// The progress range of one pass over the depth-sort list, moved on at most once per 0.1 % of it. A pass that
+// paints a band on a worker thread shows none.
 class PassProgress {
 public:
     PassProgress(const char16_t* text, int count)
-        : status_(text, 0, 0, count)
-        , count_(count)
+        : count_(count)
     {
+        if (CurrentRenderContext().reportsProgress)
+            status_.emplace(text, 0, 0, count);
     }
     void Step(int ordinal)
     {
-        if (float(ordinal - last_) > 0.001f * float(count_)) {
+        if (status_ && float(ordinal - last_) > 0.001f * float(count_)) {
             StatusSetValue(float(ordinal));
             last_ = ordinal;
         }
     }
 
 private:
-    CProgress<int> status_;
+    std::optional<CProgress<int>> status_;
     int count_;
     int last_ = 0;
 };
@@ -349,15 +353,8 @@ void PlotThermalEllipsoids(Gdiplus::Graphics* graphics, StructureRec* structure)
     });
 }
 
-void DrawModelPass(
-    Gdiplus::Graphics* graphics, CRenderView* view, const CQNRect& paint, bool hasBondsOrVectors, bool transparent)
+void PlotModelStyle(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
-    StructureRec* structure = view ? view->GetStructure() : nullptr;
-    if (!graphics || !structure)
-        return;
-    UpdateFastRotation(hasBondsOrVectors);
-    const Gdiplus::GraphicsState state = graphics->Save();
-    graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
     switch (ModelStyleOf(PaintedModel(structure))) {
     case ModelStyle::BallAndStick:
         PlotBallAndStick(graphics, structure);
@@ -375,10 +372,39 @@ void DrawModelPass(
         PlotStick(graphics, structure);
         break;
     case ModelStyle::ThermalEllipsoids:
-        UpdateFastRotation(true);
         PlotThermalEllipsoids(graphics, structure);
         break;
     }
+}
+
+namespace {
+
+bool PassPaintsInBands(const StructureRec* structure)
+{
+    // Recording drawers of a test expect each item once, in order, on one thread.
+    const bool ownDrawers = gDrawers.bond == kDefaultDrawers.bond && gDrawers.atom == kDefaultDrawers.atom
+        && gDrawers.vectors == kDefaultDrawers.vectors && gDrawers.cellPoint == kDefaultDrawers.cellPoint;
+    // Text is laid out through font caches shared by the whole program: labelled frames stay in one piece.
+    return ownDrawers && !AnyAtomLabelShown(structure);
+}
+
+} // namespace
+
+void DrawModelPass(
+    Gdiplus::Graphics* graphics, CRenderView* view, const CQNRect& paint, bool hasBondsOrVectors, bool transparent)
+{
+    StructureRec* structure = view ? view->GetStructure() : nullptr;
+    if (!graphics || !structure)
+        return;
+    UpdateFastRotation(hasBondsOrVectors);
+    if (ModelStyleOf(PaintedModel(structure)) == ModelStyle::ThermalEllipsoids)
+        UpdateFastRotation(true);
+    const Gdiplus::GraphicsState state = graphics->Save();
+    graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
+    const int bands = PassPaintsInBands(structure) ? FrameBandCount() : 1;
+    if (bands > 1)
+        SettleVectorFlags(structure);
+    PaintInBands(graphics, bands, [structure](Gdiplus::Graphics* band) { PlotModelStyle(band, structure); });
     if (structure->overlaySurface && view->HasImagingPane()) {
         CImageBuffer& overlay = view->OverlayBuffer();
         const CQNRect used = view->MainBuffer().UsedRect();

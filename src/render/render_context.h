@@ -22,6 +22,10 @@ struct RenderPathsRec {
     bool fastFacetFill = true;
     // Shaded cylinder bonds written pixel by pixel in one pass rather than as nested strips, each over the last.
     bool onePassCylinders = true;
+    // Horizontal bands a window's frame is painted in side by side, each on a thread of its own: 1 paints the
+    // frame in one piece (the reference), 0 takes one band per hardware thread unless LUMENIC_PAINT_BANDS names
+    // another count.
+    int frameBands = 0;
 };
 
 // Lists of an atom's bonded atoms, for the passes: their capacity stays from one atom and one frame to the next.
@@ -39,6 +43,7 @@ struct BondCylinderScratch;
 struct SpanCoverageScratch;
 struct DepthSortScratch;
 struct PolyhedronScratch;
+struct EllipsoidScratch;
 
 class CRenderContext {
 public:
@@ -51,18 +56,22 @@ public:
     RenderPathsRec paths;
     NeighbourListsRec neighbours;
     CellOutlineKeyRec cellOutline; // what the last cell outline drawn with this context was built from
+    // Off on the worker threads of a banded paint: progress belongs to the user-interface thread.
+    bool reportsProgress = true;
 
     // The drawers' tables, made on first use and kept, with their capacity, for the next paint.
     BondCylinderScratch& BondCylinder();
     SpanCoverageScratch& SpanCoverage();
     DepthSortScratch& DepthSort();
     PolyhedronScratch& Polyhedron();
+    EllipsoidScratch& Ellipsoid();
 
 private:
     std::unique_ptr<BondCylinderScratch> bondCylinder_;
     std::unique_ptr<SpanCoverageScratch> spanCoverage_;
     std::unique_ptr<DepthSortScratch> depthSort_;
     std::unique_ptr<PolyhedronScratch> polyhedron_;
+    std::unique_ptr<EllipsoidScratch> ellipsoid_;
 };
 
 // The context the calling thread draws with: the one a scope holds current, else the program's.
