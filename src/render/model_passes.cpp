@@ -1,7 +1,9 @@
 #include "render/model_passes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,15 +99,34 @@ void FetchAhead(const StructureRec* structure, int i)
         __builtin_prefetch(&structure->atoms[ahead.index]);
 }
 
-// Walks the depth-sort list far to near: cell points to their edge drawer, atoms to `drawAtom`.
+// The rows of the paint rectangle the graphics draws into; false when it draws everywhere.
+bool ClippedRows(Gdiplus::Graphics* graphics, float& top, float& bottom)
+{
+    const std::optional<QRegion>& clip = graphics->DeviceClip();
+    if (!clip)
+        return false;
+    const QRect box = clip->boundingRect();
+    const float dy = float(graphics->WorldTransform().dy());
+    top = float(box.top()) - dy;
+    bottom = float(box.bottom()) - dy;
+    return true;
+}
+
+// Walks the depth-sort list far to near: cell points to their edge drawer, atoms to `drawAtom`. Painting a band,
+// it passes over the atoms whose drawing cannot reach the band's rows.
 template <typename DrawAtomItem>
 void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const char16_t* text, DrawAtomItem drawAtom)
 {
     const int count = structure->zSortItems ? structure->numZSortItems : 0;
     PassProgress progress(text, count);
+    const std::vector<RowSpanRec>* rows = CurrentRenderContext().bandItemRows;
+    float top = 0, bottom = 0;
+    const bool cull = rows && int(rows->size()) == count && ClippedRows(graphics, top, bottom);
     for (int i = 0; i < count; ++i) {
         progress.Step(i);
         FetchAhead(structure, i);
+        if (cull && (float((*rows)[size_t(i)].bottom) < top || float((*rows)[size_t(i)].top) > bottom))
+            continue;
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == 2) {
             if (item.index >= 0 && item.index < structure->numCellPoints)
@@ -384,8 +405,128 @@ bool PassPaintsInBands(const StructureRec* structure)
     // Recording drawers of a test expect each item once, in order, on one thread.
     const bool ownDrawers = gDrawers.bond == kDefaultDrawers.bond && gDrawers.atom == kDefaultDrawers.atom
         && gDrawers.vectors == kDefaultDrawers.vectors && gDrawers.cellPoint == kDefaultDrawers.cellPoint;
-    // Text is laid out through font caches shared by the whole program: labelled frames stay in one piece.
+    // An atom's label takes its place from where it stood in the last frame and moves it on, which bands
+    // painting side by side would each do: frames with atom labels stay in one piece.
     return ownDrawers && !AnyAtomLabelShown(structure);
+}
+
+// The largest enlargement perspective gives anything in the frame (at least 1): that of the nearest atom or
+// cell corner; infinite when something lies at or behind the eye.
+float Perspective(const StructureRec* structure)
+{
+    const DisplaySettingsRec& d = structure->display;
+    if (!d.usePerspective)
+        return 1;
+    float nearest = -std::numeric_limits<float>::infinity();
+    for (int atom = 0; atom < structure->numAtoms && structure->atoms; ++atom)
+        nearest = std::max(nearest, structure->atoms[atom].view[2]);
+    for (int p = 0; p < structure->numCellPoints && structure->cellPoints; ++p)
+        nearest = std::max(nearest, structure->cellPoints[p].view[2]);
+    const float distance = d.viewDistance;
+    const float denominator = structure->frontZ - nearest + distance;
+    if (!(distance > 0) || !(denominator > 0))
+        return std::numeric_limits<float>::infinity();
+    return std::max(1.0f, distance / denominator);
+}
+
+// How many rows what the pass draws for an atom reaches beyond the rows of its centre and of the atoms it is drawn
+// joined to: the largest sphere, sprite, bond or stick radius on the screen at the nearest atom's perspective,
+// with room for selection dots and lines. Negative when no such bound holds: vectors are drawn to anywhere, and a
+// thermal ellipsoid's extent is its own.
+float BandReach(const StructureRec* structure)
+{
+    if (structure->numVectors > 0 || ModelStyleOf(PaintedModel(structure)) == ModelStyle::ThermalEllipsoids)
+        return -1;
+    const DisplaySettingsRec& d = structure->display;
+    const float perspective = Perspective(structure);
+    float radius = std::max({d.ballStickRadFrac, d.stickRadFrac, 1.0f}) * structure->minAtomRadius;
+    radius = std::max(radius, d.minBSSphereRadius);
+    float sprite = 0;
+    for (int k = 0; k < structure->numSpheres && structure->spheres; ++k) {
+        const AtomSphereRec& sphere = structure->spheres[k];
+        radius = std::max({radius, sphere.radius, sphere.displayRadius, sphere.radius * d.bsSphereRadFrac});
+        sprite = std::max(sprite, float(std::max(sphere.atomRect[2], sphere.atomRect[3])));
+    }
+    constexpr float kDotsAndLines = 8;
+    const float reach = perspective * std::max(radius * structure->plotScale, sprite) + kDotsAndLines
+        + float(CurrentRenderState().lineWidth);
+    return std::isfinite(reach) ? reach : -1;
+}
+
+// Rows from the highest to the lowest of a set of pixel rows, widened by `reach` on both sides.
+class RowSpanBuilder {
+public:
+    explicit RowSpanBuilder(int y)
+        : top_(y)
+        , bottom_(y)
+    {
+    }
+    void Take(int y)
+    {
+        top_ = std::min(top_, y);
+        bottom_ = std::max(bottom_, y);
+    }
+    RowSpanRec Widened(float reach) const
+    {
+        const auto clamped = [](double row) {
+            return int(
+                std::clamp(row, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+        };
+        return {clamped(std::floor(double(top_) - reach)), clamped(std::ceil(double(bottom_) + reach))};
+    }
+
+private:
+    int top_;
+    int bottom_;
+};
+
+// The rows each item of the depth-sort list can draw into: an atom's centre and the atoms it is drawn joined to
+// (bonded atoms, its polyhedron's corners) widened by the reach of atoms, a cell point and the points its edges
+// run to widened by the edge width and its corner label. False when no bound holds for the frame.
+bool BuildItemRows(const StructureRec* structure, std::vector<RowSpanRec>& rows)
+{
+    const float reach = BandReach(structure);
+    if (reach < 0)
+        return false;
+    // A corner label is a letter of the label font about its corner, at most a few lines away.
+    const float letter = std::max(5.0f, structure->display.fontSize) * Perspective(structure);
+    const float edgeReach = float(std::max(CurrentRenderState().lineWidth, 1)) + 6 * letter + 8;
+    if (!std::isfinite(edgeReach))
+        return false;
+    const int count = structure->zSortItems ? structure->numZSortItems : 0;
+    rows.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const ZSortItemRec& item = structure->zSortItems[i];
+        RowSpanRec& out = rows[size_t(i)];
+        out = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+        if (item.kind == 2 && item.index >= 0 && item.index < structure->numCellPoints && structure->cellPoints) {
+            const CellPointRec& point = structure->cellPoints[item.index];
+            RowSpanBuilder span(point.pixelY);
+            for (int l = 0; l < point.numLinks; ++l) {
+                const int other = point.links[l];
+                if (other >= 0 && other < structure->numCellPoints)
+                    span.Take(structure->cellPoints[other].pixelY);
+            }
+            out = span.Widened(edgeReach);
+        } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
+            const AtomRec& a = structure->atoms[item.index];
+            RowSpanBuilder span(a.pixelY);
+            for (int b = 0; b < a.numBonds && a.bonds; ++b) {
+                const int other = std::abs(a.bonds[b]);
+                if (other >= 0 && other < structure->numAtoms)
+                    span.Take(structure->atoms[other].pixelY);
+            }
+            if (const PolyhedronRec* polyhedron = a.polyPtr) {
+                const PolyFaceRec* faces = polyhedron->Faces();
+                for (int f = 0; f < polyhedron->nFaces; ++f)
+                    for (int v = 0; v < faces[f].numVertices && faces[f].vertices; ++v)
+                        if (IsAtomIndex(structure, faces[f].vertices[v]))
+                            span.Take(structure->atoms[faces[f].vertices[v]].pixelY);
+            }
+            out = span.Widened(reach);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -402,9 +543,18 @@ void DrawModelPass(
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
     const int bands = PassPaintsInBands(structure) ? FrameBandCount() : 1;
+    std::vector<RowSpanRec>& itemRows = CurrentRenderContext().itemRows;
+    const std::vector<RowSpanRec>* rows = bands > 1 && BuildItemRows(structure, itemRows) ? &itemRows : nullptr;
     if (bands > 1)
         SettleVectorFlags(structure);
-    PaintInBands(graphics, bands, [structure](Gdiplus::Graphics* band) { PlotModelStyle(band, structure); });
+    PaintInBands(graphics, bands, [structure, rows](Gdiplus::Graphics* band) {
+        struct ItemRowsScope {
+            CRenderContext& context = CurrentRenderContext();
+            explicit ItemRowsScope(const std::vector<RowSpanRec>* rows) { context.bandItemRows = rows; }
+            ~ItemRowsScope() { context.bandItemRows = nullptr; }
+        } scope(rows);
+        PlotModelStyle(band, structure);
+    });
     if (structure->overlaySurface && view->HasImagingPane()) {
         CImageBuffer& overlay = view->OverlayBuffer();
         const CQNRect used = view->MainBuffer().UsedRect();

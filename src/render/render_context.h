@@ -39,6 +39,12 @@ struct NeighbourListsRec {
     std::vector<int> clipSecond;
 };
 
+// Rows from top to bottom, both included.
+struct RowSpanRec {
+    int top = 0;
+    int bottom = 0;
+};
+
 struct BondCylinderScratch;
 struct SpanCoverageScratch;
 struct DepthSortScratch;
@@ -58,6 +64,11 @@ public:
     CellOutlineKeyRec cellOutline; // what the last cell outline drawn with this context was built from
     // Off on the worker threads of a banded paint: progress belongs to the user-interface thread.
     bool reportsProgress = true;
+    // The rows of the paint each item of the depth-sort list can draw into, made before a frame's bands start;
+    // while a band is painted, bandItemRows points at the list the band's walk reads, so that it passes over the
+    // items that cannot touch its rows (null: every item is drawn).
+    std::vector<RowSpanRec> itemRows;
+    const std::vector<RowSpanRec>* bandItemRows = nullptr;
 
     // The drawers' tables, made on first use and kept, with their capacity, for the next paint.
     BondCylinderScratch& BondCylinder();
