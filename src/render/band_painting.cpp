@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRect>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,38 @@ void CopyModes(const Gdiplus::Graphics& from, Gdiplus::Graphics& to)
     to.SetTextContrast(from.GetTextContrast());
 }
 
+// The first row of each band and, last, the row after the last band: equal heights, or, with the work of each row,
+// equal shares of the work, every band at least one row high.
+std::vector<int> BandEdges(const QRect& rows, int bands, const std::vector<float>* rowWork)
+{
+    std::vector<int> edges(size_t(bands) + 1);
+    for (int band = 0; band <= bands; ++band)
+        edges[size_t(band)] = rows.top() + int(int64_t(rows.height()) * band / bands);
+    if (!rowWork)
+        return edges;
+    // Every row costs something to clear and to pass over, besides the drawing that reaches it.
+    const auto work = [&](int y) {
+        const float w = y >= 0 && y < int(rowWork->size()) ? (*rowWork)[size_t(y)] : 0.0f;
+        return 1.0 + (std::isfinite(w) && w > 0 ? double(w) : 0.0);
+    };
+    double total = 0;
+    for (int y = rows.top(); y <= rows.bottom(); ++y)
+        total += work(y);
+    double done = 0;
+    int y = rows.top();
+    for (int band = 1; band < bands; ++band) {
+        const double share = total * band / bands;
+        // Leave at least one row for this band and for each band still to come.
+        const int latest = rows.bottom() + 1 - (bands - band);
+        while (y < latest && (y < edges[size_t(band) - 1] + 1 || done + work(y) <= share)) {
+            done += work(y);
+            ++y;
+        }
+        edges[size_t(band)] = y;
+    }
+    return edges;
+}
+
 } // namespace
 
 int FrameBandCount()
@@ -75,7 +108,8 @@ int FrameBandCount()
     return asked > 0 ? std::min(asked, kMaxBands) : AutomaticBandCount();
 }
 
-void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<void(Gdiplus::Graphics*)>& draw)
+void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<void(Gdiplus::Graphics*)>& draw,
+    const std::vector<float>* rowWork)
 {
     Gdiplus::Bitmap* bitmap = graphics ? graphics->Target() : nullptr;
     QRect rows;
@@ -102,6 +136,7 @@ void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<vo
     graphics->GetTransform(&world);
     while (int(painter.contexts.size()) < bands)
         painter.contexts.push_back(std::make_unique<CRenderContext>());
+    const std::vector<int> edges = BandEdges(rows, bands, rowWork);
     const CRenderContext& caller = CurrentRenderContext();
     painter.workers.Run(bands, [&](int band) {
         CRenderContext& context = *painter.contexts[size_t(band)];
@@ -110,8 +145,8 @@ void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<vo
         // Only the first band runs on the calling thread, which may show progress.
         context.reportsProgress = band == 0 && caller.reportsProgress;
         CRenderContextScope scope(context);
-        const int top = rows.top() + int(int64_t(rows.height()) * band / bands);
-        const int bottom = rows.top() + int(int64_t(rows.height()) * (band + 1) / bands);
+        const int top = edges[size_t(band)];
+        const int bottom = edges[size_t(band) + 1];
         // A bitmap over the frame's own memory: the picture it is made from goes before it draws, so that its
         // pixels are shared with nothing and its painter writes straight into the frame.
         Gdiplus::Bitmap alias(QImage(bits, width, height, stride, QImage::Format_ARGB32));

@@ -7,6 +7,7 @@
 // painted in one piece, as long as the drawing writes only through the graphics it is handed and reads no pixel
 // outside the rows being drawn.
 #include <functional>
+#include <vector>
 
 #include "platform_ui/gdiplus/gdiplus.h"
 
@@ -19,4 +20,7 @@ int FrameBandCount();
 // passes to the caller once every band has ended. The bands' render contexts start from the caller's state and
 // drawing paths and report no progress except on the calling thread. With one band, a graphics that does not
 // draw into a bitmap, or while another banded paint runs, `draw` is called once with `graphics` itself.
-void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<void(Gdiplus::Graphics*)>& draw);
+// `rowWork`, when given, is how much drawing each row of the bitmap takes (by device row, rows past its end take
+// none): the bands are cut where they share it evenly, rather than into equal heights.
+void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<void(Gdiplus::Graphics*)>& draw,
+    const std::vector<float>* rowWork = nullptr);

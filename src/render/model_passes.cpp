@@ -445,7 +445,7 @@ float BandReach(const StructureRec* structure)
     for (int k = 0; k < structure->numSpheres && structure->spheres; ++k) {
         const AtomSphereRec& sphere = structure->spheres[k];
         radius = std::max({radius, sphere.radius, sphere.displayRadius, sphere.radius * d.bsSphereRadFrac});
-        sprite = std::max(sprite, float(std::max(sphere.atomRect[2], sphere.atomRect[3])));
+        sprite = std::max(sprite, float(std::max(sphere.atomRect[2], sphere.atomRect[3])) / 2 + 2);
     }
     constexpr float kDotsAndLines = 8;
     const float reach = perspective * std::max(radius * structure->plotScale, sprite) + kDotsAndLines
@@ -529,6 +529,27 @@ bool BuildItemRows(const StructureRec* structure, std::vector<RowSpanRec>& rows)
     return true;
 }
 
+// How many items can draw into each row of a picture `height` rows high, the paint's rows lying `offset` rows
+// down it.
+void CountRowWork(const std::vector<RowSpanRec>& rows, int offset, int height, std::vector<float>& work)
+{
+    work.assign(size_t(std::max(height, 0)) + 1, 0.0f);
+    for (const RowSpanRec& r : rows) {
+        const int64_t top = std::max<int64_t>(int64_t(r.top) + offset, 0);
+        const int64_t bottom = std::min<int64_t>(int64_t(r.bottom) + offset, int64_t(height) - 1);
+        if (top > bottom)
+            continue;
+        work[size_t(top)] += 1;
+        work[size_t(bottom) + 1] -= 1;
+    }
+    float running = 0;
+    for (float& w : work) {
+        running += w;
+        w = running;
+    }
+    work.pop_back();
+}
+
 } // namespace
 
 void DrawModelPass(
@@ -543,18 +564,25 @@ void DrawModelPass(
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
     const int bands = PassPaintsInBands(structure) ? FrameBandCount() : 1;
-    std::vector<RowSpanRec>& itemRows = CurrentRenderContext().itemRows;
-    const std::vector<RowSpanRec>* rows = bands > 1 && BuildItemRows(structure, itemRows) ? &itemRows : nullptr;
+    CRenderContext& context = CurrentRenderContext();
+    const std::vector<RowSpanRec>* rows
+        = bands > 1 && BuildItemRows(structure, context.itemRows) ? &context.itemRows : nullptr;
+    if (rows && graphics->Target())
+        CountRowWork(*rows, int(std::lround(graphics->WorldTransform().dy())), int(graphics->Target()->GetHeight()),
+            context.rowWork);
     if (bands > 1)
         SettleVectorFlags(structure);
-    PaintInBands(graphics, bands, [structure, rows](Gdiplus::Graphics* band) {
-        struct ItemRowsScope {
-            CRenderContext& context = CurrentRenderContext();
-            explicit ItemRowsScope(const std::vector<RowSpanRec>* rows) { context.bandItemRows = rows; }
-            ~ItemRowsScope() { context.bandItemRows = nullptr; }
-        } scope(rows);
-        PlotModelStyle(band, structure);
-    });
+    PaintInBands(
+        graphics, bands,
+        [structure, rows](Gdiplus::Graphics* band) {
+            struct ItemRowsScope {
+                CRenderContext& context = CurrentRenderContext();
+                explicit ItemRowsScope(const std::vector<RowSpanRec>* rows) { context.bandItemRows = rows; }
+                ~ItemRowsScope() { context.bandItemRows = nullptr; }
+            } scope(rows);
+            PlotModelStyle(band, structure);
+        },
+        rows && graphics->Target() ? &context.rowWork : nullptr);
     if (structure->overlaySurface && view->HasImagingPane()) {
         CImageBuffer& overlay = view->OverlayBuffer();
         const CQNRect used = view->MainBuffer().UsedRect();

@@ -69,6 +69,8 @@ public:
     // items that cannot touch its rows (null: every item is drawn).
     std::vector<RowSpanRec> itemRows;
     const std::vector<RowSpanRec>* bandItemRows = nullptr;
+    // How many items can draw into each row of the picture, by which the bands share the frame's work.
+    std::vector<float> rowWork;
 
     // The drawers' tables, made on first use and kept, with their capacity, for the next paint.
     BondCylinderScratch& BondCylinder();

@@ -128,31 +128,44 @@ INSTANTIATE_TEST_SUITE_P(Styles, BandPaintingTest,
         BandCase{"ThermalEllipsoidsDraft", "RutileEllipsoids.qndf", ModelStyle::ThermalEllipsoids, true, false}),
     [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
 
-// The bands' clips cover the graphics' clipped rows once each, whatever the count, and a band's exception reaches
-// the caller after every band has ended, leaving the workers ready for the next frame.
-TEST(PaintInBands, BandsTileTheClipAndPassOnAFailure)
+// The bands' clips cover the graphics' clipped rows once each, whatever the count and however the work lies; where
+// the rows' work is given, the bands crowd where it lies. A band's exception reaches the caller after every band
+// has ended, leaving the workers ready for the next frame.
+TEST(PaintInBands, BandsTileTheClipShareTheWorkAndPassOnAFailure)
 {
     StartGdiPlus();
     Gdiplus::Bitmap bitmap(50, 40);
     Gdiplus::Graphics graphics(&bitmap);
     graphics.SetClip(Gdiplus::Rect(3, 5, 30, 31));
-    for (int bands : {1, 2, 3, 7, 31, 60}) {
-        std::mutex mutex;
-        std::vector<QRect> clips;
-        PaintInBands(&graphics, bands, [&](Gdiplus::Graphics* band) {
-            const std::lock_guard lock(mutex);
-            clips.push_back(band->DeviceClip() ? band->DeviceClip()->boundingRect() : QRect());
-        });
-        ASSERT_EQ(int(clips.size()), std::min(bands, 31)) << bands;
-        std::sort(clips.begin(), clips.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
-        int next = 5;
-        for (const QRect& clip : clips) {
-            EXPECT_EQ(clip.left(), 3);
-            EXPECT_EQ(clip.width(), 30);
-            EXPECT_EQ(clip.top(), next) << bands;
-            next = clip.bottom() + 1;
+    std::vector<float> heavy(40, 0.0f);
+    const std::vector<float>* heavyRows = &heavy;
+    for (int y = 5; y <= 8; ++y)
+        heavy[size_t(y)] = 1000;
+    for (const std::vector<float>* work : {static_cast<const std::vector<float>*>(nullptr), heavyRows}) {
+        for (int bands : {1, 2, 3, 4, 7, 31, 60}) {
+            std::mutex mutex;
+            std::vector<QRect> clips;
+            PaintInBands(
+                &graphics, bands,
+                [&](Gdiplus::Graphics* band) {
+                    const std::lock_guard lock(mutex);
+                    clips.push_back(band->DeviceClip() ? band->DeviceClip()->boundingRect() : QRect());
+                },
+                work);
+            ASSERT_EQ(int(clips.size()), std::min(bands, 31)) << bands;
+            std::sort(clips.begin(), clips.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+            int next = 5;
+            for (const QRect& clip : clips) {
+                EXPECT_EQ(clip.left(), 3);
+                EXPECT_EQ(clip.width(), 30);
+                EXPECT_EQ(clip.top(), next) << bands;
+                next = clip.bottom() + 1;
+            }
+            EXPECT_EQ(next, 36) << bands;
+            if (work && bands == 4) {
+                EXPECT_LE(clips.back().top(), 9) << "three bands share the four heavy rows";
+            }
         }
-        EXPECT_EQ(next, 36) << bands;
     }
 
     std::mutex mutex;
