@@ -159,3 +159,15 @@ void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<vo
         draw(&own);
     });
 }
+
+void RunOnBandWorkers(int count, const std::function<void(int)>& task)
+{
+    BandPainter& painter = ProgramBandPainter();
+    std::unique_lock busy(painter.busy, std::try_to_lock);
+    if (!busy.owns_lock() || count <= 1) {
+        for (int i = 0; i < count; ++i)
+            task(i);
+        return;
+    }
+    painter.workers.Run(count, task);
+}

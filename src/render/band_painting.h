@@ -24,3 +24,8 @@ int FrameBandCount();
 // none): the bands are cut where they share it evenly, rather than into equal heights.
 void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<void(Gdiplus::Graphics*)>& draw,
     const std::vector<float>* rowWork = nullptr);
+
+// Runs task(i) for every i in [0, count) on the band painting's worker threads, the first on the calling thread,
+// and returns when all are done, for the preparation of a banded frame; while another banded paint runs, the
+// tasks run one after another on the calling thread.
+void RunOnBandWorkers(int count, const std::function<void(int)>& task);

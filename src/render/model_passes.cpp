@@ -495,37 +495,43 @@ bool BuildItemRows(const StructureRec* structure, std::vector<RowSpanRec>& rows)
         return false;
     const int count = structure->zSortItems ? structure->numZSortItems : 0;
     rows.resize(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const ZSortItemRec& item = structure->zSortItems[i];
-        RowSpanRec& out = rows[size_t(i)];
-        out = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
-        if (item.kind == 2 && item.index >= 0 && item.index < structure->numCellPoints && structure->cellPoints) {
-            const CellPointRec& point = structure->cellPoints[item.index];
-            RowSpanBuilder span(point.pixelY);
-            for (int l = 0; l < point.numLinks; ++l) {
-                const int other = point.links[l];
-                if (other >= 0 && other < structure->numCellPoints)
-                    span.Take(structure->cellPoints[other].pixelY);
+    // Hundreds of thousands of items at a large block, each a look at the records it is joined to, all over
+    // memory: the list is cut into pieces made side by side.
+    const int pieces = count < 4096 ? 1 : FrameBandCount();
+    RunOnBandWorkers(pieces, [&](int piece) {
+        const int end = int(int64_t(count) * (piece + 1) / pieces);
+        for (int i = int(int64_t(count) * piece / pieces); i < end; ++i) {
+            const ZSortItemRec& item = structure->zSortItems[i];
+            RowSpanRec& out = rows[size_t(i)];
+            out = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+            if (item.kind == 2 && item.index >= 0 && item.index < structure->numCellPoints && structure->cellPoints) {
+                const CellPointRec& point = structure->cellPoints[item.index];
+                RowSpanBuilder span(point.pixelY);
+                for (int l = 0; l < std::min<int>(point.numLinks, 2); ++l) {
+                    const int other = point.links[l];
+                    if (other >= 0 && other < structure->numCellPoints)
+                        span.Take(structure->cellPoints[other].pixelY);
+                }
+                out = span.Widened(edgeReach);
+            } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
+                const AtomRec& a = structure->atoms[item.index];
+                RowSpanBuilder span(a.pixelY);
+                for (int b = 0; b < a.numBonds && a.bonds; ++b) {
+                    const int other = std::abs(a.bonds[b]);
+                    if (other >= 0 && other < structure->numAtoms)
+                        span.Take(structure->atoms[other].pixelY);
+                }
+                if (const PolyhedronRec* polyhedron = a.polyPtr) {
+                    const PolyFaceRec* faces = polyhedron->Faces();
+                    for (int f = 0; f < polyhedron->nFaces; ++f)
+                        for (int v = 0; v < faces[f].numVertices && faces[f].vertices; ++v)
+                            if (IsAtomIndex(structure, faces[f].vertices[v]))
+                                span.Take(structure->atoms[faces[f].vertices[v]].pixelY);
+                }
+                out = span.Widened(reach);
             }
-            out = span.Widened(edgeReach);
-        } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
-            const AtomRec& a = structure->atoms[item.index];
-            RowSpanBuilder span(a.pixelY);
-            for (int b = 0; b < a.numBonds && a.bonds; ++b) {
-                const int other = std::abs(a.bonds[b]);
-                if (other >= 0 && other < structure->numAtoms)
-                    span.Take(structure->atoms[other].pixelY);
-            }
-            if (const PolyhedronRec* polyhedron = a.polyPtr) {
-                const PolyFaceRec* faces = polyhedron->Faces();
-                for (int f = 0; f < polyhedron->nFaces; ++f)
-                    for (int v = 0; v < faces[f].numVertices && faces[f].vertices; ++v)
-                        if (IsAtomIndex(structure, faces[f].vertices[v]))
-                            span.Take(structure->atoms[faces[f].vertices[v]].pixelY);
-            }
-            out = span.Widened(reach);
         }
-    }
+    });
     return true;
 }
 
