@@ -569,10 +569,13 @@ void DrawModelPass(
         UpdateFastRotation(true);
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
-    const int bands = PassPaintsInBands(structure) ? FrameBandCount() : 1;
     CRenderContext& context = CurrentRenderContext();
+    // Without a bound on the rows an item draws into, every band would draw the whole frame: one piece is faster.
     const std::vector<RowSpanRec>* rows
-        = bands > 1 && BuildItemRows(structure, context.itemRows) ? &context.itemRows : nullptr;
+        = PassPaintsInBands(structure) && FrameBandCount() > 1 && BuildItemRows(structure, context.itemRows)
+        ? &context.itemRows
+        : nullptr;
+    const int bands = rows ? FrameBandCount() : 1;
     if (rows && graphics->Target())
         CountRowWork(*rows, int(std::lround(graphics->WorldTransform().dy())), int(graphics->Target()->GetHeight()),
             context.rowWork);

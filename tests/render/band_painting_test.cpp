@@ -75,7 +75,8 @@ protected:
 
 // Every band draws what touches its rows, clipped to exactly them: antialiased edges, translucent depth-cued
 // blends and shapes that cross a band's edge come out as when the frame is painted in one piece, for band edges
-// at even and odd rows alike.
+// at even and odd rows alike. (Thermal ellipsoids have no bound on the rows they reach and are painted in one
+// piece.)
 TEST_P(BandPaintingTest, BandsPaintTheSamePixelsAsOnePiece)
 {
     const BandCase& c = GetParam();
@@ -123,9 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, BandPaintingTest,
         BandCase{"PolyhedralDraftPerspective", "Rutile.qndf", ModelStyle::Polyhedral, true, true},
         BandCase{"WireFrame", "Rutile.qndf", ModelStyle::WireFrame, false, false},
         BandCase{"Stick", "Rutile.qndf", ModelStyle::Stick, false, false},
-        BandCase{"StickDraft", "Rutile.qndf", ModelStyle::Stick, true, false},
-        BandCase{"ThermalEllipsoids", "RutileEllipsoids.qndf", ModelStyle::ThermalEllipsoids, false, false},
-        BandCase{"ThermalEllipsoidsDraft", "RutileEllipsoids.qndf", ModelStyle::ThermalEllipsoids, true, false}),
+        BandCase{"StickDraft", "Rutile.qndf", ModelStyle::Stick, true, false}),
     [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
 
 // The bands' clips cover the graphics' clipped rows once each, whatever the count and however the work lies; where
