@@ -1,7 +1,8 @@
 // Whole frames through the render driver: a rutile block with Ti-O bonds and TiO6 polyhedra at 1920 x 1080, one
 // frame per model style in draft (fast rotation) and full quality, each against the floor measured in the same
 // run: clearing the picture and blitting one ready sprite per atom. Every style is drawn at about 10,000 and about
-// 100,000 atoms, to show how the cost per atom grows.
+// 100,000 atoms, to show how the cost per atom grows. The frame is painted in bands on all cores, as the window
+// paints it; x_one_band is its time against the same frame painted in one piece in the same run.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -11,6 +12,7 @@
 #include "model/orientation.h"
 #include "model/structure_rec.h"
 #include "render/atom_sprites.h"
+#include "render/band_painting.h"
 #include "render/render_context.h"
 #include "render/render_driver.h"
 #include "render/render_view.h"
@@ -83,12 +85,22 @@ void BM_Frame(benchmark::State& state)
     }
     RenderModelView(scene.view.get(), kPaintWindow, false, false);
     const float step[3] = {0, 1, 0};
-    renderbench::RunAgainstFloor(state, "x_floor", scene.floorSeconds, s.numAtoms, [&] {
+    const auto frame = [&] {
         RotateStructure(&s, step);
         RenderModelView(scene.view.get(), kPaintWindow, false, false);
-    });
+    };
+    int& bands = CurrentRenderContext().paths.frameBands;
+    const int asked = bands;
+    bands = 1;
+    const double oneBandSeconds = renderbench::MeanSeconds(int(state.max_iterations), frame);
+    bands = asked;
+    renderbench::RunAgainstFloor(state, "x_floor", scene.floorSeconds, s.numAtoms, frame);
+    const double bandedSeconds = state.counters["x_floor"] * scene.floorSeconds;
     state.counters["atoms"] = s.numAtoms;
     state.counters["floor_ms"] = scene.floorSeconds * 1000;
+    state.counters["bands"] = FrameBandCount();
+    state.counters["one_band_ms"] = oneBandSeconds * 1000;
+    state.counters["x_one_band"] = bandedSeconds / oneBandSeconds;
     CurrentRenderState().fastRotationInUse = false;
 }
 

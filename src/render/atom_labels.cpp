@@ -309,6 +309,15 @@ bool AtomLabelRect(Graphics* graphics, StructureRec* structure, int atom, QStrin
     return true;
 }
 
+bool AnyAtomLabelShown(const StructureRec* structure)
+{
+    for (int atom = 0; structure && structure->atoms && atom < structure->numAtoms; ++atom) {
+        if (structure->atoms[atom].labelShown)
+            return true;
+    }
+    return false;
+}
+
 void DrawAtomLabel(Graphics* graphics, StructureRec* structure, int atom, ARGB colour, float depth)
 {
     if (!structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)

@@ -18,6 +18,8 @@ void AtomLabelText(const StructureRec* structure, int atom, QString& text);
 // alignment). Labels of atoms stacked on one pixel are moved a line apart.
 bool AtomLabelRect(
     Gdiplus::Graphics* graphics, StructureRec* structure, int atom, QString& text, CQNRect& rect, uint32_t& flags);
+// Whether some atom of the structure shows its label.
+bool AnyAtomLabelShown(const StructureRec* structure);
 // Draws one atom's label in `colour`, depth-cued at `depth`.
 void DrawAtomLabel(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, Gdiplus::ARGB colour, float depth);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include "core/drawing_resolution.h"
 #include "render/atom_marker.h"
@@ -66,16 +67,24 @@ ImageAttributes ColourScale(float r, float g, float b, float a)
 }
 
 // Draws a sphere's cached bitmap, making it first when missing; one retry with a new cached bitmap, then the
-// cache entry is cleared and false returned so that the caller draws the plain image.
+// cache entry is cleared and false returned so that the caller draws the plain image. The bands of a frame may
+// meet the same sphere at once: the entry is only read and replaced under a lock.
 bool DrawCached(Graphics* graphics, SpriteCacheHandle& cache, Bitmap* bitmap, const Rect& destination)
 {
+    static std::mutex entries;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!SpriteCachedBitmap(cache) || attempt > 0)
-            cache = std::make_shared<CSpriteCachedBitmap>(new CachedBitmap(bitmap, graphics));
-        if (graphics->DrawCachedBitmap(SpriteCachedBitmap(cache), destination.X, destination.Y) == Ok)
+        SpriteCacheHandle held;
+        {
+            const std::lock_guard lock(entries);
+            if (!SpriteCachedBitmap(cache) || attempt > 0)
+                cache = std::make_shared<CSpriteCachedBitmap>(new CachedBitmap(bitmap, graphics));
+            held = cache;
+        }
+        if (graphics->DrawCachedBitmap(SpriteCachedBitmap(held), destination.X, destination.Y) == Ok)
             return true;
         graphics->GetLastStatus();
     }
+    const std::lock_guard lock(entries);
     cache.reset();
     return false;
 }

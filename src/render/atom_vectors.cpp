@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Gdiplus;
 using QNGraphics::CColor;
@@ -373,6 +374,28 @@ void DrawAtomVectors(Graphics* graphics, StructureRec* structure, int atom, Vect
     }
     if (!any)
         structure->atoms[atom].hasVectors = 0;
+}
+
+void SettleVectorFlags(StructureRec* structure)
+{
+    if (!structure || !structure->atoms)
+        return;
+    const auto flagged = [&](int atom) { return structure->atoms[atom].hasVectors != 0; };
+    int first = 0;
+    while (first < structure->numAtoms && !flagged(first))
+        ++first;
+    if (first == structure->numAtoms)
+        return;
+    std::vector<uint8_t> starts(size_t(structure->numAtoms), 0);
+    for (int v = 0; v < structure->numVectors && structure->vectors; ++v) {
+        const int atom = structure->vectors[v].atom;
+        if (atom >= 0 && atom < structure->numAtoms)
+            starts[size_t(atom)] = 1;
+    }
+    for (int atom = first; atom < structure->numAtoms; ++atom) {
+        if (!starts[size_t(atom)])
+            structure->atoms[atom].hasVectors = 0;
+    }
 }
 
 void DrawAxisArrow(Graphics* graphics, StructureRec* structure, const float origin[3], const float direction[3],

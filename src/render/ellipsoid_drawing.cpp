@@ -10,6 +10,7 @@
 #include "model/ellipsoid_geometry.h"
 #include "render/atom_styles.h"
 #include "render/ellipse_outline.h"
+#include "render/ellipsoid_scratch.h"
 #include "render/formatted_text.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
@@ -87,9 +88,10 @@ void ForEachEllipsoidFacet(const StructureRec* structure, const Vector3 e[3], co
         n += 2;
     n = std::max(n, 4);
     const int half = n / 2;
-    // All rings in one reused block (UI thread only): ring r starts at start[r] and has size[r] points.
-    static std::vector<Vector3> points;
-    static std::vector<int> start, count;
+    EllipsoidScratch& rings = CurrentRenderContext().Ellipsoid();
+    std::vector<Vector3>& points = rings.points;
+    std::vector<int>& start = rings.start;
+    std::vector<int>& count = rings.count;
     points.clear();
     start.assign(size_t(half + 1), 0);
     count.assign(size_t(half + 1), 0);

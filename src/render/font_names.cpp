@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <map>
+#include <mutex>
 
 #include "core/drawing_resolution.h"
 #include "core/qn_point.h"
@@ -53,6 +54,14 @@ constexpr Substitution kSubstitutions[] = {
 
 const QString kDefaultFamily = QStringLiteral("Arial");
 
+// The caches below are met by the text of frames painted in bands on several threads at once; resolving a name
+// may look up a face, which resolves a name again.
+std::recursive_mutex& FontCacheMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 FontInstalledTest& InstalledTest()
 {
     static FontInstalledTest test;
@@ -96,6 +105,7 @@ bool DrawingFamilyFor(const QString& name, Gdiplus::FontFamily* family)
 
 void SetFontInstalledTest(FontInstalledTest test)
 {
+    const std::lock_guard lock(FontCacheMutex());
     InstalledTest() = std::move(test);
     ClearFontCaches();
 }
@@ -109,12 +119,14 @@ bool IsFontFamilyInstalled(const QString& family)
 
 void ClearFontCaches()
 {
+    const std::lock_guard lock(FontCacheMutex());
     LastResolution() = ResolvedName();
     FaceCache().clear();
 }
 
 bool ResolveFontFamilyName(const QString& requested, QString* family)
 {
+    const std::lock_guard lock(FontCacheMutex());
     QString name = requested;
     name.replace(QChar('-'), QChar(' '));
     ResolvedName& last = LastResolution();
@@ -149,6 +161,7 @@ bool ResolveFontFamilyName(const QString& requested, QString* family)
 
 const CachedFontFace* FindCachedFontFace(const QString& family, int style)
 {
+    const std::lock_guard lock(FontCacheMutex());
     auto& cache = FaceCache();
     const auto key = std::make_pair(family, style & Gdiplus::FontStyleBoldItalic);
     auto it = cache.find(key);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/qn_point.h"
@@ -109,6 +110,9 @@ bool IsGdiPlusStarted()
 
 void PlotPixel(Graphics* graphics, const CQNPoint& point, ARGB color)
 {
+    // The bands of a frame plot pixels side by side; the one-pixel picture holds one colour at a time.
+    static std::mutex plotting;
+    const std::lock_guard lock(plotting);
     SharedState& s = State();
     if (!graphics || !s.pixelBitmap)
         return;

@@ -1,8 +1,11 @@
 #include "render/model_passes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/status.h"
@@ -16,6 +19,7 @@
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_sprites.h"
 #include "render/background.h"
+#include "render/band_painting.h"
 #include "render/bond_drawing.h"
 #include "render/bonded_atoms.h"
 #include "render/cell_drawing.h"
@@ -57,24 +61,26 @@ float SphereRadius(const StructureRec* structure, int atom)
     return structure->spheres[sphere].displayRadius;
 }
 
-// The progress range of one pass over the depth-sort list, moved on at most once per 0.1 % of it.
+// The progress range of one pass over the depth-sort list, moved on at most once per 0.1 % of it. A pass that
+// paints a band on a worker thread shows none.
 class PassProgress {
 public:
     PassProgress(const char16_t* text, int count)
-        : status_(text, 0, 0, count)
-        , count_(count)
+        : count_(count)
     {
+        if (CurrentRenderContext().reportsProgress)
+            status_.emplace(text, 0, 0, count);
     }
     void Step(int ordinal)
     {
-        if (float(ordinal - last_) > 0.001f * float(count_)) {
+        if (status_ && float(ordinal - last_) > 0.001f * float(count_)) {
             StatusSetValue(float(ordinal));
             last_ = ordinal;
         }
     }
 
 private:
-    CProgress<int> status_;
+    std::optional<CProgress<int>> status_;
     int count_;
     int last_ = 0;
 };
@@ -93,15 +99,34 @@ void FetchAhead(const StructureRec* structure, int i)
         __builtin_prefetch(&structure->atoms[ahead.index]);
 }
 
-// Walks the depth-sort list far to near: cell points to their edge drawer, atoms to `drawAtom`.
+// The rows of the paint rectangle the graphics draws into; false when it draws everywhere.
+bool ClippedRows(Gdiplus::Graphics* graphics, float& top, float& bottom)
+{
+    const std::optional<QRegion>& clip = graphics->DeviceClip();
+    if (!clip)
+        return false;
+    const QRect box = clip->boundingRect();
+    const float dy = float(graphics->WorldTransform().dy());
+    top = float(box.top()) - dy;
+    bottom = float(box.bottom()) - dy;
+    return true;
+}
+
+// Walks the depth-sort list far to near: cell points to their edge drawer, atoms to `drawAtom`. Painting a band,
+// it passes over the atoms whose drawing cannot reach the band's rows.
 template <typename DrawAtomItem>
 void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const char16_t* text, DrawAtomItem drawAtom)
 {
     const int count = structure->zSortItems ? structure->numZSortItems : 0;
     PassProgress progress(text, count);
+    const std::vector<RowSpanRec>* rows = CurrentRenderContext().bandItemRows;
+    float top = 0, bottom = 0;
+    const bool cull = rows && int(rows->size()) == count && ClippedRows(graphics, top, bottom);
     for (int i = 0; i < count; ++i) {
         progress.Step(i);
         FetchAhead(structure, i);
+        if (cull && (float((*rows)[size_t(i)].bottom) < top || float((*rows)[size_t(i)].top) > bottom))
+            continue;
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == 2) {
             if (item.index >= 0 && item.index < structure->numCellPoints)
@@ -349,15 +374,8 @@ void PlotThermalEllipsoids(Gdiplus::Graphics* graphics, StructureRec* structure)
     });
 }
 
-void DrawModelPass(
-    Gdiplus::Graphics* graphics, CRenderView* view, const CQNRect& paint, bool hasBondsOrVectors, bool transparent)
+void PlotModelStyle(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
-    StructureRec* structure = view ? view->GetStructure() : nullptr;
-    if (!graphics || !structure)
-        return;
-    UpdateFastRotation(hasBondsOrVectors);
-    const Gdiplus::GraphicsState state = graphics->Save();
-    graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
     switch (ModelStyleOf(PaintedModel(structure))) {
     case ModelStyle::BallAndStick:
         PlotBallAndStick(graphics, structure);
@@ -375,10 +393,205 @@ void DrawModelPass(
         PlotStick(graphics, structure);
         break;
     case ModelStyle::ThermalEllipsoids:
-        UpdateFastRotation(true);
         PlotThermalEllipsoids(graphics, structure);
         break;
     }
+}
+
+namespace {
+
+bool PassPaintsInBands(const StructureRec* structure)
+{
+    // Recording drawers of a test expect each item once, in order, on one thread.
+    const bool ownDrawers = gDrawers.bond == kDefaultDrawers.bond && gDrawers.atom == kDefaultDrawers.atom
+        && gDrawers.vectors == kDefaultDrawers.vectors && gDrawers.cellPoint == kDefaultDrawers.cellPoint;
+    // An atom's label takes its place from where it stood in the last frame and moves it on, which bands
+    // painting side by side would each do: frames with atom labels stay in one piece.
+    return ownDrawers && !AnyAtomLabelShown(structure);
+}
+
+// The largest enlargement perspective gives anything in the frame (at least 1): that of the nearest atom or
+// cell corner; infinite when something lies at or behind the eye.
+float Perspective(const StructureRec* structure)
+{
+    const DisplaySettingsRec& d = structure->display;
+    if (!d.usePerspective)
+        return 1;
+    float nearest = -std::numeric_limits<float>::infinity();
+    for (int atom = 0; atom < structure->numAtoms && structure->atoms; ++atom)
+        nearest = std::max(nearest, structure->atoms[atom].view[2]);
+    for (int p = 0; p < structure->numCellPoints && structure->cellPoints; ++p)
+        nearest = std::max(nearest, structure->cellPoints[p].view[2]);
+    const float distance = d.viewDistance;
+    const float denominator = structure->frontZ - nearest + distance;
+    if (!(distance > 0) || !(denominator > 0))
+        return std::numeric_limits<float>::infinity();
+    return std::max(1.0f, distance / denominator);
+}
+
+// How many rows what the pass draws for an atom reaches beyond the rows of its centre and of the atoms it is drawn
+// joined to: the largest sphere, sprite, bond or stick radius on the screen at the nearest atom's perspective,
+// with room for selection dots and lines. Negative when no such bound holds: vectors are drawn to anywhere, and a
+// thermal ellipsoid's extent is its own.
+float BandReach(const StructureRec* structure)
+{
+    if (structure->numVectors > 0 || ModelStyleOf(PaintedModel(structure)) == ModelStyle::ThermalEllipsoids)
+        return -1;
+    const DisplaySettingsRec& d = structure->display;
+    const float perspective = Perspective(structure);
+    float radius = std::max({d.ballStickRadFrac, d.stickRadFrac, 1.0f}) * structure->minAtomRadius;
+    radius = std::max(radius, d.minBSSphereRadius);
+    float sprite = 0;
+    for (int k = 0; k < structure->numSpheres && structure->spheres; ++k) {
+        const AtomSphereRec& sphere = structure->spheres[k];
+        radius = std::max({radius, sphere.radius, sphere.displayRadius, sphere.radius * d.bsSphereRadFrac});
+        sprite = std::max(sprite, float(std::max(sphere.atomRect[2], sphere.atomRect[3])) / 2 + 2);
+    }
+    constexpr float kDotsAndLines = 8;
+    const float reach = perspective * std::max(radius * structure->plotScale, sprite) + kDotsAndLines
+        + float(CurrentRenderState().lineWidth);
+    return std::isfinite(reach) ? reach : -1;
+}
+
+// Rows from the highest to the lowest of a set of pixel rows, widened by `reach` on both sides.
+class RowSpanBuilder {
+public:
+    explicit RowSpanBuilder(int y)
+        : top_(y)
+        , bottom_(y)
+    {
+    }
+    void Take(int y)
+    {
+        top_ = std::min(top_, y);
+        bottom_ = std::max(bottom_, y);
+    }
+    RowSpanRec Widened(float reach) const
+    {
+        const auto clamped = [](double row) {
+            return int(
+                std::clamp(row, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+        };
+        return {clamped(std::floor(double(top_) - reach)), clamped(std::ceil(double(bottom_) + reach))};
+    }
+
+private:
+    int top_;
+    int bottom_;
+};
+
+// The rows each item of the depth-sort list can draw into: an atom's centre and the atoms it is drawn joined to
+// (bonded atoms, its polyhedron's corners) widened by the reach of atoms, a cell point and the points its edges
+// run to widened by the edge width and its corner label. False when no bound holds for the frame.
+bool BuildItemRows(const StructureRec* structure, std::vector<RowSpanRec>& rows)
+{
+    const float reach = BandReach(structure);
+    if (reach < 0)
+        return false;
+    // A corner label is a letter of the label font about its corner, at most a few lines away.
+    const float letter = std::max(5.0f, structure->display.fontSize) * Perspective(structure);
+    const float edgeReach = float(std::max(CurrentRenderState().lineWidth, 1)) + 6 * letter + 8;
+    if (!std::isfinite(edgeReach))
+        return false;
+    const int count = structure->zSortItems ? structure->numZSortItems : 0;
+    rows.resize(size_t(count));
+    // Hundreds of thousands of items at a large block, each a look at the records it is joined to, all over
+    // memory: the list is cut into pieces made side by side.
+    const int pieces = count < 4096 ? 1 : FrameBandCount();
+    RunOnBandWorkers(pieces, [&](int piece) {
+        const int end = int(int64_t(count) * (piece + 1) / pieces);
+        for (int i = int(int64_t(count) * piece / pieces); i < end; ++i) {
+            const ZSortItemRec& item = structure->zSortItems[i];
+            RowSpanRec& out = rows[size_t(i)];
+            out = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+            if (item.kind == 2 && item.index >= 0 && item.index < structure->numCellPoints && structure->cellPoints) {
+                const CellPointRec& point = structure->cellPoints[item.index];
+                RowSpanBuilder span(point.pixelY);
+                for (int l = 0; l < std::min<int>(point.numLinks, 2); ++l) {
+                    const int other = point.links[l];
+                    if (other >= 0 && other < structure->numCellPoints)
+                        span.Take(structure->cellPoints[other].pixelY);
+                }
+                out = span.Widened(edgeReach);
+            } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
+                const AtomRec& a = structure->atoms[item.index];
+                RowSpanBuilder span(a.pixelY);
+                for (int b = 0; b < a.numBonds && a.bonds; ++b) {
+                    const int other = std::abs(a.bonds[b]);
+                    if (other >= 0 && other < structure->numAtoms)
+                        span.Take(structure->atoms[other].pixelY);
+                }
+                if (const PolyhedronRec* polyhedron = a.polyPtr) {
+                    const PolyFaceRec* faces = polyhedron->Faces();
+                    for (int f = 0; f < polyhedron->nFaces; ++f)
+                        for (int v = 0; v < faces[f].numVertices && faces[f].vertices; ++v)
+                            if (IsAtomIndex(structure, faces[f].vertices[v]))
+                                span.Take(structure->atoms[faces[f].vertices[v]].pixelY);
+                }
+                out = span.Widened(reach);
+            }
+        }
+    });
+    return true;
+}
+
+// How many items can draw into each row of a picture `height` rows high, the paint's rows lying `offset` rows
+// down it.
+void CountRowWork(const std::vector<RowSpanRec>& rows, int offset, int height, std::vector<float>& work)
+{
+    work.assign(size_t(std::max(height, 0)) + 1, 0.0f);
+    for (const RowSpanRec& r : rows) {
+        const int64_t top = std::max<int64_t>(int64_t(r.top) + offset, 0);
+        const int64_t bottom = std::min<int64_t>(int64_t(r.bottom) + offset, int64_t(height) - 1);
+        if (top > bottom)
+            continue;
+        work[size_t(top)] += 1;
+        work[size_t(bottom) + 1] -= 1;
+    }
+    float running = 0;
+    for (float& w : work) {
+        running += w;
+        w = running;
+    }
+    work.pop_back();
+}
+
+} // namespace
+
+void DrawModelPass(
+    Gdiplus::Graphics* graphics, CRenderView* view, const CQNRect& paint, bool hasBondsOrVectors, bool transparent)
+{
+    StructureRec* structure = view ? view->GetStructure() : nullptr;
+    if (!graphics || !structure)
+        return;
+    UpdateFastRotation(hasBondsOrVectors);
+    if (ModelStyleOf(PaintedModel(structure)) == ModelStyle::ThermalEllipsoids)
+        UpdateFastRotation(true);
+    const Gdiplus::GraphicsState state = graphics->Save();
+    graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
+    CRenderContext& context = CurrentRenderContext();
+    // Without a bound on the rows an item draws into, every band would draw the whole frame: one piece is faster.
+    const std::vector<RowSpanRec>* rows
+        = PassPaintsInBands(structure) && FrameBandCount() > 1 && BuildItemRows(structure, context.itemRows)
+        ? &context.itemRows
+        : nullptr;
+    const int bands = rows ? FrameBandCount() : 1;
+    if (rows && graphics->Target())
+        CountRowWork(*rows, int(std::lround(graphics->WorldTransform().dy())), int(graphics->Target()->GetHeight()),
+            context.rowWork);
+    if (bands > 1)
+        SettleVectorFlags(structure);
+    PaintInBands(
+        graphics, bands,
+        [structure, rows](Gdiplus::Graphics* band) {
+            struct ItemRowsScope {
+                CRenderContext& context = CurrentRenderContext();
+                explicit ItemRowsScope(const std::vector<RowSpanRec>* rows) { context.bandItemRows = rows; }
+                ~ItemRowsScope() { context.bandItemRows = nullptr; }
+            } scope(rows);
+            PlotModelStyle(band, structure);
+        },
+        rows && graphics->Target() ? &context.rowWork : nullptr);
     if (structure->overlaySurface && view->HasImagingPane()) {
         CImageBuffer& overlay = view->OverlayBuffer();
         const CQNRect used = view->MainBuffer().UsedRect();

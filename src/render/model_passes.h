@@ -28,8 +28,12 @@ void PlotStick(Gdiplus::Graphics* graphics, StructureRec* structure);
 void PlotStickAtom(StructureRec* structure, Gdiplus::Graphics* graphics, int atom);
 void PlotThermalEllipsoids(Gdiplus::Graphics* graphics, StructureRec* structure);
 
+// Dispatches on the model code to the style pass.
+void PlotModelStyle(Gdiplus::Graphics* graphics, StructureRec* structure);
+
 // Decides draft quality for the pass, moves the drawing to the paint rectangle, dispatches on the model code
-// and adds the cloud layer when the structure shows one and the view has an imaging pane.
+// (in horizontal bands on all cores, unless a test's drawers, atom labels, vectors or thermal ellipsoids are in the
+// frame) and adds the cloud layer when the structure shows one and the view has an imaging pane.
 void DrawModelPass(
     Gdiplus::Graphics* graphics, CRenderView* view, const CQNRect& paint, bool hasBondsOrVectors, bool transparent);
 

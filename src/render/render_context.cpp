@@ -2,6 +2,7 @@
 
 #include "render/bond_cylinder_scratch.h"
 #include "render/depth_sort_scratch.h"
+#include "render/ellipsoid_scratch.h"
 #include "render/polyhedron_scratch.h"
 #include "render/span_coverage_scratch.h"
 
@@ -39,6 +40,11 @@ DepthSortScratch& CRenderContext::DepthSort()
 PolyhedronScratch& CRenderContext::Polyhedron()
 {
     return MadeOnFirstUse(polyhedron_);
+}
+
+EllipsoidScratch& CRenderContext::Ellipsoid()
+{
+    return MadeOnFirstUse(ellipsoid_);
 }
 
 CRenderContext& ProgramRenderContext()

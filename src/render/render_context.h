@@ -25,6 +25,10 @@ struct RenderPathsRec {
     // Antialiased lines over one and up to two pixels wide (wire frame halos, wider cell edges) stepped column by
     // column straight into the bitmap rather than filled as outlines through the coverage rows.
     bool directNarrowLines = true;
+    // Horizontal bands a window's frame is painted in side by side, each on a thread of its own: 1 paints the
+    // frame in one piece (the reference), 0 takes one band per hardware thread unless LUMENIC_PAINT_BANDS names
+    // another count.
+    int frameBands = 0;
 };
 
 // Lists of an atom's bonded atoms, for the passes: their capacity stays from one atom and one frame to the next.
@@ -38,10 +42,17 @@ struct NeighbourListsRec {
     std::vector<int> clipSecond;
 };
 
+// Rows from top to bottom, both included.
+struct RowSpanRec {
+    int top = 0;
+    int bottom = 0;
+};
+
 struct BondCylinderScratch;
 struct SpanCoverageScratch;
 struct DepthSortScratch;
 struct PolyhedronScratch;
+struct EllipsoidScratch;
 
 class CRenderContext {
 public:
@@ -54,18 +65,29 @@ public:
     RenderPathsRec paths;
     NeighbourListsRec neighbours;
     CellOutlineKeyRec cellOutline; // what the last cell outline drawn with this context was built from
+    // Off on the worker threads of a banded paint: progress belongs to the user-interface thread.
+    bool reportsProgress = true;
+    // The rows of the paint each item of the depth-sort list can draw into, made before a frame's bands start;
+    // while a band is painted, bandItemRows points at the list the band's walk reads, so that it passes over the
+    // items that cannot touch its rows (null: every item is drawn).
+    std::vector<RowSpanRec> itemRows;
+    const std::vector<RowSpanRec>* bandItemRows = nullptr;
+    // How many items can draw into each row of the picture, by which the bands share the frame's work.
+    std::vector<float> rowWork;
 
     // The drawers' tables, made on first use and kept, with their capacity, for the next paint.
     BondCylinderScratch& BondCylinder();
     SpanCoverageScratch& SpanCoverage();
     DepthSortScratch& DepthSort();
     PolyhedronScratch& Polyhedron();
+    EllipsoidScratch& Ellipsoid();
 
 private:
     std::unique_ptr<BondCylinderScratch> bondCylinder_;
     std::unique_ptr<SpanCoverageScratch> spanCoverage_;
     std::unique_ptr<DepthSortScratch> depthSort_;
     std::unique_ptr<PolyhedronScratch> polyhedron_;
+    std::unique_ptr<EllipsoidScratch> ellipsoid_;
 };
 
 // The context the calling thread draws with: the one a scope holds current, else the program's.

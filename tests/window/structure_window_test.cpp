@@ -13,6 +13,7 @@
 #include "prefs/preferences.h"
 #include "render/atom_labels.h"
 #include "render/formatted_text.h"
+#include "render/render_context.h"
 #include "render/render_state.h"
 #include "support/fresh_render_context.h"
 #include "ui/manual_timers.h"
@@ -333,6 +334,34 @@ TEST_F(StructureWindowTest, DraftFramesAreFollowedByAFullQualityRedraw)
     EXPECT_FALSE(CurrentRenderState().fastRotationInUse);
     // Rendered again: the buffer holds the model, not what was put there.
     EXPECT_GT(PixelsOtherThan(frame->MainBuffer().GetBitmap()->ToQImage(), qRgb(255, 0, 0)), 1000);
+}
+
+// The window paints its frames in horizontal bands on all cores; what it shows, in full quality and in draft,
+// with the cell, depth cueing and perspective on, is what one piece would show.
+TEST_F(StructureWindowTest, FramesPaintedInBandsShowWhatOnePieceShows)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    DisplaySettingsRec& display = frame->GetStructure()->display;
+    display.showUnitCell = display.useDepthCueing = 1;
+    CImagingPane* pane = frame->GetImagingPane();
+    const auto shownIn = [&](int bands) {
+        render_.Context().paths.frameBands = bands;
+        pane->SetForceRender();
+        pane->RedrawPane();
+        return Shown(pane);
+    };
+    for (const bool perspective : {false, true}) {
+        display.usePerspective = perspective ? 1 : 0;
+        for (const bool draft : {false, true}) {
+            CurrentRenderState().fastRotationInUse = draft;
+            const QImage whole = shownIn(1);
+            EXPECT_GT(PixelsOtherThan(whole, Background(frame)), whole.width() * whole.height() / 50);
+            EXPECT_TRUE(shownIn(3) == whole) << "perspective " << perspective << ", draft " << draft;
+            EXPECT_TRUE(shownIn(0) == whole) << "perspective " << perspective << ", draft " << draft;
+        }
+    }
+    CurrentRenderState().fastRotationInUse = false;
 }
 
 // A stereo mode that cannot be painted leaves the picture alone, yet a draft render still arms the full-quality

@@ -1,0 +1,191 @@
+#include "render/band_painting.h"
+
+#include <QFile>
+#include <QRect>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "files/crystal_file.h"
+#include "files/file_types.h"
+#include "model/model_style.h"
+#include "model/model_view_host.h"
+#include "model/orientation.h"
+#include "model/plot_range.h"
+#include "model/structure_rec.h"
+#include "render/atom_sprites.h"
+#include "render/render_context.h"
+#include "render/render_driver.h"
+#include "render/render_view.h"
+#include "render_model_support.h"
+
+using namespace render_test;
+
+namespace {
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 170;
+
+// An example document repeated into a block of cells along each axis, fitted to the picture and turned so that
+// no edge lies along a row, with the cell outline, the axes and depth cueing on.
+std::unique_ptr<StructureRec> Block(const char* example, int cells)
+{
+    CFileException error(QString(), 0);
+    CQNCrystalFile file(QNFileType::kCrystal);
+    const QString path = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/") + QString::fromLatin1(example);
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
+        return nullptr;
+    auto s = std::make_unique<StructureRec>();
+    file.ReadDocument(s.get(), nullptr);
+    s->awaitingFirstPlot = 0;
+    const float n = float(cells);
+    ChangePlotRange(s.get(), true, 0, n, 0, n, 0, n, false);
+    AutoScaleStructure(s.get(), true, true, false);
+    const float turn[3] = {17, 29, 3};
+    RotateStructure(s.get(), turn);
+    s->display.showUnitCell = 1;
+    s->display.showAxes = 1;
+    s->display.useDepthCueing = 1;
+    return s;
+}
+
+struct BandCase {
+    const char* name;
+    const char* example;
+    ModelStyle style;
+    bool draft;
+    bool perspective;
+};
+
+class BandPaintingTest : public DrawingTest, public ::testing::WithParamInterface<BandCase> {
+protected:
+    // The frame of the case painted through the render driver in `bands` bands.
+    QImage Paint(CRenderView& view, int bands)
+    {
+        CurrentRenderContext().paths.frameBands = bands;
+        RenderModelView(&view, kPaintWindow, false, false);
+        return view.MainBuffer().GetBitmap()->ToQImage();
+    }
+
+    CFixedSizeViewHost host_{kWidth, kHeight};
+};
+
+// Every band draws what touches its rows, clipped to exactly them: antialiased edges, translucent depth-cued
+// blends and shapes that cross a band's edge come out as when the frame is painted in one piece, for band edges
+// at even and odd rows alike. (Thermal ellipsoids have no bound on the rows they reach and are painted in one
+// piece.)
+TEST_P(BandPaintingTest, BandsPaintTheSamePixelsAsOnePiece)
+{
+    const BandCase& c = GetParam();
+    std::unique_ptr<StructureRec> s = Block(c.example, 2);
+    ASSERT_TRUE(s) << c.example;
+    s->model = ModelCodeOf(c.style);
+    s->display.usePerspective = c.perspective ? 1 : 0;
+    CurrentRenderState().fastRotationInUse = c.draft;
+    CurrentRenderState().paintWidth = kWidth;
+    CurrentRenderState().paintHeight = kHeight;
+    CRenderView view(s.get());
+    CQNRect rect;
+    rect.SetXYWH(0, 0, kWidth, kHeight);
+    view.SetImageRect(rect);
+    view.AllocImageBuffers();
+    {
+        const std::unique_ptr<Gdiplus::Graphics> graphics(view.MainBuffer().GetGraphics());
+        PrepareAtomSprites(graphics.get(), s.get());
+    }
+    const QImage whole = Paint(view, 1);
+    int drawn = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            drawn += whole.pixel(x, y) != whole.pixel(0, 0);
+    ASSERT_GT(drawn, kWidth * kHeight / 50) << "the model fills a good part of the picture";
+    for (int bands : {2, 3, 7}) {
+        const QImage banded = Paint(view, bands);
+        ASSERT_EQ(banded.size(), whole.size());
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (banded.pixel(x, y) != whole.pixel(x, y) && differing++ == 0)
+                    first = QPoint(x, y);
+        EXPECT_EQ(differing, 0) << bands << " bands, first at " << first.x() << "," << first.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, BandPaintingTest,
+    ::testing::Values(BandCase{"BallAndStick", "Rutile.qndf", ModelStyle::BallAndStick, false, false},
+        BandCase{"BallAndStickDraft", "Rutile.qndf", ModelStyle::BallAndStick, true, false},
+        BandCase{"BallAndStickPerspective", "Rutile.qndf", ModelStyle::BallAndStick, false, true},
+        BandCase{"SpaceFilling", "Rutile.qndf", ModelStyle::SpaceFilling, false, false},
+        BandCase{"Polyhedral", "Rutile.qndf", ModelStyle::Polyhedral, false, false},
+        BandCase{"PolyhedralDraftPerspective", "Rutile.qndf", ModelStyle::Polyhedral, true, true},
+        BandCase{"WireFrame", "Rutile.qndf", ModelStyle::WireFrame, false, false},
+        BandCase{"Stick", "Rutile.qndf", ModelStyle::Stick, false, false},
+        BandCase{"StickDraft", "Rutile.qndf", ModelStyle::Stick, true, false}),
+    [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
+
+// The bands' clips cover the graphics' clipped rows once each, whatever the count and however the work lies; where
+// the rows' work is given, the bands crowd where it lies. A band's exception reaches the caller after every band
+// has ended, leaving the workers ready for the next frame.
+TEST(PaintInBands, BandsTileTheClipShareTheWorkAndPassOnAFailure)
+{
+    StartGdiPlus();
+    Gdiplus::Bitmap bitmap(50, 40);
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.SetClip(Gdiplus::Rect(3, 5, 30, 31));
+    std::vector<float> heavy(40, 0.0f);
+    const std::vector<float>* heavyRows = &heavy;
+    for (int y = 5; y <= 8; ++y)
+        heavy[size_t(y)] = 1000;
+    for (const std::vector<float>* work : {static_cast<const std::vector<float>*>(nullptr), heavyRows}) {
+        for (int bands : {1, 2, 3, 4, 7, 31, 60}) {
+            std::mutex mutex;
+            std::vector<QRect> clips;
+            PaintInBands(
+                &graphics, bands,
+                [&](Gdiplus::Graphics* band) {
+                    const std::lock_guard lock(mutex);
+                    clips.push_back(band->DeviceClip() ? band->DeviceClip()->boundingRect() : QRect());
+                },
+                work);
+            ASSERT_EQ(int(clips.size()), std::min(bands, 31)) << bands;
+            std::sort(clips.begin(), clips.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+            int next = 5;
+            for (const QRect& clip : clips) {
+                EXPECT_EQ(clip.left(), 3);
+                EXPECT_EQ(clip.width(), 30);
+                EXPECT_EQ(clip.top(), next) << bands;
+                next = clip.bottom() + 1;
+            }
+            EXPECT_EQ(next, 36) << bands;
+            if (work && bands == 4) {
+                EXPECT_LE(clips.back().top(), 9) << "three bands share the four heavy rows";
+            }
+        }
+    }
+
+    std::mutex mutex;
+    int ended = 0;
+    EXPECT_THROW(PaintInBands(&graphics, 4,
+                     [&](Gdiplus::Graphics* band) {
+                         {
+                             const std::lock_guard lock(mutex);
+                             ++ended;
+                         }
+                         if (band->DeviceClip()->boundingRect().top() > 20)
+                             throw std::runtime_error("band failed");
+                     }),
+        std::runtime_error);
+    EXPECT_EQ(ended, 4);
+    int after = 0;
+    PaintInBands(&graphics, 4, [&](Gdiplus::Graphics*) {
+        const std::lock_guard lock(mutex);
+        ++after;
+    });
+    EXPECT_EQ(after, 4);
+}
+
+} // namespace
