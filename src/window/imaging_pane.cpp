@@ -20,6 +20,10 @@
 #include "ui/window_timers.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
+#include "window/pane_annotation_commands.h"
+#include "window/pane_appearance_commands.h"
+#include "window/pane_report_commands.h"
+#include "window/pane_structure_operations.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -107,8 +111,13 @@ bool CImagingPaneInput::Message(CImagingPane&, uint32_t, WPARAM, LPARAM)
 CImagingPane::CImagingPane(CGraphicsPane* parent)
     : QWidget(parent)
     , graphicsPane_(parent)
+    , reports_(std::make_unique<CPaneReportCommands>(*this))
+    , appearance_(std::make_unique<CPaneAppearanceCommands>(*this))
+    , annotations_(std::make_unique<CPaneAnnotationCommands>(*this))
+    , operations_(std::make_unique<CPaneStructureOperations>(*this))
     , timers_(std::make_unique<CQtWindowTimers>())
 {
+    groups_ = {reports_.get(), appearance_.get(), annotations_.get(), operations_.get()};
     setObjectName(QStringLiteral("WinQN Imaging Pane"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

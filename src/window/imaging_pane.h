@@ -13,6 +13,7 @@
 #include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "render/image_buffer.h"
+#include "window/pane_command_host.h"
 
 #include <QRect>
 #include <QString>
@@ -25,7 +26,11 @@
 
 class CGraphicsPane;
 class CGraphicsWnd;
-class CStructureSnapshot;
+class CPaneAnnotationCommands;
+class CPaneAppearanceCommands;
+class CPaneCommandGroup;
+class CPaneReportCommands;
+class CPaneStructureOperations;
 class CWindowTimers;
 class CWinQNDoc;
 struct StructureRec;
@@ -71,7 +76,7 @@ public:
     virtual bool Message(CImagingPane& pane, uint32_t message, WPARAM wParam, LPARAM lParam);
 };
 
-class CImagingPane : public QWidget, public CCmdWnd {
+class CImagingPane : public QWidget, public CCmdWnd, public CPaneCommandHost {
 public:
     static constexpr uint32_t kControlId = 6001;
     static constexpr uint32_t kFullQualityTimer = 0x10009;
@@ -87,16 +92,17 @@ public:
     bool IsCreated() const { return created_; }
 
     CGraphicsPane* GetGraphicsPane() const { return graphicsPane_; }
-    CGraphicsWnd* GetGraphicsWnd() const;
-    CWinQNDoc* GetDocument() const;
-    StructureRec* GetStructure() const;
+    CGraphicsWnd* GetGraphicsWnd() const override;
+    CWinQNDoc* GetDocument() const override;
+    StructureRec* GetStructure() const override;
+    QWidget* DialogParent() override { return this; }
 
     // The client rectangle; during a printing pass the printable rectangle with the screen view's aspect,
     // centred on the page.
-    CQNRect GetViewRect() const;
+    CQNRect GetViewRect() const override;
     // A new graphics (the caller's) on the current paint pass's target, else on the window's surface; source
     // over, pixel units, clipped to the view rectangle.
-    Gdiplus::Graphics* CreateGraphics();
+    Gdiplus::Graphics* CreateGraphics() override;
     // The frame's main image buffer; null without a frame.
     CImageBuffer* GetFrameImageBuffer() const;
 
@@ -104,7 +110,9 @@ public:
     // picture. Output resolution, output scale, plot scale and flags are put back also when the renderer throws.
     void Paint(PaneDeviceRec& device, CGraphicsWnd* frame);
     // Copies the frame's picture (or the own buffer while it is shown) to the view.
-    void BlitBuffer();
+    void BlitBuffer() override;
+    void RepaintView() override { update(); }
+    bool RouteCommand(uint32_t id) override;
     // The frame's current picture into the own buffer: fitted and centred, or scaled by the diagonals' ratio.
     void CopyFrameToOwnBuffer(bool fit);
     // Readies the own buffer for the view: kept while the view fits in it and is at least 0.6 of it.
@@ -120,11 +128,17 @@ public:
     const QString& MessageText() const { return messageText_; }
 
     // Invalidates the picture and asks for a paint; at once unless updates are deferred.
-    void RedrawPane();
+    void RedrawPane() override;
     // The model changed: render again at the next paint.
-    void SetForceRender() { forceRender_ = true; }
-    void SetRebuildSprites() { rebuildSprites_ = true; }
-    void SetRecomputeCoordinates() { recomputeCoordinates_ = true; }
+    void SetForceRender() override { forceRender_ = true; }
+    void SetRebuildSprites() override { rebuildSprites_ = true; }
+    void SetRecomputeCoordinates() override { recomputeCoordinates_ = true; }
+    // The model-change redraw: modified, ruler, sprites rebuilt when asked, forced render, "DocWndModified".
+    void ModelChanged(bool rebuildSprites) override;
+    void UpdateRulerScale() override;
+    void InvalidateGraphicsPane() override;
+    void BroadcastDocWndModified() override;
+    void TakeFocus() override { setFocus(); }
     void SetDeferUpdate(bool on) { deferUpdate_ = on; }
     bool IsDeferUpdate() const { return deferUpdate_; }
     bool IsBlitOnly() const { return blitOnly_; }
@@ -146,7 +160,7 @@ public:
     CImagingPaneInput* Input() const { return input_.get(); }
     void SetTimers(std::unique_ptr<CWindowTimers> timers);
     CWindowTimers& Timers() { return *timers_; }
-    void EndDrag(bool clearSubtitle);
+    void EndDrag(bool clearSubtitle) override;
 
     // The structure commands the pane carries out and the command states it keeps.
     static constexpr uint32_t kCmdUndo = CommandIds::kUndo;
@@ -158,7 +172,6 @@ public:
     static constexpr uint32_t kCmdSelectAll = CommandIds::kSelectAll;
     static constexpr uint32_t kCmdSelectAllVisible = CommandIds::kSelectAllVisible;
     static constexpr uint32_t kCmdClearSelection = CommandIds::kClearSelection;
-    static constexpr uint32_t kCmdLabels = CommandIds::kLabels;
     bool OnStructureCommand(uint32_t id);
     void OnUpdateStructureCommand(CCmdUI* ui);
     // 1 ball and stick, 2 space filling, 3 polyhedral, 4 wire frame, 5 stick, 6 thermal ellipsoids.
@@ -187,32 +200,12 @@ public:
     void OnDeleteSelectedAtoms();
     void OnUnbondFromUnselected();
 
-    // Text reports on the structure, written to the log (structure_reports.cpp).
-    bool OnReportCommand(uint32_t id);
-    void OnListBonds();
-    void OnListCoordinates();
-    void OnReportDensity();
-    void OnReportFormula();
-    void OnReportPorosity();
+    // The command groups the pane dispatches to.
+    CPaneReportCommands& ReportCommands() { return *reports_; }
+    CPaneAppearanceCommands& AppearanceCommands() { return *appearance_; }
+    CPaneAnnotationCommands& AnnotationCommands() { return *annotations_; }
+    CPaneStructureOperations& StructureOperations() { return *operations_; }
 
-    // The selection's appearance, vectors, annotations, centroid and copies (imaging_pane_selection_edits.cpp,
-    // imaging_pane_appearance.cpp, imaging_pane_vectors_annotations.cpp, imaging_pane_duplicate.cpp).
-    static std::span<const uint32_t> SelectionEditCommands();
-    // False for an id that is none of these.
-    bool OnSelectionEditCommand(uint32_t id);
-    void OnSetSelectionColour();
-    void OnSetSelectionStyle(int style);
-    void OnResetAtomAppearance();
-    void OnToggleSelectionLabels();
-    void OnLabelSelectedAtoms();
-    void OnDeleteSelectedVectors();
-    void OnDeleteAllVectors();
-    void OnSelectVectors();
-    void OnSelectAnnotations();
-    void OnCentreOnSelection();
-    void OnReportDistancesToCentre();
-    // 1 a text box, 2 a line, 3 a scale bar, laid out at the view's centre and selected.
-    void NewAnnotation(int kind);
     // "DuplicateAtoms": copies of the selected atoms shifted by a view-space offset (Angstrom); false when none
     // were made (nothing selected, or the crystal kept its symmetry).
     bool OnDuplicateAtoms(const float offset[3]);
@@ -252,26 +245,6 @@ public:
     static void NotifyAtomInfoChanged(StructureRec* structure, WPARAM what);
     // "SelectionChanged" to every window.
     static void SendSelectionChanged();
-    // The bond, fragment, lattice-plane, cell and symmetry operations on the structure; false for any other id.
-    bool OnStructureOperation(uint32_t id);
-    void OnAutoGenerateBonds();
-    void OnRemoveCustomBonds();
-    void OnHideStrandedAtoms();
-    void OnHideFragments();
-    // Throws CQNXCantRepairBonding when there is nothing to repair.
-    void OnRepairBondingAtSelection();
-    void OnCompleteMolecules();
-    void OnRepairFragments();
-    void OnMoleculesInUnitCell();
-    void OnReportPlaneDistances();
-    void OnDiscardSymmetry();
-    void OnShowAsymmetricUnit();
-    // Bends the selected atoms around an axis `radius` Angstrom below them, then measures and redraws.
-    void BendSelectedAtoms(float radius);
-    // Opens a gap of `width` Angstrom in the crystal at the shown lattice plane and redraws.
-    void InsertSpaceAtPlane(float width);
-    // Puts the structure back as it was when the snapshot was taken, then redraws and broadcasts the change.
-    void RestoreStructure(CStructureSnapshot& snapshot);
 
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
     // What the application messages do; each returns 1.
@@ -309,14 +282,18 @@ private:
     Gdiplus::Bitmap* Surface();
     void OnTimer(uint32_t id);
     void InstallStructureCommands();
-    void InstallReportCommands();
+    // Binds every command of the groups; those run as structure commands go through OnStructureCommand.
+    void InstallCommandGroups();
+    // The structure command `id` of the group that lists it; false when none does.
+    bool RunGroupCommand(uint32_t id);
     void ToggleFlag(uint8_t& flag);
-    // The model-change redraw: modified, ruler, sprites rebuilt when asked, forced render, "DocWndModified".
-    void ModelChanged(bool rebuildSprites);
-    void UpdateRulerScale();
-    void BroadcastDocWndModified();
 
     CGraphicsPane* graphicsPane_;
+    std::unique_ptr<CPaneReportCommands> reports_;
+    std::unique_ptr<CPaneAppearanceCommands> appearance_;
+    std::unique_ptr<CPaneAnnotationCommands> annotations_;
+    std::unique_ptr<CPaneStructureOperations> operations_;
+    std::vector<CPaneCommandGroup*> groups_;
     std::unique_ptr<CImagingPaneInput> input_;
     std::unique_ptr<CWindowTimers> timers_;
     std::unique_ptr<Gdiplus::Bitmap> surface_;

@@ -19,8 +19,8 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/model_style_commands.h"
+#include "window/pane_command_group.h"
 #include "window/ruler.h"
-#include "window/structure_operations.h"
 
 #include <algorithm>
 #include <array>
@@ -44,17 +44,37 @@ void CImagingPane::InstallStructureCommands()
 {
     for (uint32_t id : kPaneCommands)
         OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
-    for (uint32_t id : {kCmdUndo, kCmdRedo, kCmdEditClear, kCmdEditCopy, kCmdEditCut, kCmdEditPaste, kCmdLabels,
-             CommandIds::kNewTextAnnotation, CommandIds::kNewArrowAnnotation, CommandIds::kNewBoxAnnotation,
-             kCmdSelectAll})
+    for (uint32_t id : {kCmdUndo, kCmdRedo, kCmdEditClear, kCmdEditCopy, kCmdEditCut, kCmdEditPaste, kCmdSelectAll})
         OnUpdate(id, [this](CCmdUI* ui) { OnUpdateStructureCommand(ui); });
     // Edit > Select All selects what the window shows.
     OnCommand(kCmdSelectAll, [this](uint32_t) { OnSelectionCommand(kCmdSelectAllVisible); });
-    InstallReportCommands();
-    for (std::span<const uint32_t> ids :
-        {std::span<const uint32_t>(kStructureOperations), SelectionCommands(), SelectionEditCommands()})
+    InstallCommandGroups();
+    for (std::span<const uint32_t> ids : {SelectionCommands()})
         for (uint32_t id : ids)
             OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
+}
+
+void CImagingPane::InstallCommandGroups()
+{
+    for (CPaneCommandGroup* group : groups_) {
+        for (uint32_t id : group->Commands()) {
+            if (group->RunsAsStructureCommand())
+                OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
+            else
+                OnCommand(id, [group](uint32_t command) { group->Run(command); });
+        }
+        for (uint32_t id : group->UpdatedCommands())
+            OnUpdate(id, [group](CCmdUI* ui) {
+                if (!FilterCommandUI(ui))
+                    group->Update(*ui);
+            });
+    }
+}
+
+bool CImagingPane::RunGroupCommand(uint32_t id)
+{
+    return std::any_of(groups_.begin(), groups_.end(),
+        [id](CPaneCommandGroup* group) { return group->RunsAsStructureCommand() && group->Run(id); });
 }
 
 bool CImagingPane::OnStructureCommand(uint32_t id)
@@ -122,7 +142,7 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
             RotateQuarterTurn(id);
             break;
         default:
-            handled = OnStructureOperation(id) || OnSelectionCommand(id) || OnSelectionEditCommand(id);
+            handled = OnSelectionCommand(id) || RunGroupCommand(id);
             break;
         }
     }
@@ -137,7 +157,6 @@ void CImagingPane::OnUpdateStructureCommand(CCmdUI* ui)
 {
     if (FilterCommandUI(ui))
         return;
-    const StructureRec* structure = GetStructure();
     CGraphicsWnd* frame = GetGraphicsWnd();
     const bool has = frame && frame->HasStructure();
     switch (ui->Id()) {
@@ -150,12 +169,6 @@ void CImagingPane::OnUpdateStructureCommand(CCmdUI* ui)
         // Nothing fills the history lists and nothing is cut or pasted in this window.
         ui->Enable(false);
         break;
-    case kCmdLabels: {
-        const bool selected = HasSelectedAtoms(structure);
-        ui->Enable(selected);
-        CUtils::SetCmdUIText(ui, selected && AnyLabelledSelection(structure), 5060, 5061);
-        break;
-    }
     default:
         ui->Enable(has);
         break;
@@ -186,14 +199,24 @@ void CImagingPane::ModelChanged(bool rebuildSprites)
 {
     if (CWinQNDoc* document = GetDocument())
         document->SetModifiedFlag(true);
-    if (graphicsPane_)
-        graphicsPane_->update();
+    InvalidateGraphicsPane();
     UpdateRulerScale();
     if (rebuildSprites)
         SetRebuildSprites();
     SetForceRender();
     RedrawPane();
     BroadcastDocWndModified();
+}
+
+bool CImagingPane::RouteCommand(uint32_t id)
+{
+    return OnCmdMsg(id, CCmdTarget::kCommandCode, nullptr);
+}
+
+void CImagingPane::InvalidateGraphicsPane()
+{
+    if (graphicsPane_)
+        graphicsPane_->update();
 }
 
 void CImagingPane::UpdateRulerScale()
