@@ -23,7 +23,10 @@
 #include "window/pane_annotation_commands.h"
 #include "window/pane_appearance_commands.h"
 #include "window/pane_report_commands.h"
+#include "window/pane_selection_commands.h"
 #include "window/pane_structure_operations.h"
+#include "window/pane_view_commands.h"
+#include "window/pane_visibility_commands.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -111,13 +114,17 @@ bool CImagingPaneInput::Message(CImagingPane&, uint32_t, WPARAM, LPARAM)
 CImagingPane::CImagingPane(CGraphicsPane* parent)
     : QWidget(parent)
     , graphicsPane_(parent)
+    , view_(std::make_unique<CPaneViewCommands>(*this))
+    , selection_(std::make_unique<CPaneSelectionCommands>(*this))
+    , visibility_(std::make_unique<CPaneVisibilityCommands>(*this))
     , reports_(std::make_unique<CPaneReportCommands>(*this))
     , appearance_(std::make_unique<CPaneAppearanceCommands>(*this))
     , annotations_(std::make_unique<CPaneAnnotationCommands>(*this))
     , operations_(std::make_unique<CPaneStructureOperations>(*this))
     , timers_(std::make_unique<CQtWindowTimers>())
 {
-    groups_ = {reports_.get(), appearance_.get(), annotations_.get(), operations_.get()};
+    groups_ = {view_.get(), selection_.get(), visibility_.get(), reports_.get(), appearance_.get(), annotations_.get(),
+        operations_.get()};
     setObjectName(QStringLiteral("WinQN Imaging Pane"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

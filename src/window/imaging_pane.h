@@ -30,7 +30,10 @@ class CPaneAnnotationCommands;
 class CPaneAppearanceCommands;
 class CPaneCommandGroup;
 class CPaneReportCommands;
+class CPaneSelectionCommands;
 class CPaneStructureOperations;
+class CPaneViewCommands;
+class CPaneVisibilityCommands;
 class CWindowTimers;
 class CWinQNDoc;
 struct StructureRec;
@@ -172,35 +175,14 @@ public:
     static constexpr uint32_t kCmdSelectAll = CommandIds::kSelectAll;
     static constexpr uint32_t kCmdSelectAllVisible = CommandIds::kSelectAllVisible;
     static constexpr uint32_t kCmdClearSelection = CommandIds::kClearSelection;
+    // A command of a group that runs as a structure command: the drag ends, the picture holds still, the group
+    // carries it out, pending messages are delivered and, when it was handled, the pane takes the focus.
     bool OnStructureCommand(uint32_t id);
-    void OnUpdateStructureCommand(CCmdUI* ui);
-    // 1 ball and stick, 2 space filling, 3 polyhedral, 4 wire frame, 5 stick, 6 thermal ellipsoids.
-    void SetModelStyle(int model);
-    // kStereoOff stereo off, kSideBySide side by side, kAnaglyph red/blue.
-    void SetStereoMode(uint32_t commandId);
-    // Rotate Down, Left, Right, Up (kRotateDown-kRotateUp) by a quarter turn about the screen axes.
-    void RotateQuarterTurn(uint32_t commandId);
-
-    // Selection, visibility and deletion commands (selection_commands.cpp); a question declined or an empty
-    // selection where one is needed changes nothing. False for an id that is none of these.
-    static std::span<const uint32_t> SelectionCommands();
-    bool OnSelectionCommand(uint32_t id);
-    void OnSelectAllVisible();
-    void OnInvertSelection();
-    void OnSelectMolecules();
-    void OnSelectNeighbours();
-    void OnSelectWholeSites();
-    void HideUnselectedAtoms();
-    void HideSelectedAtoms();
-    void OnHideSelected();
-    void OnHideOtherMolecules();
-    void OnShowAllAtoms();
-    // The selected annotations, atoms (or their sites, in a crystal) and vectors, in that order.
-    void OnDeleteSelection();
-    void OnDeleteSelectedAtoms();
-    void OnUnbondFromUnselected();
 
     // The command groups the pane dispatches to.
+    CPaneViewCommands& ViewCommands() { return *view_; }
+    CPaneSelectionCommands& SelectionCommands() { return *selection_; }
+    CPaneVisibilityCommands& VisibilityCommands() { return *visibility_; }
     CPaneReportCommands& ReportCommands() { return *reports_; }
     CPaneAppearanceCommands& AppearanceCommands() { return *appearance_; }
     CPaneAnnotationCommands& AnnotationCommands() { return *annotations_; }
@@ -286,9 +268,11 @@ private:
     void InstallCommandGroups();
     // The structure command `id` of the group that lists it; false when none does.
     bool RunGroupCommand(uint32_t id);
-    void ToggleFlag(uint8_t& flag);
 
     CGraphicsPane* graphicsPane_;
+    std::unique_ptr<CPaneViewCommands> view_;
+    std::unique_ptr<CPaneSelectionCommands> selection_;
+    std::unique_ptr<CPaneVisibilityCommands> visibility_;
     std::unique_ptr<CPaneReportCommands> reports_;
     std::unique_ptr<CPaneAppearanceCommands> appearance_;
     std::unique_ptr<CPaneAnnotationCommands> annotations_;

@@ -25,7 +25,8 @@ public:
     // The ids the group carries out, and those whose state (enabled, checked, text) it keeps.
     virtual std::vector<uint32_t> Commands() const = 0;
     virtual std::vector<uint32_t> UpdatedCommands() const = 0;
-    // Carries command `id` out; false for an id that is not the group's, or while the pane shows no structure.
+    // Carries command `id` out; false for an id that is not the group's, or while the pane shows no structure
+    // (unless the command's row says otherwise).
     virtual bool Run(uint32_t id) = 0;
     // The state of the command; false for an id whose state the group does not keep.
     virtual bool Update(CCmdUI& cmdUI) = 0;
@@ -43,13 +44,15 @@ protected:
 };
 
 // One row of a group's table: the id (or the ids from `id` to `last`), what carries it out (`run`, or `runId` for
-// a family of ids that one handler tells apart), and what keeps its state (none: the window's default).
+// a family of ids that one handler tells apart), what keeps its state (none: the window's default), and whether
+// it is carried out also while the pane shows no structure.
 template <class Group> struct PaneCommandRec {
     uint32_t id = 0;
     uint32_t last = 0;
     void (Group::*run)() = nullptr;
     void (Group::*runId)(uint32_t id) = nullptr;
     void (Group::*update)(CCmdUI& cmdUI) = nullptr;
+    bool withoutStructure = false;
 };
 
 // A group whose commands are the rows of `Group::Table()`.
@@ -77,7 +80,7 @@ public:
     bool Run(uint32_t id) override
     {
         const Rec* row = Find(id);
-        if (!row || !(row->run || row->runId) || !host_.GetStructure())
+        if (!row || !(row->run || row->runId) || (!row->withoutStructure && !host_.GetStructure()))
             return false;
         Group& group = static_cast<Group&>(*this);
         if (row->run)

@@ -27,6 +27,7 @@
 #include "window/pane_annotation_commands.h"
 #include "window/pane_appearance_commands.h"
 #include "window/pane_selection_host.h"
+#include "window/pane_view_commands.h"
 
 #include "command_test_support.h"
 
@@ -152,7 +153,7 @@ TEST_F(SelectionEditsTest, ColourGivesTheSelectionOneEntryOfItsOwn)
 TEST_F(SelectionEditsTest, StyleCommandsSetTheirStyleOnTheSelectionOnly)
 {
     Open(QStringLiteral("Rutile.qndf"));
-    pane->SetModelStyle(1); // ball and stick: every atom is drawn
+    pane->ViewCommands().SetModelStyle(1); // ball and stick: every atom is drawn
     // The atom nearest the viewer, which nothing hides.
     int front = 0;
     for (int i = 0; i < s->numAtoms; ++i)

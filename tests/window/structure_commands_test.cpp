@@ -20,6 +20,7 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
+#include "window/pane_view_commands.h"
 #include "window/standard_views.h"
 #include "window/structure_menus.h"
 
@@ -243,18 +244,18 @@ TEST_F(StructureCommandsTest, StereoOnAndOffLeavesTheScale)
     s->display.fontSize = 12;
     const float scale = s->plotScale;
 
-    pane->SetStereoMode(33685); // side by side: each eye at half the scale
+    pane->ViewCommands().SetStereoMode(33685); // side by side: each eye at half the scale
     EXPECT_FLOAT_EQ(s->plotScale, scale / 2);
     EXPECT_FLOAT_EQ(s->display.fontSize, 6);
-    pane->SetStereoMode(33671);
+    pane->ViewCommands().SetStereoMode(33671);
     EXPECT_FLOAT_EQ(s->plotScale, scale);
     EXPECT_FLOAT_EQ(s->display.fontSize, 12);
 
     // Off with side by side stored, then red/blue and off again: the scale never changes.
     ASSERT_EQ(s->display.stereoMode, kStereoSideBySide);
-    pane->SetStereoMode(33686);
+    pane->ViewCommands().SetStereoMode(33686);
     EXPECT_FLOAT_EQ(s->plotScale, scale);
-    pane->SetStereoMode(33685);
+    pane->ViewCommands().SetStereoMode(33685);
     EXPECT_FLOAT_EQ(s->plotScale, scale / 2);
     pane->OnStructureCommand(33691); // stereo off (the product leaves stereo out of its menus)
     EXPECT_FALSE(s->display.stereoEnabled);
