@@ -647,13 +647,13 @@ LRESULT CImagingPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         else if (message == QNMsgDuplicateAtoms) {
             if (const auto* offset = reinterpret_cast<const float*>(lParam)) {
                 const float copy[3] = {offset[0], offset[1], offset[2]};
-                OnDuplicateAtoms(copy);
+                operations_->OnDuplicateAtoms(copy);
             }
             result = 1;
         } else if (message == QNMsgMakePolyhedron || message == QNMsgMakePolyhedronAsync) {
             const std::unique_ptr<PolyhedronRequest> request(reinterpret_cast<PolyhedronRequest*>(lParam));
             if (request)
-                OnMakePolyhedron(*request);
+                operations_->OnMakePolyhedron(*request);
             result = 1;
         } else if (input_ && input_->Message(*this, message, wParam, lParam))
             result = 1;

@@ -165,7 +165,7 @@ public:
     CWindowTimers& Timers() { return *timers_; }
     void EndDrag(bool clearSubtitle) override;
 
-    // The structure commands the pane carries out and the command states it keeps.
+    // The Edit menu's commands as the pane, its groups and its tools name them.
     static constexpr uint32_t kCmdUndo = CommandIds::kUndo;
     static constexpr uint32_t kCmdRedo = CommandIds::kRedo;
     static constexpr uint32_t kCmdEditClear = CommandIds::kEditClear;
@@ -188,40 +188,12 @@ public:
     CPaneAnnotationCommands& AnnotationCommands() { return *annotations_; }
     CPaneStructureOperations& StructureOperations() { return *operations_; }
 
-    // "DuplicateAtoms": copies of the selected atoms shifted by a view-space offset (Angstrom); false when none
-    // were made (nothing selected, or the crystal kept its symmetry).
-    bool OnDuplicateAtoms(const float offset[3]);
-    // "MakePolyhedron": a new centre site at the centre of the selected atoms, bonded as the request says.
-    // Throws CQNXCantMakePoly, with nothing changed, for fewer than two selected atoms.
-    void OnMakePolyhedron(const PolyhedronRequest& request);
-
-    // Colour or radius of the atom types of an element, or of one site's type (found, added or shared, with
-    // equal types merged afterwards).
-    void ChangeSphereAppearance(
-        bool byElement, uint16_t element, int site, std::optional<uint32_t> argb, std::optional<float> radius);
-    // wParam: element code (low word), show flag (high word); lParam: a site, or -1 for every site of the element.
-    void OnShowHideAtom(WPARAM wParam, LPARAM lParam);
-    // wParam: element code (0 any, low word), label flag (high word); lParam: a site, or -1.
-    void OnShowHideLabel(WPARAM wParam, LPARAM lParam);
-    void OnDoCenter();
-    // The colour and label generators and the resets of the atom types, each after the user agreed to its
-    // question (greyscale asks nothing); "ElementTable" sets the types of the listed elements.
-    void OnDoGenSiteColors();
-    void OnDoGenElementColours();
-    void OnDoGenCoordColours();
-    void OnDoConvertColoursToGreyscale();
-    void OnDoGenSiteLabels();
-    void OnDoSetSitesByElement();
-    void OnDoSetSitesToDefault();
-    void OnElementTable(const std::vector<ElementDataRec>& table);
     // "SelectionChanged": the summary, when this pane's window is the one the user works in.
     void OnSelectionChanged();
     // What is selected, as the status subtitle.
     void ShowSelectionSummary();
     // The model-changing application messages; false for any other message.
     bool OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
-    // The generators and resets of the atom types; false for any other message.
-    bool OnAtomTypesMessage(uint32_t message);
 
     // "AtomInfoChanged" for the structure, `what` the mask of what changed (8 visibility, 64 bonds ...).
     static void NotifyAtomInfoChanged(StructureRec* structure, WPARAM what);

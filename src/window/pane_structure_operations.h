@@ -1,11 +1,13 @@
 #pragma once
 
 // The bond, fragment, lattice-plane, cell and symmetry operations on the pane's structure
-// (pane_fragment_commands.cpp, pane_cell_commands.cpp, pane_plane_commands.cpp), and how a failed one puts the
-// structure back.
+// (pane_fragment_commands.cpp, pane_cell_commands.cpp, pane_plane_commands.cpp), the copies of atoms and the
+// polyhedra that dialogs ask for (pane_duplicate_atoms.cpp, pane_polyhedron_commands.cpp), and how a failed
+// operation puts the structure back.
 #include "window/pane_command_group.h"
 
 class CStructureSnapshot;
+struct PolyhedronRequest;
 
 class CPaneStructureOperations : public CPaneCommandTable<CPaneStructureOperations> {
 public:
@@ -28,6 +30,12 @@ public:
     void BendSelectedAtoms(float radius);
     // Opens a gap of `width` Angstrom in the crystal at the shown lattice plane and redraws.
     void InsertSpaceAtPlane(float width);
+    // "DuplicateAtoms": copies of the selected atoms shifted by a view-space offset (Angstrom); false when none
+    // were made (nothing selected, or the crystal kept its symmetry).
+    bool OnDuplicateAtoms(const float offset[3]);
+    // "MakePolyhedron": a new centre site at the centre of the selected atoms, bonded as the request says.
+    // Throws CQNXCantMakePoly, with nothing changed, for fewer than two selected atoms.
+    void OnMakePolyhedron(const PolyhedronRequest& request);
     // Puts the structure back as it was when the snapshot was taken, then redraws and broadcasts the change.
     void RestoreStructure(CStructureSnapshot& snapshot);
 };

@@ -196,3 +196,13 @@ void CPaneViewCommands::RotateQuarterTurn(uint32_t commandId)
     }
     CQNMsgPalette(QNMsgRotate, reinterpret_cast<LPARAM>(angles), 0).Send(CQNMessage::kSync);
 }
+
+void CPaneViewCommands::OnDoCenter()
+{
+    StructureRec* structure = host_.GetStructure();
+    if (!structure)
+        return;
+    MeasureStructureExtent(structure, structure->plotCentre, structure->maxDim);
+    host_.ModelChanged(true);
+    host_.TakeFocus();
+}

@@ -15,6 +15,8 @@ public:
     void SetStereoMode(uint32_t commandId);
     // Rotate Down, Left, Right, Up (kRotateDown-kRotateUp) by a quarter turn about the screen axes.
     void RotateQuarterTurn(uint32_t commandId);
+    // "DoCenter": the plot centred on what is shown and scaled to it.
+    void OnDoCenter();
 
 private:
     void OnModelStyleCommand(uint32_t id);

@@ -1,5 +1,7 @@
 #include "window/pane_visibility_commands.h"
 
+#include "core/app_messages.h"
+#include "core/message.h"
 #include "core/status.h"
 #include "model/bonded_selection.h"
 #include "model/model_style.h"
@@ -13,6 +15,7 @@
 #include "window/imaging_pane.h"
 #include "window/selection_exceptions.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -118,4 +121,40 @@ void CPaneVisibilityCommands::OnShowAllAtoms()
             ShowAtom(structure, i);
     }
     CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
+}
+
+void CPaneVisibilityCommands::OnShowHideAtom(WPARAM wParam, LPARAM lParam)
+{
+    StructureRec* structure = host_.GetStructure();
+    if (!structure)
+        return;
+    const uint16_t element = uint16_t(wParam & 0xFFFF);
+    const bool show = ((wParam >> 16) & 0xFFFF) != 0;
+    bool hidden = false;
+    // The site's own flag changes with its atoms, so the site browser reads back what it asked for. A crystal
+    // shows only the atoms of the site inside its plot range; a molecule's atoms are all its own.
+    for (int s = 0; s < structure->numSites; ++s) {
+        SiteRec& site = structure->sites[s];
+        if (lParam >= 0 ? s != int(lParam) : site.elements[0].Code() != element)
+            continue;
+        if (!structure->isMolecule) {
+            hidden = hidden || !show;
+            show ? ShowSiteInRange(structure, s) : HideSiteInRange(structure, s);
+            continue;
+        }
+        site.visible = show ? 1 : 0;
+        for (int a = std::max(site.firstAtom, 0); a <= site.lastAtom && a < structure->numAtoms; ++a) {
+            AtomRec& atom = structure->atoms[a];
+            if (!show && atom.visible) {
+                hidden = true;
+                atom.selected = 0;
+            }
+            atom.visible = show;
+        }
+    }
+    host_.ModelChanged(true);
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
+    // Hidden atoms may have been selected.
+    if (hidden)
+        CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
 }

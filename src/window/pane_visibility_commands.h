@@ -2,6 +2,7 @@
 
 // The imaging pane's commands that hide and show atoms: the selected ones, the unselected ones, every molecule but
 // the selected ones, and all of them again.
+#include "platform/messages/message_types.h"
 #include "window/pane_command_group.h"
 
 class CPaneVisibilityCommands : public CPaneCommandTable<CPaneVisibilityCommands> {
@@ -14,4 +15,6 @@ public:
     void OnHideSelected();
     void OnHideOtherMolecules();
     void OnShowAllAtoms();
+    // wParam: element code (low word), show flag (high word); lParam: a site, or -1 for every site of the element.
+    void OnShowHideAtom(WPARAM wParam, LPARAM lParam);
 };

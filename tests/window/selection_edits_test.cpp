@@ -27,6 +27,7 @@
 #include "window/pane_annotation_commands.h"
 #include "window/pane_appearance_commands.h"
 #include "window/pane_selection_host.h"
+#include "window/pane_structure_operations.h"
 #include "window/pane_view_commands.h"
 
 #include "command_test_support.h"
@@ -452,7 +453,7 @@ TEST_F(SelectionEditsTest, MoleculeCopiesAreShiftedBondedAmongThemselvesAndSelec
     // Nothing selected: reported, nothing changes.
     for (int i = 0; i < s->numAtoms; ++i)
         s->atoms[i].selected = 0;
-    EXPECT_FALSE(pane->OnDuplicateAtoms(offset));
+    EXPECT_FALSE(pane->StructureOperations().OnDuplicateAtoms(offset));
     EXPECT_EQ(s->numAtoms, n + 2);
 }
 
