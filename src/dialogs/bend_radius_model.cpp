@@ -4,6 +4,7 @@
 #include "platform/strings/string_table.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/pane_structure_operations.h"
 
 namespace {
 
@@ -31,5 +32,5 @@ QString CBendRadiusModel::Explanation()
 void CBendRadiusModel::Apply(CGraphicsWnd& window) const
 {
     if (CImagingPane* pane = window.GetImagingPane())
-        pane->BendSelectedAtoms(Radius());
+        pane->StructureOperations().BendSelectedAtoms(Radius());
 }

@@ -3,6 +3,7 @@
 #include "dialogs/typed_value.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/pane_structure_operations.h"
 
 #include <algorithm>
 #include <utility>
@@ -49,5 +50,5 @@ bool CInsertSpaceModel::Validate()
 void CInsertSpaceModel::Apply(CGraphicsWnd& window) const
 {
     if (CImagingPane* pane = window.GetImagingPane())
-        pane->InsertSpaceAtPlane(value_);
+        pane->StructureOperations().InsertSpaceAtPlane(value_);
 }

@@ -6,6 +6,8 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/lattice_plane_edits.h"
+#include "window/pane_selection_commands.h"
+#include "window/pane_visibility_commands.h"
 
 namespace {
 
@@ -40,10 +42,10 @@ void CSliceCommand::RunCommand(CGraphicsWnd& window, uint32_t)
         pane->RedrawPane();
         const int choice = AskSliceAction(*pane);
         if (choice == CSliceModel::kKeepSelected) {
-            pane->HideUnselectedAtoms();
-            pane->OnInvertSelection();
+            pane->VisibilityCommands().HideUnselectedAtoms();
+            pane->SelectionCommands().OnInvertSelection();
         } else if (choice == CSliceModel::kKeepOther)
-            pane->HideSelectedAtoms();
+            pane->VisibilityCommands().HideSelectedAtoms();
     }
     CImagingPane::SendSelectionChanged();
 }

@@ -410,8 +410,8 @@ void CWinQNToolbar::OnStructureCommand(uint32_t id)
         return;
     }
     // Anything else (kSetViewDirection "Set View Direction..." among them) belongs to the structure window.
-    if (link_ && link_->StructureWnd())
-        link_->StructureWnd()->PostMessage(WM_COMMAND, id & 0xFFFF, 0);
+    if (link_)
+        PostCommand(link_->StructureWnd(), id);
 }
 
 void CWinQNToolbar::OnUpdateCommandRange(CCmdUI* cmdUI)

@@ -4,6 +4,7 @@
 #include "app/main_frame.h"
 
 #include "app/doc_wnd.h"
+#include "platform_ui/commands/command_action.h"
 #include "prefs/preferences.h"
 #include "ui/qn_rich_edit.h"
 #include "ui/report_guard.h"
@@ -99,7 +100,7 @@ void CGraphicsWnd::OnSplitterRecalcLayout()
 
 void CGraphicsWnd::OnSplitterDoubleClick(const ST_SplitterWnd* splitter)
 {
-    PostMessage(WM_COMMAND, splitter == mainSplitter_ ? kCmdShowSidebar : kCmdShowNotes, 0);
+    PostCommand(this, splitter == mainSplitter_ ? kCmdShowSidebar : kCmdShowNotes);
 }
 
 void CGraphicsWnd::UpdateSidePanes()

@@ -20,6 +20,13 @@
 #include "ui/window_timers.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
+#include "window/pane_annotation_commands.h"
+#include "window/pane_appearance_commands.h"
+#include "window/pane_report_commands.h"
+#include "window/pane_selection_commands.h"
+#include "window/pane_structure_operations.h"
+#include "window/pane_view_commands.h"
+#include "window/pane_visibility_commands.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -123,8 +130,17 @@ bool CImagingPaneInput::Message(CImagingPane&, uint32_t, WPARAM, LPARAM)
 CImagingPane::CImagingPane(CGraphicsPane* parent)
     : QWidget(parent)
     , graphicsPane_(parent)
+    , view_(std::make_unique<CPaneViewCommands>(*this))
+    , selection_(std::make_unique<CPaneSelectionCommands>(*this))
+    , visibility_(std::make_unique<CPaneVisibilityCommands>(*this))
+    , reports_(std::make_unique<CPaneReportCommands>(*this))
+    , appearance_(std::make_unique<CPaneAppearanceCommands>(*this))
+    , annotations_(std::make_unique<CPaneAnnotationCommands>(*this))
+    , operations_(std::make_unique<CPaneStructureOperations>(*this))
     , timers_(std::make_unique<CQtWindowTimers>())
 {
+    groups_ = {view_.get(), selection_.get(), visibility_.get(), reports_.get(), appearance_.get(), annotations_.get(),
+        operations_.get()};
     setObjectName(QStringLiteral("WinQN Imaging Pane"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -648,13 +664,13 @@ LRESULT CImagingPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         else if (message == QNMsgDuplicateAtoms) {
             if (const auto* offset = reinterpret_cast<const float*>(lParam)) {
                 const float copy[3] = {offset[0], offset[1], offset[2]};
-                OnDuplicateAtoms(copy);
+                operations_->OnDuplicateAtoms(copy);
             }
             result = 1;
         } else if (message == QNMsgMakePolyhedron || message == QNMsgMakePolyhedronAsync) {
             const std::unique_ptr<PolyhedronRequest> request(reinterpret_cast<PolyhedronRequest*>(lParam));
             if (request)
-                OnMakePolyhedron(*request);
+                operations_->OnMakePolyhedron(*request);
             result = 1;
         } else if (input_ && input_->Message(*this, message, wParam, lParam))
             result = 1;

@@ -13,6 +13,7 @@
 #include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "render/image_buffer.h"
+#include "window/pane_command_host.h"
 
 #include <QRect>
 #include <QString>
@@ -25,7 +26,14 @@
 
 class CGraphicsPane;
 class CGraphicsWnd;
-class CStructureSnapshot;
+class CPaneAnnotationCommands;
+class CPaneAppearanceCommands;
+class CPaneCommandGroup;
+class CPaneReportCommands;
+class CPaneSelectionCommands;
+class CPaneStructureOperations;
+class CPaneViewCommands;
+class CPaneVisibilityCommands;
 class CWindowTimers;
 class CWinQNDoc;
 struct StructureRec;
@@ -71,7 +79,7 @@ public:
     virtual bool Message(CImagingPane& pane, uint32_t message, WPARAM wParam, LPARAM lParam);
 };
 
-class CImagingPane : public QWidget, public CCmdWnd {
+class CImagingPane : public QWidget, public CCmdWnd, public CPaneCommandHost {
 public:
     static constexpr uint32_t kControlId = 6001;
     static constexpr uint32_t kFullQualityTimer = 0x10009;
@@ -87,16 +95,17 @@ public:
     bool IsCreated() const { return created_; }
 
     CGraphicsPane* GetGraphicsPane() const { return graphicsPane_; }
-    CGraphicsWnd* GetGraphicsWnd() const;
-    CWinQNDoc* GetDocument() const;
-    StructureRec* GetStructure() const;
+    CGraphicsWnd* GetGraphicsWnd() const override;
+    CWinQNDoc* GetDocument() const override;
+    StructureRec* GetStructure() const override;
+    QWidget* DialogParent() override { return this; }
 
     // The client rectangle; during a printing pass the printable rectangle with the screen view's aspect,
     // centred on the page.
-    CQNRect GetViewRect() const;
+    CQNRect GetViewRect() const override;
     // A new graphics (the caller's) on the current paint pass's target, else on the window's surface; source
     // over, pixel units, clipped to the view rectangle.
-    Gdiplus::Graphics* CreateGraphics();
+    Gdiplus::Graphics* CreateGraphics() override;
     // The frame's main image buffer; null without a frame.
     CImageBuffer* GetFrameImageBuffer() const;
 
@@ -104,7 +113,9 @@ public:
     // picture. Output resolution, output scale, plot scale and flags are put back also when the renderer throws.
     void Paint(PaneDeviceRec& device, CGraphicsWnd* frame);
     // Copies the frame's picture (or the own buffer while it is shown) to the view.
-    void BlitBuffer();
+    void BlitBuffer() override;
+    void RepaintView() override { update(); }
+    bool RouteCommand(uint32_t id) override;
     // The frame's current picture into the own buffer: fitted and centred, or scaled by the diagonals' ratio.
     void CopyFrameToOwnBuffer(bool fit);
     // Readies the own buffer for the view: kept while the view fits in it and is at least 0.6 of it.
@@ -120,11 +131,17 @@ public:
     const QString& MessageText() const { return messageText_; }
 
     // Invalidates the picture and asks for a paint; at once unless updates are deferred.
-    void RedrawPane();
+    void RedrawPane() override;
     // The model changed: render again at the next paint.
-    void SetForceRender() { forceRender_ = true; }
-    void SetRebuildSprites() { rebuildSprites_ = true; }
-    void SetRecomputeCoordinates() { recomputeCoordinates_ = true; }
+    void SetForceRender() override { forceRender_ = true; }
+    void SetRebuildSprites() override { rebuildSprites_ = true; }
+    void SetRecomputeCoordinates() override { recomputeCoordinates_ = true; }
+    // The model-change redraw: modified, ruler, sprites rebuilt when asked, forced render, "DocWndModified".
+    void ModelChanged(bool rebuildSprites) override;
+    void UpdateRulerScale() override;
+    void InvalidateGraphicsPane() override;
+    void BroadcastDocWndModified() override;
+    void TakeFocus() override { setFocus(); }
     void SetDeferUpdate(bool on) { deferUpdate_ = on; }
     bool IsDeferUpdate() const { return deferUpdate_; }
     bool IsBlitOnly() const { return blitOnly_; }
@@ -146,9 +163,9 @@ public:
     CImagingPaneInput* Input() const { return input_.get(); }
     void SetTimers(std::unique_ptr<CWindowTimers> timers);
     CWindowTimers& Timers() { return *timers_; }
-    void EndDrag(bool clearSubtitle);
+    void EndDrag(bool clearSubtitle) override;
 
-    // The structure commands the pane carries out and the command states it keeps.
+    // The Edit menu's commands as the pane, its groups and its tools name them.
     static constexpr uint32_t kCmdUndo = CommandIds::kUndo;
     static constexpr uint32_t kCmdRedo = CommandIds::kRedo;
     static constexpr uint32_t kCmdEditClear = CommandIds::kEditClear;
@@ -158,120 +175,30 @@ public:
     static constexpr uint32_t kCmdSelectAll = CommandIds::kSelectAll;
     static constexpr uint32_t kCmdSelectAllVisible = CommandIds::kSelectAllVisible;
     static constexpr uint32_t kCmdClearSelection = CommandIds::kClearSelection;
-    static constexpr uint32_t kCmdLabels = CommandIds::kLabels;
+    // A command of a group that runs as a structure command: the drag ends, the picture holds still, the group
+    // carries it out, pending messages are delivered and, when it was handled, the pane takes the focus.
     bool OnStructureCommand(uint32_t id);
-    void OnUpdateStructureCommand(CCmdUI* ui);
-    // 1 ball and stick, 2 space filling, 3 polyhedral, 4 wire frame, 5 stick, 6 thermal ellipsoids.
-    void SetModelStyle(int model);
-    // kStereoOff stereo off, kSideBySide side by side, kAnaglyph red/blue.
-    void SetStereoMode(uint32_t commandId);
-    // Rotate Down, Left, Right, Up (kRotateDown-kRotateUp) by a quarter turn about the screen axes.
-    void RotateQuarterTurn(uint32_t commandId);
 
-    // Selection, visibility and deletion commands (selection_commands.cpp); a question declined or an empty
-    // selection where one is needed changes nothing. False for an id that is none of these.
-    static std::span<const uint32_t> SelectionCommands();
-    bool OnSelectionCommand(uint32_t id);
-    void OnSelectAllVisible();
-    void OnInvertSelection();
-    void OnSelectMolecules();
-    void OnSelectNeighbours();
-    void OnSelectWholeSites();
-    void HideUnselectedAtoms();
-    void HideSelectedAtoms();
-    void OnHideSelected();
-    void OnHideOtherMolecules();
-    void OnShowAllAtoms();
-    // The selected annotations, atoms (or their sites, in a crystal) and vectors, in that order.
-    void OnDeleteSelection();
-    void OnDeleteSelectedAtoms();
-    void OnUnbondFromUnselected();
+    // The command groups the pane dispatches to.
+    CPaneViewCommands& ViewCommands() { return *view_; }
+    CPaneSelectionCommands& SelectionCommands() { return *selection_; }
+    CPaneVisibilityCommands& VisibilityCommands() { return *visibility_; }
+    CPaneReportCommands& ReportCommands() { return *reports_; }
+    CPaneAppearanceCommands& AppearanceCommands() { return *appearance_; }
+    CPaneAnnotationCommands& AnnotationCommands() { return *annotations_; }
+    CPaneStructureOperations& StructureOperations() { return *operations_; }
 
-    // Text reports on the structure, written to the log (structure_reports.cpp).
-    bool OnReportCommand(uint32_t id);
-    void OnListBonds();
-    void OnListCoordinates();
-    void OnReportDensity();
-    void OnReportFormula();
-    void OnReportPorosity();
-
-    // The selection's appearance, vectors, annotations, centroid and copies (imaging_pane_selection_edits.cpp,
-    // imaging_pane_appearance.cpp, imaging_pane_vectors_annotations.cpp, imaging_pane_duplicate.cpp).
-    static std::span<const uint32_t> SelectionEditCommands();
-    // False for an id that is none of these.
-    bool OnSelectionEditCommand(uint32_t id);
-    void OnSetSelectionColour();
-    void OnSetSelectionStyle(int style);
-    void OnResetAtomAppearance();
-    void OnToggleSelectionLabels();
-    void OnLabelSelectedAtoms();
-    void OnDeleteSelectedVectors();
-    void OnDeleteAllVectors();
-    void OnSelectVectors();
-    void OnSelectAnnotations();
-    void OnCentreOnSelection();
-    void OnReportDistancesToCentre();
-    // 1 a text box, 2 a line, 3 a scale bar, laid out at the view's centre and selected.
-    void NewAnnotation(int kind);
-    // "DuplicateAtoms": copies of the selected atoms shifted by a view-space offset (Angstrom); false when none
-    // were made (nothing selected, or the crystal kept its symmetry).
-    bool OnDuplicateAtoms(const float offset[3]);
-    // "MakePolyhedron": a new centre site at the centre of the selected atoms, bonded as the request says.
-    // Throws CQNXCantMakePoly, with nothing changed, for fewer than two selected atoms.
-    void OnMakePolyhedron(const PolyhedronRequest& request);
-
-    // Colour or radius of the atom types of an element, or of one site's type (found, added or shared, with
-    // equal types merged afterwards).
-    void ChangeSphereAppearance(
-        bool byElement, uint16_t element, int site, std::optional<uint32_t> argb, std::optional<float> radius);
-    // wParam: element code (low word), show flag (high word); lParam: a site, or -1 for every site of the element.
-    void OnShowHideAtom(WPARAM wParam, LPARAM lParam);
-    // wParam: element code (0 any, low word), label flag (high word); lParam: a site, or -1.
-    void OnShowHideLabel(WPARAM wParam, LPARAM lParam);
-    void OnDoCenter();
-    // The colour and label generators and the resets of the atom types, each after the user agreed to its
-    // question (greyscale asks nothing); "ElementTable" sets the types of the listed elements.
-    void OnDoGenSiteColors();
-    void OnDoGenElementColours();
-    void OnDoGenCoordColours();
-    void OnDoConvertColoursToGreyscale();
-    void OnDoGenSiteLabels();
-    void OnDoSetSitesByElement();
-    void OnDoSetSitesToDefault();
-    void OnElementTable(const std::vector<ElementDataRec>& table);
     // "SelectionChanged": the summary, when this pane's window is the one the user works in.
     void OnSelectionChanged();
     // What is selected, as the status subtitle.
     void ShowSelectionSummary();
     // The model-changing application messages; false for any other message.
     bool OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
-    // The generators and resets of the atom types; false for any other message.
-    bool OnAtomTypesMessage(uint32_t message);
 
     // "AtomInfoChanged" for the structure, `what` the mask of what changed (8 visibility, 64 bonds ...).
     static void NotifyAtomInfoChanged(StructureRec* structure, WPARAM what);
     // "SelectionChanged" to every window.
     static void SendSelectionChanged();
-    // The bond, fragment, lattice-plane, cell and symmetry operations on the structure; false for any other id.
-    bool OnStructureOperation(uint32_t id);
-    void OnAutoGenerateBonds();
-    void OnRemoveCustomBonds();
-    void OnHideStrandedAtoms();
-    void OnHideFragments();
-    // Throws CQNXCantRepairBonding when there is nothing to repair.
-    void OnRepairBondingAtSelection();
-    void OnCompleteMolecules();
-    void OnRepairFragments();
-    void OnMoleculesInUnitCell();
-    void OnReportPlaneDistances();
-    void OnDiscardSymmetry();
-    void OnShowAsymmetricUnit();
-    // Bends the selected atoms around an axis `radius` Angstrom below them, then measures and redraws.
-    void BendSelectedAtoms(float radius);
-    // Opens a gap of `width` Angstrom in the crystal at the shown lattice plane and redraws.
-    void InsertSpaceAtPlane(float width);
-    // Puts the structure back as it was when the snapshot was taken, then redraws and broadcasts the change.
-    void RestoreStructure(CStructureSnapshot& snapshot);
 
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
     // What the application messages do; each returns 1.
@@ -309,14 +236,20 @@ private:
     Gdiplus::Bitmap* Surface();
     void OnTimer(uint32_t id);
     void InstallStructureCommands();
-    void InstallReportCommands();
-    void ToggleFlag(uint8_t& flag);
-    // The model-change redraw: modified, ruler, sprites rebuilt when asked, forced render, "DocWndModified".
-    void ModelChanged(bool rebuildSprites);
-    void UpdateRulerScale();
-    void BroadcastDocWndModified();
+    // Binds every command of the groups; those run as structure commands go through OnStructureCommand.
+    void InstallCommandGroups();
+    // The structure command `id` of the group that lists it; false when none does.
+    bool RunGroupCommand(uint32_t id);
 
     CGraphicsPane* graphicsPane_;
+    std::unique_ptr<CPaneViewCommands> view_;
+    std::unique_ptr<CPaneSelectionCommands> selection_;
+    std::unique_ptr<CPaneVisibilityCommands> visibility_;
+    std::unique_ptr<CPaneReportCommands> reports_;
+    std::unique_ptr<CPaneAppearanceCommands> appearance_;
+    std::unique_ptr<CPaneAnnotationCommands> annotations_;
+    std::unique_ptr<CPaneStructureOperations> operations_;
+    std::vector<CPaneCommandGroup*> groups_;
     std::unique_ptr<CImagingPaneInput> input_;
     std::unique_ptr<CWindowTimers> timers_;
     std::unique_ptr<Gdiplus::Bitmap> surface_;

@@ -7,6 +7,7 @@
 #include "model/cell_transform.h"
 #include "window/hover_info.h"
 #include "window/imaging_pane.h"
+#include "window/pane_structure_operations.h"
 
 CPaneSelectionHost::CPaneSelectionHost(CImagingPane& pane)
     : pane_(pane)
@@ -52,7 +53,7 @@ bool CPaneSelectionHost::DiscardSymmetry(StructureRec* structure, bool& asked)
 bool CPaneSelectionHost::DuplicateSelectedAtoms()
 {
     const float inPlace[3] = {0, 0, 0};
-    return pane_.OnDuplicateAtoms(inPlace);
+    return pane_.StructureOperations().OnDuplicateAtoms(inPlace);
 }
 
 bool CPaneSelectionHost::CardTakesPress(int x, int y)

@@ -15,6 +15,7 @@
 #include "ui/zapper.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
+#include "window/pane_selection_commands.h"
 #include "window/ruler.h"
 
 #include <QGuiApplication>
@@ -407,7 +408,7 @@ void CPaneToolsInput::MoveSelection(int dxPixels, int dyPixels, const float vect
 
 void CPaneToolsInput::ClearSelection()
 {
-    pane_.OnSelectionCommand(CImagingPane::kCmdClearSelection);
+    pane_.SelectionCommands().Run(CImagingPane::kCmdClearSelection);
 }
 
 void CPaneToolsInput::ShowHoverCard()

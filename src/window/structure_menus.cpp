@@ -4,7 +4,6 @@
 #include "app/win_qn_app.h"
 #include "core_ui/menu_utils.h"
 #include "platform/command_names.h"
-#include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/command_action.h"
@@ -266,14 +265,8 @@ void AddItem(QMenu* menu, uint32_t id, CWnd* window)
 {
     const QString text = ItemText(id);
     QAction* action = menu->addAction(text);
-    SetCommandIdOf(action, id);
-    // The id is read when the item is chosen: the Shift variants swap it while the popup is open.
-    const HWND target = window ? window->GetSafeHwnd() : nullptr;
-    QObject::connect(action, &QAction::triggered, action, [action, target] {
-        const uint32_t command = CommandIdOf(action);
-        if (command != kNoCommandId && IsWindow(target))
-            PostMessage(target, WM_COMMAND, command & 0xFFFF, 0);
-    });
+    // The Shift variants swap the id while the popup is open; the one shown when the item is chosen is posted.
+    BindCommandAction(action, id, window);
     const qsizetype tab = text.indexOf(u'\t');
     if (tab >= 0) {
         action->setShortcut(QKeySequence::fromString(text.mid(tab + 1), QKeySequence::PortableText));

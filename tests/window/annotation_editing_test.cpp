@@ -9,6 +9,7 @@
 #include "model/structure_rec.h"
 #include "render/annotations.h"
 #include "window/annotation_handle_drag.h"
+#include "window/pane_annotation_commands.h"
 
 #include <iterator>
 
@@ -36,7 +37,7 @@ protected:
     // picking looks for them.
     TextBoxRec& Add(int kind)
     {
-        pane_->NewAnnotation(kind);
+        pane_->AnnotationCommands().NewAnnotation(kind);
         pane_->SetForceRender();
         pane_->grab();
         return structure_->textBoxes.front();

@@ -24,7 +24,11 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
+#include "window/pane_annotation_commands.h"
+#include "window/pane_appearance_commands.h"
 #include "window/pane_selection_host.h"
+#include "window/pane_structure_operations.h"
+#include "window/pane_view_commands.h"
 
 #include "command_test_support.h"
 #include "platform/command_names.h"
@@ -126,22 +130,22 @@ TEST_F(SelectionEditsTest, ColourGivesTheSelectionOneEntryOfItsOwn)
     // Atom 0 alone: its entry is shared with atom 1, so it gets a new one; then it owns that and it is edited.
     s->atoms[1].selected = 0;
     answer = kGreen;
-    pane->OnSetSelectionColour();
+    pane->AppearanceCommands().OnSetSelectionColour();
     const int own = s->atoms[0].sphere;
     EXPECT_NE(own, s->atoms[1].sphere);
     EXPECT_EQ(s->numSpheres, spheres + 2);
     answer = 0xFF123456u;
-    pane->OnSetSelectionColour();
+    pane->AppearanceCommands().OnSetSelectionColour();
     EXPECT_EQ(s->atoms[0].sphere, own);
     EXPECT_EQ(s->numSpheres, spheres + 2);
     EXPECT_EQ(SphereOf(0).color.GetValue(), 0xFF123456u);
 
     // The colour it already has: nothing new.
     answer = 0xFF123456u;
-    pane->OnSetSelectionColour();
+    pane->AppearanceCommands().OnSetSelectionColour();
     EXPECT_EQ(s->numSpheres, spheres + 2);
     answer.reset();
-    pane->OnSetSelectionColour();
+    pane->AppearanceCommands().OnSetSelectionColour();
     EXPECT_EQ(SphereOf(0).color.GetValue(), 0xFF123456u);
     EXPECT_EQ(offered.back(), 0xFF123456u);
 }
@@ -151,7 +155,7 @@ TEST_F(SelectionEditsTest, ColourGivesTheSelectionOneEntryOfItsOwn)
 TEST_F(SelectionEditsTest, StyleCommandsSetTheirStyleOnTheSelectionOnly)
 {
     Open(QStringLiteral("Rutile.qndf"));
-    pane->SetModelStyle(1); // ball and stick: every atom is drawn
+    pane->ViewCommands().SetModelStyle(1); // ball and stick: every atom is drawn
     // The atom nearest the viewer, which nothing hides.
     int front = 0;
     for (int i = 0; i < s->numAtoms; ++i)
@@ -189,7 +193,7 @@ TEST_F(SelectionEditsTest, MoleculeSitesFollowTheirAtomsStyle)
 {
     Open(QStringLiteral("Benzene.qnmf"));
     Select({2});
-    pane->OnSetSelectionStyle(7);
+    pane->AppearanceCommands().OnSetSelectionStyle(7);
     EXPECT_EQ(s->sites[2].atomStyle, 7);
     EXPECT_EQ(s->sites[2].sphere, s->atoms[2].sphere);
     EXPECT_EQ(SphereOf(2).style, 7);
@@ -203,8 +207,8 @@ TEST_F(SelectionEditsTest, CrystalResetGivesAtomsTheirSitesLook)
     const int spheres = s->numSpheres;
     SetColourDialog([](QWidget*, uint32_t) { return std::optional<uint32_t>(kRed); });
     Select({0, 1});
-    pane->OnSetSelectionColour();
-    pane->OnSetSelectionStyle(20);
+    pane->AppearanceCommands().OnSetSelectionColour();
+    pane->AppearanceCommands().OnSetSelectionStyle(20);
     ASSERT_GT(s->numSpheres, spheres);
     ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kResetAppearance));
     EXPECT_EQ(s->numSpheres, spheres);
@@ -218,7 +222,7 @@ TEST_F(SelectionEditsTest, CrystalResetGivesAtomsTheirSitesLook)
     ASSERT_LT(a, s->numAtoms);
     const AtomSphereRec look = SphereOf(a);
     EXPECT_EQ(AssignAtomSphere(s, 0, look.style, look.element, look.radius, look.color), s->atoms[a].sphere);
-    pane->OnResetAtomAppearance();
+    pane->AppearanceCommands().OnResetAtomAppearance();
     EXPECT_EQ(s->atoms[0].sphere, s->sites[s->atoms[0].site].sphere);
     EXPECT_EQ(s->numSpheres, spheres);
 }
@@ -245,20 +249,20 @@ TEST_F(SelectionEditsTest, MoleculeResetMergesEachElementIntoItsFirstSitesLook)
     SetColourDialog([](QWidget*, uint32_t) { return std::optional<uint32_t>(kGreen); });
     for (int i = 0; i < s->numAtoms; ++i)
         s->atoms[i].selected = i == carbons[0];
-    pane->OnSetSelectionColour();
+    pane->AppearanceCommands().OnSetSelectionColour();
     ASSERT_EQ(SphereOf(carbons[0]).color.GetValue(), kGreen);
     ASSERT_EQ(s->spheres[s->sites[carbons[0]].sphere].color.GetValue(), kRed);
     const int before = s->numSpheres;
     {
         QuestionAnswerer declining(kAlertSecondButton);
-        pane->OnResetAtomAppearance();
+        pane->AppearanceCommands().OnResetAtomAppearance();
         EXPECT_EQ(declining.titles, QStringList{LoadResString(23167).section(QLatin1Char('|'), 0, 0)});
     }
     EXPECT_EQ(s->numSpheres, before);
     EXPECT_EQ(SphereOf(carbons[1]).color.GetValue(), kGreen);
     {
         QuestionAnswerer agreeing(kAlertFirstButton);
-        pane->OnResetAtomAppearance();
+        pane->AppearanceCommands().OnResetAtomAppearance();
     }
     std::set<uint16_t> elements;
     for (int i = 0; i < s->numSites; ++i)
@@ -387,7 +391,7 @@ TEST_F(SelectionEditsTest, CentreOnSelection)
 {
     Open(QStringLiteral("Benzene.qnmf"));
     const float before[3] = {s->plotCentre[0], s->plotCentre[1], s->plotCentre[2]};
-    pane->OnCentreOnSelection();
+    pane->AnnotationCommands().OnCentreOnSelection();
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(s->plotCentre[k], before[k]);
     Select({0, 3});
@@ -403,7 +407,7 @@ TEST_F(SelectionEditsTest, DistancesToTheCentreOfTwoAtomsAreHalfTheirDistance)
     Open(QStringLiteral("Benzene.qnmf"));
     LogCatcher log;
     Select({0});
-    pane->OnReportDistancesToCentre();
+    pane->AnnotationCommands().OnReportDistancesToCentre();
     EXPECT_TRUE(log.lines.empty());
     Select({3});
     ASSERT_TRUE(pane->OnStructureCommand(CommandIds::kReportDistances));
@@ -453,7 +457,7 @@ TEST_F(SelectionEditsTest, MoleculeCopiesAreShiftedBondedAmongThemselvesAndSelec
     // Nothing selected: reported, nothing changes.
     for (int i = 0; i < s->numAtoms; ++i)
         s->atoms[i].selected = 0;
-    EXPECT_FALSE(pane->OnDuplicateAtoms(offset));
+    EXPECT_FALSE(pane->StructureOperations().OnDuplicateAtoms(offset));
     EXPECT_EQ(s->numAtoms, n + 2);
 }
 
@@ -510,7 +514,10 @@ TEST_F(SelectionEditsTest, TheProductShowsTheseCommandsDisabled)
     s->AddVector();
     s->vectors[0].selected = 1;
     SetCommandFilter(&FilterCommandUI);
-    const std::span<const uint32_t> ids = CImagingPane::SelectionEditCommands();
+    // The appearance, vector, annotation and centroid commands of the selection.
+    std::vector<uint32_t> ids = pane->AppearanceCommands().Commands();
+    const std::vector<uint32_t> annotationIds = pane->AnnotationCommands().Commands();
+    ids.insert(ids.end(), annotationIds.begin(), annotationIds.end());
     for (uint32_t id : ids)
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_FALSE(Enabled(CommandIds::kMakePolyhedron));

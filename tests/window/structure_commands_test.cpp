@@ -21,6 +21,9 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
+#include "window/pane_appearance_commands.h"
+#include "window/pane_view_commands.h"
+#include "window/pane_visibility_commands.h"
 #include "window/standard_views.h"
 #include "window/structure_menus.h"
 
@@ -255,18 +258,18 @@ TEST_F(StructureCommandsTest, StereoOnAndOffLeavesTheScale)
     s->display.fontSize = 12;
     const float scale = s->plotScale;
 
-    pane->SetStereoMode(CommandIds::kSideBySide); // side by side: each eye at half the scale
+    pane->ViewCommands().SetStereoMode(CommandIds::kSideBySide); // side by side: each eye at half the scale
     EXPECT_FLOAT_EQ(s->plotScale, scale / 2);
     EXPECT_FLOAT_EQ(s->display.fontSize, 6);
-    pane->SetStereoMode(CommandIds::kStereoOff);
+    pane->ViewCommands().SetStereoMode(CommandIds::kStereoOff);
     EXPECT_FLOAT_EQ(s->plotScale, scale);
     EXPECT_FLOAT_EQ(s->display.fontSize, 12);
 
     // Off with side by side stored, then red/blue and off again: the scale never changes.
     ASSERT_EQ(s->display.stereoMode, kStereoSideBySide);
-    pane->SetStereoMode(CommandIds::kAnaglyph);
+    pane->ViewCommands().SetStereoMode(CommandIds::kAnaglyph);
     EXPECT_FLOAT_EQ(s->plotScale, scale);
-    pane->SetStereoMode(CommandIds::kSideBySide);
+    pane->ViewCommands().SetStereoMode(CommandIds::kSideBySide);
     EXPECT_FLOAT_EQ(s->plotScale, scale / 2);
     pane->OnStructureCommand(CommandIds::kStereo); // stereo off (the product leaves stereo out of its menus)
     EXPECT_FALSE(s->display.stereoEnabled);
@@ -374,23 +377,23 @@ TEST_F(StructureCommandsTest, ColourChangesShareEqualTypesByElementWithoutMergin
     constexpr uint32_t kRed = 0xFFFF0000u;
     constexpr uint32_t kBlue = 0xFF0000FFu;
 
-    pane->ChangeSphereAppearance(false, carbon, 0, kRed, std::nullopt);
+    pane->AppearanceCommands().ChangeSphereAppearance(false, carbon, 0, kRed, std::nullopt);
     EXPECT_EQ(s->numSpheres, types + 1);
     EXPECT_EQ(s->spheres[s->atoms[0].sphere].color.GetValue(), kRed);
     EXPECT_NE(s->atoms[0].sphere, s->atoms[1].sphere);
-    pane->ChangeSphereAppearance(false, carbon, 1, kRed, std::nullopt);
+    pane->AppearanceCommands().ChangeSphereAppearance(false, carbon, 1, kRed, std::nullopt);
     EXPECT_EQ(s->atoms[0].sphere, s->atoms[1].sphere);
 
     // Two carbon types (red and the original); by element both turn blue and stay two.
-    pane->ChangeSphereAppearance(true, carbon, -1, kBlue, std::nullopt);
+    pane->AppearanceCommands().ChangeSphereAppearance(true, carbon, -1, kBlue, std::nullopt);
     EXPECT_EQ(s->numSpheres, types + 1);
     EXPECT_EQ(s->spheres[s->atoms[0].sphere].color.GetValue(), kBlue);
     EXPECT_EQ(s->spheres[s->atoms[2].sphere].color.GetValue(), kBlue);
     EXPECT_NE(s->atoms[0].sphere, s->atoms[2].sphere);
 
     // A site change merges the equal types again.
-    pane->ChangeSphereAppearance(false, carbon, 0, original, std::nullopt);
-    pane->ChangeSphereAppearance(false, carbon, 0, kBlue, std::nullopt);
+    pane->AppearanceCommands().ChangeSphereAppearance(false, carbon, 0, original, std::nullopt);
+    pane->AppearanceCommands().ChangeSphereAppearance(false, carbon, 0, kBlue, std::nullopt);
     EXPECT_EQ(s->atoms[0].sphere, s->atoms[2].sphere);
     EXPECT_EQ(s->numSpheres, types);
 }
@@ -413,15 +416,15 @@ TEST_F(StructureCommandsTest, ShowHideAtomsAndLabelsOfAnElement)
     const int atoms = count([](const AtomRec&) { return 1; });
     ASSERT_GT(atoms, 0);
     s->atoms[s->sites[0].firstAtom].selected = 1;
-    pane->OnShowHideAtom(element, -1); // hide
+    pane->VisibilityCommands().OnShowHideAtom(element, -1); // hide
     EXPECT_EQ(count([](const AtomRec& a) { return int(a.visible); }), 0);
     EXPECT_EQ(count([](const AtomRec& a) { return int(a.selected); }), 0);
     // Labels of hidden atoms stay as they were.
-    pane->OnShowHideLabel(WPARAM(1) << 16, -1);
+    pane->AppearanceCommands().OnShowHideLabel(WPARAM(1) << 16, -1);
     EXPECT_EQ(count([](const AtomRec& a) { return int(a.labelShown); }), 0);
-    pane->OnShowHideAtom(element | (WPARAM(1) << 16), -1);
+    pane->VisibilityCommands().OnShowHideAtom(element | (WPARAM(1) << 16), -1);
     EXPECT_EQ(count([](const AtomRec& a) { return int(a.visible); }), atoms);
-    pane->OnShowHideLabel(WPARAM(1) << 16, -1);
+    pane->AppearanceCommands().OnShowHideLabel(WPARAM(1) << 16, -1);
     EXPECT_EQ(count([](const AtomRec& a) { return int(a.labelShown); }), atoms);
 }
 

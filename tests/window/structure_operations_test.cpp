@@ -24,6 +24,7 @@
 #include "window/imaging_pane.h"
 #include "window/lattice_plane_edits.h"
 #include "window/open_example.h"
+#include "window/pane_structure_operations.h"
 #include "window/pane_tools_fixture.h"
 #include "window/question_answerer.h"
 
@@ -325,7 +326,7 @@ TEST_F(StructureOperationsTest, RepairAtSelectionRefusesWhatItCannotRepair)
     CGraphicsWnd* molecule = OpenExample(QStringLiteral("Benzene.qnmf"));
     ASSERT_NE(molecule, nullptr);
     molecule->GetStructure()->atoms[0].selected = 1;
-    EXPECT_THROW(molecule->GetImagingPane()->OnRepairBondingAtSelection(), CQNXCantRepairBonding);
+    EXPECT_THROW(molecule->GetImagingPane()->StructureOperations().OnRepairBondingAtSelection(), CQNXCantRepairBonding);
 }
 
 TEST_F(StructureOperationsTest, MoleculesInUnitCellShowThoseCentredInTheCell)
@@ -441,7 +442,7 @@ TEST_F(StructureOperationsTest, BendingAFullCircleClosesTheRow)
     };
     // A radius of 0 has no circle.
     const std::array<Vector3, 3> before = views();
-    frame->GetImagingPane()->BendSelectedAtoms(0);
+    frame->GetImagingPane()->StructureOperations().BendSelectedAtoms(0);
     EXPECT_EQ(views()[0].x, before[0].x);
 
     const float radius = FullCircleBendRadius(structure);
@@ -449,7 +450,7 @@ TEST_F(StructureOperationsTest, BendingAFullCircleClosesTheRow)
     std::array<int, 3> atoms;
     for (int i = 0; i < 3; ++i)
         atoms[i] = AtomAt(qPrintable(QStringLiteral("C%1").arg(i + 1)), 0.1f + 0.4f * float(i));
-    frame->GetImagingPane()->BendSelectedAtoms(radius);
+    frame->GetImagingPane()->StructureOperations().BendSelectedAtoms(radius);
     std::array<Vector3, 3> after;
     for (int i = 0; i < 3; ++i)
         after[i] = {
@@ -553,7 +554,7 @@ TEST_F(StructureOperationsTest, InsertedSpaceMovesTheFarSideAndLengthensTheCutAx
         OpenCrystal(kCube5, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kOneCell);
         ShowPlaneAcrossA(structure);
         EXPECT_NEAR(NearestCellAtomToLatticePlane(structure), 0.5f, kTolerance);
-        frame->GetImagingPane()->InsertSpaceAtPlane(c.width);
+        frame->GetImagingPane()->StructureOperations().InsertSpaceAtPlane(c.width);
         EXPECT_FALSE(structure->showLatticePlane);
         EXPECT_NEAR(structure->a, c.a, kTolerance) << c.width;
         EXPECT_NEAR(structure->b, 5, kTolerance) << c.width;
@@ -573,7 +574,7 @@ TEST_F(StructureOperationsTest, InsertedSpaceMovesTheFarSideAndLengthensTheCutAx
     ShowPlaneAcrossA(structure);
     const float a = structure->a;
     frame->GetDocument()->SetModifiedFlag(false);
-    frame->GetImagingPane()->InsertSpaceAtPlane(1);
+    frame->GetImagingPane()->StructureOperations().InsertSpaceAtPlane(1);
     EXPECT_EQ(structure->a, a);
     EXPECT_TRUE(structure->showLatticePlane);
     EXPECT_FALSE(frame->GetDocument()->IsModified());

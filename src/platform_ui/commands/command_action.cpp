@@ -56,16 +56,37 @@ void CActionCmdUI::SetText(const QString& text)
     action_->setText(text);
 }
 
-void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window)
+namespace {
+
+bool PostCommandTo(HWND target, uint32_t commandId)
+{
+    return IsWindow(target) && PostMessage(target, WM_COMMAND, commandId & 0xFFFF, 0);
+}
+
+} // namespace
+
+bool PostCommand(CWnd* window, uint32_t commandId)
+{
+    return window && PostCommandTo(window->GetSafeHwnd(), commandId);
+}
+
+void PostCommandWhenTriggered(QAction* action, CWnd* window)
 {
     if (!action)
         return;
-    SetCommandIdOf(action, commandId);
+    // The handle, not the window: the action may outlive the window, and a stale handle is simply not a window.
     const HWND target = window ? window->GetSafeHwnd() : nullptr;
-    QObject::connect(action, &QAction::triggered, action, [target, commandId] {
-        if (IsWindow(target))
-            PostMessage(target, WM_COMMAND, commandId & 0xFFFF, 0);
+    QObject::connect(action, &QAction::triggered, action, [action, target] {
+        const uint32_t command = CommandIdOf(action);
+        if (command != kNoCommandId)
+            PostCommandTo(target, command);
     });
+}
+
+void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window)
+{
+    SetCommandIdOf(action, commandId);
+    PostCommandWhenTriggered(action, window);
 }
 
 void UpdateCommandActions(const QList<QAction*>& actions, CCmdTarget* target, bool disableIfNoHandler)

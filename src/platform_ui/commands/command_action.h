@@ -31,8 +31,13 @@ private:
     QAction* action_;
 };
 
-// Gives `action` the command id; triggering it posts WM_COMMAND with the id to `window` (the frame that routes
-// it), so the command runs from the message queue, only when its update state is enabled then.
+// Posts WM_COMMAND with the command id to `window`, which routes it when the queue gets to it, so the command
+// runs only when its update state is enabled then. False when the window is gone.
+bool PostCommand(CWnd* window, uint32_t commandId);
+// Triggering `action` posts its command id of that moment to `window` (an action without one posts nothing): a
+// menu may swap an item's id while it is open, and what the user chose is the id shown then.
+void PostCommandWhenTriggered(QAction* action, CWnd* window);
+// Gives `action` the command id and posts it to `window` when the action is triggered.
 void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window);
 
 // Updates every action that has a command id through `target`'s routing (submenus are updated when shown).

@@ -1,4 +1,6 @@
 // "DuplicateAtoms": copies of the selected atoms, shifted by the offset the duplicate-atoms dialog sends.
+#include "window/pane_structure_operations.h"
+
 #include "model/atom_duplication.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -7,9 +9,9 @@
 #include "window/selection_exceptions.h"
 #include "window/window_exceptions.h"
 
-bool CImagingPane::OnDuplicateAtoms(const float offset[3])
+bool CPaneStructureOperations::OnDuplicateAtoms(const float offset[3])
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return false;
     if (!HasSelectedAtoms(structure)) {
@@ -21,9 +23,9 @@ bool CImagingPane::OnDuplicateAtoms(const float offset[3])
         DuplicateMoleculeAtoms(structure, offset);
     else if (!DuplicateCrystalSites(structure, structure->title, offset))
         return false;
-    SetRecomputeCoordinates();
-    ModelChanged(true);
-    NotifyAtomInfoChanged(structure, AtomInfoChange::kAtomsAddedOrDeleted);
-    setFocus();
+    host_.SetRecomputeCoordinates();
+    host_.ModelChanged(true);
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kAtomsAddedOrDeleted);
+    host_.TakeFocus();
     return true;
 }

@@ -1,5 +1,5 @@
-// The vector and annotation commands of the imaging pane, and those of the centre of the selected atoms: centring
-// the plot on it and measuring the selected atoms' distances to it.
+#include "window/pane_annotation_commands.h"
+
 #include "core/log_feed.h"
 #include "core/status.h"
 #include "model/projection.h"
@@ -8,11 +8,13 @@
 #include "model/selection_centroid.h"
 #include "model/structure_rec.h"
 #include "model/vector_selection.h"
+#include "platform/command_names.h"
 #include "platform/strings/string_table.h"
 #include "render/annotations.h"
 #include "render/measure_overlays.h"
 #include "window/imaging_pane.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -26,64 +28,88 @@ constexpr uint32_t kCrystalMean = 6403;
 constexpr uint32_t kMeanDistance = 6404;
 constexpr uint32_t kMoleculeMean = 6405;
 
+constexpr uint32_t kCmdFirstAnnotation = CommandIds::kNewTextAnnotation;
+constexpr uint32_t kCmdLastAnnotation = CommandIds::kNewBoxAnnotation;
+
 } // namespace
 
-void CImagingPane::OnDeleteSelectedVectors()
+std::span<const CPaneAnnotationCommands::Rec> CPaneAnnotationCommands::Table()
 {
-    StructureRec* structure = GetStructure();
+    static constexpr std::array kCommands
+        = {Rec{.id = CommandIds::kReportDistances, .run = &CPaneAnnotationCommands::OnReportDistancesToCentre},
+            Rec{.id = CommandIds::kCentreOnSelection, .run = &CPaneAnnotationCommands::OnCentreOnSelection},
+            Rec{.id = CommandIds::kSelectAnnotations, .run = &CPaneAnnotationCommands::OnSelectAnnotations},
+            Rec{.id = CommandIds::kDeleteSelectedVectors, .run = &CPaneAnnotationCommands::OnDeleteSelectedVectors},
+            Rec{.id = CommandIds::kDeleteAllVectors, .run = &CPaneAnnotationCommands::OnDeleteAllVectors},
+            Rec{.id = CommandIds::kSelectVectors, .run = &CPaneAnnotationCommands::OnSelectVectors},
+            Rec{.id = kCmdFirstAnnotation,
+                .last = kCmdLastAnnotation,
+                .runId = &CPaneAnnotationCommands::OnNewAnnotationCommand,
+                .update = &CPaneAnnotationCommands::EnableWithStructure}};
+    return kCommands;
+}
+
+void CPaneAnnotationCommands::OnNewAnnotationCommand(uint32_t id)
+{
+    NewAnnotation(int(id - kCmdFirstAnnotation) + 1);
+}
+
+void CPaneAnnotationCommands::OnDeleteSelectedVectors()
+{
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     DeleteSelectedVectors(structure);
-    ModelChanged(false);
+    host_.ModelChanged(false);
 }
 
-void CImagingPane::OnDeleteAllVectors()
+void CPaneAnnotationCommands::OnDeleteAllVectors()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure || structure->numVectors == 0)
         return;
     DeleteAllVectors(structure);
-    ModelChanged(false);
+    host_.ModelChanged(false);
 }
 
-void CImagingPane::OnSelectVectors()
+void CPaneAnnotationCommands::OnSelectVectors()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     SelectVectorsOfVisibleAtoms(structure);
-    SendSelectionChanged();
-    SetForceRender();
-    RedrawPane();
+    CImagingPane::SendSelectionChanged();
+    host_.SetForceRender();
+    host_.RedrawPane();
 }
 
-void CImagingPane::OnSelectAnnotations()
+void CPaneAnnotationCommands::OnSelectAnnotations()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure || structure->textBoxes.empty())
         return;
     for (TextBoxRec& annotation : structure->textBoxes)
         if (annotation.visible && !annotation.selected)
             SelectAnnotation(structure, &annotation, true, false, false);
-    SendSelectionChanged();
-    SetForceRender();
-    RedrawPane();
+    CImagingPane::SendSelectionChanged();
+    host_.SetForceRender();
+    host_.RedrawPane();
 }
 
-void CImagingPane::OnCentreOnSelection()
+void CPaneAnnotationCommands::OnCentreOnSelection()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     float fract[3];
     float view[3];
     if (!structure || SelectionCentroid(structure, fract, view) < 1)
         return;
     std::copy(view, view + 3, structure->plotCentre);
-    ModelChanged(true);
+    host_.ModelChanged(true);
 }
 
-void CImagingPane::OnReportDistancesToCentre()
+void CPaneAnnotationCommands::OnReportDistancesToCentre()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     float fract[3];
     float mean[3];
     const int count = structure ? SelectionCentroid(structure, fract, mean) : 0;
@@ -95,15 +121,15 @@ void CImagingPane::OnReportDistancesToCentre()
     else
         SendLogStringRes(kCrystalMean, double(fract[0]), double(fract[1]), double(fract[2]), double(mean[0]),
             double(mean[1]), double(mean[2]));
-    const CQNRect view = GetViewRect();
+    const CQNRect view = host_.GetViewRect();
     int cx = 0;
     int cy = 0;
     ProjectPoint(structure, mean, cx, cy, view.IntForm().Width, view.IntForm().Height);
     SendLogStringRes(kDistancesHeading);
 
     // The current picture first; the lines go over it until the pane is painted again.
-    RedrawPane();
-    const std::unique_ptr<Gdiplus::Graphics> graphics(CreateGraphics());
+    host_.RedrawPane();
+    const std::unique_ptr<Gdiplus::Graphics> graphics(host_.CreateGraphics());
     const Gdiplus::GraphicsState state = graphics ? graphics->Save() : Gdiplus::GraphicsState();
     double sum = 0;
     int k = 0;
@@ -130,9 +156,9 @@ void CImagingPane::OnReportDistancesToCentre()
     }
 }
 
-void CImagingPane::NewAnnotation(int kind)
+void CPaneAnnotationCommands::NewAnnotation(int kind)
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     ClearStatusSubtitle(true);
@@ -147,13 +173,13 @@ void CImagingPane::NewAnnotation(int kind)
         annotation->numArrows = kind == kTextBoxLine ? 1 : 2;
     }
     {
-        const std::unique_ptr<Gdiplus::Graphics> graphics(CreateGraphics());
-        const CQNRect view = GetViewRect();
+        const std::unique_ptr<Gdiplus::Graphics> graphics(host_.CreateGraphics());
+        const CQNRect view = host_.GetViewRect();
         const Gdiplus::Rect& r = view.IntForm();
         LayoutAnnotation(
             graphics.get(), view, Gdiplus::Point(r.X + r.Width / 2, r.Y + r.Height / 2), *annotation, false);
         PositionAnnotationLeader(graphics.get(), view, *annotation, true, true);
     }
     SelectAnnotation(structure, annotation, true, true, true);
-    ModelChanged(false);
+    host_.ModelChanged(false);
 }

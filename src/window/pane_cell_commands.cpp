@@ -1,37 +1,38 @@
 // The imaging pane's cell, symmetry and bend commands: conversion to P 1, the asymmetric unit, and bending the
 // selected atoms.
+#include "window/pane_structure_operations.h"
+
 #include "model/asymmetric_unit.h"
 #include "model/bend_atoms.h"
 #include "model/cell_transform.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
-#include "window/imaging_pane.h"
 
 #include <algorithm>
 
-void CImagingPane::OnDiscardSymmetry()
+void CPaneStructureOperations::OnDiscardSymmetry()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     // Asked whatever the space group: the user sees the same question for every crystal.
     bool asked = false;
     if (AskDiscardSymmetry(asked))
         ExpandStructureToP1(structure);
-    setFocus();
+    host_.TakeFocus();
 }
 
-void CImagingPane::OnShowAsymmetricUnit()
+void CPaneStructureOperations::OnShowAsymmetricUnit()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure || !ShowAsymmetricUnit(structure))
         return;
-    ModelChanged(false);
+    host_.ModelChanged(false);
 }
 
-void CImagingPane::BendSelectedAtoms(float radius)
+void CPaneStructureOperations::BendSelectedAtoms(float radius)
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure || !::BendSelectedAtoms(structure, radius))
         return;
     float centre[3];
@@ -39,5 +40,5 @@ void CImagingPane::BendSelectedAtoms(float radius)
     MeasureStructureExtent(structure, centre, maxDim);
     std::copy(centre, centre + 3, structure->plotCentre);
     structure->maxDim = maxDim;
-    ModelChanged(true);
+    host_.ModelChanged(true);
 }

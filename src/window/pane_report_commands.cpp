@@ -1,6 +1,6 @@
 // The imaging pane's text reports on its structure: the visible bonds, the coordinates of the visible atoms, the
 // density, the formula and the porosity, written to the log feed.
-#include "window/structure_reports.h"
+#include "window/pane_report_commands.h"
 
 #include "app/win_qn_doc.h"
 #include "core/exception.h"
@@ -10,7 +10,7 @@
 #include "model/crystal_geometry.h"
 #include "model/record_array_checks.h"
 #include "platform/command_names.h"
-#include "window/imaging_pane.h"
+#include "window/structure_reports.h"
 
 #include <algorithm>
 #include <array>
@@ -26,9 +26,6 @@ constexpr uint32_t kCmdReportFormula = CommandIds::kReportFormula;
 constexpr uint32_t kCmdReportPorosity = CommandIds::kReportPorosity;
 constexpr uint32_t kCmdListCoordinates = CommandIds::kListCoordinates;
 constexpr uint32_t kCmdListBonds = CommandIds::kListBonds;
-
-constexpr std::array kReportCommands
-    = {kCmdReportDensity, kCmdReportFormula, kCmdReportPorosity, kCmdListCoordinates, kCmdListBonds};
 
 constexpr int kFormulaPrecision = 5;
 
@@ -76,9 +73,9 @@ double PerVolume(double amount, double volume)
     return volume > 0 ? amount / volume : 0.0;
 }
 
-QString DocumentTitle(const CImagingPane& pane, const StructureRec* structure)
+QString DocumentTitle(const CPaneCommandHost& host, const StructureRec* structure)
 {
-    const CWinQNDoc* document = pane.GetDocument();
+    const CWinQNDoc* document = host.GetDocument();
     return document ? document->GetTitle() : structure->title;
 }
 
@@ -100,47 +97,34 @@ int CountVisibleBonds(const StructureRec* structure)
     return count;
 }
 
-void CImagingPane::InstallReportCommands()
+std::span<const CPaneReportCommands::Rec> CPaneReportCommands::Table()
 {
-    for (uint32_t id : kReportCommands)
-        OnCommand(id, [this](uint32_t command) { OnReportCommand(command); });
+    static constexpr std::array kCommands = {Rec{.id = kCmdReportDensity, .run = &CPaneReportCommands::OnReportDensity},
+        Rec{.id = kCmdReportFormula, .run = &CPaneReportCommands::OnReportFormula},
+        Rec{.id = kCmdReportPorosity, .run = &CPaneReportCommands::OnReportPorosity},
+        Rec{.id = kCmdListCoordinates, .run = &CPaneReportCommands::OnListCoordinates},
+        Rec{.id = kCmdListBonds, .run = &CPaneReportCommands::OnListBonds}};
+    return kCommands;
 }
 
-bool CImagingPane::OnReportCommand(uint32_t id)
+bool CPaneReportCommands::Run(uint32_t id)
 {
-    EndDrag(true);
-    if (!GetStructure())
+    host_.EndDrag(true);
+    if (!host_.GetStructure())
         return false;
     try {
-        switch (id) {
-        case kCmdListBonds:
-            OnListBonds();
-            break;
-        case kCmdListCoordinates:
-            OnListCoordinates();
-            break;
-        case kCmdReportDensity:
-            OnReportDensity();
-            break;
-        case kCmdReportFormula:
-            OnReportFormula();
-            break;
-        case kCmdReportPorosity:
-            OnReportPorosity();
-            break;
-        default:
+        if (!CPaneCommandTable::Run(id))
             return false;
-        }
     } catch (CQNException& e) {
         e.ReportException();
     }
-    setFocus();
+    host_.TakeFocus();
     return true;
 }
 
-void CImagingPane::OnListBonds()
+void CPaneReportCommands::OnListBonds()
 {
-    const StructureRec* structure = GetStructure();
+    const StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     SendLogStringBufferRes(4800);
@@ -165,9 +149,9 @@ void CImagingPane::OnListBonds()
     SendLogFlush(1);
 }
 
-void CImagingPane::OnListCoordinates()
+void CPaneReportCommands::OnListCoordinates()
 {
-    const StructureRec* structure = GetStructure();
+    const StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     const bool molecule = structure->isMolecule;
@@ -194,12 +178,12 @@ void CImagingPane::OnListCoordinates()
     SendLogFlush(1);
 }
 
-void CImagingPane::OnReportDensity()
+void CPaneReportCommands::OnReportDensity()
 {
-    const StructureRec* structure = GetStructure();
+    const StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
-    SendLogStringRes(7312, qUtf16Printable(DocumentTitle(*this, structure)));
+    SendLogStringRes(7312, qUtf16Printable(DocumentTitle(host_, structure)));
     double density = 0;
     if (CrystalDensity(structure, density, nullptr))
         SendLogStringRes(7304, density, density / 1000.0);
@@ -221,12 +205,12 @@ void CImagingPane::OnReportDensity()
     SetStatusSubtitle(7307u, density);
 }
 
-void CImagingPane::OnReportFormula()
+void CPaneReportCommands::OnReportFormula()
 {
-    const StructureRec* structure = GetStructure();
+    const StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
-    SendLogStringRes(7312, qUtf16Printable(DocumentTitle(*this, structure)));
+    SendLogStringRes(7312, qUtf16Printable(DocumentTitle(host_, structure)));
     std::vector<std::pair<QNTypes::CQNElement, double>> totals;
     int32_t atoms = 0;
     ForEachShownAtom(structure, [structure, &totals, &atoms](int i) {
@@ -267,16 +251,16 @@ void CImagingPane::OnReportFormula()
     SendEmptyLine(LogStringMessage());
 }
 
-void CImagingPane::OnReportPorosity()
+void CPaneReportCommands::OnReportPorosity()
 {
-    const StructureRec* structure = GetStructure();
+    const StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     const double volume = CellVolume(structure);
     double filled = 0;
     PackingVolume(structure, filled);
     const double empty = volume - filled;
-    SendLogStringRes(7314, qUtf16Printable(DocumentTitle(*this, structure)), filled, PerVolume(filled * 100.0, volume),
+    SendLogStringRes(7314, qUtf16Printable(DocumentTitle(host_, structure)), filled, PerVolume(filled * 100.0, volume),
         empty, PerVolume(empty * 100.0, volume), volume);
     SendEmptyLine(LogStringMessage());
     SendLogShow();

@@ -1,5 +1,7 @@
 // The imaging pane's lattice-plane commands: the distances of the selected atoms from the plane, and opening a
 // gap in the crystal at the plane.
+#include "window/pane_structure_operations.h"
+
 #include "app/win_qn_doc.h"
 #include "core/log_feed.h"
 #include "model/model_view_host.h"
@@ -8,7 +10,6 @@
 #include "render/atom_marker.h"
 #include "render/ellipsoid_drawing.h"
 #include "window/graphics_wnd.h"
-#include "window/imaging_pane.h"
 #include "window/lattice_plane_edits.h"
 
 #include <QApplication>
@@ -39,15 +40,15 @@ void DrawPointToPlaneDistance(Gdiplus::Graphics* graphics, const StructureRec* s
 
 } // namespace
 
-void CImagingPane::OnReportPlaneDistances()
+void CPaneStructureOperations::OnReportPlaneDistances()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure || !structure->atoms)
         return;
-    BlitBuffer();
-    if (CGraphicsWnd* frame = GetGraphicsWnd())
+    host_.BlitBuffer();
+    if (CGraphicsWnd* frame = host_.GetGraphicsWnd())
         frame->update();
-    const std::unique_ptr<Gdiplus::Graphics> graphics(CreateGraphics());
+    const std::unique_ptr<Gdiplus::Graphics> graphics(host_.CreateGraphics());
     const Gdiplus::ARGB contrast = structure->display.contrastColor.GetValue();
     for (int i = 0; i < structure->numAtoms; ++i) {
         const AtomRec& atom = structure->atoms[i];
@@ -62,18 +63,18 @@ void CImagingPane::OnReportPlaneDistances()
         const int halfSize = std::max(ModelViewHost().AtomSpriteWidth(structure, atom.sphere) / 2, kMinMarkerHalfSize);
         DrawAtomMarker(graphics.get(), structure, i, halfSize, kPlaneMarkerColour, kPlaneMarkerColour, false, contrast);
     }
-    update();
+    host_.RepaintView();
     SendLogSubtitleNewOutput();
 }
 
-void CImagingPane::InsertSpaceAtPlane(float width)
+void CPaneStructureOperations::InsertSpaceAtPlane(float width)
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
-    CGraphicsWnd* frame = GetGraphicsWnd();
+    CGraphicsWnd* frame = host_.GetGraphicsWnd();
     if (!::InsertSpaceAtPlane(structure, width, frame ? frame->windowTitle() : structure->title))
         return;
-    SetRecomputeCoordinates();
-    ModelChanged(true);
+    host_.SetRecomputeCoordinates();
+    host_.ModelChanged(true);
 }

@@ -1,5 +1,7 @@
 // "MakePolyhedron": a polyhedron around the centre of the selected atoms, as the polyhedron generation dialog
 // asks for.
+#include "window/pane_structure_operations.h"
+
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "model/polyhedron_from_selection.h"
@@ -17,9 +19,9 @@ void PostPolyhedronRequest(CImagingPane& pane, const PolyhedronRequest& request)
         owned.release(); // the pane's handler takes it
 }
 
-void CImagingPane::OnMakePolyhedron(const PolyhedronRequest& request)
+void CPaneStructureOperations::OnMakePolyhedron(const PolyhedronRequest& request)
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     float fract[3];
@@ -27,6 +29,6 @@ void CImagingPane::OnMakePolyhedron(const PolyhedronRequest& request)
     const int selected = SelectionCentroid(structure, fract, view);
     MakePolyhedronFromAtoms(structure, selected, fract, request.element, request.label.GetText(),
         request.showSymmetryRelated, request.bondOption);
-    SetRecomputeCoordinates();
-    ModelChanged(true);
+    host_.SetRecomputeCoordinates();
+    host_.ModelChanged(true);
 }

@@ -1,4 +1,5 @@
-// The imaging pane's commands that select, hide, show and delete atoms and cut bonds from the selection.
+#include "window/pane_selection_commands.h"
+
 #include "app/win_qn_doc.h"
 #include "core/status.h"
 #include "model/bonded_selection.h"
@@ -26,27 +27,15 @@ constexpr uint32_t kCmdSelectAllVisible = CImagingPane::kCmdSelectAllVisible;
 constexpr uint32_t kCmdClearSelection = CImagingPane::kCmdClearSelection;
 constexpr uint32_t kCmdDelete = CommandIds::kDeleteSelection;
 constexpr uint32_t kCmdUnbondFromUnselected = CommandIds::kUnbondFromUnselected;
-constexpr uint32_t kCmdHideOtherMolecules = CommandIds::kHideOtherMolecules;
-// The menu names kHideSelected "Hide Selected Atoms" and kHideUnselected "Hide Unselected Atoms"; each does what its
-// item says.
-constexpr uint32_t kCmdHideSelected = CommandIds::kHideSelected;
-constexpr uint32_t kCmdHideUnselected = CommandIds::kHideUnselected;
 constexpr uint32_t kCmdInvertSelection = CommandIds::kInvertSelection;
 constexpr uint32_t kCmdSelectMolecules = CommandIds::kSelectMolecules;
 constexpr uint32_t kCmdSelectNeighbours = CommandIds::kSelectNeighbours;
-constexpr uint32_t kCmdShowAllAtoms = CommandIds::kShowAllAtoms;
 constexpr uint32_t kCmdSelectWholeSites = CommandIds::kSelectWholeSites;
 constexpr uint32_t kCmdDeleteSelectedVectors = CommandIds::kDeleteSelectedVectors;
 
-constexpr std::array kSelectionCommands = {kCmdSelectAllVisible, kCmdClearSelection, kCmdDelete,
-    kCmdUnbondFromUnselected, kCmdHideOtherMolecules, kCmdHideUnselected, kCmdHideSelected, kCmdInvertSelection,
-    kCmdSelectMolecules, kCmdSelectNeighbours, kCmdShowAllAtoms, kCmdSelectWholeSites};
-
-// The polyhedron styles whose polyhedron goes when its selected centre is hidden.
-bool HidesPolyhedronWithCentre(int style)
-{
-    return (style >= 2 && style <= 4) || (style >= 7 && style <= 9) || style > 11;
-}
+// The commands after which only the selection differs.
+constexpr std::array kSelectionOnlyCommands
+    = {kCmdSelectAllVisible, kCmdClearSelection, kCmdInvertSelection, kCmdSelectNeighbours};
 
 // Deletes, with `remove`, every visible selected atom; after each deletion the same index is looked at again,
 // since the following atoms have moved down.
@@ -91,72 +80,48 @@ bool DeleteSelectedSites(StructureRec* structure)
     return true;
 }
 
-std::span<const uint32_t> CImagingPane::SelectionCommands()
+std::span<const CPaneSelectionCommands::Rec> CPaneSelectionCommands::Table()
 {
-    return kSelectionCommands;
+    using G = CPaneSelectionCommands;
+    static constexpr std::array kCommands = {Rec{.id = kCmdSelectAllVisible, .run = &G::OnSelectAllVisible},
+        Rec{.id = kCmdClearSelection, .run = &G::OnClearSelection}, Rec{.id = kCmdDelete, .run = &G::OnDeleteSelection},
+        Rec{.id = kCmdUnbondFromUnselected, .run = &G::OnUnbondFromUnselected},
+        Rec{.id = kCmdInvertSelection, .run = &G::OnInvertSelection},
+        Rec{.id = kCmdSelectMolecules, .run = &G::OnSelectMolecules},
+        Rec{.id = kCmdSelectNeighbours, .run = &G::OnSelectNeighbours},
+        Rec{.id = kCmdSelectWholeSites, .run = &G::OnSelectWholeSites},
+        // Edit > Select All runs kSelectAllVisible; the pane binds it.
+        Rec{.id = CImagingPane::kCmdSelectAll, .update = &G::EnableWithStructure},
+        // Nothing fills the history lists and nothing is cut or pasted in this window.
+        Rec{.id = CImagingPane::kCmdUndo, .update = &G::Disable},
+        Rec{.id = CImagingPane::kCmdRedo, .update = &G::Disable},
+        Rec{.id = CImagingPane::kCmdEditClear, .update = &G::Disable},
+        Rec{.id = CImagingPane::kCmdEditCopy, .update = &G::Disable},
+        Rec{.id = CImagingPane::kCmdEditCut, .update = &G::Disable},
+        Rec{.id = CImagingPane::kCmdEditPaste, .update = &G::Disable}};
+    return kCommands;
 }
 
-bool CImagingPane::OnSelectionCommand(uint32_t id)
+bool CPaneSelectionCommands::Run(uint32_t id)
 {
-    StructureRec* structure = GetStructure();
-    if (!structure)
+    if (!CPaneCommandTable::Run(id))
         return false;
-    bool selectionOnly = false;
-    switch (id) {
-    case kCmdSelectAllVisible:
-        OnSelectAllVisible();
-        selectionOnly = true;
-        break;
-    case kCmdClearSelection:
-        ClearSelection(structure, true);
-        selectionOnly = true;
-        break;
-    case kCmdInvertSelection:
-        OnInvertSelection();
-        selectionOnly = true;
-        break;
-    case kCmdSelectNeighbours:
-        OnSelectNeighbours();
-        selectionOnly = true;
-        break;
-    case kCmdDelete:
-        OnDeleteSelection();
-        break;
-    case kCmdUnbondFromUnselected:
-        OnUnbondFromUnselected();
-        break;
-    case kCmdHideOtherMolecules:
-        OnHideOtherMolecules();
-        break;
-    case kCmdHideUnselected:
-        HideUnselectedAtoms();
-        break;
-    case kCmdHideSelected:
-        OnHideSelected();
-        break;
-    case kCmdSelectMolecules:
-        OnSelectMolecules();
-        break;
-    case kCmdShowAllAtoms:
-        OnShowAllAtoms();
-        break;
-    case kCmdSelectWholeSites:
-        OnSelectWholeSites();
-        break;
-    default:
-        return false;
-    }
     // Nothing else redraws after a change of the selection alone; the picture must show it.
-    if (selectionOnly) {
-        SetForceRender();
-        RedrawPane();
+    if (std::find(kSelectionOnlyCommands.begin(), kSelectionOnlyCommands.end(), id) != kSelectionOnlyCommands.end()) {
+        host_.SetForceRender();
+        host_.RedrawPane();
     }
     return true;
 }
 
-void CImagingPane::OnSelectAllVisible()
+void CPaneSelectionCommands::OnClearSelection()
 {
-    StructureRec* structure = GetStructure();
+    ClearSelection(host_.GetStructure(), true);
+}
+
+void CPaneSelectionCommands::OnSelectAllVisible()
+{
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     ForEachDrawnAtom(structure, [structure](int i) {
@@ -164,21 +129,21 @@ void CImagingPane::OnSelectAllVisible()
         if (atom.visible && !atom.selected)
             atom.selected = 1;
     });
-    SendSelectionChanged();
+    CImagingPane::SendSelectionChanged();
 }
 
-void CImagingPane::OnInvertSelection()
+void CPaneSelectionCommands::OnInvertSelection()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     ForEachDrawnAtom(structure, [structure](int i) { structure->atoms[i].selected = !structure->atoms[i].selected; });
-    SendSelectionChanged();
+    CImagingPane::SendSelectionChanged();
 }
 
-void CImagingPane::OnSelectMolecules()
+void CPaneSelectionCommands::OnSelectMolecules()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     const int selected = CountSelectedAtoms(structure);
@@ -187,17 +152,16 @@ void CImagingPane::OnSelectMolecules()
         SetStatusSubtitle(6406u);
         return;
     }
-    if (graphicsPane_)
-        graphicsPane_->update();
-    SetForceRender();
-    RedrawPane();
-    BroadcastDocWndModified();
+    host_.InvalidateGraphicsPane();
+    host_.SetForceRender();
+    host_.RedrawPane();
+    host_.BroadcastDocWndModified();
     SetStatusSubtitle(6407u, int32_t(selected + added), int32_t(added));
 }
 
-void CImagingPane::OnSelectNeighbours()
+void CPaneSelectionCommands::OnSelectNeighbours()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     if (CountSelectedAtoms(structure) == 0) {
@@ -209,12 +173,12 @@ void CImagingPane::OnSelectNeighbours()
         StatusSetText(7163u);
     else
         StatusSetText(selected == 1 ? 7160u : 7161u, int32_t(selected));
-    SendSelectionChanged();
+    CImagingPane::SendSelectionChanged();
 }
 
-void CImagingPane::OnSelectWholeSites()
+void CPaneSelectionCommands::OnSelectWholeSites()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure || !structure->atoms)
         return;
     for (int s = 0; s < structure->numSites; ++s) {
@@ -230,111 +194,29 @@ void CImagingPane::OnSelectWholeSites()
             if (structure->atoms[i].visible)
                 structure->atoms[i].selected = 1;
     }
-    ModelChanged(false);
+    host_.ModelChanged(false);
 }
 
-void CImagingPane::HideUnselectedAtoms()
+void CPaneSelectionCommands::OnDeleteSelection()
 {
-    StructureRec* structure = GetStructure();
-    if (!structure)
-        return;
-    CStatus status(6521u);
-    int hidden = 0;
-    ForEachDrawnAtom(structure, [structure, &hidden](int i) {
-        if (structure->atoms[i].selected || !structure->atoms[i].visible)
-            return;
-        HideAtom(structure, i);
-        ++hidden;
-    });
-    if (hidden > 0) {
-        CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
-        SendSelectionChanged();
-    }
-}
-
-void CImagingPane::HideSelectedAtoms()
-{
-    StructureRec* structure = GetStructure();
-    if (!structure || !structure->atoms)
-        return;
-    if (ModelStyleOf(structure->model) == ModelStyle::Polyhedral) {
-        for (int i = 0; i < structure->numAtoms; ++i) {
-            const AtomRec& atom = structure->atoms[i];
-            if (!atom.selected || !atom.visible || !atom.polyPtr)
-                continue;
-            if (atom.site >= 0 && atom.site < structure->numSites
-                && HidesPolyhedronWithCentre(structure->sites[atom.site].pstyl))
-                HidePolyhedron(structure, atom.polyPtr, true);
-        }
-    }
-    for (int i = 0; i < structure->numAtoms; ++i)
-        if (structure->atoms[i].visible && structure->atoms[i].selected)
-            HideAtom(structure, i);
-    for (int i = 0; i < structure->numAtoms; ++i)
-        structure->atoms[i].selected = 0;
-    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
-    SendSelectionChanged();
-}
-
-void CImagingPane::OnHideSelected()
-{
-    CStatus status(6521u);
-    HideSelectedAtoms();
-}
-
-void CImagingPane::OnHideOtherMolecules()
-{
-    StructureRec* structure = GetStructure();
-    if (!structure)
-        return;
-    if (CountSelectedAtoms(structure) == 0) {
-        CQNXNoAtomsSelected(kExceptionMessage, 0, 292).ReportException();
-        return;
-    }
-    if (!CQNXHideMolecules(kExceptionQuestion, 0, 295).ReportException())
-        return;
-    ExtendSelectionOverBonds(structure);
-    HideUnselectedAtoms();
-    ClearSelection(structure, true);
-    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
-}
-
-void CImagingPane::OnShowAllAtoms()
-{
-    StructureRec* structure = GetStructure();
-    if (!structure)
-        return;
-    CStatus status(6599u);
-    for (int s = 0; structure->sites && s < structure->numSites; ++s)
-        structure->sites[s].visible = 1;
-    for (int i = 0; structure->atoms && i < structure->numAtoms; ++i) {
-        const AtomRec& atom = structure->atoms[i];
-        if (!atom.visible && (structure->isMolecule || AtomInPlotRange(structure, atom)))
-            ShowAtom(structure, i);
-    }
-    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
-}
-
-void CImagingPane::OnDeleteSelection()
-{
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     if (structure->CountSelectedTextBoxes() > 0 && DeleteSelectedAnnotations(structure))
-        ModelChanged(false);
+        host_.ModelChanged(false);
     if (CountSelectedAtoms(structure) > 0)
         OnDeleteSelectedAtoms();
     const bool vectorSelected = structure->vectors
         && std::any_of(structure->vectors, structure->vectors + std::max(structure->numVectors, 0),
             [](const VectorRec& v) { return v.selected != 0; });
-    CGraphicsWnd* frame = GetGraphicsWnd();
+    CGraphicsWnd* frame = host_.GetGraphicsWnd();
     if (vectorSelected && frame)
         frame->OnCmdMsg(kCmdDeleteSelectedVectors, CCmdTarget::kCommandCode, nullptr);
 }
 
-void CImagingPane::OnDeleteSelectedAtoms()
+void CPaneSelectionCommands::OnDeleteSelectedAtoms()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     if (structure->isMolecule)
@@ -343,9 +225,9 @@ void CImagingPane::OnDeleteSelectedAtoms()
         DeleteSelectedSites(structure);
 }
 
-void CImagingPane::OnUnbondFromUnselected()
+void CPaneSelectionCommands::OnUnbondFromUnselected()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure || !structure->atoms)
         return;
     for (int i = 0; i < structure->numAtoms; ++i) {

@@ -1,5 +1,7 @@
 // The imaging pane's bond and molecular-fragment commands: automatic bonds, removing custom bonds, hiding atoms
 // and fragments that the plot range cut off, repairing molecules and one unit cell of whole molecules.
+#include "window/pane_structure_operations.h"
+
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/log_feed.h"
@@ -13,7 +15,6 @@
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "model/structure_snapshot.h"
-#include "platform_ui/commands/cmd_target.h"
 #include "prefs/preferences.h"
 #include "window/atom_info_changes.h"
 #include "window/graphics_wnd.h"
@@ -45,17 +46,18 @@ StructureRec* WithBondSpecs(StructureRec* structure)
 
 // Runs an operation that may leave the structure half changed: when it fails, or throws, the structure is put
 // back as it was. Returns whether it succeeded.
-template <class F> bool RestoringOnFailure(CImagingPane& pane, CStructureSnapshot& before, F&& operation)
+template <class F>
+bool RestoringOnFailure(CPaneStructureOperations& operations, CStructureSnapshot& before, F&& operation)
 {
     bool done = false;
     try {
         done = operation();
     } catch (...) {
-        pane.RestoreStructure(before);
+        operations.RestoreStructure(before);
         throw;
     }
     if (!done)
-        pane.RestoreStructure(before);
+        operations.RestoreStructure(before);
     return done;
 }
 
@@ -75,9 +77,9 @@ bool AnyAtomSelected(const StructureRec* structure)
 
 } // namespace
 
-void CImagingPane::OnAutoGenerateBonds()
+void CPaneStructureOperations::OnAutoGenerateBonds()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
     CPreferences* preferences = g_pPreferences;
@@ -90,52 +92,52 @@ void CImagingPane::OnAutoGenerateBonds()
     if (!generate)
         return;
     AutoBondsAndPolyhedra(structure);
-    NotifyAtomInfoChanged(structure, AtomInfoChange::kBonds);
-    CGraphicsWnd* frame = GetGraphicsWnd();
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kBonds);
+    CGraphicsWnd* frame = host_.GetGraphicsWnd();
     CQNMsgGeneral(QNMsgBondInfoChanged, reinterpret_cast<LPARAM>(frame ? frame->GetSafeHwnd() : nullptr), 0, false)
         .Send(CQNMessage::kSync);
     SendLogSubtitleNewOutput();
-    ModelChanged(true);
+    host_.ModelChanged(true);
 }
 
-void CImagingPane::OnRemoveCustomBonds()
+void CPaneStructureOperations::OnRemoveCustomBonds()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure || structure->numCustomBonds <= 0)
         return;
     ReplaceCustomBondArray(structure, 0);
-    ModelChanged(true);
+    host_.ModelChanged(true);
 }
 
-void CImagingPane::OnHideStrandedAtoms()
+void CPaneStructureOperations::OnHideStrandedAtoms()
 {
-    StructureRec* structure = WithBondSpecs(GetStructure());
+    StructureRec* structure = WithBondSpecs(host_.GetStructure());
     if (!structure)
         return;
     CStatus status(kStrHidingStranded);
     const int hidden = HideStrandedAtoms(structure);
-    NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
     if (hidden > 0)
-        SendSelectionChanged();
-    ModelChanged(false);
+        CImagingPane::SendSelectionChanged();
+    host_.ModelChanged(false);
 }
 
-void CImagingPane::OnHideFragments()
+void CPaneStructureOperations::OnHideFragments()
 {
-    StructureRec* structure = WithBondSpecs(GetStructure());
+    StructureRec* structure = WithBondSpecs(host_.GetStructure());
     if (!structure)
         return;
     CStatus status(kStrHidingFragments);
     CStructureSnapshot before(*structure);
     if (RestoringOnFailure(*this, before, [structure] { return HideIncompleteFragments(structure); })) {
-        NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
-        ModelChanged(false);
+        CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
+        host_.ModelChanged(false);
     }
 }
 
-void CImagingPane::OnRepairBondingAtSelection()
+void CPaneStructureOperations::OnRepairBondingAtSelection()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure || !AnyAtomSelected(structure))
         return;
     // Coordination numbers and the range may have been touched on the way to finding nothing to do.
@@ -144,12 +146,12 @@ void CImagingPane::OnRepairBondingAtSelection()
             *this, before, [structure] { return structure->numBondSpecs > 0 && RepairSelectionBonding(structure); }))
         throw CQNXCantRepairBonding(kExceptionMessage, 0, 146);
     AutoScaleStructure(structure, true, true, true);
-    ModelChanged(true);
+    host_.ModelChanged(true);
 }
 
-void CImagingPane::OnCompleteMolecules()
+void CPaneStructureOperations::OnCompleteMolecules()
 {
-    StructureRec* structure = GetStructure();
+    StructureRec* structure = host_.GetStructure();
     if (!structure || !AnyAtomSelected(structure) || !WithBondSpecs(structure))
         return;
     CStructureSnapshot before(*structure);
@@ -180,12 +182,12 @@ void CImagingPane::OnCompleteMolecules()
         return;
     }
     AutoScaleStructure(structure, true, true, true);
-    ModelChanged(true);
+    host_.ModelChanged(true);
 }
 
-void CImagingPane::OnRepairFragments()
+void CPaneStructureOperations::OnRepairFragments()
 {
-    StructureRec* structure = WithBondSpecs(GetStructure());
+    StructureRec* structure = WithBondSpecs(host_.GetStructure());
     if (!structure)
         return;
     CStructureSnapshot before(*structure);
@@ -196,19 +198,19 @@ void CImagingPane::OnRepairFragments()
         }))
         return;
     DefinePolyhedra(structure);
-    ModelChanged(true);
+    host_.ModelChanged(true);
 }
 
-void CImagingPane::OnMoleculesInUnitCell()
+void CPaneStructureOperations::OnMoleculesInUnitCell()
 {
-    StructureRec* structure = WithBondSpecs(GetStructure());
+    StructureRec* structure = WithBondSpecs(host_.GetStructure());
     if (!structure)
         return;
     CStructureSnapshot before(*structure);
     RestoringOnFailure(*this, before, [structure] { return ShowMoleculesInUnitCell(structure); });
-    NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
-    ModelChanged(true);
-    SendSelectionChanged();
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
+    host_.ModelChanged(true);
+    CImagingPane::SendSelectionChanged();
     // The structure was rebuilt either way, a reload included: the view fits what is shown now.
-    OnCmdMsg(kCmdFitToWindow, CCmdTarget::kCommandCode, nullptr);
+    host_.RouteCommand(kCmdFitToWindow);
 }

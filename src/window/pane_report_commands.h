@@ -1,0 +1,21 @@
+#pragma once
+
+// The text reports on the pane's structure, written to the log: the visible bonds, the coordinates of the visible
+// atoms, the density, the formula and the porosity.
+#include "window/pane_command_group.h"
+
+class CPaneReportCommands : public CPaneCommandTable<CPaneReportCommands> {
+public:
+    using CPaneCommandTable::CPaneCommandTable;
+    static std::span<const Rec> Table();
+
+    // A report ends the drag and takes the focus by itself, and a failed one is reported, not passed on.
+    bool Run(uint32_t id) override;
+    bool RunsAsStructureCommand() const override { return false; }
+
+    void OnListBonds();
+    void OnListCoordinates();
+    void OnReportDensity();
+    void OnReportFormula();
+    void OnReportPorosity();
+};

@@ -1,0 +1,209 @@
+#include "window/pane_view_commands.h"
+
+#include "core/app_messages.h"
+#include "core/message.h"
+#include "model/plot_range.h"
+#include "model/structure_rec.h"
+#include "platform/command_names.h"
+#include "prefs/preferences.h"
+#include "render/annotations.h"
+#include "window/atom_info_changes.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+#include "window/model_style_commands.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr uint32_t kCmdStereoOff = CommandIds::kStereoOff;
+constexpr uint32_t kCmdSideBySide = CommandIds::kSideBySide;
+constexpr uint32_t kCmdAnaglyph = CommandIds::kAnaglyph;
+
+} // namespace
+
+std::span<const CPaneViewCommands::Rec> CPaneViewCommands::Table()
+{
+    using G = CPaneViewCommands;
+    // A model style is taken with no structure shown too (and changes nothing then), and so is 33314.
+    static constexpr std::array kCommands
+        = {Rec{.id = CommandIds::kPaneNotOffered, .run = &G::OnAcceptedCommand, .withoutStructure = true},
+            Rec{.id = CommandIds::kBallAndStick, .runId = &G::OnModelStyleCommand, .withoutStructure = true},
+            Rec{.id = CommandIds::kPolyhedral, .runId = &G::OnModelStyleCommand, .withoutStructure = true},
+            Rec{.id = CommandIds::kSpaceFilling, .runId = &G::OnModelStyleCommand, .withoutStructure = true},
+            Rec{.id = CommandIds::kStick, .runId = &G::OnModelStyleCommand, .withoutStructure = true},
+            Rec{.id = CommandIds::kThermalEllipsoids, .runId = &G::OnModelStyleCommand, .withoutStructure = true},
+            Rec{.id = CommandIds::kWireFrame, .runId = &G::OnModelStyleCommand, .withoutStructure = true},
+            Rec{.id = CommandIds::kShowAxes, .run = &G::OnToggleAxes},
+            Rec{.id = CommandIds::kShowSurface, .run = &G::OnToggleSurface},
+            Rec{.id = CommandIds::kShowUnitCell, .run = &G::OnToggleUnitCell},
+            Rec{.id = CommandIds::kDepthFading, .run = &G::OnToggleDepthFading},
+            Rec{.id = CommandIds::kPerspective, .run = &G::OnTogglePerspective},
+            Rec{.id = kCmdSideBySide, .runId = &G::SetStereoMode}, Rec{.id = kCmdAnaglyph, .runId = &G::SetStereoMode},
+            Rec{.id = CommandIds::kStereo, .run = &G::OnToggleStereo},
+            Rec{.id = CommandIds::kShowLatticePlane, .run = &G::OnToggleLatticePlane},
+            Rec{.id = CommandIds::kShowAtomInfoTips, .run = &G::OnToggleAtomInfoTips},
+            Rec{.id = CommandIds::kToggleGrid, .run = &G::OnToggleGrid},
+            Rec{.id = CommandIds::kRotateDown, .runId = &G::RotateQuarterTurn},
+            Rec{.id = CommandIds::kRotateLeft, .runId = &G::RotateQuarterTurn},
+            Rec{.id = CommandIds::kRotateRight, .runId = &G::RotateQuarterTurn},
+            Rec{.id = CommandIds::kRotateUp, .runId = &G::RotateQuarterTurn}};
+    return kCommands;
+}
+
+void CPaneViewCommands::OnModelStyleCommand(uint32_t id)
+{
+    if (const std::optional<ModelStyle> style = ModelStyleOfCommand(id))
+        SetModelStyle(ModelCodeOf(*style));
+}
+
+void CPaneViewCommands::OnAcceptedCommand()
+{
+}
+
+void CPaneViewCommands::OnToggleAxes()
+{
+    ToggleFlag(host_.GetStructure()->display.showAxes);
+}
+
+void CPaneViewCommands::OnToggleSurface()
+{
+    ToggleFlag(host_.GetStructure()->overlaySurface);
+}
+
+void CPaneViewCommands::OnToggleUnitCell()
+{
+    StructureRec* structure = host_.GetStructure();
+    if (!structure->isMolecule)
+        ToggleFlag(structure->display.showUnitCell);
+}
+
+void CPaneViewCommands::OnToggleDepthFading()
+{
+    ToggleFlag(host_.GetStructure()->display.useDepthCueing);
+}
+
+void CPaneViewCommands::OnTogglePerspective()
+{
+    ToggleFlag(host_.GetStructure()->display.usePerspective);
+}
+
+void CPaneViewCommands::OnToggleStereo()
+{
+    const DisplaySettingsRec& display = host_.GetStructure()->display;
+    SetStereoMode(display.stereoEnabled               ? kCmdStereoOff
+            : display.stereoMode == kStereoSideBySide ? kCmdSideBySide
+                                                      : kCmdAnaglyph);
+}
+
+void CPaneViewCommands::OnToggleLatticePlane()
+{
+    StructureRec* structure = host_.GetStructure();
+    structure->showLatticePlane = !structure->showLatticePlane;
+    host_.ModelChanged(true);
+}
+
+void CPaneViewCommands::OnToggleAtomInfoTips()
+{
+    if (g_pPreferences)
+        g_pPreferences->ShowAtomInfoTips.Set(!g_pPreferences->ShowAtomInfoTips.Get());
+    host_.RedrawPane();
+    host_.BroadcastDocWndModified();
+}
+
+void CPaneViewCommands::OnToggleGrid()
+{
+    DisplaySettingsRec& display = host_.GetStructure()->display;
+    display.showGrid = !display.showGrid;
+    host_.SetRebuildSprites();
+    host_.SetForceRender();
+    host_.UpdateRulerScale();
+    host_.RedrawPane();
+    host_.BroadcastDocWndModified();
+}
+
+void CPaneViewCommands::SetModelStyle(int model)
+{
+    StructureRec* structure = host_.GetStructure();
+    if (!structure || structure->model == model)
+        return;
+    structure->model = model;
+    float maxDim = structure->maxDim;
+    float centre[3];
+    MeasureStructureExtent(structure, centre, maxDim);
+    structure->maxDim = maxDim;
+    host_.ModelChanged(true);
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kStyle);
+}
+
+void CPaneViewCommands::ToggleFlag(uint8_t& flag)
+{
+    flag = !flag;
+    host_.ModelChanged(true);
+}
+
+void CPaneViewCommands::SetStereoMode(uint32_t commandId)
+{
+    StructureRec* structure = host_.GetStructure();
+    CGraphicsWnd* frame = host_.GetGraphicsWnd();
+    if (!structure || !frame)
+        return;
+    DisplaySettingsRec& display = structure->display;
+    const bool wasOn = display.stereoEnabled != 0;
+    const int oldMode = display.stereoMode;
+    const bool on = commandId != kCmdStereoOff;
+    const int mode = commandId == kCmdSideBySide ? kStereoSideBySide
+        : commandId == kCmdAnaglyph              ? kStereoAnaglyph
+                                                 : oldMode;
+    if (on == wasOn && mode == oldMode)
+        return;
+    display.stereoEnabled = on;
+    display.stereoMode = mode;
+    frame->ResetImageBuffers(true);
+    // Side by side draws each eye at half width: the scale halves while that view is shown and comes back
+    // exactly when it ends, so a round trip leaves the scale as it was.
+    const bool sideBySideBefore = wasOn && oldMode == kStereoSideBySide;
+    const bool sideBySideAfter = on && mode == kStereoSideBySide;
+    if (sideBySideBefore != sideBySideAfter) {
+        const float factor = sideBySideAfter ? 0.5f : 2.0f;
+        structure->plotScale *= factor;
+        display.fontSize = std::clamp(display.fontSize * factor, 1.0f, 128.0f);
+        RescaleAnnotationsForStereo(structure);
+        CQNMsgTarget(frame, QNMsgChangeScale, reinterpret_cast<LPARAM>(structure), 0).Send(CQNMessage::kSync);
+        host_.SetForceRender();
+        host_.RedrawPane();
+    } else {
+        host_.ModelChanged(false);
+    }
+}
+
+void CPaneViewCommands::RotateQuarterTurn(uint32_t commandId)
+{
+    float angles[3] = {};
+    switch (commandId) {
+    case CommandIds::kRotateDown:
+        angles[0] = 90;
+        break;
+    case CommandIds::kRotateLeft:
+        angles[1] = 90;
+        break;
+    case CommandIds::kRotateRight:
+        angles[1] = -90;
+        break;
+    default:
+        angles[0] = -90;
+        break;
+    }
+    CQNMsgPalette(QNMsgRotate, reinterpret_cast<LPARAM>(angles), 0).Send(CQNMessage::kSync);
+}
+
+void CPaneViewCommands::OnDoCenter()
+{
+    StructureRec* structure = host_.GetStructure();
+    if (!structure)
+        return;
+    MeasureStructureExtent(structure, structure->plotCentre, structure->maxDim);
+    host_.ModelChanged(true);
+    host_.TakeFocus();
+}
