@@ -26,7 +26,8 @@ constexpr uint32_t kCmdAnaglyph = CommandIds::kAnaglyph;
 std::span<const CPaneViewCommands::Rec> CPaneViewCommands::Table()
 {
     using G = CPaneViewCommands;
-    // A model style is taken with no structure shown too (and changes nothing then), and so is 33314.
+    // A model style is taken with no structure shown too (and changes nothing then), and so is the pane command
+    // the product does not offer.
     static constexpr std::array kCommands
         = {Rec{.id = CommandIds::kPaneNotOffered, .run = &G::OnAcceptedCommand, .withoutStructure = true},
             Rec{.id = CommandIds::kBallAndStick, .runId = &G::OnModelStyleCommand, .withoutStructure = true},
