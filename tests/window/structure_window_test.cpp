@@ -21,6 +21,7 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
+#include "window/pane_view_commands.h"
 
 #include <QApplication>
 #include <QFile>
@@ -178,7 +179,7 @@ TEST_F(StructureWindowTest, WireFrameLinesSteppedDirectlyShowAsTheirFilledOutlin
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
     CImagingPane* pane = frame->GetImagingPane();
-    pane->SetModelStyle(4); // wire frame
+    pane->ViewCommands().SetModelStyle(4); // wire frame
     auto picture = [&](bool direct) {
         render_.Context().paths.directNarrowLines = direct;
         pane->SetForceRender();
