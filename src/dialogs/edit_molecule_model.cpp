@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kHeadings[] = {3901, 3905, 3902, 3903, 3904};
+constexpr uint32_t kMoleculeHeadings[] = {3901, 3905, 3902, 3903, 3904};
 
 bool IsLetter(QChar c)
 {
@@ -92,7 +92,7 @@ void CEditMoleculeModel::LoadCoordinates(const StructureRec* structure, int site
 
 QString CEditMoleculeModel::ColumnHeading(int column) const
 {
-    return column >= 0 && column < 5 ? LoadResString(kHeadings[column]) : QString();
+    return column >= 0 && column < 5 ? LoadResString(kMoleculeHeadings[column]) : QString();
 }
 
 QString CEditMoleculeModel::CellText(int row, int column) const

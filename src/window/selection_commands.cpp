@@ -36,7 +36,6 @@ constexpr uint32_t kCmdSelectMolecules = CommandIds::kSelectMolecules;
 constexpr uint32_t kCmdSelectNeighbours = CommandIds::kSelectNeighbours;
 constexpr uint32_t kCmdShowAllAtoms = CommandIds::kShowAllAtoms;
 constexpr uint32_t kCmdSelectWholeSites = CommandIds::kSelectWholeSites;
-constexpr uint32_t kCmdDeleteSelectedVectors = CommandIds::kDeleteSelectedVectors;
 
 constexpr std::array kSelectionCommands = {kCmdSelectAllVisible, kCmdClearSelection, kCmdDelete,
     kCmdUnbondFromUnselected, kCmdHideOtherMolecules, kCmdHideUnselected, kCmdHideSelected, kCmdInvertSelection,
@@ -331,7 +330,7 @@ void CImagingPane::OnDeleteSelection()
             [](const VectorRec& v) { return v.selected != 0; });
     CGraphicsWnd* frame = GetGraphicsWnd();
     if (vectorSelected && frame)
-        frame->OnCmdMsg(kCmdDeleteSelectedVectors, CCmdTarget::kCommandCode, nullptr);
+        frame->OnCmdMsg(CommandIds::kDeleteSelectedVectors, CCmdTarget::kCommandCode, nullptr);
 }
 
 void CImagingPane::OnDeleteSelectedAtoms()

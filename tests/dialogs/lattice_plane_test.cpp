@@ -23,8 +23,6 @@
 
 namespace {
 
-using Model = CLatticePlaneModel;
-
 TEST(LatticePlaneModel, TheDSpacingFollowsTheIndicesInTheCell)
 {
     StructureRec cube;
@@ -32,7 +30,7 @@ TEST(LatticePlaneModel, TheDSpacingFollowsTheIndicesInTheCell)
     cube.alpha = cube.beta = cube.gamma = 90;
     for (float& index : cube.planeFaceNormal)
         index = 0;
-    Model model;
+    CLatticePlaneModel model;
     model.Load(&cube);
     EXPECT_EQ(model.DSpacingText(), "---");
     EXPECT_EQ(model.IndexEdit(0).GetWindowText(), "0");
@@ -64,15 +62,15 @@ TEST(LatticePlaneModel, TheSliderShowsOpacityAndThePreviewItsColour)
         int slider;
     };
     for (const Case& c : {Case{0.25f, 75}, Case{0.6f, 40}, Case{0, 100}, Case{1, 0}, Case{1.5f, 0}, Case{0.005f, 100}})
-        EXPECT_EQ(Model::SliderFromTransparency(c.transparency), c.slider) << c.transparency;
-    EXPECT_FLOAT_EQ(Model::TransparencyFromSlider(40), 0.6f);
-    EXPECT_FLOAT_EQ(Model::TransparencyFromSlider(75), 0.25f);
+        EXPECT_EQ(CLatticePlaneModel::SliderFromTransparency(c.transparency), c.slider) << c.transparency;
+    EXPECT_FLOAT_EQ(CLatticePlaneModel::TransparencyFromSlider(40), 0.6f);
+    EXPECT_FLOAT_EQ(CLatticePlaneModel::TransparencyFromSlider(75), 0.25f);
 
     StructureRec s;
     s.display.backColor = QNGraphics::CColor(0xFF0000FFu);
     s.display.latticePlaneColor = QNGraphics::CColor(0xFFFF0000u);
     s.display.latticePlaneTransparency = 0;
-    Model model;
+    CLatticePlaneModel model;
     int changes = 0;
     model.OnChanged([&] { ++changes; });
     model.Load(&s);
