@@ -155,10 +155,11 @@ TEST_F(LatticePlaneDialogTest, SlicingKeepsTheSideTheUserChooses)
         for (int i = 0; i < s->numAtoms; ++i)
             wasVisible.push_back(s->atoms[i].visible != 0);
 
-        const bool opened = RunGroupWithDialog<CSliceModel>(frame_, CSliceCommand::kCommand, [&](CSliceModel& dialog) {
-            if (choice != 0)
-                dialog.Button(choice)->click();
-        });
+        const bool opened
+            = RunEnabledGroupWithDialog<CSliceModel>(frame_, CSliceCommand::kCommand, [&](CSliceModel& dialog) {
+                  if (choice != 0)
+                      dialog.Button(choice)->click();
+              });
         ASSERT_TRUE(opened) << choice;
         for (int i = 0; i < s->numAtoms; ++i) {
             const bool onSide = std::find(side.begin(), side.end(), i) != side.end();

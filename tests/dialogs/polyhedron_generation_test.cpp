@@ -103,7 +103,7 @@ TEST_F(PolyhedronDialogTest, OkBuildsThePolyhedronAroundTheSelectionThroughThePa
         false, CGenPolyhedronModel::kBondsToSelection);
 
     const bool opened
-        = RunGroupWithDialog<CGenPolyhedron>(frame_, CGenPolyhedronModel::kCommand, [](CGenPolyhedron& dialog) {
+        = RunEnabledGroupWithDialog<CGenPolyhedron>(frame_, CGenPolyhedronModel::kCommand, [](CGenPolyhedron& dialog) {
               EXPECT_EQ(dialog.ElementEdit()->text(), "Zz");
               EXPECT_FALSE(dialog.ShowSymmetryCheck()->isEnabled());
               EXPECT_FALSE(dialog.BondRadio(CGenPolyhedronModel::kBondsToEquivalents)->isEnabled());
@@ -143,7 +143,8 @@ TEST_F(PolyhedronDialogTest, AnAtomAtTheCentreIsAskedAboutFirst)
     const int atoms = s->numAtoms;
     {
         QuestionAnswerer no(kAlertSecondButton);
-        EXPECT_FALSE(RunGroupWithDialog<CGenPolyhedron>(frame_, CGenPolyhedronModel::kCommand, [](CGenPolyhedron&) {}));
+        EXPECT_FALSE(
+            RunEnabledGroupWithDialog<CGenPolyhedron>(frame_, CGenPolyhedronModel::kCommand, [](CGenPolyhedron&) {}));
         EXPECT_EQ(no.questions, 1);
         EXPECT_EQ(no.titles.value(0), "Centroid Atom Exists");
     }
@@ -153,10 +154,11 @@ TEST_F(PolyhedronDialogTest, AnAtomAtTheCentreIsAskedAboutFirst)
     const SiteRec& site = s->sites[s->atoms[centre].site];
     const QString symbol = site.elements[0].GetSymbol();
     const QString label = site.label.GetText();
-    EXPECT_TRUE(RunGroupWithDialog<CGenPolyhedron>(frame_, CGenPolyhedronModel::kCommand, [&](CGenPolyhedron& dialog) {
-        EXPECT_EQ(dialog.ElementEdit()->text(), symbol);
-        EXPECT_EQ(dialog.LabelEdit()->text(), label);
-    }));
+    EXPECT_TRUE(
+        RunEnabledGroupWithDialog<CGenPolyhedron>(frame_, CGenPolyhedronModel::kCommand, [&](CGenPolyhedron& dialog) {
+            EXPECT_EQ(dialog.ElementEdit()->text(), symbol);
+            EXPECT_EQ(dialog.LabelEdit()->text(), label);
+        }));
     EXPECT_FALSE(s->atoms[centre].selected);
 }
 
