@@ -11,7 +11,7 @@
 namespace {
 
 const QByteArray kTaken(1, '\1');
-const QByteArray kRefused(1, '\0');
+const QByteArray kRefusedReply(1, '\0');
 
 } // namespace
 
@@ -48,7 +48,7 @@ int CSyncEndpoint::Listen(uint32_t id)
         [this, id, &result]() {
             delete server_;
             server_ = new CLocalServer(
-                [this](const QByteArray& request) { return receiver_(request) ? kTaken : kRefused; });
+                [this](const QByteArray& request) { return receiver_(request) ? kTaken : kRefusedReply; });
             result = server_->Listen(EndpointName(id));
         },
         Qt::BlockingQueuedConnection);

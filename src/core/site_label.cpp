@@ -13,7 +13,7 @@ bool IsBlank(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
 }
 
-bool IsDecimalDigit(char16_t c)
+bool IsDecimalDigitUnit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -83,10 +83,10 @@ void CSiteLabel::Append(const CSiteLabel& other)
 
 void CSiteLabel::MakeSortKey()
 {
-    if (length_ == 0 || !IsDecimalDigit(text_[length_ - 1]))
+    if (length_ == 0 || !IsDecimalDigitUnit(text_[length_ - 1]))
         return;
     uint32_t runStart = length_;
-    while (runStart > 0 && IsDecimalDigit(text_[runStart - 1]))
+    while (runStart > 0 && IsDecimalDigitUnit(text_[runStart - 1]))
         --runStart;
     const uint32_t runLength = length_ - runStart;
     const uint32_t newStart = kMaxLength - runLength;

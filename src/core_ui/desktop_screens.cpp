@@ -12,7 +12,7 @@
 
 namespace {
 
-RECT ToRect(const QRect& r)
+RECT ScreenRect(const QRect& r)
 {
     return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
@@ -23,7 +23,7 @@ public:
     {
         std::vector<Monitor> monitors;
         for (const QScreen* screen : QGuiApplication::screens())
-            monitors.push_back({ToRect(screen->geometry()), ToRect(screen->availableGeometry())});
+            monitors.push_back({ScreenRect(screen->geometry()), ScreenRect(screen->availableGeometry())});
         return monitors;
     }
 

@@ -25,7 +25,7 @@ struct HookState {
     std::vector<KeyboardHookRec> hooks;
 };
 
-HookState& State()
+HookState& Hooks()
 {
     static HookState state;
     return state;
@@ -38,7 +38,7 @@ bool AltKeyFilter::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt)
         return false;
-    HookState& state = State();
+    HookState& state = Hooks();
     if (state.hooks.empty())
         return false;
     // The entry is copied: the window told below may remove its registration while it handles the message.
@@ -58,7 +58,7 @@ namespace CUtils {
 
 void AddKeyboardHook(CUuid& handle, bool* altDown, HWND target)
 {
-    HookState& state = State();
+    HookState& state = Hooks();
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         handle = CUuid();
@@ -77,7 +77,7 @@ void AddKeyboardHook(CUuid& handle, bool* altDown, HWND target)
 
 void RemoveKeyboardHook(const CUuid& handle)
 {
-    HookState& state = State();
+    HookState& state = Hooks();
     if (!state.filter)
         return;
     std::erase_if(state.hooks, [&](const KeyboardHookRec& entry) { return entry.id == handle; });
@@ -90,7 +90,7 @@ void RemoveKeyboardHook(const CUuid& handle)
 
 bool IsKeyboardHookInstalled()
 {
-    return State().filter != nullptr;
+    return Hooks().filter != nullptr;
 }
 
 } // namespace CUtils

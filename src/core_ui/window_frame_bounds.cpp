@@ -12,7 +12,7 @@ struct LookupState {
     IWindowFrameBounds* found = nullptr;
 };
 
-LookupState& State()
+LookupState& FrameBoundsLookup()
 {
     static LookupState state;
     return state;
@@ -27,7 +27,7 @@ RECT ToRect(const QRect& r)
 
 void SetWindowFrameBoundsLookup(WindowFrameBoundsLookup lookup)
 {
-    LookupState& state = State();
+    LookupState& state = FrameBoundsLookup();
     const std::lock_guard<std::mutex> lock(state.mutex);
     state.lookup = std::move(lookup);
     state.found = nullptr;
@@ -35,7 +35,7 @@ void SetWindowFrameBoundsLookup(WindowFrameBoundsLookup lookup)
 
 IWindowFrameBounds* WindowFrameBounds()
 {
-    LookupState& state = State();
+    LookupState& state = FrameBoundsLookup();
     const std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.found && state.lookup)
         state.found = state.lookup();

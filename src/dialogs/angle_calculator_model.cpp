@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kNoAngleText = 1099;
 constexpr std::array<uint32_t, 3> kDirectionCaptions = {1092, 1093, 1094};
-constexpr std::array<uint32_t, 3> kNormalCaptions = {1095, 1096, 1097};
+constexpr std::array<uint32_t, 3> kPlainCaptions = {1095, 1096, 1097};
 // The log lines by kind: direction ^ direction, direction ^ normal, normal ^ direction, normal ^ normal.
 constexpr std::array<uint32_t, 4> kLogLines = {2900, 2901, 2902, 2903};
 
@@ -97,7 +97,7 @@ void CCalcAngle::SetDirection(int vector, bool direction)
 
 QString CCalcAngle::Caption(int vector, int component) const
 {
-    return LoadResString(direction_[vector] ? kDirectionCaptions[component] : kNormalCaptions[component]);
+    return LoadResString(direction_[vector] ? kDirectionCaptions[component] : kPlainCaptions[component]);
 }
 
 void CCalcAngle::RefreshTarget()

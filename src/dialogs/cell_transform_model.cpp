@@ -20,7 +20,7 @@ constexpr std::array<uint32_t, CTransformCellModel::kTransformCount> kTransformN
 constexpr std::array<char16_t, 5> kCentredTargets = {u'A', u'B', u'C', u'I', u'F'};
 // The rhombohedral preset: these combinations of the rows of the primitive-cell matrix.
 constexpr Matrix3x3 kRhombohedralRows(1, -1, 0, -1, 0, 1, -1, -1, -1);
-constexpr uint32_t kToolTipOffset = 8500;
+constexpr uint32_t kTransformToolTipOffset = 8500;
 
 struct ModeTexts {
     uint32_t explanation;
@@ -73,7 +73,7 @@ QString CTransformCellModel::GetTransformsName(int preset)
 
 QString CTransformCellModel::ToolTipText(int control)
 {
-    return LoadResString(uint32_t(control) + kToolTipOffset);
+    return LoadResString(uint32_t(control) + kTransformToolTipOffset);
 }
 
 void CTransformCellModel::ApplyPreset()

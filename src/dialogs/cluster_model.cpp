@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSpinnerSteps = 10000;
+constexpr int kRadiusSpinnerSteps = 10000;
 constexpr uint32_t kUpdatingListsText = 3201;
 constexpr int kLineNoCentralAtom = 1266;
 constexpr WPARAM kVisibilityChanged = 8;
@@ -35,7 +35,7 @@ CClusterModel::CClusterModel()
 {
     for (auto [edit, spinner] : {std::pair{&inner_, &innerSpinner_}, std::pair{&outer_, &outerSpinner_}}) {
         spinner->SetBuddyEdit(edit);
-        spinner->SetStepCount(kSpinnerSteps);
+        spinner->SetStepCount(kRadiusSpinnerSteps);
         edit->SetFormat(QStringLiteral("%0#4.2f"));
         edit->SetRange(0.0f, kMaxRadius);
     }

@@ -25,7 +25,7 @@ const Color kBarColour(0xFF262626u);
 const Color kTextColour(0xFF3F3F3Fu);
 const Color kMajorGridColour(63, 0, 0, 255);
 const Color kMinorGridColour(25, 0, 0, 255);
-const Color kLabelColour(0xFF000000u);
+const Color kAxisLabelColour(0xFF000000u);
 
 const double kPi = std::acos(-1.0);
 
@@ -178,7 +178,7 @@ void DrawCountLabel(Canvas& c, const RectF& plot, float barLeft, float barWidth,
     float top = barTop - c.s2 - size.Height;
     if (top < plot.Y)
         top = barTop + c.s2;
-    SolidBrush black(kLabelColour);
+    SolidBrush black(kAxisLabelColour);
     c.g.DrawString(text, -1, &c.font, RectF(barLeft + barWidth / 2 - w / 2, top, w, size.Height), &c.centred, &black);
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kHeadings[] = {3602, 3604, 3606, 3601, 3600, 3603};
+constexpr uint32_t kBondHeadings[] = {3602, 3604, 3606, 3601, 3600, 3603};
 constexpr uint32_t kSelectionId = 3607;
 const QString kArrow = QStringLiteral(" \u21D2 ");
 
@@ -91,7 +91,7 @@ void CEditBondingModel::Load(StructureRec* structure)
 
 QString CEditBondingModel::ColumnHeading(int column)
 {
-    return column >= 0 && column < ColumnCount() ? LoadResString(kHeadings[column]) : QString();
+    return column >= 0 && column < ColumnCount() ? LoadResString(kBondHeadings[column]) : QString();
 }
 
 QString CEditBondingModel::CellText(int row, int column) const

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kHeadings[] = {3901, 3905, 3902, 3903, 3904};
+constexpr uint32_t kMoleculeHeadings[] = {3901, 3905, 3902, 3903, 3904};
 
 bool IsLetter(QChar c)
 {
@@ -35,7 +35,7 @@ QString ReadSymbol(const QString& text, int& at)
     return text.mid(start, at - start);
 }
 
-int CompareFloats(float a, float b)
+int CompareNumbers(float a, float b)
 {
     return a < b ? -1 : b < a ? 1 : 0;
 }
@@ -45,7 +45,7 @@ int CompareOccupants(const EditSiteRec& a, const EditSiteRec& b)
     for (int i = 0; i < 3; ++i) {
         if (a.elements[i].Code() != b.elements[i].Code())
             return a.elements[i].Code() < b.elements[i].Code() ? -1 : 1;
-        if (const int order = CompareFloats(a.occupancies[i], b.occupancies[i]))
+        if (const int order = CompareNumbers(a.occupancies[i], b.occupancies[i]))
             return order;
     }
     return 0;
@@ -92,7 +92,7 @@ void CEditMoleculeModel::LoadCoordinates(const StructureRec* structure, int site
 
 QString CEditMoleculeModel::ColumnHeading(int column) const
 {
-    return column >= 0 && column < 5 ? LoadResString(kHeadings[column]) : QString();
+    return column >= 0 && column < 5 ? LoadResString(kMoleculeHeadings[column]) : QString();
 }
 
 QString CEditMoleculeModel::CellText(int row, int column) const
@@ -194,11 +194,11 @@ void CEditMoleculeModel::Sort(int column, bool ascending)
         case kOccupancy:
             return CompareOccupants(a, b);
         case kX:
-            return CompareFloats(a.x, b.x);
+            return CompareNumbers(a.x, b.x);
         case kY:
-            return CompareFloats(a.y, b.y);
+            return CompareNumbers(a.y, b.y);
         case kZ:
-            return CompareFloats(a.z, b.z);
+            return CompareNumbers(a.z, b.z);
         default:
             return 0;
         }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint32_t kStrDSpacing = 4700;
 constexpr uint32_t kStrNoSpacing = 1099;
-constexpr uint32_t kToolTipOffset = 8500;
+constexpr uint32_t kPlaneToolTipOffset = 8500;
 constexpr int kPreviewMargin = 10;
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
@@ -129,7 +129,7 @@ QString CLatticePlaneModel::ToolTipText(int control)
 {
     if (control == kPresetsButton)
         return QString();
-    return LoadResString(uint32_t(control) + kToolTipOffset);
+    return LoadResString(uint32_t(control) + kPlaneToolTipOffset);
 }
 
 bool CLatticePlaneModel::Validate()

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kLineNoSelection = 0;
+constexpr int kLineCoordinatesNoSelection = 0;
 // Label triples by choice: absolute fractional, absolute Cartesian, offset fractional, offset Cartesian.
 constexpr uint32_t kAbsoluteFractionalLabels = 4000;
 constexpr uint32_t kAbsoluteCartesianLabels = 4003;
@@ -27,7 +27,7 @@ void CSelCoordsModel::Load(const StructureRec* structure)
 {
     const int first = FirstSelectedAtom(structure);
     if (first < 0)
-        throw CQNXNoAtomsSelected(kExceptionMessage, 0, kLineNoSelection);
+        throw CQNXNoAtomsSelected(kExceptionMessage, 0, kLineCoordinatesNoSelection);
     selected_ = CountSelectedAtoms(structure);
     const AtomRec& atom = structure->atoms[first];
     for (int i = 0; i < 3; ++i) {

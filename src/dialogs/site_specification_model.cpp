@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kLineNoSelection = 0;
+constexpr int kLineSiteSpecNoSelection = 0;
 
 } // namespace
 
@@ -29,7 +29,7 @@ void CSiteSpecsModel::Load(const StructureRec* structure)
 {
     const int first = FirstSelectedAtom(structure);
     if (first < 0)
-        throw CQNXNoAtomsSelected(kExceptionMessage, 0, kLineNoSelection);
+        throw CQNXNoAtomsSelected(kExceptionMessage, 0, kLineSiteSpecNoSelection);
     const AtomRec& atom = structure->atoms[first];
     if (atom.site >= 0 && atom.site < structure->numSites && structure->sites) {
         const SiteRec& site = structure->sites[atom.site];

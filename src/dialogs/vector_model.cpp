@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kSpinnerSteps = 1000000;
+constexpr int kVectorSpinnerSteps = 1000000;
 
 // What the last OK chose, offered by every vector dialog of the run.
 struct KeptVectorValues {
@@ -36,7 +36,7 @@ CVectorModel::CVectorModel(bool editing)
     : editing_(editing)
 {
     spinner_.SetBuddyEdit(&length_);
-    spinner_.SetStepCount(kSpinnerSteps);
+    spinner_.SetStepCount(kVectorSpinnerSteps);
     const QString format = QStringLiteral("%0#4.2f");
     length_.SetFormat(format);
     length_.SetRange(kMinLength, kMaxLength);

@@ -23,12 +23,12 @@ constexpr std::array<uint32_t, 4> kPresetCommands
     = {CommandIds::kViewAlongA, CommandIds::kViewAlongB, CommandIds::kViewAlongC, CommandIds::kViewAlong111};
 constexpr uint32_t kNormalCommandOffset = 7;
 constexpr std::array<uint32_t, 4> kVectorCaptions = {1065, 1066, 1067, 7504};
-constexpr std::array<uint32_t, 4> kNormalCaptions = {7502, 7501, 7500, 7503};
+constexpr std::array<uint32_t, 4> kNormalComponentCaptions = {7502, 7501, 7500, 7503};
 constexpr std::array<uint32_t, 3> kVectorLabels = {1092, 1093, 1094};
 constexpr std::array<uint32_t, 3> kPlaneLabels = {1095, 1096, 1097};
 // Tool tips of the preset buttons while Alt is held.
 constexpr uint32_t kNormalTipOffset = 15025 - 15015;
-constexpr uint32_t kToolTipOffset = 8500;
+constexpr uint32_t kDirectionToolTipOffset = 8500;
 constexpr uint32_t kLatticeVectorTip = 15010;
 constexpr uint32_t kPlaneNormalTip = 15022;
 
@@ -87,7 +87,7 @@ QString CViewDirectionModel::PresetCaption(int button) const
     const int index = PresetIndex(button);
     if (index < 0)
         return QString();
-    return LoadResString(altDown_ ? kNormalCaptions[index] : kVectorCaptions[index]);
+    return LoadResString(altDown_ ? kNormalComponentCaptions[index] : kVectorCaptions[index]);
 }
 
 QString CViewDirectionModel::IndexLabel(int index) const
@@ -104,7 +104,7 @@ QString CViewDirectionModel::ToolTipText(int control, bool altDown)
         return LoadResString(kLatticeVectorTip);
     if (control == kPlaneNormalRadio)
         return LoadResString(kPlaneNormalTip);
-    uint32_t id = uint32_t(control) + kToolTipOffset;
+    uint32_t id = uint32_t(control) + kDirectionToolTipOffset;
     if (altDown && PresetIndex(control) >= 0)
         id += kNormalTipOffset;
     return LoadResString(id);

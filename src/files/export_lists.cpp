@@ -30,7 +30,7 @@ bool In(int value, std::initializer_list<int> set)
 
 using model_records::ValidAtom;
 
-const SiteRec* SiteOf(const StructureRec* s, int atom)
+const SiteRec* SiteOfAtom(const StructureRec* s, int atom)
 {
     if (!ValidAtom(s, atom) || !s->sites)
         return nullptr;
@@ -67,7 +67,7 @@ bool CQNCOLLADAFile::IsSphereDrawn(int sphere) const
 bool CQNCOLLADAFile::IsEllipsoidAtomExported(int atom) const
 {
     const StructureRec* s = structure_;
-    const SiteRec* site = SiteOf(s, atom);
+    const SiteRec* site = SiteOfAtom(s, atom);
     return site && s->model == kEllipsoids && s->hasADP && s->atoms[atom].visible && site->visible
         && site->ellipsoidStyle != 0 && site->ellipsoidStyle != -1;
 }
@@ -80,7 +80,7 @@ bool CQNCOLLADAFile::IsAtomExported(int atom) const
     if (s->model == kEllipsoids)
         return IsEllipsoidAtomExported(atom);
     const AtomRec& rec = s->atoms[atom];
-    const SiteRec* site = SiteOf(s, atom);
+    const SiteRec* site = SiteOfAtom(s, atom);
     if (!rec.visible || !IsSphereDrawn(rec.sphere) || !site)
         return false;
     switch (s->model) {
@@ -101,12 +101,12 @@ bool CQNCOLLADAFile::IsAtomExported(int atom) const
 bool CQNCOLLADAFile::IsPolyhedronExported(int atom) const
 {
     const StructureRec* s = structure_;
-    const SiteRec* site = SiteOf(s, atom);
+    const SiteRec* site = SiteOfAtom(s, atom);
     if (!site || s->model != kPolyhedral || !s->atoms[atom].visible || !s->atoms[atom].polyPtr)
         return false;
     const AtomRec& rec = s->atoms[atom];
     for (int i = 0; i < rec.numBonds && rec.bonds; ++i) {
-        const SiteRec* other = SiteOf(s, rec.bonds[i]);
+        const SiteRec* other = SiteOfAtom(s, rec.bonds[i]);
         if (!other || !s->atoms[rec.bonds[i]].visible || !other->visible)
             return false;
     }
@@ -125,7 +125,7 @@ bool CQNCOLLADAFile::IsVectorExported(int vector) const
         return false;
     switch (s->model) {
     case kPolyhedral: {
-        const SiteRec* site = SiteOf(s, atom);
+        const SiteRec* site = SiteOfAtom(s, atom);
         return site && s->atoms[atom].polyPtr && !CentreHidden(site->pstyl);
     }
     case kEllipsoids:
@@ -144,7 +144,7 @@ int CQNCOLLADAFile::ExportedBondCount(int atom) const
 bool CQNCOLLADAFile::PolyEdgeColor(int centreAtom, CColor* colour) const
 {
     const StructureRec* s = structure_;
-    const SiteRec* site = SiteOf(s, centreAtom);
+    const SiteRec* site = SiteOfAtom(s, centreAtom);
     const AtomSphereRec* sphere = SphereOf(s, centreAtom);
     if (!site || !sphere)
         return false;
@@ -172,7 +172,7 @@ bool CQNCOLLADAFile::PolyEdgeColor(int centreAtom, CColor* colour) const
 
 bool CQNCOLLADAFile::PolyFaceColor(int centreAtom, CColor* colour) const
 {
-    const SiteRec* site = SiteOf(structure_, centreAtom);
+    const SiteRec* site = SiteOfAtom(structure_, centreAtom);
     const AtomSphereRec* sphere = SphereOf(structure_, centreAtom);
     if (!site || !sphere)
         return false;
@@ -286,8 +286,8 @@ bool CQNCOLLADAFile::ResolveBondStyle(
     if (s->model == kSpaceFilling) {
         style = 0;
     } else if (s->model == kPolyhedral) {
-        const SiteRec* siteA = s->atoms[atomA].polyPtr ? SiteOf(s, atomA) : nullptr;
-        const SiteRec* siteB = s->atoms[atomB].polyPtr ? SiteOf(s, atomB) : nullptr;
+        const SiteRec* siteA = s->atoms[atomA].polyPtr ? SiteOfAtom(s, atomA) : nullptr;
+        const SiteRec* siteB = s->atoms[atomB].polyPtr ? SiteOfAtom(s, atomB) : nullptr;
         const SiteRec* deciding = nullptr;
         if (siteA && siteB) {
             int tried = style;
@@ -383,7 +383,7 @@ void CQNCOLLADAFile::AtomShape(int atom, ExportShapeRec& shape) const
 {
     const StructureRec* s = structure_;
     const AtomRec& rec = s->atoms[atom];
-    const SiteRec* site = SiteOf(s, atom);
+    const SiteRec* site = SiteOfAtom(s, atom);
     const AtomSphereRec* sphere = SphereOf(s, atom);
     shape = ExportShapeRec();
     shape.centre = ToVector3(rec.view);

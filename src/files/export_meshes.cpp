@@ -15,7 +15,7 @@
 
 namespace {
 
-const float kTwoPi = float(2.0 * std::acos(-1.0));
+const float kFullTurn = float(2.0 * std::acos(-1.0));
 constexpr float kTiny = 1.0f / 16384.0f; // 2^-14
 constexpr float kSmall = 1.0f / 1024.0f; // 2^-10
 
@@ -39,7 +39,7 @@ constexpr int kMaxRoundSteps = 256;
 // Steps of 2 pi p / l as a whole number, up to the bound; none for a radius that is no number.
 int RoundSteps(float p, float l)
 {
-    const float steps = kTwoPi * p / l;
+    const float steps = kFullTurn * p / l;
     return steps > 0 ? int(std::min(steps, float(kMaxRoundSteps))) : 0;
 }
 
@@ -200,7 +200,7 @@ void CQNCOLLADAFile::BuildEllipsoidMesh(const ExportShapeRec& shape, ExportMeshR
     const float l1 = axes[0].length, l2 = axes[1].length, l3 = axes[2].length;
 
     const int c = EllipsoidSegmentCount(std::max({l1, l2, l3}));
-    const float theta = kTwoPi / float(c);
+    const float theta = kFullTurn / float(c);
     const int quarter = c / 4;
     const int half = c / 2;
 
@@ -219,7 +219,7 @@ void CQNCOLLADAFile::BuildEllipsoidMesh(const ExportShapeRec& shape, ExportMeshR
         const float rho2 = l1 > 0 ? rho1 * l2 / l1 : 0.0f;
         ring.resize(size_t(q));
         for (int j = 0; j < q / 2; ++j) {
-            const float phi = float(j) * kTwoPi / float(q);
+            const float phi = float(j) * kFullTurn / float(q);
             const Vector3 across = u1 * (rho1 * std::cos(phi)) - u2 * (rho2 * std::sin(phi));
             ring[size_t(j)] = centre + across + u3 * h;
             ring[size_t(j + q / 2)] = centre - across + u3 * h;
@@ -338,7 +338,7 @@ int CQNCOLLADAFile::BuildCylinderMesh(float radiusA, Vector3 a, Vector3 b, float
             mesh.positions[size_t(i * (m + 1) + k)] = p;
             p += step;
         }
-        angle += kTwoPi / float(n);
+        angle += kFullTurn / float(n);
     }
     auto at = [&](int side, int k) { return (side % n) * (m + 1) + k; };
     for (int k = 0; k < m; ++k)
@@ -380,7 +380,7 @@ int CQNCOLLADAFile::BuildConeMesh(float baseRadius, Vector3 base, Vector3 apex, 
         Vector3 radial = p - base;
         Normalize(radial);
         mesh.normals.push_back(radial);
-        angle += kTwoPi / float(n);
+        angle += kFullTurn / float(n);
     }
     mesh.positions.push_back(apex);
     mesh.normals.push_back(-axis);
@@ -425,8 +425,8 @@ bool CQNCOLLADAFile::BuildPolyhedronMesh(int atom, ExportMeshRec& mesh) const
         Vector3 normal = (mean - points[1]).Cross(points[0] - points[1]);
         Normalize(normal);
         const bool single = polyhedron->nFaces == 1;
-        const bool turn
-            = single ? std::acos(std::clamp(normal.z, -1.0f, 1.0f)) > kTwoPi / 4 : normal.Dot(points[0] - centre) < 0;
+        const bool turn = single ? std::acos(std::clamp(normal.z, -1.0f, 1.0f)) > kFullTurn / 4
+                                 : normal.Dot(points[0] - centre) < 0;
         if (turn) {
             normal = -normal;
             std::reverse(points.begin(), points.end());

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr int kLineBadHeader = 678;
-constexpr int kLineBadVersion = 714;
-constexpr int kLineCantRead = 760;
+constexpr int kLegacyLineBadHeader = 678;
+constexpr int kLegacyLineBadVersion = 714;
+constexpr int kLegacyLineCantRead = 760;
 constexpr int kLineCantPlace = 790;
 constexpr int kMagicSkip = 4;
 constexpr int kToPlatformSkip = 68;
@@ -32,11 +32,11 @@ void CQNCrystalFilePre5::ReadHeader(uint32_t& magic, QString& versionText)
     const uint32_t read = ReadU32BigEndian();
     ReadBytes(kToPlatformSkip, nullptr);
     if (read != kMagicCrystal && read != kMagicMolecule)
-        throw CQNXFileBadHeader(kExceptionMessage, 0, kLineBadHeader);
+        throw CQNXFileBadHeader(kExceptionMessage, 0, kLegacyLineBadHeader);
     ReadBytes(kToVersionSkip, nullptr);
     QString version;
     uint32_t packed = 0;
-    ReadVersionField(kLineBadVersion, version, packed);
+    ReadVersionField(kLegacyLineBadVersion, version, packed);
     legacyMagic_ = read;
     legacyPackedVersion_ = packed;
     legacyLevel_ = int(packed >> 24);
@@ -47,7 +47,7 @@ void CQNCrystalFilePre5::ReadHeader(uint32_t& magic, QString& versionText)
 
 void CQNCrystalFilePre5::ReadContents(void*)
 {
-    throw CQNXFileViewerCantRead(kExceptionMessage, 0, kLineCantRead);
+    throw CQNXFileViewerCantRead(kExceptionMessage, 0, kLegacyLineCantRead);
 }
 
 void CQNCrystalFilePre5::WriteContents(void*)

@@ -17,11 +17,11 @@ namespace NativeRecords {
 
 namespace {
 
-constexpr int kLineTooManyAtoms = 5088;
+constexpr int kLegacyLineTooManyAtoms = 5088;
 constexpr int kLineAtomNumber = 5089;
-constexpr int kLineAtomBond = 5090;
+constexpr int kLegacyLineAtomBond = 5090;
 constexpr int kLineAtomSites = 5091;
-constexpr int kLineRepeatedAtom = 5092;
+constexpr int kLegacyLineRepeatedAtom = 5092;
 constexpr int kLineCatmAtom = 5356;
 constexpr int kLineErrsSites = 5493;
 constexpr int kLinePolyNoSites = 5560;
@@ -30,9 +30,9 @@ constexpr int kLinePolyBadCentre = 5582;
 constexpr int kLinePolyCentreSite = 5674;
 constexpr int kLineVectorsNoAtoms = 5807;
 constexpr int kLineVectorAtom = 5838;
-constexpr int kLineValue = 5839;
+constexpr int kLegacyLineValue = 5839;
 
-constexpr uint32_t kWarnInvalidPolyhedra = 4103;
+constexpr uint32_t kLegacyWarnInvalidPolyhedra = 4103;
 
 constexpr int kOldLabelBytes = 6;
 constexpr uint8_t kTetrahedronCode = 252;
@@ -68,7 +68,7 @@ void ReadOldAtomEntry(CQNCrystalFile& file, StructureRec& s, int site)
     atom.visible = int8_t(file.ReadByte()) > 0 ? 1 : 0;
     atom.sphere = int32_t(file.ReadByte()) - 1;
     for (float& v : atom.fract)
-        v = ReadModelFloat(file, kLineValue);
+        v = ReadModelFloat(file, kLegacyLineValue);
     const uint8_t bonds = file.ReadByte();
     const uint8_t flags = file.ReadByte();
     atom.labelShown = (flags & 1) ? 1 : 0;
@@ -76,7 +76,7 @@ void ReadOldAtomEntry(CQNCrystalFile& file, StructureRec& s, int site)
     SetViewFromFract(s, atom);
     int32_t list[std::numeric_limits<uint8_t>::max()];
     for (int b = 0; b < bonds; ++b)
-        list[b] = AtomIndex(uint32_t(std::abs(int32_t(ReadI16(file)))), s, kLineAtomBond);
+        list[b] = AtomIndex(uint32_t(std::abs(int32_t(ReadI16(file)))), s, kLegacyLineAtomBond);
     SetBondList(atom, list, bonds);
     if (!s.isMolecule)
         file.SavedAtomIndices().push_back(index);
@@ -136,7 +136,7 @@ void ReadOldAtoms(CQNCrystalFile& file, StructureRec& s)
 {
     const uint16_t n = file.ReadU16();
     if (n > kMaxOldFormAtoms)
-        throw CQNXFileTooManyAtoms(kExceptionMessage, 0, kLineTooManyAtoms);
+        throw CQNXFileTooManyAtoms(kExceptionMessage, 0, kLegacyLineTooManyAtoms);
     std::vector<int> perSite(size_t(std::max(s.numSites, 0)), 1);
     int total = s.numSites;
     if (s.isMolecule) {
@@ -151,7 +151,7 @@ void ReadOldAtoms(CQNCrystalFile& file, StructureRec& s)
             total += count;
         }
         if (total > kMaxOldFormAtoms)
-            throw CQNXFileTooManyAtoms(kExceptionMessage, 0, kLineTooManyAtoms);
+            throw CQNXFileTooManyAtoms(kExceptionMessage, 0, kLegacyLineTooManyAtoms);
     }
     file.RequireAvailable(uint64_t(total) * kOldAtomEntryBytes);
     ReplaceAtomArray(&s, total);
@@ -162,7 +162,7 @@ void ReadOldAtoms(CQNCrystalFile& file, StructureRec& s)
         for (int k = 0; k < perSite[size_t(site)]; ++k)
             ReadOldAtomEntry(file, s, site);
     }
-    RefuseRepeatedIndices(file.SavedAtomIndices(), kLineRepeatedAtom);
+    RefuseRepeatedIndices(file.SavedAtomIndices(), kLegacyLineRepeatedAtom);
 }
 
 // ---- AUNI ----
@@ -188,7 +188,7 @@ void ReadOldSites(CQNCrystalFile& file, StructureRec& s)
             site.numInCell = 1;
         } else {
             for (float& v : site.fract)
-                v = ReadModelFloat(file, kLineValue);
+                v = ReadModelFloat(file, kLegacyLineValue);
             site.firstAtom = int32_t(file.ReadU16()) - 1;
             site.lastAtom = int32_t(file.ReadU16()) - 1;
             site.numInCell = file.ReadU16();
@@ -241,7 +241,7 @@ void ReadOldPolyhedra(CQNCrystalFile& file, StructureRec& s)
             ReadOldPolyhedron(file, s);
     } catch (const CQNXFile&) {
         // A bad entry costs the rest of the record, never the document.
-        file.Warn(kWarnInvalidPolyhedra);
+        file.Warn(kLegacyWarnInvalidPolyhedra);
     }
 }
 
@@ -250,14 +250,14 @@ void ReadOldPolyhedra(CQNCrystalFile& file, StructureRec& s)
 void ReadOldUncertainties(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.cellSU)
-        v = ReadModelFloat(file, kLineValue);
+        v = ReadModelFloat(file, kLegacyLineValue);
     const uint16_t n = file.ReadU16();
     if (n > std::max(s.numSites, 0) || (n > 0 && !s.sites))
         ThrowInvalid(kLineErrsSites);
     file.RequireAvailable(uint64_t(n) * 12);
     for (int i = 0; i < n; ++i) {
         for (float& v : s.sites[i].fractSU)
-            v = ReadModelFloat(file, kLineValue);
+            v = ReadModelFloat(file, kLegacyLineValue);
     }
     s.hasCoordSU = 1;
 }
@@ -267,7 +267,7 @@ void ReadOldUncertainties(CQNCrystalFile& file, StructureRec& s)
 void ReadOldRange(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.range)
-        v = ReadModelFloat(file, kLineValue);
+        v = ReadModelFloat(file, kLegacyLineValue);
     s.numAtomsInCell = file.ReadU16();
     file.ReadU16();
     file.ReadU16();
@@ -288,7 +288,7 @@ void ReadOldVectors(CQNCrystalFile& file, StructureRec& s)
         vector.atom = atom;
         vector.color = file.ReadColour();
         for (float& v : vector.UVW)
-            v = ReadModelFloat(file, kLineValue);
+            v = ReadModelFloat(file, kLegacyLineValue);
         vector.selected = file.ReadBool() ? 1 : 0;
         const uint8_t style = file.ReadByte();
         vector.style = (style == 1 || style == 2) ? style : 1;

@@ -22,7 +22,7 @@ constexpr uint32_t kDuplicatingText = 6516;
 // Below this on every axis an offset counts as none.
 constexpr float kLeastOffset = 1.0f / 1024.0f;
 constexpr float kSmallestShift = 0.001f;
-constexpr float kSamePlace = 0.00001f;
+constexpr float kSamePlaceForCopy = 0.00001f;
 constexpr float kRangeMargin = 0.001f;
 
 } // namespace
@@ -33,7 +33,7 @@ float WrapCopyCoordinate(float value)
         value -= std::trunc(value);
     else if (value < 0.0f)
         value = value - std::trunc(value) + 1.0f;
-    if (value > 0.99999f || value < kSamePlace)
+    if (value > 0.99999f || value < kSamePlaceForCopy)
         value = 0.0f;
     return value;
 }
@@ -165,9 +165,9 @@ bool DuplicateCrystalSites(StructureRec* s, const QString& title, const float of
         const SiteRec& site = s->sites[i];
         bool isCopy = false;
         for (const SiteRec& copy : copies) {
-            isCopy = std::fabs(site.fract[0] - copy.fract[0]) < kSamePlace
-                && std::fabs(site.fract[1] - copy.fract[1]) < kSamePlace
-                && std::fabs(site.fract[2] - copy.fract[2]) < kSamePlace;
+            isCopy = std::fabs(site.fract[0] - copy.fract[0]) < kSamePlaceForCopy
+                && std::fabs(site.fract[1] - copy.fract[1]) < kSamePlaceForCopy
+                && std::fabs(site.fract[2] - copy.fract[2]) < kSamePlaceForCopy;
             if (isCopy)
                 break;
         }

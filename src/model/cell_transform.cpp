@@ -22,7 +22,7 @@
 namespace {
 
 constexpr double kLatticeTolerance = 1e-5;
-constexpr double kInPlane = 1e-6;
+constexpr double kInTransformPlane = 1e-6;
 constexpr double kParallel = 0.0009765625; // 2^-10
 constexpr double kThirdAxisWindow = 0.001;
 constexpr float kAcceptLow = -1.1920929e-7f;
@@ -38,7 +38,7 @@ constexpr uint32_t kDetectedLatticeText = 3013;
 constexpr uint32_t kVolumeRatioText = 3017;
 constexpr uint32_t kProjectingPlaneText = 3021;
 
-void Broadcast(uint32_t message, LPARAM lParam, WPARAM wParam = 0)
+void BroadcastTransform(uint32_t message, LPARAM lParam, WPARAM wParam = 0)
 {
     CQNMsgGeneral notice(message, lParam, wParam, false);
     notice.SetStopAfterFirst(false);
@@ -177,8 +177,8 @@ void ExpandStructureToP1(StructureRec* structure)
     CModelViewHost& host = ModelViewHost();
     host.RedrawWindow(structure);
     // The sites were replaced: a site browser that kept its rows would show the old indices over the new sites.
-    Broadcast(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), 0xFFFF);
-    Broadcast(QNMsgDocWndModified, host.WindowOf(structure));
+    BroadcastTransform(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), 0xFFFF);
+    BroadcastTransform(QNMsgDocWndModified, host.WindowOf(structure));
 }
 
 bool AskDiscardSymmetry(bool& asked)
@@ -482,12 +482,12 @@ void CharacteriseLatticePlane(char16_t letter, int h, int k, int l, Matrix3x3& p
     size_t first = 0, second = 0;
     double u1[3] = {}, normal[3] = {};
     for (size_t i = 1; i < candidates.size() && !first; ++i)
-        if (std::fabs(dotHkl(candidates[i].v)) < kInPlane)
+        if (std::fabs(dotHkl(candidates[i].v)) < kInTransformPlane)
             first = i;
     if (first) {
         unit(candidates[first].v, u1);
         for (size_t i = first + 1; i < candidates.size() && !second; ++i) {
-            if (!(std::fabs(dotHkl(candidates[i].v)) < kInPlane))
+            if (!(std::fabs(dotHkl(candidates[i].v)) < kInTransformPlane))
                 continue;
             double u2[3], c[3];
             unit(candidates[i].v, u2);
@@ -507,7 +507,7 @@ void CharacteriseLatticePlane(char16_t letter, int h, int k, int l, Matrix3x3& p
     double bestD = 0, bestAlignment = 0;
     for (size_t i = 1; i < candidates.size(); ++i) {
         const double* v = candidates[i].v;
-        if (std::fabs(dotHkl(v)) < kInPlane)
+        if (std::fabs(dotHkl(v)) < kInTransformPlane)
             continue;
         double u[3];
         unit(v, u);

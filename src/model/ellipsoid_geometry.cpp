@@ -13,7 +13,7 @@ namespace {
 
 float gDefaultUiso = 0.1f;
 
-constexpr uint32_t kWarningArgb = 0xFFFF0000u;
+constexpr uint32_t kEllipsoidWarningArgb = 0xFFFF0000u;
 
 Matrix3x3 TensorOf(const float u[9])
 {
@@ -99,7 +99,7 @@ void ComputeEllipsoidAxes(const StructureRec* structure, int siteIndex, float ax
         if (valid) {
             isotropic = false;
         } else {
-            SendLogStringColorRes(6525, kWarningArgb, qUtf16Printable(site.label.GetText()));
+            SendLogStringColorRes(6525, kEllipsoidWarningArgb, qUtf16Printable(site.label.GetText()));
             eigenvectors = Matrix3x3::Identity();
         }
     }

@@ -12,7 +12,7 @@ constexpr size_t kFirstChunk = size_t(64) << 10;
 constexpr size_t kKeepAtLeast = size_t(1) << 20;
 constexpr size_t kUnusedFactor = 4;
 
-size_t RoundUp(size_t bytes)
+size_t RoundUpToBlock(size_t bytes)
 {
     constexpr size_t kAlign = alignof(ListBlockHeader);
     if (bytes > SIZE_MAX - kAlign)
@@ -29,7 +29,7 @@ void CListStore::ChunkDeleter::operator()(std::byte* memory) const noexcept
 
 void CListStore::Reserve(size_t bytes)
 {
-    bytes = RoundUp(bytes);
+    bytes = RoundUpToBlock(bytes);
     if (!chunks_.empty() && chunks_.back().size - used_ >= bytes)
         return;
     const size_t previous = chunks_.empty() ? 0 : chunks_.back().size;
@@ -43,7 +43,7 @@ void CListStore::Reserve(size_t bytes)
 
 ListBlockHeader* CListStore::Allocate(size_t bytes)
 {
-    bytes = RoundUp(std::max(bytes, sizeof(ListBlockHeader)));
+    bytes = RoundUpToBlock(std::max(bytes, sizeof(ListBlockHeader)));
     Reserve(bytes);
     Chunk& chunk = chunks_.back();
     auto* header = new (chunk.memory.get() + used_) ListBlockHeader();
@@ -106,7 +106,7 @@ ListBlockHeader* NewListBlock(CListStore* store, size_t bytes)
 {
     if (store)
         return store->Allocate(bytes);
-    return new (::operator new(RoundUp(std::max(bytes, sizeof(ListBlockHeader))))) ListBlockHeader();
+    return new (::operator new(RoundUpToBlock(std::max(bytes, sizeof(ListBlockHeader))))) ListBlockHeader();
 }
 
 void FreeListBlock(ListBlockHeader* header)

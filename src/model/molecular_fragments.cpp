@@ -23,7 +23,7 @@ constexpr float kUnitCellTop = 0.99999f;
 
 using model_records::ValidAtom;
 
-template <class F> void ForEachAtomOfSite(StructureRec* structure, int site, F&& f)
+template <class F> void ForEachAtomOfSiteIndex(StructureRec* structure, int site, F&& f)
 {
     const SiteRec& s = structure->sites[site];
     for (int i = std::max(s.firstAtom, 0); i <= s.lastAtom && i < structure->numAtoms; ++i)
@@ -71,7 +71,7 @@ int HideStrandedAtoms(StructureRec* structure)
         bool isCorner = false;
         bool bondsToOwnSite = false;
         TestPolyhedralCentre(structure, s, isCorner, bondsToOwnSite);
-        ForEachAtomOfSite(structure, s, [&](int i) {
+        ForEachAtomOfSiteIndex(structure, s, [&](int i) {
             const AtomRec& atom = structure->atoms[i];
             if (!atom.visible)
                 return;
@@ -123,7 +123,7 @@ bool HideIncompleteFragments(StructureRec* structure)
             const int cn = structure->sites[s].CN;
             if (cn <= 0)
                 continue;
-            ForEachAtomOfSite(structure, s, [&](int i) {
+            ForEachAtomOfSiteIndex(structure, s, [&](int i) {
                 AtomRec& atom = structure->atoms[i];
                 if (!atom.visible)
                     return;

@@ -25,7 +25,7 @@ namespace {
 // Status texts of the range and cluster operations.
 constexpr uint32_t kSearchingRangeText = 6593;
 constexpr uint32_t kAdjustingRangeText = 6500;
-constexpr uint32_t kGeneratingPolyhedraText = 6520;
+constexpr uint32_t kRangeGeneratingPolyhedraText = 6520;
 constexpr uint32_t kHidingOutsideClusterText = 6523;
 
 // Moves a range by whole cells so that its minimum lies in [0, 1).
@@ -433,7 +433,7 @@ void DefineCluster(StructureRec* structure, float centre[3], float innerRadius, 
         return;
     for (int k = 0; k < 3; ++k)
         centre[k] = structure->range[2 * k] + half[k];
-    StatusSetText(kGeneratingPolyhedraText);
+    StatusSetText(kRangeGeneratingPolyhedraText);
     DefinePolyhedraKeepingStyles(structure);
     const Vector3 c = OrientationOf(structure) * ToVector3(centre);
     StatusSetText(kHidingOutsideClusterText);

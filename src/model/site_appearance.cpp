@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kDefaultSphereStyle = 14;
+constexpr int32_t kNewSiteSphereStyle = 14;
 
 // Status texts of the sorts.
 constexpr uint32_t kSortingSitesText = 6602;
@@ -279,7 +279,7 @@ int SphereOfElement(StructureRec* s, QNTypes::CQNElement element)
         if (entry.element == element) {
             added.radius = entry.radius;
             added.color = entry.color;
-            added.style = kDefaultSphereStyle;
+            added.style = kNewSiteSphereStyle;
             break;
         }
     }

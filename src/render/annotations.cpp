@@ -291,7 +291,7 @@ void DrawTextBox(Gdiplus::Graphics* graphics, float scale, const ViewFrame& v, i
         DrawSelectionHandles(graphics, a);
 }
 
-void DrawLine(Gdiplus::Graphics* graphics, float scale, const ViewFrame& v, int paintMode, TextBoxRec& a)
+void DrawAnnotationLine(Gdiplus::Graphics* graphics, float scale, const ViewFrame& v, int paintMode, TextBoxRec& a)
 {
     TextBoxPlacementRec& p = a.placement;
     const Gdiplus::Point leader = ToPixel(v, p.leaderPos), second = ToPixel(v, p.secondPos);
@@ -361,7 +361,7 @@ void DrawByType(
         DrawTextBox(graphics, scale, v, paintMode, a);
         break;
     case kTextBoxLine:
-        DrawLine(graphics, scale, v, paintMode, a);
+        DrawAnnotationLine(graphics, scale, v, paintMode, a);
         break;
     case kTextBoxScaleBar:
         DrawScaleBar(graphics, structure, scale, v, paintMode, a);

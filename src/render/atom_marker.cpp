@@ -18,7 +18,7 @@ constexpr Gdiplus::ARGB kHaloAlpha = 89;
 // Text is shown only in discs higher than this, in points.
 constexpr float kMinTextHeight = 9;
 
-Gdiplus::ARGB WithAlpha(Gdiplus::ARGB colour, Gdiplus::ARGB alpha)
+Gdiplus::ARGB MarkerWithAlpha(Gdiplus::ARGB colour, Gdiplus::ARGB alpha)
 {
     return (colour & 0x00FFFFFFu) | (alpha << 24);
 }
@@ -60,7 +60,7 @@ void DrawMarkerDisc(const Gdiplus::Rect& rect, Gdiplus::Graphics* graphics, Gdip
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->SetSmoothingMode(ResolutionSmoothing());
     graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
-    const Gdiplus::ARGB opaque = WithAlpha(outline, 255);
+    const Gdiplus::ARGB opaque = MarkerWithAlpha(outline, 255);
     if (rect.Width < 3) {
         Gdiplus::SolidBrush brush{Gdiplus::Color(opaque)};
         graphics->FillRectangle(&brush, rect);
@@ -70,7 +70,7 @@ void DrawMarkerDisc(const Gdiplus::Rect& rect, Gdiplus::Graphics* graphics, Gdip
     Gdiplus::RectF box(static_cast<float>(rect.X), static_cast<float>(rect.Y), static_cast<float>(rect.Width) - 1,
         static_cast<float>(rect.Height) - 1);
     if (fill) {
-        Gdiplus::SolidBrush brush{Gdiplus::Color(WithAlpha(fillColour, kMarkerAlpha))};
+        Gdiplus::SolidBrush brush{Gdiplus::Color(MarkerWithAlpha(fillColour, kMarkerAlpha))};
         graphics->FillEllipse(&brush, Gdiplus::Rect(rect.X - 1, rect.Y - 1, rect.Width + 2, rect.Height + 2));
     }
     if (halo) {
@@ -81,7 +81,7 @@ void DrawMarkerDisc(const Gdiplus::Rect& rect, Gdiplus::Graphics* graphics, Gdip
         graphics->DrawEllipse(&pen, box);
         graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         const int k = std::clamp(rect.Width / 3, 1, 8);
-        pen.SetColor(Gdiplus::Color(WithAlpha(outline, kHaloAlpha)));
+        pen.SetColor(Gdiplus::Color(MarkerWithAlpha(outline, kHaloAlpha)));
         for (int i = 0; i < k; ++i) {
             pen.SetWidth(ratio * static_cast<float>(k - i));
             graphics->DrawEllipse(&pen, box);
@@ -93,7 +93,7 @@ void DrawMarkerDisc(const Gdiplus::Rect& rect, Gdiplus::Graphics* graphics, Gdip
         const float heightPoints = points.GetFloatY();
         if (heightPoints > kMinTextHeight)
             DrawTextInRect(graphics, label, heightPoints * 0.5f, QStringLiteral("Arial"),
-                kTextAnchorCenter | kTextAnchorMiddle, WithAlpha(textColour, kMarkerAlpha), CQNRect(box), false);
+                kTextAnchorCenter | kTextAnchorMiddle, MarkerWithAlpha(textColour, kMarkerAlpha), CQNRect(box), false);
     }
     graphics->Restore(state);
 }

@@ -17,8 +17,8 @@ using namespace Gdiplus;
 
 namespace {
 
-constexpr ARGB kWhite = 0xFFFFFFFF;
-constexpr ARGB kBlack = 0xFF000000;
+constexpr ARGB kStyleWhite = 0xFFFFFFFF;
+constexpr ARGB kStyleBlack = 0xFF000000;
 constexpr ARGB kLightGrey = 0xFFCCCCCC;
 
 // Whole pixels of a rim: at least one.
@@ -160,7 +160,7 @@ void FillRimmedDisc(ARGB fill, ARGB rim, Region** outerDisc, Graphics* graphics,
 
 void DrawBlackRimDisc(ARGB fill, Graphics* graphics, const Rect& rect)
 {
-    FillRimmedDisc(fill, kBlack, nullptr, graphics, rect, StyleRimWidth());
+    FillRimmedDisc(fill, kStyleBlack, nullptr, graphics, rect, StyleRimWidth());
 }
 
 void DrawContrastRimDisc(Graphics* graphics, ARGB atom, ARGB contrast, const Rect& rect)
@@ -249,7 +249,7 @@ void FillShineSpot(Graphics* graphics, const Rect& rect, const float light[3])
     // The spot's circle lies at c sin 80 along the shine direction from the sphere's centre.
     std::vector<PointF> points = ProjectedSphereCircle(
         shine, c, c * sin80 * length, count, PointF(float(rect.X) + c, float(rect.Y) + c), true);
-    SolidBrush white{Color(kWhite)};
+    SolidBrush white{Color(kStyleWhite)};
     graphics->FillPolygon(&white, points.data(), INT(points.size()));
 }
 
@@ -368,10 +368,10 @@ void DrawAtomStyled(Bitmap* target, Graphics* graphics, const AtomStyleArgs& arg
     const float u = StyleRimWidth();
     switch (style) {
     case 1:
-        DrawBlackRimDisc(kWhite, graphics, rect);
+        DrawBlackRimDisc(kStyleWhite, graphics, rect);
         break;
     case 2:
-        DrawBlackRimDisc(kBlack, graphics, rect);
+        DrawBlackRimDisc(kStyleBlack, graphics, rect);
         break;
     case 3:
         FillRimmedDisc(pastel, colour, nullptr, graphics, rect, u);
@@ -406,7 +406,7 @@ void DrawAtomStyled(Bitmap* target, Graphics* graphics, const AtomStyleArgs& arg
             graphics, colour, E, args.centre, ReflectanceOf(structure, kReflectAtom), LightingOf(structure));
         break;
     case 15:
-        DrawHalvedSphere(structure, graphics, colour, kWhite, rect, 15, true, nullptr);
+        DrawHalvedSphere(structure, graphics, colour, kStyleWhite, rect, 15, true, nullptr);
         break;
     case 16:
         DrawDashedRimDisc(graphics, pastel, rect, colour);
@@ -416,7 +416,7 @@ void DrawAtomStyled(Bitmap* target, Graphics* graphics, const AtomStyleArgs& arg
         DrawHatchedDisc(graphics, colour, pastel, rect, style == 17 ? 1 : 2);
         break;
     case 19:
-        DrawQuarteredSphere({colour, kWhite, rect, 19, true, nullptr}, graphics, structure);
+        DrawQuarteredSphere({colour, kStyleWhite, rect, 19, true, nullptr}, graphics, structure);
         break;
     case 20:
         DrawQuarteredSphere({colour, kLightGrey, rect, 20, false, nullptr}, graphics, structure);

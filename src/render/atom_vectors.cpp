@@ -22,7 +22,7 @@ using QNGraphics::CColor;
 
 namespace {
 
-Point Project(const StructureRec* structure, const Vector3& p)
+Point ProjectVector(const StructureRec* structure, const Vector3& p)
 {
     const float view[3] = {p.x, p.y, p.z};
     int x = 0, y = 0;
@@ -89,8 +89,8 @@ void BuildConeRing(const StructureRec* structure, const Vector3& from, const Vec
         cone.ring[n - i] = Vector3(base.x + U * u.x - V * d.x, base.y + U * u.y - V * d.y, base.z - W);
     }
     for (int i = 0; i < n; ++i)
-        cone.pixel[i] = Project(structure, cone.ring[i]);
-    cone.tipPixel = Project(structure, tip);
+        cone.pixel[i] = ProjectVector(structure, cone.ring[i]);
+    cone.tipPixel = ProjectVector(structure, tip);
 }
 
 Vector3 UnitOrZero(const Vector3& v)
@@ -205,7 +205,7 @@ Vector3 UpdateTip(StructureRec* structure, VectorRec& vector)
         vector.tipFract[i] = atom.fract[i] + vector.UVW[i];
     const Vector3 tip = FractionalToView(structure, vector.tipFract);
     StoreVector3(vector.tipView, tip);
-    const Point pixel = Project(structure, tip);
+    const Point pixel = ProjectVector(structure, tip);
     vector.tipPixelX = pixel.X;
     vector.tipPixelY = pixel.Y;
     return tip;

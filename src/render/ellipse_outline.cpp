@@ -16,7 +16,7 @@ constexpr double kLongestEdge = 4;
 constexpr int kFirstArcs = 16;
 constexpr int kDeepest = 48;
 
-struct Point {
+struct OutlinePoint {
     double x;
     double y;
 };
@@ -24,7 +24,7 @@ struct Point {
 struct Frame {
     double cx, cy, a, b, ct, st;
 
-    Point At(double psi) const
+    OutlinePoint At(double psi) const
     {
         const double x = a * std::cos(psi), y = -b * std::sin(psi);
         return {cx + ct * x - st * y, cy + st * x + ct * y};
@@ -35,7 +35,7 @@ struct Box {
     double left, top, right, bottom;
 
     // Whether the segment p..q, grown by `grow` on every side, can reach into the box.
-    bool Touches(const Point& p, const Point& q, double grow) const
+    bool Touches(const OutlinePoint& p, const OutlinePoint& q, double grow) const
     {
         return std::min(p.x, q.x) - grow <= right && std::max(p.x, q.x) + grow >= left
             && std::min(p.y, q.y) - grow <= bottom && std::max(p.y, q.y) + grow >= top;
@@ -62,8 +62,8 @@ std::vector<PointF> EvenOutline(const ScreenEllipse& e)
 
 // The arc from psi0 to psi1 as edges ending at p1: split while the edge strays from the arc or is long, as long
 // as the arc can reach the box; arcs away from the box keep one edge each.
-void FollowArc(const Frame& f, const Box& box, double largest, double psi0, const Point& p0, double psi1,
-    const Point& p1, int depth, std::vector<Point>& out)
+void FollowArc(const Frame& f, const Box& box, double largest, double psi0, const OutlinePoint& p0, double psi1,
+    const OutlinePoint& p1, int depth, std::vector<OutlinePoint>& out)
 {
     const double half = (psi1 - psi0) / 2;
     const double s = std::sin(half / 2);
@@ -71,7 +71,7 @@ void FollowArc(const Frame& f, const Box& box, double largest, double psi0, cons
     const double length = std::hypot(p1.x - p0.x, p1.y - p0.y);
     if (depth < kDeepest && (deviation > kTolerance || length > kLongestEdge) && box.Touches(p0, p1, deviation)) {
         const double middle = psi0 + half;
-        const Point pm = f.At(middle);
+        const OutlinePoint pm = f.At(middle);
         FollowArc(f, box, largest, psi0, p0, middle, pm, depth + 1, out);
         FollowArc(f, box, largest, middle, pm, psi1, p1, depth + 1, out);
         return;
@@ -80,10 +80,10 @@ void FollowArc(const Frame& f, const Box& box, double largest, double psi0, cons
 }
 
 // The convex polygon cut to the box, one side of the box after the other.
-std::vector<Point> CutToBox(std::vector<Point> polygon, const Box& box)
+std::vector<OutlinePoint> CutToBox(std::vector<OutlinePoint> polygon, const Box& box)
 {
     enum Side { kLeft, kRight, kTop, kBottom };
-    const auto inside = [&](const Point& p, Side side) {
+    const auto inside = [&](const OutlinePoint& p, Side side) {
         switch (side) {
         case kLeft:
             return p.x >= box.left;
@@ -95,18 +95,18 @@ std::vector<Point> CutToBox(std::vector<Point> polygon, const Box& box)
             return p.y <= box.bottom;
         }
     };
-    const auto crossing = [&](const Point& p, const Point& q, Side side) {
+    const auto crossing = [&](const OutlinePoint& p, const OutlinePoint& q, Side side) {
         const bool vertical = side == kLeft || side == kRight;
         const double edge = side == kLeft ? box.left : side == kRight ? box.right : side == kTop ? box.top : box.bottom;
         const double t = vertical ? (edge - p.x) / (q.x - p.x) : (edge - p.y) / (q.y - p.y);
-        return vertical ? Point{edge, p.y + t * (q.y - p.y)} : Point{p.x + t * (q.x - p.x), edge};
+        return vertical ? OutlinePoint{edge, p.y + t * (q.y - p.y)} : OutlinePoint{p.x + t * (q.x - p.x), edge};
     };
     for (const Side side : {kLeft, kRight, kTop, kBottom}) {
-        std::vector<Point> kept;
+        std::vector<OutlinePoint> kept;
         kept.reserve(polygon.size() + 4);
         for (size_t k = 0; k < polygon.size(); ++k) {
-            const Point& p = polygon[k];
-            const Point& q = polygon[(k + 1) % polygon.size()];
+            const OutlinePoint& p = polygon[k];
+            const OutlinePoint& q = polygon[(k + 1) % polygon.size()];
             const bool pIn = inside(p, side), qIn = inside(q, side);
             if (pIn)
                 kept.push_back(p);
@@ -136,18 +136,18 @@ std::vector<PointF> EllipseOutline(const ScreenEllipse& e, const Gdiplus::RectF&
         return EvenOutline(e);
 
     const double largest = std::max(f.a, f.b);
-    std::vector<Point> outline;
-    Point previous = f.At(0);
+    std::vector<OutlinePoint> outline;
+    OutlinePoint previous = f.At(0);
     outline.push_back(previous);
     for (int arc = 0; arc < kFirstArcs; ++arc) {
         const double psi0 = 2 * kPi * arc / kFirstArcs, psi1 = 2 * kPi * (arc + 1) / kFirstArcs;
-        const Point next = arc + 1 == kFirstArcs ? outline.front() : f.At(psi1);
+        const OutlinePoint next = arc + 1 == kFirstArcs ? outline.front() : f.At(psi1);
         FollowArc(f, box, largest, psi0, previous, psi1, next, 0, outline);
         previous = next;
     }
     outline.pop_back(); // the last edge ends where the outline started
     std::vector<PointF> polygon;
-    for (const Point& p : CutToBox(std::move(outline), box))
+    for (const OutlinePoint& p : CutToBox(std::move(outline), box))
         polygon.emplace_back(float(p.x), float(p.y));
     return polygon;
 }

@@ -8,8 +8,8 @@ using namespace Gdiplus;
 
 namespace {
 
-constexpr ARGB kWhite = 0xFFFFFFFF;
-constexpr ARGB kBlack = 0xFF000000;
+constexpr ARGB kEllipsoidWhite = 0xFFFFFFFF;
+constexpr ARGB kEllipsoidBlack = 0xFF000000;
 
 // Flag letters of the style table: A showAxes ... I shaded.
 struct StyleRow {
@@ -91,25 +91,25 @@ bool GetAtomAppearance(EllipsoidAppearance* out, const StructureRec* structure, 
         return false;
     const ARGB sphere = a.sphere >= 0 && a.sphere < structure->numSpheres && structure->spheres
         ? structure->spheres[a.sphere].color.GetValue()
-        : kBlack;
+        : kEllipsoidBlack;
     const DisplaySettingsRec& d = structure->display;
-    ARGB base = kBlack, line = kBlack;
+    ARGB base = kEllipsoidBlack, line = kEllipsoidBlack;
     if (style == 1) {
-        base = kWhite;
-        line = kBlack;
+        base = kEllipsoidWhite;
+        line = kEllipsoidBlack;
     } else if (style == 2) {
-        base = kBlack;
-        line = kWhite;
+        base = kEllipsoidBlack;
+        line = kEllipsoidWhite;
     } else if (style >= 3 && style <= 6) {
         base = PastelOf(d.backColor.GetValue());
         QNGraphics::CColor over((sphere & 0x00FFFFFFu) | 0xBF000000u);
         const bool light = QNGraphics::CColor(sphere).GetLuminance() > 0.5f;
-        over.BlendOver(QNGraphics::CColor(light ? kBlack : kWhite));
+        over.BlendOver(QNGraphics::CColor(light ? kEllipsoidBlack : kEllipsoidWhite));
         line = over.GetValue() | 0xFF000000u;
     } else if ((style >= 7 && style <= 18) || style == 99) {
         base = sphere;
         const QNGraphics::CColor c(sphere);
-        line = int(c.GetR()) + int(c.GetG()) + int(c.GetB()) > 382 ? kBlack : kWhite;
+        line = int(c.GetR()) + int(c.GetG()) + int(c.GetB()) > 382 ? kEllipsoidBlack : kEllipsoidWhite;
     } else if (style >= 19 && style <= 26) {
         base = sphere;
         line = d.contrastColor.GetValue();

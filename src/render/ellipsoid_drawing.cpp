@@ -34,7 +34,7 @@ Vector3 UnitVector(const Vector3& v)
     return length > 0 ? v / length : Vector3();
 }
 
-ARGB WithAlpha(ARGB colour, float opacity)
+ARGB ArgbWithOpacity(ARGB colour, float opacity)
 {
     return (colour & 0x00FFFFFFu) | (uint32_t(std::clamp(int(255 * opacity), 0, 255)) << 24);
 }
@@ -198,7 +198,7 @@ void DrawShadedEllipsoid(
     const GraphicsState saved = graphics->Save();
     graphics->SetSmoothingMode(gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
     graphics->SetCompositingMode(CompositingModeSourceOver);
-    const FacetShader shader(structure, WithAlpha(colour, opacity));
+    const FacetShader shader(structure, ArgbWithOpacity(colour, opacity));
     CTriangleFiller filler(CurrentRenderContext().paths.fastFacetFill ? graphics : nullptr);
     const float u = StyleRimWidth();
     ForEachEllipsoidFacet(
@@ -216,7 +216,7 @@ void DrawShadedEllipsoid(
             }
             SolidBrush brush{Color(shade)};
             graphics->FillPolygon(&brush, p, 3);
-            Pen pen{Color(WithAlpha(shade, opacity >= 1 ? 1.0f : 0.1f * opacity)), u};
+            Pen pen{Color(ArgbWithOpacity(shade, opacity >= 1 ? 1.0f : 0.1f * opacity)), u};
             graphics->DrawPolygon(&pen, p, 3);
         });
     graphics->Restore(saved);
@@ -368,8 +368,8 @@ void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics
     const AtomRec& a = structure->atoms[atom];
     const SiteRec& site = structure->sites[a.site];
     const DisplaySettingsRec& d = structure->display;
-    const ARGB fill = WithAlpha(look.fill, look.fillOpacity);
-    const ARGB outline = WithAlpha(look.outline, look.outlineOpacity);
+    const ARGB fill = ArgbWithOpacity(look.fill, look.fillOpacity);
+    const ARGB outline = ArgbWithOpacity(look.outline, look.outlineOpacity);
     // The end of each axis nearer the viewer.
     const Vector3 centre(a.view[0], a.view[1], a.view[2]);
     Vector3 e[3];
@@ -429,7 +429,7 @@ void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics
     if (look.showAxes || look.octantCut) {
         ARGB axisColour = outline;
         if (look.octantCut && !look.lineOctant)
-            axisColour = WithAlpha(0xFF000000u, look.outlineOpacity * (look.showAxes ? 1.0f : 0.15f));
+            axisColour = ArgbWithOpacity(0xFF000000u, look.outlineOpacity * (look.showAxes ? 1.0f : 0.15f));
         Pen pen{Color(axisColour), u};
         pen.SetAlignment(PenAlignmentInset);
         for (int i = 0; i < 3; ++i) {

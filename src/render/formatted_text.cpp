@@ -31,7 +31,7 @@ FontSmoothing gFontSmoothing = FontSmoothing::Standard;
 const QString kFallbackFamily = QStringLiteral("MS Shell Dlg 2");
 
 // Screen pixels to pixels of the target being drawn.
-float PlotScale()
+float TextPlotScale()
 {
     return QNGraphics::CQNPen::ScaledWidth(1.0f);
 }
@@ -231,7 +231,7 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
         *outSize = SizeF(0, 0);
     if (!graphics)
         return;
-    const float plotScale = PlotScale();
+    const float plotScale = TextPlotScale();
     Pen outlinePen(Color(OutlineColor), 3 * plotScale);
     const GraphicsState saved = graphics->Save();
 
@@ -366,7 +366,7 @@ void DrawTextInRect(Graphics* graphics, const QString& text, float sizeInPoints,
         flags &= ~kTextNoWrap;
         MeasureFormattedText(graphics, text, sizeInPoints, fontName, flags, &measured, scale, &rect);
     }
-    const float grow = 0.5f * PlotScale();
+    const float grow = 0.5f * TextPlotScale();
     const RectF& r = rect.FloatForm();
     RectF box(0, 0, measured.Width + 2 * grow, measured.Height + 2 * grow);
     box.X = std::floor(r.X + (r.Width - box.Width) / 2);
@@ -503,7 +503,7 @@ void DrawRotatedText(Graphics* graphics, const QString& text, float sizeInPoints
         const float x = (flags & kTextAnchorRight) ? r.GetRight() : (flags & kTextAnchorCenter) ? cx : r.X;
         const float y = cy;
         if (emboss != 0) {
-            const float e = emboss * PlotScale();
+            const float e = emboss * TextPlotScale();
             DrawFormattedTextAt(
                 graphics, text, size, fontName, flags, EmbossColour(colour, true), PointF(x, y - e), nullptr, scale);
             DrawFormattedTextAt(

@@ -27,7 +27,7 @@ constexpr float kSameCorner = 1e-3f;
 constexpr int kMaxPasses = 250;
 constexpr int kMaxSteps = 10000;
 
-Matrix3x3 Orientation(const StructureRec* structure)
+Matrix3x3 PlaneOrientation(const StructureRec* structure)
 {
     Matrix3x3 m;
     std::copy(structure->orientation, structure->orientation + 9, m.m);
@@ -39,7 +39,7 @@ Vector3 Vec(const float v[3])
     return Vector3(v[0], v[1], v[2]);
 }
 
-void Store(const Vector3& v, float out[3])
+void StorePoint(const Vector3& v, float out[3])
 {
     out[0] = v.x;
     out[1] = v.y;
@@ -116,14 +116,14 @@ void SetLatticePlaneFromIndices(StructureRec* structure)
     std::copy(structure->metricTensor, structure->metricTensor + 9, g.m);
     Vector3 fract;
     LatticePlaneNormal(g, Vec(structure->planeFaceNormal), fract);
-    const Matrix3x3 orientation = Orientation(structure);
+    const Matrix3x3 orientation = PlaneOrientation(structure);
     const Vector3 n = orientation * fract;
     if (!(n.LengthSquared() > 0)) {
-        Store(Vector3(0, 0, 1), structure->planeFaceNormal);
+        StorePoint(Vector3(0, 0, 1), structure->planeFaceNormal);
         throw CQNXZeroVector(2, 0, 0);
     }
-    Store(n / n.Length(), structure->latticePlane.normalView);
-    Store(Invert3x3OrIdentity(orientation) * Vec(structure->latticePlane.normalView),
+    StorePoint(n / n.Length(), structure->latticePlane.normalView);
+    StorePoint(Invert3x3OrIdentity(orientation) * Vec(structure->latticePlane.normalView),
         structure->latticePlane.normalFract);
     std::copy(structure->plotCentre, structure->plotCentre + 3, structure->planePivot);
     BuildLatticePlanePolygon(structure);
@@ -135,9 +135,9 @@ void LatticePlaneFromNormal(StructureRec* structure)
         return;
     float oldPivot[3];
     std::copy(structure->planePivot, structure->planePivot + 3, oldPivot);
-    const Matrix3x3 orientation = Orientation(structure);
+    const Matrix3x3 orientation = PlaneOrientation(structure);
     const Vector3 n = Vec(structure->latticePlane.normalView);
-    Store(Invert3x3OrIdentity(orientation) * n, structure->latticePlane.normalFract);
+    StorePoint(Invert3x3OrIdentity(orientation) * n, structure->latticePlane.normalFract);
     const float lengths[3] = {structure->a, structure->b, structure->c};
     for (int axis = 0; axis < 3; ++axis) {
         const Vector3 u = orientation.Column(axis);
@@ -162,7 +162,7 @@ int BuildLatticePlanePolygon(StructureRec* structure)
     const float k = n.Dot(Vec(structure->planePivot));
     float low[3], high[3];
     PlaneBox(structure, low, high);
-    const Matrix3x3 orientation = Orientation(structure);
+    const Matrix3x3 orientation = PlaneOrientation(structure);
     Vector3 corners[8];
     for (int c = 0; c < 8; ++c)
         corners[c]
@@ -202,8 +202,8 @@ int BuildLatticePlanePolygon(StructureRec* structure)
     const Matrix3x3 inverse = Invert3x3OrIdentity(orientation);
     for (int v = 0; v < count; ++v) {
         PlaneVertexRec& vertex = structure->latticePlane.vertices[v];
-        Store(found[v], vertex.view);
-        Store(inverse * found[v], vertex.fract);
+        StorePoint(found[v], vertex.view);
+        StorePoint(inverse * found[v], vertex.fract);
     }
     structure->numPlaneVertices = static_cast<int16_t>(count);
     OrderLatticePlaneVertices(structure);
@@ -215,11 +215,11 @@ void OrderLatticePlaneVertices(StructureRec* structure)
     if (!structure)
         return;
     const int count = VertexCount(structure);
-    const Matrix3x3 orientation = Orientation(structure);
+    const Matrix3x3 orientation = PlaneOrientation(structure);
     std::vector<Vector3> points;
     for (int v = 0; v < count; ++v) {
         PlaneVertexRec& vertex = structure->latticePlane.vertices[v];
-        Store(orientation * Vec(vertex.fract), vertex.view);
+        StorePoint(orientation * Vec(vertex.fract), vertex.view);
         points.push_back(Vec(vertex.view));
     }
     if (count < 4)
@@ -248,12 +248,12 @@ int MoveLatticePlaneThrough(StructureRec* structure, const float point[3])
     if (!(std::fabs(s) > 0))
         return 0;
     std::copy(point, point + 3, structure->planePivot);
-    const Matrix3x3 orientation = Orientation(structure);
+    const Matrix3x3 orientation = PlaneOrientation(structure);
     const Vector3 shift = Invert3x3OrIdentity(orientation) * (n * -s);
     for (int v = 0; v < VertexCount(structure); ++v) {
         PlaneVertexRec& vertex = structure->latticePlane.vertices[v];
-        Store(Vec(vertex.fract) + shift, vertex.fract);
-        Store(orientation * Vec(vertex.fract), vertex.view);
+        StorePoint(Vec(vertex.fract) + shift, vertex.fract);
+        StorePoint(orientation * Vec(vertex.fract), vertex.view);
     }
     return VertexCount(structure);
 }
@@ -269,14 +269,14 @@ void RotateLatticePlane(StructureRec* structure, float rx, float ry, float rz)
     const float cz = CosF(static_cast<float>(rz * toRadians)), sz = SinF(static_cast<float>(rz * toRadians));
     const Matrix3x3 r(cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx, sz * cy, sz * sy * sx + cz * cx,
         sz * sy * cx - cz * sx, -sy, cy * sx, cy * cx);
-    const Matrix3x3 orientation = Orientation(structure);
+    const Matrix3x3 orientation = PlaneOrientation(structure);
     const Matrix3x3 inverse = Invert3x3OrIdentity(orientation);
     const Vector3 pivot = Vec(structure->planePivot);
     for (int v = 0; v < VertexCount(structure); ++v) {
         PlaneVertexRec& vertex = structure->latticePlane.vertices[v];
         const Vector3 turned = pivot + r * (Vec(vertex.view) - pivot);
-        Store(turned, vertex.view);
-        Store(inverse * turned, vertex.fract);
+        StorePoint(turned, vertex.view);
+        StorePoint(inverse * turned, vertex.fract);
     }
     const PlaneVertexRec* p = structure->latticePlane.vertices;
     Vector3 n = (Vec(p[2].view) - Vec(p[1].view)).Cross(Vec(p[0].view) - Vec(p[1].view));
@@ -284,10 +284,10 @@ void RotateLatticePlane(StructureRec* structure, float rx, float ry, float rz)
         n = n / n.Length();
     if (n.z < 0) // more than 90 degrees from the view axis: face the viewer
         n = -n;
-    Store(n, structure->latticePlane.normalView);
-    Store(inverse * n, structure->latticePlane.normalFract);
+    StorePoint(n, structure->latticePlane.normalView);
+    StorePoint(inverse * n, structure->latticePlane.normalFract);
     const Vector3 f0 = Vec(p[0].fract), f1 = Vec(p[1].fract), f2 = Vec(p[2].fract);
-    Store((f1 - f0).Cross(f2 - f1), structure->planeFaceNormal);
+    StorePoint((f1 - f0).Cross(f2 - f1), structure->planeFaceNormal);
     BuildLatticePlanePolygon(structure);
 }
 
@@ -319,12 +319,12 @@ bool LatticePlanePath(const CQNRect& paint, StructureRec* structure, Gdiplus::Gr
     const int count = VertexCount(structure);
     if (count < 1)
         return false;
-    const Matrix3x3 orientation = Orientation(structure);
+    const Matrix3x3 orientation = PlaneOrientation(structure);
     const Gdiplus::Rect& r = paint.IntForm();
     std::vector<Gdiplus::Point> points;
     for (int v = 0; v < count; ++v) {
         PlaneVertexRec& vertex = structure->latticePlane.vertices[v];
-        Store(orientation * Vec(vertex.fract), vertex.view);
+        StorePoint(orientation * Vec(vertex.fract), vertex.view);
         ProjectPoint(structure, vertex.view, vertex.pixelX, vertex.pixelY, r.Width, r.Height);
         points.emplace_back(vertex.pixelX, vertex.pixelY);
     }
@@ -395,13 +395,13 @@ MeanPlaneFit ViewNormalToBestFitPlane(StructureRec* structure)
         throw CQNXNoMeanPlane(2, 0, 306);
     if (normal.x < 0)
         normal = -normal;
-    Store(mean, structure->planePivot);
+    StorePoint(mean, structure->planePivot);
     fit.atoms = static_cast<int>(n);
 
-    const Matrix3x3 inverse = Invert3x3OrIdentity(Orientation(structure));
+    const Matrix3x3 inverse = Invert3x3OrIdentity(PlaneOrientation(structure));
     if (selected == 3) {
-        Store(normal, structure->latticePlane.normalView);
-        Store(inverse * normal, structure->latticePlane.normalFract);
+        StorePoint(normal, structure->latticePlane.normalView);
+        StorePoint(inverse * normal, structure->latticePlane.normalFract);
         LatticePlaneFromNormal(structure);
     } else {
         CPerfTimer timer(true);
@@ -420,7 +420,7 @@ MeanPlaneFit ViewNormalToBestFitPlane(StructureRec* structure)
             if (eigenvalues[e] <= eigenvalues[smallest])
                 smallest = e;
         Vector3 best = eigenvectors.Column(smallest);
-        Store(best, structure->latticePlane.normalView);
+        StorePoint(best, structure->latticePlane.normalView);
         LatticePlaneFromNormal(structure);
 
         // A residual this small is zero as far as the coordinates tell: the atoms lie on one plane.
@@ -442,7 +442,7 @@ MeanPlaneFit ViewNormalToBestFitPlane(StructureRec* structure)
         fit.seconds = timer.Stop();
         if (!fit.converged)
             SendLogStringColorFmt(QStringLiteral("Warning: Refinement failed to converge!"), 0xFFFF0000u);
-        Store(best, structure->latticePlane.normalView);
+        StorePoint(best, structure->latticePlane.normalView);
         LatticePlaneFromNormal(structure);
     }
     structure->showLatticePlane = 1;

@@ -39,7 +39,7 @@ float AtomDepth(const StructureRec* structure, int atom)
     return (structure->atoms[atom].view[2] - structure->backZ) / structure->maxDim;
 }
 
-void Vectors(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, VectorSide side)
+void VectorsIfAny(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, VectorSide side)
 {
     if (structure->atoms[atom].hasVectors)
         DrawAtomVectors(graphics, structure, atom, side);
@@ -129,7 +129,7 @@ void DrawPolyhedralStickAtom(Gdiplus::Graphics* graphics, StructureRec* structur
             break;
         }
     }
-    Vectors(graphics, structure, atom, kVectorsBehind);
+    VectorsIfAny(graphics, structure, atom, kVectorsBehind);
     const bool drawn = style == 4 || style == 6 || style == 9 || (style == kStickPolyStyle && a.numBonds >= 2);
     if (drawn)
         DrawAtom(graphics, structure, depth, atom);
@@ -143,7 +143,7 @@ void DrawPolyhedralStickAtom(Gdiplus::Graphics* graphics, StructureRec* structur
         DrawBond(graphics, structure, partner, atom, partnerClip, clip, radius, depth);
         SelectionDotIfSelected(graphics, structure, partner);
     }
-    Vectors(graphics, structure, atom, kVectorsInFront);
+    VectorsIfAny(graphics, structure, atom, kVectorsInFront);
 }
 
 void DrawPolyhedralWireAtom(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, float depth, bool drawAtom)
@@ -161,7 +161,7 @@ void DrawPolyhedralWireAtom(Gdiplus::Graphics* graphics, StructureRec* structure
     };
     for (int partner : behind)
         bond(partner);
-    Vectors(graphics, structure, atom, kVectorsBehind);
+    VectorsIfAny(graphics, structure, atom, kVectorsBehind);
     if (drawAtom) {
         if (CurrentRenderState().plotMethod == 1)
             DrawAtomSprite(graphics, structure, depth, atom, nullptr);
@@ -174,5 +174,5 @@ void DrawPolyhedralWireAtom(Gdiplus::Graphics* graphics, StructureRec* structure
         DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
     for (int partner : front)
         bond(partner);
-    Vectors(graphics, structure, atom, kVectorsInFront);
+    VectorsIfAny(graphics, structure, atom, kVectorsInFront);
 }

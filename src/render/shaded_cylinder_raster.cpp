@@ -9,9 +9,9 @@ namespace {
 
 // Profile positions are kept this many to the pixel.
 constexpr int kProfileSteps = 8;
-constexpr double kLimit = 4194304.0;
+constexpr double kCoordinateLimit = 4194304.0;
 
-int FloorInt(double v)
+int FloorToInt(double v)
 {
     const int i = int(v);
     return i - (double(i) > v ? 1 : 0);
@@ -88,7 +88,7 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
     for (int h = 0; h < 2; ++h)
         for (int s = 0; s < c.stripCounts[h]; ++s)
             reach = std::max(reach, std::fabs(double(c.strips[h][s].centre)) + double(c.strips[h][s].halfWidth));
-    if (!(reach > 0) || !(reach < kLimit))
+    if (!(reach > 0) || !(reach < kCoordinateLimit))
         return;
     reach += 1;
     const int entries = int(2 * reach * kProfileSteps) + 2;
@@ -131,26 +131,27 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
     const double length = c.length, band = length / c.lengthBands, perBand = 1.0 / band, radius = c.endRadius;
     const double alongFrom = -radius - 1, alongTo = length + 1;
     // Rows the footprint reaches.
-    double top = kLimit, bottom = -kLimit;
+    double top = kCoordinateLimit, bottom = -kCoordinateLimit;
     for (const double l : {alongFrom, alongTo})
         for (const double x : {-reach, reach}) {
             const double y = oy + l * ay + x * cy;
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
-    const int firstRow = std::max(FloorInt(std::max(top, -kLimit)), filler.FirstRow());
-    const int endRow = std::min(FloorInt(std::min(bottom, kLimit)) + 1, filler.EndRow());
+    const int firstRow = std::max(FloorToInt(std::max(top, -kCoordinateLimit)), filler.FirstRow());
+    const int endRow = std::min(FloorToInt(std::min(bottom, kCoordinateLimit)) + 1, filler.EndRow());
     CSpanFiller::Run runs[CSpanFiller::kRunCapacity];
     for (int row = firstRow; row < endRow; ++row) {
         const double py = row + 0.5 - oy;
         // Along and across of the pixel centre at x: linear in x.
         const double along0 = py * ay - ox * ax, across0 = py * cy - ox * cx;
-        double from = -kLimit, to = kLimit;
+        double from = -kCoordinateLimit, to = kCoordinateLimit;
         LimitColumns(ax, along0 + 0.5 * ax, alongFrom, alongTo, from, to);
         LimitColumns(cx, across0 + 0.5 * cx, -reach, reach, from, to);
         if (!(from <= to))
             continue;
-        const int x0 = FloorInt(std::max(from, -kLimit)), x1 = FloorInt(std::min(to, kLimit)) + 1;
+        const int x0 = FloorToInt(std::max(from, -kCoordinateLimit)),
+                  x1 = FloorToInt(std::min(to, kCoordinateLimit)) + 1;
         const int n = filler.VisibleRuns(row, x0, x1, runs);
         uint32_t* line = filler.RowPixels(row);
         for (int r = 0; r < n; ++r) {

@@ -30,7 +30,7 @@ float PlotScale()
     return QNGraphics::CQNPen::ScaledWidth(1.0f);
 }
 
-PointF UnitVector(float x, float y)
+PointF UnitDirection(float x, float y)
 {
     const float len = std::sqrt(x * x + y * y);
     return len > 0 ? PointF(x / len, y / len) : PointF(0, 0);
@@ -221,7 +221,7 @@ int CalloutPointerSector(const RectF& box, const PointF& t)
 {
     const float left = box.X, top = box.Y, right = box.X + box.Width, bottom = box.Y + box.Height;
     const float cx = left + box.Width / 2, cy = top + box.Height / 2;
-    const PointF d = UnitVector(t.X - cx, t.Y - cy);
+    const PointF d = UnitDirection(t.X - cx, t.Y - cy);
     struct Candidate {
         bool applies;
         PointF at;
@@ -241,7 +241,7 @@ int CalloutPointerSector(const RectF& box, const PointF& t)
     for (int i = 0; i < 8; ++i) {
         if (!candidates[i].applies)
             continue;
-        const PointF u = UnitVector(candidates[i].at.X - cx, candidates[i].at.Y - cy);
+        const PointF u = UnitDirection(candidates[i].at.X - cx, candidates[i].at.Y - cy);
         const float score = std::fabs(u.X * d.Y - u.Y * d.X);
         if (!std::isfinite(score))
             continue;
@@ -500,8 +500,8 @@ void DrawAngleMeasurement(Graphics* graphics, bool dashed, float value, const An
         graphics->DrawArc(outlinePen.get(), arcBox, float(start), float(sweep));
         graphics->DrawArc(mainPen.get(), arcBox, float(start), float(sweep));
 
-        const PointF u1 = UnitVector(mark.p0.X - mark.a.X, mark.p0.Y - mark.a.Y);
-        const PointF u2 = UnitVector(mark.b.X - mark.a.X, mark.b.Y - mark.a.Y);
+        const PointF u1 = UnitDirection(mark.p0.X - mark.a.X, mark.p0.Y - mark.a.Y);
+        const PointF u2 = UnitDirection(mark.b.X - mark.a.X, mark.b.Y - mark.a.Y);
         PointF bis(u1.X + u2.X, u1.Y + u2.Y);
         if (n == 180) {
             if (u1.X == 0)
@@ -509,7 +509,7 @@ void DrawAngleMeasurement(Graphics* graphics, bool dashed, float value, const An
             else
                 bis = u1.X > 0 ? PointF(u1.Y, -u1.X) : PointF(-u1.Y, u1.X); // the perpendicular pointing up
         }
-        bis = UnitVector(bis.X, bis.Y);
+        bis = UnitDirection(bis.X, bis.Y);
         if (bis.X == 0 && bis.Y == 0)
             bis = PointF(1, 0);
         const float rotation = bis.X == 0 ? float(kPi / 2) : bis.Y == 0 ? 0.0f : std::atan(bis.Y / bis.X);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint32_t kStrShadingAtom = 6597;
 constexpr uint32_t kStrShadingCloud = 6598;
-constexpr ARGB kOpaqueBlack = 0xFF000000;
+constexpr ARGB kShadingBlack = 0xFF000000;
 
 uint8_t ChannelByte(float value)
 {
@@ -349,7 +349,7 @@ void ShadeAtomSprites(
     auto bitmap = std::make_shared<CSpriteBitmap>(CreateBitmapForGraphics(side, side, target));
     sphere.offAtom = bitmap;
     Graphics graphics(bitmap->Get());
-    graphics.Clear(Color(kOpaqueBlack));
+    graphics.Clear(Color(kShadingBlack));
     const Rect box(0, 0, side, side);
     const LightingRec light = LightingOf(structure);
     switch (style) {
@@ -414,7 +414,7 @@ void ShadeCloudSprite(Graphics* target, StructureRec* structure, AtomSphereRec& 
     sphere.offCloud = bitmap;
     {
         Graphics graphics(bitmap->Get());
-        graphics.Clear(Color(kOpaqueBlack));
+        graphics.Clear(Color(kShadingBlack));
         const float density = 1 - d.cloudSphereTransparency;
         switch (d.cloudSphereType) {
         case 1:

@@ -20,7 +20,7 @@
 
 namespace {
 
-CQNEditBase::AlertSink gAlertSink;
+CQNEditBase::AlertSink gEditAlertSink;
 
 // The events of a line edit that the numeric edit handles itself: Enter and losing the focus.
 class EditViewFilter : public QObject {
@@ -253,13 +253,13 @@ void CQNEditBase::OnEnable(bool enable)
 
 void CQNEditBase::SetAlertSink(AlertSink sink)
 {
-    gAlertSink = std::move(sink);
+    gEditAlertSink = std::move(sink);
 }
 
 void CQNEditBase::Report(CQNException& e)
 {
-    if (gAlertSink)
-        gAlertSink(e);
+    if (gEditAlertSink)
+        gEditAlertSink(e);
     else
         e.ReportException();
 }

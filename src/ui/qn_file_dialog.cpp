@@ -25,7 +25,7 @@ namespace {
 
 std::mutex gHookLock;
 CQNFileDialog::Runner gRunner;
-CQNFileDialog::AlertSink gAlertSink;
+CQNFileDialog::AlertSink gFileDialogAlertSink;
 DocTypeFilterSource gDocTypeFilterSource;
 
 // The texts of a multi-string filter, up to its double NUL.
@@ -199,7 +199,7 @@ CQNFileDialog::Runner CQNFileDialog::SetRunner(Runner runner)
 CQNFileDialog::AlertSink CQNFileDialog::SetAlertSink(AlertSink sink)
 {
     std::lock_guard guard(gHookLock);
-    std::swap(gAlertSink, sink);
+    std::swap(gFileDialogAlertSink, sink);
     return sink;
 }
 
@@ -208,7 +208,7 @@ void CQNFileDialog::Report(CQNException&& e) const
     AlertSink sink;
     {
         std::lock_guard guard(gHookLock);
-        sink = gAlertSink;
+        sink = gFileDialogAlertSink;
     }
     if (sink)
         sink(e);

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr float kInFrontOfModel = 0.001f; // Angstrom
-constexpr float kNewMoleculeScale = 50; // pixels per Angstrom
+constexpr float kNewMoleculePixelsPerAngstrom = 50;
 constexpr int32_t kBallAndStick = 1;
 
 bool IsEmptyWindow(const StructureRec* structure)
@@ -34,7 +34,7 @@ void MakeEmptyMolecule(StructureRec* structure)
 {
     structure->isMolecule = 1;
     structure->model = kBallAndStick;
-    structure->plotScale = kNewMoleculeScale;
+    structure->plotScale = kNewMoleculePixelsPerAngstrom;
     if (std::all_of(structure->orientation, structure->orientation + 9, [](float v) { return v == 0; }))
         for (int k = 0; k < 3; ++k)
             structure->orientation[4 * k] = 1;

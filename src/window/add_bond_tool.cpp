@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr uint32_t kSecondAtomSubtitle = 6701;
+constexpr uint32_t kBondSecondAtomSubtitle = 6701;
 constexpr float kDrawnBondFactor = 1.15f; // the bond rule takes bonds a little longer than the one drawn
 
-QNTypes::CQNElement ElementOf(const StructureRec* structure, int atom)
+QNTypes::CQNElement ElementOfAtom(const StructureRec* structure, int atom)
 {
     const int site = structure->atoms[atom].site;
     return site >= 0 && site < structure->numSites ? structure->sites[site].elements[0] : QNTypes::CQNElement();
@@ -78,7 +78,7 @@ void CAddBondTool::AddBondToolDown()
         atoms_[0] = pick.index;
         radii_[0] = pick.radius;
         tools_.SetToolActive();
-        selectionHost_.SendSubtitle(kSecondAtomSubtitle);
+        selectionHost_.SendSubtitle(kBondSecondAtomSubtitle);
         MarkAtom(selectionHost_.BeginOverlay(), structure, atoms_[0], radii_[0]);
         selectionHost_.ShowOverlay();
         clickCount_ = 1;
@@ -126,7 +126,7 @@ void CAddBondTool::Bond(StructureRec* structure, bool shift)
     const float* q = structure->atoms[second].view;
     const float length = kDrawnBondFactor * std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
     try {
-        FitBondSpecToLength(structure, ElementOf(structure, first), ElementOf(structure, second), length);
+        FitBondSpecToLength(structure, ElementOfAtom(structure, first), ElementOfAtom(structure, second), length);
     } catch (CQNException& e) {
         // The bond stays drawn; only its bond rule could not take it.
         selectionHost_.Report(e);

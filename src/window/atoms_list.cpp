@@ -27,7 +27,7 @@ using QNGraphics::CColor;
 namespace {
 
 constexpr uint32_t kChangeAtoms = 1;
-constexpr uint32_t kChangeAll = 0xFFFF;
+constexpr uint32_t kListChangeAll = 0xFFFF;
 // Visibility changes: a bit of these makes the Vis column current again.
 constexpr uint32_t kChangeVisibility = 0x102;
 constexpr float kMinRadius = 0.01f;
@@ -409,7 +409,7 @@ void CAtomsList::OnModelChanged(uint32_t changeMask)
             return;
         // A window that had no structure yet takes one as soon as it has.
         if (!structure_ && window_ && window_->GetStructure())
-            changeMask = kChangeAll;
+            changeMask = kListChangeAll;
         else
             return;
     }
@@ -417,7 +417,7 @@ void CAtomsList::OnModelChanged(uint32_t changeMask)
     int siteEntries = 0;
     for (const CAtomInfoElmt& group : groups_)
         siteEntries += int(group.entries.size());
-    if ((changeMask & 0xFFFF) == kChangeAll) {
+    if ((changeMask & 0xFFFF) == kListChangeAll) {
         Rebuild(true);
         top = 0;
     } else if ((changeMask & kChangeAtoms) && (structure_->isMolecule || structure_->numSites != siteEntries)) {

@@ -458,7 +458,7 @@ bool IsForwardedToPanes(uint32_t message)
         || std::find(std::begin(kForwardedPosted), std::end(kForwardedPosted), message) != std::end(kForwardedPosted);
 }
 
-bool Is(uint32_t message, uint32_t sent, uint32_t posted)
+bool IsSentOrPosted(uint32_t message, uint32_t sent, uint32_t posted)
 {
     return message == sent || message == posted;
 }
@@ -483,7 +483,7 @@ LRESULT CGraphicsWnd::ForwardToPanes(uint32_t message, WPARAM wParam, LPARAM lPa
 LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     // The one subtitle belongs to the window the user works in, whichever window it was sent to.
-    if (Is(message, QNMsgStatusSetSubtitle, QNMsgStatusSetSubtitleAsync)) {
+    if (IsSentOrPosted(message, QNMsgStatusSetSubtitle, QNMsgStatusSetSubtitleAsync)) {
         CQNDocWnd* active = ActiveStructureWindow();
         if (active && active != this)
             return CQNMsgTarget(active, message, lParam, wParam).Send(CQNMessage::kSync) ? 1 : 0;
@@ -494,22 +494,22 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return 1;
     if (IsForwardedToPanes(message))
         return ForwardToPanes(message, wParam, lParam);
-    if (Is(message, QNMsgExitSizeMove, QNMsgExitSizeMoveAsync)) {
+    if (IsSentOrPosted(message, QNMsgExitSizeMove, QNMsgExitSizeMoveAsync)) {
         ForwardToPanes(message, wParam, lParam);
         SaveWindowState();
         if (isVisible() && !isMaximized() && !isMinimized())
             gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
         return 1;
     }
-    if (Is(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
+    if (IsSentOrPosted(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
         OnSplitterRecalcLayout();
         return 1;
     }
-    if (Is(message, QNMsgSplitterDoubleClick, QNMsgSplitterDoubleClickAsync)) {
+    if (IsSentOrPosted(message, QNMsgSplitterDoubleClick, QNMsgSplitterDoubleClickAsync)) {
         OnSplitterDoubleClick(reinterpret_cast<const ST_SplitterWnd*>(lParam));
         return 1;
     }
-    if (Is(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
+    if (IsSentOrPosted(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
         if (inPaint_)
             return 1;
         if ((wParam & 0xFFFF) != 0 && NamesThisWindow(lParam))
@@ -517,36 +517,37 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         ForwardToPanes(message, wParam, lParam);
         return 1;
     }
-    if (Is(message, QNMsgChangeUnits, QNMsgChangeUnitsAsync)) {
+    if (IsSentOrPosted(message, QNMsgChangeUnits, QNMsgChangeUnitsAsync)) {
         OnChangeUnits(message, lParam);
         return 1;
     }
-    if (Is(message, QNMsgRotationModeChange, QNMsgRotationModeChangeAsync)) {
+    if (IsSentOrPosted(message, QNMsgRotationModeChange, QNMsgRotationModeChangeAsync)) {
         rotatesView_ = lParam != 0;
         return 1;
     }
-    if (Is(message, QNMsgChangeScale, QNMsgChangeScaleAsync)) {
+    if (IsSentOrPosted(message, QNMsgChangeScale, QNMsgChangeScaleAsync)) {
         if (NamesThisWindow(lParam))
             MarkModified();
         return 1;
     }
-    if (Is(message, QNMsgLeapRotate, QNMsgLeapRotateAsync) || Is(message, QNMsgLeapScale, QNMsgLeapScaleAsync)) {
+    if (IsSentOrPosted(message, QNMsgLeapRotate, QNMsgLeapRotateAsync)
+        || IsSentOrPosted(message, QNMsgLeapScale, QNMsgLeapScaleAsync)) {
         // Hand input reaches only a structure that is laid out and drawn.
         const StructureRec* structure = GetStructure();
         CImagingPane* pane = GetImagingPane();
         if (HasStructure() && pane && structure->IsPlotReady()) {
-            const bool rotate = Is(message, QNMsgLeapRotate, QNMsgLeapRotateAsync);
+            const bool rotate = IsSentOrPosted(message, QNMsgLeapRotate, QNMsgLeapRotateAsync);
             pane->OnMessage(rotate ? uint32_t(QNMsgRotate) : uint32_t(QNMsgZoom), rotate ? 0 : wParam, lParam);
         }
         return 1;
     }
-    if (Is(message, QNMsgCrystalSyncPending, QNMsgCrystalSyncPendingAsync))
+    if (IsSentOrPosted(message, QNMsgCrystalSyncPending, QNMsgCrystalSyncPendingAsync))
         return ProcessQueuedRecord();
-    if (Is(message, QNMsgCrystalSyncAction, QNMsgCrystalSyncActionAsync)) {
+    if (IsSentOrPosted(message, QNMsgCrystalSyncAction, QNMsgCrystalSyncActionAsync)) {
         OnSyncAction(static_cast<uint32_t>(lParam));
         return 1;
     }
-    if (Is(message, QNMsgScreenMode, QNMsgScreenModeAsync)) {
+    if (IsSentOrPosted(message, QNMsgScreenMode, QNMsgScreenModeAsync)) {
         // wParam names a frame announcing its own mode: nothing to do here.
         if (wParam == 0)
             OnScreenMode(int(lParam));

@@ -41,12 +41,12 @@
 
 namespace {
 
-constexpr float kTiny = 1.1920929e-7f;
+constexpr float kTinyFloat = 1.1920929e-7f;
 constexpr float kOverlayTextPoints = 10.0f;
 
 bool IsEmptyExtent(const CQNRect& rect)
 {
-    return rect.FloatForm().Width <= kTiny || rect.FloatForm().Height <= kTiny;
+    return rect.FloatForm().Width <= kTinyFloat || rect.FloatForm().Height <= kTinyFloat;
 }
 
 // A rectangle's size at the origin.
@@ -201,7 +201,7 @@ CQNRect FitViewToPage(const CQNRect& view, const QRect& page)
     const float e = view.FloatForm().Width;
     const float o = view.FloatForm().Height;
     float w = pageWidth, h = pageHeight;
-    if (e > kTiny && o > kTiny) {
+    if (e > kTinyFloat && o > kTinyFloat) {
         const float r = o * pageWidth / e;
         if (pageHeight < r) {
             w = e * pageHeight / o;
@@ -363,7 +363,7 @@ void CImagingPane::BeginPaintPass(PaneDeviceRec& device, CGraphicsWnd* frame)
     const int screenRes = gScreenRes > 0 ? gScreenRes : 96;
     if (screen.IntForm().Width > 0)
         gPlotRes = target.IntForm().Width * screenRes / screen.IntForm().Width;
-    if (device.printing && device.printerDpiY > 0 && screen.FloatForm().Height > kTiny)
+    if (device.printing && device.printerDpiY > 0 && screen.FloatForm().Height > kTinyFloat)
         OutputScale
             = float(screenRes) * target.FloatForm().Height / (float(device.printerDpiY) * screen.FloatForm().Height);
     scaledStructure_ = GetStructure();

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kToolRotate = ToolCode("rota");
+constexpr uint32_t kRotateToolCode = ToolCode("rota");
 constexpr int kWheelNotch = 120;
 
 // Degrees per rotation key; a setting too small to see turns by 2 degrees.
@@ -137,7 +137,7 @@ void CImagingPaneTools::HandleKey(const PaneKeyRec& key)
     StructureRec* structure = PlotReadyStructure();
 
     if (host_.GetStructure() && HasSelection(host_.GetStructure())) {
-        if (IsArrowKey(key.key) && tool != kToolRotate) {
+        if (IsArrowKey(key.key) && tool != kRotateToolCode) {
             if (!structure)
                 return;
             const int n = key.repeat * ((key.flags & kKeyFlagAlt) ? 50 : 1);
@@ -179,7 +179,7 @@ void CImagingPaneTools::HandleKey(const PaneKeyRec& key)
         }
     }
 
-    const int keypad = tool == kToolRotate ? RotateToolKey(key.key, KeyHeld(kVkShift)) : key.key;
+    const int keypad = tool == kRotateToolCode ? RotateToolKey(key.key, KeyHeld(kVkShift)) : key.key;
     float angles[3];
     if (KeypadAngles(keypad, KeyRotationStep(), angles)) {
         if (structure) {

@@ -13,9 +13,9 @@
 namespace {
 
 constexpr uint32_t kChangeBonds = 64;
-constexpr uint32_t kChangeAll = 0xFFFF;
+constexpr uint32_t kInfoChangeAll = 0xFFFF;
 
-bool Is(uint32_t message, uint32_t sync, uint32_t async)
+bool IsEitherForm(uint32_t message, uint32_t sync, uint32_t async)
 {
     return message == sync || message == async;
 }
@@ -133,28 +133,28 @@ bool CInfoPane::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
 LRESULT CInfoPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     const bool quiet = suspended_ || reading_;
-    if (Is(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
+    if (IsEitherForm(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
         if (!quiet && IsOwnStructure(lParam))
             Refresh(uint32_t(wParam));
         return 1;
     }
-    if (Is(message, QNMsgBondInfoChanged, QNMsgBondInfoChangedAsync)) {
+    if (IsEitherForm(message, QNMsgBondInfoChanged, QNMsgBondInfoChangedAsync)) {
         if (!quiet && frame_ && lParam == reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()))
             Refresh(kChangeBonds);
         return 1;
     }
-    if (Is(message, QNMsgCrystalToMolecule, QNMsgCrystalToMoleculeAsync)
-        || Is(message, QNMsgMoleculeToCrystal, QNMsgMoleculeToCrystalAsync)) {
+    if (IsEitherForm(message, QNMsgCrystalToMolecule, QNMsgCrystalToMoleculeAsync)
+        || IsEitherForm(message, QNMsgMoleculeToCrystal, QNMsgMoleculeToCrystalAsync)) {
         if (!suspended_ && model_)
             model_->Rebuild(true);
         return 1;
     }
-    if (Is(message, QNMsgDatasetRead, QNMsgDatasetReadAsync)) {
+    if (IsEitherForm(message, QNMsgDatasetRead, QNMsgDatasetReadAsync)) {
         if (!quiet && frame_ && lParam != 0 && reinterpret_cast<LPARAM>(frame_->GetDocument()) == lParam)
-            Refresh(kChangeAll);
+            Refresh(kInfoChangeAll);
         return 1;
     }
-    if (Is(message, QNMsgReadDocumentBegin, QNMsgReadDocumentBeginAsync)) {
+    if (IsEitherForm(message, QNMsgReadDocumentBegin, QNMsgReadDocumentBeginAsync)) {
         if (lParam > 1) {
             if (model_)
                 model_->Clear();
@@ -162,10 +162,10 @@ LRESULT CInfoPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         }
         return 1;
     }
-    if (Is(message, QNMsgReadDocumentEnd, QNMsgReadDocumentEndAsync)) {
+    if (IsEitherForm(message, QNMsgReadDocumentEnd, QNMsgReadDocumentEndAsync)) {
         if (reading_) {
             reading_ = false;
-            Refresh(kChangeAll);
+            Refresh(kInfoChangeAll);
         }
         return 1;
     }

@@ -19,14 +19,14 @@ namespace {
 // A polygon centre this close to the pivot leaves the plane where it is (Angstrom).
 constexpr float kSamePivot = 0.00011f;
 
-Vector3 Vec(const float v[3])
+Vector3 ToVector3(const float v[3])
 {
     return {v[0], v[1], v[2]};
 }
 
 Vector3 PlaneNormal(const StructureRec* structure)
 {
-    return Vec(structure->latticePlane.normalView);
+    return ToVector3(structure->latticePlane.normalView);
 }
 
 Vector3 PolygonCentre(const StructureRec* structure)
@@ -34,8 +34,8 @@ Vector3 PolygonCentre(const StructureRec* structure)
     Vector3 sum;
     const int count = std::clamp<int>(structure->numPlaneVertices, 0, 6);
     for (int i = 0; i < count; ++i)
-        sum = sum + Vec(structure->latticePlane.vertices[i].view);
-    return count > 0 ? sum * (1.0f / float(count)) : Vec(structure->planePivot);
+        sum = sum + ToVector3(structure->latticePlane.vertices[i].view);
+    return count > 0 ? sum * (1.0f / float(count)) : ToVector3(structure->planePivot);
 }
 
 Vector3 FloorOf(const Vector3& v)
@@ -47,7 +47,7 @@ Vector3 FloorOf(const Vector3& v)
 
 float DistanceFromLatticePlane(const StructureRec* structure, const float view[3])
 {
-    return (Vec(structure->planePivot) - Vec(view)).Dot(PlaneNormal(structure));
+    return (ToVector3(structure->planePivot) - ToVector3(view)).Dot(PlaneNormal(structure));
 }
 
 int SelectSmallerSideOfLatticePlane(StructureRec* structure)
@@ -89,12 +89,12 @@ float NearestCellAtomToLatticePlane(StructureRec* structure)
     Matrix3x3 inverse;
     Invert3x3Checked(m, inverse);
     const Vector3 cell = FloorOf(inverse * centre);
-    const Vector3 pivot = Vec(structure->planePivot);
+    const Vector3 pivot = ToVector3(structure->planePivot);
     const Vector3 n = PlaneNormal(structure);
     float nearest = FLT_MAX;
     const std::unique_ptr<AtomRec[]> atoms = CopyCellAtoms(structure);
     for (int i = 0; atoms && i < structure->numAtomsInCell; ++i) {
-        const Vector3 view = m * (Vec(atoms[i].fract) + cell);
+        const Vector3 view = m * (ToVector3(atoms[i].fract) + cell);
         nearest = std::min(nearest, std::fabs((pivot - view).Dot(n)));
     }
     return nearest;
@@ -118,7 +118,7 @@ bool InsertSpaceAtPlane(StructureRec* structure, float width, const QString& tit
     const Vector3 shift(t[0], t[1], t[2]);
 
     const float edges[3] = {structure->a, structure->b, structure->c};
-    const Vector3 planeDirection = m * Vec(structure->planeFaceNormal);
+    const Vector3 planeDirection = m * ToVector3(structure->planeFaceNormal);
     float newEdges[3];
     for (int k = 0; k < 3; ++k) {
         Vector3 along;
@@ -140,7 +140,7 @@ bool InsertSpaceAtPlane(StructureRec* structure, float width, const QString& tit
     const float originSide = pivot.Dot(n);
     std::vector<Vector3> kept(static_cast<size_t>(std::max(structure->numSites, 0)));
     for (int s = 0; s < structure->numSites; ++s) {
-        Vector3 v = m * Vec(structure->sites[s].fract);
+        Vector3 v = m * ToVector3(structure->sites[s].fract);
         const float side = (pivot - v).Dot(n);
         if ((side < 0 && originSide >= 0) || (side > 0 && originSide <= 0))
             v = v + shift;
@@ -155,7 +155,7 @@ bool InsertSpaceAtPlane(StructureRec* structure, float width, const QString& tit
     Matrix3x3 g;
     std::copy(structure->metricTensor, structure->metricTensor + 9, g.m);
     Matrix3x3 orientation;
-    OrientAlongDirections(Vec(structure->viewDirection), inverse.Column(1), g, orientation);
+    OrientAlongDirections(ToVector3(structure->viewDirection), inverse.Column(1), g, orientation);
     Matrix3x3 newInverse;
     Invert3x3Checked(orientation, newInverse);
     std::copy(orientation.m, orientation.m + 9, structure->orientation);

@@ -51,7 +51,7 @@ QString SiteLabelOf(const StructureRec* structure, int atom)
     return site >= 0 && site < structure->numSites ? structure->sites[site].label.GetText() : QString();
 }
 
-QString ElementOf(const StructureRec* structure, int atom)
+QString ElementSymbolOf(const StructureRec* structure, int atom)
 {
     const int site = structure->atoms[atom].site;
     return site >= 0 && site < structure->numSites ? ElementSymbolText(structure->sites[site].elements[0]) : QString();
@@ -164,7 +164,7 @@ void CPaneReportCommands::OnListCoordinates()
     ForEachShownAtom(structure, [structure, molecule, &n](int i) {
         const AtomRec& atom = structure->atoms[i];
         const QString label = SiteLabelOf(structure, i);
-        const QString element = ElementOf(structure, i);
+        const QString element = ElementSymbolOf(structure, i);
         ++n;
         if (molecule)
             SendLogStringBufferRes(4903, n, qUtf16Printable(label), qUtf16Printable(element), double(atom.view[0]),

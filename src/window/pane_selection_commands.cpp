@@ -31,7 +31,6 @@ constexpr uint32_t kCmdInvertSelection = CommandIds::kInvertSelection;
 constexpr uint32_t kCmdSelectMolecules = CommandIds::kSelectMolecules;
 constexpr uint32_t kCmdSelectNeighbours = CommandIds::kSelectNeighbours;
 constexpr uint32_t kCmdSelectWholeSites = CommandIds::kSelectWholeSites;
-constexpr uint32_t kCmdDeleteSelectedVectors = CommandIds::kDeleteSelectedVectors;
 
 // The commands after which only the selection differs.
 constexpr std::array kSelectionOnlyCommands
@@ -211,7 +210,7 @@ void CPaneSelectionCommands::OnDeleteSelection()
             [](const VectorRec& v) { return v.selected != 0; });
     CGraphicsWnd* frame = host_.GetGraphicsWnd();
     if (vectorSelected && frame)
-        frame->OnCmdMsg(kCmdDeleteSelectedVectors, CCmdTarget::kCommandCode, nullptr);
+        frame->OnCmdMsg(CommandIds::kDeleteSelectedVectors, CCmdTarget::kCommandCode, nullptr);
 }
 
 void CPaneSelectionCommands::OnDeleteSelectedAtoms()

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr LPARAM kSyncRotation = 0x726F7420; // 'rot '
+constexpr LPARAM kSyncRotationTag = 0x726F7420; // 'rot '
 
 } // namespace
 
@@ -322,7 +322,7 @@ void CPaneToolsInput::UpdateRuler()
 void CPaneToolsInput::SendOrientationSync()
 {
     if (CGraphicsWnd* frame = Frame())
-        CQNMsgTarget(frame, QNMsgCrystalSyncAction, kSyncRotation, 0).Send(CQNMessage::kSync);
+        CQNMsgTarget(frame, QNMsgCrystalSyncAction, kSyncRotationTag, 0).Send(CQNMessage::kSync);
 }
 
 void CPaneToolsInput::ShowHidePalettes()

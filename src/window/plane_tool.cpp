@@ -18,7 +18,7 @@ bool gFastPlaneDragging = true;
 
 namespace {
 
-constexpr uint32_t kToolPlane = ToolCode("plan");
+constexpr uint32_t kPlaneToolCode = ToolCode("plan");
 constexpr float kThinnestRegion = 2.0f; // Angstrom: a thinner region of atoms gives way to the plot range
 constexpr float kBoundsInset = 0.01f; // fractional
 
@@ -29,7 +29,7 @@ CPlaneTool::CPlaneTool(CImagingPaneTools& tools, CImagingPaneHost& host, CSelect
     , host_(host)
     , selectionHost_(selectionHost)
 {
-    tools_.SetToolHandlers(kToolPlane,
+    tools_.SetToolHandlers(kPlaneToolCode,
         {[this] { PlaneToolDown(); },
             [this] {
                 if (tools_.IsToolActive() && tools_.IsButtonDown())
@@ -102,7 +102,7 @@ void CPlaneTool::PlaneToolMove()
     if (!structure || !(structure->plotScale > 0))
         return;
     if (rotatePlane_) {
-        moved_ |= tools_.RotateByDrag(kToolPlane);
+        moved_ |= tools_.RotateByDrag(kPlaneToolCode);
         return;
     }
     const PanePoint current = tools_.Current(), previous = tools_.Previous();

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool Is(uint32_t message, uint32_t sync, uint32_t async)
+bool IsSyncOrAsync(uint32_t message, uint32_t sync, uint32_t async)
 {
     return message == sync || message == async;
 }
@@ -108,16 +108,16 @@ void CStructureRelaxation::Start(std::vector<int32_t> fixedList)
 
 bool CStructureRelaxation::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
-    if (Is(message, QNMsgRelaxMoleculeRequestWrite, QNMsgRelaxMoleculeRequestWriteAsync)) {
+    if (IsSyncOrAsync(message, QNMsgRelaxMoleculeRequestWrite, QNMsgRelaxMoleculeRequestWriteAsync)) {
         if (const auto* text = reinterpret_cast<const QString*>(lParam))
             WriteRelaxLog(*this, *text);
         return true;
     }
-    if (Is(message, QNMsgRelaxMoleculeRequestPlot, QNMsgRelaxMoleculeRequestPlotAsync)) {
+    if (IsSyncOrAsync(message, QNMsgRelaxMoleculeRequestPlot, QNMsgRelaxMoleculeRequestPlotAsync)) {
         OnPlot(lParam);
         return true;
     }
-    if (Is(message, QNMsgRelaxMoleculeDone, QNMsgRelaxMoleculeDoneAsync)) {
+    if (IsSyncOrAsync(message, QNMsgRelaxMoleculeDone, QNMsgRelaxMoleculeDoneAsync)) {
         OnDone(wParam, lParam);
         return true;
     }

@@ -11,13 +11,13 @@
 
 namespace {
 
-const QString kExamples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
+const QString kExampleFolder = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
 const QString kGolden = QStringLiteral(LUMENIC_SOURCE_DIR "/tests/app/golden/");
 
 void ReadExample(const QString& name, int fileType, StructureRec& structure)
 {
     CQNCrystalFile file(fileType);
-    ASSERT_TRUE(file.Open(kExamples + name, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary));
+    ASSERT_TRUE(file.Open(kExampleFolder + name, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary));
     ASSERT_TRUE(file.ReadDocument(&structure, nullptr));
     file.Close();
 }

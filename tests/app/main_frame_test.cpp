@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kExamples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
+const QString kExamplesFolder = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
 
 // Stands in for a window of the application and keeps what "MainFrameActivate" told it.
 class ActivationListener : public CWnd {
@@ -38,7 +38,7 @@ protected:
 
     static CWinQNMainFrame* Open(const QString& example)
     {
-        CWinQNDoc* document = CreateNewDocument(0, kExamples + example);
+        CWinQNDoc* document = CreateNewDocument(0, kExamplesFolder + example);
         return document ? dynamic_cast<CWinQNMainFrame*>(document->GetFrame()) : nullptr;
     }
 };

@@ -30,7 +30,7 @@ const std::vector<NamedIds>& AllIds()
 #undef QN_LIST_IDS
 
 // Started as a second instance by the test below: prints every name's two ids and ends.
-const bool gChildRole = [] {
+const bool gIdPrinterRole = [] {
     if (!std::getenv("LUMENIC_TEST_PRINT_MESSAGE_IDS"))
         return false;
     for (const NamedIds& ids : AllIds())

@@ -20,7 +20,7 @@ namespace {
 
 // Started as a second process by the tests below: takes the mutex named in the environment, says so on standard
 // output, and holds it until its standard input closes; then it ends without unlocking.
-const bool gChildRole = [] {
+const bool gMutexHolderRole = [] {
     const char* name = std::getenv("LUMENIC_TEST_HOLD_MUTEX");
     if (!name)
         return false;

@@ -21,7 +21,6 @@
 
 namespace {
 
-using Model = CBondStyleModel;
 using QNGraphics::CColor;
 
 bool Bonded(const StructureRec* s, int a, int b)
@@ -46,11 +45,11 @@ std::array<int, 3> FindChain(const StructureRec* s)
 
 class BondStyleTest : public StructureWindowFixture {
 protected:
-    bool Enabled() { return GroupEnables(frame_, Model::kCommand); }
+    bool Enabled() { return GroupEnables(frame_, CBondStyleModel::kCommand); }
     // Runs the dialog from the menu command, choosing `style` and the two colours, then OK.
     bool StyleSelectedBonds(int style, CColor colour1, CColor colour2)
     {
-        return RunGroupWithDialog<CBondStyle>(frame_, Model::kCommand, [&](CBondStyle& dialog) {
+        return RunGroupWithDialog<CBondStyle>(frame_, CBondStyleModel::kCommand, [&](CBondStyle& dialog) {
             dialog.StyleCombo()->SelectID(QNTypes::BondStyle(style));
             dialog.Colour1Button()->SetColor(colour1);
             dialog.Colour2Button()->SetColor(colour2);
@@ -83,7 +82,7 @@ TEST_F(BondStyleTest, AChainOfThreeGetsTwoCustomBondsThatASecondOkUpdates)
     EXPECT_FALSE(FindCustomBond(s, chain[0], chain[2], unbonded));
 
     // The dialog opens on what the first OK stored; the second OK updates the same entries.
-    ASSERT_TRUE(RunGroupWithDialog<CBondStyle>(frame_, Model::kCommand, [&](CBondStyle& dialog) {
+    ASSERT_TRUE(RunGroupWithDialog<CBondStyle>(frame_, CBondStyleModel::kCommand, [&](CBondStyle& dialog) {
         EXPECT_EQ(dialog.StyleCombo()->GetSelectedID(), 11);
         EXPECT_EQ(dialog.Colour1Button()->GetColor(), CColor(0xFFFF0000u));
         // A style that takes the atoms' colours still stores the buttons' colours.
@@ -113,14 +112,14 @@ TEST_F(BondStyleTest, WithoutASelectedBondTheCommandIsOffAndTheDialogRefuses)
     SetAtomSelected(s, chain[2], true);
     ASSERT_TRUE(Enabled());
     QuestionAnswerer answers(kAlertFirstButton);
-    EXPECT_FALSE(RunGroupWithDialog<CBondStyle>(frame_, Model::kCommand, [](CBondStyle&) {}));
+    EXPECT_FALSE(RunGroupWithDialog<CBondStyle>(frame_, CBondStyleModel::kCommand, [](CBondStyle&) {}));
     EXPECT_EQ(answers.headlines, QStringList{"Unable to set bond style."});
     EXPECT_EQ(s->numCustomBonds, 0);
 }
 
 TEST(BondStyleModel, EachStyleShowsItsColourChoiceAndPicture)
 {
-    using Mode = Model::ColourMode;
+    using Mode = CBondStyleModel::ColourMode;
     struct Case {
         int style;
         int icon;
@@ -137,10 +136,10 @@ TEST(BondStyleModel, EachStyleShowsItsColourChoiceAndPicture)
         {7, 1300, Mode::kNone, "no colour"},
     };
     for (const Case& c : cases) {
-        const Model::StyleLook look = Model::LookOf(c.style);
+        const CBondStyleModel::StyleLook look = CBondStyleModel::LookOf(c.style);
         EXPECT_EQ(look.icon, c.icon) << c.style;
         EXPECT_EQ(look.mode, c.mode) << c.style;
-        EXPECT_EQ(Model::NoteText(look.mode), QString::fromUtf8(c.note)) << c.style;
+        EXPECT_EQ(CBondStyleModel::NoteText(look.mode), QString::fromUtf8(c.note)) << c.style;
     }
 }
 

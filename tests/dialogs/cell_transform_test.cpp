@@ -18,16 +18,14 @@
 
 namespace {
 
-using Model = CTransformCellModel;
-
-void SetMatrix(Model& model, const Matrix3x3& p)
+void SetMatrix(CTransformCellModel& model, const Matrix3x3& p)
 {
     for (int i = 0; i < 9; ++i)
         model.MatrixCell(i).SetValue(p.m[i], true);
 }
 
 // What OK says for the chosen preset of a lattice: accepted, or the headline of the refusal.
-QString Outcome(Model& model)
+QString Outcome(CTransformCellModel& model)
 {
     QuestionAnswerer answers(kAlertFirstButton);
     if (model.Validate())
@@ -44,25 +42,25 @@ TEST(CellTransformModel, PresetsAreCheckedForTheirLattice)
         QString outcome;
     };
     const Case cases[] = {
-        {u'P', Model::kPrimitive, "ok"},
-        {u'P', Model::kRhombohedral, "ok"},
-        {u'F', Model::kPrimitive, "ok"},
-        {u'I', Model::kPrimitive, "ok"},
+        {u'P', CTransformCellModel::kPrimitive, "ok"},
+        {u'P', CTransformCellModel::kRhombohedral, "ok"},
+        {u'F', CTransformCellModel::kPrimitive, "ok"},
+        {u'I', CTransformCellModel::kPrimitive, "ok"},
         // Rhombohedral from a centred cell: 3/2 lattice points for A, B, C and I; three quarters of four for F.
-        {u'A', Model::kRhombohedral, matrix},
-        {u'B', Model::kRhombohedral, matrix},
-        {u'C', Model::kRhombohedral, matrix},
-        {u'I', Model::kRhombohedral, matrix},
-        {u'F', Model::kRhombohedral, "ok"},
+        {u'A', CTransformCellModel::kRhombohedral, matrix},
+        {u'B', CTransformCellModel::kRhombohedral, matrix},
+        {u'C', CTransformCellModel::kRhombohedral, matrix},
+        {u'I', CTransformCellModel::kRhombohedral, matrix},
+        {u'F', CTransformCellModel::kRhombohedral, "ok"},
         // From R: the face-centred cell has 4/3 points, the primitive one a third of three (rounded thirds).
-        {u'R', Model::kFaceCentred, matrix},
-        {u'R', Model::kPrimitive, "ok"},
-        {u'R', Model::kRhombohedral, "ok"},
-        {u'P', Model::kPlane111, "ok"},
-        {u'P', Model::kSupercell3, "ok"},
+        {u'R', CTransformCellModel::kFaceCentred, matrix},
+        {u'R', CTransformCellModel::kPrimitive, "ok"},
+        {u'R', CTransformCellModel::kRhombohedral, "ok"},
+        {u'P', CTransformCellModel::kPlane111, "ok"},
+        {u'P', CTransformCellModel::kSupercell3, "ok"},
     };
     for (const Case& c : cases) {
-        Model model(c.letter);
+        CTransformCellModel model(c.letter);
         model.SelectPreset(c.preset);
         model.ApplyPreset();
         EXPECT_EQ(Outcome(model), c.outcome) << char(c.letter) << " preset " << c.preset;
@@ -85,7 +83,7 @@ TEST(CellTransformModel, OkRefusesMatricesPlanesAndSupercellsThatMakeNoCell)
         {Matrix3x3(-1, 0, 0, 0, 1, 0, 0, 0, 1), matrix},
     };
     for (const MatrixCase& c : matrices) {
-        Model model(u'P');
+        CTransformCellModel model(u'P');
         SetMatrix(model, c.p);
         EXPECT_EQ(Outcome(model), c.outcome) << c.p.m[0];
         // A refused matrix stays for another try.
@@ -97,83 +95,84 @@ TEST(CellTransformModel, OkRefusesMatricesPlanesAndSupercellsThatMakeNoCell)
         QString outcome;
     };
     const TripleCase triples[] = {
-        {Model::kModePlane, {0, 0, 0}, plane},
-        {Model::kModePlane, {0, 0, 1}, "ok"},
-        {Model::kModeSupercell, {1, 1, 1}, supercell},
-        {Model::kModeSupercell, {0, 2, 2}, supercell},
-        {Model::kModeSupercell, {2, 1, 1}, "ok"},
+        {CTransformCellModel::kModePlane, {0, 0, 0}, plane},
+        {CTransformCellModel::kModePlane, {0, 0, 1}, "ok"},
+        {CTransformCellModel::kModeSupercell, {1, 1, 1}, supercell},
+        {CTransformCellModel::kModeSupercell, {0, 2, 2}, supercell},
+        {CTransformCellModel::kModeSupercell, {2, 1, 1}, "ok"},
     };
     for (const TripleCase& c : triples) {
-        Model model(u'P');
+        CTransformCellModel model(u'P');
         model.ChooseMode(c.mode);
         for (int i = 0; i < 3; ++i)
-            (c.mode == Model::kModePlane ? model.PlaneCell(i) : model.CountCell(i)).SetValue(c.values[i], true);
+            (c.mode == CTransformCellModel::kModePlane ? model.PlaneCell(i) : model.CountCell(i))
+                .SetValue(c.values[i], true);
         EXPECT_EQ(Outcome(model), c.outcome) << c.mode << " " << c.values[0] << c.values[1] << c.values[2];
     }
 }
 
 TEST(CellTransformModel, PresetsFillTheirFieldsAndTypingMakesThemCustom)
 {
-    Model primitive(u'P');
-    EXPECT_EQ(primitive.Preset(), Model::kPrimitive);
-    EXPECT_EQ(primitive.Mode(), Model::kModeMatrix);
+    CTransformCellModel primitive(u'P');
+    EXPECT_EQ(primitive.Preset(), CTransformCellModel::kPrimitive);
+    EXPECT_EQ(primitive.Mode(), CTransformCellModel::kModeMatrix);
     EXPECT_EQ(primitive.GetMatrix(), Matrix3x3::Identity());
-    primitive.SelectPreset(Model::kRhombohedral);
+    primitive.SelectPreset(CTransformCellModel::kRhombohedral);
     primitive.ApplyPreset();
     EXPECT_EQ(primitive.GetMatrix(), Matrix3x3(1, -1, 0, -1, 0, 1, -1, -1, -1));
 
-    Model rhombohedral(u'R');
-    rhombohedral.SelectPreset(Model::kRhombohedral);
+    CTransformCellModel rhombohedral(u'R');
+    rhombohedral.SelectPreset(CTransformCellModel::kRhombohedral);
     rhombohedral.ApplyPreset();
     EXPECT_EQ(rhombohedral.GetMatrix(), Matrix3x3::Identity());
 
-    Model face(u'F');
+    CTransformCellModel face(u'F');
     Matrix3x3 fPrimitive;
     ASSERT_TRUE(CentringToPrimitiveMatrix(u'F', fPrimitive));
     EXPECT_EQ(face.GetMatrix(), fPrimitive);
     EXPECT_EQ(face.MatrixCell(1).GetWindowText(), "0.5");
 
     // Reset on I keeps the primitive cell of I, not the identity.
-    Model body(u'I');
+    CTransformCellModel body(u'I');
     body.MatrixCell(0).OnTextTyped(QStringLiteral("3"));
     body.MatrixCell(0).ParseText(true);
-    EXPECT_EQ(body.Preset(), Model::kCustom);
+    EXPECT_EQ(body.Preset(), CTransformCellModel::kCustom);
     EXPECT_TRUE(body.IsCustomised());
     body.Reset();
     Matrix3x3 iPrimitive;
     ASSERT_TRUE(CentringToPrimitiveMatrix(u'I', iPrimitive));
     EXPECT_EQ(body.GetMatrix(), iPrimitive);
-    EXPECT_EQ(body.Preset(), Model::kPrimitive);
+    EXPECT_EQ(body.Preset(), CTransformCellModel::kPrimitive);
     EXPECT_FALSE(body.IsCustomised());
 
     // Typed indices survive a change of kind; untouched fields take the kind's first preset.
-    Model typed(u'P');
-    typed.ChooseMode(Model::kModeSupercell);
+    CTransformCellModel typed(u'P');
+    typed.ChooseMode(CTransformCellModel::kModeSupercell);
     EXPECT_EQ(typed.GetSupercellSize(), (std::array<int, 3>{2, 2, 2}));
     typed.PlaneCell(2).OnTextTyped(QStringLiteral("4"));
     typed.PlaneCell(2).ParseText(true);
-    typed.ChooseMode(Model::kModePlane);
-    EXPECT_EQ(typed.Mode(), Model::kModePlane);
+    typed.ChooseMode(CTransformCellModel::kModePlane);
+    EXPECT_EQ(typed.Mode(), CTransformCellModel::kModePlane);
     EXPECT_EQ(typed.GetLatticePlane()[2], 4);
 }
 
 TEST(CellTransformModel, TheAdvancedFormIsRememberedAndShowsTheFieldsOfItsKind)
 {
     g_pPreferences->CellXformAdvanced.Set(false);
-    Model model(u'P');
-    EXPECT_FALSE(model.IsShown(Model::kFirstMatrixCell));
-    EXPECT_TRUE(model.IsShown(Model::kPresetCombo));
+    CTransformCellModel model(u'P');
+    EXPECT_FALSE(model.IsShown(CTransformCellModel::kFirstMatrixCell));
+    EXPECT_TRUE(model.IsShown(CTransformCellModel::kPresetCombo));
     model.ToggleAdvanced();
     EXPECT_TRUE(g_pPreferences->CellXformAdvanced.Get());
-    EXPECT_TRUE(Model(u'P').IsExpanded());
-    EXPECT_TRUE(model.IsShown(Model::kFirstMatrixCell + 8));
-    EXPECT_TRUE(model.IsShown(Model::kResetButton));
-    EXPECT_FALSE(model.IsShown(Model::kAxisLabels[0]));
+    EXPECT_TRUE(CTransformCellModel(u'P').IsExpanded());
+    EXPECT_TRUE(model.IsShown(CTransformCellModel::kFirstMatrixCell + 8));
+    EXPECT_TRUE(model.IsShown(CTransformCellModel::kResetButton));
+    EXPECT_FALSE(model.IsShown(CTransformCellModel::kAxisLabels[0]));
     EXPECT_EQ(model.GroupTitle(), "Transformation matrix:");
-    model.ChooseMode(Model::kModeSupercell);
-    EXPECT_FALSE(model.IsShown(Model::kFirstMatrixCell));
-    EXPECT_TRUE(model.IsShown(Model::kCountCells[2]));
-    EXPECT_FALSE(model.IsShown(Model::kPlaneCells[0]));
+    model.ChooseMode(CTransformCellModel::kModeSupercell);
+    EXPECT_FALSE(model.IsShown(CTransformCellModel::kFirstMatrixCell));
+    EXPECT_TRUE(model.IsShown(CTransformCellModel::kCountCells[2]));
+    EXPECT_FALSE(model.IsShown(CTransformCellModel::kPlaneCells[0]));
     EXPECT_EQ(model.AxisLabel(0) + model.AxisLabel(1) + model.AxisLabel(2), "xyz");
     EXPECT_EQ(model.GroupTitle(), "Unit cells:");
     model.ToggleAdvanced();
@@ -196,7 +195,7 @@ TEST_F(CellTransformDialogTest, OkBuildsTheChosenSupercellOfTheWindowsCrystal)
     EXPECT_FALSE(dialog.MatrixCell(0)->isVisible());
     dialog.ExpandButton()->click();
     EXPECT_TRUE(dialog.MatrixCell(0)->isVisible());
-    dialog.ModeRadio(Model::kModeSupercell)->click();
+    dialog.ModeRadio(CTransformCellModel::kModeSupercell)->click();
     EXPECT_TRUE(dialog.CountCell(0)->isVisible());
     EXPECT_FALSE(dialog.MatrixCell(0)->isVisible());
     EXPECT_EQ(dialog.PresetCombo()->currentText(), "2x2x2 Supercell");

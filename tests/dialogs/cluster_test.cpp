@@ -21,9 +21,7 @@
 
 namespace {
 
-using Model = CClusterModel;
-
-void Type(QLineEdit* edit, const QString& text)
+void TypeInto(QLineEdit* edit, const QString& text)
 {
     edit->setText(text);
     emit edit->textEdited(text);
@@ -53,11 +51,11 @@ TEST_F(ClusterTest, AMoleculeKeepsTheAtomsBetweenTheRadiiAndItsCentreAtom)
     HideAtom(s, *expected.rbegin());
     SetAtomSelected(s, centre, true);
 
-    ASSERT_TRUE(RunGroupWithDialog<CDefCluster>(frame_, Model::kCommand, [](CDefCluster& dialog) {
+    ASSERT_TRUE(RunGroupWithDialog<CDefCluster>(frame_, CClusterModel::kCommand, [](CDefCluster& dialog) {
         EXPECT_TRUE(dialog.SelectionCentreRadio()->isChecked());
         EXPECT_TRUE(dialog.OkButton()->isEnabled());
-        Type(dialog.InnerEdit(), "2");
-        Type(dialog.OuterEdit(), "3");
+        TypeInto(dialog.InnerEdit(), "2");
+        TypeInto(dialog.OuterEdit(), "3");
         dialog.OkButton()->click();
     }));
     std::set<int> visible;
@@ -68,7 +66,7 @@ TEST_F(ClusterTest, AMoleculeKeepsTheAtomsBetweenTheRadiiAndItsCentreAtom)
     EXPECT_FALSE(HasSelectedAtoms(s));
 
     // The next dialog of the run offers the same radii.
-    ASSERT_TRUE(RunGroupWithDialog<CDefCluster>(frame_, Model::kCommand, [](CDefCluster& dialog) {
+    ASSERT_TRUE(RunGroupWithDialog<CDefCluster>(frame_, CClusterModel::kCommand, [](CDefCluster& dialog) {
         EXPECT_EQ(dialog.InnerEdit()->text(), "2.00");
         EXPECT_EQ(dialog.OuterEdit()->text(), "3.00");
     }));
@@ -121,7 +119,7 @@ TEST(ClusterModel, SitesAreGroupedByElementAndSortedByLabel)
         s.sites[i].elements[0] = QNTypes::CQNElement(QString::fromUtf8(sites[i].element));
         s.sites[i].label = QString::fromUtf8(sites[i].label);
     }
-    Model model;
+    CClusterModel model;
     model.Load(&s);
     ASSERT_EQ(model.ElementCount(), 2);
     const int fe = model.ElementText(0) == "Fe" ? 0 : 1;

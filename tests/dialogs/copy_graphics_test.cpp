@@ -17,7 +17,7 @@
 
 namespace {
 
-void Type(CQNEdit<int>& edit, int value)
+void TypeValue(CQNEdit<int>& edit, int value)
 {
     edit.OnTextTyped(QString::number(value));
 }
@@ -30,21 +30,21 @@ TEST(CopyGraphicsModel, SizesFollowTheViewsAspect)
     EXPECT_EQ(model.Width(), 401);
     EXPECT_EQ(model.Height(), 301);
 
-    Type(model.PercentEdit(), 50);
+    TypeValue(model.PercentEdit(), 50);
     model.OnPercentChanged();
     EXPECT_EQ(model.Width(), 200); // truncated
     EXPECT_EQ(model.Height(), 150);
 
     CCopyGraphicsModel square;
     square.Load(400, 300);
-    Type(square.WidthEdit(), 800);
+    TypeValue(square.WidthEdit(), 800);
     square.OnWidthChanged();
     EXPECT_EQ(square.Height(), 600);
-    Type(square.HeightEdit(), 0);
+    TypeValue(square.HeightEdit(), 0);
     square.OnHeightChanged();
     EXPECT_EQ(square.Width(), 800);
     EXPECT_EQ(square.Height(), 0);
-    Type(square.HeightEdit(), 30);
+    TypeValue(square.HeightEdit(), 30);
     square.OnHeightChanged();
     EXPECT_EQ(square.Width(), 40);
 
@@ -62,7 +62,7 @@ TEST(CopyGraphicsModel, AViewWithoutHeightLinksNothing)
 {
     CCopyGraphicsModel model;
     model.Load(400, 0);
-    Type(model.WidthEdit(), 800);
+    TypeValue(model.WidthEdit(), 800);
     model.OnWidthChanged();
     EXPECT_EQ(model.Width(), 800);
     EXPECT_EQ(model.Height(), 0);

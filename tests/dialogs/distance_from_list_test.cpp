@@ -10,7 +10,7 @@ using namespace geometry_test;
 namespace {
 
 // Sites Fe2, O1, Fe12, Fe1 (labels out of order on purpose).
-std::unique_ptr<StructureRec> MakeFixture()
+std::unique_ptr<StructureRec> MakeListFixture()
 {
     auto s = MakeCrystal(CellSpec{5, 5, 5, 90, 90, 90},
         {SiteSpec{"Fe", {{0, 0, 0}}, 1.0f}, SiteSpec{"O", {{0.5f, 0, 0}}, 1.3f}, SiteSpec{"Fe", {{0, 0.5f, 0}}, 1.0f},
@@ -31,7 +31,7 @@ QStringList Texts(const DistanceSearchRec& record)
 
 TEST(DistanceFromList, GroupsByElementAndSortsSitesByLabelNaturally)
 {
-    auto s = MakeFixture();
+    auto s = MakeListFixture();
     DistanceSearchRec record;
     AttachStructure(record, s.get());
     record.groupByElement = false;
@@ -50,7 +50,7 @@ TEST(DistanceFromList, GroupsByElementAndSortsSitesByLabelNaturally)
 
 TEST(DistanceFromList, AGroupTickReadsIndeterminateAndTicksAllItsSites)
 {
-    auto s = MakeFixture();
+    auto s = MakeListFixture();
     DistanceSearchRec record;
     AttachStructure(record, s.get());
     ToggleFromGroup(record, El("Fe"));

@@ -24,7 +24,6 @@
 namespace {
 
 using QNTypes::CQNElement;
-using Model = CEditBondingModel;
 
 CQNElement E(const char* symbol)
 {
@@ -51,7 +50,7 @@ TEST(EditBondingModel, DefaultDistancesComeFromTheLastRunOfEachElement)
     StructureRec s;
     s.isMolecule = 1;
     MakeSites(s, {{"Si", 0.9f}, {"O", 0.6f}, {"Si", 1.2f}, {"O", 0.6f}});
-    Model model;
+    CEditBondingModel model;
     model.Load(&s);
     ASSERT_EQ(model.ElementRecords().size(), 4u);
     EXPECT_EQ(model.ElementRecords()[2].firstSite, 2);
@@ -69,24 +68,24 @@ TEST(EditBondingModel, DefaultDistancesComeFromTheLastRunOfEachElement)
     EXPECT_EQ(model.Row(0).from, E("Si"));
     EXPECT_EQ(model.Row(0).to, E("Si"));
     EXPECT_NEAR(model.Row(0).Bmax, 2.76f, 1e-5f);
-    model.SetDistance(0, Model::kBmin, QStringLiteral("1.1"));
+    model.SetDistance(0, CEditBondingModel::kBmin, QStringLiteral("1.1"));
     model.SetElements(0, E("Si"), E("O"));
     EXPECT_EQ(model.Row(0).Bmin, 0.0f);
     EXPECT_NEAR(model.Row(0).Bmax, (1.2f + 1.0f) * 1.15f, 1e-5f);
-    model.SetDistance(0, Model::kBmax, QStringLiteral("abc"));
-    EXPECT_EQ(model.CellText(0, Model::kBmax), " 0.000");
+    model.SetDistance(0, CEditBondingModel::kBmax, QStringLiteral("abc"));
+    EXPECT_EQ(model.CellText(0, CEditBondingModel::kBmax), " 0.000");
 }
 
 TEST(EditBondingModel, TheTableHoldsAHundredRowsAndNeedsSitesAndElements)
 {
     StructureRec s;
     MakeSites(s, {{"Si", 1.2f}, {"O", 0.6f}});
-    Model model;
+    CEditBondingModel model;
     model.Load(&s);
-    for (int i = 0; i < Model::kMaxRows; ++i)
+    for (int i = 0; i < CEditBondingModel::kMaxRows; ++i)
         model.AddRow(false);
     EXPECT_THROW(model.AddRow(false), CQNXTooManyBonds);
-    EXPECT_EQ(model.RowCount(), Model::kMaxRows);
+    EXPECT_EQ(model.RowCount(), CEditBondingModel::kMaxRows);
     EXPECT_EQ(model.SelectionText(3), "3 of 100 selected");
 
     // Deleting renumbers the rest in list order, from the top down when the list runs descending.
@@ -95,7 +94,7 @@ TEST(EditBondingModel, TheTableHoldsAHundredRowsAndNeedsSitesAndElements)
     EXPECT_EQ(model.Row(96).number, 96);
     model.DeleteRows({0}, true);
     EXPECT_EQ(model.Row(0).number, 95);
-    EXPECT_EQ(model.CellText(0, Model::kNumber), "96");
+    EXPECT_EQ(model.CellText(0, CEditBondingModel::kNumber), "96");
     // A descending list takes a new row at the top.
     EXPECT_EQ(model.AddRow(true), 0);
 
@@ -106,7 +105,7 @@ TEST(EditBondingModel, TheTableHoldsAHundredRowsAndNeedsSitesAndElements)
 
     // A structure without sites has nothing to start a row from.
     StructureRec empty;
-    Model none;
+    CEditBondingModel none;
     none.Load(&empty);
     EXPECT_THROW(none.AddRow(false), CQNXNoSitesToBond);
     EXPECT_EQ(none.RowCount(), 0);
@@ -123,14 +122,14 @@ TEST(EditBondingModel, ASpecificationOfAnElementWithoutSitesKeepsItsRow)
     s.bondSpecs[1].elementFrom = E("O");
     s.bondSpecs[1].elementTo = E("O");
     s.bondSpecs[1].Bmax = 3.0f;
-    Model model;
+    CEditBondingModel model;
     model.Load(&s);
     ASSERT_EQ(model.RowCount(), 2);
     EXPECT_EQ(model.Row(0).from, E("Fe"));
     EXPECT_EQ(model.ElementChoices(), std::vector<QString>({"Fe", "O", "Si"}));
     // A pair of one element shows one line; two elements show both directions.
-    EXPECT_EQ(model.CellText(1, Model::kCoordination), QStringLiteral("O \u21D2 [0] O"));
-    EXPECT_EQ(model.CellText(0, Model::kCoordination), QStringLiteral("Fe \u21D2 [0] O\nO \u21D2 [0] Fe"));
+    EXPECT_EQ(model.CellText(1, CEditBondingModel::kCoordination), QStringLiteral("O \u21D2 [0] O"));
+    EXPECT_EQ(model.CellText(0, CEditBondingModel::kCoordination), QStringLiteral("Fe \u21D2 [0] O\nO \u21D2 [0] Fe"));
 }
 
 // The element list of a cell chooses `symbol`, as a user picks it.
@@ -159,7 +158,7 @@ protected:
     // the dialog while it runs.
     bool RunEditBonding(const std::function<void(CEditBonding&)>& act)
     {
-        CCmdUI state(Model::kCommand);
+        CCmdUI state(CEditBondingModel::kCommand);
         EXPECT_TRUE(AskCommandFilter(&state));
         bool opened = false;
         QTimer::singleShot(0, [&] {
@@ -171,10 +170,10 @@ protected:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        CCommandGroup* group = FindCommandGroup(Model::kCommand);
+        CCommandGroup* group = FindCommandGroup(CEditBondingModel::kCommand);
         EXPECT_NE(group, nullptr);
         if (group)
-            group->RunCommand(*frame_, Model::kCommand);
+            group->RunCommand(*frame_, CEditBondingModel::kCommand);
         return opened;
     }
 };
@@ -207,13 +206,13 @@ TEST_F(EditBondingWindowTest, OkWritesTheRowsInOrderAndRebuildsTheBonds)
         EXPECT_EQ(list->rowCount(), 0);
         dialog.AddButton()->click();
         ASSERT_EQ(list->rowCount(), 1);
-        Choose(dialog.ElementCombo(0, Model::kFrom), QStringLiteral("O"));
-        Choose(dialog.ElementCombo(0, Model::kTo), QStringLiteral("O"));
+        Choose(dialog.ElementCombo(0, CEditBondingModel::kFrom), QStringLiteral("O"));
+        Choose(dialog.ElementCombo(0, CEditBondingModel::kTo), QStringLiteral("O"));
         // The distances typed the wrong way round.
-        list->item(0, Model::kBmin)->setText(QStringLiteral("3.0"));
-        list->item(0, Model::kBmax)->setText(QStringLiteral("2.0"));
-        EXPECT_EQ(list->item(0, Model::kBmax)->text(), " 2.000");
-        EXPECT_TRUE(list->item(0, Model::kCoordination)->text().startsWith(QStringLiteral("O \u21D2 [")));
+        list->item(0, CEditBondingModel::kBmin)->setText(QStringLiteral("3.0"));
+        list->item(0, CEditBondingModel::kBmax)->setText(QStringLiteral("2.0"));
+        EXPECT_EQ(list->item(0, CEditBondingModel::kBmax)->text(), " 2.000");
+        EXPECT_TRUE(list->item(0, CEditBondingModel::kCoordination)->text().startsWith(QStringLiteral("O \u21D2 [")));
         dialog.OkButton()->click();
         EXPECT_FALSE(dialog.isVisible());
     });

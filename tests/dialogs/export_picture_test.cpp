@@ -63,7 +63,7 @@ private:
     bool savedTransparent_ = false;
 };
 
-void Type(CQNEdit<float>& edit, const QString& text)
+void TypeNumber(CQNEdit<float>& edit, const QString& text)
 {
     edit.OnTextTyped(text);
 }
@@ -91,7 +91,7 @@ TEST(ExportPictureModel, FieldsDescribeOnePictureInTheirUnits)
     EXPECT_NEAR(model.ResolutionPpi(), 300.0f, 1e-3f);
 
     // Typing a width keeps the aspect; the pixels and the other unit follow.
-    Type(model.Edit(Field::kOutputWidth), QStringLiteral("2.54"));
+    TypeNumber(model.Edit(Field::kOutputWidth), QStringLiteral("2.54"));
     model.OnSizeChanged(Field::kOutputWidth);
     EXPECT_NEAR(model.Pixels(Field::kOutputWidth), 300.0f, 1e-2f);
     EXPECT_NEAR(model.Pixels(Field::kOutputHeight), 225.0f, 1e-2f);
@@ -99,13 +99,13 @@ TEST(ExportPictureModel, FieldsDescribeOnePictureInTheirUnits)
     EXPECT_NEAR(model.Edit(Field::kImageHeight).GetValue(), 75.0f, 1e-2f); // percent of the view's 300
 
     // A new resolution keeps the size on paper; the pixels follow.
-    Type(model.ResolutionEdit(), QStringLiteral("236.22"));
+    TypeNumber(model.ResolutionEdit(), QStringLiteral("236.22"));
     model.OnResolutionChanged();
     EXPECT_NEAR(model.Edit(Field::kImageWidth).GetValue(), 600.0f, 0.1f);
     EXPECT_FALSE(model.RangeWarning());
 
     // A width whose height leaves its range raises the warning.
-    Type(model.Edit(Field::kImageWidth), QStringLiteral("1"));
+    TypeNumber(model.Edit(Field::kImageWidth), QStringLiteral("1"));
     model.OnSizeChanged(Field::kImageWidth);
     EXPECT_TRUE(model.RangeWarning());
 }
@@ -137,7 +137,7 @@ TEST(ExportPictureModel, AViewWithoutHeightIsRefusedWithTheRangeAlert)
     EXPECT_FLOAT_EQ(model.Aspect(), 1.0f);
     EXPECT_TRUE(model.RangeWarning());
     // Typing a size cannot make an aspect out of nothing.
-    Type(model.Edit(Field::kImageWidth), QStringLiteral("800"));
+    TypeNumber(model.Edit(Field::kImageWidth), QStringLiteral("800"));
     model.OnSizeChanged(Field::kImageWidth);
     EXPECT_TRUE(std::isfinite(model.Pixels(Field::kImageHeight)));
     QuestionAnswerer alerts(kAlertFirstButton);

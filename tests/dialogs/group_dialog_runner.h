@@ -4,8 +4,7 @@
 // structure window, as the window would once the filter let it through: only when the group enables it for the
 // window. While the modal dialog it opens runs, `act` gets the dialog (and may close it); a dialog still open
 // afterwards is cancelled. Returns whether the dialog opened.
-#include "platform_ui/commands/cmd_ui.h"
-#include "window/command_group.h"
+#include "command_group_runner.h"
 #include "window/graphics_wnd.h"
 
 #include <QApplication>
@@ -13,17 +12,8 @@
 
 #include <functional>
 
-inline bool GroupEnables(CGraphicsWnd* frame, uint32_t id)
-{
-    CCommandGroup* group = FindCommandGroup(id);
-    if (!group || !frame)
-        return false;
-    CCmdUI state(id);
-    group->UpdateCommand(*frame, state);
-    return state.Enabled();
-}
-
-template <typename Dialog> bool RunGroupWithDialog(CGraphicsWnd* frame, uint32_t id, std::function<void(Dialog&)> act)
+template <typename Dialog>
+bool RunEnabledGroupWithDialog(CGraphicsWnd* frame, uint32_t id, std::function<void(Dialog&)> act)
 {
     bool opened = false;
     // Looks for the dialog at each turn of the event loop until it is there, as it may open only after the

@@ -24,8 +24,6 @@
 
 namespace {
 
-using Model = CLatticePlaneModel;
-
 TEST(LatticePlaneModel, TheDSpacingFollowsTheIndicesInTheCell)
 {
     StructureRec cube;
@@ -33,7 +31,7 @@ TEST(LatticePlaneModel, TheDSpacingFollowsTheIndicesInTheCell)
     cube.alpha = cube.beta = cube.gamma = 90;
     for (float& index : cube.planeFaceNormal)
         index = 0;
-    Model model;
+    CLatticePlaneModel model;
     model.Load(&cube);
     EXPECT_EQ(model.DSpacingText(), "---");
     EXPECT_EQ(model.IndexEdit(0).GetWindowText(), "0");
@@ -65,15 +63,15 @@ TEST(LatticePlaneModel, TheSliderShowsOpacityAndThePreviewItsColour)
         int slider;
     };
     for (const Case& c : {Case{0.25f, 75}, Case{0.6f, 40}, Case{0, 100}, Case{1, 0}, Case{1.5f, 0}, Case{0.005f, 100}})
-        EXPECT_EQ(Model::SliderFromTransparency(c.transparency), c.slider) << c.transparency;
-    EXPECT_FLOAT_EQ(Model::TransparencyFromSlider(40), 0.6f);
-    EXPECT_FLOAT_EQ(Model::TransparencyFromSlider(75), 0.25f);
+        EXPECT_EQ(CLatticePlaneModel::SliderFromTransparency(c.transparency), c.slider) << c.transparency;
+    EXPECT_FLOAT_EQ(CLatticePlaneModel::TransparencyFromSlider(40), 0.6f);
+    EXPECT_FLOAT_EQ(CLatticePlaneModel::TransparencyFromSlider(75), 0.25f);
 
     StructureRec s;
     s.display.backColor = QNGraphics::CColor(0xFF0000FFu);
     s.display.latticePlaneColor = QNGraphics::CColor(0xFFFF0000u);
     s.display.latticePlaneTransparency = 0;
-    Model model;
+    CLatticePlaneModel model;
     int changes = 0;
     model.OnChanged([&] { ++changes; });
     model.Load(&s);
@@ -158,10 +156,11 @@ TEST_F(LatticePlaneDialogTest, SlicingKeepsTheSideTheUserChooses)
         for (int i = 0; i < s->numAtoms; ++i)
             wasVisible.push_back(s->atoms[i].visible != 0);
 
-        const bool opened = RunGroupWithDialog<CSliceModel>(frame_, CSliceCommand::kCommand, [&](CSliceModel& dialog) {
-            if (choice != 0)
-                dialog.Button(choice)->click();
-        });
+        const bool opened
+            = RunEnabledGroupWithDialog<CSliceModel>(frame_, CSliceCommand::kCommand, [&](CSliceModel& dialog) {
+                  if (choice != 0)
+                      dialog.Button(choice)->click();
+              });
         ASSERT_TRUE(opened) << choice;
         for (int i = 0; i < s->numAtoms; ++i) {
             const bool onSide = std::find(side.begin(), side.end(), i) != side.end();

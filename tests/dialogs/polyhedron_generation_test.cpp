@@ -20,34 +20,32 @@
 
 namespace {
 
-using Model = CGenPolyhedronModel;
-
 TEST(PolyhedronGenerationModel, SettingsAreKeptAcrossOpeningsButTheBondOption)
 {
-    Model::ResetSettings();
+    CGenPolyhedronModel::ResetSettings();
     StructureRec crystal;
-    Model first;
+    CGenPolyhedronModel first;
     first.Load(&crystal);
     EXPECT_EQ(first.ElementText(), "Zz");
     EXPECT_EQ(first.LabelText(), "Cen01");
-    EXPECT_EQ(first.BondOption(), Model::kBondsBySpecification);
+    EXPECT_EQ(first.BondOption(), CGenPolyhedronModel::kBondsBySpecification);
     EXPECT_TRUE(first.ShowSymmetryRelated());
     first.SetElementText(QStringLiteral("Ti"));
     first.SetLabelText(QStringLiteral(" C 1 "));
-    first.SetBondOption(Model::kBondsToSelection);
+    first.SetBondOption(CGenPolyhedronModel::kBondsToSelection);
     first.SetShowSymmetryRelated(false);
     const PolyhedronRequest request = first.Accept();
-    EXPECT_EQ(request.bondOption, Model::kBondsToSelection);
+    EXPECT_EQ(request.bondOption, CGenPolyhedronModel::kBondsToSelection);
     EXPECT_EQ(request.element, QNTypes::CQNElement(QStringLiteral("Ti")));
     EXPECT_EQ(request.label.GetText(), "C1");
 
-    Model next;
+    CGenPolyhedronModel next;
     next.Load(&crystal);
     EXPECT_EQ(next.ElementText(), "Ti");
     EXPECT_EQ(next.LabelText(), "C1");
     EXPECT_FALSE(next.ShowSymmetryRelated());
-    EXPECT_EQ(next.BondOption(), Model::kBondsBySpecification);
-    EXPECT_EQ(Model::Settings().bondOption, Model::kBondsToSelection);
+    EXPECT_EQ(next.BondOption(), CGenPolyhedronModel::kBondsBySpecification);
+    EXPECT_EQ(CGenPolyhedronModel::Settings().bondOption, CGenPolyhedronModel::kBondsToSelection);
 
     // Long labels keep six characters; text that is no symbol is the unknown element.
     next.SetLabelText(QStringLiteral("Centre12"));
@@ -57,20 +55,20 @@ TEST(PolyhedronGenerationModel, SettingsAreKeptAcrossOpeningsButTheBondOption)
     EXPECT_EQ(odd.element.Code(), QNTypes::CQNElement::kUnknown);
 
     // An atom at the centre offers its own element and label.
-    Model seeded(QNTypes::CQNElement(QStringLiteral("O")), QStringLiteral("O2"));
+    CGenPolyhedronModel seeded(QNTypes::CQNElement(QStringLiteral("O")), QStringLiteral("O2"));
     EXPECT_EQ(seeded.ElementText(), "O");
     EXPECT_EQ(seeded.LabelText(), "O2");
 
     StructureRec molecule;
     molecule.isMolecule = 1;
-    Model forMolecule;
+    CGenPolyhedronModel forMolecule;
     forMolecule.Load(&molecule);
     EXPECT_FALSE(forMolecule.IsCrystal());
     EXPECT_FALSE(forMolecule.ShowSymmetryRelated());
-    EXPECT_EQ(Model::ToolTipText(Model::kBondsToEquivalents),
+    EXPECT_EQ(CGenPolyhedronModel::ToolTipText(CGenPolyhedronModel::kBondsToEquivalents),
         "Generate bonds for current selection and all symmetry-related sites");
-    EXPECT_TRUE(Model::ToolTipText(Model::kBondsBySpecification).isEmpty());
-    Model::ResetSettings();
+    EXPECT_TRUE(CGenPolyhedronModel::ToolTipText(CGenPolyhedronModel::kBondsBySpecification).isEmpty());
+    CGenPolyhedronModel::ResetSettings();
 }
 
 class PolyhedronDialogTest : public StructureWindowFixture {
@@ -79,11 +77,11 @@ protected:
     {
         StructureWindowFixture::SetUp();
         SetCommandFilter(nullptr);
-        Model::ResetSettings();
+        CGenPolyhedronModel::ResetSettings();
     }
     void TearDown() override
     {
-        Model::ResetSettings();
+        CGenPolyhedronModel::ResetSettings();
         StructureWindowFixture::TearDown();
     }
 };
@@ -102,18 +100,19 @@ TEST_F(PolyhedronDialogTest, OkBuildsThePolyhedronAroundTheSelectionThroughThePa
     ASSERT_FALSE(FindAtomAtPosition(s, view, existing));
     StructureRec expected(s);
     MakePolyhedronFromAtoms(&expected, selected, fract, QNTypes::CQNElement(QStringLiteral("Ti")), QStringLiteral("T1"),
-        false, Model::kBondsToSelection);
+        false, CGenPolyhedronModel::kBondsToSelection);
 
-    const bool opened = RunGroupWithDialog<CGenPolyhedron>(frame_, Model::kCommand, [](CGenPolyhedron& dialog) {
-        EXPECT_EQ(dialog.ElementEdit()->text(), "Zz");
-        EXPECT_FALSE(dialog.ShowSymmetryCheck()->isEnabled());
-        EXPECT_FALSE(dialog.BondRadio(Model::kBondsToEquivalents)->isEnabled());
-        EXPECT_TRUE(dialog.BondRadio(Model::kBondsBySpecification)->isChecked());
-        dialog.ElementEdit()->setText(QStringLiteral("Ti"));
-        dialog.LabelEdit()->setText(QStringLiteral("T1"));
-        dialog.BondRadio(Model::kBondsToSelection)->click();
-        dialog.OkButton()->click();
-    });
+    const bool opened
+        = RunEnabledGroupWithDialog<CGenPolyhedron>(frame_, CGenPolyhedronModel::kCommand, [](CGenPolyhedron& dialog) {
+              EXPECT_EQ(dialog.ElementEdit()->text(), "Zz");
+              EXPECT_FALSE(dialog.ShowSymmetryCheck()->isEnabled());
+              EXPECT_FALSE(dialog.BondRadio(CGenPolyhedronModel::kBondsToEquivalents)->isEnabled());
+              EXPECT_TRUE(dialog.BondRadio(CGenPolyhedronModel::kBondsBySpecification)->isChecked());
+              dialog.ElementEdit()->setText(QStringLiteral("Ti"));
+              dialog.LabelEdit()->setText(QStringLiteral("T1"));
+              dialog.BondRadio(CGenPolyhedronModel::kBondsToSelection)->click();
+              dialog.OkButton()->click();
+          });
     ASSERT_TRUE(opened);
     const int atomsBefore = s->numAtoms;
     QApplication::processEvents(); // the pane builds it from its queue
@@ -144,7 +143,8 @@ TEST_F(PolyhedronDialogTest, AnAtomAtTheCentreIsAskedAboutFirst)
     const int atoms = s->numAtoms;
     {
         QuestionAnswerer no(kAlertSecondButton);
-        EXPECT_FALSE(RunGroupWithDialog<CGenPolyhedron>(frame_, Model::kCommand, [](CGenPolyhedron&) {}));
+        EXPECT_FALSE(
+            RunEnabledGroupWithDialog<CGenPolyhedron>(frame_, CGenPolyhedronModel::kCommand, [](CGenPolyhedron&) {}));
         EXPECT_EQ(no.questions, 1);
         EXPECT_EQ(no.titles.value(0), "Centroid Atom Exists");
     }
@@ -154,10 +154,11 @@ TEST_F(PolyhedronDialogTest, AnAtomAtTheCentreIsAskedAboutFirst)
     const SiteRec& site = s->sites[s->atoms[centre].site];
     const QString symbol = site.elements[0].GetSymbol();
     const QString label = site.label.GetText();
-    EXPECT_TRUE(RunGroupWithDialog<CGenPolyhedron>(frame_, Model::kCommand, [&](CGenPolyhedron& dialog) {
-        EXPECT_EQ(dialog.ElementEdit()->text(), symbol);
-        EXPECT_EQ(dialog.LabelEdit()->text(), label);
-    }));
+    EXPECT_TRUE(
+        RunEnabledGroupWithDialog<CGenPolyhedron>(frame_, CGenPolyhedronModel::kCommand, [&](CGenPolyhedron& dialog) {
+            EXPECT_EQ(dialog.ElementEdit()->text(), symbol);
+            EXPECT_EQ(dialog.LabelEdit()->text(), label);
+        }));
     EXPECT_FALSE(s->atoms[centre].selected);
 }
 

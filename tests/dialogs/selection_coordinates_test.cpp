@@ -20,9 +20,7 @@
 
 namespace {
 
-using Model = CSelCoordsModel;
-
-void Type(QLineEdit* edit, const QString& text)
+void TypeText(QLineEdit* edit, const QString& text)
 {
     edit->setText(text);
     emit edit->textEdited(text);
@@ -70,11 +68,11 @@ TEST_F(SelCoordsTest, TheRadiosShowTheCoordinatesOfTheirChoiceAndKeepWhatWasType
     const Step steps[] = {
         {"a molecule opens on the atom's Cartesian coordinates", [] {}, false, false, "x [Å]", Four(atom.view[0])},
         {"fractional", [&] { dialog.FractionalRadio()->click(); }, false, true, "x", Four(atom.fract[0])},
-        {"a fractional x typed", [&] { Type(dialog.Edit(0), "0.5"); }, false, true, "x", "0.5"},
+        {"a fractional x typed", [&] { TypeText(dialog.Edit(0), "0.5"); }, false, true, "x", "0.5"},
         {"Cartesian again", [&] { dialog.CartesianRadio()->click(); }, false, false, "x [Å]", Four(atom.view[0])},
         {"the typed fractional x is kept", [&] { dialog.FractionalRadio()->click(); }, false, true, "x", "0.5000"},
         {"offset", [&] { dialog.OffsetRadio()->click(); }, true, true, "Δx", "0.0000"},
-        {"an offset typed", [&] { Type(dialog.Edit(0), "1.25"); }, true, true, "Δx", "1.25"},
+        {"an offset typed", [&] { TypeText(dialog.Edit(0), "1.25"); }, true, true, "Δx", "1.25"},
         {"the offset keeps its numbers in Cartesian", [&] { dialog.CartesianRadio()->click(); }, true, false, "Δx [Å]",
             "1.25"},
         {"back to the atom", [&] { dialog.AbsoluteRadio()->click(); }, false, false, "x [Å]", Four(atom.view[0])},
@@ -112,13 +110,13 @@ TEST_F(SelCoordsTest, OkPlacesTheSelectedAtomOrMovesItByAFractionalOffset)
     ASSERT_NE(s, nullptr);
     SetAtomSelected(s, 0, true);
     QuestionAnswerer answers(kAlertFirstButton);
-    ASSERT_TRUE(RunGroupWithDialog<CEditSelCoords>(frame_, Model::kCommand, [](CEditSelCoords& dialog) {
+    ASSERT_TRUE(RunGroupWithDialog<CEditSelCoords>(frame_, CSelCoordsModel::kCommand, [](CEditSelCoords& dialog) {
         // A crystal opens fractional on its atom.
         EXPECT_TRUE(dialog.FractionalRadio()->isChecked());
         EXPECT_EQ(dialog.Label(0)->text(), "x");
-        Type(dialog.Edit(0), "0.1");
-        Type(dialog.Edit(1), "0.2");
-        Type(dialog.Edit(2), "0.3");
+        TypeText(dialog.Edit(0), "0.1");
+        TypeText(dialog.Edit(1), "0.2");
+        TypeText(dialog.Edit(2), "0.3");
         dialog.OkButton()->click();
     }));
     const float placed[3] = {0.1f, 0.2f, 0.3f};
@@ -128,9 +126,9 @@ TEST_F(SelCoordsTest, OkPlacesTheSelectedAtomOrMovesItByAFractionalOffset)
     const int atom = 0;
     SetAtomSelected(s, atom, true);
     const float start[3] = {s->atoms[atom].fract[0], s->atoms[atom].fract[1], s->atoms[atom].fract[2]};
-    ASSERT_TRUE(RunGroupWithDialog<CEditSelCoords>(frame_, Model::kCommand, [](CEditSelCoords& dialog) {
+    ASSERT_TRUE(RunGroupWithDialog<CEditSelCoords>(frame_, CSelCoordsModel::kCommand, [](CEditSelCoords& dialog) {
         dialog.OffsetRadio()->click();
-        Type(dialog.Edit(0), "0.25");
+        TypeText(dialog.Edit(0), "0.25");
         dialog.OkButton()->click();
     }));
     const float moved[3] = {start[0] + 0.25f - std::floor(start[0] + 0.25f), start[1], start[2]};
@@ -141,10 +139,10 @@ TEST_F(SelCoordsTest, WithoutASelectedAtomTheCommandIsOffAndTheDialogRefuses)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(GroupEnables(frame_, Model::kCommand));
+    EXPECT_FALSE(GroupEnables(frame_, CSelCoordsModel::kCommand));
     EXPECT_THROW(CEditSelCoords dialog(frame_), CQNXNoAtomsSelected);
     QuestionAnswerer answers(kAlertFirstButton);
-    EXPECT_FALSE(RunGroupWithDialog<CEditSelCoords>(frame_, Model::kCommand, [](CEditSelCoords&) {}));
+    EXPECT_FALSE(RunGroupWithDialog<CEditSelCoords>(frame_, CSelCoordsModel::kCommand, [](CEditSelCoords&) {}));
     EXPECT_EQ(answers.headlines, QStringList{"No atoms in current selection."});
 }
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-using Model = CSiteSpecsModel;
 using QNGraphics::CColor;
 
 // Keeps the change masks of the "AtomInfoChanged" messages that reach the windows.
@@ -70,15 +69,16 @@ TEST_F(SiteSpecsTest, EachChangedValueHasItsBit)
     const QString label = dialog.LabelEdit()->text();
     const Case cases[] = {
         {"nothing", element, label, sphere.radius, false, 0},
-        {"element", "Si", label, sphere.radius, false, Model::kElementChanged},
-        {"colour", element, label, sphere.radius, true, Model::kColourChanged},
-        {"radius", element, label, sphere.radius + 0.5f, false, Model::kRadiusChanged},
-        {"label", element, "Q99", sphere.radius, false, Model::kLabelChanged},
+        {"element", "Si", label, sphere.radius, false, CSiteSpecsModel::kElementChanged},
+        {"colour", element, label, sphere.radius, true, CSiteSpecsModel::kColourChanged},
+        {"radius", element, label, sphere.radius + 0.5f, false, CSiteSpecsModel::kRadiusChanged},
+        {"label", element, "Q99", sphere.radius, false, CSiteSpecsModel::kLabelChanged},
         {"blanks do not count in a label", element, " " + label + " ", sphere.radius, false, 0},
         {"all", "Si", "Q99", sphere.radius + 0.5f, true,
-            Model::kElementChanged | Model::kColourChanged | Model::kRadiusChanged | Model::kLabelChanged},
+            CSiteSpecsModel::kElementChanged | CSiteSpecsModel::kColourChanged | CSiteSpecsModel::kRadiusChanged
+                | CSiteSpecsModel::kLabelChanged},
     };
-    Model& model = dialog.Model();
+    CSiteSpecsModel& model = dialog.Model();
     for (const Case& c : cases) {
         model.SetElementText(c.element);
         model.SetLabelText(c.label);
@@ -97,7 +97,7 @@ TEST_F(SiteSpecsTest, AColourChangeMakesASphereThatTheNextSiteReusesAndALabelAlo
     auto recolour = [&](int atom) {
         ClearSelection(s, false);
         SetAtomSelected(s, atom, true);
-        return RunGroupWithDialog<CEditSelSpecs>(frame_, Model::kCommand, [&](CEditSelSpecs& dialog) {
+        return RunGroupWithDialog<CEditSelSpecs>(frame_, CSiteSpecsModel::kCommand, [&](CEditSelSpecs& dialog) {
             dialog.ColourButton()->SetColor(colour);
             dialog.OkButton()->click();
         });
@@ -105,7 +105,7 @@ TEST_F(SiteSpecsTest, AColourChangeMakesASphereThatTheNextSiteReusesAndALabelAlo
     const int spheres = s->numSpheres;
     ASSERT_TRUE(recolour(0));
     ASSERT_EQ(s->numSpheres, spheres + 1);
-    EXPECT_EQ(listener.masks, std::vector<uint32_t>{Model::kColourChanged});
+    EXPECT_EQ(listener.masks, std::vector<uint32_t>{CSiteSpecsModel::kColourChanged});
     // Atom 1 may have moved with the sort by label; the sphere is found by its colour.
     int other = -1;
     for (int i = 0; i < s->numAtoms && other < 0; ++i)
@@ -119,11 +119,11 @@ TEST_F(SiteSpecsTest, AColourChangeMakesASphereThatTheNextSiteReusesAndALabelAlo
     ClearSelection(s, false);
     SetAtomSelected(s, other, true);
     listener.masks.clear();
-    ASSERT_TRUE(RunGroupWithDialog<CEditSelSpecs>(frame_, Model::kCommand, [](CEditSelSpecs& dialog) {
+    ASSERT_TRUE(RunGroupWithDialog<CEditSelSpecs>(frame_, CSiteSpecsModel::kCommand, [](CEditSelSpecs& dialog) {
         dialog.LabelEdit()->setText("Zz7");
         dialog.OkButton()->click();
     }));
-    EXPECT_EQ(listener.masks, std::vector<uint32_t>{Model::kLabelChanged});
+    EXPECT_EQ(listener.masks, std::vector<uint32_t>{CSiteSpecsModel::kLabelChanged});
     bool labelled = false;
     for (int i = 0; i < s->numSites; ++i)
         labelled = labelled || s->sites[i].label.GetText() == "Zz7";
@@ -140,7 +140,7 @@ TEST_F(SiteSpecsTest, ACrystalLosesItsSymmetryFirstAndItsAtomsKeepTheirSelection
         visible += s->atoms[i].visible;
     QuestionAnswerer answers(kAlertFirstButton);
     const CColor colour(0xFF654321u);
-    ASSERT_TRUE(RunGroupWithDialog<CEditSelSpecs>(frame_, Model::kCommand, [&](CEditSelSpecs& dialog) {
+    ASSERT_TRUE(RunGroupWithDialog<CEditSelSpecs>(frame_, CSiteSpecsModel::kCommand, [&](CEditSelSpecs& dialog) {
         dialog.ColourButton()->SetColor(colour);
         dialog.OkButton()->click();
     }));
@@ -159,9 +159,9 @@ TEST_F(SiteSpecsTest, WithoutASelectedAtomTheCommandIsOffAndTheDialogRefuses)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(GroupEnables(frame_, Model::kCommand));
+    EXPECT_FALSE(GroupEnables(frame_, CSiteSpecsModel::kCommand));
     QuestionAnswerer answers(kAlertFirstButton);
-    EXPECT_FALSE(RunGroupWithDialog<CEditSelSpecs>(frame_, Model::kCommand, [](CEditSelSpecs&) {}));
+    EXPECT_FALSE(RunGroupWithDialog<CEditSelSpecs>(frame_, CSiteSpecsModel::kCommand, [](CEditSelSpecs&) {}));
     EXPECT_EQ(answers.headlines, QStringList{"No atoms in current selection."});
 }
 

@@ -71,7 +71,7 @@ TEST_F(StructureEditCommandsTest, EachCommandRunsExactlyWhenItIsEnabled)
             }
             // The group's own handlers: enabled when the structure allows, and carried out only then.
             EXPECT_EQ(GroupEnables(frame_, c.id), expected) << c.id << " setting " << setting;
-            EXPECT_EQ(RunGroupWithDialog<QDialog>(frame_, c.id, [](QDialog&) {}), expected)
+            EXPECT_EQ(RunEnabledGroupWithDialog<QDialog>(frame_, c.id, [](QDialog&) {}), expected)
                 << c.id << " setting " << setting;
             CloseAllDocuments();
         }

@@ -19,8 +19,6 @@
 
 namespace {
 
-using Model = CSymmOptionsModel;
-
 SymmetrySettingsRec SettingsOf(const char* symbol)
 {
     SymmetrySettingsRec settings;
@@ -47,9 +45,9 @@ TEST(SymmetryOptionsModel, OriginOffsetsSnapToSixthsAndThirds)
         {0.3340f, 0.3340f},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Model::SnapFraction(c.value), c.snapped) << c.value;
+        EXPECT_EQ(CSymmOptionsModel::SnapFraction(c.value), c.snapped) << c.value;
 
-    Model model;
+    CSymmOptionsModel model;
     model.Load(SettingsOf("P 1"));
     model.SetOrigin(0, 0.3333f);
     model.SetOrigin(1, 0.1667f);
@@ -63,7 +61,7 @@ TEST(SymmetryOptionsModel, OriginOffsetsSnapToSixthsAndThirds)
 
 TEST(SymmetryOptionsModel, ASymbolListsItsGEPsAndAnInvalidOneIsRefused)
 {
-    Model model;
+    CSymmOptionsModel model;
     model.Load(SettingsOf("P 1"));
     model.SetSymbolText(QStringLiteral("P 21/c"));
     EXPECT_TRUE(model.ShowGEPsEnabled());
@@ -85,7 +83,7 @@ TEST(SymmetryOptionsModel, ASymbolListsItsGEPsAndAnInvalidOneIsRefused)
 
 TEST(SymmetryOptionsModel, GEPsAreEditedCellByCellAndMakeTheGroup)
 {
-    Model model;
+    CSymmOptionsModel model;
     model.Load(SettingsOf("P 1"));
     model.SetBySymbol(false);
     model.RemoveGEPs({0});

@@ -13,8 +13,6 @@
 
 namespace {
 
-using Model = CSyncSettingsModel;
-
 void SetAllBoxPreferences(bool on)
 {
     CPreferences& p = *g_pPreferences;
@@ -33,22 +31,22 @@ TEST(SyncSettingsModel, TheTargetIsFixedUnlessViewsAndSeveralWindowsLeaveAChoice
         bool choosable;
     };
     const Case cases[] = {
-        {0, 1, Model::kTargetActiveViews, Model::kTargetAllWindows, false},
-        {0, 3, Model::kTargetActiveViews, Model::kTargetAllWindows, false},
-        {2, 1, Model::kTargetAllWindows, Model::kTargetActiveViews, false},
-        {2, 3, Model::kTargetActiveViews, Model::kTargetActiveViews, true},
-        {2, 3, Model::kTargetAllWindows, Model::kTargetAllWindows, true},
+        {0, 1, CSyncSettingsModel::kTargetActiveViews, CSyncSettingsModel::kTargetAllWindows, false},
+        {0, 3, CSyncSettingsModel::kTargetActiveViews, CSyncSettingsModel::kTargetAllWindows, false},
+        {2, 1, CSyncSettingsModel::kTargetAllWindows, CSyncSettingsModel::kTargetActiveViews, false},
+        {2, 3, CSyncSettingsModel::kTargetActiveViews, CSyncSettingsModel::kTargetActiveViews, true},
+        {2, 3, CSyncSettingsModel::kTargetAllWindows, CSyncSettingsModel::kTargetAllWindows, true},
         {2, 0, 7, 0, true},
     };
     for (const Case& c : cases) {
         g_pPreferences->SyncTarget.Set(QNTypes::SyncTarget(c.stored));
-        Model model;
+        CSyncSettingsModel model;
         model.Load(c.views, c.windows);
         EXPECT_EQ(model.Target(), c.target) << c.views << " views, " << c.windows << " windows";
         EXPECT_EQ(model.TargetChoosable(), c.choosable) << c.views << " views, " << c.windows << " windows";
         // A fixed target cannot be changed, a free one can.
-        model.SetTarget(Model::kTargetActiveViews);
-        EXPECT_EQ(model.Target(), c.choosable ? Model::kTargetActiveViews : c.target);
+        model.SetTarget(CSyncSettingsModel::kTargetActiveViews);
+        EXPECT_EQ(model.Target(), c.choosable ? CSyncSettingsModel::kTargetActiveViews : c.target);
     }
 }
 
@@ -56,7 +54,7 @@ TEST(SyncSettingsModel, OkStoresTheBoxesAndAChosenTargetOnly)
 {
     SetAllBoxPreferences(false);
     g_pPreferences->SyncTarget.Set(QNTypes::SyncTarget(5));
-    Model model;
+    CSyncSettingsModel model;
     model.Load(2, 0);
     ASSERT_EQ(model.Target(), 0);
     model.SetChecked(2, true);
@@ -64,9 +62,9 @@ TEST(SyncSettingsModel, OkStoresTheBoxesAndAChosenTargetOnly)
     EXPECT_TRUE(g_pPreferences->SyncScale.Get());
     EXPECT_FALSE(g_pPreferences->SyncViewDir.Get());
     EXPECT_EQ(int(g_pPreferences->SyncTarget.Get()), 5) << "no radio chosen leaves the target";
-    model.SetTarget(Model::kTargetActiveViews);
+    model.SetTarget(CSyncSettingsModel::kTargetActiveViews);
     model.Apply();
-    EXPECT_EQ(int(g_pPreferences->SyncTarget.Get()), Model::kTargetActiveViews);
+    EXPECT_EQ(int(g_pPreferences->SyncTarget.Get()), CSyncSettingsModel::kTargetActiveViews);
 }
 
 class SyncSettingsTest : public StructureWindowFixture { };
@@ -101,7 +99,7 @@ TEST_F(SyncSettingsTest, CheckAllTogglesTheBoxesAndOkNeedsOne)
     dialog.OkButton()->click();
     EXPECT_TRUE(g_pPreferences->SyncViewDir.Get());
     EXPECT_FALSE(g_pPreferences->SyncRange.Get());
-    EXPECT_EQ(int(g_pPreferences->SyncTarget.Get()), Model::kTargetAllWindows);
+    EXPECT_EQ(int(g_pPreferences->SyncTarget.Get()), CSyncSettingsModel::kTargetAllWindows);
 }
 
 } // namespace

@@ -22,10 +22,9 @@
 
 namespace {
 
-using Model = CVectorModel;
 using QNGraphics::CColor;
 
-void Type(QLineEdit* edit, const QString& text)
+void TypeComponent(QLineEdit* edit, const QString& text)
 {
     edit->setText(text);
     emit edit->textEdited(text);
@@ -39,7 +38,7 @@ StructureRec* CubicCell(StructureRec& s)
     return &s;
 }
 
-void SetIndices(Model& model, float u, float v, float w)
+void SetIndices(CVectorModel& model, float u, float v, float w)
 {
     model.IndexEdit(0).SetValue(u, true);
     model.IndexEdit(1).SetValue(v, true);
@@ -49,7 +48,7 @@ void SetIndices(Model& model, float u, float v, float w)
 TEST(VectorModel, TheLengthFollowsUvwUnlessOverriddenAndATypedLengthRescalesUvw)
 {
     StructureRec s;
-    Model model(false);
+    CVectorModel model(false);
     model.Load(CubicCell(s));
     model.SetOverrideLength(false);
     SetIndices(model, 1, 1, 1);
@@ -77,7 +76,7 @@ TEST(VectorModel, TheLengthFollowsUvwUnlessOverriddenAndATypedLengthRescalesUvw)
 TEST(VectorModel, ALengthForUvwWithoutDirectionIsReportedAndUvwBecomes001)
 {
     StructureRec s;
-    Model model(false);
+    CVectorModel model(false);
     model.Load(CubicCell(s));
     SetIndices(model, 0, 0, 0);
     QuestionAnswerer answers(kAlertFirstButton);
@@ -96,7 +95,7 @@ protected:
     {
         StructureWindowFixture::SetUp();
         g_pPreferences->VectorColor.Set(CColor(0xFF102030u));
-        g_pPreferences->VectorStyle.Set(QNTypes::AtomVectorStyle(Model::kStyleOutward));
+        g_pPreferences->VectorStyle.Set(QNTypes::AtomVectorStyle(CVectorModel::kStyleOutward));
     }
 };
 
@@ -104,16 +103,16 @@ TEST_F(VectorTest, DefiningAddsOneVectorPerSelectedAtomAndOnlyOkChangesThePrefer
 {
     StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(GroupEnables(frame_, Model::kDefineCommand));
-    EXPECT_FALSE(GroupEnables(frame_, Model::kEditCommand));
+    EXPECT_FALSE(GroupEnables(frame_, CVectorModel::kDefineCommand));
+    EXPECT_FALSE(GroupEnables(frame_, CVectorModel::kEditCommand));
     ASSERT_GE(s->numAtoms, 3);
     const int atoms[] = {0, 1, 2};
     for (int atom : atoms)
         SetAtomSelected(s, atom, true);
-    ASSERT_TRUE(GroupEnables(frame_, Model::kDefineCommand));
+    ASSERT_TRUE(GroupEnables(frame_, CVectorModel::kDefineCommand));
 
     // Cancel leaves the structure and the preferences.
-    ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, Model::kDefineCommand, [](CDefVector& dialog) {
+    ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, CVectorModel::kDefineCommand, [](CDefVector& dialog) {
         dialog.ColourButton()->SetColor(CColor(0xFFFF0000u));
         dialog.ThroughRadio()->click();
         dialog.reject();
@@ -121,12 +120,12 @@ TEST_F(VectorTest, DefiningAddsOneVectorPerSelectedAtomAndOnlyOkChangesThePrefer
     EXPECT_EQ(s->numVectors, 0);
     EXPECT_EQ(g_pPreferences->VectorColor.Get(), CColor(0xFF102030u));
 
-    ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, Model::kDefineCommand, [](CDefVector& dialog) {
+    ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, CVectorModel::kDefineCommand, [](CDefVector& dialog) {
         EXPECT_EQ(dialog.ColourButton()->GetColor(), CColor(0xFF102030u));
         EXPECT_TRUE(dialog.OutwardRadio()->isChecked());
-        Type(dialog.IndexEdit(0), "0");
-        Type(dialog.IndexEdit(1), "0");
-        Type(dialog.IndexEdit(2), "2");
+        TypeComponent(dialog.IndexEdit(0), "0");
+        TypeComponent(dialog.IndexEdit(1), "0");
+        TypeComponent(dialog.IndexEdit(2), "2");
         dialog.ColourButton()->SetColor(CColor(0xFFFF0000u));
         dialog.ThroughRadio()->click();
         dialog.OkButton()->click();
@@ -138,13 +137,13 @@ TEST_F(VectorTest, DefiningAddsOneVectorPerSelectedAtomAndOnlyOkChangesThePrefer
         EXPECT_TRUE(s->atoms[atoms[i]].hasVectors);
         EXPECT_EQ(v.UVW[2], 2.0f);
         EXPECT_EQ(v.color, CColor(0xFFFF0000u));
-        EXPECT_EQ(v.style, Model::kStyleThrough);
+        EXPECT_EQ(v.style, CVectorModel::kStyleThrough);
     }
     EXPECT_EQ(g_pPreferences->VectorColor.Get(), CColor(0xFFFF0000u));
-    EXPECT_EQ(int(g_pPreferences->VectorStyle.Get()), Model::kStyleThrough);
+    EXPECT_EQ(int(g_pPreferences->VectorStyle.Get()), CVectorModel::kStyleThrough);
 
     // The next dialog of the run offers what this OK chose.
-    ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, Model::kDefineCommand, [](CDefVector& dialog) {
+    ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, CVectorModel::kDefineCommand, [](CDefVector& dialog) {
         EXPECT_EQ(dialog.IndexEdit(2)->text(), "2.00");
         EXPECT_TRUE(dialog.ThroughRadio()->isChecked());
     }));
@@ -159,12 +158,12 @@ TEST_F(VectorTest, EditingShowsTheSelectedVectorAndChangesOnlyTheSelectedOnesOnO
         s->vectors[i].atom = i;
         s->vectors[i].UVW[0] = 3;
         s->vectors[i].color = CColor(0xFF00FF00u);
-        s->vectors[i].style = Model::kStyleThrough;
+        s->vectors[i].style = CVectorModel::kStyleThrough;
     }
     s->vectors[1].selected = 1;
-    ASSERT_TRUE(GroupEnables(frame_, Model::kEditCommand));
+    ASSERT_TRUE(GroupEnables(frame_, CVectorModel::kEditCommand));
 
-    ASSERT_TRUE(RunGroupWithDialog<CEditVector>(frame_, Model::kEditCommand, [](CEditVector& dialog) {
+    ASSERT_TRUE(RunGroupWithDialog<CEditVector>(frame_, CVectorModel::kEditCommand, [](CEditVector& dialog) {
         EXPECT_EQ(dialog.IndexEdit(0)->text(), "3.00");
         EXPECT_EQ(dialog.ColourButton()->GetColor(), CColor(0xFF00FF00u));
         EXPECT_TRUE(dialog.ThroughRadio()->isChecked());
@@ -172,18 +171,18 @@ TEST_F(VectorTest, EditingShowsTheSelectedVectorAndChangesOnlyTheSelectedOnesOnO
     }));
     // Opening and cancelling leave the preferred colour and style.
     EXPECT_EQ(g_pPreferences->VectorColor.Get(), CColor(0xFF102030u));
-    EXPECT_EQ(int(g_pPreferences->VectorStyle.Get()), Model::kStyleOutward);
+    EXPECT_EQ(int(g_pPreferences->VectorStyle.Get()), CVectorModel::kStyleOutward);
 
-    ASSERT_TRUE(RunGroupWithDialog<CEditVector>(frame_, Model::kEditCommand, [](CEditVector& dialog) {
-        Type(dialog.IndexEdit(1), "1");
+    ASSERT_TRUE(RunGroupWithDialog<CEditVector>(frame_, CVectorModel::kEditCommand, [](CEditVector& dialog) {
+        TypeComponent(dialog.IndexEdit(1), "1");
         dialog.OutwardRadio()->click();
         dialog.OkButton()->click();
     }));
     ASSERT_EQ(s->numVectors, 2);
     EXPECT_EQ(s->vectors[1].UVW[1], 1.0f);
-    EXPECT_EQ(s->vectors[1].style, Model::kStyleOutward);
+    EXPECT_EQ(s->vectors[1].style, CVectorModel::kStyleOutward);
     EXPECT_EQ(s->vectors[0].UVW[1], 0.0f);
-    EXPECT_EQ(s->vectors[0].style, Model::kStyleThrough);
+    EXPECT_EQ(s->vectors[0].style, CVectorModel::kStyleThrough);
 }
 
 } // namespace

@@ -22,8 +22,6 @@
 
 namespace {
 
-using Model = CViewDirectionModel;
-
 bool Same(const Vector3& a, const Vector3& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -68,7 +66,7 @@ TEST(ViewDirectionModel, PresetsGiveTheirDirectionKindAndUpVector)
         {6518, true, {1, 1, 1}, false, {0, 0, 1}},
     };
     for (const Case& c : cases) {
-        Model model;
+        CViewDirectionModel model;
         model.SetLatticeVector(!c.latticeVector);
         model.ChoosePreset(c.button, c.alt);
         EXPECT_TRUE(Same(model.Direction(), c.direction)) << c.button << " alt " << c.alt;
@@ -83,7 +81,7 @@ TEST(ViewDirectionModel, IndicesShowThreeDecimalsWithoutTrailingZeros)
     structure.viewDirection[0] = 0.5f;
     structure.viewDirection[1] = -2.25f;
     structure.viewDirection[2] = 1.0f;
-    Model model;
+    CViewDirectionModel model;
     model.Load(&structure);
     EXPECT_EQ(model.IndexEdit(0).GetWindowText(), ".5");
     EXPECT_EQ(model.IndexEdit(1).GetWindowText(), "-2.25");
@@ -97,18 +95,20 @@ TEST(ViewDirectionModel, IndicesShowThreeDecimalsWithoutTrailingZeros)
 
 TEST(ViewDirectionModel, LabelsAndTipsSayWhatEachControlMeans)
 {
-    Model model;
+    CViewDirectionModel model;
     model.SetLatticeVector(true);
     EXPECT_EQ(model.IndexLabel(0) + model.IndexLabel(1) + model.IndexLabel(2), "UVW");
     model.SetLatticeVector(false);
     EXPECT_EQ(model.IndexLabel(0) + model.IndexLabel(1) + model.IndexLabel(2), "hkl");
-    EXPECT_EQ(Model::ToolTipText(6521, false), "U or h coefficient");
-    EXPECT_EQ(Model::ToolTipText(6517, false), "View along the crystallographic z axis, [001]");
-    EXPECT_EQ(Model::ToolTipText(6517, true), "View along normal to lattice plane (001)");
-    EXPECT_EQ(Model::ToolTipText(6521, true), "U or h coefficient");
+    EXPECT_EQ(CViewDirectionModel::ToolTipText(6521, false), "U or h coefficient");
+    EXPECT_EQ(CViewDirectionModel::ToolTipText(6517, false), "View along the crystallographic z axis, [001]");
+    EXPECT_EQ(CViewDirectionModel::ToolTipText(6517, true), "View along normal to lattice plane (001)");
+    EXPECT_EQ(CViewDirectionModel::ToolTipText(6521, true), "U or h coefficient");
     // Each kind radio's tip names its own kind.
-    EXPECT_EQ(Model::ToolTipText(Model::kLatticeVectorRadio, false), "Specify a lattice vector");
-    EXPECT_EQ(Model::ToolTipText(Model::kPlaneNormalRadio, false), "Specify a plane normal");
+    EXPECT_EQ(
+        CViewDirectionModel::ToolTipText(CViewDirectionModel::kLatticeVectorRadio, false), "Specify a lattice vector");
+    EXPECT_EQ(
+        CViewDirectionModel::ToolTipText(CViewDirectionModel::kPlaneNormalRadio, false), "Specify a plane normal");
 }
 
 class ViewDirectionDialogTest : public StructureWindowFixture { };
@@ -117,24 +117,25 @@ TEST_F(ViewDirectionDialogTest, TheMenuCommandOpensTheDialogAndAPresetTurnsTheWi
 {
     StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(s, nullptr);
-    CCmdUI state(Model::kCommand);
+    CCmdUI state(CViewDirectionModel::kCommand);
     ASSERT_FALSE(AskCommandFilter(&state));
     state.DoUpdate(frame_, true);
     EXPECT_TRUE(state.Enabled());
 
-    const bool opened = RunCommandWithDialog<CViewDirSimpleDlg>(frame_, Model::kCommand, [](CViewDirSimpleDlg& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), LoadResString(589000));
-        EXPECT_EQ(dialog.windowTitle(), "Set View Direction");
-        EXPECT_EQ(dialog.PresetButton(0)->text(), "a");
-        dialog.PresetButton(0)->click(); // a: along [100], applied at once
-        EXPECT_FALSE(dialog.isVisible());
-    });
+    const bool opened
+        = RunCommandWithDialog<CViewDirSimpleDlg>(frame_, CViewDirectionModel::kCommand, [](CViewDirSimpleDlg& dialog) {
+              EXPECT_EQ(dialog.windowTitle(), LoadResString(589000));
+              EXPECT_EQ(dialog.windowTitle(), "Set View Direction");
+              EXPECT_EQ(dialog.PresetButton(0)->text(), "a");
+              dialog.PresetButton(0)->click(); // a: along [100], applied at once
+              EXPECT_FALSE(dialog.isVisible());
+          });
     EXPECT_TRUE(opened);
     EXPECT_TRUE(LooksAlong(s, {1, 0, 0}));
 
     // Without a structure the command is not offered.
     frame_->SetActiveDocument(nullptr);
-    CCmdUI none(Model::kCommand);
+    CCmdUI none(CViewDirectionModel::kCommand);
     none.DoUpdate(frame_, true);
     EXPECT_FALSE(none.Enabled());
 }

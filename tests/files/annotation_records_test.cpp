@@ -24,7 +24,7 @@ using filetest::TempFolder;
 
 namespace {
 
-constexpr uint32_t kReadOnly = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
+constexpr uint32_t kOpenForReading = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
 
 // Text sizes are stored in pixels: a fixed screen resolution makes the conversion exact for whole sizes.
 class ScreenResolution {
@@ -55,7 +55,7 @@ void WriteRecordsDocument(const QString& path, const std::function<void(CQNCryst
 int ReadWithWarnings(const QString& path, StructureRec& s, DocFileInfoRec* info = nullptr)
 {
     CQNCrystalFile file(2);
-    EXPECT_TRUE(file.Open(path, kReadOnly));
+    EXPECT_TRUE(file.Open(path, kOpenForReading));
     file.ReadDocument(&s, info);
     const int warnings = file.WarningCount();
     file.Close();
@@ -332,7 +332,7 @@ TEST(NoteRecords, NotesRoundTripAndAreWrittenOnlyWhenPresent)
     const QString barePath = folder.path(QStringLiteral("bare.qnmf"));
     doctest::WriteDocumentFile(barePath, bare);
     filetest::ContainerFile file;
-    ASSERT_TRUE(file.Open(barePath, kReadOnly));
+    ASSERT_TRUE(file.Open(barePath, kOpenForReading));
     for (const uint32_t tag : {kNOTR, kNOTU, kTBXU})
         EXPECT_FALSE(file.FindRecord(tag, nullptr, nullptr)) << tag;
     EXPECT_TRUE(file.FindRecord(FourCC("MODL"), nullptr, nullptr));

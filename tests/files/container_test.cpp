@@ -11,8 +11,8 @@ using namespace filetest;
 
 namespace {
 
-constexpr uint32_t kWriteNew = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
-constexpr uint32_t kReadOnly = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
+constexpr uint32_t kContainerWriteNew = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
+constexpr uint32_t kContainerRead = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
 
 QString FixturePath(const char* name)
 {
@@ -68,7 +68,7 @@ struct CraftedDocument {
 uint32_t HeaderOutcome(const QByteArray& bytes, ContainerFile& file, const QString& path)
 {
     WriteFileBytes(path, bytes);
-    if (!file.Open(path, kReadOnly))
+    if (!file.Open(path, kContainerRead))
         return ~0u;
     try {
         uint32_t magic = 0;
@@ -93,7 +93,7 @@ TEST(NativeContainer, TheEmptyMoleculeDocumentIsWrittenByteForByte)
     const QString path = folder.path(QStringLiteral("empty.qnmf"));
     {
         ContainerFile writer(2);
-        ASSERT_TRUE(writer.Open(path, kWriteNew));
+        ASSERT_TRUE(writer.Open(path, kContainerWriteNew));
         writer.WriteHeader(CQNCrystalFileBase::kMagicMolecule);
         writer.WriteFileMap();
         writer.Close();
@@ -109,7 +109,7 @@ TEST(NativeContainer, TheEmptyMoleculeDocumentIsWrittenByteForByte)
 TEST(NativeContainer, TheEmptyMoleculeDocumentReadsBack)
 {
     ContainerFile file(2);
-    ASSERT_TRUE(file.Open(FixturePath("empty_molecule.qnmf"), kReadOnly));
+    ASSERT_TRUE(file.Open(FixturePath("empty_molecule.qnmf"), kContainerRead));
     uint32_t magic = 0;
     QString version;
     file.ReadHeader(magic, version);
@@ -135,7 +135,7 @@ TEST(NativeContainer, WrittenRecordsAreFoundThroughTheMap)
     const auto records = ThreeRecords();
     {
         ContainerFile writer;
-        ASSERT_TRUE(writer.Open(path, kWriteNew));
+        ASSERT_TRUE(writer.Open(path, kContainerWriteNew));
         writer.WriteHeader(CQNCrystalFileBase::kMagicCrystal);
         for (const auto& [tag, payload] : records) {
             writer.BeginRecord(FourCC(*reinterpret_cast<const char(*)[5]>(tag.constData())));
@@ -149,7 +149,7 @@ TEST(NativeContainer, WrittenRecordsAreFoundThroughTheMap)
     EXPECT_EQ(ReadFileBytes(path).toHex(), crafted.Build().toHex());
 
     ContainerFile reader;
-    ASSERT_TRUE(reader.Open(path, kReadOnly));
+    ASSERT_TRUE(reader.Open(path, kContainerRead));
     uint32_t magic = 0;
     QString version;
     reader.ReadHeader(magic, version);
@@ -178,7 +178,7 @@ TEST(NativeContainer, AtMostOneHundredRecordsAreWritten)
 {
     TempFolder folder;
     ContainerFile writer;
-    ASSERT_TRUE(writer.Open(folder.path(QStringLiteral("many.qndf")), kWriteNew));
+    ASSERT_TRUE(writer.Open(folder.path(QStringLiteral("many.qndf")), kContainerWriteNew));
     writer.WriteHeader(CQNCrystalFileBase::kMagicCrystal);
     for (int i = 0; i < 100; ++i)
         writer.BeginRecord(FourCC("DATA"));
@@ -322,7 +322,7 @@ TEST(NativeContainer, FindRecordAnswersFalseWithoutAnOpenFile)
     EXPECT_FALSE(file.FindRecord(FourCC("FMAP"), &offset, nullptr));
     EXPECT_EQ(offset, 7u);
 
-    ASSERT_TRUE(file.Open(FixturePath("empty_molecule.qnmf"), kReadOnly));
+    ASSERT_TRUE(file.Open(FixturePath("empty_molecule.qnmf"), kContainerRead));
     EXPECT_TRUE(file.FindRecord(FourCC("FMAP"), nullptr, nullptr));
     file.Close();
     EXPECT_FALSE(file.FindRecord(FourCC("FMAP"), nullptr, nullptr));

@@ -18,7 +18,7 @@ using filetest::TempFolder;
 
 namespace {
 
-constexpr uint32_t kReadOnly = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
+constexpr uint32_t kOpenReadOnly = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
 
 QByteArray BigEndian32(uint32_t v)
 {
@@ -184,7 +184,7 @@ TEST(LegacyFiles, OlderDocumentsAreRefusedWithTheirMessages)
         std::unique_ptr<CQNFile> file = CreateCrystalFile(type);
         auto* document = dynamic_cast<CQNCrystalFile*>(file.get());
         ASSERT_TRUE(document) << c.name;
-        ASSERT_TRUE(document->Open(path, kReadOnly));
+        ASSERT_TRUE(document->Open(path, kOpenReadOnly));
         StructureRec structure;
         try {
             document->ReadDocument(&structure, nullptr);
@@ -206,7 +206,7 @@ TEST(LegacyFiles, Pre5HeaderRectanglesAndAtomCount)
     bytes.replace(100, 8, QByteArray("\0\x01\0\x02\0\x03\0\x04", 8));
     filetest::WriteFileBytes(path, bytes);
     CQNCrystalFilePre5 file;
-    ASSERT_TRUE(file.Open(path, kReadOnly));
+    ASSERT_TRUE(file.Open(path, kOpenReadOnly));
     uint32_t magic = 0;
     QString version;
     file.ReadHeader(magic, version);
@@ -236,7 +236,7 @@ TEST(LegacyFiles, Pre5HeaderRectanglesAndAtomCount)
         const QString brokenPath = folder.path(QStringLiteral("broken%1").arg(b.stringId));
         filetest::WriteFileBytes(brokenPath, b.bytes);
         CQNCrystalFilePre5 broken;
-        ASSERT_TRUE(broken.Open(brokenPath, kReadOnly));
+        ASSERT_TRUE(broken.Open(brokenPath, kOpenReadOnly));
         try {
             broken.ReadHeader(magic, version);
             ADD_FAILURE() << b.stringId;

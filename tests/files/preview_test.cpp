@@ -24,7 +24,7 @@ using previewtest::SizedImage;
 
 namespace {
 
-constexpr uint32_t kReadOnly = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
+constexpr uint32_t kReadMode = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
 
 // Decodes any data into a picture of a size the test chooses, and counts what it was asked to decode.
 class FakeCodec final : public IPreviewImageCodec {
@@ -89,7 +89,7 @@ void WritePreviewDocument(const QString& path, const std::optional<PreviewFields
 std::unique_ptr<CPreviewImage> ReadPreviewOf(const QString& path)
 {
     CQNCrystalFilePreview file;
-    EXPECT_TRUE(file.Open(path, kReadOnly));
+    EXPECT_TRUE(file.Open(path, kReadMode));
     std::unique_ptr<CPreviewImage> image = file.ReadPreviewImage();
     EXPECT_EQ(file.GetPosition(), 0u);
     return image;
@@ -107,7 +107,7 @@ QByteArray PreviewRecordData(const QString& path)
     filetest::ContainerFile file;
     uint64_t offset = 0;
     uint32_t length = 0;
-    if (!file.Open(path, kReadOnly) || !file.FindRecord(FourCC("PRVW"), &offset, &length) || length < 16)
+    if (!file.Open(path, kReadMode) || !file.FindRecord(FourCC("PRVW"), &offset, &length) || length < 16)
         return QByteArray();
     file.Seek(int64_t(offset) + 4 + 12, CFile::begin);
     const uint32_t count = file.ReadU32();

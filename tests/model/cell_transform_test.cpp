@@ -14,17 +14,17 @@ using namespace crystal_fixture;
 
 namespace {
 
-void Rebuild(StructureRec& s)
+void RebuildStructure(StructureRec& s)
 {
     s.awaitingFirstPlot = 0;
     PlotStructure(&s, "test", false, true, false, true, false);
 }
 
-void MakeRockSalt(StructureRec& s)
+void MakeRockSaltCell(StructureRec& s)
 {
     MakeCrystal(
         s, {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m", {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
-    Rebuild(s);
+    RebuildStructure(s);
 }
 
 struct Position {
@@ -121,7 +121,7 @@ void ExpectCell(const StructureRec& s, const Matrix3x3& basisInConventional)
 TEST(CellTransform, FaceCentredCubeToPrimitiveAndBack)
 {
     StructureRec s;
-    MakeRockSalt(s);
+    MakeRockSaltCell(s);
     Matrix3x3 toPrimitive;
     ASSERT_TRUE(CentringToPrimitiveMatrix(u'F', toPrimitive));
     ApplyCellTransform(&s, toPrimitive);
@@ -146,7 +146,7 @@ TEST(CellTransform, FaceCentredCubeToPrimitiveAndBack)
 TEST(CellTransform, IdentityKeepsEverySiteOnce)
 {
     StructureRec s;
-    MakeRockSalt(s);
+    MakeRockSaltCell(s);
     ApplyCellTransform(&s, Matrix3x3::Identity());
     ExpectSameCellAtoms(s, ExpectedPositions(Matrix3x3::Identity()));
     EXPECT_EQ(s.spacegroup.GetLatticeLetter(), u'F');
@@ -266,7 +266,7 @@ TEST(CellTransform, Supercell)
     s.sites[0].adpType = 3;
     const float beta[9] = {0.04f, 0.02f, 0.01f, 0.02f, 0.03f, 0.005f, 0.01f, 0.005f, 0.05f};
     std::copy(beta, beta + 9, s.sites[0].U);
-    Rebuild(s);
+    RebuildStructure(s);
     MakeSupercell(&s, 2, 1, 1);
     ASSERT_EQ(s.numSites, 2);
     EXPECT_FLOAT_EQ(s.a, 8);
@@ -290,7 +290,7 @@ TEST(CellTransform, CentredAndPrimitive)
 {
     StructureRec s;
     MakeCrystal(s, {4, 6, 5, 90, 90, 90}, "C 1 2/m 1", {{"Cu1", "Cu", 0, 0, 0}, {"O1", "O", 0, 0.3f, 0.5f}});
-    Rebuild(s);
+    RebuildStructure(s);
     const int before = s.numAtomsInCell;
     Matrix3x3 toPrimitive;
     ASSERT_TRUE(CentringToPrimitiveMatrix(u'C', toPrimitive));
@@ -311,7 +311,7 @@ TEST(CellTransform, CentredAndPrimitive)
 TEST(CellTransform, SingularMatrixThrows)
 {
     StructureRec s;
-    MakeRockSalt(s);
+    MakeRockSaltCell(s);
     EXPECT_THROW(ApplyCellTransform(&s, Matrix3x3(1, 0, 0, 1, 0, 0, 0, 0, 1)), CQNXInvalidMatrix);
     EXPECT_EQ(s.spacegroup.GetLatticeLetter(), u'F');
     EXPECT_EQ(s.numSites, 2);
@@ -321,13 +321,13 @@ TEST(CellTransform, ExpansionLeavesP1AndHiddenCrystalsAlone)
 {
     StructureRec p1;
     MakeCrystal(p1, {4, 4, 4, 90, 90, 90}, "P 1", {{"C1", "C", 0.1f, 0.2f, 0.3f}});
-    Rebuild(p1);
+    RebuildStructure(p1);
     bool asked = true;
     EXPECT_TRUE(DiscardSymmetry(&p1, asked));
     EXPECT_FALSE(asked);
 
     StructureRec hidden;
-    MakeRockSalt(hidden);
+    MakeRockSaltCell(hidden);
     for (int i = 0; i < hidden.numAtoms; ++i)
         hidden.atoms[i].visible = 0;
     ExpandStructureToP1(&hidden);
@@ -335,7 +335,7 @@ TEST(CellTransform, ExpansionLeavesP1AndHiddenCrystalsAlone)
     EXPECT_FALSE(hidden.spacegroup.IsP1());
 
     StructureRec salt;
-    MakeRockSalt(salt);
+    MakeRockSaltCell(salt);
     ExpandStructureToP1(&salt);
     EXPECT_EQ(salt.numSites, 8);
     EXPECT_TRUE(salt.spacegroup.IsP1());
@@ -345,7 +345,7 @@ TEST(CellTransform, ShiftOrigin)
 {
     StructureRec s;
     MakeCrystal(s, {4, 4, 4, 90, 90, 90}, "P 1", {{"C1", "C", 0.5f, 0.5f, 0.5f}});
-    Rebuild(s);
+    RebuildStructure(s);
     ShiftOrigin(&s, 0.25f, 0, -0.5f);
     EXPECT_FLOAT_EQ(s.sites[0].fract[0], 0.25f);
     EXPECT_FLOAT_EQ(s.sites[0].fract[2], 1.0f);

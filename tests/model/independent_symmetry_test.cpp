@@ -57,7 +57,7 @@ std::vector<std::array<double, 3>> TheirOrbit(const gemmi::SpaceGroup& group, co
     return orbit;
 }
 
-const CellInput kCubic{6, 6, 6, 90, 90, 90};
+const CellInput kCubicCell{6, 6, 6, 90, 90, 90};
 const CellInput kTetragonal{5, 5, 8, 90, 90, 90};
 const CellInput kHexagonal{5, 5, 9, 90, 90, 120};
 const CellInput kRhombohedral{6, 6, 6, 75, 75, 75};
@@ -85,13 +85,13 @@ const std::vector<CrystalCase>& Cases()
         {"R 3 c", "R 3 c:R", kRhombohedral, {kGeneral, {"L", "Li", 0.28f, 0.28f, 0.28f}}},
         {"P 63/m m c", "P 63/m m c", kHexagonal, {kGeneral, {"Z", "Zn", 1.0f / 3, 2.0f / 3, 0.25f}}},
         {"P 6/m m m", "P 6/m m m", kHexagonal, {kGeneral, {"M", "Mg", 0, 0, 0}, {"B", "B", 1.0f / 3, 2.0f / 3, 0.5f}}},
-        {"F m -3 m", "F m -3 m", kCubic, {kGeneral, {"N", "Na", 0, 0, 0}, {"L", "Cl", 0.5f, 0.5f, 0.5f}}},
-        {"F d -3 m [2]", "F d -3 m:2", kCubic,
+        {"F m -3 m", "F m -3 m", kCubicCell, {kGeneral, {"N", "Na", 0, 0, 0}, {"L", "Cl", 0.5f, 0.5f, 0.5f}}},
+        {"F d -3 m [2]", "F d -3 m:2", kCubicCell,
             {kGeneral, {"S", "Si", 0.125f, 0.125f, 0.125f}, {"O", "O", 0.3f, 0.125f, 0.125f}}},
-        {"F d -3 m [1]", "F d -3 m:1", kCubic, {kGeneral, {"S", "Si", 0, 0, 0}}},
-        {"I a -3 d", "I a -3 d", kCubic, {kGeneral, {"A", "Al", 0, 0, 0}, {"C", "Ca", 0.125f, 0, 0.25f}}},
-        {"P n -3 n [2]", "P n -3 n:2", kCubic, {kGeneral, {"A", "Fe", 0.25f, 0.25f, 0.25f}}},
-        {"P a -3", "P a -3", kCubic, {kGeneral, {"F", "Fe", 0, 0, 0}, {"S", "S", 0.385f, 0.385f, 0.385f}}},
+        {"F d -3 m [1]", "F d -3 m:1", kCubicCell, {kGeneral, {"S", "Si", 0, 0, 0}}},
+        {"I a -3 d", "I a -3 d", kCubicCell, {kGeneral, {"A", "Al", 0, 0, 0}, {"C", "Ca", 0.125f, 0, 0.25f}}},
+        {"P n -3 n [2]", "P n -3 n:2", kCubicCell, {kGeneral, {"A", "Fe", 0.25f, 0.25f, 0.25f}}},
+        {"P a -3", "P a -3", kCubicCell, {kGeneral, {"F", "Fe", 0, 0, 0}, {"S", "S", 0.385f, 0.385f, 0.385f}}},
     };
     return cases;
 }

@@ -70,19 +70,19 @@ protected:
     void TearDown() override { FillDefaultRecords(DefaultRecordSettings()); }
 };
 
-struct SiteSpec {
+struct RowSiteSpec {
     uint16_t element;
     int numInCell;
     float x;
 };
 
 // A crystal of one unit cell: each site gets `numInCell` atoms at (x + 0.1 k, 0.5, 0.5), one sphere per site.
-inline void BuildCrystal(StructureRec& structure, std::initializer_list<SiteSpec> specs)
+inline void BuildCrystal(StructureRec& structure, std::initializer_list<RowSiteSpec> specs)
 {
     structure.numSites = static_cast<int>(specs.size());
     structure.sites = NewSiteArray(structure.numSites);
     int atoms = 0;
-    for (const SiteSpec& spec : specs)
+    for (const RowSiteSpec& spec : specs)
         atoms += spec.numInCell;
     int count = 0;
     structure.atoms = NewAtomArray(atoms, 0, 0, 0, count);
@@ -92,7 +92,7 @@ inline void BuildCrystal(StructureRec& structure, std::initializer_list<SiteSpec
     structure.numSpheres = structure.numSites;
     int next = 0;
     int s = 0;
-    for (const SiteSpec& spec : specs) {
+    for (const RowSiteSpec& spec : specs) {
         SiteRec& site = structure.sites[s];
         site.elements[0] = Element(spec.element);
         site.occupancies[0] = 1.0f;

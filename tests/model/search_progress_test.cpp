@@ -14,10 +14,10 @@ namespace {
 
 // Registers the test thread for progress and keeps a copy of its whole frame stack at every update the
 // searches make (the manager hands each one to its display on the reporting thread, at once).
-class ProgressRecorder : public CStatusDisplay {
+class SearchProgressRecorder : public CStatusDisplay {
 public:
-    ProgressRecorder() { started = CQNStatusMgr::Start(nullptr, this) != nullptr && StatusRegisterThread(); }
-    ~ProgressRecorder() override { StatusUnregisterThread(); }
+    SearchProgressRecorder() { started = CQNStatusMgr::Start(nullptr, this) != nullptr && StatusRegisterThread(); }
+    ~SearchProgressRecorder() override { StatusUnregisterThread(); }
 
     bool Show(const QString&, float) override { return true; }
     void Hide() override { }
@@ -158,7 +158,7 @@ TEST(SearchProgress, FramesNestAndTextsFollowTheSearch)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto s = c.make();
-        ProgressRecorder recorder;
+        SearchProgressRecorder recorder;
         ASSERT_TRUE(recorder.started);
         c.run(s.get());
         EXPECT_EQ(recorder.Steps(), c.steps) << recorder.Steps().join(QLatin1Char('|')).toStdString();
@@ -176,7 +176,7 @@ TEST(SearchProgress, AFailedSearchPopsItsFrames)
     flat->alpha = 60;
     flat->beta = 60;
     flat->gamma = 120;
-    ProgressRecorder recorder;
+    SearchProgressRecorder recorder;
     ASSERT_TRUE(recorder.started);
     EXPECT_THROW(AutoBondsAndPolyhedra(flat.get()), CQNXDegenerateCell);
     EXPECT_TRUE(GetThreadProgress()->frames.empty());

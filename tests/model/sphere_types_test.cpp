@@ -6,7 +6,7 @@ using namespace crystal_fixture;
 namespace {
 
 const QNTypes::CQNElement kSi(QStringLiteral("Si"));
-const QNTypes::CQNElement kO(QStringLiteral("O"));
+const QNTypes::CQNElement kOxygenElement(QStringLiteral("O"));
 
 // Sites Si, Si, O, Si (not grouped), each with a type of its own in a colour of its own, one atom per site plus
 // an atom of the first site with a type of its own.
@@ -16,7 +16,7 @@ void UngroupedSilica(StructureRec& s)
         {{"Si1", "Si", 0, 0, 0}, {"Si2", "Si", 0.5f, 0, 0}, {"O1", "O", 0, 0.5f, 0}, {"Si3", "Si", 0, 0, 0.5f}});
     for (int i = 0; i < 5; ++i) {
         s.AddSphere();
-        s.spheres[i].element = i == 2 ? kO : kSi;
+        s.spheres[i].element = i == 2 ? kOxygenElement : kSi;
         s.spheres[i].color = QNGraphics::CColor(0xFF000010u + uint32_t(i));
         s.spheres[i].radius = 1.0f + float(i);
         s.spheres[i].style = i == 3 ? 2 : 0;
@@ -64,7 +64,7 @@ TEST(SphereTypes, ElementTableDefaultsOnePerElementAndStyle)
     EXPECT_FLOAT_EQ(s.spheres[2].radius, 1.1f);
     // Oxygen is not in the table: the default type's look.
     const AtomSphereRec plain;
-    EXPECT_EQ(s.spheres[1].element, kO);
+    EXPECT_EQ(s.spheres[1].element, kOxygenElement);
     EXPECT_EQ(s.spheres[1].color, plain.color);
     EXPECT_FLOAT_EQ(s.spheres[1].radius, plain.radius);
     EXPECT_EQ(s.atoms[4].sphere, 0);
@@ -74,7 +74,7 @@ TEST(SphereTypes, ApplyingAnElementTableChangesOnlyListedElementsAndSaysWhetherA
 {
     StructureRec s;
     UngroupedSilica(s);
-    const std::vector<ElementDataRec> table{{kO, QNGraphics::CColor(0xFF445566u), 0.6f}};
+    const std::vector<ElementDataRec> table{{kOxygenElement, QNGraphics::CColor(0xFF445566u), 0.6f}};
     EXPECT_TRUE(ApplyElementTable(&s, table));
     EXPECT_EQ(s.spheres[2].color.GetValue(), 0xFF445566u);
     EXPECT_FLOAT_EQ(s.spheres[2].radius, 0.6f);

@@ -90,7 +90,7 @@ RelaxMoleculeData IronPair()
     return MakeMolecule({{"Fe", 0, 0, 0}, {"Fe", 2.5f, 0, 0}}, {{0, 1}});
 }
 
-RelaxMoleculeData Hydrogen()
+RelaxMoleculeData HydrogenPair()
 {
     return MakeMolecule({{"H", 0, 0, 0}, {"D", 0.74f, 0, 0}}, {{0, 1}});
 }
@@ -122,7 +122,7 @@ TEST(PairTerms, ParametersByElementsAndBonding)
         {"H2Se, selenium first", HydrogenSelenideSeleniumFirst, 0, 1, 1.336, 3.04,
             TableAlpha2(2.764, 0.712, 0.354f + 1.19f)},
         {"Fe-Fe", IronPair, 0, 1, 2 * 1.27, 3.04, 28.79898 * 2.43 * 2.43 / std::pow(2.54, 3) / 6.08},
-        {"H-D", Hydrogen, 0, 1, 2 * 0.354, 3.04, TableAlpha2(0.712, 0.712, 0.708)},
+        {"H-D", HydrogenPair, 0, 1, 2 * 0.354, 3.04, TableAlpha2(0.712, 0.712, 0.708)},
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.name);

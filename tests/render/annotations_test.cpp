@@ -38,7 +38,7 @@ TextBoxRec TextBox(float cx, float cy)
     return a;
 }
 
-struct Canvas {
+struct AnnotationCanvas {
     Gdiplus::Bitmap bitmap{kW, kH};
     Gdiplus::Graphics graphics{&bitmap};
 };
@@ -64,7 +64,7 @@ TEST(Annotations, ShadowedAnnotationKeepsItsPositionsBitForBit)
     TextBoxRec bar = box;
     bar.type = kTextBoxScaleBar;
     for (TextBoxRec* a : {&box, &line, &bar}) {
-        Canvas canvas;
+        AnnotationCanvas canvas;
         DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, *a);
         const TextBoxPlacementRec first = a->placement;
         for (int i = 0; i < 1000; ++i)
@@ -90,7 +90,7 @@ TEST(Annotations, KeptInsideTheView)
         StructureRec s;
         TextBoxRec a = TextBox(c.cx, 0.5f);
         a.placement.boxRect[2] = c.boxWidth;
-        Canvas canvas;
+        AnnotationCanvas canvas;
         DrawAnnotation(&canvas.graphics, &s, 1, View(), 0, a);
         EXPECT_NEAR(a.placement.boxCentre[0], c.centreAfter, 1e-5f) << c.cx << " " << c.boxWidth;
     }
@@ -114,7 +114,7 @@ TEST(Annotations, ArrowheadsAtTheRequestedEnds)
         bool atEnd, atStart;
     } cases[] = {{0, false, false}, {1, true, false}, {2, true, true}};
     for (const auto& c : cases) {
-        Canvas canvas;
+        AnnotationCanvas canvas;
         DrawArrowLine(&canvas.graphics, 0xFF000000u, 1, c.heads, Gdiplus::PointF(20, 50), Gdiplus::PointF(180, 50));
         EXPECT_EQ(AlphaAt(canvas.bitmap, 100, 50), 255) << c.heads;
         EXPECT_EQ(AlphaAt(canvas.bitmap, 172, 53) > 0, c.atEnd) << c.heads;
@@ -124,7 +124,7 @@ TEST(Annotations, ArrowheadsAtTheRequestedEnds)
 
 TEST(Annotations, LeaderEndsByTheAnchor)
 {
-    Canvas canvas;
+    AnnotationCanvas canvas;
     const struct {
         int anchor;
         float cx;
@@ -183,7 +183,7 @@ TEST(Annotations, OutputScaleBelowOneStillDrawsTheBox)
     TextBoxRec a = TextBox(0.5f, 0.5f);
     a.isOpaque = 1;
     a.placement.boxRect[0] = 150;
-    Canvas canvas;
+    AnnotationCanvas canvas;
     DrawAnnotation(&canvas.graphics, &s, 0.5f, View(), 0, a);
     int inked = 0;
     for (int x = 0; x < kW; ++x)
@@ -197,7 +197,7 @@ TEST(Annotations, HitTestsAndEditing)
     StructureRec s;
     s.textBoxes.push_back(TextBox(0.25f, 0.5f));
     s.textBoxes.push_back(TextBox(0.75f, 0.5f));
-    Canvas canvas;
+    AnnotationCanvas canvas;
     for (TextBoxRec& a : s.textBoxes)
         DrawAnnotation(&canvas.graphics, &s, 1, View(), kAnnotationPaintWindow, a);
     TextBoxRec& second = s.textBoxes.back();
@@ -251,7 +251,7 @@ TEST(Annotations, LabelSelectedAtomsAddsSelectedTextBoxes)
     s.atoms[0].labelShown = 1;
     s.atoms[0].pixelX = 100;
     s.atoms[0].pixelY = 100;
-    Canvas canvas;
+    AnnotationCanvas canvas;
     EXPECT_EQ(LabelSelectedAtoms(&canvas.graphics, &s, View()), 1);
     ASSERT_EQ(s.textBoxes.size(), 1u);
     const TextBoxRec& a = s.textBoxes.front();

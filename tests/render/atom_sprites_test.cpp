@@ -28,7 +28,7 @@ protected:
     Graphics graphics_{&target_};
 };
 
-int CountPixels(const Region& region)
+int CountRegionPixels(const Region& region)
 {
     int n = 0;
     for (const QRect& r : region.DevicePixels(QTransform()))
@@ -110,7 +110,7 @@ TEST_F(AtomSpritesTest, DiscRegionIsAtLeastAThreePixelSquare)
     StructureRec s;
     BuildAtoms(s, {{0, 0, 0, 0.01f}, {0, 0, 0, 1.0f}}, 20, 200, 200);
     std::unique_ptr<Region> tiny = AtomDiscRegion(&s, 0, 1.0f);
-    EXPECT_EQ(CountPixels(*tiny), 9);
+    EXPECT_EQ(CountRegionPixels(*tiny), 9);
     EXPECT_TRUE(tiny->IsVisible(99, 99));
     std::unique_ptr<Region> disc = AtomDiscRegion(&s, 1, 1.0f);
     std::unique_ptr<Region> expected = CreatePixelCircleRegion(Rect(80, 80, 41, 41));
@@ -173,9 +173,9 @@ TEST_F(AtomSpritesTest, IntersectionCutsExactlyWhereTheOtherSphereIsInFront)
             StructureRec s;
             BuildAtoms(s, {{0, 0, z, 1.0f}, {c.b.x, c.b.y, z + c.b.z, c.b.radius}}, 30, 200, 200);
             std::unique_ptr<Region> region = AtomDiscRegion(&s, 0, 1.0f);
-            const int before = CountPixels(*region);
+            const int before = CountRegionPixels(*region);
             SphereIntersectionClip(&s, 0, 1.0f, 1, 200, 200, region.get());
-            const int after = CountPixels(*region);
+            const int after = CountRegionPixels(*region);
             if (c.cuts)
                 EXPECT_LT(after, before) << z;
             else
@@ -211,9 +211,9 @@ TEST_F(AtomSpritesTest, IntersectionLimitCases)
         StructureRec s;
         BuildAtoms(s, {c.a, c.b}, 30, 200, 200);
         std::unique_ptr<Region> region = AtomDiscRegion(&s, 0, 1.0f);
-        const int before = CountPixels(*region);
+        const int before = CountRegionPixels(*region);
         SphereIntersectionClip(&s, 0, 1.0f, 1, 200, 200, region.get());
-        EXPECT_EQ(CountPixels(*region), c.expect < 0 ? before : 0) << c.b.x << " " << c.b.radius;
+        EXPECT_EQ(CountRegionPixels(*region), c.expect < 0 ? before : 0) << c.b.x << " " << c.b.radius;
     }
 }
 
@@ -232,7 +232,7 @@ TEST_F(AtomSpritesTest, SpaceFillingClipNeedsABondedAtomBehind)
     ASSERT_NE(out, nullptr);
     std::unique_ptr<Region> region(out);
     std::unique_ptr<Region> disc = AtomDiscRegion(&s, 0, 1.0f);
-    EXPECT_LT(CountPixels(*region), CountPixels(*disc));
+    EXPECT_LT(CountRegionPixels(*region), CountRegionPixels(*disc));
     // The neighbour behind bulges out in front of the atom's rim; the one in front is simply drawn later.
     EXPECT_FALSE(region->IsVisible(129, 100));
     EXPECT_TRUE(region->IsVisible(100 - 25, 100));

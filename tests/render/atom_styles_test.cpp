@@ -16,9 +16,9 @@ using namespace spritetest;
 
 namespace {
 
-constexpr ARGB kRed = 0xFFFF0000;
-constexpr ARGB kGreen = 0xFF00FF00;
-constexpr ARGB kGrey = 0xFFCCCCCC;
+constexpr ARGB kRedArgb = 0xFFFF0000;
+constexpr ARGB kGreenArgb = 0xFF00FF00;
+constexpr ARGB kGreyArgb = 0xFFCCCCCC;
 constexpr ARGB kWhiteArgb = 0xFFFFFFFF;
 constexpr ARGB kBlackArgb = 0xFF000000;
 // Every style is drawn on a disc of 40 pixels in a picture of 60, centred at (30, 30).
@@ -70,26 +70,28 @@ protected:
 TEST_F(AtomStylesTest, FlatStylesPutEachColourWhereItBelongs)
 {
     // Globe: a fill with a rim, a meridian right of the centre and an equator below it, both in the rim colour.
-    DrawGlobeDisc(&Fresh(), kRed, kGreen, kDisc);
-    ExpectPixels("globe", {{30, 30, kGreen}, {20, 20, kGreen}, {10, 30, kRed}, {30, 10, kRed}, {5, 5, 0}});
-    EXPECT_TRUE(Near(35, 30, kRed)) << "meridian";
-    EXPECT_TRUE(Near(30, 35, kRed)) << "equator";
-    EXPECT_FALSE(Near(25, 30, kRed)) << "the meridian is a half arc";
-    EXPECT_FALSE(Near(30, 25, kRed)) << "the equator is a half arc";
+    DrawGlobeDisc(&Fresh(), kRedArgb, kGreenArgb, kDisc);
+    ExpectPixels(
+        "globe", {{30, 30, kGreenArgb}, {20, 20, kGreenArgb}, {10, 30, kRedArgb}, {30, 10, kRedArgb}, {5, 5, 0}});
+    EXPECT_TRUE(Near(35, 30, kRedArgb)) << "meridian";
+    EXPECT_TRUE(Near(30, 35, kRedArgb)) << "equator";
+    EXPECT_FALSE(Near(25, 30, kRedArgb)) << "the meridian is a half arc";
+    EXPECT_FALSE(Near(30, 25, kRedArgb)) << "the equator is a half arc";
 
     // Halves: left in the first colour, right in the second, each a disc with the contrast rim.
-    DrawHalvedSphere(&s, &Fresh(), kRed, kGrey, kDisc, 10, true, nullptr);
-    ExpectPixels("halves", {{20, 30, kRed}, {40, 30, kGrey}, {10, 30, kBlackArgb}, {5, 5, 0}});
+    DrawHalvedSphere(&s, &Fresh(), kRedArgb, kGreyArgb, kDisc, 10, true, nullptr);
+    ExpectPixels("halves", {{20, 30, kRedArgb}, {40, 30, kGreyArgb}, {10, 30, kBlackArgb}, {5, 5, 0}});
     EXPECT_TRUE(Near(49, 30, kBlackArgb)) << "the right half's rim";
 
     // Quarters: first colour top left and bottom right, second colour in the other two.
     QuarteredSphereArgs quarters;
-    quarters.first = kRed;
-    quarters.second = kGrey;
+    quarters.first = kRedArgb;
+    quarters.second = kGreyArgb;
     quarters.rect = kDisc;
     quarters.style = 20;
     DrawQuarteredSphere(quarters, &Fresh(), &s);
-    ExpectPixels("quarters", {{20, 20, kRed}, {40, 20, kGrey}, {20, 40, kGrey}, {40, 40, kRed}, {5, 5, 0}});
+    ExpectPixels(
+        "quarters", {{20, 20, kRedArgb}, {40, 20, kGreyArgb}, {20, 40, kGreyArgb}, {40, 40, kRedArgb}, {5, 5, 0}});
 }
 
 // The spot sits about the fixed shine point, up and to the left, whatever the light; only a sphere of a radius
@@ -110,8 +112,8 @@ TEST_F(AtomStylesTest, ShineSpotSitsUpAndLeftOfTheCentre)
 
 TEST_F(AtomStylesTest, DashedRimAlternatesAroundThePastelDisc)
 {
-    const ARGB pastel = PastelOf(kRed);
-    DrawDashedRimDisc(&Fresh(), pastel, kDisc, kRed);
+    const ARGB pastel = PastelOf(kRedArgb);
+    DrawDashedRimDisc(&Fresh(), pastel, kDisc, kRedArgb);
     EXPECT_EQ(At(30, 30), pastel);
     // The pen runs on a circle of radius 18.5 about (28, 28): some of it ink, some of it gaps.
     int ink = 0, gaps = 0;
@@ -119,7 +121,7 @@ TEST_F(AtomStylesTest, DashedRimAlternatesAroundThePastelDisc)
     for (int i = 0; i < kSamples; ++i) {
         const double t = 2 * M_PI * i / kSamples;
         const uint32_t p = At(int(std::lround(28 + 18.5 * std::cos(t))), int(std::lround(28 + 18.5 * std::sin(t))));
-        ink += p == kRed;
+        ink += p == kRedArgb;
         gaps += p == pastel;
     }
     EXPECT_GT(ink, kSamples / 5);
@@ -133,7 +135,7 @@ TEST_F(AtomStylesTest, BandedSphereHasItsBandsOnlyAboveRadiusTen)
     const ReflectanceRec set = ReflectanceOf(&s, kReflectAtom);
     const LightingRec light = LightingOf(&s);
     const Point centre(30, 30);
-    DrawBandedSphere(&Fresh(), kRed, 10, centre, set, light);
+    DrawBandedSphere(&Fresh(), kRedArgb, 10, centre, set, light);
     std::set<uint32_t> small;
     for (int y = -9; y <= 9; ++y)
         for (int x = -9; x <= 9; ++x)
@@ -142,7 +144,7 @@ TEST_F(AtomStylesTest, BandedSphereHasItsBandsOnlyAboveRadiusTen)
     EXPECT_EQ(small.size(), 1u);
 
     constexpr int kRadius = 29;
-    DrawBandedSphere(&Fresh(64), kRed, 30, Point(32, 32), set, light);
+    DrawBandedSphere(&Fresh(64), kRedArgb, 30, Point(32, 32), set, light);
     // Band i has the radius 30 cos(i pi / 30); a sample midway between two band edges lies in one band. The
     // inner bands (from the seventh on) are wide enough to sample.
     constexpr int kBands = 15;

@@ -17,7 +17,7 @@ using render_test::BuildViewMolecule;
 
 namespace {
 
-constexpr uint16_t kO = 0x4F00;
+constexpr uint16_t kOxygenElement = 0x4F00;
 
 class AtomVectors : public render_test::DrawingTest {
 protected:
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         DrawingTest::SetUp();
-        BuildViewMolecule(s_, {{kO, 0, 0, 0, 0xFFFF0000u}});
+        BuildViewMolecule(s_, {{kOxygenElement, 0, 0, 0, 0xFFFF0000u}});
         s_.spheres[0].atomRect[2] = s_.spheres[0].atomRect[3] = 20;
         s_.AddVector();
         s_.atoms[0].hasVectors = 1;

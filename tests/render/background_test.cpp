@@ -20,7 +20,7 @@ namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 100;
 
-CQNRect View(float x = 0, float y = 0, float w = kWidth, float h = kHeight)
+CQNRect BackgroundView(float x = 0, float y = 0, float w = kWidth, float h = kHeight)
 {
     return CQNRect(Gdiplus::RectF(x, y, w, h));
 }
@@ -46,7 +46,7 @@ std::unique_ptr<Gdiplus::Bitmap> Paint(StructureRec& s, bool transparent = false
 {
     auto bitmap = std::make_unique<Gdiplus::Bitmap>(kWidth, kHeight);
     Gdiplus::Graphics graphics(bitmap.get());
-    DrawViewBackground(&graphics, &s, View(), transparent);
+    DrawViewBackground(&graphics, &s, BackgroundView(), transparent);
     return bitmap;
 }
 

@@ -20,15 +20,15 @@ using render_test::BuildViewMolecule;
 
 namespace {
 
-constexpr uint16_t kO = 0x4F00;
-constexpr uint16_t kFe = 0x4665;
-constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u, kYellow = 0xFFFFFF00u;
-constexpr uint32_t kGrey = 0xFF808080u, kBlack = 0xFF000000u;
+constexpr uint16_t kOxygen = 0x4F00;
+constexpr uint16_t kIron = 0x4665;
+constexpr uint32_t kRedBond = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u, kYellow = 0xFFFFFF00u;
+constexpr uint32_t kGreyBond = 0xFF808080u, kBlack = 0xFF000000u;
 
 // Red O at the left, blue Fe at the right, 4 Angstrom apart: pixels (30, 50) and (70, 50) in a 100 x 100 paint.
 void TwoAtoms(StructureRec& s, uint32_t colourB = kBlue)
 {
-    BuildViewMolecule(s, {{kO, -2, 0, 0, kRed}, {kFe, 2, 0, 0, colourB}});
+    BuildViewMolecule(s, {{kOxygen, -2, 0, 0, kRedBond}, {kIron, 2, 0, 0, colourB}});
 }
 
 void AddSpec(StructureRec& s, uint16_t from, uint16_t to, float bmin, float bmax, int style)
@@ -93,18 +93,18 @@ TEST(BondStyle, ResolvesStyleAndColours)
         uint32_t colour1, colour2;
     };
     const Case cases[] = {
-        {"structure's own settings", 1, kBlue, 0, -1, 1, kGrey, kGrey},
+        {"structure's own settings", 1, kBlue, 0, -1, 1, kGreyBond, kGreyBond},
         {"matching specification", 1, kBlue, 1, -1, 4, kGreen, kYellow},
         {"specification in the other order", 1, kBlue, 2, -1, 4, kGreen, kYellow},
-        {"specification out of range", 2, kBlue, 3, -1, 2, kGrey, kGrey},
-        {"custom bond before specification", 1, kBlue, 1, 6, 6, kRed, kBlue},
-        {"dual band takes the atom colours", 3, kBlue, 0, -1, 3, kRed, kBlue},
-        {"dual band of one colour", 3, kRed, 0, -1, 1, kRed, kRed},
-        {"two-piece line of one colour", 7, kRed, 0, -1, 2, kRed, kRed},
-        {"flat dual band of one colour", 10, kRed, 0, -1, 9, kRed, kRed},
-        {"multi-band of one colour", 5, kBlue, 0, -1, 1, kGrey, kGrey},
-        {"flat multi-band of one colour", 11, kBlue, 0, -1, 9, kGrey, kGrey},
-        {"eight-piece line of one colour", 8, kBlue, 0, -1, 2, kGrey, kGrey},
+        {"specification out of range", 2, kBlue, 3, -1, 2, kGreyBond, kGreyBond},
+        {"custom bond before specification", 1, kBlue, 1, 6, 6, kRedBond, kBlue},
+        {"dual band takes the atom colours", 3, kBlue, 0, -1, 3, kRedBond, kBlue},
+        {"dual band of one colour", 3, kRedBond, 0, -1, 1, kRedBond, kRedBond},
+        {"two-piece line of one colour", 7, kRedBond, 0, -1, 2, kRedBond, kRedBond},
+        {"flat dual band of one colour", 10, kRedBond, 0, -1, 9, kRedBond, kRedBond},
+        {"multi-band of one colour", 5, kBlue, 0, -1, 1, kGreyBond, kGreyBond},
+        {"flat multi-band of one colour", 11, kBlue, 0, -1, 9, kGreyBond, kGreyBond},
+        {"eight-piece line of one colour", 8, kBlue, 0, -1, 2, kGreyBond, kGreyBond},
         {"striated takes the contrast colour", 12, kBlue, 0, -1, 12, kBlack, kBlack},
     };
     for (const Case& c : cases) {
@@ -113,16 +113,16 @@ TEST(BondStyle, ResolvesStyleAndColours)
         TwoAtoms(s, c.colourB);
         s.display.bondStyle = c.defaultStyle;
         if (c.spec == 1 || c.spec == 2)
-            AddSpec(s, c.spec == 1 ? kO : kFe, c.spec == 1 ? kFe : kO, 3.9f, 4.1f, 4);
+            AddSpec(s, c.spec == 1 ? kOxygen : kIron, c.spec == 1 ? kIron : kOxygen, 3.9f, 4.1f, 4);
         if (c.spec == 3)
-            AddSpec(s, kO, kFe, 1, 2, 4);
+            AddSpec(s, kOxygen, kIron, 1, 2, 4);
         if (c.customStyle >= 0) {
             s.AddCustomBond();
             CustomBondRec& bond = s.customBonds[0];
             bond.atomFrom = 1;
             bond.atomTo = 0;
             bond.style = c.customStyle;
-            bond.color1 = CColor(kRed);
+            bond.color1 = CColor(kRedBond);
             bond.color2 = CColor(kBlue);
         }
         CColor colour1, colour2;
@@ -152,9 +152,9 @@ TEST(BondShading, PhongExponentZeroHasNoHighlight)
     // Facing the light: diffuse 0.7 + ambient 0.3 give the full colour; the highlight (0.5) would lift the
     // other channels.
     s.display.phong[kReflectBond] = 20;
-    EXPECT_EQ(ShadeBondPoint(&s, facing, 5, CColor(kRed)).GetValue(), 0xFFFF7F7Fu);
+    EXPECT_EQ(ShadeBondPoint(&s, facing, 5, CColor(kRedBond)).GetValue(), 0xFFFF7F7Fu);
     s.display.phong[kReflectBond] = 0;
-    EXPECT_EQ(ShadeBondPoint(&s, facing, 5, CColor(kRed)).GetValue(), 0xFFFF0000u);
+    EXPECT_EQ(ShadeBondPoint(&s, facing, 5, CColor(kRedBond)).GetValue(), 0xFFFF0000u);
     // Too few samples to shade: the colour comes back as it is, alpha included.
     EXPECT_EQ(ShadeBondPoint(&s, facing, 2, CColor(0x80123456u)).GetValue(), 0x80123456u);
 }
@@ -185,7 +185,7 @@ TEST_F(BondDrawing, ThinBondsBecomeLines)
     s.display.bondStyle = 3;
     // 1 pixel across: a line in two pieces, each in its atom's colour.
     DrawBond(&g, &s, 0, 1, 0, 0, 0.05f, 0);
-    EXPECT_EQ(pixeltest::PixelAt(bitmap, 35, 50), kRed);
+    EXPECT_EQ(pixeltest::PixelAt(bitmap, 35, 50), kRedBond);
     EXPECT_EQ(pixeltest::PixelAt(bitmap, 65, 50), kBlue);
     EXPECT_TRUE(IsBlank(bitmap, 50, 53));
 }
@@ -199,7 +199,7 @@ TEST_F(BondDrawing, CoincidentEndsDrawNothingAsCylinderAndOnePixelAsLine)
     s.display.bondStyle = 2;
     DrawBond(&g, &s, 0, 1, 0, 0, 0.3f, 0);
     EXPECT_EQ(InkedPixels(bitmap), 1);
-    EXPECT_EQ(pixeltest::PixelAt(bitmap, 60, 40), kGrey);
+    EXPECT_EQ(pixeltest::PixelAt(bitmap, 60, 40), kGreyBond);
 }
 
 TEST_F(BondDrawing, BondWiderThanTheSampleTablesIsDrawn)
@@ -208,7 +208,7 @@ TEST_F(BondDrawing, BondWiderThanTheSampleTablesIsDrawn)
     // beyond the tables is written.
     s.display.bondStyle = 9;
     DrawBond(&g, &s, 0, 1, 0, 0, 250.0f, 0);
-    EXPECT_EQ(pixeltest::PixelAt(bitmap, 50, 50), kGrey);
+    EXPECT_EQ(pixeltest::PixelAt(bitmap, 50, 50), kGreyBond);
 }
 
 TEST_F(BondDrawing, WireFrameBondIsOnePixelLineInTheStyleColoursOverAHalo)
@@ -219,11 +219,11 @@ TEST_F(BondDrawing, WireFrameBondIsOnePixelLineInTheStyleColoursOverAHalo)
         int style;
         uint32_t left, right;
     };
-    for (const Case& c : {Case{1, kGrey, kGrey}, Case{3, kRed, kBlue}}) {
+    for (const Case& c : {Case{1, kGreyBond, kGreyBond}, Case{3, kRedBond, kBlue}}) {
         SCOPED_TRACE(c.style);
         g.Clear(Color(0u));
         s.display.bondStyle = c.style;
-        s.display.bondColor1 = s.display.bondColor2 = CColor(kGrey);
+        s.display.bondColor1 = s.display.bondColor2 = CColor(kGreyBond);
         DrawWireframeBond(&g, &s, 0, 1, 0, 0, 1.0f);
         EXPECT_EQ(pixeltest::PixelAt(bitmap, 40, 50), c.left);
         EXPECT_EQ(pixeltest::PixelAt(bitmap, 60, 50), c.right);
@@ -281,10 +281,10 @@ TEST_F(BondDrawing, ShadedCylinderInOnePassMatchesTheReferencePainter)
             const float angle = c.degrees * 3.14159265f / 180.0f;
             StructureRec m;
             BuildViewMolecule(m,
-                {{kO, -2.5f * std::cos(angle), -2.5f * std::sin(angle), c.nearZ, kRed},
-                    {kFe, 2.5f * std::cos(angle), 2.5f * std::sin(angle), -c.nearZ, kBlue}});
+                {{kOxygen, -2.5f * std::cos(angle), -2.5f * std::sin(angle), c.nearZ, kRedBond},
+                    {kIron, 2.5f * std::cos(angle), 2.5f * std::sin(angle), -c.nearZ, kBlue}});
             m.display.bondStyle = c.style;
-            m.display.bondColor1 = CColor(kGrey);
+            m.display.bondColor1 = CColor(kGreyBond);
             m.display.bondColor2 = CColor(kYellow);
             Bitmap fast(100, 100), reference(100, 100);
             for (Bitmap* target : {&fast, &reference}) {

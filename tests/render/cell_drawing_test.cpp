@@ -19,7 +19,7 @@ using pixeltest::PixelAt;
 namespace {
 
 // A 10 Angstrom cube seen along c at 4 pixels per Angstrom, the plot centre at (15, 5, 5).
-void Cube(StructureRec& s, int width, int height)
+void CubeCell(StructureRec& s, int width, int height)
 {
     const float m[9] = {10, 0, 0, 0, 10, 0, 0, 0, 10};
     std::copy(m, m + 9, s.orientation);
@@ -70,7 +70,7 @@ TEST_F(CellDrawing, CellsCoverTheRangeAndFollowThePaintRectangle)
     for (const auto& c : cases)
         for (float offset : {0.0f, 200.0f}) { // 200: the right eye of a side-by-side pair
             StructureRec s;
-            Cube(s, 200, 100);
+            CubeCell(s, 200, 100);
             s.range[0] = c.low;
             s.range[1] = c.high;
             BuildCellOutline(&s);
@@ -86,7 +86,7 @@ TEST_F(CellDrawing, CellsCoverTheRangeAndFollowThePaintRectangle)
 TEST_F(CellDrawing, DashedEdgesLeaveGaps)
 {
     StructureRec s;
-    Cube(s, 200, 100);
+    CubeCell(s, 200, 100);
     s.display.unitCellSolidLines = 0;
     BuildCellOutline(&s);
     Gdiplus::Bitmap bitmap(200, 100);
@@ -105,7 +105,7 @@ TEST_F(CellDrawing, DashedEdgesLeaveGaps)
 TEST_F(CellDrawing, AxesTriadSitsInTheLowerLeftCorner)
 {
     StructureRec s;
-    Cube(s, 400, 300);
+    CubeCell(s, 400, 300);
     s.display.axisColor[0] = QNGraphics::CColor(0xFFFF0000u);
     s.display.axisColor[1] = QNGraphics::CColor(0xFF00FF00u);
     s.display.axisColor[2] = QNGraphics::CColor(0xFF0000FFu);
@@ -127,7 +127,7 @@ TEST_F(CellDrawing, AxesTriadSitsInTheLowerLeftCorner)
 TEST_F(CellDrawing, AxesTriadOfAnEdgeWithoutLengthStaysOutOfThePicture)
 {
     StructureRec s;
-    Cube(s, 400, 300);
+    CubeCell(s, 400, 300);
     s.orientation[0] = 1;
     s.a = 1.0e-37f;
     Gdiplus::Bitmap bitmap(400, 300);
@@ -155,7 +155,7 @@ TEST_F(CellDrawing, OutputScaleBelowScreenResolutionKeepsASize)
     gPlotRes = 72;
     EXPECT_FLOAT_EQ(PlotToScreenScale(), 0.75f);
     StructureRec s;
-    Cube(s, 200, 200);
+    CubeCell(s, 200, 200);
     s.display.usePerspective = 1;
     s.display.viewDistance = 50;
     Gdiplus::Bitmap bitmap(200, 200);
@@ -170,7 +170,7 @@ TEST_F(CellDrawing, OutputScaleBelowScreenResolutionKeepsASize)
 TEST_F(CellDrawing, CornerLettersInTheContrastColour)
 {
     StructureRec s;
-    Cube(s, 200, 100);
+    CubeCell(s, 200, 100);
     s.display.showUnitCellLabels = 1;
     s.display.contrastColor = QNGraphics::CColor(0xFFFF0000u);
     s.display.fontName = QStringLiteral("Arial");
@@ -192,7 +192,7 @@ TEST(CellOutlineCache, RebuildsOnlyWhenItsInputsChange)
 {
     testsupport::FreshRenderContext render;
     StructureRec s;
-    Cube(s, 100, 100);
+    CubeCell(s, 100, 100);
     s.range[1] = s.range[3] = s.range[5] = 2;
     const std::function<void(StructureRec&)> changes[] = {
         [](StructureRec& t) { t.orientation[1] = 0.5f; },

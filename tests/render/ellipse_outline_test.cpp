@@ -11,7 +11,7 @@ using Gdiplus::PointF;
 
 namespace {
 
-const Gdiplus::RectF kView(0, 0, 400, 300);
+const Gdiplus::RectF kViewArea(0, 0, 400, 300);
 constexpr float kMargin = 4;
 
 // How far the point lies from the ellipse's curve, in pixels, measured along the ray from the centre.
@@ -27,8 +27,8 @@ float OffCurve(const ScreenEllipse& e, const PointF& p)
 
 bool OnBoxEdge(const PointF& p)
 {
-    const float l = kView.X - kMargin, t = kView.Y - kMargin, r = kView.X + kView.Width + kMargin,
-                b = kView.Y + kView.Height + kMargin;
+    const float l = kViewArea.X - kMargin, t = kViewArea.Y - kMargin, r = kViewArea.X + kViewArea.Width + kMargin,
+                b = kViewArea.Y + kViewArea.Height + kMargin;
     return std::fabs(p.X - l) < 1e-3f || std::fabs(p.X - r) < 1e-3f || std::fabs(p.Y - t) < 1e-3f
         || std::fabs(p.Y - b) < 1e-3f;
 }
@@ -42,7 +42,7 @@ TEST(EllipseOutline, InsideThePictureTwoPointsPerPixelOfTheLargerAxis)
     e.a = 60;
     e.b = 25;
     e.theta = 0.4f;
-    const std::vector<PointF> outline = EllipseOutline(e, kView, kMargin);
+    const std::vector<PointF> outline = EllipseOutline(e, kViewArea, kMargin);
     ASSERT_EQ(outline.size(), 120u);
     EXPECT_NEAR(outline[0].X, 200 + 60 * std::cos(0.4f), 1e-3f);
     EXPECT_NEAR(outline[0].Y, 150 + 60 * std::sin(0.4f), 1e-3f);
@@ -70,16 +70,16 @@ TEST(EllipseOutline, HugeEllipseIsCutToThePictureWithFewPoints)
         e.theta = c.theta;
         e.centre = c.centre;
         SCOPED_TRACE(c.a);
-        const std::vector<PointF> outline = EllipseOutline(e, kView, kMargin);
+        const std::vector<PointF> outline = EllipseOutline(e, kViewArea, kMargin);
         ASSERT_GE(outline.size(), 3u);
         // A convex curve inside the grown picture is no longer than the picture's perimeter, 1432 pixels, and
         // edges across it are about 2 to 4 pixels long.
         EXPECT_LT(outline.size(), 1000u);
         for (const PointF& p : outline) {
-            EXPECT_GE(p.X, kView.X - kMargin - 1e-3f);
-            EXPECT_LE(p.X, kView.X + kView.Width + kMargin + 1e-3f);
-            EXPECT_GE(p.Y, kView.Y - kMargin - 1e-3f);
-            EXPECT_LE(p.Y, kView.Y + kView.Height + kMargin + 1e-3f);
+            EXPECT_GE(p.X, kViewArea.X - kMargin - 1e-3f);
+            EXPECT_LE(p.X, kViewArea.X + kViewArea.Width + kMargin + 1e-3f);
+            EXPECT_GE(p.Y, kViewArea.Y - kMargin - 1e-3f);
+            EXPECT_LE(p.Y, kViewArea.Y + kViewArea.Height + kMargin + 1e-3f);
             if (!OnBoxEdge(p)) {
                 EXPECT_LT(OffCurve(e, p), 0.26f) << p.X << "," << p.Y;
             }
@@ -94,7 +94,7 @@ TEST(EllipseOutline, PictureInsideOrOutsideAHugeEllipse)
     e.centre = PointF(200, 150);
     e.a = 1.0e6f;
     e.b = 5.0e5f;
-    std::vector<PointF> outline = EllipseOutline(e, kView, kMargin);
+    std::vector<PointF> outline = EllipseOutline(e, kViewArea, kMargin);
     ASSERT_GE(outline.size(), 4u);
     double area = 0;
     for (size_t k = 0; k < outline.size(); ++k) {
@@ -105,5 +105,5 @@ TEST(EllipseOutline, PictureInsideOrOutsideAHugeEllipse)
     }
     EXPECT_NEAR(std::fabs(area) / 2, (400 + 2 * kMargin) * (300 + 2 * kMargin), 1.0);
     e.centre = PointF(200, 2.0e6f);
-    EXPECT_TRUE(EllipseOutline(e, kView, kMargin).empty());
+    EXPECT_TRUE(EllipseOutline(e, kViewArea, kMargin).empty());
 }

@@ -19,7 +19,7 @@ namespace {
 const QString kArial = QStringLiteral("Arial");
 const QChar kMacron(0x00AF);
 
-QRect InkBounds(Bitmap& bitmap, const QRect& area = QRect())
+QRect TextInkBounds(Bitmap& bitmap, const QRect& area = QRect())
 {
     const QRect within = area.isNull() ? QRect(0, 0, int(bitmap.GetWidth()), int(bitmap.GetHeight())) : area;
     QRect r;
@@ -90,7 +90,7 @@ TEST_F(FormattedTextTest, SubAndSuperscriptsAreSmallerAndOffFromTheBaseline)
     DrawFormattedText(&gs, "2", -1, kArial, 20, kTextSubscript, 0xFF000000, 20, 20, nullptr, false, false, nullptr);
     DrawFormattedText(&gp, "2", -1, kArial, 20, kTextSuperscript | kTextSubscript * 0, 0xFF000000, 20, 20, nullptr,
         false, false, nullptr);
-    const QRect n = InkBounds(normal), s = InkBounds(sub), p = InkBounds(super);
+    const QRect n = TextInkBounds(normal), s = TextInkBounds(sub), p = TextInkBounds(super);
     const float smallLine = line / 2, smallAscent = ascent / 2;
     // The subscript's baseline lies a sixth of its line below the normal baseline.
     EXPECT_NEAR(s.bottom() - n.bottom(), smallLine / 6, 1.5);
@@ -118,19 +118,19 @@ TEST_F(FormattedTextTest, OverbarSpansExactlyTheMarkedCharacters)
 
     const float from = 10 + Measure(&g, "Cu", 20).Width, to = 10 + Measure(&g, "Cu2", 20).Width;
     // The bar lies along the line's top, above every glyph.
-    const QRect bar = InkBounds(bitmap, QRect(0, 10, 200, 3));
+    const QRect bar = TextInkBounds(bitmap, QRect(0, 10, 200, 3));
     ASSERT_FALSE(bar.isNull());
     EXPECT_NEAR(bar.left(), from, 1.0);
     EXPECT_NEAR(bar.right() + 1, to, 1.0);
     EXPECT_LE(bar.height(), 2);
-    EXPECT_LT(bar.bottom(), InkBounds(bitmap, QRect(0, 13, 200, 67)).top());
+    EXPECT_LT(bar.bottom(), TextInkBounds(bitmap, QRect(0, 13, 200, 67)).top());
 
     // An odd number of marks leaves the last bar open: it is not drawn.
     Bitmap open(200, 80);
     Graphics go(&open);
     DrawFormattedText(&go, QStringLiteral("Cu") + kMacron + "2", -1, kArial, 20, kTextOverbars, 0xFFFF0000, 10, 10,
         nullptr, false, false, nullptr);
-    EXPECT_TRUE(InkBounds(open, QRect(0, 10, 200, 3)).isNull());
+    EXPECT_TRUE(TextInkBounds(open, QRect(0, 10, 200, 3)).isNull());
 }
 
 TEST_F(FormattedTextTest, BracketRunsBecomeArrowsOverSpaces)
@@ -160,7 +160,7 @@ TEST_F(FormattedTextTest, AnchorsPlaceTheTextAboutThePoint)
     Bitmap right(200, 80), both(200, 80), middle(200, 80), middleBottom(200, 80);
     Graphics gr(&right), gb(&both), gm(&middle), gmb(&middleBottom);
     DrawFormattedText(&gr, "HH", -1, kArial, 20, kTextAnchorRight, 0xFF000000, 100, 10, nullptr, false, false, nullptr);
-    const QRect ink = InkBounds(right);
+    const QRect ink = TextInkBounds(right);
     EXPECT_LE(ink.right(), 100);
     EXPECT_GE(ink.right(), 95);
     DrawFormattedText(&gb, "HH", -1, kArial, 20, kTextAnchorRight | kTextAnchorCenter, 0xFF000000, 100, 10, nullptr,
@@ -170,7 +170,7 @@ TEST_F(FormattedTextTest, AnchorsPlaceTheTextAboutThePoint)
     DrawFormattedText(&gmb, "HH", -1, kArial, 20, kTextAnchorMiddle | kTextAnchorBottom, 0xFF000000, 10, 40, nullptr,
         false, false, nullptr);
     EXPECT_TRUE(SamePixels(middle, middleBottom));
-    const QRect m = InkBounds(middle);
+    const QRect m = TextInkBounds(middle);
     EXPECT_LT(m.top(), 40);
     EXPECT_GT(m.bottom(), 40);
 }
@@ -183,7 +183,7 @@ TEST_F(FormattedTextTest, EmptyTextZeroSizeCountsAndHiddenText)
     DrawFormattedText(&g, QString(), -1, kArial, 12, 0, 0xFF000000, 10, 10, nullptr, false, false, &size);
     EXPECT_EQ(size.Width, 0);
     EXPECT_EQ(size.Height, 0);
-    EXPECT_TRUE(InkBounds(bitmap).isNull());
+    EXPECT_TRUE(TextInkBounds(bitmap).isNull());
 
     // Size 0 draws 6-point text; a count longer than the text takes the text.
     const SizeF six = Measure(&g, "Text", 6);
@@ -195,7 +195,7 @@ TEST_F(FormattedTextTest, EmptyTextZeroSizeCountsAndHiddenText)
     EXPECT_NEAR(counted.Width, Measure(&g, "a", 12).Width, 1e-3);
 
     DrawFormattedTextXY(&g, "Hidden", -1, kArial, 12, kTextHidden, 0xFF000000, 10, 10, &size, false);
-    EXPECT_TRUE(InkBounds(bitmap).isNull());
+    EXPECT_TRUE(TextInkBounds(bitmap).isNull());
     // OutputScale applies only when asked for.
     OutputScale = 2;
     SizeF scaled;
@@ -223,7 +223,7 @@ TEST_F(FormattedTextTest, OutlineAndTabStops)
     Graphics gt(&tabbed);
     const std::vector<float> stops = {150};
     DrawFormattedText(&gt, "a\tH", -1, kArial, 20, 0, 0xFF000000, 10, 10, &stops, false, false, nullptr);
-    EXPECT_GE(InkBounds(tabbed, QRect(60, 0, 240, 80)).left(), 160);
+    EXPECT_GE(TextInkBounds(tabbed, QRect(60, 0, 240, 80)).left(), 160);
 }
 
 TEST_F(FormattedTextTest, RotatedTextNormalisesItsAngleAndFitsItsRectangle)
@@ -243,7 +243,7 @@ TEST_F(FormattedTextTest, RotatedTextNormalisesItsAngleAndFitsItsRectangle)
     // beyond the rectangle; the text still fills most of its limiting side.
     for (float angle : {0.0f, 30.0f, 100.0f, 200.0f}) {
         auto fitted = draw(angle, 0);
-        const QRect ink = InkBounds(*fitted);
+        const QRect ink = TextInkBounds(*fitted);
         ASSERT_FALSE(ink.isNull()) << angle;
         EXPECT_GE(ink.left(), 38) << angle;
         EXPECT_LE(ink.right(), 242) << angle;
@@ -252,7 +252,7 @@ TEST_F(FormattedTextTest, RotatedTextNormalisesItsAngleAndFitsItsRectangle)
         EXPECT_TRUE(ink.width() > 100 || ink.height() > 40) << angle;
     }
     // Text that measures no width cannot be fitted: nothing is drawn (and nothing divides by zero).
-    EXPECT_TRUE(InkBounds(*draw(30, 0, QString())).isNull());
+    EXPECT_TRUE(TextInkBounds(*draw(30, 0, QString())).isNull());
     EXPECT_FALSE(gForceGreyScaleText);
 }
 
@@ -263,7 +263,7 @@ TEST_F(FormattedTextTest, TextInARectangleWrapsWhenTooWide)
     const CQNRect rect(RectF(10, 10, 120, 150));
     const QString text = QStringLiteral("A sentence far too long for one line");
     DrawTextInRect(&g, text, 12, kArial, 0, 0xFF000000, rect, false);
-    const QRect ink = InkBounds(bitmap);
+    const QRect ink = TextInkBounds(bitmap);
     EXPECT_GE(ink.left(), 10);
     EXPECT_LE(ink.right(), 131);
     EXPECT_GT(ink.height(), 2 * Measure(&g, "A", 12).Height);
@@ -272,7 +272,7 @@ TEST_F(FormattedTextTest, TextInARectangleWrapsWhenTooWide)
     Bitmap shortText(300, 200);
     Graphics gs(&shortText);
     DrawTextInRect(&gs, "Hi", 12, kArial, kTextAnchorRight | kTextAnchorBottom, 0xFF000000, rect, false);
-    const QRect placed = InkBounds(shortText);
+    const QRect placed = TextInkBounds(shortText);
     EXPECT_LE(placed.right(), 130);
     EXPECT_GE(placed.right(), 125);
     EXPECT_LE(placed.bottom(), 160);
@@ -357,7 +357,7 @@ TEST_F(FormattedTextTest, MeasurementLabelKeepsItsOutlineColourAndTextOnAPainter
     DrawMeasurementLabel(
         &g, "1.50", float(M_PI / 2), CQNRect(RectF(50, 10, 40, 80)), 0xFF000000, 0xFF00FF00, kArial, 10, 0);
     EXPECT_EQ(OutlineColor, 0xFF00FF00u);
-    const QRect ink = InkBounds(bitmap);
+    const QRect ink = TextInkBounds(bitmap);
     EXPECT_GT(ink.height(), ink.width()); // turned upright
 
     QImage image(200, 60, QImage::Format_ARGB32);

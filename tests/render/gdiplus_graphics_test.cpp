@@ -16,12 +16,12 @@ using Rows = std::vector<std::string>;
 
 namespace {
 
-const SolidBrush kBlack(Color(0xFF000000));
+const SolidBrush kBlackBrush(Color(0xFF000000));
 
 void FillSquare(Graphics& g)
 {
     const PointF square[] = {{2, 2}, {6, 2}, {6, 6}, {2, 6}};
-    g.FillPolygon(&kBlack, square, 4);
+    g.FillPolygon(&kBlackBrush, square, 4);
 }
 
 } // namespace
@@ -90,7 +90,7 @@ TEST(GdiplusPixelCentres, PicturesAndRegionsAreNotShifted)
         g.SetSmoothingMode(SmoothingModeAntiAlias);
         g.DrawImage(&sprite, 1, 1);
         Region region(Rect(4, 4, 2, 2));
-        g.FillRegion(&kBlack, &region);
+        g.FillRegion(&kBlackBrush, &region);
     }
     EXPECT_EQ(CoverageRows(target), (Rows{"......", ".##...", ".##...", "......", "....##", "....##"}));
 }
@@ -101,7 +101,7 @@ TEST(GdiplusClip, SubtractMoveAndRestore)
     Graphics g(&target);
     g.SetClip(Rect(0, 0, 10, 10));
     g.ExcludeClip(Rect(3, 3, 4, 4));
-    g.FillRectangle(&kBlack, 0, 0, 10, 10);
+    g.FillRectangle(&kBlackBrush, 0, 0, 10, 10);
     Rows frame(10, "##########");
     for (int y = 3; y < 7; ++y)
         frame[y] = "###....###";
@@ -115,9 +115,9 @@ TEST(GdiplusClip, SubtractMoveAndRestore)
     const GraphicsState before = m.Save();
     m.TranslateClip(4, 5);
     m.ResetTransform();
-    m.FillRectangle(&kBlack, 0, 0, 10, 10);
+    m.FillRectangle(&kBlackBrush, 0, 0, 10, 10);
     m.Restore(before);
-    m.FillRectangle(&kBlack, 3, 0, 1, 1); // clipped away: device pixel (4, 0) lies outside the restored clip
+    m.FillRectangle(&kBlackBrush, 3, 0, 1, 1); // clipped away: device pixel (4, 0) lies outside the restored clip
     Rows expected(10, "..........");
     for (int y = 5; y < 8; ++y)
         expected[y] = ".....###..";
@@ -136,7 +136,7 @@ TEST(GdiplusClip, IsHardEdgedUnderAntialiasing)
     GraphicsPath ellipse;
     ellipse.AddEllipse(2.3f, 1.7f, 15.0f, 13.0f);
     g.SetClip(&ellipse);
-    g.FillRectangle(&kBlack, 0, 0, 20, 20);
+    g.FillRectangle(&kBlackBrush, 0, 0, 20, 20);
     Region region(&ellipse);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
@@ -155,14 +155,14 @@ TEST(GdiplusRegion, PixelCircleOfRadiusThreeClipsAndPicksTheSamePixels)
     {
         Graphics g(&filled);
         g.TranslateTransform(-10, -20);
-        g.FillRegion(&kBlack, circle.get());
+        g.FillRegion(&kBlackBrush, circle.get());
     }
     {
         Graphics g(&clipped);
         g.TranslateTransform(-10, -20);
         g.SetClip(circle.get());
         g.SetSmoothingMode(SmoothingModeAntiAlias);
-        g.FillRectangle(&kBlack, 0, 0, 40, 40);
+        g.FillRectangle(&kBlackBrush, 0, 0, 40, 40);
     }
     EXPECT_EQ(CoverageRows(filled), spans);
     EXPECT_EQ(CoverageRows(clipped), spans);
@@ -475,9 +475,9 @@ TEST(GdiplusGraphics, GraphicsTakeTurnsOnOneBitmapAndRespectLocks)
 {
     Bitmap target(4, 1);
     Graphics a(&target), b(&target);
-    a.FillRectangle(&kBlack, 0, 0, 1, 1);
-    b.FillRectangle(&kBlack, 1, 0, 1, 1);
-    a.FillRectangle(&kBlack, 2, 0, 1, 1);
+    a.FillRectangle(&kBlackBrush, 0, 0, 1, 1);
+    b.FillRectangle(&kBlackBrush, 1, 0, 1, 1);
+    a.FillRectangle(&kBlackBrush, 2, 0, 1, 1);
     target.SetPixel(3, 0, Color(0xFF000000));
     EXPECT_EQ(CoverageRows(target), Rows{"####"});
 
@@ -486,7 +486,7 @@ TEST(GdiplusGraphics, GraphicsTakeTurnsOnOneBitmapAndRespectLocks)
     ASSERT_EQ(target.LockBits(&rect, ImageLockModeWrite, PixelFormat32bppARGB, &data), Ok);
     EXPECT_NE(target.LockBits(&rect, ImageLockModeWrite, PixelFormat32bppARGB, &data), Ok);
     static_cast<uint32_t*>(data.Scan0)[1] = 0x12345678;
-    EXPECT_EQ(a.FillRectangle(&kBlack, 0, 0, 4, 1), WrongState);
+    EXPECT_EQ(a.FillRectangle(&kBlackBrush, 0, 0, 4, 1), WrongState);
     ASSERT_EQ(target.UnlockBits(&data), Ok);
     EXPECT_EQ(PixelAt(target, 2, 0), 0x12345678u);
 }

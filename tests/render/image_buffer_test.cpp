@@ -8,7 +8,7 @@
 
 namespace {
 
-CQNRect Rect(float x, float y, float w, float h)
+CQNRect BufferArea(float x, float y, float w, float h)
 {
     return CQNRect(Gdiplus::RectF(x, y, w, h));
 }
@@ -30,10 +30,10 @@ TEST(ImageBuffer, ReuseRuleGrowsWithHeadroomAndShrinksBelowSixTenths)
         QSize bitmap;
     };
     const Step steps[] = {
-        {Rect(0, 0, 400.7f, 300.2f), true, QSize(400, 300)}, // the first bitmap is exact
-        {Rect(0, 0, 450, 300), true, QSize(540, 360)}, // too narrow: 20 % headroom
-        {Rect(5, 6, 330, 220), false, QSize(540, 360)}, // both ratios at least 0.6: reused
-        {Rect(0, 0, 300, 300), true, QSize(360, 360)}, // 300 / 540 below 0.6
+        {BufferArea(0, 0, 400.7f, 300.2f), true, QSize(400, 300)}, // the first bitmap is exact
+        {BufferArea(0, 0, 450, 300), true, QSize(540, 360)}, // too narrow: 20 % headroom
+        {BufferArea(5, 6, 330, 220), false, QSize(540, 360)}, // both ratios at least 0.6: reused
+        {BufferArea(0, 0, 300, 300), true, QSize(360, 360)}, // 300 / 540 below 0.6
     };
     for (const Step& s : steps) {
         EXPECT_EQ(buffer.NeedsRealloc(s.rect, false), s.needsRealloc) << s.rect.FloatForm().Width;
@@ -47,26 +47,26 @@ TEST(ImageBuffer, ReuseRuleGrowsWithHeadroomAndShrinksBelowSixTenths)
         EXPECT_EQ(buffer.UsedRect().FloatForm().Width, s.rect.FloatForm().Width);
     }
     // The structure window's own order: a rectangle that needs no new bitmap is simply taken as used.
-    EXPECT_TRUE(buffer.SetUsedRect(Rect(0, 0, 250, 300)));
-    EXPECT_FALSE(buffer.SetUsedRect(Rect(0, 0, 361, 10))); // wider than the bitmap: kept as it was
+    EXPECT_TRUE(buffer.SetUsedRect(BufferArea(0, 0, 250, 300)));
+    EXPECT_FALSE(buffer.SetUsedRect(BufferArea(0, 0, 361, 10))); // wider than the bitmap: kept as it was
     EXPECT_EQ(buffer.UsedRect().FloatForm().Width, 250);
 }
 
 TEST(ImageBuffer, ExactRequestsFixedBuffersAndEmptyRectangles)
 {
     CImageBuffer buffer;
-    buffer.Allocate(Rect(0, 0, 100, 80), 120, 144, true);
+    buffer.Allocate(BufferArea(0, 0, 100, 80), 120, 144, true);
     EXPECT_EQ(buffer.GetBitmap()->GetHorizontalResolution(), 120);
     EXPECT_EQ(buffer.GetBitmap()->GetVerticalResolution(), 144);
-    EXPECT_FALSE(buffer.NeedsRealloc(Rect(0, 0, 100, 80), true));
-    EXPECT_TRUE(buffer.NeedsRealloc(Rect(0, 0, 90, 80), true));
-    buffer.Allocate(Rect(0, 0, 90, 80), 96, 96, true);
+    EXPECT_FALSE(buffer.NeedsRealloc(BufferArea(0, 0, 100, 80), true));
+    EXPECT_TRUE(buffer.NeedsRealloc(BufferArea(0, 0, 90, 80), true));
+    buffer.Allocate(BufferArea(0, 0, 90, 80), 96, 96, true);
     EXPECT_EQ(BitmapSize(buffer), QSize(90, 80));
 
     // Fixed with a bitmap: nothing changes, not even the dirty flag.
     buffer.SetFixed(true);
     buffer.SetDirty(true);
-    buffer.Allocate(Rect(0, 0, 500, 500), 96, 96, false);
+    buffer.Allocate(BufferArea(0, 0, 500, 500), 96, 96, false);
     EXPECT_EQ(BitmapSize(buffer), QSize(90, 80));
     EXPECT_TRUE(buffer.IsDirty());
 
@@ -74,21 +74,21 @@ TEST(ImageBuffer, ExactRequestsFixedBuffersAndEmptyRectangles)
     // allocates as usual.
     buffer.SetFixed(false);
     for (float width : {0.0f, -5.0f, 1e-8f}) {
-        buffer.Allocate(Rect(0, 0, 50, 50), 96, 96, false);
-        buffer.Allocate(Rect(0, 0, width, 50), 96, 96, false);
+        buffer.Allocate(BufferArea(0, 0, 50, 50), 96, 96, false);
+        buffer.Allocate(BufferArea(0, 0, width, 50), 96, 96, false);
         CQNRect bounds;
         EXPECT_FALSE(buffer.GetBounds(bounds, true)) << width;
         EXPECT_EQ(std::unique_ptr<Gdiplus::Graphics>(buffer.GetGraphics()), nullptr);
     }
     buffer.SetFixed(true);
-    buffer.Allocate(Rect(0, 0, 20, 10), 96, 96, false);
+    buffer.Allocate(BufferArea(0, 0, 20, 10), 96, 96, false);
     EXPECT_EQ(BitmapSize(buffer), QSize(20, 10));
 }
 
 TEST(ImageBuffer, GraphicsPutTheUsedOriginOnTheFirstPixelAndDirtyBuffersClear)
 {
     CImageBuffer buffer;
-    buffer.Allocate(Rect(30, 40, 10, 10), 96, 96, false);
+    buffer.Allocate(BufferArea(30, 40, 10, 10), 96, 96, false);
     {
         std::unique_ptr<Gdiplus::Graphics> g(buffer.GetGraphics());
         Gdiplus::SolidBrush red(Gdiplus::Color(0xFFFF0000));

@@ -19,7 +19,7 @@ using render_test::BuildViewMolecule;
 namespace {
 
 constexpr uint16_t kSi = 0x5369;
-constexpr uint16_t kO = 0x4F00;
+constexpr uint16_t kOxygenCode = 0x4F00;
 constexpr uint32_t kCentreColour = 0xFF3366CCu;
 
 // A cube of side 2 Angstrom round a centre atom, turned so that its (1, 1, 1) corner points at the viewer:
@@ -31,7 +31,8 @@ protected:
         DrawingTest::SetUp();
         const float r2 = std::sqrt(2.0f), r3 = std::sqrt(3.0f), r6 = std::sqrt(6.0f);
         auto turn = [&](float x, float y, float z) {
-            return render_test::AtomSpec{kO, (x - y) / r2, (x + y - 2 * z) / r6, (x + y + z) / r3, 0xFFFF0000u};
+            return render_test::AtomSpec{
+                kOxygenCode, (x - y) / r2, (x + y - 2 * z) / r6, (x + y + z) / r3, 0xFFFF0000u};
         };
         BuildViewMolecule(s_,
             {{kSi, 0, 0, 0, kCentreColour}, turn(1, 1, 1), turn(1, 1, -1), turn(1, -1, 1), turn(1, -1, -1),
@@ -140,8 +141,8 @@ TEST_F(CubePolyhedron, FaceWithCornersOnOneLineIsLeftOut)
     // A face through three corners on one line, (1,1,1), (1,1,0) and (1,1,-1), beside a proper triangle.
     s_.Reset(false);
     BuildViewMolecule(s_,
-        {{kSi, 0, 0, 0, kCentreColour}, {kO, 1, 1, 1, 0xFFFF0000u}, {kO, 1, 1, 0, 0xFFFF0000u},
-            {kO, 1, 1, -1, 0xFFFF0000u}, {kO, -1, 1, 0, 0xFFFF0000u}});
+        {{kSi, 0, 0, 0, kCentreColour}, {kOxygenCode, 1, 1, 1, 0xFFFF0000u}, {kOxygenCode, 1, 1, 0, 0xFFFF0000u},
+            {kOxygenCode, 1, 1, -1, 0xFFFF0000u}, {kOxygenCode, -1, 1, 0, 0xFFFF0000u}});
     for (int i = 1; i <= 4; ++i)
         LinkAtoms(&s_, 0, i);
     PolyhedronRec* poly = NewPolyhedron(2);

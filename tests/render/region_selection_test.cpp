@@ -14,7 +14,7 @@ using namespace Gdiplus;
 
 namespace {
 
-constexpr int kView = 200;
+constexpr int kRegionView = 200;
 
 // Five atoms at 10 pixels per Angstrom around the centre (100, 100) of a 200-pixel paint: the centre, the four
 // corners of a square 100 pixels wide, and one just off the square's left edge.
@@ -24,7 +24,7 @@ void BuildSquare(StructureRec& s)
     BuildViewMolecule(s,
         {{0x4300, 0, 0, 0, 0xFFFF0000}, {0x4300, -5, 5, 0, 0xFFFF0000}, {0x4300, 5, 5, 0, 0xFFFF0000},
             {0x4300, -5, -5, 0, 0xFFFF0000}, {0x4300, 5, -5, 0, 0xFFFF0000}, {0x4300, -6, 0, 0, 0xFFFF0000}});
-    CurrentRenderState().paintWidth = CurrentRenderState().paintHeight = kView;
+    CurrentRenderState().paintWidth = CurrentRenderState().paintHeight = kRegionView;
     ComputeFrontReferenceZ(&s);
     BuildZSortList(&s, 0);
     ProjectAllPoints(&s);
@@ -180,8 +180,8 @@ TEST_F(RegionSelectionTest, AgreesWithTheRegionOnEveryPixelOfAStar)
     path.CloseFigure();
     const Region region = SelectionRegionOf(path);
     int inside = 0, mismatches = 0;
-    for (int y = 0; y < kView; y += 3)
-        for (int x = 0; x < kView; x += 3) {
+    for (int y = 0; y < kRegionView; y += 3)
+        for (int x = 0; x < kRegionView; x += 3) {
             s.atoms[0].pixelX = x;
             s.atoms[0].pixelY = y;
             s.atoms[0].selected = 0;

@@ -33,7 +33,7 @@ int Figures(const GraphicsPath& path)
     return n;
 }
 
-QRect Inked(Bitmap& bitmap, int minAlpha = 1)
+QRect InkedArea(Bitmap& bitmap, int minAlpha = 1)
 {
     QRect r;
     for (int y = 0; y < int(bitmap.GetHeight()); ++y)
@@ -172,17 +172,17 @@ TEST(Callout, OverlayMessageSitsNearTheBottomOfTheView)
     CQNRect measured;
     DrawShadowedCallout(&g, "Rendering stopped", 1.0f, measured, true, "Arial", 12, 0);
     ASSERT_GT(measured.IntForm().Height, 0);
-    EXPECT_TRUE(Inked(bitmap).isNull()); // measuring draws nothing
+    EXPECT_TRUE(InkedArea(bitmap).isNull()); // measuring draws nothing
 
     const CQNRect view(RectF(0, 0, 400, 300));
     DrawOverlayMessage(&g, "Rendering stopped", view, 12);
     // The callout itself (not the faint edge of its shadow).
-    const QRect ink = Inked(bitmap, 200);
+    const QRect ink = InkedArea(bitmap, 200);
     const int top = 300 - (measured.IntForm().Height + 30);
     EXPECT_NEAR(ink.top(), top, 1);
     EXPECT_NEAR(ink.left() + ink.right(), 400, 3); // centred, the shadow reaching a little further right
     EXPECT_LE(ink.bottom(), top + measured.IntForm().Height + 3);
-    EXPECT_GE(Inked(bitmap).bottom(), ink.bottom() + 2); // the shadow below it
+    EXPECT_GE(InkedArea(bitmap).bottom(), ink.bottom() + 2); // the shadow below it
     // White inside, opaque.
     EXPECT_EQ(pixeltest::PixelAt(bitmap, 200 - measured.IntForm().Width / 2 + 6, top + measured.IntForm().Height / 2),
         0xFFFFFFFFu);
@@ -192,13 +192,13 @@ TEST(Callout, OverlayMessageSitsNearTheBottomOfTheView)
     Graphics gn(&narrow);
     DrawOverlayMessage(&gn, "A very long message that cannot possibly fit in one line of this view",
         CQNRect(RectF(0, 0, 200, 300)), 12);
-    const QRect held = Inked(narrow, 200);
+    const QRect held = InkedArea(narrow, 200);
     EXPECT_GE(held.left(), 19);
     EXPECT_LE(held.right(), 185);
     Bitmap none(50, 50);
     Graphics g0(&none);
     DrawOverlayMessage(&g0, QString(), CQNRect(RectF(0, 0, 50, 50)), 12);
-    EXPECT_TRUE(Inked(none).isNull());
+    EXPECT_TRUE(InkedArea(none).isNull());
 }
 
 TEST(Arrow, FillsShaftAndHeadTurnedAboutTheCentre)
@@ -218,7 +218,7 @@ TEST(Arrow, FillsShaftAndHeadTurnedAboutTheCentre)
         Bitmap bitmap(100, 100);
         Graphics g(&bitmap);
         FillArrow(&g, PointF(50, 50), 20, 4, 10, 10, c.angle, 0xFF000000);
-        const QRect ink = Inked(bitmap);
+        const QRect ink = InkedArea(bitmap);
         EXPECT_NEAR(ink.left(), c.expected.left(), 1) << c.angle;
         EXPECT_NEAR(ink.right(), c.expected.right(), 1) << c.angle;
         EXPECT_NEAR(ink.top(), c.expected.top(), 1) << c.angle;
@@ -229,7 +229,7 @@ TEST(Arrow, FillsShaftAndHeadTurnedAboutTheCentre)
     Bitmap triangle(40, 40);
     Graphics gt(&triangle);
     DrawDisclosureTriangle(&gt, CQNRect(RectF(0, 0, 40, 40)), 0xFF000000, 2); // pointing down
-    const QRect t = Inked(triangle);
+    const QRect t = InkedArea(triangle);
     EXPECT_NEAR(t.width(), 32, 1);
     EXPECT_NEAR(t.height(), 32 * std::sqrt(3.0) / 2, 1);
     EXPECT_GT(pixeltest::AlphaAt(triangle, 8, t.top()), 0); // the wide side at the top
@@ -282,7 +282,7 @@ TEST(Dashes, TwoColoursAlternateInEqualPieces)
     DrawTwoColorDashLine(&gw, PointF(10, 10), 2, PointF(90, 10), 0xFFFF0000, 0xFF0000FF, 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(pixeltest::PixelAt(wide, 20 + 20 * i, 11), expected[i]) << i;
-    EXPECT_GT(Inked(wide).height(), Inked(bitmap).height());
+    EXPECT_GT(InkedArea(wide).height(), InkedArea(bitmap).height());
 }
 
 TEST(Inset, PathsAndRegionsShrinkAboutTheirCentre)

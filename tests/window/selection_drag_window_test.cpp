@@ -17,7 +17,7 @@
 
 namespace {
 
-int SelectedAtoms(const StructureRec* s)
+int CountVisibleSelected(const StructureRec* s)
 {
     int count = 0;
     for (int a = 0; a < s->numAtoms; ++a)
@@ -98,7 +98,7 @@ TEST_F(SelectionDragWindowTest, DiscardingSymmetryKeepsTheSelectionForTheNextDra
     const int x = s->atoms[atom].pixelX, y = s->atoms[atom].pixelY;
     Mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton); // selects
     Mouse(QEvent::MouseButtonRelease, x, y, Qt::NoButton);
-    ASSERT_EQ(SelectedAtoms(s), 1);
+    ASSERT_EQ(CountVisibleSelected(s), 1);
 
     {
         QuestionAnswerer discard(kAlertFirstButton);
@@ -108,7 +108,7 @@ TEST_F(SelectionDragWindowTest, DiscardingSymmetryKeepsTheSelectionForTheNextDra
     }
     s = frame_->GetStructure();
     ASSERT_TRUE(s->spacegroup.IsP1());
-    ASSERT_EQ(SelectedAtoms(s), 1) << "the atom the user dragged is still selected";
+    ASSERT_EQ(CountVisibleSelected(s), 1) << "the atom the user dragged is still selected";
 
     // Every site of the P 1 cell is listed once, the oxygens among them.
     EXPECT_EQ(BrowserLabels().join(u' ').toStdString(), SiteLabels(s).join(u' ').toStdString());
@@ -138,13 +138,13 @@ TEST_F(SelectionDragWindowTest, ARubberBandOverTheWelcomeMoleculeSelectsItsAtoms
 {
     StructureRec* s = Open(QStringLiteral("Welcome.qnmf"));
     ASSERT_NE(s, nullptr);
-    ASSERT_EQ(SelectedAtoms(s), 0);
+    ASSERT_EQ(CountVisibleSelected(s), 0);
     Drag(2, 2, pane_->width() - 2, pane_->height() - 2);
     int shown = 0;
     for (int a = 0; a < s->numAtoms; ++a)
         shown += s->atoms[a].visible ? 1 : 0;
     EXPECT_GT(shown, 0);
-    EXPECT_EQ(SelectedAtoms(s), shown) << "every atom inside the band";
+    EXPECT_EQ(CountVisibleSelected(s), shown) << "every atom inside the band";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "files/background_picture_loader.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "prefs/preferences.h"
@@ -42,14 +43,6 @@ int VisibleAtomsOfSite(const StructureRec* s, int site)
     int count = 0;
     for (int a = std::max(0, s->sites[site].firstAtom); a <= s->sites[site].lastAtom && a < s->numAtoms; ++a)
         count += s->atoms[a].visible ? 1 : 0;
-    return count;
-}
-
-int SelectedAtoms(const StructureRec* s)
-{
-    int count = 0;
-    for (int a = 0; a < s->numAtoms; ++a)
-        count += s->atoms[a].selected ? 1 : 0;
     return count;
 }
 
@@ -126,14 +119,14 @@ TEST_F(WindowUseTest, SelectAllSelectsTheShownAtomsAndReturnClearsThem)
     state.DoUpdate(frame_, true);
     ASSERT_TRUE(state.Enabled());
     EXPECT_TRUE(frame_->OnCmdMsg(CImagingPane::kCmdSelectAll, CCmdTarget::kCommandCode, nullptr));
-    EXPECT_GT(SelectedAtoms(s), 0);
+    EXPECT_GT(CountSelectedAtoms(s), 0);
 
     CImagingPane* view = frame_->GetImagingPane();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(view, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(view, &release);
-    EXPECT_EQ(SelectedAtoms(s), 0);
+    EXPECT_EQ(CountSelectedAtoms(s), 0);
 }
 
 TEST_F(WindowUseTest, AutoScaleBringsAMagnifiedModelBackIntoThePane)

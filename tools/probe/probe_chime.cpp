@@ -9,7 +9,7 @@
 
 namespace {
 
-int Run(const QStringList& args)
+int RunChime(const QStringList& args)
 {
     if (!args.isEmpty()) {
         ProbePrint(QStringLiteral("usage: lumenic-probe chime"));
@@ -28,6 +28,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("chime", "", Run);
+const ProbeCommandRegistration chimeRegistration("chime", "", RunChime);
 
 } // namespace

@@ -24,7 +24,7 @@ QString Line(const char* name, int value)
     return QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(value);
 }
 
-int Run(const QStringList& args)
+int RunConst(const QStringList& args)
 {
     if (!args.isEmpty()) {
         ProbePrint(QStringLiteral("usage: lumenic-probe const"));
@@ -39,6 +39,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("const", "", Run);
+const ProbeCommandRegistration constRegistration("const", "", RunConst);
 
 } // namespace

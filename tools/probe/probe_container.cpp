@@ -28,7 +28,7 @@ QString TagText(uint32_t tag)
     return text;
 }
 
-int Run(const QStringList& args)
+int RunContainer(const QStringList& args)
 {
     if (args.size() != 1) {
         ProbePrint(QStringLiteral("usage: lumenic-probe container FILE"));
@@ -74,6 +74,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("container", "FILE", Run);
+const ProbeCommandRegistration containerRegistration("container", "FILE", RunContainer);
 
 } // namespace

@@ -27,7 +27,7 @@ QString Printable(const QByteArray& bytes)
     return text;
 }
 
-int Run(const QStringList& args)
+int RunDump(const QStringList& args)
 {
     if (args.size() != 1) {
         ProbePrint(QStringLiteral("usage: lumenic-probe dump FILE"));
@@ -74,6 +74,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("dump", "FILE", Run);
+const ProbeCommandRegistration dumpRegistration("dump", "FILE", RunDump);
 
 } // namespace

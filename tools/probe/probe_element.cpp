@@ -5,7 +5,7 @@
 
 namespace {
 
-int Run(const QStringList& args)
+int RunElement(const QStringList& args)
 {
     if (args.size() != 1) {
         ProbePrint(QStringLiteral("usage: lumenic-probe element SYMBOL"));
@@ -16,6 +16,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("element", "SYMBOL", Run);
+const ProbeCommandRegistration elementRegistration("element", "SYMBOL", RunElement);
 
 } // namespace

@@ -16,7 +16,7 @@ public:
     }
 };
 
-int Run(const QStringList& args)
+int RunException(const QStringList& args)
 {
     ProbeExceptionNumbers n;
     if (!ProbeExceptionOptions(args, 1, &n)) {
@@ -30,7 +30,7 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("exception", "--type T --code C --line L [--id ID]", Run);
+const ProbeCommandRegistration exceptionRegistration("exception", "--type T --code C --line L [--id ID]", RunException);
 
 } // namespace
 

@@ -18,20 +18,20 @@
 
 namespace {
 
-constexpr const char* kUsage = "FILE --format dae|stl [--style 1..6] -o OUT";
+constexpr const char* kExportUsage = "FILE --format dae|stl [--style 1..6] -o OUT";
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-int Usage()
+int ExportUsage()
 {
-    ProbePrint(QStringLiteral("usage: lumenic-probe export ") + QString::fromLatin1(kUsage));
+    ProbePrint(QStringLiteral("usage: lumenic-probe export ") + QString::fromLatin1(kExportUsage));
     return 2;
 }
 
-int Run(const QStringList& args)
+int RunExport(const QStringList& args)
 {
     if (args.isEmpty() || args[0].startsWith(QLatin1Char('-')))
-        return Usage();
+        return ExportUsage();
     const QString format = ProbeOption(args, QStringLiteral("format"));
     if (format != QLatin1String("dae") && format != QLatin1String("stl")) {
         ProbePrint(QStringLiteral("bad --format: give dae or stl"));
@@ -43,7 +43,7 @@ int Run(const QStringList& args)
     const qsizetype outAt = args.indexOf(QStringLiteral("-o"));
     const QString out = outAt >= 0 && outAt + 1 < args.size() ? args[outAt + 1] : QString();
     if (out.isEmpty())
-        return Usage();
+        return ExportUsage();
 
     std::unique_ptr<StructureRec> s = ReadProbeDocument(args[0]);
     if (!s)
@@ -88,6 +88,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("export", kUsage, Run);
+const ProbeCommandRegistration exportRegistration("export", kExportUsage, RunExport);
 
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-int Run(const QStringList& args)
+int RunFiletype(const QStringList& args)
 {
     if (args.isEmpty()) {
         ProbePrint(QStringLiteral("usage: lumenic-probe filetype FILE..."));
@@ -30,6 +30,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("filetype", "FILE...", Run);
+const ProbeCommandRegistration filetypeRegistration("filetype", "FILE...", RunFiletype);
 
 } // namespace

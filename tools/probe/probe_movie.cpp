@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "FILE --type avi|mov|qtvr [--codec dib|mjpg] [--frames N] [--size WxH] "
-                               "[--rows R --cols C] -o OUT";
+constexpr const char* kMovieUsage = "FILE --type avi|mov|qtvr [--codec dib|mjpg] [--frames N] [--size WxH] "
+                                    "[--rows R --cols C] -o OUT";
 
 // The structure window's part of the controller: its Record also starts the rotation loop.
 class ProbeController : public CVideoController {
@@ -149,9 +149,9 @@ private:
     int32_t framesRecorded_ = 0;
 };
 
-int Usage()
+int MovieUsage()
 {
-    ProbePrint(QStringLiteral("usage: lumenic-probe movie ") + QString::fromLatin1(kUsage));
+    ProbePrint(QStringLiteral("usage: lumenic-probe movie ") + QString::fromLatin1(kMovieUsage));
     return 2;
 }
 
@@ -170,10 +170,10 @@ bool ReadCount(const QStringList& args, const QString& name, int fallback, int m
     return false;
 }
 
-int Run(const QStringList& args)
+int RunMovie(const QStringList& args)
 {
     if (args.isEmpty() || args[0].startsWith(QLatin1Char('-')))
-        return Usage();
+        return MovieUsage();
     const QString typeName = ProbeOption(args, QStringLiteral("type"));
     uint32_t type = 0;
     if (typeName == QLatin1String("avi"))
@@ -183,7 +183,7 @@ int Run(const QStringList& args)
     else if (typeName == QLatin1String("qtvr"))
         type = kMovieTypeQTVR;
     else
-        return Usage();
+        return MovieUsage();
     const QString codec = ProbeOption(args, QStringLiteral("codec"));
     if (!codec.isEmpty()
         && (type != kMovieTypeAvi || (codec != QLatin1String("dib") && codec != QLatin1String("mjpg")))) {
@@ -256,6 +256,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("movie", kUsage, Run);
+const ProbeCommandRegistration movieRegistration("movie", kMovieUsage, RunMovie);
 
 } // namespace

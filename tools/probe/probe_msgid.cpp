@@ -5,7 +5,7 @@
 
 namespace {
 
-int Run(const QStringList& args)
+int RunMsgid(const QStringList& args)
 {
     if (args.size() != 1 || args[0].isEmpty()) {
         ProbePrint(QStringLiteral("usage: lumenic-probe msgid NAME"));
@@ -24,6 +24,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("msgid", "NAME", Run);
+const ProbeCommandRegistration msgidRegistration("msgid", "NAME", RunMsgid);
 
 } // namespace

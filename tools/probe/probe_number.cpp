@@ -6,7 +6,7 @@
 
 namespace {
 
-int Run(const QStringList& args)
+int RunNumber(const QStringList& args)
 {
     if (args.size() != 1) {
         ProbePrint(QStringLiteral("usage: lumenic-probe number TEXT"));
@@ -22,6 +22,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("number", "TEXT", Run);
+const ProbeCommandRegistration numberRegistration("number", "TEXT", RunNumber);
 
 } // namespace

@@ -112,7 +112,7 @@ int Shades(const QStringList& args)
     return 0;
 }
 
-int Run(const QStringList& args)
+int RunPicture(const QStringList& args)
 {
     if (args.size() >= 2 && args[0] == QLatin1String("stats") && (args.size() == 2 || args.size() == 6))
         return Stats(args);
@@ -124,6 +124,7 @@ int Run(const QStringList& args)
     return 2;
 }
 
-const ProbeCommandRegistration registration("picture", "stats PNG [X Y W H] | diff PNG PNG | shades PNG RRGGBB", Run);
+const ProbeCommandRegistration pictureRegistration(
+    "picture", "stats PNG [X Y W H] | diff PNG PNG | shades PNG RRGGBB", RunPicture);
 
 } // namespace

@@ -5,18 +5,18 @@
 
 namespace {
 
-int Usage()
+int PrefsUsage()
 {
     ProbePrint(QStringLiteral("usage: lumenic-probe prefs --list | --get KEY"));
     return 2;
 }
 
-int Run(const QStringList& args)
+int RunPrefs(const QStringList& args)
 {
     const bool list = args.size() == 1 && args[0] == QLatin1String("--list");
     const bool get = args.size() == 2 && args[0] == QLatin1String("--get");
     if (!list && !get)
-        return Usage();
+        return PrefsUsage();
 
     // The set as the application starts with it.
     CPreferences::CreatePreferences(false);
@@ -35,6 +35,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("prefs", "--list | --get KEY", Run);
+const ProbeCommandRegistration prefsRegistration("prefs", "--list | --get KEY", RunPrefs);
 
 } // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "relax FILE [--seed N] [--max-steps M] [--stop-after-ms T]";
+constexpr const char* kRelaxUsage = "relax FILE [--seed N] [--max-steps M] [--stop-after-ms T]";
 
 // Stands in for the structure window: prints what the relaxation posts to it.
 class ProbeRelaxWindow : public CWnd, public CRelaxWindow {
@@ -72,10 +72,10 @@ bool ReadNumber(const QStringList& args, const QString& name, qlonglong minimum,
     return false;
 }
 
-int Run(const QStringList& args)
+int RunRelax(const QStringList& args)
 {
     if (args.isEmpty() || args[0].startsWith(QStringLiteral("--"))) {
-        ProbePrint(QStringLiteral("usage: lumenic-probe ") + QString::fromLatin1(kUsage));
+        ProbePrint(QStringLiteral("usage: lumenic-probe ") + QString::fromLatin1(kRelaxUsage));
         return 2;
     }
     RelaxRunOptions options;
@@ -126,6 +126,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("relax", kUsage, Run);
+const ProbeCommandRegistration relaxRegistration("relax", kRelaxUsage, RunRelax);
 
 } // namespace

@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr const char* kUsage = "FILE [--style 1..6] [--size WxH] [--turn AX AY AZ] [--stereo anaglyph|side] "
-                               "(-o OUT.png | --frames N)";
+constexpr const char* kRenderUsage = "FILE [--style 1..6] [--size WxH] [--turn AX AY AZ] [--stereo anaglyph|side] "
+                                     "(-o OUT.png | --frames N)";
 
-int Usage()
+int RenderUsage()
 {
-    ProbePrint(QStringLiteral("usage: lumenic-probe render ") + QString::fromLatin1(kUsage));
+    ProbePrint(QStringLiteral("usage: lumenic-probe render ") + QString::fromLatin1(kRenderUsage));
     return 2;
 }
 
@@ -37,10 +37,10 @@ QImage ShownPicture(CRenderView& view, bool anaglyph)
     return buffer.GetBitmap()->ToQImage().copy(used.X, used.Y, used.Width, used.Height);
 }
 
-int Run(const QStringList& args)
+int RunRender(const QStringList& args)
 {
     if (args.isEmpty() || args[0].startsWith(QLatin1Char('-')))
-        return Usage();
+        return RenderUsage();
     int width = 800, height = 600;
     if (!ParseProbeSize(ProbeOption(args, QStringLiteral("size"), QStringLiteral("800x600")), width, height)) {
         ProbePrint(QStringLiteral("bad --size: give WxH, each 1 to 16384"));
@@ -128,6 +128,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("render", kUsage, Run);
+const ProbeCommandRegistration renderRegistration("render", kRenderUsage, RunRender);
 
 } // namespace

@@ -22,7 +22,7 @@ public:
     }
 };
 
-int Run(const QStringList& args)
+int RunReport(const QStringList& args)
 {
     if (!args.contains(QStringLiteral("--console"))) {
         std::fprintf(stderr, "report: only --console is available here (the probe shows no windows)\n");
@@ -48,7 +48,7 @@ int Run(const QStringList& args)
     return answer;
 }
 
-const ProbeCommandRegistration registration(
-    "report", "--console --type T --id ID [--code C] [--line L] [--arg A]   (exit code: the alert's answer)", Run);
+const ProbeCommandRegistration reportRegistration("report",
+    "--console --type T --id ID [--code C] [--line L] [--arg A]   (exit code: the alert's answer)", RunReport);
 
 } // namespace

@@ -15,8 +15,8 @@
 
 namespace {
 
-const char kUsage[] = "FILE | --cell A B C ALPHA BETA GAMMA --spacegroup SYMBOL --site LABEL ELEMENT X Y Z "
-                      "[--site ...] [--bond E1 E2 MIN MAX ...] [--range X0 X1 Y0 Y1 Z0 Z1]";
+const char kStructureUsage[] = "FILE | --cell A B C ALPHA BETA GAMMA --spacegroup SYMBOL --site LABEL ELEMENT X Y Z "
+                               "[--site ...] [--bond E1 E2 MIN MAX ...] [--range X0 X1 Y0 Y1 Z0 Z1]";
 
 struct SiteArg {
     QString label;
@@ -149,10 +149,10 @@ QString Number(float value)
     return QString::number(static_cast<double>(value) == 0.0 ? 0.0 : static_cast<double>(value), 'f', 6);
 }
 
-int Run(const QStringList& args)
+int RunStructure(const QStringList& args)
 {
     if (args.isEmpty()) {
-        ProbePrint(QStringLiteral("usage: lumenic-probe structure ") + QLatin1String(kUsage));
+        ProbePrint(QStringLiteral("usage: lumenic-probe structure ") + QLatin1String(kStructureUsage));
         return 2;
     }
     if (!args[0].startsWith(QLatin1String("--"))) {
@@ -173,7 +173,7 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("structure", kUsage, Run);
+const ProbeCommandRegistration structureRegistration("structure", kStructureUsage, RunStructure);
 
 } // namespace
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-int Run(const QStringList& args)
+int RunVersion(const QStringList& args)
 {
     if (args.isEmpty()) {
         const QString line = AppVersionLine();
@@ -39,6 +39,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("version", "[TEXT]", Run);
+const ProbeCommandRegistration versionRegistration("version", "[TEXT]", RunVersion);
 
 } // namespace

@@ -39,7 +39,7 @@ private:
     QTemporaryDir config_;
 };
 
-int Run(const QStringList& args)
+int RunWrite(const QStringList& args)
 {
     if (args.size() < 2 || args[0].startsWith(QLatin1String("--"))) {
         ProbePrint(QStringLiteral("usage: lumenic-probe write OUT.qndf --cell A B C ALPHA BETA GAMMA --spacegroup "
@@ -79,6 +79,6 @@ int Run(const QStringList& args)
     return 0;
 }
 
-const ProbeCommandRegistration registration("write", "OUT.qndf --cell ... --spacegroup ... --site ...", Run);
+const ProbeCommandRegistration writeRegistration("write", "OUT.qndf --cell ... --spacegroup ... --site ...", RunWrite);
 
 } // namespace

@@ -20,7 +20,7 @@
 
 #include <utility>
 
-using Clock = std::chrono::steady_clock;
+using SocketClock = std::chrono::steady_clock;
 
 namespace {
 
@@ -90,14 +90,14 @@ bool PeerIsSameUser(int fd)
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == ::geteuid();
 }
 
-int RemainingMs(Clock::time_point deadline)
+int RemainingMs(SocketClock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SocketClock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
 // Waits until the descriptor is ready for `events`; 0, ETIMEDOUT or an errno value.
-int WaitReady(int fd, short events, Clock::time_point deadline)
+int WaitReady(int fd, short events, SocketClock::time_point deadline)
 {
     for (;;) {
         pollfd entry{fd, events, 0};
@@ -111,7 +111,7 @@ int WaitReady(int fd, short events, Clock::time_point deadline)
     }
 }
 
-int WriteAll(int fd, const char* data, size_t size, Clock::time_point deadline)
+int WriteAll(int fd, const char* data, size_t size, SocketClock::time_point deadline)
 {
     while (size > 0) {
         const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
@@ -128,7 +128,7 @@ int WriteAll(int fd, const char* data, size_t size, Clock::time_point deadline)
     return 0;
 }
 
-int ReadAll(int fd, char* data, size_t size, Clock::time_point deadline)
+int ReadAll(int fd, char* data, size_t size, SocketClock::time_point deadline)
 {
     while (size > 0) {
         const ssize_t n = ::recv(fd, data, size, 0);
@@ -161,7 +161,7 @@ uint32_t FrameSize(const char* header)
 }
 
 // Connects without blocking past the deadline; the descriptor, or -errno.
-int Connect(const QString& name, Clock::time_point deadline)
+int Connect(const QString& name, SocketClock::time_point deadline)
 {
     sockaddr_un address{};
     socklen_t length = 0;
@@ -207,7 +207,7 @@ int LocalRequest(const QString& name, const QByteArray& request, QByteArray* rep
         reply->clear();
     if (static_cast<uint64_t>(request.size()) > kMaxLocalFrame)
         return EMSGSIZE;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const SocketClock::time_point deadline = SocketClock::now() + std::chrono::milliseconds(timeoutMs);
     const int connected = Connect(name, deadline);
     if (connected < 0)
         return -connected;
@@ -383,7 +383,7 @@ void CLocalServer::ReadFrom(int fd)
         return;
     if (answered) {
         const QByteArray frame = FrameHeader(static_cast<uint32_t>(reply.size())) + reply;
-        WriteAll(fd, frame.constData(), frame.size(), Clock::now() + std::chrono::milliseconds(kIdleTimeoutMs));
+        WriteAll(fd, frame.constData(), frame.size(), SocketClock::now() + std::chrono::milliseconds(kIdleTimeoutMs));
     }
     Drop(fd);
 }

@@ -30,7 +30,7 @@ double ParametricAngle(const QRectF& rect, double degrees)
     return t;
 }
 
-bool Finite(const RectF& r)
+bool IsFiniteRect(const RectF& r)
 {
     return std::isfinite(r.X) && std::isfinite(r.Y) && std::isfinite(r.Width) && std::isfinite(r.Height);
 }
@@ -140,7 +140,7 @@ Status GraphicsPath::AddLines(const Point* points, INT count)
 
 Status GraphicsPath::AddArc(const RectF& rect, REAL startAngle, REAL sweepAngle)
 {
-    if (!Finite(rect) || rect.Width <= 0 || rect.Height <= 0)
+    if (!IsFiniteRect(rect) || rect.Width <= 0 || rect.Height <= 0)
         return Fail(InvalidParameter);
     double start = 0, sweep = 0;
     ArcToPainterAngles(rect.ToQt(), startAngle, sweepAngle, &start, &sweep);
@@ -171,7 +171,7 @@ Status GraphicsPath::AddBeziers(const PointF* points, INT count)
 
 Status GraphicsPath::AddRectangle(const RectF& rect)
 {
-    if (!Finite(rect))
+    if (!IsFiniteRect(rect))
         return Fail(InvalidParameter);
     if (rect.Width == 0 || rect.Height == 0)
         return Ok;
@@ -197,7 +197,7 @@ Status GraphicsPath::AddRectangles(const RectF* rects, INT count)
 
 Status GraphicsPath::AddEllipse(const RectF& rect)
 {
-    if (!Finite(rect))
+    if (!IsFiniteRect(rect))
         return Fail(InvalidParameter);
     path_.addEllipse(rect.ToQt());
     figureOpen_ = false;
@@ -227,7 +227,7 @@ Status GraphicsPath::AddPolygon(const Point* points, INT count)
 
 Status GraphicsPath::AddPie(const RectF& rect, REAL startAngle, REAL sweepAngle)
 {
-    if (!Finite(rect) || rect.Width <= 0 || rect.Height <= 0)
+    if (!IsFiniteRect(rect) || rect.Width <= 0 || rect.Height <= 0)
         return Fail(InvalidParameter);
     double start = 0, sweep = 0;
     ArcToPainterAngles(rect.ToQt(), startAngle, sweepAngle, &start, &sweep);

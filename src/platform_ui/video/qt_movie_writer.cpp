@@ -9,7 +9,7 @@
 namespace {
 
 constexpr qint64 kMdatAt = 8; // after the 'wide' atom that leaves room for a 64-bit 'mdat' header
-constexpr qint64 kMaxFileSize = 0xFFF00000;
+constexpr qint64 kMaxMovieFileSize = 0xFFF00000;
 constexpr int64_t kSecondsFrom1904 = 2082844800;
 constexpr uint32_t kTrackEnabledInMovieAndPreview = 0x0F;
 
@@ -105,7 +105,7 @@ bool CQtMovieWriter::AddSample(int track, const QByteArray& data, uint32_t durat
 {
     if (!file_.isOpen())
         return Fail(error, QStringLiteral("the movie file is not open"));
-    if (end_ + data.size() > kMaxFileSize)
+    if (end_ + data.size() > kMaxMovieFileSize)
         return Fail(error, QStringLiteral("the movie file would exceed the size a QuickTime movie can hold here"));
     if (file_.write(data) != data.size())
         return Fail(error, file_.errorString());
