@@ -4,6 +4,7 @@
 
 #include "model/crystal_fixture.h"
 #include "model/model_globals.h"
+#include "model/model_test_support.h"
 #include "model/polyhedron_from_selection.h"
 #include "model/record_arrays.h"
 #include "model/symmetry_expansion.h"
@@ -12,17 +13,12 @@
 #include <vector>
 
 using model_test::BuildViewMolecule;
+using model_test::Element;
+using model_test::kFe;
+using model_test::kNa;
+using model_test::kO;
 
 namespace {
-
-constexpr uint16_t kFe = 0x4665;
-constexpr uint16_t kNa = 0x4E61;
-constexpr uint16_t kO = 0x4F00;
-
-QNTypes::CQNElement Element(uint16_t code)
-{
-    return QNTypes::CQNElement(static_cast<int>(code));
-}
 
 std::vector<int> BondsOf(const StructureRec& s, int atom)
 {

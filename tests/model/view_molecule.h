@@ -9,7 +9,7 @@
 
 namespace model_test {
 
-struct AtomSpec {
+struct ViewAtomSpec {
     uint16_t element;
     float x, y, z; // view, Angstrom
     uint32_t colour;
@@ -18,7 +18,7 @@ struct AtomSpec {
 // A molecule whose atom i is site i with a sphere of its own, the atoms at the given view positions (and the
 // same fractional positions, the orientation being the identity). Lit so that shading is visible, nothing
 // depth-cued, ball and stick.
-inline void BuildViewMolecule(StructureRec& s, std::initializer_list<AtomSpec> atoms)
+inline void BuildViewMolecule(StructureRec& s, std::initializer_list<ViewAtomSpec> atoms)
 {
     s.isMolecule = 1;
     s.numSites = static_cast<int>(atoms.size());
@@ -30,7 +30,7 @@ inline void BuildViewMolecule(StructureRec& s, std::initializer_list<AtomSpec> a
     s.spheres = NewSphereArray(s.numSites);
     s.numSpheres = s.numSites;
     int i = 0;
-    for (const AtomSpec& spec : atoms) {
+    for (const ViewAtomSpec& spec : atoms) {
         SiteRec& site = s.sites[i];
         site.elements[0] = QNTypes::CQNElement(static_cast<int>(spec.element));
         site.occupancies[0] = 1;

@@ -26,8 +26,8 @@ using namespace render_test;
 
 namespace {
 
-constexpr int kWidth = 240;
-constexpr int kHeight = 170;
+constexpr int kBandFrameWidth = 240;
+constexpr int kBandFrameHeight = 170;
 
 // An example document repeated into a block of cells along each axis, fitted to the picture and turned so that
 // no edge lies along a row, with the cell outline, the axes and depth cueing on.
@@ -70,7 +70,7 @@ protected:
         return view.MainBuffer().GetBitmap()->ToQImage();
     }
 
-    CFixedSizeViewHost host_{kWidth, kHeight};
+    CFixedSizeViewHost host_{kBandFrameWidth, kBandFrameHeight};
 };
 
 // Every band draws what touches its rows, clipped to exactly them: antialiased edges, translucent depth-cued
@@ -85,11 +85,11 @@ TEST_P(BandPaintingTest, BandsPaintTheSamePixelsAsOnePiece)
     s->model = ModelCodeOf(c.style);
     s->display.usePerspective = c.perspective ? 1 : 0;
     CurrentRenderState().fastRotationInUse = c.draft;
-    CurrentRenderState().paintWidth = kWidth;
-    CurrentRenderState().paintHeight = kHeight;
+    CurrentRenderState().paintWidth = kBandFrameWidth;
+    CurrentRenderState().paintHeight = kBandFrameHeight;
     CRenderView view(s.get());
     CQNRect rect;
-    rect.SetXYWH(0, 0, kWidth, kHeight);
+    rect.SetXYWH(0, 0, kBandFrameWidth, kBandFrameHeight);
     view.SetImageRect(rect);
     view.AllocImageBuffers();
     {
@@ -101,7 +101,7 @@ TEST_P(BandPaintingTest, BandsPaintTheSamePixelsAsOnePiece)
     for (int y = 0; y < whole.height(); ++y)
         for (int x = 0; x < whole.width(); ++x)
             drawn += whole.pixel(x, y) != whole.pixel(0, 0);
-    ASSERT_GT(drawn, kWidth * kHeight / 50) << "the model fills a good part of the picture";
+    ASSERT_GT(drawn, kBandFrameWidth * kBandFrameHeight / 50) << "the model fills a good part of the picture";
     for (int bands : {2, 3, 7}) {
         const QImage banded = Paint(view, bands);
         ASSERT_EQ(banded.size(), whole.size());

@@ -14,7 +14,7 @@
 
 namespace render_test {
 
-using model_test::AtomSpec;
+using AtomSpec = model_test::ViewAtomSpec;
 using model_test::BuildViewMolecule;
 
 // The renderer state of a screen paint of the given size at 96 pixels per inch, put back afterwards.
