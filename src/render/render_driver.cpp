@@ -273,7 +273,7 @@ void UpdateModelView(CRenderView* view, Gdiplus::Graphics* target, bool recalcul
     std::unique_ptr<Gdiplus::Graphics> own;
     Gdiplus::Graphics* surface = target;
     if (!surface) {
-        own.reset(view->CreatePaneGraphics());
+        own = view->CreatePaneGraphics();
         surface = own.get();
     }
     if (!surface)

@@ -9,6 +9,8 @@
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/image_buffer.h"
 
+#include <memory>
+
 struct StructureRec;
 
 class CRenderView {
@@ -46,7 +48,7 @@ public:
     virtual bool HasImagingPane() const { return true; }
 
     // A new graphics on the imaging pane (the caller's), null when there is none.
-    virtual Gdiplus::Graphics* CreatePaneGraphics() { return nullptr; }
+    virtual std::unique_ptr<Gdiplus::Graphics> CreatePaneGraphics() { return nullptr; }
     // The announcements of a paint: "CrystalReplotted" to the view's window (`fast` after a draft picture) and
     // "FrameRendered" with the picture to show to every window of the thread. Nothing goes to a view without a
     // window.

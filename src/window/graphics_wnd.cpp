@@ -332,7 +332,7 @@ bool CGraphicsWnd::RulerGrid(int& subdivisions, float& step) const
     return ruler->GetGridSpacing(subdivisions, step);
 }
 
-Gdiplus::Graphics* CGraphicsWnd::CreatePaneGraphics()
+std::unique_ptr<Gdiplus::Graphics> CGraphicsWnd::CreatePaneGraphics()
 {
     CImagingPane* pane = GetImagingPane();
     return pane ? pane->CreateGraphics() : nullptr;

@@ -148,7 +148,7 @@ public:
     bool IsSpinning() const override;
     bool HasImagingPane() const override;
     bool RulerGrid(int& subdivisions, float& step) const override;
-    Gdiplus::Graphics* CreatePaneGraphics() override;
+    std::unique_ptr<Gdiplus::Graphics> CreatePaneGraphics() override;
 
     // CToolbarStructureLink.
     CWnd* StructureWnd() override { return this; }

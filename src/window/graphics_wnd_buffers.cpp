@@ -99,7 +99,7 @@ void CGraphicsWnd::AllocImageBuffers(const CQNRect* wanted, int resolutionX, int
 {
     std::unique_ptr<Gdiplus::Graphics> graphics;
     if (CImagingPane* pane = GetImagingPane())
-        graphics.reset(pane->CreateGraphics());
+        graphics = pane->CreateGraphics();
     float dpiX = float(resolutionX), dpiY = float(resolutionY);
     if (resolutionX == 0 || resolutionY == 0) {
         dpiX = graphics ? graphics->GetDpiX() : float(gScreenRes);

@@ -247,12 +247,12 @@ QImage CImagingPane::SurfaceImage() const
     return surface_ ? surface_->ToQImage() : QImage();
 }
 
-Gdiplus::Graphics* CImagingPane::CreateGraphics()
+std::unique_ptr<Gdiplus::Graphics> CImagingPane::CreateGraphics()
 {
     Gdiplus::Bitmap* target = paintDevice_ ? paintDevice_->target : Surface();
     if (!target)
         return nullptr;
-    auto* graphics = new Gdiplus::Graphics(target);
+    auto graphics = std::make_unique<Gdiplus::Graphics>(target);
     graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     graphics->SetClip(GetViewRect().FloatForm());
     // Drawing on the window outside a paint pass shows at the next paint event.
@@ -408,7 +408,7 @@ void CImagingPane::BlitBuffer()
         return;
     std::unique_ptr<Gdiplus::Graphics> graphics;
     if (graphicsPane_->IsImagingPaneCreated())
-        graphics.reset(CreateGraphics());
+        graphics = CreateGraphics();
     CImageBuffer* source = showOwnBuffer_ ? &ownBuffer_ : GetFrameImageBuffer();
     if (source && source->GetBitmap()) {
         CopyBuffer(graphics.get(), source->GetBitmap(), dest, dest);
@@ -436,7 +436,7 @@ LRESULT CImagingPane::OnFrameRendered(HWND frameHandle, Gdiplus::Bitmap* picture
     const CQNRect dest = graphicsPane_->GetImageRect();
     std::unique_ptr<Gdiplus::Graphics> graphics;
     if (graphicsPane_->IsImagingPaneCreated())
-        graphics.reset(CreateGraphics());
+        graphics = CreateGraphics();
     CopyBuffer(graphics.get(), picture, source, dest);
     return 1;
 }
@@ -493,7 +493,7 @@ void CImagingPane::PrepareGraphics()
     if (keep) {
         ownBuffer_.SetUsedRect(view);
     } else {
-        std::unique_ptr<Gdiplus::Graphics> probe(CreateGraphics());
+        const std::unique_ptr<Gdiplus::Graphics> probe = CreateGraphics();
         const float dpiX = probe ? probe->GetDpiX() : Gdiplus::Bitmap::kDefaultDpi;
         const float dpiY = probe ? probe->GetDpiY() : Gdiplus::Bitmap::kDefaultDpi;
         ownGraphics_.reset();

@@ -105,7 +105,7 @@ public:
     CQNRect GetViewRect() const override;
     // A new graphics (the caller's) on the current paint pass's target, else on the window's surface; source
     // over, pixel units, clipped to the view rectangle.
-    Gdiplus::Graphics* CreateGraphics() override;
+    std::unique_ptr<Gdiplus::Graphics> CreateGraphics() override;
     // The frame's main image buffer; null without a frame.
     CImageBuffer* GetFrameImageBuffer() const;
 

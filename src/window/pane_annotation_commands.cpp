@@ -129,7 +129,7 @@ void CPaneAnnotationCommands::OnReportDistancesToCentre()
 
     // The current picture first; the lines go over it until the pane is painted again.
     host_.RedrawPane();
-    const std::unique_ptr<Gdiplus::Graphics> graphics(host_.CreateGraphics());
+    const std::unique_ptr<Gdiplus::Graphics> graphics = host_.CreateGraphics();
     const Gdiplus::GraphicsState state = graphics ? graphics->Save() : Gdiplus::GraphicsState();
     double sum = 0;
     int k = 0;
@@ -173,7 +173,7 @@ void CPaneAnnotationCommands::NewAnnotation(int kind)
         annotation->numArrows = kind == kTextBoxLine ? 1 : 2;
     }
     {
-        const std::unique_ptr<Gdiplus::Graphics> graphics(host_.CreateGraphics());
+        const std::unique_ptr<Gdiplus::Graphics> graphics = host_.CreateGraphics();
         const CQNRect view = host_.GetViewRect();
         const Gdiplus::Rect& r = view.IntForm();
         LayoutAnnotation(

@@ -118,7 +118,7 @@ void CPaneAppearanceCommands::OnLabelSelectedAtoms()
         return;
     int added = 0;
     {
-        const std::unique_ptr<Gdiplus::Graphics> graphics(host_.CreateGraphics());
+        const std::unique_ptr<Gdiplus::Graphics> graphics = host_.CreateGraphics();
         added = LabelSelectedAtoms(graphics.get(), structure, host_.GetViewRect());
     }
     if (added == 0)

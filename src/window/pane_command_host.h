@@ -6,6 +6,7 @@
 #include "core/qn_rect.h"
 
 #include <cstdint>
+#include <memory>
 
 class CGraphicsWnd;
 class CWinQNDoc;
@@ -28,7 +29,7 @@ public:
 
     virtual CQNRect GetViewRect() const = 0;
     // A new graphics (the caller's) on the view; see CImagingPane::CreateGraphics.
-    virtual Gdiplus::Graphics* CreateGraphics() = 0;
+    virtual std::unique_ptr<Gdiplus::Graphics> CreateGraphics() = 0;
 
     // The picture is copied onto the view again, and a repaint of the view is scheduled.
     virtual void BlitBuffer() = 0;

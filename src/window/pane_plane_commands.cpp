@@ -48,7 +48,7 @@ void CPaneStructureOperations::OnReportPlaneDistances()
     host_.BlitBuffer();
     if (CGraphicsWnd* frame = host_.GetGraphicsWnd())
         frame->update();
-    const std::unique_ptr<Gdiplus::Graphics> graphics(host_.CreateGraphics());
+    const std::unique_ptr<Gdiplus::Graphics> graphics = host_.CreateGraphics();
     const Gdiplus::ARGB contrast = structure->display.contrastColor.GetValue();
     for (int i = 0; i < structure->numAtoms; ++i) {
         const AtomRec& atom = structure->atoms[i];
