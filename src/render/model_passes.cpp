@@ -407,7 +407,9 @@ bool PassPaintsInBands(const StructureRec* structure)
         && gDrawers.vectors == kDefaultDrawers.vectors && gDrawers.cellPoint == kDefaultDrawers.cellPoint;
     // An atom's label takes its place from where it stood in the last frame and moves it on, which bands
     // painting side by side would each do: frames with atom labels stay in one piece.
-    return ownDrawers && !AnyAtomLabelShown(structure);
+    // Vectors are drawn to anywhere and a thermal ellipsoid's extent is its own: no bound on their rows holds.
+    return ownDrawers && !AnyAtomLabelShown(structure) && structure->numVectors <= 0
+        && ModelStyleOf(PaintedModel(structure)) != ModelStyle::ThermalEllipsoids;
 }
 
 // The largest enlargement perspective gives anything in the frame (at least 1): that of the nearest atom or
@@ -431,14 +433,11 @@ float Perspective(const StructureRec* structure)
 
 // How many rows what the pass draws for an atom reaches beyond the rows of its centre and of the atoms it is drawn
 // joined to: the largest sphere, sprite, bond or stick radius on the screen at the nearest atom's perspective,
-// with room for selection dots and lines. Negative when no such bound holds: vectors are drawn to anywhere, and a
-// thermal ellipsoid's extent is its own.
-float BandReach(const StructureRec* structure)
+// with room for selection dots and lines, `perspective` being the frame's largest enlargement. Negative when no
+// such bound holds.
+float BandReach(const StructureRec* structure, float perspective)
 {
-    if (structure->numVectors > 0 || ModelStyleOf(PaintedModel(structure)) == ModelStyle::ThermalEllipsoids)
-        return -1;
     const DisplaySettingsRec& d = structure->display;
-    const float perspective = Perspective(structure);
     float radius = std::max({d.ballStickRadFrac, d.stickRadFrac, 1.0f}) * structure->minAtomRadius;
     radius = std::max(radius, d.minBSSphereRadius);
     float sprite = 0;
@@ -485,11 +484,13 @@ private:
 // run to widened by the edge width and its corner label. False when no bound holds for the frame.
 bool BuildItemRows(const StructureRec* structure, std::vector<RowSpanRec>& rows)
 {
-    const float reach = BandReach(structure);
+    // A scan of every atom and cell corner: taken once for both reaches.
+    const float perspective = Perspective(structure);
+    const float reach = BandReach(structure, perspective);
     if (reach < 0)
         return false;
     // A corner label is a letter of the label font about its corner, at most a few lines away.
-    const float letter = std::max(5.0f, structure->display.fontSize) * Perspective(structure);
+    const float letter = std::max(5.0f, structure->display.fontSize) * perspective;
     const float edgeReach = float(std::max(CurrentRenderState().lineWidth, 1)) + 6 * letter + 8;
     if (!std::isfinite(edgeReach))
         return false;
