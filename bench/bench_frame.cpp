@@ -1,13 +1,15 @@
 // Whole frames through the render driver: a rutile block with Ti-O bonds and TiO6 polyhedra at 1920 x 1080, one
 // frame per model style in draft (fast rotation) and full quality, each against the floor measured in the same
-// run: clearing the picture and blitting one ready sprite per atom. Every style is drawn at about 10,000 and about
-// 100,000 atoms, to show how the cost per atom grows. The frame is painted in bands on all cores, as the window
-// paints it; x_one_band is its time against the same frame painted in one piece in the same run.
+// run: clearing the picture and blitting one ready sprite per atom. The thermal ellipsoids are drawn from the
+// rutile example with the atoms' displacements. Every style is drawn at about 10,000 and about 100,000 atoms, to
+// show how the cost per atom grows. The frame is painted in bands on all cores, as the window paints it;
+// x_one_band is its time against the same frame painted in one piece in the same run.
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "model/orientation.h"
 #include "model/structure_rec.h"
@@ -49,12 +51,15 @@ double FloorSeconds(const StructureRec& s)
     });
 }
 
-Scene& SceneOf(int cells)
+// The block of `cells` cells per edge for a style: the thermal ellipsoids need the atoms' displacements.
+Scene& SceneOf(int style, int cells)
 {
-    static std::map<int, Scene> scenes;
-    Scene& scene = scenes[cells];
+    const bool ellipsoids = style == 6;
+    static std::map<std::pair<bool, int>, Scene> scenes;
+    Scene& scene = scenes[{ellipsoids, cells}];
     if (!scene.structure) {
-        scene.structure = renderbench::RutileBlock(cells, kWidth, kHeight);
+        scene.structure = renderbench::RutileBlock(cells, kWidth, kHeight,
+            ellipsoids ? QStringLiteral("RutileEllipsoids.qndf") : QStringLiteral("Rutile.qndf"));
         if (!scene.structure)
             return scene;
         scene.view = renderbench::ViewOf(*scene.structure, kWidth, kHeight);
@@ -70,9 +75,9 @@ void BM_Frame(benchmark::State& state)
 {
     const int style = int(state.range(0));
     const bool draft = state.range(1) != 0;
-    Scene& scene = SceneOf(int(state.range(2)));
+    Scene& scene = SceneOf(style, int(state.range(2)));
     if (!scene.structure) {
-        state.SkipWithError("Rutile.qndf not readable");
+        state.SkipWithError("the rutile example is not readable");
         return;
     }
     StructureRec& s = *scene.structure;
@@ -112,7 +117,7 @@ void BM_FrameNarrowLines(benchmark::State& state)
     paths.directNarrowLines = state.range(3) != 0;
     // Every run turns the model from the same orientation through the same steps, so that both ways draw the same
     // frames.
-    StructureRec* structure = SceneOf(int(state.range(2))).structure.get();
+    StructureRec* structure = SceneOf(int(state.range(0)), int(state.range(2))).structure.get();
     const Matrix3x3 start = structure ? OrientationOf(structure) : Matrix3x3();
     BM_Frame(state);
     if (structure)

@@ -28,8 +28,10 @@ inline QGuiApplication& BenchApp()
 }
 
 // The example rutile cell repeated `cells` times along each axis, bonded, with its polyhedra, fitted to a view of
-// width x height; null when the document cannot be read.
-inline std::unique_ptr<StructureRec> RutileBlock(int cells, int width, int height)
+// width x height; null when the document cannot be read. `example` names the rutile document among the examples:
+// RutileEllipsoids.qndf has the atoms' displacements, for the thermal ellipsoids.
+inline std::unique_ptr<StructureRec> RutileBlock(
+    int cells, int width, int height, const QString& example = QStringLiteral("Rutile.qndf"))
 {
     BenchApp();
     StartGdiPlus();
@@ -41,8 +43,8 @@ inline std::unique_ptr<StructureRec> RutileBlock(int cells, int width, int heigh
     const QString examples = source.left(source.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/../examples");
     QString path;
     for (const QString& candidate : {examples, QStringLiteral("examples"), QStringLiteral("../examples")}) {
-        if (QFile::exists(candidate + QStringLiteral("/Rutile.qndf"))) {
-            path = candidate + QStringLiteral("/Rutile.qndf");
+        if (QFile::exists(candidate + QLatin1Char('/') + example)) {
+            path = candidate + QLatin1Char('/') + example;
             break;
         }
     }

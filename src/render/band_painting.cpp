@@ -138,12 +138,18 @@ void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<vo
         painter.contexts.push_back(std::make_unique<CRenderContext>());
     const std::vector<int> edges = BandEdges(rows, bands, rowWork);
     const CRenderContext& caller = CurrentRenderContext();
+    const Gdiplus::RectF frameBounds = FrameVisibleBounds(graphics);
     painter.workers.Run(bands, [&](int band) {
         CRenderContext& context = *painter.contexts[size_t(band)];
         context.state = caller.state;
         context.paths = caller.paths;
         // Only the first band runs on the calling thread, which may show progress.
         context.reportsProgress = band == 0 && caller.reportsProgress;
+        context.frameVisibleBounds = frameBounds;
+        struct BandBoundsScope {
+            CRenderContext& context;
+            ~BandBoundsScope() { context.frameVisibleBounds.reset(); }
+        } boundsScope{context};
         CRenderContextScope scope(context);
         const int top = edges[size_t(band)];
         const int bottom = edges[size_t(band) + 1];
@@ -158,6 +164,15 @@ void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<vo
         own.SetTransform(&world);
         draw(&own);
     });
+}
+
+Gdiplus::RectF FrameVisibleBounds(Gdiplus::Graphics* graphics)
+{
+    if (const std::optional<Gdiplus::RectF>& frame = CurrentRenderContext().frameVisibleBounds)
+        return *frame;
+    Gdiplus::RectF visible;
+    graphics->GetVisibleClipBounds(&visible);
+    return visible;
 }
 
 void RunOnBandWorkers(int count, const std::function<void(int)>& task)

@@ -25,6 +25,10 @@ int FrameBandCount();
 void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<void(Gdiplus::Graphics*)>& draw,
     const std::vector<float>* rowWork = nullptr);
 
+// The visible clip bounds of the picture `graphics` draws, in world units: those of the whole frame while a band of
+// it is painted.
+Gdiplus::RectF FrameVisibleBounds(Gdiplus::Graphics* graphics);
+
 // Runs task(i) for every i in [0, count) on the band painting's worker threads, the first on the calling thread,
 // and returns when all are done, for the preparation of a banded frame; while another banded paint runs, the
 // tasks run one after another on the calling thread.

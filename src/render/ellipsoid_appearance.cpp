@@ -77,18 +77,23 @@ StyleRow RowOf(int style)
 
 } // namespace
 
-bool GetAtomAppearance(EllipsoidAppearance* out, const StructureRec* structure, int atom, float depth)
+bool AtomHasEllipsoid(const StructureRec* structure, int atom)
 {
-    *out = EllipsoidAppearance();
     if (!structure || structure->model != 6 || !structure->hasADP || !structure->atoms || atom < 0
         || atom >= structure->numAtoms)
         return false;
     const AtomRec& a = structure->atoms[atom];
-    if (a.site < 0 || a.site >= structure->numSites || !structure->sites)
+    return a.site >= 0 && a.site < structure->numSites && structure->sites
+        && structure->sites[a.site].ellipsoidStyle != 0;
+}
+
+bool GetAtomAppearance(EllipsoidAppearance* out, const StructureRec* structure, int atom, float depth)
+{
+    *out = EllipsoidAppearance();
+    if (!AtomHasEllipsoid(structure, atom))
         return false;
+    const AtomRec& a = structure->atoms[atom];
     const int style = structure->sites[a.site].ellipsoidStyle;
-    if (style == 0)
-        return false;
     const ARGB sphere = a.sphere >= 0 && a.sphere < structure->numSpheres && structure->spheres
         ? structure->spheres[a.sphere].color.GetValue()
         : kEllipsoidBlack;

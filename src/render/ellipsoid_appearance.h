@@ -23,6 +23,10 @@ struct EllipsoidAppearance {
     float depthOpacity = 1; // depth cueing's opacity factor of the outline colour
 };
 
+// Whether the atom is drawn as an ellipsoid: not in another model, without displacement data or with ellipsoid
+// style 0.
+bool AtomHasEllipsoid(const StructureRec* structure, int atom);
+
 // The appearance of the atom at normalised depth `depth`; false (and the defaults) when the atom is not drawn
-// as an ellipsoid (another model, no displacement data, or ellipsoid style 0).
+// as an ellipsoid.
 bool GetAtomAppearance(EllipsoidAppearance* out, const StructureRec* structure, int atom, float depth);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/colour.h"
 #include "core/drawing_resolution.h"
@@ -9,6 +10,7 @@
 #include "core/shared_constants.h"
 #include "model/ellipsoid_geometry.h"
 #include "render/atom_styles.h"
+#include "render/band_painting.h"
 #include "render/ellipse_outline.h"
 #include "render/ellipsoid_scratch.h"
 #include "render/formatted_text.h"
@@ -47,6 +49,26 @@ std::vector<PointF> Project(
     for (size_t k = 0; k < count; ++k)
         out.push_back(ProjectViewPoint(structure, points[(first + k) % points.size()]));
     return out;
+}
+
+// The end of each principal half-axis nearer the viewer, in view space; on the sphere of the display's radius for
+// a site drawn as a sphere.
+void NearAxisEnds(const StructureRec* structure, int atom, Vector3 e[3])
+{
+    const AtomRec& a = structure->atoms[atom];
+    const Vector3 centre(a.view[0], a.view[1], a.view[2]);
+    const bool asSphere
+        = a.site >= 0 && a.site < structure->numSites && structure->sites && structure->sites[a.site].ellipsoidAsSphere;
+    for (int i = 0; i < 3; ++i) {
+        e[i] = ToView(structure, &a.ellipsoidAxes[3 * i]);
+        if (e[i].z < centre.z) {
+            const float opposite[3] = {2 * a.fract[0] - a.ellipsoidAxes[3 * i],
+                2 * a.fract[1] - a.ellipsoidAxes[3 * i + 1], 2 * a.fract[2] - a.ellipsoidAxes[3 * i + 2]};
+            e[i] = ToView(structure, opposite);
+        }
+        if (asSphere)
+            e[i] = centre + UnitVector(e[i] - centre) * structure->display.ellipsoidSphereRadius;
+    }
 }
 
 void DottedPen(Pen& pen)
@@ -236,8 +258,7 @@ void DrawSilhouetteEllipse(Graphics* graphics, const StructureRec* structure, co
     if (a1.Y < ellipse.centre.Y)
         ellipse.theta = kTwoPiF - ellipse.theta;
     const float width = 1.5f * widthFactor * StyleRimWidth();
-    RectF visible;
-    graphics->GetVisibleClipBounds(&visible);
+    const RectF visible = FrameVisibleBounds(graphics);
     const float margin = width + 2;
     if ((fill >> 24) != 0) {
         const std::vector<PointF> polygon = EllipseOutline(ellipse, visible, margin);
@@ -366,23 +387,12 @@ void DrawOctantFaceLines(Graphics* graphics, const StructureRec* structure, cons
 void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics, const StructureRec* structure)
 {
     const AtomRec& a = structure->atoms[atom];
-    const SiteRec& site = structure->sites[a.site];
     const DisplaySettingsRec& d = structure->display;
     const ARGB fill = ArgbWithOpacity(look.fill, look.fillOpacity);
     const ARGB outline = ArgbWithOpacity(look.outline, look.outlineOpacity);
-    // The end of each axis nearer the viewer.
     const Vector3 centre(a.view[0], a.view[1], a.view[2]);
     Vector3 e[3];
-    for (int i = 0; i < 3; ++i) {
-        e[i] = ToView(structure, &a.ellipsoidAxes[3 * i]);
-        if (e[i].z < centre.z) {
-            const float opposite[3] = {2 * a.fract[0] - a.ellipsoidAxes[3 * i],
-                2 * a.fract[1] - a.ellipsoidAxes[3 * i + 1], 2 * a.fract[2] - a.ellipsoidAxes[3 * i + 2]};
-            e[i] = ToView(structure, opposite);
-        }
-        if (site.ellipsoidAsSphere)
-            e[i] = centre + UnitVector(e[i] - centre) * d.ellipsoidSphereRadius;
-    }
+    NearAxisEnds(structure, atom, e);
     Vector3 p1, p2;
     EllipsoidSilhouette(e, centre, p1, p2); // may throw before anything is drawn
 
@@ -436,7 +446,7 @@ void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics
             const PointF end = ProjectViewPoint(structure, e[i]);
             graphics->DrawLine(&pen, centrePixel, end);
             if (look.axisLetters)
-                DrawFormattedTextV(graphics, QChar('A' + i), QStringLiteral("Arial"), 8, 0, outline,
+                DrawFormattedTextV(graphics, QChar('A' + i), QStringLiteral("Arial"), kAxisLetterPoints, 0, outline,
                     CQNPoint(end.X, end.Y), nullptr, true);
         }
     }
@@ -445,6 +455,24 @@ void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics
         DrawSilhouetteEllipse(graphics, structure, p1, p2, centre, true, (mark & 0x00FFFFFFu) | 0x19000000u, mark, 3);
     }
     graphics->Restore(saved);
+}
+
+float EllipsoidViewReach(const StructureRec* structure, int atom)
+{
+    if (!AtomHasEllipsoid(structure, atom))
+        return 0;
+    const AtomRec& a = structure->atoms[atom];
+    const Vector3 centre(a.view[0], a.view[1], a.view[2]);
+    Vector3 e[3];
+    NearAxisEnds(structure, atom, e);
+    float reach = 0;
+    for (const Vector3& end : e) {
+        const float length = (end - centre).Length();
+        if (!std::isfinite(length))
+            return std::numeric_limits<float>::infinity();
+        reach = std::max(reach, length);
+    }
+    return reach;
 }
 
 void DrawEllipsoidAtom(Graphics* graphics, StructureRec* structure, float depth, int atom)

@@ -10,12 +10,19 @@
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/ellipsoid_appearance.h"
 
+// The type size, before the output scale, of the letter at the end of each drawn half-axis.
+constexpr float kAxisLetterPoints = 8;
+
 // One atom at normalised depth `depth`. An atom whose ellipsoid cannot be worked out is left out; the paint
 // goes on with the next one.
 void DrawEllipsoidAtom(Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom);
 // `appearance` carries the opacities to draw with (depth opacity times the style's factors).
 void DrawEllipsoid(
     int atom, const EllipsoidAppearance& appearance, Gdiplus::Graphics* graphics, const StructureRec* structure);
+
+// How far from the atom's centre, in view units, its ellipsoid and the half-axes drawn with it reach: 0 for an atom
+// not drawn as an ellipsoid, infinite when its axes are not finite.
+float EllipsoidViewReach(const StructureRec* structure, int atom);
 
 // The projection of the drawing (the paint size of the renderer state), unrounded.
 Gdiplus::PointF ProjectViewPoint(const StructureRec* structure, const Vector3& view);

@@ -18,6 +18,7 @@
 #include "render/atom_labels.h"
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_sprites.h"
+#include "render/atom_styles.h"
 #include "render/background.h"
 #include "render/band_painting.h"
 #include "render/bond_drawing.h"
@@ -27,6 +28,7 @@
 #include "render/depth_sort.h"
 #include "render/drawing_quality.h"
 #include "render/ellipsoid_drawing.h"
+#include "render/formatted_text.h"
 #include "render/image_buffer.h"
 #include "render/model_access.h"
 #include "render/polyhedral_atoms.h"
@@ -407,9 +409,8 @@ bool PassPaintsInBands(const StructureRec* structure)
         && gDrawers.vectors == kDefaultDrawers.vectors && gDrawers.cellPoint == kDefaultDrawers.cellPoint;
     // An atom's label takes its place from where it stood in the last frame and moves it on, which bands
     // painting side by side would each do: frames with atom labels stay in one piece.
-    // Vectors are drawn to anywhere and a thermal ellipsoid's extent is its own: no bound on their rows holds.
-    return ownDrawers && !AnyAtomLabelShown(structure) && structure->numVectors <= 0
-        && ModelStyleOf(PaintedModel(structure)) != ModelStyle::ThermalEllipsoids;
+    // Vectors are drawn to anywhere: no bound on their rows holds.
+    return ownDrawers && !AnyAtomLabelShown(structure) && structure->numVectors <= 0;
 }
 
 // The largest enlargement perspective gives anything in the frame (at least 1): that of the nearest atom or
@@ -480,20 +481,29 @@ private:
 };
 
 // The rows each item of the depth-sort list can draw into: an atom's centre and the atoms it is drawn joined to
-// (bonded atoms, its polyhedron's corners) widened by the reach of atoms, a cell point and the points its edges
-// run to widened by the edge width and its corner label. False when no bound holds for the frame.
-bool BuildItemRows(const StructureRec* structure, std::vector<RowSpanRec>& rows)
+// (bonded atoms, its polyhedron's corners) widened by the reach of atoms or by that of its thermal ellipsoid, a
+// cell point and the points its edges run to widened by the edge width and its corner label. False when no bound
+// holds for the frame. Text is sized in points, so its reach grows with the pixels per point of `graphics`.
+bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, std::vector<RowSpanRec>& rows)
 {
     // A scan of every atom and cell corner: taken once for both reaches.
     const float perspective = Perspective(structure);
     const float reach = BandReach(structure, perspective);
     if (reach < 0)
         return false;
-    // A corner label is a letter of the label font about its corner, at most a few lines away.
-    const float letter = std::max(5.0f, structure->display.fontSize) * perspective;
-    const float edgeReach = float(std::max(CurrentRenderState().lineWidth, 1)) + 6 * letter + 8;
-    if (!std::isfinite(edgeReach))
+    const float pixelsPerPoint = std::max(1.0f, float(graphics->GetDpiY()) / 72);
+    const float edgeReach = float(std::max(CurrentRenderState().lineWidth, 1)) + 8;
+    // A corner label is a letter of the label font about its corner, at most a few lines away. Only the few
+    // labelled corners reach that far: the many others of a large block stay in the bands of their edges.
+    const float letter = std::max(5.0f, structure->display.fontSize) * perspective * pixelsPerPoint;
+    const float labelledEdgeReach = edgeReach + 6 * letter;
+    if (!std::isfinite(labelledEdgeReach))
         return false;
+    // An ellipsoid's half-axis may end in its letter, a line of small type below and beside the axis' end, and a
+    // selected one is ringed with a wide rim.
+    const bool ellipsoids = ModelStyleOf(PaintedModel(structure)) == ModelStyle::ThermalEllipsoids;
+    const float axisLetter = 2 * kAxisLetterPoints * OutputScale * pixelsPerPoint + 4 * StyleRimWidth() + 8;
+    const float ellipsoidScale = structure->plotScale * perspective;
     const int count = structure->zSortItems ? structure->numZSortItems : 0;
     rows.resize(size_t(count));
     // Hundreds of thousands of items at a large block, each a look at the records it is joined to, all over
@@ -513,7 +523,7 @@ bool BuildItemRows(const StructureRec* structure, std::vector<RowSpanRec>& rows)
                     if (other >= 0 && other < structure->numCellPoints)
                         span.Take(structure->cellPoints[other].pixelY);
                 }
-                out = span.Widened(edgeReach);
+                out = span.Widened(point.labelFlag ? labelledEdgeReach : edgeReach);
             } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
                 const AtomRec& a = structure->atoms[item.index];
                 RowSpanBuilder span(a.pixelY);
@@ -529,7 +539,8 @@ bool BuildItemRows(const StructureRec* structure, std::vector<RowSpanRec>& rows)
                             if (IsAtomIndex(structure, faces[f].vertices[v]))
                                 span.Take(structure->atoms[faces[f].vertices[v]].pixelY);
                 }
-                out = span.Widened(reach);
+                const float ellipsoid = ellipsoids ? EllipsoidViewReach(structure, item.index) : 0;
+                out = span.Widened(ellipsoid > 0 ? std::max(reach, ellipsoid * ellipsoidScale + axisLetter) : reach);
             }
         }
     });
@@ -573,7 +584,7 @@ void DrawModelPass(
     CRenderContext& context = CurrentRenderContext();
     // Without a bound on the rows an item draws into, every band would draw the whole frame: one piece is faster.
     const std::vector<RowSpanRec>* rows
-        = PassPaintsInBands(structure) && FrameBandCount() > 1 && BuildItemRows(structure, context.itemRows)
+        = PassPaintsInBands(structure) && FrameBandCount() > 1 && BuildItemRows(graphics, structure, context.itemRows)
         ? &context.itemRows
         : nullptr;
     const int bands = rows ? FrameBandCount() : 1;

@@ -6,8 +6,10 @@
 // it (printing, a test, a worker painting part of a frame) makes its own and holds it current with a
 // CRenderContextScope for as long as it draws.
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "render/cell_outline_cache.h"
 #include "render/render_state.h"
 
@@ -74,6 +76,9 @@ public:
     const std::vector<RowSpanRec>* bandItemRows = nullptr;
     // How many items can draw into each row of the picture, by which the bands share the frame's work.
     std::vector<float> rowWork;
+    // While a band is painted, the visible bounds (in world units) of the whole frame: shapes made to fit the
+    // visible area are made to fit the frame's, so that they come out the same in every band.
+    std::optional<Gdiplus::RectF> frameVisibleBounds;
 
     // The drawers' tables, made on first use and kept, with their capacity, for the next paint.
     BondCylinderScratch& BondCylinder();

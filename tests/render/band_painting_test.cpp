@@ -58,6 +58,12 @@ struct BandCase {
     ModelStyle style;
     bool draft;
     bool perspective;
+    // For the thermal ellipsoids: the look given every site, with every third atom selected (0 keeps them as
+    // stored).
+    int ellipsoidStyle = 0;
+    // Pixels per inch of the picture, with the cell's corner letters shown: type reaches further at print
+    // resolutions. 0 keeps the screen's, without the corner letters.
+    float dpi = 0;
 };
 
 class BandPaintingTest : public DrawingTest, public ::testing::WithParamInterface<BandCase> {
@@ -75,8 +81,7 @@ protected:
 
 // Every band draws what touches its rows, clipped to exactly them: antialiased edges, translucent depth-cued
 // blends and shapes that cross a band's edge come out as when the frame is painted in one piece, for band edges
-// at even and odd rows alike. (Thermal ellipsoids have no bound on the rows they reach and are painted in one
-// piece.)
+// at even and odd rows alike.
 TEST_P(BandPaintingTest, BandsPaintTheSamePixelsAsOnePiece)
 {
     const BandCase& c = GetParam();
@@ -84,6 +89,13 @@ TEST_P(BandPaintingTest, BandsPaintTheSamePixelsAsOnePiece)
     ASSERT_TRUE(s) << c.example;
     s->model = ModelCodeOf(c.style);
     s->display.usePerspective = c.perspective ? 1 : 0;
+    if (c.ellipsoidStyle) {
+        for (int k = 0; k < s->numSites; ++k)
+            s->sites[k].ellipsoidStyle = c.ellipsoidStyle;
+        for (int k = 0; k < s->numAtoms; k += 3)
+            s->atoms[k].selected = 1;
+    }
+    s->display.showUnitCellLabels = c.dpi > 0 ? 1 : 0;
     CurrentRenderState().fastRotationInUse = c.draft;
     CurrentRenderState().paintWidth = kBandFrameWidth;
     CurrentRenderState().paintHeight = kBandFrameHeight;
@@ -92,6 +104,8 @@ TEST_P(BandPaintingTest, BandsPaintTheSamePixelsAsOnePiece)
     rect.SetXYWH(0, 0, kBandFrameWidth, kBandFrameHeight);
     view.SetImageRect(rect);
     view.AllocImageBuffers();
+    if (c.dpi > 0)
+        view.MainBuffer().GetBitmap()->SetResolution(c.dpi, c.dpi);
     {
         const std::unique_ptr<Gdiplus::Graphics> graphics(view.MainBuffer().GetGraphics());
         PrepareAtomSprites(graphics.get(), s.get());
@@ -124,7 +138,14 @@ INSTANTIATE_TEST_SUITE_P(Styles, BandPaintingTest,
         BandCase{"PolyhedralDraftPerspective", "Rutile.qndf", ModelStyle::Polyhedral, true, true},
         BandCase{"WireFrame", "Rutile.qndf", ModelStyle::WireFrame, false, false},
         BandCase{"Stick", "Rutile.qndf", ModelStyle::Stick, false, false},
-        BandCase{"StickDraft", "Rutile.qndf", ModelStyle::Stick, true, false}),
+        BandCase{"StickDraft", "Rutile.qndf", ModelStyle::Stick, true, false},
+        BandCase{"ThermalEllipsoids", "RutileEllipsoids.qndf", ModelStyle::ThermalEllipsoids, false, false},
+        BandCase{"ThermalEllipsoidsLitAxesLettersSelectedAtPrintResolution", "RutileEllipsoids.qndf",
+            ModelStyle::ThermalEllipsoids, false, true, 99, 600},
+        BandCase{
+            "ThermalEllipsoidsLitOctantDraft", "RutileEllipsoids.qndf", ModelStyle::ThermalEllipsoids, true, false, 16},
+        BandCase{
+            "WireFrameCornerLettersAtPrintResolution", "Rutile.qndf", ModelStyle::WireFrame, false, false, 0, 2400}),
     [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
 
 // The bands' clips cover the graphics' clipped rows once each, whatever the count and however the work lies; where
