@@ -106,7 +106,7 @@ void ProjectPoint(const StructureRec* structure, const float view[3], int& px, i
     py = RoundPixel(y);
 }
 
-void BuildCellOutline(StructureRec* structure)
+void BuildCellOutline(StructureRec* structure, const PieceRunner& runPieces)
 {
     if (!structure)
         return;
@@ -134,18 +134,43 @@ void BuildCellOutline(StructureRec* structure)
         points = NewCellPointArray(room);
         structure->cellPointRoom = model_blocks::BlockCapacity(room);
     }
+    // Lines along a for every y and z of the block's grid, then along b for every z and x, then along c for
+    // every x and y; the first line of each axis starts at the block's origin corner. Each line's points are its
+    // own, so the lines can be made side by side.
+    struct Line {
+        int axis;
+        float fixed[3];
+        int start;
+    };
+    std::vector<Line> lines;
     int made = 0;
+    int labelled[4] = {0, 0, 0, 0};
+    const long long counts[3] = {nx, ny, nz};
+    for (int axis = 0; axis < 3; ++axis) {
+        const int outer = (axis + 1) % 3, inner = (axis + 2) % 3;
+        const int count = k[axis] * cells[axis].count;
+        for (int u = 0; u <= counts[outer]; ++u)
+            for (int v = 0; v <= counts[inner]; ++v) {
+                Line line{axis, {}, made};
+                line.fixed[outer] = static_cast<float>(cells[outer].first + u);
+                line.fixed[inner] = static_cast<float>(cells[inner].first + v);
+                lines.push_back(line);
+                made += count;
+                if (u == 0 && v == 0)
+                    labelled[axis + 1] = made - 1;
+            }
+    }
     const bool solid = structure->display.unitCellSolidLines != 0;
-    // One line of cell points along `axis`, starting at the fixed coordinates of the other two axes.
-    auto addLine = [&](int axis, float fixed[3]) {
+    const auto makeLine = [&](const Line& line) {
+        const int axis = line.axis;
         const int n = cells[axis].count;
         const int count = k[axis] * n;
         const float step = static_cast<float>(n) / static_cast<float>(count - 1);
-        const int start = made;
+        const int start = line.start;
         for (int m = 0; m < count; ++m) {
-            float fract[3] = {fixed[0], fixed[1], fixed[2]};
+            float fract[3] = {line.fixed[0], line.fixed[1], line.fixed[2]};
             fract[axis] = static_cast<float>(cells[axis].first) + static_cast<float>(m) * step;
-            CellPointRec& point = points[made++];
+            CellPointRec& point = points[start + m];
             point.numLinks = 0;
             point.labelFlag = 0;
             ToView(structure, fract, point.view);
@@ -162,23 +187,19 @@ void BuildCellOutline(StructureRec* structure)
             if (to.numLinks < 2)
                 to.links[to.numLinks++] = start + m - 1;
         }
-        return made - 1;
     };
-    int labelled[4] = {0, 0, 0, 0};
-    // Lines along a for every y and z of the block's grid, then along b for every z and x, then along c for
-    // every x and y; the first line of each axis starts at the block's origin corner.
-    const long long counts[3] = {nx, ny, nz};
-    for (int axis = 0; axis < 3; ++axis) {
-        const int outer = (axis + 1) % 3, inner = (axis + 2) % 3;
-        for (int u = 0; u <= counts[outer]; ++u)
-            for (int v = 0; v <= counts[inner]; ++v) {
-                float fixed[3] = {};
-                fixed[outer] = static_cast<float>(cells[outer].first + u);
-                fixed[inner] = static_cast<float>(cells[inner].first + v);
-                const int last = addLine(axis, fixed);
-                if (u == 0 && v == 0)
-                    labelled[axis + 1] = last;
-            }
+    // Only a large block is worth handing out: a few thousand points are made in less than waking a thread.
+    constexpr int kPointsWorthPieces = 16384;
+    const int lineCount = static_cast<int>(lines.size());
+    if (runPieces && made >= kPointsWorthPieces) {
+        runPieces([&](int piece, int pieces) {
+            const int end = static_cast<int>(static_cast<long long>(lineCount) * (piece + 1) / pieces);
+            for (int l = static_cast<int>(static_cast<long long>(lineCount) * piece / pieces); l < end; ++l)
+                makeLine(lines[static_cast<size_t>(l)]);
+        });
+    } else {
+        for (const Line& line : lines)
+            makeLine(line);
     }
     if (structure->display.showUnitCellLabels)
         for (int index : labelled)

@@ -175,6 +175,11 @@ Gdiplus::RectF FrameVisibleBounds(Gdiplus::Graphics* graphics)
     return visible;
 }
 
+std::pair<int, int> PieceOfRange(int count, int piece, int pieces)
+{
+    return {int(int64_t(count) * piece / pieces), int(int64_t(count) * (piece + 1) / pieces)};
+}
+
 void RunOnBandWorkers(int count, const std::function<void(int)>& task)
 {
     BandPainter& painter = ProgramBandPainter();

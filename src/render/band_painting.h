@@ -7,6 +7,7 @@
 // painted in one piece, as long as the drawing writes only through the graphics it is handed and reads no pixel
 // outside the rows being drawn.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform_ui/gdiplus/gdiplus.h"
@@ -28,6 +29,9 @@ void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<vo
 // The visible clip bounds of the picture `graphics` draws, in world units: those of the whole frame while a band of
 // it is painted.
 Gdiplus::RectF FrameVisibleBounds(Gdiplus::Graphics* graphics);
+
+// The first and the end of piece `piece` of `pieces` near-equal pieces of [0, count).
+std::pair<int, int> PieceOfRange(int count, int piece, int pieces);
 
 // Runs task(i) for every i in [0, count) on the band painting's worker threads, the first on the calling thread,
 // and returns when all are done, for the preparation of a banded frame; while another banded paint runs, the

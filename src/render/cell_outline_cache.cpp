@@ -1,8 +1,10 @@
 #include "render/cell_outline_cache.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "model/projection.h"
+#include "render/band_painting.h"
 #include "render/render_context.h"
 
 namespace {
@@ -38,6 +40,9 @@ void BuildCellOutlineWhenChanged(StructureRec* structure)
     CellOutlineKeyRec& built = CurrentRenderContext().cellOutline;
     if (structure->cellPoints && KeyOf(structure) == built)
         return;
-    BuildCellOutline(structure);
+    BuildCellOutline(structure, [](const std::function<void(int, int)>& task) {
+        const int pieces = FrameBandCount();
+        RunOnBandWorkers(pieces, [&](int piece) { task(piece, pieces); });
+    });
     built = KeyOf(structure);
 }

@@ -1,6 +1,7 @@
 #include "render/depth_sort.h"
 
 #include "model/record_arrays.h"
+#include "render/band_painting.h"
 #include "render/depth_sort_scratch.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
@@ -108,19 +109,28 @@ void ProjectAllPoints(StructureRec* structure)
         return;
     MarkPixelPositionsChanged();
     const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
-    for (int i = 0; structure->atoms && i < structure->numAtoms; ++i) {
-        AtomRec& atom = structure->atoms[i];
-        if (atom.visible)
-            ProjectPoint(structure, atom.view, atom.pixelX, atom.pixelY, width, height);
-    }
     for (int i = 0; structure->vectors && i < structure->numVectors; ++i) {
         VectorRec& vector = structure->vectors[i];
         ProjectPoint(structure, vector.tipView, vector.tipPixelX, vector.tipPixelY, width, height);
     }
-    for (int i = 0; structure->cellPoints && i < structure->numCellPoints; ++i) {
-        CellPointRec& point = structure->cellPoints[i];
-        ProjectPoint(structure, point.view, point.pixelX, point.pixelY, width, height);
-    }
+    const int atoms = structure->atoms ? std::max(structure->numAtoms, 0) : 0;
+    const int points = structure->cellPoints ? std::max(structure->numCellPoints, 0) : 0;
+    // The records of a large block are spread over the band painting's workers: each writes its own.
+    constexpr int kPointsWorthPieces = 16384;
+    const int pieces = atoms + points >= kPointsWorthPieces ? FrameBandCount() : 1;
+    RunOnBandWorkers(pieces, [&](int piece) {
+        const auto [firstAtom, endAtom] = PieceOfRange(atoms, piece, pieces);
+        for (int i = firstAtom; i < endAtom; ++i) {
+            AtomRec& atom = structure->atoms[i];
+            if (atom.visible)
+                ProjectPoint(structure, atom.view, atom.pixelX, atom.pixelY, width, height);
+        }
+        const auto [firstPoint, endPoint] = PieceOfRange(points, piece, pieces);
+        for (int i = firstPoint; i < endPoint; ++i) {
+            CellPointRec& point = structure->cellPoints[i];
+            ProjectPoint(structure, point.view, point.pixelX, point.pixelY, width, height);
+        }
+    });
 }
 
 void ComputeFrontReferenceZ(StructureRec* structure)

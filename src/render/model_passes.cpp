@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/status.h"
@@ -481,9 +482,10 @@ private:
 };
 
 // The rows each item of the depth-sort list can draw into: an atom's centre and the atoms it is drawn joined to
-// (bonded atoms, its polyhedron's corners) widened by the reach of atoms or by that of its thermal ellipsoid, a
-// cell point and the points its edges run to widened by the edge width and its corner label. False when no bound
-// holds for the frame. Text is sized in points, so its reach grows with the pixels per point of `graphics`.
+// (bonded atoms, in the polyhedral model its polyhedron's corners) widened by the reach of atoms or by that of its
+// thermal ellipsoid, a cell point and the points its edges run to widened by the edge width and its corner label.
+// False when no bound holds for the frame. Text is sized in points, so its reach grows with the pixels per point
+// of `graphics`.
 bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, std::vector<RowSpanRec>& rows)
 {
     // A scan of every atom and cell corner: taken once for both reaches.
@@ -499,49 +501,78 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
     const float labelledEdgeReach = edgeReach + 6 * letter;
     if (!std::isfinite(labelledEdgeReach))
         return false;
+    const ModelStyle style = ModelStyleOf(PaintedModel(structure));
+    const bool polyhedra = style == ModelStyle::Polyhedral;
     // An ellipsoid's half-axis may end in its letter, a line of small type below and beside the axis' end, and a
     // selected one is ringed with a wide rim.
-    const bool ellipsoids = ModelStyleOf(PaintedModel(structure)) == ModelStyle::ThermalEllipsoids;
+    const bool ellipsoids = style == ModelStyle::ThermalEllipsoids;
     const float axisLetter = 2 * kAxisLetterPoints * OutputScale * pixelsPerPoint + 4 * StyleRimWidth() + 8;
     const float ellipsoidScale = structure->plotScale * perspective;
-    const int count = structure->zSortItems ? structure->numZSortItems : 0;
+
+    const int atoms = structure->atoms ? std::max(structure->numAtoms, 0) : 0;
+    const int points = structure->cellPoints ? std::max(structure->numCellPoints, 0) : 0;
+    const int count = structure->zSortItems ? std::max(structure->numZSortItems, 0) : 0;
+    ItemRowsScratch& scratch = CurrentRenderContext().itemRowsScratch;
+    scratch.atomRow.resize(size_t(atoms));
+    scratch.pointRow.resize(size_t(points));
+    scratch.atomRows.resize(size_t(atoms));
+    scratch.pointRows.resize(size_t(points));
     rows.resize(size_t(count));
-    // Hundreds of thousands of items at a large block, each a look at the records it is joined to, all over
-    // memory: the list is cut into pieces made side by side.
-    const int pieces = count < 4096 ? 1 : FrameBandCount();
+    // Hundreds of thousands of records at a large block: the work is cut into pieces made side by side.
+    const int pieces = int64_t(count) + atoms + points < 4096 ? 1 : FrameBandCount();
     RunOnBandWorkers(pieces, [&](int piece) {
-        const int end = int(int64_t(count) * (piece + 1) / pieces);
-        for (int i = int(int64_t(count) * piece / pieces); i < end; ++i) {
-            const ZSortItemRec& item = structure->zSortItems[i];
-            RowSpanRec& out = rows[size_t(i)];
-            out = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
-            if (item.kind == 2 && item.index >= 0 && item.index < structure->numCellPoints && structure->cellPoints) {
-                const CellPointRec& point = structure->cellPoints[item.index];
-                RowSpanBuilder span(point.pixelY);
-                for (int l = 0; l < std::min<int>(point.numLinks, 2); ++l) {
-                    const int other = point.links[l];
-                    if (other >= 0 && other < structure->numCellPoints)
-                        span.Take(structure->cellPoints[other].pixelY);
-                }
-                out = span.Widened(point.labelFlag ? labelledEdgeReach : edgeReach);
-            } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
-                const AtomRec& a = structure->atoms[item.index];
-                RowSpanBuilder span(a.pixelY);
-                for (int b = 0; b < a.numBonds && a.bonds; ++b) {
-                    const int other = std::abs(a.bonds[b]);
-                    if (other >= 0 && other < structure->numAtoms)
-                        span.Take(structure->atoms[other].pixelY);
-                }
-                if (const PolyhedronRec* polyhedron = a.polyPtr) {
-                    const PolyFaceRec* faces = polyhedron->Faces();
-                    for (int f = 0; f < polyhedron->nFaces; ++f)
-                        for (int v = 0; v < faces[f].numVertices && faces[f].vertices; ++v)
-                            if (IsAtomIndex(structure, faces[f].vertices[v]))
-                                span.Take(structure->atoms[faces[f].vertices[v]].pixelY);
-                }
-                const float ellipsoid = ellipsoids ? EllipsoidViewReach(structure, item.index) : 0;
-                out = span.Widened(ellipsoid > 0 ? std::max(reach, ellipsoid * ellipsoidScale + axisLetter) : reach);
+        const auto [firstAtom, endAtom] = PieceOfRange(atoms, piece, pieces);
+        for (int i = firstAtom; i < endAtom; ++i)
+            scratch.atomRow[size_t(i)] = structure->atoms[i].pixelY;
+        const auto [firstPoint, endPoint] = PieceOfRange(points, piece, pieces);
+        for (int p = firstPoint; p < endPoint; ++p)
+            scratch.pointRow[size_t(p)] = structure->cellPoints[p].pixelY;
+    });
+    RunOnBandWorkers(pieces, [&](int piece) {
+        const auto [firstAtom, endAtom] = PieceOfRange(atoms, piece, pieces);
+        for (int i = firstAtom; i < endAtom; ++i) {
+            const AtomRec& a = structure->atoms[i];
+            RowSpanBuilder span(scratch.atomRow[size_t(i)]);
+            for (int b = 0; b < a.numBonds && a.bonds; ++b) {
+                const int other = std::abs(a.bonds[b]);
+                if (other >= 0 && other < atoms)
+                    span.Take(scratch.atomRow[size_t(other)]);
             }
+            if (const PolyhedronRec* polyhedron = polyhedra ? a.polyPtr : nullptr) {
+                const PolyFaceRec* faces = polyhedron->Faces();
+                for (int f = 0; f < polyhedron->nFaces; ++f)
+                    for (int v = 0; v < faces[f].numVertices && faces[f].vertices; ++v) {
+                        const int corner = faces[f].vertices[v];
+                        if (corner >= 0 && corner < atoms)
+                            span.Take(scratch.atomRow[size_t(corner)]);
+                    }
+            }
+            const float ellipsoid = ellipsoids ? EllipsoidViewReach(structure, i) : 0;
+            scratch.atomRows[size_t(i)]
+                = span.Widened(ellipsoid > 0 ? std::max(reach, ellipsoid * ellipsoidScale + axisLetter) : reach);
+        }
+        const auto [firstPoint, endPoint] = PieceOfRange(points, piece, pieces);
+        for (int p = firstPoint; p < endPoint; ++p) {
+            const CellPointRec& point = structure->cellPoints[p];
+            RowSpanBuilder span(scratch.pointRow[size_t(p)]);
+            for (int l = 0; l < std::min<int>(point.numLinks, 2); ++l) {
+                const int other = point.links[l];
+                if (other >= 0 && other < points)
+                    span.Take(scratch.pointRow[size_t(other)]);
+            }
+            scratch.pointRows[size_t(p)] = span.Widened(point.labelFlag ? labelledEdgeReach : edgeReach);
+        }
+    });
+    RunOnBandWorkers(pieces, [&](int piece) {
+        const auto [first, end] = PieceOfRange(count, piece, pieces);
+        for (int i = first; i < end; ++i) {
+            const ZSortItemRec& item = structure->zSortItems[i];
+            if (item.kind == 2 && item.index >= 0 && item.index < points)
+                rows[size_t(i)] = scratch.pointRows[size_t(item.index)];
+            else if (item.kind == 1 && item.index >= 0 && item.index < atoms)
+                rows[size_t(i)] = scratch.atomRows[size_t(item.index)];
+            else
+                rows[size_t(i)] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
         }
     });
     return true;

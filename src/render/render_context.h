@@ -50,6 +50,16 @@ struct RowSpanRec {
     int bottom = 0;
 };
 
+// What the rows of a frame's items are made from: the centre rows of the atoms and cell points packed close, then
+// the rows each of them draws into, by its own index, since the depth-sorted items reach the records all over
+// memory.
+struct ItemRowsScratch {
+    std::vector<int> atomRow;
+    std::vector<int> pointRow;
+    std::vector<RowSpanRec> atomRows;
+    std::vector<RowSpanRec> pointRows;
+};
+
 struct BondCylinderScratch;
 struct SpanCoverageScratch;
 struct DepthSortScratch;
@@ -73,6 +83,7 @@ public:
     // while a band is painted, bandItemRows points at the list the band's walk reads, so that it passes over the
     // items that cannot touch its rows (null: every item is drawn).
     std::vector<RowSpanRec> itemRows;
+    ItemRowsScratch itemRowsScratch;
     const std::vector<RowSpanRec>* bandItemRows = nullptr;
     // How many items can draw into each row of the picture, by which the bands share the frame's work.
     std::vector<float> rowWork;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace crystal_fixture;
 
@@ -166,6 +167,36 @@ TEST(CellOutline, RebuiltIntoTheKeptBlockEqualsAFreshOutline)
                 && std::equal(a.links, a.links + a.numLinks, b.links))
                 << "scale " << scale << " point " << i;
         }
+    }
+}
+
+// A large block's outline is made line by line in pieces, which may run in any order: it must come out as when
+// made whole, every point at its place with its links and labels.
+TEST(CellOutline, AnOutlineMadeInPiecesEqualsOneMadeWhole)
+{
+    const auto block = [](StructureRec& s) {
+        CubeView(s, 3.0f);
+        s.range[1] = s.range[3] = s.range[5] = 9.9f;
+        s.display.showUnitCellLabels = 1;
+    };
+    StructureRec whole, pieced;
+    block(whole);
+    block(pieced);
+    BuildCellOutline(&whole);
+    int ran = 0;
+    BuildCellOutline(&pieced, [&](const std::function<void(int, int)>& task) {
+        constexpr int kPieces = 7;
+        for (int piece = kPieces - 1; piece >= 0; --piece, ++ran)
+            task(piece, kPieces);
+    });
+    EXPECT_EQ(ran, 7) << "an outline of " << whole.numCellPoints << " points is worth the pieces";
+    ASSERT_EQ(pieced.numCellPoints, whole.numCellPoints);
+    for (int i = 0; i < whole.numCellPoints; ++i) {
+        const CellPointRec &a = pieced.cellPoints[i], &b = whole.cellPoints[i];
+        ASSERT_TRUE(std::equal(a.view, a.view + 3, b.view) && a.pixelX == b.pixelX && a.pixelY == b.pixelY
+            && a.labelFlag == b.labelFlag && a.numLinks == b.numLinks
+            && std::equal(a.links, a.links + a.numLinks, b.links))
+            << "point " << i;
     }
 }
 
