@@ -25,9 +25,11 @@ if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; the
     done
 fi
 
+# Rutile with isotropic displacements, so that its thermal ellipsoids are offered too.
 write_block() { # NAME CELLS_XY CELLS_Z
     "$BIN/lumenic-probe" write "$WORK/$1.qndf" --cell 4.594 4.594 2.959 90 90 90 --spacegroup P42/mnm \
-        --site Ti1 Ti 0 0 0 --site O1 O 0.3053 0.3053 0 --bond Ti O 1.6 2.2 --range 0 "$2" 0 "$2" 0 "$3" >/dev/null
+        --site Ti1 Ti 0 0 0 --uiso 0.006 --site O1 O 0.3053 0.3053 0 --uiso 0.008 --bond Ti O 1.6 2.2 \
+        --range 0 "$2" 0 "$2" 0 "$3" >/dev/null
 }
 
 # Frames per second over one drag of the open window, styled by the Model menu's mnemonic KEY.
@@ -81,9 +83,8 @@ echo "floor (one cell, ball and stick): $floor frames a second"
 for cells in "${CELLS[@]}"; do
     write_block "block$cells" "$cells" $((cells * 17 / 10))
     atoms="$("$BIN/lumenic-probe" structure "$WORK/block$cells.qndf" | grep -c '^atom')"
-    # Ball and stick, space filling, polyhedral, wire frame, stick: the Model menu's mnemonics (a written block
-    # has no thermal parameters, so its ellipsoid style is not offered).
-    measure "$WORK/block$cells.qndf" b s p w t | while read -r key rate; do
+    # Ball and stick, space filling, polyhedral, wire frame, stick, thermal ellipsoids: the Model menu's mnemonics.
+    measure "$WORK/block$cells.qndf" b s p w t e | while read -r key rate; do
         awk -v k="$key" -v r="$rate" -v f="$floor" -v a="$atoms" \
             'BEGIN { printf "%d atoms style %s: %.1f frames a second, floor/rate %.2f\n", a, k, r, (r > 0 ? f / r : 0) }'
     done

@@ -36,7 +36,27 @@ Vector3 ReciprocalLengths(const StructureRec* s)
         static_cast<float>(std::sin(rg) / (s->c * v))};
 }
 
-float ProjectedRadius(const Vector3 u[3], const Vector3& direction)
+// The half-axes of an ellipsoid as the radius along a direction needs them: each one's direction and squared
+// length, worked out once for the many directions a silhouette is searched along.
+struct RadiusAxes {
+    Vector3 unit[3];
+    float square[3] = {};
+    bool present[3] = {};
+
+    explicit RadiusAxes(const Vector3 u[3])
+    {
+        for (int i = 0; i < 3; ++i) {
+            const float ui = u[i].Length();
+            present[i] = ui > 0;
+            if (present[i]) {
+                unit[i] = u[i] / ui;
+                square[i] = ui * ui;
+            }
+        }
+    }
+};
+
+float ProjectedRadius(const RadiusAxes& axes, const Vector3& direction)
 {
     const float length = direction.Length();
     if (!(length > 0))
@@ -44,13 +64,49 @@ float ProjectedRadius(const Vector3 u[3], const Vector3& direction)
     const Vector3 d = direction / length;
     float sum = 0;
     for (int i = 0; i < 3; ++i) {
-        const float ui = u[i].Length();
-        if (!(ui > 0))
+        if (!axes.present[i])
             continue;
-        const float cosine = d.Dot(u[i] / ui);
-        sum += cosine * cosine / (ui * ui);
+        const float cosine = d.Dot(axes.unit[i]);
+        sum += cosine * cosine / axes.square[i];
     }
     return sum > 0 ? 1.0f / SqrtF(sum) : 0.0f;
+}
+
+// The angles a silhouette extent is searched at: kCoarseSteps steps of pi/22, then kFineSteps steps of pi/242
+// from one coarse step before the best one, with their sines and cosines, which are the same for every search.
+constexpr int kCoarseSteps = 20;
+constexpr int kFineSteps = 20;
+
+struct SearchAngle {
+    float sine;
+    float cosine;
+};
+
+SearchAngle AngleOf(float g)
+{
+    return {SinF(g), CosF(g)};
+}
+
+struct SearchAngles {
+    SearchAngle coarse[kCoarseSteps + 1]; // by step; step 0 (no best found) is angle 0
+    SearchAngle fine[kCoarseSteps + 1][kFineSteps + 1]; // by best coarse step and fine step
+
+    SearchAngles()
+    {
+        for (int k = 0; k <= kCoarseSteps; ++k) {
+            const float g = k == 0 ? 0.0f : static_cast<float>(k) * kPiF / 22.0f;
+            coarse[k] = AngleOf(g);
+            const float start = g - kPiF / 22.0f;
+            for (int j = 1; j <= kFineSteps; ++j)
+                fine[k][j] = AngleOf(start + static_cast<float>(j) * kPiF / 242.0f);
+        }
+    }
+};
+
+const SearchAngles& SilhouetteSearchAngles()
+{
+    static const SearchAngles angles;
+    return angles;
 }
 
 } // namespace
@@ -139,7 +195,7 @@ float EllipsoidRadiusAlong(const StructureRec* structure, int atomIndex, const V
     for (int i = 0; i < 3; ++i)
         u[i] = m * Vector3(atom.ellipsoidAxes[3 * i], atom.ellipsoidAxes[3 * i + 1], atom.ellipsoidAxes[3 * i + 2])
             - centre;
-    return silhouette ? EllipsoidExtentAlong(u, direction) : ProjectedRadius(u, direction);
+    return silhouette ? EllipsoidExtentAlong(u, direction) : ProjectedRadius(RadiusAxes(u), direction);
 }
 
 float EllipsoidExtentAlong(const Vector3 u[3], const Vector3& direction)
@@ -147,23 +203,21 @@ float EllipsoidExtentAlong(const Vector3 u[3], const Vector3& direction)
     const float length = direction.Length();
     const Vector3 v = length > 0 ? direction / length : Vector3();
     const Vector3 z(0, 0, 1);
-    auto projection = [&](float g) {
-        const float sine = SinF(g);
-        return std::fabs(ProjectedRadius(u, v * sine + z * CosF(g)) * sine);
-    };
+    const RadiusAxes axes(u);
+    auto projection
+        = [&](const SearchAngle& g) { return std::fabs(ProjectedRadius(axes, v * g.sine + z * g.cosine) * g.sine); };
+    const SearchAngles& angles = SilhouetteSearchAngles();
     float best = 0;
-    float bestAngle = 0;
-    for (int k = 1; k <= 20; ++k) {
-        const float g = static_cast<float>(k) * kPiF / 22.0f;
-        const float p = projection(g);
+    int bestStep = 0;
+    for (int k = 1; k <= kCoarseSteps; ++k) {
+        const float p = projection(angles.coarse[k]);
         if (p > best) {
             best = p;
-            bestAngle = g;
+            bestStep = k;
         }
     }
-    const float start = bestAngle - kPiF / 22.0f;
-    for (int j = 1; j <= 20; ++j)
-        best = std::max(best, projection(start + static_cast<float>(j) * kPiF / 242.0f));
+    for (int j = 1; j <= kFineSteps; ++j)
+        best = std::max(best, projection(angles.fine[bestStep][j]));
     return best;
 }
 

@@ -16,12 +16,13 @@
 namespace {
 
 const char kStructureUsage[] = "FILE | --cell A B C ALPHA BETA GAMMA --spacegroup SYMBOL --site LABEL ELEMENT X Y Z "
-                               "[--site ...] [--bond E1 E2 MIN MAX ...] [--range X0 X1 Y0 Y1 Z0 Z1]";
+                               "[--uiso U] [--site ...] [--bond E1 E2 MIN MAX ...] [--range X0 X1 Y0 Y1 Z0 Z1]";
 
 struct SiteArg {
     QString label;
     QNTypes::CQNElement element;
     float fract[3];
+    float uiso = 0; // an isotropic displacement for the thermal ellipsoids; 0 for none
 };
 
 bool Fail(const QString& message)
@@ -87,6 +88,13 @@ bool BuildStructureFromArguments(const QStringList& args, StructureRec& s)
             if (!ReadNumbers(args, i, 3, site.fract, option))
                 return false;
             sites.push_back(site);
+        } else if (option == QLatin1String("--uiso")) {
+            float uiso = 0;
+            if (sites.empty() || !ReadNumbers(args, i, 1, &uiso, option))
+                return sites.empty() ? Fail(QStringLiteral("--uiso follows the --site it belongs to")) : false;
+            if (!(uiso > 0 && uiso < 1))
+                return Fail(QStringLiteral("--uiso needs 0 < U < 1 (square Angstroms)"));
+            sites.back().uiso = uiso;
         } else if (option == QLatin1String("--bond")) {
             if (i + 4 >= args.size())
                 return Fail(QStringLiteral("--bond needs E1 E2 MIN MAX"));
@@ -137,6 +145,11 @@ bool BuildStructureFromArguments(const QStringList& args, StructureRec& s)
         std::copy(sites[i].fract, sites[i].fract + 3, site.fract);
         site.sphere = -1;
         site.visible = 1;
+        if (sites[i].uiso > 0) {
+            site.adpType = 1;
+            site.Uiso = sites[i].uiso;
+            s.hasADP = 1;
+        }
     }
     std::copy(range, range + 6, s.range);
     return true;
