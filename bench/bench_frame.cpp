@@ -135,3 +135,8 @@ BENCHMARK(BM_FrameNarrowLines)
     ->Iterations(5);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return renderbench::RunBenchmarksWithApplication(argc, argv);
+}

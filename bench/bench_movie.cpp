@@ -117,3 +117,8 @@ BENCHMARK(BM_RecordQuickTime)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordObjectMovie)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return renderbench::RunBenchmarksWithApplication(argc, argv);
+}

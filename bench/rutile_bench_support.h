@@ -4,6 +4,7 @@
 // little, and the view it is painted into, as the benchmarks that paint whole frames use them.
 #include <QFile>
 #include <QGuiApplication>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 
@@ -18,8 +19,12 @@
 
 namespace renderbench {
 
+// The running application: the benchmark's own when its main made one (which ends it before Qt's own state goes,
+// as the band painting's threads need), else one made here for the program's run.
 inline QGuiApplication& BenchApp()
 {
+    if (auto* running = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return *running;
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
@@ -61,6 +66,17 @@ inline std::unique_ptr<StructureRec> RutileBlock(
     const float turn[3] = {20, 30, 0};
     RotateStructure(s.get(), turn);
     return s;
+}
+
+// Runs the benchmarks the command line names with an application made for the run and ended before the program's
+// static objects are: the band painting's threads end with it, while Qt's own state is still there.
+inline int RunBenchmarksWithApplication(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // A view of the structure whose picture fills width x height.
