@@ -25,11 +25,13 @@ if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; the
     done
 fi
 
-# Rutile with isotropic displacements, so that its thermal ellipsoids are offered too.
+# Rutile with anisotropic displacements (as its sites' symmetry allows), so that its thermal ellipsoids are offered
+# too, each with a silhouette of its own to work out.
 write_block() { # NAME CELLS_XY CELLS_Z
     "$BIN/lumenic-probe" write "$WORK/$1.qndf" --cell 4.594 4.594 2.959 90 90 90 --spacegroup P42/mnm \
-        --site Ti1 Ti 0 0 0 --uiso 0.006 --site O1 O 0.3053 0.3053 0 --uiso 0.008 --bond Ti O 1.6 2.2 \
-        --range 0 "$2" 0 "$2" 0 "$3" >/dev/null
+        --site Ti1 Ti 0 0 0 --uaniso 0.006 0.006 0.004 0.001 0 0 \
+        --site O1 O 0.3053 0.3053 0 --uaniso 0.009 0.009 0.005 -0.004 0 0 \
+        --bond Ti O 1.6 2.2 --range 0 "$2" 0 "$2" 0 "$3" >/dev/null
 }
 
 # Frames per second over one drag of the open window, styled by the Model menu's mnemonic KEY.

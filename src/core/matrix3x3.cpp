@@ -5,16 +5,6 @@
 #include <cmath>
 #include <stdexcept>
 
-float SqrtF(float value)
-{
-    return static_cast<float>(std::sqrt(static_cast<double>(value)));
-}
-
-float Vector3::Length() const
-{
-    return SqrtF(LengthSquared());
-}
-
 namespace {
 
 void CheckIndex(int row, int column)

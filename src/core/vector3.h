@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // Three floats x, y, z: a point or a direction, in fractional cell coordinates or in Cartesian coordinates as
 // the caller decides. All arithmetic is in float; square roots are taken in double and rounded back.
 struct Vector3 {
@@ -41,10 +43,19 @@ struct Vector3 {
     float Length() const;
 };
 
+// Square root of a float computed in double and rounded to float, the rule of all geometry code. Inline: the
+// searches over an ellipsoid's silhouette take thousands of them an atom each frame.
+inline float SqrtF(float value)
+{
+    return static_cast<float>(std::sqrt(static_cast<double>(value)));
+}
+
+inline float Vector3::Length() const
+{
+    return SqrtF(LengthSquared());
+}
+
 constexpr Vector3 operator*(float s, const Vector3& v)
 {
     return v * s;
 }
-
-// Square root of a float computed in double and rounded to float, the rule of all geometry code.
-float SqrtF(float value);

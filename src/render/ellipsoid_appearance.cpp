@@ -1,5 +1,7 @@
 #include "render/ellipsoid_appearance.h"
 
+#include <cstring>
+
 #include "core/colour.h"
 #include "render/atom_styles.h"
 #include "render/depth_cueing.h"
@@ -85,6 +87,14 @@ bool AtomHasEllipsoid(const StructureRec* structure, int atom)
     const AtomRec& a = structure->atoms[atom];
     return a.site >= 0 && a.site < structure->numSites && structure->sites
         && structure->sites[a.site].ellipsoidStyle != 0;
+}
+
+bool EllipsoidHasAxisLetters(const StructureRec* structure, int atom)
+{
+    if (!AtomHasEllipsoid(structure, atom))
+        return false;
+    const char* flags = RowOf(structure->sites[structure->atoms[atom].site].ellipsoidStyle).flags;
+    return std::strchr(flags, 'C') != nullptr;
 }
 
 bool GetAtomAppearance(EllipsoidAppearance* out, const StructureRec* structure, int atom, float depth)

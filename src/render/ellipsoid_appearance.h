@@ -27,6 +27,9 @@ struct EllipsoidAppearance {
 // style 0.
 bool AtomHasEllipsoid(const StructureRec* structure, int atom);
 
+// Whether the atom's ellipsoid is drawn with a letter at the end of each half-axis.
+bool EllipsoidHasAxisLetters(const StructureRec* structure, int atom);
+
 // The appearance of the atom at normalised depth `depth`; false (and the defaults) when the atom is not drawn
 // as an ellipsoid.
 bool GetAtomAppearance(EllipsoidAppearance* out, const StructureRec* structure, int atom, float depth);

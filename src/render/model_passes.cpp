@@ -503,10 +503,11 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
         return false;
     const ModelStyle style = ModelStyleOf(PaintedModel(structure));
     const bool polyhedra = style == ModelStyle::Polyhedral;
-    // An ellipsoid's half-axis may end in its letter, a line of small type below and beside the axis' end, and a
-    // selected one is ringed with a wide rim.
+    // A selected ellipsoid is ringed with a wide rim, and its half-axes may end in letters, each a line of small
+    // type below and beside the axis' end.
     const bool ellipsoids = style == ModelStyle::ThermalEllipsoids;
-    const float axisLetter = 2 * kAxisLetterPoints * OutputScale * pixelsPerPoint + 4 * StyleRimWidth() + 8;
+    const float rim = 4 * StyleRimWidth() + 8;
+    const float axisLetter = 2 * kAxisLetterPoints * OutputScale * pixelsPerPoint;
     const float ellipsoidScale = structure->plotScale * perspective;
 
     const int atoms = structure->atoms ? std::max(structure->numAtoms, 0) : 0;
@@ -548,8 +549,9 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
                     }
             }
             const float ellipsoid = ellipsoids ? EllipsoidViewReach(structure, i) : 0;
+            const float letters = ellipsoid > 0 && EllipsoidHasAxisLetters(structure, i) ? axisLetter : 0;
             scratch.atomRows[size_t(i)]
-                = span.Widened(ellipsoid > 0 ? std::max(reach, ellipsoid * ellipsoidScale + axisLetter) : reach);
+                = span.Widened(ellipsoid > 0 ? std::max(reach, ellipsoid * ellipsoidScale + rim + letters) : reach);
         }
         const auto [firstPoint, endPoint] = PieceOfRange(points, piece, pieces);
         for (int p = firstPoint; p < endPoint; ++p) {

@@ -9,6 +9,7 @@
 #include "model/structure_rec.h"
 #include "spacegroup/spacegroup_parse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -16,13 +17,16 @@
 namespace {
 
 const char kStructureUsage[] = "FILE | --cell A B C ALPHA BETA GAMMA --spacegroup SYMBOL --site LABEL ELEMENT X Y Z "
-                               "[--uiso U] [--site ...] [--bond E1 E2 MIN MAX ...] [--range X0 X1 Y0 Y1 Z0 Z1]";
+                               "[--uiso U | --uaniso U11 U22 U33 U12 U13 U23] [--site ...] [--bond E1 E2 MIN MAX ...] "
+                               "[--range X0 X1 Y0 Y1 Z0 Z1]";
 
 struct SiteArg {
     QString label;
     QNTypes::CQNElement element;
     float fract[3];
     float uiso = 0; // an isotropic displacement for the thermal ellipsoids; 0 for none
+    bool anisotropic = false;
+    float u[6] = {}; // U11 U22 U33 U12 U13 U23 when anisotropic
 };
 
 bool Fail(const QString& message)
@@ -95,6 +99,12 @@ bool BuildStructureFromArguments(const QStringList& args, StructureRec& s)
             if (!(uiso > 0 && uiso < 1))
                 return Fail(QStringLiteral("--uiso needs 0 < U < 1 (square Angstroms)"));
             sites.back().uiso = uiso;
+        } else if (option == QLatin1String("--uaniso")) {
+            if (sites.empty())
+                return Fail(QStringLiteral("--uaniso follows the --site it belongs to"));
+            if (!ReadNumbers(args, i, 6, sites.back().u, option))
+                return false;
+            sites.back().anisotropic = true;
         } else if (option == QLatin1String("--bond")) {
             if (i + 4 >= args.size())
                 return Fail(QStringLiteral("--bond needs E1 E2 MIN MAX"));
@@ -145,7 +155,13 @@ bool BuildStructureFromArguments(const QStringList& args, StructureRec& s)
         std::copy(sites[i].fract, sites[i].fract + 3, site.fract);
         site.sphere = -1;
         site.visible = 1;
-        if (sites[i].uiso > 0) {
+        if (sites[i].anisotropic) {
+            const float* u = sites[i].u;
+            const float tensor[9] = {u[0], u[3], u[4], u[3], u[1], u[5], u[4], u[5], u[2]};
+            std::copy(tensor, tensor + 9, site.U);
+            site.adpType = 2;
+            s.hasADP = 1;
+        } else if (sites[i].uiso > 0) {
             site.adpType = 1;
             site.Uiso = sites[i].uiso;
             s.hasADP = 1;

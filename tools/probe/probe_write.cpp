@@ -42,10 +42,11 @@ private:
 int RunWrite(const QStringList& args)
 {
     if (args.size() < 2 || args[0].startsWith(QLatin1String("--"))) {
-        ProbePrint(
-            QStringLiteral("usage: lumenic-probe write OUT.qndf --cell A B C ALPHA BETA GAMMA --spacegroup "
-                           "SYMBOL --site LABEL ELEMENT X Y Z [--uiso U] [--site ...] [--bond E1 E2 MIN MAX ...] "
-                           "[--range X0 X1 Y0 Y1 Z0 Z1]"));
+        ProbePrint(QStringLiteral(
+            "usage: lumenic-probe write OUT.qndf --cell A B C ALPHA BETA GAMMA --spacegroup "
+            "SYMBOL --site LABEL ELEMENT X Y Z [--uiso U | --uaniso U11 U22 U33 U12 U13 U23] [--site ...] "
+            "[--bond E1 E2 MIN MAX ...] "
+            "[--range X0 X1 Y0 Y1 Z0 Z1]"));
         return 2;
     }
     // A new document takes its display settings (background, colours, lights) from the preferences; the
