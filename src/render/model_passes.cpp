@@ -115,6 +115,12 @@ bool ClippedRows(Gdiplus::Graphics* graphics, float& top, float& bottom)
     return true;
 }
 
+// Whether rows of a span meet the rows from top to bottom.
+bool RowsMeet(const RowSpanRec& span, float top, float bottom)
+{
+    return !(float(span.bottom) < top || float(span.top) > bottom);
+}
+
 // Walks the depth-sort list far to near: cell points to their edge drawer, atoms to `drawAtom`. Painting a band,
 // it passes over the atoms whose drawing cannot reach the band's rows.
 template <typename DrawAtomItem>
@@ -128,7 +134,7 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
     for (int i = 0; i < count; ++i) {
         progress.Step(i);
         FetchAhead(structure, i);
-        if (cull && (float((*rows)[size_t(i)].bottom) < top || float((*rows)[size_t(i)].top) > bottom))
+        if (cull && !RowsMeet((*rows)[size_t(i)], top, bottom))
             continue;
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == 2) {
@@ -356,6 +362,11 @@ void PlotThermalEllipsoids(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
     const float bondRadius = structure->display.ballStickRadFrac * structure->minAtomRadius;
     std::vector<int>& list = BehindList();
+    // Painting a band, an ellipsoid that cannot reach its rows is passed over, though the atom's bonds may.
+    const std::vector<RowSpanRec>* ellipsoidRows = CurrentRenderContext().bandEllipsoidRows;
+    float top = 0, bottom = 0;
+    const bool cullEllipsoids
+        = ellipsoidRows && int(ellipsoidRows->size()) == structure->numAtoms && ClippedRows(graphics, top, bottom);
     WalkZSortList(graphics, structure, u"Plotting thermal ellipsoids", [&](int atom) {
         const AtomRec& a = structure->atoms[atom];
         const float depth = PassDepth(structure, atom);
@@ -370,7 +381,8 @@ void PlotThermalEllipsoids(Gdiplus::Graphics* graphics, StructureRec* structure)
             Vectors(graphics, structure, other, kVectorsInFront);
         }
         Vectors(graphics, structure, atom, kVectorsBehind);
-        DrawEllipsoidAtom(graphics, structure, depth, atom);
+        if (!cullEllipsoids || RowsMeet((*ellipsoidRows)[size_t(atom)], top, bottom))
+            DrawEllipsoidAtom(graphics, structure, depth, atom);
         if (a.labelShown)
             DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
         Vectors(graphics, structure, atom, kVectorsInFront);
@@ -518,6 +530,7 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
     scratch.pointRow.resize(size_t(points));
     scratch.atomRows.resize(size_t(atoms));
     scratch.pointRows.resize(size_t(points));
+    scratch.ellipsoidRows.resize(ellipsoids ? size_t(atoms) : 0);
     rows.resize(size_t(count));
     // Hundreds of thousands of records at a large block: the work is cut into pieces made side by side.
     const int pieces = int64_t(count) + atoms + points < 4096 ? 1 : FrameBandCount();
@@ -550,8 +563,10 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
             }
             const float ellipsoid = ellipsoids ? EllipsoidViewReach(structure, i) : 0;
             const float letters = ellipsoid > 0 && EllipsoidHasAxisLetters(structure, i) ? axisLetter : 0;
-            scratch.atomRows[size_t(i)]
-                = span.Widened(ellipsoid > 0 ? std::max(reach, ellipsoid * ellipsoidScale + rim + letters) : reach);
+            const float ownReach = ellipsoid * ellipsoidScale + rim + letters;
+            scratch.atomRows[size_t(i)] = span.Widened(ellipsoid > 0 ? std::max(reach, ownReach) : reach);
+            if (ellipsoids)
+                scratch.ellipsoidRows[size_t(i)] = RowSpanBuilder(scratch.atomRow[size_t(i)]).Widened(ownReach);
         }
         const auto [firstPoint, endPoint] = PieceOfRange(points, piece, pieces);
         for (int p = firstPoint; p < endPoint; ++p) {
@@ -621,6 +636,8 @@ void DrawModelPass(
         ? &context.itemRows
         : nullptr;
     const int bands = rows ? FrameBandCount() : 1;
+    const std::vector<RowSpanRec>* ellipsoidRows
+        = rows && !context.itemRowsScratch.ellipsoidRows.empty() ? &context.itemRowsScratch.ellipsoidRows : nullptr;
     if (rows && graphics->Target())
         CountRowWork(*rows, int(std::lround(graphics->WorldTransform().dy())), int(graphics->Target()->GetHeight()),
             context.rowWork);
@@ -628,12 +645,20 @@ void DrawModelPass(
         SettleVectorFlags(structure);
     PaintInBands(
         graphics, bands,
-        [structure, rows](Gdiplus::Graphics* band) {
+        [structure, rows, ellipsoidRows](Gdiplus::Graphics* band) {
             struct ItemRowsScope {
                 CRenderContext& context = CurrentRenderContext();
-                explicit ItemRowsScope(const std::vector<RowSpanRec>* rows) { context.bandItemRows = rows; }
-                ~ItemRowsScope() { context.bandItemRows = nullptr; }
-            } scope(rows);
+                ItemRowsScope(const std::vector<RowSpanRec>* rows, const std::vector<RowSpanRec>* ellipsoidRows)
+                {
+                    context.bandItemRows = rows;
+                    context.bandEllipsoidRows = ellipsoidRows;
+                }
+                ~ItemRowsScope()
+                {
+                    context.bandItemRows = nullptr;
+                    context.bandEllipsoidRows = nullptr;
+                }
+            } scope(rows, ellipsoidRows);
             PlotModelStyle(band, structure);
         },
         rows && graphics->Target() ? &context.rowWork : nullptr);

@@ -58,6 +58,8 @@ struct ItemRowsScratch {
     std::vector<int> pointRow;
     std::vector<RowSpanRec> atomRows;
     std::vector<RowSpanRec> pointRows;
+    // In the thermal-ellipsoid model, the rows of each atom's ellipsoid alone, without the bonds drawn with it.
+    std::vector<RowSpanRec> ellipsoidRows;
 };
 
 struct BondCylinderScratch;
@@ -85,6 +87,9 @@ public:
     std::vector<RowSpanRec> itemRows;
     ItemRowsScratch itemRowsScratch;
     const std::vector<RowSpanRec>* bandItemRows = nullptr;
+    // Likewise the rows of each atom's ellipsoid, by atom, so that a band an atom's bonds reach but its ellipsoid
+    // does not leaves the ellipsoid out (null: every ellipsoid is drawn).
+    const std::vector<RowSpanRec>* bandEllipsoidRows = nullptr;
     // How many items can draw into each row of the picture, by which the bands share the frame's work.
     std::vector<float> rowWork;
     // While a band is painted, the visible bounds (in world units) of the whole frame: shapes made to fit the
