@@ -188,11 +188,9 @@ void BuildCellOutline(StructureRec* structure, const PieceRunner& runPieces)
                 to.links[to.numLinks++] = start + m - 1;
         }
     };
-    // Only a large block is worth handing out: a few thousand points are made in less than waking a thread.
-    constexpr int kPointsWorthPieces = 16384;
     const int lineCount = static_cast<int>(lines.size());
-    if (runPieces && made >= kPointsWorthPieces) {
-        runPieces([&](int piece, int pieces) {
+    if (runPieces) {
+        runPieces(made, [&](int piece, int pieces) {
             const int end = static_cast<int>(static_cast<long long>(lineCount) * (piece + 1) / pieces);
             for (int l = static_cast<int>(static_cast<long long>(lineCount) * piece / pieces); l < end; ++l)
                 makeLine(lines[static_cast<size_t>(l)]);

@@ -6,9 +6,10 @@
 
 #include "model/structure_rec.h"
 
-// Runs task(piece, pieces) for every piece of a number of pieces it chooses, side by side, and returns when all
-// are done: how a caller that keeps worker threads lends them to a long piece of geometry.
-using PieceRunner = std::function<void(const std::function<void(int piece, int pieces)>& task)>;
+// Runs task(piece, pieces) for every piece of a number of pieces it chooses for work over `records` records, side
+// by side, and returns when all are done: how a caller that keeps worker threads lends them to a long piece of
+// geometry.
+using PieceRunner = std::function<void(int records, const std::function<void(int piece, int pieces)>& task)>;
 
 // The pixel (origin top left, y down) of a view-space point in a picture of the given size: offsets from the
 // plot centre times the plot scale (shrunk with depth under perspective), rounded half away from zero.
@@ -19,7 +20,7 @@ void ProjectPointF(const StructureRec* structure, const float view[3], float& px
 // Replaces the cell-point array with the outline of the cells the plot range covers: every edge subdivided
 // into segments of about 3 pixels (at most 128 points per cell edge), dashed edges linking every other
 // segment, and with `showUnitCellLabels` the origin corner and the far ends of the first a, b and c lines
-// flagged for labels. Pixel positions are for a picture of the structure's view size. A large outline is made in
+// flagged for labels. Pixel positions are for a picture of the structure's view size. The outline is made in
 // pieces through `runPieces` when given.
 void BuildCellOutline(StructureRec* structure, const PieceRunner& runPieces = {});
 

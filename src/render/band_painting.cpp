@@ -175,6 +175,12 @@ Gdiplus::RectF FrameVisibleBounds(Gdiplus::Graphics* graphics)
     return visible;
 }
 
+int WorkerPiecesFor(int64_t records)
+{
+    constexpr int64_t kRecordsWorthPieces = 16384;
+    return records < kRecordsWorthPieces ? 1 : FrameBandCount();
+}
+
 std::pair<int, int> PieceOfRange(int count, int piece, int pieces)
 {
     return {int(int64_t(count) * piece / pieces), int(int64_t(count) * (piece + 1) / pieces)};

@@ -6,6 +6,7 @@
 // rows and each pixel is written only by the band that owns its row: the frame comes out pixel for pixel as when
 // painted in one piece, as long as the drawing writes only through the graphics it is handed and reads no pixel
 // outside the rows being drawn.
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -29,6 +30,10 @@ void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<vo
 // The visible clip bounds of the picture `graphics` draws, in world units: those of the whole frame while a band of
 // it is painted.
 Gdiplus::RectF FrameVisibleBounds(Gdiplus::Graphics* graphics);
+
+// How many pieces work over `records` records is worth cutting into for the band workers: one for a few thousand,
+// which take less time than waking the threads, else one per band.
+int WorkerPiecesFor(int64_t records);
 
 // The first and the end of piece `piece` of `pieces` near-equal pieces of [0, count).
 std::pair<int, int> PieceOfRange(int count, int piece, int pieces);

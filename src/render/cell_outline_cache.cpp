@@ -40,8 +40,8 @@ void BuildCellOutlineWhenChanged(StructureRec* structure)
     CellOutlineKeyRec& built = CurrentRenderContext().cellOutline;
     if (structure->cellPoints && KeyOf(structure) == built)
         return;
-    BuildCellOutline(structure, [](const std::function<void(int, int)>& task) {
-        const int pieces = FrameBandCount();
+    BuildCellOutline(structure, [](int records, const std::function<void(int, int)>& task) {
+        const int pieces = WorkerPiecesFor(records);
         RunOnBandWorkers(pieces, [&](int piece) { task(piece, pieces); });
     });
     built = KeyOf(structure);

@@ -116,8 +116,7 @@ void ProjectAllPoints(StructureRec* structure)
     const int atoms = structure->atoms ? std::max(structure->numAtoms, 0) : 0;
     const int points = structure->cellPoints ? std::max(structure->numCellPoints, 0) : 0;
     // The records of a large block are spread over the band painting's workers: each writes its own.
-    constexpr int kPointsWorthPieces = 16384;
-    const int pieces = atoms + points >= kPointsWorthPieces ? FrameBandCount() : 1;
+    const int pieces = WorkerPiecesFor(int64_t(atoms) + points);
     RunOnBandWorkers(pieces, [&](int piece) {
         const auto [firstAtom, endAtom] = PieceOfRange(atoms, piece, pieces);
         for (int i = firstAtom; i < endAtom; ++i) {

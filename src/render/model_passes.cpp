@@ -426,18 +426,13 @@ bool PassPaintsInBands(const StructureRec* structure)
     return ownDrawers && !AnyAtomLabelShown(structure) && structure->numVectors <= 0;
 }
 
-// The largest enlargement perspective gives anything in the frame (at least 1): that of the nearest atom or
-// cell corner; infinite when something lies at or behind the eye.
-float Perspective(const StructureRec* structure)
+// The largest enlargement perspective gives anything in the frame (at least 1): that at `nearest`, the view depth
+// of the nearest atom or cell corner; infinite when something lies at or behind the eye.
+float Perspective(const StructureRec* structure, float nearest)
 {
     const DisplaySettingsRec& d = structure->display;
     if (!d.usePerspective)
         return 1;
-    float nearest = -std::numeric_limits<float>::infinity();
-    for (int atom = 0; atom < structure->numAtoms && structure->atoms; ++atom)
-        nearest = std::max(nearest, structure->atoms[atom].view[2]);
-    for (int p = 0; p < structure->numCellPoints && structure->cellPoints; ++p)
-        nearest = std::max(nearest, structure->cellPoints[p].view[2]);
     const float distance = d.viewDistance;
     const float denominator = structure->frontZ - nearest + distance;
     if (!(distance > 0) || !(denominator > 0))
@@ -500,8 +495,30 @@ private:
 // of `graphics`.
 bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, std::vector<RowSpanRec>& rows)
 {
-    // A scan of every atom and cell corner: taken once for both reaches.
-    const float perspective = Perspective(structure);
+    const int atoms = structure->atoms ? std::max(structure->numAtoms, 0) : 0;
+    const int points = structure->cellPoints ? std::max(structure->numCellPoints, 0) : 0;
+    const int count = structure->zSortItems ? std::max(structure->numZSortItems, 0) : 0;
+    ItemRowsScratch& scratch = CurrentRenderContext().itemRowsScratch;
+    scratch.atomRow.resize(size_t(atoms));
+    scratch.pointRow.resize(size_t(points));
+    // Hundreds of thousands of records at a large block: the work is cut into pieces made side by side.
+    const int pieces = WorkerPiecesFor(int64_t(count) + atoms + points);
+    // The centre rows packed close, and the nearest depth for the perspective, in one pass over the records.
+    std::vector<float> nearestOfPiece(size_t(pieces), -std::numeric_limits<float>::infinity());
+    RunOnBandWorkers(pieces, [&](int piece) {
+        float& nearest = nearestOfPiece[size_t(piece)];
+        const auto [firstAtom, endAtom] = PieceOfRange(atoms, piece, pieces);
+        for (int i = firstAtom; i < endAtom; ++i) {
+            scratch.atomRow[size_t(i)] = structure->atoms[i].pixelY;
+            nearest = std::max(nearest, structure->atoms[i].view[2]);
+        }
+        const auto [firstPoint, endPoint] = PieceOfRange(points, piece, pieces);
+        for (int p = firstPoint; p < endPoint; ++p) {
+            scratch.pointRow[size_t(p)] = structure->cellPoints[p].pixelY;
+            nearest = std::max(nearest, structure->cellPoints[p].view[2]);
+        }
+    });
+    const float perspective = Perspective(structure, *std::max_element(nearestOfPiece.begin(), nearestOfPiece.end()));
     const float reach = BandReach(structure, perspective);
     if (reach < 0)
         return false;
@@ -522,26 +539,10 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
     const float axisLetter = 2 * kAxisLetterPoints * OutputScale * pixelsPerPoint;
     const float ellipsoidScale = structure->plotScale * perspective;
 
-    const int atoms = structure->atoms ? std::max(structure->numAtoms, 0) : 0;
-    const int points = structure->cellPoints ? std::max(structure->numCellPoints, 0) : 0;
-    const int count = structure->zSortItems ? std::max(structure->numZSortItems, 0) : 0;
-    ItemRowsScratch& scratch = CurrentRenderContext().itemRowsScratch;
-    scratch.atomRow.resize(size_t(atoms));
-    scratch.pointRow.resize(size_t(points));
     scratch.atomRows.resize(size_t(atoms));
     scratch.pointRows.resize(size_t(points));
     scratch.ellipsoidRows.resize(ellipsoids ? size_t(atoms) : 0);
     rows.resize(size_t(count));
-    // Hundreds of thousands of records at a large block: the work is cut into pieces made side by side.
-    const int pieces = int64_t(count) + atoms + points < 4096 ? 1 : FrameBandCount();
-    RunOnBandWorkers(pieces, [&](int piece) {
-        const auto [firstAtom, endAtom] = PieceOfRange(atoms, piece, pieces);
-        for (int i = firstAtom; i < endAtom; ++i)
-            scratch.atomRow[size_t(i)] = structure->atoms[i].pixelY;
-        const auto [firstPoint, endPoint] = PieceOfRange(points, piece, pieces);
-        for (int p = firstPoint; p < endPoint; ++p)
-            scratch.pointRow[size_t(p)] = structure->cellPoints[p].pixelY;
-    });
     RunOnBandWorkers(pieces, [&](int piece) {
         const auto [firstAtom, endAtom] = PieceOfRange(atoms, piece, pieces);
         for (int i = firstAtom; i < endAtom; ++i) {

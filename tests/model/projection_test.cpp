@@ -184,12 +184,12 @@ TEST(CellOutline, AnOutlineMadeInPiecesEqualsOneMadeWhole)
     block(pieced);
     BuildCellOutline(&whole);
     int ran = 0;
-    BuildCellOutline(&pieced, [&](const std::function<void(int, int)>& task) {
+    BuildCellOutline(&pieced, [&](int, const std::function<void(int, int)>& task) {
         constexpr int kPieces = 7;
         for (int piece = kPieces - 1; piece >= 0; --piece, ++ran)
             task(piece, kPieces);
     });
-    EXPECT_EQ(ran, 7) << "an outline of " << whole.numCellPoints << " points is worth the pieces";
+    EXPECT_EQ(ran, 7) << "the outline of " << whole.numCellPoints << " points is handed to the runner";
     ASSERT_EQ(pieced.numCellPoints, whole.numCellPoints);
     for (int i = 0; i < whole.numCellPoints; ++i) {
         const CellPointRec &a = pieced.cellPoints[i], &b = whole.cellPoints[i];
