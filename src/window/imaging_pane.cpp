@@ -139,8 +139,6 @@ CImagingPane::CImagingPane(CGraphicsPane* parent)
     , operations_(std::make_unique<CPaneStructureOperations>(*this))
     , timers_(std::make_unique<CQtWindowTimers>())
 {
-    groups_ = {view_.get(), selection_.get(), visibility_.get(), reports_.get(), appearance_.get(), annotations_.get(),
-        operations_.get()};
     setObjectName(QStringLiteral("WinQN Imaging Pane"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

@@ -8,7 +8,6 @@
 //
 // Mouse, keys, wheel and the pane's other timers belong to the input handler (SetInput): the event entry points
 // below forward to it and do nothing without one.
-#include "core/element_table.h"
 #include "core/qn_rect.h"
 #include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
@@ -19,10 +18,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <memory>
-#include <optional>
-#include <span>
-#include <vector>
 
 class CGraphicsPane;
 class CGraphicsWnd;
@@ -50,7 +47,6 @@ struct PaneDeviceRec {
 };
 
 class CImagingPane;
-struct PolyhedronRequest;
 
 // The printed picture: the screen view's aspect fitted into the page's drawing rectangle and centred on it.
 CQNRect FitViewToPage(const CQNRect& view, const QRect& page);
@@ -237,6 +233,8 @@ private:
     void OnTimer(uint32_t id);
     void InstallStructureCommands();
     // Binds every command of the groups; those run as structure commands go through OnStructureCommand.
+    // The pane's command groups, in the order their commands are looked up.
+    std::array<CPaneCommandGroup*, 7> Groups() const;
     void InstallCommandGroups();
     // The structure command `id` of the group that lists it; false when none does.
     bool RunGroupCommand(uint32_t id);
@@ -249,7 +247,6 @@ private:
     std::unique_ptr<CPaneAppearanceCommands> appearance_;
     std::unique_ptr<CPaneAnnotationCommands> annotations_;
     std::unique_ptr<CPaneStructureOperations> operations_;
-    std::vector<CPaneCommandGroup*> groups_;
     std::unique_ptr<CImagingPaneInput> input_;
     std::unique_ptr<CWindowTimers> timers_;
     std::unique_ptr<Gdiplus::Bitmap> surface_;

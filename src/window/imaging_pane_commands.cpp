@@ -8,11 +8,18 @@
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/pane_annotation_commands.h"
+#include "window/pane_appearance_commands.h"
 #include "window/pane_command_group.h"
+#include "window/pane_report_commands.h"
 #include "window/pane_selection_commands.h"
+#include "window/pane_structure_operations.h"
+#include "window/pane_view_commands.h"
+#include "window/pane_visibility_commands.h"
 #include "window/ruler.h"
 
 #include <algorithm>
+#include <array>
 
 void CImagingPane::InstallStructureCommands()
 {
@@ -21,9 +28,15 @@ void CImagingPane::InstallStructureCommands()
     InstallCommandGroups();
 }
 
+std::array<CPaneCommandGroup*, 7> CImagingPane::Groups() const
+{
+    return {view_.get(), selection_.get(), visibility_.get(), reports_.get(), appearance_.get(), annotations_.get(),
+        operations_.get()};
+}
+
 void CImagingPane::InstallCommandGroups()
 {
-    for (CPaneCommandGroup* group : groups_) {
+    for (CPaneCommandGroup* group : Groups()) {
         for (uint32_t id : group->Commands()) {
             if (group->RunsAsStructureCommand())
                 OnCommand(id, [this](uint32_t command) { OnStructureCommand(command); });
@@ -40,7 +53,8 @@ void CImagingPane::InstallCommandGroups()
 
 bool CImagingPane::RunGroupCommand(uint32_t id)
 {
-    return std::any_of(groups_.begin(), groups_.end(),
+    const std::array<CPaneCommandGroup*, 7> groups = Groups();
+    return std::any_of(groups.begin(), groups.end(),
         [id](CPaneCommandGroup* group) { return group->RunsAsStructureCommand() && group->Run(id); });
 }
 

@@ -5,12 +5,7 @@
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "core/status.h"
-#include "model/plot_range.h"
-#include "model/record_arrays.h"
-#include "model/selection.h"
 #include "model/structure_rec.h"
-#include "window/atom_info_changes.h"
-#include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/model_change_records.h"
@@ -19,9 +14,7 @@
 #include "window/pane_visibility_commands.h"
 #include "window/selection_summary.h"
 
-#include <cmath>
 #include <memory>
-#include <optional>
 
 void CImagingPane::NotifyAtomInfoChanged(StructureRec* structure, WPARAM what)
 {

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr float kRadiusTolerance = 0.01f;
-
 // The atom type a site shows: for a molecule that of the atom with the site's index.
 int SphereOfSite(const StructureRec* structure, int site)
 {

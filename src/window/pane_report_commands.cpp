@@ -110,8 +110,6 @@ std::span<const CPaneReportCommands::Rec> CPaneReportCommands::Table()
 bool CPaneReportCommands::Run(uint32_t id)
 {
     host_.EndDrag(true);
-    if (!host_.GetStructure())
-        return false;
     try {
         if (!CPaneCommandTable::Run(id))
             return false;

@@ -16,7 +16,6 @@
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/pane_selection_commands.h"
-#include "window/ruler.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -294,8 +293,7 @@ void CPaneToolsInput::MarkModified()
 
 void CPaneToolsInput::InvalidateGraphicsPane()
 {
-    if (CGraphicsPane* graphics = pane_.GetGraphicsPane())
-        graphics->update();
+    pane_.InvalidateGraphicsPane();
 }
 
 void CPaneToolsInput::BroadcastDocWndModified()
@@ -314,9 +312,7 @@ void CPaneToolsInput::BroadcastBondInfoChanged()
 
 void CPaneToolsInput::UpdateRuler()
 {
-    CGraphicsPane* graphics = pane_.GetGraphicsPane();
-    if (auto* ruler = graphics ? dynamic_cast<CRuler*>(graphics->Ruler()) : nullptr)
-        ruler->SetScale();
+    pane_.UpdateRulerScale();
 }
 
 void CPaneToolsInput::SendOrientationSync()

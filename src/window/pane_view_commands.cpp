@@ -41,15 +41,12 @@ std::span<const CPaneViewCommands::Rec> CPaneViewCommands::Table()
             Rec{.id = CommandIds::kShowUnitCell, .run = &G::OnToggleUnitCell},
             Rec{.id = CommandIds::kDepthFading, .run = &G::OnToggleDepthFading},
             Rec{.id = CommandIds::kPerspective, .run = &G::OnTogglePerspective},
-            Rec{.id = kCmdSideBySide, .runId = &G::SetStereoMode}, Rec{.id = kCmdAnaglyph, .runId = &G::SetStereoMode},
+            Rec{.id = kCmdSideBySide, .last = kCmdAnaglyph, .runId = &G::SetStereoMode},
             Rec{.id = CommandIds::kStereo, .run = &G::OnToggleStereo},
             Rec{.id = CommandIds::kShowLatticePlane, .run = &G::OnToggleLatticePlane},
             Rec{.id = CommandIds::kShowAtomInfoTips, .run = &G::OnToggleAtomInfoTips},
             Rec{.id = CommandIds::kToggleGrid, .run = &G::OnToggleGrid},
-            Rec{.id = CommandIds::kRotateDown, .runId = &G::RotateQuarterTurn},
-            Rec{.id = CommandIds::kRotateLeft, .runId = &G::RotateQuarterTurn},
-            Rec{.id = CommandIds::kRotateRight, .runId = &G::RotateQuarterTurn},
-            Rec{.id = CommandIds::kRotateUp, .runId = &G::RotateQuarterTurn}};
+            Rec{.id = CommandIds::kRotateDown, .last = CommandIds::kRotateUp, .runId = &G::RotateQuarterTurn}};
     return kCommands;
 }
 

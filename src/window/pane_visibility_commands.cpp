@@ -156,5 +156,5 @@ void CPaneVisibilityCommands::OnShowHideAtom(WPARAM wParam, LPARAM lParam)
     CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kVisibility);
     // Hidden atoms may have been selected.
     if (hidden)
-        CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
+        CImagingPane::SendSelectionChanged();
 }

@@ -63,13 +63,8 @@ bool PostCommandTo(HWND target, uint32_t commandId)
     return IsWindow(target) && PostMessage(target, WM_COMMAND, commandId & 0xFFFF, 0);
 }
 
-} // namespace
-
-bool PostCommand(CWnd* window, uint32_t commandId)
-{
-    return window && PostCommandTo(window->GetSafeHwnd(), commandId);
-}
-
+// Triggering `action` posts its command id of that moment to `window` (an action without one posts nothing): a
+// menu may swap an item's id while it is open, and what the user chose is the id shown then.
 void PostCommandWhenTriggered(QAction* action, CWnd* window)
 {
     if (!action)
@@ -81,6 +76,13 @@ void PostCommandWhenTriggered(QAction* action, CWnd* window)
         if (command != kNoCommandId)
             PostCommandTo(target, command);
     });
+}
+
+} // namespace
+
+bool PostCommand(CWnd* window, uint32_t commandId)
+{
+    return window && PostCommandTo(window->GetSafeHwnd(), commandId);
 }
 
 void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window)

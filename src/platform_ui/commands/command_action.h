@@ -34,9 +34,6 @@ private:
 // Posts WM_COMMAND with the command id to `window`, which routes it when the queue gets to it, so the command
 // runs only when its update state is enabled then. False when the window is gone.
 bool PostCommand(CWnd* window, uint32_t commandId);
-// Triggering `action` posts its command id of that moment to `window` (an action without one posts nothing): a
-// menu may swap an item's id while it is open, and what the user chose is the id shown then.
-void PostCommandWhenTriggered(QAction* action, CWnd* window);
 // Gives `action` the command id and posts it to `window` when the action is triggered.
 void BindCommandAction(QAction* action, uint32_t commandId, CWnd* window);
 
