@@ -338,31 +338,44 @@ TEST_F(StructureWindowTest, DraftFramesAreFollowedByAFullQualityRedraw)
 }
 
 // The window paints its frames in horizontal bands on all cores; what it shows, in full quality and in draft,
-// with the cell, depth cueing and perspective on, is what one piece would show.
+// with the cell, depth cueing and perspective on, is what one piece would show: for ball and stick and for the
+// thermal ellipsoids, which the user picks from the Model menu.
 TEST_F(StructureWindowTest, FramesPaintedInBandsShowWhatOnePieceShows)
 {
-    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
-    ASSERT_NE(frame, nullptr);
-    DisplaySettingsRec& display = frame->GetStructure()->display;
-    display.showUnitCell = display.useDepthCueing = 1;
-    CImagingPane* pane = frame->GetImagingPane();
-    const auto shownIn = [&](int bands) {
-        render_.Context().paths.frameBands = bands;
-        pane->SetForceRender();
-        pane->RedrawPane();
-        return Shown(pane);
-    };
-    for (const bool perspective : {false, true}) {
-        display.usePerspective = perspective ? 1 : 0;
-        for (const bool draft : {false, true}) {
-            CurrentRenderState().fastRotationInUse = draft;
-            const QImage whole = shownIn(1);
-            EXPECT_GT(PixelsOtherThan(whole, Background(frame)), whole.width() * whole.height() / 50);
-            EXPECT_TRUE(shownIn(3) == whole) << "perspective " << perspective << ", draft " << draft;
-            EXPECT_TRUE(shownIn(0) == whole) << "perspective " << perspective << ", draft " << draft;
+    const struct {
+        const char* document;
+        int style; // the Model menu's style; 0 keeps the document's
+        int drawnPart; // at least this part of the picture is drawn (one cell's small ellipsoids cover less)
+    } cases[] = {{"Rutile.qndf", 0, 50}, {"RutileEllipsoids.qndf", 6, 200}};
+    for (const auto& c : cases) {
+        CGraphicsWnd* frame = Open(QString::fromLatin1(c.document));
+        ASSERT_NE(frame, nullptr) << c.document;
+        CImagingPane* pane = frame->GetImagingPane();
+        if (c.style)
+            pane->ViewCommands().SetModelStyle(c.style);
+        DisplaySettingsRec& display = frame->GetStructure()->display;
+        display.showUnitCell = display.useDepthCueing = 1;
+        const auto shownIn = [&](int bands) {
+            render_.Context().paths.frameBands = bands;
+            pane->SetForceRender();
+            pane->RedrawPane();
+            return Shown(pane);
+        };
+        for (const bool perspective : {false, true}) {
+            display.usePerspective = perspective ? 1 : 0;
+            for (const bool draft : {false, true}) {
+                CurrentRenderState().fastRotationInUse = draft;
+                const QImage whole = shownIn(1);
+                EXPECT_GT(PixelsOtherThan(whole, Background(frame)), whole.width() * whole.height() / c.drawnPart)
+                    << c.document;
+                EXPECT_TRUE(shownIn(3) == whole)
+                    << c.document << ", perspective " << perspective << ", draft " << draft;
+                EXPECT_TRUE(shownIn(0) == whole)
+                    << c.document << ", perspective " << perspective << ", draft " << draft;
+            }
         }
+        CurrentRenderState().fastRotationInUse = false;
     }
-    CurrentRenderState().fastRotationInUse = false;
 }
 
 // A stereo mode that cannot be painted leaves the picture alone, yet a draft render still arms the full-quality
