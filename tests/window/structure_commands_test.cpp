@@ -35,6 +35,8 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -303,6 +305,31 @@ TEST_F(StructureCommandsTest, StandardViewsLookAlongTheirDirectionWithTheirUp)
         EXPECT_GT(upOnScreen.y, 0.0f);
     }
     EXPECT_TRUE(frame->GetDocument()->IsModified());
+}
+
+// The Transform menu's quarter turns, sent as the menu sends them: each turns the model, and a turn one way and
+// then the other brings it back.
+TEST_F(StructureCommandsTest, QuarterTurnsFromTheTransformMenuTurnTheModel)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    const auto orientation = [s] {
+        const Matrix3x3 m = OrientationOf(s);
+        return std::vector<float>(m.m, m.m + 9);
+    };
+    const std::pair<uint32_t, uint32_t> turns[]
+        = {{CommandIds::kRotateLeft, CommandIds::kRotateRight}, {CommandIds::kRotateUp, CommandIds::kRotateDown}};
+    for (const auto& [there, back] : turns) {
+        const std::vector<float> before = orientation();
+        frame->SendMessage(WM_COMMAND, there, 0);
+        const std::vector<float> turned = orientation();
+        EXPECT_NE(turned, before) << there;
+        frame->SendMessage(WM_COMMAND, back, 0);
+        const std::vector<float> after = orientation();
+        for (size_t k = 0; k < after.size(); ++k)
+            EXPECT_NEAR(after[k], before[k], 1e-4f) << there << " then " << back;
+    }
 }
 
 // Full screen hides the toolbar and gives it back; a toolbar the user hid afterwards stays hidden through the
