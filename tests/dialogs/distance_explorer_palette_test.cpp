@@ -188,14 +188,14 @@ TEST_F(DistanceExplorerPaletteTest, ClosingTheTargetWindowDropsItsRecord)
     ASSERT_EQ(p.Current().structure, rutile);
     p.OnButton(CDistanceExplorer::kTickFrom);
     EXPECT_FALSE(p.Current().results.empty());
-
-    const DistanceSearchRec* before = &p.Current();
+    ASSERT_TRUE(p.States().untickFrom);
 
     // The window's closing, as the palette hears of it: its record goes. The window is still open here, so the
     // palette, looking for its target again, finds it and gives it a fresh record with nothing searched.
     p.OnDocWndClosed(frame_);
     EXPECT_FALSE(p.IsDefaultRecord());
-    EXPECT_NE(&p.Current(), before);
+    // The old record's address may be handed out again, so the fresh record is known by what it holds.
+    EXPECT_FALSE(p.States().untickFrom);
     EXPECT_EQ(p.Current().structure, rutile);
     EXPECT_TRUE(p.Current().results.empty());
     EXPECT_EQ(view->FromList()->GetItemCount(), 2);
