@@ -380,26 +380,29 @@ constexpr Axis kAxes[] = {
     {CommandIds::kViewNormalTo111, 1, 1, 1, true},
 };
 
+const Axis* FindAxis(uint32_t id)
+{
+    for (const Axis& axis : kAxes) {
+        if (axis.id == id)
+            return &axis;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool CWinQNToolbar::CarriesOut(uint32_t id)
 {
-    for (const Axis& axis : kAxes) {
-        if (axis.id == id)
-            return true;
-    }
-    return id == CommandIds::kToolbarResetLayout
+    return FindAxis(id) || id == CommandIds::kToolbarResetLayout
         || InRange(id, CommandIds::kToolbarIconAndText, CommandIds::kToolbarClickLast);
 }
 
 void CWinQNToolbar::OnStructureCommand(uint32_t id)
 {
-    for (const Axis& axis : kAxes) {
-        if (axis.id == id) {
-            if (link_)
-                link_->ViewAlongAxis(axis.u, axis.v, axis.w, axis.plane);
-            return;
-        }
+    if (const Axis* axis = FindAxis(id)) {
+        if (link_)
+            link_->ViewAlongAxis(axis->u, axis->v, axis->w, axis->plane);
+        return;
     }
     if (id == CommandIds::kToolbarResetLayout) {
         SetLayout(kDefaultLayout.data(), kDefaultLayoutCount, true);
@@ -445,9 +448,7 @@ void CWinQNToolbar::OnUpdateCommandRange(CCmdUI* cmdUI)
         else
             CUtils::SetCmdUIText(cmdUI, selection, 5125, 5126);
         cmdUI->Enable(hasStructure && link_->IsMolecule());
-    } else if (id == CommandIds::kViewAlongC || id == CommandIds::kViewAlongB || id == CommandIds::kViewAlongA
-        || InRange(id, CommandIds::kViewAlong111, CommandIds::kViewNormalTo010) || id == CommandIds::kViewNormalTo100
-        || id == CommandIds::kViewNormalTo111 || id == CommandIds::kSetViewDirection
+    } else if (FindAxis(id) || id == CommandIds::kSetViewDirection
         || InRange(id, CommandIds::kElementTableFirst, CommandIds::kElementTableLast)) {
         cmdUI->Enable(hasStructure);
     } else if (InRange(id, CommandIds::kToolbarToggleFirst, CommandIds::kToolbarClickLast)) {
