@@ -20,6 +20,7 @@
 namespace {
 
 using model_records::ValidAtom;
+using model_records::WithinTolerance;
 
 constexpr int kCantMakePolyLine = 1202;
 constexpr uint32_t kStrBondSpecsExceeded = 2710;
@@ -44,14 +45,6 @@ float ViewDistance(const StructureRec* structure, int a, int b)
     return (ToVector3(structure->atoms[a].view) - ToVector3(structure->atoms[b].view)).Length();
 }
 
-bool Within(const float a[3], const float b[3], float tolerance)
-{
-    for (int i = 0; i < 3; ++i)
-        if (!(std::fabs(a[i] - b[i]) < tolerance))
-            return false;
-    return true;
-}
-
 bool InsidePlotRange(const StructureRec* structure, const float fract[3])
 {
     for (int i = 0; i < 3; ++i)
@@ -66,7 +59,7 @@ bool InsidePlotRange(const StructureRec* structure, const float fract[3])
 int ChooseCentre(const StructureRec& scratch, const float requested[3], const float reduced[3])
 {
     for (int k = 0; k < scratch.numAtoms; ++k)
-        if (Within(scratch.atoms[k].fract, requested, kAtomMatchTolerance))
+        if (WithinTolerance(scratch.atoms[k].fract, requested, kAtomMatchTolerance, false))
             return k;
     for (int k = 0; k < scratch.numAtoms; ++k)
         if (PositionsCoincide(scratch.atoms[k].fract, reduced))
@@ -375,7 +368,7 @@ void LinkEquivalentBonds(StructureRec* structure, int centre)
 bool FindAtomAtPosition(const StructureRec* structure, const float view[3], int& index)
 {
     for (int i = 0; structure && structure->atoms && i < structure->numAtoms; ++i)
-        if (Within(structure->atoms[i].view, view, kFindTolerance)) {
+        if (WithinTolerance(structure->atoms[i].view, view, kFindTolerance, false)) {
             index = i;
             return true;
         }
