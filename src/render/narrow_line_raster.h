@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/raster_arithmetic.h"
+
 class CNarrowLineStepper {
 public:
     // The line from (ax, ay) to (bx, by) on the device, `width` pixels across.
@@ -25,22 +27,6 @@ private:
     // A side no steeper than the diagonal crosses at most two rows of a column, and the outline is at most two
     // pixels wide: its rows in a column are a handful.
     static constexpr int kMaxRows = 8;
-    // Whole-number floor of a value well inside the int range, inlined: the library's is a call on the baseline
-    // instruction set, and it runs several times for every column of every line.
-    static int Floor(double v)
-    {
-        const int i = int(v);
-        return i - (double(i) > v ? 1 : 0);
-    }
-    static double RampArea(double t)
-    {
-        if (t <= 0)
-            return 0;
-        if (t >= 1)
-            return t - 0.5;
-        return 0.5 * t * t;
-    }
-
     Side sides_[4];
     int count_ = 0;
     // The long sides, and the columns between the ends that only they cross.
@@ -57,8 +43,8 @@ template <class Put> void CNarrowLineStepper::Step(int left, int top, int right,
     // The stepping frame's bounds: columns along u, rows along v.
     const int uLow = steep_ ? top : left, uHigh = steep_ ? bottom : right;
     const int vLow = steep_ ? left : top, vHigh = steep_ ? right : bottom;
-    const int firstColumn = std::max(uLow, Floor(std::clamp(uMin_, uLow - 1.0, uHigh + 1.0)));
-    const int endColumn = std::min(uHigh, Floor(std::clamp(uMax_, uLow - 1.0, uHigh + 1.0)) + 1);
+    const int firstColumn = std::max(uLow, FloorInt(std::clamp(uMin_, uLow - 1.0, uHigh + 1.0)));
+    const int endColumn = std::min(uHigh, FloorInt(std::clamp(uMax_, uLow - 1.0, uHigh + 1.0)) + 1);
     for (int column = firstColumn; column < endColumn; ++column) {
         const double c0 = column, c1 = column + 1.0;
         // Each side's stretch of the column: where it runs across the column's rows and the area it stands for.
@@ -92,8 +78,8 @@ template <class Put> void CNarrowLineStepper::Step(int left, int top, int right,
         }
         if (n == 0)
             continue;
-        const int base = Floor(std::clamp(vMin, vLow - 1.0, vHigh + 1.0));
-        const int rows = std::min(Floor(std::clamp(vMax, vLow - 1.0, vHigh + 1.0)) + 1 - base, kMaxRows);
+        const int base = FloorInt(std::clamp(vMin, vLow - 1.0, vHigh + 1.0));
+        const int rows = std::min(FloorInt(std::clamp(vMax, vLow - 1.0, vHigh + 1.0)) + 1 - base, kMaxRows);
         double area[kMaxRows] = {};
         for (int k = 0; k < n; ++k) {
             const Piece& p = pieces[k];

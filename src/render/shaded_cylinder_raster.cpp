@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/raster_arithmetic.h"
 #include "render/triangle_raster.h"
 
 namespace {
@@ -10,12 +11,6 @@ namespace {
 // Profile positions are kept this many to the pixel.
 constexpr int kProfileSteps = 8;
 constexpr double kCoordinateLimit = 4194304.0;
-
-int FloorToInt(double v)
-{
-    const int i = int(v);
-    return i - (double(i) > v ? 1 : 0);
-}
 
 // The shade of a pixel whose centre lies at `x` across the bond: the strips painted in order, each covering
 // what it holds of the pixel's width (area coverage) or, hard-edged, the pixel whose centre it holds.
@@ -138,8 +133,8 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
-    const int firstRow = std::max(FloorToInt(std::max(top, -kCoordinateLimit)), filler.FirstRow());
-    const int endRow = std::min(FloorToInt(std::min(bottom, kCoordinateLimit)) + 1, filler.EndRow());
+    const int firstRow = std::max(FloorInt(std::max(top, -kCoordinateLimit)), filler.FirstRow());
+    const int endRow = std::min(FloorInt(std::min(bottom, kCoordinateLimit)) + 1, filler.EndRow());
     CSpanFiller::Run runs[CSpanFiller::kRunCapacity];
     for (int row = firstRow; row < endRow; ++row) {
         const double py = row + 0.5 - oy;
@@ -150,8 +145,7 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
         LimitColumns(cx, across0 + 0.5 * cx, -reach, reach, from, to);
         if (!(from <= to))
             continue;
-        const int x0 = FloorToInt(std::max(from, -kCoordinateLimit)),
-                  x1 = FloorToInt(std::min(to, kCoordinateLimit)) + 1;
+        const int x0 = FloorInt(std::max(from, -kCoordinateLimit)), x1 = FloorInt(std::min(to, kCoordinateLimit)) + 1;
         const int n = filler.VisibleRuns(row, x0, x1, runs);
         uint32_t* line = filler.RowPixels(row);
         for (int r = 0; r < n; ++r) {

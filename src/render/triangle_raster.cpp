@@ -9,26 +9,13 @@
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/gdiplus/span_raster.h"
 #include "render/narrow_line_raster.h"
+#include "render/raster_arithmetic.h"
 #include "render/render_context.h"
 #include "render/span_coverage_scratch.h"
 
 using namespace Gdiplus;
 
 namespace {
-
-// Whole-number floor and ceiling of values well inside the int range. The library's floor and ceil are calls on
-// the baseline instruction set, and these run several times for every pixel row of every shape.
-inline int FloorInt(double v)
-{
-    const int i = int(v);
-    return i - (double(i) > v ? 1 : 0);
-}
-
-inline int CeilInt(double v)
-{
-    const int i = int(v);
-    return i + (double(i) < v ? 1 : 0);
-}
 
 // The first pixel whose centre (index + 0.5 on the device) is at or after a device coordinate.
 int FirstCentreAtOrAfter(double v)
@@ -174,17 +161,6 @@ void FillTriangleReference(Graphics* graphics, const PointF& a, const PointF& b,
 }
 
 namespace {
-
-// Area of [0, u] under the ramp clamp(t, 0, 1): what a unit pixel holds of a half-plane whose edge sits u to its
-// left, integrated along the edge.
-double RampArea(double u)
-{
-    if (u <= 0)
-        return 0;
-    if (u >= 1)
-        return u - 0.5;
-    return 0.5 * u * u;
-}
 
 constexpr int kMaxRuns = CSpanFiller::kRunCapacity;
 
