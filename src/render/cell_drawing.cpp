@@ -1,6 +1,8 @@
 #include "render/cell_drawing.h"
 
 #include "core/linear_algebra.h"
+#include "model/float3.h"
+#include "model/orientation.h"
 #include "model/projection.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/gdiplus.h"
@@ -18,24 +20,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-
-namespace {
-
-Matrix3x3 Orientation(const StructureRec* structure)
-{
-    Matrix3x3 m;
-    std::copy(structure->orientation, structure->orientation + 9, m.m);
-    return m;
-}
-
-void Store(const Vector3& v, float out[3])
-{
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-
-} // namespace
 
 void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, int point)
 {
@@ -136,7 +120,7 @@ void DrawAxesTriad(Gdiplus::Graphics* graphics, StructureRec* structure, float s
     const float headRadius = 4 * scale / structure->plotScale; // Angstrom
     const float headLength = 3.5f * headRadius;
     const float lineWidth = std::max(1.0f, scale);
-    const Matrix3x3 orientation = Orientation(structure);
+    const Matrix3x3 orientation = OrientationOf(structure);
     const float lengths[3] = {structure->a, structure->b, structure->c};
 
     // Origin and the three tips in view space, placed so that their mean sits at the plot centre's depth and
@@ -167,7 +151,7 @@ void DrawAxesTriad(Gdiplus::Graphics* graphics, StructureRec* structure, float s
     CurrentRenderState().paintHeight = height;
     auto pixel = [&](const Vector3& v) {
         float view[3];
-        Store(v, view);
+        StoreVector3(view, v);
         int x = 0, y = 0;
         ProjectPoint(structure, view, x, y, width, height);
         return Gdiplus::Point(x, y);
@@ -209,8 +193,8 @@ void DrawAxesTriad(Gdiplus::Graphics* graphics, StructureRec* structure, float s
         const Vector3 fractOrigin = inverse * points[0];
         const Vector3 fractDirection = inverse * (points[index] - points[0]);
         float o[3], dir[3];
-        Store(fractOrigin, o);
-        Store(fractDirection, dir);
+        StoreVector3(o, fractOrigin);
+        StoreVector3(dir, fractDirection);
         DrawAxisArrow(graphics, structure, o, dir, headRadius, headLength, d.axisColor[axis]);
         if (!tipNearer)
             label();

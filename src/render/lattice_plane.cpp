@@ -5,6 +5,8 @@
 #include "core/perf_timer.h"
 #include "core/shared_constants.h"
 #include "model/crystal_geometry.h"
+#include "model/float3.h"
+#include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/polyhedra.h"
 #include "model/projection.h"
@@ -26,25 +28,6 @@ constexpr float kInPlane = 1e-5f;
 constexpr float kSameCorner = 1e-3f;
 constexpr int kMaxPasses = 250;
 constexpr int kMaxSteps = 10000;
-
-Matrix3x3 PlaneOrientation(const StructureRec* structure)
-{
-    Matrix3x3 m;
-    std::copy(structure->orientation, structure->orientation + 9, m.m);
-    return m;
-}
-
-Vector3 Vec(const float v[3])
-{
-    return Vector3(v[0], v[1], v[2]);
-}
-
-void StorePoint(const Vector3& v, float out[3])
-{
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
 
 int VertexCount(const StructureRec* structure)
 {
@@ -115,16 +98,16 @@ void SetLatticePlaneFromIndices(StructureRec* structure)
     Matrix3x3 g;
     std::copy(structure->metricTensor, structure->metricTensor + 9, g.m);
     Vector3 fract;
-    LatticePlaneNormal(g, Vec(structure->planeFaceNormal), fract);
-    const Matrix3x3 orientation = PlaneOrientation(structure);
+    LatticePlaneNormal(g, ToVector3(structure->planeFaceNormal), fract);
+    const Matrix3x3 orientation = OrientationOf(structure);
     const Vector3 n = orientation * fract;
     if (!(n.LengthSquared() > 0)) {
-        StorePoint(Vector3(0, 0, 1), structure->planeFaceNormal);
+        StoreVector3(structure->planeFaceNormal, Vector3(0, 0, 1));
         throw CQNXZeroVector(2, 0, 0);
     }
-    StorePoint(n / n.Length(), structure->latticePlane.normalView);
-    StorePoint(Invert3x3OrIdentity(orientation) * Vec(structure->latticePlane.normalView),
-        structure->latticePlane.normalFract);
+    StoreVector3(structure->latticePlane.normalView, n / n.Length());
+    StoreVector3(structure->latticePlane.normalFract,
+        Invert3x3OrIdentity(orientation) * ToVector3(structure->latticePlane.normalView));
     std::copy(structure->plotCentre, structure->plotCentre + 3, structure->planePivot);
     BuildLatticePlanePolygon(structure);
 }
@@ -135,9 +118,9 @@ void LatticePlaneFromNormal(StructureRec* structure)
         return;
     float oldPivot[3];
     std::copy(structure->planePivot, structure->planePivot + 3, oldPivot);
-    const Matrix3x3 orientation = PlaneOrientation(structure);
-    const Vector3 n = Vec(structure->latticePlane.normalView);
-    StorePoint(Invert3x3OrIdentity(orientation) * n, structure->latticePlane.normalFract);
+    const Matrix3x3 orientation = OrientationOf(structure);
+    const Vector3 n = ToVector3(structure->latticePlane.normalView);
+    StoreVector3(structure->latticePlane.normalFract, Invert3x3OrIdentity(orientation) * n);
     const float lengths[3] = {structure->a, structure->b, structure->c};
     for (int axis = 0; axis < 3; ++axis) {
         const Vector3 u = orientation.Column(axis);
@@ -155,14 +138,14 @@ int BuildLatticePlanePolygon(StructureRec* structure)
     if (!structure)
         return 0;
     structure->numPlaneVertices = 0;
-    const Vector3 n = Vec(structure->latticePlane.normalView);
+    const Vector3 n = ToVector3(structure->latticePlane.normalView);
     // A plane without a normal would find every box edge "in plane".
     if (!(n.LengthSquared() > 1e-12f))
         return 0;
-    const float k = n.Dot(Vec(structure->planePivot));
+    const float k = n.Dot(ToVector3(structure->planePivot));
     float low[3], high[3];
     PlaneBox(structure, low, high);
-    const Matrix3x3 orientation = PlaneOrientation(structure);
+    const Matrix3x3 orientation = OrientationOf(structure);
     Vector3 corners[8];
     for (int c = 0; c < 8; ++c)
         corners[c]
@@ -202,8 +185,8 @@ int BuildLatticePlanePolygon(StructureRec* structure)
     const Matrix3x3 inverse = Invert3x3OrIdentity(orientation);
     for (int v = 0; v < count; ++v) {
         PlaneVertexRec& vertex = structure->latticePlane.vertices[v];
-        StorePoint(found[v], vertex.view);
-        StorePoint(inverse * found[v], vertex.fract);
+        StoreVector3(vertex.view, found[v]);
+        StoreVector3(vertex.fract, inverse * found[v]);
     }
     structure->numPlaneVertices = static_cast<int16_t>(count);
     OrderLatticePlaneVertices(structure);
@@ -215,12 +198,12 @@ void OrderLatticePlaneVertices(StructureRec* structure)
     if (!structure)
         return;
     const int count = VertexCount(structure);
-    const Matrix3x3 orientation = PlaneOrientation(structure);
+    const Matrix3x3 orientation = OrientationOf(structure);
     std::vector<Vector3> points;
     for (int v = 0; v < count; ++v) {
         PlaneVertexRec& vertex = structure->latticePlane.vertices[v];
-        StorePoint(orientation * Vec(vertex.fract), vertex.view);
-        points.push_back(Vec(vertex.view));
+        StoreVector3(vertex.view, orientation * ToVector3(vertex.fract));
+        points.push_back(ToVector3(vertex.view));
     }
     if (count < 4)
         return; // fewer corners are in order already
@@ -243,17 +226,17 @@ int MoveLatticePlaneThrough(StructureRec* structure, const float point[3])
 {
     if (!structure || !point)
         return 0;
-    const Vector3 n = Vec(structure->latticePlane.normalView);
-    const float s = (Vec(structure->planePivot) - Vec(point)).Dot(n);
+    const Vector3 n = ToVector3(structure->latticePlane.normalView);
+    const float s = (ToVector3(structure->planePivot) - ToVector3(point)).Dot(n);
     if (!(std::fabs(s) > 0))
         return 0;
     std::copy(point, point + 3, structure->planePivot);
-    const Matrix3x3 orientation = PlaneOrientation(structure);
+    const Matrix3x3 orientation = OrientationOf(structure);
     const Vector3 shift = Invert3x3OrIdentity(orientation) * (n * -s);
     for (int v = 0; v < VertexCount(structure); ++v) {
         PlaneVertexRec& vertex = structure->latticePlane.vertices[v];
-        StorePoint(Vec(vertex.fract) + shift, vertex.fract);
-        StorePoint(orientation * Vec(vertex.fract), vertex.view);
+        StoreVector3(vertex.fract, ToVector3(vertex.fract) + shift);
+        StoreVector3(vertex.view, orientation * ToVector3(vertex.fract));
     }
     return VertexCount(structure);
 }
@@ -269,25 +252,25 @@ void RotateLatticePlane(StructureRec* structure, float rx, float ry, float rz)
     const float cz = CosF(static_cast<float>(rz * toRadians)), sz = SinF(static_cast<float>(rz * toRadians));
     const Matrix3x3 r(cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx, sz * cy, sz * sy * sx + cz * cx,
         sz * sy * cx - cz * sx, -sy, cy * sx, cy * cx);
-    const Matrix3x3 orientation = PlaneOrientation(structure);
+    const Matrix3x3 orientation = OrientationOf(structure);
     const Matrix3x3 inverse = Invert3x3OrIdentity(orientation);
-    const Vector3 pivot = Vec(structure->planePivot);
+    const Vector3 pivot = ToVector3(structure->planePivot);
     for (int v = 0; v < VertexCount(structure); ++v) {
         PlaneVertexRec& vertex = structure->latticePlane.vertices[v];
-        const Vector3 turned = pivot + r * (Vec(vertex.view) - pivot);
-        StorePoint(turned, vertex.view);
-        StorePoint(inverse * turned, vertex.fract);
+        const Vector3 turned = pivot + r * (ToVector3(vertex.view) - pivot);
+        StoreVector3(vertex.view, turned);
+        StoreVector3(vertex.fract, inverse * turned);
     }
     const PlaneVertexRec* p = structure->latticePlane.vertices;
-    Vector3 n = (Vec(p[2].view) - Vec(p[1].view)).Cross(Vec(p[0].view) - Vec(p[1].view));
+    Vector3 n = (ToVector3(p[2].view) - ToVector3(p[1].view)).Cross(ToVector3(p[0].view) - ToVector3(p[1].view));
     if (n.Length() > 0)
         n = n / n.Length();
     if (n.z < 0) // more than 90 degrees from the view axis: face the viewer
         n = -n;
-    StorePoint(n, structure->latticePlane.normalView);
-    StorePoint(inverse * n, structure->latticePlane.normalFract);
-    const Vector3 f0 = Vec(p[0].fract), f1 = Vec(p[1].fract), f2 = Vec(p[2].fract);
-    StorePoint((f1 - f0).Cross(f2 - f1), structure->planeFaceNormal);
+    StoreVector3(structure->latticePlane.normalView, n);
+    StoreVector3(structure->latticePlane.normalFract, inverse * n);
+    const Vector3 f0 = ToVector3(p[0].fract), f1 = ToVector3(p[1].fract), f2 = ToVector3(p[2].fract);
+    StoreVector3(structure->planeFaceNormal, (f1 - f0).Cross(f2 - f1));
     BuildLatticePlanePolygon(structure);
 }
 
@@ -297,14 +280,14 @@ ZSortItemRec* SplitZSortListByPlane(const StructureRec* structure, int side, int
     if (!structure || structure->numZSortItems <= 0)
         return nullptr;
     ZSortItemRec* items = NewZSortItemArray(structure->numZSortItems);
-    const Vector3 n = Vec(structure->latticePlane.normalView);
-    const Vector3 pivot = Vec(structure->planePivot);
+    const Vector3 n = ToVector3(structure->latticePlane.normalView);
+    const Vector3 pivot = ToVector3(structure->planePivot);
     const bool flip = (side <= 0) != (n.z < 0);
     for (int i = 0; i < structure->numZSortItems; ++i) {
         float p[3];
         if (!GetZSortItemPosition(structure, i, p))
             continue;
-        const float s = (pivot - Vec(p)).Dot(n);
+        const float s = (pivot - ToVector3(p)).Dot(n);
         if (flip != (s < 0))
             items[count++] = structure->zSortItems[i];
     }
@@ -319,12 +302,12 @@ bool LatticePlanePath(const CQNRect& paint, StructureRec* structure, Gdiplus::Gr
     const int count = VertexCount(structure);
     if (count < 1)
         return false;
-    const Matrix3x3 orientation = PlaneOrientation(structure);
+    const Matrix3x3 orientation = OrientationOf(structure);
     const Gdiplus::Rect& r = paint.IntForm();
     std::vector<Gdiplus::Point> points;
     for (int v = 0; v < count; ++v) {
         PlaneVertexRec& vertex = structure->latticePlane.vertices[v];
-        StorePoint(orientation * Vec(vertex.fract), vertex.view);
+        StoreVector3(vertex.view, orientation * ToVector3(vertex.fract));
         ProjectPoint(structure, vertex.view, vertex.pixelX, vertex.pixelY, r.Width, r.Height);
         points.emplace_back(vertex.pixelX, vertex.pixelY);
     }
@@ -377,7 +360,7 @@ MeanPlaneFit ViewNormalToBestFitPlane(StructureRec* structure)
         const AtomRec& atom = structure->atoms[i];
         selected += atom.selected != 0;
         if (atom.selected && atom.visible)
-            points.push_back(Vec(atom.view));
+            points.push_back(ToVector3(atom.view));
     }
     Vector3 mean;
     for (const Vector3& p : points)
@@ -395,13 +378,13 @@ MeanPlaneFit ViewNormalToBestFitPlane(StructureRec* structure)
         throw CQNXNoMeanPlane(2, 0, 306);
     if (normal.x < 0)
         normal = -normal;
-    StorePoint(mean, structure->planePivot);
+    StoreVector3(structure->planePivot, mean);
     fit.atoms = static_cast<int>(n);
 
-    const Matrix3x3 inverse = Invert3x3OrIdentity(PlaneOrientation(structure));
+    const Matrix3x3 inverse = Invert3x3OrIdentity(OrientationOf(structure));
     if (selected == 3) {
-        StorePoint(normal, structure->latticePlane.normalView);
-        StorePoint(inverse * normal, structure->latticePlane.normalFract);
+        StoreVector3(structure->latticePlane.normalView, normal);
+        StoreVector3(structure->latticePlane.normalFract, inverse * normal);
         LatticePlaneFromNormal(structure);
     } else {
         CPerfTimer timer(true);
@@ -420,7 +403,7 @@ MeanPlaneFit ViewNormalToBestFitPlane(StructureRec* structure)
             if (eigenvalues[e] <= eigenvalues[smallest])
                 smallest = e;
         Vector3 best = eigenvectors.Column(smallest);
-        StorePoint(best, structure->latticePlane.normalView);
+        StoreVector3(structure->latticePlane.normalView, best);
         LatticePlaneFromNormal(structure);
 
         // A residual this small is zero as far as the coordinates tell: the atoms lie on one plane.
@@ -428,7 +411,7 @@ MeanPlaneFit ViewNormalToBestFitPlane(StructureRec* structure)
         for (const Vector3& p : points)
             spread += static_cast<double>((p - mean).LengthSquared());
         const double negligible = 1e-10 * spread;
-        const Vector3 pivot = Vec(structure->planePivot);
+        const Vector3 pivot = ToVector3(structure->planePivot);
         double sum = SumOfSquares(points, pivot, best);
         fit.converged = sum <= negligible;
         for (int pass = 0; pass < kMaxPasses && !fit.converged; ++pass) {
@@ -442,7 +425,7 @@ MeanPlaneFit ViewNormalToBestFitPlane(StructureRec* structure)
         fit.seconds = timer.Stop();
         if (!fit.converged)
             SendLogStringColorFmt(QStringLiteral("Warning: Refinement failed to converge!"), 0xFFFF0000u);
-        StorePoint(best, structure->latticePlane.normalView);
+        StoreVector3(structure->latticePlane.normalView, best);
         LatticePlaneFromNormal(structure);
     }
     structure->showLatticePlane = 1;
