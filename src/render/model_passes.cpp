@@ -102,24 +102,37 @@ void FetchAhead(const StructureRec* structure, int i)
         __builtin_prefetch(&structure->atoms[ahead.index]);
 }
 
-// The rows of the paint rectangle the graphics draws into; false when it draws everywhere.
-bool ClippedRows(Gdiplus::Graphics* graphics, float& top, float& bottom)
-{
-    const std::optional<QRegion>& clip = graphics->DeviceClip();
-    if (!clip)
-        return false;
-    const QRect box = clip->boundingRect();
-    const float dy = float(graphics->WorldTransform().dy());
-    top = float(box.top()) - dy;
-    bottom = float(box.bottom()) - dy;
-    return true;
-}
+// Painting a band, which records can draw into its rows: those whose span of rows, in a list by record of `count`
+// records, meets the rows of the paint rectangle the graphics draws into. Every record can without such a list, or
+// when the graphics draws everywhere.
+class BandRowsFilter {
+public:
+    BandRowsFilter(Gdiplus::Graphics* graphics, const std::vector<RowSpanRec>* rows, int count)
+    {
+        if (!rows || int(rows->size()) != count)
+            return;
+        const std::optional<QRegion>& clip = graphics->DeviceClip();
+        if (!clip)
+            return;
+        const QRect box = clip->boundingRect();
+        const float dy = float(graphics->WorldTransform().dy());
+        top_ = float(box.top()) - dy;
+        bottom_ = float(box.bottom()) - dy;
+        rows_ = rows;
+    }
+    bool Reaches(int record) const
+    {
+        if (!rows_)
+            return true;
+        const RowSpanRec& span = (*rows_)[size_t(record)];
+        return !(float(span.bottom) < top_ || float(span.top) > bottom_);
+    }
 
-// Whether rows of a span meet the rows from top to bottom.
-bool RowsMeet(const RowSpanRec& span, float top, float bottom)
-{
-    return !(float(span.bottom) < top || float(span.top) > bottom);
-}
+private:
+    const std::vector<RowSpanRec>* rows_ = nullptr;
+    float top_ = 0;
+    float bottom_ = 0;
+};
 
 // Walks the depth-sort list far to near: cell points to their edge drawer, atoms to `drawAtom`. Painting a band,
 // it passes over the atoms whose drawing cannot reach the band's rows.
@@ -128,13 +141,11 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
 {
     const int count = structure->zSortItems ? structure->numZSortItems : 0;
     PassProgress progress(text, count);
-    const std::vector<RowSpanRec>* rows = CurrentRenderContext().bandItemRows;
-    float top = 0, bottom = 0;
-    const bool cull = rows && int(rows->size()) == count && ClippedRows(graphics, top, bottom);
+    const BandRowsFilter band(graphics, CurrentRenderContext().bandItemRows, count);
     for (int i = 0; i < count; ++i) {
         progress.Step(i);
         FetchAhead(structure, i);
-        if (cull && !RowsMeet((*rows)[size_t(i)], top, bottom))
+        if (!band.Reaches(i))
             continue;
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == 2) {
@@ -363,10 +374,7 @@ void PlotThermalEllipsoids(Gdiplus::Graphics* graphics, StructureRec* structure)
     const float bondRadius = structure->display.ballStickRadFrac * structure->minAtomRadius;
     std::vector<int>& list = BehindList();
     // Painting a band, an ellipsoid that cannot reach its rows is passed over, though the atom's bonds may.
-    const std::vector<RowSpanRec>* ellipsoidRows = CurrentRenderContext().bandEllipsoidRows;
-    float top = 0, bottom = 0;
-    const bool cullEllipsoids
-        = ellipsoidRows && int(ellipsoidRows->size()) == structure->numAtoms && ClippedRows(graphics, top, bottom);
+    const BandRowsFilter ellipsoidBand(graphics, CurrentRenderContext().bandEllipsoidRows, structure->numAtoms);
     WalkZSortList(graphics, structure, u"Plotting thermal ellipsoids", [&](int atom) {
         const AtomRec& a = structure->atoms[atom];
         const float depth = PassDepth(structure, atom);
@@ -381,7 +389,7 @@ void PlotThermalEllipsoids(Gdiplus::Graphics* graphics, StructureRec* structure)
             Vectors(graphics, structure, other, kVectorsInFront);
         }
         Vectors(graphics, structure, atom, kVectorsBehind);
-        if (!cullEllipsoids || RowsMeet((*ellipsoidRows)[size_t(atom)], top, bottom))
+        if (ellipsoidBand.Reaches(atom))
             DrawEllipsoidAtom(graphics, structure, depth, atom);
         if (a.labelShown)
             DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
