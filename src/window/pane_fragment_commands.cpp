@@ -67,14 +67,6 @@ void RangeWidths(const StructureRec* structure, float widths[3])
         widths[k] = structure->range[2 * k + 1] - structure->range[2 * k];
 }
 
-bool AnyAtomSelected(const StructureRec* structure)
-{
-    for (int i = 0; i < structure->numAtoms; ++i)
-        if (structure->atoms[i].selected)
-            return true;
-    return false;
-}
-
 } // namespace
 
 void CPaneStructureOperations::OnAutoGenerateBonds()
@@ -138,7 +130,7 @@ void CPaneStructureOperations::OnHideFragments()
 void CPaneStructureOperations::OnRepairBondingAtSelection()
 {
     StructureRec* structure = host_.GetStructure();
-    if (!structure || !AnyAtomSelected(structure))
+    if (!structure || !HasSelectedAtoms(structure))
         return;
     // Coordination numbers and the range may have been touched on the way to finding nothing to do.
     CStructureSnapshot before(*structure);
@@ -152,7 +144,7 @@ void CPaneStructureOperations::OnRepairBondingAtSelection()
 void CPaneStructureOperations::OnCompleteMolecules()
 {
     StructureRec* structure = host_.GetStructure();
-    if (!structure || !AnyAtomSelected(structure) || !WithBondSpecs(structure))
+    if (!structure || !HasSelectedAtoms(structure) || !WithBondSpecs(structure))
         return;
     CStructureSnapshot before(*structure);
     float kept[3];
