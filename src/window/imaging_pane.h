@@ -232,9 +232,9 @@ private:
     Gdiplus::Bitmap* Surface();
     void OnTimer(uint32_t id);
     void InstallStructureCommands();
-    // Binds every command of the groups; those run as structure commands go through OnStructureCommand.
     // The pane's command groups, in the order their commands are looked up.
     std::array<CPaneCommandGroup*, 7> Groups() const;
+    // Binds every command of the groups; those run as structure commands go through OnStructureCommand.
     void InstallCommandGroups();
     // The structure command `id` of the group that lists it; false when none does.
     bool RunGroupCommand(uint32_t id);
