@@ -255,10 +255,9 @@ uint64_t CPaneToolsInput::TickCount() const
 
 void CPaneToolsInput::ModelChangeRedraw()
 {
+    // The frame's mark sets the modified flag, renders the pane again and broadcasts "DocWndModified".
     MarkModified();
     InvalidateGraphicsPane();
-    RedrawPane(true, true);
-    BroadcastDocWndModified();
 }
 
 void CPaneToolsInput::RedrawPane(bool forceRender, bool updateNow)
