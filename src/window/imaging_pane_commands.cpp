@@ -102,7 +102,8 @@ void CImagingPane::UpdateRulerScale()
 
 void CImagingPane::BroadcastDocWndModified()
 {
-    CGraphicsWnd* frame = GetGraphicsWnd();
-    CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame ? frame->GetSafeHwnd() : nullptr), 0, false)
-        .Send(CQNMessage::kSync);
+    // The message names the window; without one there is nothing to tell.
+    if (CGraphicsWnd* frame = GetGraphicsWnd())
+        CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame->GetSafeHwnd()), 0, false)
+            .Send(CQNMessage::kSync);
 }

@@ -297,9 +297,7 @@ void CPaneToolsInput::InvalidateGraphicsPane()
 
 void CPaneToolsInput::BroadcastDocWndModified()
 {
-    if (CGraphicsWnd* frame = Frame())
-        CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame->GetSafeHwnd()), 0, false)
-            .Send(CQNMessage::kSync);
+    pane_.BroadcastDocWndModified();
 }
 
 void CPaneToolsInput::BroadcastBondInfoChanged()
