@@ -161,13 +161,7 @@ public:
     CWindowTimers& Timers() { return *timers_; }
     void EndDrag(bool clearSubtitle) override;
 
-    // The Edit menu's commands as the pane, its groups and its tools name them.
-    static constexpr uint32_t kCmdUndo = CommandIds::kUndo;
-    static constexpr uint32_t kCmdRedo = CommandIds::kRedo;
-    static constexpr uint32_t kCmdEditClear = CommandIds::kEditClear;
-    static constexpr uint32_t kCmdEditCopy = CommandIds::kEditCopy;
-    static constexpr uint32_t kCmdEditCut = CommandIds::kEditCut;
-    static constexpr uint32_t kCmdEditPaste = CommandIds::kEditPaste;
+    // The selection commands of the Edit menu as the pane, its groups and its tools name them.
     static constexpr uint32_t kCmdSelectAll = CommandIds::kSelectAll;
     static constexpr uint32_t kCmdSelectAllVisible = CommandIds::kSelectAllVisible;
     static constexpr uint32_t kCmdClearSelection = CommandIds::kClearSelection;

@@ -92,12 +92,10 @@ std::span<const CPaneSelectionCommands::Rec> CPaneSelectionCommands::Table()
         // Edit > Select All runs kSelectAllVisible; the pane binds it.
         Rec{.id = CImagingPane::kCmdSelectAll, .update = &G::EnableWithStructure},
         // Nothing fills the history lists and nothing is cut or pasted in this window.
-        Rec{.id = CImagingPane::kCmdUndo, .update = &G::Disable},
-        Rec{.id = CImagingPane::kCmdRedo, .update = &G::Disable},
-        Rec{.id = CImagingPane::kCmdEditClear, .update = &G::Disable},
-        Rec{.id = CImagingPane::kCmdEditCopy, .update = &G::Disable},
-        Rec{.id = CImagingPane::kCmdEditCut, .update = &G::Disable},
-        Rec{.id = CImagingPane::kCmdEditPaste, .update = &G::Disable}};
+        Rec{.id = CommandIds::kUndo, .update = &G::Disable}, Rec{.id = CommandIds::kRedo, .update = &G::Disable},
+        Rec{.id = CommandIds::kEditClear, .update = &G::Disable},
+        Rec{.id = CommandIds::kEditCopy, .update = &G::Disable}, Rec{.id = CommandIds::kEditCut, .update = &G::Disable},
+        Rec{.id = CommandIds::kEditPaste, .update = &G::Disable}};
     return kCommands;
 }
 
