@@ -15,6 +15,7 @@
 #include "prefs/preferences.h"
 #include "window/atom_info_changes.h"
 #include "window/imaging_pane.h"
+#include "window/question_with_dont_show.h"
 #include "window/window_exceptions.h"
 
 #include <algorithm>
@@ -29,22 +30,6 @@ int SphereOfSite(const StructureRec* structure, int site)
     if (structure->isMolecule)
         return site < structure->numAtoms ? structure->atoms[site].sphere : -1;
     return structure->sites[site].sphere;
-}
-
-// The question of `Question`, with its don't-show-again box kept in `dontShow` (none without one). Whether the
-// user agreed.
-template <class Question> bool UserAgrees(CPrefBool CPreferences::*dontShow, int line)
-{
-    CPreferences* preferences = g_pPreferences;
-    bool dontShowAgain = dontShow && preferences && (preferences->*dontShow).Get();
-    Question question(kExceptionQuestion, 0, line);
-    if (dontShow)
-        question.SetDontShowAgain(&dontShowAgain);
-    const bool agreed = question.ReportException();
-    // The answer may have rebuilt the preferences.
-    if (dontShow && (preferences = g_pPreferences))
-        (preferences->*dontShow).Set(dontShowAgain);
-    return agreed;
 }
 
 } // namespace

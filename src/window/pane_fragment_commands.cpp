@@ -20,6 +20,7 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/imaging_pane_tools.h"
+#include "window/question_with_dont_show.h"
 #include "window/window_exceptions.h"
 
 namespace {
@@ -74,14 +75,7 @@ void CPaneStructureOperations::OnAutoGenerateBonds()
     StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
-    CPreferences* preferences = g_pPreferences;
-    bool dontShow = preferences && preferences->DontShowAutoGenerate.Get();
-    CQNXAutoGenerateBonds question(kExceptionQuestion, 0, 85);
-    question.SetDontShowAgain(&dontShow);
-    const bool generate = question.ReportException();
-    if ((preferences = g_pPreferences))
-        preferences->DontShowAutoGenerate.Set(dontShow);
-    if (!generate)
+    if (!UserAgrees<CQNXAutoGenerateBonds>(&CPreferences::DontShowAutoGenerate, 85))
         return;
     AutoBondsAndPolyhedra(structure);
     CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kBonds);
