@@ -1,7 +1,6 @@
 // The application messages that change the pane's structure (colours and radii of atom types, showing and hiding
 // sites and labels, re-centring), handed to the groups that make the change, and the selection summary.
 #include "app/main_frame.h"
-#include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "core/status.h"

@@ -5,10 +5,8 @@
 #include "window/pane_appearance_commands.h"
 
 #include "core/app_messages.h"
-#include "model/plot_range.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
-#include "model/selection.h"
 #include "model/site_appearance.h"
 #include "model/sphere_types.h"
 #include "model/structure_rec.h"

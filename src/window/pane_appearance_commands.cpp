@@ -1,7 +1,5 @@
 #include "window/pane_appearance_commands.h"
 
-#include "core/app_messages.h"
-#include "core/message.h"
 #include "core_ui/menu_utils.h"
 #include "model/atom_appearance.h"
 #include "model/record_arrays.h"

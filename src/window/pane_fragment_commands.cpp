@@ -2,7 +2,6 @@
 // and fragments that the plot range cut off, repairing molecules and one unit cell of whole molecules.
 #include "window/pane_structure_operations.h"
 
-#include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/log_feed.h"
 #include "core/message.h"

@@ -2,7 +2,6 @@
 // gap in the crystal at the plane.
 #include "window/pane_structure_operations.h"
 
-#include "app/win_qn_doc.h"
 #include "core/log_feed.h"
 #include "model/model_view_host.h"
 #include "model/structure_rec.h"
@@ -11,8 +10,6 @@
 #include "render/ellipsoid_drawing.h"
 #include "window/graphics_wnd.h"
 #include "window/lattice_plane_edits.h"
-
-#include <QApplication>
 
 #include <algorithm>
 #include <memory>

@@ -1,9 +1,7 @@
 #include "window/pane_selection_commands.h"
 
-#include "app/win_qn_doc.h"
 #include "core/status.h"
 #include "model/bonded_selection.h"
-#include "model/model_style.h"
 #include "model/polyhedra.h"
 #include "model/record_arrays.h"
 #include "model/selection.h"
@@ -11,7 +9,6 @@
 #include "platform/command_names.h"
 #include "render/annotations.h"
 #include "window/atom_info_changes.h"
-#include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/selection_exceptions.h"

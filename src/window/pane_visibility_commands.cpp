@@ -1,7 +1,5 @@
 #include "window/pane_visibility_commands.h"
 
-#include "core/app_messages.h"
-#include "core/message.h"
 #include "core/status.h"
 #include "model/bonded_selection.h"
 #include "model/model_style.h"
