@@ -2,6 +2,7 @@
 #include "core/shared_constants.h"
 
 #include "core/linear_algebra.h"
+#include "model/float3.h"
 #include "model/orientation.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
@@ -18,11 +19,6 @@ namespace {
 
 // A polygon centre this close to the pivot leaves the plane where it is (Angstrom).
 constexpr float kSamePivot = 0.00011f;
-
-Vector3 ToVector3(const float v[3])
-{
-    return {v[0], v[1], v[2]};
-}
 
 Vector3 PlaneNormal(const StructureRec* structure)
 {
