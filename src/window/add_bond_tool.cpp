@@ -8,6 +8,7 @@
 #include "model/structure_rec.h"
 #include "render/atom_marker.h"
 #include "render/measure_overlays.h"
+#include "render/model_access.h"
 #include "render/picking.h"
 #include "ui/tool_code.h"
 #include "window/imaging_pane_host.h"
@@ -21,12 +22,6 @@ namespace {
 
 constexpr uint32_t kBondSecondAtomSubtitle = 6701;
 constexpr float kDrawnBondFactor = 1.15f; // the bond rule takes bonds a little longer than the one drawn
-
-QNTypes::CQNElement ElementOfAtom(const StructureRec* structure, int atom)
-{
-    const int site = structure->atoms[atom].site;
-    return site >= 0 && site < structure->numSites ? structure->sites[site].elements[0] : QNTypes::CQNElement();
-}
 
 // The most bonds any atom of the site has.
 int MostBondsOfSite(const StructureRec* structure, int site)
@@ -126,7 +121,7 @@ void CAddBondTool::Bond(StructureRec* structure, bool shift)
     const float* q = structure->atoms[second].view;
     const float length = kDrawnBondFactor * std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
     try {
-        FitBondSpecToLength(structure, ElementOfAtom(structure, first), ElementOfAtom(structure, second), length);
+        FitBondSpecToLength(structure, AtomElementOf(structure, first), AtomElementOf(structure, second), length);
     } catch (CQNException& e) {
         // The bond stays drawn; only its bond rule could not take it.
         selectionHost_.Report(e);
