@@ -17,4 +17,6 @@ constexpr WPARAM kStyle = 128; // the model style or atoms' styles
 constexpr WPARAM kElementTable = kColours | kRadii;
 // The atom types made anew from the sites.
 constexpr WPARAM kTypesReset = kElementTable | kStyle;
+// Every bit: what a rebuild of the structure sends, and what a pane that must read everything again takes.
+constexpr WPARAM kAll = 0xFFFF;
 } // namespace AtomInfoChange

@@ -11,6 +11,7 @@
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "ui/scoped_flag.h"
+#include "window/atom_info_changes.h"
 #include "window/atoms_list_ctrl.h"
 #include "window/graphics_wnd.h"
 #include "window/window_exceptions.h"
@@ -26,8 +27,6 @@ using QNGraphics::CColor;
 
 namespace {
 
-constexpr uint32_t kChangeAtoms = 1;
-constexpr uint32_t kListChangeAll = 0xFFFF;
 // Visibility changes: a bit of these makes the Vis column current again.
 constexpr uint32_t kChangeVisibility = 0x102;
 constexpr float kMinRadius = 0.01f;
@@ -409,7 +408,7 @@ void CAtomsList::OnModelChanged(uint32_t changeMask)
             return;
         // A window that had no structure yet takes one as soon as it has.
         if (!structure_ && window_ && window_->GetStructure())
-            changeMask = kListChangeAll;
+            changeMask = AtomInfoChange::kAll;
         else
             return;
     }
@@ -417,10 +416,11 @@ void CAtomsList::OnModelChanged(uint32_t changeMask)
     int siteEntries = 0;
     for (const CAtomInfoElmt& group : groups_)
         siteEntries += int(group.entries.size());
-    if ((changeMask & 0xFFFF) == kListChangeAll) {
+    if ((changeMask & AtomInfoChange::kAll) == AtomInfoChange::kAll) {
         Rebuild(true);
         top = 0;
-    } else if ((changeMask & kChangeAtoms) && (structure_->isMolecule || structure_->numSites != siteEntries)) {
+    } else if ((changeMask & AtomInfoChange::kAtomsAddedOrDeleted)
+        && (structure_->isMolecule || structure_->numSites != siteEntries)) {
         Rebuild(true);
     } else {
         RefreshVisibility(changeMask);

@@ -5,15 +5,13 @@
 #include "core/app_messages.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "ui/report_guard.h"
+#include "window/atom_info_changes.h"
 #include "window/graphics_wnd.h"
 #include "window/window_exceptions.h"
 
 #include <QPainter>
 
 namespace {
-
-constexpr uint32_t kChangeBonds = 64;
-constexpr uint32_t kInfoChangeAll = 0xFFFF;
 
 bool IsEitherForm(uint32_t message, uint32_t sync, uint32_t async)
 {
@@ -140,7 +138,7 @@ LRESULT CInfoPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     }
     if (IsEitherForm(message, QNMsgBondInfoChanged, QNMsgBondInfoChangedAsync)) {
         if (!quiet && frame_ && lParam == reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()))
-            Refresh(kChangeBonds);
+            Refresh(AtomInfoChange::kBonds);
         return 1;
     }
     if (IsEitherForm(message, QNMsgCrystalToMolecule, QNMsgCrystalToMoleculeAsync)
@@ -151,7 +149,7 @@ LRESULT CInfoPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     }
     if (IsEitherForm(message, QNMsgDatasetRead, QNMsgDatasetReadAsync)) {
         if (!quiet && frame_ && lParam != 0 && reinterpret_cast<LPARAM>(frame_->GetDocument()) == lParam)
-            Refresh(kInfoChangeAll);
+            Refresh(AtomInfoChange::kAll);
         return 1;
     }
     if (IsEitherForm(message, QNMsgReadDocumentBegin, QNMsgReadDocumentBeginAsync)) {
@@ -165,7 +163,7 @@ LRESULT CInfoPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     if (IsEitherForm(message, QNMsgReadDocumentEnd, QNMsgReadDocumentEndAsync)) {
         if (reading_) {
             reading_ = false;
-            Refresh(kInfoChangeAll);
+            Refresh(AtomInfoChange::kAll);
         }
         return 1;
     }
