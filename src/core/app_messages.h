@@ -83,3 +83,9 @@ private:
     inline constexpr AppMessageId QNMsg##Name##Async{AppMessageIndex::k##Name, true};
 QN_APP_MESSAGES(QN_DECLARE_APP_MESSAGE)
 #undef QN_DECLARE_APP_MESSAGE
+
+// Whether `message` is a name's message in either form, sent (`sync`) or posted (`async`).
+inline bool IsEitherForm(uint32_t message, uint32_t sync, uint32_t async)
+{
+    return message == sync || message == async;
+}

@@ -17,11 +17,6 @@ namespace {
 constexpr int kRasterPictureKind = 49;
 constexpr int kRecordedPictureKind = 45;
 
-bool Is(uint32_t message, uint32_t sync, uint32_t async)
-{
-    return message == sync || message == async;
-}
-
 // A new record takes its options, range and bin size from the preferences.
 void StartRecord(DistanceSearchRec& record)
 {
@@ -396,20 +391,20 @@ LRESULT CDistanceExplorer::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPa
         return 1;
     }
     const StructureRec* structure = TargetStructure();
-    if (Is(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
+    if (IsEitherForm(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
         if (structure && lParam == reinterpret_cast<LPARAM>(structure))
             OnStructureChanged();
         return 1;
     }
-    if (Is(message, QNMsgBondInfoChanged, QNMsgBondInfoChangedAsync)) {
+    if (IsEitherForm(message, QNMsgBondInfoChanged, QNMsgBondInfoChangedAsync)) {
         if (structure && (lParam == 0 || lParam == reinterpret_cast<LPARAM>(TargetWindow())))
             OnStructureChanged();
         return 1;
     }
-    if (Is(message, QNMsgCrystalToMolecule, QNMsgCrystalToMoleculeAsync)
-        || Is(message, QNMsgMoleculeToCrystal, QNMsgMoleculeToCrystalAsync)
-        || Is(message, QNMsgDatasetRead, QNMsgDatasetReadAsync)
-        || Is(message, QNMsgReadDocumentEnd, QNMsgReadDocumentEndAsync)) {
+    if (IsEitherForm(message, QNMsgCrystalToMolecule, QNMsgCrystalToMoleculeAsync)
+        || IsEitherForm(message, QNMsgMoleculeToCrystal, QNMsgMoleculeToCrystalAsync)
+        || IsEitherForm(message, QNMsgDatasetRead, QNMsgDatasetReadAsync)
+        || IsEitherForm(message, QNMsgReadDocumentEnd, QNMsgReadDocumentEndAsync)) {
         if (structure)
             OnStructureChanged();
         return 1;

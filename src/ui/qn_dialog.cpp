@@ -18,11 +18,6 @@ namespace {
 CQNDialog::DocWndFinder gDocWndFinder = nullptr;
 bool gAppClosing = false;
 
-bool IsDocWndMessage(uint32_t message, uint32_t sync, uint32_t async)
-{
-    return message == sync || message == async;
-}
-
 } // namespace
 
 QString GetToolTipText(int controlId)
@@ -204,7 +199,7 @@ LRESULT CQNDialog::OnMessage(uint32_t message, WPARAM, LPARAM lParam)
         {QNMsgDocWndModified, QNMsgDocWndModifiedAsync, &CQNDialog::OnDocWndModified},
     };
     for (const Route& route : routes) {
-        if (!IsDocWndMessage(message, route.sync, route.async))
+        if (!IsEitherForm(message, route.sync, route.async))
             continue;
         if (!notify_.busy) {
             CWnd* window = FromHandlePermanent(reinterpret_cast<HWND>(lParam));

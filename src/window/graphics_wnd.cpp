@@ -458,11 +458,6 @@ bool IsForwardedToPanes(uint32_t message)
         || std::find(std::begin(kForwardedPosted), std::end(kForwardedPosted), message) != std::end(kForwardedPosted);
 }
 
-bool IsSentOrPosted(uint32_t message, uint32_t sent, uint32_t posted)
-{
-    return message == sent || message == posted;
-}
-
 } // namespace
 
 LRESULT CGraphicsWnd::ForwardToPanes(uint32_t message, WPARAM wParam, LPARAM lParam)
@@ -483,7 +478,7 @@ LRESULT CGraphicsWnd::ForwardToPanes(uint32_t message, WPARAM wParam, LPARAM lPa
 LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     // The one subtitle belongs to the window the user works in, whichever window it was sent to.
-    if (IsSentOrPosted(message, QNMsgStatusSetSubtitle, QNMsgStatusSetSubtitleAsync)) {
+    if (IsEitherForm(message, QNMsgStatusSetSubtitle, QNMsgStatusSetSubtitleAsync)) {
         CQNDocWnd* active = ActiveStructureWindow();
         if (active && active != this)
             return CQNMsgTarget(active, message, lParam, wParam).Send(CQNMessage::kSync) ? 1 : 0;
@@ -494,22 +489,22 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return 1;
     if (IsForwardedToPanes(message))
         return ForwardToPanes(message, wParam, lParam);
-    if (IsSentOrPosted(message, QNMsgExitSizeMove, QNMsgExitSizeMoveAsync)) {
+    if (IsEitherForm(message, QNMsgExitSizeMove, QNMsgExitSizeMoveAsync)) {
         ForwardToPanes(message, wParam, lParam);
         SaveWindowState();
         if (isVisible() && !isMaximized() && !isMinimized())
             gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
         return 1;
     }
-    if (IsSentOrPosted(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
+    if (IsEitherForm(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
         OnSplitterRecalcLayout();
         return 1;
     }
-    if (IsSentOrPosted(message, QNMsgSplitterDoubleClick, QNMsgSplitterDoubleClickAsync)) {
+    if (IsEitherForm(message, QNMsgSplitterDoubleClick, QNMsgSplitterDoubleClickAsync)) {
         OnSplitterDoubleClick(reinterpret_cast<const ST_SplitterWnd*>(lParam));
         return 1;
     }
-    if (IsSentOrPosted(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
+    if (IsEitherForm(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
         if (inPaint_)
             return 1;
         if ((wParam & 0xFFFF) != 0 && NamesThisWindow(lParam))
@@ -517,37 +512,37 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         ForwardToPanes(message, wParam, lParam);
         return 1;
     }
-    if (IsSentOrPosted(message, QNMsgChangeUnits, QNMsgChangeUnitsAsync)) {
+    if (IsEitherForm(message, QNMsgChangeUnits, QNMsgChangeUnitsAsync)) {
         OnChangeUnits(message, lParam);
         return 1;
     }
-    if (IsSentOrPosted(message, QNMsgRotationModeChange, QNMsgRotationModeChangeAsync)) {
+    if (IsEitherForm(message, QNMsgRotationModeChange, QNMsgRotationModeChangeAsync)) {
         rotatesView_ = lParam != 0;
         return 1;
     }
-    if (IsSentOrPosted(message, QNMsgChangeScale, QNMsgChangeScaleAsync)) {
+    if (IsEitherForm(message, QNMsgChangeScale, QNMsgChangeScaleAsync)) {
         if (NamesThisWindow(lParam))
             MarkModified();
         return 1;
     }
-    if (IsSentOrPosted(message, QNMsgLeapRotate, QNMsgLeapRotateAsync)
-        || IsSentOrPosted(message, QNMsgLeapScale, QNMsgLeapScaleAsync)) {
+    if (IsEitherForm(message, QNMsgLeapRotate, QNMsgLeapRotateAsync)
+        || IsEitherForm(message, QNMsgLeapScale, QNMsgLeapScaleAsync)) {
         // Hand input reaches only a structure that is laid out and drawn.
         const StructureRec* structure = GetStructure();
         CImagingPane* pane = GetImagingPane();
         if (HasStructure() && pane && structure->IsPlotReady()) {
-            const bool rotate = IsSentOrPosted(message, QNMsgLeapRotate, QNMsgLeapRotateAsync);
+            const bool rotate = IsEitherForm(message, QNMsgLeapRotate, QNMsgLeapRotateAsync);
             pane->OnMessage(rotate ? uint32_t(QNMsgRotate) : uint32_t(QNMsgZoom), rotate ? 0 : wParam, lParam);
         }
         return 1;
     }
-    if (IsSentOrPosted(message, QNMsgCrystalSyncPending, QNMsgCrystalSyncPendingAsync))
+    if (IsEitherForm(message, QNMsgCrystalSyncPending, QNMsgCrystalSyncPendingAsync))
         return ProcessQueuedRecord();
-    if (IsSentOrPosted(message, QNMsgCrystalSyncAction, QNMsgCrystalSyncActionAsync)) {
+    if (IsEitherForm(message, QNMsgCrystalSyncAction, QNMsgCrystalSyncActionAsync)) {
         OnSyncAction(static_cast<uint32_t>(lParam));
         return 1;
     }
-    if (IsSentOrPosted(message, QNMsgScreenMode, QNMsgScreenModeAsync)) {
+    if (IsEitherForm(message, QNMsgScreenMode, QNMsgScreenModeAsync)) {
         // wParam names a frame announcing its own mode: nothing to do here.
         if (wParam == 0)
             OnScreenMode(int(lParam));

@@ -11,15 +11,6 @@
 
 #include <QPainter>
 
-namespace {
-
-bool IsEitherForm(uint32_t message, uint32_t sync, uint32_t async)
-{
-    return message == sync || message == async;
-}
-
-} // namespace
-
 CInfoListCtrl::CInfoListCtrl(CInfoPane* pane, QWidget* parent)
     : CAtomsListCtrl(parent)
     , pane_(pane)

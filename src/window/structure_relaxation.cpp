@@ -18,11 +18,6 @@
 
 namespace {
 
-bool IsSyncOrAsync(uint32_t message, uint32_t sync, uint32_t async)
-{
-    return message == sync || message == async;
-}
-
 // Restores the plot-handling flag however the handler ends.
 class PlotHandlingScope {
 public:
@@ -108,16 +103,16 @@ void CStructureRelaxation::Start(std::vector<int32_t> fixedList)
 
 bool CStructureRelaxation::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
-    if (IsSyncOrAsync(message, QNMsgRelaxMoleculeRequestWrite, QNMsgRelaxMoleculeRequestWriteAsync)) {
+    if (IsEitherForm(message, QNMsgRelaxMoleculeRequestWrite, QNMsgRelaxMoleculeRequestWriteAsync)) {
         if (const auto* text = reinterpret_cast<const QString*>(lParam))
             WriteRelaxLog(*this, *text);
         return true;
     }
-    if (IsSyncOrAsync(message, QNMsgRelaxMoleculeRequestPlot, QNMsgRelaxMoleculeRequestPlotAsync)) {
+    if (IsEitherForm(message, QNMsgRelaxMoleculeRequestPlot, QNMsgRelaxMoleculeRequestPlotAsync)) {
         OnPlot(lParam);
         return true;
     }
-    if (IsSyncOrAsync(message, QNMsgRelaxMoleculeDone, QNMsgRelaxMoleculeDoneAsync)) {
+    if (IsEitherForm(message, QNMsgRelaxMoleculeDone, QNMsgRelaxMoleculeDoneAsync)) {
         OnDone(wParam, lParam);
         return true;
     }
