@@ -1,5 +1,6 @@
 # Turning the model in a structure window as a user does: a drag across the model turns it, Ctrl and the wheel
-# scale it, and Auto Rotate from the menu keeps it turning, picture after picture, until Escape stops it.
+# scale it, Auto Rotate from the menu keeps it turning, picture after picture, until Escape stops it, and the arrow
+# keys turn it a step a press.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -64,3 +65,10 @@ e2e_grab "$window" "$E2E_WORK/stopped2.png"
 still="$(changed stopped1 stopped2)"
 echo "after Escape: $still pixels changed"
 [ "$still" -eq 0 ] || e2e_fail "the model still turns after Escape ($still pixels changed)"
+
+# With the rotate tool the arrow keys turn it by the key step.
+xdotool key --delay 100 Right Right Right
+shot keyed
+keyed="$(changed stopped2 keyed)"
+echo "arrow keys: $keyed pixels changed"
+[ "$keyed" -ge 1000 ] || e2e_fail "the arrow keys left the picture as it was ($keyed pixels changed)"

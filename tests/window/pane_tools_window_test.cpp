@@ -13,6 +13,7 @@
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
+#include "scoped_preferences.h"
 #include "support/log_collector.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
@@ -21,6 +22,7 @@
 #include "window/ruler.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -89,6 +91,30 @@ TEST_F(PaneToolsWindowTest, ADragAcrossThePaneTurnsTheModelOnce)
             EXPECT_NEAR(half.m[i], -start.m[i], halfTolerance) << i;
         }
     }
+    EXPECT_TRUE(frame_->IsModified());
+}
+
+// With the rotate tool, as a window opens, an arrow key turns the model about the screen's vertical by the key
+// step, draws the turned model and leaves the window modified.
+TEST_F(PaneToolsWindowTest, AnArrowKeyTurnsTheModelByTheKeyStep)
+{
+    const ScopedPreferences preferences;
+    const float saved = g_pPreferences->RotatorAngle.Get();
+    g_pPreferences->RotatorAngle.Set(15);
+    frame_->GetDocument()->SetModifiedFlag(false);
+    const Matrix3x3 start = OrientationOf(structure_);
+    const QImage before = pane_->grab().toImage();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(pane_, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(pane_, &release);
+    g_pPreferences->RotatorAngle.Set(saved);
+
+    const float turn[3] = {0, 15, 0};
+    const Matrix3x3 expected = RotationFromAngles(turn) * start;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(OrientationOf(structure_).m[i], expected.m[i], 1e-4f) << i;
+    EXPECT_NE(pane_->grab().toImage(), before);
     EXPECT_TRUE(frame_->IsModified());
 }
 
