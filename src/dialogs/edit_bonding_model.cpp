@@ -70,10 +70,15 @@ void CEditBondingModel::Load(StructureRec* structure)
     };
     for (const EditBondingElmtRec& record : elements_)
         offer(record.element);
+    auto carried = [this](QNTypes::CQNElement element) {
+        return std::any_of(elements_.begin(), elements_.end(),
+            [element](const EditBondingElmtRec& record) { return record.element == element; });
+    };
     for (int i = 0; i < structure->numBondSpecs; ++i) {
         const BondSpecRec& spec = structure->bondSpecs[i];
-        offer(spec.elementFrom);
-        offer(spec.elementTo);
+        // A specification naming an element that no site carries bonds nothing here; OK leaves it out.
+        if (!carried(spec.elementFrom) || !carried(spec.elementTo))
+            continue;
         EditBondingRow row;
         row.number = RowCount();
         row.from = spec.elementFrom;

@@ -47,13 +47,12 @@ public:
     static constexpr int kMaxRows = 100;
     enum Column { kNumber = 0, kFrom = 1, kTo = 2, kBmin = 3, kBmax = 4, kCoordination = 5 };
 
-    // Reads the structure's runs of elements and a row for each bond specification. The structure is kept for
-    // the coordination searches and OK.
+    // Reads the structure's runs of elements and a row for each bond specification whose two elements some site
+    // carries. The structure is kept for the coordination searches and OK.
     void Load(StructureRec* structure);
 
     const std::vector<EditBondingElmtRec>& ElementRecords() const { return elements_; }
-    // The symbols the element choices offer, sorted: the structure's elements, and those of specifications
-    // whose element no site carries, so that such a row keeps its element.
+    // The symbols the element choices offer, sorted: the elements the structure's sites carry.
     const std::vector<QString>& ElementChoices() const { return choices_; }
     int RowCount() const { return int(rows_.size()); }
     const EditBondingRow& Row(int row) const { return rows_[size_t(row)]; }

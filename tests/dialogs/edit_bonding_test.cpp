@@ -1,4 +1,4 @@
-// The bonding editor: default distances, the size of the table, rows whose element no site carries, the
+// The bonding editor: default distances, the size of the table, specifications whose element no site carries, the
 // coordination text, and OK from a structure window writing the rows and rebuilding the bonds as the model's
 // own search finds them.
 #include "dialogs/edit_bonding_view.h"
@@ -111,25 +111,31 @@ TEST(EditBondingModel, TheTableHoldsAHundredRowsAndNeedsSitesAndElements)
     EXPECT_EQ(none.RowCount(), 0);
 }
 
-TEST(EditBondingModel, ASpecificationOfAnElementWithoutSitesKeepsItsRow)
+TEST(EditBondingModel, ASpecificationOfAnElementWithoutSitesGetsNoRow)
 {
     StructureRec s;
     MakeSites(s, {{"Si", 1.2f}, {"O", 0.6f}});
-    s.numBondSpecs = 2;
+    s.numBondSpecs = 3;
     s.bondSpecs[0].elementFrom = E("Fe");
     s.bondSpecs[0].elementTo = E("O");
     s.bondSpecs[0].Bmax = 2.2f;
     s.bondSpecs[1].elementFrom = E("O");
     s.bondSpecs[1].elementTo = E("O");
     s.bondSpecs[1].Bmax = 3.0f;
+    s.bondSpecs[2].elementFrom = E("Si");
+    s.bondSpecs[2].elementTo = E("O");
+    s.bondSpecs[2].Bmax = 1.8f;
     CEditBondingModel model;
     model.Load(&s);
     ASSERT_EQ(model.RowCount(), 2);
-    EXPECT_EQ(model.Row(0).from, E("Fe"));
-    EXPECT_EQ(model.ElementChoices(), std::vector<QString>({"Fe", "O", "Si"}));
+    EXPECT_EQ(model.Row(0).from, E("O"));
+    EXPECT_EQ(model.Row(1).from, E("Si"));
+    // Rows are numbered as they are shown, not by their place in the table.
+    EXPECT_EQ(model.Row(1).number, 1);
+    EXPECT_EQ(model.ElementChoices(), std::vector<QString>({"O", "Si"}));
     // A pair of one element shows one line; two elements show both directions.
-    EXPECT_EQ(model.CellText(1, CEditBondingModel::kCoordination), QStringLiteral("O \u21D2 [0] O"));
-    EXPECT_EQ(model.CellText(0, CEditBondingModel::kCoordination), QStringLiteral("Fe \u21D2 [0] O\nO \u21D2 [0] Fe"));
+    EXPECT_EQ(model.CellText(0, CEditBondingModel::kCoordination), QStringLiteral("O \u21D2 [0] O"));
+    EXPECT_EQ(model.CellText(1, CEditBondingModel::kCoordination), QStringLiteral("Si \u21D2 [0] O\nO \u21D2 [0] Si"));
 }
 
 // The element list of a cell chooses `symbol`, as a user picks it.
@@ -232,6 +238,31 @@ TEST_F(EditBondingWindowTest, OkWritesTheRowsInOrderAndRebuildsTheBonds)
         searched.atoms[i].numBonds = 0;
     SearchAllBonds(&searched);
     EXPECT_EQ(CountBonds(&searched, [](const AtomRec&, const AtomRec&) { return true; }), bondsAfter);
+}
+
+TEST_F(EditBondingWindowTest, OkDropsASpecificationOfAnElementNoSiteCarries)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(s, nullptr);
+    const int specsBefore = s->numBondSpecs;
+    ASSERT_GT(specsBefore, 0);
+    ASSERT_LT(specsBefore, CEditBondingModel::kMaxRows);
+    BondSpecRec& iron = s->bondSpecs[specsBefore];
+    iron = s->bondSpecs[0];
+    iron.elementFrom = E("Fe");
+    ++s->numBondSpecs;
+    const BondSpecRec kept = s->bondSpecs[0];
+
+    EXPECT_TRUE(RunEditBonding([&](CEditBonding& dialog) {
+        EXPECT_EQ(dialog.List()->rowCount(), specsBefore);
+        EXPECT_LT(dialog.ElementCombo(0, CEditBondingModel::kFrom)->findText(QStringLiteral("Fe")), 0);
+        dialog.OkButton()->click();
+    }));
+    ASSERT_EQ(s->numBondSpecs, specsBefore);
+    for (int i = 0; i < s->numBondSpecs; ++i)
+        EXPECT_NE(s->bondSpecs[i].elementFrom, E("Fe")) << i;
+    EXPECT_EQ(s->bondSpecs[0].elementFrom, kept.elementFrom);
+    EXPECT_EQ(s->bondSpecs[0].Bmax, kept.Bmax);
 }
 
 TEST_F(EditBondingWindowTest, ARowWithoutAnElementIsRefusedAndTheDialogStays)
