@@ -1,7 +1,9 @@
 #include "dialogs/symmetry_options_model.h"
 
+#include "core/log_feed.h"
 #include "dialogs/edit_structure_exceptions.h"
 #include "dialogs/erase_rows.h"
+#include "dialogs/typed_value.h"
 #include "spacegroup/spacegroup_parse.h"
 
 #include <algorithm>
@@ -13,11 +15,18 @@ constexpr int32_t kIdentityCode = 0x000204;
 
 } // namespace
 
+CSymmOptionsModel::CSymmOptionsModel()
+{
+    for (CQNEdit<float>& edit : originEdits_)
+        edit.SetFormat(QStringLiteral("%10.4f"));
+}
+
 void CSymmOptionsModel::Load(const SymmetrySettingsRec& settings)
 {
     settings_ = settings;
     symbol_ = settings.symbol;
-    origin_ = settings.origin;
+    for (int axis = 0; axis < 3; ++axis)
+        SetOrigin(axis, settings.origin[size_t(axis)]);
     forceCell_ = settings.forceCell;
     bySymbol_ = settings.group.IsFromTable();
     lattice_ = settings.group.GetLatticeLetter();
@@ -103,8 +112,19 @@ void CSymmOptionsModel::SortGEPs(int column, bool ascending)
     });
 }
 
-void CSymmOptionsModel::Accept(SymmetrySettingsRec& out)
+void CSymmOptionsModel::WriteLog() const
 {
+    SendLogText(LogStringMessage(), QString());
+    for (const CSymOp& gep : geps_)
+        SendLogText(LogStringMessage(), gep.GetText());
+    SendLogText(LogStringMessage(), QString());
+}
+
+bool CSymmOptionsModel::Accept(SymmetrySettingsRec& out)
+{
+    for (CQNEdit<float>& edit : originEdits_)
+        if (!CommitTypedValue(edit))
+            return false;
     SymmetrySettingsRec result = settings_;
     if (bySymbol_) {
         if (!ParseSymbol(false))
@@ -120,9 +140,10 @@ void CSymmOptionsModel::Accept(SymmetrySettingsRec& out)
         result.symbol.clear();
         result.forceCell = false;
     }
-    for (size_t i = 0; i < 3; ++i)
-        result.origin[i] = SnapFraction(origin_[i]);
+    for (int axis = 0; axis < 3; ++axis)
+        result.origin[size_t(axis)] = SnapFraction(Origin(axis));
     out = result;
+    return true;
 }
 
 float CSymmOptionsModel::SnapFraction(float value)

@@ -5,6 +5,7 @@
 // follows the crystal system. It works on a copy of the crystal editor's settings and gives them back on OK.
 #include "spacegroup/spacegroup.h"
 #include "spacegroup/sym_op.h"
+#include "ui/qn_edit.h"
 
 #include <QString>
 
@@ -21,6 +22,8 @@ struct SymmetrySettingsRec {
 
 class CSymmOptionsModel {
 public:
+    CSymmOptionsModel();
+
     static constexpr uint32_t kTemplateId = 5820;
     static constexpr int kBySymbolRadio = 5900;
     static constexpr int kSymbolEdit = 5901;
@@ -29,6 +32,7 @@ public:
     static constexpr int kByGEPsRadio = 5904;
     static constexpr int kGEPList = 5905;
     static constexpr std::array<int, 3> kOriginEdits = {5906, 5907, 5908};
+    static constexpr int kWriteLogButton = 5909;
     static constexpr int kLatticeCombo = 5910;
     static constexpr int kAddButton = 5911;
     static constexpr int kRemoveButton = 5912;
@@ -60,17 +64,22 @@ public:
     // Appends the identity.
     void AddGEP();
     void RemoveGEPs(std::vector<int> rows);
-    // Sorts the GEPs stably by the text of the column's expression.
+    // Sorts the GEPs stably by the text of the column's expression (0 x, 1 y, 2 z).
     void SortGEPs(int column, bool ascending);
+    // Writes the GEPs to the log between two empty lines.
+    void WriteLog() const;
 
-    float Origin(int axis) const { return origin_[size_t(axis)]; }
-    void SetOrigin(int axis, float value) { origin_[size_t(axis)] = value; }
+    // The origin offset along an axis, in fractions of the cell edge; its edit refuses text that is no number.
+    CQNEdit<float>& OriginEdit(int axis) { return originEdits_[size_t(axis)]; }
+    float Origin(int axis) const { return originEdits_[size_t(axis)].GetValue(); }
+    void SetOrigin(int axis, float value) { originEdits_[size_t(axis)].SetValue(value, true); }
     bool ForceCell() const { return forceCell_; }
     void SetForceCell(bool on) { forceCell_ = on; }
 
     // OK: the settings as chosen, the origin offsets snapped to sixths and thirds. A symbol that does not parse
-    // is refused with CQNXBadSpacegroup and `out` is left.
-    void Accept(SymmetrySettingsRec& out);
+    // is refused with CQNXBadSpacegroup, an origin text that is no number by its edit's alert (false); either way
+    // `out` is left.
+    bool Accept(SymmetrySettingsRec& out);
 
     // 1/6, 1/3, 2/3 or 5/6 for a value within a thousandth below it; any other value as it is.
     static float SnapFraction(float value);
@@ -81,7 +90,7 @@ private:
     SymmetrySettingsRec settings_;
     QString symbol_;
     std::vector<CSymOp> geps_;
-    std::array<float, 3> origin_{};
+    std::array<CQNEdit<float>, 3> originEdits_;
     char16_t lattice_ = u'P';
     bool bySymbol_ = true;
     bool forceCell_ = true;

@@ -1,7 +1,5 @@
 #include "dialogs/symmetry_options_view.h"
 
-#include "core/format_string.h"
-#include "core/text_utils.h"
 #include "dialogs/layout_texts.h"
 #include "platform/strings/string_table.h"
 #include "ui/report_guard.h"
@@ -34,6 +32,7 @@ enum TextNumber : uint32_t {
     kRemoveCaption = 8,
     kCancelCaption = 9,
     kOkCaption = 10,
+    kWriteLogCaption = 11,
 };
 
 QString Text(TextNumber n)
@@ -74,17 +73,23 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setFont(QFont(QStringLiteral("Courier New"), 10));
     list_->horizontalHeader()->setStretchLastSection(true);
+    // No sort column at first: the GEPs keep their order until a heading is clicked.
+    list_->horizontalHeader()->setSectionsClickable(true);
+    list_->horizontalHeader()->setSortIndicatorShown(true);
+    list_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     add_ = new QPushButton(Text(kAddCaption), this);
     remove_ = new QPushButton(Text(kRemoveCaption), this);
     for (int axis = 0; axis < 3; ++axis) {
-        origin_[size_t(axis)]
-            = new QLineEdit(FormatString(QStringLiteral("%10.4f"), double(held_->Origin(axis))).trimmed(), this);
+        origin_[size_t(axis)] = new QLineEdit(this);
         SetControlId(origin_[size_t(axis)], CSymmOptionsModel::kOriginEdits[size_t(axis)]);
+        held_->OriginEdit(axis).AttachView(origin_[size_t(axis)], this);
     }
+    writeLog_ = new QPushButton(Text(kWriteLogCaption), this);
+    SetControlId(writeLog_, CSymmOptionsModel::kWriteLogButton);
     cancel_ = new QPushButton(Text(kCancelCaption), this);
     ok_ = new QPushButton(Text(kOkCaption), this);
     ok_->setDefault(true);
-    for (QPushButton* button : {showGEPs_, add_, remove_, cancel_})
+    for (QPushButton* button : {showGEPs_, add_, remove_, writeLog_, cancel_})
         button->setAutoDefault(false);
     SetControlId(bySymbol_, CSymmOptionsModel::kBySymbolRadio);
     SetControlId(byGEPs_, CSymmOptionsModel::kByGEPsRadio);
@@ -110,6 +115,7 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     gepButtons->addWidget(add_);
     gepButtons->addWidget(remove_);
     gepButtons->addStretch();
+    gepButtons->addWidget(writeLog_);
     auto* origin = new QHBoxLayout;
     origin->addWidget(new QLabel(Text(kOriginLabel), this));
     for (QLineEdit* edit : origin_)
@@ -148,6 +154,14 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
         list_->clearSelection();
         FillList();
     });
+    connect(writeLog_, &QPushButton::clicked, this, [this] { held_->WriteLog(); });
+    connect(
+        list_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+            if (column < 0)
+                return;
+            held_->SortGEPs(column, order == Qt::AscendingOrder);
+            FillList();
+        });
     connect(lattice_, &QComboBox::activated, this,
         [this](int index) { held_->SetLattice(CSymmOptionsModel::kLatticeLetters[index]); });
     connect(forceCell_, &QCheckBox::clicked, this, [this](bool on) { held_->SetForceCell(on); });
@@ -212,13 +226,8 @@ void CSymmOptions::UpdateState()
 void CSymmOptions::accept()
 {
     RunReported([&] {
-        for (int axis = 0; axis < 3; ++axis) {
-            float value = 0;
-            if (CUtils::ParseFloat(origin_[size_t(axis)]->text(), value))
-                held_->SetOrigin(axis, value);
-        }
-        held_->Accept(settings_);
-        QDialog::accept();
+        if (held_->Accept(settings_))
+            QDialog::accept();
     });
     UpdateState();
 }

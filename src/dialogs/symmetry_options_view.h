@@ -34,6 +34,7 @@ public:
     QPushButton* RemoveButton() const { return remove_; }
     QLineEdit* OriginEdit(int axis) const { return origin_[size_t(axis)]; }
     QCheckBox* ForceCellBox() const { return forceCell_; }
+    QPushButton* WriteLogButton() const { return writeLog_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
 
@@ -56,6 +57,7 @@ private:
     QPushButton* remove_ = nullptr;
     std::array<QLineEdit*, 3> origin_{};
     QCheckBox* forceCell_ = nullptr;
+    QPushButton* writeLog_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     bool filling_ = false;

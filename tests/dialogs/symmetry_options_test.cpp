@@ -4,15 +4,18 @@
 #include "dialogs/edit_structure_exceptions.h"
 #include "dialogs/symmetry_options_view.h"
 #include "model/structure_rec.h"
+#include "window/command_test_support.h"
 #include "window/structure_window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -117,6 +120,91 @@ TEST(SymmetryOptionsModel, GEPsAreEditedCellByCellAndMakeTheGroup)
     EXPECT_EQ(operators.size(), 2u);
 }
 
+TEST(SymmetryOptionsDialog, WriteToLogSendsEveryGEPBetweenEmptyLines)
+{
+    SymmetrySettingsRec settings = SettingsOf("P 21/c");
+    CSymmOptions options(settings, nullptr);
+    LogCatcher log;
+    options.WriteLogButton()->click();
+    QStringList expected{QString()};
+    std::vector<CSymOp> operators;
+    settings.group.GetOperators(operators);
+    ASSERT_EQ(operators.size(), 4u);
+    for (const CSymOp& op : operators) {
+        EXPECT_FALSE(op.GetText().isEmpty());
+        expected << op.GetText();
+    }
+    expected << QString();
+    EXPECT_EQ(log.lines, expected);
+}
+
+QStringList ListColumn(QTableWidget* list, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < list->rowCount(); ++row)
+        texts << list->item(row, column)->text();
+    return texts;
+}
+
+TEST(SymmetryOptionsDialog, ClickingAHeadingSortsTheGEPsByThatColumn)
+{
+    SymmetrySettingsRec settings = SettingsOf("P m m m");
+    CSymmOptions options(settings, nullptr);
+    options.show();
+    QTableWidget* list = options.GEPList();
+    ASSERT_EQ(list->rowCount(), 8);
+    auto rowTexts = [list] {
+        QStringList rows;
+        for (int row = 0; row < list->rowCount(); ++row)
+            rows << ListColumn(list, 0)[row] + u'|' + ListColumn(list, 1)[row] + u'|' + ListColumn(list, 2)[row];
+        rows.sort();
+        return rows;
+    };
+    const QStringList operators = rowTexts();
+    const QStringList unsorted = ListColumn(list, 1);
+    QStringList ascending = unsorted;
+    std::stable_sort(ascending.begin(), ascending.end(), [](const QString& a, const QString& b) { return a < b; });
+    ASSERT_NE(unsorted, ascending);
+
+    // A click on the heading of y sorts by y; a second click reverses the order.
+    QHeaderView* header = list->horizontalHeader();
+    const QPoint heading(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+    EXPECT_EQ(ListColumn(list, 1), ascending);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(ListColumn(list, 1), descending);
+    // The rows moved whole: each still holds one operator of the group.
+    EXPECT_EQ(rowTexts(), operators);
+}
+
+TEST(SymmetryOptionsDialog, AnOriginTextThatIsNoNumberIsRefused)
+{
+    std::vector<uint32_t> alerts;
+    CQNEditBase::SetAlertSink([&](CQNException& e) { alerts.push_back(e.StringId()); });
+    SymmetrySettingsRec settings = SettingsOf("P 1");
+    settings.origin = {0.25f, 0, 0};
+    CSymmOptions options(settings, nullptr);
+    options.show();
+    QLineEdit* x = options.OriginEdit(0);
+    EXPECT_EQ(x->text().trimmed(), "0.2500");
+    x->setFocus();
+    x->selectAll();
+    // Letters are refused as they are typed, with an alert, and the edit keeps its number.
+    QTest::keyClicks(x, QStringLiteral("half"));
+    EXPECT_FALSE(alerts.empty());
+    EXPECT_EQ(x->text().trimmed(), "0.2500");
+    EXPECT_EQ(options.Model().Origin(0), 0.25f);
+
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("0.3333"));
+    options.OkButton()->click();
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(settings.origin[0], 1.0f / 3.0f);
+    CQNEditBase::SetAlertSink({});
+}
+
 class SymmetryOptionsWindowTest : public StructureWindowFixture { };
 
 TEST_F(SymmetryOptionsWindowTest, TheCrystalEditorTakesBackWhatTheOptionsChose)
@@ -135,7 +223,8 @@ TEST_F(SymmetryOptionsWindowTest, TheCrystalEditorTakesBackWhatTheOptionsChose)
         options->SymbolEdit()->setText(QStringLiteral("F m -3 m"));
         emit options->SymbolEdit()->textEdited(QStringLiteral("F m -3 m"));
         EXPECT_FALSE(options->WarningIcon()->isVisibleTo(options));
-        options->OriginEdit(0)->setText(QStringLiteral("0.3333"));
+        options->OriginEdit(0)->selectAll();
+        QTest::keyClicks(options->OriginEdit(0), QStringLiteral("0.3333"));
         options->OkButton()->click();
         if (options->isVisible())
             options->reject();
