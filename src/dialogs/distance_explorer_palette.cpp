@@ -135,6 +135,25 @@ DistanceSearchRec& CDistanceExplorer::MakeRecord(CGraphicsWnd* window)
     return *records_.back().record;
 }
 
+void CDistanceExplorer::SwitchTo(CGraphicsWnd* window)
+{
+    DistanceSearchRec* record = &default_;
+    if (window) {
+        record = RecordOf(window);
+        if (!record)
+            record = &MakeRecord(window);
+    }
+    if (record == current_)
+        return;
+    current_ = record;
+    if (window && window->GetStructure() != current_->structure)
+        Reattach(*current_, window->GetStructure());
+    current_->groupByElement = groupByElement_;
+    rangeMax_.SetValue(current_->rangeMax, true);
+    rangeMin_.SetValue(current_->rangeMin, true);
+    binSize_.SetValue(current_->binSize, true);
+}
+
 void CDistanceExplorer::RefreshTarget()
 {
     if (refresh_.busy)
@@ -142,24 +161,21 @@ void CDistanceExplorer::RefreshTarget()
     {
         GuardScope hold(refresh_);
         CQNPalette::RefreshTarget();
-        CGraphicsWnd* window = TargetWindow();
-        DistanceSearchRec* record = &default_;
-        if (window) {
-            record = RecordOf(window);
-            if (!record)
-                record = &MakeRecord(window);
-        }
-        if (record != current_) {
-            current_ = record;
-            if (window && window->GetStructure() != current_->structure)
-                Reattach(*current_, window->GetStructure());
-            current_->groupByElement = groupByElement_;
-            rangeMax_.SetValue(current_->rangeMax, true);
-            rangeMin_.SetValue(current_->rangeMin, true);
-            binSize_.SetValue(current_->binSize, true);
-        }
+        SwitchTo(TargetWindow());
         RefreshRows();
     }
+    UpdateApplyButton(false);
+}
+
+void CDistanceExplorer::OnDatasetRead(CGraphicsWnd* window)
+{
+    DistanceSearchRec* record = RecordOf(window);
+    if (record && record == current_ && current_ != &default_) {
+        OnStructureChanged();
+        return;
+    }
+    SwitchTo(window);
+    RefreshRows();
     UpdateApplyButton(false);
 }
 
@@ -390,22 +406,35 @@ LRESULT CDistanceExplorer::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPa
             UpdateBins();
         return 1;
     }
+    CGraphicsWnd* window = TargetWindow();
     const StructureRec* structure = TargetStructure();
+    // While a batch of documents is read the palette stays quiet; it catches up when the batch ends.
+    const bool reading = notifyBusy_;
     if (IsEitherForm(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
-        if (structure && lParam == reinterpret_cast<LPARAM>(structure))
+        if (!reading && structure && lParam == reinterpret_cast<LPARAM>(structure))
             OnStructureChanged();
         return 1;
     }
     if (IsEitherForm(message, QNMsgBondInfoChanged, QNMsgBondInfoChangedAsync)) {
-        if (structure && (lParam == 0 || lParam == reinterpret_cast<LPARAM>(TargetWindow())))
+        // Its senders name the structure window by its handle (0 for a structure without a window of its own).
+        if (!reading && structure && (lParam == 0 || lParam == reinterpret_cast<LPARAM>(window->GetSafeHwnd())))
             OnStructureChanged();
         return 1;
     }
     if (IsEitherForm(message, QNMsgCrystalToMolecule, QNMsgCrystalToMoleculeAsync)
-        || IsEitherForm(message, QNMsgMoleculeToCrystal, QNMsgMoleculeToCrystalAsync)
-        || IsEitherForm(message, QNMsgDatasetRead, QNMsgDatasetReadAsync)
-        || IsEitherForm(message, QNMsgReadDocumentEnd, QNMsgReadDocumentEndAsync)) {
+        || IsEitherForm(message, QNMsgMoleculeToCrystal, QNMsgMoleculeToCrystalAsync)) {
         if (structure)
+            OnStructureChanged();
+        return 1;
+    }
+    if (IsEitherForm(message, QNMsgDatasetRead, QNMsgDatasetReadAsync)) {
+        if (!reading && window && lParam != 0 && lParam == reinterpret_cast<LPARAM>(window->GetDocument()))
+            OnDatasetRead(window);
+        return 1;
+    }
+    if (IsEitherForm(message, QNMsgReadDocumentEnd, QNMsgReadDocumentEndAsync)) {
+        OnReadDocumentEnd();
+        if (!notifyBusy_ && TargetStructure())
             OnStructureChanged();
         return 1;
     }

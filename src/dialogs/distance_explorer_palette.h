@@ -132,6 +132,11 @@ private:
     StructureRec* TargetStructure() const;
     DistanceSearchRec* RecordOf(const CWnd* window);
     DistanceSearchRec& MakeRecord(CGraphicsWnd* window);
+    // The record of the window (made when it has none; the default record without a window) becomes current.
+    void SwitchTo(CGraphicsWnd* window);
+    // The window's document was read again: its record, when current, follows the structure; else it becomes
+    // current.
+    void OnDatasetRead(CGraphicsWnd* window);
     // The structure changed ("AtomInfoChanged", "BondInfoChanged" and the like): the lists follow it.
     void OnStructureChanged();
     void RefreshRows();

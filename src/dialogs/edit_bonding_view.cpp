@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -78,7 +79,12 @@ CEditBonding::CEditBonding(CGraphicsWnd* window)
     connect(add_, &QPushButton::clicked, this, [this] { RunReported([&] { OnAdd(); }); });
     connect(delete_, &QPushButton::clicked, this, [this] { RunReported([&] { OnDelete(); }); });
     // The palette opens beside the dialog, which stays open; the palette stays usable while it runs.
-    connect(explorer_, &QPushButton::clicked, this, [] { RunReported([] { CDistanceExplorerView::ShowPalette(); }); });
+    connect(explorer_, &QPushButton::clicked, this, [this] {
+        RunReported([this] {
+            CDistanceExplorerView::ShowPalette();
+            AdoptDistanceExplorer();
+        });
+    });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -199,4 +205,33 @@ void CEditBonding::accept()
         QDialog::accept();
         held_->Apply(window_);
     });
+}
+
+void CEditBonding::showEvent(QShowEvent* event)
+{
+    CToolTipDialog::showEvent(event);
+    AdoptDistanceExplorer();
+}
+
+void CEditBonding::done(int result)
+{
+    ReleaseDistanceExplorer();
+    CToolTipDialog::done(result);
+}
+
+void CEditBonding::AdoptDistanceExplorer()
+{
+    CDistanceExplorerView* palette = CDistanceExplorerView::Instance();
+    if (!palette || !palette->windowHandle() || !windowHandle())
+        return;
+    palette->windowHandle()->setTransientParent(windowHandle());
+}
+
+void CEditBonding::ReleaseDistanceExplorer()
+{
+    CDistanceExplorerView* palette = CDistanceExplorerView::Instance();
+    if (!palette || !palette->windowHandle() || palette->windowHandle()->transientParent() != windowHandle())
+        return;
+    QWidget* owner = palette->parentWidget();
+    palette->windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
 }

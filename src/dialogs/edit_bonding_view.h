@@ -31,8 +31,16 @@ public:
 
     // OK: a row without an element keeps the dialog open; otherwise the rows are written and the dialog closes.
     void accept() override;
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The dialog blocks every other window while it runs, but the distance explorer is meant to be used beside
+    // it: while the dialog shows, the palette's window belongs to it, which lets the palette take input.
+    void AdoptDistanceExplorer();
+    void ReleaseDistanceExplorer();
     void FillList();
     void UpdateSelectionInfo();
     void OnAdd();

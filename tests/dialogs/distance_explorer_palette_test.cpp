@@ -2,13 +2,18 @@
 // structure and shows the model's own distances, the view toggles are exclusive, an empty range is refused in
 // the edits, the histogram options toggle, closing the window leaves the palette empty, and the bonding
 // editor's button opens it.
+#include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/message.h"
 #include "dialogs/distance_explorer_view.h"
 #include "dialogs/distance_graph.h"
 #include "dialogs/distance_list_ctrls.h"
 #include "dialogs/edit_bonding_view.h"
 #include "model/distance_search.h"
+#include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
 #include "prefs/preferences.h"
+#include "window/pane_tools_input.h"
 #include "window/structure_window_fixture.h"
 
 #include <QApplication>
@@ -16,7 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +220,76 @@ TEST_F(DistanceExplorerPaletteTest, WithoutAWindowTheListsAreEmptyAndTheButtonsO
     EXPECT_FALSE(view->Button(CDistanceExplorer::kTickFrom)->isEnabled());
     EXPECT_FALSE(view->Button(CDistanceExplorer::kSearch)->isEnabled());
     EXPECT_FALSE(view->FromList()->isEnabled());
+}
+
+// What the palette found for every "from" entry against every "to" element, ready to be lost again.
+void SearchEverything(CDistanceExplorer& p)
+{
+    p.OnButton(CDistanceExplorer::kTickFrom);
+    ASSERT_FALSE(p.Current().results.empty());
+}
+
+TEST_F(DistanceExplorerPaletteTest, TheAddBondToolsNewsOfABondClearsTheDistancesFound)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorer& p = Show()->Model();
+    SearchEverything(p);
+    auto* input = dynamic_cast<CPaneToolsInput*>(frame_->GetImagingPane()->Input());
+    ASSERT_NE(input, nullptr);
+    // The add-bond tool tells every window of the bond it made or took away, naming its structure window.
+    input->BroadcastBondInfoChanged();
+    EXPECT_TRUE(p.Current().results.empty());
+}
+
+TEST_F(DistanceExplorerPaletteTest, WhileABatchOfDocumentsIsReadThePaletteWaitsForItsEnd)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    CDistanceExplorer& p = Show()->Model();
+    SearchEverything(p);
+
+    // A file of two datasets is being read: what the structures say meanwhile waits.
+    CQNMsgGeneral(QNMsgReadDocumentBegin, 2, 0, true).Send(CQNMessage::kSync);
+    RegenerateBonds(s);
+    CQNMsgGeneral(QNMsgDatasetRead, reinterpret_cast<LPARAM>(frame_->GetDocument()), 0, false).Send(CQNMessage::kSync);
+    EXPECT_FALSE(p.Current().results.empty());
+    // The batch ends: the palette reads its window's structure again once.
+    CQNMsgGeneral(QNMsgReadDocumentEnd, 2, 0, true).Send(CQNMessage::kSync);
+    EXPECT_TRUE(p.Current().results.empty());
+
+    // Outside a batch the window's document read again refreshes its record at once.
+    SearchEverything(p);
+    CQNMsgGeneral(QNMsgDatasetRead, reinterpret_cast<LPARAM>(frame_->GetDocument()), 0, false).Send(CQNMessage::kSync);
+    EXPECT_TRUE(p.Current().results.empty());
+}
+
+TEST_F(DistanceExplorerPaletteTest, ThePaletteTakesClicksWhileTheBondingEditorRuns)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CEditBonding dialog(frame_);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        dialog.DistanceExplorerButton()->click();
+        CDistanceExplorerView* view = CDistanceExplorerView::Instance();
+        if (view) {
+            view->Model().RefreshTarget();
+            QPushButton* tickAll = view->Button(CDistanceExplorer::kTickFrom);
+            if (tickAll->isEnabled() && view->windowHandle()) {
+                // Through the window system, as a real click comes, so that the modal editor can refuse it.
+                QTest::mouseClick(
+                    view->windowHandle(), Qt::LeftButton, {}, tickAll->mapTo(view, tickAll->rect().center()));
+                clicked = !view->Model().Current().results.empty();
+            }
+        }
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(clicked) << "the palette's button took the click and searched";
+    // Once the editor is gone the palette belongs to the program's window again.
+    CDistanceExplorerView* view = CDistanceExplorerView::Instance();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->windowHandle(), nullptr);
+    EXPECT_NE(view->windowHandle()->transientParent(), dialog.windowHandle());
 }
 
 TEST_F(DistanceExplorerPaletteTest, TheBondingEditorsButtonOpensThePalette)
