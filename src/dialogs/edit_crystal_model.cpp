@@ -4,7 +4,9 @@
 #include "core/text_utils.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
+#include "spacegroup/crystal_systems.h"
 #include "spacegroup/spacegroup_parse.h"
+#include "spacegroup/spacegroup_table.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ void CEditCrystalModel::Load(const StructureRec* structure)
         group_ = structure->spacegroup;
         offset_ = {structure->originShift[0], structure->originShift[1], structure->originShift[2]};
         cell_ = {structure->a, structure->b, structure->c, structure->alpha, structure->beta, structure->gamma};
+        structureAngles_ = {structure->alpha, structure->beta, structure->gamma};
     }
     warning_ = false;
     UpdateSymbol(true);
@@ -81,6 +84,81 @@ void CEditCrystalModel::SetSpaceGroup(const CSpacegroup& group)
 {
     symbol_ = group.GetSymbol(kSymbolPreferred);
     ApplySymbolText(&group);
+}
+
+SpaceGroupChoiceRec CEditCrystalModel::GetSpaceGroupChoice() const
+{
+    SpaceGroupChoiceRec choice;
+    choice.symbol = symbol_;
+    if (group_.IsFromTable()) {
+        choice.originChoice = group_.GetOriginChoice(false);
+        choice.settingCode = SpacegroupRow(group_.GetRow()).settingCode;
+    }
+    return choice;
+}
+
+void CEditCrystalModel::FindSGSymbol(const SpaceGroupChoiceRec& choice)
+{
+    symbol_ = choice.symbol;
+    CSpacegroup parsed;
+    if (ParseSpaceGroupSymbol(symbol_.trimmed(), choice.settingCode, structureAngles_[0], structureAngles_[1],
+            structureAngles_[2], choice.originChoice, parsed))
+        group_ = parsed;
+    SpaceGroupChosen();
+}
+
+void CEditCrystalModel::SpaceGroupChosen()
+{
+    offset_ = {0, 0, 0};
+    if (group_.IsFromTable()) {
+        switch (CrystalSystemFromIndex(group_.GetRow())) {
+        case kTrigonalHexagonalAxes:
+        case kHexagonal:
+            cell_[3] = cell_[4] = 90;
+            cell_[5] = 120;
+            break;
+        case kTrigonalRhombohedralAxes:
+            cell_[3] = cell_[4] = cell_[5] = 90;
+            break;
+        default:
+            break;
+        }
+    }
+    UpdateSymbol(true);
+    ApplyCellConstraints();
+}
+
+int CEditCrystalModel::AdpTypeOfCommand(uint32_t command)
+{
+    switch (command) {
+    case CommandIds::kAdpTypeBij:
+        return kAdpBij;
+    case CommandIds::kAdpTypeUiso:
+        return kAdpUiso;
+    case CommandIds::kAdpTypeUij:
+        return kAdpUij;
+    default:
+        return kAdpNone;
+    }
+}
+
+uint32_t CEditCrystalModel::CommandOfAdpType(int type)
+{
+    switch (type) {
+    case kAdpBij:
+        return CommandIds::kAdpTypeBij;
+    case kAdpUiso:
+        return CommandIds::kAdpTypeUiso;
+    case kAdpUij:
+        return CommandIds::kAdpTypeUij;
+    default:
+        return CommandIds::kAdpTypeNone;
+    }
+}
+
+int CEditCrystalModel::FitColumnsWidth(int dialogWidth, int columnsWidth, int listWidth, bool rowsOverflow)
+{
+    return dialogWidth + (columnsWidth - listWidth) + (rowsOverflow ? 21 : 4);
 }
 
 void CEditCrystalModel::ApplySymbolText(const CSpacegroup* chosen)

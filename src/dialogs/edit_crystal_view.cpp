@@ -1,16 +1,23 @@
 #include "dialogs/edit_crystal_view.h"
 
+#include "core/app_messages.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/symmetry_browser_view.h"
 #include "dialogs/symmetry_options_view.h"
+#include "platform/messages/window.h"
 #include "platform/strings/string_table.h"
+#include "ui/report_guard.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -20,6 +27,7 @@ enum TextNumber : uint32_t {
     kCaptionA = 8, // then b and c
     kSymmetryOptionsCaption = 11,
     kBrowserCaption = 12,
+    kFitColumnsCaption = 13,
 };
 
 constexpr int kSymmetryOptionsButton = 3119;
@@ -30,8 +38,36 @@ constexpr uint32_t kAngleCaptions[] = {3704, 3715, 3717};
 
 } // namespace
 
+// The editor's message window: "FindSGSymbol" in either form (a posted record is the editor's to free).
+class CEditCrystal::CMessageWindow : public CWnd {
+public:
+    explicit CMessageWindow(CEditCrystal& editor)
+        : editor_(editor)
+    {
+        CreateWindowHandle(nullptr);
+    }
+
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (!IsEitherForm(message, QNMsgFindSGSymbol, QNMsgFindSGSymbolAsync))
+            return CWnd::WindowProc(message, wParam, lParam);
+        auto* choice = reinterpret_cast<SpaceGroupChoiceRec*>(lParam);
+        std::unique_ptr<SpaceGroupChoiceRec> posted(message == QNMsgFindSGSymbolAsync ? choice : nullptr);
+        if (choice)
+            RunReported([&] {
+                editor_.CrystalModel().FindSGSymbol(*choice);
+                editor_.ShowCrystal();
+            });
+        return 1;
+    }
+
+private:
+    CEditCrystal& editor_;
+};
+
 CEditCrystal::CEditCrystal(CGraphicsWnd* window)
     : CEditMolecule(window, std::make_unique<CEditCrystalModel>(), CEditCrystalModel::kTemplateId)
+    , messages_(std::make_unique<CMessageWindow>(*this))
 {
     auto text = [](uint32_t n) { return LayoutText(CEditCrystalModel::kTemplateId, n); };
     auto* top = new QGridLayout;
@@ -75,8 +111,77 @@ CEditCrystal::CEditCrystal(CGraphicsWnd* window)
     }
     MainLayout()->insertLayout(0, top);
     MainLayout()->insertLayout(1, cell);
+    fitColumns_ = new QPushButton(text(kFitColumnsCaption), this);
+    fitColumns_->setAutoDefault(false);
+    SetControlId(fitColumns_, CEditCrystalModel::kFitColumnsButton);
+    connect(fitColumns_, &QPushButton::clicked, this, [this] { RunReported([this] { OnFitColumns(); }); });
+    auto* fit = new QHBoxLayout;
+    fit->addStretch();
+    fit->addWidget(fitColumns_);
+    MainLayout()->addLayout(fit);
+    // Several rows can be chosen at once here, and every column keeps its own width.
+    SiteList()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    SiteList()->horizontalHeader()->setStretchLastSection(false);
     resize(900, 480);
+    FillList();
     ShowCrystal();
+}
+
+CEditCrystal::~CEditCrystal() = default;
+
+CWnd* CEditCrystal::MessageWindow() const
+{
+    return messages_.get();
+}
+
+void CEditCrystal::SetSpaceGroup(const CSpacegroup& group)
+{
+    CrystalModel().SetSpaceGroup(group);
+    ShowCrystal();
+}
+
+QToolButton* CEditCrystal::AdpTypeButton(int row) const
+{
+    return qobject_cast<QToolButton*>(SiteList()->cellWidget(row, CEditCrystalModel::kAdpType));
+}
+
+void CEditCrystal::FillRowControls(int row)
+{
+    CEditCrystalModel& model = CrystalModel();
+    auto* button = new QToolButton(SiteList());
+    button->setText(model.CellText(row, CEditCrystalModel::kAdpType));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* menu = new QMenu(button);
+    const uint32_t current = CEditCrystalModel::CommandOfAdpType(model.Row(row).adpType);
+    for (uint32_t command : CEditCrystalModel::kAdpTypeCommands) {
+        QAction* item = menu->addAction(LoadResString(command));
+        item->setData(command);
+        item->setCheckable(true);
+        item->setChecked(command == current);
+    }
+    connect(menu, &QMenu::triggered, this, [this, row](QAction* item) {
+        CrystalModel().SetAdpType(row, CEditCrystalModel::AdpTypeOfCommand(item->data().toUInt()));
+        // The menu belongs to the button that the refill replaces: it goes once its signal is done.
+        QMetaObject::invokeMethod(
+            this, [this] { FillList(); }, Qt::QueuedConnection);
+    });
+    button->setMenu(menu);
+    SiteList()->setCellWidget(row, CEditCrystalModel::kAdpType, button);
+}
+
+void CEditCrystal::OnFitColumns()
+{
+    QTableWidget* list = SiteList();
+    const int rowsHeight = list->rowCount() * list->verticalHeader()->defaultSectionSize();
+    const int width = CEditCrystalModel::FitColumnsWidth(
+        this->width(), list->horizontalHeader()->length(), list->width(), rowsHeight > list->height());
+    resize(width, height());
+    if (QWidget* owner = parentWidget()) {
+        QRect placed = geometry();
+        placed.moveCenter(owner->window()->geometry().center());
+        move(placed.topLeft());
+    }
 }
 
 void CEditCrystal::ShowCrystal()
@@ -106,12 +211,9 @@ void CEditCrystal::OnSymmetryOptions()
 
 void CEditCrystal::OnBrowser()
 {
+    const CEditCrystalModel& model = CrystalModel();
     CSymBrowser browser(
-        CrystalModel().SymbolText(),
-        [this](const CSpacegroup& group) {
-            CrystalModel().SetSpaceGroup(group);
-            ShowCrystal();
-        },
-        this);
+        GetSpaceGroupChoice(), {model.Lattice(3), model.Lattice(4), model.Lattice(5)},
+        [this](const CSpacegroup& group) { SetSpaceGroup(group); }, this);
     browser.exec();
 }

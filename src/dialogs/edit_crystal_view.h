@@ -6,13 +6,17 @@
 #include "dialogs/edit_molecule_view.h"
 
 #include <array>
+#include <memory>
 
+class CWnd;
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 class CEditCrystal : public CEditMolecule {
 public:
     explicit CEditCrystal(CGraphicsWnd* window);
+    ~CEditCrystal() override;
 
     uint32_t GetTemplateID() const override { return CEditCrystalModel::kTemplateId; }
     CEditCrystalModel& CrystalModel() { return static_cast<CEditCrystalModel&>(Model()); }
@@ -25,11 +29,28 @@ public:
     QLabel* LatticeCaption(int index) const { return captions_[size_t(index)]; }
     QPushButton* SymmetryOptionsButton() const { return options_; }
     QPushButton* BrowserButton() const { return browser_; }
+    QPushButton* FitColumnsButton() const { return fitColumns_; }
+    // The Type cell of a row: a button whose menu chooses the site's ADP type.
+    QToolButton* AdpTypeButton(int row) const;
+    // Where "FindSGSymbol" reaches the editor.
+    CWnd* MessageWindow() const;
+
+    // The symbol shown and the origin choice and setting code of the editor's group, for the space-group browser.
+    SpaceGroupChoiceRec GetSpaceGroupChoice() { return CrystalModel().GetSpaceGroupChoice(); }
+    // A group chosen in the space-group browser becomes the editor's.
+    void SetSpaceGroup(const CSpacegroup& group);
 
     // The space group, origin and cell shown as the model has them.
     void ShowCrystal();
 
+protected:
+    void FillRowControls(int row) override;
+
 private:
+    class CMessageWindow;
+
+    // Widens the dialog until every column of the list shows, and centres it on its owner.
+    void OnFitColumns();
     // Runs the symmetry options dialog on the editor's settings; OK takes them back.
     void OnSymmetryOptions();
     // Runs the space-group browser; each group chosen there becomes the editor's at once.
@@ -41,6 +62,8 @@ private:
     QLabel* warning_ = nullptr;
     QPushButton* options_ = nullptr;
     QPushButton* browser_ = nullptr;
+    QPushButton* fitColumns_ = nullptr;
+    std::unique_ptr<CMessageWindow> messages_;
     std::array<QLabel*, 6> fields_{};
     std::array<QLabel*, 6> captions_{};
 };

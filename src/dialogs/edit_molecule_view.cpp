@@ -51,7 +51,7 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     SetControlId(list_, CEditMoleculeModel::kSiteList);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setShowGrid(false);
     list_->verticalHeader()->hide();
     list_->verticalHeader()->setDefaultSectionSize(25);
@@ -110,6 +110,8 @@ void CEditMolecule::FillList()
     for (int row = 0; row < held_->RowCount(); ++row)
         for (int column = 0; column < held_->ColumnCount(); ++column)
             list_->setItem(row, column, new QTableWidgetItem(held_->CellText(row, column)));
+    for (int row = 0; row < held_->RowCount(); ++row)
+        FillRowControls(row);
     ok_->setEnabled(held_->CanAccept());
     delete_->setEnabled(!list_->selectionModel()->selectedRows().isEmpty());
 }

@@ -34,6 +34,8 @@ protected:
     QBoxLayout* MainLayout() const { return layout_; }
     // The list shows the working copy again.
     void FillList();
+    // The controls a derived editor puts into a row's cells, made again with the row.
+    virtual void FillRowControls(int) { }
 
 private:
     void Build(CGraphicsWnd* window, uint32_t templateId);

@@ -1,6 +1,6 @@
 #include "dialogs/edit_structure_command.h"
 
-#include "dialogs/edit_molecule_model.h"
+#include "dialogs/edit_crystal_model.h"
 #include "dialogs/new_structure_dialog.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
@@ -38,4 +38,25 @@ void CNewMoleculeCommand::RunCommand(CGraphicsWnd& window, uint32_t)
 {
     if (window.IsEmpty())
         NewStructureDialog(window, true);
+}
+
+CNewCrystalCommand::CNewCrystalCommand()
+    : CDialogCommand(CEditCrystalModel::kNewCrystalCommand)
+{
+}
+
+bool CNewCrystalCommand::TakesCommandIn(const CGraphicsWnd& window, uint32_t) const
+{
+    return window.IsEmpty();
+}
+
+void CNewCrystalCommand::UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI)
+{
+    cmdUI.Enable(window.IsEmpty());
+}
+
+void CNewCrystalCommand::RunCommand(CGraphicsWnd& window, uint32_t)
+{
+    if (window.IsEmpty())
+        NewStructureDialog(window, false);
 }

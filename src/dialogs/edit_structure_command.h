@@ -19,3 +19,13 @@ public:
     void UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI) override;
     void RunCommand(CGraphicsWnd& window, uint32_t id) override;
 };
+
+// New in a window that shows only the empty placeholder: opens the crystal editor for a new crystal. In a window
+// with a structure, New is left to the program, which opens a new window.
+class CNewCrystalCommand : public CDialogCommand {
+public:
+    CNewCrystalCommand();
+    bool TakesCommandIn(const CGraphicsWnd& window, uint32_t id) const override;
+    void UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI) override;
+    void RunCommand(CGraphicsWnd& window, uint32_t id) override;
+};

@@ -56,16 +56,17 @@ void InstallDialogs()
     static CDupAtomsCommand duplicateAtoms;
     static CEditStructureCommand editStructure;
     static CNewMoleculeCommand newMolecule;
+    static CNewCrystalCommand newCrystal;
     static CEditBondingCommand editBonding;
     static CExportPictureCommand exportPicture;
     static CCopyGraphicsCommand copyGraphics;
     static CRotationMovieCommand rotationMovie;
     static CSyncSettingsCommand syncSettings;
-    for (CCommandGroup* group :
-        std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator,
-            &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice, &transformCell, &bondStyle,
-            &defineVector, &editVector, &selectionCoordinates, &siteSpecification, &cluster, &duplicateAtoms,
-            &editStructure, &newMolecule, &editBonding, &exportPicture, &copyGraphics, &rotationMovie, &syncSettings})
+    for (CCommandGroup* group : std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange,
+             &angleCalculator, &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice,
+             &transformCell, &bondStyle, &defineVector, &editVector, &selectionCoordinates, &siteSpecification,
+             &cluster, &duplicateAtoms, &editStructure, &newMolecule, &newCrystal, &editBonding, &exportPicture,
+             &copyGraphics, &rotationMovie, &syncSettings})
         RegisterCommandGroup(group);
     CMovieRecorderAVI::CompressionDialogRunner() = &CAviCompression::Run;
     CMovieRecorderQTVR::OptionsDialog() = &CQTVROptions::Run;

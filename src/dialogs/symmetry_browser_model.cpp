@@ -72,10 +72,20 @@ std::vector<SymBrowserEntryRec> CSymBrowserModel::Groups(int systemRow, QChar le
     return entries;
 }
 
-bool CSymBrowserModel::FindSymbol(const QString& text, int& systemRow, QChar& letter, int& entry)
+int CSymBrowserModel::LatticeIndex(int systemRow, QChar letter) const
+{
+    return letter.isNull() ? -1 : int(LatticeLetters(systemRow).indexOf(letter));
+}
+
+bool CSymBrowserModel::FindSymbol(
+    const QString& text, int& systemRow, QChar& letter, int& entry, int originChoice, int settingCode)
 {
     CSpacegroup parsed;
-    if (!ParseSpaceGroupSymbol(text.trimmed(), 0, 0, 0, 0, 0, parsed) || !parsed.IsFromTable())
+    const QString symbol = text.trimmed();
+    if (!ParseSpaceGroupSymbol(symbol, settingCode, 0, 0, 0, originChoice, parsed)
+        && !ParseSpaceGroupSymbol(symbol, 0, 0, 0, 0, originChoice, parsed))
+        return false;
+    if (!parsed.IsFromTable())
         return false;
     if (!IsStandard(parsed) || parsed.GetOriginChoice(true) != 0)
         nonStandard_ = true;

@@ -38,9 +38,13 @@ public:
     // The groups of a system row and a lattice letter, in table order.
     std::vector<SymBrowserEntryRec> Groups(int systemRow, QChar letter) const;
 
-    // The system row, lattice letter and entry of a typed symbol; false when it names no group. A non-standard
-    // setting turns the non-standard settings on.
-    bool FindSymbol(const QString& text, int& systemRow, QChar& letter, int& entry);
+    // The system row, lattice letter and entry of a typed symbol; false when it names no group. The symbol is
+    // read with the origin choice and setting code given (0: the parser chooses), and without the setting code
+    // when it names no group with it. A non-standard setting turns the non-standard settings on.
+    bool FindSymbol(
+        const QString& text, int& systemRow, QChar& letter, int& entry, int originChoice = 0, int settingCode = 0);
+    // The position in the system row's letters of a lattice letter; -1 when it has none.
+    int LatticeIndex(int systemRow, QChar letter) const;
 
 private:
     std::vector<QString> systems_;

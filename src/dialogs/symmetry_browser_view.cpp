@@ -1,13 +1,17 @@
 #include "dialogs/symmetry_browser_view.h"
 
+#include "core_ui/window_utils.h"
 #include "dialogs/group_info_pane.h"
 #include "dialogs/layout_texts.h"
+#include "dialogs/palette_window.h"
 #include "dialogs/symbol_layout.h"
 #include "prefs/preferences.h"
+#include "spacegroup/spacegroup.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -71,14 +75,16 @@ public:
 
 } // namespace
 
-CSymBrowser::CSymBrowser(const QString& symbol, std::function<void(const CSpacegroup&)> chosen, QWidget* parent)
+CSymBrowser::CSymBrowser(const SpaceGroupChoiceRec& choice, const std::array<float, 3>& angles,
+    std::function<void(const CSpacegroup&)> chosen, QWidget* parent)
     : CToolTipDialog(parent)
     , chosen_(std::move(chosen))
 {
     setWindowTitle(Text(kTitle));
-    systems_ = new QListWidget(this);
-    lattices_ = new QListWidget(this);
-    groups_ = new QListWidget(this);
+    for (QListWidget*& list : lists_) {
+        list = new QListWidget(this);
+        list->installEventFilter(this);
+    }
     symbol_ = new QLineEdit(this);
     nonStandard_ = new QCheckBox(Text(kNonStandardCaption), this);
     auto* close = new QPushButton(Text(kCloseCaption), this);
@@ -89,19 +95,19 @@ CSymBrowser::CSymBrowser(const QString& symbol, std::function<void(const CSpaceg
     infoPane_ = new CGroupInfoPane(this);
     SetControlId(infoToggle_, CSymBrowserModel::kInfoToggle);
     SetControlId(infoPane_, CSymBrowserModel::kInfoPane);
-    groups_->setItemDelegate(new CGroupItemDelegate(groups_));
-    SetControlId(systems_, CSymBrowserModel::kSystemList);
-    SetControlId(lattices_, CSymBrowserModel::kLatticeList);
-    SetControlId(groups_, CSymBrowserModel::kGroupList);
+    GroupList()->setItemDelegate(new CGroupItemDelegate(GroupList()));
+    SetControlId(SystemList(), CSymBrowserModel::kSystemList);
+    SetControlId(LatticeList(), CSymBrowserModel::kLatticeList);
+    SetControlId(GroupList(), CSymBrowserModel::kGroupList);
     SetControlId(symbol_, CSymBrowserModel::kSymbolEdit);
     SetControlId(nonStandard_, CSymBrowserModel::kNonStandardBox);
     for (const QString& name : held_->SystemNames())
-        systems_->addItem(name);
+        SystemList()->addItem(name);
 
     auto* lists = new QHBoxLayout;
-    lists->addWidget(systems_, 3);
-    lists->addWidget(lattices_, 1);
-    lists->addWidget(groups_, 4);
+    lists->addWidget(SystemList(), 3);
+    lists->addWidget(LatticeList(), 1);
+    lists->addWidget(GroupList(), 4);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(nonStandard_);
     bottom->addWidget(infoToggle_);
@@ -113,61 +119,85 @@ CSymBrowser::CSymBrowser(const QString& symbol, std::function<void(const CSpaceg
     layout->addWidget(infoPane_);
     layout->addLayout(bottom);
     resize(560, 460);
+    fixedWidth_ = width();
+    // The browser reopens where it was left, on a screen.
+    const QRect stored = g_pPreferences ? PlacementFromPref(g_pPreferences->SymmetryBrowserWinRect.Get()) : QRect();
+    if (stored.width() > 0 && stored.height() > 0) {
+        RECT place{stored.left(), stored.top(), stored.left() + width(), stored.top() + height()};
+        CUtils::KeepRECTOnMonitor(place);
+        move(place.left, place.top);
+    }
     SetInfoShown(!g_pPreferences || g_pPreferences->SymmetryBrowserShowInfo.Get());
-    connect(infoToggle_, &QToolButton::clicked, this, [this](bool on) {
-        SetInfoShown(on);
-        if (g_pPreferences)
-            g_pPreferences->SymmetryBrowserShowInfo.Set(on);
-    });
+    connect(infoToggle_, &QToolButton::clicked, this, [this](bool on) { SetInfoShown(on); });
 
-    connect(systems_, &QListWidget::currentRowChanged, this, [this] {
+    connect(SystemList(), &QListWidget::currentRowChanged, this, [this] {
         if (!updating_)
             FillLattices();
     });
-    connect(lattices_, &QListWidget::currentRowChanged, this, [this] {
+    connect(LatticeList(), &QListWidget::currentRowChanged, this, [this] {
         if (!updating_)
             FillGroups();
     });
-    connect(groups_, &QListWidget::currentRowChanged, this, [this] {
+    connect(GroupList(), &QListWidget::currentRowChanged, this, [this] {
         if (!updating_)
             OnGroupSelected();
     });
-    connect(nonStandard_, &QCheckBox::clicked, this, [this](bool on) {
-        held_->SetShowNonStandard(on);
-        FindSymbol(symbol_->text());
-    });
+    connect(nonStandard_, &QCheckBox::clicked, this, [this](bool on) { OnShowNonStandard(on); });
     connect(symbol_, &QLineEdit::textEdited, this, [this](const QString& text) {
         // A trailing blank never starts a search.
         if (!text.isEmpty() && !text.back().isSpace())
-            FindSymbol(text);
+            symbolValid_ = FindSymbol(text, false);
     });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(symbol_, &QLineEdit::returnPressed, this, [this] {
+        if (symbolValid_)
+            ApplySelection();
+    });
+    connect(close, &QPushButton::clicked, this, &CSymBrowser::reject);
 
-    symbol_->setText(symbol);
-    FindSymbol(symbol);
+    // The editor's group: its origin choice and setting are looked for, and the rhombohedral axes when its cell
+    // has three equal angles.
+    originChoice_ = choice.originChoice;
+    settingCode_ = choice.settingCode;
+    if (choice.symbol.trimmed().startsWith(u'R'))
+        settingCode_ = IsRhombohedralCell(angles[0], angles[1], angles[2]) ? 111 : 112;
+    symbol_->setText(choice.symbol);
+    symbolValid_ = FindSymbol(choice.symbol, true);
+    if (symbolValid_)
+        ApplySelection();
+    symbol_->setFocus();
+}
+
+void CSymBrowser::reject()
+{
+    if (g_pPreferences) {
+        g_pPreferences->SymmetryBrowserWinRect.Set(PlacementToPref(frameGeometry()));
+        g_pPreferences->SymmetryBrowserShowInfo.Set(infoToggle_->isChecked());
+    }
+    QDialog::reject();
 }
 
 void CSymBrowser::FillLattices()
 {
-    lattices_->clear();
-    for (QChar letter : held_->LatticeLetters(systems_->currentRow()))
-        lattices_->addItem(QString(letter));
+    LatticeList()->clear();
+    for (QChar letter : held_->LatticeLetters(SystemList()->currentRow()))
+        LatticeList()->addItem(QString(letter));
     FillGroups();
 }
 
 void CSymBrowser::FillGroups()
 {
-    groups_->clear();
-    const int row = lattices_->currentRow();
-    const QString letters = held_->LatticeLetters(systems_->currentRow());
-    entries_ = row >= 0 && row < letters.size() ? held_->Groups(systems_->currentRow(), letters[row])
+    GroupList()->clear();
+    const int row = LatticeList()->currentRow();
+    const QString letters = held_->LatticeLetters(SystemList()->currentRow());
+    entries_ = row >= 0 && row < letters.size() ? held_->Groups(SystemList()->currentRow(), letters[row])
                                                 : std::vector<SymBrowserEntryRec>();
     for (const SymBrowserEntryRec& entry : entries_) {
-        auto* item = new QListWidgetItem(entry.text, groups_);
+        auto* item = new QListWidgetItem(entry.text, GroupList());
         // Non-standard settings stand out in red.
         if (!entry.standard)
             item->setForeground(Qt::red);
     }
+    infoPane_->SetGroup(std::nullopt);
 }
 
 void CSymBrowser::SetInfoShown(bool shown)
@@ -177,42 +207,185 @@ void CSymBrowser::SetInfoShown(bool shown)
     const int band = infoPane_->minimumHeight() + layout()->spacing();
     const bool wasShown = !infoPane_->isHidden();
     infoPane_->setVisible(shown);
-    if (isVisible() && wasShown != shown)
+    UpdateSizeLimits();
+    if (wasShown != shown)
         resize(width(), height() + (shown ? band : -band));
+}
+
+void CSymBrowser::UpdateSizeLimits()
+{
+    // Only the height can change; the lists need room for a few rows at least.
+    const int pane = std::max(infoPane_->minimumHeight(), infoPane_->sizeHint().height());
+    const int band = pane + layout()->spacing();
+    setMinimumSize(fixedWidth_, 2 * pane + (infoPane_->isHidden() ? 0 : band) - band);
+    setMaximumWidth(fixedWidth_);
 }
 
 void CSymBrowser::OnGroupSelected()
 {
-    const int row = groups_->currentRow();
-    infoPane_->SetGroup(row >= 0 && row < int(entries_.size())
-            ? std::optional<GroupInfoRec>(GroupInfoOf(entries_[size_t(row)].group))
-            : std::nullopt);
+    const int row = GroupList()->currentRow();
+    if (row < 0 || row >= int(entries_.size())) {
+        infoPane_->SetGroup(std::nullopt);
+        symbol_->clear();
+        symbolValid_ = false;
+        return;
+    }
+    ApplySelection();
+}
+
+void CSymBrowser::ApplySelection()
+{
+    const int row = GroupList()->currentRow();
     if (row < 0 || row >= int(entries_.size()))
         return;
     const CSpacegroup& group = entries_[size_t(row)].group;
+    infoPane_->SetGroup(GroupInfoOf(group));
+    originChoice_ = group.GetOriginChoice(true);
+    updating_ = true;
     symbol_->setText(group.GetSymbol(kSymbolPreferred));
+    updating_ = false;
+    symbolValid_ = true;
+    symbol_->end(false);
     if (chosen_)
         chosen_(group);
 }
 
-bool CSymBrowser::FindSymbol(const QString& text)
+bool CSymBrowser::FindSymbol(const QString& text, bool useOrigin)
 {
     int system = -1;
     QChar letter;
     int entry = -1;
-    if (!held_->FindSymbol(text, system, letter, entry))
+    if (!held_->FindSymbol(text, system, letter, entry, useOrigin ? originChoice_ : 0, settingCode_))
         return false;
     updating_ = true;
     nonStandard_->setChecked(held_->ShowNonStandard());
-    systems_->setCurrentRow(system);
-    lattices_->clear();
+    SystemList()->setCurrentRow(system);
+    LatticeList()->clear();
     const QString letters = held_->LatticeLetters(system);
     for (QChar each : letters)
-        lattices_->addItem(QString(each));
-    lattices_->setCurrentRow(int(letters.indexOf(letter)));
+        LatticeList()->addItem(QString(each));
+    LatticeList()->setCurrentRow(held_->LatticeIndex(system, letter));
     FillGroups();
-    groups_->setCurrentRow(entry);
+    GroupList()->setCurrentRow(entry);
     updating_ = false;
     infoPane_->SetGroup(GroupInfoOf(entries_[size_t(entry)].group));
     return true;
+}
+
+void CSymBrowser::OnShowNonStandard(bool on)
+{
+    // The same system, letter and group stay selected where the new lists still hold them.
+    const int system = SystemList()->currentRow();
+    const QString letters = held_->LatticeLetters(system);
+    const int latticeRow = LatticeList()->currentRow();
+    const QChar letter = latticeRow >= 0 && latticeRow < letters.size() ? letters[latticeRow] : QChar();
+    const QString group = GroupList()->currentItem() ? GroupList()->currentItem()->text() : QString();
+    held_->SetShowNonStandard(on);
+    updating_ = true;
+    LatticeList()->clear();
+    for (QChar each : held_->LatticeLetters(system))
+        LatticeList()->addItem(QString(each));
+    LatticeList()->setCurrentRow(held_->LatticeIndex(system, letter));
+    FillGroups();
+    int row = -1;
+    for (int i = 0; i < GroupList()->count() && row < 0; ++i)
+        if (GroupList()->item(i)->text() == group)
+            row = i;
+    GroupList()->setCurrentRow(row);
+    updating_ = false;
+    infoPane_->SetGroup(
+        row >= 0 ? std::optional<GroupInfoRec>(GroupInfoOf(entries_[size_t(row)].group)) : std::nullopt);
+}
+
+void CSymBrowser::Select(List list, int row)
+{
+    // The list's own change signal fills the lists after it and applies a group.
+    lists_[list]->setCurrentRow(row);
+}
+
+bool CSymBrowser::Step(List list, int delta)
+{
+    QListWidget* widget = lists_[list];
+    const int row = widget->currentRow();
+    const int last = widget->count() - 1;
+    if (last < 0)
+        return false;
+    if (row < 0) {
+        Select(list, delta < 0 ? last : 0);
+        return true;
+    }
+    if (row + delta >= 0 && row + delta <= last) {
+        Select(list, row + delta);
+        return true;
+    }
+    if (list == kSystems || !Step(List(list - 1), delta))
+        return false;
+    // The previous list moved on: this one, filled again, starts from its other end.
+    const int refilled = lists_[list]->count() - 1;
+    if (refilled >= 0)
+        Select(list, delta < 0 ? refilled : 0);
+    return true;
+}
+
+bool CSymBrowser::OnListKey(List list, int key)
+{
+    QListWidget* widget = lists_[list];
+    const int row = widget->currentRow();
+    const int last = widget->count() - 1;
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int delta = key == Qt::Key_PageUp ? -1 : 1;
+        if (list != kSystems && row == (delta < 0 ? 0 : last))
+            Step(List(list - 1), delta);
+        const int end = lists_[list]->count() - 1;
+        if (end >= 0)
+            Select(list, delta < 0 ? 0 : end);
+        return true;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        for (List each : {kSystems, kLattices, kGroups})
+            if (lists_[each]->count() > 0)
+                Select(each, key == Qt::Key_Home ? 0 : lists_[each]->count() - 1);
+        GroupList()->setFocus();
+        return true;
+    case Qt::Key_Left:
+        if (list == kSystems)
+            return false;
+        if (list == kLattices)
+            Select(kLattices, -1);
+        Select(kGroups, -1);
+        lists_[list - 1]->setFocus();
+        return true;
+    case Qt::Key_Right:
+        if (list == kGroups)
+            return false;
+        if (lists_[list + 1]->count() > 0)
+            Select(List(list + 1), 0);
+        if (list == kSystems)
+            Select(kGroups, -1);
+        lists_[list + 1]->setFocus();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int delta = key == Qt::Key_Up ? -1 : 1;
+        if (row >= 0 && row + delta >= 0 && row + delta <= last)
+            return false;
+        if (list != kSystems)
+            Step(list, delta);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CSymBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        for (List list : {kSystems, kLattices, kGroups})
+            if (watched == lists_[list])
+                return OnListKey(list, static_cast<QKeyEvent*>(event)->key());
+    return CToolTipDialog::eventFilter(watched, event);
 }

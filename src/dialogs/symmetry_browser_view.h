@@ -1,12 +1,15 @@
 #pragma once
 
 // The space-group browser: the thin face of CSymBrowserModel, opened from the crystal editor. Three lists narrow
-// the table by crystal system, lattice letter and group; a typed symbol is found in them; a chosen group goes to
-// the editor at once.
+// the table by crystal system, lattice letter and group; a typed symbol is found in them and Enter applies it; a
+// chosen group goes to the editor at once. The keys move across the three lists; the browser reopens where it
+// was left and is resized only in height.
 #include "dialogs/model_holder.h"
+#include "dialogs/space_group_choice.h"
 #include "dialogs/symmetry_browser_model.h"
 #include "ui/qn_dialog.h"
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -18,15 +21,17 @@ class QToolButton;
 
 class CSymBrowser : private CModelHolder<CSymBrowserModel>, public CToolTipDialog {
 public:
-    // `chosen` receives each group the user selects; `symbol` is the editor's current symbol.
-    CSymBrowser(const QString& symbol, std::function<void(const CSpacegroup&)> chosen, QWidget* parent);
+    // `choice` is the editor's symbol, origin choice and setting code, `angles` its cell angles (they tell the
+    // rhombohedral axes from the hexagonal ones); `chosen` receives each group the user selects or applies.
+    CSymBrowser(const SpaceGroupChoiceRec& choice, const std::array<float, 3>& angles,
+        std::function<void(const CSpacegroup&)> chosen, QWidget* parent);
 
     uint32_t GetTemplateID() const override { return CSymBrowserModel::kTemplateId; }
     CSymBrowserModel& Model() { return *held_; }
 
-    QListWidget* SystemList() const { return systems_; }
-    QListWidget* LatticeList() const { return lattices_; }
-    QListWidget* GroupList() const { return groups_; }
+    QListWidget* SystemList() const { return lists_[kSystems]; }
+    QListWidget* LatticeList() const { return lists_[kLattices]; }
+    QListWidget* GroupList() const { return lists_[kGroups]; }
     QLineEdit* SymbolEdit() const { return symbol_; }
     QCheckBox* NonStandardBox() const { return nonStandard_; }
     QToolButton* InfoToggle() const { return infoToggle_; }
@@ -34,21 +39,42 @@ public:
     // Shows or hides the information pane under the lists.
     void SetInfoShown(bool shown);
 
+    // Enter does not close the browser; Escape and Close keep its place and the pane's state for next time.
+    void accept() override { }
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    enum List { kSystems = 0, kLattices = 1, kGroups = 2 };
+
     void FillLattices();
     void FillGroups();
     void OnGroupSelected();
+    // The selected group goes into the symbol edit and to the editor.
+    void ApplySelection();
     // Selects the symbol's system, lattice and group; false when it names none.
-    bool FindSymbol(const QString& text);
+    bool FindSymbol(const QString& text, bool useOrigin);
+    void OnShowNonStandard(bool on);
+    // A key in one of the lists; true when the browser moved the selection itself.
+    bool OnListKey(List list, int key);
+    // Up or down one item; at a list's end the previous list steps and this one starts again from its other end.
+    // Whether anything moved.
+    bool Step(List list, int delta);
+    void Select(List list, int row);
+    void UpdateSizeLimits();
 
     std::function<void(const CSpacegroup&)> chosen_;
-    QListWidget* systems_ = nullptr;
-    QListWidget* lattices_ = nullptr;
-    QListWidget* groups_ = nullptr;
+    std::array<QListWidget*, 3> lists_{};
     QLineEdit* symbol_ = nullptr;
     QCheckBox* nonStandard_ = nullptr;
     QToolButton* infoToggle_ = nullptr;
     CGroupInfoPane* infoPane_ = nullptr;
     std::vector<SymBrowserEntryRec> entries_;
+    int originChoice_ = 0;
+    int settingCode_ = 0;
+    int fixedWidth_ = 0;
+    bool symbolValid_ = false;
     bool updating_ = false;
 };

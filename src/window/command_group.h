@@ -13,6 +13,8 @@ public:
     virtual ~CCommandGroup() = default;
     // Whether the group carries out command `id`.
     virtual bool OwnsCommand(uint32_t id) const = 0;
+    // Whether it does so in `window` as it is now; a command it leaves goes on to the window and the program.
+    virtual bool TakesCommandIn(const CGraphicsWnd&, uint32_t) const { return true; }
     // The command's state for `window` (enabled, checked, text); asked only for an id the group owns and the
     // product's filter lets through.
     virtual void UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI) = 0;

@@ -426,7 +426,7 @@ bool CGraphicsWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
 bool CGraphicsWnd::RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI)
 {
     CCommandGroup* group = FindCommandGroup(id);
-    if (!group)
+    if (!group || !group->TakesCommandIn(*this, id))
         return false;
     if (code == kUpdateCode) {
         if (cmdUI && !FilterCommandUI(cmdUI))

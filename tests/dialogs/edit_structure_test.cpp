@@ -2,20 +2,27 @@
 // working copy; the crystal editor's space group, origin and cell; and the editors opened from a structure
 // window's edit-structure command, where OK leaves the structure and its saved file as they were.
 #include "app/win_qn_doc.h"
+#include "core/app_messages.h"
+#include "core/message.h"
 #include "dialogs/edit_crystal_view.h"
 #include "dialogs/edit_structure_exceptions.h"
 #include "modal_dialog_runner.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "spacegroup/spacegroup_parse.h"
+#include "spacegroup/spacegroup_table.h"
 #include "window/structure_window_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +238,70 @@ TEST(EditCrystalModel, ATypedSymbolChoosesTheGroupAndItsSystemFixesTheCell)
         EXPECT_TRUE(model.LatticeShown(i)) << i;
 }
 
+TEST(EditCrystalModel, AGroupFoundBySymbolDropsTheOffsetAndTakesItsSystemsAngles)
+{
+    struct Case {
+        const char* symbol;
+        std::array<float, 3> angles;
+    };
+    // The structure's angles read the symbol; the trigonal and hexagonal systems then set their own.
+    const Case cases[] = {
+        {"P 63/m m c", {90, 90, 120}},
+        {"P 1", {80, 85, 95}},
+        {"P 21/c", {90, 85, 90}}, // monoclinic, b unique: the forced cell keeps beta only
+    };
+    for (const Case& c : cases) {
+        CEditCrystalModel model;
+        LoadCrystal(model, "P 1", 0, {0.5f, 0, 0});
+        ASSERT_FALSE(model.OriginText().isEmpty());
+        model.FindSGSymbol({QString::fromLatin1(c.symbol), 0, 0});
+        EXPECT_EQ(model.SymbolText(), model.Spacegroup().GetSymbol(kSymbolPreferred)) << c.symbol;
+        EXPECT_TRUE(model.OriginText().isEmpty()) << c.symbol;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(model.Lattice(3 + i), c.angles[size_t(i)]) << c.symbol << " " << i;
+    }
+
+    // A text that names no group keeps the group and still counts as chosen.
+    CEditCrystalModel model;
+    LoadCrystal(model, "P 21/c", 0, {0.25f, 0, 0});
+    model.FindSGSymbol({QStringLiteral("Q 7"), 0, 0});
+    EXPECT_EQ(model.Spacegroup().GetNumber(), 14);
+    EXPECT_TRUE(model.OriginText().isEmpty());
+}
+
+TEST(EditCrystalModel, TheBrowserIsToldTheSymbolOriginChoiceAndSetting)
+{
+    CEditCrystalModel model;
+    LoadCrystal(model, "F d -3 m", 2, {0, 0, 0});
+    SpaceGroupChoiceRec choice = model.GetSpaceGroupChoice();
+    EXPECT_EQ(choice.symbol, model.SymbolText());
+    EXPECT_EQ(choice.originChoice, 2);
+    EXPECT_EQ(choice.settingCode, SpacegroupRow(model.Spacegroup().GetRow()).settingCode);
+
+    LoadCrystal(model, "P 1 1 21/a", 0, {0, 0, 0});
+    choice = model.GetSpaceGroupChoice();
+    EXPECT_NE(choice.settingCode, 0);
+    EXPECT_EQ(choice.settingCode, SpacegroupRow(model.Spacegroup().GetRow()).settingCode);
+
+    // A group built from operators has neither.
+    StructureRec s;
+    std::vector<CSymOp> operators;
+    CSpacegroup(14).GetOperators(operators);
+    s.spacegroup.InitFromOperators(operators, u'P');
+    model.Load(&s);
+    choice = model.GetSpaceGroupChoice();
+    EXPECT_EQ(choice.originChoice, 0);
+    EXPECT_EQ(choice.settingCode, 0);
+}
+
+TEST(EditCrystalModel, FitColumnsMakesRoomForTheColumnsAndAScrollBar)
+{
+    EXPECT_EQ(CEditCrystalModel::FitColumnsWidth(800, 900, 700, false), 1004);
+    EXPECT_EQ(CEditCrystalModel::FitColumnsWidth(800, 900, 700, true), 1021);
+    // Columns narrower than the list make the dialog narrower.
+    EXPECT_EQ(CEditCrystalModel::FitColumnsWidth(800, 600, 700, false), 704);
+}
+
 TEST(EditCrystalModel, DisplacementColumnsFollowTheSitesAdpType)
 {
     CEditCrystalModel model;
@@ -351,10 +422,13 @@ TEST_F(EditStructureWindowTest, AMoleculeOpensTheMoleculeEditorListingItsAtoms)
                 EXPECT_EQ(list->item(i, CEditMoleculeModel::kLabel)->text(), s->sites[i].label.GetText());
                 EXPECT_NEAR(list->item(i, CEditMoleculeModel::kX)->text().toFloat(), s->atoms[i].view[0], 1e-4f);
             }
-            // Deleting every row takes OK away.
-            list->selectAll();
-            dialog.DeleteButton()->click();
-            EXPECT_EQ(list->rowCount(), 0);
+            // Deleting every row, one at a time, takes OK away.
+            while (list->rowCount() > 0) {
+                const int rows = list->rowCount();
+                list->selectRow(0);
+                dialog.DeleteButton()->click();
+                ASSERT_EQ(list->rowCount(), rows - 1);
+            }
             EXPECT_FALSE(dialog.OkButton()->isEnabled());
             dialog.AddButton()->click();
             EXPECT_TRUE(dialog.OkButton()->isEnabled());
@@ -364,6 +438,109 @@ TEST_F(EditStructureWindowTest, AMoleculeOpensTheMoleculeEditorListingItsAtoms)
     EXPECT_TRUE(opened);
     EXPECT_GT(s->numSites, 0);
     EXPECT_EQ(Shown(frame_->GetImagingPane()), before);
+}
+
+TEST_F(EditStructureWindowTest, TheTypeCellsMenuChoosesTheSitesAdpType)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CEditCrystal dialog(frame_);
+    dialog.show();
+    QToolButton* type = dialog.AdpTypeButton(0);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->text(), dialog.CrystalModel().CellText(0, CEditCrystalModel::kAdpType));
+    ASSERT_NE(type->menu(), nullptr);
+    const QList<QAction*> items = type->menu()->actions();
+    ASSERT_EQ(items.size(), 4);
+    // The item of the site's type is the one checked.
+    const uint32_t current = CEditCrystalModel::CommandOfAdpType(dialog.CrystalModel().Row(0).adpType);
+    for (QAction* item : items)
+        EXPECT_EQ(item->isChecked(), item->data().toUInt() == current) << qPrintable(item->text());
+
+    struct Case {
+        const char* item;
+        int type;
+        bool u11Shown, uisoShown;
+    };
+    const Case cases[]
+        = {{"Uij", 2, true, false}, {"Uiso", 1, false, true}, {"Bij", 3, true, false}, {"None", 0, false, false}};
+    const QString bullet = QStringLiteral("\u2022");
+    for (const Case& c : cases) {
+        QAction* item = nullptr;
+        for (QAction* each : dialog.AdpTypeButton(0)->menu()->actions())
+            if (each->text() == QLatin1String(c.item))
+                item = each;
+        ASSERT_NE(item, nullptr) << c.item;
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.CrystalModel().Row(0).adpType, c.type) << c.item;
+        QTableWidget* list = dialog.SiteList();
+        EXPECT_EQ(list->item(0, CEditCrystalModel::kU11)->text() != bullet, c.u11Shown) << c.item;
+        EXPECT_EQ(list->item(0, CEditCrystalModel::kUiso)->text() != bullet, c.uisoShown) << c.item;
+        EXPECT_EQ(dialog.AdpTypeButton(0)->text(), QLatin1String(c.item));
+    }
+}
+
+TEST_F(EditStructureWindowTest, FitColumnsWidensTheEditorToItsColumns)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CEditCrystal dialog(frame_);
+    dialog.resize(500, 480);
+    dialog.show();
+    QApplication::processEvents();
+    QTableWidget* list = dialog.SiteList();
+    const int before = dialog.width();
+    const int columns = list->horizontalHeader()->length();
+    ASSERT_GT(columns, list->width()) << "thirteen columns do not fit a narrow dialog";
+    const int listWidth = list->width();
+    const bool overflow = list->rowCount() * list->verticalHeader()->defaultSectionSize() > list->height();
+    dialog.FitColumnsButton()->click();
+    EXPECT_EQ(dialog.width(), CEditCrystalModel::FitColumnsWidth(before, columns, listWidth, overflow));
+    EXPECT_GT(dialog.width(), before);
+}
+
+TEST_F(EditStructureWindowTest, FindSymbolReachesTheEditorInEitherForm)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CEditCrystal dialog(frame_);
+    dialog.show();
+    SpaceGroupChoiceRec hexagonal{QStringLiteral("P 63/m m c"), 0, 0};
+    EXPECT_EQ(dialog.MessageWindow()->SendMessage(QNMsgFindSGSymbol, 0, reinterpret_cast<LPARAM>(&hexagonal)), 1);
+    EXPECT_EQ(dialog.CrystalModel().Spacegroup().GetNumber(), 194);
+    EXPECT_EQ(dialog.SymbolField()->text(), "P 63/m m c");
+    EXPECT_EQ(dialog.CrystalModel().Lattice(5), 120.0f);
+    EXPECT_FALSE(dialog.LatticeField(5)->isVisibleTo(&dialog));
+
+    // The posted form hands the record over: the editor frees it.
+    auto* cubic = new SpaceGroupChoiceRec{QStringLiteral("F m -3 m"), 0, 0};
+    ASSERT_TRUE(dialog.MessageWindow()->PostMessage(QNMsgFindSGSymbolAsync, 0, reinterpret_cast<LPARAM>(cubic)));
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.CrystalModel().Spacegroup().GetNumber(), 225);
+    EXPECT_EQ(dialog.SymbolField()->text(), "F m -3 m");
+}
+
+TEST_F(EditStructureWindowTest, TheMoleculeEditorsListChoosesOneSiteAtATime)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_GT(s->numSites, 2);
+    CEditMolecule molecule(frame_);
+    molecule.show();
+    QTableWidget* list = molecule.SiteList();
+    // A click on one row and a Ctrl+click on another leave the second alone chosen.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(list->model()->index(1, 1)).center());
+    ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list->selectionModel()->selectedRows().front().row(), 1);
+    molecule.DeleteButton()->click();
+    EXPECT_EQ(list->rowCount(), s->numSites - 1);
+
+    // The crystal editor's list takes several rows at once.
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CEditCrystal crystal(frame_);
+    crystal.show();
+    crystal.SiteList()->selectAll();
+    EXPECT_EQ(crystal.SiteList()->selectionModel()->selectedRows().size(), crystal.SiteList()->rowCount());
 }
 
 } // namespace

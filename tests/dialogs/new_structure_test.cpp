@@ -2,6 +2,7 @@
 // kind), and a document shown again from a file-cache entry: from the model the entry holds, or from its file.
 #include "app/doc_template.h"
 #include "app/win_qn_doc.h"
+#include "dialogs/edit_crystal_view.h"
 #include "dialogs/edit_molecule_view.h"
 #include "files/file_cache.h"
 #include "modal_dialog_runner.h"
@@ -19,10 +20,10 @@ namespace {
 
 class NewStructureTest : public StructureWindowFixture {
 protected:
-    // A new, empty crystal window.
-    CGraphicsWnd* OpenEmptyCrystal()
+    // A new, empty crystal (or molecule) window.
+    CGraphicsWnd* OpenEmptyCrystal(int type = 1)
     {
-        CQNDocTemplate* crystals = FindDocTemplate(1);
+        CQNDocTemplate* crystals = FindDocTemplate(type);
         CWinQNDoc* document = crystals ? crystals->OpenDocumentFile(QString(), true) : nullptr;
         frame_ = document ? dynamic_cast<CGraphicsWnd*>(document->GetFrame()) : nullptr;
         QApplication::processEvents();
@@ -66,6 +67,37 @@ TEST_F(NewStructureTest, NewMoleculeRunsOnlyInAnEmptyWindowAndOkMakesTheDocument
             });
     EXPECT_TRUE(opened);
     EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(2));
+}
+
+TEST_F(NewStructureTest, NewInAnEmptyWindowRunsTheCrystalEditorAndOkMakesTheDocumentACrystal)
+{
+    ASSERT_NE(OpenEmptyCrystal(2), nullptr);
+    ASSERT_TRUE(frame_->IsEmpty());
+    CWinQNDoc* document = frame_->GetDocument();
+    ASSERT_EQ(document->GetDocTemplate(), FindDocTemplate(2));
+    EXPECT_TRUE(Enabled(CEditCrystalModel::kNewCrystalCommand));
+    CCommandGroup* group = FindCommandGroup(CEditCrystalModel::kNewCrystalCommand);
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->TakesCommandIn(*frame_, CEditCrystalModel::kNewCrystalCommand));
+    const bool opened
+        = RunWithDialog<CEditCrystal>([&] { group->RunCommand(*frame_, CEditCrystalModel::kNewCrystalCommand); },
+            [](CEditCrystal& dialog) {
+                EXPECT_EQ(dialog.SiteList()->rowCount(), 0);
+                dialog.AddButton()->click();
+                dialog.OkButton()->click();
+            });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(1));
+}
+
+TEST_F(NewStructureTest, NewInAWindowWithAStructureIsLeftToTheProgram)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CCommandGroup* group = FindCommandGroup(CEditCrystalModel::kNewCrystalCommand);
+    ASSERT_NE(group, nullptr);
+    // The window passes it on to the program, which opens a window of its own for it.
+    EXPECT_FALSE(group->TakesCommandIn(*frame_, CEditCrystalModel::kNewCrystalCommand));
+    EXPECT_FALSE(Enabled(CEditCrystalModel::kNewCrystalCommand));
 }
 
 TEST_F(NewStructureTest, NewMoleculeIsOffInAWindowWithAStructure)

@@ -4,14 +4,17 @@
 #include "dialogs/edit_crystal_view.h"
 #include "dialogs/symmetry_browser_view.h"
 #include "model/structure_rec.h"
+#include "prefs/preferences.h"
 #include "spacegroup/spacegroup_table.h"
 #include "window/structure_window_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -71,6 +74,154 @@ TEST(SymBrowserModel, StandardListsHoldTheFirstListedSettings)
     ASSERT_TRUE(finder.FindSymbol(QStringLiteral("P 1 1 21/a"), system, letter, entry));
     EXPECT_TRUE(finder.ShowNonStandard());
     EXPECT_FALSE(finder.FindSymbol(QStringLiteral("Q 7"), system, letter, entry));
+}
+
+// A browser on its own, opened on a symbol as the crystal editor would open it; it keeps every group chosen.
+class BrowserOn {
+public:
+    explicit BrowserOn(SpaceGroupChoiceRec choice, std::array<float, 3> angles = {90, 90, 90})
+        : browser(
+            choice, angles, [this](const CSpacegroup& group) { chosen.push_back(group); }, nullptr)
+    {
+        browser.show();
+        browser.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&browser));
+    }
+    QString Current(QListWidget* list) const { return list->currentItem() ? list->currentItem()->text() : QString(); }
+    void Key(QListWidget* list, int key)
+    {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key(key));
+    }
+
+    std::vector<CSpacegroup> chosen;
+    CSymBrowser browser;
+};
+
+TEST(SymBrowser, EnterAppliesATypedSymbolOnceItNamesAGroup)
+{
+    BrowserOn on({QStringLiteral("P 1"), 0, 0});
+    on.chosen.clear();
+    QLineEdit* edit = on.browser.SymbolEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("P 21/c"));
+    EXPECT_EQ(on.Current(on.browser.SystemList()), "Monoclinic");
+    EXPECT_TRUE(on.chosen.empty()) << "typing only finds the group";
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(on.chosen.size(), 1u);
+    EXPECT_EQ(on.chosen.front().GetNumber(), 14);
+    EXPECT_TRUE(on.browser.isVisible()) << "Enter does not close the browser";
+
+    // A text that names nothing is not applied.
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Q 7"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(on.chosen.size(), 1u);
+}
+
+TEST(SymBrowser, TheKeysMoveAcrossTheThreeLists)
+{
+    BrowserOn on({QStringLiteral("P -1"), 0, 0});
+    QListWidget* systems = on.browser.SystemList();
+    QListWidget* lattices = on.browser.LatticeList();
+    QListWidget* groups = on.browser.GroupList();
+    ASSERT_EQ(on.Current(groups), "P -1");
+
+    // Down on the last group steps on to the next system and its first group; Up steps back.
+    on.Key(groups, Qt::Key_Down);
+    EXPECT_EQ(on.Current(systems), "Monoclinic");
+    EXPECT_EQ(lattices->currentRow(), 0);
+    EXPECT_EQ(groups->currentRow(), 0);
+    EXPECT_EQ(on.Current(groups), "P 2");
+    on.Key(groups, Qt::Key_Up);
+    EXPECT_EQ(on.Current(systems), "Triclinic");
+    EXPECT_EQ(on.Current(groups), "P -1");
+
+    // End and Home go to the last and first item of all three lists.
+    on.Key(groups, Qt::Key_End);
+    EXPECT_EQ(on.Current(systems), "Cubic");
+    EXPECT_EQ(lattices->currentRow(), lattices->count() - 1);
+    EXPECT_EQ(groups->currentRow(), groups->count() - 1);
+    EXPECT_TRUE(groups->hasFocus());
+    on.Key(groups, Qt::Key_Home);
+    EXPECT_EQ(on.Current(systems), "Triclinic");
+    EXPECT_EQ(on.Current(groups), "P 1");
+
+    // Left leaves the group list for the lattices, dropping the group; Right comes back to the first group.
+    on.Key(groups, Qt::Key_Left);
+    EXPECT_EQ(groups->currentRow(), -1);
+    EXPECT_TRUE(lattices->hasFocus());
+    on.Key(lattices, Qt::Key_Right);
+    EXPECT_EQ(groups->currentRow(), 0);
+    EXPECT_TRUE(groups->hasFocus());
+
+    // Page Down on the last group moves the lattice list on first, then goes to its last group.
+    on.Key(systems, Qt::Key_PageDown);
+    EXPECT_EQ(on.Current(systems), "Cubic");
+    on.Key(systems, Qt::Key_PageUp);
+    EXPECT_EQ(on.Current(systems), "Triclinic");
+    on.Key(systems, Qt::Key_Right);
+    on.Key(lattices, Qt::Key_Right);
+    on.Key(groups, Qt::Key_PageDown);
+    EXPECT_EQ(on.Current(groups), "P -1");
+    on.Key(groups, Qt::Key_PageDown);
+    EXPECT_EQ(on.Current(systems), "Monoclinic");
+    EXPECT_EQ(groups->currentRow(), groups->count() - 1);
+}
+
+TEST(SymBrowser, UncheckingNonStandardKeepsItUncheckedAndFillsTheLists)
+{
+    for (const char* typed : {"P 1 1 21/a", "Q 7"}) {
+        BrowserOn on({QStringLiteral("P 1 1 21/a"), 0, 0});
+        QCheckBox* box = on.browser.NonStandardBox();
+        ASSERT_TRUE(box->isChecked()) << "a non-standard setting checks the box";
+        QLineEdit* edit = on.browser.SymbolEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        box->click();
+        EXPECT_FALSE(box->isChecked()) << typed;
+        EXPECT_FALSE(on.browser.Model().ShowNonStandard()) << typed;
+        EXPECT_EQ(on.Current(on.browser.SystemList()), "Monoclinic") << typed;
+        EXPECT_EQ(on.browser.LatticeList()->count(), 2) << typed; // P and C
+        EXPECT_EQ(on.Current(on.browser.LatticeList()), "P") << typed;
+        EXPECT_GT(on.browser.GroupList()->count(), 0) << typed;
+    }
+}
+
+TEST(SymBrowser, TheEditorsOriginChoiceAndAxesChooseTheSetting)
+{
+    // Origin choice 2 of F d -3 m: the item of that origin.
+    BrowserOn diamond({QStringLiteral("F d -3 m"), 2, 0});
+    ASSERT_FALSE(diamond.chosen.empty());
+    EXPECT_EQ(diamond.chosen.back().GetOriginChoice(true), 2);
+    BrowserOn first({QStringLiteral("F d -3 m"), 1, 0});
+    ASSERT_FALSE(first.chosen.empty());
+    EXPECT_EQ(first.chosen.back().GetOriginChoice(true), 1);
+
+    // An R group on a cell of three equal angles has rhombohedral axes, else hexagonal ones.
+    BrowserOn rhombohedral({QStringLiteral("R -3 m"), 0, 0}, {60, 60, 60});
+    EXPECT_EQ(rhombohedral.Current(rhombohedral.browser.SystemList()), "(Rhombohedral)");
+    BrowserOn hexagonal({QStringLiteral("R -3 m"), 0, 0}, {90, 90, 120});
+    EXPECT_EQ(hexagonal.Current(hexagonal.browser.SystemList()), "Trigonal");
+}
+
+TEST(SymBrowser, ItReopensWhereItWasLeftAndResizesOnlyInHeight)
+{
+    const CRect kept = g_pPreferences->SymmetryBrowserWinRect.Get();
+    QPoint place;
+    {
+        BrowserOn on({QStringLiteral("P 1"), 0, 0});
+        EXPECT_EQ(on.browser.minimumWidth(), on.browser.maximumWidth());
+        EXPECT_EQ(on.browser.minimumWidth(), on.browser.width());
+        EXPECT_LT(on.browser.minimumHeight(), on.browser.maximumHeight());
+        on.browser.move(on.browser.pos() + QPoint(37, 23));
+        place = on.browser.pos();
+        on.browser.reject();
+    }
+    BrowserOn again({QStringLiteral("P 1"), 0, 0});
+    EXPECT_EQ(again.browser.pos(), place);
+    g_pPreferences->SymmetryBrowserWinRect.Set(kept);
 }
 
 } // namespace
