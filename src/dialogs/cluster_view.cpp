@@ -1,10 +1,14 @@
 #include "dialogs/cluster_view.h"
 
+#include "core/drawing_resolution.h"
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "platform/strings/string_table.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/image.h"
+#include "render/shapes.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -16,9 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -44,6 +50,39 @@ QString Text(TextNumber n)
 {
     return LayoutText(CClusterModel::kTemplateId, n);
 }
+
+constexpr Gdiplus::ARGB kDisclosureColour = 0xFF888888;
+constexpr float kDisclosureScale = 0.6f;
+
+// An element row leads to its sites: it ends in a grey triangle pointing right, in a square of the row's height.
+class CElementRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const int side = option.rect.height();
+        if (side <= 0)
+            return;
+        Gdiplus::Bitmap square(side, side);
+        if (square.GetLastStatus() != Gdiplus::Ok)
+            return;
+        square.SetResolution(float(gScreenRes), float(gScreenRes));
+        square.Pixels().fill(Qt::transparent);
+        {
+            Gdiplus::Graphics graphics(&square);
+            graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+            graphics.SetSmoothingMode(
+                gScreenRes < 300 ? Gdiplus::SmoothingModeHighQuality : Gdiplus::SmoothingModeNone);
+            const float scaled = side * kDisclosureScale;
+            CQNRect box;
+            box.SetXYWH((side - scaled) / 2, (side - scaled) / 2, scaled, scaled);
+            DrawDisclosureTriangle(&graphics, box, kDisclosureColour, 0);
+        }
+        painter->drawImage(QPoint(option.rect.right() + 1 - side, option.rect.top()), square.Pixels());
+    }
+};
 
 } // namespace
 
@@ -90,6 +129,7 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     siteRows_ = new CClusterRows(
         this, [this] { return held_->SiteCount(); }, [this](int row) { return held_->SiteText(row); });
     elementList_->setModel(elementRows_);
+    elementList_->setItemDelegate(new CElementRowDelegate(elementList_));
     siteList_->setModel(siteRows_);
     for (QListView* list : {elementList_, siteList_})
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -109,11 +149,13 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     SetControlId(inner_, CClusterModel::kInnerEdit);
     SetControlId(outer_, CClusterModel::kOuterEdit);
 
-    auto* lists = new QGridLayout;
-    lists->addWidget(new QLabel(LoadResString(kElementHeader), this), 0, 0);
-    lists->addWidget(new QLabel(LoadResString(kSiteHeader), this), 0, 1);
-    lists->addWidget(elementList_, 1, 0);
-    lists->addWidget(siteList_, 1, 1);
+    lists_ = new QGridLayout;
+    elementHeader_ = new QLabel(LoadResString(kElementHeader), this);
+    siteHeader_ = new QLabel(LoadResString(kSiteHeader), this);
+    lists_->addWidget(elementHeader_, 0, 0);
+    lists_->addWidget(elementList_, 1, 0);
+    lists_->setColumnStretch(0, 1);
+    lists_->setColumnStretch(1, 1);
     auto* radii = new QGridLayout;
     radii->addWidget(new QLabel(Text(kInnerLabel), this), 0, 0);
     radii->addWidget(inner_, 0, 1);
@@ -129,7 +171,7 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     layout->addWidget(selectionCentre_);
     layout->addWidget(siteCentre_);
     layout->addWidget(group_);
-    layout->addLayout(lists, 1);
+    layout->addLayout(lists_, 1);
     layout->addLayout(radii);
     layout->addLayout(buttons.row);
 
@@ -165,6 +207,10 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
             UpdateControls();
         });
     Refill();
+    // The dialog grows only in height, from the size it opens at.
+    resize(sizeHint());
+    setMinimumSize(size());
+    setMaximumWidth(width());
     CUtils::FocusControl(this, inner_);
 }
 
@@ -172,8 +218,16 @@ void CDefCluster::Refill()
 {
     elementRows_->Reset();
     siteRows_->Reset();
-    // Flat mode lists every site across the room of both lists.
-    elementList_->setVisible(held_->Grouped());
+    // Flat mode lists every site across the room of both lists, under its own heading alone.
+    const bool grouped = held_->Grouped();
+    elementList_->setVisible(grouped);
+    elementHeader_->setVisible(grouped);
+    lists_->removeWidget(siteHeader_);
+    lists_->removeWidget(siteList_);
+    const int column = grouped ? 1 : 0;
+    const int span = grouped ? 1 : 2;
+    lists_->addWidget(siteHeader_, 0, column, 1, span);
+    lists_->addWidget(siteList_, 1, column, 1, span);
     UpdateControls();
 }
 

@@ -10,6 +10,8 @@
 class CClusterRows;
 class CGraphicsWnd;
 class QCheckBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -28,6 +30,7 @@ public:
     QCheckBox* GroupCheck() const { return group_; }
     QListView* ElementList() const { return elementList_; }
     QListView* SiteList() const { return siteList_; }
+    QLabel* ElementHeader() const { return elementHeader_; }
     QLineEdit* InnerEdit() const { return inner_; }
     QLineEdit* OuterEdit() const { return outer_; }
     QPushButton* OkButton() const { return ok_; }
@@ -45,6 +48,9 @@ private:
     QCheckBox* group_ = nullptr;
     QListView* elementList_ = nullptr;
     QListView* siteList_ = nullptr;
+    QGridLayout* lists_ = nullptr;
+    QLabel* elementHeader_ = nullptr;
+    QLabel* siteHeader_ = nullptr;
     CClusterRows* elementRows_ = nullptr;
     CClusterRows* siteRows_ = nullptr;
     QLineEdit* inner_ = nullptr;

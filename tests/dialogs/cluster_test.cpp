@@ -9,7 +9,9 @@
 #include "window/question_answerer.h"
 #include "window/structure_window_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -17,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <set>
 
 namespace {
@@ -103,6 +107,103 @@ TEST_F(ClusterTest, WithoutASelectionTheCentreIsASiteAndOkWaitsForOne)
     dialog.GroupCheck()->click();
     EXPECT_EQ(dialog.Model().SiteCount(), s->numSites);
     EXPECT_TRUE(dialog.ElementList()->isHidden());
+}
+
+TEST_F(ClusterTest, ACrystalKeepsTheAtomsAroundTheChosenSite)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(RunGroupWithDialog<CDefCluster>(frame_, CClusterModel::kCommand, [](CDefCluster& dialog) {
+        EXPECT_TRUE(dialog.SiteCentreRadio()->isChecked());
+        QAbstractItemModel* elements = dialog.ElementList()->model();
+        int titanium = -1;
+        for (int row = 0; row < elements->rowCount(); ++row)
+            if (elements->index(row, 0).data().toString() == "Ti")
+                titanium = row;
+        ASSERT_GE(titanium, 0);
+        dialog.ElementList()->setCurrentIndex(elements->index(titanium, 0));
+        dialog.SiteList()->setCurrentIndex(dialog.SiteList()->model()->index(0, 0));
+        TypeInto(dialog.InnerEdit(), "0");
+        TypeInto(dialog.OuterEdit(), "2.5");
+        dialog.OkButton()->click();
+    }));
+    // Titanium's six oxygen neighbours lie near 1.95-1.98 A, the next titanium at 2.96 A: the centre and its
+    // octahedron remain.
+    int titanium = 0, oxygen = 0;
+    const QNTypes::CQNElement ti(QStringLiteral("Ti"));
+    for (int i = 0; i < s->numAtoms; ++i)
+        if (s->atoms[i].visible)
+            ++(s->sites[s->atoms[i].site].elements[0] == ti ? titanium : oxygen);
+    EXPECT_EQ(titanium, 1);
+    EXPECT_EQ(oxygen, 6);
+}
+
+class ClusterDialogTest : public StructureWindowFixture {
+protected:
+    void SetUp() override
+    {
+        StructureWindowFixture::SetUp();
+        ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+        dialog_ = std::make_unique<CDefCluster>(frame_);
+        dialog_->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        dialog_.reset();
+        StructureWindowFixture::TearDown();
+    }
+    std::unique_ptr<CDefCluster> dialog_;
+};
+
+TEST_F(ClusterDialogTest, ElementRowsEndInAGreyTriangle)
+{
+    QListView* list = dialog_->ElementList();
+    ASSERT_GT(list->model()->rowCount(), 0);
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    ASSERT_GT(row.height(), 4);
+    const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The middle of the square at the row's right end lies inside the triangle.
+    const QPoint middle(row.right() + 1 - row.height() / 2, row.center().y());
+    const QColor grey = shown.pixelColor(middle);
+    EXPECT_NEAR(grey.red(), 0x88, 2);
+    EXPECT_EQ(grey.red(), grey.green());
+    EXPECT_EQ(grey.red(), grey.blue());
+    // The site rows have none.
+    QListView* sites = dialog_->SiteList();
+    sites->setEnabled(true);
+    dialog_->SiteCentreRadio()->click();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    ASSERT_GT(sites->model()->rowCount(), 0);
+    const QRect siteRow = sites->visualRect(sites->model()->index(0, 0));
+    const QImage siteShown = sites->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor plain = siteShown.pixelColor(QPoint(siteRow.right() + 1 - siteRow.height() / 2, siteRow.center().y()));
+    EXPECT_GT(std::abs(plain.red() - 0x88), 2);
+}
+
+TEST_F(ClusterDialogTest, WithoutGroupingTheSiteListCoversBothListsAndTheSizeGrowsOnlyInHeight)
+{
+    const QSize opened = dialog_->size();
+    EXPECT_EQ(dialog_->minimumSize(), opened);
+    EXPECT_EQ(dialog_->maximumWidth(), opened.width());
+    EXPECT_GT(dialog_->maximumHeight(), opened.height());
+
+    const QRect both = dialog_->ElementList()->geometry().united(dialog_->SiteList()->geometry());
+    ASSERT_TRUE(dialog_->ElementHeader()->isVisible());
+    dialog_->SiteCentreRadio()->click();
+    dialog_->GroupCheck()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog_->ElementList()->isVisible());
+    EXPECT_FALSE(dialog_->ElementHeader()->isVisible());
+    const QRect sites = dialog_->SiteList()->geometry();
+    EXPECT_EQ(sites.left(), both.left());
+    EXPECT_EQ(sites.right(), both.right());
+
+    // Grouping again gives the element list its place back.
+    dialog_->GroupCheck()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog_->ElementHeader()->isVisible());
+    EXPECT_GT(dialog_->SiteList()->geometry().left(), dialog_->ElementList()->geometry().right());
 }
 
 TEST(ClusterModel, SitesAreGroupedByElementAndSortedByLabel)
