@@ -20,6 +20,15 @@ constexpr uint32_t kOriginChoiceAndOffsetId = 3716;
 constexpr uint32_t kOriginOffsetId = 3719;
 constexpr uint32_t kOriginChoiceId = 3720;
 
+// The items of the Type cell's menu and the ADP types they choose.
+struct AdpTypeItem {
+    uint32_t command;
+    int type;
+};
+constexpr AdpTypeItem kAdpTypeItems[]
+    = {{CommandIds::kAdpTypeBij, CEditCrystalModel::kAdpBij}, {CommandIds::kAdpTypeNone, CEditCrystalModel::kAdpNone},
+        {CommandIds::kAdpTypeUiso, CEditCrystalModel::kAdpUiso}, {CommandIds::kAdpTypeUij, CEditCrystalModel::kAdpUij}};
+
 } // namespace
 
 void CEditCrystalModel::Load(const StructureRec* structure)
@@ -130,30 +139,18 @@ void CEditCrystalModel::SpaceGroupChosen()
 
 int CEditCrystalModel::AdpTypeOfCommand(uint32_t command)
 {
-    switch (command) {
-    case CommandIds::kAdpTypeBij:
-        return kAdpBij;
-    case CommandIds::kAdpTypeUiso:
-        return kAdpUiso;
-    case CommandIds::kAdpTypeUij:
-        return kAdpUij;
-    default:
-        return kAdpNone;
-    }
+    for (const AdpTypeItem& item : kAdpTypeItems)
+        if (item.command == command)
+            return item.type;
+    return kAdpNone;
 }
 
 uint32_t CEditCrystalModel::CommandOfAdpType(int type)
 {
-    switch (type) {
-    case kAdpBij:
-        return CommandIds::kAdpTypeBij;
-    case kAdpUiso:
-        return CommandIds::kAdpTypeUiso;
-    case kAdpUij:
-        return CommandIds::kAdpTypeUij;
-    default:
-        return CommandIds::kAdpTypeNone;
-    }
+    for (const AdpTypeItem& item : kAdpTypeItems)
+        if (item.type == type)
+            return item.command;
+    return CommandIds::kAdpTypeNone;
 }
 
 int CEditCrystalModel::FitColumnsWidth(int dialogWidth, int columnsWidth, int listWidth, bool rowsOverflow)

@@ -246,8 +246,7 @@ TEST(EditCrystalModel, AGroupFoundBySymbolDropsTheOffsetAndTakesItsSystemsAngles
     };
     // The structure's angles read the symbol; the trigonal and hexagonal systems then set their own.
     const Case cases[] = {
-        {"P 63/m m c", {90, 90, 120}},
-        {"P 1", {80, 85, 95}},
+        {"P 63/m m c", {90, 90, 120}}, {"P 1", {80, 85, 95}},
         {"P 21/c", {90, 85, 90}}, // monoclinic, b unique: the forced cell keeps beta only
     };
     for (const Case& c : cases) {

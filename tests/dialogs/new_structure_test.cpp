@@ -2,10 +2,10 @@
 // kind), and a document shown again from a file-cache entry: from the model the entry holds, or from its file.
 #include "app/doc_template.h"
 #include "app/win_qn_doc.h"
+#include "command_group_runner.h"
 #include "dialogs/edit_crystal_view.h"
 #include "dialogs/edit_molecule_view.h"
 #include "files/file_cache.h"
-#include "modal_dialog_runner.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "window/command_group.h"
@@ -28,6 +28,15 @@ protected:
         frame_ = document ? dynamic_cast<CGraphicsWnd*>(document->GetFrame()) : nullptr;
         QApplication::processEvents();
         return frame_;
+    }
+    // Runs the command's editor on the window: one new site, then OK. Whether the editor opened.
+    template <typename Editor> bool AddASiteAndAccept(uint32_t id)
+    {
+        return RunGroupWithDialog<Editor>(frame_, id, [](Editor& dialog) {
+            EXPECT_EQ(dialog.SiteList()->rowCount(), 0);
+            dialog.AddButton()->click();
+            dialog.OkButton()->click();
+        });
     }
     bool Enabled(uint32_t id)
     {
@@ -58,14 +67,7 @@ TEST_F(NewStructureTest, NewMoleculeRunsOnlyInAnEmptyWindowAndOkMakesTheDocument
             [](CEditMolecule& dialog) { dialog.CancelButton()->click(); }));
     EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(1));
 
-    const bool opened
-        = RunWithDialog<CEditMolecule>([&] { group->RunCommand(*frame_, CEditMoleculeModel::kNewMoleculeCommand); },
-            [](CEditMolecule& dialog) {
-                EXPECT_EQ(dialog.SiteList()->rowCount(), 0);
-                dialog.AddButton()->click();
-                dialog.OkButton()->click();
-            });
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(AddASiteAndAccept<CEditMolecule>(CEditMoleculeModel::kNewMoleculeCommand));
     EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(2));
 }
 
@@ -79,14 +81,7 @@ TEST_F(NewStructureTest, NewInAnEmptyWindowRunsTheCrystalEditorAndOkMakesTheDocu
     CCommandGroup* group = FindCommandGroup(CEditCrystalModel::kNewCrystalCommand);
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->TakesCommandIn(*frame_, CEditCrystalModel::kNewCrystalCommand));
-    const bool opened
-        = RunWithDialog<CEditCrystal>([&] { group->RunCommand(*frame_, CEditCrystalModel::kNewCrystalCommand); },
-            [](CEditCrystal& dialog) {
-                EXPECT_EQ(dialog.SiteList()->rowCount(), 0);
-                dialog.AddButton()->click();
-                dialog.OkButton()->click();
-            });
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(AddASiteAndAccept<CEditCrystal>(CEditCrystalModel::kNewCrystalCommand));
     EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(1));
 }
 
