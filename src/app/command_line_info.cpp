@@ -133,7 +133,12 @@ void CQNCommandLineInfo::ParseParam(const QString& param, bool isFlag, bool isLa
         ParseFrameworkParam(param, isFlag, false);
         if (!isFlag && !fileName.isEmpty()) {
             fileName = CommandLinePath(fileName);
+            const size_t before = files_.size();
             CUtils::EnumFilesRecursive(fileName, files_);
+            // A folder with nothing in it still goes to the open, which tells the user it is a folder: dropped here,
+            // it would leave the user with nothing opened and no word why.
+            if (files_.size() == before)
+                files_.push_back(fileName);
         }
     }
     if (isLast)

@@ -104,9 +104,11 @@ public:
 
     static constexpr size_t kManyFiles = 20;
 
+    // Whether the command opens (or prints) the files of the list.
+    bool IsFileCommand() const { return shellCommand == kFileOpen || shellCommand == kFilePrint; }
+
 private:
     void BeginFilesImpl(bool allowsNewWindow);
-    bool IsFileCommand() const { return shellCommand == kFileOpen || shellCommand == kFilePrint; }
     void ParseFrameworkParam(const QString& param, bool isFlag, bool isLast);
 
     const std::vector<DocTypeEntry>* types_;

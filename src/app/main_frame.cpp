@@ -95,8 +95,10 @@ bool CWinQNMainFrame::event(QEvent* event)
         CQNMsgTarget(GetSafeHwnd(), QNMsgInitPalettes, firstLaunch ? 1 : 0, 1).Post();
     }
     const bool handled = CQNDocWnd::event(event);
-    if (event->type() == QEvent::Paint && g_pPreferences && g_pPreferences->FirstLaunch.Get())
+    if (event->type() == QEvent::Paint && g_pPreferences && g_pPreferences->FirstLaunch.Get()) {
         g_pPreferences->FirstLaunch.Set(false);
+        g_pPreferences->FirstLaunch.Write();
+    }
     if (event->type() == QEvent::ActivationChange)
         OnApplicationActivation(QGuiApplication::applicationState() == Qt::ApplicationActive);
     return handled;

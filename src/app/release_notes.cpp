@@ -25,6 +25,10 @@ void CheckReleaseNotes(uint32_t runningVersion, std::function<void()> offer)
     // The running version is what the notes are kept for: the stored "AppVersionInt" follows it, so that an
     // update is noticed whatever version the settings were written by.
     g_pPreferences->AppVersionInt.Set(runningVersion);
-    if (TakeReleaseNotesDue(g_pPreferences->ReleaseNotesShown, runningVersion))
+    const bool due = TakeReleaseNotesDue(g_pPreferences->ReleaseNotesShown, runningVersion);
+    // Kept at once, so that the notes are offered once however this run ends.
+    g_pPreferences->AppVersionInt.Write();
+    g_pPreferences->ReleaseNotesShown.Write();
+    if (due)
         QTimer::singleShot(kOfferDelayMs, [offer = std::move(offer)] { offer(); });
 }

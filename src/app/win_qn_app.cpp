@@ -30,11 +30,13 @@
 #include "platform_ui/commands/command_action.h"
 #include "prefs/file_filter_choice.h"
 #include "prefs/preference_store.h"
+#include "prefs/preferences.h"
 #include "relax/relax_plot.h"
 #include "render/image_services.h"
 #include "ui/qn_file_dialog.h"
 #include "ui/xp_menus.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +116,12 @@ void CWinQNApp::MapCommands()
     OnUpdateRange(HelpTopics::kCmdLibrarySearch, HelpTopics::kCmdTutorial, enable);
     OnUpdateRange(HelpTopics::kCmdUserGuide, HelpTopics::kLastDialogPage, enable);
     MapUpdateCheckCommands(*this);
+}
+
+bool CWinQNApp::NoDocumentShown()
+{
+    const std::vector<CQNDocWnd*> frames = DocumentFrames();
+    return std::all_of(frames.begin(), frames.end(), [](const CQNDocWnd* frame) { return frame->IsEmpty(); });
 }
 
 bool CWinQNApp::NewDocumentFromShell()
@@ -339,8 +347,11 @@ bool CWinQNApp::RunStartup()
         if (!CreateMainFrame())
             throw CQNXAppInit(kExceptionFatal, 0, 255);
         CheckHandTracker();
-        // A document that fails to open has been reported; the program stays, so the user can open another.
-        ProcessShellCommand(CommandLineInfo());
+        // A document that fails to open has been reported; the program stays, so the user can open another. When
+        // none of the documents opened, the user finds what a start without documents shows rather than a window
+        // that holds nothing.
+        if (!ProcessShellCommand(CommandLineInfo()) && CommandLineInfo().IsFileCommand() && NoDocumentShown())
+            NewDocumentFromShell();
         // Command lines that other instances handed over meanwhile waited for the main window.
         OnMainWindowCreated();
         // The start-up check runs once the event loop does, and talks to the server in the background. An
@@ -359,6 +370,9 @@ int CWinQNApp::ExitInstance()
     OnMainWindowDestroyed();
     SetIdleCommandUpdate(nullptr);
     CloseAllDocuments();
+    // What the user set in this run is there when the program starts again.
+    if (StoredValuesInUse() && g_pPreferences)
+        g_pPreferences->WriteStoredValues();
     if (std::exchange(menuHookInstalled_, false))
         RemoveMenuHook();
     delete CQNHelpViewer::Instance();

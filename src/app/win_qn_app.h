@@ -87,6 +87,8 @@ private:
     void MapCommands();
     // A new document from the command line runs the New command.
     bool NewDocumentFromShell() override;
+    // Whether every structure window is empty (none shows a document).
+    static bool NoDocumentShown();
 
     // After the main window exists: the release notes, once after an update.
     bool FinishInitInstance();

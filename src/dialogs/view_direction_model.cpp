@@ -11,6 +11,7 @@
 #include "render/lattice_plane.h"
 #include "window/graphics_wnd.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,6 +41,22 @@ int PresetIndex(int button)
     return -1;
 }
 
+// The structure keeps its view direction at a length of its own (that of the cell it was turned under); the user
+// set a direction, so that is what the dialog shows: scaled so that its largest component is 1 (or -1), as the
+// presets give them. A direction without length or not finite shows as the view along z.
+Vector3 ShownDirection(const StructureRec* structure)
+{
+    if (!structure)
+        return {0, 0, 1};
+    const Vector3 d(structure->viewDirection[0], structure->viewDirection[1], structure->viewDirection[2]);
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z))
+        return {0, 0, 1};
+    const float largest = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+    if (!(largest > 0))
+        return {0, 0, 1};
+    return d / largest;
+}
+
 } // namespace
 
 CViewDirectionModel::CViewDirectionModel()
@@ -61,11 +78,11 @@ CViewDirectionModel::~CViewDirectionModel()
 
 void CViewDirectionModel::Load(const StructureRec* structure)
 {
+    const Vector3 shown = ShownDirection(structure);
     for (int i = 0; i < 3; ++i) {
-        const float component = structure ? structure->viewDirection[i] : (i == 2 ? 1.0f : 0.0f);
         // A component rounded to nothing shows as 0, not -0.0.
-        const bool none = std::fabs(component) < 0.0005f;
-        edits_[i].SetValue(none ? 0.0f : component, true);
+        const bool none = std::fabs(shown[i]) < 0.0005f;
+        edits_[i].SetValue(none ? 0.0f : shown[i], true);
     }
     latticeVector_ = !g_pPreferences || g_pPreferences->ViewDirLatticePlane.Get();
 }

@@ -1,5 +1,7 @@
 #include "model/polyhedra.h"
 
+#include "core/exception.h"
+#include "core/matrix3x3.h"
 #include "core/shared_constants.h"
 #include "core/status.h"
 #include "model/bond_search.h"
@@ -478,6 +480,57 @@ bool SelectPolyhedronLigands(
 
 namespace {
 
+// Sorts the ligands farthest first and clears the keep flag of those lying inside a tetrahedron of the centre and
+// three farther kept ligands (see SelectPolyhedronLigands).
+void KeepOuterLigands(const Vector3& c, std::vector<HullScratch::Ligand>& sorted)
+{
+    using Ligand = HullScratch::Ligand;
+    const int count = static_cast<int>(sorted.size());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Ligand& x, const Ligand& y) { return x.d2 > y.d2; });
+    int m = 1;
+    while (m < count && sorted[m - 1].d2 - sorted[m].d2 < kNearEqualDistanceSquared)
+        ++m;
+    if (m >= count)
+        return;
+    for (int j = std::max(m - 2, 0); j < count; ++j) {
+        for (int a = j + 1; a < count; ++a) {
+            for (int b = a + 1; b < count; ++b) {
+                if (!sorted[j].keep || !sorted[a].keep || !sorted[b].keep)
+                    continue;
+                const Vector3& pj = sorted[j].p;
+                const Vector3& pa = sorted[a].p;
+                const Vector3& pb = sorted[b].p;
+                const Vector3 centroid = (c + pj + pa + pb) / 4.0f;
+                // Faces through the centre first, then the face of the three ligands.
+                const Vector3 corners[4][3] = {{c, pj, pa}, {c, pa, pb}, {c, pj, pb}, {pj, pa, pb}};
+                Vector3 normals[4];
+                for (int f = 0; f < 4; ++f) {
+                    Vector3 nf = Unit((corners[f][1] - corners[f][0]).Cross(corners[f][2] - corners[f][0]));
+                    if ((centroid - corners[f][0]).Dot(nf) > 0)
+                        nf = -nf;
+                    normals[f] = nf;
+                }
+                bool flat = false;
+                for (int f = 0; f < 4 && !flat; ++f) {
+                    for (int g = f + 1; g < 4 && !flat; ++g)
+                        flat = L1(normals[f] - normals[g]) < kSameNormal;
+                }
+                if (flat)
+                    continue;
+                for (int q = 0; q < count; ++q) {
+                    if (q == j || q == a || q == b || !sorted[q].keep)
+                        continue;
+                    const Vector3& p = sorted[q].p;
+                    const bool inside = (p - c).Dot(normals[0]) < 0 && (p - c).Dot(normals[1]) < 0
+                        && (p - c).Dot(normals[2]) < 0 && (p - pb).Dot(normals[3]) < 0;
+                    if (inside)
+                        sorted[q].keep = false;
+                }
+            }
+        }
+    }
+}
+
 bool SelectLigands(const StructureRec* structure, const float centre[3], int count, const int32_t* ligands,
     std::vector<HullScratch::Ligand>& sorted, std::vector<int32_t>& out)
 {
@@ -493,60 +546,105 @@ bool SelectLigands(const StructureRec* structure, const float centre[3], int cou
         return true;
     }
     const Vector3 c(centre[0], centre[1], centre[2]);
-    using Ligand = HullScratch::Ligand;
     sorted.clear();
     for (int k = 0; k < count; ++k) {
         const Vector3 p = ViewOf(structure->atoms[ligands[k]]);
-        sorted.push_back(Ligand{ligands[k], (p - c).LengthSquared(), p, true});
+        sorted.push_back(HullScratch::Ligand{ligands[k], (p - c).LengthSquared(), p, true});
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Ligand& x, const Ligand& y) { return x.d2 > y.d2; });
-    int m = 1;
-    while (m < count && sorted[m - 1].d2 - sorted[m].d2 < kNearEqualDistanceSquared)
-        ++m;
-    if (m < count) {
-        for (int j = std::max(m - 2, 0); j < count; ++j) {
-            for (int a = j + 1; a < count; ++a) {
-                for (int b = a + 1; b < count; ++b) {
-                    if (!sorted[j].keep || !sorted[a].keep || !sorted[b].keep)
-                        continue;
-                    const Vector3& pj = sorted[j].p;
-                    const Vector3& pa = sorted[a].p;
-                    const Vector3& pb = sorted[b].p;
-                    const Vector3 centroid = (c + pj + pa + pb) / 4.0f;
-                    // Faces through the centre first, then the face of the three ligands.
-                    const Vector3 corners[4][3] = {{c, pj, pa}, {c, pa, pb}, {c, pj, pb}, {pj, pa, pb}};
-                    Vector3 normals[4];
-                    for (int f = 0; f < 4; ++f) {
-                        Vector3 nf = Unit((corners[f][1] - corners[f][0]).Cross(corners[f][2] - corners[f][0]));
-                        if ((centroid - corners[f][0]).Dot(nf) > 0)
-                            nf = -nf;
-                        normals[f] = nf;
-                    }
-                    bool flat = false;
-                    for (int f = 0; f < 4 && !flat; ++f) {
-                        for (int g = f + 1; g < 4 && !flat; ++g)
-                            flat = L1(normals[f] - normals[g]) < kSameNormal;
-                    }
-                    if (flat)
-                        continue;
-                    for (int q = 0; q < count; ++q) {
-                        if (q == j || q == a || q == b || !sorted[q].keep)
-                            continue;
-                        const Vector3& p = sorted[q].p;
-                        const bool inside = (p - c).Dot(normals[0]) < 0 && (p - c).Dot(normals[1]) < 0
-                            && (p - c).Dot(normals[2]) < 0 && (p - pb).Dot(normals[3]) < 0;
-                        if (inside)
-                            sorted[q].keep = false;
-                    }
-                }
-            }
-        }
-    }
-    for (const Ligand& ligand : sorted) {
+    KeepOuterLigands(c, sorted);
+    for (const HullScratch::Ligand& ligand : sorted) {
         if (ligand.keep)
             out.push_back(ligand.atom);
     }
     return !out.empty();
+}
+
+// Whether the centre lies more than 0.1 Angstrom from the plane of its first ligands (see CentreOutOfLigandPlane).
+bool CentreOffLigandPlane(const Vector3& centre, const std::vector<Vector3>& ligands)
+{
+    if (ligands.size() < 3) {
+        LogColinear();
+        return false;
+    }
+    const Vector3& l0 = ligands[0];
+    const Vector3& l1 = ligands[1];
+    for (size_t k = 2; k < ligands.size(); ++k) {
+        if (RepeatsStep(l0, l1, ligands[k]))
+            continue;
+        const Vector3& lk = ligands[k];
+        const Vector3 n = Unit((l1 - lk).Cross(l0 - lk));
+        const Vector3 mean = (l0 + l1 + lk) / 3.0f;
+        return std::fabs((mean - centre).Dot(n)) > kCentreOffPlane;
+    }
+    LogColinear();
+    return false;
+}
+
+// The faces of the hull of the points: one for three points, 0 when no hull can be made.
+int HullFaceCount(const StructureRec* structure, const std::vector<Vector3>& points)
+{
+    if (points.size() == 3)
+        return 1;
+    CAtomPositionLookup lookup(structure);
+    HullScratch scratch;
+    int distinct = 0;
+    return BuildHull(structure, lookup, points, scratch, distinct) ? scratch.numFaces : 0;
+}
+
+// The faces of the polyhedron a centre with these ligands gets, made as DefinePolyhedra makes it.
+int CoordinationFaceCount(const StructureRec* structure, const Vector3& centre, const std::vector<Vector3>& ligands)
+{
+    if (ligands.size() < 3)
+        return 0;
+    std::vector<HullScratch::Ligand> sorted;
+    for (size_t k = 0; k < ligands.size(); ++k)
+        sorted.push_back(HullScratch::Ligand{int32_t(k), (ligands[k] - centre).LengthSquared(), ligands[k], true});
+    if (sorted.size() > 4)
+        KeepOuterLigands(centre, sorted);
+    std::vector<Vector3> vertices;
+    for (const HullScratch::Ligand& ligand : sorted)
+        if (ligand.keep)
+            vertices.push_back(ligand.p);
+    int faces = HullFaceCount(structure, vertices);
+    if (faces == 1 && CentreOffLigandPlane(centre, ligands)) {
+        vertices.push_back(centre);
+        faces = HullFaceCount(structure, vertices);
+    }
+    return faces;
+}
+
+// The view positions of the neighbours of the site's first atom over the periodic images, under every bond
+// specification that pairs the site's element; empty when the cell cannot be searched.
+std::vector<Vector3> PeriodicLigands(const StructureRec* structure, int s)
+{
+    std::vector<Vector3> ligands;
+    const SiteRec& site = structure->sites[s];
+    const QNTypes::CQNElement element = site.elements[0];
+    Matrix3x3 orientation;
+    std::copy(structure->orientation, structure->orientation + 9, orientation.m);
+    std::vector<NeighbourRec> found;
+    try {
+        for (int k = 0; k < std::clamp(structure->numBondSpecs, 0, StructureRec::kMaxBondSpecs); ++k) {
+            const BondSpecRec& spec = structure->bondSpecs[k];
+            if (!(spec.Bmax >= 0))
+                continue;
+            // As the coordination numbers are counted: each pair once from either end.
+            std::vector<QNTypes::CQNElement> partners;
+            if (spec.elementFrom == element)
+                partners.push_back(spec.elementTo);
+            if (spec.elementTo == element && spec.elementFrom != spec.elementTo)
+                partners.push_back(spec.elementFrom);
+            for (const QNTypes::CQNElement partner : partners) {
+                FindSiteNeighbours(structure, s, partner, spec.Bmax, spec.Bmin, found, site.CN + 1);
+                for (const NeighbourRec& neighbour : found)
+                    ligands.push_back(
+                        orientation * Vector3(neighbour.fract[0], neighbour.fract[1], neighbour.fract[2]));
+            }
+        }
+    } catch (const CQNException&) {
+        ligands.clear();
+    }
+    return ligands;
 }
 
 } // namespace
@@ -561,22 +659,30 @@ bool CentreOutOfLigandPlane(const StructureRec* structure, int atom)
         if (ValidAtom(structure, centre.bonds[k]))
             ligands.push_back(ViewOf(structure->atoms[centre.bonds[k]]));
     }
-    if (ligands.size() < 3) {
-        LogColinear();
-        return false;
+    return CentreOffLigandPlane(ViewOf(centre), ligands);
+}
+
+int SiteCoordinationFaces(const StructureRec* structure, int s)
+{
+    if (!structure || !structure->sites || s < 0 || s >= structure->numSites || structure->sites[s].CN < 3)
+        return 0;
+    for (int i = 0; i < structure->numAtoms && structure->atoms; ++i) {
+        const AtomRec& atom = structure->atoms[i];
+        if (atom.site == s && atom.polyPtr && AtomInPlotRange(structure, atom))
+            return atom.polyPtr->nFaces;
     }
-    const Vector3& l0 = ligands[0];
-    const Vector3& l1 = ligands[1];
-    for (size_t k = 2; k < ligands.size(); ++k) {
-        if (RepeatsStep(l0, l1, ligands[k]))
-            continue;
-        const Vector3& lk = ligands[k];
-        const Vector3 n = Unit((l1 - lk).Cross(l0 - lk));
-        const Vector3 mean = (l0 + l1 + lk) / 3.0f;
-        return std::fabs((mean - ViewOf(centre)).Dot(n)) > kCentreOffPlane;
-    }
-    LogColinear();
-    return false;
+    // Every atom of the site in the plot range misses some of its neighbours, which lie beyond the range's edge:
+    // the coordination is that of its neighbours over the whole crystal.
+    const SiteRec& site = structure->sites[s];
+    if (structure->isMolecule || !structure->atoms || site.firstAtom < 0 || site.firstAtom >= structure->numAtoms)
+        return 0;
+    const std::vector<Vector3> ligands = PeriodicLigands(structure, s);
+    if (static_cast<int>(ligands.size()) != site.CN)
+        return 0;
+    Matrix3x3 orientation;
+    std::copy(structure->orientation, structure->orientation + 9, orientation.m);
+    const float* fract = structure->atoms[site.firstAtom].fract;
+    return CoordinationFaceCount(structure, orientation * Vector3(fract[0], fract[1], fract[2]), ligands);
 }
 
 void DefinePolyhedra(StructureRec* structure)

@@ -1,6 +1,7 @@
 #include "model/record_arrays.h"
 
 #include "model/model_globals.h"
+#include "model/polyhedra.h"
 #include "model/record_array_checks.h"
 #include "model/record_blocks.h"
 #include "platform/strings/string_table.h"
@@ -159,22 +160,12 @@ bool GetSiteCoordinationText(const StructureRec* structure, int s, QString& text
         text = LoadResString(kCoordinationNoBonds + static_cast<uint32_t>(site.CN));
         return !text.isEmpty();
     }
-    if (site.CN < 0)
-        return false;
-    for (int i = 0; i < structure->numAtoms && structure->atoms; ++i) {
-        const AtomRec& atom = structure->atoms[i];
-        if (atom.site != s || !atom.polyPtr)
-            continue;
-        if (!AtomInPlotRange(structure, atom))
-            continue;
-        const int faces = atom.polyPtr->nFaces;
-        if (faces == 1)
-            text = LoadResString(site.CN == 3 ? kCoordinationTriPlanar
-                    : site.CN == 4            ? kCoordinationSquarePlanar
-                                              : kCoordinationPlanar);
-        else if (faces >= 4 && faces <= 20)
-            text = LoadResString(kCoordinationByFaces + static_cast<uint32_t>(faces));
-        return !text.isEmpty();
-    }
-    return false;
+    const int faces = SiteCoordinationFaces(structure, s);
+    if (faces == 1)
+        text = LoadResString(site.CN == 3 ? kCoordinationTriPlanar
+                : site.CN == 4            ? kCoordinationSquarePlanar
+                                          : kCoordinationPlanar);
+    else if (faces >= 4 && faces <= 20)
+        text = LoadResString(kCoordinationByFaces + static_cast<uint32_t>(faces));
+    return !text.isEmpty();
 }

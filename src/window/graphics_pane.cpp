@@ -130,8 +130,10 @@ void CGraphicsPane::ToggleRuler()
     rulerShown_ = !rulerShown_;
     if (ruler_)
         ruler_->setVisible(rulerShown_);
-    if (g_pPreferences)
+    if (g_pPreferences) {
         g_pPreferences->ShowRulers.Set(rulerShown_);
+        g_pPreferences->ShowRulers.Write();
+    }
     LayoutChildren();
     imagingPane_->setFocus();
     if (frame_)

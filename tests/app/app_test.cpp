@@ -135,6 +135,17 @@ TEST_F(AppTest, StartWithoutFilesMakesANewDocument)
     EXPECT_EQ(opened, (QStringList{"<new>"}));
 }
 
+TEST_F(AppTest, AStartWhoseDocumentsAllFailShowsWhatAStartWithoutThemShows)
+{
+    // Each failure has been reported by the open; the window left must not be one that holds nothing.
+    app->SetDocumentOpener([this](int, const QString& path) {
+        opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
+        return path.isEmpty();
+    });
+    ASSERT_TRUE(Start({"/data/truncated.qndf"}));
+    EXPECT_EQ(opened, (QStringList{"/data/truncated.qndf", "<new>"}));
+}
+
 TEST_F(AppTest, SecondStartHandsItsCommandLineOverAndEnds)
 {
     services.firstInstance = false;

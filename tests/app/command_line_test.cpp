@@ -144,6 +144,16 @@ TEST(CommandLine, RelativePathsAndFoldersBecomeAbsoluteFiles)
     EXPECT_EQ(inFolder, (std::list<QString>{root + "/set/a.qndf", root + "/set/inner/b.qnmf"}));
 }
 
+TEST(CommandLine, AFolderWithNoFilesStaysInTheListSoThatItsOpenCanSayWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("empty.qndf/inner")));
+    const QString folder = QDir(dir.path()).canonicalPath() + "/empty.qndf";
+    const CQNCommandLineInfo info = Parse({folder});
+    EXPECT_EQ(info.Files(), (std::list<QString>{folder}));
+    EXPECT_EQ(info.shellCommand, kFileOpen);
+}
+
 TEST(CommandLine, FileIterationRunsTheCommandOncePerFileOrOnceWithout)
 {
     CQNCommandLineInfo none = Parse({});

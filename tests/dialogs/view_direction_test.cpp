@@ -75,21 +75,34 @@ TEST(ViewDirectionModel, PresetsGiveTheirDirectionKindAndUpVector)
     }
 }
 
-TEST(ViewDirectionModel, IndicesShowThreeDecimalsWithoutTrailingZeros)
+TEST(ViewDirectionModel, IndicesShowTheDirectionWithItsLargestComponentOne)
 {
-    StructureRec structure;
-    structure.viewDirection[0] = 0.5f;
-    structure.viewDirection[1] = -2.25f;
-    structure.viewDirection[2] = 1.0f;
-    CViewDirectionModel model;
-    model.Load(&structure);
-    EXPECT_EQ(model.IndexEdit(0).GetWindowText(), ".5");
-    EXPECT_EQ(model.IndexEdit(1).GetWindowText(), "-2.25");
-    EXPECT_EQ(model.IndexEdit(2).GetWindowText(), "1.0");
-    structure.viewDirection[0] = 0;
-    model.Load(&structure);
-    EXPECT_EQ(model.IndexEdit(0).GetWindowText(), "0");
+    // The structure keeps its direction at the length its turn left it with; three decimals, zeros trimmed.
+    struct Case {
+        Vector3 kept;
+        const char* shown[3];
+    };
+    const Case cases[] = {
+        {{0, 0, 2.525f}, {"0", "0", "1.0"}},
+        {{1.046f, 1.046f, 1.046f}, {"1.0", "1.0", "1.0"}},
+        {{1.25f, 0, 2.5f}, {".5", "0", "1.0"}},
+        {{0.5f, -2.25f, 1.0f}, {".222", "-1.0", ".444"}},
+        {{1e-5f, 0, -3.0f}, {"0", "0", "-1.0"}},
+        {{0, 0, 0}, {"0", "0", "1.0"}},
+        {{NAN, 1, 0}, {"0", "0", "1.0"}},
+    };
+    for (const Case& c : cases) {
+        StructureRec structure;
+        for (int i = 0; i < 3; ++i)
+            structure.viewDirection[i] = c.kept[i];
+        CViewDirectionModel model;
+        model.Load(&structure);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(model.IndexEdit(i).GetWindowText(), c.shown[i])
+                << c.kept.x << " " << c.kept.y << " " << c.kept.z << " component " << i;
+    }
     // Indices beyond 100000 are not taken.
+    CViewDirectionModel model;
     EXPECT_FALSE(model.IndexEdit(0).SetValue(100001.0f));
 }
 
@@ -170,6 +183,35 @@ TEST_F(ViewDirectionDialogTest, OkTurnsAlongTheTypedIndicesAndCancelLeavesTheVie
     dialog.OkButton()->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(LooksAlong(s, {0, 1, 0}));
+}
+
+TEST_F(ViewDirectionDialogTest, TheDialogOpensWithTheDirectionTheUserSet)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    const auto shownIndices = [this] {
+        CViewDirSimpleDlg dialog(frame_);
+        dialog.show();
+        const QString shown
+            = dialog.IndexEdit(0)->text() + " " + dialog.IndexEdit(1)->text() + " " + dialog.IndexEdit(2)->text();
+        dialog.CancelButton()->click();
+        return shown;
+    };
+    {
+        CViewDirSimpleDlg dialog(frame_);
+        dialog.show();
+        dialog.PresetButton(2)->click(); // c
+    }
+    EXPECT_EQ(shownIndices(), "0 0 1.0");
+    {
+        CViewDirSimpleDlg dialog(frame_);
+        dialog.show();
+        for (int i = 0; i < 3; ++i) {
+            dialog.IndexEdit(i)->setText("1");
+            emit dialog.IndexEdit(i)->textEdited("1");
+        }
+        dialog.OkButton()->click();
+    }
+    EXPECT_EQ(shownIndices(), "1.0 1.0 1.0");
 }
 
 TEST_F(ViewDirectionDialogTest, AZeroDirectionIsRefusedAndTheViewStays)

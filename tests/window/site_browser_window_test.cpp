@@ -194,4 +194,29 @@ TEST_F(SiteBrowserWindowTest, EveryColumnIsAsWideAsItsTextAndHeading)
     }
 }
 
+TEST_F(SiteBrowserWindowTest, TheCoordinationColumnNamesEverySitesPolyhedronWhereverItsAtomsLie)
+{
+    // Rock salt's plot range holds a whole octahedron around the chlorine at the cell's centre, while every sodium
+    // in it lies on the range's edge, cut off from some of its six chlorines: both are octahedral all the same.
+    // Quartz's silicon sits in a tetrahedron, its oxygen between two silicons.
+    struct Case {
+        const char* document;
+        const char* label;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"RockSalt.qndf", "Na1", "[6] - octahedral"},
+        {"RockSalt.qndf", "Cl1", "[6] - octahedral"},
+        {"Quartz.qndf", "Si1", "[4] - tetrahedral"},
+        {"Quartz.qndf", "O1", "[2] - linear"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(OpenStructure(QString::fromLatin1(c.document)), nullptr) << c.document;
+        CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+        QString text;
+        list->CellText(RowOf(QString::fromLatin1(c.label)), 6, false, text);
+        EXPECT_EQ(text, QString::fromLatin1(c.shown)) << c.document << " " << c.label;
+    }
+}
+
 } // namespace

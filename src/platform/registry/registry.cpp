@@ -284,11 +284,24 @@ public:
             state_->loaded = false;
             return false;
         }
+        SyncFolder();
         state_->stamp = StampOf(file_);
         return true;
     }
 
 private:
+    // The new file's contents reached the disk before it replaced the old one (the save file syncs them); this
+    // makes the replacement itself last through a power cut.
+    void SyncFolder() const
+    {
+        const int folder
+            = ::open(QFile::encodeName(QFileInfo(file_).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return;
+        ::fsync(folder);
+        ::close(folder);
+    }
+
     void Refresh()
     {
         const FileStamp stamp = StampOf(file_);
@@ -427,6 +440,28 @@ bool RegistryKey::SetValue(const QString& name, const RegistryValue& value)
         entry.second = value;
         return true;
     });
+}
+
+bool RegistryKey::SetValues(const std::vector<std::pair<QString, RegistryValue>>& values)
+{
+    if (!valid_ || !writable_)
+        return false;
+    bool present = false;
+    bool changed = false;
+    const bool saved = EditKey(hive_, path_, [&](Node& node) {
+        present = true;
+        for (const auto& [name, value] : values) {
+            auto& entry = node.values[Fold(name)];
+            if (entry.first.isEmpty())
+                entry.first = name;
+            else if (entry.second == value)
+                continue;
+            entry.second = value;
+            changed = true;
+        }
+        return changed;
+    });
+    return saved || (present && !changed);
 }
 
 bool RegistryKey::SetString(const QString& name, const QString& value)

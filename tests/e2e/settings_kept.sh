@@ -1,0 +1,60 @@
+# What a user sets is there when the program starts again: View > Hide Ruler, File > Exit, and a start with the
+# same settings folder shows the window without its ruler. The release notes open once, on the first start only.
+# Arguments: the build's bin folder.
+LUMENIC_BIN="$1"
+source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/e2e_trace.sh"
+
+# The desktop's opener only notes what it was asked to open.
+mkdir -p "$E2E_WORK/bin"
+cat >"$E2E_WORK/bin/xdg-open" <<EOF
+#!/bin/sh
+echo "\$*" >>"$E2E_WORK/opened.log"
+EOF
+chmod +x "$E2E_WORK/bin/xdg-open"
+export PATH="$E2E_WORK/bin:$PATH"
+DOCUMENT="$PWD/examples/Rutile.qndf"
+
+# Waits up to 30 s for the program to end by itself.
+wait_for_exit() {
+  for _ in $(seq 1 150); do
+    kill -0 "$LUMENIC_PID" 2>/dev/null || { wait "$LUMENIC_PID" 2>/dev/null || true; LUMENIC_PID=""; return 0; }
+    sleep 0.2
+  done
+  e2e_fail "the program did not end after File > Exit"
+}
+
+# The ruler is the strip across the top of the graphics pane: what is drawn there, in pixels other than the
+# background.
+ruler_strip() { e2e_field "$(e2e_stats "$E2E_WORK/$1.png" 0.0 0.14 0.6 0.04)" other; }
+
+e2e_start "$DOCUMENT"
+window="$(e2e_wait_window '^Rutile')"
+e2e_wait_trace "release notes" >/dev/null
+e2e_shot "$window" first
+e2e_menu "$window" v r
+e2e_shot "$window" hidden
+# File > Exit: the menu's last item, reached by going up from its first (its x is shared with an export item).
+count="$(e2e_visible_windows)"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" alt+f
+e2e_wait_more_windows "$count"
+xdotool key Up Return 2>/dev/null || true # the window is gone before xdotool is done with it
+wait_for_exit
+grep -q '"ShowRulers"' "$XDG_CONFIG_HOME/lumenic/current-user.registry" \
+  || e2e_fail "the settings file keeps no ruler setting"
+mv "$E2E_WORK/lumenic.log" "$E2E_WORK/first-run.log"
+
+e2e_start "$DOCUMENT"
+window="$(e2e_wait_window '^Rutile')"
+# Settled for four seconds: longer than the two seconds after which the notes would have been opened.
+e2e_shot "$window" again
+first="$(ruler_strip first)"
+hidden="$(ruler_strip hidden)"
+again="$(ruler_strip again)"
+echo "drawn in the ruler's strip: $first at the first start, $hidden with the ruler hidden, $again at the second start"
+[ "$first" -gt $((hidden + 50)) ] || e2e_fail "Hide Ruler took nothing away ($first -> $hidden pixels)"
+[ "$again" -le $((hidden + 10)) ] || e2e_fail "the ruler is back after the restart ($again pixels, $hidden hidden)"
+[ "$(e2e_trace_count 'release notes')" = 0 ] || e2e_fail "the release notes were opened again on the second start"
+[ "$(wc -l <"$E2E_WORK/opened.log")" = 1 ] || e2e_fail "the desktop was asked to open: $(cat "$E2E_WORK/opened.log")"
+echo "the hidden ruler was kept across the restart and the release notes opened once"
