@@ -15,6 +15,7 @@
 #include "dialogs/export_picture_command.h"
 #include "dialogs/insert_space_command.h"
 #include "dialogs/lattice_plane_command.h"
+#include "dialogs/new_crystal_command.h"
 #include "dialogs/origin_shift_command.h"
 #include "dialogs/plot_range_command.h"
 #include "dialogs/plot_scale_command.h"
@@ -56,16 +57,17 @@ void InstallDialogs()
     static CDupAtomsCommand duplicateAtoms;
     static CEditStructureCommand editStructure;
     static CNewMoleculeCommand newMolecule;
+    static CNewCrystalCommand newCrystal;
     static CEditBondingCommand editBonding;
     static CExportPictureCommand exportPicture;
     static CCopyGraphicsCommand copyGraphics;
     static CRotationMovieCommand rotationMovie;
     static CSyncSettingsCommand syncSettings;
-    for (CCommandGroup* group :
-        std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange, &angleCalculator,
-            &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice, &transformCell, &bondStyle,
-            &defineVector, &editVector, &selectionCoordinates, &siteSpecification, &cluster, &duplicateAtoms,
-            &editStructure, &newMolecule, &editBonding, &exportPicture, &copyGraphics, &rotationMovie, &syncSettings})
+    for (CCommandGroup* group : std::initializer_list<CCommandGroup*>{&viewDirection, &plotScale, &plotSize, &plotRange,
+             &angleCalculator, &bendRadius, &moveOrigin, &insertSpace, &polyhedron, &latticePlane, &slice,
+             &transformCell, &bondStyle, &defineVector, &editVector, &selectionCoordinates, &siteSpecification,
+             &cluster, &duplicateAtoms, &editStructure, &newMolecule, &newCrystal, &editBonding, &exportPicture,
+             &copyGraphics, &rotationMovie, &syncSettings})
         RegisterCommandGroup(group);
     CMovieRecorderAVI::CompressionDialogRunner() = &CAviCompression::Run;
     CMovieRecorderQTVR::OptionsDialog() = &CQTVROptions::Run;

@@ -18,6 +18,14 @@ public:
     virtual void UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI) = 0;
     // Carries the command out for `window`; asked only while its state is enabled.
     virtual void RunCommand(CGraphicsWnd& window, uint32_t id) = 0;
+    // Whether the group takes command `id` in `window` at all; when not, the command and its state route on past
+    // the group (to the window, then the application) as if no group owned it.
+    virtual bool TakesCommandIn(const CGraphicsWnd& window, uint32_t id) const
+    {
+        (void)window;
+        (void)id;
+        return true;
+    }
 };
 
 // Process-wide, for the program's run (the groups are not owned and must outlive every window). A group

@@ -2,6 +2,7 @@
 // kind), and a document shown again from a file-cache entry: from the model the entry holds, or from its file.
 #include "app/doc_template.h"
 #include "app/win_qn_doc.h"
+#include "dialogs/edit_crystal_view.h"
 #include "dialogs/edit_molecule_view.h"
 #include "files/file_cache.h"
 #include "modal_dialog_runner.h"
@@ -73,6 +74,27 @@ TEST_F(NewStructureTest, NewMoleculeIsOffInAWindowWithAStructure)
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
     EXPECT_FALSE(Enabled(CEditMoleculeModel::kNewMoleculeCommand));
     EXPECT_TRUE(Enabled(CEditMoleculeModel::kEditStructureCommand));
+}
+
+// New in an empty window opens the crystal editor there, through the window's own routing; in a window that shows
+// a structure the window leaves New to the application, and no editor opens over the structure.
+TEST_F(NewStructureTest, NewInAnEmptyWindowRunsTheCrystalEditorThere)
+{
+    const auto runNew = [this] {
+        return RunWithDialog<CEditCrystal>(
+            [&] { frame_->OnCmdMsg(CommandIds::kFileNew, CCmdTarget::kCommandCode, nullptr); },
+            [](CEditCrystal& dialog) { dialog.CancelButton()->click(); });
+    };
+    ASSERT_NE(OpenEmptyCrystal(), nullptr);
+    ASSERT_TRUE(frame_->IsEmpty());
+    EXPECT_TRUE(runNew());
+    EXPECT_TRUE(frame_->IsEmpty()) << "cancelled, the window stays empty";
+
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CCommandGroup* group = FindCommandGroup(CommandIds::kFileNew);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->TakesCommandIn(*frame_, CommandIds::kFileNew));
+    EXPECT_FALSE(runNew());
 }
 
 TEST_F(NewStructureTest, ACacheEntrysModelIsCopiedIntoTheDocumentKeepingItsIdentity)
