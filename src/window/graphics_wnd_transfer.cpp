@@ -10,6 +10,8 @@
 #include "window/graphics_wnd.h"
 #include "window/sibling_transfer.h"
 
+#include <vector>
+
 namespace {
 
 constexpr uint32_t kStrLocateProgram = 4116;
@@ -107,11 +109,14 @@ void CGraphicsWnd::LinkRunningSibling()
         return;
     const QString name = QString::fromUtf16(sibling->name);
     const QString executableName = QString::fromUtf16(sibling->executable);
-    const uint32_t process = CUtils::FindProcessByExeName(executableName);
-    const uint32_t window = process != CUtils::kNoProcess ? FindSiblingWindow(*sibling, process) : 0;
+    // Of several copies that run, the first with a main window is linked.
+    const std::vector<uint32_t> processes = CUtils::FindProcessesByExeName(executableName);
+    uint32_t window = 0;
+    for (auto process = processes.begin(); process != processes.end() && window == 0; ++process)
+        window = FindSiblingWindow(*sibling, *process);
     if (window == 0) {
-        CQNXFilePrismetXferNoApp(kExceptionMessage, process == CUtils::kNoProcess ? 1 : 2, 110, qUtf16Printable(name),
-            qUtf16Printable(executableName))
+        CQNXFilePrismetXferNoApp(
+            kExceptionMessage, processes.empty() ? 1 : 2, 110, qUtf16Printable(name), qUtf16Printable(executableName))
             .ReportException();
         return;
     }

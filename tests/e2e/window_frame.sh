@@ -19,7 +19,7 @@ changed() {
   convert "$E2E_WORK/$2.png" -gravity west -crop 40%x40%+40+0 +repage "$E2E_WORK/$2.crop.png"
   e2e_differing "$E2E_WORK/$1.crop.png" "$E2E_WORK/$2.crop.png"
 }
-# Drawn pixels in the sidebar's upper and lower halves.
+# Drawn pixels in a band of the sidebar starting at the height (a fraction) given.
 sidebar() {
   e2e_field "$(e2e_stats "$E2E_WORK/$1.png" "$2" 0.7 0.28 0.25)" other
 }
@@ -50,10 +50,17 @@ view_item 4
 e2e_shot "$window" hidden
 view_item 1
 e2e_shot "$window" browser
+# The lower right shows the model's background while the sidebar is hidden, and the site browser's list (the notes
+# stay hidden) once it is back.
+right_background() {
+  e2e_field "$(e2e_stats "$E2E_WORK/$1.png" 0.8 0.55 0.15 0.3)" background
+}
+was="$(right_background hidden)"
+now="$(right_background browser)"
 upper="$(sidebar browser 0.15)"
-lower="$(sidebar browser 0.6)"
-echo "site browser alone: $upper pixels drawn in the sidebar's upper part, $lower in its lower part"
-[ "$upper" -ge 200 ] || e2e_fail "View > Site Browser did not bring the site browser back ($upper pixels)"
+echo "site browser alone: lower right $was -> $now, $upper pixels drawn where the site rows are"
+[ "$was" != "$now" ] || e2e_fail "View > Site Browser did not bring the sidebar back (lower right stays $was)"
+[ "$upper" -ge 200 ] || e2e_fail "the sidebar came back without the site browser ($upper pixels)"
 
 # Dragged with its top 300 pixels above the screen: once the move ends the window's top is on the screen again.
 xdotool windowmove --sync "$window" 100 -300 2>/dev/null || xdotool windowmove "$window" 100 -300
