@@ -97,8 +97,15 @@ namespace CUtils {
 
 uint32_t FindProcessByExeName(const QString& exeName)
 {
+    const std::vector<uint32_t> found = FindProcessesByExeName(exeName);
+    return found.empty() ? kNoProcess : found.front();
+}
+
+std::vector<uint32_t> FindProcessesByExeName(const QString& exeName)
+{
+    std::vector<uint32_t> found;
     if (exeName.isEmpty())
-        return kNoProcess;
+        return found;
     std::vector<int64_t> ids;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
@@ -113,9 +120,9 @@ uint32_t FindProcessByExeName(const QString& exeName)
             continue;
         const QString executable = ExecutableOf(id);
         if (!executable.isEmpty() && QFileInfo(executable).fileName() == exeName)
-            return uint32_t(id);
+            found.push_back(uint32_t(id));
     }
-    return kNoProcess;
+    return found;
 }
 
 bool GetProcessImagePath(int64_t processId, QString& path)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 // Other processes: finding one of the user's own processes by its executable, the executable of a process, and
 // starting a program. A program is always started with an argument list, never through a shell, so no text
@@ -15,6 +16,8 @@ constexpr uint32_t kNoProcess = 0xFFFFFFFFu;
 // The id of the first of the user's own processes, in ascending id order, whose executable's file name equals
 // `exeName` exactly (case-sensitive); kNoProcess when there is none. Other users' processes are never looked at.
 uint32_t FindProcessByExeName(const QString& exeName);
+// Every such process, in ascending id order.
+std::vector<uint32_t> FindProcessesByExeName(const QString& exeName);
 
 // The full path of a process's executable; false (and `path` empty) when it cannot be read, as for another
 // user's process.

@@ -67,6 +67,10 @@ float Small(float v)
     return std::fabs(v) < kSmallFactor ? 0.0f : v;
 }
 
+// Writes `text` along the line (x1, y1)-(x2, y2), set off to one side by the text's size plus `extraOffset`.
+void DrawLabelText(const StructureRec* structure, Graphics* graphics, const QString& text, float extraOffset, int x1,
+    int y1, int x2, int y2);
+
 } // namespace
 
 ARGB TranslucentColour(ARGB colour)
@@ -242,12 +246,38 @@ QString MeasureValueText(const StructureRec* structure, float value)
                                               : FormatString(LoadResString(kNanometreText), double(value) * 0.1);
 }
 
+QString DistanceSUText(const StructureRec* structure, float distance, float su)
+{
+    QString text = MeasureValueText(structure, distance);
+    if (su > 0)
+        text += QStringLiteral(" (%1)").arg(MeasureValueText(structure, su));
+    return text;
+}
+
+void DrawDistanceSU(
+    Graphics* graphics, const StructureRec* structure, const Point& offset, int a, int b, float distance, float su)
+{
+    if (!structure || !IsAtomIndex(structure, a) || !IsAtomIndex(structure, b))
+        return;
+    const Point p = AtomPixel(structure, a, offset), q = AtomPixel(structure, b, offset);
+    DrawLabelText(structure, graphics, DistanceSUText(structure, distance, su), 0, p.X, p.Y, q.X, q.Y);
+}
+
 void DrawLabelBox(
     const StructureRec* structure, Graphics* graphics, float value, float extraOffset, int x1, int y1, int x2, int y2)
 {
+    if (!structure)
+        return;
+    DrawLabelText(structure, graphics, MeasureValueText(structure, value), extraOffset, x1, y1, x2, y2);
+}
+
+namespace {
+
+void DrawLabelText(const StructureRec* structure, Graphics* graphics, const QString& text, float extraOffset, int x1,
+    int y1, int x2, int y2)
+{
     if (!graphics || !structure)
         return;
-    const QString text = MeasureValueText(structure, value);
     float theta = 0;
     if (x2 == x1)
         theta = kHalfPiF;
@@ -265,6 +295,8 @@ void DrawLabelBox(
     DrawRotatedText(graphics, text, size, kMeasureFont, kTextOutline | kTextAnchorCenter | kTextBold, contrast,
         float(theta * 180 / kPi), 0, rect);
 }
+
+} // namespace
 
 void DrawAngleArc(Graphics* graphics, const StructureRec* structure, bool dashed, float value, const PointF& end1,
     const PointF& vertex, const PointF& end2)

@@ -49,6 +49,12 @@ void DrawMeasureLabel(Gdiplus::Graphics* graphics, const StructureRec* structure
     int b, float value, float extraOffset);
 void DrawLabelBox(const StructureRec* structure, Gdiplus::Graphics* graphics, float value, float extraOffset, int x1,
     int y1, int x2, int y2);
+// A bond's length with its standard uncertainty in brackets after it, "1.946 Å (0.003 Å)", in the ruler's units;
+// the length alone when the uncertainty is 0 (a structure without coordinate uncertainties).
+QString DistanceSUText(const StructureRec* structure, float distance, float su);
+// That text written along the line between two atoms as DrawMeasureLabel writes a length.
+void DrawDistanceSU(Gdiplus::Graphics* graphics, const StructureRec* structure, const Gdiplus::Point& offset, int a,
+    int b, float distance, float su);
 
 // An angle's arms, arc and value at the vertex.
 void DrawAngle(Gdiplus::Graphics* graphics, const StructureRec* structure, int atom1, int vertex, int atom3,

@@ -50,6 +50,8 @@ int CaptionHeight(const QWidget* window)
 CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*)
 {
     auto* frame = new CGraphicsWnd();
+    // A new window is the one hand input turns, before it is ever activated.
+    AddLeapListener(frame->GetSafeHwnd());
     frame->PreCreateWindow();
     if (!frame->OnCreateClient()) {
         delete frame;
@@ -581,13 +583,21 @@ void CGraphicsWnd::resizeEvent(QResizeEvent* event)
     if (isVisible())
         gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
     windowStatePending_ = true;
+    if (isMinimized())
+        return;
+    NoteSizeMove(maximised_ ? kSysCommandMaximising : kSysCommandSizing);
+    // A size the user is not dragging is final at once (the pane acts only on the end of an interactive sizing).
+    if (CImagingPane* pane = GetImagingPane(); pane && systemCommandState_ != kSysCommandSizing)
+        pane->SendMessage(QNMsgExitSizeMove, 0, maximised_ ? kSysCommandMaximising : kSysCommandRestoring);
 }
 
 void CGraphicsWnd::moveEvent(QMoveEvent* event)
 {
     CWinQNMainFrame::moveEvent(event);
-    if (isVisible() && !isMaximized() && !isMinimized())
+    if (isVisible() && !isMaximized() && !isMinimized()) {
         gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
+        NoteSizeMove(kSysCommandMoving);
+    }
 }
 
 void CGraphicsWnd::closeEvent(QCloseEvent* event)

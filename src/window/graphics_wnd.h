@@ -26,6 +26,7 @@ class CNotesPane;
 class CStructureRelaxation;
 class CWindowVideo;
 class CWinQNDoc;
+class QTimer;
 class ST_SplitterWnd;
 struct StructureRec;
 
@@ -135,7 +136,17 @@ public:
 
     bool SuppressFrameCopy() const { return suppressFrameCopy_; }
     void SetSuppressFrameCopy(bool on) { suppressFrameCopy_ = on; }
-    // 0 none, 1 sizing, 2 moving, 3 maximising, 4 minimising, 5 restoring.
+    // What the window manager is doing to the frame: the system-command state, the lParam of "ExitSizeMove".
+    static constexpr int kSysCommandNone = 0;
+    static constexpr int kSysCommandSizing = 1;
+    static constexpr int kSysCommandMoving = 2;
+    static constexpr int kSysCommandMaximising = 3;
+    static constexpr int kSysCommandMinimising = 4;
+    static constexpr int kSysCommandRestoring = 5;
+    // Qt does not report the start or end of an interactive move or resize under X11: a run of resizes (moves) of
+    // the shown frame is the interactive sizing (moving), ended once the frame has kept still for this long; a
+    // change of the window state (maximised, minimised, restored) is that state until the frame keeps still.
+    static constexpr int kSizeMoveQuietMs = 250;
     int SystemCommandState() const { return systemCommandState_; }
     void SetSystemCommandState(int state) { systemCommandState_ = state; }
     bool IsExportRunning() const override { return exportRunning_; }
@@ -225,6 +236,12 @@ public:
     // and a new session; false when it did not start (the reason reported). The folder goes when the session
     // ends or the window closes.
     bool TransferToSibling(uint32_t command);
+    // Links this window to the single-crystal sibling program that already runs, without a file: a session with
+    // its main window, opened by an 'init' record, after which the two views turn together. A sibling already
+    // linked is left as it is; no running sibling, or one without a window, is reported.
+    void LinkRunningSibling();
+    // The link command's state: synchronisation is on and the single-crystal sibling program runs.
+    bool CanLinkRunningSibling() const;
     const std::vector<std::pair<SyncGuid, QString>>& TransferFolders() const { return transferFolders_; }
 
     // The support report's view of this window: its image buffers readied, its title, buffer and image rectangle.
@@ -272,6 +289,14 @@ private:
     // Whether a message's lParam (a structure record or a window identity) names this window.
     bool NamesThisWindow(LPARAM lParam) const;
     void RemoveEndedTransfers();
+    // The frame was sized or moved by the window manager (or its state changed): the system-command state for the
+    // run of such changes, which ends when the frame keeps still.
+    void NoteSizeMove(int state);
+    void OnWindowStateChanged();
+    // The frame kept still: an interactive sizing or moving ends as "ExitSizeMove" with its state, and a frame
+    // whose top was dragged above the screen comes back down.
+    void EndSizeMove();
+    void KeepTopOnScreen();
 
     std::unique_ptr<CStructureRelaxation> relaxation_;
     std::unique_ptr<CWindowVideo> video_;
@@ -292,7 +317,8 @@ private:
     bool windowStatePending_ = false;
     bool exportRunning_ = false;
     bool maximised_ = false;
-    int systemCommandState_ = 0;
+    int systemCommandState_ = kSysCommandNone;
+    QTimer* sizeMoveQuiet_ = nullptr;
     bool inScreenMode_ = false;
     bool rotatesView_ = true;
     bool changingUnits_ = false;

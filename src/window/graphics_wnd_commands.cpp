@@ -49,7 +49,7 @@ constexpr int kLineFileNotCreated = 8372;
 // as registered command groups (window/command_group.h).
 constexpr std::array kUnavailableCommands = {CommandIds::kExportChem3DFile, CommandIds::kExportCIFFile,
     CommandIds::kExportMacroModelFile, CommandIds::kExportPDBFile, CommandIds::kExportTextFile,
-    CommandIds::kExportXYZFile, CommandIds::kExportCARFile, CommandIds::kLinkRunningMonolite};
+    CommandIds::kExportXYZFile, CommandIds::kExportCARFile};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
@@ -74,9 +74,10 @@ constexpr std::array kFrameCommands = {CommandIds::kExportNotOffered1, CommandId
     CommandIds::kExportNotOffered5, CommandIds::kExportXYZFile, kCmdResetToWelcome, StructureMenus::kCmdSaveDiagnostics,
     CommandIds::kExportCARFile, CommandIds::kExportSTLFile, CommandIds::kRelaxMolecule,
     CommandIds::kGenerateBondsOnImport, CommandIds::kAddHydrogensAndRelax, CommandIds::kAutoRotateAll,
-    CommandIds::kTransferPowder, CommandIds::kTransferSingle, CommandIds::kSynchroniseWindows, CommandIds::kFullScreen,
-    CommandIds::kSynchroniseAllWindows, CWinQNMainFrame::kCmdMinimise, CommandIds::kSiteBrowser, CommandIds::kShowNotes,
-    CommandIds::kShowRuler, CommandIds::kShowSidebar, CommandIds::kShowToolbar, CWinQNMainFrame::kCmdMaximise};
+    CommandIds::kTransferPowder, CommandIds::kTransferSingle, CommandIds::kLinkRunningMonolite,
+    CommandIds::kSynchroniseWindows, CommandIds::kFullScreen, CommandIds::kSynchroniseAllWindows,
+    CWinQNMainFrame::kCmdMinimise, CommandIds::kSiteBrowser, CommandIds::kShowNotes, CommandIds::kShowRuler,
+    CommandIds::kShowSidebar, CommandIds::kShowToolbar, CWinQNMainFrame::kCmdMaximise};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -197,6 +198,9 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
     case CommandIds::kTransferPowder:
     case CommandIds::kTransferSingle:
         TransferToSibling(id);
+        break;
+    case CommandIds::kLinkRunningMonolite:
+        LinkRunningSibling();
         break;
     case CommandIds::kSynchroniseWindows:
         SetSyncEnabled(!IsSyncEnabled());
@@ -400,7 +404,7 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
         if (id == CommandIds::kSynchroniseWindows)
             ui->SetCheck(IsSyncEnabled() ? 1 : 0);
     } else if (id == CommandIds::kLinkRunningMonolite)
-        ui->Enable(false); // linking to a sibling program that already runs is not built
+        ui->Enable(CanLinkRunningSibling());
     else if (id == CommandIds::kShowAtomInfoTips) {
         ui->Enable(has);
         text(g_pPreferences && g_pPreferences->ShowAtomInfoTips.Get(), 5092, 5093);
@@ -418,7 +422,8 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
     } else if (id == CommandIds::kToggleGrid)
         text(IsGridShown(), 5102, 5108);
     else if (id == CommandIds::kSiteBrowser || id == CommandIds::kShowNotes) {
-        ui->Enable(!fullScreen && IsSidebarShown());
+        // On a hidden sidebar each brings the sidebar back showing that pane alone.
+        ui->Enable(!fullScreen);
         ui->SetCheck(id == CommandIds::kSiteBrowser ? IsSiteBrowserShown() : IsNotesShown());
     } else if (id == CommandIds::kShowRuler) {
         ui->Enable(!fullScreen);

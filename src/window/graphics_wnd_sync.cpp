@@ -63,6 +63,8 @@ void CGraphicsWnd::OnSyncAction(uint32_t tag)
 void CGraphicsWnd::changeEvent(QEvent* event)
 {
     CWinQNMainFrame::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !IsClosing())
+        OnWindowStateChanged();
     if (event->type() != QEvent::ActivationChange || IsClosing())
         return;
     // A palette or dialog taking the focus leaves this window the one the palettes work on.

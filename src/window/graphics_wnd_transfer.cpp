@@ -6,10 +6,11 @@
 #include "files/framework_file.h"
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
+#include "ui/qn_file_dialog.h"
 #include "window/graphics_wnd.h"
 #include "window/sibling_transfer.h"
 
-#include <QFileDialog>
+#include <vector>
 
 namespace {
 
@@ -69,12 +70,16 @@ bool CGraphicsWnd::TransferToSibling(uint32_t command)
     QString executable = FindSiblingExecutable(*sibling, stored->Get());
     if (executable.isEmpty()
         && CQNXFilePrismetXferFind(kExceptionQuestion, 0, 71, qUtf16Printable(name)).ReportException()) {
-        const QString title
+        CQNFileDialog dialog(true, QString(), executableName, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
+            SiblingProgramFilter(*sibling), this);
+        dialog.title
             = FormatString(LoadResString(kStrLocateProgram), qUtf16Printable(name), qUtf16Printable(executableName));
-        const QString chosen = QFileDialog::getOpenFileName(this, title, QString(), QString());
-        executable = FindSiblingExecutable(*sibling, chosen);
-        if (executable != chosen)
-            executable.clear(); // what the user chose is not a program
+        if (dialog.DoModal() == IDOK) {
+            const QString chosen = dialog.GetPathName();
+            executable = FindSiblingExecutable(*sibling, chosen);
+            if (executable != chosen)
+                executable.clear(); // what the user chose is not a program
+        }
     }
     if (executable.isEmpty()) {
         CQNXFilePrismetXferNoApp(kExceptionMessage, 0, 80, qUtf16Printable(name), qUtf16Printable(name))
@@ -88,6 +93,45 @@ bool CGraphicsWnd::TransferToSibling(uint32_t command)
     }
     stored->Set(executable);
     return true;
+}
+
+bool CGraphicsWnd::CanLinkRunningSibling() const
+{
+    const SiblingProgram* sibling = FindSiblingProgram(kCmdTransferSingle);
+    return IsSyncEnabled() && sibling
+        && CUtils::FindProcessByExeName(QString::fromUtf16(sibling->executable)) != CUtils::kNoProcess;
+}
+
+void CGraphicsWnd::LinkRunningSibling()
+{
+    const SiblingProgram* sibling = FindSiblingProgram(kCmdTransferSingle);
+    if (!g_pPreferences || !sibling)
+        return;
+    const QString name = QString::fromUtf16(sibling->name);
+    const QString executableName = QString::fromUtf16(sibling->executable);
+    // Of several copies that run, the first with a main window is linked.
+    const std::vector<uint32_t> processes = CUtils::FindProcessesByExeName(executableName);
+    uint32_t window = 0;
+    for (auto process = processes.begin(); process != processes.end() && window == 0; ++process)
+        window = FindSiblingWindow(*sibling, *process);
+    if (window == 0) {
+        CQNXFilePrismetXferNoApp(
+            kExceptionMessage, processes.empty() ? 1 : 2, 110, qUtf16Printable(name), qUtf16Printable(executableName))
+            .ReportException();
+        return;
+    }
+    if (FindSessionByWnd(window))
+        return;
+    CSession session;
+    session.guid = NewSessionGuid();
+    session.initiator = SyncWindowId();
+    session.responder = window;
+    AddSession(session);
+    CrystalSyncData init;
+    init.session = session.guid;
+    init.sender = session.initiator;
+    init.tag = CrystalSyncData::kInit;
+    SendRecord(init);
 }
 
 void CGraphicsWnd::RemoveEndedTransfers()

@@ -16,6 +16,8 @@ CHoverInfo::CHoverInfo(CImagingPaneTools& tools, CImagingPaneHost& host, CSelect
     , selectionHost_(selectionHost)
 {
     tools_.AddEndDragHandler([this] { Reset(); });
+    // The card stays when the focus goes elsewhere: the pointer still rests on its atom.
+    tools_.AddFocusLossKeeper([this] { return card_ != nullptr; });
 }
 
 StructureRec* CHoverInfo::Structure()
@@ -84,6 +86,8 @@ void CHoverInfo::HoverArrowTool()
         selectionHost_.ResetOverlay();
         selectionHost_.ShowOverlay();
     }
+    // Over nothing the subtitle (the selection's summary, a tool's hint) shows again where the marks were.
+    selectionHost_.ResendSubtitle();
 }
 
 void CHoverInfo::ShowHoverInfo()
@@ -96,12 +100,10 @@ void CHoverInfo::ShowHoverInfo()
         Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
         double distance = 0, su = 0;
         AtomDistanceSU(structure, bondAtoms_[0], bondAtoms_[1], distance, &su);
-        bondText_ = MeasureValueText(structure, float(distance));
-        if (su > 0)
-            bondText_ += QStringLiteral(" (%1)").arg(MeasureValueText(structure, float(su)));
+        bondText_ = DistanceSUText(structure, float(distance), float(su));
         if (overlay) {
             DrawAtomPairLine(overlay, structure, origin, bondAtoms_[0], bondAtoms_[1], true);
-            DrawMeasureLabel(overlay, structure, origin, bondAtoms_[0], bondAtoms_[1], float(distance), 0);
+            DrawDistanceSU(overlay, structure, origin, bondAtoms_[0], bondAtoms_[1], float(distance), float(su));
         }
         selectionHost_.ShowOverlay();
         return;

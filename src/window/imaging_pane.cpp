@@ -20,6 +20,7 @@
 #include "ui/window_timers.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
+#include "window/model_change_records.h"
 #include "window/pane_annotation_commands.h"
 #include "window/pane_appearance_commands.h"
 #include "window/pane_report_commands.h"
@@ -538,7 +539,7 @@ void CImagingPane::OnSize()
     if (!created_ || !structure || !structure->IsPlotReady())
         return;
     CGraphicsWnd* frame = GetGraphicsWnd();
-    const bool sizing = frame && frame->SystemCommandState() == 1;
+    const bool sizing = frame && frame->SystemCommandState() == CGraphicsWnd::kSysCommandSizing;
     const float last = structure->lastRenderTime;
     if (!sizing || (last > 0 && last <= kLiveResizeRenderTime)) {
         RescaleToViewSize(structure, storedViewRect_.IntForm().Width, storedViewRect_.IntForm().Height);
@@ -559,7 +560,7 @@ void CImagingPane::OnSize()
 
 LRESULT CImagingPane::OnExitSizeMove(int systemCommandState)
 {
-    if (systemCommandState != 1)
+    if (systemCommandState != CGraphicsWnd::kSysCommandSizing)
         return 1;
     CurrentRenderState().fastRotationInUse = gFastRotation;
     if (CImageBuffer* buffer = GetFrameImageBuffer())
@@ -659,14 +660,18 @@ LRESULT CImagingPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
             result = OnCacheFile();
         else if (OnModelMessage(message, wParam, lParam))
             result = 1;
-        else if (message == QNMsgDuplicateAtoms) {
-            if (const auto* offset = reinterpret_cast<const float*>(lParam)) {
-                const float copy[3] = {offset[0], offset[1], offset[2]};
+        else if (IsEitherForm(message, QNMsgDuplicateAtoms, QNMsgDuplicateAtomsAsync)) {
+            // A posted record is this pane's; a sent one stays the sender's.
+            auto* record = reinterpret_cast<DuplicateAtomsRec*>(lParam);
+            const std::unique_ptr<DuplicateAtomsRec> owned(message == QNMsgDuplicateAtomsAsync ? record : nullptr);
+            if (record) {
+                const float copy[3] = {record->offset[0], record->offset[1], record->offset[2]};
                 operations_->OnDuplicateAtoms(copy);
             }
             result = 1;
-        } else if (message == QNMsgMakePolyhedron || message == QNMsgMakePolyhedronAsync) {
-            const std::unique_ptr<PolyhedronRequest> request(reinterpret_cast<PolyhedronRequest*>(lParam));
+        } else if (IsEitherForm(message, QNMsgMakePolyhedron, QNMsgMakePolyhedronAsync)) {
+            auto* request = reinterpret_cast<PolyhedronRequest*>(lParam);
+            const std::unique_ptr<PolyhedronRequest> owned(message == QNMsgMakePolyhedronAsync ? request : nullptr);
             if (request)
                 operations_->OnMakePolyhedron(*request);
             result = 1;
@@ -714,6 +719,11 @@ void CImagingPane::keyPressEvent(QKeyEvent* event)
         Guarded([&] { input_->KeyPress(*this, event); });
     else
         QWidget::keyPressEvent(event);
+}
+
+bool CImagingPane::focusNextPrevChild(bool)
+{
+    return false;
 }
 
 void CImagingPane::keyReleaseEvent(QKeyEvent* event)

@@ -48,7 +48,8 @@ void CImagingPaneTools::StartSpin(const SpinRequestRec& request)
     const float magnitude = step_[0] * step_[0] + step_[1] * step_[1] + step_[2] * step_[2];
     if (!(magnitude >= 0.01f))
         return;
-    if (timed_)
+    // The back-and-forth variant turns back after a turn's worth of steps, timed or not.
+    if (timed_ || rock_)
         stepsPerTurn_ = int(360.0f / std::sqrt(magnitude));
     if (timed_ && !perfClockStarted_) {
         perfClockStarted_ = true;
@@ -59,8 +60,15 @@ void CImagingPaneTools::StartSpin(const SpinRequestRec& request)
     // A spin that replaces a running one takes over its timer and its watch.
     KillTimer(spinTimerId_);
     KillTimer(rockTimerId_);
-    spinTimerId_ = kSpinTimerId;
-    host_.Timers().Start(kSpinTimerId, GetSpinInterval(0));
+    // The back-and-forth variant steps on a timer of its own, so that its steps turn back and stopping it turns the
+    // model back to where it started.
+    if (rock_) {
+        rockTimerId_ = kRockTimerId;
+        host_.Timers().Start(kRockTimerId, GetSpinInterval(0));
+    } else {
+        spinTimerId_ = kSpinTimerId;
+        host_.Timers().Start(kSpinTimerId, GetSpinInterval(0));
+    }
     spinning_ = true;
     RefreshCursor();
     if (cancelWatchId_)

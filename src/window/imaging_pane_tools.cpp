@@ -53,6 +53,11 @@ void CImagingPaneTools::SetToolHandlers(uint32_t code, ToolHandlersRec handlers)
     tools_[code] = std::move(handlers);
 }
 
+void CImagingPaneTools::SetToolCursorSource(uint32_t code, std::function<int()> cursorHere)
+{
+    cursorSources_[code] = std::move(cursorHere);
+}
+
 StructureRec* CImagingPaneTools::PlotReadyStructure()
 {
     StructureRec* structure = host_.GetStructure();
@@ -116,6 +121,9 @@ void CImagingPaneTools::OnMouseMove(const PaneMouseRec& mouse)
     const auto tool = tools_.find(host_.GetSelectedTool());
     if (tool != tools_.end() && tool->second.move)
         tool->second.move();
+    // The pointer reached a place where a press may do something else: the cursor says so as it arrives.
+    if (cursorSources_.count(host_.GetSelectedTool()) != 0)
+        RefreshCursor();
 }
 
 void CImagingPaneTools::OnLButtonUp(const PaneMouseRec& mouse)
@@ -146,7 +154,9 @@ void CImagingPaneTools::OnKillFocus(bool toPane)
     // Switching windows in the middle of a drag does not end it.
     if (toPane || buttonDown_ || doubleClick_)
         return;
-    if (!spinning_ && !measuring_)
+    const bool kept = std::any_of(
+        focusLossKeepers_.begin(), focusLossKeepers_.end(), [](const std::function<bool()>& keeps) { return keeps(); });
+    if (!spinning_ && !measuring_ && !kept)
         EndDrag(false);
 }
 
@@ -185,6 +195,8 @@ int CImagingPaneTools::GetToolCursor() const
         return buttonDown_ ? kCursorRotatePressed : kCursorRotate;
     if (code == kToolMagnify)
         return KeyHeld(kVkShift) || KeyHeld(kVkMenu) ? kCursorMagnifyOut : kCursorMagnifyIn;
+    if (const auto source = cursorSources_.find(code); source != cursorSources_.end())
+        return source->second();
     const auto tool = tools_.find(code);
     return tool != tools_.end() ? tool->second.cursor : kCursorNone;
 }

@@ -68,6 +68,9 @@ public:
     CImagingPaneTools& operator=(const CImagingPaneTools&) = delete;
 
     void SetToolHandlers(uint32_t code, ToolHandlersRec handlers);
+    // For a tool whose cursor says what a press at the pointer would do: the cursor there, in place of the tool's
+    // fixed one; refreshed as the pointer moves.
+    void SetToolCursorSource(uint32_t code, std::function<int()> cursorHere);
 
     // Mouse events of the pane.
     void OnLButtonDown(const PaneMouseRec& mouse);
@@ -106,6 +109,9 @@ public:
     void EndDrag(bool clearSubtitle);
     // The tools that keep their own part of the tool state reset it here, at every EndDrag.
     void AddEndDragHandler(std::function<void()> handler) { endDragHandlers_.push_back(std::move(handler)); }
+    // Something the drag shows that losing the focus must not take away (the atom information card): while any
+    // keeper answers true, a focus loss leaves the drag as it is.
+    void AddFocusLossKeeper(std::function<bool()> keeper) { focusLossKeepers_.push_back(std::move(keeper)); }
     // A tool begins an interaction, or ends the drag before the release (the button counts as up).
     void SetToolActive() { toolActive_ = true; }
     // The drag redraws the model as it goes: the frames it draws do not end it.
@@ -159,7 +165,9 @@ private:
 
     CImagingPaneHost& host_;
     std::map<uint32_t, ToolHandlersRec> tools_;
+    std::map<uint32_t, std::function<int()>> cursorSources_;
     std::vector<std::function<void()>> endDragHandlers_;
+    std::vector<std::function<bool()>> focusLossKeepers_;
 
     PanePoint current_;
     PanePoint previous_;

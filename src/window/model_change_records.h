@@ -25,3 +25,9 @@ struct AtomRadiusChangeRec {
 struct ElementTableChangeRec {
     std::vector<ElementDataRec> elements;
 };
+
+// "DuplicateAtoms": how far the copies of the selected atoms lie from them, Angstrom along the view's axes. A
+// sender may pass the three floats alone; the record begins with them.
+struct DuplicateAtomsRec {
+    float offset[3] = {};
+};

@@ -75,6 +75,7 @@ PaneKeyRec KeyRecOf(const QKeyEvent& event)
         rec.key = kVkBack;
         break;
     case Qt::Key_Tab:
+    case Qt::Key_Backtab: // Shift+Tab
         rec.key = kVkTab;
         break;
     case Qt::Key_Return:

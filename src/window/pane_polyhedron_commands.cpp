@@ -7,6 +7,7 @@
 #include "model/polyhedron_from_selection.h"
 #include "model/selection_centroid.h"
 #include "model/structure_rec.h"
+#include "window/atom_info_changes.h"
 #include "window/imaging_pane.h"
 #include "window/polyhedron_request.h"
 
@@ -31,4 +32,6 @@ void CPaneStructureOperations::OnMakePolyhedron(const PolyhedronRequest& request
         request.showSymmetryRelated, request.bondOption);
     host_.SetRecomputeCoordinates();
     host_.ModelChanged(true);
+    // The site browser lists the new centre's site.
+    CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kAll);
 }

@@ -40,6 +40,11 @@ void CPaneSelectionHost::SendSubtitle(uint32_t stringId)
     ::SendSubtitle();
 }
 
+void CPaneSelectionHost::ResendSubtitle()
+{
+    ::SendSubtitle();
+}
+
 void CPaneSelectionHost::Report(CQNException& exception)
 {
     exception.ReportException();

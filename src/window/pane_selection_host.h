@@ -17,6 +17,7 @@ public:
     void ShowOverlay() override;
     void SendSelectionChanged() override;
     void SendSubtitle(uint32_t stringId) override;
+    void ResendSubtitle() override;
     void Report(CQNException& exception) override;
     bool DiscardSymmetry(StructureRec* structure, bool& asked) override;
     bool DuplicateSelectedAtoms() override;

@@ -107,6 +107,7 @@ CSelectionTools::CSelectionTools(CImagingPaneTools& tools, CImagingPaneHost& hos
 {
     tools_.SetToolHandlers(ToolCode("arrw"),
         {[this] { ArrowToolDown(); }, [this] { ArrowToolMove(); }, [this] { ArrowToolUp(); }, kCursorNone});
+    tools_.SetToolCursorSource(ToolCode("arrw"), [this] { return AnnotationCursorHere(); });
     tools_.SetToolHandlers(ToolCode("lass"),
         {[this] { BeginLasso(); },
             [this] {
@@ -288,6 +289,13 @@ void CSelectionTools::BeginMoveSelection(bool vectors)
     } else {
         BeginAnnotationMove();
     }
+}
+
+int CSelectionTools::AnnotationCursorHere() const
+{
+    const PanePoint p = tools_.Current();
+    int cursor = kCursorNone;
+    return HitTestAnnotations(host_.GetStructure(), Gdiplus::Point(p.x, p.y), cursor) ? cursor : kCursorNone;
 }
 
 void CSelectionTools::ArrowToolMove()

@@ -32,6 +32,8 @@ public:
     void ArrowToolDown();
     void ArrowToolMove();
     void ArrowToolUp();
+    // The arrow tool's cursor at the pointer: over a selected annotation's handle or frame, what a drag there does.
+    int AnnotationCursorHere() const;
     void BeginMoveSelection(bool vectors);
     // Moves the selected atoms of a crystal by a view displacement in Angstrom (their sites take the new
     // places); a crystal that is not P 1 must lose its symmetry first. Molecule atoms are not moved.

@@ -27,6 +27,8 @@ public:
     virtual void SendSelectionChanged() = 0;
     // The status subtitle set from the string table and shown.
     virtual void SendSubtitle(uint32_t stringId) = 0;
+    // The status subtitle as it stands sent again, so that the view shows it over what the tools drew.
+    virtual void ResendSubtitle() = 0;
     // The alert: shown once, then the tools go on.
     virtual void Report(CQNException& exception) = 0;
     // Asks before a crystal that is not P 1 loses its symmetry; true when it is P 1 now. `asked`: the question

@@ -1,14 +1,22 @@
 #include "window/sibling_transfer.h"
 
+#include "app/sync_endpoint.h"
 #include "files/file_types.h"
+#include "platform/ipc/local_socket.h"
 #include "platform/ipc/runtime_folder.h"
 #include "platform/strings/string_table.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,10 +27,11 @@ namespace {
 
 constexpr uint32_t kStrTransferFolder = 1104;
 constexpr uint32_t kStrUntitled = 1120;
+constexpr uint32_t kStrApplicationFilter = 1312;
 
 constexpr SiblingProgram kSiblings[] = {
-    {kCmdTransferPowder, u"Prismet", u"RidAD"},
-    {kCmdTransferSingle, u"Monolite", u"DevER"},
+    {kCmdTransferPowder, u"Prismet", u"RidAD", u"Prismet-MainWindow"},
+    {kCmdTransferSingle, u"Monolite", u"DevER", u"Monolite-MainWindow"},
 };
 
 bool IsProgramFile(const QString& path)
@@ -58,7 +67,78 @@ void RemoveFolderContents(int fd)
     ::closedir(dir);
 }
 
+// The inodes of the sockets bound to a file named `fileName`: the kernel's table of Unix-domain sockets, whose
+// lines end in the bound path (which may hold blanks).
+std::vector<uint64_t> SocketsNamed(const QString& fileName)
+{
+    std::vector<uint64_t> inodes;
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return inodes;
+    static const QRegularExpression line(QStringLiteral(R"(^\s*(?:\S+\s+){6}(\d+)\s+(.+)$)"));
+    // The kernel's tables report no size: read to the end rather than asking where it is.
+    for (const QByteArray& text : table.readAll().split('\n')) {
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(text).trimmed());
+        bool isInode = false;
+        const uint64_t inode = match.hasMatch() ? match.captured(1).toULongLong(&isInode) : 0;
+        if (isInode && QFileInfo(match.captured(2)).fileName() == fileName)
+            inodes.push_back(inode);
+    }
+    return inodes;
+}
+
+// The inode of the socket that open file `link` (a /proc/PID/fd entry) stands for, or 0.
+uint64_t SocketInode(const QString& link)
+{
+    std::string target(64, '\0');
+    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), target.data(), target.size());
+    if (length <= 0 || size_t(length) >= target.size())
+        return 0;
+    target.resize(size_t(length));
+    unsigned long long inode = 0;
+    return std::sscanf(target.c_str(), "socket:[%llu]", &inode) == 1 ? uint64_t(inode) : 0;
+}
+
 } // namespace
+
+QString SiblingWindowNotePath(const SiblingProgram& sibling, uint32_t processId)
+{
+    const QString folder = PrivateRuntimeFolder();
+    if (folder.isEmpty() || !sibling.windowClass)
+        return QString();
+    return folder + QLatin1Char('/') + QString::fromUtf16(sibling.windowClass) + QLatin1Char('.')
+        + QString::number(processId);
+}
+
+uint32_t FindSiblingWindow(const SiblingProgram& sibling, uint32_t processId)
+{
+    const QString notePath = SiblingWindowNotePath(sibling, processId);
+    QFile note(notePath);
+    if (notePath.isEmpty() || !QFileInfo(notePath).isFile() || !note.open(QIODevice::ReadOnly))
+        return 0;
+    bool isId = false;
+    const uint32_t window = QString::fromLatin1(note.read(16)).trimmed().toUInt(&isId, 16);
+    if (!isId || window == 0)
+        return 0;
+    // A note outlives a sibling that crashed, and its process number may come back: the process must hold the
+    // window's socket itself.
+    const std::vector<uint64_t> sockets
+        = SocketsNamed(QFileInfo(LocalSocketPath(CSyncEndpoint::EndpointName(window))).fileName());
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(processId);
+    for (const QString& entry : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const uint64_t inode = SocketInode(fds + QLatin1Char('/') + entry);
+        if (inode != 0 && std::find(sockets.begin(), sockets.end(), inode) != sockets.end())
+            return window;
+    }
+    return 0;
+}
+
+QString SiblingProgramFilter(const SiblingProgram& sibling)
+{
+    // The programs have no extension here: the pattern is the program's own file name.
+    QString filter = LoadResString(kStrApplicationFilter);
+    return filter.replace(QStringLiteral("*.exe"), QString::fromUtf16(sibling.executable));
+}
 
 const SiblingProgram* FindSiblingProgram(uint32_t command)
 {

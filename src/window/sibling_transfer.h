@@ -18,6 +18,7 @@ struct SiblingProgram {
     uint32_t command;
     const char16_t* name;
     const char16_t* executable;
+    const char16_t* windowClass; // of its main window, for linking to it while it runs
 };
 
 constexpr uint32_t kCmdTransferPowder = CommandIds::kTransferPowder;
@@ -29,6 +30,19 @@ const SiblingProgram* FindSiblingProgram(uint32_t command);
 // The sibling's executable: the stored path when it still names a program file, else the first on PATH; empty
 // when neither does.
 QString FindSiblingExecutable(const SiblingProgram& sibling, const QString& storedPath);
+
+// Where the running sibling process `processId` names its main window: a file in this user's private runtime
+// folder named after the window's class and the process ("Monolite-MainWindow.1234"), holding the window's
+// synchronisation id as eight hex digits. The sibling writes it; empty without a runtime folder.
+QString SiblingWindowNotePath(const SiblingProgram& sibling, uint32_t processId);
+
+// The main window of the running sibling process `processId`, as its synchronisation id: the window its note
+// names, provided the process itself listens for that window; 0 otherwise (no note, or a stale one).
+uint32_t FindSiblingWindow(const SiblingProgram& sibling, uint32_t processId);
+
+// The filter of the dialog that asks where a sibling program is: the program's own file, which has no extension
+// here.
+QString SiblingProgramFilter(const SiblingProgram& sibling);
 
 // The name a structure is written under: the title, else the path, else "Untitled", reduced to its file name,
 // with the crystal extension added when it has none.

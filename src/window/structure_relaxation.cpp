@@ -10,6 +10,7 @@
 #include "relax/relax_frame.h"
 #include "relax/relax_plot.h"
 #include "relax/relax_thread.h"
+#include "window/atom_info_changes.h"
 #include "window/graphics_wnd.h"
 
 #include <QMessageBox>
@@ -91,7 +92,9 @@ void CStructureRelaxation::RelaxWithHydrogens()
     std::vector<int32_t> keepFixed;
     const bool added = AddMissingHydrogens(*this, keepFixed);
     if (StructureRec* structure = window_.GetStructure())
-        CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), 0xFFFF, false).Send(CQNMessage::kSync);
+        CQNMsgGeneral(
+            QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), AtomInfoChange::kAtomsAddedOrDeleted, false)
+            .Send(CQNMessage::kSync);
     if (added && !thread_)
         Start(std::move(keepFixed));
 }

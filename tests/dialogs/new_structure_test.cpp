@@ -102,6 +102,27 @@ TEST_F(NewStructureTest, NewMoleculeIsOffInAWindowWithAStructure)
     EXPECT_TRUE(Enabled(CEditMoleculeModel::kEditStructureCommand));
 }
 
+// New in an empty window opens the crystal editor there, through the window's own routing; in a window that shows
+// a structure the window leaves New to the application, and no editor opens over the structure.
+TEST_F(NewStructureTest, NewInAnEmptyWindowRunsTheCrystalEditorThere)
+{
+    const auto runNew = [this] {
+        return RunWithDialog<CEditCrystal>(
+            [&] { frame_->OnCmdMsg(CommandIds::kFileNew, CCmdTarget::kCommandCode, nullptr); },
+            [](CEditCrystal& dialog) { dialog.CancelButton()->click(); });
+    };
+    ASSERT_NE(OpenEmptyCrystal(), nullptr);
+    ASSERT_TRUE(frame_->IsEmpty());
+    EXPECT_TRUE(runNew());
+    EXPECT_TRUE(frame_->IsEmpty()) << "cancelled, the window stays empty";
+
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CCommandGroup* group = FindCommandGroup(CommandIds::kFileNew);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->TakesCommandIn(*frame_, CommandIds::kFileNew));
+    EXPECT_FALSE(runNew());
+}
+
 TEST_F(NewStructureTest, ACacheEntrysModelIsCopiedIntoTheDocumentKeepingItsIdentity)
 {
     StructureRec* shown = OpenStructure(QStringLiteral("Rutile.qndf"));

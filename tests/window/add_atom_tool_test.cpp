@@ -157,6 +157,7 @@ public:
     void ShowOverlay() override { }
     void SendSelectionChanged() override { }
     void SendSubtitle(uint32_t) override { }
+    void ResendSubtitle() override { }
     void Report(CQNException&) override { ++reports; }
     bool DiscardSymmetry(StructureRec*, bool&) override { return true; }
     int reports = 0;

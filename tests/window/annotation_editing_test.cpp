@@ -8,10 +8,12 @@
 #include "model/preferences_transfer.h"
 #include "model/structure_rec.h"
 #include "render/annotations.h"
+#include "render/gdiplus_startup.h"
 #include "window/annotation_handle_drag.h"
 #include "window/pane_annotation_commands.h"
 
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -89,6 +91,26 @@ TEST_F(AnnotationEditingTest, ATextBoxIsResizedByItsHandleAndMovedByItsBody)
     EXPECT_EQ(box.placement.boxRect[2], resized.boxRect[2]);
     EXPECT_TRUE(box.selected);
     EXPECT_EQ(structure_->textBoxes.size(), 1u);
+}
+
+// With the arrow tool the cursor tells what a drag would do: over a selected text box's resize handle it is the
+// handle cursor, away from the box the pane's own.
+TEST_F(AnnotationEditingTest, TheCursorOverAHandleSaysADragResizes)
+{
+    TextBoxRec& box = Add(1);
+    ASSERT_TRUE(box.selected);
+    const int32_t* r = box.placement.boxRect;
+    const std::optional<QCursor> handle = FindCursor(kCursorAnnotationHandle);
+    ASSERT_TRUE(handle.has_value());
+    const auto showsHandle = [&] {
+        return pane_->testAttribute(Qt::WA_SetCursor)
+            && pane_->cursor().pixmap().toImage() == handle->pixmap().toImage();
+    };
+    EXPECT_FALSE(showsHandle());
+    MoveTo(r[0] + r[2], r[1] + r[3] / 2);
+    EXPECT_TRUE(showsHandle()) << "over the handle";
+    MoveTo(2, 2);
+    EXPECT_FALSE(showsHandle()) << "away from the box";
 }
 
 TEST_F(AnnotationEditingTest, ALinesEndsAndLeaderAreDraggedToNewPlaces)

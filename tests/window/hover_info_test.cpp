@@ -2,6 +2,8 @@
 // information card once the hover delay has run out, and on a bond the bond's length.
 #include "tool_window_fixture.h"
 
+#include "core/status.h"
+#include "platform/messages/message_spy.h"
 #include "prefs/preferences.h"
 #include "render/measure_overlays.h"
 #include "window/hover_info.h"
@@ -63,6 +65,21 @@ TEST_F(HoverInfoTest, TheCardOfTheHoveredAtomShowsAfterTheDelay)
     EXPECT_EQ(hover_->Card(), nullptr);
 }
 
+// The focus going elsewhere (another window taking it) leaves the card of the atom the pointer rests on.
+TEST_F(HoverInfoTest, LosingTheFocusKeepsTheCard)
+{
+    const std::vector<int> atoms = PickableAtoms();
+    ASSERT_FALSE(atoms.empty());
+    HoverAtom(atoms[0]);
+    timers_->Advance(kHoverDelayMs);
+    ASSERT_TRUE(hover_->IsCardShown());
+    QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(pane_, &lost);
+    EXPECT_NE(hover_->Card(), nullptr);
+    EXPECT_TRUE(hover_->IsCardShown());
+    EXPECT_EQ(hover_->PickedAtom(), atoms[0]);
+}
+
 TEST_F(HoverInfoTest, TheCardStaysHiddenWhenThePreferenceIsOff)
 {
     const std::vector<int> atoms = PickableAtoms();
@@ -98,10 +115,39 @@ TEST_F(HoverInfoTest, AHoveredBondShowsItsLength)
     EXPECT_EQ(hover_->Card(), nullptr);
     double distance = 0;
     AtomDistanceSU(structure_, a, b, distance, nullptr);
-    EXPECT_TRUE(hover_->BondText().startsWith(MeasureValueText(structure_, float(distance))))
-        << hover_->BondText().toStdString();
+    EXPECT_EQ(hover_->BondText(), MeasureValueText(structure_, float(distance)));
+    const QImage lengthOnly = pane_->grab().toImage();
     MoveTo(2, 2);
     EXPECT_TRUE(hover_->BondText().isEmpty());
+
+    // With coordinate uncertainties the label carries the bond's uncertainty after the length, and is drawn so.
+    structure_->hasCoordSU = 1;
+    for (int i = 0; i < structure_->numSites; ++i)
+        for (float& su : structure_->sites[i].fractSU)
+            su = 0.002f;
+    MoveTo(x, y);
+    double su = 0;
+    AtomDistanceSU(structure_, a, b, distance, &su);
+    ASSERT_GT(su, 0);
+    EXPECT_EQ(hover_->BondText(),
+        MeasureValueText(structure_, float(distance))
+            + QStringLiteral(" (%1)").arg(MeasureValueText(structure_, float(su))));
+    EXPECT_NE(pane_->grab().toImage(), lengthOnly) << "the uncertainty is written beside the length";
+}
+
+// The pointer over nothing shows the status subtitle again where the marks were.
+TEST_F(HoverInfoTest, HoveringNothingSendsTheSubtitleAgain)
+{
+    StatusRegisterThread();
+    SetStatusSubtitle(u"%ls", u"2 atoms selected");
+    MessageSpy spy;
+    MoveTo(2, 2);
+    const std::vector<SpiedMessage> sent = spy.Messages(QNMsgStatusSetSubtitle);
+    const QString shown = pane_->MessageText();
+    ClearStatusSubtitle(false);
+    StatusUnregisterThread();
+    EXPECT_FALSE(sent.empty());
+    EXPECT_EQ(shown, QStringLiteral("2 atoms selected"));
 }
 
 } // namespace

@@ -551,6 +551,8 @@ TEST_F(PaneSpin, RockStepsReverseAfterATurnAndStoppingTurnsBack)
     request.angleY = 90; // four steps make a turn
     tools.StartSpin(request);
     ASSERT_TRUE(tools.IsSpinning());
+    ASSERT_TRUE(host.timers.IsRunning(kRockTimerId));
+    EXPECT_FALSE(host.timers.IsRunning(kSpinTimerId));
     for (int step = 0; step < 6; ++step)
         tools.OnTimer(kRockTimerId);
     // Four steps forward, two back: half a turn about the vertical axis, so x and z change sign.

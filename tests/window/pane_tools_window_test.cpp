@@ -10,11 +10,14 @@
 #include "model/orientation.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/messages/message_spy.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "scoped_preferences.h"
 #include "support/log_collector.h"
+#include "support/wait_for.h"
+#include "ui/window_timers.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -166,6 +169,37 @@ TEST_F(PaneToolsWindowTest, AutoRotateCommandSpinsUntilCancelled)
     EXPECT_TRUE(pane_->IsSpinning());
     CQNMsgTarget(pane_, QNMsgCancel, 0, 0).Send(CQNMessage::kSync);
     EXPECT_FALSE(pane_->IsSpinning());
+}
+
+// The back-and-forth spin runs on its own timer: the real timer turns the model step by step, and stopping turns
+// it back to where the rocking began.
+TEST_F(PaneToolsWindowTest, RockingRunsOnItsTimerAndStoppingTurnsBack)
+{
+    pane_->SetTimers(std::make_unique<CQtWindowTimers>());
+    const Matrix3x3 start = OrientationOf(structure_);
+    SpinRequestRec request;
+    request.spin = false;
+    request.angleY = 30;
+    CQNMsgTarget(pane_, QNMsgAutoRotate, reinterpret_cast<LPARAM>(&request), 0).Send(CQNMessage::kSync);
+    ASSERT_TRUE(pane_->IsSpinning());
+    ASSERT_TRUE(WaitFor([&] { return OrientationOf(structure_) != start; }));
+    CQNMsgTarget(pane_, QNMsgCancel, 0, 0).Send(CQNMessage::kSync);
+    EXPECT_FALSE(pane_->IsSpinning());
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(OrientationOf(structure_).m[i], start.m[i], 1e-4f) << i;
+}
+
+// Tab, pressed in the view, shows or hides the palettes: the focus does not move on to the sidebar.
+TEST_F(PaneToolsWindowTest, TabInTheViewShowsOrHidesThePalettes)
+{
+    pane_->setFocus();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        MessageSpy spy;
+        QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::sendEvent(pane_, &press);
+        QApplication::processEvents();
+        EXPECT_EQ(spy.Messages(QNMsgShowHidePalettes).size(), 1u) << key;
+    }
 }
 
 // The product's filter shows the view commands disabled; these tests reach them as the pane's dispatcher does.

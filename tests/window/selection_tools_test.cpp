@@ -43,6 +43,7 @@ public:
     void ShowOverlay() override { ++overlaysShown; }
     void SendSelectionChanged() override { ++selectionMessages; }
     void SendSubtitle(uint32_t id) override { subtitles.push_back(id); }
+    void ResendSubtitle() override { ++resentSubtitles; }
     void Report(CQNException& e) override { reported.push_back(e.StringId()); }
     bool DiscardSymmetry(StructureRec*, bool& asked) override
     {
@@ -55,6 +56,7 @@ public:
     Gdiplus::Graphics graphics;
     int overlaysBegun = 0, overlaysShown = 0, selectionMessages = 0, symmetryQuestions = 0;
     std::vector<uint32_t> subtitles;
+    int resentSubtitles = 0;
     std::vector<uint32_t> reported;
     bool DuplicateSelectedAtoms() override
     {

@@ -4,16 +4,20 @@
 #include "files/file_types.h"
 #include "model/orientation.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "prefs/preferences.h"
+#include "question_answerer.h"
 #include "scoped_preferences.h"
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
+#include "ui/qn_file_dialog.h"
 #include "window/sibling_transfer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -40,7 +44,8 @@ protected:
         tempWithBlank_ = work_.path() + QStringLiteral("/temp folder");
         bin_ = work_.path() + QStringLiteral("/bin");
         ASSERT_TRUE(QDir().mkpath(tempWithBlank_) && QDir().mkpath(bin_));
-        ASSERT_TRUE(QFile::link(QStringLiteral(LUMENIC_FAKE_SIBLING), bin_ + QStringLiteral("/DevER")));
+        // A copy, not a link: a running program is known by the name of its own file.
+        ASSERT_TRUE(InstallProgram(QStringLiteral(LUMENIC_FAKE_SIBLING), bin_ + QStringLiteral("/DevER")));
         saved_ = {qgetenv("PATH"), qgetenv("TMPDIR"), qgetenv("LUMENIC_FAKE_SIBLING_LOG")};
         qputenv("PATH", (bin_ + QLatin1Char(':')).toLocal8Bit() + saved_[0]);
         qputenv("TMPDIR", tempWithBlank_.toLocal8Bit());
@@ -52,6 +57,7 @@ protected:
     }
     void TearDown() override
     {
+        EndRunning();
         g_pPreferences->HelperAppSinglePath.Set(storedPath_);
         qputenv("PATH", saved_[0]);
         qputenv("TMPDIR", saved_[1]);
@@ -59,7 +65,33 @@ protected:
         StructureWindowFixture::TearDown();
     }
 
+    static bool InstallProgram(const QString& from, const QString& to)
+    {
+        QFile::remove(to);
+        return QFile::copy(from, to)
+            && QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // The state the window gives the link command (the product's filter does not offer it).
+    bool LinkOffered() const { return frame_->CanLinkRunningSibling(); }
+    // Starts `program` from the test's bin folder as a program of its own, ended with the test.
+    void Run(const QString& program, const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->start(bin_ + QLatin1Char('/') + program, arguments);
+        ASSERT_TRUE(process->waitForStarted());
+        running_.push_back(std::move(process));
+    }
+    void EndRunning()
+    {
+        for (auto& process : running_) {
+            process->kill();
+            process->waitForFinished();
+        }
+        running_.clear();
+    }
+
     QTemporaryDir work_;
+    std::vector<std::unique_ptr<QProcess>> running_;
     QString tempWithBlank_;
     QString bin_;
     QString log_;
@@ -119,6 +151,125 @@ TEST_F(SiblingTransferTest, TheSiblingGetsAPrivateCopyAndFollowsTheView)
     }));
     EXPECT_TRUE(frame_->TransferFolders().empty());
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// The way to a sibling that cannot be found or started: a declined question ends with the no-program message, a
+// program chosen in the browse dialog is used and kept, a program that fails to start is reported; each transfer
+// writes into a folder of its own.
+TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasItsOwnFolder)
+{
+    qputenv("PATH", saved_[0]); // the sibling is not on the path
+    g_pPreferences->HelperAppSinglePath.Set(QString());
+    std::vector<CQNFileDialog> asked;
+    QString choice;
+    const CQNFileDialog::Runner previous = CQNFileDialog::SetRunner([&](CQNFileDialog& dialog) {
+        asked.push_back(dialog);
+        if (choice.isEmpty())
+            return IDCANCEL;
+        dialog.fileName = choice;
+        return IDOK;
+    });
+    {
+        QuestionAnswerer no(kAlertSecondButton);
+        EXPECT_FALSE(frame_->TransferToSibling(kCmdTransferSingle));
+        EXPECT_EQ(no.questions, 1);
+        ASSERT_EQ(no.types.size(), 2);
+        EXPECT_EQ(no.types[1], kExceptionMessage) << "the no-program message follows the declined question";
+        EXPECT_TRUE(asked.empty()) << "declined: no browse dialog";
+    }
+    {
+        QuestionAnswerer yes(kAlertFirstButton);
+        EXPECT_FALSE(frame_->TransferToSibling(kCmdTransferSingle)) << "browsing cancelled";
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].title, QStringLiteral("Please locate Monolite (DevER):"));
+        EXPECT_EQ(asked[0].fileName, QStringLiteral("DevER"));
+        EXPECT_EQ(asked[0].flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST), OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+        EXPECT_EQ(asked[0].filter, QStringLiteral("Application (DevER)|DevER|").replace(QLatin1Char('|'), QChar(0)));
+        EXPECT_EQ(yes.types.size(), 2) << "the question, then the no-program message";
+
+        choice = bin_ + QStringLiteral("/DevER");
+        EXPECT_TRUE(frame_->TransferToSibling(kCmdTransferSingle));
+        EXPECT_EQ(g_pPreferences->HelperAppSinglePath.Get(), choice);
+        EXPECT_EQ(yes.types.size(), 3);
+    }
+    CQNFileDialog::SetRunner(previous);
+
+    // A stored program that cannot run: reported, and the stored path stays as it was.
+    const QString broken = bin_ + QStringLiteral("/broken/DevER");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(broken).path()));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x7f"
+                   "ELF not a program");
+    }
+    ASSERT_TRUE(QFile::setPermissions(broken, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    g_pPreferences->HelperAppSinglePath.Set(broken);
+    {
+        QuestionAnswerer answers(kAlertFirstButton);
+        EXPECT_FALSE(frame_->TransferToSibling(kCmdTransferSingle));
+        ASSERT_EQ(answers.types.size(), 1);
+        EXPECT_EQ(answers.headlines[0], QStringLiteral("Unable to start the diffraction helper application."));
+    }
+    EXPECT_EQ(g_pPreferences->HelperAppSinglePath.Get(), broken);
+
+    // Every transfer wrote into a new folder of its own, and the earlier ones are still there.
+    QStringList folders;
+    for (const auto& transfer : frame_->TransferFolders()) {
+        EXPECT_TRUE(QFileInfo(transfer.second).isDir()) << transfer.second.toStdString();
+        folders << transfer.second;
+    }
+    EXPECT_EQ(folders.size(), 4);
+    folders.removeDuplicates();
+    EXPECT_EQ(folders.size(), 4);
+}
+
+// A sibling that already runs is linked without a file: offered while it runs and synchronisation is on,
+// reported when it runs without a window, linked once however often asked, and then turned with the window.
+TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
+{
+    // No sibling window to link to (copies that other tests started run with runtime folders of their own).
+    {
+        QuestionAnswerer answers(kAlertFirstButton);
+        frame_->LinkRunningSibling();
+        EXPECT_EQ(answers.types.size(), 1);
+    }
+    // A program of the sibling's name that has no window to link to.
+    ASSERT_TRUE(InstallProgram(QStringLiteral("/bin/sleep"), bin_ + QStringLiteral("/DevER")));
+    Run(QStringLiteral("DevER"), {QStringLiteral("60")});
+    ASSERT_TRUE(WaitFor([&] { return LinkOffered(); }));
+    {
+        QuestionAnswerer answers(kAlertFirstButton);
+        frame_->LinkRunningSibling();
+        EXPECT_EQ(answers.types.size(), 1);
+        EXPECT_TRUE(frame_->Sessions().empty());
+    }
+    EndRunning();
+
+    ASSERT_TRUE(InstallProgram(QStringLiteral(LUMENIC_FAKE_SIBLING), bin_ + QStringLiteral("/DevER")));
+    Run(QStringLiteral("DevER"), {});
+    QString listening;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList lines = LogLines(log_).filter(QStringLiteral("listening "));
+        listening = lines.isEmpty() ? QString() : lines.front().mid(10);
+        return !listening.isEmpty();
+    }));
+    frame_->SetSyncEnabled(false);
+    EXPECT_FALSE(LinkOffered()) << "synchronisation off";
+    frame_->SetSyncEnabled(true);
+    EXPECT_TRUE(LinkOffered());
+
+    ASSERT_TRUE(frame_->OnFrameCommand(CommandIds::kLinkRunningMonolite));
+    ASSERT_EQ(frame_->Sessions().size(), 1u);
+    EXPECT_EQ(frame_->Sessions().front().responder, listening.toUInt());
+    EXPECT_EQ(frame_->Sessions().front().initiator, frame_->SyncWindowId());
+    ASSERT_TRUE(WaitFor([&] { return LogLines(log_).contains(QStringLiteral("init")); }));
+    frame_->LinkRunningSibling();
+    EXPECT_EQ(frame_->Sessions().size(), 1u) << "one session with one sibling window";
+
+    frame_->ViewAlongAxis(1, 1, 0, false);
+    ASSERT_TRUE(WaitFor([&] { return !LogLines(log_).filter(QStringLiteral("rot ")).isEmpty(); }));
+    EXPECT_EQ(frame_->Sessions().size(), 1u);
 }
 
 TEST(SiblingTransferNames, TheFileNameKeepsOrGainsItsExtension)

@@ -212,9 +212,17 @@ TEST_F(StructureCommandsTest, SidebarCommandsShowAndHideThePanesTheyCheck)
     EXPECT_TRUE(ExecuteCommand(frame, CommandIds::kShowSidebar));
     EXPECT_FALSE(frame->IsSidebarShown());
     EXPECT_EQ(StateOf(frame, CommandIds::kShowSidebar).text, LoadResString(5110));
-    EXPECT_FALSE(StateOf(frame, CommandIds::kSiteBrowser).enabled);
+    // Both stay offered on a hidden sidebar: each brings the sidebar back with that pane alone.
+    EXPECT_TRUE(StateOf(frame, CommandIds::kSiteBrowser).enabled);
+    EXPECT_TRUE(StateOf(frame, CommandIds::kShowNotes).enabled);
+    EXPECT_TRUE(ExecuteCommand(frame, CommandIds::kShowNotes));
+    EXPECT_TRUE(frame->IsSidebarShown() && frame->IsNotesShown());
+    EXPECT_FALSE(frame->IsSiteBrowserShown());
     EXPECT_TRUE(ExecuteCommand(frame, CommandIds::kShowSidebar));
-    EXPECT_TRUE(frame->IsSidebarShown());
+    EXPECT_FALSE(frame->IsSidebarShown());
+    EXPECT_TRUE(ExecuteCommand(frame, CommandIds::kSiteBrowser));
+    EXPECT_TRUE(frame->IsSidebarShown() && frame->IsSiteBrowserShown());
+    EXPECT_FALSE(frame->IsNotesShown());
 }
 
 TEST_F(StructureCommandsTest, ThermalEllipsoidsNeedDisplacementData)

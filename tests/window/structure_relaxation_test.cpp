@@ -4,7 +4,9 @@
 #include "app/win_qn_doc.h"
 #include "command_test_support.h"
 #include "platform/command_names.h"
+#include "platform/messages/message_spy.h"
 #include "structure_window_fixture.h"
+#include "window/info_pane.h"
 #include "window/structure_relaxation.h"
 
 #include <QApplication>
@@ -109,6 +111,22 @@ TEST_F(StructureRelaxationTest, TheRelaxCommandStopsARunningRelaxation)
     // Whatever it posted before it ended is handled without effect on a window that holds no relaxation.
     QApplication::processEvents();
     EXPECT_FALSE(frame_->IsRelaxing());
+}
+
+// Adding the missing hydrogens tells the site browser that atoms were added (and nothing else changed).
+TEST_F(StructureRelaxationTest, AddingHydrogensTellsOfAddedAtoms)
+{
+    LogCatcher log;
+    ASSERT_TRUE(OpenStructure(QStringLiteral("Benzene.qnmf")));
+    MessageSpy spy;
+    ASSERT_TRUE(frame_->OnFrameCommand(CommandIds::kAddHydrogensAndRelax));
+    if (frame_->IsRelaxing())
+        frame_->OnFrameCommand(kRelaxCommand);
+    std::vector<WPARAM> told;
+    for (const SpiedMessage& m : spy.Messages(QNMsgAtomInfoChanged))
+        if (m.window == frame_->GetInfoPane()->GetSafeHwnd())
+            told.push_back(m.wParam);
+    EXPECT_EQ(told, std::vector<WPARAM>{1});
 }
 
 TEST_F(StructureRelaxationTest, ClosingTheWindowDuringARelaxationStopsItAndWaitsForItsThread)

@@ -6,6 +6,7 @@
 #include "core/app_messages.h"
 #include "core/desktop_services.h"
 #include "core/message.h"
+#include "model/polyhedron_from_selection.h"
 #include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
@@ -17,8 +18,10 @@
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
 #include "window/graphics_pane.h"
+#include "window/imaging_pane.h"
 #include "window/info_pane.h"
 #include "window/model_change_records.h"
+#include "window/polyhedron_request.h"
 
 #include <QApplication>
 
@@ -182,6 +185,41 @@ TEST_F(StructureWindowMessagesTest, AnElementTableSetsTheTypesOfItsElementsSentO
     frame_->PostMessage(QNMsgElementTableAsync, 0, reinterpret_cast<LPARAM>(new ElementTableChangeRec{{entry}}));
     QApplication::processEvents();
     EXPECT_TRUE(Notices(spy, frame_->GetInfoPane()->GetSafeHwnd()).empty());
+}
+
+// A polyhedron built around the selection is news for the site browser. A request sent with the message stays
+// the sender's (here on its stack); a posted one belongs to the pane, and so does a posted Duplicate Atoms record,
+// which copies the selection as the sent form does.
+TEST_F(StructureWindowMessagesTest, PolyhedronAndDuplicateRequestsWorkSentOrPosted)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    CImagingPane* pane = frame_->GetImagingPane();
+    const HWND info = frame_->GetInfoPane()->GetSafeHwnd();
+    const auto selectFirst = [s](int count) {
+        for (int i = 0; i < s->numAtoms; ++i)
+            s->atoms[i].selected = i < count;
+    };
+    selectFirst(2);
+    const int sites = s->numSites;
+    PolyhedronRequest request;
+    request.element = QNTypes::CQNElement(QStringLiteral("Na"));
+    request.label = QStringLiteral("Na9");
+    request.bondOption = kPolyBondsToSelection;
+    MessageSpy spy;
+    pane->SendMessage(QNMsgMakePolyhedron, 0, reinterpret_cast<LPARAM>(&request));
+    EXPECT_EQ(s->numSites, sites + 1);
+    EXPECT_EQ(Notices(spy, info), std::vector<WPARAM>{0xFFFF});
+    EXPECT_EQ(request.label.GetText(), QStringLiteral("Na9")) << "the sender's request is untouched";
+
+    selectFirst(2);
+    PostPolyhedronRequest(*pane, request);
+    ASSERT_TRUE(WaitFor([&] { return s->numSites == sites + 2; }));
+
+    selectFirst(1);
+    const int atoms = s->numAtoms;
+    frame_->PostMessage(QNMsgDuplicateAtomsAsync, 0, reinterpret_cast<LPARAM>(new DuplicateAtomsRec{{2, 0, 0}}));
+    ASSERT_TRUE(WaitFor([&] { return s->numAtoms == atoms + 1; }));
 }
 
 TEST_F(StructureWindowMessagesTest, PassedOnMessagesReachThePanesOnceWhateverWayTheyCame)

@@ -9,6 +9,7 @@
 #include "files/native_records.h"
 #include "model/structure_rec.h"
 #include "open_example.h"
+#include "platform/messages/message_spy.h"
 #include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
 #include "render/atom_labels.h"
@@ -16,6 +17,7 @@
 #include "render/render_context.h"
 #include "render/render_state.h"
 #include "support/fresh_render_context.h"
+#include "support/wait_for.h"
 #include "ui/manual_timers.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -663,6 +666,56 @@ TEST_F(StructureWindowTest, ResizingRescalesByTheDiagonal)
     pane->OnExitSizeMove(1);
     EXPECT_NEAR(structure->plotScale, scale, scale * 1e-5);
     EXPECT_FALSE(frame->MainBuffer().IsFixed());
+}
+
+// The window manager sizing the frame is an interactive sizing until the frame keeps still: a slow model shows a
+// preview meanwhile and takes its new scale when the sizing ends. A frame moved with its top far above the screen
+// comes back down when the move ends; maximising tells the view, and is no sizing.
+TEST_F(StructureWindowTest, TheWindowManagersSizingEndsWhenTheFrameKeepsStill)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    StructureRec* structure = frame->GetStructure();
+    const auto still = [frame] { return frame->SystemCommandState() == CGraphicsWnd::kSysCommandNone; };
+    ASSERT_TRUE(WaitFor(still));
+    const auto endsTold = [pane](const MessageSpy& spy, int state) {
+        int n = 0;
+        for (const SpiedMessage& m : spy.Messages(QNMsgExitSizeMove))
+            n += m.window == pane->GetSafeHwnd() && m.lParam == state ? 1 : 0;
+        return n;
+    };
+
+    // The first size of a run is drawn as it comes; the sizes that follow it are previewed.
+    MessageSpy spy;
+    frame->resize(frame->width() + 100, frame->height() + 80);
+    ASSERT_TRUE(WaitFor([&] { return frame->SystemCommandState() == CGraphicsWnd::kSysCommandSizing; }));
+    const float scale = structure->plotScale;
+    structure->lastRenderTime = 1.0f; // a slow model
+    frame->resize(frame->width() + 100, frame->height() + 80);
+    ASSERT_TRUE(WaitFor([&] { return pane->IsBlitOnly() || still(); }));
+    EXPECT_EQ(frame->SystemCommandState(), CGraphicsWnd::kSysCommandSizing);
+    EXPECT_TRUE(pane->IsBlitOnly()) << "a slow model is previewed while the frame is sized";
+    EXPECT_EQ(structure->plotScale, scale);
+    EXPECT_TRUE(frame->MainBuffer().IsFixed());
+    ASSERT_TRUE(WaitFor(still));
+    EXPECT_EQ(endsTold(spy, CGraphicsWnd::kSysCommandSizing), 1);
+    EXPECT_GT(structure->plotScale, scale) << "drawn at its new scale once the sizing ended";
+    EXPECT_FALSE(frame->MainBuffer().IsFixed());
+
+    const int screenTop = frame->screen()->virtualGeometry().top();
+    frame->move(frame->x(), screenTop - 300);
+    ASSERT_TRUE(WaitFor([&] { return frame->frameGeometry().top() < screenTop - 200; }));
+    ASSERT_TRUE(WaitFor([&] { return still() && frame->frameGeometry().top() == screenTop; }))
+        << frame->frameGeometry().top() << " state " << frame->SystemCommandState() << " screen top " << screenTop;
+    EXPECT_GE(endsTold(spy, CGraphicsWnd::kSysCommandMoving), 1);
+
+    spy.Clear();
+    frame->showMaximized();
+    ASSERT_TRUE(WaitFor([&] { return endsTold(spy, CGraphicsWnd::kSysCommandMaximising) > 0; }));
+    EXPECT_EQ(endsTold(spy, CGraphicsWnd::kSysCommandSizing), 0);
+    frame->showNormal();
+    ASSERT_TRUE(WaitFor(still));
 }
 
 TEST(PlaceNewFrame, CascadesAndKeepsFramesOnTheWorkArea)

@@ -201,6 +201,17 @@ TEST_F(WindowsTogetherTest, LinkedWindowsTurnTogetherUntilOneReadsItsFileAgain)
     ASSERT_TRUE(WaitFor([&] { return !second_->HasSessions(); }));
 }
 
+// A window made while another is active takes hand input from its creation on, before it is ever activated.
+TEST_F(WindowsTogetherTest, ANewWindowTakesHandInputAtOnce)
+{
+    AddLeapListener(first_->GetSafeHwnd());
+    std::unique_ptr<CGraphicsWnd> made(CGraphicsWnd::CreateFrame(nullptr));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(LeapListenerTarget(), made->GetSafeHwnd());
+    made.reset();
+    EXPECT_EQ(LeapListenerTarget(), nullptr) << "and gives it up when it goes";
+}
+
 TEST_F(WindowsTogetherTest, HandInputFollowsTheActiveWindow)
 {
     auto owned = std::make_unique<CSyntheticHandTracker>();

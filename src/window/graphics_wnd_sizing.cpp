@@ -1,0 +1,74 @@
+// How the window manager's moves, resizes and window-state changes of a structure window become its system-command
+// states, and what ends an interactive sizing or moving: the frame keeping still.
+#include "core/app_messages.h"
+#include "prefs/shell_services.h"
+#include "render/render_state.h"
+#include "ui/report_guard.h"
+#include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
+
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+#include <utility>
+
+void CGraphicsWnd::NoteSizeMove(int state)
+{
+    if (!mainSplitter_ || IsClosing() || !isVisible())
+        return;
+    if (!sizeMoveQuiet_) {
+        sizeMoveQuiet_ = new QTimer(this);
+        sizeMoveQuiet_->setSingleShot(true);
+        sizeMoveQuiet_->setInterval(kSizeMoveQuietMs);
+        connect(sizeMoveQuiet_, &QTimer::timeout, this, [this] { RunReported([this] { EndSizeMove(); }); });
+    }
+    // A window-state change lasts until the frame keeps still, whatever sizes and moves come with it; sizing takes
+    // over from moving, since a drag of a top or left edge moves the frame as it sizes it.
+    const bool takesOver = state >= kSysCommandMaximising || systemCommandState_ == kSysCommandNone
+        || (state == kSysCommandSizing && systemCommandState_ == kSysCommandMoving);
+    if (takesOver && state != systemCommandState_) {
+        systemCommandState_ = state;
+        if (state == kSysCommandSizing) {
+            // The user sizes the frame: the view draws in draft until the sizing ends.
+            CurrentRenderState().fastRotationInUse = gFastRotation;
+            if (CImagingPane* pane = GetImagingPane()) {
+                pane->SetForceRender();
+                pane->RedrawPane();
+            }
+        }
+    }
+    sizeMoveQuiet_->start();
+}
+
+void CGraphicsWnd::OnWindowStateChanged()
+{
+    if (isMinimized())
+        NoteSizeMove(kSysCommandMinimising);
+    else if (isMaximized() || isFullScreen())
+        NoteSizeMove(kSysCommandMaximising);
+    else
+        NoteSizeMove(kSysCommandRestoring);
+}
+
+void CGraphicsWnd::EndSizeMove()
+{
+    const int state = std::exchange(systemCommandState_, kSysCommandNone);
+    if (IsClosing() || (state != kSysCommandSizing && state != kSysCommandMoving))
+        return;
+    KeepTopOnScreen();
+    OnMessage(QNMsgExitSizeMove, 0, state);
+}
+
+void CGraphicsWnd::KeepTopOnScreen()
+{
+    const QScreen* display = screen();
+    if (!display || isMaximized() || isMinimized() || IsFullScreen())
+        return;
+    // Less than a menu bar's height may hang above the screen; more would hide the title bar for good.
+    const int screenTop = display->virtualGeometry().top();
+    const int allowance = menuBar()->sizeHint().height() - 2;
+    const QRect frame = frameGeometry();
+    if (frame.top() < screenTop - allowance)
+        move(frame.left(), screenTop);
+}
