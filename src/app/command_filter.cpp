@@ -12,6 +12,7 @@ constexpr std::pair<uint32_t, uint32_t> kProductCommands[] = {
     {CommandIds::kCheckForUpdate, CommandIds::kCheckForUpdate}, // Check for Update...
     {CommandIds::kTips, CommandIds::kTips}, // Tips
     {CommandIds::kWebSite, CommandIds::kWebSite}, // the maker's web site
+    {CommandIds::kHelpSiteBrowser, CommandIds::kHelpViewDirection}, // the help pages of the dialogs and panes
     {CommandIds::kToolbarIconAndText, CommandIds::kToolbarTextOnly}, // toolbar display modes and small size
     {CommandIds::kViewAlongC, CommandIds::kViewNormalTo010}, // view directions
     {CommandIds::kViewNormalTo100, CommandIds::kViewNormalTo100},

@@ -22,6 +22,7 @@ public:
     CTransformCell(char16_t latticeLetter, CGraphicsWnd* window);
 
     uint32_t GetTemplateID() const override { return CTransformCellModel::kTemplateId; }
+    uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpTransformCell; }
     CTransformCellModel& Model() { return *held_; }
     QComboBox* PresetCombo() const { return presets_; }
     QToolButton* ExpandButton() const { return expand_; }

@@ -16,6 +16,7 @@ public:
     explicit CCopyGraphics(CGraphicsWnd* window);
 
     uint32_t GetTemplateID() const override { return CCopyGraphicsModel::kTemplateId; }
+    uint32_t GetHelpCommand(LPARAM) const override { return CCopyGraphicsModel::kHelpCommand; }
     CCopyGraphicsModel& Model() { return *held_; }
     QLineEdit* WidthEdit() const { return width_; }
     QLineEdit* HeightEdit() const { return height_; }

@@ -80,6 +80,7 @@ public:
     void RefreshTarget() override;
     void UpdateApplyButton(bool fromDocument) override;
     void SavePrefs() override;
+    uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpDistanceExplorer; }
 
     // Runs `changed` whenever what the palette shows changed.
     void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }

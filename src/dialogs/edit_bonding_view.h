@@ -17,6 +17,7 @@ public:
     explicit CEditBonding(CGraphicsWnd* window);
 
     uint32_t GetTemplateID() const override { return CEditBondingModel::kTemplateId; }
+    uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpBondEditor; }
     CEditBondingModel& Model() { return *held_; }
 
     QTableWidget* List() const { return list_; }

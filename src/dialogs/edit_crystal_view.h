@@ -19,6 +19,7 @@ public:
     ~CEditCrystal() override;
 
     uint32_t GetTemplateID() const override { return CEditCrystalModel::kTemplateId; }
+    uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpCrystalEditor; }
     CEditCrystalModel& CrystalModel() { return static_cast<CEditCrystalModel&>(Model()); }
 
     QLabel* SpacegroupCaption() const { return caption_; }

@@ -19,6 +19,7 @@ public:
     explicit CEditMolecule(CGraphicsWnd* window);
 
     uint32_t GetTemplateID() const override { return CEditMoleculeModel::kTemplateId; }
+    uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpMoleculeEditor; }
     CEditMoleculeModel& Model() { return *held_; }
 
     QTableWidget* SiteList() const { return list_; }

@@ -18,6 +18,7 @@ public:
     explicit CExportPicture(CGraphicsWnd* window);
 
     uint32_t GetTemplateID() const override { return CExportPictureModel::kTemplateId; }
+    uint32_t GetHelpCommand(LPARAM) const override { return CExportPictureModel::kHelpCommand; }
     CExportPictureModel& Model() { return *held_; }
     QLineEdit* Edit(CExportPictureModel::Field field) const { return edits_[field]; }
     QLineEdit* ResolutionEdit() const { return resolution_; }

@@ -21,6 +21,7 @@ public:
     CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent);
 
     uint32_t GetTemplateID() const override { return CSymmOptionsModel::kTemplateId; }
+    uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpSymmetryOptions; }
     CSymmOptionsModel& Model() { return *held_; }
 
     QRadioButton* BySymbolRadio() const { return bySymbol_; }

@@ -1,6 +1,5 @@
 #include "dialogs/sync_settings_model.h"
 
-#include "core/message.h"
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 
@@ -71,9 +70,4 @@ void CSyncSettingsModel::Apply() const
         prefs[i]->Set(checked_[i]);
     if (target_ != 0)
         g_pPreferences->SyncTarget.Set(QNTypes::SyncTarget(target_));
-}
-
-void CSyncSettingsModel::RequestHelp()
-{
-    CQNMsgMenuCmd(nullptr, kHelpCommand).Send(CQNMessage::kAsync);
 }

@@ -46,8 +46,6 @@ public:
 
     // Every preference takes its box; the target only when a radio is chosen.
     void Apply() const;
-    // The synchronisation help, asked of the main window.
-    static void RequestHelp();
 
 private:
     std::array<bool, 9> checked_{};

@@ -20,7 +20,6 @@ enum TextNumber : uint32_t {
     kFirstBoxCaption = 1,
     kAllWindowsCaption = 10,
     kActiveViewsCaption = 11,
-    kHelpCaption = 12,
     kCancelCaption = 13,
     kOkCaption = 14,
 };
@@ -65,11 +64,8 @@ CSynchronizeDlg::CSynchronizeDlg(CGraphicsWnd* window)
     layout->addWidget(allWindows_);
     layout->addWidget(activeViews_);
 
-    auto* help = new QPushButton(Text(kHelpCaption), this);
-    help->setAutoDefault(false);
     const DialogButtonsRec buttons = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
     ok_ = buttons.ok;
-    buttons.row->insertWidget(0, help);
     layout->addLayout(buttons.row);
 
     connect(checkAll_, &QPushButton::clicked, this, [this] {
@@ -80,7 +76,6 @@ CSynchronizeDlg::CSynchronizeDlg(CGraphicsWnd* window)
         allWindows_, &QRadioButton::clicked, this, [this] { held_->SetTarget(CSyncSettingsModel::kTargetAllWindows); });
     connect(activeViews_, &QRadioButton::clicked, this,
         [this] { held_->SetTarget(CSyncSettingsModel::kTargetActiveViews); });
-    connect(help, &QPushButton::clicked, this, [] { RunReported([] { CSyncSettingsModel::RequestHelp(); }); });
 
     // Windows are not linked to views of one another in this program: the active window has no linked views.
     held_->Load(0, CountStructureWindows());

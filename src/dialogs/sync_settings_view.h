@@ -18,6 +18,7 @@ public:
     explicit CSynchronizeDlg(CGraphicsWnd* window);
 
     uint32_t GetTemplateID() const override { return CSyncSettingsModel::kTemplateId; }
+    uint32_t GetHelpCommand(LPARAM) const override { return CSyncSettingsModel::kHelpCommand; }
     CSyncSettingsModel& Model() { return *held_; }
 
     QCheckBox* Box(int index) const { return boxes_[size_t(index)]; }

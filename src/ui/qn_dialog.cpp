@@ -2,16 +2,19 @@
 
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core_ui/window_icon.h"
 #include "platform/messages/window_lookup.h"
 #include "platform/strings/string_table.h"
 #include "render/dpi_conversions.h"
+#include "ui/dialog_help.h"
+#include "ui/dialog_tool_tips.h"
 #include "ui/qn_help_button.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -38,10 +41,30 @@ int ToolTipMaxWidth(int clientWidth, const QWidget* window)
     return std::min(std::max(clientWidth / 3, minimum), maximum);
 }
 
+CToolTipDialog::CToolTipDialog(QWidget* parent)
+    : QDialog(parent)
+    , tips_(new CDialogToolTips(this, [this] { return toolTips_; }))
+    , helpKey_(new CDialogHelpKey(this, *this))
+{
+}
+
+CToolTipDialog::~CToolTipDialog() = default;
+
 void CToolTipDialog::SetControlId(QWidget* control, int id)
 {
     if (control)
         control->setToolTip(toolTips_ ? GetToolTipText(id) : QString());
+}
+
+void CToolTipDialog::setVisible(bool visible)
+{
+    if (visible && !std::exchange(helpAdded_, true))
+        AddDialogHelpButton(this, *this);
+    if (visible) {
+        tips_->WatchControls();
+        helpKey_->WatchControls();
+    }
+    QDialog::setVisible(visible);
 }
 
 CQNDialog::CQNDialog()
@@ -61,6 +84,11 @@ void CQNDialog::SetAppClosing(bool closing)
     gAppClosing = closing;
 }
 
+bool CQNDialog::IsAppClosing()
+{
+    return gAppClosing;
+}
+
 CWnd* CQNDialog::FindTarget(CWnd* window)
 {
     return gDocWndFinder ? gDocWndFinder(window) : FindDocWnd(window);
@@ -72,6 +100,8 @@ bool CQNDialog::OnInitDialog(CWnd* parent)
         return false;
     target_ = FindTarget(nullptr);
     EnableApply(false, true);
+    if (toolTipsWanted_ != toolTipsEnabled_)
+        toolTipsEnabled_ = toolTipsWanted_;
     CQNMsgChild(this, QNMsgDialogInitialized, 0).Send(CQNMessage::kSync);
     if (update_.depth > 0) {
         update_.depth = std::max(0, update_.depth - 1);
@@ -86,8 +116,10 @@ bool CQNDialog::ApplyToDocument()
     if (!notify_.busy) {
         GuardScope hold(notify_);
         if (CWnd* window = FindTarget(this)) {
-            // The window marks its document modified and shows itself on hearing it.
+            // The window marks its document modified on hearing it, and comes into view.
             CQNMsgTarget(window, QNMsgOptionsApplied, 0, 0).Send(CQNMessage::kSync);
+            if (auto* widget = dynamic_cast<QWidget*>(window))
+                widget->show();
         }
     }
     EnableApply(false, true);
@@ -213,7 +245,10 @@ LRESULT CQNDialog::OnMessage(uint32_t message, WPARAM, LPARAM lParam)
 CQNDialogView::CQNDialogView(CQNDialog* model, QWidget* parent)
     : QDialog(parent)
     , model_(model)
+    , tips_(new CDialogToolTips(this, [this] { return model_->ToolTipsEnabled(); }))
+    , helpKey_(new CDialogHelpKey(this, *model))
 {
+    SetWindowIconFromResource(this, kAppIconId);
     auto* layout = new QVBoxLayout(this);
     if (model->HasApply()) {
         apply_ = new QPushButton(tr("Apply"), this);
@@ -235,17 +270,19 @@ void CQNDialogView::SetControlId(QWidget* control, int id)
         control->setToolTip(GetToolTipText(id));
 }
 
+void CQNDialogView::setVisible(bool visible)
+{
+    if (visible && !std::exchange(helpAdded_, true))
+        AddDialogHelpButton(this, *model_);
+    if (visible) {
+        tips_->WatchControls();
+        helpKey_->WatchControls();
+    }
+    QDialog::setVisible(visible);
+}
+
 void CQNDialogView::Refresh()
 {
     if (apply_)
         apply_->setEnabled(model_->ApplyEnabled());
-}
-
-void CQNDialogView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        model_->SendMessage(CContextHelpHelper::kWmHelp, 0, 0);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

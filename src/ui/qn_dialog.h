@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+class CDialogHelpKey;
+class CDialogToolTips;
 class QPushButton;
 
 // Tool tips of dialog controls and toolbar items: string (control id + 8500), cut to 1023 characters; empty
@@ -16,22 +18,29 @@ QString GetToolTipText(int controlId);
 // between 144 and 288 points.
 int ToolTipMaxWidth(int clientWidth, const QWidget* window = nullptr);
 
-// A plain dialog whose controls show tool tips from the string table (string control id + 8500).
-class CToolTipDialog : public QDialog {
+// A plain dialog whose controls show tool tips from the string table (string control id + 8500), each no wider
+// than a third of the dialog. A dialog that names a help command of its own (GetHelpCommand) gets the help button
+// and F1, which open its help page.
+class CToolTipDialog : public QDialog, public CContextHelpHelper {
 public:
-    explicit CToolTipDialog(QWidget* parent = nullptr)
-        : QDialog(parent)
-    {
-    }
+    explicit CToolTipDialog(QWidget* parent = nullptr);
+    ~CToolTipDialog() override;
     // The id of the dialog's layout.
     virtual uint32_t GetTemplateID() const = 0;
+    // No help unless the dialog names its own.
+    uint32_t GetHelpCommand(LPARAM) const override { return kNoHelp; }
     // Gives a control its id: its tool tip becomes string (id + 8500), none when there is no such string.
     void SetControlId(QWidget* control, int id);
     bool ToolTipsEnabled() const { return toolTips_; }
     void EnableToolTips(bool on) { toolTips_ = on; }
+    // Before the dialog first shows: its help button, F1 and the tips of every control.
+    void setVisible(bool visible) override;
 
 private:
     bool toolTips_ = true;
+    bool helpAdded_ = false;
+    CDialogToolTips* tips_;
+    CDialogHelpKey* helpKey_;
 };
 
 // The model of a dialog that edits the settings of one document window, its target: it follows the
@@ -69,6 +78,10 @@ public:
     bool ApplyEnabled() const { return applyEnabled_; }
     bool IsUpdating() const { return updateBusy_; }
     bool IsNotifying() const { return notifyBusy_; }
+    // Whether the controls show tool tips: from initialisation on, as the dialog wants.
+    bool ToolTipsEnabled() const { return toolTipsEnabled_; }
+    // A dialog that wants no tool tips says so before it is initialised.
+    void WantToolTips(bool wanted) { toolTipsWanted_ = wanted; }
     // Whether OK ended the dialog.
     bool Ended() const { return ended_; }
 
@@ -77,6 +90,7 @@ public:
     static void SetDocWndFinder(DocWndFinder finder);
     // Whether the application is closing (false until the application says so).
     static void SetAppClosing(bool closing);
+    static bool IsAppClosing();
 
 protected:
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -116,16 +130,20 @@ protected:
     bool& notifyBusy_ = notify_.busy;
     bool hasApply_ = true;
     bool toolTipsWanted_ = true;
+    bool toolTipsEnabled_ = false;
     bool pending_ = false;
     bool applyEnabled_ = false;
     bool ended_ = false;
 };
 
-// The thin Qt face of a dialog model: an OK (Apply) button that asks the model and closes when it says so,
-// tool tips from the string table, Escape closing it.
+// The thin Qt face of a dialog model: the program's icon, an OK (Apply) button that asks the model and closes when
+// it says so, tool tips from the string table while the model enables them, the help button when the model names
+// a help page of its own, Escape closing it.
 class CQNDialogView : public QDialog {
 public:
     CQNDialogView(CQNDialog* model, QWidget* parent = nullptr);
+    // Before the window first shows: its help button, F1 and the tips of every control.
+    void setVisible(bool visible) override;
 
     QPushButton* ApplyButton() const { return apply_; }
     // Gives a control its id: its tool tip becomes string (id + 8500).
@@ -133,11 +151,10 @@ public:
     // The model's Apply state (and, for a palette, whether it is on screen) shown.
     void Refresh();
 
-protected:
-    // F1 asks the model for context help.
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     CQNDialog* model_;
     QPushButton* apply_ = nullptr;
+    bool helpAdded_ = false;
+    CDialogToolTips* tips_;
+    CDialogHelpKey* helpKey_;
 };

@@ -6,13 +6,17 @@
 #include "platform/ipc/shared_block.h"
 #include "prefs/preferences.h"
 #include "ui/report_guard.h"
+#include "ui/scoped_flag.h"
 #include "ui/ui_exceptions.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -120,10 +124,15 @@ CQNPalette* ShowPalette(CQNPalette* palette, int mode)
         return nullptr;
     if ((!palette->GetSafeHwnd() || palette->IsUpdating()) && !palette->OnInitDialog(GetThreadMainWindow()))
         throw CQNXNoDialog(kExceptionMessage, 0, 122);
-    if (mode == 1)
+    if (mode == 1) {
         palette->SetVisible(true);
-    else if (mode == 2)
+        palette->OnFloatStatus(CQNPalette::kFsShow);
+        // Above the main window, where the messages to the palettes look for it.
+        BringWindowToTop(palette->GetSafeHwnd());
+    } else if (mode == 2) {
         palette->SetVisible(false);
+        palette->OnFloatStatus(CQNPalette::kFsHide);
+    }
     CQNMsgChild(palette, QNMsgPaletteOpened, mode).Send(CQNMessage::kSync);
     palette->SavePrefs();
     palette->WriteSyncState();
@@ -136,12 +145,85 @@ CQNPaletteView::CQNPaletteView(CQNPalette* palette, QWidget* mainWindow)
 {
     setWindowFlags(Qt::Tool);
     setModal(false);
+    // Coming back with the application, a palette does not take the focus from the window the user works in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    palette_->SetWindowShower([this](bool show) {
+        Refresh();
+        setVisible(show);
+    });
+    dragQuiet_.setSingleShot(true);
+    dragQuiet_.setInterval(kDragQuietMs);
+    connect(&dragQuiet_, &QTimer::timeout, this, [this] { RunReported([&] { palette_->WriteSyncState(); }); });
+}
+
+CQNPaletteView::~CQNPaletteView()
+{
+    palette_->SetWindowShower(nullptr);
 }
 
 void CQNPaletteView::Follow()
 {
     Refresh();
     setVisible(palette_->ShouldShow());
+}
+
+void CQNPaletteView::setVisible(bool visible)
+{
+    CQNDialogView::setVisible(visible);
+    settled_ = visible ? frameGeometry() : QRect();
+}
+
+void CQNPaletteView::moveEvent(QMoveEvent* event)
+{
+    CQNDialogView::moveEvent(event);
+    OnWindowSystemPlacement();
+}
+
+void CQNPaletteView::resizeEvent(QResizeEvent* event)
+{
+    CQNDialogView::resizeEvent(event);
+    OnWindowSystemPlacement();
+}
+
+void CQNPaletteView::OnWindowSystemPlacement()
+{
+    const QRect proposed = frameGeometry();
+    if (!isVisible())
+        return;
+    // The program's own placements are taken as they are.
+    if (placing_ || settled_.isEmpty()) {
+        settled_ = proposed;
+        return;
+    }
+    if (proposed == settled_)
+        return;
+    RunReported([&] {
+        const QPoint cursor = QCursor::pos();
+        const bool sized = proposed.size() != settled_.size();
+        // The window follows the pointer, so a move began where the pointer is, less the window's travel.
+        if (!dragQuiet_.isActive())
+            palette_->OnEnterSizeMove(sized ? cursor : cursor - (proposed.topLeft() - settled_.topLeft()));
+        dragQuiet_.start();
+        const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+        const QRect snapped = sized ? palette_->OnSizing(settled_, proposed, cursor, shift)
+                                    : palette_->OnMoving(settled_, proposed, cursor, shift);
+        settled_ = snapped;
+        if (snapped != proposed)
+            PlaceFrame(snapped);
+    });
+}
+
+void CQNPaletteView::PlaceFrame(const QRect& frame)
+{
+    CScopedFlag placing(placing_);
+    const QRect current = frameGeometry();
+    if (frame.size() == current.size()) {
+        move(frame.topLeft());
+        return;
+    }
+    const QRect client = geometry();
+    setGeometry(frame.adjusted(client.left() - current.left(), client.top() - current.top(),
+        client.right() - current.right(), client.bottom() - current.bottom()));
 }
 
 void CQNPaletteView::closeEvent(QCloseEvent* event)
@@ -179,6 +261,7 @@ QRect PlacePaletteWindow(
 
 void CQNPaletteView::Place(const QRect& placement)
 {
+    CScopedFlag placing(placing_);
     auto* main = dynamic_cast<QWidget*>(GetThreadMainWindow());
     const QRect mainRect = main ? main->frameGeometry() : QRect();
     QScreen* on
@@ -219,7 +302,7 @@ void CQNPaletteView::keyPressEvent(QKeyEvent* event)
         return; // Escape does nothing in a palette
     if (RouteToDocumentWindow(event))
         return;
-    CQNDialogView::keyPressEvent(event);
+    QDialog::keyPressEvent(event);
 }
 
 const QString& CQNPalette::SyncName()
@@ -230,7 +313,9 @@ const QString& CQNPalette::SyncName()
 
 CQNPalette::CQNPalette()
 {
-    CreateWindowHandle(GetThreadMainWindow(), kWindowTool);
+    // A top-level tool window, as an owned window is on the desktop: messages to the palettes find it above the
+    // main window, and it outlives a main window that closes before it.
+    CreateWindowHandle(nullptr, kWindowTool);
     Palettes().push_back(this);
     StartSyncListener();
 }
@@ -251,8 +336,17 @@ bool CQNPalette::ShownWhileOwnerHidden() const
 void CQNPalette::ShowWithOwner(bool show)
 {
     ownerShown_ = show;
-    if (!show && !updateBusy_)
+    if (!show && !updateBusy_ && !IsAppClosing())
         WriteSyncState();
+    // A palette the user closed (or never opened) stays hidden, "DontHidePalettes" or not.
+    const bool onScreen = visible_ && (show || ShownWhileOwnerHidden());
+    SendMessage(kWmFloatStatus, onScreen ? kFsShow | kFsActivate : kFsHide | kFsDeactivate, 0);
+}
+
+void CQNPalette::OnFloatStatus(uint32_t flags)
+{
+    if ((flags & (kFsShow | kFsHide)) && shower_)
+        shower_((flags & kFsShow) != 0);
 }
 
 void CQNPalette::EnableApply(bool pending, bool forced)
@@ -370,6 +464,10 @@ LRESULT CQNPalette::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     if (message == QNMsgPaletteSync || message == QNMsgPaletteSyncAsync) {
         OnPaletteSync();
         return 1;
+    }
+    if (message == kWmFloatStatus) {
+        OnFloatStatus(static_cast<uint32_t>(wParam));
+        return 0;
     }
     if (message == QNMsgMainFrameActivate || message == QNMsgMainFrameActivateAsync) {
         ShowWithOwner(lParam != 0);

@@ -7,7 +7,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
+#include <functional>
 #include <optional>
 
 // What a palette asks the main window while it is dragged ("GetAnchorEdges"): for the proposed rectangle,
@@ -32,14 +34,22 @@ QRect SnapPaletteSize(const QRect& current, const QRect& proposed, const RECT& o
 
 class CQNPalette;
 
-// The Qt face of a palette: a tool window of the main window that shows while the palette should show and
-// snaps when it is moved by the program or the user.
+// The Qt face of a palette: a tool window of the main window that shows while the palette should show (so it
+// hides and comes back with the application) and snaps to the anchor lines when the user moves or sizes it.
+//
+// The window manager moves and sizes the window itself and tells only where the window went: each move or size
+// of the shown window is taken as one step of a drag from where the palette last stood, snapped as the palette
+// says, and the window put where the snap leaves it. Steps that follow each other closely make one drag; the first
+// step tells where the pointer began it. A place the program gives the window (Place, a snap) is not snapped.
 class CQNPaletteView : public CQNDialogView {
 public:
     CQNPaletteView(CQNPalette* palette, QWidget* mainWindow);
+    ~CQNPaletteView() override;
     // Shows or hides the window as the palette says.
     void Follow();
     CQNPalette* Palette() const { return palette_; }
+    // A drag ends once the window system has reported no step for this long.
+    static constexpr int kDragQuietMs = 400;
 
     // Places the new window as PlacePaletteWindow says, on the screen of the placement.
     void Place(const QRect& placement);
@@ -47,12 +57,24 @@ public:
     // window; whether one took it.
     bool RouteToDocumentWindow(QKeyEvent* event);
 
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A step of the user's drag: the window's frame went to a new place or size.
+    void OnWindowSystemPlacement();
+    // Puts the frame at `frame` (screen coordinates, frame included) as the program's own placement.
+    void PlaceFrame(const QRect& frame);
+
     CQNPalette* palette_;
+    QRect settled_; // where the frame stood after the last step (empty until the window shows)
+    bool placing_ = false; // while the program places the window
+    QTimer dragQuiet_;
 };
 
 // Shows (mode 1) or hides (mode 2) a palette, tells its children ("PaletteOpened", lParam the mode), then
@@ -108,6 +130,18 @@ public:
     // Whether the palette shows while its owner is hidden ("DontHidePalettes").
     bool ShownWhileOwnerHidden() const;
 
+    // The owner shows or hides the palette's window: WM_FLOATSTATUS with FS_SHOW or FS_HIDE reaches the window
+    // through this (the view puts it on screen or takes it off).
+    static constexpr uint32_t kWmFloatStatus = 0x036D;
+    enum FloatStatus : uint32_t {
+        kFsShow = 0x01,
+        kFsHide = 0x02,
+        kFsActivate = 0x04,
+        kFsDeactivate = 0x08,
+    };
+    void SetWindowShower(std::function<void(bool show)> shower) { shower_ = std::move(shower); }
+    void OnFloatStatus(uint32_t flags);
+
     // Dragging, in screen coordinates: the main window gives the anchor offsets.
     void OnEnterSizeMove(QPoint cursor) { lastCursor_ = cursor; }
     QRect OnMoving(const QRect& current, const QRect& proposed, QPoint cursor, bool shift);
@@ -122,6 +156,7 @@ protected:
     bool applyingSync_ = false;
     QPoint lastCursor_;
     bool applyAtOnce_ = false;
+    std::function<void(bool show)> shower_;
     // While a batch runs: the window the palette worked on when it began (its handle tells whether it went).
     std::optional<HWND> batchTarget_;
 };

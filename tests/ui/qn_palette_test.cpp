@@ -100,22 +100,24 @@ TEST(Palette, APaletteFollowsItsOwnerUnlessPalettesStayOnScreen)
 {
     CPreferences::CreatePreferences(true);
     SilentPalette palette;
-    ShowPalette(&palette, 1);
-    EXPECT_TRUE(palette.ShouldShow());
-    palette.SendMessage(QNMsgMainFrameActivate, 0, 0);
-    EXPECT_FALSE(palette.ShouldShow());
-    g_pPreferences->DontHidePalettes.Set(true);
-    EXPECT_TRUE(palette.ShouldShow());
-    ShowPalette(&palette, 2); // closed by the user: stays hidden
-    EXPECT_FALSE(palette.ShouldShow());
-    palette.SendMessage(QNMsgMainFrameActivate, 0, 1);
-    EXPECT_FALSE(palette.ShouldShow());
-    EXPECT_FALSE(palette.OnOK()); // Enter applies and never closes
     CQNPaletteView view(&palette, nullptr);
-    view.Follow();
-    EXPECT_FALSE(view.isVisible());
     ShowPalette(&palette, 1);
-    view.Follow();
+    EXPECT_TRUE(view.isVisible());
+    palette.SendMessage(QNMsgMainFrameActivate, 0, 0);
+    EXPECT_FALSE(view.isVisible());
+    palette.SendMessage(QNMsgMainFrameActivate, 0, 1);
+    EXPECT_TRUE(view.isVisible());
+    g_pPreferences->DontHidePalettes.Set(true);
+    palette.SendMessage(QNMsgMainFrameActivate, 0, 0);
+    EXPECT_TRUE(view.isVisible());
+    ShowPalette(&palette, 2); // closed by the user: stays hidden
+    EXPECT_FALSE(view.isVisible());
+    palette.SendMessage(QNMsgMainFrameActivate, 0, 1);
+    EXPECT_FALSE(view.isVisible());
+    palette.SendMessage(QNMsgMainFrameActivate, 0, 0);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_FALSE(palette.OnOK()); // Enter applies and never closes
+    ShowPalette(&palette, 1);
     EXPECT_TRUE(view.isVisible());
     view.close();
     EXPECT_FALSE(palette.IsVisible());
