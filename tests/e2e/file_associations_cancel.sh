@@ -23,10 +23,12 @@ grep -q '^MimeType=.*application/x-lumenic-crystal' "$XDG_DATA_HOME/applications
 if grep -q 'Action' "$XDG_DATA_HOME/applications/lumenic.desktop"; then
   e2e_fail "the desktop entry offers an action"
 fi
-for type in crystal molecule; do
-  handler="$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION xdg-mime query default "application/x-lumenic-$type" || true)"
-  [ "$handler" != lumenic.desktop ] || e2e_fail "cancelling made the program the default handler of $type documents"
-done
+# Offered for both types, the default of neither (with no other handler installed the desktop may still pick it).
+list="$XDG_CONFIG_HOME/mimeapps.list"
+grep -q '^application/x-lumenic-crystal=lumenic.desktop;' "$list" || e2e_fail "the program is not offered: $(cat "$list")"
+if sed -n '/^\[Default Applications\]/,/^\[/p' "$list" | grep -q 'lumenic.desktop'; then
+  e2e_fail "cancelling made the program a default handler: $(cat "$list")"
+fi
 
 "$LUMENIC_BIN/lumenic" -Unregister -HKCU >"$E2E_WORK/unregister.log" 2>&1 \
   || e2e_fail "unregistering failed: $(cat "$E2E_WORK/unregister.log")"
