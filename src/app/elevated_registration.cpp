@@ -51,8 +51,8 @@ bool RegisterForEveryUser(const std::vector<int>& kinds)
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
     const ElevationResult result = RunElevated(executable, ElevatedRegistrationArguments(kinds));
     if (result.outcome == ElevationResult::kRefused)
-        CQNXFileAssocCancel(kExceptionMessage, 0, __LINE__).ReportException();
+        CQNXFileAssocCancel(kExceptionMessage, 0, 54).ReportException();
     else if (result.outcome == ElevationResult::kFailed)
-        CQNXFileAssocFailed(kExceptionMessage, result.code, __LINE__).ReportException();
+        CQNXFileAssocFailed(kExceptionMessage, result.code, 56).ReportException();
     return result.outcome == ElevationResult::kRegistered;
 }

@@ -147,7 +147,7 @@ bool RegisterFileTypesFromProgram(const CQNCommandLineInfo& info)
     if (result.Succeeded())
         return true;
     // What was written stays: the next registration starts by removing it.
-    CQNXFileAssocFailed(kExceptionMessage, EIO, __LINE__).ReportException();
+    CQNXFileAssocFailed(kExceptionMessage, EIO, 150).ReportException();
     return false;
 }
 

@@ -133,8 +133,8 @@ TEST(HelpTopics, PagesAndAddresses)
         ASSERT_TRUE(GetHelpTopic(id, location, page, facts));
         EXPECT_TRUE(location.endsWith(QLatin1String("&product=lu&version=2.1b4"))) << location.toStdString();
     }
-    for (uint32_t id : {CommandIds::kUpdateCheckNotify, CommandIds::kCheckForUpdate, 32771u, 32778u, kCmdUserGuide,
-             CommandIds::kHelpCommand}) {
+    for (uint32_t id : {CommandIds::kUpdateCheckNotify, CommandIds::kCheckForUpdate, 32771u,
+             CommandIds::kRegisterFileTypes, kCmdUserGuide, CommandIds::kHelpCommand}) {
         QString location = QStringLiteral("/help/"), page;
         EXPECT_FALSE(GetHelpTopic(id, location, page, facts)) << id;
     }
