@@ -9,11 +9,14 @@
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 
+#include <QBoxLayout>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
-#include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -24,10 +27,60 @@ constexpr uint32_t kHomeStringId = 1154;
 constexpr uint32_t kOpeningLinkStringId = 1352;
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 720;
+// ShowPalette's modes.
+constexpr int kKeepVisibility = 0;
+constexpr int kShow = 1;
+constexpr int kHide = 2;
 
 CQNHelpViewer* gHelpViewer = nullptr;
 
+bool OpenWithDesktop(const QUrl& file)
+{
+    return QDesktopServices::openUrl(file);
+}
+
+CQNHelpViewer::LocalPageOpener gLocalPageOpener = OpenWithDesktop;
+
+// The stored rectangle keeps its right and bottom one past the edge; an empty one centres the viewer.
+QRect StoredPlacement()
+{
+    if (!g_pPreferences)
+        return {};
+    const CRect stored = g_pPreferences->HelpWinRect.Get();
+    if (stored.right <= stored.left || stored.bottom <= stored.top)
+        return {};
+    return QRect(QPoint(stored.left, stored.top), QPoint(stored.right - 1, stored.bottom - 1));
+}
+
 } // namespace
+
+CHelpViewerPalette::CHelpViewerPalette(CQNHelpViewer& viewer)
+    : viewer_(viewer)
+{
+    // Back, Forward and Home are its only buttons.
+    hasApply_ = false;
+}
+
+void CHelpViewerPalette::SavePrefs()
+{
+    viewer_.SavePrefs();
+}
+
+void CHelpViewerPalette::FillSyncRecord(QByteArray& record)
+{
+    record = viewer_.SyncRecord().Encode();
+}
+
+void CHelpViewerPalette::ApplySyncRecord(const QByteArray& record)
+{
+    if (const std::optional<HelpSyncRecord> decoded = HelpSyncRecord::Decode(record))
+        viewer_.ApplySyncRecord(*decoded);
+}
+
+CQNHelpViewer::LocalPageOpener CQNHelpViewer::SetLocalPageOpener(LocalPageOpener opener)
+{
+    return std::exchange(gLocalPageOpener, opener ? std::move(opener) : LocalPageOpener(OpenWithDesktop));
+}
 
 CQNHelpViewer* CQNHelpViewer::Instance()
 {
@@ -36,31 +89,41 @@ CQNHelpViewer* CQNHelpViewer::Instance()
 
 CQNHelpViewer* CQNHelpViewer::ShowHelpViewer()
 {
-    if (gHelpViewer)
+    if (gHelpViewer) {
+        ShowPalette(&gHelpViewer->Model(), kKeepVisibility);
         return gHelpViewer;
+    }
     QString folder;
     IsHelpFolder(folder);
     auto* viewer = new CQNHelpViewer(folder);
     gHelpViewer = viewer;
-    if (g_pPreferences) {
-        const CRect stored = g_pPreferences->HelpWinRect.Get();
-        const QRect rect(QPoint(stored.left, stored.top), QPoint(stored.right - 1, stored.bottom - 1));
-        if (!rect.isEmpty())
-            viewer->setGeometry(rect);
+    try {
+        viewer->Place(StoredPlacement());
+        const bool visible = g_pPreferences && g_pPreferences->HelpWinVisible.Get();
+        ShowPalette(&viewer->Model(), visible ? kShow : kHide);
+    } catch (...) {
+        delete viewer;
+        throw;
     }
+    viewer->Follow();
     return viewer;
 }
 
 CQNHelpViewer::CQNHelpViewer(const QString& helpFolder)
-    : navigator_(helpFolder)
+    : PaletteHolder{std::make_unique<CHelpViewerPalette>(*this)}
+    , CQNPaletteView(model.get(), dynamic_cast<QWidget*>(GetThreadMainWindow()))
+    , navigator_(helpFolder)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(LoadResString(kCaptionStringId));
     resize(kDefaultWidth, kDefaultHeight);
+    // A tool window that can be sized like any other.
+    setSizeGripEnabled(true);
 
     back_ = new QPushButton(LoadResString(kBackStringId), this);
     forward_ = new QPushButton(LoadResString(kForwardStringId), this);
     home_ = new QPushButton(LoadResString(kHomeStringId), this);
+    for (QPushButton* button : {back_, forward_, home_})
+        button->setAutoDefault(false);
     browser_ = new QTextBrowser(this);
     // Every link goes through the viewer's rules; the browser follows none on its own.
     browser_->setOpenLinks(false);
@@ -71,9 +134,9 @@ CQNHelpViewer::CQNHelpViewer(const QString& helpFolder)
     buttons->addWidget(forward_);
     buttons->addStretch(1);
     buttons->addWidget(home_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addWidget(browser_, 1);
+    auto* layout = static_cast<QBoxLayout*>(this->layout());
+    layout->insertLayout(0, buttons);
+    layout->insertWidget(1, browser_, 1);
 
     back_->setEnabled(false);
     forward_->setEnabled(false);
@@ -109,8 +172,10 @@ bool CQNHelpViewer::ShowPage(const QString& url, bool show)
     QUrl source = QUrl::fromLocalFile(path.section(u'#', 0, 0));
     if (path.contains(u'#'))
         source.setFragment(path.section(u'#', 1));
-    browser_->setSource(source);
+    if (browser_->source() != source)
+        browser_->setSource(source);
     if (show) {
+        model->SetVisible(true);
         if (isMinimized())
             showNormal();
         else
@@ -120,6 +185,8 @@ bool CQNHelpViewer::ShowPage(const QString& url, bool show)
         setEnabled(true);
         // The keyboard reads the page: arrows scroll it, Tab walks its links and Return follows one.
         browser_->setFocus();
+        SavePrefs();
+        model->WriteSyncState();
     }
     return true;
 }
@@ -144,36 +211,60 @@ void CQNHelpViewer::OnLinkClicked(const QUrl& link)
             CUtils::ShellOpen(text, true);
         }
         break;
+    case CHelpNavigator::LinkAction::OpenLocalFile:
+        if (!settingUp_) {
+            const CStatus opening(kOpeningLinkStringId);
+            gLocalPageOpener(QUrl::fromLocalFile(navigator_.LocalPageOutside(text)));
+        }
+        break;
     case CHelpNavigator::LinkAction::StayOnPage:
     case CHelpNavigator::LinkAction::Refuse:
         break;
     }
 }
 
+HelpSyncRecord CQNHelpViewer::SyncRecord() const
+{
+    HelpSyncRecord record;
+    record.window = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(model->GetSafeHwnd()));
+    record.rect = geometry();
+    record.prefVisible = g_pPreferences && g_pPreferences->HelpWinVisible.Get();
+    record.visible = model->IsVisible();
+    record.url = CurrentUrl();
+    return record;
+}
+
+void CQNHelpViewer::ApplySyncRecord(const HelpSyncRecord& record)
+{
+    if (!record.rect.isEmpty())
+        setGeometry(record.rect);
+    model->SetVisible(record.visible);
+    if (g_pPreferences)
+        g_pPreferences->HelpWinVisible.Set(record.prefVisible);
+    ShowPage(record.url, record.prefVisible);
+    // The window shows exactly when the other viewer's does (and the main window lets it).
+    Follow();
+}
+
 void CQNHelpViewer::SavePrefs()
 {
-    if (settingUp_ || !g_pPreferences)
+    if (settingUp_ || model->IsUpdating() || !g_pPreferences)
         return;
     const QRect r = geometry();
     g_pPreferences->HelpWinRect.Set(CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
-    g_pPreferences->HelpWinVisible.Set(isVisible());
-}
-
-void CQNHelpViewer::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (!settingUp_ && g_pPreferences)
-        g_pPreferences->HelpWinVisible.Set(false);
+    // Hidden with the application, the viewer is still meant to show.
+    if (model->OwnerShown())
+        g_pPreferences->HelpWinVisible.Set(model->IsVisible());
 }
 
 void CQNHelpViewer::moveEvent(QMoveEvent* event)
 {
-    QWidget::moveEvent(event);
+    CQNPaletteView::moveEvent(event);
     SavePrefs();
 }
 
 void CQNHelpViewer::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    CQNPaletteView::resizeEvent(event);
     SavePrefs();
 }

@@ -2,7 +2,9 @@
 
 #include "app/app_exceptions.h"
 #include "app/create_document.h"
+#include "app/frame_sizing.h"
 #include "app/qn_app.h"
+#include "app/shell_registration.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
@@ -10,13 +12,17 @@
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
+#include "prefs/shell_services.h"
 #include "ui/qn_palette.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +30,10 @@
 #include <utility>
 
 namespace {
+
+// The largest a window grows for its contents where the screens are smaller.
+constexpr int kGrowLimitWidth = 4196;
+constexpr int kGrowLimitHeight = 2360;
 
 QRect AvailableDesktop()
 {
@@ -68,6 +78,26 @@ CWinQNMainFrame::CWinQNMainFrame()
         if (!AskCommandFilter(ui))
             ui->Enable(GetActiveDocument() != nullptr);
     });
+    OnCommand(kCmdRegisterForEveryUser, [](uint32_t) { RegisterFileTypesForEveryUser(); });
+    // The preferences dialog's layout is not among the program's resources: the dialog cannot be made and
+    // nothing shows. The frame is repainted as after any modal dialog.
+    OnCommand(kCmdPreferences, [this](uint32_t) { repaint(); });
+    OnCommand(kCmdFastRotationOn, [](uint32_t) { gFastRotation = !gFastRotation; });
+    OnCommand(kCmdFastRotationOff, [](uint32_t) { gFastRotation = !gFastRotation; });
+    OnUpdateRange(kCmdRegisterForEveryUser, kCmdPreferences, [this](CCmdUI* ui) {
+        if (!AskCommandFilter(ui))
+            ui->Enable(true);
+    });
+    OnUpdateRange(kCmdFastRotationOn, kCmdFastRotationOff, [this](CCmdUI* ui) {
+        if (AskCommandFilter(ui))
+            return;
+        ui->Enable(true);
+        ui->SetCheck((ui->Id() == kCmdFastRotationOn) == gFastRotation ? 1 : 0);
+    });
+    sizingSettle_ = new QTimer(this);
+    sizingSettle_->setSingleShot(true);
+    sizingSettle_->setInterval(kSizingSettleMs);
+    connect(sizingSettle_, &QTimer::timeout, this, [this] { OnExitSizeMove(); });
 }
 
 CWinQNMainFrame::~CWinQNMainFrame()
@@ -209,6 +239,8 @@ LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPara
     if (message == QNMsgShowHidePalettes || message == QNMsgShowHidePalettesAsync) {
         palettesHidden_ = !palettesHidden_;
         CQNMsgToPalettes(QNMsgMainFrameActivate, palettesHidden_ ? 0 : 1, 0).Send(CQNMessage::kSync);
+        auto* active = dynamic_cast<CWinQNMainFrame*>(ActiveStructureWindow());
+        (active ? active : this)->FocusGraphicsPane();
         return 1;
     }
     if (message == QNMsgInitPalettes || message == QNMsgInitPalettesAsync) {
@@ -228,7 +260,43 @@ LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPara
         SaveWindowState();
         return 1;
     }
+    if (IsEitherForm(message, QNMsgPlayCacheFilesBegin, QNMsgPlayCacheFilesBeginAsync)) {
+        OnPlayCacheFilesBegin();
+        return 1;
+    }
+    if (IsEitherForm(message, QNMsgPlayCacheFilesEnd, QNMsgPlayCacheFilesEndAsync)) {
+        OnPlayCacheFilesEnd();
+        return 1;
+    }
     return CQNDocWnd::OnMessage(message, wParam, lParam);
+}
+
+void CWinQNMainFrame::resizeEvent(QResizeEvent* event)
+{
+    CQNDocWnd::resizeEvent(event);
+    // Only the window manager's resizing is the user's; the program's own resizing and a change of the window's
+    // state are no sizing. The window manager says nothing when the user lets go: a pause ends the sizing.
+    if (event->spontaneous() && isVisible() && windowState() == Qt::WindowNoState)
+        OnSizing();
+}
+
+void CWinQNMainFrame::OnSizing()
+{
+    SetFrameSizing(true);
+    sizingSettle_->start();
+}
+
+void CWinQNMainFrame::OnExitSizeMove()
+{
+    sizingSettle_->stop();
+    if (CQNDocWnd* active = ActiveStructureWindow(); active && active->isMaximized())
+        active->SendMessage(QNMsgExitSizeMove, 0, 1);
+    SetFrameSizing(false);
+}
+
+void CWinQNMainFrame::FocusGraphicsPane()
+{
+    setFocus();
 }
 
 void CWinQNMainFrame::TileWindows()
@@ -360,4 +428,49 @@ CQNDocWnd* ActiveStructureWindow()
         if (frame->HasActiveDocument())
             return frame;
     return nullptr;
+}
+
+CWinQNMainFrame* FindGraphicsWndByPath(const QString& path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    if (wanted.isEmpty())
+        return nullptr;
+    // File names differ by case on this system: the same file has one canonical path.
+    for (CQNDocWnd* frame : DocumentFrames()) {
+        const CWinQNDoc* document = frame->GetActiveDocument();
+        if (document && QFileInfo(document->GetPathName()).canonicalFilePath() == wanted)
+            return dynamic_cast<CWinQNMainFrame*>(frame);
+    }
+    return nullptr;
+}
+
+CWinQNMainFrame* FindGraphicsWndForStructure(const StructureRec* structure)
+{
+    for (CQNDocWnd* frame : DocumentFrames()) {
+        const CWinQNDoc* document = frame->GetActiveDocument();
+        if (frame->IsClosing() || (document && document->IsClosing()))
+            continue;
+        if ((document ? document->GetStructure() : nullptr) == structure)
+            return dynamic_cast<CWinQNMainFrame*>(frame);
+    }
+    return nullptr;
+}
+
+void GrowWindowForClientSize(QWidget* window, const QSize& wanted)
+{
+    if (!window)
+        return;
+    const QSize shortfall = (wanted - window->size()).expandedTo(QSize(0, 0));
+    if (shortfall.width() == 0 && shortfall.height() == 0)
+        return;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QSize virtualScreen = screen ? screen->virtualSize() : QSize();
+    const QSize limit(
+        std::max(virtualScreen.width(), kGrowLimitWidth), std::max(virtualScreen.height(), kGrowLimitHeight));
+    if (window->isMaximized())
+        window->showNormal();
+    // The limit holds the whole window, its frame included.
+    const QSize decoration = window->frameGeometry().size() - window->geometry().size();
+    const QSize grown = (window->size() + shortfall).boundedTo(limit - decoration);
+    window->resize(grown);
 }

@@ -11,6 +11,8 @@
 #include <QRect>
 
 struct AnchorEdgesRec;
+struct StructureRec;
+class QTimer;
 
 // The frame of the application's main window and the base of every structure window: it answers the
 // application-wide messages (instance identification, "InitialOpen", "LoadDataset"), opens files dropped on it,
@@ -30,6 +32,12 @@ public:
     static constexpr uint32_t kCmdTile = CommandIds::kTile;
     static constexpr uint32_t kCmdMaximise = CommandIds::kMaximiseWindow;
     static constexpr uint32_t kCmdFullScreen = CommandIds::kFullScreen;
+    static constexpr uint32_t kCmdRegisterForEveryUser = CommandIds::kRegisterFileTypesForEveryUser;
+    static constexpr uint32_t kCmdPreferences = CommandIds::kMainFramePreferences;
+    static constexpr uint32_t kCmdFastRotationOn = CommandIds::kFastRotationOn;
+    static constexpr uint32_t kCmdFastRotationOff = CommandIds::kFastRotationOff;
+    // How long the window manager may pause between two steps of one interactive sizing.
+    static constexpr int kSizingSettleMs = 400;
 
     CWinQNMainFrame();
     ~CWinQNMainFrame() override;
@@ -58,6 +66,19 @@ public:
     // The current mode, 0 when windowed.
     int ScreenMode() const;
     CFullScreenMenuWnd* MenuWindow() const { return menuWnd_; }
+    // Around cached files being played ("PlayCacheFilesBegin", "PlayCacheFilesEnd"): the player takes Escape
+    // while it runs, and the screen mode of its start is put back at its end.
+    void OnPlayCacheFilesBegin();
+    void OnPlayCacheFilesEnd();
+    bool IsPlayingCacheFiles() const { return playingCacheFiles_; }
+
+    // A step of an interactive sizing of the frame, and its end (the active structure window, when maximised,
+    // hears "ExitSizeMove"); they set and clear the process's sizing flag (frame_sizing.h). The window manager
+    // says nothing when the user lets go: a pause of kSizingSettleMs after the last step ends the sizing.
+    void OnSizing();
+    void OnExitSizeMove();
+    // Puts the focus where the user works: the graphics of a structure window; this frame's own focus here.
+    virtual void FocusGraphicsPane();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -68,6 +89,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Closes every document frame; `discard` drops unsaved changes first. Stops at a frame that stays open.
@@ -103,6 +125,9 @@ private:
     bool initPalettesFlag_ = true;
     bool firstPaint_ = true;
     bool appActive_ = false;
+    bool playingCacheFiles_ = false;
+    int savedScreenMode_ = 0;
+    QTimer* sizingSettle_ = nullptr;
     // The menu items whose shortcuts the frame holds while its menu bar is hidden.
     QList<QAction*> fullScreenShortcuts_;
 };
@@ -128,3 +153,13 @@ QRect GetDesktopRectInset();
 // The structure window the user works in: the active window when it shows a document, else the front-most
 // window that does; null when no window shows one.
 CQNDocWnd* ActiveStructureWindow();
+// The first structure window (in window order) whose document is the file at `path`, compared as canonical paths;
+// null when none is.
+CWinQNMainFrame* FindGraphicsWndByPath(const QString& path);
+// The first structure window, neither it nor its document closing, whose document holds `structure` (null: a
+// window whose document holds none); null when none does.
+CWinQNMainFrame* FindGraphicsWndForStructure(const StructureRec* structure);
+// Grows `window` so that its client area holds `wanted` where it does not yet: each direction by its shortfall,
+// the whole at most as large as the larger of the virtual screen and 4196 x 2360 pixels. A maximised window is
+// restored first; the window keeps its position.
+void GrowWindowForClientSize(QWidget* window, const QSize& wanted);

@@ -38,9 +38,9 @@ int CWinQNMainFrame::ScreenMode() const
 void CWinQNMainFrame::SetScreenMode(int mode)
 {
     CQNApp* app = CQNApp::Instance();
-    if (cancelWatch_ && app)
-        app->RemoveCancelWatch(cancelWatch_);
-    cancelWatch_ = 0;
+    // While cached files play, the player owns Escape: the watch comes back when it ends.
+    if (cancelWatch_ && app && !playingCacheFiles_)
+        app->RemoveCancelWatch(std::exchange(cancelWatch_, 0));
     if (mode == 0) {
         DestroyMenuWindow();
         LeaveFullScreen();
@@ -56,8 +56,26 @@ void CWinQNMainFrame::SetScreenMode(int mode)
         DestroyMenuWindow();
     qApp->installEventFilter(this);
     // Escape leaves full screen; one watch at a time, however often the mode changes.
-    if (app)
+    if (app && !playingCacheFiles_)
         cancelWatch_ = app->AddCancelWatch(GetSafeHwnd(), nullptr);
+}
+
+void CWinQNMainFrame::OnPlayCacheFilesBegin()
+{
+    playingCacheFiles_ = true;
+    savedScreenMode_ = ScreenMode();
+    if (savedScreenMode_ != 0 && cancelWatch_)
+        if (CQNApp* app = CQNApp::Instance())
+            app->RemoveCancelWatch(std::exchange(cancelWatch_, 0));
+}
+
+void CWinQNMainFrame::OnPlayCacheFilesEnd()
+{
+    SetScreenMode(savedScreenMode_);
+    CQNApp* app = CQNApp::Instance();
+    if (IsFullScreenActive() && app && !cancelWatch_)
+        cancelWatch_ = app->AddCancelWatch(GetSafeHwnd(), nullptr);
+    playingCacheFiles_ = false;
 }
 
 void CWinQNMainFrame::DestroyMenuWindow()

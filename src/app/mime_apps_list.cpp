@@ -121,3 +121,11 @@ QStringList CMimeAppsList::Types(const QString& group) const
             types << KeyOf(lines_[i]);
     return types;
 }
+
+bool CMimeAppsList::HasEntries() const
+{
+    for (const QString& line : lines_)
+        if (!line.trimmed().startsWith(u'#') && !IsGroupHeader(line) && !KeyOf(line).isEmpty())
+            return true;
+    return false;
+}

@@ -19,6 +19,8 @@ public:
     QStringList Entries(const QString& group, const QString& mimeType) const;
     // Replaces the entries of a type; no entries remove its line. A missing group is added at the end.
     void SetEntries(const QString& group, const QString& mimeType, const QStringList& entries);
+    // Whether any group still names a handler for a type.
+    bool HasEntries() const;
     // Every type that has a line in the group.
     QStringList Types(const QString& group) const;
 

@@ -2,6 +2,7 @@
 
 #include "app/app_exceptions.h"
 #include "app/doc_types.h"
+#include "app/doc_wnd.h"
 #include "app/single_instance.h"
 #include "app/startup_services.h"
 #include "app/watchdog.h"
@@ -14,7 +15,12 @@
 #include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"
 #include "platform/system/framework_exception.h"
+#include "platform_ui/commands/cmd_target.h"
 #include "prefs/preferences.h"
+#include "ui/context_help.h"
+#include "ui/qn_palette.h"
+#include "ui/scoped_flag.h"
+#include <QApplication>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -404,4 +410,22 @@ void CQNApp::OpenFileList(const std::list<QString>& files, int fileType)
         throw;
     }
     RemoveCancelWatch(watch);
+}
+
+void CQNApp::OnHelp()
+{
+    if (inHelp_)
+        return;
+    const CScopedFlag helping(inHelp_);
+    // A palette answers for itself; any other window through the document window it belongs to.
+    CWnd* window = nullptr;
+    if (auto* palette = dynamic_cast<CQNPaletteView*>(QApplication::activeWindow()))
+        window = palette->Palette();
+    else
+        window = FindDocWnd(QApplication::activeWindow());
+    if (!window)
+        window = GetThreadMainWindow();
+    if (window && window->SendMessage(CContextHelpHelper::kWmCommandHelp, 0, 0) != 0)
+        return;
+    ExecuteCommand(dynamic_cast<CCmdTarget*>(GetThreadMainWindow()), CContextHelpHelper::kDefaultHelpCommand);
 }

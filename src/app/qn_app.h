@@ -71,6 +71,11 @@ public:
     // layer.
     void SetIdleCommandUpdate(std::function<void()> update) { idleCommandUpdate_ = std::move(update); }
 
+    // The help request (ID_HELP): the active window answers it with its own help ("WM_COMMANDHELP"), otherwise
+    // the program's help opens. A request while one runs is ignored.
+    void OnHelp();
+    bool InHelp() const { return inHelp_; }
+
     // Handles what is queued, then idles once; for long operations on the UI thread.
     void PumpPendingMessages();
 
@@ -138,6 +143,7 @@ private:
     std::unique_ptr<CStartupServices> ownServices_;
     CStartupServices* services_ = nullptr;
     std::vector<DocTypeEntry> docTypes_;
+    bool inHelp_ = false;
     QStringList arguments_;
     std::unique_ptr<CQNCommandLineInfo> commandLineInfo_;
     std::deque<CQNCommandLineInfo> handedOver_;

@@ -1,6 +1,7 @@
 #include "app/shell_registration.h"
 
 #include "app/command_line_info.h"
+#include "app/elevated_registration.h"
 #include "app/file_association_dialog.h"
 #include "app/firewall_exception.h"
 #include "app/shell_doc_types.h"
@@ -14,6 +15,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -37,6 +39,18 @@ std::optional<uid_t> ResolveUser(const QString& text)
     return found ? std::optional<uid_t>(found->pw_uid) : std::nullopt;
 }
 
+// The file association dialog, which starts from the kinds whose default handler the program is through
+// `registrar` when it is given none.
+FileTypeAsker DialogAsker(const IShellRegistrar& registrar)
+{
+    return [&registrar](const std::vector<int>* given) {
+        return AskFileTypesInDialog(given, [&registrar](int kind) {
+            bool isDefault = false;
+            return registrar.IsTypeRegistered(kind, &isDefault) && isDefault;
+        });
+    };
+}
+
 void Print(std::FILE* stream, const QString& line)
 {
     std::fprintf(stream, "lumenic: %s\n", line.toLocal8Bit().constData());
@@ -44,11 +58,12 @@ void Print(std::FILE* stream, const QString& line)
 
 } // namespace
 
-std::optional<std::vector<int>> GetTypesToRegister(
+std::vector<int> GetTypesToRegister(
     const IShellRegistrar& registrar, const CQNCommandLineInfo& info, bool ask, const FileTypeAsker& askUser)
 {
+    // Cancel chooses no defaults; the types are registered all the same.
     if (ask && !gConsoleMode && askUser)
-        return askUser(info.defTypes.empty() ? nullptr : &info.defTypes);
+        return askUser(info.defTypes.empty() ? nullptr : &info.defTypes).value_or(std::vector<int>{});
     std::vector<int> types;
     if (info.defTypesNone) {
         for (const ShellDocType& type : RegistrableDocTypes()) {
@@ -93,18 +108,8 @@ int RunShellRegistration(const CQNCommandLineInfo& info)
     ShellRegistrationResult result;
     if (registering) {
         AddFirewallException();
-        const std::optional<std::vector<int>> types = GetTypesToRegister(
-            *registrar, info, info.defTypesAsk, [registrar = registrar.get()](const std::vector<int>* given) {
-                return AskFileTypesInDialog(given, [registrar](int kind) {
-                    bool isDefault = false;
-                    return registrar->IsTypeRegistered(kind, &isDefault) && isDefault;
-                });
-            });
-        if (!types) {
-            CQNXFileAssocCancel(kExceptionMessage, 0, 104).ReportException();
-            return 1;
-        }
-        result = registrar->RegisterFileTypes(*types);
+        result = registrar->RegisterFileTypes(
+            GetTypesToRegister(*registrar, info, info.defTypesAsk, DialogAsker(*registrar)));
     } else {
         result = registrar->UnregisterFileTypes(false);
     }
@@ -125,4 +130,47 @@ int RunShellRegistration(const CQNCommandLineInfo& info)
                 + registrar->Describe());
     std::fflush(stdout);
     return result.Succeeded() ? 0 : 1;
+}
+
+bool RegisterFileTypesFromProgram(const CQNCommandLineInfo& info)
+{
+    QString refusal;
+    const std::unique_ptr<IShellRegistrar> registrar = MakeShellRegistrar(info, &refusal);
+    ShellRegistrationResult result;
+    if (registrar)
+        result = registrar->RegisterFileTypes(
+            GetTypesToRegister(*registrar, info, info.defTypesAsk, DialogAsker(*registrar)));
+    else
+        result.failed << refusal;
+    for (const QString& item : result.failed)
+        Print(stderr, QStringLiteral("could not do: ") + item);
+    if (result.Succeeded())
+        return true;
+    // What was written stays: the next registration starts by removing it.
+    CQNXFileAssocFailed(kExceptionMessage, EIO, 150).ReportException();
+    return false;
+}
+
+bool RegisterFileTypesForEveryUser()
+{
+    const CXdgShellRegistrar everyUser(
+        CXdgShellRegistrar::MachineWide(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()));
+    const std::optional<std::vector<int>> kinds = DialogAsker(everyUser)(nullptr);
+    return kinds && RegisterForEveryUser(*kinds);
+}
+
+void PrepareRegistrationRunWithoutDisplay(int argc, char** argv)
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        for (const char* word : {"-Register", "-Regserver", "-Unregister", "-Unregserver"}) {
+            if (argument.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+                return;
+            }
+        }
+    }
 }

@@ -100,6 +100,8 @@ void CWinQNApp::MapCommands()
     });
     OnCommand(kCmdAppExit, [](uint32_t) { QApplication::closeAllWindows(); });
     OnCommand(kCmdAbout, [this](uint32_t) { ShowAboutBox(); });
+    OnCommand(kCmdRegisterFileTypes, [this](uint32_t) { RegisterFileTypesFromCommand(); });
+    OnCommand(kCmdHelp, [this](uint32_t) { OnHelp(); });
     // The help pages and web pages (kUpdateCheckNotify and kCheckForUpdate belong to the update check).
     const auto openHelp = [](uint32_t id) { OpenHelp(id); };
     OnCommandRange(HelpTopics::kCmdCredits, HelpTopics::kCmdCredits, openHelp);
@@ -134,20 +136,53 @@ QString CWinQNApp::WelcomeDocumentPath()
     return FindDataPath(QStringLiteral("examples/Welcome.qnmf"));
 }
 
+QString CWinQNApp::WelcomePicturePath()
+{
+    return FindDataPath(QStringLiteral("examples/Welcome.png"));
+}
+
 bool CWinQNApp::OnFileNew(uint32_t id)
 {
+    // The command this application handed to a new window came back: the window had no use for it.
+    if (forwardedNew_ != 0 && std::exchange(forwardedNew_, 0) == id)
+        return false;
     const int type = id == kCmdFileNew ? QNFileType::kCrystal : QNFileType::kMolecule;
     if (CWnd* frame = GetThreadMainWindow())
         frame->SendMessage(QNMsgInitialOpen, 0, 0);
+    const std::vector<CQNDocWnd*> before = DocumentFrames();
     const bool made = opener_(type == QNFileType::kCrystal ? 0 : type, QString());
-    if (made && std::exchange(firstNew_, false)) {
-        const QString welcome = WelcomeDocumentPath();
-        if (!welcome.isEmpty()) {
-            CDirectOpenScope direct;
+    if (!made)
+        return false;
+    if (std::exchange(firstNew_, false)) {
+        CDirectOpenScope direct;
+        if (const QString welcome = WelcomeDocumentPath(); !welcome.isEmpty())
             opener_(QNFileType::kMolecule, welcome);
-        }
+        if (const QString picture = WelcomePicturePath(); !picture.isEmpty())
+            opener_(kWelcomePictureType, picture);
+        CheckHandTracker();
+        return true;
     }
-    return made;
+    // Later News: the new window carries the command out itself (an empty window becomes the welcome molecule).
+    for (CQNDocWnd* frame : DocumentFrames()) {
+        if (std::find(before.begin(), before.end(), frame) != before.end())
+            continue;
+        forwardedNew_ = id;
+        CQNMsgMenuCmd(frame, id).Send(CQNMessage::kAsync);
+        // Once the window has had the command, a New is the user's again.
+        QMetaObject::invokeMethod(
+            this, [this] { forwardedNew_ = 0; }, Qt::QueuedConnection);
+        break;
+    }
+    return true;
+}
+
+void CWinQNApp::RegisterFileTypesFromCommand()
+{
+    // The user chooses the defaults in the dialog, and the types are registered for this user.
+    CQNCommandLineInfo& info = CommandLineInfo();
+    info.defTypesAsk = true;
+    info.perUser = true;
+    RegisterFileTypesFromProgram(info);
 }
 
 void CWinQNApp::PromptOpenDocuments()

@@ -50,9 +50,14 @@ public:
     static constexpr uint32_t kCmdNewMolecule2 = CommandIds::kNewMolecule2;
     static constexpr uint32_t kCmdOpenIntoWindow = CommandIds::kOpenIntoWindow;
     static constexpr uint32_t kCmdAbout = CommandIds::kAbout;
+    static constexpr uint32_t kCmdRegisterFileTypes = CommandIds::kRegisterFileTypes;
+    static constexpr uint32_t kCmdHelp = CommandIds::kHelpCommand;
+    // The file type under which the welcome picture opens.
+    static constexpr int kWelcomePictureType = 49;
 
     // New (kFileNew, a crystal) and the new-molecule commands: the first New since start-up also opens the
-    // welcome molecule. Returns whether a document was made.
+    // welcome molecule and the welcome picture, then checks for a hand tracker; a later New hands the command on
+    // to the new document's window (asynchronously). Returns whether a document was made.
     bool OnFileNew(uint32_t id);
     // The Open command: the file dialog, then every chosen file.
     void PromptOpenDocuments();
@@ -62,6 +67,11 @@ public:
         const std::vector<int>& kinds, int defaultKind, bool addAllFiles, bool addPictures) const;
     // The welcome molecule: beside the program, or in the installed data folders; empty when missing.
     static QString WelcomeDocumentPath();
+    // The welcome picture, found as the welcome molecule is; empty when missing.
+    static QString WelcomePicturePath();
+    // The register command: the file association dialog, then every type registered for the current user, the
+    // chosen ones (none on Cancel) as defaults.
+    void RegisterFileTypesFromCommand();
     bool IsFirstNew() const { return firstNew_; }
 
     // The examples of the Minerals menu, built from the examples folder at start-up.
@@ -96,5 +106,7 @@ private:
     DocumentOpener opener_;
     CExamplesMenu examples_;
     bool firstNew_ = true;
+    // The New command handed on to a new window, until that window has had it.
+    uint32_t forwardedNew_ = 0;
     bool menuHookInstalled_ = false;
 };

@@ -136,31 +136,97 @@ QString CXdgShellRegistrar::MimeAppsPath() const
 
 ShellRegistrationResult CXdgShellRegistrar::RegisterFileTypes(const std::vector<int>& defaultKinds)
 {
+    // What an earlier registration made stays ours to remove, together with what this one makes.
+    QStringList created = RecordedCreations();
     ShellRegistrationResult result = UnregisterFileTypes(true);
     // What the first step removed is put back below; only its failures matter.
     result.done.clear();
-    WriteDesktopEntry(result);
+    for (const QString& item : CreatableItems())
+        if (!created.contains(item) && !QFileInfo::exists(ItemPath(item)) && !QFileInfo(ItemPath(item)).isSymLink())
+            created << item;
+    WriteDesktopEntry(created, result);
     WriteMimePackage(result);
     WriteIcon(result);
     WriteAssociations(defaultKinds, result);
-    UpdateDatabases(result);
+    UpdateDatabases({}, result);
     return result;
 }
 
 ShellRegistrationResult CXdgShellRegistrar::UnregisterFileTypes(bool keepShared)
 {
     ShellRegistrationResult result;
+    // Read before the desktop entry that records it goes.
+    const QStringList created = keepShared ? QStringList() : RecordedCreations();
     RemoveFile(MimePackagePath(), QStringLiteral("document types"), result);
-    RemoveAssociations(result);
+    RemoveAssociations(created.contains(QLatin1String(kMimeAppsItem)), result);
     if (!keepShared) {
         RemoveFile(DesktopEntryPath(), QStringLiteral("desktop entry"), result);
         RemoveFile(IconPath(), QStringLiteral("icon"), result);
-        UpdateDatabases(result);
+        UpdateDatabases(created, result);
+        RemoveCreatedFolders(created);
     }
     return result;
 }
 
-void CXdgShellRegistrar::WriteDesktopEntry(ShellRegistrationResult& result) const
+QStringList CXdgShellRegistrar::CreatableItems() const
+{
+    QStringList items{QStringLiteral("data")};
+    for (const QString& path : {DesktopEntryPath(), MimePackagePath(), IconPath()}) {
+        const QStringList parts = QDir(location_.dataHome).relativeFilePath(path).split(u'/');
+        QString item = QStringLiteral("data");
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            item += u'/' + parts[i];
+            if (!items.contains(item))
+                items << item;
+        }
+    }
+    items << QStringLiteral("config") << QLatin1String(kMimeAppsItem);
+    return items;
+}
+
+QString CXdgShellRegistrar::ItemPath(const QString& item) const
+{
+    const QString root
+        = item.section(u'/', 0, 0) == QLatin1String("config") ? location_.configHome : location_.dataHome;
+    const QString below = item.section(u'/', 1);
+    return below.isEmpty() ? root : root + u'/' + below;
+}
+
+QStringList CXdgShellRegistrar::RecordedCreations() const
+{
+    QFile entry(DesktopEntryPath());
+    if (!entry.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray key = QByteArray(kCreatedKey) + '=';
+    const QStringList known = CreatableItems();
+    QStringList recorded;
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+        if (!line.startsWith(key))
+            continue;
+        // Only the names a registration can make count: the entry is a file anybody of the user's may edit.
+        for (const QString& item : QString::fromUtf8(line.mid(key.size())).trimmed().split(u';', Qt::SkipEmptyParts))
+            if (known.contains(item) && !recorded.contains(item))
+                recorded << item;
+    }
+    return recorded;
+}
+
+void CXdgShellRegistrar::RemoveCreatedFolders(const QStringList& created) const
+{
+    QStringList folders;
+    for (const QString& item : created)
+        if (item != QLatin1String(kMimeAppsItem))
+            folders << ItemPath(item);
+    // Deepest first, and only what is empty now: whatever another program put there meanwhile stays.
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : folders) {
+        const QFileInfo info(folder);
+        if (info.isDir() && !info.isSymLink())
+            QDir().rmdir(folder);
+    }
+}
+
+void CXdgShellRegistrar::WriteDesktopEntry(const QStringList& created, ShellRegistrationResult& result) const
 {
     QStringList mimeTypes;
     for (const ShellDocType& type : types_)
@@ -170,10 +236,9 @@ void CXdgShellRegistrar::WriteDesktopEntry(ShellRegistrationResult& result) cons
     text += QStringLiteral("Exec=") + DesktopExecLine(location_.executable, {QStringLiteral("%F")}) + u'\n';
     text += QStringLiteral("Icon=") + QLatin1String(kIconName) + u'\n';
     text += QStringLiteral("Terminal=false\nCategories=Science;Chemistry;Education;\n");
-    text += QStringLiteral("MimeType=") + mimeTypes.join(u';') + QStringLiteral(";\nActions=Print;\n\n");
-    text += QStringLiteral("[Desktop Action Print]\nName=Print\n");
-    text += QStringLiteral("Exec=")
-        + DesktopExecLine(location_.executable, {QStringLiteral("-p"), QStringLiteral("%F")}) + u'\n';
+    // The program cannot print, so the entry offers no print action.
+    text += QStringLiteral("MimeType=") + mimeTypes.join(u';') + QStringLiteral(";\n");
+    text += QLatin1String(kCreatedKey) + u'=' + created.join(u';') + u'\n';
     const QString what = QStringLiteral("desktop entry ") + DesktopEntryPath();
     (WriteWhole(DesktopEntryPath(), text.toUtf8()) ? result.done : result.failed) << what;
 }
@@ -249,7 +314,7 @@ void CXdgShellRegistrar::WriteAssociations(const std::vector<int>& defaultKinds,
     (ok ? result.done : result.failed) << what;
 }
 
-void CXdgShellRegistrar::RemoveAssociations(ShellRegistrationResult& result) const
+void CXdgShellRegistrar::RemoveAssociations(bool createdByUs, ShellRegistrationResult& result) const
 {
     const QString desktopId = QLatin1String(kDesktopId);
     CMimeAppsList list;
@@ -269,9 +334,12 @@ void CXdgShellRegistrar::RemoveAssociations(ShellRegistrationResult& result) con
             }
         }
     }
-    if (changed)
-        (list.Save(MimeAppsPath()) ? result.done : result.failed)
-            << QStringLiteral("associations in ") + MimeAppsPath();
+    const QString what = QStringLiteral("associations in ") + MimeAppsPath();
+    // A list that the registration made and that now names nothing goes with it.
+    if (createdByUs && !list.HasEntries())
+        (QFile::remove(MimeAppsPath()) ? result.done : result.failed) << what;
+    else if (changed)
+        (list.Save(MimeAppsPath()) ? result.done : result.failed) << what;
 }
 
 void CXdgShellRegistrar::RemoveFile(const QString& path, const QString& what, ShellRegistrationResult& result) const
@@ -281,10 +349,26 @@ void CXdgShellRegistrar::RemoveFile(const QString& path, const QString& what, Sh
     (QFile::remove(path) ? result.done : result.failed) << what + u' ' + path;
 }
 
-void CXdgShellRegistrar::UpdateDatabases(ShellRegistrationResult& result) const
+void CXdgShellRegistrar::UpdateDatabases(const QStringList& created, ShellRegistrationResult& result) const
 {
-    RunTool(QStringLiteral("update-mime-database"), location_.dataHome + QStringLiteral("/mime"), result);
-    RunTool(QStringLiteral("update-desktop-database"), location_.dataHome + QStringLiteral("/applications"), result);
+    // A database folder that the registration made and that no other package feeds any more is only our cache:
+    // it goes instead of being rebuilt empty.
+    const QString mime = location_.dataHome + QStringLiteral("/mime");
+    const QDir packages(mime + QStringLiteral("/packages"));
+    if (created.contains(QStringLiteral("data/mime"))
+        && (!packages.exists()
+            || packages.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)))
+        (QDir(mime).removeRecursively() ? result.done : result.failed) << QStringLiteral("MIME database ") + mime;
+    else
+        RunTool(QStringLiteral("update-mime-database"), mime, result);
+    const QString applications = location_.dataHome + QStringLiteral("/applications");
+    QStringList others
+        = QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    others.removeAll(QStringLiteral("mimeinfo.cache"));
+    if (created.contains(QStringLiteral("data/applications")) && others.isEmpty())
+        RemoveFile(applications + QStringLiteral("/mimeinfo.cache"), QStringLiteral("desktop database"), result);
+    else
+        RunTool(QStringLiteral("update-desktop-database"), applications, result);
 }
 
 bool CXdgShellRegistrar::IsTypeRegistered(int kind, bool* isDefault) const

@@ -1,6 +1,6 @@
 #pragma once
 
-// Registration the freedesktop.org way: a desktop entry that opens and prints documents, a shared-mime-info
+// Registration the freedesktop.org way: a desktop entry that opens documents, a shared-mime-info
 // package that knows the document types by extension and by their first bytes, the program's icon, and the
 // defaults and offered handlers in mimeapps.list; the desktop's databases are brought up to date when their
 // tools are installed.
@@ -19,6 +19,9 @@ public:
 
     static constexpr char kDesktopId[] = "lumenic.desktop";
     static constexpr char kIconName[] = "lumenic";
+    // The desktop entry's key that lists what the registration made ("data/applications;config/mimeapps.list"),
+    // so that removing it leaves the user's folders as they were before.
+    static constexpr char kCreatedKey[] = "X-Lumenic-Created";
 
     explicit CXdgShellRegistrar(Location location, std::vector<ShellDocType> types = RegistrableDocTypes());
 
@@ -38,13 +41,24 @@ public:
     QString MimeAppsPath() const;
 
 private:
-    void WriteDesktopEntry(ShellRegistrationResult& result) const;
+    void WriteDesktopEntry(const QStringList& created, ShellRegistrationResult& result) const;
     void WriteMimePackage(ShellRegistrationResult& result) const;
     void WriteIcon(ShellRegistrationResult& result) const;
     void WriteAssociations(const std::vector<int>& defaultKinds, ShellRegistrationResult& result) const;
-    void RemoveAssociations(ShellRegistrationResult& result) const;
+    void RemoveAssociations(bool createdByUs, ShellRegistrationResult& result) const;
     void RemoveFile(const QString& path, const QString& what, ShellRegistrationResult& result) const;
-    void UpdateDatabases(ShellRegistrationResult& result) const;
+    // Brings the desktop's databases up to date; those in a folder of `created` that nothing else feeds go.
+    void UpdateDatabases(const QStringList& created, ShellRegistrationResult& result) const;
+    // The folders and the file a registration may make, each after the folder that holds it, named below the
+    // data folder ("data", "data/applications") or the configuration folder ("config", "config/mimeapps.list").
+    QStringList CreatableItems() const;
+    QString ItemPath(const QString& item) const;
+    // What the registration in place recorded that it made.
+    QStringList RecordedCreations() const;
+    // Of the folders in `created`, those now empty go, deepest first.
+    void RemoveCreatedFolders(const QStringList& created) const;
+
+    static constexpr char kMimeAppsItem[] = "config/mimeapps.list";
 
     Location location_;
     std::vector<ShellDocType> types_;

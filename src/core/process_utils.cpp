@@ -139,26 +139,40 @@ void* LoadModuleProc(const QString& procName, const QString& moduleName)
     return ::dlsym(module, procName.toLocal8Bit().constData());
 }
 
+} // namespace CUtils
+
+namespace {
+
+// Starts the program with an argument list; 0, or the errno value of what failed.
+int SpawnProgram(const QString& exePath, const QStringList& arguments, pid_t& child)
+{
+    if (exePath.isEmpty() || !QFileInfo::exists(exePath))
+        return ENOENT;
+    std::vector<QByteArray> texts;
+    texts.reserve(size_t(arguments.size()) + 1);
+    texts.push_back(QFile::encodeName(exePath));
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    SpawnSetup setup;
+    if (!setup.ok())
+        return ENOMEM;
+    return ::posix_spawn(&child, texts.front().constData(), setup.actions(), setup.attr(), argv.data(), environ);
+}
+
+} // namespace
+
+namespace CUtils {
+
 bool LaunchProcess(const QString& exePath, const QStringList& arguments, int64_t* processId)
 {
     try {
-        if (exePath.isEmpty() || !QFileInfo::exists(exePath))
-            return false;
-        std::vector<QByteArray> texts;
-        texts.reserve(size_t(arguments.size()) + 1);
-        texts.push_back(QFile::encodeName(exePath));
-        for (const QString& argument : arguments)
-            texts.push_back(argument.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& text : texts)
-            argv.push_back(text.data());
-        argv.push_back(nullptr);
-
-        SpawnSetup setup;
-        if (!setup.ok())
-            return false;
         pid_t child = 0;
-        if (::posix_spawn(&child, texts.front().constData(), setup.actions(), setup.attr(), argv.data(), environ) != 0)
+        if (SpawnProgram(exePath, arguments, child) != 0)
             return false;
         if (processId)
             *processId = child;
@@ -170,6 +184,24 @@ bool LaunchProcess(const QString& exePath, const QStringList& arguments, int64_t
         return true;
     } catch (...) {
         return false;
+    }
+}
+
+int RunProcessToEnd(const QString& exePath, const QStringList& arguments, int& exitCode)
+{
+    exitCode = -1;
+    try {
+        pid_t child = 0;
+        if (const int error = SpawnProgram(exePath, arguments, child); error != 0)
+            return error;
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0)
+            if (errno != EINTR)
+                return errno;
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return 0;
+    } catch (...) {
+        return ENOMEM;
     }
 }
 

@@ -33,4 +33,9 @@ void* LoadModuleProc(const QString& procName, const QString& moduleName);
 // in the background when it ends; `processId`, when given, receives its id.
 bool LaunchProcess(const QString& exePath, const QStringList& arguments, int64_t* processId = nullptr);
 
+// Runs the program at `exePath` with `arguments`, started as LaunchProcess starts it, and waits until it ends.
+// Returns 0 with its exit status in `exitCode` (128 + the signal's number when a signal ended it), or the errno
+// value of the failure to start it (ENOENT when the file does not exist).
+int RunProcessToEnd(const QString& exePath, const QStringList& arguments, int& exitCode);
+
 } // namespace CUtils

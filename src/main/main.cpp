@@ -1,3 +1,4 @@
+#include "app/shell_registration.h"
 #include "app/win_qn_app.h"
 #include "core_ui/widget_services.h"
 #include "dialogs/install_dialogs.h"
@@ -5,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    PrepareRegistrationRunWithoutDisplay(argc, argv);
     CWinQNApp app(argc, argv);
     InstallWidgetServices();
     InstallStructureWindows();

@@ -251,6 +251,8 @@ public:
     void SyncSettingsFrom(CGraphicsWnd& source);
     // Takes over the other window's ruler units, grid, ruler, sidebar rows and (withSize) its size.
     void SyncLayoutFrom(CGraphicsWnd& source, bool withSize);
+    // The imaging pane takes the focus (the frame's own focus when it has none).
+    void FocusGraphicsPane() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

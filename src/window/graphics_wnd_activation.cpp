@@ -42,3 +42,11 @@ void CGraphicsWnd::OnDeactivated()
     ClearStatusSubtitle(true);
     CQNMsgGeneral(QNMsgDocWndInactive, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
 }
+
+void CGraphicsWnd::FocusGraphicsPane()
+{
+    if (CImagingPane* pane = GetImagingPane())
+        pane->setFocus();
+    else
+        CWinQNMainFrame::FocusGraphicsPane();
+}

@@ -1,3 +1,4 @@
+#include "app/hand_tracker.h"
 #include "app/main_frame.h"
 #include "app/startup_services.h"
 #include "app/win_qn_app.h"
@@ -7,11 +8,15 @@
 #include "core/core_exceptions.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"
+#include "ui/context_help.h"
 
 #include "core/private_user_folders.h"
 #include "core/stderr_capture.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -442,3 +448,80 @@ TEST_F(AppTest, EscapeOutsideOurWindowsAndRemovedWatchesCancelNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A hand tracker that counts how often the program asked whether its service runs.
+class CountingHandTracker : public IHandTracker {
+public:
+    explicit CountingHandTracker(int& asked)
+        : asked_(asked)
+    {
+    }
+    bool IsServiceRunning() const override { return ++asked_, false; }
+    bool IsConnected() const override { return false; }
+    HandFrame Frame(int) const override { return {}; }
+    void SetListener(std::shared_ptr<CHandListener>) override { }
+
+private:
+    int& asked_;
+};
+
+} // namespace
+
+TEST_F(AppTest, TheFirstNewOpensTheWelcomeMoleculeAndPictureAndLooksForAHandTracker)
+{
+    const QString welcome = CWinQNApp::WelcomeDocumentPath();
+    ASSERT_FALSE(welcome.isEmpty());
+    // The picture is found where the welcome molecule is.
+    const QString picture = QFileInfo(welcome).dir().filePath(QStringLiteral("Welcome.png"));
+    const bool madeHere = !QFileInfo::exists(picture);
+    if (madeHere) {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        ASSERT_TRUE(image.save(picture));
+    }
+    int asked = 0;
+    InstallHandTracker(std::make_unique<CountingHandTracker>(asked));
+    app->SetFirstNew(true);
+    EXPECT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
+    EXPECT_TRUE(app->OnFileNew(CWinQNApp::kCmdFileNew));
+    InstallHandTracker(nullptr);
+    if (madeHere)
+        QFile::remove(picture);
+    EXPECT_EQ(opened, (QStringList{"<new>", welcome, picture, "<new>"}));
+    EXPECT_EQ(types, (std::vector<int>{0, 2, CWinQNApp::kWelcomePictureType, 0}));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(app->IsFirstNew());
+}
+
+namespace {
+
+// A window that answers the help request, and asks for help again while answering.
+class HelpAnsweringWindow : public CWnd {
+public:
+    HelpAnsweringWindow() { CreateWindowHandle(nullptr); }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM) override
+    {
+        if (message != CContextHelpHelper::kWmCommandHelp)
+            return 0;
+        ++asked;
+        CQNApp::Instance()->OnHelp();
+        return 1;
+    }
+    int asked = 0;
+};
+
+} // namespace
+
+TEST_F(AppTest, AHelpRequestWhileOneRunsIsIgnored)
+{
+    ASSERT_TRUE(Start({}));
+    HelpAnsweringWindow window;
+    CWnd* main = GetThreadMainWindow();
+    SetThreadMainWindow(&window);
+    app->OnHelp();
+    SetThreadMainWindow(main);
+    EXPECT_EQ(window.asked, 1);
+    EXPECT_FALSE(app->InHelp());
+}

@@ -2,14 +2,20 @@
 #include "app/help_navigator.h"
 #include "app/help_topics.h"
 #include "app/help_viewer.h"
+#include "core/app_messages.h"
 #include "core/core_exceptions.h"
 #include "core/data_path.h"
+#include "core/message.h"
 #include "core/private_user_folders.h"
 #include "core/shell_open.h"
 #include "platform/command_names.h"
+#include "platform/ipc/shared_block.h"
+#include "prefs/preferences.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -127,8 +133,8 @@ TEST(HelpTopics, PagesAndAddresses)
         ASSERT_TRUE(GetHelpTopic(id, location, page, facts));
         EXPECT_TRUE(location.endsWith(QLatin1String("&product=lu&version=2.1b4"))) << location.toStdString();
     }
-    for (uint32_t id : {CommandIds::kUpdateCheckNotify, CommandIds::kCheckForUpdate, 32771u, 32778u, kCmdUserGuide,
-             CommandIds::kHelpCommand}) {
+    for (uint32_t id : {CommandIds::kUpdateCheckNotify, CommandIds::kCheckForUpdate, 32771u,
+             CommandIds::kRegisterFileTypes, kCmdUserGuide, CommandIds::kHelpCommand}) {
         QString location = QStringLiteral("/help/"), page;
         EXPECT_FALSE(GetHelpTopic(id, location, page, facts)) << id;
     }
@@ -182,8 +188,9 @@ TEST(HelpNavigator, OnlyPagesOfTheHelpFolderAreShown)
         {help.folder + QStringLiteral("/pages/../index.html"), Action::Show},
         {help.folder + QStringLiteral("/pages/Missing.html"), Action::Refuse},
         {help.folder + QStringLiteral("/notes.txt"), Action::Refuse},
-        {QUrl::fromLocalFile(outside).toString(), Action::Refuse},
-        {help.folder + QStringLiteral("/pages/escape.html"), Action::Refuse},
+        // HTML pages elsewhere, also through a link inside the folder, go to the desktop.
+        {QUrl::fromLocalFile(outside).toString(), Action::OpenLocalFile},
+        {help.folder + QStringLiteral("/pages/escape.html"), Action::OpenLocalFile},
         {help.folder + QStringLiteral("/../../elsewhere.html"), Action::Refuse},
         {QStringLiteral("javascript:history.back()"), Action::StayOnPage},
         {QStringLiteral("JAVASCRIPT:history.back()"), Action::Refuse},
@@ -239,11 +246,17 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     ASSERT_NE(browser, nullptr);
     emit browser->anchorClicked(QUrl(QStringLiteral("Credits.html")));
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
+    std::vector<QUrl> openedLocally;
+    const auto previous
+        = CQNHelpViewer::SetLocalPageOpener([&](const QUrl& file) { return openedLocally.push_back(file), true; });
     emit browser->anchorClicked(QUrl(QStringLiteral("mailto:someone@example.org")));
+    // A local page elsewhere goes to the desktop's default handler, not into the viewer.
     emit browser->anchorClicked(QUrl::fromLocalFile(outside));
     emit browser->anchorClicked(QUrl(QStringLiteral("javascript:history.back()")));
+    CQNHelpViewer::SetLocalPageOpener(previous);
     ASSERT_EQ(shell.opened.size(), 2u);
     EXPECT_EQ(shell.opened[1].last(), QStringLiteral("mailto:someone@example.org"));
+    EXPECT_EQ(openedLocally, std::vector<QUrl>{QUrl::fromLocalFile(outside)});
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
     delete viewer;
     EXPECT_EQ(CQNHelpViewer::Instance(), nullptr);
@@ -266,4 +279,133 @@ TEST(HelpViewer, MissingHelpAndGuidesAreReported)
     OpenHelp(kCmdUserGuide);
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_TRUE(shell.opened[0].last().endsWith(QLatin1String("Lumenic User's Guide.pdf")));
+}
+
+TEST(HelpNavigator, OnlyRegularHtmlFilesOutsideTheHelpFolderGoToTheDesktop)
+{
+    HelpFolderUser help;
+    const CHelpNavigator navigator(help.folder);
+    const QString root = help.user.root();
+    WritePage(root + QStringLiteral("/notes/page.HTM"));
+    WritePage(root + QStringLiteral("/notes/plain.txt"));
+    QDir().mkpath(root + QStringLiteral("/notes/folder.html"));
+    QFile::link(root + QStringLiteral("/notes/page.HTM"), root + QStringLiteral("/notes/link.html"));
+    QFile::link(root + QStringLiteral("/notes/plain.txt"), root + QStringLiteral("/notes/text-link.html"));
+    const QString page = root + QStringLiteral("/notes/page.HTM");
+    const struct {
+        QString url;
+        QString opened;
+    } cases[] = {
+        {QUrl::fromLocalFile(page).toString(), page},
+        {page, page},
+        // What a link points at is opened, and must itself be an HTML page.
+        {QUrl::fromLocalFile(root + QStringLiteral("/notes/link.html")).toString(), page},
+        {QUrl::fromLocalFile(root + QStringLiteral("/notes/text-link.html")).toString(), QString()},
+        {QUrl::fromLocalFile(root + QStringLiteral("/notes/plain.txt")).toString(), QString()},
+        {QUrl::fromLocalFile(root + QStringLiteral("/notes/folder.html")).toString(), QString()},
+        {QUrl::fromLocalFile(root + QStringLiteral("/notes/missing.html")).toString(), QString()},
+        {QUrl::fromLocalFile(help.folder + QStringLiteral("/pages/Tips.html")).toString(), QString()},
+        {QStringLiteral("notes/page.HTM"), QString()},
+        {QStringLiteral("https://example.org/page.html"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        EXPECT_EQ(navigator.LocalPageOutside(c.url), c.opened);
+        EXPECT_EQ(navigator.ActionFor(c.url) == CHelpNavigator::LinkAction::OpenLocalFile, !c.opened.isEmpty());
+    }
+}
+
+TEST(HelpSyncRecord, TheRecordCarriesPlacePageAndVisibilityAndIsKnownByItsGuid)
+{
+    HelpSyncRecord record;
+    record.window = 0x12345678;
+    record.rect = QRect(QPoint(10, 20), QPoint(409, 619));
+    record.prefVisible = true;
+    record.visible = false;
+    record.url = QStringLiteral("file:///help/p\u00e4ge.html");
+    const QByteArray block = record.Encode();
+    ASSERT_EQ(block.size(), 4208);
+    // The GUID 9a6d31f0-4b7e-4c85-a2f9-e8047c5b1d63 as Windows lays it out, then the fields at their offsets.
+    EXPECT_EQ(block.left(16).toHex(), QByteArray("f0316d9a7e4b854ca2f9e8047c5b1d63"));
+    EXPECT_EQ(block.mid(16, 4).toHex(), QByteArray("78563412"));
+    EXPECT_EQ(block.mid(20, 16).toHex(), QByteArray("0a000000140000009a0100006c020000"));
+    EXPECT_EQ(block.mid(36, 2).toHex(), QByteArray("0100"));
+    EXPECT_EQ(block.mid(38, 4).toHex(), QByteArray("66006900"));
+    const std::optional<HelpSyncRecord> back = HelpSyncRecord::Decode(block);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->window, record.window);
+    EXPECT_EQ(back->rect, record.rect);
+    EXPECT_TRUE(back->prefVisible);
+    EXPECT_FALSE(back->visible);
+    EXPECT_EQ(back->url, record.url);
+
+    // A URL longer than the field is cut, and the terminator stays.
+    record.url = QStringLiteral("file:///") + QString(3000, u'x');
+    const QByteArray cut = record.Encode();
+    EXPECT_EQ(HelpSyncRecord::Decode(cut)->url, record.url.left(2083));
+    EXPECT_EQ(cut.mid(38 + 2 * 2083), QByteArray(4, '\0'));
+
+    // Another palette's record, or a block of another size, is none of the help viewer's.
+    QByteArray other = block;
+    other[0] = char(other[0] ^ 1);
+    EXPECT_FALSE(HelpSyncRecord::Decode(other).has_value());
+    EXPECT_FALSE(HelpSyncRecord::Decode(block.left(4207)).has_value());
+}
+
+TEST(HelpViewer, TheViewerIsAPaletteThatSharesItsStateAndTakesOverAnotherViewers)
+{
+    HelpFolderUser help;
+    CPreferences::CreatePreferences(true);
+    g_pPreferences->HelpWinVisible.Set(false);
+    g_pPreferences->HelpWinRect.Set(CRect(30, 40, 530, 640));
+
+    // Made while "HelpWinVisible" is off, at its stored place, it stays hidden until a page is asked for.
+    CQNHelpViewer* viewer = CQNHelpViewer::ShowHelpViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_EQ(viewer->geometry(), QRect(30, 40, 500, 600));
+    OpenHelp(kCmdTips);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(g_pPreferences->HelpWinVisible.Get());
+
+    // Escape in the viewer does nothing, as in every palette.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &escape);
+    EXPECT_TRUE(viewer->isVisible());
+
+    // Showing the page shared the viewer's record with the other instances.
+    const std::optional<HelpSyncRecord> shared
+        = HelpSyncRecord::Decode(SharedBlock::Read(CQNPalette::SyncName(), HelpSyncRecord::kSize));
+    ASSERT_TRUE(shared.has_value());
+    EXPECT_EQ(QUrl(shared->url).toLocalFile(), help.folder + QStringLiteral("/pages/Tips.html"));
+    EXPECT_TRUE(shared->visible);
+
+    // Hidden with the application, the viewer is still meant to show.
+    CQNMsgToPalettes(QNMsgMainFrameActivate, 0, 0).Send(CQNMessage::kSync);
+    viewer->Model().SavePrefs();
+    EXPECT_TRUE(g_pPreferences->HelpWinVisible.Get());
+    CQNMsgToPalettes(QNMsgMainFrameActivate, 1, 0).Send(CQNMessage::kSync);
+
+    // Another viewer's record moves this one to its place and page.
+    HelpSyncRecord other;
+    other.rect = QRect(100, 110, 420, 500);
+    other.prefVisible = true;
+    other.visible = true;
+    other.url = QUrl::fromLocalFile(help.folder + QStringLiteral("/pages/Credits.html")).toString();
+    viewer->Model().ApplySyncRecord(other.Encode());
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
+    EXPECT_EQ(viewer->geometry(), other.rect);
+    // A record of another palette kind changes nothing.
+    QByteArray foreign = other.Encode();
+    foreign[5] = char(foreign[5] ^ 0x40);
+    viewer->Model().ApplySyncRecord(foreign);
+    EXPECT_EQ(viewer->geometry(), other.rect);
+    // Another viewer closed: so does this one.
+    other.prefVisible = false;
+    other.visible = false;
+    viewer->Model().ApplySyncRecord(other.Encode());
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_FALSE(g_pPreferences->HelpWinVisible.Get());
+    delete viewer;
+    SharedBlock::Remove(CQNPalette::SyncName());
 }

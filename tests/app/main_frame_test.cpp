@@ -2,15 +2,20 @@
 // application's activation told to the other windows, and the close-all commands.
 #include "app/create_document.h"
 #include "app/doc_template.h"
+#include "app/frame_sizing.h"
 #include "app/main_frame.h"
+#include "app/qn_app.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
+#include "model/structure_rec.h"
 #include "platform/messages/window.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "prefs/shell_services.h"
 #include "support/wait_for.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -94,4 +99,125 @@ TEST_F(MainFrameTest, CloseAllWithoutAskingClosesEveryFrameModifiedOrNot)
     EXPECT_TRUE(first->DispatchOwnCmdMsg(CWinQNMainFrame::kCmdCloseAllDiscarding, CCmdTarget::kCommandCode, nullptr));
     QApplication::setQuitOnLastWindowClosed(quitOnLast);
     EXPECT_TRUE(DocumentFrames().empty());
+}
+
+TEST_F(MainFrameTest, PlayingCachedFilesTakesEscapeAndPutsTheScreenModeBackAtTheEnd)
+{
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CCancelWatches& watches = CQNApp::Instance()->CancelWatches();
+    const size_t before = watches.size();
+    frame->SetScreenMode(2);
+    ASSERT_EQ(watches.size(), before + 1);
+
+    EXPECT_EQ(frame->SendMessage(QNMsgPlayCacheFilesBegin, 0, 0), 1);
+    EXPECT_TRUE(frame->IsPlayingCacheFiles());
+    EXPECT_EQ(watches.size(), before);
+    // The player changes the mode as it likes meanwhile; no watch comes back while it plays.
+    frame->SetScreenMode(0);
+    frame->SetScreenMode(1);
+    EXPECT_EQ(watches.size(), before);
+
+    EXPECT_EQ(frame->SendMessage(QNMsgPlayCacheFilesEnd, 0, 0), 1);
+    EXPECT_FALSE(frame->IsPlayingCacheFiles());
+    EXPECT_EQ(frame->ScreenMode(), 2);
+    EXPECT_EQ(watches.size(), before + 1);
+    frame->SetScreenMode(0);
+    EXPECT_EQ(watches.size(), before);
+
+    // Started windowed, the playing ends windowed and without a watch.
+    frame->SendMessage(QNMsgPlayCacheFilesBeginAsync, 0, 0);
+    frame->SetScreenMode(1);
+    frame->SendMessage(QNMsgPlayCacheFilesEndAsync, 0, 0);
+    EXPECT_EQ(frame->ScreenMode(), 0);
+    EXPECT_EQ(watches.size(), before);
+}
+
+TEST_F(MainFrameTest, FastRotationCommandsToggleTheRequestAndShowItAsTheirChecks)
+{
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    const bool saved = gFastRotation;
+    gFastRotation = false;
+    const auto checks = [&] {
+        CCmdUI on(CWinQNMainFrame::kCmdFastRotationOn), off(CWinQNMainFrame::kCmdFastRotationOff);
+        // The command filter disables both in this product: without it the frame's own states show.
+        const CommandFilter filter = SetCommandFilter(nullptr);
+        frame->OnCmdMsg(on.Id(), CCmdTarget::kUpdateCode, &on);
+        frame->OnCmdMsg(off.Id(), CCmdTarget::kUpdateCode, &off);
+        SetCommandFilter(filter);
+        return std::pair(on.Check(), off.Check());
+    };
+    EXPECT_EQ(checks(), std::pair(0, 1));
+    ASSERT_TRUE(frame->OnCmdMsg(CWinQNMainFrame::kCmdFastRotationOn, CCmdTarget::kCommandCode, nullptr));
+    EXPECT_TRUE(gFastRotation);
+    EXPECT_EQ(checks(), std::pair(1, 0));
+    ASSERT_TRUE(frame->OnCmdMsg(CWinQNMainFrame::kCmdFastRotationOff, CCmdTarget::kCommandCode, nullptr));
+    EXPECT_FALSE(gFastRotation);
+    gFastRotation = saved;
+}
+
+TEST_F(MainFrameTest, ThePreferencesCommandShowsNothingAndChangesNothing)
+{
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    const QWidgetList before = QApplication::topLevelWidgets();
+    ASSERT_TRUE(frame->OnCmdMsg(CWinQNMainFrame::kCmdPreferences, CCmdTarget::kCommandCode, nullptr));
+    EXPECT_EQ(QApplication::topLevelWidgets(), before);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainFrameTest, StructureWindowsAreFoundByTheirFileAndByTheirStructure)
+{
+    CWinQNMainFrame* quartz = Open(QStringLiteral("Quartz.qndf"));
+    CWinQNMainFrame* rutile = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(quartz, nullptr);
+    ASSERT_NE(rutile, nullptr);
+    // Another spelling of the same file finds it; another case does not name the same file here.
+    EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("../examples/Rutile.qndf")), rutile);
+    EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("Quartz.qndf")), quartz);
+    EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("quartz.qndf")), nullptr);
+    EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("Calcite.qndf")), nullptr);
+
+    EXPECT_EQ(FindGraphicsWndForStructure(rutile->GetActiveDocument()->GetStructure()), rutile);
+    EXPECT_EQ(FindGraphicsWndForStructure(quartz->GetActiveDocument()->GetStructure()), quartz);
+    StructureRec other;
+    EXPECT_EQ(FindGraphicsWndForStructure(&other), nullptr);
+    // A window that is closing is found no more.
+    const StructureRec* closing = rutile->GetActiveDocument()->GetStructure();
+    rutile->close();
+    EXPECT_EQ(FindGraphicsWndForStructure(closing), nullptr);
+}
+
+TEST_F(MainFrameTest, AWindowGrowsByTheShortfallOfItsClientAreaUpToTheLimit)
+{
+    QWidget window;
+    window.setGeometry(100, 120, 300, 200);
+    window.show();
+    const QPoint place = window.geometry().topLeft();
+    GrowWindowForClientSize(&window, QSize(250, 260));
+    EXPECT_EQ(window.size(), QSize(300, 260));
+    EXPECT_EQ(window.geometry().topLeft(), place);
+    GrowWindowForClientSize(&window, QSize(200, 100));
+    EXPECT_EQ(window.size(), QSize(300, 260));
+    const QSize screen = window.screen()->virtualSize();
+    GrowWindowForClientSize(&window, QSize(100000, 100000));
+    // The limit holds the whole window, its frame included.
+    EXPECT_EQ(window.frameGeometry().size(), QSize(std::max(screen.width(), 4196), std::max(screen.height(), 2360)));
+}
+
+TEST_F(MainFrameTest, SizingAFrameSetsTheProcessFlagUntilTheSizingEnds)
+{
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    ASSERT_FALSE(IsFrameSizing());
+    // A step of the window manager's sizing.
+    frame->OnSizing();
+    EXPECT_TRUE(IsFrameSizing());
+    // The program's own resizing is no sizing of the user's, and the flag clears once the dragging pauses.
+    EXPECT_TRUE(WaitFor([] { return !IsFrameSizing(); }));
+    frame->resize(frame->size() + QSize(20, 20));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(IsFrameSizing());
 }

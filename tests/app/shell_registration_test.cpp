@@ -1,18 +1,24 @@
 #include "app/command_line_info.h"
 #include "app/doc_types.h"
+#include "app/elevated_registration.h"
 #include "app/mime_apps_list.h"
 #include "app/shell_registration.h"
 #include "app/xdg_shell_registrar.h"
 
 #include "core/console_mode.h"
 #include "core/private_user_folders.h"
+#include "core/stderr_capture.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -89,7 +95,9 @@ TEST_F(ShellRegistrationTest, RegisteringTwiceLeavesOneSetOfEntries)
     EXPECT_EQ(Entries(AddedGroup(), kMoleculeType), QStringList{kOurs});
     const QByteArray entry = ReadText(registrar.DesktopEntryPath());
     EXPECT_TRUE(entry.contains("Exec=\"/opt/lumenic 1.3/lumenic\" %F\n")) << entry.constData();
-    EXPECT_TRUE(entry.contains("Exec=\"/opt/lumenic 1.3/lumenic\" \"-p\" %F\n")) << entry.constData();
+    // The program cannot print: the entry offers nothing but opening.
+    EXPECT_FALSE(entry.contains("Action")) << entry.constData();
+    EXPECT_FALSE(entry.contains("-p")) << entry.constData();
     EXPECT_TRUE(entry.contains("MimeType=application/x-lumenic-crystal;application/x-lumenic-molecule;"));
     const QByteArray package = ReadText(registrar.MimePackagePath());
     EXPECT_TRUE(package.contains("pattern=\"*.crystal\"")) << package.constData();
@@ -131,6 +139,56 @@ TEST_F(ShellRegistrationTest, UnregisteringRemovesOnlyOursAndRestoresAnotherProg
     EXPECT_FALSE(QFileInfo::exists(registrar.DesktopEntryPath()));
     EXPECT_FALSE(QFileInfo::exists(registrar.MimePackagePath()));
     EXPECT_FALSE(QFileInfo::exists(registrar.IconPath()));
+}
+
+// Every folder and file below the test's folders, with its kind, as a user would list them.
+QStringList ListTree(const QString& root)
+{
+    QStringList listing;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        listing << QDir(root).relativeFilePath(path) + (it.fileInfo().isDir() ? QStringLiteral("/") : QString());
+    }
+    listing.sort();
+    return listing;
+}
+
+TEST_F(ShellRegistrationTest, UnregisteringLeavesTheFoldersAsTheyWereBeforeRegistering)
+{
+    const QStringList before = ListTree(folders.root());
+    ASSERT_TRUE(registrar.RegisterFileTypes({1, 2}).Succeeded());
+    // A second registration must not forget what the first one made.
+    ASSERT_TRUE(registrar.RegisterFileTypes({1}).Succeeded());
+    ASSERT_NE(ListTree(folders.root()), before);
+    const ShellRegistrationResult removed = registrar.UnregisterFileTypes(false);
+    EXPECT_TRUE(removed.Succeeded()) << removed.failed.join(u'\n').toStdString();
+    EXPECT_EQ(ListTree(folders.root()), before);
+}
+
+TEST_F(ShellRegistrationTest, UnregisteringKeepsTheFoldersAndTheListTheUserHadBefore)
+{
+    const QByteArray list = "[Default Applications]\ntext/plain=editor.desktop;\n\n[Added Associations]\n";
+    WriteText(registrar.MimeAppsPath(), list);
+    QDir().mkpath(location.dataHome + QStringLiteral("/applications"));
+    QDir().mkpath(location.dataHome + QStringLiteral("/icons"));
+    const QStringList before = ListTree(folders.root());
+    ASSERT_TRUE(registrar.RegisterFileTypes({1, 2}).Succeeded());
+    // Something of another program arrives in a folder the registration made.
+    WriteText(location.dataHome + QStringLiteral("/mime/packages/other.xml"),
+        "<?xml version=\"1.0\"?><mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
+        "<mime-type type=\"application/x-other\"><glob pattern=\"*.other\"/></mime-type></mime-info>\n");
+    ASSERT_TRUE(registrar.UnregisterFileTypes(false).Succeeded());
+    EXPECT_EQ(ReadText(registrar.MimeAppsPath()), list);
+    EXPECT_TRUE(QFileInfo(location.dataHome + QStringLiteral("/applications")).isDir());
+    EXPECT_TRUE(QFileInfo(location.dataHome + QStringLiteral("/icons")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(location.dataHome + QStringLiteral("/icons/hicolor")));
+    // The other program's package stays, and so does the database built from it.
+    EXPECT_TRUE(QFileInfo::exists(location.dataHome + QStringLiteral("/mime/packages/other.xml")));
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
+        EXPECT_TRUE(QFileInfo::exists(location.dataHome + QStringLiteral("/mime/globs2")));
+    }
 }
 
 TEST_F(ShellRegistrationTest, TheDesktopKnowsOurDocumentsAndOurDefault)
@@ -201,7 +259,7 @@ TEST_F(ShellRegistrationTest, TheTypesToRegisterFollowTheCommandLine)
     gConsoleMode = true;
     const auto unasked = GetTypesToRegister(registrar, listed, true, ask);
     gConsoleMode = console;
-    EXPECT_FALSE(cancelled.has_value());
+    EXPECT_TRUE(cancelled.empty());
     EXPECT_EQ(asked, std::vector<int>{1});
     EXPECT_EQ(unasked, std::vector<int>{1});
 }
@@ -229,4 +287,136 @@ TEST(ShellRegistrar, AUserNamedOnTheCommandLineMustBeTheUserRunningTheProgram)
         EXPECT_EQ(MakeShellRegistrar(info, &refusal) != nullptr, c.accepted) << c.sid.toStdString();
         EXPECT_EQ(refusal.isEmpty(), c.accepted);
     }
+}
+
+namespace {
+
+// An elevation helper of the test's own on the PATH: it writes the arguments it was given, one a line, to
+// $FAKE_PKEXEC_LOG and ends with $FAKE_PKEXEC_EXIT, so that nothing is ever really run as another user.
+class FakeElevation {
+public:
+    explicit FakeElevation(bool installed = true)
+    {
+        savedPath_ = qgetenv("PATH");
+        const QString bin = folder_.path() + QStringLiteral("/bin");
+        QDir().mkpath(bin);
+        if (installed) {
+            QFile script(bin + QStringLiteral("/pkexec"));
+            EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$FAKE_PKEXEC_LOG\"\n"
+                         "exit \"${FAKE_PKEXEC_EXIT:-0}\"\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        // The shell the script needs is found by its full path; nothing else of the PATH is searched.
+        qputenv("PATH", bin.toLocal8Bit());
+        qputenv("FAKE_PKEXEC_LOG", Log().toLocal8Bit());
+    }
+    ~FakeElevation()
+    {
+        qputenv("PATH", savedPath_);
+        qunsetenv("FAKE_PKEXEC_LOG");
+        qunsetenv("FAKE_PKEXEC_EXIT");
+    }
+    void ExitWith(int code) { qputenv("FAKE_PKEXEC_EXIT", QByteArray::number(code)); }
+    QString Log() const { return folder_.path() + QStringLiteral("/arguments"); }
+    // The arguments the helper was started with; none when it never ran.
+    QStringList Arguments() const
+    {
+        QFile file(Log());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray savedPath_;
+};
+
+} // namespace
+
+TEST(ElevatedRegistration, TheCopyRegistersTheChosenKindsAsDefaultsOrNoneWithoutKinds)
+{
+    EXPECT_EQ(ElevatedRegistrationArguments({1, 2}),
+        (QStringList{QStringLiteral("-Register"), QStringLiteral("-DefTypes=Crystal+Molecule")}));
+    // Without "-DefTypes=" the copy keeps no earlier default either: "-DefTypes=" alone would keep them.
+    EXPECT_EQ(ElevatedRegistrationArguments({}), QStringList{QStringLiteral("-Register")});
+}
+
+TEST(ElevatedRegistration, TheHelperRunsTheProgramWithTheArgumentsAndItsAnswerDecides)
+{
+    const struct {
+        int exitCode;
+        ElevationResult::Outcome outcome;
+        const char* report;
+    } cases[] = {
+        {0, ElevationResult::kRegistered, nullptr},
+        {kElevationDismissed, ElevationResult::kRefused, "You cancelled"},
+        {127, ElevationResult::kFailed, "could not perform the required operation (error code  127)"},
+        {1, ElevationResult::kFailed, "could not perform the required operation (error code    1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        FakeElevation helper;
+        helper.ExitWith(c.exitCode);
+        const ElevationResult result
+            = RunElevated(QStringLiteral("/opt/lumenic/lumenic"), ElevatedRegistrationArguments({2}));
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(helper.Arguments(),
+            (QStringList{QStringLiteral("/opt/lumenic/lumenic"), QStringLiteral("-Register"),
+                QStringLiteral("-DefTypes=Molecule")}));
+        StderrCapture capture;
+        EXPECT_EQ(RegisterForEveryUser({2}), c.outcome == ElevationResult::kRegistered);
+        const QString reported = capture.Take();
+        if (c.report) {
+            EXPECT_TRUE(reported.contains(QLatin1String(c.report))) << reported.toStdString();
+        } else {
+            EXPECT_FALSE(reported.contains(QLatin1String("file associations"))) << reported.toStdString();
+        }
+    }
+}
+
+TEST(ElevatedRegistration, AMissingHelperIsAFailureThatRunsNothing)
+{
+    FakeElevation absent(false);
+    const ElevationResult result = RunElevated(QStringLiteral("/opt/lumenic/lumenic"), {QStringLiteral("-Register")});
+    EXPECT_EQ(result.outcome, ElevationResult::kFailed);
+    EXPECT_EQ(result.code, ENOENT);
+    StderrCapture capture;
+    EXPECT_FALSE(RegisterForEveryUser({1}));
+    EXPECT_TRUE(capture.Take().contains(QStringLiteral("could not perform the required operation (error code    2)")));
+}
+
+TEST_F(ShellRegistrationTest, TheElevatedCopyRegistersWithoutADisplay)
+{
+    // What the elevation helper leaves the copy: no display and no platform choice.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LUMENIC_EXECUTABLE),
+        {QStringLiteral("-Register"), QStringLiteral("-HKCU"), QStringLiteral("-DefTypes=Crystal")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    CXdgShellRegistrar written(CXdgShellRegistrar::PerUser(QString()));
+    bool isDefault = false;
+    EXPECT_TRUE(written.IsTypeRegistered(1, &isDefault));
+    EXPECT_TRUE(isDefault);
+}
+
+TEST_F(ShellRegistrationTest, TheRegisterCommandRegistersForTheCurrentUserWithTheChosenDefaults)
+{
+    // What the register command sets before it registers; console alerts keep the dialog from asking, so the
+    // chosen kinds are none.
+    const std::vector<DocTypeEntry> entries = DocTypeEntries();
+    CQNCommandLineInfo info(&entries);
+    info.defTypesAsk = true;
+    info.perUser = true;
+    EXPECT_TRUE(RegisterFileTypesFromProgram(info));
+    bool isDefault = true;
+    EXPECT_TRUE(registrar.IsTypeRegistered(1, &isDefault));
+    EXPECT_FALSE(isDefault);
+    EXPECT_TRUE(QFileInfo::exists(registrar.DesktopEntryPath()));
 }

@@ -1,0 +1,37 @@
+# Cancelling the file association dialog of a registration run registers the document types without making the
+# program the default handler of any, and ends well; unregistering then leaves the user's desktop folders as
+# they were before the registration.
+# Arguments: the build's bin folder.
+LUMENIC_BIN="$1"
+source "$(dirname "$0")/e2e_lib.sh"
+
+# The program's own settings folder is no part of the desktop's registration.
+listing() {
+  (cd "$E2E_WORK" && find data config -path config/lumenic -prune -o -print | sort)
+}
+before="$(listing)"
+e2e_start -Register -HKCU "-DefTypes=?"
+window="$(e2e_wait_window '^File Associations$')"
+xdotool key --window "$window" Escape
+status=0
+wait "$LUMENIC_PID" || status=$?
+LUMENIC_PID=""
+[ "$status" -eq 0 ] || e2e_fail "the cancelled registration run ended with $status: $(cat "$E2E_WORK/lumenic.log")"
+grep -q "document types registered in $XDG_DATA_HOME" "$E2E_WORK/lumenic.log" || e2e_fail "no report: $(cat "$E2E_WORK/lumenic.log")"
+grep -q '^MimeType=.*application/x-lumenic-crystal' "$XDG_DATA_HOME/applications/lumenic.desktop" \
+  || e2e_fail "the types were not registered"
+if grep -q 'Action' "$XDG_DATA_HOME/applications/lumenic.desktop"; then
+  e2e_fail "the desktop entry offers an action"
+fi
+# Offered for both types, the default of neither (with no other handler installed the desktop may still pick it).
+list="$XDG_CONFIG_HOME/mimeapps.list"
+grep -q '^application/x-lumenic-crystal=lumenic.desktop;' "$list" || e2e_fail "the program is not offered: $(cat "$list")"
+if sed -n '/^\[Default Applications\]/,/^\[/p' "$list" | grep -q 'lumenic.desktop'; then
+  e2e_fail "cancelling made the program a default handler: $(cat "$list")"
+fi
+
+"$LUMENIC_BIN/lumenic" -Unregister -HKCU >"$E2E_WORK/unregister.log" 2>&1 \
+  || e2e_fail "unregistering failed: $(cat "$E2E_WORK/unregister.log")"
+after="$(listing)"
+[ "$before" = "$after" ] || e2e_fail "unregistering left the folders changed: $(diff <(echo "$before") <(echo "$after"))"
+echo "PASS"
