@@ -41,7 +41,8 @@ AboutTexts AboutTexts::Current(const QString& displayName)
 CQNAboutDlg::CQNAboutDlg(const AboutTexts& texts, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("About Lumenic for Windows..."));
+    // A title names the window; the dots belong to the menu item that opens it.
+    setWindowTitle(QStringLiteral("About ") + texts.displayName);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -64,7 +65,10 @@ CQNAboutDlg::CQNAboutDlg(const AboutTexts& texts, QWidget* parent)
 
     auto* credits = new QPushButton(QStringLiteral("Credits"), this);
     auto* website = new QPushButton(QStringLiteral("Website"), this);
-    website->setDefault(true);
+    // The box closes as every other box does: OK, also by Return.
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(credits, &QPushButton::clicked, this, [] { OpenHelp(HelpTopics::kCmdCredits); });
     connect(website, &QPushButton::clicked, this,
         [] { CUtils::ShellOpen(LoadResString(HelpTopics::kWebSiteStringId), false); });
@@ -73,6 +77,7 @@ CQNAboutDlg::CQNAboutDlg(const AboutTexts& texts, QWidget* parent)
     buttons->addWidget(credits);
     buttons->addStretch(1);
     buttons->addWidget(website);
+    buttons->addWidget(ok_);
     auto* text = new QVBoxLayout;
     text->addWidget(name);
     text->addWidget(version_);

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 
 // What the about box says: the product's name, the version line and the legal notice.
 struct AboutTexts {
@@ -14,14 +15,16 @@ struct AboutTexts {
     static AboutTexts Current(const QString& displayName);
 };
 
-// The modal about box: the product picture, the texts, and buttons for the credits page and the maker's web
-// site.
+// The modal about box: the product picture, the texts, buttons for the credits page and the maker's web site, and
+// OK.
 class CQNAboutDlg : public QDialog {
 public:
     explicit CQNAboutDlg(const AboutTexts& texts, QWidget* parent = nullptr);
 
     const QLabel* VersionLabel() const { return version_; }
+    QPushButton* OkButton() const { return ok_; }
 
 private:
     QLabel* version_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };

@@ -222,10 +222,7 @@ QStringList CWinQNApp::OpenFilesDialog(
     // picture formats come last); a choice the user made before with this list wins over both.
     if (preselected == 0 && entries > 0)
         preselected = 1;
-    // Over the window the user asked from, which need not be the main frame.
-    CWnd* owner = dynamic_cast<CQNDocWnd*>(QApplication::activeWindow());
-    if (!owner)
-        owner = GetMainFrame();
+    CWnd* owner = AskingWindow();
     CQNFileDialog dialog(true, QString(), QString(), OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, filter, owner);
     const int remembered
         = g_pPreferenceStore ? FindFilterChoice(g_pPreferenceStore->LastFileType, HashFilterList(dialog.filter)) : 0;
@@ -257,13 +254,22 @@ bool CWinQNApp::OpenExample(uint32_t id)
     return !path.isEmpty() && OpenDocumentFile(path);
 }
 
+CQNDocWnd* CWinQNApp::AskingWindow() const
+{
+    // The user works in the active window, which need not be the main frame.
+    if (auto* active = dynamic_cast<CQNDocWnd*>(QApplication::activeWindow()); active && !active->IsClosing())
+        return active;
+    return GetMainFrame();
+}
+
 void CWinQNApp::ShowAboutBox()
 {
-    CQNAboutDlg about(AboutTexts::Current(productName_), GetMainFrame());
+    CQNDocWnd* owner = AskingWindow();
+    CQNAboutDlg about(AboutTexts::Current(productName_), owner);
     TraceOpen(QStringLiteral("about ") + about.VersionLabel()->text());
     about.exec();
-    if (CWinQNMainFrame* frame = GetMainFrame())
-        frame->update();
+    if (owner)
+        owner->update();
 }
 
 bool CWinQNApp::FinishInitInstance()

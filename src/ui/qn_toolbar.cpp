@@ -570,7 +570,7 @@ void CQNToolbar::BuildOverflowMenu(int firstHidden)
     if (!chevronMenu_) {
         chevronMenu_ = new QMenu();
         if (chevron_)
-            chevron_->AttachDropMenu(chevronMenu_, FromHandlePermanent(MainWindowHandle()), false, 4);
+            chevron_->AttachDropMenu(chevronMenu_, FromHandlePermanent(CommandWindowHandle()), false, 4);
     }
     if (chevronPopup_) {
         // Borrowed submenus stay with their buttons.
@@ -581,7 +581,7 @@ void CQNToolbar::BuildOverflowMenu(int firstHidden)
     }
     chevronPopup_ = new QMenu(chevronMenu_);
     if (chevron_)
-        chevron_->AttachDropMenu(chevronPopup_, FromHandlePermanent(MainWindowHandle()), false, 4);
+        chevron_->AttachDropMenu(chevronPopup_, FromHandlePermanent(CommandWindowHandle()), false, 4);
     const int count = static_cast<int>(layout_.size());
     int i = std::max(0, firstHidden);
     while (i < count && IsSeparatorCode(layout_[i].code))
@@ -607,7 +607,7 @@ void CQNToolbar::BuildOverflowMenu(int firstHidden)
                 }
             } else {
                 BindCommandAction(chevronPopup_->addAction(item.label), CommandIds::kToolbarClickFirst + i,
-                    FromHandlePermanent(MainWindowHandle()));
+                    FromHandlePermanent(CommandWindowHandle()));
             }
         }
         ++i;
@@ -719,8 +719,10 @@ void CQNToolbar::SelectTool(uint32_t code, bool announce)
     const ToolDesc* desc = FindDesc(code);
     if (!desc || !desc->selectable)
         return;
+    // To every frame with its panes and bars, not only the main one: each pane of each window ends its drag and
+    // click count, and each bar follows the new tool.
     const auto sendNewTool = [this, code] {
-        CQNMsgGeneral(QNMsgNewTool, static_cast<LPARAM>(code), reinterpret_cast<WPARAM>(GetSafeHwnd()), true)
+        CQNMsgGeneral(QNMsgNewTool, static_cast<LPARAM>(code), reinterpret_cast<WPARAM>(GetSafeHwnd()), false)
             .Send(CQNMessage::kSync);
     };
     ToolItemRec* item = FindTool(code);
@@ -809,16 +811,17 @@ int CQNToolbar::VirtualKeyOf(const QKeyEvent& event)
 
 void CQNToolbar::SendCommand(uint32_t commandId)
 {
-    CQNMsgMenuCmd(FromHandlePermanent(MainWindowHandle()), commandId).Post();
+    CQNMsgMenuCmd(FromHandlePermanent(CommandWindowHandle()), commandId).Post();
 }
 
-HWND CQNToolbar::MainWindowHandle() const
+HWND CQNToolbar::CommandWindowHandle() const
 {
-    if (IsWindow(mainWindow_))
-        return mainWindow_;
+    // With several structure windows open, each bar works for the window it sits in.
+    if (IsWindow(frame_))
+        return frame_;
     if (CWnd* main = GetThreadMainWindow())
         return main->GetSafeHwnd();
-    return frame_;
+    return nullptr;
 }
 
 // ---- commands and state ----------------------------------------------------------------------------------
@@ -827,7 +830,7 @@ void CQNToolbar::OnUpdateCmdUI(CCmdTarget* frame)
 {
     if (locked_ || !frame)
         return;
-    if (HWND main = MainWindowHandle())
+    if (HWND main = CommandWindowHandle())
         ::SendMessage(main, WM_INITMENU, 0, 0);
     for (ToolItemRec& item : layout_) {
         const ToolDesc* desc = FindDesc(item.code);

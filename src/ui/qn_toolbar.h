@@ -129,9 +129,6 @@ public:
     // The layout index of the shown button under a point of the bar, or -1 (what the lock bar asks).
     int ToolHitTest(const QPoint& point) const;
 
-    // The main window that menu commands go to (the frame when none is set).
-    void SetMainWindow(CWnd* window) { mainWindow_ = window ? window->GetSafeHwnd() : nullptr; }
-
 protected:
     virtual void CalcItemMetrics();
     virtual CAlphaButton* CreateToolButton(uint32_t code, CAlphaButton* button);
@@ -144,7 +141,8 @@ protected:
     bool CaptionsShown() const;
     QWidget* CreateSeparator(uint32_t code);
     CWnd* Frame() const { return FromHandlePermanent(frame_); }
-    HWND MainWindowHandle() const;
+    // The window the bar's commands and menus act on: its own frame, or the main window for a bar without one.
+    HWND CommandWindowHandle() const;
 
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
     void paintEvent(QPaintEvent* event) override;
@@ -171,7 +169,6 @@ protected:
     Metrics metrics_;
     QRect lastClient_;
     HWND frame_ = nullptr;
-    HWND mainWindow_ = nullptr;
 
 private:
     void BuildGroups();

@@ -45,6 +45,17 @@ int CaptionHeight(const QWidget* window)
     return height;
 }
 
+// What the window manager adds around a structure window's client area (title bar and borders), as it framed the
+// windows shown so far; a window just shown is not framed yet, so the largest counts. Nothing before any is framed.
+QSize FrameDecoration()
+{
+    QSize largest(0, 0);
+    for (CQNDocWnd* frame : DocumentFrames())
+        if (frame->isVisible() && !frame->isMaximized() && !frame->isMinimized() && !frame->isFullScreen())
+            largest = largest.expandedTo(frame->frameGeometry().size() - frame->geometry().size());
+    return largest;
+}
+
 } // namespace
 
 CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*)
@@ -103,19 +114,26 @@ void CGraphicsWnd::PreCreateWindow()
             firstWindow_ = false;
             break;
         }
+    // The stored size is the client area's; the window around it is placed.
+    const QSize decoration = FrameDecoration();
     QRect stored;
     if (g_pPreferences) {
         const CRect r = g_pPreferences->GraphWinRect.Get();
         stored = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+        if (!stored.isEmpty())
+            stored.setSize(stored.size() + decoration);
     }
     const QRect rect
         = PlaceNewFrame(stored, GetDesktopRectInset(), firstWindow_, cascaded_, CaptionHeight(this), gFramePlacement);
     cascaded_ = true;
+    // The next window cascades from this one, also when several open at once, before any of them is activated.
+    gFramePlacement.cascadeOrigin = rect.topLeft();
     setWindowState(Qt::WindowNoState);
     // The rectangle is the whole window's: its top-left places the frame with its title bar, not the client area,
-    // which a window manager would otherwise push the title bar above the screen's edge for.
+    // which a window manager would otherwise push the title bar above the screen's edge for; its size holds the
+    // title bar and borders too, so that the window stays on the work area.
     move(rect.topLeft());
-    resize(rect.size());
+    resize(rect.size() - decoration);
 }
 
 bool CGraphicsWnd::OnCreateClient()

@@ -31,7 +31,7 @@ class ST_SplitterWnd;
 struct StructureRec;
 
 // Where a new structure window goes. Process-wide: the cascade origin is the last recorded frame position and
-// the cascade column advances whenever a window would be less than half visible.
+// the cascade column advances whenever a window would not lie wholly on the work area.
 struct FramePlacementRec {
     QPoint cascadeOrigin;
     int cascadeColumn = 0;
@@ -40,7 +40,7 @@ extern FramePlacementRec gFramePlacement;
 
 // The initial rectangle of a frame from the stored size `stored` inside the work area: the first window at the
 // origin, a later one a caption height on from the cascade origin; at least 180 x 180, at most the work area,
-// moved to the next cascade column (or back to the left) when less than half of it would be visible.
+// moved to the next cascade column (or back to the left) when part of it would lie off the work area.
 QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool alreadyCascaded, int captionHeight,
     FramePlacementRec& placement);
 

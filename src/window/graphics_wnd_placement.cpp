@@ -1,5 +1,5 @@
 // Where a new structure window opens: the first at the work area's corner, later ones cascading down and to the
-// right, moving to a new column at the top when the cascade runs off the screen.
+// right, moving to a new column at the top when the next step would leave part of the window off the screen.
 #include "window/graphics_wnd.h"
 
 #include <algorithm>
@@ -14,11 +14,11 @@ void ClampCorner(QRect& rect, const QRect& workArea)
     rect.moveTo(std::max(rect.left(), workArea.left()), std::max(rect.top(), workArea.top()));
 }
 
-bool LessThanHalfVisible(const QRect& rect, const QRect& workArea, bool horizontalOnly)
+// Whether part of the window would lie off the work area, where the user could not reach it.
+bool NotWhollyInside(const QRect& rect, const QRect& workArea, bool horizontalOnly)
 {
-    const QRect inside = rect & workArea;
-    const bool narrow = inside.width() < rect.width() / 2;
-    return horizontalOnly ? narrow : narrow || inside.height() < rect.height() / 2;
+    const bool across = rect.left() < workArea.left() || rect.right() > workArea.right();
+    return horizontalOnly ? across : across || rect.top() < workArea.top() || rect.bottom() > workArea.bottom();
 }
 
 } // namespace
@@ -38,11 +38,11 @@ QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool 
     rect.setWidth(std::max(rect.width(), CGraphicsWnd::kMinFrameExtent));
     rect.setHeight(std::max(rect.height(), CGraphicsWnd::kMinFrameExtent));
 
-    if (LessThanHalfVisible(rect, workArea, false)) {
+    if (NotWhollyInside(rect, workArea, false)) {
         if (!alreadyCascaded)
             placement.cascadeColumn += captionHeight + 3;
         rect.moveTo(placement.cascadeColumn, workArea.top());
-        if (LessThanHalfVisible(rect, workArea, true)) {
+        if (NotWhollyInside(rect, workArea, true)) {
             placement.cascadeColumn = 0;
             rect.moveLeft(workArea.left());
         }

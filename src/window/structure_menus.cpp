@@ -131,7 +131,6 @@ constexpr Entry kMenuTable[] = {
     Item(CommandIds::kAnaglyph),
     Item(CommandIds::kShowAtomInfoTips),
     Sep,
-    Item(CommandIds::kSetScale),
     Item(CommandIds::kSetViewDirection),
     Item(CommandIds::kPlotRange),
     Item(CommandIds::kPlotSize),
@@ -175,6 +174,8 @@ constexpr Entry kMenuTable[] = {
     Item(CommandIds::kRotateLeft),
     Item(CommandIds::kRotateRight),
     Item(CommandIds::kRotateUp),
+    Sep,
+    Item(CommandIds::kSetScale),
     Sep,
     Item(CommandIds::kViewNormalToBestFitPlane),
     Item(CommandIds::kViewAlongPair),
@@ -251,9 +252,20 @@ constexpr Entry kMenuTable[] = {
     Item(CommandIds::kHelpTopics),
     Item(CommandIds::kTips),
     Item(CommandIds::kWebSite),
+    Item(CommandIds::kCheckForUpdate),
     Sep,
     Item(CommandIds::kAbout),
     End,
+};
+
+// Keys a command answers to besides the one its menu text names.
+struct SecondKey {
+    uint32_t id;
+    const char* key;
+};
+constexpr SecondKey kSecondKeys[] = {
+    {CommandIds::kFileClose, "Ctrl+F4"},
+    {CommandIds::kFullScreen, "Ctrl+Shift+F"},
 };
 
 QString ItemText(uint32_t id)
@@ -267,9 +279,14 @@ void AddItem(QMenu* menu, uint32_t id, CWnd* window)
     QAction* action = menu->addAction(text);
     // The Shift variants swap the id while the popup is open; the one shown when the item is chosen is posted.
     BindCommandAction(action, id, window);
-    const qsizetype tab = text.indexOf(u'\t');
-    if (tab >= 0) {
-        action->setShortcut(QKeySequence::fromString(text.mid(tab + 1), QKeySequence::PortableText));
+    QList<QKeySequence> keys;
+    if (const qsizetype tab = text.indexOf(u'\t'); tab >= 0)
+        keys.append(QKeySequence::fromString(text.mid(tab + 1), QKeySequence::PortableText));
+    for (const SecondKey& second : kSecondKeys)
+        if (second.id == id)
+            keys.append(QKeySequence::fromString(QString::fromLatin1(second.key), QKeySequence::PortableText));
+    if (!keys.isEmpty()) {
+        action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
     }
 }

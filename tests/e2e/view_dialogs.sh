@@ -1,10 +1,11 @@
-# The View menu's dialogs as a user meets them: Set View Direction... opens under its own title, a lattice vector
-# typed in and OK turn the picture, Set Scale... with a smaller scale makes the model smaller, and Cancel in either
-# leaves the picture as it was.
+# The view dialogs as a user meets them: Set View Direction... (View menu) opens under its own title, a lattice
+# vector typed in and OK turn the picture, Set Scale... (its key, Ctrl+L) with a smaller scale makes the model
+# smaller, and Cancel in either leaves the picture as it was.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
+e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 
@@ -66,8 +67,17 @@ turned="$(changed start turned)"
 echo "viewing along [100]: $turned pixels differ"
 [ "$turned" -ge 200 ] || e2e_fail "OK in Set View Direction did not turn the picture"
 
-# Set Scale... (the second item of the menu with mnemonic S) with a smaller scale: the model takes fewer pixels.
-open_from_view_menu '^Set Plot Scale$' s s Return
+# Opens Set Scale... by its key and waits for its dialog to take the keys.
+open_set_scale() {
+  local dialog
+  xdotool windowactivate --sync "$window"
+  xdotool key ctrl+l
+  dialog="$(e2e_wait_window '^Set Plot Scale$')"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+}
+
+# Set Scale... with a smaller scale: the model takes fewer pixels.
+open_set_scale
 
 xdotool type 10
 xdotool key Return
@@ -79,7 +89,7 @@ echo "model pixels at the old scale $before, at the smaller scale $after"
 [ "$after" -lt "$before" ] || e2e_fail "a smaller scale did not make the model smaller"
 
 # Set Scale... and Cancel: the picture stays.
-open_from_view_menu '^Set Plot Scale$' s s Return
+open_set_scale
 
 xdotool type 90
 xdotool key Escape

@@ -743,6 +743,9 @@ TEST(PlaceNewFrame, CascadesAndKeepsFramesOnTheWorkArea)
         {QRect(0, 0, 500, 400), false, true, {200, 600}, 40, QRect(40, 3, 500, 400), 40},
         // The column itself off screen: back to the left edge.
         {QRect(0, 0, 500, 400), false, false, {200, 600}, 900, QRect(3, 3, 500, 400), 0},
+        // A window a little over the bottom or the right edge goes to the next column, or back to the left edge.
+        {QRect(0, 0, 500, 400), false, false, {100, 390}, 40, QRect(63, 3, 500, 400), 63},
+        {QRect(0, 0, 500, 400), false, false, {100, 390}, 520, QRect(3, 3, 500, 400), 0},
     };
     for (const Case& c : cases) {
         FramePlacementRec placement{c.origin, c.column};

@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         StructureWindowFixture::SetUp();
+        OpenEarlierWindows();
         structure_ = OpenStructure(Example());
         ASSERT_NE(structure_, nullptr);
         pane_ = frame_->GetImagingPane();
@@ -49,6 +50,8 @@ protected:
 
     // The example the window opens.
     virtual QString Example() const { return QStringLiteral("Rutile.qndf"); }
+    // Windows opened before the tested one, which then is not the program's main window.
+    virtual void OpenEarlierWindows() { }
 
     void UseTool(const char (&code)[5]) { frame_->Toolbar()->SelectTool(ToolCode(code), true); }
     // A tool the default toolbar does not carry, put on it as the user's own layout would, and chosen.
