@@ -25,6 +25,9 @@ public:
     // Whether `url` (a file URL or a path) names an existing HTML file inside the help folder.
     bool IsLocalHelpPage(const QString& url) const;
     LinkAction ActionFor(const QString& url) const;
+    // What an address of LinkAction::OpenOutside is handed to the desktop as: a mail address without the fields
+    // that would attach files; any other address unchanged.
+    static QString OutsideAddress(const QString& url);
 
 private:
     QString helpFolder_;
