@@ -1,6 +1,7 @@
 #include "app/crystal_sync_helper.h"
 
 #include "app/sync_endpoint.h"
+#include "app/sync_reply_sender.h"
 #include "core/app_messages.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"
@@ -52,8 +53,9 @@ CCrystalSyncHelper::CCrystalSyncHelper() = default;
 
 CCrystalSyncHelper::~CCrystalSyncHelper()
 {
-    // The endpoint's thread ends before anything it reaches goes away.
+    // The endpoint's and the reply sender's threads end before anything they reach goes away.
     endpoint_.reset();
+    replies_.reset();
 }
 
 HWND CCrystalSyncHelper::OwnWindow() const
@@ -203,7 +205,14 @@ bool CCrystalSyncHelper::HandleSyncRecord(const CrystalSyncData& record)
         reply.sender = own;
         reply.tag = CrystalSyncData::kAck;
         reply.SetPayloadWord(0, own);
-        SendRecord(reply);
+        // Anyone can name a peer that never answers: the reply must not hold this thread while it waits.
+        if (!replies_)
+            replies_ = std::make_unique<CSyncReplySender>(
+                [](uint32_t destination, const QByteArray& bytes) {
+                    return CSyncEndpoint::Deliver(destination, bytes);
+                },
+                [this](const SyncGuid& session) { QueueTerm(session); });
+        replies_->Send(record.sender, reply.ToBytes(), record.session);
         return true;
     }
     case CrystalSyncData::kAck:
@@ -240,6 +249,22 @@ bool CCrystalSyncHelper::HandleSyncRecord(const CrystalSyncData& record)
     }
 }
 
+void CCrystalSyncHelper::QueueTerm(const SyncGuid& session)
+{
+    // The peer is gone or no longer knows the session: it ends here too, once the record being handled is done,
+    // and what else came for it is dropped. Records of other sessions stay queued.
+    {
+        std::lock_guard guard(lock_);
+        std::erase_if(incoming_, [&](const CrystalSyncData& queued) { return queued.session == session; });
+    }
+    CrystalSyncData term;
+    term.session = session;
+    term.sender = id_;
+    term.tag = CrystalSyncData::kTerm;
+    // Not the override: this may run on the reply sender's thread.
+    CCrystalSyncHelper::QueueRecord(term);
+}
+
 bool CCrystalSyncHelper::DeliverRecord(uint32_t destination, const QByteArray& record)
 {
     return CSyncEndpoint::Deliver(destination, record);
@@ -263,18 +288,8 @@ void CCrystalSyncHelper::SendRecord(const CrystalSyncData& record)
         const uint32_t destination = IsInitiator(session) ? session.responder : session.initiator;
         if (destination == 0)
             continue;
-        if (!DeliverRecord(destination, copy.ToBytes())) {
-            // The peer is gone or no longer knows the session: it ends here too, once this record is done.
-            {
-                std::lock_guard guard(lock_);
-                incoming_.clear();
-            }
-            CrystalSyncData term;
-            term.session = session.guid;
-            term.sender = id_;
-            term.tag = CrystalSyncData::kTerm;
-            QueueRecord(term);
-        }
+        if (!DeliverRecord(destination, copy.ToBytes()))
+            QueueTerm(session.guid);
     }
     if (!sessions_.empty() && IsKeptRecord(copy)) {
         std::erase_if(kept_, [&](const CrystalSyncData& kept) { return kept.tag == copy.tag; });

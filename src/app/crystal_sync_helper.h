@@ -12,6 +12,7 @@
 #include <vector>
 
 class CSyncEndpoint;
+class CSyncReplySender;
 
 // One link between a window of ours and a window of another process (or of another of our windows). A window's
 // identity in the protocol is its 32-bit synchronisation id.
@@ -81,6 +82,8 @@ protected:
 
 private:
     HWND OwnWindow() const;
+    // Ends `session` after a failed delivery. Safe on any thread.
+    void QueueTerm(const SyncGuid& session);
 
     // Guards what the endpoint's thread reads or adds to (the session list and the incoming queue). It is held
     // only for moments and never while a record is delivered, so two windows delivering to each other at the
@@ -95,4 +98,5 @@ private:
     uint32_t id_ = 0;
     HWND ownWindow_ = nullptr;
     std::unique_ptr<CSyncEndpoint> endpoint_;
+    std::unique_ptr<CSyncReplySender> replies_; // made with the first reply
 };

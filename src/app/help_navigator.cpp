@@ -40,10 +40,29 @@ bool CHelpNavigator::IsLocalHelpPage(const QString& url) const
     const QString suffix = page.suffix().toLower();
     if (!page.isFile() || (suffix != u"html" && suffix != u"htm"))
         return false;
-    // Links are followed to what they point at, so a link inside the folder cannot lead out of it.
-    const QString canonicalPage = page.canonicalFilePath().toLower();
-    const QString canonicalFolder = QFileInfo(helpFolder_).canonicalFilePath().toLower() + u'/';
+    // Links are followed to what they point at, so a link inside the folder cannot lead out of it. The file
+    // system tells letter cases apart, so the canonical paths must match exactly.
+    const QString canonicalPage = page.canonicalFilePath();
+    const QString canonicalFolder = QFileInfo(helpFolder_).canonicalFilePath() + u'/';
     return canonicalPage.startsWith(canonicalFolder);
+}
+
+QString CHelpNavigator::OutsideAddress(const QString& url)
+{
+    if (!url.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        return url;
+    const qsizetype question = url.indexOf(u'?');
+    if (question < 0)
+        return url;
+    // A page must not be able to attach the user's files to a message: mail programs take "attach" and
+    // "attachment" fields, spelled in any case and possibly percent-encoded.
+    QStringList kept;
+    for (const QString& field : url.mid(question + 1).split(u'&')) {
+        const QString name = QUrl::fromPercentEncoding(field.section(u'=', 0, 0).toUtf8()).trimmed();
+        if (!name.startsWith(QLatin1String("attach"), Qt::CaseInsensitive))
+            kept << field;
+    }
+    return kept.isEmpty() ? url.left(question) : url.left(question + 1) + kept.join(u'&');
 }
 
 CHelpNavigator::LinkAction CHelpNavigator::ActionFor(const QString& url) const

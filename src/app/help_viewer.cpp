@@ -208,7 +208,7 @@ void CQNHelpViewer::OnLinkClicked(const QUrl& link)
     case CHelpNavigator::LinkAction::OpenOutside:
         if (!settingUp_) {
             const CStatus opening(kOpeningLinkStringId);
-            CUtils::ShellOpen(text, true);
+            CUtils::ShellOpen(CHelpNavigator::OutsideAddress(text), true);
         }
         break;
     case CHelpNavigator::LinkAction::OpenLocalFile:

@@ -5,6 +5,7 @@
 #include "app/doc_wnd.h"
 #include "app/single_instance.h"
 #include "app/startup_services.h"
+#include "app/termination_signals.h"
 #include "app/watchdog.h"
 #include "core/app_messages.h"
 #include "core/console_mode.h"
@@ -141,6 +142,8 @@ int CQNApp::ExitInstance()
 
 int CQNApp::Run()
 {
+    // Installed before anything is set up, so a signal during start-up is answered once the loop runs.
+    const CTerminationSignals termination;
     bool started = false;
     try {
         started = InitInstance();

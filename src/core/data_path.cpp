@@ -7,10 +7,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -135,6 +140,43 @@ QString FindDataPath(const QString& name)
     return FindDataPath(name, path, false, false, true) ? path : QString();
 }
 
+namespace {
+
+// The temporary folders of the program's runs are named "lumenic-<pid>-XXXXXX" after the process that made them.
+const QRegularExpression& AppTempFolderName()
+{
+    static const QRegularExpression name(QStringLiteral("^lumenic-([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$"));
+    return name;
+}
+
+bool IsProcessGone(pid_t pid)
+{
+    // EPERM: it runs, as someone else.
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes what runs of this user left behind when they ended without cleaning up (killed, crashed): only real
+// folders (no links) of this user named for a process that no longer runs.
+void SweepDeadAppTempFolders(const QString& system)
+{
+    const QDir folder(system);
+    for (const QString& entry : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden)) {
+        const QRegularExpressionMatch match = AppTempFolderName().match(entry);
+        if (!match.hasMatch())
+            continue;
+        const qlonglong pid = match.captured(1).toLongLong();
+        if (pid > std::numeric_limits<pid_t>::max() || pid == ::getpid() || !IsProcessGone(pid_t(pid)))
+            continue;
+        const QString path = folder.filePath(entry);
+        struct stat info { };
+        if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+            && info.st_uid == ::geteuid())
+            CUtils::DeleteFolderTree(path);
+    }
+}
+
+} // namespace
+
 bool GetAppTempFolder(QString& path)
 {
     if (!gAppTempFolder.isEmpty() && QFileInfo(gAppTempFolder).isDir()) {
@@ -144,8 +186,9 @@ bool GetAppTempFolder(QString& path)
     const QString system = QDir::tempPath();
     if (!IsFolder(system))
         return false;
+    SweepDeadAppTempFolders(system);
     // mkdtemp makes the folder 0700 with a name nobody else can claim first.
-    QByteArray pattern = QFile::encodeName(system + QStringLiteral("/lumenic-XXXXXX"));
+    QByteArray pattern = QFile::encodeName(system + QStringLiteral("/lumenic-%1-XXXXXX").arg(::getpid()));
     if (!::mkdtemp(pattern.data()))
         return false;
     gAppTempFolder = QFile::decodeName(pattern) + u'/';

@@ -36,7 +36,7 @@ QString FindDataPath(const QString& name);
 
 // The program's own temporary folder, made on first use inside the system's temporary folder with a name no
 // other process can predict, readable by this user only (0700). The same folder for the rest of the run.
-// False when it cannot be made.
+// False when it cannot be made. Making it also removes the folders that ended runs of this user left behind.
 bool GetAppTempFolder(QString& path);
 // Deletes the temporary folder and everything in it (at exit); the next GetAppTempFolder makes a new one.
 void DeleteAppTempFolder();

@@ -3,6 +3,7 @@
 #include "app/crystal_sync_helper.h"
 #include "app/sync_endpoint.h"
 #include "core/app_messages.h"
+#include "platform/ipc/local_socket.h"
 #include "platform/messages/window.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,10 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -247,6 +252,77 @@ TEST_F(CrystalSyncTest, AFailedDeliveryEndsTheSessionAfterTheCurrentRecord)
     window.SendRecord(Record(CrystalSyncData::kRotation, {}));
     EXPECT_TRUE(window.HasSessions()) << "the session ends when the queued 'term' is handled";
     ASSERT_TRUE(WaitFor([&] { return !window.HasSessions(); }));
+}
+
+// A peer that listens on its window's socket but answers only when the test says so.
+class SilentPeer {
+public:
+    explicit SilentPeer(uint32_t id)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(LocalSocketPath(CSyncEndpoint::EndpointName(id)));
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ok_ = listening_ >= 0 && ::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && ::listen(listening_, 4) == 0;
+    }
+    ~SilentPeer()
+    {
+        if (connection_ >= 0)
+            ::close(connection_);
+        ::close(listening_);
+    }
+    bool ok() const { return ok_; }
+
+    // Takes the connection that is waiting and reads the one record it carries.
+    std::optional<CrystalSyncData> Accept()
+    {
+        connection_ = ::accept(listening_, nullptr, nullptr);
+        QByteArray frame(4 + CrystalSyncData::kSize, '\0');
+        if (connection_ < 0 || ::recv(connection_, frame.data(), size_t(frame.size()), MSG_WAITALL) != frame.size())
+            return std::nullopt;
+        return CrystalSyncData::FromBytes(frame.mid(4));
+    }
+    // Hangs up without an answer.
+    void HangUp()
+    {
+        ::close(connection_);
+        connection_ = -1;
+    }
+
+private:
+    int listening_ = -1;
+    int connection_ = -1;
+    bool ok_ = false;
+};
+
+// An 'init' naming a peer that does not answer holds neither the window's thread nor the records queued behind
+// it; the session it opened ends only once its reply has failed, and the other sessions stay.
+TEST_F(CrystalSyncTest, AReplyToAPeerThatDoesNotAnswerWaitsOffTheWindowsThread)
+{
+    SyncWindow window;
+    const uint32_t silentId = 0x5111E47u;
+    SilentPeer peer(silentId);
+    ASSERT_TRUE(peer.ok());
+    const SyncGuid other = NewSessionGuid();
+    window.AddSession({other, QString(), window.SyncWindowId(), 0});
+    const SyncGuid opened = NewSessionGuid();
+    window.QueueRecord(Record(CrystalSyncData::kInit, opened, silentId));
+    window.QueueRecord(Record(CrystalSyncData::kNone, other));
+    ASSERT_TRUE(WaitFor([&] { return window.pendingHandled == 2; }));
+    EXPECT_EQ(window.QueuedRecords(), 0u);
+    ASSERT_EQ(window.Sessions().size(), 2u) << "both sessions are open while the reply waits";
+
+    // The reply reaches the peer, which hangs up on it: only the session it was for ends.
+    const std::optional<CrystalSyncData> reply = peer.Accept();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->tag, CrystalSyncData::kAck);
+    EXPECT_EQ(reply->session, opened);
+    EXPECT_EQ(reply->PayloadWord(0), window.SyncWindowId());
+    peer.HangUp();
+    ASSERT_TRUE(WaitFor([&] { return window.Sessions().size() == 1; }));
+    EXPECT_EQ(window.Sessions().front().guid, other);
 }
 
 TEST(CrystalSyncSession, NewSessionIdsAreRandomVersionFour)

@@ -178,6 +178,8 @@ TEST(HelpNavigator, OnlyPagesOfTheHelpFolderAreShown)
     WritePage(outside);
     WritePage(help.folder + QStringLiteral("/notes.txt"));
     QFile::link(outside, help.folder + QStringLiteral("/pages/escape.html"));
+    // A folder beside the help folder whose name differs only in letter case is another folder.
+    WritePage(help.folder + QStringLiteral("/../lumenic HELP/evil.html"));
 
     using Action = CHelpNavigator::LinkAction;
     const std::pair<QString, Action> cases[] = {
@@ -192,6 +194,7 @@ TEST(HelpNavigator, OnlyPagesOfTheHelpFolderAreShown)
         {QUrl::fromLocalFile(outside).toString(), Action::OpenLocalFile},
         {help.folder + QStringLiteral("/pages/escape.html"), Action::OpenLocalFile},
         {help.folder + QStringLiteral("/../../elsewhere.html"), Action::Refuse},
+        {help.folder + QStringLiteral("/../lumenic HELP/evil.html"), Action::Refuse},
         {QStringLiteral("javascript:history.back()"), Action::StayOnPage},
         {QStringLiteral("JAVASCRIPT:history.back()"), Action::Refuse},
         {QStringLiteral("https://example.org/page"), Action::OpenOutside},
@@ -208,6 +211,23 @@ TEST(HelpNavigator, OnlyPagesOfTheHelpFolderAreShown)
     const CHelpNavigator none{QString()};
     EXPECT_FALSE(none.HasHomePage());
     EXPECT_FALSE(none.IsLocalHelpPage(help.folder + QStringLiteral("/index.html")));
+}
+
+TEST(HelpNavigator, MailAddressesGoOutWithoutAttachments)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("mailto:a@example.org"), QStringLiteral("mailto:a@example.org")},
+        {QStringLiteral("mailto:a@example.org?subject=Hi%20there&body=x"),
+            QStringLiteral("mailto:a@example.org?subject=Hi%20there&body=x")},
+        {QStringLiteral("mailto:a@example.org?attach=/home/u/.ssh/id_rsa"), QStringLiteral("mailto:a@example.org")},
+        {QStringLiteral("MAILTO:a@example.org?subject=s&Attachment=file:///etc/passwd&body=b"),
+            QStringLiteral("MAILTO:a@example.org?subject=s&body=b")},
+        {QStringLiteral("mailto:a@example.org?%61ttach=/etc/shadow&subject=s"),
+            QStringLiteral("mailto:a@example.org?subject=s")},
+        {QStringLiteral("https://example.org/?attach=x"), QStringLiteral("https://example.org/?attach=x")},
+    };
+    for (const auto& [url, handedOut] : cases)
+        EXPECT_EQ(CHelpNavigator::OutsideAddress(url), handedOut) << url.toStdString();
 }
 
 TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
@@ -253,9 +273,11 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     // A local page elsewhere goes to the desktop's default handler, not into the viewer.
     emit browser->anchorClicked(QUrl::fromLocalFile(outside));
     emit browser->anchorClicked(QUrl(QStringLiteral("javascript:history.back()")));
+    emit browser->anchorClicked(QUrl(QStringLiteral("mailto:someone@example.org?attach=/etc/passwd&subject=s")));
     CQNHelpViewer::SetLocalPageOpener(previous);
-    ASSERT_EQ(shell.opened.size(), 2u);
+    ASSERT_EQ(shell.opened.size(), 3u);
     EXPECT_EQ(shell.opened[1].last(), QStringLiteral("mailto:someone@example.org"));
+    EXPECT_EQ(shell.opened[2].last(), QStringLiteral("mailto:someone@example.org?subject=s"));
     EXPECT_EQ(openedLocally, std::vector<QUrl>{QUrl::fromLocalFile(outside)});
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
     delete viewer;

@@ -252,6 +252,22 @@ TEST_F(UpdateCheckTest, AnotherMajorVersionIsOnlyEverAnUpgrade)
     EXPECT_EQ(log.notices, QStringList{QStringLiteral("Lumenic 3.1.0b1 is available.")});
 }
 
+// Blanks around a version number, as a hand-edited version file has them, are not part of it.
+TEST_F(UpdateCheckTest, BlanksAroundAVersionAreIgnored)
+{
+    prefs().UpdateCheckNotify.Set(true);
+    for (const char* padded : {" 1.3.7", "1.3.7 ", "\n\t1.3.7\n", "  1.3.7  "}) {
+        SCOPED_TRACE(padded);
+        log = RecordingUi::Log{};
+        server.Reply(QByteArray(VersionFile("1.3.7"))
+                         .replace("<version>1.3.7</version>", "<version>" + QByteArray(padded) + "</version>"));
+        ASSERT_TRUE(Check(false, false));
+        EXPECT_TRUE(log.failures.empty());
+        EXPECT_EQ(log.notices,
+            QStringList{QStringLiteral("A newer version (1.3.7) of Lumenic is available and can be downloaded.")});
+    }
+}
+
 TEST_F(UpdateCheckTest, AReplyThatCannotBeReadAsksWhetherToOpenTheUpdatesPage)
 {
     const QByteArray bad[] = {

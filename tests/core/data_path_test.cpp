@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,4 +137,49 @@ TEST(DataPath, TemporaryFolderIsPrivateAndKeptForTheRun)
     ASSERT_TRUE(GetAppTempFolder(second));
     EXPECT_NE(first, second);
     DeleteAppTempFolder();
+}
+
+// A run that was killed leaves its temporary folder behind; the next run removes it, and only such folders: this
+// user's real folders named for a process that has ended. Links are neither followed nor removed.
+TEST(DataPath, FoldersOfEndedRunsAreSweptWhenTheTemporaryFolderIsMade)
+{
+    QTemporaryDir system;
+    QTemporaryDir outside;
+    ASSERT_TRUE(system.isValid() && outside.isValid());
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(system.path()));
+    DeleteAppTempFolder();
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const QDir tmp(system.path());
+    const QString dead = QStringLiteral("lumenic-%1-aB3dE6").arg(ended);
+    const QString alive = QStringLiteral("lumenic-%1-aB3dE6").arg(::getppid());
+    const QString deadLink = QStringLiteral("lumenic-%1-Link00").arg(ended);
+    const QString other = QStringLiteral("lumenic-notes");
+    for (const QString& name : {dead, alive, other})
+        ASSERT_TRUE(tmp.mkdir(name));
+    QFile keep(outside.path() + QStringLiteral("/keep.html"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    ASSERT_TRUE(QFile::link(outside.path(), tmp.filePath(deadLink)));
+    ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/keep.html"), tmp.filePath(dead + QStringLiteral("/k"))));
+
+    QString made;
+    ASSERT_TRUE(GetAppTempFolder(made));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath(dead)));
+    EXPECT_TRUE(QFileInfo(tmp.filePath(alive)).isDir());
+    EXPECT_TRUE(QFileInfo(tmp.filePath(other)).isDir());
+    EXPECT_TRUE(QFileInfo(tmp.filePath(deadLink)).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside.path() + QStringLiteral("/keep.html")));
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_TRUE(QDir(made).dirName().startsWith(QStringLiteral("lumenic-%1-").arg(::getpid())));
+
+    DeleteAppTempFolder();
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
 }

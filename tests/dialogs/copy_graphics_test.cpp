@@ -1,11 +1,12 @@
 // The copy graphics dialog: width, height and percentage linked by the view's aspect, and the window's command
-// putting the picture of the chosen size on the clipboard.
+// putting the picture of the model, at the chosen size, on the clipboard.
 #include "dialogs/copy_graphics_view.h"
 #include "dialogs/view_size.h"
 #include "model/structure_rec.h"
 #include "window/structure_window_fixture.h"
 
 #include "command_group_runner.h"
+#include "picture_likeness.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -92,6 +93,7 @@ TEST_F(CopyGraphicsTest, TheCommandPutsThePictureOfTheChosenSizeOnTheClipboard)
     const QImage copied = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(copied.isNull());
     EXPECT_EQ(copied.size(), asked);
+    EXPECT_TRUE(ShowsTheWindowsModel(copied, frame_));
     EXPECT_FALSE(frame_->SuppressFrameCopy());
 }
 

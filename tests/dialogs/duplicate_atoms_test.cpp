@@ -1,8 +1,10 @@
 // The duplicate atoms dialog: what typing does to an offset, the answers remembered between openings, and OK
 // duplicating the selected atoms of a real structure window.
+#include "core/matrix3x3.h"
 #include "dialogs/duplicate_atoms_command.h"
 #include "dialogs/duplicate_atoms_view.h"
 #include "modal_dialog_runner.h"
+#include "model/orientation.h"
 #include "model/structure_rec.h"
 #include "window/structure_window_fixture.h"
 
@@ -62,6 +64,7 @@ TEST_F(DupAtomsTest, OkDuplicatesTheSelectedAtomsAndTheAnswersAreRemembered)
     ASSERT_NE(s, nullptr);
     const int atoms = s->numAtoms;
     s->atoms[0].selected = s->atoms[1].selected = 1;
+    const Matrix3x3 seen = OrientationOf(s);
 
     ASSERT_TRUE(RunWithDialog([](CDupAtoms& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Duplicate Atoms");
@@ -74,7 +77,21 @@ TEST_F(DupAtomsTest, OkDuplicatesTheSelectedAtomsAndTheAnswersAreRemembered)
         emit dialog.OffsetEdit(2)->textEdited(QStringLiteral("2.5"));
         dialog.OkButton()->click();
     }));
-    EXPECT_EQ(s->numAtoms, atoms + 2);
+    ASSERT_EQ(s->numAtoms, atoms + 2);
+    // The copies stand 1, 1 and 2.5 Angstrom from their originals along the axes of the view the user saw when
+    // choosing OK: x (right), y (up) and z (towards the viewer); in the molecule's own coordinates that is the
+    // inverse of that view's orientation applied to the offset.
+    const float offset[3] = {1, 1, 2.5f};
+    Matrix3x3 inverse;
+    Invert3x3(seen, inverse);
+    for (int k = 0; k < 2; ++k)
+        for (int axis = 0; axis < 3; ++axis) {
+            float expected = 0;
+            for (int column = 0; column < 3; ++column)
+                expected += inverse.m[axis * 3 + column] * offset[column];
+            EXPECT_NEAR(s->atoms[atoms + k].fract[axis] - s->atoms[k].fract[axis], expected, 1e-4f)
+                << "copy " << k << " axis " << axis;
+        }
 
     // Cancel sends nothing; the next opening shows what OK took.
     ASSERT_TRUE(RunWithDialog([](CDupAtoms& dialog) {

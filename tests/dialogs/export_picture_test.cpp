@@ -1,5 +1,5 @@
 // The picture export dialog: its linked sizes and units, the refusal of a picture without height, and the
-// window's export command writing the picture at the chosen size.
+// window's export command writing the picture of the model at the chosen size.
 #include "dialogs/export_picture_view.h"
 #include "dialogs/view_size.h"
 #include "model/structure_rec.h"
@@ -10,6 +10,7 @@
 #include "window/structure_window_fixture.h"
 
 #include "command_group_runner.h"
+#include "picture_likeness.h"
 
 #include <QCheckBox>
 #include <QImageReader>
@@ -183,6 +184,7 @@ TEST_F(ExportPictureTest, TheCommandWritesAPictureOfTheChosenSize)
     ASSERT_FALSE(picture.isNull()) << reader.errorString().toStdString();
     const QSizeF view = ViewSizeOf(frame_);
     EXPECT_EQ(picture.size(), QSize(320, int(std::lround(320 * view.height() / view.width()))));
+    EXPECT_TRUE(ShowsTheWindowsModel(picture, frame_));
     EXPECT_FALSE(frame_->IsExportRunning());
 }
 

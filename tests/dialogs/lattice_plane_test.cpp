@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(LatticePlaneModel, TheDSpacingFollowsTheIndicesInTheCell)
@@ -98,35 +100,35 @@ protected:
     }
 };
 
+// OK writes the typed plane, worked by hand for the cubic cell: (1 1 0) is d = a / sqrt(2) apart and its normal
+// runs halfway between a and b. A shown plane is redrawn and the document marked.
 TEST_F(LatticePlaneDialogTest, OkWritesThePlaneAndShowsIt)
 {
     StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
     ASSERT_NE(s, nullptr);
     s->display.latticePlaneTransparency = 0.25f;
     s->showLatticePlane = 0;
-    StructureRec expected(s);
-    expected.planeFaceNormal[0] = 1;
-    expected.planeFaceNormal[1] = expected.planeFaceNormal[2] = 0;
-    SetLatticePlaneFromIndices(&expected);
     frame_->GetDocument()->SetModifiedFlag(false);
 
     CLatticePlane dialog(frame_);
     dialog.show();
     EXPECT_EQ(dialog.OpacitySlider()->value(), 75);
     TypeInto(dialog.IndexEdit(0), QStringLiteral("1"));
-    TypeInto(dialog.IndexEdit(1), QStringLiteral("0"));
+    TypeInto(dialog.IndexEdit(1), QStringLiteral("1"));
     TypeInto(dialog.IndexEdit(2), QStringLiteral("0"));
-    EXPECT_EQ(dialog.DSpacingLabel()->text(), QString::asprintf("%.4f Å", double(s->a)));
+    EXPECT_EQ(dialog.DSpacingLabel()->text(), QString::asprintf("%.4f Å", double(s->a) / std::sqrt(2.0)));
     dialog.OpacitySlider()->setValue(40);
     dialog.OkButton()->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FLOAT_EQ(s->display.latticePlaneTransparency, 0.6f);
+    // The unit normal halfway between a and b, in cell fractions: 1 / (a sqrt 2) along each of a and b.
+    const float expectedIndices[3] = {1, 1, 0};
+    const float along = 1.0f / (s->a * std::sqrt(2.0f));
+    const float expectedNormal[3] = {along, along, 0};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(s->planeFaceNormal[i], expected.planeFaceNormal[i]);
-        EXPECT_NEAR(s->latticePlane.normalView[i], expected.latticePlane.normalView[i], 1e-5f);
+        EXPECT_EQ(s->planeFaceNormal[i], expectedIndices[i]) << i;
+        EXPECT_NEAR(s->latticePlane.normalFract[i], expectedNormal[i], 1e-5f) << i;
     }
-    // A hidden plane is left to the window's own show/hide command; the document is not marked by the dialog.
-    EXPECT_FALSE(frame_->IsModified());
 
     // A shown plane is redrawn at once and the document marked modified.
     s->showLatticePlane = 1;

@@ -151,7 +151,7 @@ e2e_changed_in() {
 
 # Grabs a window into $E2E_WORK/NAME.png once its picture has stayed the same for the seconds given (1.5 unless
 # given), by the clock rather than by a count of grabs, so that a slow grab on a busy machine does not shorten the
-# wait; gives up after 60 s and keeps the last picture.
+# wait; fails when the picture is still changing after 60 s.
 e2e_settled() {
   local window="$1" name="$2" seconds="${3:-1.5}" stable_ms since now deadline
   stable_ms="$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000 }')"
@@ -168,6 +168,18 @@ e2e_settled() {
     elif [ $((now - since)) -ge "$stable_ms" ]; then
       return 0
     fi
-    [ "$now" -lt "$deadline" ] || return 0
+    [ "$now" -lt "$deadline" ] || e2e_fail "the picture '$name' was still changing after 60 s"
+  done
+}
+
+# Runs the command given until it succeeds, for at most the seconds given by the clock (not by a count of tries,
+# which a slow look on a busy machine would stretch or a fast one shorten); fails with the message otherwise.
+e2e_wait_until() {
+  local seconds="$1" message="$2" deadline
+  shift 2
+  deadline=$(($(e2e_now_ms) + seconds * 1000))
+  until "$@"; do
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "$message"
+    sleep 0.1
   done
 }

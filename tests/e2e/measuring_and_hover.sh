@@ -57,25 +57,19 @@ xdotool key --window "$window" a
 xdotool mousemove $((X + 5)) $((Y + HEIGHT - 130))
 settled idle
 xdotool mousemove $((X + tx)) $((Y + ty))
-tries=0
 marks=0
-while [ $tries -lt 40 ]; do
+card=0
+marked() {
   e2e_grab "$window" "$E2E_WORK/marks.png"
   marks="$(changed idle marks)"
-  [ "$marks" -ge 200 ] && break
-  sleep 0.1
-  tries=$((tries + 1))
-done
-echo "hover marks: $marks pixels changed"
-[ "$marks" -ge 200 ] || e2e_fail "nothing marked the hovered atom ($marks pixels changed)"
-tries=0
-card=0
-while [ $tries -lt 40 ]; do
-  sleep 0.25
+  [ "$marks" -ge 200 ]
+}
+carded() {
   e2e_grab "$window" "$E2E_WORK/card.png"
   card="$(changed marks card)"
-  [ "$card" -ge 1500 ] && break
-  tries=$((tries + 1))
-done
+  [ "$card" -ge 1500 ]
+}
+e2e_wait_until 30 "nothing marked the hovered atom" marked
+echo "hover marks: $marks pixels changed"
+e2e_wait_until 30 "no information card over the hovered atom" carded
 echo "card: $card pixels changed"
-[ "$card" -ge 1500 ] || e2e_fail "no information card over the hovered atom ($card pixels changed)"

@@ -1,5 +1,7 @@
-# Choosing each model style from the window's Model menu, as a user does with the keyboard, draws six different
-# pictures of a structure with thermal ellipsoid data.
+# Choosing each model style from the window's Model menu, as a user does with the keyboard, draws the model in the
+# style the item names, told apart by what rutile with thermal ellipsoid data looks like in each: oxygen is red and
+# titanium light blue in balls; sticks and wire frames are grey; polyhedra are titanium's colour; ellipsoids have
+# dark outlines.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -8,20 +10,38 @@ e2e_start examples/RutileEllipsoids.qndf
 window="$(e2e_wait_window '^RutileEllipsoids$')"
 e2e_shot "$window" opened
 
-# Space filling, polyhedral, wire frame, stick, thermal ellipsoids, ball and stick: each item's mnemonic.
-styles="s p w t e b"
-for key in $styles; do
-  e2e_menu "$window" m "$key"
-  e2e_shot "$window" "style_$key"
-  /usr/bin/convert "$E2E_WORK/style_$key.png" -gravity center -crop 50%x40%+0+0 +repage "$E2E_WORK/crop_$key.png"
-done
+# "red R blue B dark D other O": pixels of each kind in the model's part of a picture (left of the site browser,
+# above the axes in the lower left corner).
+kinds() {
+  local picture="$E2E_WORK/$1.png" width height
+  width="$(identify -format '%w' "$picture")"
+  height="$(identify -format '%h' "$picture")"
+  convert "$picture" -crop "$((width * 51 / 100))x$((height * 49 / 100))+0+$((height * 15 / 100))" +repage -depth 8 txt:- |
+    awk 'NR > 1 {
+      gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]
+      m = r; if (g > m) m = g; if (b > m) m = b
+      if (r > 180 && g < 80 && b < 80) red++
+      else if (b > 200 && r < 170 && g > 140 && g < 230) blue++
+      else if (m < 90) dark++
+      else if (!(r >= 240 && g >= 240 && b >= 240) && !(r == g && g == b && r >= 235)) other++
+    }
+    END { printf "red %d blue %d dark %d other %d\n", red, blue, dark, other }'
+}
 
-for a in $styles; do
-  for b in $styles; do
-    [ "$a" \< "$b" ] || continue
-    differing="$(e2e_differing "$E2E_WORK/crop_$a.png" "$E2E_WORK/crop_$b.png")"
-    echo "styles $a and $b: $differing pixels differ"
-    [ "$differing" -ge 200 ] || e2e_fail "model styles '$a' and '$b' show the same picture"
-  done
-done
-echo "six model styles, six different pictures"
+# Each item's mnemonic, the style it names, and what that style shows (an awk test on the counts).
+while read -r key style test; do
+  e2e_menu "$window" m "$key" </dev/null
+  e2e_shot "$window" "style_$key" </dev/null
+  line="$(kinds "style_$key")"
+  echo "$style: $line"
+  echo "$line" | awk "{ red = \$2; blue = \$4; dark = \$6; other = \$8; exit !($test) }" ||
+    e2e_fail "the Model menu's '$key' does not draw $style ($line)"
+done <<'STYLES'
+s space-filling red >= 5000
+p polyhedral blue >= 4000 && red < 100
+w wire-frame red < 100 && blue < 100 && dark < 80 && other < 3500
+t stick red < 100 && blue < 100 && other >= 3500
+e thermal-ellipsoids red < 100 && blue < 1000 && dark >= 100 && other < 3500
+b ball-and-stick red >= 500 && red < 5000 && blue >= 200
+STYLES
+echo "each item of the Model menu draws the style it names"

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +91,44 @@ TEST_F(RuntimeFolderTest, WithoutAUsableRuntimeDirectoryTheTemporaryFolderServes
         EXPECT_TRUE(folder.startsWith(base.path() + QStringLiteral("/tmp/lumenic-"))) << folder.toStdString();
         EXPECT_EQ(ModeOf(folder), 0700u);
     }
+}
+
+// Another local user who makes "lumenic-<uid>" in the shared temporary folder first costs this user nothing: a fresh
+// private folder serves, the same one for every later look-up, and the program's locks work in it.
+TEST_F(RuntimeFolderTest, ANameTakenByAnotherUserInTheTemporaryFolderIsNotUsed)
+{
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", QString());
+    ScopedEnv cache("XDG_CACHE_HOME", base.path() + QStringLiteral("/cache"));
+    const QString squatted = base.path() + QStringLiteral("/tmp/lumenic-%1").arg(::geteuid());
+    const QByteArray native = QFile::encodeName(squatted);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mkdir(native.constData(), 0777), 0);
+        ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+    } else {
+        ASSERT_TRUE(QDir(base.path()).mkdir(QStringLiteral("theirs")));
+        ASSERT_TRUE(QFile::link(base.path() + QStringLiteral("/theirs"), squatted));
+    }
+
+    int error = -1;
+    const QString folder = PrivateRuntimeFolder(&error);
+    EXPECT_EQ(error, 0);
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_NE(folder, squatted);
+    EXPECT_TRUE(folder.startsWith(base.path() + QStringLiteral("/tmp/"))) << folder.toStdString();
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(PrivateRuntimeFolder(), folder);
+    NamedMutex mutex(QStringLiteral("Query"));
+    ASSERT_TRUE(mutex.IsValid());
+    EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + NamedMutex::LockFileName(QStringLiteral("Query"))));
+
+    // A note that names someone else's folder is not followed.
+    QFile note(base.path() + QStringLiteral("/cache/lumenic/runtime-folder"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    note.write(QFile::encodeName(squatted));
+    note.close();
+    const QString fresh = PrivateRuntimeFolder();
+    EXPECT_FALSE(fresh.isEmpty());
+    EXPECT_NE(fresh, squatted);
 }
 
 TEST(NamedMutexTest, LockFileNamesKeepPlainNamesAndEscapeTheRest)

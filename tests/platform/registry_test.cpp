@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -156,6 +157,39 @@ TEST_F(RegistryTest, ADamagedFileIsSetAsideAndReportedNeverEmptied)
         EXPECT_TRUE(RegistryKey::Root(RegistryHive::CurrentUser).Create(QStringLiteral("Fresh")).IsValid());
         EXPECT_TRUE(QFile::exists(hiveFile()));
         EXPECT_EQ(problems.size(), 1);
+    }
+}
+
+// A settings path that names a pipe or a never-ending device is damaged like any unreadable file: the program goes
+// on with fresh settings at once instead of waiting for a writer or reading without end, and what the path named is
+// set aside, never written through.
+TEST_F(RegistryTest, APipeOrDeviceInPlaceOfTheFileIsSetAsideUnread)
+{
+    enum class Kind { Pipe, LinkToZero, LinkToRandom };
+    for (const Kind kind : {Kind::Pipe, Kind::LinkToZero, Kind::LinkToRandom}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const QString folder = QFileInfo(hiveFile()).path();
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        problems.clear();
+        const QByteArray path = QFile::encodeName(hiveFile());
+        if (kind == Kind::Pipe)
+            ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+        else
+            ASSERT_EQ(::symlink(kind == Kind::LinkToZero ? "/dev/zero" : "/dev/urandom", path.constData()), 0);
+
+        EXPECT_FALSE(RegistryKey::Root(RegistryHive::CurrentUser).QueryString(QStringLiteral("Any")));
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].contains(QStringLiteral("not a regular file"))) << problems[0].toStdString();
+        const QStringList aside = QDir(folder).entryList(
+            {QStringLiteral("current-user.registry.damaged-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(QFileInfo(folder + QLatin1Char('/') + aside[0]).isSymLink(), kind != Kind::Pipe);
+
+        // The settings start afresh in a regular file of their own.
+        EXPECT_TRUE(RegistryKey::Root(RegistryHive::CurrentUser).Create(QStringLiteral("Fresh")).IsValid());
+        const QFileInfo fresh(hiveFile());
+        EXPECT_TRUE(fresh.isFile() && !fresh.isSymLink());
     }
 }
 

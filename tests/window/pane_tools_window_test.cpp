@@ -22,6 +22,7 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/imaging_pane_tools.h"
+#include "window/info_pane.h"
 #include "window/ruler.h"
 
 #include <QApplication>
@@ -99,6 +100,17 @@ TEST_F(PaneToolsWindowTest, ADragAcrossThePaneTurnsTheModelOnce)
 
 // With the rotate tool, as a window opens, an arrow key turns the model about the screen's vertical by the key
 // step, draws the turned model and leaves the window modified.
+// A press in the picture gives the pane the keys, wherever they were, so that the arrow keys turn the model next.
+TEST_F(PaneToolsWindowTest, APressInThePictureTakesTheKeysFromTheSiteBrowser)
+{
+    QWidget* list = frame_->GetInfoPane()->ListCtrl();
+    list->setFocus();
+    ASSERT_EQ(frame_->window()->focusWidget(), list);
+    Mouse(QEvent::MouseButtonPress, pane_->width() / 2, pane_->height() / 2, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, pane_->width() / 2, pane_->height() / 2, Qt::NoButton);
+    EXPECT_EQ(frame_->window()->focusWidget(), pane_);
+}
+
 TEST_F(PaneToolsWindowTest, AnArrowKeyTurnsTheModelByTheKeyStep)
 {
     const ScopedPreferences preferences;

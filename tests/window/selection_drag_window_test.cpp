@@ -1,19 +1,25 @@
 // The arrow tool's drags in a real structure window: dragging an atom of a crystal that keeps its symmetry asks
 // first, and once the symmetry is discarded the selection survives for the next drag, which moves the site and
-// leaves the site browser listing the new sites; a rubber band over the welcome molecule selects its atoms.
+// leaves the site browser listing the new sites, the document marked, the other windows told and the picture
+// drawn again; a rubber band over the welcome molecule selects its atoms.
 #include "../ui/manual_timers.h"
 #include "model/structure_rec.h"
 #include "question_answerer.h"
 #include "structure_window_fixture.h"
 
+#include "core/app_messages.h"
 #include "core/exception.h"
+#include "platform/messages/message_spy.h"
 #include "ui/structure_toolbar.h"
 #include "ui/tool_code.h"
 #include "window/atoms_list.h"
 #include "window/info_pane.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+
+#include <vector>
 
 namespace {
 
@@ -122,6 +128,9 @@ TEST_F(SelectionDragWindowTest, DiscardingSymmetryKeepsTheSelectionForTheNextDra
     ASSERT_GE(moved, 0);
     const int site = s->atoms[moved].site;
     const float before[3] = {s->sites[site].fract[0], s->sites[site].fract[1], s->sites[site].fract[2]};
+    frame_->GetDocument()->SetModifiedFlag(false);
+    const QImage pictureBefore = pane_->grab().toImage();
+    MessageSpy spy;
     {
         QuestionAnswerer none(kAlertFirstButton);
         const int px = s->atoms[moved].pixelX, py = s->atoms[moved].pixelY;
@@ -131,6 +140,12 @@ TEST_F(SelectionDragWindowTest, DiscardingSymmetryKeepsTheSelectionForTheNextDra
     s = frame_->GetStructure();
     const float* after = s->sites[site].fract;
     EXPECT_GT(std::abs(after[0] - before[0]) + std::abs(after[1] - before[1]) + std::abs(after[2] - before[2]), 0.01f);
+    // The move marks the document, every window hears that this one changed, and the picture is drawn again.
+    EXPECT_TRUE(frame_->IsModified());
+    const std::vector<SpiedMessage> told = spy.Messages(QNMsgDocWndModified);
+    ASSERT_FALSE(told.empty()) << "no window heard of the change";
+    EXPECT_EQ(told.front().lParam, reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()));
+    EXPECT_NE(pane_->grab().toImage(), pictureBefore) << "the picture was not drawn again";
     EXPECT_EQ(BrowserLabels().join(u' ').toStdString(), SiteLabels(s).join(u' ').toStdString());
 }
 

@@ -315,28 +315,36 @@ TEST_F(StructureCommandsTest, StandardViewsLookAlongTheirDirectionWithTheirUp)
     EXPECT_TRUE(frame->GetDocument()->IsModified());
 }
 
-// The Transform menu's quarter turns, sent as the menu sends them: each turns the model, and a turn one way and
-// then the other brings it back.
+// The Transform menu's quarter turns, sent as the menu sends them: each turns the model a quarter turn about the
+// screen axis it names, the way it names. The rows are worked by hand: a vector that pointed along the screen's z
+// (out of the screen) points along +x after Left (0, +90, 0), along -x after Right, along -y after Down (+90, 0, 0)
+// and along +y after Up.
 TEST_F(StructureCommandsTest, QuarterTurnsFromTheTransformMenuTurnTheModel)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
     StructureRec* s = frame->GetStructure();
-    const auto orientation = [s] {
-        const Matrix3x3 m = OrientationOf(s);
-        return std::vector<float>(m.m, m.m + 9);
+    const struct {
+        uint32_t command;
+        Matrix3x3 turn; // row major, applied on the left of the orientation
+    } cases[] = {
+        {CommandIds::kRotateLeft, {0, 0, 1, 0, 1, 0, -1, 0, 0}},
+        {CommandIds::kRotateRight, {0, 0, -1, 0, 1, 0, 1, 0, 0}},
+        {CommandIds::kRotateDown, {1, 0, 0, 0, 0, -1, 0, 1, 0}},
+        {CommandIds::kRotateUp, {1, 0, 0, 0, 0, 1, 0, -1, 0}},
     };
-    const std::pair<uint32_t, uint32_t> turns[]
-        = {{CommandIds::kRotateLeft, CommandIds::kRotateRight}, {CommandIds::kRotateUp, CommandIds::kRotateDown}};
-    for (const auto& [there, back] : turns) {
-        const std::vector<float> before = orientation();
-        frame->SendMessage(WM_COMMAND, there, 0);
-        const std::vector<float> turned = orientation();
-        EXPECT_NE(turned, before) << there;
-        frame->SendMessage(WM_COMMAND, back, 0);
-        const std::vector<float> after = orientation();
-        for (size_t k = 0; k < after.size(); ++k)
-            EXPECT_NEAR(after[k], before[k], 1e-4f) << there << " then " << back;
+    for (const auto& c : cases) {
+        const Matrix3x3 before = OrientationOf(s);
+        frame->SendMessage(WM_COMMAND, c.command, 0);
+        const Matrix3x3 after = OrientationOf(s);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) {
+                float expected = 0;
+                for (int k = 0; k < 3; ++k)
+                    expected += c.turn.m[row * 3 + k] * before.m[k * 3 + column];
+                EXPECT_NEAR(after.m[row * 3 + column], expected, 1e-4f)
+                    << c.command << " row " << row << " column " << column;
+            }
     }
 }
 

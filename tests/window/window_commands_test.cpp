@@ -11,7 +11,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -28,15 +31,24 @@ QWidget* ButtonOf(CGraphicsWnd* frame, uint32_t code)
     return item ? item->window : nullptr;
 }
 
-// Runs `step` on every turn of the event loop until it returns true (or a generous number of turns passed).
+// Runs `step` on every turn of the event loop until it returns true. A step that never gets there closes the
+// modal dialog after a generous time by the clock, so that the test fails instead of hanging.
 void PollWhileModal(std::function<bool()> step)
 {
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, step, turns = 0]() mutable {
-        if (step() || ++turns > 2000) {
-            timer->stop();
-            timer->deleteLater();
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, step, clock]() {
+        const bool done = step();
+        if (!done && !clock->hasExpired(60000))
+            return;
+        if (!done) {
+            ADD_FAILURE() << "the modal dialog never got where the test waited for";
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
         }
+        timer->stop();
+        timer->deleteLater();
     });
     timer->start(10);
 }
@@ -51,6 +63,15 @@ QStringList Listed(QFileDialog* dialog)
     const QModelIndex root = view->rootIndex();
     for (int row = 0; row < view->model()->rowCount(root); ++row)
         names << view->model()->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+// The names in `folder` that a file dialog's filter ("Kind (*.a *.b)") admits.
+QStringList Admitted(const QString& folder, const QString& filter)
+{
+    const QStringList patterns = filter.section(u'(', 1).section(u')', 0, 0).split(u' ', Qt::SkipEmptyParts);
+    QStringList names = QDir(folder).entryList(patterns, QDir::Files);
     names.sort();
     return names;
 }
@@ -76,18 +97,18 @@ TEST_F(WindowCommandsTest, OpenListsEachKindOfDocumentUnderItsOwnFilter)
         }
         if (!model || model->canFetchMore(model->index(examples)))
             return false;
-        const QStringList filters = dialog->nameFilters();
+        // The list follows a new filter some turns of the event loop later: it is read once it shows what the
+        // folder holds under the filter selected.
+        const QStringList listed = Listed(dialog);
+        if (listed.isEmpty() || listed != Admitted(examples, dialog->selectedNameFilter()))
+            return false;
         if (crystals.isEmpty()) {
-            crystals = Listed(dialog);
-            if (crystals.isEmpty())
-                return false;
-            dialog->selectNameFilter(filters.value(1));
+            crystals = listed;
+            dialog->selectNameFilter(dialog->nameFilters().value(1));
             return false;
         }
         if (molecules.isEmpty()) {
-            molecules = Listed(dialog);
-            if (molecules.isEmpty())
-                return false;
+            molecules = listed;
             // Opening the chosen file is checked end to end, where a user types its name.
             dialog->reject();
             return true;

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -178,17 +179,48 @@ TEST_F(WindowUseTest, ShowGridDrawsLinesBehindTheModel)
     EXPECT_TRUE(ModelInsideView(frame_));
 }
 
-TEST_F(WindowUseTest, TheAxesItemOffersTheOppositeOfWhatTheWindowShows)
+// Show Axes draws the axes in the lower left corner of the picture and Hide Axes takes them away again, with the
+// rest of the picture untouched; the item offers the opposite of what the window shows.
+TEST_F(WindowUseTest, ShowAxesDrawsTheAxesInTheCornerAndHideAxesRemovesThem)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(s, nullptr);
-    for (int round = 0; round < 2; ++round) {
+    frame_->GetGraphicsPane()->resize(640, 480);
+    s->display.showAxes = 0;
+    frame_->GetImagingPane()->update();
+    const auto picture = [this] {
+        QApplication::processEvents();
+        return frame_->GetImagingPane()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // Pixels that differ inside and outside the corner where the axes stand (about 50 pixels from the left and
+    // bottom edges, 36 long).
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int inCorner = 0, elsewhere = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    ++(x < 140 && y >= a.height() - 140 ? inCorner : elsewhere);
+        return std::pair{inCorner, elsewhere};
+    };
+    const QImage hidden = picture();
+    const auto offered = [this] {
         CCmdUI state(CommandIds::kShowAxes);
         state.DoUpdate(frame_, true);
-        EXPECT_TRUE(state.Text().startsWith(s->display.showAxes ? QStringLiteral("Hide") : QStringLiteral("Show")))
-            << state.Text().toStdString();
-        EXPECT_TRUE(frame_->OnCmdMsg(CommandIds::kShowAxes, CCmdTarget::kCommandCode, nullptr));
-    }
+        return state.Text();
+    };
+    EXPECT_TRUE(offered().startsWith(QStringLiteral("Show"))) << offered().toStdString();
+
+    EXPECT_TRUE(frame_->OnCmdMsg(CommandIds::kShowAxes, CCmdTarget::kCommandCode, nullptr));
+    const QImage shown = picture();
+    ASSERT_EQ(shown.size(), hidden.size());
+    const auto [axes, rest] = differing(hidden, shown);
+    EXPECT_GT(axes, 150) << "the axes are not drawn";
+    EXPECT_EQ(rest, 0);
+    EXPECT_TRUE(offered().startsWith(QStringLiteral("Hide"))) << offered().toStdString();
+
+    EXPECT_TRUE(frame_->OnCmdMsg(CommandIds::kShowAxes, CCmdTarget::kCommandCode, nullptr));
+    EXPECT_EQ(differing(hidden, picture()), (std::pair{0, 0})) << "the axes stay";
+    EXPECT_TRUE(offered().startsWith(QStringLiteral("Show"))) << offered().toStdString();
 }
 
 TEST_F(WindowUseTest, AMissingFileOrAFolderIsRefusedByName)

@@ -1,5 +1,7 @@
 #include "probe/probe_command.h"
 
+#include "core/exception.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -80,5 +82,13 @@ int main(int argc, char** argv)
     const auto it = Commands().find(args.takeFirst().toStdString());
     if (it == Commands().end())
         return Usage();
-    return it->second.command(args);
+    // A command's failure ends the probe with a message and a status, never with an abort.
+    try {
+        return it->second.command(args);
+    } catch (const CQNException& e) {
+        std::fprintf(stderr, "lumenic-probe: %s\n", qUtf8Printable(e.Reference() + u' ' + e.Headline()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lumenic-probe: %s\n", e.what());
+    }
+    return 1;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -57,8 +58,9 @@ int RunRender(const QStringList& args)
             bool good = at + 1 + k < args.size();
             if (good)
                 turn[k] = args[at + 1 + k].toFloat(&good);
-            if (!good) {
-                ProbePrint(QStringLiteral("bad --turn: give three angles in degrees"));
+            // An infinite or undefined angle has no rotation matrix.
+            if (!good || !std::isfinite(turn[k])) {
+                ProbePrint(QStringLiteral("bad --turn: give three finite angles in degrees"));
                 return 2;
             }
         }
