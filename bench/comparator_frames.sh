@@ -10,6 +10,7 @@
 # 100,000). The comparator is the Debian package jmol, run headless from its JmolData.jar; without it the script
 # says so and stops with success. It is a yardstick only, never a test.
 set -euo pipefail
+source "$(dirname "$0")/example_look.sh"
 BIN="$(cd "${1:?give the bin folder of a build}" && pwd)"
 XY="${2:-10}"
 Z="${3:-17}"
@@ -25,34 +26,14 @@ fi
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 
-# The rutile block, as our document and as plain Cartesian coordinates (the cell is tetragonal). The probe writes
-# the atoms of the block with plain display settings; the example document's records of how the model looks (its
-# bond cylinders, sphere sizes and colours, lighting ...) are copied over them, record for record, so that the block
-# is drawn as the example is. The copy has no checksum trailer, which a reader takes as unchecked.
+# The rutile block, as our document drawn as the example is, and as plain Cartesian coordinates (the cell is
+# tetragonal).
 A=4.594
 C=2.959
 EXAMPLE="$(cd "$(dirname "$0")/.." && pwd)/examples/Rutile.qndf"
 "$BIN/lumenic-probe" write "$WORK/plain.qndf" --cell "$A" "$A" "$C" 90 90 90 --spacegroup P42/mnm \
     --site Ti1 Ti 0 0 0 --site O1 O 0.3048 0.3048 0 --bond Ti O 1.6 2.2 --range 0 "$XY" 0 "$XY" 0 "$Z" >/dev/null
-"$BIN/lumenic-probe" dump "$WORK/plain.qndf" >"$WORK/plain.map"
-"$BIN/lumenic-probe" dump "$EXAMPLE" >"$WORK/example.map"
-python3 - "$WORK/plain.qndf" "$WORK/plain.map" "$EXAMPLE" "$WORK/example.map" "$WORK/block.qndf" <<'PATCH'
-import re, sys
-plain, plain_map, example, example_map, out = sys.argv[1:6]
-def records(path):
-    text = open(path).read()
-    return {m[1]: (int(m[2]), int(m[3])) for m in re.finditer(r"^(\S{4}) (\d+) (\d+)$", text, re.M)}
-into, source = bytearray(open(plain, "rb").read()), open(example, "rb").read()
-at, of = records(plain_map), records(example_map)
-for tag in "REND DCUE DOPC dprx PRSP MODL BSSR BRAD BDEF SURF UCEL AXES LABL LABX BACK BAKG BCOL CFOR BON7 SPH7".split():
-    (a, n), (b, m) = at[tag], of[tag]
-    if n != m or into[a:a + 4] != tag.encode() or source[b:b + 4] != tag.encode():
-        sys.exit(f"record {tag} differs in size: cannot copy the example's look")
-    into[a:a + 4 + n] = source[b:b + 4 + m]
-if into[-8:-4] == b"CRCK":
-    del into[-8:]
-open(out, "wb").write(into)
-PATCH
+copy_example_look "$BIN" "$WORK/plain.qndf" "$EXAMPLE" "$WORK/block.qndf"
 "$BIN/lumenic-probe" structure "$WORK/block.qndf" | awk -v a="$A" -v c="$C" '
     /^atom / { n++; line[n] = sprintf("%s %.5f %.5f %.5f", $3, $5 * a, $6 * a, $7 * c) }
     END { print n; print "rutile block"; for (i = 1; i <= n; i++) print line[i] }' >"$WORK/block.xyz"
