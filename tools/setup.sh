@@ -58,7 +58,7 @@ lumenic_sanitizer_environment() {
   export LSAN_OPTIONS="suppressions=$here/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   # A data race stops the program with its report. The suppressions name races wholly inside Qt and HarfBuzz,
   # which are not built with the sanitizer, never a frame of ours.
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$here/sanitizer/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/sanitizer/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 }
 
 lumenic_build() {
