@@ -538,9 +538,7 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
     const float edgeReach = float(std::max(CurrentRenderState().lineWidth, 1)) + 8;
     // A corner label is a letter of the label font about its corner, at most a few lines away. Only the few
     // labelled corners reach that far: the many others of a large block stay in the bands of their edges.
-    const float outputScale = CurrentTextLook().outputScale;
-    const float letter = std::max(5.0f, structure->display.fontSize) * perspective * pixelsPerPoint
-        * (std::isfinite(outputScale) ? std::max(1.0f, outputScale) : 1.0f);
+    const float letter = std::max(5.0f, structure->display.fontSize) * perspective * pixelsPerPoint;
     const float labelledEdgeReach = edgeReach + 6 * letter;
     if (!std::isfinite(labelledEdgeReach))
         return false;
@@ -550,7 +548,7 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
     // type below and beside the axis' end.
     const bool ellipsoids = style == ModelStyle::ThermalEllipsoids;
     const float rim = 4 * StyleRimWidth() + 8;
-    const float axisLetter = 2 * kAxisLetterPoints * outputScale * pixelsPerPoint;
+    const float axisLetter = 2 * kAxisLetterPoints * CurrentTextLook().outputScale * pixelsPerPoint;
     const float ellipsoidScale = structure->plotScale * perspective;
 
     scratch.atomRows.resize(size_t(atoms));

@@ -155,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, BandPaintingTest,
             "ThermalEllipsoidsLitOctantDraft", "RutileEllipsoids.qndf", ModelStyle::ThermalEllipsoids, true, false, 16},
         BandCase{
             "WireFrameCornerLettersAtPrintResolution", "Rutile.qndf", ModelStyle::WireFrame, false, false, 0, 2400},
-        BandCase{"BallAndStickCornerLettersScaledForPrinting", "Rutile.qndf", ModelStyle::BallAndStick, false, false, 0,
-            300, 4}),
+        BandCase{"ThermalEllipsoidsAxesLettersScaledForPrinting", "RutileEllipsoids.qndf",
+            ModelStyle::ThermalEllipsoids, false, true, 99, 600, 3}),
     [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
 
 // The bands' clips cover the graphics' clipped rows once each, whatever the count and however the work lies; where
