@@ -6,6 +6,8 @@
 # Usage: bench/window_turn_fps.sh BIN_DIR [CELLS ...]   (default: 10 and 21 rutile cells, about 10,000 and 100,000
 # atoms). Run it inside `xvfb-run -a -s "-screen 0 1600x1200x24"`.
 set -euo pipefail
+source "$(dirname "$0")/example_look.sh"
+EXAMPLES="$(cd "$(dirname "$0")/../examples" && pwd)"
 BIN="$(cd "${1:?give the bin folder of a build}" && pwd)"
 shift
 CELLS=("${@:-10 21}")
@@ -27,11 +29,13 @@ fi
 
 # Rutile with anisotropic displacements (as its sites' symmetry allows), so that its thermal ellipsoids are offered
 # too, each with a silhouette of its own to work out.
+# Drawn as the example with displacements is, its bonds as cylinders.
 write_block() { # NAME CELLS_XY CELLS_Z
-    "$BIN/lumenic-probe" write "$WORK/$1.qndf" --cell 4.594 4.594 2.959 90 90 90 --spacegroup P42/mnm \
+    "$BIN/lumenic-probe" write "$WORK/$1.plain.qndf" --cell 4.594 4.594 2.959 90 90 90 --spacegroup P42/mnm \
         --site Ti1 Ti 0 0 0 --uaniso 0.006 0.006 0.004 0.001 0 0 \
         --site O1 O 0.3053 0.3053 0 --uaniso 0.009 0.009 0.005 -0.004 0 0 \
         --bond Ti O 1.6 2.2 --range 0 "$2" 0 "$2" 0 "$3" >/dev/null
+    copy_example_look "$BIN" "$WORK/$1.plain.qndf" "$EXAMPLES/RutileEllipsoids.qndf" "$WORK/$1.qndf"
 }
 
 # Frames per second over one drag of the open window, styled by the Model menu's mnemonic KEY.

@@ -38,9 +38,14 @@ lumenic_ensure_test_locale() {
   fi
 }
 
-# LUMENIC_SANITIZE=address (or address,undefined ...) builds into build-sanitize/ with those sanitizers.
+# LUMENIC_SANITIZE=address (or address,undefined ...) builds into build-sanitize/ with those sanitizers;
+# LUMENIC_SANITIZE=thread, which cannot be mixed with them, into build-tsan/.
 lumenic_build_dir() {
-  if [ -n "${LUMENIC_SANITIZE:-}" ]; then echo build-sanitize; else echo build; fi
+  case "${LUMENIC_SANITIZE:-}" in
+    '') echo build ;;
+    *thread*) echo build-tsan ;;
+    *) echo build-sanitize ;;
+  esac
 }
 
 # A sanitizer report fails the test that shows it: errors stop the program (UBSan's too, with its stack), and the
@@ -51,6 +56,10 @@ lumenic_sanitizer_environment() {
   export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
   export LSAN_OPTIONS="suppressions=$here/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  # A data race stops the program with its report. Tests that start a helper process fork after the band workers
+  # have started, which the sanitizer otherwise refuses. The suppressions name only what Qt's own libraries, which
+  # are not built with the sanitizer, do on their threads; never a frame of ours.
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$here/sanitizer/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 }
 
 lumenic_build() {

@@ -13,6 +13,7 @@
 #include "render/dpi_conversions.h"
 #include "render/drawing_quality.h"
 #include "render/formatted_text.h"
+#include "render/text_look.h"
 
 #include <algorithm>
 #include <cmath>
@@ -463,7 +464,7 @@ void LayoutAnnotation(
         return;
     const ViewFrame v = FrameOf(view);
     TextBoxPlacementRec& p = annotation.placement;
-    const float margin = TextMargin(graphics, annotation.textSize * OutputScale);
+    const float margin = TextMargin(graphics, annotation.textSize * CurrentTextLook().outputScale);
     const uint32_t flags = static_cast<uint32_t>(annotation.textStyle) & (kTextStyleMask | kAlignmentBits);
     Gdiplus::SizeF measured;
     float left = 0, top = 0;

@@ -1,9 +1,11 @@
 #include "render/atom_sprites.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/linear_algebra.h"
@@ -24,10 +26,15 @@ namespace {
 constexpr float kNoRadius = 3.4028235e38f;
 
 const SpriteShadersRec kOwnShaders = {ShadeAtomSprite, ShadeStickSprite, ShadeCloudSprite};
-SpriteShadersRec gShaders = kOwnShaders;
+const SpriteShadersRec& Shaders()
+{
+    const std::optional<SpriteShadersRec>& test = CurrentRenderContext().testShaders;
+    return test ? *test : kOwnShaders;
+}
 
-// Set once the failure has been reported; cleared when shading works again, so one failure is told once.
-bool gFailureReported = false;
+// Set once the failure has been reported; cleared when shading works again, so one failure is told once. Any
+// thread that prepares sprites may tell it.
+std::atomic<bool> gFailureReported = false;
 
 float BallAndStickRadius(const StructureRec* structure, const AtomSphereRec& sphere)
 {
@@ -108,7 +115,7 @@ float PerspectiveFactor(const StructureRec* structure, float z)
 
 void SetSpriteShaders(const SpriteShadersRec* shaders)
 {
-    gShaders = shaders ? *shaders : kOwnShaders;
+    CurrentRenderContext().testShaders = shaders ? std::optional<SpriteShadersRec>(*shaders) : std::nullopt;
 }
 
 void AbandonAtomSprites(StructureRec* structure)
@@ -117,9 +124,8 @@ void AbandonAtomSprites(StructureRec* structure)
         FreeSphereCache(structure->spheres[i]);
     // Only this paint falls back to the wire frame: the document keeps its model, and the next paint tries again.
     CurrentRenderState().atomsAsWireFrame = true;
-    if (gFailureReported)
+    if (gFailureReported.exchange(true))
         return;
-    gFailureReported = true;
     CQNXCantDrawAtoms error(kExceptionMessage, 0, 0);
     error.ReportException();
 }
@@ -140,7 +146,7 @@ int PrepareBallAndStickSprites(Graphics* graphics, StructureRec* structure)
     for (int i = 0; i < structure->numSpheres; ++i) {
         if (inUse[size_t(i)] < 0)
             continue;
-        if (!Guarded(structure, [&] { gShaders.atom(graphics, structure, structure->spheres[i]); }))
+        if (!Guarded(structure, [&] { Shaders().atom(graphics, structure, structure->spheres[i]); }))
             return 0;
         ++shaded;
     }
@@ -173,7 +179,7 @@ int PreparePolyhedralSprites(Graphics* graphics, StructureRec* structure)
         const SiteRec& site = structure->sites[s];
         const bool joint = site.pstyl == kPolyStyleStickCentre && site.CN > 0;
         sphere.displayRadius = joint ? StickJointRadius(structure) : BallAndStickRadius(structure, sphere);
-        if (!Guarded(structure, [&] { (joint ? gShaders.stick : gShaders.atom)(graphics, structure, sphere); }))
+        if (!Guarded(structure, [&] { (joint ? Shaders().stick : Shaders().atom)(graphics, structure, sphere); }))
             return 0;
         ++shaded;
     }
@@ -196,7 +202,7 @@ int PrepareStickSprites(Graphics* graphics, StructureRec* structure)
             continue;
         const bool joint = structure->sites[s].CN > 0;
         AtomSphereRec& sphere = structure->spheres[i];
-        if (!Guarded(structure, [&] { (joint ? gShaders.stick : gShaders.atom)(graphics, structure, sphere); }))
+        if (!Guarded(structure, [&] { (joint ? Shaders().stick : Shaders().atom)(graphics, structure, sphere); }))
             return 0;
         ++shaded;
     }
@@ -260,7 +266,7 @@ bool PrepareCloudSprites(Graphics* graphics, StructureRec* structure)
         if (inUse[size_t(i)] < 0)
             continue;
         try {
-            gShaders.cloud(graphics, structure, structure->spheres[i]);
+            Shaders().cloud(graphics, structure, structure->spheres[i]);
             made = true;
         } catch (...) {
             break;

@@ -29,7 +29,8 @@ void AbandonAtomSprites(StructureRec* structure);
 int PaintedModel(const StructureRec* structure);
 
 // The shading entry points the preparers call (ShadeAtomSprite, ShadeStickSprite, ShadeCloudSprite unless
-// replaced; tests put in ones that fail). Null restores them.
+// replaced; tests put in ones that fail, for the paints of the render context current on the calling thread).
+// Null restores them.
 struct SpriteShadersRec {
     void (*atom)(Gdiplus::Graphics*, StructureRec*, AtomSphereRec&);
     void (*stick)(Gdiplus::Graphics*, StructureRec*, AtomSphereRec&);

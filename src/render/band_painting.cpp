@@ -143,6 +143,9 @@ void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<vo
         CRenderContext& context = *painter.contexts[size_t(band)];
         context.state = caller.state;
         context.paths = caller.paths;
+        context.text = caller.text;
+        context.testDrawers = caller.testDrawers;
+        context.testShaders = caller.testShaders;
         // Only the first band runs on the calling thread, which may show progress.
         context.reportsProgress = band == 0 && caller.reportsProgress;
         context.frameVisibleBounds = frameBounds;

@@ -112,8 +112,12 @@ void SetFontInstalledTest(FontInstalledTest test)
 
 bool IsFontFamilyInstalled(const QString& family)
 {
-    if (InstalledTest())
-        return InstalledTest()(family);
+    {
+        // The bands of a frame ask side by side while a test may put its own test in place.
+        const std::lock_guard lock(FontCacheMutex());
+        if (InstalledTest())
+            return InstalledTest()(family);
+    }
     return Gdiplus::FontFamily(family).IsAvailable();
 }
 

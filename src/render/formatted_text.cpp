@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/drawing_resolution.h"
@@ -18,15 +19,13 @@
 #include "render/font_names.h"
 #include "render/gdiplus_startup.h"
 #include "render/shapes.h"
+#include "render/text_look.h"
 
 using namespace Gdiplus;
 
-float OutputScale = 1.0f;
-bool gForceGreyScaleText = false;
-
 namespace {
 
-FontSmoothing gFontSmoothing = FontSmoothing::Standard;
+std::atomic<FontSmoothing> gFontSmoothing = FontSmoothing::Standard;
 
 const QString kFallbackFamily = QStringLiteral("MS Shell Dlg 2");
 
@@ -128,7 +127,7 @@ void DrawArrows(Graphics* graphics, const QString& displayed, const QString& bra
         const float angle = run.left ? 180.0f : 0.0f;
         if (flags & kTextOutline)
             FillArrow(graphics, centre, (w + 6) * 0.6666666f, 3, (w + 6) * 0.33333334f, (h + 6) * 0.33333334f, angle,
-                OutlineColor);
+                CurrentTextLook().outlineColor);
         FillArrow(graphics, centre, w * 0.6666666f, 1, w * 0.33333334f, h * 0.33333334f, angle, colour);
     }
     RestoreMarkSmoothingMode(graphics, previous);
@@ -138,11 +137,11 @@ void DrawArrows(Graphics* graphics, const QString& displayed, const QString& bra
 
 void SetSystemFontSmoothing(FontSmoothing smoothing)
 {
-    gFontSmoothing = smoothing;
+    gFontSmoothing.store(smoothing, std::memory_order_relaxed);
 }
 FontSmoothing SystemFontSmoothing()
 {
-    return gFontSmoothing;
+    return gFontSmoothing.load(std::memory_order_relaxed);
 }
 
 SmoothingMode MarkSmoothingMode()
@@ -161,7 +160,8 @@ void ChooseTextRenderingHint(Graphics* graphics, uint32_t flags, float sizeInPoi
     TextRenderingHint* hint, uint8_t* quality)
 {
     TextRenderingHint chosen = TextRenderingHintSystemDefault;
-    if (gFontSmoothing != FontSmoothing::Off) {
+    const FontSmoothing smoothing = SystemFontSmoothing();
+    if (smoothing != FontSmoothing::Off) {
         bool greyScale = forceGreyScale;
         if (!greyScale && graphics) {
             const QTransform& world = graphics->WorldTransform();
@@ -172,8 +172,8 @@ void ChooseTextRenderingHint(Graphics* graphics, uint32_t flags, float sizeInPoi
             || (flags & markUp))
             chosen = TextRenderingHintAntiAlias;
         else
-            chosen = gFontSmoothing == FontSmoothing::ClearType ? TextRenderingHintClearTypeGridFit
-                                                                : TextRenderingHintAntiAlias;
+            chosen = smoothing == FontSmoothing::ClearType ? TextRenderingHintClearTypeGridFit
+                                                           : TextRenderingHintAntiAlias;
     }
     if (hint)
         *hint = chosen;
@@ -202,7 +202,7 @@ std::unique_ptr<StringFormat> MakeStringFormat(Graphics* graphics, uint32_t flag
     format->SetFormatFlags(formatFlags);
     if (graphics) {
         TextRenderingHint hint;
-        ChooseTextRenderingHint(graphics, flags, sizeInPoints, gForceGreyScaleText, &hint, nullptr);
+        ChooseTextRenderingHint(graphics, flags, sizeInPoints, CurrentTextLook().forceGreyScaleText, &hint, nullptr);
         graphics->SetTextRenderingHint(hint);
     }
     return format;
@@ -232,7 +232,7 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
     if (!graphics)
         return;
     const float plotScale = TextPlotScale();
-    Pen outlinePen(Color(OutlineColor), 3 * plotScale);
+    Pen outlinePen(Color(CurrentTextLook().outlineColor), 3 * plotScale);
     const GraphicsState saved = graphics->Save();
 
     const int n = count < 0 ? int(text.size()) : std::min(count, int(text.size()));
@@ -243,7 +243,7 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
     // A size of 0 takes the device context's accumulated bounds, which a bitmap's graphics never has: 6 points.
     float size = sizeInPoints == 0 ? 6.0f : sizeInPoints;
     if (scale)
-        size *= OutputScale;
+        size *= CurrentTextLook().outputScale;
 
     flags = (flags & ~kTextTrimMask) | kTextNoWrap;
     QString displayed = marked;
@@ -282,7 +282,7 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
             base -= lineHeight / 2;
         else if (flags & kTextAnchorBottom)
             base -= lineHeight;
-        const float smallEm = std::max(em / 2, PointsToPixelsY(graphics, 4 * OutputScale));
+        const float smallEm = std::max(em / 2, PointsToPixelsY(graphics, 4 * CurrentTextLook().outputScale));
         const float smallAscent = ascent * smallEm / em;
         const float smallLine = lineHeight * smallEm / em;
         if (flags & kTextSubscript)
@@ -337,7 +337,7 @@ void MeasureFormattedText(Graphics* graphics, const QString& text, float sizeInP
     const bool laysOut = (flags & kTextTrimMask) || !(flags & kTextNoWrap);
     if (laysOut && layout && !layout->FloatForm().IsEmptyArea()) {
         const std::unique_ptr<Font> font = CreateFontByName(
-            fontName, scale ? sizeInPoints * OutputScale : sizeInPoints, int(flags & kTextStyleMask));
+            fontName, scale ? sizeInPoints * CurrentTextLook().outputScale : sizeInPoints, int(flags & kTextStyleMask));
         if (!font)
             return;
         const std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, flags, sizeInPoints);
@@ -390,7 +390,7 @@ void DrawTextInRect(Graphics* graphics, const QString& text, float sizeInPoints,
     }
     if ((flags & kTextTrimMask) || !(flags & kTextNoWrap)) {
         const std::unique_ptr<Font> font = CreateFontByName(
-            fontName, scale ? sizeInPoints * OutputScale : sizeInPoints, int(flags & kTextStyleMask));
+            fontName, scale ? sizeInPoints * CurrentTextLook().outputScale : sizeInPoints, int(flags & kTextStyleMask));
         if (!font)
             return;
         const uint32_t layoutFlags = flags & ~(0x3Fu | kTextSubscript | kTextSuperscript | kTextHidden | kTextOutline);
@@ -454,8 +454,9 @@ void DrawRotatedText(Graphics* graphics, const QString& text, float sizeInPoints
 {
     if (!graphics)
         return;
-    const bool previousForce = gForceGreyScaleText;
-    gForceGreyScaleText = true;
+    TextLookRec& look = CurrentTextLook();
+    const bool previousForce = look.forceGreyScaleText;
+    look.forceGreyScaleText = true;
     const GraphicsState saved = graphics->Save();
     angle = WrapAngle360(angle);
     RectF r = rect.FloatForm();
@@ -512,13 +513,13 @@ void DrawRotatedText(Graphics* graphics, const QString& text, float sizeInPoints
         DrawFormattedTextAt(graphics, text, size, fontName, flags, colour, PointF(x, y), nullptr, scale);
     }
     graphics->Restore(saved);
-    gForceGreyScaleText = previousForce;
+    look.forceGreyScaleText = previousForce;
 }
 
 void DrawMeasurementLabel(Graphics* graphics, const QString& text, float angleRadians, const CQNRect& rect, ARGB colour,
     ARGB outlineColour, const QString& fontName, float sizeInPoints, uint32_t flags)
 {
-    OutlineColor = outlineColour;
+    CurrentTextLook().outlineColor = outlineColour;
     DrawRotatedText(
         graphics, text, sizeInPoints, fontName, flags | kTextOutline, colour, float(angleRadians * kDegrees), 0, rect);
 }

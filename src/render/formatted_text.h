@@ -34,18 +34,14 @@ enum TextFlags : uint32_t {
     kTextTrimPath = 0x20000,
     kTextNoWrap = 0x40000,
     kTextHidden = 0x10000000,
-    kTextOutline = 0x20000000, // a halo in OutlineColor under the text
+    kTextOutline = 0x20000000, // a halo in the text look's outline colour under the text
 };
 constexpr uint32_t kTextStyleMask = 0xF;
 constexpr uint32_t kTextTrimMask = kTextTrimCharacter | kTextTrimWord | kTextTrimPath;
 constexpr QChar kOverbarMark = QChar(0x00AF);
 
-// Factor applied to text sizes in points when a call asks for scaling (set while printing or exporting).
-extern float OutputScale;
-// Set while rotated text is drawn: text then always gets greyscale antialiasing.
-extern bool gForceGreyScaleText;
-
-// The desktop's font smoothing, which picks the default text rendering. Antialiased (standard) unless set.
+// The desktop's font smoothing, which picks the default text rendering. Antialiased (standard) unless set. One
+// value for the whole program, set before frames are painted: the bands of a frame read it side by side.
 enum class FontSmoothing { Off, Standard, ClearType };
 void SetSystemFontSmoothing(FontSmoothing smoothing);
 FontSmoothing SystemFontSmoothing();
@@ -74,8 +70,8 @@ void ChooseTextRenderingHint(Gdiplus::Graphics* graphics, uint32_t flags, float 
 
 // The central text drawer: the first `count` characters of the text (-1: all) at (x, y) as the flags anchor
 // it, with overbar and arrow mark-up, sub- and superscripts and an outline. Size 0 means 6 points; `scale`
-// multiplies the size by OutputScale. Trimming flags are ignored and text never wraps. With `measureOnly`
-// nothing is drawn. `outSize` gets the text box's width and height.
+// multiplies the size by the text look's output scale. Trimming flags are ignored and text never wraps. With
+// `measureOnly` nothing is drawn. `outSize` gets the text box's width and height.
 void DrawFormattedText(Gdiplus::Graphics* graphics, const QString& text, int count, const QString& fontName,
     float sizeInPoints, uint32_t flags, Gdiplus::ARGB colour, float x, float y, const std::vector<float>* tabStops,
     bool scale, bool measureOnly, Gdiplus::SizeF* outSize);

@@ -14,10 +14,9 @@
 #include "platform_ui/gdiplus/grey_hatch_brushes.h"
 #include "render/cursor_artwork.h"
 #include "render/image_services.h"
+#include "render/text_look.h"
 
 using namespace Gdiplus;
-
-ARGB OutlineColor = 0xBFFFFFFF;
 
 namespace {
 
@@ -81,7 +80,7 @@ bool StartGdiPlus()
     s.pixelColour = kBlack;
     s.pixelColourChanges = 0;
     FreeLockedRegions();
-    OutlineColor = 0xBFFFFFFF;
+    CurrentTextLook().outlineColor = kDefaultOutlineColor;
     // The accessibility switch of the original platform has no counterpart here: nothing to read or make.
     s.started = true;
     return true;

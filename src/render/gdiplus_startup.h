@@ -17,18 +17,15 @@ class Graphics;
 class CQNPoint;
 
 // The drawing layer's process-wide state: the six grey hatch brushes, the one-pixel bitmap for single dots, the
-// text outline colour, the registry of locked bitmap regions and the table of tool cursors. All of it is used
-// from the UI thread.
+// registry of locked bitmap regions and the table of tool cursors. All of it is used from the UI thread.
 
-// Makes the shared objects once (the grey brushes of g_greyHatchBrushes, the cursors, the pixel bitmap, the
-// outline colour). Calling it again does nothing. Returns true.
+// Makes the shared objects once (the grey brushes of g_greyHatchBrushes, the cursors, the pixel bitmap) and puts
+// the text outline colour of the current render context back to its default. Calling it again does nothing.
+// Returns true.
 bool StartGdiPlus();
 // Releases them; safe to call twice or without a start. A later StartGdiPlus makes them anew.
 void StopGdiPlus();
 bool IsGdiPlusStarted();
-
-// ARGB colour of text outlines; 0xBFFFFFFF after start-up.
-extern Gdiplus::ARGB OutlineColor;
 
 // Draws one pixel of a colour at the point's integer position through the shared one-pixel bitmap, whose
 // pixel is only rewritten when the colour changes.

@@ -13,6 +13,7 @@
 #include "render/model_access.h"
 #include "render/polyhedron_drawing.h"
 #include "render/shapes.h"
+#include "render/text_look.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,8 +198,8 @@ void DrawPolyhedronHighlight(
         return;
     const QString symbol = site->elements[0].GetSymbol().trimmed();
     const Point at = AtomPixel(structure, centre, offset);
-    DrawFormattedTextXY(graphics, symbol, -1, QStringLiteral("Arial"), kLabelPoints * OutputScale, kTextAnchorCenter,
-        kOpaqueBlack, float(at.X), float(at.Y + 4), nullptr, false);
+    DrawFormattedTextXY(graphics, symbol, -1, QStringLiteral("Arial"), kLabelPoints * CurrentTextLook().outputScale,
+        kTextAnchorCenter, kOpaqueBlack, float(at.X), float(at.Y + 4), nullptr, false);
 }
 
 void DrawBondDistance(Graphics* graphics, const StructureRec* structure, const Point& offset, int atom, int bonded)
@@ -285,13 +286,13 @@ void DrawLabelText(const StructureRec* structure, Graphics* graphics, const QStr
         theta = std::atan(float(y2 - y1) / float(x2 - x1));
     const float length = std::hypot(float(x2 - x1), float(y2 - y1));
     const float mx = (float(x1) + float(x2)) / 2, my = (float(y1) + float(y2)) / 2;
-    const float size = kLabelPoints * OutputScale + extraOffset;
+    const float size = kLabelPoints * CurrentTextLook().outputScale + extraOffset;
     const float half = std::sin(theta / 2);
     const float sine = Small(std::sin(theta)), cosine = Small(1 - 2 * half * half);
     const float cx = mx + 1.1f * size * sine, cy = my - 1.1f * size * cosine;
     const CQNRect rect(RectF(cx - length / 2, cy - 0.5f, length, 1));
     const ARGB contrast = structure->display.contrastColor.GetValue();
-    OutlineColor = contrast == kOpaqueBlack ? kOpaqueWhite : kOpaqueBlack;
+    CurrentTextLook().outlineColor = contrast == kOpaqueBlack ? kOpaqueWhite : kOpaqueBlack;
     DrawRotatedText(graphics, text, size, kMeasureFont, kTextOutline | kTextAnchorCenter | kTextBold, contrast,
         float(theta * 180 / kPi), 0, rect);
 }
@@ -342,7 +343,7 @@ void DrawTorsionLabel(const StructureRec* structure, Graphics* graphics, const i
     SizeF size;
     MeasureFormattedText(graphics, text, kLabelPoints, kMeasureFont, kTextAnchorMiddle, &size, false);
     const CQNRect rect(RectF(cx - size.Width / 2, cy - size.Height / 2, size.Width, size.Height));
-    OutlineColor = TranslucentColour(structure->display.backColor.GetValue());
+    CurrentTextLook().outlineColor = TranslucentColour(structure->display.backColor.GetValue());
     DrawRotatedText(graphics, text, 14, kMeasureFont, kTextOutline | kTextAnchorMiddle,
         structure->display.contrastColor.GetValue(), 0, 0, rect);
 }

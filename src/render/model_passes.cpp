@@ -48,12 +48,17 @@ void DefaultAtom(
 }
 
 const ModelDrawersRec kDefaultDrawers = {&DrawBond, &DefaultAtom, &DrawAtomVectors, &DrawCellPointEdges};
-ModelDrawersRec gDrawers = kDefaultDrawers;
+
+const ModelDrawersRec& Drawers()
+{
+    const std::optional<ModelDrawersRec>& test = CurrentRenderContext().testDrawers;
+    return test ? *test : kDefaultDrawers;
+}
 
 void Vectors(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, VectorSide side)
 {
     if (structure->atoms[atom].hasVectors)
-        gDrawers.vectors(graphics, structure, atom, side);
+        Drawers().vectors(graphics, structure, atom, side);
 }
 
 float SphereRadius(const StructureRec* structure, int atom)
@@ -150,7 +155,7 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == 2) {
             if (item.index >= 0 && item.index < structure->numCellPoints)
-                gDrawers.cellPoint(graphics, structure, item.index);
+                Drawers().cellPoint(graphics, structure, item.index);
         } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
             drawAtom(item.index);
         }
@@ -189,7 +194,7 @@ void UpdateFastRotation(bool condition)
 
 void SetModelDrawers(const ModelDrawersRec* drawers)
 {
-    gDrawers = drawers ? *drawers : kDefaultDrawers;
+    CurrentRenderContext().testDrawers = drawers ? std::optional<ModelDrawersRec>(*drawers) : std::nullopt;
 }
 
 float PassDepth(const StructureRec* structure, int atom, float plain)
@@ -237,12 +242,12 @@ void PlotBallAndStick(Gdiplus::Graphics* graphics, StructureRec* structure)
         const int n = BondedAtomsBehind(structure, atom, behind);
         for (int k = 0; k < n; ++k) {
             const int other = behind[k];
-            gDrawers.bond(graphics, structure, atom, other, SphereRadius(structure, atom),
+            Drawers().bond(graphics, structure, atom, other, SphereRadius(structure, atom),
                 SphereRadius(structure, other), bondRadius, depth);
             Vectors(graphics, structure, other, kVectorsInFront);
         }
         Vectors(graphics, structure, atom, kVectorsBehind);
-        gDrawers.atom(graphics, structure, depth, atom, nullptr);
+        Drawers().atom(graphics, structure, depth, atom, nullptr);
         Vectors(graphics, structure, atom, kVectorsInFront);
     });
 }
@@ -257,7 +262,7 @@ void PlotSpaceFilling(Gdiplus::Graphics* graphics, StructureRec* structure)
         if (structure->spheres && sphere >= 0 && sphere < structure->numSpheres && structure->spheres[sphere].style)
             BuildSpaceFillingClip(graphics, structure, atom, &clip, 1.0f);
         const std::unique_ptr<Gdiplus::Region> owned(clip);
-        gDrawers.atom(graphics, structure, depth, atom, clip);
+        Drawers().atom(graphics, structure, depth, atom, clip);
         Vectors(graphics, structure, atom, kVectorsInFront);
     });
 }
@@ -273,7 +278,7 @@ void PlotPolyhedral(Gdiplus::Graphics* graphics, StructureRec* structure)
         const int32_t style = site->pstyl;
         if (style == PolyhedronStyle::kAtom) {
             Vectors(graphics, structure, atom, kVectorsBehind);
-            gDrawers.atom(graphics, structure, depth, atom, nullptr);
+            Drawers().atom(graphics, structure, depth, atom, nullptr);
             Vectors(graphics, structure, atom, kVectorsInFront);
         } else if (IsTranslucentPolyhedronStyle(style)) {
             if (hasBonds)
@@ -341,13 +346,13 @@ void PlotStickAtom(StructureRec* structure, Gdiplus::Graphics* graphics, int ato
         const int nFront = BondedAtomsInFront(structure, atom, NeighbourList(FrontList(), structure, atom));
         float joint = 0;
         if (nBehind + nFront >= 2) {
-            gDrawers.atom(graphics, structure, depth, atom, nullptr);
+            Drawers().atom(graphics, structure, depth, atom, nullptr);
             joint = SphereRadius(structure, atom);
         }
         for (int k = 0; k < nBehind; ++k) {
             const int other = behind[k];
             const float end = ShownBondedAtomCount(structure, other) >= 2 ? SphereRadius(structure, other) : 0;
-            gDrawers.bond(graphics, structure, atom, other, joint, end, stickRadius, depth);
+            Drawers().bond(graphics, structure, atom, other, joint, end, stickRadius, depth);
             if (structure->atoms[other].selected)
                 DrawSelectionDot(graphics, structure, other);
             Vectors(graphics, structure, other, kVectorsInFront);
@@ -359,7 +364,7 @@ void PlotStickAtom(StructureRec* structure, Gdiplus::Graphics* graphics, int ato
     } else {
         const SiteRec* site = SiteOfAtom(structure, atom);
         if (site && site->CN < 1)
-            gDrawers.atom(graphics, structure, depth, atom, nullptr);
+            Drawers().atom(graphics, structure, depth, atom, nullptr);
     }
     Vectors(graphics, structure, atom, kVectorsInFront);
 }
@@ -384,7 +389,7 @@ void PlotThermalEllipsoids(Gdiplus::Graphics* graphics, StructureRec* structure)
             const int other = behind[k];
             const AtomRec& o = structure->atoms[other];
             const Vector3 d(a.view[0] - o.view[0], a.view[1] - o.view[1], a.view[2] - o.view[2]);
-            gDrawers.bond(graphics, structure, atom, other, EllipsoidRadiusAlong(structure, atom, d, false),
+            Drawers().bond(graphics, structure, atom, other, EllipsoidRadiusAlong(structure, atom, d, false),
                 EllipsoidRadiusAlong(structure, other, d, false), bondRadius, depth);
             Vectors(graphics, structure, other, kVectorsInFront);
         }
@@ -426,8 +431,7 @@ namespace {
 bool PassPaintsInBands(const StructureRec* structure)
 {
     // Recording drawers of a test expect each item once, in order, on one thread.
-    const bool ownDrawers = gDrawers.bond == kDefaultDrawers.bond && gDrawers.atom == kDefaultDrawers.atom
-        && gDrawers.vectors == kDefaultDrawers.vectors && gDrawers.cellPoint == kDefaultDrawers.cellPoint;
+    const bool ownDrawers = !CurrentRenderContext().testDrawers;
     // An atom's label takes its place from where it stood in the last frame and moves it on, which bands
     // painting side by side would each do: frames with atom labels stay in one piece.
     // Vectors are drawn to anywhere: no bound on their rows holds.
@@ -544,7 +548,7 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
     // type below and beside the axis' end.
     const bool ellipsoids = style == ModelStyle::ThermalEllipsoids;
     const float rim = 4 * StyleRimWidth() + 8;
-    const float axisLetter = 2 * kAxisLetterPoints * OutputScale * pixelsPerPoint;
+    const float axisLetter = 2 * kAxisLetterPoints * CurrentTextLook().outputScale * pixelsPerPoint;
     const float ellipsoidScale = structure->plotScale * perspective;
 
     scratch.atomRows.resize(size_t(atoms));
@@ -704,7 +708,7 @@ void PlotOverlayPass(CImageBuffer* overlay, bool transparent, StructureRec* stru
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == 2) {
             if (type == 3 && item.index >= 0 && item.index < structure->numCellPoints)
-                gDrawers.cellPoint(graphics.get(), structure, item.index);
+                Drawers().cellPoint(graphics.get(), structure, item.index);
         } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
             Gdiplus::Region* clip = nullptr;
             if (type != 1)

@@ -42,8 +42,8 @@ void DrawModelPass(
 void PlotOverlayPass(CImageBuffer* overlay, bool transparent, StructureRec* structure, const CQNRect& paint);
 void CompositeOverlayImage(const StructureRec* structure, CImageBuffer* main, CImageBuffer* overlay);
 
-// The drawers the passes call. Tests put in recording ones; null restores DrawBond, DrawAtom, DrawAtomVectors
-// and DrawCellPointEdges.
+// The drawers the passes call. Tests put in recording ones, for the paints of the render context current on the
+// calling thread; null restores DrawBond, DrawAtom, DrawAtomVectors and DrawCellPointEdges.
 struct ModelDrawersRec {
     void (*bond)(
         Gdiplus::Graphics*, const StructureRec*, int a, int b, float clipA, float clipB, float radius, float depth);

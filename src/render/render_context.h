@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "platform_ui/gdiplus/gdiplus.h"
+#include "render/atom_sprites.h"
 #include "render/cell_outline_cache.h"
+#include "render/model_passes.h"
 #include "render/render_state.h"
+#include "render/text_look.h"
 
 // Fast paths that have a slow, obviously correct reference beside them: on by default, off to draw the reference.
 struct RenderPathsRec {
@@ -77,6 +80,10 @@ public:
 
     RenderState state;
     RenderPathsRec paths;
+    TextLookRec text;
+    // What a test put in place of the passes' drawers and of the sprite shaders (empty: the program's own).
+    std::optional<ModelDrawersRec> testDrawers;
+    std::optional<SpriteShadersRec> testShaders;
     NeighbourListsRec neighbours;
     CellOutlineKeyRec cellOutline; // what the last cell outline drawn with this context was built from
     // Off on the worker threads of a banded paint: progress belongs to the user-interface thread.

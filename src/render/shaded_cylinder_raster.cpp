@@ -54,6 +54,20 @@ uint32_t ShadeAcross(const CylinderStripRec* strips, int count, double x, bool a
     return (alpha << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
+// Whether a profile table made from `key` is the one the strips give.
+bool SameProfile(const CylinderProfileScratch::ProfileKeyRec& key, const CylinderStripRec* strips, int count,
+    double reach, double tie, bool antialias)
+{
+    if (key.reach != reach || key.tie != tie || key.antialias != antialias || int(key.strips.size()) != count)
+        return false;
+    for (int s = 0; s < count; ++s) {
+        const CylinderStripRec& a = key.strips[size_t(s)];
+        if (a.centre != strips[s].centre || a.halfWidth != strips[s].halfWidth || a.colour != strips[s].colour)
+            return false;
+    }
+    return true;
+}
+
 // The x range of pixel centres on a row where a linear function of x lies within [lo, hi].
 void LimitColumns(double slope, double atZero, double lo, double hi, double& from, double& to)
 {
@@ -94,10 +108,17 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
     const bool twoHalves = c.strips[1] != c.strips[0] || c.stripCounts[1] != c.stripCounts[0];
     for (int h = 0; h < (twoHalves ? 2 : 1); ++h) {
         std::vector<uint32_t>& table = scratch.shades[h];
+        CylinderProfileScratch::ProfileKeyRec& key = scratch.madeFrom[h];
+        if (SameProfile(key, c.strips[h], c.stripCounts[h], reach, tie, antialias) && int(table.size()) == entries)
+            continue;
         table.resize(size_t(entries));
         for (int e = 0; e < entries; ++e)
             table[size_t(e)]
                 = ShadeAcross(c.strips[h], c.stripCounts[h], double(e) / kProfileSteps - reach + tie, antialias);
+        key.strips.assign(c.strips[h], c.strips[h] + c.stripCounts[h]);
+        key.reach = reach;
+        key.tie = tie;
+        key.antialias = antialias;
     }
 
     // The end ellipse along the bond at each position across: between its points as drawn, straight across beyond

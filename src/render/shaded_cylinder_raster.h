@@ -37,9 +37,17 @@ struct ShadedCylinderRec {
 };
 
 // The profile of each half and the end ellipse as tables a fraction of a pixel apart across the bond, kept between
-// bonds for their capacity.
+// bonds for their capacity. A block's bonds mostly share their look: each half's table is kept with what it was
+// worked out from, and the next bond whose half has the same strips, extent and edge rule takes it as it is.
 struct CylinderProfileScratch {
+    struct ProfileKeyRec {
+        std::vector<CylinderStripRec> strips;
+        double reach = -1;
+        double tie = 0;
+        bool antialias = false;
+    };
     std::vector<uint32_t> shades[2];
+    ProfileKeyRec madeFrom[2];
     std::vector<float> endCut; // where the end ellipse lies along the bond, at the same positions across
 };
 

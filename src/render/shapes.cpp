@@ -19,6 +19,7 @@
 #include "render/font_names.h"
 #include "render/formatted_text.h"
 #include "render/shadow.h"
+#include "render/text_look.h"
 
 using namespace Gdiplus;
 
@@ -375,7 +376,7 @@ void DrawShadowedCallout(Graphics* graphics, const QString& text, float opacity,
     const GraphicsState saved = graphics->Save();
     flags = (flags & ~(kTextAnchorRight | kTextAnchorBottom)) | kTextAnchorCenter | kTextAnchorMiddle;
     CQNPoint em;
-    PointsToPixelsForGraphics(em, graphics, CQNPoint(0, sizeInPoints * OutputScale));
+    PointsToPixelsForGraphics(em, graphics, CQNPoint(0, sizeInPoints * CurrentTextLook().outputScale));
     const float m = em.GetFloatY();
     if (measureOnly) {
         SizeF measured;
@@ -405,7 +406,7 @@ void DrawShadowedCallout(Graphics* graphics, const QString& text, float opacity,
             const RectF& b = box.FloatForm();
             const RectF textBox(b.X + m / 2 + 20, b.Y, std::max(1.0f, b.Width - m - 40), b.Height);
             const std::unique_ptr<Font> font
-                = CreateFontByName(fontName, sizeInPoints * OutputScale, int(flags & kTextStyleMask));
+                = CreateFontByName(fontName, sizeInPoints * CurrentTextLook().outputScale, int(flags & kTextStyleMask));
             const std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, flags & ~kTextNoWrap, sizeInPoints);
             const SolidBrush brush{Color(textColour)};
             if (font)

@@ -9,6 +9,7 @@
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/gdiplus/span_raster.h"
 #include "render/narrow_line_raster.h"
+#include "render/pixel_blend.h"
 #include "render/raster_arithmetic.h"
 #include "render/render_context.h"
 #include "render/span_coverage_scratch.h"
@@ -33,42 +34,9 @@ int FirstCentreAfter(double v)
 
 } // namespace
 
-namespace {
-
-// Inlined where every pixel of a shape is blended.
-inline uint32_t Blend(uint32_t destination, ARGB colour)
-{
-    const uint32_t a = colour >> 24;
-    if (a == 255)
-        return colour;
-    if (a == 0)
-        return destination;
-    const uint32_t da = destination >> 24;
-    if (da == 255) {
-        // Over an opaque pixel (the usual case in a frame) the weights are a and 255 - a, and the result opaque.
-        uint32_t out = 0xFF000000u;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const uint32_t s = (colour >> shift) & 0xFF, d = (destination >> shift) & 0xFF;
-            out |= ((s * a + d * (255 - a) + 127) / 255) << shift;
-        }
-        return out;
-    }
-    // Weights in 1/255 steps: the source's a, what shows of the destination da (255 - a) / 255.
-    const uint32_t under = (da * (255 - a) + 127) / 255;
-    const uint32_t outA = a + under;
-    uint32_t out = outA << 24;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t s = (colour >> shift) & 0xFF, d = (destination >> shift) & 0xFF;
-        out |= ((s * a + d * under + outA / 2) / outA) << shift;
-    }
-    return out;
-}
-
-} // namespace
-
 uint32_t BlendOver(uint32_t destination, ARGB colour)
 {
-    return Blend(destination, colour);
+    return BlendPixel(destination, colour);
 }
 
 CTriangleFiller::CTriangleFiller(Graphics* graphics)
@@ -143,7 +111,7 @@ void CTriangleFiller::Fill(const PointF& a, const PointF& b, const PointF& c, AR
             std::fill(line + x0, line + x1, colour);
         } else {
             for (int x = x0; x < x1; ++x)
-                line[x] = Blend(line[x], colour);
+                line[x] = BlendPixel(line[x], colour);
         }
     }
 }
@@ -384,28 +352,6 @@ bool CSpanFiller::PixelVisible(int x, int y) const
     return ClipRuns(y, x, x + 1, run, kMaxRuns) > 0;
 }
 
-inline void CSpanFiller::Put(uint32_t* line, int x, ARGB colour, int coverage) const
-{
-    if (coverage <= 0)
-        return;
-    if (copy_) {
-        line[x] = colour;
-        return;
-    }
-    const uint32_t alpha = colour >> 24;
-    if (coverage >= 255 && alpha == 255) {
-        line[x] = colour;
-        return;
-    }
-    const uint32_t a = (alpha * uint32_t(std::min(coverage, 255)) + 127) / 255;
-    line[x] = Blend(line[x], (a << 24) | (colour & 0xFFFFFFu));
-}
-
-void CSpanFiller::PutPixel(uint32_t* line, int x, ARGB colour, int coverage) const
-{
-    Put(line, x, colour, coverage);
-}
-
 void CSpanFiller::FillRun(uint32_t* line, int from, int to, ARGB colour) const
 {
     if (copy_ || (colour >> 24) == 255) {
@@ -413,7 +359,7 @@ void CSpanFiller::FillRun(uint32_t* line, int from, int to, ARGB colour) const
         return;
     }
     for (int x = from; x < to; ++x)
-        line[x] = Blend(line[x], colour);
+        line[x] = BlendPixel(line[x], colour);
 }
 
 void CSpanFiller::FillPolygon(const PointF* points, int count, ARGB colour)

@@ -6,6 +6,7 @@
 // coordinates of the drawing layer, and a centre on an edge belongs to the triangle on its right (or below a
 // level edge), exactly as the layer's hard-edged fill rule (span_raster.h) decides.
 #include "platform_ui/gdiplus/graphics.h"
+#include "render/pixel_blend.h"
 
 #include <optional>
 #include <utility>
@@ -82,7 +83,10 @@ public:
     int EndRow() const { return limit_.bottom() + 1; }
     uint32_t* RowPixels(int y) const { return Row(y); }
     // One pixel of a row: copied, or blended with `coverage` (0..255) of the colour's alpha.
-    void PutPixel(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const;
+    void PutPixel(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const
+    {
+        PutCoveredPixel(line, x, colour, coverage, copy_);
+    }
 
 private:
     struct DevicePoint {
@@ -105,7 +109,10 @@ private:
     {
         return x >= limit_.left() && x <= limit_.right() && y >= limit_.top() && y <= limit_.bottom();
     }
-    void Put(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const;
+    void Put(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const
+    {
+        PutCoveredPixel(line, x, colour, coverage, copy_);
+    }
     // Pixels [from, to) of a row wholly covered.
     void FillRun(uint32_t* line, int from, int to, Gdiplus::ARGB colour) const;
     uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_); }

@@ -14,6 +14,7 @@
 #include "render/formatted_text.h"
 #include "render/image_services.h"
 #include "render/render_driver.h"
+#include "render/text_look.h"
 #include "window/graphics_pane.h"
 #include "window/imaging_pane.h"
 #include "window/window_exceptions.h"
@@ -43,17 +44,17 @@ public:
         : structure_(structure)
         , plotScale_(structure->plotScale)
         , plotRes_(gPlotRes)
-        , outputScale_(OutputScale)
+        , outputScale_(CurrentTextLook().outputScale)
     {
         structure_->plotScale *= plotScaleFactor;
         gPlotRes = plotRes;
-        OutputScale = outputScale;
+        CurrentTextLook().outputScale = outputScale;
     }
     ~CRenderScales()
     {
         structure_->plotScale = plotScale_;
         gPlotRes = plotRes_;
-        OutputScale = outputScale_;
+        CurrentTextLook().outputScale = outputScale_;
     }
     CRenderScales(const CRenderScales&) = delete;
     CRenderScales& operator=(const CRenderScales&) = delete;

@@ -16,6 +16,7 @@
 #include "render/render_driver.h"
 #include "render/render_state.h"
 #include "render/shapes.h"
+#include "render/text_look.h"
 #include "ui/scoped_flag.h"
 #include "ui/window_timers.h"
 #include "window/graphics_pane.h"
@@ -363,7 +364,7 @@ void CImagingPane::BeginPaintPass(PaneDeviceRec& device, CGraphicsWnd* frame)
     if (screen.IntForm().Width > 0)
         gPlotRes = target.IntForm().Width * screenRes / screen.IntForm().Width;
     if (device.printing && device.printerDpiY > 0 && screen.FloatForm().Height > kTinyFloat)
-        OutputScale
+        CurrentTextLook().outputScale
             = float(screenRes) * target.FloatForm().Height / (float(device.printerDpiY) * screen.FloatForm().Height);
     scaledStructure_ = GetStructure();
     if (scaledStructure_) {
@@ -380,7 +381,7 @@ void CImagingPane::BeginPaintPass(PaneDeviceRec& device, CGraphicsWnd* frame)
 void CImagingPane::EndPaintPass(CGraphicsWnd* frame)
 {
     gPlotRes = gScreenRes;
-    OutputScale = 1.0f;
+    CurrentTextLook().outputScale = 1.0f;
     if (scaledStructure_)
         scaledStructure_->plotScale = savedPlotScale_;
     scaledStructure_ = nullptr;

@@ -20,6 +20,7 @@
 #include "render/render_context.h"
 #include "render/render_driver.h"
 #include "render/render_view.h"
+#include "render/text_look.h"
 #include "render_model_support.h"
 
 using namespace render_test;
@@ -64,6 +65,9 @@ struct BandCase {
     // Pixels per inch of the picture, with the cell's corner letters shown: type reaches further at print
     // resolutions. 0 keeps the screen's, without the corner letters.
     float dpi = 0;
+    // The scale of text sizes, as printing sets it in the calling thread's render context: every band must draw
+    // its type at that scale.
+    float outputScale = 1;
 };
 
 class BandPaintingTest : public DrawingTest, public ::testing::WithParamInterface<BandCase> {
@@ -96,6 +100,11 @@ TEST_P(BandPaintingTest, BandsPaintTheSamePixelsAsOnePiece)
             s->atoms[k].selected = 1;
     }
     s->display.showUnitCellLabels = c.dpi > 0 ? 1 : 0;
+    struct OutputScaleScope {
+        float kept = CurrentTextLook().outputScale;
+        ~OutputScaleScope() { CurrentTextLook().outputScale = kept; }
+    } outputScaleScope;
+    CurrentTextLook().outputScale = c.outputScale;
     CurrentRenderState().fastRotationInUse = c.draft;
     CurrentRenderState().paintWidth = kBandFrameWidth;
     CurrentRenderState().paintHeight = kBandFrameHeight;
@@ -145,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Styles, BandPaintingTest,
         BandCase{
             "ThermalEllipsoidsLitOctantDraft", "RutileEllipsoids.qndf", ModelStyle::ThermalEllipsoids, true, false, 16},
         BandCase{
-            "WireFrameCornerLettersAtPrintResolution", "Rutile.qndf", ModelStyle::WireFrame, false, false, 0, 2400}),
+            "WireFrameCornerLettersAtPrintResolution", "Rutile.qndf", ModelStyle::WireFrame, false, false, 0, 2400},
+        BandCase{"ThermalEllipsoidsAxesLettersScaledForPrinting", "RutileEllipsoids.qndf",
+            ModelStyle::ThermalEllipsoids, false, true, 99, 600, 3}),
     [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
 
 // The bands' clips cover the graphics' clipped rows once each, whatever the count and however the work lies; where

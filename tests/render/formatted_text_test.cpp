@@ -11,6 +11,7 @@
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/formatted_text.h"
 #include "render/gdiplus_startup.h"
+#include "render/text_look.h"
 
 using namespace Gdiplus;
 
@@ -45,17 +46,17 @@ bool SamePixels(Bitmap& a, Bitmap& b)
 
 struct FormattedTextTest : ::testing::Test {
     int screen = gScreenRes, plot = gPlotRes;
-    ARGB outline = OutlineColor;
+    ARGB outline = CurrentTextLook().outlineColor;
     void SetUp() override
     {
         gScreenRes = gPlotRes = 96;
-        OutputScale = 1;
+        CurrentTextLook().outputScale = 1;
     }
     void TearDown() override
     {
         gScreenRes = screen;
         gPlotRes = plot;
-        OutlineColor = outline;
+        CurrentTextLook().outlineColor = outline;
         SetSystemFontSmoothing(FontSmoothing::Standard);
     }
     SizeF Measure(Graphics* g, const QString& text, float size, uint32_t flags = 0)
@@ -197,7 +198,7 @@ TEST_F(FormattedTextTest, EmptyTextZeroSizeCountsAndHiddenText)
     DrawFormattedTextXY(&g, "Hidden", -1, kArial, 12, kTextHidden, 0xFF000000, 10, 10, &size, false);
     EXPECT_TRUE(TextInkBounds(bitmap).isNull());
     // OutputScale applies only when asked for.
-    OutputScale = 2;
+    CurrentTextLook().outputScale = 2;
     SizeF scaled;
     MeasureFormattedText(&g, "Text", 6, kArial, 0, &scaled, true);
     EXPECT_NEAR(scaled.Width, Measure(&g, "Text", 12).Width, 1e-3);
@@ -207,7 +208,7 @@ TEST_F(FormattedTextTest, OutlineAndTabStops)
 {
     Bitmap bitmap(300, 80);
     Graphics g(&bitmap);
-    OutlineColor = 0xFFFF0000;
+    CurrentTextLook().outlineColor = 0xFFFF0000;
     DrawFormattedText(&g, "HH", -1, kArial, 20, kTextOutline, 0xFF0000FF, 10, 10, nullptr, false, false, nullptr);
     int red = 0, blue = 0;
     for (int y = 0; y < 80; ++y)
@@ -253,7 +254,7 @@ TEST_F(FormattedTextTest, RotatedTextNormalisesItsAngleAndFitsItsRectangle)
     }
     // Text that measures no width cannot be fitted: nothing is drawn (and nothing divides by zero).
     EXPECT_TRUE(TextInkBounds(*draw(30, 0, QString())).isNull());
-    EXPECT_FALSE(gForceGreyScaleText);
+    EXPECT_FALSE(CurrentTextLook().forceGreyScaleText);
 }
 
 TEST_F(FormattedTextTest, TextInARectangleWrapsWhenTooWide)
@@ -356,7 +357,7 @@ TEST_F(FormattedTextTest, MeasurementLabelKeepsItsOutlineColourAndTextOnAPainter
     Graphics g(&bitmap);
     DrawMeasurementLabel(
         &g, "1.50", float(M_PI / 2), CQNRect(RectF(50, 10, 40, 80)), 0xFF000000, 0xFF00FF00, kArial, 10, 0);
-    EXPECT_EQ(OutlineColor, 0xFF00FF00u);
+    EXPECT_EQ(CurrentTextLook().outlineColor, 0xFF00FF00u);
     const QRect ink = TextInkBounds(bitmap);
     EXPECT_GT(ink.height(), ink.width()); // turned upright
 

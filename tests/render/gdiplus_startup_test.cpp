@@ -11,6 +11,7 @@
 #include "platform_ui/gdiplus/grey_hatch_brushes.h"
 #include "render/dpi_conversions.h"
 #include "render/gdiplus_startup.h"
+#include "render/text_look.h"
 
 using namespace Gdiplus;
 
@@ -24,7 +25,7 @@ TEST(GdiplusStartup, StartsOnceAndStopsSafelyTwice)
     ASSERT_TRUE(StartGdiPlus());
     EXPECT_EQ(g_greyHatchBrushes[0], first); // the second start made nothing new
     EXPECT_EQ(CursorTable().size(), cursors);
-    EXPECT_EQ(OutlineColor, 0xBFFFFFFFu);
+    EXPECT_EQ(CurrentTextLook().outlineColor, 0xBFFFFFFFu);
 
     // The grey brushes, from white to black.
     const int blackCells[kGreyHatchBrushCount] = {0, 13, 26, 38, 51, 64};

@@ -5,6 +5,7 @@
 #include "model/record_arrays.h"
 #include "pixel_test_support.h"
 #include "render/gdiplus_startup.h"
+#include "render/text_look.h"
 #include "render_model_support.h"
 
 using namespace render_test;
@@ -107,7 +108,7 @@ TEST_F(MeasureOverlaysTest, OutlineContrastsWithTheText)
         Gdiplus::Bitmap bitmap(60, 60);
         Gdiplus::Graphics g(&bitmap);
         DrawLabelBox(&s, &g, 1.0f, 0, 5, 30, 55, 30);
-        EXPECT_EQ(OutlineColor, outline);
+        EXPECT_EQ(CurrentTextLook().outlineColor, outline);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "render/formatted_text.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
+#include "render/text_look.h"
 #include "support/fresh_render_context.h"
 #include "support/wait_for.h"
 #include "ui/manual_timers.h"
@@ -253,7 +254,7 @@ TEST_F(StructureWindowTest, RendersAtAChosenSizeAndGoesBackToTheView)
 
     EXPECT_EQ(structure->plotScale, scale);
     EXPECT_EQ(gPlotRes, gScreenRes);
-    EXPECT_EQ(OutputScale, 1.0f);
+    EXPECT_EQ(CurrentTextLook().outputScale, 1.0f);
     EXPECT_FALSE(frame->MainBuffer().IsFixed());
     EXPECT_FALSE(frame->SuppressFrameCopy());
     EXPECT_TRUE(Shown(pane) == shown);
@@ -288,7 +289,7 @@ TEST_F(StructureWindowTest, PrintsOnePageToPdfAndRestoresTheView)
     EXPECT_EQ(structure->plotScale, scale);
     EXPECT_TRUE(std::equal(orientation, orientation + 9, structure->orientation));
     EXPECT_EQ(gPlotRes, gScreenRes);
-    EXPECT_EQ(OutputScale, 1.0f);
+    EXPECT_EQ(CurrentTextLook().outputScale, 1.0f);
     EXPECT_FALSE(frame->GetGraphicsPane()->IsPrinting());
     EXPECT_TRUE(Shown(pane) == before);
 }

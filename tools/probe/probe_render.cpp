@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* kRenderUsage = "FILE [--style 1..6] [--size WxH] [--turn AX AY AZ] [--stereo anaglyph|side] "
-                                     "(-o OUT.png | --frames N)";
+                                     "[--no-cell] [--no-axes] (-o OUT.png | --frames N)";
 
 int RenderUsage()
 {
@@ -84,6 +84,11 @@ int RunRender(const QStringList& args)
         return 1;
     if (style)
         s->model = style;
+    // What Show Unit Cell and Show Axes switch off, for a picture of the model alone.
+    if (args.contains(QStringLiteral("--no-cell")))
+        s->display.showUnitCell = 0;
+    if (args.contains(QStringLiteral("--no-axes")))
+        s->display.showAxes = 0;
     if (!stereo.isEmpty()) {
         s->display.stereoEnabled = 1;
         s->display.stereoMode = stereo == QLatin1String("side") ? kStereoSideBySide : kStereoAnaglyph;

@@ -1,0 +1,8 @@
+#include "render/text_look.h"
+
+#include "render/render_context.h"
+
+TextLookRec& CurrentTextLook()
+{
+    return CurrentRenderContext().text;
+}
