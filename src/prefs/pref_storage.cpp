@@ -203,8 +203,7 @@ bool Take(CByteReader& in, SYSTEMTIME& item)
 }
 bool Take(CByteReader& in, OldTextBoxPrefsSubRec& item)
 {
-    if (!Take(in, item.backColor) || !Take(in, item.textColor) || !Take(in, item.textSize)
-        || !Take(in, item.textStyle))
+    if (!Take(in, item.backColor) || !Take(in, item.textColor) || !Take(in, item.textSize) || !Take(in, item.textStyle))
         return false;
     for (int32_t* field : {&item.lineAnchor, &item.hasFrame, &item.hasShadow, &item.isOpaque, &item.opacity,
              &item.hasLine, &item.lineThrough, &item.numArrows})

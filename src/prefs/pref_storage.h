@@ -58,7 +58,8 @@ void Put(CByteWriter& out, const QNTypes::ColumnStateRec& item);
 void Put(CByteWriter& out, const ToolbarInitRec& item);
 void Put(CByteWriter& out, const FilterSelRec& item);
 template <class E>
-requires std::is_enum_v<E> void Put(CByteWriter& out, E item)
+requires std::is_enum_v<E>
+void Put(CByteWriter& out, E item)
 {
     Put(out, int32_t(item));
 }
@@ -80,7 +81,8 @@ bool Take(CByteReader& in, QNTypes::ColumnStateRec& item);
 bool Take(CByteReader& in, ToolbarInitRec& item);
 bool Take(CByteReader& in, FilterSelRec& item);
 template <class E>
-requires std::is_enum_v<E> bool Take(CByteReader& in, E& item)
+requires std::is_enum_v<E>
+bool Take(CByteReader& in, E& item)
 {
     int32_t number = 0;
     if (!Take(in, number))
@@ -91,9 +93,9 @@ requires std::is_enum_v<E> bool Take(CByteReader& in, E& item)
 
 // Items kept as a number.
 template <class T>
-inline constexpr bool kIsNumber = std::is_enum_v<T> || std::is_same_v<T, bool> || std::is_same_v<T, uint8_t>
-    || std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t>
-    || std::is_same_v<T, QNGraphics::CColor>;
+inline constexpr bool kIsNumber
+    = std::is_enum_v<
+          T> || std::is_same_v<T, bool> || std::is_same_v<T, uint8_t> || std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> || std::is_same_v<T, QNGraphics::CColor>;
 
 // The item's number: its bits, a signed one as its two's complement.
 template <class T> uint32_t NumberOf(const T& item)

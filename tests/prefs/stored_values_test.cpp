@@ -147,7 +147,8 @@ TEST_F(StoredValuesTest, WritingReplacesTheFileWholeAndLeavesNothingElseInItsFol
     ASSERT_TRUE(prefs().WriteStoredValues());
     EXPECT_NE(inode(), before);
     const QStringList left = QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden);
-    EXPECT_EQ(left, (QStringList{QStringLiteral("current-user.registry"), QStringLiteral("current-user.registry.lock")}));
+    EXPECT_EQ(
+        left, (QStringList{QStringLiteral("current-user.registry"), QStringLiteral("current-user.registry.lock")}));
     EXPECT_EQ(StoredKey().ValueNames().size(), prefs().Values().size());
 }
 
