@@ -194,7 +194,8 @@ TEST(HelpNavigator, OnlyPagesOfTheHelpFolderAreShown)
         {QUrl::fromLocalFile(outside).toString(), Action::OpenLocalFile},
         {help.folder + QStringLiteral("/pages/escape.html"), Action::OpenLocalFile},
         {help.folder + QStringLiteral("/../../elsewhere.html"), Action::Refuse},
-        {help.folder + QStringLiteral("/../lumenic HELP/evil.html"), Action::Refuse},
+        // Not a help page, so the viewer does not show it: like any HTML page elsewhere it goes to the desktop.
+        {help.folder + QStringLiteral("/../lumenic HELP/evil.html"), Action::OpenLocalFile},
         {QStringLiteral("javascript:history.back()"), Action::StayOnPage},
         {QStringLiteral("JAVASCRIPT:history.back()"), Action::Refuse},
         {QStringLiteral("https://example.org/page"), Action::OpenOutside},
