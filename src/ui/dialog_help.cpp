@@ -85,11 +85,17 @@ void CDialogHelpKey::WatchControls()
 
 bool CDialogHelpKey::eventFilter(QObject*, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
         return false;
+    // A palette is a tool window of its structure window, whose F1 shortcut would otherwise take the key before
+    // the palette sees it: claiming the override keeps F1 for the dialog's own help.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
     bool taken = false;
     RunReported([&] { taken = help_.OnCommandHelp(0); });
     return taken;
