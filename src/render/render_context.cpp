@@ -3,6 +3,7 @@
 #include "render/bond_cylinder_scratch.h"
 #include "render/depth_sort_scratch.h"
 #include "render/ellipsoid_scratch.h"
+#include "render/narrow_line_patterns.h"
 #include "render/polyhedron_scratch.h"
 #include "render/span_coverage_scratch.h"
 
@@ -35,6 +36,11 @@ SpanCoverageScratch& CRenderContext::SpanCoverage()
 DepthSortScratch& CRenderContext::DepthSort()
 {
     return MadeOnFirstUse(depthSort_);
+}
+
+CNarrowLinePatterns& CRenderContext::NarrowLinePatterns()
+{
+    return MadeOnFirstUse(narrowLinePatterns_);
 }
 
 PolyhedronScratch& CRenderContext::Polyhedron()

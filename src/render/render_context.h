@@ -70,6 +70,7 @@ struct SpanCoverageScratch;
 struct DepthSortScratch;
 struct PolyhedronScratch;
 struct EllipsoidScratch;
+class CNarrowLinePatterns;
 
 class CRenderContext {
 public:
@@ -109,6 +110,7 @@ public:
     DepthSortScratch& DepthSort();
     PolyhedronScratch& Polyhedron();
     EllipsoidScratch& Ellipsoid();
+    CNarrowLinePatterns& NarrowLinePatterns();
 
 private:
     std::unique_ptr<BondCylinderScratch> bondCylinder_;
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<DepthSortScratch> depthSort_;
     std::unique_ptr<PolyhedronScratch> polyhedron_;
     std::unique_ptr<EllipsoidScratch> ellipsoid_;
+    std::unique_ptr<CNarrowLinePatterns> narrowLinePatterns_;
 };
 
 // The context the calling thread draws with: the one a scope holds current, else the program's.

@@ -8,7 +8,7 @@
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/gdiplus/span_raster.h"
-#include "render/narrow_line_raster.h"
+#include "render/narrow_line_patterns.h"
 #include "render/pixel_blend.h"
 #include "render/raster_arithmetic.h"
 #include "render/render_context.h"
@@ -602,12 +602,12 @@ bool CSpanFiller::DrawLine(const PointF& a, const PointF& b, float width, ARGB c
 
 void CSpanFiller::NarrowLine(DevicePoint a, DevicePoint b, float width, ARGB colour)
 {
-    const CNarrowLineStepper stepper(a.x, a.y, b.x, b.y, width);
     const bool clipped = !regionRects_.empty() || !clip_.empty();
-    stepper.Step(limit_.left(), limit_.top(), limit_.right() + 1, limit_.bottom() + 1, [&](int x, int y, int coverage) {
-        if (!clipped || PixelVisible(x, y))
-            Put(Row(y), x, colour, coverage);
-    });
+    CurrentRenderContext().NarrowLinePatterns().Step(a.x, a.y, b.x, b.y, width, limit_.left(), limit_.top(),
+        limit_.right() + 1, limit_.bottom() + 1, [&](int x, int y, int coverage) {
+            if (!clipped || PixelVisible(x, y))
+                Put(Row(y), x, colour, coverage);
+        });
 }
 
 void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)

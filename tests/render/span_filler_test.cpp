@@ -293,6 +293,51 @@ TEST(SpanFiller, NarrowLinesSteppedDirectlyTakeTheOutlineFillsPixels)
     }
 }
 
+// A wire frame's halos join atoms at whole pixels, and many share an extent: the filler steps each extent once and
+// draws the rest from its pattern. Lattices of such lines, over one another, against the same lines filled as
+// outlines through the coverage rows.
+TEST(SpanFiller, LinesSharingAnExtentTakeTheOutlineFillsPixels)
+{
+    struct Lattice {
+        std::string what;
+        std::vector<PointF> extents;
+        float width;
+        ARGB colour;
+        DrawSetup setup = DrawSetup{};
+    };
+    const std::vector<Lattice> lattices = {
+        {"halos of a wire frame", {{7, -4}, {0, 9}, {-5, -6}}, 2, 0xFFF0F0F0u},
+        {"depth-cued halos", {{11, 3}, {3, 11}}, 2, 0x90C04020u},
+        {"a pixel and a half wide, moved by whole pixels", {{6, 6}, {-8, 2}}, 1.5f, 0xFF103060u,
+            DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 3, -2, nullptr}},
+        {"under a clip region", {{9, -2}, {1, 8}}, 2, 0xFF103060u,
+            DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 0, 0, ClipToTwoRectangles}},
+    };
+    auto draw = [](const Lattice& lattice, CSpanFiller& f) {
+        for (int y = 2; y < kSize; y += 7)
+            for (int x = 1; x < kSize; x += 9)
+                for (const PointF& e : lattice.extents) {
+                    const PointF a{float(x), float(y)};
+                    EXPECT_TRUE(f.DrawLine(a, PointF(a.X + e.X, a.Y + e.Y), lattice.width, lattice.colour));
+                }
+    };
+    for (const Lattice& lattice : lattices) {
+        const Difference d = Compare(
+            lattice.setup,
+            [&](Graphics& g) {
+                testsupport::FreshRenderContext outlines;
+                outlines.Context().paths.directNarrowLines = false;
+                CSpanFiller f(&g);
+                ASSERT_TRUE(f.Ready());
+                draw(lattice, f);
+            },
+            [&](CSpanFiller& f) { draw(lattice, f); });
+        EXPECT_GT(d.drawn, kSize * kSize / 8) << lattice.what;
+        EXPECT_LE(d.worst, 1) << lattice.what << " at " << d.where;
+        EXPECT_LE(d.pixels, std::max(2, d.drawn / 20)) << lattice.what;
+    }
+}
+
 // Hard-edged thin lines must take exactly the painter's pixels: a draft frame's cell grid is thousands of them,
 // and a pixel stepped differently shows as a jagged edge. The lines run in every direction, start and end on and
 // off the grid, are shorter than a pixel, leave the picture, and are clipped by a rectangle and by a region.
