@@ -1,14 +1,15 @@
 #pragma once
 
 // The pixels a narrow line covers, worked out relative to the pixel its start lies in, so that a line gives the
-// same coverage wherever it is drawn; and a memo of those patterns for short lines. A frame's bond halos join atoms
-// at whole-pixel positions: its thousands of lines share a few hundred extents and differ only by where they
-// start, and each extent is stepped once a frame instead of once a line.
+// same coverage wherever it is drawn; and a memo of those patterns, and of those of one-pixel lines, for short lines
+// between whole pixels. A frame's bonds join atoms at whole-pixel positions: its thousands of lines share a few
+// hundred extents and differ only by where they start, and each extent is stepped once instead of once a line.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "render/narrow_line_raster.h"
+#include "render/thin_line_raster.h"
 
 struct NarrowLinePixelRec {
     int16_t dx, dy; // from the pixel that holds the line's start
@@ -22,17 +23,20 @@ public:
     template <class Put>
     void Step(
         double ax, double ay, double bx, double by, double width, int left, int top, int right, int bottom, Put&& put);
+    // Likewise for a line one pixel wide, stepped as StepThinLine steps it no further than `limit` from the origin.
+    template <class Put> void StepThin(double ax, double ay, double bx, double by, double limit, Put&& put);
 
 private:
     struct KeyRec {
         double startX, startY; // the start within its pixel
         double extentX, extentY; // from the start to the end
-        double width;
+        double width; // kThinWidth for a one-pixel line
         bool operator==(const KeyRec&) const = default;
     };
     struct KeyHash {
         size_t operator()(const KeyRec& key) const;
     };
+    static constexpr double kThinWidth = 0;
     struct SpanRec {
         uint32_t first, count; // in pixels_
     };
@@ -41,6 +45,7 @@ private:
         double ax, double ay, double bx, double by, double width, int& originX, int& originY, KeyRec& key);
     // The pattern of a short line, made on first use.
     const SpanRec* Find(const KeyRec& key);
+    template <class Put> void PutPattern(const SpanRec& span, int originX, int originY, Put&& put) const;
 
     std::unordered_map<KeyRec, SpanRec, KeyHash> spans_;
     std::vector<NarrowLinePixelRec> pixels_;
@@ -54,16 +59,33 @@ void CNarrowLinePatterns::Step(
     KeyRec key;
     const bool memo = Place(ax, ay, bx, by, width, originX, originY, key);
     if (const SpanRec* span = memo ? Find(key) : nullptr) {
-        const NarrowLinePixelRec* pixel = pixels_.data() + span->first;
-        for (uint32_t k = 0; k < span->count; ++k, ++pixel) {
-            const int x = originX + pixel->dx, y = originY + pixel->dy;
+        PutPattern(*span, originX, originY, [&](int x, int y, int coverage) {
             if (x >= left && x < right && y >= top && y < bottom)
-                put(x, y, int(pixel->coverage));
-        }
+                put(x, y, coverage);
+        });
         return;
     }
     const CNarrowLineStepper stepper(
         key.startX, key.startY, key.startX + key.extentX, key.startY + key.extentY, key.width);
     stepper.Step(left - originX, top - originY, right - originX, bottom - originY,
         [&](int x, int y, int coverage) { put(x + originX, y + originY, coverage); });
+}
+
+template <class Put>
+void CNarrowLinePatterns::StepThin(double ax, double ay, double bx, double by, double limit, Put&& put)
+{
+    int originX = 0, originY = 0;
+    KeyRec key;
+    if (Place(ax, ay, bx, by, kThinWidth, originX, originY, key))
+        PutPattern(*Find(key), originX, originY, put);
+    else
+        StepThinLine(ax, ay, bx, by, limit, put);
+}
+
+template <class Put>
+void CNarrowLinePatterns::PutPattern(const SpanRec& span, int originX, int originY, Put&& put) const
+{
+    const NarrowLinePixelRec* pixel = pixels_.data() + span.first;
+    for (uint32_t k = 0; k < span.count; ++k, ++pixel)
+        put(originX + pixel->dx, originY + pixel->dy, int(pixel->coverage));
 }

@@ -614,34 +614,11 @@ void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)
 {
     if (!copy_ && (colour >> 24) == 0)
         return;
-    // Walk the longer axis one pixel at a time; the shorter axis is where the line crosses the pixel's middle.
-    const bool steep = std::fabs(b.y - a.y) > std::fabs(b.x - a.x);
-    if (steep) {
-        std::swap(a.x, a.y);
-        std::swap(b.x, b.y);
-    }
-    if (a.x > b.x)
-        std::swap(a, b);
-    const double slope = (b.y - a.y) / (b.x - a.x);
-    auto plot = [&](int major, int minor, int coverage) {
-        const int x = steep ? minor : major, y = steep ? major : minor;
-        if (coverage <= 0 || !InLimit(x, y) || ((!regionRects_.empty() || !clip_.empty()) && !PixelVisible(x, y)))
-            return;
-        Put(Row(y), x, colour, coverage);
-    };
-    // Each pixel of the run takes the part of the run it holds, split between the two rows nearest the line.
-    const int first = FloorInt(std::max(a.x, -kLimit));
-    const int last = FloorInt(std::min(b.x, kLimit));
-    for (int i = first; i <= last; ++i) {
-        const double run = std::min(b.x, double(i + 1)) - std::max(a.x, double(i));
-        if (!(run > 0))
-            continue;
-        const double y = a.y + (i + 0.5 - a.x) * slope - 0.5;
-        const int row = FloorInt(y);
-        const double lower = y - row;
-        plot(i, row, int((1 - lower) * run * 255.0 + 0.5));
-        plot(i, row + 1, int(lower * run * 255.0 + 0.5));
-    }
+    const bool clipped = !regionRects_.empty() || !clip_.empty();
+    CurrentRenderContext().NarrowLinePatterns().StepThin(a.x, a.y, b.x, b.y, kLimit, [&](int x, int y, int coverage) {
+        if (InLimit(x, y) && (!clipped || PixelVisible(x, y)))
+            Put(Row(y), x, colour, coverage);
+    });
 }
 
 namespace {

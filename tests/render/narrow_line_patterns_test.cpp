@@ -17,17 +17,25 @@ using PixelMap = std::map<std::pair<int, int>, int>;
 struct PatternLineCase {
     double fromX, fromY; // the start within its pixel
     double extentX, extentY;
-    double width;
+    double width; // 0: a one-pixel line
 };
+
+constexpr double kThinLimit = 4194304.0;
 
 // The pixels a line covers through the patterns, each written once, cut to rows [top, bottom).
 PixelMap Drawn(CNarrowLinePatterns& patterns, const PatternLineCase& c, int originX, int originY, int top, int bottom)
 {
     PixelMap pixels;
     const double ax = originX + c.fromX, ay = originY + c.fromY;
-    patterns.Step(
-        ax, ay, ax + c.extentX, ay + c.extentY, c.width, -100000, top, 100000, bottom, [&](int x, int y, int coverage) {
-            EXPECT_TRUE(pixels.emplace(std::pair(x, y), coverage).second) << "pixel " << x << "," << y << " twice";
+    auto put = [&](int x, int y, int coverage) {
+        EXPECT_TRUE(pixels.emplace(std::pair(x, y), coverage).second) << "pixel " << x << "," << y << " twice";
+    };
+    if (c.width > 0)
+        patterns.Step(ax, ay, ax + c.extentX, ay + c.extentY, c.width, -100000, top, 100000, bottom, put);
+    else
+        patterns.StepThin(ax, ay, ax + c.extentX, ay + c.extentY, kThinLimit, [&](int x, int y, int coverage) {
+            if (y >= top && y < bottom)
+                put(x, y, coverage);
         });
     return pixels;
 }
@@ -48,6 +56,10 @@ const PatternLineCase kCases[] = {
     {0.5, 0.5, 96, -3, 2}, // the longest kept
     {0.5, 0.5, 97, 40, 2}, // longer: stepped afresh each time
     {0.3, 0.6, 7.4, -11.2, 2}, // not between whole pixels: stepped afresh each time
+    {0.5, 0.5, 13, -7, 0}, // a wire frame bond's one-pixel line
+    {0.5, 0.5, -3, 17, 0}, // steep
+    {0.5, 0.5, 60, 0, 0}, // level
+    {0.3, 0.6, 7.4, -11.2, 0}, // not between whole pixels
 };
 
 TEST(NarrowLinePatterns, ALineCoversTheSamePixelsMovedWhereverItStarts)
@@ -96,10 +108,12 @@ TEST(NarrowLinePatterns, WithinALevelOfTheLineSteppedWhereItLies)
             const PixelMap drawn = Drawn(patterns, c, x, y, -100000, 100000);
             PixelMap there;
             const double ax = x + c.fromX, ay = y + c.fromY;
-            CNarrowLineStepper(ax, ay, ax + c.extentX, ay + c.extentY, c.width)
-                .Step(-100000, -100000, 100000, 100000, [&](int px, int py, int coverage) {
-                    there[{px, py}] = coverage;
-                });
+            auto keep = [&](int px, int py, int coverage) { there[{px, py}] = coverage; };
+            if (c.width > 0)
+                CNarrowLineStepper(ax, ay, ax + c.extentX, ay + c.extentY, c.width)
+                    .Step(-100000, -100000, 100000, 100000, keep);
+            else
+                StepThinLine(ax, ay, ax + c.extentX, ay + c.extentY, kThinLimit, keep);
             int total = 0;
             for (const auto& [at, coverage] : there) {
                 const auto found = drawn.find(at);
