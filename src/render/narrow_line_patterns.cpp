@@ -56,7 +56,7 @@ const CNarrowLinePatterns::SpanRec* CNarrowLinePatterns::Find(const KeyRec& key)
     const size_t first = pixels_.size();
     auto keep = [&](int x, int y, int coverage) { pixels_.push_back({int16_t(x), int16_t(y), uint8_t(coverage)}); };
     if (key.width == kThinWidth)
-        StepThinLine(key.startX, key.startY, endX, endY, kLongestMemoExtent + kPatternMargin, keep);
+        StepThinLine(key.startX, key.startY, endX, endY, left, top, right, bottom, keep);
     else
         CNarrowLineStepper(key.startX, key.startY, endX, endY, key.width).Step(left, top, right, bottom, keep);
     return &spans_.emplace(key, SpanRec{uint32_t(first), uint32_t(pixels_.size() - first)}).first->second;

@@ -23,8 +23,9 @@ public:
     template <class Put>
     void Step(
         double ax, double ay, double bx, double by, double width, int left, int top, int right, int bottom, Put&& put);
-    // Likewise for a line one pixel wide, stepped as StepThinLine steps it no further than `limit` from the origin.
-    template <class Put> void StepThin(double ax, double ay, double bx, double by, double limit, Put&& put);
+    // Likewise for a line one pixel wide, stepped as StepThinLine steps it; only its longer axis is bounded.
+    template <class Put>
+    void StepThin(double ax, double ay, double bx, double by, int left, int top, int right, int bottom, Put&& put);
 
 private:
     struct KeyRec {
@@ -72,14 +73,15 @@ void CNarrowLinePatterns::Step(
 }
 
 template <class Put>
-void CNarrowLinePatterns::StepThin(double ax, double ay, double bx, double by, double limit, Put&& put)
+void CNarrowLinePatterns::StepThin(
+    double ax, double ay, double bx, double by, int left, int top, int right, int bottom, Put&& put)
 {
     int originX = 0, originY = 0;
     KeyRec key;
     if (Place(ax, ay, bx, by, kThinWidth, originX, originY, key))
         PutPattern(*Find(key), originX, originY, put);
     else
-        StepThinLine(ax, ay, bx, by, limit, put);
+        StepThinLine(ax, ay, bx, by, left, top, right, bottom, put);
 }
 
 template <class Put>

@@ -9,8 +9,10 @@
 #include "render/raster_arithmetic.h"
 
 // Calls put(x, y, coverage) with coverage 1..255 for each pixel the line from (ax, ay) to (bx, by) touches, along
-// its longer axis no further than `limit` from the origin either way.
-template <class Put> void StepThinLine(double ax, double ay, double bx, double by, double limit, Put&& put)
+// its longer axis only over the columns [left, right) or rows [top, bottom) that it walks; the other axis is the
+// caller's to bound.
+template <class Put>
+void StepThinLine(double ax, double ay, double bx, double by, int left, int top, int right, int bottom, Put&& put)
 {
     const bool steep = std::fabs(by - ay) > std::fabs(bx - ax);
     if (steep) {
@@ -26,8 +28,9 @@ template <class Put> void StepThinLine(double ax, double ay, double bx, double b
         if (coverage > 0)
             put(steep ? minor : major, steep ? major : minor, coverage);
     };
-    const int first = FloorInt(std::max(ax, -limit));
-    const int last = FloorInt(std::min(bx, limit));
+    const int low = steep ? top : left, high = steep ? bottom : right;
+    const int first = FloorInt(std::max(ax, double(low)));
+    const int last = FloorInt(std::min(bx, double(high - 1)));
     for (int i = first; i <= last; ++i) {
         const double run = std::min(bx, double(i + 1)) - std::max(ax, double(i));
         if (!(run > 0))

@@ -577,8 +577,9 @@ bool CSpanFiller::DrawLine(const PointF& a, const PointF& b, float width, ARGB c
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y))
         return true;
     const double ex = q.x - p.x, ey = q.y - p.y;
-    const double length = std::hypot(ex, ey);
-    if (!(length > 0))
+    // Ends apart by any amount have a length (no square of it is taken): the cell grid's thousands of one-pixel
+    // edges need no more.
+    if (ex == 0 && ey == 0)
         return false;
     if (!(width > 1)) {
         if (antialias_)
@@ -593,6 +594,7 @@ bool CSpanFiller::DrawLine(const PointF& a, const PointF& b, float width, ARGB c
         NarrowLine(p, q, width, colour);
         return true;
     }
+    const double length = std::hypot(ex, ey);
     const double nx = -ey / length * width * 0.5, ny = ex / length * width * 0.5;
     const DevicePoint quad[4]
         = {{p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny}};
@@ -615,10 +617,11 @@ void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)
     if (!copy_ && (colour >> 24) == 0)
         return;
     const bool clipped = !regionRects_.empty() || !clip_.empty();
-    CurrentRenderContext().NarrowLinePatterns().StepThin(a.x, a.y, b.x, b.y, kLimit, [&](int x, int y, int coverage) {
-        if (InLimit(x, y) && (!clipped || PixelVisible(x, y)))
-            Put(Row(y), x, colour, coverage);
-    });
+    CurrentRenderContext().NarrowLinePatterns().StepThin(a.x, a.y, b.x, b.y, limit_.left(), limit_.top(),
+        limit_.right() + 1, limit_.bottom() + 1, [&](int x, int y, int coverage) {
+            if (InLimit(x, y) && (!clipped || PixelVisible(x, y)))
+                Put(Row(y), x, colour, coverage);
+        });
 }
 
 namespace {

@@ -20,7 +20,7 @@ struct PatternLineCase {
     double width; // 0: a one-pixel line
 };
 
-constexpr double kThinLimit = 4194304.0;
+constexpr int kFar = 4194304; // beyond every line of the cases
 
 // The pixels a line covers through the patterns, each written once, cut to rows [top, bottom).
 PixelMap Drawn(CNarrowLinePatterns& patterns, const PatternLineCase& c, int originX, int originY, int top, int bottom)
@@ -33,10 +33,11 @@ PixelMap Drawn(CNarrowLinePatterns& patterns, const PatternLineCase& c, int orig
     if (c.width > 0)
         patterns.Step(ax, ay, ax + c.extentX, ay + c.extentY, c.width, -100000, top, 100000, bottom, put);
     else
-        patterns.StepThin(ax, ay, ax + c.extentX, ay + c.extentY, kThinLimit, [&](int x, int y, int coverage) {
-            if (y >= top && y < bottom)
-                put(x, y, coverage);
-        });
+        patterns.StepThin(
+            ax, ay, ax + c.extentX, ay + c.extentY, -kFar, -kFar, kFar, kFar, [&](int x, int y, int coverage) {
+                if (y >= top && y < bottom)
+                    put(x, y, coverage);
+            });
     return pixels;
 }
 
@@ -113,7 +114,7 @@ TEST(NarrowLinePatterns, WithinALevelOfTheLineSteppedWhereItLies)
                 CNarrowLineStepper(ax, ay, ax + c.extentX, ay + c.extentY, c.width)
                     .Step(-100000, -100000, 100000, 100000, keep);
             else
-                StepThinLine(ax, ay, ax + c.extentX, ay + c.extentY, kThinLimit, keep);
+                StepThinLine(ax, ay, ax + c.extentX, ay + c.extentY, -kFar, -kFar, kFar, kFar, keep);
             int total = 0;
             for (const auto& [at, coverage] : there) {
                 const auto found = drawn.find(at);
