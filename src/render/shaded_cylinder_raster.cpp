@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "render/raster_arithmetic.h"
 #include "render/triangle_raster.h"
@@ -12,26 +13,25 @@ namespace {
 constexpr int kProfileSteps = 8;
 constexpr double kCoordinateLimit = 4194304.0;
 
+using StripEdgesRec = CylinderProfileScratch::StripEdgesRec;
+
 // The shade of a pixel whose centre lies at `x` across the bond: the strips painted in order, each covering
 // what it holds of the pixel's width (area coverage) or, hard-edged, the pixel whose centre it holds.
-uint32_t ShadeAcross(const CylinderStripRec* strips, int count, double x, bool antialias)
+uint32_t ShadeAcross(const StripEdgesRec* strips, int count, double x, bool antialias)
 {
     if (!antialias) {
         for (int s = count - 1; s >= 0; --s)
-            if (std::fabs(x - double(strips[s].centre)) < double(strips[s].halfWidth))
+            if (std::fabs(x - strips[s].centre) < strips[s].halfWidth)
                 return strips[s].colour;
         return 0;
     }
     // Premultiplied, each strip over what lies beneath, from the last strip that covers the pixel wholly and
     // opaquely (nested strips hide most of those before it).
-    auto cover = [&](int s) {
-        const double lo = double(strips[s].centre) - double(strips[s].halfWidth);
-        const double hi = double(strips[s].centre) + double(strips[s].halfWidth);
-        return std::max(0.0, std::min(x + 0.5, hi) - std::max(x - 0.5, lo));
-    };
+    const double left = x - 0.5, right = x + 0.5;
+    auto cover = [&](int s) { return std::max(0.0, std::min(right, strips[s].hi) - std::max(left, strips[s].lo)); };
     int from = 0;
     for (int s = count - 1; s > 0; --s)
-        if ((strips[s].colour >> 24) == 255 && cover(s) >= 1) {
+        if (strips[s].alpha == 255 && cover(s) >= 1) {
             from = s;
             break;
         }
@@ -40,11 +40,11 @@ uint32_t ShadeAcross(const CylinderStripRec* strips, int count, double x, bool a
         const double covered = cover(s);
         if (!(covered > 0))
             continue;
-        const uint32_t c = strips[s].colour;
-        const double alpha = std::min(covered, 1.0) * double(c >> 24) / 255.0;
-        r = double((c >> 16) & 0xFF) * alpha + r * (1 - alpha);
-        g = double((c >> 8) & 0xFF) * alpha + g * (1 - alpha);
-        b = double(c & 0xFF) * alpha + b * (1 - alpha);
+        const StripEdgesRec& strip = strips[s];
+        const double alpha = std::min(covered, 1.0) * strip.alpha / 255.0;
+        r = strip.r * alpha + r * (1 - alpha);
+        g = strip.g * alpha + g * (1 - alpha);
+        b = strip.b * alpha + b * (1 - alpha);
         a = alpha + a * (1 - alpha);
     }
     if (!(a > 0))
@@ -112,9 +112,17 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
         if (SameProfile(key, c.strips[h], c.stripCounts[h], reach, tie, antialias) && int(table.size()) == entries)
             continue;
         table.resize(size_t(entries));
+        const int count = c.stripCounts[h];
+        std::vector<StripEdgesRec>& edges = scratch.edges;
+        edges.resize(size_t(count));
+        for (int s = 0; s < count; ++s) {
+            const double centre = c.strips[h][s].centre, halfWidth = c.strips[h][s].halfWidth;
+            const uint32_t colour = c.strips[h][s].colour;
+            edges[size_t(s)] = {centre, halfWidth, centre - halfWidth, centre + halfWidth, double(colour >> 24),
+                double((colour >> 16) & 0xFF), double((colour >> 8) & 0xFF), double(colour & 0xFF), colour};
+        }
         for (int e = 0; e < entries; ++e)
-            table[size_t(e)]
-                = ShadeAcross(c.strips[h], c.stripCounts[h], double(e) / kProfileSteps - reach + tie, antialias);
+            table[size_t(e)] = ShadeAcross(edges.data(), count, double(e) / kProfileSteps - reach + tie, antialias);
         key.strips.assign(c.strips[h], c.strips[h] + c.stripCounts[h]);
         key.reach = reach;
         key.tie = tie;
@@ -156,59 +164,70 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
         }
     const int firstRow = std::max(FloorInt(std::max(top, -kCoordinateLimit)), filler.FirstRow());
     const int endRow = std::min(FloorInt(std::min(bottom, kCoordinateLimit)) + 1, filler.EndRow());
-    CSpanFiller::Run runs[CSpanFiller::kRunCapacity];
-    for (int row = firstRow; row < endRow; ++row) {
-        const double py = row + 0.5 - oy;
-        // Along and across of the pixel centre at x: linear in x.
-        const double along0 = py * ay - ox * ax, across0 = py * cy - ox * cx;
-        double from = -kCoordinateLimit, to = kCoordinateLimit;
-        LimitColumns(ax, along0 + 0.5 * ax, alongFrom, alongTo, from, to);
-        LimitColumns(cx, across0 + 0.5 * cx, -reach, reach, from, to);
-        if (!(from <= to))
-            continue;
-        const int x0 = FloorInt(std::max(from, -kCoordinateLimit)), x1 = FloorInt(std::min(to, kCoordinateLimit)) + 1;
-        const int n = filler.VisibleRuns(row, x0, x1, runs);
-        uint32_t* line = filler.RowPixels(row);
-        for (int r = 0; r < n; ++r) {
-            for (int x = runs[r].from; x < runs[r].to; ++x) {
-                const double l = along0 + (x + 0.5) * ax;
-                const double w = across0 + (x + 0.5) * cx;
-                const int index = int((w + reach) * kProfileSteps + 0.5);
-                if (index < 0 || index >= entries)
-                    continue;
-                // The end a band starts from: its end ellipse, or its flat end.
-                const double start = clipped ? double(scratch.endCut[size_t(index)]) : -radius;
-                double past = l - start;
-                double cover = 1;
-                if (past < 0) {
-                    // Only a flat end is smoothed; the ellipse cuts hard.
-                    if (clipped || !antialias || past < -0.5)
+    // The edge rules as constants of the row loop, so that its pixels test only what varies from pixel to pixel.
+    auto paintRows = [&](auto antialiasRule, auto clippedRule) {
+        constexpr bool smooth = decltype(antialiasRule)::value, cut = decltype(clippedRule)::value;
+        const float* endCut = scratch.endCut.data();
+        const uint32_t* shades[2] = {scratch.shades[0].data(), scratch.shades[twoHalves ? 1 : 0].data()};
+        const int lastBand = c.lengthBands - 1, firstHalf = c.firstHalf;
+        CSpanFiller::Run runs[CSpanFiller::kRunCapacity];
+        for (int row = firstRow; row < endRow; ++row) {
+            const double py = row + 0.5 - oy;
+            // Along and across of the pixel centre at x: linear in x.
+            const double along0 = py * ay - ox * ax, across0 = py * cy - ox * cx;
+            double from = -kCoordinateLimit, to = kCoordinateLimit;
+            LimitColumns(ax, along0 + 0.5 * ax, alongFrom, alongTo, from, to);
+            LimitColumns(cx, across0 + 0.5 * cx, -reach, reach, from, to);
+            if (!(from <= to))
+                continue;
+            const int x0 = FloorInt(std::max(from, -kCoordinateLimit)),
+                      x1 = FloorInt(std::min(to, kCoordinateLimit)) + 1;
+            const int n = filler.VisibleRuns(row, x0, x1, runs);
+            uint32_t* line = filler.RowPixels(row);
+            for (int r = 0; r < n; ++r) {
+                for (int x = runs[r].from; x < runs[r].to; ++x) {
+                    const double l = along0 + (x + 0.5) * ax;
+                    const double w = across0 + (x + 0.5) * cx;
+                    const int index = int((w + reach) * kProfileSteps + 0.5);
+                    if (index < 0 || index >= entries)
                         continue;
-                    cover = past + 0.5;
-                    past = 0;
-                }
-                const int k = std::min(int(past * perBand), c.lengthBands - 1);
-                const double end = (k + 1) * band - l; // to where this band's strips end
-                if (antialias) {
-                    if (end < -0.5)
+                    // The end a band starts from: its end ellipse, or its flat end.
+                    const double start = cut ? double(endCut[index]) : -radius;
+                    double past = l - start;
+                    double cover = 1;
+                    if (past < 0) {
+                        // Only a flat end is smoothed; the ellipse cuts hard.
+                        if (cut || !smooth || past < -0.5)
+                            continue;
+                        cover = past + 0.5;
+                        past = 0;
+                    }
+                    const int k = std::min(int(past * perBand), lastBand);
+                    const double end = (k + 1) * band - l; // to where this band's strips end
+                    if (smooth) {
+                        if (end < -0.5)
+                            continue;
+                        cover *= std::min(1.0, end + 0.5);
+                        if (!cut && k == 0)
+                            cover = std::min(cover, std::max(0.0, l + radius + 0.5));
+                    } else if (end < 0) {
                         continue;
-                    cover *= std::min(1.0, end + 0.5);
-                    if (!clipped && k == 0)
-                        cover = std::min(cover, std::max(0.0, l + radius + 0.5));
-                } else if (end < 0) {
-                    continue;
-                }
-                const int half = twoHalves ? (c.firstHalf + k) & 1 : 0;
-                const uint32_t shade = scratch.shades[half][size_t(index)];
-                if (cover >= 1 && (shade >> 24) == 255) {
-                    line[x] = shade;
-                } else if (antialias) {
-                    if ((shade >> 24) != 0)
-                        filler.PutPixel(line, x, shade, int(cover * 255.0 + 0.5));
-                } else if (shade != 0) {
-                    filler.PutPixel(line, x, shade, 255);
+                    }
+                    const uint32_t shade = shades[(firstHalf + k) & 1][index];
+                    if (cover >= 1 && (shade >> 24) == 255) {
+                        line[x] = shade;
+                    } else if (smooth) {
+                        if ((shade >> 24) != 0)
+                            filler.PutPixel(line, x, shade, int(cover * 255.0 + 0.5));
+                    } else if (shade != 0) {
+                        filler.PutPixel(line, x, shade, 255);
+                    }
                 }
             }
         }
-    }
+    };
+    if (antialias)
+        clipped ? paintRows(std::true_type(), std::true_type()) : paintRows(std::true_type(), std::false_type());
+    else
+        clipped ? paintRows(std::false_type(), std::true_type()) : paintRows(std::false_type(), std::false_type());
 }

@@ -46,7 +46,15 @@ struct CylinderProfileScratch {
         double tie = 0;
         bool antialias = false;
     };
+    // A strip as the shading reads it at every position of a table: its extent and its colour's parts, worked out
+    // once per table rather than once per position.
+    struct StripEdgesRec {
+        double centre, halfWidth, lo, hi;
+        double alpha, r, g, b; // the colour's alpha (0..255) and channels
+        uint32_t colour;
+    };
     std::vector<uint32_t> shades[2];
+    std::vector<StripEdgesRec> edges;
     ProfileKeyRec madeFrom[2];
     std::vector<float> endCut; // where the end ellipse lies along the bond, at the same positions across
 };
