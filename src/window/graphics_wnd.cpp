@@ -17,7 +17,9 @@
 #include "ui/splitter_wnd.h"
 #include "ui/ui_exceptions.h"
 #include "window/command_group.h"
+#include "window/frame_command_groups.h"
 #include "window/graphics_pane.h"
+#include "window/graphics_wnd_command_host.h"
 #include "window/imaging_pane.h"
 #include "window/ruler.h"
 #include "window/structure_relaxation.h"
@@ -73,7 +75,9 @@ CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*)
 }
 
 CGraphicsWnd::CGraphicsWnd()
-    : relaxation_(std::make_unique<CStructureRelaxation>(*this))
+    : commandHost_(std::make_unique<CGraphicsWndCommandHost>(*this))
+    , commandGroups_(std::make_unique<CFrameCommandGroups>(*commandHost_))
+    , relaxation_(std::make_unique<CStructureRelaxation>(*this))
     , video_(std::make_unique<CWindowVideo>(*this))
 {
     UpdateFrameTitle();
@@ -89,8 +93,7 @@ CGraphicsWnd::~CGraphicsWnd()
     BeginClosing();
     RemoveLeapListener(GetSafeHwnd());
     // What was handed to the siblings goes with the window.
-    for (const auto& transfer : transferFolders_)
-        RemoveTransferFolder(transfer.second);
+    commandGroups_->transfer.RemoveTransferFolders();
     SetStructure(nullptr);
     MainBuffer().ClearIfDirty();
     // The toolbar, the splitter and the panes go before the buffers and the document they read.
@@ -108,10 +111,10 @@ CGraphicsWnd::~CGraphicsWnd()
 
 void CGraphicsWnd::PreCreateWindow()
 {
-    firstWindow_ = true;
+    state_.firstWindow = true;
     for (CQNDocWnd* other : DocumentFrames())
         if (other != this && dynamic_cast<CGraphicsWnd*>(other)) {
-            firstWindow_ = false;
+            state_.firstWindow = false;
             break;
         }
     // The stored size is the client area's; the window around it is placed.
@@ -123,9 +126,9 @@ void CGraphicsWnd::PreCreateWindow()
         if (!stored.isEmpty())
             stored.setSize(stored.size() + decoration);
     }
-    const QRect rect
-        = PlaceNewFrame(stored, GetDesktopRectInset(), firstWindow_, cascaded_, CaptionHeight(this), gFramePlacement);
-    cascaded_ = true;
+    const QRect rect = PlaceNewFrame(
+        stored, GetDesktopRectInset(), state_.firstWindow, state_.cascaded, CaptionHeight(this), gFramePlacement);
+    state_.cascaded = true;
     // The next window cascades from this one, also when several open at once, before any of them is activated.
     gFramePlacement.cascadeOrigin = rect.topLeft();
     setWindowState(Qt::WindowNoState);
@@ -138,7 +141,7 @@ void CGraphicsWnd::PreCreateWindow()
 
 bool CGraphicsWnd::OnCreateClient()
 {
-    inLayout_ = true;
+    state_.inLayout = true;
     try {
         auto* client = new QWidget(this);
         auto* column = new QVBoxLayout(client);
@@ -177,11 +180,11 @@ bool CGraphicsWnd::OnCreateClient()
         ApplyPanePreferences();
         SetStructure(GetStructure());
     } catch (CQNException& e) {
-        inLayout_ = false;
+        state_.inLayout = false;
         e.ReportException();
         return false;
     }
-    inLayout_ = false;
+    state_.inLayout = false;
     return true;
 }
 
@@ -312,7 +315,7 @@ bool CGraphicsWnd::IsFullScreen() const
 
 bool CGraphicsWnd::IsExportingOrPrinting() const
 {
-    return exportRunning_ || (graphicsPane_ && graphicsPane_->IsPrinting());
+    return state_.exportRunning || (graphicsPane_ && graphicsPane_->IsPrinting());
 }
 
 bool CGraphicsWnd::IsGridShown() const
@@ -371,7 +374,7 @@ void CGraphicsWnd::UpdateDisplay(int redrawFlags, int rulerRescale, int redrawEx
         document->SetModifiedFlag(true);
     if (kind == 2) {
         ResetImageBuffers(false);
-        windowStatePending_ = true;
+        state_.windowStatePending = true;
     }
     if (CImagingPane* pane = GetImagingPane()) {
         if (redrawFlags != 0 || redrawExtra != 0)
@@ -525,7 +528,7 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     if (IsEitherForm(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
-        if (inPaint_)
+        if (state_.inPaint)
             return 1;
         if ((wParam & 0xFFFF) != 0 && NamesThisWindow(lParam))
             UpdateDisplay(4, 1, 0, 1);
@@ -537,7 +540,7 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     if (IsEitherForm(message, QNMsgRotationModeChange, QNMsgRotationModeChangeAsync)) {
-        rotatesView_ = lParam != 0;
+        state_.rotatesView = lParam != 0;
         return 1;
     }
     if (IsEitherForm(message, QNMsgChangeScale, QNMsgChangeScaleAsync)) {
@@ -574,9 +577,9 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 void CGraphicsWnd::OnChangeUnits(uint32_t message, LPARAM units)
 {
     // The panes pass the ruler's change up to this window; what this window passes on does not come back.
-    if (changingUnits_)
+    if (state_.changingUnits)
         return;
-    CScopedFlag changing(changingUnits_);
+    CScopedFlag changing(state_.changingUnits);
     if (StructureRec* structure = GetStructure())
         structure->display.rulerUnits = int32_t(units);
     ForwardToPanes(message, 0, units);
@@ -589,24 +592,24 @@ void CGraphicsWnd::resizeEvent(QResizeEvent* event)
     CWinQNMainFrame::resizeEvent(event);
     if (!mainSplitter_ || IsClosing())
         return;
-    maximised_ = isMaximized();
-    if (!maximised_ && !isMinimized() && g_pPreferences) {
+    state_.maximised = isMaximized();
+    if (!state_.maximised && !isMinimized() && g_pPreferences) {
         g_pPreferences->GraphWinMaximized.Set(false);
         RelayoutPanes();
-    } else if (maximised_) {
+    } else if (state_.maximised) {
         if (g_pPreferences && !IsFullScreen())
             g_pPreferences->GraphWinMaximized.Set(true);
         RelayoutPanes();
     }
     if (isVisible())
         gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
-    windowStatePending_ = true;
+    state_.windowStatePending = true;
     if (isMinimized())
         return;
-    NoteSizeMove(maximised_ ? kSysCommandMaximising : kSysCommandSizing);
+    NoteSizeMove(state_.maximised ? kSysCommandMaximising : kSysCommandSizing);
     // A size the user is not dragging is final at once (the pane acts only on the end of an interactive sizing).
-    if (CImagingPane* pane = GetImagingPane(); pane && systemCommandState_ != kSysCommandSizing)
-        pane->SendMessage(QNMsgExitSizeMove, 0, maximised_ ? kSysCommandMaximising : kSysCommandRestoring);
+    if (CImagingPane* pane = GetImagingPane(); pane && state_.systemCommandState != kSysCommandSizing)
+        pane->SendMessage(QNMsgExitSizeMove, 0, state_.maximised ? kSysCommandMaximising : kSysCommandRestoring);
 }
 
 void CGraphicsWnd::moveEvent(QMoveEvent* event)

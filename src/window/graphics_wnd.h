@@ -17,10 +17,10 @@
 #include <QRect>
 
 #include <memory>
-#include <utility>
-#include <vector>
 
+class CFrameCommandGroups;
 class CGraphicsPane;
+class CGraphicsWndCommandHost;
 class CImagingPane;
 class CInfoPane;
 class CNotesPane;
@@ -82,13 +82,8 @@ public:
     bool IsSidebarShown() const;
     bool IsSiteBrowserShown() const;
     bool IsNotesShown() const;
-    // What the Window > Sidebar commands do: show or hide the sidebar; show the site browser alone or toggle
-    // it; the same for the notes. Each keeps the preferences that say what a new window shows.
-    void ToggleSidebar();
-    void ToggleSiteBrowser();
-    void ToggleNotes();
-    // Shows the hidden pane `index` of `splitter` or hides it when none is hidden; whether it shows afterwards.
-    bool TogglePane(ST_SplitterWnd* splitter, int index);
+    // The window's own command groups: window, sidebar, transfer, video, relaxation and synchronisation.
+    CFrameCommandGroups& CommandGroups() { return *commandGroups_; }
     CWinQNToolbar* Toolbar() const { return toolbar_; }
     const CLockBar& ToolbarLock() const { return lockBar_; }
 
@@ -137,11 +132,11 @@ public:
     // The picture rendered the same way, without copying renders to the screen, put on the clipboard; a picture
     // that cannot be made or copied throws CQNXCopyGrfxNoBitmap.
     void CopyPicture(int width, int height, int resolution, bool transparent);
-    bool KeepStereoBuffer() const { return keepStereo_; }
-    void SetKeepStereoBuffer(bool keep) { keepStereo_ = keep; }
+    bool KeepStereoBuffer() const { return state_.keepStereo; }
+    void SetKeepStereoBuffer(bool keep) { state_.keepStereo = keep; }
 
-    bool SuppressFrameCopy() const { return suppressFrameCopy_; }
-    void SetSuppressFrameCopy(bool on) { suppressFrameCopy_ = on; }
+    bool SuppressFrameCopy() const { return state_.suppressFrameCopy; }
+    void SetSuppressFrameCopy(bool on) { state_.suppressFrameCopy = on; }
     // What the window manager is doing to the frame: the system-command state, the lParam of "ExitSizeMove".
     static constexpr int kSysCommandNone = 0;
     static constexpr int kSysCommandSizing = 1;
@@ -153,10 +148,10 @@ public:
     // the shown frame is the interactive sizing (moving), ended once the frame has kept still for this long; a
     // change of the window state (maximised, minimised, restored) is that state until the frame keeps still.
     static constexpr int kSizeMoveQuietMs = 250;
-    int SystemCommandState() const { return systemCommandState_; }
-    void SetSystemCommandState(int state) { systemCommandState_ = state; }
-    bool IsExportRunning() const override { return exportRunning_; }
-    void SetExportRunning(bool on) { exportRunning_ = on; }
+    int SystemCommandState() const { return state_.systemCommandState; }
+    void SetSystemCommandState(int state) { state_.systemCommandState = state; }
+    bool IsExportRunning() const override { return state_.exportRunning; }
+    void SetExportRunning(bool on) { state_.exportRunning = on; }
 
     // CRenderView.
     CQNRect GetImageRect() const override;
@@ -182,7 +177,7 @@ public:
     // them anyway); whether any acted on it.
     LRESULT ForwardToPanes(uint32_t message, WPARAM wParam, LPARAM lParam);
     // Off ("RotationModeChange" with false): the rotations turn the selected atoms instead of the view.
-    bool RotatesView() const { return rotatesView_; }
+    bool RotatesView() const { return state_.rotatesView; }
     void UpdateCommandStates() override;
     bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
 
@@ -195,11 +190,10 @@ public:
         bool anything = false;
     };
     SelectionState CountSelection() const;
-    // The frame's commands and their states; true when the frame carried the command out.
+    // The frame's commands and their states, its own command groups' first; true when the frame carried the
+    // command out.
     bool OnFrameCommand(uint32_t id);
     void OnUpdateFrameCommand(CCmdUI* ui);
-    // The relax and add-hydrogens commands' state, whatever the product's filter makes of them.
-    void OnUpdateRelaxCommand(CCmdUI* ui);
     // Brings every menu item's state up to date (shortcuts of disabled items do nothing).
     void UpdateMenuCommands();
     // The model as a COLLADA document or a binary STL file, to a path the user chooses; nothing without a
@@ -238,17 +232,6 @@ public:
     bool IsStale(const CrystalSyncData& record) const override;
     bool HandleSyncRecord(const CrystalSyncData& record) override;
     void OnSyncAction(uint32_t tag);
-    // Writes the crystal into a new private transfer folder and starts the sibling program of `command` with it
-    // and a new session; false when it did not start (the reason reported). The folder goes when the session
-    // ends or the window closes.
-    bool TransferToSibling(uint32_t command);
-    // Links this window to the single-crystal sibling program that already runs, without a file: a session with
-    // its main window, opened by an 'init' record, after which the two views turn together. A sibling already
-    // linked is left as it is; no running sibling, or one without a window, is reported.
-    void LinkRunningSibling();
-    // The link command's state: synchronisation is on and the single-crystal sibling program runs.
-    bool CanLinkRunningSibling() const;
-    const std::vector<std::pair<SyncGuid, QString>>& TransferFolders() const { return transferFolders_; }
 
     // The support report's view of this window: its image buffers readied, its title, buffer and image rectangle.
     const StructureRec* PrepareDiagnostics(DiagnosticsFacts& facts) override;
@@ -282,8 +265,6 @@ private:
     bool RouteToSidePanes(uint32_t id, int code, CCmdUI* cmdUI);
     // The registered command group that owns `id` (window/command_group.h), after the product's filter.
     bool RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI);
-    // Row 0 the site browser, 1 the notes: shown alone on a hidden sidebar, hiding the sidebar when alone.
-    void ToggleSidebarRow(int row);
     void ActivateFrame();
     // "ChangeUnits": the structure keeps the ruler's units; the panes and, for the active window, the palettes
     // hear of them.
@@ -294,9 +275,10 @@ private:
     void OnDeactivated();
     void RedrawAfterRender();
     void InstallCommands();
+    // After a command of the frame: the graphics pane takes the focus and the frame repaints.
+    void FocusGraphicsPaneAndRepaint();
     // Whether a message's lParam (a structure record or a window identity) names this window.
     bool NamesThisWindow(LPARAM lParam) const;
-    void RemoveEndedTransfers();
     // The frame was sized or moved by the window manager (or its state changed): the system-command state for the
     // run of such changes, which ends when the frame keeps still.
     void NoteSizeMove(int state);
@@ -306,6 +288,32 @@ private:
     void EndSizeMove();
     void KeepTopOnScreen();
 
+    // What the frame knows of itself besides its panes: the flags of its layout, sizing, painting and exports.
+    struct FrameState {
+        // The stereo buffer outlives a reset of the image buffers.
+        bool keepStereo = false;
+        // No other structure window was open when this one was placed; it has been placed once.
+        bool firstWindow = false;
+        bool cascaded = false;
+        // The panes are being built or laid out: their splitters' changes are not the user's.
+        bool inLayout = false;
+        bool suppressFrameCopy = false;
+        bool inPaint = false;
+        bool windowStatePending = false;
+        bool exportRunning = false;
+        bool maximised = false;
+        int systemCommandState = kSysCommandNone;
+        bool inScreenMode = false;
+        bool rotatesView = true;
+        bool changingUnits = false;
+        // What full screen hid, to come back after it.
+        bool sidebarHiddenByFullScreen = false;
+        bool toolbarHiddenByFullScreen = false;
+    };
+
+    // Made first and gone last: the frame's commands reach the groups while the panes go.
+    std::unique_ptr<CGraphicsWndCommandHost> commandHost_;
+    std::unique_ptr<CFrameCommandGroups> commandGroups_;
     std::unique_ptr<CStructureRelaxation> relaxation_;
     std::unique_ptr<CWindowVideo> video_;
     ST_SplitterWnd* mainSplitter_ = nullptr;
@@ -316,21 +324,6 @@ private:
     CWinQNToolbar* toolbar_ = nullptr;
     // Keeps the toolbar in its place: a press beside its buttons does nothing.
     CLockBar lockBar_;
-    bool keepStereo_ = false;
-    bool firstWindow_ = false;
-    bool cascaded_ = false;
-    bool inLayout_ = false;
-    bool suppressFrameCopy_ = false;
-    bool inPaint_ = false;
-    bool windowStatePending_ = false;
-    bool exportRunning_ = false;
-    bool maximised_ = false;
-    int systemCommandState_ = kSysCommandNone;
+    FrameState state_;
     QTimer* sizeMoveQuiet_ = nullptr;
-    bool inScreenMode_ = false;
-    bool rotatesView_ = true;
-    bool changingUnits_ = false;
-    bool sidebarHiddenByFullScreen_ = false;
-    bool toolbarHiddenByFullScreen_ = false;
-    std::vector<std::pair<SyncGuid, QString>> transferFolders_;
 };

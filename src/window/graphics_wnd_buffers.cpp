@@ -151,7 +151,7 @@ CImageBuffer* CGraphicsWnd::GetImageBuffer(bool allocate)
 void CGraphicsWnd::ResetImageBuffers(bool reallocate)
 {
     DropBitmap(MainBuffer());
-    if (!keepStereo_)
+    if (!state_.keepStereo)
         DropBitmap(StereoBuffer());
     if (reallocate)
         AllocImageBuffers(nullptr, 0, 0);
@@ -165,7 +165,7 @@ void CGraphicsWnd::ReleaseRenderCaches()
     for (int i = 0; i < structure->numSpheres; ++i)
         FreeSphereCache(structure->spheres[i]);
     DropBitmap(MainBuffer());
-    if (!keepStereo_)
+    if (!state_.keepStereo)
         DropBitmap(StereoBuffer());
 }
 

@@ -18,13 +18,12 @@
 #include "prefs/preferences.h"
 #include "ui/splitter_wnd.h"
 #include "window/all_windows.h"
+#include "window/frame_command_groups.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/model_style_commands.h"
 #include "window/structure_menus.h"
-#include "window/structure_relaxation.h"
-#include "window/window_video.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -66,18 +65,13 @@ constexpr std::array kDialogCommands
         // synchronisation settings
         CommandIds::kSynchroniseSettings};
 
-// The commands the frame carries out itself; the others of its range route on.
+// The commands the frame carries out itself besides those of its command groups; the others of its range route on.
 constexpr std::array kFrameCommands = {CommandIds::kExportNotOffered1, CommandIds::kExportChem3DFile,
     CommandIds::kExportCIFFile, CommandIds::kExportCOLLADAFile, CommandIds::kExportNotOffered2,
     CommandIds::kExportNotOffered3, CommandIds::kExportMacroModelFile, CommandIds::kExportPDBFile,
-    CommandIds::kRecordQTVRMovie, CommandIds::kExportTextFile, CommandIds::kExportNotOffered4,
-    CommandIds::kExportNotOffered5, CommandIds::kExportXYZFile, kCmdResetToWelcome, StructureMenus::kCmdSaveDiagnostics,
-    CommandIds::kExportCARFile, CommandIds::kExportSTLFile, CommandIds::kRelaxMolecule,
-    CommandIds::kGenerateBondsOnImport, CommandIds::kAddHydrogensAndRelax, CommandIds::kAutoRotateAll,
-    CommandIds::kTransferPowder, CommandIds::kTransferSingle, CommandIds::kLinkRunningMonolite,
-    CommandIds::kSynchroniseWindows, CommandIds::kFullScreen, CommandIds::kSynchroniseAllWindows,
-    CWinQNMainFrame::kCmdMinimise, CommandIds::kSiteBrowser, CommandIds::kShowNotes, CommandIds::kShowRuler,
-    CommandIds::kShowSidebar, CommandIds::kShowToolbar, CWinQNMainFrame::kCmdMaximise};
+    CommandIds::kExportTextFile, CommandIds::kExportNotOffered4, CommandIds::kExportNotOffered5,
+    CommandIds::kExportXYZFile, kCmdResetToWelcome, StructureMenus::kCmdSaveDiagnostics, CommandIds::kExportCARFile,
+    CommandIds::kExportSTLFile, CommandIds::kGenerateBondsOnImport, CommandIds::kAutoRotateAll};
 
 bool InRange(uint32_t id, uint32_t first, uint32_t last)
 {
@@ -111,6 +105,9 @@ void CGraphicsWnd::InstallCommands()
         OnUpdate(id, [this](CCmdUI* ui) { OnUpdateFrameCommand(ui); });
     for (uint32_t id : kFrameCommands)
         OnCommand(id, [this](uint32_t command) { OnFrameCommand(command); });
+    for (CFrameCommandGroup* group : commandGroups_->All())
+        for (uint32_t id : group->Commands())
+            OnCommand(id, [this](uint32_t command) { OnFrameCommand(command); });
 
     StructureMenus::Build(
         menuBar(), this, [this]() -> CCmdTarget* { return this; },
@@ -129,6 +126,12 @@ void CGraphicsWnd::UpdateMenuCommands()
 
 bool CGraphicsWnd::OnFrameCommand(uint32_t id)
 {
+    if (CFrameCommandGroup* group = commandGroups_->FindRunning(id)) {
+        group->Run(id);
+        if (group->FocusesGraphicsPaneAfter(id))
+            FocusGraphicsPaneAndRepaint();
+        return true;
+    }
     bool handled = true;
     switch (id) {
     case CommandIds::kExportNotOffered1:
@@ -151,9 +154,6 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
         break;
     case CommandIds::kExportCOLLADAFile:
         ExportCollada();
-        break;
-    case CommandIds::kRecordQTVRMovie:
-        video_->RecordObjectMovie();
         break;
     case CommandIds::kExportTextFile:
         ExportOtherFormat(3);
@@ -178,12 +178,6 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
             if (CWinQNApp* app = CWinQNApp::Instance())
                 app->WriteDiagnostics();
         break;
-    case CommandIds::kRelaxMolecule:
-        relaxation_->ToggleRelaxation();
-        break;
-    case CommandIds::kAddHydrogensAndRelax:
-        relaxation_->RelaxWithHydrogens();
-        break;
     case CommandIds::kGenerateBondsOnImport:
         if (g_pPreferences)
             g_pPreferences->GenerateBondsOnImport.Set(!g_pPreferences->GenerateBondsOnImport.Get());
@@ -191,59 +185,21 @@ bool CGraphicsWnd::OnFrameCommand(uint32_t id)
     case CommandIds::kAutoRotateAll:
         AutoRotateAll();
         break;
-    case CommandIds::kSynchroniseAllWindows:
-        if (g_pPreferences && g_pPreferences->SyncTarget.Get() == QNTypes::SyncTarget(1))
-            SyncAllWindows();
-        break;
-    case CommandIds::kTransferPowder:
-    case CommandIds::kTransferSingle:
-        TransferToSibling(id);
-        break;
-    case CommandIds::kLinkRunningMonolite:
-        LinkRunningSibling();
-        break;
-    case CommandIds::kSynchroniseWindows:
-        SetSyncEnabled(!IsSyncEnabled());
-        break;
-    case CommandIds::kFullScreen:
-        OnScreenMode(IsFullScreen() ? 0 : 1);
-        break;
-    case kCmdMinimise:
-        isMinimized() ? showNormal() : showMinimized();
-        break;
-    case kCmdMaximise:
-        if (isMaximized())
-            showNormal();
-        else if (!isMinimized())
-            showMaximized();
-        break;
-    case CommandIds::kShowRuler:
-        // The pane that toggled its ruler updates the frame itself.
-        if (graphicsPane_)
-            graphicsPane_->ToggleRuler();
-        return true;
-    case CommandIds::kSiteBrowser:
-        ToggleSiteBrowser();
-        break;
-    case CommandIds::kShowNotes:
-        ToggleNotes();
-        break;
-    case CommandIds::kShowSidebar:
-        ToggleSidebar();
-        break;
-    case CommandIds::kShowToolbar:
-        if (toolbar_)
-            toolbar_->ToggleVisibility();
-        break;
     default:
         handled = false;
         break;
     }
-    if (handled && graphicsPane_) {
+    if (handled)
+        FocusGraphicsPaneAndRepaint();
+    return handled;
+}
+
+void CGraphicsWnd::FocusGraphicsPaneAndRepaint()
+{
+    if (graphicsPane_) {
         graphicsPane_->setFocus();
         update();
     }
-    return handled;
 }
 
 void CGraphicsWnd::ResetToWelcome()
@@ -271,28 +227,14 @@ void CGraphicsWnd::ExportOtherFormat(int typeCode)
         throw CQNXFileNotCreated(2, 0, kLineFileNotCreated);
 }
 
-void CGraphicsWnd::OnUpdateRelaxCommand(CCmdUI* ui)
-{
-    const StructureRec* structure = GetStructure();
-    ui->Enable(HasStructure() && structure && structure->isMolecule);
-    const bool selection = HasSelectedAtoms();
-    if (ui->Id() == CommandIds::kAddHydrogensAndRelax)
-        CUtils::SetCmdUIText(ui, selection, 5125, 5126);
-    else if (selection)
-        CUtils::SetCmdUIText(ui, IsRelaxing(), 5124, 5123);
-    else
-        CUtils::SetCmdUIText(ui, IsRelaxing(), 5080, 5079);
-}
-
 void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
 {
-    if (FilterCommandUI(ui))
+    if (FilterCommandUI(ui) || commandGroups_->Update(*ui))
         return;
     const uint32_t id = ui->Id();
     const StructureRec* structure = GetStructure();
     const bool has = HasStructure();
     const bool molecule = structure && structure->isMolecule;
-    const bool fullScreen = IsFullScreen();
     auto selection = [this, cached = std::optional<SelectionState>()]() mutable -> const SelectionState& {
         if (!cached)
             cached = CountSelection();
@@ -392,52 +334,19 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
         ui->Enable(has && !molecule);
     else if (id == CommandIds::kMoleculesInUnitCell || id == CommandIds::kShowAsymmetricUnit)
         ui->Enable(has && !molecule && structure->numAtoms > 0);
-    else if (id == CommandIds::kRelaxMolecule || id == CommandIds::kAddHydrogensAndRelax)
-        OnUpdateRelaxCommand(ui);
     else if (id == CommandIds::kGenerateBondsOnImport) {
         ui->Enable(true);
         ui->SetCheck(g_pPreferences && g_pPreferences->GenerateBondsOnImport.Get() ? 1 : 0);
-    } else if (IsAnyOf(id,
-                   {CommandIds::kReportDensity, CommandIds::kReportPorosity, CommandIds::kTransferPowder,
-                       CommandIds::kTransferSingle, CommandIds::kSynchroniseWindows})) {
+    } else if (IsAnyOf(id, {CommandIds::kReportDensity, CommandIds::kReportPorosity}))
         ui->Enable(has && !molecule);
-        if (id == CommandIds::kSynchroniseWindows)
-            ui->SetCheck(IsSyncEnabled() ? 1 : 0);
-    } else if (id == CommandIds::kLinkRunningMonolite)
-        ui->Enable(CanLinkRunningSibling());
     else if (id == CommandIds::kShowAtomInfoTips) {
         ui->Enable(has);
         text(g_pPreferences && g_pPreferences->ShowAtomInfoTips.Get(), 5092, 5093);
     } else if (id == CommandIds::kAutoRotateAll)
         ui->Enable(has);
-    else if (id == CommandIds::kSynchroniseAllWindows)
-        ui->Enable(!fullScreen && g_pPreferences && g_pPreferences->SyncTarget.Get() == QNTypes::SyncTarget(1)
-            && CountGraphicsWnds() > 1);
-    else if (id == CommandIds::kFullScreen) {
-        ui->Enable(true);
-        text(fullScreen, 5101, 5100);
-    } else if (id == kCmdMinimise) {
-        ui->Enable(!fullScreen);
-        text(isMinimized(), 5107, 5106);
-    } else if (id == CommandIds::kToggleGrid)
+    else if (id == CommandIds::kToggleGrid)
         text(IsGridShown(), 5102, 5108);
-    else if (id == CommandIds::kSiteBrowser || id == CommandIds::kShowNotes) {
-        // On a hidden sidebar each brings the sidebar back showing that pane alone.
-        ui->Enable(!fullScreen);
-        ui->SetCheck(id == CommandIds::kSiteBrowser ? IsSiteBrowserShown() : IsNotesShown());
-    } else if (id == CommandIds::kShowRuler) {
-        ui->Enable(!fullScreen);
-        text(IsRulerShown(), 5103, 5109);
-    } else if (id == CommandIds::kShowSidebar) {
-        ui->Enable(!fullScreen);
-        text(IsSidebarShown(), 5104, 5110);
-    } else if (id == CommandIds::kShowToolbar) {
-        ui->Enable(!fullScreen);
-        text(toolbar_ && toolbar_->isVisible(), 5105, 5111);
-    } else if (id == kCmdMaximise) {
-        ui->Enable(!fullScreen);
-        text(isMaximized(), 5113, 5114);
-    } else if (id == kCmdSave)
+    else if (id == kCmdSave)
         ui->Enable(IsModified());
     else {
         ui->ContinueRouting();
@@ -449,30 +358,30 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
 
 void CGraphicsWnd::OnScreenMode(int mode)
 {
-    if (inScreenMode_)
+    if (state_.inScreenMode)
         return;
-    inScreenMode_ = true;
+    state_.inScreenMode = true;
     const bool enter = mode != 0;
     SetScreenMode(mode);
     if (enter) {
         if (mainSplitter_ && mainSplitter_->HiddenPane() != 1) {
             mainSplitter_->HidePane(1, true);
-            sidebarHiddenByFullScreen_ = true;
+            state_.sidebarHiddenByFullScreen = true;
         }
         if (toolbar_ && !toolbar_->isHidden()) {
-            toolbarHiddenByFullScreen_ = true;
+            state_.toolbarHiddenByFullScreen = true;
             toolbar_->ToggleVisibility();
         }
     } else {
-        if (sidebarHiddenByFullScreen_ && mainSplitter_ && mainSplitter_->HiddenPane() == 1)
+        if (state_.sidebarHiddenByFullScreen && mainSplitter_ && mainSplitter_->HiddenPane() == 1)
             mainSplitter_->ShowPane();
-        if (toolbarHiddenByFullScreen_ && toolbar_ && toolbar_->isHidden())
+        if (state_.toolbarHiddenByFullScreen && toolbar_ && toolbar_->isHidden())
             toolbar_->ToggleVisibility();
         // What full screen hid has come back; a later full screen decides afresh.
-        sidebarHiddenByFullScreen_ = false;
-        toolbarHiddenByFullScreen_ = false;
+        state_.sidebarHiddenByFullScreen = false;
+        state_.toolbarHiddenByFullScreen = false;
     }
     if (graphicsPane_)
         graphicsPane_->OnMessage(QNMsgScreenMode, 0, enter ? 1 : 0);
-    inScreenMode_ = false;
+    state_.inScreenMode = false;
 }

@@ -25,7 +25,7 @@ void RepaintMainFrame()
 void CGraphicsWnd::ExportPicture(const QString& path, int width, int height, int resolution, bool transparent)
 {
     RepaintMainFrame();
-    CScopedFlag running(exportRunning_);
+    CScopedFlag running(state_.exportRunning);
     const std::unique_ptr<Gdiplus::Bitmap> picture = RenderImageAtSize(width, height, resolution, transparent);
     if (!picture || !SaveImageToFile(picture.get(), path))
         throw CQNXFileGrfxWriteErr(2, 0, 31);
@@ -34,7 +34,7 @@ void CGraphicsWnd::ExportPicture(const QString& path, int width, int height, int
 void CGraphicsWnd::CopyPicture(int width, int height, int resolution, bool transparent)
 {
     RepaintMainFrame();
-    CScopedFlag noCopy(suppressFrameCopy_);
+    CScopedFlag noCopy(state_.suppressFrameCopy);
     std::unique_ptr<Gdiplus::Bitmap> picture;
     try {
         picture = RenderImageAtSize(width, height, resolution, transparent);

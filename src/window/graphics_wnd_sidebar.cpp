@@ -1,4 +1,4 @@
-// The sidebar of a structure window: the site browser above the notes, and the commands that show them.
+// The sidebar of a structure window: the site browser above the notes, made, laid out and remembered.
 #include "window/graphics_wnd.h"
 
 #include "app/main_frame.h"
@@ -6,11 +6,10 @@
 #include "app/doc_wnd.h"
 #include "platform_ui/commands/command_action.h"
 #include "prefs/preferences.h"
-#include "ui/qn_rich_edit.h"
 #include "ui/report_guard.h"
 #include "ui/splitter_wnd.h"
+#include "window/frame_command_groups.h"
 #include "window/graphics_pane.h"
-#include "window/imaging_pane.h"
 #include "window/info_pane.h"
 #include "window/notes_pane.h"
 #include "window/window_exceptions.h"
@@ -49,12 +48,13 @@ void CGraphicsWnd::ApplyPanePreferences()
 {
     if (!g_pPreferences || !sidebarSplitter_)
         return;
+    CFrameSidebarCommands& sidebar = commandGroups_->sidebar;
     if (!g_pPreferences->ShowNotes.Get())
-        ToggleNotes();
+        sidebar.ToggleNotes();
     else if (!g_pPreferences->ShowInfo.Get())
-        ToggleSiteBrowser();
+        sidebar.ToggleSiteBrowser();
     if (!g_pPreferences->ShowSidebar.Get())
-        ToggleSidebar();
+        sidebar.ToggleSidebar();
 }
 
 void CGraphicsWnd::RelayoutSidebar()
@@ -77,7 +77,7 @@ void CGraphicsWnd::RelayoutSidebar()
 void CGraphicsWnd::OnSplitterRecalcLayout()
 {
     // Only what the user arranged in the active window is remembered, not a layout on the way there.
-    if (!g_pPreferences || !mainSplitter_ || !sidebarSplitter_ || inLayout_ || IsFullScreen()
+    if (!g_pPreferences || !mainSplitter_ || !sidebarSplitter_ || state_.inLayout || IsFullScreen()
         || ActiveStructureWindow() != this)
         return;
     // A pane the layout hid for want of room is still wanted.
@@ -139,74 +139,4 @@ bool CGraphicsWnd::IsSiteBrowserShown() const
 bool CGraphicsWnd::IsNotesShown() const
 {
     return sidebarSplitter_ && sidebarSplitter_->HiddenPane() != 1;
-}
-
-bool CGraphicsWnd::TogglePane(ST_SplitterWnd* splitter, int index)
-{
-    if (!splitter)
-        return false;
-    const int hidden = splitter->HiddenPane();
-    if (hidden < 0)
-        splitter->HidePane(index, true);
-    else if (hidden == index)
-        splitter->ShowPane();
-    const bool visible = splitter->HiddenPane() != index;
-    if (visible)
-        RelayoutPanes();
-    return visible;
-}
-
-void CGraphicsWnd::ToggleSidebar()
-{
-    if (!sidebarSplitter_)
-        return;
-    const bool shown = TogglePane(mainSplitter_, 1);
-    if (g_pPreferences)
-        g_pPreferences->ShowSidebar.Set(shown);
-    if (shown && IsNotesShown() && notesPane_ && notesPane_->Editor())
-        notesPane_->Editor()->setFocus();
-    else if (CImagingPane* pane = GetImagingPane())
-        pane->setFocus();
-}
-
-void CGraphicsWnd::ToggleSiteBrowser()
-{
-    ToggleSidebarRow(0);
-    if (CImagingPane* pane = GetImagingPane())
-        pane->setFocus();
-}
-
-void CGraphicsWnd::ToggleNotes()
-{
-    ToggleSidebarRow(1);
-    if (notesPane_ && notesPane_->isVisible() && notesPane_->Editor())
-        notesPane_->Editor()->setFocus();
-    else if (CImagingPane* pane = GetImagingPane())
-        pane->setFocus();
-}
-
-void CGraphicsWnd::ToggleSidebarRow(int row)
-{
-    if (!sidebarSplitter_)
-        return;
-    const int other = 1 - row;
-    const auto rowShown = [&](int index) { return sidebarSplitter_->HiddenPane() != index; };
-    const auto toggleRow = [&] {
-        const bool shown = TogglePane(sidebarSplitter_, row);
-        if (g_pPreferences)
-            (row == 0 ? g_pPreferences->ShowInfo : g_pPreferences->ShowNotes).Set(shown);
-    };
-    if (!IsSidebarShown()) {
-        // A hidden sidebar comes back with this row alone.
-        ToggleSidebar();
-        if (!rowShown(row))
-            toggleRow();
-        if (rowShown(other))
-            other == 0 ? ToggleSiteBrowser() : ToggleNotes();
-    } else if (!rowShown(other)) {
-        // This row is all the sidebar shows: the sidebar goes.
-        ToggleSidebar();
-    } else {
-        toggleRow();
-    }
 }

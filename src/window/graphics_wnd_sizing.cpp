@@ -25,10 +25,10 @@ void CGraphicsWnd::NoteSizeMove(int state)
     }
     // A window-state change lasts until the frame keeps still, whatever sizes and moves come with it; sizing takes
     // over from moving, since a drag of a top or left edge moves the frame as it sizes it.
-    const bool takesOver = state >= kSysCommandMaximising || systemCommandState_ == kSysCommandNone
-        || (state == kSysCommandSizing && systemCommandState_ == kSysCommandMoving);
-    if (takesOver && state != systemCommandState_) {
-        systemCommandState_ = state;
+    const bool takesOver = state >= kSysCommandMaximising || state_.systemCommandState == kSysCommandNone
+        || (state == kSysCommandSizing && state_.systemCommandState == kSysCommandMoving);
+    if (takesOver && state != state_.systemCommandState) {
+        state_.systemCommandState = state;
         if (state == kSysCommandSizing) {
             // The user sizes the frame: the view draws in draft until the sizing ends.
             CurrentRenderState().fastRotationInUse = gFastRotation;
@@ -53,7 +53,7 @@ void CGraphicsWnd::OnWindowStateChanged()
 
 void CGraphicsWnd::EndSizeMove()
 {
-    const int state = std::exchange(systemCommandState_, kSysCommandNone);
+    const int state = std::exchange(state_.systemCommandState, kSysCommandNone);
     if (IsClosing() || (state != kSysCommandSizing && state != kSysCommandMoving))
         return;
     KeepTopOnScreen();

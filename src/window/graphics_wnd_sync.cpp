@@ -4,6 +4,7 @@
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "model/structure_rec.h"
+#include "window/frame_command_groups.h"
 #include "window/graphics_wnd.h"
 
 #include <QEvent>
@@ -31,7 +32,7 @@ bool CGraphicsWnd::HandleSyncRecord(const CrystalSyncData& record)
     if (record.tag != CrystalSyncData::kRotation) {
         const bool handled = CCrystalSyncHelper::HandleSyncRecord(record);
         if (record.tag == CrystalSyncData::kTerm)
-            RemoveEndedTransfers();
+            commandGroups_->transfer.RemoveEndedTransfers();
         return handled;
     }
     if (!IsSyncEnabled() || !GetStructure())

@@ -9,6 +9,7 @@
 #include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "prefs/preferences.h"
+#include "window/frame_command_groups.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -305,15 +306,15 @@ void CGraphicsWnd::SyncLayoutFrom(CGraphicsWnd& source, bool withSize)
         changed = true;
     }
     if (IsSidebarShown() != source.IsSidebarShown()) {
-        ToggleSidebar();
+        commandGroups_->sidebar.ToggleSidebar();
         changed = true;
     }
     if (IsSiteBrowserShown() != source.IsSiteBrowserShown()) {
-        ToggleSiteBrowser();
+        commandGroups_->sidebar.ToggleSiteBrowser();
         changed = true;
     }
     if (IsNotesShown() != source.IsNotesShown()) {
-        ToggleNotes();
+        commandGroups_->sidebar.ToggleNotes();
         changed = true;
     }
     if (withSize && frameGeometry().size() != source.frameGeometry().size()) {

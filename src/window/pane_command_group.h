@@ -5,11 +5,10 @@
 // table of rows; the pane owns the groups, binds every row's id and hands each triggered command to the group
 // that lists it. A new set of commands is a new group, not new methods of the pane.
 #include "platform_ui/commands/cmd_ui.h"
+#include "window/command_table.h"
 #include "window/pane_command_host.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 class CPaneCommandGroup {
@@ -40,77 +39,15 @@ public:
     void Disable(CCmdUI& cmdUI);
 
 protected:
+    // A row runs while the pane shows a structure, or when the row says it runs without one.
+    bool MayRun(bool withoutStructure) const { return withoutStructure || host_.GetStructure(); }
+
     CPaneCommandHost& host_;
 };
 
-// One row of a group's table: the id (or the ids from `id` to `last`), what carries it out (`run`, or `runId` for
-// a family of ids that one handler tells apart), what keeps its state (none: the window's default), and whether
-// it is carried out also while the pane shows no structure.
-template <class Group> struct PaneCommandRec {
-    uint32_t id = 0;
-    uint32_t last = 0;
-    void (Group::*run)() = nullptr;
-    void (Group::*runId)(uint32_t id) = nullptr;
-    void (Group::*update)(CCmdUI& cmdUI) = nullptr;
-    bool withoutStructure = false;
-};
-
-// A group whose commands are the rows of `Group::Table()`.
-template <class Group> class CPaneCommandTable : public CPaneCommandGroup {
+// A pane group whose commands are the rows of `Group::Table()`; a row runs only while the pane shows a structure,
+// unless it says otherwise.
+template <class Group> class CPaneCommandTable : public CCommandTable<Group, CPaneCommandGroup> {
 public:
-    using Rec = PaneCommandRec<Group>;
-    using CPaneCommandGroup::CPaneCommandGroup;
-
-    std::vector<uint32_t> Commands() const override
-    {
-        std::vector<uint32_t> ids;
-        for (const Rec& row : Group::Table())
-            if (row.run || row.runId)
-                AppendIds(row, ids);
-        return ids;
-    }
-    std::vector<uint32_t> UpdatedCommands() const override
-    {
-        std::vector<uint32_t> ids;
-        for (const Rec& row : Group::Table())
-            if (row.update)
-                AppendIds(row, ids);
-        return ids;
-    }
-    bool Run(uint32_t id) override
-    {
-        const Rec* row = Find(id);
-        if (!row || !(row->run || row->runId) || (!row->withoutStructure && !host_.GetStructure()))
-            return false;
-        Group& group = static_cast<Group&>(*this);
-        if (row->run)
-            (group.*row->run)();
-        else
-            (group.*row->runId)(id);
-        return true;
-    }
-    bool Update(CCmdUI& cmdUI) override
-    {
-        const Rec* row = Find(cmdUI.Id());
-        if (!row || !row->update)
-            return false;
-        (static_cast<Group&>(*this).*row->update)(cmdUI);
-        return true;
-    }
-
-protected:
-    static const Rec* Find(uint32_t id)
-    {
-        for (const Rec& row : Group::Table())
-            if (id >= row.id && id <= std::max(row.id, row.last))
-                return &row;
-        return nullptr;
-    }
-
-private:
-    static void AppendIds(const Rec& row, std::vector<uint32_t>& ids)
-    {
-        for (uint32_t id = row.id; id <= std::max(row.id, row.last); ++id)
-            ids.push_back(id);
-    }
+    using CCommandTable<Group, CPaneCommandGroup>::CCommandTable;
 };

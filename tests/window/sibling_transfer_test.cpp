@@ -11,6 +11,7 @@
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
 #include "ui/qn_file_dialog.h"
+#include "window/frame_command_groups.h"
 #include "window/sibling_transfer.h"
 
 #include <QApplication>
@@ -72,7 +73,7 @@ protected:
             && QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     // The state the window gives the link command (the product's filter does not offer it).
-    bool LinkOffered() const { return frame_->CanLinkRunningSibling(); }
+    bool LinkOffered() const { return frame_->CommandGroups().transfer.CanLinkRunningSibling(); }
     // Starts `program` from the test's bin folder as a program of its own, ended with the test.
     void Run(const QString& program, const QStringList& arguments)
     {
@@ -103,11 +104,11 @@ TEST_F(SiblingTransferTest, TheSiblingGetsAPrivateCopyAndFollowsTheView)
 {
     // A stored path that no longer exists is passed over and replaced by the program found.
     g_pPreferences->HelperAppSinglePath.Set(work_.path() + QStringLiteral("/gone/DevER"));
-    ASSERT_TRUE(frame_->TransferToSibling(kCmdTransferSingle));
+    ASSERT_TRUE(frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle));
     EXPECT_EQ(g_pPreferences->HelperAppSinglePath.Get(), bin_ + QStringLiteral("/DevER"));
 
-    ASSERT_EQ(frame_->TransferFolders().size(), 1u);
-    const QString folder = frame_->TransferFolders().front().second;
+    ASSERT_EQ(frame_->CommandGroups().transfer.TransferFolders().size(), 1u);
+    const QString folder = frame_->CommandGroups().transfer.TransferFolders().front().second;
     EXPECT_TRUE(folder.startsWith(tempWithBlank_ + QLatin1Char('/')));
     for (QString path = folder; path.startsWith(tempWithBlank_ + QLatin1Char('/')); path = QFileInfo(path).path()) {
         struct stat st { };
@@ -149,7 +150,7 @@ TEST_F(SiblingTransferTest, TheSiblingGetsAPrivateCopyAndFollowsTheView)
         frame_->OnSyncAction(CrystalSyncData::kRotation);
         return frame_->Sessions().empty();
     }));
-    EXPECT_TRUE(frame_->TransferFolders().empty());
+    EXPECT_TRUE(frame_->CommandGroups().transfer.TransferFolders().empty());
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
@@ -171,7 +172,7 @@ TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasI
     });
     {
         QuestionAnswerer no(kAlertSecondButton);
-        EXPECT_FALSE(frame_->TransferToSibling(kCmdTransferSingle));
+        EXPECT_FALSE(frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle));
         EXPECT_EQ(no.questions, 1);
         ASSERT_EQ(no.types.size(), 2);
         EXPECT_EQ(no.types[1], kExceptionMessage) << "the no-program message follows the declined question";
@@ -179,7 +180,7 @@ TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasI
     }
     {
         QuestionAnswerer yes(kAlertFirstButton);
-        EXPECT_FALSE(frame_->TransferToSibling(kCmdTransferSingle)) << "browsing cancelled";
+        EXPECT_FALSE(frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle)) << "browsing cancelled";
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].title, QStringLiteral("Please locate Monolite (DevER):"));
         EXPECT_EQ(asked[0].fileName, QStringLiteral("DevER"));
@@ -188,7 +189,7 @@ TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasI
         EXPECT_EQ(yes.types.size(), 2) << "the question, then the no-program message";
 
         choice = bin_ + QStringLiteral("/DevER");
-        EXPECT_TRUE(frame_->TransferToSibling(kCmdTransferSingle));
+        EXPECT_TRUE(frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle));
         EXPECT_EQ(g_pPreferences->HelperAppSinglePath.Get(), choice);
         EXPECT_EQ(yes.types.size(), 3);
     }
@@ -207,7 +208,7 @@ TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasI
     g_pPreferences->HelperAppSinglePath.Set(broken);
     {
         QuestionAnswerer answers(kAlertFirstButton);
-        EXPECT_FALSE(frame_->TransferToSibling(kCmdTransferSingle));
+        EXPECT_FALSE(frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle));
         ASSERT_EQ(answers.types.size(), 1);
         EXPECT_EQ(answers.headlines[0], QStringLiteral("Unable to start the diffraction helper application."));
     }
@@ -215,7 +216,7 @@ TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasI
 
     // Every transfer wrote into a new folder of its own, and the earlier ones are still there.
     QStringList folders;
-    for (const auto& transfer : frame_->TransferFolders()) {
+    for (const auto& transfer : frame_->CommandGroups().transfer.TransferFolders()) {
         EXPECT_TRUE(QFileInfo(transfer.second).isDir()) << transfer.second.toStdString();
         folders << transfer.second;
     }
@@ -231,7 +232,7 @@ TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
     // No sibling window to link to (copies that other tests started run with runtime folders of their own).
     {
         QuestionAnswerer answers(kAlertFirstButton);
-        frame_->LinkRunningSibling();
+        frame_->CommandGroups().transfer.LinkRunningSibling();
         EXPECT_EQ(answers.types.size(), 1);
     }
     // A program of the sibling's name that has no window to link to.
@@ -240,7 +241,7 @@ TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
     ASSERT_TRUE(WaitFor([&] { return LinkOffered(); }));
     {
         QuestionAnswerer answers(kAlertFirstButton);
-        frame_->LinkRunningSibling();
+        frame_->CommandGroups().transfer.LinkRunningSibling();
         EXPECT_EQ(answers.types.size(), 1);
         EXPECT_TRUE(frame_->Sessions().empty());
     }
@@ -264,7 +265,7 @@ TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
     EXPECT_EQ(frame_->Sessions().front().responder, listening.toUInt());
     EXPECT_EQ(frame_->Sessions().front().initiator, frame_->SyncWindowId());
     ASSERT_TRUE(WaitFor([&] { return LogLines(log_).contains(QStringLiteral("init")); }));
-    frame_->LinkRunningSibling();
+    frame_->CommandGroups().transfer.LinkRunningSibling();
     EXPECT_EQ(frame_->Sessions().size(), 1u) << "one session with one sibling window";
 
     frame_->ViewAlongAxis(1, 1, 0, false);

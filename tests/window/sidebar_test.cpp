@@ -12,6 +12,7 @@
 #include "ui/qn_rich_edit.h"
 #include "ui/splitter_wnd.h"
 #include "window/atoms_list.h"
+#include "window/frame_command_groups.h"
 #include "window/graphics_wnd.h"
 #include "window/info_pane.h"
 #include "window/notes_pane.h"
@@ -257,18 +258,18 @@ TEST_F(SidebarTest, SiteBrowserAndNotesToggles)
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(frame->IsSiteBrowserShown() && frame->IsNotesShown());
-    frame->ToggleSidebar();
+    frame->CommandGroups().sidebar.ToggleSidebar();
     EXPECT_FALSE(frame->IsSidebarShown());
-    frame->ToggleSiteBrowser();
+    frame->CommandGroups().sidebar.ToggleSiteBrowser();
     EXPECT_TRUE(frame->IsSidebarShown());
     EXPECT_TRUE(frame->IsSiteBrowserShown());
     EXPECT_FALSE(frame->IsNotesShown());
-    frame->ToggleSiteBrowser();
+    frame->CommandGroups().sidebar.ToggleSiteBrowser();
     EXPECT_FALSE(frame->IsSidebarShown());
-    frame->ToggleNotes();
+    frame->CommandGroups().sidebar.ToggleNotes();
     EXPECT_TRUE(frame->IsSidebarShown() && frame->IsNotesShown());
     EXPECT_FALSE(frame->IsSiteBrowserShown());
-    frame->ToggleSiteBrowser();
+    frame->CommandGroups().sidebar.ToggleSiteBrowser();
     EXPECT_TRUE(frame->IsSiteBrowserShown() && frame->IsNotesShown());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/command_names.h"
 #include "platform/messages/message_spy.h"
 #include "structure_window_fixture.h"
+#include "window/frame_command_groups.h"
 #include "window/info_pane.h"
 #include "window/structure_relaxation.h"
 
@@ -58,7 +59,7 @@ protected:
     CommandState RelaxCommandState()
     {
         CCmdUI ui(kRelaxCommand);
-        frame_->OnUpdateRelaxCommand(&ui);
+        frame_->CommandGroups().relaxation.OnUpdateRelaxCommand(ui);
         return {ui.Enabled(), ui.Text()};
     }
 };

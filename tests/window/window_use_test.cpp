@@ -16,6 +16,7 @@
 #include "ui/splitter_wnd.h"
 #include "ui/structure_toolbar.h"
 #include "window/atoms_list.h"
+#include "window/frame_command_groups.h"
 #include "window/graphics_pane.h"
 #include "window/info_pane.h"
 #include "window/open_example.h"
@@ -334,7 +335,7 @@ TEST_F(WindowUseTest, ADoubleClickOnTheSplitterHidesTheSidebar)
         QApplication::processEvents();
     EXPECT_FALSE(frame_->IsSidebarShown());
     // The shown sidebar is what the next window starts with again.
-    frame_->ToggleSidebar();
+    frame_->CommandGroups().sidebar.ToggleSidebar();
     EXPECT_TRUE(frame_->IsSidebarShown());
 }
 

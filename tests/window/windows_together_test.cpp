@@ -10,6 +10,7 @@
 #include "synthetic_hand_tracker.h"
 #include "ui/manual_timers.h"
 #include "window/all_windows.h"
+#include "window/frame_command_groups.h"
 
 #include <QApplication>
 
@@ -160,7 +161,7 @@ TEST_F(WindowsTogetherTest, SiteVisibilityAndBondPairsFollowTheSourceByContent)
 TEST_F(WindowsTogetherTest, LayoutIsCopiedWithTheSize)
 {
     if (first_->IsSidebarShown())
-        first_->ToggleSidebar();
+        first_->CommandGroups().sidebar.ToggleSidebar();
     first_->resize(700, 520);
     second_->resize(900, 640);
     QApplication::processEvents();
@@ -169,7 +170,7 @@ TEST_F(WindowsTogetherTest, LayoutIsCopiedWithTheSize)
     QApplication::processEvents();
     EXPECT_FALSE(second_->IsSidebarShown());
     EXPECT_EQ(second_->size(), first_->size());
-    first_->ToggleSidebar();
+    first_->CommandGroups().sidebar.ToggleSidebar();
 }
 
 TEST_F(WindowsTogetherTest, LinkedWindowsTurnTogetherUntilOneReadsItsFileAgain)

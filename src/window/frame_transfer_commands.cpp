@@ -1,20 +1,26 @@
 // Handing the window's crystal to a sibling program and keeping the sibling's view in step with this one.
+#include "window/frame_transfer_commands.h"
+
+#include "app/crystal_sync_helper.h"
 #include "app/win_qn_doc.h"
 #include "core/format_string.h"
 #include "core/process_utils.h"
 #include "files/crystal_file.h"
 #include "files/framework_file.h"
+#include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 #include "ui/qn_file_dialog.h"
-#include "window/graphics_wnd.h"
 #include "window/sibling_transfer.h"
 
+#include <array>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kStrLocateProgram = 4116;
+constexpr uint32_t kCmdLinkRunningSibling = CommandIds::kLinkRunningMonolite;
 
 CPrefPath* StoredPathPreference(uint32_t command)
 {
@@ -25,17 +31,60 @@ CPrefPath* StoredPathPreference(uint32_t command)
 
 } // namespace
 
-bool CGraphicsWnd::TransferToSibling(uint32_t command)
+std::span<const CFrameTransferCommands::Rec> CFrameTransferCommands::Table()
+{
+    static constexpr std::array kCommands = {
+        Rec{.id = kCmdTransferPowder,
+            .runId = &CFrameTransferCommands::OnTransfer,
+            .update = &CFrameTransferCommands::OnUpdateTransfer},
+        Rec{.id = kCmdTransferSingle,
+            .runId = &CFrameTransferCommands::OnTransfer,
+            .update = &CFrameTransferCommands::OnUpdateTransfer},
+        Rec{.id = kCmdLinkRunningSibling,
+            .run = &CFrameTransferCommands::LinkRunningSibling,
+            .update = &CFrameTransferCommands::OnUpdateLinkRunningSibling},
+    };
+    return kCommands;
+}
+
+CFrameTransferCommands::~CFrameTransferCommands()
+{
+    RemoveTransferFolders();
+}
+
+void CFrameTransferCommands::RemoveTransferFolders()
+{
+    for (const auto& transfer : transferFolders_)
+        RemoveTransferFolder(transfer.second);
+    transferFolders_.clear();
+}
+
+void CFrameTransferCommands::OnTransfer(uint32_t command)
+{
+    TransferToSibling(command);
+}
+
+void CFrameTransferCommands::OnUpdateTransfer(CCmdUI& cmdUI)
+{
+    cmdUI.Enable(host_.HasStructure() && !host_.IsMolecule());
+}
+
+void CFrameTransferCommands::OnUpdateLinkRunningSibling(CCmdUI& cmdUI)
+{
+    cmdUI.Enable(CanLinkRunningSibling());
+}
+
+bool CFrameTransferCommands::TransferToSibling(uint32_t command)
 {
     const SiblingProgram* sibling = FindSiblingProgram(command);
     CPrefPath* stored = StoredPathPreference(command);
-    const StructureRec* structure = GetStructure();
+    const StructureRec* structure = host_.GetStructure();
     if (!sibling || !stored || !structure)
         return false;
     const QString name = QString::fromUtf16(sibling->name);
     const QString executableName = QString::fromUtf16(sibling->executable);
 
-    const CWinQNDoc* document = GetDocument();
+    const CWinQNDoc* document = host_.GetDocument();
     const QString fileName
         = TransferFileName(document ? document->GetTitle() : QString(), document ? document->GetPathName() : QString());
     const SyncGuid folderId = NewSessionGuid();
@@ -59,10 +108,11 @@ bool CGraphicsWnd::TransferToSibling(uint32_t command)
         }
     }
 
+    CCrystalSyncHelper& sync = host_.SyncEndpoint();
     CSession session;
     session.guid = NewSessionGuid();
-    session.initiator = SyncWindowId();
-    AddSession(session);
+    session.initiator = sync.SyncWindowId();
+    sync.AddSession(session);
     transferFolders_.emplace_back(session.guid, folder);
     const QStringList arguments = {QStringLiteral("/QNS=") + SyncGuidText(session.guid),
         QStringLiteral("/QNW=%1").arg(session.initiator, 8, 16, QLatin1Char('0')), path};
@@ -71,7 +121,7 @@ bool CGraphicsWnd::TransferToSibling(uint32_t command)
     if (executable.isEmpty()
         && CQNXFilePrismetXferFind(kExceptionQuestion, 0, 71, qUtf16Printable(name)).ReportException()) {
         CQNFileDialog dialog(true, QString(), executableName, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
-            SiblingProgramFilter(*sibling), this);
+            SiblingProgramFilter(*sibling), host_.DialogParent());
         dialog.title
             = FormatString(LoadResString(kStrLocateProgram), qUtf16Printable(name), qUtf16Printable(executableName));
         if (dialog.DoModal() == IDOK) {
@@ -95,14 +145,14 @@ bool CGraphicsWnd::TransferToSibling(uint32_t command)
     return true;
 }
 
-bool CGraphicsWnd::CanLinkRunningSibling() const
+bool CFrameTransferCommands::CanLinkRunningSibling() const
 {
     const SiblingProgram* sibling = FindSiblingProgram(kCmdTransferSingle);
-    return IsSyncEnabled() && sibling
+    return host_.SyncEndpoint().IsSyncEnabled() && sibling
         && CUtils::FindProcessByExeName(QString::fromUtf16(sibling->executable)) != CUtils::kNoProcess;
 }
 
-void CGraphicsWnd::LinkRunningSibling()
+void CFrameTransferCommands::LinkRunningSibling()
 {
     const SiblingProgram* sibling = FindSiblingProgram(kCmdTransferSingle);
     if (!g_pPreferences || !sibling)
@@ -120,24 +170,25 @@ void CGraphicsWnd::LinkRunningSibling()
             .ReportException();
         return;
     }
-    if (FindSessionByWnd(window))
+    CCrystalSyncHelper& sync = host_.SyncEndpoint();
+    if (sync.FindSessionByWnd(window))
         return;
     CSession session;
     session.guid = NewSessionGuid();
-    session.initiator = SyncWindowId();
+    session.initiator = sync.SyncWindowId();
     session.responder = window;
-    AddSession(session);
+    sync.AddSession(session);
     CrystalSyncData init;
     init.session = session.guid;
     init.sender = session.initiator;
     init.tag = CrystalSyncData::kInit;
-    SendRecord(init);
+    sync.SendRecord(init);
 }
 
-void CGraphicsWnd::RemoveEndedTransfers()
+void CFrameTransferCommands::RemoveEndedTransfers()
 {
     std::erase_if(transferFolders_, [this](const std::pair<SyncGuid, QString>& transfer) {
-        if (FindSession(transfer.first))
+        if (host_.SyncEndpoint().FindSession(transfer.first))
             return false;
         RemoveTransferFolder(transfer.second);
         return true;

@@ -1,0 +1,5 @@
+#include "window/frame_command_group.h"
+
+CFrameCommandHost::~CFrameCommandHost() = default;
+
+CFrameCommandGroup::~CFrameCommandGroup() = default;
