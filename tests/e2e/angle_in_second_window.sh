@@ -8,10 +8,8 @@ source "$(dirname "$0")/e2e_lib.sh"
 export LUMENIC_TRACE_LOG=1
 
 e2e_start_wm
-e2e_start examples/Benzene.qnmf examples/Rutile.qndf
-first="$(e2e_wait_window '^Benzene$')"
-window="$(e2e_wait_window '^Rutile$')"
-[ "$first" != "$window" ] || e2e_fail "both documents share one window"
+e2e_start_two Benzene Rutile examples/Benzene.qnmf examples/Rutile.qndf
+window="$SECOND_WINDOW"
 xdotool windowsize --sync "$window" 900 700 windowmove --sync "$window" 0 0
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 e2e_shot "$window" opened

@@ -6,10 +6,9 @@ LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
 e2e_start_wm
-e2e_start examples/Rutile.qndf examples/Benzene.qnmf
-first="$(e2e_wait_window '^Rutile$')"
-second="$(e2e_wait_window '^Benzene$')"
-[ "$first" != "$second" ] || e2e_fail "both documents share one window"
+e2e_start_two Rutile Benzene examples/Rutile.qndf examples/Benzene.qnmf
+first="$FIRST_WINDOW"
+second="$SECOND_WINDOW"
 e2e_settled "$second" opened
 
 e2e_menu "$second" w t
