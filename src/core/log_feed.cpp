@@ -4,6 +4,9 @@
 #include "core/message.h"
 #include "platform/messages/window.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 CWnd* gLogWnd = nullptr;
 
 namespace {
@@ -42,6 +45,13 @@ void SendLogSubtitleNewOutput()
 
 void SendLogText(uint32_t message, const QString& text, uint32_t argb)
 {
+    // With LUMENIC_TRACE_LOG set, each line is also written to standard error, so that an end-to-end test can read
+    // what a measurement reported.
+    static const bool traced = std::getenv("LUMENIC_TRACE_LOG") != nullptr;
+    if (traced) {
+        std::fprintf(stderr, "lumenic: log %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     SendToLog(message, message == QNMsgLogStringColor ? argb : 0, std::make_unique<MessageRecordOf<QString>>(text));
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -319,9 +320,75 @@ bool RescaleToViewSize(StructureRec* structure, int oldWidth, int oldHeight)
     // top and bottom.
     const int oldShort = std::min(oldWidth, oldHeight);
     const double shortRatio = oldShort > 0 ? static_cast<double>(std::min(width, height)) / oldShort : diagonalRatio;
-    const float scale = structure->plotScale * static_cast<float>(std::min(diagonalRatio, shortRatio));
+    // Nor does the drawn model fill more of the new view, across or down, than it filled of the old one on the
+    // side it filled most: a model that was wholly in view stays so, also where the shorter side changes from
+    // the height to the width (a landscape window tiled into a tall column).
+    double ratio = std::min(diagonalRatio, shortRatio);
+    float halfWidth = 0, halfHeight = 0;
+    MeasureDrawnHalfExtents(structure, halfWidth, halfHeight);
+    const double modelWidth = 2.0 * halfWidth * structure->plotScale;
+    const double modelHeight = 2.0 * halfHeight * structure->plotScale;
+    if (modelWidth > 0 && modelHeight > 0 && oldWidth > 0 && oldHeight > 0) {
+        const double filled = std::max(modelWidth / oldWidth, modelHeight / oldHeight);
+        ratio = std::min(ratio, filled * std::min(width / modelWidth, height / modelHeight));
+    }
+    const float scale = structure->plotScale * static_cast<float>(ratio);
     return SetPlotScale(structure, false, scale, true);
 }
+
+namespace {
+
+// Every point the drawn model reaches out to, in view coordinates, with how far its drawing reaches beyond it
+// (Angstrom): the cell outline's points with its line width when the cell is shown, each drawn atom with its drawn
+// radius, the tip of each shown vector. The outline and the vector tips are taken as last built.
+void ForEachDrawnExtentPoint(const StructureRec* structure, const std::function<void(const Vector3&, float)>& visit)
+{
+    const float scale = structure->plotScale;
+    if (structure->display.showUnitCell != 0) {
+        const float line = scale > 0 ? structure->display.unitCellLineWidth / scale : 0.0f;
+        for (int p = 0; p < structure->numCellPoints; ++p)
+            visit(ToVector3(structure->cellPoints[p].view), line);
+    }
+    CModelViewHost& host = ModelViewHost();
+    // The drawn radius of the atoms of a site (Angstrom).
+    auto atomRadius = [&](const SiteRec& site) {
+        const bool hasSphere = structure->spheres && site.sphere >= 0 && site.sphere < structure->numSpheres;
+        const float sphereRadius = hasSphere ? structure->spheres[site.sphere].radius : 0.0f;
+        const int sprite = hasSphere ? host.AtomSpriteWidth(structure, site.sphere) : 0;
+        float e = 0;
+        if (!structure->overlaySurface) {
+            e = scale > 0 && sprite > 0 ? static_cast<float>(sprite / 2) / scale : sphereRadius;
+        } else {
+            const int cloud = hasSphere ? host.CloudSpriteWidth(structure, site.sphere) : 0;
+            if (cloud > 0)
+                e = scale > 0 ? static_cast<float>(std::max(sprite, cloud) / 2) / scale : 0.0f;
+            else
+                e = sphereRadius * structure->display.cloudSphereRadFrac;
+        }
+        return e;
+    };
+    const SiteRec* lastSite = nullptr;
+    float e = 0;
+    ForEachAtomOfVisibleSites(structure, [&](const SiteRec& site, int i) {
+        if (&site != lastSite) {
+            lastSite = &site;
+            e = atomRadius(site);
+        }
+        if (IsAtomPolyhedral(structure, i))
+            visit(ToVector3(structure->atoms[i].view), e);
+    });
+    for (int v = 0; v < structure->numVectors && structure->vectors && structure->atoms; ++v) {
+        const VectorRec& vector = structure->vectors[v];
+        if (vector.atom < 0 || vector.atom >= structure->numAtoms)
+            continue;
+        const AtomRec& atom = structure->atoms[vector.atom];
+        if (!model_records::AtomShown(structure, atom))
+            continue;
+        visit(ToVector3(vector.tipView), 0.0f);
+    }
+}
+
+} // namespace
 
 void MeasureStructureExtent(StructureRec* structure, float centreOut[3], float& maxDim)
 {
@@ -350,53 +417,23 @@ void MeasureStructureExtent(StructureRec* structure, float centreOut[3], float& 
         maxDim = structure->maxDim;
         return;
     }
-    const float scale = structure->plotScale;
-    float radius = 0;
-    if (cellShown) {
-        const float line = scale > 0 ? structure->display.unitCellLineWidth / scale : 0.0f;
-        for (int p = 0; p < structure->numCellPoints; ++p)
-            radius = std::max(radius, (ToVector3(structure->cellPoints[p].view) - centre).Length() + line);
-    }
-    CModelViewHost& host = ModelViewHost();
-    // The drawn radius of the atoms of a site (Angstrom).
-    auto atomRadius = [&](const SiteRec& site) {
-        const bool hasSphere = structure->spheres && site.sphere >= 0 && site.sphere < structure->numSpheres;
-        const float sphereRadius = hasSphere ? structure->spheres[site.sphere].radius : 0.0f;
-        const int sprite = hasSphere ? host.AtomSpriteWidth(structure, site.sphere) : 0;
-        float e = 0;
-        if (!structure->overlaySurface) {
-            e = scale > 0 && sprite > 0 ? static_cast<float>(sprite / 2) / scale : sphereRadius;
-        } else {
-            const int cloud = hasSphere ? host.CloudSpriteWidth(structure, site.sphere) : 0;
-            if (cloud > 0)
-                e = scale > 0 ? static_cast<float>(std::max(sprite, cloud) / 2) / scale : 0.0f;
-            else
-                e = sphereRadius * structure->display.cloudSphereRadFrac;
-        }
-        return e;
-    };
-    const SiteRec* lastSite = nullptr;
-    float e = 0;
-    ForEachAtomOfVisibleSites(structure, [&](const SiteRec& site, int i) {
-        if (&site != lastSite) {
-            lastSite = &site;
-            e = atomRadius(site);
-        }
-        if (IsAtomPolyhedral(structure, i))
-            radius = std::max(radius, (ToVector3(structure->atoms[i].view) - centre).Length() + e);
-    });
     ComputeVectorTips(structure);
-    for (int v = 0; v < structure->numVectors && structure->vectors && structure->atoms; ++v) {
-        const VectorRec& vector = structure->vectors[v];
-        if (vector.atom < 0 || vector.atom >= structure->numAtoms)
-            continue;
-        const AtomRec& atom = structure->atoms[vector.atom];
-        if (!model_records::AtomShown(structure, atom))
-            continue;
-        radius = std::max(radius, (ToVector3(vector.tipView) - centre).Length());
-    }
+    float radius = 0;
+    ForEachDrawnExtentPoint(structure,
+        [&](const Vector3& point, float reach) { radius = std::max(radius, (point - centre).Length() + reach); });
     StoreVector3(centreOut, centre);
     maxDim = std::max(2.0f * radius, 1.0f);
+}
+
+void MeasureDrawnHalfExtents(const StructureRec* structure, float& halfWidth, float& halfHeight)
+{
+    halfWidth = halfHeight = 0;
+    if (!structure)
+        return;
+    ForEachDrawnExtentPoint(structure, [&](const Vector3& point, float reach) {
+        halfWidth = std::max(halfWidth, std::abs(point.x - structure->plotCentre[0]) + reach);
+        halfHeight = std::max(halfHeight, std::abs(point.y - structure->plotCentre[1]) + reach);
+    });
 }
 
 void GetVisibleAtomBounds(const StructureRec* structure, float low[3], float high[3])

@@ -49,7 +49,12 @@ void MeasureStructureExtent(StructureRec* structure, float centre[3], float& max
 // The smallest and largest fractional coordinates of the visible atoms of visible sites.
 void GetVisibleAtomBounds(const StructureRec* structure, float low[3], float high[3]);
 
-// Keeps the structure's size relative to the view's diagonal when the view changes from the old size.
+// How far the drawn model reaches from the plot centre across and down the view (Angstrom): atoms with their drawn
+// radii, the shown cell outline, vector tips.
+void MeasureDrawnHalfExtents(const StructureRec* structure, float& halfWidth, float& halfHeight);
+
+// Keeps the structure's size relative to the view's diagonal when the view changes from the old size, within what
+// keeps a model that was wholly in view wholly in view.
 bool RescaleToViewSize(StructureRec* structure, int oldWidth, int oldHeight);
 
 // The scale at which `maxDim` fills the shorter side of the view (half the width in side-by-side stereo).

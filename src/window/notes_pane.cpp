@@ -7,6 +7,7 @@
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/commands/command_action.h"
 #include "platform_ui/gdiplus/font.h"
 #include "prefs/preferences.h"
 #include "ui/qn_rich_edit.h"
@@ -14,12 +15,14 @@
 #include "ui/scoped_flag.h"
 #include "ui/sub_edit_list.h"
 #include "window/graphics_wnd.h"
+#include "window/window_shortcuts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -72,6 +75,16 @@ bool IsNotesFileType(const QString& path)
         return false;
     for (const int type : types)
         if (type == kRtfFileType || type == kTextFileType)
+            return true;
+    return false;
+}
+
+// The Edit menu's commands the notes carry out on their own text while they have the focus.
+bool IsEditingCommand(uint32_t command)
+{
+    for (const uint32_t editing : {CNotesPane::kCmdClear, CNotesPane::kCmdCopy, CNotesPane::kCmdCut,
+             CNotesPane::kCmdPaste, CNotesPane::kCmdSelectAll, CNotesPane::kCmdUndo, CNotesPane::kCmdRedo})
+        if (command == editing)
             return true;
     return false;
 }
@@ -349,6 +362,15 @@ bool CNotesPane::eventFilter(QObject* watched, QEvent* event)
 {
     if (!editor_)
         return false;
+    if (event->type() == QEvent::ShortcutOverride && watched == editor_) {
+        // The window's keys reach the window from the notes too (Ctrl with an arrow turns the model rather than
+        // moving the caret by words), as they do from the rest of the window; the editing keys stay the editor's.
+        const uint32_t command = WindowShortcutCommand(window(), *static_cast<QKeyEvent*>(event));
+        if (command == kNoCommandId || IsEditingCommand(command))
+            return false;
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::FocusOut && watched == editor_) {
         QWidget* next = QApplication::focusWidget();
         if (next != this && next != editor_)

@@ -48,6 +48,17 @@ e2e_start() {
   LUMENIC_PID=$!
 }
 
+# Starts lumenic on documents that open in two windows, titled FIRST and SECOND, and sets FIRST_WINDOW and
+# SECOND_WINDOW to their ids; fails when both documents share one window.
+e2e_start_two() {
+  local first_title="$1" second_title="$2"
+  shift 2
+  e2e_start "$@"
+  FIRST_WINDOW="$(e2e_wait_window "^$first_title\$")"
+  SECOND_WINDOW="$(e2e_wait_window "^$second_title\$")"
+  [ "$FIRST_WINDOW" != "$SECOND_WINDOW" ] || e2e_fail "both documents share one window"
+}
+
 # The id of the first visible window whose title matches the pattern, waiting up to 30 s; fails otherwise.
 e2e_wait_window() {
   local pattern="$1" id="" tries=0

@@ -5,10 +5,9 @@ LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
 e2e_start_wm
-e2e_start examples/Rutile.qndf examples/Benzene.qnmf
-first="$(e2e_wait_window '^Rutile$')"
-second="$(e2e_wait_window '^Benzene$')"
-[ "$first" != "$second" ] || e2e_fail "both documents share one window"
+e2e_start_two Rutile Benzene examples/Rutile.qndf examples/Benzene.qnmf
+first="$FIRST_WINDOW"
+second="$SECOND_WINDOW"
 # Side by side and apart, so that neither covers the other in a grab, and wide enough that the toolbar shows its
 # Grid button rather than folding it into the overflow menu.
 xdotool windowsize --sync "$first" 800 600 windowmove --sync "$first" 0 0

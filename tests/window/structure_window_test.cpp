@@ -7,6 +7,7 @@
 #include "files/crystal_file.h"
 #include "files/file_test_support.h"
 #include "files/native_records.h"
+#include "model/plot_range.h"
 #include "model/structure_rec.h"
 #include "open_example.h"
 #include "platform/messages/message_spy.h"
@@ -667,6 +668,48 @@ TEST_F(StructureWindowTest, ResizingRescalesByTheDiagonal)
     pane->OnExitSizeMove(1);
     EXPECT_NEAR(structure->plotScale, scale, scale * 1e-5);
     EXPECT_FALSE(frame->MainBuffer().IsFixed());
+}
+
+// Tile Windows turns a landscape window into a tall column: the width becomes the shorter side. Benzene, wider than
+// it is tall and fitted to the old height, must still fit the new width whole rather than be cut at both sides.
+TEST_F(StructureWindowTest, AWindowTiledIntoATallColumnKeepsTheWholeModelInView)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    StructureRec* structure = frame->GetStructure();
+    const auto still = [frame] { return frame->SystemCommandState() == CGraphicsWnd::kSysCommandNone; };
+    // Whether the model keeps clear of the picture's left and right edges.
+    const auto clearOfTheSides = [&] {
+        const QImage shown = Shown(pane);
+        const QRgb background = Background(frame) & 0xFFFFFFu;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x : {0, shown.width() - 1})
+                if ((shown.pixel(x, y) & 0xFFFFFFu) != background)
+                    return false;
+        return true;
+    };
+
+    // As a document opens in a new window: landscape, the model fitted to the view.
+    frame->resize(640, 480);
+    ASSERT_TRUE(WaitFor(still));
+    AutoScaleStructure(structure, true, true, true);
+    pane->SetForceRender();
+    pane->RedrawPane();
+    const CQNRect before = frame->GetImageRect();
+    ASSERT_GT(before.IntForm().Width, before.IntForm().Height);
+    ASSERT_TRUE(clearOfTheSides()) << "the fitted model is whole before the tiling";
+    const float scale = structure->plotScale;
+
+    // The column a tiling of two windows gives on a 1600 by 1200 desktop.
+    frame->resize(795, 1169);
+    ASSERT_TRUE(WaitFor(still));
+    QApplication::processEvents();
+    const CQNRect after = frame->GetImageRect();
+    ASSERT_LT(after.IntForm().Width, after.IntForm().Height);
+    EXPECT_GT(structure->plotScale, scale) << "the model grows with its window";
+    EXPECT_TRUE(clearOfTheSides()) << "the model is cut at the sides at scale " << structure->plotScale << " in a "
+                                   << after.IntForm().Width << " pixel wide view";
 }
 
 // The window manager sizing the frame is an interactive sizing until the frame keeps still: a slow model shows a
