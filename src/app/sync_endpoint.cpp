@@ -22,17 +22,36 @@ CSyncEndpoint::CSyncEndpoint(Receiver receiver)
 {
     thread_->setObjectName(QStringLiteral("sync endpoint"));
     context_->moveToThread(thread_.get());
+    // What the thread did last is the destructor's once wait() returns.
+    QObject::connect(
+        thread_.get(), &QThread::finished, thread_.get(), [this] { handOver_.Release(); }, Qt::DirectConnection);
     thread_->start();
 }
 
 CSyncEndpoint::~CSyncEndpoint()
 {
-    QMetaObject::invokeMethod(
-        context_, [this]() { delete server_; }, Qt::BlockingQueuedConnection);
+    RunOnEndpointThread([this]() { delete server_; });
     server_ = nullptr;
     thread_->quit();
     thread_->wait();
+    handOver_.Acquire();
     delete context_;
+}
+
+void CSyncEndpoint::RunOnEndpointThread(const std::function<void()>& work)
+{
+    // Qt's blocking call orders the two threads through a lock of its own; the hand-overs show that to race
+    // checkers.
+    handOver_.Release();
+    QMetaObject::invokeMethod(
+        context_,
+        [this, &work]() {
+            handOver_.Acquire();
+            work();
+            handOver_.Release();
+        },
+        Qt::BlockingQueuedConnection);
+    handOver_.Acquire();
 }
 
 QString CSyncEndpoint::EndpointName(uint32_t id)
@@ -43,15 +62,12 @@ QString CSyncEndpoint::EndpointName(uint32_t id)
 int CSyncEndpoint::Listen(uint32_t id)
 {
     int result = EINVAL;
-    QMetaObject::invokeMethod(
-        context_,
-        [this, id, &result]() {
-            delete server_;
-            server_ = new CLocalServer(
-                [this](const QByteArray& request) { return receiver_(request) ? kTaken : kRefusedReply; });
-            result = server_->Listen(EndpointName(id));
-        },
-        Qt::BlockingQueuedConnection);
+    RunOnEndpointThread([this, id, &result]() {
+        delete server_;
+        server_ = new CLocalServer(
+            [this](const QByteArray& request) { return receiver_(request) ? kTaken : kRefusedReply; });
+        result = server_->Listen(EndpointName(id));
+    });
     listening_ = result == 0;
     return result;
 }

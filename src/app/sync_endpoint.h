@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/system/thread_hand_over.h"
+
 class CLocalServer;
 class QObject;
 class QThread;
@@ -35,9 +37,13 @@ public:
     static QString EndpointName(uint32_t id);
 
 private:
+    // Runs `work` on the endpoint's thread and returns when it has ended.
+    void RunOnEndpointThread(const std::function<void()>& work);
+
     Receiver receiver_;
     std::unique_ptr<QThread> thread_;
     QObject* context_ = nullptr;
     CLocalServer* server_ = nullptr;
     bool listening_ = false;
+    CThreadHandOver handOver_;
 };
