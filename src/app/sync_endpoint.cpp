@@ -1,6 +1,7 @@
 #include "app/sync_endpoint.h"
 
 #include "platform/ipc/local_socket.h"
+#include "platform/system/thread_hand_over.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -13,6 +14,10 @@ namespace {
 const QByteArray kTaken(1, '\1');
 const QByteArray kRefusedReply(1, '\0');
 
+// Qt's blocking calls and a thread's end order the endpoints' threads through locks of Qt's own; these hand-overs
+// show that to race checkers. One for every endpoint: a call takes it over before it reads anything of its own.
+CThreadHandOver gEndpointHandOver;
+
 } // namespace
 
 CSyncEndpoint::CSyncEndpoint(Receiver receiver)
@@ -24,7 +29,7 @@ CSyncEndpoint::CSyncEndpoint(Receiver receiver)
     context_->moveToThread(thread_.get());
     // What the thread did last is the destructor's once wait() returns.
     QObject::connect(
-        thread_.get(), &QThread::finished, thread_.get(), [this] { handOver_.Release(); }, Qt::DirectConnection);
+        thread_.get(), &QThread::finished, thread_.get(), [] { gEndpointHandOver.Release(); }, Qt::DirectConnection);
     thread_->start();
 }
 
@@ -34,24 +39,22 @@ CSyncEndpoint::~CSyncEndpoint()
     server_ = nullptr;
     thread_->quit();
     thread_->wait();
-    handOver_.Acquire();
+    gEndpointHandOver.Acquire();
     delete context_;
 }
 
 void CSyncEndpoint::RunOnEndpointThread(const std::function<void()>& work)
 {
-    // Qt's blocking call orders the two threads through a lock of its own; the hand-overs show that to race
-    // checkers.
-    handOver_.Release();
+    gEndpointHandOver.Release();
     QMetaObject::invokeMethod(
         context_,
-        [this, &work]() {
-            handOver_.Acquire();
+        [&work]() {
+            gEndpointHandOver.Acquire();
             work();
-            handOver_.Release();
+            gEndpointHandOver.Release();
         },
         Qt::BlockingQueuedConnection);
-    handOver_.Acquire();
+    gEndpointHandOver.Acquire();
 }
 
 QString CSyncEndpoint::EndpointName(uint32_t id)

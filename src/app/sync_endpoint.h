@@ -7,8 +7,6 @@
 #include <functional>
 #include <memory>
 
-#include "platform/system/thread_hand_over.h"
-
 class CLocalServer;
 class QObject;
 class QThread;
@@ -45,5 +43,4 @@ private:
     QObject* context_ = nullptr;
     CLocalServer* server_ = nullptr;
     bool listening_ = false;
-    CThreadHandOver handOver_;
 };
