@@ -7,15 +7,21 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 
 namespace {
 
 const QByteArray kTaken(1, '\1');
 const QByteArray kRefusedReply(1, '\0');
 
-// Qt's blocking calls and a thread's end order the endpoints' threads through locks of Qt's own; these hand-overs
-// show that to race checkers. One for every endpoint: a call takes it over before it reads anything of its own.
+// Qt's blocking calls and a thread's end order the endpoints' threads through locks of Qt's own, which race
+// checkers cannot see. The work of a call goes to the endpoint's thread through gEndpointCall rather than in the
+// call's own captures, which Qt writes after any hand-over of ours; the hand-over orders what the endpoint's
+// thread did before the caller goes on. One call at a time, for every endpoint.
+std::mutex gEndpointCallLock;
+std::atomic<const std::function<void()>*> gEndpointCall{nullptr};
 CThreadHandOver gEndpointHandOver;
 
 } // namespace
@@ -45,12 +51,12 @@ CSyncEndpoint::~CSyncEndpoint()
 
 void CSyncEndpoint::RunOnEndpointThread(const std::function<void()>& work)
 {
-    gEndpointHandOver.Release();
+    const std::lock_guard lock(gEndpointCallLock);
+    gEndpointCall.store(&work, std::memory_order_release);
     QMetaObject::invokeMethod(
         context_,
-        [&work]() {
-            gEndpointHandOver.Acquire();
-            work();
+        []() {
+            (*gEndpointCall.load(std::memory_order_acquire))();
             gEndpointHandOver.Release();
         },
         Qt::BlockingQueuedConnection);
