@@ -17,9 +17,15 @@ lumenic_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# The thread sanitizer build takes clang and its sanitizer runtime (see lumenic_build).
+LUMENIC_THREAD_SANITIZER_PACKAGES=(clang libclang-rt-14-dev)
+
 lumenic_install_packages() {
-  local missing=() package
-  for package in "${LUMENIC_PACKAGES[@]}"; do
+  local missing=() package wanted=("${LUMENIC_PACKAGES[@]}")
+  case "${LUMENIC_SANITIZE:-}" in
+    *thread*) wanted+=("${LUMENIC_THREAD_SANITIZER_PACKAGES[@]}") ;;
+  esac
+  for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
   if [ ${#missing[@]} -gt 0 ]; then
@@ -73,6 +79,10 @@ lumenic_build() {
     options+=("-DLUMENIC_SANITIZE=$LUMENIC_SANITIZE")
   fi
   if [ ! -f "$dir/build.ninja" ]; then
+    # The thread sanitizer build is made with clang (the compiler is chosen once, when the folder is configured).
+    case "${LUMENIC_SANITIZE:-}" in
+      *thread*) options+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+    esac
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
   elif [ ${#options[@]} -gt 0 ]; then
     cmake -S . -B "$dir" "${options[@]}" >/dev/null

@@ -84,11 +84,11 @@ CWinQNMainFrame::CWinQNMainFrame()
     OnCommand(kCmdPreferences, [this](uint32_t) { repaint(); });
     OnCommand(kCmdFastRotationOn, [](uint32_t) { gFastRotation = !gFastRotation; });
     OnCommand(kCmdFastRotationOff, [](uint32_t) { gFastRotation = !gFastRotation; });
-    OnUpdateRange(kCmdRegisterForEveryUser, kCmdPreferences, [this](CCmdUI* ui) {
+    OnUpdateRange(kCmdRegisterForEveryUser, kCmdPreferences, [](CCmdUI* ui) {
         if (!AskCommandFilter(ui))
             ui->Enable(true);
     });
-    OnUpdateRange(kCmdFastRotationOn, kCmdFastRotationOff, [this](CCmdUI* ui) {
+    OnUpdateRange(kCmdFastRotationOn, kCmdFastRotationOff, [](CCmdUI* ui) {
         if (AskCommandFilter(ui))
             return;
         ui->Enable(true);

@@ -160,6 +160,7 @@ int CQNApp::Run()
 
 bool CQNApp::notify(QObject* receiver, QEvent* event)
 {
+    TakeOverPostedEvents();
     // Idle processing is the UI thread's; other threads with event loops (the status manager) pass through.
     if (QThread::currentThread() == thread() && IsIdleMessage(receiver, event))
         NoteActivity();

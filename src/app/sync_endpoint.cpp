@@ -1,17 +1,28 @@
 #include "app/sync_endpoint.h"
 
 #include "platform/ipc/local_socket.h"
+#include "platform/system/thread_hand_over.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 
 namespace {
 
 const QByteArray kTaken(1, '\1');
 const QByteArray kRefusedReply(1, '\0');
+
+// Qt's blocking calls and a thread's end order the endpoints' threads through locks of Qt's own, which race
+// checkers cannot see. The work of a call goes to the endpoint's thread through gEndpointCall rather than in the
+// call's own captures, which Qt writes after any hand-over of ours; the hand-over orders what the endpoint's
+// thread did before the caller goes on. One call at a time, for every endpoint.
+std::mutex gEndpointCallLock;
+std::atomic<const std::function<void()>*> gEndpointCall{nullptr};
+CThreadHandOver gEndpointHandOver;
 
 } // namespace
 
@@ -22,17 +33,34 @@ CSyncEndpoint::CSyncEndpoint(Receiver receiver)
 {
     thread_->setObjectName(QStringLiteral("sync endpoint"));
     context_->moveToThread(thread_.get());
+    // What the thread did last is the destructor's once wait() returns.
+    QObject::connect(
+        thread_.get(), &QThread::finished, thread_.get(), [] { gEndpointHandOver.Release(); }, Qt::DirectConnection);
     thread_->start();
 }
 
 CSyncEndpoint::~CSyncEndpoint()
 {
-    QMetaObject::invokeMethod(
-        context_, [this]() { delete server_; }, Qt::BlockingQueuedConnection);
+    RunOnEndpointThread([this]() { delete server_; });
     server_ = nullptr;
     thread_->quit();
     thread_->wait();
+    gEndpointHandOver.Acquire();
     delete context_;
+}
+
+void CSyncEndpoint::RunOnEndpointThread(const std::function<void()>& work)
+{
+    const std::lock_guard lock(gEndpointCallLock);
+    gEndpointCall.store(&work, std::memory_order_release);
+    QMetaObject::invokeMethod(
+        context_,
+        []() {
+            (*gEndpointCall.load(std::memory_order_acquire))();
+            gEndpointHandOver.Release();
+        },
+        Qt::BlockingQueuedConnection);
+    gEndpointHandOver.Acquire();
 }
 
 QString CSyncEndpoint::EndpointName(uint32_t id)
@@ -43,15 +71,12 @@ QString CSyncEndpoint::EndpointName(uint32_t id)
 int CSyncEndpoint::Listen(uint32_t id)
 {
     int result = EINVAL;
-    QMetaObject::invokeMethod(
-        context_,
-        [this, id, &result]() {
-            delete server_;
-            server_ = new CLocalServer(
-                [this](const QByteArray& request) { return receiver_(request) ? kTaken : kRefusedReply; });
-            result = server_->Listen(EndpointName(id));
-        },
-        Qt::BlockingQueuedConnection);
+    RunOnEndpointThread([this, id, &result]() {
+        delete server_;
+        server_ = new CLocalServer(
+            [this](const QByteArray& request) { return receiver_(request) ? kTaken : kRefusedReply; });
+        result = server_->Listen(EndpointName(id));
+    });
     listening_ = result == 0;
     return result;
 }

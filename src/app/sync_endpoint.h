@@ -35,6 +35,9 @@ public:
     static QString EndpointName(uint32_t id);
 
 private:
+    // Runs `work` on the endpoint's thread and returns when it has ended.
+    void RunOnEndpointThread(const std::function<void()>& work);
+
     Receiver receiver_;
     std::unique_ptr<QThread> thread_;
     QObject* context_ = nullptr;

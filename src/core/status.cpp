@@ -141,14 +141,14 @@ void StatusReplaceTextAndValue(const QString& format, va_list* args, float value
         StatusUpdate();
 }
 
-void StatusReplaceTextAndValueRes(uint32_t stringId, float value, ...)
+void StatusReplaceTextAndValueRes(uint32_t stringId, double value, ...)
 {
     const QString format = LoadResString(stringId);
     if (format.isEmpty() || !TopFrame())
         return;
     va_list args;
     va_start(args, value);
-    StatusReplaceTextAndValue(format, &args, value);
+    StatusReplaceTextAndValue(format, &args, static_cast<float>(value));
     va_end(args);
 }
 

@@ -40,7 +40,8 @@ void StatusSetValue(float value);
 // Sets the top frame's text (taken literally) and position.
 void StatusRefreshValue(const QString& text, float value);
 void StatusReplaceTextAndValue(const QString& format, va_list* args, float value);
-void StatusReplaceTextAndValueRes(uint32_t stringId, float value, ...);
+// The position is a double: the argument before the variable ones must keep its type through the call.
+void StatusReplaceTextAndValueRes(uint32_t stringId, double value, ...);
 void StatusReplaceText(const QString& format, va_list* args);
 void StatusSetText(const char16_t* format, ...);
 void StatusSetText(uint32_t stringId, ...);

@@ -77,10 +77,12 @@ namespace {
 
 class StatusManagerThread : public QThread {
 public:
-    StatusManagerThread(CStatusManagerWorker* worker, CStatusDisplay* display, std::atomic<uint32_t>* id)
+    StatusManagerThread(
+        CStatusManagerWorker* worker, CStatusDisplay* display, std::atomic<uint32_t>* id, CThreadHandOver* ended)
         : worker_(worker)
         , display_(display)
         , id_(id)
+        , ended_(ended)
     {
     }
     // Waits until the thread can take messages.
@@ -100,12 +102,14 @@ protected:
         display_->Hide();
         SetThreadMessageHandler(nullptr);
         delete worker_;
+        ended_->Release();
     }
 
 private:
     CStatusManagerWorker* worker_;
     CStatusDisplay* display_;
     std::atomic<uint32_t>* id_;
+    CThreadHandOver* ended_;
     QSemaphore ready_;
 };
 
@@ -227,7 +231,7 @@ bool CQNStatusMgr::Launch()
     timer_ = std::make_unique<QtStatusTimer>(worker_->timer());
     core_ = std::make_unique<CStatusManagerCore>(*clock_, *display_, *timer_);
     QObject::connect(worker_->timer(), &QTimer::timeout, worker_, [worker = worker_] { worker->OnTick(); });
-    auto thread = std::make_unique<StatusManagerThread>(worker_, display_, &threadId_);
+    auto thread = std::make_unique<StatusManagerThread>(worker_, display_, &threadId_, &threadEnded_);
     StatusManagerThread* started = thread.get();
     thread_ = std::move(thread);
     worker_->moveToThread(thread_.get());
@@ -270,6 +274,7 @@ bool CQNStatusMgr::Stop()
     manager->thread_->quit();
     if (!manager->thread_->wait(kStopWaitMs))
         return false; // a stuck thread keeps its object: deleting it under the running thread is worse
+    manager->threadEnded_.Acquire();
     delete manager;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/mutex.h"
+#include "platform/system/thread_hand_over.h"
 
 #include <QString>
 
@@ -132,4 +133,6 @@ private:
     std::unique_ptr<CStatusTimer> timer_;
     std::atomic<int> waiting_{0};
     std::atomic<uint32_t> threadId_{0};
+    // Everything the thread did is Stop's once the thread's wait has returned.
+    CThreadHandOver threadEnded_;
 };

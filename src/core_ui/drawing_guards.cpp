@@ -111,7 +111,7 @@ Gdiplus::SmoothingMode CSmoothingModeGuard::EffectiveMode(Gdiplus::SmoothingMode
     using namespace Gdiplus;
     const bool plain
         = requested == SmoothingModeDefault || requested == SmoothingModeHighSpeed || requested == SmoothingModeNone;
-    return !plain && gPlotRes >= 300 ? SmoothingModeNone : requested;
+    return !plain && PlotRes() >= 300 ? SmoothingModeNone : requested;
 }
 
 float PointsToPixelsY(Gdiplus::Graphics* graphics, float points)

@@ -64,7 +64,7 @@ private:
 };
 
 // Sets a smoothing mode for the scope and puts the previous one back. Drawing for 300 pixels per inch or more
-// (gPlotRes) is never antialiased: every mode but Default, HighSpeed and None becomes None there.
+// (PlotRes()) is never antialiased: every mode but Default, HighSpeed and None becomes None there.
 class CSmoothingModeGuard {
 public:
     CSmoothingModeGuard(Gdiplus::Graphics* graphics, Gdiplus::SmoothingMode mode);

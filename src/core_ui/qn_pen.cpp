@@ -16,11 +16,11 @@ Gdiplus::Color ToGdiplus(const CColor& colour)
 
 float CQNPen::ScaledWidth(float pixels)
 {
-    return static_cast<float>(gPlotRes) * pixels / static_cast<float>(gScreenRes);
+    return static_cast<float>(PlotRes()) * pixels / static_cast<float>(ScreenRes());
 }
 
 CQNPen::CQNPen(const CColor& colour)
-    : Pen(ToGdiplus(colour), static_cast<float>(gPlotRes) / static_cast<float>(gScreenRes), Gdiplus::UnitWorld)
+    : Pen(ToGdiplus(colour), static_cast<float>(PlotRes()) / static_cast<float>(ScreenRes()), Gdiplus::UnitWorld)
 {
     SetAlignment(Gdiplus::PenAlignmentInset);
 }

@@ -6,7 +6,7 @@
 namespace QNGraphics {
 
 // The program's pen: its width is given for the screen and grows with the resolution being drawn for
-// (gPlotRes / gScreenRes), so lines keep their look in print and in exported pictures. The stroke of a closed
+// (PlotRes() / ScreenRes()), so lines keep their look in print and in exported pictures. The stroke of a closed
 // figure lies inside its outline. A pen that cannot be made keeps the failure in its last status.
 class CQNPen : public Gdiplus::Pen {
 public:

@@ -289,7 +289,7 @@ void DrawSelectionRim(Graphics* graphics, const Region* region, ARGB atomColour)
         return;
     const ARGB mark = MarkColour(atomColour);
     const GraphicsState saved = graphics->Save();
-    graphics->SetSmoothingMode(gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
+    graphics->SetSmoothingMode(PlotRes() < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
     graphics->SetCompositingMode(CompositingModeSourceOver);
     RectF bounds;
     region->GetBounds(&bounds, graphics);

@@ -11,6 +11,8 @@
 #include "core/shared_constants.h"
 #include "prefs/preferences.h"
 #include "render/atom_sprite_drawing.h"
+#include "render/drawing_quality.h"
+#include "render/output_scale.h"
 #include "render/render_state.h"
 
 using namespace Gdiplus;
@@ -52,9 +54,7 @@ void FillDisc(Graphics* graphics, const Rect& rect, ARGB colour)
 // Screen quality draws smooth below 300 dots per inch and hard-edged from there; draft quality fast.
 SmoothingMode StyleSmoothing()
 {
-    if (!IsScreenQuality())
-        return SmoothingModeHighSpeed;
-    return gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone;
+    return ScreenQualitySmoothing();
 }
 
 float Luminance(ARGB colour)
@@ -141,7 +141,7 @@ ARGB PastelOf(ARGB colour)
 
 float StyleRimWidth()
 {
-    return gScreenRes > 0 ? float(gPlotRes) / float(gScreenRes) : 1.0f;
+    return PlotToScreenScale();
 }
 
 void FillRimmedDisc(ARGB fill, ARGB rim, Region** outerDisc, Graphics* graphics, const Rect& rect, float rimWidth)
@@ -191,7 +191,7 @@ void DrawHatchedDisc(Graphics* graphics, ARGB atom, ARGB pastel, const Rect& rec
     // they never cross a neighbouring atom.
     graphics->IntersectClip(disc.get());
     Pen pen{Color(atom), u};
-    const int spacing = std::max(1, gScreenRes > 0 ? 5 * gPlotRes / gScreenRes : 5);
+    const int spacing = std::max(1, ScreenRes() > 0 ? 5 * PlotRes() / ScreenRes() : 5);
     const float halfInner = float(Deflated(rect, RimPixels(u), RimPixels(u)).Width) / 2;
     const float cx = float(rect.X) + float(rect.Width) / 2, cy = float(rect.Y) + float(rect.Height) / 2;
     const float reach = float(std::max(rect.Width, rect.Height));

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/drawing_resolution.h"
 #include "render/band_workers.h"
 #include "render/render_context.h"
 
@@ -138,8 +139,11 @@ void PaintInBands(Gdiplus::Graphics* graphics, int bands, const std::function<vo
         painter.contexts.push_back(std::make_unique<CRenderContext>());
     const std::vector<int> edges = BandEdges(rows, bands, rowWork);
     const CRenderContext& caller = CurrentRenderContext();
+    const DrawingResolutionRec frameResolution = CurrentDrawingResolution();
     const Gdiplus::RectF frameBounds = FrameVisibleBounds(graphics);
     painter.workers.Run(bands, [&](int band) {
+        // Every band, the calling thread's too, draws at the resolution the frame started with.
+        const CDrawingResolutionScope resolution(frameResolution);
         CRenderContext& context = *painter.contexts[size_t(band)];
         context.state = caller.state;
         context.paths = caller.paths;
@@ -198,5 +202,12 @@ void RunOnBandWorkers(int count, const std::function<void(int)>& task)
             task(i);
         return;
     }
-    painter.workers.Run(count, task);
+    // The tasks prepare the caller's paint: they read its render context and its resolution on every thread.
+    CRenderContext& caller = CurrentRenderContext();
+    const DrawingResolutionRec resolution = CurrentDrawingResolution();
+    painter.workers.Run(count, [&](int i) {
+        const CRenderContextScope context(caller);
+        const CDrawingResolutionScope held(resolution);
+        task(i);
+    });
 }

@@ -20,7 +20,8 @@ int FrameBandCount();
 // Calls `draw` once for each of `bands` bands of the graphics' clipped rows, the first on the calling thread and
 // the others on worker threads kept for the program's run, and returns when all are done; an exception of a band
 // passes to the caller once every band has ended. The bands' render contexts start from the caller's state and
-// drawing paths and report no progress except on the calling thread. With one band, a graphics that does not
+// drawing paths and report no progress except on the calling thread; every band draws at the resolution the
+// calling thread draws at when the frame starts (drawing_resolution.h). With one band, a graphics that does not
 // draw into a bitmap, or while another banded paint runs, `draw` is called once with `graphics` itself.
 // `rowWork`, when given, is how much drawing each row of the bitmap takes (by device row, rows past its end take
 // none): the bands are cut where they share it evenly, rather than into equal heights.
@@ -40,5 +41,6 @@ std::pair<int, int> PieceOfRange(int count, int piece, int pieces);
 
 // Runs task(i) for every i in [0, count) on the band painting's worker threads, the first on the calling thread,
 // and returns when all are done, for the preparation of a banded frame; while another banded paint runs, the
-// tasks run one after another on the calling thread.
+// tasks run one after another on the calling thread. Every task runs with the caller's render context and
+// resolution current: the tasks share them, so each writes only its own part of the context's tables.
 void RunOnBandWorkers(int count, const std::function<void(int)>& task);

@@ -418,7 +418,7 @@ void DrawShadedCylinder(
     }
 
     Pen pen(Color(Color::Black), PixelScale());
-    SolidBrush brush(Color(Color::Black));
+    SolidBrush brush{Color(Color::Black)};
 
     // The far end of every band is cut to the end ellipse: one clip per bond, moved from band to band. The span
     // filler takes the clip as its polygon, which moves by fractions of a pixel without being rasterised again.

@@ -104,6 +104,6 @@ private:
 QPixmap GrabScreenBitmap(const RECT& rect);
 
 // A focus frame: an outer frame in the highlight colour at half opacity and an inner one at a quarter, each
-// the focus border's width (1 pixel, scaled by gPlotRes / gScreenRes), drawn inside the rectangle. Without a
+// the focus border's width (1 pixel, scaled by PlotRes() / ScreenRes()), drawn inside the rectangle. Without a
 // rectangle the window's client rectangle is framed.
 void DrawFocusFrame(Gdiplus::Graphics* graphics, const QWidget* window, const CQNRect* rect);

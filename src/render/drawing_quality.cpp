@@ -7,7 +7,7 @@ using namespace Gdiplus;
 
 SmoothingMode ResolutionSmoothing()
 {
-    return gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone;
+    return PlotRes() < 300 ? SmoothingModeHighQuality : SmoothingModeNone;
 }
 
 SmoothingMode ScreenQualitySmoothing()
@@ -19,7 +19,7 @@ void RestoreSmoothingMode(Graphics* graphics, SmoothingMode saved)
 {
     if (!graphics)
         return;
-    if (gPlotRes >= 300 && saved != SmoothingModeDefault && saved != SmoothingModeHighSpeed
+    if (PlotRes() >= 300 && saved != SmoothingModeDefault && saved != SmoothingModeHighSpeed
         && saved != SmoothingModeNone)
         saved = SmoothingModeNone;
     graphics->SetSmoothingMode(saved);

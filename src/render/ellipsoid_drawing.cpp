@@ -218,7 +218,7 @@ void DrawShadedEllipsoid(
     Graphics* graphics, const StructureRec* structure, const Vector3 e[3], const Vector3& c, ARGB colour, float opacity)
 {
     const GraphicsState saved = graphics->Save();
-    graphics->SetSmoothingMode(gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
+    graphics->SetSmoothingMode(PlotRes() < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
     graphics->SetCompositingMode(CompositingModeSourceOver);
     const FacetShader shader(structure, ArgbWithOpacity(colour, opacity));
     CTriangleFiller filler(CurrentRenderContext().paths.fastFacetFill ? graphics : nullptr);
@@ -398,7 +398,7 @@ void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics
 
     const GraphicsState saved = graphics->Save();
     if (!CurrentRenderState().fastRotationInUse)
-        graphics->SetSmoothingMode(gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
+        graphics->SetSmoothingMode(PlotRes() < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
 
     if (!look.shaded || look.lineOctant)
         DrawSilhouetteEllipse(graphics, structure, p1, p2, centre, look.outlineRim, fill, outline, 1);

@@ -287,8 +287,8 @@ float GetDCFontSize(QPainter* painter)
     const double pointsAtDevice = font.pointSizeF() > 0 ? font.pointSizeF()
         : dpiY > 0                                      ? font.pixelSize() * 72.0 / dpiY
                                                         : 0;
-    if (!(dpiY > 0) || gScreenRes <= 0 || gPlotRes <= 0)
+    if (!(dpiY > 0) || ScreenRes() <= 0 || PlotRes() <= 0)
         return 8;
-    const float points = float(pointsAtDevice) / (float(gPlotRes) / float(gScreenRes));
+    const float points = float(pointsAtDevice) / (float(PlotRes()) / float(ScreenRes()));
     return points > 0 ? points : 8;
 }

@@ -57,5 +57,5 @@ std::unique_ptr<QFont> GetBoldWindowFont(const QWidget* window);
 // The face name followed by " Bold" (weight above 699) and " Italic", from the string table.
 void AppendFontStyleNames(const LOGFONT& description, QString* text);
 // The em height of the painter's font in points at the device's vertical resolution, divided by
-// gPlotRes / gScreenRes; 8 when there is no device or the size is not above 0.
+// PlotRes() / ScreenRes(); 8 when there is no device or the size is not above 0.
 float GetDCFontSize(QPainter* painter);

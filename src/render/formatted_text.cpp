@@ -16,6 +16,7 @@
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/gdiplus/pen.h"
 #include "render/dpi_conversions.h"
+#include "render/drawing_quality.h"
 #include "render/font_names.h"
 #include "render/gdiplus_startup.h"
 #include "render/shapes.h"
@@ -146,14 +147,14 @@ FontSmoothing SystemFontSmoothing()
 
 SmoothingMode MarkSmoothingMode()
 {
-    return gPlotRes < 300 ? SmoothingModeHighQuality : SmoothingModeNone;
+    return ResolutionSmoothing();
 }
 
 void RestoreMarkSmoothingMode(Graphics* graphics, SmoothingMode previous)
 {
     const bool plain
         = previous == SmoothingModeDefault || previous == SmoothingModeHighSpeed || previous == SmoothingModeNone;
-    graphics->SetSmoothingMode(plain || gPlotRes < 300 ? previous : SmoothingModeNone);
+    graphics->SetSmoothingMode(plain || PlotRes() < 300 ? previous : SmoothingModeNone);
 }
 
 void ChooseTextRenderingHint(Graphics* graphics, uint32_t flags, float sizeInPoints, bool forceGreyScale,

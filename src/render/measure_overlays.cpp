@@ -11,6 +11,7 @@
 #include "render/gdiplus_startup.h"
 #include "render/line_helpers.h"
 #include "render/model_access.h"
+#include "render/output_scale.h"
 #include "render/polyhedron_drawing.h"
 #include "render/shapes.h"
 #include "render/text_look.h"
@@ -46,7 +47,7 @@ bool IsOpaque(ARGB colour)
 
 float MarkerPenWidth()
 {
-    return gScreenRes > 0 ? float(gPlotRes) / float(gScreenRes) : 1.0f;
+    return PlotToScreenScale();
 }
 
 Point AtomPixel(const StructureRec* structure, int atom, const Point& offset)

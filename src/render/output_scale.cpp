@@ -4,5 +4,5 @@
 
 float PlotToScreenScale()
 {
-    return gScreenRes > 0 ? static_cast<float>(gPlotRes) / static_cast<float>(gScreenRes) : 1.0f;
+    return ScreenRes() > 0 ? static_cast<float>(PlotRes()) / static_cast<float>(ScreenRes()) : 1.0f;
 }

@@ -86,7 +86,7 @@ void PaintModel(CRenderView* view, int paintMode, bool transparent)
     CurrentRenderState().paintWidth = paint.IntForm().Width;
     CurrentRenderState().paintHeight = paint.IntForm().Height;
     CurrentRenderState().lineWidth
-        = std::max(1, int(float(gPlotRes) * structure->display.unitCellLineWidth / float(gScreenRes)));
+        = std::max(1, int(float(PlotRes()) * structure->display.unitCellLineWidth / float(ScreenRes())));
 
     if (structure->display.showUnitCell)
         BuildCellOutlineWhenChanged(structure);
@@ -118,7 +118,7 @@ void PaintModel(CRenderView* view, int paintMode, bool transparent)
     if (structure->display.showUnitCell && !structure->display.unitCellOverlapCorrection)
         DrawCellOverModel(graphics.get(), structure, paint);
     if (structure->display.showAxes || !structure->textBoxes.empty()) {
-        const float scale = float(gPlotRes / std::max(gScreenRes, 1));
+        const float scale = float(PlotRes() / std::max(ScreenRes(), 1));
         if (structure->display.showAxes)
             DrawAxesTriad(graphics.get(), structure, scale, paint);
         for (TextBoxRec& annotation : structure->textBoxes)

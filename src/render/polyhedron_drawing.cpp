@@ -266,7 +266,7 @@ void DrawPolyhedronEdges(
 
 int StrokeWidth()
 {
-    return std::max(1, gPlotRes / gScreenRes);
+    return std::max(1, PlotRes() / ScreenRes());
 }
 
 void DrawFlatFace(Graphics* graphics, const StructureRec* structure, int face, CColor colour)

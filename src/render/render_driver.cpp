@@ -120,9 +120,9 @@ void PaintAnaglyph(CRenderView* view, StructureRec* structure, int paintMode, bo
     const float h = s * 0.5f;
     const float pi = static_cast<float>(std::acos(-1.0));
     const float t = static_cast<float>(std::tan(double(h * pi / 180.0f)));
-    const float screen = static_cast<float>(gScreenRes);
+    const float screen = static_cast<float>(ScreenRes());
     const float shift = -((screen / structure->plotScale) * (structure->display.stereoStandout * 0.39370078f) * t)
-        * static_cast<float>(gPlotRes) / screen;
+        * static_cast<float>(PlotRes()) / screen;
     CStereoLock lock;
     ViewSnapshot snapshot(structure);
     TurnAboutVertical(structure, h);

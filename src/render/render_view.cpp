@@ -17,7 +17,7 @@ void CRenderView::AllocImageBuffers()
     const CQNRect rect = GetImageRect();
     if (CImageBuffer::IsEmptyRect(rect))
         return;
-    const float dpi = static_cast<float>(gPlotRes);
+    const float dpi = static_cast<float>(PlotRes());
     // The red/blue buffer is only needed while the structure shows an anaglyph.
     const bool anaglyph
         = structure_ && structure_->display.stereoEnabled && structure_->display.stereoMode == kStereoAnaglyph;

@@ -226,7 +226,7 @@ void ShadeSpherePixels(ARGB colour, int r, int cx, int cy, const ReflectanceRec&
 void DrawStippledDisc(int cx, int cy, int r, float density, ARGB colour, Graphics* graphics, Bitmap* bitmap)
 {
     const int R = r + 1;
-    const int ratio = gScreenRes > 0 ? gPlotRes / gScreenRes : 1;
+    const int ratio = ScreenRes() > 0 ? PlotRes() / ScreenRes() : 1;
     const int step = std::max(1, ratio);
     // Below screen resolution the dots are limited to the disc's square; otherwise only the bitmap limits them.
     const QRect limit = ratio == 0

@@ -4,11 +4,14 @@
 #include <QRect>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include "core/drawing_resolution.h"
 #include "files/crystal_file.h"
 #include "files/file_types.h"
 #include "model/model_style.h"
@@ -218,6 +221,91 @@ TEST(PaintInBands, BandsTileTheClipShareTheWorkAndPassOnAFailure)
         ++after;
     });
     EXPECT_EQ(after, 4);
+}
+
+// The rutile block in ball-and-stick with its cell outline and corner letters, painted through the render driver:
+// its lines, rims and letters widen and lose their smoothing at a print resolution.
+class BandResolutionTest : public DrawingTest {
+protected:
+    static constexpr DrawingResolutionRec kPrintResolution{96, 600};
+
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        structure_ = Block("Rutile.qndf", 2);
+        ASSERT_TRUE(structure_);
+        structure_->model = ModelCodeOf(ModelStyle::BallAndStick);
+        structure_->display.showUnitCellLabels = 1;
+        CurrentRenderState().paintWidth = kBandFrameWidth;
+        CurrentRenderState().paintHeight = kBandFrameHeight;
+        view_ = std::make_unique<CRenderView>(structure_.get());
+        CQNRect rect;
+        rect.SetXYWH(0, 0, kBandFrameWidth, kBandFrameHeight);
+        view_->SetImageRect(rect);
+        view_->AllocImageBuffers();
+        const std::unique_ptr<Gdiplus::Graphics> graphics(view_->MainBuffer().GetGraphics());
+        PrepareAtomSprites(graphics.get(), structure_.get());
+    }
+
+    QImage Paint(int bands)
+    {
+        CurrentRenderContext().paths.frameBands = bands;
+        RenderModelView(view_.get(), kPaintWindow, false, false);
+        return view_->MainBuffer().GetBitmap()->ToQImage();
+    }
+
+    // The frame in one piece with the program itself at the print resolution.
+    QImage PaintAtProgramPrintResolution()
+    {
+        gPlotRes = kPrintResolution.plotRes;
+        const QImage frame = Paint(1);
+        gPlotRes = gScreenRes;
+        return frame;
+    }
+
+    CFixedSizeViewHost host_{kBandFrameWidth, kBandFrameHeight};
+    std::unique_ptr<StructureRec> structure_;
+    std::unique_ptr<CRenderView> view_;
+};
+
+// A paint that holds a resolution on its thread draws at it in every band, whatever the program's resolution is.
+TEST_F(BandResolutionTest, EveryBandDrawsAtTheResolutionHeldOnThePaintingThread)
+{
+    const QImage expected = PaintAtProgramPrintResolution();
+    ASSERT_FALSE(Paint(1) == expected) << "the resolution shows in the picture";
+    const CDrawingResolutionScope print(kPrintResolution);
+    for (int bands : {1, 3, 7})
+        EXPECT_TRUE(Paint(bands) == expected) << bands << " bands";
+}
+
+// While the bands of a frame paint, another thread keeps changing the program's resolution: no band reads it, so
+// the frame comes out as painted undisturbed (and a build with the thread sanitizer reports no race).
+TEST_F(BandResolutionTest, BandsReadNoResolutionAnotherThreadWrites)
+{
+    const QImage expected = PaintAtProgramPrintResolution();
+    const CDrawingResolutionScope print(kPrintResolution);
+    std::atomic<bool> stop = false;
+    std::atomic<int> changes = 0;
+    std::thread writer([&] {
+        while (!stop.load()) {
+            for (int dpi : {72, 1200}) {
+                std::atomic_ref<int>(gPlotRes).store(dpi);
+                std::atomic_ref<int>(gScreenRes).store(dpi);
+            }
+            changes.fetch_add(1);
+        }
+    });
+    // The writer has started changing the resolution before the first frame.
+    while (changes.load() == 0)
+        std::this_thread::yield();
+    std::vector<QImage> frames;
+    for (int bands : {3, 7})
+        frames.push_back(Paint(bands));
+    stop.store(true);
+    writer.join();
+    gScreenRes = gPlotRes = 96;
+    for (const QImage& frame : frames)
+        EXPECT_TRUE(frame == expected);
 }
 
 } // namespace

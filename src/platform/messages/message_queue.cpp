@@ -3,6 +3,7 @@
 #include "platform/messages/message_spy.h"
 #include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
+#include "platform/system/thread_hand_over.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -35,20 +36,18 @@ struct PendingSend {
     bool done = false; // guarded by the sender's queue lock
 };
 
-// Qt hands an event to the receiving thread through locks of its own that race checkers cannot see, since the
-// library is not built for them. A poster releases this counter once its event is complete, and the receiver
-// acquires it before it touches an event (or frees one undelivered), which makes the hand-over, and everything
-// the poster wrote before it, visible to them.
-std::atomic<uint32_t> gHandOvers{0};
+// A poster hands over once its event is complete, and the receiver takes over before it touches an event (or
+// frees one undelivered), which makes everything the poster wrote before visible to race checkers.
+CThreadHandOver gPostedEvents;
 
 void HandOver()
 {
-    gHandOvers.fetch_add(1, std::memory_order_release);
+    gPostedEvents.Release();
 }
 
 void TakeOver()
 {
-    (void)gHandOvers.load(std::memory_order_acquire);
+    gPostedEvents.Acquire();
 }
 
 // One posted message; it owns its record, so a message that is never delivered frees it with itself.
@@ -364,6 +363,11 @@ void EnsureMessageQueue()
 bool HasMessageQueue(uint32_t threadId)
 {
     return QueueOf(threadId) != nullptr;
+}
+
+void TakeOverPostedEvents()
+{
+    TakeOver();
 }
 
 void ProcessSentMessages()

@@ -55,6 +55,9 @@ void EnsureMessageQueue();
 bool HasMessageQueue(uint32_t threadId);
 // Handles the messages that other threads have sent to the calling thread and are waiting for.
 void ProcessSentMessages();
+// For code that reads an event before its receiver does (an application's notify): takes over what the thread
+// that posted it wrote, as delivery does, through a hand-over race checkers see (Qt's own is hidden from them).
+void TakeOverPostedEvents();
 
 // The handler of messages posted to the calling thread itself (with no window). Without one they are dropped.
 using ThreadMessageHandler = std::function<void(uint32_t message, WPARAM wParam, LPARAM lParam)>;
