@@ -12,8 +12,6 @@
 #include "ui/colour_popup.h"
 #include "window/graphics_wnd.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -23,8 +21,6 @@ namespace {
 constexpr uint32_t kStrDSpacing = 4700;
 constexpr uint32_t kStrNoSpacing = 1099;
 constexpr uint32_t kPlaneToolTipOffset = 8500;
-constexpr int kPreviewMargin = 10;
-constexpr QRgb kWhite = 0xFFFFFFFF;
 
 double Radians(double degrees)
 {
@@ -111,18 +107,9 @@ void CLatticePlaneModel::SetColour(QNGraphics::CColor colour)
         changed_();
 }
 
-QImage CLatticePlaneModel::Preview(int width, int height) const
+QNGraphics::CColor CLatticePlaneModel::PlaneColourAtOpacity() const
 {
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
-    image.fill(kWhite);
-    QPainter painter(&image);
-    painter.fillRect(QRect(0, 0, image.width() / 2, image.height()), QColor::fromRgba(background_.GetValue()));
-    const int dx = image.width() < 2 * kPreviewMargin ? image.width() / 2 : kPreviewMargin;
-    const int dy = image.height() < 2 * kPreviewMargin ? image.height() / 2 : kPreviewMargin;
-    QColor plane = QColor::fromRgba(colour_.GetValue());
-    plane.setAlpha(int(float(slider_) * 0.01f * 255.0f));
-    painter.fillRect(image.rect().adjusted(dx, dy, -dx, -dy), plane);
-    return image;
+    return QNGraphics::CColor((colour_.GetValue() & 0x00FFFFFFu) | (uint32_t(float(slider_) * 0.01f * 255.0f) << 24));
 }
 
 QString CLatticePlaneModel::ToolTipText(int control)

@@ -9,7 +9,6 @@
 #include "platform/messages/window.h"
 #include "ui/qn_edit.h"
 
-#include <QImage>
 #include <QString>
 
 #include <array>
@@ -52,9 +51,9 @@ public:
     void SetSliderPosition(int position);
     QNGraphics::CColor Colour() const { return colour_; }
     void SetColour(QNGraphics::CColor colour);
-    // The plane colour at the slider's opacity, over the background on the left half and over white on the
-    // right, inside a margin of white.
-    QImage Preview(int width, int height) const;
+    // The plane colour at the slider's opacity, and the structure's background: what the preview shows.
+    QNGraphics::CColor PlaneColourAtOpacity() const;
+    QNGraphics::CColor Background() const { return background_; }
 
     static QString ToolTipText(int control);
 

@@ -3,6 +3,7 @@
 #include "core/view_direction_presets.h"
 #include "core_ui/control_utils.h"
 #include "dialogs/accept_and_apply.h"
+#include "dialogs/lattice_plane_preview.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "ui/colour_button.h"
@@ -115,7 +116,8 @@ CLatticePlane::CLatticePlane(CGraphicsWnd* window)
 void CLatticePlane::Refresh()
 {
     dSpacing_->setText(held_->DSpacingText());
-    preview_->setPixmap(QPixmap::fromImage(held_->Preview(preview_->width(), preview_->height())));
+    preview_->setPixmap(QPixmap::fromImage(PaintLatticePlanePreview(
+        preview_->width(), preview_->height(), held_->Background(), held_->PlaneColourAtOpacity())));
 }
 
 void CLatticePlane::accept()

@@ -3,7 +3,6 @@
 #include "core/app_messages.h"
 #include "core/format_string.h"
 #include "core/linear_algebra.h"
-#include "core_ui/control_utils.h"
 #include "dialogs/dialog_exceptions.h"
 #include "dialogs/palette_window.h"
 #include "dialogs/window_structure.h"
@@ -14,8 +13,6 @@
 #include "prefs/preferences.h"
 #include "ui/scoped_flag.h"
 #include "window/graphics_wnd.h"
-
-#include <QLineEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -166,10 +163,9 @@ void CPlotRange::CheckMinMax()
     for (int axis = 0; axis < 3; ++axis) {
         if (Minimum(axis) <= Maximum(axis))
             continue;
-        CQNEdit<float>& minimum = edits_[axis * 2];
-        minimum.SetValue(Maximum(axis));
-        if (QLineEdit* view = minimum.View())
-            CUtils::FocusControl(view->window(), view);
+        edits_[axis * 2].SetValue(Maximum(axis));
+        if (refused_)
+            refused_(axis * 2);
         refused = true;
     }
     if (refused) {

@@ -57,6 +57,8 @@ public:
 
     // Runs `changed` whenever what the palette shows changed.
     void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+    // Runs `focus` with the index of an edit whose entry was taken back, so that the user corrects it there.
+    void OnRefused(std::function<void(int edit)> focus) { refused_ = std::move(focus); }
 
     CQNEdit<float>& Edit(int index) { return edits_[index]; }
     CQNSpinner<float>& Spinner(int index) { return spinners_[index]; }
@@ -109,4 +111,5 @@ private:
     Guard apply_;
     QRect placement_;
     std::function<void()> changed_;
+    std::function<void(int edit)> refused_;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/plot_range_view.h"
 
+#include "core_ui/control_utils.h"
 #include "dialogs/command_menu_button.h"
 #include "dialogs/layout_texts.h"
 #include "prefs/preferences.h"
@@ -119,6 +120,7 @@ CPlotRangeView::CPlotRangeView(std::unique_ptr<CPlotRange> palette, QWidget* mai
     layout->insertWidget(4, atomCount_);
 
     owned_->OnChanged([this] { ShowModel(); });
+    owned_->OnRefused([this](int edit) { CUtils::FocusControl(this, edits_[edit]); });
     ShowModel();
 }
 

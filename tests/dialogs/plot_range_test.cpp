@@ -69,6 +69,8 @@ TEST_F(PlotRangeTest, AMinimumAboveItsMaximumIsTakenBackAndApplyChangesTheStruct
     p.Edit(0).OnKeyDown('\r'); // committed with Enter
     QApplication::processEvents();
     ExpectAxis(p, 0, 1, 1);
+    // The user is sent back to the minimum taken back, to correct it there.
+    EXPECT_EQ(QApplication::focusWidget(), CPlotRangeView::Instance()->Edit(0));
 
     p.OnButton(CPlotRange::kResetRange);
     p.OnButton(CPlotRange::kExpandCell);
