@@ -7,15 +7,14 @@
 
 #include <QDialog>
 
-class CGraphicsWnd;
-
-template <typename Model> void AcceptAndApply(QDialog& dialog, Model& model, CGraphicsWnd* window)
+// `host` is the CDialogHost the model applies to (any window a model not yet on the host interface takes).
+template <typename Model, typename Host> void AcceptAndApply(QDialog& dialog, Model& model, Host* host)
 {
     RunReported([&] {
         if (!model.Validate())
             return;
         dialog.QDialog::accept();
-        if (window)
-            model.Apply(*window);
+        if (host)
+            model.Apply(*host);
     });
 }

@@ -1,7 +1,6 @@
 #include "dialogs/angle_calculator_view.h"
 
 #include "dialogs/command_menu_button.h"
-#include "dialogs/layout_texts.h"
 #include "platform/command_names.h"
 #include "prefs/preferences.h"
 #include "ui/report_guard.h"
@@ -17,21 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kFirstVectorFrame = 1, // then the second vector's
-    kDirectionCaption = 3,
-    kNormalCaption = 4,
-    kPresetsCaption = 5,
-    kAngleCaption = 6,
-};
-
-QString Text(uint32_t n)
-{
-    return LayoutText(CCalcAngle::kTemplateId, n);
-}
 
 QPointer<CCalcAngleView> gCalcAngle;
 
@@ -51,10 +35,10 @@ CCalcAngleView* CCalcAngleView::ShowPalette()
 CCalcAngleView::CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mainWindow)
     : CPaletteWindow(std::move(palette), mainWindow)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     auto* content = new QVBoxLayout;
     for (int v = 0; v < 2; ++v) {
-        auto* frame = new QGroupBox(Text(kFirstVectorFrame + uint32_t(v)), this);
+        auto* frame = new QGroupBox(Text(TextNumber::kFirstVectorFrame, v), this);
         auto* grid = new QGridLayout(frame);
         for (int c = 0; c < 3; ++c) {
             captions_[v][c] = new QLabel(frame);
@@ -64,8 +48,8 @@ CCalcAngleView::CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mai
             grid->addWidget(edits_[v][c], 1, c);
             owned_->Edit(v, c).AttachView(edits_[v][c], this);
         }
-        directionRadios_[v] = new QRadioButton(Text(kDirectionCaption), frame);
-        normalRadios_[v] = new QRadioButton(Text(kNormalCaption), frame);
+        directionRadios_[v] = new QRadioButton(Text(TextNumber::kDirectionCaption), frame);
+        normalRadios_[v] = new QRadioButton(Text(TextNumber::kNormalCaption), frame);
         SetControlId(directionRadios_[v], CCalcAngle::kDirectionRadios[v]);
         SetControlId(normalRadios_[v], CCalcAngle::kNormalRadios[v]);
         auto* kind = new QButtonGroup(frame);
@@ -80,13 +64,13 @@ CCalcAngleView::CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mai
         presets_[v] = MakeCommandMenuButton(this,
             {first, first - 1, first - 2, CCalcAngle::kViewDirectionPresets[v], CCalcAngle::kLatticePlanePresets[v]},
             owned_);
-        presets_[v]->setText(Text(kPresetsCaption));
+        presets_[v]->setText(Text(TextNumber::kPresetsCaption));
         SetControlId(presets_[v], CCalcAngle::kPresetButtons[v]);
         grid->addWidget(presets_[v], 2, 2, 2, 1);
         content->addWidget(frame);
     }
     auto* resultRow = new QHBoxLayout;
-    resultRow->addWidget(new QLabel(Text(kAngleCaption), this));
+    resultRow->addWidget(new QLabel(Text(TextNumber::kAngleCaption), this));
     result_ = new QLabel(this);
     SetControlId(result_, CCalcAngle::kResult);
     resultRow->addWidget(result_, 1);

@@ -3,6 +3,7 @@
 // The angle calculator palette's window: the thin face of CCalcAngle, one for the whole program, made on first
 // use.
 #include "dialogs/angle_calculator_model.h"
+#include "dialogs/layout_texts.h"
 #include "dialogs/palette_window.h"
 
 #include <array>
@@ -12,8 +13,19 @@ class QLineEdit;
 class QRadioButton;
 class QToolButton;
 
-class CCalcAngleView : public CPaletteWindow<CCalcAngle> {
+class CCalcAngleView : public CPaletteWindow<CCalcAngle>, private CLayoutTextsOf<CCalcAngleView> {
 public:
+    static constexpr uint32_t kTemplateId = CCalcAngle::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kFirstVectorFrame = 1,
+        kDirectionCaption = 3,
+        kNormalCaption = 4,
+        kPresetsCaption = 5,
+        kAngleCaption = 6,
+        kCount = 7
+    };
+
     CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mainWindow);
 
     // Shows the single palette at its stored place, making it on first use.

@@ -17,11 +17,6 @@
 
 namespace {
 
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kSetsCaption = 1,
-};
-
 // The elements a button's menu offers, each under a command of its own.
 constexpr const char* kMenuElements[] = {"H", "B", "C", "N", "O", "F", "Na", "Mg", "Al", "Si", "P", "S", "Cl", "K",
     "Ca", "Ti", "Mn", "Fe", "Co", "Ni", "Cu", "Zn", "Br", "Sr", "Ag", "I", "Ba", "Pt", "Au", "Pb"};
@@ -58,7 +53,7 @@ CAtomPickerView* CAtomPickerView::ShowPalette()
 CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPicker> palette, QWidget* mainWindow)
     : CPaletteWindow(std::move(palette), mainWindow)
 {
-    setWindowTitle(LayoutText(CAtomPicker::kTemplateId, kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     auto* grid = new QGridLayout;
     for (int i = 0; i < CAtomPicker::kButtonCount; ++i) {
         auto* button = new QToolButton(this);
@@ -89,7 +84,7 @@ CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPicker> palette, QWidget* 
         {CAtomPicker::kFirstSetCommand, CAtomPicker::kFirstSetCommand + 1, CAtomPicker::kFirstSetCommand + 2,
             CAtomPicker::kFirstSetCommand + 3, CAtomPicker::kLastSetCommand},
         &Model());
-    sets_->setText(LayoutText(CAtomPicker::kTemplateId, kSetsCaption));
+    sets_->setText(Text(TextNumber::kSetsCaption));
     SetControlId(sets_, CAtomPicker::kSetsButton);
     // The palette window brings its own layout; the buttons go above what it holds.
     auto* content = new QVBoxLayout;

@@ -3,14 +3,18 @@
 // The atom picker palette's window: the thin face of CAtomPicker, one for the whole program, made when the
 // add-atom tool is first chosen. Each element button latches when clicked and opens its menu when held.
 #include "dialogs/atom_picker_model.h"
+#include "dialogs/layout_texts.h"
 #include "dialogs/palette_window.h"
 
 #include <array>
 
 class QToolButton;
 
-class CAtomPickerView : public CPaletteWindow<CAtomPicker> {
+class CAtomPickerView : public CPaletteWindow<CAtomPicker>, private CLayoutTextsOf<CAtomPickerView> {
 public:
+    static constexpr uint32_t kTemplateId = CAtomPicker::kTemplateId;
+    enum class TextNumber : uint32_t { kTitle, kSetsCaption, kCount };
+
     CAtomPickerView(std::unique_ptr<CAtomPicker> palette, QWidget* mainWindow);
 
     // Shows the single palette at its stored place, making it on first use.

@@ -3,8 +3,8 @@
 // What the AVI compression dialog shows and keeps, without widgets: the compressors that take the movie's frames
 // followed by full (uncompressed) frames, the chosen one's quality, key-frame interval and data rate, and the
 // frame rate. OK leaves the edited settings with an open handle of the chosen compressor.
+#include "core/number_field.h"
 #include "movies/movie_recorder_avi.h"
-#include "ui/qn_edit.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,9 +45,9 @@ public:
     QString QualityText() const;
     bool UseDataRate() const { return useDataRate_; }
     bool UseKeyFrames() const { return useKeyFrames_; }
-    CQNEdit<int>& DataRateEdit() { return dataRate_; }
-    CQNEdit<int>& KeyFrameEdit() { return keyFrames_; }
-    CQNEdit<int>& FrameRateEdit() { return frameRate_; }
+    CNumberField<int>& DataRateEdit() { return dataRate_; }
+    CNumberField<int>& KeyFrameEdit() { return keyFrames_; }
+    CNumberField<int>& FrameRateEdit() { return frameRate_; }
 
     void Select(int index);
     void SetQuality(int quality);
@@ -63,9 +63,9 @@ private:
     AviCompVars settings_;
     std::vector<VideoCompressorInfo> compressors_;
     ControlStates states_;
-    CQNEdit<int> dataRate_;
-    CQNEdit<int> keyFrames_;
-    CQNEdit<int> frameRate_;
+    CNumberField<int> dataRate_;
+    CNumberField<int> keyFrames_;
+    CNumberField<int> frameRate_;
     int selected_ = -1;
     int quality_ = 100;
     bool useDataRate_ = false;

@@ -1,7 +1,7 @@
 #include "dialogs/avi_compression_view.h"
 
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
+#include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 
 #include <QCheckBox>
@@ -13,67 +13,44 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-namespace {
-
-// The texts of the layout, numbered as in layout_texts.h (text 1 is the uncompressed entry).
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kCompressorLabel = 2,
-    kConfigureCaption = 3,
-    kAboutCaption = 4,
-    kQualityLabel = 5,
-    kDataRateCaption = 6,
-    kKeyFramesCaption = 7,
-    kFrameRateLabel = 8,
-    kCancelCaption = 9,
-    kOkCaption = 10,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CAviCompressionModel::kTemplateId, n);
-}
-
-} // namespace
-
 CAviCompression::CAviCompression(const AviCompVars& settings, int width, int height, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     compressors_ = new QComboBox(this);
-    configure_ = new QPushButton(Text(kConfigureCaption), this);
-    about_ = new QPushButton(Text(kAboutCaption), this);
+    configure_ = new QPushButton(Text(TextNumber::kConfigureCaption), this);
+    about_ = new QPushButton(Text(TextNumber::kAboutCaption), this);
     quality_ = new QSlider(Qt::Horizontal, this);
     quality_->setRange(0, 100);
     qualityLabel_ = new QLabel(this);
-    useDataRate_ = new QCheckBox(Text(kDataRateCaption), this);
-    useKeyFrames_ = new QCheckBox(Text(kKeyFramesCaption), this);
+    useDataRate_ = new QCheckBox(Text(TextNumber::kDataRateCaption), this);
+    useKeyFrames_ = new QCheckBox(Text(TextNumber::kKeyFramesCaption), this);
     dataRate_ = new QLineEdit(this);
     keyFrames_ = new QLineEdit(this);
     frameRate_ = new QLineEdit(this);
     frameRate_->setMaxLength(10);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Text(kCompressorLabel), this), 0, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kCompressorLabel), this), 0, 0);
     grid->addWidget(compressors_, 0, 1, 1, 2);
     grid->addWidget(configure_, 1, 1);
     grid->addWidget(about_, 1, 2);
-    grid->addWidget(new QLabel(Text(kQualityLabel), this), 2, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kQualityLabel), this), 2, 0);
     grid->addWidget(quality_, 2, 1);
     grid->addWidget(qualityLabel_, 2, 2);
     grid->addWidget(useDataRate_, 3, 0);
     grid->addWidget(dataRate_, 3, 1);
     grid->addWidget(useKeyFrames_, 4, 0);
     grid->addWidget(keyFrames_, 4, 1);
-    grid->addWidget(new QLabel(Text(kFrameRateLabel), this), 5, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kFrameRateLabel), this), 5, 0);
     grid->addWidget(frameRate_, 5, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    ok_ = AddOkCancelRow(this, layout, Text(kCancelCaption), Text(kOkCaption)).ok;
+    ok_ = AddOkCancelRow(this, layout, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption)).ok;
 
-    held_->DataRateEdit().AttachView(dataRate_, this);
-    held_->KeyFrameEdit().AttachView(keyFrames_, this);
-    held_->FrameRateEdit().AttachView(frameRate_, this);
+    CNumberFieldBinder::Bind(held_->DataRateEdit(), dataRate_, this);
+    CNumberFieldBinder::Bind(held_->KeyFrameEdit(), keyFrames_, this);
+    CNumberFieldBinder::Bind(held_->FrameRateEdit(), frameRate_, this);
     held_->Load(settings, width, height);
     compressors_->addItems(held_->Entries());
     compressors_->setCurrentIndex(held_->Selected());

@@ -3,6 +3,7 @@
 // The AVI compression dialog: the thin face of CAviCompressionModel, run by the AVI recorder for its
 // compression options.
 #include "dialogs/avi_compression_model.h"
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 
 #include <QDialog>
@@ -14,8 +15,25 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 
-class CAviCompression : private CModelHolder<CAviCompressionModel>, public QDialog {
+class CAviCompression : private CModelHolder<CAviCompressionModel>,
+                        public QDialog,
+                        private CLayoutTextsOf<CAviCompression> {
 public:
+    static constexpr uint32_t kTemplateId = CAviCompressionModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kCompressorLabel = 2,
+        kConfigureCaption = 3,
+        kAboutCaption = 4,
+        kQualityLabel = 5,
+        kDataRateCaption = 6,
+        kKeyFramesCaption = 7,
+        kFrameRateLabel = 8,
+        kCancelCaption = 9,
+        kOkCaption = 10,
+        kCount = 11
+    };
+
     CAviCompression(const AviCompVars& settings, int width, int height, QWidget* parent);
 
     CAviCompressionModel& Model() { return *held_; }

@@ -17,6 +17,6 @@ void CBendRadiusCommand::UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI)
 
 void CBendRadiusCommand::RunCommand(CGraphicsWnd& window, uint32_t)
 {
-    CBendRadius dialog(CBendRadiusModel::StartRadius(window.GetStructure()), &window);
+    CBendRadius dialog(CBendRadiusModel::StartRadius(window.GetStructure()), &window, &window);
     dialog.exec();
 }

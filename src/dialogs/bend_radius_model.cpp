@@ -1,10 +1,9 @@
 #include "dialogs/bend_radius_model.h"
 
+#include "app/dialog_host.h"
 #include "model/bend_atoms.h"
+#include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
-#include "window/graphics_wnd.h"
-#include "window/imaging_pane.h"
-#include "window/pane_structure_operations.h"
 
 namespace {
 
@@ -29,8 +28,9 @@ QString CBendRadiusModel::Explanation()
     return LoadResString(kStrExplanation);
 }
 
-void CBendRadiusModel::Apply(CGraphicsWnd& window) const
+void CBendRadiusModel::Apply(CDialogHost& host) const
 {
-    if (CImagingPane* pane = window.GetImagingPane())
-        pane->StructureOperations().BendSelectedAtoms(Radius());
+    StructureRec* structure = host.GetStructure();
+    if (structure && BendSelectedAtomsAndRefit(structure, Radius()))
+        host.ModelChanged(true);
 }

@@ -2,16 +2,15 @@
 
 // What the bend radius dialog asks and applies, without widgets: the radius of the cylinder around which the
 // selected atoms are bent, any number (0 and negative radii are the bend's own business).
-#include "dialogs/typed_value.h"
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "ui/qn_edit.h"
 
 #include <QString>
 
 #include <cfloat>
 #include <cstdint>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
 class CBendRadiusModel {
@@ -27,13 +26,14 @@ public:
     static float StartRadius(const StructureRec* structure);
     static QString Explanation();
 
-    CQNEdit<float>& RadiusEdit() { return edit_; }
+    CNumberField<float>& RadiusEdit() { return edit_; }
     // OK's check: the text is a number.
-    bool Validate() { return CommitTypedValue(edit_); }
+    bool Validate() { return edit_.Commit(); }
     float Radius() const { return edit_.GetValue(); }
-    // Bends the window's selected atoms around the cylinder of the chosen radius.
-    void Apply(CGraphicsWnd& window) const;
+    // Bends the window's selected atoms around the cylinder of the chosen radius and fits the view to the bent
+    // structure; nothing changes when fewer than two atoms are selected.
+    void Apply(CDialogHost& host) const;
 
 private:
-    CQNEdit<float> edit_;
+    CNumberField<float> edit_;
 };

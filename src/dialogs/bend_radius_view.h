@@ -4,17 +4,22 @@
 // opened from; Cancel bends nothing.
 #include "dialogs/bend_radius_model.h"
 #include "dialogs/dialog_buttons.h"
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "ui/qn_dialog.h"
 
-class CGraphicsWnd;
+class CDialogHost;
 class QLineEdit;
 
-class CBendRadius : private CModelHolder<CBendRadiusModel>, public CToolTipDialog {
+class CBendRadius : private CModelHolder<CBendRadiusModel>, public CToolTipDialog, private CLayoutTextsOf<CBendRadius> {
 public:
-    CBendRadius(float radius, CGraphicsWnd* window);
+    static constexpr uint32_t kTemplateId = CBendRadiusModel::kTemplateId;
+    enum class TextNumber : uint32_t { kTitle, kRadiusLabel, kUnitsLabel, kCancelCaption, kOkCaption, kCount };
 
-    uint32_t GetTemplateID() const override { return CBendRadiusModel::kTemplateId; }
+    // `parent` is the window the dialog is modal to, `host` the one it bends (both usually the structure window).
+    CBendRadius(float radius, QWidget* parent, CDialogHost* host);
+
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     CBendRadiusModel& Model() { return *held_; }
     QLineEdit* RadiusEdit() const { return edit_; }
     QPushButton* OkButton() const { return buttons_.ok; }
@@ -22,7 +27,7 @@ public:
     void accept() override;
 
 private:
-    CGraphicsWnd* window_;
+    CDialogHost* host_;
     QLineEdit* edit_ = nullptr;
     DialogButtonsRec buttons_;
 };

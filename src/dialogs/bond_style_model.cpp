@@ -1,11 +1,11 @@
 #include "dialogs/bond_style_model.h"
 
+#include "app/dialog_host.h"
 #include "dialogs/dialog_exceptions.h"
 #include "model/custom_bonds.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 #include "render/bond_style.h"
-#include "window/graphics_wnd.h"
 
 namespace {
 
@@ -132,9 +132,9 @@ int CBondStyleModel::ApplyTo(StructureRec* structure) const
     return styled;
 }
 
-int CBondStyleModel::Apply(CGraphicsWnd& window) const
+int CBondStyleModel::Apply(CDialogHost& host) const
 {
-    const int styled = ApplyTo(window.GetStructure());
-    window.MarkModified();
+    const int styled = ApplyTo(host.GetStructure());
+    host.MarkModified();
     return styled;
 }

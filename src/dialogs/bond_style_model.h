@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
 class CBondStyleModel {
@@ -46,7 +46,7 @@ public:
 
     // Gives every bond between selected visible atoms the style and both colours, reusing the pair's custom
     // bond when there is one; then the window redraws. Returns the number of bonds styled.
-    int Apply(CGraphicsWnd& window) const;
+    int Apply(CDialogHost& host) const;
     // The same on a structure alone.
     int ApplyTo(StructureRec* structure) const;
 

@@ -1,7 +1,6 @@
 #include "dialogs/bond_style_view.h"
 
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "ui/colour_button.h"
 #include "ui/colour_popup.h"
@@ -17,20 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kStyleLabel = 1,
-    kColoursLabel = 2,
-    kCancelCaption = 3,
-    kOkCaption = 4,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CBondStyleModel::kTemplateId, n);
-}
 
 // A small picture of a bond drawn in `style`: a line (plain, dashed or dotted) or a cylinder, in one colour, two
 // halves, or bands.
@@ -108,7 +93,7 @@ CBondStyle::CBondStyle(CGraphicsWnd* window)
     , window_(window)
 {
     held_->Load(WindowStructure(window));
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
 
     style_ = new CIDCombo<QNTypes::BondStyle>(this);
     style_->AddItems(BondStyleComboItems());
@@ -123,15 +108,16 @@ CBondStyle::CBondStyle(CGraphicsWnd* window)
     SetControlId(colour2_, CBondStyleModel::kColour2Button);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Text(kStyleLabel), this), 0, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kStyleLabel), this), 0, 0);
     grid->addWidget(style_, 0, 1, 1, 3);
     grid->addWidget(picture_, 0, 4);
-    grid->addWidget(new QLabel(Text(kColoursLabel), this), 1, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kColoursLabel), this), 1, 0);
     grid->addWidget(colour1_, 1, 1);
     grid->addWidget(colour2_, 1, 2);
     grid->addWidget(note_, 1, 3, 1, 2);
 
-    const DialogButtonsRec buttons = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    const DialogButtonsRec buttons
+        = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     ok_ = buttons.ok;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -3,6 +3,7 @@
 // The bond style dialog: the thin face of CBondStyleModel. It opens on the first selected bond (refusing when
 // no bond joins two selected atoms); OK closes it and then styles every bond between the selected atoms.
 #include "dialogs/bond_style_model.h"
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "ui/id_combo.h"
 #include "ui/qn_dialog.h"
@@ -12,12 +13,22 @@ class CGraphicsWnd;
 class QLabel;
 class QPushButton;
 
-class CBondStyle : private CModelHolder<CBondStyleModel>, public CToolTipDialog {
+class CBondStyle : private CModelHolder<CBondStyleModel>, public CToolTipDialog, private CLayoutTextsOf<CBondStyle> {
 public:
+    static constexpr uint32_t kTemplateId = CBondStyleModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kStyleLabel = 1,
+        kColoursLabel = 2,
+        kCancelCaption = 3,
+        kOkCaption = 4,
+        kCount = 5
+    };
+
     // Throws CQNXBondStyleBadSelection when the window has no selected bond.
     explicit CBondStyle(CGraphicsWnd* window);
 
-    uint32_t GetTemplateID() const override { return CBondStyleModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     CBondStyleModel& Model() { return *held_; }
 
     CIDCombo<QNTypes::BondStyle>* StyleCombo() const { return style_; }

@@ -1,6 +1,6 @@
 #include "dialogs/cell_transform_model.h"
 
-#include "core/app_messages.h"
+#include "app/dialog_host.h"
 #include "dialogs/dialog_exceptions.h"
 #include "dialogs/typed_value.h"
 #include "model/cell_transform.h"
@@ -8,10 +8,10 @@
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 #include "spacegroup/spacegroup.h"
-#include "ui/scoped_flag.h"
-#include "window/graphics_wnd.h"
 
 #include <cmath>
+
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -41,15 +41,14 @@ bool IsAnyOf(int control, const std::array<int, 3>& ids)
 CTransformCellModel::CTransformCellModel(char16_t latticeLetter)
     : letter_(latticeLetter)
 {
-    CreateWindowHandle(nullptr);
-    for (CQNEdit<float>& cell : matrix_) {
+    for (CNumberField<float>& cell : matrix_) {
         cell.SetFormat(QStringLiteral("%0#.1f"));
-        cell.Link(this);
+        cell.SetChangeListener([this] { OnFieldChanged(); });
     }
-    for (CQNEdit<int>& cell : plane_)
-        cell.Link(this);
-    for (CQNEdit<int>& cell : counts_)
-        cell.Link(this);
+    for (CNumberField<int>& cell : plane_)
+        cell.SetChangeListener([this] { OnFieldChanged(); });
+    for (CNumberField<int>& cell : counts_)
+        cell.SetChangeListener([this] { OnFieldChanged(); });
     expanded_ = g_pPreferences && g_pPreferences->CellXformAdvanced.Get();
     preset_ = kPrimitive;
     ApplyPreset();
@@ -80,7 +79,7 @@ void CTransformCellModel::ApplyPreset()
 {
     if (preset_ == kCustom || preset_ >= kTransformCount)
         return;
-    CScopedFlag updating(updating_);
+    QScopedValueRollback updating(updating_, true);
     if (preset_ <= kRhombohedral) {
         Matrix3x3 matrix = Matrix3x3::Identity();
         bool made = true;
@@ -120,7 +119,7 @@ void CTransformCellModel::ChooseMode(int mode)
 void CTransformCellModel::Reset()
 {
     {
-        CScopedFlag updating(updating_);
+        QScopedValueRollback updating(updating_, true);
         SetMatrix(Matrix3x3::Identity());
     }
     preset_ = kPrimitive;
@@ -176,7 +175,7 @@ QString CTransformCellModel::AxisLabel(int index) const
 bool CTransformCellModel::Validate()
 {
     if (mode_ == kModeMatrix) {
-        for (CQNEdit<float>& cell : matrix_)
+        for (CNumberField<float>& cell : matrix_)
             if (!CommitTypedValue(cell))
                 return false;
         if (!CheckTransformLatticePoints(letter_, GetMatrix())) {
@@ -184,7 +183,7 @@ bool CTransformCellModel::Validate()
             return false;
         }
     } else if (mode_ == kModePlane) {
-        for (CQNEdit<int>& cell : plane_)
+        for (CNumberField<int>& cell : plane_)
             if (!CommitTypedValue(cell))
                 return false;
         const std::array<int, 3> hkl = GetLatticePlane();
@@ -193,7 +192,7 @@ bool CTransformCellModel::Validate()
             return false;
         }
     } else {
-        for (CQNEdit<int>& cell : counts_)
+        for (CNumberField<int>& cell : counts_)
             if (!CommitTypedValue(cell))
                 return false;
         const std::array<int, 3> n = GetSupercellSize();
@@ -223,9 +222,9 @@ std::array<int, 3> CTransformCellModel::GetSupercellSize() const
     return {counts_[0].GetValue(), counts_[1].GetValue(), counts_[2].GetValue()};
 }
 
-void CTransformCellModel::Apply(CGraphicsWnd& window) const
+void CTransformCellModel::Apply(CDialogHost& host) const
 {
-    StructureRec* structure = window.GetStructure();
+    StructureRec* structure = host.GetStructure();
     if (!structure || structure->isMolecule)
         return;
     if (mode_ == kModeMatrix)
@@ -237,7 +236,7 @@ void CTransformCellModel::Apply(CGraphicsWnd& window) const
         const std::array<int, 3> n = GetSupercellSize();
         MakeSupercell(structure, n[0], n[1], n[2]);
     }
-    window.MarkModified();
+    host.MarkModified();
 }
 
 void CTransformCellModel::SetMatrix(const Matrix3x3& matrix)
@@ -260,15 +259,12 @@ void CTransformCellModel::SetCounts(int x, int y, int z)
     counts_[2].SetValue(z, true);
 }
 
-LRESULT CTransformCellModel::WindowProc(uint32_t message, WPARAM, LPARAM)
+void CTransformCellModel::OnFieldChanged()
 {
-    if (message != QNMsgQNEditUpdate && message != QNMsgQNEditUpdateAsync)
-        return 0;
     // What the dialog writes itself is no edit of the user's.
     if (!updating_) {
-        CScopedFlag updating(updating_);
+        QScopedValueRollback updating(updating_, true);
         preset_ = kCustom;
         customised_ = true;
     }
-    return 1;
 }

@@ -5,19 +5,18 @@
 // are the new cell's axes in the old, the Miller indices of a lattice plane to put the cell on, or the counts of
 // a supercell). OK checks the values of the chosen kind; the opener then applies exactly one transformation.
 #include "core/matrix3x3.h"
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "platform/messages/window.h"
-#include "ui/qn_edit.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
-class CTransformCellModel : public CWnd {
+class CTransformCellModel {
 public:
     static constexpr uint32_t kCommand = CommandIds::kCellTransformation;
     static constexpr uint32_t kTemplateId = 5860;
@@ -83,9 +82,9 @@ public:
     QString GroupTitle() const;
     QString AxisLabel(int index) const;
 
-    CQNEdit<float>& MatrixCell(int index) { return matrix_[index]; }
-    CQNEdit<int>& PlaneCell(int index) { return plane_[index]; }
-    CQNEdit<int>& CountCell(int index) { return counts_[index]; }
+    CNumberField<float>& MatrixCell(int index) { return matrix_[index]; }
+    CNumberField<int>& PlaneCell(int index) { return plane_[index]; }
+    CNumberField<int>& CountCell(int index) { return counts_[index]; }
 
     // OK's check of the chosen kind: a matrix must keep whole lattice points, a plane needs an index that is not
     // 0, a supercell counts of at least 1 and more than one cell. A refusal is reported and the values stay.
@@ -94,11 +93,11 @@ public:
     std::array<int, 3> GetLatticePlane() const;
     std::array<int, 3> GetSupercellSize() const;
     // The chosen transformation applied to the window's crystal.
-    void Apply(CGraphicsWnd& window) const;
-
-    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    void Apply(CDialogHost& host) const;
 
 private:
+    // A field took a new value: unless the dialog wrote it, the values are the user's own from now on.
+    void OnFieldChanged();
     void SetMatrix(const Matrix3x3& matrix);
     void SetPlane(int h, int k, int l);
     void SetCounts(int x, int y, int z);
@@ -109,7 +108,7 @@ private:
     bool customised_ = false;
     bool updating_ = false;
     bool expanded_ = false;
-    std::array<CQNEdit<float>, 9> matrix_;
-    std::array<CQNEdit<int>, 3> plane_;
-    std::array<CQNEdit<int>, 3> counts_;
+    std::array<CNumberField<float>, 9> matrix_;
+    std::array<CNumberField<int>, 3> plane_;
+    std::array<CNumberField<int>, 3> counts_;
 };

@@ -2,7 +2,7 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/accept_and_apply.h"
-#include "dialogs/layout_texts.h"
+#include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -18,22 +18,6 @@
 
 namespace {
 
-// The texts of the layout, numbered as in layout_texts.h; the captions of the kind radios are texts 3 to 5.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kPresetLabel = 1,
-    kAdvancedCaption = 2,
-    kFirstModeCaption = 3,
-    kResetCaption = 6,
-    kCancelCaption = 7,
-    kOkCaption = 8,
-};
-
-QString Text(uint32_t n)
-{
-    return LayoutText(CTransformCellModel::kTemplateId, n);
-}
-
 constexpr std::array<int, 3> kModeRadios
     = {CTransformCellModel::kMatrixRadio, CTransformCellModel::kPlaneRadio, CTransformCellModel::kSupercellRadio};
 
@@ -44,7 +28,7 @@ CTransformCell::CTransformCell(char16_t latticeLetter, CGraphicsWnd* window)
     , CToolTipDialog(window)
     , window_(window)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     auto tip = [this](QWidget* control, int id) {
         SetControlId(control, id);
         control->setToolTip(ToolTipsEnabled() ? CTransformCellModel::ToolTipText(id) : QString());
@@ -59,7 +43,7 @@ CTransformCell::CTransformCell(char16_t latticeLetter, CGraphicsWnd* window)
     expand_->setArrowType(Qt::DownArrow);
     tip(expand_, CTransformCellModel::kExpandButton);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(Text(kPresetLabel), this));
+    top->addWidget(new QLabel(Text(TextNumber::kPresetLabel), this));
     top->addWidget(presets_, 1);
     top->addWidget(expand_);
 
@@ -67,9 +51,9 @@ CTransformCell::CTransformCell(char16_t latticeLetter, CGraphicsWnd* window)
     SetControlId(advanced_, CTransformCellModel::kAdvancedFrame);
     auto* advancedLayout = new QVBoxLayout(advanced_);
     advancedLayout->setContentsMargins(0, 0, 0, 0);
-    advancedLayout->addWidget(new QLabel(Text(kAdvancedCaption), advanced_));
+    advancedLayout->addWidget(new QLabel(Text(TextNumber::kAdvancedCaption), advanced_));
     for (int i = 0; i < 3; ++i) {
-        radios_[i] = new QRadioButton(Text(kFirstModeCaption + uint32_t(i)), advanced_);
+        radios_[i] = new QRadioButton(Text(TextNumber::kFirstModeCaption, i), advanced_);
         tip(radios_[i], kModeRadios[i]);
         advancedLayout->addWidget(radios_[i]);
         const int mode = i + 1;
@@ -93,19 +77,19 @@ CTransformCell::CTransformCell(char16_t latticeLetter, CGraphicsWnd* window)
     }
     for (int i = 0; i < 9; ++i) {
         matrix_[i] = AddCell(advanced_, CTransformCellModel::kFirstMatrixCell + i);
-        held_->MatrixCell(i).AttachView(matrix_[i], this);
+        CNumberFieldBinder::Bind(held_->MatrixCell(i), matrix_[i], this);
         grid->addWidget(matrix_[i], 1 + i / 3, i % 3);
     }
     for (int i = 0; i < 3; ++i) {
         plane_[i] = AddCell(advanced_, CTransformCellModel::kPlaneCells[i]);
-        held_->PlaneCell(i).AttachView(plane_[i], this);
+        CNumberFieldBinder::Bind(held_->PlaneCell(i), plane_[i], this);
         grid->addWidget(plane_[i], 4, i);
         counts_[i] = AddCell(advanced_, CTransformCellModel::kCountCells[i]);
-        held_->CountCell(i).AttachView(counts_[i], this);
+        CNumberFieldBinder::Bind(held_->CountCell(i), counts_[i], this);
         grid->addWidget(counts_[i], 5, i);
     }
     advancedLayout->addLayout(grid);
-    reset_ = new QPushButton(Text(kResetCaption), advanced_);
+    reset_ = new QPushButton(Text(TextNumber::kResetCaption), advanced_);
     reset_->setAutoDefault(false);
     tip(reset_, CTransformCellModel::kResetButton);
     advancedLayout->addWidget(reset_, 0, Qt::AlignLeft);
@@ -114,7 +98,7 @@ CTransformCell::CTransformCell(char16_t latticeLetter, CGraphicsWnd* window)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(top);
     layout->addWidget(advanced_);
-    buttons_ = AddOkCancelRow(this, layout, Text(kCancelCaption), Text(kOkCaption));
+    buttons_ = AddOkCancelRow(this, layout, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
 
     expand_->setChecked(held_->IsExpanded());
     connect(expand_, &QToolButton::clicked, this, [this] {

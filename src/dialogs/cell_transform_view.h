@@ -5,6 +5,7 @@
 // changes nothing.
 #include "dialogs/cell_transform_model.h"
 #include "dialogs/dialog_buttons.h"
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "ui/qn_dialog.h"
 
@@ -17,11 +18,25 @@ class QLineEdit;
 class QRadioButton;
 class QToolButton;
 
-class CTransformCell : private CModelHolder<CTransformCellModel>, public CToolTipDialog {
+class CTransformCell : private CModelHolder<CTransformCellModel>,
+                       public CToolTipDialog,
+                       private CLayoutTextsOf<CTransformCell> {
 public:
+    static constexpr uint32_t kTemplateId = CTransformCellModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kPresetLabel = 1,
+        kAdvancedCaption = 2,
+        kFirstModeCaption = 3,
+        kResetCaption = 6,
+        kCancelCaption = 7,
+        kOkCaption = 8,
+        kCount = 9
+    };
+
     CTransformCell(char16_t latticeLetter, CGraphicsWnd* window);
 
-    uint32_t GetTemplateID() const override { return CTransformCellModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpTransformCell; }
     CTransformCellModel& Model() { return *held_; }
     QComboBox* PresetCombo() const { return presets_; }

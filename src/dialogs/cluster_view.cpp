@@ -3,7 +3,6 @@
 #include "core/drawing_resolution.h"
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/gdiplus/graphics.h"
@@ -31,25 +30,8 @@
 
 namespace {
 
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kSelectionCentreCaption = 1,
-    kSiteCentreCaption = 2,
-    kGroupCaption = 3,
-    kInnerLabel = 4,
-    kOuterLabel = 5,
-    kUnitLabel = 6,
-    kCancelCaption = 7,
-    kOkCaption = 8,
-};
 constexpr uint32_t kElementHeader = 3200;
 constexpr uint32_t kSiteHeader = 3202;
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CClusterModel::kTemplateId, n);
-}
 
 constexpr Gdiplus::ARGB kDisclosureColour = 0xFF888888;
 constexpr float kDisclosureScale = 0.6f;
@@ -115,13 +97,13 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     : CToolTipDialog(window)
     , window_(window)
 {
-    setWindowTitle(Text(kTitle));
-    selectionCentre_ = new QRadioButton(Text(kSelectionCentreCaption), this);
-    siteCentre_ = new QRadioButton(Text(kSiteCentreCaption), this);
+    setWindowTitle(Text(TextNumber::kTitle));
+    selectionCentre_ = new QRadioButton(Text(TextNumber::kSelectionCentreCaption), this);
+    siteCentre_ = new QRadioButton(Text(TextNumber::kSiteCentreCaption), this);
     auto* centres = new QButtonGroup(this);
     centres->addButton(selectionCentre_);
     centres->addButton(siteCentre_);
-    group_ = new QCheckBox(Text(kGroupCaption), this);
+    group_ = new QCheckBox(Text(TextNumber::kGroupCaption), this);
     elementList_ = new QListView(this);
     siteList_ = new QListView(this);
     elementRows_ = new CClusterRows(
@@ -157,15 +139,16 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     lists_->setColumnStretch(0, 1);
     lists_->setColumnStretch(1, 1);
     auto* radii = new QGridLayout;
-    radii->addWidget(new QLabel(Text(kInnerLabel), this), 0, 0);
+    radii->addWidget(new QLabel(Text(TextNumber::kInnerLabel), this), 0, 0);
     radii->addWidget(inner_, 0, 1);
     radii->addWidget(innerSpinner_, 0, 2);
-    radii->addWidget(new QLabel(Text(kUnitLabel), this), 0, 3);
-    radii->addWidget(new QLabel(Text(kOuterLabel), this), 1, 0);
+    radii->addWidget(new QLabel(Text(TextNumber::kUnitLabel), this), 0, 3);
+    radii->addWidget(new QLabel(Text(TextNumber::kOuterLabel), this), 1, 0);
     radii->addWidget(outer_, 1, 1);
     radii->addWidget(outerSpinner_, 1, 2);
-    radii->addWidget(new QLabel(Text(kUnitLabel), this), 1, 3);
-    const DialogButtonsRec buttons = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    radii->addWidget(new QLabel(Text(TextNumber::kUnitLabel), this), 1, 3);
+    const DialogButtonsRec buttons
+        = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     ok_ = buttons.ok;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(selectionCentre_);

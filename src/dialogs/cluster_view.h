@@ -4,6 +4,7 @@
 // OK refuses a centre on a site with no site chosen while the dialog is still open, else closes it and then
 // makes the cluster.
 #include "dialogs/cluster_model.h"
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "ui/qn_dialog.h"
 
@@ -18,11 +19,25 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
-class CDefCluster : private CModelHolder<CClusterModel>, public CToolTipDialog {
+class CDefCluster : private CModelHolder<CClusterModel>, public CToolTipDialog, private CLayoutTextsOf<CDefCluster> {
 public:
+    static constexpr uint32_t kTemplateId = CClusterModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kSelectionCentreCaption = 1,
+        kSiteCentreCaption = 2,
+        kGroupCaption = 3,
+        kInnerLabel = 4,
+        kOuterLabel = 5,
+        kUnitLabel = 6,
+        kCancelCaption = 7,
+        kOkCaption = 8,
+        kCount = 9
+    };
+
     explicit CDefCluster(CGraphicsWnd* window);
 
-    uint32_t GetTemplateID() const override { return CClusterModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     CClusterModel& Model() { return *held_; }
 
     QRadioButton* SelectionCentreRadio() const { return selectionCentre_; }

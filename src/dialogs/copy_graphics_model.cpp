@@ -1,6 +1,6 @@
 #include "dialogs/copy_graphics_model.h"
 
-#include "ui/scoped_flag.h"
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -18,7 +18,7 @@ void CCopyGraphicsModel::Load(float viewWidth, float viewHeight)
 
 void CCopyGraphicsModel::OnPercentChanged()
 {
-    CScopedFlag hold(updating_);
+    QScopedValueRollback hold(updating_, true);
     const float p = float(percent_.GetValue());
     width_.SetValue(int(p * viewWidth_ / 100.0f), true);
     height_.SetValue(int(p * viewHeight_ / 100.0f), true);
@@ -28,7 +28,7 @@ void CCopyGraphicsModel::OnHeightChanged()
 {
     if (!initialised_ || updating_ || !hasAspect_ || height_.GetValue() <= 0)
         return;
-    CScopedFlag hold(updating_);
+    QScopedValueRollback hold(updating_, true);
     width_.SetValue(int(aspect_ * float(height_.GetValue())), true);
 }
 
@@ -36,7 +36,7 @@ void CCopyGraphicsModel::OnWidthChanged()
 {
     if (!initialised_ || updating_ || !hasAspect_ || width_.GetValue() <= 0)
         return;
-    CScopedFlag hold(updating_);
+    QScopedValueRollback hold(updating_, true);
     height_.SetValue(int(float(width_.GetValue()) / aspect_), true);
 }
 

@@ -2,8 +2,8 @@
 
 // What the copy graphics dialog shows, without widgets: the pixel size of the picture to put on the clipboard,
 // its width and height linked by the aspect of the window's view, and a percentage of the view that scales both.
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "ui/qn_edit.h"
 
 #include <cstdint>
 
@@ -23,9 +23,9 @@ public:
     // height or width has no aspect, and the two sizes are then not linked.
     void Load(float viewWidth, float viewHeight);
 
-    CQNEdit<int>& WidthEdit() { return width_; }
-    CQNEdit<int>& HeightEdit() { return height_; }
-    CQNEdit<int>& PercentEdit() { return percent_; }
+    CNumberField<int>& WidthEdit() { return width_; }
+    CNumberField<int>& HeightEdit() { return height_; }
+    CNumberField<int>& PercentEdit() { return percent_; }
     int Width() const { return width_.GetValue(); }
     int Height() const { return height_.GetValue(); }
 
@@ -37,9 +37,9 @@ public:
     void Step(int spinId, int delta);
 
 private:
-    CQNEdit<int> width_;
-    CQNEdit<int> height_;
-    CQNEdit<int> percent_;
+    CNumberField<int> width_;
+    CNumberField<int> height_;
+    CNumberField<int> percent_;
     float viewWidth_ = 0;
     float viewHeight_ = 0;
     float aspect_ = 1;

@@ -2,8 +2,8 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 #include "dialogs/view_size.h"
+#include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -16,21 +16,6 @@
 
 namespace {
 
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kWidthLabel = 1,
-    kHeightLabel = 2,
-    kPercentLabel = 3,
-    kCancelCaption = 4,
-    kOkCaption = 5,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CCopyGraphicsModel::kTemplateId, n);
-}
-
 constexpr int kSpinIds[3]
     = {CCopyGraphicsModel::kWidthSpin, CCopyGraphicsModel::kHeightSpin, CCopyGraphicsModel::kPercentSpin};
 
@@ -39,16 +24,16 @@ constexpr int kSpinIds[3]
 CCopyGraphics::CCopyGraphics(CGraphicsWnd* window)
     : CToolTipDialog(window)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     width_ = new QLineEdit(this);
     height_ = new QLineEdit(this);
     percent_ = new QLineEdit(this);
     SetControlId(width_, CCopyGraphicsModel::kWidthEdit);
     SetControlId(height_, CCopyGraphicsModel::kHeightEdit);
     SetControlId(percent_, CCopyGraphicsModel::kPercentEdit);
-    held_->WidthEdit().AttachView(width_, this);
-    held_->HeightEdit().AttachView(height_, this);
-    held_->PercentEdit().AttachView(percent_, this);
+    CNumberFieldBinder::Bind(held_->WidthEdit(), width_, this);
+    CNumberFieldBinder::Bind(held_->HeightEdit(), height_, this);
+    CNumberFieldBinder::Bind(held_->PercentEdit(), percent_, this);
     for (int i = 0; i < 3; ++i) {
         // Arrows only: each step moves its field by one and the spin goes back to rest.
         spins_[i] = new QSpinBox(this);
@@ -61,7 +46,7 @@ CCopyGraphics::CCopyGraphics(CGraphicsWnd* window)
 
     auto* grid = new QGridLayout;
     QLineEdit* edits[3] = {width_, height_, percent_};
-    const TextNumber labels[3] = {kWidthLabel, kHeightLabel, kPercentLabel};
+    const TextNumber labels[3] = {TextNumber::kWidthLabel, TextNumber::kHeightLabel, TextNumber::kPercentLabel};
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(Text(labels[i]), this), i, 0);
         grid->addWidget(edits[i], i, 1);
@@ -69,7 +54,7 @@ CCopyGraphics::CCopyGraphics(CGraphicsWnd* window)
     }
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    ok_ = AddOkCancelRow(this, layout, Text(kCancelCaption), Text(kOkCaption)).ok;
+    ok_ = AddOkCancelRow(this, layout, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption)).ok;
 
     const QSizeF view = ViewSizeOf(window);
     held_->Load(float(view.width()), float(view.height()));

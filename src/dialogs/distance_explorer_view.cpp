@@ -3,7 +3,6 @@
 #include "dialogs/command_menu_button.h"
 #include "dialogs/distance_graph.h"
 #include "dialogs/distance_list_ctrls.h"
-#include "dialogs/layout_texts.h"
 #include "prefs/preferences.h"
 #include "ui/report_guard.h"
 
@@ -21,31 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kFromHeading = 1,
-    kUntickCaption = 2,
-    kTickCaption = 3,
-    kGroupCaption = 4,
-    kToHeading = 5,
-    kRangeHeading = 6,
-    kMaximumCaption = 7,
-    kMinimumCaption = 8,
-    kAngstromCaption = 9,
-    kSearchCaption = 10,
-    kGraphCaption = 11,
-    kTableCaption = 12,
-    kBinSizeCaption = 13,
-    kOptionsCaption = 14,
-    kReportCaption = 15,
-};
-
-QString Text(uint32_t n)
-{
-    return LayoutText(CDistanceExplorer::kTemplateId, n);
-}
 
 QPointer<CDistanceExplorerView> gDistanceExplorer;
 
@@ -83,8 +57,8 @@ CDistanceExplorerView* CDistanceExplorerView::ShowPalette()
 CDistanceExplorerView::CDistanceExplorerView(std::unique_ptr<CDistanceExplorer> palette, QWidget* mainWindow)
     : CPaletteWindow(std::move(palette), mainWindow)
 {
-    setWindowTitle(Text(kTitle));
-    const auto makeButton = [this](int control, uint32_t caption) {
+    setWindowTitle(Text(TextNumber::kTitle));
+    const auto makeButton = [this](int control, TextNumber caption) {
         auto* button = new QPushButton(Text(caption), this);
         button->setAutoDefault(false);
         SetControlId(button, control);
@@ -96,34 +70,34 @@ CDistanceExplorerView::CDistanceExplorerView(std::unique_ptr<CDistanceExplorer> 
 
     // The left column: the "from" list, the "to" list and the range.
     auto* left = new QVBoxLayout;
-    auto* fromHeading = Heading(Text(kFromHeading), this);
+    auto* fromHeading = Heading(Text(TextNumber::kFromHeading), this);
     SetControlId(fromHeading, CDistanceExplorer::kFromHeading);
     left->addWidget(fromHeading);
     fromList_ = new CFromListCtrl(owned_, this);
     SetControlId(fromList_, CDistanceExplorer::kFromList);
     left->addWidget(fromList_, 2);
     auto* fromButtons = new QHBoxLayout;
-    fromButtons->addWidget(makeButton(CDistanceExplorer::kUntickFrom, kUntickCaption));
-    fromButtons->addWidget(makeButton(CDistanceExplorer::kTickFrom, kTickCaption));
+    fromButtons->addWidget(makeButton(CDistanceExplorer::kUntickFrom, TextNumber::kUntickCaption));
+    fromButtons->addWidget(makeButton(CDistanceExplorer::kTickFrom, TextNumber::kTickCaption));
     left->addLayout(fromButtons);
-    group_ = new QCheckBox(Text(kGroupCaption), this);
+    group_ = new QCheckBox(Text(TextNumber::kGroupCaption), this);
     SetControlId(group_, CDistanceExplorer::kGroupByElement);
     connect(
         group_, &QCheckBox::clicked, this, [this](bool on) { RunReported([&] { owned_->SetGroupByElement(on); }); });
     left->addWidget(group_);
 
-    auto* toHeading = Heading(Text(kToHeading), this);
+    auto* toHeading = Heading(Text(TextNumber::kToHeading), this);
     SetControlId(toHeading, CDistanceExplorer::kToHeading);
     left->addWidget(toHeading);
     toList_ = new CToListCtrl(owned_, this);
     SetControlId(toList_, CDistanceExplorer::kToList);
     left->addWidget(toList_, 1);
     auto* toButtons = new QHBoxLayout;
-    toButtons->addWidget(makeButton(CDistanceExplorer::kUntickTo, kUntickCaption));
-    toButtons->addWidget(makeButton(CDistanceExplorer::kTickTo, kTickCaption));
+    toButtons->addWidget(makeButton(CDistanceExplorer::kUntickTo, TextNumber::kUntickCaption));
+    toButtons->addWidget(makeButton(CDistanceExplorer::kTickTo, TextNumber::kTickCaption));
     left->addLayout(toButtons);
 
-    auto* rangeHeading = Heading(Text(kRangeHeading), this);
+    auto* rangeHeading = Heading(Text(TextNumber::kRangeHeading), this);
     SetControlId(rangeHeading, CDistanceExplorer::kRangeHeading);
     left->addWidget(rangeHeading);
     auto* range = new QGridLayout;
@@ -135,16 +109,16 @@ CDistanceExplorerView::CDistanceExplorerView(std::unique_ptr<CDistanceExplorer> 
     SetControlId(rangeMin_, CDistanceExplorer::kRangeMinEdit);
     SetControlId(rangeMaxSpinner_, CDistanceExplorer::kRangeMaxSpinner);
     SetControlId(rangeMinSpinner_, CDistanceExplorer::kRangeMinSpinner);
-    range->addWidget(new QLabel(Text(kMaximumCaption), this), 0, 0);
+    range->addWidget(new QLabel(Text(TextNumber::kMaximumCaption), this), 0, 0);
     range->addWidget(rangeMax_, 0, 1);
     range->addWidget(rangeMaxSpinner_, 0, 2);
-    range->addWidget(new QLabel(Text(kAngstromCaption), this), 0, 3);
-    range->addWidget(new QLabel(Text(kMinimumCaption), this), 1, 0);
+    range->addWidget(new QLabel(Text(TextNumber::kAngstromCaption), this), 0, 3);
+    range->addWidget(new QLabel(Text(TextNumber::kMinimumCaption), this), 1, 0);
     range->addWidget(rangeMin_, 1, 1);
     range->addWidget(rangeMinSpinner_, 1, 2);
-    range->addWidget(new QLabel(Text(kAngstromCaption), this), 1, 3);
+    range->addWidget(new QLabel(Text(TextNumber::kAngstromCaption), this), 1, 3);
     left->addLayout(range);
-    left->addWidget(makeButton(CDistanceExplorer::kSearch, kSearchCaption));
+    left->addWidget(makeButton(CDistanceExplorer::kSearch, TextNumber::kSearchCaption));
     owned_->RangeMaxEdit().AttachView(rangeMax_, this);
     owned_->RangeMinEdit().AttachView(rangeMin_, this);
     owned_->RangeMaxSpinner().AttachView(rangeMaxSpinner_);
@@ -155,8 +129,8 @@ CDistanceExplorerView::CDistanceExplorerView(std::unique_ptr<CDistanceExplorer> 
     auto* toggles = new QHBoxLayout;
     graphToggle_ = new QToolButton(this);
     tableToggle_ = new QToolButton(this);
-    graphToggle_->setText(Text(kGraphCaption));
-    tableToggle_->setText(Text(kTableCaption));
+    graphToggle_->setText(Text(TextNumber::kGraphCaption));
+    tableToggle_->setText(Text(TextNumber::kTableCaption));
     for (QToolButton* toggle : {graphToggle_, tableToggle_})
         toggle->setCheckable(true);
     SetControlId(graphToggle_, CDistanceExplorer::kGraphToggle);
@@ -178,10 +152,10 @@ CDistanceExplorerView::CDistanceExplorerView(std::unique_ptr<CDistanceExplorer> 
     SetControlId(status_, CDistanceExplorer::kStatus);
     right->addWidget(status_);
     auto* bottom = new QHBoxLayout;
-    binCaption_ = new QLabel(Text(kBinSizeCaption), this);
+    binCaption_ = new QLabel(Text(TextNumber::kBinSizeCaption), this);
     binSize_ = new QLineEdit(this);
     binSlider_ = new QSlider(Qt::Horizontal, this);
-    binUnit_ = new QLabel(Text(kAngstromCaption), this);
+    binUnit_ = new QLabel(Text(TextNumber::kAngstromCaption), this);
     SetControlId(binSize_, CDistanceExplorer::kBinSizeEdit);
     SetControlId(binSlider_, CDistanceExplorer::kBinSizeSlider);
     owned_->BinSizeEdit().AttachView(binSize_, this);
@@ -191,13 +165,13 @@ CDistanceExplorerView::CDistanceExplorerView(std::unique_ptr<CDistanceExplorer> 
             CDistanceExplorer::kShowLabels, CDistanceExplorer::kUseShadows, CDistanceExplorer::kCopyHistogram,
             CDistanceExplorer::kSaveBitmap, CDistanceExplorer::kSavePicture},
         owned_);
-    options_->setText(Text(kOptionsCaption));
+    options_->setText(Text(TextNumber::kOptionsCaption));
     SetControlId(options_, CDistanceExplorer::kOptionsButton);
     bottom->addWidget(binCaption_);
     bottom->addWidget(binSize_);
     bottom->addWidget(binUnit_);
     bottom->addWidget(binSlider_, 1);
-    bottom->addWidget(makeButton(CDistanceExplorer::kReport, kReportCaption));
+    bottom->addWidget(makeButton(CDistanceExplorer::kReport, TextNumber::kReportCaption));
     bottom->addWidget(options_);
     right->addLayout(bottom);
 

@@ -3,6 +3,7 @@
 // The distance explorer palette's window: the thin face of CDistanceExplorer, one for the whole program, made
 // on first use (the bonding editor's Distance Explorer button shows it).
 #include "dialogs/distance_explorer_palette.h"
+#include "dialogs/layout_texts.h"
 #include "dialogs/palette_window.h"
 
 #include <map>
@@ -19,8 +20,29 @@ class QScrollBar;
 class QSlider;
 class QToolButton;
 
-class CDistanceExplorerView : public CPaletteWindow<CDistanceExplorer> {
+class CDistanceExplorerView : public CPaletteWindow<CDistanceExplorer>, private CLayoutTextsOf<CDistanceExplorerView> {
 public:
+    static constexpr uint32_t kTemplateId = CDistanceExplorer::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kFromHeading = 1,
+        kUntickCaption = 2,
+        kTickCaption = 3,
+        kGroupCaption = 4,
+        kToHeading = 5,
+        kRangeHeading = 6,
+        kMaximumCaption = 7,
+        kMinimumCaption = 8,
+        kAngstromCaption = 9,
+        kSearchCaption = 10,
+        kGraphCaption = 11,
+        kTableCaption = 12,
+        kBinSizeCaption = 13,
+        kOptionsCaption = 14,
+        kReportCaption = 15,
+        kCount = 16
+    };
+
     CDistanceExplorerView(std::unique_ptr<CDistanceExplorer> palette, QWidget* mainWindow);
 
     // Shows the single palette at its stored place, making it on first use.

@@ -1,8 +1,8 @@
 #include "dialogs/duplicate_atoms_model.h"
 
+#include "app/dialog_host.h"
 #include "core/app_messages.h"
 #include "core/message.h"
-#include "window/graphics_wnd.h"
 
 namespace {
 
@@ -53,10 +53,11 @@ std::array<float, 3> CDupAtomsModel::OffsetToSend() const
     return shift_ ? offsets_ : std::array<float, 3>{0, 0, 0};
 }
 
-void CDupAtomsModel::Apply(CGraphicsWnd& window)
+void CDupAtomsModel::Apply(CDialogHost& host)
 {
     gRemembered.shift = shift_;
     gRemembered.offsets = offsets_;
     const std::array<float, 3> offset = OffsetToSend();
-    CQNMsgTarget(&window, QNMsgDuplicateAtoms, reinterpret_cast<LPARAM>(offset.data()), 0).Send(CQNMessage::kSync);
+    CQNMsgTarget(host.WindowHandle(), QNMsgDuplicateAtoms, reinterpret_cast<LPARAM>(offset.data()), 0)
+        .Send(CQNMessage::kSync);
 }

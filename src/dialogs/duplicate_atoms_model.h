@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-class CGraphicsWnd;
+class CDialogHost;
 
 class CDupAtomsModel {
 public:
@@ -36,7 +36,7 @@ public:
     int OffsetOutOfRange() const;
 
     // OK: remembers the answers and sends the offset ((0, 0, 0) without shift) to the window.
-    void Apply(CGraphicsWnd& window);
+    void Apply(CDialogHost& host);
     // The offset OK sends.
     std::array<float, 3> OffsetToSend() const;
 

@@ -4,7 +4,7 @@
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/dialog_exceptions.h"
-#include "dialogs/layout_texts.h"
+#include "dialogs/labelled_edits.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -16,33 +16,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kShiftCaption = 1,
-    kXCaption = 2,
-    kYCaption = 3,
-    kZCaption = 4,
-    kUnitCaption = 5,
-    kCancelCaption = 6,
-    kOkCaption = 7,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CDupAtomsModel::kTemplateId, n);
-}
-
-} // namespace
-
 CDupAtoms::CDupAtoms(CGraphicsWnd* window)
     : CToolTipDialog(window)
-    , window_(window)
+    , host_(window)
 {
-    setWindowTitle(Text(kTitle));
-    shift_ = new QCheckBox(Text(kShiftCaption), this);
+    setWindowTitle(Text(TextNumber::kTitle));
+    shift_ = new QCheckBox(Text(TextNumber::kShiftCaption), this);
     SetControlId(shift_, CDupAtomsModel::kShiftCheck);
     shift_->setChecked(held_->Shift());
     auto* grid = new QGridLayout;
@@ -51,9 +30,7 @@ CDupAtoms::CDupAtoms(CGraphicsWnd* window)
         QLineEdit* edit = new QLineEdit(FormatString(QStringLiteral("%g"), double(held_->Offset(axis))), this);
         SetControlId(edit, CDupAtomsModel::kOffsetEdits[static_cast<size_t>(axis)]);
         edits_[static_cast<size_t>(axis)] = edit;
-        grid->addWidget(new QLabel(Text(TextNumber(kXCaption + axis)), this), axis + 1, 0);
-        grid->addWidget(edit, axis + 1, 1);
-        grid->addWidget(new QLabel(Text(kUnitCaption), this), axis + 1, 2);
+        AddLabelledRow(grid, axis + 1, Text(TextNumber::kXCaption, axis), edit, Text(TextNumber::kUnitCaption));
         connect(
             edit, &QLineEdit::textEdited, this, [this, axis](const QString& text) { held_->TypeOffset(axis, text); });
     }
@@ -63,7 +40,8 @@ CDupAtoms::CDupAtoms(CGraphicsWnd* window)
     });
     EnableOffsets();
 
-    const DialogButtonsRec buttonRow = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    const DialogButtonsRec buttonRow
+        = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     ok_ = buttonRow.ok;
     QHBoxLayout* buttons = buttonRow.row;
     auto* layout = new QVBoxLayout(this);
@@ -86,7 +64,7 @@ void CDupAtoms::accept()
             throw CQNXDataOutOfRange(kExceptionMessage, 0, 86);
         }
         QDialog::accept();
-        if (window_)
-            held_->Apply(*window_);
+        if (host_)
+            held_->Apply(*host_);
     });
 }

@@ -1,6 +1,7 @@
 #include "dialogs/edit_bonding_model.h"
 #include "dialogs/erase_rows.h"
 
+#include "app/dialog_host.h"
 #include "core/app_messages.h"
 #include "core/format_string.h"
 #include "core/message.h"
@@ -10,9 +11,6 @@
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
-#include "window/atom_info_changes.h"
-#include "window/graphics_wnd.h"
-#include "window/imaging_pane.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -234,7 +232,7 @@ void CEditBondingModel::Validate() const
             throw CQNXBondRowWithoutElement(2, 0, 229);
 }
 
-void CEditBondingModel::Apply(CGraphicsWnd* window)
+void CEditBondingModel::Apply(CDialogHost* host)
 {
     Validate();
     if (!structure_)
@@ -252,7 +250,6 @@ void CEditBondingModel::Apply(CGraphicsWnd* window)
         spec.color2 = row.color2;
     }
     RegenerateBonds(structure_);
-    CImagingPane::NotifyAtomInfoChanged(structure_, AtomInfoChange::kBonds);
-    CQNMsgGeneral(QNMsgBondInfoChanged, reinterpret_cast<LPARAM>(window ? window->GetSafeHwnd() : nullptr), 0, false)
-        .Send(CQNMessage::kSync);
+    if (host)
+        host->BondsChanged();
 }

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
 // A run of sites with the same first element, in site order: an element may have several.
@@ -82,7 +82,7 @@ public:
     void Validate() const;
     // Validates, writes the rows as the structure's bond specifications (least distance first), rebuilds the
     // bonds, coordination and polyhedra, and tells the windows.
-    void Apply(CGraphicsWnd* window);
+    void Apply(CDialogHost* host);
 
 private:
     void UpdateCoordination(EditBondingRow& row) const;

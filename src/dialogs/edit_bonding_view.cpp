@@ -1,7 +1,6 @@
 #include "dialogs/edit_bonding_view.h"
 
 #include "dialogs/distance_explorer_view.h"
-#include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
@@ -15,31 +14,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kListLabel = 1,
-    kAddCaption = 2,
-    kDeleteCaption = 3,
-    kCancelCaption = 4,
-    kOkCaption = 5,
-    kDistanceExplorerCaption = 6,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CEditBondingModel::kTemplateId, n);
-}
-
-} // namespace
-
 CEditBonding::CEditBonding(CGraphicsWnd* window)
     : CToolTipDialog(window)
     , window_(window)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     held_->Load(WindowStructure(window));
 
     list_ = new QTableWidget(this);
@@ -63,12 +42,12 @@ CEditBonding::CEditBonding(CGraphicsWnd* window)
     connect(list_, &QTableWidget::cellChanged, this,
         [this](int row, int column) { RunReported([&] { OnCellEdited(row, column); }); });
 
-    add_ = new QPushButton(Text(kAddCaption), this);
-    delete_ = new QPushButton(Text(kDeleteCaption), this);
-    explorer_ = new QPushButton(Text(kDistanceExplorerCaption), this);
+    add_ = new QPushButton(Text(TextNumber::kAddCaption), this);
+    delete_ = new QPushButton(Text(TextNumber::kDeleteCaption), this);
+    explorer_ = new QPushButton(Text(TextNumber::kDistanceExplorerCaption), this);
     selection_ = new QLabel(this);
-    cancel_ = new QPushButton(Text(kCancelCaption), this);
-    ok_ = new QPushButton(Text(kOkCaption), this);
+    cancel_ = new QPushButton(Text(TextNumber::kCancelCaption), this);
+    ok_ = new QPushButton(Text(TextNumber::kOkCaption), this);
     SetControlId(add_, CEditBondingModel::kAddButton);
     SetControlId(delete_, CEditBondingModel::kDeleteButton);
     SetControlId(explorer_, CEditBondingModel::kDistanceExplorerButton);
@@ -96,7 +75,7 @@ CEditBonding::CEditBonding(CGraphicsWnd* window)
     buttons->addWidget(cancel_);
     buttons->addWidget(ok_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Text(kListLabel), this));
+    layout->addWidget(new QLabel(Text(TextNumber::kListLabel), this));
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
     resize(640, 360);

@@ -4,19 +4,35 @@
 // the From and To cells and takes its distances typed into the Bmin and Bmax cells. OK writes the rows and
 // rebuilds the bonds; Cancel leaves the structure.
 #include "dialogs/edit_bonding_model.h"
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "ui/qn_dialog.h"
 
+class CGraphicsWnd;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
 
-class CEditBonding : private CModelHolder<CEditBondingModel>, public CToolTipDialog {
+class CEditBonding : private CModelHolder<CEditBondingModel>,
+                     public CToolTipDialog,
+                     private CLayoutTextsOf<CEditBonding> {
 public:
+    static constexpr uint32_t kTemplateId = CEditBondingModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kListLabel = 1,
+        kAddCaption = 2,
+        kDeleteCaption = 3,
+        kCancelCaption = 4,
+        kOkCaption = 5,
+        kDistanceExplorerCaption = 6,
+        kCount = 7
+    };
+
     explicit CEditBonding(CGraphicsWnd* window);
 
-    uint32_t GetTemplateID() const override { return CEditBondingModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpBondEditor; }
     CEditBondingModel& Model() { return *held_; }
 

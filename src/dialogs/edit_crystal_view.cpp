@@ -21,15 +21,6 @@
 
 namespace {
 
-// The crystal layout's own texts, after those it shares with the molecule editor's numbering.
-enum TextNumber : uint32_t {
-    kLatticeLabel = 7,
-    kCaptionA = 8, // then b and c
-    kSymmetryOptionsCaption = 11,
-    kBrowserCaption = 12,
-    kFitColumnsCaption = 13,
-};
-
 constexpr int kSymmetryOptionsButton = 3119;
 constexpr int kBrowserButton = 3113;
 
@@ -69,7 +60,6 @@ CEditCrystal::CEditCrystal(CGraphicsWnd* window)
     : CEditMolecule(window, std::make_unique<CEditCrystalModel>(), CEditCrystalModel::kTemplateId)
     , messages_(std::make_unique<CMessageWindow>(*this))
 {
-    auto text = [](uint32_t n) { return LayoutText(CEditCrystalModel::kTemplateId, n); };
     auto* top = new QGridLayout;
     caption_ = new QLabel(this);
     symbol_ = new QLabel(this);
@@ -86,21 +76,21 @@ CEditCrystal::CEditCrystal(CGraphicsWnd* window)
     top->addWidget(symbol_, 0, 1, 1, 4);
     top->addWidget(warning_, 0, 5);
     top->addWidget(origin_, 1, 1, 1, 5);
-    options_ = new QPushButton(text(kSymmetryOptionsCaption), this);
+    options_ = new QPushButton(Text(TextNumber::kSymmetryOptionsCaption), this);
     options_->setAutoDefault(false);
     SetControlId(options_, kSymmetryOptionsButton);
     connect(options_, &QPushButton::clicked, this, [this] { OnSymmetryOptions(); });
     top->addWidget(options_, 0, 6);
-    browser_ = new QPushButton(text(kBrowserCaption), this);
+    browser_ = new QPushButton(Text(TextNumber::kBrowserCaption), this);
     browser_->setAutoDefault(false);
     SetControlId(browser_, kBrowserButton);
     connect(browser_, &QPushButton::clicked, this, [this] { OnBrowser(); });
     top->addWidget(browser_, 1, 6);
 
     auto* cell = new QGridLayout;
-    cell->addWidget(new QLabel(text(kLatticeLabel), this), 1, 0);
+    cell->addWidget(new QLabel(Text(TextNumber::kLatticeLabel), this), 1, 0);
     for (int i = 0; i < 6; ++i) {
-        const QString caption = i < 3 ? text(kCaptionA + uint32_t(i)) : LoadResString(kAngleCaptions[i - 3]);
+        const QString caption = i < 3 ? Text(TextNumber::kCaptionA, i) : LoadResString(kAngleCaptions[i - 3]);
         captions_[size_t(i)] = new QLabel(caption, this);
         fields_[size_t(i)] = new QLabel(this);
         fields_[size_t(i)]->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -111,7 +101,7 @@ CEditCrystal::CEditCrystal(CGraphicsWnd* window)
     }
     MainLayout()->insertLayout(0, top);
     MainLayout()->insertLayout(1, cell);
-    fitColumns_ = new QPushButton(text(kFitColumnsCaption), this);
+    fitColumns_ = new QPushButton(Text(TextNumber::kFitColumnsCaption), this);
     fitColumns_->setAutoDefault(false);
     SetControlId(fitColumns_, CEditCrystalModel::kFitColumnsButton);
     connect(fitColumns_, &QPushButton::clicked, this, [this] { RunReported([this] { OnFitColumns(); }); });

@@ -13,12 +13,23 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
-class CEditCrystal : public CEditMolecule {
+class CEditCrystal : public CEditMolecule, private CLayoutTextsOf<CEditCrystal> {
 public:
+    static constexpr uint32_t kTemplateId = CEditCrystalModel::kTemplateId;
+    // The crystal layout's own texts, after those it shares with the molecule editor's numbering.
+    enum class TextNumber : uint32_t {
+        kLatticeLabel = 7,
+        kCaptionA = 8, // then b and c
+        kSymmetryOptionsCaption = 11,
+        kBrowserCaption = 12,
+        kFitColumnsCaption = 13,
+        kCount
+    };
+
     explicit CEditCrystal(CGraphicsWnd* window);
     ~CEditCrystal() override;
 
-    uint32_t GetTemplateID() const override { return CEditCrystalModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpCrystalEditor; }
     CEditCrystalModel& CrystalModel() { return static_cast<CEditCrystalModel&>(Model()); }
 

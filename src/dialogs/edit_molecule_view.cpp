@@ -14,21 +14,6 @@
 
 #include <set>
 
-namespace {
-
-// The texts of the layout, numbered as in layout_texts.h; the crystal editor's layout numbers them the same.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kListLabel = 1,
-    kAddCaption = 2,
-    kDeleteCaption = 3,
-    kRelabelCaption = 4,
-    kCancelCaption = 5,
-    kOkCaption = 6,
-};
-
-} // namespace
-
 CEditMolecule::CEditMolecule(CGraphicsWnd* window)
     : CEditMolecule(window, std::make_unique<CEditMoleculeModel>(), CEditMoleculeModel::kTemplateId)
 {
@@ -43,8 +28,8 @@ CEditMolecule::CEditMolecule(CGraphicsWnd* window, std::unique_ptr<CEditMolecule
 
 void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
 {
-    auto text = [templateId](uint32_t n) { return LayoutText(templateId, n); };
-    setWindowTitle(text(kTitle));
+    auto text = [templateId](TextNumber n) { return LayoutText(templateId, n); };
+    setWindowTitle(text(TextNumber::kTitle));
     held_->Load(WindowStructure(window));
 
     list_ = new QTableWidget(this);
@@ -68,11 +53,11 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     connect(list_, &QTableWidget::itemSelectionChanged, this,
         [this] { delete_->setEnabled(!list_->selectionModel()->selectedRows().isEmpty()); });
 
-    add_ = new QPushButton(text(kAddCaption), this);
-    delete_ = new QPushButton(text(kDeleteCaption), this);
-    relabel_ = new QPushButton(text(kRelabelCaption), this);
-    cancel_ = new QPushButton(text(kCancelCaption), this);
-    ok_ = new QPushButton(text(kOkCaption), this);
+    add_ = new QPushButton(text(TextNumber::kAddCaption), this);
+    delete_ = new QPushButton(text(TextNumber::kDeleteCaption), this);
+    relabel_ = new QPushButton(text(TextNumber::kRelabelCaption), this);
+    cancel_ = new QPushButton(text(TextNumber::kCancelCaption), this);
+    ok_ = new QPushButton(text(TextNumber::kOkCaption), this);
     SetControlId(add_, CEditMoleculeModel::kAddButton);
     SetControlId(delete_, CEditMoleculeModel::kDeleteButton);
     SetControlId(relabel_, CEditMoleculeModel::kRelabelButton);
@@ -94,7 +79,7 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     buttons->addWidget(ok_);
 
     layout_ = new QVBoxLayout(this);
-    layout_->addWidget(new QLabel(text(kListLabel), this));
+    layout_->addWidget(new QLabel(text(TextNumber::kListLabel), this));
     layout_->addWidget(list_, 1);
     layout_->addLayout(buttons);
     resize(640, 420);

@@ -4,6 +4,7 @@
 // shows the working copy; Add, Delete and Relabel act on whole rows; a click on a heading sorts. OK is offered
 // while the list has rows.
 #include "dialogs/edit_molecule_model.h"
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "ui/qn_dialog.h"
 
@@ -16,9 +17,22 @@ class QTableWidget;
 
 class CEditMolecule : private CModelHolder<CEditMoleculeModel>, public CToolTipDialog {
 public:
+    static constexpr uint32_t kTemplateId = CEditMoleculeModel::kTemplateId;
+    // The texts of the layout; the crystal editor's layout numbers these the same.
+    enum class TextNumber : uint32_t {
+        kTitle,
+        kListLabel,
+        kAddCaption,
+        kDeleteCaption,
+        kRelabelCaption,
+        kCancelCaption,
+        kOkCaption,
+        kCount
+    };
+
     explicit CEditMolecule(CGraphicsWnd* window);
 
-    uint32_t GetTemplateID() const override { return CEditMoleculeModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpMoleculeEditor; }
     CEditMoleculeModel& Model() { return *held_; }
 

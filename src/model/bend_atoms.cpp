@@ -1,6 +1,7 @@
 #include "model/bend_atoms.h"
 
 #include "core/matrix3x3.h"
+#include "model/plot_range.h"
 #include "model/record_array_checks.h"
 
 #include <algorithm>
@@ -96,5 +97,17 @@ bool BendSelectedAtoms(StructureRec* structure, float radius)
         if (structure->isMolecule && atom.site >= 0 && atom.site < structure->numSites)
             std::copy(atom.fract, atom.fract + 3, structure->sites[atom.site].fract);
     }
+    return true;
+}
+
+bool BendSelectedAtomsAndRefit(StructureRec* structure, float radius)
+{
+    if (!BendSelectedAtoms(structure, radius))
+        return false;
+    float centre[3];
+    float maxDim = structure->maxDim;
+    MeasureStructureExtent(structure, centre, maxDim);
+    std::copy(centre, centre + 3, structure->plotCentre);
+    structure->maxDim = maxDim;
     return true;
 }

@@ -13,3 +13,7 @@ float FullCircleBendRadius(const StructureRec* structure);
 // molecule their sites') follow. False, with nothing moved, for fewer than two such atoms or a radius of 0.
 // Throws CQNXInvalidMatrix when the orientation cannot be inverted.
 bool BendSelectedAtoms(StructureRec* structure, float radius);
+
+// The bend of BendSelectedAtoms, after which the plot is centred on the bent structure and its extent measured
+// again; false, with nothing changed, when nothing was bent.
+bool BendSelectedAtomsAndRefit(StructureRec* structure, float radius);

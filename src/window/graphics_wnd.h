@@ -6,6 +6,7 @@
 // the preferences.
 #include "app/crystal_sync_helper.h"
 #include "app/diagnostics_report.h"
+#include "app/dialog_host.h"
 #include "app/main_frame.h"
 #include "platform/command_names.h"
 #include "render/render_view.h"
@@ -48,7 +49,8 @@ class CGraphicsWnd : public CWinQNMainFrame,
                      public CRenderView,
                      public CToolbarStructureLink,
                      public CCrystalSyncHelper,
-                     public IDiagnosticsWindow {
+                     public IDiagnosticsWindow,
+                     public CDialogHost {
 public:
     static constexpr int kMinFrameExtent = 180;
     static constexpr int kMinGraphicsWidth = 150;
@@ -95,6 +97,10 @@ public:
     void SaveWindowState() override;
     void MarkModified() override;
     bool IsModified() const;
+    // The dialogs' view of the window (see CDialogHost).
+    HWND WindowHandle() const override { return GetSafeHwnd(); }
+    void ModelChanged(bool rebuildSprites) override;
+    void BondsChanged() override;
     // After a model change: kind 1 marks the document modified, kind 2 resets the image buffers and, with
     // redraw flags, updates the document's views; then the panes are redrawn and "DocWndModified" goes out.
     void UpdateDisplay(int redrawFlags, int rulerRescale, int redrawExtra, int kind);

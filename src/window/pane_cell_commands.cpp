@@ -33,12 +33,6 @@ void CPaneStructureOperations::OnShowAsymmetricUnit()
 void CPaneStructureOperations::BendSelectedAtoms(float radius)
 {
     StructureRec* structure = host_.GetStructure();
-    if (!structure || !::BendSelectedAtoms(structure, radius))
-        return;
-    float centre[3];
-    float maxDim = structure->maxDim;
-    MeasureStructureExtent(structure, centre, maxDim);
-    std::copy(centre, centre + 3, structure->plotCentre);
-    structure->maxDim = maxDim;
-    host_.ModelChanged(true);
+    if (structure && BendSelectedAtomsAndRefit(structure, radius))
+        host_.ModelChanged(true);
 }

@@ -126,7 +126,7 @@ TEST_F(CellEditDialogTest, OkBendsTheSelectionAroundTheTypedRadius)
     StructureRec expected(s);
     ASSERT_TRUE(BendSelectedAtoms(&expected, 3.0f));
 
-    CBendRadius dialog(CBendRadiusModel::StartRadius(s), frame_);
+    CBendRadius dialog(CBendRadiusModel::StartRadius(s), frame_, frame_);
     dialog.show();
     EXPECT_FLOAT_EQ(dialog.Model().Radius(), FullCircleBendRadius(s));
     TypeInto(dialog.RadiusEdit(), QStringLiteral("3"));

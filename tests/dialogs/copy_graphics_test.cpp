@@ -18,7 +18,7 @@
 
 namespace {
 
-void TypeValue(CQNEdit<int>& edit, int value)
+void TypeValue(CNumberField<int>& edit, int value)
 {
     edit.OnTextTyped(QString::number(value));
 }

@@ -26,7 +26,7 @@ protected:
     void TearDown() override { CQNEditBase::SetAlertSink({}); }
 
     // Types `text` into the edit and, with commit, presses Enter; false when Enter was swallowed.
-    static bool Type(CQNEditBase& edit, const QString& text, bool commit)
+    static bool Type(CNumberFieldBase& edit, const QString& text, bool commit)
     {
         edit.OnKeyDown('1');
         edit.OnTextTyped(text);

@@ -1,0 +1,3 @@
+#include "app/dialog_host.h"
+
+CDialogHost::~CDialogHost() = default;
