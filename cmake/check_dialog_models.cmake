@@ -9,22 +9,7 @@ cmake_minimum_required(VERSION 3.25)
 set(not_yet_converted
   angle_calculator_model.h angle_calculator_model.cpp
   atom_picker_model.h atom_picker_model.cpp
-  cluster_model.h cluster_model.cpp
-  export_picture_model.h export_picture_model.cpp
-  insert_space_model.h insert_space_model.cpp
-  lattice_plane_model.h lattice_plane_model.cpp
-  origin_shift_model.h origin_shift_model.cpp
-  plot_range_model.h plot_range_model.cpp
-  plot_scale_model.h plot_scale_model.cpp
-  plot_size_model.h plot_size_model.cpp
-  polyhedron_generation_model.h polyhedron_generation_model.cpp
-  qtvr_options_model.h
-  rotation_movie_model.h
-  selection_coordinates_model.h selection_coordinates_model.cpp
-  site_specification_model.h site_specification_model.cpp
-  symmetry_options_model.h
-  vector_model.h vector_model.cpp
-  view_direction_model.h view_direction_model.cpp)
+  cluster_model.h cluster_model.cpp)
 set(failures 0)
 file(GLOB models ${ROOT}/src/dialogs/*_model.h ${ROOT}/src/dialogs/*_model.cpp)
 foreach(model IN LISTS models)

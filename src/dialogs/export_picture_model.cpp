@@ -2,7 +2,8 @@
 
 #include "core/linear_algebra.h"
 #include "prefs/preferences.h"
-#include "ui/scoped_flag.h"
+
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -54,7 +55,7 @@ void CExportPictureModel::Load(float viewWidth, float viewHeight, float screenDp
     }
     const float resolution = stored > 0 ? stored : screenDpi_;
 
-    CScopedFlag hold(updating_);
+    QScopedValueRollback hold(updating_, true);
     ApplyResolutionRules();
     for (int i = 0; i < 4; ++i)
         ApplyUnitRules(Field(i));
@@ -69,7 +70,7 @@ void CExportPictureModel::Load(float viewWidth, float viewHeight, float screenDp
     initialised_ = true;
 }
 
-CQNEdit<float>& CExportPictureModel::Edit(Field field)
+CNumberField<float>& CExportPictureModel::Edit(Field field)
 {
     return edits_[field];
 }
@@ -132,7 +133,7 @@ float CExportPictureModel::Pixels(Field field) const
 
 void CExportPictureModel::SetFromPixels(Field field, float pixels)
 {
-    CScopedFlag hold(updating_);
+    QScopedValueRollback hold(updating_, true);
     const float value = FromPixels(field, pixels, units_[field]);
     if (!std::isfinite(value) || !edits_[field].SetValue(value))
         rangeWarning_ = true;
@@ -140,7 +141,7 @@ void CExportPictureModel::SetFromPixels(Field field, float pixels)
 
 void CExportPictureModel::ApplyUnitRules(Field field)
 {
-    CQNEdit<float>& edit = edits_[field];
+    CNumberField<float>& edit = edits_[field];
     if (IsImageField(field)) {
         edit.SetFormat(units_[field] == kUnitsPixels ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
         edit.SetRange(1.0f, kLargest);
@@ -214,7 +215,7 @@ void CExportPictureModel::OnUnitsChanged(Field field, QNTypes::Units units)
         return;
     const float pixels = Pixels(field);
     units_[field] = units;
-    CScopedFlag hold(updating_);
+    QScopedValueRollback hold(updating_, true);
     ApplyUnitRules(field);
     rangeWarning_ = !hasAspect_;
     SetFromPixels(field, pixels);
@@ -226,7 +227,7 @@ void CExportPictureModel::OnResolutionUnitsChanged(QNTypes::Units units)
         return;
     const float ppi = ResolutionPpi();
     resolutionUnits_ = units;
-    CScopedFlag hold(updating_);
+    QScopedValueRollback hold(updating_, true);
     ApplyResolutionRules();
     resolution_.SetValue(units == kUnitsPixelsPerCentimetre ? ppi / 2.54f : ppi, true);
 }
@@ -234,7 +235,7 @@ void CExportPictureModel::OnResolutionUnitsChanged(QNTypes::Units units)
 bool CExportPictureModel::Validate()
 {
     for (Field field : {kImageWidth, kImageHeight}) {
-        CQNEdit<float>& edit = edits_[field];
+        CNumberField<float>& edit = edits_[field];
         if (!edit.ParseText(true))
             return false;
         if (!hasAspect_ || RoundHalfAway(Pixels(field)) < 1) {

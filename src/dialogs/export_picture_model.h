@@ -4,9 +4,9 @@
 // the view) and on paper (percent, inches, cm or mm) at a resolution (pixels per inch or per cm), four fields and
 // a resolution that always describe the same picture with the aspect of the window's view. The units, the
 // resolution and the background choice persist in the preferences, which the copy of graphics also uses.
+#include "core/number_field.h"
 #include "platform/command_names.h"
 #include "prefs/pref_types.h"
-#include "ui/qn_edit.h"
 
 #include <cstdint>
 
@@ -50,8 +50,8 @@ public:
     // height or width has no aspect: the range warning shows and OK is refused.
     void Load(float viewWidth, float viewHeight, float screenDpi);
 
-    CQNEdit<float>& Edit(Field field);
-    CQNEdit<float>& ResolutionEdit() { return resolution_; }
+    CNumberField<float>& Edit(Field field);
+    CNumberField<float>& ResolutionEdit() { return resolution_; }
     QNTypes::Units UnitsOf(Field field) const;
     QNTypes::Units ResolutionUnits() const { return resolutionUnits_; }
     bool Transparent() const { return transparent_; }
@@ -90,8 +90,8 @@ private:
     void ApplyUnitRules(Field field);
     void ApplyResolutionRules();
 
-    CQNEdit<float> edits_[4];
-    CQNEdit<float> resolution_;
+    CNumberField<float> edits_[4];
+    CNumberField<float> resolution_;
     QNTypes::Units units_[4]
         = {QNTypes::kUnitsPixels, QNTypes::kUnitsPixels, QNTypes::kUnitsInches, QNTypes::kUnitsInches};
     QNTypes::Units resolutionUnits_ = QNTypes::kUnitsPixelsPerInch;

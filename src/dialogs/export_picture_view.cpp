@@ -2,8 +2,8 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 #include "dialogs/view_size.h"
+#include "ui/number_field_binder.h"
 #include "ui/qn_file_dialog.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
@@ -18,33 +18,11 @@
 
 using Field = CExportPictureModel::Field;
 
-namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kImageSizeLabel = 1,
-    kOutputSizeLabel = 2,
-    kWidthLabel = 3,
-    kHeightLabel = 4,
-    kResolutionLabel = 5,
-    kTransparentCaption = 6,
-    kCancelCaption = 7,
-    kOkCaption = 8,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CExportPictureModel::kTemplateId, n);
-}
-
-} // namespace
-
 CExportPicture::CExportPicture(CGraphicsWnd* window)
     : CToolTipDialog(window)
     , window_(window)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     static constexpr int kEditIds[4] = {CExportPictureModel::kImageWidthEdit, CExportPictureModel::kImageHeightEdit,
         CExportPictureModel::kOutputWidthEdit, CExportPictureModel::kOutputHeightEdit};
     static constexpr int kUnitIds[4] = {CExportPictureModel::kImageWidthUnits, CExportPictureModel::kImageHeightUnits,
@@ -54,14 +32,14 @@ CExportPicture::CExportPicture(CGraphicsWnd* window)
         units_[i] = new CIDCombo<QNTypes::Units>(this);
         SetControlId(edits_[i], kEditIds[i]);
         SetControlId(units_[i], kUnitIds[i]);
-        held_->Edit(Field(i)).AttachView(edits_[i], this);
+        CNumberFieldBinder::Bind(held_->Edit(Field(i)), edits_[i], this);
     }
     resolution_ = new QLineEdit(this);
     resolutionUnits_ = new CIDCombo<QNTypes::Units>(this);
     SetControlId(resolution_, CExportPictureModel::kResolutionEdit);
     SetControlId(resolutionUnits_, CExportPictureModel::kResolutionUnits);
-    held_->ResolutionEdit().AttachView(resolution_, this);
-    transparent_ = new QCheckBox(Text(kTransparentCaption), this);
+    CNumberFieldBinder::Bind(held_->ResolutionEdit(), resolution_, this);
+    transparent_ = new QCheckBox(Text(TextNumber::kTransparentCaption), this);
     SetControlId(transparent_, CExportPictureModel::kTransparent);
     const QPixmap warning = style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16);
     for (int i = 0; i < 2; ++i) {
@@ -73,29 +51,30 @@ CExportPicture::CExportPicture(CGraphicsWnd* window)
     SetControlId(warnings_[1], CExportPictureModel::kOutputHeightWarning);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Text(kImageSizeLabel), this), 0, 0, 1, 4);
-    grid->addWidget(new QLabel(Text(kWidthLabel), this), 1, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kImageSizeLabel), this), 0, 0, 1, 4);
+    grid->addWidget(new QLabel(Text(TextNumber::kWidthLabel), this), 1, 0);
     grid->addWidget(edits_[Field::kImageWidth], 1, 1);
     grid->addWidget(units_[Field::kImageWidth], 1, 2);
     grid->addWidget(warnings_[0], 1, 3);
-    grid->addWidget(new QLabel(Text(kHeightLabel), this), 2, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kHeightLabel), this), 2, 0);
     grid->addWidget(edits_[Field::kImageHeight], 2, 1);
     grid->addWidget(units_[Field::kImageHeight], 2, 2);
-    grid->addWidget(new QLabel(Text(kOutputSizeLabel), this), 3, 0, 1, 4);
-    grid->addWidget(new QLabel(Text(kWidthLabel), this), 4, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kOutputSizeLabel), this), 3, 0, 1, 4);
+    grid->addWidget(new QLabel(Text(TextNumber::kWidthLabel), this), 4, 0);
     grid->addWidget(edits_[Field::kOutputWidth], 4, 1);
     grid->addWidget(units_[Field::kOutputWidth], 4, 2);
-    grid->addWidget(new QLabel(Text(kHeightLabel), this), 5, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kHeightLabel), this), 5, 0);
     grid->addWidget(edits_[Field::kOutputHeight], 5, 1);
     grid->addWidget(units_[Field::kOutputHeight], 5, 2);
     grid->addWidget(warnings_[1], 5, 3);
-    grid->addWidget(new QLabel(Text(kResolutionLabel), this), 6, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kResolutionLabel), this), 6, 0);
     grid->addWidget(resolution_, 6, 1);
     grid->addWidget(resolutionUnits_, 6, 2);
     grid->addWidget(transparent_, 7, 0, 1, 4);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    const DialogButtonsRec buttons = AddOkCancelRow(this, layout, Text(kCancelCaption), Text(kOkCaption));
+    const DialogButtonsRec buttons
+        = AddOkCancelRow(this, layout, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     ok_ = buttons.ok;
 
     const QSizeF view = ViewSizeOf(window);

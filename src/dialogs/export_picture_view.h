@@ -3,6 +3,7 @@
 // The picture export dialog: the thin face of CExportPictureModel. OK asks for the picture file and closes; the
 // command then has the window render and save the picture.
 #include "dialogs/export_picture_model.h"
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "ui/id_combo.h"
 #include "ui/qn_dialog.h"
@@ -13,11 +14,27 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class CExportPicture : private CModelHolder<CExportPictureModel>, public CToolTipDialog {
+class CExportPicture : private CModelHolder<CExportPictureModel>,
+                       public CToolTipDialog,
+                       private CLayoutTextsOf<CExportPicture> {
 public:
+    static constexpr uint32_t kTemplateId = CExportPictureModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kImageSizeLabel = 1,
+        kOutputSizeLabel = 2,
+        kWidthLabel = 3,
+        kHeightLabel = 4,
+        kResolutionLabel = 5,
+        kTransparentCaption = 6,
+        kCancelCaption = 7,
+        kOkCaption = 8,
+        kCount = 9
+    };
+
     explicit CExportPicture(CGraphicsWnd* window);
 
-    uint32_t GetTemplateID() const override { return CExportPictureModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CExportPictureModel::kHelpCommand; }
     CExportPictureModel& Model() { return *held_; }
     QLineEdit* Edit(CExportPictureModel::Field field) const { return edits_[field]; }

@@ -1,9 +1,6 @@
 #include "dialogs/insert_space_model.h"
 
-#include "dialogs/typed_value.h"
-#include "window/graphics_wnd.h"
-#include "window/imaging_pane.h"
-#include "window/pane_structure_operations.h"
+#include "app/dialog_host.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,11 +26,6 @@ CInsertSpaceModel::CInsertSpaceModel(float value, float lower, float upper)
 
 void CInsertSpaceModel::SetUpControls()
 {
-    spinner_.SetBuddyEdit(&edit_);
-    // About one tenth of an Angstrom a step.
-    const int steps = int((upper_ - lower_) / kStep);
-    if (steps > 0)
-        spinner_.SetStepCount(steps);
     edit_.SetFormat(QStringLiteral("%.2f"));
     edit_.SetRange(lower_, upper_);
     edit_.SetValue(value_, true);
@@ -41,14 +33,18 @@ void CInsertSpaceModel::SetUpControls()
 
 bool CInsertSpaceModel::Validate()
 {
-    if (!CommitTypedValue(edit_))
+    if (!edit_.Commit())
         return false;
     value_ = edit_.GetValue();
     return true;
 }
 
-void CInsertSpaceModel::Apply(CGraphicsWnd& window) const
+int CInsertSpaceModel::SpinnerSteps() const
 {
-    if (CImagingPane* pane = window.GetImagingPane())
-        pane->StructureOperations().InsertSpaceAtPlane(value_);
+    return std::max(int((upper_ - lower_) / kStep), 1);
+}
+
+void CInsertSpaceModel::Apply(CDialogHost& host) const
+{
+    host.InsertSpaceAtPlane(value_);
 }

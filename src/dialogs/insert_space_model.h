@@ -2,13 +2,12 @@
 
 // What the insert space dialog asks and applies, without widgets: the width of the gap opened in a crystal at
 // its lattice plane, within bounds the opener gives (kept between 0.01 and 10000 Angstrom).
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "ui/qn_edit.h"
-#include "ui/qn_spinner.h"
 
 #include <cstdint>
 
-class CGraphicsWnd;
+class CDialogHost;
 
 class CInsertSpaceModel {
 public:
@@ -28,12 +27,13 @@ public:
     float Lower() const { return lower_; }
     float Upper() const { return upper_; }
 
-    CQNEdit<float>& WidthEdit() { return edit_; }
-    CQNSpinner<float>& Spinner() { return spinner_; }
+    CNumberField<float>& WidthEdit() { return edit_; }
+    // The up-down control's steps over the bounds: about a tenth of an Angstrom each (at least one).
+    int SpinnerSteps() const;
     // OK's check: the text is a number within the bounds (the edit reports anything else); keeps it as the value.
     bool Validate();
     // Opens the gap of the chosen width at the window's lattice plane.
-    void Apply(CGraphicsWnd& window) const;
+    void Apply(CDialogHost& host) const;
 
 private:
     void SetUpControls();
@@ -41,6 +41,5 @@ private:
     float value_ = 5.0f;
     float lower_ = kLowest;
     float upper_ = kHighest;
-    CQNEdit<float> edit_;
-    CQNSpinner<float> spinner_;
+    CNumberField<float> edit_;
 };

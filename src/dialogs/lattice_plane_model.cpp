@@ -1,18 +1,12 @@
 #include "dialogs/lattice_plane_model.h"
 
-#include "core/app_messages.h"
+#include "app/dialog_host.h"
 #include "core/format_string.h"
-#include "core/message.h"
 #include "core/view_direction_presets.h"
-#include "dialogs/typed_value.h"
 #include "model/crystal_geometry.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 #include "render/lattice_plane.h"
-#include "ui/colour_popup.h"
-#include "window/graphics_wnd.h"
-
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +17,6 @@ namespace {
 constexpr uint32_t kStrDSpacing = 4700;
 constexpr uint32_t kStrNoSpacing = 1099;
 constexpr uint32_t kPlaneToolTipOffset = 8500;
-constexpr int kPreviewMargin = 10;
-constexpr QRgb kWhite = 0xFFFFFFFF;
 
 double Radians(double degrees)
 {
@@ -35,12 +27,11 @@ double Radians(double degrees)
 
 CLatticePlaneModel::CLatticePlaneModel()
 {
-    CreateWindowHandle(nullptr);
-    for (CQNEdit<float>& edit : edits_) {
+    for (CNumberField<float>& edit : edits_) {
         edit.SetRange(-kIndexLimit, kIndexLimit);
         edit.SetFormat(QStringLiteral("%.3f"));
-        edit.SetOptions(CQNEditBase::kTrimZerosPoint);
-        edit.Link(this);
+        edit.SetOptions(CNumberFieldBase::kTrimZerosPoint);
+        edit.SetChangeListener([this] { Changed(); });
     }
 }
 
@@ -54,8 +45,7 @@ void CLatticePlaneModel::Load(const StructureRec* structure)
         background_ = structure->display.backColor;
         slider_ = SliderFromTransparency(structure->display.latticePlaneTransparency);
     }
-    if (changed_)
-        changed_();
+    Changed();
 }
 
 QString CLatticePlaneModel::DSpacingText() const
@@ -83,8 +73,7 @@ void CLatticePlaneModel::ChoosePreset(uint32_t command)
         return;
     for (int i = 0; i < 3; ++i)
         edits_[i].SetValue(vector[i], true);
-    if (changed_)
-        changed_();
+    Changed();
 }
 
 int CLatticePlaneModel::SliderFromTransparency(float transparency)
@@ -100,29 +89,18 @@ float CLatticePlaneModel::TransparencyFromSlider(int position)
 void CLatticePlaneModel::SetSliderPosition(int position)
 {
     slider_ = std::clamp(position, 0, 100);
-    if (changed_)
-        changed_();
+    Changed();
 }
 
 void CLatticePlaneModel::SetColour(QNGraphics::CColor colour)
 {
     colour_ = colour;
-    if (changed_)
-        changed_();
+    Changed();
 }
 
-QImage CLatticePlaneModel::Preview(int width, int height) const
+QNGraphics::CColor CLatticePlaneModel::PlaneColourAtOpacity() const
 {
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
-    image.fill(kWhite);
-    QPainter painter(&image);
-    painter.fillRect(QRect(0, 0, image.width() / 2, image.height()), QColor::fromRgba(background_.GetValue()));
-    const int dx = image.width() < 2 * kPreviewMargin ? image.width() / 2 : kPreviewMargin;
-    const int dy = image.height() < 2 * kPreviewMargin ? image.height() / 2 : kPreviewMargin;
-    QColor plane = QColor::fromRgba(colour_.GetValue());
-    plane.setAlpha(int(float(slider_) * 0.01f * 255.0f));
-    painter.fillRect(image.rect().adjusted(dx, dy, -dx, -dy), plane);
-    return image;
+    return QNGraphics::CColor((colour_.GetValue() & 0x00FFFFFFu) | (uint32_t(float(slider_) * 0.01f * 255.0f) << 24));
 }
 
 QString CLatticePlaneModel::ToolTipText(int control)
@@ -134,15 +112,15 @@ QString CLatticePlaneModel::ToolTipText(int control)
 
 bool CLatticePlaneModel::Validate()
 {
-    for (CQNEdit<float>& edit : edits_)
-        if (!CommitTypedValue(edit))
+    for (CNumberField<float>& edit : edits_)
+        if (!edit.Commit())
             return false;
     return true;
 }
 
-void CLatticePlaneModel::Apply(CGraphicsWnd& window) const
+void CLatticePlaneModel::Apply(CDialogHost& host) const
 {
-    StructureRec* structure = window.GetStructure();
+    StructureRec* structure = host.GetStructure();
     if (!structure)
         return;
     bool changed = false;
@@ -161,19 +139,13 @@ void CLatticePlaneModel::Apply(CGraphicsWnd& window) const
         }
     }
     if (!structure->showLatticePlane)
-        CQNMsgMenuCmd(&window, kShowPlaneCommand).Send(CQNMessage::kAsync);
+        host.PostWindowCommand(kShowPlaneCommand);
     else
-        window.MarkModified();
+        host.MarkModified();
 }
 
-LRESULT CLatticePlaneModel::WindowProc(uint32_t message, WPARAM, LPARAM lParam)
+void CLatticePlaneModel::Changed() const
 {
-    if (message == kColorSelEndOK) {
-        // The popup's colours are opaque; the slider gives the opacity.
-        colour_ = ColorRefToColor(static_cast<COLORREF>(lParam));
-    } else if (message != QNMsgQNEditUpdate && message != QNMsgQNEditUpdateAsync)
-        return 0;
     if (changed_)
         changed_();
-    return 1;
 }

@@ -5,20 +5,18 @@
 // and opacity (a slider in percent against the structure's transparency), the preview of the colour over the
 // background, and on OK the plane written into the structure and shown or redrawn.
 #include "core/colour.h"
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "platform/messages/window.h"
-#include "ui/qn_edit.h"
 
-#include <QImage>
 #include <QString>
 
 #include <array>
 #include <functional>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
-class CLatticePlaneModel : public CWnd {
+class CLatticePlaneModel {
 public:
     static constexpr uint32_t kCommand = CommandIds::kLatticePlaneSettings;
     static constexpr uint32_t kShowPlaneCommand = CommandIds::kShowLatticePlane;
@@ -40,7 +38,7 @@ public:
     // Runs `changed` whenever the colour or an index changes (the d-spacing and the preview follow).
     void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
-    CQNEdit<float>& IndexEdit(int index) { return edits_[index]; }
+    CNumberField<float>& IndexEdit(int index) { return edits_[index]; }
     // "5.0000 Å" for the current indices; "---" when they are all 0 or the cell has no reciprocal.
     QString DSpacingText() const;
     // A preset command (kViewAlongC to kViewNormalTo111): its direction becomes the indices.
@@ -52,9 +50,9 @@ public:
     void SetSliderPosition(int position);
     QNGraphics::CColor Colour() const { return colour_; }
     void SetColour(QNGraphics::CColor colour);
-    // The plane colour at the slider's opacity, over the background on the left half and over white on the
-    // right, inside a margin of white.
-    QImage Preview(int width, int height) const;
+    // The plane colour at the slider's opacity, and the structure's background: what the preview shows.
+    QNGraphics::CColor PlaneColourAtOpacity() const;
+    QNGraphics::CColor Background() const { return background_; }
 
     static QString ToolTipText(int control);
 
@@ -62,12 +60,12 @@ public:
     bool Validate();
     // Writes indices, colour and transparency into the window's structure; changed indices rebuild the plane.
     // A hidden plane is then turned on (which draws it), a shown one redrawn.
-    void Apply(CGraphicsWnd& window) const;
-
-    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    void Apply(CDialogHost& host) const;
 
 private:
-    std::array<CQNEdit<float>, 3> edits_;
+    void Changed() const;
+
+    std::array<CNumberField<float>, 3> edits_;
     const StructureRec* structure_ = nullptr;
     QNGraphics::CColor colour_{0xFF000000u};
     QNGraphics::CColor background_{0xFF000000u};

@@ -3,6 +3,8 @@
 #include "core/view_direction_presets.h"
 #include "core_ui/control_utils.h"
 #include "dialogs/accept_and_apply.h"
+#include "dialogs/labelled_edits.h"
+#include "dialogs/lattice_plane_preview.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "ui/colour_button.h"
@@ -22,79 +24,79 @@
 
 namespace {
 
-// The texts of the layout, numbered as in layout_texts.h; the index labels h, k, l are texts 2 to 4 and the
-// captions of the presets menu follow the view-direction presets from text 12.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kIndicesLabel = 1,
-    kFirstIndexLabel = 2,
-    kPresetsCaption = 5,
-    kDSpacingCaption = 6,
-    kColourCaption = 7,
-    kOpacityCaption = 8,
-    kPreviewCaption = 9,
-    kCancelCaption = 10,
-    kOkCaption = 11,
-    kFirstPresetCaption = 12,
-};
-
-QString Text(uint32_t n)
-{
-    return LayoutText(CLatticePlaneModel::kTemplateId, n);
-}
-
 constexpr int kPreviewWidth = 120;
 constexpr int kPreviewHeight = 48;
 
 } // namespace
 
+// Where the colour button tells of the colour chosen in its popup (opaque; the slider gives the opacity).
+class CLatticePlane::CColourListener : public CWnd {
+public:
+    explicit CColourListener(CLatticePlaneModel& model)
+        : model_(model)
+    {
+        CreateWindowHandle(nullptr);
+    }
+
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != kColorSelEndOK)
+            return CWnd::WindowProc(message, wParam, lParam);
+        model_.SetColour(ColorRefToColor(static_cast<COLORREF>(lParam)));
+        return 1;
+    }
+
+private:
+    CLatticePlaneModel& model_;
+};
+
 CLatticePlane::CLatticePlane(CGraphicsWnd* window)
     : CToolTipDialog(window)
     , window_(window)
+    , colourListener_(std::make_unique<CColourListener>(*held_))
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     auto tip = [this](QWidget* control, int id) {
         SetControlId(control, id);
         control->setToolTip(ToolTipsEnabled() ? CLatticePlaneModel::ToolTipText(id) : QString());
     };
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Text(kIndicesLabel), this), 1, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kIndicesLabel), this), 1, 0);
     for (int i = 0; i < 3; ++i) {
-        edits_[i] = new QLineEdit(this);
+        edits_[i] = NewBoundEdit(held_->IndexEdit(i), this);
         tip(edits_[i], CLatticePlaneModel::kIndexEdits[i]);
-        grid->addWidget(new QLabel(Text(kFirstIndexLabel + uint32_t(i)), this), 0, i + 1);
+        grid->addWidget(new QLabel(Text(TextNumber::kFirstIndexLabel, i), this), 0, i + 1);
         grid->addWidget(edits_[i], 1, i + 1);
-        held_->IndexEdit(i).AttachView(edits_[i], this);
     }
     presets_ = new QToolButton(this);
-    presets_->setText(Text(kPresetsCaption));
+    presets_->setText(Text(TextNumber::kPresetsCaption));
     presets_->setPopupMode(QToolButton::InstantPopup);
     tip(presets_, CLatticePlaneModel::kPresetsButton);
     auto* menu = new QMenu(presets_);
     for (uint32_t command = CLatticePlaneModel::kFirstPreset; command <= CLatticePlaneModel::kLastPreset; ++command)
-        menu->addAction(Text(kFirstPresetCaption + command - CLatticePlaneModel::kFirstPreset), this,
+        menu->addAction(Text(TextNumber::kFirstPresetCaption, int(command - CLatticePlaneModel::kFirstPreset)), this,
             [this, command] { RunReported([&] { held_->ChoosePreset(command); }); });
     presets_->setMenu(menu);
     grid->addWidget(presets_, 1, 4);
-    grid->addWidget(new QLabel(Text(kDSpacingCaption), this), 2, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kDSpacingCaption), this), 2, 0);
     dSpacing_ = new QLabel(this);
     tip(dSpacing_, CLatticePlaneModel::kDSpacingLabel);
     grid->addWidget(dSpacing_, 2, 1, 1, 3);
 
-    grid->addWidget(new QLabel(Text(kColourCaption), this), 3, 0);
-    colour_ = new CColorButton(held_.get(), this, CLatticePlaneModel::kColourButton);
+    grid->addWidget(new QLabel(Text(TextNumber::kColourCaption), this), 3, 0);
+    colour_ = new CColorButton(colourListener_.get(), this, CLatticePlaneModel::kColourButton);
     colour_->setMinimumSize(40, 20);
     tip(colour_, CLatticePlaneModel::kColourButton);
     grid->addWidget(colour_, 3, 1);
-    grid->addWidget(new QLabel(Text(kOpacityCaption), this), 4, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kOpacityCaption), this), 4, 0);
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setRange(0, 100);
     slider_->setTickPosition(QSlider::TicksBelow);
     slider_->setTickInterval(50);
     tip(slider_, CLatticePlaneModel::kOpacitySlider);
     grid->addWidget(slider_, 4, 1, 1, 3);
-    grid->addWidget(new QLabel(Text(kPreviewCaption), this), 5, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kPreviewCaption), this), 5, 0);
     preview_ = new QLabel(this);
     preview_->setFixedSize(kPreviewWidth, kPreviewHeight);
     tip(preview_, CLatticePlaneModel::kPreview);
@@ -102,7 +104,7 @@ CLatticePlane::CLatticePlane(CGraphicsWnd* window)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    buttons_ = AddOkCancelRow(this, layout, Text(kCancelCaption), Text(kOkCaption));
+    buttons_ = AddOkCancelRow(this, layout, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
 
     held_->OnChanged([this] { Refresh(); });
     held_->Load(WindowStructure(window));
@@ -112,10 +114,13 @@ CLatticePlane::CLatticePlane(CGraphicsWnd* window)
     Refresh();
 }
 
+CLatticePlane::~CLatticePlane() = default;
+
 void CLatticePlane::Refresh()
 {
     dSpacing_->setText(held_->DSpacingText());
-    preview_->setPixmap(QPixmap::fromImage(held_->Preview(preview_->width(), preview_->height())));
+    preview_->setPixmap(QPixmap::fromImage(PaintLatticePlanePreview(
+        preview_->width(), preview_->height(), held_->Background(), held_->PlaneColourAtOpacity())));
 }
 
 void CLatticePlane::accept()

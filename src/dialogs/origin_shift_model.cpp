@@ -1,10 +1,9 @@
 #include "dialogs/origin_shift_model.h"
 
-#include "dialogs/typed_value.h"
+#include "app/dialog_host.h"
 #include "model/cell_transform.h"
 #include "model/selection_centroid.h"
 #include "model/structure_rec.h"
-#include "window/graphics_wnd.h"
 
 #include <cmath>
 
@@ -27,7 +26,7 @@ CMoveOriginModel::CMoveOriginModel(float x, float y, float z)
     const float start[3] = {x, y, z};
     for (int i = 0; i < 3; ++i) {
         edits_[i].SetRange(0.0f, 1.0f);
-        edits_[i].SetOptions(CQNEditBase::kTrimZeros);
+        edits_[i].SetOptions(CNumberFieldBase::kTrimZeros);
         edits_[i].SetFormat(QStringLiteral("%f"));
         edits_[i].SetValue(IntoCell(start[i]), true);
     }
@@ -44,8 +43,8 @@ std::array<float, 3> CMoveOriginModel::StartShift(const StructureRec* structure)
 
 bool CMoveOriginModel::Validate()
 {
-    for (CQNEdit<float>& edit : edits_)
-        if (!CommitTypedValue(edit))
+    for (CNumberField<float>& edit : edits_)
+        if (!edit.Commit())
             return false;
     return true;
 }
@@ -55,12 +54,12 @@ std::array<float, 3> CMoveOriginModel::GetOrigin() const
     return {edits_[0].GetValue(), edits_[1].GetValue(), edits_[2].GetValue()};
 }
 
-void CMoveOriginModel::Apply(CGraphicsWnd& window) const
+void CMoveOriginModel::Apply(CDialogHost& host) const
 {
-    StructureRec* structure = window.GetStructure();
+    StructureRec* structure = host.GetStructure();
     if (!structure || structure->isMolecule)
         return;
     const std::array<float, 3> shift = GetOrigin();
     ShiftOrigin(structure, shift[0], shift[1], shift[2]);
-    window.MarkModified();
+    host.MarkModified();
 }

@@ -2,7 +2,6 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -10,37 +9,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kElementCaption = 1,
-    kCancelCaption = 2,
-    kOkCaption = 3,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(COtherPickerModel::kTemplateId, n);
-}
-
-} // namespace
-
 COtherPicker::COtherPicker(QWidget* parent)
     : CToolTipDialog(parent)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     combo_ = new QComboBox(this);
     SetControlId(combo_, COtherPickerModel::kElementCombo);
     combo_->addItems(held_->Items());
     combo_->setCurrentIndex(held_->Selected());
     connect(combo_, &QComboBox::currentIndexChanged, this, [this](int index) { held_->Select(index); });
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(Text(kElementCaption), this));
+    row->addWidget(new QLabel(Text(TextNumber::kElementCaption), this));
     row->addWidget(combo_);
 
-    const DialogButtonsRec buttonRow = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    const DialogButtonsRec buttonRow
+        = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     ok_ = buttonRow.ok;
     QHBoxLayout* buttons = buttonRow.row;
     auto* layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 // The other element dialog: the thin face of COtherPickerModel, run by the atom picker for a button's "other
 // element" menu item.
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/other_element_model.h"
 #include "ui/qn_dialog.h"
@@ -9,11 +10,22 @@
 class QComboBox;
 class QPushButton;
 
-class COtherPicker : private CModelHolder<COtherPickerModel>, public CToolTipDialog {
+class COtherPicker : private CModelHolder<COtherPickerModel>,
+                     public CToolTipDialog,
+                     private CLayoutTextsOf<COtherPicker> {
 public:
+    static constexpr uint32_t kTemplateId = COtherPickerModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kElementCaption = 1,
+        kCancelCaption = 2,
+        kOkCaption = 3,
+        kCount = 4
+    };
+
     explicit COtherPicker(QWidget* parent);
 
-    uint32_t GetTemplateID() const override { return COtherPickerModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     COtherPickerModel& Model() { return *held_; }
     QComboBox* Combo() const { return combo_; }
     QPushButton* OkButton() const { return ok_; }

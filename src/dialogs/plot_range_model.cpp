@@ -1,21 +1,13 @@
 #include "dialogs/plot_range_model.h"
 
-#include "core/app_messages.h"
 #include "core/format_string.h"
 #include "core/linear_algebra.h"
-#include "core_ui/control_utils.h"
 #include "dialogs/dialog_exceptions.h"
-#include "dialogs/palette_window.h"
-#include "dialogs/window_structure.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
-#include "platform_ui/commands/cmd_ui.h"
-#include "prefs/preferences.h"
-#include "ui/scoped_flag.h"
-#include "window/graphics_wnd.h"
 
-#include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -32,74 +24,36 @@ constexpr float kOneCellMaximum = 0.99999f;
 
 } // namespace
 
-CPlotRange::CPlotRange()
+CPlotRangeModel::CPlotRangeModel()
 {
-    for (int i = 0; i < 6; ++i) {
-        spinners_[i].SetBuddyEdit(&edits_[i]);
-        spinners_[i].SetStepCount(kSpinnerSteps);
-        edits_[i].SetRange(kMinimum, kMaximum);
-        edits_[i].SetFormat(QStringLiteral("%.5f"));
+    for (CNumberField<float>& edit : edits_) {
+        edit.SetRange(kMinimum, kMaximum);
+        edit.SetFormat(QStringLiteral("%.5f"));
         // Only entries committed with Enter, spinner steps and the edit's own rewrites reach CheckMinMax.
-        edits_[i].SetOptions(CQNEditBase::kRewriteOnEnter);
-        edits_[i].Link(this);
+        edit.SetOptions(CNumberFieldBase::kRewriteOnEnter);
     }
-    OnCommandRange(kFirstRangeCommand, kLastRangeCommand, [this](uint32_t id) { OnRangeCommand(id); });
-    OnUpdateRange(kFirstRangeCommand, kLastRangeCommand, [](CCmdUI* ui) { ui->Enable(true); });
 }
 
-CPlotRange::~CPlotRange() = default;
-
-bool CPlotRange::OnInitDialog(CWnd* parent)
-{
-    if (!CQNPalette::OnInitDialog(parent))
-        return false;
-    if (g_pPreferences) {
-        autoScale_ = g_pPreferences->RangeWinAutoScale.Get();
-        liveUpdate_ = g_pPreferences->RangeWinLiveUpdate.Get();
-    }
-    initialising_ = false;
-    RefreshTarget();
-    return true;
-}
-
-StructureRec* CPlotRange::TargetStructure() const
-{
-    const auto* window = dynamic_cast<const CGraphicsWnd*>(Target());
-    return window ? window->GetStructure() : nullptr;
-}
-
-void CPlotRange::Changed()
+void CPlotRangeModel::Changed()
 {
     if (changed_)
         changed_();
 }
 
-void CPlotRange::EnableApply(bool pending, bool forced)
+void CPlotRangeModel::Pending(bool pending)
 {
-    CQNPalette::EnableApply(pending, forced);
-    applyEnabled_ = true;
+    if (pending_)
+        pending_(pending);
 }
 
-void CPlotRange::RefreshTarget()
+void CPlotRangeModel::Refresh(bool reload)
 {
-    CQNPalette::RefreshTarget();
-    GuardScope hold(apply_);
-    Refresh(true);
-}
-
-void CPlotRange::UpdateApplyButton(bool fromDocument)
-{
-    Refresh(fromDocument);
-}
-
-void CPlotRange::Refresh(bool reload)
-{
-    CScopedFlag hold(refreshing_);
+    QScopedValueRollback hold(refreshing_, true);
     if (reload && !initialising_) {
-        const StructureRec* structure = WindowStructure(dynamic_cast<const CGraphicsWnd*>(Target()));
-        for (int axis = 0; structure && axis < 3; ++axis) {
-            float minimum = structure->range[axis * 2];
-            float maximum = structure->range[axis * 2 + 1];
+        const StructureRec* source = rangeSource_ ? rangeSource_() : nullptr;
+        for (int axis = 0; source && axis < 3; ++axis) {
+            float minimum = source->range[axis * 2];
+            float maximum = source->range[axis * 2 + 1];
             if (minimum < 0 || minimum > 1) {
                 const float shift = float(RoundHalfAway(minimum) + 1);
                 minimum -= shift;
@@ -108,22 +62,22 @@ void CPlotRange::Refresh(bool reload)
             SetRangePair(axis, minimum, maximum);
         }
     }
-    const StructureRec* target = TargetStructure();
+    const StructureRec* target = Target();
     enabled_ = target && !target->updatePending && !target->awaitingFirstPlot && target->plotScale != 0
         && !target->isMolecule;
-    EnableApply(enabled_, false);
+    Pending(enabled_);
     if (enabled_)
         CountAtoms(target);
     UpdateCellCounts();
     Changed();
 }
 
-void CPlotRange::SetRangePair(int axis, float minimum, float maximum)
+void CPlotRangeModel::SetRangePair(int axis, float minimum, float maximum)
 {
     if (writingPair_)
         return;
     {
-        CScopedFlag hold(writingPair_);
+        QScopedValueRollback hold(writingPair_, true);
         if (minimum < 0) {
             const float cells = std::ceil(-minimum);
             minimum += cells;
@@ -133,12 +87,12 @@ void CPlotRange::SetRangePair(int axis, float minimum, float maximum)
         edits_[axis * 2 + 1].SetValue(maximum);
     }
     if (!refreshing_) {
-        EnableApply(true, false);
+        Pending(true);
         Refresh(false);
     }
 }
 
-void CPlotRange::CountAtoms(const StructureRec* structure)
+void CPlotRangeModel::CountAtoms(const StructureRec* structure)
 {
     atomCount_ = LoadResString(kCountingText);
     const float low[3] = {Minimum(0), Minimum(1), Minimum(2)};
@@ -150,43 +104,42 @@ void CPlotRange::CountAtoms(const StructureRec* structure)
         atomCount_ = LoadResString(count == 1 ? kOneAtomText : kNoAtomsText);
 }
 
-void CPlotRange::UpdateCellCounts()
+void CPlotRangeModel::UpdateCellCounts()
 {
     for (int axis = 0; axis < 3; ++axis)
         cellCounts_[axis]
             = enabled_ ? FormatString(QStringLiteral("%.1f"), double(Maximum(axis) - Minimum(axis))) : QString();
 }
 
-void CPlotRange::CheckMinMax()
+void CPlotRangeModel::CheckMinMax()
 {
     if (initialising_ || checkingMinMax_ || writingPair_)
         return;
-    CScopedFlag hold(checkingMinMax_);
+    QScopedValueRollback hold(checkingMinMax_, true);
     bool refused = false;
     for (int axis = 0; axis < 3; ++axis) {
         if (Minimum(axis) <= Maximum(axis))
             continue;
-        CQNEdit<float>& minimum = edits_[axis * 2];
-        minimum.SetValue(Maximum(axis));
-        if (QLineEdit* view = minimum.View())
-            CUtils::FocusControl(view->window(), view);
+        edits_[axis * 2].SetValue(Maximum(axis));
+        if (refused_)
+            refused_(axis * 2);
         refused = true;
     }
     if (refused) {
         CQNXDataOutOfRange error(kExceptionMessage, 0, kLineMinAboveMax);
         error.ReportException();
     } else {
-        EnableApply(true, false);
+        Pending(true);
     }
     Refresh(false);
 }
 
-void CPlotRange::ExpandContract(float step, bool expand)
+void CPlotRangeModel::ExpandContract(float step, bool expand)
 {
     const float signedStep = expand ? step : -step;
     float d[3];
     if (std::fabs(signedStep) < 1) {
-        const StructureRec* structure = TargetStructure();
+        const StructureRec* structure = Target();
         if (!structure)
             return;
         const float length = signedStep * std::min({structure->a, structure->b, structure->c});
@@ -208,7 +161,7 @@ void CPlotRange::ExpandContract(float step, bool expand)
     }
 }
 
-void CPlotRange::OnButton(int control)
+void CPlotRangeModel::OnButton(int control)
 {
     switch (control) {
     case kExpandCell:
@@ -233,32 +186,7 @@ void CPlotRange::OnButton(int control)
     }
 }
 
-void CPlotRange::SetAutoScale(bool on)
-{
-    autoScale_ = on;
-    Refresh(false);
-    if (g_pPreferences)
-        g_pPreferences->RangeWinAutoScale.Set(on);
-    EnableApply(true, false);
-    if (on && liveUpdate_) {
-        ApplyToDocument();
-        Refresh(false);
-    }
-}
-
-void CPlotRange::SetLiveUpdate(bool on)
-{
-    liveUpdate_ = on;
-    Refresh(false);
-    if (g_pPreferences)
-        g_pPreferences->RangeWinLiveUpdate.Set(on);
-    if (on && pending_) {
-        ApplyToDocument();
-        Refresh(false);
-    }
-}
-
-void CPlotRange::OnRangeCommand(uint32_t id)
+void CPlotRangeModel::OnRangeCommand(uint32_t id)
 {
     const uint32_t index = id - kFirstRangeCommand;
     const int axis = int(index % 3);
@@ -282,48 +210,13 @@ void CPlotRange::OnRangeCommand(uint32_t id)
     }
 }
 
-bool CPlotRange::ApplyToDocument()
+void CPlotRangeModel::ApplyTo(StructureRec* structure, bool rescale) const
 {
-    if (apply_.busy)
-        return true;
-    GuardScope hold(apply_);
-    if (StructureRec* structure = TargetStructure()) {
-        float saved[6];
-        std::copy(structure->range, structure->range + 6, saved);
-        if (!ChangePlotRange(
-                structure, autoScale_, Minimum(0), Maximum(0), Minimum(1), Maximum(1), Minimum(2), Maximum(2), false))
-            std::copy(saved, saved + 6, structure->range);
-    }
-    return CQNPalette::ApplyToDocument();
-}
-
-void CPlotRange::SavePrefs()
-{
-    if (!g_pPreferences)
+    if (!structure)
         return;
-    g_pPreferences->RangeWinRect.Set(PlacementToPref(placement_));
-    g_pPreferences->RangeWinVisible.Set(IsVisible());
-}
-
-LRESULT CPlotRange::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
-{
-    // An edit tells of its change while it still holds its own guard, under which it takes no value; the check,
-    // which may set the minimum, runs once the edit is done.
-    if (message == QNMsgQNEditUpdate) {
-        PostMessage(QNMsgQNEditUpdateAsync, wParam, lParam);
-        return 1;
-    }
-    if (message == QNMsgQNEditUpdateAsync) {
-        CheckMinMax();
-        return 1;
-    }
-    const bool toMolecule = message == QNMsgCrystalToMolecule || message == QNMsgCrystalToMoleculeAsync;
-    const bool initialised = message == QNMsgStructureInitialized || message == QNMsgStructureInitializedAsync;
-    const bool toCrystal = message == QNMsgMoleculeToCrystal || message == QNMsgMoleculeToCrystalAsync;
-    if (toMolecule || initialised || toCrystal) {
-        if (!apply_.busy)
-            Refresh(toCrystal);
-        return 1;
-    }
-    return CQNPalette::OnMessage(message, wParam, lParam);
+    float saved[6];
+    std::copy(structure->range, structure->range + 6, saved);
+    if (!ChangePlotRange(
+            structure, rescale, Minimum(0), Maximum(0), Minimum(1), Maximum(1), Minimum(2), Maximum(2), false))
+        std::copy(saved, saved + 6, structure->range);
 }

@@ -1,25 +1,21 @@
 #pragma once
 
-// The plot range palette, without widgets: for x, y and z the smallest and largest fractional coordinate of the
-// box in which the active crystal is generated, the one-click changes of the box, the count of the atoms it
-// holds and the cells along each axis; a change applies on Apply, or at once with live update. One palette
-// serves every structure window and follows the active one.
+// The values of the plot range palette, without widgets: for x, y and z the smallest and largest fractional
+// coordinate of the box in which a crystal is generated, the one-click changes of the box, the count of the atoms
+// it holds and the cells along each axis. A minimum typed above its maximum is taken back with a message.
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "ui/qn_edit.h"
-#include "ui/qn_palette.h"
-#include "ui/qn_spinner.h"
 
-#include <QRect>
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 struct StructureRec;
 
-class CPlotRange : public CQNPalette {
+class CPlotRangeModel {
 public:
-    static constexpr uint32_t kCommand = CommandIds::kPlotRange;
     static constexpr uint32_t kTemplateId = 5730;
     // The edits and spinners of x minimum, x maximum, y minimum, y maximum, z minimum, z maximum.
     static constexpr std::array<int, 6> kEdits = {4813, 4807, 4815, 4809, 4817, 4811};
@@ -43,37 +39,33 @@ public:
     static constexpr float kMaximum = 1000000.0f;
     static constexpr int kSpinnerSteps = 10000010;
 
-    CPlotRange();
-    ~CPlotRange() override;
+    CPlotRangeModel();
 
-    bool OnInitDialog(CWnd* parent = nullptr) override;
-    bool ApplyToDocument() override;
-    void EnableApply(bool pending, bool forced) override;
-    void RefreshTarget() override;
-    // The full refresh of the controls from the target.
-    void UpdateApplyButton(bool fromDocument) override;
-    void SavePrefs() override;
-    bool WantsImmediateApply() const override { return liveUpdate_; }
-
+    // The structure the values belong to (null for none), asked whenever the box or the counts need it; and the
+    // structure whose range a reload shows (the target's, or the default settings' without one).
+    void SetTarget(std::function<const StructureRec*()> target, std::function<const StructureRec*()> rangeSource)
+    {
+        target_ = std::move(target);
+        rangeSource_ = std::move(rangeSource);
+    }
     // Runs `changed` whenever what the palette shows changed.
     void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+    // Runs `focus` with the index of an edit whose entry was taken back, so that the user corrects it there.
+    void OnRefused(std::function<void(int edit)> focus) { refused_ = std::move(focus); }
+    // Runs `pending` with whether the palette has changes to apply (the box changed, or the target can take one).
+    void OnPending(std::function<void(bool pending)> pending) { pending_ = std::move(pending); }
 
-    CQNEdit<float>& Edit(int index) { return edits_[index]; }
-    CQNSpinner<float>& Spinner(int index) { return spinners_[index]; }
+    CNumberField<float>& Edit(int index) { return edits_[index]; }
     float Minimum(int axis) const { return edits_[axis * 2].GetValue(); }
     float Maximum(int axis) const { return edits_[axis * 2 + 1].GetValue(); }
     bool IsEnabled() const { return enabled_; }
     const QString& AtomCountText() const { return atomCount_; }
     const QString& CellCountText(int axis) const { return cellCounts_[axis]; }
-    bool AutoScale() const { return autoScale_; }
-    bool LiveUpdate() const { return liveUpdate_; }
-    // Where the palette stands on screen, kept by SavePrefs.
-    void SetPlacement(const QRect& rect) { placement_ = rect; }
 
-    // The controls: the buttons 4801, 4819, 4805, 4804, 4820, 4821 and the check boxes 4803 and 4806.
+    // The values follow the target from now on (before, a refresh reads nothing and a check refuses nothing).
+    void StartFollowing() { initialising_ = false; }
+    // The buttons 4801, 4819, 4805, 4804, 4820 and 4821.
     void OnButton(int control);
-    void SetAutoScale(bool on);
-    void SetLiveUpdate(bool on);
     // A range command of the cell-count menus.
     void OnRangeCommand(uint32_t id);
     // A minimum or maximum was entered: a minimum above its maximum is taken back to the maximum with a message.
@@ -85,28 +77,28 @@ public:
     void SetRangePair(int axis, float minimum, float maximum);
     // Grows (or shrinks) each axis by `step`: a fraction of the shortest cell edge below 1, else half cells.
     void ExpandContract(float step, bool expand);
-
-protected:
-    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    // Generates `structure` in the box (`rescale`: the picture is fitted anew); a range the structure refuses is
+    // put back as it was.
+    void ApplyTo(StructureRec* structure, bool rescale) const;
 
 private:
-    StructureRec* TargetStructure() const;
+    const StructureRec* Target() const { return target_ ? target_() : nullptr; }
     void CountAtoms(const StructureRec* structure);
     void UpdateCellCounts();
     void Changed();
+    void Pending(bool pending);
 
-    std::array<CQNEdit<float>, 6> edits_;
-    std::array<CQNSpinner<float>, 6> spinners_;
+    std::array<CNumberField<float>, 6> edits_;
     std::array<QString, 3> cellCounts_;
     QString atomCount_;
     bool enabled_ = false;
-    bool autoScale_ = false;
-    bool liveUpdate_ = false;
     bool initialising_ = true;
     bool checkingMinMax_ = false;
     bool writingPair_ = false;
     bool refreshing_ = false;
-    Guard apply_;
-    QRect placement_;
+    std::function<const StructureRec*()> target_;
+    std::function<const StructureRec*()> rangeSource_;
     std::function<void()> changed_;
+    std::function<void(int edit)> refused_;
+    std::function<void(bool pending)> pending_;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
 // The plot range palette's window: the thin face of CPlotRange, one for the whole program, made on first use.
+#include "dialogs/layout_texts.h"
 #include "dialogs/palette_window.h"
-#include "dialogs/plot_range_model.h"
+#include "dialogs/plot_range_palette.h"
 
 #include <array>
 #include <map>
@@ -13,9 +14,28 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+template <typename T> class CNumberFieldSpinner;
 
-class CPlotRangeView : public CPaletteWindow<CPlotRange> {
+class CPlotRangeView : public CPaletteWindow<CPlotRange>, private CLayoutTextsOf<CPlotRangeView> {
 public:
+    static constexpr uint32_t kTemplateId = CPlotRangeModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kAxisX = 1, // then y and z
+        kMinimumHeading = 4,
+        kMaximumHeading = 5,
+        kCellsHeading = 6,
+        kExpandCellCaption = 7,
+        kContractCellCaption = 8,
+        kExpandTenthCaption = 9,
+        kContractTenthCaption = 10,
+        kResetCaption = 11,
+        kOneCellCaption = 12,
+        kAutoScaleCaption = 13,
+        kLiveUpdateCaption = 14,
+        kCount = 15
+    };
+
     CPlotRangeView(std::unique_ptr<CPlotRange> palette, QWidget* mainWindow);
 
     // Shows the single palette at its stored place, making it on first use.
@@ -37,6 +57,7 @@ private:
 
     std::array<QLineEdit*, 6> edits_{};
     std::array<QScrollBar*, 6> spinners_{};
+    std::array<CNumberFieldSpinner<float>*, 6> follows_{};
     std::array<QToolButton*, 3> cellCounts_{};
     std::map<int, QPushButton*> buttons_;
     QCheckBox* autoScale_ = nullptr;

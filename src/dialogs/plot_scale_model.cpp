@@ -1,20 +1,20 @@
 #include "dialogs/plot_scale_model.h"
 
+#include "app/dialog_host.h"
 #include "core/app_messages.h"
 #include "core/format_string.h"
 #include "core/message.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
-#include "window/graphics_wnd.h"
 
 CPlotScaleModel::CPlotScaleModel()
 {
-    CreateWindowHandle(nullptr);
-    spinner_.SetBuddyEdit(&edit_);
-    spinner_.SetStepCount(kSpinnerSteps);
     edit_.SetFormat(QStringLiteral("%.2f"));
     edit_.SetRange(kMinScale, kMaxScale);
-    edit_.Link(this);
+    edit_.SetChangeListener([this] {
+        if (zoomChanged_)
+            zoomChanged_();
+    });
 }
 
 void CPlotScaleModel::Load(const StructureRec* structure)
@@ -38,21 +38,12 @@ bool CPlotScaleModel::Validate()
     return edit_.ParseText(true) && edit_.GetValue() >= kMinScale && edit_.GetValue() <= kMaxScale;
 }
 
-bool CPlotScaleModel::Apply(CGraphicsWnd& window)
+bool CPlotScaleModel::Apply(CDialogHost& host)
 {
-    StructureRec* structure = window.GetStructure();
+    StructureRec* structure = host.GetStructure();
     const float scale = edit_.GetValue();
     if (!structure || scale == startScale_ || !SetPlotScale(structure, false, scale, true))
         return false;
-    CQNMsgTarget(&window, QNMsgChangeScale, reinterpret_cast<LPARAM>(structure), 0).Send(CQNMessage::kSync);
+    CQNMsgTarget(host.WindowHandle(), QNMsgChangeScale, reinterpret_cast<LPARAM>(structure), 0).Send(CQNMessage::kSync);
     return true;
-}
-
-LRESULT CPlotScaleModel::WindowProc(uint32_t message, WPARAM, LPARAM)
-{
-    if (message != QNMsgQNEditUpdate && message != QNMsgQNEditUpdateAsync)
-        return 0;
-    if (zoomChanged_)
-        zoomChanged_();
-    return 1;
 }

@@ -2,19 +2,17 @@
 
 // What the plot scale dialog shows and applies, without widgets: the scale in pixels per Angstrom in its edit
 // and spinner, the zoom against the scale the dialog opened with, and the new scale on OK.
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "platform/messages/window.h"
-#include "ui/qn_edit.h"
-#include "ui/qn_spinner.h"
 
 #include <QString>
 
 #include <functional>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
-class CPlotScaleModel : public CWnd {
+class CPlotScaleModel {
 public:
     static constexpr uint32_t kCommand = CommandIds::kSetScale;
     static constexpr uint32_t kTemplateId = 5740;
@@ -32,8 +30,7 @@ public:
     // Runs `changed` whenever the zoom text changes with the scale.
     void OnZoomChanged(std::function<void()> changed) { zoomChanged_ = std::move(changed); }
 
-    CQNEdit<float>& ScaleEdit() { return edit_; }
-    CQNSpinner<float>& Spinner() { return spinner_; }
+    CNumberField<float>& ScaleEdit() { return edit_; }
     float StartScale() const { return startScale_; }
     // The scale as a percentage of the starting scale ("200%"); empty while the structure has no scale yet.
     QString ZoomText() const;
@@ -42,13 +39,10 @@ public:
     bool Validate();
     // A changed scale goes to the window's structure and the window redraws; an unchanged one does nothing.
     // Returns whether the scale changed.
-    bool Apply(CGraphicsWnd& window);
-
-    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    bool Apply(CDialogHost& host);
 
 private:
-    CQNEdit<float> edit_;
-    CQNSpinner<float> spinner_;
+    CNumberField<float> edit_;
     float startScale_ = 0;
     std::function<void()> zoomChanged_;
 };

@@ -1,9 +1,11 @@
 #include "dialogs/plot_scale_view.h"
 
 #include "core_ui/control_utils.h"
+#include "dialogs/accept_and_apply.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
+#include "ui/number_field_binder.h"
+#include "ui/number_field_spinner.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -15,30 +17,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kScaleLabel = 1,
-    kUnitsLabel = 2,
-    kZoomCaption = 3,
-    kCancelCaption = 4,
-    kOkCaption = 5,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CPlotScaleModel::kTemplateId, n);
-}
-
-} // namespace
-
 CPlotScale::CPlotScale(CGraphicsWnd* window)
     : CToolTipDialog(window)
     , window_(window)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     edit_ = new QLineEdit(this);
     // An up-down control: the upper arrow raises the value.
     spinner_ = new QScrollBar(Qt::Vertical, this);
@@ -49,14 +32,15 @@ CPlotScale::CPlotScale(CGraphicsWnd* window)
     SetControlId(zoom_, CPlotScaleModel::kZoomLabel);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Text(kScaleLabel), this), 0, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kScaleLabel), this), 0, 0);
     grid->addWidget(edit_, 0, 1);
     grid->addWidget(spinner_, 0, 2);
-    grid->addWidget(new QLabel(Text(kUnitsLabel), this), 0, 3);
-    grid->addWidget(new QLabel(Text(kZoomCaption), this), 1, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kUnitsLabel), this), 0, 3);
+    grid->addWidget(new QLabel(Text(TextNumber::kZoomCaption), this), 1, 0);
     grid->addWidget(zoom_, 1, 1);
 
-    const DialogButtonsRec buttonRow = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    const DialogButtonsRec buttonRow
+        = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     cancel_ = buttonRow.cancel;
     ok_ = buttonRow.ok;
     QHBoxLayout* buttons = buttonRow.row;
@@ -64,20 +48,18 @@ CPlotScale::CPlotScale(CGraphicsWnd* window)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    held_->OnZoomChanged([this] { zoom_->setText(held_->ZoomText()); });
-    held_->ScaleEdit().AttachView(edit_, this);
+    held_->OnZoomChanged([this] {
+        zoom_->setText(held_->ZoomText());
+        if (follow_)
+            follow_->Follow();
+    });
+    CNumberFieldBinder::Bind(held_->ScaleEdit(), edit_, this);
     held_->Load(WindowStructure(window));
-    held_->Spinner().AttachView(spinner_);
+    follow_ = CNumberFieldSpinner<float>::Bind(held_->ScaleEdit(), spinner_, CPlotScaleModel::kSpinnerSteps);
     CUtils::FocusControl(this, edit_);
 }
 
 void CPlotScale::accept()
 {
-    RunReported([&] {
-        if (!held_->Validate())
-            return;
-        QDialog::accept();
-        if (window_)
-            held_->Apply(*window_);
-    });
+    AcceptAndApply(*this, *held_, window_);
 }

@@ -1,9 +1,10 @@
 #include "dialogs/plot_size_model.h"
 
+#include "app/dialog_host.h"
 #include "core/linear_algebra.h"
 #include "core/message.h"
+#include "core/qn_rect.h"
 #include "dialogs/dialog_exceptions.h"
-#include "window/graphics_wnd.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ int CPlotSizeModel::UnitsToPixels(float value, QNTypes::Units units, float dpi)
 }
 
 void CPlotSizeModel::ShowInUnits(
-    CQNEdit<float>& edit, float minimum, float maximum, float value, QNTypes::Units units, float dpi)
+    CNumberField<float>& edit, float minimum, float maximum, float value, QNTypes::Units units, float dpi)
 {
     edit.SetRange(PixelsToUnits(minimum, units, dpi), PixelsToUnits(maximum, units, dpi));
     edit.SetValue(PixelsToUnits(value, units, dpi), true);
@@ -81,7 +82,7 @@ void CPlotSizeModel::Load(QSize present, QSize virtualScreen, float dpiX, float 
 
 void CPlotSizeModel::ChangeUnits(QNTypes::Units width, QNTypes::Units height)
 {
-    auto carry = [](CQNEdit<float>& edit, QNTypes::Units from, QNTypes::Units to, float dpi) {
+    auto carry = [](CNumberField<float>& edit, QNTypes::Units from, QNTypes::Units to, float dpi) {
         const float minimum = float(UnitsToPixels(edit.GetMinimum(), from, dpi));
         const float maximum = float(UnitsToPixels(edit.GetMaximum(), from, dpi));
         const float value = float(UnitsToPixels(edit.GetValue(), from, dpi));
@@ -100,16 +101,16 @@ QSize CPlotSizeModel::PixelSize() const
         UnitsToPixels(width_.GetValue(), widthUnits_, dpiX_), UnitsToPixels(height_.GetValue(), heightUnits_, dpiY_)};
 }
 
-void CPlotSizeModel::Apply(CGraphicsWnd& window)
+void CPlotSizeModel::Apply(CDialogHost& host)
 {
     Remember() = {widthUnits_, heightUnits_, applyToAll_};
-    const CQNRect present = window.GetImageRect();
+    const CQNRect present = host.PictureRect();
     const QSize wanted = PixelSize();
     if (wanted.width() == present.IntForm().Width && wanted.height() == present.IntForm().Height)
         return;
     CQNRect rect;
     rect.SetXYWH(present.FloatForm().X, present.FloatForm().Y, float(wanted.width()), float(wanted.height()));
-    const bool fitted = window.SetImageRect(rect);
+    const bool fitted = host.ResizePicture(rect);
     if (applyToAll_)
         CQNMsgMenuCmd(nullptr, kSynchroniseCommand).Send(CQNMessage::kAsync);
     if (!fitted) {

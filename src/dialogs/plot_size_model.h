@@ -3,13 +3,13 @@
 // What the plot size dialog shows and applies, without widgets: the width and height of a structure window's
 // picture, each in its own unit (pixels, centimetres, millimetres or inches), their ranges, and the resize of
 // the window on OK. The chosen units and the apply-to-all choice are offered again at the next opening.
+#include "core/number_field.h"
 #include "platform/command_names.h"
 #include "prefs/pref_types.h"
-#include "ui/qn_edit.h"
 
 #include <QSize>
 
-class CGraphicsWnd;
+class CDialogHost;
 
 class CPlotSizeModel {
 public:
@@ -43,8 +43,8 @@ public:
     // window's resolution; the units are the remembered ones.
     void Load(QSize present, QSize virtualScreen, float dpiX, float dpiY);
 
-    CQNEdit<float>& WidthEdit() { return width_; }
-    CQNEdit<float>& HeightEdit() { return height_; }
+    CNumberField<float>& WidthEdit() { return width_; }
+    CNumberField<float>& HeightEdit() { return height_; }
     QNTypes::Units WidthUnits() const { return widthUnits_; }
     QNTypes::Units HeightUnits() const { return heightUnits_; }
     bool ApplyToAll() const { return applyToAll_; }
@@ -57,13 +57,14 @@ public:
 
     // OK: remembers the units and the choice; resizes the window's picture when the size changed, asks for the
     // synchronisation settings when the size is for all windows, and tells the user when the screen was too small.
-    void Apply(CGraphicsWnd& window);
+    void Apply(CDialogHost& host);
 
 private:
-    void ShowInUnits(CQNEdit<float>& edit, float minimum, float maximum, float value, QNTypes::Units units, float dpi);
+    void ShowInUnits(
+        CNumberField<float>& edit, float minimum, float maximum, float value, QNTypes::Units units, float dpi);
 
-    CQNEdit<float> width_;
-    CQNEdit<float> height_;
+    CNumberField<float> width_;
+    CNumberField<float> height_;
     QNTypes::Units widthUnits_ = QNTypes::kUnitsPixels;
     QNTypes::Units heightUnits_ = QNTypes::kUnitsPixels;
     bool applyToAll_ = false;

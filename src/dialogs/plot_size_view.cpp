@@ -2,8 +2,8 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 #include "platform/strings/string_table.h"
+#include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
@@ -20,21 +20,6 @@
 
 namespace {
 
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kWidthLabel = 1,
-    kHeightLabel = 2,
-    kApplyToAllCaption = 3,
-    kCancelCaption = 4,
-    kOkCaption = 5,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CPlotSizeModel::kTemplateId, n);
-}
-
 QSize PictureSize(const CGraphicsWnd* window)
 {
     if (!window || !window->GetGraphicsPane())
@@ -49,12 +34,12 @@ CPlotSize::CPlotSize(CGraphicsWnd* window)
     : CToolTipDialog(window)
     , window_(window)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     width_ = new QLineEdit(this);
     height_ = new QLineEdit(this);
     widthUnits_ = new CIDCombo<QNTypes::Units>(this);
     heightUnits_ = new CIDCombo<QNTypes::Units>(this);
-    applyToAll_ = new QCheckBox(Text(kApplyToAllCaption), this);
+    applyToAll_ = new QCheckBox(Text(TextNumber::kApplyToAllCaption), this);
     note_ = new QLabel(LoadResString(CPlotSizeModel::kNoteText), this);
     note_->setWordWrap(true);
     SetControlId(width_, CPlotSizeModel::kWidthEdit);
@@ -64,15 +49,16 @@ CPlotSize::CPlotSize(CGraphicsWnd* window)
     SetControlId(heightUnits_, CPlotSizeModel::kHeightUnits);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Text(kWidthLabel), this), 0, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kWidthLabel), this), 0, 0);
     grid->addWidget(width_, 0, 1);
     grid->addWidget(widthUnits_, 0, 2);
-    grid->addWidget(new QLabel(Text(kHeightLabel), this), 1, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kHeightLabel), this), 1, 0);
     grid->addWidget(height_, 1, 1);
     grid->addWidget(heightUnits_, 1, 2);
     grid->addWidget(applyToAll_, 2, 0, 1, 3);
     grid->addWidget(note_, 3, 0, 1, 3);
-    const DialogButtonsRec buttonRow = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    const DialogButtonsRec buttonRow
+        = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     cancel_ = buttonRow.cancel;
     ok_ = buttonRow.ok;
     QHBoxLayout* buttons = buttonRow.row;
@@ -84,8 +70,8 @@ CPlotSize::CPlotSize(CGraphicsWnd* window)
     const QSize virtualScreen = screen ? screen->virtualGeometry().size() : QSize();
     const float dpiX = window ? float(window->logicalDpiX()) : 96.0f;
     const float dpiY = window ? float(window->logicalDpiY()) : 96.0f;
-    held_->WidthEdit().AttachView(width_, this);
-    held_->HeightEdit().AttachView(height_, this);
+    CNumberFieldBinder::Bind(held_->WidthEdit(), width_, this);
+    CNumberFieldBinder::Bind(held_->HeightEdit(), height_, this);
     held_->Load(PictureSize(window), virtualScreen, dpiX, dpiY);
     widthUnits_->AddItems(PlotSizeUnitItems());
     heightUnits_->AddItems(PlotSizeUnitItems());

@@ -2,6 +2,7 @@
 
 // The plot size dialog: the thin face of CPlotSizeModel. OK resizes the picture of the window it was opened
 // from; Cancel changes nothing.
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/plot_size_model.h"
 #include "ui/id_combo.h"
@@ -13,11 +14,22 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class CPlotSize : private CModelHolder<CPlotSizeModel>, public CToolTipDialog {
+class CPlotSize : private CModelHolder<CPlotSizeModel>, public CToolTipDialog, private CLayoutTextsOf<CPlotSize> {
 public:
+    static constexpr uint32_t kTemplateId = CPlotSizeModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kWidthLabel = 1,
+        kHeightLabel = 2,
+        kApplyToAllCaption = 3,
+        kCancelCaption = 4,
+        kOkCaption = 5,
+        kCount = 6
+    };
+
     explicit CPlotSize(CGraphicsWnd* window);
 
-    uint32_t GetTemplateID() const override { return CPlotSizeModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     CPlotSizeModel& Model() { return *held_; }
     QLineEdit* WidthEdit() const { return width_; }
     QLineEdit* HeightEdit() const { return height_; }

@@ -1,9 +1,8 @@
 #include "dialogs/polyhedron_generation_model.h"
 
+#include "app/dialog_host.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
-#include "window/graphics_wnd.h"
-#include "window/imaging_pane.h"
 
 namespace {
 
@@ -79,8 +78,7 @@ PolyhedronRequest CGenPolyhedronModel::Accept()
     return settings;
 }
 
-void CGenPolyhedronModel::Apply(CGraphicsWnd& window, const PolyhedronRequest& request)
+void CGenPolyhedronModel::Apply(CDialogHost& host, const PolyhedronRequest& request)
 {
-    if (CImagingPane* pane = window.GetImagingPane())
-        PostPolyhedronRequest(*pane, request);
+    host.MakePolyhedron(request);
 }

@@ -4,15 +4,15 @@
 // placed at the centre of the selected atoms, how it is bonded to them, and whether the symmetry-related copies
 // of its site are shown. The answers are kept for the program's run, so that the next opening offers them again,
 // except the bond option, which every opening starts at bonds by specification.
+#include "model/polyhedron_request.h"
 #include "platform/command_names.h"
-#include "window/polyhedron_request.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
 class CGenPolyhedronModel {
@@ -57,7 +57,7 @@ public:
     // first six non-blank characters). Returns them as the request to post.
     PolyhedronRequest Accept();
     // Asks the window's imaging pane to build the polyhedron.
-    static void Apply(CGraphicsWnd& window, const PolyhedronRequest& request);
+    static void Apply(CDialogHost& host, const PolyhedronRequest& request);
 
 private:
     QString elementText_;

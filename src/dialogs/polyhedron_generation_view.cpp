@@ -1,7 +1,6 @@
 #include "dialogs/polyhedron_generation_view.h"
 
 #include "core_ui/control_utils.h"
-#include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
@@ -13,28 +12,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The texts of the layout, numbered as in layout_texts.h; the captions of the bond radios are texts 4 to 7, in
-// the order of kBondOptions.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kElementLabel = 1,
-    kLabelLabel = 2,
-    kBondsFrame = 3,
-    kFirstBondCaption = 4,
-    kShowSymmetryCaption = 8,
-    kCancelCaption = 9,
-    kOkCaption = 10,
-};
-
-QString Text(uint32_t n)
-{
-    return LayoutText(CGenPolyhedronModel::kTemplateId, n);
-}
-
-} // namespace
 
 CGenPolyhedron::CGenPolyhedron(CGraphicsWnd* window)
     : CToolTipDialog(window)
@@ -53,7 +30,7 @@ CGenPolyhedron::CGenPolyhedron(QNTypes::CQNElement element, const QString& label
 
 void CGenPolyhedron::Build()
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     held_->Load(WindowStructure(window_));
     auto tip = [this](QWidget* control, int id) {
         SetControlId(control, id);
@@ -65,16 +42,16 @@ void CGenPolyhedron::Build()
     tip(element_, CGenPolyhedronModel::kElementEdit);
     tip(label_, CGenPolyhedronModel::kLabelEdit);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Text(kElementLabel), this), 0, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kElementLabel), this), 0, 0);
     grid->addWidget(element_, 0, 1);
-    grid->addWidget(new QLabel(Text(kLabelLabel), this), 1, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kLabelLabel), this), 1, 0);
     grid->addWidget(label_, 1, 1);
 
-    auto* bonds = new QGroupBox(Text(kBondsFrame), this);
+    auto* bonds = new QGroupBox(Text(TextNumber::kBondsFrame), this);
     auto* bondColumn = new QVBoxLayout(bonds);
     for (size_t i = 0; i < radios_.size(); ++i) {
         const int option = CGenPolyhedronModel::kBondOptions[i];
-        radios_[i] = new QRadioButton(Text(kFirstBondCaption + uint32_t(i)), bonds);
+        radios_[i] = new QRadioButton(Text(TextNumber::kFirstBondCaption, i), bonds);
         tip(radios_[i], option);
         radios_[i]->setChecked(option == held_->BondOption());
         bondColumn->addWidget(radios_[i]);
@@ -82,7 +59,7 @@ void CGenPolyhedron::Build()
     }
     BondRadio(CGenPolyhedronModel::kBondsToEquivalents)->setEnabled(held_->IsCrystal());
 
-    showSymmetry_ = new QCheckBox(Text(kShowSymmetryCaption), this);
+    showSymmetry_ = new QCheckBox(Text(TextNumber::kShowSymmetryCaption), this);
     tip(showSymmetry_, CGenPolyhedronModel::kShowSymmetryCheck);
     showSymmetry_->setChecked(held_->ShowSymmetryRelated());
     showSymmetry_->setEnabled(held_->IsCrystal());
@@ -91,7 +68,7 @@ void CGenPolyhedron::Build()
     layout->addLayout(grid);
     layout->addWidget(bonds);
     layout->addWidget(showSymmetry_);
-    buttons_ = AddOkCancelRow(this, layout, Text(kCancelCaption), Text(kOkCaption));
+    buttons_ = AddOkCancelRow(this, layout, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     CUtils::FocusControl(this, element_);
 }
 

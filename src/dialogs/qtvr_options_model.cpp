@@ -9,15 +9,15 @@
 
 CQTVROptionsModel::CQTVROptionsModel()
 {
-    for (CQNEdit<float>* pan : {&startPan_, &endPan_}) {
+    for (CNumberField<float>* pan : {&startPan_, &endPan_}) {
         pan->SetFormat(QStringLiteral("%.1f"));
         pan->SetRange(0.0f, 360.0f);
     }
-    for (CQNEdit<float>* tilt : {&startTilt_, &endTilt_}) {
+    for (CNumberField<float>* tilt : {&startTilt_, &endTilt_}) {
         tilt->SetFormat(QStringLiteral("%.1f"));
         tilt->SetRange(-90.0f, 90.0f);
     }
-    for (CQNEdit<int>* count : {&rows_, &columns_}) {
+    for (CNumberField<int>* count : {&rows_, &columns_}) {
         count->SetFormat(QStringLiteral("%d"));
         count->SetRange(1, 9999);
     }

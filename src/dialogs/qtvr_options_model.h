@@ -3,8 +3,8 @@
 // What the object movie options dialog shows and keeps, without widgets: the pan range and columns, the tilt
 // range and rows, the number of views and the movie's estimated size, the grid of views the preview draws, and
 // the checks OK makes before the settings go to the preferences.
+#include "core/number_field.h"
 #include "movies/movie_recorder_qtvr.h"
-#include "ui/qn_edit.h"
 
 #include <QRect>
 #include <QString>
@@ -39,12 +39,12 @@ public:
     // The stored settings; `frameBytes` is the recorder's estimate of one frame (0 when there is none).
     void Load(int32_t frameBytes);
 
-    CQNEdit<float>& StartPan() { return startPan_; }
-    CQNEdit<float>& EndPan() { return endPan_; }
-    CQNEdit<float>& StartTilt() { return startTilt_; }
-    CQNEdit<float>& EndTilt() { return endTilt_; }
-    CQNEdit<int>& Rows() { return rows_; }
-    CQNEdit<int>& Columns() { return columns_; }
+    CNumberField<float>& StartPan() { return startPan_; }
+    CNumberField<float>& EndPan() { return endPan_; }
+    CNumberField<float>& StartTilt() { return startTilt_; }
+    CNumberField<float>& EndTilt() { return endTilt_; }
+    CNumberField<int>& Rows() { return rows_; }
+    CNumberField<int>& Columns() { return columns_; }
     QTVRSettingsRec Settings() const;
 
     int32_t Views() const;
@@ -62,11 +62,11 @@ public:
     void Accept() const;
 
 private:
-    CQNEdit<float> startPan_;
-    CQNEdit<float> endPan_;
-    CQNEdit<float> startTilt_;
-    CQNEdit<float> endTilt_;
-    CQNEdit<int> rows_;
-    CQNEdit<int> columns_;
+    CNumberField<float> startPan_;
+    CNumberField<float> endPan_;
+    CNumberField<float> startTilt_;
+    CNumberField<float> endTilt_;
+    CNumberField<int> rows_;
+    CNumberField<int> columns_;
     int32_t frameBytes_ = 0;
 };

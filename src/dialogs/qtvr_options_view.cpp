@@ -2,8 +2,8 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 #include "prefs/preferences.h"
+#include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 
 #include <QGridLayout>
@@ -14,26 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kStartPanLabel = 1,
-    kEndPanLabel = 2,
-    kColumnsLabel = 3,
-    kStartTiltLabel = 4,
-    kEndTiltLabel = 5,
-    kRowsLabel = 6,
-    kViewsLabel = 7,
-    kSizeLabel = 8,
-    kCancelCaption = 9,
-    kOkCaption = 10,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CQTVROptionsModel::kTemplateId, n);
-}
 
 constexpr int kEditIds[6] = {CQTVROptionsModel::kStartPan, CQTVROptionsModel::kEndPan, CQTVROptionsModel::kColumns,
     CQTVROptionsModel::kStartTilt, CQTVROptionsModel::kEndTilt, CQTVROptionsModel::kRows};
@@ -88,9 +68,9 @@ private:
 CQTVROptions::CQTVROptions(CMovieRecorderQTVR* recorder, QWidget* parent)
     : CToolTipDialog(parent)
 {
-    setWindowTitle(Text(kTitle));
-    const TextNumber labels[6]
-        = {kStartPanLabel, kEndPanLabel, kColumnsLabel, kStartTiltLabel, kEndTiltLabel, kRowsLabel};
+    setWindowTitle(Text(TextNumber::kTitle));
+    const TextNumber labels[6] = {TextNumber::kStartPanLabel, TextNumber::kEndPanLabel, TextNumber::kColumnsLabel,
+        TextNumber::kStartTiltLabel, TextNumber::kEndTiltLabel, TextNumber::kRowsLabel};
     auto* grid = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         edits_[i] = new QLineEdit(this);
@@ -102,23 +82,23 @@ CQTVROptions::CQTVROptions(CMovieRecorderQTVR* recorder, QWidget* parent)
     size_ = new QLabel(this);
     SetControlId(views_, CQTVROptionsModel::kViews);
     SetControlId(size_, CQTVROptionsModel::kMovieSize);
-    grid->addWidget(new QLabel(Text(kViewsLabel), this), 6, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kViewsLabel), this), 6, 0);
     grid->addWidget(views_, 6, 1);
-    grid->addWidget(new QLabel(Text(kSizeLabel), this), 7, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kSizeLabel), this), 7, 0);
     grid->addWidget(size_, 7, 1);
     preview_ = new ViewGridPreview(*held_, this);
     SetControlId(preview_, CQTVROptionsModel::kGridPreview);
     grid->addWidget(preview_, 0, 2, 8, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    ok_ = AddOkCancelRow(this, layout, Text(kCancelCaption), Text(kOkCaption)).ok;
+    ok_ = AddOkCancelRow(this, layout, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption)).ok;
 
-    held_->StartPan().AttachView(edits_[0], this);
-    held_->EndPan().AttachView(edits_[1], this);
-    held_->Columns().AttachView(edits_[2], this);
-    held_->StartTilt().AttachView(edits_[3], this);
-    held_->EndTilt().AttachView(edits_[4], this);
-    held_->Rows().AttachView(edits_[5], this);
+    CNumberFieldBinder::Bind(held_->StartPan(), edits_[0], this);
+    CNumberFieldBinder::Bind(held_->EndPan(), edits_[1], this);
+    CNumberFieldBinder::Bind(held_->Columns(), edits_[2], this);
+    CNumberFieldBinder::Bind(held_->StartTilt(), edits_[3], this);
+    CNumberFieldBinder::Bind(held_->EndTilt(), edits_[4], this);
+    CNumberFieldBinder::Bind(held_->Rows(), edits_[5], this);
     held_->Load(recorder ? recorder->GetFrameSize() : 0);
     UpdateEstimate();
     for (QLineEdit* edit : edits_)

@@ -9,11 +9,7 @@
 
 CRotationMovieModel::CRotationMovieModel()
 {
-    framesSpin_.SetBuddyEdit(&frames_);
-    framesSpin_.SetStepCount(kMaxFrames);
     frames_.SetRange(1, kMaxFrames);
-    durationSpin_.SetBuddyEdit(&duration_);
-    durationSpin_.SetStepCount(3600);
     duration_.SetFormat(QStringLiteral("%.1f"));
     duration_.SetRange(1.0f, 3600.0f);
 }

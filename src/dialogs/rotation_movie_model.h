@@ -3,9 +3,8 @@
 // What the rotation movie dialog shows and keeps, without widgets: a full turn of the structure recorded as a
 // number of frames over a duration, the turn per frame and the frame rate they make, the playback options, and
 // the recorder's compression options. The frame rate follows every change at once; Cancel puts it back.
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "ui/qn_edit.h"
-#include "ui/qn_spinner.h"
 
 #include <QString>
 
@@ -30,16 +29,15 @@ public:
     static constexpr uint32_t kDegreesFormat = 6100;
     static constexpr uint32_t kRateFormat = 6101;
     static constexpr int kMaxFrames = 3600;
+    static constexpr int kDurationSpinnerSteps = 3600;
 
     CRotationMovieModel();
 
     // The stored frames, frame rate and playback options for `recorder` (may be null: nothing can be recorded).
     void Load(CMovieRecorder* recorder);
 
-    CQNEdit<int>& FramesEdit() { return frames_; }
-    CQNSpinner<int>& FramesSpinner() { return framesSpin_; }
-    CQNEdit<float>& DurationEdit() { return duration_; }
-    CQNSpinner<float>& DurationSpinner() { return durationSpin_; }
+    CNumberField<int>& FramesEdit() { return frames_; }
+    CNumberField<float>& DurationEdit() { return duration_; }
     bool Loop() const { return loop_; }
     void SetLoop(bool on) { loop_ = on; }
     bool AutoPlay() const { return autoPlay_; }
@@ -68,10 +66,8 @@ private:
     void UpdateDisplay();
     float Rate() const;
 
-    CQNEdit<int> frames_;
-    CQNSpinner<int> framesSpin_;
-    CQNEdit<float> duration_;
-    CQNSpinner<float> durationSpin_;
+    CNumberField<int> frames_;
+    CNumberField<float> duration_;
     CMovieRecorder* recorder_ = nullptr;
     float savedRate_ = 12;
     bool loop_ = true;

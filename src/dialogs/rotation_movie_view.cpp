@@ -2,7 +2,8 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
+#include "ui/number_field_binder.h"
+#include "ui/number_field_spinner.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -15,25 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kFramesLabel = 1,
-    kDurationLabel = 2,
-    kDegreesCaption = 3,
-    kRateCaption = 4,
-    kLoopCaption = 5,
-    kAutoPlayCaption = 6,
-    kOptionsCaption = 7,
-    kCancelCaption = 8,
-    kOkCaption = 9,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CRotationMovieModel::kTemplateId, n);
-}
 
 QScrollBar* MakeSpin(QWidget* parent, const QLineEdit* buddy)
 {
@@ -48,16 +30,16 @@ QScrollBar* MakeSpin(QWidget* parent, const QLineEdit* buddy)
 CRotationMovie::CRotationMovie(CGraphicsWnd* window, CMovieRecorder* recorder)
     : CToolTipDialog(window)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     frames_ = new QLineEdit(this);
     duration_ = new QLineEdit(this);
     framesSpin_ = MakeSpin(this, frames_);
     durationSpin_ = MakeSpin(this, duration_);
     degrees_ = new QLabel(this);
     rate_ = new QLabel(this);
-    loop_ = new QCheckBox(Text(kLoopCaption), this);
-    autoPlay_ = new QCheckBox(Text(kAutoPlayCaption), this);
-    options_ = new QPushButton(Text(kOptionsCaption), this);
+    loop_ = new QCheckBox(Text(TextNumber::kLoopCaption), this);
+    autoPlay_ = new QCheckBox(Text(TextNumber::kAutoPlayCaption), this);
+    options_ = new QPushButton(Text(TextNumber::kOptionsCaption), this);
     SetControlId(frames_, CRotationMovieModel::kFramesEdit);
     SetControlId(framesSpin_, CRotationMovieModel::kFramesSpin);
     SetControlId(duration_, CRotationMovieModel::kDurationEdit);
@@ -69,27 +51,28 @@ CRotationMovie::CRotationMovie(CGraphicsWnd* window, CMovieRecorder* recorder)
     SetControlId(options_, CRotationMovieModel::kOptions);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Text(kFramesLabel), this), 0, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kFramesLabel), this), 0, 0);
     grid->addWidget(frames_, 0, 1);
     grid->addWidget(framesSpin_, 0, 2);
-    grid->addWidget(new QLabel(Text(kDurationLabel), this), 1, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kDurationLabel), this), 1, 0);
     grid->addWidget(duration_, 1, 1);
     grid->addWidget(durationSpin_, 1, 2);
-    grid->addWidget(new QLabel(Text(kDegreesCaption), this), 2, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kDegreesCaption), this), 2, 0);
     grid->addWidget(degrees_, 2, 1);
-    grid->addWidget(new QLabel(Text(kRateCaption), this), 3, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kRateCaption), this), 3, 0);
     grid->addWidget(rate_, 3, 1);
     grid->addWidget(loop_, 4, 0, 1, 3);
     grid->addWidget(autoPlay_, 5, 0, 1, 3);
     grid->addWidget(options_, 6, 0, 1, 3);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    ok_ = AddOkCancelRow(this, layout, Text(kCancelCaption), Text(kOkCaption)).ok;
+    ok_ = AddOkCancelRow(this, layout, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption)).ok;
 
-    held_->FramesEdit().AttachView(frames_, this);
-    held_->DurationEdit().AttachView(duration_, this);
-    held_->FramesSpinner().AttachView(framesSpin_);
-    held_->DurationSpinner().AttachView(durationSpin_);
+    CNumberFieldBinder::Bind(held_->FramesEdit(), frames_, this);
+    CNumberFieldBinder::Bind(held_->DurationEdit(), duration_, this);
+    CNumberFieldSpinner<int>::Bind(held_->FramesEdit(), framesSpin_, CRotationMovieModel::kMaxFrames)->FollowChanges();
+    CNumberFieldSpinner<float>::Bind(held_->DurationEdit(), durationSpin_, CRotationMovieModel::kDurationSpinnerSteps)
+        ->FollowChanges();
     held_->Load(recorder);
     ShowModel();
 

@@ -2,6 +2,7 @@
 
 // The rotation movie dialog: the thin face of CRotationMovieModel. OK stores the movie's settings; the command
 // then arms the recording.
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/rotation_movie_model.h"
 #include "ui/qn_dialog.h"
@@ -13,11 +14,28 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-class CRotationMovie : private CModelHolder<CRotationMovieModel>, public CToolTipDialog {
+class CRotationMovie : private CModelHolder<CRotationMovieModel>,
+                       public CToolTipDialog,
+                       private CLayoutTextsOf<CRotationMovie> {
 public:
+    static constexpr uint32_t kTemplateId = CRotationMovieModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kFramesLabel = 1,
+        kDurationLabel = 2,
+        kDegreesCaption = 3,
+        kRateCaption = 4,
+        kLoopCaption = 5,
+        kAutoPlayCaption = 6,
+        kOptionsCaption = 7,
+        kCancelCaption = 8,
+        kOkCaption = 9,
+        kCount = 10
+    };
+
     CRotationMovie(CGraphicsWnd* window, CMovieRecorder* recorder);
 
-    uint32_t GetTemplateID() const override { return CRotationMovieModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     CRotationMovieModel& Model() { return *held_; }
     QLineEdit* FramesEdit() const { return frames_; }
     QLineEdit* DurationEdit() const { return duration_; }

@@ -1,10 +1,10 @@
 #include "dialogs/selection_coordinates_model.h"
 
+#include "app/dialog_host.h"
+#include "app/selection_exceptions.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
-#include "window/graphics_wnd.h"
-#include "window/selection_exceptions.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr uint32_t kOffsetCartesianLabels = 4009;
 
 CSelCoordsModel::CSelCoordsModel()
 {
-    for (CQNEdit<float>& edit : edits_)
+    for (CNumberField<float>& edit : edits_)
         edit.SetFormat(QStringLiteral("%.4f"));
 }
 
@@ -94,8 +94,8 @@ std::array<float, 3> CSelCoordsModel::Result() const
     return Shown();
 }
 
-void CSelCoordsModel::Apply(CGraphicsWnd& window) const
+void CSelCoordsModel::Apply(CDialogHost& host) const
 {
     const std::array<float, 3> values = Result();
-    window.EditSelectedCoordinates(values.data(), fractional_, offset_);
+    host.MoveSelectedAtoms(values.data(), fractional_, offset_);
 }

@@ -3,14 +3,14 @@
 // What the selection coordinates dialog shows and returns, without widgets: the coordinates of the one selected
 // atom or an offset for all selected atoms, fractional or Cartesian. The values typed are kept per kind (the
 // atom's fractional and Cartesian coordinates and the offset), so switching back shows what was typed there.
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "ui/qn_edit.h"
 
 #include <QString>
 
 #include <array>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
 class CSelCoordsModel {
@@ -32,7 +32,7 @@ public:
     // visible atom.
     void Load(const StructureRec* structure);
 
-    CQNEdit<float>& Edit(int index) { return edits_[index]; }
+    CNumberField<float>& Edit(int index) { return edits_[index]; }
     int SelectedCount() const { return selected_; }
     // Whether the user may choose between coordinates and offset: only with one selected atom.
     bool ModeChoosable() const { return selected_ < 2; }
@@ -50,14 +50,14 @@ public:
     // What OK returns: the offset, or the atom's fractional or Cartesian coordinates.
     std::array<float, 3> Result() const;
     // Moves the selected atoms by the offset, or places the selected atom.
-    void Apply(CGraphicsWnd& window) const;
+    void Apply(CDialogHost& host) const;
 
 private:
     std::array<float, 3>& Shown();
     const std::array<float, 3>& Shown() const;
     void ShowValues();
 
-    std::array<CQNEdit<float>, 3> edits_;
+    std::array<CNumberField<float>, 3> edits_;
     std::array<float, 3> fract_{};
     std::array<float, 3> cartesian_{};
     std::array<float, 3> offsets_{};

@@ -2,8 +2,8 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
+#include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -15,36 +15,16 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kAbsoluteCaption = 1,
-    kOffsetCaption = 2,
-    kFractionalCaption = 3,
-    kCartesianCaption = 4,
-    kCancelCaption = 5,
-    kOkCaption = 6,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CSelCoordsModel::kTemplateId, n);
-}
-
-} // namespace
-
 CEditSelCoords::CEditSelCoords(CGraphicsWnd* window)
     : CToolTipDialog(window)
     , window_(window)
 {
     held_->Load(WindowStructure(window));
-    setWindowTitle(Text(kTitle));
-    absolute_ = new QRadioButton(Text(kAbsoluteCaption), this);
-    offset_ = new QRadioButton(Text(kOffsetCaption), this);
-    fractional_ = new QRadioButton(Text(kFractionalCaption), this);
-    cartesian_ = new QRadioButton(Text(kCartesianCaption), this);
+    setWindowTitle(Text(TextNumber::kTitle));
+    absolute_ = new QRadioButton(Text(TextNumber::kAbsoluteCaption), this);
+    offset_ = new QRadioButton(Text(TextNumber::kOffsetCaption), this);
+    fractional_ = new QRadioButton(Text(TextNumber::kFractionalCaption), this);
+    cartesian_ = new QRadioButton(Text(TextNumber::kCartesianCaption), this);
     auto* modes = new QButtonGroup(this);
     modes->addButton(absolute_);
     modes->addButton(offset_);
@@ -66,11 +46,12 @@ CEditSelCoords::CEditSelCoords(CGraphicsWnd* window)
         edits_[i] = new QLineEdit(this);
         grid->addWidget(labels_[i], 4, i);
         grid->addWidget(edits_[i], 5, i);
-        held_->Edit(i).AttachView(edits_[i], this);
+        CNumberFieldBinder::Bind(held_->Edit(i), edits_[i], this);
         connect(edits_[i], &QLineEdit::textEdited, this, [this] { RunReported([&] { held_->OnCoordinateUpdate(); }); });
     }
 
-    const DialogButtonsRec buttons = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    const DialogButtonsRec buttons
+        = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     ok_ = buttons.ok;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

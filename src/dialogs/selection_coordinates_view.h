@@ -2,6 +2,7 @@
 
 // The selection coordinates dialog: the thin face of CSelCoordsModel. It refuses to open without a selected atom;
 // OK closes it and the window then moves the selected atoms or places the selected atom.
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/selection_coordinates_model.h"
 #include "ui/qn_dialog.h"
@@ -14,12 +15,26 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class CEditSelCoords : private CModelHolder<CSelCoordsModel>, public CToolTipDialog {
+class CEditSelCoords : private CModelHolder<CSelCoordsModel>,
+                       public CToolTipDialog,
+                       private CLayoutTextsOf<CEditSelCoords> {
 public:
+    static constexpr uint32_t kTemplateId = CSelCoordsModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kAbsoluteCaption = 1,
+        kOffsetCaption = 2,
+        kFractionalCaption = 3,
+        kCartesianCaption = 4,
+        kCancelCaption = 5,
+        kOkCaption = 6,
+        kCount = 7
+    };
+
     // Throws CQNXNoAtomsSelected when the window's structure has no selected atom.
     explicit CEditSelCoords(CGraphicsWnd* window);
 
-    uint32_t GetTemplateID() const override { return CSelCoordsModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     CSelCoordsModel& Model() { return *held_; }
 
     QRadioButton* AbsoluteRadio() const { return absolute_; }

@@ -1,14 +1,13 @@
 #include "dialogs/site_specification_model.h"
 
-#include "app/win_qn_doc.h"
+#include "app/dialog_host.h"
+#include "app/selection_exceptions.h"
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/site_appearance.h"
 #include "model/structure_rec.h"
-#include "window/graphics_wnd.h"
-#include "window/selection_exceptions.h"
 
 #include <algorithm>
 #include <vector>
@@ -118,8 +117,7 @@ bool CSiteSpecsModel::ApplyTo(StructureRec* structure, const QString& title) con
     return true;
 }
 
-bool CSiteSpecsModel::Apply(CGraphicsWnd& window) const
+bool CSiteSpecsModel::Apply(CDialogHost& host) const
 {
-    CWinQNDoc* document = window.GetDocument();
-    return ApplyTo(window.GetStructure(), document ? document->GetTitle() : QString());
+    return ApplyTo(host.GetStructure(), host.DocumentTitle());
 }

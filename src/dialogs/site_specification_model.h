@@ -5,13 +5,13 @@
 // a sphere shared by sites of the same element, radius and colour.
 #include "core/colour.h"
 #include "core/element.h"
+#include "core/number_field.h"
 #include "core/site_label.h"
 #include "platform/command_names.h"
-#include "ui/qn_edit.h"
 
 #include <QString>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
 class CSiteSpecsModel {
@@ -37,7 +37,7 @@ public:
     // CQNXNoAtomsSelected without one.
     void Load(const StructureRec* structure);
 
-    CQNEdit<float>& RadiusEdit() { return radius_; }
+    CNumberField<float>& RadiusEdit() { return radius_; }
     QString ElementText() const { return elementText_; }
     void SetElementText(const QString& text) { elementText_ = text; }
     QString LabelText() const { return labelText_; }
@@ -50,11 +50,11 @@ public:
     // Gives the sites of the selected visible atoms the values, rebuilds and sends "AtomInfoChanged" with the
     // change mask. Nothing happens when nothing changed and at most one atom is selected. Returns whether the
     // sites were changed.
-    bool Apply(CGraphicsWnd& window) const;
+    bool Apply(CDialogHost& host) const;
     bool ApplyTo(StructureRec* structure, const QString& title) const;
 
 private:
-    CQNEdit<float> radius_;
+    CNumberField<float> radius_;
     QString elementText_;
     QString labelText_;
     QNGraphics::CColor colour_{0xFF000000u};

@@ -2,6 +2,7 @@
 
 // The selected sites specification dialog: the thin face of CSiteSpecsModel. It refuses to open without a
 // selected atom; OK closes it and then rewrites the sites of the selected atoms.
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/site_specification_model.h"
 #include "ui/qn_dialog.h"
@@ -11,12 +12,26 @@ class CGraphicsWnd;
 class QLineEdit;
 class QPushButton;
 
-class CEditSelSpecs : private CModelHolder<CSiteSpecsModel>, public CToolTipDialog {
+class CEditSelSpecs : private CModelHolder<CSiteSpecsModel>,
+                      public CToolTipDialog,
+                      private CLayoutTextsOf<CEditSelSpecs> {
 public:
+    static constexpr uint32_t kTemplateId = CSiteSpecsModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kElementLabel = 1,
+        kLabelLabel = 2,
+        kRadiusLabel = 3,
+        kColourLabel = 4,
+        kCancelCaption = 5,
+        kOkCaption = 6,
+        kCount = 7
+    };
+
     // Throws CQNXNoAtomsSelected when the window's structure has no selected atom.
     explicit CEditSelSpecs(CGraphicsWnd* window);
 
-    uint32_t GetTemplateID() const override { return CSiteSpecsModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     CSiteSpecsModel& Model() { return *held_; }
 
     QLineEdit* ElementEdit() const { return element_; }

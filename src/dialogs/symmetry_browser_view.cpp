@@ -2,7 +2,6 @@
 
 #include "core_ui/window_utils.h"
 #include "dialogs/group_info_pane.h"
-#include "dialogs/layout_texts.h"
 #include "dialogs/palette_window.h"
 #include "dialogs/symbol_layout.h"
 #include "prefs/preferences.h"
@@ -21,19 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kNonStandardCaption = 1,
-    kCloseCaption = 2,
-    kInfoCaption = 3,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CSymBrowserModel::kTemplateId, n);
-}
 
 // The group list draws each symbol in crystallographic typography: non-standard settings in red unless selected.
 class CGroupItemDelegate : public QStyledItemDelegate {
@@ -80,17 +66,17 @@ CSymBrowser::CSymBrowser(const SpaceGroupChoiceRec& choice, const std::array<flo
     : CToolTipDialog(parent)
     , chosen_(std::move(chosen))
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     for (QListWidget*& list : lists_) {
         list = new QListWidget(this);
         list->installEventFilter(this);
     }
     symbol_ = new QLineEdit(this);
-    nonStandard_ = new QCheckBox(Text(kNonStandardCaption), this);
-    auto* close = new QPushButton(Text(kCloseCaption), this);
+    nonStandard_ = new QCheckBox(Text(TextNumber::kNonStandardCaption), this);
+    auto* close = new QPushButton(Text(TextNumber::kCloseCaption), this);
     close->setAutoDefault(false);
     infoToggle_ = new QToolButton(this);
-    infoToggle_->setText(Text(kInfoCaption));
+    infoToggle_->setText(Text(TextNumber::kInfoCaption));
     infoToggle_->setCheckable(true);
     infoPane_ = new CGroupInfoPane(this);
     SetControlId(infoToggle_, CSymBrowserModel::kInfoToggle);

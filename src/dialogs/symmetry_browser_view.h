@@ -4,6 +4,7 @@
 // the table by crystal system, lattice letter and group; a typed symbol is found in them and Enter applies it; a
 // chosen group goes to the editor at once. The keys move across the three lists; the browser reopens where it
 // was left and is resized only in height.
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/space_group_choice.h"
 #include "dialogs/symmetry_browser_model.h"
@@ -19,14 +20,23 @@ class QLineEdit;
 class QListWidget;
 class QToolButton;
 
-class CSymBrowser : private CModelHolder<CSymBrowserModel>, public CToolTipDialog {
+class CSymBrowser : private CModelHolder<CSymBrowserModel>, public CToolTipDialog, private CLayoutTextsOf<CSymBrowser> {
 public:
+    static constexpr uint32_t kTemplateId = CSymBrowserModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kNonStandardCaption = 1,
+        kCloseCaption = 2,
+        kInfoCaption = 3,
+        kCount = 4
+    };
+
     // `choice` is the editor's symbol, origin choice and setting code, `angles` its cell angles (they tell the
     // rhombohedral axes from the hexagonal ones); `chosen` receives each group the user selects or applies.
     CSymBrowser(const SpaceGroupChoiceRec& choice, const std::array<float, 3>& angles,
         std::function<void(const CSpacegroup&)> chosen, QWidget* parent);
 
-    uint32_t GetTemplateID() const override { return CSymBrowserModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     CSymBrowserModel& Model() { return *held_; }
 
     QListWidget* SystemList() const { return lists_[kSystems]; }

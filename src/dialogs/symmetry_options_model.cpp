@@ -3,7 +3,6 @@
 #include "core/log_feed.h"
 #include "dialogs/edit_structure_exceptions.h"
 #include "dialogs/erase_rows.h"
-#include "dialogs/typed_value.h"
 #include "spacegroup/spacegroup_parse.h"
 
 #include <algorithm>
@@ -17,7 +16,7 @@ constexpr int32_t kIdentityCode = 0x000204;
 
 CSymmOptionsModel::CSymmOptionsModel()
 {
-    for (CQNEdit<float>& edit : originEdits_)
+    for (CNumberField<float>& edit : originEdits_)
         edit.SetFormat(QStringLiteral("%10.4f"));
 }
 
@@ -122,8 +121,8 @@ void CSymmOptionsModel::WriteLog() const
 
 bool CSymmOptionsModel::Accept(SymmetrySettingsRec& out)
 {
-    for (CQNEdit<float>& edit : originEdits_)
-        if (!CommitTypedValue(edit))
+    for (CNumberField<float>& edit : originEdits_)
+        if (!edit.Commit())
             return false;
     SymmetrySettingsRec result = settings_;
     if (bySymbol_) {

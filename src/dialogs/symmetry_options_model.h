@@ -3,9 +3,9 @@
 // The symmetry options dialog, without widgets: the crystal's symmetry by a space-group symbol, or by a lattice
 // letter and a list of general equivalent positions edited cell by cell; the origin offset and whether the cell
 // follows the crystal system. It works on a copy of the crystal editor's settings and gives them back on OK.
+#include "core/number_field.h"
 #include "spacegroup/spacegroup.h"
 #include "spacegroup/sym_op.h"
-#include "ui/qn_edit.h"
 
 #include <QString>
 
@@ -70,7 +70,7 @@ public:
     void WriteLog() const;
 
     // The origin offset along an axis, in fractions of the cell edge; its edit refuses text that is no number.
-    CQNEdit<float>& OriginEdit(int axis) { return originEdits_[size_t(axis)]; }
+    CNumberField<float>& OriginEdit(int axis) { return originEdits_[size_t(axis)]; }
     float Origin(int axis) const { return originEdits_[size_t(axis)].GetValue(); }
     void SetOrigin(int axis, float value) { originEdits_[size_t(axis)].SetValue(value, true); }
     bool ForceCell() const { return forceCell_; }
@@ -90,7 +90,7 @@ private:
     SymmetrySettingsRec settings_;
     QString symbol_;
     std::vector<CSymOp> geps_;
-    std::array<CQNEdit<float>, 3> originEdits_;
+    std::array<CNumberField<float>, 3> originEdits_;
     char16_t lattice_ = u'P';
     bool bySymbol_ = true;
     bool forceCell_ = true;

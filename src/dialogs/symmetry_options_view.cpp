@@ -1,7 +1,7 @@
 #include "dialogs/symmetry_options_view.h"
 
-#include "dialogs/layout_texts.h"
 #include "platform/strings/string_table.h"
+#include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 
 #include <QCheckBox>
@@ -19,27 +19,6 @@
 
 namespace {
 
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kBySymbolCaption = 1,
-    kByGEPsCaption = 2,
-    kShowGEPsCaption = 3,
-    kForceCellCaption = 4,
-    kLatticeLabel = 5,
-    kOriginLabel = 6,
-    kAddCaption = 7,
-    kRemoveCaption = 8,
-    kCancelCaption = 9,
-    kOkCaption = 10,
-    kWriteLogCaption = 11,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CSymmOptionsModel::kTemplateId, n);
-}
-
 // The headings of the x, y and z columns.
 constexpr uint32_t kColumnHeadings[] = {1068, 1069, 1070};
 
@@ -49,17 +28,17 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     : CToolTipDialog(parent)
     , settings_(settings)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     held_->Load(settings);
 
-    bySymbol_ = new QRadioButton(Text(kBySymbolCaption), this);
-    byGEPs_ = new QRadioButton(Text(kByGEPsCaption), this);
+    bySymbol_ = new QRadioButton(Text(TextNumber::kBySymbolCaption), this);
+    byGEPs_ = new QRadioButton(Text(TextNumber::kByGEPsCaption), this);
     symbol_ = new QLineEdit(held_->SymbolText(), this);
-    showGEPs_ = new QPushButton(Text(kShowGEPsCaption), this);
+    showGEPs_ = new QPushButton(Text(TextNumber::kShowGEPsCaption), this);
     warning_ = new QLabel(this);
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
     warning_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize));
-    forceCell_ = new QCheckBox(Text(kForceCellCaption), this);
+    forceCell_ = new QCheckBox(Text(TextNumber::kForceCellCaption), this);
     forceCell_->setChecked(held_->ForceCell());
     lattice_ = new QComboBox(this);
     for (const char16_t* letter = CSymmOptionsModel::kLatticeLetters; *letter; ++letter)
@@ -77,17 +56,17 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     list_->horizontalHeader()->setSectionsClickable(true);
     list_->horizontalHeader()->setSortIndicatorShown(true);
     list_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    add_ = new QPushButton(Text(kAddCaption), this);
-    remove_ = new QPushButton(Text(kRemoveCaption), this);
+    add_ = new QPushButton(Text(TextNumber::kAddCaption), this);
+    remove_ = new QPushButton(Text(TextNumber::kRemoveCaption), this);
     for (int axis = 0; axis < 3; ++axis) {
         origin_[size_t(axis)] = new QLineEdit(this);
         SetControlId(origin_[size_t(axis)], CSymmOptionsModel::kOriginEdits[size_t(axis)]);
-        held_->OriginEdit(axis).AttachView(origin_[size_t(axis)], this);
+        CNumberFieldBinder::Bind(held_->OriginEdit(axis), origin_[size_t(axis)], this);
     }
-    writeLog_ = new QPushButton(Text(kWriteLogCaption), this);
+    writeLog_ = new QPushButton(Text(TextNumber::kWriteLogCaption), this);
     SetControlId(writeLog_, CSymmOptionsModel::kWriteLogButton);
-    cancel_ = new QPushButton(Text(kCancelCaption), this);
-    ok_ = new QPushButton(Text(kOkCaption), this);
+    cancel_ = new QPushButton(Text(TextNumber::kCancelCaption), this);
+    ok_ = new QPushButton(Text(TextNumber::kOkCaption), this);
     ok_->setDefault(true);
     for (QPushButton* button : {showGEPs_, add_, remove_, writeLog_, cancel_})
         button->setAutoDefault(false);
@@ -109,7 +88,7 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     grid->addWidget(showGEPs_, 0, 3);
     grid->addWidget(forceCell_, 1, 1, 1, 3);
     grid->addWidget(byGEPs_, 2, 0);
-    grid->addWidget(new QLabel(Text(kLatticeLabel), this), 2, 1);
+    grid->addWidget(new QLabel(Text(TextNumber::kLatticeLabel), this), 2, 1);
     grid->addWidget(lattice_, 2, 2, 1, 2);
     auto* gepButtons = new QHBoxLayout;
     gepButtons->addWidget(add_);
@@ -117,7 +96,7 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     gepButtons->addStretch();
     gepButtons->addWidget(writeLog_);
     auto* origin = new QHBoxLayout;
-    origin->addWidget(new QLabel(Text(kOriginLabel), this));
+    origin->addWidget(new QLabel(Text(TextNumber::kOriginLabel), this));
     for (QLineEdit* edit : origin_)
         origin->addWidget(edit);
     auto* buttons = new QHBoxLayout;

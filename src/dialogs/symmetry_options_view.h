@@ -2,6 +2,7 @@
 
 // The "Symmetry Options" dialog: the thin face of CSymmOptionsModel, opened from the crystal editor. OK gives
 // the settings back; an invalid symbol keeps the dialog open.
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/symmetry_options_model.h"
 #include "ui/qn_dialog.h"
@@ -16,11 +17,30 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
-class CSymmOptions : private CModelHolder<CSymmOptionsModel>, public CToolTipDialog {
+class CSymmOptions : private CModelHolder<CSymmOptionsModel>,
+                     public CToolTipDialog,
+                     private CLayoutTextsOf<CSymmOptions> {
 public:
+    static constexpr uint32_t kTemplateId = CSymmOptionsModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kBySymbolCaption = 1,
+        kByGEPsCaption = 2,
+        kShowGEPsCaption = 3,
+        kForceCellCaption = 4,
+        kLatticeLabel = 5,
+        kOriginLabel = 6,
+        kAddCaption = 7,
+        kRemoveCaption = 8,
+        kCancelCaption = 9,
+        kOkCaption = 10,
+        kWriteLogCaption = 11,
+        kCount = 12
+    };
+
     CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent);
 
-    uint32_t GetTemplateID() const override { return CSymmOptionsModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpSymmetryOptions; }
     CSymmOptionsModel& Model() { return *held_; }
 

@@ -2,7 +2,6 @@
 
 #include "app/doc_wnd.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -13,21 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The texts of the layout, numbered as in layout_texts.h: the title, the nine boxes' captions (1 to 9), then:
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kFirstBoxCaption = 1,
-    kAllWindowsCaption = 10,
-    kActiveViewsCaption = 11,
-    kCancelCaption = 13,
-    kOkCaption = 14,
-};
-
-QString Text(uint32_t n)
-{
-    return LayoutText(CSyncSettingsModel::kTemplateId, n);
-}
 
 int CountStructureWindows()
 {
@@ -42,10 +26,10 @@ int CountStructureWindows()
 CSynchronizeDlg::CSynchronizeDlg(CGraphicsWnd* window)
     : CToolTipDialog(window)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
     auto* layout = new QVBoxLayout(this);
     for (size_t i = 0; i < boxes_.size(); ++i) {
-        boxes_[i] = new QCheckBox(Text(kFirstBoxCaption + uint32_t(i)), this);
+        boxes_[i] = new QCheckBox(Text(TextNumber::kFirstBoxCaption, i), this);
         SetControlId(boxes_[i], CSyncSettingsModel::kBoxes[i]);
         layout->addWidget(boxes_[i]);
         connect(boxes_[i], &QCheckBox::clicked, this, [this, i](bool on) {
@@ -57,14 +41,15 @@ CSynchronizeDlg::CSynchronizeDlg(CGraphicsWnd* window)
     checkAll_->setAutoDefault(false);
     SetControlId(checkAll_, CSyncSettingsModel::kCheckAllButton);
     layout->addWidget(checkAll_);
-    allWindows_ = new QRadioButton(Text(kAllWindowsCaption), this);
-    activeViews_ = new QRadioButton(Text(kActiveViewsCaption), this);
+    allWindows_ = new QRadioButton(Text(TextNumber::kAllWindowsCaption), this);
+    activeViews_ = new QRadioButton(Text(TextNumber::kActiveViewsCaption), this);
     SetControlId(allWindows_, CSyncSettingsModel::kAllWindowsRadio);
     SetControlId(activeViews_, CSyncSettingsModel::kActiveViewsRadio);
     layout->addWidget(allWindows_);
     layout->addWidget(activeViews_);
 
-    const DialogButtonsRec buttons = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    const DialogButtonsRec buttons
+        = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     ok_ = buttons.ok;
     layout->addLayout(buttons.row);
 

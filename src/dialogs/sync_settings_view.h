@@ -2,6 +2,7 @@
 
 // The synchronisation settings dialog: the thin face of CSyncSettingsModel, opened for the active structure
 // window. OK stores the settings; Cancel changes nothing.
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/sync_settings_model.h"
 #include "ui/qn_dialog.h"
@@ -13,11 +14,25 @@ class QCheckBox;
 class QPushButton;
 class QRadioButton;
 
-class CSynchronizeDlg : private CModelHolder<CSyncSettingsModel>, public CToolTipDialog {
+class CSynchronizeDlg : private CModelHolder<CSyncSettingsModel>,
+                        public CToolTipDialog,
+                        private CLayoutTextsOf<CSynchronizeDlg> {
 public:
+    static constexpr uint32_t kTemplateId = CSyncSettingsModel::kTemplateId;
+    // The nine boxes' captions follow kFirstBoxCaption.
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kFirstBoxCaption = 1,
+        kAllWindowsCaption = 10,
+        kActiveViewsCaption = 11,
+        kCancelCaption = 13,
+        kOkCaption = 14,
+        kCount = 15
+    };
+
     explicit CSynchronizeDlg(CGraphicsWnd* window);
 
-    uint32_t GetTemplateID() const override { return CSyncSettingsModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CSyncSettingsModel::kHelpCommand; }
     CSyncSettingsModel& Model() { return *held_; }
 

@@ -1,14 +1,12 @@
 #include "dialogs/vector_model.h"
 
+#include "app/dialog_host.h"
 #include "core/linear_algebra.h"
 #include "model/structure_rec.h"
 #include "prefs/preferences.h"
 #include "render/lattice_plane.h"
-#include "window/graphics_wnd.h"
 
 namespace {
-
-constexpr int kVectorSpinnerSteps = 1000000;
 
 // What the last OK chose, offered by every vector dialog of the run.
 struct KeptVectorValues {
@@ -35,12 +33,10 @@ int PreferredStyle()
 CVectorModel::CVectorModel(bool editing)
     : editing_(editing)
 {
-    spinner_.SetBuddyEdit(&length_);
-    spinner_.SetStepCount(kVectorSpinnerSteps);
     const QString format = QStringLiteral("%0#4.2f");
     length_.SetFormat(format);
     length_.SetRange(kMinLength, kMaxLength);
-    for (CQNEdit<float>& edit : indices_)
+    for (CNumberField<float>& edit : indices_)
         edit.SetFormat(format);
 }
 
@@ -146,9 +142,9 @@ int CVectorModel::ApplyTo(StructureRec* structure) const
     return count;
 }
 
-int CVectorModel::Apply(CGraphicsWnd& window) const
+int CVectorModel::Apply(CDialogHost& host) const
 {
-    const int count = ApplyTo(window.GetStructure());
-    window.MarkModified();
+    const int count = ApplyTo(host.GetStructure());
+    host.MarkModified();
     return count;
 }

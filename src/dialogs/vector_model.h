@@ -6,13 +6,12 @@
 // changes the selected vectors. What the last OK chose is offered again for the rest of the run.
 #include "core/colour.h"
 #include "core/matrix3x3.h"
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "ui/qn_edit.h"
-#include "ui/qn_spinner.h"
 
 #include <array>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
 class CVectorModel {
@@ -42,9 +41,9 @@ public:
     // vector), with the length of [UVW] unless the length is overridden.
     void Load(const StructureRec* structure);
 
-    CQNEdit<float>& IndexEdit(int index) { return indices_[index]; }
-    CQNEdit<float>& LengthEdit() { return length_; }
-    CQNSpinner<float>& LengthSpinner() { return spinner_; }
+    CNumberField<float>& IndexEdit(int index) { return indices_[index]; }
+    CNumberField<float>& LengthEdit() { return length_; }
+    static constexpr int kLengthSpinnerSteps = 1000000;
     Vector3 Indices() const;
     bool OverrideLength() const { return override_; }
     void SetOverrideLength(bool on) { override_ = on; }
@@ -63,7 +62,7 @@ public:
 
     // Keeps the values for the next dialog and as the preferred vector colour and style, then adds or changes the
     // vectors and the window redraws. Returns the number of vectors added or changed.
-    int Apply(CGraphicsWnd& window) const;
+    int Apply(CDialogHost& host) const;
     int ApplyTo(StructureRec* structure) const;
 
 private:
@@ -71,9 +70,8 @@ private:
 
     bool editing_;
     Matrix3x3 cell_ = Matrix3x3::Identity();
-    std::array<CQNEdit<float>, 3> indices_;
-    CQNEdit<float> length_;
-    CQNSpinner<float> spinner_;
+    std::array<CNumberField<float>, 3> indices_;
+    CNumberField<float> length_;
     bool override_ = false;
     QNGraphics::CColor colour_{0xFF000000u};
     int style_ = kStyleOutward;

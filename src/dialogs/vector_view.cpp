@@ -2,10 +2,11 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "ui/colour_button.h"
 #include "ui/colour_popup.h"
+#include "ui/number_field_binder.h"
+#include "ui/number_field_spinner.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -18,61 +19,37 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace {
-
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kIndicesLabel = 1,
-    kLengthLabel = 2,
-    kOverrideCaption = 3,
-    kUnitLabel = 4,
-    kColourLabel = 5,
-    kOutwardCaption = 6,
-    kThroughCaption = 7,
-    kCancelCaption = 8,
-    kOkCaption = 9,
-    kEditTitle = 10,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CVectorModel::kTemplateId, n);
-}
-
-} // namespace
-
 CDefVector::CDefVector(CGraphicsWnd* window, bool editing)
     : CModelHolder<CVectorModel>(std::make_unique<CVectorModel>(editing))
     , CToolTipDialog(window)
     , window_(window)
 {
-    setWindowTitle(Text(editing ? kEditTitle : kTitle));
+    setWindowTitle(Text(editing ? TextNumber::kEditTitle : TextNumber::kTitle));
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Text(kIndicesLabel), this), 0, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kIndicesLabel), this), 0, 0);
     for (int i = 0; i < 3; ++i) {
         indices_[i] = new QLineEdit(this);
         grid->addWidget(indices_[i], 0, i + 1);
-        held_->IndexEdit(i).AttachView(indices_[i], this);
+        CNumberFieldBinder::Bind(held_->IndexEdit(i), indices_[i], this);
         SetControlId(indices_[i], CVectorModel::kIndexEdits[i]);
     }
     length_ = new QLineEdit(this);
     spinner_ = new QScrollBar(Qt::Vertical, this);
     spinner_->setInvertedAppearance(true);
     spinner_->setFixedHeight(length_->sizeHint().height());
-    unit_ = new QLabel(Text(kUnitLabel), this);
-    override_ = new QCheckBox(Text(kOverrideCaption), this);
-    grid->addWidget(new QLabel(Text(kLengthLabel), this), 1, 0);
+    unit_ = new QLabel(Text(TextNumber::kUnitLabel), this);
+    override_ = new QCheckBox(Text(TextNumber::kOverrideCaption), this);
+    grid->addWidget(new QLabel(Text(TextNumber::kLengthLabel), this), 1, 0);
     grid->addWidget(length_, 1, 1);
     grid->addWidget(spinner_, 1, 2);
     grid->addWidget(unit_, 1, 3);
     grid->addWidget(override_, 2, 1, 1, 3);
     colour_ = new CColorButton(nullptr, this, CVectorModel::kColourButton);
     colour_->setMinimumSize(48, 22);
-    grid->addWidget(new QLabel(Text(kColourLabel), this), 3, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kColourLabel), this), 3, 0);
     grid->addWidget(colour_, 3, 1);
-    outward_ = new QRadioButton(Text(kOutwardCaption), this);
-    through_ = new QRadioButton(Text(kThroughCaption), this);
+    outward_ = new QRadioButton(Text(TextNumber::kOutwardCaption), this);
+    through_ = new QRadioButton(Text(TextNumber::kThroughCaption), this);
     grid->addWidget(outward_, 4, 1, 1, 3);
     grid->addWidget(through_, 5, 1, 1, 3);
     SetControlId(length_, CVectorModel::kLengthEdit);
@@ -81,15 +58,16 @@ CDefVector::CDefVector(CGraphicsWnd* window, bool editing)
     SetControlId(outward_, CVectorModel::kOutwardRadio);
     SetControlId(through_, CVectorModel::kThroughRadio);
 
-    const DialogButtonsRec buttons = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    const DialogButtonsRec buttons
+        = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     ok_ = buttons.ok;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons.row);
 
-    held_->LengthEdit().AttachView(length_, this);
+    CNumberFieldBinder::Bind(held_->LengthEdit(), length_, this);
     held_->Load(WindowStructure(window));
-    held_->LengthSpinner().AttachView(spinner_);
+    CNumberFieldSpinner<float>::Bind(held_->LengthEdit(), spinner_, CVectorModel::kLengthSpinnerSteps)->FollowChanges();
     colour_->SetColor(held_->Colour());
     outward_->setChecked(held_->Style() == CVectorModel::kStyleOutward);
     through_->setChecked(held_->Style() != CVectorModel::kStyleOutward);

@@ -3,6 +3,7 @@
 // The vector dialogs: the thin face of CVectorModel. "Define" adds a vector to every selected atom, "edit" changes
 // the selected vectors; OK closes the dialog and then applies, Cancel changes nothing (not even the preferred
 // vector colour and style).
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/vector_model.h"
 #include "ui/qn_dialog.h"
@@ -18,14 +19,30 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
-class CDefVector : private CModelHolder<CVectorModel>, public CToolTipDialog {
+class CDefVector : private CModelHolder<CVectorModel>, public CToolTipDialog, private CLayoutTextsOf<CDefVector> {
 public:
+    static constexpr uint32_t kTemplateId = CVectorModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kIndicesLabel = 1,
+        kLengthLabel = 2,
+        kOverrideCaption = 3,
+        kUnitLabel = 4,
+        kColourLabel = 5,
+        kOutwardCaption = 6,
+        kThroughCaption = 7,
+        kCancelCaption = 8,
+        kOkCaption = 9,
+        kEditTitle = 10,
+        kCount = 11
+    };
+
     explicit CDefVector(CGraphicsWnd* window)
         : CDefVector(window, false)
     {
     }
 
-    uint32_t GetTemplateID() const override { return CVectorModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     CVectorModel& Model() { return *held_; }
 
     QLineEdit* IndexEdit(int index) const { return indices_[index]; }

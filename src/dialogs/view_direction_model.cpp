@@ -1,5 +1,6 @@
 #include "dialogs/view_direction_model.h"
 
+#include "app/dialog_host.h"
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "core/view_direction_presets.h"
@@ -9,7 +10,6 @@
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 #include "render/lattice_plane.h"
-#include "window/graphics_wnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,8 +62,8 @@ Vector3 ShownDirection(const StructureRec* structure)
 CViewDirectionModel::CViewDirectionModel()
 {
     CreateWindowHandle(nullptr);
-    for (CQNEdit<float>& edit : edits_) {
-        edit.SetOptions(CQNEditBase::kTrimZeros);
+    for (CNumberField<float>& edit : edits_) {
+        edit.SetOptions(CNumberFieldBase::kTrimZeros);
         edit.SetFormat(QStringLiteral("%.3f"));
         edit.SetRange(-kIndexLimit, kIndexLimit);
     }
@@ -156,13 +156,13 @@ bool CViewDirectionModel::Validate()
     return false;
 }
 
-void CViewDirectionModel::Apply(CGraphicsWnd& window) const
+void CViewDirectionModel::Apply(CDialogHost& host) const
 {
     const Vector3 d = Direction();
     const float direction[3] = {d.x, d.y, d.z};
     const float up[3] = {up_.x, up_.y, up_.z};
-    window.SetViewDirection(direction, !latticeVector_, up);
-    CQNMsgTarget(&window, QNMsgCrystalSyncAction, kSyncRotation, 0).Send(CQNMessage::kSync);
+    host.TurnToViewDirection(direction, !latticeVector_, up);
+    CQNMsgTarget(host.WindowHandle(), QNMsgCrystalSyncAction, kSyncRotation, 0).Send(CQNMessage::kSync);
 }
 
 LRESULT CViewDirectionModel::WindowProc(uint32_t message, WPARAM, LPARAM)

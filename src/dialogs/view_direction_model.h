@@ -3,18 +3,18 @@
 // What the view direction dialog shows and applies, without widgets: three indices read as a lattice vector
 // [UVW] or as the normal of a lattice plane (hkl), the up vector a preset brings, the captions and tool tips
 // that follow the Alt key, and the turn of the structure window on OK.
+#include "core/number_field.h"
 #include "core/uuid.h"
 #include "core/vector3.h"
 #include "platform/command_names.h"
 #include "platform/messages/window.h"
-#include "ui/qn_edit.h"
 
 #include <QString>
 
 #include <array>
 #include <functional>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
 class CViewDirectionModel : public CWnd {
@@ -40,7 +40,7 @@ public:
     // From now until the model goes, Alt key presses and releases set the Alt state and run `changed`.
     void WatchAltKey(std::function<void()> changed);
 
-    CQNEdit<float>& IndexEdit(int index) { return edits_[index]; }
+    CNumberField<float>& IndexEdit(int index) { return edits_[index]; }
     Vector3 Direction() const;
     bool IsLatticeVector() const { return latticeVector_; }
     void SetLatticeVector(bool on) { latticeVector_ = on; }
@@ -61,12 +61,12 @@ public:
     bool Validate();
     // Turns the window's structure to look along the direction with the up vector, then tells synchronised
     // windows.
-    void Apply(CGraphicsWnd& window) const;
+    void Apply(CDialogHost& host) const;
 
     LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    std::array<CQNEdit<float>, 3> edits_;
+    std::array<CNumberField<float>, 3> edits_;
     Vector3 up_{1, 0, 0};
     bool latticeVector_ = true;
     bool altDown_ = false;

@@ -1,9 +1,10 @@
 #include "dialogs/view_direction_view.h"
 
 #include "core_ui/control_utils.h"
+#include "dialogs/accept_and_apply.h"
 #include "dialogs/dialog_buttons.h"
-#include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
+#include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -19,24 +20,6 @@
 
 namespace {
 
-// The texts of the layout, numbered as in layout_texts.h.
-enum TextNumber : uint32_t {
-    kTitle = 0,
-    kDirectionFrame = 1,
-    kIndicesLabel = 2,
-    kTypeLabel = 3,
-    kLatticeVectorCaption = 4,
-    kPlaneNormalCaption = 5,
-    kPresetFrame = 6,
-    kCancelCaption = 7,
-    kOkCaption = 8,
-};
-
-QString Text(TextNumber n)
-{
-    return LayoutText(CViewDirectionModel::kTemplateId, n);
-}
-
 bool AltHeld()
 {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
@@ -48,25 +31,25 @@ CViewDirSimpleDlg::CViewDirSimpleDlg(CGraphicsWnd* window)
     : CToolTipDialog(window)
     , window_(window)
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(TextNumber::kTitle));
 
-    auto* direction = new QGroupBox(Text(kDirectionFrame), this);
+    auto* direction = new QGroupBox(Text(TextNumber::kDirectionFrame), this);
     auto* grid = new QGridLayout(direction);
-    grid->addWidget(new QLabel(Text(kIndicesLabel), direction), 1, 0);
+    grid->addWidget(new QLabel(Text(TextNumber::kIndicesLabel), direction), 1, 0);
     for (int i = 0; i < 3; ++i) {
         labels_[i] = new QLabel(direction);
         edits_[i] = new QLineEdit(direction);
         grid->addWidget(labels_[i], 0, i + 1);
         grid->addWidget(edits_[i], 1, i + 1);
-        held_->IndexEdit(i).AttachView(edits_[i], this);
+        CNumberFieldBinder::Bind(held_->IndexEdit(i), edits_[i], this);
     }
-    grid->addWidget(new QLabel(Text(kTypeLabel), direction), 2, 0);
-    latticeVector_ = new QRadioButton(Text(kLatticeVectorCaption), direction);
-    planeNormal_ = new QRadioButton(Text(kPlaneNormalCaption), direction);
+    grid->addWidget(new QLabel(Text(TextNumber::kTypeLabel), direction), 2, 0);
+    latticeVector_ = new QRadioButton(Text(TextNumber::kLatticeVectorCaption), direction);
+    planeNormal_ = new QRadioButton(Text(TextNumber::kPlaneNormalCaption), direction);
     grid->addWidget(latticeVector_, 2, 1, 1, 3);
     grid->addWidget(planeNormal_, 3, 1, 1, 3);
 
-    auto* presetFrame = new QGroupBox(Text(kPresetFrame), this);
+    auto* presetFrame = new QGroupBox(Text(TextNumber::kPresetFrame), this);
     auto* presetRow = new QHBoxLayout(presetFrame);
     for (int i = 0; i < 4; ++i) {
         presets_[i] = new QPushButton(presetFrame);
@@ -76,7 +59,8 @@ CViewDirSimpleDlg::CViewDirSimpleDlg(CGraphicsWnd* window)
         connect(presets_[i], &QPushButton::clicked, this, [this, id] { RunReported([&] { OnPreset(id); }); });
     }
 
-    const DialogButtonsRec buttonRow = MakeDialogButtons(this, Text(kCancelCaption), Text(kOkCaption));
+    const DialogButtonsRec buttonRow
+        = MakeDialogButtons(this, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption));
     cancel_ = buttonRow.cancel;
     ok_ = buttonRow.ok;
     QHBoxLayout* buttons = buttonRow.row;
@@ -127,11 +111,5 @@ void CViewDirSimpleDlg::OnPreset(int button)
 
 void CViewDirSimpleDlg::accept()
 {
-    RunReported([&] {
-        if (!held_->Validate())
-            return;
-        QDialog::accept();
-        if (window_)
-            held_->Apply(*window_);
-    });
+    AcceptAndApply(*this, *held_, window_);
 }

@@ -2,6 +2,7 @@
 
 // The "Set View Direction" dialog: the thin face of CViewDirectionModel. OK (or a preset button, which applies in
 // one click) turns the structure of the window it was opened from; Cancel changes nothing.
+#include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/view_direction_model.h"
 #include "ui/qn_dialog.h"
@@ -14,11 +15,27 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class CViewDirSimpleDlg : private CModelHolder<CViewDirectionModel>, public CToolTipDialog {
+class CViewDirSimpleDlg : private CModelHolder<CViewDirectionModel>,
+                          public CToolTipDialog,
+                          private CLayoutTextsOf<CViewDirSimpleDlg> {
 public:
+    static constexpr uint32_t kTemplateId = CViewDirectionModel::kTemplateId;
+    enum class TextNumber : uint32_t {
+        kTitle = 0,
+        kDirectionFrame = 1,
+        kIndicesLabel = 2,
+        kTypeLabel = 3,
+        kLatticeVectorCaption = 4,
+        kPlaneNormalCaption = 5,
+        kPresetFrame = 6,
+        kCancelCaption = 7,
+        kOkCaption = 8,
+        kCount = 9
+    };
+
     explicit CViewDirSimpleDlg(CGraphicsWnd* window);
 
-    uint32_t GetTemplateID() const override { return CViewDirectionModel::kTemplateId; }
+    uint32_t GetTemplateID() const override { return kTemplateId; }
     CViewDirectionModel& Model() { return *held_; }
 
     QLineEdit* IndexEdit(int index) const { return edits_[index]; }

@@ -1,6 +1,7 @@
 #include "ui/qn_spinner.h"
 
 #include "core/app_messages.h"
+#include "core/number_steps.h"
 #include "ui/scoped_flag.h"
 
 #include <QAbstractSlider>
@@ -66,24 +67,14 @@ template <typename T> T CQNSpinner<T>::PosToValue(int position) const
 {
     T lo, hi;
     Range(lo, hi);
-    if constexpr (std::is_same_v<T, float>)
-        return (hi - lo) * static_cast<float>(position) / static_cast<float>(steps_) + lo;
-    else
-        return static_cast<int>(lo + (static_cast<long long>(hi) - lo) * position / steps_);
+    return StepToValue(lo, hi, steps_, position);
 }
 
 template <typename T> int CQNSpinner<T>::ValueToPos(T value) const
 {
     T lo, hi;
     Range(lo, hi);
-    if (!(hi > lo))
-        return 0; // an empty range has one position
-    if constexpr (std::is_same_v<T, float>) {
-        const double pos = (static_cast<double>(value) - lo) * steps_ / (static_cast<double>(hi) - lo);
-        return static_cast<int>(std::clamp(std::round(pos), double(INT_MIN), double(INT_MAX)));
-    } else {
-        return static_cast<int>((static_cast<long long>(value) - lo) * steps_ / (static_cast<long long>(hi) - lo));
-    }
+    return ValueToStep(lo, hi, steps_, value);
 }
 
 template <typename T> int CQNSpinner<T>::SetPos(int position)

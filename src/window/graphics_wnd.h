@@ -95,6 +95,20 @@ public:
     // The dialogs' view of the window (see CDialogHost).
     HWND WindowHandle() const override { return GetSafeHwnd(); }
     void ModelChanged(bool rebuildSprites) override;
+    QString DocumentTitle() const override;
+    void PostWindowCommand(uint32_t commandId) override;
+    CQNRect PictureRect() const override { return GetImageRect(); }
+    bool ResizePicture(CQNRect& wanted) override { return SetImageRect(wanted); }
+    void TurnToViewDirection(const float direction[3], bool latticePlane, const float up[3]) override
+    {
+        SetViewDirection(direction, latticePlane, up);
+    }
+    void MoveSelectedAtoms(const float coordinates[3], bool fractional, bool offset) override
+    {
+        EditSelectedCoordinates(coordinates, fractional, offset);
+    }
+    void InsertSpaceAtPlane(float width) override;
+    void MakePolyhedron(const PolyhedronRequest& request) override;
     void BondsChanged() override;
     // After a model change: kind 1 marks the document modified, kind 2 resets the image buffers and, with
     // redraw flags, updates the document's views; then the panes are redrawn and "DocWndModified" goes out.

@@ -1,12 +1,12 @@
 // "DuplicateAtoms": copies of the selected atoms, shifted by the offset the duplicate-atoms dialog sends.
 #include "window/pane_structure_operations.h"
 
+#include "app/selection_exceptions.h"
 #include "model/atom_duplication.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "window/atom_info_changes.h"
 #include "window/imaging_pane.h"
-#include "window/selection_exceptions.h"
 #include "window/window_exceptions.h"
 
 bool CPaneStructureOperations::OnDuplicateAtoms(const float offset[3])

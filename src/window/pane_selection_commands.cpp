@@ -1,5 +1,6 @@
 #include "window/pane_selection_commands.h"
 
+#include "app/selection_exceptions.h"
 #include "core/status.h"
 #include "model/bonded_selection.h"
 #include "model/polyhedra.h"
@@ -11,7 +12,6 @@
 #include "window/atom_info_changes.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
-#include "window/selection_exceptions.h"
 #include "window/selection_operations.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "window/pane_visibility_commands.h"
 
+#include "app/selection_exceptions.h"
 #include "core/status.h"
 #include "model/bonded_selection.h"
 #include "model/model_style.h"
@@ -11,7 +12,6 @@
 #include "platform/command_names.h"
 #include "window/atom_info_changes.h"
 #include "window/imaging_pane.h"
-#include "window/selection_exceptions.h"
 
 #include <algorithm>
 #include <array>

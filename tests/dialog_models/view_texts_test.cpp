@@ -13,7 +13,26 @@
 #include "dialogs/edit_bonding_view.h"
 #include "dialogs/edit_crystal_view.h"
 #include "dialogs/edit_molecule_view.h"
+#include "dialogs/export_picture_view.h"
+#include "dialogs/insert_space_view.h"
+#include "dialogs/lattice_plane_view.h"
 #include "dialogs/layout_texts.h"
+#include "dialogs/origin_shift_view.h"
+#include "dialogs/other_element_view.h"
+#include "dialogs/plot_range_view.h"
+#include "dialogs/plot_scale_view.h"
+#include "dialogs/plot_size_view.h"
+#include "dialogs/polyhedron_generation_view.h"
+#include "dialogs/qtvr_options_view.h"
+#include "dialogs/rotation_movie_view.h"
+#include "dialogs/selection_coordinates_view.h"
+#include "dialogs/site_specification_view.h"
+#include "dialogs/slice_choice_view.h"
+#include "dialogs/symmetry_browser_view.h"
+#include "dialogs/symmetry_options_view.h"
+#include "dialogs/sync_settings_view.h"
+#include "dialogs/vector_view.h"
+#include "dialogs/view_direction_view.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,33 +70,32 @@ const std::vector<ViewTexts>& AllViews()
         TextsOf<CEditBonding>("edit_bonding_view.h"),
         TextsOf<CEditCrystal>("edit_crystal_view.h"),
         TextsOf<CEditMolecule>("edit_molecule_view.h"),
+        TextsOf<CExportPicture>("export_picture_view.h"),
+        TextsOf<CInsertSpaceDlg>("insert_space_view.h"),
+        TextsOf<CLatticePlane>("lattice_plane_view.h"),
+        TextsOf<CMoveOrigin>("origin_shift_view.h"),
+        TextsOf<COtherPicker>("other_element_view.h"),
+        TextsOf<CPlotRangeView>("plot_range_view.h"),
+        TextsOf<CPlotScale>("plot_scale_view.h"),
+        TextsOf<CPlotSize>("plot_size_view.h"),
+        TextsOf<CGenPolyhedron>("polyhedron_generation_view.h"),
+        TextsOf<CQTVROptions>("qtvr_options_view.h"),
+        TextsOf<CRotationMovie>("rotation_movie_view.h"),
+        TextsOf<CEditSelCoords>("selection_coordinates_view.h"),
+        TextsOf<CEditSelSpecs>("site_specification_view.h"),
+        TextsOf<CSliceModel>("slice_choice_view.h"),
+        TextsOf<CSymBrowser>("symmetry_browser_view.h"),
+        TextsOf<CSymmOptions>("symmetry_options_view.h"),
+        TextsOf<CSynchronizeDlg>("sync_settings_view.h"),
+        TextsOf<CDefVector>("vector_view.h"),
+        TextsOf<CViewDirSimpleDlg>("view_direction_view.h"),
     };
     return views;
 }
 
 // Views that still number their texts inside their source file; each leaves the list when its numbers move into
 // its class.
-const QStringList kNotYetNumbered{
-    QStringLiteral("export_picture_view.h"),
-    QStringLiteral("insert_space_view.h"),
-    QStringLiteral("lattice_plane_view.h"),
-    QStringLiteral("origin_shift_view.h"),
-    QStringLiteral("other_element_view.h"),
-    QStringLiteral("plot_range_view.h"),
-    QStringLiteral("plot_scale_view.h"),
-    QStringLiteral("plot_size_view.h"),
-    QStringLiteral("polyhedron_generation_view.h"),
-    QStringLiteral("qtvr_options_view.h"),
-    QStringLiteral("rotation_movie_view.h"),
-    QStringLiteral("selection_coordinates_view.h"),
-    QStringLiteral("site_specification_view.h"),
-    QStringLiteral("slice_choice_view.h"),
-    QStringLiteral("symmetry_browser_view.h"),
-    QStringLiteral("symmetry_options_view.h"),
-    QStringLiteral("sync_settings_view.h"),
-    QStringLiteral("vector_view.h"),
-    QStringLiteral("view_direction_view.h"),
-};
+const QStringList kNotYetNumbered{};
 
 // The ids of resources/strings.tsv.
 QSet<uint32_t> StringTableIds()

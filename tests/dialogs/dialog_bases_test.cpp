@@ -111,7 +111,7 @@ TEST_F(DialogBasesTest, ApplyingFromAPaletteBringsTheDocumentsWindowIntoView)
     ASSERT_EQ(view->Model().Target(), frame_);
     frame_->GetActiveDocument()->SetModifiedFlag(false);
     frame_->hide();
-    view->Model().OnButton(CPlotRange::kExpandCell);
+    view->Model().Range().OnButton(CPlotRangeModel::kExpandCell);
     view->ApplyButton()->click();
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_TRUE(frame_->GetActiveDocument()->IsModified());

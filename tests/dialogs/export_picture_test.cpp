@@ -64,7 +64,7 @@ private:
     bool savedTransparent_ = false;
 };
 
-void TypeNumber(CQNEdit<float>& edit, const QString& text)
+void TypeNumber(CNumberField<float>& edit, const QString& text)
 {
     edit.OnTextTyped(text);
 }

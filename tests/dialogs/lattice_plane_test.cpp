@@ -3,6 +3,7 @@
 // command keeping the side the user chooses.
 #include "app/win_qn_doc.h"
 #include "dialogs/lattice_plane_model.h"
+#include "dialogs/lattice_plane_preview.h"
 #include "dialogs/lattice_plane_view.h"
 #include "dialogs/slice_choice_view.h"
 #include "dialogs/slice_command.h"
@@ -77,7 +78,7 @@ TEST(LatticePlaneModel, TheSliderShowsOpacityAndThePreviewItsColour)
     int changes = 0;
     model.OnChanged([&] { ++changes; });
     model.Load(&s);
-    QImage opaque = model.Preview(100, 40);
+    QImage opaque = PaintLatticePlanePreview(100, 40, model.Background(), model.PlaneColourAtOpacity());
     EXPECT_EQ(opaque.pixel(2, 20), 0xFF0000FFu); // the background on the left margin
     EXPECT_EQ(opaque.pixel(98, 20), 0xFFFFFFFFu); // white on the right margin
     EXPECT_EQ(opaque.pixel(20, 20), 0xFFFF0000u);
@@ -85,7 +86,7 @@ TEST(LatticePlaneModel, TheSliderShowsOpacityAndThePreviewItsColour)
     const int before = changes;
     model.SetSliderPosition(0);
     EXPECT_GT(changes, before);
-    QImage clear = model.Preview(100, 40);
+    QImage clear = PaintLatticePlanePreview(100, 40, model.Background(), model.PlaneColourAtOpacity());
     EXPECT_EQ(clear.pixel(20, 20), 0xFF0000FFu);
     EXPECT_EQ(clear.pixel(80, 20), 0xFFFFFFFFu);
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -23,8 +24,8 @@ protected:
     }
     static void ExpectAxis(CPlotRange& p, int axis, float minimum, float maximum)
     {
-        EXPECT_NEAR(p.Minimum(axis), minimum, 1e-4f) << "axis " << axis;
-        EXPECT_NEAR(p.Maximum(axis), maximum, 1e-4f) << "axis " << axis;
+        EXPECT_NEAR(p.Range().Minimum(axis), minimum, 1e-4f) << "axis " << axis;
+        EXPECT_NEAR(p.Range().Maximum(axis), maximum, 1e-4f) << "axis " << axis;
     }
 };
 
@@ -36,24 +37,24 @@ TEST_F(PlotRangeTest, TheRangeIsShownFromTheFirstCellAndStepsByCells)
     s->range[1] = 1.1f;
     CPlotRange& p = Palette();
     p.RefreshTarget();
-    ASSERT_TRUE(p.IsEnabled());
+    ASSERT_TRUE(p.Range().IsEnabled());
     ExpectAxis(p, 0, 0.9f, 2.1f);
-    EXPECT_EQ(p.CellCountText(0), "1.2");
+    EXPECT_EQ(p.Range().CellCountText(0), "1.2");
     EXPECT_EQ(CPlotRangeView::Instance()->CellCountButton(0)->text(), "1.2");
-    EXPECT_TRUE(p.AtomCountText().endsWith("atoms in range")) << p.AtomCountText().toStdString();
+    EXPECT_TRUE(p.Range().AtomCountText().endsWith("atoms in range")) << p.Range().AtomCountText().toStdString();
 
-    CPlotRangeView::Instance()->Button(CPlotRange::kResetRange)->click();
+    CPlotRangeView::Instance()->Button(CPlotRangeModel::kResetRange)->click();
     ExpectAxis(p, 1, 0, 1);
-    p.OnButton(CPlotRange::kExpandCell); // -0.5..1.5, moved up a cell
+    p.Range().OnButton(CPlotRangeModel::kExpandCell); // -0.5..1.5, moved up a cell
     ExpectAxis(p, 1, 0.5f, 2.5f);
-    p.SetRangePair(0, 0.5f, 1.3f);
-    p.SetRangePair(1, 0.0f, 0.8f);
-    p.OnButton(CPlotRange::kContractCell); // collapses onto the middle of each range
+    p.Range().SetRangePair(0, 0.5f, 1.3f);
+    p.Range().SetRangePair(1, 0.0f, 0.8f);
+    p.Range().OnButton(CPlotRangeModel::kContractCell); // collapses onto the middle of each range
     ExpectAxis(p, 0, 0.9f, 0.9f);
     ExpectAxis(p, 1, 0.4f, 0.4f);
-    p.OnButton(CPlotRange::kOneCell);
+    p.Range().OnButton(CPlotRangeModel::kOneCell);
     ExpectAxis(p, 2, 0, 0.99999f);
-    p.OnRangeCommand(CPlotRange::kFirstRangeCommand + 2); // z: one more cell
+    p.Range().OnRangeCommand(CPlotRangeModel::kFirstRangeCommand + 2); // z: one more cell
     ExpectAxis(p, 2, 0, 1.99999f);
 }
 
@@ -63,15 +64,17 @@ TEST_F(PlotRangeTest, AMinimumAboveItsMaximumIsTakenBackAndApplyChangesTheStruct
     ASSERT_NE(s, nullptr);
     CPlotRange& p = Palette();
     p.RefreshTarget();
-    p.OnButton(CPlotRange::kResetRange);
-    p.Edit(0).OnKeyDown('3');
-    p.Edit(0).OnTextTyped("3");
-    p.Edit(0).OnKeyDown('\r'); // committed with Enter
+    p.Range().OnButton(CPlotRangeModel::kResetRange);
+    p.Range().Edit(0).OnKeyDown('3');
+    p.Range().Edit(0).OnTextTyped("3");
+    p.Range().Edit(0).OnKeyDown('\r'); // committed with Enter
     QApplication::processEvents();
     ExpectAxis(p, 0, 1, 1);
+    // The user is sent back to the minimum taken back, to correct it there.
+    EXPECT_EQ(QApplication::focusWidget(), CPlotRangeView::Instance()->Edit(0));
 
-    p.OnButton(CPlotRange::kResetRange);
-    p.OnButton(CPlotRange::kExpandCell);
+    p.Range().OnButton(CPlotRangeModel::kResetRange);
+    p.Range().OnButton(CPlotRangeModel::kExpandCell);
     const int atoms = s->numAtoms;
     CPlotRangeView::Instance()->ApplyButton()->click();
     EXPECT_NEAR(s->range[1] - s->range[0], 2.0f, 1e-4f);
@@ -83,9 +86,9 @@ TEST_F(PlotRangeTest, AMoleculeOffersNothing)
     ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
     CPlotRange& p = Palette();
     p.RefreshTarget();
-    EXPECT_FALSE(p.IsEnabled());
-    EXPECT_TRUE(p.CellCountText(0).isEmpty());
-    EXPECT_FALSE(CPlotRangeView::Instance()->Button(CPlotRange::kExpandCell)->isEnabled());
+    EXPECT_FALSE(p.Range().IsEnabled());
+    EXPECT_TRUE(p.Range().CellCountText(0).isEmpty());
+    EXPECT_FALSE(CPlotRangeView::Instance()->Button(CPlotRangeModel::kExpandCell)->isEnabled());
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // The selection coordinates dialog: what its radios show, several atoms offered only an offset, OK placing or
 // moving the selected atoms of a structure window, and the refusals without a selected atom.
+#include "app/selection_exceptions.h"
 #include "command_group_runner.h"
 #include "dialogs/selection_coordinates_view.h"
 #include "model/selection.h"
 #include "model/structure_rec.h"
 #include "window/question_answerer.h"
-#include "window/selection_exceptions.h"
 #include "window/structure_window_fixture.h"
 
 #include <QLabel>

@@ -1,5 +1,6 @@
 // The selected sites specification dialog: what counts as a change, spheres made or shared, a changed label
 // applied on its own, and the refusals without a selected atom.
+#include "app/selection_exceptions.h"
 #include "command_group_runner.h"
 #include "core/app_messages.h"
 #include "dialogs/site_specification_view.h"
@@ -10,7 +11,6 @@
 #include "ui/colour_button.h"
 #include "ui/colour_popup.h"
 #include "window/question_answerer.h"
-#include "window/selection_exceptions.h"
 #include "window/structure_window_fixture.h"
 
 #include <QLineEdit>

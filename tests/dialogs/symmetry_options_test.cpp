@@ -182,7 +182,7 @@ TEST(SymmetryOptionsDialog, ClickingAHeadingSortsTheGEPsByThatColumn)
 TEST(SymmetryOptionsDialog, AnOriginTextThatIsNoNumberIsRefused)
 {
     std::vector<uint32_t> alerts;
-    CQNEditBase::SetAlertSink([&](CQNException& e) { alerts.push_back(e.StringId()); });
+    CNumberFieldBase::SetAlertSink([&](CQNException& e) { alerts.push_back(e.StringId()); });
     SymmetrySettingsRec settings = SettingsOf("P 1");
     settings.origin = {0.25f, 0, 0};
     CSymmOptions options(settings, nullptr);
@@ -202,7 +202,7 @@ TEST(SymmetryOptionsDialog, AnOriginTextThatIsNoNumberIsRefused)
     options.OkButton()->click();
     EXPECT_FALSE(options.isVisible());
     EXPECT_EQ(settings.origin[0], 1.0f / 3.0f);
-    CQNEditBase::SetAlertSink({});
+    CNumberFieldBase::SetAlertSink({});
 }
 
 class SymmetryOptionsWindowTest : public StructureWindowFixture { };
