@@ -23,7 +23,8 @@ bool CPaneStructureOperations::OnDuplicateAtoms(const float offset[3])
         DuplicateMoleculeAtoms(structure, offset);
     else if (!DuplicateCrystalSites(structure, structure->title, offset))
         return false;
-    host_.SetRecomputeCoordinates();
+    // The copies have their view coordinates already (a crystal's from its replot); recomputing them would
+    // rebuild the orientation from the view direction and turn the model away from the view the offset was in.
     host_.ModelChanged(true);
     CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kAtomsAddedOrDeleted);
     host_.TakeFocus();

@@ -65,6 +65,8 @@ TEST_F(DupAtomsTest, OkDuplicatesTheSelectedAtomsAndTheAnswersAreRemembered)
     const int atoms = s->numAtoms;
     s->atoms[0].selected = s->atoms[1].selected = 1;
     const Matrix3x3 seen = OrientationOf(s);
+    const float drawnAt[2][3] = {{s->atoms[0].view[0], s->atoms[0].view[1], s->atoms[0].view[2]},
+        {s->atoms[1].view[0], s->atoms[1].view[1], s->atoms[1].view[2]}};
 
     ASSERT_TRUE(RunWithDialog([](CDupAtoms& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Duplicate Atoms");
@@ -78,20 +80,21 @@ TEST_F(DupAtomsTest, OkDuplicatesTheSelectedAtomsAndTheAnswersAreRemembered)
         dialog.OkButton()->click();
     }));
     ASSERT_EQ(s->numAtoms, atoms + 2);
-    // The copies stand 1, 1 and 2.5 Angstrom from their originals along the axes of the view the user saw when
-    // choosing OK: x (right), y (up) and z (towards the viewer); in the molecule's own coordinates that is the
-    // inverse of that view's orientation applied to the offset.
+    // The window is drawn again as the user saw it, from the same side, and the copies stand 1, 1 and 2.5 Angstrom
+    // from their originals along that view's axes: right, up and towards the viewer.
+    QApplication::processEvents();
+    EXPECT_EQ(OrientationOf(s), seen);
     const float offset[3] = {1, 1, 2.5f};
-    Matrix3x3 inverse;
-    Invert3x3(seen, inverse);
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < 2; ++k) {
+        const AtomRec& source = s->atoms[k];
+        const AtomRec& copy = s->atoms[atoms + k];
         for (int axis = 0; axis < 3; ++axis) {
-            float expected = 0;
-            for (int column = 0; column < 3; ++column)
-                expected += inverse.m[axis * 3 + column] * offset[column];
-            EXPECT_NEAR(s->atoms[atoms + k].fract[axis] - s->atoms[k].fract[axis], expected, 1e-4f)
-                << "copy " << k << " axis " << axis;
+            EXPECT_NEAR(source.view[axis], drawnAt[k][axis], 1e-4f) << "atom " << k << " axis " << axis;
+            EXPECT_NEAR(copy.view[axis] - source.view[axis], offset[axis], 1e-4f) << "copy " << k << " axis " << axis;
         }
+        EXPECT_GT(copy.pixelX, source.pixelX) << "copy " << k;
+        EXPECT_LT(copy.pixelY, source.pixelY) << "copy " << k;
+    }
 
     // Cancel sends nothing; the next opening shows what OK took.
     ASSERT_TRUE(RunWithDialog([](CDupAtoms& dialog) {

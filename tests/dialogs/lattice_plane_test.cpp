@@ -10,8 +10,11 @@
 #include "group_dialog_runner.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "platform/messages/message_spy.h"
+#include "platform_ui/commands/command_ids.h"
 #include "render/lattice_plane.h"
 #include "structure_comparison.h"
+#include "support/wait_for.h"
 #include "window/lattice_plane_edits.h"
 #include "window/structure_window_fixture.h"
 
@@ -91,6 +94,21 @@ TEST(LatticePlaneModel, TheSliderShowsOpacityAndThePreviewItsColour)
     EXPECT_EQ(clear.pixel(80, 20), 0xFFFFFFFFu);
 }
 
+constexpr uint32_t kMagenta = 0xFFFF00FF;
+
+// Pixels of a picture tinted by a translucent magenta plane: red and blue high and alike, green well below them.
+int MagentaPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            count += qRed(p) > 150 && qBlue(p) > 150 && std::abs(qRed(p) - qBlue(p)) < 30
+                && qGreen(p) + 40 < std::min(qRed(p), qBlue(p));
+        }
+    return count;
+}
+
 class LatticePlaneDialogTest : public StructureWindowFixture {
 protected:
     // The slice command is outside the product's menus; the window decides its state here.
@@ -108,9 +126,12 @@ TEST_F(LatticePlaneDialogTest, OkWritesThePlaneAndShowsIt)
     StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
     ASSERT_NE(s, nullptr);
     s->display.latticePlaneTransparency = 0.25f;
+    s->display.latticePlaneColor = QNGraphics::CColor(kMagenta);
     s->showLatticePlane = 0;
     frame_->GetDocument()->SetModifiedFlag(false);
+    const int magentaBefore = MagentaPixels(frame_->GetImagingPane()->grab().toImage());
 
+    MessageSpy spy;
     CLatticePlane dialog(frame_);
     dialog.show();
     EXPECT_EQ(dialog.OpacitySlider()->value(), 75);
@@ -130,6 +151,23 @@ TEST_F(LatticePlaneDialogTest, OkWritesThePlaneAndShowsIt)
         EXPECT_EQ(s->planeFaceNormal[i], expectedIndices[i]) << i;
         EXPECT_NEAR(s->latticePlane.normalFract[i], expectedNormal[i], 1e-5f) << i;
     }
+    // The hidden plane is turned on by the window's show-plane command, which OK posts to the window. The product's
+    // filter keeps that command disabled, so the window drops it; its handler is run here as the pane's
+    // dispatcher runs it: the plane is shown, drawn over the model, and the document marked.
+    const auto showPlanePosted = [&] {
+        for (const SpiedMessage& m : spy.Messages(WM_COMMAND))
+            if (m.window == frame_->GetSafeHwnd() && !m.sent && LOWORD(m.wParam) == CommandIds::kShowLatticePlane)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(showPlanePosted));
+    EXPECT_FALSE(s->showLatticePlane);
+    ASSERT_TRUE(RunOnPane(CommandIds::kShowLatticePlane));
+    EXPECT_TRUE(s->showLatticePlane);
+    EXPECT_TRUE(frame_->IsModified());
+    const int magentaAfter = MagentaPixels(frame_->GetImagingPane()->grab().toImage());
+    // Seen along c, the (1 1 0) plane is an edge across the square of atoms: a line of its colour.
+    EXPECT_GT(magentaAfter, magentaBefore + 100) << "before " << magentaBefore;
 
     // A shown plane is redrawn at once and the document marked modified.
     s->showLatticePlane = 1;

@@ -52,24 +52,44 @@ echo "bond distance: $measured pixels changed"
 [ "$measured" -ge 5000 ] || e2e_fail "the Bond Distance tool drew nothing ($measured pixels changed)"
 
 # The arrow tool (A), away from the atoms, then resting on the Ti: at once a marker and the lengths of its bonds,
-# and after the hover delay its card as well.
+# and after the hover delay its card as well. A grab on a busy machine can take longer than that delay, so the
+# first picture with the marks may hold the card too: each is looked for on its own in the box around the Ti (clear
+# of the tool's hint, which leaves the bottom of the picture as the pointer moves), the marks by the marker's
+# yellow and the card by its texts' dark grey, which neither the model nor the marks use.
 xdotool key --window "$window" a
 xdotool mousemove $((X + 5)) $((Y + HEIGHT - 130))
 settled idle
+# Pixels of the box around the Ti whose colour passes the awk test on r, g, b (0-255).
+count_near_ti() {
+  local name="$1" test="$2"
+  convert "$E2E_WORK/$name.png" -crop 240x180+$((tx - 120))+$((ty - 90)) +repage -depth 8 txt:- | awk '
+    NR > 1 { gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]; if ('"$test"') n++ }
+    END { print n + 0 }'
+}
+marker_pixels() {
+  count_near_ti "$1" 'r > 180 && g > 180 && b < 100'
+}
+card_text_pixels() {
+  count_near_ti "$1" 'r == 68 && g == 68 && b == 68'
+}
+[ "$(marker_pixels idle)" -lt 20 ] && [ "$(card_text_pixels idle)" -lt 10 ] ||
+  e2e_fail "the Ti looks marked or carded before the pointer rests on it"
 xdotool mousemove $((X + tx)) $((Y + ty))
 marks=0
 card=0
 marked() {
   e2e_grab "$window" "$E2E_WORK/marks.png"
-  marks="$(changed idle marks)"
+  marks="$(marker_pixels marks)"
   [ "$marks" -ge 200 ]
 }
 carded() {
   e2e_grab "$window" "$E2E_WORK/card.png"
-  card="$(changed marks card)"
-  [ "$card" -ge 1500 ]
+  card="$(card_text_pixels card)"
+  [ "$card" -ge 40 ]
 }
 e2e_wait_until 30 "nothing marked the hovered atom" marked
-echo "hover marks: $marks pixels changed"
+echo "hover marks: $marks marker pixels"
 e2e_wait_until 30 "no information card over the hovered atom" carded
-echo "card: $card pixels changed"
+echo "card: $card text pixels"
+# The card comes over the marks, which stay.
+[ "$(marker_pixels card)" -ge 200 ] || e2e_fail "the marks went when the card came"
