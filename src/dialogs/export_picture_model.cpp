@@ -241,7 +241,7 @@ bool CExportPictureModel::Validate()
             // The edit's own range alert, with the range of a whole picture.
             const QString low = edit.FormatValue(edit.GetMinimum());
             const QString high = edit.FormatValue(edit.GetMaximum());
-            CQNXFloatRange error(2, 0, 1188, qUtf16Printable(low), qUtf16Printable(high));
+            CQNXFloatRange error(kExceptionMessage, 0, 1188, qUtf16Printable(low), qUtf16Printable(high));
             error.ReportException();
             rangeWarning_ = true;
             return false;

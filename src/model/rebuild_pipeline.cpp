@@ -147,7 +147,7 @@ void PlotStructure(StructureRec* structure, const QString& name, bool orientFrom
     DefinePolyhedra(structure);
     if (structure->numBondSpecs > 0) {
         if (!anyBond) {
-            CQNXNoBondsFound error(2, 0, 151);
+            CQNXNoBondsFound error(kExceptionMessage, 0, 151);
             ModelViewHost().Report(error);
         } else if (someFoundNothing) {
             SendLogStringColorRes(4170, kWarningArgb);

@@ -295,7 +295,7 @@ void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vect
     Invert3x3(OrientationOf(s), inverse);
     const int n = s->numAtoms;
     if (static_cast<long long>(n) + m > kMaxGeneratedAtoms)
-        throw CQNXPlotRangeTooLarge(2, 0, 276);
+        throw CQNXPlotRangeTooLarge(kExceptionMessage, 0, 276);
 
     const int sphere = SphereOfElement(s, element);
 

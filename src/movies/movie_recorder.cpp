@@ -92,7 +92,7 @@ void CMovieRecorder::CheckFreeSpace(qint64 bytes) const
     const qint64 available = volume.bytesAvailable();
     if (available >= 0 && available < bytes)
         throw CQNXFileNotEnoughSpace(
-            2, 0, 95, double(bytes) / kBytesPerMegabyte, double(available) / kBytesPerMegabyte);
+            kExceptionMessage, 0, 95, double(bytes) / kBytesPerMegabyte, double(available) / kBytesPerMegabyte);
 }
 
 bool CMovieRecorder::PromptMoviePath(QString name, QString& path, QWidget* parent)
@@ -170,7 +170,7 @@ MovieServices& GetMovieServices()
 
 void ReportCaughtMovieError()
 {
-    CQNException error = ExceptionFromCaught(std::current_exception(), 2);
+    CQNException error = ExceptionFromCaught(std::current_exception(), kExceptionMessage);
     error.ReportException();
 }
 

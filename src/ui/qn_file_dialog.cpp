@@ -259,7 +259,7 @@ bool CQNFileDialog::OnFileNameOK()
     if (open_ && (flags & OFN_ALLOWMULTISELECT) && selectedPaths.size() > 1) {
         for (const QString& path : selectedPaths) {
             if (!Exists(path)) {
-                Report(CQNXFileOpenMultiBadName(2, 0, 253));
+                Report(CQNXFileOpenMultiBadName(kExceptionMessage, 0, 253));
                 return true;
             }
         }
@@ -273,19 +273,19 @@ bool CQNFileDialog::OnFileNameOK()
         if (open_ ? Exists(fileName) : CUtils::IsExtensionInFilter(extension, filter, false))
             return false;
         if (open_)
-            Report(CQNXFileNotFound(2, 0, 267));
+            Report(CQNXFileNotFound(kExceptionMessage, 0, 267));
         else
-            Report(CQNXFileSaveAsBadExt(2, 0, 269));
+            Report(CQNXFileSaveAsBadExt(kExceptionMessage, 0, 269));
         return true;
     }
     if (!open_) {
-        Report(CQNXFileSaveAsNeedExt(2, 0, 273));
+        Report(CQNXFileSaveAsNeedExt(kExceptionMessage, 0, 273));
         return true;
     }
     if (Exists(fileName))
         return false;
     if (!hasPatterns) {
-        Report(CQNXFileNotFound(2, 0, 279));
+        Report(CQNXFileNotFound(kExceptionMessage, 0, 279));
         return true;
     }
     const QStringList pieces = patterns.split(QRegularExpression(QStringLiteral("[*;]")), Qt::SkipEmptyParts);
@@ -301,7 +301,7 @@ bool CQNFileDialog::OnFileNameOK()
         }
         return true;
     }
-    Report(CQNXFileNotFound(2, 0, 295));
+    Report(CQNXFileNotFound(kExceptionMessage, 0, 295));
     return true;
 }
 

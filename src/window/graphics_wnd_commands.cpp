@@ -268,7 +268,7 @@ void CGraphicsWnd::ExportOtherFormat(int typeCode)
     // Only the document codes have a file object; asking for a file name first would end in a refusal after the
     // user chose where to write, so the refusal comes first and nothing is written.
     if (!CreateCrystalFile(typeCode))
-        throw CQNXFileNotCreated(2, 0, kLineFileNotCreated);
+        throw CQNXFileNotCreated(kExceptionMessage, 0, kLineFileNotCreated);
 }
 
 void CGraphicsWnd::OnUpdateRelaxCommand(CCmdUI* ui)
