@@ -2,6 +2,7 @@
 
 #include "core/core_exceptions.h"
 #include "core/format_string.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform/system/framework_exception.h"
 
@@ -19,13 +20,13 @@ uint32_t DefaultTitleId(ExceptionType type)
 {
     switch (type) {
     case kExceptionInternal:
-        return 1200;
+        return StringIds::kInternalErrorTitle;
     case kExceptionMessage:
-        return 1201;
+        return StringIds::kMessageTitle;
     case kExceptionQuestion:
-        return 1202;
+        return StringIds::kUserActionTitle;
     default:
-        return 1203;
+        return StringIds::kFatalErrorTitle;
     }
 }
 

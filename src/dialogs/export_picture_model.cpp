@@ -58,7 +58,8 @@ void CExportPictureModel::Load(float viewWidth, float viewHeight, float screenDp
     ApplyResolutionRules();
     for (int i = 0; i < 4; ++i)
         ApplyUnitRules(Field(i));
-    resolution_.SetValue(resolutionUnits_ == kUnitsPixelsPerCentimetre ? resolution * kInchesPerCm : resolution, true);
+    resolution_.SetValue(
+        resolutionUnits_ == QNTypes::kUnitsPixelsPerCentimetre ? resolution * kInchesPerCm : resolution, true);
     rangeWarning_ = false;
     SetFromPixels(kImageHeight, resolution * viewHeight_ / screenDpi_);
     SetFromPixels(kImageWidth, resolution * viewWidth_ / screenDpi_);
@@ -228,7 +229,7 @@ void CExportPictureModel::OnResolutionUnitsChanged(QNTypes::Units units)
     resolutionUnits_ = units;
     CScopedFlag hold(updating_);
     ApplyResolutionRules();
-    resolution_.SetValue(units == kUnitsPixelsPerCentimetre ? ppi / 2.54f : ppi, true);
+    resolution_.SetValue(units == QNTypes::kUnitsPixelsPerCentimetre ? ppi / 2.54f : ppi, true);
 }
 
 bool CExportPictureModel::Validate()

@@ -68,7 +68,7 @@ void ReadOldAtomEntry(CQNCrystalFile& file, StructureRec& s, int site)
     atom.visible = int8_t(file.ReadByte()) > 0 ? 1 : 0;
     atom.sphere = int32_t(file.ReadByte()) - 1;
     for (float& v : atom.fract)
-        v = ReadModelFloat(file, kLegacyLineValue);
+        v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
     const uint8_t bonds = file.ReadByte();
     const uint8_t flags = file.ReadByte();
     atom.labelShown = (flags & 1) ? 1 : 0;
@@ -188,7 +188,7 @@ void ReadOldSites(CQNCrystalFile& file, StructureRec& s)
             site.numInCell = 1;
         } else {
             for (float& v : site.fract)
-                v = ReadModelFloat(file, kLegacyLineValue);
+                v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
             site.firstAtom = int32_t(file.ReadU16()) - 1;
             site.lastAtom = int32_t(file.ReadU16()) - 1;
             site.numInCell = file.ReadU16();
@@ -250,14 +250,14 @@ void ReadOldPolyhedra(CQNCrystalFile& file, StructureRec& s)
 void ReadOldUncertainties(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.cellSU)
-        v = ReadModelFloat(file, kLegacyLineValue);
+        v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
     const uint16_t n = file.ReadU16();
     if (n > std::max(s.numSites, 0) || (n > 0 && !s.sites))
         ThrowInvalid(kLineErrsSites);
     file.RequireAvailable(uint64_t(n) * 12);
     for (int i = 0; i < n; ++i) {
         for (float& v : s.sites[i].fractSU)
-            v = ReadModelFloat(file, kLegacyLineValue);
+            v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
     }
     s.hasCoordSU = 1;
 }
@@ -267,7 +267,7 @@ void ReadOldUncertainties(CQNCrystalFile& file, StructureRec& s)
 void ReadOldRange(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.range)
-        v = ReadModelFloat(file, kLegacyLineValue);
+        v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
     s.numAtomsInCell = file.ReadU16();
     file.ReadU16();
     file.ReadU16();
@@ -288,7 +288,7 @@ void ReadOldVectors(CQNCrystalFile& file, StructureRec& s)
         vector.atom = atom;
         vector.color = file.ReadColour();
         for (float& v : vector.UVW)
-            v = ReadModelFloat(file, kLegacyLineValue);
+            v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
         vector.selected = file.ReadBool() ? 1 : 0;
         const uint8_t style = file.ReadByte();
         vector.style = (style == 1 || style == 2) ? style : 1;

@@ -105,8 +105,8 @@ void ReadAtomEntryFields(CQNCrystalFile& file, StructureRec& s, AtomEntry& entry
     const int32_t sphere = ReadI32(file);
     const uint8_t flags = file.ReadByte();
     for (float& v : entry.head.fract)
-        v = ReadModelFloat(file, kLineValue);
-    const uint32_t numBonds = ReadCount(file, 4);
+        v = RecordIO::ReadModelFloat(file, kLineValue);
+    const uint32_t numBonds = RecordIO::ReadCount(file, 4);
     entry.bonds.resize(numBonds);
     for (int32_t& bond : entry.bonds)
         bond = ReadI32(file);
@@ -305,7 +305,7 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
 void RefuseUnreadableCoordinates(const StructureRec& s)
 {
     const auto readable = [](const float(&v)[3]) {
-        return std::all_of(v, v + 3, [](float x) { return std::fabs(x) <= kMaxModelValue; });
+        return std::all_of(v, v + 3, [](float x) { return std::fabs(x) <= RecordIO::kMaxModelValue; });
     };
     bool refused = false;
     for (int i = 0; s.atoms && i < s.numAtoms && !refused; ++i)
@@ -399,7 +399,7 @@ void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s)
             ThrowInvalid(kLineAtomEllipsoid);
         file.ReadU16();
         for (float& v : s.atoms[index].ellipsoidAxes)
-            v = ReadModelFloat(file, kLineValue);
+            v = RecordIO::ReadModelFloat(file, kLineValue);
     }
 }
 
@@ -445,8 +445,8 @@ void ReadSiteOccupants(CQNCrystalFile& file, SiteRec& site, int index, QNTypes::
 {
     const uint8_t k = file.ReadByte();
     for (int j = 0; j < k; ++j) {
-        const QNTypes::CQNElement element = ReadElement(file);
-        const float occupancy = ReadModelFloat(file, kLineValue);
+        const QNTypes::CQNElement element = RecordIO::ReadElement(file);
+        const float occupancy = RecordIO::ReadModelFloat(file, kLineValue);
         if (j < 3) {
             site.elements[j] = element;
             site.occupancies[j] = occupancy;
@@ -478,10 +478,10 @@ void ReadSites(CQNCrystalFile& file, StructureRec& s)
             site.numInCell = 1;
         } else {
             for (float& v : site.fract)
-                v = ReadModelFloat(file, kLineValue);
-            site.firstAtom = ReadI32(file);
-            site.lastAtom = ReadI32(file);
-            site.numInCell = ReadI32(file);
+                v = RecordIO::ReadModelFloat(file, kLineValue);
+            site.firstAtom = RecordIO::ReadI32(file);
+            site.lastAtom = RecordIO::ReadI32(file);
+            site.numInCell = RecordIO::ReadI32(file);
         }
         site.visible = file.ReadBool() ? 1 : 0;
     }
@@ -514,9 +514,9 @@ void ReadSiteDisplacements(CQNCrystalFile& file, StructureRec& s)
         SiteRec& site = s.sites[i];
         site.ellipsoidStyle = file.ReadU16();
         site.adpType = file.ReadU16();
-        site.Uiso = ReadModelFloat(file, kLineValue);
+        site.Uiso = RecordIO::ReadModelFloat(file, kLineValue);
         for (const int at : {0, 4, 8, 5, 2, 1})
-            site.U[at] = ReadModelFloat(file, kLineValue);
+            site.U[at] = RecordIO::ReadModelFloat(file, kLineValue);
         site.U[7] = site.U[5];
         site.U[6] = site.U[2];
         site.U[3] = site.U[1];
@@ -588,7 +588,7 @@ void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
         AtomSphereRec& sphere = s.spheres[i];
         sphere.element = ReadElement(file);
         sphere.style = file.ReadByte();
-        sphere.radius = ReadModelFloat(file, kLineValue);
+        sphere.radius = RecordIO::ReadModelFloat(file, kLineValue);
         sphere.color = file.ReadColour();
     }
 }
@@ -629,10 +629,10 @@ void ReadBondSpecEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
     s.numBondSpecs = int32_t(n);
     for (uint32_t i = 0; i < n; ++i) {
         BondSpecRec& spec = s.bondSpecs[i];
-        spec.elementFrom = ReadElement(file);
-        spec.elementTo = ReadElement(file);
-        spec.Bmin = ReadModelFloat(file, kLineValue);
-        spec.Bmax = ReadModelFloat(file, kLineValue);
+        spec.elementFrom = RecordIO::ReadElement(file);
+        spec.elementTo = RecordIO::ReadElement(file);
+        spec.Bmin = RecordIO::ReadModelFloat(file, kLineValue);
+        spec.Bmax = RecordIO::ReadModelFloat(file, kLineValue);
         spec.style = file.ReadU16();
         spec.color1 = file.ReadColour();
         spec.color2 = file.ReadColour();
@@ -761,7 +761,7 @@ void WriteCell(CQNCrystalFile& file, const StructureRec& s)
 void ReadCell(CQNCrystalFile& file, StructureRec& s)
 {
     for (float* v : {&s.a, &s.b, &s.c, &s.alpha, &s.beta, &s.gamma})
-        *v = ReadModelFloat(file, kLineValue);
+        *v = RecordIO::ReadModelFloat(file, kLineValue);
     // A molecule's cell is never used; a crystal's edges scale everything it holds.
     if (!s.isMolecule && !(std::min({s.a, s.b, s.c}) >= kMinCellEdge))
         ThrowInvalid(kLineCellEdge);
@@ -785,14 +785,14 @@ void WriteUncertainties(CQNCrystalFile& file, const StructureRec& s)
 void ReadUncertainties(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.cellSU)
-        v = ReadModelFloat(file, kLineValue);
+        v = RecordIO::ReadModelFloat(file, kLineValue);
     const uint32_t n = file.ReadU32();
     if (n > uint32_t(std::max(s.numSites, 0)))
         ThrowInvalid(kLineUncertainties);
     file.RequireAvailable(uint64_t(n) * 12);
     for (uint32_t i = 0; i < n; ++i)
         for (float& v : s.sites[i].fractSU)
-            v = ReadModelFloat(file, kLineValue);
+            v = RecordIO::ReadModelFloat(file, kLineValue);
     s.hasCoordSU = 1;
 }
 
@@ -871,7 +871,7 @@ void ReadSpacegroup(CQNCrystalFile& file, StructureRec& s)
     file.ReadMacRomanString(kSymbolBytes + 1, symbol);
     const char16_t lattice = char16_t(file.ReadByte());
     for (float& v : s.originShift)
-        v = ReadModelFloat(file, kLineValue);
+        v = RecordIO::ReadModelFloat(file, kLineValue);
     const uint16_t count = file.ReadU16();
     file.RequireAvailable(uint64_t(count) * 4);
     std::vector<CSymOp> operators;
@@ -957,7 +957,7 @@ void WriteRange(CQNCrystalFile& file, const StructureRec& s)
 void ReadRange(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.range)
-        v = ReadModelFloat(file, kLineValue);
+        v = RecordIO::ReadModelFloat(file, kLineValue);
 }
 
 // ---- AVE7 ----
@@ -989,7 +989,7 @@ void ReadVectors(CQNCrystalFile& file, StructureRec& s)
         vector.atom = ReadI32(file);
         vector.color = file.ReadColour();
         for (float& v : vector.UVW)
-            v = ReadModelFloat(file, kLineValue);
+            v = RecordIO::ReadModelFloat(file, kLineValue);
         vector.selected = file.ReadBool() ? 1 : 0;
         vector.style = file.ReadByte();
     }

@@ -5,6 +5,7 @@
 #include "core/core_exceptions.h"
 #include "core/linear_algebra.h"
 #include "core/log_feed.h"
+#include "platform/string_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +156,8 @@ void ComputeEllipsoidAxes(const StructureRec* structure, int siteIndex, float ax
         if (valid) {
             isotropic = false;
         } else {
-            SendLogStringColorRes(6525, kEllipsoidWarningArgb, qUtf16Printable(site.label.GetText()));
+            SendLogStringColorRes(
+                StringIds::kInvalidEllipsoidTensorLog, kEllipsoidWarningArgb, qUtf16Printable(site.label.GetText()));
             eigenvectors = Matrix3x3::Identity();
         }
     }

@@ -11,6 +11,7 @@
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/record_blocks.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 
 #include <algorithm>
@@ -172,8 +173,8 @@ void GenerateSiteLabels(StructureRec* s)
     std::map<uint16_t, int> perElement;
     for (int i = 0; i < s->numSites; ++i)
         ++perElement[s->sites[i].elements[0].Code()];
-    const QString decimalFormat = LoadResString(6001);
-    const QString hexFormat = LoadResString(6002);
+    const QString decimalFormat = LoadResString(StringIds::kSiteLabelDecimalFormat);
+    const QString hexFormat = LoadResString(StringIds::kSiteLabelHexFormat);
     QString symbol;
     bool hexadecimal = false;
     int number = 0;

@@ -30,7 +30,7 @@ CellPointRec* NewCellPointArray(int n)
 
 ZSortItemRec* NewZSortItemArray(int n)
 {
-    return NewBlock<ZSortItemRec>(n);
+    return model_blocks::NewBlock<ZSortItemRec>(n);
 }
 
 void ReplaceZSortItems(StructureRec* structure, ZSortItemRec* items, int count)
@@ -39,8 +39,8 @@ void ReplaceZSortItems(StructureRec* structure, ZSortItemRec* items, int count)
         delete[] items;
         return;
     }
-    FreeBlock(structure->zSortItems);
-    InstallBlock(structure->zSortItems, structure->numZSortItems, items, count);
+    model_blocks::FreeBlock(structure->zSortItems);
+    model_blocks::InstallBlock(structure->zSortItems, structure->numZSortItems, items, count);
 }
 
 ZSortItemRec* TakeZSortItems(StructureRec* structure, int& count)
@@ -60,7 +60,7 @@ bool GetZSortItemPosition(const StructureRec* structure, int item, float point[3
         return false;
     const ZSortItemRec& entry = structure->zSortItems[item];
     const float* from = nullptr;
-    if (entry.kind == kZSortAtom && ValidAtom(structure, entry.index))
+    if (entry.kind == kZSortAtom && model_records::ValidAtom(structure, entry.index))
         from = structure->atoms[entry.index].view;
     else if (entry.kind == kZSortCellPoint && structure->cellPoints && entry.index >= 0
         && entry.index < structure->numCellPoints)

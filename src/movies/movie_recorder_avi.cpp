@@ -3,6 +3,7 @@
 #include "files/file_types.h"
 #include "movies/movie_window.h"
 #include "movies/video_exceptions.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/video/frame_encoders.h"
 #include "prefs/preferences.h"
@@ -247,6 +248,6 @@ float CMovieRecorderAVI::GetDuration() const
 
 bool CMovieRecorderAVI::GetFileFilter(QString& filter, QString& extension) const
 {
-    filter = LoadResString(6204);
+    filter = LoadResString(StringIds::kAviFileFilter);
     return GetDefaultExtension(51, extension);
 }

@@ -4,6 +4,7 @@
 #include "files/file_types.h"
 #include "movies/movie_window.h"
 #include "movies/video_exceptions.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/video/byte_sink.h"
 #include "platform_ui/video/frame_encoders.h"
@@ -277,6 +278,6 @@ float CMovieRecorderQT::GetDuration() const
 
 bool CMovieRecorderQT::GetFileFilter(QString& filter, QString& extension) const
 {
-    filter = LoadResString(6205);
+    filter = LoadResString(StringIds::kQuickTimeFileFilter);
     return GetDefaultExtension(52, extension);
 }

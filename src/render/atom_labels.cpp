@@ -12,6 +12,7 @@
 #include "core/vector3.h"
 #include "core_ui/drawing_guards.h"
 #include "model/ellipsoid_geometry.h"
+#include "model/model_style.h"
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_sprites.h"
 #include "render/bonded_atoms.h"
@@ -198,7 +199,7 @@ void AutoLabelAngle(StructureRec* structure, int atom, float& angle)
         if (phi < 0)
             phi += 360;
         int w = halfWidth;
-        if (structure->model == 2) {
+        if (ModelStyleOf(structure->model) == ModelStyle::SpaceFilling) {
             const float ri = r, rj = AtomDrawRadius(structure, other);
             const float D = std::sqrt(dx * dx + dy * dy + (b.view[2] - a.view[2]) * (b.view[2] - a.view[2]));
             if (!(D > 0))
@@ -283,7 +284,7 @@ bool AtomLabelRect(Graphics* graphics, StructureRec* structure, int atom, QStrin
     const float s = std::sin(angle / kRadToDegF), c = std::cos(angle / kRadToDegF);
     float radius = 0;
     int inFront = 0;
-    if (structure->model == 6) {
+    if (ModelStyleOf(structure->model) == ModelStyle::ThermalEllipsoids) {
         radius = EllipsoidRadiusAlong(structure, atom, Vector3(s, c, 0), true);
     } else {
         radius = AtomDrawRadius(structure, atom);

@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "core/drawing_resolution.h"
+#include "model/model_style.h"
+#include "prefs/pref_types.h"
 #include "render/atom_marker.h"
 #include "render/atom_styles.h"
 #include "render/depth_cueing.h"
@@ -156,8 +158,8 @@ void DrawAtomSprite(Graphics* graphics, StructureRec* structure, float depth, in
         region = owned.get();
     } else if (clip) {
         region = clip;
-    } else if (Region* disc = SpriteRegion(sphere->atomRgn)) {
-        if (!drawn || (a.selected && structure->model == 2)) {
+    } else if (Gdiplus::Region* disc = SpriteRegion(sphere->atomRgn)) {
+        if (!drawn || (a.selected && ModelStyleOf(structure->model) == ModelStyle::SpaceFilling)) {
             owned.reset(disc->Clone());
             owned->Translate(destination.X, destination.Y);
             region = owned.get();
@@ -170,7 +172,7 @@ void DrawAtomSprite(Graphics* graphics, StructureRec* structure, float depth, in
         const GraphicsState saved = graphics->Save();
         graphics->IntersectClip(region);
         if (fillBackground) {
-            SolidBrush back{Color(d.backColor.GetValue())};
+            Gdiplus::SolidBrush back{Gdiplus::Color(d.backColor.GetValue())};
             graphics->FillRegion(&back, region);
         }
         graphics->SetCompositingMode(copy ? CompositingModeSourceCopy : CompositingModeSourceOver);
@@ -183,7 +185,7 @@ void DrawAtomSprite(Graphics* graphics, StructureRec* structure, float depth, in
     }
 
     if (a.selected) {
-        if (structure->model == 2 && sphere->atomRgn && region)
+        if (ModelStyleOf(structure->model) == ModelStyle::SpaceFilling && sphere->atomRgn && region)
             DrawSelectionRim(graphics, region, sphere->color.GetValue());
         else
             DrawSelectionMark(graphics, destination, sphere->color.GetValue());
@@ -220,27 +222,27 @@ void DrawCloudSprite(int atom, const Region* clip, Graphics* graphics, Structure
     const int type = d.cloudSphereType;
     ImageAttributes attributes;
     bool cached = false;
-    if (type == 3) {
+    if (type == QNTypes::kSurfaceTranslucent) {
         if (!d.useDepthCueing) {
             graphics->SetCompositingMode(CompositingModeSourceCopy);
             cached = true;
         } else {
             if (region) {
-                SolidBrush back{Color(d.backColor.GetValue())};
+                Gdiplus::SolidBrush back{Gdiplus::Color(d.backColor.GetValue())};
                 graphics->FillRegion(&back, region.get());
             }
             attributes = ColourScale(1, 1, 1, LowerRampOpacity(d.depthCue, depth));
             graphics->SetCompositingMode(CompositingModeSourceOver);
         }
     } else {
-        ARGB colour = d.cloudSameSphereColor ? d.cloudSphereColor.GetValue() : sphere->color.GetValue();
+        Gdiplus::ARGB colour = d.cloudSameSphereColor ? d.cloudSphereColor.GetValue() : sphere->color.GetValue();
         if (d.useDepthCueing)
             ApplyDepthCueing(structure, &colour, depth, nullptr, colour);
         const Color c(colour);
         attributes = ColourScale(float(c.GetR()) / 255, float(c.GetG()) / 255, float(c.GetB()) / 255, 1);
-        if (type == 1 || type == 2) {
-            if (type == 2 && d.useDepthCueing && region) {
-                SolidBrush white{Color(0xFFFFFFFF)};
+        if (type == QNTypes::kSurfaceStipple || type == QNTypes::kSurfaceDotCircles) {
+            if (type == QNTypes::kSurfaceDotCircles && d.useDepthCueing && region) {
+                Gdiplus::SolidBrush white{Gdiplus::Color(0xFFFFFFFF)};
                 graphics->FillRegion(&white, region.get());
             }
             // The dots' black background is keyed out.
@@ -265,13 +267,13 @@ float AtomDrawRadius(const StructureRec* structure, int atom)
         return 0;
     const float radius = structure->spheres[s].radius;
     const DisplaySettingsRec& d = structure->display;
-    switch (structure->model) {
-    case 2:
+    switch (ModelStyleOf(structure->model)) {
+    case ModelStyle::SpaceFilling:
         return radius;
-    case 1:
-    case 3:
-    case 5:
-    case 6:
+    case ModelStyle::BallAndStick:
+    case ModelStyle::Polyhedral:
+    case ModelStyle::Stick:
+    case ModelStyle::ThermalEllipsoids:
         return std::max(d.minBSSphereRadius, radius * d.bsSphereRadFrac);
     default:
         return 0;

@@ -10,6 +10,7 @@
 
 #include "core/linear_algebra.h"
 #include "model/ellipsoid_geometry.h"
+#include "model/model_style.h"
 #include "model/projection.h"
 #include "model/record_array_checks.h"
 #include "model/record_arrays.h"
@@ -130,9 +131,9 @@ void AbandonAtomSprites(StructureRec* structure)
     error.ReportException();
 }
 
-int PaintedModel(const StructureRec* structure)
+ModelStyle PaintedModel(const StructureRec* structure)
 {
-    return CurrentRenderState().atomsAsWireFrame ? 4 : structure->model;
+    return CurrentRenderState().atomsAsWireFrame ? ModelStyle::WireFrame : ModelStyleOf(structure->model);
 }
 
 int PrepareBallAndStickSprites(Graphics* graphics, StructureRec* structure)
@@ -140,7 +141,9 @@ int PrepareBallAndStickSprites(Graphics* graphics, StructureRec* structure)
     const std::vector<int> inUse = TypesInUse(structure);
     for (int i = 0; i < structure->numSpheres; ++i) {
         AtomSphereRec& sphere = structure->spheres[i];
-        sphere.displayRadius = structure->model == 2 ? sphere.radius : BallAndStickRadius(structure, sphere);
+        sphere.displayRadius = ModelStyleOf(structure->model) == ModelStyle::SpaceFilling
+            ? sphere.radius
+            : BallAndStickRadius(structure, sphere);
     }
     int shaded = 0;
     for (int i = 0; i < structure->numSpheres; ++i) {
@@ -290,27 +293,27 @@ bool PrepareAtomSprites(Graphics* graphics, StructureRec* structure)
     if (structure->overlaySurface && !PrepareCloudSprites(graphics, structure))
         return false;
     int shaded = 0;
-    switch (structure->model) {
-    case 1:
-    case 2:
+    switch (ModelStyleOf(structure->model)) {
+    case ModelStyle::BallAndStick:
+    case ModelStyle::SpaceFilling:
         shaded = PrepareBallAndStickSprites(graphics, structure);
         break;
-    case 3:
+    case ModelStyle::Polyhedral:
         shaded = PreparePolyhedralSprites(graphics, structure);
         break;
-    case 5:
+    case ModelStyle::Stick:
         shaded = PrepareStickSprites(graphics, structure);
         break;
-    case 6:
+    case ModelStyle::ThermalEllipsoids:
         shaded = PrepareEllipsoidRadii(structure);
         break;
     default:
         break;
     }
     if (shaded == 0) {
-        if (structure->model == 3)
+        if (ModelStyleOf(structure->model) == ModelStyle::Polyhedral)
             structure->minAtomRadius = structure->display.minBSSphereRadius;
-        else if (structure->model != 6)
+        else if (ModelStyleOf(structure->model) != ModelStyle::ThermalEllipsoids)
             structure->minAtomRadius = 0;
     }
     if (!CurrentRenderState().atomsAsWireFrame)

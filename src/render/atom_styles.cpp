@@ -361,10 +361,10 @@ void DrawAtomStyled(Bitmap* target, Graphics* graphics, const AtomStyleArgs& arg
     if (args.clip)
         graphics->IntersectClip(args.clip);
     graphics->SetSmoothingMode(StyleSmoothing());
-    graphics->SetCompositingMode(CompositingModeSourceOver);
-    const ARGB colour = args.colour;
-    const ARGB contrast = d.contrastColor.GetValue();
-    const ARGB pastel = PastelOf(d.backColor.GetValue());
+    graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+    const Gdiplus::ARGB colour = args.colour;
+    const Gdiplus::ARGB contrast = d.contrastColor.GetValue();
+    const Gdiplus::ARGB pastel = PastelOf(d.backColor.GetValue());
     const float u = StyleRimWidth();
     switch (style) {
     case 1:
@@ -393,7 +393,7 @@ void DrawAtomStyled(Bitmap* target, Graphics* graphics, const AtomStyleArgs& arg
         break;
     case 12: {
         if (args.clip) {
-            SolidBrush back{Color(d.backColor.GetValue())};
+            Gdiplus::SolidBrush back{Gdiplus::Color(d.backColor.GetValue())};
             graphics->FillRegion(&back, args.clip);
         }
         const float density = std::clamp(QNGraphics::CColor(colour).GetLuminance(), 0.2f, 0.8f);

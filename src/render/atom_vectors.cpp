@@ -117,7 +117,7 @@ void FillConePolygon(Graphics* graphics, const StructureRec* structure, const Co
     CColor shade = ShadeBondPoint(structure, normal, n, fill.colour);
     if (fill.depthCue)
         ApplyDepthCueing(structure, &shade, fill.depth, nullptr, shade);
-    SolidBrush brush(Color(shade.GetValue()));
+    Gdiplus::SolidBrush brush(Gdiplus::Color(shade.GetValue()));
     graphics->FillPolygon(&brush, points, count);
 }
 
@@ -253,7 +253,8 @@ void DrawArrowParts(Graphics* graphics, StructureRec* structure, const VectorRec
             vector.color, bondStyle, false);
 
     const CColor highlight = HighlightFor(vector.color);
-    HatchBrush hatch(HatchStyle20Percent, Color(highlight.GetValue()), Color(vector.color.GetValue()));
+    Gdiplus::HatchBrush hatch(
+        Gdiplus::HatchStyle20Percent, Gdiplus::Color(highlight.GetValue()), Gdiplus::Color(vector.color.GetValue()));
     ConeFill fill;
     fill.colour = vector.color;
     fill.depthCue = true;
@@ -261,8 +262,8 @@ void DrawArrowParts(Graphics* graphics, StructureRec* structure, const VectorRec
     fill.hatch = vector.selected ? &hatch : nullptr;
     DrawCone(graphics, structure, cone, fill);
     if (vector.selected) {
-        Pen pen(Color(highlight.GetValue()), 1.0f);
-        graphics->DrawRectangle(&pen, Rect(vector.tipPixelX, vector.tipPixelY, 1, 1));
+        Gdiplus::Pen pen(Gdiplus::Color(highlight.GetValue()), 1.0f);
+        graphics->DrawRectangle(&pen, Gdiplus::Rect(vector.tipPixelX, vector.tipPixelY, 1, 1));
     }
     if (cone.base.z > cone.tip.z)
         DrawConeBase(graphics, structure, cone, fill);

@@ -81,7 +81,7 @@ CColor DepthCued(const StructureRec* structure, CColor colour, float depth, floa
 
 Color ToColor(CColor colour)
 {
-    return Color(colour.GetValue());
+    return Gdiplus::Color(colour.GetValue());
 }
 
 bool IsShadedStyle(int style)

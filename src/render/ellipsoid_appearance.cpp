@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/colour.h"
+#include "model/model_style.h"
 #include "render/atom_styles.h"
 #include "render/depth_cueing.h"
 
@@ -81,8 +82,8 @@ StyleRow RowOf(int style)
 
 bool AtomHasEllipsoid(const StructureRec* structure, int atom)
 {
-    if (!structure || structure->model != 6 || !structure->hasADP || !structure->atoms || atom < 0
-        || atom >= structure->numAtoms)
+    if (!structure || ModelStyleOf(structure->model) != ModelStyle::ThermalEllipsoids || !structure->hasADP
+        || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
         return false;
     const AtomRec& a = structure->atoms[atom];
     return a.site >= 0 && a.site < structure->numSites && structure->sites

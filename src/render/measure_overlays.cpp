@@ -4,6 +4,7 @@
 #include "core/drawing_resolution.h"
 #include "core/format_string.h"
 #include "model/crystal_geometry.h"
+#include "model/model_style.h"
 #include "model/projection.h"
 #include "platform/strings/string_table.h"
 #include "render/atom_marker.h"
@@ -83,12 +84,12 @@ void DrawMeasureLine(Graphics* graphics, const StructureRec* structure, bool das
 {
     if (!graphics || !structure)
         return;
-    const Point start(x1, y1), end(x2, y2);
-    ARGB halo = structure->display.backColor.GetValue();
+    const Gdiplus::Point start(x1, y1), end(x2, y2);
+    Gdiplus::ARGB halo = structure->display.backColor.GetValue();
     if (IsOpaque(halo))
         halo = (halo & 0x00FFFFFFu) | 0xF2000000u;
     DrawSolidLine(end, halo, kHaloWidth, graphics, start);
-    const ARGB colour = structure->display.contrastColor.GetValue();
+    const Gdiplus::ARGB colour = structure->display.contrastColor.GetValue();
     if (dashed)
         DrawDashedLine(end, colour, kLineWidth, graphics, start);
     else
@@ -134,7 +135,7 @@ void DrawAtomInHighlightColour(
 {
     if (!graphics || !IsAtomIndex(structure, atom))
         return;
-    const ARGB contrast = structure->display.contrastColor.GetValue();
+    const Gdiplus::ARGB contrast = structure->display.contrastColor.GetValue();
     DrawAtomMarker(graphics, structure, atom, halfSize, contrast, kHighlightFill, showElement, contrast);
 }
 
@@ -143,7 +144,7 @@ void DrawAtomHighlight(Graphics* overlay, const StructureRec* structure, const P
     if (!overlay || !IsAtomIndex(structure, atom))
         return;
     const AtomRec& a = structure->atoms[atom];
-    if (structure->model == 3) {
+    if (ModelStyleOf(structure->model) == ModelStyle::Polyhedral) {
         const SiteRec* site = SiteOfAtom(structure, atom);
         const int pstyl = site ? site->pstyl : 1;
         if (pstyl == 0)
@@ -290,8 +291,8 @@ void DrawLabelText(const StructureRec* structure, Graphics* graphics, const QStr
     const float half = std::sin(theta / 2);
     const float sine = Small(std::sin(theta)), cosine = Small(1 - 2 * half * half);
     const float cx = mx + 1.1f * size * sine, cy = my - 1.1f * size * cosine;
-    const CQNRect rect(RectF(cx - length / 2, cy - 0.5f, length, 1));
-    const ARGB contrast = structure->display.contrastColor.GetValue();
+    const CQNRect rect(Gdiplus::RectF(cx - length / 2, cy - 0.5f, length, 1));
+    const Gdiplus::ARGB contrast = structure->display.contrastColor.GetValue();
     CurrentTextLook().outlineColor = contrast == kOpaqueBlack ? kOpaqueWhite : kOpaqueBlack;
     DrawRotatedText(graphics, text, size, kMeasureFont, kTextOutline | kTextAnchorCenter | kTextBold, contrast,
         float(theta * 180 / kPi), 0, rect);

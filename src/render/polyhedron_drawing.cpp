@@ -274,8 +274,8 @@ void DrawFlatFace(Graphics* graphics, const StructureRec* structure, int face, C
     std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, face);
     if (!path)
         return;
-    CDrawingModes modes(graphics, ScreenQualitySmoothing(), CompositingModeSourceOver);
-    SolidBrush brush(Color(colour.GetValue() | 0xFF000000u));
+    CDrawingModes modes(graphics, ScreenQualitySmoothing(), Gdiplus::CompositingModeSourceOver);
+    Gdiplus::SolidBrush brush(Gdiplus::Color(colour.GetValue() | 0xFF000000u));
     graphics->FillPath(&brush, path.get());
     Pen pen(Color(colour.GetLuminance() < 0.5f ? 0xFFFFFFFFu : 0xFF000000u), static_cast<float>(StrokeWidth()));
     DrawPathRoundCaps(graphics, &pen, path.get());
@@ -292,7 +292,7 @@ void DrawHatchedFace(Graphics* graphics, const StructureRec* structure, int face
     SolidBrush white(Color(0xFFFFFFFFu));
     graphics->FillPath(&white, path.get());
     const int w = StrokeWidth();
-    Pen outline(Color(colour.GetValue()), static_cast<float>(w + 1));
+    Gdiplus::Pen outline(Gdiplus::Color(colour.GetValue()), static_cast<float>(w + 1));
     DrawPathRoundCaps(graphics, &outline, path.get());
 
     const int m = face.numVertices;
@@ -328,7 +328,7 @@ void DrawHatchedFace(Graphics* graphics, const StructureRec* structure, int face
     }
     if (!(most > 0))
         return;
-    Pen hatch(Color(colour.GetValue()), static_cast<float>(w));
+    Gdiplus::Pen hatch(Gdiplus::Color(colour.GetValue()), static_cast<float>(w));
     // The crossing of a level on the walk from a front-edge vertex in one direction round the outline.
     auto crossing = [&](int from, int step, float level, PointF& out) {
         int previous = from;
@@ -359,11 +359,11 @@ void DrawPolyhedronSelection(Graphics* graphics, const StructureRec* structure, 
     const bool yellow
         = colour.GetR() / 255.0f <= 0.75f || colour.GetG() / 255.0f <= 0.75f || colour.GetB() / 255.0f >= 0.5f;
     const CColor highlight(yellow ? 0xFFFFFF00u : 0xFFFF0000u);
-    CDrawingModes modes(graphics, ResolutionSmoothing(), CompositingModeSourceOver);
-    Pen pen(Color(highlight.GetValue()), width);
-    pen.SetLineCap(LineCapRound, LineCapRound, DashCapRound);
-    pen.SetLineJoin(LineJoinBevel);
-    pen.SetAlignment(PenAlignmentInset);
+    CDrawingModes modes(graphics, ResolutionSmoothing(), Gdiplus::CompositingModeSourceOver);
+    Gdiplus::Pen pen(Gdiplus::Color(highlight.GetValue()), width);
+    pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::DashCapRound);
+    pen.SetLineJoin(Gdiplus::LineJoinBevel);
+    pen.SetAlignment(Gdiplus::PenAlignmentInset);
     const int faces = static_cast<int>(Drawn().view.visible.size());
     for (int f = 0; f < faces; ++f) {
         if (!Drawn().view.visible[f])
@@ -372,7 +372,7 @@ void DrawPolyhedronSelection(Graphics* graphics, const StructureRec* structure, 
         if (!path)
             continue;
         InsetPath(path.get(), -2, -2);
-        pen.SetColor(Color(highlight.GetValue()));
+        pen.SetColor(Gdiplus::Color(highlight.GetValue()));
         graphics->DrawPath(&pen, path.get());
         InsetPath(path.get(), width, width);
         pen.SetColor(WithOpacity(highlight, 0xCC / 255.0f));

@@ -12,6 +12,7 @@
 #include "core/linear_algebra.h"
 #include "core/system_colours.h"
 #include "core_ui/qn_pen.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/matrix.h"
@@ -399,7 +400,8 @@ void DrawShadowedCallout(Graphics* graphics, const QString& text, float opacity,
         const SolidBrush white{Color(Color::MakeARGB(uint8_t(255 * std::clamp(opacity, 0.0f, 1.0f)), 255, 255, 255))};
         graphics->FillPath(&white, &path);
         const COLORREF info = GetThemeSysColor(nullptr, kColorInfoText);
-        const ARGB textColour = Color::MakeARGB(255, GetRValue(info), GetGValue(info), GetBValue(info));
+        const Gdiplus::ARGB textColour
+            = Gdiplus::Color::MakeARGB(255, GetRValue(info), GetGValue(info), GetBValue(info));
         if (flags & kTextTrimMask) {
             // A long message wraps within the capsule, clear of its round ends, and what does not fit its lines ends
             // in an ellipsis.
@@ -517,7 +519,7 @@ void DrawAngleMeasurement(Graphics* graphics, bool dashed, float value, const An
         uint32_t flags = kTextAnchorMiddle;
         if (bis.X < 0 && bis.Y != 0)
             flags |= kTextAnchorRight;
-        const QString label = FormatString(LoadResString(1064), double(value));
+        const QString label = FormatString(LoadResString(StringIds::kDegreesFormat), double(value));
         const QString font = QStringLiteral("Lucida Console");
         SizeF size;
         MeasureFormattedText(graphics, label, mark.labelSize, font, flags, &size, true);

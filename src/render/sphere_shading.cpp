@@ -9,6 +9,7 @@
 #include "core/linear_algebra.h"
 #include "core/shared_constants.h"
 #include "core/status.h"
+#include "prefs/pref_types.h"
 #include "render/atom_styles.h"
 #include "render/image_services.h"
 #include "render/sprite_cache.h"
@@ -417,14 +418,15 @@ void ShadeCloudSprite(Graphics* target, StructureRec* structure, AtomSphereRec& 
         graphics.Clear(Color(kShadingBlack));
         const float density = 1 - d.cloudSphereTransparency;
         switch (d.cloudSphereType) {
-        case 1:
+        case QNTypes::kSurfaceStipple:
             DrawStippledDisc(f, f, f, density, 0xFFFFFFFF, &graphics, bitmap->Get());
             break;
-        case 2:
+        case QNTypes::kSurfaceDotCircles:
             DrawDotCircleCloud(f, f, f, density, 0xFFFFFFFF, d.lightDn, &graphics, bitmap->Get());
             break;
         default: {
-            const ARGB colour = d.cloudSameSphereColor ? d.cloudSphereColor.GetValue() : sphere.color.GetValue();
+            const Gdiplus::ARGB colour
+                = d.cloudSameSphereColor ? d.cloudSphereColor.GetValue() : sphere.color.GetValue();
             ShadeSpherePixels(colour, f, f, f, ReflectanceOf(structure, kReflectCloud), LightingOf(structure),
                 &graphics, bitmap->Get());
             break;

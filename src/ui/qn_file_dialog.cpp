@@ -5,6 +5,7 @@
 #include "core/path_utils.h"
 #include "files/file_types.h"
 #include "platform/messages/window.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "prefs/file_filter_choice.h"
 #include "prefs/preference_store.h"
@@ -315,14 +316,14 @@ QString ProposedFileName(const QString& defaultName, const QString& parentTitle,
 {
     QString name = defaultName.isEmpty() ? parentTitle : defaultName;
     if (name.isEmpty()) {
-        name = LoadResString(1120);
+        name = LoadResString(StringIds::kUntitled);
     } else {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
         if (dot > slash)
             name.truncate(dot);
         if (name.isEmpty())
-            name = LoadResString(1120);
+            name = LoadResString(StringIds::kUntitled);
     }
     name += suffix;
     name = name.trimmed();
@@ -391,12 +392,12 @@ bool PromptForFileName(const QString& defaultName, CWnd* parent, const QString& 
     }
     if (!filterList.isEmpty()) {
         if (filterIn.isEmpty() && addAllFiles)
-            filterList += LoadResString(1310);
+            filterList += LoadResString(StringIds::kAllFilesFilter);
         filterList += QLatin1Char('|');
     }
     QString title = titleIn;
     if (title.isEmpty())
-        title = FormatString(LoadResString(1306), qUtf16Printable(kind));
+        title = FormatString(LoadResString(StringIds::kExportToTitle), qUtf16Printable(kind));
 
     const auto* widget = dynamic_cast<const QWidget*>(parent);
     const QString name = ProposedFileName(defaultName, widget ? widget->windowTitle() : QString(), suffix);
