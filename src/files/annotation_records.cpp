@@ -15,8 +15,6 @@
 #include <iterator>
 #include <limits>
 
-using namespace RecordIO;
-
 namespace NativeRecords {
 
 namespace {
@@ -168,7 +166,7 @@ void ReadTextBoxFields(CQNCrystalFile& file, TextBoxRec& box)
         if (!fontName.isEmpty())
             box.fontName = fontName; // names are kept as written; drawing maps them to installed families
         box.textStyle = StyleAsRead(file, file.ReadU16());
-        box.textSize = StoredPixelsToPoints(ReadI16(file));
+        box.textSize = StoredPixelsToPoints(RecordIO::ReadI16(file));
         if (box.type == kTextBoxText)
             ApplyAlignmentCode(box, file.ReadU16());
         box.hasFrame = file.ReadBool() ? 1 : 0;
@@ -276,7 +274,7 @@ void ReadOldAnnotations(CQNCrystalFile& file, StructureRec& s)
         TextBoxRec* box = AddTextBox(&s);
         TextBoxPlacementRec& p = box->placement;
         box->type = kTextBoxText;
-        box->text = WithLineFeeds(ReadPString(file));
+        box->text = WithLineFeeds(RecordIO::ReadPString(file));
         box->nChars = int32_t(box->text.size());
 
         CQNRect rect;
@@ -303,7 +301,7 @@ void ReadOldAnnotations(CQNCrystalFile& file, StructureRec& s)
         file.ReadU16();
         box->fontName = QStringLiteral("Arial");
         box->textStyle = StyleAsRead(file, file.ReadU16());
-        box->textSize = StoredPixelsToPoints(ReadI16(file));
+        box->textSize = StoredPixelsToPoints(RecordIO::ReadI16(file));
         box->backColor = file.ReadColour();
         box->textColor = file.ReadColour();
         box->hasFrame = file.ReadBool() ? 1 : 0;
@@ -382,7 +380,7 @@ void ReadFileInformation(CQNCrystalFile& file, StructureRec&)
     file.ReadU16();
     const bool firstBool = file.ReadBool();
     const bool secondBool = file.ReadBool();
-    const QString text = ReadPString(file);
+    const QString text = RecordIO::ReadPString(file);
     if (DocFileInfoRec* info = file.FileInfo()) {
         info->values[1] = value;
         info->floats[0] = first;

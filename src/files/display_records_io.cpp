@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace RecordIO;
-
 namespace NativeRecords {
 
 namespace {
@@ -306,7 +304,7 @@ void ReadLabels(CQNCrystalFile& file, StructureRec& s)
     d.atomLabelType = file.ReadByte();
     d.atomLabelPos = file.ReadByte();
     // Font names are kept as written; the renderer maps any name to an installed family when it draws.
-    d.fontName = ReadPString(file);
+    d.fontName = RecordIO::ReadPString(file);
     d.fontSize = file.ReadU16();
 }
 
@@ -511,14 +509,14 @@ void ReadLatticePlane(CQNCrystalFile& file, StructureRec& s)
     plane.storedValues[1] = RecordIO::ReadI16(file);
     const uint16_t n = file.ReadU16();
     if (n > kMaxPlaneVertices)
-        ThrowInvalid(kLinePlaneVertices);
+        RecordIO::ThrowInvalid(kLinePlaneVertices);
     s.numPlaneVertices = int16_t(n);
     for (int i = 0; i < n; ++i) {
         PlaneVertexRec& vertex = plane.vertices[i];
         ReadFloats(file, vertex.fract, 3);
         ReadFloats(file, vertex.view, 3);
-        vertex.pixelX = ReadI16(file);
-        vertex.pixelY = ReadI16(file);
+        vertex.pixelX = RecordIO::ReadI16(file);
+        vertex.pixelY = RecordIO::ReadI16(file);
     }
     s.display.latticePlaneColor = file.ReadColour();
     s.display.latticePlaneTransparency = RecordIO::ReadModelFloat(file, kLineDisplayValue);
@@ -621,7 +619,7 @@ void ReadView(CQNCrystalFile& file, StructureRec& s)
         v = RecordIO::ReadModelFloat(file, kLineDisplayValue);
     // An orientation that was never set (all zero) or is degenerate has no inverse to speak of: the stored
     // direction is kept with it.
-    if (!IsOrientationUsable(s.orientation)) {
+    if (!RecordIO::IsOrientationUsable(s.orientation)) {
         std::copy_n(direction, 3, s.viewDirection);
         return;
     }

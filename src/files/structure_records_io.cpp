@@ -21,8 +21,6 @@
 #include <limits>
 #include <vector>
 
-using namespace RecordIO;
-
 namespace NativeRecords {
 
 namespace {
@@ -100,19 +98,19 @@ struct AtomEntry {
 
 void ReadAtomEntryFields(CQNCrystalFile& file, StructureRec& s, AtomEntry& entry)
 {
-    entry.head.index = ReadI32(file);
-    entry.head.site = ReadI32(file);
-    const int32_t sphere = ReadI32(file);
+    entry.head.index = RecordIO::ReadI32(file);
+    entry.head.site = RecordIO::ReadI32(file);
+    const int32_t sphere = RecordIO::ReadI32(file);
     const uint8_t flags = file.ReadByte();
     for (float& v : entry.head.fract)
         v = RecordIO::ReadModelFloat(file, kLineValue);
     const uint32_t numBonds = RecordIO::ReadCount(file, 4);
     entry.bonds.resize(numBonds);
     for (int32_t& bond : entry.bonds)
-        bond = ReadI32(file);
+        bond = RecordIO::ReadI32(file);
 
     if (entry.head.site < 0 || entry.head.site >= s.numSites)
-        ThrowInvalid(kLineAtomSite);
+        RecordIO::ThrowInvalid(kLineAtomSite);
     AtomRec& atom = entry.atom;
     atom = gDefaultAtom;
     atom.site = entry.head.site;
@@ -137,7 +135,7 @@ void InstallBonds(AtomRec& atom, const std::vector<int32_t>& bonds, int numAtoms
 {
     for (const int32_t bond : bonds) {
         if (bond < 0 || bond >= numAtoms)
-            ThrowInvalid(kLineAtomBond);
+            RecordIO::ThrowInvalid(kLineAtomBond);
     }
     SetBondList(atom, bonds.data(), int(bonds.size()));
 }
@@ -182,7 +180,7 @@ void ReadCrystalAtoms(CQNCrystalFile& file, StructureRec& s, uint32_t n, uint32_
     }
     // Our writer stores each atom once; a repeated index would let two entries claim one atom, and the rebuild
     // from the cell would then move that atom twice.
-    RefuseRepeatedIndices(saved, kLineRepeatedAtom);
+    RecordIO::RefuseRepeatedIndices(saved, kLineRepeatedAtom);
     FreeAtomArray(&s);
     if (n == 0) {
         // Nothing stored: the reader expands the sites itself.
@@ -347,7 +345,7 @@ void WriteAtoms(CQNCrystalFile& file, const StructureRec& s)
             file.WriteU32(uint32_t(atom.bonds[b]));
         ++written;
     }
-    PatchCount(file, countAt, written, uint32_t(numAtoms));
+    RecordIO::PatchCount(file, countAt, written, uint32_t(numAtoms));
 }
 
 void ReadAtoms(CQNCrystalFile& file, StructureRec& s)
@@ -387,16 +385,16 @@ void WriteAtomEllipsoids(CQNCrystalFile& file, const StructureRec& s)
             file.WriteFloat(v);
         ++written;
     }
-    PatchCount(file, countAt, written, uint32_t(numAtoms));
+    RecordIO::PatchCount(file, countAt, written, uint32_t(numAtoms));
 }
 
 void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kAtomEllipsoidBytes);
+    const uint32_t n = RecordIO::ReadCount(file, kAtomEllipsoidBytes);
     for (uint32_t e = 0; e < n; ++e) {
         const uint32_t index = file.ReadU32();
         if (index >= uint32_t(std::max(s.numAtoms, 0)))
-            ThrowInvalid(kLineAtomEllipsoid);
+            RecordIO::ThrowInvalid(kLineAtomEllipsoid);
         file.ReadU16();
         for (float& v : s.atoms[index].ellipsoidAxes)
             v = RecordIO::ReadModelFloat(file, kLineValue);
@@ -461,14 +459,14 @@ void ReadSiteOccupants(CQNCrystalFile& file, SiteRec& site, int index, QNTypes::
 
 void ReadSites(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kSiteEntryBytes + (s.isMolecule ? 0 : kCrystalSiteExtraBytes));
+    const uint32_t n = RecordIO::ReadCount(file, kSiteEntryBytes + (s.isMolecule ? 0 : kCrystalSiteExtraBytes));
     ReplaceSiteArray(&s, int(n));
     for (int i = 0; i < s.numSites; ++i) {
         SiteRec& site = s.sites[i];
         ReadSiteOccupants(file, site, i, QNTypes::CQNElement(kNoOccupantCode));
-        site.sphere = ReadI32(file);
-        site.label = ReadPString(file);
-        site.CN = ReadI32(file);
+        site.sphere = RecordIO::ReadI32(file);
+        site.label = RecordIO::ReadPString(file);
+        site.CN = RecordIO::ReadI32(file);
         site.pstyl = int32_t(file.ReadByte()) - 1;
         site.atomStyle = file.ReadByte();
         if (s.isMolecule) {
@@ -540,7 +538,7 @@ void WriteEllipsoidSpheres(CQNCrystalFile& file, const StructureRec& s)
             ++written;
         }
     }
-    PatchCount(file, countAt, written, 0);
+    RecordIO::PatchCount(file, countAt, written, 0);
 }
 
 void ReadEllipsoidSpheres(CQNCrystalFile& file, StructureRec& s)
@@ -552,7 +550,7 @@ void ReadEllipsoidSpheres(CQNCrystalFile& file, StructureRec& s)
     for (uint32_t e = 0; e < n; ++e) {
         const uint32_t site = file.ReadU32();
         if (site >= uint32_t(s.numSites))
-            ThrowInvalid(kLineEllSphereSite);
+            RecordIO::ThrowInvalid(kLineEllSphereSite);
         s.sites[site].ellipsoidAsSphere = 1;
     }
 }
@@ -577,7 +575,7 @@ void WriteSpheres(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadSpheres(CQNCrystalFile& file, StructureRec& s)
 {
-    ReadSphereEntries(file, s, ReadCount(file, kSphereBytes));
+    ReadSphereEntries(file, s, RecordIO::ReadCount(file, kSphereBytes));
 }
 
 void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
@@ -586,7 +584,7 @@ void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
     ReplaceSphereArray(&s, int(n));
     for (int i = 0; i < s.numSpheres; ++i) {
         AtomSphereRec& sphere = s.spheres[i];
-        sphere.element = ReadElement(file);
+        sphere.element = RecordIO::ReadElement(file);
         sphere.style = file.ReadByte();
         sphere.radius = RecordIO::ReadModelFloat(file, kLineValue);
         sphere.color = file.ReadColour();
@@ -617,7 +615,7 @@ void WriteBondSpecs(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadBondSpecs(CQNCrystalFile& file, StructureRec& s)
 {
-    ReadBondSpecEntries(file, s, ReadCount(file, kBondSpecBytes));
+    ReadBondSpecEntries(file, s, RecordIO::ReadCount(file, kBondSpecBytes));
 }
 
 void ReadBondSpecEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
@@ -662,14 +660,14 @@ void WriteCustomBonds(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadCustomBonds(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kCustomBondBytes);
+    const uint32_t n = RecordIO::ReadCount(file, kCustomBondBytes);
     if (n == 0)
         return;
     ReplaceCustomBondArray(&s, int(n));
     for (uint32_t i = 0; i < n; ++i) {
         CustomBondRec& bond = s.customBonds[i];
-        bond.atomFrom = ReadI32(file);
-        bond.atomTo = ReadI32(file);
+        bond.atomFrom = RecordIO::ReadI32(file);
+        bond.atomTo = RecordIO::ReadI32(file);
         bond.style = file.ReadU16();
         bond.color1 = file.ReadColour();
         bond.color2 = file.ReadColour();
@@ -710,20 +708,20 @@ void WritePolyhedra(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadPolyhedra(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kPolyhedronBytes);
+    const uint32_t n = RecordIO::ReadCount(file, kPolyhedronBytes);
     bool dropped = false;
     std::vector<std::vector<int32_t>> faces;
     for (uint32_t e = 0; e < n; ++e) {
-        const uint32_t nFaces = ReadCount(file, 4);
-        const int32_t centre = ReadI32(file);
+        const uint32_t nFaces = RecordIO::ReadCount(file, 4);
+        const int32_t centre = RecordIO::ReadI32(file);
         const int8_t style = int8_t(file.ReadByte());
-        const int32_t nVert = ReadI32(file);
+        const int32_t nVert = RecordIO::ReadI32(file);
         faces.assign(nFaces, {});
         bool valid = true;
         for (auto& face : faces) {
-            face.resize(ReadCount(file, 4));
+            face.resize(RecordIO::ReadCount(file, 4));
             for (int32_t& v : face) {
-                v = ReadI32(file);
+                v = RecordIO::ReadI32(file);
                 valid = valid && v >= 0 && v < s.numAtoms;
             }
         }
@@ -763,8 +761,8 @@ void ReadCell(CQNCrystalFile& file, StructureRec& s)
     for (float* v : {&s.a, &s.b, &s.c, &s.alpha, &s.beta, &s.gamma})
         *v = RecordIO::ReadModelFloat(file, kLineValue);
     // A molecule's cell is never used; a crystal's edges scale everything it holds.
-    if (!s.isMolecule && !(std::min({s.a, s.b, s.c}) >= kMinCellEdge))
-        ThrowInvalid(kLineCellEdge);
+    if (!s.isMolecule && !(std::min({s.a, s.b, s.c}) >= RecordIO::kMinCellEdge))
+        RecordIO::ThrowInvalid(kLineCellEdge);
     ComputeMetricTensor(&s);
 }
 
@@ -788,7 +786,7 @@ void ReadUncertainties(CQNCrystalFile& file, StructureRec& s)
         v = RecordIO::ReadModelFloat(file, kLineValue);
     const uint32_t n = file.ReadU32();
     if (n > uint32_t(std::max(s.numSites, 0)))
-        ThrowInvalid(kLineUncertainties);
+        RecordIO::ThrowInvalid(kLineUncertainties);
     file.RequireAvailable(uint64_t(n) * 12);
     for (uint32_t i = 0; i < n; ++i)
         for (float& v : s.sites[i].fractSU)
@@ -900,12 +898,12 @@ void ReadExactOperators(CQNCrystalFile& file, StructureRec& s)
     std::vector<CSymOp> operators;
     operators.reserve(count);
     for (uint16_t i = 0; i < count; ++i) {
-        const QStringList parts = ReadPString(file).split(u',');
+        const QStringList parts = RecordIO::ReadPString(file).split(u',');
         if (parts.size() != 3 || parts[0].isEmpty() || parts[1].isEmpty() || parts[2].isEmpty())
-            ThrowInvalid(kLineOperator);
+            RecordIO::ThrowInvalid(kLineOperator);
         const std::optional<CSymOp> op = CSymOp::ParseXYZ(parts[0], parts[1], parts[2]);
         if (!op)
-            ThrowInvalid(kLineOperator);
+            RecordIO::ThrowInvalid(kLineOperator);
         operators.push_back(*op);
     }
     CSpacegroup group;
@@ -982,11 +980,11 @@ void WriteVectors(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadVectors(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kVectorBytes);
+    const uint32_t n = RecordIO::ReadCount(file, kVectorBytes);
     ReplaceVectorArray(&s, int(n));
     for (uint32_t i = 0; i < n; ++i) {
         VectorRec& vector = s.vectors[i];
-        vector.atom = ReadI32(file);
+        vector.atom = RecordIO::ReadI32(file);
         vector.color = file.ReadColour();
         for (float& v : vector.UVW)
             v = RecordIO::ReadModelFloat(file, kLineValue);

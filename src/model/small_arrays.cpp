@@ -7,25 +7,22 @@
 #include <algorithm>
 #include <utility>
 
-using namespace model_blocks;
-using namespace model_records;
-
 CustomBondRec* NewCustomBondArray(int n)
 {
-    return NewFilledBlock(n, gDefaultCustomBond);
+    return model_blocks::NewFilledBlock(n, gDefaultCustomBond);
 }
 
 void ReplaceCustomBondArray(StructureRec* structure, int n)
 {
     if (!structure)
         return;
-    FreeBlock(structure->customBonds);
-    InstallBlock(structure->customBonds, structure->numCustomBonds, NewCustomBondArray(n), n);
+    model_blocks::FreeBlock(structure->customBonds);
+    model_blocks::InstallBlock(structure->customBonds, structure->numCustomBonds, NewCustomBondArray(n), n);
 }
 
 CellPointRec* NewCellPointArray(int n)
 {
-    return NewFilledBlock(n, gDefaultCellPoint);
+    return model_blocks::NewFilledBlock(n, gDefaultCellPoint);
 }
 
 ZSortItemRec* NewZSortItemArray(int n)

@@ -19,8 +19,6 @@
 #include "render/depth_cueing.h"
 #include "render/formatted_text.h"
 
-using namespace Gdiplus;
-
 namespace {
 
 constexpr uint32_t kCentred = 0x40600;
@@ -262,13 +260,14 @@ int LabelledAtomsInFrontOnItsPixel(const StructureRec* structure, int atom, floa
 
 } // namespace
 
-bool AtomLabelRect(Graphics* graphics, StructureRec* structure, int atom, QString& text, CQNRect& rect, uint32_t& flags)
+bool AtomLabelRect(
+    Gdiplus::Graphics* graphics, StructureRec* structure, int atom, QString& text, CQNRect& rect, uint32_t& flags)
 {
     if (!structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
         return false;
     AtomLabelText(structure, atom, text);
     const DisplaySettingsRec& d = structure->display;
-    SizeF size;
+    Gdiplus::SizeF size;
     MeasureFormattedText(graphics, text, d.fontSize, d.fontName, kNear, &size, true);
     const AtomRec& a = structure->atoms[atom];
     float angle = 0;
@@ -319,7 +318,7 @@ bool AnyAtomLabelShown(const StructureRec* structure)
     return false;
 }
 
-void DrawAtomLabel(Graphics* graphics, StructureRec* structure, int atom, ARGB colour, float depth)
+void DrawAtomLabel(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, Gdiplus::ARGB colour, float depth)
 {
     if (!structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
         return;
@@ -361,7 +360,8 @@ void CellCornerLetter(const StructureRec* structure, int cellPoint, QString& let
         letter = QStringLiteral("C");
 }
 
-void DrawCellCornerLabel(Graphics* graphics, const StructureRec* structure, int cellPoint, ARGB colour, float opacity)
+void DrawCellCornerLabel(
+    Gdiplus::Graphics* graphics, const StructureRec* structure, int cellPoint, Gdiplus::ARGB colour, float opacity)
 {
     if (!(opacity > 0.001f) || !structure || !structure->cellPoints || cellPoint < 0
         || cellPoint >= structure->numCellPoints)
@@ -395,7 +395,7 @@ void DrawCellCornerLabel(Graphics* graphics, const StructureRec* structure, int 
         dy = size / 2;
         break;
     }
-    const PointF at(
+    const Gdiplus::PointF at(
         float(point.pixelX) + PointsToPixelsY(graphics, dx), float(point.pixelY) + PointsToPixelsY(graphics, dy));
     DrawFormattedTextAt(graphics, letter, d.fontSize, d.fontName, flags, colour, at, nullptr, false);
 }
