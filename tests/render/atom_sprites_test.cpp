@@ -86,8 +86,8 @@ TEST_F(AtomSpritesTest, FailedShadingIsReportedOnceAndOnlyThatPaintIsAWireFrame)
     SetSpriteShaders(&failing);
     StderrCapture capture;
     EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
-    EXPECT_EQ(PaintedModel(&s), 4);
-    EXPECT_EQ(s.model, 1); // the document keeps its model
+    EXPECT_EQ(PaintedModel(&s), ModelStyle::WireFrame);
+    EXPECT_EQ(s.model, ModelCodeOf(ModelStyle::BallAndStick)); // the document keeps its model
     EXPECT_EQ(s.minAtomRadius, 0.0f);
     EXPECT_EQ(SpriteBitmap(s.spheres[0].offAtom), nullptr);
     // The next paint tries again and fails again: no second alert.
@@ -98,7 +98,7 @@ TEST_F(AtomSpritesTest, FailedShadingIsReportedOnceAndOnlyThatPaintIsAWireFrame)
     // Once shading works the paint is the document's own model again, and a later failure is told again.
     SetSpriteShaders(nullptr);
     EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
-    EXPECT_EQ(PaintedModel(&s), 1);
+    EXPECT_EQ(PaintedModel(&s), ModelStyle::BallAndStick);
     EXPECT_NE(SpriteBitmap(s.spheres[0].offAtom), nullptr);
     SetSpriteShaders(&failing);
     StderrCapture again;
