@@ -12,7 +12,8 @@ namespace {
 class ReportedException : public CQNException {
 public:
     ReportedException(int type, int32_t code, int line, uint32_t id, ...)
-        : CQNException(type, code, line, NoMessage{})
+        : CQNException(
+            static_cast<ExceptionType>(type), code, line, NoMessage{}) // the probe is told the severity as a number
     {
         SetStringId(id);
         va_list args;
