@@ -11,9 +11,9 @@ namespace {
 // An exception of any string id, with the message's printf arguments given in place.
 class ReportedException : public CQNException {
 public:
+    // The probe is told the severity as a number.
     ReportedException(int type, int32_t code, int line, uint32_t id, ...)
-        : CQNException(
-            static_cast<ExceptionType>(type), code, line, NoMessage{}) // the probe is told the severity as a number
+        : CQNException(static_cast<ExceptionType>(type), code, line, NoMessage{})
     {
         SetStringId(id);
         va_list args;
