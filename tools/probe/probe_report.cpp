@@ -11,9 +11,8 @@ namespace {
 // An exception of any string id, with the message's printf arguments given in place.
 class ReportedException : public CQNException {
 public:
-    // The probe is told the severity as a number.
-    ReportedException(int type, int32_t code, int line, uint32_t id, ...)
-        : CQNException(static_cast<ExceptionType>(type), code, line, NoMessage{})
+    ReportedException(ExceptionType type, int32_t code, int line, uint32_t id, ...)
+        : CQNException(type, code, line, NoMessage{})
     {
         SetStringId(id);
         va_list args;
@@ -30,7 +29,7 @@ int RunReport(const QStringList& args)
         return 2;
     }
     ProbeExceptionNumbers n;
-    if (!ProbeExceptionOptions(args, 2, &n)) {
+    if (!ProbeExceptionOptions(args, kExceptionMessage, &n)) {
         std::fprintf(stderr, "report: --type, --code, --line and --id take whole numbers\n");
         return 2;
     }
