@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 
 #include "core/drawing_resolution.h"
+#include "model/model_style.h"
 #include "model/projection.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -46,7 +47,7 @@ struct BondScene {
         s.frontZ = 10;
         s.backZ = -10;
         s.maxDim = 20;
-        s.model = 1;
+        s.model = ModelCodeOf(ModelStyle::BallAndStick);
         s.display.bondStyle = 1;
         s.display.bondColor1 = s.display.bondColor2 = QNGraphics::CColor(0xFF8080C0u);
         for (int k = 0; k < 4; ++k) {

@@ -14,6 +14,7 @@
 #include "files/collada_file.h"
 #include "files/crystal_file.h"
 #include "files/stl_file.h"
+#include "model/model_style.h"
 #include "model/model_view_host.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
@@ -62,7 +63,7 @@ Scene& SceneOnce()
         return scene;
     file.ReadDocument(s.get(), nullptr);
     s->awaitingFirstPlot = 0;
-    s->model = 1;
+    s->model = ModelCodeOf(ModelStyle::BallAndStick);
     s->viewWidth = kWidth;
     s->viewHeight = kHeight;
     ChangePlotRange(s.get(), true, 0, 10, 0, 10, 0, 10, false);

@@ -6,6 +6,7 @@
 // that a lasso of 360 points round the middle of the view ends in.
 #include <benchmark/benchmark.h>
 
+#include "model/model_style.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "render/depth_sort.h"
@@ -42,7 +43,7 @@ struct PickScene {
         s.sites[0].sphere = 0;
         s.sites[0].firstAtom = 0;
         s.sites[0].lastAtom = count - 1;
-        s.model = 1;
+        s.model = ModelCodeOf(ModelStyle::BallAndStick);
         s.plotScale = float(kView) / extent;
         const int width = std::max(2, static_cast<int>(2 * 0.6f * s.plotScale));
         s.spheres[0].atomRect[2] = s.spheres[0].atomRect[3] = width;

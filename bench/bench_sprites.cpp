@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "model/model_style.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "render/atom_sprite_drawing.h"
@@ -38,7 +39,7 @@ struct Scene {
         DisplaySettingsRec& d = s.display;
         renderbench::SetUpRenderer(d, kWidth, kHeight);
         d.bsSphereRadFrac = 1;
-        s.model = 1;
+        s.model = ModelCodeOf(ModelStyle::BallAndStick);
         s.plotScale = 1;
         s.numSites = s.numSpheres = kSizes;
         s.sites = NewSiteArray(kSizes);

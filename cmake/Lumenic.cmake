@@ -14,6 +14,29 @@ function(lumenic_module name)
   target_include_directories(lumenic_${name} PUBLIC ${include_root})
   target_link_libraries(lumenic_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE})
   set_property(GLOBAL APPEND PROPERTY LUMENIC_LIBRARIES lumenic_${name})
+  _lumenic_headers_alone(${name} "${ARG_PRIVATE}")
+endfunction()
+
+# The object library lumenic_NAME_headers: one generated source per header of the module that includes the header
+# (twice, so that a header without its guard fails too), compiled with the module's include paths and flags and
+# without batches. A header that leans on an include its users happen to make first fails to compile here, where a
+# unity batch would hide it. It is built only on request (the target lumenic_headers_alone, which a test builds),
+# so the everyday build does not pay for it.
+function(_lumenic_headers_alone name private)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(sources)
+  foreach(header IN LISTS headers)
+    string(REGEX REPLACE "\\.h$" ".cpp" source ${PROJECT_BINARY_DIR}/headers_alone/${header})
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n#include \"${header}\"\n")
+    list(APPEND sources ${source})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_library(lumenic_${name}_headers OBJECT EXCLUDE_FROM_ALL ${sources})
+  set_target_properties(lumenic_${name}_headers PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
+  target_link_libraries(lumenic_${name}_headers PRIVATE lumenic_${name} ${private})
+  set_property(GLOBAL APPEND PROPERTY LUMENIC_HEADER_TARGETS lumenic_${name}_headers)
 endfunction()
 
 # lumenic_tests(MODULE [CONSOLE_ALERTS] [OWN_MAIN] [DEPS dep...] [LABELS label...]): one test executable per

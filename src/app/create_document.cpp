@@ -1,6 +1,7 @@
 #include "app/create_document.h"
 
 #include "app/app_exceptions.h"
+#include "app/doc_kind.h"
 #include "app/doc_template.h"
 #include "app/doc_wnd.h"
 #include "app/main_frame.h"
@@ -16,6 +17,7 @@
 #include "files/file_types.h"
 #include "files/legacy_crystal_file.h"
 #include "model/structure_rec.h"
+#include "platform/string_names.h"
 #include "render/image_services.h"
 
 #include <QFileInfo>
@@ -66,7 +68,7 @@ int CountDatasets(const QString& path, int& type)
         type = DetectCrystalFileType(path, true);
     if (type == 0)
         throw CQNXFileUnsupportedType(kExceptionMessage, 0, 66, qUtf16Printable(path));
-    CProgress<int> scanning(4184u, 0, 0, 100);
+    CProgress<int> scanning(StringIds::kScanningDatasetsStatus, 0, 0, 100);
     std::unique_ptr<CQNFile> file = type >= 1 && type <= 7 ? CreateCrystalFile(type) : nullptr;
     if (!file)
         throw CQNXFileNotCreated(kExceptionMessage, 0, 70);
@@ -104,7 +106,8 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
     CWinQNDoc* result = nullptr;
     try {
         if (path.isEmpty()) {
-            if (CQNDocTemplate* docTemplate = FindDocTemplate(kind == 2 ? 2 : 1))
+            if (CQNDocTemplate* docTemplate
+                = FindDocTemplate(kind == DocKind::kMolecule ? DocKind::kMolecule : DocKind::kCrystal))
                 result = docTemplate->OpenDocumentFile(QString(), true);
         } else if (const QFileInfo file(path); !file.exists()) {
             throw CQNXFileMissing(kExceptionMessage, 0, 108, qUtf16Printable(path));
@@ -119,7 +122,7 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
             gOpen.path = path;
             gOpen.count = CountDatasets(path, fileType);
             gOpen.fileType = fileType;
-            gOpen.docTemplate = FindDocTemplate(IsMoleculeFileType(fileType) ? 2 : 1);
+            gOpen.docTemplate = FindDocTemplate(IsMoleculeFileType(fileType) ? DocKind::kMolecule : DocKind::kCrystal);
             gOpen.active = true;
             CQNMsgGeneral(QNMsgReadDocumentBegin, gOpen.count, 0, true).Send(CQNMessage::kSync);
             // Every dataset of the file opens, one after the other; Escape stops after the current one.
@@ -133,7 +136,8 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
             }
             for (int i = 0; i < gOpen.count && !gOpen.cancelled; ++i) {
                 if (progress)
-                    StatusReplaceTextAndValueRes(4183, static_cast<float>(i), i + 1, gOpen.count);
+                    StatusReplaceTextAndValueRes(
+                        StringIds::kReadingDatasetStatus, static_cast<float>(i), i + 1, gOpen.count);
                 if (!OpenDatasetAt(i) && i == 0)
                     break;
                 if (app && gOpen.count > 1)

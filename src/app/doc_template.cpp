@@ -1,11 +1,13 @@
 #include "app/doc_template.h"
 
 #include "app/app_exceptions.h"
+#include "app/doc_kind.h"
 #include "app/doc_wnd.h"
 #include "app/main_frame.h"
 #include "app/qn_app.h"
 #include "app/win_qn_doc.h"
 #include "model/bulk_memory.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "ui/qn_file_dialog.h"
 
@@ -67,7 +69,7 @@ int CQNDocTemplate::BuildFilter(QString& out, bool addAllFiles, bool terminate) 
         ++count;
     }
     if (addAllFiles) {
-        out += LoadResString(1310);
+        out += LoadResString(StringIds::kAllFilesFilter);
         ++count;
     }
     if (terminate)
@@ -79,7 +81,7 @@ void CQNDocTemplate::SetDefaultTitle(CWinQNDoc* document) const
 {
     QString title = GetDocString(kDocName);
     if (title.isEmpty())
-        title = LoadResString(1120);
+        title = LoadResString(StringIds::kUntitled);
     document->SetTitle(title);
 }
 
@@ -165,8 +167,8 @@ bool CQNDocTemplate::MoveDocument(CWinQNDoc* document, CQNDocTemplate& to)
 
 std::vector<CQNDocTemplate*>& DocTemplates()
 {
-    static CQNDocTemplate crystal(1001, 1);
-    static CQNDocTemplate molecule(1002, 2);
+    static CQNDocTemplate crystal(StringIds::kCrystalDocumentStrings, DocKind::kCrystal);
+    static CQNDocTemplate molecule(StringIds::kMoleculeDocumentStrings, DocKind::kMolecule);
     static std::vector<CQNDocTemplate*> templates{&crystal, &molecule};
     // The file dialogs name the document kinds as their templates do.
     static const bool filterSourceSet = [] {

@@ -1,12 +1,15 @@
 #include "app/doc_types.h"
 
+#include "app/doc_kind.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 
 #include <QStringList>
 
 const std::vector<DocTemplateInfoRec>& DocTemplateTable()
 {
-    static const std::vector<DocTemplateInfoRec> table{{1001, 1, 1, 1}, {1002, 2, 1, 1}};
+    static const std::vector<DocTemplateInfoRec> table{{StringIds::kCrystalDocumentStrings, DocKind::kCrystal, 1, 1},
+        {StringIds::kMoleculeDocumentStrings, DocKind::kMolecule, 1, 1}};
     return table;
 }
 

@@ -1,6 +1,7 @@
 #include "app/file_association_dialog.h"
 
 #include "core_ui/window_icon.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 
 #include <QApplication>
@@ -32,7 +33,8 @@ CFileAssociation::CFileAssociation(CFileAssociationModel& model, QWidget* parent
     SetWindowIconFromResource(this, kAppIconId);
     list_->setObjectName(QString::number(kTypeListId));
     list_->setHorizontalHeaderLabels(
-        {LoadResString(1250), LoadResString(1253), LoadResString(1251), LoadResString(1252)});
+        {LoadResString(StringIds::kFileTypeDefaultColumn), LoadResString(StringIds::kFileTypeColumn),
+            LoadResString(StringIds::kFileTypeDescriptionColumn), LoadResString(StringIds::kFileTypeExtensionsColumn)});
     list_->verticalHeader()->hide();
     list_->setShowGrid(false);
     list_->setSelectionMode(QAbstractItemView::NoSelection);

@@ -9,7 +9,7 @@
 #include "platform/system/framework_exception.h"
 #include <QFileInfo>
 
-void ReportCaughtException(std::exception_ptr caught, int type)
+void ReportCaughtException(std::exception_ptr caught, ExceptionType type)
 {
     try {
         std::rethrow_exception(caught);

@@ -1,5 +1,6 @@
 #include "app/shell_doc_types.h"
 
+#include "app/doc_kind.h"
 #include "app/doc_types.h"
 #include "files/crystal_file_base.h"
 
@@ -16,9 +17,9 @@ QByteArray MagicText(uint32_t magic)
 
 std::vector<QByteArray> MagicsOfKind(int kind)
 {
-    if (kind == 1)
+    if (kind == DocKind::kCrystal)
         return {MagicText(CQNCrystalFileBase::kMagicCrystal), MagicText(CQNCrystalFileBase::kMagicCrystal5)};
-    if (kind == 2)
+    if (kind == DocKind::kMolecule)
         return {MagicText(CQNCrystalFileBase::kMagicMolecule), MagicText(CQNCrystalFileBase::kMagicMolecule5)};
     return {};
 }

@@ -7,6 +7,7 @@
 #include "core/format_string.h"
 #include "core/mutex.h"
 #include "core/version_utils.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform/system/os_version.h"
 #include "prefs/preference_store.h"
@@ -258,7 +259,7 @@ void CUpdateChecker::Announce(const QByteArray& data, QString& pageToOpen)
         prefs->UpdateCheckLastUpgrade.Set(upgrade);
         prefs->UpdateCheckLastUpgrade.Write();
     } else if (!quiet_) {
-        ui_->ShowUpToDate(LoadResString(1667));
+        ui_->ShowUpToDate(LoadResString(StringIds::kUpToDate));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/app_exceptions.h"
 #include "app/command_filter.h"
 #include "app/create_document.h"
+#include "app/doc_kind.h"
 #include "app/doc_template.h"
 #include "app/hand_tracker.h"
 #include "app/help_locations.h"
@@ -53,7 +54,7 @@ namespace {
 bool OpenThroughDocuments(int fileType, const QString& path)
 {
     TraceOpen(path.isEmpty() ? QStringLiteral("new document") : QStringLiteral("open ") + path);
-    const int kind = path.isEmpty() && fileType == QNFileType::kMolecule ? 2 : 1;
+    const int kind = path.isEmpty() && fileType == QNFileType::kMolecule ? DocKind::kMolecule : DocKind::kCrystal;
     return CreateNewDocument(kind, path, fileType) != nullptr;
 }
 
@@ -187,7 +188,7 @@ void CWinQNApp::RegisterFileTypesFromCommand()
 
 void CWinQNApp::PromptOpenDocuments()
 {
-    const QStringList chosen = OpenFilesDialog({1, 2}, 0, false, true);
+    const QStringList chosen = OpenFilesDialog({DocKind::kCrystal, DocKind::kMolecule}, 0, false, true);
     if (chosen.isEmpty())
         return;
     if (chosen.size() > CWinQNMFDrop::kManyFiles && !AskOpenManyFiles(static_cast<int>(chosen.size())))

@@ -14,6 +14,7 @@
 #include "files/file_types.h"
 #include "files/legacy_crystal_file.h"
 #include "model/structure_rec.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform/system/framework_exception.h"
 #include "ui/scoped_flag.h"
@@ -44,7 +45,7 @@ void CWinQNDoc::SetPathName(const QString& path)
     if (title.isEmpty())
         title = QFileInfo(path).completeBaseName();
     if (title.isEmpty())
-        title = LoadResString(1120);
+        title = LoadResString(StringIds::kUntitled);
     SetTitle(title);
     path_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
 }

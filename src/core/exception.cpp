@@ -2,6 +2,7 @@
 
 #include "core/core_exceptions.h"
 #include "core/format_string.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform/system/framework_exception.h"
 
@@ -15,17 +16,17 @@ constexpr uint32_t kSystemErrorHeadlineId = 1204;
 constexpr int kLineFrameworkCaught = 419;
 constexpr int kLineFrameworkConverted = 481;
 
-uint32_t DefaultTitleId(int type)
+uint32_t DefaultTitleId(ExceptionType type)
 {
     switch (type) {
     case kExceptionInternal:
-        return 1200;
+        return StringIds::kInternalErrorTitle;
     case kExceptionMessage:
-        return 1201;
+        return StringIds::kMessageTitle;
     case kExceptionQuestion:
-        return 1202;
+        return StringIds::kUserActionTitle;
     default:
-        return 1203;
+        return StringIds::kFatalErrorTitle;
     }
 }
 
@@ -33,7 +34,7 @@ uint32_t DefaultTitleId(int type)
 
 CQNException::CQNException() = default;
 
-CQNException::CQNException(int type, int32_t code, int line, ...)
+CQNException::CQNException(ExceptionType type, int32_t code, int line, ...)
     : code_(code)
     , type_(type)
     , line_(line)
@@ -44,7 +45,7 @@ CQNException::CQNException(int type, int32_t code, int line, ...)
     va_end(args);
 }
 
-CQNException::CQNException(int type, int32_t code, int line, NoMessage)
+CQNException::CQNException(ExceptionType type, int32_t code, int line, NoMessage)
     : code_(code)
     , type_(type)
     , line_(line)
@@ -86,7 +87,7 @@ void CQNException::FormatException(va_list* args)
                             : FormatString(QStringLiteral("%04x:%04x"), id, code);
 }
 
-CQNXMFC::CQNXMFC(CFrameworkException* e, int type, int line, bool deleteIt)
+CQNXMFC::CQNXMFC(CFrameworkException* e, ExceptionType type, int line, bool deleteIt)
     : CQNException(type, LastSystemError(), line, NoMessage{})
 {
     QString message;
@@ -128,7 +129,7 @@ void SplitMessageParts(const QString& text, int count, QString* parts)
     }
 }
 
-CQNException ExceptionFromCaught(std::exception_ptr caught, int type)
+CQNException ExceptionFromCaught(std::exception_ptr caught, ExceptionType type)
 {
     try {
         if (caught)
@@ -153,7 +154,7 @@ void LogSwallowedException(const char* where)
     qWarning("%s failed and was passed over: %s", where, qUtf8Printable(detail));
 }
 
-CQNException ExceptionFromMFC(CFrameworkException* e, int type)
+CQNException ExceptionFromMFC(CFrameworkException* e, ExceptionType type)
 {
     if (e)
         return CQNXMFC(e, type, kLineFrameworkConverted, true);

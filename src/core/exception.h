@@ -28,14 +28,14 @@ public:
 
     CQNException();
     // The trailing arguments fill the printf conversions of the message text (see FormatStringV).
-    CQNException(int type, int32_t code, int line, ...);
+    CQNException(ExceptionType type, int32_t code, int line, ...);
     CQNException(const CQNException&) = default;
     CQNException& operator=(const CQNException&) = default;
     ~CQNException() override;
 
     uint32_t StringId() const { return stringId_; }
     int32_t Code() const { return code_; }
-    int Type() const { return type_; }
+    ExceptionType Type() const { return type_; }
     int Line() const { return line_; }
 
     bool Reported() const { return reported_; }
@@ -62,7 +62,7 @@ public:
 protected:
     // Subclass constructors build the base without a message and build it once themselves, for their own id.
     struct NoMessage { };
-    CQNException(int type, int32_t code, int line, NoMessage);
+    CQNException(ExceptionType type, int32_t code, int line, NoMessage);
 
     void SetStringId(uint32_t id) { stringId_ = id; }
     void SetPart(Part which, const QString& text) { parts_[which] = text; }
@@ -71,7 +71,7 @@ protected:
 private:
     uint32_t stringId_ = kStringId;
     int32_t code_ = 0;
-    int type_ = 0;
+    ExceptionType type_ = kExceptionSilent;
     int line_ = 0;
     bool reported_ = false;
     QString parts_[kPartCount];
@@ -84,7 +84,7 @@ private:
     class Name : public Base {                                                                                         \
     public:                                                                                                            \
         static constexpr uint32_t kStringId = Id;                                                                      \
-        Name(int type, int32_t code, int line, ...)                                                                    \
+        Name(ExceptionType type, int32_t code, int line, ...)                                                          \
             : Base(type, code, line, NoMessage{})                                                                      \
         {                                                                                                              \
             SetStringId(kStringId);                                                                                    \
@@ -95,7 +95,7 @@ private:
         }                                                                                                              \
                                                                                                                        \
     protected:                                                                                                         \
-        Name(int type, int32_t code, int line, NoMessage tag)                                                          \
+        Name(ExceptionType type, int32_t code, int line, NoMessage tag)                                                \
             : Base(type, code, line, tag)                                                                              \
         {                                                                                                              \
             SetStringId(kStringId);                                                                                    \
@@ -111,7 +111,7 @@ public:
     static constexpr int kMaxSystemMessage = 511;
 
     // Takes ownership of `e` when deleteIt is set.
-    CQNXMFC(CFrameworkException* e, int type, int line, bool deleteIt);
+    CQNXMFC(CFrameworkException* e, ExceptionType type, int line, bool deleteIt);
 
     const QString& SystemMessage() const { return systemMessage_; }
 
@@ -128,11 +128,11 @@ void SplitMessageParts(const QString& text, int count, QString* parts);
 // Converts whatever was caught (inspect it with std::current_exception()) into an application exception:
 // application exceptions unchanged, platform failures wrapped, std::bad_alloc as a memory error, anything
 // else as an unknown error of the given type.
-CQNException ExceptionFromCaught(std::exception_ptr caught, int type);
+CQNException ExceptionFromCaught(std::exception_ptr caught, ExceptionType type);
 
 // For a catch (...) block that goes on without the failure: frees what was caught (a platform failure thrown by
 // pointer included) and writes what was swallowed, and where, to the warning log.
 void LogSwallowedException(const char* where);
 
 // Converts a platform failure (deleting it), or a null pointer into an unknown error.
-CQNException ExceptionFromMFC(CFrameworkException* e, int type);
+CQNException ExceptionFromMFC(CFrameworkException* e, ExceptionType type);

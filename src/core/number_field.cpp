@@ -260,7 +260,7 @@ template <typename T> bool CNumberField<T>::ParseText(bool commit)
         ok = CUtils::ParseNumber(text, commit, number);
     }
     if (!ok) {
-        CQNXFloatSyntax error(2, errno, 0);
+        CQNXFloatSyntax error(kExceptionMessage, errno, 0);
         Report(error);
         edited_ = false;
         SetValue(value_, false);
@@ -272,7 +272,7 @@ template <typename T> bool CNumberField<T>::ParseText(bool commit)
         if (parsed < minimum_ || parsed > maximum_) {
             const QString low = FormatValue(minimum_);
             const QString high = FormatValue(maximum_);
-            CQNXFloatRange error(2, 0, 1419, qUtf16Printable(low), qUtf16Printable(high));
+            CQNXFloatRange error(kExceptionMessage, 0, 1419, qUtf16Printable(low), qUtf16Printable(high));
             Report(error);
             edited_ = false;
             SetValue(lastValid_, false);

@@ -43,7 +43,7 @@ void CQNException::ShowAlert(int* result) const
     if (!gConsoleMode) {
         if (IDesktopServices* services = DesktopServices()) {
             if (const std::optional<int> chosen
-                = services->ShowExceptionAlert(static_cast<ExceptionType>(type_), parts_, reference_, dontShowAgain_)) {
+                = services->ShowExceptionAlert(type_, parts_, reference_, dontShowAgain_)) {
                 *result = *chosen;
                 return;
             }

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace Gdiplus;
-
 namespace {
 
 constexpr uint32_t kStrDistanceAxis = 3502;
@@ -20,19 +18,19 @@ constexpr uint32_t kStrNumberPerUnitVolume = 3504;
 
 const QString kGraphFont = QStringLiteral("Arial");
 constexpr float kGraphPoints = 8.0f;
-const Color kTickColour(0xFF7F7F7Fu);
-const Color kBarColour(0xFF262626u);
-const Color kTextColour(0xFF3F3F3Fu);
-const Color kMajorGridColour(63, 0, 0, 255);
-const Color kMinorGridColour(25, 0, 0, 255);
-const Color kAxisLabelColour(0xFF000000u);
+const Gdiplus::Color kTickColour(0xFF7F7F7Fu);
+const Gdiplus::Color kBarColour(0xFF262626u);
+const Gdiplus::Color kTextColour(0xFF3F3F3Fu);
+const Gdiplus::Color kMajorGridColour(63, 0, 0, 255);
+const Gdiplus::Color kMinorGridColour(25, 0, 0, 255);
+const Gdiplus::Color kAxisLabelColour(0xFF000000u);
 
 const double kPi = std::acos(-1.0);
 
-Color ButtonFace()
+Gdiplus::Color ButtonFace()
 {
     const COLORREF c = GetThemeSysColor(nullptr, kColorBtnFace);
-    return Color(255, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return Gdiplus::Color(255, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 unsigned BinTotal(const DistanceSearchRec& record, int bin)
@@ -47,39 +45,39 @@ unsigned BinTotal(const DistanceSearchRec& record, int bin)
 
 // The painter's settings of one drawing, with the scale units of the drawing resolution.
 struct Canvas {
-    Graphics& g;
+    Gdiplus::Graphics& g;
     int s2, s3, s4;
     float th;
-    Font font;
-    SolidBrush text{kTextColour};
-    StringFormat centred;
+    Gdiplus::Font font;
+    Gdiplus::SolidBrush text{kTextColour};
+    Gdiplus::StringFormat centred;
 
-    Canvas(Graphics& graphics, int drawingDpi, int screenDpi)
+    Canvas(Gdiplus::Graphics& graphics, int drawingDpi, int screenDpi)
         : g(graphics)
         , s2(2 * drawingDpi / screenDpi)
         , s3(3 * drawingDpi / screenDpi)
         , s4(4 * drawingDpi / screenDpi)
-        , th(std::trunc(Font(kGraphFont, kGraphPoints).SizeInPixels(REAL(drawingDpi))))
+        , th(std::trunc(Gdiplus::Font(kGraphFont, kGraphPoints).SizeInPixels(Gdiplus::REAL(drawingDpi))))
         , font(kGraphFont, kGraphPoints)
     {
-        centred.SetAlignment(StringAlignmentCenter);
-        centred.SetLineAlignment(StringAlignmentCenter);
+        centred.SetAlignment(Gdiplus::StringAlignmentCenter);
+        centred.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     }
 
-    RectF Measure(const QString& s)
+    Gdiplus::RectF Measure(const QString& s)
     {
-        RectF box;
-        g.MeasureString(s, -1, &font, PointF(0, 0), nullptr, &box);
+        Gdiplus::RectF box;
+        g.MeasureString(s, -1, &font, Gdiplus::PointF(0, 0), nullptr, &box);
         return box;
     }
-    void Line(const Color& colour, float x1, float y1, float x2, float y2)
+    void Line(const Gdiplus::Color& colour, float x1, float y1, float x2, float y2)
     {
-        Pen pen(colour);
+        Gdiplus::Pen pen(colour);
         g.DrawLine(&pen, x1, y1, x2, y2);
     }
 };
 
-void DrawXAxis(Canvas& c, const RectF& plot, const DistanceSearchRec& record)
+void DrawXAxis(Canvas& c, const Gdiplus::RectF& plot, const DistanceSearchRec& record)
 {
     const double min = record.rangeMin, max = record.rangeMax;
     const double P = plot.Width / (max - min);
@@ -113,16 +111,16 @@ void DrawXAxis(Canvas& c, const RectF& plot, const DistanceSearchRec& record)
                 labelled = integral && std::fmod(whole, 10.0) == 0;
         }
         if (record.showGrids) {
-            c.g.SetSmoothingMode(SmoothingModeNone);
+            c.g.SetSmoothingMode(Gdiplus::SmoothingModeNone);
             c.Line(labelled && index == 0 ? kMajorGridColour : kMinorGridColour, float(x), bottom, float(x), plot.Y);
         }
         if (labelled) {
             c.Line(kTickColour, float(x), bottom, float(x), bottom + c.s3);
             const QString label = FormatString(format, t);
-            const RectF size = c.Measure(label);
+            const Gdiplus::RectF size = c.Measure(label);
             const float w = size.Width + c.s2;
-            c.g.DrawString(
-                label, -1, &c.font, RectF(float(x) - w / 2, bottom + c.s3 + c.s2, w, size.Height), &c.centred, &c.text);
+            c.g.DrawString(label, -1, &c.font, Gdiplus::RectF(float(x) - w / 2, bottom + c.s3 + c.s2, w, size.Height),
+                &c.centred, &c.text);
         }
         index = (index + 1) % E;
         t += u;
@@ -140,7 +138,7 @@ int StepDecimals(double step)
     return 4;
 }
 
-void DrawYAxis(Canvas& c, const RectF& plot, const DistanceSearchRec& record, const AxisStepRec& axis)
+void DrawYAxis(Canvas& c, const Gdiplus::RectF& plot, const DistanceSearchRec& record, const AxisStepRec& axis)
 {
     const double Q = plot.Height / axis.axisMax;
     const QString format = FormatString(QStringLiteral("%%.%df"), StepDecimals(axis.step));
@@ -151,45 +149,46 @@ void DrawYAxis(Canvas& c, const RectF& plot, const DistanceSearchRec& record, co
         const double v = k * axis.step;
         const float y = float(bottom - v * Q);
         const QString label = FormatString(format, v);
-        const RectF size = c.Measure(label);
-        StringFormat right;
-        right.SetAlignment(StringAlignmentFar);
-        right.SetLineAlignment(StringAlignmentCenter);
+        const Gdiplus::RectF size = c.Measure(label);
+        Gdiplus::StringFormat right;
+        right.SetAlignment(Gdiplus::StringAlignmentFar);
+        right.SetLineAlignment(Gdiplus::StringAlignmentCenter);
         const float end = plot.X - c.s3 - c.s2;
         c.g.DrawString(label, -1, &c.font,
-            RectF(end - size.Width - 1, y - size.Height / 2, size.Width + 1, size.Height), &right, &c.text);
+            Gdiplus::RectF(end - size.Width - 1, y - size.Height / 2, size.Width + 1, size.Height), &right, &c.text);
         c.Line(kTickColour, plot.X, y, plot.X - c.s3, y);
         running += axis.step;
         if (record.showGrids && labels >= 2) {
             const bool major = running == axis.majorStep;
             if (major)
                 running = 0;
-            c.g.SetSmoothingMode(SmoothingModeNone);
+            c.g.SetSmoothingMode(Gdiplus::SmoothingModeNone);
             c.Line(major ? kMajorGridColour : kMinorGridColour, plot.X, y, plot.X + plot.Width, y);
         }
     }
 }
 
-void DrawCountLabel(Canvas& c, const RectF& plot, float barLeft, float barWidth, float barTop, unsigned count)
+void DrawCountLabel(Canvas& c, const Gdiplus::RectF& plot, float barLeft, float barWidth, float barTop, unsigned count)
 {
     const QString text = FormatString(QStringLiteral("%d"), int(count));
-    const RectF size = c.Measure(text);
+    const Gdiplus::RectF size = c.Measure(text);
     const float w = std::max(size.Width + c.s2, barWidth);
     float top = barTop - c.s2 - size.Height;
     if (top < plot.Y)
         top = barTop + c.s2;
-    SolidBrush black(kAxisLabelColour);
-    c.g.DrawString(text, -1, &c.font, RectF(barLeft + barWidth / 2 - w / 2, top, w, size.Height), &c.centred, &black);
+    Gdiplus::SolidBrush black(kAxisLabelColour);
+    c.g.DrawString(
+        text, -1, &c.font, Gdiplus::RectF(barLeft + barWidth / 2 - w / 2, top, w, size.Height), &c.centred, &black);
 }
 
-void DrawBars(
-    Canvas& c, const RectF& plot, const DistanceSearchRec& record, double axisMax, int drawingDpi, int screenDpi)
+void DrawBars(Canvas& c, const Gdiplus::RectF& plot, const DistanceSearchRec& record, double axisMax, int drawingDpi,
+    int screenDpi)
 {
     const double min = record.rangeMin, max = record.rangeMax;
     if (!(max > min) || !(axisMax > 0))
         return;
-    Pen outline(kTickColour, REAL(drawingDpi * 0.5 / screenDpi));
-    outline.SetAlignment(PenAlignmentInset);
+    Gdiplus::Pen outline(kTickColour, Gdiplus::REAL(drawingDpi * 0.5 / screenDpi));
+    outline.SetAlignment(Gdiplus::PenAlignmentInset);
     const double P = plot.Width / (max - min);
     const double R = (plot.Height - 1) / axisMax;
     const double baseline = plot.Y + plot.Height - 1;
@@ -205,8 +204,8 @@ void DrawBars(
         const double totalValue = DistanceBinValue(record, total, bin);
         const float top = float(std::ceil(baseline - totalValue * R));
         if (record.useShadows || !record.colorByElement) {
-            SolidBrush fill(record.colorByElement ? Color(0xFFFFFFFFu) : kBarColour);
-            c.g.FillRectangle(&fill, RectF(left, top, width, float(baseline) - top));
+            Gdiplus::SolidBrush fill(record.colorByElement ? Gdiplus::Color(0xFFFFFFFFu) : kBarColour);
+            c.g.FillRectangle(&fill, Gdiplus::RectF(left, top, width, float(baseline) - top));
             if (record.showLabels && !record.colorByElement)
                 DrawCountLabel(c, plot, left, width, top, total);
         }
@@ -218,12 +217,12 @@ void DrawBars(
                 if (!entry.ticked || count == 0)
                     continue;
                 const double h = DistanceBinValue(record, count, bin) * R;
-                SolidBrush fill{Color(entry.argb)};
-                c.g.FillRectangle(&fill, RectF(left, float(y - h), width, float(h)));
+                Gdiplus::SolidBrush fill{Gdiplus::Color(entry.argb)};
+                c.g.FillRectangle(&fill, Gdiplus::RectF(left, float(y - h), width, float(h)));
                 y -= h;
             }
             if (width > 1)
-                c.g.DrawRectangle(&outline, RectF(left, top, width, float(baseline) - top));
+                c.g.DrawRectangle(&outline, Gdiplus::RectF(left, top, width, float(baseline) - top));
             if (record.showLabels)
                 DrawCountLabel(c, plot, left, width, top, total);
         }
@@ -285,30 +284,30 @@ bool GetMaxBinValue(const DistanceSearchRec& record, double& max)
     return any;
 }
 
-void DrawDistanceHistogram(
-    Graphics& graphics, const RectF& rect, const DistanceSearchRec& record, int drawingDpi, int screenDpi)
+void DrawDistanceHistogram(Gdiplus::Graphics& graphics, const Gdiplus::RectF& rect, const DistanceSearchRec& record,
+    int drawingDpi, int screenDpi)
 {
     screenDpi = std::max(screenDpi, 1);
     Canvas c(graphics, drawingDpi, screenDpi);
-    const GraphicsState saved = graphics.Save();
-    graphics.SetSmoothingMode(drawingDpi < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
-    graphics.SetCompositingMode(CompositingModeSourceOver);
+    const Gdiplus::GraphicsState saved = graphics.Save();
+    graphics.SetSmoothingMode(drawingDpi < 300 ? Gdiplus::SmoothingModeHighQuality : Gdiplus::SmoothingModeNone);
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     const float M = 5 * c.th;
     const float insetX = std::min(M, rect.Width / 2), insetY = std::min(M, rect.Height / 2);
-    const RectF plot(
+    const Gdiplus::RectF plot(
         rect.X + insetX + 2 * c.th, rect.Y + insetY - 2 * c.th, rect.Width - 2 * insetX, rect.Height - 2 * insetY);
 
     graphics.Clear(ButtonFace());
-    SolidBrush white(Color(0xFFFFFFFFu));
+    Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFFu));
     graphics.FillRectangle(&white, plot);
     graphics.DrawString(LoadResString(kStrDistanceAxis), -1, &c.font,
-        RectF(plot.X, rect.Y + rect.Height - 4 * c.th, plot.Width, 4 * c.th), &c.centred, &c.text);
+        Gdiplus::RectF(plot.X, rect.Y + rect.Height - 4 * c.th, plot.Width, 4 * c.th), &c.centred, &c.text);
     {
-        const GraphicsState turned = graphics.Save();
+        const Gdiplus::GraphicsState turned = graphics.Save();
         graphics.TranslateTransform(rect.X + M / 3 + M / 2, plot.Y + plot.Height / 2);
         graphics.RotateTransform(-90);
         graphics.DrawString(LoadResString(record.perUnitVolume ? kStrNumberPerUnitVolume : kStrNumberOfDistances), -1,
-            &c.font, RectF(-plot.Height / 2, -M / 2, plot.Height, M), &c.centred, &c.text);
+            &c.font, Gdiplus::RectF(-plot.Height / 2, -M / 2, plot.Height, M), &c.centred, &c.text);
         graphics.Restore(turned);
     }
     // Nothing to scale an axis by in an empty range.
@@ -318,11 +317,12 @@ void DrawDistanceHistogram(
         AxisStepRec axis;
         if (GetMaxBinValue(record, maxValue)) {
             axis = ChooseAxisStep(maxValue, plot.Height, 3 * c.th);
-            graphics.SetSmoothingMode(drawingDpi < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
+            graphics.SetSmoothingMode(
+                drawingDpi < 300 ? Gdiplus::SmoothingModeHighQuality : Gdiplus::SmoothingModeNone);
             DrawYAxis(c, plot, record, axis);
         }
-        graphics.SetSmoothingMode(SmoothingModeNone);
-        Pen frame(kTickColour);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+        Gdiplus::Pen frame(kTickColour);
         graphics.DrawRectangle(&frame, plot);
         if (!record.results.empty())
             DrawBars(c, plot, record, axis.axisMax, drawingDpi, screenDpi);
@@ -330,28 +330,29 @@ void DrawDistanceHistogram(
     graphics.Restore(saved);
 }
 
-std::unique_ptr<Bitmap> RenderHistogramBitmap(const DistanceSearchRec& record, int width, int height)
+std::unique_ptr<Gdiplus::Bitmap> RenderHistogramBitmap(const DistanceSearchRec& record, int width, int height)
 {
-    std::unique_ptr<Bitmap> bitmap = CreateArgbBitmap(std::max(width, 1), std::max(height, 1));
-    Graphics graphics(bitmap.get());
-    DrawDistanceHistogram(graphics, RectF(0, 0, REAL(width), REAL(height)), record, 96, 96);
+    std::unique_ptr<Gdiplus::Bitmap> bitmap = CreateArgbBitmap(std::max(width, 1), std::max(height, 1));
+    Gdiplus::Graphics graphics(bitmap.get());
+    DrawDistanceHistogram(graphics, Gdiplus::RectF(0, 0, Gdiplus::REAL(width), Gdiplus::REAL(height)), record, 96, 96);
     return bitmap;
 }
 
-std::unique_ptr<Metafile> RenderHistogramPicture(const DistanceSearchRec& record, int width, int height)
+std::unique_ptr<Gdiplus::Metafile> RenderHistogramPicture(const DistanceSearchRec& record, int width, int height)
 {
-    auto picture = std::make_unique<Metafile>(std::max(width, 1), std::max(height, 1));
+    auto picture = std::make_unique<Gdiplus::Metafile>(std::max(width, 1), std::max(height, 1));
     {
-        Graphics graphics(picture.get());
-        graphics.Clear(Color(0, 0, 0, 0));
-        DrawDistanceHistogram(graphics, RectF(0, 0, REAL(width), REAL(height)), record, 96, 96);
+        Gdiplus::Graphics graphics(picture.get());
+        graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+        DrawDistanceHistogram(
+            graphics, Gdiplus::RectF(0, 0, Gdiplus::REAL(width), Gdiplus::REAL(height)), record, 96, 96);
     }
     return picture;
 }
 
 bool CopyHistogramToClipboard(const DistanceSearchRec& record, int width, int height)
 {
-    std::unique_ptr<Bitmap> bitmap = RenderHistogramBitmap(record, width, height);
+    std::unique_ptr<Gdiplus::Bitmap> bitmap = RenderHistogramBitmap(record, width, height);
     if (bitmap && CopyImageToClipboard(bitmap.get()))
         return true;
     CQNXCopyGrfxNoBitmap(kExceptionMessage, 0, 357).ReportException();

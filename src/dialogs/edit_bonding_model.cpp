@@ -154,9 +154,9 @@ void CEditBondingModel::UpdateCoordination(EditBondingRow& row) const
 int CEditBondingModel::AddRow(bool descendingByNumber)
 {
     if (RowCount() >= kMaxRows)
-        throw CQNXTooManyBonds(2, 0, 0);
+        throw CQNXTooManyBonds(kExceptionMessage, 0, 0);
     if (elements_.empty())
-        throw CQNXNoSitesToBond(2, 0, 156);
+        throw CQNXNoSitesToBond(kExceptionMessage, 0, 156);
     EditBondingRow row;
     row.number = RowCount();
     row.from = row.to = elements_.front().element;
@@ -229,7 +229,7 @@ void CEditBondingModel::Validate() const
 {
     for (const EditBondingRow& row : rows_)
         if (row.from.Code() == 0 || row.to.Code() == 0)
-            throw CQNXBondRowWithoutElement(2, 0, 229);
+            throw CQNXBondRowWithoutElement(kExceptionMessage, 0, 229);
 }
 
 void CEditBondingModel::Apply(CDialogHost* host)

@@ -42,7 +42,7 @@ public:
     static int FitColumnsWidth(int dialogWidth, int columnsWidth, int listWidth, bool rowsOverflow);
 
     void Load(const StructureRec* structure) override;
-    int DocumentType() const override { return 1; }
+    int DocumentType() const override { return DocKind::kCrystal; }
 
     int ColumnCount() const override { return 13; }
     QString ColumnHeading(int column) const override;

@@ -3,6 +3,7 @@
 // The molecule editor, without widgets: a working copy of the structure's sites that the user extends, shortens,
 // relabels and sorts, the texts of its list and the reading of a typed site occupancy. The editor never writes to
 // the structure: OK only moves the document to the molecule kind.
+#include "app/doc_kind.h"
 #include "core/element.h"
 #include "core/site_label.h"
 #include "platform/command_names.h"
@@ -45,8 +46,8 @@ public:
 
     // Copies the structure's sites; a null structure gives an empty list.
     virtual void Load(const StructureRec* structure);
-    // The document kind OK moves the document to (1 crystal, 2 molecule).
-    virtual int DocumentType() const { return 2; }
+    // The document kind OK moves the document to.
+    virtual int DocumentType() const { return DocKind::kMolecule; }
 
     int RowCount() const { return int(rows_.size()); }
     const EditSiteRec& Row(int row) const { return rows_[size_t(row)]; }

@@ -7,26 +7,25 @@
 
 #include <cmath>
 
-using namespace QNTypes;
-
 namespace {
 
 constexpr float kInchesPerCm = 0.39370078f;
 constexpr float kLargest = 2147483648.0f;
 
-bool IsImageUnit(Units units)
+bool IsImageUnit(QNTypes::Units units)
 {
-    return units == kUnitsPixels || units == kUnitsPercent;
+    return units == QNTypes::kUnitsPixels || units == QNTypes::kUnitsPercent;
 }
 
-bool IsOutputUnit(Units units)
+bool IsOutputUnit(QNTypes::Units units)
 {
-    return units == kUnitsPercent || units == kUnitsInches || units == kUnitsCentimetres || units == kUnitsMillimetres;
+    return units == QNTypes::kUnitsPercent || units == QNTypes::kUnitsInches || units == QNTypes::kUnitsCentimetres
+        || units == QNTypes::kUnitsMillimetres;
 }
 
-bool IsResolutionUnit(Units units)
+bool IsResolutionUnit(QNTypes::Units units)
 {
-    return units == kUnitsPixelsPerInch || units == kUnitsPixelsPerCentimetre;
+    return units == QNTypes::kUnitsPixelsPerInch || units == QNTypes::kUnitsPixelsPerCentimetre;
 }
 
 } // namespace
@@ -43,7 +42,7 @@ void CExportPictureModel::Load(float viewWidth, float viewHeight, float screenDp
     float stored = 0;
     if (g_pPreferences) {
         transparent_ = g_pPreferences->CopyGrfxTransparent.Get();
-        const Units preferred[4]
+        const QNTypes::Units preferred[4]
             = {g_pPreferences->CopyGrfxImageWUnits.Get(), g_pPreferences->CopyGrfxImageHUnits.Get(),
                 g_pPreferences->CopyGrfxOutputWUnits.Get(), g_pPreferences->CopyGrfxOutputHUnits.Get()};
         for (int i = 0; i < 4; ++i)
@@ -59,7 +58,8 @@ void CExportPictureModel::Load(float viewWidth, float viewHeight, float screenDp
     ApplyResolutionRules();
     for (int i = 0; i < 4; ++i)
         ApplyUnitRules(Field(i));
-    resolution_.SetValue(resolutionUnits_ == kUnitsPixelsPerCentimetre ? resolution * kInchesPerCm : resolution, true);
+    resolution_.SetValue(
+        resolutionUnits_ == QNTypes::kUnitsPixelsPerCentimetre ? resolution * kInchesPerCm : resolution, true);
     rangeWarning_ = false;
     SetFromPixels(kImageHeight, resolution * viewHeight_ / screenDpi_);
     SetFromPixels(kImageWidth, resolution * viewWidth_ / screenDpi_);
@@ -83,7 +83,7 @@ QNTypes::Units CExportPictureModel::UnitsOf(Field field) const
 float CExportPictureModel::ResolutionPpi() const
 {
     const float value = resolution_.GetValue();
-    return resolutionUnits_ == kUnitsPixelsPerCentimetre ? value * 2.54f : value;
+    return resolutionUnits_ == QNTypes::kUnitsPixelsPerCentimetre ? value * 2.54f : value;
 }
 
 float CExportPictureModel::ToPixels(Field field, float value, QNTypes::Units units) const
@@ -91,15 +91,15 @@ float CExportPictureModel::ToPixels(Field field, float value, QNTypes::Units uni
     const float r = ResolutionPpi();
     const float v = ViewExtent(field);
     if (IsImageField(field))
-        return units == kUnitsPercent ? v * value / 100.0f : value;
+        return units == QNTypes::kUnitsPercent ? v * value / 100.0f : value;
     switch (units) {
-    case kUnitsInches:
+    case QNTypes::kUnitsInches:
         return value * r;
-    case kUnitsCentimetres:
+    case QNTypes::kUnitsCentimetres:
         return value * kInchesPerCm * r;
-    case kUnitsMillimetres:
+    case QNTypes::kUnitsMillimetres:
         return value * kInchesPerCm / 10.0f * r;
-    case kUnitsPercent:
+    case QNTypes::kUnitsPercent:
         return v * value * r / screenDpi_ / 100.0f;
     default:
         return value;
@@ -111,15 +111,15 @@ float CExportPictureModel::FromPixels(Field field, float pixels, QNTypes::Units 
     const float r = ResolutionPpi();
     const float v = ViewExtent(field);
     if (IsImageField(field))
-        return units == kUnitsPercent ? pixels * 100.0f / v : pixels;
+        return units == QNTypes::kUnitsPercent ? pixels * 100.0f / v : pixels;
     switch (units) {
-    case kUnitsInches:
+    case QNTypes::kUnitsInches:
         return pixels / r;
-    case kUnitsCentimetres:
+    case QNTypes::kUnitsCentimetres:
         return 2.54f * pixels / r;
-    case kUnitsMillimetres:
+    case QNTypes::kUnitsMillimetres:
         return 25.4f * pixels / r;
-    case kUnitsPercent:
+    case QNTypes::kUnitsPercent:
         return pixels * 100.0f * screenDpi_ / v / r;
     default:
         return pixels;
@@ -143,19 +143,19 @@ void CExportPictureModel::ApplyUnitRules(Field field)
 {
     CNumberField<float>& edit = edits_[field];
     if (IsImageField(field)) {
-        edit.SetFormat(units_[field] == kUnitsPixels ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+        edit.SetFormat(units_[field] == QNTypes::kUnitsPixels ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
         edit.SetRange(1.0f, kLargest);
         return;
     }
     edit.SetFormat(QStringLiteral("%.2f"));
     switch (units_[field]) {
-    case kUnitsInches:
+    case QNTypes::kUnitsInches:
         edit.SetRange(0.03937008f, 3937.008f);
         break;
-    case kUnitsCentimetres:
+    case QNTypes::kUnitsCentimetres:
         edit.SetRange(0.1f, 10000.0f);
         break;
-    case kUnitsMillimetres:
+    case QNTypes::kUnitsMillimetres:
         edit.SetRange(1.0f, 100000.0f);
         break;
     default:
@@ -167,7 +167,7 @@ void CExportPictureModel::ApplyUnitRules(Field field)
 void CExportPictureModel::ApplyResolutionRules()
 {
     resolution_.SetFormat(QStringLiteral("%.0f"));
-    if (resolutionUnits_ == kUnitsPixelsPerCentimetre)
+    if (resolutionUnits_ == QNTypes::kUnitsPixelsPerCentimetre)
         resolution_.SetRange(0.3937008f, 11811.02f);
     else
         resolution_.SetRange(1.0f, 30000.0f);
@@ -229,7 +229,7 @@ void CExportPictureModel::OnResolutionUnitsChanged(QNTypes::Units units)
     resolutionUnits_ = units;
     QScopedValueRollback hold(updating_, true);
     ApplyResolutionRules();
-    resolution_.SetValue(units == kUnitsPixelsPerCentimetre ? ppi / 2.54f : ppi, true);
+    resolution_.SetValue(units == QNTypes::kUnitsPixelsPerCentimetre ? ppi / 2.54f : ppi, true);
 }
 
 bool CExportPictureModel::Validate()
@@ -242,7 +242,7 @@ bool CExportPictureModel::Validate()
             // The edit's own range alert, with the range of a whole picture.
             const QString low = edit.FormatValue(edit.GetMinimum());
             const QString high = edit.FormatValue(edit.GetMaximum());
-            CQNXFloatRange error(2, 0, 1188, qUtf16Printable(low), qUtf16Printable(high));
+            CQNXFloatRange error(kExceptionMessage, 0, 1188, qUtf16Printable(low), qUtf16Printable(high));
             error.ReportException();
             rangeWarning_ = true;
             return false;

@@ -102,15 +102,15 @@ void CQTVROptionsModel::CheckAngles(const QTVRSettingsRec& q)
 {
     if (q.rows > 1) {
         if (q.startTilt == q.endTilt)
-            throw CQNXVideoQTVRMultiRow(2, 0, 128);
+            throw CQNXVideoQTVRMultiRow(kExceptionMessage, 0, 128);
         if (q.startTilt < q.endTilt)
-            throw CQNXVideoQTVRTiltAngle(2, 0, 130);
+            throw CQNXVideoQTVRTiltAngle(kExceptionMessage, 0, 130);
     }
     if (q.columns > 1) {
         if (q.startPan == q.endPan)
-            throw CQNXVideoQTVRMultiColumn(2, 0, 134);
+            throw CQNXVideoQTVRMultiColumn(kExceptionMessage, 0, 134);
         if (q.startPan > q.endPan)
-            throw CQNXVideoQTVRPanAngle(2, 0, 136);
+            throw CQNXVideoQTVRPanAngle(kExceptionMessage, 0, 136);
     }
 }
 

@@ -127,7 +127,7 @@ bool CSymmOptionsModel::Accept(SymmetrySettingsRec& out)
     SymmetrySettingsRec result = settings_;
     if (bySymbol_) {
         if (!ParseSymbol(false))
-            throw CQNXBadSpacegroup(2, 0, 107);
+            throw CQNXBadSpacegroup(kExceptionMessage, 0, 107);
         result.group = settings_.group;
         result.symbol = symbol_.trimmed();
         result.forceCell = forceCell_;

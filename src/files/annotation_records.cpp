@@ -15,8 +15,6 @@
 #include <iterator>
 #include <limits>
 
-using namespace RecordIO;
-
 namespace NativeRecords {
 
 namespace {
@@ -64,10 +62,10 @@ void WritePlacementFloats(CQNCrystalFile& file, const TextBoxPlacementRec& p)
 
 void ReadPlacementFloats(CQNCrystalFile& file, TextBoxPlacementRec& p)
 {
-    p.leaderPos[0] = ReadModelFloat(file, kLineAnnotationValue);
-    p.leaderPos[1] = ReadModelFloat(file, kLineAnnotationValue);
-    p.secondPos[0] = ReadModelFloat(file, kLineAnnotationValue);
-    p.secondPos[1] = ReadModelFloat(file, kLineAnnotationValue);
+    p.leaderPos[0] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+    p.leaderPos[1] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+    p.secondPos[0] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+    p.secondPos[1] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
 }
 
 int32_t StyleAsRead(const CQNCrystalFile& file, uint16_t stored)
@@ -160,7 +158,7 @@ void ReadTextBoxFields(CQNCrystalFile& file, TextBoxRec& box)
     if (box.type == kTextBoxLine) {
         box.numArrows = file.ReadByte();
         p.keptByte = file.ReadByte();
-        p.keptFloat = ReadModelFloat(file, kLineAnnotationValue);
+        p.keptFloat = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
         ReadPlacementFloats(file, p);
     } else {
         box.backColor = file.ReadColour();
@@ -168,7 +166,7 @@ void ReadTextBoxFields(CQNCrystalFile& file, TextBoxRec& box)
         if (!fontName.isEmpty())
             box.fontName = fontName; // names are kept as written; drawing maps them to installed families
         box.textStyle = StyleAsRead(file, file.ReadU16());
-        box.textSize = StoredPixelsToPoints(ReadI16(file));
+        box.textSize = StoredPixelsToPoints(RecordIO::ReadI16(file));
         if (box.type == kTextBoxText)
             ApplyAlignmentCode(box, file.ReadU16());
         box.hasFrame = file.ReadBool() ? 1 : 0;
@@ -177,20 +175,20 @@ void ReadTextBoxFields(CQNCrystalFile& file, TextBoxRec& box)
         if (box.type == kTextBoxScaleBar) {
             box.numArrows = file.ReadByte();
             p.keptByte = file.ReadByte();
-            p.keptFloat = ReadModelFloat(file, kLineAnnotationValue);
+            p.keptFloat = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
             ReadPlacementFloats(file, p);
         } else {
             p.keptByte = file.ReadByte();
-            p.keptFloat = ReadModelFloat(file, kLineAnnotationValue);
+            p.keptFloat = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
             box.hasLine = file.ReadBool() ? 1 : 0;
             box.lineThrough = file.ReadBool() ? 1 : 0;
             box.lineAnchor = file.ReadByte();
             box.numArrows = file.ReadByte();
             ReadPlacementFloats(file, p);
-            p.boxCentre[0] = ReadModelFloat(file, kLineAnnotationValue);
-            p.boxCentre[1] = ReadModelFloat(file, kLineAnnotationValue);
-            p.boxRect[2] = ReadI16(file);
-            p.boxRect[3] = ReadI16(file);
+            p.boxCentre[0] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+            p.boxCentre[1] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+            p.boxRect[2] = RecordIO::ReadI16(file);
+            p.boxRect[3] = RecordIO::ReadI16(file);
             QString text;
             file.ReadUTF16String(file.ReadU32(), text);
             box.text = WithLineFeeds(text);
@@ -276,7 +274,7 @@ void ReadOldAnnotations(CQNCrystalFile& file, StructureRec& s)
         TextBoxRec* box = AddTextBox(&s);
         TextBoxPlacementRec& p = box->placement;
         box->type = kTextBoxText;
-        box->text = WithLineFeeds(ReadPString(file));
+        box->text = WithLineFeeds(RecordIO::ReadPString(file));
         box->nChars = int32_t(box->text.size());
 
         CQNRect rect;
@@ -286,8 +284,8 @@ void ReadOldAnnotations(CQNCrystalFile& file, StructureRec& s)
         p.boxRect[1] = r.Y;
         p.boxRect[2] = r.Width;
         p.boxRect[3] = r.Height;
-        const float a = ReadModelFloat(file, kLineAnnotationValue);
-        const float b = ReadModelFloat(file, kLineAnnotationValue);
+        const float a = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+        const float b = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
         // The stored factors are relative to the box's corner; a box at the origin has no such relation.
         p.boxCentre[0] = r.X != 0 ? (float(r.Width) / (float(r.X) * 2) + 1) * a : a;
         p.boxCentre[1] = r.Y != 0 ? (float(r.Height) / (float(r.Y) * 2) + 1) * b : b;
@@ -297,13 +295,13 @@ void ReadOldAnnotations(CQNCrystalFile& file, StructureRec& s)
         const RECT& l = leader.WinForm();
         p.leaderPixel[0] = (l.left + l.right) / 2;
         p.leaderPixel[1] = (l.top + l.bottom) / 2;
-        p.leaderPos[0] = ReadModelFloat(file, kLineAnnotationValue);
-        p.leaderPos[1] = ReadModelFloat(file, kLineAnnotationValue);
+        p.leaderPos[0] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+        p.leaderPos[1] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
 
         file.ReadU16();
         box->fontName = QStringLiteral("Arial");
         box->textStyle = StyleAsRead(file, file.ReadU16());
-        box->textSize = StoredPixelsToPoints(ReadI16(file));
+        box->textSize = StoredPixelsToPoints(RecordIO::ReadI16(file));
         box->backColor = file.ReadColour();
         box->textColor = file.ReadColour();
         box->hasFrame = file.ReadBool() ? 1 : 0;
@@ -376,13 +374,13 @@ void SkipSizedRecord(CQNCrystalFile& file, StructureRec&)
 
 void ReadFileInformation(CQNCrystalFile& file, StructureRec&)
 {
-    const int16_t value = ReadI16(file);
-    const float first = ReadModelFloat(file, kLineAnnotationValue);
-    const float second = ReadModelFloat(file, kLineAnnotationValue);
+    const int16_t value = RecordIO::ReadI16(file);
+    const float first = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+    const float second = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
     file.ReadU16();
     const bool firstBool = file.ReadBool();
     const bool secondBool = file.ReadBool();
-    const QString text = ReadPString(file);
+    const QString text = RecordIO::ReadPString(file);
     if (DocFileInfoRec* info = file.FileInfo()) {
         info->values[1] = value;
         info->floats[0] = first;

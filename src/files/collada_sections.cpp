@@ -3,6 +3,7 @@
 #include "files/export_look.h"
 
 #include "model/float3.h"
+#include "model/model_style.h"
 
 #include <cstdio>
 #include <set>
@@ -200,7 +201,7 @@ void CQNCOLLADAFile::WriteAtomEffects()
         Print("<effect id=\"QNAtomEffect%d\">\n", s);
         WriteProfileCommon(0, colour, shading, useColour);
         Print("</effect>\n\n");
-        if (structure_->model == 5) {
+        if (ModelStyleOf(structure_->model) == ModelStyle::Stick) {
             CColor joint = sphere.color;
             int jointStyle = sphere.style;
             if (look && look->jointStyle)
@@ -220,7 +221,7 @@ void CQNCOLLADAFile::WriteAtomMaterials()
         if (!IsSphereDrawn(s))
             continue;
         Print("<material id=\"QNAtomMaterial%d\">\n<instance_effect url=\"#QNAtomEffect%d\" />\n</material>\n\n", s, s);
-        if (structure_->model == 5)
+        if (ModelStyleOf(structure_->model) == ModelStyle::Stick)
             Print("<material id=\"QNJointMaterial%d\">\n<instance_effect url=\"#QNJointEffect%d\" />\n</material>\n\n",
                 s, s);
     }
@@ -233,7 +234,8 @@ std::vector<int> CQNCOLLADAFile::EllipsoidEffectSpheres() const
     std::vector<int> firstAtoms;
     const StructureRec* s = structure_;
     const ExportLookRec* look = GetExportLook();
-    if (s->model != 6 || !look || !look->ellipsoidLook || !s->sites || !s->atoms)
+    if (ModelStyleOf(s->model) != ModelStyle::ThermalEllipsoids || !look || !look->ellipsoidLook || !s->sites
+        || !s->atoms)
         return firstAtoms;
     std::set<int> written;
     ForEachAtomOfVisibleSites([&](int atom) {
@@ -369,9 +371,9 @@ void CQNCOLLADAFile::WriteAtomNodes()
     ForEachExportedAtom([&](int atom) {
         const int sphere = structure_->atoms[atom].sphere;
         Print("<node name=\"QNAtom%d\">\n<instance_geometry url=\"#QNAtomGeometry%d\">\n", n, n);
-        const bool joint = structure_->model == 5 && ExportedBondCount(atom) > 1;
+        const bool joint = ModelStyleOf(structure_->model) == ModelStyle::Stick && ExportedBondCount(atom) > 1;
         PrintBoundMaterial(Id("QNAtomTriangle%d", n), Id(joint ? "QNJointMaterial%d" : "QNAtomMaterial%d", sphere));
-        if (structure_->model == 6) {
+        if (ModelStyleOf(structure_->model) == ModelStyle::ThermalEllipsoids) {
             // Only the parts the geometry holds are bound.
             ExportShapeRec shape;
             AtomShape(atom, shape);

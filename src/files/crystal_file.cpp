@@ -19,8 +19,6 @@
 #include <array>
 #include <utility>
 
-using namespace NativeRecords;
-
 namespace {
 
 constexpr int kLineReadNotOpen = 1154;
@@ -41,52 +39,52 @@ constexpr uint32_t kLogReadingWindows = 1303;
 constexpr uint32_t kLogReadingOther = 1302;
 
 constexpr RecordReaderEntry kStructureReaders[] = {
-    {kATO7, ReadAtoms},
-    {kATEL, ReadAtomEllipsoids},
-    {kAUN7, ReadSites},
-    {kAUEL, ReadSiteDisplacements},
-    {kAUES, ReadEllipsoidSpheres},
-    {kSPH7, ReadSpheres},
-    {kBON7, ReadBondSpecs},
-    {kCBO7, ReadCustomBonds},
-    {kPOL7, ReadPolyhedra},
-    {kCELL, ReadCell},
-    {kERR7, ReadUncertainties},
-    {kSYMM, ReadSpacegroup},
-    {kSYMX, ReadExactOperators},
-    {kRAN7, ReadRange},
-    {kAVE7, ReadVectors},
+    {NativeRecords::kATO7, NativeRecords::ReadAtoms},
+    {NativeRecords::kATEL, NativeRecords::ReadAtomEllipsoids},
+    {NativeRecords::kAUN7, NativeRecords::ReadSites},
+    {NativeRecords::kAUEL, NativeRecords::ReadSiteDisplacements},
+    {NativeRecords::kAUES, NativeRecords::ReadEllipsoidSpheres},
+    {NativeRecords::kSPH7, NativeRecords::ReadSpheres},
+    {NativeRecords::kBON7, NativeRecords::ReadBondSpecs},
+    {NativeRecords::kCBO7, NativeRecords::ReadCustomBonds},
+    {NativeRecords::kPOL7, NativeRecords::ReadPolyhedra},
+    {NativeRecords::kCELL, NativeRecords::ReadCell},
+    {NativeRecords::kERR7, NativeRecords::ReadUncertainties},
+    {NativeRecords::kSYMM, NativeRecords::ReadSpacegroup},
+    {NativeRecords::kSYMX, NativeRecords::ReadExactOperators},
+    {NativeRecords::kRAN7, NativeRecords::ReadRange},
+    {NativeRecords::kAVE7, NativeRecords::ReadVectors},
 };
 
 constexpr RecordReaderEntry kDisplayReaders[] = {
-    {kMODL, ReadModel},
-    {kREND, ReadShading},
-    {kSURF, ReadSurface},
-    {kDCUE, ReadDepthCue},
-    {kDOPC, ReadDepthOpacity},
-    {kDPRX, ReadDepthRamp},
-    {kPRSP, ReadPerspective},
-    {kSTER, ReadStereo},
-    {kBSSR, ReadSphereSizes},
-    {kBRAD, ReadBondRadii},
-    {kBDEF, ReadBondDefaults},
-    {kELPR, ReadEllipsoidProbability},
-    {kELSR, ReadEllipsoidSphereRadius},
-    {kUCEL, ReadUnitCell},
-    {kAXES, ReadAxes},
-    {kLABL, ReadLabels},
-    {kLABX, ReadLabelsExtra},
-    {kBACK, ReadBackground},
-    {kBAKG, ReadBackgroundGradient},
-    {kBCOL, ReadBackgroundColour},
-    {kBPTH, ReadBackgroundPicture},
-    {kBURL, ReadBackgroundPictureUrl},
-    {kBPIC, ReadMacBackgroundPicture},
-    {kLATP, ReadLatticePlane},
-    {kGRID, ReadGrid},
-    {kSCAL, ReadScale},
-    {kSCA8, ReadViewSize},
-    {kVIEW, ReadView},
+    {NativeRecords::kMODL, NativeRecords::ReadModel},
+    {NativeRecords::kREND, NativeRecords::ReadShading},
+    {NativeRecords::kSURF, NativeRecords::ReadSurface},
+    {NativeRecords::kDCUE, NativeRecords::ReadDepthCue},
+    {NativeRecords::kDOPC, NativeRecords::ReadDepthOpacity},
+    {NativeRecords::kDPRX, NativeRecords::ReadDepthRamp},
+    {NativeRecords::kPRSP, NativeRecords::ReadPerspective},
+    {NativeRecords::kSTER, NativeRecords::ReadStereo},
+    {NativeRecords::kBSSR, NativeRecords::ReadSphereSizes},
+    {NativeRecords::kBRAD, NativeRecords::ReadBondRadii},
+    {NativeRecords::kBDEF, NativeRecords::ReadBondDefaults},
+    {NativeRecords::kELPR, NativeRecords::ReadEllipsoidProbability},
+    {NativeRecords::kELSR, NativeRecords::ReadEllipsoidSphereRadius},
+    {NativeRecords::kUCEL, NativeRecords::ReadUnitCell},
+    {NativeRecords::kAXES, NativeRecords::ReadAxes},
+    {NativeRecords::kLABL, NativeRecords::ReadLabels},
+    {NativeRecords::kLABX, NativeRecords::ReadLabelsExtra},
+    {NativeRecords::kBACK, NativeRecords::ReadBackground},
+    {NativeRecords::kBAKG, NativeRecords::ReadBackgroundGradient},
+    {NativeRecords::kBCOL, NativeRecords::ReadBackgroundColour},
+    {NativeRecords::kBPTH, NativeRecords::ReadBackgroundPicture},
+    {NativeRecords::kBURL, NativeRecords::ReadBackgroundPictureUrl},
+    {NativeRecords::kBPIC, NativeRecords::ReadMacBackgroundPicture},
+    {NativeRecords::kLATP, NativeRecords::ReadLatticePlane},
+    {NativeRecords::kGRID, NativeRecords::ReadGrid},
+    {NativeRecords::kSCAL, NativeRecords::ReadScale},
+    {NativeRecords::kSCA8, NativeRecords::ReadViewSize},
+    {NativeRecords::kVIEW, NativeRecords::ReadView},
 };
 
 } // namespace
@@ -249,11 +247,11 @@ bool CQNCrystalFile::ReadMoleculeAtomCount(int& count)
         return it != RecordMap().end() && it->second.offset != 0 ? it->second.offset : uint64_t(0);
     };
     bool found = false;
-    if (const uint64_t at = stored(kATOM)) {
+    if (const uint64_t at = stored(NativeRecords::kATOM)) {
         Seek(int64_t(at + 4), begin);
         count = int16_t(ReadU16());
         found = true;
-    } else if (const uint64_t at = stored(kATO7)) {
+    } else if (const uint64_t at = stored(NativeRecords::kATO7)) {
         Seek(int64_t(at + 4), begin);
         count = int(ReadU32());
         found = true;
@@ -300,64 +298,64 @@ void CQNCrystalFile::WriteContents(void*)
     if (!IsOpen() || !WriteSource())
         throw CQNXFileNotOpen(kExceptionMessage, 0, kLineWriteNotOpen);
     const StructureRec& s = *WriteSource();
-    RefuseUnreadableCoordinates(s);
+    NativeRecords::RefuseUnreadableCoordinates(s);
     WriteHeader(s.isMolecule ? kMagicMolecule : kMagicCrystal);
 
-    WriteShading(*this, s);
-    WriteDepthCue(*this, s);
-    WriteDepthOpacity(*this, s);
-    WriteDepthRamp(*this, s);
-    WritePerspective(*this, s);
-    WriteModel(*this, s);
-    WriteSphereSizes(*this, s);
-    WriteBondRadii(*this, s);
-    WriteBondDefaults(*this, s);
-    WriteSurface(*this, s);
-    WriteUnitCell(*this, s);
-    WriteAxes(*this, s);
-    WriteLabels(*this, s);
-    WriteLabelsExtra(*this, s);
-    WriteBackground(*this, s);
-    WriteBackgroundGradient(*this, s);
-    WriteBackgroundColour(*this, s);
+    NativeRecords::WriteShading(*this, s);
+    NativeRecords::WriteDepthCue(*this, s);
+    NativeRecords::WriteDepthOpacity(*this, s);
+    NativeRecords::WriteDepthRamp(*this, s);
+    NativeRecords::WritePerspective(*this, s);
+    NativeRecords::WriteModel(*this, s);
+    NativeRecords::WriteSphereSizes(*this, s);
+    NativeRecords::WriteBondRadii(*this, s);
+    NativeRecords::WriteBondDefaults(*this, s);
+    NativeRecords::WriteSurface(*this, s);
+    NativeRecords::WriteUnitCell(*this, s);
+    NativeRecords::WriteAxes(*this, s);
+    NativeRecords::WriteLabels(*this, s);
+    NativeRecords::WriteLabelsExtra(*this, s);
+    NativeRecords::WriteBackground(*this, s);
+    NativeRecords::WriteBackgroundGradient(*this, s);
+    NativeRecords::WriteBackgroundColour(*this, s);
     if (!s.display.backPictureKey.isEmpty())
-        WriteBackgroundPicture(*this, s);
-    WriteCell(*this, s);
-    WriteFormula(*this, s);
-    WriteView(*this, s);
-    WriteRange(*this, s);
-    WriteScale(*this, s);
-    WriteViewSize(*this, s);
+        NativeRecords::WriteBackgroundPicture(*this, s);
+    NativeRecords::WriteCell(*this, s);
+    NativeRecords::WriteFormula(*this, s);
+    NativeRecords::WriteView(*this, s);
+    NativeRecords::WriteRange(*this, s);
+    NativeRecords::WriteScale(*this, s);
+    NativeRecords::WriteViewSize(*this, s);
     if (!s.isMolecule) {
-        WriteSpacegroup(*this, s);
-        WriteCrystalSystem(*this, s);
-        WriteDensity(*this, s);
+        NativeRecords::WriteSpacegroup(*this, s);
+        NativeRecords::WriteCrystalSystem(*this, s);
+        NativeRecords::WriteDensity(*this, s);
     }
-    WriteSites(*this, s);
+    NativeRecords::WriteSites(*this, s);
     if (s.hasADP) {
-        WriteEllipsoidProbability(*this, s);
-        WriteEllipsoidSphereRadius(*this, s);
-        WriteSiteDisplacements(*this, s);
-        WriteEllipsoidSpheres(*this, s);
+        NativeRecords::WriteEllipsoidProbability(*this, s);
+        NativeRecords::WriteEllipsoidSphereRadius(*this, s);
+        NativeRecords::WriteSiteDisplacements(*this, s);
+        NativeRecords::WriteEllipsoidSpheres(*this, s);
     }
     if (s.hasCoordSU)
-        WriteUncertainties(*this, s);
+        NativeRecords::WriteUncertainties(*this, s);
     if (s.showLatticePlane)
-        WriteLatticePlane(*this, s);
-    WriteSpheres(*this, s);
-    WriteBondSpecs(*this, s);
+        NativeRecords::WriteLatticePlane(*this, s);
+    NativeRecords::WriteSpheres(*this, s);
+    NativeRecords::WriteBondSpecs(*this, s);
     if (s.numCustomBonds > 0)
-        WriteCustomBonds(*this, s);
-    WriteAtoms(*this, s);
+        NativeRecords::WriteCustomBonds(*this, s);
+    NativeRecords::WriteAtoms(*this, s);
     if (s.hasADP)
-        WriteAtomEllipsoids(*this, s);
+        NativeRecords::WriteAtomEllipsoids(*this, s);
     if (s.numVectors > 0)
-        WriteVectors(*this, s);
-    WritePolyhedra(*this, s);
-    WriteGrid(*this, s);
-    WriteStereo(*this, s);
-    WriteAnnotationAndNoteRecords(*this, s);
-    WritePreview(*this, s);
+        NativeRecords::WriteVectors(*this, s);
+    NativeRecords::WritePolyhedra(*this, s);
+    NativeRecords::WriteGrid(*this, s);
+    NativeRecords::WriteStereo(*this, s);
+    NativeRecords::WriteAnnotationAndNoteRecords(*this, s);
+    NativeRecords::WritePreview(*this, s);
     WriteFileMap();
 }
 

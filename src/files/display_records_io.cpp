@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace RecordIO;
-
 namespace NativeRecords {
 
 namespace {
@@ -56,7 +54,7 @@ void WriteFloats(CQNFile& file, const float* values, int n)
 void ReadFloats(CQNFile& file, float* values, int n)
 {
     for (int i = 0; i < n; ++i)
-        values[i] = ReadModelFloat(file, kLineDisplayValue);
+        values[i] = RecordIO::ReadModelFloat(file, kLineDisplayValue);
 }
 
 } // namespace
@@ -84,13 +82,13 @@ void ReadShading(CQNCrystalFile& file, StructureRec& s)
 {
     DisplaySettingsRec& d = s.display;
     ReadFloats(file, d.lightDn, 3);
-    d.intAmbient = ReadModelFloat(file, kLineDisplayValue);
-    d.intPtSource = ReadModelFloat(file, kLineDisplayValue);
+    d.intAmbient = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    d.intPtSource = RecordIO::ReadModelFloat(file, kLineDisplayValue);
     for (const int kind : {kReflectAtom, kReflectBond, kReflectPoly}) {
-        d.diffuse[kind] = ReadModelFloat(file, kLineDisplayValue);
-        d.ambient[kind] = ReadModelFloat(file, kLineDisplayValue);
-        d.specular[kind] = ReadModelFloat(file, kLineDisplayValue);
-        d.phong[kind] = ReadI16(file);
+        d.diffuse[kind] = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+        d.ambient[kind] = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+        d.specular[kind] = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+        d.phong[kind] = RecordIO::ReadI16(file);
     }
     d.polyFrameStyle = file.ReadByte();
 }
@@ -111,9 +109,9 @@ void ReadDepthCue(CQNCrystalFile& file, StructureRec& s)
 {
     DepthCueRec& ramp = s.display.depthCue;
     s.display.useDepthCueing = file.ReadBool() ? 1 : 0;
-    ramp.depthOpacityLower = ReadModelFloat(file, kLineDisplayValue);
-    ramp.depthBaseLower = ReadModelFloat(file, kLineDisplayValue);
-    ramp.depthPlateauLower = ReadModelFloat(file, kLineDisplayValue);
+    ramp.depthOpacityLower = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    ramp.depthBaseLower = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    ramp.depthPlateauLower = RecordIO::ReadModelFloat(file, kLineDisplayValue);
     ramp.depthEndLower = 0;
     ramp.depthEndUpper = ramp.depthOpacityUpper = ramp.depthBaseUpper = ramp.depthPlateauUpper = 1.0f;
 }
@@ -130,9 +128,9 @@ void WriteDepthOpacity(CQNCrystalFile& file, const StructureRec& s)
 void ReadDepthOpacity(CQNCrystalFile& file, StructureRec& s)
 {
     DepthCueRec& ramp = s.display.depthCue;
-    ramp.depthOpacityUpper = ReadModelFloat(file, kLineDisplayValue);
-    ramp.depthBaseUpper = ReadModelFloat(file, kLineDisplayValue);
-    ramp.depthPlateauUpper = ReadModelFloat(file, kLineDisplayValue);
+    ramp.depthOpacityUpper = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    ramp.depthBaseUpper = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    ramp.depthPlateauUpper = RecordIO::ReadModelFloat(file, kLineDisplayValue);
 }
 
 void WriteDepthRamp(CQNCrystalFile& file, const StructureRec& s)
@@ -149,7 +147,7 @@ void ReadDepthRamp(CQNCrystalFile& file, StructureRec& s)
     DepthCueRec& r = s.display.depthCue;
     for (float* v : {&r.depthEndUpper, &r.depthOpacityUpper, &r.depthBaseUpper, &r.depthPlateauUpper,
              &r.depthPlateauLower, &r.depthBaseLower, &r.depthOpacityLower, &r.depthEndLower})
-        *v = ReadModelFloat(file, kLineDisplayValue);
+        *v = RecordIO::ReadModelFloat(file, kLineDisplayValue);
 }
 
 // ---- PRSP, MODL, BSSR, BRAD, BDEF ----
@@ -164,7 +162,7 @@ void WritePerspective(CQNCrystalFile& file, const StructureRec& s)
 void ReadPerspective(CQNCrystalFile& file, StructureRec& s)
 {
     s.display.usePerspective = file.ReadBool() ? 1 : 0;
-    s.display.viewDistance = ReadModelFloat(file, kLineDisplayValue);
+    s.display.viewDistance = RecordIO::ReadModelFloat(file, kLineDisplayValue);
 }
 
 void WriteModel(CQNCrystalFile& file, const StructureRec& s)
@@ -187,8 +185,8 @@ void WriteSphereSizes(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadSphereSizes(CQNCrystalFile& file, StructureRec& s)
 {
-    s.display.minBSSphereRadius = ReadModelFloat(file, kLineDisplayValue);
-    s.display.bsSphereRadFrac = ReadModelFloat(file, kLineDisplayValue);
+    s.display.minBSSphereRadius = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    s.display.bsSphereRadFrac = RecordIO::ReadModelFloat(file, kLineDisplayValue);
 }
 
 void WriteBondRadii(CQNCrystalFile& file, const StructureRec& s)
@@ -200,8 +198,8 @@ void WriteBondRadii(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadBondRadii(CQNCrystalFile& file, StructureRec& s)
 {
-    s.display.ballStickRadFrac = ReadModelFloat(file, kLineDisplayValue);
-    s.display.stickRadFrac = ReadModelFloat(file, kLineDisplayValue);
+    s.display.ballStickRadFrac = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    s.display.stickRadFrac = RecordIO::ReadModelFloat(file, kLineDisplayValue);
 }
 
 void WriteBondDefaults(CQNCrystalFile& file, const StructureRec& s)
@@ -242,14 +240,14 @@ void ReadSurface(CQNCrystalFile& file, StructureRec& s)
     DisplaySettingsRec& d = s.display;
     s.overlaySurface = file.ReadBool() ? 1 : 0;
     d.cloudSphereType = file.ReadByte();
-    d.cloudSphereRadFrac = ReadModelFloat(file, kLineDisplayValue);
+    d.cloudSphereRadFrac = RecordIO::ReadModelFloat(file, kLineDisplayValue);
     d.cloudSameSphereColor = file.ReadBool() ? 1 : 0;
     d.cloudSphereColor = file.ReadColour();
-    d.cloudSphereTransparency = ReadModelFloat(file, kLineDisplayValue);
-    d.diffuse[kReflectCloud] = ReadModelFloat(file, kLineDisplayValue);
-    d.ambient[kReflectCloud] = ReadModelFloat(file, kLineDisplayValue);
-    d.specular[kReflectCloud] = ReadModelFloat(file, kLineDisplayValue);
-    d.phong[kReflectCloud] = ReadI16(file);
+    d.cloudSphereTransparency = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    d.diffuse[kReflectCloud] = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    d.ambient[kReflectCloud] = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    d.specular[kReflectCloud] = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    d.phong[kReflectCloud] = RecordIO::ReadI16(file);
 }
 
 // ---- UCEL, AXES ----
@@ -271,7 +269,7 @@ void ReadUnitCell(CQNCrystalFile& file, StructureRec& s)
     for (uint8_t* flag : {&d.showUnitCell, &d.singleUnitCell, &d.unitCellSolidLines, &d.unitCellOverlapCorrection,
              &d.showUnitCellLabels})
         *flag = file.ReadBool() ? 1 : 0;
-    d.unitCellLineWidth = ReadModelFloat(file, kLineDisplayValue);
+    d.unitCellLineWidth = RecordIO::ReadModelFloat(file, kLineDisplayValue);
     d.unitCellLineColor = file.ReadColour();
 }
 
@@ -306,7 +304,7 @@ void ReadLabels(CQNCrystalFile& file, StructureRec& s)
     d.atomLabelType = file.ReadByte();
     d.atomLabelPos = file.ReadByte();
     // Font names are kept as written; the renderer maps any name to an installed family when it draws.
-    d.fontName = ReadPString(file);
+    d.fontName = RecordIO::ReadPString(file);
     d.fontSize = file.ReadU16();
 }
 
@@ -322,7 +320,7 @@ void ReadLabelsExtra(CQNCrystalFile& file, StructureRec& s)
 {
     s.display.atomLabelAutoPos = file.ReadBool() ? 1 : 0;
     s.display.atomLabelAutoScale = file.ReadBool() ? 1 : 0;
-    s.display.fontSize = ReadModelFloat(file, kLineDisplayValue);
+    s.display.fontSize = RecordIO::ReadModelFloat(file, kLineDisplayValue);
 }
 
 // ---- BACK, BAKG, BCOL, BPTH ----
@@ -371,8 +369,8 @@ void ReadBackgroundGradient(CQNCrystalFile& file, StructureRec& s)
     d.backGradientColorStop = file.ReadColour();
     d.useBackGradientFill = file.ReadBool() ? 1 : 0;
     d.backGradientStyle = file.ReadU16();
-    d.backGradientAngle = ReadModelFloat(file, kLineDisplayValue);
-    d.backGradientScale = ReadModelFloat(file, kLineDisplayValue);
+    d.backGradientAngle = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    d.backGradientScale = RecordIO::ReadModelFloat(file, kLineDisplayValue);
     d.contrastColor = ContrastColorFor(d.backColor);
 }
 
@@ -461,7 +459,7 @@ void WriteEllipsoidProbability(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadEllipsoidProbability(CQNCrystalFile& file, StructureRec& s)
 {
-    s.display.ellipsoidProbability = ReadModelFloat(file, kLineDisplayValue);
+    s.display.ellipsoidProbability = RecordIO::ReadModelFloat(file, kLineDisplayValue);
 }
 
 void WriteEllipsoidSphereRadius(CQNCrystalFile& file, const StructureRec& s)
@@ -472,7 +470,7 @@ void WriteEllipsoidSphereRadius(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadEllipsoidSphereRadius(CQNCrystalFile& file, StructureRec& s)
 {
-    s.display.ellipsoidSphereRadius = ReadModelFloat(file, kLineDisplayValue);
+    s.display.ellipsoidSphereRadius = RecordIO::ReadModelFloat(file, kLineDisplayValue);
 }
 
 // ---- LATP ----
@@ -507,21 +505,21 @@ void ReadLatticePlane(CQNCrystalFile& file, StructureRec& s)
     ReadFloats(file, s.planePivot, 3);
     ReadFloats(file, plane.normalFract, 3);
     ReadFloats(file, plane.normalView, 3);
-    plane.storedValues[0] = ReadI16(file);
-    plane.storedValues[1] = ReadI16(file);
+    plane.storedValues[0] = RecordIO::ReadI16(file);
+    plane.storedValues[1] = RecordIO::ReadI16(file);
     const uint16_t n = file.ReadU16();
     if (n > kMaxPlaneVertices)
-        ThrowInvalid(kLinePlaneVertices);
+        RecordIO::ThrowInvalid(kLinePlaneVertices);
     s.numPlaneVertices = int16_t(n);
     for (int i = 0; i < n; ++i) {
         PlaneVertexRec& vertex = plane.vertices[i];
         ReadFloats(file, vertex.fract, 3);
         ReadFloats(file, vertex.view, 3);
-        vertex.pixelX = ReadI16(file);
-        vertex.pixelY = ReadI16(file);
+        vertex.pixelX = RecordIO::ReadI16(file);
+        vertex.pixelY = RecordIO::ReadI16(file);
     }
     s.display.latticePlaneColor = file.ReadColour();
-    s.display.latticePlaneTransparency = ReadModelFloat(file, kLineDisplayValue);
+    s.display.latticePlaneTransparency = RecordIO::ReadModelFloat(file, kLineDisplayValue);
     s.showLatticePlane = 1;
 }
 
@@ -555,8 +553,8 @@ void ReadStereo(CQNCrystalFile& file, StructureRec& s)
 {
     DisplaySettingsRec& d = s.display;
     const uint8_t code = file.ReadByte();
-    d.stereoSeparation = ReadModelFloat(file, kLineDisplayValue);
-    d.stereoStandout = ReadModelFloat(file, kLineDisplayValue);
+    d.stereoSeparation = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    d.stereoStandout = RecordIO::ReadModelFloat(file, kLineDisplayValue);
     if (code < 4) {
         d.stereoEnabled = code != 1 ? 1 : 0;
         if (d.stereoEnabled)
@@ -578,13 +576,13 @@ void WriteScale(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadScale(CQNCrystalFile& file, StructureRec& s)
 {
-    s.maxDim = ReadModelFloat(file, kLineDisplayValue);
+    s.maxDim = RecordIO::ReadModelFloat(file, kLineDisplayValue);
     // Below 1 the extent is unusable for scaling.
     if (!(s.maxDim >= 1))
         s.maxDim = 1;
     file.ReadU32();
     for (float& v : s.plotCentre)
-        v = ReadModelFloat(file, kLineDisplayValue);
+        v = RecordIO::ReadModelFloat(file, kLineDisplayValue);
     s.plotScale = 0;
 }
 
@@ -601,9 +599,9 @@ void WriteViewSize(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadViewSize(CQNCrystalFile& file, StructureRec& s)
 {
-    s.viewWidth = ReadI32(file);
-    s.viewHeight = ReadI32(file);
-    s.plotScale = ReadModelFloat(file, kLineDisplayValue);
+    s.viewWidth = RecordIO::ReadI32(file);
+    s.viewHeight = RecordIO::ReadI32(file);
+    s.plotScale = RecordIO::ReadModelFloat(file, kLineDisplayValue);
 }
 
 void WriteView(CQNCrystalFile& file, const StructureRec& s)
@@ -618,10 +616,10 @@ void ReadView(CQNCrystalFile& file, StructureRec& s)
     float direction[3];
     ReadFloats(file, direction, 3);
     for (float& v : s.orientation)
-        v = ReadModelFloat(file, kLineDisplayValue);
+        v = RecordIO::ReadModelFloat(file, kLineDisplayValue);
     // An orientation that was never set (all zero) or is degenerate has no inverse to speak of: the stored
     // direction is kept with it.
-    if (!IsOrientationUsable(s.orientation)) {
+    if (!RecordIO::IsOrientationUsable(s.orientation)) {
         std::copy_n(direction, 3, s.viewDirection);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "model/ellipsoid_geometry.h"
 #include "model/float3.h"
+#include "model/model_style.h"
 #include "model/orientation.h"
 #include "model/record_array_checks.h"
 
@@ -13,16 +14,9 @@ using QNGraphics::CColor;
 
 namespace {
 
-constexpr int kBallAndStick = 1;
-constexpr int kSpaceFilling = 2;
-constexpr int kPolyhedral = 3;
-constexpr int kWireFrame = 4;
-constexpr int kStick = 5;
-constexpr int kEllipsoids = 6;
-
-bool In(int value, std::initializer_list<int> set)
+template <typename Value> bool In(Value value, std::initializer_list<Value> set)
 {
-    for (int v : set)
+    for (Value v : set)
         if (v == value)
             return true;
     return false;
@@ -57,19 +51,22 @@ bool CentreHidden(int pstyl)
 bool CQNCOLLADAFile::IsSphereDrawn(int sphere) const
 {
     const StructureRec* s = structure_;
-    if (!s || !s->spheres || sphere < 0 || sphere >= s->numSpheres || s->model == kEllipsoids)
+    if (!s || !s->spheres || sphere < 0 || sphere >= s->numSpheres
+        || ModelStyleOf(s->model) == ModelStyle::ThermalEllipsoids)
         return false;
     const AtomSphereRec& rec = s->spheres[sphere];
-    return rec.displayRadius > 0 && In(s->model, {kBallAndStick, kSpaceFilling, kPolyhedral, kStick}) && rec.style != 0
-        && rec.style != -1;
+    return rec.displayRadius > 0
+        && In(ModelStyleOf(s->model),
+            {ModelStyle::BallAndStick, ModelStyle::SpaceFilling, ModelStyle::Polyhedral, ModelStyle::Stick})
+        && rec.style != 0 && rec.style != -1;
 }
 
 bool CQNCOLLADAFile::IsEllipsoidAtomExported(int atom) const
 {
     const StructureRec* s = structure_;
     const SiteRec* site = SiteOfAtom(s, atom);
-    return site && s->model == kEllipsoids && s->hasADP && s->atoms[atom].visible && site->visible
-        && site->ellipsoidStyle != 0 && site->ellipsoidStyle != -1;
+    return site && ModelStyleOf(s->model) == ModelStyle::ThermalEllipsoids && s->hasADP && s->atoms[atom].visible
+        && site->visible && site->ellipsoidStyle != 0 && site->ellipsoidStyle != -1;
 }
 
 bool CQNCOLLADAFile::IsAtomExported(int atom) const
@@ -77,19 +74,19 @@ bool CQNCOLLADAFile::IsAtomExported(int atom) const
     const StructureRec* s = structure_;
     if (!ValidAtom(s, atom))
         return false;
-    if (s->model == kEllipsoids)
+    if (ModelStyleOf(s->model) == ModelStyle::ThermalEllipsoids)
         return IsEllipsoidAtomExported(atom);
     const AtomRec& rec = s->atoms[atom];
     const SiteRec* site = SiteOfAtom(s, atom);
     if (!rec.visible || !IsSphereDrawn(rec.sphere) || !site)
         return false;
-    switch (s->model) {
-    case kBallAndStick:
-    case kSpaceFilling:
+    switch (ModelStyleOf(s->model)) {
+    case ModelStyle::BallAndStick:
+    case ModelStyle::SpaceFilling:
         return true;
-    case kStick:
+    case ModelStyle::Stick:
         return ExportedBondCount(atom) != 1;
-    case kPolyhedral:
+    case ModelStyle::Polyhedral:
         if (rec.polyPtr)
             return !CentreHidden(site->pstyl);
         return In(site->pstyl, {1, 5, 6});
@@ -102,7 +99,7 @@ bool CQNCOLLADAFile::IsPolyhedronExported(int atom) const
 {
     const StructureRec* s = structure_;
     const SiteRec* site = SiteOfAtom(s, atom);
-    if (!site || s->model != kPolyhedral || !s->atoms[atom].visible || !s->atoms[atom].polyPtr)
+    if (!site || ModelStyleOf(s->model) != ModelStyle::Polyhedral || !s->atoms[atom].visible || !s->atoms[atom].polyPtr)
         return false;
     const AtomRec& rec = s->atoms[atom];
     for (int i = 0; i < rec.numBonds && rec.bonds; ++i) {
@@ -123,12 +120,12 @@ bool CQNCOLLADAFile::IsVectorExported(int vector) const
     const int atom = s->vectors[vector].atom;
     if (!ValidAtom(s, atom) || !s->atoms[atom].visible)
         return false;
-    switch (s->model) {
-    case kPolyhedral: {
+    switch (ModelStyleOf(s->model)) {
+    case ModelStyle::Polyhedral: {
         const SiteRec* site = SiteOfAtom(s, atom);
         return site && s->atoms[atom].polyPtr && !CentreHidden(site->pstyl);
     }
-    case kEllipsoids:
+    case ModelStyle::ThermalEllipsoids:
         return IsEllipsoidAtomExported(atom);
     default:
         return IsSphereDrawn(s->atoms[atom].sphere);
@@ -228,7 +225,7 @@ void CQNCOLLADAFile::MapPolyhedralBondStyle(int pstyl, int* style)
 void CQNCOLLADAFile::CollectExportPolyhedra(std::vector<int>& centres) const
 {
     centres.clear();
-    if (!structure_ || structure_->model != kPolyhedral)
+    if (!structure_ || ModelStyleOf(structure_->model) != ModelStyle::Polyhedral)
         return;
     for (int atom = 0; atom < structure_->numAtoms; ++atom)
         if (IsPolyhedronExported(atom))
@@ -283,9 +280,9 @@ bool CQNCOLLADAFile::ResolveBondStyle(
     const StructureRec* s = structure_;
     const ExportLookRec* look = GetExportLook();
     style = look && look->bondStyleColors ? look->bondStyleColors(s, atomA, atomB, colour1, colour2) : 0;
-    if (s->model == kSpaceFilling) {
+    if (ModelStyleOf(s->model) == ModelStyle::SpaceFilling) {
         style = 0;
-    } else if (s->model == kPolyhedral) {
+    } else if (ModelStyleOf(s->model) == ModelStyle::Polyhedral) {
         const SiteRec* siteA = s->atoms[atomA].polyPtr ? SiteOfAtom(s, atomA) : nullptr;
         const SiteRec* siteB = s->atoms[atomB].polyPtr ? SiteOfAtom(s, atomB) : nullptr;
         const SiteRec* deciding = nullptr;
@@ -306,7 +303,7 @@ bool CQNCOLLADAFile::ResolveBondStyle(
             MapPolyhedralBondStyle(deciding->pstyl, &style);
         else
             style = 0;
-    } else if (s->model == kWireFrame) {
+    } else if (ModelStyleOf(s->model) == ModelStyle::WireFrame) {
         style = MapWireframeBondStyle(style);
     }
     if (style == 0)
@@ -335,7 +332,7 @@ bool CQNCOLLADAFile::ResolveExportBond(int atomA, int atomB, ExportBondRec* bond
     const Vector3 b = ToVector3(s->atoms[atomB].view);
     const float length = (b - a).Length();
     float radiusA = 0, radiusB = 0;
-    if (s->model == kEllipsoids) {
+    if (ModelStyleOf(s->model) == ModelStyle::ThermalEllipsoids) {
         Vector3 direction = b - a;
         Normalize(direction);
         radiusA = EllipsoidRadiusAlong(s, atomA, direction, false);
@@ -348,7 +345,7 @@ bool CQNCOLLADAFile::ResolveExportBond(int atomA, int atomB, ExportBondRec* bond
     }
     const float scale = s->plotScale > 0 ? s->plotScale : 1.0f;
     float radius = 0;
-    if (s->model == kWireFrame) {
+    if (ModelStyleOf(s->model) == ModelStyle::WireFrame) {
         radius = 2.0f / scale;
     } else {
         radius = s->display.ballStickRadFrac * s->minAtomRadius;
@@ -387,7 +384,7 @@ void CQNCOLLADAFile::AtomShape(int atom, ExportShapeRec& shape) const
     const AtomSphereRec* sphere = SphereOf(s, atom);
     shape = ExportShapeRec();
     shape.centre = ToVector3(rec.view);
-    if (s->model == kEllipsoids && s->hasADP && site && !site->ellipsoidAsSphere) {
+    if (ModelStyleOf(s->model) == ModelStyle::ThermalEllipsoids && s->hasADP && site && !site->ellipsoidAsSphere) {
         const Matrix3x3 m = OrientationOf(s);
         shape.p1 = m * ToVector3(rec.ellipsoidAxes);
         shape.p2 = m * ToVector3(rec.ellipsoidAxes + 3);
@@ -396,7 +393,7 @@ void CQNCOLLADAFile::AtomShape(int atom, ExportShapeRec& shape) const
         return;
     }
     float r = sphere ? sphere->displayRadius : 0;
-    if (s->model == kStick && ExportedBondCount(atom) > 1)
+    if (ModelStyleOf(s->model) == ModelStyle::Stick && ExportedBondCount(atom) > 1)
         r = s->display.stickCentreRadFrac * s->display.stickRadFrac * s->minAtomRadius;
     shape.p1 = shape.centre + Vector3(r, 0, 0);
     shape.p2 = shape.centre + Vector3(0, r, 0);

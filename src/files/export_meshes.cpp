@@ -5,6 +5,7 @@
 
 #include "model/ellipsoid_geometry.h"
 #include "model/float3.h"
+#include "model/model_style.h"
 #include "model/orientation.h"
 #include "prefs/preferences.h"
 
@@ -308,7 +309,7 @@ int CQNCOLLADAFile::BuildCylinderMesh(float radiusA, Vector3 a, Vector3 b, float
     ExportMeshRec& mesh, bool stickRule) const
 {
     mesh.Clear();
-    if (stickRule && structure_->model == 5)
+    if (stickRule && ModelStyleOf(structure_->model) == ModelStyle::Stick)
         radius = structure_->display.stickRadFrac * structure_->minAtomRadius;
     const int n = SideCount(radius);
     const Vector3 d = b - a;

@@ -11,8 +11,6 @@
 #include <limits>
 #include <vector>
 
-using namespace RecordIO;
-
 namespace NativeRecords {
 
 namespace {
@@ -48,7 +46,7 @@ constexpr uint64_t kOldVectorBytes = 22;
 int32_t AtomIndex(uint32_t number, const StructureRec& s, int line)
 {
     if (number == 0 || number > uint32_t(std::max(s.numAtoms, 0)))
-        ThrowInvalid(line);
+        RecordIO::ThrowInvalid(line);
     return int32_t(number) - 1;
 }
 
@@ -68,7 +66,7 @@ void ReadOldAtomEntry(CQNCrystalFile& file, StructureRec& s, int site)
     atom.visible = int8_t(file.ReadByte()) > 0 ? 1 : 0;
     atom.sphere = int32_t(file.ReadByte()) - 1;
     for (float& v : atom.fract)
-        v = ReadModelFloat(file, kLegacyLineValue);
+        v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
     const uint8_t bonds = file.ReadByte();
     const uint8_t flags = file.ReadByte();
     atom.labelShown = (flags & 1) ? 1 : 0;
@@ -76,7 +74,7 @@ void ReadOldAtomEntry(CQNCrystalFile& file, StructureRec& s, int site)
     SetViewFromFract(s, atom);
     int32_t list[std::numeric_limits<uint8_t>::max()];
     for (int b = 0; b < bonds; ++b)
-        list[b] = AtomIndex(uint32_t(std::abs(int32_t(ReadI16(file)))), s, kLegacyLineAtomBond);
+        list[b] = AtomIndex(uint32_t(std::abs(int32_t(RecordIO::ReadI16(file)))), s, kLegacyLineAtomBond);
     SetBondList(atom, list, bonds);
     if (!s.isMolecule)
         file.SavedAtomIndices().push_back(index);
@@ -117,7 +115,7 @@ void ReadOldPolyhedron(CQNCrystalFile& file, StructureRec& s)
     PolyhedronRec* poly = nullptr;
     if (!bad && atom.visible) {
         if (atom.site >= s.numSites)
-            ThrowInvalid(kLinePolyCentreSite);
+            RecordIO::ThrowInvalid(kLinePolyCentreSite);
         saved.style = uint8_t(s.sites[atom.site].pstyl);
         poly = RestoreSavedPolyhedron(&s, centre, saved);
         if (poly)
@@ -142,7 +140,7 @@ void ReadOldAtoms(CQNCrystalFile& file, StructureRec& s)
     if (s.isMolecule) {
         // One atom per site, in site order.
         if (int(n) != s.numSites)
-            ThrowInvalid(kLineAtomSites);
+            RecordIO::ThrowInvalid(kLineAtomSites);
     } else {
         file.RequireAvailable(uint64_t(perSite.size()) * 2);
         total = 0;
@@ -162,7 +160,7 @@ void ReadOldAtoms(CQNCrystalFile& file, StructureRec& s)
         for (int k = 0; k < perSite[size_t(site)]; ++k)
             ReadOldAtomEntry(file, s, site);
     }
-    RefuseRepeatedIndices(file.SavedAtomIndices(), kLegacyLineRepeatedAtom);
+    RecordIO::RefuseRepeatedIndices(file.SavedAtomIndices(), kLegacyLineRepeatedAtom);
 }
 
 // ---- AUNI ----
@@ -188,7 +186,7 @@ void ReadOldSites(CQNCrystalFile& file, StructureRec& s)
             site.numInCell = 1;
         } else {
             for (float& v : site.fract)
-                v = ReadModelFloat(file, kLegacyLineValue);
+                v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
             site.firstAtom = int32_t(file.ReadU16()) - 1;
             site.lastAtom = int32_t(file.ReadU16()) - 1;
             site.numInCell = file.ReadU16();
@@ -233,9 +231,9 @@ void ReadOldPolyhedra(CQNCrystalFile& file, StructureRec& s)
     if (n == 0)
         return;
     if (s.numSites <= 0 || !s.sites)
-        ThrowInvalid(kLinePolyNoSites);
+        RecordIO::ThrowInvalid(kLinePolyNoSites);
     if (s.numAtoms <= 0 || !s.atoms)
-        ThrowInvalid(kLinePolyNoAtoms);
+        RecordIO::ThrowInvalid(kLinePolyNoAtoms);
     try {
         for (uint16_t e = 0; e < n; ++e)
             ReadOldPolyhedron(file, s);
@@ -250,14 +248,14 @@ void ReadOldPolyhedra(CQNCrystalFile& file, StructureRec& s)
 void ReadOldUncertainties(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.cellSU)
-        v = ReadModelFloat(file, kLegacyLineValue);
+        v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
     const uint16_t n = file.ReadU16();
     if (n > std::max(s.numSites, 0) || (n > 0 && !s.sites))
-        ThrowInvalid(kLineErrsSites);
+        RecordIO::ThrowInvalid(kLineErrsSites);
     file.RequireAvailable(uint64_t(n) * 12);
     for (int i = 0; i < n; ++i) {
         for (float& v : s.sites[i].fractSU)
-            v = ReadModelFloat(file, kLegacyLineValue);
+            v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
     }
     s.hasCoordSU = 1;
 }
@@ -267,7 +265,7 @@ void ReadOldUncertainties(CQNCrystalFile& file, StructureRec& s)
 void ReadOldRange(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.range)
-        v = ReadModelFloat(file, kLegacyLineValue);
+        v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
     s.numAtomsInCell = file.ReadU16();
     file.ReadU16();
     file.ReadU16();
@@ -279,7 +277,7 @@ void ReadOldVectors(CQNCrystalFile& file, StructureRec& s)
 {
     const uint16_t n = file.ReadU16();
     if (n > 0 && (s.numAtoms <= 0 || !s.atoms))
-        ThrowInvalid(kLineVectorsNoAtoms);
+        RecordIO::ThrowInvalid(kLineVectorsNoAtoms);
     file.RequireAvailable(uint64_t(n) * kOldVectorBytes);
     ReplaceVectorArray(&s, n);
     for (int i = 0; i < n; ++i) {
@@ -288,7 +286,7 @@ void ReadOldVectors(CQNCrystalFile& file, StructureRec& s)
         vector.atom = atom;
         vector.color = file.ReadColour();
         for (float& v : vector.UVW)
-            v = ReadModelFloat(file, kLegacyLineValue);
+            v = RecordIO::ReadModelFloat(file, kLegacyLineValue);
         vector.selected = file.ReadBool() ? 1 : 0;
         const uint8_t style = file.ReadByte();
         vector.style = (style == 1 || style == 2) ? style : 1;

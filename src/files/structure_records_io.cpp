@@ -21,8 +21,6 @@
 #include <limits>
 #include <vector>
 
-using namespace RecordIO;
-
 namespace NativeRecords {
 
 namespace {
@@ -100,19 +98,19 @@ struct AtomEntry {
 
 void ReadAtomEntryFields(CQNCrystalFile& file, StructureRec& s, AtomEntry& entry)
 {
-    entry.head.index = ReadI32(file);
-    entry.head.site = ReadI32(file);
-    const int32_t sphere = ReadI32(file);
+    entry.head.index = RecordIO::ReadI32(file);
+    entry.head.site = RecordIO::ReadI32(file);
+    const int32_t sphere = RecordIO::ReadI32(file);
     const uint8_t flags = file.ReadByte();
     for (float& v : entry.head.fract)
-        v = ReadModelFloat(file, kLineValue);
-    const uint32_t numBonds = ReadCount(file, 4);
+        v = RecordIO::ReadModelFloat(file, kLineValue);
+    const uint32_t numBonds = RecordIO::ReadCount(file, 4);
     entry.bonds.resize(numBonds);
     for (int32_t& bond : entry.bonds)
-        bond = ReadI32(file);
+        bond = RecordIO::ReadI32(file);
 
     if (entry.head.site < 0 || entry.head.site >= s.numSites)
-        ThrowInvalid(kLineAtomSite);
+        RecordIO::ThrowInvalid(kLineAtomSite);
     AtomRec& atom = entry.atom;
     atom = gDefaultAtom;
     atom.site = entry.head.site;
@@ -137,7 +135,7 @@ void InstallBonds(AtomRec& atom, const std::vector<int32_t>& bonds, int numAtoms
 {
     for (const int32_t bond : bonds) {
         if (bond < 0 || bond >= numAtoms)
-            ThrowInvalid(kLineAtomBond);
+            RecordIO::ThrowInvalid(kLineAtomBond);
     }
     SetBondList(atom, bonds.data(), int(bonds.size()));
 }
@@ -182,7 +180,7 @@ void ReadCrystalAtoms(CQNCrystalFile& file, StructureRec& s, uint32_t n, uint32_
     }
     // Our writer stores each atom once; a repeated index would let two entries claim one atom, and the rebuild
     // from the cell would then move that atom twice.
-    RefuseRepeatedIndices(saved, kLineRepeatedAtom);
+    RecordIO::RefuseRepeatedIndices(saved, kLineRepeatedAtom);
     FreeAtomArray(&s);
     if (n == 0) {
         // Nothing stored: the reader expands the sites itself.
@@ -305,7 +303,7 @@ bool RecoverCellCounts(StructureRec& s, const ReadAtomEntry* entries, int count,
 void RefuseUnreadableCoordinates(const StructureRec& s)
 {
     const auto readable = [](const float(&v)[3]) {
-        return std::all_of(v, v + 3, [](float x) { return std::fabs(x) <= kMaxModelValue; });
+        return std::all_of(v, v + 3, [](float x) { return std::fabs(x) <= RecordIO::kMaxModelValue; });
     };
     bool refused = false;
     for (int i = 0; s.atoms && i < s.numAtoms && !refused; ++i)
@@ -347,7 +345,7 @@ void WriteAtoms(CQNCrystalFile& file, const StructureRec& s)
             file.WriteU32(uint32_t(atom.bonds[b]));
         ++written;
     }
-    PatchCount(file, countAt, written, uint32_t(numAtoms));
+    RecordIO::PatchCount(file, countAt, written, uint32_t(numAtoms));
 }
 
 void ReadAtoms(CQNCrystalFile& file, StructureRec& s)
@@ -387,19 +385,19 @@ void WriteAtomEllipsoids(CQNCrystalFile& file, const StructureRec& s)
             file.WriteFloat(v);
         ++written;
     }
-    PatchCount(file, countAt, written, uint32_t(numAtoms));
+    RecordIO::PatchCount(file, countAt, written, uint32_t(numAtoms));
 }
 
 void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kAtomEllipsoidBytes);
+    const uint32_t n = RecordIO::ReadCount(file, kAtomEllipsoidBytes);
     for (uint32_t e = 0; e < n; ++e) {
         const uint32_t index = file.ReadU32();
         if (index >= uint32_t(std::max(s.numAtoms, 0)))
-            ThrowInvalid(kLineAtomEllipsoid);
+            RecordIO::ThrowInvalid(kLineAtomEllipsoid);
         file.ReadU16();
         for (float& v : s.atoms[index].ellipsoidAxes)
-            v = ReadModelFloat(file, kLineValue);
+            v = RecordIO::ReadModelFloat(file, kLineValue);
     }
 }
 
@@ -445,8 +443,8 @@ void ReadSiteOccupants(CQNCrystalFile& file, SiteRec& site, int index, QNTypes::
 {
     const uint8_t k = file.ReadByte();
     for (int j = 0; j < k; ++j) {
-        const QNTypes::CQNElement element = ReadElement(file);
-        const float occupancy = ReadModelFloat(file, kLineValue);
+        const QNTypes::CQNElement element = RecordIO::ReadElement(file);
+        const float occupancy = RecordIO::ReadModelFloat(file, kLineValue);
         if (j < 3) {
             site.elements[j] = element;
             site.occupancies[j] = occupancy;
@@ -461,14 +459,14 @@ void ReadSiteOccupants(CQNCrystalFile& file, SiteRec& site, int index, QNTypes::
 
 void ReadSites(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kSiteEntryBytes + (s.isMolecule ? 0 : kCrystalSiteExtraBytes));
+    const uint32_t n = RecordIO::ReadCount(file, kSiteEntryBytes + (s.isMolecule ? 0 : kCrystalSiteExtraBytes));
     ReplaceSiteArray(&s, int(n));
     for (int i = 0; i < s.numSites; ++i) {
         SiteRec& site = s.sites[i];
         ReadSiteOccupants(file, site, i, QNTypes::CQNElement(kNoOccupantCode));
-        site.sphere = ReadI32(file);
-        site.label = ReadPString(file);
-        site.CN = ReadI32(file);
+        site.sphere = RecordIO::ReadI32(file);
+        site.label = RecordIO::ReadPString(file);
+        site.CN = RecordIO::ReadI32(file);
         site.pstyl = int32_t(file.ReadByte()) - 1;
         site.atomStyle = file.ReadByte();
         if (s.isMolecule) {
@@ -478,10 +476,10 @@ void ReadSites(CQNCrystalFile& file, StructureRec& s)
             site.numInCell = 1;
         } else {
             for (float& v : site.fract)
-                v = ReadModelFloat(file, kLineValue);
-            site.firstAtom = ReadI32(file);
-            site.lastAtom = ReadI32(file);
-            site.numInCell = ReadI32(file);
+                v = RecordIO::ReadModelFloat(file, kLineValue);
+            site.firstAtom = RecordIO::ReadI32(file);
+            site.lastAtom = RecordIO::ReadI32(file);
+            site.numInCell = RecordIO::ReadI32(file);
         }
         site.visible = file.ReadBool() ? 1 : 0;
     }
@@ -514,9 +512,9 @@ void ReadSiteDisplacements(CQNCrystalFile& file, StructureRec& s)
         SiteRec& site = s.sites[i];
         site.ellipsoidStyle = file.ReadU16();
         site.adpType = file.ReadU16();
-        site.Uiso = ReadModelFloat(file, kLineValue);
+        site.Uiso = RecordIO::ReadModelFloat(file, kLineValue);
         for (const int at : {0, 4, 8, 5, 2, 1})
-            site.U[at] = ReadModelFloat(file, kLineValue);
+            site.U[at] = RecordIO::ReadModelFloat(file, kLineValue);
         site.U[7] = site.U[5];
         site.U[6] = site.U[2];
         site.U[3] = site.U[1];
@@ -540,7 +538,7 @@ void WriteEllipsoidSpheres(CQNCrystalFile& file, const StructureRec& s)
             ++written;
         }
     }
-    PatchCount(file, countAt, written, 0);
+    RecordIO::PatchCount(file, countAt, written, 0);
 }
 
 void ReadEllipsoidSpheres(CQNCrystalFile& file, StructureRec& s)
@@ -552,7 +550,7 @@ void ReadEllipsoidSpheres(CQNCrystalFile& file, StructureRec& s)
     for (uint32_t e = 0; e < n; ++e) {
         const uint32_t site = file.ReadU32();
         if (site >= uint32_t(s.numSites))
-            ThrowInvalid(kLineEllSphereSite);
+            RecordIO::ThrowInvalid(kLineEllSphereSite);
         s.sites[site].ellipsoidAsSphere = 1;
     }
 }
@@ -577,7 +575,7 @@ void WriteSpheres(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadSpheres(CQNCrystalFile& file, StructureRec& s)
 {
-    ReadSphereEntries(file, s, ReadCount(file, kSphereBytes));
+    ReadSphereEntries(file, s, RecordIO::ReadCount(file, kSphereBytes));
 }
 
 void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
@@ -586,9 +584,9 @@ void ReadSphereEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
     ReplaceSphereArray(&s, int(n));
     for (int i = 0; i < s.numSpheres; ++i) {
         AtomSphereRec& sphere = s.spheres[i];
-        sphere.element = ReadElement(file);
+        sphere.element = RecordIO::ReadElement(file);
         sphere.style = file.ReadByte();
-        sphere.radius = ReadModelFloat(file, kLineValue);
+        sphere.radius = RecordIO::ReadModelFloat(file, kLineValue);
         sphere.color = file.ReadColour();
     }
 }
@@ -617,7 +615,7 @@ void WriteBondSpecs(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadBondSpecs(CQNCrystalFile& file, StructureRec& s)
 {
-    ReadBondSpecEntries(file, s, ReadCount(file, kBondSpecBytes));
+    ReadBondSpecEntries(file, s, RecordIO::ReadCount(file, kBondSpecBytes));
 }
 
 void ReadBondSpecEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
@@ -629,10 +627,10 @@ void ReadBondSpecEntries(CQNCrystalFile& file, StructureRec& s, uint32_t n)
     s.numBondSpecs = int32_t(n);
     for (uint32_t i = 0; i < n; ++i) {
         BondSpecRec& spec = s.bondSpecs[i];
-        spec.elementFrom = ReadElement(file);
-        spec.elementTo = ReadElement(file);
-        spec.Bmin = ReadModelFloat(file, kLineValue);
-        spec.Bmax = ReadModelFloat(file, kLineValue);
+        spec.elementFrom = RecordIO::ReadElement(file);
+        spec.elementTo = RecordIO::ReadElement(file);
+        spec.Bmin = RecordIO::ReadModelFloat(file, kLineValue);
+        spec.Bmax = RecordIO::ReadModelFloat(file, kLineValue);
         spec.style = file.ReadU16();
         spec.color1 = file.ReadColour();
         spec.color2 = file.ReadColour();
@@ -662,14 +660,14 @@ void WriteCustomBonds(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadCustomBonds(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kCustomBondBytes);
+    const uint32_t n = RecordIO::ReadCount(file, kCustomBondBytes);
     if (n == 0)
         return;
     ReplaceCustomBondArray(&s, int(n));
     for (uint32_t i = 0; i < n; ++i) {
         CustomBondRec& bond = s.customBonds[i];
-        bond.atomFrom = ReadI32(file);
-        bond.atomTo = ReadI32(file);
+        bond.atomFrom = RecordIO::ReadI32(file);
+        bond.atomTo = RecordIO::ReadI32(file);
         bond.style = file.ReadU16();
         bond.color1 = file.ReadColour();
         bond.color2 = file.ReadColour();
@@ -710,20 +708,20 @@ void WritePolyhedra(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadPolyhedra(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kPolyhedronBytes);
+    const uint32_t n = RecordIO::ReadCount(file, kPolyhedronBytes);
     bool dropped = false;
     std::vector<std::vector<int32_t>> faces;
     for (uint32_t e = 0; e < n; ++e) {
-        const uint32_t nFaces = ReadCount(file, 4);
-        const int32_t centre = ReadI32(file);
+        const uint32_t nFaces = RecordIO::ReadCount(file, 4);
+        const int32_t centre = RecordIO::ReadI32(file);
         const int8_t style = int8_t(file.ReadByte());
-        const int32_t nVert = ReadI32(file);
+        const int32_t nVert = RecordIO::ReadI32(file);
         faces.assign(nFaces, {});
         bool valid = true;
         for (auto& face : faces) {
-            face.resize(ReadCount(file, 4));
+            face.resize(RecordIO::ReadCount(file, 4));
             for (int32_t& v : face) {
-                v = ReadI32(file);
+                v = RecordIO::ReadI32(file);
                 valid = valid && v >= 0 && v < s.numAtoms;
             }
         }
@@ -761,10 +759,10 @@ void WriteCell(CQNCrystalFile& file, const StructureRec& s)
 void ReadCell(CQNCrystalFile& file, StructureRec& s)
 {
     for (float* v : {&s.a, &s.b, &s.c, &s.alpha, &s.beta, &s.gamma})
-        *v = ReadModelFloat(file, kLineValue);
+        *v = RecordIO::ReadModelFloat(file, kLineValue);
     // A molecule's cell is never used; a crystal's edges scale everything it holds.
-    if (!s.isMolecule && !(std::min({s.a, s.b, s.c}) >= kMinCellEdge))
-        ThrowInvalid(kLineCellEdge);
+    if (!s.isMolecule && !(std::min({s.a, s.b, s.c}) >= RecordIO::kMinCellEdge))
+        RecordIO::ThrowInvalid(kLineCellEdge);
     ComputeMetricTensor(&s);
 }
 
@@ -785,14 +783,14 @@ void WriteUncertainties(CQNCrystalFile& file, const StructureRec& s)
 void ReadUncertainties(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.cellSU)
-        v = ReadModelFloat(file, kLineValue);
+        v = RecordIO::ReadModelFloat(file, kLineValue);
     const uint32_t n = file.ReadU32();
     if (n > uint32_t(std::max(s.numSites, 0)))
-        ThrowInvalid(kLineUncertainties);
+        RecordIO::ThrowInvalid(kLineUncertainties);
     file.RequireAvailable(uint64_t(n) * 12);
     for (uint32_t i = 0; i < n; ++i)
         for (float& v : s.sites[i].fractSU)
-            v = ReadModelFloat(file, kLineValue);
+            v = RecordIO::ReadModelFloat(file, kLineValue);
     s.hasCoordSU = 1;
 }
 
@@ -871,7 +869,7 @@ void ReadSpacegroup(CQNCrystalFile& file, StructureRec& s)
     file.ReadMacRomanString(kSymbolBytes + 1, symbol);
     const char16_t lattice = char16_t(file.ReadByte());
     for (float& v : s.originShift)
-        v = ReadModelFloat(file, kLineValue);
+        v = RecordIO::ReadModelFloat(file, kLineValue);
     const uint16_t count = file.ReadU16();
     file.RequireAvailable(uint64_t(count) * 4);
     std::vector<CSymOp> operators;
@@ -900,12 +898,12 @@ void ReadExactOperators(CQNCrystalFile& file, StructureRec& s)
     std::vector<CSymOp> operators;
     operators.reserve(count);
     for (uint16_t i = 0; i < count; ++i) {
-        const QStringList parts = ReadPString(file).split(u',');
+        const QStringList parts = RecordIO::ReadPString(file).split(u',');
         if (parts.size() != 3 || parts[0].isEmpty() || parts[1].isEmpty() || parts[2].isEmpty())
-            ThrowInvalid(kLineOperator);
+            RecordIO::ThrowInvalid(kLineOperator);
         const std::optional<CSymOp> op = CSymOp::ParseXYZ(parts[0], parts[1], parts[2]);
         if (!op)
-            ThrowInvalid(kLineOperator);
+            RecordIO::ThrowInvalid(kLineOperator);
         operators.push_back(*op);
     }
     CSpacegroup group;
@@ -957,7 +955,7 @@ void WriteRange(CQNCrystalFile& file, const StructureRec& s)
 void ReadRange(CQNCrystalFile& file, StructureRec& s)
 {
     for (float& v : s.range)
-        v = ReadModelFloat(file, kLineValue);
+        v = RecordIO::ReadModelFloat(file, kLineValue);
 }
 
 // ---- AVE7 ----
@@ -982,14 +980,14 @@ void WriteVectors(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadVectors(CQNCrystalFile& file, StructureRec& s)
 {
-    const uint32_t n = ReadCount(file, kVectorBytes);
+    const uint32_t n = RecordIO::ReadCount(file, kVectorBytes);
     ReplaceVectorArray(&s, int(n));
     for (uint32_t i = 0; i < n; ++i) {
         VectorRec& vector = s.vectors[i];
-        vector.atom = ReadI32(file);
+        vector.atom = RecordIO::ReadI32(file);
         vector.color = file.ReadColour();
         for (float& v : vector.UVW)
-            v = ReadModelFloat(file, kLineValue);
+            v = RecordIO::ReadModelFloat(file, kLineValue);
         vector.selected = file.ReadBool() ? 1 : 0;
         vector.style = file.ReadByte();
     }

@@ -8,9 +8,6 @@
 #include <cmath>
 #include <limits>
 
-using namespace model_blocks;
-using namespace model_records;
-
 namespace {
 
 // A block for the atoms of n x a x b x c (or n); `count` receives their number. Without `fill` the records are
@@ -24,7 +21,7 @@ AtomRec* NewAtomBlock(int n, int a, int b, int c, int& count, bool fill)
             throw std::bad_alloc();
         count = static_cast<int>(total);
     }
-    return fill ? NewFilledBlock(count, gDefaultAtom) : NewBlock<AtomRec>(count);
+    return fill ? model_blocks::NewFilledBlock(count, gDefaultAtom) : model_blocks::NewBlock<AtomRec>(count);
 }
 
 } // namespace
@@ -38,7 +35,7 @@ std::unique_ptr<AtomRec[]> CopyAtomArray(const StructureRec* structure)
 {
     if (!structure || !structure->atoms || structure->numAtoms <= 0)
         return nullptr;
-    return std::unique_ptr<AtomRec[]>(CopyBlock(structure->atoms, structure->numAtoms));
+    return std::unique_ptr<AtomRec[]>(model_blocks::CopyBlock(structure->atoms, structure->numAtoms));
 }
 
 void ClearAtom(AtomRec& atom)
@@ -54,7 +51,7 @@ void FreeAtomArray(StructureRec* structure)
         return;
     for (int i = 0; i < structure->numAtoms && structure->atoms; ++i)
         ClearAtom(structure->atoms[i]);
-    FreeBlock(structure->atoms);
+    model_blocks::FreeBlock(structure->atoms);
     structure->numAtoms = 0;
 }
 
@@ -72,41 +69,41 @@ void AdoptAtomArray(StructureRec* structure, AtomRec* atoms, int count)
         return;
     }
     FreeAtomArray(structure);
-    InstallBlock(structure->atoms, structure->numAtoms, atoms, count);
+    model_blocks::InstallBlock(structure->atoms, structure->numAtoms, atoms, count);
 }
 
 void DeleteAtom(StructureRec* structure, int i)
 {
-    if (!ValidAtom(structure, i))
+    if (!model_records::ValidAtom(structure, i))
         return;
     AtomRec& atom = structure->atoms[i];
     for (int k = 0; k < atom.numBonds && atom.bonds; ++k) {
         const int partner = atom.bonds[k];
-        if (ValidAtom(structure, partner) && partner != i) {
+        if (model_records::ValidAtom(structure, partner) && partner != i) {
             RemoveBondFromAtom(structure->atoms[partner], i);
-            ReleasePolyhedron(structure->atoms[partner]);
+            model_records::ReleasePolyhedron(structure->atoms[partner]);
         }
     }
     // A polyhedron that still names the atom would point at its successor once the atoms move down.
     for (int k = 0; k < structure->numAtoms; ++k)
-        if (PolyhedronRefersTo(structure->atoms[k].polyPtr, i, i))
-            ReleasePolyhedron(structure->atoms[k]);
+        if (model_records::PolyhedronRefersTo(structure->atoms[k].polyPtr, i, i))
+            model_records::ReleasePolyhedron(structure->atoms[k]);
     const int oldSphere = atom.sphere;
     ClearAtom(atom);
-    DeleteVectorsOfAtoms(structure, i, i);
+    model_records::DeleteVectorsOfAtoms(structure, i, i);
     for (int k = 0; k < structure->numAtoms; ++k) {
         // Bond lists of the others may still hold i (a one-sided list); drop it before renumbering.
         if (k != i)
             while (RemoveBondFromAtom(structure->atoms[k], i)) { }
     }
 
-    RemoveFromBlock(structure->atoms, structure->numAtoms, i, 1);
+    model_blocks::RemoveFromBlock(structure->atoms, structure->numAtoms, i, 1);
     for (int k = i; k < structure->numAtoms; ++k)
         structure->atoms[k].site = k;
-    LowerAtomIndicesAbove(structure, i, 1);
+    model_records::LowerAtomIndicesAbove(structure, i, 1);
 
-    if (ValidSite(structure, i)) {
-        RemoveFromBlock(structure->sites, structure->numSites, i, 1);
+    if (model_records::ValidSite(structure, i)) {
+        model_blocks::RemoveFromBlock(structure->sites, structure->numSites, i, 1);
         for (int s = i; s < structure->numSites; ++s) {
             structure->sites[s].firstAtom = s;
             structure->sites[s].lastAtom = s;
@@ -114,7 +111,7 @@ void DeleteAtom(StructureRec* structure, int i)
     }
     structure->numAtomsInCell = std::max(structure->numAtomsInCell - 1, 0);
 
-    if (ValidSphere(structure, oldSphere)) {
+    if (model_records::ValidSphere(structure, oldSphere)) {
         bool used = false;
         for (int s = 0; s < structure->numSites && !used; ++s)
             used = structure->sites[s].sphere == oldSphere;
@@ -131,13 +128,13 @@ std::unique_ptr<AtomRec[]> CopyCellAtoms(const StructureRec* structure)
     if (!structure || structure->numAtomsInCell <= 0)
         return nullptr;
     const int total = structure->numAtomsInCell;
-    std::unique_ptr<AtomRec[]> cell(NewFilledBlock(total, gDefaultAtom));
+    std::unique_ptr<AtomRec[]> cell(model_blocks::NewFilledBlock(total, gDefaultAtom));
     int next = 0;
     for (int s = 0; s < structure->numSites && structure->sites && next < total; ++s) {
         const SiteRec& site = structure->sites[s];
         for (int k = 0; k < site.numInCell && next < total; ++k) {
             const int from = site.firstAtom + k;
-            if (!ValidAtom(structure, from))
+            if (!model_records::ValidAtom(structure, from))
                 break;
             AtomRec atom = structure->atoms[from];
             atom.visible = 1;
@@ -257,7 +254,7 @@ bool FindAtomAtPoint(const StructureRec* structure, const float point[3], QNType
     float best = 9.9e29f;
     for (int i = 0; i < structure->numAtoms; ++i) {
         const AtomRec& atom = structure->atoms[i];
-        const SiteRec* site = SiteOfAtom(structure, atom);
+        const SiteRec* site = model_records::SiteOfAtom(structure, atom);
         if (!site || !(site->elements[0] == element))
             continue;
         const float dx = atom.view[0] - point[0];

@@ -52,7 +52,7 @@ int DuplicateMoleculeAtoms(StructureRec* s, const float offset[3])
     if (n == 0)
         return 0;
     if (static_cast<long long>(old) + n > kMaxGeneratedAtoms)
-        throw CQNXPlotRangeTooLarge(2, 0, 55);
+        throw CQNXPlotRangeTooLarge(kExceptionMessage, 0, 55);
     CStatus status(kDuplicatingText);
     const Matrix3x3 m = OrientationOf(s);
     Matrix3x3 inverse;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-using namespace model_records;
-
 namespace {
 
 bool SameLabel(const CSiteLabel& a, const CSiteLabel& b)
@@ -50,7 +48,7 @@ void RestoreAtomStates(const AtomRec* oldAtoms, int oldCount, StructureRec* stru
             continue;
         for (int i = run->first; i < structure->numAtoms && structure->atoms[i].site == old.site; ++i) {
             AtomRec& atom = structure->atoms[i];
-            if (WithinTolerance(atom.fract, old.fract, kAtomMatchTolerance, true)) {
+            if (model_records::WithinTolerance(atom.fract, old.fract, kAtomMatchTolerance, true)) {
                 atom.selected = old.selected;
                 atom.sphere = old.sphere;
                 atom.labelShown = old.labelShown;
@@ -77,7 +75,7 @@ void CollectVisibleAtoms(const StructureRec* structure, std::vector<VisibleAtomR
         if (!atom.visible)
             continue;
         VisibleAtomRec entry;
-        if (const SiteRec* site = SiteOfAtom(structure, atom))
+        if (const SiteRec* site = model_records::SiteOfAtom(structure, atom))
             entry.label = site->label;
         std::copy_n(atom.view, 3, entry.view);
         entry.selected = atom.selected;
@@ -89,7 +87,7 @@ bool MatchCollectedAtom(
     const float point[3], const CSiteLabel& label, std::vector<VisibleAtomRec>& atoms, uint8_t& selected)
 {
     for (VisibleAtomRec& entry : atoms) {
-        if (entry.used || !WithinTolerance(entry.view, point, kAtomMatchTolerance, false)
+        if (entry.used || !model_records::WithinTolerance(entry.view, point, kAtomMatchTolerance, false)
             || !SameLabel(entry.label, label))
             continue;
         selected = entry.selected;
@@ -108,7 +106,7 @@ void ApplyVisibleAtoms(StructureRec* structure, std::vector<VisibleAtomRec>& ato
         if (!atom.visible)
             continue;
         CSiteLabel label;
-        if (const SiteRec* site = SiteOfAtom(structure, atom))
+        if (const SiteRec* site = model_records::SiteOfAtom(structure, atom))
             label = site->label;
         uint8_t selected = 0;
         if (MatchCollectedAtom(atom.view, label, atoms, selected))

@@ -10,9 +10,6 @@
 #include <limits>
 #include <new>
 
-using namespace model_blocks;
-using namespace model_records;
-
 namespace {
 
 // Atom indices handed in as negative numbers mean the same atom.
@@ -23,10 +20,10 @@ int AbsoluteIndex(int i)
 
 void UpdateMoleculeCN(StructureRec* structure, int atomIndex)
 {
-    if (!structure->isMolecule || !ValidAtom(structure, atomIndex))
+    if (!structure->isMolecule || !model_records::ValidAtom(structure, atomIndex))
         return;
     const AtomRec& atom = structure->atoms[atomIndex];
-    if (ValidSite(structure, atom.site))
+    if (model_records::ValidSite(structure, atom.site))
         structure->sites[atom.site].CN = atom.numBonds;
 }
 
@@ -61,7 +58,7 @@ void SetBondList(AtomRec& atom, const int32_t* bonds, int n, CListStore* store)
     int32_t* list = nullptr;
     if (bonds && n > 0) {
         // From a store the list gets exactly its length: a list that grows later moves to the heap.
-        list = NewList(store, store ? n : BlockCapacity(n));
+        list = NewList(store, store ? n : model_blocks::BlockCapacity(n));
         std::copy(bonds, bonds + n, list);
     }
     FreeList(atom.bonds);
@@ -78,7 +75,7 @@ void AppendBonds(AtomRec& atom, const int32_t* bonds, int n)
         throw std::bad_alloc();
     const int total = count + n;
     if (total > RoomOf(atom.bonds)) {
-        int32_t* grown = NewList(nullptr, BlockCapacity(total));
+        int32_t* grown = NewList(nullptr, model_blocks::BlockCapacity(total));
         std::copy(atom.bonds, atom.bonds + count, grown);
         FreeList(atom.bonds);
         atom.bonds = grown;
@@ -136,7 +133,7 @@ void LinkAtoms(StructureRec* structure, int i, int j)
 {
     i = AbsoluteIndex(i);
     j = AbsoluteIndex(j);
-    if (!ValidAtom(structure, i) || !ValidAtom(structure, j))
+    if (!model_records::ValidAtom(structure, i) || !model_records::ValidAtom(structure, j))
         return;
     AddBondToAtom(structure->atoms[i], j);
     AddBondToAtom(structure->atoms[j], i);
@@ -148,11 +145,11 @@ bool UnlinkAtoms(StructureRec* structure, int i, int j)
 {
     i = AbsoluteIndex(i);
     j = AbsoluteIndex(j);
-    if (!ValidAtom(structure, i))
+    if (!model_records::ValidAtom(structure, i))
         return false;
     // A partner index past the end still leaves i's list, so that stale bonds can be cleared.
     const bool first = RemoveBondFromAtom(structure->atoms[i], j);
-    const bool second = ValidAtom(structure, j) && RemoveBondFromAtom(structure->atoms[j], i);
+    const bool second = model_records::ValidAtom(structure, j) && RemoveBondFromAtom(structure->atoms[j], i);
     UpdateMoleculeCN(structure, i);
     UpdateMoleculeCN(structure, j);
     return first || second;

@@ -26,5 +26,5 @@ void FitBondSpecToLength(StructureRec* structure, QNTypes::CQNElement a, QNTypes
         }
     }
     if (AddBondSpec(structure, a, b, length) < 0)
-        throw CQNXTooManyBonds(2, 0, 31);
+        throw CQNXTooManyBonds(kExceptionMessage, 0, 31);
 }

@@ -4,6 +4,7 @@
 // preferences can take back. They form one block so that the transfer in either direction reads or writes it as
 // a whole; the members keep the order in which the preferences list them.
 #include "core/colour.h"
+#include "prefs/pref_types.h"
 
 #include <QString>
 
@@ -61,7 +62,7 @@ struct DisplaySettingsRec {
     float stickRadFrac = 0;
     // A polyhedron centre drawn at stick size has the radius stickCentreRadFrac x stickRadFrac x minAtomRadius.
     float stickCentreRadFrac = 1.1f;
-    int32_t cloudSphereType = 0; // QNTypes::SurfaceStyle
+    int32_t cloudSphereType = QNTypes::kSurfaceShaded; // a QNTypes::SurfaceStyle
     float cloudSphereRadFrac = 0;
     uint8_t cloudSameSphereColor = 0;
     QNGraphics::CColor cloudSphereColor{kOpaqueBlack};

@@ -5,6 +5,7 @@
 #include "core/core_exceptions.h"
 #include "core/linear_algebra.h"
 #include "core/log_feed.h"
+#include "platform/string_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ Vector3 ReciprocalLengths(const StructureRec* s)
     const double ca = std::cos(ra), cb = std::cos(rb), cg = std::cos(rg);
     const double v2 = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
     if (!(v2 > 0.0) || !(s->a > 0) || !(s->b > 0) || !(s->c > 0))
-        throw CQNXInvalidMatrix(2, 0, 33);
+        throw CQNXInvalidMatrix(kExceptionMessage, 0, 33);
     const double v = std::sqrt(v2);
     return {static_cast<float>(std::sin(ra) / (s->a * v)), static_cast<float>(std::sin(rb) / (s->b * v)),
         static_cast<float>(std::sin(rg) / (s->c * v))};
@@ -155,7 +156,8 @@ void ComputeEllipsoidAxes(const StructureRec* structure, int siteIndex, float ax
         if (valid) {
             isotropic = false;
         } else {
-            SendLogStringColorRes(6525, kEllipsoidWarningArgb, qUtf16Printable(site.label.GetText()));
+            SendLogStringColorRes(
+                StringIds::kInvalidEllipsoidTensorLog, kEllipsoidWarningArgb, qUtf16Printable(site.label.GetText()));
             eigenvectors = Matrix3x3::Identity();
         }
     }
@@ -271,7 +273,7 @@ void FitCentredEllipse(const Vector3 p[3], const Vector3& c, float& s1, float& s
     const float w = SqrtF((a - cc) * (a - cc) + b * b);
     const float sum = a + cc;
     if (!(sum > 0) || !(sum - w > 0))
-        throw CQNXInvalidMatrix(2, 0, 220);
+        throw CQNXInvalidMatrix(kExceptionMessage, 0, 220);
     s1 = SqrtF(2.0f / (sum + w));
     s2 = SqrtF(2.0f / (sum - w));
     // A circle (common on 3-, 4- and 6-fold axes) has no preferred direction: the half-angle would be 0/0.

@@ -217,7 +217,7 @@ bool RotateSelectedAtoms(StructureRec* structure, const float angles[3])
             for (int i = site.firstAtom; i <= site.lastAtom; ++i)
                 count += structure->atoms[i].visible && structure->atoms[i].selected;
             if (count > 1) {
-                CQNXBadRotation error(2, 0, 220);
+                CQNXBadRotation error(kExceptionMessage, 0, 220);
                 host.Report(error);
                 return false;
             }

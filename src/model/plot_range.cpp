@@ -112,7 +112,7 @@ bool SetPlotRange(StructureRec* structure, float xmin, float xmax, float ymin, f
     const float requested[6] = {xmin, xmax, ymin, ymax, zmin, zmax};
     for (float v : requested)
         if (!std::isfinite(v))
-            throw CQNXPlotRangeTooLarge(2, 0, 114);
+            throw CQNXPlotRangeTooLarge(kExceptionMessage, 0, 114);
     float range[6];
     std::copy(requested, requested + 6, range);
     NormaliseRange(range);
@@ -207,7 +207,7 @@ int CountAtomsInRange(const StructureRec* structure, const float low[3], const f
     long long cells[3];
     for (int axis = 0; axis < 3; ++axis) {
         if (!std::isfinite(low[axis]) || !std::isfinite(high[axis]))
-            throw CQNXPlotRangeTooLarge(2, 0, 209);
+            throw CQNXPlotRangeTooLarge(kExceptionMessage, 0, 209);
         box[2 * axis] = low[axis];
         box[2 * axis + 1] = high[axis];
         ShiftIntoFirstCell(box[2 * axis], box[2 * axis + 1]);

@@ -13,7 +13,7 @@ void CheckGeneratedAtomCount(const StructureRec* structure, long long a, long lo
             break;
         }
         if (total > kMaxGeneratedAtoms / factor)
-            throw CQNXPlotRangeTooLarge(2, 0, 16);
+            throw CQNXPlotRangeTooLarge(kExceptionMessage, 0, 16);
         total *= factor;
     }
 }
@@ -21,5 +21,5 @@ void CheckGeneratedAtomCount(const StructureRec* structure, long long a, long lo
 void CheckCellOutlineSize(long long points)
 {
     if (points < 0 || points > kMaxGeneratedAtoms)
-        throw CQNXPlotRangeTooLarge(2, 0, 24);
+        throw CQNXPlotRangeTooLarge(kExceptionMessage, 0, 24);
 }

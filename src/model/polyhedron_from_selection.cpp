@@ -379,7 +379,7 @@ void MakePolyhedronFromAtoms(StructureRec* structure, int selectedCount, const f
     QNTypes::CQNElement element, const QString& label, bool showAll, int option)
 {
     if (selectedCount < 2)
-        throw CQNXCantMakePoly(2, 0, kCantMakePolyLine);
+        throw CQNXCantMakePoly(kExceptionMessage, 0, kCantMakePolyLine);
     if (!structure)
         return;
     const int centre = AddPolyhedronCentreSite(structure, position, element, label, showAll);

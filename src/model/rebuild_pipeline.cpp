@@ -16,6 +16,7 @@
 #include "model/polyhedra.h"
 #include "model/record_arrays.h"
 #include "model/symmetry_expansion.h"
+#include "platform/string_names.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -58,7 +59,7 @@ void LogFormula(StructureRec* structure, const QString& name)
 {
     QString formula;
     FormulaText(structure, formula);
-    SendLogStringRes(6000, qUtf16Printable(name), qUtf16Printable(formula));
+    SendLogStringRes(StringIds::kPlottingStructureLog, qUtf16Printable(name), qUtf16Printable(formula));
 }
 
 // Atom i of a molecule belongs to site i.
@@ -147,10 +148,10 @@ void PlotStructure(StructureRec* structure, const QString& name, bool orientFrom
     DefinePolyhedra(structure);
     if (structure->numBondSpecs > 0) {
         if (!anyBond) {
-            CQNXNoBondsFound error(2, 0, 151);
+            CQNXNoBondsFound error(kExceptionMessage, 0, 151);
             ModelViewHost().Report(error);
         } else if (someFoundNothing) {
-            SendLogStringColorRes(4170, kWarningArgb);
+            SendLogStringColorRes(StringIds::kSomeBondsNotFoundLog, kWarningArgb);
             SendLogSubtitleNewOutput();
         }
     }

@@ -3,6 +3,7 @@
 #include "core/app_messages.h"
 #include "core/matrix3x3.h"
 #include "core/message.h"
+#include "model/model_style.h"
 #include "model/orientation.h"
 #include "model/polyhedra.h"
 #include "model/projection.h"
@@ -43,7 +44,7 @@ void SetAtomSelected(StructureRec* structure, int atom, bool selected)
     if (!ValidAtom(structure, atom))
         return;
     AtomRec& a = structure->atoms[atom];
-    if (structure->model == 3 && a.polyPtr) {
+    if (ModelStyleOf(structure->model) == ModelStyle::Polyhedral && a.polyPtr) {
         const SiteRec* site = SiteOfAtom(structure, a);
         const int pstyl = site ? site->pstyl : 1;
         if (pstyl == 0)

@@ -11,6 +11,7 @@
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/record_blocks.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 
 #include <algorithm>
@@ -172,8 +173,8 @@ void GenerateSiteLabels(StructureRec* s)
     std::map<uint16_t, int> perElement;
     for (int i = 0; i < s->numSites; ++i)
         ++perElement[s->sites[i].elements[0].Code()];
-    const QString decimalFormat = LoadResString(6001);
-    const QString hexFormat = LoadResString(6002);
+    const QString decimalFormat = LoadResString(StringIds::kSiteLabelDecimalFormat);
+    const QString hexFormat = LoadResString(StringIds::kSiteLabelHexFormat);
     QString symbol;
     bool hexadecimal = false;
     int number = 0;
@@ -295,7 +296,7 @@ void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vect
     Invert3x3(OrientationOf(s), inverse);
     const int n = s->numAtoms;
     if (static_cast<long long>(n) + m > kMaxGeneratedAtoms)
-        throw CQNXPlotRangeTooLarge(2, 0, 276);
+        throw CQNXPlotRangeTooLarge(kExceptionMessage, 0, 276);
 
     const int sphere = SphereOfElement(s, element);
 

@@ -10,9 +10,6 @@
 #include <cmath>
 #include <set>
 
-using namespace model_blocks;
-using namespace model_records;
-
 namespace {
 
 constexpr uint32_t kCoordinationNoBonds = 2410; // 2411 one-sided, 2412 linear
@@ -25,14 +22,14 @@ constexpr uint32_t kCoordinationByFaces = 2412; // + faces, for 4 to 20 faces
 
 SiteRec* NewSiteArray(int n)
 {
-    return NewFilledBlock(n, gDefaultSite);
+    return model_blocks::NewFilledBlock(n, gDefaultSite);
 }
 
 void FreeSiteArray(StructureRec* structure)
 {
     if (!structure)
         return;
-    FreeBlock(structure->sites);
+    model_blocks::FreeBlock(structure->sites);
     structure->numSites = 0;
 }
 
@@ -40,7 +37,7 @@ void ReplaceSiteArray(StructureRec* structure, int n)
 {
     FreeSiteArray(structure);
     if (structure)
-        InstallBlock(structure->sites, structure->numSites, NewSiteArray(n), n);
+        model_blocks::InstallBlock(structure->sites, structure->numSites, NewSiteArray(n), n);
 }
 
 void CopySite(SiteRec& destination, const SiteRec& source)
@@ -56,14 +53,14 @@ void ResizeSiteArray(StructureRec* structure, int n)
     SiteRec* sites = NewSiteArray(n);
     const int kept = structure->sites ? std::min(n, structure->numSites) : 0;
     std::copy(structure->sites, structure->sites + std::max(kept, 0), sites);
-    FreeBlock(structure->sites);
+    model_blocks::FreeBlock(structure->sites);
     structure->sites = sites;
     structure->numSites = n;
 }
 
 void DeleteSite(StructureRec* structure, int s)
 {
-    if (!ValidSite(structure, s))
+    if (!model_records::ValidSite(structure, s))
         return;
     const SiteRec site = structure->sites[s];
     int cells = 1;
@@ -80,21 +77,23 @@ void DeleteSite(StructureRec* structure, int s)
         // Polyhedra built on the departing atoms go first, then their bonds and their vectors.
         for (int i = 0; i < structure->numAtoms; ++i) {
             AtomRec& atom = structure->atoms[i];
-            if (atom.polyPtr && (BondsReferTo(atom, first, last) || PolyhedronRefersTo(atom.polyPtr, first, last)))
-                ReleasePolyhedron(atom);
+            if (atom.polyPtr
+                && (model_records::BondsReferTo(atom, first, last)
+                    || model_records::PolyhedronRefersTo(atom.polyPtr, first, last)))
+                model_records::ReleasePolyhedron(atom);
         }
         for (int i = first; i <= last; ++i) {
             while (structure->atoms[i].numBonds > 0)
                 UnlinkAtoms(structure, i, structure->atoms[i].bonds[0]);
-            ReleasePolyhedron(structure->atoms[i]);
+            model_records::ReleasePolyhedron(structure->atoms[i]);
         }
-        DeleteVectorsOfAtoms(structure, first, last);
+        model_records::DeleteVectorsOfAtoms(structure, first, last);
 
         for (int i = last + 1; i < structure->numAtoms; ++i)
             if (structure->atoms[i].site > s)
                 --structure->atoms[i].site;
-        RemoveFromBlock(structure->atoms, structure->numAtoms, first, n);
-        LowerAtomIndicesAbove(structure, last, n);
+        model_blocks::RemoveFromBlock(structure->atoms, structure->numAtoms, first, n);
+        model_records::LowerAtomIndicesAbove(structure, last, n);
     }
     structure->numAtomsInCell = std::max(structure->numAtomsInCell - site.numInCell, 0);
 
@@ -102,7 +101,7 @@ void DeleteSite(StructureRec* structure, int s)
         structure->sites[t].firstAtom -= n;
         structure->sites[t].lastAtom -= n;
     }
-    RemoveFromBlock(structure->sites, structure->numSites, s, 1);
+    model_blocks::RemoveFromBlock(structure->sites, structure->numSites, s, 1);
 
     PurgeUnusedSpheres(structure);
     structure->PurgeUnusedBondSpecs();
@@ -153,7 +152,7 @@ int CountDistinctElements(const StructureRec* structure)
 bool GetSiteCoordinationText(const StructureRec* structure, int s, QString& text)
 {
     text.clear();
-    if (!ValidSite(structure, s))
+    if (!model_records::ValidSite(structure, s))
         return false;
     const SiteRec& site = structure->sites[s];
     if (site.CN >= 0 && site.CN <= 2) {

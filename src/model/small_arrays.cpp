@@ -7,30 +7,27 @@
 #include <algorithm>
 #include <utility>
 
-using namespace model_blocks;
-using namespace model_records;
-
 CustomBondRec* NewCustomBondArray(int n)
 {
-    return NewFilledBlock(n, gDefaultCustomBond);
+    return model_blocks::NewFilledBlock(n, gDefaultCustomBond);
 }
 
 void ReplaceCustomBondArray(StructureRec* structure, int n)
 {
     if (!structure)
         return;
-    FreeBlock(structure->customBonds);
-    InstallBlock(structure->customBonds, structure->numCustomBonds, NewCustomBondArray(n), n);
+    model_blocks::FreeBlock(structure->customBonds);
+    model_blocks::InstallBlock(structure->customBonds, structure->numCustomBonds, NewCustomBondArray(n), n);
 }
 
 CellPointRec* NewCellPointArray(int n)
 {
-    return NewFilledBlock(n, gDefaultCellPoint);
+    return model_blocks::NewFilledBlock(n, gDefaultCellPoint);
 }
 
 ZSortItemRec* NewZSortItemArray(int n)
 {
-    return NewBlock<ZSortItemRec>(n);
+    return model_blocks::NewBlock<ZSortItemRec>(n);
 }
 
 void ReplaceZSortItems(StructureRec* structure, ZSortItemRec* items, int count)
@@ -39,8 +36,8 @@ void ReplaceZSortItems(StructureRec* structure, ZSortItemRec* items, int count)
         delete[] items;
         return;
     }
-    FreeBlock(structure->zSortItems);
-    InstallBlock(structure->zSortItems, structure->numZSortItems, items, count);
+    model_blocks::FreeBlock(structure->zSortItems);
+    model_blocks::InstallBlock(structure->zSortItems, structure->numZSortItems, items, count);
 }
 
 ZSortItemRec* TakeZSortItems(StructureRec* structure, int& count)
@@ -60,7 +57,7 @@ bool GetZSortItemPosition(const StructureRec* structure, int item, float point[3
         return false;
     const ZSortItemRec& entry = structure->zSortItems[item];
     const float* from = nullptr;
-    if (entry.kind == kZSortAtom && ValidAtom(structure, entry.index))
+    if (entry.kind == kZSortAtom && model_records::ValidAtom(structure, entry.index))
         from = structure->atoms[entry.index].view;
     else if (entry.kind == kZSortCellPoint && structure->cellPoints && entry.index >= 0
         && entry.index < structure->numCellPoints)

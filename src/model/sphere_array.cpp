@@ -6,9 +6,6 @@
 
 #include <cmath>
 
-using namespace model_blocks;
-using namespace model_records;
-
 namespace {
 
 // The first site (in site order) that uses the sphere; -1 when none does.
@@ -34,7 +31,7 @@ void DeletePurgedSphere(StructureRec* structure, int sphere)
     for (int i = 0; i < structure->numAtoms && structure->atoms; ++i) {
         AtomRec& atom = structure->atoms[i];
         if (atom.sphere == sphere) {
-            const SiteRec* site = SiteOfAtom(structure, atom);
+            const SiteRec* site = model_records::SiteOfAtom(structure, atom);
             atom.sphere = site && site->sphere != sphere ? site->sphere : -1;
         }
     }
@@ -45,7 +42,7 @@ void DeletePurgedSphere(StructureRec* structure, int sphere)
 
 AtomSphereRec* NewSphereArray(int n)
 {
-    AtomSphereRec* spheres = NewFilledBlock(n, gDefaultSphere);
+    AtomSphereRec* spheres = model_blocks::NewFilledBlock(n, gDefaultSphere);
     for (int i = 0; i < n; ++i)
         FreeSphereCache(spheres[i]);
     return spheres;
@@ -63,10 +60,10 @@ void FreeSphereCache(AtomSphereRec& sphere)
 
 void DeleteSphere(StructureRec* structure, int i)
 {
-    if (!ValidSphere(structure, i))
+    if (!model_records::ValidSphere(structure, i))
         return;
     FreeSphereCache(structure->spheres[i]);
-    RemoveFromBlock(structure->spheres, structure->numSpheres, i, 1);
+    model_blocks::RemoveFromBlock(structure->spheres, structure->numSpheres, i, 1);
     for (int s = 0; s < structure->numSites && structure->sites; ++s)
         if (structure->sites[s].sphere > i)
             --structure->sites[s].sphere;
@@ -81,7 +78,7 @@ void FreeSphereArray(StructureRec* structure)
         return;
     for (int i = 0; i < structure->numSpheres && structure->spheres; ++i)
         FreeSphereCache(structure->spheres[i]);
-    FreeBlock(structure->spheres);
+    model_blocks::FreeBlock(structure->spheres);
     structure->numSpheres = 0;
 }
 
@@ -89,7 +86,7 @@ void ReplaceSphereArray(StructureRec* structure, int n)
 {
     FreeSphereArray(structure);
     if (structure)
-        InstallBlock(structure->spheres, structure->numSpheres, NewSphereArray(n), n);
+        model_blocks::InstallBlock(structure->spheres, structure->numSpheres, NewSphereArray(n), n);
 }
 
 bool FindSphere(const StructureRec* structure, int style, QNTypes::CQNElement element, int pstyl,
@@ -114,7 +111,7 @@ bool FindSphere(const StructureRec* structure, int style, QNTypes::CQNElement el
 
 bool SpheresEquivalent(const StructureRec* structure, int i, int j)
 {
-    if (!ValidSphere(structure, i) || !ValidSphere(structure, j))
+    if (!model_records::ValidSphere(structure, i) || !model_records::ValidSphere(structure, j))
         return false;
     const AtomSphereRec& other = structure->spheres[j];
     if (!SameAppearance(structure->spheres[i], other.style, other.element, other.color, other.radius))
@@ -165,7 +162,7 @@ void PurgeSpheresUnusedBySites(StructureRec* structure)
     if (!deleted)
         return;
     for (int k = 0; k < structure->numAtoms && structure->atoms; ++k) {
-        const SiteRec* site = SiteOfAtom(structure, structure->atoms[k]);
+        const SiteRec* site = model_records::SiteOfAtom(structure, structure->atoms[k]);
         structure->atoms[k].sphere = site ? site->sphere : -1;
     }
 }

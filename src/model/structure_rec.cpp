@@ -7,8 +7,6 @@
 
 #include <utility>
 
-using namespace model_blocks;
-
 CModelCacheObject::~CModelCacheObject() = default;
 
 StructureRec::StructureRec()
@@ -73,7 +71,7 @@ void StructureRec::FreeArrays()
 {
     ForEachArray([this](auto block, auto count) {
         FreeOwned(this->*block, (this->*block) ? std::max(this->*count, 0) : 0);
-        FreeBlock(this->*block);
+        model_blocks::FreeBlock(this->*block);
         this->*count = 0;
     });
     cellPointRoom = 0;
@@ -87,11 +85,11 @@ void StructureRec::CopyArrays(const StructureRec& source)
         const int n = source.*block ? std::max(source.*count, 0) : 0;
         if (n == 0)
             return;
-        this->*block = CopyBlock(source.*block, n);
+        this->*block = model_blocks::CopyBlock(source.*block, n);
         this->*count = n;
         DetachCopies(*this, this->*block, source.*block, n);
     });
-    cellPointRoom = cellPoints ? BlockCapacity(numCellPoints) : 0;
+    cellPointRoom = cellPoints ? model_blocks::BlockCapacity(numCellPoints) : 0;
 }
 
 void StructureRec::ReplaceValues(const StructureValuesRec& source)
@@ -185,18 +183,18 @@ bool StructureRec::IsPlotReady() const
 
 void StructureRec::AddSphere()
 {
-    AppendToBlock(spheres, numSpheres, gDefaultSphere);
+    model_blocks::AppendToBlock(spheres, numSpheres, gDefaultSphere);
     FreeSphereCache(spheres[numSpheres - 1]);
 }
 
 void StructureRec::AddCustomBond()
 {
-    AppendToBlock(customBonds, numCustomBonds, gDefaultCustomBond);
+    model_blocks::AppendToBlock(customBonds, numCustomBonds, gDefaultCustomBond);
 }
 
 void StructureRec::AddVector()
 {
-    AppendToBlock(vectors, numVectors, gDefaultVector);
+    model_blocks::AppendToBlock(vectors, numVectors, gDefaultVector);
 }
 
 void StructureRec::PurgeUnusedBondSpecs()

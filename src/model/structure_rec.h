@@ -8,6 +8,7 @@
 #include "model/list_store.h"
 #include "model/model_cache.h"
 #include "model/model_core_types.h"
+#include "model/model_style.h"
 #include "model/structure_records.h"
 
 #include <QString>
@@ -66,7 +67,7 @@ struct StructureValuesRec {
     float planeFaceNormal[3] = {1, 1, 1};
     int16_t numPlaneVertices = 0;
     float planePivot[3] = {};
-    int32_t model = 1; // 1 ball-and-stick ... 6 thermal ellipsoids
+    int32_t model = ModelCodeOf(ModelStyle::BallAndStick); // a ModelStyle code
 
     DisplaySettingsRec display;
     QString notesText;

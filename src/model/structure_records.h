@@ -135,12 +135,14 @@ struct CellPointRec {
     int32_t links[2] = {};
 };
 
-// Kinds of depth-sort entries.
-enum ZSortKind : uint8_t { kZSortAtom = 1, kZSortCellPoint = 2 };
+// Kinds of depth-sort entries. A scoped type, so that a kind spelt as a number does not compile.
+enum class ZSortKind : uint8_t { Atom = 1, CellPoint = 2 };
+inline constexpr ZSortKind kZSortAtom = ZSortKind::Atom;
+inline constexpr ZSortKind kZSortCellPoint = ZSortKind::CellPoint;
 
 struct ZSortItemRec {
     int32_t index = 0;
-    uint8_t kind = 0;
+    ZSortKind kind{};
 };
 
 // A vector drawn from an atom.

@@ -101,7 +101,7 @@ void ExpandSymmetry(StructureRec* structure)
     const long long capacity = static_cast<long long>(numSites) * static_cast<long long>(matrices.size());
     // The site count comes from a document: refuse before the old atoms are given up.
     if (capacity > kMaxGeneratedAtoms)
-        throw CQNXPlotRangeTooLarge(2, 0, 104);
+        throw CQNXPlotRangeTooLarge(kExceptionMessage, 0, 104);
     FreeAtomArray(structure);
     int allocated = 0;
     // Held here until complete: a degenerate cell met by the ellipsoid axes throws midway.
@@ -160,7 +160,7 @@ SiteRec* ExpandSitesToP1(StructureRec* structure, int& count)
     GetSymmetryMatrices(structure, matrices);
     const long long capacity = static_cast<long long>(structure->numSites) * static_cast<long long>(matrices.size());
     if (capacity > kMaxGeneratedAtoms)
-        throw CQNXPlotRangeTooLarge(2, 0, 163);
+        throw CQNXPlotRangeTooLarge(kExceptionMessage, 0, 163);
     SiteRec* sites = NewSiteArray(static_cast<int>(capacity));
     const Vector3 shift = Shift(structure);
     const bool withTensor = structure->hasADP != 0;

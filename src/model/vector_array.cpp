@@ -4,20 +4,17 @@
 #include "model/record_array_checks.h"
 #include "model/record_blocks.h"
 
-using namespace model_blocks;
-using namespace model_records;
-
 VectorRec* NewVectorArray(int n)
 {
-    return NewFilledBlock(n, gDefaultVector);
+    return model_blocks::NewFilledBlock(n, gDefaultVector);
 }
 
 void ReplaceVectorArray(StructureRec* structure, int n)
 {
     if (!structure)
         return;
-    FreeBlock(structure->vectors);
-    InstallBlock(structure->vectors, structure->numVectors, NewVectorArray(n), n);
+    model_blocks::FreeBlock(structure->vectors);
+    model_blocks::InstallBlock(structure->vectors, structure->numVectors, NewVectorArray(n), n);
 }
 
 void SetVectorDefaults(VectorRec& vector)
@@ -29,14 +26,14 @@ void DeleteVector(StructureRec* structure, int i)
 {
     if (!structure || !structure->vectors || i < 0 || i >= structure->numVectors)
         return;
-    RemoveFromBlock(structure->vectors, structure->numVectors, i, 1);
+    model_blocks::RemoveFromBlock(structure->vectors, structure->numVectors, i, 1);
 }
 
 void DeleteAllVectors(StructureRec* structure)
 {
     if (!structure)
         return;
-    FreeBlock(structure->vectors);
+    model_blocks::FreeBlock(structure->vectors);
     structure->numVectors = 0;
     for (int i = 0; i < structure->numAtoms && structure->atoms; ++i)
         structure->atoms[i].hasVectors = 0;

@@ -4,6 +4,7 @@
 #include "movies/movie_recorder_avi.h"
 #include "movies/movie_recorder_qtvr.h"
 #include "movies/movie_window.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 
@@ -92,7 +93,7 @@ void CMovieRecorder::CheckFreeSpace(qint64 bytes) const
     const qint64 available = volume.bytesAvailable();
     if (available >= 0 && available < bytes)
         throw CQNXFileNotEnoughSpace(
-            2, 0, 95, double(bytes) / kBytesPerMegabyte, double(available) / kBytesPerMegabyte);
+            kExceptionMessage, 0, 95, double(bytes) / kBytesPerMegabyte, double(available) / kBytesPerMegabyte);
 }
 
 bool CMovieRecorder::PromptMoviePath(QString name, QString& path, QWidget* parent)
@@ -101,7 +102,7 @@ bool CMovieRecorder::PromptMoviePath(QString name, QString& path, QWidget* paren
     QString filter;
     QString extension;
     GetFileFilter(filter, extension);
-    const QString title = LoadResString(7403);
+    const QString title = LoadResString(StringIds::kSaveMovieTitle);
     name = ProposedMovieName(name, services.activeWindow ? services.activeWindow() : nullptr);
     QString chosen;
     if (!services.saveDialog || !services.saveDialog(title, filter, extension, name, parent, &chosen))
@@ -121,7 +122,7 @@ QString ProposedMovieName(const QString& name, const CMovieWindow* activeWindow)
             proposed.truncate(dot);
     }
     if (proposed.isEmpty())
-        proposed = LoadResString(7402);
+        proposed = LoadResString(StringIds::kMovieDefaultName);
     return proposed.trimmed();
 }
 
@@ -170,7 +171,7 @@ MovieServices& GetMovieServices()
 
 void ReportCaughtMovieError()
 {
-    CQNException error = ExceptionFromCaught(std::current_exception(), 2);
+    CQNException error = ExceptionFromCaught(std::current_exception(), kExceptionMessage);
     error.ReportException();
 }
 

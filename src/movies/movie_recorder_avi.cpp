@@ -3,6 +3,7 @@
 #include "files/file_types.h"
 #include "movies/movie_window.h"
 #include "movies/video_exceptions.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/video/frame_encoders.h"
 #include "prefs/preferences.h"
@@ -95,7 +96,7 @@ int32_t CMovieRecorderAVI::EstimateFrameSize()
         if (frame_.isNull() && window_)
             SetFrameRect(window_->GetImageRect());
         if (!RenderFrame(nullptr))
-            throw CQNXVideoAVIBadBitmap(2, 0, 104);
+            throw CQNXVideoAVIBadBitmap(kExceptionMessage, 0, 104);
         return int32_t(EncodeFrame().size());
     } catch (...) {
         ReportCaughtMovieError();
@@ -146,11 +147,11 @@ bool CMovieRecorderAVI::BeginMovie()
         return true;
     try {
         if (!window_ || !SetFrameRect(window_->GetImageRect()))
-            throw CQNXVideoAVIErr(2, 0, 145);
+            throw CQNXVideoAVIErr(kExceptionMessage, 0, 145);
         ConfigureCompression(false, nullptr);
         AviCompVars settings;
         if (!compressor_.GetCompVars(window_, settings))
-            throw CQNXVideoAVIErr(2, 0, 149);
+            throw CQNXVideoAVIErr(kExceptionMessage, 0, 149);
         const float fps = MovieFrameRate();
         CAviWriter::Format format;
         format.width = frameRect_.IntForm().Width;
@@ -177,7 +178,7 @@ bool CMovieRecorderAVI::BeginMovie()
         }
         QString reason;
         if (!writer_.Open(filePath_, format, &reason))
-            throw CQNXVideoAVIErr(2, -1, 176);
+            throw CQNXVideoAVIErr(kExceptionMessage, -1, 176);
     } catch (...) {
         writer_.Abandon();
         ReportCaughtMovieError();
@@ -202,10 +203,10 @@ int32_t CMovieRecorderAVI::WriteFrame()
     try {
         const QByteArray data = EncodeFrame();
         if (data.isEmpty())
-            throw CQNXVideoAVIBadBitmap(2, 0, 201);
+            throw CQNXVideoAVIBadBitmap(kExceptionMessage, 0, 201);
         QString reason;
         if (!writer_.WriteFrame(data, &reason))
-            throw CQNXVideoAVIErr(2, -1, 204);
+            throw CQNXVideoAVIErr(kExceptionMessage, -1, 204);
         return int32_t(data.size());
     } catch (...) {
         ReportCaughtMovieError();
@@ -218,7 +219,7 @@ void CMovieRecorderAVI::Finish()
     try {
         QString reason;
         if (writer_.IsOpen() && !writer_.Finish(&reason))
-            throw CQNXVideoAVIErr(2, -1, 217);
+            throw CQNXVideoAVIErr(kExceptionMessage, -1, 217);
     } catch (...) {
         ReportCaughtMovieError();
     }
@@ -247,6 +248,6 @@ float CMovieRecorderAVI::GetDuration() const
 
 bool CMovieRecorderAVI::GetFileFilter(QString& filter, QString& extension) const
 {
-    filter = LoadResString(6204);
+    filter = LoadResString(StringIds::kAviFileFilter);
     return GetDefaultExtension(51, extension);
 }

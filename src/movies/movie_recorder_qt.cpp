@@ -4,6 +4,7 @@
 #include "files/file_types.h"
 #include "movies/movie_window.h"
 #include "movies/video_exceptions.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/video/byte_sink.h"
 #include "platform_ui/video/frame_encoders.h"
@@ -129,13 +130,13 @@ bool CMovieRecorderQT::BeginMovie()
         return true;
     try {
         if (!window_ || !SetFrameRect(window_->GetImageRect()))
-            throw CQNXVideoNoGWorld(2, 0, 132);
+            throw CQNXVideoNoGWorld(kExceptionMessage, 0, 132);
         ConfigureCompression(false, nullptr);
         CheckFreeSpace(totalSize_);
         auto movie = std::make_unique<CQtMovieWriter>();
         QString reason;
         if (!movie->Open(filePath_, &reason))
-            throw CQNXVideoQuickTimeErr(2, -43, 138); // the file could not be made
+            throw CQNXVideoQuickTimeErr(kExceptionMessage, -43, 138); // the file could not be made
         movie_ = std::move(movie);
         videoTrack_ = -1;
         previous_ = QImage();
@@ -196,7 +197,7 @@ int32_t CMovieRecorderQT::WriteFrame()
 {
     try {
         if (!movie_)
-            throw CQNXVideoQuickTimeErr(2, -2014, 199);
+            throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 199);
         const CCompressorStateQT* state = GetCompressorStateQT();
         if (videoTrack_ < 0)
             CreateVideoTrack(frameRect_);
@@ -205,7 +206,7 @@ int32_t CMovieRecorderQT::WriteFrame()
         const QByteArray data = EncodeAnimationFrame(frame_, key ? nullptr : &previous_);
         QString reason;
         if (!movie_->AddSample(videoTrack_, data, uint32_t(state->frameDuration_), key, &reason))
-            throw CQNXVideoQuickTimeErr(2, -2014, 208);
+            throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 208);
         previous_ = frame_.copy();
         lastFrameSize_ = int32_t(data.size());
         totalSize_ += lastFrameSize_;
@@ -236,7 +237,7 @@ void CMovieRecorderQT::Finish()
                 CompleteMovie();
                 QString reason;
                 if (!movie_->Finish(&reason))
-                    throw CQNXVideoQuickTimeErr(2, -2014, 239);
+                    throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 239);
             } else {
                 movie_->Abandon(); // a movie without frames is no movie
             }
@@ -277,6 +278,6 @@ float CMovieRecorderQT::GetDuration() const
 
 bool CMovieRecorderQT::GetFileFilter(QString& filter, QString& extension) const
 {
-    filter = LoadResString(6205);
+    filter = LoadResString(StringIds::kQuickTimeFileFilter);
     return GetDefaultExtension(52, extension);
 }

@@ -177,7 +177,7 @@ void CMovieRecorderQTVR::BuildObjectMovie()
     movie_->SetSampleDescription(vr, SampleDescription(FourCC("qtvr"), 0, world.Bytes()));
     QString reason;
     if (!movie_->AddSample(vr, nodeInfo.Bytes(), duration, true, &reason))
-        throw CQNXVideoQuickTimeErr(2, -2014, 180);
+        throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 180);
 
     CQtAtomContainer object;
     object.Insert(CQtAtomContainer::kRoot, FourCC("obji"), 1,
@@ -185,7 +185,7 @@ void CMovieRecorderQTVR::BuildObjectMovie()
     const int objectTrack = movie_->AddTrack(kNodeTypeObject, width, height);
     movie_->SetSampleDescription(objectTrack, SampleDescription(kNodeTypeObject, 1, {}));
     if (!movie_->AddSample(objectTrack, object.Bytes(), duration, true, &reason))
-        throw CQNXVideoQuickTimeErr(2, -2014, 188);
+        throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 188);
 
     movie_->AddTrackReference(vr, kNodeTypeObject, objectTrack);
     movie_->AddTrackReference(objectTrack, FourCC("imgt"), videoTrack_);

@@ -20,7 +20,7 @@ constexpr uint32_t kFinishingMovieText = 6103;
 
 CQNException BlankError()
 {
-    return CQNXNull(0, 0, 0);
+    return CQNXNull(kExceptionSilent, 0, 0);
 }
 
 bool EmptyRect(const CQNRect& rect)
@@ -160,12 +160,12 @@ void CVideoController::Record()
         } else if (!CaptureFrame(nullptr)) {
             CMovieWindow* target = GetTargetWnd();
             if (target && target->HasStructure())
-                OnError(CQNXVideoRecFailure(2, 0, 161));
+                OnError(CQNXVideoRecFailure(kExceptionMessage, 0, 161));
         }
     } catch (const CQNException& error) {
         OnError(error);
     } catch (...) {
-        OnError(ExceptionFromCaught(std::current_exception(), 2));
+        OnError(ExceptionFromCaught(std::current_exception(), kExceptionMessage));
     }
 }
 
@@ -183,9 +183,9 @@ int CVideoController::OnFrameRendered(CMovieWindow* window, const QImage* image)
     recorder_->GetFrameRect(frameRect);
     const CQNRect paneRect = window->GetImageRect();
     if (EmptyRect(frameRect) || EmptyRect(paneRect) || frameRect != paneRect)
-        OnError(CQNXVideoNoResize(2, 0, 184));
+        OnError(CQNXVideoNoResize(kExceptionMessage, 0, 184));
     else if (!CaptureFrame(image))
-        OnError(CQNXVideoGDIError(2, 0, 186));
+        OnError(CQNXVideoGDIError(kExceptionMessage, 0, 186));
     return 1;
 }
 
@@ -235,7 +235,7 @@ void CVideoController::Pause()
     } catch (const CQNException& error) {
         OnError(error);
     } catch (...) {
-        OnError(ExceptionFromCaught(std::current_exception(), 2));
+        OnError(ExceptionFromCaught(std::current_exception(), kExceptionMessage));
     }
 }
 
@@ -253,7 +253,7 @@ void CVideoController::Stop()
     } catch (const CQNException& error) {
         OnError(error);
     } catch (...) {
-        OnError(ExceptionFromCaught(std::current_exception(), 2));
+        OnError(ExceptionFromCaught(std::current_exception(), kExceptionMessage));
     }
     ReleaseProgress();
 }
@@ -296,7 +296,7 @@ void CVideoController::StartQTVRRecording()
     column_ = 0;
     state_ = kRecording;
     if (!host_->PostRecordQTVRFrame())
-        OnError(CQNXVideoRecFailure(2, 0, 297));
+        OnError(CQNXVideoRecFailure(kExceptionMessage, 0, 297));
 }
 
 int CVideoController::OnRecordQTVRFrame()
@@ -344,7 +344,7 @@ int CVideoController::OnRecordQTVRFrame()
     }
     host_->PumpInput();
     if (state_ == kRecording && !host_->PostRecordQTVRFrame())
-        OnError(CQNXVideoRecFailure(2, 0, 345));
+        OnError(CQNXVideoRecFailure(kExceptionMessage, 0, 345));
     return 1;
 }
 

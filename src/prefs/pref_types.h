@@ -52,7 +52,13 @@ enum AtomStyle : int32_t {};
 enum EllipsoidStyle : int32_t {};
 enum PolyStyle : int32_t {};
 enum BondStyle : int32_t { kBondRenderedCylinder = 1 };
-enum SurfaceStyle : int32_t {};
+// How clouds are drawn around atoms; kSurfaceShaded and any value not named here shade them like spheres.
+enum SurfaceStyle : int32_t {
+    kSurfaceShaded = 0,
+    kSurfaceStipple = 1,
+    kSurfaceDotCircles = 2,
+    kSurfaceTranslucent = 3
+};
 enum AxialVectorType : int32_t {};
 enum AtomLabelPosition : int32_t {};
 enum AtomLabelType : int32_t {};

@@ -242,7 +242,7 @@ void CPreferences::SetDefaults()
     BondColor2.Set(CColor(0xFFBBBBBBu));
     BallStickRadFrac.Set(0.25f);
     StickRadFrac.Set(0.5f);
-    CloudSphereType.Set(QNTypes::SurfaceStyle(2));
+    CloudSphereType.Set(QNTypes::kSurfaceDotCircles);
     CloudSphereRadFrac.Set(1.0f);
     CloudSameSphereColor.Set(true);
     CloudSphereColor.Set(CColor(0xFFFFFF00u));

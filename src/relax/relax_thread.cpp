@@ -70,7 +70,7 @@ bool CRelaxMoleculeThread::PrepareRelaxData(CRelaxWindow& window, const std::vec
     if (!structure)
         return false;
     if (!structure->isMolecule)
-        throw CQNXCantRelaxCrystal(2, 0, kCantRelaxCrystalLine);
+        throw CQNXCantRelaxCrystal(kExceptionMessage, 0, kCantRelaxCrystalLine);
     const int32_t count = structure->atoms ? structure->numAtoms : 0;
     for (int32_t i = 0; i < count; ++i) {
         const AtomRec& atom = structure->atoms[i];
@@ -83,7 +83,7 @@ bool CRelaxMoleculeThread::PrepareRelaxData(CRelaxWindow& window, const std::vec
             return false;
         }
         if (atom.numBonds <= 0 || !atom.bonds)
-            throw CQNXRelaxUnbondedAtom(2, 0, kRelaxUnbondedAtomLine);
+            throw CQNXRelaxUnbondedAtom(kExceptionMessage, 0, kRelaxUnbondedAtomLine);
     }
     RelaxMoleculeDataFree(data_);
     data_.atoms.resize(count);

@@ -12,13 +12,12 @@
 #include "core/vector3.h"
 #include "core_ui/drawing_guards.h"
 #include "model/ellipsoid_geometry.h"
+#include "model/model_style.h"
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_sprites.h"
 #include "render/bonded_atoms.h"
 #include "render/depth_cueing.h"
 #include "render/formatted_text.h"
-
-using namespace Gdiplus;
 
 namespace {
 
@@ -198,7 +197,7 @@ void AutoLabelAngle(StructureRec* structure, int atom, float& angle)
         if (phi < 0)
             phi += 360;
         int w = halfWidth;
-        if (structure->model == 2) {
+        if (ModelStyleOf(structure->model) == ModelStyle::SpaceFilling) {
             const float ri = r, rj = AtomDrawRadius(structure, other);
             const float D = std::sqrt(dx * dx + dy * dy + (b.view[2] - a.view[2]) * (b.view[2] - a.view[2]));
             if (!(D > 0))
@@ -261,13 +260,14 @@ int LabelledAtomsInFrontOnItsPixel(const StructureRec* structure, int atom, floa
 
 } // namespace
 
-bool AtomLabelRect(Graphics* graphics, StructureRec* structure, int atom, QString& text, CQNRect& rect, uint32_t& flags)
+bool AtomLabelRect(
+    Gdiplus::Graphics* graphics, StructureRec* structure, int atom, QString& text, CQNRect& rect, uint32_t& flags)
 {
     if (!structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
         return false;
     AtomLabelText(structure, atom, text);
     const DisplaySettingsRec& d = structure->display;
-    SizeF size;
+    Gdiplus::SizeF size;
     MeasureFormattedText(graphics, text, d.fontSize, d.fontName, kNear, &size, true);
     const AtomRec& a = structure->atoms[atom];
     float angle = 0;
@@ -283,7 +283,7 @@ bool AtomLabelRect(Graphics* graphics, StructureRec* structure, int atom, QStrin
     const float s = std::sin(angle / kRadToDegF), c = std::cos(angle / kRadToDegF);
     float radius = 0;
     int inFront = 0;
-    if (structure->model == 6) {
+    if (ModelStyleOf(structure->model) == ModelStyle::ThermalEllipsoids) {
         radius = EllipsoidRadiusAlong(structure, atom, Vector3(s, c, 0), true);
     } else {
         radius = AtomDrawRadius(structure, atom);
@@ -318,7 +318,7 @@ bool AnyAtomLabelShown(const StructureRec* structure)
     return false;
 }
 
-void DrawAtomLabel(Graphics* graphics, StructureRec* structure, int atom, ARGB colour, float depth)
+void DrawAtomLabel(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, Gdiplus::ARGB colour, float depth)
 {
     if (!structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
         return;
@@ -360,7 +360,8 @@ void CellCornerLetter(const StructureRec* structure, int cellPoint, QString& let
         letter = QStringLiteral("C");
 }
 
-void DrawCellCornerLabel(Graphics* graphics, const StructureRec* structure, int cellPoint, ARGB colour, float opacity)
+void DrawCellCornerLabel(
+    Gdiplus::Graphics* graphics, const StructureRec* structure, int cellPoint, Gdiplus::ARGB colour, float opacity)
 {
     if (!(opacity > 0.001f) || !structure || !structure->cellPoints || cellPoint < 0
         || cellPoint >= structure->numCellPoints)
@@ -394,7 +395,7 @@ void DrawCellCornerLabel(Graphics* graphics, const StructureRec* structure, int 
         dy = size / 2;
         break;
     }
-    const PointF at(
+    const Gdiplus::PointF at(
         float(point.pixelX) + PointsToPixelsY(graphics, dx), float(point.pixelY) + PointsToPixelsY(graphics, dy));
     DrawFormattedTextAt(graphics, letter, d.fontSize, d.fontName, flags, colour, at, nullptr, false);
 }

@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "core/drawing_resolution.h"
+#include "model/model_style.h"
+#include "prefs/pref_types.h"
 #include "render/atom_marker.h"
 #include "render/atom_styles.h"
 #include "render/depth_cueing.h"
@@ -14,12 +16,10 @@
 #include "render/sprite_blit.h"
 #include "render/sprite_cache.h"
 
-using namespace Gdiplus;
-
 namespace {
 
-constexpr ARGB kRedMark = 0xFFFF0000;
-constexpr ARGB kYellowMark = 0xFFFFFF00;
+constexpr Gdiplus::ARGB kRedMark = 0xFFFF0000;
+constexpr Gdiplus::ARGB kYellowMark = 0xFFFFFF00;
 
 AtomSphereRec* SphereOfAtom(StructureRec* structure, int atom)
 {
@@ -30,15 +30,15 @@ AtomSphereRec* SphereOfAtom(StructureRec* structure, int atom)
 }
 
 // Where a sprite of side `side` lands: unscaled about the atom's pixel, or scaled by perspective.
-Rect Destination(const StructureRec* structure, const AtomRec& atom, int width, int height)
+Gdiplus::Rect Destination(const StructureRec* structure, const AtomRec& atom, int width, int height)
 {
     const DisplaySettingsRec& d = structure->display;
     if (!d.usePerspective)
-        return Rect(atom.pixelX - width / 2, atom.pixelY - height / 2, width, height);
+        return Gdiplus::Rect(atom.pixelX - width / 2, atom.pixelY - height / 2, width, height);
     const float scale = d.viewDistance / (structure->frontZ - atom.view[2] + d.viewDistance);
     const float side = float(width) * scale;
     const int c = std::isfinite(side) ? int(std::clamp(side, 0.0f, 1.0e6f)) : 0;
-    return Rect(atom.pixelX - c / 2, atom.pixelY - c / 2, c, c);
+    return Gdiplus::Rect(atom.pixelX - c / 2, atom.pixelY - c / 2, c, c);
 }
 
 // The lower ramp's opacity at depth t (below its plateau).
@@ -52,16 +52,16 @@ float LowerRampOpacity(const DepthCueRec& ramp, float t)
                 / (ramp.depthPlateauLower - ramp.depthBaseLower));
 }
 
-ImageAttributes ColourScale(float r, float g, float b, float a)
+Gdiplus::ImageAttributes ColourScale(float r, float g, float b, float a)
 {
-    ColorMatrix m = {};
+    Gdiplus::ColorMatrix m = {};
     for (int i = 0; i < 5; ++i)
         m.m[i][i] = 1;
     m.m[0][0] = r;
     m.m[1][1] = g;
     m.m[2][2] = b;
     m.m[3][3] = a;
-    ImageAttributes attributes;
+    Gdiplus::ImageAttributes attributes;
     attributes.SetColorMatrix(&m);
     return attributes;
 }
@@ -69,7 +69,8 @@ ImageAttributes ColourScale(float r, float g, float b, float a)
 // Draws a sphere's cached bitmap, making it first when missing; one retry with a new cached bitmap, then the
 // cache entry is cleared and false returned so that the caller draws the plain image. The bands of a frame may
 // meet the same sphere at once: the entry is only read and replaced under a lock.
-bool DrawCached(Graphics* graphics, SpriteCacheHandle& cache, Bitmap* bitmap, const Rect& destination)
+bool DrawCached(
+    Gdiplus::Graphics* graphics, SpriteCacheHandle& cache, Gdiplus::Bitmap* bitmap, const Gdiplus::Rect& destination)
 {
     static std::mutex entries;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -77,10 +78,10 @@ bool DrawCached(Graphics* graphics, SpriteCacheHandle& cache, Bitmap* bitmap, co
         {
             const std::lock_guard lock(entries);
             if (!SpriteCachedBitmap(cache) || attempt > 0)
-                cache = std::make_shared<CSpriteCachedBitmap>(new CachedBitmap(bitmap, graphics));
+                cache = std::make_shared<CSpriteCachedBitmap>(new Gdiplus::CachedBitmap(bitmap, graphics));
             held = cache;
         }
-        if (graphics->DrawCachedBitmap(SpriteCachedBitmap(held), destination.X, destination.Y) == Ok)
+        if (graphics->DrawCachedBitmap(SpriteCachedBitmap(held), destination.X, destination.Y) == Gdiplus::Ok)
             return true;
         graphics->GetLastStatus();
     }
@@ -89,27 +90,28 @@ bool DrawCached(Graphics* graphics, SpriteCacheHandle& cache, Bitmap* bitmap, co
     return false;
 }
 
-ARGB MarkColour(ARGB atomColour)
+Gdiplus::ARGB MarkColour(Gdiplus::ARGB atomColour)
 {
-    const Color c(atomColour);
+    const Gdiplus::Color c(atomColour);
     const bool yellowish = c.GetR() > 0.75f * 255 && c.GetG() > 0.75f * 255 && c.GetB() < 0.5f * 255;
     return yellowish ? kRedMark : kYellowMark;
 }
 
 } // namespace
 
-void DrawAtomSprite(Graphics* graphics, StructureRec* structure, float depth, int atom, const Region* clip)
+void DrawAtomSprite(
+    Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const Gdiplus::Region* clip)
 {
     AtomSphereRec* sphere = SphereOfAtom(structure, atom);
     if (!sphere || sphere->style == 0)
         return;
-    Bitmap* sprite = SpriteBitmap(sphere->offAtom);
+    Gdiplus::Bitmap* sprite = SpriteBitmap(sphere->offAtom);
     if (!sprite)
         return;
     const AtomRec& a = structure->atoms[atom];
     const DisplaySettingsRec& d = structure->display;
-    const Rect source(sphere->atomRect[0], sphere->atomRect[1], sphere->atomRect[2], sphere->atomRect[3]);
-    const Rect destination = Destination(structure, a, source.Width, source.Height);
+    const Gdiplus::Rect source(sphere->atomRect[0], sphere->atomRect[1], sphere->atomRect[2], sphere->atomRect[3]);
+    const Gdiplus::Rect destination = Destination(structure, a, source.Width, source.Height);
     const bool perspective = d.usePerspective;
 
     // Opacity: the lower ramp fades towards the background colour, the upper ramp towards transparency.
@@ -148,16 +150,16 @@ void DrawAtomSprite(Graphics* graphics, StructureRec* structure, float depth, in
     }
 
     // The clip: a disc of the scaled sprite, the caller's visible part, or the sprite's own disc.
-    std::unique_ptr<Region> owned;
-    const Region* region = nullptr;
+    std::unique_ptr<Gdiplus::Region> owned;
+    const Gdiplus::Region* region = nullptr;
     if (perspective && destination.Width >= 3) {
         owned = CreatePixelCircleRegion(
-            Rect(destination.X + 1, destination.Y + 1, destination.Width - 2, destination.Height - 2));
+            Gdiplus::Rect(destination.X + 1, destination.Y + 1, destination.Width - 2, destination.Height - 2));
         region = owned.get();
     } else if (clip) {
         region = clip;
-    } else if (Region* disc = SpriteRegion(sphere->atomRgn)) {
-        if (!drawn || (a.selected && structure->model == 2)) {
+    } else if (Gdiplus::Region* disc = SpriteRegion(sphere->atomRgn)) {
+        if (!drawn || (a.selected && ModelStyleOf(structure->model) == ModelStyle::SpaceFilling)) {
             owned.reset(disc->Clone());
             owned->Translate(destination.X, destination.Y);
             region = owned.get();
@@ -167,92 +169,93 @@ void DrawAtomSprite(Graphics* graphics, StructureRec* structure, float depth, in
     }
 
     if (!drawn) {
-        const GraphicsState saved = graphics->Save();
+        const Gdiplus::GraphicsState saved = graphics->Save();
         graphics->IntersectClip(region);
         if (fillBackground) {
-            SolidBrush back{Color(d.backColor.GetValue())};
+            Gdiplus::SolidBrush back{Gdiplus::Color(d.backColor.GetValue())};
             graphics->FillRegion(&back, region);
         }
-        graphics->SetCompositingMode(copy ? CompositingModeSourceCopy : CompositingModeSourceOver);
+        graphics->SetCompositingMode(copy ? Gdiplus::CompositingModeSourceCopy : Gdiplus::CompositingModeSourceOver);
         if (!(copy && !perspective && DrawCached(graphics, sphere->offAtom2, sprite, destination))) {
-            const ImageAttributes attributes = ColourScale(1, 1, 1, alpha);
-            graphics->DrawImage(sprite, destination.ToRectF(), REAL(source.X), REAL(source.Y), REAL(source.Width),
-                REAL(source.Height), UnitPixel, &attributes);
+            const Gdiplus::ImageAttributes attributes = ColourScale(1, 1, 1, alpha);
+            graphics->DrawImage(sprite, destination.ToRectF(), Gdiplus::REAL(source.X), Gdiplus::REAL(source.Y),
+                Gdiplus::REAL(source.Width), Gdiplus::REAL(source.Height), Gdiplus::UnitPixel, &attributes);
         }
         graphics->Restore(saved);
     }
 
     if (a.selected) {
-        if (structure->model == 2 && sphere->atomRgn && region)
+        if (ModelStyleOf(structure->model) == ModelStyle::SpaceFilling && sphere->atomRgn && region)
             DrawSelectionRim(graphics, region, sphere->color.GetValue());
         else
             DrawSelectionMark(graphics, destination, sphere->color.GetValue());
     }
 }
 
-void DrawCloudSprite(int atom, const Region* clip, Graphics* graphics, StructureRec* structure, float depth)
+void DrawCloudSprite(
+    int atom, const Gdiplus::Region* clip, Gdiplus::Graphics* graphics, StructureRec* structure, float depth)
 {
     AtomSphereRec* sphere = SphereOfAtom(structure, atom);
-    Bitmap* sprite = sphere ? SpriteBitmap(sphere->offCloud) : nullptr;
+    Gdiplus::Bitmap* sprite = sphere ? SpriteBitmap(sphere->offCloud) : nullptr;
     if (!sprite)
         return;
     const AtomRec& a = structure->atoms[atom];
     const DisplaySettingsRec& d = structure->display;
-    const Rect source(sphere->cloudRect[0], sphere->cloudRect[1], sphere->cloudRect[2], sphere->cloudRect[3]);
-    const Rect destination = Destination(structure, a, source.Width, source.Height);
+    const Gdiplus::Rect source(sphere->cloudRect[0], sphere->cloudRect[1], sphere->cloudRect[2], sphere->cloudRect[3]);
+    const Gdiplus::Rect destination = Destination(structure, a, source.Width, source.Height);
 
-    std::unique_ptr<Region> region;
+    std::unique_ptr<Gdiplus::Region> region;
     if (clip) {
         region.reset(clip->Clone());
     } else if (!d.usePerspective) {
-        if (Region* disc = SpriteRegion(sphere->cloudRgn)) {
+        if (Gdiplus::Region* disc = SpriteRegion(sphere->cloudRgn)) {
             region.reset(disc->Clone());
             region->Translate(destination.X, destination.Y);
         }
     } else {
         region = CreatePixelCircleRegion(
-            Rect(destination.X + 1, destination.Y + 1, destination.Width - 2, destination.Height - 2));
+            Gdiplus::Rect(destination.X + 1, destination.Y + 1, destination.Width - 2, destination.Height - 2));
     }
 
-    const GraphicsState saved = graphics->Save();
+    const Gdiplus::GraphicsState saved = graphics->Save();
     if (region)
         graphics->IntersectClip(region.get());
     const int type = d.cloudSphereType;
-    ImageAttributes attributes;
+    Gdiplus::ImageAttributes attributes;
     bool cached = false;
-    if (type == 3) {
+    if (type == QNTypes::kSurfaceTranslucent) {
         if (!d.useDepthCueing) {
-            graphics->SetCompositingMode(CompositingModeSourceCopy);
+            graphics->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
             cached = true;
         } else {
             if (region) {
-                SolidBrush back{Color(d.backColor.GetValue())};
+                Gdiplus::SolidBrush back{Gdiplus::Color(d.backColor.GetValue())};
                 graphics->FillRegion(&back, region.get());
             }
             attributes = ColourScale(1, 1, 1, LowerRampOpacity(d.depthCue, depth));
-            graphics->SetCompositingMode(CompositingModeSourceOver);
+            graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
         }
     } else {
-        ARGB colour = d.cloudSameSphereColor ? d.cloudSphereColor.GetValue() : sphere->color.GetValue();
+        Gdiplus::ARGB colour = d.cloudSameSphereColor ? d.cloudSphereColor.GetValue() : sphere->color.GetValue();
         if (d.useDepthCueing)
             ApplyDepthCueing(structure, &colour, depth, nullptr, colour);
-        const Color c(colour);
+        const Gdiplus::Color c(colour);
         attributes = ColourScale(float(c.GetR()) / 255, float(c.GetG()) / 255, float(c.GetB()) / 255, 1);
-        if (type == 1 || type == 2) {
-            if (type == 2 && d.useDepthCueing && region) {
-                SolidBrush white{Color(0xFFFFFFFF)};
+        if (type == QNTypes::kSurfaceStipple || type == QNTypes::kSurfaceDotCircles) {
+            if (type == QNTypes::kSurfaceDotCircles && d.useDepthCueing && region) {
+                Gdiplus::SolidBrush white{Gdiplus::Color(0xFFFFFFFF)};
                 graphics->FillRegion(&white, region.get());
             }
             // The dots' black background is keyed out.
-            attributes.SetColorKey(Color(0xFF000000), Color(0xFF000000));
-            graphics->SetCompositingMode(CompositingModeSourceCopy);
+            attributes.SetColorKey(Gdiplus::Color(0xFF000000), Gdiplus::Color(0xFF000000));
+            graphics->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
         } else {
-            graphics->SetCompositingMode(CompositingModeSourceOver);
+            graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
         }
     }
     if (!(cached && !d.usePerspective && DrawCached(graphics, sphere->offCloud2, sprite, destination)))
-        graphics->DrawImage(sprite, destination.ToRectF(), REAL(source.X), REAL(source.Y), REAL(source.Width),
-            REAL(source.Height), UnitPixel, &attributes);
+        graphics->DrawImage(sprite, destination.ToRectF(), Gdiplus::REAL(source.X), Gdiplus::REAL(source.Y),
+            Gdiplus::REAL(source.Width), Gdiplus::REAL(source.Height), Gdiplus::UnitPixel, &attributes);
     graphics->Restore(saved);
 }
 
@@ -265,39 +268,39 @@ float AtomDrawRadius(const StructureRec* structure, int atom)
         return 0;
     const float radius = structure->spheres[s].radius;
     const DisplaySettingsRec& d = structure->display;
-    switch (structure->model) {
-    case 2:
+    switch (ModelStyleOf(structure->model)) {
+    case ModelStyle::SpaceFilling:
         return radius;
-    case 1:
-    case 3:
-    case 5:
-    case 6:
+    case ModelStyle::BallAndStick:
+    case ModelStyle::Polyhedral:
+    case ModelStyle::Stick:
+    case ModelStyle::ThermalEllipsoids:
         return std::max(d.minBSSphereRadius, radius * d.bsSphereRadFrac);
     default:
         return 0;
     }
 }
 
-void DrawSelectionMark(Graphics* graphics, const Rect& rect, ARGB atomColour)
+void DrawSelectionMark(Gdiplus::Graphics* graphics, const Gdiplus::Rect& rect, Gdiplus::ARGB atomColour)
 {
     DrawMarkerDisc(rect, graphics, MarkColour(atomColour), false, 0, false, 0, QString(), true);
 }
 
-void DrawSelectionRim(Graphics* graphics, const Region* region, ARGB atomColour)
+void DrawSelectionRim(Gdiplus::Graphics* graphics, const Gdiplus::Region* region, Gdiplus::ARGB atomColour)
 {
     if (!region)
         return;
-    const ARGB mark = MarkColour(atomColour);
-    const GraphicsState saved = graphics->Save();
-    graphics->SetSmoothingMode(PlotRes() < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
-    graphics->SetCompositingMode(CompositingModeSourceOver);
-    RectF bounds;
+    const Gdiplus::ARGB mark = MarkColour(atomColour);
+    const Gdiplus::GraphicsState saved = graphics->Save();
+    graphics->SetSmoothingMode(PlotRes() < 300 ? Gdiplus::SmoothingModeHighQuality : Gdiplus::SmoothingModeNone);
+    graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+    Gdiplus::RectF bounds;
     region->GetBounds(&bounds, graphics);
     const float left = std::ceil(bounds.X), right = std::floor(bounds.X + bounds.Width);
     const float top = std::ceil(bounds.Y), bottom = std::floor(bounds.Y + bounds.Height);
     const int w = int(right - left), h = int(bottom - top);
     if (w <= 2) {
-        SolidBrush brush{Color(mark)};
+        Gdiplus::SolidBrush brush{Gdiplus::Color(mark)};
         graphics->FillRegion(&brush, region);
         graphics->Restore(saved);
         return;
@@ -309,11 +312,12 @@ void DrawSelectionRim(Graphics* graphics, const Region* region, ARGB atomColour)
     const int extent = std::max(1, std::min(w, h));
     if (float(K) * u >= float(extent))
         u = float(extent) / float(K + 1);
-    std::unique_ptr<Region> inner(region->Clone());
+    std::unique_ptr<Gdiplus::Region> inner(region->Clone());
     InsetRegion(graphics, inner.get(), float(K) * u, float(K) * u);
     for (int i = K; i >= 1; --i) {
         graphics->ExcludeClip(inner.get());
-        SolidBrush brush{Color((mark & 0x00FFFFFFu) | (uint32_t(int((1 - 0.1f * float(i)) * 255)) << 24))};
+        Gdiplus::SolidBrush brush{
+            Gdiplus::Color((mark & 0x00FFFFFFu) | (uint32_t(int((1 - 0.1f * float(i)) * 255)) << 24))};
         graphics->FillRegion(&brush, region);
         if (i != 1)
             InsetRegion(graphics, inner.get(), -u, -u);

@@ -10,6 +10,7 @@
 
 #include "core/linear_algebra.h"
 #include "model/ellipsoid_geometry.h"
+#include "model/model_style.h"
 #include "model/projection.h"
 #include "model/record_array_checks.h"
 #include "model/record_arrays.h"
@@ -18,8 +19,6 @@
 #include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/sphere_shading.h"
-
-using namespace Gdiplus;
 
 namespace {
 
@@ -130,17 +129,19 @@ void AbandonAtomSprites(StructureRec* structure)
     error.ReportException();
 }
 
-int PaintedModel(const StructureRec* structure)
+ModelStyle PaintedModel(const StructureRec* structure)
 {
-    return CurrentRenderState().atomsAsWireFrame ? 4 : structure->model;
+    return CurrentRenderState().atomsAsWireFrame ? ModelStyle::WireFrame : ModelStyleOf(structure->model);
 }
 
-int PrepareBallAndStickSprites(Graphics* graphics, StructureRec* structure)
+int PrepareBallAndStickSprites(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
     const std::vector<int> inUse = TypesInUse(structure);
     for (int i = 0; i < structure->numSpheres; ++i) {
         AtomSphereRec& sphere = structure->spheres[i];
-        sphere.displayRadius = structure->model == 2 ? sphere.radius : BallAndStickRadius(structure, sphere);
+        sphere.displayRadius = ModelStyleOf(structure->model) == ModelStyle::SpaceFilling
+            ? sphere.radius
+            : BallAndStickRadius(structure, sphere);
     }
     int shaded = 0;
     for (int i = 0; i < structure->numSpheres; ++i) {
@@ -153,7 +154,7 @@ int PrepareBallAndStickSprites(Graphics* graphics, StructureRec* structure)
     return shaded;
 }
 
-int PreparePolyhedralSprites(Graphics* graphics, StructureRec* structure)
+int PreparePolyhedralSprites(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
     const std::vector<int> inUse = TypesInUse(structure, [](const SiteRec& site) {
         switch (site.pstyl) {
@@ -186,7 +187,7 @@ int PreparePolyhedralSprites(Graphics* graphics, StructureRec* structure)
     return shaded;
 }
 
-int PrepareStickSprites(Graphics* graphics, StructureRec* structure)
+int PrepareStickSprites(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
     const std::vector<int> inUse = TypesInUse(structure);
     for (int i = 0; i < structure->numSpheres; ++i) {
@@ -258,7 +259,7 @@ int PrepareEllipsoidRadii(StructureRec* structure)
     return structure->numSites;
 }
 
-bool PrepareCloudSprites(Graphics* graphics, StructureRec* structure)
+bool PrepareCloudSprites(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
     const std::vector<int> inUse = TypesInUse(structure);
     bool made = false;
@@ -275,7 +276,7 @@ bool PrepareCloudSprites(Graphics* graphics, StructureRec* structure)
     return made;
 }
 
-bool PrepareAtomSprites(Graphics* graphics, StructureRec* structure)
+bool PrepareAtomSprites(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
     CurrentRenderState().atomsAsWireFrame = false;
     float smallest = kNoRadius;
@@ -290,27 +291,27 @@ bool PrepareAtomSprites(Graphics* graphics, StructureRec* structure)
     if (structure->overlaySurface && !PrepareCloudSprites(graphics, structure))
         return false;
     int shaded = 0;
-    switch (structure->model) {
-    case 1:
-    case 2:
+    switch (ModelStyleOf(structure->model)) {
+    case ModelStyle::BallAndStick:
+    case ModelStyle::SpaceFilling:
         shaded = PrepareBallAndStickSprites(graphics, structure);
         break;
-    case 3:
+    case ModelStyle::Polyhedral:
         shaded = PreparePolyhedralSprites(graphics, structure);
         break;
-    case 5:
+    case ModelStyle::Stick:
         shaded = PrepareStickSprites(graphics, structure);
         break;
-    case 6:
+    case ModelStyle::ThermalEllipsoids:
         shaded = PrepareEllipsoidRadii(structure);
         break;
     default:
         break;
     }
     if (shaded == 0) {
-        if (structure->model == 3)
+        if (ModelStyleOf(structure->model) == ModelStyle::Polyhedral)
             structure->minAtomRadius = structure->display.minBSSphereRadius;
-        else if (structure->model != 6)
+        else if (ModelStyleOf(structure->model) != ModelStyle::ThermalEllipsoids)
             structure->minAtomRadius = 0;
     }
     if (!CurrentRenderState().atomsAsWireFrame)
@@ -318,7 +319,7 @@ bool PrepareAtomSprites(Graphics* graphics, StructureRec* structure)
     return true;
 }
 
-std::unique_ptr<Region> AtomDiscRegion(const StructureRec* structure, int atom, float factor)
+std::unique_ptr<Gdiplus::Region> AtomDiscRegion(const StructureRec* structure, int atom, float factor)
 {
     if (!ValidAtom(structure, atom))
         return nullptr;
@@ -329,14 +330,14 @@ std::unique_ptr<Region> AtomDiscRegion(const StructureRec* structure, int atom, 
     // Rounded up as the sprite's own size is, so the clip keeps the sprite's outermost ring (its rim).
     const float r = radius * factor * structure->plotScale * PerspectiveFactor(structure, a.view[2]);
     const int n = 2 * SpriteHalfSize(1.0f, r) + 1;
-    std::unique_ptr<Region> region
-        = n > 3 ? CreatePixelCircleRegion(Rect(0, 0, n, n)) : std::make_unique<Region>(Rect(0, 0, n, n));
+    std::unique_ptr<Gdiplus::Region> region = n > 3 ? CreatePixelCircleRegion(Gdiplus::Rect(0, 0, n, n))
+                                                    : std::make_unique<Gdiplus::Region>(Gdiplus::Rect(0, 0, n, n));
     region->Translate(a.pixelX - n / 2, a.pixelY - n / 2);
     return region;
 }
 
 void SphereIntersectionClip(
-    const StructureRec* structure, int a, float factor, int b, int width, int height, Region* region)
+    const StructureRec* structure, int a, float factor, int b, int width, int height, Gdiplus::Region* region)
 {
     if (!region || !ValidAtom(structure, a) || !ValidAtom(structure, b) || a == b)
         return;
@@ -429,11 +430,12 @@ void SphereIntersectionClip(
         return;
     QRegion spans;
     spans.setRects(hidden.data(), int(hidden.size()));
-    const Region hiddenPart(spans);
+    const Gdiplus::Region hiddenPart(spans);
     region->Exclude(&hiddenPart);
 }
 
-void BuildSpaceFillingClip(Graphics* graphics, const StructureRec* structure, int atom, Region** out, float factor)
+void BuildSpaceFillingClip(
+    Gdiplus::Graphics* graphics, const StructureRec* structure, int atom, Gdiplus::Region** out, float factor)
 {
     *out = nullptr;
     if (!ValidAtom(structure, atom) || structure->atoms[atom].numBonds <= 0)
@@ -451,7 +453,7 @@ void BuildSpaceFillingClip(Graphics* graphics, const StructureRec* structure, in
     const int nBehind = BondedAtomsNotInFront(structure, atom, behind.data());
     if (nBehind == 0)
         return;
-    std::unique_ptr<Region> region = AtomDiscRegion(structure, atom, factor);
+    std::unique_ptr<Gdiplus::Region> region = AtomDiscRegion(structure, atom, factor);
     if (!region)
         return;
     auto clipBySecondNeighbours = [&](int b) {
@@ -473,7 +475,7 @@ void BuildSpaceFillingClip(Graphics* graphics, const StructureRec* structure, in
     *out = region.release();
 }
 
-void BuildCloudClip(Graphics*, const StructureRec* structure, int atom, Region** out, float factor)
+void BuildCloudClip(Gdiplus::Graphics*, const StructureRec* structure, int atom, Gdiplus::Region** out, float factor)
 {
     *out = nullptr;
     if (!ValidAtom(structure, atom) || !structure->zSortItems || structure->numZSortItems <= 0)
@@ -494,7 +496,7 @@ void BuildCloudClip(Graphics*, const StructureRec* structure, int atom, Region**
         return SortKey(structure, item) <= a.view[2] - reach;
     }) - items);
     const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
-    std::unique_ptr<Region> region;
+    std::unique_ptr<Gdiplus::Region> region;
     for (int i = first; i < count; ++i) {
         const ZSortItemRec& item = items[i];
         if (item.kind == kZSortAtom && item.index == atom)

@@ -2,6 +2,7 @@
 
 // Which atom types need a sprite in the current model, at which drawn radius and of which kind; and the clip
 // regions that give intersecting space-filling spheres and clouds their true intersection outline.
+#include "model/model_style.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 
@@ -26,7 +27,7 @@ bool PrepareCloudSprites(Gdiplus::Graphics* graphics, StructureRec* structure);
 void AbandonAtomSprites(StructureRec* structure);
 
 // The model code the current paint draws: the wire frame after atoms could not be shaded, else the structure's.
-int PaintedModel(const StructureRec* structure);
+ModelStyle PaintedModel(const StructureRec* structure);
 
 // The shading entry points the preparers call (ShadeAtomSprite, ShadeStickSprite, ShadeCloudSprite unless
 // replaced; tests put in ones that fail, for the paints of the render context current on the calling thread).

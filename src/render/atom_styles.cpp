@@ -15,13 +15,11 @@
 #include "render/output_scale.h"
 #include "render/render_state.h"
 
-using namespace Gdiplus;
-
 namespace {
 
-constexpr ARGB kStyleWhite = 0xFFFFFFFF;
-constexpr ARGB kStyleBlack = 0xFF000000;
-constexpr ARGB kLightGrey = 0xFFCCCCCC;
+constexpr Gdiplus::ARGB kStyleWhite = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB kStyleBlack = 0xFF000000;
+constexpr Gdiplus::ARGB kLightGrey = 0xFFCCCCCC;
 
 // Whole pixels of a rim: at least one.
 int RimPixels(float rimWidth)
@@ -30,34 +28,34 @@ int RimPixels(float rimWidth)
 }
 
 // The rectangle shrunk by dx and dy on each side, each by at most half its size.
-RectF Deflated(const RectF& rect, float dx, float dy)
+Gdiplus::RectF Deflated(const Gdiplus::RectF& rect, float dx, float dy)
 {
     dx = std::min(dx, rect.Width / 2);
     dy = std::min(dy, rect.Height / 2);
-    return RectF(rect.X + dx, rect.Y + dy, rect.Width - 2 * dx, rect.Height - 2 * dy);
+    return Gdiplus::RectF(rect.X + dx, rect.Y + dy, rect.Width - 2 * dx, rect.Height - 2 * dy);
 }
 
-Rect Deflated(const Rect& rect, int dx, int dy)
+Gdiplus::Rect Deflated(const Gdiplus::Rect& rect, int dx, int dy)
 {
     dx = std::min(dx, rect.Width / 2);
     dy = std::min(dy, rect.Height / 2);
-    return Rect(rect.X + dx, rect.Y + dy, rect.Width - 2 * dx, rect.Height - 2 * dy);
+    return Gdiplus::Rect(rect.X + dx, rect.Y + dy, rect.Width - 2 * dx, rect.Height - 2 * dy);
 }
 
-void FillDisc(Graphics* graphics, const Rect& rect, ARGB colour)
+void FillDisc(Gdiplus::Graphics* graphics, const Gdiplus::Rect& rect, Gdiplus::ARGB colour)
 {
-    std::unique_ptr<Region> disc = CreatePixelCircleRegion(rect);
-    SolidBrush brush{Color(colour)};
+    std::unique_ptr<Gdiplus::Region> disc = CreatePixelCircleRegion(rect);
+    Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
     graphics->FillRegion(&brush, disc.get());
 }
 
 // Screen quality draws smooth below 300 dots per inch and hard-edged from there; draft quality fast.
-SmoothingMode StyleSmoothing()
+Gdiplus::SmoothingMode StyleSmoothing()
 {
     return ScreenQualitySmoothing();
 }
 
-float Luminance(ARGB colour)
+float Luminance(Gdiplus::ARGB colour)
 {
     return QNGraphics::CColor(colour).GetLuminance();
 }
@@ -83,8 +81,8 @@ void PlaneAcross(const float axis[3], float u[3], float v[3])
 // The circle of a sphere (centre at the origin, radius r) cut by the plane across `axis` at distance `offset`
 // from the centre, projected on the screen (y down) about `centre`; points behind the sphere move onto its
 // outline.
-std::vector<PointF> ProjectedSphereCircle(
-    const float axis[3], float r, float offset, int count, const PointF& centre, bool keepHidden)
+std::vector<Gdiplus::PointF> ProjectedSphereCircle(
+    const float axis[3], float r, float offset, int count, const Gdiplus::PointF& centre, bool keepHidden)
 {
     float u[3], v[3];
     PlaneAcross(axis, u, v);
@@ -92,7 +90,7 @@ std::vector<PointF> ProjectedSphereCircle(
     const float a[3]
         = {length > 0 ? axis[0] / length : 0, length > 0 ? axis[1] / length : 0, length > 0 ? axis[2] / length : 1};
     const float w = std::sqrt(std::max(0.0f, r * r - offset * offset));
-    std::vector<PointF> points;
+    std::vector<Gdiplus::PointF> points;
     points.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         const float t = 2 * kPiF * float(i) / float(count);
@@ -114,8 +112,8 @@ std::vector<PointF> ProjectedSphereCircle(
 
 // One piece of a halved or quartered sphere in the clip already set: shaded (banded or per pixel) or a flat
 // disc with a contrast rim over the whole rectangle.
-void DrawSpherePiece(StructureRec* structure, Graphics* graphics, ARGB colour, const Rect& rect, bool shaded,
-    bool vector, const Point& centre, int radius)
+void DrawSpherePiece(StructureRec* structure, Gdiplus::Graphics* graphics, Gdiplus::ARGB colour,
+    const Gdiplus::Rect& rect, bool shaded, bool vector, const Gdiplus::Point& centre, int radius)
 {
     if (!shaded) {
         FillRimmedDisc(colour, structure->display.contrastColor.GetValue(), nullptr, graphics, rect, StyleRimWidth());
@@ -131,7 +129,7 @@ void DrawSpherePiece(StructureRec* structure, Graphics* graphics, ARGB colour, c
 
 } // namespace
 
-ARGB PastelOf(ARGB colour)
+Gdiplus::ARGB PastelOf(Gdiplus::ARGB colour)
 {
     QNGraphics::CColor c(colour);
     SetColorRGBf(
@@ -144,10 +142,11 @@ float StyleRimWidth()
     return PlotToScreenScale();
 }
 
-void FillRimmedDisc(ARGB fill, ARGB rim, Region** outerDisc, Graphics* graphics, const Rect& rect, float rimWidth)
+void FillRimmedDisc(Gdiplus::ARGB fill, Gdiplus::ARGB rim, Gdiplus::Region** outerDisc, Gdiplus::Graphics* graphics,
+    const Gdiplus::Rect& rect, float rimWidth)
 {
     const int u = RimPixels(rimWidth);
-    const Rect inner = Deflated(rect, u, u);
+    const Gdiplus::Rect inner = Deflated(rect, u, u);
     if (inner.Width > 0 && inner.Height > 0 && inner.Width >= 3) {
         FillDisc(graphics, rect, rim);
         FillDisc(graphics, inner, fill);
@@ -158,39 +157,41 @@ void FillRimmedDisc(ARGB fill, ARGB rim, Region** outerDisc, Graphics* graphics,
         *outerDisc = CreatePixelCircleRegion(rect).release();
 }
 
-void DrawBlackRimDisc(ARGB fill, Graphics* graphics, const Rect& rect)
+void DrawBlackRimDisc(Gdiplus::ARGB fill, Gdiplus::Graphics* graphics, const Gdiplus::Rect& rect)
 {
     FillRimmedDisc(fill, kStyleBlack, nullptr, graphics, rect, StyleRimWidth());
 }
 
-void DrawContrastRimDisc(Graphics* graphics, ARGB atom, ARGB contrast, const Rect& rect)
+void DrawContrastRimDisc(
+    Gdiplus::Graphics* graphics, Gdiplus::ARGB atom, Gdiplus::ARGB contrast, const Gdiplus::Rect& rect)
 {
     FillRimmedDisc(atom, contrast, nullptr, graphics, rect, StyleRimWidth());
 }
 
-void DrawGlobeDisc(Graphics* graphics, ARGB rim, ARGB fill, const Rect& rect)
+void DrawGlobeDisc(Gdiplus::Graphics* graphics, Gdiplus::ARGB rim, Gdiplus::ARGB fill, const Gdiplus::Rect& rect)
 {
     const float u = StyleRimWidth();
     FillRimmedDisc(fill, rim, nullptr, graphics, rect, u);
-    Pen pen{Color(rim), u};
-    pen.SetAlignment(PenAlignmentInset);
-    const RectF box = rect.ToRectF();
+    Gdiplus::Pen pen{Gdiplus::Color(rim), u};
+    pen.SetAlignment(Gdiplus::PenAlignmentInset);
+    const Gdiplus::RectF box = rect.ToRectF();
     const float across = float(int(0.35f * float(rect.Width))) + u;
     graphics->DrawArc(&pen, Deflated(box, across, u + 1), 90, -180);
     graphics->DrawArc(&pen, Deflated(box, u + 1, across), 0, 180);
 }
 
-void DrawHatchedDisc(Graphics* graphics, ARGB atom, ARGB pastel, const Rect& rect, int directions)
+void DrawHatchedDisc(
+    Gdiplus::Graphics* graphics, Gdiplus::ARGB atom, Gdiplus::ARGB pastel, const Gdiplus::Rect& rect, int directions)
 {
     const float u = StyleRimWidth();
-    Region* outer = nullptr;
+    Gdiplus::Region* outer = nullptr;
     FillRimmedDisc(pastel, atom, &outer, graphics, rect, u);
-    std::unique_ptr<Region> disc(outer);
-    const GraphicsState saved = graphics->Save();
+    std::unique_ptr<Gdiplus::Region> disc(outer);
+    const Gdiplus::GraphicsState saved = graphics->Save();
     // The lines stay inside the disc and inside whatever the caller clipped to (the atom's visible part), so
     // they never cross a neighbouring atom.
     graphics->IntersectClip(disc.get());
-    Pen pen{Color(atom), u};
+    Gdiplus::Pen pen{Gdiplus::Color(atom), u};
     const int spacing = std::max(1, ScreenRes() > 0 ? 5 * PlotRes() / ScreenRes() : 5);
     const float halfInner = float(Deflated(rect, RimPixels(u), RimPixels(u)).Width) / 2;
     const float cx = float(rect.X) + float(rect.Width) / 2, cy = float(rect.Y) + float(rect.Height) / 2;
@@ -212,19 +213,20 @@ void DrawHatchedDisc(Graphics* graphics, ARGB atom, ARGB pastel, const Rect& rec
     graphics->Restore(saved);
 }
 
-void DrawDashedRimDisc(Graphics* graphics, ARGB pastel, const Rect& rect, ARGB atom)
+void DrawDashedRimDisc(Gdiplus::Graphics* graphics, Gdiplus::ARGB pastel, const Gdiplus::Rect& rect, Gdiplus::ARGB atom)
 {
     FillDisc(graphics, rect, pastel);
     const float width = 2 * StyleRimWidth();
-    Pen pen{Color(atom), width};
-    pen.SetDashStyle(DashStyleDash);
-    RectF ellipse = Deflated(rect.ToRectF(), 0.75f * width, 0.75f * width);
+    Gdiplus::Pen pen{Gdiplus::Color(atom), width};
+    pen.SetDashStyle(Gdiplus::DashStyleDash);
+    Gdiplus::RectF ellipse = Deflated(rect.ToRectF(), 0.75f * width, 0.75f * width);
     ellipse.X -= width / 2;
     ellipse.Y -= width / 2;
     graphics->DrawEllipse(&pen, ellipse);
 }
 
-void DrawHighlightDisc(Graphics* graphics, ARGB atom, ARGB contrast, const Rect& rect, const float light[3])
+void DrawHighlightDisc(Gdiplus::Graphics* graphics, Gdiplus::ARGB atom, Gdiplus::ARGB contrast,
+    const Gdiplus::Rect& rect, const float light[3])
 {
     const float u = StyleRimWidth();
     FillRimmedDisc(atom, contrast, nullptr, graphics, rect, u);
@@ -232,7 +234,7 @@ void DrawHighlightDisc(Graphics* graphics, ARGB atom, ARGB contrast, const Rect&
     FillShineSpot(graphics, Deflated(rect, d, d), light);
 }
 
-void FillShineSpot(Graphics* graphics, const Rect& rect, const float light[3])
+void FillShineSpot(Gdiplus::Graphics* graphics, const Gdiplus::Rect& rect, const float light[3])
 {
     static const float kFixedShine[3] = {-0.4545f, 0.4545f, 0.766f};
     const bool followsLight = g_pPreferences && g_pPreferences->ShineFollowsLight.Get();
@@ -247,35 +249,35 @@ void FillShineSpot(Graphics* graphics, const Rect& rect, const float light[3])
     if (!(length > 0))
         return;
     // The spot's circle lies at c sin 80 along the shine direction from the sphere's centre.
-    std::vector<PointF> points = ProjectedSphereCircle(
-        shine, c, c * sin80 * length, count, PointF(float(rect.X) + c, float(rect.Y) + c), true);
-    SolidBrush white{Color(kStyleWhite)};
-    graphics->FillPolygon(&white, points.data(), INT(points.size()));
+    std::vector<Gdiplus::PointF> points = ProjectedSphereCircle(
+        shine, c, c * sin80 * length, count, Gdiplus::PointF(float(rect.X) + c, float(rect.Y) + c), true);
+    Gdiplus::SolidBrush white{Gdiplus::Color(kStyleWhite)};
+    graphics->FillPolygon(&white, points.data(), Gdiplus::INT(points.size()));
 }
 
-void DrawBandedSphere(
-    Graphics* graphics, ARGB colour, int r, const Point& centre, const ReflectanceRec& set, const LightingRec& light)
+void DrawBandedSphere(Gdiplus::Graphics* graphics, Gdiplus::ARGB colour, int r, const Gdiplus::Point& centre,
+    const ReflectanceRec& set, const LightingRec& light)
 {
-    const PointF c(float(centre.X), float(centre.Y));
+    const Gdiplus::PointF c(float(centre.X), float(centre.Y));
     // The ambient disc.
     const int discPoints = std::max(4, 4 * ((r + 1) / 2));
-    std::vector<PointF> disc;
+    std::vector<Gdiplus::PointF> disc;
     disc.reserve(size_t(discPoints));
     for (int i = 0; i < discPoints; ++i) {
         const double t = 2 * kPi * i / discPoints;
         disc.emplace_back(float(centre.X + RoundHalfAway(float(r * std::cos(t)))),
             float(centre.Y - RoundHalfAway(float(r * std::sin(t)))));
     }
-    disc[0] = PointF(float(centre.X + r), float(centre.Y));
+    disc[0] = Gdiplus::PointF(float(centre.X + r), float(centre.Y));
     if (discPoints % 4 == 0) {
-        disc[size_t(discPoints / 4)] = PointF(float(centre.X), float(centre.Y - r));
-        disc[size_t(3 * discPoints / 4)] = PointF(float(centre.X), float(centre.Y + r));
+        disc[size_t(discPoints / 4)] = Gdiplus::PointF(float(centre.X), float(centre.Y - r));
+        disc[size_t(3 * discPoints / 4)] = Gdiplus::PointF(float(centre.X), float(centre.Y + r));
     }
     ReflectanceRec ambientOnly = set;
     ambientOnly.kD = ambientOnly.kS = 0;
-    ARGB previous = ShadeSpherePoint(colour, float(r), 0, 0, ambientOnly, light);
-    SolidBrush brush{Color(previous)};
-    graphics->FillPolygon(&brush, disc.data(), INT(disc.size()));
+    Gdiplus::ARGB previous = ShadeSpherePoint(colour, float(r), 0, 0, ambientOnly, light);
+    Gdiplus::SolidBrush brush{Gdiplus::Color(previous)};
+    graphics->FillPolygon(&brush, disc.data(), Gdiplus::INT(disc.size()));
     if (!((set.kD > 0.01f || set.kS > 0.01f) && r > 10))
         return;
     const int bands = r > 19 ? r / 2 : r;
@@ -284,62 +286,63 @@ void DrawBandedSphere(
         const float offset = i == 0 ? 0.0f : float(r) * std::sin(theta);
         const float w = i == 0 ? float(r) : std::sqrt(std::max(0.0f, float(r * r) - offset * offset));
         const int count = std::max(4, 4 * ((int(w) + 1) / 2));
-        std::vector<PointF> band = ProjectedSphereCircle(light.L, float(r), offset, count, c, false);
-        const PointF& sample = band[size_t(5 * count / 32)];
-        ARGB shade = ShadeSpherePoint(colour, float(r), sample.X - c.X, sample.Y - c.Y, set, light);
+        std::vector<Gdiplus::PointF> band = ProjectedSphereCircle(light.L, float(r), offset, count, c, false);
+        const Gdiplus::PointF& sample = band[size_t(5 * count / 32)];
+        Gdiplus::ARGB shade = ShadeSpherePoint(colour, float(r), sample.X - c.X, sample.Y - c.Y, set, light);
         if (Luminance(previous) > Luminance(shade))
             shade = previous;
         previous = shade;
-        SolidBrush bandBrush{Color(shade)};
-        graphics->FillPolygon(&bandBrush, band.data(), INT(band.size()));
+        Gdiplus::SolidBrush bandBrush{Gdiplus::Color(shade)};
+        graphics->FillPolygon(&bandBrush, band.data(), Gdiplus::INT(band.size()));
     }
 }
 
-void DrawHalvedSphere(StructureRec* structure, Graphics* graphics, ARGB first, ARGB second, const Rect& rect, int style,
-    bool vector, const Region* extraClip)
+void DrawHalvedSphere(StructureRec* structure, Gdiplus::Graphics* graphics, Gdiplus::ARGB first, Gdiplus::ARGB second,
+    const Gdiplus::Rect& rect, int style, bool vector, const Gdiplus::Region* extraClip)
 {
     const int cx = (2 * rect.X + rect.Width) / 2, cy = (2 * rect.Y + rect.Height) / 2;
     const int radius = rect.Width / 2 + 1;
     const float top = float(rect.Y - 3), bottom = float(rect.GetBottom() + 3);
     const float outer[2] = {float(rect.X - 3), float(rect.GetRight() + 3)};
-    const ARGB colours[2] = {first, second};
+    const Gdiplus::ARGB colours[2] = {first, second};
     for (int half = 0; half < 2; ++half) {
-        const PointF corners[4] = {
-            PointF(float(cx), top), PointF(outer[half], top), PointF(outer[half], bottom), PointF(float(cx), bottom)};
-        GraphicsPath path;
+        const Gdiplus::PointF corners[4] = {Gdiplus::PointF(float(cx), top), Gdiplus::PointF(outer[half], top),
+            Gdiplus::PointF(outer[half], bottom), Gdiplus::PointF(float(cx), bottom)};
+        Gdiplus::GraphicsPath path;
         path.AddPolygon(corners, 4);
-        const GraphicsState saved = graphics->Save();
-        graphics->SetClip(&path, CombineModeIntersect);
+        const Gdiplus::GraphicsState saved = graphics->Save();
+        graphics->SetClip(&path, Gdiplus::CombineModeIntersect);
         if (extraClip)
             graphics->IntersectClip(extraClip);
-        DrawSpherePiece(structure, graphics, colours[half], rect, style == 15, vector, Point(cx, cy), radius);
+        DrawSpherePiece(structure, graphics, colours[half], rect, style == 15, vector, Gdiplus::Point(cx, cy), radius);
         graphics->Restore(saved);
     }
 }
 
-void DrawQuarteredSphere(const QuarteredSphereArgs& args, Graphics* graphics, StructureRec* structure)
+void DrawQuarteredSphere(const QuarteredSphereArgs& args, Gdiplus::Graphics* graphics, StructureRec* structure)
 {
-    const Rect& rect = args.rect;
+    const Gdiplus::Rect& rect = args.rect;
     const int cx = (2 * rect.X + rect.Width) / 2, cy = (2 * rect.Y + rect.Height) / 2;
     const int radius = rect.Width / 2 + 1;
     const int shift = rect.Width / 2 + 3;
-    const Rect first(rect.X - 3, rect.Y - 3, cx - (rect.X - 3), cy - (rect.Y - 3));
+    const Gdiplus::Rect first(rect.X - 3, rect.Y - 3, cx - (rect.X - 3), cy - (rect.Y - 3));
     // Top-left, top-right, bottom-left, bottom-right.
-    const Rect quarters[4] = {first, Rect(first.X + shift, first.Y, first.Width, first.Height),
-        Rect(first.X, first.Y + shift, first.Width, first.Height),
-        Rect(first.X + shift, first.Y + shift, first.Width, first.Height)};
-    const ARGB colours[4] = {args.first, args.second, args.second, args.first};
+    const Gdiplus::Rect quarters[4] = {first, Gdiplus::Rect(first.X + shift, first.Y, first.Width, first.Height),
+        Gdiplus::Rect(first.X, first.Y + shift, first.Width, first.Height),
+        Gdiplus::Rect(first.X + shift, first.Y + shift, first.Width, first.Height)};
+    const Gdiplus::ARGB colours[4] = {args.first, args.second, args.second, args.first};
     for (int q = 0; q < 4; ++q) {
-        const GraphicsState saved = graphics->Save();
+        const Gdiplus::GraphicsState saved = graphics->Save();
         graphics->IntersectClip(quarters[q]);
         if (args.extraClip)
             graphics->IntersectClip(args.extraClip);
-        DrawSpherePiece(structure, graphics, colours[q], rect, args.style == 19, args.vector, Point(cx, cy), radius);
+        DrawSpherePiece(
+            structure, graphics, colours[q], rect, args.style == 19, args.vector, Gdiplus::Point(cx, cy), radius);
         graphics->Restore(saved);
     }
 }
 
-void DrawAtomStyled(Bitmap* target, Graphics* graphics, const AtomStyleArgs& args)
+void DrawAtomStyled(Gdiplus::Bitmap* target, Gdiplus::Graphics* graphics, const AtomStyleArgs& args)
 {
     if (args.style == 0 || !args.structure)
         return;
@@ -356,15 +359,15 @@ void DrawAtomStyled(Bitmap* target, Graphics* graphics, const AtomStyleArgs& arg
         style = 6;
         E = 1;
     }
-    const Rect rect(args.centre.X - E, args.centre.Y - E, 2 * E + 1, 2 * E + 1);
-    const GraphicsState saved = graphics->Save();
+    const Gdiplus::Rect rect(args.centre.X - E, args.centre.Y - E, 2 * E + 1, 2 * E + 1);
+    const Gdiplus::GraphicsState saved = graphics->Save();
     if (args.clip)
         graphics->IntersectClip(args.clip);
     graphics->SetSmoothingMode(StyleSmoothing());
-    graphics->SetCompositingMode(CompositingModeSourceOver);
-    const ARGB colour = args.colour;
-    const ARGB contrast = d.contrastColor.GetValue();
-    const ARGB pastel = PastelOf(d.backColor.GetValue());
+    graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+    const Gdiplus::ARGB colour = args.colour;
+    const Gdiplus::ARGB contrast = d.contrastColor.GetValue();
+    const Gdiplus::ARGB pastel = PastelOf(d.backColor.GetValue());
     const float u = StyleRimWidth();
     switch (style) {
     case 1:
@@ -393,7 +396,7 @@ void DrawAtomStyled(Bitmap* target, Graphics* graphics, const AtomStyleArgs& arg
         break;
     case 12: {
         if (args.clip) {
-            SolidBrush back{Color(d.backColor.GetValue())};
+            Gdiplus::SolidBrush back{Gdiplus::Color(d.backColor.GetValue())};
             graphics->FillRegion(&back, args.clip);
         }
         const float density = std::clamp(QNGraphics::CColor(colour).GetLuminance(), 0.2f, 0.8f);
@@ -425,7 +428,7 @@ void DrawAtomStyled(Bitmap* target, Graphics* graphics, const AtomStyleArgs& arg
         break; // 8, 9, 11: only the selection mark
     }
     if (args.selected) {
-        Rect bounds = rect;
+        Gdiplus::Rect bounds = rect;
         if (args.clip)
             args.clip->GetBounds(&bounds, graphics);
         DrawSelectionMark(graphics, bounds, colour);

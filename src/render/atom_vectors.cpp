@@ -17,12 +17,11 @@
 #include <cmath>
 #include <vector>
 
-using namespace Gdiplus;
 using QNGraphics::CColor;
 
 namespace {
 
-Point ProjectVector(const StructureRec* structure, const Vector3& p)
+Gdiplus::Point ProjectVector(const StructureRec* structure, const Vector3& p)
 {
     const float view[3] = {p.x, p.y, p.z};
     int x = 0, y = 0;
@@ -52,10 +51,10 @@ private:
 struct ConeRec {
     int n = 0;
     Vector3 ring[kMaxConeRing];
-    Point pixel[kMaxConeRing];
+    Gdiplus::Point pixel[kMaxConeRing];
     Vector3 base;
     Vector3 tip;
-    Point tipPixel;
+    Gdiplus::Point tipPixel;
 };
 
 // The ring of radius r about `base`, across the line from `from` to `tip`, drawn as the circle seen at the
@@ -104,11 +103,11 @@ struct ConeFill {
     CColor colour;
     bool depthCue = false;
     float depth = 1;
-    const Brush* hatch = nullptr;
+    const Gdiplus::Brush* hatch = nullptr;
 };
 
-void FillConePolygon(Graphics* graphics, const StructureRec* structure, const ConeFill& fill, const Vector3& normal,
-    int n, const Point* points, int count)
+void FillConePolygon(Gdiplus::Graphics* graphics, const StructureRec* structure, const ConeFill& fill,
+    const Vector3& normal, int n, const Gdiplus::Point* points, int count)
 {
     if (fill.hatch) {
         graphics->FillPolygon(fill.hatch, points, count);
@@ -117,12 +116,12 @@ void FillConePolygon(Graphics* graphics, const StructureRec* structure, const Co
     CColor shade = ShadeBondPoint(structure, normal, n, fill.colour);
     if (fill.depthCue)
         ApplyDepthCueing(structure, &shade, fill.depth, nullptr, shade);
-    SolidBrush brush(Color(shade.GetValue()));
+    Gdiplus::SolidBrush brush(Gdiplus::Color(shade.GetValue()));
     graphics->FillPolygon(&brush, points, count);
 }
 
 // The faces that face outwards, and the base disc when the head points away from the viewer.
-void DrawCone(Graphics* graphics, const StructureRec* structure, const ConeRec& cone, const ConeFill& fill)
+void DrawCone(Gdiplus::Graphics* graphics, const StructureRec* structure, const ConeRec& cone, const ConeFill& fill)
 {
     const int n = cone.n;
     for (int i = 0; i < n; ++i) {
@@ -140,12 +139,12 @@ void DrawCone(Graphics* graphics, const StructureRec* structure, const ConeRec& 
             outwards = std::acos(std::max(-1.0f, cosine / (2 * d1 * d2))) >= kPiF / 2;
         if (!outwards)
             continue;
-        const Point face[3] = {cone.pixel[i], cone.tipPixel, cone.pixel[next]};
+        const Gdiplus::Point face[3] = {cone.pixel[i], cone.tipPixel, cone.pixel[next]};
         FillConePolygon(graphics, structure, fill, normal, n, face, 3);
     }
 }
 
-void DrawConeBase(Graphics* graphics, const StructureRec* structure, const ConeRec& cone, const ConeFill& fill)
+void DrawConeBase(Gdiplus::Graphics* graphics, const StructureRec* structure, const ConeRec& cone, const ConeFill& fill)
 {
     Vector3 normal = UnitOrZero((cone.ring[0] - cone.ring[1]).Cross(cone.ring[3] - cone.ring[1]));
     if (normal.z < 0)
@@ -205,7 +204,7 @@ Vector3 UpdateTip(StructureRec* structure, VectorRec& vector)
         vector.tipFract[i] = atom.fract[i] + vector.UVW[i];
     const Vector3 tip = FractionalToView(structure, vector.tipFract);
     StoreVector3(vector.tipView, tip);
-    const Point pixel = ProjectVector(structure, tip);
+    const Gdiplus::Point pixel = ProjectVector(structure, tip);
     vector.tipPixelX = pixel.X;
     vector.tipPixelY = pixel.Y;
     return tip;
@@ -241,8 +240,8 @@ bool PrepareArrow(StructureRec* structure, int index, ArrowParts& parts)
 
 // Head and shaft in painter's order: the shaft under the head when the head points at the viewer, over it
 // otherwise. `shaftFrom`/`shaftTo` are the shaft's ends as DrawCylinderBond takes them.
-void DrawArrowParts(Graphics* graphics, StructureRec* structure, const VectorRec& vector, const ArrowParts& parts,
-    const ConeRec& cone, const Vector3& shaftAtom, const Vector3& shaftBase)
+void DrawArrowParts(Gdiplus::Graphics* graphics, StructureRec* structure, const VectorRec& vector,
+    const ArrowParts& parts, const ConeRec& cone, const Vector3& shaftAtom, const Vector3& shaftBase)
 {
     const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     const int bondStyle = structure->display.bondStyle;
@@ -253,7 +252,8 @@ void DrawArrowParts(Graphics* graphics, StructureRec* structure, const VectorRec
             vector.color, bondStyle, false);
 
     const CColor highlight = HighlightFor(vector.color);
-    HatchBrush hatch(HatchStyle20Percent, Color(highlight.GetValue()), Color(vector.color.GetValue()));
+    Gdiplus::HatchBrush hatch(
+        Gdiplus::HatchStyle20Percent, Gdiplus::Color(highlight.GetValue()), Gdiplus::Color(vector.color.GetValue()));
     ConeFill fill;
     fill.colour = vector.color;
     fill.depthCue = true;
@@ -261,8 +261,8 @@ void DrawArrowParts(Graphics* graphics, StructureRec* structure, const VectorRec
     fill.hatch = vector.selected ? &hatch : nullptr;
     DrawCone(graphics, structure, cone, fill);
     if (vector.selected) {
-        Pen pen(Color(highlight.GetValue()), 1.0f);
-        graphics->DrawRectangle(&pen, Rect(vector.tipPixelX, vector.tipPixelY, 1, 1));
+        Gdiplus::Pen pen(Gdiplus::Color(highlight.GetValue()), 1.0f);
+        graphics->DrawRectangle(&pen, Gdiplus::Rect(vector.tipPixelX, vector.tipPixelY, 1, 1));
     }
     if (cone.base.z > cone.tip.z)
         DrawConeBase(graphics, structure, cone, fill);
@@ -286,7 +286,7 @@ int ConeFaceNext(int i, int n)
     return i + 1 < n ? i + 1 : 0;
 }
 
-void DrawVectorArrow(Graphics* graphics, StructureRec* structure, int index)
+void DrawVectorArrow(Gdiplus::Graphics* graphics, StructureRec* structure, int index)
 {
     if (!graphics || !ValidVector(structure, index))
         return;
@@ -303,7 +303,7 @@ void DrawVectorArrow(Graphics* graphics, StructureRec* structure, int index)
     DrawArrowParts(graphics, structure, structure->vectors[index], parts, cone, parts.atom, parts.base);
 }
 
-void DrawVectorArrowPerspective(Graphics* graphics, StructureRec* structure, int index)
+void DrawVectorArrowPerspective(Gdiplus::Graphics* graphics, StructureRec* structure, int index)
 {
     if (!graphics || !ValidVector(structure, index))
         return;
@@ -327,7 +327,7 @@ void DrawVectorArrowPerspective(Graphics* graphics, StructureRec* structure, int
     DrawArrowParts(graphics, structure, structure->vectors[index], parts, cone, parts.atom, parts.base);
 }
 
-void DrawCentredVectorTail(Graphics* graphics, StructureRec* structure, int index)
+void DrawCentredVectorTail(Gdiplus::Graphics* graphics, StructureRec* structure, int index)
 {
     if (!graphics || !ValidVector(structure, index))
         return;
@@ -354,7 +354,7 @@ void DrawCentredVectorTail(Graphics* graphics, StructureRec* structure, int inde
             vector.color, vector.color, style, true);
 }
 
-void DrawAtomVectors(Graphics* graphics, StructureRec* structure, int atom, VectorSide side)
+void DrawAtomVectors(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, VectorSide side)
 {
     if (!graphics || !structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
         return;
@@ -398,8 +398,8 @@ void SettleVectorFlags(StructureRec* structure)
     }
 }
 
-void DrawAxisArrow(Graphics* graphics, StructureRec* structure, const float origin[3], const float direction[3],
-    float headRadius, float headLength, CColor colour)
+void DrawAxisArrow(Gdiplus::Graphics* graphics, StructureRec* structure, const float origin[3],
+    const float direction[3], float headRadius, float headLength, CColor colour)
 {
     if (!graphics || !structure)
         return;

@@ -178,7 +178,7 @@ void DrawPicture(Gdiplus::Graphics* target, const StructureRec* structure, Gdipl
     const Gdiplus::Status status = target->DrawImage(
         picture, destination, source.X, source.Y, source.Width, source.Height, Gdiplus::UnitPixel, nullptr);
     if (status != Gdiplus::Ok) {
-        CQNXBackgroundPic error(2, static_cast<int32_t>(status), 0);
+        CQNXBackgroundPic error(kExceptionMessage, static_cast<int32_t>(status), 0);
         error.ReportException();
     }
 }

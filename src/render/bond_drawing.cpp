@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace Gdiplus;
 using QNGraphics::CColor;
 
 namespace {
@@ -34,35 +33,38 @@ namespace {
 struct CylinderFrame {
     float cx = 0, cy = 0, scale = 0, halfWidth = 0, halfHeight = 0;
 
-    PointF Project(const Vector3& p) const { return {(p.x - cx) * scale + halfWidth, halfHeight - (p.y - cy) * scale}; }
+    Gdiplus::PointF Project(const Vector3& p) const
+    {
+        return {(p.x - cx) * scale + halfWidth, halfHeight - (p.y - cy) * scale};
+    }
     void Store(BondSampleRec& sample, const Vector3& p) const
     {
         sample.x = p.x;
         sample.y = p.y;
         sample.z = p.z;
-        const PointF pixel = Project(p);
+        const Gdiplus::PointF pixel = Project(p);
         sample.sx = pixel.X;
         sample.sy = pixel.Y;
     }
 };
 
-PointF operator+(const PointF& a, const PointF& b)
+Gdiplus::PointF operator+(const Gdiplus::PointF& a, const Gdiplus::PointF& b)
 {
     return {a.X + b.X, a.Y + b.Y};
 }
-PointF operator-(const PointF& a, const PointF& b)
+Gdiplus::PointF operator-(const Gdiplus::PointF& a, const Gdiplus::PointF& b)
 {
     return {a.X - b.X, a.Y - b.Y};
 }
-PointF operator*(const PointF& a, float k)
+Gdiplus::PointF operator*(const Gdiplus::PointF& a, float k)
 {
     return {a.X * k, a.Y * k};
 }
-float Distance(const PointF& a, const PointF& b)
+float Distance(const Gdiplus::PointF& a, const Gdiplus::PointF& b)
 {
     return std::hypot(a.X - b.X, a.Y - b.Y);
 }
-PointF Lerp(const PointF& a, const PointF& b, float t)
+Gdiplus::PointF Lerp(const Gdiplus::PointF& a, const Gdiplus::PointF& b, float t)
 {
     return {a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
 }
@@ -79,9 +81,9 @@ CColor DepthCued(const StructureRec* structure, CColor colour, float depth, floa
     return out;
 }
 
-Color ToColor(CColor colour)
+Gdiplus::Color ToColor(CColor colour)
 {
-    return Color(colour.GetValue());
+    return Gdiplus::Color(colour.GetValue());
 }
 
 bool IsShadedStyle(int style)
@@ -101,11 +103,11 @@ int ThinLineStyle(int style)
 
 // Smoothing and compositing of a bond: the screen-quality rule, drawn over what is there in screen quality and
 // copied in draft quality.
-CDrawingModes BondDrawingModes(Graphics* graphics)
+CDrawingModes BondDrawingModes(Gdiplus::Graphics* graphics)
 {
     const bool screen = IsScreenQuality();
-    return CDrawingModes(
-        graphics, ScreenQualitySmoothing(), screen ? CompositingModeSourceOver : CompositingModeSourceCopy);
+    return CDrawingModes(graphics, ScreenQualitySmoothing(),
+        screen ? Gdiplus::CompositingModeSourceOver : Gdiplus::CompositingModeSourceCopy);
 }
 
 // Fills the scratch tables for a cylinder from p1 to p2 and returns its sample count (below 2: draw a line),
@@ -181,13 +183,13 @@ int BuildCylinderOutline(const StructureRec* structure, int style, const Vector3
     frame.Store(cyl.endSection[last], end - u * m);
     cyl.startEdge[0] = cyl.startSection[0].Pixel();
     cyl.startEdge[last] = cyl.startSection[last].Pixel();
-    const PointF push(s * m * w, -s * m * up);
+    const Gdiplus::PointF push(s * m * w, -s * m * up);
     cyl.endEdge[0] = cyl.endSection[0].Pixel() + push;
     cyl.endEdge[last] = cyl.endSection[last].Pixel() + push;
     cyl.startMirror[0] = cyl.startSection[0];
     cyl.startMirror[last] = cyl.startSection[last];
 
-    const PointF widen(3.0f * up, 3.0f * w);
+    const Gdiplus::PointF widen(3.0f * up, 3.0f * w);
     cyl.clipQuad[0] = cyl.endSection[last].Pixel() + widen;
     cyl.clipQuad[1] = cyl.startSection[last].Pixel() + widen;
     cyl.clipQuad[2] = cyl.startSection[0].Pixel() - widen;
@@ -203,8 +205,9 @@ int BuildCylinderOutline(const StructureRec* structure, int style, const Vector3
             W = SqrtF(W);
     };
     const bool chord = IsShadedStyle(style);
-    const PointF startChord = (cyl.startSection[last].Pixel() - cyl.startSection[0].Pixel()) * (1.0f / float(last));
-    const PointF endChord = (cyl.endSection[last].Pixel() - cyl.endSection[0].Pixel()) * (1.0f / float(last));
+    const Gdiplus::PointF startChord
+        = (cyl.startSection[last].Pixel() - cyl.startSection[0].Pixel()) * (1.0f / float(last));
+    const Gdiplus::PointF endChord = (cyl.endSection[last].Pixel() - cyl.endSection[0].Pixel()) * (1.0f / float(last));
     for (int i = 1; i < last; ++i) {
         float U, V, W;
         ellipse(m, endStep, i, U, V, W);
@@ -278,8 +281,8 @@ void TrimPerspectiveSamples(const StructureRec* structure, int& first, int& last
 }
 
 // `filler`, when given, carries the clip the cap is drawn under.
-void DrawCylinderCap(Graphics* graphics, const StructureRec* structure, int style, int n, CColor outline, CColor fill,
-    float depth, CSpanFiller* filler = nullptr)
+void DrawCylinderCap(Gdiplus::Graphics* graphics, const StructureRec* structure, int style, int n, CColor outline,
+    CColor fill, float depth, CSpanFiller* filler = nullptr)
 {
     BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
     if (n < 2)
@@ -292,17 +295,17 @@ void DrawCylinderCap(Graphics* graphics, const StructureRec* structure, int styl
     float opacity = 1;
     const CColor cued = DepthCued(structure, fill, depth, &opacity);
     const int alpha = std::clamp(static_cast<int>(255.0f * opacity), 0, 255);
-    const Color fillColour(static_cast<uint8_t>(alpha), cued.GetR(), cued.GetG(), cued.GetB());
+    const Gdiplus::Color fillColour(static_cast<uint8_t>(alpha), cued.GetR(), cued.GetG(), cued.GetB());
     CSpanFiller own(filler ? nullptr : graphics);
     CSpanFiller* spans = filler ? filler : &own;
     if (spans->Ready()) {
         spans->FillPolygon(cyl.outline, count, fillColour.GetValue());
     } else {
-        SolidBrush brush(fillColour);
+        Gdiplus::SolidBrush brush(fillColour);
         graphics->FillPolygon(&brush, cyl.outline, count);
     }
     if (!IsShadedStyle(style)) {
-        Pen pen(ToColor(DepthCued(structure, outline, depth)), 1.0f);
+        Gdiplus::Pen pen(ToColor(DepthCued(structure, outline, depth)), 1.0f);
         graphics->DrawPolygon(&pen, cyl.outline, count);
     }
 }
@@ -357,8 +360,8 @@ void FillShadedCylinderOnce(
     CSpanFiller& filler, const StructureRec* structure, float depth, int n, int first, int last, int style)
 {
     BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
-    const PointF endLeft = cyl.endSection[0].Pixel(), endRight = cyl.endSection[n - 1].Pixel();
-    const PointF toStart = cyl.startSection[0].Pixel() - endLeft;
+    const Gdiplus::PointF endLeft = cyl.endSection[0].Pixel(), endRight = cyl.endSection[n - 1].Pixel();
+    const Gdiplus::PointF toStart = cyl.startSection[0].Pixel() - endLeft;
     const float length = std::hypot(toStart.X, toStart.Y);
     const float width = Distance(endRight, endLeft);
     if (!(length > 0) || !(width > 0))
@@ -372,7 +375,7 @@ void FillShadedCylinderOnce(
     c.lengthBands = LengthBands(style);
     if (n >= 4) {
         for (int i = 0; i < n; ++i) {
-            const PointF p = cyl.endSection[i].Pixel() - c.endCentre;
+            const Gdiplus::PointF p = cyl.endSection[i].Pixel() - c.endCentre;
             cyl.outline[i] = {p.X * c.across.X + p.Y * c.across.Y, p.X * c.along.X + p.Y * c.along.Y};
         }
         c.endCurve = cyl.outline;
@@ -390,7 +393,7 @@ void FillShadedCylinderOnce(
             WalkBandStrips(cyl, first, last, from, [&](int j, int i, CColor colour) {
                 const float stripWidth = StripWidth(cyl, n, first, last, j, i);
                 if (stripWidth > 0 && count < kBondSampleCapacity) {
-                    const PointF middle = Lerp(cyl.endEdge[j], cyl.endEdge[i], 0.5f) - c.endCentre;
+                    const Gdiplus::PointF middle = Lerp(cyl.endEdge[j], cyl.endEdge[i], 0.5f) - c.endCentre;
                     const float drawn = std::max(1.0f, std::floor(stripWidth + 0.5f));
                     strips[count++] = {middle.X * c.across.X + middle.Y * c.across.Y, drawn / 2,
                         DepthCued(structure, colour, depth).GetValue()};
@@ -402,8 +405,8 @@ void FillShadedCylinderOnce(
     FillShadedCylinder(filler, c, cyl.profile);
 }
 
-void DrawShadedCylinder(
-    Graphics* graphics, const StructureRec* structure, float depth, int n, int first, int last, int style, bool openEnd)
+void DrawShadedCylinder(Gdiplus::Graphics* graphics, const StructureRec* structure, float depth, int n, int first,
+    int last, int style, bool openEnd)
 {
     BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
     const bool fill = structure->display.usePerspective && n >= 3;
@@ -417,38 +420,38 @@ void DrawShadedCylinder(
         return;
     }
 
-    Pen pen(Color(Color::Black), PixelScale());
-    SolidBrush brush{Color(Color::Black)};
+    Gdiplus::Pen pen(Gdiplus::Color(Gdiplus::Color::Black), PixelScale());
+    Gdiplus::SolidBrush brush{Gdiplus::Color(Gdiplus::Color::Black)};
 
     // The far end of every band is cut to the end ellipse: one clip per bond, moved from band to band. The span
     // filler takes the clip as its polygon, which moves by fractions of a pixel without being rasterised again.
     const bool clipped = n >= 4;
-    GraphicsState saved = 0;
+    Gdiplus::GraphicsState saved = 0;
     int clipCount = 0;
     if (clipped) {
-        for (const PointF& p : cyl.clipQuad)
+        for (const Gdiplus::PointF& p : cyl.clipQuad)
             cyl.outline[clipCount++] = p;
         for (int i = 0; i < n; ++i)
             cyl.outline[clipCount++] = cyl.endSection[i].Pixel();
         if (filler.Ready()) {
-            filler.ClipToPolygon(cyl.outline, clipCount, PointF(0, 0));
+            filler.ClipToPolygon(cyl.outline, clipCount, Gdiplus::PointF(0, 0));
         } else {
             saved = graphics->Save();
-            GraphicsPath figure;
+            Gdiplus::GraphicsPath figure;
             figure.AddPolygon(cyl.outline, clipCount);
-            graphics->SetClip(&figure, CombineModeIntersect);
+            graphics->SetClip(&figure, Gdiplus::CombineModeIntersect);
         }
     }
-    PointF clipOffset(0, 0);
+    Gdiplus::PointF clipOffset(0, 0);
 
     const int bands = LengthBands(style);
-    const PointF t = (cyl.startSection[0].Pixel() - cyl.endSection[0].Pixel()) * (1.0f / float(bands));
+    const Gdiplus::PointF t = (cyl.startSection[0].Pixel() - cyl.endSection[0].Pixel()) * (1.0f / float(bands));
     int half = (bands + 1) % 2;
     bool haveColour = false;
     CColor current;
     for (int k = 0; k < bands; ++k, half ^= 1) {
-        const PointF towardEnd = t * float(k);
-        const PointF towardStart = t * float(bands - 1 - k);
+        const Gdiplus::PointF towardEnd = t * float(k);
+        const Gdiplus::PointF towardStart = t * float(bands - 1 - k);
         WalkBandStrips(cyl, first, last, half, [&](int j, int i, CColor bandColour) {
             const CColor cued = DepthCued(structure, bandColour, depth);
             if (!haveColour || cued != current) {
@@ -459,7 +462,7 @@ void DrawShadedCylinder(
                     brush.SetColor(ToColor(cued));
             }
             if (fill) {
-                const PointF quad[4] = {cyl.endEdge[i] + towardEnd, cyl.endEdge[j] + towardEnd,
+                const Gdiplus::PointF quad[4] = {cyl.endEdge[i] + towardEnd, cyl.endEdge[j] + towardEnd,
                     cyl.startEdge[j] - towardStart, cyl.startEdge[i] - towardStart};
                 if (filler.Ready())
                     filler.FillPolygon(quad, 4, current.GetValue());
@@ -470,8 +473,8 @@ void DrawShadedCylinder(
             const float stripWidth = StripWidth(cyl, n, first, last, j, i);
             if (stripWidth > 0) {
                 const float rounded = std::floor(stripWidth + 0.5f);
-                const PointF from = Lerp(cyl.startEdge[j], cyl.startEdge[i], 0.5f) - towardStart;
-                const PointF to = Lerp(cyl.endEdge[j], cyl.endEdge[i], 0.5f) + towardEnd;
+                const Gdiplus::PointF from = Lerp(cyl.startEdge[j], cyl.startEdge[i], 0.5f) - towardStart;
+                const Gdiplus::PointF to = Lerp(cyl.endEdge[j], cyl.endEdge[i], 0.5f) + towardEnd;
                 if (!filler.Ready() || !filler.DrawLine(from, to, rounded, current.GetValue())) {
                     pen.SetWidth(rounded);
                     graphics->DrawLine(&pen, from, to);
@@ -493,7 +496,7 @@ void DrawShadedCylinder(
         graphics->Restore(saved);
 }
 
-void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, int first, int last, int style,
+void DrawFlatCylinder(Gdiplus::Graphics* graphics, const StructureRec* structure, int n, int first, int last, int style,
     CColor colour1, CColor colour2, float depth, bool openEnd)
 {
     BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
@@ -501,8 +504,8 @@ void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, 
     const CColor c1 = DepthCued(structure, colour1, depth);
     const CColor c2 = DepthCued(structure, colour2, depth);
     const CColor cc = DepthCued(structure, contrast, depth);
-    Pen pen(ToColor(cc), PixelScale());
-    pen.SetLineJoin(LineJoinBevel);
+    Gdiplus::Pen pen(ToColor(cc), PixelScale());
+    pen.SetLineJoin(Gdiplus::LineJoinBevel);
 
     auto endPixel = [&cyl](int i) { return cyl.endSection[i].Pixel(); };
     int count = 0;
@@ -513,7 +516,7 @@ void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, 
         cyl.outline[count++] = cyl.startEdge[i];
 
     if (style == kBondStyleStriated) {
-        SolidBrush back(ToColor(structure->display.backColor));
+        Gdiplus::SolidBrush back(ToColor(structure->display.backColor));
         graphics->FillPolygon(&back, cyl.outline, count);
         pen.SetColor(ToColor(c1));
         graphics->DrawPolygon(&pen, cyl.outline, count);
@@ -523,12 +526,12 @@ void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, 
         for (int i = first; i <= last; i += step)
             graphics->DrawLine(&pen, cyl.startEdge[i], endPixel(i));
     } else if (style == kBondStylePlainCylinder) {
-        SolidBrush brush(ToColor(c1));
+        Gdiplus::SolidBrush brush(ToColor(c1));
         graphics->FillPolygon(&brush, cyl.outline, count);
         graphics->DrawPolygon(&pen, cyl.outline, count);
     } else {
         const int bands = style == kBondStyleDualBandCylinder ? 2 : style == kBondStyleMultiBandCylinder ? 8 : 1;
-        SolidBrush brush(ToColor(c1));
+        Gdiplus::SolidBrush brush(ToColor(c1));
         for (int band = 0; band < bands; ++band) {
             const float e = float(band) / float(bands), f = float(band + 1) / float(bands);
             count = 0;
@@ -550,8 +553,8 @@ void DrawFlatCylinder(Graphics* graphics, const StructureRec* structure, int n, 
     }
 }
 
-void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float depth, CColor colour1, CColor colour2,
-    int style, int x1, int y1, int x2, int y2)
+void DrawStyledLine(Gdiplus::Graphics* graphics, const StructureRec* structure, float depth, CColor colour1,
+    CColor colour2, int style, int x1, int y1, int x2, int y2)
 {
     CDrawingModes modes = BondDrawingModes(graphics);
     const CColor c1 = DepthCued(structure, colour1, depth);
@@ -562,13 +565,13 @@ void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float dep
     }
     const int pieces = style == kBondStyleTwoPieceLine ? 2 : style == kBondStyleEightPieceLine ? 8 : 1;
     const int width = style == kBondStyleDashed || style == kBondStyleDotted ? 2 : 1;
-    const PointF from{float(x1), float(y1)}, to{float(x2), float(y2)};
+    const Gdiplus::PointF from{float(x1), float(y1)}, to{float(x2), float(y2)};
     // Solid lines (the wire frame's thousands of bonds) through the span filler where it draws them as the
     // painter would.
     CSpanFiller& filler = CurrentSpanFiller(graphics);
     auto solid = [&](CColor colour, float lineWidth) {
         if (!filler.Ready() || !filler.DrawLine(from, to, lineWidth, colour.GetValue())) {
-            Pen pen(ToColor(colour), lineWidth);
+            Gdiplus::Pen pen(ToColor(colour), lineWidth);
             graphics->DrawLine(&pen, from, to);
         }
     };
@@ -582,20 +585,20 @@ void DrawStyledLine(Graphics* graphics, const StructureRec* structure, float dep
         solid(c1, float(width) * PixelScale());
         return;
     }
-    Pen pen(ToColor(c1), float(width) * PixelScale());
+    Gdiplus::Pen pen(ToColor(c1), float(width) * PixelScale());
     if (style == kBondStyleDashed) {
-        pen.SetDashStyle(DashStyleDash);
+        pen.SetDashStyle(Gdiplus::DashStyleDash);
     } else if (style == kBondStyleDotted) {
-        pen.SetDashStyle(DashStyleDot);
-        pen.SetDashCap(DashCapRound);
+        pen.SetDashStyle(Gdiplus::DashStyleDot);
+        pen.SetDashCap(Gdiplus::DashCapRound);
     }
     graphics->DrawLine(&pen, from, to);
 }
 
 } // namespace
 
-void DrawLineBond(Graphics* graphics, const StructureRec* structure, const Vector3& p1, const Vector3& p2, float clip1,
-    float clip2, float depth, int width, int height, CColor colour1, CColor colour2, int style)
+void DrawLineBond(Gdiplus::Graphics* graphics, const StructureRec* structure, const Vector3& p1, const Vector3& p2,
+    float clip1, float clip2, float depth, int width, int height, CColor colour1, CColor colour2, int style)
 {
     if (!graphics || !structure)
         return;
@@ -616,7 +619,7 @@ void DrawLineBond(Graphics* graphics, const StructureRec* structure, const Vecto
     DrawStyledLine(graphics, structure, depth, colour1, colour2, style, x1, y1, x2, y2);
 }
 
-void DrawCylinderBond(Graphics* graphics, const StructureRec* structure, const Vector3& p1, const Vector3& p2,
+void DrawCylinderBond(Gdiplus::Graphics* graphics, const StructureRec* structure, const Vector3& p1, const Vector3& p2,
     float clip1, float clip2, float radius, float depth, int width, int height, CColor colour1, CColor colour2,
     int style, bool openEnd)
 {
@@ -639,7 +642,7 @@ void DrawCylinderBond(Graphics* graphics, const StructureRec* structure, const V
         DrawShadedCylinder(graphics, structure, depth, n, first, last, style, openEnd);
 }
 
-void DrawBond(Graphics* graphics, const StructureRec* structure, int a, int b, float clipA, float clipB,
+void DrawBond(Gdiplus::Graphics* graphics, const StructureRec* structure, int a, int b, float clipA, float clipB,
     float bondRadius, float depth)
 {
     if (!graphics || !structure || !structure->atoms || a < 0 || b < 0 || a >= structure->numAtoms
@@ -700,7 +703,7 @@ void DrawBond(Graphics* graphics, const StructureRec* structure, int a, int b, f
 }
 
 void DrawWireframeBond(
-    Graphics* graphics, const StructureRec* structure, int a, int b, float clipA, float clipB, float depth)
+    Gdiplus::Graphics* graphics, const StructureRec* structure, int a, int b, float clipA, float clipB, float depth)
 {
     if (!graphics || !structure || !structure->atoms || a < 0 || b < 0 || a >= structure->numAtoms
         || b >= structure->numAtoms)

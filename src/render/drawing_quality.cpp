@@ -3,32 +3,31 @@
 #include "core/drawing_resolution.h"
 #include "render/render_state.h"
 
-using namespace Gdiplus;
-
-SmoothingMode ResolutionSmoothing()
+Gdiplus::SmoothingMode ResolutionSmoothing()
 {
-    return PlotRes() < 300 ? SmoothingModeHighQuality : SmoothingModeNone;
+    return PlotRes() < 300 ? Gdiplus::SmoothingModeHighQuality : Gdiplus::SmoothingModeNone;
 }
 
-SmoothingMode ScreenQualitySmoothing()
+Gdiplus::SmoothingMode ScreenQualitySmoothing()
 {
-    return IsScreenQuality() ? ResolutionSmoothing() : SmoothingModeHighSpeed;
+    return IsScreenQuality() ? ResolutionSmoothing() : Gdiplus::SmoothingModeHighSpeed;
 }
 
-void RestoreSmoothingMode(Graphics* graphics, SmoothingMode saved)
+void RestoreSmoothingMode(Gdiplus::Graphics* graphics, Gdiplus::SmoothingMode saved)
 {
     if (!graphics)
         return;
-    if (PlotRes() >= 300 && saved != SmoothingModeDefault && saved != SmoothingModeHighSpeed
-        && saved != SmoothingModeNone)
-        saved = SmoothingModeNone;
+    if (PlotRes() >= 300 && saved != Gdiplus::SmoothingModeDefault && saved != Gdiplus::SmoothingModeHighSpeed
+        && saved != Gdiplus::SmoothingModeNone)
+        saved = Gdiplus::SmoothingModeNone;
     graphics->SetSmoothingMode(saved);
 }
 
-CDrawingModes::CDrawingModes(Graphics* graphics, SmoothingMode smoothing, CompositingMode compositing)
+CDrawingModes::CDrawingModes(
+    Gdiplus::Graphics* graphics, Gdiplus::SmoothingMode smoothing, Gdiplus::CompositingMode compositing)
     : graphics_(graphics)
-    , smoothing_(graphics ? graphics->GetSmoothingMode() : SmoothingModeDefault)
-    , compositing_(graphics ? graphics->GetCompositingMode() : CompositingModeSourceOver)
+    , smoothing_(graphics ? graphics->GetSmoothingMode() : Gdiplus::SmoothingModeDefault)
+    , compositing_(graphics ? graphics->GetCompositingMode() : Gdiplus::CompositingModeSourceOver)
 {
     if (!graphics_)
         return;

@@ -3,15 +3,14 @@
 #include <cstring>
 
 #include "core/colour.h"
+#include "model/model_style.h"
 #include "render/atom_styles.h"
 #include "render/depth_cueing.h"
 
-using namespace Gdiplus;
-
 namespace {
 
-constexpr ARGB kEllipsoidWhite = 0xFFFFFFFF;
-constexpr ARGB kEllipsoidBlack = 0xFF000000;
+constexpr Gdiplus::ARGB kEllipsoidWhite = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB kEllipsoidBlack = 0xFF000000;
 
 // Flag letters of the style table: A showAxes ... I shaded.
 struct StyleRow {
@@ -81,8 +80,8 @@ StyleRow RowOf(int style)
 
 bool AtomHasEllipsoid(const StructureRec* structure, int atom)
 {
-    if (!structure || structure->model != 6 || !structure->hasADP || !structure->atoms || atom < 0
-        || atom >= structure->numAtoms)
+    if (!structure || ModelStyleOf(structure->model) != ModelStyle::ThermalEllipsoids || !structure->hasADP
+        || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
         return false;
     const AtomRec& a = structure->atoms[atom];
     return a.site >= 0 && a.site < structure->numSites && structure->sites
@@ -104,11 +103,11 @@ bool GetAtomAppearance(EllipsoidAppearance* out, const StructureRec* structure, 
         return false;
     const AtomRec& a = structure->atoms[atom];
     const int style = structure->sites[a.site].ellipsoidStyle;
-    const ARGB sphere = a.sphere >= 0 && a.sphere < structure->numSpheres && structure->spheres
+    const Gdiplus::ARGB sphere = a.sphere >= 0 && a.sphere < structure->numSpheres && structure->spheres
         ? structure->spheres[a.sphere].color.GetValue()
         : kEllipsoidBlack;
     const DisplaySettingsRec& d = structure->display;
-    ARGB base = kEllipsoidBlack, line = kEllipsoidBlack;
+    Gdiplus::ARGB base = kEllipsoidBlack, line = kEllipsoidBlack;
     if (style == 1) {
         base = kEllipsoidWhite;
         line = kEllipsoidBlack;

@@ -19,8 +19,6 @@
 #include "render/sphere_shading.h"
 #include "render/triangle_raster.h"
 
-using namespace Gdiplus;
-
 namespace {
 
 Vector3 ToView(const StructureRec* structure, const float fract[3])
@@ -36,15 +34,15 @@ Vector3 UnitVector(const Vector3& v)
     return length > 0 ? v / length : Vector3();
 }
 
-ARGB ArgbWithOpacity(ARGB colour, float opacity)
+Gdiplus::ARGB ArgbWithOpacity(Gdiplus::ARGB colour, float opacity)
 {
     return (colour & 0x00FFFFFFu) | (uint32_t(std::clamp(int(255 * opacity), 0, 255)) << 24);
 }
 
-std::vector<PointF> Project(
+std::vector<Gdiplus::PointF> Project(
     const StructureRec* structure, const std::vector<Vector3>& points, size_t first, size_t count)
 {
-    std::vector<PointF> out;
+    std::vector<Gdiplus::PointF> out;
     out.reserve(count);
     for (size_t k = 0; k < count; ++k)
         out.push_back(ProjectViewPoint(structure, points[(first + k) % points.size()]));
@@ -71,21 +69,21 @@ void NearAxisEnds(const StructureRec* structure, int atom, Vector3 e[3])
     }
 }
 
-void DottedPen(Pen& pen)
+void DottedPen(Gdiplus::Pen& pen)
 {
-    pen.SetDashStyle(DashStyleDot);
-    pen.SetDashCap(DashCapRound);
+    pen.SetDashStyle(Gdiplus::DashStyleDot);
+    pen.SetDashCap(Gdiplus::DashCapRound);
 }
 
 } // namespace
 
-PointF ProjectViewPoint(const StructureRec* structure, const Vector3& view)
+Gdiplus::PointF ProjectViewPoint(const StructureRec* structure, const Vector3& view)
 {
     float s = structure->plotScale;
     const DisplaySettingsRec& d = structure->display;
     if (d.usePerspective)
         s *= d.viewDistance / (structure->frontZ - view.z + d.viewDistance);
-    return PointF((view.x - structure->plotCentre[0]) * s + float(CurrentRenderState().paintWidth) / 2,
+    return Gdiplus::PointF((view.x - structure->plotCentre[0]) * s + float(CurrentRenderState().paintWidth) / 2,
         float(CurrentRenderState().paintHeight) / 2 - (view.y - structure->plotCentre[1]) * s);
 }
 
@@ -160,7 +158,7 @@ void ForEachEllipsoidFacet(const StructureRec* structure, const Vector3 e[3], co
 // The facet shade of FacetColor with the per-body constants worked out once.
 class FacetShader {
 public:
-    FacetShader(const float light[3], float Ia, float Ip, float kA, float kD, float kS, float N, ARGB colour)
+    FacetShader(const float light[3], float Ia, float Ip, float kA, float kD, float kS, float N, Gdiplus::ARGB colour)
     {
         std::copy(light, light + 3, L_);
         N_ = N;
@@ -176,13 +174,13 @@ public:
         alpha_ = colour & 0xFF000000u;
     }
     // The atom reflectance set and light of a structure.
-    FacetShader(const StructureRec* structure, ARGB colour)
+    FacetShader(const StructureRec* structure, Gdiplus::ARGB colour)
         : FacetShader(structure->display.lightDn, structure->display.intAmbient, structure->display.intPtSource,
             structure->display.ambient[kReflectAtom], structure->display.diffuse[kReflectAtom],
             structure->display.specular[kReflectAtom], float(structure->display.phong[kReflectAtom]), colour)
     {
     }
-    ARGB Shade(const Vector3& n) const
+    Gdiplus::ARGB Shade(const Vector3& n) const
     {
         const float d = std::clamp(L_[0] * n.x + L_[1] * n.y + L_[2] * n.z, 0.0f, 1.0f);
         const float rho = 2 * d * n.z - L_[2];
@@ -203,23 +201,23 @@ private:
     float specular_;
     float diffuse_[3];
     float ambient_[3];
-    ARGB alpha_;
+    Gdiplus::ARGB alpha_;
 };
 
 } // namespace
 
-ARGB FacetColor(
-    const float light[3], const Vector3& n, float Ia, float Ip, float kA, float kD, float kS, float N, ARGB colour)
+Gdiplus::ARGB FacetColor(const float light[3], const Vector3& n, float Ia, float Ip, float kA, float kD, float kS,
+    float N, Gdiplus::ARGB colour)
 {
     return FacetShader(light, Ia, Ip, kA, kD, kS, N, colour).Shade(n);
 }
 
-void DrawShadedEllipsoid(
-    Graphics* graphics, const StructureRec* structure, const Vector3 e[3], const Vector3& c, ARGB colour, float opacity)
+void DrawShadedEllipsoid(Gdiplus::Graphics* graphics, const StructureRec* structure, const Vector3 e[3],
+    const Vector3& c, Gdiplus::ARGB colour, float opacity)
 {
-    const GraphicsState saved = graphics->Save();
-    graphics->SetSmoothingMode(PlotRes() < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
-    graphics->SetCompositingMode(CompositingModeSourceOver);
+    const Gdiplus::GraphicsState saved = graphics->Save();
+    graphics->SetSmoothingMode(PlotRes() < 300 ? Gdiplus::SmoothingModeHighQuality : Gdiplus::SmoothingModeNone);
+    graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     const FacetShader shader(structure, ArgbWithOpacity(colour, opacity));
     CTriangleFiller filler(CurrentRenderContext().paths.fastFacetFill ? graphics : nullptr);
     const float u = StyleRimWidth();
@@ -227,8 +225,8 @@ void DrawShadedEllipsoid(
         structure, e, c, [&](const Vector3& w1, const Vector3& w2, const Vector3& w3, const Vector3& n) {
             if (n.z < 0)
                 return;
-            const ARGB shade = shader.Shade(n);
-            const PointF p[3]
+            const Gdiplus::ARGB shade = shader.Shade(n);
+            const Gdiplus::PointF p[3]
                 = {ProjectViewPoint(structure, w1), ProjectViewPoint(structure, w2), ProjectViewPoint(structure, w3)};
             if (filler.Ready()) {
                 // The facets meet exactly, so no outline is needed to close seams, and a translucent body is
@@ -236,18 +234,18 @@ void DrawShadedEllipsoid(
                 filler.Fill(p[0], p[1], p[2], shade);
                 return;
             }
-            SolidBrush brush{Color(shade)};
+            Gdiplus::SolidBrush brush{Gdiplus::Color(shade)};
             graphics->FillPolygon(&brush, p, 3);
-            Pen pen{Color(ArgbWithOpacity(shade, opacity >= 1 ? 1.0f : 0.1f * opacity)), u};
+            Gdiplus::Pen pen{Gdiplus::Color(ArgbWithOpacity(shade, opacity >= 1 ? 1.0f : 0.1f * opacity)), u};
             graphics->DrawPolygon(&pen, p, 3);
         });
     graphics->Restore(saved);
 }
 
-void DrawSilhouetteEllipse(Graphics* graphics, const StructureRec* structure, const Vector3& p1, const Vector3& p2,
-    const Vector3& c, bool rim, ARGB fill, ARGB outline, float widthFactor)
+void DrawSilhouetteEllipse(Gdiplus::Graphics* graphics, const StructureRec* structure, const Vector3& p1,
+    const Vector3& p2, const Vector3& c, bool rim, Gdiplus::ARGB fill, Gdiplus::ARGB outline, float widthFactor)
 {
-    const PointF a1 = ProjectViewPoint(structure, p1), a2 = ProjectViewPoint(structure, p2);
+    const Gdiplus::PointF a1 = ProjectViewPoint(structure, p1), a2 = ProjectViewPoint(structure, p2);
     ScreenEllipse ellipse;
     ellipse.centre = ProjectViewPoint(structure, c);
     ellipse.a = std::hypot(a1.X - ellipse.centre.X, a1.Y - ellipse.centre.Y);
@@ -258,13 +256,13 @@ void DrawSilhouetteEllipse(Graphics* graphics, const StructureRec* structure, co
     if (a1.Y < ellipse.centre.Y)
         ellipse.theta = kTwoPiF - ellipse.theta;
     const float width = 1.5f * widthFactor * StyleRimWidth();
-    const RectF visible = FrameVisibleBounds(graphics);
+    const Gdiplus::RectF visible = FrameVisibleBounds(graphics);
     const float margin = width + 2;
     if ((fill >> 24) != 0) {
-        const std::vector<PointF> polygon = EllipseOutline(ellipse, visible, margin);
+        const std::vector<Gdiplus::PointF> polygon = EllipseOutline(ellipse, visible, margin);
         if (polygon.size() >= 3) {
-            SolidBrush brush{Color(fill)};
-            graphics->FillPolygon(&brush, polygon.data(), INT(polygon.size()));
+            Gdiplus::SolidBrush brush{Gdiplus::Color(fill)};
+            graphics->FillPolygon(&brush, polygon.data(), Gdiplus::INT(polygon.size()));
         }
     }
     if (!rim || (outline >> 24) == 0)
@@ -273,20 +271,20 @@ void DrawSilhouetteEllipse(Graphics* graphics, const StructureRec* structure, co
     // stroke off the general path clipper that an inset pen needs.
     const float half = width > 1 ? width / 2 : 0;
     if (std::min(ellipse.a, ellipse.b) <= half) {
-        const std::vector<PointF> polygon = EllipseOutline(ellipse, visible, margin);
+        const std::vector<Gdiplus::PointF> polygon = EllipseOutline(ellipse, visible, margin);
         if (polygon.size() >= 3) {
-            SolidBrush brush{Color(outline)};
-            graphics->FillPolygon(&brush, polygon.data(), INT(polygon.size()));
+            Gdiplus::SolidBrush brush{Gdiplus::Color(outline)};
+            graphics->FillPolygon(&brush, polygon.data(), Gdiplus::INT(polygon.size()));
         }
         return;
     }
     ScreenEllipse inner = ellipse;
     inner.a -= half;
     inner.b -= half;
-    const std::vector<PointF> polygon = EllipseOutline(inner, visible, margin);
+    const std::vector<Gdiplus::PointF> polygon = EllipseOutline(inner, visible, margin);
     if (polygon.size() >= 3) {
-        Pen pen{Color(outline), width};
-        graphics->DrawPolygon(&pen, polygon.data(), INT(polygon.size()));
+        Gdiplus::Pen pen{Gdiplus::Color(outline), width};
+        graphics->DrawPolygon(&pen, polygon.data(), Gdiplus::INT(polygon.size()));
     }
 }
 
@@ -311,14 +309,14 @@ int NearestSilhouettePoint(const std::vector<Vector3>& ring, const Vector3& p1, 
     return best;
 }
 
-void DrawPrincipalEllipse(Graphics* graphics, const StructureRec* structure, const std::vector<Vector3>& ring,
-    const Vector3& p1, const Vector3& p2, const Vector3& c, ARGB penColour, bool hiddenHalves)
+void DrawPrincipalEllipse(Gdiplus::Graphics* graphics, const StructureRec* structure, const std::vector<Vector3>& ring,
+    const Vector3& p1, const Vector3& p2, const Vector3& c, Gdiplus::ARGB penColour, bool hiddenHalves)
 {
     const size_t n = ring.size();
     if (n < 8)
         return;
-    Pen pen{Color(penColour), StyleRimWidth()};
-    pen.SetAlignment(PenAlignmentInset);
+    Gdiplus::Pen pen{Gdiplus::Color(penColour), StyleRimWidth()};
+    pen.SetAlignment(Gdiplus::PenAlignmentInset);
     const Vector3 normal = UnitVector((ring[n / 4] - ring[0]).Cross(ring[n / 8] - ring[0]));
     if (std::fabs(normal.z) < 0.001f) {
         // Seen edge-on: a segment through the centre.
@@ -336,8 +334,8 @@ void DrawPrincipalEllipse(Graphics* graphics, const StructureRec* structure, con
         return;
     }
     if (std::fabs(normal.x) < 0.001f && std::fabs(normal.y) < 0.001f) {
-        const std::vector<PointF> all = Project(structure, ring, 0, n);
-        graphics->DrawPolygon(&pen, all.data(), INT(all.size()));
+        const std::vector<Gdiplus::PointF> all = Project(structure, ring, 0, n);
+        graphics->DrawPolygon(&pen, all.data(), Gdiplus::INT(all.size()));
         return;
     }
     const size_t split = size_t(NearestSilhouettePoint(ring, p1, p2, c));
@@ -346,36 +344,37 @@ void DrawPrincipalEllipse(Graphics* graphics, const StructureRec* structure, con
         const bool near = ring[(start + n / 4) % n].z > middle;
         if (!near && !hiddenHalves)
             continue;
-        const std::vector<PointF> halfRing = Project(structure, ring, start, n / 2 + 1);
+        const std::vector<Gdiplus::PointF> halfRing = Project(structure, ring, start, n / 2 + 1);
         if (near) {
-            graphics->DrawLines(&pen, halfRing.data(), INT(halfRing.size()));
+            graphics->DrawLines(&pen, halfRing.data(), Gdiplus::INT(halfRing.size()));
         } else {
-            Pen dotted{Color(penColour), StyleRimWidth()};
-            dotted.SetAlignment(PenAlignmentInset);
+            Gdiplus::Pen dotted{Gdiplus::Color(penColour), StyleRimWidth()};
+            dotted.SetAlignment(Gdiplus::PenAlignmentInset);
             DottedPen(dotted);
-            graphics->DrawLines(&dotted, halfRing.data(), INT(halfRing.size()));
+            graphics->DrawLines(&dotted, halfRing.data(), Gdiplus::INT(halfRing.size()));
         }
     }
 }
 
-void FillOctantFace(Graphics* graphics, const StructureRec* structure, const std::vector<Vector3>& ring, ARGB colour)
+void FillOctantFace(
+    Gdiplus::Graphics* graphics, const StructureRec* structure, const std::vector<Vector3>& ring, Gdiplus::ARGB colour)
 {
     const size_t n = ring.size();
     if (n < 4)
         return;
-    std::vector<PointF> face = Project(structure, ring, 0, n / 4 + 1);
+    std::vector<Gdiplus::PointF> face = Project(structure, ring, 0, n / 4 + 1);
     face.push_back(ProjectViewPoint(structure, (ring[0] + ring[n / 2]) * 0.5f));
-    SolidBrush brush{Color(colour)};
-    graphics->FillPolygon(&brush, face.data(), INT(face.size()));
-    Pen pen{Color(colour), StyleRimWidth()};
-    graphics->DrawPolygon(&pen, face.data(), INT(face.size()));
+    Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
+    graphics->FillPolygon(&brush, face.data(), Gdiplus::INT(face.size()));
+    Gdiplus::Pen pen{Gdiplus::Color(colour), StyleRimWidth()};
+    graphics->DrawPolygon(&pen, face.data(), Gdiplus::INT(face.size()));
 }
 
-void DrawOctantFaceLines(Graphics* graphics, const StructureRec* structure, const Vector3& a, const Vector3& b,
-    const Vector3& c, ARGB colour)
+void DrawOctantFaceLines(Gdiplus::Graphics* graphics, const StructureRec* structure, const Vector3& a, const Vector3& b,
+    const Vector3& c, Gdiplus::ARGB colour)
 {
-    Pen pen{Color(colour), StyleRimWidth()};
-    pen.SetAlignment(PenAlignmentInset);
+    Gdiplus::Pen pen{Gdiplus::Color(colour), StyleRimWidth()};
+    pen.SetAlignment(Gdiplus::PenAlignmentInset);
     for (int k = 1; k <= 5; ++k) {
         const float m = float(k) / 6;
         const Vector3 from = c + (a - c) * m;
@@ -384,21 +383,22 @@ void DrawOctantFaceLines(Graphics* graphics, const StructureRec* structure, cons
     }
 }
 
-void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics, const StructureRec* structure)
+void DrawEllipsoid(
+    int atom, const EllipsoidAppearance& look, Gdiplus::Graphics* graphics, const StructureRec* structure)
 {
     const AtomRec& a = structure->atoms[atom];
     const DisplaySettingsRec& d = structure->display;
-    const ARGB fill = ArgbWithOpacity(look.fill, look.fillOpacity);
-    const ARGB outline = ArgbWithOpacity(look.outline, look.outlineOpacity);
+    const Gdiplus::ARGB fill = ArgbWithOpacity(look.fill, look.fillOpacity);
+    const Gdiplus::ARGB outline = ArgbWithOpacity(look.outline, look.outlineOpacity);
     const Vector3 centre(a.view[0], a.view[1], a.view[2]);
     Vector3 e[3];
     NearAxisEnds(structure, atom, e);
     Vector3 p1, p2;
     EllipsoidSilhouette(e, centre, p1, p2); // may throw before anything is drawn
 
-    const GraphicsState saved = graphics->Save();
+    const Gdiplus::GraphicsState saved = graphics->Save();
     if (!CurrentRenderState().fastRotationInUse)
-        graphics->SetSmoothingMode(PlotRes() < 300 ? SmoothingModeHighQuality : SmoothingModeNone);
+        graphics->SetSmoothingMode(PlotRes() < 300 ? Gdiplus::SmoothingModeHighQuality : Gdiplus::SmoothingModeNone);
 
     if (!look.shaded || look.lineOctant)
         DrawSilhouetteEllipse(graphics, structure, p1, p2, centre, look.outlineRim, fill, outline, 1);
@@ -406,10 +406,10 @@ void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics
         DrawShadedEllipsoid(graphics, structure, e, centre, look.fill, look.fillOpacity);
 
     const float u = StyleRimWidth();
-    const PointF centrePixel = ProjectViewPoint(structure, centre);
+    const Gdiplus::PointF centrePixel = ProjectViewPoint(structure, centre);
     if (look.showAxes && look.showHiddenAxes) {
-        Pen dotted{Color(outline), u};
-        dotted.SetAlignment(PenAlignmentInset);
+        Gdiplus::Pen dotted{Gdiplus::Color(outline), u};
+        dotted.SetAlignment(Gdiplus::PenAlignmentInset);
         DottedPen(dotted);
         for (const Vector3& end : e)
             graphics->DrawLine(&dotted, centrePixel, ProjectViewPoint(structure, centre * 2 - end));
@@ -437,13 +437,13 @@ void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics
         }
     }
     if (look.showAxes || look.octantCut) {
-        ARGB axisColour = outline;
+        Gdiplus::ARGB axisColour = outline;
         if (look.octantCut && !look.lineOctant)
             axisColour = ArgbWithOpacity(0xFF000000u, look.outlineOpacity * (look.showAxes ? 1.0f : 0.15f));
-        Pen pen{Color(axisColour), u};
-        pen.SetAlignment(PenAlignmentInset);
+        Gdiplus::Pen pen{Gdiplus::Color(axisColour), u};
+        pen.SetAlignment(Gdiplus::PenAlignmentInset);
         for (int i = 0; i < 3; ++i) {
-            const PointF end = ProjectViewPoint(structure, e[i]);
+            const Gdiplus::PointF end = ProjectViewPoint(structure, e[i]);
             graphics->DrawLine(&pen, centrePixel, end);
             if (look.axisLetters)
                 DrawFormattedTextV(graphics, QChar('A' + i), QStringLiteral("Arial"), kAxisLetterPoints, 0, outline,
@@ -451,7 +451,7 @@ void DrawEllipsoid(int atom, const EllipsoidAppearance& look, Graphics* graphics
         }
     }
     if (a.selected) {
-        const ARGB mark = QNGraphics::CColor(look.fill).GetLuminanceByte() > 0x70 ? 0xFFFF0000u : 0xFFFFFF00u;
+        const Gdiplus::ARGB mark = QNGraphics::CColor(look.fill).GetLuminanceByte() > 0x70 ? 0xFFFF0000u : 0xFFFFFF00u;
         DrawSilhouetteEllipse(graphics, structure, p1, p2, centre, true, (mark & 0x00FFFFFFu) | 0x19000000u, mark, 3);
     }
     graphics->Restore(saved);
@@ -475,7 +475,7 @@ float EllipsoidViewReach(const StructureRec* structure, int atom)
     return reach;
 }
 
-void DrawEllipsoidAtom(Graphics* graphics, StructureRec* structure, float depth, int atom)
+void DrawEllipsoidAtom(Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom)
 {
     if (!structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
         return;

@@ -10,6 +10,7 @@
 
 #include "core/drawing_resolution.h"
 #include "core/qn_point.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "render/dpi_conversions.h"
 #include "render/formatted_text.h"
@@ -271,9 +272,9 @@ void AppendFontStyleNames(const LOGFONT& description, QString* text)
 {
     *text = description.lfFaceName;
     if (description.lfWeight > 699)
-        *text += QChar(' ') + LoadResString(1089);
+        *text += QChar(' ') + LoadResString(StringIds::kFontBold);
     if (description.lfItalic)
-        *text += QChar(' ') + LoadResString(1090);
+        *text += QChar(' ') + LoadResString(StringIds::kFontItalic);
 }
 
 float GetDCFontSize(QPainter* painter)

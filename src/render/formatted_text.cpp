@@ -22,8 +22,6 @@
 #include "render/shapes.h"
 #include "render/text_look.h"
 
-using namespace Gdiplus;
-
 namespace {
 
 std::atomic<FontSmoothing> gFontSmoothing = FontSmoothing::Standard;
@@ -36,18 +34,19 @@ float TextPlotScale()
     return QNGraphics::CQNPen::ScaledWidth(1.0f);
 }
 
-float PointsToPixelsY(Graphics* graphics, float points)
+float PointsToPixelsY(Gdiplus::Graphics* graphics, float points)
 {
     CQNPoint out;
     PointsToPixelsForGraphics(out, graphics, CQNPoint(0, points));
     return out.GetFloatY();
 }
 
-RectF Measure(Graphics* graphics, const QString& text, const Font& font, float x, float y, const StringFormat* format)
+Gdiplus::RectF Measure(Gdiplus::Graphics* graphics, const QString& text, const Gdiplus::Font& font, float x, float y,
+    const Gdiplus::StringFormat* format)
 {
-    RectF box;
-    if (graphics->MeasureString(text, -1, &font, RectF(x, y, 0, 0), format, &box) != Ok)
-        return RectF();
+    Gdiplus::RectF box;
+    if (graphics->MeasureString(text, -1, &font, Gdiplus::RectF(x, y, 0, 0), format, &box) != Gdiplus::Ok)
+        return Gdiplus::RectF();
     return box;
 }
 
@@ -76,11 +75,12 @@ std::vector<BracketRun> BracketRuns(const QString& text)
     return runs;
 }
 
-void DrawOverbars(Graphics* graphics, const QString& marked, const Font& font, const StringFormat* format,
-    uint32_t flags, ARGB colour, float x0, float y, float em, float lineHeight, bool scale, Pen* outlinePen)
+void DrawOverbars(Gdiplus::Graphics* graphics, const QString& marked, const Gdiplus::Font& font,
+    const Gdiplus::StringFormat* format, uint32_t flags, Gdiplus::ARGB colour, float x0, float y, float em,
+    float lineHeight, bool scale, Gdiplus::Pen* outlinePen)
 {
     const float barWidth = std::max(1.0f, std::fabs(em) * 0.0625f);
-    Pen barPen(Color(colour), barWidth);
+    Gdiplus::Pen barPen(Gdiplus::Color(colour), barWidth);
     const float outlineWidth = outlinePen->GetWidth();
     outlinePen->SetWidth((scale ? outlineWidth : 3.0f) + barWidth);
     float yb = y + barWidth / 2;
@@ -110,21 +110,22 @@ void DrawOverbars(Graphics* graphics, const QString& marked, const Font& font, c
     outlinePen->SetWidth(outlineWidth);
 }
 
-void DrawArrows(Graphics* graphics, const QString& displayed, const QString& bracketed, const Font& font,
-    const StringFormat* format, uint32_t flags, ARGB colour, float x0, float y)
+void DrawArrows(Gdiplus::Graphics* graphics, const QString& displayed, const QString& bracketed,
+    const Gdiplus::Font& font, const Gdiplus::StringFormat* format, uint32_t flags, Gdiplus::ARGB colour, float x0,
+    float y)
 {
-    const SmoothingMode previous = graphics->GetSmoothingMode();
+    const Gdiplus::SmoothingMode previous = graphics->GetSmoothingMode();
     graphics->SetSmoothingMode(MarkSmoothingMode());
     // The runs are measured from the text's left edge whatever the anchor.
-    StringFormat fromLeft(*format);
-    fromLeft.SetAlignment(StringAlignmentNear);
+    Gdiplus::StringFormat fromLeft(*format);
+    fromLeft.SetAlignment(Gdiplus::StringAlignmentNear);
     for (const BracketRun& run : BracketRuns(bracketed)) {
         const float before = Measure(graphics, displayed.left(run.start), font, x0, y, &fromLeft).Width;
-        RectF box = Measure(graphics, displayed.left(run.start + run.length), font, x0, y, &fromLeft);
+        Gdiplus::RectF box = Measure(graphics, displayed.left(run.start + run.length), font, x0, y, &fromLeft);
         box.X += before;
         box.Width -= before;
         const float w = box.Width, h = box.Height;
-        const PointF centre(float(RoundHalfAway(box.X + w / 2)), float(RoundHalfAway(box.Y + h / 2)));
+        const Gdiplus::PointF centre(float(RoundHalfAway(box.X + w / 2)), float(RoundHalfAway(box.Y + h / 2)));
         const float angle = run.left ? 180.0f : 0.0f;
         if (flags & kTextOutline)
             FillArrow(graphics, centre, (w + 6) * 0.6666666f, 3, (w + 6) * 0.33333334f, (h + 6) * 0.33333334f, angle,
@@ -145,22 +146,22 @@ FontSmoothing SystemFontSmoothing()
     return gFontSmoothing.load(std::memory_order_relaxed);
 }
 
-SmoothingMode MarkSmoothingMode()
+Gdiplus::SmoothingMode MarkSmoothingMode()
 {
     return ResolutionSmoothing();
 }
 
-void RestoreMarkSmoothingMode(Graphics* graphics, SmoothingMode previous)
+void RestoreMarkSmoothingMode(Gdiplus::Graphics* graphics, Gdiplus::SmoothingMode previous)
 {
-    const bool plain
-        = previous == SmoothingModeDefault || previous == SmoothingModeHighSpeed || previous == SmoothingModeNone;
-    graphics->SetSmoothingMode(plain || PlotRes() < 300 ? previous : SmoothingModeNone);
+    const bool plain = previous == Gdiplus::SmoothingModeDefault || previous == Gdiplus::SmoothingModeHighSpeed
+        || previous == Gdiplus::SmoothingModeNone;
+    graphics->SetSmoothingMode(plain || PlotRes() < 300 ? previous : Gdiplus::SmoothingModeNone);
 }
 
-void ChooseTextRenderingHint(Graphics* graphics, uint32_t flags, float sizeInPoints, bool forceGreyScale,
-    TextRenderingHint* hint, uint8_t* quality)
+void ChooseTextRenderingHint(Gdiplus::Graphics* graphics, uint32_t flags, float sizeInPoints, bool forceGreyScale,
+    Gdiplus::TextRenderingHint* hint, uint8_t* quality)
 {
-    TextRenderingHint chosen = TextRenderingHintSystemDefault;
+    Gdiplus::TextRenderingHint chosen = Gdiplus::TextRenderingHintSystemDefault;
     const FontSmoothing smoothing = SystemFontSmoothing();
     if (smoothing != FontSmoothing::Off) {
         bool greyScale = forceGreyScale;
@@ -169,12 +170,12 @@ void ChooseTextRenderingHint(Graphics* graphics, uint32_t flags, float sizeInPoi
             greyScale = world.m12() != 0 || world.m21() != 0; // rotated text
         }
         const uint32_t markUp = kTextOverbars | kTextArrows | kTextSubscript | kTextSuperscript | kTextHidden;
-        if (greyScale || sizeInPoints > 18 || (graphics && graphics->GetCompositingMode() == CompositingModeSourceCopy)
-            || (flags & markUp))
-            chosen = TextRenderingHintAntiAlias;
+        if (greyScale || sizeInPoints > 18
+            || (graphics && graphics->GetCompositingMode() == Gdiplus::CompositingModeSourceCopy) || (flags & markUp))
+            chosen = Gdiplus::TextRenderingHintAntiAlias;
         else
-            chosen = smoothing == FontSmoothing::ClearType ? TextRenderingHintClearTypeGridFit
-                                                           : TextRenderingHintAntiAlias;
+            chosen = smoothing == FontSmoothing::ClearType ? Gdiplus::TextRenderingHintClearTypeGridFit
+                                                           : Gdiplus::TextRenderingHintAntiAlias;
     }
     if (hint)
         *hint = chosen;
@@ -182,35 +183,36 @@ void ChooseTextRenderingHint(Graphics* graphics, uint32_t flags, float sizeInPoi
         *quality = uint8_t(chosen);
 }
 
-std::unique_ptr<StringFormat> MakeStringFormat(Graphics* graphics, uint32_t flags, float sizeInPoints)
+std::unique_ptr<Gdiplus::StringFormat> MakeStringFormat(Gdiplus::Graphics* graphics, uint32_t flags, float sizeInPoints)
 {
-    auto format = std::make_unique<StringFormat>(*StringFormat::GenericTypographic());
-    format->SetAlignment((flags & kTextAnchorRight) ? StringAlignmentFar
-            : (flags & kTextAnchorCenter)           ? StringAlignmentCenter
-                                                    : StringAlignmentNear);
-    format->SetLineAlignment((flags & kTextAnchorMiddle) ? StringAlignmentCenter
-            : (flags & kTextAnchorBottom)                ? StringAlignmentFar
-                                                         : StringAlignmentNear);
-    format->SetTrimming((flags & kTextTrimCharacter) ? StringTrimmingEllipsisCharacter
-            : (flags & kTextTrimWord)                ? StringTrimmingEllipsisWord
-            : (flags & kTextTrimPath)                ? StringTrimmingEllipsisPath
-                                                     : StringTrimmingNone);
-    INT formatFlags = format->GetFormatFlags() | StringFormatFlagsNoClip | StringFormatFlagsMeasureTrailingSpaces;
+    auto format = std::make_unique<Gdiplus::StringFormat>(*Gdiplus::StringFormat::GenericTypographic());
+    format->SetAlignment((flags & kTextAnchorRight) ? Gdiplus::StringAlignmentFar
+            : (flags & kTextAnchorCenter)           ? Gdiplus::StringAlignmentCenter
+                                                    : Gdiplus::StringAlignmentNear);
+    format->SetLineAlignment((flags & kTextAnchorMiddle) ? Gdiplus::StringAlignmentCenter
+            : (flags & kTextAnchorBottom)                ? Gdiplus::StringAlignmentFar
+                                                         : Gdiplus::StringAlignmentNear);
+    format->SetTrimming((flags & kTextTrimCharacter) ? Gdiplus::StringTrimmingEllipsisCharacter
+            : (flags & kTextTrimWord)                ? Gdiplus::StringTrimmingEllipsisWord
+            : (flags & kTextTrimPath)                ? Gdiplus::StringTrimmingEllipsisPath
+                                                     : Gdiplus::StringTrimmingNone);
+    Gdiplus::INT formatFlags
+        = format->GetFormatFlags() | Gdiplus::StringFormatFlagsNoClip | Gdiplus::StringFormatFlagsMeasureTrailingSpaces;
     if (flags & kTextNoWrap)
-        formatFlags |= StringFormatFlagsNoWrap;
+        formatFlags |= Gdiplus::StringFormatFlagsNoWrap;
     else
-        formatFlags &= ~StringFormatFlagsNoWrap;
+        formatFlags &= ~Gdiplus::StringFormatFlagsNoWrap;
     format->SetFormatFlags(formatFlags);
     if (graphics) {
-        TextRenderingHint hint;
+        Gdiplus::TextRenderingHint hint;
         ChooseTextRenderingHint(graphics, flags, sizeInPoints, CurrentTextLook().forceGreyScaleText, &hint, nullptr);
         graphics->SetTextRenderingHint(hint);
     }
     return format;
 }
 
-bool CreateFontForText(Graphics* graphics, const QString& family, float sizeInPoints, uint32_t flags,
-    FontFamily* outFamily, int* style, float* emSize, float* lineHeight, float* ascent)
+bool CreateFontForText(Gdiplus::Graphics* graphics, const QString& family, float sizeInPoints, uint32_t flags,
+    Gdiplus::FontFamily* outFamily, int* style, float* emSize, float* lineHeight, float* ascent)
 {
     *style = int(flags & kTextStyleMask);
     *emSize = *lineHeight = *ascent = 0;
@@ -224,17 +226,17 @@ bool CreateFontForText(Graphics* graphics, const QString& family, float sizeInPo
     return true;
 }
 
-void DrawFormattedText(Graphics* graphics, const QString& text, int count, const QString& fontName, float sizeInPoints,
-    uint32_t flags, ARGB colour, float x, float y, const std::vector<float>* tabStops, bool scale, bool measureOnly,
-    SizeF* outSize)
+void DrawFormattedText(Gdiplus::Graphics* graphics, const QString& text, int count, const QString& fontName,
+    float sizeInPoints, uint32_t flags, Gdiplus::ARGB colour, float x, float y, const std::vector<float>* tabStops,
+    bool scale, bool measureOnly, Gdiplus::SizeF* outSize)
 {
     if (outSize)
-        *outSize = SizeF(0, 0);
+        *outSize = Gdiplus::SizeF(0, 0);
     if (!graphics)
         return;
     const float plotScale = TextPlotScale();
-    Pen outlinePen(Color(CurrentTextLook().outlineColor), 3 * plotScale);
-    const GraphicsState saved = graphics->Save();
+    Gdiplus::Pen outlinePen(Gdiplus::Color(CurrentTextLook().outlineColor), 3 * plotScale);
+    const Gdiplus::GraphicsState saved = graphics->Save();
 
     const int n = count < 0 ? int(text.size()) : std::min(count, int(text.size()));
     QString marked = text.left(n);
@@ -264,11 +266,11 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
         }
     }
 
-    std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, flags, size);
+    std::unique_ptr<Gdiplus::StringFormat> format = MakeStringFormat(graphics, flags, size);
     if (tabStops && !tabStops->empty())
-        format->SetTabStops(0, INT(tabStops->size()), tabStops->data());
+        format->SetTabStops(0, Gdiplus::INT(tabStops->size()), tabStops->data());
 
-    FontFamily family;
+    Gdiplus::FontFamily family;
     int style = 0;
     float em = 0, lineHeight = 0, ascent = 0;
     if (!CreateFontForText(graphics, fontName, size, flags, &family, &style, &em, &lineHeight, &ascent)
@@ -298,19 +300,20 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
         lineHeight = smallLine;
     }
 
-    const Font font(&family, em, style, UnitPixel);
+    const Gdiplus::Font font(&family, em, style, Gdiplus::UnitPixel);
     // No text has no size (a line of nothing would otherwise measure a line's height). Plain text that nobody
     // asks the size of is not measured.
     const bool needsBox = outSize || measureOnly || (flags & (kTextOverbars | kTextArrows));
-    const RectF box
-        = displayed.isEmpty() || !needsBox ? RectF(x, y, 0, 0) : Measure(graphics, displayed, font, x, y, format.get());
+    const Gdiplus::RectF box = displayed.isEmpty() || !needsBox
+        ? Gdiplus::RectF(x, y, 0, 0)
+        : Measure(graphics, displayed, font, x, y, format.get());
     const float width = box.Width, height = box.Height;
     const float x0 = (flags & kTextAnchorRight) ? x - width : (flags & kTextAnchorCenter) ? x - width / 2 : x;
 
     if (!measureOnly && !displayed.isEmpty()) {
         if (flags & kTextOutline) {
-            GraphicsPath outline;
-            outline.AddString(displayed, -1, &family, style, em, RectF(x, y, 0, 0), format.get());
+            Gdiplus::GraphicsPath outline;
+            outline.AddString(displayed, -1, &family, style, em, Gdiplus::RectF(x, y, 0, 0), format.get());
             graphics->DrawPath(&outlinePen, &outline);
         }
         if (flags & kTextOverbars) {
@@ -323,44 +326,44 @@ void DrawFormattedText(Graphics* graphics, const QString& text, int count, const
         }
         if (flags & kTextArrows)
             DrawArrows(graphics, displayed, bracketed, font, format.get(), flags, colour, x0, y);
-        const SolidBrush brush{Color(colour)};
-        graphics->DrawString(displayed, -1, &font, RectF(x, y, 0, 0), format.get(), &brush);
+        const Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
+        graphics->DrawString(displayed, -1, &font, Gdiplus::RectF(x, y, 0, 0), format.get(), &brush);
     }
     graphics->Restore(saved);
     if (outSize)
-        *outSize = SizeF(width, height);
+        *outSize = Gdiplus::SizeF(width, height);
 }
 
-void MeasureFormattedText(Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
-    uint32_t flags, SizeF* outSize, bool scale, const CQNRect* layout)
+void MeasureFormattedText(Gdiplus::Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
+    uint32_t flags, Gdiplus::SizeF* outSize, bool scale, const CQNRect* layout)
 {
-    *outSize = SizeF(0, 0);
+    *outSize = Gdiplus::SizeF(0, 0);
     const bool laysOut = (flags & kTextTrimMask) || !(flags & kTextNoWrap);
     if (laysOut && layout && !layout->FloatForm().IsEmptyArea()) {
-        const std::unique_ptr<Font> font = CreateFontByName(
+        const std::unique_ptr<Gdiplus::Font> font = CreateFontByName(
             fontName, scale ? sizeInPoints * CurrentTextLook().outputScale : sizeInPoints, int(flags & kTextStyleMask));
         if (!font)
             return;
-        const std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, flags, sizeInPoints);
-        const RectF& r = layout->FloatForm();
-        RectF box;
+        const std::unique_ptr<Gdiplus::StringFormat> format = MakeStringFormat(graphics, flags, sizeInPoints);
+        const Gdiplus::RectF& r = layout->FloatForm();
+        Gdiplus::RectF box;
         if (graphics->MeasureString(
-                text, -1, font.get(), RectF(r.X, r.Y, r.Width + 0.01f, r.Height + 0.01f), format.get(), &box)
-            == Ok)
-            *outSize = SizeF(box.Width, box.Height);
+                text, -1, font.get(), Gdiplus::RectF(r.X, r.Y, r.Width + 0.01f, r.Height + 0.01f), format.get(), &box)
+            == Gdiplus::Ok)
+            *outSize = Gdiplus::SizeF(box.Width, box.Height);
         return;
     }
     DrawFormattedText(graphics, text, -1, fontName, sizeInPoints, (flags & ~kTextTrimMask) | kTextNoWrap, 0xFF000000, 0,
         0, nullptr, scale, true, outSize);
 }
 
-void DrawTextInRect(Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
-    uint32_t flags, ARGB colour, const CQNRect& rect, bool scale)
+void DrawTextInRect(Gdiplus::Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
+    uint32_t flags, Gdiplus::ARGB colour, const CQNRect& rect, bool scale)
 {
     if (!graphics)
         return;
     flags |= kTextNoWrap;
-    SizeF measured;
+    Gdiplus::SizeF measured;
     MeasureFormattedText(graphics, text, sizeInPoints, fontName, flags, &measured, scale, &rect);
     const bool empty = rect.FloatForm().IsEmptyArea();
     if (!empty && measured.Width > float(rect.IntForm().Width)) {
@@ -368,8 +371,8 @@ void DrawTextInRect(Graphics* graphics, const QString& text, float sizeInPoints,
         MeasureFormattedText(graphics, text, sizeInPoints, fontName, flags, &measured, scale, &rect);
     }
     const float grow = 0.5f * TextPlotScale();
-    const RectF& r = rect.FloatForm();
-    RectF box(0, 0, measured.Width + 2 * grow, measured.Height + 2 * grow);
+    const Gdiplus::RectF& r = rect.FloatForm();
+    Gdiplus::RectF box(0, 0, measured.Width + 2 * grow, measured.Height + 2 * grow);
     box.X = std::floor(r.X + (r.Width - box.Width) / 2);
     box.Y = std::floor(r.Y + (r.Height - box.Height) / 2);
     float x = r.X, y = r.Y;
@@ -390,13 +393,13 @@ void DrawTextInRect(Graphics* graphics, const QString& text, float sizeInPoints,
         box.Y = r.Y;
     }
     if ((flags & kTextTrimMask) || !(flags & kTextNoWrap)) {
-        const std::unique_ptr<Font> font = CreateFontByName(
+        const std::unique_ptr<Gdiplus::Font> font = CreateFontByName(
             fontName, scale ? sizeInPoints * CurrentTextLook().outputScale : sizeInPoints, int(flags & kTextStyleMask));
         if (!font)
             return;
         const uint32_t layoutFlags = flags & ~(0x3Fu | kTextSubscript | kTextSuperscript | kTextHidden | kTextOutline);
-        const std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, layoutFlags, sizeInPoints);
-        const SolidBrush brush{Color(colour)};
+        const std::unique_ptr<Gdiplus::StringFormat> format = MakeStringFormat(graphics, layoutFlags, sizeInPoints);
+        const Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
         graphics->DrawString(text, -1, font.get(), box, format.get(), &brush);
     } else {
         DrawFormattedText(graphics, text, -1, fontName, sizeInPoints,
@@ -412,10 +415,10 @@ uint8_t EmbossComponent(uint8_t component, bool light)
     return uint8_t(std::clamp(int((light ? f + 0.9f : f) * 255), 0, 255));
 }
 
-ARGB EmbossColour(ARGB colour, bool light)
+Gdiplus::ARGB EmbossColour(Gdiplus::ARGB colour, bool light)
 {
-    const Color c(colour);
-    return Color::MakeARGB(
+    const Gdiplus::Color c(colour);
+    return Gdiplus::Color::MakeARGB(
         c.GetA(), EmbossComponent(c.GetR(), light), EmbossComponent(c.GetG(), light), EmbossComponent(c.GetB(), light));
 }
 
@@ -450,17 +453,17 @@ void FitRotatedBox(double k, double b, double wr, double hr, double* tw, double*
 
 } // namespace
 
-void DrawRotatedText(Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
-    uint32_t flags, ARGB colour, float angle, float emboss, const CQNRect& rect)
+void DrawRotatedText(Gdiplus::Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
+    uint32_t flags, Gdiplus::ARGB colour, float angle, float emboss, const CQNRect& rect)
 {
     if (!graphics)
         return;
     TextLookRec& look = CurrentTextLook();
     const bool previousForce = look.forceGreyScaleText;
     look.forceGreyScaleText = true;
-    const GraphicsState saved = graphics->Save();
+    const Gdiplus::GraphicsState saved = graphics->Save();
     angle = WrapAngle360(angle);
-    RectF r = rect.FloatForm();
+    Gdiplus::RectF r = rect.FloatForm();
     float size = sizeInPoints;
     bool scale = true;
     bool draw = true;
@@ -468,7 +471,7 @@ void DrawRotatedText(Graphics* graphics, const QString& text, float sizeInPoints
         CQNPoint points;
         PixelsToPointsForGraphics(points, graphics, CQNPoint(0, r.Height));
         const float fullSize = points.GetFloatY();
-        SizeF measured;
+        Gdiplus::SizeF measured;
         if (fullSize > 0)
             MeasureFormattedText(graphics, text, fullSize, fontName, flags, &measured, false);
         double tw = 0, th = 0;
@@ -481,7 +484,7 @@ void DrawRotatedText(Graphics* graphics, const QString& text, float sizeInPoints
         if (draw) {
             size = fullSize;
             for (int step = 0; step < 64; ++step) {
-                SizeF m;
+                Gdiplus::SizeF m;
                 MeasureFormattedText(graphics, text, size, fontName, flags, &m, false);
                 const double rw = m.Width / tw, rh = m.Height / th;
                 const float before = size;
@@ -492,7 +495,7 @@ void DrawRotatedText(Graphics* graphics, const QString& text, float sizeInPoints
                 if (size >= fullSize || (rw <= 1 && rh <= 1) || std::fabs(size - before) <= 0.01f)
                     break;
             }
-            r = RectF(r.X + (r.Width - float(tw)) / 2, r.Y + (r.Height - float(th)) / 2, float(tw), float(th));
+            r = Gdiplus::RectF(r.X + (r.Width - float(tw)) / 2, r.Y + (r.Height - float(th)) / 2, float(tw), float(th));
             scale = false;
         }
     }
@@ -506,47 +509,48 @@ void DrawRotatedText(Graphics* graphics, const QString& text, float sizeInPoints
         const float y = cy;
         if (emboss != 0) {
             const float e = emboss * TextPlotScale();
-            DrawFormattedTextAt(
-                graphics, text, size, fontName, flags, EmbossColour(colour, true), PointF(x, y - e), nullptr, scale);
-            DrawFormattedTextAt(
-                graphics, text, size, fontName, flags, EmbossColour(colour, false), PointF(x, y + e), nullptr, scale);
+            DrawFormattedTextAt(graphics, text, size, fontName, flags, EmbossColour(colour, true),
+                Gdiplus::PointF(x, y - e), nullptr, scale);
+            DrawFormattedTextAt(graphics, text, size, fontName, flags, EmbossColour(colour, false),
+                Gdiplus::PointF(x, y + e), nullptr, scale);
         }
-        DrawFormattedTextAt(graphics, text, size, fontName, flags, colour, PointF(x, y), nullptr, scale);
+        DrawFormattedTextAt(graphics, text, size, fontName, flags, colour, Gdiplus::PointF(x, y), nullptr, scale);
     }
     graphics->Restore(saved);
     look.forceGreyScaleText = previousForce;
 }
 
-void DrawMeasurementLabel(Graphics* graphics, const QString& text, float angleRadians, const CQNRect& rect, ARGB colour,
-    ARGB outlineColour, const QString& fontName, float sizeInPoints, uint32_t flags)
+void DrawMeasurementLabel(Gdiplus::Graphics* graphics, const QString& text, float angleRadians, const CQNRect& rect,
+    Gdiplus::ARGB colour, Gdiplus::ARGB outlineColour, const QString& fontName, float sizeInPoints, uint32_t flags)
 {
     CurrentTextLook().outlineColor = outlineColour;
     DrawRotatedText(
         graphics, text, sizeInPoints, fontName, flags | kTextOutline, colour, float(angleRadians * kDegrees), 0, rect);
 }
 
-void DrawFormattedTextAt(Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
-    uint32_t flags, ARGB colour, const PointF& at, SizeF* outSize, bool scale, const std::vector<float>* tabStops)
+void DrawFormattedTextAt(Gdiplus::Graphics* graphics, const QString& text, float sizeInPoints, const QString& fontName,
+    uint32_t flags, Gdiplus::ARGB colour, const Gdiplus::PointF& at, Gdiplus::SizeF* outSize, bool scale,
+    const std::vector<float>* tabStops)
 {
     DrawFormattedTextXY(
         graphics, text, -1, fontName, sizeInPoints, flags, colour, at.X, at.Y, outSize, scale, tabStops);
 }
 
-void DrawFormattedTextXY(Graphics* graphics, const QString& text, int count, const QString& fontName,
-    float sizeInPoints, uint32_t flags, ARGB colour, float x, float y, SizeF* outSize, bool scale,
+void DrawFormattedTextXY(Gdiplus::Graphics* graphics, const QString& text, int count, const QString& fontName,
+    float sizeInPoints, uint32_t flags, Gdiplus::ARGB colour, float x, float y, Gdiplus::SizeF* outSize, bool scale,
     const std::vector<float>* tabStops)
 {
     if (flags & kTextHidden) {
         if (outSize)
-            *outSize = SizeF(0, 0);
+            *outSize = Gdiplus::SizeF(0, 0);
         return;
     }
     DrawFormattedText(graphics, text, count, fontName, sizeInPoints, (flags & ~kTextTrimMask) | kTextNoWrap, colour, x,
         y, tabStops, scale, false, outSize);
 }
 
-void DrawFormattedTextV(Graphics* graphics, QChar character, const QString& fontName, float sizeInPoints,
-    uint32_t flags, ARGB colour, const CQNPoint& at, SizeF* outSize, bool scale)
+void DrawFormattedTextV(Gdiplus::Graphics* graphics, QChar character, const QString& fontName, float sizeInPoints,
+    uint32_t flags, Gdiplus::ARGB colour, const CQNPoint& at, Gdiplus::SizeF* outSize, bool scale)
 {
     DrawFormattedTextXY(graphics, QString(character), 1, fontName, sizeInPoints, flags, colour, at.GetFloatX(),
         at.GetFloatY(), outSize, scale);
@@ -560,22 +564,22 @@ void DrawFormattedTextOnDC(QPainter* painter, const QString& text, int x, int y,
     const QString family = QStringLiteral("Arial");
     const uint32_t flags = kTextNoWrap;
     // The text is drawn into a bitmap of the device's resolution, then onto the painter.
-    Bitmap probe(1, 1);
+    Gdiplus::Bitmap probe(1, 1);
     probe.SetResolution(float(device->logicalDpiX()), float(device->logicalDpiY()));
-    SizeF size;
+    Gdiplus::SizeF size;
     {
-        Graphics measure(&probe);
+        Gdiplus::Graphics measure(&probe);
         DrawFormattedText(&measure, text, -1, family, sizeInPoints, flags, 0, 0, 0, nullptr, true, true, &size);
     }
     const int w = int(std::ceil(size.Width)) + 1, h = int(std::ceil(size.Height)) + 1;
     if (w <= 1 || h <= 1)
         return;
-    Bitmap bitmap(w, h);
+    Gdiplus::Bitmap bitmap(w, h);
     bitmap.SetResolution(probe.GetHorizontalResolution(), probe.GetVerticalResolution());
     QColor penColour = painter->pen().color();
     penColour.setAlpha(255);
     {
-        Graphics g(&bitmap);
+        Gdiplus::Graphics g(&bitmap);
         DrawFormattedText(
             &g, text, -1, family, sizeInPoints, flags, penColour.rgba(), 0, 0, nullptr, true, false, nullptr);
     }

@@ -16,17 +16,15 @@
 #include "render/image_services.h"
 #include "render/text_look.h"
 
-using namespace Gdiplus;
-
 namespace {
 
-constexpr ARGB kBlack = 0xFF000000;
-constexpr ARGB kWhite = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB kBlack = 0xFF000000;
+constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
 
 struct SharedState {
     bool started = false;
-    std::unique_ptr<Bitmap> pixelBitmap;
-    ARGB pixelColour = kBlack;
+    std::unique_ptr<Gdiplus::Bitmap> pixelBitmap;
+    Gdiplus::ARGB pixelColour = kBlack;
     int pixelColourChanges = 0;
     std::vector<std::unique_ptr<LockedBitsRec>> locked;
     std::map<int, QCursor> cursors;
@@ -65,18 +63,20 @@ bool StartGdiPlus()
     if (s.started)
         return true;
     const struct {
-        HatchStyle style;
-        ARGB fore, back;
-    } greys[kGreyHatchBrushCount] = {{HatchStyleHorizontal, kWhite, kWhite}, {HatchStyle20Percent, kBlack, kWhite},
-        {HatchStyle40Percent, kBlack, kWhite}, {HatchStyle60Percent, kBlack, kWhite},
-        {HatchStyle80Percent, kBlack, kWhite}, {HatchStyleHorizontal, kBlack, kBlack}};
+        Gdiplus::HatchStyle style;
+        Gdiplus::ARGB fore, back;
+    } greys[kGreyHatchBrushCount]
+        = {{Gdiplus::HatchStyleHorizontal, kWhite, kWhite}, {Gdiplus::HatchStyle20Percent, kBlack, kWhite},
+            {Gdiplus::HatchStyle40Percent, kBlack, kWhite}, {Gdiplus::HatchStyle60Percent, kBlack, kWhite},
+            {Gdiplus::HatchStyle80Percent, kBlack, kWhite}, {Gdiplus::HatchStyleHorizontal, kBlack, kBlack}};
     for (int i = 0; i < kGreyHatchBrushCount; ++i) {
         delete g_greyHatchBrushes[i];
-        g_greyHatchBrushes[i] = new HatchBrush(greys[i].style, Color(greys[i].fore), Color(greys[i].back));
+        g_greyHatchBrushes[i]
+            = new Gdiplus::HatchBrush(greys[i].style, Gdiplus::Color(greys[i].fore), Gdiplus::Color(greys[i].back));
     }
     LoadAllCursors();
     s.pixelBitmap = CreateArgbBitmap(1, 1);
-    s.pixelBitmap->SetPixel(0, 0, Color(kBlack));
+    s.pixelBitmap->SetPixel(0, 0, Gdiplus::Color(kBlack));
     s.pixelColour = kBlack;
     s.pixelColourChanges = 0;
     FreeLockedRegions();
@@ -93,7 +93,7 @@ void StopGdiPlus()
         return;
     s.pixelBitmap.reset();
     FreeLockedRegions();
-    for (Brush*& brush : g_greyHatchBrushes) {
+    for (Gdiplus::Brush*& brush : g_greyHatchBrushes) {
         delete brush;
         brush = nullptr;
     }
@@ -107,7 +107,7 @@ bool IsGdiPlusStarted()
     return State().started;
 }
 
-void PlotPixel(Graphics* graphics, const CQNPoint& point, ARGB color)
+void PlotPixel(Gdiplus::Graphics* graphics, const CQNPoint& point, Gdiplus::ARGB color)
 {
     // The bands of a frame plot pixels side by side; the one-pixel picture holds one colour at a time.
     static std::mutex plotting;
@@ -116,12 +116,13 @@ void PlotPixel(Graphics* graphics, const CQNPoint& point, ARGB color)
     if (!graphics || !s.pixelBitmap)
         return;
     if (color != s.pixelColour) {
-        s.pixelBitmap->SetPixel(0, 0, Color(color));
+        s.pixelBitmap->SetPixel(0, 0, Gdiplus::Color(color));
         s.pixelColour = color;
         ++s.pixelColourChanges;
     }
-    const Point& at = point.IntForm();
-    graphics->DrawImage(s.pixelBitmap.get(), RectF(REAL(at.X), REAL(at.Y), 1, 1), 0, 0, 1, 1, UnitPixel);
+    const Gdiplus::Point& at = point.IntForm();
+    graphics->DrawImage(s.pixelBitmap.get(), Gdiplus::RectF(Gdiplus::REAL(at.X), Gdiplus::REAL(at.Y), 1, 1), 0, 0, 1, 1,
+        Gdiplus::UnitPixel);
 }
 
 int PlotPixelColourChanges()
@@ -129,7 +130,7 @@ int PlotPixelColourChanges()
     return State().pixelColourChanges;
 }
 
-LockedBitsRec* LockBitmapBits(Bitmap* bitmap, const CQNRect& rect)
+LockedBitsRec* LockBitmapBits(Gdiplus::Bitmap* bitmap, const CQNRect& rect)
 {
     if (!bitmap)
         return nullptr;
@@ -144,7 +145,9 @@ LockedBitsRec* LockBitmapBits(Bitmap* bitmap, const CQNRect& rect)
     record->bitmap = bitmap;
     record->rect = rect;
     const Gdiplus::Rect lockRect(wanted.x(), wanted.y(), wanted.width(), wanted.height());
-    if (bitmap->LockBits(&lockRect, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &record->data) != Ok)
+    if (bitmap->LockBits(&lockRect, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+            Gdiplus::PixelFormat32bppARGB, &record->data)
+        != Gdiplus::Ok)
         return nullptr;
     State().locked.push_back(std::move(record));
     return State().locked.back().get();

@@ -21,6 +21,7 @@
 
 #include "core/core_exceptions.h"
 #include "core/exception.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/image.h"
@@ -354,11 +355,12 @@ int BuildImageFileFilter(bool decoders, QString* filter, bool allFiles)
         ++entries;
     }
     if (decoders && entries > 0) {
-        *filter += LoadResString(1311) + QLatin1Char('|') + collected.join(QLatin1Char(';')) + QLatin1Char('|');
+        *filter += LoadResString(StringIds::kAllPictureFiles) + QLatin1Char('|') + collected.join(QLatin1Char(';'))
+            + QLatin1Char('|');
         ++entries;
     }
     if (allFiles) {
-        *filter += LoadResString(1310);
+        *filter += LoadResString(StringIds::kAllFilesFilter);
         ++entries;
     }
     if (!filter->isEmpty())

@@ -103,7 +103,7 @@ void SetLatticePlaneFromIndices(StructureRec* structure)
     const Vector3 n = orientation * fract;
     if (!(n.LengthSquared() > 0)) {
         StoreVector3(structure->planeFaceNormal, Vector3(0, 0, 1));
-        throw CQNXZeroVector(2, 0, 0);
+        throw CQNXZeroVector(kExceptionMessage, 0, 0);
     }
     StoreVector3(structure->latticePlane.normalView, n / n.Length());
     StoreVector3(structure->latticePlane.normalFract,
@@ -375,7 +375,7 @@ MeanPlaneFit ViewNormalToBestFitPlane(StructureRec* structure)
             for (size_t k = j + 1; k < n && normal.LengthSquared() == 0; ++k)
                 PlaneNormal(points[i], points[j], points[k], normal);
     if (normal.LengthSquared() == 0)
-        throw CQNXNoMeanPlane(2, 0, 306);
+        throw CQNXNoMeanPlane(kExceptionMessage, 0, 306);
     if (normal.x < 0)
         normal = -normal;
     StoreVector3(structure->planePivot, mean);

@@ -4,6 +4,7 @@
 #include "core/drawing_resolution.h"
 #include "core/format_string.h"
 #include "model/crystal_geometry.h"
+#include "model/model_style.h"
 #include "model/projection.h"
 #include "platform/strings/string_table.h"
 #include "render/atom_marker.h"
@@ -20,17 +21,15 @@
 #include <cmath>
 #include <memory>
 
-using namespace Gdiplus;
-
 namespace {
 
 constexpr uint32_t kAngstromText = 7225;
 constexpr uint32_t kNanometreText = 7226;
 constexpr uint32_t kTorsionText = 7227;
-constexpr ARGB kOpaqueBlack = 0xFF000000;
-constexpr ARGB kOpaqueWhite = 0xFFFFFFFF;
-constexpr ARGB kHighlightFill = 0xFFFFFF00;
-constexpr ARGB kPolyhedronHighlight = 0xBBFFFF00;
+constexpr Gdiplus::ARGB kOpaqueBlack = 0xFF000000;
+constexpr Gdiplus::ARGB kOpaqueWhite = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB kHighlightFill = 0xFFFFFF00;
+constexpr Gdiplus::ARGB kPolyhedronHighlight = 0xBBFFFF00;
 constexpr float kHaloWidth = 3.5f;
 constexpr float kLineWidth = 1.5f;
 constexpr int kCrossHalf = 6;
@@ -40,7 +39,7 @@ constexpr float kBondDistanceMinScale = 40; // pixels per Angstrom
 constexpr float kSmallFactor = 1.0f / 16384; // 2^-14
 const QString kMeasureFont = QStringLiteral("Lucida Console");
 
-bool IsOpaque(ARGB colour)
+bool IsOpaque(Gdiplus::ARGB colour)
 {
     return (colour >> 24) == 0xFF;
 }
@@ -50,10 +49,10 @@ float MarkerPenWidth()
     return PlotToScreenScale();
 }
 
-Point AtomPixel(const StructureRec* structure, int atom, const Point& offset)
+Gdiplus::Point AtomPixel(const StructureRec* structure, int atom, const Gdiplus::Point& offset)
 {
     const AtomRec& a = structure->atoms[atom];
-    return Point(a.pixelX + offset.X, a.pixelY + offset.Y);
+    return Gdiplus::Point(a.pixelX + offset.X, a.pixelY + offset.Y);
 }
 
 bool IsBondedTo(const AtomRec& atom, int other)
@@ -70,81 +69,84 @@ float Small(float v)
 }
 
 // Writes `text` along the line (x1, y1)-(x2, y2), set off to one side by the text's size plus `extraOffset`.
-void DrawLabelText(const StructureRec* structure, Graphics* graphics, const QString& text, float extraOffset, int x1,
-    int y1, int x2, int y2);
+void DrawLabelText(const StructureRec* structure, Gdiplus::Graphics* graphics, const QString& text, float extraOffset,
+    int x1, int y1, int x2, int y2);
 
 } // namespace
 
-ARGB TranslucentColour(ARGB colour)
+Gdiplus::ARGB TranslucentColour(Gdiplus::ARGB colour)
 {
     return IsOpaque(colour) ? (colour & 0x00FFFFFFu) | 0x7F000000u : colour;
 }
 
-void DrawMeasureLine(Graphics* graphics, const StructureRec* structure, bool dashed, int x1, int y1, int x2, int y2)
+void DrawMeasureLine(
+    Gdiplus::Graphics* graphics, const StructureRec* structure, bool dashed, int x1, int y1, int x2, int y2)
 {
     if (!graphics || !structure)
         return;
-    const Point start(x1, y1), end(x2, y2);
-    ARGB halo = structure->display.backColor.GetValue();
+    const Gdiplus::Point start(x1, y1), end(x2, y2);
+    Gdiplus::ARGB halo = structure->display.backColor.GetValue();
     if (IsOpaque(halo))
         halo = (halo & 0x00FFFFFFu) | 0xF2000000u;
     DrawSolidLine(end, halo, kHaloWidth, graphics, start);
-    const ARGB colour = structure->display.contrastColor.GetValue();
+    const Gdiplus::ARGB colour = structure->display.contrastColor.GetValue();
     if (dashed)
         DrawDashedLine(end, colour, kLineWidth, graphics, start);
     else
         DrawSolidLine(end, colour, kLineWidth, graphics, start);
 }
 
-void DrawAtomPairLine(Graphics* graphics, const StructureRec* structure, const Point& offset, int a, int b, bool dashed)
+void DrawAtomPairLine(
+    Gdiplus::Graphics* graphics, const StructureRec* structure, const Gdiplus::Point& offset, int a, int b, bool dashed)
 {
     if (!IsAtomIndex(structure, a) || !IsAtomIndex(structure, b))
         return;
-    const Point p = AtomPixel(structure, a, offset), q = AtomPixel(structure, b, offset);
+    const Gdiplus::Point p = AtomPixel(structure, a, offset), q = AtomPixel(structure, b, offset);
     DrawMeasureLine(graphics, structure, dashed, p.X, p.Y, q.X, q.Y);
 }
 
-void DrawCrossMarker(Graphics* graphics, int x, int y, ARGB colour)
+void DrawCrossMarker(Gdiplus::Graphics* graphics, int x, int y, Gdiplus::ARGB colour)
 {
     if (!graphics)
         return;
-    Pen pen(Color(TranslucentColour(colour)), MarkerPenWidth());
-    pen.SetAlignment(PenAlignmentInset);
+    Gdiplus::Pen pen(Gdiplus::Color(TranslucentColour(colour)), MarkerPenWidth());
+    pen.SetAlignment(Gdiplus::PenAlignmentInset);
     graphics->DrawLine(&pen, x - kCrossHalf, y, x + kCrossHalf, y);
     graphics->DrawLine(&pen, x, y - kCrossHalf, x, y + kCrossHalf);
 }
 
-void DrawSquareMarker(Graphics* graphics, int x, int y, ARGB colour)
+void DrawSquareMarker(Gdiplus::Graphics* graphics, int x, int y, Gdiplus::ARGB colour)
 {
     if (!graphics)
         return;
-    Pen pen(Color(colour == kOpaqueBlack ? 0x7FFFFFFFu : 0x7F000000u), MarkerPenWidth());
-    graphics->DrawRectangle(&pen, Rect(x - kSquareHalf, y - kSquareHalf, 2 * kSquareHalf, 2 * kSquareHalf));
+    Gdiplus::Pen pen(Gdiplus::Color(colour == kOpaqueBlack ? 0x7FFFFFFFu : 0x7F000000u), MarkerPenWidth());
+    graphics->DrawRectangle(&pen, Gdiplus::Rect(x - kSquareHalf, y - kSquareHalf, 2 * kSquareHalf, 2 * kSquareHalf));
 }
 
-void FillSquareMarker(Graphics* graphics, int x, int y, ARGB colour)
+void FillSquareMarker(Gdiplus::Graphics* graphics, int x, int y, Gdiplus::ARGB colour)
 {
     if (!graphics)
         return;
-    SolidBrush brush{Color(TranslucentColour(colour))};
-    graphics->FillRectangle(&brush, Rect(x - kSquareHalf, y - kSquareHalf, 2 * kSquareHalf, 2 * kSquareHalf));
+    Gdiplus::SolidBrush brush{Gdiplus::Color(TranslucentColour(colour))};
+    graphics->FillRectangle(&brush, Gdiplus::Rect(x - kSquareHalf, y - kSquareHalf, 2 * kSquareHalf, 2 * kSquareHalf));
 }
 
 void DrawAtomInHighlightColour(
-    Graphics* graphics, const StructureRec* structure, int atom, int halfSize, bool showElement)
+    Gdiplus::Graphics* graphics, const StructureRec* structure, int atom, int halfSize, bool showElement)
 {
     if (!graphics || !IsAtomIndex(structure, atom))
         return;
-    const ARGB contrast = structure->display.contrastColor.GetValue();
+    const Gdiplus::ARGB contrast = structure->display.contrastColor.GetValue();
     DrawAtomMarker(graphics, structure, atom, halfSize, contrast, kHighlightFill, showElement, contrast);
 }
 
-void DrawAtomHighlight(Graphics* overlay, const StructureRec* structure, const Point& offset, int atom)
+void DrawAtomHighlight(
+    Gdiplus::Graphics* overlay, const StructureRec* structure, const Gdiplus::Point& offset, int atom)
 {
     if (!overlay || !IsAtomIndex(structure, atom))
         return;
     const AtomRec& a = structure->atoms[atom];
-    if (structure->model == 3) {
+    if (ModelStyleOf(structure->model) == ModelStyle::Polyhedral) {
         const SiteRec* site = SiteOfAtom(structure, atom);
         const int pstyl = site ? site->pstyl : 1;
         if (pstyl == 0)
@@ -159,25 +161,25 @@ void DrawAtomHighlight(Graphics* overlay, const StructureRec* structure, const P
         radius = structure->spheres[a.sphere].displayRadius;
     const float half = radius * structure->plotScale;
     const int halfSize = std::isfinite(half) ? int(std::clamp(half, 0.0f, 1.0e6f)) : 0;
-    const GraphicsState saved = overlay->Save();
-    overlay->TranslateTransform(REAL(offset.X), REAL(offset.Y));
+    const Gdiplus::GraphicsState saved = overlay->Save();
+    overlay->TranslateTransform(Gdiplus::REAL(offset.X), Gdiplus::REAL(offset.Y));
     DrawAtomInHighlightColour(overlay, structure, atom, halfSize, false);
     overlay->Restore(saved);
 }
 
-void DrawPolyhedronHighlight(
-    Graphics* graphics, const StructureRec* structure, const Point& offset, int centre, bool showElement)
+void DrawPolyhedronHighlight(Gdiplus::Graphics* graphics, const StructureRec* structure, const Gdiplus::Point& offset,
+    int centre, bool showElement)
 {
     if (!graphics || !IsAtomIndex(structure, centre))
         return;
     const PolyhedronRec* poly = structure->atoms[centre].polyPtr;
     if (!poly)
         return;
-    Region united;
+    Gdiplus::Region united;
     united.MakeEmpty();
     bool any = false;
     for (int f = 0; f < poly->nFaces; ++f) {
-        std::unique_ptr<Region> face = MakePolyhedronFaceRegion(structure, poly, f);
+        std::unique_ptr<Gdiplus::Region> face = MakePolyhedronFaceRegion(structure, poly, f);
         if (!face)
             continue;
         face->Translate(offset.X, offset.Y);
@@ -185,10 +187,10 @@ void DrawPolyhedronHighlight(
         any = true;
     }
     if (any) {
-        const GraphicsState saved = graphics->Save();
-        graphics->SetSmoothingMode(SmoothingModeAntiAlias);
-        graphics->SetCompositingMode(CompositingModeSourceOver);
-        SolidBrush fill{Color(kPolyhedronHighlight)};
+        const Gdiplus::GraphicsState saved = graphics->Save();
+        graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+        Gdiplus::SolidBrush fill{Gdiplus::Color(kPolyhedronHighlight)};
         graphics->FillRegion(&fill, &united);
         graphics->Restore(saved);
     }
@@ -198,12 +200,13 @@ void DrawPolyhedronHighlight(
     if (!site)
         return;
     const QString symbol = site->elements[0].GetSymbol().trimmed();
-    const Point at = AtomPixel(structure, centre, offset);
+    const Gdiplus::Point at = AtomPixel(structure, centre, offset);
     DrawFormattedTextXY(graphics, symbol, -1, QStringLiteral("Arial"), kLabelPoints * CurrentTextLook().outputScale,
         kTextAnchorCenter, kOpaqueBlack, float(at.X), float(at.Y + 4), nullptr, false);
 }
 
-void DrawBondDistance(Graphics* graphics, const StructureRec* structure, const Point& offset, int atom, int bonded)
+void DrawBondDistance(
+    Gdiplus::Graphics* graphics, const StructureRec* structure, const Gdiplus::Point& offset, int atom, int bonded)
 {
     if (!graphics || !IsAtomIndex(structure, atom) || !IsAtomIndex(structure, bonded))
         return;
@@ -218,7 +221,8 @@ void DrawBondDistance(Graphics* graphics, const StructureRec* structure, const P
     DrawMeasureLabel(graphics, structure, offset, atom, bonded, float(d), 0);
 }
 
-void DrawBondDistances(Graphics* graphics, const StructureRec* structure, const Point& offset, int atom)
+void DrawBondDistances(
+    Gdiplus::Graphics* graphics, const StructureRec* structure, const Gdiplus::Point& offset, int atom)
 {
     if (!graphics || !IsAtomIndex(structure, atom) || !(structure->plotScale > kBondDistanceMinScale))
         return;
@@ -233,12 +237,12 @@ void DrawBondDistances(Graphics* graphics, const StructureRec* structure, const 
     }
 }
 
-void DrawMeasureLabel(Graphics* graphics, const StructureRec* structure, const Point& offset, int a, int b, float value,
-    float extraOffset)
+void DrawMeasureLabel(Gdiplus::Graphics* graphics, const StructureRec* structure, const Gdiplus::Point& offset, int a,
+    int b, float value, float extraOffset)
 {
     if (!IsAtomIndex(structure, a) || !IsAtomIndex(structure, b))
         return;
-    const Point p = AtomPixel(structure, a, offset), q = AtomPixel(structure, b, offset);
+    const Gdiplus::Point p = AtomPixel(structure, a, offset), q = AtomPixel(structure, b, offset);
     DrawLabelBox(structure, graphics, value, extraOffset, p.X, p.Y, q.X, q.Y);
 }
 
@@ -256,17 +260,17 @@ QString DistanceSUText(const StructureRec* structure, float distance, float su)
     return text;
 }
 
-void DrawDistanceSU(
-    Graphics* graphics, const StructureRec* structure, const Point& offset, int a, int b, float distance, float su)
+void DrawDistanceSU(Gdiplus::Graphics* graphics, const StructureRec* structure, const Gdiplus::Point& offset, int a,
+    int b, float distance, float su)
 {
     if (!structure || !IsAtomIndex(structure, a) || !IsAtomIndex(structure, b))
         return;
-    const Point p = AtomPixel(structure, a, offset), q = AtomPixel(structure, b, offset);
+    const Gdiplus::Point p = AtomPixel(structure, a, offset), q = AtomPixel(structure, b, offset);
     DrawLabelText(structure, graphics, DistanceSUText(structure, distance, su), 0, p.X, p.Y, q.X, q.Y);
 }
 
-void DrawLabelBox(
-    const StructureRec* structure, Graphics* graphics, float value, float extraOffset, int x1, int y1, int x2, int y2)
+void DrawLabelBox(const StructureRec* structure, Gdiplus::Graphics* graphics, float value, float extraOffset, int x1,
+    int y1, int x2, int y2)
 {
     if (!structure)
         return;
@@ -275,8 +279,8 @@ void DrawLabelBox(
 
 namespace {
 
-void DrawLabelText(const StructureRec* structure, Graphics* graphics, const QString& text, float extraOffset, int x1,
-    int y1, int x2, int y2)
+void DrawLabelText(const StructureRec* structure, Gdiplus::Graphics* graphics, const QString& text, float extraOffset,
+    int x1, int y1, int x2, int y2)
 {
     if (!graphics || !structure)
         return;
@@ -291,8 +295,8 @@ void DrawLabelText(const StructureRec* structure, Graphics* graphics, const QStr
     const float half = std::sin(theta / 2);
     const float sine = Small(std::sin(theta)), cosine = Small(1 - 2 * half * half);
     const float cx = mx + 1.1f * size * sine, cy = my - 1.1f * size * cosine;
-    const CQNRect rect(RectF(cx - length / 2, cy - 0.5f, length, 1));
-    const ARGB contrast = structure->display.contrastColor.GetValue();
+    const CQNRect rect(Gdiplus::RectF(cx - length / 2, cy - 0.5f, length, 1));
+    const Gdiplus::ARGB contrast = structure->display.contrastColor.GetValue();
     CurrentTextLook().outlineColor = contrast == kOpaqueBlack ? kOpaqueWhite : kOpaqueBlack;
     DrawRotatedText(graphics, text, size, kMeasureFont, kTextOutline | kTextAnchorCenter | kTextBold, contrast,
         float(theta * 180 / kPi), 0, rect);
@@ -300,8 +304,8 @@ void DrawLabelText(const StructureRec* structure, Graphics* graphics, const QStr
 
 } // namespace
 
-void DrawAngleArc(Graphics* graphics, const StructureRec* structure, bool dashed, float value, const PointF& end1,
-    const PointF& vertex, const PointF& end2)
+void DrawAngleArc(Gdiplus::Graphics* graphics, const StructureRec* structure, bool dashed, float value,
+    const Gdiplus::PointF& end1, const Gdiplus::PointF& vertex, const Gdiplus::PointF& end2)
 {
     if (!graphics || !structure)
         return;
@@ -317,19 +321,19 @@ void DrawAngleArc(Graphics* graphics, const StructureRec* structure, bool dashed
     DrawAngleMeasurement(graphics, dashed, value, mark);
 }
 
-void DrawAngle(
-    Graphics* graphics, const StructureRec* structure, int atom1, int vertex, int atom3, float value, bool dashed)
+void DrawAngle(Gdiplus::Graphics* graphics, const StructureRec* structure, int atom1, int vertex, int atom3,
+    float value, bool dashed)
 {
     if (!IsAtomIndex(structure, atom1) || !IsAtomIndex(structure, vertex) || !IsAtomIndex(structure, atom3))
         return;
     auto at = [&](int atom) {
         const AtomRec& a = structure->atoms[atom];
-        return PointF(REAL(a.pixelX), REAL(a.pixelY));
+        return Gdiplus::PointF(Gdiplus::REAL(a.pixelX), Gdiplus::REAL(a.pixelY));
     };
     DrawAngleArc(graphics, structure, dashed, value, at(atom1), at(vertex), at(atom3));
 }
 
-void DrawTorsionLabel(const StructureRec* structure, Graphics* graphics, const int atoms[4], float angle)
+void DrawTorsionLabel(const StructureRec* structure, Gdiplus::Graphics* graphics, const int atoms[4], float angle)
 {
     if (!graphics || !structure || !atoms)
         return;
@@ -341,9 +345,9 @@ void DrawTorsionLabel(const StructureRec* structure, Graphics* graphics, const i
         cy += float(structure->atoms[atoms[i]].pixelY) / 4;
     }
     const QString text = FormatString(LoadResString(kTorsionText), double(angle));
-    SizeF size;
+    Gdiplus::SizeF size;
     MeasureFormattedText(graphics, text, kLabelPoints, kMeasureFont, kTextAnchorMiddle, &size, false);
-    const CQNRect rect(RectF(cx - size.Width / 2, cy - size.Height / 2, size.Width, size.Height));
+    const CQNRect rect(Gdiplus::RectF(cx - size.Width / 2, cy - size.Height / 2, size.Width, size.Height));
     CurrentTextLook().outlineColor = TranslucentColour(structure->display.backColor.GetValue());
     DrawRotatedText(graphics, text, 14, kMeasureFont, kTextOutline | kTextAnchorMiddle,
         structure->display.contrastColor.GetValue(), 0, 0, rect);

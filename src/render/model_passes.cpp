@@ -14,6 +14,7 @@
 #include "model/model_style.h"
 #include "model/polyhedron_style.h"
 #include "model/structure_rec.h"
+#include "prefs/pref_types.h"
 #include "prefs/shell_services.h"
 #include "render/atom_drawing.h"
 #include "render/atom_labels.h"
@@ -101,9 +102,9 @@ void FetchAhead(const StructureRec* structure, int i)
     if (i + kAhead >= structure->numZSortItems)
         return;
     const ZSortItemRec& ahead = structure->zSortItems[i + kAhead];
-    if (ahead.kind == 2 && ahead.index >= 0 && ahead.index < structure->numCellPoints)
+    if (ahead.kind == kZSortCellPoint && ahead.index >= 0 && ahead.index < structure->numCellPoints)
         __builtin_prefetch(&structure->cellPoints[ahead.index]);
-    else if (ahead.kind == 1 && IsAtomIndex(structure, ahead.index))
+    else if (ahead.kind == kZSortAtom && IsAtomIndex(structure, ahead.index))
         __builtin_prefetch(&structure->atoms[ahead.index]);
 }
 
@@ -153,10 +154,10 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
         if (!band.Reaches(i))
             continue;
         const ZSortItemRec& item = structure->zSortItems[i];
-        if (item.kind == 2) {
+        if (item.kind == kZSortCellPoint) {
             if (item.index >= 0 && item.index < structure->numCellPoints)
                 Drawers().cellPoint(graphics, structure, item.index);
-        } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
+        } else if (item.kind == kZSortAtom && IsAtomIndex(structure, item.index)) {
             drawAtom(item.index);
         }
     }
@@ -404,7 +405,7 @@ void PlotThermalEllipsoids(Gdiplus::Graphics* graphics, StructureRec* structure)
 
 void PlotModelStyle(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
-    switch (ModelStyleOf(PaintedModel(structure))) {
+    switch (PaintedModel(structure)) {
     case ModelStyle::BallAndStick:
         PlotBallAndStick(graphics, structure);
         break;
@@ -542,7 +543,7 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
     const float labelledEdgeReach = edgeReach + 6 * letter;
     if (!std::isfinite(labelledEdgeReach))
         return false;
-    const ModelStyle style = ModelStyleOf(PaintedModel(structure));
+    const ModelStyle style = PaintedModel(structure);
     const bool polyhedra = style == ModelStyle::Polyhedral;
     // A selected ellipsoid is ringed with a wide rim, and its half-axes may end in letters, each a line of small
     // type below and beside the axis' end.
@@ -597,9 +598,9 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
         const auto [first, end] = PieceOfRange(count, piece, pieces);
         for (int i = first; i < end; ++i) {
             const ZSortItemRec& item = structure->zSortItems[i];
-            if (item.kind == 2 && item.index >= 0 && item.index < points)
+            if (item.kind == kZSortCellPoint && item.index >= 0 && item.index < points)
                 rows[size_t(i)] = scratch.pointRows[size_t(item.index)];
-            else if (item.kind == 1 && item.index >= 0 && item.index < atoms)
+            else if (item.kind == kZSortAtom && item.index >= 0 && item.index < atoms)
                 rows[size_t(i)] = scratch.atomRows[size_t(item.index)];
             else
                 rows[size_t(i)] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
@@ -638,7 +639,7 @@ void DrawModelPass(
     if (!graphics || !structure)
         return;
     UpdateFastRotation(hasBondsOrVectors);
-    if (ModelStyleOf(PaintedModel(structure)) == ModelStyle::ThermalEllipsoids)
+    if (PaintedModel(structure) == ModelStyle::ThermalEllipsoids)
         UpdateFastRotation(true);
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->TranslateTransform(paint.FloatForm().X, paint.FloatForm().Y);
@@ -695,7 +696,7 @@ void PlotOverlayPass(CImageBuffer* overlay, bool transparent, StructureRec* stru
     if (!graphics || !structure)
         return;
     const int32_t type = structure->display.cloudSphereType;
-    if (type == 3)
+    if (type == QNTypes::kSurfaceTranslucent)
         DrawViewBackground(graphics.get(), structure, paint, transparent);
     else
         graphics->Clear(Gdiplus::Color(0x00FFFFFFu));
@@ -706,12 +707,12 @@ void PlotOverlayPass(CImageBuffer* overlay, bool transparent, StructureRec* stru
         progress.Step(i);
         FetchAhead(structure, i);
         const ZSortItemRec& item = structure->zSortItems[i];
-        if (item.kind == 2) {
-            if (type == 3 && item.index >= 0 && item.index < structure->numCellPoints)
+        if (item.kind == kZSortCellPoint) {
+            if (type == QNTypes::kSurfaceTranslucent && item.index >= 0 && item.index < structure->numCellPoints)
                 Drawers().cellPoint(graphics.get(), structure, item.index);
-        } else if (item.kind == 1 && IsAtomIndex(structure, item.index)) {
+        } else if (item.kind == kZSortAtom && IsAtomIndex(structure, item.index)) {
             Gdiplus::Region* clip = nullptr;
-            if (type != 1)
+            if (type != QNTypes::kSurfaceStipple)
                 BuildCloudClip(graphics.get(), structure, item.index, &clip, structure->display.cloudSphereRadFrac);
             const std::unique_ptr<Gdiplus::Region> owned(clip);
             DrawCloudSprite(item.index, clip, graphics.get(), structure, 1.0f);
@@ -729,7 +730,7 @@ void CompositeOverlayImage(const StructureRec* structure, CImageBuffer* main, CI
         return;
     graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     Gdiplus::ImageAttributes attributes;
-    if (structure->display.cloudSphereType == 3) {
+    if (structure->display.cloudSphereType == QNTypes::kSurfaceTranslucent) {
         Gdiplus::ColorMatrix matrix = {};
         for (int k = 0; k < 5; ++k)
             matrix.m[k][k] = 1;

@@ -41,7 +41,7 @@ int TruncatedPixels(float v)
 // sprite's own disc, or under perspective the disc inset by a pixel in the scaled box.
 int DrawnDiscRadius(const StructureRec* structure, const AtomRec& atom)
 {
-    if (ModelStyleOf(PaintedModel(structure)) == ModelStyle::WireFrame)
+    if (PaintedModel(structure) == ModelStyle::WireFrame)
         return kWireFramePickRadius;
     const DisplaySettingsRec& d = structure->display;
     const AtomSphereRec* sphere = atom.sphere >= 0 && atom.sphere < structure->numSpheres && structure->spheres
@@ -57,7 +57,7 @@ int DrawnDiscRadius(const StructureRec* structure, const AtomRec& atom)
     }
     if (!sphere)
         return 0;
-    const float fraction = structure->model == 2 ? 1.0f : d.bsSphereRadFrac;
+    const float fraction = ModelStyleOf(structure->model) == ModelStyle::SpaceFilling ? 1.0f : d.bsSphereRadFrac;
     return TruncatedPixels(
         sphere->radius * fraction * structure->plotScale * PerspectiveFactor(structure, atom.view[2]));
 }
@@ -80,7 +80,7 @@ enum class PickShape { kNone, kDisc, kPolyhedron };
 
 PickShape AtomPickShape(const StructureRec* structure, const AtomRec& atom)
 {
-    if (PaintedModel(structure) != 3)
+    if (PaintedModel(structure) != ModelStyle::Polyhedral)
         return PickShape::kDisc;
     const SiteRec* site = atom.site >= 0 && atom.site < structure->numSites && structure->sites
         ? &structure->sites[atom.site]
@@ -111,7 +111,7 @@ struct FrameKey {
     int numItems = -1;
     uint64_t serial = ~uint64_t(0);
     int width = -1, height = -1;
-    int model = -1;
+    ModelStyle model{};
 
     static FrameKey Of(const StructureRec* s, int width, int height)
     {

@@ -25,7 +25,6 @@
 #include <cmath>
 #include <vector>
 
-using namespace Gdiplus;
 using QNGraphics::CColor;
 
 namespace {
@@ -186,13 +185,13 @@ CColor ShadePolyhedronFace(const StructureRec* structure, int face, float depth,
     return out;
 }
 
-Color WithOpacity(CColor colour, float opacity)
+Gdiplus::Color WithOpacity(CColor colour, float opacity)
 {
     const int alpha = std::clamp(static_cast<int>(255.0f * opacity), 0, 255);
-    return Color(static_cast<uint8_t>(alpha), colour.GetR(), colour.GetG(), colour.GetB());
+    return Gdiplus::Color(static_cast<uint8_t>(alpha), colour.GetR(), colour.GetG(), colour.GetB());
 }
 
-void FillFace(Graphics* graphics, const StructureRec* structure, int face, Color colour)
+void FillFace(Gdiplus::Graphics* graphics, const StructureRec* structure, int face, Gdiplus::Color colour)
 {
     // A frame of a large block has tens of thousands of faces: the span filler fills them without the painter.
     CSpanFiller& filler = CurrentSpanFiller(graphics);
@@ -208,39 +207,39 @@ void FillFace(Graphics* graphics, const StructureRec* structure, int face, Color
         filler.FillPolygon(Drawn().faceCorners.data(), int(Drawn().faceCorners.size()), colour.GetValue());
         return;
     }
-    std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, face);
+    std::unique_ptr<Gdiplus::GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, face);
     if (!path)
         return;
-    SolidBrush brush(colour);
+    Gdiplus::SolidBrush brush(colour);
     graphics->FillPath(&brush, path.get());
 }
 
-void FillPolyhedronFace(Graphics* graphics, const StructureRec* structure, int face, float depth)
+void FillPolyhedronFace(Gdiplus::Graphics* graphics, const StructureRec* structure, int face, float depth)
 {
     float opacity = 1;
     const CColor shade = ShadePolyhedronFace(structure, face, depth, 1.0f, opacity);
-    CDrawingModes modes(graphics, graphics->GetSmoothingMode(), CompositingModeSourceOver);
+    CDrawingModes modes(graphics, graphics->GetSmoothingMode(), Gdiplus::CompositingModeSourceOver);
     FillFace(graphics, structure, face, WithOpacity(shade, opacity));
 }
 
 // Faces in the front fade zone are smoothed when no edges hide their borders.
-void FillPolyhedronFaceSmoothed(Graphics* graphics, const StructureRec* structure, int face, float depth)
+void FillPolyhedronFaceSmoothed(Gdiplus::Graphics* graphics, const StructureRec* structure, int face, float depth)
 {
     float opacity = 1;
     const CColor shade = ShadePolyhedronFace(structure, face, depth, 1.0f, opacity);
-    const SmoothingMode smoothing
-        = structure->display.polyFrameStyle == kPolyFrameNone ? ResolutionSmoothing() : SmoothingModeHighSpeed;
-    CDrawingModes modes(graphics, smoothing, CompositingModeSourceOver);
+    const Gdiplus::SmoothingMode smoothing
+        = structure->display.polyFrameStyle == kPolyFrameNone ? ResolutionSmoothing() : Gdiplus::SmoothingModeHighSpeed;
+    CDrawingModes modes(graphics, smoothing, Gdiplus::CompositingModeSourceOver);
     FillFace(graphics, structure, face, WithOpacity(shade, opacity));
 }
 
 void DrawPolyhedronEdges(
-    Graphics* graphics, const StructureRec* structure, CColor colour, float opacity, bool solid, bool dashed)
+    Gdiplus::Graphics* graphics, const StructureRec* structure, CColor colour, float opacity, bool solid, bool dashed)
 {
-    CDrawingModes modes(graphics, ScreenQualitySmoothing(), CompositingModeSourceOver);
-    const Color penColour = WithOpacity(colour, opacity);
+    CDrawingModes modes(graphics, ScreenQualitySmoothing(), Gdiplus::CompositingModeSourceOver);
+    const Gdiplus::Color penColour = WithOpacity(colour, opacity);
     const float width = QNGraphics::CQNPen::ScaledWidth(1.0f);
-    Pen pen(penColour, width);
+    Gdiplus::Pen pen(penColour, width);
     CSpanFiller& filler = CurrentSpanFiller(graphics);
     auto draw = [&](bool visible) {
         for (const PolyhedronEdgeRec& edge : Drawn().view.edges) {
@@ -248,18 +247,18 @@ void DrawPolyhedronEdges(
                 continue;
             const AtomRec& a = structure->atoms[edge.from];
             const AtomRec& b = structure->atoms[edge.to];
-            const PointF from(float(a.pixelX), float(a.pixelY)), to(float(b.pixelX), float(b.pixelY));
+            const Gdiplus::PointF from(float(a.pixelX), float(a.pixelY)), to(float(b.pixelX), float(b.pixelY));
             // Solid edges through the span filler where it draws them as the painter would; dashes by the painter.
             if (!visible || !filler.Ready() || !filler.DrawLine(from, to, width, penColour.GetValue()))
                 graphics->DrawLine(&pen, from, to);
         }
     };
     if (dashed) {
-        pen.SetDashStyle(DashStyleDash);
+        pen.SetDashStyle(Gdiplus::DashStyleDash);
         draw(false);
     }
     if (solid) {
-        pen.SetDashStyle(DashStyleSolid);
+        pen.SetDashStyle(Gdiplus::DashStyleSolid);
         draw(true);
     }
 }
@@ -269,30 +268,31 @@ int StrokeWidth()
     return std::max(1, PlotRes() / ScreenRes());
 }
 
-void DrawFlatFace(Graphics* graphics, const StructureRec* structure, int face, CColor colour)
+void DrawFlatFace(Gdiplus::Graphics* graphics, const StructureRec* structure, int face, CColor colour)
 {
-    std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, face);
+    std::unique_ptr<Gdiplus::GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, face);
     if (!path)
         return;
-    CDrawingModes modes(graphics, ScreenQualitySmoothing(), CompositingModeSourceOver);
-    SolidBrush brush(Color(colour.GetValue() | 0xFF000000u));
+    CDrawingModes modes(graphics, ScreenQualitySmoothing(), Gdiplus::CompositingModeSourceOver);
+    Gdiplus::SolidBrush brush(Gdiplus::Color(colour.GetValue() | 0xFF000000u));
     graphics->FillPath(&brush, path.get());
-    Pen pen(Color(colour.GetLuminance() < 0.5f ? 0xFFFFFFFFu : 0xFF000000u), static_cast<float>(StrokeWidth()));
+    Gdiplus::Pen pen(
+        Gdiplus::Color(colour.GetLuminance() < 0.5f ? 0xFFFFFFFFu : 0xFF000000u), static_cast<float>(StrokeWidth()));
     DrawPathRoundCaps(graphics, &pen, path.get());
 }
 
 // White face outlined in the atom colour with eight hatch lines parallel to its front edge.
-void DrawHatchedFace(Graphics* graphics, const StructureRec* structure, int faceIndex, CColor colour)
+void DrawHatchedFace(Gdiplus::Graphics* graphics, const StructureRec* structure, int faceIndex, CColor colour)
 {
     const PolyFaceRec& face = Drawn().polyhedron->Faces()[faceIndex];
-    std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, faceIndex);
+    std::unique_ptr<Gdiplus::GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, faceIndex);
     if (!path)
         return;
-    CDrawingModes modes(graphics, ScreenQualitySmoothing(), CompositingModeSourceOver);
-    SolidBrush white(Color(0xFFFFFFFFu));
+    CDrawingModes modes(graphics, ScreenQualitySmoothing(), Gdiplus::CompositingModeSourceOver);
+    Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFFu));
     graphics->FillPath(&white, path.get());
     const int w = StrokeWidth();
-    Pen outline(Color(colour.GetValue()), static_cast<float>(w + 1));
+    Gdiplus::Pen outline(Gdiplus::Color(colour.GetValue()), static_cast<float>(w + 1));
     DrawPathRoundCaps(graphics, &outline, path.get());
 
     const int m = face.numVertices;
@@ -301,7 +301,7 @@ void DrawHatchedFace(Graphics* graphics, const StructureRec* structure, int face
     auto z = [&](int v) { return structure->atoms[face.vertices[v]].view[2]; };
     auto pixel = [&](int v) {
         const AtomRec& a = structure->atoms[face.vertices[v]];
-        return PointF(static_cast<float>(a.pixelX), static_cast<float>(a.pixelY));
+        return Gdiplus::PointF(static_cast<float>(a.pixelX), static_cast<float>(a.pixelY));
     };
     int front = 0;
     for (int v = 1; v < m; ++v)
@@ -312,7 +312,7 @@ void DrawHatchedFace(Graphics* graphics, const StructureRec* structure, int face
     const int other = z(before) > z(after) ? before : after;
     const int earlier = other == before ? before : front;
     const int later = other == before ? front : after;
-    const PointF p = pixel(earlier), q = pixel(later);
+    const Gdiplus::PointF p = pixel(earlier), q = pixel(later);
     const float ex = q.X - p.X, ey = q.Y - p.Y;
     const float edgeLength = std::hypot(ex, ey);
     if (!(edgeLength > 0))
@@ -322,23 +322,23 @@ void DrawHatchedFace(Graphics* graphics, const StructureRec* structure, int face
     for (int v = 0; v < m; ++v) {
         if (v == earlier || v == later)
             continue;
-        const PointF r = pixel(v);
+        const Gdiplus::PointF r = pixel(v);
         distance[v] = std::fabs((r.X - p.X) * ey - (r.Y - p.Y) * ex) / edgeLength;
         most = std::max(most, distance[v]);
     }
     if (!(most > 0))
         return;
-    Pen hatch(Color(colour.GetValue()), static_cast<float>(w));
+    Gdiplus::Pen hatch(Gdiplus::Color(colour.GetValue()), static_cast<float>(w));
     // The crossing of a level on the walk from a front-edge vertex in one direction round the outline.
-    auto crossing = [&](int from, int step, float level, PointF& out) {
+    auto crossing = [&](int from, int step, float level, Gdiplus::PointF& out) {
         int previous = from;
         for (int k = 1; k < m; ++k) {
             const int v = (from + step * k + m * m) % m;
             if (distance[v] >= level) {
                 const float span = distance[v] - distance[previous];
                 const float t = span > 0 ? (level - distance[previous]) / span : 0.0f;
-                const PointF a = pixel(previous), b = pixel(v);
-                out = PointF(a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t);
+                const Gdiplus::PointF a = pixel(previous), b = pixel(v);
+                out = Gdiplus::PointF(a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t);
                 return true;
             }
             previous = v;
@@ -347,32 +347,32 @@ void DrawHatchedFace(Graphics* graphics, const StructureRec* structure, int face
     };
     for (int k = 1; k <= 8; ++k) {
         const float level = static_cast<float>(k) * most / 9.0f;
-        PointF a, b;
+        Gdiplus::PointF a, b;
         if (crossing(earlier, -1, level, a) && crossing(later, 1, level, b))
             graphics->DrawLine(&hatch, a, b);
     }
 }
 
-void DrawPolyhedronSelection(Graphics* graphics, const StructureRec* structure, CColor colour)
+void DrawPolyhedronSelection(Gdiplus::Graphics* graphics, const StructureRec* structure, CColor colour)
 {
     const float width = static_cast<float>(static_cast<int>(2.0f * QNGraphics::CQNPen::ScaledWidth(1.0f)));
     const bool yellow
         = colour.GetR() / 255.0f <= 0.75f || colour.GetG() / 255.0f <= 0.75f || colour.GetB() / 255.0f >= 0.5f;
     const CColor highlight(yellow ? 0xFFFFFF00u : 0xFFFF0000u);
-    CDrawingModes modes(graphics, ResolutionSmoothing(), CompositingModeSourceOver);
-    Pen pen(Color(highlight.GetValue()), width);
-    pen.SetLineCap(LineCapRound, LineCapRound, DashCapRound);
-    pen.SetLineJoin(LineJoinBevel);
-    pen.SetAlignment(PenAlignmentInset);
+    CDrawingModes modes(graphics, ResolutionSmoothing(), Gdiplus::CompositingModeSourceOver);
+    Gdiplus::Pen pen(Gdiplus::Color(highlight.GetValue()), width);
+    pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::DashCapRound);
+    pen.SetLineJoin(Gdiplus::LineJoinBevel);
+    pen.SetAlignment(Gdiplus::PenAlignmentInset);
     const int faces = static_cast<int>(Drawn().view.visible.size());
     for (int f = 0; f < faces; ++f) {
         if (!Drawn().view.visible[f])
             continue;
-        std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, f);
+        std::unique_ptr<Gdiplus::GraphicsPath> path = MakeFacePath(structure, Drawn().polyhedron, f);
         if (!path)
             continue;
         InsetPath(path.get(), -2, -2);
-        pen.SetColor(Color(highlight.GetValue()));
+        pen.SetColor(Gdiplus::Color(highlight.GetValue()));
         graphics->DrawPath(&pen, path.get());
         InsetPath(path.get(), width, width);
         pen.SetColor(WithOpacity(highlight, 0xCC / 255.0f));
@@ -398,7 +398,7 @@ bool IsVertexOfVisibleFace(int atom)
 }
 
 // Atoms of styles 1 and 5 at the corners of visible faces, drawn again so that those faces do not hide them.
-void DrawFrontVertexAtoms(Graphics* graphics, StructureRec* structure, int atom, float depth)
+void DrawFrontVertexAtoms(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, float depth)
 {
     const AtomRec& centre = structure->atoms[atom];
     std::vector<int> partners;
@@ -417,7 +417,7 @@ void DrawFrontVertexAtoms(Graphics* graphics, StructureRec* structure, int atom,
             DrawAtom(graphics, structure, depth, partner);
 }
 
-void DrawTranslucentPolyhedron(Graphics* graphics, StructureRec* structure, int atom, int style, float depth)
+void DrawTranslucentPolyhedron(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, int style, float depth)
 {
     const CColor colour = SphereColourOf(structure, structure->atoms[atom]);
     const int faces = static_cast<int>(Drawn().view.visible.size());
@@ -427,7 +427,7 @@ void DrawTranslucentPolyhedron(Graphics* graphics, StructureRec* structure, int 
     bool edges = true;
     if (translucent) {
         edges = GetPolyhedronEdgeColor(structure, colour, depth, edge, edgeOpacity);
-        CDrawingModes modes(graphics, graphics->GetSmoothingMode(), CompositingModeSourceOver);
+        CDrawingModes modes(graphics, graphics->GetSmoothingMode(), Gdiplus::CompositingModeSourceOver);
         for (int f = 0; f < faces; ++f) {
             if (Drawn().view.degenerate[f] || (Drawn().view.visible[f] && faces >= 2))
                 continue;
@@ -450,7 +450,7 @@ void DrawTranslucentPolyhedron(Graphics* graphics, StructureRec* structure, int 
     }
 
     if (translucent) {
-        CDrawingModes modes(graphics, graphics->GetSmoothingMode(), CompositingModeSourceOver);
+        CDrawingModes modes(graphics, graphics->GetSmoothingMode(), Gdiplus::CompositingModeSourceOver);
         for (int f = 0; f < faces; ++f) {
             if (Drawn().view.degenerate[f] || !Drawn().view.visible[f])
                 continue;
@@ -509,31 +509,32 @@ bool GetPolyhedronEdgeColor(const StructureRec* structure, CColor colour, float 
     return true;
 }
 
-std::unique_ptr<GraphicsPath> MakeFacePath(const StructureRec* structure, const PolyhedronRec* polyhedron, int face)
+std::unique_ptr<Gdiplus::GraphicsPath> MakeFacePath(
+    const StructureRec* structure, const PolyhedronRec* polyhedron, int face)
 {
     if (!structure || !polyhedron || face < 0 || face >= polyhedron->nFaces)
         return nullptr;
     const PolyFaceRec& f = polyhedron->Faces()[face];
     if (!FaceHasVertices(f) || !FaceAtomsValid(structure, f))
         return nullptr;
-    std::vector<Point> points;
+    std::vector<Gdiplus::Point> points;
     points.reserve(f.numVertices);
     for (int v = 0; v < f.numVertices; ++v) {
         const AtomRec& a = structure->atoms[f.vertices[v]];
         points.emplace_back(a.pixelX, a.pixelY);
     }
-    auto path = std::make_unique<GraphicsPath>();
-    path->AddPolygon(points.data(), static_cast<INT>(points.size()));
+    auto path = std::make_unique<Gdiplus::GraphicsPath>();
+    path->AddPolygon(points.data(), static_cast<Gdiplus::INT>(points.size()));
     return path;
 }
 
-std::unique_ptr<Region> MakePolyhedronFaceRegion(
+std::unique_ptr<Gdiplus::Region> MakePolyhedronFaceRegion(
     const StructureRec* structure, const PolyhedronRec* polyhedron, int face)
 {
-    std::unique_ptr<GraphicsPath> path = MakeFacePath(structure, polyhedron, face);
+    std::unique_ptr<Gdiplus::GraphicsPath> path = MakeFacePath(structure, polyhedron, face);
     if (!path)
         return nullptr;
-    return std::make_unique<Region>(path.get());
+    return std::make_unique<Gdiplus::Region>(path.get());
 }
 
 bool SphereSpritesMissing(const StructureRec* structure)
@@ -550,7 +551,7 @@ bool SphereSpritesMissing(const StructureRec* structure)
     return false;
 }
 
-void DrawPolyhedron(Graphics* graphics, StructureRec* structure, int atom, float depth)
+void DrawPolyhedron(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, float depth)
 {
     if (!graphics || !IsAtomIndex(structure, atom))
         return;

@@ -8,13 +8,11 @@
 #include "platform_ui/gdiplus/matrix.h"
 #include "render/image_services.h"
 
-using namespace Gdiplus;
-
 namespace QNGraphics {
 
 namespace {
 
-bool SamePen(const Pen* a, const Pen* b)
+bool SamePen(const Gdiplus::Pen* a, const Gdiplus::Pen* b)
 {
     if (!a || !b)
         return a == b;
@@ -26,7 +24,7 @@ bool SamePen(const Pen* a, const Pen* b)
 }
 
 // Exactly the same figures: element kinds and coordinates, and the fill rule.
-bool SamePath(const GraphicsPath* a, const GraphicsPath* b)
+bool SamePath(const Gdiplus::GraphicsPath* a, const Gdiplus::GraphicsPath* b)
 {
     if (!a || !b)
         return a == b;
@@ -77,7 +75,7 @@ void CShadow::BuildKernel()
     if (reach <= 0)
         return;
     blur_ = CAlphaBlur(reach);
-    const RectF& shape = shapeRect_.FloatForm();
+    const Gdiplus::RectF& shape = shapeRect_.FloatForm();
     const float grow = float(2 * reach + 1);
     paddedRect_.SetXYWH(0, 0, std::fabs(shape.Width) + 2 * grow, std::fabs(shape.Height) + 2 * grow);
 }
@@ -88,27 +86,30 @@ uint8_t CShadow::MaskAlpha() const
     return uint8_t(a * 255);
 }
 
-PointF CShadow::MaskPosition(const CQNPoint& p) const
+Gdiplus::PointF CShadow::MaskPosition(const CQNPoint& p) const
 {
     const float offset = float(radius_ * 0.70710678);
-    const RectF& shape = shapeRect_.FloatForm();
+    const Gdiplus::RectF& shape = shapeRect_.FloatForm();
     const float pw = float(paddedRect_.IntForm().Width), ph = float(paddedRect_.IntForm().Height);
-    return PointF((shape.Width - pw) / 2 + p.GetFloatX() + offset, (shape.Height - ph) / 2 + p.GetFloatY() + offset);
+    return Gdiplus::PointF(
+        (shape.Width - pw) / 2 + p.GetFloatX() + offset, (shape.Height - ph) / 2 + p.GetFloatY() + offset);
 }
 
 void CShadow::Blur()
 {
     if (!bitmap_ || blur_.KernelSum() <= 0)
         return;
-    const Rect whole(0, 0, int(bitmap_->GetWidth()), int(bitmap_->GetHeight()));
-    BitmapData data;
-    if (bitmap_->LockBits(&whole, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data) != Ok)
+    const Gdiplus::Rect whole(0, 0, int(bitmap_->GetWidth()), int(bitmap_->GetHeight()));
+    Gdiplus::BitmapData data;
+    if (bitmap_->LockBits(
+            &whole, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite, Gdiplus::PixelFormat32bppARGB, &data)
+        != Gdiplus::Ok)
         return;
     blur_.Apply(static_cast<uint8_t*>(data.Scan0), whole.Width, whole.Height, data.Stride);
     bitmap_->UnlockBits(&data);
 }
 
-void CShadow::Draw(Graphics* graphics, const CQNPoint& p)
+void CShadow::Draw(Gdiplus::Graphics* graphics, const CQNPoint& p)
 {
     if (!graphics || reach_ <= 0)
         return;
@@ -116,21 +117,22 @@ void CShadow::Draw(Graphics* graphics, const CQNPoint& p)
         const int w = paddedRect_.IntForm().Width, h = paddedRect_.IntForm().Height;
         bitmap_ = CreateArgbBitmap(w, h);
         {
-            Graphics mask(bitmap_.get());
-            mask.Clear(Color(0));
-            mask.SetCompositingMode(CompositingModeSourceCopy);
-            const RectF& shape = shapeRect_.FloatForm();
-            RenderMask(
-                &mask, RectF((float(w) - shape.Width) / 2, (float(h) - shape.Height) / 2, shape.Width, shape.Height));
+            Gdiplus::Graphics mask(bitmap_.get());
+            mask.Clear(Gdiplus::Color(0));
+            mask.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+            const Gdiplus::RectF& shape = shapeRect_.FloatForm();
+            RenderMask(&mask,
+                Gdiplus::RectF((float(w) - shape.Width) / 2, (float(h) - shape.Height) / 2, shape.Width, shape.Height));
         }
         Blur();
     }
-    const GraphicsState state = graphics->Save();
+    const Gdiplus::GraphicsState state = graphics->Save();
     ClipOutShape(graphics, p);
     shapeRect_.MoveToF(p.GetFloatX(), p.GetFloatY());
-    const PointF at = MaskPosition(p);
-    graphics->SetCompositingMode(CompositingModeSourceOver);
-    graphics->DrawImage(bitmap_.get(), RectF(at.X, at.Y, float(bitmap_->GetWidth()), float(bitmap_->GetHeight())));
+    const Gdiplus::PointF at = MaskPosition(p);
+    graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+    graphics->DrawImage(
+        bitmap_.get(), Gdiplus::RectF(at.X, at.Y, float(bitmap_->GetWidth()), float(bitmap_->GetHeight())));
     graphics->Restore(state);
 }
 
@@ -141,16 +143,16 @@ CShadowRect::CShadowRect(const CQNRect& rect, float opacity)
     BuildKernel();
 }
 
-void CShadowRect::RenderMask(Graphics* maskGraphics, const RectF& shapeInMask)
+void CShadowRect::RenderMask(Gdiplus::Graphics* maskGraphics, const Gdiplus::RectF& shapeInMask)
 {
-    const SolidBrush brush{Color(Color::MakeARGB(MaskAlpha(), 0, 0, 0))};
+    const Gdiplus::SolidBrush brush{Gdiplus::Color(Gdiplus::Color::MakeARGB(MaskAlpha(), 0, 0, 0))};
     maskGraphics->FillRectangle(&brush, shapeInMask);
 }
 
-void CShadowRect::ClipOutShape(Graphics* graphics, const CQNPoint& p)
+void CShadowRect::ClipOutShape(Gdiplus::Graphics* graphics, const CQNPoint& p)
 {
-    const RectF& shape = ShapeRect().FloatForm();
-    graphics->ExcludeClip(RectF(p.GetFloatX(), p.GetFloatY(), shape.Width, shape.Height));
+    const Gdiplus::RectF& shape = ShapeRect().FloatForm();
+    graphics->ExcludeClip(Gdiplus::RectF(p.GetFloatX(), p.GetFloatY(), shape.Width, shape.Height));
 }
 
 bool CShadowEllipse::SetBounds(const CQNRect& rect, float opacity)
@@ -163,35 +165,36 @@ bool CShadowEllipse::SetBounds(const CQNRect& rect, float opacity)
     return true;
 }
 
-void CShadowEllipse::RenderMask(Graphics* maskGraphics, const RectF& shapeInMask)
+void CShadowEllipse::RenderMask(Gdiplus::Graphics* maskGraphics, const Gdiplus::RectF& shapeInMask)
 {
-    const SolidBrush brush{Color(Color::MakeARGB(MaskAlpha(), 0, 0, 0))};
+    const Gdiplus::SolidBrush brush{Gdiplus::Color(Gdiplus::Color::MakeARGB(MaskAlpha(), 0, 0, 0))};
     maskGraphics->FillEllipse(&brush, shapeInMask);
 }
 
-void CShadowEllipse::ClipOutShape(Graphics* graphics, const CQNPoint& p)
+void CShadowEllipse::ClipOutShape(Gdiplus::Graphics* graphics, const CQNPoint& p)
 {
     if (!clip_) {
-        GraphicsPath ellipse;
-        const RectF& shape = ShapeRect().FloatForm();
-        ellipse.AddEllipse(RectF(0, 0, shape.Width, shape.Height));
-        clip_ = std::make_unique<Region>(&ellipse);
+        Gdiplus::GraphicsPath ellipse;
+        const Gdiplus::RectF& shape = ShapeRect().FloatForm();
+        ellipse.AddEllipse(Gdiplus::RectF(0, 0, shape.Width, shape.Height));
+        clip_ = std::make_unique<Gdiplus::Region>(&ellipse);
     }
     clip_->Translate(p.GetFloatX(), p.GetFloatY());
     graphics->ExcludeClip(clip_.get());
     clip_->Translate(-p.GetFloatX(), -p.GetFloatY());
 }
 
-CShadowPath::CShadowPath(const GraphicsPath* path, const Pen* pen, int radius, float opacity, bool fill, bool clipOut)
+CShadowPath::CShadowPath(
+    const Gdiplus::GraphicsPath* path, const Gdiplus::Pen* pen, int radius, float opacity, bool fill, bool clipOut)
     : CShadow(opacity, radius)
-    , path_(path ? path->Clone() : new GraphicsPath())
+    , path_(path ? path->Clone() : new Gdiplus::GraphicsPath())
     , pen_(pen ? pen->Clone() : nullptr)
     , fill_(fill)
     , clipOut_(clipOut)
 {
-    RectF bounds;
+    Gdiplus::RectF bounds;
     path_->GetBounds(&bounds);
-    const Matrix toOrigin(1, 0, 0, 1, -bounds.X, -bounds.Y);
+    const Gdiplus::Matrix toOrigin(1, 0, 0, 1, -bounds.X, -bounds.Y);
     path_->Transform(&toOrigin);
     CQNRect shape;
     shape.SetXYWH(0, 0, bounds.Width, bounds.Height);
@@ -207,7 +210,8 @@ bool CShadowPath::IsSameShape(const CShadow& other) const
     return o && fill_ == o->fill_ && SamePath(path_.get(), o->path_.get()) && SamePen(pen_.get(), o->pen_.get());
 }
 
-bool CShadowPath::SetPath(const GraphicsPath* path, const Pen* pen, int radius, float opacity, bool fill, bool clipOut)
+bool CShadowPath::SetPath(
+    const Gdiplus::GraphicsPath* path, const Gdiplus::Pen* pen, int radius, float opacity, bool fill, bool clipOut)
 {
     CShadowPath other(path, pen, radius, opacity, fill, clipOut);
     clipOut_ = clipOut;
@@ -220,33 +224,33 @@ bool CShadowPath::SetPath(const GraphicsPath* path, const Pen* pen, int radius, 
     return true;
 }
 
-void CShadowPath::RenderMask(Graphics* maskGraphics, const RectF& shapeInMask)
+void CShadowPath::RenderMask(Gdiplus::Graphics* maskGraphics, const Gdiplus::RectF& shapeInMask)
 {
-    GraphicsPath moved(path_->GetFillMode());
+    Gdiplus::GraphicsPath moved(path_->GetFillMode());
     moved.AddPath(path_.get(), false);
-    const Matrix shift(1, 0, 0, 1, shapeInMask.X, shapeInMask.Y);
+    const Gdiplus::Matrix shift(1, 0, 0, 1, shapeInMask.X, shapeInMask.Y);
     moved.Transform(&shift);
-    const Color black(Color::MakeARGB(MaskAlpha(), 0, 0, 0));
+    const Gdiplus::Color black(Gdiplus::Color::MakeARGB(MaskAlpha(), 0, 0, 0));
     if (fill_ || !pen_) {
-        const SolidBrush brush{black};
+        const Gdiplus::SolidBrush brush{black};
         maskGraphics->FillPath(&brush, &moved);
     } else {
-        std::unique_ptr<Pen> pen(pen_->Clone());
+        std::unique_ptr<Gdiplus::Pen> pen(pen_->Clone());
         pen->SetColor(black);
-        pen->SetAlignment(PenAlignmentCenter);
+        pen->SetAlignment(Gdiplus::PenAlignmentCenter);
         maskGraphics->DrawPath(pen.get(), &moved);
     }
 }
 
-void CShadowPath::ClipOutShape(Graphics* graphics, const CQNPoint& p)
+void CShadowPath::ClipOutShape(Gdiplus::Graphics* graphics, const CQNPoint& p)
 {
     if (!clipOut_)
         return;
-    GraphicsPath moved(path_->GetFillMode());
+    Gdiplus::GraphicsPath moved(path_->GetFillMode());
     moved.AddPath(path_.get(), false);
-    const Matrix shift(1, 0, 0, 1, p.GetFloatX(), p.GetFloatY());
+    const Gdiplus::Matrix shift(1, 0, 0, 1, p.GetFloatX(), p.GetFloatY());
     moved.Transform(&shift);
-    const Region region(&moved);
+    const Gdiplus::Region region(&moved);
     graphics->ExcludeClip(&region);
 }
 

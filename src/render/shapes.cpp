@@ -12,6 +12,7 @@
 #include "core/linear_algebra.h"
 #include "core/system_colours.h"
 #include "core_ui/qn_pen.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/matrix.h"
@@ -21,8 +22,6 @@
 #include "render/shadow.h"
 #include "render/text_look.h"
 
-using namespace Gdiplus;
-
 namespace {
 
 // Screen pixels to pixels of the target being drawn.
@@ -31,16 +30,16 @@ float PlotScale()
     return QNGraphics::CQNPen::ScaledWidth(1.0f);
 }
 
-PointF UnitDirection(float x, float y)
+Gdiplus::PointF UnitDirection(float x, float y)
 {
     const float len = std::sqrt(x * x + y * y);
-    return len > 0 ? PointF(x / len, y / len) : PointF(0, 0);
+    return len > 0 ? Gdiplus::PointF(x / len, y / len) : Gdiplus::PointF(0, 0);
 }
 
 // A polyline's points on whole pixels: the target rounded half away from zero, the others truncated.
 class Polyline {
 public:
-    explicit Polyline(const PointF& target)
+    explicit Polyline(const Gdiplus::PointF& target)
         : target_(float(RoundHalfAway(target.X)), float(RoundHalfAway(target.Y)))
     {
     }
@@ -54,11 +53,14 @@ public:
         points_.push_back(target_);
         return *this;
     }
-    Status AppendTo(GraphicsPath* path) const { return path->AddLines(points_.data(), INT(points_.size())); }
+    Gdiplus::Status AppendTo(Gdiplus::GraphicsPath* path) const
+    {
+        return path->AddLines(points_.data(), Gdiplus::INT(points_.size()));
+    }
 
 private:
-    PointF target_;
-    std::vector<PointF> points_;
+    Gdiplus::PointF target_;
+    std::vector<Gdiplus::PointF> points_;
 };
 
 struct CalloutGeometry {
@@ -71,7 +73,7 @@ struct CalloutGeometry {
 // and later pieces are skipped.
 class CalloutOutline {
 public:
-    CalloutOutline(GraphicsPath* path, const CalloutGeometry& g, const PointF& target)
+    CalloutOutline(Gdiplus::GraphicsPath* path, const CalloutGeometry& g, const Gdiplus::PointF& target)
         : path_(path)
         , t_(target)
         , l(g.left)
@@ -86,7 +88,7 @@ public:
         , w(g.w)
     {
     }
-    Status status() const { return status_; }
+    Gdiplus::Status status() const { return status_; }
 
     void RoundedBox(int sector)
     {
@@ -175,74 +177,74 @@ public:
 private:
     void Lines(const Polyline& line)
     {
-        if (status_ == Ok)
+        if (status_ == Gdiplus::Ok)
             status_ = line.AppendTo(path_);
     }
     void Line(float x1, float y1, float x2, float y2)
     {
-        if (status_ == Ok)
+        if (status_ == Gdiplus::Ok)
             status_ = path_->AddLine(x1, y1, x2, y2);
     }
     // No arc for a radius of 0: the corner is where the lines meet.
     void Arc(float x, float y, float start, float sweep)
     {
-        if (status_ == Ok && r > 0)
-            status_ = path_->AddArc(RectF(x, y, 2 * r, 2 * r), start, sweep);
+        if (status_ == Gdiplus::Ok && r > 0)
+            status_ = path_->AddArc(Gdiplus::RectF(x, y, 2 * r, 2 * r), start, sweep);
     }
 
-    GraphicsPath* path_;
-    PointF t_;
+    Gdiplus::GraphicsPath* path_;
+    Gdiplus::PointF t_;
     const float l, tp, rt, bt, r, p, hw, arcX, arcY, w;
-    Status status_ = Ok;
+    Gdiplus::Status status_ = Gdiplus::Ok;
 };
 
-Status Disc(GraphicsPath* path, const CalloutGeometry& g, int sector, const PointF& t)
+Gdiplus::Status Disc(Gdiplus::GraphicsPath* path, const CalloutGeometry& g, int sector, const Gdiplus::PointF& t)
 {
-    const RectF arc(g.arcX, g.arcY, 2 * g.r, 2 * g.r);
+    const Gdiplus::RectF arc(g.arcX, g.arcY, 2 * g.r, 2 * g.r);
     if (sector == 0)
         return path->AddEllipse(arc);
     const float cx = g.left + g.w / 2, cy = g.top + g.h / 2;
-    const PointF tm(cx, g.top), rm(g.right, cy), bm(cx, g.bottom), lm(g.left, cy);
+    const Gdiplus::PointF tm(cx, g.top), rm(g.right, cy), bm(cx, g.bottom), lm(g.left, cy);
     struct Row {
-        PointF from, to;
+        Gdiplus::PointF from, to;
         float start;
     };
     const Row rows[8] = {{lm, rm, 0}, {tm, rm, 45}, {tm, bm, 90}, {rm, bm, 135}, {rm, lm, 180}, {bm, lm, 225},
         {bm, tm, 270}, {lm, tm, 315}};
     const Row& row = rows[sector - 1];
-    Status s = Polyline(t).Add(row.from.X, row.from.Y).Target().Add(row.to.X, row.to.Y).AppendTo(path);
-    if (s == Ok)
+    Gdiplus::Status s = Polyline(t).Add(row.from.X, row.from.Y).Target().Add(row.to.X, row.to.Y).AppendTo(path);
+    if (s == Gdiplus::Ok)
         s = path->AddArc(arc, row.start, 180);
     return s;
 }
 
 } // namespace
 
-int CalloutPointerSector(const RectF& box, const PointF& t)
+int CalloutPointerSector(const Gdiplus::RectF& box, const Gdiplus::PointF& t)
 {
     const float left = box.X, top = box.Y, right = box.X + box.Width, bottom = box.Y + box.Height;
     const float cx = left + box.Width / 2, cy = top + box.Height / 2;
-    const PointF d = UnitDirection(t.X - cx, t.Y - cy);
+    const Gdiplus::PointF d = UnitDirection(t.X - cx, t.Y - cy);
     struct Candidate {
         bool applies;
-        PointF at;
+        Gdiplus::PointF at;
     };
     const Candidate candidates[8] = {
-        {t.Y <= top, PointF(cx, top)},
-        {t.Y <= top && t.X >= right, PointF(right, top)},
-        {t.X >= right, PointF(right, cy)},
-        {t.X >= right && t.Y >= bottom, PointF(right, bottom)},
-        {t.Y >= bottom, PointF(cx, bottom)},
-        {t.Y >= bottom && t.X <= left, PointF(left, bottom)},
-        {t.X <= left, PointF(left, cy)},
-        {t.X <= left && t.Y <= top, PointF(left, top)},
+        {t.Y <= top, Gdiplus::PointF(cx, top)},
+        {t.Y <= top && t.X >= right, Gdiplus::PointF(right, top)},
+        {t.X >= right, Gdiplus::PointF(right, cy)},
+        {t.X >= right && t.Y >= bottom, Gdiplus::PointF(right, bottom)},
+        {t.Y >= bottom, Gdiplus::PointF(cx, bottom)},
+        {t.Y >= bottom && t.X <= left, Gdiplus::PointF(left, bottom)},
+        {t.X <= left, Gdiplus::PointF(left, cy)},
+        {t.X <= left && t.Y <= top, Gdiplus::PointF(left, top)},
     };
     int sector = 0;
     float best = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 8; ++i) {
         if (!candidates[i].applies)
             continue;
-        const PointF u = UnitDirection(candidates[i].at.X - cx, candidates[i].at.Y - cy);
+        const Gdiplus::PointF u = UnitDirection(candidates[i].at.X - cx, candidates[i].at.Y - cy);
         const float score = std::fabs(u.X * d.Y - u.Y * d.X);
         if (!std::isfinite(score))
             continue;
@@ -254,12 +256,12 @@ int CalloutPointerSector(const RectF& box, const PointF& t)
     return sector;
 }
 
-Status BuildCalloutPath(
-    GraphicsPath* destination, const CQNRect& box, float cornerRadius, bool pointer, const CQNPoint& target)
+Gdiplus::Status BuildCalloutPath(
+    Gdiplus::GraphicsPath* destination, const CQNRect& box, float cornerRadius, bool pointer, const CQNPoint& target)
 {
     if (!destination)
-        return InvalidParameter;
-    const RectF& b = box.FloatForm();
+        return Gdiplus::InvalidParameter;
+    const Gdiplus::RectF& b = box.FloatForm();
     CalloutGeometry g{};
     g.left = b.X;
     g.top = b.Y;
@@ -278,7 +280,7 @@ Status BuildCalloutPath(
     g.arcX = std::floor(g.left + (g.w - 2 * r) / 2);
     g.arcY = std::floor(g.top + (g.h - 2 * r) / 2);
 
-    const PointF t = target.FloatForm();
+    const Gdiplus::PointF t = target.FloatForm();
     const int sector = pointer ? CalloutPointerSector(b, t) : 0;
     if (sector == 1 || sector == 3 || sector == 5 || sector == 7) {
         const bool horizontalEdge = sector == 1 || sector == 5;
@@ -297,8 +299,8 @@ Status BuildCalloutPath(
             g.p = hi - g.hw;
     }
 
-    GraphicsPath figure;
-    Status status;
+    Gdiplus::GraphicsPath figure;
+    Gdiplus::Status status;
     if (wide || tall) {
         CalloutOutline outline(&figure, g, t);
         if (wide && tall)
@@ -311,24 +313,24 @@ Status BuildCalloutPath(
     } else {
         status = Disc(&figure, g, sector, t);
     }
-    if (status == Ok)
+    if (status == Gdiplus::Ok)
         status = figure.CloseFigure();
-    if (status != Ok)
+    if (status != Gdiplus::Ok)
         return status;
     return destination->AddPath(&figure, false);
 }
 
-void FillArrow(Graphics* graphics, const PointF& c, float shaftLength, float shaftWidth, float headLength,
-    float headWidth, float angle, ARGB colour)
+void FillArrow(Gdiplus::Graphics* graphics, const Gdiplus::PointF& c, float shaftLength, float shaftWidth,
+    float headLength, float headWidth, float angle, Gdiplus::ARGB colour)
 {
     if (!graphics)
         return;
     const float length = shaftLength + headLength, height = std::max(shaftWidth, headWidth);
     const float x0 = c.X - length / 2, y0 = c.Y - height / 2;
     const float tip = x0 + length, u = tip - headLength;
-    PointF points[9];
+    Gdiplus::PointF points[9];
     int count = 0;
-    auto add = [&](float x, float y) { points[count++] = PointF(x, y); };
+    auto add = [&](float x, float y) { points[count++] = Gdiplus::PointF(x, y); };
     if (headLength != 0 && headWidth != 0) {
         add(u, c.Y + shaftWidth / 2);
         add(u, y0 + height);
@@ -344,71 +346,74 @@ void FillArrow(Graphics* graphics, const PointF& c, float shaftLength, float sha
     }
     if (count < 3)
         return;
-    GraphicsPath path;
+    Gdiplus::GraphicsPath path;
     path.AddLines(points, count);
     path.CloseFigure();
     if (angle != 0) {
-        Matrix turn;
+        Gdiplus::Matrix turn;
         turn.RotateAt(angle, c);
         path.Transform(&turn);
     }
-    const SolidBrush brush{Color(colour)};
+    const Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
     graphics->FillPath(&brush, &path);
 }
 
-void DrawDisclosureTriangle(Graphics* graphics, const CQNRect& rect, ARGB colour, int type)
+void DrawDisclosureTriangle(Gdiplus::Graphics* graphics, const CQNRect& rect, Gdiplus::ARGB colour, int type)
 {
-    const RectF& r = rect.FloatForm();
+    const Gdiplus::RectF& r = rect.FloatForm();
     const float side = 0.8f * r.Width;
     const float angle = type == 1 ? 45.0f : type == 2 ? 90.0f : 0.0f;
-    FillArrow(
-        graphics, PointF(r.X + r.Width / 2, r.Y + r.Height / 2), 0, 0, side * std::sqrt(3.0f) / 2, side, angle, colour);
+    FillArrow(graphics, Gdiplus::PointF(r.X + r.Width / 2, r.Y + r.Height / 2), 0, 0, side * std::sqrt(3.0f) / 2, side,
+        angle, colour);
 }
 
-void DrawShadowedCallout(Graphics* graphics, const QString& text, float opacity, CQNRect& box, bool measureOnly,
-    const QString& fontName, float sizeInPoints, uint32_t flags)
+void DrawShadowedCallout(Gdiplus::Graphics* graphics, const QString& text, float opacity, CQNRect& box,
+    bool measureOnly, const QString& fontName, float sizeInPoints, uint32_t flags)
 {
     if (!graphics || text.isEmpty())
         return;
     // One shadow for every callout: an unchanged callout is drawn again without a new blur.
     static QNGraphics::CShadowPath shadow(nullptr, nullptr, 2, 1.0f, true, true);
     const float plotScale = PlotScale();
-    const GraphicsState saved = graphics->Save();
+    const Gdiplus::GraphicsState saved = graphics->Save();
     flags = (flags & ~(kTextAnchorRight | kTextAnchorBottom)) | kTextAnchorCenter | kTextAnchorMiddle;
     CQNPoint em;
     PointsToPixelsForGraphics(em, graphics, CQNPoint(0, sizeInPoints * CurrentTextLook().outputScale));
     const float m = em.GetFloatY();
     if (measureOnly) {
-        SizeF measured;
+        Gdiplus::SizeF measured;
         MeasureFormattedText(graphics, text, sizeInPoints, fontName, flags, &measured, true);
         const float h0 = float(box.IntForm().Height);
         float grow = (30 - m - h0) / 2;
         grow = std::max(grow, -measured.Height / 2);
         box.SetXYWH(0, 0, measured.Width + 2 * (m / 2 + 20), measured.Height + 2 * grow);
     } else {
-        GraphicsPath path;
+        Gdiplus::GraphicsPath path;
         BuildCalloutPath(&path, box, float(box.IntForm().Height) * 0.5f, false, CQNPoint());
-        Pen pen(Color(0xF9CCCCCC), plotScale);
+        Gdiplus::Pen pen(Gdiplus::Color(0xF9CCCCCC), plotScale);
         shadow.SetPath(&path, &pen, 2, opacity, true, true);
-        RectF bounds;
+        Gdiplus::RectF bounds;
         path.GetBounds(&bounds);
         shadow.Draw(graphics, CQNPoint(bounds.X, bounds.Y));
-        graphics->SetCompositingMode(CompositingModeSourceOver);
-        graphics->SetSmoothingMode(SmoothingModeHighQuality);
+        graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+        graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         graphics->DrawPath(&pen, &path);
-        const SolidBrush white{Color(Color::MakeARGB(uint8_t(255 * std::clamp(opacity, 0.0f, 1.0f)), 255, 255, 255))};
+        const Gdiplus::SolidBrush white{
+            Gdiplus::Color(Gdiplus::Color::MakeARGB(uint8_t(255 * std::clamp(opacity, 0.0f, 1.0f)), 255, 255, 255))};
         graphics->FillPath(&white, &path);
         const COLORREF info = GetThemeSysColor(nullptr, kColorInfoText);
-        const ARGB textColour = Color::MakeARGB(255, GetRValue(info), GetGValue(info), GetBValue(info));
+        const Gdiplus::ARGB textColour
+            = Gdiplus::Color::MakeARGB(255, GetRValue(info), GetGValue(info), GetBValue(info));
         if (flags & kTextTrimMask) {
             // A long message wraps within the capsule, clear of its round ends, and what does not fit its lines ends
             // in an ellipsis.
-            const RectF& b = box.FloatForm();
-            const RectF textBox(b.X + m / 2 + 20, b.Y, std::max(1.0f, b.Width - m - 40), b.Height);
-            const std::unique_ptr<Font> font
+            const Gdiplus::RectF& b = box.FloatForm();
+            const Gdiplus::RectF textBox(b.X + m / 2 + 20, b.Y, std::max(1.0f, b.Width - m - 40), b.Height);
+            const std::unique_ptr<Gdiplus::Font> font
                 = CreateFontByName(fontName, sizeInPoints * CurrentTextLook().outputScale, int(flags & kTextStyleMask));
-            const std::unique_ptr<StringFormat> format = MakeStringFormat(graphics, flags & ~kTextNoWrap, sizeInPoints);
-            const SolidBrush brush{Color(textColour)};
+            const std::unique_ptr<Gdiplus::StringFormat> format
+                = MakeStringFormat(graphics, flags & ~kTextNoWrap, sizeInPoints);
+            const Gdiplus::SolidBrush brush{Gdiplus::Color(textColour)};
             if (font)
                 graphics->DrawString(text, -1, font.get(), textBox, format.get(), &brush);
         } else {
@@ -418,7 +423,7 @@ void DrawShadowedCallout(Graphics* graphics, const QString& text, float opacity,
     graphics->Restore(saved);
 }
 
-void DrawOverlayMessage(Graphics* graphics, const QString& text, const CQNRect& view, float sizeInPoints)
+void DrawOverlayMessage(Gdiplus::Graphics* graphics, const QString& text, const CQNRect& view, float sizeInPoints)
 {
     if (!graphics || text.isEmpty())
         return;
@@ -426,7 +431,7 @@ void DrawOverlayMessage(Graphics* graphics, const QString& text, const CQNRect& 
     CQNRect box;
     uint32_t flags = 0;
     DrawShadowedCallout(graphics, text, 1.0f, box, true, font, sizeInPoints, flags);
-    const RectF& v = view.FloatForm();
+    const Gdiplus::RectF& v = view.FloatForm();
     if (box.FloatForm().Width > 0.8f * v.Width) {
         box.SetXYWH(0, 0, 0.8f * v.Width, float(2 * box.IntForm().Height));
         flags = kTextTrimWord;
@@ -441,7 +446,7 @@ void DrawOverlayMessage(Graphics* graphics, const QString& text, const CQNRect& 
 
 namespace {
 
-bool SamePoint(const PointF& a, const PointF& b)
+bool SamePoint(const Gdiplus::PointF& a, const Gdiplus::PointF& b)
 {
     constexpr float kTolerance = 1.0f / 1024;
     return std::fabs(a.X - b.X) < kTolerance && std::fabs(a.Y - b.Y) < kTolerance;
@@ -454,28 +459,28 @@ double RoundTo4(double v)
 
 } // namespace
 
-void DrawAngleMeasurement(Graphics* graphics, bool dashed, float value, const AngleMarkRec& mark)
+void DrawAngleMeasurement(Gdiplus::Graphics* graphics, bool dashed, float value, const AngleMarkRec& mark)
 {
     if (!graphics)
         return;
-    ARGB outline = mark.outlineColor;
+    Gdiplus::ARGB outline = mark.outlineColor;
     if ((outline >> 24) == 0xFF)
         outline = (outline & 0x00FFFFFF) | 0xF2000000;
-    const SmoothingMode previous = graphics->GetSmoothingMode();
+    const Gdiplus::SmoothingMode previous = graphics->GetSmoothingMode();
     graphics->SetSmoothingMode(MarkSmoothingMode());
     const float plotScale = PlotScale();
-    auto makePen = [&](ARGB colour, float width, bool dash) {
-        auto pen = std::make_unique<Pen>(Color(colour), width);
-        pen->SetLineJoin(LineJoinRound);
-        pen->SetLineCap(LineCapRound, LineCapRound, DashCapRound);
+    auto makePen = [&](Gdiplus::ARGB colour, float width, bool dash) {
+        auto pen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(colour), width);
+        pen->SetLineJoin(Gdiplus::LineJoinRound);
+        pen->SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::DashCapRound);
         if (dash)
-            pen->SetDashStyle(DashStyleDash);
+            pen->SetDashStyle(Gdiplus::DashStyleDash);
         return pen;
     };
     const auto outlinePen = makePen(outline, (mark.lineWidth + 2) * plotScale, false);
     const auto mainPen = makePen(mark.lineColor, mark.lineWidth * plotScale, dashed);
     const bool closed = SamePoint(mark.b, mark.p0);
-    for (Pen* pen : {outlinePen.get(), mainPen.get()}) {
+    for (Gdiplus::Pen* pen : {outlinePen.get(), mainPen.get()}) {
         graphics->DrawLine(pen, mark.p0, mark.a);
         if (!closed)
             graphics->DrawLine(pen, mark.a, mark.b);
@@ -497,29 +502,31 @@ void DrawAngleMeasurement(Graphics* graphics, bool dashed, float value, const An
             sweep = n < 180 ? n : 360 - n;
         }
         const float d = 40 * plotScale;
-        const RectF arcBox(std::floor(mark.a.X - d / 2), std::floor(mark.a.Y - d / 2), std::floor(d), std::floor(d));
+        const Gdiplus::RectF arcBox(
+            std::floor(mark.a.X - d / 2), std::floor(mark.a.Y - d / 2), std::floor(d), std::floor(d));
         graphics->DrawArc(outlinePen.get(), arcBox, float(start), float(sweep));
         graphics->DrawArc(mainPen.get(), arcBox, float(start), float(sweep));
 
-        const PointF u1 = UnitDirection(mark.p0.X - mark.a.X, mark.p0.Y - mark.a.Y);
-        const PointF u2 = UnitDirection(mark.b.X - mark.a.X, mark.b.Y - mark.a.Y);
-        PointF bis(u1.X + u2.X, u1.Y + u2.Y);
+        const Gdiplus::PointF u1 = UnitDirection(mark.p0.X - mark.a.X, mark.p0.Y - mark.a.Y);
+        const Gdiplus::PointF u2 = UnitDirection(mark.b.X - mark.a.X, mark.b.Y - mark.a.Y);
+        Gdiplus::PointF bis(u1.X + u2.X, u1.Y + u2.Y);
         if (n == 180) {
             if (u1.X == 0)
-                bis = PointF(1, 0);
+                bis = Gdiplus::PointF(1, 0);
             else
-                bis = u1.X > 0 ? PointF(u1.Y, -u1.X) : PointF(-u1.Y, u1.X); // the perpendicular pointing up
+                bis = u1.X > 0 ? Gdiplus::PointF(u1.Y, -u1.X)
+                               : Gdiplus::PointF(-u1.Y, u1.X); // the perpendicular pointing up
         }
         bis = UnitDirection(bis.X, bis.Y);
         if (bis.X == 0 && bis.Y == 0)
-            bis = PointF(1, 0);
+            bis = Gdiplus::PointF(1, 0);
         const float rotation = bis.X == 0 ? float(kPi / 2) : bis.Y == 0 ? 0.0f : std::atan(bis.Y / bis.X);
         uint32_t flags = kTextAnchorMiddle;
         if (bis.X < 0 && bis.Y != 0)
             flags |= kTextAnchorRight;
-        const QString label = FormatString(LoadResString(1064), double(value));
+        const QString label = FormatString(LoadResString(StringIds::kDegreesFormat), double(value));
         const QString font = QStringLiteral("Lucida Console");
-        SizeF size;
+        Gdiplus::SizeF size;
         MeasureFormattedText(graphics, label, mark.labelSize, font, flags, &size, true);
         const float reach = (1.1f * d + size.Width) / 2;
         CQNRect labelBox;
@@ -531,8 +538,8 @@ void DrawAngleMeasurement(Graphics* graphics, bool dashed, float value, const An
     RestoreMarkSmoothingMode(graphics, previous);
 }
 
-void DrawTwoColorDashLine(
-    Graphics* graphics, const PointF& from, float widthInPoints, const PointF& to, ARGB first, ARGB second, int pieces)
+void DrawTwoColorDashLine(Gdiplus::Graphics* graphics, const Gdiplus::PointF& from, float widthInPoints,
+    const Gdiplus::PointF& to, Gdiplus::ARGB first, Gdiplus::ARGB second, int pieces)
 {
     const float width = widthInPoints * PlotScale();
     if (!graphics || pieces <= 0 || !(width > 0))
@@ -542,60 +549,60 @@ void DrawTwoColorDashLine(
     if (!(piece > 0))
         return;
     const float dash[2] = {piece / width, piece / width};
-    Pen pen(Color(first), width);
+    Gdiplus::Pen pen(Gdiplus::Color(first), width);
     pen.SetDashPattern(dash, 2);
     graphics->DrawLine(&pen, from, to);
     if (pieces < 2)
         return;
-    pen.SetColor(Color(second));
-    graphics->DrawLine(&pen, PointF(from.X + dx / float(pieces), from.Y + dy / float(pieces)), to);
+    pen.SetColor(Gdiplus::Color(second));
+    graphics->DrawLine(&pen, Gdiplus::PointF(from.X + dx / float(pieces), from.Y + dy / float(pieces)), to);
 }
 
-Status DrawPathRoundCaps(Graphics* graphics, Pen* pen, const GraphicsPath* path)
+Gdiplus::Status DrawPathRoundCaps(Gdiplus::Graphics* graphics, Gdiplus::Pen* pen, const Gdiplus::GraphicsPath* path)
 {
     if (!graphics || !pen || !path)
-        return InvalidParameter;
-    pen->SetStartCap(LineCapRound);
-    pen->SetEndCap(LineCapRound);
-    pen->SetDashCap(DashCapFlat);
-    pen->SetLineJoin(LineJoinBevel);
+        return Gdiplus::InvalidParameter;
+    pen->SetStartCap(Gdiplus::LineCapRound);
+    pen->SetEndCap(Gdiplus::LineCapRound);
+    pen->SetDashCap(Gdiplus::DashCapFlat);
+    pen->SetLineJoin(Gdiplus::LineJoinBevel);
     return graphics->DrawPath(pen, path);
 }
 
 namespace {
 
-Matrix ScaleAboutCentre(const RectF& bounds, float dx, float dy)
+Gdiplus::Matrix ScaleAboutCentre(const Gdiplus::RectF& bounds, float dx, float dy)
 {
     const float sx = bounds.Width > 0 ? (bounds.Width - dx) / bounds.Width : 1.0f;
     const float sy = bounds.Height > 0 ? (bounds.Height - dy) / bounds.Height : 1.0f;
     const float cx = bounds.X + bounds.Width / 2, cy = bounds.Y + bounds.Height / 2;
-    Matrix m;
+    Gdiplus::Matrix m;
     m.Translate(-cx, -cy);
-    m.Scale(sx, sy, MatrixOrderAppend);
-    m.Translate(cx, cy, MatrixOrderAppend);
+    m.Scale(sx, sy, Gdiplus::MatrixOrderAppend);
+    m.Translate(cx, cy, Gdiplus::MatrixOrderAppend);
     return m;
 }
 
 } // namespace
 
-Status InsetPath(GraphicsPath* path, float dx, float dy)
+Gdiplus::Status InsetPath(Gdiplus::GraphicsPath* path, float dx, float dy)
 {
     if (!path)
-        return InvalidParameter;
-    RectF bounds;
-    if (Status s = path->GetBounds(&bounds); s != Ok)
+        return Gdiplus::InvalidParameter;
+    Gdiplus::RectF bounds;
+    if (Gdiplus::Status s = path->GetBounds(&bounds); s != Gdiplus::Ok)
         return s;
-    const Matrix m = ScaleAboutCentre(bounds, dx, dy);
+    const Gdiplus::Matrix m = ScaleAboutCentre(bounds, dx, dy);
     return path->Transform(&m);
 }
 
-Status InsetRegion(Graphics* graphics, Region* region, float dx, float dy)
+Gdiplus::Status InsetRegion(Gdiplus::Graphics* graphics, Gdiplus::Region* region, float dx, float dy)
 {
     if (!region)
-        return InvalidParameter;
-    RectF bounds;
-    if (Status s = region->GetBounds(&bounds, graphics); s != Ok)
+        return Gdiplus::InvalidParameter;
+    Gdiplus::RectF bounds;
+    if (Gdiplus::Status s = region->GetBounds(&bounds, graphics); s != Gdiplus::Ok)
         return s;
-    const Matrix m = ScaleAboutCentre(bounds, dx, dy);
+    const Gdiplus::Matrix m = ScaleAboutCentre(bounds, dx, dy);
     return region->Transform(&m);
 }

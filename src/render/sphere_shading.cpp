@@ -9,17 +9,16 @@
 #include "core/linear_algebra.h"
 #include "core/shared_constants.h"
 #include "core/status.h"
+#include "prefs/pref_types.h"
 #include "render/atom_styles.h"
 #include "render/image_services.h"
 #include "render/sprite_cache.h"
-
-using namespace Gdiplus;
 
 namespace {
 
 constexpr uint32_t kStrShadingAtom = 6597;
 constexpr uint32_t kStrShadingCloud = 6598;
-constexpr ARGB kShadingBlack = 0xFF000000;
+constexpr Gdiplus::ARGB kShadingBlack = 0xFF000000;
 
 uint8_t ChannelByte(float value)
 {
@@ -37,9 +36,9 @@ struct ShadeConstants {
     float cutoff;
     int N;
     float L[3];
-    ARGB ambientArgb;
+    Gdiplus::ARGB ambientArgb;
 
-    ShadeConstants(ARGB colour, const ReflectanceRec& set, const LightingRec& light)
+    ShadeConstants(Gdiplus::ARGB colour, const ReflectanceRec& set, const LightingRec& light)
     {
         const float ch[3] = {
             float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f, float(colour & 0xFF) / 255.0f};
@@ -51,11 +50,12 @@ struct ShadeConstants {
         N = std::clamp(set.N, 1, 1000);
         cutoff = std::pow(10.0f, -37.0f / float(N));
         std::copy(light.L, light.L + 3, L);
-        ambientArgb = Color::MakeARGB(255, ChannelByte(ambient[0]), ChannelByte(ambient[1]), ChannelByte(ambient[2]));
+        ambientArgb
+            = Gdiplus::Color::MakeARGB(255, ChannelByte(ambient[0]), ChannelByte(ambient[1]), ChannelByte(ambient[2]));
     }
 
     // The model sphere has radius R; (x, y) is the offset from its centre, y down.
-    ARGB Shade(float R, float x, float y) const
+    Gdiplus::ARGB Shade(float R, float x, float y) const
     {
         const float z2 = R * R - x * x - y * y;
         const float z = z2 > 0 ? std::sqrt(z2) : 0.0f;
@@ -71,22 +71,24 @@ struct ShadeConstants {
         uint8_t c[3];
         for (int i = 0; i < 3; ++i)
             c[i] = ChannelByte(d * diffuse[i] + ambient[i] + s);
-        return Color::MakeARGB(255, c[0], c[1], c[2]);
+        return Gdiplus::Color::MakeARGB(255, c[0], c[1], c[2]);
     }
 };
 
 // Direct writes into a bitmap's pixels, limited to a rectangle of it.
 class PixelSink {
 public:
-    PixelSink(Bitmap* bitmap, QRect limit)
+    PixelSink(Gdiplus::Bitmap* bitmap, QRect limit)
     {
         if (!bitmap)
             return;
         limit &= QRect(0, 0, int(bitmap->GetWidth()), int(bitmap->GetHeight()));
         if (limit.isEmpty())
             return;
-        const Rect lock(limit.x(), limit.y(), limit.width(), limit.height());
-        if (bitmap->LockBits(&lock, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data_) != Ok)
+        const Gdiplus::Rect lock(limit.x(), limit.y(), limit.width(), limit.height());
+        if (bitmap->LockBits(
+                &lock, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite, Gdiplus::PixelFormat32bppARGB, &data_)
+            != Gdiplus::Ok)
             return;
         bitmap_ = bitmap;
         rect_ = limit;
@@ -97,7 +99,7 @@ public:
             bitmap_->UnlockBits(&data_);
     }
     bool Locked() const { return bitmap_ != nullptr; }
-    void Set(int x, int y, ARGB colour)
+    void Set(int x, int y, Gdiplus::ARGB colour)
     {
         if (rect_.contains(x, y))
             reinterpret_cast<uint32_t*>(
@@ -105,7 +107,7 @@ public:
                 = colour;
     }
     // Columns x0..x1 of row y, cut to the locked rectangle.
-    void Span(int y, int x0, int x1, ARGB colour)
+    void Span(int y, int x0, int x1, Gdiplus::ARGB colour)
     {
         if (y < rect_.top() || y > rect_.bottom())
             return;
@@ -118,18 +120,18 @@ public:
     }
 
 private:
-    Bitmap* bitmap_ = nullptr;
-    BitmapData data_;
+    Gdiplus::Bitmap* bitmap_ = nullptr;
+    Gdiplus::BitmapData data_;
     QRect rect_;
 };
 
 // One pixel into a graphics, outside any bitmap lock.
-void DrawPixel(Graphics* graphics, int x, int y, ARGB colour, int size = 1)
+void DrawPixel(Gdiplus::Graphics* graphics, int x, int y, Gdiplus::ARGB colour, int size = 1)
 {
     if (!graphics)
         return;
-    SolidBrush brush{Color(colour)};
-    graphics->FillRectangle(&brush, Rect(x, y, size, size));
+    Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
+    graphics->FillRectangle(&brush, Gdiplus::Rect(x, y, size, size));
 }
 
 float UniformRandom()
@@ -185,25 +187,26 @@ int SpriteHalfSize(float plotScale, float radius)
     return std::max(1, int(std::min(f, 1.0e6f)));
 }
 
-ARGB ShadeSpherePoint(ARGB colour, float r, float x, float y, const ReflectanceRec& set, const LightingRec& light)
+Gdiplus::ARGB ShadeSpherePoint(
+    Gdiplus::ARGB colour, float r, float x, float y, const ReflectanceRec& set, const LightingRec& light)
 {
     return ShadeConstants(colour, set, light).Shade(r, x, y);
 }
 
-void ShadeSpherePixels(ARGB colour, int r, int cx, int cy, const ReflectanceRec& set, const LightingRec& light,
-    Graphics* graphics, Bitmap* bitmap)
+void ShadeSpherePixels(Gdiplus::ARGB colour, int r, int cx, int cy, const ReflectanceRec& set, const LightingRec& light,
+    Gdiplus::Graphics* graphics, Gdiplus::Bitmap* bitmap)
 {
     const ShadeConstants k(colour, set, light);
     PixelSink sink(bitmap, QRect(cx - r, cy - r, 2 * r + 1, 2 * r + 1));
     if (set.kD < 0.01f && set.kS < 0.01f) {
         // No light reaches the sphere: a flat disc of the ambient colour.
-        std::unique_ptr<Region> disc = CreatePixelCircleRegion(Rect(cx - r, cy - r, 2 * r, 2 * r));
+        std::unique_ptr<Gdiplus::Region> disc = CreatePixelCircleRegion(Gdiplus::Rect(cx - r, cy - r, 2 * r, 2 * r));
         if (sink.Locked()) {
             for (const QRect& span : disc->DevicePixels(QTransform()))
                 for (int y = span.top(); y <= span.bottom(); ++y)
                     sink.Span(y, span.left(), span.right(), k.ambientArgb);
         } else if (graphics) {
-            SolidBrush brush{Color(k.ambientArgb)};
+            Gdiplus::SolidBrush brush{Gdiplus::Color(k.ambientArgb)};
             graphics->FillRegion(&brush, disc.get());
         }
         return;
@@ -212,7 +215,7 @@ void ShadeSpherePixels(ARGB colour, int r, int cx, int cy, const ReflectanceRec&
     for (int y = -R; y <= R; ++y) {
         const int w = RoundHalfAway(float(std::sqrt(double(R) * R - double(y) * y)));
         for (int x = -w; x <= w; ++x) {
-            const ARGB shade = k.Shade(float(R), float(x), float(y));
+            const Gdiplus::ARGB shade = k.Shade(float(R), float(x), float(y));
             if (sink.Locked()) {
                 if (std::abs(x) <= r && std::abs(y) <= r)
                     sink.Set(cx + x, cy + y, shade);
@@ -223,7 +226,8 @@ void ShadeSpherePixels(ARGB colour, int r, int cx, int cy, const ReflectanceRec&
     }
 }
 
-void DrawStippledDisc(int cx, int cy, int r, float density, ARGB colour, Graphics* graphics, Bitmap* bitmap)
+void DrawStippledDisc(
+    int cx, int cy, int r, float density, Gdiplus::ARGB colour, Gdiplus::Graphics* graphics, Gdiplus::Bitmap* bitmap)
 {
     const int R = r + 1;
     const int ratio = ScreenRes() > 0 ? PlotRes() / ScreenRes() : 1;
@@ -251,8 +255,8 @@ void DrawStippledDisc(int cx, int cy, int r, float density, ARGB colour, Graphic
     }
 }
 
-void DrawDotCircleCloud(
-    int cx, int cy, int r, float density, ARGB colour, const float light[3], Graphics* graphics, Bitmap* bitmap)
+void DrawDotCircleCloud(int cx, int cy, int r, float density, Gdiplus::ARGB colour, const float light[3],
+    Gdiplus::Graphics* graphics, Gdiplus::Bitmap* bitmap)
 {
     const float theta0 = std::acos(std::clamp(light[2], -1.0f, 1.0f));
     const float planar = std::sqrt(light[0] * light[0] + light[1] * light[1]);
@@ -296,7 +300,7 @@ void DrawDotCircleCloud(
     }
 }
 
-void GetAtomBondSpecStyle(const StructureRec* structure, const AtomSphereRec& sphere, ARGB* colour, int* style)
+void GetAtomBondSpecStyle(const StructureRec* structure, const AtomSphereRec& sphere, Gdiplus::ARGB* colour, int* style)
 {
     for (int i = 0; i < structure->numBondSpecs && i < StructureRec::kMaxBondSpecs; ++i) {
         const BondSpecRec& spec = structure->bondSpecs[i];
@@ -333,8 +337,8 @@ void GetAtomBondSpecStyle(const StructureRec* structure, const AtomSphereRec& sp
     *colour = structure->display.bondColor1.GetValue();
 }
 
-void ShadeAtomSprites(
-    AtomSphereRec& sphere, ARGB colour, int style, const ReflectanceRec& set, Graphics* target, StructureRec* structure)
+void ShadeAtomSprites(AtomSphereRec& sphere, Gdiplus::ARGB colour, int style, const ReflectanceRec& set,
+    Gdiplus::Graphics* target, StructureRec* structure)
 {
     if (style == 0)
         return;
@@ -348,9 +352,9 @@ void ShadeAtomSprites(
         sphere.atomRgn = std::make_shared<CSpriteRegion>(side, side);
     auto bitmap = std::make_shared<CSpriteBitmap>(CreateBitmapForGraphics(side, side, target));
     sphere.offAtom = bitmap;
-    Graphics graphics(bitmap->Get());
-    graphics.Clear(Color(kShadingBlack));
-    const Rect box(0, 0, side, side);
+    Gdiplus::Graphics graphics(bitmap->Get());
+    graphics.Clear(Gdiplus::Color(kShadingBlack));
+    const Gdiplus::Rect box(0, 0, side, side);
     const LightingRec light = LightingOf(structure);
     switch (style) {
     case 13:
@@ -370,7 +374,7 @@ void ShadeAtomSprites(
         args.style = style;
         args.radius = sphere.displayRadius;
         args.z = structure->frontZ;
-        args.centre = Point(f, f);
+        args.centre = Gdiplus::Point(f, f);
         args.clip = SpriteRegion(sphere.atomRgn);
         DrawAtomStyled(bitmap->Get(), &graphics, args);
         break;
@@ -379,15 +383,15 @@ void ShadeAtomSprites(
     graphics.Flush();
 }
 
-void ShadeAtomSprite(Graphics* target, StructureRec* structure, AtomSphereRec& sphere)
+void ShadeAtomSprite(Gdiplus::Graphics* target, StructureRec* structure, AtomSphereRec& sphere)
 {
     ShadeAtomSprites(
         sphere, sphere.color.GetValue(), sphere.style, ReflectanceOf(structure, kReflectAtom), target, structure);
 }
 
-void ShadeStickSprite(Graphics* target, StructureRec* structure, AtomSphereRec& sphere)
+void ShadeStickSprite(Gdiplus::Graphics* target, StructureRec* structure, AtomSphereRec& sphere)
 {
-    ARGB colour = 0;
+    Gdiplus::ARGB colour = 0;
     int style = 0;
     GetAtomBondSpecStyle(structure, sphere, &colour, &style);
     if (style == 0) {
@@ -399,7 +403,7 @@ void ShadeStickSprite(Graphics* target, StructureRec* structure, AtomSphereRec& 
     ShadeAtomSprites(sphere, colour, style, set, target, structure);
 }
 
-void ShadeCloudSprite(Graphics* target, StructureRec* structure, AtomSphereRec& sphere)
+void ShadeCloudSprite(Gdiplus::Graphics* target, StructureRec* structure, AtomSphereRec& sphere)
 {
     CProgress<float> progress(kStrShadingCloud, 0.0f, 0.0f, 100.0f, qUtf16Printable(SymbolOf(sphere)));
     const DisplaySettingsRec& d = structure->display;
@@ -413,18 +417,19 @@ void ShadeCloudSprite(Graphics* target, StructureRec* structure, AtomSphereRec& 
     auto bitmap = std::make_shared<CSpriteBitmap>(CreateBitmapForGraphics(side, side, target));
     sphere.offCloud = bitmap;
     {
-        Graphics graphics(bitmap->Get());
-        graphics.Clear(Color(kShadingBlack));
+        Gdiplus::Graphics graphics(bitmap->Get());
+        graphics.Clear(Gdiplus::Color(kShadingBlack));
         const float density = 1 - d.cloudSphereTransparency;
         switch (d.cloudSphereType) {
-        case 1:
+        case QNTypes::kSurfaceStipple:
             DrawStippledDisc(f, f, f, density, 0xFFFFFFFF, &graphics, bitmap->Get());
             break;
-        case 2:
+        case QNTypes::kSurfaceDotCircles:
             DrawDotCircleCloud(f, f, f, density, 0xFFFFFFFF, d.lightDn, &graphics, bitmap->Get());
             break;
         default: {
-            const ARGB colour = d.cloudSameSphereColor ? d.cloudSphereColor.GetValue() : sphere.color.GetValue();
+            const Gdiplus::ARGB colour
+                = d.cloudSameSphereColor ? d.cloudSphereColor.GetValue() : sphere.color.GetValue();
             ShadeSpherePixels(colour, f, f, f, ReflectanceOf(structure, kReflectCloud), LightingOf(structure),
                 &graphics, bitmap->Get());
             break;
@@ -433,5 +438,5 @@ void ShadeCloudSprite(Graphics* target, StructureRec* structure, AtomSphereRec& 
         graphics.Flush();
     }
     sphere.offCloud2.reset();
-    sphere.offCloud2 = std::make_shared<CSpriteCachedBitmap>(new CachedBitmap(bitmap->Get(), target));
+    sphere.offCloud2 = std::make_shared<CSpriteCachedBitmap>(new Gdiplus::CachedBitmap(bitmap->Get(), target));
 }

@@ -7,8 +7,6 @@
 #include "platform_ui/gdiplus/region.h"
 #include "platform_ui/gdiplus/span_raster.h"
 
-using namespace Gdiplus;
-
 namespace {
 
 // The target's pixels, the device offset of world (0, 0) and the rectangle writes are limited to.
@@ -18,10 +16,10 @@ struct BlitTarget {
     QRect limit;
 };
 
-bool PrepareTarget(Graphics* graphics, BlitTarget& target)
+bool PrepareTarget(Gdiplus::Graphics* graphics, BlitTarget& target)
 {
-    Bitmap* bitmap = graphics ? graphics->Target() : nullptr;
-    if (!bitmap || bitmap->IsLocked() || !IsWholePixelTranslation(graphics->WorldTransform()))
+    Gdiplus::Bitmap* bitmap = graphics ? graphics->Target() : nullptr;
+    if (!bitmap || bitmap->IsLocked() || !Gdiplus::IsWholePixelTranslation(graphics->WorldTransform()))
         return false;
     const std::optional<QRegion>& clip = graphics->DeviceClip();
     if (clip && clip->rectCount() > 1)
@@ -50,7 +48,8 @@ inline void CopyRow(
 
 } // namespace
 
-bool BlitSpriteSpans(Graphics* graphics, const QImage& sprite, const std::vector<SpriteSpanRec>& spans, int x, int y)
+bool BlitSpriteSpans(
+    Gdiplus::Graphics* graphics, const QImage& sprite, const std::vector<SpriteSpanRec>& spans, int x, int y)
 {
     BlitTarget target;
     if (!PrepareTarget(graphics, target))
@@ -64,7 +63,7 @@ bool BlitSpriteSpans(Graphics* graphics, const QImage& sprite, const std::vector
     return true;
 }
 
-bool BlitSpriteRegion(Graphics* graphics, const QImage& sprite, const Region& region, int x, int y)
+bool BlitSpriteRegion(Gdiplus::Graphics* graphics, const QImage& sprite, const Gdiplus::Region& region, int x, int y)
 {
     BlitTarget target;
     if (!PrepareTarget(graphics, target))

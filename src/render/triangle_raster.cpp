@@ -14,8 +14,6 @@
 #include "render/render_context.h"
 #include "render/span_coverage_scratch.h"
 
-using namespace Gdiplus;
-
 namespace {
 
 // The first pixel whose centre (index + 0.5 on the device) is at or after a device coordinate.
@@ -34,15 +32,15 @@ int FirstCentreAfter(double v)
 
 } // namespace
 
-uint32_t BlendOver(uint32_t destination, ARGB colour)
+uint32_t BlendOver(uint32_t destination, Gdiplus::ARGB colour)
 {
     return BlendPixel(destination, colour);
 }
 
-CTriangleFiller::CTriangleFiller(Graphics* graphics)
+CTriangleFiller::CTriangleFiller(Gdiplus::Graphics* graphics)
 {
-    Bitmap* bitmap = graphics ? graphics->Target() : nullptr;
-    if (!bitmap || bitmap->IsLocked() || !IsWholePixelTranslation(graphics->WorldTransform()))
+    Gdiplus::Bitmap* bitmap = graphics ? graphics->Target() : nullptr;
+    if (!bitmap || bitmap->IsLocked() || !Gdiplus::IsWholePixelTranslation(graphics->WorldTransform()))
         return;
     const std::optional<QRegion>& clip = graphics->DeviceClip();
     if (clip && clip->rectCount() > 1)
@@ -55,7 +53,8 @@ CTriangleFiller::CTriangleFiller(Graphics* graphics)
         limit_ &= clip->boundingRect();
 }
 
-void CTriangleFiller::Fill(const PointF& a, const PointF& b, const PointF& c, ARGB colour)
+void CTriangleFiller::Fill(
+    const Gdiplus::PointF& a, const Gdiplus::PointF& b, const Gdiplus::PointF& c, Gdiplus::ARGB colour)
 {
     if (!pixels_ || (colour >> 24) == 0)
         return;
@@ -63,7 +62,7 @@ void CTriangleFiller::Fill(const PointF& a, const PointF& b, const PointF& c, AR
     struct Edge {
         double x0, y0, x1, y1;
     };
-    const PointF corners[3] = {a, b, c};
+    const Gdiplus::PointF corners[3] = {a, b, c};
     Edge edges[3];
     int count = 0;
     double minY = kLimit, maxY = -kLimit;
@@ -116,14 +115,15 @@ void CTriangleFiller::Fill(const PointF& a, const PointF& b, const PointF& c, AR
     }
 }
 
-void FillTriangleReference(Graphics* graphics, const PointF& a, const PointF& b, const PointF& c, ARGB colour)
+void FillTriangleReference(Gdiplus::Graphics* graphics, const Gdiplus::PointF& a, const Gdiplus::PointF& b,
+    const Gdiplus::PointF& c, Gdiplus::ARGB colour)
 {
-    const GraphicsState saved = graphics->Save();
-    graphics->SetSmoothingMode(SmoothingModeNone);
-    graphics->SetCompositingMode(CompositingModeSourceOver);
-    const PointF shifted[3]
-        = {PointF(a.X + 0.5f, a.Y + 0.5f), PointF(b.X + 0.5f, b.Y + 0.5f), PointF(c.X + 0.5f, c.Y + 0.5f)};
-    SolidBrush brush{Color(colour)};
+    const Gdiplus::GraphicsState saved = graphics->Save();
+    graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+    const Gdiplus::PointF shifted[3] = {Gdiplus::PointF(a.X + 0.5f, a.Y + 0.5f),
+        Gdiplus::PointF(b.X + 0.5f, b.Y + 0.5f), Gdiplus::PointF(c.X + 0.5f, c.Y + 0.5f)};
+    Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
     graphics->FillPolygon(&brush, shifted, 3);
     graphics->Restore(saved);
 }
@@ -134,19 +134,21 @@ constexpr int kMaxRuns = CSpanFiller::kRunCapacity;
 
 } // namespace
 
-CSpanFiller::CSpanFiller(Graphics* graphics)
+CSpanFiller::CSpanFiller(Gdiplus::Graphics* graphics)
 {
     const RenderPathsRec& paths = CurrentRenderContext().paths;
-    Bitmap* bitmap = paths.fastSpanFill && graphics ? graphics->Target() : nullptr;
+    Gdiplus::Bitmap* bitmap = paths.fastSpanFill && graphics ? graphics->Target() : nullptr;
     directNarrowLines_ = paths.directNarrowLines;
-    if (!bitmap || bitmap->IsLocked() || !IsWholePixelTranslation(graphics->WorldTransform()))
+    if (!bitmap || bitmap->IsLocked() || !Gdiplus::IsWholePixelTranslation(graphics->WorldTransform()))
         return;
     antialias_ = IsAntialiasMode(graphics->GetSmoothingMode());
-    copy_ = graphics->GetCompositingMode() == CompositingModeSourceCopy;
+    copy_ = graphics->GetCompositingMode() == Gdiplus::CompositingModeSourceCopy;
     if (antialias_ && copy_)
         return;
-    const PixelOffsetMode offset = graphics->GetPixelOffsetMode();
-    shift_ = antialias_ && offset != PixelOffsetModeHalf && offset != PixelOffsetModeHighQuality ? 0.5 : 0.0;
+    const Gdiplus::PixelOffsetMode offset = graphics->GetPixelOffsetMode();
+    shift_ = antialias_ && offset != Gdiplus::PixelOffsetModeHalf && offset != Gdiplus::PixelOffsetModeHighQuality
+        ? 0.5
+        : 0.0;
     QImage* pixels = &bitmap->PixelsWhilePainting();
     limit_ = QRect(0, 0, pixels->width(), pixels->height());
     if (const std::optional<QRegion>& clip = graphics->DeviceClip()) {
@@ -169,14 +171,14 @@ CSpanFiller::CSpanFiller(Graphics* graphics)
     dy_ = graphics->WorldTransform().dy();
 }
 
-bool CSpanFiller::Fits(Graphics* graphics) const
+bool CSpanFiller::Fits(Gdiplus::Graphics* graphics) const
 {
     const RenderPathsRec& paths = CurrentRenderContext().paths;
     if (!pixels_ || !paths.fastSpanFill || paths.directNarrowLines != directNarrowLines_ || graphics != graphics_
         || graphics->Target() != bitmap_ || bitmap_->IsLocked())
         return false;
     // The same pixels, not shared with a copy (writing would reach the copy) and not moved.
-    if (&const_cast<Bitmap*>(bitmap_)->PixelsWhilePainting() != pixels_ || !pixels_->isDetached()
+    if (&const_cast<Gdiplus::Bitmap*>(bitmap_)->PixelsWhilePainting() != pixels_ || !pixels_->isDetached()
         || pixels_->constBits() != bits_ || pixels_->bytesPerLine() != stride_ || pixels_->size() != size_)
         return false;
     return graphics->GetSmoothingMode() == smoothing_ && graphics->GetCompositingMode() == compositing_
@@ -191,7 +193,7 @@ void CSpanFiller::ClearPolygonClip()
     clipRowStart_.clear();
 }
 
-CSpanFiller& CurrentSpanFiller(Graphics* graphics)
+CSpanFiller& CurrentSpanFiller(Gdiplus::Graphics* graphics)
 {
     thread_local CSpanFiller tKept(nullptr);
     if (tKept.Fits(graphics))
@@ -215,7 +217,7 @@ int CSpanFiller::RowCrossings(const DevicePoint* d, int count, double yc, bool c
     return found;
 }
 
-void CSpanFiller::ClipToPolygon(const PointF* points, int count, const PointF& offset)
+void CSpanFiller::ClipToPolygon(const Gdiplus::PointF* points, int count, const Gdiplus::PointF& offset)
 {
     clip_.clear();
     for (int i = 0; i < count; ++i)
@@ -352,7 +354,7 @@ bool CSpanFiller::PixelVisible(int x, int y) const
     return ClipRuns(y, x, x + 1, run, kMaxRuns) > 0;
 }
 
-void CSpanFiller::FillRun(uint32_t* line, int from, int to, ARGB colour) const
+void CSpanFiller::FillRun(uint32_t* line, int from, int to, Gdiplus::ARGB colour) const
 {
     if (copy_ || (colour >> 24) == 255) {
         std::fill(line + from, line + to, colour);
@@ -362,7 +364,7 @@ void CSpanFiller::FillRun(uint32_t* line, int from, int to, ARGB colour) const
         line[x] = BlendPixel(line[x], colour);
 }
 
-void CSpanFiller::FillPolygon(const PointF* points, int count, ARGB colour)
+void CSpanFiller::FillPolygon(const Gdiplus::PointF* points, int count, Gdiplus::ARGB colour)
 {
     if (!pixels_ || !points || count < 3 || (!copy_ && (colour >> 24) == 0))
         return;
@@ -382,7 +384,7 @@ void CSpanFiller::FillPolygon(const PointF* points, int count, ARGB colour)
     FillDevice(d, count, colour);
 }
 
-void CSpanFiller::FillDevice(const DevicePoint* d, int count, ARGB colour)
+void CSpanFiller::FillDevice(const DevicePoint* d, int count, Gdiplus::ARGB colour)
 {
     SpanCoverageScratch& coverage = CurrentRenderContext().SpanCoverage();
     double minX = kLimit, maxX = -kLimit, minY = kLimit, maxY = -kLimit;
@@ -568,7 +570,7 @@ void CSpanFiller::AccumulateEdge(double x0, double y0, double x1, double y1, int
     }
 }
 
-bool CSpanFiller::DrawLine(const PointF& a, const PointF& b, float width, ARGB colour)
+bool CSpanFiller::DrawLine(const Gdiplus::PointF& a, const Gdiplus::PointF& b, float width, Gdiplus::ARGB colour)
 {
     if (!pixels_)
         return false;
@@ -602,7 +604,7 @@ bool CSpanFiller::DrawLine(const PointF& a, const PointF& b, float width, ARGB c
     return true;
 }
 
-void CSpanFiller::NarrowLine(DevicePoint a, DevicePoint b, float width, ARGB colour)
+void CSpanFiller::NarrowLine(DevicePoint a, DevicePoint b, float width, Gdiplus::ARGB colour)
 {
     const bool clipped = !regionRects_.empty() || !clip_.empty();
     CurrentRenderContext().NarrowLinePatterns().Step(a.x, a.y, b.x, b.y, width, limit_.left(), limit_.top(),
@@ -612,7 +614,7 @@ void CSpanFiller::NarrowLine(DevicePoint a, DevicePoint b, float width, ARGB col
         });
 }
 
-void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, ARGB colour)
+void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour)
 {
     if (!copy_ && (colour >> 24) == 0)
         return;
@@ -671,7 +673,7 @@ bool CSpanFiller::ClipToDevice(DevicePoint& a, DevicePoint& b) const
         && CutAlong(a.y, a.x, b.y, b.x, -1, pixels_->height() + 1);
 }
 
-void CSpanFiller::HardThinLine(DevicePoint a, DevicePoint b, ARGB colour)
+void CSpanFiller::HardThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour)
 {
     if ((!copy_ && (colour >> 24) == 0) || !ClipToDevice(a, b))
         return;

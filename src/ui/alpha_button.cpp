@@ -70,7 +70,7 @@ bool CAlphaButton::Create(
     setFocusPolicy(Qt::NoFocus);
     arrowImage_ = LoadBitmapResource(kDropArrowBitmap);
     if (!arrowImage_)
-        throw CQNXCantLoadResource(4, kDropArrowBitmap, 73);
+        throw CQNXCantLoadResource(kExceptionFatal, kDropArrowBitmap, 73);
     return true;
 }
 
@@ -78,14 +78,14 @@ void CAlphaButton::LoadImages(int imageId, int secondImageId)
 {
     image_ = LoadBitmapResource(imageId);
     if (!image_)
-        throw CQNXCantLoadResource(2, imageId, 81);
+        throw CQNXCantLoadResource(kExceptionMessage, imageId, 81);
     disabledImage_ = Grey(image_);
     checkedImage_.reset();
     disabledCheckedImage_.reset();
     if (secondImageId != -1) {
         checkedImage_ = LoadBitmapResource(secondImageId);
         if (!checkedImage_)
-            throw CQNXCantLoadResource(4, secondImageId, 88);
+            throw CQNXCantLoadResource(kExceptionFatal, secondImageId, 88);
         disabledCheckedImage_ = Grey(checkedImage_);
     }
     update();

@@ -1,5 +1,6 @@
 #include "ui/colour_button.h"
 
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "ui/colour_popup.h"
 
@@ -10,7 +11,7 @@
 
 CColorButton::CColorButton(CWnd* parent, QWidget* parentWidget, uint32_t controlId)
     : QWidget(parentWidget)
-    , customText_(LoadResString(1074))
+    , customText_(LoadResString(StringIds::kMoreColours))
     , controlId_(controlId)
 {
     CreateWindowHandle(parent, kWindowChild);

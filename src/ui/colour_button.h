@@ -2,11 +2,10 @@
 
 #include "core/colour.h"
 #include "platform/messages/window.h"
+#include "ui/colour_popup.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class CColorPopup;
 
 // A push button that shows its colour as a bevelled swatch and opens a colour popup under itself when
 // clicked. Its parent window hears ColorDropDown, ColorSelChange while the pointer moves over the popup, and

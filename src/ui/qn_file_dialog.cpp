@@ -5,6 +5,7 @@
 #include "core/path_utils.h"
 #include "files/file_types.h"
 #include "platform/messages/window.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "prefs/file_filter_choice.h"
 #include "prefs/preference_store.h"
@@ -259,7 +260,7 @@ bool CQNFileDialog::OnFileNameOK()
     if (open_ && (flags & OFN_ALLOWMULTISELECT) && selectedPaths.size() > 1) {
         for (const QString& path : selectedPaths) {
             if (!Exists(path)) {
-                Report(CQNXFileOpenMultiBadName(2, 0, 253));
+                Report(CQNXFileOpenMultiBadName(kExceptionMessage, 0, 253));
                 return true;
             }
         }
@@ -273,19 +274,19 @@ bool CQNFileDialog::OnFileNameOK()
         if (open_ ? Exists(fileName) : CUtils::IsExtensionInFilter(extension, filter, false))
             return false;
         if (open_)
-            Report(CQNXFileNotFound(2, 0, 267));
+            Report(CQNXFileNotFound(kExceptionMessage, 0, 267));
         else
-            Report(CQNXFileSaveAsBadExt(2, 0, 269));
+            Report(CQNXFileSaveAsBadExt(kExceptionMessage, 0, 269));
         return true;
     }
     if (!open_) {
-        Report(CQNXFileSaveAsNeedExt(2, 0, 273));
+        Report(CQNXFileSaveAsNeedExt(kExceptionMessage, 0, 273));
         return true;
     }
     if (Exists(fileName))
         return false;
     if (!hasPatterns) {
-        Report(CQNXFileNotFound(2, 0, 279));
+        Report(CQNXFileNotFound(kExceptionMessage, 0, 279));
         return true;
     }
     const QStringList pieces = patterns.split(QRegularExpression(QStringLiteral("[*;]")), Qt::SkipEmptyParts);
@@ -301,7 +302,7 @@ bool CQNFileDialog::OnFileNameOK()
         }
         return true;
     }
-    Report(CQNXFileNotFound(2, 0, 295));
+    Report(CQNXFileNotFound(kExceptionMessage, 0, 295));
     return true;
 }
 
@@ -315,14 +316,14 @@ QString ProposedFileName(const QString& defaultName, const QString& parentTitle,
 {
     QString name = defaultName.isEmpty() ? parentTitle : defaultName;
     if (name.isEmpty()) {
-        name = LoadResString(1120);
+        name = LoadResString(StringIds::kUntitled);
     } else {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
         if (dot > slash)
             name.truncate(dot);
         if (name.isEmpty())
-            name = LoadResString(1120);
+            name = LoadResString(StringIds::kUntitled);
     }
     name += suffix;
     name = name.trimmed();
@@ -391,12 +392,12 @@ bool PromptForFileName(const QString& defaultName, CWnd* parent, const QString& 
     }
     if (!filterList.isEmpty()) {
         if (filterIn.isEmpty() && addAllFiles)
-            filterList += LoadResString(1310);
+            filterList += LoadResString(StringIds::kAllFilesFilter);
         filterList += QLatin1Char('|');
     }
     QString title = titleIn;
     if (title.isEmpty())
-        title = FormatString(LoadResString(1306), qUtf16Printable(kind));
+        title = FormatString(LoadResString(StringIds::kExportToTitle), qUtf16Printable(kind));
 
     const auto* widget = dynamic_cast<const QWidget*>(parent);
     const QString name = ProposedFileName(defaultName, widget ? widget->windowTitle() : QString(), suffix);

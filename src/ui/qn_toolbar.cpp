@@ -86,7 +86,7 @@ void CQNToolbar::BuildItems(int descCount, const ToolDesc* descs, int layoutCoun
     const int inset = std::min(2, chevronRect.height() / 2);
     chevronRect.adjust(0, inset, 0, -inset);
     if (!chevron_->Create(QString(), 0, chevronRect, this, this, kChevronId))
-        throw CQNXNoToolbar(2, 0, 89);
+        throw CQNXNoToolbar(kExceptionMessage, 0, 89);
     chevron_->LoadImages(kChevronBitmap, -1);
     chevron_->SetDropMode(CAlphaButton::kMenuOnPressNoArrow);
     chevron_->hide();

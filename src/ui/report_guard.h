@@ -12,7 +12,7 @@ template <typename Handler> void RunReported(Handler&& handler) noexcept
         handler();
     } catch (...) {
         try {
-            ExceptionFromCaught(std::current_exception(), 2).ReportException();
+            ExceptionFromCaught(std::current_exception(), kExceptionMessage).ReportException();
         } catch (...) {
         }
     }

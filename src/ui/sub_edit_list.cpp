@@ -117,7 +117,7 @@ void CSubEditList::Init(CWnd* owner, int columnCount, int ownerValue)
     ownerValue_ = ownerValue;
     editor_ = new CSubEdit(this);
     if (!editor_->GetSafeHwnd())
-        throw CQNXSubEditInit(2, 0, 120);
+        throw CQNXSubEditInit(kExceptionMessage, 0, 120);
     editor_->hide();
 
     columns_.assign(1, ColumnRec{});

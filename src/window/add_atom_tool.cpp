@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/message.h"
 #include "core/vector3.h"
+#include "model/model_style.h"
 #include "model/plot_range.h"
 #include "model/polyhedra.h"
 #include "model/record_arrays.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr float kInFrontOfModel = 0.001f; // Angstrom
 constexpr float kNewMoleculePixelsPerAngstrom = 50;
-constexpr int32_t kBallAndStick = 1;
 
 bool IsEmptyWindow(const StructureRec* structure)
 {
@@ -33,7 +33,7 @@ bool IsEmptyWindow(const StructureRec* structure)
 void MakeEmptyMolecule(StructureRec* structure)
 {
     structure->isMolecule = 1;
-    structure->model = kBallAndStick;
+    structure->model = ModelCodeOf(ModelStyle::BallAndStick);
     structure->plotScale = kNewMoleculePixelsPerAngstrom;
     if (std::all_of(structure->orientation, structure->orientation + 9, [](float v) { return v == 0; }))
         for (int k = 0; k < 3; ++k)

@@ -3,8 +3,10 @@
 #include "core/format_string.h"
 #include "core/text_utils.h"
 #include "model/crystal_geometry.h"
+#include "model/model_style.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/gdiplus/brush.h"
 #include "platform_ui/gdiplus/graphics.h"
@@ -69,7 +71,7 @@ QString Occupants(const SiteRec& site)
             continue;
         text += ElementSymbolText(site.elements[i]);
         if (site.occupancies[i] <= kFullOccupancy) {
-            QString number = FormatString(LoadResString(4609), double(site.occupancies[i]));
+            QString number = FormatString(LoadResString(StringIds::kCardOccupancyFormat), double(site.occupancies[i]));
             CUtils::TrimNumberZeros(number, false, false);
             text += number + u' ';
         }
@@ -116,12 +118,14 @@ void CAtomInfoCard::MakeTexts()
     const SiteRec& site = s->sites[atom.site];
     title_ = site.label.GetText().trimmed();
     const QString occupants = Occupants(site);
-    subtitle_ = FormatString(LoadResString(4603), 0, qUtf16Printable(occupants), int32_t(atom_ + 1));
+    subtitle_ = FormatString(
+        LoadResString(StringIds::kCardOccupantsFormat), 0, qUtf16Printable(occupants), int32_t(atom_ + 1));
     if (!gDetailsShown)
         return;
-    coordinates_ = s->isMolecule
-        ? FormatString(LoadResString(4606), double(atom.view[0]), double(atom.view[1]), double(atom.view[2]))
-        : FormatString(LoadResString(4605), double(atom.fract[0]), double(atom.fract[1]), double(atom.fract[2]));
+    coordinates_ = s->isMolecule ? FormatString(LoadResString(StringIds::kCardCartesianFormat), double(atom.view[0]),
+                       double(atom.view[1]), double(atom.view[2]))
+                                 : FormatString(LoadResString(StringIds::kCardFractionalFormat), double(atom.fract[0]),
+                                     double(atom.fract[1]), double(atom.fract[2]));
     int visible = 0;
     double minimum = std::numeric_limits<double>::max();
     double maximum = 0;
@@ -138,16 +142,16 @@ void CAtomInfoCard::MakeTexts()
         sum += d;
         ++count;
     }
-    bonds_ = FormatString(LoadResString(4604), int32_t(visible), int32_t(site.CN));
+    bonds_ = FormatString(LoadResString(StringIds::kCardVisibleCountFormat), int32_t(visible), int32_t(site.CN));
     if (count == 1) {
-        distance_ = FormatString(LoadResString(4607), sum);
+        distance_ = FormatString(LoadResString(StringIds::kCardDistanceFormat), sum);
     } else if (count > 1) {
         const double mean = sum / count;
         if (maximum - minimum > kSameLength) {
-            range_ = FormatString(LoadResString(4610), minimum, maximum);
-            meanLength_ = FormatString(LoadResString(4608), mean);
+            range_ = FormatString(LoadResString(StringIds::kCardRangeFormat), minimum, maximum);
+            meanLength_ = FormatString(LoadResString(StringIds::kCardMeanLengthFormat), mean);
         } else {
-            distance_ = FormatString(LoadResString(4607), mean);
+            distance_ = FormatString(LoadResString(StringIds::kCardDistanceFormat), mean);
         }
         QString description;
         if (GetSiteCoordinationText(s, atom.site, description) && !description.isEmpty())
@@ -174,11 +178,11 @@ void CAtomInfoCard::Layout(Gdiplus::Graphics* graphics)
             lines_.push_back(line);
         };
         add(0, coordinates_);
-        add(4612, bonds_);
-        add(4614, distance_);
-        add(4617, range_);
-        add(4615, meanLength_);
-        add(4613, coordination_);
+        add(StringIds::kCardBondsLabel, bonds_);
+        add(StringIds::kCardDistanceLabel, distance_);
+        add(StringIds::kCardRangeLabel, range_);
+        add(StringIds::kCardMeanLengthLabel, meanLength_);
+        add(StringIds::kCardCoordinationLabel, coordination_);
     }
     Place(graphics);
     laidOut_ = true;
@@ -224,7 +228,7 @@ void CAtomInfoCard::Place(Gdiplus::Graphics* graphics)
     float size = 0;
     if (atom && atom->sphere >= 0 && atom->sphere < s->numSpheres)
         size = float(s->spheres[atom->sphere].atomRect[2]);
-    if (atom && s->display.usePerspective && s->model != 4) {
+    if (atom && s->display.usePerspective && ModelStyleOf(s->model) != ModelStyle::WireFrame) {
         const float depth = s->display.viewDistance + s->frontZ - atom->view[2];
         if (depth > 0)
             size *= s->display.viewDistance / depth;

@@ -7,6 +7,7 @@
 #include "core/status.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
@@ -303,7 +304,7 @@ void CAtomsList::RebuildRows()
 {
     if (!control_ || (window_ && window_->IsClosing()))
         return;
-    CProgress<int> progress(2406u, 0, 0, 100);
+    CProgress<int> progress(StringIds::kUpdatingSiteBrowser, 0, 0, 100);
     control_->BeginUpdate();
     const int top = control_->TopRow();
     int row = 0;

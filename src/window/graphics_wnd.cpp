@@ -1,5 +1,6 @@
 #include "window/graphics_wnd.h"
 #include "app/hand_listener.h"
+#include "platform/string_names.h"
 #include "window/sibling_transfer.h"
 
 #include "app/command_filter.h"
@@ -253,7 +254,7 @@ void CGraphicsWnd::UpdateFrameTitle()
     const CWinQNDoc* document = GetActiveDocument();
     QString title = document ? document->GetTitle() : QString();
     if (title.isEmpty())
-        title = LoadResString(1120);
+        title = LoadResString(StringIds::kUntitled);
     CUtils::GetFileTitlePart(title, false);
     setWindowTitle(title);
 }

@@ -218,7 +218,6 @@ public:
     void ExportOtherFormat(int typeCode);
     // An empty window's document becomes a new, empty molecule, drawn ball and stick.
     void ResetToWelcome();
-    static constexpr int kMoleculeDocType = 2;
     // Full screen (mode non-zero) or windowed: the sidebar and toolbar hidden for full screen come back after it.
     void OnScreenMode(int mode);
 

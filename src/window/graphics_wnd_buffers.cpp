@@ -1,5 +1,6 @@
 // The structure window's image buffers: sized for the view, released and reused, the preview for the file cache
 // and the document, and the model rendered once at a chosen size.
+#include "platform/string_names.h"
 #include "window/graphics_wnd.h"
 
 #include "app/win_qn_doc.h"
@@ -212,7 +213,7 @@ std::unique_ptr<Gdiplus::Bitmap> CGraphicsWnd::RenderImageAtSize(
 
     std::optional<CProgress<float>> progress;
     if (width >= kProgressRenderExtent && height >= kProgressRenderExtent)
-        progress.emplace(6509u, 0.0f, 0.0f, 100.0f);
+        progress.emplace(StringIds::kCopyingImageStatus, 0.0f, 0.0f, 100.0f);
     std::unique_ptr<Gdiplus::Bitmap> result;
     try {
         CQuietRender quiet(this);

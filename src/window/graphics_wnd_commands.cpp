@@ -1,6 +1,7 @@
 // The structure window's own commands and their states in menus and on the toolbar, and its menu bar.
 #include "app/app_exceptions.h"
 #include "app/command_filter.h"
+#include "app/doc_kind.h"
 #include "app/doc_template.h"
 #include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
@@ -12,6 +13,7 @@
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "platform/string_names.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
 #include "platform_ui/commands/command_ids.h"
@@ -208,9 +210,9 @@ void CGraphicsWnd::ResetToWelcome()
     StructureRec* structure = GetStructure();
     if (!document || !structure)
         return;
-    structure->model = 1;
+    structure->model = ModelCodeOf(ModelStyle::BallAndStick);
     structure->isMolecule = 1;
-    document->ChangeDocType(kMoleculeDocType, true);
+    document->ChangeDocType(DocKind::kMolecule, true);
     const CQNDocTemplate* docTemplate = document->GetDocTemplate();
     const QString name = docTemplate ? docTemplate->GetDocString(CQNDocTemplate::kFileNewName) : QString();
     structure->awaitingFirstPlot = 0;
@@ -224,7 +226,7 @@ void CGraphicsWnd::ExportOtherFormat(int typeCode)
     // Only the document codes have a file object; asking for a file name first would end in a refusal after the
     // user chose where to write, so the refusal comes first and nothing is written.
     if (!CreateCrystalFile(typeCode))
-        throw CQNXFileNotCreated(2, 0, kLineFileNotCreated);
+        throw CQNXFileNotCreated(kExceptionMessage, 0, kLineFileNotCreated);
 }
 
 void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
@@ -319,7 +321,7 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
     } else if (id == CommandIds::kCrystalToMolecule) {
         ui->Enable(has);
         if (molecule)
-            ui->SetText(LoadResString(5077));
+            ui->SetText(LoadResString(StringIds::kMoleculeToCrystalMenu));
         else
             text(g_pPreferences && g_pPreferences->DontShowCrystalToMolecule.Get(), 5072, 5073);
     } else if (id == CommandIds::kDiscardSymmetry) {

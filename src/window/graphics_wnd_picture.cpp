@@ -28,7 +28,7 @@ void CGraphicsWnd::ExportPicture(const QString& path, int width, int height, int
     CScopedFlag running(state_.exportRunning);
     const std::unique_ptr<Gdiplus::Bitmap> picture = RenderImageAtSize(width, height, resolution, transparent);
     if (!picture || !SaveImageToFile(picture.get(), path))
-        throw CQNXFileGrfxWriteErr(2, 0, 31);
+        throw CQNXFileGrfxWriteErr(kExceptionMessage, 0, 31);
 }
 
 void CGraphicsWnd::CopyPicture(int width, int height, int resolution, bool transparent)
@@ -42,5 +42,5 @@ void CGraphicsWnd::CopyPicture(int width, int height, int resolution, bool trans
         picture.reset();
     }
     if (!picture || !CopyImageToClipboard(picture.get(), this))
-        throw CQNXCopyGrfxNoBitmap(2, 0, 46);
+        throw CQNXCopyGrfxNoBitmap(kExceptionMessage, 0, 46);
 }

@@ -1,9 +1,11 @@
 // Auto-rotation, the pane's timers and the view commands of the imaging pane.
 #include "core/log_feed.h"
 #include "core/vector3.h"
+#include "model/model_style.h"
 #include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
+#include "platform/string_names.h"
 #include "prefs/preferences.h"
 #include "prefs/shell_services.h"
 #include "render/render_state.h"
@@ -105,8 +107,8 @@ void CImagingPaneTools::OnSpinTimer()
             const double pixels = double(view.FloatForm().Width) * double(view.FloatForm().Height);
             const double objects = std::max(0, structure->numZSortItems);
             host_.Beep();
-            SendLogStringRes(2500, int32_t(stepCount_), seconds, stepCount_ * objects / seconds, stepCount_ / seconds,
-                stepCount_ * pixels / 1048576.0 / seconds);
+            SendLogStringRes(StringIds::kAutoRotationTimingLog, int32_t(stepCount_), seconds,
+                stepCount_ * objects / seconds, stepCount_ / seconds, stepCount_ * pixels / 1048576.0 / seconds);
             RefreshCursor();
         }
     }
@@ -161,7 +163,8 @@ void CImagingPaneTools::StopSpin()
         OnSpinTimer();
     host_.ReleaseMouse();
     StructureRec* structure = host_.GetStructure();
-    if (structure && structure->model == 1 && CurrentRenderState().fastRotationInUse)
+    if (structure && ModelStyleOf(structure->model) == ModelStyle::BallAndStick
+        && CurrentRenderState().fastRotationInUse)
         host_.RedrawPane(true, true);
     host_.MarkModified();
     host_.InvalidateGraphicsPane();
@@ -283,7 +286,8 @@ void CImagingPaneTools::OnViewAlongPair()
                                                                    : QString();
     };
     const QString from = labelOf(pair[0]), to = labelOf(pair[1]);
-    SendLogStringRes(6596, qUtf16Printable(from), qUtf16Printable(to), double(d[0]), double(d[1]), double(d[2]));
+    SendLogStringRes(StringIds::kViewDirectionLog, qUtf16Printable(from), qUtf16Printable(to), double(d[0]),
+        double(d[1]), double(d[2]));
     std::copy(d, d + 3, structure->viewDirection);
     CalcOrthogonalCoordinates(structure, true);
     host_.MarkModified();

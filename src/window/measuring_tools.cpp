@@ -74,7 +74,7 @@ float AngleAtVertex2D(const float first[2], const float vertex[2], const float t
     const float t = std::hypot(first[0] - third[0], first[1] - third[1]);
     // Three points in one place have no angle; 0/0 would read as "NaN".
     if (!(m + o + t > 0))
-        throw CQNXAtomsZeroDistance(2, 0, 77);
+        throw CQNXAtomsZeroDistance(kExceptionMessage, 0, 77);
     if (std::fabs((m + o - t) / (m + o + t)) < 1e-5f)
         return 180;
     const float q = o * o + m * m - t * t;
@@ -93,9 +93,9 @@ TorsionRec TorsionOfAtoms(const StructureRec* structure, const int atoms[4])
     const double a2 = angle2 / kRadToDegrees;
     const double a3 = angle3 / kRadToDegrees;
     if (std::fabs(Zeroed(std::sin(a2))) < 1e-5 || std::fabs(Zeroed(std::sin(a3))) < 1e-5)
-        throw CQNXAtomsColinear(2, 0, 4449);
+        throw CQNXAtomsColinear(kExceptionMessage, 0, 4449);
     if (d12 * d23 * d34 < 1e-5)
-        throw CQNXAtomsZeroDistance(2, 0, 4452);
+        throw CQNXAtomsZeroDistance(kExceptionMessage, 0, 4452);
 
     const Vec p1 = ViewOf(structure, atoms[0]);
     const Vec p2 = ViewOf(structure, atoms[1]);

@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "files/file_types.h"
 #include "model/structure_rec.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
@@ -55,7 +56,7 @@ protected:
         option.initFrom(this);
         option.rect = rect();
         option.state |= QStyle::State_Raised;
-        option.text = LoadResString(4400);
+        option.text = LoadResString(StringIds::kNotesTitle);
         option.textAlignment = Qt::AlignCenter;
         style()->drawControl(QStyle::CE_Header, &option, &painter, this);
     }

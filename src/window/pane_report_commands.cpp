@@ -10,6 +10,7 @@
 #include "model/crystal_geometry.h"
 #include "model/record_array_checks.h"
 #include "platform/command_names.h"
+#include "platform/string_names.h"
 #include "window/structure_reports.h"
 
 #include <algorithm>
@@ -124,9 +125,9 @@ void CPaneReportCommands::OnListBonds()
     const StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
-    SendLogStringBufferRes(4800);
-    SendLogStringBufferRes(4801);
-    SendLogStringBufferRes(4800);
+    SendLogStringBufferRes(StringIds::kBondReportRule);
+    SendLogStringBufferRes(StringIds::kBondReportHeading);
+    SendLogStringBufferRes(StringIds::kBondReportRule);
     int32_t n = 0;
     ForEachShownAtom(structure, [structure, &n](int j) {
         const AtomRec& atom = structure->atoms[j];
@@ -135,14 +136,14 @@ void CPaneReportCommands::OnListBonds()
             if (k < j || k >= structure->numAtoms || !structure->atoms[k].visible)
                 continue;
             ++n;
-            SendLogStringBufferRes(4802, n, qUtf16Printable(AtomNumber(j)), qUtf16Printable(SiteLabelOf(structure, j)),
-                qUtf16Printable(SiteLabelOf(structure, k)), qUtf16Printable(AtomNumber(k)),
-                AtomDistance(structure, j, k));
+            SendLogStringBufferRes(StringIds::kBondReportRow, n, qUtf16Printable(AtomNumber(j)),
+                qUtf16Printable(SiteLabelOf(structure, j)), qUtf16Printable(SiteLabelOf(structure, k)),
+                qUtf16Printable(AtomNumber(k)), AtomDistance(structure, j, k));
         }
     });
-    SendLogStringBufferRes(4800);
+    SendLogStringBufferRes(StringIds::kBondReportRule);
     SendEmptyLine(LogStringBufferMessage());
-    SendLogStringBufferRes(4803, n);
+    SendLogStringBufferRes(StringIds::kBondReportTotal, n);
     SendLogFlush(1);
 }
 
@@ -164,12 +165,12 @@ void CPaneReportCommands::OnListCoordinates()
         const QString element = ElementSymbolOf(structure, i);
         ++n;
         if (molecule)
-            SendLogStringBufferRes(4903, n, qUtf16Printable(label), qUtf16Printable(element), double(atom.view[0]),
-                double(atom.view[1]), double(atom.view[2]));
+            SendLogStringBufferRes(StringIds::kAtomReportCartesianRow, n, qUtf16Printable(label),
+                qUtf16Printable(element), double(atom.view[0]), double(atom.view[1]), double(atom.view[2]));
         else
-            SendLogStringBufferRes(4907, n, qUtf16Printable(label), qUtf16Printable(element), double(atom.fract[0]),
-                double(atom.fract[1]), double(atom.fract[2]), double(atom.view[0]), double(atom.view[1]),
-                double(atom.view[2]));
+            SendLogStringBufferRes(StringIds::kAtomReportFractionalRow, n, qUtf16Printable(label),
+                qUtf16Printable(element), double(atom.fract[0]), double(atom.fract[1]), double(atom.fract[2]),
+                double(atom.view[0]), double(atom.view[1]), double(atom.view[2]));
     });
     SendLogStringBufferRes(rule);
     SendLogFlush(1);
@@ -180,26 +181,26 @@ void CPaneReportCommands::OnReportDensity()
     const StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
-    SendLogStringRes(7312, qUtf16Printable(DocumentTitle(host_, structure)));
+    SendLogStringRes(StringIds::kReportFormulaHeading, qUtf16Printable(DocumentTitle(host_, structure)));
     double density = 0;
     if (CrystalDensity(structure, density, nullptr))
-        SendLogStringRes(7304, density, density / 1000.0);
+        SendLogStringRes(StringIds::kReportDensity, density, density / 1000.0);
     else
-        SendLogStringRes(7305);
-    SendLogStringRes(7301, int32_t(structure->numAtomsInCell));
+        SendLogStringRes(StringIds::kReportDensityFailed);
+    SendLogStringRes(StringIds::kReportAtomsPerCell, int32_t(structure->numAtomsInCell));
     const double volume = CellVolume(structure);
-    SendLogStringRes(7315, volume);
+    SendLogStringRes(StringIds::kReportCellVolume, volume);
     double atoms = 0;
     for (int s = 0; structure->sites && s < structure->numSites; ++s) {
         const SiteRec& site = structure->sites[s];
         atoms += double(site.numInCell)
             * (double(site.occupancies[0]) + double(site.occupancies[1]) + double(site.occupancies[2]));
     }
-    SendLogStringRes(7300, PerVolume(atoms, volume));
+    SendLogStringRes(StringIds::kReportAtomDensity, PerVolume(atoms, volume));
     SendEmptyLine(LogStringMessage());
-    SendLogStringRes(7316, PerVolume(double(structure->numAtomsInCell), volume));
+    SendLogStringRes(StringIds::kReportSiteDensity, PerVolume(double(structure->numAtomsInCell), volume));
     SendEmptyLine(LogStringMessage());
-    SetStatusSubtitle(7307u, density);
+    SetStatusSubtitle(StringIds::kDensityStatus, density);
 }
 
 void CPaneReportCommands::OnReportFormula()
@@ -207,7 +208,7 @@ void CPaneReportCommands::OnReportFormula()
     const StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
-    SendLogStringRes(7312, qUtf16Printable(DocumentTitle(host_, structure)));
+    SendLogStringRes(StringIds::kReportFormulaHeading, qUtf16Printable(DocumentTitle(host_, structure)));
     std::vector<std::pair<QNTypes::CQNElement, double>> totals;
     int32_t atoms = 0;
     ForEachShownAtom(structure, [structure, &totals, &atoms](int i) {
@@ -236,15 +237,16 @@ void CPaneReportCommands::OnReportFormula()
         formula.chop(1);
 
     if (structure->isMolecule) {
-        SetStatusSubtitle(7311u, qUtf16Printable(formula));
+        SetStatusSubtitle(StringIds::kDisplayFormulaStatus, qUtf16Printable(formula));
     } else {
         QString bulk;
         FormulaText(structure, bulk);
-        SendLogStringRes(7308, qUtf16Printable(bulk));
-        SetStatusSubtitle(7309u, qUtf16Printable(bulk));
+        SendLogStringRes(StringIds::kReportBulkFormula, qUtf16Printable(bulk));
+        SetStatusSubtitle(StringIds::kBulkFormulaStatus, qUtf16Printable(bulk));
     }
-    SendLogStringRes(7310, qUtf16Printable(formula));
-    SendLogStringRes(7313, atoms, sites, int32_t(totals.size()), int32_t(CountVisibleBonds(structure)));
+    SendLogStringRes(StringIds::kReportDisplayFormula, qUtf16Printable(formula));
+    SendLogStringRes(
+        StringIds::kReportFormulaCounts, atoms, sites, int32_t(totals.size()), int32_t(CountVisibleBonds(structure)));
     SendEmptyLine(LogStringMessage());
 }
 
@@ -257,8 +259,8 @@ void CPaneReportCommands::OnReportPorosity()
     double filled = 0;
     PackingVolume(structure, filled);
     const double empty = volume - filled;
-    SendLogStringRes(7314, qUtf16Printable(DocumentTitle(host_, structure)), filled, PerVolume(filled * 100.0, volume),
-        empty, PerVolume(empty * 100.0, volume), volume);
+    SendLogStringRes(StringIds::kReportPorosity, qUtf16Printable(DocumentTitle(host_, structure)), filled,
+        PerVolume(filled * 100.0, volume), empty, PerVolume(empty * 100.0, volume), volume);
     SendEmptyLine(LogStringMessage());
     SendLogShow();
 }

@@ -8,6 +8,7 @@
 #include "model/selection.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "platform/string_names.h"
 #include "render/annotations.h"
 #include "window/atom_info_changes.h"
 #include "window/graphics_wnd.h"
@@ -57,7 +58,7 @@ bool DeleteSelectedAtoms(StructureRec* structure)
 {
     if (!structure || !CQNXDeleteAtoms(kExceptionQuestion, 0, 72).ReportException())
         return false;
-    CStatus status(6512u);
+    CStatus status(StringIds::kDeletingAtomsStatus);
     DeleteVisibleSelected(structure, [structure](int i) { DeleteAtom(structure, i); });
     DefinePolyhedra(structure);
     CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kAtomsAddedOrDeleted);
@@ -68,7 +69,7 @@ bool DeleteSelectedSites(StructureRec* structure)
 {
     if (!structure || !CQNXDeleteSites(kExceptionQuestion, 0, 83).ReportException())
         return false;
-    CStatus status(6512u);
+    CStatus status(StringIds::kDeletingAtomsStatus);
     DeleteVisibleSelected(structure, [structure](int i) { DeleteSite(structure, structure->atoms[i].site); });
     ReplaceZSortItems(structure, nullptr, 0);
     DefinePolyhedra(structure);
@@ -143,14 +144,14 @@ void CPaneSelectionCommands::OnSelectMolecules()
     const int selected = CountSelectedAtoms(structure);
     const int added = ExtendSelectionOverBonds(structure);
     if (added < 1) {
-        SetStatusSubtitle(6406u);
+        SetStatusSubtitle(StringIds::kNoBondedAtomsStatus);
         return;
     }
     host_.InvalidateGraphicsPane();
     host_.SetForceRender();
     host_.RedrawPane();
     host_.BroadcastDocWndModified();
-    SetStatusSubtitle(6407u, int32_t(selected + added), int32_t(added));
+    SetStatusSubtitle(StringIds::kSelectionExtendedStatus, int32_t(selected + added), int32_t(added));
 }
 
 void CPaneSelectionCommands::OnSelectNeighbours()
@@ -164,7 +165,7 @@ void CPaneSelectionCommands::OnSelectNeighbours()
     }
     const int selected = SelectBondedNeighbours(structure);
     if (selected < 1)
-        StatusSetText(7163u);
+        StatusSetText(StringIds::kNoAtomsSelected);
     else
         StatusSetText(selected == 1 ? 7160u : 7161u, int32_t(selected));
     CImagingPane::SendSelectionChanged();

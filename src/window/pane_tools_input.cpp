@@ -1,5 +1,6 @@
 #include "window/pane_tools_input.h"
 
+#include "app/doc_kind.h"
 #include "app/doc_wnd.h"
 #include "app/qn_app.h"
 #include "app/win_qn_doc.h"
@@ -8,7 +9,6 @@
 #include "core/message.h"
 #include "core/status.h"
 #include "core_ui/window_utils.h"
-#include "files/file_types.h"
 #include "render/gdiplus_startup.h"
 #include "ui/structure_toolbar.h"
 #include "ui/window_timers.h"
@@ -391,7 +391,7 @@ void CPaneToolsInput::Beep()
 void CPaneToolsInput::ChangeToMoleculeDocument()
 {
     if (CWinQNDoc* document = pane_.GetDocument())
-        document->ChangeDocType(QNFileType::kMolecule, false);
+        document->ChangeDocType(DocKind::kMolecule, false);
 }
 
 void CPaneToolsInput::MoveSelection(int dxPixels, int dyPixels, const float vector[3])

@@ -53,7 +53,7 @@ std::span<const CPaneViewCommands::Rec> CPaneViewCommands::Table()
 void CPaneViewCommands::OnModelStyleCommand(uint32_t id)
 {
     if (const std::optional<ModelStyle> style = ModelStyleOfCommand(id))
-        SetModelStyle(ModelCodeOf(*style));
+        SetModelStyle(*style);
 }
 
 void CPaneViewCommands::OnAcceptedCommand()
@@ -121,12 +121,12 @@ void CPaneViewCommands::OnToggleGrid()
     host_.BroadcastDocWndModified();
 }
 
-void CPaneViewCommands::SetModelStyle(int model)
+void CPaneViewCommands::SetModelStyle(ModelStyle style)
 {
     StructureRec* structure = host_.GetStructure();
-    if (!structure || structure->model == model)
+    if (!structure || ModelStyleOf(structure->model) == style)
         return;
-    structure->model = model;
+    structure->model = ModelCodeOf(style);
     float maxDim = structure->maxDim;
     float centre[3];
     MeasureStructureExtent(structure, centre, maxDim);

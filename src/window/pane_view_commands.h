@@ -2,6 +2,7 @@
 
 // The imaging pane's view commands: model styles, the display toggles (axes, surface, unit cell, depth fading,
 // perspective, lattice plane, atom tips, grid), stereo and the quarter turns.
+#include "model/model_style.h"
 #include "window/pane_command_group.h"
 
 class CPaneViewCommands : public CPaneCommandTable<CPaneViewCommands> {
@@ -9,8 +10,7 @@ public:
     using CPaneCommandTable::CPaneCommandTable;
     static std::span<const Rec> Table();
 
-    // 1 ball and stick, 2 space filling, 3 polyhedral, 4 wire frame, 5 stick, 6 thermal ellipsoids.
-    void SetModelStyle(int model);
+    void SetModelStyle(ModelStyle style);
     // kStereoOff stereo off, kSideBySide side by side, kAnaglyph red/blue.
     void SetStereoMode(uint32_t commandId);
     // Rotate Down, Left, Right, Up (kRotateDown-kRotateUp) by a quarter turn about the screen axes.

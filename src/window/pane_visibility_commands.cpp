@@ -10,6 +10,7 @@
 #include "model/selection.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "platform/string_names.h"
 #include "window/atom_info_changes.h"
 #include "window/imaging_pane.h"
 
@@ -44,7 +45,7 @@ void CPaneVisibilityCommands::HideUnselectedAtoms()
     StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
-    CStatus status(6521u);
+    CStatus status(StringIds::kHidingAtomsStatus);
     int hidden = 0;
     ForEachDrawnAtom(structure, [structure, &hidden](int i) {
         if (structure->atoms[i].selected || !structure->atoms[i].visible)
@@ -84,7 +85,7 @@ void CPaneVisibilityCommands::HideSelectedAtoms()
 
 void CPaneVisibilityCommands::OnHideSelected()
 {
-    CStatus status(6521u);
+    CStatus status(StringIds::kHidingAtomsStatus);
     HideSelectedAtoms();
 }
 
@@ -110,7 +111,7 @@ void CPaneVisibilityCommands::OnShowAllAtoms()
     StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
-    CStatus status(6599u);
+    CStatus status(StringIds::kShowingAllAtomsStatus);
     for (int s = 0; structure->sites && s < structure->numSites; ++s)
         structure->sites[s].visible = 1;
     for (int i = 0; structure->atoms && i < structure->numAtoms; ++i) {

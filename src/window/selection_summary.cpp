@@ -3,6 +3,7 @@
 #include "core/format_string.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 
 namespace {
@@ -21,7 +22,7 @@ void AppendCount(QString& text, int count, uint32_t singularId, uint32_t pluralI
     if (count <= 0)
         return;
     if (!text.isEmpty())
-        text += LoadResString(7165u);
+        text += LoadResString(StringIds::kListSeparator);
     text += FormatString(LoadResString(count == 1 ? singularId : pluralId), count);
 }
 
@@ -36,6 +37,6 @@ QString SelectionSummaryText(const StructureRec* structure, bool dragPersists)
     AppendCount(text, CountSelectedVectors(structure), 7166u, 7167u);
     AppendCount(text, structure->CountSelectedTextBoxes(), 7158u, 7159u);
     if (!text.isEmpty())
-        return text + LoadResString(7164u);
-    return dragPersists ? LoadResString(6708u) : QString();
+        return text + LoadResString(StringIds::kSelectedSuffix);
+    return dragPersists ? LoadResString(StringIds::kNoObjectsInRegion) : QString();
 }

@@ -5,6 +5,7 @@
 #include "core_ui/menu_utils.h"
 #include "platform/command_names.h"
 #include "platform/messages/window.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/command_action.h"
 #include "window/window_list_menu.h"
@@ -46,7 +47,7 @@ constexpr Entry ExamplesPopup{Kind::Examples, CExamplesMenu::kPopupTitleStringId
 constexpr uint32_t kSaveTextId = 5010;
 
 constexpr Entry kMenuTable[] = {
-    Popup(1011), // File
+    Popup(StringIds::kMenuFile), // File
     Item(CommandIds::kFileNew),
     Item(CommandIds::kNewMolecule),
     Item(CommandIds::kFileOpen),
@@ -79,7 +80,7 @@ constexpr Entry kMenuTable[] = {
     Item(CommandIds::kAppExit),
     End,
 
-    Popup(1012), // Edit
+    Popup(StringIds::kMenuEdit), // Edit
     Item(CommandIds::kUndo),
     Item(CommandIds::kRedo),
     Sep,
@@ -110,7 +111,7 @@ constexpr Entry kMenuTable[] = {
     Item(CommandIds::kNewBoxAnnotation),
     End,
 
-    Popup(1013), // View
+    Popup(StringIds::kMenuView), // View
     Item(CommandIds::kFullScreen),
     Sep,
     Item(CommandIds::kSiteBrowser),
@@ -137,7 +138,7 @@ constexpr Entry kMenuTable[] = {
     Item(CommandIds::kFitToWindow),
     End,
 
-    Popup(1014), // Model
+    Popup(StringIds::kMenuModel), // Model
     Item(CommandIds::kBallAndStick),
     Item(CommandIds::kSpaceFilling),
     Item(CommandIds::kPolyhedral),
@@ -145,7 +146,7 @@ constexpr Entry kMenuTable[] = {
     Item(CommandIds::kStick),
     Item(CommandIds::kThermalEllipsoids),
     Sep,
-    Popup(1019),
+    Popup(StringIds::kMenuAtomStyle),
     Item(CommandIds::kStyle1),
     Item(CommandIds::kStyle2),
     Item(CommandIds::kStyle3),
@@ -167,7 +168,7 @@ constexpr Entry kMenuTable[] = {
     End,
     End,
 
-    Popup(1015), // Transform
+    Popup(StringIds::kMenuTransform), // Transform
     Item(kCmdAutoRotate),
     Sep,
     Item(CommandIds::kRotateDown),
@@ -185,7 +186,7 @@ constexpr Entry kMenuTable[] = {
     Item(CommandIds::kCentreOnSelection),
     End,
 
-    Popup(1016), // Structure
+    Popup(StringIds::kMenuStructure), // Structure
     Item(CommandIds::kAutoGenerateBonds),
     Item(CommandIds::kGenerateBondsOnImport),
     Item(CommandIds::kEditBonding),
@@ -248,7 +249,7 @@ constexpr Entry kMenuTable[] = {
     Item(CommandIds::kTile),
     End,
 
-    Popup(1018), // Help
+    Popup(StringIds::kMenuHelp), // Help
     Item(CommandIds::kHelpTopics),
     Item(CommandIds::kTips),
     Item(CommandIds::kWebSite),

@@ -48,7 +48,7 @@ void CWindowVideo::FrameController::Record()
         return;
     StartRotationProgress(video_.rotationFrames_);
     if (!video_.PostRecordRotMovieFrame())
-        OnError(CQNXVideoRecFailure(2, 0, 52));
+        OnError(CQNXVideoRecFailure(kExceptionMessage, 0, 52));
 }
 
 CWindowVideo::CWindowVideo(CGraphicsWnd& frame)
@@ -81,7 +81,7 @@ CMovieRecorder& CWindowVideo::PrepareRotationMovie()
     if (type == kMovieTypeQTVR)
         type = kMovieTypeQT;
     if (!controller_.PrepareRecorder(type, &movie_) || !controller_.GetRecorder())
-        throw CQNXViewsRecOptErr(2, 0, 91);
+        throw CQNXViewsRecOptErr(kExceptionMessage, 0, 91);
     return *controller_.GetRecorder();
 }
 

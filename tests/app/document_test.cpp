@@ -1,6 +1,7 @@
 // Documents, their template and frames, the main window's placement and tiling, and the application's commands.
 #include "app/command_filter.h"
 #include "app/create_document.h"
+#include "app/doc_kind.h"
 #include "app/doc_template.h"
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
@@ -285,7 +286,7 @@ TEST_F(DocumentTest, ClosingTheMainWindowHandsItOnAndKeepsTheOthers)
 
 TEST_F(DocumentTest, AnEmptyMainWindowTakesTheFirstDocumentAndANewOneIsUntouched)
 {
-    CWinQNDoc* fresh = CreateNewDocument(2, QString());
+    CWinQNDoc* fresh = CreateNewDocument(DocKind::kMolecule, QString());
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->GetTitle(), QStringLiteral("New Molecule"));
     EXPECT_EQ(fresh->GetStructure()->isMolecule, 1);
@@ -303,7 +304,7 @@ TEST_F(DocumentTest, AnEmptyMainWindowTakesTheFirstDocumentAndANewOneIsUntouched
 
 TEST_F(DocumentTest, ChangingTheTypeMovesTheDocumentToTheOtherTemplate)
 {
-    CWinQNDoc* document = CreateNewDocument(1, QString());
+    CWinQNDoc* document = CreateNewDocument(DocKind::kCrystal, QString());
     ASSERT_NE(document, nullptr);
     CQNDocTemplate* crystal = FindDocTemplate(1);
     CQNDocTemplate* molecule = FindDocTemplate(2);
@@ -314,17 +315,18 @@ TEST_F(DocumentTest, ChangingTheTypeMovesTheDocumentToTheOtherTemplate)
         return false;
     };
     ASSERT_TRUE(holds(crystal));
-    document->ChangeDocType(2, true);
+    document->ChangeDocType(DocKind::kMolecule, true);
     EXPECT_EQ(document->GetDocTemplate(), molecule);
     EXPECT_TRUE(holds(molecule));
     EXPECT_FALSE(holds(crystal));
     EXPECT_EQ(document->GetTitle(), QStringLiteral("New Molecule"));
     // Without notice the title stays; an unknown type or the document's own changes nothing.
-    document->ChangeDocType(1, false);
+    document->ChangeDocType(DocKind::kCrystal, false);
     EXPECT_EQ(document->GetDocTemplate(), crystal);
     EXPECT_EQ(document->GetTitle(), QStringLiteral("New Molecule"));
-    document->ChangeDocType(1, true);
-    document->ChangeDocType(7, true);
+    document->ChangeDocType(DocKind::kCrystal, true);
+    constexpr int kNoSuchKind = 7;
+    document->ChangeDocType(kNoSuchKind, true);
     EXPECT_EQ(document->GetDocTemplate(), crystal);
     EXPECT_EQ(document->GetTitle(), QStringLiteral("New Molecule"));
     EXPECT_EQ(DocumentCount(), 1);

@@ -14,7 +14,7 @@ struct SplitCase {
     const char* parts[6];
 };
 
-CQNException Convert(std::exception_ptr caught, int type)
+CQNException Convert(std::exception_ptr caught, ExceptionType type)
 {
     return ExceptionFromCaught(caught, type);
 }
@@ -53,10 +53,11 @@ TEST(CQNException, UnknownErrorFillsCodeTitleAndReference)
 TEST(CQNException, DefaultTitleFollowsTheSeverity)
 {
     const struct {
-        int type;
+        ExceptionType type;
         const char* title;
-    } cases[] = {{0, "Fatal Error"}, {1, "Internal Error"}, {2, "Message from Lumenic"}, {3, "User Action Required"},
-        {4, "Fatal Error"}};
+    } cases[] = {{kExceptionSilent, "Fatal Error"}, {kExceptionInternal, "Internal Error"},
+        {kExceptionMessage, "Message from Lumenic"}, {kExceptionQuestion, "User Action Required"},
+        {kExceptionFatal, "Fatal Error"}};
     for (const auto& c : cases)
         EXPECT_EQ(CQNException(c.type, 1, 2).Title(), QString::fromLatin1(c.title)) << c.type;
 }
@@ -112,7 +113,8 @@ TEST(ExceptionConversion, CaughtObjectsBecomeApplicationExceptions)
 TEST(ExceptionConversion, PlatformFailureShowsSystemHeadlineAndItsOwnText)
 {
     errno = 2;
-    const CQNException e = ExceptionFromMFC(new CFileException(QStringLiteral("/nope/x.qnef"), ENOENT), 4);
+    const CQNException e
+        = ExceptionFromMFC(new CFileException(QStringLiteral("/nope/x.qnef"), ENOENT), kExceptionFatal);
     EXPECT_EQ(e.Headline(), QStringLiteral("A system error (2) has occurred."));
     EXPECT_TRUE(e.Body().startsWith(QStringLiteral("/nope/x.qnef: "))) << e.Body().toStdString();
     EXPECT_TRUE(e.Reference().endsWith(QStringLiteral(":01e1")));
@@ -120,8 +122,9 @@ TEST(ExceptionConversion, PlatformFailureShowsSystemHeadlineAndItsOwnText)
 
     errno = 3;
     const CQNException caught = ExceptionFromCaught(
-        std::make_exception_ptr(static_cast<CFrameworkException*>(new CFileException(QString(), 3))), 2);
+        std::make_exception_ptr(static_cast<CFrameworkException*>(new CFileException(QString(), 3))),
+        kExceptionMessage);
     EXPECT_EQ(caught.Reference(), QStringLiteral("5001:0003:01a3"));
 
-    EXPECT_EQ(ExceptionFromMFC(nullptr, 2).StringId(), 20481u);
+    EXPECT_EQ(ExceptionFromMFC(nullptr, kExceptionMessage).StringId(), 20481u);
 }

@@ -252,7 +252,7 @@ TEST(AlertView, ModalAnswersAndTheDontShowAgainFlag)
 TEST(ReportException, WhatTheCallerIsToldByType)
 {
     const struct {
-        int type;
+        ExceptionType type;
         int answer;
         bool goOn;
         bool shown;

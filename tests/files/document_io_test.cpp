@@ -6,6 +6,7 @@
 
 #include "core/element.h"
 #include "core/version_utils.h"
+#include "model/model_style.h"
 #include "model/structure_rec.h"
 
 #include <QDir>
@@ -44,7 +45,7 @@ void MakeCrystal(StructureRec& s)
     s.range[1] = s.range[3] = s.range[5] = 1.0f;
     s.numAtomsInCell = 8;
     std::fill_n(s.numCells, 3, 1);
-    s.model = 2;
+    s.model = ModelCodeOf(ModelStyle::SpaceFilling);
     s.maxDim = 9.5f;
     s.plotCentre[0] = 1.5f;
     s.plotScale = 40.0f;

@@ -7,6 +7,7 @@
 #include "model/rebuild_pipeline.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "prefs/pref_types.h"
 #include "spacegroup/spacegroup_parse.h"
 
 #include <QString>
@@ -65,7 +66,7 @@ inline void DistinctDisplaySettings(StructureRec& s)
     d.bondColor2 = QNGraphics::CColor(0xFF405060u);
     d.ballStickRadFrac = 0.17f;
     d.stickRadFrac = 0.29f;
-    d.cloudSphereType = 2;
+    d.cloudSphereType = QNTypes::kSurfaceDotCircles;
     d.cloudSphereRadFrac = 1.5f;
     d.cloudSameSphereColor = 1;
     d.cloudSphereColor = QNGraphics::CColor(0xFF0A0B0Cu);

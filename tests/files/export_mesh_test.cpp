@@ -3,6 +3,7 @@
 #include "export_test_support.h"
 
 #include "files/collada_file.h"
+#include "model/model_style.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ struct Fixture {
     {
         exporttest::Preferences();
         s.plotScale = 5;
-        s.model = 1;
+        s.model = ModelCodeOf(ModelStyle::BallAndStick);
         exporter.SetStructure(&s);
     }
 };
@@ -253,7 +254,7 @@ TEST(ExportBonds, StylesBecomePiecesAndHalves)
         }
     }
     // A space-filling picture has no bonds.
-    s->model = 2;
+    s->model = ModelCodeOf(ModelStyle::SpaceFilling);
     exporter.BuildExportLists();
     EXPECT_TRUE(exporter.Bonds().empty());
 }

@@ -102,6 +102,7 @@ inline CPreferences& Preferences()
 
 } // namespace exporttest
 
+#include "model/model_style.h"
 #include "model/record_arrays.h"
 
 namespace exporttest {
@@ -110,7 +111,7 @@ namespace exporttest {
 // the viewer (its corners run clockwise seen from +z), drawn with faces and edges (polyhedron style 12).
 inline void MakeOneFacePolyhedron(StructureRec& s)
 {
-    s.model = 3;
+    s.model = ModelCodeOf(ModelStyle::Polyhedral);
     s.isMolecule = 1;
     s.plotScale = 20;
     s.numSites = 1;

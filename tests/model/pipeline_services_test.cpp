@@ -307,7 +307,7 @@ TEST(ModelAlerts, ARebuildWhoseBondsFindNothingReportsOnceAndGoesOn)
     StructureRec s;
     MakeRockSalt(s, 0.5f, 1.0f); // no Na-Cl distance that short
     PlotStructure(&s, "salt", false, true, false, true, false);
-    CQNXNoBondsFound again(2, 0, 0);
+    CQNXNoBondsFound again(kExceptionMessage, 0, 0);
     ModelViewHost().Report(again);
     ModelViewHost().Report(again);
     const QString written = capture.Take();

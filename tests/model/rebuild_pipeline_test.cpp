@@ -1,4 +1,5 @@
 #include "crystal_fixture.h"
+#include "model/model_style.h"
 #include "model/model_view_host.h"
 #include "model/plot_range.h"
 #include "model/rebuild_pipeline.h"
@@ -292,7 +293,7 @@ TEST(RebuildPipeline, ModelCentreAndSpheres)
         {{"Fe1", "Fe", 0.1f, 0.1f, 0.1f}, {"O1", "O", 0.5f, 0.5f, 0.5f}, {"Fe2", "Fe", 0.7f, 0.2f, 0.2f},
             {"Xe1", "Xe", 0.3f, 0.8f, 0.3f}});
     s.sites[2].atomStyle = 3; // another style: a sphere of its own
-    s.model = 6;
+    s.model = ModelCodeOf(ModelStyle::ThermalEllipsoids);
     s.plotCentre[0] = 42;
     s.plotScale = 10; // already laid out: a structure never scaled is always centred
     s.viewWidth = s.viewHeight = 100;

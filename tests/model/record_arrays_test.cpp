@@ -672,7 +672,7 @@ TEST_F(RecordArraysTest, AtomAtPointAndDepthSortPositions)
     s.zSortItems = NewZSortItemArray(3);
     s.zSortItems[0] = {1, kZSortAtom};
     s.zSortItems[1] = {0, kZSortCellPoint};
-    s.zSortItems[2] = {0, 9};
+    s.zSortItems[2] = {0, ZSortKind{9}}; // no kind of entry
     float point[3] = {};
     ASSERT_TRUE(GetZSortItemPosition(&s, 0, point));
     EXPECT_FLOAT_EQ(point[0], s.atoms[1].view[0]);

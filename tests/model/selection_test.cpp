@@ -1,6 +1,7 @@
 #include "model/selection.h"
 
 #include "core/core_exceptions.h"
+#include "model/model_style.h"
 #include "model_test_support.h"
 
 using namespace model_test;
@@ -12,7 +13,7 @@ namespace {
 void BuildTwoPolyhedra(StructureRec& s)
 {
     BuildMolecule(s, {kFe, kO, kO, kO, kFe});
-    s.model = 3;
+    s.model = ModelCodeOf(ModelStyle::Polyhedral);
     s.sites[0].pstyl = s.sites[4].pstyl = 2;
     auto bond = [&](int a, int b) {
         AddBondToAtom(s.atoms[a], b);
@@ -45,7 +46,7 @@ TEST(Selection, PolyhedronStylesSelectThroughThePolyhedron)
     s.sites[4].pstyl = 0;
     SetAtomSelected(&s, 4, true);
     EXPECT_FALSE(s.atoms[4].selected);
-    s.model = 1;
+    s.model = ModelCodeOf(ModelStyle::BallAndStick);
     SetAtomSelected(&s, 4, true);
     EXPECT_TRUE(s.atoms[4].selected);
 }

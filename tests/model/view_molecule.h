@@ -2,6 +2,7 @@
 
 // A small molecule laid out for drawing: atoms placed directly in view space, a plot scale and centre, lit, for the
 // tests of the model's edits and of the drawers alike.
+#include "model/model_style.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 
@@ -51,7 +52,7 @@ inline void BuildViewMolecule(StructureRec& s, std::initializer_list<ViewAtomSpe
     }
     for (int k = 0; k < 9; ++k)
         s.orientation[k] = k % 4 == 0 ? 1.0f : 0.0f;
-    s.model = 1;
+    s.model = ModelCodeOf(ModelStyle::BallAndStick);
     s.plotScale = 10;
     s.frontZ = 5;
     s.backZ = -5;

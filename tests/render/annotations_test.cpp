@@ -1,3 +1,4 @@
+#include "model/model_style.h"
 #include "model/model_test_support.h"
 #include "model/structure_rec.h"
 #include "pixel_test_support.h"
@@ -241,7 +242,7 @@ TEST(Annotations, LabelSelectedAtomsAddsSelectedTextBoxes)
     model_test::BuildMolecule(s, {model_test::kFe, model_test::kO});
     s.sites[0].label = CSiteLabel(QStringLiteral("Fe1"));
     s.sites[1].label = CSiteLabel(QStringLiteral("O1"));
-    s.model = 2; // space filling: atoms drawn at their sphere radius
+    s.model = ModelCodeOf(ModelStyle::SpaceFilling); // space filling: atoms drawn at their sphere radius
     s.spheres[0].radius = 1.0f;
     s.plotScale = 20;
     s.display.contrastColor = QNGraphics::CColor(0xFF00FF00u);

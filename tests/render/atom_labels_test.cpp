@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "model/model_style.h"
 #include "model/record_arrays.h"
 #include "pixel_test_support.h"
 #include "render/atom_labels.h"
@@ -108,7 +109,7 @@ TEST_F(AtomLabelsTest, WideSpaceFillingNeighbourWrapsIntoTheBins)
     // A small neighbour sunk deep in the atom hides 240 degrees starting before bin 0.
     StructureRec s;
     BuildAtoms(s, {{0, 0, 0, 0.954f}, {0.6f, 0, 0, 0.5f}}, 20, 200, 200);
-    s.model = 2;
+    s.model = ModelCodeOf(ModelStyle::SpaceFilling);
     LinkAtoms(&s, 0, 1);
     float angle = 0;
     AutoLabelAngle(&s, 0, angle);

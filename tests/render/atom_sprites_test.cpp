@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/stderr_capture.h"
+#include "model/model_style.h"
 #include "model/record_arrays.h"
 #include "render/atom_sprites.h"
 #include "render/render_state.h"
@@ -50,7 +51,7 @@ TEST_F(AtomSpritesTest, BallAndStickShadesTypesInUseAndRecordsTheSmallestRadius)
     EXPECT_FLOAT_EQ(s.spheres[2].displayRadius, 0.2f);
     EXPECT_FLOAT_EQ(s.minAtomRadius, 0.2f);
 
-    s.model = 4;
+    s.model = ModelCodeOf(ModelStyle::WireFrame);
     ASSERT_TRUE(PrepareAtomSprites(&graphics_, &s));
     EXPECT_EQ(s.minAtomRadius, 0.0f);
     EXPECT_EQ(SpriteBitmap(s.spheres[0].offAtom), nullptr);
@@ -85,8 +86,8 @@ TEST_F(AtomSpritesTest, FailedShadingIsReportedOnceAndOnlyThatPaintIsAWireFrame)
     SetSpriteShaders(&failing);
     StderrCapture capture;
     EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
-    EXPECT_EQ(PaintedModel(&s), 4);
-    EXPECT_EQ(s.model, 1); // the document keeps its model
+    EXPECT_EQ(PaintedModel(&s), ModelStyle::WireFrame);
+    EXPECT_EQ(s.model, ModelCodeOf(ModelStyle::BallAndStick)); // the document keeps its model
     EXPECT_EQ(s.minAtomRadius, 0.0f);
     EXPECT_EQ(SpriteBitmap(s.spheres[0].offAtom), nullptr);
     // The next paint tries again and fails again: no second alert.
@@ -97,7 +98,7 @@ TEST_F(AtomSpritesTest, FailedShadingIsReportedOnceAndOnlyThatPaintIsAWireFrame)
     // Once shading works the paint is the document's own model again, and a later failure is told again.
     SetSpriteShaders(nullptr);
     EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
-    EXPECT_EQ(PaintedModel(&s), 1);
+    EXPECT_EQ(PaintedModel(&s), ModelStyle::BallAndStick);
     EXPECT_NE(SpriteBitmap(s.spheres[0].offAtom), nullptr);
     SetSpriteShaders(&failing);
     StderrCapture again;
@@ -123,7 +124,7 @@ TEST_F(AtomSpritesTest, DiscRegionIsTheSpritesDisc)
 {
     StructureRec s;
     BuildAtoms(s, {{0.3f, -0.2f, 0, 1.03f}}, 20, 200, 200);
-    s.model = 2;
+    s.model = ModelCodeOf(ModelStyle::SpaceFilling);
     ASSERT_TRUE(PrepareAtomSprites(&graphics_, &s));
     const AtomSphereRec& sphere = s.spheres[0];
     ASSERT_EQ(sphere.atomRect[2], 43);

@@ -9,6 +9,7 @@
 
 #include "core/app_messages.h"
 #include "model/ellipsoid_geometry.h"
+#include "model/model_style.h"
 #include "pixel_test_support.h"
 #include "platform/messages/message_queue.h"
 #include "platform_ui/gdiplus/span_raster.h"
@@ -60,7 +61,7 @@ void BuildEllipsoids(StructureRec& s, const std::vector<std::array<float, 3>>& p
     std::fill(s.orientation, s.orientation + 9, 0.0f);
     s.orientation[0] = s.orientation[4] = 5;
     s.orientation[8] = 7;
-    s.model = 6;
+    s.model = ModelCodeOf(ModelStyle::ThermalEllipsoids);
     s.hasADP = 1;
     s.display.ellipsoidScale = kScale50;
     for (int i = 0; i < n; ++i) {

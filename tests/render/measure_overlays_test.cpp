@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/model_style.h"
 #include "model/record_arrays.h"
 #include "pixel_test_support.h"
 #include "render/gdiplus_startup.h"
@@ -119,7 +120,7 @@ TEST_F(MeasureOverlaysTest, PolyhedralHighlight)
     BuildViewMolecule(s,
         {{0x5400, 0, 0, 0, 0xFF808080}, {0x4F00, -3, -3, 0, 0xFFFF0000}, {0x4F00, 3, -3, 0, 0xFFFF0000},
             {0x4F00, 0, 3, 0, 0xFFFF0000}});
-    s.model = 3;
+    s.model = ModelCodeOf(ModelStyle::Polyhedral);
     s.sites[0].pstyl = 2;
     for (int i = 1; i < 4; ++i)
         s.sites[i].pstyl = 0;

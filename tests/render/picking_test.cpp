@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "model/model_style.h"
 #include "model/projection.h"
 #include "model/record_arrays.h"
 #include "render/annotations.h"
@@ -133,7 +134,7 @@ TEST_F(PickingTest, PolyhedralModelPicksThroughFaces)
             {0x4F00, 0, 5, -1, 0xFFFF0000}});
     for (int i = 0; i < s.numSpheres; ++i)
         s.spheres[i].atomRect[2] = s.spheres[i].atomRect[3] = 10;
-    s.model = 3;
+    s.model = ModelCodeOf(ModelStyle::Polyhedral);
     s.sites[0].pstyl = 2; // a polyhedron style
     for (int i = 1; i < 4; ++i)
         s.sites[i].pstyl = 0;

@@ -1,6 +1,7 @@
 // Polyhedra: which faces and edges show, how each style draws them, and faces that have no area.
 #include <gtest/gtest.h>
 
+#include "model/model_style.h"
 #include "model/polyhedra.h"
 #include "model/projection.h"
 #include "model/record_arrays.h"
@@ -43,7 +44,7 @@ protected:
             corners[i - 1] = i;
             s_.sites[i].pstyl = 0;
         }
-        s_.model = 3;
+        s_.model = ModelCodeOf(ModelStyle::Polyhedral);
         s_.sites[0].CN = 8;
         PolyhedronRec* poly = MakePolyhedron(&s_, 8, corners);
         ASSERT_NE(poly, nullptr);

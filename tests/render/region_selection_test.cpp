@@ -1,5 +1,6 @@
 #include "render/region_selection.h"
 
+#include "model/model_style.h"
 #include "model/polyhedra.h"
 #include "render/depth_sort.h"
 #include "render/render_view.h"
@@ -118,7 +119,7 @@ TEST_F(RegionSelectionTest, ShiftTogglesWhatIsInside)
 // drawn only as its polyhedron; atoms it does not draw (no style, no polyhedron) stay out.
 TEST_F(RegionSelectionTest, PolyhedralModelTakesOnlyWhatItDraws)
 {
-    s.model = 3;
+    s.model = ModelCodeOf(ModelStyle::Polyhedral);
     s.sites[0].pstyl = 2;
     s.sites[1].pstyl = s.sites[2].pstyl = 1;
     PolyhedronRec* poly = NewPolyhedron(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pixel_test_support.h"
+#include "prefs/pref_types.h"
 #include "render/sphere_shading.h"
 #include "render/sprite_cache.h"
 #include "sprite_test_support.h"
@@ -138,7 +139,7 @@ TEST_F(SphereShadingTest, DotCloudsLieOnTheDiscAndOnlyOnItsFrontHalf)
     StructureRec s;
     SetTestLighting(s);
     BuildAtoms(s, {{0, 0, 0, 1.0f}}, 10, 100, 100);
-    s.display.cloudSphereType = 2;
+    s.display.cloudSphereType = QNTypes::kSurfaceDotCircles;
     s.display.cloudSphereRadFrac = 2;
     Bitmap target(10, 10);
     Graphics g(&target);

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "core/drawing_resolution.h"
+#include "model/model_style.h"
 #include "model/projection.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -71,7 +72,7 @@ inline void BuildAtoms(StructureRec& s, std::initializer_list<AtomSpec> specs, f
 {
     MakeAtoms(s, int(specs.size()));
     s.plotScale = plotScale;
-    s.model = 1;
+    s.model = ModelCodeOf(ModelStyle::BallAndStick);
     s.isMolecule = 1;
     for (int i = 0; i < 9; i += 4)
         s.orientation[i] = 1;

@@ -6,6 +6,7 @@
 #include "command_test_support.h"
 #include "core/format_string.h"
 #include "core/status.h"
+#include "model/model_style.h"
 #include "model/record_arrays.h"
 #include "model/selection.h"
 #include "platform/command_names.h"
@@ -318,7 +319,7 @@ TEST_F(SelectionCommandsTest, HidingAPolyhedralCentreHidesItsPolyhedronByStyle)
     ASSERT_TRUE(s);
     const int corner = TerminalNeighbour(s, 0);
     ASSERT_GE(corner, 0);
-    s->model = 3;
+    s->model = ModelCodeOf(ModelStyle::Polyhedral);
     PolyhedronRec* polyhedron = NewPolyhedron(1);
     polyhedron->centreAtom = 0;
     PolyFaceRec& face = polyhedron->Faces()[0];

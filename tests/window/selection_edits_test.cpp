@@ -155,7 +155,7 @@ TEST_F(SelectionEditsTest, ColourGivesTheSelectionOneEntryOfItsOwn)
 TEST_F(SelectionEditsTest, StyleCommandsSetTheirStyleOnTheSelectionOnly)
 {
     Open(QStringLiteral("Rutile.qndf"));
-    pane->ViewCommands().SetModelStyle(1); // ball and stick: every atom is drawn
+    pane->ViewCommands().SetModelStyle(ModelStyle::BallAndStick); // every atom is drawn
     // The atom nearest the viewer, which nothing hides.
     int front = 0;
     for (int i = 0; i < s->numAtoms; ++i)

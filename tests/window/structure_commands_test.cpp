@@ -7,6 +7,7 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/matrix3x3.h"
+#include "model/model_style.h"
 #include "model/orientation.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
@@ -130,7 +131,7 @@ TEST_F(StructureCommandsTest, StatesFollowWhatTheWindowShows)
     }
     // Texts and checks follow the settings; a selection enables Clear Selection.
     StructureRec* s = crystal->GetStructure();
-    s->model = 1;
+    s->model = ModelCodeOf(ModelStyle::BallAndStick);
     EXPECT_EQ(StateOf(crystal, CommandIds::kBallAndStick).check, 1);
     EXPECT_EQ(StateOf(crystal, CommandIds::kSpaceFilling).check, 0);
     s->display.showAxes = 0;
@@ -229,7 +230,7 @@ TEST_F(StructureCommandsTest, ThermalEllipsoidsNeedDisplacementData)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
-    frame->GetStructure()->model = 6;
+    frame->GetStructure()->model = ModelCodeOf(ModelStyle::ThermalEllipsoids);
     const State state = StateOf(frame, CommandIds::kThermalEllipsoids);
     EXPECT_FALSE(state.enabled);
     EXPECT_EQ(state.check, 0);

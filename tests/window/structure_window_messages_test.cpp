@@ -2,6 +2,7 @@
 // label and atom-type generators with their questions, element tables, ruler units, the rotation mode, and
 // passing each message on to the panes once.
 #include "app/create_document.h"
+#include "app/doc_kind.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/desktop_services.h"
@@ -287,7 +288,7 @@ TEST_F(StructureWindowMessagesTest, WithTheViewRotationOffRotationsTurnTheSelect
 
 TEST_F(StructureWindowMessagesTest, AnEmptyCrystalWindowResetsToAnEmptyMolecule)
 {
-    CWinQNDoc* document = CreateNewDocument(1, QString());
+    CWinQNDoc* document = CreateNewDocument(DocKind::kCrystal, QString());
     ASSERT_NE(document, nullptr);
     frame_ = dynamic_cast<CGraphicsWnd*>(document->GetFrame());
     ASSERT_NE(frame_, nullptr);

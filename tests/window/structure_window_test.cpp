@@ -7,6 +7,7 @@
 #include "files/crystal_file.h"
 #include "files/file_test_support.h"
 #include "files/native_records.h"
+#include "model/model_style.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
 #include "open_example.h"
@@ -40,6 +41,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -184,7 +186,7 @@ TEST_F(StructureWindowTest, WireFrameLinesSteppedDirectlyShowAsTheirFilledOutlin
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
     CImagingPane* pane = frame->GetImagingPane();
-    pane->ViewCommands().SetModelStyle(4); // wire frame
+    pane->ViewCommands().SetModelStyle(ModelStyle::WireFrame);
     auto picture = [&](bool direct) {
         render_.Context().paths.directNarrowLines = direct;
         pane->SetForceRender();
@@ -349,15 +351,15 @@ TEST_F(StructureWindowTest, FramesPaintedInBandsShowWhatOnePieceShows)
 {
     const struct {
         const char* document;
-        int style; // the Model menu's style; 0 keeps the document's
+        std::optional<ModelStyle> style; // the Model menu's style; none keeps the document's
         int drawnPart; // at least this part of the picture is drawn (one cell's small ellipsoids cover less)
-    } cases[] = {{"Rutile.qndf", 0, 50}, {"RutileEllipsoids.qndf", 6, 200}};
+    } cases[] = {{"Rutile.qndf", std::nullopt, 50}, {"RutileEllipsoids.qndf", ModelStyle::ThermalEllipsoids, 200}};
     for (const auto& c : cases) {
         CGraphicsWnd* frame = Open(QString::fromLatin1(c.document));
         ASSERT_NE(frame, nullptr) << c.document;
         CImagingPane* pane = frame->GetImagingPane();
         if (c.style)
-            pane->ViewCommands().SetModelStyle(c.style);
+            pane->ViewCommands().SetModelStyle(*c.style);
         DisplaySettingsRec& display = frame->GetStructure()->display;
         display.showUnitCell = display.useDepthCueing = 1;
         const auto shownIn = [&](int bands) {

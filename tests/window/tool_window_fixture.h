@@ -8,6 +8,7 @@
 #include "structure_window_fixture.h"
 
 #include "model/crystal_geometry.h"
+#include "model/model_style.h"
 #include "model/orientation.h"
 #include "render/picking.h"
 #include "ui/structure_toolbar.h"
@@ -42,7 +43,7 @@ protected:
         // Turned off the cell's axes, so that atoms stacked along them come apart, and drawn as the user sees it.
         const float angles[3] = {17, 23, 0};
         RotateStructure(structure_, angles);
-        structure_->model = 1; // balls and sticks: every atom a disc of its own
+        structure_->model = ModelCodeOf(ModelStyle::BallAndStick); // balls and sticks: every atom a disc of its own
 
         pane_->SetForceRender();
         pane_->grab();

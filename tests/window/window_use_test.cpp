@@ -2,6 +2,7 @@
 // and Return select and clear, Auto Scale puts a magnified model back, a resized window keeps the whole model in
 // view, and a path that names nothing or a folder is refused with its name.
 #include "app/create_document.h"
+#include "app/doc_kind.h"
 #include "app/win_qn_app.h"
 #include "core/app_messages.h"
 #include "core/message.h"
@@ -293,7 +294,7 @@ TEST_F(WindowUseTest, APictureOpenedGoesBehindTheActiveWindowsModel)
     QApplication::setActiveWindow(first);
     ASSERT_EQ(QApplication::activeWindow(), first);
     QuestionAnswerer answerer(kAlertFirstButton);
-    EXPECT_EQ(CreateNewDocument(1, picture, 0), first->GetActiveDocument()) << "no document of its own";
+    EXPECT_EQ(CreateNewDocument(DocKind::kCrystal, picture, 0), first->GetActiveDocument()) << "no document of its own";
     EXPECT_TRUE(answerer.titles.isEmpty()) << answerer.titles.join(u' ').toStdString();
     EXPECT_TRUE(first->GetStructure()->backPicture);
     EXPECT_EQ(first->GetStructure()->display.backPictureKey, picture);

@@ -1,6 +1,7 @@
 // Structure windows together: walking them, turning all of them at once, one taking over another's settings
 // and layout, and hand input following the active window.
 #include "app/win_qn_doc.h"
+#include "model/model_style.h"
 #include "model/orientation.h"
 #include "model/structure_rec.h"
 #include "prefs/preferences.h"
@@ -87,7 +88,7 @@ TEST_F(WindowsTogetherTest, SettingsAreCopiedOnlyForTheChosenGroups)
     StructureRec* target = second_->GetStructure();
     second_->GetDocument()->SetModifiedFlag(false);
     source->display.backColor = QNGraphics::CColor(0xFF204060u);
-    source->model = 3;
+    source->model = ModelCodeOf(ModelStyle::Polyhedral);
     const float turn[3] = {20, 35, 0};
     RotateStructure(source, turn);
     const float oldScale = target->plotScale;

@@ -2,6 +2,7 @@
 // press and release on an atom drawn as its polyhedron hide the polyhedron.
 #include "tool_window_fixture.h"
 
+#include "model/model_style.h"
 #include "model/polyhedra.h"
 #include "model/projection.h"
 
@@ -47,7 +48,7 @@ TEST_F(ZapperToolTest, AReleaseOnThePressedAtomHidesItAndOnlyIt)
 
 TEST_F(ZapperToolTest, InThePolyhedralModelTheAtomsPolyhedronGoes)
 {
-    structure_->model = 3;
+    structure_->model = ModelCodeOf(ModelStyle::Polyhedral);
     pane_->SetForceRender();
     pane_->grab();
     // A centre drawn only as its polyhedron, and an atom without one (zapped as an atom).

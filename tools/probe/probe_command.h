@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exception.h"
+
 #include <QStringList>
 
 #include <cstdint>
@@ -24,10 +26,10 @@ void ProbePrint(const QString& line);
 
 // An exception's numbers as --type, --code, --line and --id give them (decimal, or hexadecimal with 0x).
 struct ProbeExceptionNumbers {
-    int type = 0;
+    ExceptionType type = kExceptionSilent;
     int32_t code = 0;
     int line = 0;
     uint32_t id = 0;
 };
 // False when one of them is not a whole number; absent ones take the defaults (code and line 0, id 20481).
-bool ProbeExceptionOptions(const QStringList& args, int defaultType, ProbeExceptionNumbers* numbers);
+bool ProbeExceptionOptions(const QStringList& args, ExceptionType defaultType, ProbeExceptionNumbers* numbers);

@@ -8,7 +8,7 @@ namespace {
 // An exception of any string id, built as the exception classes build theirs.
 class ProbedException : public CQNException {
 public:
-    ProbedException(int type, int32_t code, int line, uint32_t id)
+    ProbedException(ExceptionType type, int32_t code, int line, uint32_t id)
         : CQNException(type, code, line, NoMessage{})
     {
         SetStringId(id);
@@ -19,7 +19,7 @@ public:
 int RunException(const QStringList& args)
 {
     ProbeExceptionNumbers n;
-    if (!ProbeExceptionOptions(args, 1, &n)) {
+    if (!ProbeExceptionOptions(args, kExceptionInternal, &n)) {
         ProbePrint(QStringLiteral("exception: --type, --code, --line and --id take whole numbers"));
         return 2;
     }
@@ -34,7 +34,7 @@ const ProbeCommandRegistration exceptionRegistration("exception", "--type T --co
 
 } // namespace
 
-bool ProbeExceptionOptions(const QStringList& args, int defaultType, ProbeExceptionNumbers* numbers)
+bool ProbeExceptionOptions(const QStringList& args, ExceptionType defaultType, ProbeExceptionNumbers* numbers)
 {
     bool ok = true;
     auto number = [&](const QString& name, const QString& fallback) {
@@ -43,7 +43,8 @@ bool ProbeExceptionOptions(const QStringList& args, int defaultType, ProbeExcept
         ok = ok && parsed;
         return value;
     };
-    numbers->type = static_cast<int>(number(QStringLiteral("type"), QString::number(defaultType)));
+    // The severity is told as a number.
+    numbers->type = static_cast<ExceptionType>(number(QStringLiteral("type"), QString::number(defaultType)));
     numbers->code = static_cast<int32_t>(number(QStringLiteral("code"), QStringLiteral("0")));
     numbers->line = static_cast<int>(number(QStringLiteral("line"), QStringLiteral("0")));
     numbers->id = static_cast<uint32_t>(number(QStringLiteral("id"), QString::number(CQNException::kStringId)));

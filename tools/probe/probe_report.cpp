@@ -11,7 +11,7 @@ namespace {
 // An exception of any string id, with the message's printf arguments given in place.
 class ReportedException : public CQNException {
 public:
-    ReportedException(int type, int32_t code, int line, uint32_t id, ...)
+    ReportedException(ExceptionType type, int32_t code, int line, uint32_t id, ...)
         : CQNException(type, code, line, NoMessage{})
     {
         SetStringId(id);
@@ -29,7 +29,7 @@ int RunReport(const QStringList& args)
         return 2;
     }
     ProbeExceptionNumbers n;
-    if (!ProbeExceptionOptions(args, 2, &n)) {
+    if (!ProbeExceptionOptions(args, kExceptionMessage, &n)) {
         std::fprintf(stderr, "report: --type, --code, --line and --id take whole numbers\n");
         return 2;
     }
