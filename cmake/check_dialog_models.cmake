@@ -8,7 +8,6 @@ cmake_minimum_required(VERSION 3.25)
 # that the list only shrinks.
 set(not_yet_converted
   angle_calculator_model.h angle_calculator_model.cpp
-  atom_picker_model.h atom_picker_model.cpp
   cluster_model.h cluster_model.cpp
   export_picture_model.h export_picture_model.cpp
   insert_space_model.h insert_space_model.cpp
