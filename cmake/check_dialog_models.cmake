@@ -7,8 +7,6 @@ cmake_minimum_required(VERSION 3.25)
 # Models still to be converted; each leaves the list when it is. A listed file that has become clean fails too, so
 # that the list only shrinks.
 set(not_yet_converted
-  angle_calculator_model.h angle_calculator_model.cpp
-  atom_picker_model.h atom_picker_model.cpp
   cluster_model.h cluster_model.cpp)
 set(failures 0)
 file(GLOB models ${ROOT}/src/dialogs/*_model.h ${ROOT}/src/dialogs/*_model.cpp)

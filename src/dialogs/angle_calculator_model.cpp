@@ -1,17 +1,15 @@
 #include "dialogs/angle_calculator_model.h"
 
-#include "core/app_messages.h"
+#include "app/dialog_host.h"
 #include "core/format_string.h"
 #include "core/linear_algebra.h"
 #include "core/log_feed.h"
-#include "dialogs/palette_window.h"
-#include "dialogs/window_structure.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "platform/strings/string_table.h"
-#include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
-#include "window/graphics_wnd.h"
+
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cfloat>
@@ -49,38 +47,35 @@ CCalcAngle::CCalcAngle()
 {
     for (int v = 0; v < 2; ++v)
         for (int c = 0; c < 3; ++c) {
-            CQNEdit<float>& edit = edits_[v][c];
+            CNumberField<float>& edit = edits_[v][c];
             edit.SetFormat(QStringLiteral("%0#.5f"));
             edit.SetRange(-kLimit, kLimit);
             edit.SetValue(kStartVectors[v][c], true);
-            edit.SetOptions(CQNEditBase::kTrimZeros);
-            edit.Link(this);
+            edit.SetOptions(CNumberFieldBase::kTrimZeros);
+            edit.SetChangeListener([this] { Refresh(); });
         }
-    OnCommandRange(kFirstPresetCommand, kLastPresetCommand, [this](uint32_t id) { OnPresetCommand(id); });
-    OnUpdateRange(kFirstPresetCommand, kLastPresetCommand, [this](CCmdUI* ui) {
-        const bool plane = std::find(kLatticePlanePresets.begin(), kLatticePlanePresets.end(), ui->Id())
-            != kLatticePlanePresets.end();
-        const StructureRec* structure = TargetStructure();
-        ui->Enable(!plane || (structure && structure->showLatticePlane));
-    });
 }
 
-bool CCalcAngle::OnInitDialog(CWnd* parent)
+void CCalcAngle::TakeStoredKinds()
 {
-    if (!CQNPalette::OnInitDialog(parent))
-        return false;
-    if (g_pPreferences) {
-        direction_[0] = g_pPreferences->CalAngleV0Lattice.Get();
-        direction_[1] = g_pPreferences->CalAngleV1Lattice.Get();
-    }
-    UpdateApplyButton(false);
-    return true;
+    if (!g_pPreferences)
+        return;
+    direction_[0] = g_pPreferences->CalAngleV0Lattice.Get();
+    direction_[1] = g_pPreferences->CalAngleV1Lattice.Get();
+}
+
+bool CCalcAngle::IsPresetEnabled(uint32_t id) const
+{
+    const bool plane
+        = std::find(kLatticePlanePresets.begin(), kLatticePlanePresets.end(), id) != kLatticePlanePresets.end();
+    const StructureRec* structure = TargetStructure();
+    return !plane || (structure && structure->showLatticePlane);
 }
 
 StructureRec* CCalcAngle::TargetStructure() const
 {
-    const auto* window = dynamic_cast<const CGraphicsWnd*>(Target());
-    return window ? window->GetStructure() : nullptr;
+    const CDialogHost* host = findHost_ ? findHost_() : nullptr;
+    return host ? host->GetStructure() : nullptr;
 }
 
 void CCalcAngle::Changed()
@@ -92,7 +87,7 @@ void CCalcAngle::Changed()
 void CCalcAngle::SetDirection(int vector, bool direction)
 {
     direction_[vector] = direction;
-    UpdateApplyButton(false);
+    Refresh();
 }
 
 QString CCalcAngle::Caption(int vector, int component) const
@@ -100,22 +95,16 @@ QString CCalcAngle::Caption(int vector, int component) const
     return LoadResString(direction_[vector] ? kDirectionCaptions[component] : kPlainCaptions[component]);
 }
 
-void CCalcAngle::RefreshTarget()
+void CCalcAngle::Refresh()
 {
-    CQNPalette::RefreshTarget();
-    UpdateApplyButton(false);
-}
-
-void CCalcAngle::UpdateApplyButton(bool)
-{
-    if (refresh_.busy)
+    if (refreshing_)
         return;
     {
-        GuardScope hold(refresh_);
-        enabled_ = Target() != nullptr;
+        QScopedValueRollback hold(refreshing_, true);
+        enabled_ = findHost_ && findHost_() != nullptr;
         if (!enabled_)
             for (auto& vector : edits_)
-                for (CQNEdit<float>& edit : vector)
+                for (CNumberField<float>& edit : vector)
                     edit.SetValue(0.0f, true);
         ComputeAngle();
     }
@@ -126,7 +115,7 @@ float CCalcAngle::ComputeAngle()
 {
     Vector3 u(edits_[0][0].GetValue(), edits_[0][1].GetValue(), edits_[0][2].GetValue());
     Vector3 w(edits_[1][0].GetValue(), edits_[1][1].GetValue(), edits_[1][2].GetValue());
-    const StructureRec* structure = WindowStructure(dynamic_cast<const CGraphicsWnd*>(Target()));
+    const StructureRec* structure = TargetStructure();
     const auto zero = [](const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; };
     float angle = -FLT_MAX;
     if (!zero(u) && !zero(w) && structure) {
@@ -170,15 +159,15 @@ void CCalcAngle::OnPresetCommand(uint32_t id)
     if (vector < 0)
         return;
     {
-        GuardScope hold(refresh_);
+        QScopedValueRollback hold(refreshing_, true);
         for (int c = 0; c < 3; ++c)
             edits_[vector][c].SetValue(std::clamp(components[c], -kLimit, kLimit), true);
         direction_[vector] = direction;
     }
-    UpdateApplyButton(false);
+    Refresh();
 }
 
-void CCalcAngle::ApplyNow()
+void CCalcAngle::Apply()
 {
     const uint32_t line = kLogLines[(direction_[0] ? 0 : 2) + (direction_[1] ? 0 : 1)];
     const float angle = ComputeAngle();
@@ -186,21 +175,4 @@ void CCalcAngle::ApplyNow()
         double(edits_[0][2].GetValue()), double(edits_[1][0].GetValue()), double(edits_[1][1].GetValue()),
         double(edits_[1][2].GetValue()), double(angle));
     Changed();
-}
-
-void CCalcAngle::SavePrefs()
-{
-    if (!g_pPreferences)
-        return;
-    g_pPreferences->CalAngleWinRect.Set(PlacementToPref(placement_));
-    g_pPreferences->CalAngleWinVisible.Set(IsVisible());
-}
-
-LRESULT CCalcAngle::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == QNMsgQNEditUpdate || message == QNMsgQNEditUpdateAsync) {
-        UpdateApplyButton(false);
-        return 1;
-    }
-    return CQNPalette::OnMessage(message, wParam, lParam);
 }

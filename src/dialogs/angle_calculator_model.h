@@ -2,20 +2,20 @@
 
 // The angle calculator palette, without widgets: the angle between two crystallographic vectors of the active
 // structure, each a lattice direction [u v w] or the normal of a lattice plane (h k l), shown with five
-// decimals; OK writes the angle to the log. One palette serves every structure window.
+// decimals; OK writes the angle to the log. It works on the structure window its palette (angle_calculator_palette.h)
+// works on; one palette serves every structure window.
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "ui/qn_edit.h"
-#include "ui/qn_palette.h"
 
-#include <QRect>
 #include <QString>
 
 #include <array>
 #include <functional>
 
+class CDialogHost;
 struct StructureRec;
 
-class CCalcAngle : public CQNPalette {
+class CCalcAngle {
 public:
     static constexpr uint32_t kCommand = CommandIds::kAngleCalculator;
     static constexpr uint32_t kTemplateId = 5560;
@@ -38,19 +38,21 @@ public:
 
     CCalcAngle();
 
-    bool OnInitDialog(CWnd* parent = nullptr) override;
-    void RefreshTarget() override;
-    // Reads the target, shows its captions and computes the angle.
-    void UpdateApplyButton(bool fromDocument) override;
+    // The structure window the calculator works on now (null for none), asked whenever it computes.
+    void SetHostFinder(std::function<CDialogHost*()> find) { findHost_ = std::move(find); }
+    // The kinds of the two vectors as the preferences keep them.
+    void TakeStoredKinds();
+    // Reads the window worked on, shows its captions and computes the angle.
+    void Refresh();
     // OK: the angle goes to the log.
-    void ApplyNow() override;
-    void SavePrefs() override;
+    void Apply();
+    // Whether a preset command is offered: a plane normal only while the structure shows its lattice plane.
+    bool IsPresetEnabled(uint32_t id) const;
 
     // Runs `changed` whenever what the palette shows changed.
     void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
-    void SetPlacement(const QRect& rect) { placement_ = rect; }
 
-    CQNEdit<float>& Edit(int vector, int component) { return edits_[vector][component]; }
+    CNumberField<float>& Edit(int vector, int component) { return edits_[vector][component]; }
     bool IsDirection(int vector) const { return direction_[vector]; }
     void SetDirection(int vector, bool direction);
     bool IsEnabled() const { return enabled_; }
@@ -63,18 +65,15 @@ public:
     // A preset of the menus: the vector takes it and the angle is computed again.
     void OnPresetCommand(uint32_t id);
 
-protected:
-    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
-
 private:
     StructureRec* TargetStructure() const;
     void Changed();
 
-    std::array<std::array<CQNEdit<float>, 3>, 2> edits_;
+    std::array<std::array<CNumberField<float>, 3>, 2> edits_;
     std::array<bool, 2> direction_{true, true};
     bool enabled_ = false;
     QString result_;
-    Guard refresh_;
-    QRect placement_;
+    bool refreshing_ = false;
+    std::function<CDialogHost*()> findHost_;
     std::function<void()> changed_;
 };

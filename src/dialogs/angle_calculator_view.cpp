@@ -1,6 +1,7 @@
 #include "dialogs/angle_calculator_view.h"
 
 #include "dialogs/command_menu_button.h"
+#include "dialogs/labelled_edits.h"
 #include "platform/command_names.h"
 #include "prefs/preferences.h"
 #include "ui/report_guard.h"
@@ -29,10 +30,10 @@ CCalcAngleView* CCalcAngleView::Instance()
 CCalcAngleView* CCalcAngleView::ShowPalette()
 {
     const CRect stored = g_pPreferences ? g_pPreferences->CalAngleWinRect.Get() : CRect();
-    return ShowPaletteWindow<CCalcAngleView, CCalcAngle>(gCalcAngle, stored);
+    return ShowPaletteWindow<CCalcAngleView, CCalcAnglePalette>(gCalcAngle, stored);
 }
 
-CCalcAngleView::CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mainWindow)
+CCalcAngleView::CCalcAngleView(std::unique_ptr<CCalcAnglePalette> palette, QWidget* mainWindow)
     : CPaletteWindow(std::move(palette), mainWindow)
 {
     setWindowTitle(Text(TextNumber::kTitle));
@@ -42,11 +43,9 @@ CCalcAngleView::CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mai
         auto* grid = new QGridLayout(frame);
         for (int c = 0; c < 3; ++c) {
             captions_[v][c] = new QLabel(frame);
-            edits_[v][c] = new QLineEdit(frame);
-            SetControlId(edits_[v][c], CCalcAngle::kEdits[v][c]);
+            edits_[v][c] = MakeBoundEdit(Calculator().Edit(v, c), this, CCalcAngle::kEdits[v][c]);
             grid->addWidget(captions_[v][c], 0, c);
             grid->addWidget(edits_[v][c], 1, c);
-            owned_->Edit(v, c).AttachView(edits_[v][c], this);
         }
         directionRadios_[v] = new QRadioButton(Text(TextNumber::kDirectionCaption), frame);
         normalRadios_[v] = new QRadioButton(Text(TextNumber::kNormalCaption), frame);
@@ -59,7 +58,7 @@ CCalcAngleView::CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mai
         grid->addWidget(normalRadios_[v], 3, 0, 1, 2);
         for (QRadioButton* radio : {directionRadios_[v], normalRadios_[v]})
             connect(radio, &QRadioButton::clicked, this,
-                [this, v] { RunReported([&] { owned_->SetDirection(v, directionRadios_[v]->isChecked()); }); });
+                [this, v] { RunReported([&] { Calculator().SetDirection(v, directionRadios_[v]->isChecked()); }); });
         const uint32_t first = v == 0 ? CommandIds::kAngleVector1Along100 : CommandIds::kAngleVector2Along100;
         presets_[v] = MakeCommandMenuButton(this,
             {first, first - 1, first - 2, CCalcAngle::kViewDirectionPresets[v], CCalcAngle::kLatticePlanePresets[v]},
@@ -77,25 +76,25 @@ CCalcAngleView::CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mai
     content->addLayout(resultRow);
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, content);
 
-    owned_->OnChanged([this] { ShowModel(); });
+    Calculator().OnChanged([this] { ShowModel(); });
     ShowModel();
 }
 
 void CCalcAngleView::ShowModel()
 {
-    const bool enabled = owned_->IsEnabled();
+    const bool enabled = Calculator().IsEnabled();
     for (int v = 0; v < 2; ++v) {
         for (int c = 0; c < 3; ++c) {
-            captions_[v][c]->setText(owned_->Caption(v, c));
+            captions_[v][c]->setText(Calculator().Caption(v, c));
             edits_[v][c]->setEnabled(enabled);
         }
         directionRadios_[v]->setEnabled(enabled);
         normalRadios_[v]->setEnabled(enabled);
-        directionRadios_[v]->setChecked(owned_->IsDirection(v));
-        normalRadios_[v]->setChecked(!owned_->IsDirection(v));
+        directionRadios_[v]->setChecked(Calculator().IsDirection(v));
+        normalRadios_[v]->setChecked(!Calculator().IsDirection(v));
     }
     result_->setEnabled(enabled);
-    result_->setText(owned_->ResultText());
+    result_->setText(Calculator().ResultText());
     if (ApplyButton())
         ApplyButton()->setEnabled(enabled);
 }

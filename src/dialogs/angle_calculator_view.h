@@ -1,8 +1,8 @@
 #pragma once
 
-// The angle calculator palette's window: the thin face of CCalcAngle, one for the whole program, made on first
-// use.
-#include "dialogs/angle_calculator_model.h"
+// The angle calculator palette's window: the thin face of CCalcAngle (held by its CCalcAnglePalette), one for the whole
+// program, made on first use.
+#include "dialogs/angle_calculator_palette.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/palette_window.h"
 
@@ -13,7 +13,7 @@ class QLineEdit;
 class QRadioButton;
 class QToolButton;
 
-class CCalcAngleView : public CPaletteWindow<CCalcAngle>, private CLayoutTextsOf<CCalcAngleView> {
+class CCalcAngleView : public CPaletteWindow<CCalcAnglePalette>, private CLayoutTextsOf<CCalcAngleView> {
 public:
     static constexpr uint32_t kTemplateId = CCalcAngle::kTemplateId;
     enum class TextNumber : uint32_t {
@@ -26,7 +26,7 @@ public:
         kCount = 7
     };
 
-    CCalcAngleView(std::unique_ptr<CCalcAngle> palette, QWidget* mainWindow);
+    CCalcAngleView(std::unique_ptr<CCalcAnglePalette> palette, QWidget* mainWindow);
 
     // Shows the single palette at its stored place, making it on first use.
     static CCalcAngleView* ShowPalette();
@@ -39,6 +39,7 @@ public:
     QRadioButton* NormalRadio(int vector) const { return normalRadios_[vector]; }
     QToolButton* PresetButton(int vector) const { return presets_[vector]; }
     QLabel* Result() const { return result_; }
+    CCalcAngle& Calculator() { return Model().Calculator(); }
 
 private:
     // The controls take what the palette shows.

@@ -1,13 +1,10 @@
 #include "dialogs/atom_picker_model.h"
 
-#include "core/app_messages.h"
+#include "app/dialog_host.h"
 #include "core/element_table.h"
-#include "dialogs/palette_window.h"
-#include "dialogs/window_structure.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "prefs/preferences.h"
-#include "window/graphics_wnd.h"
 
 #include <algorithm>
 
@@ -38,7 +35,6 @@ QString ButtonSymbol(CQNElement element)
 CAtomPicker::CAtomPicker()
 {
     gAtomPicker = this;
-    OnCommandRange(kFirstSetCommand, kLastSetCommand, [this](uint32_t id) { OnSetCommand(id); });
 }
 
 CAtomPicker::~CAtomPicker()
@@ -74,20 +70,6 @@ CQNElement CAtomPicker::GetSelectedElement()
         return fallback;
     const QString& symbol = gAtomPicker->symbols_[static_cast<size_t>(gAtomPicker->pressed_)];
     return symbol.isEmpty() ? fallback : CQNElement(symbol);
-}
-
-bool CAtomPicker::OnInitDialog(CWnd* parent)
-{
-    if (!CQNPalette::OnInitDialog(parent))
-        return false;
-    RefreshButtons();
-    return true;
-}
-
-void CAtomPicker::RefreshTarget()
-{
-    CQNPalette::RefreshTarget();
-    RefreshButtons();
 }
 
 void CAtomPicker::RefreshButtons()
@@ -158,7 +140,8 @@ void CAtomPicker::TakeColour(int button)
     if (symbol.isEmpty())
         return;
     const CQNElement element(symbol);
-    const StructureRec* structure = WindowStructure(dynamic_cast<const CGraphicsWnd*>(Target()));
+    const CDialogHost* host = findHost_ ? findHost_() : nullptr;
+    const StructureRec* structure = host ? host->GetStructure() : nullptr;
     if (structure && structure->spheres) {
         for (int k = 0; k < structure->numSpheres; ++k) {
             if (structure->spheres[k].element == element) {
@@ -183,25 +166,14 @@ void CAtomPicker::TakeColours()
     Changed();
 }
 
-void CAtomPicker::SavePrefs()
+void CAtomPicker::SavePrefs() const
 {
     if (!g_pPreferences)
         return;
-    g_pPreferences->AtomPickerRect.Set(PlacementToPref(placement_));
-    g_pPreferences->AtomPickerVisible.Set(IsVisible());
     std::vector<CQNElement> elements;
     for (const QString& symbol : symbols_)
         elements.push_back(symbol.isEmpty() ? CQNElement::FromRawCode(kNoElementCode) : CQNElement(symbol));
     g_pPreferences->AtomPickerElements.Set(elements);
-}
-
-LRESULT CAtomPicker::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == QNMsgAtomInfoChanged || message == QNMsgAtomInfoChangedAsync) {
-        TakeColours();
-        return 1;
-    }
-    return CQNPalette::OnMessage(message, wParam, lParam);
 }
 
 void CAtomPicker::Changed()

@@ -1,21 +1,22 @@
 #pragma once
 
-// The atom picker palette, without widgets: ten element buttons, one of them pressed, from which the add-atom
-// tool takes the element of the atoms it adds; five predefined sets; each button's element put by its menu
-// (a symbol, "empty" or any other element); the colours from the current structure's spheres, else the element
-// table; the ten elements kept in the preferences. There is at most one palette.
+// The atom picker, without widgets: ten element buttons, one of them pressed, from which the add-atom tool takes
+// the element of the atoms it adds; five predefined sets; each button's element put by its menu (a symbol, "empty"
+// or any other element); the colours from the spheres of the structure window it works on, else the element table;
+// the ten elements kept in the preferences. There is at most one picker; its palette (atom_picker_palette.h) holds
+// it.
 #include "core/element.h"
 #include "platform/command_names.h"
-#include "ui/qn_palette.h"
 
-#include <QRect>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
-class CAtomPicker : public CQNPalette {
+class CDialogHost;
+
+class CAtomPicker {
 public:
     static constexpr uint32_t kTemplateId = 5510;
     static constexpr int kButtonCount = 10;
@@ -31,19 +32,22 @@ public:
     using ElementSet = std::array<QNTypes::CQNElement, kButtonCount>;
 
     CAtomPicker();
-    ~CAtomPicker() override;
+    ~CAtomPicker();
+    CAtomPicker(const CAtomPicker&) = delete;
+    CAtomPicker& operator=(const CAtomPicker&) = delete;
 
-    // The element of the first pressed button of the palette; C when there is no palette, no pressed button or
-    // its button is empty.
+    // The element of the first pressed button of the picker; C when there is no picker, no pressed button or its
+    // button is empty.
     static QNTypes::CQNElement GetSelectedElement();
-    // The palette while there is one, else null.
+    // The picker while there is one, else null.
     static CAtomPicker* Instance();
     // The set of a set command (kElementSet1-kElementSet5); the default set for any other id.
     static ElementSet PredefinedSet(uint32_t command);
 
-    bool OnInitDialog(CWnd* parent = nullptr) override;
-    void RefreshTarget() override;
-    void SavePrefs() override;
+    // The structure window the picker works on now (null for none), asked whenever colours are taken.
+    void SetHostFinder(std::function<CDialogHost*()> find) { findHost_ = std::move(find); }
+    // Stores the ten elements in the preferences.
+    void SavePrefs() const;
 
     // Button i's symbol ("" for an empty button), colour and pressed state.
     const QString& Symbol(int button) const { return symbols_[static_cast<size_t>(button)]; }
@@ -67,10 +71,6 @@ public:
     void TakeColours();
 
     void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
-    void SetPlacement(const QRect& rect) { placement_ = rect; }
-
-protected:
-    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void SetElement(int button, const QString& symbol);
@@ -80,7 +80,7 @@ private:
     std::array<QString, kButtonCount> symbols_;
     std::array<uint32_t, kButtonCount> colours_{};
     int pressed_ = 0;
-    QRect placement_;
+    std::function<CDialogHost*()> findHost_;
     std::function<QString()> pickOther_;
     std::function<void()> changed_;
 };

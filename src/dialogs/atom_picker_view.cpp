@@ -47,10 +47,10 @@ CAtomPickerView* CAtomPickerView::Instance()
 CAtomPickerView* CAtomPickerView::ShowPalette()
 {
     const CRect stored = g_pPreferences ? g_pPreferences->AtomPickerRect.Get() : CRect();
-    return ShowPaletteWindow<CAtomPickerView, CAtomPicker>(gAtomPickerView, stored);
+    return ShowPaletteWindow<CAtomPickerView, CAtomPickerPalette>(gAtomPickerView, stored);
 }
 
-CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPicker> palette, QWidget* mainWindow)
+CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPickerPalette> palette, QWidget* mainWindow)
     : CPaletteWindow(std::move(palette), mainWindow)
 {
     setWindowTitle(Text(TextNumber::kTitle));
@@ -67,16 +67,16 @@ CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPicker> palette, QWidget* 
         for (size_t k = 0; k < std::size(kMenuElements); ++k) {
             const QString symbol = QString::fromLatin1(kMenuElements[k]);
             connect(menu->addAction(symbol), &QAction::triggered, this, [this, i, k, symbol] {
-                RunReported([&] { Model().OnButtonMenu(i, kFirstMenuElementCommand + uint32_t(k), symbol); });
+                RunReported([&] { Picker().OnButtonMenu(i, kFirstMenuElementCommand + uint32_t(k), symbol); });
             });
         }
         menu->addSeparator();
         for (uint32_t command : {CAtomPicker::kEmptyButtonCommand, CAtomPicker::kOtherElementCommand}) {
             connect(menu->addAction(LoadResString(command)), &QAction::triggered, this,
-                [this, i, command] { RunReported([&] { Model().OnButtonMenu(i, command, QString()); }); });
+                [this, i, command] { RunReported([&] { Picker().OnButtonMenu(i, command, QString()); }); });
         }
         button->setMenu(menu);
-        connect(button, &QToolButton::clicked, this, [this, i] { Model().SelectButton(i); });
+        connect(button, &QToolButton::clicked, this, [this, i] { Picker().SelectButton(i); });
         buttons_[static_cast<size_t>(i)] = button;
         grid->addWidget(button, i / 2, i % 2);
     }
@@ -92,8 +92,8 @@ CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPicker> palette, QWidget* 
     content->addWidget(sets_);
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, content);
 
-    Model().SetOtherElementPicker([this] { return COtherPicker::Pick(this); });
-    Model().OnChanged([this] { ShowModel(); });
+    Picker().SetOtherElementPicker([this] { return COtherPicker::Pick(this); });
+    Picker().OnChanged([this] { ShowModel(); });
     ShowModel();
 }
 
@@ -101,9 +101,9 @@ void CAtomPickerView::ShowModel()
 {
     for (int i = 0; i < CAtomPicker::kButtonCount; ++i) {
         QToolButton* button = buttons_[static_cast<size_t>(i)];
-        const QString& symbol = Model().Symbol(i);
+        const QString& symbol = Picker().Symbol(i);
         button->setText(symbol);
-        button->setIcon(symbol.isEmpty() ? QIcon() : ColourDisc(Model().Colour(i)));
-        button->setChecked(Model().IsPressed(i));
+        button->setIcon(symbol.isEmpty() ? QIcon() : ColourDisc(Picker().Colour(i)));
+        button->setChecked(Picker().IsPressed(i));
     }
 }

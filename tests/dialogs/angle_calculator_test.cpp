@@ -18,8 +18,8 @@ protected:
     {
         CCalcAngleView* view = CCalcAngleView::ShowPalette();
         EXPECT_NE(view, nullptr);
-        CCalcAngle& p = view->Model();
-        p.RefreshTarget();
+        view->Model().RefreshTarget();
+        CCalcAngle& p = view->Calculator();
         for (int v = 0; v < 2; ++v)
             p.SetDirection(v, true);
         return p;

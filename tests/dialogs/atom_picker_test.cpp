@@ -123,11 +123,11 @@ TEST_F(AtomPickerWindowTest, ChoosingTheAddAtomToolShowsThePaletteWhoseButtonsPi
     const StructureRec* s = frame_->GetStructure();
     for (int k = 0; k < s->numSpheres; ++k) {
         if (s->spheres[k].element == CQNElement(QStringLiteral("C"))) {
-            EXPECT_EQ(view->Model().Colour(0), s->spheres[k].color.GetValue());
+            EXPECT_EQ(view->Picker().Colour(0), s->spheres[k].color.GetValue());
             break;
         }
     }
-    view->Model().OnSetCommand(CommandIds::kElementSet5);
+    view->Picker().OnSetCommand(CommandIds::kElementSet5);
     EXPECT_EQ(view->ElementButton(0)->text(), "Al");
     EXPECT_TRUE(view->ElementButton(0)->isChecked());
     view->close();

@@ -90,7 +90,7 @@ TEST_F(DialogBasesTest, ATipIsNoWiderThanAThirdOfItsDialogWithinItsLimits)
 TEST_F(DialogBasesTest, APaletteShowsTipsOnlyWhenItWantsThemAndCarriesTheProgramsIcon)
 {
     for (bool wanted : {true, false}) {
-        CAtomPickerView view(std::make_unique<CAtomPicker>(), nullptr);
+        CAtomPickerView view(std::make_unique<CAtomPickerPalette>(), nullptr);
         view.Model().WantToolTips(wanted);
         ShowPalette(&view.Model(), 1);
         view.Follow();
@@ -121,7 +121,7 @@ TEST_F(DialogBasesTest, PalettesLeaveAndComeBackWithTheApplication)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
     auto* main = dynamic_cast<QWidget*>(GetThreadMainWindow());
-    CAtomPickerView picker(std::make_unique<CAtomPicker>(), main);
+    CAtomPickerView picker(std::make_unique<CAtomPickerPalette>(), main);
     CPlotRangeView range(std::make_unique<CPlotRange>(), main);
     ShowPalette(&picker.Model(), 1);
     ShowPalette(&range.Model(), 1);
