@@ -4,10 +4,6 @@
 # messages and acts on the window through CDialogHost (app/dialog_host.h), so that its test needs neither an
 # application object nor a window.
 cmake_minimum_required(VERSION 3.25)
-# Models still to be converted; each leaves the list when it is. A listed file that has become clean fails too, so
-# that the list only shrinks.
-set(not_yet_converted
-  cluster_model.h cluster_model.cpp)
 set(failures 0)
 file(GLOB models ${ROOT}/src/dialogs/*_model.h ${ROOT}/src/dialogs/*_model.cpp)
 foreach(model IN LISTS models)
@@ -21,12 +17,7 @@ foreach(model IN LISTS models)
       list(APPEND breaches ${word})
     endif()
   endforeach()
-  if(name IN_LIST not_yet_converted)
-    if(NOT breaches)
-      message("src/dialogs/${name}: converted; take it off the list in cmake/check_dialog_models.cmake")
-      math(EXPR failures "${failures} + 1")
-    endif()
-  elseif(breaches)
+  if(breaches)
     string(REPLACE ";" ", " shown "${breaches}")
     message("src/dialogs/${name}: a model without widgets names ${shown}")
     math(EXPR failures "${failures} + 1")
@@ -35,4 +26,4 @@ endforeach()
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} dialog model file(s) break the model/view split")
 endif()
-message("every converted dialog model is free of widgets and of the structure window")
+message("every dialog model is free of widgets and of the structure window")

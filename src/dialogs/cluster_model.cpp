@@ -1,5 +1,6 @@
 #include "dialogs/cluster_model.h"
 
+#include "app/dialog_host.h"
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "core/site_label.h"
@@ -10,13 +11,11 @@
 #include "model/record_arrays.h"
 #include "model/selection.h"
 #include "model/structure_rec.h"
-#include "window/graphics_wnd.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kRadiusSpinnerSteps = 10000;
 constexpr uint32_t kUpdatingListsText = 3201;
 constexpr int kLineNoCentralAtom = 1266;
 constexpr WPARAM kVisibilityChanged = 8;
@@ -33,9 +32,7 @@ KeptClusterValues gKeptCluster;
 
 CClusterModel::CClusterModel()
 {
-    for (auto [edit, spinner] : {std::pair{&inner_, &innerSpinner_}, std::pair{&outer_, &outerSpinner_}}) {
-        spinner->SetBuddyEdit(edit);
-        spinner->SetStepCount(kRadiusSpinnerSteps);
+    for (CNumberField<float>* edit : {&inner_, &outer_}) {
         edit->SetFormat(QStringLiteral("%0#4.2f"));
         edit->SetRange(0.0f, kMaxRadius);
     }
@@ -146,18 +143,20 @@ int CClusterModel::ChosenSite() const
     return group && site_ >= 0 ? group->sites[size_t(site_)] : -1;
 }
 
-bool CClusterModel::Validate() const
+bool CClusterModel::Validate()
 {
+    if (!inner_.Commit() || !outer_.Commit())
+        return false;
     if (CanApply())
         return true;
     CQNXNoCentralAtom(kExceptionMessage, 0, kLineNoCentralAtom).ReportException();
     return false;
 }
 
-void CClusterModel::Apply(CGraphicsWnd& window) const
+void CClusterModel::Apply(CDialogHost& host) const
 {
     gKeptCluster = {inner_.GetValue(), outer_.GetValue(), centreOnSite_};
-    StructureRec* structure = window.GetStructure();
+    StructureRec* structure = host.GetStructure();
     if (!structure || !structure->sites || !structure->atoms)
         return;
     for (int i = 0; i < structure->numSites; ++i)
@@ -189,11 +188,11 @@ void CClusterModel::Apply(CGraphicsWnd& window) const
     ClearSelection(structure, false);
     if (!molecule) {
         DefineCluster(structure, centre, inner_.GetValue(), outer_.GetValue());
-        window.MarkModified();
+        host.MarkModified();
         return;
     }
     const bool changed = MoleculeCluster(structure, centre, inner_.GetValue(), outer_.GetValue());
-    window.MarkModified();
+    host.MarkModified();
     if (changed) {
         CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), kVisibilityChanged, false)
             .Send(CQNMessage::kSync);

@@ -5,16 +5,15 @@
 // cluster: the atoms between the radii stay visible, the others are hidden. The radii and the choice of centre
 // are offered again for the rest of the run.
 #include "core/element.h"
+#include "core/number_field.h"
 #include "platform/command_names.h"
-#include "ui/qn_edit.h"
-#include "ui/qn_spinner.h"
 
 #include <QString>
 
 #include <array>
 #include <vector>
 
-class CGraphicsWnd;
+class CDialogHost;
 struct StructureRec;
 
 class CClusterModel {
@@ -32,6 +31,8 @@ public:
     static constexpr int kSiteCentreRadio = 2512;
     static constexpr int kSiteList = 2513;
     static constexpr float kMaxRadius = 100.0f;
+    // The up-down controls' steps over 0..kMaxRadius: a hundredth of an Angstrom each.
+    static constexpr int kRadiusSpinnerSteps = 10000;
 
     struct ElementGroup {
         QNTypes::CQNElement element;
@@ -44,10 +45,8 @@ public:
     // and the centre choice of the last OK (the selection's centre only when there is a selection).
     void Load(const StructureRec* structure);
 
-    CQNEdit<float>& InnerEdit() { return inner_; }
-    CQNEdit<float>& OuterEdit() { return outer_; }
-    CQNSpinner<float>& InnerSpinner() { return innerSpinner_; }
-    CQNSpinner<float>& OuterSpinner() { return outerSpinner_; }
+    CNumberField<float>& InnerEdit() { return inner_; }
+    CNumberField<float>& OuterEdit() { return outer_; }
     bool HasSelection() const { return hasSelection_; }
     bool CentreOnSite() const { return centreOnSite_; }
     void SetCentreOnSite(bool on) { centreOnSite_ = on || !hasSelection_; }
@@ -68,10 +67,11 @@ public:
 
     // OK is offered for the selection's centre, or once a site is chosen.
     bool CanApply() const { return !centreOnSite_ || ChosenSite() >= 0; }
-    // OK's check: a centre on a site needs a chosen site; the refusal is reported with the dialog still open.
-    bool Validate() const;
+    // OK's check: typed radii are numbers within range (the fields report anything else), and a centre on a site
+    // needs a chosen site; a refusal is reported with the dialog still open.
+    bool Validate();
     // Keeps the radii and the centre choice, then makes the cluster in the window's structure.
-    void Apply(CGraphicsWnd& window) const;
+    void Apply(CDialogHost& host) const;
 
 private:
     void FillGroups();
@@ -79,10 +79,8 @@ private:
     const ElementGroup* Current() const;
 
     const StructureRec* structure_ = nullptr;
-    CQNEdit<float> inner_;
-    CQNEdit<float> outer_;
-    CQNSpinner<float> innerSpinner_;
-    CQNSpinner<float> outerSpinner_;
+    CNumberField<float> inner_;
+    CNumberField<float> outer_;
     bool hasSelection_ = false;
     bool centreOnSite_ = false;
     bool grouped_ = true;

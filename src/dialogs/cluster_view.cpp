@@ -2,12 +2,15 @@
 
 #include "core/drawing_resolution.h"
 #include "core_ui/control_utils.h"
+#include "dialogs/accept_and_apply.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/window_structure.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/image.h"
 #include "render/shapes.h"
+#include "ui/number_field_binder.h"
+#include "ui/number_field_spinner.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -158,11 +161,13 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     layout->addLayout(radii);
     layout->addLayout(buttons.row);
 
-    held_->InnerEdit().AttachView(inner_, this);
-    held_->OuterEdit().AttachView(outer_, this);
     held_->Load(WindowStructure(window));
-    held_->InnerSpinner().AttachView(innerSpinner_);
-    held_->OuterSpinner().AttachView(outerSpinner_);
+    CNumberFieldBinder::Bind(held_->InnerEdit(), inner_, this);
+    CNumberFieldBinder::Bind(held_->OuterEdit(), outer_, this);
+    CNumberFieldSpinner<float>::Bind(held_->InnerEdit(), innerSpinner_, CClusterModel::kRadiusSpinnerSteps)
+        ->FollowChanges();
+    CNumberFieldSpinner<float>::Bind(held_->OuterEdit(), outerSpinner_, CClusterModel::kRadiusSpinnerSteps)
+        ->FollowChanges();
     group_->setChecked(true);
     selectionCentre_->setChecked(!held_->CentreOnSite());
     siteCentre_->setChecked(held_->CentreOnSite());
@@ -226,11 +231,5 @@ void CDefCluster::UpdateControls()
 
 void CDefCluster::accept()
 {
-    RunReported([&] {
-        if (!held_->Validate())
-            return;
-        QDialog::accept();
-        if (window_)
-            held_->Apply(*window_);
-    });
+    AcceptAndApply(*this, *held_, window_);
 }
