@@ -20,8 +20,9 @@ notes_changed() {
   e2e_grab "$window" "$E2E_WORK/typed.png"
   [ "$(e2e_changed_in start typed southeast 28%x45%+0+0)" -gt 0 ]
 }
+# The grab that saw the text is the picture to compare with: the notes' caret blinks, so the window as a whole never
+# settles while they have the focus.
 e2e_wait_until 30 "the text typed into the notes did not appear there" notes_changed
-e2e_shot "$window" typed
 picture_before="$(e2e_changed_in start typed west 55%x70%+0+0)"
 [ "$picture_before" -eq 0 ] || e2e_fail "typing into the notes changed the picture ($picture_before pixels)"
 

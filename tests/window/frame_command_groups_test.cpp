@@ -22,11 +22,10 @@ const std::vector<uint32_t> kWindowCommands = {CommandIds::kExportNotOffered1, C
     CommandIds::kRelaxMolecule, CommandIds::kGenerateBondsOnImport, CommandIds::kAddHydrogensAndRelax,
     CommandIds::kAutoRotateAll, CommandIds::kTransferPowder, CommandIds::kTransferSingle,
     CommandIds::kLinkRunningMonolite, CommandIds::kSynchroniseWindows, CommandIds::kFullScreen,
-    CommandIds::kSynchroniseAllWindows, CWinQNMainFrame::kCmdMinimise, CommandIds::kSiteBrowser,
-    CommandIds::kShowNotes, CommandIds::kShowRuler, CommandIds::kShowSidebar, CommandIds::kShowToolbar,
-    CWinQNMainFrame::kCmdMaximise};
+    CommandIds::kSynchroniseAllWindows, CWinQNMainFrame::kCmdMinimise, CommandIds::kSiteBrowser, CommandIds::kShowNotes,
+    CommandIds::kShowRuler, CommandIds::kShowSidebar, CommandIds::kShowToolbar, CWinQNMainFrame::kCmdMaximise};
 
-class FrameCommandGroupsTest : public StructureWindowFixture {};
+class FrameCommandGroupsTest : public StructureWindowFixture { };
 
 TEST_F(FrameCommandGroupsTest, EveryCommandOfTheWindowIsBoundOnItAndKeepsItsStateThere)
 {
