@@ -2,6 +2,7 @@
 
 // The coverage rows the span filler sums a polygon's area into, kept with their capacity from one shape to the
 // next; they belong to a render context, so that each thread that paints has its own.
+#include <cstddef>
 #include <vector>
 
 struct SpanCoverageScratch {

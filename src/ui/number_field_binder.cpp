@@ -30,6 +30,11 @@ CNumberFieldBinder::CNumberFieldBinder(CNumberFieldBase& field, QLineEdit* edit,
     });
 }
 
+QLineEdit* CNumberFieldBinder::Edit() const
+{
+    return edit_;
+}
+
 CNumberFieldBinder::~CNumberFieldBinder()
 {
     if (field_ && field_->GetView() == this)

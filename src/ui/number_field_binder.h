@@ -17,7 +17,7 @@ public:
     static CNumberFieldBinder* Bind(CNumberFieldBase& field, QLineEdit* edit, QWidget* dialog);
     ~CNumberFieldBinder() override;
 
-    QLineEdit* Edit() const { return edit_; }
+    QLineEdit* Edit() const;
 
     void ShowText(const QString& text) override;
     void FocusBack() override;
