@@ -6,15 +6,12 @@
 #include "platform/messages/window_lookup.h"
 #include "platform/strings/string_table.h"
 #include "render/dpi_conversions.h"
-#include "ui/dialog_help.h"
-#include "ui/dialog_tool_tips.h"
 #include "ui/qn_help_button.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -43,8 +40,7 @@ int ToolTipMaxWidth(int clientWidth, const QWidget* window)
 
 CToolTipDialog::CToolTipDialog(QWidget* parent)
     : QDialog(parent)
-    , tips_(new CDialogToolTips(this, [this] { return toolTips_; }))
-    , helpKey_(new CDialogHelpKey(this, *this))
+    , aids_(this, *this, [this] { return toolTips_; })
 {
 }
 
@@ -58,12 +54,7 @@ void CToolTipDialog::SetControlId(QWidget* control, int id)
 
 void CToolTipDialog::setVisible(bool visible)
 {
-    if (visible && !std::exchange(helpAdded_, true))
-        AddDialogHelpButton(this, *this);
-    if (visible) {
-        tips_->WatchControls();
-        helpKey_->WatchControls();
-    }
+    aids_.BeforeVisible(visible);
     QDialog::setVisible(visible);
 }
 
@@ -245,8 +236,7 @@ LRESULT CQNDialog::OnMessage(uint32_t message, WPARAM, LPARAM lParam)
 CQNDialogView::CQNDialogView(CQNDialog* model, QWidget* parent)
     : QDialog(parent)
     , model_(model)
-    , tips_(new CDialogToolTips(this, [this] { return model_->ToolTipsEnabled(); }))
-    , helpKey_(new CDialogHelpKey(this, *model))
+    , aids_(this, *model, [this] { return model_->ToolTipsEnabled(); })
 {
     SetWindowIconFromResource(this, kAppIconId);
     auto* layout = new QVBoxLayout(this);
@@ -272,12 +262,7 @@ void CQNDialogView::SetControlId(QWidget* control, int id)
 
 void CQNDialogView::setVisible(bool visible)
 {
-    if (visible && !std::exchange(helpAdded_, true))
-        AddDialogHelpButton(this, *model_);
-    if (visible) {
-        tips_->WatchControls();
-        helpKey_->WatchControls();
-    }
+    aids_.BeforeVisible(visible);
     QDialog::setVisible(visible);
 }
 

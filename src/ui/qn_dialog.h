@@ -2,13 +2,12 @@
 
 #include "platform_ui/commands/cmd_target.h"
 #include "ui/context_help.h"
+#include "ui/dialog_aids.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 
-class CDialogHelpKey;
-class CDialogToolTips;
 class QPushButton;
 
 // Tool tips of dialog controls and toolbar items: string (control id + 8500), cut to 1023 characters; empty
@@ -38,9 +37,7 @@ public:
 
 private:
     bool toolTips_ = true;
-    bool helpAdded_ = false;
-    CDialogToolTips* tips_;
-    CDialogHelpKey* helpKey_;
+    CDialogAids aids_;
 };
 
 // The model of a dialog that edits the settings of one document window, its target: it follows the
@@ -154,7 +151,5 @@ public:
 private:
     CQNDialog* model_;
     QPushButton* apply_ = nullptr;
-    bool helpAdded_ = false;
-    CDialogToolTips* tips_;
-    CDialogHelpKey* helpKey_;
+    CDialogAids aids_;
 };
