@@ -52,7 +52,8 @@ read -r _ red_x red_y <<<"$red"
 read -r _ _ yellow_y <<<"$yellow"
 row=$((yellow_y - red_y))
 eval "$(xdotool getwindowgeometry --shell "$palette")"
-xdotool mousemove $((X + red_x)) $((Y + red_y)) click 1
+# The pointer leaves the palette after the click, so that no button is drawn as hovered over.
+xdotool mousemove $((X + red_x)) $((Y + red_y)) click 1 mousemove 0 0
 e2e_changed_from "$palette" pressed palette
 e2e_settled "$palette" pressed
 in_row() {
