@@ -151,7 +151,8 @@ int CQNApp::Run()
         HandleEscapedException(std::current_exception());
         started = false;
     }
-    const int code = started ? exec() : startExitCode_;
+    // A signal answered inside an alert of the start-up ended only the alert's loop: the program still ends.
+    const int code = started ? (termination.Requested() ? 0 : exec()) : startExitCode_;
     const int exitCode = ExitInstance();
     return code != 0 ? code : exitCode;
 }

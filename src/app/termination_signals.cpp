@@ -60,6 +60,7 @@ void CTerminationSignals::OnSignal()
 {
     char bytes[16];
     while (::read(gSignalPipe[0], bytes, sizeof bytes) > 0) { }
+    requested_ = true;
     // Not quit(), which a window may refuse: the loop must end for the clean-up to run.
     QCoreApplication::exit(0);
 }

@@ -7,7 +7,8 @@ class QSocketNotifier;
 // While it lives, SIGTERM and SIGINT end the event loop instead of the process, so that the program's own
 // clean-up (the temporary folder among it) runs as after Exit. The handler only writes a byte to a pipe, which is
 // all a signal handler may safely do; the event loop reads it and quits. A second signal, should the loop not get
-// there, ends the process as usual.
+// there, ends the process as usual. A signal that comes before the event loop runs (an alert of the start-up
+// was open, whose own loop it ended) is kept, so that the loop is not started at all.
 class CTerminationSignals : public QObject {
 public:
     CTerminationSignals();
@@ -15,8 +16,12 @@ public:
     CTerminationSignals(const CTerminationSignals&) = delete;
     CTerminationSignals& operator=(const CTerminationSignals&) = delete;
 
+    // Whether a signal asked the program to end.
+    bool Requested() const { return requested_; }
+
 private:
     void OnSignal();
 
     QSocketNotifier* notifier_ = nullptr;
+    bool requested_ = false;
 };

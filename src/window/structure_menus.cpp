@@ -2,6 +2,7 @@
 
 #include "app/examples_menu.h"
 #include "app/win_qn_app.h"
+#include "core_ui/menu_mnemonics.h"
 #include "core_ui/menu_utils.h"
 #include "platform/command_names.h"
 #include "platform/messages/window.h"
@@ -335,6 +336,7 @@ void Build(QMenuBar* bar, CWnd* window, const std::function<CCmdTarget*()>& targ
                     [menu, index = topLevel, beforeUpdate] { beforeUpdate(menu, index); });
             if (open.empty())
                 ++topLevel;
+            LetMnemonicsPassOverDisabledItems(menu);
             if (entry.id == kWindowPopupTitle)
                 QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { WindowListMenu::Refresh(menu); });
             ConnectMenuUpdate(menu, targetOf);

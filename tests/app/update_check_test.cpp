@@ -252,11 +252,13 @@ TEST_F(UpdateCheckTest, AnotherMajorVersionIsOnlyEverAnUpgrade)
     EXPECT_EQ(log.notices, QStringList{QStringLiteral("Lumenic 3.1.0b1 is available.")});
 }
 
-// Blanks around a version number, as a hand-edited version file has them, are not part of it.
+// Blanks around a version number, as a hand-edited version file has them, are not part of it: the blanks a
+// word processor leaves (a no-break or an ideographic space, in UTF-8) as well as spaces, tabs and line ends.
 TEST_F(UpdateCheckTest, BlanksAroundAVersionAreIgnored)
 {
     prefs().UpdateCheckNotify.Set(true);
-    for (const char* padded : {" 1.3.7", "1.3.7 ", "\n\t1.3.7\n", "  1.3.7  "}) {
+    for (const char* padded :
+        {" 1.3.7", "1.3.7 ", "\n\t1.3.7\n", "  1.3.7  ", "\u00a01.3.7", "\u30001.3.7\u3000", "\u00a0 1.3.7\u00a0"}) {
         SCOPED_TRACE(padded);
         log = RecordingUi::Log{};
         server.Reply(QByteArray(VersionFile("1.3.7"))

@@ -15,7 +15,14 @@ WM_PID=""
 e2e_cleanup() {
   local status=$?
   if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; fi
-  if [ -n "$LUMENIC_PID" ]; then kill "$LUMENIC_PID" 2>/dev/null || true; wait "$LUMENIC_PID" 2>/dev/null || true; fi
+  if [ -n "$LUMENIC_PID" ]; then
+    # A program that does not end on SIGTERM (an alert of a failed test still open) must not hold the test.
+    kill "$LUMENIC_PID" 2>/dev/null || true
+    local deadline=$(($(e2e_now_ms) + 10000))
+    while kill -0 "$LUMENIC_PID" 2>/dev/null && [ "$(e2e_now_ms)" -lt "$deadline" ]; do sleep 0.1; done
+    kill -KILL "$LUMENIC_PID" 2>/dev/null || true
+    wait "$LUMENIC_PID" 2>/dev/null || true
+  fi
   # In a sanitizer build a fault is reported in the program's output, where the script does not look.
   if [ -f "$E2E_WORK/lumenic.log" ] && grep -qE '^==[0-9]+==ERROR: |runtime error: ' "$E2E_WORK/lumenic.log"; then
     cat "$E2E_WORK/lumenic.log" >&2

@@ -1,5 +1,5 @@
 # A file named on the command line that does not exist: the program says so, naming it, and stays running with
-# its window, so the user can open another file.
+# the welcome window, so the user can open another file.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -16,15 +16,15 @@ focused() {
 }
 e2e_wait_until 30 "the alert never had the focus" focused
 xdotool key Return
-# The alert goes away and the program keeps running with its main window.
+# The alert's own window goes away (destroyed or unmapped), and the program keeps running with what a start
+# without a document shows.
 alert_closed() {
-  ! xdotool search --onlyvisible --name '^File Not Found$' >/dev/null 2>&1
+  ! xwininfo -id "$alert" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 e2e_wait_until 30 "the alert stayed open after OK" alert_closed
-kill -0 "$LUMENIC_PID" 2>/dev/null || e2e_fail "the program ended after the message"
-own_window() {
-  [ -n "$(xdotool search --onlyvisible --pid "$LUMENIC_PID" 2>/dev/null | grep -vx "$alert" | head -1)" ]
+welcome_shown() {
+  [ -n "$(xdotool search --all --onlyvisible --pid "$LUMENIC_PID" --name '^Welcome$' 2>/dev/null || true)" ]
 }
-e2e_wait_until 30 "no window of the program is left" own_window
+e2e_wait_until 30 "the program shows no welcome window after the message" welcome_shown
 kill -0 "$LUMENIC_PID" 2>/dev/null || e2e_fail "the program ended after the message"
 echo "a missing file was reported by name and the program stays running"

@@ -30,3 +30,18 @@ for signal in TERM INT; do
   [ ! -e "$own" ] || e2e_fail "SIG$signal left the temporary folder $own"
   echo "SIG$signal: the program ended and took $own with it"
 done
+
+# SIGTERM while an alert of the start-up is open (a document that is not there) ends the program too, rather than
+# only the alert, after which the start-up would go on into a window that runs on.
+e2e_start "$E2E_WORK/NoSuchCrystal.qndf"
+e2e_wait_window '^File Not Found$' >/dev/null
+kill -TERM "$LUMENIC_PID"
+ended() { ! kill -0 "$LUMENIC_PID" 2>/dev/null; }
+e2e_wait_until 30 "SIGTERM with an alert open left the program running" ended
+status=0
+wait "$LUMENIC_PID" || status=$?
+[ "$status" = 0 ] || e2e_fail "SIGTERM with an alert open ended the program with status $status"
+[ -z "$(ls -d "$TMPDIR"/lumenic-"$LUMENIC_PID"-* 2>/dev/null || true)" ] ||
+  e2e_fail "SIGTERM with an alert open left a temporary folder"
+LUMENIC_PID=""
+echo "SIGTERM with an alert open: the program ended"
