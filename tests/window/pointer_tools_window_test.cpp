@@ -1,5 +1,5 @@
-// The view tools in a real structure window, used through the pane's own Qt events: what a drag or a click
-// changes follows the pointer on the screen while the drag lasts, marks the document and is told to the other
+// The view tools in a real structure window, used through the pane's own Qt events: what a drag changes follows
+// the pointer on the screen while the drag lasts, and each change marks the document and is told to the other
 // windows.
 #include "tool_window_fixture.h"
 
@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -51,22 +52,33 @@ protected:
     QImage Picture() { return pane_->grab().toImage(); }
 };
 
-// Rotate and move drag the model, a click with the magnifier zooms in on the point clicked.
+// Rotate and move drag the model, the plane tool drags the lattice plane along its normal, a click with the
+// magnifier zooms in on the point clicked.
 TEST_F(PointerToolsWindowTest, AViewToolsChangeIsDrawnMarkedAndToldToTheOtherWindows)
 {
-    const ToolbarInitRec layout[] = {{ToolCode("rota"), true}, {ToolCode("move"), true}, {ToolCode("magn"), true}};
-    frame_->Toolbar()->SetLayout(layout, 3, false);
+    const ToolbarInitRec layout[]
+        = {{ToolCode("rota"), true}, {ToolCode("move"), true}, {ToolCode("plan"), true}, {ToolCode("magn"), true}};
+    frame_->Toolbar()->SetLayout(layout, 4, false);
     const struct {
         const char tool[5];
         bool drag;
-    } cases[] = {{"rota", true}, {"move", true}, {"magn", false}};
+        bool alongPlaneNormal;
+    } cases[] = {{"rota", true, false}, {"move", true, false}, {"plan", true, true}, {"magn", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
         UseTool(c.tool);
         frame_->GetDocument()->SetModifiedFlag(false);
         ASSERT_FALSE(frame_->IsModified());
         const QPoint from(pane_->width() / 2, pane_->height() / 2);
-        const QPoint to = from + QPoint(40, 25);
+        QPoint step(40, 25);
+        if (c.alongPlaneNormal) {
+            // 20 pixels along the normal's projection on the screen (screen y grows downwards).
+            const float* n = structure_->latticePlane.normalView;
+            const float across = std::hypot(n[0], n[1]);
+            ASSERT_GT(across, 0.1f);
+            step = QPoint(int(std::lround(20 * n[0] / across)), int(std::lround(-20 * n[1] / across)));
+        }
+        const QPoint to = from + step;
         const QImage before = Picture();
         MessageSpy spy;
         Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
