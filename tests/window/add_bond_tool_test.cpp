@@ -1,8 +1,11 @@
 // The add/delete-bond tool in real structure windows: two clicks bond two atoms (both bond lists) and two more take
 // the bond away again; in a molecule the pair's bond rule grows to take the new bond, and a full table
-// refuses a new rule with the message while the bond is still made.
+// refuses a new rule with the message while the bond is still made. The other windows hear of the new bond.
 #include "question_answerer.h"
 #include "tool_window_fixture.h"
+
+#include "core/app_messages.h"
+#include "platform/messages/message_spy.h"
 
 #include "model/bond_spec_fitting.h"
 #include "model/record_arrays.h"
@@ -58,7 +61,11 @@ TEST_F(AddBondToolTest, TwoClicksBondTwoAtomsAndTwoMoreTakeTheBondAway)
     ClickAtom(ti); // the same atom again is no second atom
     EXPECT_EQ(input_->AddBond().ClickCount(), 1);
     EXPECT_FALSE(AtomsBonded(structure_, ti, o));
+    MessageSpy spy;
     ClickAtom(o);
+    const std::vector<SpiedMessage> told = spy.Messages(QNMsgBondInfoChanged);
+    ASSERT_FALSE(told.empty()) << "the other windows were not told of the bond";
+    EXPECT_EQ(told.front().lParam, reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()));
     EXPECT_TRUE(AtomsBonded(structure_, ti, o));
     EXPECT_TRUE(AtomsBonded(structure_, o, ti));
     EXPECT_EQ(structure_->atoms[ti].numBonds, tiBonds + 1);

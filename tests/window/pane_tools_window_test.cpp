@@ -34,6 +34,8 @@
 
 #include <array>
 #include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,20 +185,44 @@ TEST_F(PaneToolsWindowTest, AutoRotateCommandSpinsUntilCancelled)
     EXPECT_FALSE(pane_->IsSpinning());
 }
 
-// The back-and-forth spin runs on its own timer: the real timer turns the model step by step, and stopping turns
-// it back to where the rocking began.
+// The pane's own Qt timers, noting each timer and period they are started with.
+class PeriodNotingTimers : public CQtWindowTimers {
+public:
+    using Started = std::set<std::pair<uint32_t, uint32_t>>; // timer id, period in ms
+    explicit PeriodNotingTimers(Started& started)
+        : started_(started)
+    {
+    }
+    void Start(uint32_t id, uint32_t periodMs) override
+    {
+        started_.insert({id, periodMs});
+        CQtWindowTimers::Start(id, periodMs);
+    }
+
+private:
+    Started& started_;
+};
+
+// The back-and-forth spin runs on its own timer at the frame rate of the auto-rotation (20 frames a second: a step
+// every 50 ms): the Qt timer turns the model step by step, and stopping turns it back to where the rocking began.
 TEST_F(PaneToolsWindowTest, RockingRunsOnItsTimerAndStoppingTurnsBack)
 {
-    pane_->SetTimers(std::make_unique<CQtWindowTimers>());
+    const ScopedPreferences preferences;
+    const int savedRate = g_pPreferences->AutoRotateFrameRate.Get();
+    g_pPreferences->AutoRotateFrameRate.Set(20);
+    PeriodNotingTimers::Started started;
+    pane_->SetTimers(std::make_unique<PeriodNotingTimers>(started));
     const Matrix3x3 start = OrientationOf(structure_);
     SpinRequestRec request;
     request.spin = false;
     request.angleY = 30;
     CQNMsgTarget(pane_, QNMsgAutoRotate, reinterpret_cast<LPARAM>(&request), 0).Send(CQNMessage::kSync);
     ASSERT_TRUE(pane_->IsSpinning());
-    ASSERT_TRUE(WaitFor([&] { return OrientationOf(structure_) != start; }));
+    EXPECT_TRUE(WaitFor([&] { return OrientationOf(structure_) != start; })) << "the rock timer never turned the model";
     CQNMsgTarget(pane_, QNMsgCancel, 0, 0).Send(CQNMessage::kSync);
+    g_pPreferences->AutoRotateFrameRate.Set(savedRate);
     EXPECT_FALSE(pane_->IsSpinning());
+    EXPECT_EQ(started, (PeriodNotingTimers::Started{{kRockTimerId, 50}}));
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(OrientationOf(structure_).m[i], start.m[i], 1e-4f) << i;
 }

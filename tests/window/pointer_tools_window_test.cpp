@@ -1,0 +1,102 @@
+// The view tools in a real structure window, used through the pane's own Qt events: what a drag changes follows
+// the pointer on the screen while the drag lasts, and each change marks the document and is told to the other
+// windows.
+#include "tool_window_fixture.h"
+
+#include "core/app_messages.h"
+#include "platform/messages/message_spy.h"
+#include "support/wait_for.h"
+
+#include <QEvent>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Counts the paints a widget receives from the event loop.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget)
+        : widget_(widget)
+    {
+        widget_->installEventFilter(this);
+    }
+    ~PaintCounter() override { widget_->removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+class PointerToolsWindowTest : public ToolWindowFixture {
+protected:
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, QPointF(at), pane_->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(pane_, &event);
+    }
+    QImage Picture() { return pane_->grab().toImage(); }
+};
+
+// Rotate and move drag the model, the plane tool drags the lattice plane along its normal, a click with the
+// magnifier zooms in on the point clicked.
+TEST_F(PointerToolsWindowTest, AViewToolsChangeIsDrawnMarkedAndToldToTheOtherWindows)
+{
+    const ToolbarInitRec layout[]
+        = {{ToolCode("rota"), true}, {ToolCode("move"), true}, {ToolCode("plan"), true}, {ToolCode("magn"), true}};
+    frame_->Toolbar()->SetLayout(layout, 4, false);
+    const struct {
+        const char tool[5];
+        bool drag;
+        bool alongPlaneNormal;
+    } cases[] = {{"rota", true, false}, {"move", true, false}, {"plan", true, true}, {"magn", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        UseTool(c.tool);
+        frame_->GetDocument()->SetModifiedFlag(false);
+        ASSERT_FALSE(frame_->IsModified());
+        const QPoint from(pane_->width() / 2, pane_->height() / 2);
+        QPoint step(40, 25);
+        if (c.alongPlaneNormal) {
+            // 20 pixels along the normal's projection on the screen (screen y grows downwards).
+            const float* n = structure_->latticePlane.normalView;
+            const float across = std::hypot(n[0], n[1]);
+            ASSERT_GT(across, 0.1f);
+            step = QPoint(int(std::lround(20 * n[0] / across)), int(std::lround(-20 * n[1] / across)));
+        }
+        const QPoint to = from + step;
+        const QImage before = Picture();
+        MessageSpy spy;
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        if (c.drag) {
+            Mouse(QEvent::MouseMove, to, Qt::LeftButton);
+            // The screen follows the pointer before the button comes up.
+            PaintCounter painted(pane_);
+            EXPECT_TRUE(WaitFor([&] { return painted.count > 0; })) << "nothing was drawn on the screen";
+            EXPECT_NE(Picture(), before) << "the picture did not follow the pointer";
+        }
+        Mouse(QEvent::MouseButtonRelease, c.drag ? to : from, Qt::NoButton);
+        EXPECT_NE(Picture(), before) << "the picture was not drawn again";
+        EXPECT_TRUE(frame_->IsModified());
+        const std::vector<SpiedMessage> told = spy.Messages(QNMsgDocWndModified);
+        EXPECT_TRUE(std::any_of(told.begin(), told.end(), [this](const SpiedMessage& m) {
+            return m.lParam == reinterpret_cast<LPARAM>(frame_->GetSafeHwnd());
+        })) << "no window heard of the change";
+    }
+}
+
+} // namespace
