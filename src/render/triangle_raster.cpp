@@ -638,9 +638,22 @@ bool CSpanFiller::DrawHaloedLine(const Gdiplus::PointF& a, const Gdiplus::PointF
         || !CurrentRenderContext().NarrowLinePatterns().Find(
             p.x, p.y, q.x, q.y, LinePatternKind::Haloed, haloWidth, view))
         return false;
-    BlendPattern(view, [&](uint32_t* row, int x, const uint8_t* coverage) {
+    auto inTurn = [&](uint32_t* row, int x, const uint8_t* coverage) {
         Put(row, x, halo, coverage[0]);
         Put(row, x, line, coverage[1]);
+    };
+    if ((halo >> 24) != 255 || (line >> 24) != 255) {
+        BlendPattern(view, inTurn);
+        return true;
+    }
+    // Opaque colours over an opaque pixel (nearly every pixel of a frame) are weighed by the coverages as they are,
+    // a coverage of 0 leaving the pixel and one of 255 taking the colour: no case to tell apart.
+    BlendPattern(view, [&](uint32_t* row, int x, const uint8_t* coverage) {
+        const uint32_t under = row[x];
+        if ((under >> 24) == 255)
+            row[x] = BlendOverOpaque(BlendOverOpaque(under, halo, coverage[0]), line, coverage[1]);
+        else
+            inTurn(row, x, coverage);
     });
     return true;
 }
