@@ -166,8 +166,39 @@ void BM_WireHalos(benchmark::State& state)
     state.counters["floor_ms"] = floor * 1000;
 }
 
+// A wire frame's bonds: each a one-pixel line over a halo two pixels wide, drawn together, against the halo and
+// the line drawn in turn (the floor).
+void BM_HaloedLines(benchmark::State& state)
+{
+    CRenderContext context;
+    CRenderContextScope scope(context);
+    const std::vector<LineEnds> lines = HaloLines();
+    Bitmap bitmap(1920, 1080);
+    Graphics g(&bitmap);
+    g.Clear(Color(0xFFFFFFFFu));
+    g.SetSmoothingMode(SmoothingModeHighQuality);
+    constexpr ARGB kHalo = 0xFFF0F0F0u, kLine = 0xFF404080u;
+    const double floor = renderbench::MeanSeconds(5, [&] {
+        CSpanFiller filler(&g);
+        for (const LineEnds& line : lines) {
+            filler.DrawLine(line.a, line.b, 2, kHalo);
+            filler.DrawLine(line.a, line.b, 1, kLine);
+        }
+    });
+    renderbench::RunAgainstFloor(state, "x_in_turn", floor, int(lines.size()), [&] {
+        CSpanFiller filler(&g);
+        for (const LineEnds& line : lines)
+            if (!filler.DrawHaloedLine(line.a, line.b, 2, kHalo, 1, kLine)) {
+                filler.DrawLine(line.a, line.b, 2, kHalo);
+                filler.DrawLine(line.a, line.b, 1, kLine);
+            }
+    });
+    state.counters["floor_ms"] = floor * 1000;
+}
+
 } // namespace
 
+BENCHMARK(BM_HaloedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WireHalos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_PlainWideLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadedCylinders)->Unit(benchmark::kMillisecond);
