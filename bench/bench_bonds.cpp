@@ -151,23 +151,58 @@ void DrawLines(Graphics& g, const std::vector<LineEnds>& lines, float width)
         filler.DrawLine(line.a, line.b, width, 0xFF404040u);
 }
 
+// A frame's bitmap on an opaque background (as a frame's is), antialiased, with a render context of its own, and
+// lines to draw on it.
+struct LineFrame {
+    CRenderContext context;
+    CRenderContextScope scope{context};
+    const std::vector<LineEnds> lines = HaloLines();
+    Bitmap bitmap{1920, 1080};
+    Graphics g{&bitmap};
+    LineFrame()
+    {
+        g.Clear(Color(0xFFFFFFFFu));
+        g.SetSmoothingMode(SmoothingModeHighQuality);
+    }
+};
+
 void BM_WireHalos(benchmark::State& state)
 {
-    CRenderContext context;
-    CRenderContextScope scope(context);
-    const std::vector<LineEnds> lines = HaloLines();
-    Bitmap bitmap(1920, 1080);
-    Graphics g(&bitmap);
-    g.Clear(Color(0xFFFFFFFFu)); // a frame's background is opaque
-    g.SetSmoothingMode(SmoothingModeHighQuality);
-    const double floor = renderbench::MeanSeconds(5, [&] { DrawLines(g, lines, 1); });
-    context.paths.directNarrowLines = state.range(0) != 0;
-    renderbench::RunAgainstFloor(state, "x_thin_lines", floor, int(lines.size()), [&] { DrawLines(g, lines, 2); });
+    LineFrame frame;
+    const double floor = renderbench::MeanSeconds(5, [&] { DrawLines(frame.g, frame.lines, 1); });
+    frame.context.paths.directNarrowLines = state.range(0) != 0;
+    renderbench::RunAgainstFloor(
+        state, "x_thin_lines", floor, int(frame.lines.size()), [&] { DrawLines(frame.g, frame.lines, 2); });
+    state.counters["floor_ms"] = floor * 1000;
+}
+
+// A wire frame's bonds: each a one-pixel line over a halo two pixels wide, drawn together, against the halo and
+// the line drawn in turn (the floor).
+void BM_HaloedLines(benchmark::State& state)
+{
+    LineFrame frame;
+    constexpr ARGB kHalo = 0xFFF0F0F0u, kLine = 0xFF404080u;
+    auto inTurn = [](CSpanFiller& filler, const LineEnds& line) {
+        filler.DrawLine(line.a, line.b, 2, kHalo);
+        filler.DrawLine(line.a, line.b, 1, kLine);
+    };
+    const double floor = renderbench::MeanSeconds(5, [&] {
+        CSpanFiller filler(&frame.g);
+        for (const LineEnds& line : frame.lines)
+            inTurn(filler, line);
+    });
+    renderbench::RunAgainstFloor(state, "x_in_turn", floor, int(frame.lines.size()), [&] {
+        CSpanFiller filler(&frame.g);
+        for (const LineEnds& line : frame.lines)
+            if (!filler.DrawHaloedLine(line.a, line.b, 2, kHalo, 1, kLine))
+                inTurn(filler, line);
+    });
     state.counters["floor_ms"] = floor * 1000;
 }
 
 } // namespace
 
+BENCHMARK(BM_HaloedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WireHalos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_PlainWideLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadedCylinders)->Unit(benchmark::kMillisecond);

@@ -575,17 +575,24 @@ void DrawStyledLine(Gdiplus::Graphics* graphics, const StructureRec* structure, 
             graphics->DrawLine(&pen, from, to);
         }
     };
-    if (!CurrentRenderState().fastRotationInUse)
-        solid(DepthCued(structure, structure->display.backColor, depth), float(width + 1) * PixelScale());
+    const bool haloed = !CurrentRenderState().fastRotationInUse;
+    const CColor halo = haloed ? DepthCued(structure, structure->display.backColor, depth) : CColor();
+    const float haloWidth = float(width + 1) * PixelScale(), lineWidth = float(width) * PixelScale();
+    const bool solidLine = pieces == 1 && style != kBondStyleDashed && style != kBondStyleDotted;
+    if (haloed && solidLine && filler.Ready()
+        && filler.DrawHaloedLine(from, to, haloWidth, halo.GetValue(), lineWidth, c1.GetValue()))
+        return;
+    if (haloed)
+        solid(halo, haloWidth);
     if (pieces > 1) {
         DrawTwoColorDashLine(graphics, from, float(width), to, c1.GetValue(), c2.GetValue(), pieces);
         return;
     }
-    if (style != kBondStyleDashed && style != kBondStyleDotted) {
-        solid(c1, float(width) * PixelScale());
+    if (solidLine) {
+        solid(c1, lineWidth);
         return;
     }
-    Gdiplus::Pen pen(ToColor(c1), float(width) * PixelScale());
+    Gdiplus::Pen pen(ToColor(c1), lineWidth);
     if (style == kBondStyleDashed) {
         pen.SetDashStyle(Gdiplus::DashStyleDash);
     } else if (style == kBondStyleDotted) {

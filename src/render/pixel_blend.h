@@ -7,6 +7,19 @@
 
 #include "platform_ui/gdiplus/gdiplus.h"
 
+// The colour's channels weighed `a` (0..255) over an opaque pixel's weighed 255 - a: opaque. Red and blue are
+// weighed together, each in 16 bits of its own (a sum stays under 65153), and each divided by 255 as
+// (x + 1 + (x >> 8)) >> 8, which is x / 255 for every x up to 65535 - 255. With `a` 0 the pixel is left as it is,
+// with 255 it takes the colour.
+inline uint32_t BlendOverOpaque(uint32_t destination, Gdiplus::ARGB colour, uint32_t a)
+{
+    constexpr uint32_t kRedBlue = 0x00FF00FFu, kHalf = 0x007F007Fu, kOne = 0x00010001u;
+    const uint32_t redBlue = (colour & kRedBlue) * a + (destination & kRedBlue) * (255 - a) + kHalf;
+    const uint32_t green = ((colour >> 8) & 0xFF) * a + ((destination >> 8) & 0xFF) * (255 - a) + 127;
+    return 0xFF000000u | (((redBlue + kOne + ((redBlue >> 8) & kRedBlue)) >> 8) & kRedBlue)
+        | (((green + 1 + (green >> 8)) >> 8) << 8);
+}
+
 inline uint32_t BlendPixel(uint32_t destination, Gdiplus::ARGB colour)
 {
     const uint32_t a = colour >> 24;
@@ -15,15 +28,9 @@ inline uint32_t BlendPixel(uint32_t destination, Gdiplus::ARGB colour)
     if (a == 0)
         return destination;
     const uint32_t da = destination >> 24;
-    if (da == 255) {
-        // Over an opaque pixel (the usual case in a frame) the weights are a and 255 - a, and the result opaque.
-        uint32_t out = 0xFF000000u;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const uint32_t s = (colour >> shift) & 0xFF, d = (destination >> shift) & 0xFF;
-            out |= ((s * a + d * (255 - a) + 127) / 255) << shift;
-        }
-        return out;
-    }
+    // Over an opaque pixel (the usual case in a frame) the weights are a and 255 - a, and the result opaque.
+    if (da == 255)
+        return BlendOverOpaque(destination, colour, a);
     // Weights in 1/255 steps: the source's a, what shows of the destination da (255 - a) / 255.
     const uint32_t under = (da * (255 - a) + 127) / 255;
     const uint32_t outA = a + under;

@@ -604,11 +604,71 @@ bool CSpanFiller::DrawLine(const Gdiplus::PointF& a, const Gdiplus::PointF& b, f
     return true;
 }
 
+template <class BlendPixelAt> void CSpanFiller::BlendPattern(const LinePatternView& view, BlendPixelAt&& blend) const
+{
+    const int left = limit_.left(), top = limit_.top(), right = limit_.right() + 1, bottom = limit_.bottom() + 1;
+    // Every pixel of the line is asked for before any is blended: a frame's lines fall all over a bitmap larger
+    // than the caches, and read one by one each pixel would wait for memory in turn.
+    constexpr int kPixelsALine = 16; // of the cache
+    view.ForEachRun(left, top, right, bottom, [&](int y, int from, int to, const uint8_t*) {
+        const uint32_t* row = Row(y);
+        for (int x = from; x < to; x += kPixelsALine)
+            __builtin_prefetch(row + x, 1);
+        __builtin_prefetch(row + to - 1, 1);
+    });
+    const bool clipped = !regionRects_.empty() || !clip_.empty();
+    view.ForEachRun(left, top, right, bottom, [&](int y, int from, int to, const uint8_t* coverage) {
+        uint32_t* row = Row(y);
+        for (int x = from; x < to; ++x, coverage += view.stride)
+            if (!clipped || PixelVisible(x, y))
+                blend(row, x, coverage);
+    });
+}
+
+bool CSpanFiller::DrawHaloedLine(const Gdiplus::PointF& a, const Gdiplus::PointF& b, float haloWidth,
+    Gdiplus::ARGB halo, float lineWidth, Gdiplus::ARGB line)
+{
+    if (!pixels_ || !antialias_ || copy_ || !directNarrowLines_ || !(haloWidth > 1 && haloWidth <= 2) || lineWidth > 1
+        || (halo >> 24) == 0)
+        return false;
+    const double sx = dx_ + shift_, sy = dy_ + shift_;
+    const DevicePoint p{double(a.X) + sx, double(a.Y) + sy}, q{double(b.X) + sx, double(b.Y) + sy};
+    LinePatternView view;
+    if ((p.x == q.x && p.y == q.y)
+        || !CurrentRenderContext().NarrowLinePatterns().Find(
+            p.x, p.y, q.x, q.y, LinePatternKind::Haloed, haloWidth, view))
+        return false;
+    auto inTurn = [&](uint32_t* row, int x, const uint8_t* coverage) {
+        Put(row, x, halo, coverage[0]);
+        Put(row, x, line, coverage[1]);
+    };
+    if ((halo >> 24) != 255 || (line >> 24) != 255) {
+        BlendPattern(view, inTurn);
+        return true;
+    }
+    // Opaque colours over an opaque pixel (nearly every pixel of a frame) are weighed by the coverages as they are,
+    // a coverage of 0 leaving the pixel and one of 255 taking the colour: no case to tell apart.
+    BlendPattern(view, [&](uint32_t* row, int x, const uint8_t* coverage) {
+        const uint32_t under = row[x];
+        if ((under >> 24) == 255)
+            row[x] = BlendOverOpaque(BlendOverOpaque(under, halo, coverage[0]), line, coverage[1]);
+        else
+            inTurn(row, x, coverage);
+    });
+    return true;
+}
+
 void CSpanFiller::NarrowLine(DevicePoint a, DevicePoint b, float width, Gdiplus::ARGB colour)
 {
+    CNarrowLinePatterns& patterns = CurrentRenderContext().NarrowLinePatterns();
+    LinePatternView view;
+    if (patterns.Find(a.x, a.y, b.x, b.y, LinePatternKind::Narrow, width, view)) {
+        BlendPattern(view, [&](uint32_t* row, int x, const uint8_t* coverage) { Put(row, x, colour, *coverage); });
+        return;
+    }
     const bool clipped = !regionRects_.empty() || !clip_.empty();
-    CurrentRenderContext().NarrowLinePatterns().Step(a.x, a.y, b.x, b.y, width, limit_.left(), limit_.top(),
-        limit_.right() + 1, limit_.bottom() + 1, [&](int x, int y, int coverage) {
+    patterns.Step(a.x, a.y, b.x, b.y, width, limit_.left(), limit_.top(), limit_.right() + 1, limit_.bottom() + 1,
+        [&](int x, int y, int coverage) {
             if (!clipped || PixelVisible(x, y))
                 Put(Row(y), x, colour, coverage);
         });
@@ -618,9 +678,15 @@ void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour)
 {
     if (!copy_ && (colour >> 24) == 0)
         return;
+    CNarrowLinePatterns& patterns = CurrentRenderContext().NarrowLinePatterns();
+    LinePatternView view;
+    if (patterns.Find(a.x, a.y, b.x, b.y, LinePatternKind::Thin, 0, view)) {
+        BlendPattern(view, [&](uint32_t* row, int x, const uint8_t* coverage) { Put(row, x, colour, *coverage); });
+        return;
+    }
     const bool clipped = !regionRects_.empty() || !clip_.empty();
-    CurrentRenderContext().NarrowLinePatterns().StepThin(a.x, a.y, b.x, b.y, limit_.left(), limit_.top(),
-        limit_.right() + 1, limit_.bottom() + 1, [&](int x, int y, int coverage) {
+    patterns.StepThin(a.x, a.y, b.x, b.y, limit_.left(), limit_.top(), limit_.right() + 1, limit_.bottom() + 1,
+        [&](int x, int y, int coverage) {
             if (InLimit(x, y) && (!clipped || PixelVisible(x, y)))
                 Put(Row(y), x, colour, coverage);
         });

@@ -43,6 +43,8 @@ uint32_t BlendOver(uint32_t destination, Gdiplus::ARGB colour);
 // compositing source-over, or source-copy without antialiasing; the clip, any region. Antialiased lines up to
 // one device pixel wide are drawn one pixel wide, split between the two pixels nearest the line across its run,
 // as the painter draws thin pens; hard-edged ones take the painter's own one-pixel steps.
+struct LinePatternView;
+
 class CSpanFiller {
 public:
     // Ready only for a graphics on a bitmap, not locked, with a whole-pixel translation, and not antialiased with
@@ -65,6 +67,12 @@ public:
     // as the painter steps thin pens. False, with nothing drawn, for a line whose ends coincide: the caller draws
     // it through the graphics.
     bool DrawLine(const Gdiplus::PointF& a, const Gdiplus::PointF& b, float width, Gdiplus::ARGB colour);
+    // A line `lineWidth` (up to one unit) wide over a halo `haloWidth` (over one and up to two units) wide between
+    // the same ends, the same pixels as DrawLine drawing the halo and then the line, each pixel read and written
+    // once for both. False, with nothing drawn, where the two are drawn one after the other instead: for a halo
+    // of no colour, or a line between ends whose pattern is not kept.
+    bool DrawHaloedLine(const Gdiplus::PointF& a, const Gdiplus::PointF& b, float haloWidth, Gdiplus::ARGB halo,
+        float lineWidth, Gdiplus::ARGB line);
 
     // For drawers that shade their own pixels: where a world point lands on the device (a pixel's centre is its
     // index + 0.5 there), whether edges take area coverage and whether pixels are copied rather than blended.
@@ -101,6 +109,8 @@ private:
     // An antialiased line over one and up to two pixels wide, the same pixels as its outline through FillDevice.
     void NarrowLine(DevicePoint a, DevicePoint b, float width, Gdiplus::ARGB colour);
     void HardThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour);
+    // Calls blend(row, x, coverage) for each pixel of a kept line pattern the clip lets through.
+    template <class BlendPixelAt> void BlendPattern(const LinePatternView& view, BlendPixelAt&& blend) const;
     // Cuts a line to a pixel beyond the bitmap on every side; false when nothing of it is left.
     bool ClipToDevice(DevicePoint& a, DevicePoint& b) const;
     int ClipRuns(int row, int from, int to, Run* runs, int capacity) const;

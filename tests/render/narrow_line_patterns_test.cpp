@@ -3,6 +3,8 @@
 // level of rounding of the line stepped where it lies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -128,6 +130,42 @@ TEST(NarrowLinePatterns, WithinALevelOfTheLineSteppedWhereItLies)
             }
             EXPECT_LE(std::abs(total), 8);
         }
+}
+
+// A haloed pattern holds each pixel once, with the halo's coverage as the narrow stepper gives it and the line's
+// as the one-pixel stepper gives it, both stepped from within the start's pixel.
+TEST(NarrowLinePatterns, AHaloedPatternHoldsTheHalosAndTheLinesCoverageOfEachPixel)
+{
+    for (const PatternLineCase& c : kCases) {
+        if (c.width == 0 || c.extentX != std::floor(c.extentX) || c.extentY != std::floor(c.extentY)
+            || std::max(std::fabs(c.extentX), std::fabs(c.extentY)) > 96)
+            continue; // not a line whose pattern is kept
+        SCOPED_TRACE(std::to_string(c.extentX) + "," + std::to_string(c.extentY) + " " + std::to_string(c.width));
+        std::map<std::pair<int, int>, std::pair<int, int>> expected;
+        CNarrowLineStepper(c.fromX, c.fromY, c.fromX + c.extentX, c.fromY + c.extentY, c.width)
+            .Step(-kFar, -kFar, kFar, kFar, [&](int x, int y, int coverage) {
+                expected[{x, y}].first = coverage;
+            });
+        StepThinLine(c.fromX, c.fromY, c.fromX + c.extentX, c.fromY + c.extentY, -kFar, -kFar, kFar, kFar,
+            [&](int x, int y, int coverage) {
+                expected[{x, y}].second = coverage;
+            });
+
+        CNarrowLinePatterns patterns;
+        constexpr int kOriginX = 700, kOriginY = -40;
+        LinePatternView view;
+        ASSERT_TRUE(patterns.Find(kOriginX + c.fromX, kOriginY + c.fromY, kOriginX + c.fromX + c.extentX,
+            kOriginY + c.fromY + c.extentY, LinePatternKind::Haloed, c.width, view));
+        std::map<std::pair<int, int>, std::pair<int, int>> kept;
+        view.ForEachRun(-kFar, -kFar, kFar, kFar, [&](int y, int from, int to, const uint8_t* coverage) {
+            for (int x = from; x < to; ++x, coverage += 2)
+                EXPECT_TRUE(
+                    kept.emplace(std::pair(x - kOriginX, y - kOriginY), std::pair(int(coverage[0]), int(coverage[1])))
+                        .second)
+                    << "pixel " << x << "," << y << " twice";
+        });
+        EXPECT_EQ(kept, expected);
+    }
 }
 
 } // namespace

@@ -338,6 +338,83 @@ TEST(SpanFiller, LinesSharingAnExtentTakeTheOutlineFillsPixels)
     }
 }
 
+// A wire frame bond is a one-pixel line over a halo between the same ends. Drawn together, each pixel read and
+// written once, they must leave exactly the pixels of the halo drawn and then the line: over one another, moved by
+// whole pixels, over half-transparent pixels and under a clip region. Where the two cannot be drawn together,
+// nothing is drawn and the caller draws them one after the other.
+TEST(SpanFiller, HaloedLinesLeaveThePixelsOfTheHaloThenTheLine)
+{
+    struct HaloedCase {
+        std::string what;
+        std::vector<PointF> extents;
+        float haloWidth;
+        ARGB halo, line;
+        DrawSetup setup = DrawSetup{};
+    };
+    const std::vector<HaloedCase> cases = {
+        {"a wire frame's bonds", {{7, -4}, {0, 9}, {-5, -6}, {12, 0}, {6, 6}}, 2, 0xFFF0F0F0u, 0xFF202080u},
+        {"depth-cued, over half-transparent pixels", {{11, 3}, {3, -11}}, 2, 0x90C04020u, 0x6040A040u},
+        {"a pixel and a half wide, moved by whole pixels", {{6, 6}, {-8, 2}}, 1.5f, 0xFF103060u, 0xFFE0E0E0u,
+            DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 3, -2, nullptr}},
+        {"under a clip region", {{9, -2}, {1, 8}}, 2, 0xFF103060u, 0xFF60F030u,
+            DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 0, 0, ClipToTwoRectangles}},
+    };
+    for (const HaloedCase& c : cases) {
+        auto lattice = [&](const std::function<void(const PointF&, const PointF&)>& draw) {
+            for (int y = -3; y < kSize + 3; y += 7)
+                for (int x = -4; x < kSize + 4; x += 9)
+                    for (const PointF& e : c.extents)
+                        draw(PointF(float(x), float(y)), PointF(float(x) + e.X, float(y) + e.Y));
+        };
+        const Difference d = Compare(
+            c.setup,
+            [&](Graphics& g) {
+                CSpanFiller f(&g);
+                ASSERT_TRUE(f.Ready());
+                lattice([&](const PointF& a, const PointF& b) {
+                    EXPECT_TRUE(f.DrawLine(a, b, c.haloWidth, c.halo));
+                    EXPECT_TRUE(f.DrawLine(a, b, 1, c.line));
+                });
+            },
+            [&](CSpanFiller& f) {
+                lattice([&](const PointF& a, const PointF& b) {
+                    EXPECT_TRUE(f.DrawHaloedLine(a, b, c.haloWidth, c.halo, 1, c.line));
+                });
+            });
+        EXPECT_GT(d.drawn, kSize * kSize / 8) << c.what;
+        EXPECT_EQ(d.pixels, 0) << c.what << " at " << d.where;
+    }
+
+    struct DeclinedCase {
+        std::string what;
+        PointF a, b;
+        float haloWidth;
+        ARGB halo;
+        float lineWidth;
+    };
+    const DeclinedCase declined[] = {
+        {"ends not whole pixels apart", {3, 4}, {20.5f, 9}, 2, 0xFFF0F0F0u, 1},
+        {"ends further apart than the kept patterns reach", {0, 0}, {200, 3}, 2, 0xFFF0F0F0u, 1},
+        {"ends together", {7, 7}, {7, 7}, 2, 0xFFF0F0F0u, 1},
+        {"a halo of no colour", {3, 4}, {20, 9}, 2, 0x00F0F0F0u, 1},
+        {"a halo too wide to step", {3, 4}, {20, 9}, 3, 0xFFF0F0F0u, 1},
+        {"a line wider than a pixel", {3, 4}, {20, 9}, 2, 0xFFF0F0F0u, 1.5f},
+    };
+    for (const DeclinedCase& c : declined) {
+        Bitmap picture(kSize, kSize), untouched(kSize, kSize);
+        PaintBackground(picture);
+        PaintBackground(untouched);
+        Graphics g(&picture);
+        g.SetSmoothingMode(SmoothingModeHighQuality);
+        CSpanFiller f(&g);
+        ASSERT_TRUE(f.Ready());
+        EXPECT_FALSE(f.DrawHaloedLine(c.a, c.b, c.haloWidth, c.halo, c.lineWidth, 0xFF202080u)) << c.what;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                ASSERT_EQ(pixeltest::PixelAt(picture, x, y), pixeltest::PixelAt(untouched, x, y)) << c.what;
+    }
+}
+
 // Hard-edged thin lines must take exactly the painter's pixels: a draft frame's cell grid is thousands of them,
 // and a pixel stepped differently shows as a jagged edge. The lines run in every direction, start and end on and
 // off the grid, are shorter than a pixel, leave the picture, and are clipped by a rectangle and by a region.
