@@ -1,8 +1,9 @@
 #!/bin/bash
 # Frames a user sees while turning a model: the real program in a window under a virtual display, a scripted drag
-# of a few seconds across the model in each model style, the frames counted from the window's frame trace. The
-# floor is the same drag over a one-cell rutile model in the same run: what the event loop and the window manage
-# when drawing costs next to nothing. Reports frames per second and the ratio of the floor's rate to the model's.
+# of a few seconds across the model in each model style, the frames that show a new turn counted from the window's
+# frame trace. The floor is the same drag over a one-cell rutile model in the same run: what the event loop and the
+# window manage when drawing costs next to nothing. Reports frames per second and the ratio of the floor's rate to
+# the model's.
 # Usage: bench/window_turn_fps.sh BIN_DIR [CELLS ...]   (default: 10 and 21 rutile cells, about 10,000 and 100,000
 # atoms). Run it inside `xvfb-run -a -s "-screen 0 1600x1200x24"`.
 set -euo pipefail
@@ -56,7 +57,13 @@ drag_rate() { # WINDOW KEY LOG
     before=$(wc -l <"$log")
     xdotool mousemove "$cx" "$cy" mousedown 1 "${args[@]}" mouseup 1
     sleep 1
-    tail -n +$((before + 1)) "$log" | awk '/^lumenic: frame / { t[n++] = $3 }
+    # A frame that shows the turn of the one before it again is not a new frame to the user; a trace without the
+    # orientation (an older build) counts every frame.
+    tail -n +$((before + 1)) "$log" | awk '/^lumenic: frame / {
+            turn = $4 " " $5 " " $6 " " $7 " " $8 " " $9
+            if (NF < 4 || turn != last) t[n++] = $3
+            last = turn
+        }
         END { if (n < 2) { print 0; exit } printf "%.1f", (n - 1) / ((t[n - 1] - t[0]) / 1e6) }'
 }
 

@@ -57,12 +57,9 @@ struct RadiusAxes {
     }
 };
 
-float ProjectedRadius(const RadiusAxes& axes, const Vector3& direction)
+// The radius along a unit direction d.
+float ProjectedRadiusUnit(const RadiusAxes& axes, const Vector3& d)
 {
-    const float length = direction.Length();
-    if (!(length > 0))
-        return 0;
-    const Vector3 d = direction / length;
     float sum = 0;
     for (int i = 0; i < 3; ++i) {
         if (!axes.present[i])
@@ -71,6 +68,14 @@ float ProjectedRadius(const RadiusAxes& axes, const Vector3& direction)
         sum += cosine * cosine / axes.square[i];
     }
     return sum > 0 ? 1.0f / SqrtF(sum) : 0.0f;
+}
+
+float ProjectedRadius(const RadiusAxes& axes, const Vector3& direction)
+{
+    const float length = direction.Length();
+    if (!(length > 0))
+        return 0;
+    return ProjectedRadiusUnit(axes, direction / length);
 }
 
 // The angles a silhouette extent is searched at: kCoarseSteps steps of pi/22, then kFineSteps steps of pi/242
@@ -109,6 +114,79 @@ const SearchAngles& SilhouetteSearchAngles()
     static const SearchAngles angles;
     return angles;
 }
+
+// One direction an extent is searched along, tilted out of the view plane by a search angle: its unit vector
+// (unusable when the tilted direction has no length) and the sine that turns a radius into a half-width.
+struct SearchDirection {
+    Vector3 unit;
+    float sine = 0;
+    bool usable = false;
+};
+
+SearchDirection DirectionOf(const Vector3& v, const SearchAngle& g)
+{
+    const Vector3 z(0, 0, 1);
+    const Vector3 direction = v * g.sine + z * g.cosine;
+    const float length = direction.Length();
+    SearchDirection out;
+    out.sine = g.sine;
+    out.usable = length > 0;
+    if (out.usable)
+        out.unit = direction / length;
+    return out;
+}
+
+float HalfWidth(const RadiusAxes& axes, const SearchDirection& d)
+{
+    return std::fabs((d.usable ? ProjectedRadiusUnit(axes, d.unit) : 0.0f) * d.sine);
+}
+
+// The coarse search, then the fine one about the best coarse step; direction(k, j) gives the tilted direction of
+// coarse step k (j = 0) or of fine step j about coarse step k.
+template <typename Direction> float SearchHalfWidth(const RadiusAxes& axes, Direction direction)
+{
+    float best = 0;
+    int bestStep = 0;
+    for (int k = 1; k <= kCoarseSteps; ++k) {
+        const float p = HalfWidth(axes, direction(k, 0));
+        if (p > best) {
+            best = p;
+            bestStep = k;
+        }
+    }
+    for (int j = 1; j <= kFineSteps; ++j)
+        best = std::max(best, HalfWidth(axes, direction(bestStep, j)));
+    return best;
+}
+
+Vector3 UnitInViewPlane(const Vector3& direction)
+{
+    const float length = direction.Length();
+    return length > 0 ? direction / length : Vector3();
+}
+
+// Every tilted direction of the searches along one view-plane direction, worked out once: the outline of every
+// ellipsoid drawn is searched along the same three.
+struct SearchDirections {
+    SearchDirection coarse[kCoarseSteps + 1];
+    SearchDirection fine[kCoarseSteps + 1][kFineSteps + 1];
+
+    explicit SearchDirections(const Vector3& direction)
+    {
+        const Vector3 v = UnitInViewPlane(direction);
+        const SearchAngles& angles = SilhouetteSearchAngles();
+        for (int k = 0; k <= kCoarseSteps; ++k) {
+            coarse[k] = DirectionOf(v, angles.coarse[k]);
+            for (int j = 1; j <= kFineSteps; ++j)
+                fine[k][j] = DirectionOf(v, angles.fine[k][j]);
+        }
+    }
+    float HalfWidthOf(const RadiusAxes& axes) const
+    {
+        return SearchHalfWidth(
+            axes, [this](int k, int j) -> const SearchDirection& { return j == 0 ? coarse[k] : fine[k][j]; });
+    }
+};
 
 } // namespace
 
@@ -202,25 +280,21 @@ float EllipsoidRadiusAlong(const StructureRec* structure, int atomIndex, const V
 
 float EllipsoidExtentAlong(const Vector3 u[3], const Vector3& direction)
 {
-    const float length = direction.Length();
-    const Vector3 v = length > 0 ? direction / length : Vector3();
-    const Vector3 z(0, 0, 1);
-    const RadiusAxes axes(u);
-    auto projection
-        = [&](const SearchAngle& g) { return std::fabs(ProjectedRadius(axes, v * g.sine + z * g.cosine) * g.sine); };
+    const Vector3 v = UnitInViewPlane(direction);
     const SearchAngles& angles = SilhouetteSearchAngles();
-    float best = 0;
-    int bestStep = 0;
-    for (int k = 1; k <= kCoarseSteps; ++k) {
-        const float p = projection(angles.coarse[k]);
-        if (p > best) {
-            best = p;
-            bestStep = k;
-        }
-    }
-    for (int j = 1; j <= kFineSteps; ++j)
-        best = std::max(best, projection(angles.fine[bestStep][j]));
-    return best;
+    return SearchHalfWidth(
+        RadiusAxes(u), [&](int k, int j) { return DirectionOf(v, j == 0 ? angles.coarse[k] : angles.fine[k][j]); });
+}
+
+void SilhouetteExtents(const Vector3 u[3], float& wx, float& wy, float& wd)
+{
+    static const SearchDirections alongX(Vector3(1, 0, 0));
+    static const SearchDirections alongY(Vector3(0, 1, 0));
+    static const SearchDirections alongDiagonal(Vector3(kSilhouetteDiagonal, kSilhouetteDiagonal, 0));
+    const RadiusAxes axes(u);
+    wx = alongX.HalfWidthOf(axes);
+    wy = alongY.HalfWidthOf(axes);
+    wd = alongDiagonal.HalfWidthOf(axes);
 }
 
 void EllipsoidSilhouette(const Vector3 e[3], const Vector3& c, Vector3& p1, Vector3& p2)
@@ -235,10 +309,9 @@ void EllipsoidSilhouette(const Vector3 e[3], const Vector3& c, Vector3& p1, Vect
         return;
     }
     const Vector3 u[3] = {e[0] - c, e[1] - c, e[2] - c};
-    const float diagonal = 1.0f / SqrtF(2.0f);
-    const float wx = EllipsoidExtentAlong(u, Vector3(1, 0, 0));
-    const float wy = EllipsoidExtentAlong(u, Vector3(0, 1, 0));
-    const float wd = EllipsoidExtentAlong(u, Vector3(diagonal, diagonal, 0));
+    const float diagonal = kSilhouetteDiagonal;
+    float wx = 0, wy = 0, wd = 0;
+    SilhouetteExtents(u, wx, wy, wd);
     const Vector3 points[3]
         = {c + Vector3(wx, 0, 0), c + Vector3(0, wy, 0), c + Vector3(wd * diagonal, wd * diagonal, 0)};
     float s1 = 0, s2 = 0, theta = 0;

@@ -24,6 +24,14 @@ float EllipsoidRadiusAlong(const StructureRec* structure, int atom, const Vector
 // Half-width along the view-plane direction v of the outline of the ellipsoid with semi-axes u (view space).
 float EllipsoidExtentAlong(const Vector3 u[3], const Vector3& v);
 
+// The view-plane diagonal the outline is measured along besides x and y.
+inline const float kSilhouetteDiagonal = 1.0f / SqrtF(2.0f);
+
+// The outline's half-widths along x, y and the diagonal (kSilhouetteDiagonal, kSilhouetteDiagonal): what
+// EllipsoidExtentAlong gives along each, with the tilted directions of its searches worked out once for every
+// ellipsoid.
+void SilhouetteExtents(const Vector3 u[3], float& wx, float& wy, float& wd);
+
 // The outline ellipse, seen along the view axis, of the ellipsoid with axis end points e about centre c (view
 // space): the end points of its two semi-axes.
 void EllipsoidSilhouette(const Vector3 e[3], const Vector3& c, Vector3& p1, Vector3& p2);

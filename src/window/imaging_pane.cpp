@@ -69,16 +69,23 @@ template <typename F> void Guarded(F&& body)
     }
 }
 
-// With LUMENIC_TRACE_FRAMES set, each frame the pane paints is written to standard error with the time it was shown,
-// so a script turning the model can count the frames a user sees.
-void TraceFrame()
+// With LUMENIC_TRACE_FRAMES set, each frame the pane paints is written to standard error with the time it was shown
+// and the orientation it shows (the first two rows of the matrix), so a script turning the model can count the
+// frames a user sees and tell a new turn from the same one drawn again.
+void TraceFrame(const StructureRec* structure)
 {
     static const bool traced = std::getenv("LUMENIC_TRACE_FRAMES") != nullptr;
     if (!traced)
         return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(stderr, "lumenic: frame %lld\n",
+    std::fprintf(stderr, "lumenic: frame %lld",
         static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    if (structure) {
+        const float* m = structure->orientation;
+        std::fprintf(stderr, " %.9g %.9g %.9g %.9g %.9g %.9g", double(m[0]), double(m[1]), double(m[2]), double(m[3]),
+            double(m[4]), double(m[5]));
+    }
+    std::fprintf(stderr, "\n");
     std::fflush(stderr);
 }
 
@@ -295,7 +302,7 @@ void CImagingPane::paintEvent(QPaintEvent*)
     if (needsPaint_) {
         needsPaint_ = false;
         Guarded([this] { OnPaint(); });
-        TraceFrame();
+        TraceFrame(GetStructure());
     }
     QPainter painter(this);
     painter.drawImage(0, 0, surface_->Pixels());

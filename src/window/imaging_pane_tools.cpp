@@ -282,7 +282,7 @@ bool CImagingPaneTools::RotateByDrag(uint32_t code)
     }
     // The pane is only invalidated: pointer moves that arrive faster than frames are drawn turn the model
     // further, and the next paint draws the latest orientation once.
-    host_.MarkModified();
+    host_.MarkModifiedForNextPaint();
     host_.InvalidateGraphicsPane();
     host_.RedrawPane(true, false);
     host_.BroadcastDocWndModified();

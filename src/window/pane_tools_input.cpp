@@ -268,10 +268,7 @@ void CPaneToolsInput::RedrawPane(bool forceRender, bool updateNow)
         pane_.RedrawPane();
         return;
     }
-    const bool deferred = pane_.IsDeferUpdate();
-    pane_.SetDeferUpdate(true);
-    pane_.RedrawPane();
-    pane_.SetDeferUpdate(deferred);
+    WithUpdatesDeferred([this] { pane_.RedrawPane(); });
 }
 
 void CPaneToolsInput::RenderNow()
@@ -288,6 +285,11 @@ void CPaneToolsInput::MarkModified()
 {
     if (CGraphicsWnd* frame = Frame())
         frame->MarkModified();
+}
+
+void CPaneToolsInput::MarkModifiedForNextPaint()
+{
+    WithUpdatesDeferred([this] { MarkModified(); });
 }
 
 void CPaneToolsInput::InvalidateGraphicsPane()

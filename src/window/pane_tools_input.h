@@ -59,6 +59,7 @@ public:
     void RenderNow() override;
     void BlitBuffer() override;
     void MarkModified() override;
+    void MarkModifiedForNextPaint() override;
     void InvalidateGraphicsPane() override;
     void BroadcastDocWndModified() override;
     void BroadcastBondInfoChanged() override;
@@ -92,6 +93,14 @@ public:
     CPlaneTool& Plane() { return plane_; }
 
 private:
+    // Runs `body` with the pane's updates deferred: a redraw it asks for waits for the next paint.
+    template <typename Body> void WithUpdatesDeferred(Body body)
+    {
+        const bool deferred = pane_.IsDeferUpdate();
+        pane_.SetDeferUpdate(true);
+        body();
+        pane_.SetDeferUpdate(deferred);
+    }
     CGraphicsWnd* Frame() const;
     CWinQNToolbar* Toolbar() const;
     // The pane shows what the tools hold: the spin, and whether rendered frames end the drag.

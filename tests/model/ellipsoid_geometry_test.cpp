@@ -253,3 +253,25 @@ TEST(EllipsoidGeometry, OldAxesAreRescaledForSitesWithParameters)
 }
 
 } // namespace
+
+// The outline's half-widths searched along kept tilted directions must be exactly those of a search along each
+// direction on its own: a flat, a needle, a turned and a lopsided ellipsoid, and one with an axis of no length.
+TEST(EllipsoidGeometry, SilhouetteExtentsMatchTheSearchAlongEachDirection)
+{
+    const Vector3 cases[][3] = {
+        {{0.3f, 0, 0}, {0, 0.2f, 0}, {0, 0, 0.1f}},
+        {{0.05f, 0, 0}, {0, 0.05f, 0}, {0, 0, 0.9f}},
+        {{0.21f, 0.13f, -0.08f}, {-0.09f, 0.17f, 0.04f}, {0.02f, 0.03f, 0.11f}},
+        {{0.7f, 0.1f, 0.3f}, {-0.01f, 0.02f, 0.01f}, {0.1f, -0.3f, 0.12f}},
+        {{0.4f, 0.2f, 0}, {0, 0, 0}, {0, 0.1f, 0.25f}},
+    };
+    const Vector3 diagonal(kSilhouetteDiagonal, kSilhouetteDiagonal, 0);
+    for (const auto& u : cases) {
+        float wx = -1, wy = -1, wd = -1;
+        SilhouetteExtents(u, wx, wy, wd);
+        EXPECT_EQ(wx, EllipsoidExtentAlong(u, Vector3(1, 0, 0)));
+        EXPECT_EQ(wy, EllipsoidExtentAlong(u, Vector3(0, 1, 0)));
+        EXPECT_EQ(wd, EllipsoidExtentAlong(u, diagonal));
+        EXPECT_GT(wx, 0.0f);
+    }
+}

@@ -65,6 +65,7 @@ public:
     }
     void BlitBuffer() override { ++blits; }
     void MarkModified() override { ++modified; }
+    void MarkModifiedForNextPaint() override { ++modified; }
     void InvalidateGraphicsPane() override { }
     void BroadcastDocWndModified() override { }
     void BroadcastBondInfoChanged() override { ++bondMessages; }

@@ -100,6 +100,38 @@ TEST_F(PaneToolsWindowTest, ADragAcrossThePaneTurnsTheModelOnce)
     EXPECT_TRUE(frame_->IsModified());
 }
 
+// A drag's pointer moves turn the model and leave the drawing to the next paint: moves that come faster than
+// frames are drawn once, and a move the event loop has time for is drawn once, not again for the same turn.
+TEST_F(PaneToolsWindowTest, DragMovesAreDrawnOnceAtTheNextPaint)
+{
+    const struct {
+        int moves;
+        bool paintAfterEach;
+        size_t frames;
+    } cases[] = {{6, false, 1}, {3, true, 3}};
+    const int w = pane_->width();
+    for (const auto& c : cases) {
+        Mouse(QEvent::MouseButtonPress, 0, 20, Qt::LeftButton);
+        QApplication::processEvents();
+        MessageSpy spy;
+        const Matrix3x3 before = OrientationOf(structure_);
+        for (int i = 1; i <= c.moves; ++i) {
+            Mouse(QEvent::MouseMove, w * i / 16, 20, Qt::LeftButton);
+            if (c.paintAfterEach)
+                QApplication::processEvents();
+        }
+        QApplication::processEvents();
+        EXPECT_NE(OrientationOf(structure_), before) << c.moves;
+        // Each render tells the structure window once.
+        size_t frames = 0;
+        for (const SpiedMessage& message : spy.Messages(QNMsgCrystalReplotted))
+            frames += message.window == frame_->GetSafeHwnd();
+        EXPECT_EQ(frames, c.frames) << c.moves;
+        Mouse(QEvent::MouseButtonRelease, w * c.moves / 16, 20, Qt::NoButton);
+        QApplication::processEvents();
+    }
+}
+
 // With the rotate tool, as a window opens, an arrow key turns the model about the screen's vertical by the key
 // step, draws the turned model and leaves the window modified.
 // A press in the picture gives the pane the keys, wherever they were, so that the arrow keys turn the model next.
