@@ -16,6 +16,7 @@
 #include "model/record_arrays.h"
 #include "render/bonded_atoms.h"
 #include "render/engine_exceptions.h"
+#include "render/frame_atoms.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/sphere_shading.h"
@@ -336,25 +337,36 @@ std::unique_ptr<Gdiplus::Region> AtomDiscRegion(const StructureRec* structure, i
     return region;
 }
 
-void SphereIntersectionClip(
-    const StructureRec* structure, int a, float factor, int b, int width, int height, Gdiplus::Region* region)
+namespace {
+
+float TypeRadius(const StructureRec* structure, const CFrameAtomReader& reader, int atom)
+{
+    const int s = reader.Sphere(atom);
+    return s >= 0 ? structure->spheres[s].radius : -1;
+}
+
+// SphereIntersectionClip reading the atoms through `reader`.
+void ClipByNeighbour(const StructureRec* structure, const CFrameAtomReader& reader, int a, float factor, int b,
+    int width, int height, Gdiplus::Region* region)
 {
     if (!region || !ValidAtom(structure, a) || !ValidAtom(structure, b) || a == b)
         return;
-    const float radiusA = TypeRadius(structure, a), radiusB = TypeRadius(structure, b);
+    const float radiusA = TypeRadius(structure, reader, a), radiusB = TypeRadius(structure, reader, b);
     if (radiusA < 0 || radiusB < 0)
         return;
     // Both spheres in perspective: centres scaled about the plot centre and the front plane, radii with them.
     float A[3], B[3];
-    const float pa = PerspectiveFactor(structure, structure->atoms[a].view[2]);
-    const float pb = PerspectiveFactor(structure, structure->atoms[b].view[2]);
+    const float* viewA = reader.View(a);
+    const float* viewB = reader.View(b);
+    const float pa = PerspectiveFactor(structure, viewA[2]);
+    const float pb = PerspectiveFactor(structure, viewB[2]);
     const float F = structure->frontZ;
     for (int k = 0; k < 2; ++k) {
-        A[k] = (structure->atoms[a].view[k] - structure->plotCentre[k]) * pa + structure->plotCentre[k];
-        B[k] = (structure->atoms[b].view[k] - structure->plotCentre[k]) * pb + structure->plotCentre[k];
+        A[k] = (viewA[k] - structure->plotCentre[k]) * pa + structure->plotCentre[k];
+        B[k] = (viewB[k] - structure->plotCentre[k]) * pb + structure->plotCentre[k];
     }
-    A[2] = F - (F - structure->atoms[a].view[2]) * pa;
-    B[2] = F - (F - structure->atoms[b].view[2]) * pb;
+    A[2] = F - (F - viewA[2]) * pa;
+    B[2] = F - (F - viewB[2]) * pb;
     const float ra = factor * radiusA * pa, rb = factor * radiusB * pb;
     const float dx = B[0] - A[0], dy = B[1] - A[1], dz = B[2] - A[2];
     const float D = std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -434,6 +446,14 @@ void SphereIntersectionClip(
     region->Exclude(&hiddenPart);
 }
 
+} // namespace
+
+void SphereIntersectionClip(
+    const StructureRec* structure, int a, float factor, int b, int width, int height, Gdiplus::Region* region)
+{
+    ClipByNeighbour(structure, CFrameAtomReader(structure), a, factor, b, width, height, region);
+}
+
 void BuildSpaceFillingClip(
     Gdiplus::Graphics* graphics, const StructureRec* structure, int atom, Gdiplus::Region** out, float factor)
 {
@@ -443,8 +463,9 @@ void BuildSpaceFillingClip(
     const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     // Lists of the render context, whose capacity stays from atom to atom: no allocation per atom in a frame.
     NeighbourListsRec& lists = CurrentRenderContext().neighbours;
-    auto room = [structure](std::vector<int>& list, int of) -> std::vector<int>& {
-        const size_t need = size_t(std::max(structure->atoms[of].numBonds, 1));
+    const CFrameAtomReader reader(structure);
+    auto room = [&reader](std::vector<int>& list, int of) -> std::vector<int>& {
+        const size_t need = size_t(std::max(reader.NumBonds(of), 1));
         if (list.size() < need)
             list.resize(need);
         return list;
@@ -460,10 +481,10 @@ void BuildSpaceFillingClip(
         std::vector<int>& second = room(lists.clipSecond, b);
         const int n = BondedAtomsNotInFrontOf(structure, atom, b, second.data());
         for (int k = 0; k < n; ++k)
-            SphereIntersectionClip(structure, atom, factor, second[size_t(k)], width, height, region.get());
+            ClipByNeighbour(structure, reader, atom, factor, second[size_t(k)], width, height, region.get());
     };
     for (int i = 0; i < nBehind; ++i) {
-        SphereIntersectionClip(structure, atom, factor, behind[size_t(i)], width, height, region.get());
+        ClipByNeighbour(structure, reader, atom, factor, behind[size_t(i)], width, height, region.get());
         clipBySecondNeighbours(behind[size_t(i)]);
     }
     if (!region->IsEmpty(graphics)) {

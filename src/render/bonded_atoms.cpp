@@ -1,65 +1,74 @@
 #include "render/bonded_atoms.h"
 #include "model/record_array_checks.h"
+#include "render/frame_atoms.h"
 
 namespace {
 
 using model_records::ValidAtom;
 
 // Shown neighbours of `atom` whose z passes the test against `z`.
-template <typename Test> int Collect(const StructureRec* structure, int atom, float z, int* out, Test test)
+template <typename Test> int Collect(const CFrameAtomReader& reader, int atom, float z, int* out, Test test)
 {
-    if (!ValidAtom(structure, atom))
-        return 0;
-    const AtomRec& a = structure->atoms[atom];
+    const int32_t* bonds = reader.Bonds(atom);
+    const int numBonds = reader.NumBonds(atom);
     int count = 0;
-    for (int i = 0; i < a.numBonds && a.bonds; ++i) {
-        const int other = a.bonds[i];
-        if (IsAtomShown(structure, other) && test(structure->atoms[other].view[2], z))
+    for (int i = 0; i < numBonds; ++i) {
+        const int other = bonds[i];
+        if (reader.Shown(other) && test(reader.Z(other), z))
             out[count++] = other;
     }
     return count;
+}
+
+bool NotAbove(float z, float ref)
+{
+    return z <= ref;
+}
+
+bool Above(float z, float ref)
+{
+    return z > ref;
 }
 
 } // namespace
 
 bool IsAtomShown(const StructureRec* structure, int atom)
 {
-    if (!ValidAtom(structure, atom))
-        return false;
-    const AtomRec& a = structure->atoms[atom];
-    if (!a.visible)
-        return false;
-    return a.site >= 0 && a.site < structure->numSites && structure->sites && structure->sites[a.site].visible;
+    return CFrameAtomReader(structure).Shown(atom);
 }
 
 int BondedAtomsNotInFront(const StructureRec* structure, int atom, int* out)
 {
     if (!ValidAtom(structure, atom))
         return 0;
-    return Collect(structure, atom, structure->atoms[atom].view[2], out, [](float z, float ref) { return z <= ref; });
+    const CFrameAtomReader reader(structure);
+    return Collect(reader, atom, reader.Z(atom), out, NotAbove);
 }
 
 int BondedAtomsInFront(const StructureRec* structure, int atom, int* out)
 {
     if (!ValidAtom(structure, atom))
         return 0;
-    return Collect(structure, atom, structure->atoms[atom].view[2], out, [](float z, float ref) { return z > ref; });
+    const CFrameAtomReader reader(structure);
+    return Collect(reader, atom, reader.Z(atom), out, Above);
 }
 
 int BondedAtomsNotInFrontOf(const StructureRec* structure, int a, int b, int* out)
 {
-    if (!ValidAtom(structure, a))
+    if (!ValidAtom(structure, a) || !ValidAtom(structure, b))
         return 0;
-    return Collect(structure, b, structure->atoms[a].view[2], out, [](float z, float ref) { return z <= ref; });
+    const CFrameAtomReader reader(structure);
+    return Collect(reader, b, reader.Z(a), out, NotAbove);
 }
 
 int ShownBondedAtomCount(const StructureRec* structure, int atom)
 {
     if (!ValidAtom(structure, atom))
         return 0;
+    const CFrameAtomReader reader(structure);
     const AtomRec& a = structure->atoms[atom];
     int count = 0;
     for (int i = 0; i < a.numBonds && a.bonds; ++i)
-        count += IsAtomShown(structure, a.bonds[i]);
+        count += reader.Shown(a.bonds[i]);
     return count;
 }

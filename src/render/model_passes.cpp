@@ -31,6 +31,7 @@
 #include "render/drawing_quality.h"
 #include "render/ellipsoid_drawing.h"
 #include "render/formatted_text.h"
+#include "render/frame_atoms.h"
 #include "render/image_buffer.h"
 #include "render/model_access.h"
 #include "render/polyhedral_atoms.h"
@@ -210,13 +211,14 @@ int BondedAtomsBehind(const StructureRec* structure, int atom, int* out)
     if (!IsAtomIndex(structure, atom) || !out)
         return 0;
     const AtomRec& a = structure->atoms[atom];
-    const float z = a.view[2];
+    const CFrameAtomReader reader(structure);
+    const float z = reader.Z(atom);
     int n = 0;
     for (int b = 0; b < a.numBonds && a.bonds; ++b) {
         const int other = std::abs(a.bonds[b]);
-        if (!IsAtomShown(structure, other))
+        if (!reader.Shown(other))
             continue;
-        const float oz = structure->atoms[other].view[2];
+        const float oz = reader.Z(other);
         if (oz < z || (oz == z && other > atom))
             out[n++] = other;
     }
@@ -224,7 +226,7 @@ int BondedAtomsBehind(const StructureRec* structure, int atom, int* out)
     for (bool swapped = true; swapped;) {
         swapped = false;
         for (int i = 1; i < n; ++i) {
-            if (structure->atoms[out[i]].view[2] < structure->atoms[out[i - 1]].view[2]) {
+            if (reader.Z(out[i]) < reader.Z(out[i - 1])) {
                 std::swap(out[i], out[i - 1]);
                 swapped = true;
             }
@@ -657,22 +659,27 @@ void DrawModelPass(
             context.rowWork);
     if (bands > 1)
         SettleVectorFlags(structure);
+    BuildFrameAtoms(structure, context.frameAtoms);
+    const FrameAtomsRec* frameAtoms = &context.frameAtoms;
     PaintInBands(
         graphics, bands,
-        [structure, rows, ellipsoidRows](Gdiplus::Graphics* band) {
+        [structure, rows, ellipsoidRows, frameAtoms](Gdiplus::Graphics* band) {
             struct ItemRowsScope {
                 CRenderContext& context = CurrentRenderContext();
-                ItemRowsScope(const std::vector<RowSpanRec>* rows, const std::vector<RowSpanRec>* ellipsoidRows)
+                ItemRowsScope(const std::vector<RowSpanRec>* rows, const std::vector<RowSpanRec>* ellipsoidRows,
+                    const FrameAtomsRec* frameAtoms)
                 {
                     context.bandItemRows = rows;
                     context.bandEllipsoidRows = ellipsoidRows;
+                    context.bandFrameAtoms = frameAtoms;
                 }
                 ~ItemRowsScope()
                 {
                     context.bandItemRows = nullptr;
                     context.bandEllipsoidRows = nullptr;
+                    context.bandFrameAtoms = nullptr;
                 }
-            } scope(rows, ellipsoidRows);
+            } scope(rows, ellipsoidRows, frameAtoms);
             PlotModelStyle(band, structure);
         },
         rows && graphics->Target() ? &context.rowWork : nullptr);

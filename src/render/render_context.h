@@ -12,6 +12,7 @@
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/atom_sprites.h"
 #include "render/cell_outline_cache.h"
+#include "render/frame_atoms.h"
 #include "render/model_passes.h"
 #include "render/render_state.h"
 #include "render/text_look.h"
@@ -98,6 +99,10 @@ public:
     // Likewise the rows of each atom's ellipsoid, by atom, so that a band an atom's bonds reach but its ellipsoid
     // does not leaves the ellipsoid out (null: every ellipsoid is drawn).
     const std::vector<RowSpanRec>* bandEllipsoidRows = nullptr;
+    // The atoms' packed copy, made before a frame's bands start; while a band is painted, bandFrameAtoms points at
+    // the copy its walks read (null: they read the atom records).
+    FrameAtomsRec frameAtoms;
+    const FrameAtomsRec* bandFrameAtoms = nullptr;
     // How many items can draw into each row of the picture, by which the bands share the frame's work.
     std::vector<float> rowWork;
     // While a band is painted, the visible bounds (in world units) of the whole frame: shapes made to fit the
