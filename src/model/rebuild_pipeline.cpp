@@ -236,8 +236,11 @@ void PlotMolecule(StructureRec* structure, const QString& name, bool orient, boo
     if (orient) {
         CalcOrthogonalCoordinates(structure, true);
     } else {
+        // The direction the matrix d times the identity looks along: view z points at the viewer, so the eye looks
+        // down the molecule's -z. A direction of +z would make any later rebuild of the matrix from the direction
+        // turn the molecule over (180 degrees about x).
         structure->viewDirection[0] = structure->viewDirection[1] = 0.0f;
-        structure->viewDirection[2] = 1.0f;
+        structure->viewDirection[2] = -1.0f;
     }
     for (int axis = 0; axis < 3; ++axis) {
         structure->range[2 * axis] = 0.0f;

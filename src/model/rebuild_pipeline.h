@@ -32,6 +32,8 @@ void PlotStructure(StructureRec* structure, const QString& name, bool orientFrom
     bool autoBonds, bool rescale, bool notify);
 
 // The full rebuild of a molecule: its Cartesian coordinates (held as view coordinates) in a cube cell of P 1.
+// With `orient` the matrix is rebuilt from the view direction; without, the molecule is shown as its coordinates
+// stand and the view direction becomes the one that matrix looks along, (0, 0, -1).
 void PlotMolecule(StructureRec* structure, const QString& name, bool orient, bool autoBonds);
 
 // The common tail of the rebuilds: extent, scale, optional automatic bonds, and "StructureInitialized".

@@ -1,6 +1,7 @@
 #include "crystal_fixture.h"
 #include "model/model_style.h"
 #include "model/model_view_host.h"
+#include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/rebuild_pipeline.h"
 #include "model/symmetry_expansion.h"
@@ -364,7 +365,12 @@ TEST(RebuildPipeline, MoleculesLiveInACubeOfTheirOwn)
         EXPECT_EQ(s.display.showUnitCell, 0);
         EXPECT_TRUE(s.spacegroup.IsP1());
         EXPECT_FLOAT_EQ(s.range[1], 1.0f);
-        EXPECT_EQ(s.viewDirection[2], 1.0f);
+        // The direction agrees with the matrix: built again from it, the matrix is the one the molecule has.
+        EXPECT_EQ(s.viewDirection[2], -1.0f);
+        const Matrix3x3 shown = OrientationOf(&s);
+        CalcOrthogonalCoordinates(&s, true);
+        for (int e = 0; e < 9; ++e)
+            EXPECT_NEAR(s.orientation[e], shown.m[e], 1e-4f) << e;
     }
 }
 
