@@ -123,6 +123,15 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
         }
         for (int e = 0; e < entries; ++e)
             table[size_t(e)] = ShadeAcross(edges.data(), count, double(e) / kProfileSteps - reach + tie, antialias);
+        // The entries that write a pixel: a shade of some alpha, or, hard-edged, any but nothing at all.
+        auto writes = [antialias](uint32_t shade) { return antialias ? (shade >> 24) != 0 : shade != 0; };
+        int first = 0, last = entries - 1;
+        while (first < entries && !writes(table[size_t(first)]))
+            ++first;
+        while (last >= first && !writes(table[size_t(last)]))
+            --last;
+        scratch.drawnFrom[h] = first;
+        scratch.drawnTo[h] = last;
         key.strips.assign(c.strips[h], c.strips[h] + c.stripCounts[h]);
         key.reach = reach;
         key.tie = tie;
@@ -149,15 +158,36 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
         }
     }
 
+    // The footprint is walked only where a pixel can be written: across, over the entries that write of the
+    // profiles the bands take; along, from the earliest start of a band (less the half pixel a smoothed flat end
+    // covers) to the near end (and the half pixel beyond it that antialiasing covers). The bounds lie a little
+    // outside, so that the rounding of the pixel loop's arithmetic cannot put a pixel that writes beyond them.
+    constexpr double kBoundsMargin = 1.0 / 64;
+    int drawnFrom = entries, drawnTo = -1;
+    for (int half = 0; half < 2; ++half)
+        if (half == (c.firstHalf & 1) || c.lengthBands > 1) {
+            const int table = twoHalves ? half : 0;
+            drawnFrom = std::min(drawnFrom, scratch.drawnFrom[table]);
+            drawnTo = std::max(drawnTo, scratch.drawnTo[table]);
+        }
+    if (drawnFrom > drawnTo)
+        return;
+    const double acrossFrom = (drawnFrom - 0.5) / kProfileSteps - reach - kBoundsMargin;
+    const double acrossTo = (drawnTo + 0.5) / kProfileSteps - reach + kBoundsMargin;
+    double earliestStart = -double(c.endRadius) - (antialias ? 0.5 : 0.0);
+    if (clipped)
+        earliestStart = *std::min_element(scratch.endCut.begin() + drawnFrom, scratch.endCut.begin() + drawnTo + 1);
+
     const double ox = double(c.endCentre.X) + filler.DeviceShiftX();
     const double oy = double(c.endCentre.Y) + filler.DeviceShiftY();
     const double ax = c.along.X, ay = c.along.Y, cx = c.across.X, cy = c.across.Y;
     const double length = c.length, band = length / c.lengthBands, perBand = 1.0 / band, radius = c.endRadius;
-    const double alongFrom = -radius - 1, alongTo = length + 1;
+    const double alongFrom = earliestStart - kBoundsMargin;
+    const double alongTo = length + (antialias ? 0.5 : 0.0) + kBoundsMargin;
     // Rows the footprint reaches.
     double top = kCoordinateLimit, bottom = -kCoordinateLimit;
     for (const double l : {alongFrom, alongTo})
-        for (const double x : {-reach, reach}) {
+        for (const double x : {acrossFrom, acrossTo}) {
             const double y = oy + l * ay + x * cy;
             top = std::min(top, y);
             bottom = std::max(bottom, y);
@@ -177,7 +207,7 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
             const double along0 = py * ay - ox * ax, across0 = py * cy - ox * cx;
             double from = -kCoordinateLimit, to = kCoordinateLimit;
             LimitColumns(ax, along0 + 0.5 * ax, alongFrom, alongTo, from, to);
-            LimitColumns(cx, across0 + 0.5 * cx, -reach, reach, from, to);
+            LimitColumns(cx, across0 + 0.5 * cx, acrossFrom, acrossTo, from, to);
             if (!(from <= to))
                 continue;
             const int x0 = FloorInt(std::max(from, -kCoordinateLimit)),

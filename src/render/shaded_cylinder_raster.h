@@ -56,6 +56,9 @@ struct CylinderProfileScratch {
     std::vector<uint32_t> shades[2];
     std::vector<StripEdgesRec> edges;
     ProfileKeyRec madeFrom[2];
+    // Each table's first and last entry that writes a pixel (none when the first lies past the last).
+    int drawnFrom[2] = {1, 1};
+    int drawnTo[2] = {0, 0};
     std::vector<float> endCut; // where the end ellipse lies along the bond, at the same positions across
 };
 
