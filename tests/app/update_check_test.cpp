@@ -150,7 +150,6 @@ protected:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         ReplacePreferenceStore(std::make_unique<TestPreferences>());
         SetServer(server.Address());
-        checker.SetTimeout(500);
     }
     void TearDown() override
     {
@@ -315,6 +314,8 @@ TEST_F(UpdateCheckTest, AReplyThatCannotBeReadAsksWhetherToOpenTheUpdatesPage)
 TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckByTheTimeOutUnstamped)
 {
     server.NeverAnswer();
+    // Short only here: a server that answers must not lose its reply to a busy machine.
+    checker.SetTimeout(500);
     ASSERT_TRUE(Check(false, false));
     EXPECT_EQ(server.requests, 1);
     EXPECT_EQ(log.failures, std::vector<uint32_t>{CQNXUpdateFailed::kStringId});
