@@ -42,10 +42,13 @@ e2e_fail() {
 e2e_start_wm() {
   openbox >/dev/null 2>&1 &
   WM_PID=$!
-  local tries=0
-  while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && [ $tries -lt 50 ]; do
+  # Until the manager says it is there: a script that went on without it would find no window to activate. A
+  # loaded machine can take many seconds to start it.
+  local deadline=$((SECONDS + 90))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ $SECONDS -lt $deadline ] || e2e_fail "the window manager did not start within 90 s"
+    kill -0 "$WM_PID" 2>/dev/null || e2e_fail "the window manager ended at its start"
     sleep 0.1
-    tries=$((tries + 1))
   done
 }
 
