@@ -317,9 +317,10 @@ TEST_F(TwoInstances, TwoStartsAtOnceLeaveOneInstanceWithBothFiles)
 {
     QProcess* a = Start({Doc("a.qndf")});
     QProcess* b = Start({Doc("b.qndf")});
+    // A deadline for a program that hangs, not a measure: two starts on a loaded machine can take many seconds.
     QElapsedTimer timer;
     timer.start();
-    while (a->state() != QProcess::NotRunning && b->state() != QProcess::NotRunning && timer.elapsed() < 10000) {
+    while (a->state() != QProcess::NotRunning && b->state() != QProcess::NotRunning && timer.elapsed() < 60000) {
         a->waitForFinished(20);
         b->waitForFinished(20);
     }
@@ -330,8 +331,8 @@ TEST_F(TwoInstances, TwoStartsAtOnceLeaveOneInstanceWithBothFiles)
     // The survivor still runs a while later, and received both files.
     EXPECT_FALSE(survivor->waitForFinished(500));
     QByteArray log;
-    EXPECT_TRUE(Announced(*survivor, log, Doc("a.qndf"), 5000)) << log.constData();
-    EXPECT_TRUE(Announced(*survivor, log, Doc("b.qndf"), 5000)) << log.constData();
+    EXPECT_TRUE(Announced(*survivor, log, Doc("a.qndf"), 20000)) << log.constData();
+    EXPECT_TRUE(Announced(*survivor, log, Doc("b.qndf"), 20000)) << log.constData();
 }
 
 TEST(SingleInstance, ARegistrationRunTakesNoInstanceLock)
