@@ -20,6 +20,7 @@ void BuildFrameAtoms(const StructureRec* structure, FrameAtomsRec& frame)
             std::copy(a.view, a.view + 3, f.view);
             f.sphere = model_records::ValidSphere(structure, a.sphere) ? a.sphere : -1;
             f.shown = model_records::AtomShown(structure, a);
+            f.hasVectors = a.hasVectors != 0;
             f.numBonds = a.numBonds;
             f.bonds = a.bonds;
         }

@@ -14,6 +14,7 @@ struct FrameAtomRec {
     int32_t sphere = -1;
     int32_t numBonds = 0;
     bool shown = false;
+    bool hasVectors = false; // as the frame started: its passes may clear an atom's flag, never set it
     const int32_t* bonds = nullptr;
 };
 
@@ -51,6 +52,11 @@ public:
     {
         const int32_t* bonds = frame_ ? frame_[atom].bonds : structure_->atoms[atom].bonds;
         return bonds ? (frame_ ? frame_[atom].numBonds : structure_->atoms[atom].numBonds) : 0;
+    }
+    // False when no vector starts at the atom; true when one may (the record then tells).
+    bool MayHaveVectors(int atom) const
+    {
+        return frame_ ? frame_[atom].hasVectors : structure_->atoms[atom].hasVectors != 0;
     }
     const int32_t* Bonds(int atom) const { return frame_ ? frame_[atom].bonds : structure_->atoms[atom].bonds; }
     // The atom's type, -1 when it has none.

@@ -40,6 +40,7 @@
 #include "render/render_state.h"
 #include "render/render_view.h"
 #include "render/selection_dot.h"
+#include "render/walk_ahead.h"
 
 namespace {
 
@@ -59,16 +60,15 @@ const ModelDrawersRec& Drawers()
 
 void Vectors(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, VectorSide side)
 {
-    if (structure->atoms[atom].hasVectors)
+    // A bonded atom's record is far away in memory: its packed copy rules out the many atoms without vectors.
+    if (CFrameAtomReader(structure).MayHaveVectors(atom) && structure->atoms[atom].hasVectors)
         Drawers().vectors(graphics, structure, atom, side);
 }
 
 float SphereRadius(const StructureRec* structure, int atom)
 {
-    const int sphere = structure->atoms[atom].sphere;
-    if (!structure->spheres || sphere < 0 || sphere >= structure->numSpheres)
-        return 0;
-    return structure->spheres[sphere].displayRadius;
+    const int sphere = CFrameAtomReader(structure).Sphere(atom);
+    return sphere >= 0 ? structure->spheres[sphere].displayRadius : 0;
 }
 
 // The progress range of one pass over the depth-sort list, moved on at most once per 0.1 % of it. A pass that
@@ -94,20 +94,6 @@ private:
     int count_;
     int last_ = 0;
 };
-
-// The depth-sort list visits the records in depth order, all over memory: the record of the item a few places
-// after item i is fetched while item i is drawn.
-void FetchAhead(const StructureRec* structure, int i)
-{
-    constexpr int kAhead = 8;
-    if (i + kAhead >= structure->numZSortItems)
-        return;
-    const ZSortItemRec& ahead = structure->zSortItems[i + kAhead];
-    if (ahead.kind == kZSortCellPoint && ahead.index >= 0 && ahead.index < structure->numCellPoints)
-        __builtin_prefetch(&structure->cellPoints[ahead.index]);
-    else if (ahead.kind == kZSortAtom && IsAtomIndex(structure, ahead.index))
-        __builtin_prefetch(&structure->atoms[ahead.index]);
-}
 
 // Painting a band, which records can draw into its rows: those whose span of rows, in a list by record of `count`
 // records, meets the rows of the paint rectangle the graphics draws into. Every record can without such a list, or
@@ -149,11 +135,14 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
     const int count = structure->zSortItems ? structure->numZSortItems : 0;
     PassProgress progress(text, count);
     const BandRowsFilter band(graphics, CurrentRenderContext().bandItemRows, count);
-    for (int i = 0; i < count; ++i) {
+    std::vector<int>& items = CurrentRenderContext().walkItems;
+    ListWalkItems(
+        count, [&](int i) { return band.Reaches(i); }, items);
+    const CWalkAhead ahead(structure, items);
+    for (size_t k = 0; k < items.size(); ++k) {
+        const int i = items[k];
         progress.Step(i);
-        FetchAhead(structure, i);
-        if (!band.Reaches(i))
-            continue;
+        ahead.Fetch(k);
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == kZSortCellPoint) {
             if (item.index >= 0 && item.index < structure->numCellPoints)
@@ -210,12 +199,13 @@ int BondedAtomsBehind(const StructureRec* structure, int atom, int* out)
 {
     if (!IsAtomIndex(structure, atom) || !out)
         return 0;
-    const AtomRec& a = structure->atoms[atom];
     const CFrameAtomReader reader(structure);
     const float z = reader.Z(atom);
+    const int32_t* bonds = reader.Bonds(atom);
+    const int numBonds = reader.NumBonds(atom);
     int n = 0;
-    for (int b = 0; b < a.numBonds && a.bonds; ++b) {
-        const int other = std::abs(a.bonds[b]);
+    for (int b = 0; b < numBonds; ++b) {
+        const int other = std::abs(bonds[b]);
         if (!reader.Shown(other))
             continue;
         const float oz = reader.Z(other);
@@ -710,9 +700,14 @@ void PlotOverlayPass(CImageBuffer* overlay, bool transparent, StructureRec* stru
     overlay->SetDirty(true);
     const int count = structure->zSortItems ? structure->numZSortItems : 0;
     PassProgress progress(kPlottingAtoms, count);
-    for (int i = 0; i < count; ++i) {
+    std::vector<int>& items = CurrentRenderContext().walkItems;
+    ListWalkItems(
+        count, [](int) { return true; }, items);
+    const CWalkAhead ahead(structure, items);
+    for (size_t k = 0; k < items.size(); ++k) {
+        const int i = items[k];
         progress.Step(i);
-        FetchAhead(structure, i);
+        ahead.Fetch(k);
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == kZSortCellPoint) {
             if (type == QNTypes::kSurfaceTranslucent && item.index >= 0 && item.index < structure->numCellPoints)

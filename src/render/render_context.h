@@ -103,6 +103,8 @@ public:
     // the copy its walks read (null: they read the atom records).
     FrameAtomsRec frameAtoms;
     const FrameAtomsRec* bandFrameAtoms = nullptr;
+    // The positions in the depth-sort list a pass's walk draws, in order: in a band, those that can reach its rows.
+    std::vector<int> walkItems;
     // How many items can draw into each row of the picture, by which the bands share the frame's work.
     std::vector<float> rowWork;
     // While a band is painted, the visible bounds (in world units) of the whole frame: shapes made to fit the
