@@ -27,8 +27,9 @@ void RecordAtom(Gdiplus::Graphics*, StructureRec*, float, int atom, const Gdiplu
     gCalls.push_back("atom " + std::to_string(atom));
 }
 
-void RecordVectors(Gdiplus::Graphics*, StructureRec*, int, VectorSide)
+void RecordVectors(Gdiplus::Graphics*, StructureRec*, int atom, VectorSide side)
 {
+    gCalls.push_back("vectors " + std::to_string(atom) + (side == kVectorsBehind ? " behind" : " in front"));
 }
 void RecordCellPoint(Gdiplus::Graphics*, StructureRec*, int)
 {
@@ -100,6 +101,34 @@ TEST_F(RenderDriverTest, BallAndStickDrawsBondsToAtomsBehindFirstFarToNear)
     EXPECT_EQ(gCalls, expected);
     EXPECT_EQ(view.replotted, 1);
     EXPECT_EQ(view.frames, 1);
+}
+
+// An atom's vectors go behind it and in front of it, and in front of each bond drawn to it from an atom nearer
+// the eye; atoms without vectors get no call.
+TEST_F(RenderDriverTest, BallAndStickDrawsVectorsAboutTheirAtomAndOverBondsToIt)
+{
+    StructureRec s;
+    BuildViewMolecule(s,
+        {{0x4300, 0, 0, 2, 0xFF808080}, {0x4F00, 1, 0, -2, 0xFFFF0000}, {0x4800, 0, 1, 0, 0xFFFFFFFF},
+            {0x4E00, 1, 1, 1, 0xFF0000FF}});
+    Bond(s, 0, 1);
+    Bond(s, 0, 2);
+    Bond(s, 2, 3);
+    Bond(s, 1, 3);
+    s.AddVector();
+    s.vectors[0].atom = 1;
+    s.atoms[1].hasVectors = 1;
+    const ModelDrawersRec recording = {&RecordBond, &RecordAtom, &RecordVectors, &RecordCellPoint};
+    SetModelDrawers(&recording);
+    RecordingView view(&s);
+    Render(view, s);
+    const std::vector<std::string> expected = {
+        "vectors 1 behind", "atom 1", "vectors 1 in front", // z -2
+        "atom 2", // z 0
+        "bond 3-1", "vectors 1 in front", "bond 3-2", "atom 3", // z 1
+        "bond 0-1", "vectors 1 in front", "bond 0-2", "atom 0", // z 2
+    };
+    EXPECT_EQ(gCalls, expected);
 }
 
 // The wire frame through the whole driver: the bond's pixels lie where the projection puts its ends, and what
