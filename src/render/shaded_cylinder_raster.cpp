@@ -41,7 +41,8 @@ uint32_t ShadeAcross(const StripEdgesRec* strips, int count, double x, bool anti
         if (!(covered > 0))
             continue;
         const StripEdgesRec& strip = strips[s];
-        const double alpha = std::min(covered, 1.0) * strip.alpha / 255.0;
+        // Whole and opaque, a strip's weight is exactly 1, without the division.
+        const double alpha = covered >= 1 && strip.alpha == 255 ? 1.0 : std::min(covered, 1.0) * strip.alpha / 255.0;
         r = strip.r * alpha + r * (1 - alpha);
         g = strip.g * alpha + g * (1 - alpha);
         b = strip.b * alpha + b * (1 - alpha);
@@ -49,7 +50,8 @@ uint32_t ShadeAcross(const StripEdgesRec* strips, int count, double x, bool anti
     }
     if (!(a > 0))
         return 0;
-    auto channel = [a](double v) { return uint32_t(std::clamp(int(v / a + 0.5), 0, 255)); };
+    // Un-premultiplied: a division by an alpha of exactly 1 (an opaque strip at the top) leaves the channel as it is.
+    auto channel = [a](double v) { return uint32_t(std::clamp(int((a == 1.0 ? v : v / a) + 0.5), 0, 255)); };
     const uint32_t alpha = uint32_t(std::clamp(int(a * 255.0 + 0.5), 0, 255));
     return (alpha << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
@@ -92,51 +94,38 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
     if (!filler.Ready() || c.lengthBands < 1 || !(c.length > 0))
         return;
     const bool antialias = filler.Antialiased();
-    // The profile of each half, tabulated across its widest strip and a pixel beyond.
-    double reach = 0;
-    for (int h = 0; h < 2; ++h)
-        for (int s = 0; s < c.stripCounts[h]; ++s)
-            reach = std::max(reach, std::fabs(double(c.strips[h][s].centre)) + double(c.strips[h][s].halfWidth));
-    if (!(reach > 0) || !(reach < kCoordinateLimit))
+    // A cylinder in one colour has one profile.
+    const bool twoHalves = c.strips[1] != c.strips[0] || c.stripCounts[1] != c.stripCounts[0];
+    // The profile of each half, tabulated across its widest strip and a pixel beyond. Only the halves the bands
+    // take can write: across, no pixel lies outside what their strips hold of it (its centre, hard-edged).
+    auto drawnHalf = [&c](int h) { return h == (c.firstHalf & 1) || c.lengthBands > 1; };
+    double reach = 0, coveredFrom = kCoordinateLimit, coveredTo = -kCoordinateLimit;
+    for (int h = 0; h < 2; ++h) {
+        const bool drawn = drawnHalf(h);
+        for (int s = 0; s < c.stripCounts[h]; ++s) {
+            const double centre = c.strips[h][s].centre, halfWidth = c.strips[h][s].halfWidth;
+            reach = std::max(reach, std::fabs(centre) + halfWidth);
+            if (drawn) {
+                coveredFrom = std::min(coveredFrom, centre - halfWidth);
+                coveredTo = std::max(coveredTo, centre + halfWidth);
+            }
+        }
+    }
+    if (!(reach > 0) || !(reach < kCoordinateLimit) || !(coveredFrom < coveredTo))
         return;
     reach += 1;
     const int entries = int(2 * reach * kProfileSteps) + 2;
     // Hard-edged, a centre on a strip's edge belongs to the strip when the strip lies left of or above it.
     const bool increasing = c.across.Y > 0 || (c.across.Y == 0 && c.across.X > 0);
     const double tie = antialias ? 0.0 : increasing ? -1e-4 : 1e-4;
-    // A cylinder in one colour has one profile.
-    const bool twoHalves = c.strips[1] != c.strips[0] || c.stripCounts[1] != c.stripCounts[0];
-    for (int h = 0; h < (twoHalves ? 2 : 1); ++h) {
-        std::vector<uint32_t>& table = scratch.shades[h];
-        CylinderProfileScratch::ProfileKeyRec& key = scratch.madeFrom[h];
-        if (SameProfile(key, c.strips[h], c.stripCounts[h], reach, tie, antialias) && int(table.size()) == entries)
-            continue;
-        table.resize(size_t(entries));
-        const int count = c.stripCounts[h];
-        std::vector<StripEdgesRec>& edges = scratch.edges;
-        edges.resize(size_t(count));
-        for (int s = 0; s < count; ++s) {
-            const double centre = c.strips[h][s].centre, halfWidth = c.strips[h][s].halfWidth;
-            const uint32_t colour = c.strips[h][s].colour;
-            edges[size_t(s)] = {centre, halfWidth, centre - halfWidth, centre + halfWidth, double(colour >> 24),
-                double((colour >> 16) & 0xFF), double((colour >> 8) & 0xFF), double(colour & 0xFF), colour};
-        }
-        for (int e = 0; e < entries; ++e)
-            table[size_t(e)] = ShadeAcross(edges.data(), count, double(e) / kProfileSteps - reach + tie, antialias);
-        // The entries that write a pixel: a shade of some alpha, or, hard-edged, any but nothing at all.
-        auto writes = [antialias](uint32_t shade) { return antialias ? (shade >> 24) != 0 : shade != 0; };
-        int first = 0, last = entries - 1;
-        while (first < entries && !writes(table[size_t(first)]))
-            ++first;
-        while (last >= first && !writes(table[size_t(last)]))
-            --last;
-        scratch.drawnFrom[h] = first;
-        scratch.drawnTo[h] = last;
-        key.strips.assign(c.strips[h], c.strips[h] + c.stripCounts[h]);
-        key.reach = reach;
-        key.tie = tie;
-        key.antialias = antialias;
-    }
+    // The entries that can write a pixel: those whose pixel, half a pixel either side of the entry's position,
+    // meets a strip; a sixteenth of a pixel and the tie beyond, as a pixel takes the entry nearest its centre.
+    constexpr double kEntrySlack = 1.0 / 8;
+    const int firstEntry = std::max(0, int(std::floor((coveredFrom - 0.5 - kEntrySlack + reach) * kProfileSteps)));
+    const int lastEntry
+        = std::min(entries - 1, int(std::ceil((coveredTo + 0.5 + kEntrySlack + reach) * kProfileSteps)));
+    if (firstEntry > lastEntry)
+        return;
 
     // The end ellipse along the bond at each position across: between its points as drawn, straight across beyond
     // its ends.
@@ -158,32 +147,22 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
         }
     }
 
-    // The footprint is walked only where a pixel can be written: across, over the entries that write of the
-    // profiles the bands take; along, from the earliest start of a band (less the half pixel a smoothed flat end
-    // covers) to the near end (and the half pixel beyond it that antialiasing covers). The bounds lie a little
-    // outside, so that the rounding of the pixel loop's arithmetic cannot put a pixel that writes beyond them.
+    // The footprint is walked only where a pixel can be written: across, over the entries that can write; along,
+    // from the earliest start of a band (less the half pixel a smoothed flat end covers) to the near end (and the
+    // half pixel beyond it that antialiasing covers). The bounds lie a little outside, so that the rounding of the
+    // pixel loop's arithmetic cannot put a pixel that writes beyond them.
     constexpr double kBoundsMargin = 1.0 / 64;
-    int drawnFrom = entries, drawnTo = -1;
-    for (int half = 0; half < 2; ++half)
-        if (half == (c.firstHalf & 1) || c.lengthBands > 1) {
-            const int table = twoHalves ? half : 0;
-            drawnFrom = std::min(drawnFrom, scratch.drawnFrom[table]);
-            drawnTo = std::max(drawnTo, scratch.drawnTo[table]);
-        }
-    if (drawnFrom > drawnTo)
-        return;
-    const double acrossFrom = (drawnFrom - 0.5) / kProfileSteps - reach - kBoundsMargin;
-    const double acrossTo = (drawnTo + 0.5) / kProfileSteps - reach + kBoundsMargin;
+    const double acrossFrom = (firstEntry - 0.5) / kProfileSteps - reach - kBoundsMargin;
+    const double acrossTo = (lastEntry + 0.5) / kProfileSteps - reach + kBoundsMargin;
     double earliestStart = -double(c.endRadius) - (antialias ? 0.5 : 0.0);
     if (clipped)
-        earliestStart = *std::min_element(scratch.endCut.begin() + drawnFrom, scratch.endCut.begin() + drawnTo + 1);
+        earliestStart = *std::min_element(scratch.endCut.begin() + firstEntry, scratch.endCut.begin() + lastEntry + 1);
 
     const double ox = double(c.endCentre.X) + filler.DeviceShiftX();
     const double oy = double(c.endCentre.Y) + filler.DeviceShiftY();
     const double ax = c.along.X, ay = c.along.Y, cx = c.across.X, cy = c.across.Y;
-    const double length = c.length, band = length / c.lengthBands, perBand = 1.0 / band, radius = c.endRadius;
     const double alongFrom = earliestStart - kBoundsMargin;
-    const double alongTo = length + (antialias ? 0.5 : 0.0) + kBoundsMargin;
+    const double alongTo = double(c.length) + (antialias ? 0.5 : 0.0) + kBoundsMargin;
     // Rows the footprint reaches.
     double top = kCoordinateLimit, bottom = -kCoordinateLimit;
     for (const double l : {alongFrom, alongTo})
@@ -194,32 +173,91 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
         }
     const int firstRow = std::max(FloorInt(std::max(top, -kCoordinateLimit)), filler.FirstRow());
     const int endRow = std::min(FloorInt(std::min(bottom, kCoordinateLimit)) + 1, filler.EndRow());
-    // The edge rules as constants of the row loop, so that its pixels test only what varies from pixel to pixel.
-    auto paintRows = [&](auto antialiasRule, auto clippedRule) {
+    if (firstRow >= endRow)
+        return;
+    // Each row's columns, found before the profile is worked out: the footprint's pixels are asked of memory
+    // first, so that they arrive while the profile is built rather than when the first edge pixel is blended.
+    std::vector<CylinderProfileScratch::RowSpanRec>& spans = scratch.rowSpans;
+    spans.resize(size_t(endRow - firstRow));
+    for (int row = firstRow; row < endRow; ++row) {
+        const double py = row + 0.5 - oy;
+        // Along and across of the pixel centre at x: linear in x.
+        const double along0 = py * ay - ox * ax, across0 = py * cy - ox * cx;
+        double from = -kCoordinateLimit, to = kCoordinateLimit;
+        LimitColumns(ax, along0 + 0.5 * ax, alongFrom, alongTo, from, to);
+        LimitColumns(cx, across0 + 0.5 * cx, acrossFrom, acrossTo, from, to);
+        CylinderProfileScratch::RowSpanRec& span = spans[size_t(row - firstRow)];
+        span.along0 = along0;
+        span.across0 = across0;
+        if (!(from <= to)) {
+            span.from = 1;
+            span.to = 0;
+            continue;
+        }
+        span.from = FloorInt(std::max(from, -kCoordinateLimit));
+        span.to = FloorInt(std::min(to, kCoordinateLimit)) + 1;
+        const int pixelFrom = std::max(span.from, filler.FirstColumn()),
+                  pixelTo = std::min(span.to, filler.EndColumn());
+        if (pixelFrom < pixelTo) {
+            const uint32_t* line = filler.RowPixels(row);
+            constexpr int kPixelsPerLine = 16;
+            for (int x = pixelFrom; x < pixelTo; x += kPixelsPerLine)
+                __builtin_prefetch(line + x, 1);
+            __builtin_prefetch(line + pixelTo - 1, 1);
+        }
+    }
+
+    for (int h = 0; h < (twoHalves ? 2 : 1); ++h) {
+        if (twoHalves && !drawnHalf(h))
+            continue;
+        std::vector<uint32_t>& table = scratch.shades[h];
+        CylinderProfileScratch::ProfileKeyRec& key = scratch.madeFrom[h];
+        if (SameProfile(key, c.strips[h], c.stripCounts[h], reach, tie, antialias) && int(table.size()) == entries
+            && key.filledFrom <= firstEntry && key.filledTo >= lastEntry)
+            continue;
+        table.resize(size_t(entries));
+        const int count = c.stripCounts[h];
+        std::vector<StripEdgesRec>& edges = scratch.edges;
+        edges.resize(size_t(count));
+        for (int s = 0; s < count; ++s) {
+            const double centre = c.strips[h][s].centre, halfWidth = c.strips[h][s].halfWidth;
+            const uint32_t colour = c.strips[h][s].colour;
+            edges[size_t(s)] = {centre, halfWidth, centre - halfWidth, centre + halfWidth, double(colour >> 24),
+                double((colour >> 16) & 0xFF), double((colour >> 8) & 0xFF), double(colour & 0xFF), colour};
+        }
+        for (int e = firstEntry; e <= lastEntry; ++e)
+            table[size_t(e)] = ShadeAcross(edges.data(), count, double(e) / kProfileSteps - reach + tie, antialias);
+        key.strips.assign(c.strips[h], c.strips[h] + c.stripCounts[h]);
+        key.reach = reach;
+        key.tie = tie;
+        key.antialias = antialias;
+        key.filledFrom = firstEntry;
+        key.filledTo = lastEntry;
+    }
+
+    const double length = c.length, band = length / c.lengthBands, perBand = 1.0 / band, radius = c.endRadius;
+    // The edge rules and whether the bond is one band as constants of the row loop, so that its pixels test only
+    // what varies from pixel to pixel.
+    auto paintRows = [&](auto antialiasRule, auto clippedRule, auto oneBandRule) {
         constexpr bool smooth = decltype(antialiasRule)::value, cut = decltype(clippedRule)::value;
+        constexpr bool oneBand = decltype(oneBandRule)::value;
         const float* endCut = scratch.endCut.data();
         const uint32_t* shades[2] = {scratch.shades[0].data(), scratch.shades[twoHalves ? 1 : 0].data()};
         const int lastBand = c.lengthBands - 1, firstHalf = c.firstHalf;
         CSpanFiller::Run runs[CSpanFiller::kRunCapacity];
         for (int row = firstRow; row < endRow; ++row) {
-            const double py = row + 0.5 - oy;
-            // Along and across of the pixel centre at x: linear in x.
-            const double along0 = py * ay - ox * ax, across0 = py * cy - ox * cx;
-            double from = -kCoordinateLimit, to = kCoordinateLimit;
-            LimitColumns(ax, along0 + 0.5 * ax, alongFrom, alongTo, from, to);
-            LimitColumns(cx, across0 + 0.5 * cx, acrossFrom, acrossTo, from, to);
-            if (!(from <= to))
+            const CylinderProfileScratch::RowSpanRec& span = spans[size_t(row - firstRow)];
+            if (span.from >= span.to)
                 continue;
-            const int x0 = FloorInt(std::max(from, -kCoordinateLimit)),
-                      x1 = FloorInt(std::min(to, kCoordinateLimit)) + 1;
-            const int n = filler.VisibleRuns(row, x0, x1, runs);
+            const double along0 = span.along0, across0 = span.across0;
+            const int n = filler.VisibleRuns(row, span.from, span.to, runs);
             uint32_t* line = filler.RowPixels(row);
             for (int r = 0; r < n; ++r) {
                 for (int x = runs[r].from; x < runs[r].to; ++x) {
                     const double l = along0 + (x + 0.5) * ax;
                     const double w = across0 + (x + 0.5) * cx;
                     const int index = int((w + reach) * kProfileSteps + 0.5);
-                    if (index < 0 || index >= entries)
+                    if (index < firstEntry || index > lastEntry)
                         continue;
                     // The end a band starts from: its end ellipse, or its flat end.
                     const double start = cut ? double(endCut[index]) : -radius;
@@ -232,7 +270,8 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
                         cover = past + 0.5;
                         past = 0;
                     }
-                    const int k = std::min(int(past * perBand), lastBand);
+                    // Past the start, a single band's index is 0 wherever the pixel lies.
+                    const int k = oneBand ? 0 : std::min(int(past * perBand), lastBand);
                     const double end = (k + 1) * band - l; // to where this band's strips end
                     if (smooth) {
                         if (end < -0.5)
@@ -256,8 +295,12 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
             }
         }
     };
+    auto paintBands = [&](auto antialiasRule, auto clippedRule) {
+        c.lengthBands == 1 ? paintRows(antialiasRule, clippedRule, std::true_type())
+                           : paintRows(antialiasRule, clippedRule, std::false_type());
+    };
     if (antialias)
-        clipped ? paintRows(std::true_type(), std::true_type()) : paintRows(std::true_type(), std::false_type());
+        clipped ? paintBands(std::true_type(), std::true_type()) : paintBands(std::true_type(), std::false_type());
     else
-        clipped ? paintRows(std::false_type(), std::true_type()) : paintRows(std::false_type(), std::false_type());
+        clipped ? paintBands(std::false_type(), std::true_type()) : paintBands(std::false_type(), std::false_type());
 }

@@ -45,6 +45,7 @@ struct CylinderProfileScratch {
         double reach = -1;
         double tie = 0;
         bool antialias = false;
+        int filledFrom = 0, filledTo = -1; // the entries worked out; the rest are left from earlier bonds
     };
     // A strip as the shading reads it at every position of a table: its extent and its colour's parts, worked out
     // once per table rather than once per position.
@@ -53,12 +54,16 @@ struct CylinderProfileScratch {
         double alpha, r, g, b; // the colour's alpha (0..255) and channels
         uint32_t colour;
     };
+    // A row of the footprint: the pixel columns [from, to) it is walked over, and the along and across positions
+    // (from the far end's middle) of the row's point at the bitmap's left edge, whence each pixel's follow.
+    struct RowSpanRec {
+        double along0, across0;
+        int from, to;
+    };
     std::vector<uint32_t> shades[2];
     std::vector<StripEdgesRec> edges;
     ProfileKeyRec madeFrom[2];
-    // Each table's first and last entry that writes a pixel (none when the first lies past the last).
-    int drawnFrom[2] = {1, 1};
-    int drawnTo[2] = {0, 0};
+    std::vector<RowSpanRec> rowSpans;
     std::vector<float> endCut; // where the end ellipse lies along the bond, at the same positions across
 };
 

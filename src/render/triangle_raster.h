@@ -89,6 +89,8 @@ public:
     // The first and one past the last row any shape can reach.
     int FirstRow() const { return limit_.top(); }
     int EndRow() const { return limit_.bottom() + 1; }
+    int FirstColumn() const { return limit_.left(); }
+    int EndColumn() const { return limit_.right() + 1; }
     uint32_t* RowPixels(int y) const { return Row(y); }
     // One pixel of a row: copied, or blended with `coverage` (0..255) of the colour's alpha.
     void PutPixel(uint32_t* line, int x, Gdiplus::ARGB colour, int coverage) const

@@ -80,3 +80,41 @@ TEST(ShadedCylinderRaster, RimPixelsTakeTheirPartAndNoPixelBeyondIsTouched)
         }
     }
 }
+
+// Profile tables are kept between bonds and worked out only over the positions a bond can write. A bond that takes
+// a kept table over a wider range than it was worked out for must not pick up what an earlier bond left beyond it.
+// Three level cylinders along x from (5, 10), 20 pixels long, in turn on one scratch: a wide one-colour bond (its
+// half 0 table black out to 4 pixels across), a one-band bond whose drawn half is narrow (1 pixel either side) and
+// whose other half is wide, then the same strips in two bands, the far band narrow and the near band wide.
+TEST(ShadedCylinderRaster, AKeptProfileIsNotReadBeyondWhereItWasWorkedOut)
+{
+    StartGdiPlus();
+    const CylinderStripRec wide{0, 4.0f, 0xFF000000u}, narrow{0, 1.0f, 0xFF000000u};
+    testsupport::FreshRenderContext context;
+    CylinderProfileScratch scratch;
+    auto draw = [&scratch](const CylinderStripRec* half0, const CylinderStripRec* half1, int bands) {
+        Bitmap bitmap(40, 20);
+        Graphics graphics(&bitmap);
+        graphics.Clear(Color(0xFFFFFFFFu));
+        graphics.SetSmoothingMode(SmoothingModeHighQuality);
+        CSpanFiller filler(&graphics);
+        EXPECT_TRUE(filler.Ready());
+        ShadedCylinderRec cylinder;
+        cylinder.endCentre = {5, 10};
+        cylinder.along = {1, 0};
+        cylinder.across = {0, 1};
+        cylinder.length = 20;
+        cylinder.endRadius = 4;
+        cylinder.lengthBands = bands;
+        cylinder.firstHalf = 0;
+        cylinder.strips[0] = half0;
+        cylinder.strips[1] = half1;
+        cylinder.stripCounts[0] = cylinder.stripCounts[1] = 1;
+        FillShadedCylinder(filler, cylinder, scratch);
+        // Two pixels across the bond: inside only the wide strip, in the far band and in the near band.
+        return std::pair{pixeltest::PixelAt(bitmap, 8, 12), pixeltest::PixelAt(bitmap, 20, 12)};
+    };
+    EXPECT_EQ(draw(&wide, &wide, 1), std::pair(0xFF000000u, 0xFF000000u));
+    EXPECT_EQ(draw(&narrow, &wide, 1), std::pair(0xFFFFFFFFu, 0xFFFFFFFFu));
+    EXPECT_EQ(draw(&narrow, &wide, 2), std::pair(0xFFFFFFFFu, 0xFF000000u));
+}
