@@ -303,6 +303,8 @@ void CImagingPane::paintEvent(QPaintEvent*)
         needsPaint_ = false;
         Guarded([this] { OnPaint(); });
         TraceFrame(GetStructure());
+        // A paint may rescale the model without a word to the ruler (a resized view is fitted again).
+        UpdateRulerScale();
     }
     QPainter painter(this);
     painter.drawImage(0, 0, surface_->Pixels());
