@@ -14,7 +14,8 @@ BIN="$(cd "${1:?give the bin folder of a build}" && pwd)"
 CELLS="${2:-21}"
 RUNS="${3:-3}"
 WORK="$(mktemp -d)"
-trap 'kill "${WM:-0}" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+# Only a window manager this script started: a kill of 0 would end the whole process group it runs in.
+trap 'for p in ${WM:-}; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
 
 start_window_manager
 

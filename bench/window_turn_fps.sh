@@ -16,7 +16,8 @@ CELLS=("${@:-10 21}")
 # shellcheck disable=SC2206
 CELLS=(${CELLS[@]})
 WORK="$(mktemp -d)"
-trap 'kill "${PID:-0}" "${WM:-0}" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+# Only processes this script started: a kill of 0 would end the whole process group it runs in.
+trap 'for p in ${PID:-} ${WM:-}; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
 SECONDS_OF_DRAG=4
 STEP_SECONDS=0.008 # one pointer move every 8 ms: faster than any frame, so the drawing decides the rate
 
