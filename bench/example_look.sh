@@ -25,3 +25,16 @@ open(out, "wb").write(into)
 PATCH
     rm -f "$plain.map" "$out.example.map"
 }
+
+# Rutile with anisotropic displacements (as its sites' symmetry allows), so that its thermal ellipsoids are offered
+# too, each with a silhouette of its own to work out. Drawn as the example with displacements is, its bonds as
+# cylinders.
+write_rutile_ellipsoid_block() { # BIN EXAMPLES_DIR OUT.qndf CELLS_XY CELLS_Z
+    local bin="$1" examples="$2" out="$3"
+    "$bin/lumenic-probe" write "$out.plain.qndf" --cell 4.594 4.594 2.959 90 90 90 --spacegroup P42/mnm \
+        --site Ti1 Ti 0 0 0 --uaniso 0.006 0.006 0.004 0.001 0 0 \
+        --site O1 O 0.3053 0.3053 0 --uaniso 0.009 0.009 0.005 -0.004 0 0 \
+        --bond Ti O 1.6 2.2 --range 0 "$4" 0 "$4" 0 "$5" >/dev/null
+    copy_example_look "$bin" "$out.plain.qndf" "$examples/RutileEllipsoids.qndf" "$out"
+    rm -f "$out.plain.qndf"
+}

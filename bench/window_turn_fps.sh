@@ -8,6 +8,7 @@
 # atoms). Run it inside `xvfb-run -a -s "-screen 0 1600x1200x24"`.
 set -euo pipefail
 source "$(dirname "$0")/example_look.sh"
+source "$(dirname "$0")/window_manager.sh"
 EXAMPLES="$(cd "$(dirname "$0")/../examples" && pwd)"
 BIN="$(cd "${1:?give the bin folder of a build}" && pwd)"
 shift
@@ -15,28 +16,15 @@ CELLS=("${@:-10 21}")
 # shellcheck disable=SC2206
 CELLS=(${CELLS[@]})
 WORK="$(mktemp -d)"
-trap 'kill "${PID:-0}" "${WM:-0}" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+# Only processes this script started: a kill of 0 would end the whole process group it runs in.
+trap 'for p in ${PID:-} ${WM:-}; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
 SECONDS_OF_DRAG=4
 STEP_SECONDS=0.008 # one pointer move every 8 ms: faster than any frame, so the drawing decides the rate
 
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    openbox >/dev/null 2>&1 &
-    WM=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-fi
+start_window_manager
 
-# Rutile with anisotropic displacements (as its sites' symmetry allows), so that its thermal ellipsoids are offered
-# too, each with a silhouette of its own to work out.
-# Drawn as the example with displacements is, its bonds as cylinders.
 write_block() { # NAME CELLS_XY CELLS_Z
-    "$BIN/lumenic-probe" write "$WORK/$1.plain.qndf" --cell 4.594 4.594 2.959 90 90 90 --spacegroup P42/mnm \
-        --site Ti1 Ti 0 0 0 --uaniso 0.006 0.006 0.004 0.001 0 0 \
-        --site O1 O 0.3053 0.3053 0 --uaniso 0.009 0.009 0.005 -0.004 0 0 \
-        --bond Ti O 1.6 2.2 --range 0 "$2" 0 "$2" 0 "$3" >/dev/null
-    copy_example_look "$BIN" "$WORK/$1.plain.qndf" "$EXAMPLES/RutileEllipsoids.qndf" "$WORK/$1.qndf"
+    write_rutile_ellipsoid_block "$BIN" "$EXAMPLES" "$WORK/$1.qndf" "$2" "$3"
 }
 
 # Frames per second over one drag of the open window, styled by the Model menu's mnemonic KEY.

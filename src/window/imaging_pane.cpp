@@ -69,23 +69,20 @@ template <typename F> void Guarded(F&& body)
     }
 }
 
-// With LUMENIC_TRACE_FRAMES set, each frame the pane paints is written to standard error with the time it was shown
-// and the orientation it shows (the first two rows of the matrix), so a script turning the model can count the
-// frames a user sees and tell a new turn from the same one drawn again.
-void TraceFrame(const StructureRec* structure)
+// With LUMENIC_TRACE_FRAMES set, each frame the pane paints of a plotted model is written to standard error with the
+// time it was shown, the orientation it shows (the first two rows of the matrix) and the size of the picture, so a
+// script turning the model can count the frames a user sees and tell a new turn from the same one drawn again, and
+// one starting the program can tell when the first picture of the model was shown.
+void TraceFrame(const StructureRec* structure, const QSize& size)
 {
     static const bool traced = std::getenv("LUMENIC_TRACE_FRAMES") != nullptr;
-    if (!traced)
+    if (!traced || !structure || structure->awaitingFirstPlot)
         return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(stderr, "lumenic: frame %lld",
-        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-    if (structure) {
-        const float* m = structure->orientation;
-        std::fprintf(stderr, " %.9g %.9g %.9g %.9g %.9g %.9g", double(m[0]), double(m[1]), double(m[2]), double(m[3]),
-            double(m[4]), double(m[5]));
-    }
-    std::fprintf(stderr, "\n");
+    const float* m = structure->orientation;
+    std::fprintf(stderr, "lumenic: frame %lld %.9g %.9g %.9g %.9g %.9g %.9g %d %d\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()), double(m[0]),
+        double(m[1]), double(m[2]), double(m[3]), double(m[4]), double(m[5]), size.width(), size.height());
     std::fflush(stderr);
 }
 
@@ -302,7 +299,9 @@ void CImagingPane::paintEvent(QPaintEvent*)
     if (needsPaint_) {
         needsPaint_ = false;
         Guarded([this] { OnPaint(); });
-        TraceFrame(GetStructure());
+        TraceFrame(GetStructure(), size());
+        // A paint may rescale the model without a word to the ruler (a resized view is fitted again).
+        UpdateRulerScale();
     }
     QPainter painter(this);
     painter.drawImage(0, 0, surface_->Pixels());

@@ -90,8 +90,10 @@ bool CImagingPane::RouteCommand(uint32_t id)
 
 void CImagingPane::InvalidateGraphicsPane()
 {
-    if (graphicsPane_)
-        graphicsPane_->update();
+    // The graphics pane is this pane and the ruler above it; the ruler repaints only when what it shows changed,
+    // so a turn of the model does not draw it again with every frame.
+    update();
+    UpdateRulerScale();
 }
 
 void CImagingPane::UpdateRulerScale()

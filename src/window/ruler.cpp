@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -76,7 +77,8 @@ StructureRec* CRuler::Structure() const
 void CRuler::SetScale()
 {
     Measure();
-    update();
+    if (CurrentLook() != pictureLook_)
+        update();
 }
 
 void CRuler::Measure()
@@ -86,6 +88,9 @@ void CRuler::Measure()
     if (unit_ == kUnitNanometre)
         scale_ *= 10;
     CalcTickSpacing();
+    if (labelUnit_ == unit_)
+        return;
+    labelUnit_ = unit_;
     unitLabel_ = LoadResString(unit_ == kUnitNanometre ? 1112 : 1105);
     Gdiplus::Bitmap probe(1, 1);
     Gdiplus::Graphics graphics(&probe);
@@ -93,6 +98,22 @@ void CRuler::Measure()
     Gdiplus::RectF box;
     graphics.MeasureString(unitLabel_, -1, &font, Gdiplus::PointF(0, 0), nullptr, &box);
     labelRect_ = QRect(1, 1, int(std::ceil(box.Width)), int(std::ceil(box.Height)));
+}
+
+CRuler::Look CRuler::CurrentLook() const
+{
+    Look look;
+    look.width = width();
+    look.height = height();
+    look.scale = scale_;
+    look.unit = unit_;
+    look.centred = g_pPreferences && g_pPreferences->DrawCenteredRuler.Get();
+    const StructureRec* structure = Structure();
+    look.plotReady = structure && structure->IsPlotReady();
+    const int colours[] = {kColorBtnFace, kColor3DLight, kColorBtnShadow, kColor3DDkShadow};
+    for (size_t i = 0; i < std::size(colours); ++i)
+        look.colours[i] = SysColour(colours[i]).GetValue();
+    return look;
 }
 
 void CRuler::CalcTickSpacing()
@@ -175,9 +196,15 @@ LRESULT CRuler::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
 void CRuler::paintEvent(QPaintEvent*)
 {
     // The scale may have changed without word to the ruler (a resized view rescales the model): measure again.
+    // The ruler is painted whenever its parent is, but drawn again only when it would look different.
     Measure();
+    const Look look = CurrentLook();
+    if (picture_.isNull() || look != pictureLook_) {
+        picture_ = Draw();
+        pictureLook_ = look;
+    }
     QPainter painter(this);
-    painter.drawImage(0, 0, Draw());
+    painter.drawImage(0, 0, picture_);
 }
 
 void CRuler::mousePressEvent(QMouseEvent* event)

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
+
 struct StructureRec;
 
 class CRuler : public QWidget, public CWnd {
@@ -23,7 +25,7 @@ public:
     // Lays the ruler along the top of `parent` (a widget that is also the window to tell of unit changes).
     bool Create(int length, QWidget* parentWidget, CWnd* parentWnd);
     void SetLength(int length);
-    // Takes the scale of the window's structure again and redraws.
+    // Takes the scale of the window's structure again and repaints if what the ruler shows has changed.
     void SetScale();
     void CalcTickSpacing();
 
@@ -35,6 +37,8 @@ public:
     bool GetGridSpacing(int& subdivisions, float& stepPixels) const;
     // The picture of the ruler at its present size.
     QImage Draw() const;
+    // The picture the ruler last painted on the screen.
+    const QImage& ShownPicture() const { return picture_; }
     void ToggleUnit();
 
     LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -44,15 +48,31 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Everything the picture depends on: while it is unchanged, the picture drawn last is still right.
+    struct Look {
+        int width = -1;
+        int height = -1;
+        float scale = 0;
+        int unit = 0;
+        bool centred = false;
+        bool plotReady = false;
+        uint32_t colours[4] = {};
+        bool operator==(const Look&) const = default;
+    };
+
     StructureRec* Structure() const;
     // Scale, tick spacing and unit label from the structure and the unit.
     void Measure();
+    Look CurrentLook() const;
 
     bool created_ = false;
     int unit_ = kUnitAngstrom;
     float scale_ = 1.0f;
     QString unitLabel_;
     QRect labelRect_;
+    int labelUnit_ = 0; // the unit labelRect_ was measured for
+    QImage picture_;
+    Look pictureLook_;
     RulerSpacingRec spacing_;
     CWnd* parentWnd_ = nullptr;
 };

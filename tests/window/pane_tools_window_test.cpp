@@ -10,6 +10,7 @@
 #include "model/orientation.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "paint_counter.h"
 #include "platform/messages/message_spy.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -190,6 +192,52 @@ TEST_F(PaneToolsWindowTest, TheRulerShowsTheScaleOfAResizedView)
     const RulerSpacingRec expected = CalcTickSpacing(float(ruler->width()), structure_->plotScale);
     EXPECT_EQ(ruler->Spacing().majorStep, expected.majorStep);
     EXPECT_EQ(ruler->Spacing().subdivisions, expected.subdivisions);
+}
+
+// What the screen shows of the ruler: the window's flushed pixels where the ruler lies.
+QImage RulerOnScreen(const CRuler& ruler)
+{
+    QApplication::processEvents();
+    QWidget* window = ruler.window();
+    const QPoint at = ruler.mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), ruler.width(), ruler.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The ruler is drawn again only when what it shows changes: a turn of the model leaves it alone, a new scale is on
+// the screen at the next paint.
+TEST_F(PaneToolsWindowTest, TheRulerOnTheScreenFollowsTheScaleAndIsNotRepaintedByATurn)
+{
+    auto* ruler = dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler());
+    ASSERT_NE(ruler, nullptr);
+    if (!ruler->isVisible())
+        frame_->GetGraphicsPane()->ToggleRuler();
+    ASSERT_TRUE(ruler->isVisible());
+    frame_->activateWindow();
+    const QImage before = RulerOnScreen(*ruler);
+    ASSERT_TRUE(before == ruler->Draw().convertToFormat(QImage::Format_RGB32))
+        << "the ruler on the screen at the start";
+
+    PaintCounter paints(ruler);
+    const int w = pane_->width();
+    Mouse(QEvent::MouseButtonPress, w / 4, 20, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i) {
+        Mouse(QEvent::MouseMove, w / 4 + i * w / 16, 20, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    Mouse(QEvent::MouseButtonRelease, w / 2, 20, Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+
+    QWheelEvent zoom(QPointF(10, 10), pane_->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+        Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane_, &zoom);
+    const QImage after = RulerOnScreen(*ruler);
+    EXPECT_FALSE(after == before) << "the ruler on the screen still shows the old scale";
+    EXPECT_TRUE(after == ruler->Draw().convertToFormat(QImage::Format_RGB32)) << "the ruler of the new scale";
+    EXPECT_GT(paints.count, 0);
 }
 
 TEST_F(PaneToolsWindowTest, AutoRotateCommandSpinsUntilCancelled)

@@ -4,6 +4,7 @@
 #include "tool_window_fixture.h"
 
 #include "core/app_messages.h"
+#include "paint_counter.h"
 #include "platform/messages/message_spy.h"
 #include "support/wait_for.h"
 
@@ -15,32 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Counts the paints a widget receives from the event loop.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget)
-        : widget_(widget)
-    {
-        widget_->installEventFilter(this);
-    }
-    ~PaintCounter() override { widget_->removeEventFilter(this); }
-    PaintCounter(const PaintCounter&) = delete;
-    PaintCounter& operator=(const PaintCounter&) = delete;
-
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == widget_ && event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-
-private:
-    QWidget* widget_;
-};
 
 class PointerToolsWindowTest : public ToolWindowFixture {
 protected:
