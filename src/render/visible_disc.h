@@ -1,0 +1,63 @@
+#pragma once
+
+// The visible part of a space-filling atom: the pixels of its disc (the disc its sprite is clipped to) that its
+// neighbours leave showing, kept as a mask over the disc's square. One lives in each render context and keeps its
+// capacity from atom to atom, so that clipping an atom allocates nothing; a region is made from it only for the
+// drawings that clip through the painter.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform_ui/gdiplus/gdiplus.h"
+
+class CVisibleDisc {
+public:
+    // The whole disc of whole pixels in an odd square of side `side` centred on pixel (cx, cy): the rows of
+    // CreatePixelCircleRegion, or the full square when the side is 3 or less.
+    void Reset(int cx, int cy, int side);
+    // Hides the pixels left..right (both included) of picture row y; those outside the disc are ignored.
+    void Hide(int y, int left, int right);
+    void HideAll();
+    bool IsEmpty() const;
+
+    int Top() const { return top_; }
+    int Side() const { return side_; }
+    // The first and last column of row y of the disc (left > right for a row outside it).
+    int RowLeft(int y) const { return Inside(y) ? left_ + from_[size_t(y - top_)] : 0; }
+    int RowRight(int y) const { return Inside(y) ? left_ + to_[size_t(y - top_)] : -1; }
+    // Whether pixel (x, y) of row y's part of the disc is still showing; x within RowLeft..RowRight.
+    bool Shows(int x, int y) const { return mask_[size_t(y - top_) * size_t(side_) + size_t(x - left_)] != 0; }
+    void HidePixel(int x, int y) { mask_[size_t(y - top_) * size_t(side_) + size_t(x - left_)] = 0; }
+
+    // Calls visit(y, left, right) for each run of showing pixels: rows top to bottom, runs left to right.
+    template <typename Visit> void ForEachRun(Visit visit) const
+    {
+        for (int row = 0; row < side_; ++row) {
+            const uint8_t* line = mask_.data() + size_t(row) * size_t(side_);
+            int x = from_[size_t(row)];
+            const int end = to_[size_t(row)];
+            while (x <= end) {
+                while (x <= end && !line[x])
+                    ++x;
+                const int start = x;
+                while (x <= end && line[x])
+                    ++x;
+                if (x > start)
+                    visit(top_ + row, left_ + start, left_ + x - 1);
+            }
+        }
+    }
+
+    // The showing pixels as a region in picture pixels.
+    std::unique_ptr<Gdiplus::Region> ToRegion() const;
+
+private:
+    bool Inside(int y) const { return y >= top_ && y < top_ + side_; }
+
+    int left_ = 0;
+    int top_ = 0;
+    int side_ = -1; // -1 before the first Reset, so that the rows are worked out then
+    std::vector<uint8_t> mask_; // side x side, 1 where showing
+    std::vector<int> from_; // per row of the square, the disc's first and last column from the square's left
+    std::vector<int> to_;
+};
