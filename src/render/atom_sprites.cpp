@@ -371,29 +371,43 @@ struct SphereOverlapRec {
     }
 };
 
+// An atom's sphere in perspective: its centre scaled about the plot centre and the front plane, its radius with it.
+struct PerspectiveSphereRec {
+    bool valid = false;
+    float centre[3] = {};
+    float radius = 0;
+};
+
+PerspectiveSphereRec PerspectiveSphere(
+    const StructureRec* structure, const CFrameAtomReader& reader, int atom, float factor)
+{
+    PerspectiveSphereRec sphere;
+    if (!ValidAtom(structure, atom))
+        return sphere;
+    const float radius = TypeRadius(structure, reader, atom);
+    if (radius < 0)
+        return sphere;
+    const float* view = reader.View(atom);
+    const float p = PerspectiveFactor(structure, view[2]);
+    const float F = structure->frontZ;
+    for (int k = 0; k < 2; ++k)
+        sphere.centre[k] = (view[k] - structure->plotCentre[k]) * p + structure->plotCentre[k];
+    sphere.centre[2] = F - (F - view[2]) * p;
+    sphere.radius = factor * radius * p;
+    sphere.valid = true;
+    return sphere;
+}
+
+// How sphere b covers sphere a (both in perspective, a with `a` as PerspectiveSphere made it).
 SphereOverlapRec MeasureOverlap(
-    const StructureRec* structure, const CFrameAtomReader& reader, int a, float factor, int b, int width, int height)
+    const StructureRec* structure, const PerspectiveSphereRec& a, const PerspectiveSphereRec& b, int width, int height)
 {
     SphereOverlapRec overlap;
-    if (!ValidAtom(structure, a) || !ValidAtom(structure, b) || a == b)
+    if (!a.valid || !b.valid)
         return overlap;
-    const float radiusA = TypeRadius(structure, reader, a), radiusB = TypeRadius(structure, reader, b);
-    if (radiusA < 0 || radiusB < 0)
-        return overlap;
-    // Both spheres in perspective: centres scaled about the plot centre and the front plane, radii with them.
-    float A[3], B[3];
-    const float* viewA = reader.View(a);
-    const float* viewB = reader.View(b);
-    const float pa = PerspectiveFactor(structure, viewA[2]);
-    const float pb = PerspectiveFactor(structure, viewB[2]);
-    const float F = structure->frontZ;
-    for (int k = 0; k < 2; ++k) {
-        A[k] = (viewA[k] - structure->plotCentre[k]) * pa + structure->plotCentre[k];
-        B[k] = (viewB[k] - structure->plotCentre[k]) * pb + structure->plotCentre[k];
-    }
-    A[2] = F - (F - viewA[2]) * pa;
-    B[2] = F - (F - viewB[2]) * pb;
-    const float ra = factor * radiusA * pa, rb = factor * radiusB * pb;
+    const float* A = a.centre;
+    const float* B = b.centre;
+    const float ra = a.radius, rb = b.radius;
     const float dx = B[0] - A[0], dy = B[1] - A[1], dz = B[2] - A[2];
     const float D = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!(D >= 0.01f) || D > ra + rb || ra > D + rb)
@@ -433,12 +447,15 @@ SphereOverlapRec MeasureOverlap(
     return overlap;
 }
 
-// SphereIntersectionClip on the visible part of a's disc, reading the atoms through `reader`: only the pixels
-// still showing are tested.
-void ClipByNeighbour(const StructureRec* structure, const CFrameAtomReader& reader, int a, float factor, int b,
-    int width, int height, CVisibleDisc& visible)
+// SphereIntersectionClip on the visible part of atom a's disc (`a` its sphere), reading the atoms through
+// `reader`: only the pixels still showing are tested.
+void ClipByNeighbour(const StructureRec* structure, const CFrameAtomReader& reader, int atom,
+    const PerspectiveSphereRec& a, float factor, int b, int width, int height, CVisibleDisc& visible)
 {
-    const SphereOverlapRec overlap = MeasureOverlap(structure, reader, a, factor, b, width, height);
+    if (b == atom || visible.AllHidden())
+        return;
+    const SphereOverlapRec overlap
+        = MeasureOverlap(structure, a, PerspectiveSphere(structure, reader, b, factor), width, height);
     if (overlap.kind == SphereOverlapRec::kWhole) {
         visible.HideAll();
         return;
@@ -480,8 +497,11 @@ void SphereIntersectionClip(
 {
     if (!region)
         return;
-    const SphereOverlapRec overlap
-        = MeasureOverlap(structure, CFrameAtomReader(structure), a, factor, b, width, height);
+    if (a == b)
+        return;
+    const CFrameAtomReader reader(structure);
+    const SphereOverlapRec overlap = MeasureOverlap(structure, PerspectiveSphere(structure, reader, a, factor),
+        PerspectiveSphere(structure, reader, b, factor), width, height);
     if (overlap.kind == SphereOverlapRec::kWhole) {
         region->MakeEmpty();
         return;
@@ -538,14 +558,15 @@ bool BuildSpaceFillingClip(const StructureRec* structure, int atom, float factor
     if (side <= 0)
         return false;
     visible.Reset(structure->atoms[atom].pixelX, structure->atoms[atom].pixelY, side);
+    const PerspectiveSphereRec sphere = PerspectiveSphere(structure, reader, atom, factor);
     auto clipBySecondNeighbours = [&](int b) {
         std::vector<int>& second = room(lists.clipSecond, b);
         const int n = BondedAtomsNotInFrontOf(structure, atom, b, second.data());
         for (int k = 0; k < n; ++k)
-            ClipByNeighbour(structure, reader, atom, factor, second[size_t(k)], width, height, visible);
+            ClipByNeighbour(structure, reader, atom, sphere, factor, second[size_t(k)], width, height, visible);
     };
     for (int i = 0; i < nBehind; ++i) {
-        ClipByNeighbour(structure, reader, atom, factor, behind[size_t(i)], width, height, visible);
+        ClipByNeighbour(structure, reader, atom, sphere, factor, behind[size_t(i)], width, height, visible);
         clipBySecondNeighbours(behind[size_t(i)]);
     }
     if (!visible.IsEmpty()) {

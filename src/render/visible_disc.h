@@ -19,12 +19,14 @@ public:
     void Hide(int y, int left, int right);
     void HideAll();
     bool IsEmpty() const;
+    // Whether HideAll emptied it (cheaper than IsEmpty, and enough to pass over the neighbours still to come).
+    bool AllHidden() const { return allHidden_; }
 
     int Top() const { return top_; }
     int Side() const { return side_; }
     // The first and last column of row y of the disc (left > right for a row outside it).
-    int RowLeft(int y) const { return Inside(y) ? left_ + from_[size_t(y - top_)] : 0; }
-    int RowRight(int y) const { return Inside(y) ? left_ + to_[size_t(y - top_)] : -1; }
+    int RowLeft(int y) const { return Inside(y) ? left_ + Rows().from[size_t(y - top_)] : 0; }
+    int RowRight(int y) const { return Inside(y) ? left_ + Rows().to[size_t(y - top_)] : -1; }
     // Whether pixel (x, y) of row y's part of the disc is still showing; x within RowLeft..RowRight.
     bool Shows(int x, int y) const { return mask_[size_t(y - top_) * size_t(side_) + size_t(x - left_)] != 0; }
     void HidePixel(int x, int y) { mask_[size_t(y - top_) * size_t(side_) + size_t(x - left_)] = 0; }
@@ -34,8 +36,8 @@ public:
     {
         for (int row = 0; row < side_; ++row) {
             const uint8_t* line = mask_.data() + size_t(row) * size_t(side_);
-            int x = from_[size_t(row)];
-            const int end = to_[size_t(row)];
+            int x = Rows().from[size_t(row)];
+            const int end = Rows().to[size_t(row)];
             while (x <= end) {
                 while (x <= end && !line[x])
                     ++x;
@@ -54,10 +56,24 @@ public:
 private:
     bool Inside(int y) const { return y >= top_ && y < top_ + side_; }
 
+    // The disc's rows in a square of one side: per row, its first and last column from the square's left.
+    struct DiscRowsRec {
+        int side = -1;
+        std::vector<int> from;
+        std::vector<int> to;
+    };
+    // The kept rows of `side`, worked out when not kept.
+    size_t RowsOfSide(int side);
+    const DiscRowsRec& Rows() const { return kept_[rowsKept_]; }
+
     int left_ = 0;
     int top_ = 0;
-    int side_ = -1; // -1 before the first Reset, so that the rows are worked out then
+    int side_ = 0;
+    bool allHidden_ = true;
     std::vector<uint8_t> mask_; // side x side, 1 where showing
-    std::vector<int> from_; // per row of the square, the disc's first and last column from the square's left
-    std::vector<int> to_;
+    size_t rowsKept_ = 0; // which of kept_ holds the rows of the current side
+    // The rows of the last few sides met: the atoms of a frame come in a few sizes, one per atom type.
+    static constexpr size_t kSidesKept = 8;
+    DiscRowsRec kept_[kSidesKept];
+    size_t nextKept_ = 0;
 };
