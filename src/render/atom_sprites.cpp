@@ -476,6 +476,27 @@ void ClipByNeighbour(const StructureRec* structure, const CFrameAtomReader& read
     }
 }
 
+// The second neighbours' walk reads each neighbour's bond list and the atoms it names, all over memory: the lists
+// are asked for together as soon as the neighbours are known, and the atoms once the lists have come, rather than
+// each in turn as the walk reaches it.
+void FetchBondLists(const CFrameAtomReader& reader, const int* atoms, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (const int32_t* bonds = reader.Bonds(atoms[i]))
+            __builtin_prefetch(bonds);
+}
+
+void FetchBondedAtoms(const StructureRec* structure, const CFrameAtomReader& reader, const int* atoms, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int32_t* bonds = reader.Bonds(atoms[i]);
+        const int n = reader.NumBonds(atoms[i]);
+        for (int k = 0; k < n; ++k)
+            if (bonds[k] >= 0 && bonds[k] < structure->numAtoms)
+                __builtin_prefetch(reader.View(bonds[k]));
+    }
+}
+
 } // namespace
 
 std::unique_ptr<Gdiplus::Region> AtomDiscRegion(const StructureRec* structure, int atom, float factor)
@@ -554,11 +575,17 @@ bool BuildSpaceFillingClip(const StructureRec* structure, int atom, float factor
     const int nBehind = BondedAtomsNotInFront(structure, atom, behind.data());
     if (nBehind == 0)
         return false;
+    std::vector<int>& front = room(lists.clipFront, atom);
+    const int nFront = BondedAtomsInFront(structure, atom, front.data());
+    FetchBondLists(reader, behind.data(), nBehind);
+    FetchBondLists(reader, front.data(), nFront);
     const int side = AtomDiscSide(structure, reader, atom, factor);
     if (side <= 0)
         return false;
     visible.Reset(structure->atoms[atom].pixelX, structure->atoms[atom].pixelY, side);
     const PerspectiveSphereRec sphere = PerspectiveSphere(structure, reader, atom, factor);
+    FetchBondedAtoms(structure, reader, behind.data(), nBehind);
+    FetchBondedAtoms(structure, reader, front.data(), nFront);
     auto clipBySecondNeighbours = [&](int b) {
         std::vector<int>& second = room(lists.clipSecond, b);
         const int n = BondedAtomsNotInFrontOf(structure, atom, b, second.data());
@@ -570,8 +597,6 @@ bool BuildSpaceFillingClip(const StructureRec* structure, int atom, float factor
         clipBySecondNeighbours(behind[size_t(i)]);
     }
     if (!visible.IsEmpty()) {
-        std::vector<int>& front = room(lists.clipFront, atom);
-        const int nFront = BondedAtomsInFront(structure, atom, front.data());
         for (int i = 0; i < nFront; ++i)
             clipBySecondNeighbours(front[size_t(i)]);
     }
