@@ -73,15 +73,25 @@ bool BlitSpriteVisible(Gdiplus::Graphics* graphics, const QImage& sprite, const 
     BlitTarget target;
     if (!PrepareTarget(graphics, target))
         return false;
-    const int ox = x + target.offset.x(), oy = y + target.offset.y();
     const int dx = target.offset.x(), dy = target.offset.y();
+    // The sprite's box on the device, within the writes' limit: the disc and the sprite share their square.
+    const QRect box = QRect(x + dx, y + dy, sprite.width(), sprite.height()) & target.limit;
+    if (box.isEmpty())
+        return true;
+    const uchar* spriteBits = sprite.constBits();
+    const qsizetype spriteStride = sprite.bytesPerLine();
+    const int ox = x + dx, oy = y + dy;
     visible.ForEachRun([&](int row, int left, int right) {
-        // Within the sprite's own box: the disc and the sprite share their square.
-        const int spriteY = row + dy - oy;
-        if (spriteY < 0 || spriteY >= sprite.height())
+        const int deviceRow = row + dy;
+        if (deviceRow < box.top() || deviceRow > box.bottom())
             return;
-        CopyRow(target, sprite, row + dy, std::max(left + dx, ox), std::min(right + dx, ox + sprite.width() - 1), ox,
-            spriteY);
+        left = std::max(left + dx, box.left());
+        right = std::min(right + dx, box.right());
+        if (left > right)
+            return;
+        std::memcpy(reinterpret_cast<uint32_t*>(target.bits + deviceRow * target.stride) + left,
+            reinterpret_cast<const uint32_t*>(spriteBits + (deviceRow - oy) * spriteStride) + (left - ox),
+            size_t(right - left + 1) * 4);
     });
     return true;
 }

@@ -5,6 +5,7 @@
 // capacity from atom to atom, so that clipping an atom allocates nothing; a region is made from it only for the
 // drawings that clip through the painter.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -34,16 +35,15 @@ public:
     // Calls visit(y, left, right) for each run of showing pixels: rows top to bottom, runs left to right.
     template <typename Visit> void ForEachRun(Visit visit) const
     {
+        const DiscRowsRec& rows = Rows();
         for (int row = 0; row < side_; ++row) {
             const uint8_t* line = mask_.data() + size_t(row) * size_t(side_);
-            int x = Rows().from[size_t(row)];
-            const int end = Rows().to[size_t(row)];
+            int x = rows.from[size_t(row)];
+            const int end = rows.to[size_t(row)];
             while (x <= end) {
-                while (x <= end && !line[x])
-                    ++x;
+                x = SkipWhile(line, x, end, 0);
                 const int start = x;
-                while (x <= end && line[x])
-                    ++x;
+                x = SkipWhile(line, x, end, 1);
                 if (x > start)
                     visit(top_ + row, left_ + start, left_ + x - 1);
             }
@@ -54,6 +54,19 @@ public:
     std::unique_ptr<Gdiplus::Region> ToRegion() const;
 
 private:
+    // The first column from x on (at most end + 1) whose byte is not `value`; eight bytes a step while they all are.
+    static int SkipWhile(const uint8_t* line, int x, int end, uint8_t value)
+    {
+        const uint64_t all = 0x0101010101010101ull * value;
+        for (uint64_t word = 0; x + 8 <= end + 1; x += 8) {
+            std::memcpy(&word, line + x, sizeof word);
+            if (word != all)
+                break;
+        }
+        while (x <= end && line[x] == value)
+            ++x;
+        return x;
+    }
     bool Inside(int y) const { return y >= top_ && y < top_ + side_; }
 
     // The disc's rows in a square of one side: per row, its first and last column from the square's left.
