@@ -1,6 +1,9 @@
 #include "render/atom_drawing.h"
 
+#include <memory>
+
 #include "model/model_style.h"
+#include "platform_ui/gdiplus/region.h"
 #include "render/atom_labels.h"
 #include "render/atom_sprite_drawing.h"
 #include "render/atom_styles.h"
@@ -20,7 +23,7 @@ bool SpriteUnderPerspective(int style)
 } // namespace
 
 void DrawAtomInStyle(
-    Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const Gdiplus::Region* clip)
+    Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const CVisibleDisc* clip)
 {
     if (!graphics || !IsAtomIndex(structure, atom))
         return;
@@ -43,15 +46,16 @@ void DrawAtomInStyle(
     args.z = a.view[2];
     args.centre = Gdiplus::Point(a.pixelX, a.pixelY);
     args.selected = a.selected != 0;
-    args.clip = clip;
+    const std::unique_ptr<Gdiplus::Region> region = clip ? clip->ToRegion() : nullptr;
+    args.clip = region.get();
     DrawAtomStyled(nullptr, graphics, args);
 }
 
-void DrawAtom(Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const Gdiplus::Region* clip)
+void DrawAtom(Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const CVisibleDisc* clip)
 {
     if (!graphics || !IsAtomIndex(structure, atom))
         return;
-    if (clip && clip->IsEmpty(graphics))
+    if (clip && clip->IsEmpty())
         return;
     const AtomRec& a = structure->atoms[atom];
     const bool hasSphere = structure->spheres && a.sphere >= 0 && a.sphere < structure->numSpheres;

@@ -15,6 +15,7 @@
 #include "render/shapes.h"
 #include "render/sprite_blit.h"
 #include "render/sprite_cache.h"
+#include "render/visible_disc.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ Gdiplus::ARGB MarkColour(Gdiplus::ARGB atomColour)
 } // namespace
 
 void DrawAtomSprite(
-    Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const Gdiplus::Region* clip)
+    Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const CVisibleDisc* clip)
 {
     AtomSphereRec* sphere = SphereOfAtom(structure, atom);
     if (!sphere || sphere->style == 0)
@@ -142,7 +143,7 @@ void DrawAtomSprite(
     if (copy && !perspective && CurrentRenderContext().paths.fastSpriteBlit) {
         const QImage& pixels = std::as_const(*sprite).Pixels();
         if (clip)
-            drawn = BlitSpriteRegion(graphics, pixels, *clip, destination.X, destination.Y);
+            drawn = BlitSpriteVisible(graphics, pixels, *clip, destination.X, destination.Y);
         else if (const CSpriteRegion* disc = SpriteDisc(sphere->atomRgn))
             drawn = BlitSpriteSpans(graphics, pixels, disc->Spans(), destination.X, destination.Y);
         else
@@ -157,7 +158,11 @@ void DrawAtomSprite(
             Gdiplus::Rect(destination.X + 1, destination.Y + 1, destination.Width - 2, destination.Height - 2));
         region = owned.get();
     } else if (clip) {
-        region = clip;
+        // Made only for the drawings that clip through the painter: the reference path and the selection rim.
+        if (!drawn || a.selected) {
+            owned = clip->ToRegion();
+            region = owned.get();
+        }
     } else if (Gdiplus::Region* disc = SpriteRegion(sphere->atomRgn)) {
         if (!drawn || (a.selected && ModelStyleOf(structure->model) == ModelStyle::SpaceFilling)) {
             owned.reset(disc->Clone());

@@ -5,10 +5,12 @@
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 
+class CVisibleDisc;
+
 // `depth` is the atom's normalised depth (the value depth cueing takes); `clip` the atom's visible part or
 // null (owned by the caller).
 void DrawAtomSprite(
-    Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const Gdiplus::Region* clip);
+    Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const CVisibleDisc* clip);
 void DrawCloudSprite(
     int atom, const Gdiplus::Region* clip, Gdiplus::Graphics* graphics, StructureRec* structure, float depth);
 

@@ -20,6 +20,7 @@
 #include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/sphere_shading.h"
+#include "render/visible_disc.h"
 
 namespace {
 
@@ -81,12 +82,6 @@ template <typename Shade> bool Guarded(StructureRec* structure, Shade shade)
         AbandonAtomSprites(structure);
         return false;
     }
-}
-
-float TypeRadius(const StructureRec* structure, int atom)
-{
-    const int s = structure->atoms[atom].sphere;
-    return s >= 0 && s < structure->numSpheres && structure->spheres ? structure->spheres[s].radius : -1;
 }
 
 using model_records::ValidAtom;
@@ -320,23 +315,6 @@ bool PrepareAtomSprites(Gdiplus::Graphics* graphics, StructureRec* structure)
     return true;
 }
 
-std::unique_ptr<Gdiplus::Region> AtomDiscRegion(const StructureRec* structure, int atom, float factor)
-{
-    if (!ValidAtom(structure, atom))
-        return nullptr;
-    const float radius = TypeRadius(structure, atom);
-    if (radius < 0)
-        return nullptr;
-    const AtomRec& a = structure->atoms[atom];
-    // Rounded up as the sprite's own size is, so the clip keeps the sprite's outermost ring (its rim).
-    const float r = radius * factor * structure->plotScale * PerspectiveFactor(structure, a.view[2]);
-    const int n = 2 * SpriteHalfSize(1.0f, r) + 1;
-    std::unique_ptr<Gdiplus::Region> region = n > 3 ? CreatePixelCircleRegion(Gdiplus::Rect(0, 0, n, n))
-                                                    : std::make_unique<Gdiplus::Region>(Gdiplus::Rect(0, 0, n, n));
-    region->Translate(a.pixelX - n / 2, a.pixelY - n / 2);
-    return region;
-}
-
 namespace {
 
 float TypeRadius(const StructureRec* structure, const CFrameAtomReader& reader, int atom)
@@ -345,90 +323,223 @@ float TypeRadius(const StructureRec* structure, const CFrameAtomReader& reader, 
     return s >= 0 ? structure->spheres[s].radius : -1;
 }
 
-// SphereIntersectionClip reading the atoms through `reader`.
-void ClipByNeighbour(const StructureRec* structure, const CFrameAtomReader& reader, int a, float factor, int b,
-    int width, int height, Gdiplus::Region* region)
+// The side of the odd square about the atom's pixel that holds its disc at `factor` times its type's radius,
+// rounded up as the sprite's own size is, so that the clip keeps the sprite's outermost ring (its rim); 0 when the
+// atom has no type.
+int AtomDiscSide(const StructureRec* structure, const CFrameAtomReader& reader, int atom, float factor)
 {
-    if (!region || !ValidAtom(structure, a) || !ValidAtom(structure, b) || a == b)
-        return;
-    const float radiusA = TypeRadius(structure, reader, a), radiusB = TypeRadius(structure, reader, b);
-    if (radiusA < 0 || radiusB < 0)
-        return;
-    // Both spheres in perspective: centres scaled about the plot centre and the front plane, radii with them.
-    float A[3], B[3];
-    const float* viewA = reader.View(a);
-    const float* viewB = reader.View(b);
-    const float pa = PerspectiveFactor(structure, viewA[2]);
-    const float pb = PerspectiveFactor(structure, viewB[2]);
-    const float F = structure->frontZ;
-    for (int k = 0; k < 2; ++k) {
-        A[k] = (viewA[k] - structure->plotCentre[k]) * pa + structure->plotCentre[k];
-        B[k] = (viewB[k] - structure->plotCentre[k]) * pb + structure->plotCentre[k];
+    const float radius = TypeRadius(structure, reader, atom);
+    if (radius < 0)
+        return 0;
+    const float r = radius * factor * structure->plotScale * PerspectiveFactor(structure, reader.Z(atom));
+    return 2 * SpriteHalfSize(1.0f, r) + 1;
+}
+
+// How sphere b lies over sphere a's disc on the picture, both in perspective: not at all, over all of it, or over
+// the pixels Hides() names within the rows top..bottom and columns left..right.
+struct SphereOverlapRec {
+    enum Kind { kNone, kWhole, kPixels } kind = kNone;
+    int ax = 0, ay = 0;
+    float bxPix = 0, byPix = 0, ra2 = 0, rb2 = 0, zA = 0, zB = 0;
+    int top = 0, bottom = -1, left = 0, right = -1;
+
+    // The columns of row y that b's disc can reach: the disc's chord, a pixel wider on each side than rounding
+    // could move it; false for a row it misses.
+    bool RowReach(int y, int& from, int& to) const
+    {
+        const float vy = float(y) - byPix;
+        const float across = rb2 - vy * vy;
+        if (across < -1.0f)
+            return false;
+        const float half = std::sqrt(std::max(0.0f, across));
+        from = std::max(left, int(std::floor(bxPix - half)) - 1);
+        to = std::min(right, int(std::ceil(bxPix + half)) + 1);
+        return true;
     }
-    A[2] = F - (F - viewA[2]) * pa;
-    B[2] = F - (F - viewB[2]) * pb;
-    const float ra = factor * radiusA * pa, rb = factor * radiusB * pb;
+    // Whether b's front surface lies before a's at pixel (x, y): the exact intersection outline at pixel
+    // resolution, with no root of a negative number.
+    bool Hides(int x, int y) const
+    {
+        const float ux = float(x - ax), uy = float(y - ay);
+        const float vx = float(x) - bxPix, vy = float(y) - byPix;
+        const float da = ux * ux + uy * uy, db = vx * vx + vy * vy;
+        if (!(db <= rb2))
+            return false;
+        const float frontB = zB + std::sqrt(rb2 - db);
+        const float frontA = zA + std::sqrt(std::max(0.0f, ra2 - da));
+        return frontB > frontA;
+    }
+};
+
+// An atom's sphere in perspective: its centre scaled about the plot centre and the front plane, its radius with it.
+struct PerspectiveSphereRec {
+    bool valid = false;
+    float centre[3] = {};
+    float radius = 0;
+};
+
+PerspectiveSphereRec PerspectiveSphere(
+    const StructureRec* structure, const CFrameAtomReader& reader, int atom, float factor)
+{
+    PerspectiveSphereRec sphere;
+    if (!ValidAtom(structure, atom))
+        return sphere;
+    const float radius = TypeRadius(structure, reader, atom);
+    if (radius < 0)
+        return sphere;
+    const float* view = reader.View(atom);
+    const float p = PerspectiveFactor(structure, view[2]);
+    const float F = structure->frontZ;
+    for (int k = 0; k < 2; ++k)
+        sphere.centre[k] = (view[k] - structure->plotCentre[k]) * p + structure->plotCentre[k];
+    sphere.centre[2] = F - (F - view[2]) * p;
+    sphere.radius = factor * radius * p;
+    sphere.valid = true;
+    return sphere;
+}
+
+// How sphere b covers sphere a (both in perspective, a with `a` as PerspectiveSphere made it).
+SphereOverlapRec MeasureOverlap(
+    const StructureRec* structure, const PerspectiveSphereRec& a, const PerspectiveSphereRec& b, int width, int height)
+{
+    SphereOverlapRec overlap;
+    if (!a.valid || !b.valid)
+        return overlap;
+    const float* A = a.centre;
+    const float* B = b.centre;
+    const float ra = a.radius, rb = b.radius;
     const float dx = B[0] - A[0], dy = B[1] - A[1], dz = B[2] - A[2];
     const float D = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!(D >= 0.01f) || D > ra + rb || ra > D + rb)
-        return;
+        return overlap;
     if (rb > D + ra) {
-        region->MakeEmpty();
-        return;
+        overlap.kind = SphereOverlapRec::kWhole;
+        return overlap;
     }
-    // Every pixel of a's disc where b's front surface lies before a's is hidden: the exact intersection outline
-    // at pixel resolution, with no root of a negative number.
     const float scale = structure->plotScale;
     if (!(scale > 0))
-        return;
-    int ax = 0, ay = 0;
+        return overlap;
     {
         // a's pixel in the already perspective-scaled geometry: the plain projection.
         const float dxA = A[0] - structure->plotCentre[0], dyA = A[1] - structure->plotCentre[1];
-        ax = RoundHalfAway(dxA * scale + float(width) * 0.5f);
-        ay = RoundHalfAway(float(height) * 0.5f - dyA * scale);
+        overlap.ax = RoundHalfAway(dxA * scale + float(width) * 0.5f);
+        overlap.ay = RoundHalfAway(float(height) * 0.5f - dyA * scale);
     }
-    const float bxPix = float(ax) + dx * scale, byPix = float(ay) - dy * scale;
+    const float bxPix = float(overlap.ax) + dx * scale, byPix = float(overlap.ay) - dy * scale;
     const float raPix = ra * scale, rbPix = rb * scale;
-    const int top = int(std::floor(std::max(float(ay) - raPix, byPix - rbPix))) - 1;
-    const int bottom = int(std::ceil(std::min(float(ay) + raPix, byPix + rbPix))) + 1;
-    const int left = int(std::floor(std::max(float(ax) - raPix, bxPix - rbPix))) - 1;
-    const int right = int(std::ceil(std::min(float(ax) + raPix, bxPix + rbPix))) + 1;
-    if (top > bottom || left > right)
-        return;
-    const float ra2 = raPix * raPix, rb2 = rbPix * rbPix;
-    const float zA = A[2] * scale, zB = B[2] * scale;
+    overlap.top = int(std::floor(std::max(float(overlap.ay) - raPix, byPix - rbPix))) - 1;
+    overlap.bottom = int(std::ceil(std::min(float(overlap.ay) + raPix, byPix + rbPix))) + 1;
+    overlap.left = int(std::floor(std::max(float(overlap.ax) - raPix, bxPix - rbPix))) - 1;
+    overlap.right = int(std::ceil(std::min(float(overlap.ax) + raPix, bxPix + rbPix))) + 1;
+    if (overlap.top > overlap.bottom || overlap.left > overlap.right)
+        return overlap;
+    overlap.bxPix = bxPix;
+    overlap.byPix = byPix;
+    overlap.ra2 = raPix * raPix;
+    overlap.rb2 = rbPix * rbPix;
+    overlap.zA = A[2] * scale;
+    overlap.zB = B[2] * scale;
     // b's front can be no nearer than its centre plus its radius, a's no farther than its centre: when even
-    // that leaves b behind, no pixel is hidden (the same float sums as the per-pixel test below, which only grow).
-    if (!(zB + std::sqrt(rb2) > zA))
+    // that leaves b behind, no pixel is hidden (the same float sums as Hides, which only grow).
+    if (!(overlap.zB + std::sqrt(overlap.rb2) > overlap.zA))
+        return overlap;
+    overlap.kind = SphereOverlapRec::kPixels;
+    return overlap;
+}
+
+// SphereIntersectionClip on the visible part of atom a's disc (`a` its sphere), reading the atoms through
+// `reader`: only the pixels still showing are tested.
+void ClipByNeighbour(const StructureRec* structure, const CFrameAtomReader& reader, int atom,
+    const PerspectiveSphereRec& a, float factor, int b, int width, int height, CVisibleDisc& visible)
+{
+    if (b == atom || visible.AllHidden())
+        return;
+    const SphereOverlapRec overlap
+        = MeasureOverlap(structure, a, PerspectiveSphere(structure, reader, b, factor), width, height);
+    if (overlap.kind == SphereOverlapRec::kWhole) {
+        visible.HideAll();
+        return;
+    }
+    if (overlap.kind != SphereOverlapRec::kPixels)
+        return;
+    const int top = std::max(overlap.top, visible.Top());
+    const int bottom = std::min(overlap.bottom, visible.Top() + visible.Side() - 1);
+    for (int y = top; y <= bottom; ++y) {
+        int from = 0, to = -1;
+        if (!overlap.RowReach(y, from, to))
+            continue;
+        from = std::max(from, visible.RowLeft(y));
+        to = std::min(to, visible.RowRight(y));
+        for (int x = from; x <= to; ++x)
+            if (visible.Shows(x, y) && overlap.Hides(x, y))
+                visible.HidePixel(x, y);
+    }
+}
+
+// The second neighbours' walk reads each neighbour's bond list and the atoms it names, all over memory: the lists
+// are asked for together as soon as the neighbours are known, and the atoms once the lists have come, rather than
+// each in turn as the walk reaches it.
+void FetchBondLists(const CFrameAtomReader& reader, const int* atoms, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (const int32_t* bonds = reader.Bonds(atoms[i]))
+            __builtin_prefetch(bonds);
+}
+
+void FetchBondedAtoms(const StructureRec* structure, const CFrameAtomReader& reader, const int* atoms, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int32_t* bonds = reader.Bonds(atoms[i]);
+        const int n = reader.NumBonds(atoms[i]);
+        for (int k = 0; k < n; ++k)
+            if (bonds[k] >= 0 && bonds[k] < structure->numAtoms)
+                __builtin_prefetch(reader.View(bonds[k]));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Gdiplus::Region> AtomDiscRegion(const StructureRec* structure, int atom, float factor)
+{
+    if (!ValidAtom(structure, atom))
+        return nullptr;
+    const int n = AtomDiscSide(structure, CFrameAtomReader(structure), atom, factor);
+    if (n <= 0)
+        return nullptr;
+    const AtomRec& a = structure->atoms[atom];
+    std::unique_ptr<Gdiplus::Region> region = n > 3 ? CreatePixelCircleRegion(Gdiplus::Rect(0, 0, n, n))
+                                                    : std::make_unique<Gdiplus::Region>(Gdiplus::Rect(0, 0, n, n));
+    region->Translate(a.pixelX - n / 2, a.pixelY - n / 2);
+    return region;
+}
+
+void SphereIntersectionClip(
+    const StructureRec* structure, int a, float factor, int b, int width, int height, Gdiplus::Region* region)
+{
+    if (!region)
+        return;
+    if (a == b)
+        return;
+    const CFrameAtomReader reader(structure);
+    const SphereOverlapRec overlap = MeasureOverlap(structure, PerspectiveSphere(structure, reader, a, factor),
+        PerspectiveSphere(structure, reader, b, factor), width, height);
+    if (overlap.kind == SphereOverlapRec::kWhole) {
+        region->MakeEmpty();
+        return;
+    }
+    if (overlap.kind != SphereOverlapRec::kPixels)
         return;
     thread_local std::vector<QRect> tHidden;
     std::vector<QRect>& hidden = tHidden;
     hidden.clear();
-    for (int y = top; y <= bottom; ++y) {
-        // Only pixels of b's disc can be hidden: the row is searched across the disc's chord, a pixel wider on
-        // each side than rounding could move it.
-        const float vy = float(y) - byPix;
-        const float across = rb2 - vy * vy;
-        if (across < -1.0f)
+    for (int y = overlap.top; y <= overlap.bottom; ++y) {
+        int from = 0, to = -1;
+        if (!overlap.RowReach(y, from, to))
             continue;
-        const float half = std::sqrt(std::max(0.0f, across));
-        const int from = std::max(left, int(std::floor(bxPix - half)) - 1);
-        const int to = std::min(right, int(std::ceil(bxPix + half)) + 1);
         int runStart = 0;
         bool inRun = false;
         for (int x = from; x <= to + 1; ++x) {
-            bool covered = false;
-            if (x <= to) {
-                const float ux = float(x - ax), uy = float(y - ay);
-                const float vx = float(x) - bxPix;
-                const float da = ux * ux + uy * uy, db = vx * vx + vy * vy;
-                if (db <= rb2) {
-                    const float frontB = zB + std::sqrt(rb2 - db);
-                    const float frontA = zA + std::sqrt(std::max(0.0f, ra2 - da));
-                    covered = frontB > frontA;
-                }
-            }
+            const bool covered = x <= to && overlap.Hides(x, y);
             if (covered && !inRun) {
                 runStart = x;
                 inRun = true;
@@ -446,20 +557,10 @@ void ClipByNeighbour(const StructureRec* structure, const CFrameAtomReader& read
     region->Exclude(&hiddenPart);
 }
 
-} // namespace
-
-void SphereIntersectionClip(
-    const StructureRec* structure, int a, float factor, int b, int width, int height, Gdiplus::Region* region)
+bool BuildSpaceFillingClip(const StructureRec* structure, int atom, float factor, CVisibleDisc& visible)
 {
-    ClipByNeighbour(structure, CFrameAtomReader(structure), a, factor, b, width, height, region);
-}
-
-void BuildSpaceFillingClip(
-    Gdiplus::Graphics* graphics, const StructureRec* structure, int atom, Gdiplus::Region** out, float factor)
-{
-    *out = nullptr;
     if (!ValidAtom(structure, atom) || structure->atoms[atom].numBonds <= 0)
-        return;
+        return false;
     const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     // Lists of the render context, whose capacity stays from atom to atom: no allocation per atom in a frame.
     NeighbourListsRec& lists = CurrentRenderContext().neighbours;
@@ -473,27 +574,33 @@ void BuildSpaceFillingClip(
     std::vector<int>& behind = room(lists.clipBehind, atom);
     const int nBehind = BondedAtomsNotInFront(structure, atom, behind.data());
     if (nBehind == 0)
-        return;
-    std::unique_ptr<Gdiplus::Region> region = AtomDiscRegion(structure, atom, factor);
-    if (!region)
-        return;
+        return false;
+    std::vector<int>& front = room(lists.clipFront, atom);
+    const int nFront = BondedAtomsInFront(structure, atom, front.data());
+    FetchBondLists(reader, behind.data(), nBehind);
+    FetchBondLists(reader, front.data(), nFront);
+    const int side = AtomDiscSide(structure, reader, atom, factor);
+    if (side <= 0)
+        return false;
+    visible.Reset(structure->atoms[atom].pixelX, structure->atoms[atom].pixelY, side);
+    const PerspectiveSphereRec sphere = PerspectiveSphere(structure, reader, atom, factor);
+    FetchBondedAtoms(structure, reader, behind.data(), nBehind);
+    FetchBondedAtoms(structure, reader, front.data(), nFront);
     auto clipBySecondNeighbours = [&](int b) {
         std::vector<int>& second = room(lists.clipSecond, b);
         const int n = BondedAtomsNotInFrontOf(structure, atom, b, second.data());
         for (int k = 0; k < n; ++k)
-            ClipByNeighbour(structure, reader, atom, factor, second[size_t(k)], width, height, region.get());
+            ClipByNeighbour(structure, reader, atom, sphere, factor, second[size_t(k)], width, height, visible);
     };
     for (int i = 0; i < nBehind; ++i) {
-        ClipByNeighbour(structure, reader, atom, factor, behind[size_t(i)], width, height, region.get());
+        ClipByNeighbour(structure, reader, atom, sphere, factor, behind[size_t(i)], width, height, visible);
         clipBySecondNeighbours(behind[size_t(i)]);
     }
-    if (!region->IsEmpty(graphics)) {
-        std::vector<int>& front = room(lists.clipFront, atom);
-        const int nFront = BondedAtomsInFront(structure, atom, front.data());
+    if (!visible.IsEmpty()) {
         for (int i = 0; i < nFront; ++i)
             clipBySecondNeighbours(front[size_t(i)]);
     }
-    *out = region.release();
+    return true;
 }
 
 void BuildCloudClip(Gdiplus::Graphics*, const StructureRec* structure, int atom, Gdiplus::Region** out, float factor)
@@ -501,7 +608,8 @@ void BuildCloudClip(Gdiplus::Graphics*, const StructureRec* structure, int atom,
     *out = nullptr;
     if (!ValidAtom(structure, atom) || !structure->zSortItems || structure->numZSortItems <= 0)
         return;
-    const float ownRadius = TypeRadius(structure, atom);
+    const CFrameAtomReader reader(structure);
+    const float ownRadius = TypeRadius(structure, reader, atom);
     if (ownRadius < 0)
         return;
     float largest = 0;
@@ -527,7 +635,7 @@ void BuildCloudClip(Gdiplus::Graphics*, const StructureRec* structure, int atom,
         if (item.kind != kZSortAtom || !IsAtomShown(structure, item.index))
             continue;
         const AtomRec& other = structure->atoms[item.index];
-        const float L = (TypeRadius(structure, item.index) + ownRadius) * factor;
+        const float L = (TypeRadius(structure, reader, item.index) + ownRadius) * factor;
         if (std::fabs(other.view[0] - a.view[0]) < L && std::fabs(other.view[1] - a.view[1]) < L
             && std::fabs(other.view[2] - a.view[2]) < L) {
             if (!region)

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class CVisibleDisc;
+
 // Shades the sprites of the structure's model (and clouds with `overlaySurface`) and records the smallest drawn
 // radius of the paint. False when clouds were wanted and none could be made. When shading fails the sphere
 // caches are dropped, "Unable to draw atoms." is reported (once until shading works again) and this paint is
@@ -52,10 +54,10 @@ std::unique_ptr<Gdiplus::Region> AtomDiscRegion(const StructureRec* structure, i
 void SphereIntersectionClip(
     const StructureRec* structure, int a, float factor, int b, int width, int height, Gdiplus::Region* region);
 
-// The visible part of a space-filling atom (null when no bonded neighbour can hide any of it) and of an atom's
-// cloud (null when no cloud comes near). The caller owns the region. The cloud clip reads the z-sort list in its
-// sorted order.
-void BuildSpaceFillingClip(
-    Gdiplus::Graphics* graphics, const StructureRec* structure, int atom, Gdiplus::Region** out, float factor);
+// Makes `visible` the part of a space-filling atom's disc that its bonded neighbours leave showing; false, with
+// `visible` untouched, when no bonded neighbour can hide any of it (the whole disc shows).
+bool BuildSpaceFillingClip(const StructureRec* structure, int atom, float factor, CVisibleDisc& visible);
+// The visible part of an atom's cloud (null when no cloud comes near); the caller owns the region. It reads the
+// z-sort list in its sorted order.
 void BuildCloudClip(
     Gdiplus::Graphics* graphics, const StructureRec* structure, int atom, Gdiplus::Region** out, float factor);

@@ -40,12 +40,12 @@
 #include "render/render_state.h"
 #include "render/render_view.h"
 #include "render/selection_dot.h"
+#include "render/visible_disc.h"
 #include "render/walk_ahead.h"
 
 namespace {
 
-void DefaultAtom(
-    Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const Gdiplus::Region* clip)
+void DefaultAtom(Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const CVisibleDisc* clip)
 {
     DrawAtom(graphics, structure, depth, atom, clip);
 }
@@ -247,15 +247,14 @@ void PlotBallAndStick(Gdiplus::Graphics* graphics, StructureRec* structure)
 
 void PlotSpaceFilling(Gdiplus::Graphics* graphics, StructureRec* structure)
 {
+    CVisibleDisc& visible = CurrentRenderContext().visibleDisc;
     WalkZSortList(graphics, structure, kPlottingAtoms, [&](int atom) {
         const float depth = PassDepth(structure, atom);
         Vectors(graphics, structure, atom, kVectorsBehind);
-        Gdiplus::Region* clip = nullptr;
         const int sphere = structure->atoms[atom].sphere;
-        if (structure->spheres && sphere >= 0 && sphere < structure->numSpheres && structure->spheres[sphere].style)
-            BuildSpaceFillingClip(graphics, structure, atom, &clip, 1.0f);
-        const std::unique_ptr<Gdiplus::Region> owned(clip);
-        Drawers().atom(graphics, structure, depth, atom, clip);
+        const bool clipped = structure->spheres && sphere >= 0 && sphere < structure->numSpheres
+            && structure->spheres[sphere].style && BuildSpaceFillingClip(structure, atom, 1.0f, visible);
+        Drawers().atom(graphics, structure, depth, atom, clipped ? &visible : nullptr);
         Vectors(graphics, structure, atom, kVectorsInFront);
     });
 }

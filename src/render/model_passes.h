@@ -8,6 +8,7 @@
 #include "render/atom_vectors.h"
 
 class CImageBuffer;
+class CVisibleDisc;
 class CRenderView;
 struct StructureRec;
 
@@ -47,7 +48,7 @@ void CompositeOverlayImage(const StructureRec* structure, CImageBuffer* main, CI
 struct ModelDrawersRec {
     void (*bond)(
         Gdiplus::Graphics*, const StructureRec*, int a, int b, float clipA, float clipB, float radius, float depth);
-    void (*atom)(Gdiplus::Graphics*, StructureRec*, float depth, int atom, const Gdiplus::Region* clip);
+    void (*atom)(Gdiplus::Graphics*, StructureRec*, float depth, int atom, const CVisibleDisc* clip);
     void (*vectors)(Gdiplus::Graphics*, StructureRec*, int atom, VectorSide side);
     void (*cellPoint)(Gdiplus::Graphics*, StructureRec*, int point);
 };

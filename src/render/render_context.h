@@ -16,6 +16,7 @@
 #include "render/model_passes.h"
 #include "render/render_state.h"
 #include "render/text_look.h"
+#include "render/visible_disc.h"
 
 // Fast paths that have a slow, obviously correct reference beside them: on by default, off to draw the reference.
 struct RenderPathsRec {
@@ -87,6 +88,7 @@ public:
     std::optional<ModelDrawersRec> testDrawers;
     std::optional<SpriteShadersRec> testShaders;
     NeighbourListsRec neighbours;
+    CVisibleDisc visibleDisc; // the space-filling pass's atom clip, reused from atom to atom
     CellOutlineKeyRec cellOutline; // what the last cell outline drawn with this context was built from
     // Off on the worker threads of a banded paint: progress belongs to the user-interface thread.
     bool reportsProgress = true;

@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "platform_ui/gdiplus/image.h"
-#include "platform_ui/gdiplus/region.h"
 #include "platform_ui/gdiplus/span_raster.h"
+#include "render/visible_disc.h"
 
 namespace {
 
 // The target's pixels, the device offset of world (0, 0) and the rectangle writes are limited to.
 struct BlitTarget {
-    QImage* pixels = nullptr;
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
     QPoint offset;
     QRect limit;
 };
@@ -24,24 +25,28 @@ bool PrepareTarget(Gdiplus::Graphics* graphics, BlitTarget& target)
     const std::optional<QRegion>& clip = graphics->DeviceClip();
     if (clip && clip->rectCount() > 1)
         return false;
-    target.pixels = &bitmap->PixelsWhilePainting();
+    // Made the bitmap's own once here rather than by every row's scan line.
+    QImage& pixels = bitmap->PixelsWhilePainting();
+    target.bits = pixels.bits();
+    target.stride = pixels.bytesPerLine();
     target.offset = QPoint(int(graphics->WorldTransform().dx()), int(graphics->WorldTransform().dy()));
-    target.limit = QRect(0, 0, target.pixels->width(), target.pixels->height());
+    target.limit = QRect(0, 0, pixels.width(), pixels.height());
     if (clip)
         target.limit &= clip->boundingRect();
     return true;
 }
 
 inline void CopyRow(
-    QImage& pixels, const QImage& sprite, const QRect& limit, int row, int left, int right, int spriteX, int spriteY)
+    const BlitTarget& target, const QImage& sprite, int row, int left, int right, int spriteX, int spriteY)
 {
+    const QRect& limit = target.limit;
     if (row < limit.top() || row > limit.bottom())
         return;
     left = std::max(left, limit.left());
     right = std::min(right, limit.right());
     if (left > right)
         return;
-    std::memcpy(reinterpret_cast<uint32_t*>(pixels.scanLine(row)) + left,
+    std::memcpy(reinterpret_cast<uint32_t*>(target.bits + row * target.stride) + left,
         reinterpret_cast<const uint32_t*>(sprite.constScanLine(spriteY)) + (left - spriteX),
         size_t(right - left + 1) * 4);
 }
@@ -58,21 +63,35 @@ bool BlitSpriteSpans(
     for (const SpriteSpanRec& span : spans) {
         if (span.y < 0 || span.y >= sprite.height() || span.left < 0 || span.right >= sprite.width())
             continue;
-        CopyRow(*target.pixels, sprite, target.limit, oy + span.y, ox + span.left, ox + span.right, ox, span.y);
+        CopyRow(target, sprite, oy + span.y, ox + span.left, ox + span.right, ox, span.y);
     }
     return true;
 }
 
-bool BlitSpriteRegion(Gdiplus::Graphics* graphics, const QImage& sprite, const Gdiplus::Region& region, int x, int y)
+bool BlitSpriteVisible(Gdiplus::Graphics* graphics, const QImage& sprite, const CVisibleDisc& visible, int x, int y)
 {
     BlitTarget target;
     if (!PrepareTarget(graphics, target))
         return false;
-    const int ox = x + target.offset.x(), oy = y + target.offset.y();
-    const QRect spriteBox(ox, oy, sprite.width(), sprite.height());
-    const QRegion visible = region.DevicePixels(graphics->WorldTransform()) & spriteBox.intersected(target.limit);
-    for (const QRect& r : visible)
-        for (int row = r.top(); row <= r.bottom(); ++row)
-            CopyRow(*target.pixels, sprite, target.limit, row, r.left(), r.right(), ox, row - oy);
+    const int dx = target.offset.x(), dy = target.offset.y();
+    // The sprite's box on the device, within the writes' limit: the disc and the sprite share their square.
+    const QRect box = QRect(x + dx, y + dy, sprite.width(), sprite.height()) & target.limit;
+    if (box.isEmpty())
+        return true;
+    const uchar* spriteBits = sprite.constBits();
+    const qsizetype spriteStride = sprite.bytesPerLine();
+    const int ox = x + dx, oy = y + dy;
+    visible.ForEachRun([&](int row, int left, int right) {
+        const int deviceRow = row + dy;
+        if (deviceRow < box.top() || deviceRow > box.bottom())
+            return;
+        left = std::max(left + dx, box.left());
+        right = std::min(right + dx, box.right());
+        if (left > right)
+            return;
+        std::memcpy(reinterpret_cast<uint32_t*>(target.bits + deviceRow * target.stride) + left,
+            reinterpret_cast<const uint32_t*>(spriteBits + (deviceRow - oy) * spriteStride) + (left - ox),
+            size_t(right - left + 1) * 4);
+    });
     return true;
 }

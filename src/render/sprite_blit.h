@@ -10,11 +10,13 @@
 #include "platform_ui/gdiplus/graphics.h"
 #include "render/sprite_cache.h"
 
+class CVisibleDisc;
+
 // Copies the rows of `spans` (relative to the sprite) of `sprite` into the graphics' bitmap with the sprite's
 // top-left corner at world (x, y), within the graphics' clip. False, with nothing drawn, when the graphics
 // cannot be served this way (no bitmap, a locked one, a transform other than a whole-pixel move, a clip of more
 // than one rectangle).
 bool BlitSpriteSpans(
     Gdiplus::Graphics* graphics, const QImage& sprite, const std::vector<SpriteSpanRec>& spans, int x, int y);
-// The same for the pixels of a region given in world units of the graphics (the atom's visible part).
-bool BlitSpriteRegion(Gdiplus::Graphics* graphics, const QImage& sprite, const Gdiplus::Region& region, int x, int y);
+// The same for the showing pixels of an atom's visible part, given in world pixels of the graphics.
+bool BlitSpriteVisible(Gdiplus::Graphics* graphics, const QImage& sprite, const CVisibleDisc& visible, int x, int y);

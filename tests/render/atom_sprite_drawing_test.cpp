@@ -81,13 +81,14 @@ void DrawCrowd(Bitmap& picture, bool fast)
     g.SetClip(Rect(7, 5, 300, 220));
     g.TranslateTransform(3, -2);
     for (int i = 0; i < n; ++i) {
-        std::unique_ptr<Region> part;
+        CVisibleDisc part;
         if (i % 5 == 0) {
             // A visible part like a space-filling clip: the disc less a slab.
-            part = CreatePixelCircleRegion(Rect(s.atoms[i].pixelX - 12, s.atoms[i].pixelY - 12, 25, 25));
-            part->Exclude(RectF(float(s.atoms[i].pixelX), float(s.atoms[i].pixelY - 3), 30, 6));
+            part.Reset(s.atoms[i].pixelX, s.atoms[i].pixelY, 25);
+            for (int y = s.atoms[i].pixelY - 3; y < s.atoms[i].pixelY + 3; ++y)
+                part.Hide(y, s.atoms[i].pixelX, s.atoms[i].pixelX + 29);
         }
-        DrawAtomSprite(&g, &s, 0.5f, i, part.get());
+        DrawAtomSprite(&g, &s, 0.5f, i, i % 5 == 0 ? &part : nullptr);
     }
     g.Flush();
 }

@@ -11,6 +11,7 @@
 #include "render/atom_sprites.h"
 #include "render/render_state.h"
 #include "render/sprite_cache.h"
+#include "render/visible_disc.h"
 #include "sprite_test_support.h"
 
 using namespace Gdiplus;
@@ -28,6 +29,12 @@ protected:
     Bitmap target_{200, 200};
     Graphics graphics_{&target_};
 };
+
+// Whether two regions cover the same pixels, however their rectangles are banded.
+bool SamePixels(const Region& a, const Region& b)
+{
+    return a.DevicePixels(QTransform()).xored(b.DevicePixels(QTransform())).isEmpty();
+}
 
 int CountRegionPixels(const Region& region)
 {
@@ -222,21 +229,88 @@ TEST_F(AtomSpritesTest, SpaceFillingClipNeedsABondedAtomBehind)
 {
     StructureRec s;
     BuildAtoms(s, {{0, 0, 0, 1.0f}, {0.9f, 0, -0.5f, 1.0f}, {-0.9f, 0, 0.5f, 1.0f}}, 30, 200, 200);
-    Region* out = nullptr;
-    BuildSpaceFillingClip(&graphics_, &s, 0, &out, 1.0f);
-    EXPECT_EQ(out, nullptr); // no bonds
+    CVisibleDisc visible;
+    EXPECT_FALSE(BuildSpaceFillingClip(&s, 0, 1.0f, visible)); // no bonds
     LinkAtoms(&s, 0, 2); // only a neighbour in front
-    BuildSpaceFillingClip(&graphics_, &s, 0, &out, 1.0f);
-    EXPECT_EQ(out, nullptr);
+    EXPECT_FALSE(BuildSpaceFillingClip(&s, 0, 1.0f, visible));
     LinkAtoms(&s, 0, 1);
-    BuildSpaceFillingClip(&graphics_, &s, 0, &out, 1.0f);
-    ASSERT_NE(out, nullptr);
-    std::unique_ptr<Region> region(out);
+    ASSERT_TRUE(BuildSpaceFillingClip(&s, 0, 1.0f, visible));
+    std::unique_ptr<Region> region = visible.ToRegion();
     std::unique_ptr<Region> disc = AtomDiscRegion(&s, 0, 1.0f);
     EXPECT_LT(CountRegionPixels(*region), CountRegionPixels(*disc));
     // The neighbour behind bulges out in front of the atom's rim; the one in front is simply drawn later.
     EXPECT_FALSE(region->IsVisible(129, 100));
     EXPECT_TRUE(region->IsVisible(100 - 25, 100));
+}
+
+// The space-filling clip is the atom's disc less what each neighbour it reaches hides, neighbour by neighbour as
+// SphereIntersectionClip cuts a region: a behind, its neighbour c behind a, and e, behind a but reached through d
+// in front, placed at random, flat and in perspective.
+TEST_F(AtomSpritesTest, SpaceFillingClipIsTheDiscLessEachNeighbourReached)
+{
+    QRandomGenerator random(11);
+    auto around = [&](float spread) { return float(random.bounded(2 * spread)) - spread; };
+    int cut = 0, emptied = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        const float za = around(2);
+        const AtomSpec a{around(0.3f), around(0.3f), za, 0.6f + float(random.bounded(0.8))};
+        auto behind = [&](float x, float y) {
+            return AtomSpec{
+                x + around(1.2f), y + around(1.2f), za - float(random.bounded(1.2)), 0.3f + float(random.bounded(1.2))};
+        };
+        const AtomSpec b = behind(a.x, a.y);
+        const AtomSpec c = behind(b.x, b.y);
+        const AtomSpec d{a.x + around(1), a.y + around(1), za + 0.1f + float(random.bounded(1.0)), 0.8f};
+        const AtomSpec e = behind(d.x, d.y);
+        StructureRec s;
+        BuildAtoms(s, {a, b, c, d, e}, 30, 200, 200);
+        if (trial % 2) {
+            s.display.usePerspective = 1;
+            s.display.viewDistance = 8;
+            s.frontZ = 3;
+        }
+        LinkAtoms(&s, 0, 1);
+        LinkAtoms(&s, 1, 2);
+        LinkAtoms(&s, 0, 3);
+        LinkAtoms(&s, 3, 4);
+        CVisibleDisc visible;
+        ASSERT_TRUE(BuildSpaceFillingClip(&s, 0, 1.0f, visible));
+        std::unique_ptr<Region> expected = AtomDiscRegion(&s, 0, 1.0f);
+        const int disc = CountRegionPixels(*expected);
+        for (int other : {1, 2, 4})
+            SphereIntersectionClip(&s, 0, 1.0f, other, 200, 200, expected.get());
+        const std::unique_ptr<Region> made = visible.ToRegion();
+        EXPECT_TRUE(SamePixels(*made, *expected)) << trial;
+        const int left = CountRegionPixels(*expected);
+        EXPECT_EQ(visible.IsEmpty(), left == 0) << trial;
+        cut += left > 0 && left < disc;
+        emptied += left == 0;
+    }
+    // The placements cover both outcomes.
+    EXPECT_GT(cut, 20);
+    EXPECT_GT(emptied, 0);
+}
+
+// A clip with nothing hidden is exactly the sprite's disc (a full square at three pixels), and hiding pixels
+// outside it changes nothing.
+TEST_F(AtomSpritesTest, VisibleDiscStartsAsTheDisc)
+{
+    for (int side : {3, 5, 7, 21, 43}) {
+        CVisibleDisc visible;
+        visible.Reset(60, 70, side);
+        const std::unique_ptr<Region> expected = side > 3
+            ? CreatePixelCircleRegion(Rect(60 - side / 2, 70 - side / 2, side, side))
+            : std::make_unique<Region>(Rect(59, 69, 3, 3));
+        EXPECT_TRUE(SamePixels(*visible.ToRegion(), *expected)) << side;
+        visible.Hide(70 - side / 2 - 1, 0, 200);
+        visible.Hide(70 + side / 2 + 1, 0, 200);
+        visible.Hide(70, 0, 60 - side / 2 - 1);
+        visible.Hide(70, 60 + side / 2 + 1, 200);
+        EXPECT_TRUE(SamePixels(*visible.ToRegion(), *expected)) << side;
+        visible.Hide(70, 60, 60);
+        EXPECT_FALSE(visible.ToRegion()->IsVisible(60, 70)) << side;
+        EXPECT_EQ(CountRegionPixels(*visible.ToRegion()), CountRegionPixels(*expected) - 1) << side;
+    }
 }
 
 TEST_F(AtomSpritesTest, CloudClipFromTheSortedListEqualsTheFullWalk)

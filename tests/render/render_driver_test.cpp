@@ -22,7 +22,7 @@ void RecordBond(Gdiplus::Graphics*, const StructureRec*, int a, int b, float, fl
     gCalls.push_back("bond " + std::to_string(a) + "-" + std::to_string(b));
 }
 
-void RecordAtom(Gdiplus::Graphics*, StructureRec*, float, int atom, const Gdiplus::Region*)
+void RecordAtom(Gdiplus::Graphics*, StructureRec*, float, int atom, const CVisibleDisc*)
 {
     gCalls.push_back("atom " + std::to_string(atom));
 }
