@@ -28,6 +28,18 @@ struct RimCase {
     std::vector<ProbeRec> probes;
 };
 
+// A cylinder level along x from its far end's middle at (5, 10), in one band and without an end curve.
+ShadedCylinderRec LevelCylinder(float length, float endRadius)
+{
+    ShadedCylinderRec cylinder;
+    cylinder.endCentre = {5, 10};
+    cylinder.along = {1, 0};
+    cylinder.across = {0, 1};
+    cylinder.length = length;
+    cylinder.endRadius = endRadius;
+    return cylinder;
+}
+
 } // namespace
 
 // The cylinder runs along x from its far end's middle at (5, 10), 19.75 pixels long and 2.25 pixels either side of
@@ -59,12 +71,7 @@ TEST(ShadedCylinderRaster, RimPixelsTakeTheirPartAndNoPixelBeyondIsTouched)
         graphics.SetSmoothingMode(c.antialias ? SmoothingModeHighQuality : SmoothingModeNone);
         CSpanFiller filler(&graphics);
         ASSERT_TRUE(filler.Ready());
-        ShadedCylinderRec cylinder;
-        cylinder.endCentre = {5, 10};
-        cylinder.along = {1, 0};
-        cylinder.across = {0, 1};
-        cylinder.length = 19.75f;
-        cylinder.endRadius = 2.25f;
+        ShadedCylinderRec cylinder = LevelCylinder(19.75f, 2.25f);
         if (c.curvedEnd) {
             cylinder.endCurve = curve;
             cylinder.endCurveCount = 3;
@@ -99,12 +106,7 @@ TEST(ShadedCylinderRaster, AKeptProfileIsNotReadBeyondWhereItWasWorkedOut)
         graphics.SetSmoothingMode(SmoothingModeHighQuality);
         CSpanFiller filler(&graphics);
         EXPECT_TRUE(filler.Ready());
-        ShadedCylinderRec cylinder;
-        cylinder.endCentre = {5, 10};
-        cylinder.along = {1, 0};
-        cylinder.across = {0, 1};
-        cylinder.length = 20;
-        cylinder.endRadius = 4;
+        ShadedCylinderRec cylinder = LevelCylinder(20, 4);
         cylinder.lengthBands = bands;
         cylinder.firstHalf = 0;
         cylinder.strips[0] = half0;
