@@ -26,6 +26,7 @@
 #include "render/bond_drawing.h"
 #include "render/bonded_atoms.h"
 #include "render/cell_drawing.h"
+#include "render/cell_edge_prefetch.h"
 #include "render/depth_cueing.h"
 #include "render/depth_sort.h"
 #include "render/drawing_quality.h"
@@ -95,14 +96,13 @@ private:
     int last_ = 0;
 };
 
-// The depth-sort list visits the records in depth order, all over memory: the record of the item a few places
-// after item i is fetched while item i is drawn.
-void FetchAhead(const StructureRec* structure, int i)
+// The depth-sort list visits the records in depth order, all over memory: the record of an item a few places
+// ahead is asked for while the current one is drawn.
+constexpr int kRecordsAhead = 8;
+
+void FetchRecord(const StructureRec* structure, int item)
 {
-    constexpr int kAhead = 8;
-    if (i + kAhead >= structure->numZSortItems)
-        return;
-    const ZSortItemRec& ahead = structure->zSortItems[i + kAhead];
+    const ZSortItemRec& ahead = structure->zSortItems[item];
     if (ahead.kind == kZSortCellPoint && ahead.index >= 0 && ahead.index < structure->numCellPoints)
         __builtin_prefetch(&structure->cellPoints[ahead.index]);
     else if (ahead.kind == kZSortAtom && IsAtomIndex(structure, ahead.index))
@@ -127,6 +127,8 @@ public:
         bottom_ = float(box.bottom()) - dy;
         rows_ = rows;
     }
+    // Whether some records may not reach the rows.
+    bool Banded() const { return rows_ != nullptr; }
     bool Reaches(int record) const
     {
         if (!rows_)
@@ -142,18 +144,39 @@ private:
 };
 
 // Walks the depth-sort list far to near: cell points to their edge drawer, atoms to `drawAtom`. Painting a band,
-// it passes over the atoms whose drawing cannot reach the band's rows.
+// it passes over the items whose drawing cannot reach the band's rows: it picks out its own in one quick pass
+// first, so that the many it passes over (a block's cell dashes outnumber its atoms) cost it next to nothing, and
+// it looks ahead among its own for the records and the pixels under cell dashes it will draw next.
 template <typename DrawAtomItem>
 void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const char16_t* text, DrawAtomItem drawAtom)
 {
     const int count = structure->zSortItems ? structure->numZSortItems : 0;
     PassProgress progress(text, count);
     const BandRowsFilter band(graphics, CurrentRenderContext().bandItemRows, count);
-    for (int i = 0; i < count; ++i) {
+    thread_local std::vector<int> tBandItems;
+    const int* picked = nullptr;
+    int walked = count;
+    if (band.Banded()) {
+        tBandItems.clear();
+        for (int i = 0; i < count; ++i)
+            if (band.Reaches(i))
+                tBandItems.push_back(i);
+        picked = tBandItems.data();
+        walked = int(tBandItems.size());
+    }
+    const auto itemAt = [picked](int k) { return picked ? picked[k] : k; };
+    const CCellEdgePrefetch cellPixels(graphics, structure);
+    constexpr int kPixelsAhead = 4; // after its record was asked for
+    for (int k = 0; k < walked; ++k) {
+        const int i = itemAt(k);
         progress.Step(i);
-        FetchAhead(structure, i);
-        if (!band.Reaches(i))
-            continue;
+        if (k + kRecordsAhead < walked)
+            FetchRecord(structure, itemAt(k + kRecordsAhead));
+        if (k + kPixelsAhead < walked) {
+            const ZSortItemRec& ahead = structure->zSortItems[itemAt(k + kPixelsAhead)];
+            if (ahead.kind == kZSortCellPoint)
+                cellPixels.Fetch(ahead.index);
+        }
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == kZSortCellPoint) {
             if (item.index >= 0 && item.index < structure->numCellPoints)
@@ -712,7 +735,8 @@ void PlotOverlayPass(CImageBuffer* overlay, bool transparent, StructureRec* stru
     PassProgress progress(kPlottingAtoms, count);
     for (int i = 0; i < count; ++i) {
         progress.Step(i);
-        FetchAhead(structure, i);
+        if (i + kRecordsAhead < count)
+            FetchRecord(structure, i + kRecordsAhead);
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == kZSortCellPoint) {
             if (type == QNTypes::kSurfaceTranslucent && item.index >= 0 && item.index < structure->numCellPoints)
