@@ -25,6 +25,17 @@ void Molecule(StructureRec& s, int n)
     CurrentRenderState().paintHeight = 100;
 }
 
+// A crystal of `n` atoms (as Molecule makes them) whose `points` cell points are depth-sorted with them.
+void CellWithAtoms(StructureRec& s, int n, int points)
+{
+    Molecule(s, n);
+    s.isMolecule = 0;
+    s.display.showUnitCell = 1;
+    s.display.unitCellOverlapCorrection = 1;
+    s.numCellPoints = points;
+    s.cellPoints = NewCellPointArray(points);
+}
+
 std::vector<int> SortedAtoms(const StructureRec& s)
 {
     std::vector<int> order;
@@ -134,12 +145,7 @@ TEST_F(DepthSort, ListRunsFarToNearAndKeepsTheOrderOfEqualDepths)
 TEST_F(DepthSort, CellPointGoesBehindAnAtomAtTheSameDepth)
 {
     StructureRec s;
-    Molecule(s, 2);
-    s.isMolecule = 0;
-    s.display.showUnitCell = 1;
-    s.display.unitCellOverlapCorrection = 1;
-    s.numCellPoints = 2;
-    s.cellPoints = NewCellPointArray(2);
+    CellWithAtoms(s, 2, 2);
     s.atoms[0].view[2] = 2;
     s.atoms[1].view[2] = 1;
     s.cellPoints[0].view[2] = 2; // level with atom 0
@@ -161,12 +167,7 @@ TEST_F(DepthSort, CellPointGoesBehindAnAtomAtTheSameDepth)
 TEST_F(DepthSort, ListsOnlyTheCellPointsThatDraw)
 {
     StructureRec s;
-    Molecule(s, 1);
-    s.isMolecule = 0;
-    s.display.showUnitCell = 1;
-    s.display.unitCellOverlapCorrection = 1;
-    s.numCellPoints = 7;
-    s.cellPoints = NewCellPointArray(7);
+    CellWithAtoms(s, 1, 7);
     const float z[7] = {0.5f, 0.25f, 3, 4, 2, 2, -1};
     for (int i = 0; i < 7; ++i)
         s.cellPoints[i].view[2] = z[i];
