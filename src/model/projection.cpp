@@ -106,7 +106,7 @@ void ProjectPoint(const StructureRec* structure, const float view[3], int& px, i
     py = RoundPixel(y);
 }
 
-void BuildCellOutline(StructureRec* structure, const PieceRunner& runPieces)
+void BuildCellOutline(StructureRec* structure, const PieceRunner& runPieces, CellOutlinePixels pixels)
 {
     if (!structure)
         return;
@@ -161,6 +161,7 @@ void BuildCellOutline(StructureRec* structure, const PieceRunner& runPieces)
             }
     }
     const bool solid = structure->display.unitCellSolidLines != 0;
+    const bool placePixels = pixels == CellOutlinePixels::Placed;
     const auto makeLine = [&](const Line& line) {
         const int axis = line.axis;
         const int n = cells[axis].count;
@@ -174,8 +175,9 @@ void BuildCellOutline(StructureRec* structure, const PieceRunner& runPieces)
             point.numLinks = 0;
             point.labelFlag = 0;
             ToView(structure, fract, point.view);
-            ProjectPoint(
-                structure, point.view, point.pixelX, point.pixelY, structure->viewWidth, structure->viewHeight);
+            if (placePixels)
+                ProjectPoint(
+                    structure, point.view, point.pixelX, point.pixelY, structure->viewWidth, structure->viewHeight);
         }
         for (int m = 1; m < count; ++m) {
             if (!solid && m % 2 == 0)

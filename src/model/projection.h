@@ -2,6 +2,7 @@
 
 // Where view-space points land in a picture, and the pieces of pure geometry that drawing and measuring share:
 // the subdivided unit-cell outline and the tips of atom vectors.
+#include <cstdint>
 #include <functional>
 
 #include "model/structure_rec.h"
@@ -20,9 +21,12 @@ void ProjectPointF(const StructureRec* structure, const float view[3], float& px
 // Replaces the cell-point array with the outline of the cells the plot range covers: every edge subdivided
 // into segments of about 3 pixels (at most 128 points per cell edge), dashed edges linking every other
 // segment, and with `showUnitCellLabels` the origin corner and the far ends of the first a, b and c lines
-// flagged for labels. Pixel positions are for a picture of the structure's view size. The outline is made in
-// pieces through `runPieces` when given.
-void BuildCellOutline(StructureRec* structure, const PieceRunner& runPieces = {});
+// flagged for labels. Pixel positions are for a picture of the structure's view size, or left as they were with
+// `CellOutlinePixels::LeftToCaller` (a painter that places every point in its own picture right after). The
+// outline is made in pieces through `runPieces` when given.
+enum class CellOutlinePixels : uint8_t { Placed, LeftToCaller };
+void BuildCellOutline(
+    StructureRec* structure, const PieceRunner& runPieces = {}, CellOutlinePixels pixels = CellOutlinePixels::Placed);
 
 // Every vector's tip: the atom's fractional position plus the vector, and its view position.
 void ComputeVectorTips(StructureRec* structure);

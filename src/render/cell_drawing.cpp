@@ -21,21 +21,28 @@
 #include <cmath>
 #include <cstdint>
 
+bool CellPointDrawsEdges(const StructureRec* structure, int point)
+{
+    if (!structure || !structure->cellPoints || point < 0 || point >= structure->numCellPoints)
+        return false;
+    const CellPointRec& from = structure->cellPoints[point];
+    if (from.labelFlag != 0)
+        return true;
+    for (int l = 0; l < std::min<int>(from.numLinks, 2); ++l) {
+        const int other = from.links[l];
+        if (other >= 0 && other < structure->numCellPoints && !(structure->cellPoints[other].view[2] > from.view[2]))
+            return true;
+    }
+    return false;
+}
+
 void DrawCellPointEdges(Gdiplus::Graphics* graphics, StructureRec* structure, int point)
 {
-    if (!graphics || !structure || !structure->cellPoints || point < 0 || point >= structure->numCellPoints)
+    // Most points of a grid draw nothing (their segments are drawn from the nearer end): they cost no set-up.
+    if (!graphics || !CellPointDrawsEdges(structure, point))
         return;
     const CellPointRec& from = structure->cellPoints[point];
     const DisplaySettingsRec& d = structure->display;
-    // Most points of a grid draw nothing (their segments are drawn from the nearer end): they cost no set-up.
-    bool draws = from.labelFlag != 0;
-    for (int l = 0; l < std::min<int>(from.numLinks, 2) && !draws; ++l) {
-        const int other = from.links[l];
-        draws
-            = other >= 0 && other < structure->numCellPoints && !(structure->cellPoints[other].view[2] > from.view[2]);
-    }
-    if (!draws)
-        return;
     float depth = 1;
     if (d.unitCellOverlapCorrection && d.useDepthCueing)
         depth = NormalisedDepth(structure, from.view[2]);

@@ -10,6 +10,10 @@ class Graphics;
 }
 struct StructureRec;
 
+// Whether cell point `point` draws anything: a segment towards a point not nearer to the viewer, or its corner
+// letter. Most points of a dashed grid are the far ends of their dashes and draw nothing.
+bool CellPointDrawsEdges(const StructureRec* structure, int point);
+
 // The segments that leave cell point `point` towards points not nearer to the viewer (so each segment is drawn
 // once), in the depth-cued cell colour at the paint's line width, in paint-rectangle pixels; and the point's
 // corner letter when it has one.

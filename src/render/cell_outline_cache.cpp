@@ -40,9 +40,13 @@ void BuildCellOutlineWhenChanged(StructureRec* structure)
     CellOutlineKeyRec& built = CurrentRenderContext().cellOutline;
     if (structure->cellPoints && KeyOf(structure) == built)
         return;
-    BuildCellOutline(structure, [](int records, const std::function<void(int, int)>& task) {
-        const int pieces = WorkerPiecesFor(records);
-        RunOnBandWorkers(pieces, [&](int piece) { task(piece, pieces); });
-    });
+    // The paint places every point in its own picture (ProjectAllPoints) right after.
+    BuildCellOutline(
+        structure,
+        [](int records, const std::function<void(int, int)>& task) {
+            const int pieces = WorkerPiecesFor(records);
+            RunOnBandWorkers(pieces, [&](int piece) { task(piece, pieces); });
+        },
+        CellOutlinePixels::LeftToCaller);
     built = KeyOf(structure);
 }

@@ -24,5 +24,6 @@ struct CellOutlineKeyRec {
     bool operator==(const CellOutlineKeyRec&) const = default;
 };
 
-// Builds the structure's cell outline unless the render context's record shows it built from the same inputs.
+// Builds the structure's cell outline unless the render context's record shows it built from the same inputs. The
+// points' pixel positions are the caller's to place (ProjectAllPoints).
 void BuildCellOutlineWhenChanged(StructureRec* structure);

@@ -24,9 +24,9 @@ void ComputeFrontReferenceZ(StructureRec* structure);
 // Normalised depth of a view z: 1 at the front reference, 0 one maximum dimension behind it.
 float NormalisedDepth(const StructureRec* structure, float viewZ);
 
-// Rebuilds the depth-sort list, far to near: the cell points first when the cell is depth-sorted with the
-// atoms, then the visible atoms of visible sites in site order, leaving out the atoms that depth cueing would
-// fade out completely. Items at equal depth keep that order.
+// Rebuilds the depth-sort list, far to near: the cell points that draw something (CellPointDrawsEdges) first
+// when the cell is depth-sorted with the atoms, then the visible atoms of visible sites in site order, leaving
+// out the atoms that depth cueing would fade out completely. Items at equal depth keep that order.
 void BuildZSortList(StructureRec* structure, float smallestRadius);
 
 // The order of two depth-sort items by the context of the last BuildZSortList: an atom by its view z, a cell

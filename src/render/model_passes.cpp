@@ -26,6 +26,7 @@
 #include "render/bond_drawing.h"
 #include "render/bonded_atoms.h"
 #include "render/cell_drawing.h"
+#include "render/cell_edge_prefetch.h"
 #include "render/depth_cueing.h"
 #include "render/depth_sort.h"
 #include "render/drawing_quality.h"
@@ -128,7 +129,9 @@ private:
 };
 
 // Walks the depth-sort list far to near: cell points to their edge drawer, atoms to `drawAtom`. Painting a band,
-// it passes over the atoms whose drawing cannot reach the band's rows.
+// it passes over the items whose drawing cannot reach the band's rows: it picks out its own in one quick pass
+// first, so that the many it passes over (a block's cell dashes outnumber its atoms) cost it next to nothing, and
+// it looks ahead among its own for the records and the pixels under cell dashes it will draw next.
 template <typename DrawAtomItem>
 void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const char16_t* text, DrawAtomItem drawAtom)
 {
@@ -139,10 +142,17 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
     ListWalkItems(
         count, [&](int i) { return band.Reaches(i); }, items);
     const CWalkAhead ahead(structure, items);
+    const CCellEdgePrefetch cellPixels(graphics, structure);
+    constexpr size_t kPixelsAhead = 4; // after its record was asked for
     for (size_t k = 0; k < items.size(); ++k) {
         const int i = items[k];
         progress.Step(i);
         ahead.Fetch(k);
+        if (k + kPixelsAhead < items.size()) {
+            const ZSortItemRec& next = structure->zSortItems[items[k + kPixelsAhead]];
+            if (next.kind == kZSortCellPoint)
+                cellPixels.Fetch(next.index);
+        }
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == kZSortCellPoint) {
             if (item.index >= 0 && item.index < structure->numCellPoints)

@@ -20,6 +20,13 @@ void CubeView(StructureRec& s, float scale)
     s.viewHeight = 100;
 }
 
+// The same place in view space, links and label, and unless `pixelsToo` is false the same pixel.
+bool SamePoint(const CellPointRec& a, const CellPointRec& b, bool pixelsToo = true)
+{
+    return std::equal(a.view, a.view + 3, b.view) && (!pixelsToo || (a.pixelX == b.pixelX && a.pixelY == b.pixelY))
+        && a.labelFlag == b.labelFlag && a.numLinks == b.numLinks && std::equal(a.links, a.links + a.numLinks, b.links);
+}
+
 TEST(Projection, RoundsHalfAwayFromZero)
 {
     StructureRec s;
@@ -161,11 +168,7 @@ TEST(CellOutline, RebuiltIntoTheKeptBlockEqualsAFreshOutline)
             EXPECT_EQ(s.cellPoints[before - 1].pixelX, kMark) << "scale " << scale << ": the block was made anew";
         }
         for (int i = 0; i < s.numCellPoints; ++i) {
-            const CellPointRec &a = s.cellPoints[i], &b = fresh.cellPoints[i];
-            ASSERT_TRUE(std::equal(a.view, a.view + 3, b.view) && a.pixelX == b.pixelX && a.pixelY == b.pixelY
-                && a.labelFlag == b.labelFlag && a.numLinks == b.numLinks
-                && std::equal(a.links, a.links + a.numLinks, b.links))
-                << "scale " << scale << " point " << i;
+            ASSERT_TRUE(SamePoint(s.cellPoints[i], fresh.cellPoints[i])) << "scale " << scale << " point " << i;
         }
     }
 }
@@ -192,11 +195,32 @@ TEST(CellOutline, AnOutlineMadeInPiecesEqualsOneMadeWhole)
     EXPECT_EQ(ran, 7) << "the outline of " << whole.numCellPoints << " points is handed to the runner";
     ASSERT_EQ(pieced.numCellPoints, whole.numCellPoints);
     for (int i = 0; i < whole.numCellPoints; ++i) {
-        const CellPointRec &a = pieced.cellPoints[i], &b = whole.cellPoints[i];
-        ASSERT_TRUE(std::equal(a.view, a.view + 3, b.view) && a.pixelX == b.pixelX && a.pixelY == b.pixelY
-            && a.labelFlag == b.labelFlag && a.numLinks == b.numLinks
-            && std::equal(a.links, a.links + a.numLinks, b.links))
-            << "point " << i;
+        ASSERT_TRUE(SamePoint(pieced.cellPoints[i], whole.cellPoints[i])) << "point " << i;
+    }
+}
+
+// A painter that places every point in its own picture has the outline built without pixels: the same points,
+// links and labels, and the pixels the block held left as they were.
+TEST(CellOutline, PixelsLeftToTheCallerStayAsTheyWere)
+{
+    const auto block = [](StructureRec& s) {
+        CubeView(s, 3.0f);
+        s.range[1] = s.range[3] = 1.9f;
+        s.display.showUnitCellLabels = 1;
+    };
+    StructureRec placed, left;
+    block(placed);
+    block(left);
+    BuildCellOutline(&placed);
+    BuildCellOutline(&left);
+    constexpr int32_t kMark = -12345;
+    for (int i = 0; i < left.numCellPoints; ++i)
+        left.cellPoints[i].pixelX = left.cellPoints[i].pixelY = kMark;
+    BuildCellOutline(&left, {}, CellOutlinePixels::LeftToCaller);
+    ASSERT_EQ(left.numCellPoints, placed.numCellPoints);
+    for (int i = 0; i < placed.numCellPoints; ++i) {
+        ASSERT_TRUE(SamePoint(left.cellPoints[i], placed.cellPoints[i], false)) << "point " << i;
+        ASSERT_TRUE(left.cellPoints[i].pixelX == kMark && left.cellPoints[i].pixelY == kMark) << "point " << i;
     }
 }
 

@@ -25,6 +25,17 @@ void Molecule(StructureRec& s, int n)
     CurrentRenderState().paintHeight = 100;
 }
 
+// A crystal of `n` atoms (as Molecule makes them) whose `points` cell points are depth-sorted with them.
+void CellWithAtoms(StructureRec& s, int n, int points)
+{
+    Molecule(s, n);
+    s.isMolecule = 0;
+    s.display.showUnitCell = 1;
+    s.display.unitCellOverlapCorrection = 1;
+    s.numCellPoints = points;
+    s.cellPoints = NewCellPointArray(points);
+}
+
 std::vector<int> SortedAtoms(const StructureRec& s)
 {
     std::vector<int> order;
@@ -134,16 +145,12 @@ TEST_F(DepthSort, ListRunsFarToNearAndKeepsTheOrderOfEqualDepths)
 TEST_F(DepthSort, CellPointGoesBehindAnAtomAtTheSameDepth)
 {
     StructureRec s;
-    Molecule(s, 2);
-    s.isMolecule = 0;
-    s.display.showUnitCell = 1;
-    s.display.unitCellOverlapCorrection = 1;
-    s.numCellPoints = 2;
-    s.cellPoints = NewCellPointArray(2);
+    CellWithAtoms(s, 2, 2);
     s.atoms[0].view[2] = 2;
     s.atoms[1].view[2] = 1;
     s.cellPoints[0].view[2] = 2; // level with atom 0
     s.cellPoints[1].view[2] = 1.2f; // within the smallest radius in front of atom 1
+    s.cellPoints[0].labelFlag = s.cellPoints[1].labelFlag = 1; // corner letters: both points draw
     BuildZSortList(&s, 0.3f);
     EXPECT_EQ(SortedAtoms(s), (std::vector<int>{-2, 1, -1, 0}));
     EXPECT_EQ(CompareZSortItems({0, kZSortCellPoint}, {0, kZSortAtom}), -1);
@@ -153,6 +160,28 @@ TEST_F(DepthSort, CellPointGoesBehindAnAtomAtTheSameDepth)
     s.display.unitCellOverlapCorrection = 0;
     BuildZSortList(&s, 0.3f);
     EXPECT_EQ(SortedAtoms(s), (std::vector<int>{1, 0}));
+}
+
+// A dash is drawn from its nearer end (both ends when level), a corner letter from its point: the other points
+// draw nothing and are not listed.
+TEST_F(DepthSort, ListsOnlyTheCellPointsThatDraw)
+{
+    StructureRec s;
+    CellWithAtoms(s, 1, 7);
+    const float z[7] = {0.5f, 0.25f, 3, 4, 2, 2, -1};
+    for (int i = 0; i < 7; ++i)
+        s.cellPoints[i].view[2] = z[i];
+    auto dash = [&](int a, int b) {
+        s.cellPoints[a].links[s.cellPoints[a].numLinks++] = b;
+        s.cellPoints[b].links[s.cellPoints[b].numLinks++] = a;
+    };
+    dash(0, 1); // drawn from 0
+    dash(2, 3); // drawn from 3
+    dash(4, 5); // level: drawn from both
+    s.cellPoints[6].labelFlag = 1; // a lone corner with its letter
+    s.atoms[0].view[2] = 10;
+    BuildZSortList(&s, 0.5f);
+    EXPECT_EQ(SortedAtoms(s), (std::vector<int>{-7, -1, -5, -6, -4, 0}));
 }
 
 TEST_F(DepthSort, DepthCueingLeavesOutAtomsItWouldFadeCompletely)
