@@ -16,6 +16,8 @@ namespace {
 
 constexpr float kZeroFactor = 1.0f / 16384.0f;
 constexpr double kMinNormalisedVolume = 1e-5;
+// How far off the screen's axis, against its length along it, a direction may lie and still be looked along.
+constexpr float kSameDirection = 1e-3f;
 
 void StoreOrientation(StructureRec* structure, const Matrix3x3& m)
 {
@@ -59,6 +61,14 @@ void MakeViewDirectionUsable(StructureRec* structure)
         d[0] = d[1] = 0.0f;
         d[2] = 1.0f;
     }
+}
+
+// Whether the matrix already looks along the crystal direction d: it takes d onto the screen's -z.
+bool LooksAlong(const Matrix3x3& m, const Vector3& d)
+{
+    const Vector3 onScreen = m * d;
+    const float across = std::hypot(onScreen.x, onScreen.y);
+    return onScreen.z < 0 && across <= kSameDirection * -onScreen.z;
 }
 
 void UpdateLatticePlaneNormal(StructureRec* structure, const Matrix3x3& m)
@@ -143,8 +153,8 @@ void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirec
         orientFromViewDirection = true;
     }
     Vector3 centre, pivot;
+    Matrix3x3 inverse;
     if (present) {
-        Matrix3x3 inverse;
         Invert3x3(OrientationOf(structure), inverse);
         centre = inverse * ToVector3(structure->plotCentre);
         pivot = inverse * ToVector3(structure->planePivot);
@@ -153,8 +163,15 @@ void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirec
         MakeViewDirectionUsable(structure);
         Matrix3x3 metric;
         std::copy(structure->metricTensor, structure->metricTensor + 9, metric.m);
+        const Vector3 look = ToVector3(structure->viewDirection);
         Matrix3x3 rebuilt;
-        OrientAlongDirection(ToVector3(structure->viewDirection), metric, rebuilt);
+        // A view that already looks along the direction keeps the turn the user gave it about the screen's axis:
+        // the crystal direction up on the screen stays up. The direction alone would pick an up of its own, and
+        // the model would jump to another turn whenever an edit has the view worked out again.
+        if (present && LooksAlong(OrientationOf(structure), look))
+            OrientAlongDirections(look, inverse.Column(1), metric, rebuilt);
+        else
+            OrientAlongDirection(look, metric, rebuilt);
         StoreOrientation(structure, rebuilt);
     }
     const Matrix3x3 m = OrientationOf(structure);

@@ -20,7 +20,8 @@ Matrix3x3 RotationFromAngles(const float angles[3]);
 void SetOrientation(StructureRec* structure, const Matrix3x3& orientation);
 
 // View coordinates of every visible atom from the present matrix; with `orientFromViewDirection` the matrix is
-// first rebuilt to look along the structure's view direction. A degenerate matrix (flat, nearly flat or not
+// first rebuilt to look along the structure's view direction, keeping the present screen-up when the present
+// matrix already looks along it. A degenerate matrix (flat, nearly flat or not
 // finite) is always rebuilt so, and the plot centre and pivot are then left as they are, as for a matrix never
 // set. A view direction without length is taken as the view along z.
 void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirection);

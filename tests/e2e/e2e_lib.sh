@@ -81,6 +81,14 @@ e2e_wait_window() {
   echo "$id"
 }
 
+# Presses a key that closes the window it is sent to (Escape in a dialog): the press alone, which is what the window
+# acts on. Sent as a whole key, the release follows the press as a second event, and on a busy machine the window
+# may have closed on the press before it, which xdotool then reports as BadWindow although the key did its work.
+e2e_press_closing_key() {
+  local window="$1" key="$2"
+  xdotool keydown --window "$window" "$key"
+}
+
 # Grabs a window into a PNG.
 e2e_grab() {
   import -window "$1" "$2"
@@ -191,6 +199,21 @@ e2e_settled() {
     fi
     [ "$now" -lt "$deadline" ] || e2e_fail "the picture '$name' was still changing after 60 s"
   done
+}
+
+# Waits, for at most the seconds given, until the program started last ends by itself; fails with the message
+# otherwise. Its exit status is left in E2E_EXIT_STATUS.
+e2e_wait_exit() {
+  local seconds="$1" message="$2" pid="$LUMENIC_PID"
+  e2e_wait_until "$seconds" "$message" e2e_ended "$pid"
+  E2E_EXIT_STATUS=0
+  wait "$pid" || E2E_EXIT_STATUS=$?
+  LUMENIC_PID=""
+}
+
+# Whether the process given has ended.
+e2e_ended() {
+  ! kill -0 "$1" 2>/dev/null
 }
 
 # Runs the command given until it succeeds, for at most the seconds given by the clock (not by a count of tries,

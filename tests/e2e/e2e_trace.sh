@@ -2,12 +2,8 @@
 # from the keyboard. Sourced after e2e_lib.sh.
 export LUMENIC_TRACE_OPENS=1
 
-# A window manager, so that windows take the keyboard focus as on a desktop.
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  E2E_WM_PID=$!
-  trap 'kill "$E2E_WM_PID" 2>/dev/null || true; e2e_cleanup' EXIT
-fi
+# A window manager, so that windows take the keyboard focus as on a desktop; the scripts go on once it is there.
+e2e_start_wm
 
 # The text after "lumenic: PREFIX " of the last traced line that starts so, waiting up to 30 s; fails otherwise.
 e2e_wait_trace() {

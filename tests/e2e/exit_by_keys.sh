@@ -8,17 +8,13 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
-first="$LUMENIC_PID"
 count="$(e2e_visible_windows)"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
 xdotool key --window "$window" alt+f
 e2e_wait_more_windows "$count"
 xdotool key x
-ended() { ! kill -0 "$first" 2>/dev/null; }
-e2e_wait_until 30 "the program still runs after Alt+F, X" ended
-status=0
-wait "$first" || status=$?
-[ "$status" = 0 ] || e2e_fail "File > Exit ended the program with status $status"
+e2e_wait_exit 30 "the program still runs after Alt+F, X"
+[ "$E2E_EXIT_STATUS" = 0 ] || e2e_fail "File > Exit ended the program with status $E2E_EXIT_STATUS"
 
 e2e_start
 e2e_wait_window '^Welcome$' >/dev/null

@@ -12,11 +12,10 @@ listing() {
 before="$(listing)"
 e2e_start -Register -HKCU "-DefTypes=?"
 window="$(e2e_wait_window '^File Associations$')"
-xdotool key --window "$window" Escape
-status=0
-wait "$LUMENIC_PID" || status=$?
-LUMENIC_PID=""
-[ "$status" -eq 0 ] || e2e_fail "the cancelled registration run ended with $status: $(cat "$E2E_WORK/lumenic.log")"
+e2e_press_closing_key "$window" Escape
+e2e_wait_exit 60 "the registration run still runs after Escape in its dialog"
+[ "$E2E_EXIT_STATUS" -eq 0 ] \
+  || e2e_fail "the cancelled registration run ended with $E2E_EXIT_STATUS: $(cat "$E2E_WORK/lumenic.log")"
 grep -q "document types registered in $XDG_DATA_HOME" "$E2E_WORK/lumenic.log" || e2e_fail "no report: $(cat "$E2E_WORK/lumenic.log")"
 grep -q '^MimeType=.*application/x-lumenic-crystal' "$XDG_DATA_HOME/applications/lumenic.desktop" \
   || e2e_fail "the types were not registered"

@@ -25,7 +25,8 @@ palette_hidden() {
 xmessage -title 'Another Program' 'another program' >/dev/null 2>&1 &
 OTHER_PID=$!
 trap 'status=$?; kill "$OTHER_PID" 2>/dev/null || true; (exit "$status"); e2e_cleanup' EXIT
-other="$(xdotool search --sync --onlyvisible --name '^Another Program$' | head -1)"
+# Looked for again when a search breaks off with an X error (a window went away while it walked the tree).
+other="$(e2e_wait_window '^Another Program$')"
 xdotool windowactivate --sync "$other"
 e2e_wait_until 30 "the atom picker stayed on screen over another program" palette_hidden
 

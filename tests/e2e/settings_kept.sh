@@ -15,15 +15,6 @@ chmod +x "$E2E_WORK/bin/xdg-open"
 export PATH="$E2E_WORK/bin:$PATH"
 DOCUMENT="$PWD/examples/Rutile.qndf"
 
-# Waits up to 30 s for the program to end by itself.
-wait_for_exit() {
-  for _ in $(seq 1 150); do
-    kill -0 "$LUMENIC_PID" 2>/dev/null || { wait "$LUMENIC_PID" 2>/dev/null || true; LUMENIC_PID=""; return 0; }
-    sleep 0.2
-  done
-  e2e_fail "the program did not end after File > Exit"
-}
-
 # The ruler is the strip across the top of the graphics pane: what is drawn there, in pixels other than the
 # background.
 ruler_strip() { e2e_field "$(e2e_stats "$E2E_WORK/$1.png" 0.0 0.14 0.6 0.04)" other; }
@@ -40,7 +31,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --window "$window" alt+f
 e2e_wait_more_windows "$count"
 xdotool key Up Return 2>/dev/null || true # the window is gone before xdotool is done with it
-wait_for_exit
+e2e_wait_exit 30 "the program did not end after File > Exit"
 grep -q '"ShowRulers"' "$XDG_CONFIG_HOME/lumenic/current-user.registry" \
   || e2e_fail "the settings file keeps no ruler setting"
 mv "$E2E_WORK/lumenic.log" "$E2E_WORK/first-run.log"

@@ -35,13 +35,10 @@ done
 # only the alert, after which the start-up would go on into a window that runs on.
 e2e_start "$E2E_WORK/NoSuchCrystal.qndf"
 e2e_wait_window '^File Not Found$' >/dev/null
-kill -TERM "$LUMENIC_PID"
-ended() { ! kill -0 "$LUMENIC_PID" 2>/dev/null; }
-e2e_wait_until 30 "SIGTERM with an alert open left the program running" ended
-status=0
-wait "$LUMENIC_PID" || status=$?
-[ "$status" = 0 ] || e2e_fail "SIGTERM with an alert open ended the program with status $status"
-[ -z "$(ls -d "$TMPDIR"/lumenic-"$LUMENIC_PID"-* 2>/dev/null || true)" ] ||
+pid="$LUMENIC_PID"
+kill -TERM "$pid"
+e2e_wait_exit 30 "SIGTERM with an alert open left the program running"
+[ "$E2E_EXIT_STATUS" = 0 ] || e2e_fail "SIGTERM with an alert open ended the program with status $E2E_EXIT_STATUS"
+[ -z "$(ls -d "$TMPDIR"/lumenic-"$pid"-* 2>/dev/null || true)" ] ||
   e2e_fail "SIGTERM with an alert open left a temporary folder"
-LUMENIC_PID=""
 echo "SIGTERM with an alert open: the program ended"

@@ -7,6 +7,7 @@
 #include "core/app_messages.h"
 #include "core/log_feed.h"
 #include "core/message.h"
+#include "keyboard_state.h"
 #include "model/orientation.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -62,7 +63,11 @@ protected:
         structure_ = frame_->GetStructure();
         ASSERT_TRUE(structure_ && structure_->IsPlotReady());
     }
-    void TearDown() override { CloseAllDocuments(); }
+    void TearDown() override
+    {
+        CloseAllDocuments();
+        ExpectNoModifierKeyHeld();
+    }
 
     void Mouse(QEvent::Type type, int x, int y, Qt::MouseButtons buttons)
     {
@@ -311,7 +316,8 @@ TEST_F(PaneToolsWindowTest, RockingRunsOnItsTimerAndStoppingTurnsBack)
 TEST_F(PaneToolsWindowTest, TabInTheViewShowsOrHidesThePalettes)
 {
     pane_->setFocus();
-    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    // Backtab first: the last key pressed, Tab, leaves Shift up for the tests after this one (keyboard_state.h).
+    for (const Qt::Key key : {Qt::Key_Backtab, Qt::Key_Tab}) {
         MessageSpy spy;
         QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         QApplication::sendEvent(pane_, &press);

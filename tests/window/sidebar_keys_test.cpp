@@ -24,8 +24,9 @@ struct KeyCase {
     uint32_t command;
 };
 
+// F1 last: its press, without Ctrl, leaves the keyboard's state clean for the tests after this one
+// (keyboard_state.h).
 const KeyCase kKeys[] = {
-    {"F1", Qt::Key_F1, Qt::NoModifier, CommandIds::kHelpTopics},
     {"Ctrl+L", Qt::Key_L, Qt::ControlModifier, CommandIds::kSetScale},
     {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, CommandIds::kFileClose},
     {"Ctrl+F4", Qt::Key_F4, Qt::ControlModifier, CommandIds::kFileClose},
@@ -33,6 +34,7 @@ const KeyCase kKeys[] = {
     {"Ctrl+Right", Qt::Key_Right, Qt::ControlModifier, CommandIds::kRotateRight},
     {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier, CommandIds::kRotateUp},
     {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, CommandIds::kRotateDown},
+    {"F1", Qt::Key_F1, Qt::NoModifier, CommandIds::kHelpTopics},
 };
 
 struct FocusCase {

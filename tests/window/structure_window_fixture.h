@@ -1,11 +1,13 @@
 #pragma once
 
 // A structure window test: no document open before or after, the product's command filter installed, the
-// renderer back at rest afterwards.
+// preferences a run keeps back at their defaults, the renderer back at rest afterwards, and no key left held.
 #include "app/command_filter.h"
 #include "app/doc_template.h"
+#include "keyboard_state.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "prefs/preferences.h"
 #include "render/render_state.h"
 #include "support/fresh_render_context.h"
 #include "window/graphics_wnd.h"
@@ -19,12 +21,17 @@ protected:
     void SetUp() override
     {
         CloseAllDocuments();
+        // The test program keeps one preference set for the whole run, as the program does, and the last window
+        // an earlier test closed left its placement and panes there; a new window would open as that one was.
+        if (g_pPreferences)
+            g_pPreferences->SetDefaults();
         SetCommandFilter(&FilterCommandUI);
     }
     void TearDown() override
     {
         CloseAllDocuments();
         SetCommandFilter(nullptr);
+        ExpectNoModifierKeyHeld();
     }
 
     testsupport::FreshRenderContext render_;

@@ -1,6 +1,7 @@
 // Edits that ask the window to work out the view coordinates again (a polyhedron made round the selection, a
 // structure put back after an operation that failed) leave the model where the user saw it: the next redraw keeps
-// the orientation and every atom's place on the screen.
+// the orientation, the turn the user gave it about the screen's axis included, and every atom's place on the
+// screen.
 #include "core/matrix3x3.h"
 #include "core/message.h"
 #include "model/orientation.h"
@@ -12,9 +13,11 @@
 #include "window/structure_window_fixture.h"
 
 #include <QApplication>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -105,6 +108,63 @@ TEST_F(ViewKeptByEditsTest, AFreshlyReadMoleculeStaysAsShownAfterTheRedraw)
             EXPECT_NEAR(now[i].pixelX, before[i].pixelX, kSamePixel) << "atom " << i;
             EXPECT_NEAR(now[i].pixelY, before[i].pixelY, kSamePixel) << "atom " << i;
         }
+        CloseAllDocuments();
+    }
+}
+
+// The user turns the model about the axis that points out of the screen as the view's tools do it: a wheel turn with
+// Shift held, 2 degrees a notch.
+void TurnAboutTheScreensAxis(CGraphicsWnd& frame, int notches)
+{
+    CImagingPane* pane = frame.GetImagingPane();
+    const QPointF at(pane->width() / 2, pane->height() / 2);
+    QWheelEvent wheel(at, pane->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::ShiftModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane, &wheel);
+}
+
+float Distance(const Matrix3x3& a, const Matrix3x3& b)
+{
+    float sum = 0;
+    for (int e = 0; e < 9; ++e)
+        sum += std::fabs(a.m[e] - b.m[e]);
+    return sum;
+}
+
+// An edit that has the view coordinates worked out again keeps the turn the user gave the model about the screen's
+// axis: the whole orientation, not only the direction the user looks along.
+TEST_F(ViewKeptByEditsTest, AModelTurnedAboutTheScreensAxisKeepsItsTurnThroughAnEdit)
+{
+    struct Case {
+        const char* document;
+        const char* edit;
+        std::function<void(CGraphicsWnd&)> run;
+    };
+    const Case cases[] = {
+        {"Rutile.qndf", "make polyhedron", MakeSodiumPolyhedron},
+        {"Benzene.qnmf", "make polyhedron", MakeSodiumPolyhedron},
+        {"Benzene.qnmf", "structure put back", FailToRepairBonding},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.document) + ", " + c.edit);
+        StructureRec* s = OpenStructure(QString::fromLatin1(c.document));
+        ASSERT_NE(s, nullptr);
+        const Matrix3x3 opened = OrientationOf(s);
+        TurnAboutTheScreensAxis(*frame_, 20);
+        const Matrix3x3 turned = OrientationOf(s);
+        ASSERT_GT(Distance(turned, opened), 0.1f) << "the wheel did not turn the model";
+        const float looking[3] = {s->viewDirection[0], s->viewDirection[1], s->viewDirection[2]};
+
+        c.run(*frame_);
+        QApplication::processEvents();
+        frame_->GetImagingPane()->grab();
+
+        s = frame_->GetStructure();
+        const Matrix3x3 after = OrientationOf(s);
+        for (int e = 0; e < 9; ++e)
+            EXPECT_NEAR(after.m[e], turned.m[e], kSamePlace) << "orientation element " << e;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(s->viewDirection[k], looking[k], kSamePlace) << "view direction " << k;
         CloseAllDocuments();
     }
 }
