@@ -531,6 +531,9 @@ TEST_F(EditStructureWindowTest, TheMoleculeEditorsListChoosesOneSiteAtATime)
         list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(list->model()->index(1, 1)).center());
     ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(list->selectionModel()->selectedRows().front().row(), 1);
+    // Without a keyboard Qt keeps the last click's Ctrl as held for the tests after this one: a plain click on the
+    // chosen row lets it go and chooses nothing else.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
     molecule.DeleteButton()->click();
     EXPECT_EQ(list->rowCount(), s->numSites - 1);
 
