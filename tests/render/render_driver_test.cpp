@@ -74,13 +74,9 @@ protected:
     }
 };
 
-} // namespace
-
-// Far to near, and each atom's bonds to the atoms behind it before the atom itself, so what lies in front covers
-// the rest.
-TEST_F(RenderDriverTest, BallAndStickDrawsBondsToAtomsBehindFirstFarToNear)
+// Four atoms at view depths 2, -2, 0 and 1, bonded round a square: 0-1, 0-2, 2-3, 1-3.
+void BuildBondedSquare(StructureRec& s)
 {
-    StructureRec s;
     BuildViewMolecule(s,
         {{0x4300, 0, 0, 2, 0xFF808080}, {0x4F00, 1, 0, -2, 0xFFFF0000}, {0x4800, 0, 1, 0, 0xFFFFFFFF},
             {0x4E00, 1, 1, 1, 0xFF0000FF}});
@@ -88,6 +84,16 @@ TEST_F(RenderDriverTest, BallAndStickDrawsBondsToAtomsBehindFirstFarToNear)
     Bond(s, 0, 2);
     Bond(s, 2, 3);
     Bond(s, 1, 3);
+}
+
+} // namespace
+
+// Far to near, and each atom's bonds to the atoms behind it before the atom itself, so what lies in front covers
+// the rest.
+TEST_F(RenderDriverTest, BallAndStickDrawsBondsToAtomsBehindFirstFarToNear)
+{
+    StructureRec s;
+    BuildBondedSquare(s);
     const ModelDrawersRec recording = {&RecordBond, &RecordAtom, &RecordVectors, &RecordCellPoint};
     SetModelDrawers(&recording);
     RecordingView view(&s);
@@ -108,13 +114,7 @@ TEST_F(RenderDriverTest, BallAndStickDrawsBondsToAtomsBehindFirstFarToNear)
 TEST_F(RenderDriverTest, BallAndStickDrawsVectorsAboutTheirAtomAndOverBondsToIt)
 {
     StructureRec s;
-    BuildViewMolecule(s,
-        {{0x4300, 0, 0, 2, 0xFF808080}, {0x4F00, 1, 0, -2, 0xFFFF0000}, {0x4800, 0, 1, 0, 0xFFFFFFFF},
-            {0x4E00, 1, 1, 1, 0xFF0000FF}});
-    Bond(s, 0, 1);
-    Bond(s, 0, 2);
-    Bond(s, 2, 3);
-    Bond(s, 1, 3);
+    BuildBondedSquare(s);
     s.AddVector();
     s.vectors[0].atom = 1;
     s.atoms[1].hasVectors = 1;
