@@ -55,12 +55,12 @@ void CVectorModel::Load(const StructureRec* structure)
             if (!vector.selected)
                 continue;
             gKeptVector.indices = Vector3(vector.UVW[0], vector.UVW[1], vector.UVW[2]);
-            if (g_pPreferences) {
-                g_pPreferences->VectorColor.Set(vector.color);
-                g_pPreferences->VectorStyle.Set(QNTypes::AtomVectorStyle(vector.style));
-            }
             colour_ = vector.color;
             style_ = vector.style == kStyleOutward ? kStyleOutward : kStyleThrough;
+            if (g_pPreferences) {
+                g_pPreferences->VectorColor.Set(colour_);
+                g_pPreferences->VectorStyle.Set(QNTypes::AtomVectorStyle(style_));
+            }
             break;
         }
     length_.SetValue(gKeptVector.length, true);
