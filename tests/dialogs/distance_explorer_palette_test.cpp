@@ -9,6 +9,7 @@
 #include "core/status_manager.h"
 #include "dialogs/distance_explorer_view.h"
 #include "dialogs/distance_graph.h"
+#include "dialogs/distance_histogram.h"
 #include "dialogs/distance_list_ctrls.h"
 #include "dialogs/edit_bonding_view.h"
 #include "model/distance_search.h"
@@ -144,6 +145,38 @@ TEST_F(DistanceExplorerPaletteTest, TickingTiAndOSearchesTheModelsDistances)
     view->Button(CDistanceExplorer::kUntickFrom)->click();
     EXPECT_TRUE(p.Current().results.empty());
     EXPECT_EQ(view->Status()->text(), "No distances searched.");
+}
+
+// The graph on screen is the histogram of the current record at the control's size, drawn through one buffer
+// that a small resize reuses instead of making a new bitmap for every paint.
+TEST_F(DistanceExplorerPaletteTest, TheGraphIsTheHistogramDrawnThroughABufferItKeeps)
+{
+    CDistanceExplorerView* view = Show();
+    ASSERT_NE(view, nullptr);
+    CDistanceGraph* graph = view->Graph();
+    graph->resize(400, 300);
+    const QImage first = graph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected
+        = RenderHistogramBitmap(view->Model().Current(), 400, 300)->ToQImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(first, expected);
+    ASSERT_NE(graph->Buffer().GetBitmap(), nullptr);
+
+    // Growing makes a bitmap with room to spare; growing within that room and shrinking a little keep it.
+    graph->resize(420, 310);
+    graph->grab();
+    const Gdiplus::Bitmap* grown = graph->Buffer().GetBitmap();
+    ASSERT_NE(grown, nullptr);
+    EXPECT_GT(grown->GetWidth(), 420u);
+    for (const QSize size : {QSize(440, 330), QSize(380, 290)}) {
+        graph->resize(size);
+        const QImage shown = graph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(graph->Buffer().GetBitmap(), grown) << size.width();
+        EXPECT_EQ(shown,
+            RenderHistogramBitmap(view->Model().Current(), size.width(), size.height())
+                ->ToQImage()
+                .convertToFormat(QImage::Format_RGB32))
+            << size.width();
+    }
 }
 
 TEST_F(DistanceExplorerPaletteTest, AnEmptyRangeTypedIsRefusedAndTheEditsGoBack)
