@@ -26,12 +26,13 @@
 #include "core/shell_open.h"
 #include "core_ui/window_icon.h"
 #include "files/file_types.h"
+#include "platform/string_names.h"
+#include "platform/strings/string_table.h"
 #include "platform/system/framework_exception.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
 #include "prefs/file_filter_choice.h"
 #include "prefs/preference_store.h"
-#include "prefs/preferences.h"
 #include "relax/relax_plot.h"
 #include "render/image_services.h"
 #include "ui/qn_file_dialog.h"
@@ -281,7 +282,7 @@ bool CWinQNApp::FinishInitInstance()
     if (!gConsoleMode)
         StartWatchdog();
     // Nobody asked for the notes: a desktop that cannot show them says nothing.
-    CheckReleaseNotes(packedVersion_, [version = versionText_] {
+    CheckReleaseNotes([version = versionText_] {
         QString address, page;
         if (HelpTopics::GetHelpTopic(
                 HelpTopics::kCmdReleaseNotes, address, page, HelpTopics::SystemFacts::Current(version))) {
@@ -412,9 +413,6 @@ int CWinQNApp::ExitInstance()
     OnMainWindowDestroyed();
     SetIdleCommandUpdate(nullptr);
     CloseAllDocuments();
-    // What the user set in this run is there when the program starts again.
-    if (StoredValuesInUse() && g_pPreferences)
-        g_pPreferences->WriteStoredValues();
     if (std::exchange(menuHookInstalled_, false))
         RemoveMenuHook();
     delete CQNHelpViewer::Instance();

@@ -624,9 +624,6 @@ void CGraphicsWnd::moveEvent(QMoveEvent* event)
 
 void CGraphicsWnd::closeEvent(QCloseEvent* event)
 {
-    // The last window to close leaves its layout to the windows of the next start.
-    if (const std::vector<CQNDocWnd*> open = DocumentFrames(); open.size() == 1 && open.front() == this)
-        SaveWindowState();
     CWinQNMainFrame::closeEvent(event);
     if (event->isAccepted()) {
         relaxation_->Stop();
