@@ -22,7 +22,8 @@ namespace {
 
 CQNDocTemplate::FrameFactory gFrameFactory;
 
-CQNDocWnd* DefaultFrame(CWinQNDoc*)
+// Shown by its first document.
+CQNDocWnd* DefaultFrame(CWinQNDoc*, bool)
 {
     return new CWinQNMainFrame();
 }
@@ -90,9 +91,9 @@ void CQNDocTemplate::SetFrameFactory(FrameFactory factory)
     gFrameFactory = std::move(factory);
 }
 
-CQNDocWnd* CQNDocTemplate::CreateNewFrame(CWinQNDoc* document)
+CQNDocWnd* CQNDocTemplate::CreateNewFrame(CWinQNDoc* document, bool show)
 {
-    CQNDocWnd* frame = gFrameFactory ? gFrameFactory(document) : DefaultFrame(document);
+    CQNDocWnd* frame = gFrameFactory ? gFrameFactory(document, show) : DefaultFrame(document, show);
     if (!frame)
         return nullptr;
     frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -134,7 +135,7 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
         if (CQNDocTemplate* owner = old->GetDocTemplate())
             owner->CloseDocument(old);
     if (makeVisible && !frame->isVisible())
-        frame->show();
+        frame->ActivateFrame();
     return document;
 }
 

@@ -17,7 +17,8 @@ class CWinQNDoc;
 // owns its documents; a document ends with its frame.
 class CQNDocTemplate {
 public:
-    using FrameFactory = std::function<CQNDocWnd*(CWinQNDoc* document)>;
+    // Makes the frame for a document; `show` says whether it is shown at once.
+    using FrameFactory = std::function<CQNDocWnd*(CWinQNDoc* document, bool show)>;
     // Document string parts.
     enum DocStringIndex {
         kWindowTitle,
@@ -55,8 +56,9 @@ public:
     const std::vector<std::unique_ptr<CWinQNDoc>>& Documents() const { return documents_; }
 
     static void SetFrameFactory(FrameFactory factory);
-    // A new frame from the factory (the document frame base when none is installed); shown.
-    static CQNDocWnd* CreateNewFrame(CWinQNDoc* document);
+    // A new frame from the factory (the document frame base when none is installed); shown unless `show` is false,
+    // and then shown by the first document that goes into it.
+    static CQNDocWnd* CreateNewFrame(CWinQNDoc* document, bool show = true);
 
 private:
     uint32_t resourceId_;

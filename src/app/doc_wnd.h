@@ -34,6 +34,8 @@ public:
     CWinQNDoc* GetActiveDocument() const { return document_; }
     // The frame shows `document` from now on (null: none); the frame does not own it.
     virtual void SetActiveDocument(CWinQNDoc* document);
+    // Shows the frame as a newly made one is shown.
+    virtual void ActivateFrame() { show(); }
     // The title follows the document's.
     virtual void UpdateFrameTitle();
 

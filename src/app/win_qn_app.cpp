@@ -298,14 +298,15 @@ QWidget* CWinQNApp::MainWindow() const
     return GetMainFrame();
 }
 
-bool CWinQNApp::CreateMainFrame()
+bool CWinQNApp::CreateMainFrame(bool show)
 {
     // The main window is the first document frame; it shows nothing until a document goes into it.
-    CQNDocWnd* frame = CQNDocTemplate::CreateNewFrame(nullptr);
+    CQNDocWnd* frame = CQNDocTemplate::CreateNewFrame(nullptr, show);
     if (!frame)
         return false;
     SetThreadMainWindow(frame);
-    frame->show();
+    if (show)
+        frame->show();
     return true;
 }
 
@@ -387,14 +388,19 @@ bool CWinQNApp::RunStartup()
     if (!gConsoleMode && !registration) {
         // Every structure window's Minerals menu lists these.
         BuildExamplesMenu();
-        if (!CreateMainFrame())
+        // A main window that waits for documents named on the command line stays hidden until one goes into it:
+        // when none can be opened, the user meets the message alone, not an empty window behind it.
+        const bool opensFiles = CommandLineInfo().IsFileCommand() && !CommandLineInfo().Files().empty();
+        if (!CreateMainFrame(!opensFiles))
             throw CQNXAppInit(kExceptionFatal, 0, 255);
         CheckHandTracker();
         // A document that fails to open has been reported; the program stays, so the user can open another. When
-        // none of the documents opened, the user finds what a start without documents shows rather than a window
-        // that holds nothing.
+        // none of the documents opened, the user finds what a start without documents shows.
         if (!ProcessShellCommand(CommandLineInfo()) && CommandLineInfo().IsFileCommand() && NoDocumentShown())
             NewDocumentFromShell();
+        // Whatever became of the documents, the program keeps a window the user can work from.
+        if (QWidget* main = MainWindow(); main && !main->isVisible())
+            main->show();
         // Command lines that other instances handed over meanwhile waited for the main window.
         OnMainWindowCreated();
         // The start-up check runs once the event loop does, and talks to the server in the background. An

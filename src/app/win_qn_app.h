@@ -93,7 +93,7 @@ public:
 protected:
     QWidget* MainWindow() const override;
     // Makes and shows the main window; false when it cannot be made.
-    virtual bool CreateMainFrame();
+    virtual bool CreateMainFrame(bool show);
 
 private:
     bool RunStartup();
