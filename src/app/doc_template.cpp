@@ -54,18 +54,23 @@ bool CQNDocTemplate::GetFullExtensionList(QString& out) const
     return !out.isEmpty();
 }
 
+QStringList CQNDocTemplate::FilterPatterns() const
+{
+    QString extensions;
+    GetFullExtensionList(extensions);
+    QStringList patterns;
+    for (const QString& token :
+        extensions.trimmed().split(QRegularExpression(QStringLiteral("[.;]")), Qt::SkipEmptyParts))
+        patterns << QStringLiteral("*.") + token;
+    return patterns;
+}
+
 int CQNDocTemplate::BuildFilter(QString& out, bool addAllFiles, bool terminate) const
 {
     out.clear();
     int count = 0;
     const QString name = GetDocString(kFilterName).trimmed();
-    QString extensions;
-    GetFullExtensionList(extensions);
-    extensions = extensions.trimmed();
-    if (!name.isEmpty() && !extensions.isEmpty()) {
-        QStringList patterns;
-        for (const QString& token : extensions.split(QRegularExpression(QStringLiteral("[.;]")), Qt::SkipEmptyParts))
-            patterns << QStringLiteral("*.") + token;
+    if (const QStringList patterns = FilterPatterns(); !name.isEmpty() && !patterns.isEmpty()) {
         out = name + u'|' + patterns.join(u';') + u'|';
         ++count;
     }

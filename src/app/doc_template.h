@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,8 @@ public:
     QString GetDocString(int index) const;
     // Every extension of the document string (".qndf;.crystal").
     bool GetFullExtensionList(QString& out) const;
+    // The patterns of the template's extensions ("*.qndf", "*.crystal").
+    QStringList FilterPatterns() const;
     // "name|*.ext1;*.ext2|", plus the all-files entry and the closing "|" when asked; the number of entries.
     int BuildFilter(QString& out, bool addAllFiles, bool terminate) const;
     // The template's document name ("New Crystal"), else "Untitled".
