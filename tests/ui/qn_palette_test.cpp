@@ -144,6 +144,24 @@ TEST(PalettePlacement, NewPalettesAreCentredOrKeptOnTheScreen)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlacePaletteWindow(c.placement, own, c.fixedSize, main, screen), c.result) << c.what;
+
+    // With the window manager's frame (a title bar 20 pixels high), the frame goes onto the screen too: the title
+    // bar by which the user moves the window is never above the screen's top.
+    const QMargins frame(1, 20, 1, 5);
+    const QRect mainAtTop(0, 0, 600, 100);
+    const struct {
+        const char* what;
+        QRect placement;
+        QRect mainWindow;
+        QRect result;
+    } framed[] = {
+        {"no placement: centred on the main window", {}, main, {300, 250, 200, 100}},
+        {"centred on a main window at the top: moved down by its title bar", {}, mainAtTop, {200, 20, 200, 100}},
+        {"above and left of the screen", {-50, -20, 300, 250}, main, {1, 20, 300, 250}},
+        {"past the right and bottom edges", {900, 750, 300, 250}, main, {699, 545, 300, 250}},
+    };
+    for (const auto& c : framed)
+        EXPECT_EQ(PlacePaletteWindow(c.placement, own, false, c.mainWindow, screen, frame), c.result) << c.what;
 }
 
 class BatchDocWnd : public CWnd {
