@@ -139,8 +139,8 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
     if (old)
         if (CQNDocTemplate* owner = old->GetDocTemplate())
             owner->CloseDocument(old);
-    if (makeVisible && !frame->isVisible())
-        frame->ActivateFrame();
+    if (makeVisible && !frame->IsShownOnScreen())
+        frame->ShowOnScreen();
     return document;
 }
 

@@ -60,7 +60,7 @@ public:
 
     static void SetFrameFactory(FrameFactory factory);
     // A new frame from the factory (the document frame base when none is installed); shown unless `show` is false,
-    // and then shown by the first document that goes into it.
+    // and then shown on the screen by the first document that goes into it.
     static CQNDocWnd* CreateNewFrame(CWinQNDoc* document, bool show = true);
 
 private:

@@ -319,6 +319,8 @@ bool CWinQNApp::CreateMainFrame(bool show)
     SetThreadMainWindow(frame);
     if (show)
         frame->show();
+    else
+        frame->KeepOffScreen();
     return true;
 }
 
@@ -400,8 +402,8 @@ bool CWinQNApp::RunStartup()
     if (!gConsoleMode && !registration) {
         // Every structure window's Minerals menu lists these.
         BuildExamplesMenu();
-        // A main window that waits for documents named on the command line stays hidden until one goes into it:
-        // when none can be opened, the user meets the message alone, not an empty window behind it.
+        // A main window that waits for documents named on the command line stays off the screen until one goes
+        // into it: when none can be opened, the user meets the message alone, not an empty window behind it.
         const bool opensFiles = CommandLineInfo().IsFileCommand() && !CommandLineInfo().Files().empty();
         if (!CreateMainFrame(!opensFiles))
             throw CQNXAppInit(kExceptionFatal, 0, 255);
@@ -411,8 +413,8 @@ bool CWinQNApp::RunStartup()
         if (!ProcessShellCommand(CommandLineInfo()) && CommandLineInfo().IsFileCommand() && NoDocumentShown())
             NewDocumentFromShell();
         // Whatever became of the documents, the program keeps a window the user can work from.
-        if (QWidget* main = MainWindow(); main && !main->isVisible())
-            main->show();
+        if (CWinQNMainFrame* main = GetMainFrame(); main && !main->IsShownOnScreen())
+            main->ShowOnScreen();
         // Command lines that other instances handed over meanwhile waited for the main window.
         OnMainWindowCreated();
         // The start-up check runs once the event loop does, and talks to the server in the background. An

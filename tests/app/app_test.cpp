@@ -157,8 +157,8 @@ TEST_F(AppTest, NoEmptyWindowShowsWhileTheCommandLinesDocumentsOpen)
     // The message about a document that cannot be opened comes up during its open: whatever shows then is what
     // the user sees behind it.
     const auto mainShown = [] {
-        const auto* main = dynamic_cast<const QWidget*>(GetThreadMainWindow());
-        return main && main->isVisible();
+        const auto* main = dynamic_cast<const CQNDocWnd*>(GetThreadMainWindow());
+        return main && main->IsShownOnScreen();
     };
     std::vector<bool> shownAtOpen;
     app->SetDocumentOpener([&](int, const QString& path) {
@@ -168,8 +168,8 @@ TEST_F(AppTest, NoEmptyWindowShowsWhileTheCommandLinesDocumentsOpen)
     });
     ASSERT_TRUE(Start({"/data/unreadable.qndf"}));
     EXPECT_EQ(opened, (QStringList{"/data/unreadable.qndf", "<new>"}));
-    // Hidden while the document failed; the New that follows shows it as it fills it.
-    EXPECT_EQ(shownAtOpen, (std::vector<bool>{false, true}));
+    // Off the screen while the document failed and while the New that follows fills it.
+    EXPECT_EQ(shownAtOpen, (std::vector<bool>{false, false}));
     EXPECT_TRUE(mainShown());
     app->ExitInstance();
 
