@@ -63,18 +63,21 @@ CQNAboutDlg::CQNAboutDlg(const AboutTexts& texts, QWidget* parent)
     legal->setFont(ArialFont(7, false));
     legal->setWordWrap(true);
 
-    auto* credits = new QPushButton(QStringLiteral("Credits"), this);
+    credits_ = new QPushButton(QStringLiteral("Credits"), this);
     auto* website = new QPushButton(QStringLiteral("Website"), this);
     // The box closes as every other box does: OK, also by Return.
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(credits, &QPushButton::clicked, this, [] { OpenHelp(HelpTopics::kCmdCredits); });
+    connect(credits_, &QPushButton::clicked, this, [this] {
+        accept();
+        OpenHelp(HelpTopics::kCmdCredits);
+    });
     connect(website, &QPushButton::clicked, this,
         [] { CUtils::ShellOpen(LoadResString(HelpTopics::kWebSiteStringId), false); });
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(credits);
+    buttons->addWidget(credits_);
     buttons->addStretch(1);
     buttons->addWidget(website);
     buttons->addWidget(ok_);

@@ -13,6 +13,7 @@
 #include "core/message.h"
 #include "core/status.h"
 #include "files/background_picture_loader.h"
+#include "files/file_exceptions.h"
 #include "files/file_type_detection.h"
 #include "files/file_types.h"
 #include "files/legacy_crystal_file.h"
@@ -20,10 +21,15 @@
 #include "platform/string_names.h"
 #include "render/image_services.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <memory>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +65,17 @@ bool OpenPicture(const QString& path)
     structure->display.backPictureKey = path;
     frame->MarkModified();
     return true;
+}
+
+// 0 when the file opens for reading, the error otherwise. Opened without waiting, so that a pipe with no writer
+// does not hold the open.
+int OpenForReadingError(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
 }
 
 // Detects the type and counts the datasets; failures are thrown.
@@ -113,6 +130,9 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
             throw CQNXFileMissing(kExceptionMessage, 0, 108, qUtf16Printable(path));
         } else if (file.isDir()) {
             throw CQNXFileIsFolder(kExceptionMessage, 0, 110, qUtf16Printable(path));
+        } else if (const int error = OpenForReadingError(path); error != 0) {
+            // Told as what it is: a file the user may not read is no file of an unknown type.
+            throw CQNXFileNotOpen(kExceptionMessage, error, 113);
         } else if (IsImageFilePath(path)) {
             if (OpenPicture(path)) {
                 CQNDocWnd* frame = ActiveStructureWindow();

@@ -22,7 +22,8 @@ namespace {
 
 CQNDocTemplate::FrameFactory gFrameFactory;
 
-CQNDocWnd* DefaultFrame(CWinQNDoc*)
+// Shown by its first document.
+CQNDocWnd* DefaultFrame(CWinQNDoc*, bool)
 {
     return new CWinQNMainFrame();
 }
@@ -53,18 +54,23 @@ bool CQNDocTemplate::GetFullExtensionList(QString& out) const
     return !out.isEmpty();
 }
 
+QStringList CQNDocTemplate::FilterPatterns() const
+{
+    QString extensions;
+    GetFullExtensionList(extensions);
+    QStringList patterns;
+    for (const QString& token :
+        extensions.trimmed().split(QRegularExpression(QStringLiteral("[.;]")), Qt::SkipEmptyParts))
+        patterns << QStringLiteral("*.") + token;
+    return patterns;
+}
+
 int CQNDocTemplate::BuildFilter(QString& out, bool addAllFiles, bool terminate) const
 {
     out.clear();
     int count = 0;
     const QString name = GetDocString(kFilterName).trimmed();
-    QString extensions;
-    GetFullExtensionList(extensions);
-    extensions = extensions.trimmed();
-    if (!name.isEmpty() && !extensions.isEmpty()) {
-        QStringList patterns;
-        for (const QString& token : extensions.split(QRegularExpression(QStringLiteral("[.;]")), Qt::SkipEmptyParts))
-            patterns << QStringLiteral("*.") + token;
+    if (const QStringList patterns = FilterPatterns(); !name.isEmpty() && !patterns.isEmpty()) {
         out = name + u'|' + patterns.join(u';') + u'|';
         ++count;
     }
@@ -90,9 +96,9 @@ void CQNDocTemplate::SetFrameFactory(FrameFactory factory)
     gFrameFactory = std::move(factory);
 }
 
-CQNDocWnd* CQNDocTemplate::CreateNewFrame(CWinQNDoc* document)
+CQNDocWnd* CQNDocTemplate::CreateNewFrame(CWinQNDoc* document, bool show)
 {
-    CQNDocWnd* frame = gFrameFactory ? gFrameFactory(document) : DefaultFrame(document);
+    CQNDocWnd* frame = gFrameFactory ? gFrameFactory(document, show) : DefaultFrame(document, show);
     if (!frame)
         return nullptr;
     frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -133,8 +139,8 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
     if (old)
         if (CQNDocTemplate* owner = old->GetDocTemplate())
             owner->CloseDocument(old);
-    if (makeVisible && !frame->isVisible())
-        frame->show();
+    if (makeVisible && !frame->IsShownOnScreen())
+        frame->ShowOnScreen();
     return document;
 }
 

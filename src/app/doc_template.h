@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,8 @@ class CWinQNDoc;
 // owns its documents; a document ends with its frame.
 class CQNDocTemplate {
 public:
-    using FrameFactory = std::function<CQNDocWnd*(CWinQNDoc* document)>;
+    // Makes the frame for a document; `show` says whether it is shown at once.
+    using FrameFactory = std::function<CQNDocWnd*(CWinQNDoc* document, bool show)>;
     // Document string parts.
     enum DocStringIndex {
         kWindowTitle,
@@ -39,6 +41,8 @@ public:
     QString GetDocString(int index) const;
     // Every extension of the document string (".qndf;.crystal").
     bool GetFullExtensionList(QString& out) const;
+    // The patterns of the template's extensions ("*.qndf", "*.crystal").
+    QStringList FilterPatterns() const;
     // "name|*.ext1;*.ext2|", plus the all-files entry and the closing "|" when asked; the number of entries.
     int BuildFilter(QString& out, bool addAllFiles, bool terminate) const;
     // The template's document name ("New Crystal"), else "Untitled".
@@ -55,8 +59,9 @@ public:
     const std::vector<std::unique_ptr<CWinQNDoc>>& Documents() const { return documents_; }
 
     static void SetFrameFactory(FrameFactory factory);
-    // A new frame from the factory (the document frame base when none is installed); shown.
-    static CQNDocWnd* CreateNewFrame(CWinQNDoc* document);
+    // A new frame from the factory (the document frame base when none is installed); shown unless `show` is false,
+    // and then shown on the screen by the first document that goes into it.
+    static CQNDocWnd* CreateNewFrame(CWinQNDoc* document, bool show = true);
 
 private:
     uint32_t resourceId_;

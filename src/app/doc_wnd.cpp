@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QUuid>
+#include <QWindow>
 
 #include <utility>
 
@@ -98,6 +99,27 @@ std::vector<CQNDocWnd*> DocumentFrames()
         return true;
     });
     return frames;
+}
+
+void CQNDocWnd::KeepOffScreen()
+{
+    setAttribute(Qt::WA_DontShowOnScreen);
+    ActivateFrame();
+}
+
+void CQNDocWnd::ShowOnScreen()
+{
+    if (testAttribute(Qt::WA_DontShowOnScreen)) {
+        // Where the frame, title bar included, was placed: shown once already, the window would otherwise put its
+        // inside there and push the title bar above the screen.
+        const QPoint placed = pos();
+        hide();
+        setAttribute(Qt::WA_DontShowOnScreen, false);
+        if (QWindow* window = windowHandle())
+            window->setFramePosition(placed);
+    }
+    if (!isVisible())
+        ActivateFrame();
 }
 
 CQNDocWnd* FindDocWnd(const QWidget* window, bool)

@@ -34,6 +34,14 @@ public:
     CWinQNDoc* GetActiveDocument() const { return document_; }
     // The frame shows `document` from now on (null: none); the frame does not own it.
     virtual void SetActiveDocument(CWinQNDoc* document);
+    // Shows the frame as a newly made one is shown.
+    virtual void ActivateFrame() { show(); }
+    // A frame that waits for its first document is made ready off the screen: laid out and working as a shown one,
+    // but not shown to the user until ShowOnScreen.
+    void KeepOffScreen();
+    bool IsShownOnScreen() const { return isVisible() && !testAttribute(Qt::WA_DontShowOnScreen); }
+    // Shows a frame kept off the screen, or not yet shown, as a newly made one is shown.
+    void ShowOnScreen();
     // The title follows the document's.
     virtual void UpdateFrameTitle();
 

@@ -11,24 +11,21 @@ constexpr int kOfferDelayMs = 2000;
 
 } // namespace
 
-bool TakeReleaseNotesDue(CPrefUnsigned& shown, uint32_t runningVersion)
+bool TakeReleaseNotesDue(CPrefUnsigned& shown, uint32_t version)
 {
-    const bool due = shown.Get() != runningVersion;
-    shown.Set(runningVersion);
+    shown.Read();
+    const bool due = shown.Get() != version;
+    shown.Set(version);
+    shown.Write();
     return due;
 }
 
-void CheckReleaseNotes(uint32_t runningVersion, std::function<void()> offer)
+void CheckReleaseNotes(std::function<void()> offer)
 {
     if (gConsoleMode || !g_pPreferences)
         return;
-    // The running version is what the notes are kept for: the stored "AppVersionInt" follows it, so that an
-    // update is noticed whatever version the settings were written by.
-    g_pPreferences->AppVersionInt.Set(runningVersion);
-    const bool due = TakeReleaseNotesDue(g_pPreferences->ReleaseNotesShown, runningVersion);
-    // Kept at once, so that the notes are offered once however this run ends.
-    g_pPreferences->AppVersionInt.Write();
-    g_pPreferences->ReleaseNotesShown.Write();
-    if (due)
+    // "AppVersionInt" is the version the notes are kept for. Nothing sets it to the running version, so it keeps
+    // its default, the notes are never due, and no start opens a browser on its own.
+    if (TakeReleaseNotesDue(g_pPreferences->ReleaseNotesShown, g_pPreferences->AppVersionInt.Get()))
         QTimer::singleShot(kOfferDelayMs, [offer = std::move(offer)] { offer(); });
 }

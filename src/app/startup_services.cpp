@@ -118,8 +118,6 @@ void CSystemStartupServices::InitialiseGlobals(bool onlyResolution)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? qRound(screen->logicalDotsPerInchX()) : 0;
-    // A run that only registers or works unattended neither takes nor keeps the user's settings.
-    SetStoredValuesInUse(!onlyResolution);
     ::InitialiseGlobals(onlyResolution, dpi);
 }
 

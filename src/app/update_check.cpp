@@ -173,9 +173,10 @@ void CUpdateChecker::QueryUpdateServer()
     tooLarge_ = false;
     const QUrl url(ServerUrl(kVersionFileString));
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
-        // No update server is known (none is set, or the setting is no web address): the check cannot complete.
+        // No update server is known (none is set, or the setting is no web address): the check cannot complete,
+        // and the user's connection is not what stops it.
         QString page;
-        CQNXUpdateFailed failure(kExceptionMessage, 0, 177);
+        CQNXUpdateNoServer failure(kExceptionMessage, 0, 177);
         Fail(failure, false, page);
         QTimer::singleShot(0, this, [this] { End(false, QString()); });
         return;

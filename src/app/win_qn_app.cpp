@@ -26,12 +26,13 @@
 #include "core/shell_open.h"
 #include "core_ui/window_icon.h"
 #include "files/file_types.h"
+#include "platform/string_names.h"
+#include "platform/strings/string_table.h"
 #include "platform/system/framework_exception.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_action.h"
 #include "prefs/file_filter_choice.h"
 #include "prefs/preference_store.h"
-#include "prefs/preferences.h"
 #include "relax/relax_plot.h"
 #include "render/image_services.h"
 #include "ui/qn_file_dialog.h"
@@ -202,6 +203,18 @@ QStringList CWinQNApp::OpenFilesDialog(
     QString filter;
     int entries = 0;
     int preselected = 0;
+    // With more than one kind, the first entry admits every kind of document: a user who opens the dialog finds
+    // each document listed under the filter it shows first.
+    QStringList allPatterns;
+    for (const int kind : kinds)
+        if (const CQNDocTemplate* docTemplate = FindDocTemplate(kind))
+            allPatterns << docTemplate->FilterPatterns();
+    if (kinds.size() > 1 && !allPatterns.isEmpty()) {
+        const QString patterns = allPatterns.join(u';');
+        filter = LoadResString(StringIds::kAllDocumentsFilter) + QStringLiteral(" (") + patterns + QStringLiteral(")|")
+            + patterns + u'|';
+        entries = 1;
+    }
     for (size_t i = 0; i < kinds.size(); ++i) {
         const bool last = i + 1 == kinds.size();
         QString entry;
@@ -219,8 +232,8 @@ QStringList CWinQNApp::OpenFilesDialog(
         entries += BuildImageFileFilter(true, &pictures, false);
         filter += pictures.isEmpty() ? QStringLiteral("|") : pictures;
     }
-    // Without a default kind the documents' first entry is chosen, so the dialog opens on the documents (the
-    // picture formats come last); a choice the user made before with this list wins over both.
+    // Without a default kind the first entry is chosen, so the dialog opens on the documents (the picture formats
+    // come last); a choice the user made before with this list wins over both.
     if (preselected == 0 && entries > 0)
         preselected = 1;
     CWnd* owner = AskingWindow();
@@ -281,7 +294,7 @@ bool CWinQNApp::FinishInitInstance()
     if (!gConsoleMode)
         StartWatchdog();
     // Nobody asked for the notes: a desktop that cannot show them says nothing.
-    CheckReleaseNotes(packedVersion_, [version = versionText_] {
+    CheckReleaseNotes([version = versionText_] {
         QString address, page;
         if (HelpTopics::GetHelpTopic(
                 HelpTopics::kCmdReleaseNotes, address, page, HelpTopics::SystemFacts::Current(version))) {
@@ -297,14 +310,17 @@ QWidget* CWinQNApp::MainWindow() const
     return GetMainFrame();
 }
 
-bool CWinQNApp::CreateMainFrame()
+bool CWinQNApp::CreateMainFrame(bool show)
 {
     // The main window is the first document frame; it shows nothing until a document goes into it.
-    CQNDocWnd* frame = CQNDocTemplate::CreateNewFrame(nullptr);
+    CQNDocWnd* frame = CQNDocTemplate::CreateNewFrame(nullptr, show);
     if (!frame)
         return false;
     SetThreadMainWindow(frame);
-    frame->show();
+    if (show)
+        frame->show();
+    else
+        frame->KeepOffScreen();
     return true;
 }
 
@@ -386,14 +402,19 @@ bool CWinQNApp::RunStartup()
     if (!gConsoleMode && !registration) {
         // Every structure window's Minerals menu lists these.
         BuildExamplesMenu();
-        if (!CreateMainFrame())
+        // A main window that waits for documents named on the command line stays off the screen until one goes
+        // into it: when none can be opened, the user meets the message alone, not an empty window behind it.
+        const bool opensFiles = CommandLineInfo().IsFileCommand() && !CommandLineInfo().Files().empty();
+        if (!CreateMainFrame(!opensFiles))
             throw CQNXAppInit(kExceptionFatal, 0, 255);
         CheckHandTracker();
         // A document that fails to open has been reported; the program stays, so the user can open another. When
-        // none of the documents opened, the user finds what a start without documents shows rather than a window
-        // that holds nothing.
+        // none of the documents opened, the user finds what a start without documents shows.
         if (!ProcessShellCommand(CommandLineInfo()) && CommandLineInfo().IsFileCommand() && NoDocumentShown())
             NewDocumentFromShell();
+        // Whatever became of the documents, the program keeps a window the user can work from.
+        if (CWinQNMainFrame* main = GetMainFrame(); main && !main->IsShownOnScreen())
+            main->ShowOnScreen();
         // Command lines that other instances handed over meanwhile waited for the main window.
         OnMainWindowCreated();
         // The start-up check runs once the event loop does, and talks to the server in the background. An
@@ -412,9 +433,6 @@ int CWinQNApp::ExitInstance()
     OnMainWindowDestroyed();
     SetIdleCommandUpdate(nullptr);
     CloseAllDocuments();
-    // What the user set in this run is there when the program starts again.
-    if (StoredValuesInUse() && g_pPreferences)
-        g_pPreferences->WriteStoredValues();
     if (std::exchange(menuHookInstalled_, false))
         RemoveMenuHook();
     delete CQNHelpViewer::Instance();

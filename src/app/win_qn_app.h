@@ -92,8 +92,8 @@ public:
 
 protected:
     QWidget* MainWindow() const override;
-    // Makes and shows the main window; false when it cannot be made.
-    virtual bool CreateMainFrame();
+    // Makes the main window, shown or kept off the screen; false when it cannot be made.
+    virtual bool CreateMainFrame(bool show);
 
 private:
     bool RunStartup();

@@ -1,7 +1,6 @@
 #include "prefs/pref_value.h"
 
 #include "core/crc32.h"
-#include "prefs/preference_store.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -94,30 +93,6 @@ void CPrefValue::LeaveOwner()
         return;
     owner_->erase(std::remove(owner_->begin(), owner_->end(), this), owner_->end());
     owner_ = nullptr;
-}
-
-bool CPrefValue::IsOfCurrentStore() const
-{
-    return owner_ && StoredValuesInUse() && g_pPreferenceStore && owner_ == &g_pPreferenceStore->Values();
-}
-
-bool CPrefValue::Read()
-{
-    return IsOfCurrentStore() && ReadFrom(OpenStoredValuesKey(false));
-}
-
-void CPrefValue::Write()
-{
-    if (IsOfCurrentStore())
-        OpenStoredValuesKey(true).SetValues({{key_, ToStored()}});
-}
-
-bool CPrefValue::ReadFrom(const RegistryKey& key)
-{
-    if (!key.IsValid())
-        return false;
-    const std::optional<RegistryValue> stored = key.Query(key_);
-    return stored && FromStored(*stored);
 }
 
 void CPrefValue::TakeHeader(const CPrefValue& other)

@@ -2,13 +2,9 @@
 
 // Typed preference values. Each value carries its key name, a flag word, a link to the value list of the store
 // that owns it and a lock of its own; every accessor holds that lock while it copies the item in or out (and a
-// reference handed out holds it for as long as it lives), so any thread may read or change a value. The values of
-// the current preference store are kept in the settings file (pref_storage.h says how): Read takes the kept value
-// and Write keeps the value's present one; a value of no store, or of a store that is not the current one, lives in
-// memory only.
+// reference handed out holds it for as long as it lives), so any thread may read or change a value. Values live in
+// memory only: Read reports that nothing was read and Write stores nothing.
 #include "core/mutex.h"
-#include "platform/registry/registry.h"
-#include "prefs/pref_storage.h"
 #include "prefs/pref_types.h"
 
 #include <QString>
@@ -45,16 +41,9 @@ public:
     // The running CRC with the value's bytes folded in (numbers little-endian, texts as UTF-16 code units, no
     // padding bytes of records: those count as zero).
     virtual uint32_t UpdateCRC(uint32_t crc) const = 0;
-    // Read takes the value kept in the settings file, when there is one that fits; false (the value unchanged)
-    // otherwise. Write keeps the present value there. Both do nothing for a value outside the current store.
-    virtual bool Read();
-    virtual void Write();
-    // The same with the key given: the store reads and writes all its values through these.
-    bool ReadFrom(const RegistryKey& key);
-    // The value as the settings file keeps it, and back (false, the value unchanged, when the kept form does not
-    // fit the item's type or range).
-    virtual RegistryValue ToStored() const = 0;
-    virtual bool FromStored(const RegistryValue& stored) = 0;
+    // Values are not stored anywhere: Read returns false and changes nothing, Write does nothing.
+    virtual bool Read() = 0;
+    virtual void Write() = 0;
     // Number of items: 1 for a scalar.
     virtual int GetCount() const = 0;
     // Byte size of one item as stored (4 for a text: the width of a string handle).
@@ -74,8 +63,6 @@ protected:
 
     // Takes the other's key and flag word and leaves every list (call with this value's lock held).
     void TakeHeader(const CPrefValue& other);
-    // Whether the value belongs to the store that is current and the settings file keeps that store's values.
-    bool IsOfCurrentStore() const;
     CQNThreadMutex& Lock() const { return lock_; }
 
 private:
@@ -222,15 +209,8 @@ public:
         CMutexLock hold(*this);
         return PrefItem::Crc(crc, item_);
     }
-    RegistryValue ToStored() const override { return PrefStorage::ToStored(Get()); }
-    bool FromStored(const RegistryValue& stored) override
-    {
-        T item = Get();
-        if (!PrefStorage::FromStored(stored, item))
-            return false;
-        Set(item);
-        return true;
-    }
+    bool Read() override { return false; }
+    void Write() override { }
     int GetCount() const override { return 1; }
     int GetElementSize() const override { return PrefItem::Size<T>(); }
     QString FormatText() const override { return PrefItem::Text(Get()); }
@@ -266,20 +246,8 @@ public:
             crc = PrefItem::Crc(crc, item);
         return crc;
     }
-    RegistryValue ToStored() const override
-    {
-        CMutexLock hold(*this);
-        return PrefStorage::ContainerToStored(items_);
-    }
-    bool FromStored(const RegistryValue& stored) override
-    {
-        ContainerType items;
-        if (!PrefStorage::ContainerFromStored(stored, items))
-            return false;
-        CMutexLock hold(*this);
-        items_.swap(items);
-        return true;
-    }
+    bool Read() override { return false; }
+    void Write() override { }
     int GetCount() const override
     {
         CMutexLock hold(*this);

@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -17,7 +16,6 @@ CQNPreferences* g_pPreferenceStore = nullptr;
 namespace {
 
 std::unique_ptr<CQNPreferences> gPreferenceStoreOwner;
-std::atomic<bool> gStoredValuesInUse{false};
 
 } // namespace
 
@@ -183,40 +181,6 @@ void CQNPreferences::GetLocaleCodes(QString& out) const
 {
     out = localeCountry_ + QLatin1Char(':') + localeLanguage_ + QLatin1Char(':') + uiCountry_ + QLatin1Char(':')
         + uiLanguage_;
-}
-
-void SetStoredValuesInUse(bool inUse)
-{
-    gStoredValuesInUse.store(inUse);
-}
-
-bool StoredValuesInUse()
-{
-    return gStoredValuesInUse.load();
-}
-
-RegistryKey OpenStoredValuesKey(bool forWriting)
-{
-    return OpenAppRegKey(QStringLiteral("Preferences"), false, !forWriting);
-}
-
-void CQNPreferences::ReadStoredValues()
-{
-    const RegistryKey key = OpenStoredValuesKey(false);
-    if (!key.IsValid())
-        return;
-    for (CPrefValue* value : values_)
-        if (value != &BasePrefsVersion && value != &PrefsVersion)
-            value->ReadFrom(key);
-}
-
-bool CQNPreferences::WriteStoredValues() const
-{
-    std::vector<std::pair<QString, RegistryValue>> stored;
-    stored.reserve(values_.size());
-    for (const CPrefValue* value : values_)
-        stored.emplace_back(value->GetKey(), value->ToStored());
-    return OpenStoredValuesKey(true).SetValues(stored);
 }
 
 CPrefValue* CQNPreferences::FindValue(const QString& key) const

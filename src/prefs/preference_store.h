@@ -21,7 +21,7 @@ public:
     CQNPreferences& operator=(const CQNPreferences&) = delete;
 
     // The registry key of the given subkey, or of "Preferences" when none is given, under the application's key,
-    // created when missing; invalid when it can neither be opened nor created.
+    // created when missing; invalid when it can neither be opened nor created. No value is kept there.
     virtual RegistryKey OpenKey(const QString& subKey = QString());
     virtual unsigned GetPrefsVersion() const = 0;
     virtual unsigned GetPrefsVersionLimit() const = 0;
@@ -45,12 +45,6 @@ public:
     // "country:language:UI country:UI language"; any part may be empty.
     void GetLocaleCodes(QString& out) const;
     bool IsMetric() const { return metric_; }
-
-    // Takes every value kept in the settings file that fits its value. The version keys are not taken: they say
-    // which set this program builds, whatever wrote the file.
-    void ReadStoredValues();
-    // Keeps every value in the settings file, all in one change of the file; false when it could not be written.
-    bool WriteStoredValues() const;
 
     // Every value of the set, base keys first, in declaration order.
     const PrefValueList& Values() const { return values_; }
@@ -102,15 +96,6 @@ extern CQNPreferences* g_pPreferenceStore;
 // Makes `store` the one store and then destroys the previous one with the whole set it belongs to; null only
 // destroys the current store.
 void ReplacePreferenceStore(std::unique_ptr<CQNPreferences> store);
-
-// Whether the current store's values are kept in the settings file: the program turns this on as it starts for a
-// user; while it is off (a registration run, a test) the values live in memory only and Read and Write do nothing.
-void SetStoredValuesInUse(bool inUse);
-bool StoredValuesInUse();
-
-// The registry key under which the values of the current store are kept: for writing it is made when missing, for
-// reading it is only opened (invalid when there is none).
-RegistryKey OpenStoredValuesKey(bool forWriting);
 
 // The name of the named preference mutex, shared by every running instance of the program.
 inline constexpr char kPreferencesMutexName[] = "Lumenic-Preferences-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374";

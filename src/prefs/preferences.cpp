@@ -70,9 +70,6 @@ void CPreferences::CreatePreferences(bool skipModelDefaults)
     CPreferences* const previous = g_pPreferences;
     try {
         std::unique_ptr<CPreferences> set(new CPreferences);
-        // The first set of a run starts from what the user kept; a set made later (a reset) from the defaults.
-        if (!previous && StoredValuesInUse())
-            set->ReadStoredValues();
         if (CPreferencesModelLink* link = gModelLink) {
             set->defaultStructure_ = link->NewStructure();
             set->structureOwner_ = link;
@@ -122,8 +119,6 @@ void CPreferences::ResetToDefaults()
 {
     // Nothing may touch this object after the call: it is gone.
     CreatePreferences(false);
-    if (StoredValuesInUse() && g_pPreferences)
-        g_pPreferences->WriteStoredValues();
 }
 
 void CPreferences::ApplyToModel(StructureRec& structure) const

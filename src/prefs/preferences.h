@@ -263,9 +263,8 @@ public:
     ~CPreferences() override;
 
     // Builds a new set with its defaults and a new default structure and makes them current; the previous set
-    // and its default structure are destroyed. The first set of a run takes the values the settings file keeps
-    // (when it is in use) before the default structure takes them. Unless `skipModelDefaults`, the fast-rotation flag
-    // follows "RequestFastRotn" and the background of structures made from now on becomes a light grey. Runs under the
+    // and its default structure are destroyed. Unless `skipModelDefaults`, the fast-rotation flag follows
+    // "RequestFastRotn" and the background of structures made from now on becomes a light grey. Runs under the
     // preference thread lock with the background threads held.
     static void CreatePreferences(bool skipModelDefaults);
 
@@ -277,8 +276,7 @@ public:
     void SaveCurrentAsDefaults(bool takeCurrent) override;
     // Resets the default structure, which takes the current preferences again.
     void RefreshDefaultStructure() override;
-    // CreatePreferences(false), and the defaults replace what the settings file kept: this object is destroyed
-    // during the call.
+    // CreatePreferences(false): this object is destroyed during the call.
     void ResetToDefaults() override;
     void SetDefaults() override;
     bool UpdateOldPrefs(unsigned version, bool skip) override;

@@ -239,8 +239,8 @@ void CQNPaletteView::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-QRect PlacePaletteWindow(
-    const QRect& placement, QSize ownSize, bool fixedSize, const QRect& mainWindow, const QRect& screen)
+QRect PlacePaletteWindow(const QRect& placement, QSize ownSize, bool fixedSize, const QRect& mainWindow,
+    const QRect& screen, const QMargins& frame)
 {
     QRect placed = placement;
     if (placed.isEmpty()) {
@@ -251,12 +251,14 @@ QRect PlacePaletteWindow(
     }
     if (screen.isEmpty())
         return placed;
-    // Onto the screen, the top-left corner winning where the window is larger.
-    placed.moveRight(std::min(placed.right(), screen.right()));
-    placed.moveBottom(std::min(placed.bottom(), screen.bottom()));
-    placed.moveLeft(std::max(placed.left(), screen.left()));
-    placed.moveTop(std::max(placed.top(), screen.top()));
-    return placed;
+    // Onto the screen with its frame, the title bar by which it is moved above all: the top-left corner wins where
+    // the window is larger.
+    QRect outer = placed.marginsAdded(frame);
+    outer.moveRight(std::min(outer.right(), screen.right()));
+    outer.moveBottom(std::min(outer.bottom(), screen.bottom()));
+    outer.moveLeft(std::max(outer.left(), screen.left()));
+    outer.moveTop(std::max(outer.top(), screen.top()));
+    return outer.marginsRemoved(frame);
 }
 
 void CQNPaletteView::Place(const QRect& placement)
@@ -269,8 +271,16 @@ void CQNPaletteView::Place(const QRect& placement)
     if (!on)
         on = screen();
     const QSize own = size().isEmpty() ? sizeHint() : size();
-    setGeometry(
-        PlacePaletteWindow(placement, own, palette_->IsFixedSize(), mainRect, on ? on->availableGeometry() : QRect()));
+    // The window manager's frame around a window not yet shown is not known: the main window's tells its size.
+    const auto marginsOf = [](const QWidget* window) {
+        const QRect outer = window->frameGeometry();
+        const QRect inner = window->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom());
+    };
+    const QMargins frame = isVisible() ? marginsOf(this) : main && main->isVisible() ? marginsOf(main) : QMargins();
+    setGeometry(PlacePaletteWindow(
+        placement, own, palette_->IsFixedSize(), mainRect, on ? on->availableGeometry() : QRect(), frame));
 }
 
 bool CQNPaletteView::RouteToDocumentWindow(QKeyEvent* event)

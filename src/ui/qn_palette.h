@@ -4,6 +4,7 @@
 #include "ui/qn_dialog.h"
 
 #include <QByteArray>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -82,9 +83,10 @@ private:
 // CQNXNoDialog.
 CQNPalette* ShowPalette(CQNPalette* palette, int mode);
 // Where a new palette window goes: centred on the main window for an empty placement; else at the placement
-// (a fixed-size palette keeping its own size), moved onto the screen it is on.
-QRect PlacePaletteWindow(
-    const QRect& placement, QSize ownSize, bool fixedSize, const QRect& mainWindow, const QRect& screen);
+// (a fixed-size palette keeping its own size), moved onto the screen it is on together with the `frame` the
+// window manager puts around it. The placement and the result are the window's inside, without the frame.
+QRect PlacePaletteWindow(const QRect& placement, QSize ownSize, bool fixedSize, const QRect& mainWindow,
+    const QRect& screen, const QMargins& frame = QMargins());
 
 // The base of the floating tool windows: a modeless dialog model that never closes on OK or Escape, follows
 // the application's main window, snaps to anchor lines while it is dragged, and mirrors its state into the

@@ -61,7 +61,7 @@ QSize FrameDecoration()
 
 } // namespace
 
-CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*)
+CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*, bool show)
 {
     auto* frame = new CGraphicsWnd();
     // A new window is the one hand input turns, before it is ever activated.
@@ -71,7 +71,8 @@ CGraphicsWnd* CGraphicsWnd::CreateFrame(CWinQNDoc*)
         delete frame;
         return nullptr;
     }
-    frame->ActivateFrame();
+    if (show)
+        frame->ActivateFrame();
     return frame;
 }
 
@@ -624,9 +625,6 @@ void CGraphicsWnd::moveEvent(QMoveEvent* event)
 
 void CGraphicsWnd::closeEvent(QCloseEvent* event)
 {
-    // The last window to close leaves its layout to the windows of the next start.
-    if (const std::vector<CQNDocWnd*> open = DocumentFrames(); open.size() == 1 && open.front() == this)
-        SaveWindowState();
     CWinQNMainFrame::closeEvent(event);
     if (event->isAccepted()) {
         relaxation_->Stop();

@@ -62,8 +62,8 @@ public:
     static constexpr int kPreviewExtent = 512;
 
     // The frame for `document` (null for the main window before it shows a document), placed, with its panes
-    // and shown. Failures to build the panes are reported once and give null.
-    static CGraphicsWnd* CreateFrame(CWinQNDoc* document);
+    // and, unless `show` is false, shown. Failures to build the panes are reported once and give null.
+    static CGraphicsWnd* CreateFrame(CWinQNDoc* document, bool show = true);
 
     CGraphicsWnd();
     ~CGraphicsWnd() override;
@@ -90,6 +90,8 @@ public:
     void SetActiveDocument(CWinQNDoc* document) override;
     void UpdateFrameTitle() override;
     void SaveWindowState() override;
+    // Maximised when the preferences say so and no other window shows, shown otherwise.
+    void ActivateFrame() override;
     void MarkModified() override;
     bool IsModified() const;
     // The dialogs' view of the window (see CDialogHost).
@@ -278,7 +280,6 @@ private:
     bool RouteToSidePanes(uint32_t id, int code, CCmdUI* cmdUI);
     // The registered command group that owns `id` (window/command_group.h), after the product's filter.
     bool RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI);
-    void ActivateFrame();
     // "ChangeUnits": the structure keeps the ruler's units; the panes and, for the active window, the palettes
     // hear of them.
     void OnChangeUnits(uint32_t message, LPARAM units);

@@ -110,7 +110,7 @@ void InstallStructureWindows()
     SetModelViewHost(&host);
     SetRenderWindowHost(&host);
     CQNDocTemplate::SetFrameFactory(
-        [](CWinQNDoc* document) -> CQNDocWnd* { return CGraphicsWnd::CreateFrame(document); });
+        [](CWinQNDoc* document, bool show) -> CQNDocWnd* { return CGraphicsWnd::CreateFrame(document, show); });
     InstallRelaxServices();
     InstallMovieServices();
 }

@@ -152,6 +152,33 @@ TEST_F(AppTest, AStartWhoseDocumentsAllFailShowsWhatAStartWithoutThemShows)
     EXPECT_EQ(opened, (QStringList{"/data/truncated.qndf", "<new>"}));
 }
 
+TEST_F(AppTest, NoEmptyWindowShowsWhileTheCommandLinesDocumentsOpen)
+{
+    // The message about a document that cannot be opened comes up during its open: whatever shows then is what
+    // the user sees behind it.
+    const auto mainShown = [] {
+        const auto* main = dynamic_cast<const CQNDocWnd*>(GetThreadMainWindow());
+        return main && main->IsShownOnScreen();
+    };
+    std::vector<bool> shownAtOpen;
+    app->SetDocumentOpener([&](int, const QString& path) {
+        opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
+        shownAtOpen.push_back(mainShown());
+        return path.isEmpty();
+    });
+    ASSERT_TRUE(Start({"/data/unreadable.qndf"}));
+    EXPECT_EQ(opened, (QStringList{"/data/unreadable.qndf", "<new>"}));
+    // Off the screen while the document failed and while the New that follows fills it.
+    EXPECT_EQ(shownAtOpen, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(mainShown());
+    app->ExitInstance();
+
+    // A start without documents shows its window at once.
+    shownAtOpen.clear();
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(shownAtOpen, (std::vector<bool>{true}));
+}
+
 TEST_F(AppTest, SecondStartHandsItsCommandLineOverAndEnds)
 {
     services.firstInstance = false;

@@ -1,3 +1,4 @@
+#include "app/about_box.h"
 #include "app/help_locations.h"
 #include "app/help_navigator.h"
 #include "app/help_topics.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -283,6 +285,24 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
     delete viewer;
     EXPECT_EQ(CQNHelpViewer::Instance(), nullptr);
+}
+
+TEST(HelpViewer, CreditsInTheAboutBoxClosesTheBoxSoThatTheCreditsPageCanBeUsed)
+{
+    HelpFolderUser help;
+    CQNAboutDlg about(AboutTexts::Current(QStringLiteral("Lumenic")));
+    about.open();
+    ASSERT_EQ(QApplication::activeModalWidget(), &about);
+    about.CreditsButton()->click();
+    CQNHelpViewer* viewer = CQNHelpViewer::Instance();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
+    // Nothing modal is left in front of the page.
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+    delete viewer;
 }
 
 TEST(HelpViewer, MissingHelpAndGuidesAreReported)

@@ -5,9 +5,23 @@
 #include "prefs/preferences.h"
 #include "support/wait_for.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <utility>
+
+namespace {
+
+// Runs the event loop past the delay after which due notes are offered: a due offer's timer has fired by then.
+void RunPastTheOfferDelay()
+{
+    QElapsedTimer clock;
+    clock.start();
+    WaitFor([&clock] { return clock.hasExpired(2500); });
+}
+
+} // namespace
 
 TEST(ReleaseNotes, OfferedOnceAfterEachVersionChange)
 {
@@ -22,23 +36,25 @@ TEST(ReleaseNotes, OfferedOnceAfterEachVersionChange)
     EXPECT_FALSE(TakeReleaseNotesDue(shown, 0x01030600));
 }
 
-TEST(ReleaseNotes, OfferedOnTheFirstStartOnlyEvenWhenThatRunEndsWithoutAnExit)
+TEST(ReleaseNotes, AStartWithTheDefaultPreferencesOffersNothingAndLeavesTheVersionAlone)
 {
     PrivateUserFolders folders;
     // A run that shows windows: the notes are offered only there.
     const bool consoleMode = std::exchange(gConsoleMode, false);
-    SetStoredValuesInUse(true);
     CPreferences::CreatePreferences(false);
     int offers = 0;
-    CheckReleaseNotes(0x01040000, [&offers] { ++offers; });
-    EXPECT_TRUE(WaitFor([&offers] { return offers == 1; }));
+    CheckReleaseNotes([&offers] { ++offers; });
+    RunPastTheOfferDelay();
+    EXPECT_EQ(offers, 0);
+    EXPECT_EQ(g_pPreferences->AppVersionInt.Get(), 0u);
+    EXPECT_EQ(g_pPreferences->ReleaseNotesShown.Get(), 0u);
 
-    // The run ends without writing its settings (killed); the next start finds the notes offered.
+    // A version given to the preferences is offered once.
+    g_pPreferences->AppVersionInt.Set(0x01040000);
+    CheckReleaseNotes([&offers] { ++offers; });
+    CheckReleaseNotes([&offers] { ++offers; });
+    RunPastTheOfferDelay();
+    EXPECT_EQ(offers, 1);
     ReplacePreferenceStore(nullptr);
-    CPreferences::CreatePreferences(false);
-    EXPECT_EQ(g_pPreferences->ReleaseNotesShown.Get(), 0x01040000u);
-    EXPECT_FALSE(TakeReleaseNotesDue(g_pPreferences->ReleaseNotesShown, 0x01040000));
-    ReplacePreferenceStore(nullptr);
-    SetStoredValuesInUse(false);
     gConsoleMode = consoleMode;
 }

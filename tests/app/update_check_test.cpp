@@ -330,7 +330,7 @@ TEST_F(UpdateCheckTest, WithoutAServerAddressTheCheckCannotComplete)
 {
     SetServer(QString());
     ASSERT_TRUE(Check(false, false));
-    EXPECT_EQ(log.failures, std::vector<uint32_t>{CQNXUpdateFailed::kStringId});
+    EXPECT_EQ(log.failures, std::vector<uint32_t>{CQNXUpdateNoServer::kStringId});
     EXPECT_TRUE(log.opened.isEmpty());
     ASSERT_TRUE(Check(true));
     EXPECT_EQ(log.failures.size(), 1u);
@@ -372,7 +372,10 @@ TEST_F(UpdateCheckTest, TheMenuCommandRunsTheProgramsOwnManualCheck)
     }
     QObject::disconnect(connection);
     EXPECT_FALSE(program.IsRunning());
-    EXPECT_TRUE(capture.Take().contains(QStringLiteral("Unable to check for update.")));
+    // Said as it is: no server is set; the user's connection is not blamed.
+    const QString said = capture.Take();
+    EXPECT_TRUE(said.contains(QStringLiteral("No update server is set."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Internet"))) << said.toStdString();
 }
 
 TEST(UpdateCheckDialog, ANoticeOffersCancelAndTheUpToDateMessageOnlyOk)

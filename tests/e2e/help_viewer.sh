@@ -16,6 +16,15 @@ window="$(e2e_wait_window "^Rutile\$")"
 e2e_keys "$window" "${OPEN_KEYS[@]}"
 viewer="$(e2e_wait_window "^Lumenic Help\$")"
 [ "$viewer" != "$window" ] || e2e_fail "${OPEN_KEYS[*]} opened no window of its own"
+# The viewer opens wholly on the screen, its title bar (the frame the window manager puts around it) included.
+frame_top() {
+  local extents
+  extents="$(xprop -id "$viewer" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *[0-9]*, *[0-9]*, *\([0-9]*\), *[0-9]*$/\1/p')"
+  [ -n "$extents" ] || return 1
+  top=$(($(xwininfo -id "$viewer" | sed -n 's/.*Absolute upper-left Y: *//p') - extents))
+}
+e2e_wait_until 30 "the window manager gave the viewer no frame" frame_top
+[ "$top" -ge 0 ] || e2e_fail "the viewer's title bar is above the screen (its frame's top at $top)"
 index="$(e2e_wait_trace "help page")"
 case "$index" in
   file://*"/Lumenic Help/index.html") ;;

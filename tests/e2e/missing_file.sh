@@ -1,5 +1,5 @@
-# A file named on the command line that does not exist: the program says so, naming it, and stays running with
-# the welcome window, so the user can open another file.
+# A file named on the command line that does not exist: the program says so, naming it, with no empty window
+# behind the message, and stays running with the welcome window, so the user can open another file.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -15,6 +15,9 @@ focused() {
   [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$alert" ]
 }
 e2e_wait_until 30 "the alert never had the focus" focused
+behind="$(xdotool search --onlyvisible --pid "$LUMENIC_PID" 2>/dev/null | grep -vx "$alert" \
+  | while read -r w; do xdotool getwindowname "$w"; done || true)"
+[ -z "$behind" ] || e2e_fail "behind the message: $behind"
 xdotool key Return
 # The alert's own window goes away (destroyed or unmapped), and the program keeps running with what a start
 # without a document shows.

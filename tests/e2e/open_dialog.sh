@@ -12,7 +12,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --window "$window" ctrl+o
 dialog="$(e2e_wait_window '^Open$')"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-# Into the examples folder: its file list fills with the crystal documents under the first filter.
+# Into the examples folder: its file list fills with every document under the first filter.
 xdotool type --delay 20 "$PWD/examples/"
 xdotool key Return
 listed=0

@@ -128,22 +128,35 @@ TEST(PalettePlacement, NewPalettesAreCentredOrKeptOnTheScreen)
 {
     const QRect screen(0, 0, 1000, 800);
     const QRect main(100, 100, 600, 400);
+    const QRect mainAtTop(0, 0, 600, 100);
     const QSize own(200, 100);
+    // With the window manager's frame (a title bar 20 pixels high) the frame goes onto the screen too: the title bar
+    // by which the user moves the window is never above the screen's top.
+    const QMargins none;
+    const QMargins frame(1, 20, 1, 5);
     const struct {
         const char* what;
         QRect placement;
         bool fixedSize;
+        QRect mainWindow;
+        QMargins frame;
         QRect result;
     } cases[] = {
-        {"no placement: centred on the main window", {}, false, {300, 250, 200, 100}},
-        {"stored placement", {50, 60, 300, 250}, false, {50, 60, 300, 250}},
-        {"fixed size keeps its own size", {50, 60, 300, 250}, true, {50, 60, 200, 100}},
-        {"past the right and bottom edges", {900, 750, 300, 250}, false, {700, 550, 300, 250}},
-        {"above and left of the screen", {-50, -20, 300, 250}, false, {0, 0, 300, 250}},
-        {"larger than the screen: its top-left corner shows", {-10, 5, 1200, 900}, false, {0, 0, 1200, 900}},
+        {"no placement: centred on the main window", {}, false, main, none, {300, 250, 200, 100}},
+        {"stored placement", {50, 60, 300, 250}, false, main, none, {50, 60, 300, 250}},
+        {"fixed size keeps its own size", {50, 60, 300, 250}, true, main, none, {50, 60, 200, 100}},
+        {"past the right and bottom edges", {900, 750, 300, 250}, false, main, none, {700, 550, 300, 250}},
+        {"above and left of the screen", {-50, -20, 300, 250}, false, main, none, {0, 0, 300, 250}},
+        {"larger than the screen: its top-left corner shows", {-10, 5, 1200, 900}, false, main, none,
+            {0, 0, 1200, 900}},
+        {"framed, no placement: centred on the main window", {}, false, main, frame, {300, 250, 200, 100}},
+        {"framed, centred on a main window at the top: moved down by its title bar", {}, false, mainAtTop, frame,
+            {200, 20, 200, 100}},
+        {"framed, above and left of the screen", {-50, -20, 300, 250}, false, main, frame, {1, 20, 300, 250}},
+        {"framed, past the right and bottom edges", {900, 750, 300, 250}, false, main, frame, {699, 545, 300, 250}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PlacePaletteWindow(c.placement, own, c.fixedSize, main, screen), c.result) << c.what;
+        EXPECT_EQ(PlacePaletteWindow(c.placement, own, c.fixedSize, c.mainWindow, screen, c.frame), c.result) << c.what;
 }
 
 class BatchDocWnd : public CWnd {

@@ -78,12 +78,12 @@ QStringList Admitted(const QString& folder, const QString& filter)
 
 class WindowCommandsTest : public StructureWindowFixture { };
 
-TEST_F(WindowCommandsTest, OpenListsEachKindOfDocumentUnderItsOwnFilter)
+TEST_F(WindowCommandsTest, OpenListsEveryDocumentFirstAndEachKindUnderItsOwnFilter)
 {
     OpenStructure(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame_, nullptr);
     const QString examples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples");
-    QStringList crystals, molecules;
+    QStringList shownFirst, crystals, molecules;
     bool sawDialog = false;
     PollWhileModal([&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -102,9 +102,14 @@ TEST_F(WindowCommandsTest, OpenListsEachKindOfDocumentUnderItsOwnFilter)
         const QStringList listed = Listed(dialog);
         if (listed.isEmpty() || listed != Admitted(examples, dialog->selectedNameFilter()))
             return false;
+        if (shownFirst.isEmpty()) {
+            shownFirst = listed;
+            dialog->selectNameFilter(dialog->nameFilters().value(1));
+            return false;
+        }
         if (crystals.isEmpty()) {
             crystals = listed;
-            dialog->selectNameFilter(dialog->nameFilters().value(1));
+            dialog->selectNameFilter(dialog->nameFilters().value(2));
             return false;
         }
         if (molecules.isEmpty()) {
@@ -117,6 +122,10 @@ TEST_F(WindowCommandsTest, OpenListsEachKindOfDocumentUnderItsOwnFilter)
     });
     frame_->OnCmdMsg(CWinQNApp::kCmdFileOpen, CCmdTarget::kCommandCode, nullptr);
     EXPECT_TRUE(sawDialog);
+    // The filter the dialog opens on lists every kind of document.
+    EXPECT_EQ(shownFirst,
+        QStringList({"Benzene.qnmf", "Calcite.qndf", "Quartz.qndf", "RockSalt.qndf", "Rutile.qndf",
+            "RutileEllipsoids.qndf", "Welcome.qnmf"}));
     EXPECT_EQ(crystals,
         QStringList({"Calcite.qndf", "Quartz.qndf", "RockSalt.qndf", "Rutile.qndf", "RutileEllipsoids.qndf"}));
     EXPECT_EQ(molecules, QStringList({"Benzene.qnmf", "Welcome.qnmf"}));

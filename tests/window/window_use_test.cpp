@@ -31,6 +31,10 @@
 #include <algorithm>
 #include <utility>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 int SiteNamed(const StructureRec* s, const QString& label)
@@ -274,6 +278,42 @@ TEST_F(WindowUseTest, ADamagedDocumentIsReportedAsAnErrorThatNamesTheFile)
         EXPECT_TRUE(answerer.bodies[0].contains(path)) << answerer.bodies[0].toStdString();
         EXPECT_EQ(answerer.types[0], int(kExceptionInternal)) << c.name << ": shown with the error icon";
     }
+}
+
+TEST_F(WindowUseTest, AFileThatCannotBeReadIsReportedAsUnreadableNotAsOfAnUnknownType)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A socket cannot be opened as a file by anyone; a file without read permission cannot be read by a user other
+    // than the superuser, who reads it anyway.
+    QStringList unreadable{folder.filePath(QStringLiteral("Socket.qndf"))};
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(unreadable.front());
+    ASSERT_LT(size_t(socketPath.size()), sizeof(address.sun_path));
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    if (::geteuid() != 0) {
+        const QString locked = folder.filePath(QStringLiteral("Locked.qndf"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf"), locked));
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+        unreadable.append(locked);
+    }
+    CWinQNApp* app = CWinQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    const size_t before = DocumentFrames().size();
+    for (const QString& path : unreadable) {
+        QuestionAnswerer answerer(kAlertFirstButton);
+        EXPECT_FALSE(app->OpenDocumentFile(path));
+        ASSERT_EQ(answerer.titles.size(), 1) << path.toStdString();
+        EXPECT_EQ(answerer.titles[0], QStringLiteral("Error Opening File")) << path.toStdString();
+        EXPECT_TRUE(answerer.bodies[0].contains(QStringLiteral("'%1' could not be read").arg(path)))
+            << answerer.bodies[0].toStdString();
+    }
+    EXPECT_EQ(DocumentFrames().size(), before) << "no empty window";
+    ::close(socketFd);
 }
 
 TEST_F(WindowUseTest, APictureOpenedGoesBehindTheActiveWindowsModel)

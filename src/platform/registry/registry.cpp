@@ -465,28 +465,6 @@ bool RegistryKey::SetValue(const QString& name, const RegistryValue& value)
     });
 }
 
-bool RegistryKey::SetValues(const std::vector<std::pair<QString, RegistryValue>>& values)
-{
-    if (!valid_ || !writable_)
-        return false;
-    bool present = false;
-    bool changed = false;
-    const bool saved = EditKey(hive_, path_, [&](Node& node) {
-        present = true;
-        for (const auto& [name, value] : values) {
-            auto& entry = node.values[Fold(name)];
-            if (entry.first.isEmpty())
-                entry.first = name;
-            else if (entry.second == value)
-                continue;
-            entry.second = value;
-            changed = true;
-        }
-        return changed;
-    });
-    return saved || (present && !changed);
-}
-
 bool RegistryKey::SetString(const QString& name, const QString& value)
 {
     return SetValue(name, {RegistryType::String, value, 0, {}});

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <utility>
-#include <vector>
 
 // A hierarchical store of keys and typed values in place of the system registry. Each hive is one file under
 // "$XDG_CONFIG_HOME/lumenic/" (~/.config when unset), shared by every process of the user: every operation
@@ -64,9 +62,6 @@ public:
     bool SetDword(const QString& name, uint32_t value);
     bool SetBinary(const QString& name, const QByteArray& value);
     bool SetValue(const QString& name, const RegistryValue& value);
-    // Sets every value given in one change of the file: all of them are kept, or (when the file cannot be
-    // written) none. The file is not rewritten when it already holds them all.
-    bool SetValues(const std::vector<std::pair<QString, RegistryValue>>& values);
 
     std::optional<RegistryValue> Query(const QString& name) const;
     // The value when it exists with that type.
