@@ -303,7 +303,8 @@ TEST(LocalSocket, ARequestThatTricklesInPastItsTimeIsDropped)
     });
     RunUntil([&] { return finished.load(); }, 120000);
     client.join();
-    EXPECT_EQ(got, 0);
+    // Closed unanswered: the end of the stream, or a reset for the bytes the server left unread.
+    EXPECT_LE(got, 0);
     EXPECT_LT(bytes, 100);
     EXPECT_FALSE(called);
 }
