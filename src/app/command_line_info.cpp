@@ -134,7 +134,9 @@ void CQNCommandLineInfo::ParseParam(const QString& param, bool isFlag, bool isLa
         if (!isFlag && !fileName.isEmpty()) {
             fileName = CommandLinePath(fileName);
             const size_t before = files_.size();
-            CUtils::EnumFilesRecursive(fileName, files_);
+            // A folder is counted only as far as the question about many files: past it the user is asked
+            // anyway, and a whole disk would take long and a lot of memory to list.
+            CUtils::EnumFilesRecursive(fileName, files_, before + kManyFiles + 1);
             // A folder with nothing in it still goes to the open, which tells the user it is a folder: dropped here,
             // it would leave the user with nothing opened and no word why.
             if (files_.size() == before)

@@ -137,7 +137,8 @@ bool CQNDropTarget::OnDrop(QWidget* window, const QStringList& names, QPoint poi
 
 void CQNDropTarget::AddPathsFromPath(QWidget*, const QString& path, std::list<QString>& list)
 {
-    CUtils::EnumFilesRecursive(path, list);
+    // As on the command line: counted only as far as the question about many files.
+    CUtils::EnumFilesRecursive(path, list, list.size() + CWinQNMFDrop::kManyFiles + 1);
 }
 
 void CQNDropTarget::ShowDropFeedback(QWidget* window, QPoint, bool on)

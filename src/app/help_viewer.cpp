@@ -46,10 +46,7 @@ QRect StoredPlacement()
 {
     if (!g_pPreferences)
         return {};
-    const CRect stored = g_pPreferences->HelpWinRect.Get();
-    if (stored.right <= stored.left || stored.bottom <= stored.top)
-        return {};
-    return QRect(QPoint(stored.left, stored.top), QPoint(stored.right - 1, stored.bottom - 1));
+    return StoredWindowRect(g_pPreferences->HelpWinRect.Get());
 }
 
 } // namespace

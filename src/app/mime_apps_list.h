@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// A desktop's mimeapps.list, read and written as text so that every line this program does not change comes
-// back as it was: groups ("[Default Applications]", "[Added Associations]") of "type=entry;entry;" lines whose
-// entries name desktop files, the first entry preferred.
+#include <vector>
+
+// A desktop's mimeapps.list, kept as the bytes it was read as, so that every line this program does not change comes
+// back as it was (whatever its encoding and line ends): groups ("[Default Applications]", "[Added Associations]")
+// of "type=entry;entry;" lines whose entries name desktop files, the first entry preferred. Every operation is one
+// pass over the lines.
 class CMimeAppsList {
 public:
     static constexpr char kDefaultApplications[] = "Default Applications";
@@ -17,19 +21,34 @@ public:
     bool Save(const QString& path) const;
 
     QStringList Entries(const QString& group, const QString& mimeType) const;
-    // Replaces the entries of a type; no entries remove its line. A missing group is added at the end.
-    void SetEntries(const QString& group, const QString& mimeType, const QStringList& entries);
+    // Puts `entry` first on the type's line of the group, the line's other entries staying as they are; a missing
+    // line is added at the group's end, a missing group at the end of the list.
+    void PrependEntry(const QString& group, const QString& mimeType, const QString& entry);
+    // Takes `entry` off every line of the two groups above; a line left naming nothing goes. True when anything
+    // changed.
+    bool RemoveEntry(const QString& entry);
+    bool HasGroup(const QString& group) const;
+    // Removes the group's header when no line follows it before the next group. True when it went.
+    bool RemoveGroupIfEmpty(const QString& group);
     // Whether any group still names a handler for a type.
     bool HasEntries() const;
-    // Every type that has a line in the group.
-    QStringList Types(const QString& group) const;
 
 private:
+    struct Line {
+        QByteArray text; // without its line end
+        QByteArray end; // "\n", "\r\n", or nothing for a last line without one
+    };
+
     // The line index of the group's header, or -1.
     qsizetype FindGroup(const QString& group) const;
-    // The line index of the type in the group starting at `header`, or -1.
-    qsizetype FindKey(qsizetype header, const QString& mimeType) const;
+    // The index after the group's last line.
     qsizetype GroupEnd(qsizetype header) const;
+    // The line index of the type in the group starting at `header`, or -1.
+    qsizetype FindKey(qsizetype header, const QByteArray& mimeType) const;
+    // Inserts a line; one put after a last line without a line end gives that line one.
+    void InsertLine(qsizetype at, const QByteArray& text);
 
-    QStringList lines_;
+    std::vector<Line> lines_;
+    // What the file ends its lines with: new lines follow it.
+    QByteArray newline_ = "\n";
 };

@@ -2,13 +2,17 @@
 
 #include "platform/ipc/local_socket.h"
 #include "platform/ipc/named_mutex.h"
+#include "platform/ipc/path_problem.h"
+#include "platform/ipc/runtime_folder.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -31,6 +35,15 @@ QString UserName()
 
 constexpr char kAccepted = 1;
 constexpr char kRefused = 0;
+
+// Says on standard error which rendezvous point of the runtime folder cannot serve and why, and what follows.
+void ReportRendezvous(const QString& path, RendezvousKind kind, int error, const char* consequence)
+{
+    QString problem = DescribePathProblem(path, kind);
+    if (problem.isEmpty())
+        problem = QStringLiteral("cannot be used (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    std::fprintf(stderr, "lumenic: %s %s: %s\n", qUtf8Printable(path), qUtf8Printable(problem), consequence);
+}
 
 } // namespace
 
@@ -80,8 +93,20 @@ CSingleInstance::~CSingleInstance()
 
 bool CSingleInstance::CreateQueryMutex()
 {
-    queryMutex_ = std::make_unique<NamedMutex>(DecorateObjectName(QString::fromLatin1(kQueryMutexName), scope_));
-    return queryMutex_->IsValid();
+    const QString name = DecorateObjectName(QString::fromLatin1(kQueryMutexName), scope_);
+    queryMutex_ = std::make_unique<NamedMutex>(name);
+    if (queryMutex_->IsValid())
+        return true;
+    // The start cannot go on: say which folder or lock file stops it.
+    int error = 0;
+    QString tried;
+    const QString folder = PrivateRuntimeFolder(&error, &tried);
+    if (folder.isEmpty())
+        ReportRendezvous(tried, RendezvousKind::Folder, error, "Lumenic keeps its locks and sockets there");
+    else
+        ReportRendezvous(folder + u'/' + NamedMutex::LockFileName(name), RendezvousKind::File, EPERM,
+            "Lumenic cannot take its start-up lock");
+    return false;
 }
 
 bool CSingleInstance::IsFirstInstance() const
@@ -107,7 +132,10 @@ bool CSingleInstance::CheckSingleInstance(bool takeOwnership)
             if (held == kWaitObject0 || held == kWaitAbandoned) {
                 // Listen before the query lock goes, so whoever finds the lock taken finds the socket too.
                 server_ = std::make_unique<CLocalServer>([this](const QByteArray& r) { return HandleRequest(r); });
-                server_->Listen(DecorateObjectName(QString::fromLatin1(kHandOverName), scope_));
+                const QString name = DecorateObjectName(QString::fromLatin1(kHandOverName), scope_);
+                if (const int error = server_->Listen(name); error != 0)
+                    ReportRendezvous(LocalSocketPath(name), RendezvousKind::Socket, error,
+                        "later starts cannot hand their documents to this one");
             } else {
                 otherExists = held == kWaitTimeout;
             }
@@ -145,8 +173,13 @@ int CSingleInstance::HandOverCommandLine(const QByteArray& block, int timeoutMs)
         if (error == 0)
             return reply.size() == 1 && reply.at(0) == kAccepted ? 0 : ECONNREFUSED;
         // The running instance may be between taking its lock and listening: try again for a while.
-        if ((error != ENOENT && error != ECONNREFUSED) || Clock::now() + std::chrono::milliseconds(50) >= deadline)
+        if ((error != ENOENT && error != ECONNREFUSED) || Clock::now() + std::chrono::milliseconds(50) >= deadline) {
+            const QString path = LocalSocketPath(name);
+            if (!DescribePathProblem(path, RendezvousKind::Socket).isEmpty())
+                ReportRendezvous(
+                    path, RendezvousKind::Socket, error, "the running instance cannot be handed the documents");
             return error == ECONNREFUSED ? ENOENT : error;
+        }
         QThread::msleep(50);
     }
 }

@@ -10,13 +10,17 @@
 
 namespace {
 
-constexpr int kTerminationSignals[] = {SIGTERM, SIGINT};
+// A closed terminal (SIGHUP) and Ctrl+\ (SIGQUIT) end the program as the desktop (SIGTERM) and Ctrl+C (SIGINT)
+// do: with its clean-up, not with a temporary folder and a socket left behind.
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 // The pipe the handler writes to; -1 while no CTerminationSignals lives.
 int gSignalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t gSignalled = 0;
 
 void OnTerminationSignal(int)
 {
+    gSignalled = 1;
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &byte, 1);
@@ -39,6 +43,7 @@ CTerminationSignals::CTerminationSignals()
 {
     if (gSignalPipe[0] >= 0 || ::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    gSignalled = 0;
     notifier_ = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &CTerminationSignals::OnSignal);
     // SA_RESETHAND: a second signal finds the default action again.
@@ -50,10 +55,16 @@ CTerminationSignals::~CTerminationSignals()
     if (!notifier_)
         return;
     SetHandler(SIG_DFL, 0);
+    gSignalled = 0;
     delete notifier_;
     ::close(gSignalPipe[0]);
     ::close(gSignalPipe[1]);
     gSignalPipe[0] = gSignalPipe[1] = -1;
+}
+
+bool CTerminationSignals::Pending()
+{
+    return gSignalled != 0;
 }
 
 void CTerminationSignals::OnSignal()

@@ -4,8 +4,8 @@
 
 class QSocketNotifier;
 
-// While it lives, SIGTERM and SIGINT end the event loop instead of the process, so that the program's own
-// clean-up (the temporary folder among it) runs as after Exit. The handler only writes a byte to a pipe, which is
+// While it lives, SIGTERM, SIGINT, SIGHUP and SIGQUIT end the event loop instead of the process, so that the program's
+// own clean-up (the temporary folder among it) runs as after Exit. The handler only writes a byte to a pipe, which is
 // all a signal handler may safely do; the event loop reads it and quits. A second signal, should the loop not get
 // there, ends the process as usual. A signal that comes before the event loop runs (an alert of the start-up
 // was open, whose own loop it ended) is kept, so that the loop is not started at all.
@@ -18,6 +18,9 @@ public:
 
     // Whether a signal asked the program to end.
     bool Requested() const { return requested_; }
+    // Whether a signal came while one of these lives, seen at once: work that runs before or outside the event
+    // loop (a registration run) asks this between its steps and stops.
+    static bool Pending();
 
 private:
     void OnSignal();

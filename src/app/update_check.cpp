@@ -76,8 +76,14 @@ CUpdateChecker::CUpdateChecker(std::unique_ptr<IUpdateCheckUi> ui, const QString
 
 CUpdateChecker::~CUpdateChecker()
 {
-    if (reply_)
+    // Quitting during a check: the reply goes now and says nothing, rather than finishing into a checker that is
+    // half gone, reading a closed reply and reporting a failure to a user who is leaving.
+    if (reply_) {
+        disconnect(reply_, nullptr, this, nullptr);
         reply_->abort();
+        delete reply_;
+    }
+    delete network_;
 }
 
 QString CUpdateChecker::ServerAddress()
@@ -197,7 +203,8 @@ void CUpdateChecker::QueryUpdateServer()
 
 void CUpdateChecker::OnReplyData()
 {
-    if (!reply_ || tooLarge_)
+    // An aborted reply (the deadline, a reply too large) is closed: there is nothing more to read from it.
+    if (!reply_ || tooLarge_ || !reply_->isOpen())
         return;
     data_ += reply_->read(kMaxVersionDataSize + 1 - data_.size());
     if (data_.size() > kMaxVersionDataSize
@@ -288,10 +295,16 @@ void CUpdateChecker::End(bool reachedServer, const QString& pageToOpen)
     emit finished();
 }
 
+namespace {
+
+QPointer<CUpdateChecker> gApplicationChecker;
+
+} // namespace
+
 CUpdateChecker& ApplicationUpdateChecker()
 {
     // Owned by the application object, so that it goes with the event loop it works in.
-    static QPointer<CUpdateChecker> checker;
+    QPointer<CUpdateChecker>& checker = gApplicationChecker;
     if (!checker) {
         QString productName, legalText, versionText;
         uint32_t packed = 0;
@@ -300,4 +313,9 @@ CUpdateChecker& ApplicationUpdateChecker()
         checker->setParent(QCoreApplication::instance());
     }
     return *checker;
+}
+
+void EndApplicationUpdateCheck()
+{
+    delete gApplicationChecker.data();
 }

@@ -85,3 +85,6 @@ private:
 
 // The program's one checker: start-up runs its automatic check, the menu command the manual one.
 CUpdateChecker& ApplicationUpdateChecker();
+// Ends the program's check, one still running included, while the application and its event loop are still there
+// (at exit): a check left to the application's destruction would outlive the network code it needs.
+void EndApplicationUpdateCheck();

@@ -428,6 +428,7 @@ bool CWinQNApp::RunStartup()
 int CWinQNApp::ExitInstance()
 {
     StopWatchdog();
+    EndApplicationUpdateCheck();
     // Relaxations still running post no more plots to windows that are about to close.
     gAppClosing.store(true);
     OnMainWindowDestroyed();

@@ -1,7 +1,9 @@
 #include "app/xdg_shell_registrar.h"
 
 #include "app/mime_apps_list.h"
+#include "app/termination_signals.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,13 @@
 namespace {
 
 constexpr int kToolTimeoutMs = 60000;
+// How often a running tool is looked at for a signal that ends the registration.
+constexpr int kToolPollMs = 100;
+// Beside the desktop entry, the user's own entry of the same name while ours stands in its place.
+constexpr char kKeptEntrySuffix[] = ".before-registration";
+// The database files update-mime-database writes beside the packages.
+constexpr const char* kMimeDatabaseFiles[] = {"XMLnamespaces", "aliases", "generic-icons", "globs", "globs2", "icons",
+    "magic", "mime.cache", "subclasses", "treemagic", "types", "version"};
 
 bool WriteWhole(const QString& path, const QByteArray& bytes)
 {
@@ -49,11 +58,29 @@ void RunTool(const QString& tool, const QString& folder, ShellRegistrationResult
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(program, {folder});
-    const bool ran = process.waitForFinished(kToolTimeoutMs) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    const QDeadlineTimer deadline(kToolTimeoutMs);
+    bool finished = false;
+    while (!finished && !deadline.hasExpired() && !CTerminationSignals::Pending())
+        finished = process.waitForFinished(kToolPollMs) || process.state() == QProcess::NotRunning;
+    const bool ran = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!ran)
         process.kill();
     (ran ? result.done : result.failed) << tool + u' ' + folder;
+}
+
+// A signal asked the program to end: the steps not taken yet are not, and the result says so. What each step
+// writes is complete or not there at all.
+bool EndedBySignal(ShellRegistrationResult& result)
+{
+    if (!CTerminationSignals::Pending())
+        return false;
+    result.failed << QStringLiteral("the rest of the steps (the program was asked to end)");
+    return true;
+}
+
+QString GroupItem(const char* group)
+{
+    return QStringLiteral("config/mimeapps.list#") + QLatin1String(group);
 }
 
 QString EnvironmentFolder(const char* name, const QString& fallbackBelowHome)
@@ -136,18 +163,32 @@ QString CXdgShellRegistrar::MimeAppsPath() const
 
 ShellRegistrationResult CXdgShellRegistrar::RegisterFileTypes(const std::vector<int>& defaultKinds)
 {
+    ShellRegistrationResult result;
+    if (EndedBySignal(result))
+        return result;
     // What an earlier registration made stays ours to remove, together with what this one makes.
     QStringList created = RecordedCreations();
-    ShellRegistrationResult result = UnregisterFileTypes(true);
+    result = UnregisterFileTypes(true);
     // What the first step removed is put back below; only its failures matter.
     result.done.clear();
     for (const QString& item : CreatableItems())
         if (!created.contains(item) && !QFileInfo::exists(ItemPath(item)) && !QFileInfo(ItemPath(item)).isSymLink())
             created << item;
+    CMimeAppsList list;
+    if (list.Load(MimeAppsPath()))
+        for (const char* group : {CMimeAppsList::kDefaultApplications, CMimeAppsList::kAddedAssociations})
+            if (!list.HasGroup(QLatin1String(group)) && !created.contains(GroupItem(group)))
+                created << GroupItem(group);
     WriteDesktopEntry(created, result);
+    if (EndedBySignal(result))
+        return result;
     WriteMimePackage(result);
     WriteIcon(result);
+    if (EndedBySignal(result))
+        return result;
     WriteAssociations(defaultKinds, result);
+    if (EndedBySignal(result))
+        return result;
     UpdateDatabases({}, result);
     return result;
 }
@@ -157,15 +198,70 @@ ShellRegistrationResult CXdgShellRegistrar::UnregisterFileTypes(bool keepShared)
     ShellRegistrationResult result;
     // Read before the desktop entry that records it goes.
     const QStringList created = keepShared ? QStringList() : RecordedCreations();
+    if (EndedBySignal(result))
+        return result;
     RemoveFile(MimePackagePath(), QStringLiteral("document types"), result);
-    RemoveAssociations(created.contains(QLatin1String(kMimeAppsItem)), result);
-    if (!keepShared) {
+    RemoveAssociations(created, result);
+    if (keepShared || EndedBySignal(result))
+        return result;
+    // A desktop entry of the user's own stays; one that ours stood in for comes back.
+    if (IsOurDesktopEntry())
         RemoveFile(DesktopEntryPath(), QStringLiteral("desktop entry"), result);
-        RemoveFile(IconPath(), QStringLiteral("icon"), result);
-        UpdateDatabases(created, result);
-        RemoveCreatedFolders(created);
-    }
+    RestoreUsersDesktopEntry(result);
+    RemoveFile(IconPath(), QStringLiteral("icon"), result);
+    if (EndedBySignal(result))
+        return result;
+    UpdateDatabases(created, result);
+    RemoveCreatedFolders(created);
     return result;
+}
+
+QString CXdgShellRegistrar::KeptDesktopEntryPath() const
+{
+    return DesktopEntryPath() + QLatin1String(kKeptEntrySuffix);
+}
+
+bool CXdgShellRegistrar::IsOurDesktopEntry() const
+{
+    const QFileInfo info(DesktopEntryPath());
+    QFile entry(DesktopEntryPath());
+    if (info.isSymLink() || !info.isFile() || !entry.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray key = QByteArray(kCreatedKey) + '=';
+    for (const QByteArray& line : entry.readAll().split('\n'))
+        if (line.startsWith(key))
+            return true;
+    return false;
+}
+
+bool CXdgShellRegistrar::KeepUsersDesktopEntry(ShellRegistrationResult& result) const
+{
+    const QString path = DesktopEntryPath();
+    if ((!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) || IsOurDesktopEntry())
+        return true;
+    const QString kept = KeptDesktopEntryPath();
+    const QString what = QStringLiteral("desktop entry ") + path;
+    if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink()) {
+        result.failed << what + QStringLiteral(" (the user's own entry is there, and ") + kept
+                + QStringLiteral(" already keeps another)");
+        return false;
+    }
+    if (!QFile::rename(path, kept)) {
+        result.failed << what + QStringLiteral(" (the user's own entry could not be kept as ") + kept + u')';
+        return false;
+    }
+    result.done << QStringLiteral("the user's own desktop entry kept as ") + kept;
+    return true;
+}
+
+void CXdgShellRegistrar::RestoreUsersDesktopEntry(ShellRegistrationResult& result) const
+{
+    const QString path = DesktopEntryPath();
+    const QString kept = KeptDesktopEntryPath();
+    if ((!QFileInfo::exists(kept) && !QFileInfo(kept).isSymLink()) || QFileInfo::exists(path)
+        || QFileInfo(path).isSymLink())
+        return;
+    (QFile::rename(kept, path) ? result.done : result.failed) << QStringLiteral("the user's own desktop entry ") + path;
 }
 
 QStringList CXdgShellRegistrar::CreatableItems() const
@@ -180,6 +276,8 @@ QStringList CXdgShellRegistrar::CreatableItems() const
                 items << item;
         }
     }
+    // The desktop's databases: what the registration's tools made where there was none goes again.
+    items << QStringLiteral("data/applications/mimeinfo.cache") << QStringLiteral("data/mime/mime.cache");
     items << QStringLiteral("config") << QLatin1String(kMimeAppsItem);
     return items;
 }
@@ -198,7 +296,8 @@ QStringList CXdgShellRegistrar::RecordedCreations() const
     if (!entry.open(QIODevice::ReadOnly))
         return {};
     const QByteArray key = QByteArray(kCreatedKey) + '=';
-    const QStringList known = CreatableItems();
+    const QStringList known = CreatableItems()
+        << GroupItem(CMimeAppsList::kDefaultApplications) << GroupItem(CMimeAppsList::kAddedAssociations);
     QStringList recorded;
     for (const QByteArray& line : entry.readAll().split('\n')) {
         if (!line.startsWith(key))
@@ -215,7 +314,7 @@ void CXdgShellRegistrar::RemoveCreatedFolders(const QStringList& created) const
 {
     QStringList folders;
     for (const QString& item : created)
-        if (item != QLatin1String(kMimeAppsItem))
+        if (!item.startsWith(QLatin1String(kMimeAppsItem)))
             folders << ItemPath(item);
     // Deepest first, and only what is empty now: whatever another program put there meanwhile stays.
     std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
@@ -240,7 +339,8 @@ void CXdgShellRegistrar::WriteDesktopEntry(const QStringList& created, ShellRegi
     text += QStringLiteral("MimeType=") + mimeTypes.join(u';') + QStringLiteral(";\n");
     text += QLatin1String(kCreatedKey) + u'=' + created.join(u';') + u'\n';
     const QString what = QStringLiteral("desktop entry ") + DesktopEntryPath();
-    (WriteWhole(DesktopEntryPath(), text.toUtf8()) ? result.done : result.failed) << what;
+    if (KeepUsersDesktopEntry(result))
+        (WriteWhole(DesktopEntryPath(), text.toUtf8()) ? result.done : result.failed) << what;
 }
 
 void CXdgShellRegistrar::WriteMimePackage(ShellRegistrationResult& result) const
@@ -295,15 +395,11 @@ void CXdgShellRegistrar::WriteAssociations(const std::vector<int>& defaultKinds,
     QStringList defaults;
     if (ok) {
         for (const ShellDocType& type : types_) {
-            QStringList offered = list.Entries(QLatin1String(CMimeAppsList::kAddedAssociations), type.mimeType);
-            offered.prepend(desktopId);
-            list.SetEntries(QLatin1String(CMimeAppsList::kAddedAssociations), type.mimeType, offered);
+            list.PrependEntry(QLatin1String(CMimeAppsList::kAddedAssociations), type.mimeType, desktopId);
             if (std::find(defaultKinds.begin(), defaultKinds.end(), type.kind) == defaultKinds.end())
                 continue;
             // Ahead of the handlers named before, which take over again when this program goes.
-            QStringList handlers = list.Entries(QLatin1String(CMimeAppsList::kDefaultApplications), type.mimeType);
-            handlers.prepend(desktopId);
-            list.SetEntries(QLatin1String(CMimeAppsList::kDefaultApplications), type.mimeType, handlers);
+            list.PrependEntry(QLatin1String(CMimeAppsList::kDefaultApplications), type.mimeType, desktopId);
             defaults << type.typeWord;
         }
         ok = QDir().mkpath(location_.configHome) && list.Save(MimeAppsPath());
@@ -314,9 +410,8 @@ void CXdgShellRegistrar::WriteAssociations(const std::vector<int>& defaultKinds,
     (ok ? result.done : result.failed) << what;
 }
 
-void CXdgShellRegistrar::RemoveAssociations(bool createdByUs, ShellRegistrationResult& result) const
+void CXdgShellRegistrar::RemoveAssociations(const QStringList& created, ShellRegistrationResult& result) const
 {
-    const QString desktopId = QLatin1String(kDesktopId);
     CMimeAppsList list;
     if (!QFileInfo::exists(MimeAppsPath()))
         return;
@@ -324,19 +419,14 @@ void CXdgShellRegistrar::RemoveAssociations(bool createdByUs, ShellRegistrationR
         result.failed << QStringLiteral("associations in ") + MimeAppsPath();
         return;
     }
-    bool changed = false;
-    for (const char* group : {CMimeAppsList::kDefaultApplications, CMimeAppsList::kAddedAssociations}) {
-        for (const QString& mimeType : list.Types(QLatin1String(group))) {
-            QStringList entries = list.Entries(QLatin1String(group), mimeType);
-            if (entries.removeAll(desktopId) > 0) {
-                list.SetEntries(QLatin1String(group), mimeType, entries);
-                changed = true;
-            }
-        }
-    }
+    bool changed = list.RemoveEntry(QLatin1String(kDesktopId));
+    // A group the registration added goes when nothing else came into it.
+    for (const char* group : {CMimeAppsList::kDefaultApplications, CMimeAppsList::kAddedAssociations})
+        if (created.contains(GroupItem(group)) && list.RemoveGroupIfEmpty(QLatin1String(group)))
+            changed = true;
     const QString what = QStringLiteral("associations in ") + MimeAppsPath();
     // A list that the registration made and that now names nothing goes with it.
-    if (createdByUs && !list.HasEntries())
+    if (created.contains(QLatin1String(kMimeAppsItem)) && !list.HasEntries())
         (QFile::remove(MimeAppsPath()) ? result.done : result.failed) << what;
     else if (changed)
         (list.Save(MimeAppsPath()) ? result.done : result.failed) << what;
@@ -355,20 +445,49 @@ void CXdgShellRegistrar::UpdateDatabases(const QStringList& created, ShellRegist
     // it goes instead of being rebuilt empty.
     const QString mime = location_.dataHome + QStringLiteral("/mime");
     const QDir packages(mime + QStringLiteral("/packages"));
-    if (created.contains(QStringLiteral("data/mime"))
-        && (!packages.exists()
-            || packages.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)))
+    const bool noPackages
+        = !packages.exists() || packages.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (created.contains(QStringLiteral("data/mime")) && noPackages)
         (QDir(mime).removeRecursively() ? result.done : result.failed) << QStringLiteral("MIME database ") + mime;
+    else if (created.contains(QStringLiteral("data/mime/mime.cache")) && noPackages)
+        RemoveMimeDatabase(mime, result);
     else
         RunTool(QStringLiteral("update-mime-database"), mime, result);
     const QString applications = location_.dataHome + QStringLiteral("/applications");
     QStringList others
         = QDir(applications).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     others.removeAll(QStringLiteral("mimeinfo.cache"));
-    if (created.contains(QStringLiteral("data/applications")) && others.isEmpty())
+    if ((created.contains(QStringLiteral("data/applications"))
+            || created.contains(QStringLiteral("data/applications/mimeinfo.cache")))
+        && others.isEmpty())
         RemoveFile(applications + QStringLiteral("/mimeinfo.cache"), QStringLiteral("desktop database"), result);
     else
         RunTool(QStringLiteral("update-desktop-database"), applications, result);
+}
+
+void CXdgShellRegistrar::RemoveMimeDatabase(const QString& mime, ShellRegistrationResult& result) const
+{
+    // The database the registration's package made, in a folder that was there before: its files, and the folders
+    // of our media types once they hold nothing.
+    bool removed = true;
+    for (const char* name : kMimeDatabaseFiles) {
+        const QString path = mime + u'/' + QLatin1String(name);
+        if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink()) && !QFile::remove(path))
+            removed = false;
+    }
+    QStringList media;
+    for (const ShellDocType& type : types_) {
+        const QString folder = mime + u'/' + type.mimeType.section(u'/', 0, 0);
+        QFile::remove(mime + u'/' + type.mimeType + QStringLiteral(".xml"));
+        if (!media.contains(folder))
+            media << folder;
+    }
+    for (const QString& folder : media) {
+        const QFileInfo info(folder);
+        if (info.isDir() && !info.isSymLink())
+            QDir().rmdir(folder);
+    }
+    (removed ? result.done : result.failed) << QStringLiteral("MIME database ") + mime;
 }
 
 bool CXdgShellRegistrar::IsTypeRegistered(int kind, bool* isDefault) const

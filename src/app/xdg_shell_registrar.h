@@ -45,7 +45,18 @@ private:
     void WriteMimePackage(ShellRegistrationResult& result) const;
     void WriteIcon(ShellRegistrationResult& result) const;
     void WriteAssociations(const std::vector<int>& defaultKinds, ShellRegistrationResult& result) const;
-    void RemoveAssociations(bool createdByUs, ShellRegistrationResult& result) const;
+    void RemoveAssociations(const QStringList& created, ShellRegistrationResult& result) const;
+    // Where the user's own desktop entry of our name waits while ours stands in its place.
+    QString KeptDesktopEntryPath() const;
+    // Whether the desktop entry there is the one a registration wrote (it records what the registration made).
+    bool IsOurDesktopEntry() const;
+    // Moves a desktop entry of the user's own aside before ours is written; false when it cannot be kept.
+    bool KeepUsersDesktopEntry(ShellRegistrationResult& result) const;
+    // Puts the user's own desktop entry back once ours has gone.
+    void RestoreUsersDesktopEntry(ShellRegistrationResult& result) const;
+    // Removes the MIME database files and our media types' empty folders from a database folder that was there
+    // before the registration.
+    void RemoveMimeDatabase(const QString& mime, ShellRegistrationResult& result) const;
     void RemoveFile(const QString& path, const QString& what, ShellRegistrationResult& result) const;
     // Brings the desktop's databases up to date; those in a folder of `created` that nothing else feeds go.
     void UpdateDatabases(const QStringList& created, ShellRegistrationResult& result) const;

@@ -1,6 +1,7 @@
 #include "core/path_utils.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -135,14 +136,16 @@ bool IsProtectedFolder(const QString& absolute)
 
 } // namespace
 
-void EnumFilesRecursive(const QString& path, std::list<QString>& files)
+void EnumFilesRecursive(const QString& path, std::list<QString>& files, size_t limit)
 {
+    if (files.size() >= limit)
+        return;
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) {
-        const QFileInfoList entries
-            = QDir(path).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-        for (const QFileInfo& entry : entries)
-            EnumFilesRecursive(QDir(path).filePath(entry.fileName()), files);
+        // One entry at a time, so that a folder of a million entries is not read whole for the few taken.
+        QDirIterator entries(path, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        while (files.size() < limit && entries.hasNext())
+            EnumFilesRecursive(entries.next(), files, limit);
         return;
     }
     QString target;

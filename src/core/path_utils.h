@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <list>
 
 // Paths, folders and the portable form of paths that documents store.
@@ -21,7 +22,9 @@ namespace CUtils {
 // lists it, every other path is appended after ResolveShortcut. A symbolic link counts as a shortcut: it gives
 // its target and is never walked into, so links cannot make the walk loop. A path that does not exist is
 // appended as it is.
-void EnumFilesRecursive(const QString& path, std::list<QString>& files);
+// The walk stops once `files` holds `limit` paths, so that a folder as large as a whole disk costs no more than
+// what the caller will look at.
+void EnumFilesRecursive(const QString& path, std::list<QString>& files, size_t limit = SIZE_MAX);
 
 // For a symbolic link: its final target and true, or (broken link) the path itself and false. For anything
 // else the path itself and true.

@@ -9,7 +9,5 @@ CRect PlacementToPref(const QRect& rect)
 
 QRect PlacementFromPref(const CRect& rect)
 {
-    if (rect.right <= rect.left || rect.bottom <= rect.top)
-        return QRect();
-    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+    return StoredWindowRect(rect);
 }

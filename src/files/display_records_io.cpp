@@ -26,6 +26,13 @@ constexpr uint32_t kWarnMacBackgroundPicture = 4189;
 constexpr int kLinePlaneVertices = 4410;
 constexpr int kLineDisplayValue = 4420;
 constexpr int kMaxPlaneVertices = 6;
+// The largest sizes the drawing takes, far beyond what anyone sets (the defaults: a line of 1 point, radii of
+// 0.2 Angstrom, fractions of 0.25 to 1) and far below what would make a picture cost more than its pixels.
+constexpr float kMaxLineWidth = 100.0f; // points
+constexpr float kMaxRadiusFraction = 10.0f; // of an atom's radius
+constexpr float kMaxSphereRadius = 100.0f; // Angstrom
+constexpr float kMaxFontSize = 1000.0f; // points
+
 // Widths and heights at or below this are no view size.
 constexpr float kViewSizeEpsilon = 1.1920929e-7f;
 
@@ -185,8 +192,10 @@ void WriteSphereSizes(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadSphereSizes(CQNCrystalFile& file, StructureRec& s)
 {
-    s.display.minBSSphereRadius = RecordIO::ReadModelFloat(file, kLineDisplayValue);
-    s.display.bsSphereRadFrac = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    s.display.minBSSphereRadius
+        = RecordIO::ReadDrawingSize(file, kLineDisplayValue, "smallest ball-and-stick sphere radius", kMaxSphereRadius);
+    s.display.bsSphereRadFrac = RecordIO::ReadDrawingSize(
+        file, kLineDisplayValue, "ball-and-stick sphere radius fraction", kMaxRadiusFraction);
 }
 
 void WriteBondRadii(CQNCrystalFile& file, const StructureRec& s)
@@ -198,8 +207,10 @@ void WriteBondRadii(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadBondRadii(CQNCrystalFile& file, StructureRec& s)
 {
-    s.display.ballStickRadFrac = RecordIO::ReadModelFloat(file, kLineDisplayValue);
-    s.display.stickRadFrac = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    s.display.ballStickRadFrac
+        = RecordIO::ReadDrawingSize(file, kLineDisplayValue, "ball-and-stick bond radius fraction", kMaxRadiusFraction);
+    s.display.stickRadFrac
+        = RecordIO::ReadDrawingSize(file, kLineDisplayValue, "stick radius fraction", kMaxRadiusFraction);
 }
 
 void WriteBondDefaults(CQNCrystalFile& file, const StructureRec& s)
@@ -240,7 +251,8 @@ void ReadSurface(CQNCrystalFile& file, StructureRec& s)
     DisplaySettingsRec& d = s.display;
     s.overlaySurface = file.ReadBool() ? 1 : 0;
     d.cloudSphereType = file.ReadByte();
-    d.cloudSphereRadFrac = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    d.cloudSphereRadFrac
+        = RecordIO::ReadDrawingSize(file, kLineDisplayValue, "surface sphere radius fraction", kMaxRadiusFraction);
     d.cloudSameSphereColor = file.ReadBool() ? 1 : 0;
     d.cloudSphereColor = file.ReadColour();
     d.cloudSphereTransparency = RecordIO::ReadModelFloat(file, kLineDisplayValue);
@@ -269,7 +281,7 @@ void ReadUnitCell(CQNCrystalFile& file, StructureRec& s)
     for (uint8_t* flag : {&d.showUnitCell, &d.singleUnitCell, &d.unitCellSolidLines, &d.unitCellOverlapCorrection,
              &d.showUnitCellLabels})
         *flag = file.ReadBool() ? 1 : 0;
-    d.unitCellLineWidth = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    d.unitCellLineWidth = RecordIO::ReadDrawingSize(file, kLineDisplayValue, "unit-cell line width", kMaxLineWidth);
     d.unitCellLineColor = file.ReadColour();
 }
 
@@ -320,7 +332,7 @@ void ReadLabelsExtra(CQNCrystalFile& file, StructureRec& s)
 {
     s.display.atomLabelAutoPos = file.ReadBool() ? 1 : 0;
     s.display.atomLabelAutoScale = file.ReadBool() ? 1 : 0;
-    s.display.fontSize = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    s.display.fontSize = RecordIO::ReadDrawingSize(file, kLineDisplayValue, "label font size", kMaxFontSize);
 }
 
 // ---- BACK, BAKG, BCOL, BPTH ----
@@ -470,7 +482,8 @@ void WriteEllipsoidSphereRadius(CQNCrystalFile& file, const StructureRec& s)
 
 void ReadEllipsoidSphereRadius(CQNCrystalFile& file, StructureRec& s)
 {
-    s.display.ellipsoidSphereRadius = RecordIO::ReadModelFloat(file, kLineDisplayValue);
+    s.display.ellipsoidSphereRadius
+        = RecordIO::ReadDrawingSize(file, kLineDisplayValue, "ellipsoid sphere radius", kMaxSphereRadius);
 }
 
 // ---- LATP ----

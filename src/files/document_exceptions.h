@@ -4,6 +4,9 @@
 #include "files/file_exceptions.h"
 
 QN_DECLARE_EXCEPTION(CQNXFileInvalid, CQNXFile, 21093);
+// A size the drawing takes (a line width, a radius) beyond what any user could set: the field, the value and the
+// largest value taken, each as text.
+QN_DECLARE_EXCEPTION(CQNXFileSizeBeyondDrawing, CQNXFileInvalid, 21190);
 QN_DECLARE_EXCEPTION(CQNXFileTooManyAtoms, CQNXFile, 21113);
 QN_DECLARE_EXCEPTION(CQNXFileUnsupportedType, CQNXFile, 21117);
 QN_DECLARE_EXCEPTION(CQNXFileEllipsoidMismatch, CQNXFile, 22851);

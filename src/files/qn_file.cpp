@@ -538,8 +538,21 @@ uint32_t CQNFile::ReadU32()
     return FromFile32(value, littleEndian_);
 }
 
+namespace {
+
+CQNFile::FloatReadObserver gFloatReadObserver = nullptr;
+
+} // namespace
+
+void CQNFile::SetFloatReadObserver(FloatReadObserver observer)
+{
+    gFloatReadObserver = observer;
+}
+
 float CQNFile::ReadFloat()
 {
+    if (gFloatReadObserver)
+        gFloatReadObserver(GetPosition());
     return std::bit_cast<float>(ReadU32());
 }
 

@@ -98,6 +98,10 @@ public:
     uint16_t ReadU16();
     uint32_t ReadU32();
     float ReadFloat();
+    // Called with the file position of every float read, for tests that vary each float of a document; none is
+    // set in the program.
+    using FloatReadObserver = void (*)(uint64_t position);
+    static void SetFloatReadObserver(FloatReadObserver observer);
     uint32_t ReadU32BigEndian();
     void WriteByte(uint8_t value);
     void WriteU16(uint16_t value);

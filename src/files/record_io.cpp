@@ -37,6 +37,15 @@ float ReadModelFloat(CQNFile& file, int line)
     return value;
 }
 
+float ReadDrawingSize(CQNFile& file, int line, const char* field, float maximum)
+{
+    const float value = ReadModelFloat(file, line);
+    if (std::fabs(value) > maximum)
+        throw CQNXFileSizeBeyondDrawing(kExceptionMessage, 0, line, qUtf16Printable(QString::fromLatin1(field)),
+            qUtf16Printable(QString::number(value, 'g', 7)), qUtf16Printable(QString::number(maximum, 'g', 7)));
+    return value;
+}
+
 bool IsOrientationUsable(const float orientation[9])
 {
     constexpr double kMinimumRow = kMinCellEdge; // Angstrom per cell edge

@@ -37,6 +37,10 @@ void RefuseRepeatedIndices(std::span<const int32_t> indices, int line);
 // that, and the model's geometry is not meant for it.
 inline constexpr float kMaxModelValue = 1.0e6f;
 float ReadModelFloat(CQNFile& file, int line);
+// A size that the drawing takes (a line width, a radius or a fraction of one), whose cost grows with it: at most
+// `maximum` in magnitude, far beyond what any user sets, or the document is refused with the field named
+// (CQNXFileSizeBeyondDrawing at `line`). Not finite, or beyond kMaxModelValue: CQNXFileInvalid as above.
+float ReadDrawingSize(CQNFile& file, int line, const char* field, float maximum);
 
 // The shortest cell edge a crystal may have, in Angstrom, far below any real cell: a shorter (or non-positive)
 // edge leaves nothing to expand, orient or draw.

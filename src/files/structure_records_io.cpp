@@ -388,6 +388,9 @@ void WriteAtomEllipsoids(CQNCrystalFile& file, const StructureRec& s)
     RecordIO::PatchCount(file, countAt, written, uint32_t(numAtoms));
 }
 
+// The longest stored ellipsoid axis drawn, in Angstrom, far beyond any thermal motion.
+constexpr float kMaxEllipsoidAxis = 100.0f;
+
 void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s)
 {
     const uint32_t n = RecordIO::ReadCount(file, kAtomEllipsoidBytes);
@@ -396,8 +399,9 @@ void ReadAtomEllipsoids(CQNCrystalFile& file, StructureRec& s)
         if (index >= uint32_t(std::max(s.numAtoms, 0)))
             RecordIO::ThrowInvalid(kLineAtomEllipsoid);
         file.ReadU16();
+        // The drawn ellipsoid's axes, in Angstrom: a thermal ellipsoid is a few tenths of one.
         for (float& v : s.atoms[index].ellipsoidAxes)
-            v = RecordIO::ReadModelFloat(file, kLineValue);
+            v = RecordIO::ReadDrawingSize(file, kLineValue, "thermal ellipsoid axis", kMaxEllipsoidAxis);
     }
 }
 

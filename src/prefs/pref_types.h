@@ -7,6 +7,7 @@
 #include "core/element_table.h"
 #include "platform/system/win_types.h"
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -23,6 +24,11 @@ struct CRect : RECT {
         return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
     }
 };
+
+// A stored rectangle (right and bottom one past the edge) as a window's placement: empty when it holds no area, its
+// sides kept within what a screen could ever have, so that a settings file with extreme numbers can neither
+// overflow the arithmetic that places a window nor put one a billion pixels away.
+QRect StoredWindowRect(const CRect& stored);
 
 // A calendar date and time of day, every field 16 bits; day of week 0 is Sunday.
 struct SYSTEMTIME {

@@ -33,6 +33,19 @@ uint32_t PrefCrcUpdate(uint32_t crc, const void* bytes, size_t count)
     return QNCrc32::Update(crc, bytes, count);
 }
 
+QRect StoredWindowRect(const CRect& stored)
+{
+    // Far beyond any screen, and far enough from the ends of int that a size or a frame added to it cannot overflow.
+    const auto clamp = [](int32_t v) { return std::clamp<int32_t>(v, -(1 << 24), 1 << 24); };
+    const int32_t left = clamp(stored.left);
+    const int32_t top = clamp(stored.top);
+    const int32_t right = clamp(stored.right);
+    const int32_t bottom = clamp(stored.bottom);
+    if (right <= left || bottom <= top)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
 bool IsValidSystemTime(const SYSTEMTIME& time)
 {
     if (time.wYear < 100 || time.wYear > 9999)

@@ -123,8 +123,7 @@ void CGraphicsWnd::PreCreateWindow()
     const QSize decoration = FrameDecoration();
     QRect stored;
     if (g_pPreferences) {
-        const CRect r = g_pPreferences->GraphWinRect.Get();
-        stored = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+        stored = StoredWindowRect(g_pPreferences->GraphWinRect.Get());
         if (!stored.isEmpty())
             stored.setSize(stored.size() + decoration);
     }

@@ -191,6 +191,28 @@ TEST(CommandLine, MoreThanTwentyFilesAskFirst)
     EXPECT_FALSE(many.NextFile());
 }
 
+// A folder (the whole disk, say) is listed only as far as the question about many files: the walk stops there, and
+// the question comes with what was found.
+TEST(CommandLine, AFolderIsCountedOnlyAsFarAsTheQuestionAboutManyFiles)
+{
+    QTemporaryDir dir;
+    for (int folder = 0; folder < 5; ++folder) {
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("set/%1").arg(folder)));
+        for (int i = 0; i < 30; ++i) {
+            QFile file(dir.filePath(QStringLiteral("set/%1/f%2.qndf").arg(folder).arg(i)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    CQNCommandLineInfo info = Parse({"/first.qndf", dir.filePath(QStringLiteral("set")), "/last.qndf"});
+    // The first file, 21 from the folder, the last file.
+    EXPECT_EQ(info.Files().size(), 23u);
+    EXPECT_EQ(info.Files().front(), QStringLiteral("/first.qndf"));
+    EXPECT_EQ(info.Files().back(), QStringLiteral("/last.qndf"));
+    int asked = 0;
+    info.BeginFiles(true, [&](int count) { return asked = count, false; });
+    EXPECT_EQ(asked, 23);
+}
+
 // ---- The hand-over block.
 
 QString ReadSlot(const QByteArray& block, qsizetype offset)

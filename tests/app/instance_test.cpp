@@ -1,6 +1,9 @@
 #include "app/command_line_info.h"
 #include "app/single_instance.h"
 #include "platform/ipc/local_socket.h"
+#include "platform/ipc/named_mutex.h"
+
+#include "core/stderr_capture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,11 +22,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -205,6 +212,158 @@ TEST(LocalSocket, ASlowSenderIsServedAndASilentOneDropped)
             EXPECT_EQ(seen, QByteArray("abcde"));
         }
     }
+}
+
+// What a peer can make the server hold is bounded: a frame larger than any hand-over is cut off at its header
+// rather than read, and however many peers connect, only a few are served at once while the others wait.
+TEST(LocalSocket, APeerCanMakeTheServerHoldOnlyABoundedAmount)
+{
+    PrivateRuntime runtime;
+    bool called = false;
+    CLocalServer server([&](const QByteArray&) { return called = true, QByteArray("ok"); });
+    ASSERT_EQ(server.Listen(QStringLiteral("bounded")), 0);
+
+    // A 59 MB frame: the peer gets to send little more than what the socket buffers hold.
+    std::atomic<bool> finished{false};
+    qint64 sent = 0;
+    std::thread client([&] {
+        const int fd = ConnectRaw(QStringLiteral("bounded"));
+        if (fd >= 0) {
+            const uint32_t size = 59u << 20;
+            const char header[4]
+                = {char(size & 0xFF), char((size >> 8) & 0xFF), char((size >> 16) & 0xFF), char(size >> 24)};
+            ::send(fd, header, 4, MSG_NOSIGNAL);
+            const QByteArray chunk(65536, 'x');
+            while (sent < qint64(size)) {
+                const ssize_t n = ::send(fd, chunk.constData(), chunk.size(), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += n;
+            }
+            ::close(fd);
+        }
+        finished = true;
+    });
+    RunUntil([&] { return finished.load(); }, 60000);
+    client.join();
+    EXPECT_LT(sent, qint64(8) << 20);
+    EXPECT_FALSE(called);
+
+    // More peers than are served at once, each announcing a frame and sending nothing more (the listen queue
+    // holds those not accepted).
+    std::vector<int> peers;
+    for (int i = 0; i < CLocalServer::kMaxConnections + 4; ++i) {
+        const int fd = ConnectRaw(QStringLiteral("bounded"));
+        ASSERT_GE(fd, 0);
+        const char header[4] = {100, 0, 0, 0};
+        ::send(fd, header, 4, MSG_NOSIGNAL);
+        peers.push_back(fd);
+        RunUntil([] { return false; }, 20);
+    }
+    RunUntil([&] { return server.OpenConnections() >= CLocalServer::kMaxConnections; }, 5000);
+    RunUntil([] { return false; }, 200);
+    EXPECT_EQ(server.OpenConnections(), CLocalServer::kMaxConnections);
+    for (const int fd : peers)
+        ::close(fd);
+    // Once they are gone a real request is served.
+    QByteArray reply;
+    EXPECT_EQ(RequestWhileServing(QStringLiteral("bounded"), "x", &reply), 0);
+    EXPECT_EQ(reply, QByteArray("ok"));
+}
+
+// A peer that sends a byte now and then, never quiet for the idle time-out, is dropped once its request has taken
+// the whole time a frame may take.
+TEST(LocalSocket, ARequestThatTricklesInPastItsTimeIsDropped)
+{
+    PrivateRuntime runtime;
+    bool called = false;
+    CLocalServer server([&](const QByteArray&) { return called = true, QByteArray("ok"); });
+    ASSERT_EQ(server.Listen(QStringLiteral("trickle")), 0);
+    std::atomic<bool> finished{false};
+    int bytes = 0;
+    ssize_t got = -2;
+    std::thread client([&] {
+        const int fd = ConnectRaw(QStringLiteral("trickle"));
+        if (fd >= 0) {
+            const char header[4] = {100, 0, 0, 0};
+            ::send(fd, header, 4, MSG_NOSIGNAL);
+            const auto pause = std::chrono::milliseconds(CLocalServer::kIdleTimeoutMs / 4);
+            for (; bytes < 100; ++bytes) {
+                pollfd entry{fd, POLLIN, 0};
+                if (::poll(&entry, 1, int(pause.count())) > 0)
+                    break; // the server closed the connection
+                if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1)
+                    break;
+            }
+            char byte = 0;
+            got = ::recv(fd, &byte, 1, 0);
+            ::close(fd);
+        }
+        finished = true;
+    });
+    RunUntil([&] { return finished.load(); }, 120000);
+    client.join();
+    // Closed unanswered: the end of the stream, or a reset for the bytes the server left unread.
+    EXPECT_LE(got, 0);
+    EXPECT_LT(bytes, 100);
+    EXPECT_FALSE(called);
+}
+
+// Something else than a socket where the hand-over socket goes: left for the user to look at (only a stale
+// socket is ours to replace), and named with what is wrong, by the instance that cannot listen and by a later
+// start that cannot hand over; a runtime folder or lock file of the wrong kind is named the same way.
+TEST(LocalSocket, WhatIsWrongAtARendezvousPointIsNamedAndLeftAlone)
+{
+    const QString handOver = DecorateObjectName(QString::fromLatin1(kHandOverName), 3);
+    const struct {
+        const char* what;
+        std::function<bool(const QByteArray&)> make;
+    } kinds[] = {
+        {"is a file, not a socket",
+            [](const QByteArray& p) { return QFile(QFile::decodeName(p)).open(QIODevice::WriteOnly); }},
+        {"is a folder, not a socket", [](const QByteArray& p) { return ::mkdir(p.constData(), 0700) == 0; }},
+        {"is a FIFO, not a socket", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0600) == 0; }},
+        {"is a symbolic link, not a socket",
+            [](const QByteArray& p) { return ::symlink("/nowhere", p.constData()) == 0; }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        PrivateRuntime runtime;
+        const QString path = LocalSocketPath(handOver);
+        ASSERT_TRUE(kind.make(QFile::encodeName(path)));
+        {
+            CSingleInstance first(3, [](const QByteArray&) { return true; });
+            StderrCapture capture;
+            EXPECT_TRUE(first.CheckSingleInstance(true));
+            EXPECT_TRUE(capture.Take().contains(path + u' ' + QLatin1String(kind.what)));
+        }
+        CSingleInstance second(3, nullptr);
+        StderrCapture capture;
+        EXPECT_NE(second.HandOverCommandLine("block", 200), 0);
+        EXPECT_TRUE(capture.Take().contains(path + u' ' + QLatin1String(kind.what)));
+        const QFileInfo left(path);
+        EXPECT_TRUE(left.exists() || left.isSymLink());
+    }
+
+    // The runtime folder, and a lock file in it.
+    PrivateRuntime runtime;
+    const QString folder = runtime.path() + QStringLiteral("/lumenic");
+    ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
+    {
+        CSingleInstance instance(3, nullptr);
+        StderrCapture capture;
+        EXPECT_FALSE(instance.CreateQueryMutex());
+        EXPECT_TRUE(capture.Take().contains(folder + QStringLiteral(" is a file, not a folder")));
+    }
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString lock
+        = folder + u'/' + NamedMutex::LockFileName(DecorateObjectName(QString::fromLatin1(kQueryMutexName), 3));
+    ASSERT_TRUE(QDir().mkdir(lock));
+    CSingleInstance instance(3, nullptr);
+    StderrCapture capture;
+    EXPECT_FALSE(instance.CreateQueryMutex());
+    EXPECT_TRUE(capture.Take().contains(lock + QStringLiteral(" is a folder, not a file")));
 }
 
 // ---- Two real instances.

@@ -3,6 +3,7 @@
 #include "app/elevated_registration.h"
 #include "app/mime_apps_list.h"
 #include "app/shell_registration.h"
+#include "app/termination_signals.h"
 #include "app/xdg_shell_registrar.h"
 
 #include "core/console_mode.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -189,6 +191,104 @@ TEST_F(ShellRegistrationTest, UnregisteringKeepsTheFoldersAndTheListTheUserHadBe
     if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
         EXPECT_TRUE(QFileInfo::exists(location.dataHome + QStringLiteral("/mime/globs2")));
     }
+}
+
+TEST_F(ShellRegistrationTest, UnregisteringAfterRegisteringIntoFoldersThatWereThereLeavesThemAsTheyWere)
+{
+    // The user's own list without an "[Added Associations]" group, and the desktop's folders made but empty.
+    const QByteArray list = "[Default Applications]\ntext/plain=editor.desktop;\n";
+    WriteText(registrar.MimeAppsPath(), list);
+    for (const char* folder : {"/applications", "/mime", "/icons"})
+        QDir().mkpath(location.dataHome + QLatin1String(folder));
+    const QStringList before = ListTree(folders.root());
+    ASSERT_TRUE(registrar.RegisterFileTypes({1, 2}).Succeeded());
+    ASSERT_TRUE(registrar.RegisterFileTypes({1}).Succeeded());
+    const ShellRegistrationResult removed = registrar.UnregisterFileTypes(false);
+    EXPECT_TRUE(removed.Succeeded()) << removed.failed.join(u'\n').toStdString();
+    EXPECT_EQ(ListTree(folders.root()), before);
+    EXPECT_EQ(ReadText(registrar.MimeAppsPath()), list);
+}
+
+TEST_F(ShellRegistrationTest, AUsersOwnDesktopEntryOfOurNameIsKeptAndComesBack)
+{
+    const QByteArray own = "[Desktop Entry]\nType=Application\nName=My Lumenic\nExec=/home/me/bin/lumenic %F\n";
+    WriteText(registrar.DesktopEntryPath(), own);
+    // Unregistering what was never registered leaves it alone.
+    EXPECT_TRUE(registrar.UnregisterFileTypes(false).Succeeded());
+    EXPECT_EQ(ReadText(registrar.DesktopEntryPath()), own);
+
+    for (int round = 0; round < 2; ++round) {
+        const ShellRegistrationResult result = registrar.RegisterFileTypes({1, 2});
+        EXPECT_TRUE(result.Succeeded()) << result.failed.join(u'\n').toStdString();
+        EXPECT_TRUE(ReadText(registrar.DesktopEntryPath()).contains("X-Lumenic-Created="));
+    }
+    const QString kept = registrar.DesktopEntryPath() + QStringLiteral(".before-registration");
+    EXPECT_EQ(ReadText(kept), own);
+    const ShellRegistrationResult removed = registrar.UnregisterFileTypes(false);
+    EXPECT_TRUE(removed.Succeeded()) << removed.failed.join(u'\n').toStdString();
+    EXPECT_EQ(ReadText(registrar.DesktopEntryPath()), own);
+    EXPECT_FALSE(QFileInfo::exists(kept));
+}
+
+TEST_F(ShellRegistrationTest, OnlyOurLinesOfTheListChangeWhateverItsBytesAndLineEnds)
+{
+    // Windows line ends, a Latin-1 byte in another program's entry, no line end at the very end.
+    const QByteArray before
+        = "# caf\xe9\r\n[Default Applications]\r\napplication/x-lumenic-crystal=caf\xe9.desktop;\r\n"
+          "text/plain=editor.desktop;\r\n\r\n[Removed Associations]\r\nimage/png=x\xff.desktop;";
+    WriteText(registrar.MimeAppsPath(), before);
+    ASSERT_TRUE(registrar.RegisterFileTypes({1, 2}).Succeeded());
+    const QByteArray registered = ReadText(registrar.MimeAppsPath());
+    EXPECT_TRUE(registered.startsWith("# caf\xe9\r\n[Default Applications]\r\n"
+                                      "application/x-lumenic-crystal=lumenic.desktop;caf\xe9.desktop;\r\n"))
+        << registered.constData();
+    EXPECT_TRUE(registered.contains("image/png=x\xff.desktop;\r\n[Added Associations]\r\n")) << registered.constData();
+    EXPECT_FALSE(registered.contains(QByteArray("\xef\xbf\xbd"))) << "a byte became U+FFFD";
+    EXPECT_EQ(registered.count('\n'), registered.count("\r\n")) << registered.constData();
+
+    const ShellRegistrationResult removed = registrar.UnregisterFileTypes(false);
+    EXPECT_TRUE(removed.Succeeded()) << removed.failed.join(u'\n').toStdString();
+    // Every byte as it was, but for the line end the last line took when a group followed it.
+    EXPECT_EQ(ReadText(registrar.MimeAppsPath()), before + "\r\n");
+}
+
+// Registering and unregistering take one pass over the list: a list of a quarter of a million lines is done in
+// moments (each line looked at once per step, not once per other line).
+TEST_F(ShellRegistrationTest, ALongListIsRegisteredAndUnregisteredInOnePass)
+{
+    QByteArray before = "[Added Associations]\n";
+    for (int i = 0; i < 250000; ++i)
+        before += "application/x-other-" + QByteArray::number(i) + "=other.desktop;lumenic.desktop;\n";
+    WriteText(registrar.MimeAppsPath(), before);
+    ASSERT_TRUE(registrar.RegisterFileTypes({1, 2}).Succeeded());
+    EXPECT_EQ(Entries(DefaultGroup(), kCrystalType), QStringList{kOurs});
+    ASSERT_TRUE(registrar.UnregisterFileTypes(false).Succeeded());
+    QByteArray expected = "[Added Associations]\n";
+    for (int i = 0; i < 250000; ++i)
+        expected += "application/x-other-" + QByteArray::number(i) + "=other.desktop;\n";
+    EXPECT_EQ(ReadText(registrar.MimeAppsPath()), expected);
+}
+
+// A signal that asks the program to end stops a registration between its steps: the list stays as it was, with
+// no half-written copy beside it.
+TEST_F(ShellRegistrationTest, ASignalEndsTheRegistrationWithTheListIntact)
+{
+    const QByteArray list = "[Default Applications]\ntext/plain=editor.desktop;\n";
+    WriteText(registrar.MimeAppsPath(), list);
+    const QStringList before = ListTree(folders.root());
+    for (const bool registering : {true, false}) {
+        const CTerminationSignals termination;
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        const ShellRegistrationResult result
+            = registering ? registrar.RegisterFileTypes({1, 2}) : registrar.UnregisterFileTypes(false);
+        EXPECT_FALSE(result.Succeeded());
+        EXPECT_EQ(result.failed.filter(QStringLiteral("asked to end")).size(), 1)
+            << result.failed.join(u'\n').toStdString();
+        EXPECT_EQ(ReadText(registrar.MimeAppsPath()), list);
+        EXPECT_EQ(ListTree(folders.root()), before);
+    }
+    // Without a signal the same registration runs.
+    EXPECT_TRUE(registrar.RegisterFileTypes({1, 2}).Succeeded());
 }
 
 TEST_F(ShellRegistrationTest, TheDesktopKnowsOurDocumentsAndOurDefault)

@@ -11,6 +11,8 @@
 #include "core/stderr_capture.h"
 
 #include <QEventLoop>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -376,6 +378,47 @@ TEST_F(UpdateCheckTest, TheMenuCommandRunsTheProgramsOwnManualCheck)
     const QString said = capture.Take();
     EXPECT_TRUE(said.contains(QStringLiteral("No update server is set."))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("Internet"))) << said.toStdString();
+}
+
+// Quitting while a check waits for the server: the checker goes with its reply at once, reading nothing from the
+// closed reply and reporting nothing to the user who is leaving; the program's own checker ends before the
+// application does.
+TEST_F(UpdateCheckTest, QuittingDuringACheckEndsItQuietlyAndFreesTheReply)
+{
+    server.NeverAnswer();
+    SetServer(server.Address());
+    auto checker = std::make_unique<CUpdateChecker>(
+        std::make_unique<RecordingUi>(log), QStringLiteral("1.3.6"), Version("1.3.6"));
+    ASSERT_TRUE(checker->RunUpdateCheck(false, true));
+    QEventLoop wait;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (server.requests > 0 && server.request.contains("\r\n\r\n"))
+            wait.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+    wait.exec();
+    ASSERT_EQ(server.requests, 1);
+    const QList<QNetworkReply*> replies = checker->findChildren<QNetworkReply*>();
+    ASSERT_EQ(replies.size(), 1);
+    const QPointer<QNetworkReply> reply = replies.front();
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+    checker.reset();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(reply.isNull());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(log.failures.empty());
+
+    // The program's checker, mid-check, goes when the program ends it.
+    QPointer<CUpdateChecker> program = &ApplicationUpdateChecker();
+    EXPECT_TRUE(program->RunUpdateCheck(false, true));
+    EndApplicationUpdateCheck();
+    EXPECT_TRUE(program.isNull());
 }
 
 TEST(UpdateCheckDialog, ANoticeOffersCancelAndTheUpToDateMessageOnlyOk)

@@ -1,6 +1,7 @@
-# The program's private temporary folder goes with it when the desktop ends it (SIGTERM) or the user presses Ctrl+C
-# in its terminal (SIGINT), and a folder that a run which was killed outright left behind is removed at the next
-# start; a folder of a run still going is kept.
+# The program's private temporary folder and its hand-over socket go with it when the desktop ends it (SIGTERM), the
+# user presses Ctrl+C (SIGINT) or Ctrl+\ (SIGQUIT) in its terminal, or the terminal closes (SIGHUP), and a folder
+# that a run which was killed outright left behind is removed at the next start; a folder of a run still going is
+# kept.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -14,7 +15,7 @@ wait "$ended"
 mkdir -m 700 "$TMPDIR/lumenic-$ended-aB3dE6" "$TMPDIR/lumenic-$$-aB3dE6"
 touch "$TMPDIR/lumenic-$ended-aB3dE6/left-behind"
 
-for signal in TERM INT; do
+for signal in TERM INT HUP QUIT; do
   # Without a document the program finds its welcome example, which makes the folder.
   e2e_start
   e2e_wait_window '^Welcome$' >/dev/null
@@ -28,6 +29,8 @@ for signal in TERM INT; do
   LUMENIC_PID=""
   [ "$status" = 0 ] || e2e_fail "SIG$signal ended the program with status $status"
   [ ! -e "$own" ] || e2e_fail "SIG$signal left the temporary folder $own"
+  sockets="$(find "$XDG_RUNTIME_DIR" -type s 2>/dev/null || true)"
+  [ -z "$sockets" ] || e2e_fail "SIG$signal left the hand-over socket $sockets"
   echo "SIG$signal: the program ended and took $own with it"
 done
 

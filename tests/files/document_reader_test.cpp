@@ -11,6 +11,8 @@
 #include "model/structure_rec.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -584,6 +586,58 @@ constexpr qsizetype kAtomEntryBytes = 33;
 void PutAt(QByteArray& b, CQNCrystalFile& f, uint32_t tag, qsizetype offset, uint32_t value)
 {
     filetest::PutU32(b, PayloadOf(f, tag) + offset, value, true);
+}
+
+// A size the drawing takes, set far beyond what any user sets (a unit-cell line of a million points, bonds a
+// million times an atom's radius), refuses the document with the field named, rather than drawing for minutes;
+// the defaults and generous sizes still read.
+TEST(DamagedDocument, ASizeNoUserCouldSetIsRefusedWithItsField)
+{
+    const struct {
+        const char* example;
+        qsizetype at; // the byte of the float
+        float stored; // the example's own size there
+        float size;
+        const char* field; // empty: the document reads
+    } cases[] = {
+        {"Quartz.qndf", 269, 1.0f, 1.0e6f, "unit-cell line width"},
+        {"Quartz.qndf", 269, 1.0f, 1.0e5f, "unit-cell line width"},
+        {"Quartz.qndf", 269, 1.0f, 20.0f, ""},
+        {"Welcome.qnmf", 199, 0.25f, 1.0e6f, "ball-and-stick bond radius fraction"},
+        {"Welcome.qnmf", 199, 0.25f, 3.0f, ""},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + " at " + std::to_string(c.at) + " = " + std::to_string(c.size));
+        QFile in(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/") + QLatin1String(c.example));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        ASSERT_EQ(bytes.mid(bytes.size() - 8, 4), QByteArray("CRCK"));
+        bytes.chop(8); // the check record, so that the changed byte is read
+        QByteArray value;
+        AppendFloat(value, c.stored);
+        ASSERT_EQ(bytes.mid(c.at, 4), value) << "the example's own size";
+        value.clear();
+        AppendFloat(value, c.size);
+        bytes.replace(c.at, 4, value);
+        const QString path = folder.filePath(QLatin1String(c.example));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        StructureRec s;
+        const int type = QByteArray(c.example).endsWith("qnmf") ? 2 : 1;
+        if (c.field[0] == 0) {
+            EXPECT_NO_THROW(ReadDocumentFile(path, s, type));
+            continue;
+        }
+        try {
+            ReadDocumentFile(path, s, type);
+            ADD_FAILURE() << "read";
+        } catch (const CQNXFileSizeBeyondDrawing& e) {
+            EXPECT_TRUE(e.Body().contains(QLatin1String(c.field))) << e.Body().toStdString();
+        }
+    }
 }
 
 TEST(DamagedDocument, EachDamageIsRefusedAndTheOpenDocumentKept)

@@ -2,11 +2,14 @@
 // files read back by ffprobe and ffmpeg and by our walk of the QuickTime atoms.
 #include "movie_test_support.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -134,6 +137,64 @@ TEST_F(ProbeMovie, RefusesOptionsThatDoNotFitTheType)
         {"movie", Out(QStringLiteral("none.qndf")), "--type", "avi", "-o", Out(QStringLiteral("missing.avi"))});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_FALSE(QFileInfo::exists(Out(QStringLiteral("missing.avi"))));
+}
+
+// The probe keeps to bounds whatever numbers it is given: sizes and counts beyond what a test needs are refused
+// before anything is painted, a rectangle at the ends of int is cut to the picture, and a write that fails is
+// reported as a failure.
+TEST(ProbeBounds, SizesCountsAndRectanglesAreBoundedAndAFailedWriteIsReported)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.png"));
+    const QStringList refused[] = {
+        {"render", kDocument, "--size", "16384x16384", "-o", out},
+        {"render", kDocument, "--size", "120x90", "--frames", "1000000000"},
+        {"movie", kDocument, "--type", "qtvr", "--rows", "1000", "--cols", "1000", "--size", "80x60", "-o", out},
+    };
+    for (const QStringList& args : refused) {
+        const ProbeRun run = RunProbe(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString() << "\n" << run.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out)) << args.join(' ').toStdString();
+    }
+
+    const ProbeRun full = RunProbe({"render", kDocument, "--size", "120x90", "-o", "/dev/full"});
+    EXPECT_EQ(full.exitCode, 1) << full.output.toStdString();
+    EXPECT_TRUE(full.output.contains(QStringLiteral("cannot write /dev/full"))) << full.output.toStdString();
+
+    ASSERT_EQ(RunProbe({"render", kDocument, "--size", "120x90", "-o", out}).exitCode, 0);
+    for (const QStringList& rectangle : {QStringList{"0", "0", "2147483647", "2147483647"},
+             QStringList{"-2147483648", "-2147483648", "2147483647", "2147483647"}, QStringList{"0", "0", "1", "1"}}) {
+        const ProbeRun stats = RunProbe(QStringList{"picture", "stats", out} + rectangle);
+        EXPECT_EQ(stats.exitCode, 0) << stats.output.toStdString();
+        EXPECT_TRUE(stats.output.contains(QStringLiteral("size 120x90 area 10800 "))) << stats.output.toStdString();
+    }
+    EXPECT_EQ(RunProbe({"picture", "stats", out, "nan", "0", "1", "1"}).exitCode, 2);
+}
+
+// A probe ended by a signal while it works takes its temporary folder with it.
+TEST(ProbeBounds, ASignalLeavesNoTemporaryFolder)
+{
+    QTemporaryDir temporary;
+    for (const QString& name : {QStringLiteral("SIGTERM"), QStringLiteral("SIGINT")}) {
+        SCOPED_TRACE(name.toStdString());
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(LUMENIC_PROBE),
+            {"movie", kDocument, "--type", "avi", "--frames", "3600", "--size", "400x300", "-o",
+                temporary.filePath(QStringLiteral("long.avi"))});
+        ASSERT_TRUE(process.waitForStarted());
+        const QDir folder(temporary.path());
+        while (process.state() == QProcess::Running
+            && folder.entryList({QStringLiteral("lumenic-probe-*")}, QDir::Dirs).isEmpty())
+            process.waitForFinished(10);
+        ASSERT_EQ(process.state(), QProcess::Running) << "the movie ended before it could be interrupted";
+        ::kill(pid_t(process.processId()), name == QStringLiteral("SIGTERM") ? SIGTERM : SIGINT);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(folder.entryList({QStringLiteral("lumenic-probe-*")}, QDir::Dirs), QStringList());
+    }
 }
 
 } // namespace

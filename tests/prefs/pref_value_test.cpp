@@ -3,11 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 namespace {
 
 using QNGraphics::CColor;
+
+TEST(StoredWindowRect, KeepsAPlainRectangleAndBoundsExtremeOnesWithoutOverflow)
+{
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(StoredWindowRect(CRect(30, 40, 530, 640)), QRect(30, 40, 500, 600));
+    EXPECT_TRUE(StoredWindowRect(CRect()).isNull());
+    EXPECT_TRUE(StoredWindowRect(CRect(10, 10, 10, 50)).isNull());
+    EXPECT_TRUE(StoredWindowRect(CRect(kMax - 1, kMax - 1, kMax, kMax)).isNull());
+    const struct {
+        CRect stored;
+        QRect expected;
+    } extremes[] = {
+        {CRect(kMin, kMin, kMax, kMax), QRect(QPoint(-(1 << 24), -(1 << 24)), QPoint((1 << 24) - 1, (1 << 24) - 1))},
+        {CRect(0, 0, kMax, kMax), QRect(QPoint(0, 0), QPoint((1 << 24) - 1, (1 << 24) - 1))},
+        {CRect(kMin, 5, 100, 200), QRect(QPoint(-(1 << 24), 5), QPoint(99, 199))},
+    };
+    for (const auto& c : extremes) {
+        const QRect rect = StoredWindowRect(c.stored);
+        EXPECT_EQ(rect, c.expected);
+        // What the window code does with it next.
+        EXPECT_GT(int64_t(rect.width()) + 1000, 0);
+        EXPECT_GT(int64_t(rect.height()) + 1000, 0);
+    }
+}
 
 TEST(PrefCrc, KnownCheckValuesAndEmptyItems)
 {

@@ -3,12 +3,14 @@
 #include "app/doc_wnd.h"
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
+#include "prefs/preferences.h"
 #include "structure_window_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <list>
 #include <set>
 
@@ -42,6 +44,30 @@ TEST_F(CascadeTest, DocumentsOpenedAtOnceCascadeInsideTheWorkArea)
         corners.insert({placed.x(), placed.y()});
     }
     EXPECT_EQ(int(corners.size()), count) << "every window has a place of its own";
+}
+
+// A settings file may hold any numbers for the stored rectangle: at the ends of int they must neither overflow the
+// placement's arithmetic (which the sanitizer build reports) nor put the window off the work area.
+TEST_F(CascadeTest, AStoredRectangleAtTheEndsOfIntPlacesTheWindowOnTheWorkArea)
+{
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const QRect work = GetDesktopRectInset();
+    for (const CRect& stored : {CRect(kMin, kMin, kMax, kMax), CRect(kMax - 1, kMax - 1, kMax, kMax),
+             CRect(kMin, kMin, kMin + 1, kMin + 1), CRect(0, 0, kMax, kMax), CRect(kMin, 0, 0, kMax)}) {
+        g_pPreferences->GraphWinRect.Set(stored);
+        const QString path = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf");
+        CWinQNApp::Instance()->OpenFileList({path}, 0);
+        QApplication::processEvents();
+        const std::vector<CQNDocWnd*> frames = DocumentFrames();
+        ASSERT_EQ(frames.size(), 1u);
+        const QRect placed = frames.front()->frameGeometry();
+        EXPECT_TRUE(work.contains(placed))
+            << stored.left << "," << stored.top << "," << stored.right << "," << stored.bottom << " placed at "
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        CloseAllDocuments();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -3,12 +3,16 @@
 #include "core/exception.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -31,7 +35,37 @@ int Usage()
     return 2;
 }
 
+// The probe's temporary folder, for the signal handler: a fixed buffer, as a handler may only read.
+char gTemporaryFolder[4096] = {};
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+void OnEndingSignal(int number)
+{
+    if (gTemporaryFolder[0] != 0)
+        ::rmdir(gTemporaryFolder);
+    // Then the signal's own ending, with its status.
+    ::signal(number, SIG_DFL);
+    ::raise(number);
+}
+
 } // namespace
+
+ProbeTemporaryFolder::ProbeTemporaryFolder()
+{
+    const QByteArray path = QFile::encodeName(folder_.path());
+    if (!folder_.isValid() || path.size() >= qsizetype(sizeof gTemporaryFolder))
+        return;
+    std::memcpy(gTemporaryFolder, path.constData(), path.size() + 1);
+    for (const int number : kEndingSignals)
+        ::signal(number, OnEndingSignal);
+}
+
+ProbeTemporaryFolder::~ProbeTemporaryFolder()
+{
+    for (const int number : kEndingSignals)
+        ::signal(number, SIG_DFL);
+    gTemporaryFolder[0] = 0;
+}
 
 ProbeCommandRegistration::ProbeCommandRegistration(const char* name, const char* usage, ProbeCommand command)
 {

@@ -3,6 +3,7 @@
 #include "core/exception.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,20 @@ QString ProbeOption(const QStringList& args, const QString& name, const QString&
 
 // The model style of --style, 0 when absent; false, with the complaint printed, when it is not 1 to 6.
 bool ProbeModelStyle(const QStringList& args, int& style);
+
+// A temporary folder of the probe's own run, which goes with the probe also when a signal ends it (SIGTERM,
+// SIGINT, SIGHUP, SIGQUIT) while the folder is empty, as it is while the probe works.
+class ProbeTemporaryFolder {
+public:
+    ProbeTemporaryFolder();
+    ~ProbeTemporaryFolder();
+    ProbeTemporaryFolder(const ProbeTemporaryFolder&) = delete;
+    ProbeTemporaryFolder& operator=(const ProbeTemporaryFolder&) = delete;
+    QString path() const { return folder_.path(); }
+
+private:
+    QTemporaryDir folder_;
+};
 
 // Prints one line to standard output in UTF-8.
 void ProbePrint(const QString& line);

@@ -192,7 +192,7 @@ int RunMovie(const QStringList& args)
     }
     int width = 320, height = 240;
     if (!ParseProbeSize(ProbeOption(args, QStringLiteral("size"), QStringLiteral("320x240")), width, height)) {
-        ProbePrint(QStringLiteral("bad --size: give WxH, each 1 to 16384"));
+        ProbePrint(QStringLiteral("bad --size: give WxH, each 1 to %1").arg(kMaxProbeExtent));
         return 2;
     }
     const bool object = type == kMovieTypeQTVR;
@@ -206,6 +206,11 @@ int RunMovie(const QStringList& args)
         || !ReadCount(args, QStringLiteral("rows"), 1, 9999, rows)
         || !ReadCount(args, QStringLiteral("cols"), 36, 9999, columns))
         return 2;
+    // A probe's movie is a test's: as many frames as the longest rotation movie, whatever grid gives them.
+    if (object && rows * columns > kMaxProbeMovieFrames) {
+        ProbePrint(QStringLiteral("bad --rows and --cols: at most %1 frames in all").arg(kMaxProbeMovieFrames));
+        return 2;
+    }
     const qsizetype outAt = args.indexOf(QStringLiteral("-o"));
     const QString out = outAt >= 0 && outAt + 1 < args.size() ? args[outAt + 1] : QString();
     if (out.isEmpty()) {
@@ -219,7 +224,7 @@ int RunMovie(const QStringList& args)
     // Errors the recording reports go to standard error; the preferences the movie settings live in are the
     // defaults, kept in a folder of this run's own so that the user's are left alone.
     gConsoleMode = true;
-    QTemporaryDir config;
+    const ProbeTemporaryFolder config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     CPreferences::CreatePreferences(true);
     g_pPreferences->VideoNumFrames.Set(frames);

@@ -15,7 +15,7 @@ bool ParseProbeSize(const QString& text, int& width, int& height)
     bool okW = false, okH = false;
     width = parts[0].toInt(&okW);
     height = parts[1].toInt(&okH);
-    return okW && okH && width > 0 && height > 0 && width <= 16384 && height <= 16384;
+    return okW && okH && width > 0 && height > 0 && width <= kMaxProbeExtent && height <= kMaxProbeExtent;
 }
 
 void PrepareProbePaint(StructureRec& s, int width, int height)

@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -33,7 +34,18 @@ int Stats(const QStringList& args)
     if (args.size() == 6) {
         // The rectangle as fractions of the picture, so that a test need not know the window's size.
         const double x = args[2].toDouble(), y = args[3].toDouble(), w = args[4].toDouble(), h = args[5].toDouble();
-        area = QRect(int(x * image.width()), int(y * image.height()), int(w * image.width()), int(h * image.height()))
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) {
+            ProbePrint(QStringLiteral("bad rectangle: give four fractions of the picture"));
+            return 2;
+        }
+        // Any numbers: bounded before they become pixels, so that neither the conversion nor the rectangle's own
+        // arithmetic can overflow (what lies outside the picture is cut off below anyway).
+        const auto place = [](double fraction, int extent) {
+            return int(std::clamp(fraction * extent, -double(extent), double(extent)));
+        };
+        const auto span
+            = [](double fraction, int extent) { return int(std::clamp(fraction * extent, 0.0, double(extent))); };
+        area = QRect(place(x, image.width()), place(y, image.height()), span(w, image.width()), span(h, image.height()))
                    .intersected(image.rect());
     }
     std::unordered_map<QRgb, qint64> counts;

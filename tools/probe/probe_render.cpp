@@ -3,6 +3,8 @@
 #include "probe/probe_paint.h"
 #include "probe/probe_structure.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <algorithm>
@@ -44,7 +46,7 @@ int RunRender(const QStringList& args)
         return RenderUsage();
     int width = 800, height = 600;
     if (!ParseProbeSize(ProbeOption(args, QStringLiteral("size"), QStringLiteral("800x600")), width, height)) {
-        ProbePrint(QStringLiteral("bad --size: give WxH, each 1 to 16384"));
+        ProbePrint(QStringLiteral("bad --size: give WxH, each 1 to %1").arg(kMaxProbeExtent));
         return 2;
     }
     int style = 0;
@@ -74,8 +76,9 @@ int RunRender(const QStringList& args)
     const QString out = outAt >= 0 && outAt + 1 < args.size() ? args[outAt + 1] : QString();
     const QString framesText = ProbeOption(args, QStringLiteral("frames"));
     const int frames = framesText.toInt(&ok);
-    if (out.isEmpty() == framesText.isEmpty() || (!framesText.isEmpty() && (!ok || frames < 1))) {
-        ProbePrint(QStringLiteral("give either -o OUT.png or --frames N (N at least 1)"));
+    if (out.isEmpty() == framesText.isEmpty()
+        || (!framesText.isEmpty() && (!ok || frames < 1 || frames > kMaxProbeFrames))) {
+        ProbePrint(QStringLiteral("give either -o OUT.png or --frames N (N 1 to %1)").arg(kMaxProbeFrames));
         return 2;
     }
 
@@ -122,8 +125,21 @@ int RunRender(const QStringList& args)
     }
     RenderModelView(&view, kPaintWindow, false, false);
     const QImage picture = ShownPicture(view, anaglyph);
-    if (picture.isNull() || !picture.save(out, "PNG")) {
-        ProbePrint(QStringLiteral("cannot write ") + out);
+    // Encoded in memory first: a write that fails (a full disk) is then seen and reported here, rather than lost
+    // inside the PNG writer.
+    QByteArray png;
+    QBuffer encoded(&png);
+    if (picture.isNull() || !encoded.open(QIODevice::WriteOnly) || !picture.save(&encoded, "PNG")) {
+        ProbePrint(QStringLiteral("cannot encode the picture for ") + out);
+        return 1;
+    }
+    QFile file(out);
+    bool written
+        = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(png) == png.size() && file.flush();
+    file.close();
+    written = written && file.error() == QFileDevice::NoError;
+    if (!written) {
+        ProbePrint(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
         return 1;
     }
     ProbePrint(QStringLiteral("wrote %1: %2x%3, %4 atoms, %5 ms")

@@ -36,7 +36,7 @@ public:
     DefaultPreferences& operator=(const DefaultPreferences&) = delete;
 
 private:
-    QTemporaryDir config_;
+    ProbeTemporaryFolder config_;
 };
 
 int RunWrite(const QStringList& args)

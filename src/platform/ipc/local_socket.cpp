@@ -3,6 +3,7 @@
 #include "platform/ipc/runtime_folder.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 using SocketClock = std::chrono::steady_clock;
@@ -238,6 +240,7 @@ struct CLocalServer::Connection {
     bool haveHeader = false;
     std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<QTimer> timeout;
+    QElapsedTimer age;
 
     explicit Connection(int descriptor)
         : fd(descriptor)
@@ -274,9 +277,14 @@ int CLocalServer::Listen(const QString& name)
         Fd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (probe.get() >= 0 && ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0)
             return EADDRINUSE;
+        // Only a socket is ours to replace; anything else there stays for the user to look at.
         struct stat info { };
-        if (::lstat(address.sun_path, &info) != 0 || !S_ISSOCK(info.st_mode) || ::unlink(address.sun_path) != 0)
+        if (::lstat(address.sun_path, &info) != 0)
             return EADDRINUSE;
+        if (!S_ISSOCK(info.st_mode))
+            return ENOTSOCK;
+        if (::unlink(address.sun_path) != 0)
+            return errno;
         if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0)
             return errno;
     }
@@ -310,6 +318,11 @@ void CLocalServer::Close()
 void CLocalServer::AcceptWaiting()
 {
     for (;;) {
+        // The rest wait in the listen queue (their own time-outs run) until a connection is done.
+        if (connections_.size() >= size_t(kMaxConnections)) {
+            notifier_->setEnabled(false);
+            return;
+        }
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -328,6 +341,7 @@ void CLocalServer::AcceptWaiting()
         connection->timeout->setSingleShot(true);
         connect(connection->timeout.get(), &QTimer::timeout, this, [this, fd] { Drop(fd); });
         connection->timeout->start(kIdleTimeoutMs);
+        connection->age.start();
         connections_[fd] = std::move(connection);
     }
 }
@@ -339,8 +353,14 @@ void CLocalServer::ReadFrom(int fd)
         return;
     Connection& connection = *it->second;
     char buffer[16384];
-    // The time-out drops a peer that has gone quiet, not one that is slow: every arrival starts it again.
-    connection.timeout->start(kIdleTimeoutMs);
+    // The time-out drops a peer that has gone quiet (every arrival starts it again) or whose request has taken its
+    // whole time.
+    const qint64 left = kFrameTimeoutMs - connection.age.elapsed();
+    if (left <= 0) {
+        Drop(fd);
+        return;
+    }
+    connection.timeout->start(int(std::min<qint64>(kIdleTimeoutMs, left)));
     for (;;) {
         const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
@@ -399,4 +419,6 @@ void CLocalServer::Drop(int fd)
     it->second->timeout->stop();
     it->second->timeout.release()->deleteLater();
     connections_.erase(it);
+    if (notifier_ && connections_.size() < size_t(kMaxConnections))
+        notifier_->setEnabled(true);
 }

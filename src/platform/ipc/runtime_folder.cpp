@@ -99,7 +99,7 @@ QString FallbackRuntimeFolder(int* error)
 
 } // namespace
 
-QString PrivateRuntimeFolder(int* error)
+QString PrivateRuntimeFolder(int* error, QString* tried)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat info { };
@@ -114,10 +114,13 @@ QString PrivateRuntimeFolder(int* error)
         result = EnsurePrivateFolder(folder);
         if (result == EPERM) {
             result = 0;
-            folder = FallbackRuntimeFolder(&result);
+            const QString fallback = FallbackRuntimeFolder(&result);
+            folder = fallback.isEmpty() ? folder : fallback;
         }
     }
     if (error)
         *error = result;
+    if (tried)
+        *tried = folder;
     return result == 0 ? folder : QString();
 }

@@ -11,7 +11,8 @@
 //
 // Returns the path without a trailing slash, or an empty string with `error` (when given) set to the errno
 // of the failure (EPERM for a folder that belongs to someone else or is not a folder).
-QString PrivateRuntimeFolder(int* error = nullptr);
+// `tried`, when given, is set to the folder that was looked at, also when it could not serve.
+QString PrivateRuntimeFolder(int* error = nullptr, QString* tried = nullptr);
 
 // Makes (or checks) one private folder as above at `path`. Returns 0 or an errno value.
 int EnsurePrivateFolder(const QString& path);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// What a rendezvous point of the private runtime folder must be.
+enum class RendezvousKind { Folder, File, Socket };
+
+// What keeps `path` from serving as a rendezvous point of the calling user of the given kind, in words that follow
+// the path in a message ("is a folder, not a socket", "is a symbolic link", "belongs to user 1001"); empty when
+// nothing does or nothing is there.
+QString DescribePathProblem(const QString& path, RendezvousKind wanted);
