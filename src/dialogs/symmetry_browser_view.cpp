@@ -6,6 +6,7 @@
 #include "dialogs/symbol_layout.h"
 #include "prefs/preferences.h"
 #include "spacegroup/spacegroup.h"
+#include "spacegroup/spacegroup_table.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -226,6 +227,10 @@ void CSymBrowser::ApplySelection()
         return;
     const CSpacegroup& group = entries_[size_t(row)].group;
     infoPane_->SetGroup(GroupInfoOf(group));
+    // The chosen row's setting is the one a symbol typed next is read in: "R -3" after "(Rhombohedral)" R 3 stays
+    // on the rhombohedral axes.
+    if (group.IsFromTable())
+        settingCode_ = SpacegroupRow(group.GetRow()).settingCode;
     originChoice_ = group.GetOriginChoice(true);
     updating_ = true;
     symbol_->setText(group.GetSymbol(kSymbolPreferred));

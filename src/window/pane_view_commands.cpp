@@ -7,6 +7,9 @@
 #include "platform/command_names.h"
 #include "prefs/preferences.h"
 #include "render/annotations.h"
+#include "render/lattice_plane.h"
+#include "ui/structure_toolbar.h"
+#include "ui/tool_code.h"
 #include "window/atom_info_changes.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -99,6 +102,14 @@ void CPaneViewCommands::OnToggleLatticePlane()
 {
     StructureRec* structure = host_.GetStructure();
     structure->showLatticePlane = !structure->showLatticePlane;
+    if (structure->showLatticePlane) {
+        // A plane shown is placed from its indices, so that a structure that never had one shows it.
+        SetLatticePlaneFromIndices(structure);
+    } else if (CGraphicsWnd* frame = host_.GetGraphicsWnd()) {
+        // The plane tool has nothing to drag once the plane is hidden: the pointer tools' default takes over.
+        if (CWinQNToolbar* toolbar = frame->Toolbar(); toolbar && toolbar->GetSelectedTool() == ToolCode("plan"))
+            toolbar->SelectTool(toolbar->GetDefaultTool(), true);
+    }
     host_.ModelChanged(true);
 }
 

@@ -5,6 +5,7 @@
 #include "app/win_qn_doc.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "window/plane_tool.h"
 
 namespace {
@@ -77,6 +78,30 @@ TEST_F(PlaneToolTest, ChoosingTheToolShowsThePlaneAndADragMovesItAlongItsNormal)
         EXPECT_LT(centre[k], high[k] - 0.01f + 1e-4f) << k;
     }
     EXPECT_GT(PivotAlongNormal() - before, expected);
+}
+
+} // namespace
+
+namespace {
+
+// Show Lattice Plane (which the product leaves disabled; its handler is driven through the pane's own command map)
+// places the plane of the structure's indices; hidden while the plane tool is chosen, the pointer tools' default
+// takes over.
+TEST_F(PlaneToolTest, ShowingThePlanePlacesItAndHidingItGivesUpThePlaneTool)
+{
+    ASSERT_FALSE(structure_->showLatticePlane);
+    structure_->numPlaneVertices = 0;
+    ASSERT_TRUE(RunOnPane(CommandIds::kShowLatticePlane));
+    EXPECT_TRUE(structure_->showLatticePlane);
+    EXPECT_GE(structure_->numPlaneVertices, 3) << "a shown plane has its corners";
+
+    UseToolPutOnToolbar("plan");
+    ASSERT_EQ(frame_->Toolbar()->GetSelectedTool(), ToolCode("plan"));
+    const uint32_t viewTool = frame_->Toolbar()->GetDefaultTool();
+    ASSERT_EQ(viewTool, ToolCode("rota"));
+    ASSERT_TRUE(RunOnPane(CommandIds::kShowLatticePlane));
+    EXPECT_FALSE(structure_->showLatticePlane);
+    EXPECT_EQ(frame_->Toolbar()->GetSelectedTool(), viewTool);
 }
 
 } // namespace
