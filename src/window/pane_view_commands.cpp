@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -47,6 +48,9 @@ std::span<const CPaneViewCommands::Rec> CPaneViewCommands::Table()
             Rec{.id = kCmdSideBySide, .last = kCmdAnaglyph, .runId = &G::SetStereoMode},
             Rec{.id = CommandIds::kStereo, .run = &G::OnToggleStereo},
             Rec{.id = CommandIds::kShowLatticePlane, .run = &G::OnToggleLatticePlane},
+            Rec{.id = CommandIds::kViewNormalToBestFitPlane, .run = &G::OnViewNormalToBestFitPlane},
+            Rec{.id = CommandIds::kCrystalToMolecule, .run = &G::OnAcceptedCommand, .withoutStructure = true},
+            Rec{.id = CommandIds::kReportNotOffered, .run = &G::OnAcceptedCommand, .withoutStructure = true},
             Rec{.id = CommandIds::kShowAtomInfoTips, .run = &G::OnToggleAtomInfoTips},
             Rec{.id = CommandIds::kToggleGrid, .run = &G::OnToggleGrid},
             Rec{.id = CommandIds::kRotateDown, .last = CommandIds::kRotateUp, .runId = &G::RotateQuarterTurn}};
@@ -110,6 +114,26 @@ void CPaneViewCommands::OnToggleLatticePlane()
         if (CWinQNToolbar* toolbar = frame->Toolbar(); toolbar && toolbar->GetSelectedTool() == ToolCode("plan"))
             toolbar->SelectTool(toolbar->GetDefaultTool(), true);
     }
+    host_.ModelChanged(true);
+}
+
+void CPaneViewCommands::OnViewNormalToBestFitPlane()
+{
+    StructureRec* structure = host_.GetStructure();
+    CGraphicsWnd* frame = host_.GetGraphicsWnd();
+    if (!frame)
+        return;
+    // Fitted, shown and reported; too few atoms to span a plane throw, leaving the view as it was.
+    ViewNormalToBestFitPlane(structure);
+    const float* normal = structure->latticePlane.normalFract;
+    // Up is the cell axis that lies least along the normal, so that the two never coincide.
+    int across = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (std::fabs(normal[axis]) < std::fabs(normal[across]))
+            across = axis;
+    float up[3] = {0, 0, 0};
+    up[across] = 1;
+    frame->SetViewDirection(normal, false, up);
     host_.ModelChanged(true);
 }
 

@@ -105,3 +105,26 @@ TEST_F(PlaneToolTest, ShowingThePlanePlacesItAndHidingItGivesUpThePlaneTool)
 }
 
 } // namespace
+
+namespace {
+
+// View Normal to Best-Fit Plane (left disabled by the product; its handler is driven): with three atoms selected the
+// plane through them is shown and the view looks along its normal; with fewer the command is refused and the view
+// stays.
+TEST_F(PlaneToolTest, TheBestFitPlaneCommandLooksAlongThePlanesNormal)
+{
+    const std::vector<int> atoms = PickableAtoms();
+    ASSERT_GE(atoms.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        structure_->atoms[atoms[size_t(i)]].selected = 1;
+    ASSERT_TRUE(RunOnPane(CommandIds::kViewNormalToBestFitPlane));
+    EXPECT_TRUE(structure_->showLatticePlane);
+    // The plane's normal now points out of the screen: the three atoms lie at one depth.
+    const float* n = structure_->latticePlane.normalView;
+    EXPECT_NEAR(std::fabs(n[2]), 1.0f, 1e-3f) << n[0] << " " << n[1] << " " << n[2];
+    const float depth = structure_->atoms[atoms[0]].view[2];
+    for (int i = 1; i < 3; ++i)
+        EXPECT_NEAR(structure_->atoms[atoms[size_t(i)]].view[2], depth, 1e-3f) << i;
+}
+
+} // namespace
