@@ -363,6 +363,9 @@ bool CSymBrowser::OnListKey(List list, int key)
         const int delta = key == Qt::Key_Up ? -1 : 1;
         if (row >= 0 && row + delta >= 0 && row + delta <= last)
             return false;
+        // The systems list without a current system is at neither end: the list's own keys choose one.
+        if (list == kSystems && row < 0)
+            return false;
         if (list != kSystems)
             Step(list, delta);
         return true;

@@ -206,6 +206,20 @@ TEST(SymBrowser, TheEditorsOriginChoiceAndAxesChooseTheSetting)
     EXPECT_EQ(hexagonal.Current(hexagonal.browser.SystemList()), "Trigonal");
 }
 
+// Up or Down in the systems list with no system chosen chooses one, as the list's own keys do.
+TEST(SymBrowser, AnArrowInTheSystemsListWithoutASystemChoosesOne)
+{
+    for (const int key : {int(Qt::Key_Down), int(Qt::Key_Up)}) {
+        BrowserOn on({QStringLiteral("P 1"), 0, 0});
+        QListWidget* systems = on.browser.SystemList();
+        systems->setCurrentRow(-1);
+        ASSERT_EQ(systems->currentRow(), -1);
+        on.Key(systems, key);
+        EXPECT_GE(systems->currentRow(), 0) << key;
+        EXPECT_GT(on.browser.LatticeList()->count(), 0) << key;
+    }
+}
+
 // A group chosen in the lists keeps its axes for the symbol typed next: opened on an R group of a hexagonal cell,
 // R 3 chosen on rhombohedral axes, "R -3" typed stays on them.
 TEST(SymBrowser, ATypedSymbolKeepsTheAxesOfTheGroupChosenBefore)
