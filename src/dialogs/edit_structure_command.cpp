@@ -29,6 +29,11 @@ CNewMoleculeCommand::CNewMoleculeCommand()
 {
 }
 
+bool CNewMoleculeCommand::TakesCommandIn(const CGraphicsWnd& window, uint32_t) const
+{
+    return window.IsEmpty();
+}
+
 void CNewMoleculeCommand::UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI)
 {
     cmdUI.Enable(window.IsEmpty());

@@ -12,10 +12,11 @@ public:
 };
 
 // New molecule: enabled while the window shows only the empty placeholder; opens the molecule editor for a new
-// molecule.
+// molecule. In a window with a structure the command is left to the program, as New is.
 class CNewMoleculeCommand : public CDialogCommand {
 public:
     CNewMoleculeCommand();
+    bool TakesCommandIn(const CGraphicsWnd& window, uint32_t id) const override;
     void UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI) override;
     void RunCommand(CGraphicsWnd& window, uint32_t id) override;
 };

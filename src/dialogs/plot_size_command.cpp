@@ -11,7 +11,8 @@ CPlotSizeCommand::CPlotSizeCommand()
 
 void CPlotSizeCommand::UpdateCommand(CGraphicsWnd& window, CCmdUI& cmdUI)
 {
-    cmdUI.Enable(window.GetGraphicsPane() && !window.IsFullScreen());
+    // A movie being recorded keeps the size of its frames.
+    cmdUI.Enable(window.GetGraphicsPane() && !window.IsRecordingMovie() && !window.IsFullScreen());
 }
 
 void CPlotSizeCommand::RunCommand(CGraphicsWnd& window, uint32_t)

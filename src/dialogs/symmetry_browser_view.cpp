@@ -6,6 +6,7 @@
 #include "dialogs/symbol_layout.h"
 #include "prefs/preferences.h"
 #include "spacegroup/spacegroup.h"
+#include "spacegroup/spacegroup_table.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -226,6 +227,10 @@ void CSymBrowser::ApplySelection()
         return;
     const CSpacegroup& group = entries_[size_t(row)].group;
     infoPane_->SetGroup(GroupInfoOf(group));
+    // The chosen row's setting is the one a symbol typed next is read in: "R -3" after "(Rhombohedral)" R 3 stays
+    // on the rhombohedral axes.
+    if (group.IsFromTable())
+        settingCode_ = SpacegroupRow(group.GetRow()).settingCode;
     originChoice_ = group.GetOriginChoice(true);
     updating_ = true;
     symbol_->setText(group.GetSymbol(kSymbolPreferred));
@@ -357,6 +362,9 @@ bool CSymBrowser::OnListKey(List list, int key)
     case Qt::Key_Down: {
         const int delta = key == Qt::Key_Up ? -1 : 1;
         if (row >= 0 && row + delta >= 0 && row + delta <= last)
+            return false;
+        // The systems list without a current system is at neither end: the list's own keys choose one.
+        if (list == kSystems && row < 0)
             return false;
         if (list != kSystems)
             Step(list, delta);

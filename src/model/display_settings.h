@@ -43,8 +43,14 @@ enum StereoMode : int32_t { kStereoAnaglyph = 2, kStereoSideBySide = 3 };
 struct DisplaySettingsRec {
     static constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
+    static constexpr int32_t kRulerAngstroms = 1;
+    static constexpr int32_t kRulerNanometres = 2;
+
     uint8_t showGrid = 0;
     int32_t rulerUnits = 0; // QNTypes::Units
+    // Lengths on the screen, on the ruler and in the measuring reports: nanometres only for that one code, any
+    // other value (a record that holds 0 included) is Angstrom.
+    bool LengthsInNanometres() const { return rulerUnits == kRulerNanometres; }
 
     int32_t atomStyle = 0; // QNTypes::AtomStyle
     float minBSSphereRadius = 0;

@@ -26,7 +26,6 @@ constexpr int kHandleHalf = 3;
 constexpr uint32_t kAlignmentBits = kTextAnchorRight | kTextAnchorCenter;
 constexpr uint32_t kScaleBarAngstromText = 2301;
 constexpr uint32_t kScaleBarNanometreText = 2302;
-constexpr int kRulerUnitsAngstrom = 1;
 // The label position that puts labels on the atom itself.
 constexpr int kLabelPositionCentre = 2;
 
@@ -417,7 +416,7 @@ void DrawAnnotation(Gdiplus::Graphics* graphics, StructureRec* structure, float 
 QString ScaleBarLabel(const StructureRec* structure, float pixels)
 {
     const float length = pixels / (structure && structure->plotScale > 0 ? structure->plotScale : 1);
-    if (structure && structure->display.rulerUnits == kRulerUnitsAngstrom)
+    if (!structure || !structure->display.LengthsInNanometres())
         return FormatString(LoadResString(kScaleBarAngstromText), static_cast<double>(length));
     return FormatString(LoadResString(kScaleBarNanometreText), static_cast<double>(length / 10));
 }

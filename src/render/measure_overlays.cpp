@@ -248,8 +248,8 @@ void DrawMeasureLabel(Gdiplus::Graphics* graphics, const StructureRec* structure
 
 QString MeasureValueText(const StructureRec* structure, float value)
 {
-    return structure->display.rulerUnits == 1 ? FormatString(LoadResString(kAngstromText), double(value))
-                                              : FormatString(LoadResString(kNanometreText), double(value) * 0.1);
+    return structure->display.LengthsInNanometres() ? FormatString(LoadResString(kNanometreText), double(value) * 0.1)
+                                                    : FormatString(LoadResString(kAngstromText), double(value));
 }
 
 QString DistanceSUText(const StructureRec* structure, float distance, float su)

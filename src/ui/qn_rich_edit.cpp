@@ -6,14 +6,17 @@
 #include "platform/command_names.h"
 #include "platform/strings/code_pages.h"
 #include "platform/strings/string_table.h"
+#include "ui/link_detector.h"
 #include "ui/report_guard.h"
 #include "ui/rtf_codec.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStringDecoder>
 
 #include <vector>
@@ -105,9 +108,32 @@ bool CQNRichEdit::OpenLink(const QString& link)
     }
 }
 
+void CQNRichEdit::SetAutoUrlDetect(bool on)
+{
+    if (on == AutoUrlDetect())
+        return;
+    if (on) {
+        links_ = new CLinkHighlighter(document());
+    } else {
+        delete links_;
+        links_ = nullptr;
+    }
+}
+
+QString CQNRichEdit::LinkAt(const QPoint& point) const
+{
+    const QString stored = anchorAt(point);
+    if (!stored.isEmpty() || !links_)
+        return stored;
+    // As a stored link is found: the character hit exactly, nothing beside the text.
+    const QPointF inContents(point + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+    const int position = document()->documentLayout()->hitTest(inContents, Qt::ExactHit);
+    return position < 0 ? QString() : CLinkHighlighter::AddressAt(document(), position);
+}
+
 void CQNRichEdit::mousePressEvent(QMouseEvent* event)
 {
-    pressedAnchor_ = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
+    pressedAnchor_ = event->button() == Qt::LeftButton ? LinkAt(event->position().toPoint()) : QString();
     QTextEdit::mousePressEvent(event);
 }
 
@@ -116,7 +142,7 @@ void CQNRichEdit::mouseReleaseEvent(QMouseEvent* event)
     QTextEdit::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    const QString anchor = anchorAt(event->position().toPoint());
+    const QString anchor = LinkAt(event->position().toPoint());
     const bool sameLink = !anchor.isEmpty() && anchor == pressedAnchor_;
     pressedAnchor_.clear();
     if (sameLink)

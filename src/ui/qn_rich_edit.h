@@ -8,6 +8,8 @@
 // The notes editor: a rich text edit that takes its whole contents from a string (RTF or plain text, told
 // apart by the string when the caller does not say) or from a file, gives them back as RTF and as plain text,
 // and opens a link when it is clicked.
+class CLinkHighlighter;
+
 class CQNRichEdit : public QTextEdit, public CWnd {
 public:
     enum TextFormat : int {
@@ -29,6 +31,12 @@ public:
     // file cannot be read.
     bool LoadFile(const QString& path);
 
+    // Addresses typed in the text are shown as links and open when clicked, as links stored in the text do.
+    void SetAutoUrlDetect(bool on);
+    bool AutoUrlDetect() const { return links_ != nullptr; }
+    // The link under a point of the viewport: a stored link or, with detection on, a typed address.
+    QString LinkAt(const QPoint& point) const;
+
     QString GetRtf() const;
     QString GetPlainText() const;
 
@@ -48,4 +56,5 @@ protected:
 
 private:
     QString pressedAnchor_;
+    CLinkHighlighter* links_ = nullptr;
 };

@@ -62,7 +62,7 @@ CAddAtomTool::CAddAtomTool(CImagingPaneTools& tools, CImagingPaneHost& host, CSe
     , host_(host)
     , selectionHost_(selectionHost)
 {
-    tools_.SetToolHandlers(ToolCode("aadd"), {[this] { AddAtomToolDown(); }, {}, {}, 2502});
+    tools_.SetToolHandlers(ToolCode("aadd"), {[this] { AddAtomToolDown(); }, {}, {}, kCursorAddAtom});
 }
 
 int CAddAtomTool::FindLastAtom(const StructureRec* structure) const
@@ -153,6 +153,12 @@ void CAddAtomTool::AddMoleculeAtomAtPoint(QNTypes::CQNElement element, PanePoint
     const Vector3 position(view[0], view[1], view[2]);
     AddAtomsToMolecule(structure, element, &position, 1);
     int added = -1;
+    if (!FindAtomAtPoint(structure, view, element, added))
+        return;
+    // An atom placed by hand is named by its element alone, as a site placed in a crystal is; the atoms take the
+    // order of their labels again.
+    structure->sites[structure->atoms[added].site].label = element.GetSymbol();
+    SortAtomsBySiteLabel(structure);
     if (!FindAtomAtPoint(structure, view, element, added))
         return;
     const int previous = FindLastAtom(structure);

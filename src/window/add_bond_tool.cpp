@@ -40,7 +40,7 @@ CAddBondTool::CAddBondTool(CImagingPaneTools& tools, CImagingPaneHost& host, CSe
     , host_(host)
     , selectionHost_(selectionHost)
 {
-    tools_.SetToolHandlers(ToolCode("badd"), {[this] { AddBondToolDown(); }, {}, {}, 2503});
+    tools_.SetToolHandlers(ToolCode("badd"), {[this] { AddBondToolDown(); }, {}, {}, kCursorAddBond});
     tools_.AddEndDragHandler([this] { ResetToolState(); });
 }
 

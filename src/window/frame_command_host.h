@@ -34,6 +34,8 @@ public:
     virtual QWidget& FrameWindow() = 0;
     virtual CWnd* DialogParent() = 0;
     virtual bool IsFullScreen() const = 0;
+    // A movie of this window is being recorded: its size must not change meanwhile.
+    virtual bool IsRecordingMovie() const = 0;
     // Full screen (mode non-zero) or windowed, with what full screen hides and brings back.
     virtual void SetScreenMode(int mode) = 0;
     // Null while the window has none.

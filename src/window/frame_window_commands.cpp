@@ -1,5 +1,6 @@
 // The structure window's commands on itself. Full screen hides the toolbar and the sidebar, so while it lasts the
-// commands that would show or hide them, or minimise or maximise the window, stay disabled.
+// commands that would show or hide them, or minimise or maximise the window, stay disabled; a movie being recorded
+// keeps the window's size, so minimise and maximise wait for its end too.
 #include "window/frame_window_commands.h"
 
 #include "app/main_frame.h"
@@ -85,13 +86,13 @@ void CFrameWindowCommands::OnUpdateFullScreen(CCmdUI& cmdUI)
 
 void CFrameWindowCommands::OnUpdateMinimise(CCmdUI& cmdUI)
 {
-    cmdUI.Enable(!host_.IsFullScreen());
+    cmdUI.Enable(!host_.IsRecordingMovie() && !host_.IsFullScreen());
     CUtils::SetCmdUIText(&cmdUI, host_.FrameWindow().isMinimized(), 5107, 5106);
 }
 
 void CFrameWindowCommands::OnUpdateMaximise(CCmdUI& cmdUI)
 {
-    cmdUI.Enable(!host_.IsFullScreen());
+    cmdUI.Enable(!host_.IsRecordingMovie() && !host_.IsFullScreen());
     CUtils::SetCmdUIText(&cmdUI, host_.FrameWindow().isMaximized(), 5113, 5114);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/command_filter.h"
 #include "app/doc_template.h"
+#include "app/frame_sizing.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
@@ -93,6 +94,9 @@ CGraphicsWnd::~CGraphicsWnd()
     // An unfinished movie is abandoned before the view it records goes.
     video_.reset();
     BeginClosing();
+    // A window closed while the user sizes it ends the sizing.
+    if (state_.systemCommandState == kSysCommandSizing)
+        SetFrameSizing(false);
     RemoveLeapListener(GetSafeHwnd());
     // What was handed to the siblings goes with the window.
     commandGroups_->transfer.RemoveTransferFolders();

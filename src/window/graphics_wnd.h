@@ -209,14 +209,19 @@ public:
     // The frame's commands and their states, its own command groups' first; true when the frame carried the
     // command out.
     bool OnFrameCommand(uint32_t id);
+    // The product's command filter first, then the window's own rules.
     void OnUpdateFrameCommand(CCmdUI* ui);
+    // The window's own rules: its command groups', then its own; an id it has none for continues routing.
+    void UpdateOwnFrameCommand(CCmdUI* ui);
     // Brings every menu item's state up to date (shortcuts of disabled items do nothing).
     void UpdateMenuCommands();
     // The model as a COLLADA document or a binary STL file, to a path the user chooses; nothing without a
     // structure or when the user cancels. A file that cannot be written throws.
     void ExportCollada();
     void ExportStl();
-    // Refuses a format without a file object (CQNXFileNotCreated) before anything is asked or written.
+    // Asks for a file of the type (the dialog may change it) and writes the structure there; a type without a
+    // structure writer is refused (CQNXFileNotCreated) with nothing written. Nothing without a structure or when
+    // the user cancels.
     void ExportOtherFormat(int typeCode);
     // An empty window's document becomes a new, empty molecule, drawn ball and stick.
     void ResetToWelcome();
@@ -262,6 +267,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A change of the window's state since the last paint is stored with the preferences after the next one.
+    void paintEvent(QPaintEvent* event) override;
     // The active structure window is the one that hand input turns.
     void changeEvent(QEvent* event) override;
 

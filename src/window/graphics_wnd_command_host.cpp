@@ -39,6 +39,11 @@ CWnd* CGraphicsWndCommandHost::DialogParent()
     return &window_;
 }
 
+bool CGraphicsWndCommandHost::IsRecordingMovie() const
+{
+    return window_.IsRecordingMovie();
+}
+
 bool CGraphicsWndCommandHost::IsFullScreen() const
 {
     return window_.IsFullScreen();

@@ -21,6 +21,7 @@ public:
     QWidget& FrameWindow() override;
     CWnd* DialogParent() override;
     bool IsFullScreen() const override;
+    bool IsRecordingMovie() const override;
     void SetScreenMode(int mode) override;
     CWinQNToolbar* Toolbar() const override;
     bool IsRulerShown() const override;

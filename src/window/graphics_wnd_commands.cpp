@@ -43,14 +43,6 @@ constexpr uint32_t kCmdSaveAs = CommandIds::kSaveAs;
 constexpr uint32_t kCmdResetToWelcome = CommandIds::kNewMolecule2;
 // Pixels per Angstrom of a new molecule.
 constexpr float kNewMoleculeScale = 50.0f;
-constexpr int kLineFileNotCreated = 8372;
-
-// Commands whose dialog, palette or worker is not part of this program yet: they stay disabled, whatever the
-// window shows, so that nothing offers an action that cannot run. The dialogs that exist carry out their commands
-// as registered command groups (window/command_group.h).
-constexpr std::array kUnavailableCommands = {CommandIds::kExportChem3DFile, CommandIds::kExportCIFFile,
-    CommandIds::kExportMacroModelFile, CommandIds::kExportPDBFile, CommandIds::kExportTextFile,
-    CommandIds::kExportXYZFile, CommandIds::kExportCARFile};
 
 // The commands of the dialogs and palettes: their registered command groups are asked before the frame, so the
 // frame sees them only when no group carries them out, and then offers nothing.
@@ -221,17 +213,15 @@ void CGraphicsWnd::ResetToWelcome()
     MarkModified();
 }
 
-void CGraphicsWnd::ExportOtherFormat(int typeCode)
-{
-    // Only the document codes have a file object; asking for a file name first would end in a refusal after the
-    // user chose where to write, so the refusal comes first and nothing is written.
-    if (!CreateCrystalFile(typeCode))
-        throw CQNXFileNotCreated(kExceptionMessage, 0, kLineFileNotCreated);
-}
-
 void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
 {
-    if (FilterCommandUI(ui) || commandGroups_->Update(*ui))
+    if (!FilterCommandUI(ui))
+        UpdateOwnFrameCommand(ui);
+}
+
+void CGraphicsWnd::UpdateOwnFrameCommand(CCmdUI* ui)
+{
+    if (commandGroups_->Update(*ui))
         return;
     const uint32_t id = ui->Id();
     const StructureRec* structure = GetStructure();
@@ -354,8 +344,6 @@ void CGraphicsWnd::OnUpdateFrameCommand(CCmdUI* ui)
         ui->ContinueRouting();
         return;
     }
-    if (std::find(kUnavailableCommands.begin(), kUnavailableCommands.end(), id) != kUnavailableCommands.end())
-        ui->Enable(false);
 }
 
 void CGraphicsWnd::OnScreenMode(int mode)

@@ -1,6 +1,9 @@
-// The structure window's exports of its model as a 3-D document: COLLADA and binary STL, each to a file the
-// user names.
+// The structure window's exports of its model: as a 3-D document (COLLADA and binary STL) or in a structure format,
+// each to a file the user names.
+#include "app/app_exceptions.h"
 #include "files/collada_file.h"
+#include "files/crystal_file.h"
+#include "files/legacy_crystal_file.h"
 #include "files/stl_file.h"
 #include "prefs/preferences.h"
 #include "ui/qn_file_dialog.h"
@@ -10,6 +13,7 @@ namespace {
 
 constexpr int kColladaType = 44;
 constexpr int kStlType = 55;
+constexpr int kLineFileNotCreated = 8372;
 
 } // namespace
 
@@ -41,4 +45,30 @@ void CGraphicsWnd::ExportStl()
     exporter.SetStructure(structure);
     CQNCOLLADAFile::CQNSTLFile file(&exporter);
     file.WriteModel(structure, path);
+}
+
+void CGraphicsWnd::ExportOtherFormat(int typeCode)
+{
+    StructureRec* structure = GetStructure();
+    if (!structure)
+        return;
+    // The user may choose another type in the dialog; only the structure document types have a writer.
+    int type = typeCode;
+    QString path;
+    if (!PromptForFileName(QString(), this, QString(), QString(), QString(), QString(), true, &type, &path))
+        return;
+    std::unique_ptr<CQNFile> made = type >= 1 && type <= 7 ? CreateCrystalFile(type) : nullptr;
+    auto* file = dynamic_cast<CQNCrystalFile*>(made.get());
+    if (!file)
+        throw CQNXFileNotCreated(kExceptionMessage, 0, kLineFileNotCreated);
+    try {
+        CFileException error(path, 0);
+        if (!file->Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary, &error))
+            throw new CFileException(error);
+        file->WriteDocument(structure);
+        file->Close();
+    } catch (...) {
+        file->Abort();
+        throw;
+    }
 }

@@ -1,9 +1,13 @@
 // How the window manager's moves, resizes and window-state changes of a structure window become its system-command
 // states, and what ends an interactive sizing or moving: the frame keeping still.
+#include "app/frame_sizing.h"
+#include "app/main_frame.h"
 #include "core/app_messages.h"
+#include "prefs/preferences.h"
 #include "prefs/shell_services.h"
 #include "render/render_state.h"
 #include "ui/report_guard.h"
+#include "ui/scoped_flag.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 
@@ -28,10 +32,13 @@ void CGraphicsWnd::NoteSizeMove(int state)
     const bool takesOver = state >= kSysCommandMaximising || state_.systemCommandState == kSysCommandNone
         || (state == kSysCommandSizing && state_.systemCommandState == kSysCommandMoving);
     if (takesOver && state != state_.systemCommandState) {
-        state_.systemCommandState = state;
+        if (std::exchange(state_.systemCommandState, state) == kSysCommandSizing)
+            SetFrameSizing(false);
         if (state == kSysCommandSizing) {
-            // The user sizes the frame: the view draws in draft until the sizing ends.
-            CurrentRenderState().fastRotationInUse = gFastRotation;
+            // The user sizes the frame: the view draws in draft until the sizing ends, whether or not fast rotation
+            // is chosen.
+            SetFrameSizing(true);
+            CurrentRenderState().fastRotationInUse = true;
             if (CImagingPane* pane = GetImagingPane()) {
                 pane->SetForceRender();
                 pane->RedrawPane();
@@ -43,17 +50,37 @@ void CGraphicsWnd::NoteSizeMove(int state)
 
 void CGraphicsWnd::OnWindowStateChanged()
 {
-    if (isMinimized())
+    if (isMinimized()) {
+        // A minimised window is no longer the maximised one the next window would follow.
+        state_.maximised = false;
+        if (g_pPreferences)
+            g_pPreferences->GraphWinMaximized.Set(false);
         NoteSizeMove(kSysCommandMinimising);
-    else if (isMaximized() || isFullScreen())
+    } else if (isMaximized() || isFullScreen())
         NoteSizeMove(kSysCommandMaximising);
     else
         NoteSizeMove(kSysCommandRestoring);
 }
 
+void CGraphicsWnd::paintEvent(QPaintEvent* event)
+{
+    if (state_.inPaint)
+        return;
+    {
+        CScopedFlag painting(state_.inPaint);
+        if (!IsClosing())
+            CWinQNMainFrame::paintEvent(event);
+    }
+    if (std::exchange(state_.windowStatePending, false))
+        if (CQNDocWnd* active = ActiveStructureWindow())
+            active->SaveWindowState();
+}
+
 void CGraphicsWnd::EndSizeMove()
 {
     const int state = std::exchange(state_.systemCommandState, kSysCommandNone);
+    if (state == kSysCommandSizing)
+        SetFrameSizing(false);
     if (IsClosing() || (state != kSysCommandSizing && state != kSysCommandMoving))
         return;
     KeepTopOnScreen();

@@ -14,7 +14,9 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -185,6 +187,7 @@ void SyncModelOptions(StructureRec* target, const StructureRec* source)
     target->overlaySurface = source->overlaySurface;
     to.showUnitCell = from.showUnitCell;
     to.showAxes = from.showAxes;
+    std::copy(std::begin(source->planeFaceNormal), std::end(source->planeFaceNormal), target->planeFaceNormal);
     target->showLatticePlane = source->showLatticePlane;
     to.latticePlaneColor = from.latticePlaneColor;
     to.latticePlaneTransparency = from.latticePlaneTransparency;

@@ -195,7 +195,10 @@ StructureRec* CImagingPane::GetStructure() const
 CImageBuffer* CImagingPane::GetFrameImageBuffer() const
 {
     CGraphicsWnd* frame = GetGraphicsWnd();
-    return frame ? &frame->MainBuffer() : nullptr;
+    if (!frame)
+        return nullptr;
+    // A red/blue picture is composed in the stereo buffer: that is the one on the screen while it holds one.
+    return frame->StereoBuffer().GetBitmap() ? &frame->StereoBuffer() : &frame->MainBuffer();
 }
 
 CQNRect FitViewToPage(const CQNRect& view, const QRect& page)

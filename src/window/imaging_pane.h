@@ -102,7 +102,8 @@ public:
     // A new graphics (the caller's) on the current paint pass's target, else on the window's surface; source
     // over, pixel units, clipped to the view rectangle.
     std::unique_ptr<Gdiplus::Graphics> CreateGraphics() override;
-    // The frame's main image buffer; null without a frame.
+    // The frame's image buffer on the screen: its stereo buffer while that holds a picture, else its main buffer;
+    // null without a frame.
     CImageBuffer* GetFrameImageBuffer() const;
 
     // The paint of one pass on `device`: renders when anything is stale or forced, else copies the buffered

@@ -33,11 +33,6 @@ CImagingPaneTools::CImagingPaneTools(CImagingPaneHost& host)
         = {[this] { BeginRotate(); }, [this] { ContinueRotate(); }, [this] { EndRotate(); }, kCursorRotate};
     tools_[kToolMove] = {[this] { BeginMove(); }, [this] { DragModel(); }, [this] { EndMoveModel(); }, kCursorMove};
     tools_[kToolMagnify] = {[this] { MagnifyAt(); }, nullptr, nullptr, kCursorMagnifyIn};
-    // The cursors of the tools that register their handlers elsewhere.
-    const std::pair<const char*, int> cursors[] = {{"lass", 2509}, {"poly", 2511}, {"dist", 2508}, {"angl", 2504},
-        {"bdst", 2507}, {"bang", 2506}, {"plan", 2510}, {"aadd", 2502}, {"badd", 2503}, {"zapr", 2512}};
-    for (const auto& [code, cursor] : cursors)
-        tools_[ToolCodeOf(code)].cursor = cursor;
 }
 
 CImagingPaneTools::~CImagingPaneTools()

@@ -36,6 +36,16 @@ constexpr int kCursorMagnifyOut = 2103;
 constexpr int kCursorMove = 2104;
 constexpr int kCursorNone = 2105; // not in the cursor table: the class cursor stays
 constexpr int kCursorSpinning = 2500;
+constexpr int kCursorAddAtom = 2502;
+constexpr int kCursorAddBond = 2503;
+constexpr int kCursorAngle = 2504;
+constexpr int kCursorBondAngle = 2506;
+constexpr int kCursorBondDistance = 2507;
+constexpr int kCursorDistance = 2508;
+constexpr int kCursorLasso = 2509;
+constexpr int kCursorPlane = 2510;
+constexpr int kCursorPolygon = 2511;
+constexpr int kCursorZapper = 2512;
 
 // Commands handled here.
 constexpr uint32_t kCmdAutoRotate = CommandIds::kAutoRotate;

@@ -21,6 +21,8 @@ CInfoListCtrl::CInfoListCtrl(CInfoPane* pane, QWidget* parent)
 
 void CInfoListCtrl::Init(CWnd* owner, int columnCount, int ownerValue)
 {
+    // One site at a time: Shift and Ctrl do not extend the browser's selection.
+    SetIgnoreModifiers(true);
     SetSidebar(true);
     CAtomsListCtrl::Init(owner, columnCount, ownerValue);
     Header()->resizeSection(0, 0);

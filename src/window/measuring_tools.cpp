@@ -34,7 +34,6 @@ constexpr uint32_t kBracketedAngleReport = 7169;
 constexpr uint32_t kProjectionReport = 7170;
 constexpr uint32_t kProjectionNanometreReport = 7171;
 
-constexpr int32_t kUnitsNanometres = 2;
 constexpr double kTiny = 1.0 / 8796093022208.0; // 2^-43: below this a sine or cosine counts as 0
 constexpr double kRadToDegrees = 180.0 / M_PI;
 
@@ -133,18 +132,18 @@ CMeasuringTools::CMeasuringTools(CImagingPaneTools& tools, CImagingPaneHost& hos
                 if (tools_.IsToolActive())
                     DrawDistanceMeasurement();
             },
-            {}, kCursorNone});
+            {}, kCursorDistance});
     tools_.SetToolHandlers(ToolCode("angl"),
         {[this] { AngleToolDown(); },
             [this] {
                 if (tools_.IsToolActive())
                     DrawAngleMeasurement();
             },
-            {}, kCursorNone});
+            {}, kCursorAngle});
+    tools_.SetToolHandlers(ToolCode("bdst"),
+        {[this] { BondDistanceTool(true); }, [this] { BondDistanceTool(false); }, {}, kCursorBondDistance});
     tools_.SetToolHandlers(
-        ToolCode("bdst"), {[this] { BondDistanceTool(true); }, [this] { BondDistanceTool(false); }, {}, kCursorNone});
-    tools_.SetToolHandlers(
-        ToolCode("bang"), {[this] { BondAngleTool(true); }, [this] { BondAngleTool(false); }, {}, kCursorNone});
+        ToolCode("bang"), {[this] { BondAngleTool(true); }, [this] { BondAngleTool(false); }, {}, kCursorBondAngle});
     tools_.AddEndDragHandler([this] { ResetToolState(); });
 }
 
@@ -353,7 +352,7 @@ void CMeasuringTools::ReportDistance()
     double distance = 0, su = 0;
     AtomDistanceSU(structure, atoms_[0], atoms_[1], distance, &su);
     double projection = std::hypot(double(a2.view[0]) - a1.view[0], double(a2.view[1]) - a1.view[1]);
-    const bool nanometres = structure->display.rulerUnits == kUnitsNanometres;
+    const bool nanometres = structure->display.LengthsInNanometres();
     if (nanometres) {
         distance *= 0.1;
         su *= 0.1;

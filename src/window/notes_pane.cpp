@@ -15,6 +15,7 @@
 #include "ui/report_guard.h"
 #include "ui/scoped_flag.h"
 #include "ui/sub_edit_list.h"
+#include "window/font_dialog_seam.h"
 #include "window/graphics_wnd.h"
 #include "window/window_shortcuts.h"
 
@@ -22,7 +23,6 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -210,6 +210,7 @@ void CNotesPane::OnInitialUpdate()
     editor_->viewport()->installEventFilter(this);
     editor_->installEventFilter(this);
     editor_->document()->setUndoRedoEnabled(true);
+    editor_->SetAutoUrlDetect(true);
     editor_->ClearText();
     ApplyDefaultFormat();
     editor_->moveCursor(QTextCursor::End);
@@ -319,19 +320,22 @@ void CNotesPane::ChooseFont(bool wholeNotes)
     if (!editor_)
         return;
     const QTextCursor saved = editor_->textCursor();
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, editor_->currentCharFormat().font(), this);
+    const QTextCharFormat current = editor_->currentCharFormat();
+    const QColor shown = current.foreground().style() != Qt::NoBrush ? current.foreground().color()
+                                                                     : defaultFormat_.foreground().color();
+    const std::optional<FontChoiceRec> choice = RunFontDialog(this, {current.font(), shown});
     editor_->setTextCursor(saved);
-    if (!ok)
+    if (!choice)
         return;
-    const QColor colour = editor_->currentCharFormat().foreground().color();
+    const QFont& chosen = choice->font;
     if (wholeNotes) {
-        SetNotesFont(chosen, colour);
+        SetNotesFont(chosen, choice->colour);
         return;
     }
     QTextCharFormat format;
     format.setFont(chosen);
     format.setFontPointSize(std::round(chosen.pointSizeF() * 20.0) / 20.0);
+    format.setForeground(choice->colour);
     QTextCursor cursor = editor_->textCursor();
     cursor.mergeCharFormat(format);
     editor_->mergeCurrentCharFormat(format);

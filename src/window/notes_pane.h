@@ -56,6 +56,8 @@ public:
     const QTextCharFormat& DefaultFormat() const { return defaultFormat_; }
     // Takes a font as the notes' default: applied to the whole text and kept in the preferences.
     void SetNotesFont(const QFont& font, const QColor& colour);
+    // The font commands: the font dialog, with its colour, for the selection or for the whole notes.
+    void ChooseFont(bool wholeNotes);
 
     bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -69,7 +71,6 @@ private:
     void MapCommands();
     void LayoutChildren();
     void ApplyDefaultFormat();
-    void ChooseFont(bool wholeNotes);
 
     CGraphicsWnd* frame_;
     bool initialised_ = false;

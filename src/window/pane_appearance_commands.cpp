@@ -10,6 +10,7 @@
 #include "window/colour_dialog_seam.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
+#include "window/question_with_dont_show.h"
 #include "window/window_exceptions.h"
 
 #include <array>
@@ -92,8 +93,8 @@ void CPaneAppearanceCommands::OnResetAtomAppearance()
         CImagingPane::NotifyAtomInfoChanged(structure, kChangedAppearanceReset);
         return;
     }
-    CQNXDoSetSitesToDefault question(kExceptionQuestion, 0, 60);
-    if (!question.ReportException())
+    // The same question as the element defaults' own command, with its "don't show again".
+    if (!UserAgrees<CQNXDoSetSitesToDefault>(&CPreferences::DontShowApplyDefaultColours, 60))
         return;
     MergeSpheresByElement(structure);
     host_.ModelChanged(true);

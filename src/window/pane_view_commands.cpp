@@ -7,6 +7,9 @@
 #include "platform/command_names.h"
 #include "prefs/preferences.h"
 #include "render/annotations.h"
+#include "render/lattice_plane.h"
+#include "ui/structure_toolbar.h"
+#include "ui/tool_code.h"
 #include "window/atom_info_changes.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +48,9 @@ std::span<const CPaneViewCommands::Rec> CPaneViewCommands::Table()
             Rec{.id = kCmdSideBySide, .last = kCmdAnaglyph, .runId = &G::SetStereoMode},
             Rec{.id = CommandIds::kStereo, .run = &G::OnToggleStereo},
             Rec{.id = CommandIds::kShowLatticePlane, .run = &G::OnToggleLatticePlane},
+            Rec{.id = CommandIds::kViewNormalToBestFitPlane, .run = &G::OnViewNormalToBestFitPlane},
+            Rec{.id = CommandIds::kCrystalToMolecule, .run = &G::OnAcceptedCommand, .withoutStructure = true},
+            Rec{.id = CommandIds::kReportNotOffered, .run = &G::OnAcceptedCommand, .withoutStructure = true},
             Rec{.id = CommandIds::kShowAtomInfoTips, .run = &G::OnToggleAtomInfoTips},
             Rec{.id = CommandIds::kToggleGrid, .run = &G::OnToggleGrid},
             Rec{.id = CommandIds::kRotateDown, .last = CommandIds::kRotateUp, .runId = &G::RotateQuarterTurn}};
@@ -99,6 +106,34 @@ void CPaneViewCommands::OnToggleLatticePlane()
 {
     StructureRec* structure = host_.GetStructure();
     structure->showLatticePlane = !structure->showLatticePlane;
+    if (structure->showLatticePlane) {
+        // A plane shown is placed from its indices, so that a structure that never had one shows it.
+        SetLatticePlaneFromIndices(structure);
+    } else if (CGraphicsWnd* frame = host_.GetGraphicsWnd()) {
+        // The plane tool has nothing to drag once the plane is hidden: the pointer tools' default takes over.
+        if (CWinQNToolbar* toolbar = frame->Toolbar(); toolbar && toolbar->GetSelectedTool() == ToolCode("plan"))
+            toolbar->SelectTool(toolbar->GetDefaultTool(), true);
+    }
+    host_.ModelChanged(true);
+}
+
+void CPaneViewCommands::OnViewNormalToBestFitPlane()
+{
+    StructureRec* structure = host_.GetStructure();
+    CGraphicsWnd* frame = host_.GetGraphicsWnd();
+    if (!frame)
+        return;
+    // Fitted, shown and reported; too few atoms to span a plane throw, leaving the view as it was.
+    ViewNormalToBestFitPlane(structure);
+    const float* normal = structure->latticePlane.normalFract;
+    // Up is the cell axis that lies least along the normal, so that the two never coincide.
+    int across = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (std::fabs(normal[axis]) < std::fabs(normal[across]))
+            across = axis;
+    float up[3] = {0, 0, 0};
+    up[across] = 1;
+    frame->SetViewDirection(normal, false, up);
     host_.ModelChanged(true);
 }
 

@@ -28,6 +28,8 @@ private:
     void OnTogglePerspective();
     void OnToggleStereo();
     void OnToggleLatticePlane();
+    // Fits the plane through the selected atoms, shows it and turns the view to look along its normal.
+    void OnViewNormalToBestFitPlane();
     void OnToggleAtomInfoTips();
     void OnToggleGrid();
     void ToggleFlag(uint8_t& flag);

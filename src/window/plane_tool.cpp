@@ -39,7 +39,7 @@ CPlaneTool::CPlaneTool(CImagingPaneTools& tools, CImagingPaneHost& host, CSelect
                 if (tools_.IsToolActive())
                     PlaneToolUp();
             },
-            2510});
+            kCursorPlane});
     tools_.AddEndDragHandler([this] { ResetToolState(); });
 }
 

@@ -186,7 +186,7 @@ LRESULT CRuler::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     if (message == QNMsgChangeScale || message == QNMsgChangeScaleAsync) {
         if (const auto* structure = reinterpret_cast<const StructureRec*>(lParam))
-            unit_ = structure->display.rulerUnits == kUnitNanometre ? kUnitNanometre : kUnitAngstrom;
+            unit_ = structure->display.LengthsInNanometres() ? kUnitNanometre : kUnitAngstrom;
         SetScale();
         return 1;
     }

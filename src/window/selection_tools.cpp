@@ -118,14 +118,14 @@ CSelectionTools::CSelectionTools(CImagingPaneTools& tools, CImagingPaneHost& hos
                 if (lasso_)
                     EndLasso();
             },
-            2509});
+            kCursorLasso});
     tools_.SetToolHandlers(ToolCode("poly"),
         {[this] { PolygonToolDown(); },
             [this] {
                 if (tools_.IsToolActive() && clickCount_ > 0)
                     PolygonToolMove();
             },
-            nullptr, 2511});
+            nullptr, kCursorPolygon});
     tools_.AddEndDragHandler([this] { ResetToolState(); });
 }
 

@@ -23,7 +23,7 @@ CZapperTool::CZapperTool(CImagingPaneTools& tools, CImagingPaneHost& host, CSele
                 if (tools_.IsToolActive())
                     ZapperUp();
             },
-            kCursorNone});
+            kCursorZapper});
     tools_.AddEndDragHandler([this] { ResetToolState(); });
 }
 

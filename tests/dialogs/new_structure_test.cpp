@@ -98,6 +98,10 @@ TEST_F(NewStructureTest, NewInAWindowWithAStructureIsLeftToTheProgram)
 TEST_F(NewStructureTest, NewMoleculeIsOffInAWindowWithAStructure)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    // Left to the program, as New is: the window does not take it.
+    CCommandGroup* group = FindCommandGroup(CEditMoleculeModel::kNewMoleculeCommand);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->TakesCommandIn(*frame_, CEditMoleculeModel::kNewMoleculeCommand));
     EXPECT_FALSE(Enabled(CEditMoleculeModel::kNewMoleculeCommand));
     EXPECT_TRUE(Enabled(CEditMoleculeModel::kEditStructureCommand));
 }

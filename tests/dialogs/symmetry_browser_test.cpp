@@ -206,6 +206,49 @@ TEST(SymBrowser, TheEditorsOriginChoiceAndAxesChooseTheSetting)
     EXPECT_EQ(hexagonal.Current(hexagonal.browser.SystemList()), "Trigonal");
 }
 
+// Up or Down in the systems list with no system chosen chooses one, as the list's own keys do.
+TEST(SymBrowser, AnArrowInTheSystemsListWithoutASystemChoosesOne)
+{
+    for (const int key : {int(Qt::Key_Down), int(Qt::Key_Up)}) {
+        BrowserOn on({QStringLiteral("P 1"), 0, 0});
+        QListWidget* systems = on.browser.SystemList();
+        systems->setCurrentRow(-1);
+        ASSERT_EQ(systems->currentRow(), -1);
+        on.Key(systems, key);
+        EXPECT_GE(systems->currentRow(), 0) << key;
+        EXPECT_GT(on.browser.LatticeList()->count(), 0) << key;
+    }
+}
+
+// A group chosen in the lists keeps its axes for the symbol typed next: opened on an R group of a hexagonal cell,
+// R 3 chosen on rhombohedral axes, "R -3" typed stays on them.
+TEST(SymBrowser, ATypedSymbolKeepsTheAxesOfTheGroupChosenBefore)
+{
+    BrowserOn on({QStringLiteral("R 3"), 0, 0}, {90, 90, 120});
+    ASSERT_EQ(on.Current(on.browser.SystemList()), "Trigonal");
+    QListWidget* systems = on.browser.SystemList();
+    const QList<QListWidgetItem*> rhombohedral = systems->findItems(QStringLiteral("(Rhombohedral)"), Qt::MatchExactly);
+    ASSERT_EQ(rhombohedral.size(), 1);
+    systems->setCurrentItem(rhombohedral.front());
+    ASSERT_GT(on.browser.LatticeList()->count(), 0);
+    on.browser.LatticeList()->setCurrentRow(0);
+    QListWidget* groups = on.browser.GroupList();
+    const QList<QListWidgetItem*> r3 = groups->findItems(QStringLiteral("R 3"), Qt::MatchExactly);
+    ASSERT_EQ(r3.size(), 1);
+    groups->setCurrentItem(r3.front());
+    ASSERT_FALSE(on.chosen.empty());
+    ASSERT_EQ(on.chosen.back().GetCrystalSystem(), kTrigonalRhombohedralAxes);
+
+    QLineEdit* edit = on.browser.SymbolEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("R -3"));
+    EXPECT_EQ(on.Current(systems), "(Rhombohedral)");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(on.chosen.back().GetNumber(), 148);
+    EXPECT_EQ(on.chosen.back().GetCrystalSystem(), kTrigonalRhombohedralAxes);
+}
+
 TEST(SymBrowser, ItReopensWhereItWasLeftAndResizesOnlyInHeight)
 {
     const CRect kept = g_pPreferences->SymmetryBrowserWinRect.Get();

@@ -103,8 +103,11 @@ TEST(Annotations, ScaleBarLabel)
     s.plotScale = 40;
     s.display.rulerUnits = 1;
     EXPECT_EQ(ScaleBarLabel(&s, 100), QStringLiteral("2.50 Å"));
-    s.display.rulerUnits = 0;
+    s.display.rulerUnits = 2;
     EXPECT_EQ(ScaleBarLabel(&s, 100), QStringLiteral("0.250 nm"));
+    // Any other code reads as Angstrom, as on the ruler and in the measuring reports.
+    s.display.rulerUnits = 0;
+    EXPECT_EQ(ScaleBarLabel(&s, 100), QStringLiteral("2.50 Å"));
 }
 
 TEST(Annotations, ArrowheadsAtTheRequestedEnds)

@@ -52,8 +52,11 @@ TEST_F(MeasureOverlaysTest, ValueTextFollowsTheRulerUnits)
     StructureRec s;
     s.display.rulerUnits = 1;
     EXPECT_EQ(MeasureValueText(&s, 2.345f), QStringLiteral("2.345 Å"));
-    s.display.rulerUnits = 0;
+    s.display.rulerUnits = 2;
     EXPECT_EQ(MeasureValueText(&s, 2.345f), QStringLiteral("0.2345 nm"));
+    // Any other code reads as Angstrom, as on the ruler and in the measuring reports.
+    s.display.rulerUnits = 0;
+    EXPECT_EQ(MeasureValueText(&s, 2.345f), QStringLiteral("2.345 Å"));
 }
 
 // Bond distances need more than 40 pixels per Angstrom.

@@ -1,6 +1,7 @@
 #include "ui/qn_rich_edit.h"
 
 #include "core/shell_open.h"
+#include "ui/link_detector.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+
+#include <vector>
 
 namespace {
 
@@ -155,6 +159,59 @@ TEST_F(RichEditTest, ReleaseOnALinkOpensItAndPressDoesNot)
             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(edit.viewport(), &release);
         EXPECT_EQ(launched.size(), QLatin1String(href).startsWith(QLatin1String("https")) ? 1u : 0u) << href;
+    }
+}
+
+TEST(LinkDetector, AddressesAreFoundWithoutTheSentenceAroundThem)
+{
+    struct Case {
+        const char* text;
+        std::vector<DetectedLinkRec> found;
+    };
+    const Case cases[] = {
+        {"see www.example.org.", {{4, 15, QStringLiteral("www.example.org")}}},
+        {"(https://example.org/a?b=c), then mailto:me@example.org",
+            {{1, 25, QStringLiteral("https://example.org/a?b=c")}, {34, 21, QStringLiteral("mailto:me@example.org")}}},
+        {"FTP://host/f and file:///tmp/x",
+            {{0, 12, QStringLiteral("FTP://host/f")}, {17, 13, QStringLiteral("file:///tmp/x")}}},
+        {"no address: http: www. me@www.example.org examplewww.org", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindAddresses(QString::fromLatin1(c.text)), c.found) << c.text;
+}
+
+// With detection on, an address typed in the text is drawn as a link and a click on it opens it; the text and
+// the stored rich text stay as typed, and with detection off the same click opens nothing.
+TEST_F(RichEditTest, ATypedAddressIsALinkOnlyWithDetectionOn)
+{
+    for (const bool detect : {true, false}) {
+        SCOPED_TRACE(detect);
+        CQNRichEdit edit;
+        edit.resize(400, 120);
+        edit.show();
+        edit.SetAutoUrlDetect(detect);
+        edit.insertPlainText(QStringLiteral("notes at www.example.org/x today"));
+        QTextCursor cursor(edit.document());
+        cursor.setPosition(12);
+        const QPointF point = edit.cursorRect(cursor).center() + QPointF(2, 0);
+        EXPECT_EQ(edit.LinkAt(point.toPoint()), detect ? QStringLiteral("www.example.org/x") : QString());
+        cursor.setPosition(4);
+        EXPECT_TRUE(edit.LinkAt((edit.cursorRect(cursor).center() + QPointF(2, 0)).toPoint()).isEmpty());
+        const QVector<QTextLayout::FormatRange> drawn = edit.document()->firstBlock().layout()->formats();
+        EXPECT_EQ(!drawn.isEmpty() && drawn.front().format.fontUnderline(), detect);
+
+        launched.clear();
+        QMouseEvent press(QEvent::MouseButtonPress, point, edit.viewport()->mapToGlobal(point), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, edit.viewport()->mapToGlobal(point), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &release);
+        EXPECT_EQ(launched,
+            detect ? std::vector<QString>{QStringLiteral("xdg-open http://www.example.org/x")}
+                   : std::vector<QString>{});
+        EXPECT_EQ(edit.GetPlainText(), QStringLiteral("notes at www.example.org/x today"));
+        EXPECT_FALSE(edit.GetRtf().contains(QStringLiteral("HYPERLINK")));
     }
 }
 

@@ -70,8 +70,9 @@ TEST_F(AddAtomWindowTest, AClickOnEmptySpaceAddsAnAtomOfThePickersElementThere)
     EXPECT_EQ(atom.numBonds, 0);
     EXPECT_EQ(structure_->sites[atom.site].elements[0], kOxygen);
     EXPECT_EQ(structure_->spheres[atom.sphere].element, kOxygen);
-    // Every atom that was there still is.
-    labels.insert(structure_->sites[atom.site].label.GetText());
+    // Every atom that was there still is; the new one is named by its element.
+    EXPECT_EQ(structure_->sites[atom.site].label.GetText(), QStringLiteral("O"));
+    labels.insert(QStringLiteral("O"));
     EXPECT_EQ(Labels(structure_), labels);
     EXPECT_TRUE(frame_->IsModified());
 

@@ -1,5 +1,6 @@
 // The structure window's own commands as the real window binds them: every command the window has always carried
 // out is still bound on the window and keeps its state there, and no command belongs to two of its groups.
+#include "app/command_filter.h"
 #include "app/main_frame.h"
 #include "platform/command_names.h"
 #include "window/frame_command_groups.h"
@@ -27,6 +28,7 @@ const std::vector<uint32_t> kWindowCommands = {CommandIds::kExportNotOffered1, C
 
 class FrameCommandGroupsTest : public StructureWindowFixture { };
 
+// The window's own rules, asked without the product's filter (which answers first for the commands it disables).
 TEST_F(FrameCommandGroupsTest, EveryCommandOfTheWindowIsBoundOnItAndKeepsItsStateThere)
 {
     OpenStructure(QStringLiteral("Benzene.qnmf"));
@@ -35,9 +37,49 @@ TEST_F(FrameCommandGroupsTest, EveryCommandOfTheWindowIsBoundOnItAndKeepsItsStat
         EXPECT_TRUE(frame_->DispatchOwnCmdMsg(id, CCmdTarget::kQueryCode, nullptr)) << id << " is not bound";
         CCmdUI state(id);
         state.SetContinueRouting(false);
-        frame_->OnUpdateFrameCommand(&state);
-        EXPECT_FALSE(state.ContinuesRouting()) << id << " has no state of the window's";
+        frame_->UpdateOwnFrameCommand(&state);
+        // The empty-window molecule is the window's to run, its state the program's.
+        EXPECT_EQ(state.ContinuesRouting(), id == CommandIds::kNewMolecule2) << id;
     }
+    // An id of another view's is not the window's: it routes on.
+    CCmdUI other(CommandIds::kEditCopy);
+    other.SetContinueRouting(false);
+    frame_->UpdateOwnFrameCommand(&other);
+    EXPECT_TRUE(other.ContinuesRouting());
+}
+
+// The product's filter disables and unticks every command outside the product, whatever the window's own rule
+// says, and leaves the product's commands to the window.
+TEST_F(FrameCommandGroupsTest, TheFilterDisablesWhatTheProductDoesNotOfferAndOnlyThat)
+{
+    OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(frame_, nullptr);
+    int filtered = 0;
+    for (uint32_t id : kWindowCommands) {
+        CCmdUI own(id);
+        frame_->UpdateOwnFrameCommand(&own);
+        CCmdUI routed(id);
+        frame_->OnUpdateFrameCommand(&routed);
+        if (IsProductCommand(id)) {
+            EXPECT_EQ(routed.Enabled(), own.Enabled()) << id;
+            EXPECT_EQ(routed.Check(), own.Check()) << id;
+        } else {
+            ++filtered;
+            EXPECT_FALSE(routed.Enabled()) << id;
+            EXPECT_EQ(routed.Check(), 0) << id;
+        }
+    }
+    EXPECT_GT(filtered, 0);
+    // A command the window offers with this structure that the product leaves out.
+    CCmdUI pdb(CommandIds::kExportPDBFile);
+    frame_->UpdateOwnFrameCommand(&pdb);
+    EXPECT_TRUE(pdb.Enabled());
+    ASSERT_FALSE(IsProductCommand(CommandIds::kExportPDBFile));
+    CCmdUI filteredPdb(CommandIds::kExportPDBFile);
+    EXPECT_TRUE(FilterCommandUI(&filteredPdb));
+    EXPECT_FALSE(filteredPdb.Enabled());
+    CCmdUI product(CommandIds::kFullScreen);
+    EXPECT_FALSE(FilterCommandUI(&product));
 }
 
 TEST_F(FrameCommandGroupsTest, EveryGroupCommandIsTheWindowsAndOwnedByOneGroup)

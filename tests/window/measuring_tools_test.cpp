@@ -2,8 +2,12 @@
 // atom measurements reach the log with the model's values.
 #include "tool_window_fixture.h"
 
+#include "core/app_messages.h"
+#include "render/measure_overlays.h"
 #include "render/render_model_support.h"
+#include "window/graphics_pane.h"
 #include "window/measuring_tools.h"
+#include "window/ruler.h"
 
 namespace {
 
@@ -191,6 +195,37 @@ TEST(TorsionOfAtoms, PlanarChainsAndRefusals)
             EXPECT_THROW(TorsionOfAtoms(&s, atoms), CQNXAtomsColinear);
         else
             EXPECT_THROW(TorsionOfAtoms(&s, atoms), CQNXAtomsZeroDistance);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// One length unit for the whole window: whatever code the structure's record holds, the ruler, the labels drawn
+// on the picture and the measuring reports all say nanometres, or all say Angstrom.
+TEST_F(MeasuringToolsTest, TheRulerTheLabelsAndTheReportsShareOneUnit)
+{
+    auto* ruler = dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler());
+    ASSERT_NE(ruler, nullptr);
+    const std::vector<int> ti = PickableAtoms([&](int i) { return Element(i) == QStringLiteral("Ti"); });
+    const std::vector<int> o = PickableAtoms([&](int i) { return Element(i).startsWith('O'); });
+    ASSERT_FALSE(ti.empty());
+    ASSERT_FALSE(o.empty());
+    UseTool("bdst");
+    for (const int32_t code : {0, 1, 2}) {
+        SCOPED_TRACE(code);
+        structure_->display.rulerUnits = code;
+        ruler->SendMessage(QNMsgChangeScale, 0, reinterpret_cast<LPARAM>(structure_));
+        LogCatcher log;
+        ClickAtom(ti[0]);
+        ClickAtom(o[0]);
+        const bool nanometres = ruler->UnitLabel() == QStringLiteral("nm");
+        EXPECT_EQ(nanometres, code == 2) << ruler->UnitLabel().toStdString();
+        EXPECT_EQ(MeasureValueText(structure_, 2.5f).endsWith(QStringLiteral(" nm")), nanometres);
+        const QString report = log.lines.join('|');
+        EXPECT_EQ(report.contains(QStringLiteral(" nm ")), nanometres) << report.toStdString();
+        EXPECT_EQ(report.contains(QString::fromUtf8(" Å ")), !nanometres) << report.toStdString();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/win_qn_doc.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
 #include "window/plane_tool.h"
 
 namespace {
@@ -77,6 +78,53 @@ TEST_F(PlaneToolTest, ChoosingTheToolShowsThePlaneAndADragMovesItAlongItsNormal)
         EXPECT_LT(centre[k], high[k] - 0.01f + 1e-4f) << k;
     }
     EXPECT_GT(PivotAlongNormal() - before, expected);
+}
+
+} // namespace
+
+namespace {
+
+// Show Lattice Plane (which the product leaves disabled; its handler is driven through the pane's own command map)
+// places the plane of the structure's indices; hidden while the plane tool is chosen, the pointer tools' default
+// takes over.
+TEST_F(PlaneToolTest, ShowingThePlanePlacesItAndHidingItGivesUpThePlaneTool)
+{
+    ASSERT_FALSE(structure_->showLatticePlane);
+    structure_->numPlaneVertices = 0;
+    ASSERT_TRUE(RunOnPane(CommandIds::kShowLatticePlane));
+    EXPECT_TRUE(structure_->showLatticePlane);
+    EXPECT_GE(structure_->numPlaneVertices, 3) << "a shown plane has its corners";
+
+    UseToolPutOnToolbar("plan");
+    ASSERT_EQ(frame_->Toolbar()->GetSelectedTool(), ToolCode("plan"));
+    const uint32_t viewTool = frame_->Toolbar()->GetDefaultTool();
+    ASSERT_EQ(viewTool, ToolCode("rota"));
+    ASSERT_TRUE(RunOnPane(CommandIds::kShowLatticePlane));
+    EXPECT_FALSE(structure_->showLatticePlane);
+    EXPECT_EQ(frame_->Toolbar()->GetSelectedTool(), viewTool);
+}
+
+} // namespace
+
+namespace {
+
+// View Normal to Best-Fit Plane (left disabled by the product; its handler is driven): with three atoms selected the
+// plane through them is shown and the view looks along its normal; with fewer the command is refused and the view
+// stays.
+TEST_F(PlaneToolTest, TheBestFitPlaneCommandLooksAlongThePlanesNormal)
+{
+    const std::vector<int> atoms = PickableAtoms();
+    ASSERT_GE(atoms.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        structure_->atoms[atoms[size_t(i)]].selected = 1;
+    ASSERT_TRUE(RunOnPane(CommandIds::kViewNormalToBestFitPlane));
+    EXPECT_TRUE(structure_->showLatticePlane);
+    // The plane's normal now points out of the screen: the three atoms lie at one depth.
+    const float* n = structure_->latticePlane.normalView;
+    EXPECT_NEAR(std::fabs(n[2]), 1.0f, 1e-3f) << n[0] << " " << n[1] << " " << n[2];
+    const float depth = structure_->atoms[atoms[0]].view[2];
+    for (int i = 1; i < 3; ++i)
+        EXPECT_NEAR(structure_->atoms[atoms[size_t(i)]].view[2], depth, 1e-3f) << i;
 }
 
 } // namespace

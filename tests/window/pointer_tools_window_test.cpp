@@ -6,13 +6,16 @@
 #include "core/app_messages.h"
 #include "paint_counter.h"
 #include "platform/messages/message_spy.h"
+#include "render/gdiplus_startup.h"
 #include "support/wait_for.h"
+#include "window/imaging_pane_tools.h"
 
 #include <QEvent>
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -75,3 +78,26 @@ TEST_F(PointerToolsWindowTest, AViewToolsChangeIsDrawnMarkedAndToldToTheOtherWin
 }
 
 } // namespace
+
+// Each tool of the measuring, editing and selection groups shows its own cursor over the pane once chosen, so that
+// the user sees which tool a press will use.
+TEST_F(PointerToolsWindowTest, EachToolShowsItsOwnCursorOverThePane)
+{
+    const struct {
+        const char tool[5];
+        int cursor;
+    } cases[]
+        = {{"dist", kCursorDistance}, {"angl", kCursorAngle}, {"bdst", kCursorBondDistance}, {"bang", kCursorBondAngle},
+            {"zapr", kCursorZapper}, {"lass", kCursorLasso}, {"poly", kCursorPolygon}, {"badd", kCursorAddBond}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const std::optional<QCursor> expected = FindCursor(c.cursor);
+        ASSERT_TRUE(expected.has_value());
+        UseToolPutOnToolbar(c.tool);
+        // A press and release on an empty corner, as the user's first click with the tool.
+        Click(2, 2);
+        EXPECT_TRUE(pane_->testAttribute(Qt::WA_SetCursor));
+        EXPECT_EQ(pane_->cursor().pixmap().toImage(), expected->pixmap().toImage());
+        EXPECT_EQ(pane_->cursor().hotSpot(), expected->hotSpot());
+    }
+}

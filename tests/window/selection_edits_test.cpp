@@ -32,6 +32,7 @@
 
 #include "command_test_support.h"
 #include "platform/command_names.h"
+#include "scoped_preferences.h"
 
 #include <QApplication>
 #include <QImage>
@@ -260,10 +261,16 @@ TEST_F(SelectionEditsTest, MoleculeResetMergesEachElementIntoItsFirstSitesLook)
     }
     EXPECT_EQ(s->numSpheres, before);
     EXPECT_EQ(SphereOf(carbons[1]).color.GetValue(), kGreen);
+    // A user who asked not to see the question again is not asked: the reset goes ahead.
+    ScopedPreferences preferences;
+    ASSERT_NE(g_pPreferences, nullptr);
+    g_pPreferences->DontShowApplyDefaultColours.Set(true);
     {
-        QuestionAnswerer agreeing(kAlertFirstButton);
+        QuestionAnswerer agreeing(kAlertSecondButton);
         pane->AppearanceCommands().OnResetAtomAppearance();
+        EXPECT_EQ(agreeing.questions, 0);
     }
+    g_pPreferences->DontShowApplyDefaultColours.Set(false);
     std::set<uint16_t> elements;
     for (int i = 0; i < s->numSites; ++i)
         elements.insert(s->sites[i].elements[0].Code());

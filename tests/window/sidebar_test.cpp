@@ -9,9 +9,12 @@
 #include "platform/messages/window.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "prefs/preferences.h"
+#include "scoped_preferences.h"
 #include "ui/qn_rich_edit.h"
 #include "ui/splitter_wnd.h"
 #include "window/atoms_list.h"
+#include "window/font_dialog_seam.h"
 #include "window/frame_command_groups.h"
 #include "window/graphics_wnd.h"
 #include "window/info_pane.h"
@@ -22,6 +25,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -376,6 +381,69 @@ TEST_F(NotesTest, OnlyOneExistingTextOrRichTextFileIsTakenFromADrop)
     EXPECT_EQ(notes->Editor()->GetPlainText().trimmed(), QStringLiteral("dropped rich"));
     EXPECT_TRUE(notes->DropFile({text}));
     EXPECT_EQ(frame->GetStructure()->notesText, QStringLiteral("dropped text"));
+}
+
+// An address the user types in the notes is a link in the notes pane, while the notes keep the text as typed.
+TEST_F(NotesTest, ATypedAddressIsShownAsALink)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CQNRichEdit* editor = frame->GetNotesPane()->Editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("data from www.example.org/rutile"));
+    EXPECT_EQ(frame->GetStructure()->notesText.trimmed(), QStringLiteral("data from www.example.org/rutile"));
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(14);
+    EXPECT_EQ(
+        editor->LinkAt((editor->cursorRect(cursor).center() + QPoint(2, 0))), QStringLiteral("www.example.org/rutile"));
+    cursor.setPosition(2);
+    EXPECT_TRUE(editor->LinkAt((editor->cursorRect(cursor).center() + QPoint(2, 0))).isEmpty());
+}
+
+// The font commands (which the product leaves disabled) take a colour with the font: the selection font colours the
+// selected text only, the notes font colours all the notes and is kept as the notes' text colour.
+TEST_F(NotesTest, TheFontCommandsApplyTheChosenColour)
+{
+    ScopedPreferences preferences;
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(g_pPreferences, nullptr);
+    CNotesPane* notes = frame->GetNotesPane();
+    CQNRichEdit* editor = notes->Editor();
+    ASSERT_NE(editor, nullptr);
+    const QColor red(0xCC, 0x11, 0x22), blue(0x10, 0x20, 0xD0);
+    QColor answer = red;
+    std::optional<FontChoiceRec> shown;
+    const FontDialogFunction previous = SetFontDialog([&](QWidget*, const FontChoiceRec& initial) {
+        shown = initial;
+        return std::optional<FontChoiceRec>(FontChoiceRec{initial.font, answer});
+    });
+    const QNGraphics::CColor savedColour = g_pPreferences->NoteWinTextColor.Get();
+    editor->insertPlainText(QStringLiteral("one two"));
+    QTextCursor select(editor->document());
+    select.setPosition(4);
+    select.setPosition(7, QTextCursor::KeepAnchor);
+    editor->setTextCursor(select);
+    // The product leaves both commands disabled: their handler is driven.
+    notes->ChooseFont(false);
+    ASSERT_TRUE(shown.has_value());
+    const auto colourAt = [editor](int position) {
+        QTextCursor at(editor->document());
+        at.setPosition(position);
+        return at.charFormat().foreground().color();
+    };
+    EXPECT_EQ(colourAt(6), red) << "the selected word";
+    EXPECT_NE(colourAt(2), red) << "the word before the selection";
+    EXPECT_EQ(editor->textCursor().selectionStart(), 4);
+    EXPECT_EQ(editor->textCursor().selectionEnd(), 7);
+
+    answer = blue;
+    notes->ChooseFont(true);
+    EXPECT_EQ(colourAt(2), blue);
+    const QNGraphics::CColor kept = g_pPreferences->NoteWinTextColor.Get();
+    EXPECT_EQ(kept.GetValue(), 0xFF1020D0u);
+    g_pPreferences->NoteWinTextColor.Set(savedColour);
+    SetFontDialog(previous);
 }
 
 } // namespace

@@ -15,8 +15,10 @@
 #include "window/open_example.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -217,6 +219,42 @@ TEST_F(SiteBrowserWindowTest, TheCoordinationColumnNamesEverySitesPolyhedronWher
         list->CellText(RowOf(QString::fromLatin1(c.label)), 6, false, text);
         EXPECT_EQ(text, QString::fromLatin1(c.shown)) << c.document << " " << c.label;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The browser holds one site at a time: Ctrl and Shift clicks and Shift with an arrow key select the row reached
+// alone, as a plain click does.
+TEST_F(SiteBrowserWindowTest, ShiftAndCtrlSelectOneRowAtATime)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Calcite.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    ASSERT_GE(list->GetItemCount(), 4);
+    const auto selected = [list] {
+        std::vector<int> rows;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (list->IsRowSelected(row))
+                rows.push_back(row);
+        return rows;
+    };
+    const auto click = [list](int row, Qt::KeyboardModifiers modifiers) {
+        // On the coordination, which a click neither edits nor uses to fold a group.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->CellRect(row, 6).center());
+    };
+    click(0, Qt::NoModifier);
+    EXPECT_EQ(selected(), std::vector<int>{0});
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(selected(), std::vector<int>{2});
+    click(3, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), std::vector<int>{3});
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), std::vector<int>{2});
+    // Without a keyboard Qt keeps the last Shift as held for the tests after this one: a plain click lets it go.
+    click(1, Qt::NoModifier);
+    EXPECT_EQ(selected(), std::vector<int>{1});
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The structure window's menus and commands: every menu command's state goes through the product's filter, the
 // states follow what the window shows, the model styles, display toggles, stereo and standard views change the
 // model as chosen, and full screen gives back exactly what it hid.
-#include "app/app_exceptions.h"
 #include "app/command_filter.h"
 #include "app/doc_template.h"
 #include "app/win_qn_doc.h"
@@ -369,14 +368,6 @@ TEST_F(StructureCommandsTest, FullScreenGivesBackOnlyWhatItHid)
     frame->OnScreenMode(1);
     frame->OnScreenMode(0);
     EXPECT_TRUE(toolbar->isHidden());
-}
-
-TEST_F(StructureCommandsTest, ExportOfAFormatWithoutFileObjectIsRefused)
-{
-    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
-    ASSERT_NE(frame, nullptr);
-    for (int code : {21, 22, 31, 33, 3, 42, 25})
-        EXPECT_THROW(frame->ExportOtherFormat(code), CQNXFileNotCreated) << code;
 }
 
 TEST(StructureMenusTest, ShiftSwapsSaveAndAutoRotate)

@@ -1,11 +1,14 @@
 // The structure window's COLLADA and STL exports, through its own command handlers (the product's filter leaves
 // the commands disabled) with the file dialog answered by a script.
+#include "app/app_exceptions.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "platform_ui/commands/cmd_ui.h"
 #include "structure_window_fixture.h"
 #include "support/collada_schema.h"
 #include "ui/qn_file_dialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -79,6 +82,49 @@ TEST_F(StructureExportTest, TheStlCommandWritesOneRecordPerTriangleAndACancelWri
     });
     ASSERT_TRUE(frame_->OnFrameCommand(CommandIds::kExportSTLFile));
     EXPECT_FALSE(QFile::exists(cancelled));
+}
+
+// The structure formats ask for the file first: no format of theirs has a writer here, so the refusal comes after
+// the question and nothing is written; a cancelled question is no error.
+TEST_F(StructureExportTest, AnExportAsksForItsFileBeforeItIsRefused)
+{
+    ASSERT_TRUE(OpenStructure(QStringLiteral("Rutile.qndf")));
+    for (const uint32_t id : {CommandIds::kExportChem3DFile, CommandIds::kExportCIFFile, CommandIds::kExportPDBFile,
+             CommandIds::kExportTextFile, CommandIds::kExportXYZFile, CommandIds::kExportCARFile}) {
+        SCOPED_TRACE(id);
+        dialogTitle_.clear();
+        QString asked;
+        CQNFileDialog::SetRunner([&](CQNFileDialog& dialog) {
+            dialogTitle_ = dialog.title;
+            asked = folder_.filePath(QStringLiteral("export.dat"));
+            dialog.fileName = asked;
+            return IDOK;
+        });
+        EXPECT_THROW(frame_->OnFrameCommand(id), CQNXFileNotCreated);
+        EXPECT_FALSE(dialogTitle_.isEmpty()) << "the refusal came before the question";
+        EXPECT_FALSE(asked.isEmpty() || QFile::exists(asked));
+
+        CQNFileDialog::SetRunner([](CQNFileDialog&) { return IDCANCEL; });
+        EXPECT_NO_THROW(frame_->OnFrameCommand(id));
+    }
+    EXPECT_TRUE(QDir(folder_.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The structure formats follow the window: offered with a structure, the crystal format only for a crystal.
+TEST_F(StructureExportTest, TheStructureFormatsAreOfferedByWhatTheWindowShows)
+{
+    const auto enabled = [this](uint32_t id) {
+        CCmdUI state(id);
+        frame_->UpdateOwnFrameCommand(&state);
+        return state.Enabled();
+    };
+    ASSERT_TRUE(OpenStructure(QStringLiteral("Rutile.qndf")));
+    for (uint32_t id : {CommandIds::kExportChem3DFile, CommandIds::kExportCIFFile, CommandIds::kExportPDBFile,
+             CommandIds::kExportTextFile, CommandIds::kExportXYZFile, CommandIds::kExportCARFile})
+        EXPECT_TRUE(enabled(id)) << id;
+    ASSERT_TRUE(OpenStructure(QStringLiteral("Benzene.qnmf")));
+    EXPECT_FALSE(enabled(CommandIds::kExportCIFFile));
+    EXPECT_TRUE(enabled(CommandIds::kExportPDBFile));
 }
 
 } // namespace

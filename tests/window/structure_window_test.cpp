@@ -1,6 +1,7 @@
 // The structure window with real documents: the picture from the renderer through the frame's buffer to the
 // screen, the message callout, renders at a chosen size, the printed page, the preview and resizing.
 #include "app/doc_template.h"
+#include "app/frame_sizing.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/drawing_resolution.h"
@@ -14,11 +15,13 @@
 #include "platform/messages/message_spy.h"
 #include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
+#include "prefs/shell_services.h"
 #include "render/atom_labels.h"
 #include "render/formatted_text.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
 #include "render/text_look.h"
+#include "scoped_preferences.h"
 #include "support/fresh_render_context.h"
 #include "support/wait_for.h"
 #include "ui/manual_timers.h"
@@ -177,6 +180,14 @@ TEST_F(StructureWindowTest, AnaglyphShowsTheMergedPicture)
     const QRect area(QPoint(0, 0), shown.size());
     EXPECT_TRUE(Opaque(frame->StereoBuffer().GetBitmap()->ToQImage().copy(area)) == shown);
     EXPECT_FALSE(Opaque(frame->MainBuffer().GetBitmap()->ToQImage().copy(area)) == shown);
+    // The pane's own paints and previews work on the buffer that is on the screen.
+    EXPECT_EQ(pane->GetFrameImageBuffer(), &frame->StereoBuffer());
+
+    structure->display.stereoEnabled = 0;
+    frame->ResetImageBuffers(false);
+    pane->SetForceRender();
+    pane->RedrawPane();
+    EXPECT_EQ(pane->GetFrameImageBuffer(), &frame->MainBuffer());
 }
 
 // The wire frame's bond halos and wider lines, stepped straight into the picture, show in the window as their
@@ -762,6 +773,52 @@ TEST_F(StructureWindowTest, TheWindowManagersSizingEndsWhenTheFrameKeepsStill)
     EXPECT_EQ(endsTold(spy, CGraphicsWnd::kSysCommandSizing), 0);
     frame->showNormal();
     ASSERT_TRUE(WaitFor(still));
+}
+
+// While the user sizes the frame the view draws in draft, fast rotation chosen or not, and the whole program knows
+// a frame is being sized; both end with the sizing.
+TEST_F(StructureWindowTest, TheViewDrawsInDraftWhileTheFrameIsSized)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    const auto still = [frame] { return frame->SystemCommandState() == CGraphicsWnd::kSysCommandNone; };
+    ASSERT_TRUE(WaitFor(still));
+    const bool fast = gFastRotation;
+    gFastRotation = false;
+    frame->resize(frame->width() + 60, frame->height() + 40);
+    ASSERT_TRUE(WaitFor([&] { return frame->SystemCommandState() == CGraphicsWnd::kSysCommandSizing; }));
+    EXPECT_TRUE(IsFrameSizing());
+    EXPECT_TRUE(CurrentRenderState().fastRotationInUse) << "drawn in draft while sized";
+    ASSERT_TRUE(WaitFor(still));
+    EXPECT_FALSE(IsFrameSizing());
+    EXPECT_FALSE(CurrentRenderState().fastRotationInUse) << "drawn in full once the sizing ended";
+    gFastRotation = fast;
+}
+
+// A maximised window minimised is no longer maximised for the preferences; a change of the window's state is stored
+// with them after the frame's next paint.
+TEST_F(StructureWindowTest, MinimisingAMaximisedWindowClearsTheMaximisedPreference)
+{
+    ScopedPreferences preferences;
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(g_pPreferences, nullptr);
+    const bool saved = g_pPreferences->GraphWinMaximized.Get();
+    frame->showMaximized();
+    ASSERT_TRUE(WaitFor([&] { return frame->isMaximized(); }));
+    EXPECT_TRUE(g_pPreferences->GraphWinMaximized.Get());
+    frame->showMinimized();
+    ASSERT_TRUE(WaitFor([&] { return frame->isMinimized(); }));
+    EXPECT_FALSE(g_pPreferences->GraphWinMaximized.Get());
+    frame->showNormal();
+    ASSERT_TRUE(WaitFor([&] { return !frame->isMinimized() && !frame->isMaximized(); }));
+
+    // The ruler shown behind the preferences' back is stored at the next paint after a state change.
+    g_pPreferences->ShowRulers.Set(!frame->IsRulerShown());
+    frame->UpdateDisplay(0, 0, 0, 2);
+    frame->repaint();
+    EXPECT_EQ(g_pPreferences->ShowRulers.Get(), frame->IsRulerShown());
+    g_pPreferences->GraphWinMaximized.Set(saved);
 }
 
 TEST(PlaceNewFrame, CascadesAndKeepsFramesOnTheWorkArea)

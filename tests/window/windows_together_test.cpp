@@ -15,8 +15,10 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -103,10 +105,14 @@ TEST_F(WindowsTogetherTest, SettingsAreCopiedOnlyForTheChosenGroups)
     g_pPreferences->SyncModelOpts.Set(true);
     g_pPreferences->SyncScale.Set(true);
     g_pPreferences->SyncViewDir.Set(true);
+    const float faceNormal[3] = {2, 0, 1};
+    std::copy(std::begin(faceNormal), std::end(faceNormal), source->planeFaceNormal);
     second_->SyncSettingsFrom(*first_);
     EXPECT_TRUE(second_->GetDocument()->IsModified());
     EXPECT_EQ(target->display.backColor, source->display.backColor);
     EXPECT_EQ(target->model, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(target->planeFaceNormal[i], faceNormal[i]) << i;
     EXPECT_FLOAT_EQ(target->plotScale, source->plotScale);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(target->viewDirection[i], source->viewDirection[i], 1e-4f) << i;
