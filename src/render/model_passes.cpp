@@ -646,8 +646,13 @@ void DrawModelPass(
     Gdiplus::Graphics* graphics, CRenderView* view, const CQNRect& paint, bool hasBondsOrVectors, bool transparent)
 {
     StructureRec* structure = view ? view->GetStructure() : nullptr;
-    if (!graphics || !structure)
+    // The background the paint left for the bands to clear their rows to, taken once.
+    const std::optional<Gdiplus::ARGB> background = std::exchange(CurrentRenderContext().passBackground, std::nullopt);
+    if (!graphics || !structure) {
+        if (graphics && background)
+            ClearToColour(graphics, *background);
         return;
+    }
     UpdateFastRotation(hasBondsOrVectors);
     if (PaintedModel(structure) == ModelStyle::ThermalEllipsoids)
         UpdateFastRotation(true);
@@ -673,7 +678,9 @@ void DrawModelPass(
     const CellDashesRec* cellDashes = &context.cellDashes;
     PaintInBands(
         graphics, bands,
-        [structure, rows, ellipsoidRows, frameAtoms, cellDashes](Gdiplus::Graphics* band) {
+        [structure, rows, ellipsoidRows, frameAtoms, cellDashes, background](Gdiplus::Graphics* band) {
+            if (background)
+                ClearToColour(band, *background);
             struct ItemRowsScope {
                 CRenderContext& context = CurrentRenderContext();
                 ItemRowsScope(const std::vector<RowSpanRec>* rows, const std::vector<RowSpanRec>* ellipsoidRows,

@@ -117,6 +117,9 @@ public:
     // While a band is painted, the visible bounds (in world units) of the whole frame: shapes made to fit the
     // visible area are made to fit the frame's, so that they come out the same in every band.
     std::optional<Gdiplus::RectF> frameVisibleBounds;
+    // The plain background the next model pass clears each band's rows to as the band starts, set by the paint that
+    // left the picture uncleared (none: the picture was cleared before the pass).
+    std::optional<Gdiplus::ARGB> passBackground;
 
     // The drawers' tables, made on first use and kept, with their capacity, for the next paint.
     BondCylinderScratch& BondCylinder();

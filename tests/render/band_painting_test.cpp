@@ -180,6 +180,25 @@ TEST_P(BandPaintingTest, BandsPaintTheSamePixelsAsOnePiece)
     }
 }
 
+// A plain background is cleared by each band in its own rows rather than on one thread first: nothing of the
+// picture painted before shows through, in one piece or in bands.
+TEST_P(BandPaintingTest, EachBandClearsItsRowsOfTheLastPicture)
+{
+    ASSERT_TRUE(Prepare()) << GetParam().example;
+    for (int bands : {1, 3}) {
+        const QImage fresh = Paint(*view_, bands);
+        QImage& pixels = view_->MainBuffer().GetBitmap()->Pixels();
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                pixels.setPixel(x, y, (x + y) % 2 ? 0xFF20E040u : 0x80102030u);
+        const QImage again = Paint(*view_, bands);
+        ASSERT_EQ(again.size(), fresh.size());
+        QPoint first(-1, -1);
+        EXPECT_EQ(DifferingPixels(again, fresh, first), 0)
+            << bands << " bands, first at " << first.x() << "," << first.y();
+    }
+}
+
 // The cell dashes set up once a frame and stepped in the bands take the pixels each cell point draws through
 // DrawCellPointEdges, among the atoms in depth order, in one piece and in bands alike.
 TEST_P(BandPaintingTest, PreparedCellDashesDrawWhatEachPointDraws)
