@@ -4,6 +4,8 @@
 #include "files/background_picture_loader.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/gdiplus.h"
+#include "platform_ui/gdiplus/graphics.h"
+#include "platform_ui/gdiplus/image.h"
 #include "render/image_buffer.h"
 #include "render/image_services.h"
 #include "render/render_window_host.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -279,6 +282,43 @@ void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, co
     graphics->DrawImage(bitmap, std::round(view.FloatForm().X), std::round(view.FloatForm().Y), 0.0f, 0.0f,
         static_cast<float>(r.Width), static_cast<float>(r.Height), Gdiplus::UnitPixel);
     graphics->SetCompositingMode(saved);
+}
+
+bool PlainOpaqueBackground(StructureRec* structure, bool transparent, Gdiplus::ARGB& colour)
+{
+    if (!structure || transparent || structure->display.useBackGradientFill || BackgroundPictureOf(structure))
+        return false;
+    colour = structure->display.backColor.GetValue();
+    if ((colour >> 24) != 255)
+        return false;
+    if (gBackgroundCache && !gBackgroundCache->buffer.IsFixed() && gBackgroundCache->buffer.GetBitmap())
+        gBackgroundCache = std::make_unique<BackgroundCache>();
+    return true;
+}
+
+void ClearToColour(Gdiplus::Graphics* graphics, Gdiplus::ARGB colour)
+{
+    if (!graphics)
+        return;
+    Gdiplus::Bitmap* bitmap = graphics->Target();
+    const std::optional<QRegion>& clip = graphics->DeviceClip();
+    if (!bitmap || bitmap->IsLocked() || (clip && clip->rectCount() > 1)) {
+        graphics->Clear(Color(colour));
+        return;
+    }
+    // The graphics' painter is ended first, so that the pixels are the bitmap's own and nothing drawn waits.
+    QImage& pixels = bitmap->Pixels();
+    QRect box(0, 0, pixels.width(), pixels.height());
+    if (clip)
+        box &= clip->boundingRect();
+    if (box.isEmpty())
+        return;
+    uchar* bits = pixels.bits();
+    const qsizetype stride = pixels.bytesPerLine();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(bits + qsizetype(y) * stride);
+        std::fill(row + box.left(), row + box.right() + 1, colour);
+    }
 }
 
 void FillPlainBackground(

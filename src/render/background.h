@@ -34,6 +34,15 @@ enum BackPicLayoutCode : int32_t {
 // (or draws the gradient, when one is set) and never draws the picture.
 void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, const CQNRect& view, bool transparent);
 
+// The opaque colour DrawViewBackground would clear the view to, for a paint that clears each band's rows as the
+// band starts rather than the whole picture on one thread first; false where it draws anything else (a picture,
+// a gradient, a transparent paint). The cached background is let go as DrawViewBackground lets it go.
+bool PlainOpaqueBackground(StructureRec* structure, bool transparent, Gdiplus::ARGB& colour);
+
+// Sets every pixel the graphics' clip lets through to `colour`, as its Clear does: straight into the pixels for a
+// clip of at most one rectangle.
+void ClearToColour(Gdiplus::Graphics* graphics, Gdiplus::ARGB colour);
+
 // The gradient, or the background colour (with alpha 0 when transparent); never the picture.
 void FillPlainBackground(
     Gdiplus::Graphics* graphics, const StructureRec* structure, const CQNRect& view, bool transparent);

@@ -141,21 +141,30 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
     std::vector<int>& items = CurrentRenderContext().walkItems;
     ListWalkItems(
         count, [&](int i) { return band.Reaches(i); }, items);
-    const CWalkAhead ahead(structure, items);
     const CCellEdgePrefetch cellPixels(graphics, structure);
+    // Test drawers see every cell point.
+    CCellDashDrawer dashes(
+        graphics, Drawers().cellPoint == &DrawCellPointEdges ? CurrentRenderContext().bandCellDashes : nullptr);
+    const CWalkAhead ahead(structure, items, !dashes.Ready());
+    constexpr size_t kDashesAhead = 12;
     constexpr size_t kPixelsAhead = 4; // after its record was asked for
     for (size_t k = 0; k < items.size(); ++k) {
         const int i = items[k];
         progress.Step(i);
         ahead.Fetch(k);
+        if (k + kDashesAhead < items.size()) {
+            const ZSortItemRec& next = structure->zSortItems[items[k + kDashesAhead]];
+            if (next.kind == kZSortCellPoint)
+                dashes.FetchRecord(next.index);
+        }
         if (k + kPixelsAhead < items.size()) {
             const ZSortItemRec& next = structure->zSortItems[items[k + kPixelsAhead]];
-            if (next.kind == kZSortCellPoint)
+            if (next.kind == kZSortCellPoint && !dashes.FetchPixels(next.index))
                 cellPixels.Fetch(next.index);
         }
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == kZSortCellPoint) {
-            if (item.index >= 0 && item.index < structure->numCellPoints)
+            if (item.index >= 0 && item.index < structure->numCellPoints && !dashes.Draw(item.index))
                 Drawers().cellPoint(graphics, structure, item.index);
         } else if (item.kind == kZSortAtom && IsAtomIndex(structure, item.index)) {
             drawAtom(item.index);
@@ -637,8 +646,13 @@ void DrawModelPass(
     Gdiplus::Graphics* graphics, CRenderView* view, const CQNRect& paint, bool hasBondsOrVectors, bool transparent)
 {
     StructureRec* structure = view ? view->GetStructure() : nullptr;
-    if (!graphics || !structure)
+    // The background the paint left for the bands to clear their rows to, taken once.
+    const std::optional<Gdiplus::ARGB> background = std::exchange(CurrentRenderContext().passBackground, std::nullopt);
+    if (!graphics || !structure) {
+        if (graphics && background)
+            ClearToColour(graphics, *background);
         return;
+    }
     UpdateFastRotation(hasBondsOrVectors);
     if (PaintedModel(structure) == ModelStyle::ThermalEllipsoids)
         UpdateFastRotation(true);
@@ -660,25 +674,31 @@ void DrawModelPass(
         SettleVectorFlags(structure);
     BuildFrameAtoms(structure, context.frameAtoms);
     const FrameAtomsRec* frameAtoms = &context.frameAtoms;
+    PrepareCellDashes(structure, context.cellDashes);
+    const CellDashesRec* cellDashes = &context.cellDashes;
     PaintInBands(
         graphics, bands,
-        [structure, rows, ellipsoidRows, frameAtoms](Gdiplus::Graphics* band) {
+        [structure, rows, ellipsoidRows, frameAtoms, cellDashes, background](Gdiplus::Graphics* band) {
+            if (background)
+                ClearToColour(band, *background);
             struct ItemRowsScope {
                 CRenderContext& context = CurrentRenderContext();
                 ItemRowsScope(const std::vector<RowSpanRec>* rows, const std::vector<RowSpanRec>* ellipsoidRows,
-                    const FrameAtomsRec* frameAtoms)
+                    const FrameAtomsRec* frameAtoms, const CellDashesRec* cellDashes)
                 {
                     context.bandItemRows = rows;
                     context.bandEllipsoidRows = ellipsoidRows;
                     context.bandFrameAtoms = frameAtoms;
+                    context.bandCellDashes = cellDashes;
                 }
                 ~ItemRowsScope()
                 {
                     context.bandItemRows = nullptr;
                     context.bandEllipsoidRows = nullptr;
                     context.bandFrameAtoms = nullptr;
+                    context.bandCellDashes = nullptr;
                 }
-            } scope(rows, ellipsoidRows, frameAtoms);
+            } scope(rows, ellipsoidRows, frameAtoms, cellDashes);
             PlotModelStyle(band, structure);
         },
         rows && graphics->Target() ? &context.rowWork : nullptr);

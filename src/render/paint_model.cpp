@@ -15,6 +15,7 @@
 #include "render/depth_sort.h"
 #include "render/lattice_plane.h"
 #include "render/model_passes.h"
+#include "render/render_context.h"
 #include "render/render_driver.h"
 #include "render/render_state.h"
 #include "render/render_view.h"
@@ -99,11 +100,18 @@ void PaintModel(CRenderView* view, int paintMode, bool transparent)
     StatusSetText(u"Calculating atomic coordinates...");
     ProjectAllPoints(structure);
 
-    DrawViewBackground(graphics.get(), structure, paint, transparent);
-    main.SetDirty(true);
     int subdivisions = 0;
     float step = 0;
-    if (view->RulerGrid(subdivisions, step))
+    const bool rulerGrid = view->RulerGrid(subdivisions, step);
+    // Clearing the whole picture is a pass over memory on this thread while the band workers wait: a plain
+    // background under nothing but the model is cleared by each band in its own rows instead.
+    Gdiplus::ARGB plain = 0;
+    const bool bandsClear
+        = !rulerGrid && !structure->showLatticePlane && PlainOpaqueBackground(structure, transparent, plain);
+    if (!bandsClear)
+        DrawViewBackground(graphics.get(), structure, paint, transparent);
+    main.SetDirty(true);
+    if (rulerGrid)
         DrawRulerGrid(graphics.get(), subdivisions, step, paint);
 
     StatusSetText(u"Plotting atoms and bonds...");
@@ -113,6 +121,12 @@ void PaintModel(CRenderView* view, int paintMode, bool transparent)
         DrawLatticePlane(paint, graphics.get(), structure);
         DrawSideOfPlane(graphics.get(), view, paint, hasBonds, transparent, +1);
     } else {
+        struct BackgroundScope {
+            std::optional<Gdiplus::ARGB>& background = CurrentRenderContext().passBackground;
+            ~BackgroundScope() { background.reset(); }
+        } background;
+        if (bandsClear)
+            background.background = plain;
         DrawModelPass(graphics.get(), view, paint, hasBonds, transparent);
     }
     if (structure->display.showUnitCell && !structure->display.unitCellOverlapCorrection)

@@ -11,6 +11,7 @@
 
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/atom_sprites.h"
+#include "render/cell_dashes.h"
 #include "render/cell_outline_cache.h"
 #include "render/frame_atoms.h"
 #include "render/model_passes.h"
@@ -105,6 +106,10 @@ public:
     // the copy its walks read (null: they read the atom records).
     FrameAtomsRec frameAtoms;
     const FrameAtomsRec* bandFrameAtoms = nullptr;
+    // The cell points' dashes, prepared before a frame's bands start; while a band is painted, bandCellDashes
+    // points at them (null: each point is drawn through DrawCellPointEdges).
+    CellDashesRec cellDashes;
+    const CellDashesRec* bandCellDashes = nullptr;
     // The positions in the depth-sort list a pass's walk draws, in order: in a band, those that can reach its rows.
     std::vector<int> walkItems;
     // How many items can draw into each row of the picture, by which the bands share the frame's work.
@@ -112,6 +117,9 @@ public:
     // While a band is painted, the visible bounds (in world units) of the whole frame: shapes made to fit the
     // visible area are made to fit the frame's, so that they come out the same in every band.
     std::optional<Gdiplus::RectF> frameVisibleBounds;
+    // The plain background the next model pass clears each band's rows to as the band starts, set by the paint that
+    // left the picture uncleared (none: the picture was cleared before the pass).
+    std::optional<Gdiplus::ARGB> passBackground;
 
     // The drawers' tables, made on first use and kept, with their capacity, for the next paint.
     BondCylinderScratch& BondCylinder();

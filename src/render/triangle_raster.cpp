@@ -684,12 +684,26 @@ void CSpanFiller::ThinLine(DevicePoint a, DevicePoint b, Gdiplus::ARGB colour)
         BlendPattern(view, [&](uint32_t* row, int x, const uint8_t* coverage) { Put(row, x, colour, *coverage); });
         return;
     }
-    const bool clipped = !regionRects_.empty() || !clip_.empty();
-    patterns.StepThin(a.x, a.y, b.x, b.y, limit_.left(), limit_.top(), limit_.right() + 1, limit_.bottom() + 1,
-        [&](int x, int y, int coverage) {
-            if (InLimit(x, y) && (!clipped || PixelVisible(x, y)))
+    const int left = limit_.left(), top = limit_.top(), right = limit_.right() + 1, bottom = limit_.bottom() + 1;
+    if (!regionRects_.empty() || !clip_.empty() || copy_ || (colour >> 24) != 255) {
+        StepThinLine(a.x, a.y, b.x, b.y, left, top, right, bottom, [&](int x, int y, int coverage) {
+            if (InLimit(x, y) && PixelVisible(x, y))
                 Put(Row(y), x, colour, coverage);
         });
+        return;
+    }
+    // A frame's cell grid is tens of thousands of such lines, unclipped within a band and opaque: each pixel is
+    // weighed here as Put weighs it, an opaque colour over an opaque pixel by its coverage as it is, without the
+    // call and the cases of a pixel that shows through.
+    StepThinLine(a.x, a.y, b.x, b.y, left, top, right, bottom, [&](int x, int y, int coverage) {
+        if (x < left || x >= right || y < top || y >= bottom)
+            return;
+        uint32_t* line = Row(y);
+        if ((line[x] >> 24) == 255)
+            line[x] = BlendOverOpaque(line[x], colour, uint32_t(coverage));
+        else
+            Put(line, x, colour, coverage);
+    });
 }
 
 namespace {

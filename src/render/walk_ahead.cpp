@@ -19,10 +19,11 @@ void FetchAtomRecord(const AtomRec& atom)
 
 } // namespace
 
-CWalkAhead::CWalkAhead(const StructureRec* structure, const std::vector<int>& items)
+CWalkAhead::CWalkAhead(const StructureRec* structure, const std::vector<int>& items, bool cellPoints)
     : structure_(structure)
     , items_(items)
     , frame_(CurrentFrameAtoms(structure))
+    , cellPoints_(cellPoints)
 {
 }
 
@@ -44,7 +45,7 @@ void CWalkAhead::Fetch(size_t k) const
         return item && item->kind == kZSortAtom && item->index >= 0 && item->index < atoms ? item->index : -1;
     };
     if (const ZSortItemRec* item = Item(k + kRecordsAhead)) {
-        if (item->kind == kZSortCellPoint && item->index >= 0 && item->index < structure_->numCellPoints)
+        if (cellPoints_ && item->kind == kZSortCellPoint && item->index >= 0 && item->index < structure_->numCellPoints)
             __builtin_prefetch(&structure_->cellPoints[item->index]);
     }
     if (const int atom = atomAt(kRecordsAhead); atom >= 0) {

@@ -11,8 +11,9 @@
 
 class CWalkAhead {
 public:
-    // `items`: the positions in the depth-sort list the walk draws, in order.
-    CWalkAhead(const StructureRec* structure, const std::vector<int>& items);
+    // `items`: the positions in the depth-sort list the walk draws, in order. Without `cellPoints` the cell points'
+    // records are not asked for: the walk draws them from a copy of its own.
+    CWalkAhead(const StructureRec* structure, const std::vector<int>& items, bool cellPoints = true);
     // Fetches ahead of the k-th item of the walk.
     void Fetch(size_t k) const;
 
@@ -22,6 +23,7 @@ private:
     const StructureRec* structure_;
     const std::vector<int>& items_;
     const FrameAtomRec* frame_;
+    bool cellPoints_;
 };
 
 // The positions in the depth-sort list, in order, that `reaches` lets through, into `items`.

@@ -19,7 +19,12 @@
 #include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
+#include "render/atom_drawing.h"
 #include "render/atom_sprites.h"
+#include "render/atom_vectors.h"
+#include "render/bond_drawing.h"
+#include "render/cell_drawing.h"
+#include "render/model_passes.h"
 #include "render/render_context.h"
 #include "render/render_driver.h"
 #include "render/render_view.h"
@@ -75,6 +80,46 @@ struct BandCase {
 
 class BandPaintingTest : public DrawingTest, public ::testing::WithParamInterface<BandCase> {
 protected:
+    void TearDown() override
+    {
+        SetModelDrawers(nullptr);
+        DrawingTest::TearDown();
+    }
+    // The structure of the case, ready to paint into view_; null when the example cannot be read.
+    StructureRec* Prepare()
+    {
+        const BandCase& c = GetParam();
+        structure_ = Block(c.example, 2);
+        StructureRec* s = structure_.get();
+        if (!s)
+            return s;
+        s->model = ModelCodeOf(c.style);
+        s->display.usePerspective = c.perspective ? 1 : 0;
+        if (c.ellipsoidStyle) {
+            for (int k = 0; k < s->numSites; ++k)
+                s->sites[k].ellipsoidStyle = c.ellipsoidStyle;
+            for (int k = 0; k < s->numAtoms; k += 3)
+                s->atoms[k].selected = 1;
+        }
+        s->display.showUnitCellLabels = c.dpi > 0 ? 1 : 0;
+        CurrentTextLook().outputScale = c.outputScale;
+        CurrentRenderState().fastRotationInUse = c.draft;
+        CurrentRenderState().paintWidth = kBandFrameWidth;
+        CurrentRenderState().paintHeight = kBandFrameHeight;
+        view_ = std::make_unique<CRenderView>(s);
+        CQNRect rect;
+        rect.SetXYWH(0, 0, kBandFrameWidth, kBandFrameHeight);
+        view_->SetImageRect(rect);
+        view_->AllocImageBuffers();
+        if (c.dpi > 0)
+            view_->MainBuffer().GetBitmap()->SetResolution(c.dpi, c.dpi);
+        {
+            const std::unique_ptr<Gdiplus::Graphics> graphics(view_->MainBuffer().GetGraphics());
+            PrepareAtomSprites(graphics.get(), s);
+        }
+        return s;
+    }
+
     // The frame of the case painted through the render driver in `bands` bands.
     QImage Paint(CRenderView& view, int bands)
     {
@@ -84,60 +129,101 @@ protected:
     }
 
     CFixedSizeViewHost host_{kBandFrameWidth, kBandFrameHeight};
+    std::unique_ptr<StructureRec> structure_;
+    std::unique_ptr<CRenderView> view_; // goes before the structure it draws
+    struct OutputScaleScope {
+        float kept = CurrentTextLook().outputScale;
+        ~OutputScaleScope() { CurrentTextLook().outputScale = kept; }
+    } outputScaleScope_;
 };
+
+// The passes' own drawers, each called through a test's table, which leaves every cell point to
+// DrawCellPointEdges.
+void PlainAtom(Gdiplus::Graphics* graphics, StructureRec* structure, float depth, int atom, const CVisibleDisc* clip)
+{
+    DrawAtom(graphics, structure, depth, atom, clip);
+}
+
+void PlainCellPoint(Gdiplus::Graphics* graphics, StructureRec* structure, int point)
+{
+    DrawCellPointEdges(graphics, structure, point);
+}
+
+int DifferingPixels(const QImage& a, const QImage& b, QPoint& first)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && differing++ == 0)
+                first = QPoint(x, y);
+    return differing;
+}
 
 // Every band draws what touches its rows, clipped to exactly them: antialiased edges, translucent depth-cued
 // blends and shapes that cross a band's edge come out as when the frame is painted in one piece, for band edges
 // at even and odd rows alike.
 TEST_P(BandPaintingTest, BandsPaintTheSamePixelsAsOnePiece)
 {
-    const BandCase& c = GetParam();
-    std::unique_ptr<StructureRec> s = Block(c.example, 2);
-    ASSERT_TRUE(s) << c.example;
-    s->model = ModelCodeOf(c.style);
-    s->display.usePerspective = c.perspective ? 1 : 0;
-    if (c.ellipsoidStyle) {
-        for (int k = 0; k < s->numSites; ++k)
-            s->sites[k].ellipsoidStyle = c.ellipsoidStyle;
-        for (int k = 0; k < s->numAtoms; k += 3)
-            s->atoms[k].selected = 1;
-    }
-    s->display.showUnitCellLabels = c.dpi > 0 ? 1 : 0;
-    struct OutputScaleScope {
-        float kept = CurrentTextLook().outputScale;
-        ~OutputScaleScope() { CurrentTextLook().outputScale = kept; }
-    } outputScaleScope;
-    CurrentTextLook().outputScale = c.outputScale;
-    CurrentRenderState().fastRotationInUse = c.draft;
-    CurrentRenderState().paintWidth = kBandFrameWidth;
-    CurrentRenderState().paintHeight = kBandFrameHeight;
-    CRenderView view(s.get());
-    CQNRect rect;
-    rect.SetXYWH(0, 0, kBandFrameWidth, kBandFrameHeight);
-    view.SetImageRect(rect);
-    view.AllocImageBuffers();
-    if (c.dpi > 0)
-        view.MainBuffer().GetBitmap()->SetResolution(c.dpi, c.dpi);
-    {
-        const std::unique_ptr<Gdiplus::Graphics> graphics(view.MainBuffer().GetGraphics());
-        PrepareAtomSprites(graphics.get(), s.get());
-    }
-    const QImage whole = Paint(view, 1);
+    ASSERT_TRUE(Prepare()) << GetParam().example;
+    const QImage whole = Paint(*view_, 1);
     int drawn = 0;
     for (int y = 0; y < whole.height(); ++y)
         for (int x = 0; x < whole.width(); ++x)
             drawn += whole.pixel(x, y) != whole.pixel(0, 0);
     ASSERT_GT(drawn, kBandFrameWidth * kBandFrameHeight / 50) << "the model fills a good part of the picture";
     for (int bands : {2, 3, 7}) {
-        const QImage banded = Paint(view, bands);
+        const QImage banded = Paint(*view_, bands);
         ASSERT_EQ(banded.size(), whole.size());
-        int differing = 0;
         QPoint first(-1, -1);
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                if (banded.pixel(x, y) != whole.pixel(x, y) && differing++ == 0)
-                    first = QPoint(x, y);
-        EXPECT_EQ(differing, 0) << bands << " bands, first at " << first.x() << "," << first.y();
+        EXPECT_EQ(DifferingPixels(banded, whole, first), 0)
+            << bands << " bands, first at " << first.x() << "," << first.y();
+    }
+}
+
+// A plain background is cleared by each band in its own rows rather than on one thread first: nothing of the
+// picture painted before shows through, in one piece or in bands.
+TEST_P(BandPaintingTest, EachBandClearsItsRowsOfTheLastPicture)
+{
+    ASSERT_TRUE(Prepare()) << GetParam().example;
+    for (int bands : {1, 3}) {
+        const QImage fresh = Paint(*view_, bands);
+        QImage& pixels = view_->MainBuffer().GetBitmap()->Pixels();
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                pixels.setPixel(x, y, (x + y) % 2 ? 0xFF20E040u : 0x80102030u);
+        const QImage again = Paint(*view_, bands);
+        ASSERT_EQ(again.size(), fresh.size());
+        QPoint first(-1, -1);
+        EXPECT_EQ(DifferingPixels(again, fresh, first), 0)
+            << bands << " bands, first at " << first.x() << "," << first.y();
+    }
+}
+
+// The cell dashes set up once a frame and stepped in the bands take the pixels each cell point draws through
+// DrawCellPointEdges, among the atoms in depth order, in one piece and in bands alike.
+TEST_P(BandPaintingTest, PreparedCellDashesDrawWhatEachPointDraws)
+{
+    StructureRec* s = Prepare();
+    ASSERT_TRUE(s) << GetParam().example;
+    s->display.unitCellOverlapCorrection = 1;
+    const ModelDrawersRec plain = {&DrawBond, &PlainAtom, &DrawAtomVectors, &PlainCellPoint};
+    SetModelDrawers(&plain);
+    const QImage reference = Paint(*view_, 1);
+    SetModelDrawers(nullptr);
+    for (int bands : {1, 3}) {
+        const QImage prepared = Paint(*view_, bands);
+        if (bands == 1) {
+            const CellDashesRec& dashes = CurrentRenderContext().cellDashes;
+            ASSERT_EQ(dashes.count, s->numCellPoints);
+            ASSERT_GT(std::count_if(dashes.points.begin(), dashes.points.begin() + dashes.count,
+                          [](const CellDashPointRec& p) { return p.kind == CellDashKind::Prepared && p.count > 0; }),
+                s->numCellPoints / 4)
+                << "most points' dashes were prepared";
+        }
+        ASSERT_EQ(prepared.size(), reference.size());
+        QPoint first(-1, -1);
+        EXPECT_EQ(DifferingPixels(prepared, reference, first), 0)
+            << bands << " bands, first at " << first.x() << "," << first.y();
     }
 }
 

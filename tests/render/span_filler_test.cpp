@@ -19,6 +19,8 @@
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/gdiplus/pen.h"
 #include "platform_ui/gdiplus/region.h"
+#include "render/pixel_blend.h"
+#include "render/thin_line_raster.h"
 #include "render/triangle_raster.h"
 #include "support/fresh_render_context.h"
 
@@ -463,6 +465,67 @@ TEST(SpanFiller, HardEdgedThinLinesTakeThePaintersPixels)
             EXPECT_EQ(d.pixels, 0) << "setup " << s << " line " << k << " (" << line.a.X << "," << line.a.Y << ")-("
                                    << line.b.X << "," << line.b.Y << ") first worst at " << d.where;
         }
+}
+
+// Antialiased one-pixel lines off the whole-pixel grid (a cell grid's dashes) blend each pixel the line steps onto
+// once by its coverage, over opaque and half-transparent pixels, in opaque and translucent colours, all over the
+// picture or within a band's clip rectangle.
+TEST(SpanFiller, ThinLinesBlendEachSteppedPixelByItsCoverage)
+{
+    std::vector<LineCase> lines = {
+        {{3.4f, 7.7f}, {41.2f, 19.3f}, 1}, // shallow
+        {{30.6f, 2.2f}, {21.1f, 45.4f}, 1}, // steep, drawn upwards
+        {{4.5f, 31.2f}, {7.1f, 33.9f}, 1}, // a dash a few pixels long, over the half-transparent band
+        {{-30.2f, -12.7f}, {70.9f, 61.3f}, 1}, // through the picture, both ends outside
+    };
+    uint32_t seed = 54321;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24) * 80.0f - 16.0f;
+    };
+    for (int k = 0; k < 100; ++k) {
+        const PointF a(next(), next());
+        lines.push_back({a, PointF(a.X + (next() - 24) / 5, a.Y + (next() - 24) / 5), 1});
+    }
+    const std::vector<DrawSetup> setups = {
+        DrawSetup{SmoothingModeHighQuality, CompositingModeSourceOver, 1, 2, nullptr},
+        DrawSetup{SmoothingModeAntiAlias, CompositingModeSourceOver, -3, 0,
+            [](Graphics& g) { g.SetClip(Rect(0, 12, kSize, 22)); }},
+    };
+    for (const Gdiplus::ARGB colour : {0xFF103060u, 0x90D02040u})
+        for (size_t s = 0; s < setups.size(); ++s)
+            for (size_t k = 0; k < lines.size(); ++k) {
+                const LineCase& line = lines[k];
+                Bitmap drawn(kSize, kSize), expected(kSize, kSize);
+                PaintBackground(drawn);
+                PaintBackground(expected);
+                Graphics g(&drawn);
+                g.TranslateTransform(setups[s].dx, setups[s].dy);
+                if (setups[s].clip)
+                    setups[s].clip(g);
+                g.SetSmoothingMode(setups[s].smoothing);
+                CSpanFiller filler(&g);
+                ASSERT_TRUE(filler.Ready());
+                EXPECT_TRUE(filler.DrawLine(line.a, line.b, 1, colour));
+                QImage& pixels = expected.Pixels();
+                const double sx = filler.DeviceShiftX(), sy = filler.DeviceShiftY();
+                StepThinLine(double(line.a.X) + sx, double(line.a.Y) + sy, double(line.b.X) + sx, double(line.b.Y) + sy,
+                    filler.FirstColumn(), filler.FirstRow(), filler.EndColumn(), filler.EndRow(),
+                    [&](int x, int y, int coverage) {
+                        if (x >= filler.FirstColumn() && x < filler.EndColumn() && y >= filler.FirstRow()
+                            && y < filler.EndRow())
+                            PutCoveredPixel(
+                                reinterpret_cast<uint32_t*>(pixels.scanLine(y)), x, colour, coverage, false);
+                    });
+                int differing = 0;
+                std::string first;
+                for (int y = 0; y < kSize; ++y)
+                    for (int x = 0; x < kSize; ++x)
+                        if (pixeltest::PixelAt(drawn, x, y) != pixeltest::PixelAt(expected, x, y) && differing++ == 0)
+                            first = std::to_string(x) + "," + std::to_string(y);
+                EXPECT_EQ(differing, 0) << "colour " << std::hex << colour << std::dec << " setup " << s << " line "
+                                        << k << " first at " << first;
+            }
 }
 
 // The filler kept between calls stands for a new one only while nothing it was made from has changed: after each
