@@ -91,6 +91,8 @@ public:
     void UpdateFrameTitle() override;
     void SaveWindowState() override;
     void MarkModified() override;
+    // MarkModified without telling the other windows: for a caller that tells them itself.
+    void RedrawModified();
     bool IsModified() const;
     // The dialogs' view of the window (see CDialogHost).
     HWND WindowHandle() const override { return GetSafeHwnd(); }
