@@ -88,4 +88,42 @@ TEST_F(PolyhedralPassTest, StyleNoneDrawsNeitherAtomsNorLabels)
     }
 }
 
+// The site styles of the polyhedral model as their table describes them, for the titanium atoms of rutile with
+// their oxygen corners drawn as nothing: an atom alone, a polyhedron, lines to the corners with or without the
+// atom, a stick atom with its bonds, nothing past the table. Each is measured against the frame in which nothing
+// is drawn.
+TEST_F(PolyhedralPassTest, EachSiteStyleDrawsWhatItsTableRowSays)
+{
+    std::unique_ptr<StructureRec> s = Rutile();
+    ASSERT_TRUE(s);
+    const QNTypes::CQNElement titanium(QStringLiteral("Ti"));
+    auto paintWith = [&](int32_t titaniumStyle) {
+        for (int k = 0; k < s->numSites; ++k)
+            s->sites[k].pstyl = s->sites[k].elements[0] == titanium ? titaniumStyle : 0;
+        return Paint(s.get());
+    };
+    const QImage empty = paintWith(0);
+    auto changed = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    const QImage atoms = paintWith(1);
+    ASSERT_GT(changed(atoms, empty), 0) << "the atoms alone";
+    for (const int32_t polyhedron : {2, 3, 4, 7, 8, 9, 12, 13, 14}) {
+        const QImage picture = paintWith(polyhedron);
+        EXPECT_GT(changed(picture, empty), 0) << "a polyhedron, style " << polyhedron;
+        EXPECT_GT(changed(picture, atoms), 0) << "not the atom, style " << polyhedron;
+    }
+    const QImage linesOnly = paintWith(10);
+    const QImage linesAndAtom = paintWith(5);
+    EXPECT_GT(changed(linesOnly, empty), 0) << "lines to the corners";
+    EXPECT_GT(changed(linesAndAtom, empty), changed(linesOnly, empty)) << "the atom as well";
+    EXPECT_GT(changed(paintWith(6), empty), 0) << "a stick atom with its bonds";
+    EXPECT_GT(changed(paintWith(11), empty), 0);
+    EXPECT_EQ(changed(paintWith(15), empty), 0) << "past the table";
+}
+
 } // namespace
