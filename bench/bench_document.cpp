@@ -93,7 +93,7 @@ void BM_ReadDocument(benchmark::State& state)
         auto read = std::make_unique<StructureRec>();
         CQNCrystalFile file(1);
         file.Open(path, CFile::modeRead | CFile::typeBinary);
-        file.ReadDocument(read.get(), nullptr);
+        file.ReadDocumentOrThrow(read.get(), nullptr);
         benchmark::DoNotOptimize(read->atoms);
     }
     state.SetItemsProcessed(state.iterations() * s->numAtoms);

@@ -61,7 +61,7 @@ Scene& SceneOnce()
     CQNCrystalFile file(1);
     if (!file.Open(ExamplePath("RockSalt.qndf"), CFile::modeRead))
         return scene;
-    file.ReadDocument(s.get(), nullptr);
+    file.ReadDocumentOrThrow(s.get(), nullptr);
     s->awaitingFirstPlot = 0;
     s->model = ModelCodeOf(ModelStyle::BallAndStick);
     s->viewWidth = kWidth;

@@ -49,7 +49,7 @@ bool BuildBlock(StructureRec& s)
     CFileException error(QString(), 0);
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
         return false;
-    file.ReadDocument(&s, nullptr);
+    file.ReadDocumentOrThrow(&s, nullptr);
     s.awaitingFirstPlot = 0;
     ChangePlotRange(&s, true, 0, kCells, 0, kCells, 0, kCells, false);
     // Centred, and scaled so that the block fills the shorter side of the view.

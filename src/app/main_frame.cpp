@@ -9,6 +9,7 @@
 #include "core/app_messages.h"
 #include "core/console_mode.h"
 #include "core/message.h"
+#include "model/model_preferences.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
@@ -473,4 +474,22 @@ void GrowWindowForClientSize(QWidget* window, const QSize& wanted)
     const QSize decoration = window->frameGeometry().size() - window->geometry().size();
     const QSize grown = (window->size() + shortfall).boundedTo(limit - decoration);
     window->resize(grown);
+}
+
+CTextBoxStyleEditor::~CTextBoxStyleEditor() = default;
+
+void CWinQNMainFrame::GetCurrentTextBoxStyle(TextBoxStyleRec& style) const
+{
+    if (CModelPreferences* preferences = GetModelPreferences())
+        preferences->GetTextBoxStyle(style);
+    if (textBoxStyleEditor_)
+        textBoxStyleEditor_->UpdateTextBoxStyle(style);
+}
+
+bool MainWindowTextBoxStyle(TextBoxStyleRec& style)
+{
+    const auto* frame = dynamic_cast<const CWinQNMainFrame*>(GetThreadMainWindow());
+    if (frame)
+        frame->GetCurrentTextBoxStyle(style);
+    return frame != nullptr;
 }

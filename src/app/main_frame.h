@@ -13,6 +13,14 @@
 struct AnchorEdgesRec;
 struct StructureRec;
 class QTimer;
+struct TextBoxStyleRec;
+
+// An annotation editor that a frame may hold: it brings a text-box style up to its own current settings.
+class CTextBoxStyleEditor {
+public:
+    virtual ~CTextBoxStyleEditor();
+    virtual void UpdateTextBoxStyle(TextBoxStyleRec& style) = 0;
+};
 
 // The frame of the application's main window and the base of every structure window: it answers the
 // application-wide messages (instance identification, "InitialOpen", "LoadDataset"), opens files dropped on it,
@@ -46,6 +54,12 @@ public:
     void SaveWindowState() override;
     void MarkModified() override;
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+    // The style that new text boxes should take when the current settings become the defaults: the text-box
+    // preferences, brought up to the annotation editor's settings when the frame holds one.
+    void GetCurrentTextBoxStyle(TextBoxStyleRec& style) const;
+    // Not owned; null when the frame holds no annotation editor.
+    void SetTextBoxStyleEditor(CTextBoxStyleEditor* editor) { textBoxStyleEditor_ = editor; }
 
     // Lays the structure windows out in a grid over the desktop, the active one first. Reports "Too Many
     // Windows" and moves nothing when a cell would be narrower or lower than 180 pixels.
@@ -123,6 +137,7 @@ private:
     bool palettesHidden_ = false;
     int initPalettesPending_ = 1;
     bool initPalettesFlag_ = true;
+    CTextBoxStyleEditor* textBoxStyleEditor_ = nullptr;
     bool firstPaint_ = true;
     bool appActive_ = false;
     bool playingCacheFiles_ = false;
@@ -163,3 +178,6 @@ CWinQNMainFrame* FindGraphicsWndForStructure(const StructureRec* structure);
 // the whole at most as large as the larger of the virtual screen and 4196 x 2360 pixels. A maximised window is
 // restored first; the window keeps its position.
 void GrowWindowForClientSize(QWidget* window, const QSize& wanted);
+
+// The current text-box style of the thread's main window (GetCurrentTextBoxStyle); false when it has none.
+bool MainWindowTextBoxStyle(TextBoxStyleRec& style);

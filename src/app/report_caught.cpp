@@ -62,3 +62,8 @@ void ReportDocumentError(std::exception_ptr caught, const QString& path)
         ReportAboutDocument(converted, path);
     }
 }
+
+void ReportDocumentError(CQNException& error, const QString& path)
+{
+    ReportAboutDocument(error, path);
+}

@@ -1,5 +1,6 @@
 #include "app/startup_services.h"
 
+#include "app/main_frame.h"
 #include "app/qn_app.h"
 #include "app/single_instance.h"
 #include "core/exception.h"
@@ -112,6 +113,8 @@ void CSystemStartupServices::InstallPreferenceLink()
     PrefsShellServices shell;
     shell.activeFrame = [] { return GetThreadMainWindow(); };
     SetPrefsShellServices(std::move(shell));
+    // The text-box style of the current settings comes from the main window.
+    SetTextBoxStyleSource(&MainWindowTextBoxStyle);
 }
 
 void CSystemStartupServices::InitialiseGlobals(bool onlyResolution)

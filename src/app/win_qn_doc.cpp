@@ -96,7 +96,17 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
         // failure leaves the open structure as it was.
         auto info = std::make_unique<DocFileInfoRec>();
         int index = dataset;
-        reader->ReadDocument(structure_.get(), info.get(), &index);
+        // A document the reader cannot read is reported by the reader, naming the file, and opens nothing.
+        struct ReporterScope {
+            CQNCrystalFile* reader;
+            ~ReporterScope() { reader->SetFailureReporter(nullptr); }
+        } reporterScope{reader};
+        reader->SetFailureReporter([&path](CQNException& failure) { ReportDocumentError(failure, path); });
+        if (!reader->ReadDocument(structure_.get(), info.get(), &index)) {
+            if (own && own->IsOpen())
+                own->Abort();
+            return false;
+        }
         fileInfo_ = std::move(info);
         sourceName_ = IsCacheFilePath(reader->GetFilePath()) ? title_ : reader->GetFileTitle();
         FinishLoad(path);

@@ -171,7 +171,9 @@ bool ResolveShortcut(const QString& path, QString& target)
 
 bool DeleteFolderTree(const QString& path)
 {
-    if (path.isEmpty())
+    // Paths are handed over in a buffer of 261 characters: a longer one is refused rather than cut short, which
+    // could name a different file or folder.
+    if (path.isEmpty() || path.size() >= 260)
         return false;
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (IsProtectedFolder(absolute))

@@ -273,3 +273,25 @@ void CStatusWindowDisplay::Apply()
     // Paints at once: the UI thread may be inside a long operation with no event loop running.
     window_->repaint();
 }
+
+StatusWindowLook CurrentStatusWindowLook()
+{
+    StatusWindowLook look;
+    const QWidget* owner = ApplicationMainWindow();
+    look.size = QSize(PointsToPixels(kWidthPoints, owner), PointsToPixels(kHeightPoints, owner));
+    const int barHeight = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    StatusWindowLayout(look.size, PointsToPixels(kInsetPoints, owner), barHeight, &look.text, &look.bar);
+    if (owner)
+        look.owner = QRectF(owner->mapToGlobal(QPoint(0, 0)), QSizeF(owner->size()));
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        look.owner = QRectF(screen->availableGeometry());
+    look.font = QFont(QStringLiteral("Arial"));
+    look.font.setPointSizeF(kFontPoints);
+    const QPalette palette = QApplication::palette();
+    look.face = palette.color(QPalette::Button);
+    look.ink = palette.color(QPalette::ButtonText);
+    look.border = palette.color(QPalette::Shadow);
+    look.barBack = palette.color(QPalette::Base);
+    look.barFill = palette.color(QPalette::Highlight);
+    return look;
+}

@@ -2,6 +2,8 @@
 
 #include "core/status_manager.h"
 
+#include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QPointer>
 #include <QRect>
@@ -88,3 +90,19 @@ private:
 
 // The window the status window and alerts centre on: the application's active window, when it has one.
 QWidget* ApplicationMainWindow();
+
+// What a status window drawn outside the widgets looks like, taken on the UI thread: its size and child
+// rectangles (as CreateStatusWindow lays them out), where it is centred, its font and colours.
+struct StatusWindowLook {
+    QSize size;
+    QRect text;
+    QRect bar;
+    QRectF owner;
+    QFont font;
+    QColor face;
+    QColor ink;
+    QColor border;
+    QColor barBack;
+    QColor barFill;
+};
+StatusWindowLook CurrentStatusWindowLook();

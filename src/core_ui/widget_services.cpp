@@ -4,8 +4,10 @@
 #include "core_ui/qt_sound_sink.h"
 #include "core_ui/status_window.h"
 #include "core_ui/system_palette.h"
+#include "core_ui/xcb_status_display.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QThread>
 
 static_assert(kAlertFirstButton == CQNAlert::kFirstButtonId && kAlertSecondButton == CQNAlert::kSecondButtonId);
@@ -39,6 +41,11 @@ COLORREF CWidgetServices::SystemColour(int colorId)
 
 std::unique_ptr<CStatusDisplay> CWidgetServices::MakeStatusDisplay(const CStatusClock& clock)
 {
+    // On X the status thread draws the popup itself, so that it shows while the UI thread is busy; elsewhere the
+    // UI thread's widget shows it when that thread reports.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (std::unique_ptr<CXcbStatusDisplay> display = CXcbStatusDisplay::Connect())
+            return display;
     return std::make_unique<CStatusWindowDisplay>(clock);
 }
 

@@ -17,9 +17,35 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace {
+
+// The records being read and the records they will be handed to.
+std::mutex gReadDestinationsLock;
+std::vector<std::pair<const StructureRec*, StructureRec*>> gReadDestinations;
+
+class ReadDestinationScope {
+public:
+    ReadDestinationScope(const StructureRec* record, StructureRec* destination)
+        : record_(record)
+    {
+        const std::lock_guard<std::mutex> guard(gReadDestinationsLock);
+        gReadDestinations.emplace_back(record, destination);
+    }
+    ~ReadDestinationScope()
+    {
+        const std::lock_guard<std::mutex> guard(gReadDestinationsLock);
+        std::erase_if(gReadDestinations, [this](const auto& entry) { return entry.first == record_; });
+    }
+    ReadDestinationScope(const ReadDestinationScope&) = delete;
+    ReadDestinationScope& operator=(const ReadDestinationScope&) = delete;
+
+private:
+    const StructureRec* record_;
+};
 
 constexpr int kLineReadNotOpen = 1154;
 constexpr int kLineWriteNotOpen = 2051;
@@ -118,7 +144,27 @@ void CQNCrystalFile::FreeScratchBuffers()
     savedAtomIndices_.shrink_to_fit();
 }
 
+void CQNCrystalFile::ReportFailure(CQNException& error)
+{
+    if (failureReporter_)
+        failureReporter_(error);
+    else
+        error.ReportException();
+}
+
 bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, void* arg)
+{
+    try {
+        ReadDocumentOrThrow(target, info, arg);
+        return true;
+    } catch (CQNXFile& error) {
+        Close();
+        ReportFailure(error);
+        return false;
+    }
+}
+
+void CQNCrystalFile::ReadDocumentOrThrow(StructureRec* target, DocFileInfoRec* info, void* arg)
 {
     if (!IsOpen() || !target) {
         Close();
@@ -133,6 +179,7 @@ bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, vo
     // The document goes into a record of its own: a failure part-way leaves the caller's record as it was.
     StructureRec scratch;
     scratch.CopyGuid(*target);
+    const ReadDestinationScope destination(&scratch, target);
     SetReadTarget(&scratch);
     try {
         CStatus status(kStatusReading);
@@ -153,7 +200,15 @@ bool CQNCrystalFile::ReadDocument(StructureRec* target, DocFileInfoRec* info, vo
     target->guid = guid;
     target->cacheEntry = cacheEntry;
     CQNMsgGeneral(QNMsgStructureInitializedAsync, reinterpret_cast<LPARAM>(target), 0, true).Send(0);
-    return true;
+}
+
+StructureRec* CQNCrystalFile::ReadDestination(const StructureRec* record)
+{
+    const std::lock_guard<std::mutex> guard(gReadDestinationsLock);
+    for (const auto& [read, destination] : gReadDestinations)
+        if (read == record)
+            return destination;
+    return nullptr;
 }
 
 void CQNCrystalFile::ReadContents(void*)
@@ -207,20 +262,27 @@ void CQNCrystalFile::ReadRecords()
         }
     }
 
-    // The container has checked that the map's entries tile the file from the first record to the map, so
-    // walking them in file order meets each record once. A tag the map does not list at its place is damage.
+    // The walk starts after the header and follows the map: a listed record's reader runs from just after its
+    // tag, and the walk goes on where the map's next entry is; four bytes of anything the map does not list are
+    // passed over. Reads past the end of the file fail, and a walk that comes back to a record it has read
+    // (a map that leads round in a circle) is refused.
     uint64_t position = FirstRecordPosition();
+    std::set<uint64_t> visited;
     for (;;) {
         Seek(int64_t(position), begin);
         const uint32_t tag = ReadU32BigEndian();
         if (tag == kMapTag)
             break;
         const auto it = map.find(tag);
-        if (it == map.end() || it->second.offset != position)
+        if (it == map.end() || it->second.offset == 0) {
+            position += 4;
+            continue;
+        }
+        if (!visited.insert(position).second)
             throw CQNXFileMapError(kExceptionMessage, 0, kLineUnlistedRecord);
         if (it->second.reader)
             it->second.reader();
-        position = it->second.offset + 4 + it->second.length;
+        position = it->second.next;
     }
 }
 
@@ -236,28 +298,36 @@ void CQNCrystalFile::RepairAfterRead(StructureRec& s)
 
 bool CQNCrystalFile::ReadMoleculeAtomCount(int& count)
 {
-    if (!IsOpen())
-        throw CQNXFileNotOpen(kExceptionMessage, 0, kLineCountNotOpen);
-    uint32_t magic = 0;
-    QString versionText;
-    ReadHeader(magic, versionText);
-    // The older atom record counts in 16 bits; a document with both forms is counted by the older one.
-    const auto stored = [&](uint32_t tag) {
-        const auto it = RecordMap().find(tag);
-        return it != RecordMap().end() && it->second.offset != 0 ? it->second.offset : uint64_t(0);
-    };
-    bool found = false;
-    if (const uint64_t at = stored(NativeRecords::kATOM)) {
-        Seek(int64_t(at + 4), begin);
-        count = int16_t(ReadU16());
-        found = true;
-    } else if (const uint64_t at = stored(NativeRecords::kATO7)) {
-        Seek(int64_t(at + 4), begin);
-        count = int(ReadU32());
-        found = true;
+    try {
+        if (!IsOpen())
+            throw CQNXFileNotOpen(kExceptionMessage, 0, kLineCountNotOpen);
+        uint32_t magic = 0;
+        QString versionText;
+        ReadHeader(magic, versionText);
+        // The older atom record counts in 16 bits; a document with both forms is counted by the older one.
+        const auto stored = [&](uint32_t tag) {
+            const auto it = RecordMap().find(tag);
+            return it != RecordMap().end() && it->second.offset != 0 ? it->second.offset : uint64_t(0);
+        };
+        bool found = false;
+        if (const uint64_t at = stored(NativeRecords::kATOM)) {
+            Seek(int64_t(at + 4), begin);
+            count = int16_t(ReadU16());
+            found = true;
+        } else if (const uint64_t at = stored(NativeRecords::kATO7)) {
+            Seek(int64_t(at + 4), begin);
+            count = int(ReadU32());
+            found = true;
+        }
+        Seek(0, begin);
+        return found;
+    } catch (CQNXFile& error) {
+        ReportFailure(error);
+    } catch (CFrameworkException* error) {
+        CQNXMFC converted(error, kExceptionMessage, 0, true);
+        ReportFailure(converted);
     }
-    Seek(0, begin);
-    return found;
+    return false;
 }
 
 bool CQNCrystalFile::WriteDocument(const StructureRec* source, void* arg)

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -49,10 +50,19 @@ public:
     ~CQNCrystalFile() override;
 
     // Reads the open document into `target` and rebuilds its model. The document is read into a record of its
-    // own first, so any failure (a CQNXFile exception of the header, the map or a record, thrown to the caller
-    // after the file is closed) leaves `target` exactly as it was. On success `target` keeps its GUID and
-    // file-cache entry and takes everything else from the document.
+    // own first, so any failure leaves `target` exactly as it was. On success `target` keeps its GUID and
+    // file-cache entry and takes everything else from the document. A document that cannot be read (a CQNXFile
+    // exception of the header, the map or a record) closes the file, is reported (ReportFailure) and gives false;
+    // other exceptions pass to the caller.
     bool ReadDocument(StructureRec* target, DocFileInfoRec* info, void* arg = nullptr);
+    // ReadDocument for a caller that reports failures itself: the CQNXFile exception is thrown after the file is
+    // closed.
+    void ReadDocumentOrThrow(StructureRec* target, DocFileInfoRec* info, void* arg = nullptr);
+    // How the reader reports a document it cannot read; without one the exception reports itself (the alert).
+    void SetFailureReporter(std::function<void(CQNException&)> reporter) { failureReporter_ = std::move(reporter); }
+    // While ReadDocument fills a record of its own, the record it will hand that to; null for any other record
+    // (a copy of a structure belongs to no document).
+    static StructureRec* ReadDestination(const StructureRec* record);
     // Writes `source` into the open, empty file. Errors are thrown (CQNXFile exceptions, and the framework's
     // file exceptions as CFrameworkException pointers); the file then holds a partial document without a map.
     bool WriteDocument(const StructureRec* source, void* arg = nullptr);
@@ -61,7 +71,8 @@ public:
     void WriteContents(void* arg) override;
     void Close() override;
 
-    // The atom count stored in a document (ATO7's first field); false when it has none. Errors are thrown.
+    // The atom count stored in a document (ATO7's first field); false when it has none, or when the document
+    // cannot be read, which is reported (ReportFailure).
     virtual bool ReadMoleculeAtomCount(int& count);
     virtual void FreeScratchBuffers();
 
@@ -94,9 +105,14 @@ public:
     std::optional<std::pair<int, int>> ViewSizeForWriting(const StructureRec& structure) const;
     const DocumentPreview& Preview() const { return preview_; }
 
+protected:
+    void ReportFailure(CQNException& error);
+
 private:
     void ReadRecords();
     void RepairAfterRead(StructureRec& structure);
+
+    std::function<void(CQNException&)> failureReporter_;
 
     std::vector<int32_t> savedAtomIndices_;
     std::optional<std::pair<int, int>> windowViewSize_;

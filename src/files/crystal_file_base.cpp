@@ -140,29 +140,26 @@ void CQNCrystalFileBase::ReadFileMap()
         const uint16_t count = ReadU16();
         if (count == 0 || mapOffset_ + 6 + uint64_t(count) * 4 > length)
             ThrowMapError(kLineBadMap);
+        if (length - 4 > std::numeric_limits<uint32_t>::max())
+            ThrowMapError(kLineBadMap);
         std::vector<uint64_t> offsets(count);
         for (uint64_t& offset : offsets)
             offset = ReadU32();
-        if (offsets.front() != firstRecordPosition_ || offsets.back() != mapOffset_)
-            ThrowMapError(kLineBadMap);
-        for (size_t i = 0; i + 1 < offsets.size(); ++i) {
-            if (offsets[i + 1] < offsets[i] + 4)
-                ThrowMapError(kLineBadMap);
-        }
-        if (length - mapOffset_ - 4 > std::numeric_limits<uint32_t>::max())
-            ThrowMapError(kLineBadMap);
 
         std::map<uint32_t, RecordMapEntry> map;
         for (size_t i = 0; i < offsets.size(); ++i) {
             const uint64_t start = offsets[i];
-            const uint64_t end = i + 1 < offsets.size() ? offsets[i + 1] : length;
+            if (start + 4 > length)
+                ThrowMapError(kLineBadMap);
+            const uint64_t next = i + 1 < offsets.size() ? offsets[i + 1] : length;
+            const uint64_t end = next >= start + 4 ? std::min(next, length) : length;
             Seek(int64_t(start), begin);
             const uint32_t tag = ReadU32BigEndian();
             RecordMapEntry entry;
             entry.offset = start;
             entry.length = uint32_t(end - start - 4);
-            if (!map.emplace(tag, std::move(entry)).second)
-                ThrowMapError(kLineBadMap);
+            entry.next = next;
+            map.emplace(tag, std::move(entry)); // a tag listed again keeps its first entry
         }
         recordMap_ = std::move(map);
     }

@@ -16,17 +16,20 @@ struct DocFileInfoRec;
 // but the file lacks have offset 0.
 struct RecordMapEntry {
     uint64_t offset = 0;
+    // The payload: up to the next entry of the map, or, when that entry lies before this one's payload (a map
+    // out of order), up to the end of the file, so that nothing reads past the data.
     uint32_t length = 0;
+    // Where a walk of the records goes after this one: the offset of the next entry of the map.
+    uint64_t next = 0;
     std::function<void()> reader;
 };
 
 // The container of native crystal and molecule documents: a 32-byte header, tagged records without length
 // fields, the record map "FMAP" that lists every record's offset and its own last, and the CRC trailer.
 //
-// Records run from one map entry to the next. The map of a file is accepted only when its entries tile the file
-// from the first record to the map itself, in ascending order, each at least a tag long, with no tag twice: a
-// reader that walks the records from the first one then meets exactly the entries of the map, in order, and
-// reaches the map, whatever the records hold.
+// Records run from one map entry to the next, in the order of the map. Older documents have maps whose first
+// entry is not the first record, whose entries do not ascend, or that list a tag twice (the first entry counts):
+// they are read as their maps say. The map itself, and every tag it lists, must lie in the file.
 class CQNCrystalFileBase : public CQNFile {
 public:
     static constexpr uint32_t kMagicCrystal = 0x514E4446u; // "QNDF"

@@ -57,7 +57,9 @@ void CQNCrystalFilePre5::WriteContents(void*)
 bool CQNCrystalFilePre5::ReadMoleculeAtomCount(int& count)
 {
     count = 0;
-    throw CQNXFilePre5CantPlaceMol(kExceptionMessage, 0, kLineCantPlace);
+    CQNXFilePre5CantPlaceMol error(kExceptionMessage, 0, kLineCantPlace);
+    ReportFailure(error);
+    return false;
 }
 
 void CQNCrystalFilePre5::ReadRect(CQNRect& rect)

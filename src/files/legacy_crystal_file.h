@@ -20,7 +20,7 @@ public:
     void ReadHeader(uint32_t& magic, QString& versionText) override;
     void ReadContents(void* arg) override;
     void WriteContents(void* arg) override;
-    // Such documents cannot hand over their atoms: throws CQNXFilePre5CantPlaceMol.
+    // Such documents cannot hand over their atoms: reports CQNXFilePre5CantPlaceMol and gives false.
     bool ReadMoleculeAtomCount(int& count) override;
     // Rectangles of these files are stored left, top, right, bottom.
     void ReadRect(CQNRect& rect) override;

@@ -21,7 +21,7 @@ template <class Base> CQNStdioFile<Base>::CQNStdioFile(const QString& path, uint
     if (!Open(path, flags, &error)) {
         // The wrapper takes its code from the thread's last system error.
         errno = error.SystemError();
-        throw CQNXMFC(new CFileException(error), kExceptionMessage, 24, true);
+        throw CQNXMFC(new CFileException(error), kExceptionMessage, 398, true);
     }
 }
 

@@ -43,6 +43,10 @@ void CModelViewHost::ScaleChanged(StructureRec*)
 {
 }
 
+void CModelViewHost::PlaceLatticePlane(StructureRec*)
+{
+}
+
 void CModelViewHost::RequestAutoScale(StructureRec*)
 {
 }

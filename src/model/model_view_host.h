@@ -33,6 +33,9 @@ public:
     virtual void ScaleChanged(StructureRec* structure);
     // The structure window is asked to fit the structure ("AutoScale").
     virtual void RequestAutoScale(StructureRec* structure);
+    // The lattice plane is placed again from its indices (after the plot range changed); nothing without the
+    // renderer that owns the plane's geometry.
+    virtual void PlaceLatticePlane(StructureRec* structure);
 
     // Widths in pixels of the renderer's cached sprite of an atom sphere and of its cloud; 0 while the sphere
     // has no such sprite.

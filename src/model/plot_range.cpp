@@ -157,6 +157,9 @@ bool SetPlotRange(StructureRec* structure, float xmin, float xmax, float ymin, f
     MeasureStructureExtent(structure, centre, maxDim);
     StoreVector3(structure->plotCentre, ToVector3(centre));
     structure->maxDim = maxDim;
+    // A shown plane would otherwise stay over the old range.
+    if (structure->showLatticePlane)
+        ModelViewHost().PlaceLatticePlane(structure);
     return true;
 }
 
@@ -501,6 +504,7 @@ void DefineCluster(StructureRec* structure, float centre[3], float innerRadius, 
     } else {
         structure->plotScale = savedScale;
         host.RedrawWindow(structure);
+        CQNMsgGeneral(QNMsgDocWndModified, host.WindowOf(structure), 0, false).Send(CQNMessage::kSync);
     }
     CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
 }

@@ -11,6 +11,7 @@
 namespace {
 
 std::function<StructureRec*()> gActiveStructure;
+std::function<bool(TextBoxStyleRec&)> gTextBoxStyleSource;
 
 // The preferences as the model sees them, and the model as the preferences see it. Every call reads
 // g_pPreferences afresh: the set can be replaced between any two calls.
@@ -80,6 +81,22 @@ public:
     void TakeFromModel(CPreferences& preferences, const StructureRec& structure) override
     {
         TakePreferencesFromDisplay(preferences, structure.display);
+        TextBoxStyleRec style;
+        if (gTextBoxStyleSource && gTextBoxStyleSource(style)) {
+            preferences.TextBoxFont.Set(style.fontName);
+            preferences.TextBoxBackColor.Set(style.backColor);
+            preferences.TextBoxForeColor.Set(style.textColor);
+            preferences.TextBoxTextSize.Set(style.textSize);
+            preferences.TextBoxTextStyle.Set(uint32_t(style.textStyle));
+            preferences.TextBoxLineAnchor.Set(QNTypes::LineAnchor(style.lineAnchor));
+            preferences.TextBoxHasFrame.Set(style.hasFrame);
+            preferences.TextBoxHasShadow.Set(style.hasShadow);
+            preferences.TextBoxIsOpaque.Set(style.isOpaque);
+            preferences.TextBoxOpacity.Set(style.opacity);
+            preferences.TextBoxHasLine.Set(style.hasLine);
+            preferences.TextBoxLineThrough.Set(style.lineThrough);
+            preferences.TextBoxNumArrows.Set(style.numArrows);
+        }
     }
     StructureRec* GetCurrentStructure() override { return ::GetCurrentStructure(); }
 };
@@ -107,6 +124,11 @@ void RemovePreferencesModelLink()
     SetModelPreferences(nullptr);
     SetPreferencesModelLink(nullptr);
     SetElementListSource(nullptr);
+}
+
+void SetTextBoxStyleSource(std::function<bool(TextBoxStyleRec&)> source)
+{
+    gTextBoxStyleSource = std::move(source);
 }
 
 void SetActiveStructureProvider(std::function<StructureRec*()> provider)

@@ -24,3 +24,9 @@ void RemovePreferencesModelLink();
 // windows. Without it the current structure is the preference set's default structure.
 void SetActiveStructureProvider(std::function<StructureRec*()> provider);
 StructureRec* GetCurrentStructure();
+
+// The text-box style of the window the application keeps for it (false when there is none). When the preference
+// set takes over the current settings it writes that style back into its text-box keys; without a source they
+// stay as they are.
+struct TextBoxStyleRec;
+void SetTextBoxStyleSource(std::function<bool(TextBoxStyleRec&)> source);

@@ -15,6 +15,7 @@
 #include "platform/strings/string_table.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -298,13 +299,15 @@ void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vect
     if (static_cast<long long>(n) + m > kMaxGeneratedAtoms)
         throw CQNXPlotRangeTooLarge(kExceptionMessage, 0, 276);
 
-    const int sphere = SphereOfElement(s, element);
-
+    // Everything that allocates happens before the structure changes, and the sort, which allocates too, is
+    // undone when it fails: running out of memory leaves the structure as it was.
     int grown = 0;
-    AtomRec* atoms = NewAtomArray(n + m, 0, 0, 0, grown);
-    SiteRec* sites = NewSiteArray(n + m);
-    std::copy(s->atoms, s->atoms + n, atoms);
-    std::copy(s->sites, s->sites + n, sites);
+    std::unique_ptr<AtomRec[]> atoms(NewAtomArray(n + m, 0, 0, 0, grown));
+    std::unique_ptr<SiteRec[]> sites(NewSiteArray(n + m));
+    std::copy(s->atoms, s->atoms + n, atoms.get());
+    std::copy(s->sites, s->sites + n, sites.get());
+    const int oldSpheres = s->numSpheres;
+    const int sphere = SphereOfElement(s, element);
     char16_t letters[3];
     element.GetSymbolChars(letters);
     const bool oneLetter = letters[1] == 0 || letters[1] == u' ';
@@ -339,13 +342,28 @@ void AddAtomsToMolecule(StructureRec* s, QNTypes::CQNElement element, const Vect
         atom.fract[1] = fract.y;
         atom.fract[2] = fract.z;
     }
-    // The old blocks' bond lists and polyhedra now belong to the new atoms.
-    model_blocks::FreeBlock(s->atoms);
-    model_blocks::FreeBlock(s->sites);
-    s->atoms = atoms;
-    s->sites = sites;
+    AtomRec* oldAtoms = s->atoms;
+    SiteRec* oldSites = s->sites;
+    const int oldCount = s->numAtomsInCell;
+    s->atoms = atoms.get();
+    s->sites = sites.get();
     s->numAtoms = s->numSites = s->numAtomsInCell = n + m;
-    SortAtomsBySiteLabel(s);
+    try {
+        SortAtomsBySiteLabel(s);
+    } catch (...) {
+        s->atoms = oldAtoms;
+        s->sites = oldSites;
+        s->numAtoms = s->numSites = n;
+        s->numAtomsInCell = oldCount;
+        if (s->numSpheres > oldSpheres)
+            s->numSpheres = oldSpheres;
+        throw;
+    }
+    // The old blocks' bond lists and polyhedra now belong to the new atoms.
+    atoms.release();
+    sites.release();
+    model_blocks::FreeBlock(oldAtoms);
+    model_blocks::FreeBlock(oldSites);
     float centre[3];
     MeasureStructureExtent(s, centre, s->maxDim);
     ModelViewHost().RedrawWindow(s);

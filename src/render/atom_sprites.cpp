@@ -33,10 +33,6 @@ const SpriteShadersRec& Shaders()
     return test ? *test : kOwnShaders;
 }
 
-// Set once the failure has been reported; cleared when shading works again, so one failure is told once. Any
-// thread that prepares sprites may tell it.
-std::atomic<bool> gFailureReported = false;
-
 float BallAndStickRadius(const StructureRec* structure, const AtomSphereRec& sphere)
 {
     return std::max(structure->display.minBSSphereRadius, sphere.radius * structure->display.bsSphereRadFrac);
@@ -117,10 +113,10 @@ void AbandonAtomSprites(StructureRec* structure)
 {
     for (int i = 0; i < structure->numSpheres && structure->spheres; ++i)
         FreeSphereCache(structure->spheres[i]);
-    // Only this paint falls back to the wire frame: the document keeps its model, and the next paint tries again.
+    // The structure turns to the wire frame, which needs no sprites: later paints do not run into the same
+    // shortage again, and the user hears of each failure once. This paint goes on in the wire frame too.
+    structure->model = ModelCodeOf(ModelStyle::WireFrame);
     CurrentRenderState().atomsAsWireFrame = true;
-    if (gFailureReported.exchange(true))
-        return;
     CQNXCantDrawAtoms error(kExceptionMessage, 0, 0);
     error.ReportException();
 }
@@ -310,8 +306,6 @@ bool PrepareAtomSprites(Gdiplus::Graphics* graphics, StructureRec* structure)
         else if (ModelStyleOf(structure->model) != ModelStyle::ThermalEllipsoids)
             structure->minAtomRadius = 0;
     }
-    if (!CurrentRenderState().atomsAsWireFrame)
-        gFailureReported = false;
     return true;
 }
 

@@ -332,7 +332,10 @@ void PaintLatticePlane(const CQNRect& paint, Gdiplus::Graphics* graphics, Struct
         Gdiplus::SolidBrush fill{Gdiplus::Color(colour | (alpha << 24))};
         graphics->FillPath(&fill, &path);
     }
-    Gdiplus::Pen outline(Gdiplus::Color(colour | 0xFF000000u), 1.0f);
+    // The plane's edge is opaque; the outline alone, drawn over the picture while the plane is dragged, keeps
+    // the colour's own alpha.
+    const uint32_t edge = outlineOnly ? structure->display.latticePlaneColor.GetValue() : colour | 0xFF000000u;
+    Gdiplus::Pen outline(Gdiplus::Color(edge), 1.0f);
     graphics->DrawPath(&outline, &path);
     graphics->Restore(state);
 }

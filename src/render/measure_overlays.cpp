@@ -4,10 +4,12 @@
 #include "core/drawing_resolution.h"
 #include "core/format_string.h"
 #include "model/crystal_geometry.h"
+#include "model/float3.h"
 #include "model/model_style.h"
 #include "model/projection.h"
 #include "platform/strings/string_table.h"
 #include "render/atom_marker.h"
+#include "render/ellipsoid_drawing.h"
 #include "render/formatted_text.h"
 #include "render/gdiplus_startup.h"
 #include "render/line_helpers.h"
@@ -275,6 +277,21 @@ void DrawLabelBox(const StructureRec* structure, Gdiplus::Graphics* graphics, fl
     if (!structure)
         return;
     DrawLabelText(structure, graphics, MeasureValueText(structure, value), extraOffset, x1, y1, x2, y2);
+}
+
+void DrawPointToPlaneDistance(Gdiplus::Graphics* graphics, const StructureRec* structure, const float point[3])
+{
+    if (!graphics || !structure || !point)
+        return;
+    const Vector3 from = ToVector3(point);
+    const Vector3 normal = ToVector3(structure->latticePlane.normalView);
+    const float distance = (ToVector3(structure->planePivot) - from).Dot(normal);
+    const Gdiplus::PointF start = ProjectViewPoint(structure, from);
+    const Gdiplus::PointF foot = ProjectViewPoint(structure, from + normal * distance);
+    const int x1 = int(std::lround(start.X)), y1 = int(std::lround(start.Y));
+    const int x2 = int(std::lround(foot.X)), y2 = int(std::lround(foot.Y));
+    DrawMeasureLine(graphics, structure, true, x1, y1, x2, y2);
+    DrawLabelBox(structure, graphics, std::fabs(distance), 0, x1, y1, x2, y2);
 }
 
 namespace {

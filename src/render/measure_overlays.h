@@ -49,6 +49,9 @@ void DrawMeasureLabel(Gdiplus::Graphics* graphics, const StructureRec* structure
     int b, float value, float extraOffset);
 void DrawLabelBox(const StructureRec* structure, Gdiplus::Graphics* graphics, float value, float extraOffset, int x1,
     int y1, int x2, int y2);
+// The perpendicular from a point (view coordinates) to the lattice plane as the viewer sees it: the dotted measure
+// line to the foot of the perpendicular and a label box with the distance's magnitude.
+void DrawPointToPlaneDistance(Gdiplus::Graphics* graphics, const StructureRec* structure, const float point[3]);
 // A bond's length with its standard uncertainty in brackets after it, "1.946 Å (0.003 Å)", in the ruler's units;
 // the length alone when the uncertainty is 0 (a structure without coordinate uncertainties).
 QString DistanceSUText(const StructureRec* structure, float distance, float su);

@@ -306,10 +306,8 @@ void PlotPolyhedral(Gdiplus::Graphics* graphics, StructureRec* structure)
                 DrawPolyhedron(graphics, structure, atom, depth);
                 Vectors(graphics, structure, atom, kVectorsInFront);
             }
-        } else if (structure->atoms[atom].labelShown) {
-            // An atom drawn only as a corner of its neighbours' polyhedra still carries the label asked for it.
-            DrawAtomLabel(graphics, structure, atom, structure->display.contrastColor.GetValue(), depth);
         }
+        // Any other style (none, or one past the table) draws nothing for the atom, its label included.
     });
 }
 

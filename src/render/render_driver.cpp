@@ -203,8 +203,11 @@ void ComposeStereoImage(CRenderView* view, Gdiplus::Bitmap* eyeImage)
     if (structure->stereoEye == 2) {
         if (!lock->Lock(stereo, rect))
             return;
-        if (eyeImage->LockBits(&rect, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &eye) != Gdiplus::Ok)
+        if (eyeImage->LockBits(&rect, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &eye) != Gdiplus::Ok) {
+            // The stereo picture was not written: the second eye must not merge into it and show it.
+            lock->Unlock();
             return;
+        }
         MergeAnaglyphEye(eye, lock->Data(), 2);
         view->SetStereoImagePresent(true);
         eyeImage->UnlockBits(&eye);

@@ -391,13 +391,18 @@ void CGraphicsWnd::UpdateDisplay(int redrawFlags, int rulerRescale, int redrawEx
 
 void CGraphicsWnd::MarkModified()
 {
+    RedrawModified();
+    CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
+}
+
+void CGraphicsWnd::RedrawModified()
+{
     if (CWinQNDoc* document = GetDocument())
         document->SetModifiedFlag(true);
     if (CImagingPane* pane = GetImagingPane()) {
         pane->SetForceRender();
         pane->RedrawPane();
     }
-    CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
 }
 
 void CGraphicsWnd::SaveWindowState()

@@ -93,6 +93,8 @@ public:
     // Maximised when the preferences say so and no other window shows, shown otherwise.
     void ActivateFrame() override;
     void MarkModified() override;
+    // MarkModified without telling the other windows: for a caller that tells them itself.
+    void RedrawModified();
     bool IsModified() const;
     // The dialogs' view of the window (see CDialogHost).
     HWND WindowHandle() const override { return GetSafeHwnd(); }

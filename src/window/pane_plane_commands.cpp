@@ -7,7 +7,7 @@
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/atom_marker.h"
-#include "render/ellipsoid_drawing.h"
+#include "render/measure_overlays.h"
 #include "window/graphics_wnd.h"
 #include "window/lattice_plane_edits.h"
 
@@ -19,21 +19,6 @@ namespace {
 constexpr uint32_t kStrPlaneDistance = 7162;
 constexpr Gdiplus::ARGB kPlaneMarkerColour = 0xFFFFFF00;
 constexpr int kMinMarkerHalfSize = 3;
-
-// The perpendicular from an atom to the plane, as the viewer sees it.
-void DrawPointToPlaneDistance(Gdiplus::Graphics* graphics, const StructureRec* structure, const AtomRec& atom,
-    float distance, Gdiplus::ARGB colour)
-{
-    if (!graphics)
-        return;
-    const Vector3 from(atom.view[0], atom.view[1], atom.view[2]);
-    const Vector3 normal(structure->latticePlane.normalView[0], structure->latticePlane.normalView[1],
-        structure->latticePlane.normalView[2]);
-    const Gdiplus::PointF start = ProjectViewPoint(structure, from);
-    const Gdiplus::PointF end = ProjectViewPoint(structure, from + normal * distance);
-    Gdiplus::Pen pen{Gdiplus::Color(colour), 1.0f};
-    graphics->DrawLine(&pen, start, end);
-}
 
 } // namespace
 
@@ -56,7 +41,7 @@ void CPaneStructureOperations::OnReportPlaneDistances()
             = atom.site >= 0 && atom.site < structure->numSites ? &structure->sites[atom.site] : nullptr;
         SendLogStringRes(kStrPlaneDistance, qUtf16Printable(site ? site->label.GetText() : QString()), int32_t(i),
             qUtf16Printable(site ? site->elements[0].GetSymbol() : QString()), double(distance));
-        DrawPointToPlaneDistance(graphics.get(), structure, atom, distance, contrast);
+        DrawPointToPlaneDistance(graphics.get(), structure, atom.view);
         const int halfSize = std::max(ModelViewHost().AtomSpriteWidth(structure, atom.sphere) / 2, kMinMarkerHalfSize);
         DrawAtomMarker(graphics.get(), structure, i, halfSize, kPlaneMarkerColour, kPlaneMarkerColour, false, contrast);
     }

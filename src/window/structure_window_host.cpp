@@ -4,8 +4,10 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "files/crystal_file.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/image.h"
+#include "render/lattice_plane.h"
 #include "render/sprite_cache.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
@@ -31,17 +33,16 @@ CGraphicsWnd* CStructureWindowHost::FindWindow(const StructureRec* structure)
 {
     if (!structure)
         return nullptr;
-    CWinQNDoc* loading = nullptr;
+    // The reader builds a document's structure in a record of its own and hands it over once complete; until
+    // then the record being built belongs to the document it is read for. Any other record (a copy) belongs to
+    // no window.
+    if (const StructureRec* destination = CQNCrystalFile::ReadDestination(structure))
+        structure = destination;
     for (CQNDocTemplate* docTemplate : DocTemplates())
-        for (const auto& document : docTemplate->Documents()) {
+        for (const auto& document : docTemplate->Documents())
             if (document->GetStructure() == structure)
                 return dynamic_cast<CGraphicsWnd*>(document->GetFrame());
-            if (document->IsLoading())
-                loading = document.get();
-        }
-    // The reader builds a document's structure in a record of its own and hands it over once complete; until
-    // then the record being built belongs to the document that is loading.
-    return loading ? dynamic_cast<CGraphicsWnd*>(loading->GetFrame()) : nullptr;
+    return nullptr;
 }
 
 LPARAM CStructureWindowHost::WindowOf(StructureRec* structure)
@@ -70,20 +71,27 @@ bool CStructureWindowHost::GetImageSize(StructureRec* structure, int& width, int
 
 void CStructureWindowHost::RedrawWindow(StructureRec* structure)
 {
+    // The callers tell the other windows themselves, once.
     if (CGraphicsWnd* window = FindWindow(structure))
-        window->MarkModified();
+        window->RedrawModified();
 }
 
 void CStructureWindowHost::ScaleChanged(StructureRec* structure)
 {
     if (CGraphicsWnd* window = FindWindow(structure))
-        CQNMsgTarget(window, QNMsgChangeScale, 0, 0).Send(CQNMessage::kSync);
+        CQNMsgTarget(window, QNMsgChangeScale, reinterpret_cast<LPARAM>(structure), 0).Send(CQNMessage::kSync);
 }
 
 void CStructureWindowHost::RequestAutoScale(StructureRec* structure)
 {
     if (CGraphicsWnd* window = FindWindow(structure))
         CQNMsgTarget(window, QNMsgAutoScale, 0, 0).Send(CQNMessage::kSync);
+}
+
+void CStructureWindowHost::PlaceLatticePlane(StructureRec* structure)
+{
+    if (structure)
+        SetLatticePlaneFromIndices(structure);
 }
 
 int CStructureWindowHost::AtomSpriteWidth(const StructureRec* structure, int sphere)

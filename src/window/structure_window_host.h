@@ -19,6 +19,7 @@ public:
     void RedrawWindow(StructureRec* structure) override;
     void ScaleChanged(StructureRec* structure) override;
     void RequestAutoScale(StructureRec* structure) override;
+    void PlaceLatticePlane(StructureRec* structure) override;
     int AtomSpriteWidth(const StructureRec* structure, int sphere) override;
     int CloudSpriteWidth(const StructureRec* structure, int sphere) override;
 

@@ -7,10 +7,13 @@
 #include "app/qn_app.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
+#include "model/model_preferences.h"
+#include "model/preferences_transfer.h"
 #include "model/structure_rec.h"
 #include "platform/messages/window.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "prefs/preferences.h"
 #include "prefs/shell_services.h"
 #include "support/wait_for.h"
 
@@ -220,4 +223,55 @@ TEST_F(MainFrameTest, SizingAFrameSetsTheProcessFlagUntilTheSizingEnds)
     frame->resize(frame->size() + QSize(20, 20));
     QCoreApplication::processEvents();
     EXPECT_FALSE(IsFrameSizing());
+}
+
+// The style new text boxes take when the current settings become the defaults: the text-box preferences, brought
+// up to the settings of the annotation editor the main window holds, and written back into the preferences.
+TEST_F(MainFrameTest, TheCurrentTextBoxStyleComesFromThePreferencesAndTheAnnotationEditor)
+{
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CPreferences::CreatePreferences(true);
+    InstallPreferencesModelLink();
+    CPreferences* preferences = g_pPreferences;
+    ASSERT_NE(preferences, nullptr);
+    preferences->TextBoxTextSize.Set(12.0f);
+    preferences->TextBoxForeColor.Set(QNGraphics::CColor(0xFF112233u));
+    preferences->TextBoxHasFrame.Set(false);
+    TextBoxStyleRec style;
+    frame->GetCurrentTextBoxStyle(style);
+    EXPECT_EQ(style.textSize, 12.0f);
+    EXPECT_EQ(style.textColor.GetValue(), 0xFF112233u);
+
+    class Editor : public CTextBoxStyleEditor {
+    public:
+        void UpdateTextBoxStyle(TextBoxStyleRec& s) override
+        {
+            s.textColor = QNGraphics::CColor(0xFF445566u);
+            s.hasFrame = true;
+        }
+    } editor;
+    frame->SetTextBoxStyleEditor(&editor);
+    TextBoxStyleRec edited;
+    frame->GetCurrentTextBoxStyle(edited);
+    EXPECT_EQ(edited.textSize, 12.0f);
+    EXPECT_EQ(edited.textColor.GetValue(), 0xFF445566u);
+    EXPECT_TRUE(edited.hasFrame);
+
+    // The current settings are those of the frame's structure.
+    StructureRec* structure = frame->GetActiveDocument()->GetStructure();
+    ASSERT_NE(structure, nullptr);
+    SetActiveStructureProvider([structure] { return structure; });
+    CWnd* kept = GetThreadMainWindow();
+    SetThreadMainWindow(frame);
+    SetTextBoxStyleSource(&MainWindowTextBoxStyle);
+    preferences->SaveCurrentAsDefaults(true);
+    SetTextBoxStyleSource(nullptr);
+    SetThreadMainWindow(kept);
+    SetActiveStructureProvider(nullptr);
+    frame->SetTextBoxStyleEditor(nullptr);
+    EXPECT_EQ(preferences->TextBoxForeColor.Get().GetValue(), 0xFF445566u);
+    EXPECT_TRUE(preferences->TextBoxHasFrame.Get());
+    EXPECT_EQ(preferences->TextBoxTextSize.Get(), 12.0f);
+    preferences->SetDefaults();
 }

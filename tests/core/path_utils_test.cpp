@@ -217,4 +217,18 @@ TEST(Folders, DeleteTreeRefusesEmptyPathAndHome)
     }
 }
 
+TEST(Folders, DeleteTreeRefusesPathsOf260CharactersOrMore)
+{
+    PrivateUserFolders folders;
+    const QString folder = folders.root() + QStringLiteral("/long");
+    for (const int length : {259, 260}) {
+        // The file's own name fills the path up to the length wanted.
+        const QString path = folder + u'/' + QString(length - folder.size() - 1, u'n');
+        ASSERT_EQ(path.size(), length);
+        WriteFile(path);
+        EXPECT_EQ(CUtils::DeleteFolderTree(path), length < 260) << length;
+        EXPECT_EQ(QFileInfo::exists(path), length >= 260) << length;
+    }
+}
+
 } // namespace

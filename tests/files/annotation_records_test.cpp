@@ -56,7 +56,7 @@ int ReadWithWarnings(const QString& path, StructureRec& s, DocFileInfoRec* info 
 {
     CQNCrystalFile file(2);
     EXPECT_TRUE(file.Open(path, kOpenForReading));
-    file.ReadDocument(&s, info);
+    file.ReadDocumentOrThrow(&s, info);
     const int warnings = file.WarningCount();
     file.Close();
     return warnings;

@@ -278,8 +278,62 @@ TEST(NativeContainer, ACreatorInParenthesesTakesItsLevelFromTheVersion)
     EXPECT_EQ(file.RecordMap().size(), 4u);
 }
 
-// Maps that would send a reader walking the records backwards, in circles or outside the file.
-TEST(NativeContainer, InconsistentRecordMapsAreRefused)
+// Older maps are read as they stand: a tag listed twice keeps its first entry, and entries out of order, after a
+// gap or closer than a tag give records that run to the next entry of the map, or to the end of the file where
+// that entry lies before the payload. The three records sit at 32 (REND, 3 bytes), 39 (MODL, 1) and 44 (CELL,
+// 24), the map at 72.
+TEST(NativeContainer, OlderRecordMapsAreReadAsTheyStand)
+{
+    using MapEdit = std::function<void(CraftedDocument&)>;
+    struct Expected {
+        const char* tag;
+        uint64_t offset;
+        int64_t length; // -1: up to the end of the file
+        uint64_t next;
+    };
+    struct Case {
+        const char* name;
+        MapEdit edit;
+        std::vector<Expected> entries;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"duplicated tag", [](CraftedDocument& d) { d.records[2].first = "REND"; },
+            {{"REND", 32, 3, 39}, {"MODL", 39, 1, 44}}, 3},
+        {"offsets out of order", [](CraftedDocument& d) { d.editEntries = [](auto& e) { std::swap(e[1], e[2]); }; },
+            {{"REND", 32, 8, 44}, {"CELL", 44, -1, 39}, {"MODL", 39, 29, 72}}, 4},
+        {"first record after a gap", [](CraftedDocument& d) { d.editEntries = [](auto& e) { e[0] += 4; }; },
+            {{"MODL", 39, 1, 44}, {"CELL", 44, 24, 72}}, 4},
+        {"map not listed last", [](CraftedDocument& d) { d.editEntries = [](auto& e) { e.back() -= 4; }; },
+            {{"CELL", 44, 20, 68}}, 4},
+        {"entries closer than a tag", [](CraftedDocument& d) { d.editEntries = [](auto& e) { e[2] = e[1] + 2; }; },
+            {{"REND", 32, 3, 39}, {"MODL", 39, -1, 41}}, 4},
+    };
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("map.qndf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CraftedDocument document;
+        document.records = ThreeRecords();
+        c.edit(document);
+        const QByteArray bytes = document.Build();
+        ContainerFile file;
+        ASSERT_EQ(HeaderOutcome(bytes, file, path), 0u);
+        EXPECT_EQ(file.RecordMap().size(), c.size);
+        for (const Expected& e : c.entries) {
+            SCOPED_TRACE(e.tag);
+            const auto it = file.RecordMap().find(FourCC(*reinterpret_cast<const char(*)[5]>(e.tag)));
+            ASSERT_NE(it, file.RecordMap().end());
+            EXPECT_EQ(it->second.offset, e.offset);
+            EXPECT_EQ(
+                int64_t(it->second.length), e.length >= 0 ? e.length : int64_t(bytes.size()) - int64_t(e.offset) - 4);
+            EXPECT_EQ(it->second.next, e.next);
+        }
+    }
+}
+
+// Maps that would send a reader outside the file.
+TEST(NativeContainer, RecordMapsOutsideTheFileAreRefused)
 {
     using MapEdit = std::function<void(CraftedDocument&)>;
     struct Case {
@@ -287,11 +341,6 @@ TEST(NativeContainer, InconsistentRecordMapsAreRefused)
         MapEdit edit;
     };
     const Case cases[] = {
-        {"duplicated tag", [](CraftedDocument& d) { d.records[2].first = "REND"; }},
-        {"offsets out of order", [](CraftedDocument& d) { d.editEntries = [](auto& e) { std::swap(e[1], e[2]); }; }},
-        {"first record after a gap", [](CraftedDocument& d) { d.editEntries = [](auto& e) { e[0] += 4; }; }},
-        {"map not listed last", [](CraftedDocument& d) { d.editEntries = [](auto& e) { e.back() -= 4; }; }},
-        {"entries closer than a tag", [](CraftedDocument& d) { d.editEntries = [](auto& e) { e[2] = e[1] + 2; }; }},
         {"offset past the end", [](CraftedDocument& d) { d.editEntries = [](auto& e) { e[1] = 0xFFFFFFF0u; }; }},
         {"no entries", [](CraftedDocument& d) { d.entryCount = 0; }},
         {"more entries than the file holds", [](CraftedDocument& d) { d.entryCount = 0xFFFF; }},

@@ -41,7 +41,9 @@ void AppendTag(QByteArray& bytes, const char* tag)
 
 // A document assembled byte by byte from its records (each a tag and a payload), with header, map and trailer:
 // an account of the format that does not go through our writer.
-QByteArray AssembleDocument(const char* magic, const std::vector<QByteArray>& records, int level = 9)
+// `editMap` may change the offsets the map lists, the map's own last.
+QByteArray AssembleDocument(const char* magic, const std::vector<QByteArray>& records, int level = 9,
+    const std::function<void(std::vector<uint32_t>&)>& editMap = {})
 {
     // Payloads are big-endian below level 9.
     const bool le = level >= 9;
@@ -57,12 +59,14 @@ QByteArray AssembleDocument(const char* magic, const std::vector<QByteArray>& re
         doc.append(record);
     }
     const uint32_t map = uint32_t(doc.size());
+    offsets.push_back(map);
+    if (editMap)
+        editMap(offsets);
     filetest::PutU32(doc, 28, map, le);
     AppendTag(doc, "FMAP");
-    AppendU16(doc, uint16_t(offsets.size() + 1), le);
+    AppendU16(doc, uint16_t(offsets.size()), le);
     for (const uint32_t offset : offsets)
         AppendU32(doc, offset, le);
-    AppendU32(doc, map, le);
     const uint32_t crc = filetest::BitwiseCrc(doc);
     AppendTag(doc, "CRCK");
     AppendU32(doc, crc, le);
@@ -252,6 +256,66 @@ TEST(DocumentReader, MoleculeAtomCount)
     }
 }
 
+// A document whose map begins after four unlisted bytes, lists a tag twice and does not end with itself is read
+// as its map says, like one with a plain map.
+TEST(DocumentReader, OlderMapsLeadTheReaderThroughTheRecords)
+{
+    TempFolder folder;
+    const QString plain = folder.path(QStringLiteral("plain.qnmf"));
+    filetest::WriteFileBytes(plain, AssembleDocument("QNMF", CarbonMonoxideRecords()));
+    std::vector<QByteArray> records = CarbonMonoxideRecords();
+    records.insert(records.begin(), QByteArray("PAD!"));
+    const QString older = folder.path(QStringLiteral("older.qnmf"));
+    filetest::WriteFileBytes(older, AssembleDocument("QNMF", records, 9, [](std::vector<uint32_t>& offsets) {
+        offsets.erase(offsets.begin());
+        offsets.push_back(offsets.front());
+    }));
+    StructureRec expected, read;
+    ASSERT_NO_THROW(ReadDocumentFile(plain, expected, 2));
+    ASSERT_NO_THROW(ReadDocumentFile(older, read, 2));
+    ASSERT_EQ(read.numAtoms, expected.numAtoms);
+    ASSERT_EQ(read.numSites, 2);
+    for (int i = 0; i < read.numAtoms; ++i) {
+        EXPECT_EQ(read.sites[i].label.GetText(), expected.sites[i].label.GetText());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(read.atoms[i].view[k], expected.atoms[i].view[k]);
+    }
+}
+
+// A reader with no open file, or with a document it cannot read, reports that once and gives false; the
+// structure it was given stays as it was.
+TEST(DocumentReader, ReadersReportWhatTheyCannotReadAndGiveFalse)
+{
+    std::vector<std::pair<uint32_t, int>> reported;
+    auto record = [&](CQNException& e) { reported.emplace_back(e.StringId(), e.Line()); };
+    const uint32_t notOpen = CQNXFileNotOpen(kExceptionMessage, 0, 0).StringId();
+    {
+        CQNCrystalFile file(2);
+        file.SetFailureReporter(record);
+        StructureRec s;
+        s.title = QStringLiteral("kept");
+        EXPECT_FALSE(file.ReadDocument(&s, nullptr));
+        int count = -1;
+        EXPECT_FALSE(file.ReadMoleculeAtomCount(count));
+        EXPECT_EQ(s.title, QStringLiteral("kept"));
+        EXPECT_EQ(reported, (std::vector<std::pair<uint32_t, int>>{{notOpen, 1154}, {notOpen, 698}}));
+    }
+    reported.clear();
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("level8.qnmf"));
+    filetest::WriteFileBytes(path, AssembleDocument("QNMF", CarbonMonoxideRecords(), 8));
+    CQNCrystalFile file(2);
+    file.SetFailureReporter(record);
+    ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+    StructureRec s;
+    s.title = QStringLiteral("kept");
+    EXPECT_FALSE(file.ReadDocument(&s, nullptr));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].first, CQNXFileViewerCantRead(kExceptionMessage, 0, 0).StringId());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(s.title, QStringLiteral("kept"));
+}
+
 // Two atom entries that claim the same atom would let the rebuild from the cell move one atom twice: such a
 // document is refused (our writer never stores an atom twice), and the open structure is left to the caller.
 TEST(DocumentReader, RepeatedAtomIndexIsRefused)
@@ -344,7 +408,7 @@ TEST(DocumentReader, MagicDecidesTheKind)
         CQNCrystalFile file(1);
         ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
         StructureRec s;
-        ASSERT_NO_THROW(file.ReadDocument(&s, nullptr));
+        ASSERT_TRUE(file.ReadDocument(&s, nullptr));
         EXPECT_EQ(s.isMolecule, 1);
         EXPECT_EQ(file.GetFileType(), 2);
         EXPECT_EQ(file.WarningCount(), QByteArray(name).endsWith(".cache") ? 0 : 1);
@@ -441,7 +505,7 @@ TEST(DocumentReader, MoleculeOutOfOrderIsSorted)
     CQNCrystalFile file(2);
     ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
     StructureRec read;
-    ASSERT_NO_THROW(file.ReadDocument(&read, nullptr));
+    ASSERT_TRUE(file.ReadDocument(&read, nullptr));
     EXPECT_EQ(file.WarningCount(), 1);
     ASSERT_EQ(read.numSites, 3);
     const char* labels[3] = {"C1", "H1", "O1"};

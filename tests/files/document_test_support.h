@@ -134,7 +134,7 @@ inline void ReadDocumentFile(const QString& path, StructureRec& s, int type = 1)
     CQNCrystalFile file(type);
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
         throw CQNXFileNotOpen(kExceptionMessage, 0, 0);
-    file.ReadDocument(&s, nullptr);
+    file.ReadDocumentOrThrow(&s, nullptr);
     file.Close();
 }
 

@@ -43,7 +43,7 @@ TEST(Examples, EachOpensAndRebuilds)
         StructureRec s;
         CQNCrystalFile file(c.molecule ? 2 : 1);
         ASSERT_TRUE(file.Open(folder.filePath(QString::fromLatin1(c.file)), CFile::modeRead | CFile::typeBinary));
-        ASSERT_NO_THROW(file.ReadDocument(&s, nullptr));
+        ASSERT_TRUE(file.ReadDocument(&s, nullptr));
         EXPECT_EQ(file.WarningCount(), 0);
         EXPECT_EQ(file.WrittenOnWindows(), true);
         EXPECT_EQ(file.FormatLevel(), 9);
@@ -65,7 +65,7 @@ TEST(Examples, RutileCarriesOctahedra)
     StructureRec s;
     CQNCrystalFile file(1);
     ASSERT_TRUE(file.Open(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf"), CFile::modeRead));
-    ASSERT_NO_THROW(file.ReadDocument(&s, nullptr));
+    ASSERT_TRUE(file.ReadDocument(&s, nullptr));
     int octahedra = 0;
     for (int i = 0; i < s.numAtoms; ++i)
         octahedra += s.atoms[i].polyPtr && s.atoms[i].polyPtr->nVert == 6 ? 1 : 0;
@@ -78,7 +78,7 @@ TEST(Examples, WelcomeMoleculeIsFullerene)
     StructureRec s;
     CQNCrystalFile file(2);
     ASSERT_TRUE(file.Open(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Welcome.qnmf"), CFile::modeRead));
-    ASSERT_NO_THROW(file.ReadDocument(&s, nullptr));
+    ASSERT_TRUE(file.ReadDocument(&s, nullptr));
     ASSERT_EQ(s.numAtoms, 60);
     for (int i = 0; i < s.numAtoms; ++i)
         EXPECT_EQ(s.atoms[i].numBonds, 3) << i;

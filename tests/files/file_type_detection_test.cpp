@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using filetest::TempFolder;
 
@@ -185,13 +186,13 @@ TEST(LegacyFiles, OlderDocumentsAreRefusedWithTheirMessages)
         auto* document = dynamic_cast<CQNCrystalFile*>(file.get());
         ASSERT_TRUE(document) << c.name;
         ASSERT_TRUE(document->Open(path, kOpenReadOnly));
+        // The reader reports the refusal itself, closes the file and gives false.
         StructureRec structure;
-        try {
-            document->ReadDocument(&structure, nullptr);
-            ADD_FAILURE() << c.name << " was read";
-        } catch (const CQNXFile& e) {
-            EXPECT_EQ(e.StringId(), c.refusal) << c.name;
-        }
+        std::vector<uint32_t> reported;
+        document->SetFailureReporter([&](CQNException& e) { reported.push_back(e.StringId()); });
+        EXPECT_FALSE(document->ReadDocument(&structure, nullptr)) << c.name;
+        EXPECT_EQ(reported, std::vector<uint32_t>{c.refusal}) << c.name;
+        EXPECT_FALSE(document->IsOpen()) << c.name;
     }
     EXPECT_EQ(LoadResString(22922),
         QStringLiteral("Invalid File|Legacy files unsupported.|This file is in an old format that is not "
@@ -225,7 +226,13 @@ TEST(LegacyFiles, Pre5HeaderRectanglesAndAtomCount)
     EXPECT_EQ(rect.formTag, kWinFormWritten);
 
     int count = -1;
-    EXPECT_THROW(file.ReadMoleculeAtomCount(count), CQNXFilePre5CantPlaceMol);
+    bool cantPlace = false;
+    file.SetFailureReporter([&](CQNException& e) {
+        cantPlace = dynamic_cast<CQNXFilePre5CantPlaceMol*>(&e) && e.Type() == kExceptionMessage && !e.DontShowAgain();
+    });
+    EXPECT_FALSE(file.ReadMoleculeAtomCount(count));
+    EXPECT_TRUE(cantPlace);
+    file.SetFailureReporter(nullptr);
 
     struct Broken {
         QByteArray bytes;

@@ -84,7 +84,13 @@ TEST(StdioFile, ReadOnlyFilesAreMappedAndEmptyOnesBuffered)
 TEST(StdioFile, OpeningConstructorThrowsForAFolder)
 {
     TempFolder folder;
-    EXPECT_THROW(CQNStdioFileBase(folder.path(QString()), CFile::modeRead), CQNXMFC);
+    try {
+        CQNStdioFileBase file(folder.path(QString()), CFile::modeRead);
+        ADD_FAILURE() << "a folder opened as a file";
+    } catch (const CQNXMFC& e) {
+        EXPECT_EQ(e.Line(), 398);
+        EXPECT_EQ(e.Type(), kExceptionMessage);
+    }
 }
 
 // A file given up before Close, or whose stream could not write everything, leaves the old file in place.

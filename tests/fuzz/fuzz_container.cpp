@@ -108,7 +108,7 @@ void ReadAsDocument(const QString& path)
     StructureRec structure;
     structure.title = QStringLiteral("open");
     try {
-        file.ReadDocument(&structure, nullptr);
+        file.ReadDocumentOrThrow(&structure, nullptr);
     } catch (const CQNException&) {
         if (structure.title != QStringLiteral("open") || structure.numAtoms != 0 || structure.numSites != 0)
             std::abort();

@@ -25,7 +25,7 @@ using namespace crystal_fixture;
 namespace {
 
 // Rock salt with one Na-Cl bond specification, its plot range the unit cell.
-void MakeRockSalt(StructureRec& s, float bondMin = 2.5f, float bondMax = 3.0f)
+void FillRockSalt(StructureRec& s, float bondMin = 2.5f, float bondMax = 3.0f)
 {
     MakeCrystal(
         s, {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m", {{"Na1", "Na", 0, 0, 0}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
@@ -160,7 +160,7 @@ TEST_F(RebuildProgress, EachRebuildShowsOneFrameWhoseTextFollowsItsStepsAndIsGon
         std::vector<uint32_t> outerTexts; // of the frame that spans the operation, in the order shown
         float maximum;
     } cases[] = {
-        {"crystal", [](StructureRec& s) { MakeRockSalt(s); },
+        {"crystal", [](StructureRec& s) { FillRockSalt(s); },
             [](StructureRec& s) { PlotStructure(&s, "salt", false, true, false, true, true); },
             // The log line comes after the orthogonal coordinates; the range and its bonds, then the polyhedra, the
             // scale and the notifications.
@@ -168,7 +168,7 @@ TEST_F(RebuildProgress, EachRebuildShowsOneFrameWhoseTextFollowsItsStepsAndIsGon
         {"molecule", MakeWater, [](StructureRec& s) { PlotMolecule(&s, "water", false, false); }, {6592, 6517}, 100},
         {"bonds again",
             [](StructureRec& s) {
-                MakeRockSalt(s);
+                FillRockSalt(s);
                 PlotStructure(&s, "salt", false, true, false, true, false);
             },
             [](StructureRec& s) { RegenerateBonds(&s); }, {6515}, 100},
@@ -206,7 +206,7 @@ TEST_F(RebuildProgress, EachRebuildShowsOneFrameWhoseTextFollowsItsStepsAndIsGon
 TEST_F(RebuildProgress, RangeAndClusterStepsNestInsideTheFrameOfTheirCaller)
 {
     StructureRec s;
-    MakeRockSalt(s);
+    FillRockSalt(s);
     ProgressRecorder recorder;
     PlotStructure(&s, "salt", false, true, false, true, false);
     // The atoms of the range are searched inside the rebuild's plot-range step.
@@ -223,7 +223,7 @@ TEST_F(RebuildProgress, RangeAndClusterStepsNestInsideTheFrameOfTheirCaller)
 TEST_F(RebuildProgress, AFailingStepLeavesNoFrameBehind)
 {
     StructureRec s;
-    MakeRockSalt(s);
+    FillRockSalt(s);
     s.range[1] = s.range[3] = s.range[5] = 1000; // far too many atoms
     EXPECT_THROW(PlotStructure(&s, "salt", false, true, false, true, false), CQNXPlotRangeTooLarge);
     EXPECT_TRUE(GetThreadProgress()->frames.empty());
@@ -261,7 +261,7 @@ TEST_F(PreferenceElements, SpheresTakeRadiusAndColourFromThePreferenceList)
         SCOPED_TRACE(c.name);
         c.prepare();
         StructureRec s;
-        MakeRockSalt(s);
+        FillRockSalt(s);
         PlotStructure(&s, "salt", false, true, false, true, false);
         ASSERT_EQ(s.numSpheres, 2);
         EXPECT_FLOAT_EQ(s.spheres[0].radius, c.naRadius);
@@ -305,7 +305,7 @@ TEST(ModelAlerts, ARebuildWhoseBondsFindNothingReportsOnceAndGoesOn)
     gConsoleMode = true;
     StderrCapture capture;
     StructureRec s;
-    MakeRockSalt(s, 0.5f, 1.0f); // no Na-Cl distance that short
+    FillRockSalt(s, 0.5f, 1.0f); // no Na-Cl distance that short
     PlotStructure(&s, "salt", false, true, false, true, false);
     CQNXNoBondsFound again(kExceptionMessage, 0, 0);
     ModelViewHost().Report(again);

@@ -1,4 +1,5 @@
 #include "crystal_fixture.h"
+#include "failing_allocations.h"
 #include "model/projection.h"
 #include "model/site_appearance.h"
 
@@ -181,6 +182,46 @@ TEST(SiteAppearance, AtomsAddedToAMolecule)
     MakeCrystal(crystal, {5, 5, 5, 90, 90, 90}, "P 1", {{"A", "Fe", 0, 0, 0}});
     AddAtomsToMolecule(&crystal, hydrogen, positions, 2);
     EXPECT_EQ(crystal.numSites, 1);
+}
+
+// Each allocation the addition makes is failed in turn: a failure leaves the molecule as it was, sphere
+// included, and the run that no failure reaches adds the atoms.
+TEST(SiteAppearance, AtomsAddedToAMoleculeOnlyWhenMemoryLasts)
+{
+    const Vector3 positions[2] = {{1, 2, 3}, {-1, 0, 5}};
+    const QNTypes::CQNElement hydrogen(QStringLiteral("H"));
+    bool completed = false;
+    int failures = 0;
+    for (int skipped = 0; !completed && skipped < 10000; ++skipped) {
+        StructureRec m;
+        Molecule(m, {"C1", "C2", "O3"});
+        const AtomRec* atoms = m.atoms;
+        const SiteRec* sites = m.sites;
+        bool failed = false;
+        {
+            FailingAllocation failing(skipped);
+            try {
+                AddAtomsToMolecule(&m, hydrogen, positions, 2);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+            completed = !StopFailingAllocations();
+        }
+        if (failed) {
+            ++failures;
+            EXPECT_EQ(m.numAtoms, 3) << skipped;
+            EXPECT_EQ(m.numSites, 3) << skipped;
+            EXPECT_EQ(m.numSpheres, 0) << skipped;
+            EXPECT_EQ(m.atoms, atoms);
+            EXPECT_EQ(m.sites, sites);
+            EXPECT_EQ(Labels(m), (std::vector<QString>{"C1", "C2", "O3"}));
+        } else {
+            EXPECT_EQ(Labels(m), (std::vector<QString>{"C1", "C2", "H4", "H5", "O3"})) << skipped;
+            EXPECT_EQ(m.numSpheres, 1);
+        }
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GE(failures, 3); // the atoms, the sites and the sphere at least
 }
 
 } // namespace

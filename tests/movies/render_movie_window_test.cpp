@@ -39,7 +39,7 @@ protected:
         gScreenRes = gPlotRes = 96;
         CQNCrystalFile file(QNFileType::kCrystal);
         ASSERT_TRUE(file.Open(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf"), CFile::modeRead));
-        ASSERT_NO_THROW(file.ReadDocument(&s_, nullptr));
+        ASSERT_TRUE(file.ReadDocument(&s_, nullptr));
         s_.viewWidth = kWidth;
         s_.viewHeight = kHeight;
         s_.awaitingFirstPlot = 0;

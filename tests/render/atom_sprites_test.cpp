@@ -79,38 +79,48 @@ TEST_F(AtomSpritesTest, CloudsWantedButNoAtomVisibleGivesFalse)
     EXPECT_NE(SpriteBitmap(s.spheres[0].offAtom), nullptr);
 }
 
+int gFailedShadings = 0;
+
 void FailingShader(Graphics*, StructureRec*, AtomSphereRec&)
 {
+    ++gFailedShadings;
     throw std::bad_alloc();
 }
 
-TEST_F(AtomSpritesTest, FailedShadingIsReportedOnceAndOnlyThatPaintIsAWireFrame)
+TEST_F(AtomSpritesTest, FailedShadingTurnsTheStructureToTheWireFrameAndIsReportedOnce)
 {
     StructureRec s;
     SetTestLighting(s);
     BuildAtoms(s, {{0, 0, 0, 0.5f}, {1, 0, 0, 1.0f}}, 20, 200, 200);
     const SpriteShadersRec failing = {FailingShader, FailingShader, FailingShader};
     SetSpriteShaders(&failing);
+    gFailedShadings = 0;
     StderrCapture capture;
     EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
+    EXPECT_EQ(gFailedShadings, 1);
+    EXPECT_EQ(s.model, ModelCodeOf(ModelStyle::WireFrame));
     EXPECT_EQ(PaintedModel(&s), ModelStyle::WireFrame);
-    EXPECT_EQ(s.model, ModelCodeOf(ModelStyle::BallAndStick)); // the document keeps its model
     EXPECT_EQ(s.minAtomRadius, 0.0f);
     EXPECT_EQ(SpriteBitmap(s.spheres[0].offAtom), nullptr);
-    // The next paint tries again and fails again: no second alert.
+    // The next paint draws the wire frame without shading again.
     EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
+    EXPECT_EQ(gFailedShadings, 1);
     const QString written = capture.Take();
     EXPECT_EQ(written.count("Unable to draw atoms."), 1) << written.toStdString();
 
-    // Once shading works the paint is the document's own model again, and a later failure is told again.
-    SetSpriteShaders(nullptr);
-    EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
-    EXPECT_EQ(PaintedModel(&s), ModelStyle::BallAndStick);
-    EXPECT_NE(SpriteBitmap(s.spheres[0].offAtom), nullptr);
-    SetSpriteShaders(&failing);
+    // Every failure is told: the user asks for shaded atoms again and shading fails again.
+    s.model = ModelCodeOf(ModelStyle::BallAndStick);
     StderrCapture again;
     PrepareAtomSprites(&graphics_, &s);
     EXPECT_EQ(again.Take().count("Unable to draw atoms."), 1);
+    EXPECT_EQ(s.model, ModelCodeOf(ModelStyle::WireFrame));
+
+    // Once shading works the shaded model draws.
+    SetSpriteShaders(nullptr);
+    s.model = ModelCodeOf(ModelStyle::BallAndStick);
+    EXPECT_TRUE(PrepareAtomSprites(&graphics_, &s));
+    EXPECT_EQ(PaintedModel(&s), ModelStyle::BallAndStick);
+    EXPECT_NE(SpriteBitmap(s.spheres[0].offAtom), nullptr);
 }
 
 TEST_F(AtomSpritesTest, DiscRegionIsAtLeastAThreePixelSquare)

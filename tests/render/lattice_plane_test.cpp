@@ -1,9 +1,14 @@
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "render/lattice_plane.h"
+#include "render_model_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -101,6 +106,49 @@ TEST(LatticePlane, HexagonCornersGoRoundThePolygon)
     };
     for (int v = 0; v < 6; ++v)
         EXPECT_NEAR(side(v), side(0), 1e-3f) << v;
+}
+
+// The outline drawn over the picture while the plane is dragged keeps the colour's alpha; the drawn plane's edge
+// is opaque.
+class LatticePlaneOutlineTest : public render_test::DrawingTest { };
+
+TEST_F(LatticePlaneOutlineTest, TheDraggedOutlineKeepsTheColoursAlpha)
+{
+    StructureRec s;
+    Cube(s);
+    s.plotScale = 5;
+    const float indices[3] = {0, 0, 1};
+    std::copy(indices, indices + 3, s.planeFaceNormal);
+    SetLatticePlaneFromIndices(&s);
+    ASSERT_EQ(s.numPlaneVertices, 4);
+    s.display.latticePlaneColor = QNGraphics::CColor(0x80FF0000u);
+    s.display.latticePlaneTransparency = 1; // a fill that shows nothing
+    CQNRect paint;
+    paint.SetXYWH(0, 0, 100, 100);
+    for (const bool outlineOnly : {true, false}) {
+        SCOPED_TRACE(outlineOnly);
+        Gdiplus::Bitmap bitmap(100, 100);
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFFu));
+        if (outlineOnly)
+            DrawLatticePlaneOutline(paint, &graphics, &s);
+        else
+            DrawLatticePlane(paint, &graphics, &s);
+        const QImage image = bitmap.ToQImage();
+        int drawn = 0, leastGreen = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != 0xFFFFFFFFu) {
+                    ++drawn;
+                    leastGreen = std::min(leastGreen, qGreen(image.pixel(x, y)));
+                }
+        EXPECT_GT(drawn, 100) << "the square's outline";
+        // Half-transparent red over white is no redder than (255, 127, 127).
+        if (outlineOnly)
+            EXPECT_GE(leastGreen, 0x7E);
+        else
+            EXPECT_LT(leastGreen, 0x10);
+    }
 }
 
 TEST(LatticePlane, ZeroNormalIsRefused)

@@ -1,10 +1,12 @@
 #include "render/measure_overlays.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/model_style.h"
 #include "model/record_arrays.h"
 #include "pixel_test_support.h"
+#include "render/ellipsoid_drawing.h"
 #include "render/gdiplus_startup.h"
 #include "render/text_look.h"
 #include "render_model_support.h"
@@ -101,6 +103,45 @@ TEST_F(MeasureOverlaysTest, LabelsFollowTheirLine)
         EXPECT_GT(ink.X, 60);
         EXPECT_NEAR(ink.Y + ink.Height / 2.0, 60, 3);
     }
+}
+
+// The perpendicular from a point to the lattice plane is a dotted line to its foot, with the distance written
+// beside it.
+TEST_F(MeasureOverlaysTest, PointToPlaneDistanceIsADottedLineWithItsLength)
+{
+    StructureRec s;
+    BuildPair(s);
+    s.display.backColor = QNGraphics::CColor(0xFF0000FFu);
+    s.display.contrastColor = QNGraphics::CColor(0xFF000000u);
+    const float normal[3] = {1, 0, 0};
+    std::copy(normal, normal + 3, s.latticePlane.normalView);
+    s.planePivot[0] = 1.5f;
+    s.plotScale = 20;
+    Gdiplus::Bitmap bitmap(100, 100);
+    Gdiplus::Graphics g(&bitmap);
+    Clear(g);
+    DrawPointToPlaneDistance(&g, &s, s.atoms[0].view);
+    const Gdiplus::PointF from = ProjectViewPoint(&s, Vector3(-1.5f, 0, 0));
+    const Gdiplus::PointF foot = ProjectViewPoint(&s, Vector3(1.5f, 0, 0));
+    ASSERT_GT(foot.X - from.X, 40.0f);
+    const int row = int(std::lround(from.Y));
+    // Along the middle of the line the black dashes alternate with the blue halo between them.
+    int dashes = 0, gaps = 0;
+    for (int x = int(from.X + (foot.X - from.X) * 0.2f); x < int(from.X + (foot.X - from.X) * 0.8f); ++x) {
+        int leastBlue = 255;
+        for (int y = row - 1; y <= row + 1; ++y)
+            leastBlue = std::min(leastBlue, int(pixeltest::PixelAt(bitmap, x, y) & 0xFF));
+        dashes += leastBlue < 0x60;
+        gaps += leastBlue >= 0xA0;
+    }
+    EXPECT_GT(dashes, 3);
+    EXPECT_GT(gaps, 3);
+    // The length is written above the line.
+    int label = 0;
+    for (int y = 0; y < row - 4; ++y)
+        for (int x = 0; x < 100; ++x)
+            label += pixeltest::PixelAt(bitmap, x, y) != kClear;
+    EXPECT_GT(label, 10);
 }
 
 // The text's outline contrasts with the text: black around white text, white around black.

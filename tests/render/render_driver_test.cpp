@@ -224,6 +224,48 @@ TEST_F(RenderDriverTest, StereoPairLeavesOrientationAndCentreExactly)
     }
 }
 
+// When the first eye's picture cannot be read, the stereo picture stays unwritten: the second eye merges
+// nothing into it and nothing is shown.
+TEST_F(RenderDriverTest, AFirstEyeThatCannotBeReadShowsNoStereoPicture)
+{
+    // Holds the main picture locked from the end of the first eye's paint to the start of the second's.
+    class FirstEyeLockedView : public RecordingView {
+    public:
+        using RecordingView::RecordingView;
+        void AllocImageBuffers() override
+        {
+            RecordingView::AllocImageBuffers();
+            Gdiplus::Bitmap* main = MainBuffer().GetBitmap();
+            const int eye = GetStructure()->stereoEye;
+            if (main && eye == 2 && MainBuffer().IsDirty() && !held) {
+                const Gdiplus::Rect all(0, 0, int(main->GetWidth()), int(main->GetHeight()));
+                held = main->LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data)
+                    == Gdiplus::Ok;
+                locked = locked || held;
+            } else if (main && eye == 1 && held) {
+                main->UnlockBits(&data);
+                held = false;
+            }
+        }
+        Gdiplus::BitmapData data;
+        bool held = false;
+        bool locked = false;
+    };
+    StructureRec s;
+    BuildViewMolecule(s, {{0x4300, -2, 0, 0, 0xFFFF0000}, {0x4300, 2, 1, 1, 0xFF00FF00}});
+    s.display.stereoEnabled = 1;
+    s.display.stereoMode = kStereoAnaglyph;
+    s.display.stereoSeparation = 7;
+    FirstEyeLockedView view(&s);
+    Render(view, s);
+    ASSERT_TRUE(view.locked) << "the first eye's picture was never held";
+    EXPECT_FALSE(view.held);
+    EXPECT_EQ(view.frames, 0);
+    EXPECT_FALSE(view.StereoImagePresent());
+    ASSERT_NE(view.StereoBuffer().GetBitmap(), nullptr);
+    EXPECT_FALSE(view.StereoBuffer().GetBitmap()->IsLocked());
+}
+
 // A stereo mode the driver cannot paint draws and shows nothing, but the render is still announced.
 TEST_F(RenderDriverTest, UnknownStereoModeDrawsNothingButAnnouncesTheRender)
 {

@@ -81,8 +81,10 @@ TEST_F(SiteBrowserWindowTest, TheLblBoxDrawsTheSitesLabels)
     StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(s, nullptr);
     const QImage before = Picture();
-    ClickCell(QStringLiteral("O1"), 4);
-    EXPECT_EQ(CellState(QStringLiteral("O1"), 4), int(kAtomStateOn));
+    // The oxygen atoms are only corners of the titanium octahedra here (polyhedron style 0), which draws nothing
+    // for them, their labels included; the titanium atoms carry theirs.
+    ClickCell(QStringLiteral("Ti1"), 4);
+    EXPECT_EQ(CellState(QStringLiteral("Ti1"), 4), int(kAtomStateOn));
     QApplication::processEvents();
     int labelled = 0;
     for (int a = 0; a < s->numAtoms; ++a)

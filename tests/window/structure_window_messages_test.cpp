@@ -7,6 +7,8 @@
 #include "core/app_messages.h"
 #include "core/desktop_services.h"
 #include "core/message.h"
+#include "model/model_view_host.h"
+#include "model/plot_range.h"
 #include "model/polyhedron_from_selection.h"
 #include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
@@ -15,6 +17,7 @@
 #include "platform/messages/message_spy.h"
 #include "platform/strings/string_table.h"
 #include "question_answerer.h"
+#include "render/lattice_plane.h"
 #include "scoped_preferences.h"
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
@@ -25,6 +28,9 @@
 #include "window/polyhedron_request.h"
 
 #include <QApplication>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -330,6 +336,80 @@ TEST_F(StructureWindowMessagesTest, ActivatingAnotherWindowTellsThePalettesWhich
     EXPECT_EQ(heard(QNMsgDocWndInactive), std::vector<LPARAM>{reinterpret_cast<LPARAM>(first->GetSafeHwnd())});
     EXPECT_EQ(heard(QNMsgDocWndActive), std::vector<LPARAM>{reinterpret_cast<LPARAM>(second->GetSafeHwnd())});
     EXPECT_TRUE(second->GetImagingPane()->hasFocus() || QApplication::focusWidget() == second->GetImagingPane());
+}
+
+// A record belongs to the window of the document that holds it, or that it is being read for; a copy belongs to
+// no window, also while another document loads.
+TEST_F(StructureWindowMessagesTest, ARecordBelongsToItsDocumentsWindowAndACopyToNone)
+{
+    StructureRec* first = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(first, nullptr);
+    const StructureRec copy(first);
+    CModelViewHost& host = ModelViewHost();
+    EXPECT_EQ(host.WindowOf(first), reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()));
+    EXPECT_EQ(host.WindowOf(const_cast<StructureRec*>(&copy)), 0);
+
+    // While the second document is read, its model is built (and announced) in a record of the reader's own.
+    std::vector<LPARAM> readFor, copyFor;
+    MessageSpy spy;
+    spy.SetObserver([&](const SpiedMessage& m) {
+        if ((m.message != QNMsgStructureInitialized && m.message != QNMsgAtomInfoChanged) || !m.lParam
+            || m.lParam == reinterpret_cast<LPARAM>(first))
+            return;
+        readFor.push_back(host.WindowOf(reinterpret_cast<StructureRec*>(m.lParam)));
+        copyFor.push_back(host.WindowOf(const_cast<StructureRec*>(&copy)));
+    });
+    CGraphicsWnd* second = OpenExample(QStringLiteral("Benzene.qnmf"));
+    spy.SetObserver(nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_FALSE(readFor.empty()) << "no record was initialised while the document loaded";
+    for (const LPARAM window : readFor)
+        EXPECT_EQ(window, reinterpret_cast<LPARAM>(second->GetSafeHwnd()));
+    for (const LPARAM window : copyFor)
+        EXPECT_EQ(window, 0);
+}
+
+// A change of bond specifications redraws the window and tells the windows once.
+TEST_F(StructureWindowMessagesTest, RegeneratedBondsAreToldOnce)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    frame_->GetDocument()->SetModifiedFlag(false);
+    MessageSpy spy;
+    RegenerateBonds(s);
+    // Each window that hears of it hears once.
+    std::map<HWND, int> told;
+    for (const SpiedMessage& m : spy.Messages(QNMsgDocWndModified))
+        if (m.lParam == reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()))
+            ++told[m.window];
+    EXPECT_FALSE(told.empty());
+    for (const auto& [window, times] : told)
+        EXPECT_EQ(times, 1);
+    EXPECT_TRUE(frame_->IsModified());
+}
+
+// A shown lattice plane moves with the plot range, and the scale notice names the record it is about.
+TEST_F(StructureWindowMessagesTest, ARangeChangePlacesTheShownPlaneAgainAndScaleNoticesCarryTheRecord)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    s->showLatticePlane = 1;
+    const float indices[3] = {0, 0, 1};
+    std::copy(indices, indices + 3, s->planeFaceNormal);
+    SetLatticePlaneFromIndices(s);
+    const std::vector<float> centreBefore(s->plotCentre, s->plotCentre + 3);
+    ASSERT_TRUE(SetPlotRange(s, 0, 1, 0, 1, 0, 3));
+    EXPECT_NE(std::vector<float>(s->plotCentre, s->plotCentre + 3), centreBefore) << "the range moved the centre";
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(s->planePivot[axis], s->plotCentre[axis], 1e-4f) << axis;
+    EXPECT_GT(s->numPlaneVertices, 2);
+
+    MessageSpy spy;
+    ASSERT_TRUE(SetPlotScale(s, false, s->plotScale * 2, true));
+    const std::vector<SpiedMessage> notices = spy.Messages(QNMsgChangeScale);
+    EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [s](const SpiedMessage& m) {
+        return m.lParam == reinterpret_cast<LPARAM>(s);
+    })) << "no scale notice named the record";
 }
 
 } // namespace

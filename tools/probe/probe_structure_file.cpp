@@ -25,7 +25,7 @@ std::unique_ptr<StructureRec> ReadProbeDocument(const QString& path, int* warnin
     }
     auto s = std::make_unique<StructureRec>();
     try {
-        file.ReadDocument(s.get(), nullptr);
+        file.ReadDocumentOrThrow(s.get(), nullptr);
     } catch (const CQNException& e) {
         ProbePrint(QStringLiteral("refused: %1 %2 (string %3, line %4)")
                        .arg(e.Headline(), e.Body())

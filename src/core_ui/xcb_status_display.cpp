@@ -1,0 +1,262 @@
+#include "core_ui/xcb_status_display.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+// Without a look from the UI thread yet: 250 x 75 points at 96 pixels per inch, centred on the screen.
+StatusWindowLook FallbackLook(int screenWidth, int screenHeight)
+{
+    StatusWindowLook look;
+    look.size = QSize(333, 100);
+    StatusWindowLayout(look.size, 8, 17, &look.text, &look.bar);
+    look.owner = QRectF(0, 0, screenWidth, screenHeight);
+    look.font = QFont(QStringLiteral("Arial"));
+    look.font.setPointSizeF(9);
+    look.face = QColor(0xF0, 0xF0, 0xF0);
+    look.ink = Qt::black;
+    look.border = QColor(0x64, 0x64, 0x64);
+    look.barBack = Qt::white;
+    look.barFill = QColor(0x06, 0xB0, 0x25);
+    return look;
+}
+
+bool OnApplicationThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// How often the reporting thread takes the window's look again.
+constexpr auto kLookInterval = std::chrono::milliseconds(100);
+std::chrono::steady_clock::time_point gLastLook;
+
+} // namespace
+
+std::unique_ptr<CXcbStatusDisplay> CXcbStatusDisplay::Connect(const char* displayName)
+{
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(displayName, &screen);
+    if (!connection)
+        return nullptr;
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    std::unique_ptr<CXcbStatusDisplay> display(new CXcbStatusDisplay(connection));
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screen && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem)
+        return nullptr;
+    // The picture goes to the server as 32-bit pixels in the byte order of the image (blue first): a screen of
+    // depth 24 or 32 with such pixels takes them as they are.
+    bool fourBytes = false;
+    const xcb_format_t* format = xcb_setup_pixmap_formats(setup);
+    for (int i = 0; i < xcb_setup_pixmap_formats_length(setup); ++i)
+        if (format[i].depth == it.data->root_depth && format[i].bits_per_pixel == 32)
+            fourBytes = true;
+    if (!fourBytes || (it.data->root_depth != 24 && it.data->root_depth != 32)
+        || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return nullptr;
+    display->root_ = it.data->root;
+    display->depth_ = it.data->root_depth;
+    display->look_ = FallbackLook(it.data->width_in_pixels, it.data->height_in_pixels);
+    return display;
+}
+
+CXcbStatusDisplay::CXcbStatusDisplay(xcb_connection_t* connection)
+    : connection_(connection)
+{
+}
+
+CXcbStatusDisplay::~CXcbStatusDisplay()
+{
+    // The manager thread hides the window when it ends; this is for a thread that never ran.
+    delete marquee_;
+    delete events_;
+    if (window_) {
+        xcb_free_gc(connection_, gc_);
+        xcb_destroy_window(connection_, window_);
+        xcb_flush(connection_);
+    }
+    xcb_disconnect(connection_);
+}
+
+bool CXcbStatusDisplay::Show(const QString& text, float fraction)
+{
+    if (xcb_connection_has_error(connection_))
+        return false;
+    text_ = text;
+    fraction_ = fraction;
+    if (!window_) {
+        StatusWindowLook look;
+        {
+            std::lock_guard guard(lock_);
+            look = look_;
+        }
+        const QPoint at = CenteredPosition(look.owner, look.size);
+        const uint32_t window = xcb_generate_id(connection_);
+        window_ = window;
+        // No decoration, never the focus, above the other windows: the window manager leaves it alone.
+        const uint32_t values[] = {look.face.rgb() & 0xFFFFFFu, 1, XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, int16_t(at.x()), int16_t(at.y()),
+            uint16_t(look.size.width()), uint16_t(look.size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+            XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        gc_ = xcb_generate_id(connection_);
+        xcb_create_gc(connection_, gc_, window, 0, nullptr);
+        xcb_map_window(connection_, window);
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        events_ = new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+        QObject::connect(events_, &QSocketNotifier::activated, events_, [this] { ReadEvents(); });
+        marquee_ = new QTimer;
+        marquee_->setInterval(kMarqueeStepMs);
+        QObject::connect(marquee_, &QTimer::timeout, marquee_, [this] { StepMarquee(); });
+    }
+    // A fraction of exactly 0 shows the moving bar instead of an empty one.
+    if (fraction == 0.0f) {
+        if (!marquee_->isActive())
+            marquee_->start();
+    } else {
+        marquee_->stop();
+    }
+    Paint();
+    PutPicture();
+    return true;
+}
+
+void CXcbStatusDisplay::Hide()
+{
+    delete marquee_;
+    marquee_ = nullptr;
+    delete events_;
+    events_ = nullptr;
+    if (!window_)
+        return;
+    xcb_free_gc(connection_, gc_);
+    xcb_destroy_window(connection_, window_);
+    xcb_flush(connection_);
+    window_ = 0;
+    gc_ = 0;
+}
+
+bool CXcbStatusDisplay::IsVisible() const
+{
+    return window_ != 0;
+}
+
+void CXcbStatusDisplay::ServiceFromReportingThread()
+{
+    if (!OnApplicationThread())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - gLastLook < kLookInterval)
+        return;
+    gLastLook = now;
+    const StatusWindowLook look = CurrentStatusWindowLook();
+    std::lock_guard guard(lock_);
+    look_ = look;
+    haveLook_ = true;
+}
+
+uint32_t CXcbStatusDisplay::WindowId() const
+{
+    return window_;
+}
+
+QImage CXcbStatusDisplay::Picture() const
+{
+    std::lock_guard guard(lock_);
+    return picture_;
+}
+
+void CXcbStatusDisplay::Paint()
+{
+    StatusWindowLook look;
+    {
+        std::lock_guard guard(lock_);
+        look = look_;
+    }
+    QImage image(look.size, QImage::Format_ARGB32);
+    image.fill(look.face);
+    QPainter painter(&image);
+    painter.setPen(look.border);
+    painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+    painter.setFont(look.font);
+    painter.setPen(look.ink);
+    painter.drawText(look.text, Qt::AlignLeft | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(text_, Qt::ElideRight, look.text.width()));
+    painter.fillRect(look.bar, look.barBack);
+    painter.setPen(look.border);
+    painter.drawRect(look.bar.adjusted(0, 0, -1, -1));
+    const QRect inner = look.bar.adjusted(1, 1, -1, -1);
+    if (marquee_ && marquee_->isActive()) {
+        // A block a quarter of the bar wide runs along it and comes in again from the left.
+        const int block = std::max(inner.width() / 4, 1);
+        const int travel = inner.width() + block;
+        const int step = std::max(inner.width() / 10, 1);
+        const int x = inner.left() - block + (marqueeStep_ * step) % travel;
+        painter.fillRect(QRect(x, inner.top(), block, inner.height()).intersected(inner), look.barFill);
+    } else {
+        const double clamped = std::clamp(static_cast<double>(fraction_), 0.0, 1.0);
+        const int position = std::clamp(static_cast<int>(std::lround(clamped * 1000)), 0, 1000);
+        painter.fillRect(
+            QRect(inner.left(), inner.top(), inner.width() * position / 1000, inner.height()), look.barFill);
+    }
+    painter.end();
+    std::lock_guard guard(lock_);
+    picture_ = image;
+}
+
+void CXcbStatusDisplay::PutPicture()
+{
+    if (!window_)
+        return;
+    const QImage image = Picture();
+    if (image.isNull())
+        return;
+    // Rows in pieces that fit one request.
+    const uint64_t maxBytes = uint64_t(xcb_get_maximum_request_length(connection_)) * 4 - 64;
+    const int rowBytes = int(image.bytesPerLine());
+    const int rowsPerPut
+        = std::max(1, int(std::min<uint64_t>(maxBytes / uint64_t(rowBytes), uint64_t(image.height()))));
+    for (int y = 0; y < image.height(); y += rowsPerPut) {
+        const int rows = std::min(rowsPerPut, image.height() - y);
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(image.width()), uint16_t(rows), 0,
+            int16_t(y), 0, depth_, uint32_t(rows * rowBytes), image.constScanLine(y));
+    }
+    xcb_flush(connection_);
+}
+
+void CXcbStatusDisplay::ReadEvents()
+{
+    bool exposed = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if ((event->response_type & 0x7F) == XCB_EXPOSE)
+            exposed = true;
+        std::free(event);
+    }
+    if (xcb_connection_has_error(connection_) && events_)
+        events_->setEnabled(false);
+    if (exposed)
+        PutPicture();
+}
+
+void CXcbStatusDisplay::StepMarquee()
+{
+    ++marqueeStep_;
+    Paint();
+    PutPicture();
+}

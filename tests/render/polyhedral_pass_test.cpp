@@ -1,0 +1,129 @@
+// The polyhedral model as the whole frame draws it, site style by site style.
+#include "files/crystal_file.h"
+#include "files/file_types.h"
+#include "model/model_style.h"
+#include "model/model_view_host.h"
+#include "model/orientation.h"
+#include "model/plot_range.h"
+#include "model/structure_rec.h"
+#include "render/atom_sprites.h"
+#include "render/render_driver.h"
+#include "render/render_view.h"
+#include "render_model_support.h"
+
+#include <QImage>
+
+#include <memory>
+
+using namespace render_test;
+
+namespace {
+
+constexpr int kPassFrameWidth = 200;
+constexpr int kPassFrameHeight = 160;
+
+class PolyhedralPassTest : public DrawingTest {
+protected:
+    // One cell of rutile in the polyhedral model, fitted to the picture and turned off the axes, without the cell
+    // outline and the axes.
+    std::unique_ptr<StructureRec> Rutile()
+    {
+        CFileException error(QString(), 0);
+        CQNCrystalFile file(QNFileType::kCrystal);
+        if (!file.Open(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf"),
+                CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
+            return nullptr;
+        auto s = std::make_unique<StructureRec>();
+        file.ReadDocument(s.get(), nullptr);
+        s->awaitingFirstPlot = 0;
+        ChangePlotRange(s.get(), true, 0, 1, 0, 1, 0, 1, false);
+        AutoScaleStructure(s.get(), true, true, false);
+        const float turn[3] = {17, 29, 3};
+        RotateStructure(s.get(), turn);
+        s->model = ModelCodeOf(ModelStyle::Polyhedral);
+        s->display.showUnitCell = 0;
+        s->display.showAxes = 0;
+        return s;
+    }
+
+    QImage Paint(StructureRec* s)
+    {
+        CurrentRenderState().paintWidth = kPassFrameWidth;
+        CurrentRenderState().paintHeight = kPassFrameHeight;
+        CRenderView view(s);
+        CQNRect rect;
+        rect.SetXYWH(0, 0, kPassFrameWidth, kPassFrameHeight);
+        view.SetImageRect(rect);
+        view.AllocImageBuffers();
+        {
+            const std::unique_ptr<Gdiplus::Graphics> graphics(view.MainBuffer().GetGraphics());
+            PrepareAtomSprites(graphics.get(), s);
+        }
+        RenderModelView(&view, kPaintWindow, false, false);
+        return view.MainBuffer().GetBitmap()->ToQImage();
+    }
+
+    CFixedSizeViewHost host_{kPassFrameWidth, kPassFrameHeight};
+};
+
+// A site of style 0, or of a style past the table, draws nothing for its atoms, not even the labels asked for
+// them.
+TEST_F(PolyhedralPassTest, StyleNoneDrawsNeitherAtomsNorLabels)
+{
+    std::unique_ptr<StructureRec> s = Rutile();
+    ASSERT_TRUE(s);
+    ASSERT_GT(s->numAtoms, 0);
+    const QImage drawn = Paint(s.get());
+    for (const int32_t style : {0, 15, 40}) {
+        SCOPED_TRACE(style);
+        for (int k = 0; k < s->numSites; ++k)
+            s->sites[k].pstyl = style;
+        for (int k = 0; k < s->numAtoms; ++k)
+            s->atoms[k].labelShown = 0;
+        const QImage empty = Paint(s.get());
+        EXPECT_NE(empty, drawn) << "the atoms of the other styles were drawn";
+        for (int k = 0; k < s->numAtoms; ++k)
+            s->atoms[k].labelShown = 1;
+        EXPECT_EQ(Paint(s.get()), empty);
+    }
+}
+
+// The site styles of the polyhedral model as their table describes them, for the titanium atoms of rutile with
+// their oxygen corners drawn as nothing: an atom alone, a polyhedron, lines to the corners with or without the
+// atom, a stick atom with its bonds, nothing past the table. Each is measured against the frame in which nothing
+// is drawn.
+TEST_F(PolyhedralPassTest, EachSiteStyleDrawsWhatItsTableRowSays)
+{
+    std::unique_ptr<StructureRec> s = Rutile();
+    ASSERT_TRUE(s);
+    const QNTypes::CQNElement titanium(QStringLiteral("Ti"));
+    auto paintWith = [&](int32_t titaniumStyle) {
+        for (int k = 0; k < s->numSites; ++k)
+            s->sites[k].pstyl = s->sites[k].elements[0] == titanium ? titaniumStyle : 0;
+        return Paint(s.get());
+    };
+    const QImage empty = paintWith(0);
+    auto changed = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    const QImage atoms = paintWith(1);
+    ASSERT_GT(changed(atoms, empty), 0) << "the atoms alone";
+    for (const int32_t polyhedron : {2, 3, 4, 7, 8, 9, 12, 13, 14}) {
+        const QImage picture = paintWith(polyhedron);
+        EXPECT_GT(changed(picture, empty), 0) << "a polyhedron, style " << polyhedron;
+        EXPECT_GT(changed(picture, atoms), 0) << "not the atom, style " << polyhedron;
+    }
+    const QImage linesOnly = paintWith(10);
+    const QImage linesAndAtom = paintWith(5);
+    EXPECT_GT(changed(linesOnly, empty), 0) << "lines to the corners";
+    EXPECT_GT(changed(linesAndAtom, empty), changed(linesOnly, empty)) << "the atom as well";
+    EXPECT_GT(changed(paintWith(6), empty), 0) << "a stick atom with its bonds";
+    EXPECT_GT(changed(paintWith(11), empty), 0);
+    EXPECT_EQ(changed(paintWith(15), empty), 0) << "past the table";
+}
+
+} // namespace
