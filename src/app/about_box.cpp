@@ -19,6 +19,8 @@ namespace {
 constexpr uint32_t kLegalFirstStringId = 1077;
 constexpr uint32_t kLegalSecondStringId = 1079;
 constexpr int kPictureSide = 180;
+// The product picture (drawn by tools/iconart).
+constexpr int kPictureBitmap = 2000;
 
 QFont ArialFont(int pointSize, bool bold)
 {
@@ -51,7 +53,7 @@ CQNAboutDlg::CQNAboutDlg(const AboutTexts& texts, QWidget* parent)
 
     auto* picture = new QLabel(this);
     // The picture stays square, whatever the label's room.
-    picture->setPixmap(QPixmap(QStringLiteral(":/icons/%1.png").arg(kAppIconId))
+    picture->setPixmap(QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(kPictureBitmap))
                            .scaled(kPictureSide, kPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setFixedSize(kPictureSide, kPictureSide);
 
@@ -65,9 +67,10 @@ CQNAboutDlg::CQNAboutDlg(const AboutTexts& texts, QWidget* parent)
 
     credits_ = new QPushButton(QStringLiteral("Credits"), this);
     auto* website = new QPushButton(QStringLiteral("Website"), this);
-    // The box closes as every other box does: OK, also by Return.
+    // Return opens the web site, the box's default; OK and Escape close it.
+    website->setDefault(true);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setDefault(true);
+    ok_->setAutoDefault(false);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(credits_, &QPushButton::clicked, this, [this] {
         accept();

@@ -6,6 +6,7 @@
 #include "app/main_frame.h"
 #include "app/qn_app.h"
 #include "app/win_qn_doc.h"
+#include "files/file_types.h"
 #include "model/bulk_memory.h"
 #include "platform/string_names.h"
 #include "platform/strings/string_table.h"
@@ -179,7 +180,7 @@ std::vector<CQNDocTemplate*>& DocTemplates()
     // The file dialogs name the document kinds as their templates do.
     static const bool filterSourceSet = [] {
         SetDocTypeFilterSource([](int fileType, QString* filterName, QString* newFileName) {
-            const CQNDocTemplate* docTemplate = FindDocTemplate(fileType);
+            const CQNDocTemplate* docTemplate = FindDocTemplateForFileType(fileType);
             if (!docTemplate)
                 return false;
             *filterName = docTemplate->GetDocString(CQNDocTemplate::kFilterName);
@@ -198,6 +199,31 @@ CQNDocTemplate* FindDocTemplate(int kind)
         if (docTemplate->Kind() == kind)
             return docTemplate;
     return nullptr;
+}
+
+CQNDocTemplate* FindDocTemplateForFileType(int fileType)
+{
+    if (fileType == QNFileType::kCrystalPre5)
+        return FindDocTemplate(DocKind::kCrystal);
+    if (fileType == QNFileType::kMoleculePre5)
+        return FindDocTemplate(DocKind::kMolecule);
+    return FindDocTemplate(fileType);
+}
+
+CQNDocTemplate* GetTemplateForType(int fileType, bool preferMolecule)
+{
+    static constexpr int kCrystalTypes[] = {1, 4, 6, 20, 22, 23, 26, 28, 29, 36, 39, 41};
+    static constexpr int kMoleculeTypes[] = {2, 5, 7, 21, 31, 32, 35};
+    const auto among = [fileType](const auto& types) {
+        return std::find(std::begin(types), std::end(types), fileType) != std::end(types);
+    };
+    if (among(kCrystalTypes))
+        return FindDocTemplate(DocKind::kCrystal);
+    if (among(kMoleculeTypes))
+        return FindDocTemplate(DocKind::kMolecule);
+    if (fileType == QNFileType::kText)
+        return nullptr; // the third slot: no template of that kind here
+    return FindDocTemplate(preferMolecule ? DocKind::kMolecule : DocKind::kCrystal);
 }
 
 void CloseAllDocuments()

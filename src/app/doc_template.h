@@ -73,5 +73,12 @@ private:
 std::vector<CQNDocTemplate*>& DocTemplates();
 // The template of a kind (1 crystal, 2 molecule); null for other kinds.
 CQNDocTemplate* FindDocTemplate(int kind);
+// The template of a file type: the older crystal and molecule formats (6, 7) are crystals and molecules, any
+// other type is the kind of its own number; null when there is none.
+CQNDocTemplate* FindDocTemplateForFileType(int fileType);
+// The template a document holding a file of this type belongs to: crystal formats to the crystal template,
+// molecule formats to the molecule one, the text format to the third slot (which this program does not have);
+// any other type to the molecule template for a molecule (`preferMolecule`), else to the crystal one.
+CQNDocTemplate* GetTemplateForType(int fileType, bool preferMolecule);
 // Ends every document and frame (at the end of the program).
 void CloseAllDocuments();

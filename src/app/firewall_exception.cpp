@@ -1,6 +1,6 @@
 #include "app/firewall_exception.h"
 
-bool AddFirewallException()
+FirewallException AddFirewallException()
 {
-    return true;
+    return FirewallException::NotNeeded;
 }

@@ -1,6 +1,7 @@
 #include "app/full_screen_menu_wnd.h"
 
 #include "app/full_screen_helper.h"
+#include "core/app_messages.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -21,9 +22,22 @@ CFullScreenMenuWnd::CFullScreenMenuWnd(QMainWindow* frame)
     const QRect screen = CFullScreenHelper::GetVirtualScreenRect();
     setGeometry(screen.left(), screen.top(), screen.width(), bar_->sizeHint().height());
     setEnabled(true);
+    // A window of its own on the message bus, which hears the application's activation as the palettes do.
+    CreateWindowHandle(nullptr, kWindowTopmost);
 }
 
 CFullScreenMenuWnd::~CFullScreenMenuWnd() = default;
+
+LRESULT CFullScreenMenuWnd::WindowProc(uint32_t message, WPARAM, LPARAM lParam)
+{
+    if (message != QNMsgMainFrameActivate && message != QNMsgMainFrameActivateAsync)
+        return 0;
+    if ((lParam & 0xFF) == 0) {
+        setEnabled(false);
+        hide();
+    }
+    return 1;
+}
 
 void CFullScreenMenuWnd::UpdateVisibility(const QPoint& screenPoint)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/messages/window.h"
+
 #include <QWidget>
 
 class QMainWindow;
@@ -7,8 +9,9 @@ class QMenuBar;
 
 // The thin menu bar of full-screen mode 1: a frameless window across the top of the screen holding the frame's
 // own menus, so their items route to the frame and show its command states. It stays hidden until the mouse
-// touches the top edge of the screen and hides again when the mouse leaves it.
-class CFullScreenMenuWnd : public QWidget {
+// touches the top edge of the screen and hides again when the mouse leaves it, or when the application loses the
+// activation ("MainFrameActivate" 0): it stays above every window, other programs' included.
+class CFullScreenMenuWnd : public QWidget, public CWnd {
 public:
     static constexpr int kTopEdge = 2;
 
@@ -19,6 +22,8 @@ public:
     // Follows the mouse at `screenPoint` (global coordinates).
     void UpdateVisibility(const QPoint& screenPoint);
     QMenuBar* MenuBar() const { return bar_; }
+
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     QMenuBar* bar_;

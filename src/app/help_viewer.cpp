@@ -12,6 +12,8 @@
 #include <QBoxLayout>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -25,6 +27,10 @@ constexpr uint32_t kBackStringId = 1151;
 constexpr uint32_t kForwardStringId = 1152;
 constexpr uint32_t kHomeStringId = 1154;
 constexpr uint32_t kOpeningLinkStringId = 1352;
+// The buttons' pictures (drawn by tools/toolart).
+constexpr int kBackBitmap = 2011;
+constexpr int kForwardBitmap = 2012;
+constexpr int kHomeBitmap = 2014;
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 720;
 // ShowPalette's modes.
@@ -119,8 +125,13 @@ CQNHelpViewer::CQNHelpViewer(const QString& helpFolder)
     back_ = new QPushButton(LoadResString(kBackStringId), this);
     forward_ = new QPushButton(LoadResString(kForwardStringId), this);
     home_ = new QPushButton(LoadResString(kHomeStringId), this);
-    for (QPushButton* button : {back_, forward_, home_})
+    for (const auto& [button, picture] :
+        {std::pair{back_, kBackBitmap}, std::pair{forward_, kForwardBitmap}, std::pair{home_, kHomeBitmap}}) {
         button->setAutoDefault(false);
+        const QPixmap image(QStringLiteral(":/bitmaps/%1.png").arg(picture));
+        button->setIcon(QIcon(image));
+        button->setIconSize(image.size());
+    }
     browser_ = new QTextBrowser(this);
     // Every link goes through the viewer's rules; the browser follows none on its own.
     browser_->setOpenLinks(false);
@@ -143,12 +154,14 @@ CQNHelpViewer::CQNHelpViewer(const QString& helpFolder)
     connect(forward_, &QPushButton::clicked, browser_, &QTextBrowser::forward);
     connect(home_, &QPushButton::clicked, this, [this] { ShowPage(QString(), true); });
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OnLinkClicked(url); });
-    connect(browser_, &QTextBrowser::sourceChanged, this,
-        [](const QUrl& url) { TraceOpen(QStringLiteral("help page ") + url.toString()); });
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        TraceOpen(QStringLiteral("help page ") + url.toString());
+        UpdateHomeButton();
+    });
 
     if (!navigator_.HasHomePage())
         CQNXNoHelp(kExceptionMessage, 0, 90).ReportException();
-    home_->setEnabled(navigator_.HasHomePage());
+    UpdateHomeButton();
     ShowPage(QString(), false);
     settingUp_ = false;
 }
@@ -162,8 +175,12 @@ CQNHelpViewer::~CQNHelpViewer()
 bool CQNHelpViewer::ShowPage(const QString& url, bool show)
 {
     const QString target = url.isEmpty() ? navigator_.HomePage() : url;
-    if (!navigator_.IsLocalHelpPage(target))
+    UpdateHomeButton();
+    if (!navigator_.IsLocalHelpPage(target)) {
+        if (!target.isEmpty())
+            FollowAddress(target);
         return false;
+    }
     QString path = target;
     CUtils::FileURLToPath(target, path);
     QUrl source = QUrl::fromLocalFile(path.section(u'#', 0, 0));
@@ -196,8 +213,16 @@ QString CQNHelpViewer::CurrentUrl() const
 void CQNHelpViewer::OnLinkClicked(const QUrl& link)
 {
     // Relative links are relative to the page shown.
-    const QUrl url = browser_->source().resolved(link);
-    const QString text = url.toString();
+    FollowAddress(browser_->source().resolved(link).toString());
+}
+
+void CQNHelpViewer::UpdateHomeButton()
+{
+    home_->setEnabled(navigator_.HasHomePage());
+}
+
+void CQNHelpViewer::FollowAddress(const QString& text)
+{
     switch (navigator_.ActionFor(text)) {
     case CHelpNavigator::LinkAction::Show:
         ShowPage(text, true);
@@ -238,7 +263,9 @@ void CQNHelpViewer::ApplySyncRecord(const HelpSyncRecord& record)
     model->SetVisible(record.visible);
     if (g_pPreferences)
         g_pPreferences->HelpWinVisible.Set(record.prefVisible);
-    ShowPage(record.url, record.prefVisible);
+    // Another viewer shows help pages only: an address of any other kind in its record is not followed.
+    if (navigator_.IsLocalHelpPage(record.url))
+        ShowPage(record.url, record.prefVisible);
     // The window shows exactly when the other viewer's does (and the main window lets it).
     Follow();
 }

@@ -55,7 +55,8 @@ public:
     static LocalPageOpener SetLocalPageOpener(LocalPageOpener opener);
 
     // Navigates to `url` (empty: the home page) when it is a page of the help folder and, with `show`, brings
-    // the window up and shares the viewer's state. Returns whether it was such a page.
+    // the window up and shares the viewer's state. Any other address goes where a link to it would (the desktop's
+    // handler for web, mail and local HTML addresses; nowhere for the rest). Returns whether it was a help page.
     bool ShowPage(const QString& url, bool show);
     // The URL of the page shown now.
     QString CurrentUrl() const;
@@ -74,6 +75,10 @@ protected:
 private:
     explicit CQNHelpViewer(const QString& helpFolder);
     void OnLinkClicked(const QUrl& url);
+    // Follows an address as a link to it is followed: shown here, handed to the desktop, or refused.
+    void FollowAddress(const QString& text);
+    // Home is offered while the home page is there.
+    void UpdateHomeButton();
 
     CHelpNavigator navigator_;
     QTextBrowser* browser_ = nullptr;

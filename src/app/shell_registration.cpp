@@ -8,6 +8,7 @@
 #include "app/xdg_shell_registrar.h"
 #include "core/console_mode.h"
 #include "core/core_exceptions.h"
+#include "prefs/shell_services.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -107,11 +108,17 @@ int RunShellRegistration(const CQNCommandLineInfo& info)
     const bool registering = info.shellCommand == kAppRegister;
     ShellRegistrationResult result;
     if (registering) {
-        AddFirewallException();
+        // Nothing to add on this system; the registration goes on either way.
+        (void)AddFirewallException();
         result = registrar->RegisterFileTypes(
             GetTypesToRegister(*registrar, info, info.defTypesAsk, DialogAsker(*registrar)));
     } else {
         result = registrar->UnregisterFileTypes(false);
+        // Unless asked to keep them, the user's settings go with the registration.
+        if (!info.savePrefs) {
+            const QString settings = QStringLiteral("the user's settings (") + AppRegKeyPath() + u')';
+            (DeleteAppRegKey() ? result.done : result.failed) << settings;
+        }
     }
     const QString verb = registering ? QStringLiteral("registered") : QStringLiteral("removed");
     for (const QString& item : result.done)

@@ -1,18 +1,22 @@
 #include "app/watchdog.h"
 
 #include "app/qn_app.h"
+#include "platform_ui/system/stall_cursor.h"
 #include "prefs/shell_services.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
 
-CWatchdog::CWatchdog(QObject* context, Clock clock, CursorSwitch cursor)
-    : context_(context)
-    , clock_(std::move(clock))
+CWatchdog::CWatchdog(Clock clock, CursorSwitch cursor)
+    : clock_(std::move(clock))
     , cursor_(std::move(cursor))
     , monitor_(clock_())
 {
@@ -88,15 +92,11 @@ bool CWatchdog::IsParked() const
     return parked_;
 }
 
-void CWatchdog::RequestCursor(bool on)
-{
-    if (context_)
-        QMetaObject::invokeMethod(
-            context_, [cursor = cursor_, on] { cursor(on); }, Qt::QueuedConnection);
-}
-
 void CWatchdog::Run()
 {
+    // Above normal priority, so that it runs while the UI thread computes, where the system allows it: raising a
+    // thread's priority needs a privilege most users lack, and the thread then runs as any other.
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -1);
     std::unique_lock lock(mutex_);
     while (!stop_) {
         if (pauseWanted_) {
@@ -110,10 +110,10 @@ void CWatchdog::Run()
         }
         lock.unlock();
         if (poked_.exchange(false, std::memory_order_relaxed)) {
-            if (monitor_.OnHeartbeat(clock_()))
-                RequestCursor(false);
-        } else if (monitor_.OnCheck(clock_()))
-            RequestCursor(true);
+            if (monitor_.OnHeartbeat(clock_()) && cursor_)
+                cursor_(false);
+        } else if (monitor_.OnCheck(clock_()) && cursor_)
+            cursor_(true);
         lock.lock();
         wake_.wait_for(lock, std::chrono::milliseconds(kCheckIntervalMs), [this] { return stop_ || pauseWanted_; });
     }
@@ -124,6 +124,7 @@ void CWatchdog::Run()
 namespace {
 
 struct RunningWatchdogRec {
+    std::unique_ptr<CStallCursor> stallCursor;
     std::unique_ptr<CWatchdog> watchdog;
     QPointer<QTimer> heartbeat;
 };
@@ -135,12 +136,35 @@ uint32_t TickCount()
     return static_cast<uint32_t>(QDeadlineTimer::current().deadline());
 }
 
+// The windows a stall covers: the shown top-level windows as they stood at the last heartbeat.
+void TellStallCursorTheWindows()
+{
+    if (!gRunning.stallCursor)
+        return;
+    std::vector<uint32_t> windows;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->internalWinId())
+            windows.push_back(static_cast<uint32_t>(widget->internalWinId()));
+    gRunning.stallCursor->SetWindows(std::move(windows));
+}
+
+// On the watchdog's thread.
 void SwitchWaitCursor(bool on)
 {
-    if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    if (gRunning.stallCursor) {
+        gRunning.stallCursor->Show(on);
+        return;
+    }
+    // Without the X server's help Qt's override cursor is all there is, and it can only wait for the UI thread.
+    QMetaObject::invokeMethod(
+        qApp,
+        [on] {
+            if (on)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        },
+        Qt::QueuedConnection);
 }
 
 // The preferences are rebuilt between two calls: the first parks the watchdog, the second releases it.
@@ -171,14 +195,23 @@ bool StartWatchdog()
     auto* app = qApp;
     if (!app)
         return false;
-    auto watchdog = std::make_unique<CWatchdog>(app, TickCount, SwitchWaitCursor);
-    if (!watchdog->Start())
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto stallCursor = std::make_unique<CStallCursor>();
+        if (stallCursor->IsAvailable())
+            gRunning.stallCursor = std::move(stallCursor);
+    }
+    TellStallCursorTheWindows();
+    auto watchdog = std::make_unique<CWatchdog>(TickCount, SwitchWaitCursor);
+    if (!watchdog->Start()) {
+        gRunning.stallCursor.reset();
         return false;
+    }
     gRunning.watchdog = std::move(watchdog);
     // A timer fires only while the pump runs: it proves the pump alive when the user does nothing.
     auto* timer = new QTimer(app);
     timer->setInterval(CWatchdog::kHeartbeatIntervalMs);
     QObject::connect(timer, &QTimer::timeout, [] {
+        TellStallCursorTheWindows();
         if (CWatchdog* running = RunningWatchdog())
             running->Poke();
     });
@@ -204,5 +237,6 @@ bool StopWatchdog()
         return false;
     }
     gRunning.watchdog.reset();
+    gRunning.stallCursor.reset();
     return true;
 }

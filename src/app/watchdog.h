@@ -4,11 +4,10 @@
 // computation, and asks for the wait cursor until the pump runs again. The UI thread proves that it lives with
 // heartbeats (Poke): every event that counts as activity, and a 1500 ms timer that fires only while the pump runs.
 //
-// Qt changes cursors on the UI thread only, so the watchdog does not switch the cursor itself: it queues the
-// request to the UI thread, where it takes effect as soon as the stalled work lets the pump handle one event.
+// The cursor is switched from the watchdog's own thread, since the UI thread is the one that stalls: the program
+// does it through the X server directly (CStallCursor), and falls back to Qt's override cursor, which can only be
+// queued to the UI thread, where there is no X display.
 #include "app/watchdog_monitor.h"
-
-#include <QPointer>
 
 #include <atomic>
 #include <condition_variable>
@@ -17,21 +16,18 @@
 #include <mutex>
 #include <thread>
 
-class QObject;
-
 class CWatchdog {
 public:
     // Milliseconds that wrap at 32 bits.
     using Clock = std::function<uint32_t()>;
-    // Switches the wait cursor on (true) or back (false); runs on the thread of the context object.
+    // Switches the wait cursor on (true) or back (false); runs on the watchdog's thread.
     using CursorSwitch = std::function<void(bool on)>;
 
     static constexpr int kCheckIntervalMs = 1000;
     static constexpr int kHeartbeatIntervalMs = 1500;
     static constexpr int kHandshakeMs = 5000;
 
-    // The cursor requests go to `context`'s thread.
-    CWatchdog(QObject* context, Clock clock, CursorSwitch cursor);
+    CWatchdog(Clock clock, CursorSwitch cursor);
     // Stops the thread.
     ~CWatchdog();
     CWatchdog(const CWatchdog&) = delete;
@@ -51,10 +47,8 @@ public:
 
 private:
     void Run();
-    void RequestCursor(bool on);
     bool Handshake(bool pause);
 
-    QPointer<QObject> context_;
     Clock clock_;
     CursorSwitch cursor_;
     CWatchdogMonitor monitor_;

@@ -35,6 +35,7 @@
 #include "prefs/preference_store.h"
 #include "relax/relax_plot.h"
 #include "render/image_services.h"
+#include "ui/qn_dialog.h"
 #include "ui/qn_file_dialog.h"
 #include "ui/xp_menus.h"
 
@@ -100,7 +101,16 @@ void CWinQNApp::MapCommands()
         CDirectOpenScope direct;
         PromptOpenDocuments();
     });
-    OnCommand(kCmdAppExit, [](uint32_t) { QApplication::closeAllWindows(); });
+    OnCommand(kCmdAppExit, [](uint32_t) {
+        // The palettes close as part of the ending, not as a user's choice to keep: their close handlers store
+        // and share nothing while this is set.
+        CQNDialog::SetAppClosing(true);
+        QApplication::closeAllWindows();
+        // A window that refused to close keeps the program running.
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && dynamic_cast<const CQNDocWnd*>(window))
+                CQNDialog::SetAppClosing(false);
+    });
     OnCommand(kCmdAbout, [this](uint32_t) { ShowAboutBox(); });
     OnCommand(kCmdRegisterFileTypes, [this](uint32_t) { RegisterFileTypesFromCommand(); });
     OnCommand(kCmdHelp, [this](uint32_t) { OnHelp(); });
@@ -431,6 +441,7 @@ int CWinQNApp::ExitInstance()
     EndApplicationUpdateCheck();
     // Relaxations still running post no more plots to windows that are about to close.
     gAppClosing.store(true);
+    CQNDialog::SetAppClosing(true);
     OnMainWindowDestroyed();
     SetIdleCommandUpdate(nullptr);
     CloseAllDocuments();

@@ -110,6 +110,8 @@ bool CWinQNDoc::LoadFile(int type, const QString& path, int dataset, CQNFile* sh
         fileInfo_ = std::move(info);
         sourceName_ = IsCacheFilePath(reader->GetFilePath()) ? title_ : reader->GetFileTitle();
         FinishLoad(path);
+        // The document moves to the template of what it now holds; it keeps the file's name as its title.
+        ChangeDocType(type, false);
         done = true;
         // A crystal the reader had to repair opens; the user hears about it once.
         if (const auto& notice = reader->RepairNotice()) {
@@ -152,7 +154,7 @@ bool CWinQNDoc::LoadFromCacheEntry(CFileCacheEntry& entry)
 
 void CWinQNDoc::ChangeDocType(int type, bool notify)
 {
-    CQNDocTemplate* target = FindDocTemplate(type);
+    CQNDocTemplate* target = GetTemplateForType(type, structure_ && structure_->isMolecule);
     if (!target || target == template_ || !template_ || !template_->MoveDocument(this, *target))
         return;
     template_ = target;
@@ -198,13 +200,16 @@ bool CWinQNDoc::OnSaveDocument(const QString& path)
 
 bool CWinQNDoc::DoSave(const QString& path)
 {
-    const QString target = path.isEmpty() ? path_ : path;
-    if (target.isEmpty())
-        return false;
-    if (!OnSaveDocument(target))
-        return false;
-    if (!path.isEmpty())
+    if (path.isEmpty()) {
+        // Without a name nothing is written: a document with changes, or without a file, is not saved this way,
+        // and one whose file already holds it needs no writing.
+        if (modified_ || path_.isEmpty())
+            return false;
+    } else {
+        if (!OnSaveDocument(path))
+            return false;
         SetPathName(path);
+    }
     if (frame_)
         frame_->SendMessage(QNMsgCacheFile, 0, 0);
     return true;

@@ -6,6 +6,9 @@ bool gFastRotation = false;
 
 namespace {
 
+// The application's key below the hive's "Software".
+const QString kAppKeyPath = QStringLiteral("VelmoraWorks Software\\RorEV");
+
 PrefsShellServices& Services()
 {
     static PrefsShellServices services;
@@ -42,8 +45,23 @@ RegistryKey OpenAppRegKey(const QString& subKey, bool machineWide, bool readOnly
     }
     if (!key.IsValid())
         return RegistryKey();
-    QString path = QStringLiteral("VelmoraWorks Software\\RorEV");
+    QString path = kAppKeyPath;
     if (!subKey.isEmpty())
         path += QLatin1Char('\\') + subKey;
     return key.IsWritable() ? key.Create(path) : key.Open(path, false);
+}
+
+QString AppRegKeyPath()
+{
+    return QStringLiteral("Software\\") + kAppKeyPath;
+}
+
+bool DeleteAppRegKey()
+{
+    RegistryKey maker = RegistryKey::Root(RegistryHive::CurrentUser)
+                            .Open(QStringLiteral("Software\\") + kAppKeyPath.section(u'\\', 0, 0));
+    const QString app = kAppKeyPath.section(u'\\', 1);
+    if (!maker.IsValid() || !maker.Open(app, false).IsValid())
+        return true;
+    return maker.DeleteTree(app);
 }

@@ -44,3 +44,8 @@ public:
 // `machineWide`). Writable unless `readOnly`, or when the hive cannot be written; invalid when it cannot be
 // opened.
 RegistryKey OpenAppRegKey(const QString& subKey, bool machineWide, bool readOnly);
+// "Software\VelmoraWorks Software\RorEV", the key's path below a hive.
+QString AppRegKeyPath();
+// Removes the application's key with all the user's settings from the current user's hive; true when it is gone
+// (also when there was none).
+bool DeleteAppRegKey();

@@ -1,5 +1,6 @@
 #include "ui/colour_popup.h"
 
+#include "core/qn_rect.h"
 #include "core_ui/window_utils.h"
 #include "platform/messages/message_queue.h"
 #include "platform/strings/string_table.h"
@@ -8,11 +9,13 @@
 #include "ui/report_guard.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -128,6 +131,11 @@ CColorPopup::CColorPopup(CColor colour, CWnd* owner, const QString& automaticTex
     }
     SetWindowSize();
     chosen_ = FindCellFromColor(colour);
+    // Another program taking the activation ends the popup as a cancel, as a press outside it does.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            RunReported([&] { EndSelection(kColorSelEndCancel); });
+    });
 }
 
 CColorPopup::~CColorPopup()
@@ -147,6 +155,11 @@ bool CColorPopup::Create(int x, int y)
 {
     move(x, y);
     SetWindowSize();
+    // Opened at the pointer near a screen edge, the grid would be cut: the whole popup is kept on the work area.
+    CQNRect placed;
+    placed.SetLTRB(int32_t(x), int32_t(y), int32_t(x + width()), int32_t(y + height()));
+    CUtils::KeepRectOnMonitor(placed, true, true);
+    move(placed.left, placed.top);
     show();
     CUtils::CaptureMouseIfFree(this);
     return true;
@@ -389,6 +402,33 @@ void CColorPopup::mouseMoveEvent(QMouseEvent* event)
         if (index != -1 && index != hot_)
             ChangeSelection(index);
     });
+}
+
+bool CColorPopup::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = HitTest(help->pos());
+        if (index >= 0 && index < count_)
+            QToolTip::showText(help->globalPos(), ColorTable()[index].name, this, CellRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CColorPopup::closeEvent(QCloseEvent* event)
+{
+    // The colour dialog is modal over the popup, which must outlive it.
+    if (inColourDialog_) {
+        event->ignore();
+        return;
+    }
+    // Closed from outside (a press elsewhere): the owner still hears the end, or its button stays dropped.
+    if (!ended_)
+        RunReported([&] { EndSelection(kColorSelEndCancel); });
+    QWidget::closeEvent(event);
 }
 
 void CColorPopup::mouseReleaseEvent(QMouseEvent* event)

@@ -3,9 +3,17 @@
 #include "platform/strings/string_table.h"
 #include "render/image_services.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cmath>
 
 using QNTypes::BondStyle;
 using QNTypes::Units;
@@ -108,6 +116,141 @@ QString GetUnitsName(Units units)
     return QString();
 }
 
+void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const QRect& item)
+{
+    const QImage& image = picture.Pixels();
+    if (image.isNull() || item.isEmpty())
+        return;
+    const int insetX = item.width() < 4 ? item.width() / 2 : 2;
+    const int insetY = item.height() < 4 ? item.height() / 2 : 2;
+    const QRect target = item.adjusted(insetX, insetY, -insetX, -insetY);
+    // To the width, then to the height when that leaves it too tall; proportions kept.
+    double width = target.width();
+    double height = width * image.height() / std::max(1, image.width());
+    if (height > target.height()) {
+        height = target.height();
+        width = height * image.width() / std::max(1, image.height());
+    }
+    const QRectF placed(std::floor(target.left() + (target.width() - width) / 2),
+        std::floor(target.top() + (target.height() - height) / 2), width, height);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(placed, image, QRectF(image.rect()));
+    painter.restore();
+}
+
+namespace {
+
+// Draws the items of a combo's list: a picture in place of the text where the item's id has one.
+template <typename E> class CIDComboDelegate : public QStyledItemDelegate {
+public:
+    CIDComboDelegate(const CIDCombo<E>& combo)
+        : QStyledItemDelegate(const_cast<CIDCombo<E>*>(&combo))
+        , combo_(combo)
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const Gdiplus::Bitmap* picture = combo_.Picture(combo_.ItemID(index.row()));
+        if (!picture) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        plain.icon = QIcon();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
+        DrawComboPicture(*painter, *picture, option.rect);
+    }
+
+private:
+    const CIDCombo<E>& combo_;
+};
+
+} // namespace
+
+template <typename E>
+CIDCombo<E>::CIDCombo(QWidget* parent)
+    : QComboBox(parent)
+{
+    setItemDelegate(new CIDComboDelegate<E>(*this));
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (isEditable())
+            OnEditChange(text);
+    });
+}
+
+template <typename E> const Gdiplus::Bitmap* CIDCombo<E>::Picture(E id) const
+{
+    const auto found = pictures_.find(id);
+    return found == pictures_.end() ? nullptr : found->second.get();
+}
+
+template <typename E> void CIDCombo<E>::DeleteItem(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    const E id = ItemID(index);
+    removeItem(index);
+    // The picture belongs to the id; it goes with the id's last item.
+    for (int i = 0; i < count(); ++i)
+        if (ItemID(i) == id)
+            return;
+    pictures_.erase(id);
+}
+
+template <typename E> void CIDCombo<E>::OnEditChange(const QString& text)
+{
+    const int found = findText(text, Qt::MatchExactly);
+    if (found >= 0 && found != currentIndex())
+        setCurrentIndex(found);
+}
+
+template <typename E> void CIDCombo<E>::showPopup()
+{
+    const int itemHeight = std::max(1, view()->sizeHintForRow(0));
+    int above = 0;
+    int below = 0;
+    if (const QScreen* on = screen()) {
+        const QRect room = on->availableGeometry();
+        const QRect at(mapToGlobal(QPoint(0, 0)), size());
+        above = at.top() - room.top();
+        below = room.bottom() - at.bottom();
+    }
+    // The height counts the combo's own field and edge as two rows; the list shows the rest.
+    const int rows = std::max(1, DropDownHeight(itemHeight, above, below) / itemHeight - 2);
+    setMaxVisibleItems(rows);
+    QComboBox::showPopup();
+    // Styles that drop the whole list over the combo pass the row count by: the list is cut to it here.
+    QWidget* popup = view()->window();
+    const int frame = popup->height() - view()->viewport()->height();
+    if (popup != window() && view()->viewport()->height() > rows * itemHeight) {
+        popup->resize(popup->width(), rows * itemHeight + frame);
+        view()->scrollTo(view()->currentIndex());
+    }
+}
+
+template <typename E> void CIDCombo<E>::paintEvent(QPaintEvent* event)
+{
+    const Gdiplus::Bitmap* picture = isEditable() ? nullptr : Picture(GetSelectedID());
+    if (!picture) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    // The closed combo shows the selected item's picture in place of its text.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    DrawComboPicture(
+        painter, *picture, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
+}
+
 template <typename E> int CIDCombo<E>::AddItem(const ItemRec& row)
 {
     const QString text = LoadResString(row.textId);
@@ -118,8 +261,8 @@ template <typename E> int CIDCombo<E>::AddItem(const ItemRec& row)
 
 template <typename E> int CIDCombo<E>::AddTextItem(const QString& text, E id)
 {
-    ids_.push_back(id);
-    addItem(text, QVariant::fromValue(static_cast<qlonglong>(ids_.size() - 1)));
+    // Each item carries its id itself, so that deleting an item leaves the others' ids as they were.
+    addItem(text, QVariant::fromValue(static_cast<qlonglong>(id)));
     return count() - 1;
 }
 
@@ -148,10 +291,8 @@ template <typename E> E CIDCombo<E>::ItemID(int index) const
     if (index < 0 || index >= count())
         return E{};
     bool ok = false;
-    const qlonglong slot = itemData(index).toLongLong(&ok);
-    if (!ok || slot < 0 || slot >= static_cast<qlonglong>(ids_.size()))
-        return E{};
-    return ids_[static_cast<size_t>(slot)];
+    const qlonglong id = itemData(index).toLongLong(&ok);
+    return ok ? static_cast<E>(id) : E{};
 }
 
 template <typename E> int CIDCombo<E>::SelectID(E id)

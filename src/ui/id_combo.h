@@ -6,9 +6,10 @@
 
 #include <QComboBox>
 
+class QPainter;
+
 #include <map>
 #include <memory>
-#include <vector>
 
 // One row of a combo's item table: the text's string id (0 ends the table; the end row's id is selected after
 // filling), the item's id and its picture's bitmap id (-1 for none).
@@ -20,16 +21,14 @@ template <typename E> struct IDComboItemRec {
 
 // A combo box whose items stand for values of E: the dialog sets and reads the selection by id, never by
 // index. Each item carries its text from the string table and optionally a picture drawn in place of the
-// text. With an edit field, an id that no item carries shows its name (SetNameOfId).
+// text. With an edit field, an id that no item carries shows its name (SetNameOfId), and typing an item's name
+// selects it.
 template <typename E> class CIDCombo : public QComboBox {
 public:
     using ItemRec = IDComboItemRec<E>;
     using NameOf = QString (*)(E id);
 
-    explicit CIDCombo(QWidget* parent = nullptr)
-        : QComboBox(parent)
-    {
-    }
+    explicit CIDCombo(QWidget* parent = nullptr);
     ~CIDCombo() override = default;
 
     // Adds one item; -1, adding nothing, when its text cannot be loaded.
@@ -47,6 +46,10 @@ public:
     // The id of item `index` (E{} outside the items).
     E ItemID(int index) const;
     bool HasPicture(E id) const { return pictures_.count(id) != 0; }
+    // The picture shown for an id (null when it shows its text).
+    const Gdiplus::Bitmap* Picture(E id) const;
+    // Removes item `index` with its picture.
+    void DeleteItem(int index);
     void SetNameOfId(NameOf name) { nameOf_ = name; }
 
     // Rows of the drop-down list: 0 all items, n > 0 n rows, negative as many as fit on the screen.
@@ -54,12 +57,23 @@ public:
     // The height that the drop-down list takes for `itemHeight` with the screen's room above and below.
     int DropDownHeight(int itemHeight, int roomAbove, int roomBelow) const;
 
+    // Drops the list down with the rows DropDownHeight gives.
+    void showPopup() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    // A typed text that is an item's name exactly selects that item.
+    void OnEditChange(const QString& text);
+
     int dropDownRows_ = 0;
     std::map<E, std::unique_ptr<Gdiplus::Bitmap>> pictures_;
-    std::vector<E> ids_;
     NameOf nameOf_ = nullptr;
 };
+
+// Draws an item's picture scaled into `item` less 2 pixels each side, keeping its proportions, centred.
+void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const QRect& item);
 
 // The fixed item tables, each ending in its end row.
 const IDComboItemRec<QNTypes::BondStyle>* BondStyleComboItems();

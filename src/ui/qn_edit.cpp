@@ -3,6 +3,42 @@
 #include "core/app_messages.h"
 #include "ui/number_field_binder.h"
 
+#include <QEvent>
+
+namespace {
+
+// Hands the view's showing, hiding, enabling and disabling on to the edit's linked controls.
+class CLinkedFollower : public QObject {
+public:
+    explicit CLinkedFollower(CQNEditBase& edit)
+        : edit_(edit)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShowToParent:
+            edit_.OnShowWindow(true);
+            break;
+        case QEvent::HideToParent:
+            edit_.OnShowWindow(false);
+            break;
+        case QEvent::EnabledChange:
+            if (auto* view = qobject_cast<QWidget*>(watched))
+                edit_.OnEnable(view->isEnabled());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    CQNEditBase& edit_;
+};
+
+} // namespace
+
 CQNEditBase::CQNEditBase(CNumberFieldBase& field)
     : field_(field)
 {
@@ -16,11 +52,17 @@ CQNEditBase::~CQNEditBase()
 
 void CQNEditBase::AttachView(QLineEdit* view, QWidget* dialog)
 {
+    if (view_ && follower_)
+        view_->removeEventFilter(follower_.get());
     view_ = view;
-    if (view)
+    if (view) {
         CNumberFieldBinder::Bind(field_, view, dialog);
-    else
+        if (!follower_)
+            follower_ = std::make_unique<CLinkedFollower>(*this);
+        view->installEventFilter(follower_.get());
+    } else {
         field_.SetView(nullptr);
+    }
 }
 
 void CQNEditBase::Link(CWnd* control)

@@ -5,9 +5,11 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 #include <QLineEdit>
+class QObject;
 class QWidget;
 
 // A number field that is also a window of its own: it tells its linked spinners and sliders ("QNEditUpdate") of
@@ -31,7 +33,7 @@ public:
     void Unlink(CWnd* control);
     const std::vector<CWnd*>& Linked() const { return linked_; }
 
-    // The linked controls follow the edit's shown and enabled state.
+    // The linked controls follow the edit's shown and enabled state (the view's, once attached).
     void OnShowWindow(bool show);
     void OnEnable(bool enable);
 
@@ -44,6 +46,7 @@ private:
     CNumberFieldBase& field_;
     std::vector<CWnd*> linked_;
     QPointer<QLineEdit> view_;
+    std::unique_ptr<QObject> follower_; // watches the view's showing, hiding, enabling and disabling
 };
 
 // The edit of one number of type T (float or int) with its range and printf format.

@@ -226,12 +226,32 @@ void CQNPaletteView::PlaceFrame(const QRect& frame)
         client.right() - current.right(), client.bottom() - current.bottom()));
 }
 
+bool CQNPaletteView::PassCloseToMainWindow()
+{
+    QWidget* main = nullptr;
+    if (auto* target = dynamic_cast<QWidget*>(palette_->Target()))
+        main = target->window();
+    else if (auto* mainWindow = dynamic_cast<QWidget*>(GetThreadMainWindow()))
+        main = mainWindow->window();
+    if (!main || main == window())
+        return false;
+    QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection);
+    return true;
+}
+
 void CQNPaletteView::closeEvent(QCloseEvent* event)
 {
+    // Alt+F4 is the main window's: the window system's close while Alt is held ends the main window, not the
+    // palette (the close box of the palette only hides it).
+    if (event->spontaneous() && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier)
+        && PassCloseToMainWindow()) {
+        event->ignore();
+        return;
+    }
     RunReported([&] {
-        // Closing hides the palette; it keeps its placement and shares its state.
+        // Closing hides the palette; it keeps its placement and shares its state, unless the program is ending.
         palette_->SetVisible(false);
-        if (!palette_->IsUpdating()) {
+        if (!palette_->IsUpdating() && !CQNDialog::IsAppClosing()) {
             palette_->SavePrefs();
             palette_->WriteSyncState();
         }
@@ -310,6 +330,8 @@ void CQNPaletteView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         return; // Escape does nothing in a palette
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier && PassCloseToMainWindow())
+        return;
     if (RouteToDocumentWindow(event))
         return;
     QDialog::keyPressEvent(event);
@@ -446,14 +468,15 @@ void CQNPalette::OnReadDocumentBegin(LPARAM documents)
 
 void CQNPalette::OnReadDocumentEnd()
 {
-    if (!batchTarget_)
-        return;
-    // A window closed during the batch went unheard: the palette lets go of it without touching it.
-    if (target_ && FromHandlePermanent(*batchTarget_) != target_)
-        target_ = nullptr;
-    batchTarget_.reset();
-    notify_.depth = std::max(0, notify_.depth - 1);
-    notify_.busy = notify_.depth > 0;
+    if (batchTarget_) {
+        // A window closed during the batch went unheard: the palette lets go of it without touching it.
+        if (target_ && FromHandlePermanent(*batchTarget_) != target_)
+            target_ = nullptr;
+        batchTarget_.reset();
+        notify_.depth = std::max(0, notify_.depth - 1);
+        notify_.busy = notify_.depth > 0;
+    }
+    // After a batch, and after a single document too, the palette looks at its window once the reading is over.
     if (notify_.busy)
         return;
     if (!target_)

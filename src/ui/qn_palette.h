@@ -57,6 +57,9 @@ public:
     // A key the palette has no use for goes to the accelerators of the window it works on, then of the main
     // window; whether one took it.
     bool RouteToDocumentWindow(QKeyEvent* event);
+    // Alt+F4 in a palette closes the window it works on (else the main window), as the system menu's Close of
+    // that window would; false when there is none.
+    bool PassCloseToMainWindow();
 
     void setVisible(bool visible) override;
 

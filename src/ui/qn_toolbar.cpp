@@ -904,6 +904,9 @@ void CQNToolbar::OnToolbarCommand(uint32_t id)
         return;
     CalcItemMetrics();
     ApplyTextMode();
+    // The frame lays its panes out again around the bar's new height.
+    if (maximumHeight() == minimumHeight())
+        setFixedHeight(BarHeight());
     if (id == CommandIds::kToolbarSmallSize)
         UpdateCaptions(false);
     Layout(true);
@@ -1008,8 +1011,8 @@ void CQNToolbar::LoadState()
     }
     ApplyTextMode();
     Layout(true);
-    if (g_pPreferences && isVisible() != g_pPreferences->ToolbarVis.Get() && parentWidget()
-        && parentWidget()->isVisible())
+    // Loaded before its frame shows: whether the bar will show, not whether it shows now.
+    if (g_pPreferences && isHidden() == g_pPreferences->ToolbarVis.Get())
         ToggleVisibility();
 }
 
@@ -1029,7 +1032,7 @@ void CQNToolbar::ResetLayout()
 
 void CQNToolbar::ToggleVisibility()
 {
-    const bool show = !isVisible();
+    const bool show = isHidden();
     if (g_pPreferences)
         g_pPreferences->ToolbarVis.Set(show);
     SaveState();

@@ -109,6 +109,8 @@ public:
     void OnUpdateCmdUI(CCmdTarget* frame);
 
     void OnToolbarCommand(uint32_t id);
+    // The height the bar asks of its frame: a cell's height and a quarter more.
+    int BarHeight() const { return static_cast<int>(static_cast<float>(GetCellRect().height()) * 1.25f); }
     void OnUpdateToolbarCommand(CCmdUI* cmdUI);
     void ApplyTextMode();
 
@@ -137,6 +139,7 @@ protected:
     virtual void BuildOverflowMenu(int firstHidden);
     virtual QRect GetDefaultItemRect() const;
     virtual QRect GetCellRect() const;
+
     virtual QRect GetItemRect(uint32_t code) const;
     bool CaptionsShown() const;
     QWidget* CreateSeparator(uint32_t code);

@@ -4,6 +4,7 @@
 #include "core/message.h"
 #include "core/system_colours.h"
 #include "core_ui/window_utils.h"
+#include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "ui/colour_popup.h"
 #include "ui/report_guard.h"
@@ -869,7 +870,7 @@ bool CSubEditList::OnCellClick(
             RedrawCell(row, column);
             colourRow_ = row;
             colourColumn_ = column;
-            auto* popup = new CColorPopup(colour, this, QString(), QString());
+            auto* popup = new CColorPopup(colour, this, QString(), LoadResString(StringIds::kMoreColours));
             const QPoint global = viewport()->mapToGlobal(*point);
             if (!popup->Create(global.x(), global.y()))
                 delete popup;

@@ -160,8 +160,7 @@ bool CGraphicsWnd::OnCreateClient()
             throw CQNXNoToolbar(kExceptionMessage, 0, kLineNoToolbar);
         lockBar_.AttachBar(toolbar_, [bar = toolbar_](const QPoint& point) { return bar->ToolHitTest(point); });
         lockBar_.Lock();
-        const CQNToolbar::Metrics& m = toolbar_->ItemMetrics();
-        toolbar_->setFixedHeight(std::max(24, m.item.height() + m.captionHeight + 2 * m.firstGap));
+        toolbar_->setFixedHeight(toolbar_->BarHeight());
         column->addWidget(toolbar_);
 
         mainSplitter_ = new ST_SplitterWnd(0, client);

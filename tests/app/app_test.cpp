@@ -8,6 +8,8 @@
 #include "core/core_exceptions.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"
+#include "platform/registry/registry.h"
+#include "prefs/shell_services.h"
 #include "ui/context_help.h"
 
 #include "core/private_user_folders.h"
@@ -235,9 +237,21 @@ TEST_F(AppTest, RegistrationRunsRegisterAndUnregisterForTheUserOrSayWhyNot)
     EXPECT_TRUE(registered.IsTypeRegistered(2, &isDefault));
     app->ExitInstance();
 
-    EXPECT_FALSE(Start({"-Unregister", "-HKCU"}));
+    // With -SavePrefs the user's settings stay; without it they go with the registration.
+    ASSERT_TRUE(OpenAppRegKey(QStringLiteral("Preferences"), false, false).SetDword(QStringLiteral("Kept"), 7));
+    const auto settingsThere
+        = [] { return RegistryKey::Root(RegistryHive::CurrentUser).Open(AppRegKeyPath(), false).IsValid(); };
+    EXPECT_FALSE(Start({"-Unregister", "-HKCU", "-SavePrefs"}));
     EXPECT_EQ(app->StartExitCode(), 0);
     EXPECT_FALSE(registered.IsTypeRegistered(2, &isDefault));
+    EXPECT_TRUE(settingsThere());
+    app->ExitInstance();
+
+    EXPECT_FALSE(Start({"-Unregister", "-HKCU"}));
+    EXPECT_EQ(app->StartExitCode(), 0);
+    EXPECT_FALSE(settingsThere());
+    EXPECT_TRUE(RegistryKey::Root(RegistryHive::CurrentUser).Open(QStringLiteral("Software"), false).IsValid())
+        << "only the program's own key goes";
 }
 
 TEST_F(AppTest, AFailingServiceEndsTheStartWithOneReport)

@@ -6,6 +6,7 @@
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
+#include "files/file_types.h"
 #include "model/bulk_memory.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -206,12 +207,17 @@ TEST_F(DocumentTest, SaveWritesAndRevertReadsBack)
     EXPECT_EQ(document->GetPathName(), QFileInfo(copy).absoluteFilePath());
     EXPECT_EQ(document->GetTitle(), QStringLiteral("Rutile")); // the dataset's name stays the title
 
-    // Save As without a path writes to the document's own file and says what really happened.
+    // Save As without a path writes nothing: refused while the document has changes, accepted without writing
+    // when its file already holds it.
     document->SetModifiedFlag(true);
-    QFile::remove(copy);
-    ASSERT_TRUE(document->DoSave(QString()));
-    EXPECT_TRUE(QFileInfo::exists(copy));
-    EXPECT_FALSE(document->IsModified());
+    ASSERT_TRUE(QFile::rename(copy, copy + ".kept"));
+    EXPECT_FALSE(document->DoSave(QString()));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(document->IsModified());
+    document->SetModifiedFlag(false);
+    EXPECT_TRUE(document->DoSave(QString()));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    ASSERT_TRUE(QFile::rename(copy + ".kept", copy));
 
     document->GetStructure()->numSites = 0;
     ASSERT_TRUE(document->Revert());
@@ -320,19 +326,62 @@ TEST_F(DocumentTest, ChangingTheTypeMovesTheDocumentToTheOtherTemplate)
     EXPECT_TRUE(holds(molecule));
     EXPECT_FALSE(holds(crystal));
     EXPECT_EQ(document->GetTitle(), QStringLiteral("New Molecule"));
-    // Without notice the title stays; an unknown type or the document's own changes nothing.
+    // Without notice the title stays; the document's own template, or the text format's (which this program
+    // has not), changes nothing.
     document->ChangeDocType(DocKind::kCrystal, false);
     EXPECT_EQ(document->GetDocTemplate(), crystal);
     EXPECT_EQ(document->GetTitle(), QStringLiteral("New Molecule"));
     document->ChangeDocType(DocKind::kCrystal, true);
-    constexpr int kNoSuchKind = 7;
-    document->ChangeDocType(kNoSuchKind, true);
+    document->ChangeDocType(QNFileType::kText, true);
     EXPECT_EQ(document->GetDocTemplate(), crystal);
     EXPECT_EQ(document->GetTitle(), QStringLiteral("New Molecule"));
+    // An older molecule format is a molecule.
+    document->ChangeDocType(QNFileType::kMoleculePre5, false);
+    EXPECT_EQ(document->GetDocTemplate(), molecule);
     EXPECT_EQ(DocumentCount(), 1);
     // The document still ends with its window, from the template that now holds it.
     CloseAllDocuments();
     EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(DocumentTest, ReadingAMoleculeIntoACrystalDocumentMovesItToTheMoleculeTemplate)
+{
+    CWinQNDoc* document = CreateNewDocument(DocKind::kCrystal, QString());
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetDocTemplate(), FindDocTemplate(1));
+    const QString path = Copy("Benzene.qnmf");
+    ASSERT_TRUE(document->OnOpenDocument(path));
+    EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(2));
+    EXPECT_EQ(document->GetTitle(), QStringLiteral("Benzene")) << "the file's name stays the title";
+}
+
+// Each file type belongs to a template: the older formats to their kinds, unknown types as the structure is.
+TEST(DocTemplate, EachFileTypeFindsItsTemplate)
+{
+    CQNDocTemplate* crystal = FindDocTemplate(DocKind::kCrystal);
+    CQNDocTemplate* molecule = FindDocTemplate(DocKind::kMolecule);
+    ASSERT_NE(crystal, nullptr);
+    ASSERT_NE(molecule, nullptr);
+    EXPECT_EQ(FindDocTemplateForFileType(QNFileType::kCrystalPre5), crystal);
+    EXPECT_EQ(FindDocTemplateForFileType(QNFileType::kMoleculePre5), molecule);
+    EXPECT_EQ(FindDocTemplateForFileType(QNFileType::kMolecule), molecule);
+    EXPECT_EQ(FindDocTemplateForFileType(QNFileType::kCache), nullptr);
+    struct Case {
+        int type;
+        bool molecule;
+        CQNDocTemplate* expected;
+    } cases[] = {
+        {QNFileType::kCrystal5, true, crystal},
+        {QNFileType::kCrystalPre5, true, crystal},
+        {41, true, crystal},
+        {QNFileType::kMolecule5, false, molecule},
+        {35, false, molecule},
+        {QNFileType::kText, false, nullptr},
+        {QNFileType::kCache, true, molecule},
+        {QNFileType::kCache, false, crystal},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetTemplateForType(c.type, c.molecule), c.expected) << c.type << " " << c.molecule;
 }
 
 TEST(DocTemplate, StringsAndFilters)

@@ -251,10 +251,16 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     EXPECT_EQ(CQNHelpViewer::Instance(), viewer);
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Tips.html"));
 
-    // A page outside the folder is not shown; the viewer stays where it was.
+    // A page outside the folder is not shown; it goes where a link to it would, to the desktop's handler, and
+    // the viewer stays where it was.
     const QString outside = help.user.root() + QStringLiteral("/elsewhere.html");
     WritePage(outside);
+    std::vector<QUrl> handedOut;
+    const auto previousOpener
+        = CQNHelpViewer::SetLocalPageOpener([&](const QUrl& file) { return handedOut.push_back(file), true; });
     EXPECT_FALSE(viewer->ShowPage(outside, true));
+    CQNHelpViewer::SetLocalPageOpener(previousOpener);
+    EXPECT_EQ(handedOut, std::vector<QUrl>{QUrl::fromLocalFile(outside)});
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Tips.html"));
     EXPECT_TRUE(shell.opened.empty());
 
@@ -283,6 +289,25 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     EXPECT_EQ(shell.opened[2].last(), QStringLiteral("mailto:someone@example.org?subject=s"));
     EXPECT_EQ(openedLocally, std::vector<QUrl>{QUrl::fromLocalFile(outside)});
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
+
+    // A web address given to the viewer goes out as a link to it would; a script address goes nowhere.
+    EXPECT_FALSE(viewer->ShowPage(QStringLiteral("https://example.org/news.html"), true));
+    EXPECT_FALSE(viewer->ShowPage(QStringLiteral("javascript:alert(1)"), true));
+    ASSERT_EQ(shell.opened.size(), 4u);
+    EXPECT_EQ(shell.opened[3].last(), QStringLiteral("https://example.org/news.html"));
+
+    // Back, Forward and Home carry their pictures; Home is offered while the home page is there.
+    QPushButton* home = nullptr;
+    for (QPushButton* button : viewer->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
+        if (button->text() == QStringLiteral("Home"))
+            home = button;
+    }
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->isEnabled());
+    ASSERT_TRUE(QFile::remove(help.folder + QStringLiteral("/index.html")));
+    emit browser->anchorClicked(QUrl(QStringLiteral("Tips.html")));
+    EXPECT_FALSE(home->isEnabled()) << "the home page went away";
     delete viewer;
     EXPECT_EQ(CQNHelpViewer::Instance(), nullptr);
 }

@@ -3,11 +3,19 @@
 #include "app/watchdog.h"
 #include "support/wait_for.h"
 
-#include <QObject>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 TEST(WatchdogMonitor, TheWaitCursorComesOnOncePerStallAndGoesWithTheFirstHeartbeat)
@@ -39,22 +47,38 @@ TEST(WatchdogMonitor, TheWaitCursorComesOnOncePerStallAndGoesWithTheFirstHeartbe
     EXPECT_TRUE(monitor.OnCheck(12200));
 }
 
-TEST(Watchdog, ItsThreadAsksTheUiThreadForTheCursor)
+// The UI thread stalls here: it handles no event while the watchdog works, so the cursor must come from the
+// watchdog's own thread, during the stall.
+TEST(Watchdog, ItsThreadSwitchesTheCursorDuringTheStall)
 {
     std::atomic<uint32_t> now{0};
+    std::mutex guard;
     std::vector<bool> requests;
-    QObject context;
-    CWatchdog watchdog(
-        &context, [&] { return now.load(); }, [&](bool on) { requests.push_back(on); });
+    const auto heard = [&] {
+        std::lock_guard lock(guard);
+        return requests;
+    };
+    const auto stalledUntil = [&](size_t count) {
+        QElapsedTimer clock;
+        clock.start();
+        while (heard().size() < count && clock.elapsed() < 15000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return heard().size() >= count;
+    };
+    CWatchdog watchdog([&] { return now.load(); },
+        [&](bool on) {
+            std::lock_guard lock(guard);
+            requests.push_back(on);
+        });
     ASSERT_TRUE(watchdog.Start());
     EXPECT_TRUE(watchdog.Start()) << "a second start starts nothing";
 
     now = 5000;
-    ASSERT_TRUE(WaitFor([&] { return !requests.empty(); }));
+    ASSERT_TRUE(stalledUntil(1)) << "the wait cursor came on while the UI thread stalled";
     watchdog.Poke();
     watchdog.Poke();
-    ASSERT_TRUE(WaitFor([&] { return requests.size() >= 2; }));
-    EXPECT_EQ(requests, (std::vector<bool>{true, false}));
+    ASSERT_TRUE(stalledUntil(2));
+    EXPECT_EQ(heard(), (std::vector<bool>{true, false}));
 
     // Parked and released, each acknowledged by the thread.
     ASSERT_TRUE(watchdog.Pause());
@@ -64,6 +88,52 @@ TEST(Watchdog, ItsThreadAsksTheUiThreadForTheCursor)
     EXPECT_TRUE(watchdog.Stop());
     EXPECT_TRUE(watchdog.Stop());
     EXPECT_FALSE(watchdog.Pause()) << "nothing acknowledges after the end";
+}
+
+// Under a real X server (the end-to-end run starts it with the xcb platform): the program's watchdog lays the
+// watch cursor over a window whose thread stalls, and takes it away once the thread runs again.
+TEST(StallCursor, TheProgramsWatchdogCoversAStalledWindowWithTheWaitCursor)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server; run by the end-to-end test stall_cursor";
+    QWidget window;
+    window.resize(200, 150);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(x));
+    // Whether a mapped input-only window with a cursor lies over the window.
+    const auto covered = [x, id = static_cast<xcb_window_t>(window.winId())] {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, id), nullptr);
+        if (!tree)
+            return false;
+        bool found = false;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* a
+                = xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, children[i]), nullptr);
+            found = found || (a && a->_class == XCB_WINDOW_CLASS_INPUT_ONLY && a->map_state == XCB_MAP_STATE_VIEWABLE);
+            std::free(a);
+        }
+        std::free(tree);
+        return found;
+    };
+
+    ASSERT_TRUE(StartWatchdog());
+    QTest::qWait(100);
+    EXPECT_FALSE(covered());
+    // The stall: no event is handled until the cover shows (3 to 4 seconds) or 10 seconds pass.
+    QElapsedTimer clock;
+    clock.start();
+    bool shown = false;
+    while (!(shown = covered()) && clock.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(shown) << "no wait cursor during a stall of " << clock.elapsed() << " ms";
+    EXPECT_GE(clock.elapsed(), 2500) << "the cursor came before the stall was long";
+    // The first events after the stall take it away again.
+    EXPECT_TRUE(WaitFor([&] { return !covered(); }));
+    EXPECT_TRUE(StopWatchdog());
+    xcb_disconnect(x);
 }
 
 TEST(Watchdog, TheProgramsWatchdogStartsOnceAndStops)

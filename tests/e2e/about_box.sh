@@ -16,8 +16,8 @@ shown="$(e2e_wait_trace "about")"
 e2e_grab "$about" "$E2E_WORK/about.png"
 line="$(e2e_stats "$E2E_WORK/about.png")"
 [ "$(e2e_field "$line" other)" -ge 500 ] || e2e_fail "the about box is blank: $line"
-# Its OK button, the default one, closes it with Return and gives the structure window back.
-e2e_keys "$about" Return
+# Escape closes it and gives the structure window back (Return is the web site's, the box's default button).
+e2e_keys "$about" Escape
 for _ in $(seq 1 100); do
   xdotool search --onlyvisible --name "^About Lumenic" >/dev/null 2>&1 || break
   sleep 0.2

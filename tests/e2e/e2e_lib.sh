@@ -227,3 +227,17 @@ e2e_wait_until() {
     sleep 0.1
   done
 }
+
+# With a window manager, starts lumenic on Benzene and opens the atom picker palette as a user does: a click on
+# empty space in the upper left of the picture gives the pane the keys, and M chooses the add-atom tool. Sets
+# WINDOW and PALETTE to the structure window's and the palette's ids.
+e2e_open_atom_picker() {
+  e2e_start_wm
+  e2e_start examples/Benzene.qnmf
+  WINDOW="$(e2e_wait_window '^Benzene$')"
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+  xdotool mousemove $((X + WIDTH * 12 / 100)) $((Y + HEIGHT * 30 / 100)) click 1
+  xdotool key --window "$WINDOW" m
+  PALETTE="$(e2e_wait_window '^Atom Picker$')"
+}

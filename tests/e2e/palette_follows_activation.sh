@@ -4,15 +4,8 @@
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
-e2e_start_wm
-e2e_start examples/Benzene.qnmf
-window="$(e2e_wait_window '^Benzene$')"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# A click on empty space in the upper left of the picture gives the pane the keys; M chooses the add-atom tool.
-xdotool mousemove $((X + WIDTH * 12 / 100)) $((Y + HEIGHT * 30 / 100)) click 1
-xdotool key --window "$window" m
-e2e_wait_window '^Atom Picker$' >/dev/null
+e2e_open_atom_picker
+window="$WINDOW"
 
 palette_shown() {
   xdotool search --onlyvisible --name '^Atom Picker$' >/dev/null 2>&1

@@ -1,8 +1,13 @@
 #include "ui/colour_button.h"
 #include "ui/colour_popup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +149,81 @@ TEST(ColourButton, TheButtonForwardsThePopupsMessagesInOrder)
     EXPECT_EQ(dialog.heard.back().lParam, Ref(0xFF7F7F7F));
     EXPECT_EQ(button.GetColor().GetValue(), 0xFF7F7F7Fu);
     EXPECT_FALSE(button.IsDropped());
+}
+
+TEST(ColourButton, APressOutsideThePopupCancelsAndTheButtonOpensAgain)
+{
+    ColourOwner dialog;
+    QWidget window;
+    window.resize(300, 200);
+    CColorButton button(&dialog, &window, 77);
+    button.setGeometry(10, 10, 40, 24);
+    button.SetColor(CColor(0xFF00FF00));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+    ASSERT_NE(button.Popup(), nullptr);
+    ASSERT_TRUE(button.Popup()->isVisible());
+    // A user presses on the window beside the popup: the popup goes, and the dialog hears the cancel.
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(280, 190));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(280, 190));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button.Popup(), nullptr) << "the popup is gone";
+    EXPECT_FALSE(button.IsDropped());
+    ASSERT_EQ(dialog.Messages(), (std::vector<uint32_t>{kColorDropDown, kColorCloseUp, kColorSelEndCancel}));
+    EXPECT_EQ(dialog.heard.back().lParam, Ref(0xFF00FF00)) << "the colour it started with";
+
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+    ASSERT_NE(button.Popup(), nullptr) << "the button takes the next click";
+    EXPECT_TRUE(button.Popup()->isVisible());
+    button.Popup()->OnKeyDown(Qt::Key_Escape);
+}
+
+TEST(ColourPopup, TheApplicationLosingActivationCancels)
+{
+    ColourOwner owner;
+    auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QString());
+    ASSERT_TRUE(popup->Create(0, 0));
+    QPointer<CColorPopup> alive(popup);
+    popup->ChangeSelection(5);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(owner.heard.empty());
+    EXPECT_EQ(owner.heard.back().message, kColorSelEndCancel);
+    EXPECT_EQ(owner.heard.back().lParam, Ref(0xFF0000FF));
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+}
+
+TEST(ColourPopup, EachCellsToolTipNamesItsColour)
+{
+    ColourOwner owner;
+    auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
+    ASSERT_TRUE(popup->Create(0, 0));
+    for (const int cell : {0, 36, 39}) {
+        const QPoint at = popup->CellRect(cell).center() + QPoint(popup->Margin(), popup->Margin());
+        QHelpEvent help(QEvent::ToolTip, at, popup->mapToGlobal(at));
+        QCoreApplication::sendEvent(popup, &help);
+        EXPECT_EQ(QToolTip::text(), ColorTable()[size_t(cell)].name) << cell;
+    }
+    EXPECT_EQ(ColorTable()[36].name, QStringLiteral("Half Grey"));
+    popup->OnKeyDown(Qt::Key_Escape);
+    QToolTip::hideText();
+}
+
+TEST(ColourPopup, APopupOpenedAtAScreenCornerStaysWhollyOnTheScreen)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint corners[] = {work.bottomRight() - QPoint(20, 10), work.topLeft() - QPoint(30, 30)};
+    for (const QPoint& at : corners) {
+        ColourOwner owner;
+        auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
+        ASSERT_TRUE(popup->Create(at.x(), at.y()));
+        const QRect placed(popup->pos(), popup->size());
+        EXPECT_TRUE(work.contains(placed))
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        popup->OnKeyDown(Qt::Key_Escape);
+    }
 }
 
 } // namespace

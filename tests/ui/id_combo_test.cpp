@@ -1,6 +1,10 @@
 #include "ui/id_combo.h"
 
+#include <QAbstractItemView>
+#include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +83,86 @@ TEST(IDCombo, TheDropDownListHoldsItsRowsAndTwoMore)
     many.SetDropDownRows(-1);
     EXPECT_EQ(many.DropDownHeight(10, 1000, 1000), 320);
     EXPECT_EQ(many.DropDownHeight(10, 125, 207), 200); // cut to the whole rows of the larger room
+}
+
+// The list a user drops down: all eleven bond styles at once, or the rows asked for.
+TEST(IDCombo, TheShownListHoldsTheRowsAskedFor)
+{
+    CIDCombo<BondStyle> bonds;
+    bonds.AddItems(BondStyleComboItems());
+    ASSERT_EQ(bonds.count(), 11);
+    bonds.show();
+    bonds.showPopup();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bonds.view()->isVisible());
+    EXPECT_EQ(bonds.view()->verticalScrollBar()->maximum(), 0) << "no bond style is scrolled out of sight";
+    bonds.hidePopup();
+
+    CIDCombo<int32_t> many;
+    for (int i = 0; i < 30; ++i)
+        many.AddTextItem(QString::number(i), i);
+    many.SetDropDownRows(5);
+    many.show();
+    many.showPopup();
+    QCoreApplication::processEvents();
+    const int row = many.view()->sizeHintForRow(0);
+    EXPECT_GT(many.view()->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(many.view()->viewport()->height(), 6 * row) << "about five rows show";
+    EXPECT_GE(many.view()->viewport()->height(), 4 * row);
+    many.hidePopup();
+}
+
+// Typing an item's name exactly selects it; a text that is no item's name leaves the selection alone.
+TEST(IDCombo, TypingAnItemsNameSelectsIt)
+{
+    CIDCombo<Units> units;
+    units.setEditable(true);
+    units.AddItems(PlotSizeUnitItems());
+    ASSERT_EQ(units.GetSelectedID(), Units(6));
+    int heard = 0;
+    QObject::connect(&units, &QComboBox::currentIndexChanged, [&heard] { ++heard; });
+    units.lineEdit()->clear();
+    QTest::keyClicks(units.lineEdit(), QStringLiteral("m"));
+    EXPECT_EQ(heard, 0) << "'m' is no unit's name";
+    QTest::keyClicks(units.lineEdit(), QStringLiteral("m"));
+    EXPECT_EQ(units.GetSelectedID(), Units(5)) << "'mm' is";
+    EXPECT_EQ(heard, 1);
+}
+
+// Deleting an item leaves every other item with its id.
+TEST(IDCombo, DeletingAnItemKeepsTheOthersIds)
+{
+    CIDCombo<BondStyle> bonds;
+    bonds.AddItems(BondStyleComboItems());
+    bonds.DeleteItem(1); // Line
+    ASSERT_EQ(bonds.count(), 10);
+    EXPECT_EQ(bonds.ItemID(0), BondStyle(0));
+    EXPECT_EQ(bonds.ItemID(1), BondStyle(4));
+    EXPECT_EQ(bonds.ItemID(9), BondStyle(5));
+    EXPECT_EQ(bonds.SelectID(BondStyle(2)), -1);
+    EXPECT_EQ(bonds.SelectID(BondStyle(5)), 9);
+}
+
+// An item with a picture shows the picture in place of its text, closed and in the list.
+TEST(IDCombo, AnItemsPictureIsDrawnInPlaceOfItsText)
+{
+    const IDComboItemRec<int32_t> rows[] = {{2803, 7, 2013}, {2811, 8, -1}, {0, 7}};
+    CIDCombo<int32_t> combo;
+    combo.AddItems(rows);
+    combo.resize(160, 30);
+    ASSERT_TRUE(combo.HasPicture(7));
+    const auto orange = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 120 && c.red() - c.blue() > 60 && c.green() > 60 && c.green() < 170 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(orange(combo.grab().toImage()), 30) << "the help roundel shows in the closed combo";
+    combo.SelectID(8);
+    EXPECT_EQ(orange(combo.grab().toImage()), 0) << "an item without a picture shows its text";
 }
 
 } // namespace

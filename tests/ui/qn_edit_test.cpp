@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QString>
 
 #include <climits>
@@ -161,6 +162,39 @@ TEST_F(EditTest, SpinnersMapPositionsOntoTheEditsRange)
     edit.SetRange(2, 2);
     EXPECT_EQ(spinner.ValueToPos(2.0f), 0);
     EXPECT_EQ(spinner.PosToValue(7), 2.0f);
+}
+
+// A spinner or slider drawn beside an edit shows, hides, enables and disables with the edit's field.
+TEST_F(EditTest, LinkedControlsShowAndEnableWithTheEdit)
+{
+    class LinkedControl : public QWidget, public CWnd {
+    public:
+        explicit LinkedControl(QWidget* parent)
+            : QWidget(parent)
+        {
+            CreateWindowHandle(nullptr);
+        }
+    };
+    QWidget dialog;
+    auto* field = new QLineEdit(&dialog);
+    auto* linked = new LinkedControl(&dialog);
+    CQNEdit<float> edit;
+    edit.AttachView(field, &dialog);
+    edit.Link(linked);
+    dialog.show();
+    ASSERT_TRUE(linked->isVisible());
+
+    field->hide();
+    EXPECT_TRUE(linked->isHidden());
+    field->show();
+    EXPECT_FALSE(linked->isHidden());
+    field->setEnabled(false);
+    EXPECT_FALSE(linked->isEnabled());
+    field->setEnabled(true);
+    EXPECT_TRUE(linked->isEnabled());
+    edit.AttachView(nullptr, nullptr);
+    field->hide();
+    EXPECT_FALSE(linked->isHidden()) << "a detached field is followed no more";
 }
 
 TEST_F(EditTest, SlidersFollowAPowerCurveAndAZoomWindow)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -84,11 +85,14 @@ public:
     }
     void ApplySyncRecord(const QByteArray& record) override
     {
-        if (record.left(16) == Kind())
+        if (record.left(16) == Kind()) {
             received = record.mid(16).replace('\0', "");
+            heard.append(received);
+        }
     }
     QByteArray text;
     QByteArray received;
+    QByteArrayList heard; // every record read, in order
 };
 
 class SilentPalette : public CQNPalette {
@@ -184,7 +188,7 @@ public:
     int modifiedHeard = 0;
 };
 
-TEST(Palette, ABatchOfDocumentsIsHeardOnceAtItsEnd)
+TEST(Palette, ADocumentOrABatchOfThemIsHeardOnceAtItsEnd)
 {
     CQNDialog::SetDocWndFinder([](CWnd*) { return gBatchTarget; });
     auto first = std::make_unique<BatchDocWnd>();
@@ -194,10 +198,13 @@ TEST(Palette, ABatchOfDocumentsIsHeardOnceAtItsEnd)
     ShowPalette(&palette, 1);
     ASSERT_EQ(palette.Target(), first.get());
 
-    // One document: no batch.
+    // One document: no batch, and the palette looks at its window when the reading is over.
     palette.SendMessage(QNMsgReadDocumentBegin, 0, 1);
     EXPECT_FALSE(palette.InDocumentBatch());
+    const int beforeSingle = palette.modifiedHeard;
     palette.SendMessage(QNMsgReadDocumentEnd, 0, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(palette.modifiedHeard, beforeSingle + 1) << "after a single document";
 
     palette.SendMessage(QNMsgReadDocumentBegin, 0, 3);
     EXPECT_TRUE(palette.InDocumentBatch());
@@ -220,17 +227,6 @@ TEST(Palette, ABatchOfDocumentsIsHeardOnceAtItsEnd)
     gBatchTarget = nullptr;
 }
 
-TEST(Palette, APaletteThatCannotMakeItsWindowSaysSo)
-{
-    class Unmakeable : public CQNPalette {
-    public:
-        void SavePrefs() override { }
-        bool OnInitDialog(CWnd*) override { return false; }
-    };
-    Unmakeable palette;
-    EXPECT_THROW(ShowPalette(&palette, 1), CQNXNoDialog);
-}
-
 // Each test gets a private runtime folder of its own, shared with the processes it starts.
 class PaletteSyncTest : public ::testing::Test {
 protected:
@@ -246,6 +242,93 @@ protected:
     QTemporaryDir folder_;
     QByteArray saved_;
 };
+
+// A palette that counts what its close handlers store and share.
+class StoringPalette : public CQNPalette {
+public:
+    void SavePrefs() override { ++saved; }
+    qsizetype GetSyncRecordSize() const override { return 32; }
+    void FillSyncRecord(QByteArray&) override { ++shared; }
+    void RefreshTarget() override
+    {
+        ++refreshed;
+        CQNPalette::RefreshTarget();
+    }
+    int saved = 0;
+    int shared = 0;
+    int refreshed = 0;
+};
+
+// While the program ends, a palette's close, its owner hiding and its window closing store and share nothing
+// and look for no new window: they are the ending, not the user's doing. Before the ending they do.
+TEST_F(PaletteSyncTest, WhileTheProgramEndsClosingStoresNothing)
+{
+    CQNDialog::SetDocWndFinder([](CWnd*) { return gBatchTarget; });
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "ending" : "running");
+        auto window = std::make_unique<BatchDocWnd>();
+        gBatchTarget = window.get();
+        StoringPalette palette;
+        CQNPaletteView view(&palette, nullptr);
+        ShowPalette(&palette, 1);
+        ASSERT_EQ(palette.Target(), window.get());
+        palette.saved = palette.shared = palette.refreshed = 0;
+        CQNDialog::SetAppClosing(closing);
+
+        palette.ShowWithOwner(false);
+        EXPECT_EQ(palette.shared, closing ? 0 : 1) << "owner hidden";
+        palette.ShowWithOwner(true);
+        palette.shared = 0;
+        view.close();
+        EXPECT_EQ(palette.saved, closing ? 0 : 1) << "closed";
+        EXPECT_EQ(palette.shared, closing ? 0 : 1) << "closed";
+        EXPECT_FALSE(palette.IsVisible());
+        gBatchTarget = nullptr; // a closing window is no document window to find
+        palette.SendMessage(QNMsgDocWndClosed, 0, reinterpret_cast<LPARAM>(window->GetSafeHwnd()));
+        EXPECT_EQ(palette.Target(), nullptr);
+        EXPECT_EQ(palette.refreshed, closing ? 0 : 1) << "its window closed";
+        CQNDialog::SetAppClosing(false);
+    }
+    CQNDialog::SetDocWndFinder(nullptr);
+    gBatchTarget = nullptr;
+}
+
+// Alt+F4 in a palette is the close of the window it works on, which the palette does not survive as a hidden
+// window: the palette stays as it was and the window closes.
+TEST(Palette, AltF4InAPaletteClosesTheWindowItWorksOn)
+{
+    class DocWindow : public QWidget, public CWnd {
+    public:
+        DocWindow() { CreateWindowHandle(nullptr); }
+        bool IsDocWnd() const override { return true; }
+    };
+    DocWindow window;
+    window.show();
+    gBatchTarget = &window;
+    CQNDialog::SetDocWndFinder([](CWnd*) { return gBatchTarget; });
+    SilentPalette palette;
+    CQNPaletteView view(&palette, &window);
+    ShowPalette(&palette, 1);
+    ASSERT_EQ(palette.Target(), &window);
+    QKeyEvent altF4(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+    QCoreApplication::sendEvent(&view, &altF4);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible()) << "the window closed";
+    EXPECT_TRUE(palette.IsVisible()) << "the palette was not closed as by its close box";
+    CQNDialog::SetDocWndFinder(nullptr);
+    gBatchTarget = nullptr;
+}
+
+TEST(Palette, APaletteThatCannotMakeItsWindowSaysSo)
+{
+    class Unmakeable : public CQNPalette {
+    public:
+        void SavePrefs() override { }
+        bool OnInitDialog(CWnd*) override { return false; }
+    };
+    Unmakeable palette;
+    EXPECT_THROW(ShowPalette(&palette, 1), CQNXNoDialog);
+}
 
 TEST_F(PaletteSyncTest, OnlyARecordOfTheRightSizeOwnedByTheUserIsRead)
 {
@@ -289,11 +372,16 @@ TEST_F(PaletteSyncTest, ARecordReachesAPaletteInAnotherProcess)
     SharingPalette writer;
     writer.text = "from the first";
     ASSERT_TRUE(writer.WriteSyncState());
+    // The child answers with a record of its own. The wake-up of our own write, had it been heard, comes
+    // before that answer: the first record this palette reads must be the child's.
+    clock.restart();
+    while (writer.heard.isEmpty() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     ASSERT_TRUE(child.waitForFinished(20000));
     output += child.readAllStandardOutput();
     EXPECT_TRUE(output.contains("got from the first")) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0);
-    EXPECT_TRUE(writer.received.isEmpty()); // a palette does not hear its own process
+    EXPECT_EQ(writer.heard, QByteArrayList{"from the second"}) << "a palette does not hear its own process";
 }
 
 // The other side of the test above; it runs only when started by it.
@@ -311,6 +399,9 @@ TEST(PaletteSyncChild, ReceivesARecord)
     std::printf("got %s\n", reader.received.constData());
     std::fflush(stdout);
     EXPECT_FALSE(reader.received.isEmpty());
+    SharingPalette answer;
+    answer.text = "from the second";
+    EXPECT_TRUE(answer.WriteSyncState());
 }
 
 } // namespace

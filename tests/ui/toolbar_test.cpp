@@ -372,9 +372,14 @@ TEST_F(ToolbarTest, IconOnlyTwiceChangesNothing)
 {
     ASSERT_FALSE(g_pPreferences->ToolbarShowText.Get());
     bar_->resize(TotalWidth(), 60);
-    const QRect before = bar_->Items()[0].window->geometry();
+    // A button put out of its place shows whether the command laid the bar out again: it must not.
+    QWidget* first = bar_->Items()[0].window;
+    first->move(first->pos() + QPoint(3, 2));
+    const QRect before = first->geometry();
+    const QFont font = first->font();
     bar_->OnToolbarCommand(CommandIds::kToolbarIconOnly);
-    EXPECT_EQ(bar_->Items()[0].window->geometry(), before);
+    EXPECT_EQ(first->geometry(), before);
+    EXPECT_EQ(first->font(), font);
 
     CCmdUI state(CommandIds::kToolbarIconOnly);
     state.DoUpdate(bar_, true);

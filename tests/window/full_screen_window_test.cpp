@@ -2,6 +2,8 @@
 // each bring the window back with its menu bar, status line, toolbar and sidebar as they were.
 #include "app/full_screen_menu_wnd.h"
 #include "app/qn_app.h"
+#include "core/app_messages.h"
+#include "core/message.h"
 #include "model/structure_rec.h"
 #include "structure_window_fixture.h"
 #include "ui/splitter_wnd.h"
@@ -97,6 +99,12 @@ TEST_F(FullScreenWindowTest, TheCommandAndTheMenuWindowLeaveFullScreen)
     menuWindow->UpdateVisibility(screen.topLeft() + QPoint(200, 1));
     EXPECT_FALSE(menuWindow->isHidden());
     menuWindow->UpdateVisibility(screen.topLeft() + QPoint(200, screen.height() / 2));
+    EXPECT_TRUE(menuWindow->isHidden());
+    // Shown, it stays above other programs' windows only while the program is active: the frame's word that the
+    // application lost the activation hides it.
+    menuWindow->UpdateVisibility(screen.topLeft() + QPoint(200, 1));
+    ASSERT_FALSE(menuWindow->isHidden());
+    CQNMsgGeneral(QNMsgMainFrameActivate, 0, 0, false).Send(CQNMessage::kSync);
     EXPECT_TRUE(menuWindow->isHidden());
     item->trigger();
     QApplication::processEvents();

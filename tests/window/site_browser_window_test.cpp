@@ -15,6 +15,7 @@
 #include "window/open_example.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -152,6 +153,52 @@ TEST_F(SiteBrowserWindowTest, AColourChosenFromTheSwatchRecoloursTheSite)
     ASSERT_GE(site, 0);
     ASSERT_GE(s->sites[site].sphere, 0);
     EXPECT_EQ(s->spheres[s->sites[site].sphere].color.GetValue(), wanted) << "the site's atoms take the colour";
+}
+
+// A swatch near the screen's corner, as in a maximised window: the colours open at the pointer and the whole
+// grid shows, with More Colours... below it; a press elsewhere ends it and the swatch opens again.
+TEST_F(SiteBrowserWindowTest, TheSwatchsColoursStayOnTheScreenAndComeBackAfterAPressElsewhere)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    const int row = RowOf(QStringLiteral("O1"));
+    QRect box;
+    list->GetCellControlRect(2, list->CellRect(row, 2), &box);
+    const QRect work = frame_->screen()->availableGeometry();
+    const QPoint swatch = list->viewport()->mapToGlobal(box.center());
+    frame_->move(frame_->pos() + (work.bottomRight() - QPoint(12, 12) - swatch));
+    QApplication::processEvents();
+    const auto shownPopup = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<CColorPopup*>(widget); found && found->isVisible())
+                return found;
+        return static_cast<CColorPopup*>(nullptr);
+    };
+
+    list->OnLButtonDown(box.center(), Qt::NoModifier);
+    CColorPopup* popup = shownPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(work.contains(QRect(popup->pos(), popup->size())))
+        << popup->x() << "," << popup->y() << " " << popup->width() << "x" << popup->height() << " on " << work.width()
+        << "x" << work.height();
+    EXPECT_FALSE(popup->MoreRect().isEmpty()) << "the list's colours offer More Colours...";
+    EXPECT_EQ(popup->Count(), 56);
+
+    // Pressed elsewhere, the popup goes and the swatch keeps its colour and opens again.
+    QNGraphics::CColor before;
+    bool disabled = false;
+    list->CellColour(row, 2, false, &before, &disabled);
+    popup->close();
+    QApplication::processEvents();
+    list->OnLButtonUp(box.center(), Qt::NoModifier);
+    EXPECT_EQ(shownPopup(), nullptr);
+    QNGraphics::CColor after;
+    list->CellColour(RowOf(QStringLiteral("O1")), 2, false, &after, &disabled);
+    EXPECT_EQ(after.GetValue(), before.GetValue());
+    list->OnLButtonDown(box.center(), Qt::NoModifier);
+    ASSERT_NE(popup = shownPopup(), nullptr) << "the swatch opens again";
+    popup->OnKeyDown(Qt::Key_Escape);
+    list->OnLButtonUp(box.center(), Qt::NoModifier);
 }
 
 TEST_F(SiteBrowserWindowTest, EachWindowsBrowserEditsItsOwnStructure)

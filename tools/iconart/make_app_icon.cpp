@@ -1,7 +1,9 @@
 // Draws the application icon into resources/icons/<id>.png: three shaded atoms joined by two bonds, at 256 x 256
-// pixels on a transparent ground; and the document icons, a page with a folded corner at 128 x 128 pixels: a unit
+// pixels on a transparent ground; the document icons, a page with a folded corner at 128 x 128 pixels: a unit
 // cell with its atoms for crystal documents (1001), a small molecule for molecule documents (1002) and the plain
-// page (1051). Run it again after changing a drawing; the PNG files are kept in the repository.
+// page (1051); and the About box's picture into resources/bitmaps/2000.png: a cubic cell with an atom at each
+// corner and one in its middle, in the same style. Run it again after changing a drawing; the PNG files are kept
+// in the repository.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,11 +26,11 @@ void DrawAtom(QPainter& painter, QPointF centre, qreal radius, QColor colour)
     painter.drawEllipse(centre, radius, radius);
 }
 
-void DrawBond(QPainter& painter, QPointF from, QPointF to)
+void DrawBond(QPainter& painter, QPointF from, QPointF to, qreal width = 22)
 {
-    painter.setPen(QPen(QColor(70, 70, 78), 22, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(QColor(70, 70, 78), width, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(from, to);
-    painter.setPen(QPen(QColor(190, 190, 200), 8, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(QColor(190, 190, 200), width * 8 / 22, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(from, to);
 }
 
@@ -105,11 +107,48 @@ bool SaveIcon(const QImage& image, const QString& folder, int id)
 
 } // namespace
 
+// The cell seen from above and to the right: the back corners drawn first, so the front ones cover them.
+QImage DrawAboutPicture()
+{
+    QImage image(256, 256, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF depth(44, -40);
+    const QPointF front[] = {{40, 96}, {172, 96}, {172, 228}, {40, 228}};
+    QPointF back[4];
+    for (int i = 0; i < 4; ++i)
+        back[i] = front[i] + depth;
+    const QPointF middle = (front[0] + back[2]) / 2;
+    for (int i = 0; i < 4; ++i) {
+        DrawBond(painter, back[i], back[(i + 1) % 4], 10);
+        DrawBond(painter, back[i], front[i], 10);
+    }
+    for (const QPointF& corner : back)
+        DrawAtom(painter, corner, 20, QColor(40, 110, 210));
+    DrawBond(painter, back[3], middle, 10);
+    DrawBond(painter, front[1], middle, 10);
+    DrawAtom(painter, middle, 30, QColor(215, 60, 50));
+    for (int i = 0; i < 4; ++i)
+        DrawBond(painter, front[i], front[(i + 1) % 4], 10);
+    for (const QPointF& corner : front)
+        DrawAtom(painter, corner, 22, QColor(40, 110, 210));
+    painter.end();
+    return image;
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resources/icons");
+    const QString bitmaps = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("resources/bitmaps");
     QDir().mkpath(folder);
+    QDir().mkpath(bitmaps);
+    const QString about = bitmaps + QStringLiteral("/2000.png");
+    if (!DrawAboutPicture().save(about)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(about));
+        return 1;
+    }
     QImage image(256, 256, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);

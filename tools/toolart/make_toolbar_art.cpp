@@ -1,9 +1,10 @@
 // Draws the toolbar's bitmaps into resources/bitmaps/<id>.png: one picture per tool image id (40 x 32 pixels,
 // transparent outside the drawing), the drop arrows (2006, 2007 for list buttons), the chevron (2009), the
-// dialogs' help button (2013), the five frames of the zap (2015 to 2019), and the dialogs' illustrations on
-// white: the picture export's sketch of a picture with its width and height (2005, 64 x 48) and the object movie
-// options' sketch of the views around a structure, the pan ring and the tilt arc (3020, 160 x 112). Run it again
-// after changing a picture; the PNG files are kept in the repository.
+// dialogs' help button (2013), the help viewer's Back, Forward and Home buttons (2011, 2012, 2014), the five frames
+// of the zap (2015 to 2019), and the dialogs' illustrations on white: the picture export's sketch of a picture with
+// its width and height (2005, 64 x 48) and the object movie options' sketch of the views around a structure, the
+// pan ring and the tilt arc (3020, 160 x 112). Run it again after changing a picture; the PNG files are kept in the
+// repository.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -347,6 +348,44 @@ int main(int argc, char** argv)
         p.drawText(QRectF(1.5, 1.5, 17, 17), Qt::AlignCenter, QStringLiteral("?"));
     }
     ok = Save(help, folder, 2013) && ok;
+
+    // The help viewer's buttons: an arrow back, an arrow forward and a house, white in a roundel.
+    for (const int id : {2011, 2012, 2014}) {
+        QImage button(20, 20, QImage::Format_ARGB32);
+        button.fill(Qt::transparent);
+        QPainter p(&button);
+        p.setRenderHint(QPainter::Antialiasing);
+        Roundel(p, QRectF(1.5, 1.5, 17, 17), kPane);
+        QPainterPath shape;
+        if (id == 2014) {
+            shape.moveTo(10, 4.5); // the roof
+            shape.lineTo(15.5, 10);
+            shape.lineTo(13.5, 10);
+            shape.lineTo(13.5, 15);
+            shape.lineTo(11.5, 15);
+            shape.lineTo(11.5, 12); // the door
+            shape.lineTo(8.5, 12);
+            shape.lineTo(8.5, 15);
+            shape.lineTo(6.5, 15);
+            shape.lineTo(6.5, 10);
+            shape.lineTo(4.5, 10);
+        } else {
+            const double d = id == 2011 ? -1 : 1; // which way the arrow points
+            shape.moveTo(10 + 5.5 * d, 10);
+            shape.lineTo(10 + 0.5 * d, 5);
+            shape.lineTo(10 + 0.5 * d, 8);
+            shape.lineTo(10 - 4.5 * d, 8);
+            shape.lineTo(10 - 4.5 * d, 12);
+            shape.lineTo(10 + 0.5 * d, 12);
+            shape.lineTo(10 + 0.5 * d, 15);
+        }
+        shape.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(shape);
+        p.end();
+        ok = Save(button, folder, id) && ok;
+    }
 
     // The zap: a spark that flares and fades over five frames.
     for (int frame = 0; frame < 5; ++frame) {

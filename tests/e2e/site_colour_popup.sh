@@ -1,0 +1,63 @@
+# The site browser's colours open at the pointer (press on a site's swatch, hold, release on a colour): near the
+# right edge of a window as wide as the screen the whole grid shows on the screen, a release away from it leaves
+# the colour as it was, and the swatch opens its colours again afterwards.
+# Arguments: the build's bin folder.
+LUMENIC_BIN="$1"
+source "$(dirname "$0")/e2e_lib.sh"
+
+e2e_start_wm
+e2e_start examples/Rutile.qndf
+window="$(e2e_wait_window '^Rutile$')"
+xdotool windowsize "$window" 1600 1150
+xdotool windowmove "$window" 0 0
+e2e_settled "$window" before
+read -r screen_w screen_h < <(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')
+eval "$(xdotool getwindowgeometry --shell "$window")"
+win_x=$X win_y=$Y
+
+# The swatches of the oxygen rows are the red pixels furthest right in the sidebar (the site's dot lies left of
+# them); the lower of the two is O1's.
+swatch="$(convert "$E2E_WORK/before.png" -depth 8 txt:- | awk -v from="$((WIDTH * 70 / 100))" 'NR > 1 {
+    split($1, p, "[,:]"); gsub(/[()]/, "", $2); split($2, c, ",")
+    if (p[1] >= from && p[2] < 400 && c[1] > 200 && c[2] < 60 && c[3] < 60) { n++; x[n] = p[1]; y[n] = p[2] }
+  }
+  END {
+    if (!n) { print ""; exit }
+    for (i = 1; i <= n; i++) { if (x[i] > mx) mx = x[i]; }
+    for (i = 1; i <= n; i++) if (x[i] > mx - 40 && y[i] > my) my = y[i]
+    for (i = 1; i <= n; i++) if (x[i] > mx - 40 && y[i] > my - 8) { k++; sx += x[i]; sy += y[i] }
+    printf "%d %d\n", sx / k, sy / k
+  }')"
+[ -n "$swatch" ] || e2e_fail "no red swatch in the site browser"
+read -r sx sy <<<"$swatch"
+sx=$((sx + win_x)) sy=$((sy + win_y))
+echo "O1's swatch at $sx,$sy on a ${screen_w}x${screen_h} screen"
+
+popup_id() {
+  xdotool search --onlyvisible --pid "$LUMENIC_PID" --name '^$' 2>/dev/null | while read -r id; do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" -gt 100 ] && [ "$WIDTH" -lt 400 ] && [ "$HEIGHT" -gt 100 ] && [ "$HEIGHT" -lt 400 ] && echo "$id"
+  done | head -1
+}
+popup_shown() { [ -n "$(popup_id)" ]; }
+popup_gone() { ! popup_shown; }
+
+xdotool mousemove "$sx" "$sy" mousedown 1
+e2e_wait_until 30 "the swatch opened no colours" popup_shown
+eval "$(xdotool getwindowgeometry --shell "$(popup_id)")"
+echo "the colours at $X,$Y, ${WIDTH}x${HEIGHT}"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_w" ] && [ $((Y + HEIGHT)) -le "$screen_h" ] ||
+  { xdotool mouseup 1; e2e_fail "the colours are cut by the screen's edge"; }
+# Released far from the colours: nothing is chosen and the popup goes.
+xdotool mousemove 200 600 mouseup 1
+e2e_wait_until 30 "the colours stayed after a release away from them" popup_gone
+e2e_settled "$window" after
+[ "$(e2e_differing "$E2E_WORK/before.png" "$E2E_WORK/after.png")" -lt 50 ] ||
+  e2e_fail "the window changed though no colour was chosen"
+
+# The swatch takes the next press.
+xdotool mousemove "$sx" "$sy" mousedown 1
+e2e_wait_until 30 "the swatch opened no colours a second time" popup_shown
+xdotool mousemove 200 600 mouseup 1
+e2e_wait_until 30 "the colours stayed after the second release" popup_gone
+echo "the site browser's colours showed whole on the screen, and came back after a release away from them"
