@@ -4,6 +4,7 @@
 #include "core_ui/qt_sound_sink.h"
 #include "core_ui/status_window.h"
 #include "core_ui/system_palette.h"
+#include "core_ui/window_order.h"
 
 #include <QApplication>
 #include <QThread>
@@ -51,4 +52,5 @@ void InstallWidgetServices()
 {
     static CWidgetServices services;
     SetDesktopServices(&services);
+    KeepWindowOrderWithActivation();
 }
