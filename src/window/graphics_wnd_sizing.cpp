@@ -1,5 +1,6 @@
 // How the window manager's moves, resizes and window-state changes of a structure window become its system-command
 // states, and what ends an interactive sizing or moving: the frame keeping still.
+#include "app/main_frame.h"
 #include "core/app_messages.h"
 #include "prefs/shell_services.h"
 #include "render/render_state.h"
@@ -58,6 +59,24 @@ void CGraphicsWnd::EndSizeMove()
         return;
     KeepTopOnScreen();
     OnMessage(QNMsgExitSizeMove, 0, state);
+}
+
+void CGraphicsWnd::KeepNewFrameOnWorkArea()
+{
+    if (state_.framedOnWorkArea || !isVisible() || isMaximized() || isMinimized() || isFullScreen())
+        return;
+    const QRect frame = frameGeometry();
+    const QSize decoration = frame.size() - geometry().size();
+    // Not framed yet (or no window manager frames windows here).
+    if (decoration.width() <= 0 && decoration.height() <= 0)
+        return;
+    state_.framedOnWorkArea = true;
+    gFramePlacement.decoration = decoration;
+    const QRect fitted = FitFrameInside(frame, GetDesktopRectInset());
+    if (fitted == frame)
+        return;
+    resize(fitted.size() - decoration);
+    move(fitted.topLeft());
 }
 
 void CGraphicsWnd::KeepTopOnScreen()
