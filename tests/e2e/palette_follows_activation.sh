@@ -11,7 +11,7 @@ xdotool windowactivate --sync "$window" 2>/dev/null || true
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # A click on empty space in the upper left of the picture gives the pane the keys; M chooses the add-atom tool.
 xdotool mousemove $((X + WIDTH * 12 / 100)) $((Y + HEIGHT * 30 / 100)) click 1
-xdotool key --window "$window" m
+e2e_type_keys "$window" m
 e2e_wait_window '^Atom Picker$' >/dev/null
 
 palette_shown() {
