@@ -4,6 +4,7 @@
 #include "platform/messages/message_queue.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 
 CCancelWatches::CCancelWatches() = default;
@@ -69,12 +70,26 @@ void CCancelWatches::UpdateKeyWatch()
     watching_ = want;
 }
 
+namespace {
+
+// An open menu or a dialog closes on Escape: the key is theirs, not a cancellation of what the window behind
+// them is doing.
+bool EscapeBelongsToMenuOrDialog(const QWidget* receiver)
+{
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return true;
+    return qobject_cast<const QDialog*>(receiver->window()) != nullptr;
+}
+
+} // namespace
+
 bool CCancelWatches::eventFilter(QObject* watched, QEvent* event)
 {
     // Key events reach the focus widget of the active window, so only Escape typed into one of our own
     // windows gets here; the key is taken at its first delivery, before any widget sees it.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-        && watched->isWidgetType() && QApplication::activeWindow() && CancelNewest())
+        && watched->isWidgetType() && QApplication::activeWindow()
+        && !EscapeBelongsToMenuOrDialog(static_cast<QWidget*>(watched)) && CancelNewest())
         return true;
     return QObject::eventFilter(watched, event);
 }

@@ -18,7 +18,8 @@ struct CancelWatchRec {
 
 // The watches of the UI thread, newest first. While any exists, an Escape key press in one of the program's
 // windows cancels the newest (sets its flag, posts "Cancel" to its window), removes it and is consumed; a
-// second Escape then reaches the next older watch. Escape in another program's window never reaches us.
+// second Escape then reaches the next older watch. Escape in another program's window never reaches us, and
+// Escape in an open menu or a dialog is left to them (it closes them).
 class CCancelWatches : public QObject {
 public:
     CCancelWatches();

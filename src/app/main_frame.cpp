@@ -54,7 +54,8 @@ CWinQNMainFrame::CWinQNMainFrame()
     OnCommand(kCmdTile, [this](uint32_t) { TileWindows(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) { OnApplicationActivation(state == Qt::ApplicationActive); });
-    OnUpdate(kCmdTile, [](CCmdUI* ui) { ui->Enable(!DocumentFrames().empty()); });
+    // A window in full screen covers the screen: tiling would make it a cell without its frame and bars.
+    OnUpdate(kCmdTile, [](CCmdUI* ui) { ui->Enable(!DocumentFrames().empty() && !AnyFrameInFullScreen()); });
     OnCommand(kCmdMinimise, [this](uint32_t) { isMinimized() ? showNormal() : showMinimized(); });
     OnCommand(kCmdMaximise, [this](uint32_t) { isMaximized() ? showNormal() : showMaximized(); });
     OnCommand(kCmdCloseActive, [](uint32_t) {
@@ -300,10 +301,18 @@ void CWinQNMainFrame::FocusGraphicsPane()
     setFocus();
 }
 
+bool CWinQNMainFrame::AnyFrameInFullScreen()
+{
+    for (CQNDocWnd* frame : DocumentFrames())
+        if (const auto* main = dynamic_cast<const CWinQNMainFrame*>(frame); main && main->IsFullScreenActive())
+            return true;
+    return false;
+}
+
 void CWinQNMainFrame::TileWindows()
 {
     const std::vector<CQNDocWnd*> frames = DocumentFrames();
-    if (frames.empty())
+    if (frames.empty() || AnyFrameInFullScreen())
         return;
     const QRect area = GetDesktopRectInset();
     const TileGrid grid = ComputeTileGrid(static_cast<int>(frames.size()), area);

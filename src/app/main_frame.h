@@ -62,8 +62,10 @@ public:
     void SetTextBoxStyleEditor(CTextBoxStyleEditor* editor) { textBoxStyleEditor_ = editor; }
 
     // Lays the structure windows out in a grid over the desktop, the active one first. Reports "Too Many
-    // Windows" and moves nothing when a cell would be narrower or lower than 180 pixels.
+    // Windows" and moves nothing when a cell would be narrower or lower than 180 pixels; does nothing while a
+    // window is in full screen.
     void TileWindows();
+    static bool AnyFrameInFullScreen();
     // Answers a palette that is being moved ("GetAnchorEdges"): the offsets from its proposed rectangle to the
     // nearest edges of the other visible palettes (outside), the desktop and the work area (inside).
     static void FindAnchorEdges(AnchorEdgesRec* edges);

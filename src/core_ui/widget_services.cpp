@@ -4,6 +4,7 @@
 #include "core_ui/qt_sound_sink.h"
 #include "core_ui/status_window.h"
 #include "core_ui/system_palette.h"
+#include "core_ui/window_order.h"
 #include "core_ui/xcb_status_display.h"
 
 #include <QApplication>
@@ -58,4 +59,5 @@ void InstallWidgetServices()
 {
     static CWidgetServices services;
     SetDesktopServices(&services);
+    KeepWindowOrderWithActivation();
 }

@@ -415,6 +415,7 @@ bool CAlphaButton::PressWithLeftButton(QMouseEvent* event)
         return false;
     lastPoint_ = event->position().toPoint();
     pressInside_ = true;
+    clickGiven_ = false;
     OnPress();
     return true;
 }
@@ -427,8 +428,12 @@ void CAlphaButton::mousePressEvent(QMouseEvent* event)
 void CAlphaButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
     RunReported([&] {
-        if (PressWithLeftButton(event))
-            NotifyParent(); // a double click counts as a second click
+        if (!PressWithLeftButton(event))
+            return;
+        // A double click is one second click, given here; the release that ends it gives none, or a toggle
+        // clicked twice quickly would flip three times.
+        clickGiven_ = true;
+        NotifyParent();
     });
 }
 
@@ -438,8 +443,9 @@ void CAlphaButton::mouseReleaseEvent(QMouseEvent* event)
         if (event->button() != Qt::LeftButton)
             return;
         lastPoint_ = event->position().toPoint();
-        const bool click = pressInside_ && pressed_ && rect().contains(lastPoint_);
+        const bool click = pressInside_ && pressed_ && !clickGiven_ && rect().contains(lastPoint_);
         pressInside_ = false;
+        clickGiven_ = false;
         if (click)
             NotifyParent();
         OnRelease();

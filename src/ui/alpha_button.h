@@ -142,6 +142,7 @@ private:
     bool menuShowing_ = false;
     bool checkedBeforePress_ = false;
     bool pressInside_ = false;
+    bool clickGiven_ = false; // the double click that began this press has given its click
     QString text_;
     uint32_t style_ = 0;
     uint32_t controlId_ = 0;

@@ -44,7 +44,9 @@ std::span<const CFrameWindowCommands::Rec> CFrameWindowCommands::Table()
 
 bool CFrameWindowCommands::FocusesGraphicsPaneAfter(uint32_t id) const
 {
-    return id != kCmdShowRuler;
+    // The ruler focuses its pane itself; a window just minimised must not take the focus, which would have the
+    // window manager bring it straight back.
+    return id != kCmdShowRuler && id != CWinQNMainFrame::kCmdMinimise;
 }
 
 void CFrameWindowCommands::OnFullScreen()

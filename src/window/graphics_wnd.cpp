@@ -53,7 +53,8 @@ int CaptionHeight(const QWidget* window)
 // windows shown so far; a window just shown is not framed yet, so the largest counts. Nothing before any is framed.
 QSize FrameDecoration()
 {
-    QSize largest(0, 0);
+    // The last framed window tells when every open one is maximised, minimised or in full screen.
+    QSize largest = gFramePlacement.decoration.expandedTo(QSize(0, 0));
     for (CQNDocWnd* frame : DocumentFrames())
         if (frame->isVisible() && !frame->isMaximized() && !frame->isMinimized() && !frame->isFullScreen())
             largest = largest.expandedTo(frame->frameGeometry().size() - frame->geometry().size());
@@ -610,6 +611,7 @@ void CGraphicsWnd::resizeEvent(QResizeEvent* event)
             g_pPreferences->GraphWinMaximized.Set(true);
         RelayoutPanes();
     }
+    KeepNewFrameOnWorkArea();
     if (isVisible())
         gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
     state_.windowStatePending = true;
@@ -624,6 +626,7 @@ void CGraphicsWnd::resizeEvent(QResizeEvent* event)
 void CGraphicsWnd::moveEvent(QMoveEvent* event)
 {
     CWinQNMainFrame::moveEvent(event);
+    KeepNewFrameOnWorkArea();
     if (isVisible() && !isMaximized() && !isMinimized()) {
         gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
         NoteSizeMove(kSysCommandMoving);

@@ -36,6 +36,8 @@ struct StructureRec;
 struct FramePlacementRec {
     QPoint cascadeOrigin;
     int cascadeColumn = 0;
+    // What the window manager adds around a frame (title bar and borders), as last seen on a framed window.
+    QSize decoration;
 };
 extern FramePlacementRec gFramePlacement;
 
@@ -44,6 +46,8 @@ extern FramePlacementRec gFramePlacement;
 // moved to the next cascade column (or back to the left) when part of it would lie off the work area.
 QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool alreadyCascaded, int captionHeight,
     FramePlacementRec& placement);
+// A whole window's rectangle (frame included) moved, and cut where it must be, to lie on the work area.
+QRect FitFrameInside(QRect frame, const QRect& workArea);
 
 class CGraphicsWnd : public CWinQNMainFrame,
                      public CRenderView,
@@ -310,6 +314,9 @@ private:
     // whose top was dragged above the screen comes back down.
     void EndSizeMove();
     void KeepTopOnScreen();
+    // Once the window manager has framed a new window, its whole frame goes onto the work area: the size it was
+    // given could only guess at the title bar and borders.
+    void KeepNewFrameOnWorkArea();
 
     // What the frame knows of itself besides its panes: the flags of its layout, sizing, painting and exports.
     struct FrameState {
@@ -318,6 +325,8 @@ private:
         // No other structure window was open when this one was placed; it has been placed once.
         bool firstWindow = false;
         bool cascaded = false;
+        // The window manager has framed the window and the frame was put on the work area.
+        bool framedOnWorkArea = false;
         // The panes are being built or laid out: their splitters' changes are not the user's.
         bool inLayout = false;
         bool suppressFrameCopy = false;

@@ -352,6 +352,9 @@ void CGraphicsWnd::OnScreenMode(int mode)
         return;
     state_.inScreenMode = true;
     const bool enter = mode != 0;
+    CImagingPane* pane = GetImagingPane();
+    if (enter && pane && !IsFullScreen())
+        pane->BeginScreenTrip();
     SetScreenMode(mode);
     if (enter) {
         if (mainSplitter_ && mainSplitter_->HiddenPane() != 1) {
@@ -370,6 +373,8 @@ void CGraphicsWnd::OnScreenMode(int mode)
         // What full screen hid has come back; a later full screen decides afresh.
         state_.sidebarHiddenByFullScreen = false;
         state_.toolbarHiddenByFullScreen = false;
+        if (pane)
+            pane->EndScreenTrip();
     }
     if (graphicsPane_)
         graphicsPane_->OnMessage(QNMsgScreenMode, 0, enter ? 1 : 0);

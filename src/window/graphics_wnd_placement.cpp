@@ -50,3 +50,12 @@ QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool 
     }
     return rect;
 }
+
+QRect FitFrameInside(QRect frame, const QRect& workArea)
+{
+    frame.setWidth(std::min(frame.width(), workArea.width()));
+    frame.setHeight(std::min(frame.height(), workArea.height()));
+    frame.moveLeft(std::clamp(frame.left(), workArea.left(), workArea.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), workArea.top(), workArea.bottom() + 1 - frame.height()));
+    return frame;
+}

@@ -87,6 +87,24 @@ void CGraphicsWnd::EndSizeMove()
     OnMessage(QNMsgExitSizeMove, 0, state);
 }
 
+void CGraphicsWnd::KeepNewFrameOnWorkArea()
+{
+    if (state_.framedOnWorkArea || !isVisible() || isMaximized() || isMinimized() || isFullScreen())
+        return;
+    const QRect frame = frameGeometry();
+    const QSize decoration = frame.size() - geometry().size();
+    // Not framed yet (or no window manager frames windows here).
+    if (decoration.width() <= 0 && decoration.height() <= 0)
+        return;
+    state_.framedOnWorkArea = true;
+    gFramePlacement.decoration = decoration;
+    const QRect fitted = FitFrameInside(frame, GetDesktopRectInset());
+    if (fitted == frame)
+        return;
+    resize(fitted.size() - decoration);
+    move(fitted.topLeft());
+}
+
 void CGraphicsWnd::KeepTopOnScreen()
 {
     const QScreen* display = screen();

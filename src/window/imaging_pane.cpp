@@ -543,6 +543,46 @@ void CImagingPane::resizeEvent(QResizeEvent* event)
     deferUpdate_ = defer;
 }
 
+void CImagingPane::BeginScreenTrip()
+{
+    StructureRec* structure = GetStructure();
+    if (screenTrip_ || !created_ || !structure || !structure->IsPlotReady())
+        return;
+    const Gdiplus::Rect& view = storedViewRect_.IntForm();
+    screenTrip_ = ScreenTrip{structure, structure->plotScale, QSize(view.Width, view.Height)};
+}
+
+void CImagingPane::EndScreenTrip()
+{
+    if (!screenTrip_)
+        return;
+    screenTrip_->ending = true;
+    FinishScreenTrip();
+}
+
+void CImagingPane::FinishScreenTrip()
+{
+    if (!screenTrip_ || !screenTrip_->ending)
+        return;
+    StructureRec* structure = GetStructure();
+    if (structure != screenTrip_->structure) {
+        screenTrip_.reset();
+        return;
+    }
+    const Gdiplus::Rect& view = storedViewRect_.IntForm();
+    if (QSize(view.Width, view.Height) != screenTrip_->viewSize)
+        return;
+    const float scale = screenTrip_->plotScale;
+    screenTrip_.reset();
+    if (structure->plotScale == scale)
+        return;
+    structure->plotScale = scale;
+    if (CGraphicsWnd* frame = GetGraphicsWnd())
+        CQNMsgTarget(frame, QNMsgChangeScale, reinterpret_cast<LPARAM>(structure), 0).Send(CQNMessage::kSync);
+    forceRender_ = true;
+    RedrawPane();
+}
+
 void CImagingPane::OnSize()
 {
     StructureRec* structure = GetStructure();
@@ -556,6 +596,7 @@ void CImagingPane::OnSize()
         StoreViewRect();
         // The buffered picture belongs to the old size and scale.
         forceRender_ = true;
+        FinishScreenTrip();
         return;
     }
     // Interactive sizing of a slow model: the last picture, scaled, stands in until the sizing ends.
@@ -582,6 +623,7 @@ LRESULT CImagingPane::OnExitSizeMove(int systemCommandState)
         RescaleToViewSize(structure, storedViewRect_.IntForm().Width, storedViewRect_.IntForm().Height);
     StoreViewRect();
     forceRender_ = true;
+    FinishScreenTrip();
     RedrawPane();
     return 1;
 }

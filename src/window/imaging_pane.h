@@ -20,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class CGraphicsPane;
 class CGraphicsWnd;
@@ -151,6 +152,10 @@ public:
     const CQNRect& StoredViewRect() const { return storedViewRect_; }
     // Takes the view size as the one the structure's scale refers to.
     void StoreViewRect();
+    // A trip into full screen and back: the scale the view has when it starts comes back when the view is at its
+    // size again after the trip ends, since scaling to the full screen and back again does not undo itself.
+    void BeginScreenTrip();
+    void EndScreenTrip();
     CImageBuffer& OwnBuffer() { return ownBuffer_; }
     const PaneDeviceRec* PaintDevice() const { return paintDevice_; }
     // The window's pixels as the last paint left them.
@@ -219,6 +224,8 @@ protected:
 private:
     void OnPaint();
     void OnSize();
+    // Gives back the scale of the trip's start once the view is back at its size.
+    void FinishScreenTrip();
     void EraseBackground();
     void BeginPaintPass(PaneDeviceRec& device, CGraphicsWnd* frame);
     void EndPaintPass(CGraphicsWnd* frame);
@@ -261,6 +268,13 @@ private:
     CImageBuffer ownBuffer_;
     std::unique_ptr<Gdiplus::Graphics> ownGraphics_;
     CQNRect storedViewRect_;
+    struct ScreenTrip {
+        StructureRec* structure = nullptr;
+        float plotScale = 0;
+        QSize viewSize;
+        bool ending = false;
+    };
+    std::optional<ScreenTrip> screenTrip_;
     // The structure whose plot scale a paint pass replaced, and that scale.
     StructureRec* scaledStructure_ = nullptr;
     float savedPlotScale_ = 1.0f;

@@ -11,21 +11,16 @@ e2e_start_wm
 e2e_start_two Benzene Rutile examples/Benzene.qnmf examples/Rutile.qndf
 window="$SECOND_WINDOW"
 xdotool windowsize --sync "$window" 900 700 windowmove --sync "$window" 0 0
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+e2e_focus "$window"
 e2e_shot "$window" opened
 
-# Balls and sticks from the Model menu, then the view along c from Set View Direction (Ctrl+D).
+# Balls and sticks from the Model menu, then the view along c from Set View Direction (Ctrl+D): each field's text
+# chosen whole before the value is typed over it, as a user would.
 e2e_menu "$window" m b
 e2e_shot "$window" balls
-xdotool key --window "$window" ctrl+d
+e2e_type_keys "$window" ctrl+d
 dialog="$(e2e_wait_window '^Set View Direction$')"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool type 0
-xdotool key Tab
-xdotool type 0
-xdotool key Tab
-xdotool type 1
-xdotool key Return
+e2e_type_keys "$dialog" ctrl+a 0 Tab ctrl+a 0 Tab ctrl+a 1 Return
 gone() { ! xdotool search --onlyvisible --name '^Set View Direction$' >/dev/null 2>&1; }
 e2e_wait_until 30 "Set View Direction stayed open" gone
 e2e_shot "$window" along_c
@@ -69,17 +64,17 @@ echo "Ti at $tx,$ty; O at $ax,$ay and $bx,$by"
 click() {
   xdotool mousemove --window "$window" "$1" "$2" click 1
 }
-# Bond Distance by its key from the picture, a Ti and an O.
-click $((WIDTH * 35 / 100)) $((HEIGHT - 90))
-xdotool key --window "$window" d
+# Bond Distance by its key from the picture, a Ti and an O. The window has the keys since the dialog closed, its
+# picture among them.
+e2e_type_keys "$window" d
 before="$(grep -c '^lumenic: log ' "$E2E_WORK/lumenic.log" || true)"
 click "$tx" "$ty"
 click "$ax" "$ay"
 distance_logged() { [ "$(grep -c '^lumenic: log ' "$E2E_WORK/lumenic.log" || true)" -gt "$before" ]; }
 e2e_wait_until 30 "the Bond Distance tool reported no distance" distance_logged
 
-# Bond Angle by its key: O, Ti, the other O, and the other O again to end the measurement.
-xdotool key --window "$window" g
+# Bond Angle by its key: O, Ti, the other O, and the other O again to end the measurement (a double click).
+e2e_type_keys "$window" g
 click "$ax" "$ay"
 click "$tx" "$ty"
 click "$bx" "$by"

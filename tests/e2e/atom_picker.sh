@@ -33,7 +33,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
 # A click on empty space in the upper left of the picture gives the pane the keys; M chooses the add-atom tool.
 xdotool mousemove $((win_x + win_w * 12 / 100)) $((win_y + win_h * 30 / 100)) click 1
-xdotool key --window "$window" m
+e2e_type_keys "$window" m
 palette="$(e2e_wait_window '^Atom Picker$')"
 e2e_settled "$palette" palette
 # Ten element buttons in two columns above the Sets button: far taller than one row.

@@ -158,15 +158,38 @@ e2e_wait_fewer_windows() {
   [ "$(e2e_visible_windows)" -le "$count" ] || e2e_fail "a menu or window stayed open"
 }
 
+# Whether the window given has the keyboard focus.
+e2e_has_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ]
+}
+
+# Gives the window the keyboard focus as a desktop does (through the window manager when there is one) and waits
+# until it has it, so that keys typed next reach it and no other window.
+e2e_focus() {
+  local window="$1"
+  e2e_has_focus "$window" && return 0
+  xdotool windowactivate "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" >/dev/null 2>&1 || true
+  e2e_wait_until 30 "window $window never got the keyboard focus" e2e_has_focus "$window"
+}
+
+# Types keys as a user's keyboard does: to the window that has the keyboard focus, once the window given has it.
+# (Keys sent to a window that has not got the focus reach whichever of its parts last had it, or arrive before a
+# click that was meant to come first.)
+e2e_type_keys() {
+  local window="$1"
+  shift
+  e2e_focus "$window"
+  xdotool key --delay 100 "$@"
+}
+
 # Opens a menu of the window by its Alt key and chooses the item by its key, waiting for the menu to come up
 # before the item's key and to close after it.
 e2e_menu() {
   local window="$1" menu_key="$2" item_key="$3" count
   count="$(e2e_visible_windows)"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --window "$window" "alt+$menu_key"
+  e2e_type_keys "$window" "alt+$menu_key"
   e2e_wait_more_windows "$count"
-  xdotool key --window "$window" "$item_key"
+  xdotool key "$item_key"
   e2e_wait_fewer_windows "$count"
 }
 
@@ -238,6 +261,6 @@ e2e_open_atom_picker() {
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
   eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
   xdotool mousemove $((X + WIDTH * 12 / 100)) $((Y + HEIGHT * 30 / 100)) click 1
-  xdotool key --window "$WINDOW" m
+  e2e_type_keys "$WINDOW" m
   PALETTE="$(e2e_wait_window '^Atom Picker$')"
 }

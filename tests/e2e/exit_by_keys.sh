@@ -9,8 +9,7 @@ e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 count="$(e2e_visible_windows)"
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
-xdotool key --window "$window" alt+f
+e2e_type_keys "$window" alt+f
 e2e_wait_more_windows "$count"
 xdotool key x
 e2e_wait_exit 30 "the program still runs after Alt+F, X"

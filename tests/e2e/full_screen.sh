@@ -1,5 +1,6 @@
 # Full screen as a user meets it, under a window manager: View > Enter Full Screen makes the window fill the
-# screen without its menu bar, Escape brings it back where it was with its menu bar, and Ctrl+F goes in and out.
+# screen without its menu bar, Escape brings it back where it was with its menu bar, and Ctrl+F goes in and out;
+# afterwards the model is drawn at the size it had before.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -52,6 +53,7 @@ wait_until "the window manager never framed the window" \
   'xprop -id "$(xdotool search --onlyvisible --name "^Rutile" | head -1)" _NET_FRAME_EXTENTS 2>/dev/null | grep -q "="'
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 before="$(geometry)"
+e2e_shot "$window" picture_before
 import -window root "$E2E_WORK/before.png"
 fills_screen && e2e_fail "the window fills the screen before full screen ($before)"
 menu_bar_answers || e2e_fail "the menu bar does not open its View menu before full screen"
@@ -79,3 +81,9 @@ wait_until "Ctrl+F did not enter full screen" fills_screen
 xdotool key ctrl+f
 wait_until "Ctrl+F did not leave full screen" '[ "$(geometry)" = "$before" ]'
 echo "full screen: entered by the menu and by Ctrl+F, left by Escape and by Ctrl+F"
+
+# Back from three trips into full screen, the model is drawn at the scale it had before the first.
+e2e_shot "$window" picture_after
+differing="$(e2e_changed_in picture_before picture_after center 60%x60%+0+0)"
+echo "after three trips into full screen: $differing pixels of the model differ from before"
+[ "$differing" -le 50 ] || e2e_fail "the model's size changed with the trips into full screen ($differing pixels)"

@@ -8,12 +8,18 @@ e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 xdotool windowsize --sync "$window" 800 600
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+e2e_focus "$window"
 e2e_shot "$window" start
 
-# The notes: the lower part of the sidebar on the window's right, above the status line.
+# The notes: the lower part of the sidebar on the window's right, above the status line. The keys are typed once
+# the click has given the notes the focus (their caret shows), not before the click has arrived.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH - 90)) $((HEIGHT - 70)) click 1
+notes_focused() {
+  e2e_grab "$window" "$E2E_WORK/caret.png"
+  [ "$(e2e_changed_in start caret southeast 28%x45%+0+0)" -gt 0 ]
+}
+e2e_wait_until 30 "the click into the notes did not give them the focus" notes_focused
 xdotool type --delay 100 "noted"
 # The notes, in the lower part of the sidebar, show the typed text; the picture on the left stays as it was.
 notes_changed() {

@@ -42,7 +42,7 @@ echo "Ti at $tx,$ty; O at $ox,$oy"
 
 # The Bond Distance tool by its key (D) from the pane, then a Ti and an O.
 xdotool mousemove $((X + 5)) $((Y + HEIGHT - 130)) click 1
-xdotool key --window "$window" d
+e2e_type_keys "$window" d
 settled tool
 xdotool mousemove $((X + tx)) $((Y + ty)) click 1
 xdotool mousemove $((X + ox)) $((Y + oy)) click 1
@@ -56,7 +56,7 @@ echo "bond distance: $measured pixels changed"
 # first picture with the marks may hold the card too: each is looked for on its own in the box around the Ti (clear
 # of the tool's hint, which leaves the bottom of the picture as the pointer moves), the marks by the marker's
 # yellow and the card by its texts' dark grey, which neither the model nor the marks use.
-xdotool key --window "$window" a
+e2e_type_keys "$window" a
 xdotool mousemove $((X + 5)) $((Y + HEIGHT - 130))
 settled idle
 # Pixels of the box around the Ti whose colour passes the awk test on r, g, b (0-255).

@@ -8,10 +8,9 @@ e2e_start_wm
 e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 e2e_settled "$window" opened
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" ctrl+o
+e2e_type_keys "$window" ctrl+o
 dialog="$(e2e_wait_window '^Open$')"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+e2e_focus "$dialog"
 # Into the examples folder: its file list fills with every document under the first filter.
 xdotool type --delay 20 "$PWD/examples/"
 xdotool key Return

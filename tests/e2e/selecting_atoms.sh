@@ -33,7 +33,7 @@ xdotool mousemove "$ex" "$ey" click 1
 # Choosing the tool shows its text over the picture until the selection changes: the picture to come back to is
 # the one before.
 shot start
-xdotool key --window "$window" a
+e2e_type_keys "$window" a
 
 # The band from empty space over the whole model in the middle of the picture.
 xdotool mousemove "$ex" "$ey" mousedown 1

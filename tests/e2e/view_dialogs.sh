@@ -35,12 +35,11 @@ open_from_view_menu() {
   shift
   local count
   count="$(e2e_visible_windows)"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --window "$window" alt+v
+  e2e_type_keys "$window" alt+v
   e2e_wait_more_windows "$count"
   xdotool key "$@"
   dialog="$(e2e_wait_window "$pattern")"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  e2e_focus "$dialog"
 }
 
 settled start
@@ -55,12 +54,8 @@ settled cancelled
 # The lattice vector [1 0 0] and OK: the picture turns.
 open_from_view_menu '^Set View Direction$' v
 
-xdotool type 1
-xdotool key Tab
-xdotool type 0
-xdotool key Tab
-xdotool type 0
-xdotool key Return
+# Each field's text chosen whole before its value is typed over it.
+xdotool key --delay 100 ctrl+a 1 Tab ctrl+a 0 Tab ctrl+a 0 Return
 wait_gone '^Set View Direction$'
 settled turned
 turned="$(changed start turned)"
@@ -70,17 +65,15 @@ echo "viewing along [100]: $turned pixels differ"
 # Opens Set Scale... by its key and waits for its dialog to take the keys.
 open_set_scale() {
   local dialog
-  xdotool windowactivate --sync "$window"
-  xdotool key ctrl+l
+  e2e_type_keys "$window" ctrl+l
   dialog="$(e2e_wait_window '^Set Plot Scale$')"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  e2e_focus "$dialog"
 }
 
 # Set Scale... with a smaller scale: the model takes fewer pixels.
 open_set_scale
 
-xdotool type 10
-xdotool key Return
+xdotool key --delay 100 ctrl+a 1 0 Return
 wait_gone '^Set Plot Scale$'
 settled smaller
 before="$(model_pixels turned)"
@@ -91,8 +84,7 @@ echo "model pixels at the old scale $before, at the smaller scale $after"
 # Set Scale... and Cancel: the picture stays.
 open_set_scale
 
-xdotool type 90
-xdotool key Escape
+xdotool key --delay 100 ctrl+a 9 0 Escape
 wait_gone '^Set Plot Scale$'
 settled scale_cancelled
 [ "$(changed smaller scale_cancelled)" -lt 50 ] || e2e_fail "Cancel in Set Plot Scale changed the picture"

@@ -27,7 +27,7 @@ sidebar() {
 # Tab, then an arrow key: the view keeps the keys and turns the model.
 xdotool mousemove $((X + WIDTH / 3)) $((Y + HEIGHT / 2)) click 1
 e2e_shot "$window" clicked
-xdotool key --window "$window" --delay 150 Tab Right Right Right
+e2e_type_keys "$window" Tab Right Right Right
 e2e_shot "$window" tabbed
 turned="$(changed clicked tabbed)"
 echo "Tab, then arrow keys: $turned pixels changed in the model"
@@ -38,8 +38,7 @@ echo "Tab, then arrow keys: $turned pixels changed in the model"
 view_item() {
   local downs="$1" count keys=()
   count="$(e2e_visible_windows)"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --window "$window" alt+v
+  e2e_type_keys "$window" alt+v
   e2e_wait_more_windows "$count"
   for _ in $(seq 1 "$downs"); do keys+=(Down); done
   xdotool key --delay 100 "${keys[@]}" Return

@@ -82,6 +82,26 @@ TEST_F(AlphaButtonTest, AHeldAutoRepeatButtonClicksEveryTenthOfASecond)
     EXPECT_EQ(Count('c'), 0);
 }
 
+TEST_F(AlphaButtonTest, ADoubleClickIsTwoClicks)
+{
+    // What a window gets from two quick clicks at one spot: press, release, double click, release.
+    for (const int kind : {int(CAlphaButton::kPush), int(CAlphaButton::kToggle)}) {
+        parent_.heard.clear();
+        CAlphaButton* button = Make(kind);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                 QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+            Mouse(button, type);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Count('c'), 2) << "kind " << kind;
+        EXPECT_FALSE(button->IsChecked()) << "kind " << kind << " ends where it started";
+        // The click after it counts again.
+        Mouse(button, QEvent::MouseButtonPress);
+        Mouse(button, QEvent::MouseButtonRelease);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Count('c'), 3) << "kind " << kind;
+    }
+}
+
 TEST_F(AlphaButtonTest, KindsKeepOrRestoreTheirCheckedState)
 {
     struct Case {

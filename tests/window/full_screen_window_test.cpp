@@ -4,11 +4,16 @@
 #include "app/qn_app.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "app/win_qn_app.h"
 #include "model/structure_rec.h"
+#include "platform/command_names.h"
+#include "poll_while_modal.h"
 #include "structure_window_fixture.h"
+#include "support/wait_for.h"
 #include "ui/splitter_wnd.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -49,6 +54,24 @@ protected:
         EXPECT_TRUE(frame_->Toolbar()->isHidden());
         EXPECT_FALSE(frame_->IsSidebarShown());
         EXPECT_EQ(CQNApp::Instance()->CancelWatches().size(), watchesBefore_ + 1);
+    }
+
+    // Escape as a user's keyboard gives it: to an open menu, else to the widget that has the focus (`to` when none
+    // has).
+    static void PressEscape(QWidget* to)
+    {
+        QWidget* receiver = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+            : QApplication::focusWidget()                     ? QApplication::focusWidget()
+                                                              : to;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &release);
+    }
+    void ActivateFrame()
+    {
+        frame_->activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame_; }));
     }
 
     size_t watchesBefore_ = 0;
@@ -109,6 +132,106 @@ TEST_F(FullScreenWindowTest, TheCommandAndTheMenuWindowLeaveFullScreen)
     item->trigger();
     QApplication::processEvents();
     ExpectWindowed(false);
+}
+
+TEST_F(FullScreenWindowTest, EscapeInADialogOverFullScreenClosesTheDialogOnly)
+{
+    // File > Open opened from the window in full screen, twice (the dialogs of the View menu are the dialogs
+    // module's, which this program does not hold: the end-to-end test opens them).
+    for (int round = 0; round < 2; ++round) {
+        const uint32_t command = CWinQNApp::kCmdFileOpen;
+        ActivateFrame();
+        EnterByCommand();
+        QWidget* shown = nullptr;
+        PollWhileModal([&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || QApplication::activeWindow() != dialog)
+                return false;
+            shown = dialog;
+            PressEscape(dialog);
+            return true;
+        });
+        frame_->SendMessage(WM_COMMAND, command, 0); // as its key sends it
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Escape closed the dialog";
+        EXPECT_TRUE(frame_->IsFullScreen()) << "and left the window in full screen";
+        // The next Escape, in the window itself, leaves full screen.
+        ActivateFrame();
+        PressEscape(frame_);
+        QApplication::processEvents();
+        ExpectWindowed(false);
+    }
+}
+
+TEST_F(FullScreenWindowTest, EscapeInAnOpenMenuClosesTheMenuAndTheModelKeepsTurning)
+{
+    ActivateFrame();
+    ASSERT_TRUE(ExecuteCommand(frame_, CommandIds::kAutoRotate));
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsSpinning(); }));
+    QMenu* transform = nullptr;
+    for (QAction* top : frame_->menuBar()->actions())
+        if (top->menu() && top->text().remove(u'&') == QStringLiteral("Transform"))
+            transform = top->menu();
+    ASSERT_NE(transform, nullptr);
+    transform->popup(frame_->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() == transform; }));
+    PressEscape(transform);
+    EXPECT_TRUE(WaitFor([&] { return !transform->isVisible(); })) << "Escape closed the menu";
+    EXPECT_TRUE(frame_->IsSpinning()) << "and the model keeps turning";
+    // Escape in the window stops it.
+    ActivateFrame();
+    PressEscape(frame_);
+    EXPECT_TRUE(WaitFor([&] { return !frame_->IsSpinning(); }));
+}
+
+TEST_F(FullScreenWindowTest, LeavingFullScreenGivesBackTheScale)
+{
+    frame_->showNormal();
+    frame_->resize(640, 480);
+    ActivateFrame();
+    StructureRec* structure = frame_->GetStructure();
+    ASSERT_NE(structure, nullptr);
+    CImagingPane* pane = frame_->GetImagingPane();
+    ASSERT_NE(pane, nullptr);
+    const QSize windowed = pane->size();
+    structure->plotScale = 20.0f;
+    // Ctrl+F twice, then Ctrl+F and Escape.
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "left by Escape" : "left by the command");
+        EnterByCommand();
+        ASSERT_TRUE(WaitFor([&] { return pane->size() != windowed; }));
+        EXPECT_NE(structure->plotScale, 20.0f) << "the model grows with the screen";
+        if (byEscape) {
+            PressEscape(frame_);
+        } else {
+            ASSERT_TRUE(ExecuteCommand(frame_, kCmdFullScreen));
+        }
+        ASSERT_TRUE(WaitFor([&] { return pane->size() == windowed; }));
+        QApplication::processEvents();
+        EXPECT_EQ(structure->plotScale, 20.0f);
+    }
+}
+
+TEST_F(FullScreenWindowTest, TileIsOffWhileInFullScreenAndLeavesTheWindowWhole)
+{
+    const auto tileEnabled = [&] {
+        CCmdUI state(CWinQNMainFrame::kCmdTile);
+        state.DoUpdate(frame_, true);
+        return state.Enabled();
+    };
+    EXPECT_TRUE(tileEnabled());
+    EnterByCommand();
+    EXPECT_FALSE(tileEnabled());
+    // Tiling asked for all the same (the full-screen menu window hands its items to the frame): nothing moves.
+    const QRect covered = frame_->geometry();
+    frame_->TileWindows();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame_->isFullScreen());
+    EXPECT_EQ(frame_->geometry(), covered);
+    ASSERT_TRUE(ExecuteCommand(frame_, kCmdFullScreen));
+    QApplication::processEvents();
+    ExpectWindowed(false);
+    EXPECT_TRUE(tileEnabled());
 }
 
 TEST_F(FullScreenWindowTest, ClosingInFullScreenLeavesItFirst)

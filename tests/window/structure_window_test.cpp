@@ -821,6 +821,26 @@ TEST_F(StructureWindowTest, MinimisingAMaximisedWindowClearsTheMaximisedPreferen
     g_pPreferences->GraphWinMaximized.Set(saved);
 }
 
+TEST(FitFrameInside, AFramedWindowGoesWhollyOntoTheWorkArea)
+{
+    const QRect work(3, 3, 1914, 1074);
+    const struct Case {
+        QRect frame, expected;
+    } cases[] = {
+        // Inside already: as it is.
+        {QRect(100, 100, 640, 520), QRect(100, 100, 640, 520)},
+        // A window sized to the work area with its title bar added below the screen: cut to the work area.
+        {QRect(3, 3, 1914, 1104), QRect(3, 3, 1914, 1074)},
+        // A cascaded window a little over the bottom edge moves up; one over the right edge moves left.
+        {QRect(500, 560, 640, 526), QRect(500, 551, 640, 526)},
+        {QRect(1400, 100, 640, 520), QRect(1277, 100, 640, 520)},
+        // Above and left of the work area: moved onto it.
+        {QRect(-20, -5, 640, 520), QRect(3, 3, 640, 520)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitFrameInside(c.frame, work), c.expected) << c.frame.x() << "," << c.frame.y();
+}
+
 TEST(PlaceNewFrame, CascadesAndKeepsFramesOnTheWorkArea)
 {
     const QRect work(3, 3, 1000, 800);
@@ -851,7 +871,7 @@ TEST(PlaceNewFrame, CascadesAndKeepsFramesOnTheWorkArea)
         {QRect(0, 0, 500, 400), false, false, {100, 390}, 520, QRect(3, 3, 500, 400), 0},
     };
     for (const Case& c : cases) {
-        FramePlacementRec placement{c.origin, c.column};
+        FramePlacementRec placement{c.origin, c.column, {}};
         EXPECT_EQ(PlaceNewFrame(c.stored, work, c.first, c.cascaded, 20, placement), c.expected)
             << c.expected.x() << "," << c.expected.y();
         EXPECT_EQ(placement.cascadeColumn, c.columnAfter);

@@ -4,10 +4,13 @@
 #include "app/win_qn_app.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "poll_while_modal.h"
 #include "structure_window_fixture.h"
+#include "support/wait_for.h"
 #include "ui/qn_toolbar.h"
 #include "ui/structure_toolbar.h"
 #include "ui/tool_code.h"
+#include "window/notes_pane.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,28 +33,6 @@ QWidget* ButtonOf(CGraphicsWnd* frame, uint32_t code)
 {
     CQNToolbar::ToolItemRec* item = frame->Toolbar() ? frame->Toolbar()->FindTool(code) : nullptr;
     return item ? item->window : nullptr;
-}
-
-// Runs `step` on every turn of the event loop until it returns true. A step that never gets there closes the
-// modal dialog after a generous time by the clock, so that the test fails instead of hanging.
-void PollWhileModal(std::function<bool()> step)
-{
-    auto* timer = new QTimer;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, step, clock]() {
-        const bool done = step();
-        if (!done && !clock->hasExpired(60000))
-            return;
-        if (!done) {
-            ADD_FAILURE() << "the modal dialog never got where the test waited for";
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-        }
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start(10);
 }
 
 // The names the file dialog lists in its current folder under its current filter.
@@ -180,6 +162,68 @@ TEST_F(WindowCommandsTest, AutoRotateButtonTurnsTheModelAndLooksPressedWhileItDo
     EXPECT_FALSE(frame_->IsSpinning());
     frame_->UpdateCommandStates();
     EXPECT_FALSE(button->IsChecked());
+}
+
+TEST_F(WindowCommandsTest, AutoRotateClickedTwiceQuicklyEndsStill)
+{
+    OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame_, nullptr);
+    frame_->UpdateCommandStates();
+    auto* button = static_cast<CAlphaButton*>(ButtonOf(frame_, ToolCode("arot")));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    frame_->Toolbar()->SetShiftOverride(0);
+    // Two clicks within the double-click time, as a user's mouse gives them: the second is a double click.
+    const QPointF at(button->width() / 2, button->height() / 2);
+    const auto mouse = [&](QEvent::Type type) {
+        QMouseEvent event(type, at, button->mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &event);
+    };
+    mouse(QEvent::MouseButtonPress);
+    mouse(QEvent::MouseButtonRelease);
+    for (int i = 0; i < 50 && !frame_->IsSpinning(); ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(frame_->IsSpinning()) << "the first click starts the turn";
+    mouse(QEvent::MouseButtonDblClick);
+    mouse(QEvent::MouseButtonRelease);
+    // Each click is posted to the bar, which posts the command on; a third click would start the turn again.
+    for (int i = 0; i < 50; ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(frame_->IsSpinning()) << "the double click stopped it";
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(button->IsChecked());
+}
+
+TEST_F(WindowCommandsTest, MinimiseWindowMinimisesAndItsTextFollowsTheWindow)
+{
+    OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame_, nullptr);
+    frame_->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame_; }));
+    // The notes have the keys; a window that took the focus back into its picture after minimising would have the
+    // window manager show it again at once.
+    CNotesPane* notes = frame_->GetNotesPane();
+    ASSERT_NE(notes, nullptr);
+    notes->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return notes->isAncestorOf(QApplication::focusWidget()) || notes->hasFocus(); }));
+    QWidget* focused = QApplication::focusWidget();
+    const auto text = [&] {
+        CCmdUI state(CWinQNMainFrame::kCmdMinimise);
+        state.DoUpdate(frame_, true);
+        EXPECT_TRUE(state.Enabled());
+        return state.Text();
+    };
+    EXPECT_EQ(text(), QStringLiteral("Mi&nimise Window"));
+    frame_->SendMessage(WM_COMMAND, CWinQNMainFrame::kCmdMinimise, 0); // as the menu item sends it
+    QApplication::processEvents();
+    EXPECT_TRUE(frame_->isMinimized());
+    EXPECT_EQ(QApplication::focusWidget(), focused) << "the minimised window did not take the focus to its picture";
+    EXPECT_EQ(text(), QStringLiteral("R&estore Window"));
+    // Shown again (as the window manager's task bar does), the item offers to minimise again.
+    frame_->showNormal();
+    ASSERT_TRUE(WaitFor([&] { return !frame_->isMinimized(); }));
+    EXPECT_EQ(text(), QStringLiteral("Mi&nimise Window"));
 }
 
 TEST_F(WindowCommandsTest, FileCloseIsEnabledAndClosesTheWindow)
