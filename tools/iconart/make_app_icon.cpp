@@ -1,9 +1,9 @@
 // Draws the application icon into resources/icons/<id>.png: three shaded atoms joined by two bonds, at 256 x 256
-// pixels on a transparent ground; the document icons, a page with a folded corner at 128 x 128 pixels: a unit
-// cell with its atoms for crystal documents (1001), a small molecule for molecule documents (1002) and the plain
-// page (1051); and the About box's picture into resources/bitmaps/2000.png: a cubic cell with an atom at each
-// corner and one in its middle, in the same style. Run it again after changing a drawing; the PNG files are kept
-// in the repository.
+// pixels on a transparent ground; the document icons, a page with a folded corner at 128 x 128 pixels: a unit cell
+// with its atoms for crystal documents (1001), a small molecule for molecule documents (1002) and the plain page
+// (1051); and the About box's picture into resources/bitmaps/2000.png: a cubic cell with an atom at each corner and
+// one in its middle, in the same style. Run it again after changing a drawing; the PNG files are kept in the
+// repository.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>

@@ -1,10 +1,10 @@
 // Draws the toolbar's bitmaps into resources/bitmaps/<id>.png: one picture per tool image id (40 x 32 pixels,
 // transparent outside the drawing), the drop arrows (2006, 2007 for list buttons), the chevron (2009), the
-// dialogs' help button (2013), the help viewer's Back, Forward and Home buttons (2011, 2012, 2014), the five frames
-// of the zap (2015 to 2019), and the dialogs' illustrations on white: the picture export's sketch of a picture with
-// its width and height (2005, 64 x 48) and the object movie options' sketch of the views around a structure, the
-// pan ring and the tilt arc (3020, 160 x 112). Run it again after changing a picture; the PNG files are kept in the
-// repository.
+// dialogs' help button (2013), the help viewer's Back, Forward and Home buttons (2011, 2012, 2014), the
+// advanced-settings button's two states (3008, 3010), the five frames of the zap (2015 to 2019), and the dialogs'
+// illustrations on white: the picture export's sketch of a picture with its width and height (2005, 64 x 48) and the
+// object movie options' sketch of the views around a structure, the pan ring and the tilt arc (3020, 160 x 112). Run
+// it again after changing a picture; the PNG files are kept in the repository.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -326,6 +326,25 @@ int main(int argc, char** argv)
         }
     }
     ok = Save(chevron, folder, 2009) && ok;
+
+    // The latching button that shows and hides a dialog's advanced settings: two chevrons pointing down while
+    // they are hidden (3008), up while they are shown (3010).
+    for (const bool shown : {false, true}) {
+        QImage expander(16, 16, QImage::Format_ARGB32);
+        expander.fill(Qt::transparent);
+        {
+            QPainter p(&expander);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(40, 40, 40), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            for (const double y : {3.5, 8.0}) {
+                const double tip = shown ? y : y + 3.5;
+                const double ends = shown ? y + 3.5 : y;
+                p.drawLine(QPointF(4, ends), QPointF(8, tip));
+                p.drawLine(QPointF(8, tip), QPointF(12, ends));
+            }
+        }
+        ok = Save(expander, folder, shown ? 3010 : 3008) && ok;
+    }
 
     QImage listArrow(7, 4, QImage::Format_ARGB32); // the drop arrow of list buttons
     listArrow.fill(Qt::transparent);
