@@ -15,9 +15,9 @@
 #include "platform/strings/string_table.h"
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <vector>
 
