@@ -163,7 +163,7 @@ TEST(ProbeBounds, SizesCountsAndRectanglesAreBoundedAndAFailedWriteIsReported)
 
     ASSERT_EQ(RunProbe({"render", kDocument, "--size", "120x90", "-o", out}).exitCode, 0);
     for (const QStringList& rectangle : {QStringList{"0", "0", "2147483647", "2147483647"},
-             QStringList{"-2147483648", "-2147483648", "2147483647", "2147483647"}, QStringList{"0", "0", "1", "1"}}) {
+             QStringList{"-2147483648", "-2147483648", "4294967296", "4294967296"}, QStringList{"0", "0", "1", "1"}}) {
         const ProbeRun stats = RunProbe(QStringList{"picture", "stats", out} + rectangle);
         EXPECT_EQ(stats.exitCode, 0) << stats.output.toStdString();
         EXPECT_TRUE(stats.output.contains(QStringLiteral("size 120x90 area 10800 "))) << stats.output.toStdString();

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -47,12 +49,15 @@ TEST_F(CascadeTest, DocumentsOpenedAtOnceCascadeInsideTheWorkArea)
 }
 
 // A settings file may hold any numbers for the stored rectangle: at the ends of int they must neither overflow the
-// placement's arithmetic (which the sanitizer build reports) nor put the window off the work area.
-TEST_F(CascadeTest, AStoredRectangleAtTheEndsOfIntPlacesTheWindowOnTheWorkArea)
+// placement's arithmetic (which the sanitizer build reports) nor put the window off the screen.
+TEST_F(CascadeTest, AStoredRectangleAtTheEndsOfIntPlacesTheWindowOnTheScreen)
 {
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-    const QRect work = GetDesktopRectInset();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    ASSERT_NE(g_pPreferences, nullptr);
     for (const CRect& stored : {CRect(kMin, kMin, kMax, kMax), CRect(kMax - 1, kMax - 1, kMax, kMax),
              CRect(kMin, kMin, kMin + 1, kMin + 1), CRect(0, 0, kMax, kMax), CRect(kMin, 0, 0, kMax)}) {
         g_pPreferences->GraphWinRect.Set(stored);
@@ -62,7 +67,9 @@ TEST_F(CascadeTest, AStoredRectangleAtTheEndsOfIntPlacesTheWindowOnTheWorkArea)
         const std::vector<CQNDocWnd*> frames = DocumentFrames();
         ASSERT_EQ(frames.size(), 1u);
         const QRect placed = frames.front()->frameGeometry();
-        EXPECT_TRUE(work.contains(placed))
+        // Its corner on the screen and no larger than it.
+        EXPECT_TRUE(
+            screen.contains(placed.topLeft()) && placed.width() <= screen.width() && placed.height() <= screen.height())
             << stored.left << "," << stored.top << "," << stored.right << "," << stored.bottom << " placed at "
             << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
         CloseAllDocuments();

@@ -38,14 +38,15 @@ int Stats(const QStringList& args)
             ProbePrint(QStringLiteral("bad rectangle: give four fractions of the picture"));
             return 2;
         }
-        // Any numbers: bounded before they become pixels, so that neither the conversion nor the rectangle's own
-        // arithmetic can overflow (what lies outside the picture is cut off below anyway).
-        const auto place = [](double fraction, int extent) {
-            return int(std::clamp(fraction * extent, -double(extent), double(extent)));
-        };
-        const auto span
-            = [](double fraction, int extent) { return int(std::clamp(fraction * extent, 0.0, double(extent))); };
-        area = QRect(place(x, image.width()), place(y, image.height()), span(w, image.width()), span(h, image.height()))
+        // Any numbers: edges in 64 bits, bounded before they become pixels, so that neither the conversion nor the
+        // rectangle's own arithmetic can overflow; what lies outside the picture is cut off.
+        const auto pixels
+            = [](double fraction, int extent) { return qint64(std::clamp(fraction * extent, -1.0e15, 1.0e15)); };
+        const qint64 left = pixels(x, image.width()), top = pixels(y, image.height());
+        const qint64 right = left + pixels(w, image.width()), bottom = top + pixels(h, image.height());
+        const auto within = [](qint64 v, int extent) { return int(std::clamp<qint64>(v, 0, extent)); };
+        area = QRect(QPoint(within(left, image.width()), within(top, image.height())),
+            QPoint(within(right, image.width()) - 1, within(bottom, image.height()) - 1))
                    .intersected(image.rect());
     }
     std::unordered_map<QRgb, qint64> counts;
