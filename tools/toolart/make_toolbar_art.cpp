@@ -1,7 +1,7 @@
 // Draws the toolbar's bitmaps into resources/bitmaps/<id>.png: one picture per tool image id (40 x 32 pixels,
 // transparent outside the drawing), the drop arrows (2006, 2007 for list buttons), the chevron (2009), the
-// dialogs' help button (2013) and the five frames of the zap (2015 to 2019). Run it again after changing a
-// picture; the PNG files are kept in the repository.
+// dialogs' help button (2013), the five frames of the zap (2015 to 2019) and the show-more toggle (3008, 3010). Run it
+// again after changing a picture; the PNG files are kept in the repository.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -171,6 +172,24 @@ int main(int argc, char** argv)
         }
         p.end();
         ok = Save(image, folder, art.id) && ok;
+    }
+
+    // The latching button that shows or hides the more detailed part of a dialog: a chevron pointing down while
+    // that part is hidden (3008), up while it is shown (3010).
+    for (const auto& [id, down] : {std::pair{3008, true}, std::pair{3010, false}}) {
+        QImage toggle(16, 16, QImage::Format_ARGB32);
+        toggle.fill(Qt::transparent);
+        QPainter p(&toggle);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(40, 40, 40), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (const double y : {4.5, 9.0}) {
+            const double tip = down ? y + 3 : y;
+            const double ends = down ? y : y + 3;
+            p.drawLine(QPointF(4, ends), QPointF(8, tip));
+            p.drawLine(QPointF(8, tip), QPointF(12, ends));
+        }
+        p.end();
+        ok = Save(toggle, folder, id) && ok;
     }
 
     QImage arrow(7, 4, QImage::Format_ARGB32); // the drop arrow
