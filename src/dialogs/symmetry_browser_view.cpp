@@ -1,5 +1,6 @@
 #include "dialogs/symmetry_browser_view.h"
 
+#include "core/core_exceptions.h"
 #include "core_ui/window_utils.h"
 #include "dialogs/group_info_pane.h"
 #include "dialogs/palette_window.h"
@@ -19,6 +20,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -79,6 +82,8 @@ CSymBrowser::CSymBrowser(const SpaceGroupChoiceRec& choice, const std::array<flo
     infoToggle_ = new QToolButton(this);
     infoToggle_->setText(Text(TextNumber::kInfoCaption));
     infoToggle_->setCheckable(true);
+    infoToggle_->setIcon(ToggleIcon());
+    infoToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     infoPane_ = new CGroupInfoPane(this);
     SetControlId(infoToggle_, CSymBrowserModel::kInfoToggle);
     SetControlId(infoPane_, CSymBrowserModel::kInfoPane);
@@ -239,6 +244,20 @@ void CSymBrowser::ApplySelection()
     symbol_->end(false);
     if (chosen_)
         chosen_(group);
+}
+
+QIcon CSymBrowser::ToggleIcon()
+{
+    // The pane hidden shows the picture of the latching button's normal state, shown that of its pressed state.
+    QIcon icon;
+    for (const auto& [id, state] :
+        {std::pair{kToggleHiddenBitmap, QIcon::Off}, std::pair{kToggleShownBitmap, QIcon::On}}) {
+        const QPixmap picture(QStringLiteral(":/bitmaps/%1.png").arg(id));
+        if (picture.isNull())
+            throw CQNXCantLoadResource(kExceptionMessage, 0, 0);
+        icon.addPixmap(picture, QIcon::Normal, state);
+    }
+    return icon;
 }
 
 bool CSymBrowser::FindSymbol(const QString& text, bool useOrigin)

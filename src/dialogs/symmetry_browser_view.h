@@ -10,6 +10,8 @@
 #include "dialogs/symmetry_browser_model.h"
 #include "ui/qn_dialog.h"
 
+#include <QIcon>
+
 #include <array>
 #include <functional>
 #include <vector>
@@ -58,6 +60,8 @@ protected:
 
 private:
     enum List { kSystems = 0, kLattices = 1, kGroups = 2 };
+    static constexpr int kToggleHiddenBitmap = 3008;
+    static constexpr int kToggleShownBitmap = 3010;
 
     void FillLattices();
     void FillGroups();
@@ -74,6 +78,8 @@ private:
     bool Step(List list, int delta);
     void Select(List list, int row);
     void UpdateSizeLimits();
+    // The information toggle's pictures; throws CQNXCantLoadResource when one is missing.
+    static QIcon ToggleIcon();
 
     std::function<void(const CSpacegroup&)> chosen_;
     std::array<QListWidget*, 3> lists_{};

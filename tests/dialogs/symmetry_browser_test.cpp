@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,23 @@ TEST(SymBrowser, TheEditorsOriginChoiceAndAxesChooseTheSetting)
     EXPECT_EQ(rhombohedral.Current(rhombohedral.browser.SystemList()), "(Rhombohedral)");
     BrowserOn hexagonal({QStringLiteral("R -3 m"), 0, 0}, {90, 90, 120});
     EXPECT_EQ(hexagonal.Current(hexagonal.browser.SystemList()), "Trigonal");
+}
+
+// The information toggle shows the program's show-more pictures: one while the pane is hidden, the other while it is
+// shown.
+TEST(SymBrowser, TheInformationToggleShowsItsTwoPictures)
+{
+    BrowserOn on({QStringLiteral("P 1"), 0, 0});
+    const QIcon icon = on.browser.InfoToggle()->icon();
+    const auto shown = [&](QIcon::State state) {
+        return icon.pixmap(QSize(16, 16), QIcon::Normal, state).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage hidden(QStringLiteral(":/bitmaps/3008.png")), expanded(QStringLiteral(":/bitmaps/3010.png"));
+    ASSERT_FALSE(hidden.isNull());
+    ASSERT_FALSE(expanded.isNull());
+    EXPECT_EQ(shown(QIcon::Off), hidden.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(shown(QIcon::On), expanded.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_NE(shown(QIcon::Off), shown(QIcon::On));
 }
 
 // Up or Down in the systems list with no system chosen chooses one, as the list's own keys do.
