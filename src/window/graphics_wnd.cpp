@@ -531,6 +531,8 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
     }
     if (IsEitherForm(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
         OnSplitterRecalcLayout();
+        // The panes hear of the new layout too, whether or not this window stored it.
+        ForwardToPanes(message, wParam, lParam);
         return 1;
     }
     if (IsEitherForm(message, QNMsgSplitterDoubleClick, QNMsgSplitterDoubleClickAsync)) {

@@ -240,7 +240,8 @@ TEST_F(StructureWindowMessagesTest, PassedOnMessagesReachThePanesOnceWhateverWay
             n += m.window == to ? 1 : 0;
         return n;
     };
-    for (const uint32_t message : {uint32_t(QNMsgCacheFile), uint32_t(QNMsgAutoScale), uint32_t(QNMsgDoCenter)}) {
+    for (const uint32_t message : {uint32_t(QNMsgCacheFile), uint32_t(QNMsgAutoScale), uint32_t(QNMsgDoCenter),
+             uint32_t(QNMsgSplitterRecalcLayout)}) {
         MessageSpy spy;
         frame_->SendMessage(message, 0, 0);
         EXPECT_EQ(count(spy, message, imaging), 1) << RegisteredMessageName(message).toStdString();
