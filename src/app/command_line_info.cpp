@@ -133,14 +133,8 @@ void CQNCommandLineInfo::ParseParam(const QString& param, bool isFlag, bool isLa
         ParseFrameworkParam(param, isFlag, false);
         if (!isFlag && !fileName.isEmpty()) {
             fileName = CommandLinePath(fileName);
-            const size_t before = files_.size();
-            // A folder is counted only as far as the question about many files: past it the user is asked
-            // anyway, and a whole disk would take long and a lot of memory to list.
-            CUtils::EnumFilesRecursive(fileName, files_, before + kManyFiles + 1);
-            // A folder with nothing in it still goes to the open, which tells the user it is a folder: dropped here,
-            // it would leave the user with nothing opened and no word why.
-            if (files_.size() == before)
-                files_.push_back(fileName);
+            paths_.push_back(fileName);
+            AddPath(fileName, kManyFiles + 1);
         }
     }
     if (isLast)
@@ -245,9 +239,9 @@ std::optional<QByteArray> CQNCommandLineInfo::Pack() const
     bool fits = PutString(block, kOffDriver, kSlotUnits, driverName) && PutString(block, kOffFile, kSlotUnits, fileName)
         && PutString(block, kOffPort, kSlotUnits, portName) && PutString(block, kOffPrinter, kSlotUnits, printerName)
         && PutString(block, kOffSid, kSlotUnits, sid) && PutString(block, kOffDefTypes, kDefTypesUnits, TypeListText());
-    qToLittleEndian<quint32>(static_cast<quint32>(files_.size()), data + kOffFileCount);
+    qToLittleEndian<quint32>(static_cast<quint32>(paths_.size()), data + kOffFileCount);
     qsizetype offset = kHeaderSize;
-    for (const QString& file : files_) {
+    for (const QString& file : paths_) {
         fits = fits && PutString(block, offset, kSlotUnits, file);
         offset += kFileSlotSize;
     }
@@ -296,10 +290,46 @@ bool CQNCommandLineInfo::Unpack(const QByteArray& block)
     printerName = *printer;
     sid = *sidText;
     ParseTypeList(*typeList);
-    files_ = std::move(names);
+    SetFiles(std::move(names));
     next_ = files_.end();
     done_ = true;
     return true;
+}
+
+void CQNCommandLineInfo::SetFiles(std::list<QString> paths)
+{
+    paths_ = std::move(paths);
+    files_.clear();
+    walkCutShort_ = false;
+    for (const QString& path : paths_)
+        AddPath(path, kManyFiles + 1);
+}
+
+void CQNCommandLineInfo::AddPath(const QString& path, size_t walkLimit)
+{
+    // A folder is first counted only as far as the question about many files: past it the user is asked anyway,
+    // and a whole disk would take long and a lot of memory to list before the user could say no.
+    const size_t before = files_.size();
+    const bool limited = walkLimit != SIZE_MAX;
+    CUtils::EnumFilesRecursive(path, files_, limited ? before + walkLimit : SIZE_MAX);
+    // A folder with nothing in it still goes to the open, which tells the user it is a folder: dropped here, it
+    // would leave the user with nothing opened and no word why.
+    if (files_.size() == before)
+        files_.push_back(path);
+    else if (limited && files_.size() >= before + walkLimit)
+        walkCutShort_ = true;
+}
+
+// The user goes on past the question: every file of the folders opens, not only those counted for it.
+void CQNCommandLineInfo::WalkFoldersWhole()
+{
+    if (!walkCutShort_)
+        return;
+    files_.clear();
+    walkCutShort_ = false;
+    for (const QString& path : paths_)
+        AddPath(path, SIZE_MAX);
+    next_ = files_.begin();
 }
 
 void CQNCommandLineInfo::BeginFilesImpl(bool allowsNewWindow)

@@ -55,7 +55,7 @@ public:
 
     // The hand-over block: nothing when a string does not fit its slot (it is never cut short).
     std::optional<QByteArray> Pack() const;
-    qsizetype PackedSize() const { return kHeaderSize + kFileSlotSize * static_cast<qsizetype>(files_.size()); }
+    qsizetype PackedSize() const { return kHeaderSize + kFileSlotSize * static_cast<qsizetype>(paths_.size()); }
     // Fills this object from a block that came from another process. A block whose size does not match its
     // file count, or any of whose strings lacks its terminator inside its slot, is refused whole: false, and
     // the object is left as it was.
@@ -67,8 +67,12 @@ public:
     template <typename Ask> void BeginFiles(bool allowsNewWindow, Ask askManyFiles)
     {
         BeginFilesImpl(allowsNewWindow);
-        if (!done_ && IsFileCommand() && files_.size() > kManyFiles && !askManyFiles(static_cast<int>(files_.size())))
-            done_ = true;
+        if (!done_ && IsFileCommand() && files_.size() > kManyFiles) {
+            if (askManyFiles(static_cast<int>(files_.size())))
+                WalkFoldersWhole();
+            else
+                done_ = true;
+        }
     }
     bool NextFile();
 
@@ -96,8 +100,12 @@ public:
     QString sid; // SID=
     std::vector<int> defTypes;
 
+    // The files to open: the paths given, each folder walked as far as the question about many files (and whole once
+    // the user goes on past it).
     const std::list<QString>& Files() const { return files_; }
-    void SetFiles(std::list<QString> files) { files_ = std::move(files); }
+    // The paths as given, folders unwalked: what a hand-over carries, so that the receiver walks them itself.
+    const std::list<QString>& Paths() const { return paths_; }
+    void SetFiles(std::list<QString> paths);
 
     // The registry name under which the types' file-type ids are made ("RorEV.Crystal").
     static QString ProgramName();
@@ -109,10 +117,15 @@ public:
 
 private:
     void BeginFilesImpl(bool allowsNewWindow);
+    // Adds a path to the files, a folder walked for at most `walkLimit` files.
+    void AddPath(const QString& path, size_t walkLimit);
+    void WalkFoldersWhole();
     void ParseFrameworkParam(const QString& param, bool isFlag, bool isLast);
 
     const std::vector<DocTypeEntry>* types_;
+    std::list<QString> paths_;
     std::list<QString> files_;
+    bool walkCutShort_ = false;
     std::list<QString>::const_iterator next_;
     bool done_ = true;
 };

@@ -113,8 +113,17 @@ bool CQNDropTarget::OnDrop(QWidget* window, const QStringList& names, QPoint poi
     if (dragging_ && accepting_ && !names.isEmpty()) {
         CUtils::ShowWindowKeepState(window, true);
         try {
+            walkForQuestion_ = true;
+            walkCutShort_ = false;
             CollectPaths(window, names, &paths_, nullptr);
-            if (!BeginDrop(window, paths_)) {
+            walkForQuestion_ = false;
+            const bool goOn = BeginDrop(window, paths_);
+            // Past the question every file of the folders opens, not only those counted for it.
+            if (goOn && walkCutShort_) {
+                paths_.clear();
+                CollectPaths(window, names, &paths_, nullptr);
+            }
+            if (!goOn) {
                 ShowDropFeedback(window, point, false);
             } else {
                 result = DropAll(window, point, paths_);
@@ -137,8 +146,14 @@ bool CQNDropTarget::OnDrop(QWidget* window, const QStringList& names, QPoint poi
 
 void CQNDropTarget::AddPathsFromPath(QWidget*, const QString& path, std::list<QString>& list)
 {
-    // As on the command line: counted only as far as the question about many files.
-    CUtils::EnumFilesRecursive(path, list, list.size() + CWinQNMFDrop::kManyFiles + 1);
+    // As on the command line: counted first only as far as the question about many files.
+    if (!walkForQuestion_) {
+        CUtils::EnumFilesRecursive(path, list);
+        return;
+    }
+    const size_t limit = list.size() + CWinQNMFDrop::kManyFiles + 1;
+    CUtils::EnumFilesRecursive(path, list, limit);
+    walkCutShort_ = walkCutShort_ || list.size() >= limit;
 }
 
 void CQNDropTarget::ShowDropFeedback(QWidget* window, QPoint, bool on)

@@ -49,6 +49,10 @@ protected:
 
     bool dragging_ = false;
     bool accepting_ = false;
+    // While the drop's folders are walked only as far as the question about many files, and whether a walk was
+    // cut short there.
+    bool walkForQuestion_ = false;
+    bool walkCutShort_ = false;
     std::list<QString> paths_;
     int cancelWatch_ = 0;
     bool cancelled_ = false;

@@ -354,7 +354,7 @@ bool CQNApp::ReceiveHandedOverBlock(const QByteArray& block)
     // Another process may ask for files to be opened and for a new document; what the running instance is
     // (its registration, preference and console settings) is not its to change.
     CQNCommandLineInfo handed(&docTypes_);
-    handed.SetFiles(unpacked.Files());
+    handed.SetFiles(unpacked.Paths());
     handed.shellCommand = handed.Files().empty() ? kFileNew : kFileOpen;
     handedOver_.push_back(std::move(handed));
     if (mainWindowReady_)
@@ -385,7 +385,7 @@ bool CQNApp::ProcessHandedOver(const CQNCommandLineInfo& handed)
     }
     CQNCommandLineInfo& info = *commandLineInfo_;
     info.shellCommand = handed.shellCommand;
-    info.SetFiles(handed.Files());
+    info.SetFiles(handed.Paths());
     if (info.shellCommand == kFileOpen && info.Files().empty())
         info.shellCommand = kFileNew;
     return ProcessShellCommand(info);

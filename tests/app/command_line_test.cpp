@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -211,6 +212,22 @@ TEST(CommandLine, AFolderIsCountedOnlyAsFarAsTheQuestionAboutManyFiles)
     int asked = 0;
     info.BeginFiles(true, [&](int count) { return asked = count, false; });
     EXPECT_EQ(asked, 23);
+    EXPECT_FALSE(info.NextFile());
+
+    // Going on past the question opens every file of the folder, the paths around it in their places; a hand-over
+    // carries the paths as given, so that the receiver walks the folder itself.
+    info.BeginFiles(true, [](int) { return true; });
+    std::list<QString> opened;
+    while (info.NextFile())
+        opened.push_back(info.fileName);
+    ASSERT_EQ(opened.size(), 152u);
+    EXPECT_EQ(opened.front(), QStringLiteral("/first.qndf"));
+    EXPECT_EQ(opened.back(), QStringLiteral("/last.qndf"));
+    EXPECT_EQ(std::set<QString>(opened.begin(), opened.end()).size(), 152u);
+    CQNCommandLineInfo handed;
+    ASSERT_TRUE(handed.Unpack(*info.Pack()));
+    EXPECT_EQ(info.Paths().size(), 3u);
+    EXPECT_EQ(handed.Paths(), info.Paths());
 }
 
 // ---- The hand-over block.

@@ -115,4 +115,22 @@ TEST_F(DropTest, ManyFilesAskFirst)
     EXPECT_EQ(opened, many);
 }
 
+// A folder is counted for the question only as far as its threshold, but going on past it opens every file below.
+TEST_F(DropTest, GoingOnPastTheQuestionOpensEveryFileOfAFolder)
+{
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("big")));
+    QStringList big;
+    for (int i = 0; i < 30; ++i) {
+        const QString path = root + QStringLiteral("/big/f%1.qndf").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QFile::copy(root + "/set/Quartz.qndf", path));
+        big.append(path);
+    }
+    CWinQNMainFrame frame;
+    StderrCapture capture;
+    ASSERT_TRUE(DragAndDrop(frame, {root + "/big"}));
+    EXPECT_EQ(capture.Take().count(QStringLiteral("Opening Many Files")), 1);
+    opened.sort();
+    EXPECT_EQ(opened, big);
+}
+
 } // namespace
