@@ -3,15 +3,12 @@
 #include "model/model_view_host.h"
 #include "model/structure_rec.h"
 #include "prefs/pref_types.h"
-#include "render/atom_sprites.h"
-#include "render/render_driver.h"
-#include "render/render_view.h"
 #include "render_model_support.h"
+#include "whole_frame_support.h"
 
 #include <QImage>
 
 #include <cstdlib>
-#include <memory>
 
 using namespace render_test;
 
@@ -24,7 +21,7 @@ constexpr QRgb kCloudRed = 0xFFFF0000u;
 
 class CloudLayerTest : public DrawingTest {
 protected:
-    // One atom in the middle of the frame: a flat blue disc with a rim, 10 pixels across its radius (ball and stick
+    // One atom in the middle of the frame: a flat blue disc with a rim of 10 pixels radius (ball and stick
     // at half its 1 A radius, 20 pixels to the Angstrom), under a cloud of twice its radius (40 pixels). The cloud is
     // lit by ambient light alone, so a shaded cloud is flat in its colour.
     void SetUp() override
@@ -49,19 +46,7 @@ protected:
     QImage Paint(bool cloud)
     {
         s_.overlaySurface = cloud ? 1 : 0;
-        CurrentRenderState().paintWidth = kCloudFrameSize;
-        CurrentRenderState().paintHeight = kCloudFrameSize;
-        CRenderView view(&s_);
-        CQNRect rect;
-        rect.SetXYWH(0, 0, kCloudFrameSize, kCloudFrameSize);
-        view.SetImageRect(rect);
-        view.AllocImageBuffers();
-        {
-            const std::unique_ptr<Gdiplus::Graphics> graphics(view.MainBuffer().GetGraphics());
-            PrepareAtomSprites(graphics.get(), &s_);
-        }
-        RenderModelView(&view, kPaintWindow, false, false);
-        return view.MainBuffer().GetBitmap()->ToQImage();
+        return PaintWholeFrame(&s_, kCloudFrameSize, kCloudFrameSize);
     }
 
     // A pixel `dx` to the right of the atom's centre.

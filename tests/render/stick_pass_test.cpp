@@ -4,14 +4,10 @@
 #include "model/model_view_host.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
-#include "render/atom_sprites.h"
-#include "render/render_driver.h"
-#include "render/render_view.h"
 #include "render_model_support.h"
+#include "whole_frame_support.h"
 
 #include <QImage>
-
-#include <memory>
 
 using namespace render_test;
 
@@ -28,22 +24,7 @@ constexpr uint16_t kOxygen = 0x4F00;
 
 class StickPassTest : public DrawingTest {
 protected:
-    QImage Paint(StructureRec* s)
-    {
-        CurrentRenderState().paintWidth = kStickFrameSize;
-        CurrentRenderState().paintHeight = kStickFrameSize;
-        CRenderView view(s);
-        CQNRect rect;
-        rect.SetXYWH(0, 0, kStickFrameSize, kStickFrameSize);
-        view.SetImageRect(rect);
-        view.AllocImageBuffers();
-        {
-            const std::unique_ptr<Gdiplus::Graphics> graphics(view.MainBuffer().GetGraphics());
-            PrepareAtomSprites(graphics.get(), s);
-        }
-        RenderModelView(&view, kPaintWindow, false, false);
-        return view.MainBuffer().GetBitmap()->ToQImage();
-    }
+    QImage Paint(StructureRec* s) { return PaintWholeFrame(s, kStickFrameSize, kStickFrameSize); }
 
     CFixedSizeViewHost host_{kStickFrameSize, kStickFrameSize};
 };
