@@ -189,11 +189,6 @@ std::vector<int>& BehindList()
     return CurrentRenderContext().neighbours.behind;
 }
 
-std::vector<int>& FrontList()
-{
-    return CurrentRenderContext().neighbours.front;
-}
-
 void UpdateFastRotation(bool condition)
 {
     if (!CurrentRenderState().fastRotationInUse)
@@ -352,9 +347,10 @@ void PlotStickAtom(StructureRec* structure, Gdiplus::Graphics* graphics, int ato
     if (a.numBonds > 0 && a.bonds) {
         int* behind = NeighbourList(BehindList(), structure, atom);
         const int nBehind = BondedAtomsBehind(structure, atom, behind);
-        const int nFront = BondedAtomsInFront(structure, atom, NeighbourList(FrontList(), structure, atom));
         float joint = 0;
-        if (nBehind + nFront >= 2) {
+        // Counted as the other ends count it: a level neighbour of lower index is in neither the behind nor the
+        // in-front list, and missing it here left the neighbour's stick stopped short of a joint never drawn.
+        if (ShownBondedAtomCount(structure, atom) >= 2) {
             Drawers().atom(graphics, structure, depth, atom, nullptr);
             joint = SphereRadius(structure, atom);
         }

@@ -6,10 +6,8 @@
 #include "model/orientation.h"
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
-#include "render/atom_sprites.h"
-#include "render/render_driver.h"
-#include "render/render_view.h"
 #include "render_model_support.h"
+#include "whole_frame_support.h"
 
 #include <QImage>
 
@@ -46,22 +44,7 @@ protected:
         return s;
     }
 
-    QImage Paint(StructureRec* s)
-    {
-        CurrentRenderState().paintWidth = kPassFrameWidth;
-        CurrentRenderState().paintHeight = kPassFrameHeight;
-        CRenderView view(s);
-        CQNRect rect;
-        rect.SetXYWH(0, 0, kPassFrameWidth, kPassFrameHeight);
-        view.SetImageRect(rect);
-        view.AllocImageBuffers();
-        {
-            const std::unique_ptr<Gdiplus::Graphics> graphics(view.MainBuffer().GetGraphics());
-            PrepareAtomSprites(graphics.get(), s);
-        }
-        RenderModelView(&view, kPaintWindow, false, false);
-        return view.MainBuffer().GetBitmap()->ToQImage();
-    }
+    QImage Paint(StructureRec* s) { return PaintWholeFrame(s, kPassFrameWidth, kPassFrameHeight); }
 
     CFixedSizeViewHost host_{kPassFrameWidth, kPassFrameHeight};
 };
