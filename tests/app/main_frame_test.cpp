@@ -11,6 +11,7 @@
 #include "platform/messages/window.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "prefs/preferences.h"
 #include "prefs/shell_services.h"
 #include "support/wait_for.h"
 
@@ -83,6 +84,28 @@ TEST_F(MainFrameTest, ActivationOfTheApplicationIsToldToItsWindows)
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(frame->IsAppActive());
     EXPECT_EQ(listener.told.back(), 0);
+}
+
+// The window's placement is remembered only while the user works in the application: a window moved by another
+// program while this one is in the background is not taken as the user's choice.
+TEST_F(MainFrameTest, WindowStateIsStoredOnlyWhileTheApplicationIsActive)
+{
+    ASSERT_NE(g_pPreferences, nullptr);
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(GetThreadMainWindow(), frame);
+    frame->showNormal();
+    ASSERT_TRUE(WaitFor([&] { return frame->ArePalettesInitialised(); }));
+    frame->setGeometry(QRect(40, 50, 700, 500));
+    const CRect stored(1, 2, 3, 4);
+    g_pPreferences->MainFrameRect.Set(stored);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_FALSE(frame->IsAppActive());
+    frame->SendMessage(QNMsgIdle, 0, 0);
+    EXPECT_EQ(g_pPreferences->MainFrameRect.Get(), stored) << "stored while the application was in the background";
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    frame->SendMessage(QNMsgIdle, 0, 0);
+    EXPECT_EQ(g_pPreferences->MainFrameRect.Get(), CRect(40, 50, 740, 550));
 }
 
 TEST_F(MainFrameTest, CloseAllWithoutAskingClosesEveryFrameModifiedOrNot)
