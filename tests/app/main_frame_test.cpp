@@ -90,7 +90,8 @@ TEST_F(MainFrameTest, ActivationOfTheApplicationIsToldToItsWindows)
 // program while this one is in the background is not taken as the user's choice.
 TEST_F(MainFrameTest, WindowStateIsStoredOnlyWhileTheApplicationIsActive)
 {
-    ASSERT_NE(g_pPreferences, nullptr);
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
     CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(GetThreadMainWindow(), frame);
