@@ -182,8 +182,9 @@ bool CWinQNMainFrame::HasStructure() const
 
 void CWinQNMainFrame::SaveWindowState()
 {
-    if (!g_pPreferences || GetThreadMainWindow() != this || initPalettesFlag_ || firstPaint_ || isFullScreen()
-        || !isVisible())
+    // Only the user's own placement is kept: not one made while the application is in the background.
+    if (!g_pPreferences || !appActive_ || GetThreadMainWindow() != this || initPalettesFlag_ || firstPaint_
+        || isFullScreen() || !isVisible())
         return;
     g_pPreferences->MainFrameMaximized.Set(isMaximized());
     if (!isMaximized() && !isMinimized()) {

@@ -4,6 +4,7 @@
 #include "app/crystal_sync_data.h"
 #include "app/doc_template.h"
 #include "app/doc_wnd.h"
+#include "app/document_icon.h"
 #include "app/report_caught.h"
 #include "core/app_messages.h"
 #include "core/exception.h"
@@ -158,6 +159,9 @@ void CWinQNDoc::ChangeDocType(int type, bool notify)
     if (!target || target == template_ || !template_ || !template_->MoveDocument(this, *target))
         return;
     template_ = target;
+    // The window wears the icon of the kind of document it now shows.
+    if (frame_)
+        SetTemplateIcon(frame_, template_);
     if (notify)
         template_->SetDefaultTitle(this);
 }

@@ -1,8 +1,8 @@
 #include "dialogs/edit_bonding_view.h"
 
 #include "app/doc_kind.h"
+#include "app/document_icon.h"
 #include "dialogs/distance_explorer_view.h"
-#include "dialogs/document_icon.h"
 #include "dialogs/window_structure.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/font.h"

@@ -1,7 +1,7 @@
 #include "dialogs/edit_molecule_view.h"
 
 #include "app/doc_kind.h"
-#include "dialogs/document_icon.h"
+#include "app/document_icon.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "ui/report_guard.h"

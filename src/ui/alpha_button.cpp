@@ -23,9 +23,9 @@ namespace {
 constexpr int kCxBorder = 1;
 constexpr int kCyBorder = 1;
 
-std::unique_ptr<Gdiplus::Bitmap> Grey(const std::unique_ptr<Gdiplus::Bitmap>& image)
+std::unique_ptr<Gdiplus::Bitmap> Grey(Gdiplus::Bitmap* image)
 {
-    return image ? MakeGrayscaleBitmap(image.get()) : nullptr;
+    return image ? MakeGrayscaleBitmap(image) : nullptr;
 }
 
 } // namespace
@@ -76,18 +76,33 @@ bool CAlphaButton::Create(
 
 void CAlphaButton::LoadImages(int imageId, int secondImageId)
 {
-    image_ = LoadBitmapResource(imageId);
-    if (!image_)
+    image_ = nullptr;
+    checkedImage_ = nullptr;
+    ownImage_ = LoadBitmapResource(imageId);
+    if (!ownImage_)
         throw CQNXCantLoadResource(kExceptionMessage, imageId, 81);
+    image_ = ownImage_.get();
     disabledImage_ = Grey(image_);
-    checkedImage_.reset();
+    ownCheckedImage_.reset();
     disabledCheckedImage_.reset();
     if (secondImageId != -1) {
-        checkedImage_ = LoadBitmapResource(secondImageId);
-        if (!checkedImage_)
+        ownCheckedImage_ = LoadBitmapResource(secondImageId);
+        if (!ownCheckedImage_)
             throw CQNXCantLoadResource(kExceptionFatal, secondImageId, 88);
+        checkedImage_ = ownCheckedImage_.get();
         disabledCheckedImage_ = Grey(checkedImage_);
     }
+    update();
+}
+
+void CAlphaButton::SetImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* checked)
+{
+    ownImage_.reset();
+    ownCheckedImage_.reset();
+    image_ = image;
+    checkedImage_ = checked;
+    disabledImage_ = Grey(image_);
+    disabledCheckedImage_ = Grey(checkedImage_);
     update();
 }
 
@@ -378,7 +393,7 @@ void CAlphaButton::paintEvent(QPaintEvent*)
     QRect textRect;
     CalcLayout(QSize(), false, nullptr, &imageRect, &textRect);
     if (imageMode_ != kNoImage && image_ && !imageRect.isEmpty()) {
-        Gdiplus::Bitmap* shown = checked_ && checkedImage_ ? checkedImage_.get() : image_.get();
+        Gdiplus::Bitmap* shown = checked_ && checkedImage_ ? checkedImage_ : image_;
         if (disabled)
             shown = checked_ && disabledCheckedImage_ ? disabledCheckedImage_.get() : disabledImage_.get();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -401,6 +416,9 @@ void CAlphaButton::paintEvent(QPaintEvent*)
         const int inset = background_ == kFlat ? 0 : std::min(2, std::min(width(), height()) / 2);
         QRect at(QPoint(0, 0), arrow.size());
         at.moveBottomRight(rect().adjusted(inset, inset, -inset, -inset).bottomRight());
+        // A text button without text shows the arrow alone: in its middle.
+        if (imageMode_ == kNoImage && text_.isEmpty())
+            at.moveCenter(rect().adjusted(inset, inset, -inset, -inset).center());
         if (textPosition_ == kTextBelow && !textRect.isEmpty())
             at.moveTop(std::min(textRect.bottom() - arrow.height() / 2, rect().bottom() - arrow.height()));
         painter.setOpacity(disabled ? 0.4 : 1.0);

@@ -62,6 +62,9 @@ public:
     // Loads the bitmaps (":/bitmaps/<id>.png") with their greyscale copies; a second id of -1 means no checked
     // image. Raises CQNXCantLoadResource (type 2 for the image, 4 for the checked one).
     void LoadImages(int imageId, int secondImageId);
+    // Shows images that the caller keeps alive as long as the button (checked may be null), with greyscale copies
+    // of their own; images the button had loaded are freed.
+    void SetImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* checked);
     void AttachDropMenu(QMenu* menu, CWnd* notifyTarget, bool checkOrBitmap, int alignment);
     QMenu* GetDropMenu() const { return menu_; }
     void SetDropMode(int mode) { dropMode_ = mode; }
@@ -122,9 +125,12 @@ private:
     void PostClick();
 
     std::unique_ptr<CWindowTimers> timers_;
-    std::unique_ptr<Gdiplus::Bitmap> image_;
+    // The images shown: the button's own (loaded) or the caller's (SetImages), never both.
+    std::unique_ptr<Gdiplus::Bitmap> ownImage_;
+    std::unique_ptr<Gdiplus::Bitmap> ownCheckedImage_;
+    Gdiplus::Bitmap* image_ = nullptr;
+    Gdiplus::Bitmap* checkedImage_ = nullptr;
     std::unique_ptr<Gdiplus::Bitmap> disabledImage_;
-    std::unique_ptr<Gdiplus::Bitmap> checkedImage_;
     std::unique_ptr<Gdiplus::Bitmap> disabledCheckedImage_;
     std::unique_ptr<Gdiplus::Bitmap> arrowImage_;
     QPointer<QMenu> menu_;

@@ -48,8 +48,9 @@ void RefreshXPMenus(CWnd* window)
 
 bool SetXPMenuStyle(CWnd*, QMenu*, bool, bool)
 {
-    // The flat style is drawn only on the oldest system, which this program never reports.
-    return IsWindowsXP();
+    // The flat owner-drawn style is not available in this program, on any system: the menus stay the toolkit's,
+    // and the caller hears that nothing was styled.
+    return false;
 }
 
 bool DrawMenuItemXP(CWnd*)

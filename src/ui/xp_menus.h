@@ -15,7 +15,8 @@ bool IsWindowsXP();
 void EnableXPMenus(CWnd* window);
 bool HasXPMenus(const CWnd* window);
 void RefreshXPMenus(CWnd* window);
-// False off that system.
+// The flat owner-drawn style itself is not available in this program: both answer false, on every system, and
+// the menus stay the toolkit's.
 bool SetXPMenuStyle(CWnd* window, QMenu* menu, bool enable, bool menuBarMode);
 bool DrawMenuItemXP(CWnd* owner);
 

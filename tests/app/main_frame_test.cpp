@@ -88,6 +88,29 @@ TEST_F(MainFrameTest, ActivationOfTheApplicationIsToldToItsWindows)
     EXPECT_EQ(listener.told.back(), 0);
 }
 
+// The window's placement is remembered only while the user works in the application: a window moved by another
+// program while this one is in the background is not taken as the user's choice.
+TEST_F(MainFrameTest, WindowStateIsStoredOnlyWhileTheApplicationIsActive)
+{
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(GetThreadMainWindow(), frame);
+    frame->showNormal();
+    ASSERT_TRUE(WaitFor([&] { return frame->ArePalettesInitialised(); }));
+    frame->setGeometry(QRect(40, 50, 700, 500));
+    const CRect stored(1, 2, 3, 4);
+    g_pPreferences->MainFrameRect.Set(stored);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_FALSE(frame->IsAppActive());
+    frame->SendMessage(QNMsgIdle, 0, 0);
+    EXPECT_EQ(g_pPreferences->MainFrameRect.Get(), stored) << "stored while the application was in the background";
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    frame->SendMessage(QNMsgIdle, 0, 0);
+    EXPECT_EQ(g_pPreferences->MainFrameRect.Get(), CRect(40, 50, 740, 550));
+}
+
 TEST_F(MainFrameTest, CloseAllWithoutAskingClosesEveryFrameModifiedOrNot)
 {
     CWinQNMainFrame* first = Open(QStringLiteral("Quartz.qndf"));

@@ -3,6 +3,7 @@
 #include "core/app_messages.h"
 #include "manual_timers.h"
 #include "platform_ui/commands/command_ids.h"
+#include "platform_ui/gdiplus/image.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -156,6 +158,55 @@ TEST_F(AlphaButtonTest, ScaledImagesKeepTheirAspectInsideTheMargins)
     EXPECT_EQ(image.height(), 16);
     EXPECT_EQ(image.top(), 2 + (32 - 16) / 2);
     EXPECT_EQ(button->CalcSize(QSize(30, 24)), QRect(0, 0, 36, 28));
+}
+
+// What the button draws where it differs from `before`: the bounds of the changed pixels.
+QRect ChangedPixels(const QImage& before, const QImage& after)
+{
+    QRect changed;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+TEST_F(AlphaButtonTest, TheDropArrowIsCentredOnATextButtonWithoutText)
+{
+    auto* button
+        = new CAlphaButton(CAlphaButton::kPush, CAlphaButton::kNoImage, CAlphaButton::kFlat, CAlphaButton::kTextRight);
+    ASSERT_TRUE(button->Create(QString(), 0, QRect(0, 0, 60, 40), &parent_, &host_, 6221));
+    const QImage plain = button->grab().toImage();
+    button->SetDropMode(CAlphaButton::kMenuOnPress);
+    const QRect arrow = ChangedPixels(plain, button->grab().toImage());
+    ASSERT_FALSE(arrow.isEmpty());
+    EXPECT_LE(std::abs(arrow.center().x() - button->rect().center().x()), 2) << arrow.x() << "," << arrow.y();
+    EXPECT_LE(std::abs(arrow.center().y() - button->rect().center().y()), 2) << arrow.x() << "," << arrow.y();
+    // With a text the arrow goes back to the corner.
+    button->SetText(QStringLiteral("Go"));
+    const QRect cornered = ChangedPixels(plain, button->grab().toImage());
+    EXPECT_GT(cornered.right(), arrow.right());
+}
+
+TEST_F(AlphaButtonTest, ImagesTheCallerKeepsAreShownAndLeftToTheCaller)
+{
+    QImage red(20, 16, QImage::Format_ARGB32);
+    red.fill(QColor(220, 0, 0));
+    auto image = std::make_unique<Gdiplus::Bitmap>(red);
+    CAlphaButton* button = Make(CAlphaButton::kPush);
+    button->SetImages(image.get(), nullptr);
+    ASSERT_TRUE(button->HasImage());
+    const QImage shown = button->grab().toImage();
+    const QRgb middle = shown.pixel(shown.rect().center());
+    EXPECT_GT(qRed(middle), 150);
+    EXPECT_LT(qGreen(middle), 60);
+    // Disabled, the button draws its own grey copy.
+    button->setEnabled(false);
+    const QRgb grey = button->grab().toImage().pixel(shown.rect().center());
+    EXPECT_LE(std::abs(qRed(grey) - qGreen(grey)), 8);
+    // The button goes; the caller's image stays whole.
+    delete button;
+    EXPECT_EQ(image->Pixels().pixel(5, 5), QColor(220, 0, 0).rgba());
 }
 
 } // namespace

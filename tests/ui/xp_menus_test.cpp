@@ -61,6 +61,20 @@ TEST_F(XPMenus, TheReportedSystemLeavesTheMenusToTheToolkit)
     EXPECT_EQ(MenuHookInstallCount(), 0);
 }
 
+// Not even the old system gets flat menus from this program, so nothing may claim to have styled or drawn one.
+TEST_F(XPMenus, TheFlatStyleIsNotClaimedOnTheOldSystem)
+{
+    Profile(5, 1, 1);
+    ASSERT_TRUE(IsWindowsXP());
+    CWnd frame;
+    frame.CreateWindowHandle(nullptr);
+    QMenu menu;
+    menu.addAction(QStringLiteral("&Open\tCtrl+O"));
+    for (const bool menuBar : {false, true})
+        EXPECT_FALSE(SetXPMenuStyle(&frame, &menu, true, menuBar)) << menuBar;
+    EXPECT_FALSE(DrawMenuItemXP(&frame));
+}
+
 TEST_F(XPMenus, MnemonicsAreFoundFromTheEndOfTheTextBeforeTheTab)
 {
     Profile(5, 1, 1);

@@ -5,8 +5,10 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/drawing_resolution.h"
+#include "dialogs/document_icon_check.h"
 #include "files/crystal_file.h"
 #include "files/file_test_support.h"
+#include "files/file_types.h"
 #include "files/native_records.h"
 #include "model/model_style.h"
 #include "model/plot_range.h"
@@ -119,6 +121,21 @@ TEST_P(ExampleWindowTest, ShowsTheRenderedModelUnderTheDocumentsTitle)
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleWindowTest,
     ::testing::Values(ExampleCase{"Rutile.qndf", "Rutile"}, ExampleCase{"Welcome.qnmf", "Welcome"}));
+
+// A window that reads another kind of structure wears that kind's document icon.
+TEST_F(StructureWindowTest, ReadingAnotherKindOfStructureChangesTheWindowsIcon)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CWinQNDoc* document = frame->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    const QString examples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
+    ASSERT_TRUE(document->LoadFile(QNFileType::kMolecule, examples + "Benzene.qnmf"));
+    EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(DocKind::kMolecule));
+    EXPECT_TRUE(WearsIcon(*frame, 1002)) << "the molecule icon";
+    ASSERT_TRUE(document->LoadFile(QNFileType::kCrystal, examples + "Rutile.qndf"));
+    EXPECT_TRUE(WearsIcon(*frame, 1001)) << "the crystal icon";
+}
 
 // A rendered frame reaches the screen only from the pane's own window, and not while the frame suppresses it.
 TEST_F(StructureWindowTest, CopiesOnlyItsOwnFramesUnlessSuppressed)

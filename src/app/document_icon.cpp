@@ -1,4 +1,4 @@
-#include "dialogs/document_icon.h"
+#include "app/document_icon.h"
 
 #include "app/doc_template.h"
 #include "core_ui/window_icon.h"
@@ -14,12 +14,17 @@ constexpr uint32_t kPlainDocumentIconId = 1051;
 
 } // namespace
 
-void SetDocumentIcon(QWidget* window, int kind)
+void SetTemplateIcon(QWidget* window, const CQNDocTemplate* docTemplate)
 {
     const std::vector<CQNDocTemplate*>& templates = DocTemplates();
-    const auto found = std::find(templates.begin(), templates.end(), FindDocTemplate(kind));
+    const auto found = std::find(templates.begin(), templates.end(), docTemplate);
     const uint32_t icon = found == templates.end() || !*found
         ? kPlainDocumentIconId
         : kFirstTemplateIconId + uint32_t(found - templates.begin());
     SetWindowIconFromResource(window, icon);
+}
+
+void SetDocumentIcon(QWidget* window, int kind)
+{
+    SetTemplateIcon(window, FindDocTemplate(kind));
 }
