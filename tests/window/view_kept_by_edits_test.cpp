@@ -2,8 +2,10 @@
 // structure put back after an operation that failed) leave the model where the user saw it: the next redraw keeps
 // the orientation, the turn the user gave it about the screen's axis included, and every atom's place on the
 // screen.
+#include "core/app_messages.h"
 #include "core/matrix3x3.h"
 #include "core/message.h"
+#include "model/molecular_fragments.h"
 #include "model/orientation.h"
 #include "model/polyhedron_from_selection.h"
 #include "model/structure_rec.h"
