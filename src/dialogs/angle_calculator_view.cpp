@@ -1,5 +1,6 @@
 #include "dialogs/angle_calculator_view.h"
 
+#include "core_ui/control_utils.h"
 #include "dialogs/command_menu_button.h"
 #include "dialogs/labelled_edits.h"
 #include "platform/command_names.h"
@@ -95,6 +96,11 @@ void CCalcAngleView::ShowModel()
     }
     result_->setEnabled(enabled);
     result_->setText(Calculator().ResultText());
+    // A new palette starts on the first number of the first vector, once there is a structure to take it.
+    if (focusPending_ && enabled) {
+        focusPending_ = false;
+        CUtils::FocusControl(this, edits_[0][0]);
+    }
     if (ApplyButton())
         ApplyButton()->setEnabled(enabled);
 }

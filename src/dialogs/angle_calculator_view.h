@@ -46,6 +46,7 @@ private:
     void ShowModel();
 
     std::array<std::array<QLineEdit*, 3>, 2> edits_{};
+    bool focusPending_ = true; // the first edit takes the focus once it can
     std::array<std::array<QLabel*, 3>, 2> captions_{};
     std::array<QRadioButton*, 2> directionRadios_{};
     std::array<QRadioButton*, 2> normalRadios_{};

@@ -25,6 +25,9 @@ public:
     static constexpr std::array<int, 3> kPlaneCells = {6309, 6310, 6311};
     static constexpr std::array<int, 3> kCountCells = {6312, 6313, 6314};
     static constexpr int kExpandButton = 6315;
+    // The expand button's pictures while the advanced settings are hidden and while they are shown.
+    static constexpr int kHiddenBitmap = 3008;
+    static constexpr int kShownBitmap = 3010;
     static constexpr int kExplanation = 6316;
     static constexpr int kMatrixRadio = 6317;
     static constexpr std::array<int, 3> kAxisLabels = {6318, 6319, 6320};

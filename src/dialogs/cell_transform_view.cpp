@@ -9,14 +9,21 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+QString BitmapPath(int id)
+{
+    return QStringLiteral(":/bitmaps/%1.png").arg(id);
+}
 
 constexpr std::array<int, 3> kModeRadios
     = {CTransformCellModel::kMatrixRadio, CTransformCellModel::kPlaneRadio, CTransformCellModel::kSupercellRadio};
@@ -38,9 +45,13 @@ CTransformCell::CTransformCell(char16_t latticeLetter, CGraphicsWnd* window)
     for (int preset = 0; preset < CTransformCellModel::kTransformCount; ++preset)
         presets_->addItem(CTransformCellModel::GetTransformsName(preset), preset);
     tip(presets_, CTransformCellModel::kPresetCombo);
+    // A latching image button: its picture says whether the advanced settings are shown.
     expand_ = new QToolButton(this);
     expand_->setCheckable(true);
-    expand_->setArrowType(Qt::DownArrow);
+    QIcon expandIcon;
+    expandIcon.addPixmap(QPixmap(BitmapPath(CTransformCellModel::kHiddenBitmap)), QIcon::Normal, QIcon::Off);
+    expandIcon.addPixmap(QPixmap(BitmapPath(CTransformCellModel::kShownBitmap)), QIcon::Normal, QIcon::On);
+    expand_->setIcon(expandIcon);
     tip(expand_, CTransformCellModel::kExpandButton);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(Text(TextNumber::kPresetLabel), this));
@@ -135,7 +146,6 @@ void CTransformCell::UpdateControls()
     CTransformCellModel& model = *held_;
     presets_->setCurrentIndex(presets_->findData(model.Preset()));
     expand_->setChecked(model.IsExpanded());
-    expand_->setArrowType(model.IsExpanded() ? Qt::UpArrow : Qt::DownArrow);
     advanced_->setVisible(model.IsExpanded());
     for (int i = 0; i < 3; ++i) {
         radios_[i]->setChecked(model.Mode() == i + 1);

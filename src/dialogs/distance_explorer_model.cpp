@@ -88,6 +88,13 @@ void AttachStructure(DistanceSearchRec& record, StructureRec* structure)
     CountDistances(record);
 }
 
+void RefreshToColours(DistanceSearchRec& record)
+{
+    for (ToListSite& entry : record.toList)
+        if (const AtomSphereRec* sphere = SphereOfSite(record.structure, entry.site))
+            entry.argb = sphere->color.GetValue();
+}
+
 bool SetDistanceRange(DistanceSearchRec& record, float minimum, float maximum, float binSize)
 {
     const bool usable = std::isfinite(minimum) && std::isfinite(maximum) && minimum < maximum && binSize > 0;

@@ -67,6 +67,9 @@ int DistanceBinCount(float minimum, float maximum, float size);
 // cleared and the bins recounted.
 void AttachStructure(DistanceSearchRec& record, StructureRec* structure);
 
+// The "to" entries take the colours of their sites' spheres again.
+void RefreshToColours(DistanceSearchRec& record);
+
 // Takes a new range and bin size. A minimum that is not below the maximum, or a size that is not above 0, is
 // refused with the out-of-range alert and the record keeps its previous values; returns whether they were
 // taken. The histograms are recounted either way.

@@ -7,6 +7,7 @@
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "ui/qn_file_dialog.h"
+#include "window/atom_info_changes.h"
 #include "window/graphics_wnd.h"
 
 #include <algorithm>
@@ -56,6 +57,21 @@ void Reattach(DistanceSearchRec& record, StructureRec* structure)
         entry.ticked
             = std::find(untickedElements.begin(), untickedElements.end(), entry.element) == untickedElements.end();
     CountDistances(record);
+}
+
+// The bit of "AtomInfoChanged" that tells of changed site elements.
+constexpr WPARAM kSiteElements = 0x100;
+
+// Whether a list of `count` rows (the "from" list's sites, the "to" list's elements) is read again from the
+// structure after a change with `flags`: always for every bit; when atoms came or went, for a molecule or when
+// the count no longer matches the structure's sites.
+bool Rebuilds(WPARAM flags, size_t count, const StructureRec* structure)
+{
+    if ((flags & AtomInfoChange::kAll) == AtomInfoChange::kAll)
+        return true;
+    if (!(flags & AtomInfoChange::kAtomsAddedOrDeleted))
+        return false;
+    return !structure || structure->isMolecule || count != size_t(structure->numSites);
 }
 
 } // namespace
@@ -171,7 +187,7 @@ void CDistanceExplorer::OnDatasetRead(CGraphicsWnd* window)
 {
     DistanceSearchRec* record = RecordOf(window);
     if (record && record == current_ && current_ != &default_) {
-        OnStructureChanged();
+        OnStructureChanged(AtomInfoChange::kAll);
         return;
     }
     SwitchTo(window);
@@ -364,12 +380,23 @@ void CDistanceExplorer::OnOptionCommand(uint32_t id)
     Changed();
 }
 
-void CDistanceExplorer::OnStructureChanged()
+void CDistanceExplorer::OnStructureChanged(WPARAM flags)
 {
-    // Whatever changed, the lists are read again from the structure (keeping the ticks of what is still there)
-    // and the distances found go: they may no longer hold.
+    // The lists follow what changed: read again from the structure when sites came or went (the "from" ticks of
+    // sites still there are kept, every "to" element is ticked anew), their elements and colours refreshed when
+    // labels or elements changed. The distances found go either way: they may no longer hold.
     DistanceSearchRec& r = *current_;
-    Reattach(r, TargetStructure());
+    StructureRec* structure = TargetStructure();
+    const bool fromRebuilt = Rebuilds(flags, r.fromList.size(), structure);
+    const bool toRebuilt = Rebuilds(flags, r.toList.size(), structure);
+    if (fromRebuilt || toRebuilt || structure != r.structure
+        || (flags & (AtomInfoChange::kSiteLabels | kSiteElements))) {
+        Reattach(r, structure);
+        if (toRebuilt)
+            for (ToListSite& entry : r.toList)
+                entry.ticked = true;
+    }
+    RefreshToColours(r);
     r.results.clear();
     CountDistances(r);
     RefreshRows();
@@ -412,19 +439,19 @@ LRESULT CDistanceExplorer::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPa
     const bool reading = notifyBusy_;
     if (IsEitherForm(message, QNMsgAtomInfoChanged, QNMsgAtomInfoChangedAsync)) {
         if (!reading && structure && lParam == reinterpret_cast<LPARAM>(structure))
-            OnStructureChanged();
+            OnStructureChanged(wParam);
         return 1;
     }
     if (IsEitherForm(message, QNMsgBondInfoChanged, QNMsgBondInfoChangedAsync)) {
         // Its senders name the structure window by its handle (0 for a structure without a window of its own).
         if (!reading && structure && (lParam == 0 || lParam == reinterpret_cast<LPARAM>(window->GetSafeHwnd())))
-            OnStructureChanged();
+            OnStructureChanged(AtomInfoChange::kBonds);
         return 1;
     }
     if (IsEitherForm(message, QNMsgCrystalToMolecule, QNMsgCrystalToMoleculeAsync)
         || IsEitherForm(message, QNMsgMoleculeToCrystal, QNMsgMoleculeToCrystalAsync)) {
         if (structure)
-            OnStructureChanged();
+            OnStructureChanged(AtomInfoChange::kAll);
         return 1;
     }
     if (IsEitherForm(message, QNMsgDatasetRead, QNMsgDatasetReadAsync)) {
@@ -435,7 +462,7 @@ LRESULT CDistanceExplorer::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPa
     if (IsEitherForm(message, QNMsgReadDocumentEnd, QNMsgReadDocumentEndAsync)) {
         OnReadDocumentEnd();
         if (!notifyBusy_ && TargetStructure())
-            OnStructureChanged();
+            OnStructureChanged(AtomInfoChange::kAll);
         return 1;
     }
     return CQNPalette::OnMessage(message, wParam, lParam);

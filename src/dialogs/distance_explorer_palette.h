@@ -138,8 +138,9 @@ private:
     // The window's document was read again: its record, when current, follows the structure; else it becomes
     // current.
     void OnDatasetRead(CGraphicsWnd* window);
-    // The structure changed ("AtomInfoChanged", "BondInfoChanged" and the like): the lists follow it.
-    void OnStructureChanged();
+    // The structure changed ("AtomInfoChanged" with its flags, "BondInfoChanged" and the like): the lists follow
+    // it as the flags say.
+    void OnStructureChanged(WPARAM flags);
     void RefreshRows();
     void Changed();
 

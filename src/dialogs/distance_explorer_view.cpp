@@ -1,5 +1,6 @@
 #include "dialogs/distance_explorer_view.h"
 
+#include "core_ui/control_utils.h"
 #include "dialogs/command_menu_button.h"
 #include "dialogs/distance_graph.h"
 #include "dialogs/distance_list_ctrls.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -22,6 +24,7 @@
 namespace {
 
 QPointer<CDistanceExplorerView> gDistanceExplorer;
+constexpr QRgb kLeftPanelColour = 0xFFEBEFF4u;
 
 QLabel* Heading(const QString& text, QWidget* parent)
 {
@@ -181,10 +184,32 @@ CDistanceExplorerView::CDistanceExplorerView(std::unique_ptr<CDistanceExplorer> 
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, columns, 1);
     if (ApplyButton())
         ApplyButton()->hide();
-    resize(760, 520);
+    // The palette opens at its smallest size.
+    resize(QSize(760, 520).expandedTo(minimumSizeHint()));
+    setMinimumSize(size());
+    // Closed, the palette goes with its records: the next showing starts afresh.
+    setAttribute(Qt::WA_DeleteOnClose);
 
     owned_->OnChanged([this] { ShowModel(); });
     ShowModel();
+    CUtils::FocusControl(this, fromList_);
+}
+
+int CDistanceExplorerView::DividerX() const
+{
+    const QWidget* shown = table_->isVisible() ? static_cast<const QWidget*>(table_) : graph_;
+    return (fromList_->geometry().right() + shown->geometry().left()) / 2;
+}
+
+void CDistanceExplorerView::paintEvent(QPaintEvent* event)
+{
+    CPaletteWindow::paintEvent(event);
+    // The lists' side stands on a panel of its own, divided from the results by a line.
+    QPainter painter(this);
+    const int x = DividerX();
+    painter.fillRect(QRect(0, 0, x, height()), QColor::fromRgba(kLeftPanelColour));
+    painter.setPen(QPen(palette().color(QPalette::Dark), 1));
+    painter.drawLine(x, 0, x, height());
 }
 
 QPushButton* CDistanceExplorerView::Button(int control) const

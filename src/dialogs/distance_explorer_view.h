@@ -63,6 +63,11 @@ public:
     QLineEdit* RangeMinEdit() const { return rangeMin_; }
     QLineEdit* BinSizeEdit() const { return binSize_; }
     QLabel* Status() const { return status_; }
+    // Where the line between the lists' panel and the results stands.
+    int DividerX() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The controls take what the palette shows.

@@ -221,7 +221,8 @@ void DrawBars(Canvas& c, const Gdiplus::RectF& plot, const DistanceSearchRec& re
                 c.g.FillRectangle(&fill, Gdiplus::RectF(left, float(y - h), width, float(h)));
                 y -= h;
             }
-            if (width > 1)
+            // By the bin's width on the axis: a 1.6-pixel bin drawn one pixel wide still gets its outline.
+            if (w > 1)
                 c.g.DrawRectangle(&outline, Gdiplus::RectF(left, top, width, float(baseline) - top));
             if (record.showLabels)
                 DrawCountLabel(c, plot, left, width, top, total);

@@ -1,10 +1,12 @@
 #include "dialogs/distance_list_ctrls.h"
 
+#include "core/status.h"
 #include "dialogs/distance_explorer_palette.h"
 #include "dialogs/distance_table_model.h"
 
 #include <QPainter>
 #include <QPolygonF>
+#include <QTransform>
 
 #include <array>
 
@@ -15,6 +17,9 @@ constexpr int kRight = 1;
 constexpr int kCentred = 2;
 constexpr QRgb kTriangleColour = 0xFF444444u;
 constexpr QRgb kUntickedSwatch = 0xFFEEEEEEu;
+// The progress texts while the lists and the table take their rows.
+constexpr uint32_t kUpdatingSearchList = 3501;
+constexpr uint32_t kUpdatingDistanceTable = 3518;
 
 const ColumnDescRec kFromColumns[3] = {
     {kCentred, 15, true, -1, -1, -1, kColumnCheck},
@@ -116,7 +121,12 @@ bool CFromListCtrl::OnCellClick(
 {
     const FromListRow* entry = FromRow(palette_, row);
     if (press && column == 2 && entry && entry->group) {
+        // The expander shows itself pressed while its group opens or closes.
+        pressedGroup_ = entry->element;
+        viewport()->repaint(CellRect(row, column));
         palette_->ToggleGroup(row);
+        pressedGroup_.reset();
+        viewport()->update();
         return true;
     }
     return CSubEditList::OnCellClick(press, flag, row, column, modifiers, point);
@@ -137,16 +147,18 @@ bool CFromListCtrl::DrawCell(QPainter& painter, int row, int column, const QRect
     EraseCellBackground(&painter, row, column, cell);
     if (!entry || !entry->group)
         return true;
-    // The expander: a triangle pointing right while collapsed and down while expanded.
+    // The expander: a triangle pointing right while collapsed, down while expanded and half way while pressed.
     const QRectF r = ScaledAboutCentre(cell, 0.5);
     const double side = std::min(r.width(), r.height());
     QRectF square(0, 0, side, side);
     square.moveCenter(r.center());
     QPolygonF triangle;
-    if (IsFromGroupExpanded(palette_->Current(), entry->element))
-        triangle << square.topLeft() << square.topRight() << QPointF(square.center().x(), square.bottom());
-    else
-        triangle << square.topLeft() << square.bottomLeft() << QPointF(square.right(), square.center().y());
+    triangle << square.topLeft() << square.bottomLeft() << QPointF(square.right(), square.center().y());
+    triangle = QTransform()
+                   .translate(square.center().x(), square.center().y())
+                   .rotate(ExpanderAngle(row))
+                   .translate(-square.center().x(), -square.center().y())
+                   .map(triangle);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
@@ -154,6 +166,16 @@ bool CFromListCtrl::DrawCell(QPainter& painter, int row, int column, const QRect
     painter.drawPolygon(triangle);
     painter.restore();
     return true;
+}
+
+int CFromListCtrl::ExpanderAngle(int row) const
+{
+    const FromListRow* entry = FromRow(palette_, row);
+    if (!entry || !entry->group)
+        return 0;
+    if (pressedGroup_ && *pressedGroup_ == entry->element)
+        return 45;
+    return IsFromGroupExpanded(palette_->Current(), entry->element) ? 90 : 0;
 }
 
 void CFromListCtrl::CellText(int row, int column, bool store, QString& text)
@@ -168,6 +190,7 @@ void CFromListCtrl::CellText(int row, int column, bool store, QString& text)
 
 void CFromListCtrl::Refresh()
 {
+    CProgress<int> progress(kUpdatingSearchList, 0, 0, 100);
     BeginUpdate();
     SetItemCount(static_cast<int>(palette_->FromRows().size()));
     EndUpdate();
@@ -253,6 +276,7 @@ void CToListCtrl::CellText(int row, int column, bool store, QString& text)
 
 void CToListCtrl::Refresh()
 {
+    CProgress<int> progress(kUpdatingSearchList, 0, 0, 100);
     BeginUpdate();
     SetItemCount(static_cast<int>(palette_->Current().toList.size()));
     EndUpdate();
@@ -295,6 +319,7 @@ void CDistanceTable::CellText(int row, int column, bool store, QString& text)
 
 void CDistanceTable::Refresh()
 {
+    CProgress<int> progress(kUpdatingDistanceTable, 0, 0, 100);
     const int top = TopRow();
     BeginUpdate();
     SetItemCount(static_cast<int>(palette_->Current().results.size()));

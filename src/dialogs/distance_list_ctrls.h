@@ -3,7 +3,10 @@
 // The distance explorer's three lists: the "from" sites (grouped by element or not), the "to" elements and the
 // table of distances found. They hold no rows: each asks the palette's current search record for what it
 // shows, and hands ticks, expander clicks and sorting back to the palette.
+#include "core/element.h"
 #include "ui/sub_edit_list.h"
+
+#include <optional>
 
 class CDistanceExplorer;
 
@@ -20,9 +23,12 @@ public:
     void CellText(int row, int column, bool store, QString& text) override;
     // The row count from the palette.
     void Refresh();
+    // How far a group row's expander turns from pointing right: 0 collapsed, 90 expanded, 45 while pressed.
+    int ExpanderAngle(int row) const;
 
 private:
     CDistanceExplorer* palette_;
+    std::optional<QNTypes::CQNElement> pressedGroup_;
 };
 
 class CToListCtrl : public CSubEditList {

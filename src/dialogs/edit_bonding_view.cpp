@@ -1,7 +1,11 @@
 #include "dialogs/edit_bonding_view.h"
 
+#include "app/doc_kind.h"
 #include "dialogs/distance_explorer_view.h"
+#include "dialogs/document_icon.h"
 #include "dialogs/window_structure.h"
+#include "model/structure_rec.h"
+#include "platform_ui/gdiplus/font.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
@@ -13,6 +17,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// The coordination column shows arrows and brackets in a Unicode sans face.
+constexpr char kCoordinationFace[] = "Lucida Sans Unicode";
+
+} // namespace
 
 CEditBonding::CEditBonding(CGraphicsWnd* window)
     : CToolTipDialog(window)
@@ -82,6 +95,31 @@ CEditBonding::CEditBonding(CGraphicsWnd* window)
 
     FillList();
     UpdateSelectionInfo();
+    const StructureRec* structure = WindowStructure(window);
+    SetDocumentIcon(this, structure && structure->isMolecule ? DocKind::kMolecule : DocKind::kCrystal);
+    HoldSize();
+}
+
+void CEditBonding::HoldSize()
+{
+    // The width stays as the dialog opens; the height may shrink until the list shows a little over three rows.
+    resize(size().expandedTo(minimumSizeHint()));
+    if (QLayout* own = layout())
+        own->activate();
+    const int rowHeight
+        = std::max(list_->verticalHeader()->defaultSectionSize(), 2 * list_->fontMetrics().lineSpacing());
+    const int belowHeader = list_->height() - 2 * list_->frameWidth() - list_->horizontalHeader()->sizeHint().height();
+    const int minimumHeight = height() - belowHeader + int(3.2f * float(rowHeight));
+    setFixedWidth(width());
+    setMinimumHeight(std::max(minimumHeight, minimumSizeHint().height()));
+    setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
+QFont CEditBonding::CoordinationFont() const
+{
+    QFont font = list_->font();
+    font.setFamily(Gdiplus::InstalledFamilyFor(QString::fromLatin1(kCoordinationFace)));
+    return font;
 }
 
 QComboBox* CEditBonding::ElementCombo(int row, int column) const
@@ -109,6 +147,8 @@ void CEditBonding::FillList()
                 continue;
             }
             auto* item = new QTableWidgetItem(held_->CellText(row, column));
+            if (column == CEditBondingModel::kCoordination)
+                item->setFont(CoordinationFont());
             if (column != CEditBondingModel::kBmin && column != CEditBondingModel::kBmax)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             list_->setItem(row, column, item);

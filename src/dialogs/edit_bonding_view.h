@@ -8,6 +8,8 @@
 #include "dialogs/model_holder.h"
 #include "ui/qn_dialog.h"
 
+#include <QFont>
+
 class CGraphicsWnd;
 class QComboBox;
 class QLabel;
@@ -58,6 +60,8 @@ private:
     // it: while the dialog shows, the palette's window belongs to it, which lets the palette take input.
     void AdoptDistanceExplorer();
     void ReleaseDistanceExplorer();
+    void HoldSize();
+    QFont CoordinationFont() const;
     void FillList();
     void UpdateSelectionInfo();
     void OnAdd();

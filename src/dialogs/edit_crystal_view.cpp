@@ -1,5 +1,6 @@
 #include "dialogs/edit_crystal_view.h"
 
+#include "app/doc_kind.h"
 #include "core/app_messages.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/symmetry_browser_view.h"
@@ -115,6 +116,7 @@ CEditCrystal::CEditCrystal(CGraphicsWnd* window)
     resize(900, 480);
     FillList();
     ShowCrystal();
+    SettleWindow(DocKind::kCrystal);
 }
 
 CEditCrystal::~CEditCrystal() = default;
@@ -166,7 +168,7 @@ void CEditCrystal::OnFitColumns()
     const int rowsHeight = list->rowCount() * list->verticalHeader()->defaultSectionSize();
     const int width = CEditCrystalModel::FitColumnsWidth(
         this->width(), list->horizontalHeader()->length(), list->width(), rowsHeight > list->height());
-    resize(width, height());
+    SetFixedEditorWidth(width);
     if (QWidget* owner = parentWidget()) {
         QRect placed = geometry();
         placed.moveCenter(owner->window()->geometry().center());

@@ -1,5 +1,7 @@
 #include "dialogs/edit_molecule_view.h"
 
+#include "app/doc_kind.h"
+#include "dialogs/document_icon.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
@@ -12,11 +14,28 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 CEditMolecule::CEditMolecule(CGraphicsWnd* window)
     : CEditMolecule(window, std::make_unique<CEditMoleculeModel>(), CEditMoleculeModel::kTemplateId)
 {
+    SettleWindow(DocKind::kMolecule);
+}
+
+void CEditMolecule::SettleWindow(int documentKind)
+{
+    SetDocumentIcon(this, documentKind);
+    resize(size().expandedTo(minimumSizeHint()));
+    setMinimumSize(size());
+    setMaximumWidth(width());
+}
+
+void CEditMolecule::SetFixedEditorWidth(int width)
+{
+    setMinimumWidth(std::min(width, minimumWidth()));
+    setMaximumWidth(width);
+    resize(width, height());
 }
 
 CEditMolecule::CEditMolecule(CGraphicsWnd* window, std::unique_ptr<CEditMoleculeModel> model, uint32_t templateId)

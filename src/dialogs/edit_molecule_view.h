@@ -51,6 +51,11 @@ protected:
     void FillList();
     // The controls a derived editor puts into a row's cells, made again with the row.
     virtual void FillRowControls(int) { }
+    // Once its controls are in place: the editor opens at its smallest size and grows only in height; its icon is
+    // that of the kind of document it edits.
+    void SettleWindow(int documentKind);
+    // The width the editor is held at (FitColumns moves it).
+    void SetFixedEditorWidth(int width);
 
 private:
     void Build(CGraphicsWnd* window, uint32_t templateId);

@@ -2,6 +2,7 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
+#include "dialogs/illustration.h"
 #include "dialogs/view_size.h"
 #include "ui/number_field_binder.h"
 #include "ui/qn_file_dialog.h"
@@ -71,6 +72,13 @@ CExportPicture::CExportPicture(CGraphicsWnd* window)
     grid->addWidget(resolution_, 6, 1);
     grid->addWidget(resolutionUnits_, 6, 2);
     grid->addWidget(transparent_, 7, 0, 1, 4);
+    // The illustration beside the image size and again beside the output size.
+    pictures_[0] = new CIllustration(CExportPictureModel::kIllustration, this);
+    pictures_[1] = new CIllustration(CExportPictureModel::kIllustration, this);
+    SetControlId(pictures_[0], CExportPictureModel::kImagePicture);
+    SetControlId(pictures_[1], CExportPictureModel::kOutputPicture);
+    grid->addWidget(pictures_[0], 1, 4, 2, 1, Qt::AlignCenter);
+    grid->addWidget(pictures_[1], 4, 4, 2, 1, Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     const DialogButtonsRec buttons

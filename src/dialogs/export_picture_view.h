@@ -9,6 +9,7 @@
 #include "ui/qn_dialog.h"
 
 class CGraphicsWnd;
+class CIllustration;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,8 @@ public:
     CIDCombo<QNTypes::Units>* UnitCombo(CExportPictureModel::Field field) const { return units_[field]; }
     CIDCombo<QNTypes::Units>* ResolutionUnits() const { return resolutionUnits_; }
     QCheckBox* Transparent() const { return transparent_; }
+    // The illustrations beside the image size (0) and the output size (1).
+    CIllustration* Picture(int which) const { return pictures_[which]; }
     QPushButton* OkButton() const { return ok_; }
     bool WarningShown() const;
 
@@ -60,6 +63,7 @@ private:
     QLineEdit* resolution_ = nullptr;
     CIDCombo<QNTypes::Units>* resolutionUnits_ = nullptr;
     QLabel* warnings_[2] = {};
+    CIllustration* pictures_[2] = {};
     QCheckBox* transparent_ = nullptr;
     QPushButton* ok_ = nullptr;
     QString path_;

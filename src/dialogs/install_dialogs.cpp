@@ -20,6 +20,7 @@
 #include "dialogs/plot_scale_command.h"
 #include "dialogs/plot_size_command.h"
 #include "dialogs/polyhedron_generation_command.h"
+#include "dialogs/qt_compression_view.h"
 #include "dialogs/qtvr_options_view.h"
 #include "dialogs/rotation_movie_command.h"
 #include "dialogs/selection_coordinates_command.h"
@@ -70,6 +71,7 @@ void InstallDialogs()
         RegisterCommandGroup(group);
     CMovieRecorderAVI::CompressionDialogRunner() = &CAviCompression::Run;
     CMovieRecorderQTVR::OptionsDialog() = &CQTVROptions::Run;
+    CMovieRecorderQT::CodecDialogRunner() = &CQtCompression::Run;
     SetAtomPickerShower([] { RunReported([] { CAtomPickerView::ShowPalette(); }); });
     SetAtomPickerElementSource(&CAtomPicker::GetSelectedElement);
 }

@@ -5,22 +5,6 @@
 #include "model/selection_centroid.h"
 #include "model/structure_rec.h"
 
-#include <cmath>
-
-namespace {
-
-// A start value outside 0 to 1 (a selection mean beyond the cell) moves the origin as far as the same value
-// brought into the cell would.
-float IntoCell(float value)
-{
-    if (value >= 0.0f && value <= 1.0f)
-        return value;
-    const float wrapped = value - std::floor(value);
-    return wrapped >= 1.0f || !std::isfinite(wrapped) ? 0.0f : wrapped;
-}
-
-} // namespace
-
 CMoveOriginModel::CMoveOriginModel(float x, float y, float z)
 {
     const float start[3] = {x, y, z};
@@ -28,7 +12,8 @@ CMoveOriginModel::CMoveOriginModel(float x, float y, float z)
         edits_[i].SetRange(0.0f, 1.0f);
         edits_[i].SetOptions(CNumberFieldBase::kTrimZeros);
         edits_[i].SetFormat(QStringLiteral("%f"));
-        edits_[i].SetValue(IntoCell(start[i]), true);
+        // A start value outside the cell (a selection mean beyond it) is refused: that edit shows 0.
+        edits_[i].SetValue(start[i], true);
     }
 }
 

@@ -134,4 +134,9 @@ void CPlotRangeView::ShowModel()
     liveUpdate_->setChecked(owned_->LiveUpdate());
     atomCount_->setText(range.AtomCountText());
     Refresh();
+    // A new palette starts on the x minimum, once there is a structure to take it.
+    if (focusPending_ && enabled) {
+        focusPending_ = false;
+        CUtils::FocusControl(this, edits_[0]);
+    }
 }

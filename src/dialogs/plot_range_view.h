@@ -56,6 +56,7 @@ private:
     void ShowModel();
 
     std::array<QLineEdit*, 6> edits_{};
+    bool focusPending_ = true; // the first edit takes the focus once it can
     std::array<QScrollBar*, 6> spinners_{};
     std::array<CNumberFieldSpinner<float>*, 6> follows_{};
     std::array<QToolButton*, 3> cellCounts_{};

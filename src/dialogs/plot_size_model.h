@@ -55,6 +55,9 @@ public:
     // The size the edits ask for, in pixels.
     QSize PixelSize() const;
 
+    // OK's check: typed text is read once more and range-checked, so that a size outside the ranges never
+    // reaches the window.
+    bool Validate() { return width_.Commit() && height_.Commit(); }
     // OK: remembers the units and the choice; resizes the window's picture when the size changed, asks for the
     // synchronisation settings when the size is for all windows, and tells the user when the screen was too small.
     void Apply(CDialogHost& host);

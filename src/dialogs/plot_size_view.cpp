@@ -1,6 +1,7 @@
 #include "dialogs/plot_size_view.h"
 
 #include "core_ui/control_utils.h"
+#include "dialogs/accept_and_apply.h"
 #include "dialogs/dialog_buttons.h"
 #include "platform/strings/string_table.h"
 #include "ui/number_field_binder.h"
@@ -89,9 +90,5 @@ CPlotSize::CPlotSize(CGraphicsWnd* window)
 
 void CPlotSize::accept()
 {
-    QDialog::accept();
-    RunReported([&] {
-        if (window_)
-            held_->Apply(*window_);
-    });
+    AcceptAndApply(*this, *held_, window_);
 }

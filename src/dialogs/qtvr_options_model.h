@@ -21,6 +21,8 @@ public:
     static constexpr int kGridPreview = 5204;
     static constexpr int kIllustration = 5205;
     static constexpr int kIllustrationFrame = 5206;
+    // The bitmap the illustration shows.
+    static constexpr uint32_t kIllustrationBitmap = 3020;
     static constexpr int kMovieSize = 5207;
     static constexpr int kEndTilt = 5208;
     static constexpr int kRows = 5209;

@@ -2,11 +2,14 @@
 
 #include "core_ui/control_utils.h"
 #include "dialogs/dialog_buttons.h"
+#include "dialogs/illustration.h"
 #include "prefs/preferences.h"
 #include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -89,7 +92,18 @@ CQTVROptions::CQTVROptions(CMovieRecorderQTVR* recorder, QWidget* parent)
     preview_ = new ViewGridPreview(*held_, this);
     SetControlId(preview_, CQTVROptionsModel::kGridPreview);
     grid->addWidget(preview_, 0, 2, 8, 1);
+    // The illustration, centred across the frame that places it.
+    illustrationFrame_ = new QFrame(this);
+    illustrationFrame_->setFrameShape(QFrame::StyledPanel);
+    SetControlId(illustrationFrame_, CQTVROptionsModel::kIllustrationFrame);
+    illustration_ = new CIllustration(CQTVROptionsModel::kIllustrationBitmap, illustrationFrame_);
+    SetControlId(illustration_, CQTVROptionsModel::kIllustration);
+    auto* framed = new QHBoxLayout(illustrationFrame_);
+    framed->addStretch(1);
+    framed->addWidget(illustration_);
+    framed->addStretch(1);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(illustrationFrame_);
     layout->addLayout(grid);
     ok_ = AddOkCancelRow(this, layout, Text(TextNumber::kCancelCaption), Text(TextNumber::kOkCaption)).ok;
 

@@ -7,6 +7,8 @@
 #include "dialogs/qtvr_options_model.h"
 #include "ui/qn_dialog.h"
 
+class CIllustration;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +41,8 @@ public:
     QLabel* ViewsLabel() const { return views_; }
     QLabel* SizeLabel() const { return size_; }
     QWidget* GridPreview() const { return preview_; }
+    CIllustration* Illustration() const { return illustration_; }
+    QFrame* IllustrationFrame() const { return illustrationFrame_; }
     QPushButton* OkButton() const { return ok_; }
 
     void accept() override;
@@ -53,5 +57,7 @@ private:
     QLabel* views_ = nullptr;
     QLabel* size_ = nullptr;
     QWidget* preview_ = nullptr;
+    QFrame* illustrationFrame_ = nullptr;
+    CIllustration* illustration_ = nullptr;
     QPushButton* ok_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/symmetry_options_view.h"
 
+#include "core_ui/control_utils.h"
 #include "platform/strings/string_table.h"
 #include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
@@ -109,7 +110,10 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     layout->addLayout(gepButtons);
     layout->addLayout(origin);
     layout->addLayout(buttons);
-    resize(520, 480);
+    // The dialog opens at its smallest and grows only in height, the GEP list taking the room.
+    resize(QSize(520, 480).expandedTo(minimumSizeHint()));
+    setMinimumSize(size());
+    setMaximumWidth(width());
 
     connect(bySymbol_, &QRadioButton::clicked, this, [this] { SetBySymbol(true); });
     connect(byGEPs_, &QRadioButton::clicked, this, [this] { SetBySymbol(false); });
@@ -160,6 +164,11 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     FillList();
+    // The user starts where the symmetry is defined: the symbol, or the lattice of the GEPs.
+    if (held_->BySymbol())
+        CUtils::FocusControl(this, symbol_);
+    else
+        CUtils::FocusControl(this, lattice_);
 }
 
 void CSymmOptions::SetBySymbol(bool on)

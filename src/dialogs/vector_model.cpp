@@ -45,22 +45,27 @@ void CVectorModel::Load(const StructureRec* structure)
     if (structure)
         MakeCellMatrix(
             cell_, structure->a, structure->b, structure->c, structure->alpha, structure->beta, structure->gamma);
-    Vector3 indices = gKeptVector.indices;
     colour_ = PreferredColour();
     style_ = PreferredStyle();
+    // Opened on the selected vectors, the dialog starts from the first of them: its indices become the values the
+    // vector dialogs offer, its colour and style the preferred ones, whether or not the dialog is confirmed.
     if (editing_ && structure && structure->vectors)
         for (int i = 0; i < structure->numVectors; ++i) {
             const VectorRec& vector = structure->vectors[i];
             if (!vector.selected)
                 continue;
-            indices = Vector3(vector.UVW[0], vector.UVW[1], vector.UVW[2]);
+            gKeptVector.indices = Vector3(vector.UVW[0], vector.UVW[1], vector.UVW[2]);
             colour_ = vector.color;
             style_ = vector.style == kStyleOutward ? kStyleOutward : kStyleThrough;
+            if (g_pPreferences) {
+                g_pPreferences->VectorColor.Set(colour_);
+                g_pPreferences->VectorStyle.Set(QNTypes::AtomVectorStyle(style_));
+            }
             break;
         }
     length_.SetValue(gKeptVector.length, true);
     for (int i = 0; i < 3; ++i)
-        indices_[i].SetValue(indices[i], true);
+        indices_[i].SetValue(gKeptVector.indices[i], true);
     override_ = gKeptVector.overrideLength;
     ShowLength();
 }

@@ -12,15 +12,22 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
 namespace {
 
+// The JPEG encoder's quality (1-100) for a spatial quality of 0-1024.
+int JpegQuality(int32_t spatialQuality)
+{
+    return std::clamp(int(std::lround(double(spatialQuality) * 100.0 / 1024.0)), 1, 100);
+}
+
 } // namespace
 
 CCompressorStateQT::CCompressorStateQT()
-    : codecType_(FourCC("rle "))
+    : codecType_(kQtCodecAnimation)
 {
     frameRate_ = MovieFrameRate();
     keyFrameRate_ = int32_t(frameRate_);
@@ -40,6 +47,30 @@ void CCompressorStateQT::SyncSettings()
     if (g_pPreferences)
         g_pPreferences->VideoFrameRate.Set(frameRate_);
     frameDuration_ = std::max(1, int32_t(600.0f / frameRate_));
+}
+
+QtCompressionSettings CCompressorStateQT::Settings() const
+{
+    return QtCompressionSettings{codecType_, spatialQuality_, frameRate_, keyFrameRate_};
+}
+
+void CCompressorStateQT::Take(const QtCompressionSettings& settings)
+{
+    if (settings.codec == kQtCodecAnimation || settings.codec == kQtCodecPhotoJpeg) {
+        codecType_ = settings.codec;
+        depth_ = settings.codec == kQtCodecPhotoJpeg ? 24 : 32;
+    }
+    spatialQuality_ = std::clamp(settings.spatialQuality, 0, 1024);
+    if (std::isfinite(settings.frameRate) && settings.frameRate > 0)
+        frameRate_ = settings.frameRate;
+    keyFrameRate_ = std::max(0, settings.keyFrameRate);
+}
+
+QByteArray CCompressorStateQT::EncodeFrame(const QImage& frame, const QImage* previous) const
+{
+    if (codecType_ == kQtCodecPhotoJpeg)
+        return EncodeJpegFrame(frame, JpegQuality(spatialQuality_));
+    return EncodeAnimationFrame(frame, previous);
 }
 
 CCompressorStateQT* GetCompressorStateQT()
@@ -85,19 +116,29 @@ int32_t CMovieRecorderQT::EstimateFrameSize()
             SetFrameRect(window_->GetImageRect());
         if (!RenderFrame(nullptr))
             return 0;
-        return int32_t(EncodeAnimationFrame(frame_, nullptr).size());
+        return int32_t(GetCompressorStateQT()->EncodeFrame(frame_, nullptr).size());
     } catch (...) {
         ReportCaughtMovieError();
         return 0;
     }
 }
 
+CMovieRecorderQT::CodecDialog& CMovieRecorderQT::CodecDialogRunner()
+{
+    static CodecDialog dialog;
+    return dialog;
+}
+
 int32_t CMovieRecorderQT::ConfigureCompression(bool showDialog, QWidget* parent)
 {
-    Q_UNUSED(showDialog);
-    Q_UNUSED(parent);
     CCompressorStateQT* state = GetCompressorStateQT();
     state->SyncSettings();
+    if (showDialog && CodecDialogRunner()) {
+        QtCompressionSettings edited = state->Settings();
+        if (!CodecDialogRunner()(edited, parent ? parent : parent_))
+            return 0;
+        state->Take(edited);
+    }
     state->takePreferenceRate_ = false;
     state->SyncSettings();
     const int32_t size = EstimateFrameSize();
@@ -175,7 +216,7 @@ QByteArray CMovieRecorderQT::VideoSampleDescription() const
     d.PutBE32(72u << 16);
     d.PutBE32(0); // data size
     d.PutBE16(1); // frames per sample
-    const QByteArray name("Animation");
+    const QByteArray name(state->codecType_ == kQtCodecPhotoJpeg ? "Photo - JPEG" : "Animation");
     d.PutU8(uint8_t(name.size()));
     d.PutBytes(name);
     d.PutZeros(31 - name.size());
@@ -202,8 +243,9 @@ int32_t CMovieRecorderQT::WriteFrame()
         if (videoTrack_ < 0)
             CreateVideoTrack(frameRect_);
         const int32_t index = movie_->SampleCount(videoTrack_);
-        const bool key = previous_.isNull() || state->keyFrameRate_ <= 1 || index % state->keyFrameRate_ == 0;
-        const QByteArray data = EncodeAnimationFrame(frame_, key ? nullptr : &previous_);
+        const bool key = previous_.isNull() || state->EveryFrameIsKey() || state->keyFrameRate_ <= 1
+            || index % state->keyFrameRate_ == 0;
+        const QByteArray data = state->EncodeFrame(frame_, key ? nullptr : &previous_);
         QString reason;
         if (!movie_->AddSample(videoTrack_, data, uint32_t(state->frameDuration_), key, &reason))
             throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 208);

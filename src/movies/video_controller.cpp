@@ -72,7 +72,8 @@ bool CVideoController::PrepareRecorder(uint32_t type, CMovieWindow* window)
 
 std::unique_ptr<CMovieRecorder> CVideoController::NewRecorder(uint32_t type)
 {
-    return CreateMovieRecorder(type, nullptr);
+    // The recorder's dialogs open over the structure window the controller belongs to.
+    return CreateMovieRecorder(type, host_->RecorderParent());
 }
 
 CMovieWindow* CVideoController::GetTargetWnd() const

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CMovieRecorder;
+class QWidget;
 
 // Transport commands carried by "VideoCmd".
 constexpr uint32_t kVideoCmdAbort = 0x61627274; // 'abrt'
@@ -39,6 +40,8 @@ public:
     virtual void SetBusyFlag(bool on) = 0;
     // The active structure window, for a controller that belongs to none.
     virtual CMovieWindow* ActiveWindow() const { return nullptr; }
+    // The window the controller is a part of, the parent of its recorders' dialogs; null when it has none.
+    virtual QWidget* RecorderParent() const { return nullptr; }
 };
 
 // The recording state machine of a structure window: owns its movie recorder, captures the frames the window

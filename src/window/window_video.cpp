@@ -185,6 +185,11 @@ CMovieWindow* CWindowVideo::ActiveWindow() const
     return GetMovieServices().activeWindow ? GetMovieServices().activeWindow() : nullptr;
 }
 
+QWidget* CWindowVideo::RecorderParent() const
+{
+    return &frame_;
+}
+
 CMovieWindow* CWindowVideo::MovieWindowOf(HWND handle)
 {
     auto* window = handle ? dynamic_cast<CGraphicsWnd*>(FromHandleInThread(handle)) : nullptr;

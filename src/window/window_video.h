@@ -49,6 +49,7 @@ public:
     bool BusyFlag() const override;
     void SetBusyFlag(bool on) override;
     CMovieWindow* ActiveWindow() const override;
+    QWidget* RecorderParent() const override;
 
     // The movie window of the structure window with the handle; null when it names none.
     static CMovieWindow* MovieWindowOf(HWND handle);

@@ -6,6 +6,7 @@
 #include "window/structure_window_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,18 @@ TEST_F(AngleCalculatorTest, AnglesBetweenDirectionsAndNormals)
     p.Edit(0, 0).SetValue(0.0f); // [000]
     EXPECT_EQ(p.ResultText(), "---");
     EXPECT_EQ(p.ComputeAngle(), 0.0f);
+}
+
+// A palette made anew starts with the focus on the first number of the first vector.
+TEST_F(AngleCalculatorTest, ANewPaletteStartsOnTheFirstNumber)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("RockSalt.qndf")), nullptr);
+    delete CCalcAngleView::Instance();
+    CCalcAngleView* view = CCalcAngleView::ShowPalette();
+    ASSERT_NE(view, nullptr);
+    view->Model().RefreshTarget();
+    ASSERT_TRUE(view->Edit(0, 0)->isEnabled());
+    EXPECT_EQ(view->focusWidget(), view->Edit(0, 0));
 }
 
 TEST_F(AngleCalculatorTest, ThePlanePresetTicksThePlaneNormal)

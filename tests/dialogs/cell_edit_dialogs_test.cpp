@@ -1,4 +1,4 @@
-// The small dialogs of the structure's cell and shape: the origin shift (its start values, wrapped into the
+// The small dialogs of the structure's cell and shape: the origin shift (its start values, refused outside the
 // cell), the insert space width (its bounds) and the bend radius, each opened on a window and applying on OK
 // exactly what the model's operation does.
 #include "dialogs/bend_radius_view.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-TEST(OriginShiftModel, StartValuesShowTrimmedAndOutsideTheCellWrapIntoIt)
+TEST(OriginShiftModel, StartValuesShowTrimmedAndOutsideTheCellAreRefused)
 {
     CMoveOriginModel none;
     for (int i = 0; i < 3; ++i)
@@ -27,9 +27,10 @@ TEST(OriginShiftModel, StartValuesShowTrimmedAndOutsideTheCellWrapIntoIt)
     CMoveOriginModel model(0.5f, 1.0f, 1.25f);
     EXPECT_EQ(model.ShiftEdit(0).GetWindowText(), ".5");
     EXPECT_EQ(model.ShiftEdit(1).GetWindowText(), "1.0");
-    EXPECT_EQ(model.ShiftEdit(2).GetWindowText(), ".25");
-    CMoveOriginModel negative(-0.25f, 0, 3.0f);
-    EXPECT_FLOAT_EQ(negative.GetOrigin()[0], 0.75f);
+    EXPECT_EQ(model.ShiftEdit(2).GetWindowText(), "0");
+    CMoveOriginModel negative(-0.25f, 0.75f, 3.0f);
+    EXPECT_FLOAT_EQ(negative.GetOrigin()[0], 0.0f);
+    EXPECT_FLOAT_EQ(negative.GetOrigin()[1], 0.75f);
     EXPECT_FLOAT_EQ(negative.GetOrigin()[2], 0.0f);
     // Typed values outside the cell are the edit's to refuse.
     EXPECT_FALSE(model.ShiftEdit(0).SetValue(1.2f));

@@ -9,6 +9,8 @@
 #include "window/structure_window_fixture.h"
 
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,7 +195,21 @@ TEST_F(CellTransformDialogTest, OkBuildsTheChosenSupercellOfTheWindowsCrystal)
     dialog.show();
     EXPECT_EQ(dialog.PresetCombo()->currentText(), "Primitive Cell");
     EXPECT_FALSE(dialog.MatrixCell(0)->isVisible());
+    // The latching button shows its pictures: chevrons down while the settings are hidden, up once shown.
+    const QIcon icon = dialog.ExpandButton()->icon();
+    const auto picture = [&](QIcon::State state) {
+        return icon.pixmap(QSize(16, 16), QIcon::Normal, state).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage hidden = QImage(QStringLiteral(":/bitmaps/3008.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = QImage(QStringLiteral(":/bitmaps/3010.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(hidden.isNull());
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NE(hidden, shown);
+    EXPECT_EQ(picture(QIcon::Off), hidden);
+    EXPECT_EQ(picture(QIcon::On), shown);
+    EXPECT_FALSE(dialog.ExpandButton()->isChecked());
     dialog.ExpandButton()->click();
+    EXPECT_TRUE(dialog.ExpandButton()->isChecked());
     EXPECT_TRUE(dialog.MatrixCell(0)->isVisible());
     dialog.ModeRadio(CTransformCellModel::kModeSupercell)->click();
     EXPECT_TRUE(dialog.CountCell(0)->isVisible());

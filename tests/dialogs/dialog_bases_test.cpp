@@ -62,9 +62,10 @@ TEST_F(DialogBasesTest, ATipIsNoWiderThanAThirdOfItsDialogWithinItsLimits)
     ASSERT_GT(metrics.horizontalAdvance(tip), kNarrowestTip) << "the tip is long enough to be broken";
     ASSERT_LT(metrics.horizontalAdvance(tip), kWidestTip);
 
-    // Any width, however narrow.
+    // Any width, however narrow or wide (the editor itself keeps the width it opens at).
     dialog.layout()->setSizeConstraint(QLayout::SetNoConstraint);
     dialog.setMinimumSize(0, 0);
+    dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     struct Case {
         int dialogWidth;
         int limit;

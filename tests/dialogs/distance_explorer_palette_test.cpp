@@ -5,8 +5,11 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core/status.h"
+#include "core/status_manager.h"
 #include "dialogs/distance_explorer_view.h"
 #include "dialogs/distance_graph.h"
+#include "dialogs/distance_histogram.h"
 #include "dialogs/distance_list_ctrls.h"
 #include "dialogs/edit_bonding_view.h"
 #include "model/distance_search.h"
@@ -25,6 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +145,38 @@ TEST_F(DistanceExplorerPaletteTest, TickingTiAndOSearchesTheModelsDistances)
     view->Button(CDistanceExplorer::kUntickFrom)->click();
     EXPECT_TRUE(p.Current().results.empty());
     EXPECT_EQ(view->Status()->text(), "No distances searched.");
+}
+
+// The graph on screen is the histogram of the current record at the control's size, drawn through one buffer
+// that a small resize reuses instead of making a new bitmap for every paint.
+TEST_F(DistanceExplorerPaletteTest, TheGraphIsTheHistogramDrawnThroughABufferItKeeps)
+{
+    CDistanceExplorerView* view = Show();
+    ASSERT_NE(view, nullptr);
+    CDistanceGraph* graph = view->Graph();
+    graph->resize(400, 300);
+    const QImage first = graph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected
+        = RenderHistogramBitmap(view->Model().Current(), 400, 300)->ToQImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(first, expected);
+    ASSERT_NE(graph->Buffer().GetBitmap(), nullptr);
+
+    // Growing makes a bitmap with room to spare; growing within that room and shrinking a little keep it.
+    graph->resize(420, 310);
+    graph->grab();
+    const Gdiplus::Bitmap* grown = graph->Buffer().GetBitmap();
+    ASSERT_NE(grown, nullptr);
+    EXPECT_GT(grown->GetWidth(), 420u);
+    for (const QSize size : {QSize(440, 330), QSize(380, 290)}) {
+        graph->resize(size);
+        const QImage shown = graph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(graph->Buffer().GetBitmap(), grown) << size.width();
+        EXPECT_EQ(shown,
+            RenderHistogramBitmap(view->Model().Current(), size.width(), size.height())
+                ->ToQImage()
+                .convertToFormat(QImage::Format_RGB32))
+            << size.width();
+    }
 }
 
 TEST_F(DistanceExplorerPaletteTest, AnEmptyRangeTypedIsRefusedAndTheEditsGoBack)
@@ -302,6 +339,142 @@ TEST_F(DistanceExplorerPaletteTest, TheBondingEditorsButtonOpensThePalette)
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->windowTitle(), "Distance Explorer");
+}
+
+} // namespace
+
+namespace {
+
+// Closing the palette ends it with its records: the next showing is a new palette whose lists start afresh.
+TEST_F(DistanceExplorerPaletteTest, ClosingThePaletteEndsItAndTheNextShowingStartsAfresh)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorerView* view = Show();
+    SearchEverything(view->Model());
+    view->Model().OnButton(CDistanceExplorer::kUntickTo);
+    view->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CDistanceExplorerView::Instance(), nullptr);
+
+    CDistanceExplorer& fresh = Show()->Model();
+    EXPECT_TRUE(fresh.Current().results.empty());
+    ASSERT_FALSE(fresh.Current().toList.empty());
+    for (const ToListSite& entry : fresh.Current().toList)
+        EXPECT_TRUE(entry.ticked);
+    for (const FromListSite& site : fresh.Current().fromList)
+        EXPECT_FALSE(site.ticked);
+}
+
+// The lists stand on a panel of their own colour, divided from the results by a line; the palette opens at its
+// smallest size with the focus in the "from" list.
+TEST_F(DistanceExplorerPaletteTest, TheListsStandOnAPanelAndThePaletteOpensAtItsSmallest)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorerView* view = Show();
+    EXPECT_EQ(view->minimumSize(), view->size());
+    EXPECT_EQ(view->focusWidget(), view->FromList());
+
+    const QImage picture = view->grab().toImage();
+    const int x = view->DividerX();
+    ASSERT_GT(x, 2);
+    ASSERT_LT(x, picture.width() - 2);
+    const int y = picture.height() - 2; // below every control, in the margin
+    EXPECT_EQ(picture.pixel(1, y), 0xFFEBEFF4u);
+    EXPECT_EQ(picture.pixel(x - 1, y), 0xFFEBEFF4u);
+    EXPECT_EQ(picture.pixel(x, y), view->palette().color(QPalette::Dark).rgba());
+    EXPECT_NE(picture.pixel(x + 2, y), 0xFFEBEFF4u);
+}
+
+// What changed decides how the lists follow it: a bond changed leaves the ticks; sites come or go with the
+// same count on a crystal leaves them too; a change of everything ticks every "to" element anew.
+TEST_F(DistanceExplorerPaletteTest, TheListsFollowAChangeAsItsFlagsSay)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->numSites, 2); // Ti and O: as many elements as sites
+    CDistanceExplorer& p = Show()->Model();
+    p.OnButton(CDistanceExplorer::kTickFrom);
+    p.OnButton(CDistanceExplorer::kUntickTo);
+    const auto send = [&](WPARAM flags) {
+        CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(s), flags, false).Send(CQNMessage::kSync);
+    };
+    const auto anyToTicked = [&] {
+        return std::any_of(
+            p.Current().toList.begin(), p.Current().toList.end(), [](const ToListSite& entry) { return entry.ticked; });
+    };
+
+    p.OnButton(CDistanceExplorer::kTickTo);
+    ASSERT_FALSE(p.Current().results.empty());
+    p.Current().toList.front().ticked = false;
+    send(0x40);
+    EXPECT_TRUE(p.Current().results.empty());
+    EXPECT_FALSE(p.Current().toList.front().ticked);
+    send(0x1);
+    EXPECT_FALSE(p.Current().toList.front().ticked);
+    EXPECT_TRUE(std::all_of(p.Current().fromList.begin(), p.Current().fromList.end(),
+        [](const FromListSite& site) { return site.ticked; }));
+
+    p.OnButton(CDistanceExplorer::kUntickTo);
+    ASSERT_FALSE(anyToTicked());
+    send(0xFFFF);
+    EXPECT_TRUE(std::all_of(
+        p.Current().toList.begin(), p.Current().toList.end(), [](const ToListSite& entry) { return entry.ticked; }));
+    EXPECT_TRUE(std::all_of(p.Current().fromList.begin(), p.Current().fromList.end(), [](const FromListSite& site) {
+        return site.ticked;
+    })) << "the sites still there keep their ticks";
+}
+
+// The expander of a group points right while collapsed, down while expanded and half way while its click is
+// being handled.
+TEST_F(DistanceExplorerPaletteTest, TheExpanderShowsItselfPressedWhileItsGroupOpens)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorerView* view = Show();
+    CDistanceExplorer& p = view->Model();
+    p.SetGroupByElement(true);
+    CFromListCtrl* list = view->FromList();
+    const int ti = RowOf(list, 3, QStringLiteral("Ti"));
+    ASSERT_GE(ti, 0);
+    EXPECT_EQ(list->ExpanderAngle(ti), 0);
+    std::vector<int> duringClick;
+    p.OnChanged([&] { duringClick.push_back(list->ExpanderAngle(ti)); });
+    const QPoint expander = list->CellRect(ti, 2).center();
+    list->OnLButtonDown(expander, Qt::NoModifier);
+    list->OnLButtonUp(expander, Qt::NoModifier);
+    ASSERT_FALSE(duringClick.empty());
+    EXPECT_EQ(duringClick.front(), 45);
+    EXPECT_EQ(list->ExpanderAngle(ti), 90);
+}
+
+// Keeps the texts of every progress frame pushed on this thread while it lives.
+class ProgressTexts : public CStatusDisplay {
+public:
+    ProgressTexts() { started = CQNStatusMgr::Start(nullptr, this) != nullptr && StatusRegisterThread(); }
+    ~ProgressTexts() override { StatusUnregisterThread(); }
+    bool Show(const QString&, float) override { return true; }
+    void Hide() override { }
+    bool IsVisible() const override { return false; }
+    void ServiceFromReportingThread() override
+    {
+        if (const ThreadStatusStack* stack = GetThreadProgress())
+            for (const StatusFrame& frame : stack->frames)
+                if (!texts.contains(frame.text))
+                    texts << frame.text;
+    }
+    bool started = false;
+    QStringList texts;
+};
+
+// While the lists and the table take their rows, the progress says so.
+TEST_F(DistanceExplorerPaletteTest, TheListsAndTheTableSayTheyAreUpdating)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorer& p = Show()->Model();
+    ProgressTexts progress;
+    ASSERT_TRUE(progress.started);
+    SearchEverything(p);
+    EXPECT_TRUE(progress.texts.contains(QStringLiteral("Updating search list...")));
+    EXPECT_TRUE(progress.texts.contains(QStringLiteral("Updating distance table...")));
 }
 
 } // namespace

@@ -112,6 +112,33 @@ TEST(DistanceHistogram, StackedBarsInTheElementColoursSavedAtTheAskedSize)
     EXPECT_TRUE(file.readAll().contains("<svg"));
 }
 
+// Bars narrower than two pixels: whether a bar is outlined goes by the bin's width on the axis, not by the whole
+// pixels its left and right edges round to, so a 1.6-pixel bin that starts on a whole pixel is outlined too.
+TEST(DistanceHistogram, NarrowElementBarsAreOutlinedByTheirBinWidth)
+{
+    DistanceSearchRec record = StackedRecord();
+    record.binSize = 0.02f; // 320 pixels of plot over 4 A: 1.6 pixels a bin
+    record.binCount = 200;
+    for (ToListSite& entry : record.toList)
+        entry.histogram.assign(200, 0);
+    // Bin 10 starts 16 pixels into the plot, on a whole pixel, and rounds to one pixel wide.
+    record.toList[0].histogram[10] = 4;
+    const QImage image = RenderHistogramBitmap(record, 420, 310)->ToQImage();
+    // Between the plot's frame and its right half, a row low in the bar: nothing but the bar is drawn there.
+    const int y = 230;
+    int greys = 0;
+    QString row;
+    for (int x = 75; x < 200; ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (p == qRgb(255, 255, 255))
+            continue;
+        row += QStringLiteral("%1:(%2,%3,%4) ").arg(x).arg(qRed(p)).arg(qGreen(p)).arg(qBlue(p));
+        if (qRed(p) == qGreen(p) && qGreen(p) == qBlue(p))
+            ++greys; // the outline's grey
+    }
+    EXPECT_GT(greys, 0) << row.toStdString();
+}
+
 TEST(DistanceHistogram, AnEmptyRangeDrawsNoBarsOrAxes)
 {
     DistanceSearchRec record = StackedRecord();

@@ -7,11 +7,15 @@
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/gdiplus/font.h"
 #include "window/command_group.h"
 #include "window/structure_window_fixture.h"
 
+#include "document_icon_check.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -183,6 +187,29 @@ protected:
         return opened;
     }
 };
+
+// The bonding editor keeps its width and may lose height down to a little over three rows of the list; it wears
+// the icon of its structure's kind of document, and the coordination column its Unicode face.
+TEST_F(EditBondingWindowTest, TheEditorKeepsItsWidthAndWearsItsDocumentsIcon)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Quartz.qndf")), nullptr);
+    {
+        CEditBonding dialog(frame_);
+        EXPECT_EQ(dialog.minimumWidth(), dialog.width());
+        EXPECT_EQ(dialog.maximumWidth(), dialog.width());
+        EXPECT_LT(dialog.minimumHeight(), dialog.height());
+        EXPECT_GT(dialog.maximumHeight(), dialog.height());
+        const int row = dialog.List()->verticalHeader()->defaultSectionSize();
+        EXPECT_GT(dialog.minimumHeight(), 3 * row);
+        EXPECT_TRUE(WearsIcon(dialog, 1001));
+        ASSERT_GT(dialog.List()->rowCount(), 0);
+        const QFont face = dialog.List()->item(0, CEditBondingModel::kCoordination)->font();
+        EXPECT_EQ(face.family(), Gdiplus::InstalledFamilyFor(QStringLiteral("Lucida Sans Unicode")));
+    }
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    CEditBonding molecule(frame_);
+    EXPECT_TRUE(WearsIcon(molecule, 1002));
+}
 
 TEST_F(EditBondingWindowTest, OkWritesTheRowsInOrderAndRebuildsTheBonds)
 {

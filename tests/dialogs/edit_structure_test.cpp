@@ -6,6 +6,7 @@
 #include "core/message.h"
 #include "dialogs/edit_crystal_view.h"
 #include "dialogs/edit_structure_exceptions.h"
+#include "document_icon_check.h"
 #include "modal_dialog_runner.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
@@ -495,6 +496,26 @@ TEST_F(EditStructureWindowTest, FitColumnsWidensTheEditorToItsColumns)
     dialog.FitColumnsButton()->click();
     EXPECT_EQ(dialog.width(), CEditCrystalModel::FitColumnsWidth(before, columns, listWidth, overflow));
     EXPECT_GT(dialog.width(), before);
+}
+
+// Each editor opens at its smallest, grows only in height and wears the icon of the kind of document it edits.
+TEST_F(EditStructureWindowTest, TheEditorsGrowOnlyInHeightAndWearTheirDocumentsIcon)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    {
+        CEditCrystal crystal(frame_);
+        EXPECT_EQ(crystal.minimumSize(), crystal.size());
+        EXPECT_EQ(crystal.maximumWidth(), crystal.width());
+        EXPECT_GT(crystal.maximumHeight(), crystal.height());
+        EXPECT_TRUE(WearsIcon(crystal, 1001));
+    }
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    CEditMolecule molecule(frame_);
+    EXPECT_EQ(molecule.minimumSize(), molecule.size());
+    EXPECT_EQ(molecule.maximumWidth(), molecule.width());
+    EXPECT_GT(molecule.maximumHeight(), molecule.height());
+    EXPECT_TRUE(WearsIcon(molecule, 1002));
+    EXPECT_FALSE(WearsIcon(molecule, 1001));
 }
 
 TEST_F(EditStructureWindowTest, FindSymbolReachesTheEditorInEitherForm)

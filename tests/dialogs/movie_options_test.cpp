@@ -1,6 +1,10 @@
 // The options dialogs of the movie recorders: the AVI compression dialog over the compressors we write, and the
 // object movie options with their checks; and the window's object movie command, which runs the latter.
+#include "core/number_field.h"
 #include "dialogs/avi_compression_view.h"
+#include "dialogs/export_picture_view.h"
+#include "dialogs/illustration.h"
+#include "dialogs/qt_compression_view.h"
 #include "dialogs/qtvr_options_view.h"
 #include "model/structure_rec.h"
 #include "movies/movie_recorder_qtvr.h"
@@ -206,7 +210,12 @@ TEST_F(MovieOptionsTest, TheObjectMovieCommandAsksForItsOptionsAndRecordsTheView
     const int rows = g_pPreferences->VideoNumRows.Get();
     const int columns = g_pPreferences->VideoNumCols.Get();
     const bool opened = RunWithDialog<CQTVROptions>([&] { frame_->OnFrameCommand(CommandIds::kRecordQTVRMovie); },
-        [](CQTVROptions& d) {
+        [this](CQTVROptions& d) {
+            // The options open over the structure window, with the program's sketch of the views in its frame.
+            EXPECT_EQ(d.parentWidget(), frame_);
+            ASSERT_NE(d.Illustration(), nullptr);
+            EXPECT_EQ(d.Illustration()->Picture().size(), QSize(160, 112));
+            EXPECT_EQ(d.Illustration()->parentWidget(), d.IllustrationFrame());
             QLineEdit* columns = d.Edit(CQTVROptionsModel::kColumns);
             columns->setText(QStringLiteral("4"));
             emit columns->textEdited(QStringLiteral("4"));
@@ -235,6 +244,89 @@ TEST_F(MovieOptionsTest, TheObjectMovieCommandAsksForItsOptionsAndRecordsTheView
     g_pPreferences->VideoStartPan.Set(startPan);
     g_pPreferences->VideoNumRows.Set(rows);
     g_pPreferences->VideoNumCols.Set(columns);
+}
+
+// The QuickTime recorder's Options show the codec dialog: Cancel keeps the settings and gives no frame size, OK
+// takes the codec, its quality and the frame rate.
+TEST_F(MovieOptionsTest, TheQuickTimeCodecDialogChoosesTheCodecAndCancelKeepsTheSettings)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CCompressorStateQT* state = GetCompressorStateQT();
+    const QtCompressionSettings before = state->Settings();
+    const float frameRate = g_pPreferences->VideoFrameRate.Get();
+    CMovieRecorderQT recorder(frame_);
+    ASSERT_TRUE(recorder.Open(&frame_->Video().MovieWindow()));
+
+    bool chosen = true;
+    ASSERT_TRUE(RunWithDialog<CQtCompression>([&] { chosen = recorder.ShowCompressionOptions(frame_); },
+        [this](CQtCompression& d) {
+            EXPECT_EQ(d.parentWidget(), frame_);
+            d.Codecs()->setCurrentIndex(1);
+            d.reject();
+        }));
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(state->Settings().codec, before.codec);
+
+    ASSERT_TRUE(RunWithDialog<CQtCompression>([&] { chosen = recorder.ShowCompressionOptions(frame_); },
+        [](CQtCompression& d) {
+            EXPECT_EQ(d.Codecs()->currentText(), "Animation");
+            EXPECT_TRUE(d.KeyFrameEdit()->isEnabled());
+            d.Codecs()->setCurrentIndex(1);
+            EXPECT_EQ(d.Codecs()->currentText(), "Photo - JPEG");
+            EXPECT_FALSE(d.KeyFrameEdit()->isEnabled()) << "every JPEG frame is whole";
+            d.Qualities()->setCurrentIndex(4);
+            d.FrameRateEdit()->setText(QStringLiteral("15"));
+            emit d.FrameRateEdit()->textEdited(QStringLiteral("15"));
+            d.OkButton()->click();
+        }));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(state->Settings().codec, kQtCodecPhotoJpeg);
+    EXPECT_EQ(state->Settings().spatialQuality, 1023);
+    EXPECT_EQ(g_pPreferences->VideoFrameRate.Get(), 15.0f);
+    EXPECT_EQ(state->frameDuration_, 40);
+    EXPECT_GT(recorder.GetFrameSize(), 0);
+
+    state->Take(before);
+    g_pPreferences->VideoFrameRate.Set(frameRate);
+    state->SyncSettings();
+}
+
+// A typed frame rate outside its range is refused on OK and the dialog stays open.
+TEST(QtCompressionModel, OkChecksTheTypedFrameRate)
+{
+    CQtCompressionModel model;
+    model.Load(QtCompressionSettings{kQtCodecAnimation, 600, 12.0f, 12});
+    EXPECT_EQ(model.Codec(), 0);
+    EXPECT_EQ(model.Quality(), 2) << "600 is nearest the normal level";
+    std::vector<uint32_t> alerts;
+    CNumberFieldBase::SetAlertSink([&](CQNException& e) { alerts.push_back(e.StringId()); });
+    model.FrameRateEdit().OnKeyDown('0');
+    model.FrameRateEdit().OnTextTyped(QStringLiteral("5000"));
+    EXPECT_FALSE(model.Validate());
+    CNumberFieldBase::SetAlertSink({});
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(model.Accept().frameRate, 12.0f);
+}
+
+// The picture export dialog shows its sketch of a picture beside the image size and beside the output size.
+TEST_F(MovieOptionsTest, ThePictureExportDialogShowsItsIllustrations)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CExportPicture dialog(frame_);
+    for (int which = 0; which < 2; ++which) {
+        CIllustration* picture = dialog.Picture(which);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Picture().size(), QSize(64, 48));
+        EXPECT_EQ(picture->size(), QSize(64, 48));
+        // Drawn on white, with the program's own drawing on it.
+        const QImage shown = picture->grab().toImage();
+        EXPECT_EQ(shown.pixel(0, shown.height() - 1), 0xFFFFFFFFu);
+        int inked = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                inked += shown.pixel(x, y) != 0xFFFFFFFFu;
+        EXPECT_GT(inked, 200);
+    }
 }
 
 } // namespace

@@ -81,6 +81,18 @@ TEST_F(PlotRangeTest, AMinimumAboveItsMaximumIsTakenBackAndApplyChangesTheStruct
     EXPECT_GT(s->numAtoms, atoms);
 }
 
+// A palette made anew starts with the focus on the x minimum.
+TEST_F(PlotRangeTest, ANewPaletteStartsOnTheXMinimum)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    delete CPlotRangeView::Instance();
+    CPlotRangeView* view = CPlotRangeView::ShowPalette();
+    ASSERT_NE(view, nullptr);
+    view->Model().RefreshTarget();
+    ASSERT_TRUE(view->Edit(0)->isEnabled());
+    EXPECT_EQ(view->focusWidget(), view->Edit(0));
+}
+
 TEST_F(PlotRangeTest, AMoleculeOffersNothing)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);

@@ -1,5 +1,6 @@
 // The plot size dialog: units conversions and ranges, the remembered units, and OK resizing the picture of the
 // structure window it was opened from.
+#include "core/number_field.h"
 #include "dialogs/plot_size_view.h"
 #include "model/structure_rec.h"
 #include "window/graphics_pane.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,29 @@ TEST_F(PlotSizeTest, OkResizesThePictureAndTheUnitsAreOfferedAgain)
     CPlotSize again(frame_);
     EXPECT_EQ(again.HeightUnits()->GetSelectedID(), kUnitsCentimetres);
     CPlotSizeModel::Remember() = {};
+}
+
+// A size typed but not yet taken by the edit is checked on OK: out of range, it is refused with the edit's alert
+// and the dialog stays open with the window unchanged.
+TEST_F(PlotSizeTest, OkRefusesATypedSizeOutOfRange)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CPlotSizeModel::Remember() = {};
+    const CQNRect before = frame_->GetGraphicsPane()->GetImageRect();
+    std::vector<uint32_t> alerts;
+    CNumberFieldBase::SetAlertSink([&](CQNException& e) { alerts.push_back(e.StringId()); });
+    CPlotSize dialog(frame_);
+    dialog.show();
+    dialog.WidthEdit()->selectAll();
+    QTest::keyClicks(dialog.WidthEdit(), QStringLiteral("20"));
+    dialog.OkButton()->click();
+    QApplication::processEvents();
+    CNumberFieldBase::SetAlertSink({});
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(frame_->GetGraphicsPane()->GetImageRect().IntForm().Width, before.IntForm().Width);
+    EXPECT_EQ(dialog.Model().WidthEdit().GetValue(), float(before.IntForm().Width));
 }
 
 } // namespace

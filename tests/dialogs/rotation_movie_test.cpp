@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/qn_app.h"
 #include "dialogs/plot_size_model.h"
+#include "dialogs/qt_compression_view.h"
 #include "dialogs/rotation_movie_view.h"
 #include "model/structure_rec.h"
 #include "movies/movie_recorder_avi.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,30 @@ TEST_F(RotationMovieTest, TheCommandRecordsAFullTurnThatTheMovieToolsRead)
     EXPECT_EQ(ProbeVideoStream(path, QStringLiteral("nb_read_frames")), "12");
     const CQNRect view = frame_->GetImageRect();
     EXPECT_EQ(ProbeVideoStream(path, QStringLiteral("width")), QString::number(view.IntForm().Width));
+}
+
+// For a QuickTime movie the Options button shows the codec dialog, over the rotation movie dialog.
+TEST_F(RotationMovieTest, TheOptionsOfAQuickTimeMovieShowTheCodecDialog)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    MovieSettings settings(36, 12);
+    g_pPreferences->VideoType.Set(QNTypes::VideoType(kMovieTypeQT));
+    bool codecDialog = false;
+    const bool opened
+        = RunGroupWithDialog<CRotationMovie>(frame_, CRotationMovieModel::kCommand, [&](CRotationMovie& d) {
+              ASSERT_TRUE(d.OptionsButton()->isEnabled());
+              QTimer::singleShot(0, [&] {
+                  auto* codecs = dynamic_cast<CQtCompression*>(QApplication::activeModalWidget());
+                  codecDialog = codecs && codecs->parentWidget() == &d;
+                  if (codecs)
+                      codecs->reject();
+              });
+              d.OptionsButton()->click();
+              EXPECT_TRUE(d.isVisible()) << "a cancelled codec choice leaves the movie dialog open";
+              d.reject();
+          });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(codecDialog);
 }
 
 TEST_F(RotationMovieTest, ClosingTheWindowWhileItRecordsAbandonsTheMovie)

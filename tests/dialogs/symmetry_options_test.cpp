@@ -120,6 +120,27 @@ TEST(SymmetryOptionsModel, GEPsAreEditedCellByCellAndMakeTheGroup)
     EXPECT_EQ(operators.size(), 2u);
 }
 
+// The dialog opens on where the symmetry is defined: the symbol, or for a group built from GEPs the lattice
+// type. It opens at its smallest and grows only in height.
+TEST(SymmetryOptionsDialog, OpensOnWhereTheSymmetryIsDefinedAndGrowsOnlyInHeight)
+{
+    SymmetrySettingsRec bySymbol = SettingsOf("P 21/c");
+    CSymmOptions symbolOptions(bySymbol, nullptr);
+    EXPECT_EQ(symbolOptions.focusWidget(), symbolOptions.SymbolEdit());
+    EXPECT_EQ(symbolOptions.minimumSize(), symbolOptions.size());
+    EXPECT_EQ(symbolOptions.maximumWidth(), symbolOptions.width());
+    EXPECT_GT(symbolOptions.maximumHeight(), symbolOptions.height());
+
+    CSymmOptionsModel model;
+    model.Load(SettingsOf("P 1"));
+    model.SetBySymbol(false);
+    SymmetrySettingsRec byGEPs;
+    model.Accept(byGEPs);
+    ASSERT_FALSE(byGEPs.group.IsFromTable());
+    CSymmOptions gepOptions(byGEPs, nullptr);
+    EXPECT_EQ(gepOptions.focusWidget(), gepOptions.LatticeCombo());
+}
+
 TEST(SymmetryOptionsDialog, WriteToLogSendsEveryGEPBetweenEmptyLines)
 {
     SymmetrySettingsRec settings = SettingsOf("P 21/c");

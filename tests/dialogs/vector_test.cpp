@@ -169,9 +169,15 @@ TEST_F(VectorTest, EditingShowsTheSelectedVectorAndChangesOnlyTheSelectedOnesOnO
         EXPECT_TRUE(dialog.ThroughRadio()->isChecked());
         dialog.reject();
     }));
-    // Opening and cancelling leave the preferred colour and style.
-    EXPECT_EQ(g_pPreferences->VectorColor.Get(), CColor(0xFF102030u));
-    EXPECT_EQ(int(g_pPreferences->VectorStyle.Get()), CVectorModel::kStyleOutward);
+    // Opening the dialog on a vector makes its colour and style the preferred ones and its indices the values
+    // offered, even when the dialog is cancelled: the next vector defined starts from them.
+    EXPECT_EQ(g_pPreferences->VectorColor.Get(), CColor(0xFF00FF00u));
+    EXPECT_EQ(int(g_pPreferences->VectorStyle.Get()), CVectorModel::kStyleThrough);
+    ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, CVectorModel::kDefineCommand, [](CDefVector& dialog) {
+        EXPECT_EQ(dialog.IndexEdit(0)->text(), "3.00");
+        EXPECT_EQ(dialog.ColourButton()->GetColor(), CColor(0xFF00FF00u));
+        dialog.reject();
+    }));
 
     ASSERT_TRUE(RunGroupWithDialog<CEditVector>(frame_, CVectorModel::kEditCommand, [](CEditVector& dialog) {
         TypeComponent(dialog.IndexEdit(1), "1");

@@ -4,6 +4,7 @@
 
 #include "movies/movie_recorder.h"
 #include "movies/movie_recorder_avi.h"
+#include "movies/movie_recorder_qt.h"
 #include "movies/movie_recorder_qtvr.h"
 #include "movies/video_controller.h"
 #include "prefs/preferences.h"
@@ -109,6 +110,48 @@ TEST_F(MovieFiles, QuickTimeMovieIsLosslessAnimationAtTimeScale600)
     const auto loop = std::find_if(atoms.begin(), atoms.end(), [](auto& a) { return a.path == "moov/udta/LOOP"; });
     ASSERT_NE(loop, atoms.end());
     EXPECT_EQ(ReadBE32(loop->payload, 0), 1u); // back and forth
+}
+
+// The codec the codec dialog chose writes the movie: Photo JPEG frames, every one whole.
+TEST_F(MovieFiles, QuickTimeMovieInPhotoJpegAfterTheCodecDialogChoseIt)
+{
+    CCompressorStateQT* state = GetCompressorStateQT();
+    const QtCompressionSettings before = state->Settings();
+    CMovieRecorderQT::CodecDialogRunner() = [](QtCompressionSettings& settings, QWidget*) {
+        settings.codec = kQtCodecPhotoJpeg;
+        settings.spatialQuality = 768;
+        return true;
+    };
+    const Recording movie
+        = RecordRotation(kMovieTypeQT, 4, [](CMovieRecorder& r) { EXPECT_TRUE(r.ShowCompressionOptions(nullptr)); });
+    CMovieRecorderQT::CodecDialogRunner() = {};
+    state->Take(before);
+    EXPECT_EQ(ProbeField(movie.path, QStringLiteral("codec_name")), QStringLiteral("mjpeg"));
+    EXPECT_EQ(ProbeField(movie.path, QStringLiteral("nb_read_frames"), true), QStringLiteral("4"));
+}
+
+// Cancel in the codec dialog gives no frame size and leaves the settings as they were.
+TEST_F(MovieFiles, TheCodecDialogsCancelChangesNothing)
+{
+    CCompressorStateQT* state = GetCompressorStateQT();
+    const QtCompressionSettings before = state->Settings();
+    FakeMovieWindow window(320, 240);
+    CMovieRecorderQT recorder(nullptr);
+    ASSERT_TRUE(recorder.Open(&window));
+    bool asked = false;
+    CMovieRecorderQT::CodecDialogRunner() = [&](QtCompressionSettings& settings, QWidget*) {
+        asked = true;
+        settings.codec = kQtCodecPhotoJpeg;
+        settings.frameRate = 5;
+        return false;
+    };
+    EXPECT_EQ(recorder.ConfigureCompression(true, nullptr), 0);
+    EXPECT_FALSE(recorder.ShowCompressionOptions(nullptr));
+    CMovieRecorderQT::CodecDialogRunner() = {};
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(state->Settings().codec, before.codec);
+    EXPECT_EQ(state->Settings().frameRate, before.frameRate);
+    EXPECT_GT(recorder.ConfigureCompression(false, nullptr), 0);
 }
 
 TEST_F(MovieFiles, LoopUserDataFollowsThePlaybackOptions)

@@ -1,16 +1,18 @@
 // Draws the toolbar's bitmaps into resources/bitmaps/<id>.png: one picture per tool image id (40 x 32 pixels,
 // transparent outside the drawing), the drop arrows (2006, 2007 for list buttons), the chevron (2009), the
-// dialogs' help button (2013), the five frames of the zap (2015 to 2019) and the show-more toggle (3008, 3010). Run it
-// again after changing a picture; the PNG files are kept in the repository.
+// dialogs' help button (2013), the advanced-settings button's two states (3008, 3010), the five frames of the
+// zap (2015 to 2019), and the dialogs' illustrations on white: the picture export's sketch of a picture with its width
+// and height (2005, 64 x 48) and the object movie options' sketch of the views around a structure, the pan ring and the
+// tilt arc (3020, 160 x 112). Run it again after changing a picture; the PNG files are kept in the repository.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 
 #include <cmath>
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -133,6 +135,136 @@ bool DrawSpecial(QPainter& p, int id, const QRectF& r)
     }
 }
 
+const QColor kInk(60, 70, 90);
+const QColor kArrow(46, 104, 170);
+
+void DrawAtom(QPainter& p, QPointF centre, qreal radius, QColor colour)
+{
+    QRadialGradient shade(centre - QPointF(radius * 0.35, radius * 0.35), radius * 1.3);
+    shade.setColorAt(0.0, Qt::white);
+    shade.setColorAt(0.35, colour);
+    shade.setColorAt(1.0, colour.darker(240));
+    p.setPen(QPen(colour.darker(300), 0.8));
+    p.setBrush(shade);
+    p.drawEllipse(centre, radius, radius);
+}
+
+// A filled arrow head at `tip`, pointing along `direction` (any length).
+void ArrowHead(QPainter& p, QPointF tip, QPointF direction, qreal size)
+{
+    const qreal length = std::hypot(direction.x(), direction.y());
+    if (length <= 0)
+        return;
+    const QPointF along = direction / length * size;
+    const QPointF across(-along.y() * 0.5, along.x() * 0.5);
+    QPainterPath head;
+    head.moveTo(tip);
+    head.lineTo(tip - along + across);
+    head.lineTo(tip - along - across);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kArrow);
+    p.drawPath(head);
+}
+
+// A dimension line between two points with an arrow head at each end.
+void Dimension(QPainter& p, QPointF from, QPointF to)
+{
+    p.setPen(QPen(kArrow, 1.2));
+    p.drawLine(from, to);
+    ArrowHead(p, from, from - to, 4);
+    ArrowHead(p, to, to - from, 4);
+}
+
+// The picture with its width along the top and its height along the right side.
+QImage PictureSize()
+{
+    QImage image(64, 48, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF picture(6.5, 12.5, 42, 30);
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(QColor(232, 238, 246));
+    p.drawRect(picture);
+    // A few bonded atoms stand for the structure in the picture.
+    const QPointF a(picture.left() + 11, picture.bottom() - 9), b(picture.center().x() + 1, picture.top() + 9),
+        c(picture.right() - 9, picture.bottom() - 11);
+    p.setPen(QPen(QColor(90, 90, 100), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(a, b);
+    p.drawLine(b, c);
+    DrawAtom(p, a, 4.5, QColor(40, 110, 210));
+    DrawAtom(p, c, 4, QColor(40, 170, 90));
+    DrawAtom(p, b, 5.5, QColor(215, 60, 50));
+    Dimension(p, QPointF(picture.left(), 5), QPointF(picture.right(), 5));
+    Dimension(p, QPointF(picture.right() + 7, picture.top()), QPointF(picture.right() + 7, picture.bottom()));
+    return image;
+}
+
+// The structure in the middle, the ring of pan views about it and the arc of tilt views over it.
+QImage ObjectViews()
+{
+    QImage image(160, 112, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(80, 60);
+
+    // The pan: a ring of views seen slightly from above, the back half behind the structure.
+    const QRectF ring(centre.x() - 62, centre.y() + 4, 124, 34);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kArrow.lighter(150), 1.4, Qt::DashLine));
+    p.drawArc(ring, 0, 180 * 16);
+
+    // The structure: a small cluster of bonded atoms.
+    const QPointF atoms[]
+        = {centre + QPointF(-14, 8), centre + QPointF(0, -10), centre + QPointF(15, 6), centre + QPointF(2, 14)};
+    p.setPen(QPen(QColor(90, 90, 100), 3, Qt::SolidLine, Qt::RoundCap));
+    for (const QPointF& atom : atoms)
+        if (&atom != &atoms[1])
+            p.drawLine(atoms[1], atom);
+    DrawAtom(p, atoms[0], 8, QColor(40, 110, 210));
+    DrawAtom(p, atoms[2], 7.5, QColor(40, 170, 90));
+    DrawAtom(p, atoms[3], 7, QColor(40, 110, 210));
+    DrawAtom(p, atoms[1], 10, QColor(215, 60, 50));
+
+    // The front half of the ring, with the turn's arrow and the views on it.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kArrow, 1.6));
+    p.drawArc(ring, 180 * 16, 180 * 16);
+    const double turn = 300.0 * M_PI / 180.0;
+    const QPointF tip(
+        ring.center().x() + ring.width() / 2 * std::cos(turn), ring.center().y() - ring.height() / 2 * std::sin(turn));
+    ArrowHead(p, tip, QPointF(std::sin(turn) * ring.width(), std::cos(turn) * ring.height()), 7);
+    for (const int degrees : {200, 240, 270, 340}) {
+        const double angle = degrees * M_PI / 180.0;
+        const QPointF view(ring.center().x() + ring.width() / 2 * std::cos(angle),
+            ring.center().y() - ring.height() / 2 * std::sin(angle));
+        p.setPen(QPen(kInk, 1));
+        p.setBrush(QColor(250, 214, 120));
+        p.drawRect(QRectF(view - QPointF(3, 2.5), QSizeF(6, 5)));
+    }
+
+    // The tilt: an arc over the structure from the side, with its arrow.
+    const QRectF arc(centre.x() - 44, centre.y() - 48, 88, 88);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kArrow, 1.6));
+    p.drawArc(arc, 35 * 16, 110 * 16);
+    const double end = 145.0 * M_PI / 180.0;
+    const QPointF top(
+        arc.center().x() + arc.width() / 2 * std::cos(end), arc.center().y() - arc.height() / 2 * std::sin(end));
+    ArrowHead(p, top, QPointF(-std::sin(end), -std::cos(end)), 7);
+    for (const int degrees : {60, 90, 120}) {
+        const double angle = degrees * M_PI / 180.0;
+        const QPointF view(arc.center().x() + arc.width() / 2 * std::cos(angle),
+            arc.center().y() - arc.height() / 2 * std::sin(angle));
+        p.setPen(QPen(kInk, 1));
+        p.setBrush(QColor(250, 214, 120));
+        p.drawRect(QRectF(view - QPointF(3, 2.5), QSizeF(6, 5)));
+    }
+    return image;
+}
+
 bool Save(const QImage& image, const QDir& folder, int id)
 {
     const QString path = folder.filePath(QStringLiteral("%1.png").arg(id));
@@ -174,24 +306,6 @@ int main(int argc, char** argv)
         ok = Save(image, folder, art.id) && ok;
     }
 
-    // The latching button that shows or hides the more detailed part of a dialog: a chevron pointing down while
-    // that part is hidden (3008), up while it is shown (3010).
-    for (const auto& [id, down] : {std::pair{3008, true}, std::pair{3010, false}}) {
-        QImage toggle(16, 16, QImage::Format_ARGB32);
-        toggle.fill(Qt::transparent);
-        QPainter p(&toggle);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(40, 40, 40), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        for (const double y : {4.5, 9.0}) {
-            const double tip = down ? y + 3 : y;
-            const double ends = down ? y : y + 3;
-            p.drawLine(QPointF(4, ends), QPointF(8, tip));
-            p.drawLine(QPointF(8, tip), QPointF(12, ends));
-        }
-        p.end();
-        ok = Save(toggle, folder, id) && ok;
-    }
-
     QImage arrow(7, 4, QImage::Format_ARGB32); // the drop arrow
     arrow.fill(Qt::transparent);
     for (int row = 0; row < 4; ++row)
@@ -211,6 +325,25 @@ int main(int argc, char** argv)
         }
     }
     ok = Save(chevron, folder, 2009) && ok;
+
+    // The latching button that shows and hides a dialog's advanced settings: two chevrons pointing down while
+    // they are hidden (3008), up while they are shown (3010).
+    for (const bool shown : {false, true}) {
+        QImage expander(16, 16, QImage::Format_ARGB32);
+        expander.fill(Qt::transparent);
+        {
+            QPainter p(&expander);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(40, 40, 40), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            for (const double y : {3.5, 8.0}) {
+                const double tip = shown ? y : y + 3.5;
+                const double ends = shown ? y + 3.5 : y;
+                p.drawLine(QPointF(4, ends), QPointF(8, tip));
+                p.drawLine(QPointF(8, tip), QPointF(12, ends));
+            }
+        }
+        ok = Save(expander, folder, shown ? 3010 : 3008) && ok;
+    }
 
     QImage listArrow(7, 4, QImage::Format_ARGB32); // the drop arrow of list buttons
     listArrow.fill(Qt::transparent);
@@ -260,5 +393,8 @@ int main(int argc, char** argv)
         p.end();
         ok = Save(zap, folder, 2015 + frame) && ok;
     }
+
+    ok = Save(PictureSize(), folder, 2005) && ok;
+    ok = Save(ObjectViews(), folder, 3020) && ok;
     return ok ? 0 : 1;
 }
