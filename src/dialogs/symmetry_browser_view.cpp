@@ -1,7 +1,9 @@
 #include "dialogs/symmetry_browser_view.h"
 
+#include "app/doc_kind.h"
 #include "core/core_exceptions.h"
 #include "core_ui/window_utils.h"
+#include "dialogs/document_icon.h"
 #include "dialogs/group_info_pane.h"
 #include "dialogs/palette_window.h"
 #include "dialogs/symbol_layout.h"
@@ -120,6 +122,8 @@ CSymBrowser::CSymBrowser(const SpaceGroupChoiceRec& choice, const std::array<flo
         move(place.left, place.top);
     }
     SetInfoShown(!g_pPreferences || g_pPreferences->SymmetryBrowserShowInfo.Get());
+    // The browser chooses a crystal's group, so it wears the crystal document's icon.
+    SetDocumentIcon(this, DocKind::kCrystal);
     connect(infoToggle_, &QToolButton::clicked, this, [this](bool on) { SetInfoShown(on); });
 
     connect(SystemList(), &QListWidget::currentRowChanged, this, [this] {

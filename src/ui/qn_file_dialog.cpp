@@ -242,7 +242,8 @@ int CQNFileDialog::DoModal()
     QString folder = QFileInfo(chosen).path();
     if ((!open_ || Exists(chosen)) && IsDirectory(folder)) {
         CUtils::CanonicalizePath(folder);
-        store->LastVisitedFolder.Set(folder);
+        if (!(flags & OFN_DONTADDTORECENT))
+            store->LastVisitedFolder.Set(folder);
         CPrefValue::CMutexLock hold(store->LastFileType);
         auto& choices = store->LastFileType.Items();
         const auto found = std::find_if(

@@ -120,8 +120,9 @@ bool CFrameTransferCommands::TransferToSibling(uint32_t command)
     QString executable = FindSiblingExecutable(*sibling, stored->Get());
     if (executable.isEmpty()
         && CQNXFilePrismetXferFind(kExceptionQuestion, 0, 71, qUtf16Printable(name)).ReportException()) {
-        CQNFileDialog dialog(true, QString(), executableName, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
-            SiblingProgramFilter(*sibling), host_.DialogParent());
+        CQNFileDialog dialog(true, QString(), executableName,
+            OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_DONTADDTORECENT, SiblingProgramFilter(*sibling),
+            host_.DialogParent());
         dialog.title
             = FormatString(LoadResString(kStrLocateProgram), qUtf16Printable(name), qUtf16Printable(executableName));
         if (dialog.DoModal() == IDOK) {

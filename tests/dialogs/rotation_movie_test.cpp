@@ -1,10 +1,13 @@
 // The rotation movie dialog: what it opens with, the frame rate that follows the frames and the duration, and the
 // window's command recording a full turn into a movie file.
+#include "app/main_frame.h"
 #include "app/qn_app.h"
+#include "dialogs/plot_size_model.h"
 #include "dialogs/qt_compression_view.h"
 #include "dialogs/rotation_movie_view.h"
 #include "model/structure_rec.h"
 #include "movies/movie_recorder_avi.h"
+#include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "ui/qn_file_dialog.h"
 #include "window/structure_window_fixture.h"
@@ -229,6 +232,40 @@ TEST_F(RotationMovieTest, ClosingTheWindowWhileItRecordsAbandonsTheMovie)
         QApplication::processEvents();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(CQNApp::IsDirectOpen(), busy);
+}
+
+// The window's own state of a frame command, the product's filter out of the way.
+bool FrameEnables(CGraphicsWnd* frame, uint32_t id)
+{
+    CCmdUI ui(id);
+    frame->UpdateOwnFrameCommand(&ui);
+    return ui.Enabled();
+}
+
+TEST_F(RotationMovieTest, TheWindowKeepsItsSizeWhileItRecords)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    MovieSettings settings(6, 12);
+    QTemporaryDir folder;
+    AnswerFileDialogsWith(folder.filePath(QStringLiteral("sized.avi")));
+    const uint32_t sizing[] = {CWinQNMainFrame::kCmdMinimise, CWinQNMainFrame::kCmdMaximise};
+    for (uint32_t id : sizing)
+        EXPECT_TRUE(FrameEnables(frame_, id)) << id;
+    EXPECT_TRUE(GroupEnables(frame_, CPlotSizeModel::kCommand));
+
+    const bool opened = RunGroupWithDialog<CRotationMovie>(
+        frame_, CRotationMovieModel::kCommand, [](CRotationMovie& d) { d.OkButton()->click(); });
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(frame_->IsRecordingMovie());
+    for (uint32_t id : sizing)
+        EXPECT_FALSE(FrameEnables(frame_, id)) << id;
+    EXPECT_FALSE(GroupEnables(frame_, CPlotSizeModel::kCommand));
+
+    RunRecordingToItsEnd(frame_);
+    ASSERT_FALSE(frame_->IsRecordingMovie());
+    for (uint32_t id : sizing)
+        EXPECT_TRUE(FrameEnables(frame_, id)) << id;
+    EXPECT_TRUE(GroupEnables(frame_, CPlotSizeModel::kCommand));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "spacegroup/spacegroup_table.h"
 #include "window/structure_window_fixture.h"
 
+#include "document_icon_check.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QIcon>
@@ -304,6 +306,9 @@ TEST_F(SymBrowserWindowTest, AGroupChosenInTheBrowserBecomesTheCrystalEditors)
         if (!browser)
             return;
         opened = true;
+        // Its own icon, not one it would show for its parent editor's.
+        EXPECT_TRUE(browser->testAttribute(Qt::WA_SetWindowIcon));
+        EXPECT_TRUE(WearsIcon(*browser, 1001));
         // The editor's group is selected when the browser opens.
         EXPECT_EQ(browser->SystemList()->currentItem()->text(), "Tetragonal");
         EXPECT_EQ(browser->GroupList()->currentItem()->text(), "P 42/m n m");

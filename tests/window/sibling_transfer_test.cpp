@@ -5,6 +5,7 @@
 #include "model/orientation.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "prefs/preference_store.h"
 #include "prefs/preferences.h"
 #include "question_answerer.h"
 #include "scoped_preferences.h"
@@ -189,8 +190,11 @@ TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasI
         EXPECT_EQ(yes.types.size(), 2) << "the question, then the no-program message";
 
         choice = bin_ + QStringLiteral("/DevER");
+        const QString lastFolder = g_pPreferenceStore->LastVisitedFolder.Get();
         EXPECT_TRUE(frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle));
         EXPECT_EQ(g_pPreferences->HelperAppSinglePath.Get(), choice);
+        // Finding a program is no visit to its folder: the next file dialog starts where it did before.
+        EXPECT_EQ(g_pPreferenceStore->LastVisitedFolder.Get(), lastFolder);
         EXPECT_EQ(yes.types.size(), 3);
     }
     CQNFileDialog::SetRunner(previous);
