@@ -1,9 +1,9 @@
 #include "dialogs/symmetry_browser_view.h"
 
 #include "app/doc_kind.h"
+#include "app/document_icon.h"
 #include "core/core_exceptions.h"
 #include "core_ui/window_utils.h"
-#include "dialogs/document_icon.h"
 #include "dialogs/group_info_pane.h"
 #include "dialogs/palette_window.h"
 #include "dialogs/symbol_layout.h"
