@@ -2,9 +2,9 @@
 // each bring the window back with its menu bar, status line, toolbar and sidebar as they were.
 #include "app/full_screen_menu_wnd.h"
 #include "app/qn_app.h"
+#include "app/win_qn_app.h"
 #include "core/app_messages.h"
 #include "core/message.h"
-#include "app/win_qn_app.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "poll_while_modal.h"
