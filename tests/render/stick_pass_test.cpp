@@ -127,7 +127,7 @@ TEST_F(StickPassTest, SticksJointsAndUnbondedAtomsAsTheStickRulesSay)
 }
 
 // The joint's look follows the first bond specification naming its element: a rendered cylinder gives a shaded
-// sphere in the specification's colour, the dual-band one the atom's own colour, a line no joint at all.
+// sphere in the bond specification's colour, the dual-band one the atom's own colour, a line no joint at all.
 TEST_F(StickPassTest, TheJointTakesItsLookFromTheBondSpecification)
 {
     struct Case {
