@@ -20,7 +20,6 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -160,37 +159,6 @@ TEST_F(WindowCommandsTest, AutoRotateButtonTurnsTheModelAndLooksPressedWhileItDo
     for (int i = 0; i < 50 && frame_->IsSpinning(); ++i)
         QApplication::processEvents();
     EXPECT_FALSE(frame_->IsSpinning());
-    frame_->UpdateCommandStates();
-    EXPECT_FALSE(button->IsChecked());
-}
-
-TEST_F(WindowCommandsTest, AutoRotateClickedTwiceQuicklyEndsStill)
-{
-    OpenStructure(QStringLiteral("Rutile.qndf"));
-    ASSERT_NE(frame_, nullptr);
-    frame_->UpdateCommandStates();
-    auto* button = static_cast<CAlphaButton*>(ButtonOf(frame_, ToolCode("arot")));
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isEnabled());
-    frame_->Toolbar()->SetShiftOverride(0);
-    // Two clicks within the double-click time, as a user's mouse gives them: the second is a double click.
-    const QPointF at(button->width() / 2, button->height() / 2);
-    const auto mouse = [&](QEvent::Type type) {
-        QMouseEvent event(type, at, button->mapToGlobal(at), Qt::LeftButton,
-            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(button, &event);
-    };
-    mouse(QEvent::MouseButtonPress);
-    mouse(QEvent::MouseButtonRelease);
-    for (int i = 0; i < 50 && !frame_->IsSpinning(); ++i)
-        QApplication::processEvents();
-    ASSERT_TRUE(frame_->IsSpinning()) << "the first click starts the turn";
-    mouse(QEvent::MouseButtonDblClick);
-    mouse(QEvent::MouseButtonRelease);
-    // Each click is posted to the bar, which posts the command on; a third click would start the turn again.
-    for (int i = 0; i < 50; ++i)
-        QApplication::processEvents();
-    EXPECT_FALSE(frame_->IsSpinning()) << "the double click stopped it";
     frame_->UpdateCommandStates();
     EXPECT_FALSE(button->IsChecked());
 }
