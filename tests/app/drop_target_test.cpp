@@ -128,7 +128,7 @@ TEST_F(DropTest, GoingOnPastTheQuestionOpensEveryFileOfAFolder)
     CWinQNMainFrame frame;
     StderrCapture capture;
     ASSERT_TRUE(DragAndDrop(frame, {root + "/big"}));
-    EXPECT_EQ(capture.Take().count(QStringLiteral("Opening Many Files")), 1);
+    EXPECT_EQ(capture.Take().count(QStringLiteral("You are about to open")), 1);
     opened.sort();
     EXPECT_EQ(opened, big);
 }

@@ -731,8 +731,10 @@ TEST_F(StructureWindowTest, AWindowTiledIntoATallColumnKeepsTheWholeModelInView)
     ASSERT_TRUE(clearOfTheSides()) << "the fitted model is whole before the tiling";
     const float scale = structure->plotScale;
 
-    // The column a tiling of two windows gives on a 1600 by 1200 desktop.
-    frame->resize(795, 1169);
+    // The column a tiling of two windows gives on the screen (a window is kept on the work area, so the column must
+    // fit it: 795 by 1169 on a 1600 by 1200 desktop).
+    const QRect desktop = frame->screen()->availableGeometry();
+    frame->resize(desktop.width() / 2 - 5, desktop.height() - 31);
     ASSERT_TRUE(WaitFor(still));
     QApplication::processEvents();
     const CQNRect after = frame->GetImageRect();
