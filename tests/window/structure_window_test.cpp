@@ -721,7 +721,7 @@ TEST_F(StructureWindowTest, AWindowTiledIntoATallColumnKeepsTheWholeModelInView)
     };
 
     // As a document opens in a new window: landscape, the model fitted to the view.
-    frame->resize(640, 480);
+    frame->resize(480, 360);
     ASSERT_TRUE(WaitFor(still));
     AutoScaleStructure(structure, true, true, true);
     pane->SetForceRender();
@@ -731,8 +731,8 @@ TEST_F(StructureWindowTest, AWindowTiledIntoATallColumnKeepsTheWholeModelInView)
     ASSERT_TRUE(clearOfTheSides()) << "the fitted model is whole before the tiling";
     const float scale = structure->plotScale;
 
-    // The column a tiling of two windows gives on the screen (a window is kept on the work area, so the column must
-    // fit it: 795 by 1169 on a 1600 by 1200 desktop).
+    // The column a tiling of two windows gives on the screen (795 by 1169 on a 1600 by 1200 desktop): a window is
+    // kept on the work area, so the column must fit the test's screen.
     const QRect desktop = frame->screen()->availableGeometry();
     frame->resize(desktop.width() / 2 - 5, desktop.height() - 31);
     ASSERT_TRUE(WaitFor(still));
