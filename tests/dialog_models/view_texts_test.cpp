@@ -23,6 +23,7 @@
 #include "dialogs/plot_scale_view.h"
 #include "dialogs/plot_size_view.h"
 #include "dialogs/polyhedron_generation_view.h"
+#include "dialogs/qt_compression_view.h"
 #include "dialogs/qtvr_options_view.h"
 #include "dialogs/rotation_movie_view.h"
 #include "dialogs/selection_coordinates_view.h"
@@ -79,6 +80,7 @@ const std::vector<ViewTexts>& AllViews()
         TextsOf<CPlotScale>("plot_scale_view.h"),
         TextsOf<CPlotSize>("plot_size_view.h"),
         TextsOf<CGenPolyhedron>("polyhedron_generation_view.h"),
+        TextsOf<CQtCompression>("qt_compression_view.h"),
         TextsOf<CQTVROptions>("qtvr_options_view.h"),
         TextsOf<CRotationMovie>("rotation_movie_view.h"),
         TextsOf<CEditSelCoords>("selection_coordinates_view.h"),
