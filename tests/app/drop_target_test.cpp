@@ -64,6 +64,20 @@ protected:
         return true;
     }
 
+    // Copies of the quartz document named root + prefix + a two-digit number, in order; the list stops at the first
+    // copy that fails.
+    QStringList CopiesOfQuartz(const QString& prefix, int count) const
+    {
+        QStringList copies;
+        for (int i = 0; i < count; ++i) {
+            const QString path = root + prefix + QStringLiteral("%1.qndf").arg(i, 2, 10, QLatin1Char('0'));
+            if (!QFile::copy(root + "/set/Quartz.qndf", path))
+                break;
+            copies.append(path);
+        }
+        return copies;
+    }
+
     CWinQNApp* app = CWinQNApp::Instance();
     QTemporaryDir dir;
     QString root;
@@ -95,12 +109,8 @@ TEST_F(DropTest, ALinkOpensItsTargetAndUnknownFilesAreRefused)
 
 TEST_F(DropTest, ManyFilesAskFirst)
 {
-    QStringList many;
-    for (int i = 0; i < 21; ++i) {
-        const QString path = root + QStringLiteral("/many%1.qndf").arg(i, 2, 10, QLatin1Char('0'));
-        ASSERT_TRUE(QFile::copy(root + "/set/Quartz.qndf", path));
-        many.append(path);
-    }
+    const QStringList many = CopiesOfQuartz(QStringLiteral("/many"), 21);
+    ASSERT_EQ(many.size(), 21);
     CWinQNMainFrame frame;
     StderrCapture capture;
     ASSERT_TRUE(DragAndDrop(frame, many.mid(0, 20)));
@@ -119,12 +129,8 @@ TEST_F(DropTest, ManyFilesAskFirst)
 TEST_F(DropTest, GoingOnPastTheQuestionOpensEveryFileOfAFolder)
 {
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("big")));
-    QStringList big;
-    for (int i = 0; i < 30; ++i) {
-        const QString path = root + QStringLiteral("/big/f%1.qndf").arg(i, 2, 10, QLatin1Char('0'));
-        ASSERT_TRUE(QFile::copy(root + "/set/Quartz.qndf", path));
-        big.append(path);
-    }
+    const QStringList big = CopiesOfQuartz(QStringLiteral("/big/f"), 30);
+    ASSERT_EQ(big.size(), 30);
     CWinQNMainFrame frame;
     StderrCapture capture;
     ASSERT_TRUE(DragAndDrop(frame, {root + "/big"}));
