@@ -7,6 +7,8 @@
 #include "platform_ui/commands/command_ids.h"
 #include "platform_ui/gdiplus/image.h"
 #include "render/image_services.h"
+#include "ui/contrast_pictures.h"
+#include "ui/xp_menus.h"
 
 #include "ui/report_guard.h"
 
@@ -245,6 +247,8 @@ void CAlphaButton::ShowDropMenu()
 {
     if (!menu_)
         return;
+    // Before the menu is measured for its place: the flat style changes its size.
+    SetXPMenuStyle(this, menu_, true, false);
     const QRect r(mapToGlobal(QPoint(0, 0)), size());
     QPoint at(r.left(), r.bottom() + 1);
     switch (menuAlignment_) {
@@ -392,14 +396,18 @@ void CAlphaButton::paintEvent(QPaintEvent*)
     QRect imageRect;
     QRect textRect;
     CalcLayout(QSize(), false, nullptr, &imageRect, &textRect);
+    const bool invert = InvertsPicturesOn(palette().color(QPalette::Button));
     if (imageMode_ != kNoImage && image_ && !imageRect.isEmpty()) {
         Gdiplus::Bitmap* shown = checked_ && checkedImage_ ? checkedImage_ : image_;
         if (disabled)
             shown = checked_ && disabledCheckedImage_ ? disabledCheckedImage_.get() : disabledImage_.get();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setOpacity(disabled ? 0.4 : 1.0);
+        // High contrast on a dark face inverts the picture, and that replaces the dimming and the darkening.
+        painter.setOpacity(disabled && !invert ? 0.4 : 1.0);
         QImage pixels = shown->Pixels().convertToFormat(QImage::Format_ARGB32);
-        if (background_ == kFlat && down && !checkedImage_ && !disabled) {
+        if (invert) {
+            pixels = InvertedColours(pixels);
+        } else if (background_ == kFlat && down && !checkedImage_ && !disabled) {
             QPainter darken(&pixels);
             darken.setCompositionMode(QPainter::CompositionMode_SourceAtop);
             darken.fillRect(pixels.rect(), QColor(0, 0, 0, 102)); // 0.6 of each channel remains
@@ -421,8 +429,8 @@ void CAlphaButton::paintEvent(QPaintEvent*)
             at.moveCenter(rect().adjusted(inset, inset, -inset, -inset).center());
         if (textPosition_ == kTextBelow && !textRect.isEmpty())
             at.moveTop(std::min(textRect.bottom() - arrow.height() / 2, rect().bottom() - arrow.height()));
-        painter.setOpacity(disabled ? 0.4 : 1.0);
-        painter.drawImage(at, arrow);
+        painter.setOpacity(disabled && !invert ? 0.4 : 1.0);
+        painter.drawImage(at, invert ? InvertedColours(arrow) : arrow);
     }
 }
 

@@ -87,6 +87,8 @@ public:
     bool SetChecked(bool checked);
     bool IsPressed() const { return pressed_; }
     bool HasImage() const { return image_ != nullptr; }
+    // The image shown when not checked (null for none).
+    const Gdiplus::Bitmap* Image() const { return image_; }
 
     // The content rectangle for an icon of `iconSize` (the image's own size when empty), with the button's
     // margins, at the origin.

@@ -2,6 +2,7 @@
 
 #include "platform/strings/string_table.h"
 #include "render/image_services.h"
+#include "ui/contrast_pictures.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -116,9 +117,9 @@ QString GetUnitsName(Units units)
     return QString();
 }
 
-void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const QRect& item)
+void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const QRect& item, const QColor& window)
 {
-    const QImage& image = picture.Pixels();
+    const QImage image = InvertsPicturesOn(window) ? InvertedColours(picture.Pixels()) : picture.Pixels();
     if (image.isNull() || item.isEmpty())
         return;
     const int insetX = item.width() < 4 ? item.width() / 2 : 2;
@@ -162,7 +163,7 @@ public:
         plain.text.clear();
         plain.icon = QIcon();
         QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
-        DrawComboPicture(*painter, *picture, option.rect);
+        DrawComboPicture(*painter, *picture, option.rect, option.palette.color(QPalette::Base));
     }
 
 private:
@@ -247,8 +248,9 @@ template <typename E> void CIDCombo<E>::paintEvent(QPaintEvent* event)
     option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-    DrawComboPicture(
-        painter, *picture, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
+    DrawComboPicture(painter, *picture,
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this),
+        palette().color(QPalette::Base));
 }
 
 template <typename E> int CIDCombo<E>::AddItem(const ItemRec& row)

@@ -72,8 +72,9 @@ private:
     NameOf nameOf_ = nullptr;
 };
 
-// Draws an item's picture scaled into `item` less 2 pixels each side, keeping its proportions, centred.
-void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const QRect& item);
+// Draws an item's picture scaled into `item` less 2 pixels each side, keeping its proportions, centred; with its
+// colours inverted in high contrast when the list's background `window` is dark.
+void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const QRect& item, const QColor& window);
 
 // The fixed item tables, each ending in its end row.
 const IDComboItemRec<QNTypes::BondStyle>* BondStyleComboItems();

@@ -260,6 +260,18 @@ QRect CQNToolbar::GetItemRect(uint32_t code) const
     return QRect(0, 0, std::max(0, r.width()), std::max(0, r.height()));
 }
 
+const Gdiplus::Bitmap* CQNToolbar::CommandImage(uint32_t commandId) const
+{
+    for (const ToolItemRec& item : layout_) {
+        const ToolDesc* desc = FindDesc(item.code);
+        if (!desc || desc->commandId < 0 || static_cast<uint32_t>(desc->commandId) != commandId)
+            continue;
+        if (const CAlphaButton* button = ButtonOf(item); button && button->Image())
+            return button->Image();
+    }
+    return nullptr;
+}
+
 CAlphaButton* CQNToolbar::ButtonOf(const ToolItemRec& item) const
 {
     return IsSeparatorCode(item.code) ? nullptr : static_cast<CAlphaButton*>(item.window);

@@ -2,16 +2,51 @@
 
 #include "platform/messages/window.h"
 #include "platform/system/os_version.h"
+#include "platform_ui/commands/command_action.h"
+#include "platform_ui/gdiplus/image.h"
+#include "ui/qn_toolbar.h"
+#include "ui/xp_menu_style.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 
+#include <map>
 #include <set>
 
 namespace {
 
 std::set<HWND> gMenuXPWindows; // the windows that carry the menu mark
 int gMenuHookCount = 0;
+std::map<uint32_t, QImage> gMenuImages; // by command id; grows with every menu styled
+QRect gOpenMenuBarItem; // screen coordinates
+
+const char* const kHookedProperty = "lumenicFlatMenuHooked";
+
+// The bars whose images a menu of `window` shows: those of the window's frame, else of the frame's parent frame.
+QList<CQNToolbar*> ToolbarsOf(CWnd* window)
+{
+    QWidget* widget = dynamic_cast<QWidget*>(window);
+    if (!widget)
+        return {};
+    QWidget* frame = widget->window();
+    QList<CQNToolbar*> bars = frame->findChildren<CQNToolbar*>();
+    if (bars.isEmpty() && frame->parentWidget())
+        bars = frame->parentWidget()->window()->findChildren<CQNToolbar*>();
+    return bars;
+}
+
+// The popup is made flat each time it opens, as the window's own popups are.
+void HookPopup(CWnd* window, QMenu* popup)
+{
+    if (popup->property(kHookedProperty).toBool())
+        return;
+    popup->setProperty(kHookedProperty, true);
+    const HWND owner = window ? window->GetSafeHwnd() : nullptr;
+    QObject::connect(popup, &QMenu::aboutToShow, popup,
+        [owner, popup] { SetXPMenuStyle(owner ? FromHandlePermanent(owner) : nullptr, popup, true, false); });
+}
 
 } // namespace
 
@@ -42,20 +77,83 @@ bool HasXPMenus(const CWnd* window)
 
 void RefreshXPMenus(CWnd* window)
 {
-    if (IsWindowsXP() && HasXPMenus(window))
-        SetXPMenuStyle(window, nullptr, true, true);
+    if (!IsWindowsXP() || !HasXPMenus(window))
+        return;
+    if (QWidget* widget = dynamic_cast<QWidget*>(window))
+        if (QMenuBar* bar = widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+            SetXPMenuStyle(window, bar, true, true);
 }
 
-bool SetXPMenuStyle(CWnd*, QMenu*, bool, bool)
+bool SetXPMenuStyle(CWnd* window, QWidget* menu, bool enable, bool menuBarMode)
 {
-    // The flat owner-drawn style is not available in this program, on any system: the menus stay the toolkit's,
-    // and the caller hears that nothing was styled.
-    return false;
+    if (!IsWindowsXP())
+        return false;
+    if (!enable || !menu)
+        return true;
+    // Only a menu bar is styled in menu-bar mode, and a menu bar only in that mode.
+    if (menuBarMode != (qobject_cast<QMenuBar*>(menu) != nullptr) || (!menuBarMode && !qobject_cast<QMenu*>(menu)))
+        return true;
+    const QList<CQNToolbar*> bars = ToolbarsOf(window);
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (QMenu* popup = action->menu()) {
+            HookPopup(window, popup);
+            continue;
+        }
+        const uint32_t id = CommandIdOf(action);
+        if (id == kNoCommandId)
+            continue;
+        for (const CQNToolbar* bar : bars) {
+            if (const Gdiplus::Bitmap* image = bar->CommandImage(id)) {
+                gMenuImages[id] = image->Pixels();
+                break;
+            }
+        }
+    }
+    if (menu->style() != FlatMenuStyle())
+        menu->setStyle(FlatMenuStyle());
+    return true;
 }
 
-bool DrawMenuItemXP(CWnd*)
+uint32_t PackMenuItemXP(int height, int shortcutWidth, int textWidth)
 {
-    return false;
+    return (static_cast<uint32_t>(height) & 0xFFu) | ((static_cast<uint32_t>(shortcutWidth) & 0xFFu) << 8) |
+        (static_cast<uint32_t>(textWidth) << 16);
+}
+
+QSize MeasureMenuItemXP(uint32_t data)
+{
+    const int h = static_cast<int>(data & 0xFFu);
+    const int a = static_cast<int>((data >> 8) & 0xFFu);
+    const int w = static_cast<int>(data >> 16);
+    return h != 0 ? QSize(w + a + 42, h) : QSize(w + 4, 0);
+}
+
+int MenuItemHeightXP(int textHeight)
+{
+    return std::max(textHeight + 2, 16) + 4;
+}
+
+int MenuSeparatorHeightXP(int textHeight)
+{
+    return textHeight / 2 + 2;
+}
+
+const QImage* MenuImageXP(uint32_t commandId)
+{
+    const auto found = gMenuImages.find(commandId);
+    return found == gMenuImages.end() ? nullptr : &found->second;
+}
+
+QRect OpenMenuBarItemXP()
+{
+    return gOpenMenuBarItem;
+}
+
+void SetOpenMenuBarItemXP(const QRect& screenRect)
+{
+    gOpenMenuBarItem = screenRect;
 }
 
 LRESULT MenuCharXP(const QMenu* menu, QChar character, uint32_t flags)

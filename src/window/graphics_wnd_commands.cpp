@@ -19,6 +19,7 @@
 #include "platform_ui/commands/command_ids.h"
 #include "prefs/preferences.h"
 #include "ui/splitter_wnd.h"
+#include "ui/xp_menus.h"
 #include "window/all_windows.h"
 #include "window/frame_command_groups.h"
 #include "window/graphics_pane.h"
@@ -109,6 +110,8 @@ void CGraphicsWnd::InstallCommands()
             const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
             StructureMenus::ApplyShiftVariants(popup, index, shift, IsSpinning());
         });
+    EnableXPMenus(this);
+    RefreshXPMenus(this);
 }
 
 void CGraphicsWnd::UpdateMenuCommands()

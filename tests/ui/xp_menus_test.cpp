@@ -1,9 +1,16 @@
 #include "ui/xp_menus.h"
 
+#include "core/colour.h"
+#include "core/system_colours.h"
 #include "platform/messages/window.h"
 #include "platform/system/os_version.h"
+#include "ui/xp_menu_style.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -55,24 +62,165 @@ TEST_F(XPMenus, TheReportedSystemLeavesTheMenusToTheToolkit)
     QMenu menu;
     menu.addAction(QStringLiteral("&Open\tCtrl+O"));
     EXPECT_FALSE(SetXPMenuStyle(&frame, &menu, true, false));
-    EXPECT_FALSE(DrawMenuItemXP(&frame));
+    EXPECT_NE(menu.style(), FlatMenuStyle()) << "the menu keeps the system's style";
     EXPECT_EQ(MenuCharXP(&menu, QLatin1Char('o'), 0), 0);
     InstallMenuHook();
     EXPECT_EQ(MenuHookInstallCount(), 0);
 }
 
-// Not even the old system gets flat menus from this program, so nothing may claim to have styled or drawn one.
-TEST_F(XPMenus, TheFlatStyleIsNotClaimedOnTheOldSystem)
+QColor Sys(int index)
+{
+    const COLORREF c = GetThemeSysColor(nullptr, index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The button face made lighter (percent > 0) or darker (percent < 0).
+QColor Face(int percent)
+{
+    const COLORREF c = AdjustColorLightSat(GetThemeSysColor(nullptr, kColorBtnFace), percent, 100);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// How many pixels of `area` in `image` are exactly `colour`.
+int CountColour(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int n = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += QColor(image.pixel(x, y)).rgb() == colour.rgb() ? 1 : 0;
+    return n;
+}
+
+// A popup shown on the screen and drawn, as the user sees it.
+QImage Shown(QMenu& menu)
+{
+    menu.popup(QPoint(40, 40));
+    QApplication::processEvents();
+    return menu.grab().toImage();
+}
+
+TEST_F(XPMenus, ThePopupIsMeasuredAndDrawnFlatOnTheOldSystem)
 {
     Profile(5, 1, 1);
-    ASSERT_TRUE(IsWindowsXP());
     CWnd frame;
     frame.CreateWindowHandle(nullptr);
     QMenu menu;
-    menu.addAction(QStringLiteral("&Open\tCtrl+O"));
-    for (const bool menuBar : {false, true})
-        EXPECT_FALSE(SetXPMenuStyle(&frame, &menu, true, menuBar)) << menuBar;
-    EXPECT_FALSE(DrawMenuItemXP(&frame));
+    QAction* open = menu.addAction(QStringLiteral("&Open\tCtrl+O"));
+    QAction* greyed = menu.addAction(QStringLiteral("Dis&abled item"));
+    greyed->setEnabled(false);
+    QAction* separator = menu.addSeparator();
+    QAction* ticked = menu.addAction(QStringLiteral("Ticked"));
+    ticked->setCheckable(true);
+    ticked->setChecked(true);
+    ASSERT_TRUE(SetXPMenuStyle(&frame, &menu, true, false));
+    ASSERT_EQ(menu.style(), FlatMenuStyle());
+
+    const QImage shown = Shown(menu);
+    menu.hide();
+    const QFontMetrics fm(menu.font());
+    const int itemHeight = std::max(fm.height() + 2, 16) + 4;
+    EXPECT_EQ(menu.actionGeometry(open).height(), itemHeight);
+    EXPECT_EQ(menu.actionGeometry(separator).height(), fm.height() / 2 + 2);
+    // Every item is as wide as the widest text, the widest shortcut and 42 pixels of columns and margins.
+    const int widest = fm.horizontalAdvance(QStringLiteral("Disabled item"));
+    EXPECT_EQ(menu.actionGeometry(open).width(), widest + fm.horizontalAdvance(QStringLiteral("Ctrl+O")) + 42);
+
+    // The border: dark outside, two light rectangles inside it.
+    EXPECT_EQ(QColor(shown.pixel(0, 0)).rgb(), Sys(kColor3DDkShadow).rgb());
+    EXPECT_EQ(QColor(shown.pixel(shown.width() - 1, shown.height() / 2)).rgb(), Sys(kColor3DDkShadow).rgb());
+    EXPECT_EQ(QColor(shown.pixel(1, shown.height() / 2)).rgb(), Face(75).rgb());
+    EXPECT_EQ(QColor(shown.pixel(2, 2)).rgb(), Face(75).rgb());
+
+    // The icon column and the text column of a plain item.
+    const QRect openRect = menu.actionGeometry(open);
+    EXPECT_EQ(QColor(shown.pixel(openRect.left() + 10, openRect.top() + 1)).rgb(), Face(20).rgb());
+    EXPECT_EQ(QColor(shown.pixel(openRect.right() - 1, openRect.top() + 1)).rgb(), Face(75).rgb());
+    // The separator line at mid height, from 30 pixels in.
+    const QRect separatorRect = menu.actionGeometry(separator);
+    const int line = separatorRect.top() + separatorRect.height() / 2;
+    EXPECT_EQ(QColor(shown.pixel(separatorRect.left() + 31, line)).rgb(), Face(-18).rgb());
+    EXPECT_NE(QColor(shown.pixel(separatorRect.left() + 10, line)).rgb(), Face(-18).rgb());
+
+    // Texts: the plain item's in the menu text colour, the disabled one's in the darkened face and never in it.
+    const QRect greyedRect = menu.actionGeometry(greyed);
+    EXPECT_GT(CountColour(shown, openRect.adjusted(30, 0, 0, 0), Sys(kColorMenuText)), 0);
+    EXPECT_GT(CountColour(shown, greyedRect.adjusted(30, 0, 0, 0), Face(-18)), 0);
+    EXPECT_EQ(CountColour(shown, greyedRect, Sys(kColorMenuText)), 0);
+
+    // The checked item's box in the icon column.
+    const QRect tickedRect = menu.actionGeometry(ticked);
+    EXPECT_EQ(QColor(shown.pixel(tickedRect.left() + 1, tickedRect.top() + 1)).rgb(), Sys(kColorHighlight).rgb());
+    EXPECT_GT(CountColour(shown, QRect(tickedRect.left() + 2, tickedRect.top() + 2, 17, tickedRect.height() - 4),
+                  Sys(kColorMenuText)),
+        0)
+        << "the check mark";
+}
+
+TEST_F(XPMenus, TheSelectedItemIsBoxedInTheHighlight)
+{
+    Profile(5, 1, 1);
+    QMenu menu;
+    menu.addAction(QStringLiteral("First"));
+    QAction* second = menu.addAction(QStringLiteral("Second"));
+    ASSERT_TRUE(SetXPMenuStyle(nullptr, &menu, true, false));
+    menu.popup(QPoint(40, 40));
+    menu.setActiveAction(second);
+    QApplication::processEvents();
+    const QImage shown = menu.grab().toImage();
+    menu.hide();
+    const QRect r = menu.actionGeometry(second);
+    const COLORREF fill = AdjustColorLightSat(GetThemeSysColor(nullptr, kColorHighlight), 70, -57);
+    EXPECT_EQ(QColor(shown.pixel(r.left(), r.top())).rgb(), Sys(kColorHighlight).rgb());
+    EXPECT_EQ(QColor(shown.pixel(r.left() + 10, r.top() + 2)).rgb(),
+        QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)).rgb());
+}
+
+// The seam joins a popup to the menu-bar item it hangs from: on the top row of the popup, in the light colour of
+// the open item, where the dark border would be.
+TEST_F(XPMenus, APopupDirectlyUnderTheOpenBarItemHasTheSeamAndNoOtherDoes)
+{
+    Profile(5, 1, 1);
+    QMenu menu;
+    menu.addAction(QStringLiteral("A rather long item text"));
+    ASSERT_TRUE(SetXPMenuStyle(nullptr, &menu, true, false));
+    menu.popup(QPoint(100, 100));
+    QApplication::processEvents();
+    const QPoint at = menu.mapToGlobal(QPoint(0, 0));
+    struct Case {
+        QRect open;
+        bool seam;
+    } cases[] = {
+        {QRect(at.x(), at.y() - 20, 50, 20), true},
+        {QRect(at.x(), at.y() - 21, 50, 20), false}, // one pixel above
+        {QRect(at.x(), at.y() - 19, 50, 20), false}, // overlapping the popup
+        {QRect(), false},
+    };
+    for (const Case& c : cases) {
+        SetOpenMenuBarItemXP(c.open);
+        const QImage shown = menu.grab().toImage();
+        const QColor expected = c.seam ? Face(20) : Sys(kColor3DDkShadow);
+        EXPECT_EQ(QColor(shown.pixel(20, 0)).rgb(), expected.rgb()) << c.open.y();
+        // The seam stops short of the open item's right edge; the border goes on beyond it.
+        EXPECT_EQ(QColor(shown.pixel(60, 0)).rgb(), Sys(kColor3DDkShadow).rgb()) << c.open.y();
+    }
+    SetOpenMenuBarItemXP(QRect());
+    menu.hide();
+}
+
+TEST_F(XPMenus, MeasuresArePackedAsTheItemDataHoldsThem)
+{
+    // Popup items: height, shortcut column (kept to 8 bits) and text column; bar items: text width alone.
+    struct Case {
+        int height, shortcut, text;
+        QSize size;
+    } cases[] = {
+        {22, 40, 100, QSize(182, 22)},
+        {22, 300, 100, QSize(100 + 44 + 42, 22)}, // 300 is 44 in 8 bits
+        {0, 0, 57, QSize(61, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MeasureMenuItemXP(PackMenuItemXP(c.height, c.shortcut, c.text)), c.size) << c.shortcut;
 }
 
 TEST_F(XPMenus, MnemonicsAreFoundFromTheEndOfTheTextBeforeTheTab)

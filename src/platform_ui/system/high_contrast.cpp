@@ -1,0 +1,99 @@
+#include "platform_ui/system/high_contrast.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QStyleHints>
+
+#include <cstdlib>
+
+namespace {
+
+std::optional<bool> gForced;
+std::optional<bool> gCached;
+
+// The theme named in a GTK settings file: the "gtk-theme-name" key of its [Settings] group.
+QString ThemeInSettingsFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine(4096)).trimmed();
+        if (!line.startsWith(QLatin1String("gtk-theme-name")))
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && line.left(equals).trimmed() == QLatin1String("gtk-theme-name"))
+            return line.mid(equals + 1).trimmed().remove(QLatin1Char('"'));
+    }
+    return {};
+}
+
+bool ReadDesktopAnswer()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+    if (const QStyleHints* hints = QGuiApplication::styleHints())
+        if (hints->accessibility()->contrastPreference() == Qt::ContrastPreference::HighContrast)
+            return true;
+#endif
+    if (const char* theme = std::getenv("GTK_THEME"); theme && *theme)
+        return IsHighContrastThemeName(QString::fromLocal8Bit(theme));
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const QString configHome =
+        config && *config ? QString::fromLocal8Bit(config) : QDir::homePath() + QLatin1String("/.config");
+    for (const char* folder : {"/gtk-4.0/settings.ini", "/gtk-3.0/settings.ini"}) {
+        const QString theme = ThemeInSettingsFile(configHome + QLatin1String(folder));
+        if (!theme.isEmpty())
+            return IsHighContrastThemeName(theme);
+    }
+    return false;
+}
+
+// Forgets the answer when the desktop's theme or the application's palette changes.
+class CThemeWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange) &&
+            watched == QCoreApplication::instance())
+            gCached.reset();
+        return false;
+    }
+};
+
+void WatchTheme()
+{
+    static QPointer<CThemeWatch> watch;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (watch || !app)
+        return;
+    watch = new CThemeWatch;
+    watch->setParent(app);
+    app->installEventFilter(watch);
+}
+
+} // namespace
+
+bool IsHighContrastThemeName(QStringView themeName)
+{
+    return themeName.contains(QLatin1String("HighContrast"), Qt::CaseInsensitive);
+}
+
+bool IsHighContrast()
+{
+    if (gForced)
+        return *gForced;
+    WatchTheme();
+    if (!gCached)
+        gCached = ReadDesktopAnswer();
+    return *gCached;
+}
+
+void SetHighContrastForTesting(std::optional<bool> answer)
+{
+    gForced = answer;
+    gCached.reset();
+}
