@@ -94,8 +94,8 @@ bool DrawMenuItemXP(QPainter& painter, const QStyleOptionMenuItem& item, const Q
 {
     if (!IsWindowsXP())
         return false;
-    if (item.menuItemType != QStyleOptionMenuItem::Normal && item.menuItemType != QStyleOptionMenuItem::DefaultItem &&
-        item.menuItemType != QStyleOptionMenuItem::SubMenu && item.menuItemType != QStyleOptionMenuItem::Separator)
+    if (item.menuItemType != QStyleOptionMenuItem::Normal && item.menuItemType != QStyleOptionMenuItem::DefaultItem
+        && item.menuItemType != QStyleOptionMenuItem::SubMenu && item.menuItemType != QStyleOptionMenuItem::Separator)
         return false;
     if (item.rect.width() < 1 || item.rect.height() < 1)
         return true;
@@ -142,8 +142,8 @@ bool DrawMenuItemXP(QPainter& painter, const QStyleOptionMenuItem& item, const Q
         p.fillRect(QRect(0, 0, std::min(22, w), h), Derived(kColorBtnFace, 20));
         p.fillRect(QRect(22, 0, w - 22, h), Derived(kColorBtnFace, 75));
     }
-    if (barItem && !barOpen && menu &&
-        OpenMenuBarItemXP() == QRect(menu->mapToGlobal(item.rect.topLeft()), barRect.size()))
+    if (barItem && !barOpen && menu
+        && OpenMenuBarItemXP() == QRect(menu->mapToGlobal(item.rect.topLeft()), barRect.size()))
         SetOpenMenuBarItemXP(QRect());
 
     if (item.menuItemType == QStyleOptionMenuItem::Separator) {
@@ -154,11 +154,12 @@ bool DrawMenuItemXP(QPainter& painter, const QStyleOptionMenuItem& item, const Q
     const QString shortcut = item.text.section(QLatin1Char('\t'), 1);
     if (item.menuItemType != QStyleOptionMenuItem::Separator && !text.isEmpty()) {
         const QColor disabledText = Derived(kColorBtnFace, -18);
-        const QColor textColour =
-            inactive ? SysColour(kColorBtnShadow) : disabled ? disabledText : SysColour(kColorMenuText);
+        const QColor textColour = inactive ? SysColour(kColorBtnShadow)
+            : disabled                     ? disabledText
+                                           : SysColour(kColorMenuText);
         const QStyle* style = menu ? menu->style() : QApplication::style();
-        const int mnemonic =
-            style->styleHint(QStyle::SH_UnderlineShortcut, &item, menu) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
+        const int mnemonic
+            = style->styleHint(QStyle::SH_UnderlineShortcut, &item, menu) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
         p.setPen(textColour);
         if (barItem) {
             p.drawText(barRect, Qt::AlignCenter | Qt::TextSingleLine | mnemonic, text);
@@ -166,8 +167,8 @@ bool DrawMenuItemXP(QPainter& painter, const QStyleOptionMenuItem& item, const Q
             QFont font = item.font;
             font.setBold(item.menuItemType == QStyleOptionMenuItem::DefaultItem);
             p.setFont(font);
-            p.drawText(QRect(30, 0, std::max(0, w - 30), h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | mnemonic,
-                text);
+            p.drawText(QRect(30, 0, std::max(0, w - 30), h),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | mnemonic, text);
             p.setFont(item.font);
             if (!shortcut.isEmpty())
                 p.drawText(QRect(0, 0, std::max(0, w - 12), h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,

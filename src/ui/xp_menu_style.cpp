@@ -50,7 +50,6 @@ int CFlatMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, 
             return kPopupBorder;
         case PM_MenuHMargin:
         case PM_MenuVMargin:
-        case PM_MenuBarItemSpacing:
             return 0;
         default:
             break;
@@ -76,8 +75,8 @@ QSize CFlatMenuStyle::sizeFromContents(
     QFont font = item->font;
     font.setBold(item->menuItemType == QStyleOptionMenuItem::DefaultItem);
     const int textWidth = QFontMetrics(font).horizontalAdvance(MeasuredText(item->text));
-    const QSize size =
-        MeasureMenuItemXP(PackMenuItemXP(MenuItemHeightXP(textHeight), item->reservedShortcutWidth, textWidth));
+    const QSize size
+        = MeasureMenuItemXP(PackMenuItemXP(MenuItemHeightXP(textHeight), item->reservedShortcutWidth, textWidth));
     // The popup adds the widest shortcut to the widest item itself.
     return QSize(size.width() - item->reservedShortcutWidth, size.height());
 }

@@ -30,10 +30,18 @@ QList<CQNToolbar*> ToolbarsOf(CWnd* window)
     QWidget* widget = dynamic_cast<QWidget*>(window);
     if (!widget)
         return {};
+    // The bar class has no meta-object of its own, so the search goes by the C++ type.
+    const auto barsIn = [](const QWidget* frame) {
+        QList<CQNToolbar*> bars;
+        for (QWidget* child : frame->findChildren<QWidget*>())
+            if (auto* bar = dynamic_cast<CQNToolbar*>(child))
+                bars.append(bar);
+        return bars;
+    };
     QWidget* frame = widget->window();
-    QList<CQNToolbar*> bars = frame->findChildren<CQNToolbar*>();
+    QList<CQNToolbar*> bars = barsIn(frame);
     if (bars.isEmpty() && frame->parentWidget())
-        bars = frame->parentWidget()->window()->findChildren<CQNToolbar*>();
+        bars = barsIn(frame->parentWidget()->window());
     return bars;
 }
 
@@ -118,8 +126,8 @@ bool SetXPMenuStyle(CWnd* window, QWidget* menu, bool enable, bool menuBarMode)
 
 uint32_t PackMenuItemXP(int height, int shortcutWidth, int textWidth)
 {
-    return (static_cast<uint32_t>(height) & 0xFFu) | ((static_cast<uint32_t>(shortcutWidth) & 0xFFu) << 8) |
-        (static_cast<uint32_t>(textWidth) << 16);
+    return (static_cast<uint32_t>(height) & 0xFFu) | ((static_cast<uint32_t>(shortcutWidth) & 0xFFu) << 8)
+        | (static_cast<uint32_t>(textWidth) << 16);
 }
 
 QSize MeasureMenuItemXP(uint32_t data)

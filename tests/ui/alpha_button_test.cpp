@@ -4,15 +4,19 @@
 #include "manual_timers.h"
 #include "platform_ui/commands/command_ids.h"
 #include "platform_ui/gdiplus/image.h"
+#include "platform_ui/system/high_contrast.h"
+#include "render/image_services.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -207,6 +211,58 @@ TEST_F(AlphaButtonTest, ImagesTheCallerKeepsAreShownAndLeftToTheCaller)
     // The button goes; the caller's image stays whole.
     delete button;
     EXPECT_EQ(image->Pixels().pixel(5, 5), QColor(220, 0, 0).rgba());
+}
+
+} // namespace
+
+namespace {
+
+// In high contrast with a dark button face the picture is drawn with its colours inverted; a light face, or no
+// high contrast, keeps them.
+TEST_F(AlphaButtonTest, HighContrastOnADarkFaceInvertsThePicture)
+{
+    QImage red(20, 16, QImage::Format_ARGB32);
+    red.fill(QColor(220, 0, 0));
+    auto image = std::make_unique<Gdiplus::Bitmap>(red);
+    struct Case {
+        bool highContrast;
+        QColor face;
+        bool disabled;
+        QColor expected;
+    } cases[] = {
+        {true, QColor(0, 0, 0), false, QColor(35, 255, 255)},
+        {true, QColor(25, 25, 25), false, QColor(35, 255, 255)}, // luminance 25/255, under a tenth
+        {true, QColor(26, 26, 26), false, QColor(220, 0, 0)}, // 26/255, over it
+        {true, QColor(240, 240, 240), false, QColor(220, 0, 0)},
+        {false, QColor(0, 0, 0), false, QColor(220, 0, 0)},
+        // The grey copy inverted, at full strength: the inversion replaces the dimming.
+        {true, QColor(0, 0, 0), true, QColor()},
+    };
+    for (const Case& c : cases) {
+        SetHighContrastForTesting(c.highContrast);
+        CAlphaButton* button = Make(CAlphaButton::kPush);
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Button, c.face);
+        button->setPalette(palette);
+        button->SetImages(image.get(), nullptr);
+        button->setEnabled(!c.disabled);
+        const QImage shown = button->grab().toImage();
+        const QColor middle = shown.pixelColor(shown.rect().center());
+        if (c.disabled) {
+            const QImage grey = MakeGrayscaleBitmap(image.get())->Pixels();
+            const QColor inverted
+                = QColor(255 - qRed(grey.pixel(5, 5)), 255 - qGreen(grey.pixel(5, 5)), 255 - qBlue(grey.pixel(5, 5)));
+            EXPECT_LE(std::abs(middle.red() - inverted.red()), 2) << "disabled";
+            EXPECT_LE(std::abs(middle.green() - inverted.green()), 2) << "disabled";
+        } else {
+            EXPECT_LE(std::abs(middle.red() - c.expected.red()), 2)
+                << c.highContrast << " " << c.face.name().toStdString();
+            EXPECT_LE(std::abs(middle.green() - c.expected.green()), 2) << c.face.name().toStdString();
+            EXPECT_LE(std::abs(middle.blue() - c.expected.blue()), 2) << c.face.name().toStdString();
+        }
+        delete button;
+    }
+    SetHighContrastForTesting(std::nullopt);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "ui/id_combo.h"
 
+#include "platform_ui/system/high_contrast.h"
+
 #include <QAbstractItemView>
 #include <QImage>
 #include <QLineEdit>
+#include <QPalette>
 #include <QScrollBar>
 #include <QTest>
 
@@ -163,6 +166,46 @@ TEST(IDCombo, AnItemsPictureIsDrawnInPlaceOfItsText)
     EXPECT_GT(orange(combo.grab().toImage()), 30) << "the help roundel shows in the closed combo";
     combo.SelectID(8);
     EXPECT_EQ(orange(combo.grab().toImage()), 0) << "an item without a picture shows its text";
+}
+
+// In high contrast on a dark list background the picture is drawn inverted: the orange roundel turns blue.
+TEST(IDCombo, HighContrastOnADarkBackgroundInvertsThePicture)
+{
+    const IDComboItemRec<int32_t> rows[] = {{2803, 7, 2013}, {0, 7}};
+    const auto count = [](const QImage& image, auto test) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += test(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto orange
+        = [](const QColor& c) { return c.red() > 120 && c.red() - c.blue() > 60 && c.green() > 60 && c.green() < 170; };
+    const auto inverted = [](const QColor& c) {
+        return c.blue() > 120 && c.blue() - c.red() > 60 && c.green() > 85 && c.green() < 195;
+    };
+    struct Case {
+        bool highContrast;
+        QColor window;
+        bool invertedShown;
+    } cases[] = {
+        {true, QColor(0, 0, 0), true},
+        {true, QColor(255, 255, 255), false},
+        {false, QColor(0, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        SetHighContrastForTesting(c.highContrast);
+        CIDCombo<int32_t> combo;
+        QPalette palette = combo.palette();
+        palette.setColor(QPalette::Base, c.window);
+        combo.setPalette(palette);
+        combo.AddItems(rows);
+        combo.resize(160, 30);
+        const QImage shown = combo.grab().toImage();
+        EXPECT_EQ(count(shown, orange) > 30, !c.invertedShown) << c.highContrast << c.window.name().toStdString();
+        EXPECT_EQ(count(shown, inverted) > 30, c.invertedShown) << c.highContrast << c.window.name().toStdString();
+    }
+    SetHighContrastForTesting(std::nullopt);
 }
 
 } // namespace

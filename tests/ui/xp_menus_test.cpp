@@ -1,9 +1,8 @@
 #include "ui/xp_menus.h"
 
-#include "core/colour.h"
-#include "core/system_colours.h"
 #include "platform/messages/window.h"
 #include "platform/system/os_version.h"
+#include "support/system_colour_samples.h"
 #include "ui/xp_menu_style.h"
 
 #include <QApplication>
@@ -70,15 +69,13 @@ TEST_F(XPMenus, TheReportedSystemLeavesTheMenusToTheToolkit)
 
 QColor Sys(int index)
 {
-    const COLORREF c = GetThemeSysColor(nullptr, index);
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+    return testsupport::SysColour(index);
 }
 
 // The button face made lighter (percent > 0) or darker (percent < 0).
 QColor Face(int percent)
 {
-    const COLORREF c = AdjustColorLightSat(GetThemeSysColor(nullptr, kColorBtnFace), percent, 100);
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+    return testsupport::AdjustedSysColour(kColorBtnFace, percent);
 }
 
 // How many pixels of `area` in `image` are exactly `colour`.
@@ -170,10 +167,9 @@ TEST_F(XPMenus, TheSelectedItemIsBoxedInTheHighlight)
     const QImage shown = menu.grab().toImage();
     menu.hide();
     const QRect r = menu.actionGeometry(second);
-    const COLORREF fill = AdjustColorLightSat(GetThemeSysColor(nullptr, kColorHighlight), 70, -57);
     EXPECT_EQ(QColor(shown.pixel(r.left(), r.top())).rgb(), Sys(kColorHighlight).rgb());
     EXPECT_EQ(QColor(shown.pixel(r.left() + 10, r.top() + 2)).rgb(),
-        QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)).rgb());
+        testsupport::AdjustedSysColour(kColorHighlight, 70, -57).rgb());
 }
 
 // The seam joins a popup to the menu-bar item it hangs from: on the top row of the popup, in the light colour of

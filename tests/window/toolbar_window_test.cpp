@@ -2,11 +2,14 @@
 // a window opens with the bar hidden when the user hid it.
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "platform_ui/system/high_contrast.h"
 #include "prefs/preferences.h"
 #include "structure_window_fixture.h"
 #include "ui/structure_toolbar.h"
+#include "window/graphics_pane.h"
 
 #include <QApplication>
+#include <QPalette>
 
 namespace {
 
@@ -57,6 +60,38 @@ TEST_F(ToolbarWindowTest, AWindowOpensWithTheBarHiddenWhenTheUserHidIt)
     EXPECT_TRUE(frame_->Toolbar()->isHidden());
     EXPECT_FALSE(g_pPreferences->ToolbarVis.Get());
     g_pPreferences->ToolbarVis.Set(true);
+}
+
+// A desktop in high contrast with a dark button face: the toolbar's pictures show with their colours inverted.
+TEST_F(ToolbarWindowTest, HighContrastOnADarkFaceInvertsTheButtonsPictures)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CWinQNToolbar* bar = frame_->Toolbar();
+    QPalette dark = bar->palette();
+    dark.setColor(QPalette::Button, Qt::black);
+    bar->setPalette(dark);
+    CAlphaButton* button = nullptr;
+    for (const CQNToolbar::ToolItemRec& item : bar->Items())
+        if (auto* b = dynamic_cast<CAlphaButton*>(item.window); !button && b && b->HasImage() && b->isVisible())
+            button = b;
+    ASSERT_NE(button, nullptr);
+    SetHighContrastForTesting(false);
+    const QImage plain = button->grab().toImage();
+    SetHighContrastForTesting(true);
+    const QImage shown = button->grab().toImage();
+    SetHighContrastForTesting(std::nullopt);
+    ASSERT_EQ(plain.size(), shown.size());
+    // Opaque picture pixels come back as their complements; a picture drawn unchanged has none.
+    int inverted = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const QColor a = plain.pixelColor(x, y);
+            const QColor b = shown.pixelColor(x, y);
+            const bool complement = std::abs(b.red() - (255 - a.red())) <= 3
+                && std::abs(b.green() - (255 - a.green())) <= 3 && std::abs(b.blue() - (255 - a.blue())) <= 3;
+            inverted += complement && std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) > 60 ? 1 : 0;
+        }
+    EXPECT_GT(inverted, 20);
 }
 
 } // namespace

@@ -42,8 +42,8 @@ bool ReadDesktopAnswer()
     if (const char* theme = std::getenv("GTK_THEME"); theme && *theme)
         return IsHighContrastThemeName(QString::fromLocal8Bit(theme));
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const QString configHome =
-        config && *config ? QString::fromLocal8Bit(config) : QDir::homePath() + QLatin1String("/.config");
+    const QString configHome
+        = config && *config ? QString::fromLocal8Bit(config) : QDir::homePath() + QLatin1String("/.config");
     for (const char* folder : {"/gtk-4.0/settings.ini", "/gtk-3.0/settings.ini"}) {
         const QString theme = ThemeInSettingsFile(configHome + QLatin1String(folder));
         if (!theme.isEmpty())
@@ -55,10 +55,10 @@ bool ReadDesktopAnswer()
 // Forgets the answer when the desktop's theme or the application's palette changes.
 class CThemeWatch : public QObject {
 public:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // The toolkit tells the windows of a theme change, and the application of a palette change.
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if ((event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange) &&
-            watched == QCoreApplication::instance())
+        if (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange)
             gCached.reset();
         return false;
     }

@@ -1,0 +1,154 @@
+// The flat menus of a real structure window: on the old workstation system its menu bar and popups are drawn by
+// the flat style, with the toolbar's images beside their commands and the open bar item joined to its popup;
+// on the system this program reports they stay the system's.
+#include "platform/system/os_version.h"
+#include "platform_ui/commands/command_action.h"
+#include "platform_ui/gdiplus/image.h"
+#include "structure_window_fixture.h"
+#include "support/system_colour_samples.h"
+#include "ui/structure_toolbar.h"
+#include "ui/xp_menu_style.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+
+namespace {
+
+QColor Sys(int index)
+{
+    return testsupport::SysColour(index);
+}
+
+// The button face made lighter (percent > 0) or darker (percent < 0).
+QColor Face(int percent)
+{
+    return testsupport::AdjustedSysColour(kColorBtnFace, percent);
+}
+
+class FlatMenusWindowTest : public StructureWindowFixture {
+protected:
+    void TearDown() override
+    {
+        if (QMenuBar* bar = frame_ ? frame_->menuBar() : nullptr)
+            bar->setActiveAction(nullptr);
+        SetOsVersionProfileForTesting(OsVersionInfo{});
+        StructureWindowFixture::TearDown();
+    }
+    static void OldWorkstation()
+    {
+        OsVersionInfo v;
+        v.majorVersion = 5;
+        v.minorVersion = 1;
+        SetOsVersionProfileForTesting(v);
+    }
+    // Opens the menu-bar item `top` as the user does and returns its popup, drawn.
+    QMenu* OpenFromBar(QAction* top)
+    {
+        QMenuBar* bar = frame_->menuBar();
+        bar->setActiveAction(top);
+        QApplication::processEvents();
+        QMenu* popup = top->menu();
+        EXPECT_TRUE(popup && popup->isVisible());
+        return popup;
+    }
+    // The first top-level menu holding a command whose button on the toolbar shows an image.
+    QAction* MenuWithToolbarImage(QAction** item) const
+    {
+        for (QAction* top : frame_->menuBar()->actions())
+            if (top->menu())
+                for (QAction* action : top->menu()->actions())
+                    if (CommandIdOf(action) != kNoCommandId && frame_->Toolbar()->CommandImage(CommandIdOf(action))) {
+                        *item = action;
+                        return top;
+                    }
+        return nullptr;
+    }
+};
+
+TEST_F(FlatMenusWindowTest, OnTheOldSystemTheWindowsMenusAreFlatWithImagesAndASeam)
+{
+    OldWorkstation();
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    frame_->activateWindow();
+    QMenuBar* bar = frame_->menuBar();
+    EXPECT_EQ(bar->style(), FlatMenuStyle());
+
+    QAction* item = nullptr;
+    QAction* top = MenuWithToolbarImage(&item);
+    ASSERT_NE(top, nullptr) << "some menu command is on the toolbar";
+    QMenu* popup = OpenFromBar(top);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->style(), FlatMenuStyle());
+    frame_->UpdateMenuCommands();
+    QApplication::processEvents();
+
+    // The open bar item: a dark box, lighter inside, and the popup hanging from it with the seam on its top row.
+    const QImage barShown = bar->grab().toImage();
+    const QRect open = bar->actionGeometry(top);
+    EXPECT_EQ(QColor(barShown.pixel(open.left(), open.center().y())).rgb(), Sys(kColor3DDkShadow).rgb());
+    EXPECT_EQ(QColor(barShown.pixel(open.left() + 2, open.top() + 2)).rgb(), Face(20).rgb());
+    const QImage shown = popup->grab().toImage();
+    const QPoint popupAt = popup->mapToGlobal(QPoint(0, 0));
+    const QPoint openAt = bar->mapToGlobal(open.bottomLeft()) + QPoint(0, 1);
+    ASSERT_EQ(popupAt.y(), openAt.y()) << "the popup hangs directly under its item";
+    const int seamX = openAt.x() - popupAt.x() + 4;
+    EXPECT_EQ(QColor(shown.pixel(seamX, 0)).rgb(), Face(20).rgb()) << "the seam";
+    EXPECT_EQ(QColor(shown.pixel(seamX, shown.height() - 1)).rgb(), Sys(kColor3DDkShadow).rgb()) << "the border";
+    EXPECT_EQ(QColor(shown.pixel(1, shown.height() / 2)).rgb(), Face(75).rgb());
+
+    // The command's toolbar image, 16 pixels square, 3 pixels in from the item's corner.
+    const QRect itemRect = popup->actionGeometry(item);
+    const Gdiplus::Bitmap* art = frame_->Toolbar()->CommandImage(CommandIdOf(item));
+    ASSERT_NE(art, nullptr);
+    QImage expected(16, 16, QImage::Format_ARGB32);
+    expected.fill(Face(20));
+    {
+        QPainter p(&expected);
+        p.drawImage(0, 0, art->Pixels().scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    const QImage drawn
+        = shown.copy(QRect(itemRect.topLeft() + QPoint(3, 3), QSize(16, 16))).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(drawn, expected) << "the image of the toolbar's button for the same command";
+
+    // A disabled item's text is greyed: drawn in the darkened face, never in the menu text colour.
+    QAction* disabled = nullptr;
+    for (QAction* action : popup->actions())
+        if (!action->isSeparator() && !action->isEnabled() && !action->menu())
+            disabled = action;
+    if (!disabled) {
+        disabled = item;
+        disabled->setEnabled(false);
+        QApplication::processEvents();
+    }
+    const QImage greyed = popup->grab().toImage();
+    const QRect greyedRect = popup->actionGeometry(disabled).adjusted(30, 0, 0, 0);
+    int grey = 0;
+    int dark = 0;
+    for (int y = greyedRect.top(); y <= greyedRect.bottom(); ++y)
+        for (int x = greyedRect.left(); x <= greyedRect.right(); ++x) {
+            const QRgb v = QColor(greyed.pixel(x, y)).rgb();
+            grey += v == Face(-18).rgb();
+            dark += v == Sys(kColorMenuText).rgb();
+        }
+    EXPECT_GT(grey, 0) << disabled->text().toStdString();
+    EXPECT_EQ(dark, 0) << disabled->text().toStdString();
+    popup->hide();
+}
+
+TEST_F(FlatMenusWindowTest, OnTheReportedSystemTheMenusKeepTheSystemsStyle)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    QMenuBar* bar = frame_->menuBar();
+    EXPECT_NE(bar->style(), FlatMenuStyle());
+    QAction* item = nullptr;
+    QAction* top = MenuWithToolbarImage(&item);
+    ASSERT_NE(top, nullptr);
+    QMenu* popup = OpenFromBar(top);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(popup->style(), FlatMenuStyle());
+    popup->hide();
+}
+
+} // namespace
