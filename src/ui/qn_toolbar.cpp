@@ -14,6 +14,7 @@
 #include "render/render_state.h"
 #include "ui/scoped_flag.h"
 #include "ui/ui_exceptions.h"
+#include "ui/xp_menus.h"
 
 #include "ui/report_guard.h"
 
@@ -628,8 +629,10 @@ void CQNToolbar::BuildOverflowMenu(int firstHidden)
 
 void CQNToolbar::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (customizePopup_)
-        customizePopup_->popup(event->globalPos());
+    if (!customizePopup_)
+        return;
+    SetXPMenuStyle(this, customizePopup_, true, false);
+    customizePopup_->popup(event->globalPos());
 }
 
 // ---- tools -----------------------------------------------------------------------------------------------

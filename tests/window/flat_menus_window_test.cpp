@@ -10,6 +10,7 @@
 #include "ui/xp_menu_style.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -135,6 +136,28 @@ TEST_F(FlatMenusWindowTest, OnTheOldSystemTheWindowsMenusAreFlatWithImagesAndASe
     EXPECT_GT(grey, 0) << disabled->text().toStdString();
     EXPECT_EQ(dark, 0) << disabled->text().toStdString();
     popup->hide();
+}
+
+// The toolbar's own popup (its right-click menu of items to show) is flat too on that system, and only there.
+TEST_F(FlatMenusWindowTest, TheToolbarsRightClickMenuFollowsTheSystem)
+{
+    for (const bool old : {true, false}) {
+        if (old)
+            OldWorkstation();
+        else
+            SetOsVersionProfileForTesting(OsVersionInfo{});
+        ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+        CWinQNToolbar* bar = frame_->Toolbar();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), bar->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(bar, &click);
+        QMenu* popup = bar->CustomizeMenu();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->isVisible()) << old;
+        EXPECT_EQ(popup->style() == FlatMenuStyle(), old) << old;
+        popup->hide();
+        CloseAllDocuments();
+        frame_ = nullptr;
+    }
 }
 
 TEST_F(FlatMenusWindowTest, OnTheReportedSystemTheMenusKeepTheSystemsStyle)
