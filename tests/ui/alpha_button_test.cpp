@@ -2,14 +2,19 @@
 
 #include "core/app_messages.h"
 #include "manual_timers.h"
+#include "platform/system/os_version.h"
 #include "platform_ui/commands/command_ids.h"
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/system/high_contrast.h"
 #include "render/image_services.h"
+#include "ui/xp_menu_style.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -263,6 +268,42 @@ TEST_F(AlphaButtonTest, HighContrastOnADarkFaceInvertsThePicture)
         delete button;
     }
     SetHighContrastForTesting(std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// A button's drop menu is flat on the old workstation system, as the frames' menus are, and the system's elsewhere.
+TEST_F(AlphaButtonTest, TheDropMenuIsFlatOnlyOnTheOldWorkstationSystem)
+{
+    struct Case {
+        uint32_t minor;
+        bool flat;
+    } cases[] = {{1, true}, {0, false}};
+    for (const Case& c : cases) {
+        OsVersionInfo profile;
+        profile.majorVersion = c.minor == 1 ? 5 : 6;
+        profile.minorVersion = c.minor;
+        SetOsVersionProfileForTesting(profile);
+        CAlphaButton* button = Make(CAlphaButton::kPush);
+        QMenu menu;
+        menu.addAction(QStringLiteral("One"));
+        button->AttachDropMenu(&menu, nullptr, false, 0);
+        bool styled = false;
+        bool shown = false;
+        QTimer::singleShot(0, &menu, [&] {
+            shown = menu.isVisible();
+            styled = menu.style() == FlatMenuStyle();
+            menu.close();
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(button, &click);
+        EXPECT_TRUE(shown) << c.minor;
+        EXPECT_EQ(styled, c.flat) << c.minor;
+        delete button;
+    }
+    SetOsVersionProfileForTesting(OsVersionInfo{});
 }
 
 } // namespace

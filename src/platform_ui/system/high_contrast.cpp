@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QStyleHints>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+#include <QAccessibilityHints>
+#endif
 
 #include <cstdlib>
 
