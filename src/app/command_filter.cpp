@@ -43,6 +43,8 @@ constexpr std::pair<uint32_t, uint32_t> kProductCommands[] = {
     {CommandIds::kSelectAll, CommandIds::kRedo}, // Select All, Undo, Redo
     {CommandIds::kAbout, CommandIds::kAppExit}, // About, Exit
     {CommandIds::kHelpTopics, CommandIds::kHelpTopics}, // Help
+    // The Minerals menu's examples open in windows of their own; the menu is the only way to them.
+    {CommandIds::kExampleFirst, CommandIds::kExampleLast},
 };
 
 } // namespace

@@ -500,7 +500,7 @@ TEST_F(DocumentTest, APaletteNearTheWorkAreaEdgeIsOfferedThatEdge)
 TEST(CommandFilter, CommandsOutsideTheProductsSetAreDisabledAndUnchecked)
 {
     for (uint32_t id : {CommandIds::kNewMolecule, CommandIds::kUpdateCheckNotify, CommandIds::kFileNew,
-             CommandIds::kNewMolecule2, CommandIds::kExampleFirst}) {
+             CommandIds::kNewMolecule2, CommandIds::kExampleFirst - 1, CommandIds::kExampleLast + 1}) {
         CCmdUI ui(id);
         ui.SetCheck(1);
         EXPECT_TRUE(FilterCommandUI(&ui)) << id;
@@ -508,7 +508,8 @@ TEST(CommandFilter, CommandsOutsideTheProductsSetAreDisabledAndUnchecked)
         EXPECT_EQ(ui.Check(), 0) << id;
     }
     for (uint32_t id : {CommandIds::kFileOpen, CommandIds::kAppExit, CommandIds::kTile, CommandIds::kViewAlongC,
-             CommandIds::kViewNormalTo010, CommandIds::kViewNormalTo111, CommandIds::kRedo, CommandIds::kHelpTopics}) {
+             CommandIds::kViewNormalTo010, CommandIds::kViewNormalTo111, CommandIds::kRedo, CommandIds::kHelpTopics,
+             CommandIds::kExampleFirst, CommandIds::kExampleLast}) {
         CCmdUI ui(id);
         EXPECT_FALSE(FilterCommandUI(&ui)) << id;
         EXPECT_TRUE(ui.Enabled()) << id;
