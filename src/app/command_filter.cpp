@@ -12,7 +12,9 @@ constexpr std::pair<uint32_t, uint32_t> kProductCommands[] = {
     {CommandIds::kCheckForUpdate, CommandIds::kCheckForUpdate}, // Check for Update...
     {CommandIds::kTips, CommandIds::kTips}, // Tips
     {CommandIds::kWebSite, CommandIds::kWebSite}, // the maker's web site
-    {CommandIds::kHelpSiteBrowser, CommandIds::kHelpViewDirection}, // the help pages of the dialogs and panes
+    // The help pages of the dialogs and panes: their Help buttons and F1 post these, and a command left out would
+    // be dropped, so no dialog could show its page.
+    {CommandIds::kHelpSiteBrowser, CommandIds::kHelpViewDirection},
     {CommandIds::kToolbarIconAndText, CommandIds::kToolbarTextOnly}, // toolbar display modes and small size
     {CommandIds::kViewAlongC, CommandIds::kViewNormalTo010}, // view directions
     {CommandIds::kViewNormalTo100, CommandIds::kViewNormalTo100},
@@ -26,8 +28,8 @@ constexpr std::pair<uint32_t, uint32_t> kProductCommands[] = {
     {CommandIds::kWireFrame, CommandIds::kWireFrame}, // Wire Frame
     {CommandIds::kAutoRotate, CommandIds::kAutoRotate}, // Auto Rotate
     {CommandIds::kRotateDown, CommandIds::kRotateUp}, // rotations
-    {CommandIds::kAutoRotateToolbar,
-        CommandIds::kAutoRotateToolbar}, // Auto Rotate from the toolbar's button (with Shift: every window)
+    // Auto Rotate from the toolbar's button (with Shift: every window); left out, the button would stay disabled.
+    {CommandIds::kAutoRotateToolbar, CommandIds::kAutoRotateToolbar},
     {CommandIds::kSetScale, CommandIds::kSetViewDirection}, // Set Scale, Set View Direction
     {CommandIds::kFullScreen, CommandIds::kMinimise}, // Enter Full Screen, Minimise Window
     {CommandIds::kToggleGrid,
@@ -43,6 +45,8 @@ constexpr std::pair<uint32_t, uint32_t> kProductCommands[] = {
     {CommandIds::kSelectAll, CommandIds::kRedo}, // Select All, Undo, Redo
     {CommandIds::kAbout, CommandIds::kAppExit}, // About, Exit
     {CommandIds::kHelpTopics, CommandIds::kHelpTopics}, // Help
+    // The Minerals menu's examples open in windows of their own; the menu is the only way to them.
+    {CommandIds::kExampleFirst, CommandIds::kExampleLast},
 };
 
 } // namespace

@@ -26,6 +26,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -117,15 +118,66 @@ bool OpenDatasetAt(int index)
     return true;
 }
 
+namespace {
+
+// Reads the datasets of the open that gOpen describes (a file, or one new document), each into its document,
+// with the progress, the cancel watch and the notices around the batch that a read has.
+void ReadDatasets()
+{
+    CQNApp* app = CQNApp::Instance();
+    std::unique_ptr<CProgress<int>> progress;
+    int watch = 0;
+    bool begun = false;
+    try {
+        CQNMsgGeneral(QNMsgReadDocumentBegin, gOpen.count, 0, true).Send(CQNMessage::kSync);
+        begun = true;
+        // Every dataset of the file opens, one after the other; Escape stops after the current one.
+        if (gOpen.count > 1) {
+            progress = std::make_unique<CProgress<int>>(4183u, 0, 0, gOpen.count - 1, 1, gOpen.count);
+            if (app)
+                watch = app->AddCancelWatch(nullptr, &gOpen.cancelled);
+        }
+        // A structure window that still shows nothing is where the user expects what comes next: the first
+        // dataset is opened as a direct open.
+        std::optional<CDirectOpenScope> direct;
+        if (const CQNDocWnd* active = ActiveStructureWindow(); active && active->IsEmpty())
+            direct.emplace();
+        for (int i = 0; i < gOpen.count && !gOpen.cancelled; ++i) {
+            if (progress)
+                StatusReplaceTextAndValueRes(
+                    StringIds::kReadingDatasetStatus, static_cast<float>(i), i + 1, gOpen.count);
+            const bool opened = OpenDatasetAt(i);
+            direct.reset();
+            if (!opened && i == 0)
+                break;
+            if (app && gOpen.count > 1)
+                app->PumpPendingMessages();
+        }
+    } catch (...) {
+        ReportDocumentError(std::current_exception(), gOpen.path);
+    }
+    if (app && watch)
+        app->RemoveCancelWatch(watch);
+    progress.reset();
+    if (begun)
+        CQNMsgGeneral(QNMsgReadDocumentEnd, gOpen.count, 0, true).Send(CQNMessage::kSync);
+    // The window of the new document is asked to keep its picture for the file cache once it has one.
+    if (gOpen.firstDocument)
+        if (CQNDocWnd* frame = gOpen.firstDocument->GetFrame())
+            frame->SendMessage(QNMsgCacheFile, 0, 0);
+}
+
+} // namespace
+
 CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
 {
     const OpenContext saved = std::exchange(gOpen, OpenContext{});
     CWinQNDoc* result = nullptr;
     try {
         if (path.isEmpty()) {
-            if (CQNDocTemplate* docTemplate
-                = FindDocTemplate(kind == DocKind::kMolecule ? DocKind::kMolecule : DocKind::kCrystal))
-                result = docTemplate->OpenDocumentFile(QString(), true);
+            gOpen.count = 1;
+            gOpen.docTemplate = FindDocTemplate(kind == DocKind::kMolecule ? DocKind::kMolecule : DocKind::kCrystal);
+            gOpen.active = gOpen.docTemplate != nullptr;
         } else if (const QFileInfo file(path); !file.exists()) {
             throw CQNXFileMissing(kExceptionMessage, 0, 108, qUtf16Printable(path));
         } else if (file.isDir()) {
@@ -143,33 +195,14 @@ CWinQNDoc* CreateNewDocument(int kind, const QString& path, int fileType)
             gOpen.count = CountDatasets(path, fileType);
             gOpen.fileType = fileType;
             gOpen.docTemplate = FindDocTemplate(IsMoleculeFileType(fileType) ? DocKind::kMolecule : DocKind::kCrystal);
-            gOpen.active = true;
-            CQNMsgGeneral(QNMsgReadDocumentBegin, gOpen.count, 0, true).Send(CQNMessage::kSync);
-            // Every dataset of the file opens, one after the other; Escape stops after the current one.
-            std::unique_ptr<CProgress<int>> progress;
-            int watch = 0;
-            CQNApp* app = CQNApp::Instance();
-            if (gOpen.count > 1) {
-                progress = std::make_unique<CProgress<int>>(4183u, 0, 0, gOpen.count - 1, 1, gOpen.count);
-                if (app)
-                    watch = app->AddCancelWatch(nullptr, &gOpen.cancelled);
-            }
-            for (int i = 0; i < gOpen.count && !gOpen.cancelled; ++i) {
-                if (progress)
-                    StatusReplaceTextAndValueRes(
-                        StringIds::kReadingDatasetStatus, static_cast<float>(i), i + 1, gOpen.count);
-                if (!OpenDatasetAt(i) && i == 0)
-                    break;
-                if (app && gOpen.count > 1)
-                    app->PumpPendingMessages();
-            }
-            if (app && watch)
-                app->RemoveCancelWatch(watch);
-            CQNMsgGeneral(QNMsgReadDocumentEnd, gOpen.count, 0, true).Send(CQNMessage::kSync);
-            result = gOpen.firstDocument;
+            gOpen.active = gOpen.docTemplate != nullptr;
         }
     } catch (...) {
         ReportDocumentError(std::current_exception(), path);
+    }
+    if (gOpen.active) {
+        ReadDatasets();
+        result = gOpen.firstDocument;
     }
     gOpen = saved;
     return result;

@@ -111,8 +111,10 @@ CQNDocWnd* CQNDocTemplate::CreateNewFrame(CWinQNDoc* document, bool show)
 CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisible, int type, int dataset)
 {
     // A program-driven open puts the document into the main window while that window shows nothing. A window
-    // that shows a structure keeps it: the new one gets a window of its own, so that opening several files
-    // leaves each of them open.
+    // that shows a structure keeps it, even while the direct-open flag is set: the new one gets a window of its
+    // own. Nothing asks before a document is dropped (there is no saving of structures to offer), so replacing
+    // would throw away whatever the user changed in the shown one; and each file of a list opened at once stays
+    // open rather than each replacing the one before.
     CQNDocWnd* reuse = FindDocWnd(nullptr);
     if (reuse && (reuse->IsClosing() || !reuse->IsEmpty()))
         reuse = nullptr;
@@ -128,7 +130,13 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
         return nullptr;
     }
     document->SetFrame(frame);
-    const bool opened = path.isEmpty() ? document->OnNewDocument() : document->OnOpenDocument(path, type, dataset);
+    bool opened = true;
+    if (!path.isEmpty())
+        opened = document->OnOpenDocument(path, type, dataset);
+    else if (!CQNApp::IsDirectOpen())
+        opened = document->OnNewDocument();
+    else // made for what is read into it next: as it was made, with its kind's default title
+        document->GetStructure()->isMolecule = kind_ == DocKind::kMolecule ? 1 : 0;
     if (!opened) {
         document->SetFrame(nullptr);
         CloseDocument(document);

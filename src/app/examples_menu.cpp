@@ -20,15 +20,16 @@ bool IsExampleDocument(const QFileInfo& file)
 }
 
 void AddEntries(
-    QMenu* menu, const std::vector<CExamplesMenu::Entry>& entries, const std::function<void(uint32_t)>& chosen)
+    QMenu* menu, const std::vector<CExamplesMenu::Entry>& entries, const std::function<void(QAction*, uint32_t)>& bind)
 {
     for (const CExamplesMenu::Entry& entry : entries) {
         if (entry.id == 0) {
-            AddEntries(menu->addMenu(entry.title), entry.entries, chosen);
+            AddEntries(menu->addMenu(entry.title), entry.entries, bind);
             continue;
         }
         QAction* action = menu->addAction(entry.title);
-        QObject::connect(action, &QAction::triggered, action, [chosen, id = entry.id] { chosen(id); });
+        if (bind)
+            bind(action, entry.id);
     }
 }
 
@@ -79,7 +80,7 @@ QString CExamplesMenu::PathOf(uint32_t id) const
     return found == paths_.end() ? QString() : found->second;
 }
 
-void CExamplesMenu::AddTo(QMenu* popup, const std::function<void(uint32_t)>& chosen) const
+void CExamplesMenu::AddTo(QMenu* popup, const std::function<void(QAction*, uint32_t)>& bind) const
 {
     QObject::connect(popup, &QMenu::aboutToShow, popup, [popup] {
         QStringList titles;
@@ -91,5 +92,5 @@ void CExamplesMenu::AddTo(QMenu* popup, const std::function<void(uint32_t)>& cho
         popup->addAction(LoadResString(kPlaceholderStringId))->setEnabled(false);
         return;
     }
-    AddEntries(popup, entries_, chosen);
+    AddEntries(popup, entries_, bind);
 }

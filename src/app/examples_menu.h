@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+class QAction;
 class QMenu;
 
 // The Minerals menu: the example documents of the examples folder, each folder a submenu, each item a command
@@ -36,9 +37,9 @@ public:
     // The document of an example id; empty for ids that are none, or lie beyond the examples' range.
     QString PathOf(uint32_t id) const;
 
-    // Adds the entries to `popup` (submenus for folders); `chosen` runs with an item's id. Without entries the
-    // popup gets the disabled placeholder "Error loading examples".
-    void AddTo(QMenu* popup, const std::function<void(uint32_t)>& chosen) const;
+    // Adds the entries to `popup` (submenus for folders); `bind` gets each item with its id, to make it a command
+    // of the menu's window. Without entries the popup gets the disabled placeholder "Error loading examples".
+    void AddTo(QMenu* popup, const std::function<void(QAction* item, uint32_t id)>& bind) const;
 
 private:
     int Walk(const QString& folder, std::vector<Entry>& into, std::vector<QString>& visiting);

@@ -184,7 +184,7 @@ void CUpdateChecker::QueryUpdateServer()
         QString page;
         CQNXUpdateNoServer failure(kExceptionMessage, 0, 177);
         Fail(failure, false, page);
-        QTimer::singleShot(0, this, [this] { End(false, QString()); });
+        QTimer::singleShot(0, this, [this] { End(QString()); });
         return;
     }
     QNetworkRequest request(url);
@@ -234,7 +234,7 @@ void CUpdateChecker::OnReplyFinished()
     } else {
         Announce(data_, page);
     }
-    End(reachedServer, page);
+    End(page);
 }
 
 void CUpdateChecker::Announce(const QByteArray& data, QString& pageToOpen)
@@ -279,12 +279,14 @@ void CUpdateChecker::Fail(CQNException& failure, bool offersPage, QString& pageT
         pageToOpen = ServerUrl(kUpdatesPageString);
 }
 
-void CUpdateChecker::End(bool reachedServer, const QString& pageToOpen)
+void CUpdateChecker::End(const QString& pageToOpen)
 {
     if (!pageToOpen.isEmpty())
         ui_->OpenPage(pageToOpen);
-    // Only a check that the server answered counts: a failed one is tried again at the next start.
-    if (reachedServer && g_pPreferenceStore) {
+    // Every check that set out for the server counts, a failed one too: the interval holds off only the checks of
+    // starts without a user interface, and those wait a day either way; an ordinary start and the menu command
+    // ask again at once.
+    if (g_pPreferenceStore) {
         g_pPreferenceStore->UpdateCheckLastCheck.Set(CurrentSystemTimeUtc());
         g_pPreferenceStore->UpdateCheckLastCheck.Write();
     }

@@ -68,7 +68,7 @@ private:
     // Decides what the reply means for the user and shows it; returns the page to offer when the user chose it.
     void Announce(const QByteArray& data, QString& pageToOpen);
     void Fail(CQNException& failure, bool offersPage, QString& pageToOpen) const;
-    void End(bool reachedServer, const QString& pageToOpen);
+    void End(const QString& pageToOpen);
     QByteArray UserAgent() const;
 
     std::unique_ptr<IUpdateCheckUi> ui_;

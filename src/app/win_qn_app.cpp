@@ -114,6 +114,8 @@ void CWinQNApp::MapCommands()
     OnCommand(kCmdAbout, [this](uint32_t) { ShowAboutBox(); });
     OnCommand(kCmdRegisterFileTypes, [this](uint32_t) { RegisterFileTypesFromCommand(); });
     OnCommand(kCmdHelp, [this](uint32_t) { OnHelp(); });
+    OnCommandRange(
+        CExamplesMenu::kFirstExampleId, CExamplesMenu::kLastExampleId, [this](uint32_t id) { OpenExample(id); });
     // The help pages and web pages (kUpdateCheckNotify and kCheckForUpdate belong to the update check).
     const auto openHelp = [](uint32_t id) { OpenHelp(id); };
     OnCommandRange(HelpTopics::kCmdCredits, HelpTopics::kCmdCredits, openHelp);

@@ -293,6 +293,15 @@ void AddItem(QMenu* menu, uint32_t id, CWnd* window)
     }
 }
 
+// The examples' popup and each of its folder submenus update their items when shown.
+void ConnectExampleUpdates(QMenu* menu, const std::function<CCmdTarget*()>& targetOf)
+{
+    ConnectMenuUpdate(menu, targetOf);
+    for (QAction* action : menu->actions())
+        if (QMenu* submenu = action->menu())
+            ConnectExampleUpdates(submenu, targetOf);
+}
+
 // Alt released alone would move the keyboard focus to the menu bar; in the model view Alt is held through a
 // drag's release to keep the model turning, which must leave the focus in the view. Alt with a mnemonic still
 // opens the menus.
@@ -344,17 +353,17 @@ void Build(QMenuBar* bar, CWnd* window, const std::function<CCmdTarget*()>& targ
             break;
         }
         case Kind::Examples: {
-            // The items open their example without the command filter's say, as items without an update
-            // handler; they are made once, with the menu.
+            // The items are made once, with the menu. Each is a command of the window like any other item: the
+            // product's filter and the update handlers decide on it each time its menu opens, and the window
+            // routes a chosen one to the application.
             QMenu* menu = bar->addMenu(LoadResString(entry.id));
             ++topLevel;
             if (const CWinQNApp* app = CWinQNApp::Instance())
-                app->Examples().AddTo(menu, [](uint32_t id) {
-                    if (CWinQNApp* current = CWinQNApp::Instance())
-                        current->OpenExample(id);
-                });
+                app->Examples().AddTo(
+                    menu, [window](QAction* item, uint32_t id) { BindCommandAction(item, id, window); });
             else
                 CExamplesMenu().AddTo(menu, {});
+            ConnectExampleUpdates(menu, targetOf);
             break;
         }
         case Kind::End:

@@ -45,7 +45,7 @@ public:
         if (!fakeDelivery)
             return CCrystalSyncHelper::DeliverRecord(destination, record);
         delivered.push_back(destination);
-        return true;
+        return destination != refuses;
     }
     void Handle(const CrystalSyncData& record)
     {
@@ -57,6 +57,7 @@ public:
     uint32_t keptTag = CrystalSyncData::kRotation;
     bool stale = false;
     bool fakeDelivery = false;
+    uint32_t refuses = 0; // with fakeDelivery: the peer that does not take records
     std::vector<uint32_t> delivered;
     std::vector<uint32_t> actions;
 };
@@ -252,6 +253,30 @@ TEST_F(CrystalSyncTest, AFailedDeliveryEndsTheSessionAfterTheCurrentRecord)
     window.SendRecord(Record(CrystalSyncData::kRotation, {}));
     EXPECT_TRUE(window.HasSessions()) << "the session ends when the queued 'term' is handled";
     ASSERT_TRUE(WaitFor([&] { return !window.HasSessions(); }));
+}
+
+// A failed delivery drops only what was queued for its own session: an answer another peer sent meanwhile is the
+// only one that peer sends, and dropped it would leave that session without its responder for good.
+TEST_F(CrystalSyncTest, AFailedDeliveryKeepsTheRecordsOfOtherSessions)
+{
+    SyncWindow window;
+    window.fakeDelivery = true;
+    window.refuses = 0x0BADF00D;
+    const SyncGuid gone = NewSessionGuid();
+    const SyncGuid waiting = NewSessionGuid();
+    window.AddSession({gone, QString(), window.SyncWindowId(), window.refuses});
+    window.AddSession({waiting, QString(), window.SyncWindowId(), 0});
+    window.QueueRecord(Record(CrystalSyncData::kNone, gone));
+    CrystalSyncData ack = Record(CrystalSyncData::kAck, waiting);
+    ack.SetPayloadWord(0, 0x1234);
+    window.QueueRecord(ack);
+    window.SendRecord(Record(CrystalSyncData::kNone, {}));
+    EXPECT_EQ(window.QueuedRecords(), 2u) << "the answer and the failed session's end";
+    while (window.QueuedRecords() > 0)
+        window.ProcessQueuedRecord();
+    ASSERT_EQ(window.Sessions().size(), 1u);
+    EXPECT_TRUE(window.Sessions().front().guid == waiting);
+    EXPECT_EQ(window.Sessions().front().responder, 0x1234u);
 }
 
 // A peer that listens on its window's socket but answers only when the test says so.

@@ -4,14 +4,17 @@
 #include "app/doc_kind.h"
 #include "app/doc_template.h"
 #include "app/main_frame.h"
+#include "app/qn_app.h"
 #include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
+#include "core/app_messages.h"
 #include "files/file_types.h"
 #include "model/bulk_memory.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "platform/messages/message_types.h"
+#include "platform/messages/window.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/commands/command_ids.h"
 #include "ui/qn_palette.h"
@@ -31,6 +34,7 @@
 #include <csignal>
 #include <set>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -308,6 +312,47 @@ TEST_F(DocumentTest, AnEmptyMainWindowTakesTheFirstDocumentAndANewOneIsUntouched
     EXPECT_EQ(frame->GetActiveDocument(), opened);
 }
 
+// What a window of the program hears of an open: the batch notices with their counts, and whether the direct-open
+// flag was set when a dataset had been read.
+class OpenListener : public CWnd {
+public:
+    OpenListener() { CreateWindowHandle(nullptr); }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
+    {
+        if (message == QNMsgReadDocumentBegin)
+            heard << QStringLiteral("begin %1").arg(lParam);
+        else if (message == QNMsgReadDocumentEnd)
+            heard << QStringLiteral("end %1").arg(lParam);
+        else if (message == QNMsgDatasetRead)
+            heard << (CQNApp::IsDirectOpen() ? QStringLiteral("read direct") : QStringLiteral("read"));
+        return 0;
+    }
+    QStringList Take() { return std::exchange(heard, {}); }
+    QStringList heard;
+};
+
+TEST_F(DocumentTest, ANewDocumentIsReadLikeAFileAndAnEmptyActiveWindowTakesTheNextOpen)
+{
+    OpenListener listener;
+    CWinQNDoc* fresh = CreateNewDocument(DocKind::kCrystal, QString());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(listener.Take().join(u','), QStringLiteral("begin 1,end 1"));
+    CQNDocWnd* frame = fresh->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->IsEmpty());
+    // The empty window is the active structure window: the file goes into it as a direct open.
+    CWinQNDoc* quartz = CreateNewDocument(0, kExamples + "Quartz.qndf");
+    ASSERT_NE(quartz, nullptr);
+    EXPECT_EQ(quartz->GetFrame(), frame);
+    EXPECT_EQ(listener.Take().join(u','), QStringLiteral("begin 1,read direct,end 1"));
+    EXPECT_FALSE(CQNApp::IsDirectOpen());
+    // A window that shows a structure is no reason for it.
+    CWinQNDoc* calcite = CreateNewDocument(0, kExamples + "Calcite.qndf");
+    ASSERT_NE(calcite, nullptr);
+    EXPECT_NE(calcite->GetFrame(), frame);
+    EXPECT_EQ(listener.Take().join(u','), QStringLiteral("begin 1,read,end 1"));
+}
+
 TEST_F(DocumentTest, ChangingTheTypeMovesTheDocumentToTheOtherTemplate)
 {
     CWinQNDoc* document = CreateNewDocument(DocKind::kCrystal, QString());
@@ -500,7 +545,7 @@ TEST_F(DocumentTest, APaletteNearTheWorkAreaEdgeIsOfferedThatEdge)
 TEST(CommandFilter, CommandsOutsideTheProductsSetAreDisabledAndUnchecked)
 {
     for (uint32_t id : {CommandIds::kNewMolecule, CommandIds::kUpdateCheckNotify, CommandIds::kFileNew,
-             CommandIds::kNewMolecule2, CommandIds::kExampleFirst}) {
+             CommandIds::kNewMolecule2, CommandIds::kExampleFirst - 1, CommandIds::kExampleLast + 1}) {
         CCmdUI ui(id);
         ui.SetCheck(1);
         EXPECT_TRUE(FilterCommandUI(&ui)) << id;
@@ -508,7 +553,8 @@ TEST(CommandFilter, CommandsOutsideTheProductsSetAreDisabledAndUnchecked)
         EXPECT_EQ(ui.Check(), 0) << id;
     }
     for (uint32_t id : {CommandIds::kFileOpen, CommandIds::kAppExit, CommandIds::kTile, CommandIds::kViewAlongC,
-             CommandIds::kViewNormalTo010, CommandIds::kViewNormalTo111, CommandIds::kRedo, CommandIds::kHelpTopics}) {
+             CommandIds::kViewNormalTo010, CommandIds::kViewNormalTo111, CommandIds::kRedo, CommandIds::kHelpTopics,
+             CommandIds::kExampleFirst, CommandIds::kExampleLast}) {
         CCmdUI ui(id);
         EXPECT_FALSE(FilterCommandUI(&ui)) << id;
         EXPECT_TRUE(ui.Enabled()) << id;

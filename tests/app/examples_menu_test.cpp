@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,7 +73,7 @@ TEST(ExamplesMenu, PopupItemsOpenTheirExampleOrShowThePlaceholder)
     CExamplesMenu menu;
     EXPECT_EQ(menu.Build(folder), 0);
     QMenu empty;
-    menu.AddTo(&empty, [](uint32_t) { FAIL() << "the placeholder opens nothing"; });
+    menu.AddTo(&empty, [](QAction*, uint32_t) { FAIL() << "the placeholder is no command"; });
     ASSERT_EQ(empty.actions().size(), 1);
     EXPECT_EQ(empty.actions()[0]->text(), QStringLiteral("Error loading examples"));
     EXPECT_FALSE(empty.actions()[0]->isEnabled());
@@ -82,15 +83,16 @@ TEST(ExamplesMenu, PopupItemsOpenTheirExampleOrShowThePlaceholder)
     Touch(folder + QStringLiteral("/Only Folders/Calcite.qndf"));
     ASSERT_EQ(menu.Build(folder), 1);
     QMenu popup;
-    std::vector<uint32_t> chosen;
-    menu.AddTo(&popup, [&chosen](uint32_t id) { chosen.push_back(id); });
+    std::vector<std::pair<QAction*, uint32_t>> bound;
+    menu.AddTo(&popup, [&bound](QAction* item, uint32_t id) { bound.emplace_back(item, id); });
     ASSERT_EQ(popup.actions().size(), 1);
     QMenu* submenu = popup.actions()[0]->menu();
     ASSERT_NE(submenu, nullptr);
     ASSERT_EQ(submenu->actions().size(), 1);
     EXPECT_EQ(submenu->actions()[0]->text(), QStringLiteral("Calcite"));
-    submenu->actions()[0]->trigger();
-    EXPECT_EQ(chosen, std::vector<uint32_t>{CExamplesMenu::kFirstExampleId});
+    ASSERT_EQ(bound.size(), 1u);
+    EXPECT_EQ(bound[0].first, submenu->actions()[0]);
+    EXPECT_EQ(bound[0].second, CExamplesMenu::kFirstExampleId);
 }
 
 TEST(ExamplesMenu, ExamplesComeFromTheProgramsOwnDataFolder)

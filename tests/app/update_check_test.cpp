@@ -313,7 +313,7 @@ TEST_F(UpdateCheckTest, AReplyThatCannotBeReadAsksWhetherToOpenTheUpdatesPage)
     EXPECT_EQ(log.notices.size(), 1);
 }
 
-TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckByTheTimeOutUnstamped)
+TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckByTheTimeOutStamped)
 {
     server.NeverAnswer();
     // Short only here: a server that answers must not lose its reply to a busy machine.
@@ -321,11 +321,14 @@ TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckByTheTimeOutUnstamped
     ASSERT_TRUE(Check(false, false));
     EXPECT_EQ(server.requests, 1);
     EXPECT_EQ(log.failures, std::vector<uint32_t>{CQNXUpdateFailed::kStringId});
-    EXPECT_FALSE(Stamped());
+    EXPECT_TRUE(Stamped()); // a failed check counts as one
 
+    // An ordinary start asks again at once, quietly; a start that keeps to the interval waits.
     ASSERT_TRUE(Check(true));
+    EXPECT_EQ(server.requests, 2);
     EXPECT_EQ(log.failures.size(), 1u);
-    EXPECT_FALSE(Stamped()); // tried again at the next chance
+    EXPECT_FALSE(Check(true, false));
+    EXPECT_EQ(server.requests, 2);
 }
 
 TEST_F(UpdateCheckTest, WithoutAServerAddressTheCheckCannotComplete)
@@ -337,10 +340,10 @@ TEST_F(UpdateCheckTest, WithoutAServerAddressTheCheckCannotComplete)
     ASSERT_TRUE(Check(true));
     EXPECT_EQ(log.failures.size(), 1u);
     EXPECT_EQ(server.requests, 0);
-    EXPECT_FALSE(Stamped());
+    EXPECT_TRUE(Stamped());
 }
 
-TEST_F(UpdateCheckTest, AnAutomaticCheckKeepsToTheIntervalAfterACheckThatReachedTheServer)
+TEST_F(UpdateCheckTest, AnAutomaticCheckKeepsToTheIntervalAfterACheck)
 {
     server.Reply(VersionFile("1.3.6"));
     ASSERT_TRUE(Check(true));

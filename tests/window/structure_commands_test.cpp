@@ -3,6 +3,8 @@
 // model as chosen, and full screen gives back exactly what it hid.
 #include "app/command_filter.h"
 #include "app/doc_template.h"
+#include "app/examples_menu.h"
+#include "app/win_qn_app.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/matrix3x3.h"
@@ -28,6 +30,8 @@
 #include "window/structure_menus.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
@@ -99,6 +103,61 @@ TEST_F(StructureCommandsTest, MenusCarryEveryCommandOnceAndTheFilterDecidesFirst
         }
     }
     EXPECT_GT(offered, 20);
+}
+
+// The Minerals menu's examples are commands of the window like its other items: the filter decides on them when
+// the menu opens, and one chosen goes through the window's routing, so a refused example stays shut.
+bool RefuseExamples(CCmdUI* ui)
+{
+    if (ui->Id() >= CExamplesMenu::kFirstExampleId && ui->Id() <= CExamplesMenu::kLastExampleId) {
+        ui->Enable(false);
+        return true;
+    }
+    return FilterCommandUI(ui);
+}
+
+TEST_F(StructureCommandsTest, ExamplesAskTheFilterAndOpenThroughTheWindow)
+{
+    CWinQNApp* app = CWinQNApp::Instance();
+    ASSERT_NE(app, nullptr);
+    ASSERT_GT(app->BuildExamplesMenu(), 1);
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    QMenu* minerals = nullptr;
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu() && top->text().remove(u'&') == LoadResString(CExamplesMenu::kPopupTitleStringId).remove(u'&'))
+            minerals = top->menu();
+    ASSERT_NE(minerals, nullptr);
+    QAction* calcite = nullptr;
+    for (QAction* item : minerals->actions())
+        if (item->text() == QStringLiteral("Calcite"))
+            calcite = item;
+    ASSERT_NE(calcite, nullptr);
+    ASSERT_EQ(QFileInfo(app->Examples().PathOf(CommandIdOf(calcite))).fileName(), QStringLiteral("Calcite.qndf"));
+
+    const auto documents = [] {
+        size_t count = 0;
+        for (CQNDocTemplate* docTemplate : DocTemplates())
+            count += docTemplate->Documents().size();
+        return count;
+    };
+    const size_t before = documents();
+    SetCommandFilter(&RefuseExamples);
+    emit minerals->aboutToShow();
+    EXPECT_FALSE(calcite->isEnabled());
+    calcite->trigger(); // as a key or an earlier state would
+    QApplication::processEvents();
+    EXPECT_EQ(documents(), before) << "a refused example opened";
+
+    SetCommandFilter(&FilterCommandUI);
+    emit minerals->aboutToShow();
+    EXPECT_TRUE(calcite->isEnabled());
+    calcite->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(documents(), before + 1);
+    CWinQNDoc* opened = DocTemplates()[0]->Documents().back().get();
+    EXPECT_EQ(opened->GetTitle(), QStringLiteral("Calcite"));
+    EXPECT_NE(opened->GetFrame(), frame) << "the example replaced the window it was chosen in";
 }
 
 struct StateCase {

@@ -1,5 +1,6 @@
 // The structure window with real documents: the picture from the renderer through the frame's buffer to the
 // screen, the message callout, renders at a chosen size, the printed page, the preview and resizing.
+#include "app/create_document.h"
 #include "app/doc_template.h"
 #include "app/frame_sizing.h"
 #include "app/win_qn_doc.h"
@@ -261,6 +262,24 @@ TEST_F(StructureWindowTest, CacheRequestWaitsForARenderedPicture)
     QApplication::processEvents();
     EXPECT_EQ(pane->PendingCacheRequests(), 0);
     EXPECT_TRUE(frame->MainBuffer().IsDirty());
+}
+
+// An open asks its new window, once, to keep the picture for the file cache; the request waits for the picture.
+TEST_F(StructureWindowTest, AnOpenAsksItsWindowOnceForTheCachedPicture)
+{
+    CWinQNDoc* document = CreateNewDocument(0, kExamples + QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(document, nullptr);
+    auto* frame = dynamic_cast<CGraphicsWnd*>(document->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->PendingCacheRequests(), 1);
+    // The paint takes the request off and posts it again; then the picture is there and nothing waits.
+    pane->SetForceRender();
+    pane->RedrawPane();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->MainBuffer().IsDirty());
+    EXPECT_EQ(pane->PendingCacheRequests(), 0);
 }
 
 TEST_F(StructureWindowTest, RendersAtAChosenSizeAndGoesBackToTheView)
