@@ -219,3 +219,11 @@ bool InsertMoleculeAtoms(StructureRec* host, StructureRec* guest)
     }
     return true;
 }
+
+bool ReportGuestMissingADPs(const StructureRec* host, const StructureRec* guest)
+{
+    if (!host || !guest || !host->hasADP || guest->hasADP)
+        return false;
+    CQNXGuestMissingADPs(kExceptionMessage, 0, 227).ReportException();
+    return true;
+}

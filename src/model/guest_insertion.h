@@ -8,6 +8,7 @@
 #include "model/structure_rec.h"
 
 QN_DECLARE_EXCEPTION(CQNXCantRedimensionAU, CQNXGraphicsWnd, 23151);
+QN_DECLARE_EXCEPTION(CQNXGuestMissingADPs, CQNXGraphicsWnd, 23169);
 
 // A crystal host takes the guest's sites, atom spheres and bond specifications (the table keeps at most its 100
 // entries; further guest specifications are left out). The guest's atoms are moved and its specifications marked
@@ -19,3 +20,8 @@ bool InsertStructureSites(StructureRec* host, StructureRec* guest);
 // polyhedra: the guest's atoms hand those over and keep none. False, with nothing changed, when either
 // structure does not have an atom per site; throws CQNXCantRedimensionAU as above.
 bool InsertMoleculeAtoms(StructureRec* host, StructureRec* guest);
+
+// The last step of a placement, once the host is rebuilt and marked modified: a host with displacement data that
+// took a guest without any is drawn with default isotropic ellipsoids for the placed atoms, and the user is told
+// so (CQNXGuestMissingADPs, a message). True when told.
+bool ReportGuestMissingADPs(const StructureRec* host, const StructureRec* guest);

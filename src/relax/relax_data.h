@@ -40,6 +40,9 @@ struct RelaxMoleculeData {
     CRelaxPlotTimer plotTimer{false};
     QString statusText; // written by the Monte Carlo loop, travels with the next plot
     const std::atomic<bool>* stopFlag = nullptr;
+    // The relaxation thread's running average of the seconds its window takes to draw a plot; it travels with
+    // every plot copy, and the window that draws the copy folds its time in (on the UI thread only).
+    float* averageRenderTime = nullptr;
 
     int32_t AtomCount() const { return static_cast<int32_t>(atoms.size()); }
     // The index of the atom with `id`, -1 when there is none. Ids equal indices, so this is a check as a rule.

@@ -33,3 +33,10 @@ void PostRelaxPlot(RelaxMoleculeData& data)
     PostMessage(
         data.window, QNMsgRelaxMoleculeRequestPlotAsync, 0, 0, std::make_unique<RelaxPlotRecord>(std::move(copy)));
 }
+
+void AddRelaxRenderTime(float& average, int32_t n, float seconds)
+{
+    if (n < 1)
+        n = 1;
+    average = (float(n - 1) * average + seconds) / float(n);
+}

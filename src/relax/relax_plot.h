@@ -36,3 +36,6 @@ private:
 void RequestRelaxPlot(RelaxMoleculeData* data);
 // Posts a deep copy of the block (its timer stopped) to the block's window.
 void PostRelaxPlot(RelaxMoleculeData& data);
+// Folds the seconds the window took for plot n (counting from 1) into the running average of all n plots. A count
+// below 1 counts as the first plot.
+void AddRelaxRenderTime(float& average, int32_t n, float seconds);

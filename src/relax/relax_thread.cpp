@@ -55,6 +55,7 @@ CRelaxMoleculeThread::CRelaxMoleculeThread(const RelaxRunOptions& options)
     : options_(options)
 {
     data_.stopFlag = &stopRequested_;
+    data_.averageRenderTime = &averageRenderTime_;
 }
 
 CRelaxMoleculeThread::~CRelaxMoleculeThread()
@@ -107,6 +108,8 @@ bool CRelaxMoleculeThread::PrepareRelaxData(CRelaxWindow& window, const std::vec
     data_.plotTimer.Restart();
     stopRequested_.store(false);
     data_.stopFlag = &stopRequested_;
+    averageRenderTime_ = 0;
+    data_.averageRenderTime = &averageRenderTime_;
     return true;
 }
 

@@ -61,6 +61,11 @@ public:
 
     // The data block: the engine's while the thread runs, readable once it has ended.
     const RelaxMoleculeData& Data() const { return data_; }
+    // The plot copies carry a pointer to this, which only the UI thread writes through.
+    float AverageRenderTime() const { return averageRenderTime_; }
+    // Whether `plot` is a copy of this relaxation's block, so that its render-time pointer is this object's (a
+    // plot of a relaxation already gone points into freed memory).
+    bool IsOwnPlot(const RelaxMoleculeData& plot) const { return plot.averageRenderTime == &averageRenderTime_; }
     // kRelaxExitNormal after a normal end, kRelaxExitFailed when an exception ended the thread.
     int ExitCode() const
     {
@@ -76,6 +81,7 @@ private:
     RelaxMoleculeData data_;
     std::atomic<int32_t> cancelWatchId_{0};
     std::atomic<bool> stopRequested_{false};
+    float averageRenderTime_ = 0; // seconds
     RelaxRunOptions options_;
     std::thread thread_;
     mutable std::mutex mutex_;

@@ -1,6 +1,7 @@
 #include "window/graphics_pane.h"
 
 #include "app/command_filter.h"
+#include "app/main_frame.h"
 #include "app/report_caught.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
@@ -8,6 +9,7 @@
 #include "platform_ui/commands/cmd_ui.h"
 #include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
+#include "ui/qn_dialog.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/pane_tools_input.h"
@@ -21,6 +23,7 @@
 #include <QPrinter>
 
 #include <exception>
+#include <memory>
 
 CGraphicsPane::CGraphicsPane(CGraphicsWnd* frame, QWidget* parent)
     : QWidget(parent)
@@ -64,11 +67,11 @@ CWinQNDoc* CGraphicsPane::GetDocument() const
 void CGraphicsPane::OnInitialUpdate()
 {
     if (!ruler_) {
-        auto* ruler = new CRuler;
-        if (ruler->Create(width(), this, this))
-            SetRuler(ruler);
-        else
-            delete ruler;
+        auto ruler = std::make_unique<CRuler>();
+        // A window without its ruler cannot show the scale or the grid: the window is not made at all.
+        if (!ruler->Create(width(), this, this))
+            throw CQNXGWindow(kExceptionFatal, 0, 73);
+        SetRuler(ruler.release());
     }
     if (ruler_)
         ruler_->setVisible(rulerShown_);
@@ -76,7 +79,7 @@ void CGraphicsPane::OnInitialUpdate()
     const CQNRect image = GetImageRect(false, rulerShown_);
     const Gdiplus::Rect& r = image.IntForm();
     if (!imagingPane_->Create(QRect(r.X, r.Y + (ruler_ && rulerShown_ ? ruler_->height() : 0), r.Width, r.Height)))
-        throw CQNXGWindow(kExceptionFatal, 0, 79);
+        throw CQNXGWindow(kExceptionFatal, 0, 82);
     imagingPaneCreated_ = true;
     CPaneToolsInput::Install(*imagingPane_);
     imagingPane_->show();
@@ -136,8 +139,11 @@ void CGraphicsPane::ToggleRuler()
     }
     LayoutChildren();
     imagingPane_->setFocus();
-    if (frame_)
-        frame_->SaveWindowState();
+    // What is stored is the window the user works in, which a full-screen switch or a synchronised window need
+    // not be; windows that go away with the application store nothing.
+    if (!CQNDialog::IsAppClosing())
+        if (CQNDocWnd* active = ActiveStructureWindow())
+            active->SaveWindowState();
 }
 
 bool CGraphicsPane::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)

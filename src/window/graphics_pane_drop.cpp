@@ -1,6 +1,8 @@
 #include "window/graphics_pane_drop.h"
 
 #include "app/create_document.h"
+#include "core/message.h"
+#include "platform/command_names.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -12,6 +14,15 @@ void CGraphicsPaneDrop::ShowDropFeedback(QWidget* window, QPoint point, bool on)
     // The frame goes around the model, below the ruler.
     CImagingPane* imaging = pane_ ? pane_->GetImagingPane() : nullptr;
     CWinQNMFDrop::ShowDropFeedback(imaging ? static_cast<QWidget*>(imaging) : window, point, on);
+}
+
+bool CGraphicsPaneDrop::BeginDrop(QWidget* window, std::list<QString>& list)
+{
+    if (!CWinQNMFDrop::BeginDrop(window, list))
+        return false;
+    if (list.size() > 1)
+        CQNMsgMenuCmd(nullptr, CommandIds::kDroppedFiles).Post();
+    return true;
 }
 
 bool CGraphicsPaneDrop::OpenPath(QWidget* window, QPoint point, const QString& path)

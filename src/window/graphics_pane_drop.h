@@ -14,6 +14,9 @@ public:
     }
 
     void ShowDropFeedback(QWidget* window, QPoint point, bool on) override;
+    // As on the main window (the question before many files, the cancel watch for several); a drop of several
+    // files then tells the main frame with its command kDroppedFiles.
+    bool BeginDrop(QWidget* window, std::list<QString>& list) override;
     bool OpenPath(QWidget* window, QPoint point, const QString& path) override;
     // An existing folder, a structure file that type detection recognises, or a picture file.
     bool AcceptsPath(QWidget* window, const QString& path) override;

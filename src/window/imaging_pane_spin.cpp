@@ -12,6 +12,7 @@
 #include "ui/window_timers.h"
 #include "window/imaging_pane_host.h"
 #include "window/imaging_pane_tools.h"
+#include "window/window_exceptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,14 @@ namespace {
 constexpr uint32_t kMinSpinIntervalMs = 10;
 // A frame rate of 0 or less would divide by zero: it counts as the slowest rate.
 constexpr int kSlowestFrameRate = 1;
+
+// Starts or re-arms a timer that turns the model; throws CQNXCantSpinImage when it does not run afterwards.
+void StartSpinTimer(CWindowTimers& timers, uint32_t id, uint32_t periodMs, int line)
+{
+    timers.Start(id, periodMs);
+    if (!timers.IsRunning(id))
+        throw CQNXCantSpinImage(kExceptionMessage, 0, line);
+}
 
 } // namespace
 
@@ -64,12 +73,13 @@ void CImagingPaneTools::StartSpin(const SpinRequestRec& request)
     KillTimer(rockTimerId_);
     // The back-and-forth variant steps on a timer of its own, so that its steps turn back and stopping it turns the
     // model back to where it started.
+    // Without its timer the pane does not spin (the request's values stay).
     if (rock_) {
         rockTimerId_ = kRockTimerId;
-        host_.Timers().Start(kRockTimerId, GetSpinInterval(0));
+        StartSpinTimer(host_.Timers(), kRockTimerId, GetSpinInterval(0), 79);
     } else {
         spinTimerId_ = kSpinTimerId;
-        host_.Timers().Start(kSpinTimerId, GetSpinInterval(0));
+        StartSpinTimer(host_.Timers(), kSpinTimerId, GetSpinInterval(0), 82);
     }
     spinning_ = true;
     RefreshCursor();
@@ -117,15 +127,17 @@ void CImagingPaneTools::OnSpinTimer()
         EndSpinWatch();
     }
     host_.SendOrientationSync();
+    // A timer that cannot be armed again leaves the pane spinning without one until the spin is stopped.
     if (spinning_) {
         spinTimerId_ = kSpinTimerId;
-        host_.Timers().Start(kSpinTimerId, GetSpinInterval(uint32_t(host_.TickCount() - entry)));
+        StartSpinTimer(host_.Timers(), kSpinTimerId, GetSpinInterval(uint32_t(host_.TickCount() - entry)), 133);
     }
 }
 
 void CImagingPaneTools::OnRockTimer()
 {
     StructureRec* structure = host_.GetStructure();
+    bool rearmed = false;
     if (spinning_ && structure) {
         if (stepCount_ >= stepsPerTurn_) {
             step_[1] = -step_[1];
@@ -138,6 +150,7 @@ void CImagingPaneTools::OnRockTimer()
         host_.RenderNow();
         rockTimerId_ = kRockTimerId;
         host_.Timers().Start(kRockTimerId, GetSpinInterval(0));
+        rearmed = true;
     } else {
         // Back to where the rocking started.
         if (structure && rockAngle_ != 0) {
@@ -150,6 +163,8 @@ void CImagingPaneTools::OnRockTimer()
         EndSpinWatch();
     }
     host_.SendOrientationSync();
+    if (rearmed && !host_.Timers().IsRunning(kRockTimerId))
+        throw CQNXCantSpinImage(kExceptionMessage, 0, 167);
 }
 
 void CImagingPaneTools::StopSpin()

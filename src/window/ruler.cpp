@@ -44,8 +44,21 @@ CRuler::CRuler() = default;
 
 CRuler::~CRuler() = default;
 
+namespace {
+
+bool gRulerCreationFails = false;
+
+} // namespace
+
+void CRuler::SetCreationFailsForTests(bool fail)
+{
+    gRulerCreationFails = fail;
+}
+
 bool CRuler::Create(int length, QWidget* parentWidget, CWnd* parentWnd)
 {
+    if (gRulerCreationFails)
+        return false;
     parentWnd_ = parentWnd;
     setParent(parentWidget);
     // As high as nine tenths of a list's header row.

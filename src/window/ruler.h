@@ -23,7 +23,10 @@ public:
     ~CRuler() override;
 
     // Lays the ruler along the top of `parent` (a widget that is also the window to tell of unit changes).
+    // False when its window cannot be made.
     bool Create(int length, QWidget* parentWidget, CWnd* parentWnd);
+    // While set, every Create fails as it would when the window system refuses the window; for tests.
+    static void SetCreationFailsForTests(bool fail);
     void SetLength(int length);
     // Takes the scale of the window's structure again and repaints if what the ruler shows has changed.
     void SetScale();

@@ -126,16 +126,26 @@ void CStructureRelaxation::OnPlot(LPARAM lParam)
 {
     // A plot for another window, or one that arrives after the relaxation ended, is only freed (with its
     // message record).
-    const auto* frame = reinterpret_cast<const RelaxMoleculeData*>(lParam);
+    auto* frame = reinterpret_cast<RelaxMoleculeData*>(lParam);
     if (!thread_ || !frame || frame->window != window_.GetSafeHwnd())
         return;
     PlotHandlingScope handling;
     StructureRec* structure = window_.GetStructure();
     if (!structure)
         return;
+    frame->plotTimer.Restart();
     ApplyRelaxFrame(structure, *frame);
     RenderRelaxModel();
     WriteRelaxLog(*this, frame->statusText);
+    const float seconds = frame->plotTimer.Stop();
+    // The copy counts its plots from 1: it was counted before it was made.
+    if (thread_->IsOwnPlot(*frame))
+        AddRelaxRenderTime(*frame->averageRenderTime, frame->plotsPosted, seconds);
+}
+
+float CStructureRelaxation::AverageRenderTime() const
+{
+    return thread_ ? thread_->AverageRenderTime() : 0.0f;
 }
 
 void CStructureRelaxation::OnDone(WPARAM exitCode, LPARAM lParam)

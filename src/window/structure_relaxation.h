@@ -19,6 +19,8 @@ public:
     CStructureRelaxation& operator=(const CStructureRelaxation&) = delete;
 
     bool IsRelaxing() const { return thread_ != nullptr; }
+    // The running relaxation's average of the seconds a plot took to draw here; 0 when none runs.
+    float AverageRenderTime() const;
     // Starts relaxing the molecule (with a selection only the selected atoms move), or stops a running
     // relaxation.
     void ToggleRelaxation();

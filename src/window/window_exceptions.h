@@ -6,6 +6,8 @@
 QN_DECLARE_EXCEPTION(CQNXGWindow, CQNXGraphicsWnd, 23170);
 QN_DECLARE_EXCEPTION(CQNXNoGraphicsWindow, CQNXGraphicsWnd, 23179);
 QN_DECLARE_EXCEPTION(CQNXCantDoRedBlueStereo, CQNXGraphicsWnd, 23150);
+// The timer of an auto-rotation could not be started or started again.
+QN_DECLARE_EXCEPTION(CQNXCantSpinImage, CQNXGraphicsWnd, 23153);
 QN_DECLARE_EXCEPTION(CQNXAtomInfo, CQNXProduct, 23228);
 // The site browser cannot hold the rows of the structure.
 QN_DECLARE_EXCEPTION(CQNXAtomInfoMemErr, CQNXAtomInfo, 23229);

@@ -1,5 +1,7 @@
 #include "model/guest_insertion.h"
 
+#include "../core/stderr_capture.h"
+#include "core/console_mode.h"
 #include "model/ellipsoid_geometry.h"
 #include "model_test_support.h"
 
@@ -207,4 +209,41 @@ TEST(GuestInsertion, Refusals)
     EXPECT_FALSE(InsertMoleculeAtoms(&host, &guest));
     host.numAtoms = 1;
     EXPECT_EQ(host.numSites, 1);
+}
+
+// Once placed, a guest without displacement data in a host that has some is drawn with default ellipsoids, and
+// the user is told so; every other combination goes by without a word.
+TEST(GuestInsertion, AGuestWithoutDisplacementDataInAHostWithSomeIsReported)
+{
+    const struct {
+        uint8_t hostADP;
+        uint8_t guestADP;
+        bool told;
+    } cases[] = {{1, 0, true}, {1, 1, false}, {0, 0, false}, {0, 1, false}};
+    const bool console = gConsoleMode;
+    gConsoleMode = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "host " << int(c.hostADP) << ", guest " << int(c.guestADP));
+        StructureRec host, guest;
+        BuildMolecule(host, {kFe});
+        SetDiagonal(host.orientation, 2);
+        host.hasADP = c.hostADP;
+        BuildMolecule(guest, {kO});
+        SetDiagonal(guest.orientation, 1);
+        guest.hasADP = c.guestADP;
+        ASSERT_TRUE(InsertMoleculeAtoms(&host, &guest));
+        StderrCapture alerts;
+        EXPECT_EQ(ReportGuestMissingADPs(&host, &guest), c.told);
+        const QString written = alerts.Take();
+        if (c.told) {
+            EXPECT_TRUE(written.contains(QStringLiteral("[5a81:0000:"))
+                && written.contains(
+                    QStringLiteral("The molecule you are placing does not have thermal ellipsoid data.")))
+                << written.toStdString();
+        } else {
+            EXPECT_TRUE(written.isEmpty()) << written.toStdString();
+        }
+    }
+    EXPECT_FALSE(ReportGuestMissingADPs(nullptr, nullptr));
+    gConsoleMode = console;
 }

@@ -2,6 +2,8 @@
 
 #include "relax/pair_terms.h"
 #include "relax/relax_data.h"
+#include "relax/relax_plot.h"
+#include "relax/relax_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +12,10 @@ using namespace relax_test;
 TEST(RelaxDataCopy, CopiesAreDeepAndIndependent)
 {
     std::atomic<bool> stop{false};
+    float average = 0;
     RelaxMoleculeData data = Parameterised(Ethane());
     data.stopFlag = &stop;
+    data.averageRenderTime = &average;
     data.statusText = QStringLiteral("Plotting structure at step 3...");
     data.orientation[4] = 2.0f;
     // Before the lists exist.
@@ -21,6 +25,7 @@ TEST(RelaxDataCopy, CopiesAreDeepAndIndependent)
     EXPECT_TRUE(early->pairs.empty());
     EXPECT_TRUE(early->nonBonded.empty());
     EXPECT_EQ(early->stopFlag, &stop);
+    EXPECT_EQ(early->averageRenderTime, &average) << "every plot copy points at the one average";
 
     ASSERT_TRUE(FindPairs(data));
     std::unique_ptr<RelaxMoleculeData> copy = RelaxMoleculeDataMakeCopy(data);
@@ -40,4 +45,47 @@ TEST(RelaxDataCopy, CopiesAreDeepAndIndependent)
     EXPECT_TRUE(copy->pairs.empty());
     RelaxMoleculeDataFree(*copy); // freeing again does nothing
     EXPECT_EQ(data.AtomCount(), 8);
+}
+
+// The window folds each plot's drawing time into the relaxation's average: plot n weighs 1/n, so after n plots the
+// average is their mean.
+TEST(RelaxRenderTime, TheAverageIsTheMeanOfThePlotsSoFar)
+{
+    const struct {
+        float average;
+        int32_t n;
+        float seconds;
+        float expected;
+    } cases[] = {
+        {0.0f, 1, 0.5f, 0.5f}, // the first plot is the average, whatever was there
+        {7.0f, 1, 0.5f, 0.5f},
+        {0.5f, 2, 1.5f, 1.0f},
+        {1.0f, 4, 0.2f, 0.8f},
+        {0.3f, 0, 0.9f, 0.9f}, // a count below 1 is the first plot, never a division by zero
+        {0.3f, -5, 0.9f, 0.9f},
+    };
+    for (const auto& c : cases) {
+        float average = c.average;
+        AddRelaxRenderTime(average, c.n, c.seconds);
+        EXPECT_FLOAT_EQ(average, c.expected) << c.average << " " << c.n << " " << c.seconds;
+    }
+    float mean = 0;
+    const float times[] = {0.25f, 0.75f, 0.5f, 1.5f};
+    for (int32_t n = 1; n <= 4; ++n)
+        AddRelaxRenderTime(mean, n, times[n - 1]);
+    EXPECT_FLOAT_EQ(mean, 0.75f);
+}
+
+// A plot's pointer to the average is written through only by the relaxation it came from.
+TEST(RelaxRenderTime, ARelaxationKnowsItsOwnPlots)
+{
+    CRelaxMoleculeThread first;
+    CRelaxMoleculeThread second;
+    std::unique_ptr<RelaxMoleculeData> plot = RelaxMoleculeDataMakeCopy(first.Data());
+    ASSERT_TRUE(plot);
+    EXPECT_TRUE(first.IsOwnPlot(*plot));
+    EXPECT_FALSE(second.IsOwnPlot(*plot));
+    RelaxMoleculeData bare;
+    EXPECT_FALSE(first.IsOwnPlot(bare));
+    EXPECT_EQ(first.AverageRenderTime(), 0.0f);
 }

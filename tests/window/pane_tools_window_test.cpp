@@ -3,6 +3,7 @@
 #include "../ui/manual_timers.h"
 #include "app/doc_template.h"
 #include "app/qn_app.h"
+#include "app/startup_services.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/log_feed.h"
@@ -16,6 +17,7 @@
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
+#include "question_answerer.h"
 #include "scoped_preferences.h"
 #include "support/log_collector.h"
 #include "support/wait_for.h"
@@ -268,6 +270,60 @@ TEST_F(PaneToolsWindowTest, AutoRotateCommandSpinsUntilCancelled)
     EXPECT_TRUE(pane_->IsSpinning());
     CQNMsgTarget(pane_, QNMsgCancel, 0, 0).Send(CQNMessage::kSync);
     EXPECT_FALSE(pane_->IsSpinning());
+}
+
+// Timers on the manual clock that, while refusing, start nothing: a window system out of timers.
+class RefusingTimers : public ManualWindowTimers {
+public:
+    void Start(uint32_t id, uint32_t periodMs) override
+    {
+        if (!refusing)
+            ManualWindowTimers::Start(id, periodMs);
+    }
+    bool refusing = false;
+};
+
+// An auto-rotation whose timer does not start is reported and does not spin; one whose timer cannot be armed again
+// after a step is reported and spins no further until the user stops it.
+TEST_F(PaneToolsWindowTest, ASpinWithoutItsTimerIsReported)
+{
+    // The menu's command arrives posted; the program reports what escapes a handler.
+    const MessageExceptionHandler previous = SetMessageExceptionHandler(nullptr);
+    CSystemStartupServices(nullptr).InstallExceptionHandler();
+    auto owned = std::make_unique<RefusingTimers>();
+    RefusingTimers* timers = owned.get();
+    pane_->SetTimers(std::move(owned));
+    QuestionAnswerer answers(kAlertFirstButton);
+    const auto chooseAutoRotate = [this] {
+        ASSERT_TRUE(PostMessage(frame_->GetSafeHwnd(), WM_COMMAND, kCmdAutoRotate, 0));
+        QApplication::processEvents();
+    };
+
+    timers->refusing = true;
+    chooseAutoRotate();
+    EXPECT_FALSE(pane_->IsSpinning());
+    EXPECT_EQ(answers.headlines, QStringList{QStringLiteral("Unable to continue image rotation.")});
+    EXPECT_EQ(answers.types, QList<int>{kExceptionMessage});
+    EXPECT_EQ(CQNApp::Instance()->CancelWatches().size(), 0u);
+
+    timers->refusing = false;
+    chooseAutoRotate();
+    ASSERT_TRUE(pane_->IsSpinning());
+    EXPECT_EQ(answers.headlines.size(), 1);
+    timers->refusing = true;
+    const Matrix3x3 start = OrientationOf(structure_);
+    timers->Advance(1000);
+    const Matrix3x3 stepped = OrientationOf(structure_);
+    EXPECT_NE(stepped, start) << "the step before the timer failed";
+    EXPECT_EQ(answers.headlines.size(), 2);
+    EXPECT_TRUE(pane_->IsSpinning());
+    timers->Advance(1000);
+    EXPECT_EQ(OrientationOf(structure_), stepped) << "no timer, no steps";
+    EXPECT_EQ(answers.headlines.size(), 2);
+    chooseAutoRotate();
+    EXPECT_FALSE(pane_->IsSpinning());
+    EXPECT_EQ(CQNApp::Instance()->CancelWatches().size(), 0u);
+    SetMessageExceptionHandler(previous);
 }
 
 // The pane's own Qt timers, noting each timer and period they are started with.

@@ -81,7 +81,12 @@ TEST_F(StructureRelaxationTest, ARelaxationFromTheWindowLogsItsTextsRedrawsTheMo
     EXPECT_TRUE(RelaxCommandState().enabled);
 
     // Once a plot has moved the model, Escape reaches the relaxation through the application's cancel watch.
+    EXPECT_EQ(frame_->Relaxation().AverageRenderTime(), 0.0f);
     ASSERT_TRUE(PumpUntil([&] { return frame_->IsModified(); }));
+    // The window timed the drawing of what it was sent and told the relaxation.
+    const float average = frame_->Relaxation().AverageRenderTime();
+    EXPECT_GT(average, 0.0f);
+    EXPECT_LT(average, 60.0f);
     ASSERT_TRUE(CQNApp::Instance()->CancelWatches().CancelNewest());
     ASSERT_TRUE(PumpUntil([&] { return !frame_->IsRelaxing(); }));
 

@@ -73,12 +73,15 @@ QImage Opaque(const QImage& image)
 
 class StructureWindowTest : public ::testing::Test {
 protected:
-    // The view fills the graphics pane: no ruler strip above it.
+    // The view fills the graphics pane: no ruler strip above it, and beside it a sidebar as narrow as it goes, as
+    // in a window made without preferences, also when an earlier test left a preference set behind.
     void SetUp() override
     {
         CloseAllDocuments();
-        if (g_pPreferences)
+        if (g_pPreferences) {
             g_pPreferences->ShowRulers.Set(false);
+            g_pPreferences->SidebarWidth.Set(CGraphicsWnd::kMinSidebarWidth);
+        }
     }
     void TearDown() override { CloseAllDocuments(); }
 
@@ -309,6 +312,42 @@ TEST_F(StructureWindowTest, RendersAtAChosenSizeAndGoesBackToTheView)
     EXPECT_FALSE(frame->SuppressFrameCopy());
     EXPECT_TRUE(Shown(pane) == shown);
     EXPECT_EQ(frame->MainBuffer().UsedRect().IntForm().Width, shown.width());
+}
+
+// A picture at the view's own size and at the screen's resolution is the view itself, pens, labels and all, also
+// on a screen that is not 72 dots per inch.
+TEST_F(StructureWindowTest, APictureAtTheViewsSizeAndTheScreensResolutionIsWhatTheViewShows)
+{
+    const int savedScreenRes = gScreenRes;
+    for (const int screenRes : {72, 96, 144}) {
+        SCOPED_TRACE(screenRes);
+        gScreenRes = screenRes;
+        gPlotRes = screenRes;
+        CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(frame, nullptr);
+        CImagingPane* pane = frame->GetImagingPane();
+        pane->SetRebuildSprites();
+        pane->SetForceRender();
+        pane->RedrawPane();
+        QApplication::processEvents();
+        const Gdiplus::Rect used = frame->MainBuffer().UsedRect().IntForm();
+        ASSERT_GT(used.Width, 0);
+        const QImage view
+            = Opaque(frame->MainBuffer().GetBitmap()->ToQImage().copy(used.X, used.Y, used.Width, used.Height));
+        const std::unique_ptr<Gdiplus::Bitmap> picture
+            = frame->RenderImageAtSize(view.width(), view.height(), screenRes, false);
+        ASSERT_NE(picture, nullptr);
+        const QImage exported = Opaque(picture->ToQImage());
+        ASSERT_EQ(exported.size(), view.size());
+        int differing = 0;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x)
+                differing += exported.pixel(x, y) != view.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "of " << view.width() * view.height();
+        CloseAllDocuments();
+    }
+    gScreenRes = savedScreenRes;
+    gPlotRes = savedScreenRes;
 }
 
 TEST_F(StructureWindowTest, PrintsOnePageToPdfAndRestoresTheView)

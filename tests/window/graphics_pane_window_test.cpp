@@ -1,0 +1,205 @@
+// The graphics pane of a real structure window: a ruler that cannot be made, the window state a ruler toggle
+// stores, files dropped on the model, and the failures the window raises.
+#include "app/main_frame.h"
+#include "core/message.h"
+#include "model/guest_insertion.h"
+#include "platform/command_names.h"
+#include "platform/messages/message_spy.h"
+#include "question_answerer.h"
+#include "scoped_preferences.h"
+#include "structure_window_fixture.h"
+#include "support/wait_for.h"
+#include "ui/qn_dialog.h"
+#include "ui/ui_exceptions.h"
+#include "window/graphics_pane.h"
+#include "window/ruler.h"
+#include "window/window_exceptions.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+const QString kExamples = QStringLiteral(LUMENIC_SOURCE_DIR "/examples/");
+
+// Ruler creation fails while it lives.
+class FailingRulers {
+public:
+    FailingRulers() { CRuler::SetCreationFailsForTests(true); }
+    ~FailingRulers() { CRuler::SetCreationFailsForTests(false); }
+    FailingRulers(const FailingRulers&) = delete;
+    FailingRulers& operator=(const FailingRulers&) = delete;
+};
+
+// The application counts as closing while it lives.
+class AppClosing {
+public:
+    AppClosing() { CQNDialog::SetAppClosing(true); }
+    ~AppClosing() { CQNDialog::SetAppClosing(false); }
+    AppClosing(const AppClosing&) = delete;
+    AppClosing& operator=(const AppClosing&) = delete;
+};
+
+class GraphicsPaneWindowTest : public StructureWindowFixture {
+protected:
+    // Drags the files over `target` and drops them there, as a drag from a file manager arrives.
+    static void DropFiles(QWidget* target, const QStringList& paths)
+    {
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    }
+    static int PostedCommands(const MessageSpy& spy, uint32_t command)
+    {
+        int count = 0;
+        for (const SpiedMessage& m : spy.Messages(WM_COMMAND))
+            count += m.wParam == command && !m.sent ? 1 : 0;
+        return count;
+    }
+    static QSize StoredWindowSize()
+    {
+        const CRect r = g_pPreferences->GraphWinRect.Get();
+        return QSize(r.right - r.left, r.bottom - r.top);
+    }
+};
+
+// Without its ruler the window is not made: the fatal "cannot open a Graphics window" is reported and no window
+// is left showing the document.
+TEST_F(GraphicsPaneWindowTest, ARulerThatCannotBeMadeKeepsTheWindowFromOpening)
+{
+    QuestionAnswerer answers(kAlertFirstButton);
+    {
+        FailingRulers failing;
+        frame_ = OpenExample(QStringLiteral("Rutile.qndf"));
+    }
+    EXPECT_EQ(frame_, nullptr);
+    frame_ = nullptr;
+    ASSERT_EQ(answers.headlines.size(), 1) << answers.headlines.join(u'|').toStdString();
+    EXPECT_EQ(answers.types.value(0), kExceptionFatal);
+    EXPECT_EQ(answers.titles.value(0), "Graphics Window");
+    EXPECT_EQ(answers.headlines.value(0), "Unable to open a Graphics window.");
+    for (CQNDocWnd* window : DocumentFrames())
+        EXPECT_FALSE(window->isVisible() && window->HasActiveDocument());
+
+    // The next window has its ruler again.
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    EXPECT_NE(dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler()), nullptr);
+}
+
+// A ruler toggle stores the state of the window the user works in, which need not be the one whose ruler it
+// toggled, and stores nothing while the application closes.
+TEST_F(GraphicsPaneWindowTest, ARulerToggleStoresTheActiveWindowsStateExceptWhileTheApplicationCloses)
+{
+    const ScopedPreferences preferences;
+    CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(first, nullptr);
+    CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(second, nullptr);
+    first->resize(520, 430);
+    second->resize(610, 470);
+    QApplication::processEvents();
+    ASSERT_NE(first->geometry().size(), second->geometry().size());
+    second->activateWindow();
+    ASSERT_TRUE(WaitFor([second] { return QApplication::activeWindow() == second; }));
+
+    const CRect untouched(1, 2, 3, 4);
+    g_pPreferences->GraphWinRect.Set(untouched);
+    CGraphicsPane* firstPane = first->GetGraphicsPane();
+    const bool shown = firstPane->IsRulerShown();
+    firstPane->ToggleRuler();
+    EXPECT_NE(firstPane->IsRulerShown(), shown);
+    EXPECT_EQ(StoredWindowSize(), second->geometry().size()) << "the active window's size is stored";
+
+    g_pPreferences->GraphWinRect.Set(untouched);
+    {
+        AppClosing closing;
+        firstPane->ToggleRuler();
+    }
+    EXPECT_EQ(firstPane->IsRulerShown(), shown) << "the ruler itself still follows";
+    EXPECT_EQ(g_pPreferences->GraphWinRect.Get(), untouched) << "nothing stored while the application closes";
+}
+
+// A drop of several files on the model tells the main frame with its command; one file does not, nor does a drop
+// of many files that the user declines, which opens nothing.
+TEST_F(GraphicsPaneWindowTest, ADropOfSeveralFilesPostsTheMainFramesCommand)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CGraphicsPane* graphics = frame_->GetGraphicsPane();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList many;
+    for (int i = 0; i < CWinQNMFDrop::kManyFiles + 1; ++i) {
+        const QString path = dir.filePath(QStringLiteral("copy%1.qndf").arg(i));
+        ASSERT_TRUE(QFile::copy(kExamples + QStringLiteral("Rutile.qndf"), path));
+        many.append(path);
+    }
+    const struct {
+        const char* name;
+        QStringList names;
+        int answer;
+        int posted;
+        int questions;
+        int opened;
+    } cases[] = {
+        {"one file", {kExamples + QStringLiteral("Quartz.qndf")}, kAlertFirstButton, 0, 0, 1},
+        {"two files", {kExamples + QStringLiteral("Quartz.qndf"), kExamples + QStringLiteral("Benzene.qnmf")},
+            kAlertFirstButton, 1, 0, 2},
+        {"many files declined", many, kAlertSecondButton, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = DocumentFrames().size();
+        QuestionAnswerer answers(c.answer);
+        MessageSpy spy;
+        DropFiles(graphics, c.names);
+        QApplication::processEvents();
+        EXPECT_EQ(PostedCommands(spy, CommandIds::kDroppedFiles), c.posted);
+        EXPECT_EQ(answers.questions, c.questions);
+        EXPECT_EQ(DocumentFrames().size(), before + size_t(c.opened));
+    }
+}
+
+// The failures the window raises: each its own text, its family and the reference the alert shows.
+TEST(StructureWindowFailures, EachHasItsTextFamilyAndReference)
+{
+    const struct {
+        const char* name;
+        std::unique_ptr<CQNException> raised;
+        bool graphicsWindowFamily;
+        bool mainFamily;
+        const char* reference;
+        const char* headline;
+    } cases[] = {
+        {"CQNXGWindow", std::make_unique<CQNXGWindow>(kExceptionFatal, 0, 71), true, false, "5a82:0000:0047",
+            "Unable to open a Graphics window."},
+        {"CQNXNoToolbar", std::make_unique<CQNXNoToolbar>(kExceptionMessage, 0, 89), false, true, "513e:0000:0059",
+            "Unable to create Toolbar."},
+        {"CQNXCantSpinImage", std::make_unique<CQNXCantSpinImage>(kExceptionMessage, 0, 82), true, false,
+            "5a71:0000:0052", "Unable to continue image rotation."},
+        {"CQNXGuestMissingADPs", std::make_unique<CQNXGuestMissingADPs>(kExceptionMessage, 0, 0), true, false,
+            "5a81:0000", "The molecule you are placing does not have thermal ellipsoid data."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dynamic_cast<CQNXGraphicsWnd*>(c.raised.get()) != nullptr, c.graphicsWindowFamily);
+        EXPECT_EQ(dynamic_cast<CQNXMain*>(c.raised.get()) != nullptr, c.mainFamily);
+        EXPECT_EQ(c.raised->Reference(), c.reference);
+        EXPECT_EQ(c.raised->Headline(), c.headline);
+        EXPECT_FALSE(c.raised->Body().isEmpty());
+    }
+}
+
+} // namespace
