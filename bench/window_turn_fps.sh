@@ -18,6 +18,11 @@ CELLS=(${CELLS[@]})
 WORK="$(mktemp -d)"
 # Only processes this script started: a kill of 0 would end the whole process group it runs in.
 trap 'for p in ${PID:-} ${WM:-}; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
+# A Lumenic already running in this session (another run of a benchmark, a user's) would be handed the documents
+# over its socket and measured in place of the program started here: a runtime folder of this run's own keeps them
+# apart.
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 SECONDS_OF_DRAG=4
 STEP_SECONDS=0.008 # one pointer move every 8 ms: faster than any frame, so the drawing decides the rate
 

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 float gDefaultUiso = 0.1f;
@@ -165,26 +169,126 @@ Vector3 UnitInViewPlane(const Vector3& direction)
     return length > 0 ? direction / length : Vector3();
 }
 
+// The tilted directions of one stage of a search laid out component by component, so that the radius along them
+// is worked out four directions at a time. Each lane takes the steps of ProjectedRadiusUnit in the same order, so
+// the half-widths are those of HalfWidth bit for bit; an unusable direction is kept as no direction at all, whose
+// radius and half-width come out 0 as HalfWidth gives them.
+static_assert(kCoarseSteps == kFineSteps, "a coarse and a fine stage take the same lanes");
+constexpr int kLanes = kCoarseSteps;
+
+struct DirectionLanes {
+    float x[kLanes] = {};
+    float y[kLanes] = {};
+    float z[kLanes] = {};
+    float sine[kLanes] = {};
+
+    void Set(int lane, const SearchDirection& d)
+    {
+        const Vector3 unit = d.usable ? d.unit : Vector3();
+        x[lane] = unit.x;
+        y[lane] = unit.y;
+        z[lane] = unit.z;
+        sine[lane] = d.sine;
+    }
+};
+
+// The half-axes as the lanes take them: an axis of no length as a zero direction of square length 1, whose term
+// adds an exact 0 to the sum, as leaving it out does.
+struct LaneAxes {
+    float x[3], y[3], z[3], square[3];
+
+    explicit LaneAxes(const RadiusAxes& axes)
+    {
+        for (int i = 0; i < 3; ++i) {
+            const Vector3 unit = axes.present[i] ? axes.unit[i] : Vector3();
+            x[i] = unit.x;
+            y[i] = unit.y;
+            z[i] = unit.z;
+            square[i] = axes.present[i] ? axes.square[i] : 1.0f;
+        }
+    }
+};
+
+#if defined(__SSE2__)
+
+// Four lanes at a time; the square root in double, as SqrtF takes it.
+void HalfWidths(const LaneAxes& a, const DirectionLanes& d, float out[kLanes])
+{
+    static_assert(kLanes % 4 == 0, "whole groups of four lanes");
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    __m128 ax[3], ay[3], az[3], square[3];
+    for (int k = 0; k < 3; ++k) {
+        ax[k] = _mm_set1_ps(a.x[k]);
+        ay[k] = _mm_set1_ps(a.y[k]);
+        az[k] = _mm_set1_ps(a.z[k]);
+        square[k] = _mm_set1_ps(a.square[k]);
+    }
+    for (int i = 0; i < kLanes; i += 4) {
+        const __m128 x = _mm_loadu_ps(d.x + i), y = _mm_loadu_ps(d.y + i), z = _mm_loadu_ps(d.z + i);
+        __m128 sum = zero;
+        for (int k = 0; k < 3; ++k) {
+            const __m128 c = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, ax[k]), _mm_mul_ps(y, ay[k])), _mm_mul_ps(z, az[k]));
+            sum = _mm_add_ps(sum, _mm_div_ps(_mm_mul_ps(c, c), square[k]));
+        }
+        const __m128d low = _mm_sqrt_pd(_mm_cvtps_pd(sum));
+        const __m128d high = _mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(sum, sum)));
+        const __m128 root = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+        const __m128 radius = _mm_and_ps(_mm_cmpgt_ps(sum, zero), _mm_div_ps(one, root));
+        _mm_storeu_ps(out + i, _mm_andnot_ps(sign, _mm_mul_ps(radius, _mm_loadu_ps(d.sine + i))));
+    }
+}
+
+#else
+
+void HalfWidths(const LaneAxes& a, const DirectionLanes& d, float out[kLanes])
+{
+    for (int i = 0; i < kLanes; ++i) {
+        float sum = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float c = d.x[i] * a.x[k] + d.y[i] * a.y[k] + d.z[i] * a.z[k];
+            sum += c * c / a.square[k];
+        }
+        out[i] = std::fabs((sum > 0 ? 1.0f / SqrtF(sum) : 0.0f) * d.sine[i]);
+    }
+}
+
+#endif
+
 // Every tilted direction of the searches along one view-plane direction, worked out once: the outline of every
-// ellipsoid drawn is searched along the same three.
+// ellipsoid drawn is searched along the same three. The search is SearchHalfWidth's, a stage at a time.
 struct SearchDirections {
-    SearchDirection coarse[kCoarseSteps + 1];
-    SearchDirection fine[kCoarseSteps + 1][kFineSteps + 1];
+    DirectionLanes coarse; // lane k - 1 for coarse step k
+    DirectionLanes fine[kCoarseSteps + 1]; // by best coarse step; lane j - 1 for fine step j
 
     explicit SearchDirections(const Vector3& direction)
     {
         const Vector3 v = UnitInViewPlane(direction);
         const SearchAngles& angles = SilhouetteSearchAngles();
         for (int k = 0; k <= kCoarseSteps; ++k) {
-            coarse[k] = DirectionOf(v, angles.coarse[k]);
+            if (k > 0)
+                coarse.Set(k - 1, DirectionOf(v, angles.coarse[k]));
             for (int j = 1; j <= kFineSteps; ++j)
-                fine[k][j] = DirectionOf(v, angles.fine[k][j]);
+                fine[k].Set(j - 1, DirectionOf(v, angles.fine[k][j]));
         }
     }
-    float HalfWidthOf(const RadiusAxes& axes) const
+    float HalfWidthOf(const LaneAxes& axes) const
     {
-        return SearchHalfWidth(
-            axes, [this](int k, int j) -> const SearchDirection& { return j == 0 ? coarse[k] : fine[k][j]; });
+        float widths[kLanes];
+        HalfWidths(axes, coarse, widths);
+        float best = 0;
+        int bestStep = 0;
+        for (int k = 1; k <= kCoarseSteps; ++k) {
+            if (widths[k - 1] > best) {
+                best = widths[k - 1];
+                bestStep = k;
+            }
+        }
+        HalfWidths(axes, fine[bestStep], widths);
+        for (int j = 1; j <= kFineSteps; ++j)
+            best = std::max(best, widths[j - 1]);
+        return best;
     }
 };
 
@@ -291,7 +395,7 @@ void SilhouetteExtents(const Vector3 u[3], float& wx, float& wy, float& wd)
     static const SearchDirections alongX(Vector3(1, 0, 0));
     static const SearchDirections alongY(Vector3(0, 1, 0));
     static const SearchDirections alongDiagonal(Vector3(kSilhouetteDiagonal, kSilhouetteDiagonal, 0));
-    const RadiusAxes axes(u);
+    const LaneAxes axes{RadiusAxes(u)};
     wx = alongX.HalfWidthOf(axes);
     wy = alongY.HalfWidthOf(axes);
     wd = alongDiagonal.HalfWidthOf(axes);

@@ -258,20 +258,28 @@ void DrawSilhouetteEllipse(Gdiplus::Graphics* graphics, const StructureRec* stru
     const float width = 1.5f * widthFactor * StyleRimWidth();
     const Gdiplus::RectF visible = FrameVisibleBounds(graphics);
     const float margin = width + 2;
-    if ((fill >> 24) != 0) {
-        const std::vector<Gdiplus::PointF> polygon = EllipseOutline(ellipse, visible, margin);
+    const bool drawsRim = rim && (outline >> 24) != 0;
+    // The rim lies inside the outline: a plain pen along the ellipse half its width further in, which keeps the
+    // stroke off the general path clipper that an inset pen needs. An ellipse no wider than that is all rim.
+    const float half = width > 1 ? width / 2 : 0;
+    const bool allRim = drawsRim && std::min(ellipse.a, ellipse.b) <= half;
+    // Without smoothing every pixel is covered whole or not at all, so an opaque rim that fills the outline leaves
+    // nothing of the fill below it to see.
+    const bool fillHidden
+        = allRim && (outline >> 24) == 0xFF && !Gdiplus::IsAntialiasMode(graphics->GetSmoothingMode());
+    std::vector<Gdiplus::PointF> polygon;
+    if ((fill >> 24) != 0 && !fillHidden) {
+        polygon = EllipseOutline(ellipse, visible, margin);
         if (polygon.size() >= 3) {
             Gdiplus::SolidBrush brush{Gdiplus::Color(fill)};
             graphics->FillPolygon(&brush, polygon.data(), Gdiplus::INT(polygon.size()));
         }
     }
-    if (!rim || (outline >> 24) == 0)
+    if (!drawsRim)
         return;
-    // The rim lies inside the outline: a plain pen along the ellipse half its width further in, which keeps the
-    // stroke off the general path clipper that an inset pen needs.
-    const float half = width > 1 ? width / 2 : 0;
-    if (std::min(ellipse.a, ellipse.b) <= half) {
-        const std::vector<Gdiplus::PointF> polygon = EllipseOutline(ellipse, visible, margin);
+    if (allRim) {
+        if (polygon.empty())
+            polygon = EllipseOutline(ellipse, visible, margin);
         if (polygon.size() >= 3) {
             Gdiplus::SolidBrush brush{Gdiplus::Color(outline)};
             graphics->FillPolygon(&brush, polygon.data(), Gdiplus::INT(polygon.size()));
@@ -281,7 +289,7 @@ void DrawSilhouetteEllipse(Gdiplus::Graphics* graphics, const StructureRec* stru
     ScreenEllipse inner = ellipse;
     inner.a -= half;
     inner.b -= half;
-    const std::vector<Gdiplus::PointF> polygon = EllipseOutline(inner, visible, margin);
+    polygon = EllipseOutline(inner, visible, margin);
     if (polygon.size() >= 3) {
         Gdiplus::Pen pen{Gdiplus::Color(outline), width};
         graphics->DrawPolygon(&pen, polygon.data(), Gdiplus::INT(polygon.size()));

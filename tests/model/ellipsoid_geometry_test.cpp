@@ -4,6 +4,8 @@
 #include "model/ellipsoid_geometry.h"
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 using namespace crystal_fixture;
 
@@ -273,5 +275,38 @@ TEST(EllipsoidGeometry, SilhouetteExtentsMatchTheSearchAlongEachDirection)
         EXPECT_EQ(wy, EllipsoidExtentAlong(u, Vector3(0, 1, 0)));
         EXPECT_EQ(wd, EllipsoidExtentAlong(u, diagonal));
         EXPECT_GT(wx, 0.0f);
+    }
+}
+
+// The same bit for bit over many ellipsoids of every shape and turn, so that each of the lanes the search runs side
+// by side is checked at both stages: random axes (some of no length, some hundreds of times the others) about
+// random turns.
+TEST(EllipsoidGeometry, SilhouetteExtentsMatchTheSearchForManyEllipsoids)
+{
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> exponent(-3.0f, 1.0f);
+    const Vector3 diagonal(kSilhouetteDiagonal, kSilhouetteDiagonal, 0);
+    int mismatches = 0;
+    for (int trial = 0; trial < 20000 && mismatches < 5; ++trial) {
+        Vector3 u[3];
+        for (int i = 0; i < 3; ++i) {
+            const Vector3 direction(unit(random), unit(random), unit(random));
+            const float length = direction.Length();
+            if (length > 0 && (trial + i) % 11 != 0)
+                u[i] = direction * (std::pow(10.0f, exponent(random)) / length);
+        }
+        float wx = -1, wy = -1, wd = -1;
+        SilhouetteExtents(u, wx, wy, wd);
+        const float expected[3] = {EllipsoidExtentAlong(u, Vector3(1, 0, 0)), EllipsoidExtentAlong(u, Vector3(0, 1, 0)),
+            EllipsoidExtentAlong(u, diagonal)};
+        const float got[3] = {wx, wy, wd};
+        for (int k = 0; k < 3; ++k) {
+            if (std::memcmp(&got[k], &expected[k], sizeof(float)) != 0) {
+                ++mismatches;
+                ADD_FAILURE() << "trial " << trial << " direction " << k << ": " << got[k] << " against "
+                              << expected[k];
+            }
+        }
     }
 }

@@ -271,6 +271,61 @@ TEST_F(EllipsoidDrawingTest, UniaxialSiteSeenDownItsAxisIsAFiniteCircleAndABadAt
     EXPECT_NEAR(ink.width(), 2 * std::sqrt(0.02f) * kScale50 * 60, 3.0f);
 }
 
+// An outline no wider than its rim is filled whole in the rim's colour over the fill. Drawn as the fill and then
+// the rim filling the same outline, pixel for pixel, whether the fill is left out beneath an opaque rim drawn
+// without smoothing or not: with and without smoothing, opaque and translucent rims and fills, over a grey ground,
+// at many sizes, turns and places between pixels.
+TEST_F(EllipsoidDrawingTest, AnEllipseAllRimIsTheFillUnderTheRim)
+{
+    StructureRec s;
+    BuildEllipsoids(s, {{0.5f, 0.5f, 0.5f}}, {{0.02f, 0, 0, 0, 0.01f, 0, 0, 0, 0.03f}}, 1);
+    s.plotScale = 10;
+    CurrentRenderState().paintWidth = CurrentRenderState().paintHeight = 64;
+    constexpr float kWidthFactor = 4; // a rim 6 pixels wide: an ellipse of semi-axes up to 3 pixels is all rim
+    struct Case {
+        SmoothingMode smoothing;
+        ARGB fill, outline;
+    };
+    const Case cases[] = {
+        {SmoothingModeNone, 0xFF20C040u, 0xFFC02080u},
+        {SmoothingModeNone, 0x4D20C040u, 0xFFC02080u},
+        {SmoothingModeNone, 0xFF20C040u, 0x80C02080u},
+        {SmoothingModeHighQuality, 0xFF20C040u, 0xFFC02080u},
+        {SmoothingModeAntiAlias, 0x4D20C040u, 0xFFC02080u},
+    };
+    Bitmap groundOnly(64, 64);
+    Graphics(&groundOnly).Clear(Color(0xFF808080u));
+    const QImage ground = groundOnly.ToQImage();
+    QRandomGenerator random(83);
+    int drawn = 0;
+    for (const Case& one : cases) {
+        for (int trial = 0; trial < 40; ++trial) {
+            const Vector3 c(2.5f + float(random.bounded(1.0)) - 0.5f, 2.5f + float(random.bounded(1.0)) - 0.5f, 0);
+            const float a = 0.1f + float(random.bounded(0.2)), b = 0.1f + float(random.bounded(0.2));
+            const float turn = float(random.bounded(6.283));
+            const Vector3 p1 = c + Vector3(a * std::cos(turn), a * std::sin(turn), 0);
+            const Vector3 p2 = c + Vector3(-b * std::sin(turn), b * std::cos(turn), 0);
+            Bitmap rimmed(64, 64), layered(64, 64);
+            for (Bitmap* picture : {&rimmed, &layered}) {
+                Graphics g(picture);
+                g.Clear(Color(0xFF808080u));
+                g.SetSmoothingMode(one.smoothing);
+                if (picture == &rimmed) {
+                    DrawSilhouetteEllipse(&g, &s, p1, p2, c, true, one.fill, one.outline, kWidthFactor);
+                } else {
+                    DrawSilhouetteEllipse(&g, &s, p1, p2, c, false, one.fill, 0, kWidthFactor);
+                    DrawSilhouetteEllipse(&g, &s, p1, p2, c, false, one.outline, 0, kWidthFactor);
+                }
+            }
+            const QImage got = rimmed.ToQImage(), expected = layered.ToQImage();
+            ASSERT_EQ(got, expected) << "smoothing " << one.smoothing << " fill " << std::hex << one.fill << " outline "
+                                     << one.outline << std::dec << " trial " << trial;
+            drawn += expected != ground ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(drawn, 200) << "every case inks its ellipse";
+}
+
 TEST_F(EllipsoidDrawingTest, TranslucentLitBodyIsBlendedOncePerPixel)
 {
     StructureRec s;
