@@ -19,7 +19,6 @@
 #include "ui/qn_palette.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -47,8 +46,13 @@ QRect AvailableDesktop()
 }
 
 // The ids the frame reserves without an action, as inclusive ranges.
-constexpr std::pair<uint32_t, uint32_t> kNoActionCommands[]
-    = {{33322, 33367}, {34070, 34081}, {34083, 34086}, {34094, 34094}, {34101, 34101}};
+constexpr std::pair<uint32_t, uint32_t> kNoActionCommands[] = {
+    {CommandIds::kFrameReservedFirst, CommandIds::kFrameReservedLast},
+    {CommandIds::kFrameReservedWindowsFirst, CommandIds::kFrameReservedBeforeTools},
+    {CommandIds::kToolsPalette, CommandIds::kFrameReservedWindowsLast},
+    {CommandIds::kMultiWindowCommand, CommandIds::kMultiWindowCommand},
+    {CommandIds::kAfterPreferencesRestore, CommandIds::kAfterPreferencesRestore},
+};
 
 } // namespace
 
