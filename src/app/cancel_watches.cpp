@@ -4,7 +4,6 @@
 #include "platform/messages/message_queue.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 
 CCancelWatches::CCancelWatches() = default;
@@ -72,13 +71,12 @@ void CCancelWatches::UpdateKeyWatch()
 
 namespace {
 
-// An open menu or a dialog closes on Escape: the key is theirs, not a cancellation of what the window behind
-// them is doing.
-bool EscapeBelongsToMenuOrDialog(const QWidget* receiver)
+// An open menu or a modal dialog closes on Escape: the key is theirs, not a cancellation of what the window behind
+// them is doing. A palette or another modeless window that has the keys is where the user works beside the
+// operation, and Escape there cancels it as in any other window of the program.
+bool EscapeBelongsToMenuOrDialog()
 {
-    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
-        return true;
-    return qobject_cast<const QDialog*>(receiver->window()) != nullptr;
+    return QApplication::activePopupWidget() || QApplication::activeModalWidget();
 }
 
 } // namespace
@@ -88,8 +86,7 @@ bool CCancelWatches::eventFilter(QObject* watched, QEvent* event)
     // Key events reach the focus widget of the active window, so only Escape typed into one of our own
     // windows gets here; the key is taken at its first delivery, before any widget sees it.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-        && watched->isWidgetType() && QApplication::activeWindow()
-        && !EscapeBelongsToMenuOrDialog(static_cast<QWidget*>(watched)) && CancelNewest())
+        && watched->isWidgetType() && QApplication::activeWindow() && !EscapeBelongsToMenuOrDialog() && CancelNewest())
         return true;
     return QObject::eventFilter(watched, event);
 }

@@ -9,11 +9,13 @@
 #include "core/app_messages.h"
 #include "core/console_mode.h"
 #include "core/message.h"
+#include "core/qn_rect.h"
 #include "model/model_preferences.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "prefs/shell_services.h"
+#include "ui/context_help.h"
 #include "ui/qn_palette.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -42,6 +45,15 @@ QRect AvailableDesktop()
     return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
 }
 
+// The ids the frame reserves without an action, as inclusive ranges.
+constexpr std::pair<uint32_t, uint32_t> kNoActionCommands[] = {
+    {CommandIds::kFrameReservedFirst, CommandIds::kFrameReservedLast},
+    {CommandIds::kFrameReservedWindowsFirst, CommandIds::kFrameReservedBeforeTools},
+    {CommandIds::kToolsPalette, CommandIds::kFrameReservedWindowsLast},
+    {CommandIds::kMultiWindowCommand, CommandIds::kMultiWindowCommand},
+    {CommandIds::kAfterPreferencesRestore, CommandIds::kAfterPreferencesRestore},
+};
+
 } // namespace
 
 CWinQNMainFrame::CWinQNMainFrame()
@@ -51,14 +63,14 @@ CWinQNMainFrame::CWinQNMainFrame()
     UpdateFrameTitle();
     PlaceWindow();
 
-    OnCommand(kCmdTile, [this](uint32_t) { TileWindows(); });
+    OnOwnCommand(kCmdTile, [this](uint32_t) { TileWindows(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) { OnApplicationActivation(state == Qt::ApplicationActive); });
     // A window in full screen covers the screen: tiling would make it a cell without its frame and bars.
     OnUpdate(kCmdTile, [](CCmdUI* ui) { ui->Enable(!DocumentFrames().empty() && !AnyFrameInFullScreen()); });
-    OnCommand(kCmdMinimise, [this](uint32_t) { isMinimized() ? showNormal() : showMinimized(); });
-    OnCommand(kCmdMaximise, [this](uint32_t) { isMaximized() ? showNormal() : showMaximized(); });
-    OnCommand(kCmdCloseActive, [](uint32_t) {
+    OnOwnCommand(kCmdMinimise, [this](uint32_t) { isMinimized() ? showNormal() : showMinimized(); });
+    OnOwnCommand(kCmdMaximise, [this](uint32_t) { isMaximized() ? showNormal() : showMaximized(); });
+    OnOwnCommand(kCmdCloseActive, [](uint32_t) {
         if (CQNDocWnd* active = FindDocWnd(nullptr)) {
             if (CWinQNDoc* document = active->GetActiveDocument())
                 document->SetModifiedFlag(false);
@@ -67,8 +79,8 @@ CWinQNMainFrame::CWinQNMainFrame()
     });
     OnUpdateRange(kCmdMinimise, kCmdMinimise, [](CCmdUI* ui) { ui->Enable(true); });
     OnUpdateRange(kCmdMaximise, kCmdMaximise, [](CCmdUI* ui) { ui->Enable(true); });
-    OnCommand(kCmdCloseAll, [](uint32_t) { CloseAllFrames(false); });
-    OnCommand(kCmdCloseAllDiscarding, [](uint32_t) { CloseAllFrames(true); });
+    OnOwnCommand(kCmdCloseAll, [](uint32_t) { CloseAllFrames(false); });
+    OnOwnCommand(kCmdCloseAllDiscarding, [](uint32_t) { CloseAllFrames(true); });
     OnUpdateRange(kCmdCloseAll, kCmdCloseActive, [](CCmdUI* ui) { ui->Enable(FindDocWnd(nullptr) != nullptr); });
     // Nothing is ever saved, so closing asks nothing.
     OnCommand(kCmdFileClose, [this](uint32_t) {
@@ -80,12 +92,12 @@ CWinQNMainFrame::CWinQNMainFrame()
         if (!AskCommandFilter(ui))
             ui->Enable(GetActiveDocument() != nullptr);
     });
-    OnCommand(kCmdRegisterForEveryUser, [](uint32_t) { RegisterFileTypesForEveryUser(); });
+    OnOwnCommand(kCmdRegisterForEveryUser, [](uint32_t) { RegisterFileTypesForEveryUser(); });
     // The preferences dialog's layout is not among the program's resources: the dialog cannot be made and
     // nothing shows. The frame is repainted as after any modal dialog.
-    OnCommand(kCmdPreferences, [this](uint32_t) { repaint(); });
-    OnCommand(kCmdFastRotationOn, [](uint32_t) { gFastRotation = !gFastRotation; });
-    OnCommand(kCmdFastRotationOff, [](uint32_t) { gFastRotation = !gFastRotation; });
+    OnOwnCommand(kCmdPreferences, [this](uint32_t) { repaint(); });
+    OnOwnCommand(kCmdFastRotationOn, [](uint32_t) { gFastRotation = !gFastRotation; });
+    OnOwnCommand(kCmdFastRotationOff, [](uint32_t) { gFastRotation = !gFastRotation; });
     OnUpdateRange(kCmdRegisterForEveryUser, kCmdPreferences, [](CCmdUI* ui) {
         if (!AskCommandFilter(ui))
             ui->Enable(true);
@@ -119,6 +131,52 @@ void CWinQNMainFrame::CloseAllFrames(bool discard)
     }
 }
 
+void CWinQNMainFrame::OnOwnCommand(uint32_t id, std::function<void(uint32_t)> handler)
+{
+    OnCommand(id, [this, handler = std::move(handler)](uint32_t command) {
+        const QPointer<QWidget> before = QApplication::focusWidget();
+        const QPointer<CWinQNMainFrame> self(this);
+        handler(command);
+        if (self)
+            FinishFrameCommand(before);
+    });
+}
+
+bool CWinQNMainFrame::IsNoActionCommand(uint32_t id)
+{
+    return std::any_of(std::begin(kNoActionCommands), std::end(kNoActionCommands),
+        [id](const auto& range) { return id >= range.first && id <= range.second; });
+}
+
+bool CWinQNMainFrame::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
+{
+    if (CQNDocWnd::OnCmdMsg(id, code, cmdUI))
+        return true;
+    if (!IsNoActionCommand(id) || (code != kCommandCode && code != kQueryCode))
+        return false;
+    if (code == kCommandCode)
+        FinishFrameCommand(QApplication::focusWidget());
+    return true;
+}
+
+void CWinQNMainFrame::FinishFrameCommand(const QPointer<QWidget>& before)
+{
+    RecalcLayout();
+    QWidget* focus = QApplication::focusWidget();
+    // A palette, a dialog or an edit that the command opened or focused keeps the keys.
+    if (focus && (focus != before.data() || !dynamic_cast<CQNDocWnd*>(focus->window())))
+        return;
+    auto* active = dynamic_cast<CWinQNMainFrame*>(ActiveStructureWindow());
+    if (active && !active->IsClosing())
+        active->FocusGraphicsPane();
+}
+
+void CWinQNMainFrame::RecalcLayout()
+{
+    if (QLayout* frameLayout = layout())
+        frameLayout->activate();
+}
+
 bool CWinQNMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::Paint && std::exchange(firstPaint_, false)) {
@@ -134,6 +192,17 @@ bool CWinQNMainFrame::event(QEvent* event)
     if (event->type() == QEvent::ActivationChange)
         OnApplicationActivation(QGuiApplication::applicationState() == Qt::ApplicationActive);
     return handled;
+}
+
+void CWinQNMainFrame::ShowWithoutActivating()
+{
+    const bool had = testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    setAttribute(Qt::WA_ShowWithoutActivating, had);
 }
 
 void CWinQNMainFrame::OnApplicationActivation(bool active)
@@ -214,12 +283,21 @@ LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPara
     if (message == QNMsgInitialOpen) {
         if (gConsoleMode)
             return 1;
-        if (isMaximized())
-            showMaximized();
-        else if (isMinimized() || !isVisible())
-            showNormal();
+        // A window that was left maximised opens maximised again; any other comes up behind the window the user
+        // works in, which keeps the keys.
+        const bool storedMaximised = g_pPreferences && g_pPreferences->MainFrameMaximized.Get();
+        if ((firstPaint_ && storedMaximised) || isMaximized()) {
+            if (!isMaximized() || !isVisible())
+                showMaximized();
+        } else {
+            ShowWithoutActivating();
+        }
+        update();
         return 1;
     }
+    // Context help that reaches the main frame has nowhere further to go: it is taken and nothing shows.
+    if (message == CContextHelpHelper::kWmCommandHelp || message == CContextHelpHelper::kWmHelp)
+        return 1;
     if (message == QNMsgLoadDataset) {
         OpenDatasetAt(static_cast<int>(lParam));
         return 1;
@@ -402,9 +480,22 @@ QRect DefaultMainFrameRect(const QRect& workArea)
     return QRect(left, top, CWinQNMainFrame::kDefaultWidth, CWinQNMainFrame::kDefaultHeight);
 }
 
+void GetDesktopRect(CQNRect& out, const QWidget* window)
+{
+    const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    out = CQNRect();
+    out.SetLTRB(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+}
+
 QRect GetDesktopRectInset()
 {
-    const QRect desktop = AvailableDesktop();
+    CQNRect rect;
+    rect.SetLTRB(0, 0, 0, 0);
+    GetDesktopRect(rect);
+    const QRect desktop(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     const int dx = desktop.width() < 6 ? desktop.width() / 2 : 3;
     const int dy = desktop.height() < 6 ? desktop.height() / 2 : 3;
     return desktop.adjusted(dx, dy, -dx, -dy);

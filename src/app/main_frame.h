@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
+
+class CQNRect;
 struct AnchorEdgesRec;
 struct StructureRec;
 class QTimer;
@@ -54,6 +57,11 @@ public:
     void SaveWindowState() override;
     void MarkModified() override;
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    // After the frame's own routing (views, document, application) the ids that this frame reserves without an
+    // action are taken here, so that no live command of a window or of the application is swallowed.
+    bool OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI) override;
+    // The ids the frame takes and does nothing with, where nothing else takes them.
+    static bool IsNoActionCommand(uint32_t id);
 
     // The style that new text boxes should take when the current settings become the defaults: the text-box
     // preferences, brought up to the annotation editor's settings when the frame holds one.
@@ -95,6 +103,8 @@ public:
     void OnExitSizeMove();
     // Puts the focus where the user works: the graphics of a structure window; this frame's own focus here.
     virtual void FocusGraphicsPane();
+    // Lays the frame's bars and panes out again at once.
+    virtual void RecalcLayout();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -108,6 +118,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A command of the frame's own map, which ends with the frame laid out again and the focus on the active
+    // structure window's view (FinishFrameCommand).
+    void OnOwnCommand(uint32_t id, std::function<void(uint32_t)> handler);
+    // Gives the focus to the active structure window's view, unless it is in a palette or a dialog, or the command
+    // just put it somewhere itself (`before`: the focus widget when the command began).
+    void FinishFrameCommand(const QPointer<QWidget>& before);
+    // Shows the frame without taking the activation from the window the user works in.
+    void ShowWithoutActivating();
     // Closes every document frame; `discard` drops unsaved changes first. Stops at a frame that stays open.
     static void CloseAllFrames(bool discard);
     // Tells the application's windows (the palettes among them) that the application became active or not.
@@ -165,7 +183,10 @@ TileGrid ComputeTileGrid(int count, const QRect& area);
 QRect TileCellRect(const TileGrid& grid, const QRect& area, int k);
 // The main window with no stored placement: 1088 x 816 centred in the work area (left and top rounded down).
 QRect DefaultMainFrameRect(const QRect& workArea);
-// The desktop's available area inset by 3 pixels on each side (half the extent where it is under 6).
+// The desktop's area: the work area (the available geometry) of the screen `window` is on, or of the primary
+// screen without a window. Every form of `out` is set; `out` is left as it was when there is no screen.
+void GetDesktopRect(CQNRect& out, const QWidget* window = nullptr);
+// The desktop's area inset by 3 pixels on each side (half the extent where it is under 6).
 QRect GetDesktopRectInset();
 // The structure window the user works in: the active window when it shows a document, else the front-most
 // window that does; null when no window shows one.

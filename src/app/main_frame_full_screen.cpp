@@ -163,8 +163,9 @@ void CWinQNMainFrame::TogglePalettes()
 
 void CWinQNMainFrame::AnnounceScreenMode(int mode)
 {
-    // The palettes hear the mode; other frames keep theirs (wParam names the frame that changed).
-    CQNMsgToPalettes(QNMsgScreenMode, mode, reinterpret_cast<WPARAM>(GetSafeHwnd())).Send(CQNMessage::kSync);
+    // Every window of the program hears the mode; the other frames keep theirs (wParam names the frame that
+    // changed, which a frame takes as news, not as a request).
+    CQNMsgGeneral(QNMsgScreenMode, mode, reinterpret_cast<WPARAM>(GetSafeHwnd()), false).Send(CQNMessage::kSync);
 }
 
 QPoint CWinQNMainFrame::CursorPosition() const

@@ -1,8 +1,11 @@
 #include "ui/splitter_wnd.h"
 
 #include "core/app_messages.h"
+#include "core/drawing_resolution.h"
 #include "core/message.h"
+#include "core/system_colours.h"
 
+#include "ui/colour_popup.h"
 #include "ui/report_guard.h"
 
 #include <QApplication>
@@ -12,6 +15,15 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+
+namespace {
+
+QColor SystemColour(int index)
+{
+    return QColor::fromRgba(ColorRefToColor(GetThemeSysColor(nullptr, index)).GetValue());
+}
+
+} // namespace
 
 ST_SplitterWnd::ST_SplitterWnd(int nestingLevel, QWidget* parent)
     : QWidget(parent)
@@ -271,10 +283,21 @@ void ST_SplitterWnd::LayoutFixed(int d, int c, int delta)
     }
 }
 
-void ST_SplitterWnd::PlacePanes()
+QRect ST_SplitterWnd::PaneRect(int index) const
 {
     const QRect inside = InsideRect();
     int pos = sideBySide_ ? inside.left() : inside.top();
+    for (int i = 0; i < index; ++i)
+        if (i != hidden_)
+            pos += splitInfo_[i].currentSize + kSplitterGap;
+    const int end = sideBySide_ ? inside.left() + inside.width() : inside.top() + inside.height();
+    const int size = std::max(0, std::min(splitInfo_[index].currentSize, end - pos));
+    return sideBySide_ ? QRect(pos, inside.top(), size, inside.height())
+                       : QRect(inside.left(), pos, inside.width(), size);
+}
+
+void ST_SplitterWnd::PlacePanes()
+{
     for (int i = 0; i < 2; ++i) {
         QWidget* pane = panes_[i];
         if (i == hidden_) {
@@ -282,10 +305,7 @@ void ST_SplitterWnd::PlacePanes()
                 pane->hide();
             continue;
         }
-        const int end = sideBySide_ ? inside.left() + inside.width() : inside.top() + inside.height();
-        const int size = std::max(0, std::min(splitInfo_[i].currentSize, end - pos));
-        QRect r = sideBySide_ ? QRect(pos, inside.top(), size, inside.height())
-                              : QRect(inside.left(), pos, inside.width(), size);
+        QRect r = PaneRect(i);
         if (pane) {
             if (dynamic_cast<ST_SplitterWnd*>(pane))
                 r.adjust(-kBorder, -kBorder, kBorder, kBorder);
@@ -294,7 +314,6 @@ void ST_SplitterWnd::PlacePanes()
             if (!pane->isVisible() && isVisible())
                 pane->show();
         }
-        pos += splitInfo_[i].currentSize + kSplitterGap;
     }
 }
 
@@ -352,7 +371,11 @@ void ST_SplitterWnd::RegisterPaneWindow(int pane, QWidget* window)
 
 QWidget* ST_SplitterWnd::GetActivePane(int* pane) const
 {
-    QWidget* active = QApplication::focusWidget();
+    // The frame's active view (the widget that last had the keys in this window, kept while another window has
+    // them), else the widget that has the keys now.
+    QWidget* active = window()->focusWidget();
+    if (!active)
+        active = QApplication::focusWidget();
     const auto holds = [active](const std::vector<QPointer<QWidget>>& list) {
         return std::any_of(list.begin(), list.end(),
             [active](const QPointer<QWidget>& w) { return w && (w == active || w->isAncestorOf(active)); });
@@ -400,19 +423,48 @@ bool ST_SplitterWnd::OnBar(const QPoint& point) const
     return at >= start && at < start + kSplitterGap;
 }
 
+int ST_SplitterWnd::OutlineWidth()
+{
+    // The renderer's point scale is 72 on the screen and grows with the resolution it draws at.
+    const float pointScale = gScreenRes > 0 && gPlotRes > 0 ? 72.0f * float(gPlotRes) / float(gScreenRes) : 72.0f;
+    return std::max(0, int(std::lround(2.0f * float(std::max(kBorder, kBorder)) * pointScale / 72.0f)));
+}
+
 void ST_SplitterWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QPalette& colours = palette();
-    painter.fillRect(rect(), colours.color(QPalette::Button));
-    // The border: shadow at top and left, highlight at bottom and right.
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    painter.setPen(colours.color(QPalette::Dark));
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(colours.color(QPalette::Light));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    // The background: an outline of the whole client area in the window colour, drawn inside it.
+    const QColor window = SystemColour(kColorWindow);
+    const int w = std::min({OutlineWidth(), width(), height()});
+    if (w > 0) {
+        painter.fillRect(QRect(0, 0, width(), w), window);
+        painter.fillRect(QRect(0, height() - w, width(), w), window);
+        painter.fillRect(QRect(0, 0, w, height()), window);
+        painter.fillRect(QRect(width() - w, 0, w, height()), window);
+    }
+    if (!created_)
+        return;
+    // The bar between two shown panes, in the button colour.
+    if (hidden_ < 0) {
+        const QRect first = PaneRect(0);
+        const QRect bar = sideBySide_ ? QRect(first.right() + 1, first.top(), kSplitterGap, first.height())
+                                      : QRect(first.left(), first.bottom() + 1, first.width(), kSplitterGap);
+        painter.fillRect(bar, SystemColour(kColorBtnFace));
+    }
+    // Each shown pane's border: shadow at top and left, highlight at bottom and right.
+    for (int i = 0; i < 2; ++i) {
+        if (i == hidden_ || dynamic_cast<ST_SplitterWnd*>(panes_[i].data()))
+            continue;
+        const QRect r = PaneRect(i).adjusted(-kBorder, -kBorder, kBorder, kBorder);
+        if (r.width() <= 0 || r.height() <= 0)
+            continue;
+        painter.setPen(SystemColour(kColorBtnShadow));
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(SystemColour(kColorBtnHighlight));
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
 }
 
 void ST_SplitterWnd::mousePressEvent(QMouseEvent* event)

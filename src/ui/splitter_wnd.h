@@ -81,8 +81,11 @@ public:
 
     // Windows registered as part of a pane, for GetActivePane.
     void RegisterPaneWindow(int pane, QWidget* window);
-    // The focused widget's pane: 0 or 1 in `pane` (-1 with null when neither).
+    // The pane of the frame's active view (the widget that last had the keys in this splitter's window), else of
+    // the focused widget: 0 or 1 in `pane` (-1 with null when neither).
     QWidget* GetActivePane(int* pane) const;
+    // The width of the outline that makes the background: twice the border, scaled as the renderer scales points.
+    static int OutlineWidth();
 
     // What WM_SIZE does: the ratio is taken before the new layout, the inside rectangle after it.
     void OnSize(int width, int height);
@@ -98,6 +101,8 @@ protected:
 
 private:
     QRect InsideRect() const;
+    // Where pane `index` goes in the current layout (before a nested splitter grows over the border).
+    QRect PaneRect(int index) const;
     int Along(const QRect& r) const { return sideBySide_ ? r.width() : r.height(); }
     int Across(const QRect& r) const { return sideBySide_ ? r.height() : r.width(); }
     bool OnBar(const QPoint& point) const;

@@ -156,6 +156,10 @@ bool CGraphicsPane::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
 LRESULT CGraphicsPane::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     if (message == QNMsgScreenMode || message == QNMsgScreenModeAsync) {
+        // A frame's announcement of its own mode (wParam the frame) is for the program's other windows; this
+        // pane hears its own frame's mode from the frame.
+        if (wParam != 0)
+            return 1;
         if (lParam != 0) {
             if (rulerShown_) {
                 rulerHiddenForFullScreen_ = true;

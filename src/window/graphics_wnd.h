@@ -268,6 +268,7 @@ public:
     void SyncLayoutFrom(CGraphicsWnd& source, bool withSize);
     // The imaging pane takes the focus (the frame's own focus when it has none).
     void FocusGraphicsPane() override;
+    void RecalcLayout() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -50,3 +50,10 @@ void CGraphicsWnd::FocusGraphicsPane()
     else
         CWinQNMainFrame::FocusGraphicsPane();
 }
+
+void CGraphicsWnd::RecalcLayout()
+{
+    CWinQNMainFrame::RecalcLayout();
+    if (mainSplitter_)
+        mainSplitter_->RecalcLayout();
+}

@@ -15,11 +15,13 @@
 #include "core/private_user_folders.h"
 #include "core/stderr_capture.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -486,6 +488,53 @@ TEST_F(AppTest, EscapeOutsideOurWindowsAndRemovedWatchesCancelNothing)
     EXPECT_FALSE(app->CancelWatches().IsWatchingKeys());
     EXPECT_EQ(app->AddCancelWatch(nullptr, nullptr), id + 1);
     EXPECT_FALSE(app->CancelWatches().IsWatchingKeys());
+}
+
+TEST_F(AppTest, EscapeInAPaletteCancelsWhileAModalDialogOrAMenuKeepsItsEscape)
+{
+    // A palette or another modeless window that has the keys: Escape cancels the newest watch.
+    // A modal dialog or an open menu: Escape closes it, and the watch stays.
+    struct Case {
+        const char* name;
+        bool modal;
+        bool menu;
+        bool cancels;
+    };
+    for (const Case& c : {Case{"palette", false, false, true}, Case{"modal dialog", true, false, false},
+             Case{"open menu", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        QDialog window;
+        window.setModal(c.modal);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        ASSERT_EQ(QApplication::activeWindow(), &window);
+        QMenu menu(&window);
+        menu.addAction(QStringLiteral("Item"));
+        if (c.menu) {
+            menu.popup(QPoint(10, 10));
+            ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+        }
+        CancelWnd watcher;
+        bool cancelled = false;
+        const int id = app->AddCancelWatch(watcher.GetSafeHwnd(), &cancelled);
+        QWidget* receiver = c.menu ? static_cast<QWidget*>(&menu) : &window;
+        PressEscape(receiver);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cancelled, c.cancels);
+        EXPECT_EQ(watcher.cancels, c.cancels ? 1 : 0);
+        EXPECT_EQ(app->CancelWatches().size(), c.cancels ? 0u : 1u);
+        // What had the keys and was not cancelling: it got its Escape and closed.
+        if (c.menu || c.modal) {
+            EXPECT_FALSE((c.menu ? static_cast<QWidget*>(&menu) : &window)->isVisible());
+        }
+        app->RemoveCancelWatch(id);
+        // Without a watch the modeless window's Escape is its own again.
+        if (!c.menu && !c.modal) {
+            PressEscape(&window);
+            EXPECT_FALSE(window.isVisible());
+        }
+    }
 }
 
 } // namespace

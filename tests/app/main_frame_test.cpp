@@ -7,6 +7,8 @@
 #include "app/qn_app.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
+#include "core/console_mode.h"
+#include "core/qn_rect.h"
 #include "model/model_preferences.h"
 #include "model/preferences_transfer.h"
 #include "model/structure_rec.h"
@@ -297,4 +299,67 @@ TEST_F(MainFrameTest, TheCurrentTextBoxStyleComesFromThePreferencesAndTheAnnotat
     EXPECT_TRUE(preferences->TextBoxHasFrame.Get());
     EXPECT_EQ(preferences->TextBoxTextSize.Get(), 12.0f);
     preferences->SetDefaults();
+}
+
+namespace {
+
+// Keeps whether the window was to be shown without activation at the moment it was shown.
+class ShowWatcher : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            withoutActivating.push_back(static_cast<QWidget*>(watched)->testAttribute(Qt::WA_ShowWithoutActivating));
+        return false;
+    }
+    std::vector<bool> withoutActivating;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, InitialOpenShowsTheFrameWithoutActivatingItUnlessItOpensMaximised)
+{
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    const bool keptMaximised = g_pPreferences->MainFrameMaximized.Get();
+    const bool keptConsole = gConsoleMode;
+    gConsoleMode = false;
+    for (const bool storedMaximised : {false, true}) {
+        SCOPED_TRACE(storedMaximised ? "stored maximised" : "stored normal");
+        g_pPreferences->MainFrameMaximized.Set(storedMaximised);
+        CWinQNMainFrame frame;
+        ShowWatcher watcher;
+        frame.installEventFilter(&watcher);
+        ASSERT_FALSE(frame.isVisible());
+        EXPECT_EQ(frame.SendMessage(QNMsgInitialOpen, 0, 0), 1);
+        EXPECT_TRUE(frame.isVisible());
+        EXPECT_EQ(frame.isMaximized(), storedMaximised);
+        // Only around the show: a later show of the window activates it as usual.
+        EXPECT_EQ(watcher.withoutActivating, std::vector<bool>{!storedMaximised});
+        EXPECT_FALSE(frame.testAttribute(Qt::WA_ShowWithoutActivating));
+    }
+    gConsoleMode = keptConsole;
+    g_pPreferences->MainFrameMaximized.Set(keptMaximised);
+}
+
+TEST_F(MainFrameTest, TheDesktopRectIsTheWorkAreaInEveryForm)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect work = screen->availableGeometry();
+    ASSERT_FALSE(work.isEmpty());
+    CQNRect rect;
+    rect.SetXYWH(-7.5f, -7.5f, 3.25f, 3.25f); // whatever it held before
+    GetDesktopRect(rect);
+    const RECT& win = rect.WinForm();
+    EXPECT_EQ(CRect(win.left, win.top, win.right, win.bottom),
+        CRect(work.left(), work.top(), work.right() + 1, work.bottom() + 1));
+    EXPECT_EQ(rect.IntForm().X, work.left());
+    EXPECT_EQ(rect.IntForm().Width, work.width());
+    EXPECT_EQ(rect.IntForm().Height, work.height());
+    EXPECT_EQ(rect.FloatForm().Y, float(work.top()));
+    EXPECT_EQ(rect.FloatForm().Width, float(work.width()));
+    EXPECT_EQ(rect.FloatForm().Height, float(work.height()));
+    // Tiling uses it inset by 3 pixels.
+    EXPECT_EQ(GetDesktopRectInset(), work.adjusted(3, 3, -3, -3));
 }

@@ -1,8 +1,13 @@
 #include "ui/splitter_wnd.h"
 
 #include "core/app_messages.h"
+#include "core/drawing_resolution.h"
+#include "core/system_colours.h"
 #include "platform_ui/commands/cmd_target.h"
+#include "ui/colour_popup.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -155,6 +160,63 @@ TEST_F(SplitterTest, StackedSplitsAndNestedSplittersLayOutAlongTheirHeight)
     EXPECT_EQ(nested->height(), 300); // grown by the border around the inside height
     EXPECT_EQ(nested->SplitInfo(0).currentSize + nested->SplitInfo(1).currentSize, 298);
     EXPECT_GT(nested->GetMinExtent(), 0);
+}
+
+TEST_F(SplitterTest, TheBackgroundIsAnOutlineInTheWindowColourThatGrowsWithThePointScale)
+{
+    const QColor window = QColor::fromRgba(ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow)).GetValue());
+    const int keptPlot = gPlotRes, keptScreen = gScreenRes;
+    // Without pane windows nothing covers the splitter's own drawing; the first pane's border is the outer ring.
+    for (const int scale : {1, 3}) {
+        SCOPED_TRACE(scale);
+        gScreenRes = 96;
+        gPlotRes = 96 * scale;
+        QWidget host;
+        auto* splitter = new ST_SplitterWnd(0, &host);
+        ASSERT_TRUE(splitter->CreateSplit(&host, nullptr, nullptr, nullptr, true));
+        splitter->setGeometry(0, 0, 200, 100);
+        host.show();
+        const QImage picture = splitter->grab().toImage();
+        const int width = 2 * scale;
+        for (int x = 1; x < width; ++x)
+            EXPECT_EQ(picture.pixelColor(x, 50), window) << "x " << x;
+        EXPECT_EQ(picture.pixelColor(100, width - 1), window);
+        EXPECT_EQ(picture.pixelColor(198, 50), window);
+        EXPECT_EQ(picture.pixelColor(100, 98), window);
+    }
+    gPlotRes = keptPlot;
+    gScreenRes = keptScreen;
+}
+
+TEST_F(SplitterTest, TheActivePaneIsTheFramesActiveViewBeforeTheFocus)
+{
+    ST_SplitterWnd* s = Make(302, 150, 147);
+    auto* first = new QLineEdit(s->Pane(0));
+    first->show();
+    s->RegisterPaneWindow(0, s->Pane(0));
+    host_->activateWindow();
+    QApplication::setActiveWindow(host_.get());
+    first->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    int pane = -1;
+    EXPECT_EQ(s->GetActivePane(&pane), first);
+    EXPECT_EQ(pane, 0);
+    // The keys go to another window: the frame's active view stays the first pane's.
+    QWidget other;
+    auto* elsewhere = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    elsewhere->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), elsewhere);
+    EXPECT_EQ(s->GetActivePane(&pane), first);
+    EXPECT_EQ(pane, 0);
+    // A frame with no active view: the focus decides, and a widget in no first-pane list counts as the second's.
+    QWidget bare;
+    auto* lone = new ST_SplitterWnd(0, &bare);
+    ASSERT_TRUE(lone->CreateSplit(&bare, nullptr, nullptr, nullptr, true));
+    EXPECT_EQ(lone->GetActivePane(&pane), elsewhere);
+    EXPECT_EQ(pane, 1);
 }
 
 } // namespace

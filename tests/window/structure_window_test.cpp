@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -762,7 +763,18 @@ TEST_F(StructureWindowTest, ResizingRescalesByTheDiagonal)
 // it is tall and fitted to the old height, must still fit the new width whole rather than be cut at both sides.
 TEST_F(StructureWindowTest, AWindowTiledIntoATallColumnKeepsTheWholeModelInView)
 {
+    // The view alone makes the column (a test that ran earlier may have left preferences that show the sidebar,
+    // which would take most of a column of the test's small screen).
+    const bool keptSidebar = g_pPreferences && g_pPreferences->ShowSidebar.Get();
+    if (g_pPreferences)
+        g_pPreferences->ShowSidebar.Set(false);
     CGraphicsWnd* frame = Open(QStringLiteral("Benzene.qnmf"));
+    // The window stores its sidebar's state when it closes: the preference goes back after that.
+    const auto restore = qScopeGuard([keptSidebar] {
+        CloseAllDocuments();
+        if (g_pPreferences)
+            g_pPreferences->ShowSidebar.Set(keptSidebar);
+    });
     ASSERT_NE(frame, nullptr);
     CImagingPane* pane = frame->GetImagingPane();
     StructureRec* structure = frame->GetStructure();
