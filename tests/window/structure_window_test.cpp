@@ -74,15 +74,12 @@ QImage Opaque(const QImage& image)
 
 class StructureWindowTest : public ::testing::Test {
 protected:
-    // The view fills the graphics pane: no ruler strip above it, and beside it a sidebar as narrow as it goes, as
-    // in a window made without preferences, also when an earlier test left a preference set behind.
+    // The view fills the graphics pane: no ruler strip above it.
     void SetUp() override
     {
         CloseAllDocuments();
-        if (g_pPreferences) {
+        if (g_pPreferences)
             g_pPreferences->ShowRulers.Set(false);
-            g_pPreferences->SidebarWidth.Set(CGraphicsWnd::kMinSidebarWidth);
-        }
     }
     void TearDown() override { CloseAllDocuments(); }
 
