@@ -461,8 +461,9 @@ float Perspective(const StructureRec* structure, float nearest)
 // How many rows what the pass draws for an atom reaches beyond the rows of its centre and of the atoms it is drawn
 // joined to: the largest sphere, sprite, bond or stick radius on the screen at the nearest atom's perspective,
 // with room for selection dots and lines, `perspective` being the frame's largest enlargement. The wire frame
-// draws only lines, single pixels and dots, and the stick model only sticks and atoms at their drawn radius, so
-// their atoms reach far less than the others': the bands those styles cross over draw fewer of them twice.
+// draws only lines, single pixels and dots, and the ball-and-stick and stick models only bonds or sticks and atoms
+// at their drawn radius, so their atoms reach less than a whole atom's radius: the bands those styles cross over
+// draw fewer of them twice.
 // Negative when no such bound holds.
 float BandReach(const StructureRec* structure, float perspective, ModelStyle style)
 {
@@ -476,19 +477,22 @@ float BandReach(const StructureRec* structure, float perspective, ModelStyle sty
         return std::isfinite(reach) ? reach : -1;
     }
     const DisplaySettingsRec& d = structure->display;
-    const bool stick = style == ModelStyle::Stick;
-    float radius = stick ? d.stickRadFrac * structure->minAtomRadius
-                         : std::max({std::max({d.ballStickRadFrac, d.stickRadFrac, 1.0f}) * structure->minAtomRadius,
-                             d.minBSSphereRadius});
+    // Their atoms are drawn at the radius the sprites were made for, their bonds at their own.
+    const bool drawnRadius = style == ModelStyle::Stick || style == ModelStyle::BallAndStick;
+    float radius = drawnRadius
+        ? (style == ModelStyle::Stick ? d.stickRadFrac : d.ballStickRadFrac) * structure->minAtomRadius
+        : std::max(
+            std::max({d.ballStickRadFrac, d.stickRadFrac, 1.0f}) * structure->minAtomRadius, d.minBSSphereRadius);
     float sprite = 0;
     for (int k = 0; k < structure->numSpheres && structure->spheres; ++k) {
         const AtomSphereRec& sphere = structure->spheres[k];
-        radius = stick ? std::max(radius, sphere.displayRadius)
-                       : std::max({radius, sphere.radius, sphere.displayRadius, sphere.radius * d.bsSphereRadFrac});
+        radius = drawnRadius
+            ? std::max(radius, sphere.displayRadius)
+            : std::max({radius, sphere.radius, sphere.displayRadius, sphere.radius * d.bsSphereRadFrac});
         sprite = std::max(sprite, float(std::max(sphere.atomRect[2], sphere.atomRect[3])) / 2 + 2);
     }
     const float reach = perspective * std::max(radius * structure->plotScale, sprite)
-        + (stick ? kDotsAndLines * pixel : kDotsAndLines) + cellLines;
+        + (drawnRadius ? kDotsAndLines * pixel : kDotsAndLines) + cellLines;
     return std::isfinite(reach) ? reach : -1;
 }
 
