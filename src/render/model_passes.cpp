@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "core_ui/qn_pen.h"
 #include "model/ellipsoid_geometry.h"
 #include "model/model_style.h"
 #include "model/polyhedron_style.h"
@@ -459,22 +460,39 @@ float Perspective(const StructureRec* structure, float nearest)
 
 // How many rows what the pass draws for an atom reaches beyond the rows of its centre and of the atoms it is drawn
 // joined to: the largest sphere, sprite, bond or stick radius on the screen at the nearest atom's perspective,
-// with room for selection dots and lines, `perspective` being the frame's largest enlargement. Negative when no
-// such bound holds.
-float BandReach(const StructureRec* structure, float perspective)
+// with room for selection dots and lines, `perspective` being the frame's largest enlargement. The wire frame
+// draws only lines, single pixels and dots, and the ball-and-stick and stick models only bonds or sticks and atoms
+// at their drawn radius, so their atoms reach less than a whole atom's radius: the bands those styles cross over
+// draw fewer of them twice.
+// Negative when no such bound holds.
+float BandReach(const StructureRec* structure, float perspective, ModelStyle style)
 {
+    constexpr float kDotsAndLines = 8;
+    const float cellLines = float(CurrentRenderState().lineWidth);
+    // Outline pens and lines are sized in screen pixels, which are many pixels at a print resolution.
+    const float pixel = std::max(1.0f, QNGraphics::CQNPen::ScaledWidth(1.0f));
+    if (style == ModelStyle::WireFrame) {
+        // A haloed bond line is at most three screen pixels wide.
+        const float reach = (3 + kDotsAndLines) * pixel + cellLines;
+        return std::isfinite(reach) ? reach : -1;
+    }
     const DisplaySettingsRec& d = structure->display;
-    float radius = std::max({d.ballStickRadFrac, d.stickRadFrac, 1.0f}) * structure->minAtomRadius;
-    radius = std::max(radius, d.minBSSphereRadius);
+    // Their atoms are drawn at the radius the sprites were made for, their bonds at their own.
+    const bool drawnRadius = style == ModelStyle::Stick || style == ModelStyle::BallAndStick;
+    float radius = drawnRadius
+        ? (style == ModelStyle::Stick ? d.stickRadFrac : d.ballStickRadFrac) * structure->minAtomRadius
+        : std::max(
+            std::max({d.ballStickRadFrac, d.stickRadFrac, 1.0f}) * structure->minAtomRadius, d.minBSSphereRadius);
     float sprite = 0;
     for (int k = 0; k < structure->numSpheres && structure->spheres; ++k) {
         const AtomSphereRec& sphere = structure->spheres[k];
-        radius = std::max({radius, sphere.radius, sphere.displayRadius, sphere.radius * d.bsSphereRadFrac});
+        radius = drawnRadius
+            ? std::max(radius, sphere.displayRadius)
+            : std::max({radius, sphere.radius, sphere.displayRadius, sphere.radius * d.bsSphereRadFrac});
         sprite = std::max(sprite, float(std::max(sphere.atomRect[2], sphere.atomRect[3])) / 2 + 2);
     }
-    constexpr float kDotsAndLines = 8;
-    const float reach = perspective * std::max(radius * structure->plotScale, sprite) + kDotsAndLines
-        + float(CurrentRenderState().lineWidth);
+    const float reach = perspective * std::max(radius * structure->plotScale, sprite)
+        + (drawnRadius ? kDotsAndLines * pixel : kDotsAndLines) + cellLines;
     return std::isfinite(reach) ? reach : -1;
 }
 
@@ -536,7 +554,8 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
         }
     });
     const float perspective = Perspective(structure, *std::max_element(nearestOfPiece.begin(), nearestOfPiece.end()));
-    const float reach = BandReach(structure, perspective);
+    const ModelStyle style = PaintedModel(structure);
+    const float reach = BandReach(structure, perspective, style);
     if (reach < 0)
         return false;
     const float pixelsPerPoint = std::max(1.0f, float(graphics->GetDpiY()) / 72);
@@ -547,7 +566,6 @@ bool BuildItemRows(Gdiplus::Graphics* graphics, const StructureRec* structure, s
     const float labelledEdgeReach = edgeReach + 6 * letter;
     if (!std::isfinite(labelledEdgeReach))
         return false;
-    const ModelStyle style = PaintedModel(structure);
     const bool polyhedra = style == ModelStyle::Polyhedral;
     // A selected ellipsoid is ringed with a wide rim, and its half-axes may end in letters, each a line of small
     // type below and beside the axis' end.

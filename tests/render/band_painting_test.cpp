@@ -76,6 +76,12 @@ struct BandCase {
     // The scale of text sizes, as printing sets it in the calling thread's render context: every band must draw
     // its type at that scale.
     float outputScale = 1;
+    // Every third atom selected: its dot reaches past the lines and sticks of the thin styles.
+    bool selected = false;
+    // The model enlarged about the picture's centre.
+    float zoom = 1;
+    // No atom drawn with its bonds: each reaches only as far as it is drawn about its own centre.
+    bool unbonded = false;
 };
 
 class BandPaintingTest : public DrawingTest, public ::testing::WithParamInterface<BandCase> {
@@ -98,9 +104,14 @@ protected:
         if (c.ellipsoidStyle) {
             for (int k = 0; k < s->numSites; ++k)
                 s->sites[k].ellipsoidStyle = c.ellipsoidStyle;
+        }
+        s->plotScale *= c.zoom;
+        if (c.unbonded)
+            for (int k = 0; k < s->numAtoms; ++k)
+                s->atoms[k].numBonds = 0;
+        if (c.ellipsoidStyle || c.selected)
             for (int k = 0; k < s->numAtoms; k += 3)
                 s->atoms[k].selected = 1;
-        }
         s->display.showUnitCellLabels = c.dpi > 0 ? 1 : 0;
         CurrentTextLook().outputScale = c.outputScale;
         CurrentRenderState().fastRotationInUse = c.draft;
@@ -245,7 +256,20 @@ INSTANTIATE_TEST_SUITE_P(Styles, BandPaintingTest,
         BandCase{
             "WireFrameCornerLettersAtPrintResolution", "Rutile.qndf", ModelStyle::WireFrame, false, false, 0, 2400},
         BandCase{"ThermalEllipsoidsAxesLettersScaledForPrinting", "RutileEllipsoids.qndf",
-            ModelStyle::ThermalEllipsoids, false, true, 99, 600, 3}),
+            ModelStyle::ThermalEllipsoids, false, true, 99, 600, 3},
+        BandCase{"WireFrameSelectedPerspective", "Rutile.qndf", ModelStyle::WireFrame, false, true, 0, 0, 1, true},
+        BandCase{"WireFrameAtPrintResolution", "Rutile.qndf", ModelStyle::WireFrame, false, false, 0, 600, 1, true},
+        BandCase{"StickSelectedPerspective", "Rutile.qndf", ModelStyle::Stick, false, true, 0, 0, 1, true},
+        BandCase{"StickAtPrintResolution", "Rutile.qndf", ModelStyle::Stick, false, false, 0, 600, 1, true},
+        BandCase{
+            "BallAndStickSelectedPerspective", "Rutile.qndf", ModelStyle::BallAndStick, false, true, 0, 0, 1, true},
+        BandCase{
+            "BallAndStickAtPrintResolution", "Rutile.qndf", ModelStyle::BallAndStick, false, false, 0, 600, 1, true},
+        BandCase{"BallAndStickEnlargedUnbonded", "Rutile.qndf", ModelStyle::BallAndStick, false, false, 0, 0, 1, true,
+            2, true},
+        BandCase{"BallAndStickEnlargedUnbondedPerspective", "Rutile.qndf", ModelStyle::BallAndStick, false, true, 0, 0,
+            1, false, 2, true},
+        BandCase{"StickEnlarged", "Rutile.qndf", ModelStyle::Stick, false, false, 0, 0, 1, true, 2}),
     [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
 
 // The bands' clips cover the graphics' clipped rows once each, whatever the count and however the work lies; where
