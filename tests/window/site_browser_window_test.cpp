@@ -15,6 +15,7 @@
 #include "window/open_example.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 
@@ -153,6 +154,45 @@ TEST_F(SiteBrowserWindowTest, AColourChosenFromTheSwatchRecoloursTheSite)
     ASSERT_GE(site, 0);
     ASSERT_GE(s->sites[site].sphere, 0);
     EXPECT_EQ(s->spheres[s->sites[site].sphere].color.GetValue(), wanted) << "the site's atoms take the colour";
+}
+
+// As a user picks: press on the swatch, move onto a colour of the popup that opens under the pointer, release there.
+// The popup takes that release, and the swatch must not stay drawn held down afterwards.
+TEST_F(SiteBrowserWindowTest, PressMoveAndReleaseOnAColourRecoloursTheSiteAndLetsTheSwatchUp)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    const int row = RowOf(QStringLiteral("O1"));
+    QRect box;
+    list->GetCellControlRect(2, list->CellRect(row, 2), &box);
+    QNGraphics::CColor before;
+    bool disabled = false;
+    list->CellColour(row, 2, false, &before, &disabled);
+
+    // The press reaches the list as the window system hands it on (the test screen is too small for the window's
+    // sidebar to show whole); the popup's move and release come through its own window.
+    QMouseEvent press(QEvent::MouseButtonPress, box.center(), list->viewport()->mapToGlobal(box.center()),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    CColorPopup* popup = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<CColorPopup*>(widget); found && found->isVisible())
+            popup = found;
+    ASSERT_NE(popup, nullptr) << "the swatch opens the colours";
+    int index = 0;
+    while (popup->CellColour(index).GetValue() == before.GetValue())
+        ++index;
+    const uint32_t wanted = popup->CellColour(index).GetValue();
+    const QPoint cell = popup->CellRect(index).center();
+    QTest::mouseMove(popup->windowHandle(), cell);
+    QTest::mouseRelease(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell);
+    QApplication::processEvents();
+
+    QNGraphics::CColor after;
+    list->CellColour(RowOf(QStringLiteral("O1")), 2, false, &after, &disabled);
+    EXPECT_EQ(after.GetValue(), wanted);
+    EXPECT_FALSE(list->IsPressedControl(RowOf(QStringLiteral("O1")), 2)) << "the swatch is let up";
 }
 
 // A swatch near the screen's corner, as in a maximised window: the colours open at the pointer and the whole
