@@ -141,9 +141,11 @@ CColorPopup::CColorPopup(CColor colour, CWnd* owner, const QString& automaticTex
 CColorPopup::~CColorPopup()
 {
     if (hasMore_ && g_pPreferences) {
+        // The slots the custom colours were read into (all 16 after the colour dialog), so that fewer than 16
+        // come back as they were and not as the empty slots at the end.
         std::deque<CColor> kept;
         const auto& table = ColorTable();
-        for (int i = kFirstCustomSlot + kCustomSlotCount - customCount_; i < kFirstCustomSlot + kCustomSlotCount; ++i)
+        for (int i = kFirstCustomSlot; i < kFirstCustomSlot + customCount_; ++i)
             kept.push_back(table[i].colour);
         CPrefValue::CMutexLock hold(g_pPreferences->CustomColors);
         g_pPreferences->CustomColors.Items() = kept;
@@ -339,9 +341,7 @@ void CColorPopup::EndSelection(uint32_t message)
         QColorDialog dialog(QColor::fromRgb(initial_.GetValue()), this);
         dialog.setOption(QColorDialog::DontUseNativeDialog, false);
         for (int i = 0; i < customCount_; ++i)
-            QColorDialog::setCustomColor(i,
-                QColor::fromRgb(
-                    ColorTable()[kFirstCustomSlot + kCustomSlotCount - customCount_ + i].colour.GetValue()));
+            QColorDialog::setCustomColor(i, QColor::fromRgb(ColorTable()[kFirstCustomSlot + i].colour.GetValue()));
         if (dialog.exec() == QDialog::Accepted) {
             current_ = CColor(dialog.currentColor().rgb() | 0xFF000000u);
             customCount_ = kCustomSlotCount;
