@@ -987,7 +987,14 @@ void CSubEditList::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         row = 0;
     else if (key == Qt::Key_End)
         row = rowCount_ - 1;
-    else
+    else if (key == Qt::Key_PageDown) {
+        // First to the last row of the page, from there a page further.
+        const int bottom = TopRow() + RowsPerPage() - 1;
+        row = std::min(rowCount_ - 1, row < bottom ? bottom : row + RowsPerPage() - 1);
+    } else if (key == Qt::Key_PageUp) {
+        const int top = TopRow();
+        row = std::max(0, row > top ? top : row - (RowsPerPage() - 1));
+    } else
         return;
     if (row >= 0 && row != focusRow_) {
         SelectCell(row, 1, modifiers);

@@ -346,6 +346,37 @@ TEST(SubEditListTest, SortableColumnsToggleTheirDirection)
     EXPECT_EQ(list.SortColumn(), 2);
 }
 
+TEST(SubEditListTest, ArrowsHomeEndAndPageKeysMoveTheSelectedRow)
+{
+    TestList list({Col(100)}, 20);
+    list.SetRowHeight(20);
+    list.resize(400, list.Header()->sizeHint().height() + 100);
+    QApplication::processEvents();
+    ASSERT_EQ(list.RowsPerPage(), 5);
+    list.Click(0, 1);
+    const struct {
+        int key;
+        int row;
+    } steps[] = {
+        {Qt::Key_PageDown, 4}, // the last row of the page
+        {Qt::Key_PageDown, 8}, // a page further
+        {Qt::Key_PageUp, 4}, // the first row of the page, which now begins at row 4
+        {Qt::Key_PageUp, 0},
+        {Qt::Key_End, 19},
+        {Qt::Key_PageDown, 19},
+        {Qt::Key_Home, 0},
+        {Qt::Key_Down, 1},
+        {Qt::Key_Up, 0},
+        {Qt::Key_Up, 0},
+    };
+    for (const auto& step : steps) {
+        list.OnKeyDown(step.key, Qt::NoModifier);
+        EXPECT_EQ(list.Selected(), std::vector<int>{step.row}) << "key " << std::hex << step.key;
+        EXPECT_GE(step.row, list.TopRow());
+        EXPECT_LT(step.row, list.TopRow() + list.RowsPerPage());
+    }
+}
+
 TEST(SubEditListTest, KeysReachTheOwnerAndEnterOpensTheFirstEditableTextCell)
 {
     TestList list({Col(100, false, -1, -1, kColumnCheck), Col(100), Col(100)}, 3);

@@ -156,6 +156,22 @@ TEST_F(SiteBrowserWindowTest, AColourChosenFromTheSwatchRecoloursTheSite)
     EXPECT_EQ(s->spheres[s->sites[site].sphere].color.GetValue(), wanted) << "the site's atoms take the colour";
 }
 
+TEST_F(SiteBrowserWindowTest, PageDownAndPageUpMoveTheSelectedSite)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    ASSERT_GE(list->RowsPerPage(), 4) << "every site shows";
+    list->SelectCell(0, 1, Qt::NoModifier);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_EQ(list->GetFirstSelectedRow(), RowOf(QStringLiteral("Ti1"))) << "the last row shown";
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+    QTest::keyClick(list, Qt::Key_PageUp);
+    EXPECT_EQ(list->GetFirstSelectedRow(), 0);
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+}
+
 // As a user picks: press on the swatch, move onto a colour of the popup that opens under the pointer, release there.
 // The popup takes that release, and the swatch must not stay drawn held down afterwards.
 TEST_F(SiteBrowserWindowTest, PressMoveAndReleaseOnAColourRecoloursTheSiteAndLetsTheSwatchUp)
