@@ -54,6 +54,22 @@ protected:
         list->OnLButtonDown(box.center(), Qt::NoModifier);
         list->OnLButtonUp(box.center(), Qt::NoModifier);
     }
+    // The colour popup on the screen, or null.
+    static CColorPopup* ShownPopup()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<CColorPopup*>(widget); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
+    // The first colour of a popup other than `colour`.
+    static int FirstColourOtherThan(const CColorPopup& popup, QNGraphics::CColor colour)
+    {
+        int index = 0;
+        while (popup.CellColour(index).GetValue() == colour.GetValue())
+            ++index;
+        return index;
+    }
     int CellState(const QString& label, int column) const
     {
         int state = -1;
@@ -128,15 +144,10 @@ TEST_F(SiteBrowserWindowTest, AColourChosenFromTheSwatchRecoloursTheSite)
     list->CellColour(o1, 2, false, &before, &disabled);
 
     ClickCell(QStringLiteral("O1"), 2);
-    CColorPopup* popup = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = dynamic_cast<CColorPopup*>(widget); found && found->isVisible())
-            popup = found;
+    CColorPopup* popup = ShownPopup();
     ASSERT_NE(popup, nullptr) << "the swatch opens the colours";
     // The first basic colour that differs from the site's, chosen as a user does.
-    int index = 0;
-    while (popup->CellColour(index).GetValue() == before.GetValue())
-        ++index;
+    const int index = FirstColourOtherThan(*popup, before);
     const uint32_t wanted = popup->CellColour(index).GetValue();
     popup->ChangeSelection(index);
     popup->OnKeyDown(Qt::Key_Return);
@@ -191,14 +202,9 @@ TEST_F(SiteBrowserWindowTest, PressMoveAndReleaseOnAColourRecoloursTheSiteAndLet
     QMouseEvent press(QEvent::MouseButtonPress, box.center(), list->viewport()->mapToGlobal(box.center()),
         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &press);
-    CColorPopup* popup = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = dynamic_cast<CColorPopup*>(widget); found && found->isVisible())
-            popup = found;
+    CColorPopup* popup = ShownPopup();
     ASSERT_NE(popup, nullptr) << "the swatch opens the colours";
-    int index = 0;
-    while (popup->CellColour(index).GetValue() == before.GetValue())
-        ++index;
+    const int index = FirstColourOtherThan(*popup, before);
     const uint32_t wanted = popup->CellColour(index).GetValue();
     const QPoint cell = popup->CellRect(index).center();
     QTest::mouseMove(popup->windowHandle(), cell);
@@ -224,15 +230,9 @@ TEST_F(SiteBrowserWindowTest, TheSwatchsColoursStayOnTheScreenAndComeBackAfterAP
     const QPoint swatch = list->viewport()->mapToGlobal(box.center());
     frame_->move(frame_->pos() + (work.bottomRight() - QPoint(12, 12) - swatch));
     QApplication::processEvents();
-    const auto shownPopup = [] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = dynamic_cast<CColorPopup*>(widget); found && found->isVisible())
-                return found;
-        return static_cast<CColorPopup*>(nullptr);
-    };
 
     list->OnLButtonDown(box.center(), Qt::NoModifier);
-    CColorPopup* popup = shownPopup();
+    CColorPopup* popup = ShownPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(work.contains(QRect(popup->pos(), popup->size())))
         << popup->x() << "," << popup->y() << " " << popup->width() << "x" << popup->height() << " on " << work.width()
@@ -247,12 +247,12 @@ TEST_F(SiteBrowserWindowTest, TheSwatchsColoursStayOnTheScreenAndComeBackAfterAP
     popup->close();
     QApplication::processEvents();
     list->OnLButtonUp(box.center(), Qt::NoModifier);
-    EXPECT_EQ(shownPopup(), nullptr);
+    EXPECT_EQ(ShownPopup(), nullptr);
     QNGraphics::CColor after;
     list->CellColour(RowOf(QStringLiteral("O1")), 2, false, &after, &disabled);
     EXPECT_EQ(after.GetValue(), before.GetValue());
     list->OnLButtonDown(box.center(), Qt::NoModifier);
-    ASSERT_NE(popup = shownPopup(), nullptr) << "the swatch opens again";
+    ASSERT_NE(popup = ShownPopup(), nullptr) << "the swatch opens again";
     popup->OnKeyDown(Qt::Key_Escape);
     list->OnLButtonUp(box.center(), Qt::NoModifier);
 }
