@@ -223,6 +223,24 @@ TEST(ColourPopup, TheApplicationLosingActivationCancels)
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
 }
 
+TEST(ColourPopup, AnEtchedLinePartsMoreColoursFromTheGrid)
+{
+    ColourOwner owner;
+    auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
+    const QImage picture = popup->grab().toImage();
+    const int m = popup->Margin();
+    const QRect more = popup->MoreRect().translated(m, m);
+    const int y = more.top() + m - 1;
+    const QPalette& colours = popup->palette();
+    // A shadow line with a highlight line under it, from 2m in to 2m before the end.
+    EXPECT_EQ(picture.pixel(more.center().x(), y), colours.color(QPalette::Dark).rgb());
+    EXPECT_EQ(picture.pixel(more.center().x(), y + 1), colours.color(QPalette::Light).rgb());
+    EXPECT_EQ(picture.pixel(more.left() + 2 * m, y), colours.color(QPalette::Dark).rgb());
+    EXPECT_EQ(picture.pixel(more.left() + 2 * m - 1, y), colours.color(QPalette::Button).rgb());
+    EXPECT_EQ(picture.pixel(more.right() - 2 * m + 1, y), colours.color(QPalette::Button).rgb());
+    delete popup;
+}
+
 TEST(ColourPopup, EachCellsToolTipNamesItsColour)
 {
     ColourOwner owner;
