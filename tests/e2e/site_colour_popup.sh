@@ -11,7 +11,8 @@ e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 xdotool windowsize "$window" 1600 1150
 xdotool windowmove "$window" 0 0
-e2e_settled "$window" before
+# Both pictures at full quality: a release over the view can start a draft frame, which full quality follows.
+e2e_shot "$window" before
 read -r screen_w screen_h < <(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Looked for on the whole screen, so that its place is where the pointer has to go whatever the window manager's
@@ -53,7 +54,7 @@ echo "the colours at $X,$Y, ${WIDTH}x${HEIGHT}"
 # Released far from the colours: nothing is chosen and the popup goes.
 xdotool mousemove 200 600 mouseup 1
 e2e_wait_until 30 "the colours stayed after a release away from them" popup_gone
-e2e_settled "$window" after
+e2e_shot "$window" after
 [ "$(e2e_differing "$E2E_WORK/before.png" "$E2E_WORK/after.png")" -lt 50 ] ||
   e2e_fail "the window changed though no colour was chosen"
 
