@@ -419,7 +419,10 @@ bool CWinQNApp::RunStartup()
         const bool opensFiles = CommandLineInfo().IsFileCommand() && !CommandLineInfo().Files().empty();
         if (!CreateMainFrame(!opensFiles))
             throw CQNXAppInit(kExceptionFatal, 0, 255);
-        CheckHandTracker();
+        // A start by another program to serve it (embedded) is no start of the user's: it says nothing about a
+        // hand-tracking device, as it keeps to the update check's interval.
+        if (!CommandLineInfo().runEmbedded)
+            CheckHandTracker();
         // A document that fails to open has been reported; the program stays, so the user can open another. When
         // none of the documents opened, the user finds what a start without documents shows.
         if (!ProcessShellCommand(CommandLineInfo()) && CommandLineInfo().IsFileCommand() && NoDocumentShown())

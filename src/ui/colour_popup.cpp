@@ -141,9 +141,11 @@ CColorPopup::CColorPopup(CColor colour, CWnd* owner, const QString& automaticTex
 CColorPopup::~CColorPopup()
 {
     if (hasMore_ && g_pPreferences) {
+        // The slots the custom colours were read into (all 16 after the colour dialog), so that fewer than 16
+        // come back as they were and not as the empty slots at the end.
         std::deque<CColor> kept;
         const auto& table = ColorTable();
-        for (int i = kFirstCustomSlot + kCustomSlotCount - customCount_; i < kFirstCustomSlot + kCustomSlotCount; ++i)
+        for (int i = kFirstCustomSlot; i < kFirstCustomSlot + customCount_; ++i)
             kept.push_back(table[i].colour);
         CPrefValue::CMutexLock hold(g_pPreferences->CustomColors);
         g_pPreferences->CustomColors.Items() = kept;
@@ -339,9 +341,7 @@ void CColorPopup::EndSelection(uint32_t message)
         QColorDialog dialog(QColor::fromRgb(initial_.GetValue()), this);
         dialog.setOption(QColorDialog::DontUseNativeDialog, false);
         for (int i = 0; i < customCount_; ++i)
-            QColorDialog::setCustomColor(i,
-                QColor::fromRgb(
-                    ColorTable()[kFirstCustomSlot + kCustomSlotCount - customCount_ + i].colour.GetValue()));
+            QColorDialog::setCustomColor(i, QColor::fromRgb(ColorTable()[kFirstCustomSlot + i].colour.GetValue()));
         if (dialog.exec() == QDialog::Accepted) {
             current_ = CColor(dialog.currentColor().rgb() | 0xFF000000u);
             customCount_ = kCustomSlotCount;
@@ -370,8 +370,7 @@ void CColorPopup::paintEvent(QPaintEvent*)
         else if (chosen)
             qDrawShadeRect(&painter, r, colours, true, 1);
     };
-    const auto button = [&](const QRect& r, const QString& text, int index) {
-        const QRect at = r.translated(margin_, margin_);
+    const auto button = [&](QRect at, const QString& text, int index) {
         painter.fillRect(at.adjusted(1, 1, -1, -1),
             chosen_ == index && hot_ != index ? colours.color(QPalette::Light) : colours.color(QPalette::Button));
         edge(at, hot_ == index, chosen_ == index);
@@ -379,7 +378,7 @@ void CColorPopup::paintEvent(QPaintEvent*)
         painter.drawText(at, Qt::AlignCenter, text);
     };
     if (hasAutomatic_)
-        button(autoRect_, automaticText_, kAutomatic);
+        button(autoRect_.translated(margin_, margin_), automaticText_, kAutomatic);
     for (int i = 0; i < count_; ++i) {
         const QRect cell = CellRect(i);
         if (chosen_ == i && hot_ != i)
@@ -390,8 +389,16 @@ void CColorPopup::paintEvent(QPaintEvent*)
         painter.setBrush(QColor::fromRgb(ColorTable()[i].colour.GetValue()));
         painter.drawRect(square);
     }
-    if (hasMore_)
-        button(moreRect_, customText_, kMore);
+    if (hasMore_) {
+        // An etched line across the band above the button parts it from the grid.
+        const QRect at = moreRect_.translated(margin_, margin_);
+        const int y = at.top() + margin_ - 1;
+        painter.setPen(colours.color(QPalette::Dark));
+        painter.drawLine(at.left() + 2 * margin_, y, at.right() - 2 * margin_, y);
+        painter.setPen(colours.color(QPalette::Light));
+        painter.drawLine(at.left() + 2 * margin_, y + 1, at.right() - 2 * margin_, y + 1);
+        button(at.adjusted(0, 2 * margin_, 0, 0), customText_, kMore);
+    }
     qDrawShadePanel(&painter, rect(), colours, false, 1);
 }
 

@@ -644,8 +644,11 @@ void CSubEditList::EraseCellBackground(QPainter* painter, int row, int column, Q
 {
     if (!painter)
         return;
-    if (column == GetLastVisibleColumn())
+    if (column == GetLastVisibleColumn()) {
+        // The row's colour reaches the client's right edge, past the clip the cell was painted with.
         cell.setRight(viewport()->width());
+        painter->setClipRect(cell.intersected(viewport()->rect()));
+    }
     CColor text;
     CColor background;
     GetCellColours(row, column, &text, &background);
@@ -938,6 +941,9 @@ void CSubEditList::TrackButtonMenu(int row, int column, const QRect& cell, QMenu
 
 void CSubEditList::OnColourChosen(CColor colour)
 {
+    // The popup took the release of the press that opened it: the swatch is no longer held down.
+    buttonDown_ = false;
+    pressInControl_ = false;
     if (colourRow_ < 0)
         return;
     CColor old;
@@ -981,7 +987,14 @@ void CSubEditList::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         row = 0;
     else if (key == Qt::Key_End)
         row = rowCount_ - 1;
-    else
+    else if (key == Qt::Key_PageDown) {
+        // First to the last row of the page, from there a page further.
+        const int bottom = TopRow() + RowsPerPage() - 1;
+        row = std::min(rowCount_ - 1, row < bottom ? bottom : row + RowsPerPage() - 1);
+    } else if (key == Qt::Key_PageUp) {
+        const int top = TopRow();
+        row = std::max(0, row > top ? top : row - (RowsPerPage() - 1));
+    } else
         return;
     if (row >= 0 && row != focusRow_) {
         SelectCell(row, 1, modifiers);

@@ -170,6 +170,9 @@ public:
 
     // The colours a cell is painted with: text and background.
     void GetCellColours(int row, int column, QNGraphics::CColor* text, QNGraphics::CColor* background);
+    // Whether the control of a cell is drawn held down: the button is down, the press began in this control and the
+    // pointer is still on it.
+    bool IsPressedControl(int row, int column) const;
 
     // Input, as the Qt events hand it on; tests call these directly.
     void OnLButtonDown(const QPoint& point, Qt::KeyboardModifiers modifiers);
@@ -203,7 +206,6 @@ private:
     void UpdateScrollBars();
     void NotifyRange(int first, int last, bool select);
     void SetRowSelected(int row, bool select);
-    bool IsPressedControl(int row, int column) const;
     void TrackButtonMenu(int row, int column, const QRect& cell, QMenu* menu, int* command);
     void OnEditStart(int row, int column);
     void OnColourChosen(QNGraphics::CColor colour);

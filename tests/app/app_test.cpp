@@ -585,6 +585,27 @@ TEST_F(AppTest, TheFirstNewOpensTheWelcomeMoleculeAndPictureAndLooksForAHandTrac
     EXPECT_FALSE(app->IsFirstNew());
 }
 
+TEST_F(AppTest, OnlyAStartOfTheUsersLooksForAHandTracker)
+{
+    // A program started to serve another one (embedded) tells the user nothing about a device.
+    const struct {
+        QStringList arguments;
+        int asked;
+    } cases[] = {
+        {{}, 1},
+        {{"-Embedding"}, 0},
+    };
+    for (const auto& c : cases) {
+        int asked = 0;
+        InstallHandTracker(std::make_unique<CountingHandTracker>(asked));
+        const bool started = Start(c.arguments);
+        app->ExitInstance();
+        InstallHandTracker(nullptr);
+        ASSERT_TRUE(started) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(asked, c.asked) << c.arguments.join(u' ').toStdString();
+    }
+}
+
 namespace {
 
 // A window that answers the help request, and asks for help again while answering.

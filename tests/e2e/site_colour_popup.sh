@@ -1,6 +1,7 @@
 # The site browser's colours open at the pointer (press on a site's swatch, hold, release on a colour): near the
 # right edge of a window as wide as the screen the whole grid shows on the screen, a release away from it leaves
-# the colour as it was, and the swatch opens its colours again afterwards.
+# the colour as it was, the swatch opens its colours again afterwards, and a colour released on is taken with the
+# swatch let up afterwards.
 # Arguments: the build's bin folder.
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -10,14 +11,17 @@ e2e_start examples/Rutile.qndf
 window="$(e2e_wait_window '^Rutile$')"
 xdotool windowsize "$window" 1600 1150
 xdotool windowmove "$window" 0 0
-e2e_settled "$window" before
+# Both pictures at full quality: a release over the view can start a draft frame, which full quality follows.
+e2e_shot "$window" before
 read -r screen_w screen_h < <(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')
 eval "$(xdotool getwindowgeometry --shell "$window")"
-win_x=$X win_y=$Y
+# Looked for on the whole screen, so that its place is where the pointer has to go whatever the window manager's
+# frame adds around the window.
+e2e_grab root "$E2E_WORK/root_before.png"
 
 # The swatches of the oxygen rows are the red pixels furthest right in the sidebar (the site's dot lies left of
 # them); the lower of the two is O1's.
-swatch="$(convert "$E2E_WORK/before.png" -depth 8 txt:- | awk -v from="$((WIDTH * 70 / 100))" 'NR > 1 {
+swatch="$(convert "$E2E_WORK/root_before.png" -depth 8 txt:- | awk -v from="$((WIDTH * 70 / 100))" 'NR > 1 {
     split($1, p, "[,:]"); gsub(/[()]/, "", $2); split($2, c, ",")
     if (p[1] >= from && p[2] < 400 && c[1] > 200 && c[2] < 60 && c[3] < 60) { n++; x[n] = p[1]; y[n] = p[2] }
   }
@@ -30,7 +34,6 @@ swatch="$(convert "$E2E_WORK/before.png" -depth 8 txt:- | awk -v from="$((WIDTH 
   }')"
 [ -n "$swatch" ] || e2e_fail "no red swatch in the site browser"
 read -r sx sy <<<"$swatch"
-sx=$((sx + win_x)) sy=$((sy + win_y))
 echo "O1's swatch at $sx,$sy on a ${screen_w}x${screen_h} screen"
 
 popup_id() {
@@ -51,7 +54,7 @@ echo "the colours at $X,$Y, ${WIDTH}x${HEIGHT}"
 # Released far from the colours: nothing is chosen and the popup goes.
 xdotool mousemove 200 600 mouseup 1
 e2e_wait_until 30 "the colours stayed after a release away from them" popup_gone
-e2e_settled "$window" after
+e2e_shot "$window" after
 [ "$(e2e_differing "$E2E_WORK/before.png" "$E2E_WORK/after.png")" -lt 50 ] ||
   e2e_fail "the window changed though no colour was chosen"
 
@@ -60,4 +63,27 @@ xdotool mousemove "$sx" "$sy" mousedown 1
 e2e_wait_until 30 "the swatch opened no colours a second time" popup_shown
 xdotool mousemove 200 600 mouseup 1
 e2e_wait_until 30 "the colours stayed after the second release" popup_gone
-echo "the site browser's colours showed whole on the screen, and came back after a release away from them"
+
+# A colour picked as a user picks it (press on the swatch, move onto a colour, release there) recolours the site and
+# lets the swatch up: with the pointer back on it, it looks as it does with the pointer away from it.
+xdotool mousemove "$sx" "$sy" mousedown 1
+e2e_wait_until 30 "the swatch opened no colours a third time" popup_shown
+eval "$(xdotool getwindowgeometry --shell "$(popup_id)")"
+# The fifth grey ("Half Grey"): column 4 of the fifth row of 18-pixel cells inside a 2-pixel margin.
+xdotool mousemove $((X + 2 + 4 * 18 + 9)) $((Y + 2 + 4 * 18 + 9))
+xdotool mouseup 1
+e2e_wait_until 30 "the colours stayed after a release on a colour" popup_gone
+swatch_crop() {
+  convert "$E2E_WORK/$1.png" -crop "44x24+$((sx - 22))+$((sy - 12))" +repage "$E2E_WORK/$1.swatch.png"
+}
+xdotool mousemove "$sx" "$sy"
+e2e_settled root root_on_swatch
+xdotool mousemove 200 600
+e2e_settled root root_off_swatch
+for name in root_before root_on_swatch root_off_swatch; do swatch_crop "$name"; done
+[ "$(e2e_differing "$E2E_WORK/root_before.swatch.png" "$E2E_WORK/root_off_swatch.swatch.png")" -gt 50 ] ||
+  e2e_fail "the swatch did not take the colour released on"
+[ "$(e2e_differing "$E2E_WORK/root_on_swatch.swatch.png" "$E2E_WORK/root_off_swatch.swatch.png")" -eq 0 ] ||
+  e2e_fail "the swatch stayed held down after the colour was picked"
+echo "the site browser's colours showed whole on the screen, came back after a release away from them, and a colour"
+echo "released on recoloured the site with its swatch let up"

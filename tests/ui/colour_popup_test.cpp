@@ -1,6 +1,8 @@
 #include "ui/colour_button.h"
 #include "ui/colour_popup.h"
 
+#include "prefs/preferences.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHelpEvent>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 using QNGraphics::CColor;
@@ -77,6 +80,31 @@ TEST(ColourPopup, TheGridHoldsTheBasicColoursInHLSOrderThenGreysThenCustomSlots)
     EXPECT_EQ(plain->ChosenIndex(), -1);
     EXPECT_EQ(plain->CellRect(0).top(), m + plain->AutomaticRect().height() + m);
     delete plain;
+}
+
+TEST(ColourPopup, FewerThanSixteenCustomColoursComeBackAsTheyWere)
+{
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    const std::vector<uint32_t> saved{0xFF112233, 0xFF445566, 0xFF778899};
+    const auto store = [](const std::vector<uint32_t>& colours) {
+        CPrefValue::CMutexLock hold(g_pPreferences->CustomColors);
+        g_pPreferences->CustomColors.Items().clear();
+        for (uint32_t colour : colours)
+            g_pPreferences->CustomColors.Items().push_back(CColor(colour));
+    };
+    store(saved);
+    ColourOwner owner;
+    auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
+    EXPECT_EQ(popup->CustomCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(popup->CellColour(kFirstCustomSlot + i).GetValue(), saved[i]) << i;
+    delete popup;
+    std::vector<uint32_t> kept;
+    for (const CColor& colour : g_pPreferences->CustomColors.Get())
+        kept.push_back(colour.GetValue());
+    store({});
+    EXPECT_EQ(kept, saved);
 }
 
 TEST(ColourPopup, PointingReportsEachNewCellAndReleasingOutsideCancels)
@@ -193,6 +221,24 @@ TEST(ColourPopup, TheApplicationLosingActivationCancels)
     EXPECT_EQ(owner.heard.back().message, kColorSelEndCancel);
     EXPECT_EQ(owner.heard.back().lParam, Ref(0xFF0000FF));
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+}
+
+TEST(ColourPopup, AnEtchedLinePartsMoreColoursFromTheGrid)
+{
+    ColourOwner owner;
+    auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
+    const QImage picture = popup->grab().toImage();
+    const int m = popup->Margin();
+    const QRect more = popup->MoreRect().translated(m, m);
+    const int y = more.top() + m - 1;
+    const QPalette& colours = popup->palette();
+    // A shadow line with a highlight line under it, from 2m in to 2m before the end.
+    EXPECT_EQ(picture.pixel(more.center().x(), y), colours.color(QPalette::Dark).rgb());
+    EXPECT_EQ(picture.pixel(more.center().x(), y + 1), colours.color(QPalette::Light).rgb());
+    EXPECT_EQ(picture.pixel(more.left() + 2 * m, y), colours.color(QPalette::Dark).rgb());
+    EXPECT_EQ(picture.pixel(more.left() + 2 * m - 1, y), colours.color(QPalette::Button).rgb());
+    EXPECT_EQ(picture.pixel(more.right() - 2 * m + 1, y), colours.color(QPalette::Button).rgb());
+    delete popup;
 }
 
 TEST(ColourPopup, EachCellsToolTipNamesItsColour)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QTest>
 
 #include <set>
 #include <vector>
@@ -259,6 +260,47 @@ TEST(SubEditListTest, BackgroundsShadeAlternateRowsAndSelectionHighlights)
     EXPECT_FALSE(list.viewport()->grab().isNull());
 }
 
+TEST(SubEditListTest, ARowsColourReachesTheRightEdgePastItsLastColumn)
+{
+    // Columns narrower than the list: each row's end beyond them wears the row's colour, shaded or selected.
+    TestList list({Col(100), Col(100)}, 4, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.Click(2, 1);
+    list.clearFocus();
+    const QImage picture = list.viewport()->grab().toImage();
+    const int x = list.viewport()->width() - 3;
+    ASSERT_GT(x, list.CellRect(0, 2).right() + 10);
+    for (int row = 0; row < 4; ++row) {
+        CColor text;
+        CColor background;
+        list.GetCellColours(row, 2, &text, &background);
+        const QPoint inside = list.CellRect(row, 2).center();
+        EXPECT_EQ(picture.pixel(x, inside.y()) | 0xFF000000u, background.GetValue() | 0xFF000000u) << "row " << row;
+    }
+}
+
+TEST(SubEditListTest, AColourChosenInACellsPopupLeavesItsSwatchUp)
+{
+    // The popup opens under the pointer on the press and takes its release: the list never sees that release.
+    TestList list({Col(100, false, -1, -1, kColumnColour)}, 3);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QRect swatch;
+    list.GetCellControlRect(1, list.CellRect(1, 1), &swatch);
+    const QPoint at = list.viewport()->mapTo(list.window(), swatch.center());
+    QTest::mousePress(list.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    CColorPopup* popup = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* open = dynamic_cast<CColorPopup*>(window); open && open->isVisible())
+            popup = open;
+    ASSERT_NE(popup, nullptr);
+    const QPoint red = popup->CellRect(3).center();
+    QTest::mouseMove(popup->windowHandle(), red);
+    const CColor chosen = popup->CellColour(3);
+    QTest::mouseRelease(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, red);
+    ASSERT_EQ(list.colours, (std::vector<std::pair<int, uint32_t>>{{1, chosen.GetValue()}}));
+    EXPECT_FALSE(list.IsPressedControl(1, 1));
+}
+
 TEST(SubEditListTest, CheckBoxesToggleAndColoursAreStored)
 {
     TestList list({Col(100, false, -1, -1, kColumnCheck), Col(100, false, -1, -1, kColumnColour)}, 3);
@@ -302,6 +344,37 @@ TEST(SubEditListTest, SortableColumnsToggleTheirDirection)
     EXPECT_FALSE(list.IsSortAscending(2));
     list.OnColumnClick(3); // not sortable
     EXPECT_EQ(list.SortColumn(), 2);
+}
+
+TEST(SubEditListTest, ArrowsHomeEndAndPageKeysMoveTheSelectedRow)
+{
+    TestList list({Col(100)}, 20);
+    list.SetRowHeight(20);
+    list.resize(400, list.Header()->sizeHint().height() + 100);
+    QApplication::processEvents();
+    ASSERT_EQ(list.RowsPerPage(), 5);
+    list.Click(0, 1);
+    const struct {
+        int key;
+        int row;
+    } steps[] = {
+        {Qt::Key_PageDown, 4}, // the last row of the page
+        {Qt::Key_PageDown, 8}, // a page further
+        {Qt::Key_PageUp, 4}, // the first row of the page, which now begins at row 4
+        {Qt::Key_PageUp, 0},
+        {Qt::Key_End, 19},
+        {Qt::Key_PageDown, 19},
+        {Qt::Key_Home, 0},
+        {Qt::Key_Down, 1},
+        {Qt::Key_Up, 0},
+        {Qt::Key_Up, 0},
+    };
+    for (const auto& step : steps) {
+        list.OnKeyDown(step.key, Qt::NoModifier);
+        EXPECT_EQ(list.Selected(), std::vector<int>{step.row}) << "key " << std::hex << step.key;
+        EXPECT_GE(step.row, list.TopRow());
+        EXPECT_LT(step.row, list.TopRow() + list.RowsPerPage());
+    }
 }
 
 TEST(SubEditListTest, KeysReachTheOwnerAndEnterOpensTheFirstEditableTextCell)

@@ -15,6 +15,7 @@
 #include "window/open_example.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 
@@ -52,6 +53,22 @@ protected:
         list->GetCellControlRect(column, list->CellRect(row, column), &box);
         list->OnLButtonDown(box.center(), Qt::NoModifier);
         list->OnLButtonUp(box.center(), Qt::NoModifier);
+    }
+    // The colour popup on the screen, or null.
+    static CColorPopup* ShownPopup()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<CColorPopup*>(widget); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
+    // The first colour of a popup other than `colour`.
+    static int FirstColourOtherThan(const CColorPopup& popup, QNGraphics::CColor colour)
+    {
+        int index = 0;
+        while (popup.CellColour(index).GetValue() == colour.GetValue())
+            ++index;
+        return index;
     }
     int CellState(const QString& label, int column) const
     {
@@ -127,15 +144,10 @@ TEST_F(SiteBrowserWindowTest, AColourChosenFromTheSwatchRecoloursTheSite)
     list->CellColour(o1, 2, false, &before, &disabled);
 
     ClickCell(QStringLiteral("O1"), 2);
-    CColorPopup* popup = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = dynamic_cast<CColorPopup*>(widget); found && found->isVisible())
-            popup = found;
+    CColorPopup* popup = ShownPopup();
     ASSERT_NE(popup, nullptr) << "the swatch opens the colours";
     // The first basic colour that differs from the site's, chosen as a user does.
-    int index = 0;
-    while (popup->CellColour(index).GetValue() == before.GetValue())
-        ++index;
+    const int index = FirstColourOtherThan(*popup, before);
     const uint32_t wanted = popup->CellColour(index).GetValue();
     popup->ChangeSelection(index);
     popup->OnKeyDown(Qt::Key_Return);
@@ -155,6 +167,56 @@ TEST_F(SiteBrowserWindowTest, AColourChosenFromTheSwatchRecoloursTheSite)
     EXPECT_EQ(s->spheres[s->sites[site].sphere].color.GetValue(), wanted) << "the site's atoms take the colour";
 }
 
+TEST_F(SiteBrowserWindowTest, PageDownAndPageUpMoveTheSelectedSite)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    ASSERT_GE(list->RowsPerPage(), 4) << "every site shows";
+    list->SelectCell(0, 1, Qt::NoModifier);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_EQ(list->GetFirstSelectedRow(), RowOf(QStringLiteral("Ti1"))) << "the last row shown";
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+    QTest::keyClick(list, Qt::Key_PageUp);
+    EXPECT_EQ(list->GetFirstSelectedRow(), 0);
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+}
+
+// As a user picks: press on the swatch, move onto a colour of the popup that opens under the pointer, release there.
+// The popup takes that release, and the swatch must not stay drawn held down afterwards.
+TEST_F(SiteBrowserWindowTest, PressMoveAndReleaseOnAColourRecoloursTheSiteAndLetsTheSwatchUp)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    const int row = RowOf(QStringLiteral("O1"));
+    QRect box;
+    list->GetCellControlRect(2, list->CellRect(row, 2), &box);
+    QNGraphics::CColor before;
+    bool disabled = false;
+    list->CellColour(row, 2, false, &before, &disabled);
+
+    // The press reaches the list as the window system hands it on (the test screen is too small for the window's
+    // sidebar to show whole); the popup's move and release come through its own window.
+    QMouseEvent press(QEvent::MouseButtonPress, box.center(), list->viewport()->mapToGlobal(box.center()),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    CColorPopup* popup = ShownPopup();
+    ASSERT_NE(popup, nullptr) << "the swatch opens the colours";
+    const int index = FirstColourOtherThan(*popup, before);
+    const uint32_t wanted = popup->CellColour(index).GetValue();
+    const QPoint cell = popup->CellRect(index).center();
+    QTest::mouseMove(popup->windowHandle(), cell);
+    QTest::mouseRelease(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell);
+    QApplication::processEvents();
+
+    QNGraphics::CColor after;
+    list->CellColour(RowOf(QStringLiteral("O1")), 2, false, &after, &disabled);
+    EXPECT_EQ(after.GetValue(), wanted);
+    EXPECT_FALSE(list->IsPressedControl(RowOf(QStringLiteral("O1")), 2)) << "the swatch is let up";
+}
+
 // A swatch near the screen's corner, as in a maximised window: the colours open at the pointer and the whole
 // grid shows, with More Colours... below it; a press elsewhere ends it and the swatch opens again.
 TEST_F(SiteBrowserWindowTest, TheSwatchsColoursStayOnTheScreenAndComeBackAfterAPressElsewhere)
@@ -168,21 +230,20 @@ TEST_F(SiteBrowserWindowTest, TheSwatchsColoursStayOnTheScreenAndComeBackAfterAP
     const QPoint swatch = list->viewport()->mapToGlobal(box.center());
     frame_->move(frame_->pos() + (work.bottomRight() - QPoint(12, 12) - swatch));
     QApplication::processEvents();
-    const auto shownPopup = [] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = dynamic_cast<CColorPopup*>(widget); found && found->isVisible())
-                return found;
-        return static_cast<CColorPopup*>(nullptr);
-    };
 
     list->OnLButtonDown(box.center(), Qt::NoModifier);
-    CColorPopup* popup = shownPopup();
+    CColorPopup* popup = ShownPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(work.contains(QRect(popup->pos(), popup->size())))
         << popup->x() << "," << popup->y() << " " << popup->width() << "x" << popup->height() << " on " << work.width()
         << "x" << work.height();
     EXPECT_FALSE(popup->MoreRect().isEmpty()) << "the list's colours offer More Colours...";
     EXPECT_EQ(popup->Count(), 56);
+    const QImage picture = popup->grab().toImage();
+    const QRect more = popup->MoreRect().translated(popup->Margin(), popup->Margin());
+    EXPECT_EQ(picture.pixel(more.center().x(), more.top() + popup->Margin() - 1),
+        popup->palette().color(QPalette::Dark).rgb())
+        << "an etched line parts More Colours... from the grid";
 
     // Pressed elsewhere, the popup goes and the swatch keeps its colour and opens again.
     QNGraphics::CColor before;
@@ -191,12 +252,12 @@ TEST_F(SiteBrowserWindowTest, TheSwatchsColoursStayOnTheScreenAndComeBackAfterAP
     popup->close();
     QApplication::processEvents();
     list->OnLButtonUp(box.center(), Qt::NoModifier);
-    EXPECT_EQ(shownPopup(), nullptr);
+    EXPECT_EQ(ShownPopup(), nullptr);
     QNGraphics::CColor after;
     list->CellColour(RowOf(QStringLiteral("O1")), 2, false, &after, &disabled);
     EXPECT_EQ(after.GetValue(), before.GetValue());
     list->OnLButtonDown(box.center(), Qt::NoModifier);
-    ASSERT_NE(popup = shownPopup(), nullptr) << "the swatch opens again";
+    ASSERT_NE(popup = ShownPopup(), nullptr) << "the swatch opens again";
     popup->OnKeyDown(Qt::Key_Escape);
     list->OnLButtonUp(box.center(), Qt::NoModifier);
 }
