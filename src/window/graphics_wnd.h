@@ -317,14 +317,24 @@ private:
     // Once the window manager has framed a new window, its whole frame goes onto the work area: the size it was
     // given could only guess at the title bar and borders.
     void KeepNewFrameOnWorkArea();
+    // Where the next window cascades from when this one is the last recorded: its top-left, or, while it still sits
+    // where it was placed, the place the cascade gave it before it was put wholly on the work area.
+    QPoint CascadeCorner() const;
+    // The structure window that is the active frame: the one the window system made active, else the one shown or
+    // activated last while it is still open and on the screen; null when none is.
+    static CGraphicsWnd* ActiveFrame();
+    void NoteFrontFrame();
 
     // What the frame knows of itself besides its panes: the flags of its layout, sizing, painting and exports.
     struct FrameState {
         // The stereo buffer outlives a reset of the image buffers.
         bool keepStereo = false;
-        // No other structure window was open when this one was placed; it has been placed once.
+        // No other structure window was the active frame when this one was placed; it has been placed once.
         bool firstWindow = false;
         bool cascaded = false;
+        // Where the cascade put the frame's corner, and where the frame went to lie wholly on the work area.
+        QPoint cascadePosition;
+        QPoint placedPosition;
         // The window manager has framed the window and the frame was put on the work area.
         bool framedOnWorkArea = false;
         // The panes are being built or laid out: their splitters' changes are not the user's.
