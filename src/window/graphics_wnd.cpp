@@ -99,6 +99,7 @@ CGraphicsWnd::~CGraphicsWnd()
     if (state_.systemCommandState == kSysCommandSizing)
         SetFrameSizing(false);
     RemoveLeapListener(GetSafeHwnd());
+    cacheLists_.AbandonAll();
     // What was handed to the siblings goes with the window.
     commandGroups_->transfer.RemoveTransferFolders();
     SetStructure(nullptr);

@@ -12,6 +12,7 @@
 #include "render/render_view.h"
 #include "ui/structure_toolbar.h"
 #include "ui/subclass_wnd.h"
+#include "window/frame_cache_lists.h"
 
 #include <QPoint>
 #include <QRect>
@@ -76,6 +77,8 @@ public:
     // The document's structure; null while closing, before the panes exist or without a document.
     StructureRec* GetStructure() const;
     CGraphicsPane* GetGraphicsPane() const { return graphicsPane_; }
+    // The window's lists of file-cache entries (nothing in this program adds to them yet).
+    CFrameCacheLists& CacheLists() { return cacheLists_; }
     CImagingPane* GetImagingPane() const;
     ST_SplitterWnd* MainSplitter() const { return mainSplitter_; }
     // The sidebar: the site browser (info pane) above the notes, in a stacked splitter in the main splitter's
@@ -358,6 +361,7 @@ private:
     std::unique_ptr<CFrameCommandGroups> commandGroups_;
     std::unique_ptr<CStructureRelaxation> relaxation_;
     std::unique_ptr<CWindowVideo> video_;
+    CFrameCacheLists cacheLists_{*this};
     ST_SplitterWnd* mainSplitter_ = nullptr;
     CGraphicsPane* graphicsPane_ = nullptr;
     ST_SplitterWnd* sidebarSplitter_ = nullptr;
