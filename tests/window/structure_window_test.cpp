@@ -704,6 +704,9 @@ TEST_F(StructureWindowTest, ResizingRescalesByTheDiagonal)
 // it is tall and fitted to the old height, must still fit the new width whole rather than be cut at both sides.
 TEST_F(StructureWindowTest, AWindowTiledIntoATallColumnKeepsTheWholeModelInView)
 {
+    // A narrow sidebar, as without preferences: the default one would take half of the small window's width.
+    if (g_pPreferences)
+        g_pPreferences->SidebarWidth.Set(CGraphicsWnd::kMinSidebarWidth);
     CGraphicsWnd* frame = Open(QStringLiteral("Benzene.qnmf"));
     ASSERT_NE(frame, nullptr);
     CImagingPane* pane = frame->GetImagingPane();
