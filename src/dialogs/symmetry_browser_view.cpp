@@ -6,66 +6,21 @@
 #include "core_ui/window_utils.h"
 #include "dialogs/group_info_pane.h"
 #include "dialogs/palette_window.h"
-#include "dialogs/symbol_layout.h"
+#include "dialogs/sym_list_delegate.h"
 #include "prefs/preferences.h"
 #include "spacegroup/spacegroup.h"
 #include "spacegroup/spacegroup_table.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
-
-namespace {
-
-// The group list draws each symbol in crystallographic typography: non-standard settings in red unless selected.
-class CGroupItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem plain = option;
-        initStyleOption(&plain, index);
-        const QString text = plain.text;
-        plain.text.clear();
-        // The row's background and selection as the style draws them, without its plain text.
-        const QWidget* widget = plain.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
-        const bool selected = option.state & QStyle::State_Selected;
-        const QVariant foreground = index.data(Qt::ForegroundRole);
-        QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-        if (!selected && foreground.isValid())
-            colour = foreground.value<QBrush>().color();
-        const int dpi = painter->device() ? painter->device()->logicalDpiY() : 96;
-        // The text's size follows the row: its height over 1.2, less 2 points.
-        const double sizePt = std::max(6.0, option.rect.height() / 1.2 * 72.0 / dpi - 2.0);
-        const SymbolLayoutRec layout = LayoutSpaceGroupSymbol(text, sizePt, dpi);
-        const QPointF pen(option.rect.left() + 4, option.rect.bottom() - option.rect.height() * 0.25);
-        painter->save();
-        painter->setRenderHint(QPainter::TextAntialiasing, true);
-        DrawSymbolLayout(*painter, layout, pen, colour, dpi);
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(int(std::lround(size.height() * 1.2)));
-        return size;
-    }
-};
-
-} // namespace
 
 CSymBrowser::CSymBrowser(const SpaceGroupChoiceRec& choice, const std::array<float, 3>& angles,
     std::function<void(const CSpacegroup&)> chosen, QWidget* parent)
@@ -89,6 +44,8 @@ CSymBrowser::CSymBrowser(const SpaceGroupChoiceRec& choice, const std::array<flo
     infoPane_ = new CGroupInfoPane(this);
     SetControlId(infoToggle_, CSymBrowserModel::kInfoToggle);
     SetControlId(infoPane_, CSymBrowserModel::kInfoPane);
+    SystemList()->setItemDelegate(new CSymListDelegate(SystemList()));
+    LatticeList()->setItemDelegate(new CSymListDelegate(LatticeList()));
     GroupList()->setItemDelegate(new CGroupItemDelegate(GroupList()));
     SetControlId(SystemList(), CSymBrowserModel::kSystemList);
     SetControlId(LatticeList(), CSymBrowserModel::kLatticeList);

@@ -166,6 +166,26 @@ std::shared_ptr<CFileCacheEntry> CFileCache::AddEntry(const QString& path)
     return entries_.back();
 }
 
+std::shared_ptr<CFileCacheEntry> CFileCache::Newest() const
+{
+    return entries_.empty() ? nullptr : entries_.back();
+}
+
+std::shared_ptr<CFileCacheEntry> CFileCache::TakeNewest()
+{
+    if (entries_.empty())
+        return nullptr;
+    std::shared_ptr<CFileCacheEntry> entry = std::move(entries_.back());
+    entries_.pop_back();
+    return entry;
+}
+
+void CFileCache::Add(std::shared_ptr<CFileCacheEntry> entry)
+{
+    if (entry)
+        entries_.push_back(std::move(entry));
+}
+
 std::shared_ptr<CFileCacheEntry> CFileCache::FindEntry(const QString& path) const
 {
     const auto it = std::find_if(

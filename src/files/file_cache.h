@@ -84,6 +84,12 @@ public:
     // The entry of a path (compared as the file system would, here with case), or null.
     std::shared_ptr<CFileCacheEntry> FindEntry(const QString& path) const;
     size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    // The entry added last, or null.
+    std::shared_ptr<CFileCacheEntry> Newest() const;
+    // Takes the entry added last out of the list (null when empty), to go onto another list with Add.
+    std::shared_ptr<CFileCacheEntry> TakeNewest();
+    void Add(std::shared_ptr<CFileCacheEntry> entry);
 
     // The window goes: every entry is abandoned, the windows hear "CacheUpdated" with the owner's identifier
     // (only when there were entries), and the list is emptied. Entries still held elsewhere stay valid.

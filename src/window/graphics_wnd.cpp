@@ -99,6 +99,7 @@ CGraphicsWnd::~CGraphicsWnd()
     if (state_.systemCommandState == kSysCommandSizing)
         SetFrameSizing(false);
     RemoveLeapListener(GetSafeHwnd());
+    cacheLists_.AbandonAll();
     // What was handed to the siblings goes with the window.
     commandGroups_->transfer.RemoveTransferFolders();
     SetStructure(nullptr);
@@ -118,12 +119,9 @@ CGraphicsWnd::~CGraphicsWnd()
 
 void CGraphicsWnd::PreCreateWindow()
 {
-    state_.firstWindow = true;
-    for (CQNDocWnd* other : DocumentFrames())
-        if (other != this && dynamic_cast<CGraphicsWnd*>(other)) {
-            state_.firstWindow = false;
-            break;
-        }
+    // The first window of a run of opens is the one opened while no other structure window is the active frame.
+    CGraphicsWnd* active = ActiveFrame();
+    state_.firstWindow = !active || active == this;
     // The stored size is the client area's; the window around it is placed.
     const QSize decoration = FrameDecoration();
     QRect stored;
@@ -132,17 +130,30 @@ void CGraphicsWnd::PreCreateWindow()
         if (!stored.isEmpty())
             stored.setSize(stored.size() + decoration);
     }
-    const QRect rect = PlaceNewFrame(
-        stored, GetDesktopRectInset(), state_.firstWindow, state_.cascaded, CaptionHeight(this), gFramePlacement);
+    const QRect workArea = GetDesktopRectInset();
+    const QRect cascaded
+        = PlaceNewFrame(stored, workArea, state_.firstWindow, state_.cascaded, CaptionHeight(this), gFramePlacement);
     state_.cascaded = true;
+    // Where the cascade put the window may leave part of it off the screen, where the user could not reach it: the
+    // window goes wholly onto the work area, and the next one cascades on from the cascade's own place, so that
+    // windows near the screen's edge do not pile up on one spot.
+    const QRect rect = FitFrameInside(cascaded, workArea);
+    state_.cascadePosition = cascaded.topLeft();
+    state_.placedPosition = rect.topLeft();
     // The next window cascades from this one, also when several open at once, before any of them is activated.
-    gFramePlacement.cascadeOrigin = rect.topLeft();
+    gFramePlacement.cascadeOrigin = CascadeCorner();
     setWindowState(Qt::WindowNoState);
     // The rectangle is the whole window's: its top-left places the frame with its title bar, not the client area,
     // which a window manager would otherwise push the title bar above the screen's edge for; its size holds the
     // title bar and borders too, so that the window stays on the work area.
     move(rect.topLeft());
     resize(rect.size() - decoration);
+}
+
+QPoint CGraphicsWnd::CascadeCorner() const
+{
+    const QPoint corner = isVisible() ? frameGeometry().topLeft() : state_.placedPosition;
+    return corner == state_.placedPosition ? state_.cascadePosition : corner;
 }
 
 bool CGraphicsWnd::OnCreateClient()
@@ -195,12 +206,8 @@ bool CGraphicsWnd::OnCreateClient()
 
 void CGraphicsWnd::ActivateFrame()
 {
-    // Only a window opened alone takes the whole screen: maximised on top of another it would hide it exactly,
-    // so a later one opens at its cascaded place.
-    const std::vector<CQNDocWnd*> frames = DocumentFrames();
-    const bool alone = std::none_of(frames.begin(), frames.end(),
-        [this](const CQNDocWnd* frame) { return frame != this && frame->isVisible() && !frame->IsClosing(); });
-    if (g_pPreferences && g_pPreferences->GraphWinMaximized.Get() && alone)
+    NoteFrontFrame();
+    if (g_pPreferences && g_pPreferences->GraphWinMaximized.Get())
         showMaximized();
     else
         show();
@@ -526,7 +533,7 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         ForwardToPanes(message, wParam, lParam);
         SaveWindowState();
         if (isVisible() && !isMaximized() && !isMinimized())
-            gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
+            gFramePlacement.cascadeOrigin = CascadeCorner();
         return 1;
     }
     if (IsEitherForm(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
@@ -615,7 +622,7 @@ void CGraphicsWnd::resizeEvent(QResizeEvent* event)
     }
     KeepNewFrameOnWorkArea();
     if (isVisible())
-        gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
+        gFramePlacement.cascadeOrigin = CascadeCorner();
     state_.windowStatePending = true;
     if (isMinimized())
         return;
@@ -630,7 +637,7 @@ void CGraphicsWnd::moveEvent(QMoveEvent* event)
     CWinQNMainFrame::moveEvent(event);
     KeepNewFrameOnWorkArea();
     if (isVisible() && !isMaximized() && !isMinimized()) {
-        gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
+        gFramePlacement.cascadeOrigin = CascadeCorner();
         NoteSizeMove(kSysCommandMoving);
     }
 }

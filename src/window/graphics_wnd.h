@@ -12,6 +12,7 @@
 #include "render/render_view.h"
 #include "ui/structure_toolbar.h"
 #include "ui/subclass_wnd.h"
+#include "window/frame_cache_lists.h"
 
 #include <QPoint>
 #include <QRect>
@@ -76,6 +77,8 @@ public:
     // The document's structure; null while closing, before the panes exist or without a document.
     StructureRec* GetStructure() const;
     CGraphicsPane* GetGraphicsPane() const { return graphicsPane_; }
+    // The window's lists of file-cache entries (nothing in this program adds to them yet).
+    CFrameCacheLists& CacheLists() { return cacheLists_; }
     CImagingPane* GetImagingPane() const;
     ST_SplitterWnd* MainSplitter() const { return mainSplitter_; }
     // The sidebar: the site browser (info pane) above the notes, in a stacked splitter in the main splitter's
@@ -318,14 +321,24 @@ private:
     // Once the window manager has framed a new window, its whole frame goes onto the work area: the size it was
     // given could only guess at the title bar and borders.
     void KeepNewFrameOnWorkArea();
+    // Where the next window cascades from when this one is the last recorded: its top-left, or, while it still sits
+    // where it was placed, the place the cascade gave it before it was put wholly on the work area.
+    QPoint CascadeCorner() const;
+    // The structure window that is the active frame: the one the window system made active, else the one shown or
+    // activated last while it is still open and on the screen; null when none is.
+    static CGraphicsWnd* ActiveFrame();
+    void NoteFrontFrame();
 
     // What the frame knows of itself besides its panes: the flags of its layout, sizing, painting and exports.
     struct FrameState {
         // The stereo buffer outlives a reset of the image buffers.
         bool keepStereo = false;
-        // No other structure window was open when this one was placed; it has been placed once.
+        // No other structure window was the active frame when this one was placed; it has been placed once.
         bool firstWindow = false;
         bool cascaded = false;
+        // Where the cascade put the frame's corner, and where the frame went to lie wholly on the work area.
+        QPoint cascadePosition;
+        QPoint placedPosition;
         // The window manager has framed the window and the frame was put on the work area.
         bool framedOnWorkArea = false;
         // The panes are being built or laid out: their splitters' changes are not the user's.
@@ -349,6 +362,7 @@ private:
     std::unique_ptr<CFrameCommandGroups> commandGroups_;
     std::unique_ptr<CStructureRelaxation> relaxation_;
     std::unique_ptr<CWindowVideo> video_;
+    CFrameCacheLists cacheLists_{*this};
     ST_SplitterWnd* mainSplitter_ = nullptr;
     CGraphicsPane* graphicsPane_ = nullptr;
     ST_SplitterWnd* sidebarSplitter_ = nullptr;

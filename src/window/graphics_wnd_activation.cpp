@@ -8,11 +8,14 @@
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 
+#include <QApplication>
 #include <QPointer>
 
 namespace {
 
 QPointer<CGraphicsWnd> gActivatedFrame;
+// The frame shown or activated last: a frame shown is the active one before the window system says so.
+QPointer<CGraphicsWnd> gFrontFrame;
 
 } // namespace
 
@@ -22,6 +25,7 @@ void CGraphicsWnd::OnActivated()
         return;
     const QPointer<CGraphicsWnd> previous = gActivatedFrame;
     gActivatedFrame = this;
+    gFrontFrame = this;
     if (previous && !previous->IsClosing())
         previous->OnDeactivated();
     CQNMsgGeneral(QNMsgDocWndActive, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
@@ -33,7 +37,7 @@ void CGraphicsWnd::OnActivated()
         setVisible(true);
     AddLeapListener(GetSafeHwnd());
     if (!isMaximized() && !isMinimized())
-        gFramePlacement.cascadeOrigin = frameGeometry().topLeft();
+        gFramePlacement.cascadeOrigin = CascadeCorner();
 }
 
 void CGraphicsWnd::OnDeactivated()
@@ -56,4 +60,20 @@ void CGraphicsWnd::RecalcLayout()
     CWinQNMainFrame::RecalcLayout();
     if (mainSplitter_)
         mainSplitter_->RecalcLayout();
+}
+
+void CGraphicsWnd::NoteFrontFrame()
+{
+    gFrontFrame = this;
+}
+
+CGraphicsWnd* CGraphicsWnd::ActiveFrame()
+{
+    if (auto* active = dynamic_cast<CGraphicsWnd*>(QApplication::activeWindow()); active && !active->IsClosing())
+        return active;
+    // A frame kept off the screen (the empty main window before anything opens) is not one the user works in.
+    CGraphicsWnd* front = gFrontFrame;
+    return front && !front->IsClosing() && front->isVisible() && !front->testAttribute(Qt::WA_DontShowOnScreen)
+        ? front
+        : nullptr;
 }

@@ -1,5 +1,6 @@
 // Where a new structure window opens: the first at the work area's corner, later ones cascading down and to the
-// right, moving to a new column at the top when the next step would leave part of the window off the screen.
+// right, moving to a new column at the top when the next step would leave less than half of the window on the
+// screen. The window itself then goes wholly onto the work area; the cascade goes on from where the rule put it.
 #include "window/graphics_wnd.h"
 
 #include <algorithm>
@@ -14,11 +15,12 @@ void ClampCorner(QRect& rect, const QRect& workArea)
     rect.moveTo(std::max(rect.left(), workArea.left()), std::max(rect.top(), workArea.top()));
 }
 
-// Whether part of the window would lie off the work area, where the user could not reach it.
-bool NotWhollyInside(const QRect& rect, const QRect& workArea, bool horizontalOnly)
+// Whether less than half of the window's width (or, unless only across, of its height) lies on the work area.
+bool LessThanHalfVisible(const QRect& rect, const QRect& workArea, bool acrossOnly)
 {
-    const bool across = rect.left() < workArea.left() || rect.right() > workArea.right();
-    return horizontalOnly ? across : across || rect.top() < workArea.top() || rect.bottom() > workArea.bottom();
+    const QRect visible = rect.intersected(workArea);
+    const bool across = qint64(visible.width()) * 2 < rect.width();
+    return acrossOnly ? across : across || qint64(visible.height()) * 2 < rect.height();
 }
 
 } // namespace
@@ -38,11 +40,11 @@ QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool 
     rect.setWidth(std::max(rect.width(), CGraphicsWnd::kMinFrameExtent));
     rect.setHeight(std::max(rect.height(), CGraphicsWnd::kMinFrameExtent));
 
-    if (NotWhollyInside(rect, workArea, false)) {
+    if (LessThanHalfVisible(rect, workArea, false)) {
         if (!alreadyCascaded)
             placement.cascadeColumn += captionHeight + 3;
         rect.moveTo(placement.cascadeColumn, workArea.top());
-        if (NotWhollyInside(rect, workArea, true)) {
+        if (LessThanHalfVisible(rect, workArea, true)) {
             placement.cascadeColumn = 0;
             rect.moveLeft(workArea.left());
         }

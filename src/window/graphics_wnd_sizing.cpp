@@ -101,6 +101,9 @@ void CGraphicsWnd::KeepNewFrameOnWorkArea()
     const QRect fitted = FitFrameInside(frame, GetDesktopRectInset());
     if (fitted == frame)
         return;
+    // Still where it was placed, it stays in the cascade at the place the cascade gave it.
+    if (frame.topLeft() == state_.placedPosition)
+        state_.placedPosition = fitted.topLeft();
     resize(fitted.size() - decoration);
     move(fitted.topLeft());
 }

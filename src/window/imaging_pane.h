@@ -136,6 +136,10 @@ public:
     void SetRecomputeCoordinates() override { recomputeCoordinates_ = true; }
     // The model-change redraw: modified, ruler, sprites rebuilt when asked, forced render, "DocWndModified".
     void ModelChanged(bool rebuildSprites) override;
+    // Puts the document back to an entry of the window's history: kind 1 first moves the newest undo entry onto the
+    // redo list; every kind but 0 tells the windows "CacheUpdated". The document is reloaded from the newest redo
+    // entry and stays as it is when there is none or the reload fails. True when it was reloaded.
+    bool RestoreFromHistory(int kind);
     void UpdateRulerScale() override;
     void InvalidateGraphicsPane() override;
     void BroadcastDocWndModified() override;

@@ -1,5 +1,6 @@
 // How the imaging pane hands its commands to its command groups, and the redraws the groups ask of it.
 #include "app/command_filter.h"
+#include "app/crystal_sync_data.h"
 #include "app/qn_app.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
@@ -20,6 +21,14 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+
+namespace {
+
+// What "CacheUpdated" names when the history lists changed, rather than a window's identifier.
+constexpr LPARAM kHistoryCacheId = 3;
+
+} // namespace
 
 void CImagingPane::InstallStructureCommands()
 {
@@ -100,6 +109,34 @@ void CImagingPane::UpdateRulerScale()
 {
     if (auto* ruler = graphicsPane_ ? dynamic_cast<CRuler*>(graphicsPane_->Ruler()) : nullptr)
         ruler->SetScale();
+}
+
+bool CImagingPane::RestoreFromHistory(int kind)
+{
+    CGraphicsWnd* frame = GetGraphicsWnd();
+    if (!frame)
+        return false;
+    CFrameCacheLists& lists = frame->CacheLists();
+    if (kind == 1)
+        lists.Redo().Add(lists.Undo().TakeNewest());
+    if (kind != 0) {
+        CQNMsgGeneral updated(QNMsgCacheUpdatedAsync, kHistoryCacheId, 0, false);
+        updated.SetStopAfterFirst(false);
+        updated.Post();
+    }
+    const std::shared_ptr<CFileCacheEntry> entry = lists.Redo().Newest();
+    CWinQNDoc* document = GetDocument();
+    if (!entry || !document || !document->LoadFromCacheEntry(*entry))
+        return false;
+    InvalidateGraphicsPane();
+    SetRebuildSprites();
+    SetForceRender();
+    update();
+    BroadcastDocWndModified();
+    frame->OnSyncAction(CrystalSyncData::kUpdate);
+    setFocus();
+    document->SetModifiedFlag(!lists.Undo().empty());
+    return true;
 }
 
 void CImagingPane::BroadcastDocWndModified()

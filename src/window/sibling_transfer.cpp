@@ -1,6 +1,7 @@
 #include "window/sibling_transfer.h"
 
 #include "app/sync_endpoint.h"
+#include "core/data_path.h"
 #include "files/file_types.h"
 #include "platform/ipc/local_socket.h"
 #include "platform/ipc/runtime_folder.h"
@@ -152,7 +153,29 @@ QString FindSiblingExecutable(const SiblingProgram& sibling, const QString& stor
 {
     if (IsProgramFile(storedPath))
         return storedPath;
-    return QStandardPaths::findExecutable(QString::fromUtf16(sibling.executable));
+    const QString onPath = QStandardPaths::findExecutable(QString::fromUtf16(sibling.executable));
+    if (!onPath.isEmpty())
+        return onPath;
+    return FindSiblingBesideInstallation(sibling, DataFolders::Current().program);
+}
+
+QString FindSiblingBesideInstallation(const SiblingProgram& sibling, const QString& programFolder)
+{
+    if (programFolder.isEmpty())
+        return QString();
+    const QString executable = QString::fromUtf16(sibling.executable);
+    const QString name = QString::fromUtf16(sibling.name);
+    // The maker's programs install side by side, each in a folder of its own under one parent.
+    const QString parent = QDir::cleanPath(programFolder + QStringLiteral("/../.."));
+    QStringList candidates{QDir(programFolder).filePath(executable)};
+    for (const QString& folder : {name, name.toLower()}) {
+        candidates << parent + u'/' + folder + QStringLiteral("/bin/") + executable;
+        candidates << parent + u'/' + folder + u'/' + executable;
+    }
+    for (const QString& candidate : candidates)
+        if (IsProgramFile(candidate))
+            return QDir::cleanPath(candidate);
+    return QString();
 }
 
 QString TransferFileName(const QString& title, const QString& path)

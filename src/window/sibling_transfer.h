@@ -27,9 +27,15 @@ constexpr uint32_t kCmdTransferSingle = CommandIds::kTransferSingle;
 // The sibling that `command` hands over to, or null.
 const SiblingProgram* FindSiblingProgram(uint32_t command);
 
-// The sibling's executable: the stored path when it still names a program file, else the first on PATH; empty
-// when neither does.
+// The sibling's executable: the stored path when it still names a program file, else the first on PATH, else the
+// one installed beside this program (FindSiblingBesideInstallation); empty when none does.
 QString FindSiblingExecutable(const SiblingProgram& sibling, const QString& storedPath);
+
+// The sibling installed beside this program, whose executable is in `programFolder` (<prefix>/bin): its program
+// file in the same folder, else in the sibling's own installation next to ours, <prefix>/../<name>/bin or
+// <prefix>/../<name>, the name as the sibling spells it or in lower case. Only the sibling's own file name is
+// looked for; empty when none of these is a program file.
+QString FindSiblingBesideInstallation(const SiblingProgram& sibling, const QString& programFolder);
 
 // Where the running sibling process `processId` names its main window: a file in this user's private runtime
 // folder named after the window's class and the process ("Monolite-MainWindow.1234"), holding the window's

@@ -4,6 +4,7 @@
 #include "dialogs/edit_crystal_view.h"
 #include "dialogs/symmetry_browser_view.h"
 #include "model/structure_rec.h"
+#include "platform_ui/gdiplus/font.h"
 #include "prefs/preferences.h"
 #include "spacegroup/spacegroup_table.h"
 #include "window/structure_window_fixture.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,6 +227,91 @@ TEST(SymBrowser, TheInformationToggleShowsItsTwoPictures)
     EXPECT_EQ(shown(QIcon::Off), hidden.convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(shown(QIcon::On), expanded.convertToFormat(QImage::Format_ARGB32));
     EXPECT_NE(shown(QIcon::Off), shown(QIcon::On));
+}
+
+// The ink of a row: the bounding box of the pixels in `row` that differ from `background`, and the pixel that
+// differs most.
+struct RowInk {
+    QRect box;
+    QRgb strongest = 0;
+};
+RowInk InkIn(const QImage& image, const QRect& row, QRgb background)
+{
+    RowInk ink;
+    int most = -1;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int d = std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                + std::abs(qBlue(p) - qBlue(background));
+            if (d == 0)
+                continue;
+            ink.box |= QRect(x, y, 1, 1);
+            if (d > most) {
+                most = d;
+                ink.strongest = p;
+            }
+        }
+    return ink;
+}
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 40 && std::abs(qGreen(a) - qGreen(b)) <= 40
+        && std::abs(qBlue(a) - qBlue(b)) <= 40;
+}
+
+// The systems and lattice lists draw their own rows: 1.2 times the usual height, filled with the list's
+// background (the highlight when selected), the text in "Arial" sized by the row, 4 pixels in, in the text colour
+// that goes with the fill; a row's user data, when set, is the text drawn.
+TEST(SymBrowser, TheSystemAndLatticeListsDrawTheirOwnRows)
+{
+    BrowserOn on({QStringLiteral("P 42/m n m"), 0, 0});
+    for (QListWidget* list : {on.browser.SystemList(), on.browser.LatticeList()}) {
+        ASSERT_GE(list->count(), 2);
+        const int selectedRow = list->currentRow();
+        ASSERT_GE(selectedRow, 0);
+        const int plainRow = selectedRow == 0 ? 1 : 0;
+        QListWidgetItem* selected = list->item(selectedRow);
+        QListWidgetItem* plain = list->item(plainRow);
+        const QPalette palette = list->palette();
+
+        // The usual height, from a list that draws its rows the usual way.
+        QListWidget usual;
+        usual.setFont(list->font());
+        usual.addItem(plain->text());
+        usual.show();
+        const int usualHeight = usual.visualItemRect(usual.item(0)).height();
+        const QRect plainRect = list->visualItemRect(plain);
+        EXPECT_EQ(plainRect.height(), int(std::lround(usualHeight * 1.2))) << plain->text().toStdString();
+
+        const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (const auto& [item, fill, text] :
+            {std::tuple{plain, palette.color(QPalette::Base), palette.color(QPalette::Text)},
+                std::tuple{selected, palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText)}}) {
+            const QRect rect = list->visualItemRect(item);
+            const std::string name = item->text().toStdString();
+            const RowInk ink = InkIn(image, rect, fill.rgb());
+            ASSERT_FALSE(ink.box.isEmpty()) << name;
+            EXPECT_GE(ink.box.left(), rect.left() + 4) << name << ": only the fill in the first 4 pixels";
+            EXPECT_TRUE(rect.contains(ink.box)) << name;
+            EXPECT_TRUE(Near(ink.strongest, text.rgb())) << name << " ink " << std::hex << ink.strongest;
+            // The text's size: the row's height over 1.2 in points, less 2, in the family standing for "Arial".
+            const int dpi = list->logicalDpiY();
+            const double points = rect.height() / 1.2 * 72.0 / dpi - 2.0;
+            QFont font(Gdiplus::InstalledFamilyFor(QStringLiteral("Arial")));
+            font.setPixelSize(int(std::lround(points * dpi / 72.0)));
+            const double inkHeight = QFontMetricsF(font).tightBoundingRect(item->text()).height();
+            EXPECT_NEAR(ink.box.height(), inkHeight, 2.0) << name;
+        }
+
+        // A row's user data is the text drawn.
+        const int narrow = InkIn(image, plainRect, palette.color(QPalette::Base).rgb()).box.width();
+        plain->setData(Qt::UserRole, plain->text() + plain->text() + plain->text());
+        const QImage longer = list->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int wide = InkIn(longer, list->visualItemRect(plain), palette.color(QPalette::Base).rgb()).box.width();
+        EXPECT_GT(wide, 2 * narrow) << plain->text().toStdString();
+        EXPECT_EQ(plain->text(), list->item(plainRow)->text());
+    }
 }
 
 // Up or Down in the systems list with no system chosen chooses one, as the list's own keys do.

@@ -3,6 +3,7 @@
 #include "app/doc_wnd.h"
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
+#include "open_example.h"
 #include "prefs/preferences.h"
 #include "structure_window_fixture.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -75,6 +77,60 @@ TEST_F(CascadeTest, AStoredRectangleAtTheEndsOfIntPlacesTheWindowOnTheScreen)
         CloseAllDocuments();
         QApplication::processEvents();
     }
+}
+
+// A window the cascade leaves half or more on the work area stays in its column and goes wholly onto the work area;
+// the next cascades on from where the cascade put it, so that the windows reach a new column at the top instead of
+// piling up at the edge.
+TEST_F(CascadeTest, AWindowHalfOnTheWorkAreaStaysInItsColumnAndTheCascadeGoesOn)
+{
+    const QRect work = GetDesktopRectInset();
+    g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
+    CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(first, nullptr);
+    const int caption = first->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    ASSERT_GT(caption, 0);
+    const QSize size = first->frameGeometry().size();
+    // The last recorded position such that the next window would hang over the right and the bottom edges by less
+    // than half (the window system keeps a window the user moves on the screen, so the position is set here).
+    gFramePlacement.cascadeOrigin = QPoint(work.right() + 1 - size.width() / 2 - caption - caption / 2,
+        work.bottom() + 1 - size.height() / 2 - caption - caption / 2);
+
+    CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->frameGeometry(),
+        QRect(QPoint(work.right() + 1 - size.width(), work.bottom() + 1 - size.height()), size))
+        << "in its column, against the work area's right and bottom edges";
+
+    // The third, a caption height on from where the cascade put the second, would lie less than half on the work
+    // area: the next column, at the top.
+    CGraphicsWnd* third = OpenExample(QStringLiteral("Calcite.qndf"));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->frameGeometry().top(), work.top());
+    for (const CGraphicsWnd* frame : {first, second, third})
+        EXPECT_TRUE(work.contains(frame->frameGeometry())) << frame->windowTitle().toStdString();
+}
+
+// "First" is the window opened while no structure window is the active frame: it opens at the work area's corner
+// even while another, hidden, window is open.
+TEST_F(CascadeTest, AWindowOpenedWhileNoStructureWindowIsActiveOpensAtTheCorner)
+{
+    const QRect work = GetDesktopRectInset();
+    g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
+    CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(first, nullptr);
+    CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(second, nullptr);
+    const int caption = first->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    EXPECT_EQ(second->frameGeometry().topLeft(), first->frameGeometry().topLeft() + QPoint(caption, caption))
+        << "opened while the first was active";
+
+    first->hide();
+    second->hide();
+    QApplication::processEvents();
+    CGraphicsWnd* third = OpenExample(QStringLiteral("Calcite.qndf"));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->frameGeometry().topLeft(), work.topLeft());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Handing a crystal to a sibling program: the private transfer folder, the program found and started with an
 // argument list, and the sibling's view kept in step with the window's through a real second process.
 #include "app/win_qn_doc.h"
+#include "core/data_path.h"
 #include "files/file_types.h"
 #include "model/orientation.h"
 #include "model/structure_rec.h"
@@ -275,6 +276,78 @@ TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
     frame_->ViewAlongAxis(1, 1, 0, false);
     ASSERT_TRUE(WaitFor([&] { return !LogLines(log_).filter(QStringLiteral("rot ")).isEmpty(); }));
     EXPECT_EQ(frame_->Sessions().size(), 1u);
+}
+
+// A sibling on neither the stored path nor PATH is found in its own installation beside this program's, started
+// from there, and kept as the stored path.
+TEST_F(SiblingTransferTest, TheSiblingInstalledBesideThisProgramIsFoundAndStarted)
+{
+    qputenv("PATH", saved_[0]);
+    g_pPreferences->HelperAppSinglePath.Set(QString());
+    const QString maker = work_.path() + QStringLiteral("/opt/maker");
+    const QString ours = maker + QStringLiteral("/lumenic/bin");
+    const QString theirs = maker + QStringLiteral("/Monolite/bin/DevER");
+    ASSERT_TRUE(QDir().mkpath(ours) && QDir().mkpath(QFileInfo(theirs).path()));
+    ASSERT_TRUE(InstallProgram(QStringLiteral(LUMENIC_FAKE_SIBLING), theirs));
+    DataFolders folders = DataFolders::Current();
+    folders.program = ours;
+    DataFolders::SetCurrentForTesting(&folders);
+    QuestionAnswerer declined(kAlertSecondButton);
+    const bool sent = frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle);
+    DataFolders::SetCurrentForTesting(nullptr);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(declined.questions, 0) << "found without asking the user";
+    EXPECT_EQ(g_pPreferences->HelperAppSinglePath.Get(), theirs);
+    ASSERT_TRUE(WaitFor([&] { return !frame_->Sessions().empty() && frame_->Sessions().front().responder != 0; }))
+        << LogLines(log_).join(QLatin1Char('|')).toStdString();
+}
+
+// Where beside this program a sibling is looked for: its file in our own program folder, or in its own
+// installation next to ours (with or without a bin folder, its name as spelt or in lower case); nothing else named
+// like it counts.
+TEST(SiblingBesideInstallation, OnlyTheSiblingsOwnProgramFileBesideThisInstallationIsFound)
+{
+    const SiblingProgram* sibling = FindSiblingProgram(kCmdTransferSingle);
+    ASSERT_NE(sibling, nullptr);
+    const struct Case {
+        const char* file; // relative to the maker's folder; empty: nothing installed
+        bool executable;
+        bool found;
+    } cases[] = {
+        {"lumenic/bin/DevER", true, true},
+        {"Monolite/bin/DevER", true, true},
+        {"Monolite/DevER", true, true},
+        {"monolite/bin/DevER", true, true},
+        {"monolite/DevER", true, true},
+        {"Monolite/bin/DevER", false, false},
+        {"Monolite/bin/RidAD", true, false},
+        {"Other/bin/DevER", true, false},
+        {"lumenic/DevER", true, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString ours = root.path() + QStringLiteral("/lumenic/bin");
+        ASSERT_TRUE(QDir().mkpath(ours));
+        QString installed;
+        if (*c.file) {
+            installed = root.path() + u'/' + QString::fromLatin1(c.file);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).path()));
+            QFile file(installed);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+            if (c.executable)
+                permissions |= QFileDevice::ExeOwner;
+            ASSERT_TRUE(QFile::setPermissions(installed, permissions));
+        }
+        EXPECT_EQ(FindSiblingBesideInstallation(*sibling, ours), c.found ? installed : QString()) << c.file;
+    }
+    // A folder of the program's name is no program.
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/lumenic/bin/DevER")));
+    EXPECT_EQ(FindSiblingBesideInstallation(*sibling, root.path() + QStringLiteral("/lumenic/bin")), QString());
 }
 
 TEST(SiblingTransferNames, TheFileNameKeepsOrGainsItsExtension)

@@ -952,9 +952,19 @@ TEST(PlaceNewFrame, CascadesAndKeepsFramesOnTheWorkArea)
         {QRect(0, 0, 500, 400), false, true, {200, 600}, 40, QRect(40, 3, 500, 400), 40},
         // The column itself off screen: back to the left edge.
         {QRect(0, 0, 500, 400), false, false, {200, 600}, 900, QRect(3, 3, 500, 400), 0},
-        // A window a little over the bottom or the right edge goes to the next column, or back to the left edge.
-        {QRect(0, 0, 500, 400), false, false, {100, 390}, 40, QRect(63, 3, 500, 400), 63},
-        {QRect(0, 0, 500, 400), false, false, {100, 390}, 520, QRect(3, 3, 500, 400), 0},
+        // Less than half of the height or of the width on the work area: the next column; the column less than
+        // half on the work area across: back to the left edge.
+        {QRect(0, 0, 500, 400), false, false, {100, 590}, 40, QRect(63, 3, 500, 400), 63},
+        {QRect(0, 0, 500, 400), false, false, {740, 100}, 40, QRect(63, 3, 500, 400), 63},
+        {QRect(0, 0, 500, 400), false, false, {100, 590}, 760, QRect(3, 3, 500, 400), 0},
+        // Half of it or more on the work area: it stays where the cascade put it (the window then goes wholly onto
+        // the work area, which the frame does after placing it), also with the column past the edge.
+        {QRect(0, 0, 500, 400), false, false, {100, 390}, 40, QRect(120, 410, 500, 400), 40},
+        {QRect(0, 0, 500, 400), false, false, {480, 100}, 40, QRect(500, 120, 500, 400), 40},
+        {QRect(0, 0, 500, 400), false, false, {200, 583}, 40, QRect(220, 603, 500, 400), 40},
+        {QRect(0, 0, 500, 400), false, false, {200, 584}, 40, QRect(63, 3, 500, 400), 63},
+        // A column half on the work area across is kept.
+        {QRect(0, 0, 500, 400), false, false, {100, 590}, 730, QRect(753, 3, 500, 400), 753},
     };
     for (const Case& c : cases) {
         FramePlacementRec placement{c.origin, c.column, {}};

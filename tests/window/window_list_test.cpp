@@ -1,5 +1,5 @@
 // Several structure windows: the Window menu lists them and brings the chosen one to the front, tiling keeps
-// whole windows on the screen with their sidebars, and only a window opened alone opens maximised.
+// whole windows on the screen with their sidebars, and every window opens maximised while the preference says so.
 #include "app/main_frame.h"
 #include "app/win_qn_doc.h"
 #include "model/structure_rec.h"
@@ -87,15 +87,18 @@ TEST_F(WindowListTest, TilingKeepsWholeWindowsInTheWorkAreaAndTheirSidebarsComeB
     EXPECT_TRUE(g_pPreferences->ShowSidebar.Get());
 }
 
-TEST_F(WindowListTest, OnlyAWindowOpenedAloneOpensMaximised)
+TEST_F(WindowListTest, EveryWindowOpensMaximisedWhileThePreferenceSaysSo)
 {
-    g_pPreferences->GraphWinMaximized.Set(true);
-    CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
-    CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
-    ASSERT_TRUE(first && second);
-    EXPECT_TRUE(first->isMaximized());
-    EXPECT_FALSE(second->isMaximized());
-    EXPECT_NE(second->geometry(), first->geometry());
+    for (const bool maximised : {true, false}) {
+        g_pPreferences->GraphWinMaximized.Set(maximised);
+        CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
+        CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->isMaximized(), maximised);
+        EXPECT_EQ(second->isMaximized(), maximised) << "opened beside another window";
+        CloseAllDocuments();
+        QApplication::processEvents();
+    }
     g_pPreferences->GraphWinMaximized.Set(false);
 }
 
