@@ -20,7 +20,16 @@
 
 namespace {
 
-class CascadeTest : public StructureWindowFixture { };
+class CascadeTest : public StructureWindowFixture {
+protected:
+    // The program always has its preferences; a test run alone makes them here.
+    static void EnsurePreferences()
+    {
+        if (!g_pPreferences)
+            CPreferences::CreatePreferences(true);
+        ASSERT_NE(g_pPreferences, nullptr);
+    }
+};
 
 TEST_F(CascadeTest, DocumentsOpenedAtOnceCascadeInsideTheWorkArea)
 {
@@ -57,9 +66,7 @@ TEST_F(CascadeTest, AStoredRectangleAtTheEndsOfIntPlacesTheWindowOnTheScreen)
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    if (!g_pPreferences)
-        CPreferences::CreatePreferences(true);
-    ASSERT_NE(g_pPreferences, nullptr);
+    EnsurePreferences();
     for (const CRect& stored : {CRect(kMin, kMin, kMax, kMax), CRect(kMax - 1, kMax - 1, kMax, kMax),
              CRect(kMin, kMin, kMin + 1, kMin + 1), CRect(0, 0, kMax, kMax), CRect(kMin, 0, 0, kMax)}) {
         g_pPreferences->GraphWinRect.Set(stored);
@@ -85,6 +92,7 @@ TEST_F(CascadeTest, AStoredRectangleAtTheEndsOfIntPlacesTheWindowOnTheScreen)
 TEST_F(CascadeTest, AWindowHalfOnTheWorkAreaStaysInItsColumnAndTheCascadeGoesOn)
 {
     const QRect work = GetDesktopRectInset();
+    EnsurePreferences();
     g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
     CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(first, nullptr);
@@ -116,6 +124,7 @@ TEST_F(CascadeTest, AWindowHalfOnTheWorkAreaStaysInItsColumnAndTheCascadeGoesOn)
 TEST_F(CascadeTest, AWindowOpenedWhileNoStructureWindowIsActiveOpensAtTheCorner)
 {
     const QRect work = GetDesktopRectInset();
+    EnsurePreferences();
     g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
     CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(first, nullptr);

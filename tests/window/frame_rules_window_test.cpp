@@ -88,7 +88,10 @@ TEST_F(FrameRulesWindowTest, ReservedIdsAreTakenWithoutAnActionAndAToolButtonSti
 {
     const QSet<QWidget*> shown = ShownWindows();
     const QRect placed = frame_->geometry();
-    for (const uint32_t id : {33322u, 33345u, 33367u, 34070u, 34078u, 34084u, 34086u, 34094u, 34101u}) {
+    for (const uint32_t id : {uint32_t(CommandIds::kFrameReservedFirst), 33345u,
+             uint32_t(CommandIds::kFrameReservedLast), uint32_t(CommandIds::kFrameReservedWindowsFirst), 34078u, 34084u,
+             uint32_t(CommandIds::kFrameReservedWindowsLast), uint32_t(CommandIds::kMultiWindowCommand),
+             uint32_t(CommandIds::kAfterPreferencesRestore)}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(CWinQNMainFrame::IsNoActionCommand(id));
         EXPECT_TRUE(frame_->OnCmdMsg(id, CCmdTarget::kCommandCode, nullptr));
@@ -97,7 +100,9 @@ TEST_F(FrameRulesWindowTest, ReservedIdsAreTakenWithoutAnActionAndAToolButtonSti
         EXPECT_EQ(frame_->geometry(), placed);
         EXPECT_FALSE(frame_->GetActiveDocument()->IsModified());
     }
-    for (const uint32_t id : {33321u, 33368u, 34069u, 34082u, 34087u, 34100u, 34102u})
+    for (const uint32_t id : {uint32_t(CommandIds::kExportSTLFile), uint32_t(CommandIds::kEditBonding),
+             uint32_t(CommandIds::kMinimise), 34082u, uint32_t(CommandIds::kPlotSize),
+             uint32_t(CommandIds::kToolbarResetLayout), uint32_t(CommandIds::kMaximiseWindow)})
         EXPECT_FALSE(CWinQNMainFrame::IsNoActionCommand(id)) << id;
     // A tool button's command is among the reserved ids: choosing the tool still picks it, and the command that
     // the button sends to the window afterwards changes nothing.
