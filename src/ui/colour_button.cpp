@@ -6,6 +6,7 @@
 
 #include "ui/report_guard.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,6 +15,8 @@ CColorButton::CColorButton(CWnd* parent, QWidget* parentWidget, uint32_t control
     , customText_(LoadResString(StringIds::kMoreColours))
     , controlId_(controlId)
 {
+    // A push button: reached with Tab in its dialog and pressed with Space like any other.
+    setFocusPolicy(Qt::StrongFocus);
     CreateWindowHandle(parent, kWindowChild);
 }
 
@@ -78,6 +81,18 @@ void CColorButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PaintColorSwatch(painter, colour_, rect(), isEnabled(), dropped_);
+}
+
+void CColorButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    RunReported([&] {
+        if (!dropped_)
+            OnClicked();
+    });
 }
 
 void CColorButton::mouseReleaseEvent(QMouseEvent* event)

@@ -208,6 +208,38 @@ TEST(ColourButton, APressOutsideThePopupCancelsAndTheButtonOpensAgain)
     button.Popup()->OnKeyDown(Qt::Key_Escape);
 }
 
+// The button is a push button of its dialog: Tab reaches it after the control before it, and Space opens the popup.
+TEST(ColourButton, TabReachesTheButtonAndSpaceOpensThePopup)
+{
+    ColourOwner dialog;
+    QWidget window;
+    window.resize(300, 200);
+    QWidget before(&window);
+    before.setFocusPolicy(Qt::StrongFocus);
+    before.setGeometry(10, 10, 40, 24);
+    CColorButton button(&dialog, &window, 78);
+    button.setGeometry(60, 10, 40, 24);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    before.setFocus();
+    ASSERT_TRUE(before.hasFocus());
+
+    QTest::keyClick(&before, Qt::Key_Tab);
+    ASSERT_TRUE(button.hasFocus()) << "Tab moves on to the colour button";
+    QTest::keyClick(&button, Qt::Key_Space);
+    ASSERT_NE(button.Popup(), nullptr);
+    EXPECT_TRUE(button.IsDropped());
+    ASSERT_EQ(dialog.Messages(), (std::vector<uint32_t>{kColorDropDown}));
+    button.Popup()->OnKeyDown(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(button.Popup(), nullptr);
+    // Another key than Space opens nothing.
+    QTest::keyClick(&button, Qt::Key_A);
+    EXPECT_EQ(button.Popup(), nullptr);
+    EXPECT_FALSE(button.IsDropped());
+}
+
 TEST(ColourPopup, TheApplicationLosingActivationCancels)
 {
     ColourOwner owner;
