@@ -9,6 +9,7 @@
 #include "ui/tool_code.h"
 #include "ui/window_timers.h"
 #include "window/imaging_pane_host.h"
+#include "window/window_exceptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,17 +288,24 @@ bool CImagingPaneTools::RotateByDrag(uint32_t code)
 
 void CImagingPaneTools::EndRotate()
 {
+    bool timerRefused = false;
     if (!spinning_ && KeyHeld(kVkMenu) && !(previous_ == current_)) {
         spinning_ = true;
         rock_ = false;
         spinTimerId_ = kDragSpinTimerId;
         host_.Timers().Start(kDragSpinTimerId, kDragSpinPeriodMs);
-        if (cancelWatchId_)
-            host_.RemoveCancelWatch(cancelWatchId_);
-        cancelWatchId_ = host_.AddCancelWatch();
+        // Without its timer the spin stays flagged, so that the next press stops it as any spin; no watch is left.
+        timerRefused = !host_.Timers().IsRunning(kDragSpinTimerId);
+        if (!timerRefused) {
+            if (cancelWatchId_)
+                host_.RemoveCancelWatch(cancelWatchId_);
+            cancelWatchId_ = host_.AddCancelWatch();
+        }
     }
     CurrentRenderState().trackingUserAction = false;
     EndDrag(true);
+    if (timerRefused)
+        throw CQNXCantSpinImage(kExceptionMessage, 0, 308);
 }
 
 void CImagingPaneTools::BeginSpaceRotate()

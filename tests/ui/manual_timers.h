@@ -6,10 +6,14 @@
 #include <vector>
 
 // Window timers on a clock that the test moves: Advance fires every expiry that falls within the step, in time
-// order, each timer re-armed after it fires.
+// order, each timer re-armed after it fires. While refusing, a start starts nothing: a window system out of timers.
 class ManualWindowTimers : public CWindowTimers {
 public:
-    void Start(uint32_t id, uint32_t periodMs) override { timers_[id] = {periodMs, now_ + periodMs}; }
+    void Start(uint32_t id, uint32_t periodMs) override
+    {
+        if (!refusing)
+            timers_[id] = {periodMs, now_ + periodMs};
+    }
     void Kill(uint32_t id) override { timers_.erase(id); }
     bool IsRunning(uint32_t id) const override { return timers_.count(id) != 0; }
 
@@ -30,6 +34,8 @@ public:
         }
         now_ = end;
     }
+
+    bool refusing = false;
 
 private:
     struct Timer {

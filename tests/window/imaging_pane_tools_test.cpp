@@ -8,6 +8,7 @@
 #include "prefs/shell_services.h"
 #include "support/log_collector.h"
 #include "window/imaging_pane_tools.h"
+#include "window/window_exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,27 @@ TEST_F(PaneToolsDispatch, AltReleaseKeepsRepeatingTheLastStep)
     const float turn[3] = {0, 18, 0};
     Matrix3x3 expected = RotationFromAngles(turn) * start;
     ExpectNear(host.Rotation(), expected, 1e-4f);
+}
+
+// A spin whose timer the window system refuses is reported; the drag still ends, no watch is left, and the spin
+// stays flagged so that the next press stops it as any spin.
+TEST_F(PaneToolsDispatch, AnAltReleaseWhoseTimerIsRefusedIsReported)
+{
+    FakePaneHost host;
+    CImagingPaneTools tools(host);
+    host.Attach(tools);
+    tools.OnLButtonDown({0, 100});
+    tools.OnMouseMove({10, 100, kMkLButton});
+    host.heldKeys = {kVkMenu};
+    host.timers.refusing = true;
+    EXPECT_THROW(tools.OnLButtonUp({20, 100}), CQNXCantSpinImage);
+    EXPECT_TRUE(tools.IsSpinning());
+    EXPECT_TRUE(host.watches.empty());
+    EXPECT_FALSE(CurrentRenderState().trackingUserAction);
+    host.heldKeys.clear();
+    host.timers.refusing = false;
+    tools.OnLButtonDown({0, 100});
+    EXPECT_FALSE(tools.IsSpinning());
 }
 
 TEST_F(PaneToolsDispatch, MoveToolPansByThePointerOverTheScale)

@@ -272,17 +272,6 @@ TEST_F(PaneToolsWindowTest, AutoRotateCommandSpinsUntilCancelled)
     EXPECT_FALSE(pane_->IsSpinning());
 }
 
-// Timers on the manual clock that, while refusing, start nothing: a window system out of timers.
-class RefusingTimers : public ManualWindowTimers {
-public:
-    void Start(uint32_t id, uint32_t periodMs) override
-    {
-        if (!refusing)
-            ManualWindowTimers::Start(id, periodMs);
-    }
-    bool refusing = false;
-};
-
 // An auto-rotation whose timer does not start is reported and does not spin; one whose timer cannot be armed again
 // after a step is reported and spins no further until the user stops it.
 TEST_F(PaneToolsWindowTest, ASpinWithoutItsTimerIsReported)
@@ -290,8 +279,8 @@ TEST_F(PaneToolsWindowTest, ASpinWithoutItsTimerIsReported)
     // The menu's command arrives posted; the program reports what escapes a handler.
     const MessageExceptionHandler previous = SetMessageExceptionHandler(nullptr);
     CSystemStartupServices(nullptr).InstallExceptionHandler();
-    auto owned = std::make_unique<RefusingTimers>();
-    RefusingTimers* timers = owned.get();
+    auto owned = std::make_unique<ManualWindowTimers>();
+    ManualWindowTimers* timers = owned.get();
     pane_->SetTimers(std::move(owned));
     QuestionAnswerer answers(kAlertFirstButton);
     const auto chooseAutoRotate = [this] {
