@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
 #include "core/console_mode.h"
+#include "core/core_exceptions.h"
 #include "core/drawing_resolution.h"
 #include "prefs/preferences.h"
 #include "prefs/shell_services.h"
@@ -54,4 +55,7 @@ void CWinQNApp::WriteDiagnostics()
     if (CWinQNMainFrame* main = GetMainFrame())
         main->repaint();
     WriteDiagnosticsReport(file, facts, *structure);
+    // A report cut short (a full disc) must not pass for a whole one.
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        throw CQNXFile(kExceptionMessage, int32_t(file.error()), 60);
 }

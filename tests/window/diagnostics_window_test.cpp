@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -72,6 +73,17 @@ TEST_F(DiagnosticsWindowTest, CancelWritesNothingAndAnUnwritableFileIsReported)
 
     AnswerWith(folder_.filePath(QStringLiteral("missing/report.txt")));
     EXPECT_THROW(frame_->OnFrameCommand(StructureMenus::kCmdSaveDiagnostics), CQNXFileCantSaveDiagnostics);
+
+    // A file that opens and then takes no more (a full disc) is a file error, not a report written.
+    if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+        return;
+    AnswerWith(QStringLiteral("/dev/full"));
+    try {
+        frame_->OnFrameCommand(StructureMenus::kCmdSaveDiagnostics);
+        ADD_FAILURE() << "a report cut short passed for written";
+    } catch (const CQNXFile& error) {
+        EXPECT_EQ(error.StringId(), CQNXFile::kStringId);
+    }
 }
 
 TEST_F(DiagnosticsWindowTest, TheProductOffersTheCommandDisabled)
