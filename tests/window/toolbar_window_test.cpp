@@ -5,6 +5,7 @@
 #include "prefs/preferences.h"
 #include "structure_window_fixture.h"
 #include "ui/structure_toolbar.h"
+#include "window/graphics_pane.h"
 
 #include <QApplication>
 
