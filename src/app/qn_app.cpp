@@ -372,8 +372,11 @@ bool CQNApp::PrintFromShell(const CQNCommandLineInfo& info)
         if (frame->HasActiveDocument() && (old == before.end() || old->second != frame->GetActiveDocument()))
             opened.emplace_back(frame);
     }
-    if (opened.empty())
+    if (opened.empty()) {
+        // Opened, as the opener says, into no window that could print it: the user hears of it all the same.
+        CQNXShellPrintNotRun(kExceptionMessage, 0, __LINE__, qUtf16Printable(info.fileName)).ReportException();
         return false;
+    }
     ShellPrintJob job;
     job.printerName = info.shellCommand == kFilePrintTo ? info.printerName : QString();
     job.document = info.fileName;
