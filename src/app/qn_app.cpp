@@ -384,7 +384,12 @@ bool CQNApp::PrintFromShell(const CQNCommandLineInfo& info)
     ShellPrintJob* const saved = std::exchange(shellPrint_, &job);
     // The print without the dialog is no user's command, and no menu state governs it: it goes straight to the
     // window's routing.
-    opened.front()->OnCmdMsg(CommandIds::kPrintDirect, CCmdTarget::kCommandCode, nullptr);
+    try {
+        opened.front()->OnCmdMsg(CommandIds::kPrintDirect, CCmdTarget::kCommandCode, nullptr);
+    } catch (...) {
+        shellPrint_ = saved;
+        throw;
+    }
     shellPrint_ = saved;
     // A window that has nothing to print with (no view in it) must not leave the user with no page and no word.
     if (!job.reached)
