@@ -13,3 +13,5 @@ QN_DECLARE_EXCEPTION(CQNXFileIsFolder, CQNXFile, 21119);
 QN_DECLARE_EXCEPTION(CQNXNoDocument, CQNXMain, 20794);
 QN_DECLARE_EXCEPTION(CQNXCantTileWindows, CQNXMain, 23154);
 QN_DECLARE_EXCEPTION(CQNXNoWindowForPicture, CQNXMain, 23161);
+// A print from the command line that the document's window did not carry out.
+QN_DECLARE_EXCEPTION(CQNXShellPrintNotRun, CQNXMain, 23203);

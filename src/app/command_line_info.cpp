@@ -129,9 +129,11 @@ void CQNCommandLineInfo::ParseParam(const QString& param, bool isFlag, bool isLa
     } else if (isFlag && IsWord(param, "U")) {
         uFlag = true;
     } else {
-        fileName.clear();
+        // After the document of a print-to command come its printer, driver and port: they name no file.
+        const bool printTarget = !isFlag && shellCommand == kFilePrintTo && !paths_.empty();
+        fileName = printTarget ? paths_.back() : QString();
         ParseFrameworkParam(param, isFlag, false);
-        if (!isFlag && !fileName.isEmpty()) {
+        if (!isFlag && !printTarget && !fileName.isEmpty()) {
             fileName = CommandLinePath(fileName);
             paths_.push_back(fileName);
             AddPath(fileName, kManyFiles + 1);

@@ -114,6 +114,7 @@ public:
 
     // Whether the command opens (or prints) the files of the list.
     bool IsFileCommand() const { return shellCommand == kFileOpen || shellCommand == kFilePrint; }
+    bool IsPrintCommand() const { return shellCommand == kFilePrint || shellCommand == kFilePrintTo; }
 
 private:
     void BeginFilesImpl(bool allowsNewWindow);

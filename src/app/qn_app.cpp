@@ -17,6 +17,7 @@
 #include "platform/messages/window.h"
 #include "platform/system/framework_exception.h"
 #include "platform_ui/commands/cmd_target.h"
+#include "platform_ui/commands/command_ids.h"
 #include "prefs/preferences.h"
 #include "ui/context_help.h"
 #include "ui/qn_palette.h"
@@ -25,14 +26,17 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <new>
 #include <sys/sysinfo.h>
+#include <utility>
 
 namespace {
 
@@ -329,8 +333,14 @@ bool CQNApp::ProcessShellCommand(CQNCommandLineInfo& info)
             done = NewDocumentFromShell();
             break;
         case kFileOpen:
-        case kFilePrint:
             done = OpenDocumentFile(info.fileName);
+            break;
+        case kFilePrint:
+        case kFilePrintTo:
+            // A print from the command line is the whole of the run: the first document prints and the
+            // processing ends there, printed or not.
+            shellPrinted_ = PrintFromShell(info);
+            done = false;
             break;
         default:
             break; // nothing else runs in this program
@@ -344,6 +354,50 @@ bool CQNApp::ProcessShellCommand(CQNCommandLineInfo& info)
     inProcessShellCommand_ = savedRunning;
     handledElsewhere_ = savedElsewhere;
     return result;
+}
+
+bool CQNApp::PrintFromShell(const CQNCommandLineInfo& info)
+{
+    // The document may go into a window that was there before (the empty main window waiting for it), or into
+    // new ones (one per dataset of the file): the windows it went into are those whose document changed.
+    std::vector<std::pair<CQNDocWnd*, CWinQNDoc*>> before;
+    for (CQNDocWnd* frame : DocumentFrames())
+        before.emplace_back(frame, frame->GetActiveDocument());
+    if (!OpenDocumentFile(info.fileName))
+        return false;
+    std::vector<QPointer<CQNDocWnd>> opened;
+    for (CQNDocWnd* frame : DocumentFrames()) {
+        const auto old
+            = std::find_if(before.begin(), before.end(), [frame](const auto& kept) { return kept.first == frame; });
+        if (frame->HasActiveDocument() && (old == before.end() || old->second != frame->GetActiveDocument()))
+            opened.emplace_back(frame);
+    }
+    if (opened.empty()) {
+        // Opened, as the opener says, into no window that could print it: the user hears of it all the same.
+        CQNXShellPrintNotRun(kExceptionMessage, 0, __LINE__, qUtf16Printable(info.fileName)).ReportException();
+        return false;
+    }
+    ShellPrintJob job;
+    job.printerName = info.shellCommand == kFilePrintTo ? info.printerName : QString();
+    job.document = info.fileName;
+    // The active one of its windows prints, as the print command of that window would, without the dialog.
+    ShellPrintJob* const saved = std::exchange(shellPrint_, &job);
+    // The print without the dialog is no user's command, and no menu state governs it: it goes straight to the
+    // window's routing.
+    try {
+        opened.front()->OnCmdMsg(CommandIds::kPrintDirect, CCmdTarget::kCommandCode, nullptr);
+    } catch (...) {
+        shellPrint_ = saved;
+        throw;
+    }
+    shellPrint_ = saved;
+    // A window that has nothing to print with (no view in it) must not leave the user with no page and no word.
+    if (!job.reached)
+        CQNXShellPrintNotRun(kExceptionMessage, 0, __LINE__, qUtf16Printable(info.fileName)).ReportException();
+    for (const QPointer<CQNDocWnd>& frame : opened)
+        if (frame)
+            frame->close();
+    return job.printed;
 }
 
 bool CQNApp::ReceiveHandedOverBlock(const QByteArray& block)

@@ -89,7 +89,8 @@ public:
     void SetCommandLineArguments(const QStringList& arguments) { arguments_ = arguments; }
     CQNCommandLineInfo& CommandLineInfo() { return *commandLineInfo_; }
     const std::vector<DocTypeEntry>& DocTypes() const { return docTypes_; }
-    // Runs the shell command of `info` once per file. False when a file could not be opened.
+    // Runs the shell command of `info` once per file. False when a file could not be opened, and after a print
+    // command (which prints the first file only, and ends the run).
     virtual bool ProcessShellCommand(CQNCommandLineInfo& info);
     // Takes a block handed over by another instance: refused (false) when it does not unpack. Only its files
     // and its open command are taken; the work is queued until the main window exists and runs from the event
@@ -100,6 +101,20 @@ public:
     void OnMainWindowDestroyed() { mainWindowReady_ = false; }
     // Opens a list of files: none makes a new document, several can be cancelled with Escape.
     void OpenFileList(const std::list<QString>& files, int fileType);
+
+    // A page printed from the command line, while its structure window prints it: the printer the command line
+    // names (empty: the default one), the document's path, whether the window's print command ran and whether
+    // the page went out.
+    struct ShellPrintJob {
+        QString printerName;
+        QString document;
+        bool reached = false;
+        bool printed = false;
+    };
+    // The print the command line asks for while its window prints; null at any other time.
+    ShellPrintJob* ShellPrint() const { return shellPrint_; }
+    // Whether the last print command's page went out.
+    bool ShellPrinted() const { return shellPrinted_; }
 
     virtual bool AllowsNewWindow() const;
     virtual bool OpenDocumentFile(const QString& path);
@@ -122,6 +137,9 @@ public:
     int StartExitCode() const { return startExitCode_; }
 
 protected:
+    // Opens the document of a print command, prints it on the command line's printer without asking, and closes
+    // the windows it opened in. True when the page went out.
+    bool PrintFromShell(const CQNCommandLineInfo& info);
     // Runs one queued hand-over: brings the main window forward and processes the handed command line.
     bool ProcessHandedOver(const CQNCommandLineInfo& handed);
     // The application's main window, or null before it exists.
@@ -147,6 +165,8 @@ private:
     QStringList arguments_;
     std::unique_ptr<CQNCommandLineInfo> commandLineInfo_;
     std::deque<CQNCommandLineInfo> handedOver_;
+    ShellPrintJob* shellPrint_ = nullptr;
+    bool shellPrinted_ = false;
     bool mainWindowReady_ = false;
     bool failed_ = false;
     CCancelWatches cancelWatches_;

@@ -416,16 +416,24 @@ bool CWinQNApp::RunStartup()
         BuildExamplesMenu();
         // A main window that waits for documents named on the command line stays off the screen until one goes
         // into it: when none can be opened, the user meets the message alone, not an empty window behind it.
-        const bool opensFiles = CommandLineInfo().IsFileCommand() && !CommandLineInfo().Files().empty();
+        const bool printing = CommandLineInfo().IsPrintCommand();
+        const bool opensFiles = printing || (CommandLineInfo().IsFileCommand() && !CommandLineInfo().Files().empty());
         if (!CreateMainFrame(!opensFiles))
             throw CQNXAppInit(kExceptionFatal, 0, 255);
         // A start by another program to serve it (embedded) is no start of the user's: it says nothing about a
         // hand-tracking device, as it keeps to the update check's interval.
         if (!CommandLineInfo().runEmbedded)
             CheckHandTracker();
+        const bool processed = ProcessShellCommand(CommandLineInfo());
+        // A document named for printing was opened for that alone: once it has printed, or the user has been told
+        // why not, the run ends.
+        if (printing) {
+            startExitCode_ = ShellPrinted() ? 0 : 1;
+            return false;
+        }
         // A document that fails to open has been reported; the program stays, so the user can open another. When
         // none of the documents opened, the user finds what a start without documents shows.
-        if (!ProcessShellCommand(CommandLineInfo()) && CommandLineInfo().IsFileCommand() && NoDocumentShown())
+        if (!processed && CommandLineInfo().IsFileCommand() && NoDocumentShown())
             NewDocumentFromShell();
         // Whatever became of the documents, the program keeps a window the user can work from.
         if (CWinQNMainFrame* main = GetMainFrame(); main && !main->IsShownOnScreen())

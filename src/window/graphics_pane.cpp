@@ -2,6 +2,7 @@
 
 #include "app/command_filter.h"
 #include "app/main_frame.h"
+#include "app/qn_app.h"
 #include "app/report_caught.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
@@ -21,9 +22,11 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 CGraphicsPane::CGraphicsPane(CGraphicsWnd* frame, QWidget* parent)
     : QWidget(parent)
@@ -38,17 +41,21 @@ CGraphicsPane::CGraphicsPane(CGraphicsWnd* frame, QWidget* parent)
 
     OnCommand(kCmdPageSetup, [this](uint32_t) { OnFilePageSetup(); });
     OnCommand(kCmdPrint, [this](uint32_t) { OnFilePrint(); });
+    OnCommand(kCmdPrintDirect, [this](uint32_t) { OnFilePrintDirect(); });
     OnCommand(kCmdPrintPreview, [this](uint32_t) { OnFilePrintPreview(); });
     OnUpdateRange(kCmdPageSetup, kCmdPrintPreview, [this](CCmdUI* ui) {
+        const uint32_t id = ui->Id();
+        // The print without the dialog has no menu item and no state of its own.
+        if (id != kCmdPageSetup && id != kCmdPrint && id != kCmdPrintPreview) {
+            ui->ContinueRouting();
+            return;
+        }
         if (FilterCommandUI(ui))
             return;
-        const uint32_t id = ui->Id();
         if (id == kCmdPageSetup)
             ui->Enable(true);
-        else if (id == kCmdPrint || id == kCmdPrintPreview)
-            ui->Enable(frame_ && frame_->HasStructure());
         else
-            ui->ContinueRouting();
+            ui->Enable(frame_ && frame_->HasStructure());
     });
 }
 
@@ -272,6 +279,59 @@ void CGraphicsPane::OnFilePrint()
         } catch (...) {
             ReportCaughtException(std::current_exception(), kExceptionMessage);
         }
+    }
+    RedrawMainFrame();
+}
+
+namespace {
+
+bool ChooseSystemPrinter(QPrinter& printer, const QString& name)
+{
+    const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+    if (info.isNull())
+        return false;
+    printer.setPrinterName(info.printerName());
+    return true;
+}
+
+CGraphicsPane::DirectPrinterChoice& DirectPrinterChoiceHook()
+{
+    static CGraphicsPane::DirectPrinterChoice choice;
+    return choice;
+}
+
+} // namespace
+
+void CGraphicsPane::SetDirectPrinterChoiceForTesting(DirectPrinterChoice choice)
+{
+    DirectPrinterChoiceHook() = std::move(choice);
+}
+
+void CGraphicsPane::OnFilePrintDirect()
+{
+    auto* app = dynamic_cast<CQNApp*>(QCoreApplication::instance());
+    CQNApp::ShellPrintJob* job = app ? app->ShellPrint() : nullptr;
+    const QString name = job ? job->printerName : QString();
+    const QString document = job ? job->document : QString();
+    if (job)
+        job->reached = true;
+    try {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(kPrintDpi);
+        printer.setPageLayout(pageLayout_);
+        printer.setFromTo(1, 1);
+        const DirectPrinterChoice& choose = DirectPrinterChoiceHook();
+        if (!(choose ? choose(printer, name) : ChooseSystemPrinter(printer, name))) {
+            if (name.isEmpty())
+                throw CQNXNoPrinter(kExceptionMessage, 0, __LINE__, qUtf16Printable(document));
+            throw CQNXPrinterUnknown(kExceptionMessage, 0, __LINE__, qUtf16Printable(document), qUtf16Printable(name));
+        }
+        if (!PrintPage(printer))
+            throw CQNXPrintFailed(kExceptionMessage, 0, __LINE__, qUtf16Printable(document));
+        if (job)
+            job->printed = true;
+    } catch (...) {
+        ReportCaughtException(std::current_exception(), kExceptionMessage);
     }
     RedrawMainFrame();
 }

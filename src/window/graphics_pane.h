@@ -14,6 +14,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
+
 class CGraphicsWnd;
 class CImagingPane;
 class CWinQNDoc;
@@ -30,6 +32,8 @@ public:
     // Command ids of page setup, print and print preview.
     static constexpr uint32_t kCmdPageSetup = CommandIds::kPageSetup;
     static constexpr uint32_t kCmdPrint = CommandIds::kPrint;
+    // Printing without the dialog, on the printer the command line names: what a print from the shell sends.
+    static constexpr uint32_t kCmdPrintDirect = CommandIds::kPrintDirect;
     static constexpr uint32_t kCmdPrintPreview = CommandIds::kPrintPreview;
     // The resolution the page is drawn at: the model is rendered into a page bitmap, so this bounds its size.
     static constexpr int kPrintDpi = 300;
@@ -70,6 +74,14 @@ public:
     // the output resolution and scale are as before afterwards. False when nothing could be drawn.
     bool PrintPage(QPrinter& printer, bool preview = false);
     void OnFilePrint();
+    // Prints the view as a page on the printer the command line's print names (its default printer when it
+    // names none), without the print dialog. No such printer, or a page the printer does not take, is reported.
+    void OnFilePrintDirect();
+    // Sets the printer of a print without the dialog up for the printer called `name` (empty: the default one);
+    // false when there is no such printer. Tests send the page to a file instead; null restores the printers
+    // the system knows.
+    using DirectPrinterChoice = std::function<bool(QPrinter& printer, const QString& name)>;
+    static void SetDirectPrinterChoiceForTesting(DirectPrinterChoice choice);
     void OnFilePrintPreview();
     void OnFilePageSetup();
     const QPageLayout& PageLayout() const { return pageLayout_; }

@@ -23,3 +23,8 @@ QN_DECLARE_EXCEPTION(CQNXDoSetSitesToDefault, CQNXGraphicsWnd, 23167);
 QN_DECLARE_EXCEPTION(CQNXFileGrfxWriteErr, CQNXFile, 22857);
 // The recorder of a rotation movie could not be prepared.
 QN_DECLARE_EXCEPTION(CQNXViewsRecOptErr, CQNXGraphicsWnd, 23535);
+// A print from the command line found no printer (none at all, or none of the name it gives), or the printer
+// did not take the page.
+QN_DECLARE_EXCEPTION(CQNXNoPrinter, CQNXGraphicsWnd, 23200);
+QN_DECLARE_EXCEPTION(CQNXPrinterUnknown, CQNXGraphicsWnd, 23201);
+QN_DECLARE_EXCEPTION(CQNXPrintFailed, CQNXGraphicsWnd, 23202);

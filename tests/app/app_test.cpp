@@ -209,6 +209,18 @@ TEST_F(AppTest, AHandOverNobodyTakesIsReportedAndTheStartFails)
     EXPECT_EQ(written.count(QStringLiteral("Unable to open a new window.")), 1);
 }
 
+// A print run prints its first document and ends: here the opener makes no window that could print it, so the
+// user is told and the run ends as failed, with no new document made in its place.
+TEST_F(AppTest, APrintRunEndsAfterItsDocumentAndSaysWhenNothingPrinted)
+{
+    StderrCapture capture;
+    EXPECT_FALSE(Start({"-p", "/data/a.qndf", "/data/b.qndf"}));
+    const QString written = capture.Take();
+    EXPECT_EQ(app->StartExitCode(), 1);
+    EXPECT_EQ(opened, QStringList{"/data/a.qndf"});
+    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 1) << written.toStdString();
+}
+
 TEST_F(AppTest, RegistrationRunTakesNoOwnershipAndOpensNoWindow)
 {
     PrivateUserFolders folders;

@@ -114,6 +114,16 @@ const SwitchCase kSwitchCases[] = {
             EXPECT_EQ(i.shellCommand, kFilePrint);
             EXPECT_EQ(i.Files(), (std::list<QString>{"/data/a.qndf"}));
         }},
+    // The printer, driver and port that follow the document of a print-to are no files to open.
+    {"PrintTo", {"-pt", "/data/a.qndf", "Office Laser", "winspool", "Ne01:"},
+        [](const CQNCommandLineInfo& i) {
+            EXPECT_EQ(i.shellCommand, kFilePrintTo);
+            EXPECT_EQ(i.Files(), (std::list<QString>{"/data/a.qndf"}));
+            EXPECT_EQ(i.fileName, QStringLiteral("/data/a.qndf"));
+            EXPECT_EQ(i.printerName, QStringLiteral("Office Laser"));
+            EXPECT_EQ(i.driverName, QStringLiteral("winspool"));
+            EXPECT_EQ(i.portName, QStringLiteral("Ne01:"));
+        }},
     {"OpenCanonical", {"/data/x/../a.qndf", "/data//b.qnmf"},
         [](const CQNCommandLineInfo& i) {
             EXPECT_EQ(i.shellCommand, kFileOpen);
