@@ -374,7 +374,7 @@ bool CQNApp::PrintFromShell(const CQNCommandLineInfo& info)
     }
     if (opened.empty()) {
         // Opened, as the opener says, into no window that could print it: the user hears of it all the same.
-        CQNXShellPrintNotRun(kExceptionMessage, 0, __LINE__, qUtf16Printable(info.fileName)).ReportException();
+        CQNXShellPrintNotRun(kExceptionMessage, 0, 377, qUtf16Printable(info.fileName)).ReportException();
         return false;
     }
     ShellPrintJob job;
@@ -393,7 +393,7 @@ bool CQNApp::PrintFromShell(const CQNCommandLineInfo& info)
     shellPrint_ = saved;
     // A window that has nothing to print with (no view in it) must not leave the user with no page and no word.
     if (!job.reached)
-        CQNXShellPrintNotRun(kExceptionMessage, 0, __LINE__, qUtf16Printable(info.fileName)).ReportException();
+        CQNXShellPrintNotRun(kExceptionMessage, 0, 396, qUtf16Printable(info.fileName)).ReportException();
     for (const QPointer<CQNDocWnd>& frame : opened)
         if (frame)
             frame->close();

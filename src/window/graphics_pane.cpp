@@ -323,11 +323,11 @@ void CGraphicsPane::OnFilePrintDirect()
         const DirectPrinterChoice& choose = DirectPrinterChoiceHook();
         if (!(choose ? choose(printer, name) : ChooseSystemPrinter(printer, name))) {
             if (name.isEmpty())
-                throw CQNXNoPrinter(kExceptionMessage, 0, __LINE__, qUtf16Printable(document));
-            throw CQNXPrinterUnknown(kExceptionMessage, 0, __LINE__, qUtf16Printable(document), qUtf16Printable(name));
+                throw CQNXNoPrinter(kExceptionMessage, 0, 326, qUtf16Printable(document));
+            throw CQNXPrinterUnknown(kExceptionMessage, 0, 327, qUtf16Printable(document), qUtf16Printable(name));
         }
         if (!PrintPage(printer))
-            throw CQNXPrintFailed(kExceptionMessage, 0, __LINE__, qUtf16Printable(document));
+            throw CQNXPrintFailed(kExceptionMessage, 0, 330, qUtf16Printable(document));
         if (job)
             job->printed = true;
     } catch (...) {
