@@ -40,14 +40,15 @@ e2e_fail() {
 
 # Starts a window manager (openbox), for tests that maximise or place windows as a desktop does.
 e2e_start_wm() {
-  openbox >/dev/null 2>&1 &
+  openbox >"$E2E_WORK/openbox.log" 2>&1 &
   WM_PID=$!
   # Until the manager says it is there: a script that went on without it would find no window to activate. A
   # loaded machine can take many seconds to start it.
   local deadline=$((SECONDS + 90))
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     [ $SECONDS -lt $deadline ] || e2e_fail "the window manager did not start within 90 s"
-    kill -0 "$WM_PID" 2>/dev/null || e2e_fail "the window manager ended at its start"
+    kill -0 "$WM_PID" 2>/dev/null || e2e_fail "the window manager ended at its start on $DISPLAY:
+$(cat "$E2E_WORK/openbox.log")"
     sleep 0.1
   done
 }
