@@ -236,6 +236,11 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
     }
 
     const double length = c.length, band = length / c.lengthBands, perBand = 1.0 / band, radius = c.endRadius;
+    // The along positions between which a single band's pixels are whole: past the flat far end (and the half
+    // pixel a smoothed end covers) and short of the near end by the same.
+    constexpr double kInnerMargin = 1.0 / 64;
+    const double innerStart = -radius + (antialias ? 0.5 : 0.0) + kInnerMargin;
+    const double innerEnd = band - (antialias ? 0.5 : 0.0) - kInnerMargin;
     // The edge rules and whether the bond is one band as constants of the row loop, so that its pixels test only
     // what varies from pixel to pixel.
     auto paintRows = [&](auto antialiasRule, auto clippedRule, auto oneBandRule) {
@@ -244,6 +249,8 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
         const float* endCut = scratch.endCut.data();
         const uint32_t* shades[2] = {scratch.shades[0].data(), scratch.shades[twoHalves ? 1 : 0].data()};
         const int lastBand = c.lengthBands - 1, firstHalf = c.firstHalf;
+        // (Positions that are not numbers are left to the full tests.)
+        const bool inner = oneBand && !cut && std::isfinite(ax) && std::isfinite(innerStart) && std::isfinite(innerEnd);
         CSpanFiller::Run runs[CSpanFiller::kRunCapacity];
         for (int row = firstRow; row < endRow; ++row) {
             const CylinderProfileScratch::RowSpanRec& span = spans[size_t(row - firstRow)];
@@ -252,46 +259,81 @@ void FillShadedCylinder(CSpanFiller& filler, const ShadedCylinderRec& c, Cylinde
             const double along0 = span.along0, across0 = span.across0;
             const int n = filler.VisibleRuns(row, span.from, span.to, runs);
             uint32_t* line = filler.RowPixels(row);
-            for (int r = 0; r < n; ++r) {
-                for (int x = runs[r].from; x < runs[r].to; ++x) {
-                    const double l = along0 + (x + 0.5) * ax;
-                    const double w = across0 + (x + 0.5) * cx;
-                    const int index = int((w + reach) * kProfileSteps + 0.5);
-                    if (index < firstEntry || index > lastEntry)
-                        continue;
-                    // The end a band starts from: its end ellipse, or its flat end.
-                    const double start = cut ? double(endCut[index]) : -radius;
-                    double past = l - start;
-                    double cover = 1;
-                    if (past < 0) {
-                        // Only a flat end is smoothed; the ellipse cuts hard.
-                        if (cut || !smooth || past < -0.5)
-                            continue;
-                        cover = past + 0.5;
-                        past = 0;
-                    }
-                    // Past the start, a single band's index is 0 wherever the pixel lies.
-                    const int k = oneBand ? 0 : std::min(int(past * perBand), lastBand);
-                    const double end = (k + 1) * band - l; // to where this band's strips end
-                    if (smooth) {
-                        if (end < -0.5)
-                            continue;
-                        cover *= std::min(1.0, end + 0.5);
-                        if (!cut && k == 0)
-                            cover = std::min(cover, std::max(0.0, l + radius + 0.5));
-                    } else if (end < 0) {
-                        continue;
-                    }
-                    const uint32_t shade = shades[(firstHalf + k) & 1][index];
-                    if (cover >= 1 && (shade >> 24) == 255) {
-                        line[x] = shade;
-                    } else if (smooth) {
-                        if ((shade >> 24) != 0)
-                            filler.PutPixel(line, x, shade, int(cover * 255.0 + 0.5));
-                    } else if (shade != 0) {
-                        filler.PutPixel(line, x, shade, 255);
-                    }
+            // Between the ends, where every pixel is wholly within its band and its index alone says what it
+            // takes (a little inside, so that no rounding of the along position can change that), the end
+            // tests are passed over.
+            double innerFrom = 1, innerTo = 0;
+            if (inner && std::isfinite(along0)) {
+                innerFrom = -kCoordinateLimit;
+                innerTo = kCoordinateLimit;
+                LimitColumns(ax, along0 + 0.5 * ax, innerStart, innerEnd, innerFrom, innerTo);
+            }
+            const int innerA = int(std::ceil(std::max(innerFrom, -kCoordinateLimit)));
+            const int innerB = int(std::floor(std::min(innerTo, kCoordinateLimit))) + 1;
+            auto pixel = [&](int x) {
+                const double l = along0 + (x + 0.5) * ax;
+                const double w = across0 + (x + 0.5) * cx;
+                const int index = int((w + reach) * kProfileSteps + 0.5);
+                if (index < firstEntry || index > lastEntry)
+                    return;
+                // The end a band starts from: its end ellipse, or its flat end.
+                const double start = cut ? double(endCut[index]) : -radius;
+                double past = l - start;
+                double cover = 1;
+                if (past < 0) {
+                    // Only a flat end is smoothed; the ellipse cuts hard.
+                    if (cut || !smooth || past < -0.5)
+                        return;
+                    cover = past + 0.5;
+                    past = 0;
                 }
+                // Past the start, a single band's index is 0 wherever the pixel lies.
+                const int k = oneBand ? 0 : std::min(int(past * perBand), lastBand);
+                const double end = (k + 1) * band - l; // to where this band's strips end
+                if (smooth) {
+                    if (end < -0.5)
+                        return;
+                    cover *= std::min(1.0, end + 0.5);
+                    if (!cut && k == 0)
+                        cover = std::min(cover, std::max(0.0, l + radius + 0.5));
+                } else if (end < 0) {
+                    return;
+                }
+                const uint32_t shade = shades[(firstHalf + k) & 1][index];
+                if (cover >= 1 && (shade >> 24) == 255) {
+                    line[x] = shade;
+                } else if (smooth) {
+                    if ((shade >> 24) != 0)
+                        filler.PutPixel(line, x, shade, int(cover * 255.0 + 0.5));
+                } else if (shade != 0) {
+                    filler.PutPixel(line, x, shade, 255);
+                }
+            };
+            auto innerPixel = [&](int x) {
+                const double w = across0 + (x + 0.5) * cx;
+                const int index = int((w + reach) * kProfileSteps + 0.5);
+                if (index < firstEntry || index > lastEntry)
+                    return;
+                const uint32_t shade = shades[firstHalf & 1][index];
+                if ((shade >> 24) == 255)
+                    line[x] = shade;
+                else if (smooth ? (shade >> 24) != 0 : shade != 0)
+                    filler.PutPixel(line, x, shade, 255);
+            };
+            for (int r = 0; r < n; ++r) {
+                const int from = runs[r].from, to = runs[r].to;
+                if (innerA >= innerB) {
+                    for (int x = from; x < to; ++x)
+                        pixel(x);
+                    continue;
+                }
+                const int a = std::clamp(innerA, from, to), b = std::clamp(innerB, a, to);
+                for (int x = from; x < a; ++x)
+                    pixel(x);
+                for (int x = a; x < b; ++x)
+                    innerPixel(x);
+                for (int x = b; x < to; ++x)
+                    pixel(x);
             }
         }
     };

@@ -40,6 +40,20 @@ ShadedCylinderRec LevelCylinder(float length, float endRadius)
     return cylinder;
 }
 
+// The cylinder in one strip, both halves, over a white bitmap.
+void FillOverWhite(Bitmap& bitmap, ShadedCylinderRec cylinder, const CylinderStripRec& strip, bool antialias)
+{
+    Graphics graphics(&bitmap);
+    graphics.Clear(Color(0xFFFFFFFFu));
+    graphics.SetSmoothingMode(antialias ? SmoothingModeHighQuality : SmoothingModeNone);
+    CSpanFiller filler(&graphics);
+    ASSERT_TRUE(filler.Ready());
+    cylinder.strips[0] = cylinder.strips[1] = &strip;
+    cylinder.stripCounts[0] = cylinder.stripCounts[1] = 1;
+    CylinderProfileScratch scratch;
+    FillShadedCylinder(filler, cylinder, scratch);
+}
+
 } // namespace
 
 // The cylinder runs along x from its far end's middle at (5, 10), 19.75 pixels long and 2.25 pixels either side of
@@ -66,25 +80,34 @@ TEST(ShadedCylinderRaster, RimPixelsTakeTheirPartAndNoPixelBeyondIsTouched)
         SCOPED_TRACE(c.name);
         testsupport::FreshRenderContext context;
         Bitmap bitmap(40, 20);
-        Graphics graphics(&bitmap);
-        graphics.Clear(Color(0xFFFFFFFFu));
-        graphics.SetSmoothingMode(c.antialias ? SmoothingModeHighQuality : SmoothingModeNone);
-        CSpanFiller filler(&graphics);
-        ASSERT_TRUE(filler.Ready());
         ShadedCylinderRec cylinder = LevelCylinder(19.75f, 2.25f);
         if (c.curvedEnd) {
             cylinder.endCurve = curve;
             cylinder.endCurveCount = 3;
         }
-        cylinder.strips[0] = cylinder.strips[1] = &strip;
-        cylinder.stripCounts[0] = cylinder.stripCounts[1] = 1;
-        CylinderProfileScratch scratch;
-        FillShadedCylinder(filler, cylinder, scratch);
+        FillOverWhite(bitmap, cylinder, strip, c.antialias);
         for (const ProbeRec& probe : c.probes) {
             const uint32_t pixel = pixeltest::PixelAt(bitmap, probe.x, probe.y);
             EXPECT_EQ(pixel, 0xFF000000u | uint32_t(probe.grey) * 0x010101u)
                 << "at " << probe.x << "," << probe.y << ": " << std::hex << pixel;
         }
+    }
+}
+
+// A bond's inner pixels and its ends are told apart per row: an inner pixel is written whole, so a pixel half a
+// pixel or less short of the near end must not be taken for one. Antialiased, the level cylinder from (5, 10) ends
+// at x = 24.25: column 24 holds three quarters of the strip, column 23 all of it, and so on both sides of the axis.
+TEST(ShadedCylinderRaster, APixelJustShortOfTheNearEndTakesItsPart)
+{
+    StartGdiPlus();
+    const CylinderStripRec strip{0, 2.25f, 0xFF000000u};
+    testsupport::FreshRenderContext context;
+    Bitmap bitmap(40, 20);
+    FillOverWhite(bitmap, LevelCylinder(19.25f, 2.25f), strip, true);
+    for (const int y : {9, 10, 11}) {
+        EXPECT_EQ(pixeltest::PixelAt(bitmap, 23, y), 0xFF000000u) << "row " << y;
+        EXPECT_EQ(pixeltest::PixelAt(bitmap, 24, y), 0xFF404040u) << "row " << y;
+        EXPECT_EQ(pixeltest::PixelAt(bitmap, 25, y), 0xFFFFFFFFu) << "row " << y;
     }
 }
 
