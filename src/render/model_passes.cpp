@@ -147,25 +147,20 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
     CCellDashDrawer dashes(
         graphics, Drawers().cellPoint == &DrawCellPointEdges ? CurrentRenderContext().bandCellDashes : nullptr);
     const CWalkAhead ahead(structure, items, !dashes.Ready());
-    constexpr size_t kDashesAhead = 12;
-    constexpr size_t kPixelsAhead = 4; // after its record was asked for
+    constexpr size_t kPixelsAhead = 4;
     for (size_t k = 0; k < items.size(); ++k) {
         const int i = items[k];
         progress.Step(i);
         ahead.Fetch(k);
-        if (k + kDashesAhead < items.size()) {
-            const ZSortItemRec& next = structure->zSortItems[items[k + kDashesAhead]];
-            if (next.kind == kZSortCellPoint)
-                dashes.FetchRecord(next.index);
-        }
         if (k + kPixelsAhead < items.size()) {
-            const ZSortItemRec& next = structure->zSortItems[items[k + kPixelsAhead]];
-            if (next.kind == kZSortCellPoint && !dashes.FetchPixels(next.index))
+            const int position = items[k + kPixelsAhead];
+            const ZSortItemRec& next = structure->zSortItems[position];
+            if (next.kind == kZSortCellPoint && !dashes.FetchPixels(position))
                 cellPixels.Fetch(next.index);
         }
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == kZSortCellPoint) {
-            if (item.index >= 0 && item.index < structure->numCellPoints && !dashes.Draw(item.index))
+            if (item.index >= 0 && item.index < structure->numCellPoints && !dashes.Draw(i))
                 Drawers().cellPoint(graphics, structure, item.index);
         } else if (item.kind == kZSortAtom && IsAtomIndex(structure, item.index)) {
             drawAtom(item.index);
