@@ -132,6 +132,12 @@ bool CCellDashDrawer::Draw(int position)
     return true;
 }
 
+void CCellDashDrawer::FetchRecord(int position) const
+{
+    if (filler_.Ready() && position >= 0 && position < dashes_->count)
+        __builtin_prefetch(&dashes_->points[size_t(position)]);
+}
+
 bool CCellDashDrawer::FetchPixels(int position) const
 {
     if (!filler_.Ready() || position < 0 || position >= dashes_->count)

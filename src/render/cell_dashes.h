@@ -18,7 +18,8 @@ struct StructureRec;
 enum class CellDashKind : uint8_t { None, Prepared, Drawn };
 
 // A point's dashes, in world coordinates of the paint, as DrawCellPointEdges would draw them one pixel wide.
-struct CellDashPointRec {
+// Aligned so that a record lies within one line of the cache.
+struct alignas(32) CellDashPointRec {
     CellDashKind kind = CellDashKind::Drawn;
     uint8_t count = 0;
     Gdiplus::ARGB colour = 0;
@@ -51,6 +52,9 @@ public:
     bool Draw(int position);
     // Whether the walk draws from prepared dashes.
     bool Ready() const { return filler_.Ready(); }
+    // Asks for the prepared dashes of the cell point at `position` in the depth-sort list: a band's walk reaches
+    // only its own points, spread over the whole list.
+    void FetchRecord(int position) const;
     // Asks for the pixels under the prepared dashes of the cell point at `position` in the depth-sort list; false
     // when it has none, to be asked for otherwise.
     bool FetchPixels(int position) const;

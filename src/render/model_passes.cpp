@@ -147,11 +147,14 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
     CCellDashDrawer dashes(
         graphics, Drawers().cellPoint == &DrawCellPointEdges ? CurrentRenderContext().bandCellDashes : nullptr);
     const CWalkAhead ahead(structure, items, !dashes.Ready());
-    constexpr size_t kPixelsAhead = 4;
+    constexpr size_t kDashesAhead = 12;
+    constexpr size_t kPixelsAhead = 4; // after its record was asked for
     for (size_t k = 0; k < items.size(); ++k) {
         const int i = items[k];
         progress.Step(i);
         ahead.Fetch(k);
+        if (k + kDashesAhead < items.size() && structure->zSortItems[items[k + kDashesAhead]].kind == kZSortCellPoint)
+            dashes.FetchRecord(items[k + kDashesAhead]);
         if (k + kPixelsAhead < items.size()) {
             const int position = items[k + kPixelsAhead];
             const ZSortItemRec& next = structure->zSortItems[position];
