@@ -14,7 +14,8 @@
 
 void PrepareCellDashes(const StructureRec* structure, CellDashesRec& dashes)
 {
-    const int count = structure && structure->cellPoints ? std::max(structure->numCellPoints, 0) : 0;
+    const int points = structure && structure->cellPoints ? std::max(structure->numCellPoints, 0) : 0;
+    const int count = points > 0 && structure->zSortItems ? std::max(structure->numZSortItems, 0) : 0;
     const RenderState& state = CurrentRenderState();
     // The points the passes' walks draw among the atoms, as DrawCellPointEdges draws them with one-pixel lines
     // between their projections; wide lines and the older plot method keep their own drawing.
@@ -25,15 +26,17 @@ void PrepareCellDashes(const StructureRec* structure, CellDashesRec& dashes)
     }
     if (dashes.points.size() < size_t(count))
         dashes.points.resize(size_t(count) + size_t(count) / 4);
+    if (dashes.byPoint.size() < size_t(points))
+        dashes.byPoint.resize(size_t(points) + size_t(points) / 4);
     dashes.count = count;
     const DisplaySettingsRec& d = structure->display;
     const bool cued = d.unitCellOverlapCorrection && d.useDepthCueing;
     const int width = state.paintWidth, height = state.paintHeight;
-    const int pieces = WorkerPiecesFor(count);
-    RunOnBandWorkers(pieces, [&](int piece) {
-        const auto [first, end] = PieceOfRange(count, piece, pieces);
+    const int pointPieces = WorkerPiecesFor(points);
+    RunOnBandWorkers(pointPieces, [&](int piece) {
+        const auto [first, end] = PieceOfRange(points, piece, pointPieces);
         for (int p = first; p < end; ++p) {
-            CellDashPointRec& out = dashes.points[size_t(p)];
+            CellDashPointRec& out = dashes.byPoint[size_t(p)];
             out = CellDashPointRec();
             if (!CellPointDrawsEdges(structure, p)) {
                 out.kind = CellDashKind::None;
@@ -53,7 +56,7 @@ void PrepareCellDashes(const StructureRec* structure, CellDashesRec& dashes)
             bool drawable = true;
             for (int l = 0; l < std::min<int>(from.numLinks, 2); ++l) {
                 const int other = from.links[l];
-                if (other < 0 || other >= count)
+                if (other < 0 || other >= points)
                     continue;
                 const CellPointRec& to = structure->cellPoints[other];
                 if (to.view[2] > from.view[2])
@@ -64,6 +67,17 @@ void PrepareCellDashes(const StructureRec* structure, CellDashesRec& dashes)
                 drawable = drawable && !(end.X == out.from.X && end.Y == out.from.Y);
             }
             out.kind = drawable ? CellDashKind::Prepared : CellDashKind::Drawn;
+        }
+    });
+    const int pieces = WorkerPiecesFor(count);
+    RunOnBandWorkers(pieces, [&](int piece) {
+        const auto [first, end] = PieceOfRange(count, piece, pieces);
+        for (int i = first; i < end; ++i) {
+            const ZSortItemRec& item = structure->zSortItems[i];
+            // Not a cell point: the walk draws it otherwise.
+            dashes.points[size_t(i)] = item.kind == kZSortCellPoint && item.index >= 0 && item.index < points
+                ? dashes.byPoint[size_t(item.index)]
+                : CellDashPointRec();
         }
     });
 }
@@ -98,11 +112,11 @@ CCellDashDrawer::CCellDashDrawer(Gdiplus::Graphics* graphics, const CellDashesRe
         smoothing_ = DashSmoothing(graphics_);
 }
 
-bool CCellDashDrawer::Draw(int point)
+bool CCellDashDrawer::Draw(int position)
 {
-    if (!filler_.Ready() || point < 0 || point >= dashes_->count)
+    if (!filler_.Ready() || position < 0 || position >= dashes_->count)
         return false;
-    const CellDashPointRec& dash = dashes_->points[size_t(point)];
+    const CellDashPointRec& dash = dashes_->points[size_t(position)];
     if (dash.kind == CellDashKind::Drawn)
         return false;
     for (int k = 0; k < dash.count; ++k) {
@@ -118,17 +132,17 @@ bool CCellDashDrawer::Draw(int point)
     return true;
 }
 
-void CCellDashDrawer::FetchRecord(int point) const
+void CCellDashDrawer::FetchRecord(int position) const
 {
-    if (filler_.Ready() && point >= 0 && point < dashes_->count)
-        __builtin_prefetch(&dashes_->points[size_t(point)]);
+    if (filler_.Ready() && position >= 0 && position < dashes_->count)
+        __builtin_prefetch(&dashes_->points[size_t(position)]);
 }
 
-bool CCellDashDrawer::FetchPixels(int point) const
+bool CCellDashDrawer::FetchPixels(int position) const
 {
-    if (!filler_.Ready() || point < 0 || point >= dashes_->count)
+    if (!filler_.Ready() || position < 0 || position >= dashes_->count)
         return false;
-    const CellDashPointRec& dash = dashes_->points[size_t(point)];
+    const CellDashPointRec& dash = dashes_->points[size_t(position)];
     if (dash.kind != CellDashKind::Prepared)
         return dash.kind == CellDashKind::None;
     float left = dash.from.X, right = dash.from.X, top = dash.from.Y, bottom = dash.from.Y;

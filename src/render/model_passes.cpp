@@ -153,19 +153,17 @@ void WalkZSortList(Gdiplus::Graphics* graphics, StructureRec* structure, const c
         const int i = items[k];
         progress.Step(i);
         ahead.Fetch(k);
-        if (k + kDashesAhead < items.size()) {
-            const ZSortItemRec& next = structure->zSortItems[items[k + kDashesAhead]];
-            if (next.kind == kZSortCellPoint)
-                dashes.FetchRecord(next.index);
-        }
+        if (k + kDashesAhead < items.size() && structure->zSortItems[items[k + kDashesAhead]].kind == kZSortCellPoint)
+            dashes.FetchRecord(items[k + kDashesAhead]);
         if (k + kPixelsAhead < items.size()) {
-            const ZSortItemRec& next = structure->zSortItems[items[k + kPixelsAhead]];
-            if (next.kind == kZSortCellPoint && !dashes.FetchPixels(next.index))
+            const int position = items[k + kPixelsAhead];
+            const ZSortItemRec& next = structure->zSortItems[position];
+            if (next.kind == kZSortCellPoint && !dashes.FetchPixels(position))
                 cellPixels.Fetch(next.index);
         }
         const ZSortItemRec& item = structure->zSortItems[i];
         if (item.kind == kZSortCellPoint) {
-            if (item.index >= 0 && item.index < structure->numCellPoints && !dashes.Draw(item.index))
+            if (item.index >= 0 && item.index < structure->numCellPoints && !dashes.Draw(i))
                 Drawers().cellPoint(graphics, structure, item.index);
         } else if (item.kind == kZSortAtom && IsAtomIndex(structure, item.index)) {
             drawAtom(item.index);

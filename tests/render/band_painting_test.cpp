@@ -225,10 +225,17 @@ TEST_P(BandPaintingTest, PreparedCellDashesDrawWhatEachPointDraws)
         const QImage prepared = Paint(*view_, bands);
         if (bands == 1) {
             const CellDashesRec& dashes = CurrentRenderContext().cellDashes;
-            ASSERT_EQ(dashes.count, s->numCellPoints);
+            // One record a place in the depth-sort list, in its order.
+            ASSERT_EQ(dashes.count, s->numZSortItems);
+            int cellItems = 0;
+            for (int i = 0; i < s->numZSortItems; ++i)
+                if (s->zSortItems[i].kind == kZSortCellPoint)
+                    ++cellItems;
+                else
+                    EXPECT_NE(dashes.points[size_t(i)].kind, CellDashKind::Prepared) << "an atom's place, " << i;
             ASSERT_GT(std::count_if(dashes.points.begin(), dashes.points.begin() + dashes.count,
                           [](const CellDashPointRec& p) { return p.kind == CellDashKind::Prepared && p.count > 0; }),
-                s->numCellPoints / 4)
+                cellItems / 4)
                 << "most points' dashes were prepared";
         }
         ASSERT_EQ(prepared.size(), reference.size());
