@@ -101,7 +101,7 @@ bool FindDihedrals(RelaxMoleculeData& data)
         selected = DihedralPotentialSelection(data, static_cast<int32_t>(data.dihedrals.size()) - 1);
     });
     if (!selected) {
-        PostRelaxText(data.window, QStringLiteral("potential search failed at DihedralPotentialSelection()"));
+        PostRelaxText(data, QStringLiteral("potential search failed at DihedralPotentialSelection()"));
         data.dihedrals.clear();
         return false;
     }

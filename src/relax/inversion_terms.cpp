@@ -64,8 +64,8 @@ bool FindInversions(RelaxMoleculeData& data)
         for (int32_t k = 0; k < n; ++k) {
             neighbours[k] = data.FindAtomIndex(atom.neighbours[k]);
             if (neighbours[k] < 0) {
-                PostRelaxText(data.window, QStringLiteral("Failed at InverPotentialSelection()"));
-                PostRelaxText(data.window, QStringLiteral("Cannot identify atoms in inversion term."));
+                PostRelaxText(data, QStringLiteral("Failed at InverPotentialSelection()"));
+                PostRelaxText(data, QStringLiteral("Cannot identify atoms in inversion term."));
                 data.inversions.clear();
                 return false;
             }

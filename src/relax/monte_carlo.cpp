@@ -24,7 +24,7 @@ constexpr int32_t kSkipAhead = 500001;
 
 void Post(const RelaxMoleculeData& data, const QString& text)
 {
-    PostRelaxText(data.window, text);
+    PostRelaxText(data, text);
 }
 
 double StartingSeed(const RelaxRunOptions& options)
@@ -76,14 +76,15 @@ int RelaxMolecule(RelaxMoleculeData& data, const RelaxRunOptions& options)
     }
     double energy = RelaxTotalEnergy(data);
     Post(data, QStringLiteral("Starting Monte Carlo relaxation"));
-    if (MonteCarloRelax(data, energy, seed, options.stepLimit) != 0) {
+    if (MonteCarloRelax(data, energy, seed, options.stepLimit, options.passHook) != 0) {
         Post(data, QStringLiteral("Unable to run Monte Carlo routine."));
         return -1;
     }
     return 0;
 }
 
-int MonteCarloRelax(RelaxMoleculeData& data, double& energy, double& seed, int32_t stepLimit)
+int MonteCarloRelax(RelaxMoleculeData& data, double& energy, double& seed, int32_t stepLimit,
+    const std::function<void(RelaxMoleculeData&)>& passHook)
 {
     const int32_t n = data.AtomCount();
     const int64_t size = static_cast<int64_t>(n) * n + 10000;
@@ -101,6 +102,8 @@ int MonteCarloRelax(RelaxMoleculeData& data, double& energy, double& seed, int32
             const int32_t remaining = kMonteCarloSteps - 1 - s;
             const int32_t plotStep = s + 1;
             const int32_t countdown = kMonteCarloSteps - s;
+            if (passHook)
+                passHook(data);
             if (data.stopFlag && data.stopFlag->load(std::memory_order_relaxed)) {
                 Post(data, FormatRelaxText(QStringLiteral("Run terminated at Step %ld."), s));
                 break;

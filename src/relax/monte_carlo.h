@@ -3,6 +3,7 @@
 #include "relax/relax_data.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The annealing schedule: at most this many passes, the temperature and the step size falling linearly.
@@ -16,6 +17,9 @@ struct RelaxRunOptions {
     // The run ends quietly once the schedule reaches this step (skips ahead included); the schedule itself, and
     // so the temperature and step size of every pass, always spans kMonteCarloSteps.
     int32_t stepLimit = kMonteCarloSteps;
+    // Runs on the relaxation thread at the start of every pass, before the stop request is read (a test makes a
+    // pass as slow as it needs, or posts what it needs, with it).
+    std::function<void(RelaxMoleculeData&)> passHook;
 };
 
 // The sum of the five energy terms (eV) at the current positions.
@@ -27,4 +31,5 @@ int RelaxMolecule(RelaxMoleculeData& data, const RelaxRunOptions& options = {});
 
 // The annealing loop from `energy` with the generator at `seed`, both updated in place. -1 when the history
 // cannot be allocated.
-int MonteCarloRelax(RelaxMoleculeData& data, double& energy, double& seed, int32_t stepLimit = kMonteCarloSteps);
+int MonteCarloRelax(RelaxMoleculeData& data, double& energy, double& seed, int32_t stepLimit = kMonteCarloSteps,
+    const std::function<void(RelaxMoleculeData&)>& passHook = {});

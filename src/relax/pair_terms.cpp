@@ -279,8 +279,8 @@ bool FindPairs(RelaxMoleculeData& data)
             if (b == a)
                 b = -1;
             if (b < 0) {
-                PostRelaxText(data.window, QStringLiteral("Failed at PairPotentialSelection()"));
-                PostRelaxText(data.window, QStringLiteral("Cannot find second atom in bonded pair."));
+                PostRelaxText(data, QStringLiteral("Failed at PairPotentialSelection()"));
+                PostRelaxText(data, QStringLiteral("Cannot find second atom in bonded pair."));
                 data.pairs.clear();
                 return false;
             }

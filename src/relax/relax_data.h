@@ -28,6 +28,9 @@ public:
 // window. The relaxation thread owns it while it runs; every plot sent to the window is a deep copy.
 struct RelaxMoleculeData {
     HWND window = nullptr; // receives the texts and plots; none: nothing is posted
+    // The relaxation this block belongs to. Every message the relaxation posts carries it as wParam, so that a
+    // window ignores what a relaxation it no longer holds still sends (one given up by a stop that timed out).
+    uint64_t runId = 0;
     std::vector<RelaxAtomRec> atoms;
     std::vector<RelaxPairRec> pairs;
     std::vector<RelaxThreeRec> threes;

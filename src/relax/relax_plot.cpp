@@ -30,8 +30,8 @@ void PostRelaxPlot(RelaxMoleculeData& data)
     if (!copy)
         return;
     copy->plotTimer.Stop();
-    PostMessage(
-        data.window, QNMsgRelaxMoleculeRequestPlotAsync, 0, 0, std::make_unique<RelaxPlotRecord>(std::move(copy)));
+    PostMessage(data.window, QNMsgRelaxMoleculeRequestPlotAsync, WPARAM(data.runId), 0,
+        std::make_unique<RelaxPlotRecord>(std::move(copy)));
 }
 
 void AddRelaxRenderTime(float& average, int32_t n, float seconds)

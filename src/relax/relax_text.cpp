@@ -2,6 +2,7 @@
 
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "relax/relax_data.h"
 
 #include <memory>
 
@@ -12,11 +13,11 @@ QString LimitRelaxText(QString text)
     return text;
 }
 
-void PostRelaxText(HWND window, const QString& text)
+void PostRelaxText(const RelaxMoleculeData& data, const QString& text)
 {
-    if (!window)
+    if (!data.window)
         return;
-    CQNMsgTarget message(window, QNMsgRelaxMoleculeRequestWriteAsync, 0, 0);
+    CQNMsgTarget message(data.window, QNMsgRelaxMoleculeRequestWriteAsync, 0, WPARAM(data.runId));
     message.SetRecord(std::make_unique<MessageRecordOf<QString>>(LimitRelaxText(text)));
     message.Post();
 }

@@ -16,6 +16,8 @@ template <typename... Args> QString FormatRelaxText(const QString& format, Args.
     return LimitRelaxText(FormatString(format, args...));
 }
 
-// Posts "RelaxMoleculeRequestWrite" to the window with the text as its record, which then belongs to the
-// receiver (lParam points at a QString). Nothing without a window.
-void PostRelaxText(HWND window, const QString& text);
+struct RelaxMoleculeData;
+
+// Posts "RelaxMoleculeRequestWrite" to the block's window with the text as its record, which then belongs to the
+// receiver (wParam is the block's run id, lParam points at a QString). Nothing without a window.
+void PostRelaxText(const RelaxMoleculeData& data, const QString& text);

@@ -23,6 +23,8 @@ void WriteWarningToConsole(const QString& caption, const QString& text)
 
 RelaxWarningHandler gWarningHandler = WriteWarningToConsole;
 
+std::atomic<uint64_t> gLastRelaxRunId{0};
+
 constexpr int kCantRelaxCrystalLine = 547;
 constexpr int kRelaxUnbondedAtomLine = 574;
 
@@ -56,11 +58,13 @@ CRelaxMoleculeThread::CRelaxMoleculeThread(const RelaxRunOptions& options)
 {
     data_.stopFlag = &stopRequested_;
     data_.averageRenderTime = &averageRenderTime_;
+    data_.runId = ++gLastRelaxRunId;
 }
 
 CRelaxMoleculeThread::~CRelaxMoleculeThread()
 {
     RemoveCancelWatch();
+    RequestStop();
     if (thread_.joinable())
         thread_.join();
 }
@@ -138,13 +142,14 @@ void CRelaxMoleculeThread::RelaxMoleculeThreadProc(CRelaxMoleculeThread* thread)
 {
     RelaxMoleculeData& data = thread->data_;
     const HWND window = data.window;
+    const uint64_t runId = data.runId;
     int exitCode = kRelaxExitNormal;
     QString failure;
     try {
         CPerfTimer timer(true);
         RelaxMolecule(data, thread->options_);
         const double seconds = timer.Stop();
-        PostRelaxText(window,
+        PostRelaxText(data,
             FormatRelaxText(QStringLiteral("Calculations ended. Time taken: %.3f secs for %ld steps (%ld "
                                            "plotted)\n"),
                 seconds, data.stepsReported + 1, data.plotsPosted));
@@ -162,7 +167,7 @@ void CRelaxMoleculeThread::RelaxMoleculeThreadProc(CRelaxMoleculeThread* thread)
     std::unique_ptr<MessageRecord> report;
     if (exitCode != kRelaxExitNormal)
         report = std::make_unique<MessageRecordOf<QString>>(failure.trimmed());
-    PostMessage(window, QNMsgRelaxMoleculeDoneAsync, WPARAM(exitCode), 0, std::move(report));
+    PostMessage(window, QNMsgRelaxMoleculeDoneAsync, WPARAM(runId), 0, std::move(report));
     bool deleteSelf = false;
     {
         std::lock_guard lock(thread->mutex_);

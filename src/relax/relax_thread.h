@@ -32,8 +32,9 @@ void SetRelaxCancelWatchHooks(RelaxCancelWatchHooks hooks);
 using RelaxWarningHandler = void (*)(const QString& caption, const QString& text);
 void SetRelaxWarningHandler(RelaxWarningHandler handler);
 
-// The exit codes of a relaxation thread. "RelaxMoleculeDone" carries the code as wParam; after a failure its
-// lParam points at a QString with what the engine threw (lParam 0 after a normal end).
+// The exit codes of a relaxation thread. "RelaxMoleculeDone" carries the run id as wParam, as every message of a
+// relaxation does; after a failure its lParam points at a QString with what the engine threw (lParam 0 after a
+// normal end).
 constexpr int kRelaxExitNormal = 0;
 constexpr int kRelaxExitFailed = 2;
 
@@ -42,7 +43,7 @@ constexpr int kRelaxExitFailed = 2;
 class CRelaxMoleculeThread {
 public:
     explicit CRelaxMoleculeThread(const RelaxRunOptions& options = {});
-    // Waits for the thread if it still runs.
+    // Asks a thread that still runs to stop and waits for it.
     ~CRelaxMoleculeThread();
     CRelaxMoleculeThread(const CRelaxMoleculeThread&) = delete;
     CRelaxMoleculeThread& operator=(const CRelaxMoleculeThread&) = delete;
@@ -63,9 +64,12 @@ public:
     const RelaxMoleculeData& Data() const { return data_; }
     // The plot copies carry a pointer to this, which only the UI thread writes through.
     float AverageRenderTime() const { return averageRenderTime_; }
+    // The id that every message of this relaxation carries as wParam; no two relaxations of a run share one, and
+    // none is 0.
+    uint64_t RunId() const { return data_.runId; }
     // Whether `plot` is a copy of this relaxation's block, so that its render-time pointer is this object's (a
     // plot of a relaxation already gone points into freed memory).
-    bool IsOwnPlot(const RelaxMoleculeData& plot) const { return plot.averageRenderTime == &averageRenderTime_; }
+    bool IsOwnPlot(const RelaxMoleculeData& plot) const { return plot.runId == RunId(); }
     // kRelaxExitNormal after a normal end, kRelaxExitFailed when an exception ended the thread.
     int ExitCode() const
     {

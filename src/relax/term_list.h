@@ -15,11 +15,11 @@ template <typename Term>
 bool ReserveTermList(const RelaxMoleculeData& data, std::vector<Term>& list, int32_t count, const QString& countText,
     const QString& failure)
 {
-    PostRelaxText(data.window, countText);
+    PostRelaxText(data, countText);
     try {
         list.reserve(count);
     } catch (const std::bad_alloc&) {
-        PostRelaxText(data.window, failure);
+        PostRelaxText(data, failure);
         return false;
     }
     return true;

@@ -315,14 +315,14 @@ bool FindThrees(RelaxMoleculeData& data)
                 three.end1 = data.FindAtomIndex(three.idEnd1);
                 three.end2 = data.FindAtomIndex(three.idEnd2);
                 if (three.end1 < 0 || three.end2 < 0 || three.end1 == three.end2) {
-                    PostRelaxText(data.window, QStringLiteral("Failed at ThreePotentialSelection()"));
-                    PostRelaxText(data.window, QStringLiteral("Cannot identify atoms in three-body term."));
+                    PostRelaxText(data, QStringLiteral("Failed at ThreePotentialSelection()"));
+                    PostRelaxText(data, QStringLiteral("Cannot identify atoms in three-body term."));
                     data.threes.clear();
                     return false;
                 }
                 data.threes.push_back(three);
                 if (!ThreePotentialSelection(data, static_cast<int32_t>(data.threes.size()) - 1)) {
-                    PostRelaxText(data.window, QStringLiteral("potential search failed at ThreePotentialSelection()"));
+                    PostRelaxText(data, QStringLiteral("potential search failed at ThreePotentialSelection()"));
                     data.threes.clear();
                     return false;
                 }

@@ -65,7 +65,21 @@ CStructureRelaxation::~CStructureRelaxation()
 
 void CStructureRelaxation::Stop()
 {
-    StopRelaxMolecule(thread_);
+    if (!thread_)
+        return;
+    const uint64_t runId = thread_->RunId();
+    if (StopRelaxMolecule(thread_))
+        stoppedRunId_ = runId;
+}
+
+uint64_t CStructureRelaxation::RunId() const
+{
+    return thread_ ? thread_->RunId() : 0;
+}
+
+bool CStructureRelaxation::IsCurrentRun(WPARAM runId) const
+{
+    return runId != 0 && (runId == WPARAM(RunId()) || runId == WPARAM(stoppedRunId_));
 }
 
 void CStructureRelaxation::ToggleRelaxation()
@@ -101,11 +115,22 @@ void CStructureRelaxation::RelaxWithHydrogens()
 
 void CStructureRelaxation::Start(std::vector<int32_t> fixedList)
 {
-    thread_ = StartRelaxMolecule(*this, std::move(fixedList));
+    stoppedRunId_ = 0;
+    thread_ = StartRelaxMolecule(*this, std::move(fixedList), options_);
 }
 
 bool CStructureRelaxation::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
 {
+    const bool relaxation = IsEitherForm(message, QNMsgRelaxMoleculeRequestWrite, QNMsgRelaxMoleculeRequestWriteAsync)
+        || IsEitherForm(message, QNMsgRelaxMoleculeRequestPlot, QNMsgRelaxMoleculeRequestPlotAsync)
+        || IsEitherForm(message, QNMsgRelaxMoleculeDone, QNMsgRelaxMoleculeDoneAsync);
+    if (!relaxation)
+        return false;
+    // A relaxation given up by a stop that timed out still ends on its own and reports: what it sends belongs to
+    // no relaxation this window holds (one started since must not be reset, nor the model moved by old plots),
+    // so its records are only freed.
+    if (!IsCurrentRun(wParam))
+        return true;
     if (IsEitherForm(message, QNMsgRelaxMoleculeRequestWrite, QNMsgRelaxMoleculeRequestWriteAsync)) {
         if (const auto* text = reinterpret_cast<const QString*>(lParam))
             WriteRelaxLog(*this, *text);
@@ -116,18 +141,17 @@ bool CStructureRelaxation::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPa
         return true;
     }
     if (IsEitherForm(message, QNMsgRelaxMoleculeDone, QNMsgRelaxMoleculeDoneAsync)) {
-        OnDone(wParam, lParam);
+        OnDone(lParam);
         return true;
     }
-    return false;
+    return true;
 }
 
 void CStructureRelaxation::OnPlot(LPARAM lParam)
 {
-    // A plot for another window, or one that arrives after the relaxation ended, is only freed (with its
-    // message record).
+    // A plot for another window is only freed (with its message record).
     auto* frame = reinterpret_cast<RelaxMoleculeData*>(lParam);
-    if (!thread_ || !frame || frame->window != window_.GetSafeHwnd())
+    if (!frame || frame->window != window_.GetSafeHwnd())
         return;
     PlotHandlingScope handling;
     StructureRec* structure = window_.GetStructure();
@@ -138,8 +162,9 @@ void CStructureRelaxation::OnPlot(LPARAM lParam)
     RenderRelaxModel();
     WriteRelaxLog(*this, frame->statusText);
     const float seconds = frame->plotTimer.Stop();
-    // The copy counts its plots from 1: it was counted before it was made.
-    if (thread_->IsOwnPlot(*frame))
+    // The copy counts its plots from 1: it was counted before it was made. A stopped relaxation's object is gone,
+    // and its average with it.
+    if (thread_ && thread_->IsOwnPlot(*frame))
         AddRelaxRenderTime(*frame->averageRenderTime, frame->plotsPosted, seconds);
 }
 
@@ -148,12 +173,11 @@ float CStructureRelaxation::AverageRenderTime() const
     return thread_ ? thread_->AverageRenderTime() : 0.0f;
 }
 
-void CStructureRelaxation::OnDone(WPARAM exitCode, LPARAM lParam)
+void CStructureRelaxation::OnDone(LPARAM lParam)
 {
-    if (exitCode != WPARAM(kRelaxExitNormal)) {
-        const auto* failure = reinterpret_cast<const QString*>(lParam);
-        WriteRelaxLog(*this, failure ? *failure : QString());
-    }
+    if (const auto* failure = reinterpret_cast<const QString*>(lParam))
+        WriteRelaxLog(*this, *failure);
+    stoppedRunId_ = 0;
     thread_.reset();
     window_.UpdateMenuCommands();
 }

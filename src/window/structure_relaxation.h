@@ -3,7 +3,10 @@
 // The relaxation of a structure window's molecule: the window holds at most one running relaxation, starts and
 // stops it from its commands and applies what the relaxation thread reports.
 #include "platform/messages/message_types.h"
+#include "relax/monte_carlo.h"
 #include "relax/relax_window.h"
+
+#include <cstdint>
 
 #include <memory>
 
@@ -28,6 +31,10 @@ public:
     void RelaxWithHydrogens();
     // Stops a running relaxation, waiting for its thread; the window calls it before its data goes.
     void Stop();
+    // The run id of the relaxation held, 0 when none is.
+    uint64_t RunId() const;
+    // The options of the relaxations started from now on.
+    void SetRunOptions(const RelaxRunOptions& options) { options_ = options; }
 
     // The relaxation's messages; false for any other message.
     bool OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
@@ -41,10 +48,15 @@ public:
 private:
     void Start(std::vector<int32_t> fixedList);
     void OnPlot(LPARAM lParam);
-    void OnDone(WPARAM exitCode, LPARAM lParam);
+    void OnDone(LPARAM lParam);
+    bool IsCurrentRun(WPARAM runId) const;
 
     CGraphicsWnd& window_;
     std::unique_ptr<CRelaxMoleculeThread> thread_;
+    // A relaxation stopped in time: what it posted before it ended is still on its way and applies, until its
+    // "RelaxMoleculeDone". One given up by a stop that timed out is not remembered: nothing of it applies.
+    uint64_t stoppedRunId_ = 0;
+    RelaxRunOptions options_;
 };
 
 // The application's services that a relaxation uses: Escape stops it through a cancel watch, and its warning

@@ -4,7 +4,9 @@
 #include "app/win_qn_doc.h"
 #include "command_test_support.h"
 #include "platform/command_names.h"
+#include "platform/messages/message_queue.h"
 #include "platform/messages/message_spy.h"
+#include "relax/relax_plot.h"
 #include "structure_window_fixture.h"
 #include "window/frame_command_groups.h"
 #include "window/info_pane.h"
@@ -15,6 +17,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -133,6 +138,92 @@ TEST_F(StructureRelaxationTest, AddingHydrogensTellsOfAddedAtoms)
         if (m.window == frame_->GetInfoPane()->GetSafeHwnd())
             told.push_back(m.wParam);
     EXPECT_EQ(told, std::vector<WPARAM>{1});
+}
+
+// A stop that times out gives the relaxation up; what it still sends when it ends must not touch a relaxation
+// started since, nor the model.
+TEST_F(StructureRelaxationTest, WhatARelaxationGivenUpByAStopSendsLaterIsIgnored)
+{
+    LogCatcher log;
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_TRUE(s);
+    std::atomic<bool> hold{true};
+    RelaxRunOptions slow;
+    slow.passHook = [&hold](RelaxMoleculeData&) {
+        while (hold.load())
+            QThread::msleep(1);
+    };
+    frame_->Relaxation().SetRunOptions(slow);
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    const uint64_t oldRun = frame_->Relaxation().RunId();
+    ASSERT_NE(oldRun, 0u);
+    // Its first pass does not end within the stop's wait.
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    ASSERT_FALSE(frame_->IsRelaxing());
+
+    frame_->Relaxation().SetRunOptions({});
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    const uint64_t newRun = frame_->Relaxation().RunId();
+    ASSERT_NE(newRun, oldRun);
+
+    MessageSpy spy;
+    hold = false;
+    auto oldDoneArrived = [&] {
+        for (const SpiedMessage& m : spy.Messages(QNMsgRelaxMoleculeDoneAsync))
+            if (m.wParam == WPARAM(oldRun))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(oldDoneArrived));
+    EXPECT_TRUE(frame_->IsRelaxing()) << "the old relaxation's end did not end the new one";
+    EXPECT_EQ(frame_->Relaxation().RunId(), newRun);
+
+    // A plot of the old relaxation is freed without moving an atom.
+    auto plot = std::make_unique<RelaxMoleculeData>();
+    plot->window = frame_->GetSafeHwnd();
+    plot->runId = oldRun;
+    std::copy(s->orientation, s->orientation + 9, plot->orientation);
+    plot->atoms.resize(s->numAtoms);
+    for (int i = 0; i < s->numAtoms; ++i) {
+        plot->atoms[i].id = i;
+        plot->atoms[i].x = plot->atoms[i].y = plot->atoms[i].z = 1000.0f + float(i);
+    }
+    ASSERT_TRUE(PostMessage(frame_->GetSafeHwnd(), QNMsgRelaxMoleculeRequestPlotAsync, WPARAM(oldRun), 0,
+        std::make_unique<RelaxPlotRecord>(std::move(plot))));
+    QApplication::processEvents();
+    for (int i = 0; i < s->numAtoms; ++i)
+        EXPECT_LT(std::abs(s->atoms[i].view[0]), 100.0f) << "atom " << i << " took the old relaxation's place";
+    EXPECT_FALSE(AnyLineStartsWith(log.lines, frame_->GetDocument()->GetTitle() + " > Run terminated at Step 0"))
+        << "the old relaxation's texts are not logged";
+
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    EXPECT_FALSE(frame_->IsRelaxing());
+}
+
+// A relaxation stopped in time may have posted a last plot before it saw the stop: it still moves the model.
+TEST_F(StructureRelaxationTest, APlotPostedJustBeforeAStopStillApplies)
+{
+    LogCatcher log;
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_TRUE(s);
+    RelaxRunOptions lastPlot;
+    lastPlot.passHook = [posted = false](RelaxMoleculeData& data) mutable {
+        if (posted || !data.stopFlag->load())
+            return;
+        for (RelaxAtomRec& atom : data.atoms)
+            atom.x = 50.0f + float(atom.id);
+        PostRelaxPlot(data);
+        posted = true;
+    };
+    frame_->Relaxation().SetRunOptions(lastPlot);
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    ASSERT_FALSE(frame_->IsRelaxing());
+    QApplication::processEvents();
+    for (int i = 0; i < s->numAtoms; ++i)
+        EXPECT_FLOAT_EQ(s->atoms[i].view[0], 50.0f + float(i)) << "atom " << i;
+    const QString title = frame_->GetDocument()->GetTitle();
+    EXPECT_TRUE(AnyLineStartsWith(log.lines, title + " > Run terminated at Step ")) << qPrintable(log.lines.join('\n'));
 }
 
 TEST_F(StructureRelaxationTest, ClosingTheWindowDuringARelaxationStopsItAndWaitsForItsThread)
