@@ -157,7 +157,8 @@ void SetLighting(const StructureRec* structure, CColor colour)
         Drawn().light.diffuse[i] = channel[i] * d.intPtSource * d.diffuse[kReflectPoly];
     }
     Drawn().light.exponent = d.phong[kReflectPoly];
-    // An exponent of 0 means no highlight, as for bonds.
+    // The cut-off 10^(-37/n) tends to 0 as n does: an exponent of 0 lights every face with the whole highlight
+    // (rv^0 = 1), which is what a document that stores it asks for.
     Drawn().light.cutoff
         = Drawn().light.exponent != 0 ? std::pow(10.0f, -37.0f / static_cast<float>(Drawn().light.exponent)) : 0.0f;
     Drawn().light.coefficient = d.specular[kReflectPoly] * d.intPtSource;
@@ -174,7 +175,7 @@ CColor ShadePolyhedronFace(const StructureRec* structure, int face, float depth,
         nl = 0;
     const float rv = 2.0f * normal.z * nl - light.z;
     float spec = 0;
-    if (Drawn().light.exponent != 0 && rv >= 1e-5f && rv >= Drawn().light.cutoff)
+    if (rv >= 1e-5f && rv >= Drawn().light.cutoff)
         spec = std::pow(rv, static_cast<float>(Drawn().light.exponent)) * Drawn().light.coefficient;
     CColor shade;
     PackColor(shade, 1.0f, Drawn().light.diffuse[0] * nl + Drawn().light.ambient[0] + spec,

@@ -11,6 +11,7 @@
 #include "render/polyhedron_drawing.h"
 #include "render_model_support.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Gdiplus;
@@ -122,6 +123,38 @@ TEST_F(CubePolyhedron, CornerViewShowsThreeFacesAndNineEdges)
     Draw(14, kPolyFrameNone);
     EXPECT_EQ(EdgesShowing(view, 0xFF000000u), 0);
     EXPECT_NE(pixeltest::PixelAt(bitmap_, 55, 50), 0u); // the faces are there
+}
+
+// The highlight's cut-off 10^(-37/n) is 0 for an exponent of 0, so every lit face takes the whole specular term.
+TEST_F(CubePolyhedron, AnExponentOfZeroLightsEveryFaceWithTheWholeHighlight)
+{
+    auto channelSum = [this] {
+        int64_t sum = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const uint32_t p = pixeltest::PixelAt(bitmap_, x, y);
+                sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            }
+        return sum;
+    };
+    s_.display.phong[2] = 0;
+    s_.display.intPtSource = 0.5f;
+    // Light along the view: rv = 2 nz nl - Lz is 1 on every face, whatever its turn.
+    s_.display.lightDn[0] = 0;
+    s_.display.lightDn[1] = 0;
+    s_.display.lightDn[2] = -1;
+    s_.display.specular[2] = 0;
+    Draw(14, kPolyFrameNone);
+    const uint32_t dull = pixeltest::PixelAt(bitmap_, 55, 50);
+    const int64_t dullSum = channelSum();
+    s_.display.specular[2] = 0.4f;
+    Draw(14, kPolyFrameNone);
+    const uint32_t lit = pixeltest::PixelAt(bitmap_, 55, 50);
+    ASSERT_NE(dull, 0u);
+    // 0.4 x 0.5 of full scale added to each channel: 51 levels.
+    for (int shift : {16, 8, 0})
+        EXPECT_NEAR(int((lit >> shift) & 0xFF), std::min(255, int((dull >> shift) & 0xFF) + 51), 1) << shift;
+    EXPECT_GT(channelSum(), dullSum);
 }
 
 TEST_F(CubePolyhedron, HiddenPartnerOrMissingBondsDrawNothing)
