@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -84,7 +85,9 @@ void AddBondBetweenPoints(StructureRec* structure, const float hydrogen[3], char
         LinkAtoms(structure, h, other);
 }
 
-bool AddMissingHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed)
+namespace {
+
+bool CompleteWithHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed)
 {
     StructureRec* structure = window.RelaxStructure();
     if (!structure || !structure->atoms || structure->numAtoms <= 0 || !structure->sites || structure->numSites <= 0)
@@ -109,6 +112,9 @@ bool AddMissingHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed)
         return false;
 
     const int32_t before = structure->numAtoms;
+    // Room for the list first: once the atoms are added, running out of memory must not leave them half done.
+    keepFixed.clear();
+    keepFixed.reserve(static_cast<size_t>(before) + positions.size());
     AddAtomsToMolecule(
         structure, QNTypes::CQNElement(QStringLiteral("H")), positions.data(), static_cast<int>(positions.size()));
     if (structure->numAtoms <= before)
@@ -121,7 +127,6 @@ bool AddMissingHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed)
         }
     }
 
-    keepFixed.clear();
     for (int32_t i = 0; i < structure->numAtoms; ++i) {
         const AtomRec& atom = structure->atoms[i];
         bool isNew = false;
@@ -142,4 +147,17 @@ bool AddMissingHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed)
     DefinePolyhedra(structure);
     window.RenderRelaxModel();
     return true;
+}
+
+} // namespace
+
+bool AddMissingHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed)
+{
+    // Running out of memory is a completion that could not run, not a failure for the application to report.
+    try {
+        return CompleteWithHydrogens(window, keepFixed);
+    } catch (const std::bad_alloc&) {
+        keepFixed.clear();
+        return false;
+    }
 }

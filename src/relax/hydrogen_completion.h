@@ -11,7 +11,7 @@ struct StructureRec;
 // O 2 - b hydrogens (b its bonds; only the first letter of the symbol counts), placed provisionally around the
 // atom and bonded to it. Only the selected atoms are completed when any is selected. On success `keepFixed`
 // holds every atom but the new hydrogens, for a relaxation that moves only those. False, with nothing changed,
-// when the window has no usable molecule or no atom needs a hydrogen.
+// when the window has no usable molecule or no atom needs a hydrogen; false also when memory runs out.
 bool AddMissingHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed);
 
 // Bonds the hydrogen at `hydrogen` to the atom whose symbol starts with `letter` at `partner`. Positions closer

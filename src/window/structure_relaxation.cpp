@@ -103,13 +103,19 @@ void CStructureRelaxation::ToggleRelaxation()
 
 void CStructureRelaxation::RelaxWithHydrogens()
 {
+    // Adding atoms sorts them anew, and a running relaxation addresses atoms by their old places: it stops first,
+    // and nothing it still sends applies.
+    if (thread_) {
+        Stop();
+        stoppedRunId_ = 0;
+    }
     std::vector<int32_t> keepFixed;
     const bool added = AddMissingHydrogens(*this, keepFixed);
     if (StructureRec* structure = window_.GetStructure())
         CQNMsgGeneral(
             QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(structure), AtomInfoChange::kAtomsAddedOrDeleted, false)
             .Send(CQNMessage::kSync);
-    if (added && !thread_)
+    if (added)
         Start(std::move(keepFixed));
 }
 

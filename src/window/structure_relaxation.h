@@ -27,7 +27,8 @@ public:
     // Starts relaxing the molecule (with a selection only the selected atoms move), or stops a running
     // relaxation.
     void ToggleRelaxation();
-    // Completes the molecule with hydrogens; when some were added and nothing runs yet, relaxes only them.
+    // Completes the molecule with hydrogens (stopping a running relaxation first) and, when some were added,
+    // relaxes only them.
     void RelaxWithHydrogens();
     // Stops a running relaxation, waiting for its thread; the window calls it before its data goes.
     void Stop();

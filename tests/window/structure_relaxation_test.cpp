@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -224,6 +225,36 @@ TEST_F(StructureRelaxationTest, APlotPostedJustBeforeAStopStillApplies)
         EXPECT_FLOAT_EQ(s->atoms[i].view[0], 50.0f + float(i)) << "atom " << i;
     const QString title = frame_->GetDocument()->GetTitle();
     EXPECT_TRUE(AnyLineStartsWith(log.lines, title + " > Run terminated at Step ")) << qPrintable(log.lines.join('\n'));
+}
+
+// The new hydrogens are sorted in among the atoms: a relaxation that ran before must not move atoms by their old
+// places, and the hydrogens' own relaxation keeps every other atom where it is.
+TEST_F(StructureRelaxationTest, AddingHydrogensDuringARelaxationMovesOnlyTheNewHydrogens)
+{
+    LogCatcher log;
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_TRUE(s);
+    const int before = s->numAtoms;
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
+    const uint64_t firstRun = frame_->Relaxation().RunId();
+    ASSERT_TRUE(frame_->OnFrameCommand(CommandIds::kAddHydrogensAndRelax));
+    ASSERT_GT(s->numAtoms, before);
+    ASSERT_TRUE(frame_->IsRelaxing());
+    EXPECT_NE(frame_->Relaxation().RunId(), firstRun);
+
+    std::vector<std::array<float, 3>> kept;
+    std::vector<int> keptIndex;
+    for (int i = 0; i < s->numAtoms; ++i)
+        if (s->sites[s->atoms[i].site].elements[0].GetSymbol() != QStringLiteral("H")) {
+            kept.push_back({s->atoms[i].view[0], s->atoms[i].view[1], s->atoms[i].view[2]});
+            keptIndex.push_back(i);
+        }
+    frame_->GetDocument()->SetModifiedFlag(false);
+    ASSERT_TRUE(PumpUntil([&] { return frame_->IsModified(); })) << "a plot of the hydrogens' relaxation arrived";
+    for (size_t k = 0; k < kept.size(); ++k)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(s->atoms[keptIndex[k]].view[c], kept[k][c]) << "atom " << keptIndex[k];
+    ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
 }
 
 TEST_F(StructureRelaxationTest, ClosingTheWindowDuringARelaxationStopsItAndWaitsForItsThread)
