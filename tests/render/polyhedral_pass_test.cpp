@@ -12,6 +12,8 @@
 #include <QImage>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace render_test;
 
@@ -50,24 +52,26 @@ protected:
 };
 
 // A site of style 0, or of a style past the table, draws nothing for its atoms, not even the labels asked for
-// them.
+// them; the same labels do show on atoms of a drawn style.
 TEST_F(PolyhedralPassTest, StyleNoneDrawsNeitherAtomsNorLabels)
 {
     std::unique_ptr<StructureRec> s = Rutile();
     ASSERT_TRUE(s);
     ASSERT_GT(s->numAtoms, 0);
-    const QImage drawn = Paint(s.get());
+    auto paintLabelled = [&](bool labelled) {
+        for (int k = 0; k < s->numAtoms; ++k)
+            s->atoms[k].labelShown = labelled ? 1 : 0;
+        return Paint(s.get());
+    };
+    const QImage drawn = paintLabelled(false);
+    EXPECT_NE(paintLabelled(true), drawn) << "labels show on the atoms of a drawn style";
     for (const int32_t style : {0, 15, 40}) {
         SCOPED_TRACE(style);
         for (int k = 0; k < s->numSites; ++k)
             s->sites[k].pstyl = style;
-        for (int k = 0; k < s->numAtoms; ++k)
-            s->atoms[k].labelShown = 0;
-        const QImage empty = Paint(s.get());
+        const QImage empty = paintLabelled(false);
         EXPECT_NE(empty, drawn) << "the atoms of the other styles were drawn";
-        for (int k = 0; k < s->numAtoms; ++k)
-            s->atoms[k].labelShown = 1;
-        EXPECT_EQ(Paint(s.get()), empty);
+        EXPECT_EQ(paintLabelled(true), empty);
     }
 }
 
@@ -105,8 +109,40 @@ TEST_F(PolyhedralPassTest, EachSiteStyleDrawsWhatItsTableRowSays)
     EXPECT_GT(changed(linesOnly, empty), 0) << "lines to the corners";
     EXPECT_GT(changed(linesAndAtom, empty), changed(linesOnly, empty)) << "the atom as well";
     EXPECT_GT(changed(paintWith(6), empty), 0) << "a stick atom with its bonds";
-    EXPECT_GT(changed(paintWith(11), empty), 0);
+    EXPECT_GT(changed(paintWith(11), empty), 0) << "a stick atom at stick size with its bonds";
     EXPECT_EQ(changed(paintWith(15), empty), 0) << "past the table";
+
+    // No two rows draw the same picture, so a style handed to another row's drawing shows.
+    std::vector<std::pair<int32_t, QImage>> rows;
+    for (int32_t style = 1; style <= 14; ++style)
+        rows.emplace_back(style, paintWith(style));
+    for (size_t a = 0; a < rows.size(); ++a)
+        for (size_t b = a + 1; b < rows.size(); ++b)
+            EXPECT_GT(changed(rows[a].second, rows[b].second), 0)
+                << "styles " << rows[a].first << " and " << rows[b].first;
+
+    // What sets the face styles apart: flat faces in the atom's own colour, white hatched faces, shaded faces
+    // that cover more than the wire frame's edges.
+    auto count = [](const QImage& image, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == colour;
+        return n;
+    };
+    int titaniumSite = 0;
+    while (titaniumSite < s->numSites && !(s->sites[titaniumSite].elements[0] == titanium))
+        ++titaniumSite;
+    ASSERT_LT(titaniumSite, s->numSites);
+    const QRgb titaniumColour = s->spheres[s->sites[titaniumSite].sphere].color.GetValue();
+    const QImage flat = paintWith(12);
+    const QImage hatched = paintWith(13);
+    const QImage shaded = paintWith(14);
+    const QImage wire = paintWith(2);
+    EXPECT_GT(count(flat, titaniumColour), 50) << "flat faces";
+    EXPECT_LT(count(shaded, titaniumColour), count(flat, titaniumColour)) << "shaded faces";
+    EXPECT_GT(count(hatched, 0xFFFFFFFFu), count(empty, 0xFFFFFFFFu) + 50) << "white hatched faces";
+    EXPECT_GT(changed(shaded, empty), 2 * changed(wire, empty)) << "faces cover more than edges";
 }
 
 } // namespace
