@@ -132,7 +132,10 @@ void PaintModel(CRenderView* view, int paintMode, bool transparent)
     if (structure->display.showUnitCell && !structure->display.unitCellOverlapCorrection)
         DrawCellOverModel(graphics.get(), structure, paint);
     if (structure->display.showAxes || !structure->textBoxes.empty()) {
-        const float scale = float(PlotRes() / std::max(ScreenRes(), 1));
+        // Whole multiples of the screen keep the lines of the axes and annotations crisp; below screen resolution
+        // that quotient is 0 and would draw them at no size at all, so they shrink with the picture instead.
+        const int screen = std::max(ScreenRes(), 1);
+        const float scale = PlotRes() >= screen ? float(PlotRes() / screen) : float(PlotRes()) / float(screen);
         if (structure->display.showAxes)
             DrawAxesTriad(graphics.get(), structure, scale, paint);
         for (TextBoxRec& annotation : structure->textBoxes)

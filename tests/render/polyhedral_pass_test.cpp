@@ -1,10 +1,7 @@
 // The polyhedral model as the whole frame draws it, site style by site style.
-#include "files/crystal_file.h"
-#include "files/file_types.h"
 #include "model/model_style.h"
 #include "model/model_view_host.h"
 #include "model/orientation.h"
-#include "model/plot_range.h"
 #include "model/structure_rec.h"
 #include "render_model_support.h"
 #include "whole_frame_support.h"
@@ -28,16 +25,9 @@ protected:
     // outline and the axes.
     std::unique_ptr<StructureRec> Rutile()
     {
-        CFileException error(QString(), 0);
-        CQNCrystalFile file(QNFileType::kCrystal);
-        if (!file.Open(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf"),
-                CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
+        std::unique_ptr<StructureRec> s = ReadExampleCell(QStringLiteral("Rutile.qndf"));
+        if (!s)
             return nullptr;
-        auto s = std::make_unique<StructureRec>();
-        file.ReadDocument(s.get(), nullptr);
-        s->awaitingFirstPlot = 0;
-        ChangePlotRange(s.get(), true, 0, 1, 0, 1, 0, 1, false);
-        AutoScaleStructure(s.get(), true, true, false);
         const float turn[3] = {17, 29, 3};
         RotateStructure(s.get(), turn);
         s->model = ModelCodeOf(ModelStyle::Polyhedral);
