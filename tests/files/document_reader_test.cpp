@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -868,6 +869,48 @@ TEST(DocumentRecords, OriginChoiceOneKeepsItsShift)
     EXPECT_EQ(read.spacegroup.GetOriginChoice(false), 1);
     EXPECT_NEAR(read.originShift[0], 0.125f, 1e-6);
     EXPECT_NEAR(read.originShift[1], 0.0f, 1e-6);
+}
+
+// The shift written for a first origin is the standard-axes vector, and the A and B settings of a number
+// with two origins write none; reading undoes exactly that, so each setting comes back where it was.
+TEST(DocumentRecords, EverySettingOfATwoOriginNumberComesBackAtItsOrigin)
+{
+    struct Case {
+        const char* symbol;
+        std::array<float, 3> written;
+    };
+    const Case cases[] = {
+        {"P c n a [origin 1]", {0.25f, 0.25f, 0.0f}},
+        {"P c n a [origin 2]", {0.0f, 0.0f, 0.0f}},
+        {"C c c b [origin 1]", {0.0f, 0.25f, 0.25f}},
+        {"A c a a [origin 1]", {0.0f, 0.0f, 0.0f}},
+        {"B b a b [origin 1]", {0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        TempFolder folder;
+        StructureRec s;
+        s.a = s.b = s.c = 10.0f;
+        ASSERT_TRUE(ParseSpaceGroupSymbol(QString::fromLatin1(c.symbol), 0, 90, 90, 90, 0, s.spacegroup));
+        AddSite(s, "Fe1", "Fe", 0.1f, 0.2f, 0.3f, -1);
+        const QString path = folder.path(QStringLiteral("origin.qndf"));
+        WriteDocumentFile(path, s);
+
+        CQNCrystalFile file(2);
+        ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+        uint64_t offset = 0;
+        ASSERT_TRUE(file.FindRecord(NativeRecords::kSYMM, &offset, nullptr));
+        file.Seek(int64_t(offset + 4 + 21 + 1), CFile::begin); // symbol with its terminator, lattice letter
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(file.ReadFloat(), c.written[i]) << "axis " << i;
+        file.Close();
+
+        StructureRec read;
+        ASSERT_NO_THROW(ReadDocumentFile(path, read));
+        EXPECT_EQ(read.spacegroup.GetRow(), s.spacegroup.GetRow());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(read.originShift[i], 0.0f) << "axis " << i;
+    }
 }
 
 // Operators with translations that the packed codes cannot hold are kept exactly.
