@@ -7,6 +7,7 @@
 #include "files/native_records.h"
 
 #include "core/element.h"
+#include "model/model_view_host.h"
 #include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
 
@@ -1097,8 +1098,30 @@ TEST(DocumentWriter, ConditionalRecords)
         EXPECT_EQ(full.count(tag), 1u) << std::hex << tag;
 }
 
+// The graphics pane of the structure window that shows the structure, as the writer finds it; no window for a
+// width of 0.
+class WindowOfSize : public CModelViewHost {
+public:
+    WindowOfSize(int width, int height)
+        : width_(width)
+        , height_(height)
+    {
+        SetModelViewHost(this);
+    }
+    ~WindowOfSize() override { SetModelViewHost(nullptr); }
+    bool GetImageSize(StructureRec*, int& width, int& height) override
+    {
+        width = width_;
+        height = height_;
+        return width_ > 0;
+    }
+
+private:
+    int width_, height_;
+};
+
 // The stored view size is that of the view the structure was last shown in: its cache entry's, else its
-// window's, halved in width for side-by-side stereo; a structure never shown keeps the size it was read with.
+// window's pane, halved in width for side-by-side stereo; a structure never shown keeps the size it was read with.
 TEST(DocumentWriter, ViewSizeComesFromTheCacheEntryOrTheWindow)
 {
     struct Case {
@@ -1133,9 +1156,8 @@ TEST(DocumentWriter, ViewSizeComesFromTheCacheEntryOrTheWindow)
             entry.SetViewState(view);
             s.cacheEntry = &entry;
         }
+        WindowOfSize window(c.windowWidth, c.windowHeight);
         CQNCrystalFile file;
-        if (c.windowWidth > 0)
-            file.SetWindowViewSize(c.windowWidth, c.windowHeight);
         const QString path = folder.path(QStringLiteral("view.qndf"));
         WriteDocumentFile(path, s, &file);
         CQNCrystalFile reader;
