@@ -79,9 +79,21 @@ int OpenForReadingError(const QString& path)
     return 0;
 }
 
+} // namespace
+
+bool IsEmptyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == 0;
+}
+
+namespace {
+
 // Detects the type and counts the datasets; failures are thrown.
 int CountDatasets(const QString& path, int& type)
 {
+    if (IsEmptyFile(path))
+        throw CQNXFileNoDatasets(kExceptionMessage, 0, 64);
     if (type == 0 || type == 57)
         type = DetectCrystalFileType(path, true);
     if (type == 0)

@@ -1,6 +1,7 @@
 #include "app/win_qn_doc.h"
 
 #include "app/app_exceptions.h"
+#include "app/create_document.h"
 #include "app/crystal_sync_data.h"
 #include "app/doc_template.h"
 #include "app/doc_wnd.h"
@@ -63,6 +64,10 @@ bool CWinQNDoc::OnNewDocument()
 bool CWinQNDoc::OnOpenDocument(const QString& path, int type, int dataset)
 {
     CScopedFlag loading(loading_);
+    if (IsEmptyFile(path)) {
+        ReportDocumentError(std::make_exception_ptr(CQNXFileNoDatasets(kExceptionMessage, 0, 64)), path);
+        return false;
+    }
     if (type == 0)
         type = DetectCrystalFileType(path, true);
     if (type == 0) {
@@ -191,7 +196,11 @@ bool CWinQNDoc::OnSaveDocument(const QString& path)
         // A file created with truncation is written beside the old one and replaces it on Close.
         if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary, &error))
             throw new CFileException(error);
-        file.WriteDocument(structure_.get());
+        // The writer has reported its own failure.
+        if (!file.WriteDocument(structure_.get())) {
+            file.Abort();
+            return false;
+        }
         file.Close();
     } catch (...) {
         file.Abort();

@@ -62,14 +62,16 @@ bool IsExtensionInFilter(const QString& extension, const QString& filter, bool f
     wanted.remove(u'*');
     wanted.remove(u'.');
     wanted = wanted.toLower();
+    // A name of dots and stars alone names no extension; as an empty text it would be found in every filter.
     if (wanted.isEmpty())
         return false;
+    // Any piece that holds the extension accepts it, a description word included.
     const QString lowered = text.toLower();
     qsizetype begin = 0;
     for (qsizetype i = 0; i <= lowered.size(); ++i) {
         if (i < lowered.size() && !QStringView(u";|*.").contains(lowered[i]))
             continue;
-        if (QStringView(lowered).sliced(begin, i - begin) == wanted)
+        if (i > begin && QStringView(lowered).sliced(begin, i - begin).contains(wanted))
             return true;
         begin = i + 1;
     }

@@ -52,13 +52,6 @@ QString KnownFolderPath(KnownFolder folder)
     return QDir::cleanPath(path);
 }
 
-bool IsInsideFolder(const QString& path, const QString& folder)
-{
-    if (folder == QLatin1String("/"))
-        return true;
-    return path == folder || (path.startsWith(folder) && path[folder.size()] == u'/');
-}
-
 // The relative path in the portable spelling: backslashes, and "." for the folder itself.
 QString PortableRelativePath(const QString& folder, const QString& path)
 {
@@ -272,7 +265,9 @@ bool MakeFolderRelativePath(const QString& path, bool underFolderOnly, QString& 
             const QString folder = KnownFolderPath(entry.folder);
             if (folder.isEmpty())
                 continue;
-            if (underFolderOnly && !IsInsideFolder(cleaned, folder))
+            // A plain text prefix: a sibling whose name begins as the folder's does ("Documents2") counts as
+            // under it, and is written relative to it, which reads back to the same place.
+            if (underFolderOnly && !cleaned.startsWith(folder))
                 continue;
             portable = u'<' + QLatin1String(entry.tag) + u'>' + PortableRelativePath(folder, cleaned);
             return true;

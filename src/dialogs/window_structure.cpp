@@ -5,7 +5,5 @@
 
 StructureRec* WindowStructure(const CGraphicsWnd* window)
 {
-    if (StructureRec* structure = window ? window->GetStructure() : nullptr)
-        return structure;
-    return GetCurrentStructure(nullptr);
+    return GetCurrentStructure(const_cast<CGraphicsWnd*>(window));
 }

@@ -10,6 +10,7 @@
 #include "files/file_types.h"
 #include "files/legacy_records.h"
 #include "files/native_records.h"
+#include "model/model_view_host.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 
@@ -49,6 +50,7 @@ private:
 
 constexpr int kLineReadNotOpen = 1154;
 constexpr int kLineWriteNotOpen = 2051;
+constexpr int kLineWriteFrameworkFailure = 1329;
 constexpr int kLineUnsupportedType = 1699;
 constexpr int kLineCantRead = 1712;
 constexpr int kLineUnlistedRecord = 1760;
@@ -334,8 +336,17 @@ bool CQNCrystalFile::WriteDocument(const StructureRec* source, void* arg)
 {
     SetWriteSource(source);
     CStatus status(kStatusWriting);
-    WriteContents(arg);
-    return true;
+    try {
+        WriteContents(arg);
+        return true;
+    } catch (CQNXFile& error) {
+        ReportFailure(error);
+    } catch (CFrameworkException* error) {
+        // A full disc, for one: reported with the system's own words.
+        CQNXMFC converted(error, kExceptionMessage, kLineWriteFrameworkFailure, true);
+        ReportFailure(converted);
+    }
+    return false;
 }
 
 std::optional<std::pair<int, int>> CQNCrystalFile::ViewSizeForWriting(const StructureRec& structure) const
@@ -350,8 +361,13 @@ std::optional<std::pair<int, int>> CQNCrystalFile::ViewSizeForWriting(const Stru
         if (extent.Width > kMinViewExtent && extent.Height > kMinViewExtent)
             shown = std::make_pair(int(extent.Width), int(extent.Height));
     }
-    if (!shown && windowViewSize_)
-        shown = windowViewSize_;
+    if (!shown) {
+        // The graphics pane of the structure window that shows the structure.
+        int width = 0, height = 0;
+        if (ModelViewHost().GetImageSize(const_cast<StructureRec*>(&structure), width, height)
+            && float(width) > kMinViewExtent && float(height) > kMinViewExtent)
+            shown = std::make_pair(width, height);
+    }
     if (shown) {
         if (structure.display.stereoEnabled && structure.display.stereoMode == kStereoSideBySide)
             shown->first /= 2;

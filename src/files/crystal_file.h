@@ -63,8 +63,9 @@ public:
     // While ReadDocument fills a record of its own, the record it will hand that to; null for any other record
     // (a copy of a structure belongs to no document).
     static StructureRec* ReadDestination(const StructureRec* record);
-    // Writes `source` into the open, empty file. Errors are thrown (CQNXFile exceptions, and the framework's
-    // file exceptions as CFrameworkException pointers); the file then holds a partial document without a map.
+    // Writes `source` into the open, empty file. A file error (the framework's, such as a full disc, or one of our
+    // own) is reported through the failure reporter and gives false; the file then holds a partial document
+    // without a map, which the caller aborts. Any other failure (memory) is thrown.
     bool WriteDocument(const StructureRec* source, void* arg = nullptr);
 
     void ReadContents(void* arg) override;
@@ -76,9 +77,6 @@ public:
     virtual bool ReadMoleculeAtomCount(int& count);
     virtual void FreeScratchBuffers();
 
-    // The window's view size for the SCA8 record, when the caller knows one (side-by-side stereo halves the
-    // width); without it the structure's own view size is written.
-    void SetWindowViewSize(int width, int height) { windowViewSize_ = {width, height}; }
     void SetPreview(DocumentPreview preview) { preview_ = std::move(preview); }
 
     // A crystal whose atoms came back unsorted or with a damaged cell range was rebuilt; the caller shows this
@@ -115,7 +113,6 @@ private:
     std::function<void(CQNException&)> failureReporter_;
 
     std::vector<int32_t> savedAtomIndices_;
-    std::optional<std::pair<int, int>> windowViewSize_;
     DocumentPreview preview_;
     std::optional<CQNXFileUnsortedAtoms> repairNotice_;
 };

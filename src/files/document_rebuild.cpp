@@ -154,6 +154,9 @@ void RebuildReadStructure(CQNCrystalFile& file, StructureRec& s)
     if (s.plotScale != 0 && s.viewWidth != 0 && s.viewHeight != 0)
         RescaleToViewSize(&s, s.viewWidth, s.viewHeight);
     else
+        // Without the "ChangeScale" notice: it would name the reader's own record, which is freed once the read
+        // hands its contents to the document, and a window that took it for its own would mark the document it
+        // has just opened as modified.
         AutoScaleStructure(&s, false, true, false);
     s.updatePending = 0;
 }

@@ -14,6 +14,7 @@
 namespace {
 
 DocumentPreviewSource gDocumentPreviewSource = nullptr;
+StructurePreviewSource gStructurePreviewSource = nullptr;
 
 } // namespace
 
@@ -22,6 +23,11 @@ IFileCacheOwner::~IFileCacheOwner() = default;
 void SetDocumentPreviewSource(DocumentPreviewSource source)
 {
     gDocumentPreviewSource = source;
+}
+
+void SetStructurePreviewSource(StructurePreviewSource source)
+{
+    gStructurePreviewSource = source;
 }
 
 CFileCacheEntry::CFileCacheEntry(IFileCacheOwner* owner, const QString& path)
@@ -241,5 +247,8 @@ DocumentPreview PreviewForWriting(const CQNCrystalFile& file, const StructureRec
                 return preview;
         }
     }
-    return file.Preview();
+    if (!file.Preview().jpeg.isEmpty() || !gStructurePreviewSource)
+        return file.Preview();
+    const std::unique_ptr<CPreviewImage> shown = gStructurePreviewSource(&s);
+    return shown ? EncodeDocumentPreview(*shown) : DocumentPreview();
 }

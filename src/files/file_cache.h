@@ -27,6 +27,10 @@ public:
 // the structure windows. Null when no window shows the path.
 using DocumentPreviewSource = std::unique_ptr<CPreviewImage> (*)(const QString& path);
 void SetDocumentPreviewSource(DocumentPreviewSource source);
+// The picture of the structure window that shows `structure`, fitted into 512 x 512; installed by the structure
+// windows. Null when no window shows it.
+using StructurePreviewSource = std::unique_ptr<CPreviewImage> (*)(const StructureRec* structure);
+void SetStructurePreviewSource(StructurePreviewSource source);
 
 class CFileCacheEntry {
 public:
@@ -116,5 +120,5 @@ private:
 CAppService* GetAppService(int kind);
 
 // The preview a document is written with: the picture of the structure's file-cache entry when it gives one,
-// else what the caller set on the file (the picture of the window that shows the structure).
+// else what the caller set on the file, else the picture of the window that shows the structure.
 DocumentPreview PreviewForWriting(const CQNCrystalFile& file, const StructureRec& s);

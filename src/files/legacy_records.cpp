@@ -6,6 +6,7 @@
 #include "model/polyhedra.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/system/framework_exception.h"
 
 #include <cstdlib>
 #include <limits>
@@ -237,8 +238,11 @@ void ReadOldPolyhedra(CQNCrystalFile& file, StructureRec& s)
     try {
         for (uint16_t e = 0; e < n; ++e)
             ReadOldPolyhedron(file, s);
-    } catch (const CQNXFile&) {
-        // A bad entry costs the rest of the record, never the document.
+    } catch (CFrameworkException* e) {
+        delete e;
+        file.Warn(kLegacyWarnInvalidPolyhedra);
+    } catch (...) {
+        // Whatever stops an entry, bad data or too little memory, costs the rest of the record, never the document.
         file.Warn(kLegacyWarnInvalidPolyhedra);
     }
 }

@@ -447,7 +447,8 @@ uint32_t CQNFile::ComputeCRC(bool excludeTrailer)
         uint32_t got = 0;
         try {
             got = CFile::Read(chunk.data(), want);
-        } catch (CFrameworkException*) {
+        } catch (CFrameworkException* e) {
+            const std::unique_ptr<CFrameworkException> owned(e);
             // What could not be read counts as missing, which the sum shows.
             LogSwallowedException("Reading a file for its checksum");
         }

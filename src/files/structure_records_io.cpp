@@ -36,7 +36,7 @@ constexpr int kLineCellRange = 3013;
 constexpr int kLineRepeatedAtom = 3014;
 constexpr int kLineCellEdge = 3015;
 constexpr int kLineEllSphereSite = 3323;
-constexpr int kLineUnreadableCoordinates = 3015;
+constexpr int kLineUnreadableCoordinates = 3016;
 constexpr int kLineOperator = 3960;
 constexpr int kLineValue = 3970;
 

@@ -64,7 +64,7 @@ void TransformBeta(SiteRec& site, const Matrix3x3& q)
 
 void ReplotCell(StructureRec* structure)
 {
-    PlotStructure(structure, structure->title, false, true, false, true, true);
+    PlotStructure(structure, ModelViewHost().FrameTitle(structure), false, true, false, true, true);
 }
 
 // Lattice points per cell of a centring letter; 0 for an unknown letter.
@@ -172,7 +172,7 @@ void ExpandStructureToP1(StructureRec* structure)
     structure->spacegroup = CSpacegroup();
     FreeAtomArray(structure);
     FreeSphereArray(structure);
-    PlotStructure(structure, structure->title, false, true, false, true, false);
+    PlotStructure(structure, ModelViewHost().FrameTitle(structure), false, true, false, true, false);
     ApplyVisibleAtoms(structure, visible);
     CModelViewHost& host = ModelViewHost();
     host.RedrawWindow(structure);
@@ -340,6 +340,12 @@ void ApplyCellTransform(StructureRec* structure, const Matrix3x3& p)
     for (double cosine : cosines)
         if (!(cosine >= -1.0 && cosine <= 1.0))
             throw CQNXCellXformInvalidTensor(kExceptionMessage, 0, 340);
+    // Refused before the cell changes. The count the new cell holds, rounded: a determinant of 1/3 or 1/4 in floats
+    // must not lose a site.
+    const double expected = std::round(double(structure->numSites) * double(det));
+    if (!(expected >= 0) || expected > double(std::numeric_limits<int32_t>::max()))
+        throw CQNXCellXformInvalidTensor(kExceptionMessage, 0, 358);
+    const int capacity = static_cast<int>(expected);
     structure->a = float(a);
     structure->b = float(b);
     structure->c = float(c);
@@ -354,11 +360,6 @@ void ApplyCellTransform(StructureRec* structure, const Matrix3x3& p)
     Matrix3x3 newOrientation;
     OrientAlongDirections(q * viewDirection, q * up, gPrime, newOrientation);
 
-    // The count the new cell holds, rounded: a determinant of 1/3 or 1/4 in floats must not lose a site.
-    const double expected = std::round(double(structure->numSites) * double(det));
-    if (!(expected >= 0) || expected > double(std::numeric_limits<int32_t>::max()))
-        throw CQNXCellXformInvalidTensor(kExceptionMessage, 0, 358);
-    const int capacity = static_cast<int>(expected);
     SiteRec* sites = NewSiteArray(capacity);
     int made = 0;
     for (int s = 0; s < structure->numSites && made < capacity; ++s) {

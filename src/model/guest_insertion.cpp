@@ -181,7 +181,11 @@ bool InsertMoleculeAtoms(StructureRec* host, StructureRec* guest)
     try {
         atoms = NewAtomArray(m + n, 0, 0, 0, count);
     } catch (const std::bad_alloc&) {
-        ResizeSiteArray(host, m);
+        // Back to the host's own sites, none included: a guest site left behind would have no atom.
+        if (m > 0)
+            ResizeSiteArray(host, m);
+        else
+            FreeSiteArray(host);
         throw CQNXCantRedimensionAU(kExceptionMessage, 0, 185);
     }
     for (int i = 0; i < m && host->atoms; ++i)

@@ -10,6 +10,11 @@ LPARAM CModelViewHost::WindowOf(StructureRec*)
     return 0;
 }
 
+QString CModelViewHost::FrameTitle(StructureRec*)
+{
+    return QString();
+}
+
 bool CModelViewHost::HasWindow(StructureRec*)
 {
     return false;

@@ -5,6 +5,8 @@
 // answers describe a structure that no window shows and that has never been drawn.
 #include "platform/messages/message_types.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class CQNException;
@@ -18,6 +20,9 @@ public:
     virtual LPARAM WindowOf(StructureRec* structure);
     // Whether a structure window shows the structure.
     virtual bool HasWindow(StructureRec* structure);
+    // The title of the structure window that shows the structure, with which log lines name it; empty when no
+    // window shows it.
+    virtual QString FrameTitle(StructureRec* structure);
     // The size in pixels of the image rectangle of the window's graphics pane; false without a window.
     virtual bool GetImageSize(StructureRec* structure, int& width, int& height);
     // Asks the user whether the structure may lose its symmetry and converts it to P 1 when allowed; false

@@ -139,7 +139,9 @@ void SetOrientation(StructureRec* structure, const Matrix3x3& newOrientation)
     }
 }
 
-void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirection)
+namespace {
+
+void CalcOrthogonalCoordinatesWithUp(StructureRec* structure, bool orientFromViewDirection, bool keepScreenUp)
 {
     if (!structure)
         return;
@@ -165,10 +167,8 @@ void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirec
         std::copy(structure->metricTensor, structure->metricTensor + 9, metric.m);
         const Vector3 look = ToVector3(structure->viewDirection);
         Matrix3x3 rebuilt;
-        // A view that already looks along the direction keeps the turn the user gave it about the screen's axis:
-        // the crystal direction up on the screen stays up. The direction alone would pick an up of its own, and
-        // the model would jump to another turn whenever an edit has the view worked out again.
-        if (present && LooksAlong(OrientationOf(structure), look))
+        // Kept, the crystal direction up on the screen stays up; the direction alone picks an up of its own.
+        if (keepScreenUp && present && LooksAlong(OrientationOf(structure), look))
             OrientAlongDirections(look, inverse.Column(1), metric, rebuilt);
         else
             OrientAlongDirection(look, metric, rebuilt);
@@ -185,6 +185,18 @@ void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirec
         if (atom.visible)
             StoreVector3(atom.view, m * ToVector3(atom.fract));
     }
+}
+
+} // namespace
+
+void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirection)
+{
+    CalcOrthogonalCoordinatesWithUp(structure, orientFromViewDirection, false);
+}
+
+void RecalcOrthogonalCoordinatesKeepingScreenUp(StructureRec* structure)
+{
+    CalcOrthogonalCoordinatesWithUp(structure, true, true);
 }
 
 void RotateStructure(StructureRec* structure, const float angles[3])

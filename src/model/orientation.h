@@ -20,11 +20,15 @@ Matrix3x3 RotationFromAngles(const float angles[3]);
 void SetOrientation(StructureRec* structure, const Matrix3x3& orientation);
 
 // View coordinates of every visible atom from the present matrix; with `orientFromViewDirection` the matrix is
-// first rebuilt to look along the structure's view direction, keeping the present screen-up when the present
-// matrix already looks along it. A degenerate matrix (flat, nearly flat or not
-// finite) is always rebuilt so, and the plot centre and pivot are then left as they are, as for a matrix never
-// set. A view direction without length is taken as the view along z.
+// first rebuilt to look along the structure's view direction with that direction's standard screen-up (what a
+// command that sets the view direction asks for). A degenerate matrix (flat, nearly flat or not finite) is always
+// rebuilt so, and the plot centre and pivot are then left as they are, as for a matrix never set. A view direction
+// without length is taken as the view along z.
 void CalcOrthogonalCoordinates(StructureRec* structure, bool orientFromViewDirection);
+// As CalcOrthogonalCoordinates with the matrix rebuilt from the view direction, but a present matrix that already
+// looks along the direction keeps its screen-up: after an edit (a polyhedron made, a structure put back, space
+// inserted) the model keeps the turn the user gave it about the screen's axis.
+void RecalcOrthogonalCoordinatesKeepingScreenUp(StructureRec* structure);
 
 // Turns the view by angles (degrees) about the screen x, y and z axes.
 void RotateStructure(StructureRec* structure, const float angles[3]);

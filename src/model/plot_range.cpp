@@ -318,22 +318,18 @@ bool RescaleToViewSize(StructureRec* structure, int oldWidth, int oldHeight)
     const long long newSquares = static_cast<long long>(width) * width + static_cast<long long>(height) * height;
     const double diagonalRatio
         = std::sqrt(static_cast<double>(newSquares)) / std::sqrt(static_cast<double>(oldSquares));
-    // The model keeps its size relative to the view's diagonal, but never outgrows the view's shorter side by
-    // more than it did before: a view that turns wider (a maximised window) does not cut the model off at the
-    // top and bottom.
-    const int oldShort = std::min(oldWidth, oldHeight);
-    const double shortRatio = oldShort > 0 ? static_cast<double>(std::min(width, height)) / oldShort : diagonalRatio;
-    // Nor does the drawn model fill more of the new view, across or down, than it filled of the old one on the
-    // side it filled most: a model that was wholly in view stays so, also where the shorter side changes from
-    // the height to the width (a landscape window tiled into a tall column).
-    double ratio = std::min(diagonalRatio, shortRatio);
+    // The model keeps its size relative to the view's diagonal, except where that would take it out of the new
+    // view: a view that turns much wider (a maximised window) would cut it off at the top and bottom. A model that
+    // already reached beyond the old view (zoomed in) reaches no further beyond the new one.
+    double ratio = diagonalRatio;
     float halfWidth = 0, halfHeight = 0;
     MeasureDrawnHalfExtents(structure, halfWidth, halfHeight);
     const double modelWidth = 2.0 * halfWidth * structure->plotScale;
     const double modelHeight = 2.0 * halfHeight * structure->plotScale;
     if (modelWidth > 0 && modelHeight > 0 && oldWidth > 0 && oldHeight > 0) {
         const double filled = std::max(modelWidth / oldWidth, modelHeight / oldHeight);
-        ratio = std::min(ratio, filled * std::min(width / modelWidth, height / modelHeight));
+        const double inside = std::min(width / modelWidth, height / modelHeight);
+        ratio = std::min(ratio, inside * std::max(filled, 1.0));
     }
     const float scale = structure->plotScale * static_cast<float>(ratio);
     return SetPlotScale(structure, false, scale, true);

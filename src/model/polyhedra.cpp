@@ -580,73 +580,6 @@ bool CentreOffLigandPlane(const Vector3& centre, const std::vector<Vector3>& lig
     return false;
 }
 
-// The faces of the hull of the points: one for three points, 0 when no hull can be made.
-int HullFaceCount(const StructureRec* structure, const std::vector<Vector3>& points)
-{
-    if (points.size() == 3)
-        return 1;
-    CAtomPositionLookup lookup(structure);
-    HullScratch scratch;
-    int distinct = 0;
-    return BuildHull(structure, lookup, points, scratch, distinct) ? scratch.numFaces : 0;
-}
-
-// The faces of the polyhedron a centre with these ligands gets, made as DefinePolyhedra makes it.
-int CoordinationFaceCount(const StructureRec* structure, const Vector3& centre, const std::vector<Vector3>& ligands)
-{
-    if (ligands.size() < 3)
-        return 0;
-    std::vector<HullScratch::Ligand> sorted;
-    for (size_t k = 0; k < ligands.size(); ++k)
-        sorted.push_back(HullScratch::Ligand{int32_t(k), (ligands[k] - centre).LengthSquared(), ligands[k], true});
-    if (sorted.size() > 4)
-        KeepOuterLigands(centre, sorted);
-    std::vector<Vector3> vertices;
-    for (const HullScratch::Ligand& ligand : sorted)
-        if (ligand.keep)
-            vertices.push_back(ligand.p);
-    int faces = HullFaceCount(structure, vertices);
-    if (faces == 1 && CentreOffLigandPlane(centre, ligands)) {
-        vertices.push_back(centre);
-        faces = HullFaceCount(structure, vertices);
-    }
-    return faces;
-}
-
-// The view positions of the neighbours of the site's first atom over the periodic images, under every bond
-// specification that pairs the site's element; empty when the cell cannot be searched.
-std::vector<Vector3> PeriodicLigands(const StructureRec* structure, int s)
-{
-    std::vector<Vector3> ligands;
-    const SiteRec& site = structure->sites[s];
-    const QNTypes::CQNElement element = site.elements[0];
-    Matrix3x3 orientation;
-    std::copy(structure->orientation, structure->orientation + 9, orientation.m);
-    std::vector<NeighbourRec> found;
-    try {
-        for (int k = 0; k < std::clamp(structure->numBondSpecs, 0, StructureRec::kMaxBondSpecs); ++k) {
-            const BondSpecRec& spec = structure->bondSpecs[k];
-            if (!(spec.Bmax >= 0))
-                continue;
-            // As the coordination numbers are counted: each pair once from either end.
-            std::vector<QNTypes::CQNElement> partners;
-            if (spec.elementFrom == element)
-                partners.push_back(spec.elementTo);
-            if (spec.elementTo == element && spec.elementFrom != spec.elementTo)
-                partners.push_back(spec.elementFrom);
-            for (const QNTypes::CQNElement partner : partners) {
-                FindSiteNeighbours(structure, s, partner, spec.Bmax, spec.Bmin, found, site.CN + 1);
-                for (const NeighbourRec& neighbour : found)
-                    ligands.push_back(
-                        orientation * Vector3(neighbour.fract[0], neighbour.fract[1], neighbour.fract[2]));
-            }
-        }
-    } catch (const CQNException&) {
-        ligands.clear();
-    }
-    return ligands;
-}
-
 } // namespace
 
 bool CentreOutOfLigandPlane(const StructureRec* structure, int atom)
@@ -671,18 +604,7 @@ int SiteCoordinationFaces(const StructureRec* structure, int s)
         if (atom.site == s && atom.polyPtr && AtomInPlotRange(structure, atom))
             return atom.polyPtr->nFaces;
     }
-    // Every atom of the site in the plot range misses some of its neighbours, which lie beyond the range's edge:
-    // the coordination is that of its neighbours over the whole crystal.
-    const SiteRec& site = structure->sites[s];
-    if (structure->isMolecule || !structure->atoms || site.firstAtom < 0 || site.firstAtom >= structure->numAtoms)
-        return 0;
-    const std::vector<Vector3> ligands = PeriodicLigands(structure, s);
-    if (static_cast<int>(ligands.size()) != site.CN)
-        return 0;
-    Matrix3x3 orientation;
-    std::copy(structure->orientation, structure->orientation + 9, orientation.m);
-    const float* fract = structure->atoms[site.firstAtom].fract;
-    return CoordinationFaceCount(structure, orientation * Vector3(fract[0], fract[1], fract[2]), ligands);
+    return 0;
 }
 
 void DefinePolyhedra(StructureRec* structure)
@@ -910,17 +832,25 @@ PolyhedronRec* RestoreSavedPolyhedron(StructureRec* structure, int atom, const S
         faces += saved.faceCounts[j];
         total += size_t(saved.faceCounts[j]) * size_t(j + 3);
     }
-    // A record shorter than its own counts, or naming a bond the atom does not have, is dropped with one alert:
-    // the alert names only the atom, so one per bad ligand number would repeat itself.
+    // Each ligand number that names a bond the atom does not have gets its own alert; a record shorter than its
+    // own counts gets one for what is missing. Either way the record is dropped.
     const int bonds = centre.bonds ? std::max(centre.numBonds, 0) : 0;
-    const bool bad = total > saved.ligands.size()
-        || std::any_of(saved.ligands.begin(), saved.ligands.begin() + static_cast<ptrdiff_t>(total),
-            [bonds](uint8_t ligand) { return ligand >= bonds; });
-    if (bad) {
+    const auto alert = [&] {
         CQNXBondReferenceErr error(kExceptionMessage, 0, kBondReferenceLine, int32_t(atom), qUtf16Printable(label));
         error.ReportException();
-        return nullptr;
+    };
+    const size_t present = std::min(total, saved.ligands.size());
+    bool bad = total > present;
+    for (size_t k = 0; k < present; ++k) {
+        if (saved.ligands[k] >= bonds) {
+            alert();
+            bad = true;
+        }
     }
+    if (total > present)
+        alert();
+    if (bad)
+        return nullptr;
     PolyhedronRec* poly = NewPolyhedron(faces);
     size_t next = 0;
     int f = 0;

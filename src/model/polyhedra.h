@@ -52,7 +52,5 @@ bool IsPolyhedronFullyVisible(const StructureRec* structure, const PolyhedronRec
 // Whether the atom lies more than 0.1 Angstrom from the plane of its first ligands.
 bool CentreOutOfLigandPlane(const StructureRec* structure, int atom);
 // The faces of the coordination polyhedron of the site: that of the first of its atoms inside the plot range that
-// has one; else, for a crystal whose atoms in the range all miss a neighbour beyond the range's edge, that of the
-// polyhedron the site's neighbours over the whole crystal make. 0 when the site has none (CN below 3, no
-// neighbours that match its CN, no hull).
+// has one; 0 when none has (or CN is below 3).
 int SiteCoordinationFaces(const StructureRec* structure, int site);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -109,8 +110,10 @@ void ShiftAtomIndices(StructureRec* structure, int from, int by)
     }
 }
 
-// Puts the site and its atoms into the structure; returns where the atoms start.
-int InsertSiteWithAtoms(StructureRec* structure, const SiteRec& site, const AtomRec* atoms, int count, int atomsInCell)
+// Puts the site, its atoms and its sphere (which the site and atoms name as the next sphere) into the structure;
+// returns where the atoms start.
+int InsertSiteWithAtoms(StructureRec* structure, const SiteRec& site, const AtomRec* atoms, int count, int atomsInCell,
+    const AtomSphereRec& sphere)
 {
     const uint16_t code = site.elements[0].Code();
     int place = structure->numSites;
@@ -127,10 +130,15 @@ int InsertSiteWithAtoms(StructureRec* structure, const SiteRec& site, const Atom
         }
     firstAtom = std::clamp(firstAtom, 0, std::max(structure->numAtoms, 0));
 
-    // Everything is allocated before the structure changes.
-    SiteRec* sites = NewSiteArray(structure->numSites + 1);
+    // Everything is allocated before the structure changes, so that running out of memory leaves no sphere, site
+    // or atom that nothing else knows of.
+    std::unique_ptr<SiteRec[]> siteBlock(NewSiteArray(structure->numSites + 1));
     int made = 0;
-    AtomRec* newAtoms = NewAtomArray(structure->numAtoms + count, 0, 0, 0, made);
+    std::unique_ptr<AtomRec[]> atomBlock(NewAtomArray(structure->numAtoms + count, 0, 0, 0, made));
+    structure->AddSphere();
+    structure->spheres[structure->numSpheres - 1] = sphere;
+    SiteRec* sites = siteBlock.release();
+    AtomRec* newAtoms = atomBlock.release();
 
     ShiftAtomIndices(structure, firstAtom, count);
     for (int i = 0; i < structure->numAtoms; ++i)
@@ -300,14 +308,12 @@ int AddPolyhedronCentreSite(
     if (molecule)
         site.numInCell = 1;
 
-    const int sphere = structure->numSpheres;
-    structure->AddSphere();
-    structure->spheres[sphere] = scratch.spheres[0];
-    site.sphere = sphere;
+    site.sphere = structure->numSpheres;
     for (AtomRec& atom : atoms)
-        atom.sphere = sphere;
+        atom.sphere = site.sphere;
 
-    const int first = InsertSiteWithAtoms(structure, site, atoms.data(), static_cast<int>(atoms.size()), atomsInCell);
+    const int first = InsertSiteWithAtoms(
+        structure, site, atoms.data(), static_cast<int>(atoms.size()), atomsInCell, scratch.spheres[0]);
     return first + centreIndex;
 }
 

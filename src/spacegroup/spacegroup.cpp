@@ -87,26 +87,6 @@ const OriginShiftRec kOriginShifts[30] = {
     {228, "F d 3 c", -0.375f, -0.375f, -0.375f},
 };
 
-// A vector on the standard axes in the coordinates of an orthorhombic setting (new axes named by the code in
-// terms of the standard a, b, c).
-Vector3 ToSettingAxes(int settingCode, const Vector3& v)
-{
-    switch (settingCode) {
-    case 102:
-        return {v.y, v.x, -v.z}; // b a -c
-    case 103:
-        return {v.x, -v.z, v.y}; // a -c b
-    case 104:
-        return {v.y, v.z, v.x}; // b c a
-    case 105:
-        return {-v.z, v.y, v.x}; // -c b a
-    case 106:
-        return {v.z, v.x, v.y}; // c a b
-    default:
-        return v;
-    }
-}
-
 bool IsNearInteger(float d)
 {
     return std::fabs(d - std::round(d)) < kTolerance;
@@ -349,10 +329,13 @@ bool CSpacegroup::GetOriginShift(Vector3* shift) const
 {
     Vector3 result;
     bool found = false;
-    if (fromTable_ && Row().originChoice != 0) {
+    // The A and B settings of a number whose origins differ are left out, and the shift stays on the standard
+    // axes whatever the setting: documents already written add and subtract exactly this vector.
+    const char16_t lattice = GetLatticeLetter();
+    if (fromTable_ && lattice != u'A' && lattice != u'B') {
         for (const OriginShiftRec& rec : kOriginShifts) {
             if (rec.number == Row().number) {
-                result = ToSettingAxes(Row().settingCode, Vector3(rec.x, rec.y, rec.z));
+                result = Vector3(rec.x, rec.y, rec.z);
                 found = true;
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core/shared_constants.h"
 #include "platform/ipc/named_mutex.h"
 #include "platform/ipc/shared_block.h"
 #include "prefs/preferences.h"
@@ -65,6 +66,11 @@ QPoint Travel(QPoint cursor, QPoint last, int snap)
 }
 
 } // namespace
+
+int PaletteSnapDistance()
+{
+    return kHalfFrameWidth;
+}
 
 QRect SnapPaletteMove(
     const QRect& current, const QRect& proposed, const RECT& offsets, QPoint cursor, QPoint& lastCursor, int snap)

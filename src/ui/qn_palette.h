@@ -22,16 +22,17 @@ struct AnchorEdgesRec {
     RECT offsets{};
 };
 
-// How far an edge snaps; three times as far the pointer must travel to break it free.
-constexpr int kPaletteSnapDistance = 4;
+// How far an edge snaps: half the width of the sizing frame (kHalfFrameWidth).
+int PaletteSnapDistance();
 
 // The snapping of a palette that is moved or sized to `proposed` from `current`, given the anchor offsets of
 // the proposed rectangle, the pointer position and the pointer position when the palette last really moved
-// (updated here). Holding Shift skips it. Returns the rectangle to take.
+// (updated here). An edge snaps within half the sizing frame's width; the pointer must travel three times as far
+// to break it free. Holding Shift skips it. Returns the rectangle to take.
 QRect SnapPaletteMove(const QRect& current, const QRect& proposed, const RECT& offsets, QPoint cursor,
-    QPoint& lastCursor, int snap = kPaletteSnapDistance);
+    QPoint& lastCursor, int snap = PaletteSnapDistance());
 QRect SnapPaletteSize(const QRect& current, const QRect& proposed, const RECT& offsets, QPoint cursor,
-    QPoint& lastCursor, int snap = kPaletteSnapDistance);
+    QPoint& lastCursor, int snap = PaletteSnapDistance());
 
 class CQNPalette;
 

@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "core/vector3.h"
 #include "model/model_style.h"
+#include "model/model_view_host.h"
 #include "model/plot_range.h"
 #include "model/polyhedra.h"
 #include "model/record_arrays.h"
@@ -139,7 +140,7 @@ void CAddAtomTool::AddSiteAtPoint(QNTypes::CQNElement element, PanePoint point)
     StructureRec* structure = host_.GetStructure();
     float view[3];
     ViewPointOfPanePoint(structure, host_.GetViewRect(), point, view);
-    if (AddCrystalSiteAtPoint(structure, element, view, structure->title) < 0)
+    if (AddCrystalSiteAtPoint(structure, element, view, ModelViewHost().FrameTitle(structure)) < 0)
         return;
     SendAtomInfoChanged(structure);
     host_.ModelChangeRedraw();

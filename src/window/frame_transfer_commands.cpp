@@ -98,10 +98,19 @@ bool CFrameTransferCommands::TransferToSibling(uint32_t command)
             RemoveTransferFolder(folder);
             throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, 49);
         }
+        // The writer reports its own failure (a full disc, say) before the transfer says it could not go on; a
+        // failure it throws is passed on as it is.
+        bool written = false;
         try {
-            file.WriteDocument(structure);
-            file.Close();
+            written = file.WriteDocument(structure);
+            if (written)
+                file.Close();
         } catch (...) {
+            file.Abort();
+            RemoveTransferFolder(folder);
+            throw;
+        }
+        if (!written) {
             file.Abort();
             RemoveTransferFolder(folder);
             throw CQNXFilePrismetXferNoWrite(kExceptionMessage, 0, 57);

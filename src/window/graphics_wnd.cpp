@@ -234,6 +234,11 @@ CWinQNDoc* CGraphicsWnd::GetDocument() const
     return graphicsPane_ && !IsClosing() ? GetActiveDocument() : nullptr;
 }
 
+QString GetFrameTitle(const CGraphicsWnd* window)
+{
+    return window ? window->windowTitle() : QString();
+}
+
 StructureRec* CGraphicsWnd::GetStructure() const
 {
     CWinQNDoc* document = GetDocument();

@@ -374,3 +374,6 @@ private:
     FrameState state_;
     QTimer* sizeMoveQuiet_ = nullptr;
 };
+
+// A copy of the structure window's title, with which log lines name its structure; empty without a window.
+QString GetFrameTitle(const CGraphicsWnd* window);

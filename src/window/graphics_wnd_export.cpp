@@ -65,7 +65,11 @@ void CGraphicsWnd::ExportOtherFormat(int typeCode)
         CFileException error(path, 0);
         if (!file->Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary, &error))
             throw new CFileException(error);
-        file->WriteDocument(structure);
+        // The writer has reported its own failure.
+        if (!file->WriteDocument(structure)) {
+            file->Abort();
+            return;
+        }
         file->Close();
     } catch (...) {
         file->Abort();

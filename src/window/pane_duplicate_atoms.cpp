@@ -6,6 +6,7 @@
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "window/atom_info_changes.h"
+#include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/window_exceptions.h"
 
@@ -21,7 +22,7 @@ bool CPaneStructureOperations::OnDuplicateAtoms(const float offset[3])
     }
     if (structure->isMolecule)
         DuplicateMoleculeAtoms(structure, offset);
-    else if (!DuplicateCrystalSites(structure, structure->title, offset))
+    else if (!DuplicateCrystalSites(structure, GetFrameTitle(host_.GetGraphicsWnd()), offset))
         return false;
     // The copies have their view coordinates already (a crystal's from its replot); recomputing them would
     // rebuild the orientation from the view direction and turn the model away from the view the offset was in.

@@ -4,6 +4,7 @@
 
 #include "core/log_feed.h"
 #include "model/model_view_host.h"
+#include "model/orientation.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/atom_marker.h"
@@ -55,8 +56,9 @@ void CPaneStructureOperations::InsertSpaceAtPlane(float width)
     if (!structure)
         return;
     CGraphicsWnd* frame = host_.GetGraphicsWnd();
-    if (!::InsertSpaceAtPlane(structure, width, frame ? frame->windowTitle() : structure->title))
+    if (!::InsertSpaceAtPlane(structure, width, GetFrameTitle(frame)))
         return;
-    host_.SetRecomputeCoordinates();
+    // Worked out again for the edited model without turning it about the screen's axis.
+    RecalcOrthogonalCoordinatesKeepingScreenUp(structure);
     host_.ModelChanged(true);
 }

@@ -4,6 +4,7 @@
 
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "model/orientation.h"
 #include "model/polyhedron_from_selection.h"
 #include "model/selection_centroid.h"
 #include "model/structure_rec.h"
@@ -30,7 +31,8 @@ void CPaneStructureOperations::OnMakePolyhedron(const PolyhedronRequest& request
     const int selected = SelectionCentroid(structure, fract, view);
     MakePolyhedronFromAtoms(structure, selected, fract, request.element, request.label.GetText(),
         request.showSymmetryRelated, request.bondOption);
-    host_.SetRecomputeCoordinates();
+    // Worked out again for the edited model without turning it about the screen's axis.
+    RecalcOrthogonalCoordinatesKeepingScreenUp(structure);
     host_.ModelChanged(true);
     // The site browser lists the new centre's site.
     CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kAll);

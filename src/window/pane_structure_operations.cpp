@@ -1,6 +1,7 @@
 #include "window/pane_structure_operations.h"
 
 #include "app/win_qn_doc.h"
+#include "model/orientation.h"
 #include "model/structure_rec.h"
 #include "model/structure_snapshot.h"
 #include "platform/command_names.h"
@@ -33,7 +34,8 @@ void CPaneStructureOperations::RestoreStructure(CStructureSnapshot& snapshot)
     // The document is as it was, and so is its modified flag.
     CWinQNDoc* document = host_.GetDocument();
     const bool modified = document && document->IsModified();
-    host_.SetRecomputeCoordinates();
+    // Worked out again for the edited model without turning it about the screen's axis.
+    RecalcOrthogonalCoordinatesKeepingScreenUp(structure);
     host_.ModelChanged(true);
     if (document)
         document->SetModifiedFlag(modified);

@@ -81,9 +81,6 @@ void CRuler::SetLength(int length)
 StructureRec* CRuler::Structure() const
 {
     // The structure of the window the ruler measures, not that of whichever window is active.
-    if (const auto* graphics = dynamic_cast<const CGraphicsPane*>(parentWidget()))
-        if (const CGraphicsWnd* frame = graphics->GetGraphicsWnd())
-            return frame->GetStructure();
     return GetCurrentStructure(const_cast<CRuler*>(this));
 }
 

@@ -1,13 +1,19 @@
 #include "window/structure_window_host.h"
 
 #include "app/doc_template.h"
+#include "app/doc_wnd.h"
+#include "app/main_frame.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "files/crystal_file.h"
+#include "files/file_cache.h"
+#include "model/current_structure.h"
+#include "model/preferences_transfer.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/image.h"
 #include "render/lattice_plane.h"
+#include "render/preview_codec.h"
 #include "render/sprite_cache.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
@@ -25,6 +31,41 @@ int SpriteWidth(const SpriteCacheHandle& handle)
 const AtomSphereRec* Sphere(const StructureRec* structure, int sphere)
 {
     return structure && sphere >= 0 && sphere < structure->numSpheres ? &structure->spheres[sphere] : nullptr;
+}
+
+// The structure of the structure window that holds `window`; null for a window in none, or in one that is
+// closing.
+StructureRec* StructureOfContainingWindow(QObject* window)
+{
+    auto* frame = dynamic_cast<CGraphicsWnd*>(FindDocWnd(qobject_cast<QWidget*>(window)));
+    return frame && !frame->IsClosing() ? frame->GetStructure() : nullptr;
+}
+
+std::unique_ptr<CPreviewImage> PreviewOfWindow(CGraphicsWnd* window)
+{
+    if (!window || window->IsClosing())
+        return nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> picture = window->MakePreviewImage();
+    return picture ? std::make_unique<CBitmapPreviewImage>(std::move(picture)) : nullptr;
+}
+
+// What the structure window that shows the document at `path` shows, for the file cache.
+std::unique_ptr<CPreviewImage> PreviewOfDocumentAt(const QString& path)
+{
+    return PreviewOfWindow(dynamic_cast<CGraphicsWnd*>(FindGraphicsWndByPath(path)));
+}
+
+// What the structure window that shows `structure` shows, for the document written of it.
+std::unique_ptr<CPreviewImage> PreviewOfStructure(const StructureRec* structure)
+{
+    return PreviewOfWindow(CStructureWindowHost::FindWindow(structure));
+}
+
+// The structure of the structure window the user works in, for "save current as defaults".
+StructureRec* StructureOfActiveWindow()
+{
+    auto* frame = dynamic_cast<CGraphicsWnd*>(ActiveStructureWindow());
+    return frame && !frame->IsClosing() ? frame->GetStructure() : nullptr;
 }
 
 } // namespace
@@ -54,6 +95,11 @@ LPARAM CStructureWindowHost::WindowOf(StructureRec* structure)
 bool CStructureWindowHost::HasWindow(StructureRec* structure)
 {
     return FindWindow(structure) != nullptr;
+}
+
+QString CStructureWindowHost::FrameTitle(StructureRec* structure)
+{
+    return GetFrameTitle(FindWindow(structure));
 }
 
 bool CStructureWindowHost::GetImageSize(StructureRec* structure, int& width, int& height)
@@ -119,6 +165,10 @@ void InstallStructureWindows()
     SetRenderWindowHost(&host);
     CQNDocTemplate::SetFrameFactory(
         [](CWinQNDoc* document, bool show) -> CQNDocWnd* { return CGraphicsWnd::CreateFrame(document, show); });
+    SetStructureForWindowResolver(&StructureOfContainingWindow);
+    SetActiveStructureProvider(&StructureOfActiveWindow);
+    SetDocumentPreviewSource(&PreviewOfDocumentAt);
+    SetStructurePreviewSource(&PreviewOfStructure);
     InstallRelaxServices();
     InstallMovieServices();
 }

@@ -14,6 +14,7 @@ public:
     static CGraphicsWnd* FindWindow(const StructureRec* structure);
 
     LPARAM WindowOf(StructureRec* structure) override;
+    QString FrameTitle(StructureRec* structure) override;
     bool HasWindow(StructureRec* structure) override;
     bool GetImageSize(StructureRec* structure, int& width, int& height) override;
     void RedrawWindow(StructureRec* structure) override;
@@ -26,5 +27,6 @@ public:
     bool IsPrintingOrExporting(const StructureRec* structure) override;
 };
 
-// Structure windows from now on: the document template's frames, the model's and the renderer's window host.
+// Structure windows from now on: the document template's frames, the model's and the renderer's window host, and
+// the lookups that find the structure of a window and of the active window.
 void InstallStructureWindows();

@@ -135,6 +135,20 @@ TEST_F(DocumentTest, AFileOfUnknownTypeGivesOneAlertAndOpensNothing)
     EXPECT_TRUE(DocumentFrames().empty());
 }
 
+TEST_F(DocumentTest, AnEmptyFileIsReportedAsHoldingNoData)
+{
+    const QString path = dir.path() + "/empty.qndf";
+    WriteAll(path, "");
+    testing::internal::CaptureStderr();
+    CWinQNDoc* document = CreateNewDocument(0, path);
+    const std::string alerts = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(document, nullptr);
+    EXPECT_EQ(Occurrences(alerts, "No data found"), 1) << alerts;
+    EXPECT_EQ(Occurrences(alerts, "Unsupported file type."), 0) << alerts;
+    EXPECT_EQ(Occurrences(alerts, "Lumenic : ["), 1) << alerts;
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
 TEST_F(DocumentTest, ACrystalSavedWithUnsortedAtomsOpensRepairedWithOneNotice)
 {
     const QString path = Copy("Rutile.qndf");

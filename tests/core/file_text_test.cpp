@@ -38,7 +38,8 @@ TEST(FileFilter, TextFormAndPatternLists)
     }
 }
 
-TEST(FileFilter, ExtensionMustMatchAWholePattern)
+// A piece of the filter that holds the extension accepts it: part of a pattern, or a word of the description.
+TEST(FileFilter, ExtensionIsAcceptedByAnyPieceThatHoldsIt)
 {
     const QString pictures = QStringLiteral("Pictures (*.png)|*.PNG;*.Bmp||");
     const QString cif = QStringLiteral("Crystal Files|*.cif;*.qndf||");
@@ -50,11 +51,14 @@ TEST(FileFilter, ExtensionMustMatchAWholePattern)
         {".png", pictures, true},
         {"PNG", pictures, true},
         {"*.bmp", pictures, true},
-        {".pn", pictures, false},
+        {".pn", pictures, true},
+        {".pic", pictures, true}, // in "Pictures"
         {".jpg", pictures, false},
         {".cif", cif, true},
-        {".c", cif, false},
-        {".if", cif, false},
+        {".c", cif, true},
+        {".if", cif, true},
+        {".tal", cif, true}, // in "Crystal"
+        {".qndfx", cif, false},
         {"", pictures, false},
         {".png", QString(), false},
         {".", pictures, false},
@@ -66,7 +70,8 @@ TEST(FileFilter, ExtensionMustMatchAWholePattern)
 
     const QString multi = MultiString("Crystal Files\0*.cif\0\0", 21);
     EXPECT_TRUE(CUtils::IsExtensionInFilter(QStringLiteral(".CIF"), multi, false));
-    EXPECT_FALSE(CUtils::IsExtensionInFilter(QStringLiteral(".c"), multi, false));
+    EXPECT_TRUE(CUtils::IsExtensionInFilter(QStringLiteral(".c"), multi, false));
+    EXPECT_FALSE(CUtils::IsExtensionInFilter(QStringLiteral(".cdx"), multi, false));
 }
 
 struct FileCloser {

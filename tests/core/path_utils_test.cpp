@@ -60,8 +60,8 @@ TEST(PortablePath, MadeRelativeToTheFirstFolderThatFits)
         {folders.documents() + QStringLiteral("/a/b.png"), QStringLiteral("<CSIDL_PERSONAL>.\\a\\b.png")},
         {folders.documents(), QStringLiteral("<CSIDL_PERSONAL>.")},
         {folders.home() + QStringLiteral("/Desktop/p.png"), QStringLiteral("<CSIDL_PROFILE>.\\Desktop\\p.png")},
-        // A sibling whose name merely begins like the documents folder is not inside it.
-        {folders.home() + QStringLiteral("/Documents2/x.png"), QStringLiteral("<CSIDL_PROFILE>.\\Documents2\\x.png")},
+        // A sibling whose name begins as the documents folder's does is taken by the first pass, relative to it.
+        {folders.home() + QStringLiteral("/Documents2/x.png"), QStringLiteral("<CSIDL_PERSONAL>..\\Documents2\\x.png")},
         // Elsewhere on the same root: relative to the documents folder.
         {folders.root() + QStringLiteral("/data/a.png"), QStringLiteral("<CSIDL_PERSONAL>..\\..\\..\\data\\a.png")},
         // No common root, or a name that the backslash spelling would change: kept as it is.

@@ -24,7 +24,7 @@ TEST(SharedConstants, HalfFrameWidth)
     EXPECT_EQ(HalfFrameWidth(5), 2);
     EXPECT_EQ(HalfFrameWidth(4), 2);
     EXPECT_EQ(HalfFrameWidth(0), 0);
-    // The sizing frame stands in at 4 pixels here, so palettes snap at half of it.
+    // The sizing frame stands in at 4 pixels here; half of it is the distance at which palettes snap.
     EXPECT_EQ(SizingFrameMetric(), 4);
     EXPECT_EQ(kHalfFrameWidth, 2);
 }

@@ -379,6 +379,34 @@ TEST(DocumentRoundTrip, WrittenHeaderNamesThisProgram)
 
 } // namespace
 
+// A full disc is the writer's to report, in the system's words; the caller hears only that the write failed.
+TEST(DocumentWriter, AFullDiscIsReportedAndGivesFalse)
+{
+    StructureRec benzene;
+    ASSERT_NO_THROW(ReadDocumentFile(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Benzene.qnmf"), benzene, 2));
+    TempFolder folder;
+    const QString path = folder.path(QStringLiteral("benzene.qnmf"));
+    CQNCrystalFile file(2);
+    std::vector<int> reportedAt;
+    QString systemMessage;
+    file.SetFailureReporter([&](CQNException& e) {
+        reportedAt.push_back(e.Line());
+        if (auto* framework = dynamic_cast<CQNXMFC*>(&e))
+            systemMessage = framework->SystemMessage();
+    });
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
+    bool written = true;
+    {
+        filetest::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        EXPECT_NO_THROW(written = file.WriteDocument(&benzene));
+    }
+    file.Abort();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(reportedAt, std::vector<int>{1329});
+    EXPECT_FALSE(systemMessage.isEmpty());
+}
+
 // A document we write must open again: coordinates the reader would refuse are refused before anything is
 // written, and the file already there stays as it was, with nothing left beside it.
 TEST(DocumentWriter, UnreadableCoordinatesAreRefusedAndTheOldFileStays)
@@ -399,8 +427,15 @@ TEST(DocumentWriter, UnreadableCoordinatesAreRefusedAndTheOldFileStays)
             broken = benzene;
             (inSite ? broken.sites[2].fract : broken.atoms[3].fract)[1] = bad;
             CQNCrystalFile file(2);
+            std::vector<int> refusedAt;
+            file.SetFailureReporter([&](CQNException& e) {
+                EXPECT_NE(dynamic_cast<CQNXFileUnsavableCoordinates*>(&e), nullptr);
+                refusedAt.push_back(e.Line());
+            });
             ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
-            EXPECT_THROW(file.WriteDocument(&broken), CQNXFileUnsavableCoordinates);
+            EXPECT_FALSE(file.WriteDocument(&broken));
+            // Told apart from a cell edge the reader refuses (3015).
+            EXPECT_EQ(refusedAt, std::vector<int>{3016});
             file.Abort();
             EXPECT_EQ(filetest::ReadFileBytes(path), before);
             EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

@@ -7,6 +7,7 @@
 #include "files/native_records.h"
 
 #include "core/element.h"
+#include "model/model_view_host.h"
 #include "model/rebuild_pipeline.h"
 #include "model/structure_rec.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -870,6 +872,48 @@ TEST(DocumentRecords, OriginChoiceOneKeepsItsShift)
     EXPECT_NEAR(read.originShift[1], 0.0f, 1e-6);
 }
 
+// The shift written for a first origin is the standard-axes vector, and the A and B settings of a number
+// with two origins write none; reading undoes exactly that, so each setting comes back where it was.
+TEST(DocumentRecords, EverySettingOfATwoOriginNumberComesBackAtItsOrigin)
+{
+    struct Case {
+        const char* symbol;
+        std::array<float, 3> written;
+    };
+    const Case cases[] = {
+        {"P c n a [origin 1]", {0.25f, 0.25f, 0.0f}},
+        {"P c n a [origin 2]", {0.0f, 0.0f, 0.0f}},
+        {"C c c b [origin 1]", {0.0f, 0.25f, 0.25f}},
+        {"A c a a [origin 1]", {0.0f, 0.0f, 0.0f}},
+        {"B b a b [origin 1]", {0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        TempFolder folder;
+        StructureRec s;
+        s.a = s.b = s.c = 10.0f;
+        ASSERT_TRUE(ParseSpaceGroupSymbol(QString::fromLatin1(c.symbol), 0, 90, 90, 90, 0, s.spacegroup));
+        AddSite(s, "Fe1", "Fe", 0.1f, 0.2f, 0.3f, -1);
+        const QString path = folder.path(QStringLiteral("origin.qndf"));
+        WriteDocumentFile(path, s);
+
+        CQNCrystalFile file(2);
+        ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+        uint64_t offset = 0;
+        ASSERT_TRUE(file.FindRecord(NativeRecords::kSYMM, &offset, nullptr));
+        file.Seek(int64_t(offset + 4 + 21 + 1), CFile::begin); // symbol with its terminator, lattice letter
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(file.ReadFloat(), c.written[i]) << "axis " << i;
+        file.Close();
+
+        StructureRec read;
+        ASSERT_NO_THROW(ReadDocumentFile(path, read));
+        EXPECT_EQ(read.spacegroup.GetRow(), s.spacegroup.GetRow());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(read.originShift[i], 0.0f) << "axis " << i;
+    }
+}
+
 // Operators with translations that the packed codes cannot hold are kept exactly.
 TEST(DocumentRecords, GroupFromOperatorsKeepsEighths)
 {
@@ -1054,8 +1098,30 @@ TEST(DocumentWriter, ConditionalRecords)
         EXPECT_EQ(full.count(tag), 1u) << std::hex << tag;
 }
 
+// The graphics pane of the structure window that shows the structure, as the writer finds it; no window for a
+// width of 0.
+class WindowOfSize : public CModelViewHost {
+public:
+    WindowOfSize(int width, int height)
+        : width_(width)
+        , height_(height)
+    {
+        SetModelViewHost(this);
+    }
+    ~WindowOfSize() override { SetModelViewHost(nullptr); }
+    bool GetImageSize(StructureRec*, int& width, int& height) override
+    {
+        width = width_;
+        height = height_;
+        return width_ > 0;
+    }
+
+private:
+    int width_, height_;
+};
+
 // The stored view size is that of the view the structure was last shown in: its cache entry's, else its
-// window's, halved in width for side-by-side stereo; a structure never shown keeps the size it was read with.
+// window's pane, halved in width for side-by-side stereo; a structure never shown keeps the size it was read with.
 TEST(DocumentWriter, ViewSizeComesFromTheCacheEntryOrTheWindow)
 {
     struct Case {
@@ -1090,9 +1156,8 @@ TEST(DocumentWriter, ViewSizeComesFromTheCacheEntryOrTheWindow)
             entry.SetViewState(view);
             s.cacheEntry = &entry;
         }
+        WindowOfSize window(c.windowWidth, c.windowHeight);
         CQNCrystalFile file;
-        if (c.windowWidth > 0)
-            file.SetWindowViewSize(c.windowWidth, c.windowHeight);
         const QString path = folder.path(QStringLiteral("view.qndf"));
         WriteDocumentFile(path, s, &file);
         CQNCrystalFile reader;

@@ -124,7 +124,7 @@ inline void WriteDocumentFile(const QString& path, const StructureRec& s, CQNCry
     CQNCrystalFile local(s.isMolecule ? 2 : 1);
     CQNCrystalFile& file = configured ? *configured : local;
     ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
-    ASSERT_NO_THROW(file.WriteDocument(&s));
+    ASSERT_TRUE(file.WriteDocument(&s));
     file.Close();
 }
 

@@ -3,6 +3,7 @@
 #include "files/document_test_support.h"
 #include "files/legacy_file_exceptions.h"
 #include "files/legacy_records.h"
+#include "model/failing_allocations.h"
 
 #include "model/polyhedra.h"
 #include "model/record_arrays.h"
@@ -442,6 +443,60 @@ TEST(OlderRecords, PolyhedraByLigandNumbers)
     EXPECT_THROW(ReadOneRecord(
                      kPOLY, [](CQNCrystalFile& f) { f.WriteU16(1); }, ReadOldPolyhedra, bare),
         CQNXFileInvalid);
+}
+
+int gPolyhedraSkipped = 0;
+bool gPolyhedraFailed = false;
+bool gPolyhedraEscaped = false;
+
+// Reads POLY with the allocation after gPolyhedraSkipped others failing.
+void ReadPolyhedraShortOfMemory(CQNCrystalFile& file, StructureRec& s)
+{
+    gPolyhedraEscaped = false;
+    FailAllocationAfter(gPolyhedraSkipped);
+    try {
+        ReadOldPolyhedra(file, s);
+    } catch (...) {
+        gPolyhedraEscaped = true;
+    }
+    gPolyhedraFailed = StopFailingAllocations();
+}
+
+// Running out of memory while an entry is built costs that entry, never the document.
+TEST(OlderRecords, AnEntryThatRunsOutOfMemoryIsDroppedInsideTheRecord)
+{
+    bool completed = false;
+    int failures = 0;
+    for (gPolyhedraSkipped = 0; !completed && gPolyhedraSkipped < 10000; ++gPolyhedraSkipped) {
+        StructureRec s;
+        s.isMolecule = 1;
+        AddSites(s, 5);
+        MakeAtoms(s, 5);
+        for (int i = 0; i < 5; ++i)
+            s.atoms[i].site = i;
+        for (const int j : {4, 3, 2, 1})
+            AddBondToAtom(s.atoms[0], j);
+        const int warnings = ReadOneRecord(
+            kPOLY,
+            [](CQNCrystalFile& f) {
+                f.WriteU16(1);
+                f.WriteU16(1);
+                f.WriteByte(252);
+            },
+            ReadPolyhedraShortOfMemory, s);
+        EXPECT_FALSE(gPolyhedraEscaped) << gPolyhedraSkipped;
+        if (gPolyhedraFailed) {
+            ++failures;
+            EXPECT_EQ(warnings, 1);
+            EXPECT_EQ(s.atoms[0].polyPtr, nullptr);
+        } else {
+            completed = true;
+            EXPECT_EQ(warnings, 0);
+            EXPECT_NE(s.atoms[0].polyPtr, nullptr);
+        }
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GE(failures, 1);
 }
 
 TEST(OlderRecords, ReaderAcceptsADocumentOfOlderRecords)

@@ -317,6 +317,18 @@ TEST(CellTransform, SingularMatrixThrows)
     EXPECT_EQ(s.numSites, 2);
 }
 
+// A left-handed cell is refused with the old cell still in place.
+TEST(CellTransform, NegativeDeterminantKeepsTheCell)
+{
+    StructureRec s;
+    MakeRockSaltCell(s);
+    const float before[6] = {s.a, s.b, s.c, s.alpha, s.beta, s.gamma};
+    EXPECT_THROW(ApplyCellTransform(&s, Matrix3x3(2, 0, 0, 0, 1, 0, 0, 0, -1)), CQNXCellXformInvalidTensor);
+    const float after[6] = {s.a, s.b, s.c, s.alpha, s.beta, s.gamma};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(after[i], before[i]) << i;
+}
+
 TEST(CellTransform, ExpansionLeavesP1AndHiddenCrystalsAlone)
 {
     StructureRec p1;

@@ -2,6 +2,7 @@
 
 #include "../core/stderr_capture.h"
 #include "core/console_mode.h"
+#include "failing_allocations.h"
 #include "model/ellipsoid_geometry.h"
 #include "model_test_support.h"
 
@@ -209,6 +210,40 @@ TEST(GuestInsertion, Refusals)
     EXPECT_FALSE(InsertMoleculeAtoms(&host, &guest));
     host.numAtoms = 1;
     EXPECT_EQ(host.numSites, 1);
+}
+
+// Running out of memory at any point leaves every host site with its atom, an empty host included.
+TEST(GuestInsertion, AFailedAllocationLeavesNoSiteWithoutItsAtom)
+{
+    for (const int hostAtoms : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << hostAtoms << " host atoms");
+        bool completed = false;
+        int failures = 0;
+        for (int skipped = 0; !completed && skipped < 10000; ++skipped) {
+            StructureRec host, guest;
+            if (hostAtoms > 0)
+                BuildMolecule(host, {kFe});
+            host.isMolecule = 1;
+            SetDiagonal(host.orientation, 2);
+            BuildGuest(guest);
+            bool failed = false;
+            {
+                FailingAllocation failing(skipped);
+                try {
+                    InsertMoleculeAtoms(&host, &guest);
+                } catch (...) {
+                    failed = true;
+                }
+                completed = !StopFailingAllocations();
+            }
+            if (failed) {
+                ++failures;
+                EXPECT_EQ(host.numSites, host.numAtoms) << skipped;
+            }
+        }
+        EXPECT_TRUE(completed);
+        EXPECT_GE(failures, 2); // the sites and the atoms at least
+    }
 }
 
 // Once placed, a guest without displacement data in a host that has some is drawn with default ellipsoids, and

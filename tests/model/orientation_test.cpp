@@ -190,6 +190,44 @@ TEST(Orientation, ADegenerateMatrixIsRebuiltFromTheViewDirection)
     }
 }
 
+// Orienting from the view direction gives the direction's standard screen-up, whatever turn the view had about
+// the screen's axis; worked out again after an edit, a view that already looks along the direction keeps its turn.
+TEST(Orientation, OrientingGivesTheStandardUpAndAnEditKeepsTheUsersTurn)
+{
+    StructureRec base;
+    MakeCrystal(base, {5, 6, 7, 80, 95, 100}, "P -1", {{"A", "Fe", 0.1f, 0.2f, 0.3f}, {"B", "O", 0.6f, 0.7f, 0.9f}});
+    ExpandAndView(base);
+    ComputeMetricTensor(&base);
+    base.viewDirection[0] = 1;
+    base.viewDirection[1] = 2;
+    base.viewDirection[2] = 3;
+    std::fill_n(base.orientation, 9, 0.0f);
+    CalcOrthogonalCoordinates(&base, true);
+    const Matrix3x3 standard = OrientationOf(&base);
+    StructureRec turned;
+    turned = base;
+    const float angles[3] = {0, 0, 30};
+    RotateStructure(&turned, angles);
+    const Matrix3x3 user = OrientationOf(&turned);
+    ASSERT_GT(std::fabs(user(0, 0) - standard(0, 0)), 0.1f) << "the turn shows in the matrix";
+
+    const auto expectNear = [](const Matrix3x3& actual, const Matrix3x3& expected) {
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(actual.m[k], expected.m[k], 1e-4f) << "element " << k;
+    };
+    StructureRec commanded;
+    commanded = turned;
+    CalcOrthogonalCoordinates(&commanded, true);
+    expectNear(OrientationOf(&commanded), standard);
+
+    StructureRec edited;
+    edited = turned;
+    RecalcOrthogonalCoordinatesKeepingScreenUp(&edited);
+    expectNear(OrientationOf(&edited), user);
+    for (int i = 0; i < edited.numAtoms; ++i)
+        EXPECT_EQ(Point(edited.atoms[i].view), OrientationOf(&edited) * Point(edited.atoms[i].fract)) << i;
+}
+
 TEST(Orientation, SelectedAtomsTurnWithEveryCopyOfTheirSite)
 {
     RecordingHost host;

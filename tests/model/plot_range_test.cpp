@@ -161,13 +161,40 @@ TEST(PlotScale, FitAndRescaleToTheView)
     EXPECT_FLOAT_EQ(s.plotScale, 80) << "the diagonal doubled";
     EXPECT_FALSE(RescaleToViewSize(&s, 0, 0)) << "no old size, no ratio";
     EXPECT_FLOAT_EQ(s.plotScale, 80);
-    // A view that turns much wider grows the model only as far as its shorter side grew.
+    // Nothing drawn: nothing to keep inside the view, and the diagonal alone decides (1835.76 / 1000).
     host.width = 1600;
     host.height = 900;
     EXPECT_TRUE(RescaleToViewSize(&s, 800, 600));
-    EXPECT_FLOAT_EQ(s.plotScale, 120);
+    EXPECT_NEAR(s.plotScale, 146.86f, 0.01f);
     host.hasWindow = false;
     EXPECT_FALSE(FitPlotScaleToView(&s, false));
+}
+
+// A drawn model grows with the view's diagonal as long as it stays inside the new view; where the diagonal's growth
+// would cut it off, it grows only until it fills the view.
+TEST(PlotScale, RescaleFollowsTheDiagonalUntilTheModelWouldLeaveTheView)
+{
+    SizedHost host;
+    StructureRec s;
+    // Two atoms 3 Angstrom apart, radius 1: drawn 5 Angstrom across and 2 down.
+    MakeCrystal(s, {10, 10, 10, 90, 90, 90}, "P 1", {{"A", "Fe", 0.1f, 0.5f, 0.5f}, {"B", "O", 0.4f, 0.5f, 0.5f}});
+    s.awaitingFirstPlot = 0;
+    PlotStructure(&s, "two atoms", false, true, false, true, false);
+    const struct {
+        float scale; // before, pixels per Angstrom
+        int oldWidth, oldHeight, width, height;
+        float expected;
+    } cases[] = {
+        {48, 800, 600, 1600, 600, 82.0224f}, // 240 of 800 pixels across: 1708.80 / 1000 of that still fits
+        {144, 800, 600, 900, 900, 180}, // 720 of 800 across: the diagonal's 1.2728 would pass 900, so 900 / 5
+    };
+    for (const auto& c : cases) {
+        s.plotScale = c.scale;
+        host.width = c.width;
+        host.height = c.height;
+        EXPECT_TRUE(RescaleToViewSize(&s, c.oldWidth, c.oldHeight));
+        EXPECT_NEAR(s.plotScale, c.expected, 0.001f) << c.scale;
+    }
 }
 
 TEST(PlotScale, ExtentCoversAtomsWithTheirRadii)

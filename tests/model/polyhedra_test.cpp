@@ -347,17 +347,20 @@ TEST(SavedPolyhedra, RestoredOnTheAtomsBondsOrRefused)
     EXPECT_TRUE(log.Logged(QStringLiteral("The polyhedron around atom 0 (Ti1) was incorrectly saved.")));
     EXPECT_TRUE(alerts.Take().isEmpty());
 
-    // Ligands 7 and 6 of an atom with six bonds, and a record with fewer ligand numbers than its counts
-    // promise: no polyhedron, and one alert for each record however many of its numbers are bad.
-    const std::vector<std::vector<uint8_t>> badLigands = {{0, 7, 6, 0, 1, 2, 3}, {0, 1, 2}};
-    for (const std::vector<uint8_t>& ligands : badLigands) {
+    // Ligands 7 and 6 of an atom with six bonds: no polyhedron and an alert for each bad number. A record with
+    // fewer ligand numbers than its counts promise: one alert for what is missing.
+    const QString alert = QStringLiteral("Lumenic : [5a65:0000:024e] : Error in bond reference. "
+                                         "(Invalid polyhedron saved for atom 0 (Ti1).)");
+    const struct {
+        std::vector<uint8_t> ligands;
+        int alerts;
+    } badRecords[] = {{{0, 7, 6, 0, 1, 2, 3}, 2}, {{0, 1, 2}, 1}};
+    for (const auto& record : badRecords) {
         ConsoleAlerts bad;
-        saved.ligands = ligands;
+        saved.ligands = record.ligands;
         EXPECT_EQ(RestoreSavedPolyhedron(s.get(), 0, saved), nullptr);
         EXPECT_EQ(RestoreSavedPolyhedron(s.get(), 42, saved), nullptr); // no such atom: nothing to say
-        EXPECT_EQ(bad.Take(),
-            QStringList{QStringLiteral("Lumenic : [5a65:0000:024e] : Error in bond reference. "
-                                       "(Invalid polyhedron saved for atom 0 (Ti1).)")});
+        EXPECT_EQ(bad.Take(), QStringList(record.alerts, alert));
     }
 }
 

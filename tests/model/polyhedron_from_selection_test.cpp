@@ -2,6 +2,7 @@
 // the three ways of bonding the centre, and the centre of a crystal site asked for outside the cell.
 #include <gtest/gtest.h>
 
+#include "failing_allocations.h"
 #include "model/crystal_fixture.h"
 #include "model/model_globals.h"
 #include "model/model_test_support.h"
@@ -150,6 +151,39 @@ TEST(PolyhedronFromSelection, CrystalCentreAskedForOutsideTheCell)
         EXPECT_EQ(t.atoms[other].visible != 0, showAll);
         EXPECT_EQ(t.atoms[2].site, 1); // the oxygen after the new site
     }
+}
+
+// Running out of memory anywhere on the way leaves the structure as it was: no sphere that no site uses.
+TEST(PolyhedronFromSelection, AFailedAllocationAddsNoCentrePart)
+{
+    bool completed = false;
+    int failures = 0;
+    for (int skipped = 0; !completed && skipped < 10000; ++skipped) {
+        StructureRec s;
+        FeAndTwoOxygens(s);
+        const int spheres = s.numSpheres, sites = s.numSites, atoms = s.numAtoms;
+        const float origin[3] = {};
+        bool failed = false;
+        {
+            FailingAllocation failing(skipped);
+            try {
+                AddPolyhedronCentreSite(&s, origin, Element(kNa), "Na1", false);
+            } catch (...) {
+                failed = true;
+            }
+            completed = !StopFailingAllocations();
+        }
+        if (failed) {
+            ++failures;
+            EXPECT_EQ(s.numSpheres, spheres) << skipped;
+            EXPECT_EQ(s.numSites, sites) << skipped;
+            EXPECT_EQ(s.numAtoms, atoms) << skipped;
+        } else {
+            EXPECT_EQ(s.numSpheres, spheres + 1) << skipped;
+        }
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GE(failures, 3); // the sphere, the sites and the atoms at least
 }
 
 TEST(PolyhedronFromSelection, FindsAnAtomNearAViewPoint)

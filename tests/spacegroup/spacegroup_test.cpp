@@ -168,7 +168,7 @@ TEST(Spacegroup, MoveNextVisitsEveryRowThenStopsAtP1)
     EXPECT_TRUE(group == CSpacegroup());
 }
 
-TEST(Spacegroup, OriginShiftInTheRowsOwnAxes)
+TEST(Spacegroup, OriginShiftOnTheStandardAxesExceptForTheAAndBLattices)
 {
     struct Case {
         int number;
@@ -181,12 +181,15 @@ TEST(Spacegroup, OriginShiftInTheRowsOwnAxes)
         {48, 1, true, {0.25f, 0.25f, 0.25f}},
         {14, 0, false, {0, 0, 0}},
         {17, 1, false, {0, 0, 0}}, // origin choices of number 17 mark axis pairs, not a shift
-        {50, 2, true, {0.25f, 0.0f, 0.25f}}, // P c n a
-        {50, 4, true, {0.0f, 0.25f, 0.25f}}, // P n c b
-        {59, 4, true, {0.0f, 0.25f, 0.25f}}, // P n m m
-        {68, 2, true, {0.25f, 0.0f, -0.25f}}, // C c c b
-        {68, 4, true, {0.0f, -0.25f, 0.25f}}, // B b a b
-        {68, 8, true, {-0.25f, 0.25f, 0.0f}}, // A c a a
+        {50, 2, true, {0.25f, 0.25f, 0.0f}}, // P c n a: the standard vector, not its image on the setting's axes
+        {50, 4, true, {0.25f, 0.25f, 0.0f}}, // P n c b
+        {59, 4, true, {0.25f, 0.25f, 0.0f}}, // P n m m
+        {68, 0, true, {0.0f, 0.25f, 0.25f}}, // C c c a
+        {68, 2, true, {0.0f, 0.25f, 0.25f}}, // C c c b
+        {68, 4, false, {0, 0, 0}}, // B b a b
+        {68, 5, false, {0, 0, 0}},
+        {68, 8, false, {0, 0, 0}}, // A c a a
+        {68, 9, false, {0, 0, 0}},
         {227, 1, true, {-0.125f, -0.125f, -0.125f}},
     };
     for (const Case& c : cases) {

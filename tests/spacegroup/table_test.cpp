@@ -297,14 +297,32 @@ TEST(SpacegroupTable, SecondOriginIsTheFirstMovedByTheOriginShift)
         ASSERT_EQ(SpacegroupRow(row - 1).number, rec.number);
         ASSERT_EQ(SpacegroupRow(row - 1).settingCode, rec.settingCode);
         ASSERT_EQ(SpacegroupRow(row - 1).originChoice, 1);
-        const std::array<int, 3> s
+        // Five settings move their origin by the shift as seen on their own axes; the shift itself stays on the
+        // standard axes.
+        struct SettingShift {
+            int number;
+            int settingCode;
+            std::array<int, 3> shift; // 24ths
+        };
+        const SettingShift ownAxes[] = {
+            {50, 103, {6, 0, 6}},
+            {50, 105, {0, 6, 6}},
+            {59, 103, {6, 0, 6}},
+            {59, 105, {0, 6, 6}},
+            {68, 102, {6, 0, -6}},
+        };
+        std::array<int, 3> s
             = {int(std::lround(shift.x * kDen)), int(std::lround(shift.y * kDen)), int(std::lround(shift.z * kDen))};
+        for (const SettingShift& o : ownAxes) {
+            if (o.number == rec.number && o.settingCode == rec.settingCode)
+                s = o.shift;
+        }
         const std::set<ExactOp> second = AllPositions(row);
         EXPECT_EQ(MovedOrigin(AllPositions(row - 1), s), second);
         ++pairs;
     }
-    // Every number with two origins has its shift, in every axis setting.
-    EXPECT_EQ(pairs, 24 + 4 + 5);
+    // Every number with two origins has its shift, in every axis setting but the four A and B settings of 68.
+    EXPECT_EQ(pairs, 24 + 4 + 5 - 4);
 }
 
 struct GivenRow {

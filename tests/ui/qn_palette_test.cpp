@@ -35,18 +35,20 @@ TEST(PaletteSnap, MovingSnapsToNearbyLinesAndBreaksFreeAfterThreeDistances)
         QPoint cursor, last;
         QRect result;
     };
+    // The sizing frame stands in at 4 pixels: edges snap within 2, and break free after 6.
+    ASSERT_EQ(PaletteSnapDistance(), 2);
     const Case cases[] = {
         {"free", {103, 100, 50, 40}, {kNone, kNone, kNone, kNone}, {13, 0}, {10, 0}, {103, 100, 50, 40}},
-        {"left edge within 4", {110, 100, 50, 40}, {-3, kNone, kNone, kNone}, {20, 0}, {10, 0}, {107, 100, 50, 40}},
-        {"right edge when the left has none", {110, 100, 50, 40}, {kNone, kNone, 4, kNone}, {20, 0}, {10, 0},
-            {114, 100, 50, 40}},
-        {"too far to snap", {110, 100, 50, 40}, {-5, kNone, kNone, kNone}, {20, 0}, {10, 0}, {110, 100, 50, 40}},
-        {"held: pulled back where it is", {102, 100, 50, 40}, {-2, kNone, kNone, kNone}, {20, 0}, {10, 0},
-            {100, 100, 50, 40}},
-        {"held: travel under 12 stays", {102, 100, 50, 40}, {-2, kNone, kNone, kNone}, {21, 0}, {10, 0},
-            {100, 100, 50, 40}},
-        {"held: travel of 12 breaks free", {102, 100, 50, 40}, {-2, kNone, kNone, kNone}, {22, 5}, {10, 0},
+        {"left edge within 2", {110, 100, 50, 40}, {-2, kNone, kNone, kNone}, {20, 0}, {10, 0}, {108, 100, 50, 40}},
+        {"right edge when the left has none", {110, 100, 50, 40}, {kNone, kNone, 2, kNone}, {20, 0}, {10, 0},
             {112, 100, 50, 40}},
+        {"too far to snap", {110, 100, 50, 40}, {-3, kNone, kNone, kNone}, {20, 0}, {10, 0}, {110, 100, 50, 40}},
+        {"held: pulled back where it is", {102, 100, 50, 40}, {-2, kNone, kNone, kNone}, {14, 0}, {10, 0},
+            {100, 100, 50, 40}},
+        {"held: travel under 6 stays", {102, 100, 50, 40}, {-2, kNone, kNone, kNone}, {15, 0}, {10, 0},
+            {100, 100, 50, 40}},
+        {"held: travel of 6 breaks free", {102, 100, 50, 40}, {-2, kNone, kNone, kNone}, {16, 5}, {10, 0},
+            {106, 100, 50, 40}},
     };
     for (const Case& c : cases) {
         QPoint last = c.last;
@@ -62,14 +64,14 @@ TEST(PaletteSnap, SizingSnapsEachEdgeOnItsOwn)
     const QRect current(100, 100, 50, 40);
     QPoint last(0, 0);
     // Both the right and bottom edges lie within reach of lines; the left one is already on one.
-    const QRect sized = SnapPaletteSize(current, QRect(100, 100, 60, 45), {0, kNone, 3, -2}, {10, 5}, last);
-    EXPECT_EQ(sized, QRect(100, 100, 63, 43));
+    const QRect sized = SnapPaletteSize(current, QRect(100, 100, 60, 45), {0, kNone, 2, -2}, {10, 5}, last);
+    EXPECT_EQ(sized, QRect(100, 100, 62, 43));
     EXPECT_EQ(last, QPoint(10, 5));
     // Pulled back onto the current size, the dragged edge follows the pointer from three distances on.
     last = QPoint(0, 0);
-    EXPECT_EQ(SnapPaletteSize(current, QRect(100, 100, 52, 40), {kNone, kNone, -2, kNone}, {11, 0}, last), current);
-    EXPECT_EQ(SnapPaletteSize(current, QRect(100, 100, 52, 40), {kNone, kNone, -2, kNone}, {12, 0}, last),
-        QRect(100, 100, 62, 40));
+    EXPECT_EQ(SnapPaletteSize(current, QRect(100, 100, 52, 40), {kNone, kNone, -2, kNone}, {5, 0}, last), current);
+    EXPECT_EQ(SnapPaletteSize(current, QRect(100, 100, 52, 40), {kNone, kNone, -2, kNone}, {6, 0}, last),
+        QRect(100, 100, 56, 40));
 }
 
 // A palette that shares 32 bytes: the kind's GUID and a text.

@@ -306,18 +306,19 @@ TEST_F(SiteBrowserWindowTest, EveryColumnIsAsWideAsItsTextAndHeading)
     }
 }
 
-TEST_F(SiteBrowserWindowTest, TheCoordinationColumnNamesEverySitesPolyhedronWhereverItsAtomsLie)
+TEST_F(SiteBrowserWindowTest, TheCoordinationColumnNamesThePolyhedronOfASiteAtomInThePlotRange)
 {
     // Rock salt's plot range holds a whole octahedron around the chlorine at the cell's centre, while every sodium
-    // in it lies on the range's edge, cut off from some of its six chlorines: both are octahedral all the same.
-    // Quartz's silicon sits in a tetrahedron, its oxygen between two silicons.
+    // in it lies on the range's edge, cut off from some of its six chlorines: no sodium in the range has a
+    // polyhedron, so its coordination is given by number only. Quartz's silicon sits in a tetrahedron, its oxygen
+    // between two silicons.
     struct Case {
         const char* document;
         const char* label;
         const char* shown;
     };
     const Case cases[] = {
-        {"RockSalt.qndf", "Na1", "[6] - octahedral"},
+        {"RockSalt.qndf", "Na1", "[6]"},
         {"RockSalt.qndf", "Cl1", "[6] - octahedral"},
         {"Quartz.qndf", "Si1", "[4] - tetrahedral"},
         {"Quartz.qndf", "O1", "[2] - linear"},

@@ -8,6 +8,7 @@
 #include "core/matrix3x3.h"
 #include "model/bend_atoms.h"
 #include "model/bond_search.h"
+#include "model/cell_transform.h"
 #include "model/crystal_fixture.h"
 #include "model/molecular_fragments.h"
 #include "model/orientation.h"
@@ -518,6 +519,22 @@ TEST_F(StructureOperationsTest, PlaneDistancesOfTheSelectedAtomsGoToTheLog)
     }
     EXPECT_NE(signs[0], signs[1]);
     EXPECT_NEAR(std::fabs(DistanceFromLatticePlane(structure, structure->atoms[carbon].view)), 0.5f, kTolerance);
+}
+
+// A replot after a cell edit names the structure in the log by its window's title.
+TEST_F(StructureOperationsTest, AReplotAfterAnEditNamesTheStructureByItsWindowsTitle)
+{
+    OpenCrystal(kCube5, QStringLiteral("P 1"), kCarbonMonoxide, kCarbonOxygenBond, kOneCell);
+    const QString title = frame->windowTitle();
+    ASSERT_FALSE(title.isEmpty());
+    LogCollector log;
+    gLogWnd = &log;
+    ShiftOrigin(structure, 0.1f, 0, 0);
+    gLogWnd = nullptr;
+    const QString named = QStringLiteral("Plotting the structure of ") + title + u';';
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const QString& line) {
+        return line.startsWith(named);
+    })) << qPrintable(log.lines.join(u'\n'));
 }
 
 TEST_F(StructureOperationsTest, SlicingSelectsTheSmallerSideOfThePlane)
