@@ -1,5 +1,7 @@
 // The options dialogs of the movie recorders: the AVI compression dialog over the compressors we write, and the
 // object movie options with their checks; and the window's object movie command, which runs the latter.
+#include "app/doc_kind.h"
+#include "app/document_icon.h"
 #include "core/number_field.h"
 #include "dialogs/avi_compression_view.h"
 #include "dialogs/copy_graphics_view.h"
@@ -254,6 +256,10 @@ TEST_F(MovieOptionsTest, TheObjectMovieCommandAsksForItsOptionsAndRecordsTheView
 TEST_F(MovieOptionsTest, TheMovieAndPictureDialogsWearTheProgramsIcon)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    // The structure window wears its document's icon, which a dialog without one of its own would show.
+    SetDocumentIcon(frame_, DocKind::kCrystal);
+    const QImage documentIcon = frame_->windowIcon().pixmap(32).toImage();
+    ASSERT_FALSE(documentIcon.isNull());
     CMovieRecorderQTVR recorder(frame_);
     ASSERT_TRUE(recorder.Open(&frame_->Video().MovieWindow()));
     CQTVROptions objectMovie(&recorder, frame_);
@@ -262,7 +268,7 @@ TEST_F(MovieOptionsTest, TheMovieAndPictureDialogsWearTheProgramsIcon)
     CCopyGraphics copy(frame_);
     for (const QWidget* dialog : std::initializer_list<const QWidget*>{&objectMovie, &rotation, &picture, &copy}) {
         EXPECT_TRUE(WearsIcon(*dialog, 1000)) << dialog->windowTitle().toStdString();
-        EXPECT_FALSE(WearsIcon(*dialog, 1001)) << dialog->windowTitle().toStdString();
+        EXPECT_NE(dialog->windowIcon().pixmap(32).toImage(), documentIcon) << dialog->windowTitle().toStdString();
     }
 }
 
