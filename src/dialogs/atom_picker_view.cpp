@@ -1,5 +1,6 @@
 #include "dialogs/atom_picker_view.h"
 
+#include "dialogs/atom_button.h"
 #include "dialogs/command_menu_button.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/other_element_view.h"
@@ -10,8 +11,6 @@
 
 #include <QGridLayout>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,19 +22,6 @@ constexpr const char* kMenuElements[] = {"H", "B", "C", "N", "O", "F", "Na", "Mg
 constexpr uint32_t kFirstMenuElementCommand = CommandIds::kElementMenuFirst;
 
 QPointer<CAtomPickerView> gAtomPickerView;
-
-// A disc in the element's colour beside the symbol.
-QIcon ColourDisc(uint32_t argb)
-{
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(0xA0, 0xA0, 0xA0));
-    painter.setBrush(QColor::fromRgba(argb));
-    painter.drawEllipse(1, 1, 10, 10);
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -56,10 +42,7 @@ CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPickerPalette> palette, QW
     setWindowTitle(Text(TextNumber::kTitle));
     auto* grid = new QGridLayout;
     for (int i = 0; i < CAtomPicker::kButtonCount; ++i) {
-        auto* button = new QToolButton(this);
-        button->setCheckable(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setPopupMode(QToolButton::DelayedPopup);
+        auto* button = new CAtomButton(this);
         SetControlId(button, CAtomPicker::kFirstButton + i);
         // Every element button shares the first one's tip.
         button->setToolTip(GetToolTipText(CAtomPicker::kFirstButton));
@@ -76,7 +59,12 @@ CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPickerPalette> palette, QW
                 [this, i, command] { RunReported([&] { Picker().OnButtonMenu(i, command, QString()); }); });
         }
         button->setMenu(menu);
-        connect(button, &QToolButton::clicked, this, [this, i] { Picker().SelectButton(i); });
+        // A latching button toggles on its own; the palette's pressed button is the one shown pressed, also when the
+        // user clicks the button that is already pressed.
+        connect(button, &QToolButton::clicked, this, [this, i] {
+            Picker().SelectButton(i);
+            ShowModel();
+        });
         buttons_[static_cast<size_t>(i)] = button;
         grid->addWidget(button, i / 2, i % 2);
     }
@@ -100,10 +88,8 @@ CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPickerPalette> palette, QW
 void CAtomPickerView::ShowModel()
 {
     for (int i = 0; i < CAtomPicker::kButtonCount; ++i) {
-        QToolButton* button = buttons_[static_cast<size_t>(i)];
-        const QString& symbol = Picker().Symbol(i);
-        button->setText(symbol);
-        button->setIcon(symbol.isEmpty() ? QIcon() : ColourDisc(Picker().Colour(i)));
+        CAtomButton* button = buttons_[static_cast<size_t>(i)];
+        button->SetElement(Picker().Symbol(i), Picker().Colour(i));
         button->setChecked(Picker().IsPressed(i));
     }
 }

@@ -3,6 +3,7 @@
 // The atom picker palette's window: the thin face of CAtomPicker (held by its CAtomPickerPalette), one for the whole
 // program, made when the add-atom tool is first chosen. Each element button latches when clicked and opens its menu
 // when held.
+#include "dialogs/atom_button.h"
 #include "dialogs/atom_picker_palette.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/palette_window.h"
@@ -22,13 +23,13 @@ public:
     static CAtomPickerView* ShowPalette();
     static CAtomPickerView* Instance();
 
-    QToolButton* ElementButton(int button) const { return buttons_[static_cast<size_t>(button)]; }
+    CAtomButton* ElementButton(int button) const { return buttons_[static_cast<size_t>(button)]; }
     QToolButton* SetsButton() const { return sets_; }
     CAtomPicker& Picker() { return Model().Picker(); }
 
 private:
     void ShowModel();
 
-    std::array<QToolButton*, CAtomPicker::kButtonCount> buttons_{};
+    std::array<CAtomButton*, CAtomPicker::kButtonCount> buttons_{};
     QToolButton* sets_ = nullptr;
 };

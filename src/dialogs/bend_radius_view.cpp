@@ -6,6 +6,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 CBendRadius::CBendRadius(float radius, QWidget* parent, CDialogHost* host)

@@ -17,9 +17,9 @@
 
 namespace {
 
-// A small picture of a bond drawn in `style`: a line (plain, dashed or dotted) or a cylinder, in one colour, two
-// halves, or bands.
-QPixmap BondPicture(int style)
+// The style's picture, by the icon the style shows (CBondStyleModel::LookOf): a line (plain, dashed or dotted) or a
+// cylinder, in one colour, two halves, or bands; the blank icon shows nothing.
+QPixmap BondPicture(int icon)
 {
     constexpr int kWidth = 48;
     constexpr int kHeight = 16;
@@ -46,35 +46,35 @@ QPixmap BondPicture(int style)
             painter.fillRect(band, shade);
         }
     };
-    switch (style) {
-    case 2:
+    switch (icon) {
+    case 1308:
         line(Qt::SolidLine);
         break;
-    case 4:
+    case 1301:
         line(Qt::DashLine);
         break;
-    case 6:
+    case 1302:
         line(Qt::DotLine);
         break;
-    case 1:
+    case 1305:
         cylinder(1, true);
         break;
-    case 3:
+    case 1306:
         cylinder(2, true);
         break;
-    case 5:
+    case 1304:
         cylinder(8, true);
         break;
-    case 9:
+    case 1307:
         cylinder(1, false);
         break;
-    case 10:
+    case 1310:
         cylinder(2, false);
         break;
-    case 11:
+    case 1303:
         cylinder(8, false);
         break;
-    case 12:
+    case 1309:
         cylinder(1, false);
         painter.setPen(QPen(Qt::white, 1));
         for (int x = 6; x < kWidth - 2; x += 6)
@@ -140,7 +140,7 @@ void CBondStyle::StyleChanged()
     const QString note = CBondStyleModel::NoteText(look.mode);
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
-    picture_->setPixmap(BondPicture(held_->Style()));
+    picture_->setPixmap(BondPicture(look.icon));
 }
 
 void CBondStyle::accept()

@@ -145,16 +145,15 @@ int CClusterModel::ChosenSite() const
 
 bool CClusterModel::Validate()
 {
-    if (!inner_.Commit() || !outer_.Commit())
-        return false;
-    if (CanApply())
-        return true;
-    CQNXNoCentralAtom(kExceptionMessage, 0, kLineNoCentralAtom).ReportException();
-    return false;
+    return inner_.Commit() && outer_.Commit();
 }
 
 void CClusterModel::Apply(CDialogHost& host) const
 {
+    if (!CanApply()) {
+        CQNXNoCentralAtom(kExceptionMessage, 0, kLineNoCentralAtom).ReportException();
+        return;
+    }
     gKeptCluster = {inner_.GetValue(), outer_.GetValue(), centreOnSite_};
     StructureRec* structure = host.GetStructure();
     if (!structure || !structure->sites || !structure->atoms)

@@ -67,10 +67,10 @@ public:
 
     // OK is offered for the selection's centre, or once a site is chosen.
     bool CanApply() const { return !centreOnSite_ || ChosenSite() >= 0; }
-    // OK's check: typed radii are numbers within range (the fields report anything else), and a centre on a site
-    // needs a chosen site; a refusal is reported with the dialog still open.
+    // OK's check while the dialog is open: typed radii are numbers within range (the fields report anything else).
     bool Validate();
-    // Keeps the radii and the centre choice, then makes the cluster in the window's structure.
+    // Once the dialog has closed: a centre on a site with no site chosen is reported and changes nothing;
+    // otherwise keeps the radii and the centre choice, then makes the cluster in the window's structure.
     void Apply(CDialogHost& host) const;
 
 private:

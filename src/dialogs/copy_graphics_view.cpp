@@ -1,6 +1,7 @@
 #include "dialogs/copy_graphics_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/view_size.h"
 #include "ui/number_field_binder.h"
@@ -25,6 +26,7 @@ CCopyGraphics::CCopyGraphics(CGraphicsWnd* window)
     : CToolTipDialog(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     width_ = new QLineEdit(this);
     height_ = new QLineEdit(this);
     percent_ = new QLineEdit(this);

@@ -69,7 +69,7 @@ void AttachStructure(DistanceSearchRec& record, StructureRec* structure)
     record.results.clear();
     if (structure && structure->sites) {
         for (int site = 0; site < structure->numSites; ++site) {
-            record.fromList.push_back(FromListSite{site, false});
+            record.fromList.push_back(FromListSite{site, false, structure->sites[site].label.GetText()});
             const QNTypes::CQNElement element = structure->sites[site].elements[0];
             const bool present = std::any_of(record.toList.begin(), record.toList.end(),
                 [element](const ToListSite& entry) { return entry.element == element; });

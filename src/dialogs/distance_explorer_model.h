@@ -30,6 +30,7 @@ struct DistanceResultRec {
 struct FromListSite {
     int site = 0;
     bool ticked = false;
+    QString label; // the site's label when the list was made: what finds the site again after others went
 };
 
 // A "to" list entry: one element of the structure, its colour and its histogram.

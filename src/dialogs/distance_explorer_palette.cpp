@@ -39,20 +39,25 @@ void StartRecord(DistanceSearchRec& record)
     }
 }
 
-// The lists follow a changed structure: sites and elements that are still there keep their ticks.
+// The lists follow a changed structure: sites and elements that are still there keep their ticks. A site is found
+// again by its label, not by its place, which changes when sites before it go.
 void Reattach(DistanceSearchRec& record, StructureRec* structure)
 {
-    std::vector<int> tickedSites;
+    std::vector<QString> tickedSites;
     for (const FromListSite& site : record.fromList)
         if (site.ticked)
-            tickedSites.push_back(site.site);
+            tickedSites.push_back(site.label);
     std::vector<QNTypes::CQNElement> untickedElements;
     for (const ToListSite& entry : record.toList)
         if (!entry.ticked)
             untickedElements.push_back(entry.element);
     AttachStructure(record, structure);
-    for (FromListSite& site : record.fromList)
-        site.ticked = std::find(tickedSites.begin(), tickedSites.end(), site.site) != tickedSites.end();
+    for (FromListSite& site : record.fromList) {
+        const auto found = std::find(tickedSites.begin(), tickedSites.end(), site.label);
+        site.ticked = found != tickedSites.end();
+        if (site.ticked)
+            tickedSites.erase(found); // each ticked site ticks one site again, also among equal labels
+    }
     for (ToListSite& entry : record.toList)
         entry.ticked
             = std::find(untickedElements.begin(), untickedElements.end(), entry.element) == untickedElements.end();

@@ -3,6 +3,7 @@
 #include "app/doc_kind.h"
 #include "app/document_icon.h"
 #include "dialogs/distance_explorer_view.h"
+#include "dialogs/picture_button.h"
 #include "dialogs/window_structure.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/font.h"
@@ -55,8 +56,8 @@ CEditBonding::CEditBonding(CGraphicsWnd* window)
     connect(list_, &QTableWidget::cellChanged, this,
         [this](int row, int column) { RunReported([&] { OnCellEdited(row, column); }); });
 
-    add_ = new QPushButton(Text(TextNumber::kAddCaption), this);
-    delete_ = new QPushButton(Text(TextNumber::kDeleteCaption), this);
+    add_ = PictureButton::Create(PictureButton::kAddPicture, Text(TextNumber::kAddCaption), this);
+    delete_ = PictureButton::Create(PictureButton::kRemovePicture, Text(TextNumber::kDeleteCaption), this);
     explorer_ = new QPushButton(Text(TextNumber::kDistanceExplorerCaption), this);
     selection_ = new QLabel(this);
     cancel_ = new QPushButton(Text(TextNumber::kCancelCaption), this);

@@ -3,6 +3,7 @@
 #include "app/doc_kind.h"
 #include "app/document_icon.h"
 #include "dialogs/layout_texts.h"
+#include "dialogs/picture_button.h"
 #include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
@@ -72,8 +73,8 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     connect(list_, &QTableWidget::itemSelectionChanged, this,
         [this] { delete_->setEnabled(!list_->selectionModel()->selectedRows().isEmpty()); });
 
-    add_ = new QPushButton(text(TextNumber::kAddCaption), this);
-    delete_ = new QPushButton(text(TextNumber::kDeleteCaption), this);
+    add_ = PictureButton::Create(PictureButton::kAddPicture, text(TextNumber::kAddCaption), this);
+    delete_ = PictureButton::Create(PictureButton::kRemovePicture, text(TextNumber::kDeleteCaption), this);
     relabel_ = new QPushButton(text(TextNumber::kRelabelCaption), this);
     cancel_ = new QPushButton(text(TextNumber::kCancelCaption), this);
     ok_ = new QPushButton(text(TextNumber::kOkCaption), this);

@@ -1,6 +1,7 @@
 #include "dialogs/export_picture_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/illustration.h"
 #include "dialogs/view_size.h"
@@ -24,6 +25,7 @@ CExportPicture::CExportPicture(CGraphicsWnd* window)
     , window_(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     static constexpr int kEditIds[4] = {CExportPictureModel::kImageWidthEdit, CExportPictureModel::kImageHeightEdit,
         CExportPictureModel::kOutputWidthEdit, CExportPictureModel::kOutputHeightEdit};
     static constexpr int kUnitIds[4] = {CExportPictureModel::kImageWidthUnits, CExportPictureModel::kImageHeightUnits,

@@ -1,6 +1,7 @@
 #include "dialogs/qtvr_options_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/illustration.h"
 #include "prefs/preferences.h"
@@ -72,6 +73,7 @@ CQTVROptions::CQTVROptions(CMovieRecorderQTVR* recorder, QWidget* parent)
     : CToolTipDialog(parent)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     const TextNumber labels[6] = {TextNumber::kStartPanLabel, TextNumber::kEndPanLabel, TextNumber::kColumnsLabel,
         TextNumber::kStartTiltLabel, TextNumber::kEndTiltLabel, TextNumber::kRowsLabel};
     auto* grid = new QGridLayout;

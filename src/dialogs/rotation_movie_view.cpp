@@ -1,6 +1,7 @@
 #include "dialogs/rotation_movie_view.h"
 
 #include "core_ui/control_utils.h"
+#include "core_ui/window_icon.h"
 #include "dialogs/dialog_buttons.h"
 #include "ui/number_field_binder.h"
 #include "ui/number_field_spinner.h"
@@ -31,6 +32,7 @@ CRotationMovie::CRotationMovie(CGraphicsWnd* window, CMovieRecorder* recorder)
     : CToolTipDialog(window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
+    SetWindowIconFromResource(this, kAppIconId);
     frames_ = new QLineEdit(this);
     duration_ = new QLineEdit(this);
     framesSpin_ = MakeSpin(this, frames_);

@@ -45,6 +45,9 @@ public:
     QNGraphics::CColor Colour() const { return colour_; }
     void SetColour(QNGraphics::CColor colour) { colour_ = colour; }
 
+    // OK's check while the dialog is open: a typed radius is a number within its range (the edit reports what it
+    // refuses and takes back its last valid value).
+    bool Validate() { return radius_.Commit(); }
     // The bits of what the dialog's values change against the starting ones.
     uint32_t ChangeMask() const;
     // Gives the sites of the selected visible atoms the values, rebuilds and sends "AtomInfoChanged" with the

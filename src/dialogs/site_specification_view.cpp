@@ -58,6 +58,8 @@ void CEditSelSpecs::accept()
         held_->SetElementText(element_->text());
         held_->SetLabelText(label_->text());
         held_->SetColour(colour_->GetColor());
+        if (!held_->Validate())
+            return;
         QDialog::accept();
         if (window_)
             held_->Apply(*window_);

@@ -69,7 +69,8 @@ bool CSymmOptionsModel::ShowGEPs()
     lattice_ = settings_.group.GetLatticeLetter();
     geps_.clear();
     settings_.group.GetOperators(geps_);
-    showGEPsEnabled_ = false;
+    // The symbol still parses, so its GEPs stay on offer; only the button just pressed goes grey.
+    showGEPsEnabled_ = bySymbol_;
     return true;
 }
 

@@ -49,6 +49,7 @@ public:
     // A typed symbol: one that parses (any origin choice) offers its GEPs and empties the list.
     void SetSymbolText(const QString& text);
     bool WarningShown() const { return warning_; }
+    // Whether the symbol parses, so that its GEPs can be listed.
     bool ShowGEPsEnabled() const { return showGEPsEnabled_; }
     // Lists the operators of the symbol's group and takes its lattice letter; false when the symbol is invalid.
     bool ShowGEPs();

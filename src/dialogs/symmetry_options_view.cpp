@@ -1,6 +1,7 @@
 #include "dialogs/symmetry_options_view.h"
 
 #include "core_ui/control_utils.h"
+#include "dialogs/picture_button.h"
 #include "platform/strings/string_table.h"
 #include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
@@ -57,8 +58,8 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     list_->horizontalHeader()->setSectionsClickable(true);
     list_->horizontalHeader()->setSortIndicatorShown(true);
     list_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    add_ = new QPushButton(Text(TextNumber::kAddCaption), this);
-    remove_ = new QPushButton(Text(TextNumber::kRemoveCaption), this);
+    add_ = PictureButton::Create(PictureButton::kAddPicture, Text(TextNumber::kAddCaption), this);
+    remove_ = PictureButton::Create(PictureButton::kRemovePicture, Text(TextNumber::kRemoveCaption), this);
     for (int axis = 0; axis < 3; ++axis) {
         origin_[size_t(axis)] = new QLineEdit(this);
         SetControlId(origin_[size_t(axis)], CSymmOptionsModel::kOriginEdits[size_t(axis)]);
@@ -89,7 +90,8 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     grid->addWidget(showGEPs_, 0, 3);
     grid->addWidget(forceCell_, 1, 1, 1, 3);
     grid->addWidget(byGEPs_, 2, 0);
-    grid->addWidget(new QLabel(Text(TextNumber::kLatticeLabel), this), 2, 1);
+    latticeLabel_ = new QLabel(Text(TextNumber::kLatticeLabel), this);
+    grid->addWidget(latticeLabel_, 2, 1);
     grid->addWidget(lattice_, 2, 2, 1, 2);
     auto* gepButtons = new QHBoxLayout;
     gepButtons->addWidget(add_);
@@ -122,8 +124,11 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
         FillList();
     });
     connect(showGEPs_, &QPushButton::clicked, this, [this] {
-        held_->ShowGEPs();
+        const bool shown = held_->ShowGEPs();
         FillList();
+        // The list now holds these GEPs: the button rests until the next change of state offers them again.
+        if (shown)
+            showGEPs_->setEnabled(false);
     });
     connect(add_, &QPushButton::clicked, this, [this] {
         held_->AddGEP();
@@ -204,6 +209,7 @@ void CSymmOptions::UpdateState()
     showGEPs_->setEnabled(bySymbol && held_->ShowGEPsEnabled());
     warning_->setVisible(bySymbol && held_->WarningShown());
     lattice_->setEnabled(!bySymbol);
+    latticeLabel_->setEnabled(!bySymbol);
     add_->setEnabled(!bySymbol);
     remove_->setEnabled(!bySymbol && !list_->selectionModel()->selectedRows().isEmpty());
     list_->setEditTriggers(bySymbol ? QAbstractItemView::NoEditTriggers

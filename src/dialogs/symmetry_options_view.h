@@ -51,6 +51,7 @@ public:
     QLabel* WarningIcon() const { return warning_; }
     QTableWidget* GEPList() const { return list_; }
     QComboBox* LatticeCombo() const { return lattice_; }
+    QLabel* LatticeLabel() const { return latticeLabel_; }
     QPushButton* AddButton() const { return add_; }
     QPushButton* RemoveButton() const { return remove_; }
     QLineEdit* OriginEdit(int axis) const { return origin_[size_t(axis)]; }
@@ -74,6 +75,7 @@ private:
     QLabel* warning_ = nullptr;
     QTableWidget* list_ = nullptr;
     QComboBox* lattice_ = nullptr;
+    QLabel* latticeLabel_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
     std::array<QLineEdit*, 3> origin_{};

@@ -2,6 +2,7 @@
 
 #include "app/dialog_host.h"
 #include "core/linear_algebra.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "prefs/preferences.h"
 #include "render/lattice_plane.h"
@@ -94,10 +95,13 @@ void CVectorModel::OnIndexChange()
 
 void CVectorModel::OnLengthChange()
 {
+    const float wanted = length_.GetValue();
+    if (!(wanted >= kMinLength && wanted <= kMaxLength))
+        return;
     Vector3 v = cell_ * Indices();
     const float length = v.Length();
     if (length > 0) {
-        const float scale = length_.GetValue() / length;
+        const float scale = wanted / length;
         v = Vector3(v.x * scale, v.y * scale, v.z * scale);
         const Vector3 indices = Invert3x3OrIdentity(cell_) * v;
         for (int i = 0; i < 3; ++i)
@@ -107,6 +111,20 @@ void CVectorModel::OnLengthChange()
     for (int i = 0; i < 3; ++i)
         indices_[i].SetValue(i == 2 ? 1.0f : 0.0f, true);
     CQNXZeroVector(kExceptionMessage, 0, 0).ReportException();
+}
+
+bool CVectorModel::Validate()
+{
+    if (!length_.Commit()) {
+        // The edit took back its last valid length; [UVW] follows it, as it followed every length typed.
+        if (override_)
+            OnLengthChange();
+        return false;
+    }
+    for (CNumberField<float>& edit : indices_)
+        if (!edit.Commit())
+            return false;
+    return true;
 }
 
 int CVectorModel::ApplyTo(StructureRec* structure) const
@@ -134,16 +152,16 @@ int CVectorModel::ApplyTo(StructureRec* structure) const
             }
         return count;
     }
-    for (int atom = 0; atom < structure->numAtoms && structure->atoms; ++atom) {
+    ForEachDrawnAtom(structure, [&](int atom) {
         if (!structure->atoms[atom].selected)
-            continue;
+            return;
         structure->AddVector();
         VectorRec& vector = structure->vectors[structure->numVectors - 1];
         vector.atom = atom;
         give(vector);
         structure->atoms[atom].hasVectors = 1;
         ++count;
-    }
+    });
     return count;
 }
 

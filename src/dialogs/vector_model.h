@@ -57,11 +57,16 @@ public:
     // An index was typed: without the override the length follows [UVW].
     void OnIndexChange();
     // A length was typed: [UVW] keeps its direction and takes that length. [0 0 0] has no direction: it is
-    // reported and becomes [0 0 1].
+    // reported and becomes [0 0 1]. A length the edit will refuse (outside its range, or a number not yet
+    // typed out) leaves [UVW] alone, so that [UVW] still goes with the length the edit puts back.
     void OnLengthChange();
 
+    // OK's check while the dialog is open: the typed length and indices are numbers, the length within its range
+    // (each edit reports what it refuses and takes back its last valid value).
+    bool Validate();
     // Keeps the values for the next dialog and as the preferred vector colour and style, then adds or changes the
-    // vectors and the window redraws. Returns the number of vectors added or changed.
+    // vectors and the window redraws. New vectors go to the selected atoms in the order of the structure's drawing
+    // list. Returns the number of vectors added or changed.
     int Apply(CDialogHost& host) const;
     int ApplyTo(StructureRec* structure) const;
 

@@ -109,6 +109,8 @@ void CDefVector::accept()
         held_->SetColour(colour_->GetColor());
         held_->SetStyle(outward_->isChecked() ? CVectorModel::kStyleOutward : CVectorModel::kStyleThrough);
         held_->SetOverrideLength(override_->isChecked());
+        if (!held_->Validate())
+            return;
         QDialog::accept();
         if (window_)
             held_->Apply(*window_);

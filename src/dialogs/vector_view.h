@@ -1,8 +1,9 @@
 #pragma once
 
 // The vector dialogs: the thin face of CVectorModel. "Define" adds a vector to every selected atom, "edit" changes
-// the selected vectors; OK closes the dialog and then applies, Cancel changes nothing (not even the preferred
-// vector colour and style).
+// the selected vectors; OK checks the typed numbers, closes the dialog and then applies. Cancel leaves the
+// structure as it was; the edit dialog has already made the colour and style of the first selected vector the
+// preferred ones as it opened, and they stay so.
 #include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
 #include "dialogs/vector_model.h"

@@ -30,7 +30,8 @@ public:
     virtual void Finish() = 0;
     virtual bool Open(CMovieWindow* window);
     virtual bool IsRecording() const = 0;
-    // Adds one frame; null means the window's current image.
+    // Adds one frame; null means the window's current image. A frame that cannot be written throws the
+    // recorder's account of the failure, for the caller to stop the recording and report it once.
     virtual bool AddFrame(const QImage* image) = 0;
     virtual bool BeginMovie() = 0;
     virtual void Pause() { }
@@ -51,6 +52,7 @@ public:
     virtual bool SetFrameRect(const CQNRect& rect);
     virtual uint32_t GetType() const = 0;
     virtual void ResetDataRate() { }
+    // Writes the prepared frame and returns its bytes; a failure throws (see AddFrame).
     virtual int32_t WriteFrame() = 0;
     virtual bool GetFileFilter(QString& filter, QString& extension) const = 0;
 

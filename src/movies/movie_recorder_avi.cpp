@@ -90,7 +90,10 @@ QByteArray CMovieRecorderAVI::EncodeFrame() const
 
 int32_t CMovieRecorderAVI::EstimateFrameSize()
 {
-    if (!compressor_.HasCompressor())
+    // Full frames chosen by the user are frames too: their size is what each will take, and a zero here would
+    // read as a cancelled choice to whoever asked for the options.
+    const bool fullFrames = compressor_.settings_.fccHandler == kAviHandlerDib;
+    if (!compressor_.HasCompressor() && !fullFrames)
         return 0;
     try {
         if (frame_.isNull() && window_)
@@ -119,7 +122,8 @@ int32_t CMovieRecorderAVI::ConfigureCompression(bool showDialog, QWidget* parent
             compressor_.settings_ = edited;
     }
     const int32_t size = EstimateFrameSize();
-    if (size != 0)
+    // Only a compressor has a data rate to keep in step with the frame rate.
+    if (size != 0 && compressor_.HasCompressor())
         compressor_.valid_ = true;
     return size;
 }
@@ -200,18 +204,13 @@ bool CMovieRecorderAVI::AddFrame(const QImage* image)
 
 int32_t CMovieRecorderAVI::WriteFrame()
 {
-    try {
-        const QByteArray data = EncodeFrame();
-        if (data.isEmpty())
-            throw CQNXVideoAVIBadBitmap(kExceptionMessage, 0, 201);
-        QString reason;
-        if (!writer_.WriteFrame(data, &reason))
-            throw CQNXVideoAVIErr(kExceptionMessage, -1, 204);
-        return int32_t(data.size());
-    } catch (...) {
-        ReportCaughtMovieError();
-        return 0;
-    }
+    const QByteArray data = EncodeFrame();
+    if (data.isEmpty())
+        throw CQNXVideoAVIBadBitmap(kExceptionMessage, 0, 201);
+    QString reason;
+    if (!writer_.WriteFrame(data, &reason))
+        throw CQNXVideoAVIErr(kExceptionMessage, -1, 204);
+    return int32_t(data.size());
 }
 
 void CMovieRecorderAVI::Finish()

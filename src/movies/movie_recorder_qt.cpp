@@ -236,27 +236,22 @@ bool CMovieRecorderQT::CreateVideoTrack(const CQNRect& rect)
 
 int32_t CMovieRecorderQT::WriteFrame()
 {
-    try {
-        if (!movie_)
-            throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 199);
-        const CCompressorStateQT* state = GetCompressorStateQT();
-        if (videoTrack_ < 0)
-            CreateVideoTrack(frameRect_);
-        const int32_t index = movie_->SampleCount(videoTrack_);
-        const bool key = previous_.isNull() || state->EveryFrameIsKey() || state->keyFrameRate_ <= 1
-            || index % state->keyFrameRate_ == 0;
-        const QByteArray data = state->EncodeFrame(frame_, key ? nullptr : &previous_);
-        QString reason;
-        if (!movie_->AddSample(videoTrack_, data, uint32_t(state->frameDuration_), key, &reason))
-            throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 208);
-        previous_ = frame_.copy();
-        lastFrameSize_ = int32_t(data.size());
-        totalSize_ += lastFrameSize_;
-        return lastFrameSize_;
-    } catch (...) {
-        ReportCaughtMovieError();
-        return 0;
-    }
+    if (!movie_)
+        throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 199);
+    const CCompressorStateQT* state = GetCompressorStateQT();
+    if (videoTrack_ < 0)
+        CreateVideoTrack(frameRect_);
+    const int32_t index = movie_->SampleCount(videoTrack_);
+    const bool key = previous_.isNull() || state->EveryFrameIsKey() || state->keyFrameRate_ <= 1
+        || index % state->keyFrameRate_ == 0;
+    const QByteArray data = state->EncodeFrame(frame_, key ? nullptr : &previous_);
+    QString reason;
+    if (!movie_->AddSample(videoTrack_, data, uint32_t(state->frameDuration_), key, &reason))
+        throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 208);
+    previous_ = frame_.copy();
+    lastFrameSize_ = int32_t(data.size());
+    totalSize_ += lastFrameSize_;
+    return lastFrameSize_;
 }
 
 void CMovieRecorderQT::CompleteMovie()

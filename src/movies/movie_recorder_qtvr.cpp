@@ -8,6 +8,8 @@
 namespace {
 
 constexpr uint32_t kNodeTypeObject = FourCC("obje");
+// The node and object samples are written with sample flag 1: not key frames.
+constexpr bool kNotKeyFrame = false;
 
 QByteArray WorldHeader()
 {
@@ -173,19 +175,29 @@ void CMovieRecorderQTVR::BuildObjectMovie()
     CQtAtomContainer nodeInfo;
     nodeInfo.Insert(CQtAtomContainer::kRoot, FourCC("ndhd"), 1, NodeHeader());
 
-    const int vr = movie_->AddTrack(FourCC("qtvr"), width, height);
-    movie_->SetSampleDescription(vr, SampleDescription(FourCC("qtvr"), 0, world.Bytes()));
-    QString reason;
-    if (!movie_->AddSample(vr, nodeInfo.Bytes(), duration, true, &reason))
-        throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 180);
+    // A failure takes the tracks made so far with it, so the movie is written as the plain movie it was.
+    const int tracksBefore = movie_->TrackCount();
+    int vr = -1;
+    int objectTrack = -1;
+    try {
+        vr = movie_->AddTrack(FourCC("qtvr"), width, height);
+        movie_->SetSampleDescription(vr, SampleDescription(FourCC("qtvr"), 0, world.Bytes()));
+        QString reason;
+        if (!movie_->AddSample(vr, nodeInfo.Bytes(), duration, kNotKeyFrame, &reason))
+            throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 180);
 
-    CQtAtomContainer object;
-    object.Insert(CQtAtomContainer::kRoot, FourCC("obji"), 1,
-        ObjectSampleAtom(settings_, GetCompressorStateQT()->frameDuration_));
-    const int objectTrack = movie_->AddTrack(kNodeTypeObject, width, height);
-    movie_->SetSampleDescription(objectTrack, SampleDescription(kNodeTypeObject, 1, {}));
-    if (!movie_->AddSample(objectTrack, object.Bytes(), duration, true, &reason))
-        throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 188);
+        CQtAtomContainer object;
+        object.Insert(CQtAtomContainer::kRoot, FourCC("obji"), 1,
+            ObjectSampleAtom(settings_, GetCompressorStateQT()->frameDuration_));
+        objectTrack = movie_->AddTrack(kNodeTypeObject, width, height);
+        movie_->SetSampleDescription(objectTrack, SampleDescription(kNodeTypeObject, 1, {}));
+        if (!movie_->AddSample(objectTrack, object.Bytes(), duration, kNotKeyFrame, &reason))
+            throw CQNXVideoQuickTimeErr(kExceptionMessage, -2014, 188);
+    } catch (...) {
+        while (movie_->TrackCount() > tracksBefore)
+            movie_->RemoveTrack(movie_->TrackCount() - 1);
+        throw;
+    }
 
     movie_->AddTrackReference(vr, kNodeTypeObject, objectTrack);
     movie_->AddTrackReference(objectTrack, FourCC("imgt"), videoTrack_);

@@ -139,7 +139,7 @@ bool CVideoController::PromptMovieFile()
     if (!recorder_)
         return false;
     QString path;
-    if (!recorder_->PromptMoviePath(QString(), path, nullptr))
+    if (!recorder_->PromptMoviePath(QString(), path, host_->RecorderParent()))
         return false;
     recorder_->SetFilePath(path);
     return true;
@@ -183,10 +183,19 @@ int CVideoController::OnFrameRendered(CMovieWindow* window, const QImage* image)
     CQNRect frameRect;
     recorder_->GetFrameRect(frameRect);
     const CQNRect paneRect = window->GetImageRect();
-    if (EmptyRect(frameRect) || EmptyRect(paneRect) || frameRect != paneRect)
+    if (EmptyRect(frameRect) || EmptyRect(paneRect) || frameRect != paneRect) {
         OnError(CQNXVideoNoResize(kExceptionMessage, 0, 184));
-    else if (!CaptureFrame(image))
-        OnError(CQNXVideoGDIError(kExceptionMessage, 0, 186));
+        return 1;
+    }
+    // A recorder that could not write the frame says why; that account stops the recording, in place of ours.
+    try {
+        if (!CaptureFrame(image))
+            OnError(CQNXVideoGDIError(kExceptionMessage, 0, 186));
+    } catch (const CQNException& error) {
+        OnError(error);
+    } catch (...) {
+        OnError(ExceptionFromCaught(std::current_exception(), kExceptionMessage));
+    }
     return 1;
 }
 
@@ -200,6 +209,14 @@ void CVideoController::OnError(const CQNException& error)
         host_->PostVideoCmd(kVideoCmdAbort, GetTargetWnd());
     }
     state_ = kFinished;
+}
+
+void CVideoController::EndWithoutMessage()
+{
+    // Abort puts the flags and the progress back; with no stored error it shows nothing.
+    OnError(BlankError());
+    error_ = BlankError();
+    host_->PostVideoCmd(kVideoCmdAbort, GetTargetWnd());
 }
 
 void CVideoController::RestoreFlags()
@@ -275,11 +292,17 @@ void CVideoController::StartQTVRRecording()
 {
     auto* recorder = dynamic_cast<CMovieRecorderQTVR*>(recorder_.get());
     const QTVRSettingsRec q = recorder->Settings();
-    if (!recorder->BeginMovie())
+    // The recorder has said why it could not begin; a window that lost its structure is closing. Either way the
+    // recording ends here, or the window would wait for frames that never come.
+    if (!recorder->BeginMovie()) {
+        EndWithoutMessage();
         return;
+    }
     CMovieWindow* target = GetTargetWnd();
-    if (!target || !target->HasStructure())
+    if (!target || !target->HasStructure()) {
+        EndWithoutMessage();
         return;
+    }
     target->SetNoCopy(true);
     progress_.reset();
     progress_ = std::make_unique<CProgress<int>>(kRecordingMovieText, 0, 0, q.rows * q.columns);

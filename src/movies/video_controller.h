@@ -93,6 +93,9 @@ protected:
     // A new recorder of the type for this controller (CreateMovieRecorder).
     virtual std::unique_ptr<CMovieRecorder> NewRecorder(uint32_t type);
     void OnError(const CQNException& error);
+    // Ends the recording after a failure that has been reported already: the movie is abandoned and the window
+    // is put back as an error would, with no message of the controller's own.
+    void EndWithoutMessage();
     bool PromptMovieFile();
     void StartQTVRRecording();
     void RestoreFlags();

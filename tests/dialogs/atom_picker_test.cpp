@@ -11,6 +11,9 @@
 
 #include <QToolButton>
 
+#include <QImage>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -119,6 +122,10 @@ TEST_F(AtomPickerWindowTest, ChoosingTheAddAtomToolShowsThePaletteWhoseButtonsPi
     EXPECT_TRUE(view->ElementButton(2)->isChecked());
     EXPECT_FALSE(view->ElementButton(0)->isChecked());
     EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("O")));
+    // Clicking the pressed button again leaves it pressed, as the tool keeps its element.
+    QTest::mouseClick(view->ElementButton(2), Qt::LeftButton);
+    EXPECT_TRUE(view->ElementButton(2)->isChecked());
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("O")));
     // Carbon's disc takes the colour of the structure's carbon sphere.
     const StructureRec* s = frame_->GetStructure();
     for (int k = 0; k < s->numSpheres; ++k) {
@@ -127,6 +134,15 @@ TEST_F(AtomPickerWindowTest, ChoosingTheAddAtomToolShowsThePaletteWhoseButtonsPi
             break;
         }
     }
+    // The disc in the element's colour sits at the button's right edge, as high as its text rectangle allows.
+    CAtomButton* carbon = view->ElementButton(0);
+    const QImage face = carbon->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect text(8, 0, carbon->width() - 12, carbon->height());
+    const int d = text.height() - 4;
+    const QRect disc(text.right() - d, text.top() + 4, d - 4, d - 4);
+    ASSERT_GT(disc.width(), 4);
+    EXPECT_EQ(face.pixel(disc.center()) | 0xFF000000u, view->Picker().Colour(0) | 0xFF000000u);
+    EXPECT_NE(face.pixel(disc.left() - 2, disc.center().y()), face.pixel(disc.center()));
     view->Picker().OnSetCommand(CommandIds::kElementSet5);
     EXPECT_EQ(view->ElementButton(0)->text(), "Al");
     EXPECT_TRUE(view->ElementButton(0)->isChecked());

@@ -11,6 +11,7 @@
 #include "window/question_answerer.h"
 #include "window/structure_window_fixture.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace {
 
@@ -117,30 +119,69 @@ TEST_F(BondStyleTest, WithoutASelectedBondTheCommandIsOffAndTheDialogRefuses)
     EXPECT_EQ(s->numCustomBonds, 0);
 }
 
-TEST(BondStyleModel, EachStyleShowsItsColourChoiceAndPicture)
+TEST(BondStyleModel, EachStyleShowsItsColourChoice)
 {
     using Mode = CBondStyleModel::ColourMode;
     struct Case {
         int style;
-        int icon;
         Mode mode;
         const char* note;
     };
     const Case cases[] = {
-        {0, 1300, Mode::kNone, "no colour"},
-        {2, 1308, Mode::kOne, ""},
-        {5, 1304, Mode::kTwo, ""},
-        {3, 1306, Mode::kAtomColours, "atom colours"},
-        {10, 1310, Mode::kAtomColours, "atom colours"},
-        {12, 1309, Mode::kHighlight, "highlight colour"},
-        {7, 1300, Mode::kNone, "no colour"},
+        {0, Mode::kNone, "no colour"},
+        {2, Mode::kOne, ""},
+        {5, Mode::kTwo, ""},
+        {3, Mode::kAtomColours, "atom colours"},
+        {10, Mode::kAtomColours, "atom colours"},
+        {12, Mode::kHighlight, "highlight colour"},
+        {7, Mode::kNone, "no colour"},
     };
     for (const Case& c : cases) {
         const CBondStyleModel::StyleLook look = CBondStyleModel::LookOf(c.style);
-        EXPECT_EQ(look.icon, c.icon) << c.style;
         EXPECT_EQ(look.mode, c.mode) << c.style;
         EXPECT_EQ(CBondStyleModel::NoteText(look.mode), QString::fromUtf8(c.note)) << c.style;
     }
+}
+
+bool Blank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return false;
+    return true;
+}
+
+// The picture beside the combo: each drawn style has one of its own, style 0 none.
+TEST_F(BondStyleTest, EachStyleShowsAPictureOfItsOwn)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    const std::array<int, 3> chain = FindChain(s);
+    ASSERT_GE(chain[0], 0);
+    SetAtomSelected(s, chain[0], true);
+    SetAtomSelected(s, chain[1], true);
+    std::map<int, QImage> pictures;
+    ASSERT_TRUE(RunGroupWithDialog<CBondStyle>(frame_, CBondStyleModel::kCommand, [&](CBondStyle& dialog) {
+        for (int i = 0; i < dialog.StyleCombo()->count(); ++i) {
+            dialog.StyleCombo()->setCurrentIndex(i);
+            pictures[int(dialog.StyleCombo()->GetSelectedID())]
+                = dialog.StylePicture()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        }
+        dialog.reject();
+    }));
+    const int drawn[] = {1, 2, 3, 4, 5, 6, 9, 10, 11, 12};
+    for (int style : drawn) {
+        ASSERT_TRUE(pictures.count(style)) << style;
+        EXPECT_FALSE(Blank(pictures[style])) << style;
+        for (int other : drawn) {
+            if (other < style) {
+                EXPECT_NE(pictures[style], pictures[other]) << style << " " << other;
+            }
+        }
+    }
+    ASSERT_TRUE(pictures.count(0));
+    EXPECT_TRUE(Blank(pictures[0]));
 }
 
 TEST(CustomBonds, APairIsFoundEitherWayRoundAndTheFirstEntryWins)

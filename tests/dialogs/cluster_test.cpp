@@ -1,6 +1,6 @@
 // The cluster dialog: a molecule's cluster between two radii keeping its centre atom, sites grouped by element
 // and sorted by label, the centre on a site when nothing is selected, and the refusal of a site centre with no
-// site chosen while the dialog is still open.
+// site chosen once the dialog has closed.
 #include "command_group_runner.h"
 #include "dialogs/cluster_view.h"
 #include "model/record_arrays.h"
@@ -87,13 +87,22 @@ TEST_F(ClusterTest, WithoutASelectionTheCentreIsASiteAndOkWaitsForOne)
     EXPECT_TRUE(dialog.SiteCentreRadio()->isChecked());
     EXPECT_FALSE(dialog.OkButton()->isEnabled());
 
-    // OK without a site: the alert shows over the dialog, which stays open and changes nothing.
+    // OK without a site: the dialog closes, then the alert shows, and the structure is as it was.
+    std::vector<int> shown;
+    for (int i = 0; i < s->numAtoms; ++i)
+        shown.push_back(s->atoms[i].visible);
+    s->atoms[0].selected = 1; // a centre on the selection would use this atom
     {
         QuestionAnswerer answers(kAlertFirstButton);
         dialog.accept();
         EXPECT_EQ(answers.headlines, QStringList{"No central atom selected."});
-        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.isVisible());
     }
+    for (int i = 0; i < s->numAtoms; ++i)
+        EXPECT_EQ(s->atoms[i].visible, shown[size_t(i)]) << i;
+    EXPECT_EQ(s->atoms[0].selected, 1);
+    s->atoms[0].selected = 0;
+    dialog.show();
 
     ASSERT_GT(dialog.Model().ElementCount(), 0);
     dialog.ElementList()->setCurrentIndex(dialog.ElementList()->model()->index(0, 0));

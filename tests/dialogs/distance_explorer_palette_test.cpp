@@ -14,6 +14,7 @@
 #include "dialogs/edit_bonding_view.h"
 #include "model/distance_search.h"
 #include "model/rebuild_pipeline.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "prefs/preferences.h"
 #include "window/pane_tools_input.h"
@@ -422,6 +423,23 @@ TEST_F(DistanceExplorerPaletteTest, TheListsFollowAChangeAsItsFlagsSay)
     EXPECT_TRUE(std::all_of(p.Current().fromList.begin(), p.Current().fromList.end(), [](const FromListSite& site) {
         return site.ticked;
     })) << "the sites still there keep their ticks";
+}
+
+// When a site goes, the "from" ticks stay with the sites that were ticked, not with the places they had.
+TEST_F(DistanceExplorerPaletteTest, TicksStayWithTheirSitesWhenASiteBeforeThemGoes)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->numSites, 2);
+    CDistanceExplorer& p = Show()->Model();
+    const QString oxygen = s->sites[1].label.GetText();
+    ASSERT_EQ(p.Current().fromList.size(), 2u);
+    p.Current().fromList[1].ticked = true;
+    DeleteSite(s, 0);
+    CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(s), 0xFFFF, false).Send(CQNMessage::kSync);
+    ASSERT_EQ(p.Current().fromList.size(), 1u);
+    EXPECT_EQ(s->sites[0].label.GetText(), oxygen);
+    EXPECT_TRUE(p.Current().fromList[0].ticked);
 }
 
 // The expander of a group points right while collapsed, down while expanded and half way while its click is

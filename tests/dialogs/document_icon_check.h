@@ -1,17 +1,29 @@
 #pragma once
 
-// Whether a window wears the document icon `iconId` (the picture of ":/icons/<id>.png").
+// Whether a window wears the document icon `iconId` (the picture of ":/icons/<id>.png"), and whether a button
+// shows our picture `bitmapId` (":/bitmaps/<id>.png").
+#include <QAbstractButton>
 #include <QIcon>
 #include <QImage>
 #include <QWidget>
 
 #include <cstdint>
 
+inline bool IconIsPicture(const QIcon& icon, const QString& path)
+{
+    const QImage wanted = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    if (wanted.isNull() || icon.isNull())
+        return false;
+    const QImage worn = icon.pixmap(wanted.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    return worn == wanted;
+}
+
 inline bool WearsIcon(const QWidget& window, uint32_t iconId)
 {
-    const QImage wanted = QImage(QStringLiteral(":/icons/%1.png").arg(iconId)).convertToFormat(QImage::Format_ARGB32);
-    if (wanted.isNull() || window.windowIcon().isNull())
-        return false;
-    const QImage worn = window.windowIcon().pixmap(wanted.size()).toImage().convertToFormat(QImage::Format_ARGB32);
-    return worn == wanted;
+    return IconIsPicture(window.windowIcon(), QStringLiteral(":/icons/%1.png").arg(iconId));
+}
+
+inline bool ShowsPicture(const QAbstractButton& button, int bitmapId)
+{
+    return button.text().isEmpty() && IconIsPicture(button.icon(), QStringLiteral(":/bitmaps/%1.png").arg(bitmapId));
 }

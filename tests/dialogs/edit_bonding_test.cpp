@@ -211,6 +211,14 @@ TEST_F(EditBondingWindowTest, TheEditorKeepsItsWidthAndWearsItsDocumentsIcon)
     EXPECT_TRUE(WearsIcon(molecule, 1002));
 }
 
+TEST_F(EditBondingWindowTest, AddAndDeleteShowTheirPictures)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Quartz.qndf")), nullptr);
+    CEditBonding dialog(frame_);
+    EXPECT_TRUE(ShowsPicture(*dialog.AddButton(), 2003));
+    EXPECT_TRUE(ShowsPicture(*dialog.DeleteButton(), 2008));
+}
+
 TEST_F(EditBondingWindowTest, OkWritesTheRowsInOrderAndRebuildsTheBonds)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Quartz.qndf"));

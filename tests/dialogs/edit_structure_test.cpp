@@ -518,6 +518,25 @@ TEST_F(EditStructureWindowTest, TheEditorsGrowOnlyInHeightAndWearTheirDocumentsI
     EXPECT_FALSE(WearsIcon(molecule, 1001));
 }
 
+// Add and delete show our plus and minus pictures; the crystal's own buttons explain themselves in their tips.
+TEST_F(EditStructureWindowTest, TheEditorsAddAndDeleteButtonsShowTheirPictures)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    {
+        CEditCrystal crystal(frame_);
+        EXPECT_TRUE(ShowsPicture(*crystal.AddButton(), 2003));
+        EXPECT_TRUE(ShowsPicture(*crystal.DeleteButton(), 2008));
+        EXPECT_FALSE(ShowsPicture(*crystal.DeleteButton(), 2003));
+        EXPECT_EQ(crystal.BrowserButton()->toolTip(), "Choose a spacegroup from the Symmetry Browser");
+        EXPECT_EQ(
+            crystal.SymmetryOptionsButton()->toolTip(), "Specify spacegroup, lattice type, GEPs, and origin offsets");
+    }
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    CEditMolecule molecule(frame_);
+    EXPECT_TRUE(ShowsPicture(*molecule.AddButton(), 2003));
+    EXPECT_TRUE(ShowsPicture(*molecule.DeleteButton(), 2008));
+}
+
 TEST_F(EditStructureWindowTest, FindSymbolReachesTheEditorInEitherForm)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);

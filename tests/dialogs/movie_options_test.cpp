@@ -1,11 +1,15 @@
 // The options dialogs of the movie recorders: the AVI compression dialog over the compressors we write, and the
 // object movie options with their checks; and the window's object movie command, which runs the latter.
+#include "app/doc_kind.h"
+#include "app/document_icon.h"
 #include "core/number_field.h"
 #include "dialogs/avi_compression_view.h"
+#include "dialogs/copy_graphics_view.h"
 #include "dialogs/export_picture_view.h"
 #include "dialogs/illustration.h"
 #include "dialogs/qt_compression_view.h"
 #include "dialogs/qtvr_options_view.h"
+#include "dialogs/rotation_movie_view.h"
 #include "model/structure_rec.h"
 #include "movies/movie_recorder_qtvr.h"
 #include "movies/video_exceptions.h"
@@ -15,6 +19,8 @@
 #include "window/structure_window_fixture.h"
 #include "window/window_video.h"
 
+#include "command_group_runner.h"
+#include "document_icon_check.h"
 #include "modal_dialog_runner.h"
 #include "picture_and_movie_files.h"
 #include "platform/command_names.h"
@@ -244,6 +250,45 @@ TEST_F(MovieOptionsTest, TheObjectMovieCommandAsksForItsOptionsAndRecordsTheView
     g_pPreferences->VideoStartPan.Set(startPan);
     g_pPreferences->VideoNumRows.Set(rows);
     g_pPreferences->VideoNumCols.Set(columns);
+}
+
+// The movie and picture dialogs wear the program's icon, not the document icon of the window they serve.
+TEST_F(MovieOptionsTest, TheMovieAndPictureDialogsWearTheProgramsIcon)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    // The structure window wears its document's icon, which a dialog without one of its own would show.
+    SetDocumentIcon(frame_, DocKind::kCrystal);
+    const QImage documentIcon = frame_->windowIcon().pixmap(32).toImage();
+    ASSERT_FALSE(documentIcon.isNull());
+    CMovieRecorderQTVR recorder(frame_);
+    ASSERT_TRUE(recorder.Open(&frame_->Video().MovieWindow()));
+    CQTVROptions objectMovie(&recorder, frame_);
+    CRotationMovie rotation(frame_, &recorder);
+    CExportPicture picture(frame_);
+    CCopyGraphics copy(frame_);
+    for (const QWidget* dialog : std::initializer_list<const QWidget*>{&objectMovie, &rotation, &picture, &copy}) {
+        EXPECT_TRUE(WearsIcon(*dialog, 1000)) << dialog->windowTitle().toStdString();
+        EXPECT_NE(dialog->windowIcon().pixmap(32).toImage(), documentIcon) << dialog->windowTitle().toStdString();
+    }
+}
+
+// An object movie whose file cannot be made ends at once, with the recorder's one message: the window takes its
+// movie and export commands again.
+TEST_F(MovieOptionsTest, AnObjectMovieThatCannotMakeItsFileEndsAtOnce)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    QTemporaryDir folder;
+    AnswerFileDialogsWith(folder.filePath(QStringLiteral("missing/rutile.mov")));
+    QuestionAnswerer alerts(kAlertFirstButton);
+    const bool opened = RunWithDialog<CQTVROptions>(
+        [&] { frame_->OnFrameCommand(CommandIds::kRecordQTVRMovie); }, [](CQTVROptions& d) { d.OkButton()->click(); });
+    ASSERT_TRUE(opened);
+    RunRecordingToItsEnd(frame_);
+    EXPECT_FALSE(frame_->IsRecordingMovie());
+    EXPECT_EQ(frame_->Video().Controller().GetState(), CVideoController::kFinished);
+    EXPECT_FALSE(frame_->SuppressFrameCopy());
+    EXPECT_EQ(alerts.headlines.size(), 1) << alerts.headlines.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(GroupEnables(frame_, CRotationMovieModel::kCommand));
 }
 
 // The QuickTime recorder's Options show the codec dialog: Cancel keeps the settings and gives no frame size, OK

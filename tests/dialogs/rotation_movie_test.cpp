@@ -2,6 +2,7 @@
 // window's command recording a full turn into a movie file.
 #include "app/main_frame.h"
 #include "app/qn_app.h"
+#include "dialogs/avi_compression_view.h"
 #include "dialogs/plot_size_model.h"
 #include "dialogs/qt_compression_view.h"
 #include "dialogs/rotation_movie_view.h"
@@ -10,6 +11,7 @@
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "ui/qn_file_dialog.h"
+#include "window/question_answerer.h"
 #include "window/structure_window_fixture.h"
 #include "window/window_video.h"
 
@@ -17,6 +19,7 @@
 #include "picture_and_movie_files.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +27,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -144,8 +151,23 @@ protected:
     void TearDown() override
     {
         CQNFileDialog::SetRunner({});
+        settings_.reset();
         StructureWindowFixture::TearDown();
     }
+
+    // Rutile open, movies of `frames` frames at 12 a second, and the movie file `name` in a folder of the test's
+    // own named by every file dialog; returns the file's path.
+    QString PrepareRutileMovie(const QString& name, int frames)
+    {
+        EXPECT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+        settings_.emplace(frames, 12);
+        const QString path = folder_.filePath(name);
+        AnswerFileDialogsWith(path);
+        return path;
+    }
+
+    QTemporaryDir folder_;
+    std::optional<MovieSettings> settings_;
 };
 
 TEST_F(RotationMovieTest, TheCommandRecordsAFullTurnThatTheMovieToolsRead)
@@ -213,13 +235,42 @@ TEST_F(RotationMovieTest, TheOptionsOfAQuickTimeMovieShowTheCodecDialog)
     EXPECT_TRUE(codecDialog);
 }
 
-TEST_F(RotationMovieTest, ClosingTheWindowWhileItRecordsAbandonsTheMovie)
+// Full frames chosen in the AVI options keep the frame rate typed there, and the frames follow it.
+TEST_F(RotationMovieTest, FullFramesChosenInTheOptionsKeepTheTypedFrameRate)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
-    MovieSettings settings(36, 12);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("closed.avi"));
-    AnswerFileDialogsWith(path);
+    MovieSettings settings(36, 12); // three seconds
+    bool aviDialog = false;
+    QString frames;
+    float rate = 0.0f;
+    const bool opened
+        = RunGroupWithDialog<CRotationMovie>(frame_, CRotationMovieModel::kCommand, [&](CRotationMovie& d) {
+              QTimer::singleShot(0, [&] {
+                  auto* avi = dynamic_cast<CAviCompression*>(QApplication::activeModalWidget());
+                  if (!avi)
+                      return;
+                  aviDialog = true;
+                  avi->Compressors()->setCurrentIndex(avi->Compressors()->count() - 1); // full frames
+                  avi->FrameRateEdit()->setText(QStringLiteral("20"));
+                  emit avi->FrameRateEdit()->textEdited(QStringLiteral("20"));
+                  avi->OkButton()->click();
+                  if (avi->isVisible())
+                      avi->reject();
+              });
+              d.OptionsButton()->click();
+              frames = d.FramesEdit()->text();
+              rate = g_pPreferences->VideoFrameRate.Get();
+              d.reject();
+          });
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(aviDialog);
+    EXPECT_EQ(rate, 20.0f);
+    EXPECT_EQ(frames, "60");
+}
+
+TEST_F(RotationMovieTest, ClosingTheWindowWhileItRecordsAbandonsTheMovie)
+{
+    const QString path = PrepareRutileMovie(QStringLiteral("closed.avi"), 36);
     const bool busy = CQNApp::IsDirectOpen();
     const bool opened = RunGroupWithDialog<CRotationMovie>(
         frame_, CRotationMovieModel::kCommand, [](CRotationMovie& d) { d.OkButton()->click(); });
@@ -232,6 +283,51 @@ TEST_F(RotationMovieTest, ClosingTheWindowWhileItRecordsAbandonsTheMovie)
         QApplication::processEvents();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(CQNApp::IsDirectOpen(), busy);
+}
+
+// Files this process writes may grow to `bytes` at most while it lives: a longer write fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int) = nullptr;
+};
+
+// A frame the movie file cannot take ends the recording with one message: the recorder's account of it.
+TEST_F(RotationMovieTest, AFrameThatCannotBeWrittenEndsTheRecordingWithOneMessage)
+{
+    const QString path = PrepareRutileMovie(QStringLiteral("full.avi"), 6);
+    QuestionAnswerer alerts(kAlertFirstButton);
+    {
+        // Room for the file's headers, not for a frame.
+        FileSizeLimit limit(1024);
+        const bool opened = RunGroupWithDialog<CRotationMovie>(
+            frame_, CRotationMovieModel::kCommand, [](CRotationMovie& d) { d.OkButton()->click(); });
+        ASSERT_TRUE(opened);
+        RunRecordingToItsEnd(frame_);
+    }
+    // The stop posted by the failure puts the window back and shows the message.
+    QApplication::processEvents();
+    EXPECT_FALSE(frame_->IsRecordingMovie());
+    EXPECT_EQ(alerts.headlines.size(), 1) << alerts.headlines.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(GroupEnables(frame_, CRotationMovieModel::kCommand));
 }
 
 // The window's own state of a frame command, the product's filter out of the way.

@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,33 @@ TEST_F(SiteSpecsTest, AColourChangeMakesASphereThatTheNextSiteReusesAndALabelAlo
     for (int i = 0; i < s->numSites; ++i)
         labelled = labelled || s->sites[i].label.GetText() == "Zz7";
     EXPECT_TRUE(labelled);
+}
+
+// OK checks a typed radius against its range: the dialog stays open with the radius it had, the sites unchanged.
+TEST_F(SiteSpecsTest, ARadiusOutOfRangeIsRefusedOnOk)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    SetAtomSelected(s, 0, true);
+    const float radius = SphereOf(s, 0).radius;
+    const int spheres = s->numSpheres;
+    QuestionAnswerer answers(kAlertFirstButton);
+    bool stayed = false;
+    QString shown;
+    ASSERT_TRUE(RunGroupWithDialog<CEditSelSpecs>(frame_, CSiteSpecsModel::kCommand, [&](CEditSelSpecs& dialog) {
+        shown = dialog.RadiusEdit()->text();
+        dialog.RadiusEdit()->setFocus();
+        dialog.RadiusEdit()->selectAll();
+        QTest::keyClicks(dialog.RadiusEdit(), QStringLiteral("250"));
+        dialog.OkButton()->click();
+        stayed = dialog.isVisible();
+        EXPECT_EQ(dialog.RadiusEdit()->text(), shown);
+        dialog.reject();
+    }));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(answers.headlines.size(), 1);
+    EXPECT_EQ(s->numSpheres, spheres);
+    EXPECT_EQ(SphereOf(s, 0).radius, radius);
 }
 
 TEST_F(SiteSpecsTest, ACrystalLosesItsSymmetryFirstAndItsAtomsKeepTheirSelectionAfterTheReplot)

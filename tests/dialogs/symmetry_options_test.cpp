@@ -3,6 +3,7 @@
 #include "dialogs/edit_crystal_view.h"
 #include "dialogs/edit_structure_exceptions.h"
 #include "dialogs/symmetry_options_view.h"
+#include "document_icon_check.h"
 #include "model/structure_rec.h"
 #include "window/command_test_support.h"
 #include "window/structure_window_fixture.h"
@@ -139,6 +140,52 @@ TEST(SymmetryOptionsDialog, OpensOnWhereTheSymmetryIsDefinedAndGrowsOnlyInHeight
     ASSERT_FALSE(byGEPs.group.IsFromTable());
     CSymmOptions gepOptions(byGEPs, nullptr);
     EXPECT_EQ(gepOptions.focusWidget(), gepOptions.LatticeCombo());
+}
+
+// A symbol that parses offers its GEPs from the start; pressing Show GEPs lists them and rests the button until
+// the state changes again. The lattice type and its label belong to the GEP mode.
+TEST(SymmetryOptionsDialog, AParsingSymbolOffersItsGEPsFromTheStart)
+{
+    SymmetrySettingsRec settings = SettingsOf("P 21/c");
+    CSymmOptions options(settings, nullptr);
+    options.show();
+    EXPECT_TRUE(options.ShowGEPsButton()->isEnabled());
+    EXPECT_FALSE(options.LatticeLabel()->isEnabled());
+    EXPECT_FALSE(options.LatticeCombo()->isEnabled());
+    QTest::mouseClick(options.ShowGEPsButton(), Qt::LeftButton);
+    EXPECT_EQ(options.GEPList()->rowCount(), 4);
+    EXPECT_FALSE(options.ShowGEPsButton()->isEnabled());
+
+    QTest::mouseClick(options.ByGEPsRadio(), Qt::LeftButton);
+    EXPECT_TRUE(options.LatticeLabel()->isEnabled());
+    EXPECT_TRUE(options.LatticeCombo()->isEnabled());
+    EXPECT_FALSE(options.ShowGEPsButton()->isEnabled());
+    QTest::mouseClick(options.BySymbolRadio(), Qt::LeftButton);
+    EXPECT_TRUE(options.ShowGEPsButton()->isEnabled());
+
+    EXPECT_TRUE(ShowsPicture(*options.AddButton(), 2003));
+    EXPECT_TRUE(ShowsPicture(*options.RemoveButton(), 2008));
+    struct Tip {
+        QWidget* control;
+        const char* text;
+    };
+    const Tip tips[] = {
+        {options.BySymbolRadio(), "Define symmetry using a spacegroup symbol"},
+        {options.SymbolEdit(), "Enter a spacegroup symbol"},
+        {options.ShowGEPsButton(), "Display list of general equivalent positions"},
+        {options.ForceCellBox(), "Force lattice parameters to conform to crystal system definition"},
+        {options.ByGEPsRadio(), "Define symmetry using lattice type and GEPs"},
+        {options.GEPList(), "List of general equivalent positions"},
+        {options.OriginEdit(0), "Origin offset along x axis in fractional coordinates"},
+        {options.OriginEdit(1), "Origin offset along y axis in fractional coordinates"},
+        {options.OriginEdit(2), "Origin offset along z axis in fractional coordinates"},
+        {options.LatticeCombo(), "Choose a lattice type"},
+        {options.AddButton(), "Add a new GEP"},
+        {options.RemoveButton(), "Remove the selected GEP"},
+        {options.WarningIcon(), "Indicates that your spacegroup symbol is invalid"},
+    };
+    for (const Tip& tip : tips)
+        EXPECT_EQ(tip.control->toolTip(), QString::fromUtf8(tip.text));
 }
 
 TEST(SymmetryOptionsDialog, WriteToLogSendsEveryGEPBetweenEmptyLines)

@@ -1,8 +1,9 @@
 // The vector dialogs: the length of [UVW] in the cell and a typed length rescaling [UVW], the refusal of a
-// vector without direction, defining vectors on the selected atoms and editing the selected vectors, with the
-// preferred colour and style written on OK only.
+// vector without direction, defining vectors on the selected atoms in drawing order and editing the selected
+// vectors; the define dialog writes the preferred colour and style on OK only, the edit dialog as it opens.
 #include "command_group_runner.h"
 #include "dialogs/vector_view.h"
+#include "model/record_arrays.h"
 #include "model/selection.h"
 #include "model/structure_rec.h"
 #include "prefs/preferences.h"
@@ -15,10 +16,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -105,13 +109,24 @@ TEST_F(VectorTest, DefiningAddsOneVectorPerSelectedAtomAndOnlyOkChangesThePrefer
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(GroupEnables(frame_, CVectorModel::kDefineCommand));
     EXPECT_FALSE(GroupEnables(frame_, CVectorModel::kEditCommand));
-    ASSERT_GE(s->numAtoms, 3);
-    const int atoms[] = {0, 1, 2};
+    // Three atoms whose drawing order is not their index order: the vectors follow the drawing list.
+    std::vector<int> drawn;
+    ForEachDrawnAtom(s, [&](int atom) { drawn.push_back(atom); });
+    ASSERT_GE(drawn.size(), 3u);
+    size_t later = 1;
+    while (later < drawn.size() && drawn[later] > drawn[0])
+        ++later;
+    ASSERT_LT(later, drawn.size()) << "the drawing list is in index order";
+    const int atoms[] = {drawn[0], drawn[later], drawn[later == 1 ? 2 : 1]};
+    std::vector<int> expectedOrder;
+    for (int atom : drawn)
+        if (std::find(std::begin(atoms), std::end(atoms), atom) != std::end(atoms))
+            expectedOrder.push_back(atom);
     for (int atom : atoms)
         SetAtomSelected(s, atom, true);
     ASSERT_TRUE(GroupEnables(frame_, CVectorModel::kDefineCommand));
 
-    // Cancel leaves the structure and the preferences.
+    // Cancel of the define dialog leaves the structure and the preferences.
     ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, CVectorModel::kDefineCommand, [](CDefVector& dialog) {
         dialog.ColourButton()->SetColor(CColor(0xFFFF0000u));
         dialog.ThroughRadio()->click();
@@ -133,7 +148,7 @@ TEST_F(VectorTest, DefiningAddsOneVectorPerSelectedAtomAndOnlyOkChangesThePrefer
     ASSERT_EQ(s->numVectors, 3);
     for (int i = 0; i < 3; ++i) {
         const VectorRec& v = s->vectors[i];
-        EXPECT_EQ(v.atom, atoms[i]);
+        EXPECT_EQ(v.atom, expectedOrder[size_t(i)]);
         EXPECT_TRUE(s->atoms[atoms[i]].hasVectors);
         EXPECT_EQ(v.UVW[2], 2.0f);
         EXPECT_EQ(v.color, CColor(0xFFFF0000u));
@@ -147,6 +162,39 @@ TEST_F(VectorTest, DefiningAddsOneVectorPerSelectedAtomAndOnlyOkChangesThePrefer
         EXPECT_EQ(dialog.IndexEdit(2)->text(), "2.00");
         EXPECT_TRUE(dialog.ThroughRadio()->isChecked());
     }));
+}
+
+// OK checks the typed length against its range: the dialog stays open, the edit takes back its last valid length
+// and [UVW] goes back with it.
+TEST_F(VectorTest, ALengthOutOfRangeIsRefusedOnOkAndUvwGoesBackWithTheLength)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+    ASSERT_NE(s, nullptr);
+    SetAtomSelected(s, 0, true);
+    QuestionAnswerer answers(kAlertFirstButton);
+    bool stayed = false;
+    ASSERT_TRUE(RunGroupWithDialog<CDefVector>(frame_, CVectorModel::kDefineCommand, [&](CDefVector& dialog) {
+        if (dialog.OverrideCheck()->isChecked())
+            dialog.OverrideCheck()->click();
+        TypeComponent(dialog.IndexEdit(0), "1");
+        TypeComponent(dialog.IndexEdit(1), "0");
+        TypeComponent(dialog.IndexEdit(2), "0");
+        const QString length = dialog.LengthEdit()->text(); // the cell edge a
+        dialog.OverrideCheck()->click();
+        QLineEdit* edit = dialog.LengthEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("20000"));
+        dialog.OkButton()->click();
+        stayed = dialog.isVisible();
+        EXPECT_EQ(edit->text(), length);
+        EXPECT_NEAR(dialog.IndexEdit(0)->text().toFloat(), 1.0f, 1e-3f);
+        EXPECT_NEAR(dialog.IndexEdit(1)->text().toFloat(), 0.0f, 1e-3f);
+        dialog.reject();
+    }));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(answers.headlines.size(), 1);
+    EXPECT_EQ(s->numVectors, 0);
 }
 
 TEST_F(VectorTest, EditingShowsTheSelectedVectorAndChangesOnlyTheSelectedOnesOnOk)

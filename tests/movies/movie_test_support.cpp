@@ -269,7 +269,11 @@ std::vector<TrackInfo> Tracks(const std::vector<WalkedAtom>& atoms)
         else if (atom.path == "moov/trak/mdia/minf/stbl/stsz")
             for (uint32_t i = 0; i < ReadBE32(atom.payload, 8); ++i)
                 tracks.back().sizes.push_back(ReadBE32(atom.payload, 12 + 4 * i));
-        else if (atom.path.startsWith(QStringLiteral("moov/trak/tref/")))
+        else if (atom.path == "moov/trak/mdia/minf/stbl/stss") {
+            tracks.back().allSync = false;
+            for (uint32_t i = 0; i < ReadBE32(atom.payload, 4); ++i)
+                tracks.back().syncSamples.push_back(ReadBE32(atom.payload, 8 + 4 * i));
+        } else if (atom.path.startsWith(QStringLiteral("moov/trak/tref/")))
             tracks.back().references[atom.path.right(4).toLatin1()] = ReadBE32(atom.payload, 0);
     }
     return tracks;

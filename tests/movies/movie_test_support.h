@@ -58,6 +58,7 @@ public:
     void SetDraftFlags(bool on) override { draft = on; }
     bool BusyFlag() const override { return busy; }
     void SetBusyFlag(bool on) override { busy = on; }
+    QWidget* RecorderParent() const override { return window; }
 
     // Delivers the queued messages to the controller until none are left (at most `limit`).
     void Drain(CVideoController& controller, CMovieWindow* window, int limit = 10000);
@@ -66,6 +67,7 @@ public:
     std::deque<std::pair<uint32_t, CMovieWindow*>> posted;
     bool draft = true;
     bool busy = false;
+    QWidget* window = nullptr; // the window the controller belongs to
 };
 
 // The movie save dialog answers with the proposed name in `dir`.
@@ -106,6 +108,8 @@ struct TrackInfo {
     std::vector<uint32_t> offsets;
     std::vector<uint32_t> sizes;
     std::map<QByteArray, uint32_t> references; // reference type -> track id
+    bool allSync = true; // no sync-sample table: every sample is a key frame
+    std::vector<uint32_t> syncSamples; // the sync-sample table's sample numbers, from 1
 };
 std::vector<TrackInfo> Tracks(const std::vector<WalkedAtom>& atoms);
 // The tracks of a walked object movie, checked against what the format wants of one: the views in a video

@@ -5,6 +5,7 @@
 #include "movies/movie_recorder.h"
 #include "movies/movie_recorder_qtvr.h"
 #include "movies/video_controller.h"
+#include "platform_ui/video/qt_movie_writer.h"
 #include "prefs/preferences.h"
 
 #include <QTemporaryDir>
@@ -102,6 +103,62 @@ TEST_F(ObjectMovie, RecordsTheGridAndWritesTheVrTracks)
     EXPECT_EQ(ReadBE32(obji, 20), 1u); // rows
     EXPECT_EQ(ReadBEFloat(obji, 36), 180.0f); // default pan
     EXPECT_EQ(ReadBE32(obji, 84), 5u); // wraps
+    // The node and object samples are marked as no key frames.
+    for (const size_t vrTrack : {size_t(1), size_t(2)}) {
+        EXPECT_FALSE(tracks[vrTrack].allSync) << vrTrack;
+        EXPECT_TRUE(tracks[vrTrack].syncSamples.empty()) << vrTrack;
+    }
+}
+
+// A four-character code as the movie writer takes it, first character highest.
+uint32_t Code(const char (&text)[5])
+{
+    return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8
+        | uint32_t(uint8_t(text[3]));
+}
+
+// A track taken out of a movie leaves the others whole: no reference to it remains, and references to the
+// tracks after it follow them down.
+TEST(QuickTimeMovieWriter, ARemovedTrackLeavesNoTraceInTheMovie)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tracks.mov"));
+    CQtMovieWriter movie;
+    QString error;
+    ASSERT_TRUE(movie.Open(path, &error)) << error.toStdString();
+    const int video = movie.AddTrack(Code("vide"), 8, 8);
+    ASSERT_TRUE(movie.AddSample(video, QByteArray(64, 'v'), 50, true, &error));
+    const int vr = movie.AddTrack(Code("qtvr"), 8, 8);
+    ASSERT_TRUE(movie.AddSample(vr, QByteArray(16, 'q'), 50, false, &error));
+    const int object = movie.AddTrack(Code("obje"), 8, 8);
+    ASSERT_TRUE(movie.AddSample(object, QByteArray(16, 'o'), 50, false, &error));
+    movie.AddTrackReference(vr, Code("obje"), object);
+    movie.AddTrackReference(object, Code("imgt"), video);
+    movie.AddTrackReference(video, Code("chap"), object);
+    movie.RemoveTrack(vr);
+    EXPECT_EQ(movie.TrackCount(), 2);
+    ASSERT_TRUE(movie.Finish(&error)) << error.toStdString();
+
+    const auto tracks = Tracks(WalkQuickTimeAtoms(ReadFile(path)));
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0].handler, "vide");
+    EXPECT_EQ(tracks[1].handler, "obje");
+    EXPECT_EQ(tracks[1].references, (std::map<QByteArray, uint32_t>{{"imgt", 1u}}));
+    EXPECT_EQ(tracks[0].references, (std::map<QByteArray, uint32_t>{{"chap", 2u}}));
+
+    // Taking out a track others refer to takes their references to it too.
+    CQtMovieWriter second;
+    const QString secondPath = dir.filePath(QStringLiteral("second.mov"));
+    ASSERT_TRUE(second.Open(secondPath, &error));
+    const int first = second.AddTrack(Code("vide"), 8, 8);
+    ASSERT_TRUE(second.AddSample(first, QByteArray(64, 'v'), 50, true, &error));
+    const int referred = second.AddTrack(Code("obje"), 8, 8);
+    second.AddTrackReference(first, Code("chap"), referred);
+    second.RemoveTrack(referred);
+    ASSERT_TRUE(second.Finish(&error));
+    const auto left = Tracks(WalkQuickTimeAtoms(ReadFile(secondPath)));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].references.empty());
 }
 
 TEST(ObjectSampleAtom, PanTiltAndControlSettings)

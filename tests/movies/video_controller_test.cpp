@@ -6,6 +6,8 @@
 #include "movies/video_exceptions.h"
 #include "prefs/preferences.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,8 +70,9 @@ protected:
         EnsureMoviePreferences();
         prompts_ = 0;
         GetMovieServices().saveDialog
-            = [this](const QString&, const QString&, const QString&, const QString&, QWidget*, QString* path) {
+            = [this](const QString&, const QString&, const QString&, const QString&, QWidget* parent, QString* path) {
                   ++prompts_;
+                  promptParent_ = parent;
                   if (cancelPrompt_)
                       return false;
                   *path = QStringLiteral("/nonexistent/movie.avi");
@@ -91,6 +94,7 @@ protected:
     FakeControllerHost host_;
     TestController controller_{&host_, &window_};
     int prompts_ = 0;
+    QWidget* promptParent_ = nullptr;
     bool cancelPrompt_ = false;
 };
 
@@ -117,6 +121,17 @@ TEST_F(VideoControllerStates, RecordsFramesAtFullQualityAndRestoresTheFlagsOnSto
     EXPECT_FALSE(host_.busy);
     window_.RenderModelView(); // no longer captured
     EXPECT_EQ(controller_.GetRecorder()->GetFrameCount(), 3);
+}
+
+// The movie file is asked for over the window the controller belongs to.
+TEST_F(VideoControllerStates, TheMovieFilePromptOpensOverTheControllersWindow)
+{
+    QWidget window;
+    host_.window = &window;
+    StartRecording();
+    EXPECT_EQ(prompts_, 1);
+    EXPECT_EQ(promptParent_, &window);
+    host_.window = nullptr;
 }
 
 TEST_F(VideoControllerStates, PauseAndResumeWithoutAnotherPrompt)

@@ -1,10 +1,11 @@
 // Draws the toolbar's bitmaps into resources/bitmaps/<id>.png: one picture per tool image id (40 x 32 pixels,
 // transparent outside the drawing), the drop arrows (2006, 2007 for list buttons), the chevron (2009), the
 // dialogs' help button (2013), the help viewer's Back, Forward and Home buttons (2011, 2012, 2014), the
-// advanced-settings button's two states (3008, 3010), the five frames of the zap (2015 to 2019), and the dialogs'
-// illustrations on white: the picture export's sketch of a picture with its width and height (2005, 64 x 48) and the
-// object movie options' sketch of the views around a structure, the pan ring and the tilt arc (3020, 160 x 112). Run
-// it again after changing a picture; the PNG files are kept in the repository.
+// advanced-settings button's two states (3008, 3010), the five frames of the zap (2015 to 2019), the list
+// editors' add and remove buttons (2003, 2008), and the dialogs' illustrations on white: the picture export's sketch of
+// a picture with its width and height (2005, 64 x 48) and the object movie options' sketch of the views around a
+// structure, the pan ring and the tilt arc (3020, 160 x 112). Run it again after changing a picture; the PNG files are
+// kept in the repository.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -367,6 +368,23 @@ int main(int argc, char** argv)
         p.drawText(QRectF(1.5, 1.5, 17, 17), Qt::AlignCenter, QStringLiteral("?"));
     }
     ok = Save(help, folder, 2013) && ok;
+
+    // The list editors' add and remove buttons: a plus and a minus, white in a green and a red roundel.
+    for (const int id : {2003, 2008}) {
+        QImage button(16, 16, QImage::Format_ARGB32);
+        button.fill(Qt::transparent);
+        QPainter p(&button);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool add = id == 2003;
+        Roundel(p, QRectF(0.5, 0.5, 15, 15), add ? QColor(52, 140, 64) : QColor(186, 52, 44));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 6.75, 9, 2.5));
+        if (add)
+            p.drawRect(QRectF(6.75, 3.5, 2.5, 9));
+        p.end();
+        ok = Save(button, folder, id) && ok;
+    }
 
     // The help viewer's buttons: an arrow back, an arrow forward and a house, white in a roundel.
     for (const int id : {2011, 2012, 2014}) {

@@ -119,6 +119,19 @@ void CQtMovieWriter::AddTrackReference(int from, uint32_t type, int to)
     tracks_[size_t(from)].references.emplace_back(type, to);
 }
 
+void CQtMovieWriter::RemoveTrack(int track)
+{
+    if (track < 0 || track >= int(tracks_.size()))
+        return;
+    tracks_.erase(tracks_.begin() + track);
+    for (Track& other : tracks_) {
+        std::erase_if(other.references, [track](const auto& reference) { return reference.second == track; });
+        for (auto& reference : other.references)
+            if (reference.second > track)
+                --reference.second;
+    }
+}
+
 void CQtMovieWriter::AddUserData(uint32_t type, const QByteArray& data)
 {
     userData_.emplace_back(type, data);

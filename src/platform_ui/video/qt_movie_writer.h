@@ -29,6 +29,10 @@ public:
     void SetSampleDescription(int track, const QByteArray& description);
     bool AddSample(int track, const QByteArray& data, uint32_t duration, bool sync, QString* error);
     void AddTrackReference(int from, uint32_t type, int to);
+    // Takes a track out of the movie with the references to it; the tracks after it move down one place. Its
+    // samples stay in the media data, referred to by nothing.
+    void RemoveTrack(int track);
+    int TrackCount() const { return int(tracks_.size()); }
     void AddUserData(uint32_t type, const QByteArray& data);
     int32_t SampleCount(int track) const { return int32_t(tracks_[size_t(track)].samples.size()); }
     uint32_t TrackDuration(int track) const;
