@@ -331,7 +331,7 @@ bool CQNApp::ProcessShellCommand(CQNCommandLineInfo& info)
     int printed = 0;
     if (info.IsPrintCommand() && info.Files().empty()) {
         // Printing nothing is no print: the user hears why nothing came out, and no new document stands in.
-        CQNXShellPrintNoFile(kExceptionMessage, 0, __LINE__).ReportException();
+        CQNXShellPrintNoFile(kExceptionMessage, 0, 334).ReportException();
         result = false;
     } else {
         while (info.NextFile()) {

@@ -140,7 +140,7 @@ void ParseVersionData(
         if (!CUtils::ParseVersionInRange(text, &version)) {
             // A version with a number out of range is a bad answer: packed, it would wrap into another version.
             if (CUtils::ParseVersion(text, nullptr))
-                ThrowUnreadable(__LINE__);
+                ThrowUnreadable(143);
             continue;
         }
         if (version > upgrade)
