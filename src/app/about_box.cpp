@@ -66,24 +66,18 @@ CQNAboutDlg::CQNAboutDlg(const AboutTexts& texts, QWidget* parent)
     legal->setWordWrap(true);
 
     credits_ = new QPushButton(QStringLiteral("Credits"), this);
-    auto* website = new QPushButton(QStringLiteral("Website"), this);
-    // Return opens the web site, the box's default; OK and Escape close it.
-    website->setDefault(true);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setAutoDefault(false);
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(credits_, &QPushButton::clicked, this, [this] {
-        accept();
-        OpenHelp(HelpTopics::kCmdCredits);
-    });
-    connect(website, &QPushButton::clicked, this,
+    credits_->setAutoDefault(false);
+    website_ = new QPushButton(QStringLiteral("Website"), this);
+    // Return opens the web site, the box's default; Escape closes the box.
+    website_->setDefault(true);
+    connect(credits_, &QPushButton::clicked, this, [] { OpenHelp(HelpTopics::kCmdCredits); });
+    connect(website_, &QPushButton::clicked, this,
         [] { CUtils::ShellOpen(LoadResString(HelpTopics::kWebSiteStringId), false); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(credits_);
     buttons->addStretch(1);
-    buttons->addWidget(website);
-    buttons->addWidget(ok_);
+    buttons->addWidget(website_);
     auto* text = new QVBoxLayout;
     text->addWidget(name);
     text->addWidget(version_);

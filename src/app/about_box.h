@@ -15,18 +15,18 @@ struct AboutTexts {
     static AboutTexts Current(const QString& displayName);
 };
 
-// The modal about box: the product picture, the texts, buttons for the credits page and the maker's web site, and
-// OK. Credits closes the box before the page opens: a page behind a modal box could not be used.
+// The modal about box: the product picture, the texts, and buttons for the credits page and the maker's web site
+// (the default). Escape and the title bar's close button close it.
 class CQNAboutDlg : public QDialog {
 public:
     explicit CQNAboutDlg(const AboutTexts& texts, QWidget* parent = nullptr);
 
     const QLabel* VersionLabel() const { return version_; }
-    QPushButton* OkButton() const { return ok_; }
     QPushButton* CreditsButton() const { return credits_; }
+    QPushButton* WebsiteButton() const { return website_; }
 
 private:
     QLabel* version_ = nullptr;
-    QPushButton* ok_ = nullptr;
     QPushButton* credits_ = nullptr;
+    QPushButton* website_ = nullptr;
 };

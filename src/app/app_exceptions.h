@@ -15,3 +15,5 @@ QN_DECLARE_EXCEPTION(CQNXCantTileWindows, CQNXMain, 23154);
 QN_DECLARE_EXCEPTION(CQNXNoWindowForPicture, CQNXMain, 23161);
 // A print from the command line that the document's window did not carry out.
 QN_DECLARE_EXCEPTION(CQNXShellPrintNotRun, CQNXMain, 23203);
+// A print from the command line that names no document.
+QN_DECLARE_EXCEPTION(CQNXShellPrintNoFile, CQNXMain, 23204);

@@ -8,16 +8,17 @@
 #include "core/url_utils.h"
 #include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
+#include "ui/alpha_button.h"
 
 #include <QBoxLayout>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -122,16 +123,18 @@ CQNHelpViewer::CQNHelpViewer(const QString& helpFolder)
     // A tool window that can be sized like any other.
     setSizeGripEnabled(true);
 
-    back_ = new QPushButton(LoadResString(kBackStringId), this);
-    forward_ = new QPushButton(LoadResString(kForwardStringId), this);
-    home_ = new QPushButton(LoadResString(kHomeStringId), this);
-    for (const auto& [button, picture] :
-        {std::pair{back_, kBackBitmap}, std::pair{forward_, kForwardBitmap}, std::pair{home_, kHomeBitmap}}) {
-        button->setAutoDefault(false);
-        const QPixmap image(QStringLiteral(":/bitmaps/%1.png").arg(picture));
-        button->setIcon(QIcon(image));
-        button->setIconSize(image.size());
-    }
+    // The program's own image buttons, each with its picture and its caption to the right of it.
+    const auto makeButton = [this](uint32_t captionId, int picture) {
+        auto* button
+            = new CAlphaButton(CAlphaButton::kPush, CAlphaButton::ImageIds{picture, -1}, CAlphaButton::kAlwaysFrame);
+        button->SetTextPosition(CAlphaButton::kTextRight);
+        button->Create(LoadResString(captionId), 0, QRect(), model.get(), this, captionId);
+        button->setFixedSize(button->CalcSize(QSize()).size());
+        return button;
+    };
+    back_ = makeButton(kBackStringId, kBackBitmap);
+    forward_ = makeButton(kForwardStringId, kForwardBitmap);
+    home_ = makeButton(kHomeStringId, kHomeBitmap);
     browser_ = new QTextBrowser(this);
     // Every link goes through the viewer's rules; the browser follows none on its own.
     browser_->setOpenLinks(false);
@@ -148,11 +151,12 @@ CQNHelpViewer::CQNHelpViewer(const QString& helpFolder)
 
     back_->setEnabled(false);
     forward_->setEnabled(false);
-    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);
-    connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QPushButton::setEnabled);
-    connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
-    connect(forward_, &QPushButton::clicked, browser_, &QTextBrowser::forward);
-    connect(home_, &QPushButton::clicked, this, [this] { ShowPage(QString(), true); });
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QWidget::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QWidget::setEnabled);
+    // The buttons' clicks reach the palette as the commands of their control ids.
+    model->OnCommand(kBackStringId, [this](uint32_t) { browser_->backward(); });
+    model->OnCommand(kForwardStringId, [this](uint32_t) { browser_->forward(); });
+    model->OnCommand(kHomeStringId, [this](uint32_t) { ShowPage(QString(), true); });
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OnLinkClicked(url); });
     connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
         TraceOpen(QStringLiteral("help page ") + url.toString());
@@ -236,11 +240,17 @@ void CQNHelpViewer::FollowAddress(const QString& text)
     case CHelpNavigator::LinkAction::OpenLocalFile:
         if (!settingUp_) {
             const CStatus opening(kOpeningLinkStringId);
-            gLocalPageOpener(QUrl::fromLocalFile(navigator_.LocalPageOutside(text)));
+            const QString page = navigator_.LocalPageOutside(text);
+            if (!gLocalPageOpener(QUrl::fromLocalFile(page)))
+                CUtils::ReportShellOpenFailure(page, ENOEXEC);
         }
         break;
-    case CHelpNavigator::LinkAction::StayOnPage:
     case CHelpNavigator::LinkAction::Refuse:
+        // Nothing is followed, and the user hears so, as from any other link that is not opened.
+        if (!settingUp_)
+            CUtils::ReportShellOpenFailure(text, EINVAL);
+        break;
+    case CHelpNavigator::LinkAction::StayOnPage:
         break;
     }
 }

@@ -8,7 +8,7 @@
 #include <memory>
 
 class CQNHelpViewer;
-class QPushButton;
+class CAlphaButton;
 class QTextBrowser;
 class QUrl;
 
@@ -82,8 +82,8 @@ private:
 
     CHelpNavigator navigator_;
     QTextBrowser* browser_ = nullptr;
-    QPushButton* back_ = nullptr;
-    QPushButton* forward_ = nullptr;
-    QPushButton* home_ = nullptr;
+    CAlphaButton* back_ = nullptr;
+    CAlphaButton* forward_ = nullptr;
+    CAlphaButton* home_ = nullptr;
     bool settingUp_ = true;
 };

@@ -133,12 +133,15 @@ bool CQNApp::InitInstance()
     const CQNCommandLineInfo& info = *commandLineInfo_;
     gRegistrationRun = info.shellCommand == kAppRegister || info.shellCommand == kAppUnregister;
     gConsoleMode = (gRegistrationRun && !info.defTypesAsk) || info.runAutomated;
+    // Every start watches its pump, one without a user interface too. A program that cannot watch still runs.
+    (void)StartWatchdog();
     return true;
 }
 
 int CQNApp::ExitInstance()
 {
     services_->UnregisterStatusThread();
+    StopWatchdog();
     services_->StopGdiPlus();
     DeleteAppTempFolder();
     return 0;
@@ -325,32 +328,39 @@ bool CQNApp::ProcessShellCommand(CQNCommandLineInfo& info)
     const bool savedElsewhere = std::exchange(handledElsewhere_, false);
     info.BeginFiles(AllowsNewWindow(), [this](int count) { return AskOpenManyFiles(count); });
     bool result = true;
-    while (info.NextFile()) {
-        handledElsewhere_ = false;
-        bool done = true;
-        switch (info.shellCommand) {
-        case kFileNew:
-            done = NewDocumentFromShell();
-            break;
-        case kFileOpen:
-            done = OpenDocumentFile(info.fileName);
-            break;
-        case kFilePrint:
-        case kFilePrintTo:
-            // A print from the command line is the whole of the run: the first document prints and the
-            // processing ends there, printed or not.
-            shellPrinted_ = PrintFromShell(info);
-            done = false;
-            break;
-        default:
-            break; // nothing else runs in this program
-        }
-        if (!done) {
-            result = handledElsewhere_;
-            if (!result)
+    int printed = 0;
+    if (info.IsPrintCommand() && info.Files().empty()) {
+        // Printing nothing is no print: the user hears why nothing came out, and no new document stands in.
+        CQNXShellPrintNoFile(kExceptionMessage, 0, 334).ReportException();
+        result = false;
+    } else {
+        while (info.NextFile()) {
+            handledElsewhere_ = false;
+            bool done = true;
+            switch (info.shellCommand) {
+            case kFileNew:
+                done = NewDocumentFromShell();
                 break;
+            case kFileOpen:
+                done = OpenDocumentFile(info.fileName);
+                break;
+            case kFilePrint:
+            case kFilePrintTo:
+                done = PrintFromShell(info);
+                printed += done ? 1 : 0;
+                break;
+            default:
+                break; // nothing else runs in this program
+            }
+            // A file that could not be opened or printed has been reported by its open or its print; the files
+            // after it are the user's all the same.
+            if (!done && !handledElsewhere_)
+                result = false;
         }
     }
+    // A print that put no page out (every file failed, or the user declined to print so many) is no success.
+    if (info.IsPrintCommand())
+        shellPrinted_ = result && printed > 0;
     inProcessShellCommand_ = savedRunning;
     handledElsewhere_ = savedElsewhere;
     return result;
@@ -366,11 +376,14 @@ bool CQNApp::PrintFromShell(const CQNCommandLineInfo& info)
     if (!OpenDocumentFile(info.fileName))
         return false;
     std::vector<QPointer<CQNDocWnd>> opened;
+    std::vector<bool> madeForIt;
     for (CQNDocWnd* frame : DocumentFrames()) {
         const auto old
             = std::find_if(before.begin(), before.end(), [frame](const auto& kept) { return kept.first == frame; });
-        if (frame->HasActiveDocument() && (old == before.end() || old->second != frame->GetActiveDocument()))
+        if (frame->HasActiveDocument() && (old == before.end() || old->second != frame->GetActiveDocument())) {
             opened.emplace_back(frame);
+            madeForIt.push_back(old == before.end());
+        }
     }
     if (opened.empty()) {
         // Opened, as the opener says, into no window that could print it: the user hears of it all the same.
@@ -394,9 +407,11 @@ bool CQNApp::PrintFromShell(const CQNCommandLineInfo& info)
     // A window that has nothing to print with (no view in it) must not leave the user with no page and no word.
     if (!job.reached)
         CQNXShellPrintNotRun(kExceptionMessage, 0, 396, qUtf16Printable(info.fileName)).ReportException();
-    for (const QPointer<CQNDocWnd>& frame : opened)
-        if (frame)
-            frame->close();
+    // The windows made for the print go with it. A window that was there before (an empty one the document
+    // went into) stays: it may be the user's only window, whose closing would end a running program.
+    for (size_t i = 0; i < opened.size(); ++i)
+        if (opened[i] && madeForIt[i])
+            opened[i]->close();
     return job.printed;
 }
 
@@ -405,11 +420,17 @@ bool CQNApp::ReceiveHandedOverBlock(const QByteArray& block)
     CQNCommandLineInfo unpacked(&docTypes_);
     if (!unpacked.Unpack(block))
         return false;
-    // Another process may ask for files to be opened and for a new document; what the running instance is
-    // (its registration, preference and console settings) is not its to change.
+    // Another process may ask for files to be opened or printed and for a new document; what the running
+    // instance is (its registration, preference and console settings) is not its to change.
     CQNCommandLineInfo handed(&docTypes_);
     handed.SetFiles(unpacked.Paths());
-    handed.shellCommand = handed.Files().empty() ? kFileNew : kFileOpen;
+    if (unpacked.IsPrintCommand()) {
+        handed.shellCommand = unpacked.shellCommand;
+        handed.fileName = unpacked.fileName;
+        handed.printerName = unpacked.printerName;
+    } else {
+        handed.shellCommand = handed.Files().empty() ? kFileNew : kFileOpen;
+    }
     handedOver_.push_back(std::move(handed));
     if (mainWindowReady_)
         QTimer::singleShot(0, this, [this] { OnMainWindowCreated(); });
@@ -440,6 +461,8 @@ bool CQNApp::ProcessHandedOver(const CQNCommandLineInfo& handed)
     CQNCommandLineInfo& info = *commandLineInfo_;
     info.shellCommand = handed.shellCommand;
     info.SetFiles(handed.Paths());
+    info.fileName = handed.fileName;
+    info.printerName = handed.printerName;
     if (info.shellCommand == kFileOpen && info.Files().empty())
         info.shellCommand = kFileNew;
     return ProcessShellCommand(info);

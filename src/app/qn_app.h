@@ -89,12 +89,12 @@ public:
     void SetCommandLineArguments(const QStringList& arguments) { arguments_ = arguments; }
     CQNCommandLineInfo& CommandLineInfo() { return *commandLineInfo_; }
     const std::vector<DocTypeEntry>& DocTypes() const { return docTypes_; }
-    // Runs the shell command of `info` once per file. False when a file could not be opened, and after a print
-    // command (which prints the first file only, and ends the run).
+    // Runs the shell command of `info` once per file: every file that can be opened (or printed) is, and each
+    // that cannot is reported. False when any could not, or when a print command names no file.
     virtual bool ProcessShellCommand(CQNCommandLineInfo& info);
     // Takes a block handed over by another instance: refused (false) when it does not unpack. Only its files
-    // and its open command are taken; the work is queued until the main window exists and runs from the event
-    // loop, never inside the exchange.
+    // and its open or print command (with the printer named) are taken; the work is queued until the main window
+    // exists and runs from the event loop, never inside the exchange.
     bool ReceiveHandedOverBlock(const QByteArray& block);
     // Runs the hand-overs queued so far; called once the main window exists. Once it is gone they wait again.
     void OnMainWindowCreated();
@@ -113,7 +113,7 @@ public:
     };
     // The print the command line asks for while its window prints; null at any other time.
     ShellPrintJob* ShellPrint() const { return shellPrint_; }
-    // Whether the last print command's page went out.
+    // Whether the last print command put out the page of each of its files.
     bool ShellPrinted() const { return shellPrinted_; }
 
     virtual bool AllowsNewWindow() const;
@@ -138,7 +138,7 @@ public:
 
 protected:
     // Opens the document of a print command, prints it on the command line's printer without asking, and closes
-    // the windows it opened in. True when the page went out.
+    // the windows made for it. True when the page went out.
     bool PrintFromShell(const CQNCommandLineInfo& info);
     // Runs one queued hand-over: brings the main window forward and processes the handed command line.
     bool ProcessHandedOver(const CQNCommandLineInfo& handed);

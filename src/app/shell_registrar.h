@@ -11,6 +11,8 @@
 // association, a database update); `failed` lists what could not be done. Partial work is a failure.
 struct ShellRegistrationResult {
     QStringList done;
+    // What was put back as it was before the program's registration (the user's own files).
+    QStringList restored;
     QStringList failed;
     bool Succeeded() const { return failed.isEmpty(); }
 };

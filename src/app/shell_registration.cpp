@@ -123,6 +123,8 @@ int RunShellRegistration(const CQNCommandLineInfo& info)
     const QString verb = registering ? QStringLiteral("registered") : QStringLiteral("removed");
     for (const QString& item : result.done)
         Print(stdout, verb + u' ' + item);
+    for (const QString& item : result.restored)
+        Print(stdout, QStringLiteral("put back ") + item);
     for (const QString& item : result.failed)
         Print(stderr, QStringLiteral("could not do: ") + item);
     if (result.Succeeded())

@@ -32,7 +32,8 @@ constexpr uint32_t kProductPageString = 1671;
 constexpr uint32_t kProductIdString = 1668;
 // The platform whose versions this build looks for in the version file.
 constexpr char kPlatformName[] = "linux";
-constexpr int kManualMutexWaitMs = 5000;
+// How long a check waits for another instance's check to end.
+constexpr int kMutexWaitMs = 5000;
 
 QDateTime FromSystemTime(const SYSTEMTIME& time)
 {
@@ -106,8 +107,13 @@ QString CUpdateChecker::ServerUrl(uint32_t pathStringId)
 
 bool CUpdateChecker::RunUpdateCheck(bool automatic, bool ignoreInterval)
 {
-    if (IsRunning())
+    if (IsRunning()) {
+        // The user's command is answered by the check that runs: its result is shown as a manual check's would be,
+        // whatever the check was started as.
+        if (!automatic)
+            quiet_ = false;
         return false;
+    }
     try {
         const auto* app = dynamic_cast<const CQNApp*>(QCoreApplication::instance());
         mutex_ = std::make_unique<CQNMutex>(
@@ -115,9 +121,8 @@ bool CUpdateChecker::RunUpdateCheck(bool automatic, bool ignoreInterval)
     } catch (const CQNException&) {
         return false;
     }
-    // Two instances never check together. An automatic check does not wait for the other one: it would hold up
-    // the start-up for nothing new.
-    if (!(automatic ? mutex_->TryLock() : mutex_->Lock(kManualMutexWaitMs))) {
+    // Two instances never check together; a check waits a while for the other one to end.
+    if (!mutex_->Lock(kMutexWaitMs)) {
         mutex_.reset();
         return false;
     }

@@ -46,8 +46,9 @@ public:
     // Starts a check. An automatic check is quiet: it shows nothing when nothing is new or when it fails, and
     // shows notices only when "UpdateCheckNotify" is set. An automatic check without `ignoreInterval` does
     // nothing within a day of the last check that reached the server. Returns false when no check was started
-    // (one is still running, another instance is checking, the interval has not passed, or there is no
-    // preference set); otherwise `finished` follows, also when the check fails.
+    // (one is still running, another instance's check did not end within 5 s, the interval has not passed, or
+    // there is no preference set); otherwise `finished` follows, also when the check fails. A manual check asked
+    // for while one runs is not started: the running check shows its result as a manual check would.
     bool RunUpdateCheck(bool automatic, bool ignoreInterval);
     bool IsRunning() const { return mutex_ != nullptr; }
 

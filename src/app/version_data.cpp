@@ -136,8 +136,13 @@ void ParseVersionData(
         if (!reader->read() || reader->getNodeType() != irr::io::EXN_TEXT)
             ThrowUnreadable(137);
         uint32_t version = 0;
-        if (!CUtils::ParseVersion(QString::fromUtf8(reader->getNodeData()).trimmed(), &version))
+        const QString text = QString::fromUtf8(reader->getNodeData()).trimmed();
+        if (!CUtils::ParseVersionInRange(text, &version)) {
+            // A version with a number out of range is a bad answer: packed, it would wrap into another version.
+            if (CUtils::ParseVersion(text, nullptr))
+                ThrowUnreadable(143);
             continue;
+        }
         if (version > upgrade)
             upgrade = version;
         int major = 0;

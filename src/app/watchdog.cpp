@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -123,10 +124,17 @@ void CWatchdog::Run()
 
 namespace {
 
+// Tells the stall cursor of each window as it is shown: a stall that follows at once covers it too.
+class ShownWindowWatcher : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 struct RunningWatchdogRec {
     std::unique_ptr<CStallCursor> stallCursor;
     std::unique_ptr<CWatchdog> watchdog;
     QPointer<QTimer> heartbeat;
+    std::unique_ptr<ShownWindowWatcher> shownWindows;
 };
 
 RunningWatchdogRec gRunning;
@@ -136,7 +144,8 @@ uint32_t TickCount()
     return static_cast<uint32_t>(QDeadlineTimer::current().deadline());
 }
 
-// The windows a stall covers: the shown top-level windows as they stood at the last heartbeat.
+// The windows a stall covers: the shown top-level windows as they stood at the last heartbeat or the last time a
+// window was shown.
 void TellStallCursorTheWindows()
 {
     if (!gRunning.stallCursor)
@@ -146,6 +155,13 @@ void TellStallCursorTheWindows()
         if (widget->isVisible() && widget->internalWinId())
             windows.push_back(static_cast<uint32_t>(widget->internalWinId()));
     gRunning.stallCursor->SetWindows(std::move(windows));
+}
+
+bool ShownWindowWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        TellStallCursorTheWindows();
+    return false;
 }
 
 // On the watchdog's thread.
@@ -206,6 +222,10 @@ bool StartWatchdog()
         gRunning.stallCursor.reset();
         return false;
     }
+    if (gRunning.stallCursor) {
+        gRunning.shownWindows = std::make_unique<ShownWindowWatcher>();
+        app->installEventFilter(gRunning.shownWindows.get());
+    }
     gRunning.watchdog = std::move(watchdog);
     // A timer fires only while the pump runs: it proves the pump alive when the user does nothing.
     auto* timer = new QTimer(app);
@@ -228,6 +248,7 @@ bool StopWatchdog()
     if (!gRunning.watchdog)
         return true;
     SetBackgroundSync(nullptr);
+    gRunning.shownWindows.reset();
     delete gRunning.heartbeat.data();
     if (CQNApp* qnApp = CQNApp::Instance())
         qnApp->SetHeartbeatTimerId(0);

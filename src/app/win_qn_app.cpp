@@ -37,6 +37,7 @@
 #include "render/image_services.h"
 #include "ui/qn_dialog.h"
 #include "ui/qn_file_dialog.h"
+#include "ui/scoped_flag.h"
 #include "ui/xp_menus.h"
 
 #include <algorithm>
@@ -173,7 +174,8 @@ bool CWinQNApp::OnFileNew(uint32_t id)
             opener_(QNFileType::kMolecule, welcome);
         if (const QString picture = WelcomePicturePath(); !picture.isEmpty())
             opener_(kWelcomePictureType, picture);
-        CheckHandTracker();
+        if (!processingStartCommand_)
+            CheckHandTracker();
         return true;
     }
     // Later News: the new window carries the command out itself (an empty window becomes the welcome molecule).
@@ -302,9 +304,6 @@ bool CWinQNApp::FinishInitInstance()
 {
     if (IsRegistrationRun())
         return true;
-    // A program that cannot watch its pump still runs.
-    if (!gConsoleMode)
-        StartWatchdog();
     // Nobody asked for the notes: a desktop that cannot show them says nothing.
     CheckReleaseNotes([version = versionText_] {
         QString address, page;
@@ -420,13 +419,15 @@ bool CWinQNApp::RunStartup()
         const bool opensFiles = printing || (CommandLineInfo().IsFileCommand() && !CommandLineInfo().Files().empty());
         if (!CreateMainFrame(!opensFiles))
             throw CQNXAppInit(kExceptionFatal, 0, 255);
-        // A start by another program to serve it (embedded) is no start of the user's: it says nothing about a
-        // hand-tracking device, as it keeps to the update check's interval.
-        if (!CommandLineInfo().runEmbedded)
-            CheckHandTracker();
-        const bool processed = ProcessShellCommand(CommandLineInfo());
-        // A document named for printing was opened for that alone: once it has printed, or the user has been told
-        // why not, the run ends.
+        // The start-up looks for a hand tracker itself, after the update check: the New of a start without files
+        // is no user's first New.
+        bool processed = false;
+        {
+            const CScopedFlag startingUp(processingStartCommand_);
+            processed = ProcessShellCommand(CommandLineInfo());
+        }
+        // The documents named for printing were opened for that alone: once each has printed, or the user has
+        // been told why not, the run ends.
         if (printing) {
             startExitCode_ = ShellPrinted() ? 0 : 1;
             return false;
@@ -441,9 +442,13 @@ bool CWinQNApp::RunStartup()
         // Command lines that other instances handed over meanwhile waited for the main window.
         OnMainWindowCreated();
         // The start-up check runs once the event loop does, and talks to the server in the background. An
-        // embedded start keeps to the check interval.
-        QTimer::singleShot(0, this,
-            [embedded = CommandLineInfo().runEmbedded] { ApplicationUpdateChecker().RunUpdateCheck(true, !embedded); });
+        // embedded start keeps to the check interval; it is a start by another program to serve it, no start of
+        // the user's, so it says nothing about a hand-tracking device.
+        QTimer::singleShot(0, this, [embedded = CommandLineInfo().runEmbedded] {
+            ApplicationUpdateChecker().RunUpdateCheck(true, !embedded);
+            if (!embedded)
+                CheckHandTracker();
+        });
     }
     return FinishInitInstance();
 }

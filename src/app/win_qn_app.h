@@ -57,7 +57,8 @@ public:
     static constexpr int kWelcomePictureType = 49;
 
     // New (kFileNew, a crystal) and the new-molecule commands: the first New since start-up also opens the
-    // welcome molecule and the welcome picture, then checks for a hand tracker; a later New hands the command on
+    // welcome molecule and the welcome picture, then checks for a hand tracker (unless the start-up runs it, which
+    // checks later itself); a later New hands the command on
     // to the new document's window (asynchronously). Returns whether a document was made.
     bool OnFileNew(uint32_t id);
     // The Open command: the file dialog, then every chosen file.
@@ -112,4 +113,6 @@ private:
     // The New command handed on to a new window, until that window has had it.
     uint32_t forwardedNew_ = 0;
     bool menuHookInstalled_ = false;
+    // Set while the start-up runs the command line's shell command.
+    bool processingStartCommand_ = false;
 };

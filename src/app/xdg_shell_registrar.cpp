@@ -171,6 +171,7 @@ ShellRegistrationResult CXdgShellRegistrar::RegisterFileTypes(const std::vector<
     result = UnregisterFileTypes(true);
     // What the first step removed is put back below; only its failures matter.
     result.done.clear();
+    result.restored.clear();
     for (const QString& item : CreatableItems())
         if (!created.contains(item) && !QFileInfo::exists(ItemPath(item)) && !QFileInfo(ItemPath(item)).isSymLink())
             created << item;
@@ -261,7 +262,8 @@ void CXdgShellRegistrar::RestoreUsersDesktopEntry(ShellRegistrationResult& resul
     if ((!QFileInfo::exists(kept) && !QFileInfo(kept).isSymLink()) || QFileInfo::exists(path)
         || QFileInfo(path).isSymLink())
         return;
-    (QFile::rename(kept, path) ? result.done : result.failed) << QStringLiteral("the user's own desktop entry ") + path;
+    (QFile::rename(kept, path) ? result.restored : result.failed)
+        << QStringLiteral("the user's own desktop entry ") + path;
 }
 
 QStringList CXdgShellRegistrar::CreatableItems() const
@@ -335,9 +337,13 @@ void CXdgShellRegistrar::WriteDesktopEntry(const QStringList& created, ShellRegi
     text += QStringLiteral("Exec=") + DesktopExecLine(location_.executable, {QStringLiteral("%F")}) + u'\n';
     text += QStringLiteral("Icon=") + QLatin1String(kIconName) + u'\n';
     text += QStringLiteral("Terminal=false\nCategories=Science;Chemistry;Education;\n");
-    // The program cannot print, so the entry offers no print action.
     text += QStringLiteral("MimeType=") + mimeTypes.join(u';') + QStringLiteral(";\n");
+    // Printing a document on the default printer is an action of the entry. Printing on a printer the user
+    // names (-pt) has no form here: a desktop action cannot ask for the printer.
+    text += QStringLiteral("Actions=Print;\n");
     text += QLatin1String(kCreatedKey) + u'=' + created.join(u';') + u'\n';
+    text += QStringLiteral("\n[Desktop Action Print]\nName=Print\nExec=")
+        + DesktopExecLine(location_.executable, {QStringLiteral("-p"), QStringLiteral("%f")}) + u'\n';
     const QString what = QStringLiteral("desktop entry ") + DesktopEntryPath();
     if (KeepUsersDesktopEntry(result))
         (WriteWhole(DesktopEntryPath(), text.toUtf8()) ? result.done : result.failed) << what;

@@ -65,6 +65,25 @@ bool IsHandedOverScheme(const QUrl& url)
     return false;
 }
 
+// A target as ShellOpen takes it: a URL to hand over, or a path (a file URL names a path).
+struct ShellTarget {
+    bool isURL = false;
+    QUrl url;
+    QString path;
+};
+
+ShellTarget ClassifyTarget(const QString& target)
+{
+    ShellTarget classified;
+    classified.path = target;
+    classified.isURL = LooksLikeURL(target, &classified.url);
+    if (classified.isURL && classified.url.isLocalFile()) {
+        classified.path = classified.url.toLocalFile();
+        classified.isURL = false;
+    }
+    return classified;
+}
+
 void ReportFailure(bool isURL, const QString& text, int error)
 {
     if (isURL) {
@@ -90,15 +109,8 @@ ShellLauncher SetShellLauncher(ShellLauncher launcher)
 
 bool ShellOpen(const QString& target, bool report)
 {
-    QUrl url;
-    QString path = target;
-    bool isURL = LooksLikeURL(target, &url);
-    if (isURL && url.isLocalFile()) {
-        // A file URL names a path: it is checked and handed over as one.
-        path = url.toLocalFile();
-        isURL = false;
-    }
-
+    // A file URL names a path: it is checked and handed over as one.
+    const auto [isURL, url, path] = ClassifyTarget(target);
     int error = 0;
     QString text;
     if (isURL) {
@@ -118,6 +130,13 @@ bool ShellOpen(const QString& target, bool report)
     if (report)
         ReportFailure(isURL, isURL ? text : (text.isEmpty() ? target : text), error);
     return false;
+}
+
+void ReportShellOpenFailure(const QString& target, int error)
+{
+    const ShellTarget classified = ClassifyTarget(target);
+    ReportFailure(
+        classified.isURL, classified.isURL ? classified.url.toString(QUrl::FullyEncoded) : classified.path, error);
 }
 
 bool OpenURL(const CUrl& url)

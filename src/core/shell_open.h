@@ -15,6 +15,10 @@ namespace CUtils {
 // or "Invalid Path" with the error code; nothing is thrown. Returns true when the opener was started.
 bool ShellOpen(const QString& target, bool report);
 
+// Tells the user that `target` was not opened, in ShellOpen's words for it ("Invalid URL", or "Invalid Path" for
+// a path or a file URL) with the error code; for callers that refuse or fail to open a target themselves.
+void ReportShellOpenFailure(const QString& target, int error);
+
 // Composes the address and opens it with ShellOpen, reporting failures. False, without starting anything,
 // when the address cannot be composed (it has no scheme).
 bool OpenURL(const CUrl& url);

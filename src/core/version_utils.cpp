@@ -6,6 +6,9 @@
 
 #include <QStringView>
 
+#include <algorithm>
+#include <climits>
+
 namespace CUtils {
 
 namespace {
@@ -63,7 +66,9 @@ int ScanVersionFields(QStringView text, QStringView format, int* fields)
             if (p == digitsStart)
                 return assigned;
             in = p;
-            fields[next++] = static_cast<int>(negative ? -value : value);
+            // A number too large for an int is kept as the largest one, so that it can never pass for a small one.
+            const long long signedValue = negative ? -value : value;
+            fields[next++] = static_cast<int>(std::clamp<long long>(signedValue, INT_MIN, INT_MAX));
             ++assigned;
         } else if (spec.startsWith(u"1c")) {
             f += 2;
@@ -130,7 +135,11 @@ void FormatVersion(int major, int minor, int revision, char16_t stage, int build
     text = text.toLower();
 }
 
-bool ParseVersion(const QString& text, uint32_t* packed)
+namespace {
+
+// The numbers of a version text in one of the accepted forms (major, minor, revision, stage, build); false for
+// anything else.
+bool ScanVersion(const QString& text, int (&v)[5])
 {
     struct Form {
         const char16_t* format;
@@ -148,14 +157,40 @@ bool ParseVersion(const QString& text, uint32_t* packed)
         int scanned[5] = {0, 0, 0, 0, 0};
         if (ScanVersionFields(text, QStringView(form.format), scanned) != form.fields)
             continue;
-        int v[5] = {0, 0, 0, 0, 0};
         for (int i = 0; i < 5; ++i)
             v[i] = form.slot[i] >= 0 ? scanned[form.slot[i]] : 0;
-        if (packed)
-            *packed = PackVersion(v[0], v[1], v[2], char16_t(v[3]), v[4]);
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool ParseVersion(const QString& text, uint32_t* packed)
+{
+    int v[5] = {0, 0, 0, 0, 0};
+    if (!ScanVersion(text, v))
+        return false;
+    if (packed)
+        *packed = PackVersion(v[0], v[1], v[2], char16_t(v[3]), v[4]);
+    return true;
+}
+
+bool ParseVersionInRange(const QString& text, uint32_t* packed)
+{
+    int v[5] = {0, 0, 0, 0, 0};
+    if (!ScanVersion(text, v))
+        return false;
+    constexpr int kMaxNumber = 0xFF;
+    constexpr int kMaxBuild = 0x3F;
+    for (int i = 0; i < 3; ++i)
+        if (v[i] < 0 || v[i] > kMaxNumber)
+            return false;
+    if (v[4] < 0 || v[4] > kMaxBuild)
+        return false;
+    if (packed)
+        *packed = PackVersion(v[0], v[1], v[2], char16_t(v[3]), v[4]);
+    return true;
 }
 
 void NormalizeVersionString(QString& text)

@@ -18,6 +18,9 @@ void FormatVersion(int major, int minor, int revision, char16_t stage, int build
 
 // Reads "2.1.0b3", "2.1.0", "2.1b3" or "2.1"; false for anything else.
 bool ParseVersion(const QString& text, uint32_t* packed);
+// As ParseVersion, but false as well when a number does not fit its place in the packed form (major, minor and
+// revision 0 to 255, build 0 to 63), which would otherwise wrap into another version.
+bool ParseVersionInRange(const QString& text, uint32_t* packed);
 
 // Rewrites a version that ParseVersion accepts in its canonical form.
 void NormalizeVersionString(QString& text);

@@ -1,5 +1,5 @@
-// The about box: Return opens the maker's web site, its default button, while OK and Escape close it; the picture
-// is the product picture, not the program's icon.
+// The about box: Return opens the maker's web site, its default button, and Escape closes it; its buttons are
+// Credits and Website alone; the picture is the product picture, not the program's icon.
 #include "app/about_box.h"
 
 #include "core/shell_open.h"
@@ -38,7 +38,11 @@ TEST(AboutBox, ReturnOpensTheWebSiteAndEscapeCloses)
     QPushButton* website = ButtonNamed(box, QStringLiteral("Website"));
     ASSERT_NE(website, nullptr);
     EXPECT_TRUE(website->isDefault());
-    EXPECT_FALSE(box.OkButton()->isDefault());
+    QStringList buttons;
+    for (const QPushButton* button : box.findChildren<QPushButton*>())
+        buttons << button->text();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Credits"), QStringLiteral("Website")}));
 
     QTest::keyClick(&box, Qt::Key_Return);
     EXPECT_TRUE(box.isVisible()) << "Return does not close the box";

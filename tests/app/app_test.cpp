@@ -1,6 +1,7 @@
 #include "app/hand_tracker.h"
 #include "app/main_frame.h"
 #include "app/startup_services.h"
+#include "app/watchdog.h"
 #include "app/win_qn_app.h"
 #include "app/xdg_shell_registrar.h"
 #include "core/app_messages.h"
@@ -209,16 +210,55 @@ TEST_F(AppTest, AHandOverNobodyTakesIsReportedAndTheStartFails)
     EXPECT_EQ(written.count(QStringLiteral("Unable to open a new window.")), 1);
 }
 
-// A print run prints its first document and ends: here the opener makes no window that could print it, so the
-// user is told and the run ends as failed, with no new document made in its place.
-TEST_F(AppTest, APrintRunEndsAfterItsDocumentAndSaysWhenNothingPrinted)
+// A start opens every document it names: one that cannot be opened has been reported by its open, and the
+// documents after it open all the same.
+TEST_F(AppTest, EveryDocumentThatCanBeOpenedIsOpenedPastOneThatCannot)
+{
+    app->SetDocumentOpener([this](int, const QString& path) {
+        opened.append(path.isEmpty() ? QStringLiteral("<new>") : path);
+        return path != QStringLiteral("/data/missing.qndf");
+    });
+    ASSERT_TRUE(Start({"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"}));
+    // (The opener here puts nothing into a window, so the start then adds the New of an empty start.)
+    EXPECT_EQ(opened.mid(0, 3), (QStringList{"/data/missing.qndf", "/data/Quartz.qndf", "/data/Rutile.qndf"}));
+}
+
+// A print run prints each of its documents and ends: here the opener makes no window that could print them, so
+// the user is told of each and the run ends as failed, with no new document made in their place.
+TEST_F(AppTest, APrintRunPrintsEachDocumentAndSaysWhenNothingPrinted)
 {
     StderrCapture capture;
     EXPECT_FALSE(Start({"-p", "/data/a.qndf", "/data/b.qndf"}));
     const QString written = capture.Take();
     EXPECT_EQ(app->StartExitCode(), 1);
-    EXPECT_EQ(opened, QStringList{"/data/a.qndf"});
-    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 1) << written.toStdString();
+    EXPECT_EQ(opened, (QStringList{"/data/a.qndf", "/data/b.qndf"}));
+    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 2) << written.toStdString();
+}
+
+// A print that names no document says so and ends as failed; it opens nothing, a new document neither.
+TEST_F(AppTest, APrintRunWithoutADocumentSaysSoAndOpensNothing)
+{
+    for (const QStringList& arguments : {QStringList{"-p"}, QStringList{"-pt"}}) {
+        opened.clear();
+        StderrCapture capture;
+        EXPECT_FALSE(Start(arguments));
+        const QString written = capture.Take();
+        app->ExitInstance();
+        EXPECT_EQ(app->StartExitCode(), 1) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+        EXPECT_EQ(written.count(QStringLiteral("No document named.")), 1) << written.toStdString();
+    }
+}
+
+// Every start watches its pump, one without a user interface (console mode) too.
+TEST_F(AppTest, EveryStartRunsTheWatchdog)
+{
+    for (const QStringList& arguments : {QStringList{}, QStringList{"-Automation"}}) {
+        ASSERT_TRUE(Start(arguments)) << arguments.join(u' ').toStdString();
+        EXPECT_NE(RunningWatchdog(), nullptr) << arguments.join(u' ').toStdString();
+        app->ExitInstance();
+        EXPECT_EQ(RunningWatchdog(), nullptr);
+    }
 }
 
 TEST_F(AppTest, RegistrationRunTakesNoOwnershipAndOpensNoWindow)
@@ -314,6 +354,22 @@ TEST_F(AppTest, AHandedOverBlockWaitsForTheMainWindowAndBringsOnlyItsFiles)
     QTimer::singleShot(50, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(opened, (QStringList{"<new>"}));
+    app->OnMainWindowDestroyed();
+}
+
+// A print handed over by a second start is a print here, with a print run's messages: the opener makes no
+// window that could print, so the user hears of each document; nothing is merely opened in silence.
+TEST_F(AppTest, AHandedOverPrintIsPrintedWithThePrintRunsMessages)
+{
+    ASSERT_TRUE(Start({"-Automation"}));
+    StderrCapture capture;
+    ASSERT_TRUE(app->ReceiveHandedOverBlock(BlockOf({"/h/one.qndf", "/h/two.qndf"}, kFilePrint)));
+    app->OnMainWindowCreated();
+    const QString written = capture.Take();
+    app->OnMainWindowDestroyed();
+    EXPECT_EQ(opened, (QStringList{"/h/one.qndf", "/h/two.qndf"}));
+    EXPECT_EQ(written.count(QStringLiteral("The document could not be printed.")), 2) << written.toStdString();
+    EXPECT_FALSE(app->ShellPrinted());
 }
 
 // ---- The event loop's guard.
@@ -599,22 +655,32 @@ TEST_F(AppTest, TheFirstNewOpensTheWelcomeMoleculeAndPictureAndLooksForAHandTrac
 
 TEST_F(AppTest, OnlyAStartOfTheUsersLooksForAHandTracker)
 {
-    // A program started to serve another one (embedded) tells the user nothing about a device.
+    // A program started to serve another one (embedded) tells the user nothing about a device, not even through
+    // the first New of a start without files. An ordinary start looks once, with the update check, after the
+    // command line has been processed and the event loop runs.
     const struct {
         QStringList arguments;
         int asked;
     } cases[] = {
         {{}, 1},
+        {{"/data/a.qndf"}, 1},
         {{"-Embedding"}, 0},
     };
     for (const auto& c : cases) {
+        const std::string name = c.arguments.join(u' ').toStdString();
         int asked = 0;
         InstallHandTracker(std::make_unique<CountingHandTracker>(asked));
+        app->SetFirstNew(true);
         const bool started = Start(c.arguments);
+        const int askedBeforeTheLoop = asked;
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
         app->ExitInstance();
         InstallHandTracker(nullptr);
-        ASSERT_TRUE(started) << c.arguments.join(u' ').toStdString();
-        EXPECT_EQ(asked, c.asked) << c.arguments.join(u' ').toStdString();
+        ASSERT_TRUE(started) << name;
+        EXPECT_EQ(askedBeforeTheLoop, 0) << name;
+        EXPECT_EQ(asked, c.asked) << name;
     }
 }
 

@@ -11,17 +11,24 @@
 #include "core/shell_open.h"
 #include "platform/command_names.h"
 #include "platform/ipc/shared_block.h"
+#include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
+#include "ui/alpha_button.h"
+
+#include "core/stderr_capture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace HelpTopics;
@@ -296,23 +303,76 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     ASSERT_EQ(shell.opened.size(), 4u);
     EXPECT_EQ(shell.opened[3].last(), QStringLiteral("https://example.org/news.html"));
 
-    // Back, Forward and Home carry their pictures; Home is offered while the home page is there.
-    QPushButton* home = nullptr;
-    for (QPushButton* button : viewer->findChildren<QPushButton*>()) {
-        EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
-        if (button->text() == QStringLiteral("Home"))
-            home = button;
+    // Back, Forward and Home are the program's image buttons, each with its own picture; Home is offered while
+    // the home page is there.
+    const std::pair<QString, int> pictures[]
+        = {{QStringLiteral("Back"), 2011}, {QStringLiteral("Fwd"), 2012}, {QStringLiteral("Home"), 2014}};
+    CAlphaButton* home = nullptr;
+    const QList<CAlphaButton*> buttons = viewer->findChildren<CAlphaButton*>();
+    EXPECT_TRUE(viewer->findChildren<QPushButton*>().isEmpty());
+    for (const auto& [caption, picture] : pictures) {
+        EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(),
+                      [&caption](const CAlphaButton* b) { return b->Text() == caption; }),
+            1)
+            << caption.toStdString();
+        const auto button = std::find_if(
+            buttons.begin(), buttons.end(), [&caption](const CAlphaButton* b) { return b->Text() == caption; });
+        ASSERT_NE(button, buttons.end()) << caption.toStdString();
+        ASSERT_NE((*button)->Image(), nullptr) << caption.toStdString();
+        const QImage expected
+            = QImage(QStringLiteral(":/bitmaps/%1.png").arg(picture)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull()) << picture;
+        EXPECT_EQ((*button)->Image()->Pixels().convertToFormat(QImage::Format_ARGB32), expected)
+            << caption.toStdString();
+        if (caption == QStringLiteral("Home"))
+            home = *button;
     }
     ASSERT_NE(home, nullptr);
+    // Its click, as the user makes it, goes home.
+    emit browser->anchorClicked(QUrl(QStringLiteral("Tips.html")));
+    QTest::mouseClick(home, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/index.html"));
     EXPECT_TRUE(home->isEnabled());
     ASSERT_TRUE(QFile::remove(help.folder + QStringLiteral("/index.html")));
-    emit browser->anchorClicked(QUrl(QStringLiteral("Tips.html")));
+    emit browser->anchorClicked(QUrl(QStringLiteral("pages/Tips.html")));
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Tips.html"));
     EXPECT_FALSE(home->isEnabled()) << "the home page went away";
     delete viewer;
     EXPECT_EQ(CQNHelpViewer::Instance(), nullptr);
 }
 
-TEST(HelpViewer, CreditsInTheAboutBoxClosesTheBoxSoThatTheCreditsPageCanBeUsed)
+// What the viewer does not open, the user hears of, in the words a link the desktop cannot open gets: a link it
+// refuses ("Invalid URL"), and a page outside the help folder that its handler could not open.
+TEST(HelpViewer, ALinkNotFollowedIsReported)
+{
+    HelpFolderUser help;
+    RecordingShell shell;
+    OpenHelp(kCmdHelpTopics);
+    CQNHelpViewer* viewer = CQNHelpViewer::Instance();
+    ASSERT_NE(viewer, nullptr);
+    auto* browser = viewer->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    const QString outside = help.user.root() + QStringLiteral("/elsewhere.html");
+    WritePage(outside);
+    const auto previous = CQNHelpViewer::SetLocalPageOpener([](const QUrl&) { return false; });
+    StderrCapture capture;
+    emit browser->anchorClicked(QUrl(QStringLiteral("ftp://example.org/file")));
+    emit browser->anchorClicked(QUrl::fromLocalFile(outside));
+    // A script link is the page's own: nothing to report.
+    emit browser->anchorClicked(QUrl(QStringLiteral("javascript:history.back()")));
+    const QString said = capture.Take();
+    CQNHelpViewer::SetLocalPageOpener(previous);
+    EXPECT_EQ(said.count(QStringLiteral("Unable to open <ftp://example.org/file>.")), 1) << said.toStdString();
+    EXPECT_EQ(said.count(outside), 1) << said.toStdString();
+    EXPECT_EQ(said.count(QStringLiteral("Unable to open '") + outside + QStringLiteral("'.")), 1) << said.toStdString();
+    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/index.html"));
+    delete viewer;
+}
+
+TEST(HelpViewer, CreditsInTheAboutBoxOpensTheCreditsPageAndLeavesTheBoxOpen)
 {
     HelpFolderUser help;
     CQNAboutDlg about(AboutTexts::Current(QStringLiteral("Lumenic")));
@@ -323,10 +383,8 @@ TEST(HelpViewer, CreditsInTheAboutBoxClosesTheBoxSoThatTheCreditsPageCanBeUsed)
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(QUrl(viewer->CurrentUrl()).toLocalFile(), help.folder + QStringLiteral("/pages/Credits.html"));
-    // Nothing modal is left in front of the page.
-    EXPECT_FALSE(about.isVisible());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(about.result(), QDialog::Accepted);
+    EXPECT_TRUE(about.isVisible());
+    about.reject();
     delete viewer;
 }
 

@@ -97,9 +97,14 @@ TEST_F(ShellRegistrationTest, RegisteringTwiceLeavesOneSetOfEntries)
     EXPECT_EQ(Entries(AddedGroup(), kMoleculeType), QStringList{kOurs});
     const QByteArray entry = ReadText(registrar.DesktopEntryPath());
     EXPECT_TRUE(entry.contains("Exec=\"/opt/lumenic 1.3/lumenic\" %F\n")) << entry.constData();
-    // The program cannot print: the entry offers nothing but opening.
-    EXPECT_FALSE(entry.contains("Action")) << entry.constData();
-    EXPECT_FALSE(entry.contains("-p")) << entry.constData();
+    // Printing on the default printer is the entry's one action, with the document it is asked for.
+    EXPECT_TRUE(entry.contains("\nActions=Print;\n")) << entry.constData();
+    EXPECT_TRUE(entry.contains("\n[Desktop Action Print]\nName=Print\nExec=\"/opt/lumenic 1.3/lumenic\" \"-p\" %f\n"))
+        << entry.constData();
+    EXPECT_EQ(entry.count("[Desktop Action "), 1) << entry.constData();
+    // The Print action belongs to the entry's own group: the main group's keys all come before it.
+    EXPECT_LT(entry.indexOf("MimeType="), entry.indexOf("[Desktop Action Print]"));
+    EXPECT_LT(entry.indexOf("X-Lumenic-Created="), entry.indexOf("[Desktop Action Print]"));
     EXPECT_TRUE(entry.contains("MimeType=application/x-lumenic-crystal;application/x-lumenic-molecule;"));
     const QByteArray package = ReadText(registrar.MimePackagePath());
     EXPECT_TRUE(package.contains("pattern=\"*.crystal\"")) << package.constData();
@@ -504,6 +509,28 @@ TEST_F(ShellRegistrationTest, TheElevatedCopyRegistersWithoutADisplay)
     bool isDefault = false;
     EXPECT_TRUE(written.IsTypeRegistered(1, &isDefault));
     EXPECT_TRUE(isDefault);
+}
+
+// What the program says it did: the user's own entry, kept aside while Lumenic was registered, is put back
+// by the unregistration, not removed.
+TEST_F(ShellRegistrationTest, UnregisteringSaysItPutTheUsersOwnEntryBack)
+{
+    CXdgShellRegistrar written(CXdgShellRegistrar::PerUser(QString()));
+    const QByteArray own = "[Desktop Entry]\nType=Application\nName=My Lumenic\nExec=/home/me/bin/lumenic %F\n";
+    WriteText(written.DesktopEntryPath(), own);
+    const auto run = [](const QStringList& arguments) {
+        QProcess process;
+        process.start(QStringLiteral(LUMENIC_EXECUTABLE), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    };
+    run({QStringLiteral("-Register"), QStringLiteral("-HKCU"), QStringLiteral("-DefTypes=Crystal")});
+    const QString said = run({QStringLiteral("-Unregister"), QStringLiteral("-HKCU")});
+    EXPECT_EQ(ReadText(written.DesktopEntryPath()), own);
+    EXPECT_TRUE(said.contains(QStringLiteral("put back the user's own desktop entry ") + written.DesktopEntryPath()))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("removed the user's own desktop entry"))) << said.toStdString();
 }
 
 TEST_F(ShellRegistrationTest, TheRegisterCommandRegistersForTheCurrentUserWithTheChosenDefaults)

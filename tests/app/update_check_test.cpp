@@ -1,9 +1,11 @@
+#include "app/single_instance.h"
 #include "app/update_check.h"
 #include "app/update_check_commands.h"
 #include "app/update_check_exceptions.h"
 #include "app/update_check_ui.h"
 #include "app/version_data.h"
 #include "app/win_qn_app.h"
+#include "core/mutex.h"
 #include "core/version_utils.h"
 #include "prefs/preference_store.h"
 
@@ -19,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -381,6 +386,80 @@ TEST_F(UpdateCheckTest, TheMenuCommandRunsTheProgramsOwnManualCheck)
     const QString said = capture.Take();
     EXPECT_TRUE(said.contains(QStringLiteral("No update server is set."))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("Internet"))) << said.toStdString();
+}
+
+// The menu command while a check runs (a slow server at start-up) is answered by that check: its result is shown
+// as a manual check's, and the server is asked once.
+TEST_F(UpdateCheckTest, TheMenuCommandDuringACheckShowsThatChecksResult)
+{
+    SetServer(server.Address());
+    // Nothing newer than any version of the program.
+    server.Reply(VersionFile("0.0.1"), 6);
+    CUpdateChecker& program = ApplicationUpdateChecker();
+    QEventLoop loop;
+    bool finished = false;
+    const QMetaObject::Connection connection = QObject::connect(&program, &CUpdateChecker::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    StderrCapture capture;
+    ASSERT_TRUE(program.RunUpdateCheck(true, true));
+    ASSERT_TRUE(program.IsRunning());
+    ASSERT_TRUE(CWinQNApp::Instance()->OnCmdMsg(kCmdCheckForUpdate, CCmdTarget::kCommandCode, nullptr));
+    if (!finished) {
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QObject::disconnect(connection);
+    const QString said = capture.Take();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(server.requests, 1);
+    EXPECT_EQ(said.count(QStringLiteral("Your copy of Lumenic is up-to-date.")), 1) << said.toStdString();
+}
+
+// Another instance's check holds the lock for a moment: an automatic check waits for it (up to 5 s) rather than
+// giving up at once.
+TEST_F(UpdateCheckTest, AnAutomaticCheckWaitsForAnotherInstancesCheck)
+{
+    server.Reply(VersionFile("1.3.6"));
+    std::promise<void> held;
+    std::thread other([&held] {
+        CQNMutex lock(
+            DecorateObjectName(QStringLiteral("Lumenic-UpdateCheck-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374"), 3));
+        const bool locked = lock.Lock(0);
+        held.set_value();
+        if (!locked)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lock.Unlock();
+    });
+    held.get_future().wait();
+    const bool started = Check(true);
+    other.join();
+    EXPECT_TRUE(started);
+    EXPECT_EQ(server.requests, 1);
+}
+
+// A version whose numbers do not fit the packed form would wrap into another version ("-1.-1" into 255.255):
+// the reply is a bad one, not news of an update.
+TEST_F(UpdateCheckTest, AVersionOutOfRangeIsABadReplyNotAnUpdate)
+{
+    prefs().UpdateCheckNotify.Set(true);
+    for (const char* version : {"-1.-1", "4294967295.4294967295.4294967295", "1.3.256", "1.256", "1.3.7b64"}) {
+        SCOPED_TRACE(version);
+        log = RecordingUi::Log{};
+        server.Reply(VersionFile(version));
+        ASSERT_TRUE(Check(false, false));
+        EXPECT_TRUE(log.notices.isEmpty()) << log.notices.join(u'\n').toStdString();
+        EXPECT_EQ(log.failures, std::vector<uint32_t>{CQNXUpdateManual::kStringId});
+    }
+    // The largest numbers that fit are versions like any other.
+    log = RecordingUi::Log{};
+    server.Reply(VersionFile("1.255.255b63"));
+    ASSERT_TRUE(Check(false, false));
+    EXPECT_TRUE(log.failures.empty());
+    EXPECT_EQ(log.notices,
+        QStringList{QStringLiteral("A newer version (1.255.255b63) of Lumenic is available and can be downloaded.")});
 }
 
 // Quitting while a check waits for the server: the checker goes with its reply at once, reading nothing from the

@@ -91,7 +91,8 @@ TEST(Watchdog, ItsThreadSwitchesTheCursorDuringTheStall)
 }
 
 // Under a real X server (the end-to-end run starts it with the xcb platform): the program's watchdog lays the
-// watch cursor over a window whose thread stalls, and takes it away once the thread runs again.
+// watch cursor over the windows of a thread that stalls, one shown just before the stall too, and takes it away
+// once the thread runs again.
 TEST(StallCursor, TheProgramsWatchdogCoversAStalledWindowWithTheWaitCursor)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -103,7 +104,8 @@ TEST(StallCursor, TheProgramsWatchdogCoversAStalledWindowWithTheWaitCursor)
     xcb_connection_t* x = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(x));
     // Whether a mapped input-only window with a cursor lies over the window.
-    const auto covered = [x, id = static_cast<xcb_window_t>(window.winId())] {
+    const auto coveredWindow = [x](const QWidget& shown) {
+        const auto id = static_cast<xcb_window_t>(shown.winId());
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, id), nullptr);
         if (!tree)
             return false;
@@ -118,10 +120,16 @@ TEST(StallCursor, TheProgramsWatchdogCoversAStalledWindowWithTheWaitCursor)
         std::free(tree);
         return found;
     };
+    // A window shown after the watchdog started, just before the stall (well within a heartbeat's 1500 ms).
+    QWidget late;
+    late.resize(120, 90);
+    const auto covered = [&] { return coveredWindow(window) && coveredWindow(late); };
 
     ASSERT_TRUE(StartWatchdog());
     QTest::qWait(100);
-    EXPECT_FALSE(covered());
+    late.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&late));
+    EXPECT_FALSE(coveredWindow(window));
     // The stall: no event is handled until the cover shows (3 to 4 seconds) or 10 seconds pass.
     QElapsedTimer clock;
     clock.start();
@@ -131,7 +139,7 @@ TEST(StallCursor, TheProgramsWatchdogCoversAStalledWindowWithTheWaitCursor)
     EXPECT_TRUE(shown) << "no wait cursor during a stall of " << clock.elapsed() << " ms";
     EXPECT_GE(clock.elapsed(), 2500) << "the cursor came before the stall was long";
     // The first events after the stall take it away again.
-    EXPECT_TRUE(WaitFor([&] { return !covered(); }));
+    EXPECT_TRUE(WaitFor([&] { return !coveredWindow(window) && !coveredWindow(late); }));
     EXPECT_TRUE(StopWatchdog());
     xcb_disconnect(x);
 }

@@ -30,6 +30,34 @@ TEST(ParseVersion, FormsAndTheirFieldCounts)
     }
 }
 
+TEST(ParseVersionInRange, NumbersMustFitTheirPlaceInThePackedForm)
+{
+    const struct {
+        const char* text;
+        bool inRange;
+    } cases[] = {
+        {"0.0", true},
+        {"255.255.255b63", true},
+        {"256.0", false},
+        {"1.256", false},
+        {"1.3.256", false},
+        {"1.3.6b64", false},
+        {"-1.-1", false},
+        {"1.-1.0", false},
+        {"4294967295.4294967295.4294967295", false},
+        {"4294967297.1", false}, // wraps to 1 as a 32-bit number
+        {"99999999999999999999.1", false},
+        {"x.1", false},
+    };
+    for (const auto& c : cases) {
+        uint32_t packed = 0;
+        EXPECT_EQ(CUtils::ParseVersionInRange(QString::fromLatin1(c.text), &packed), c.inRange) << c.text;
+    }
+    uint32_t packed = 0;
+    ASSERT_TRUE(CUtils::ParseVersionInRange(QStringLiteral("255.255.255b63"), &packed));
+    EXPECT_EQ(packed, CUtils::PackVersion(255, 255, 255, u'b', 63));
+}
+
 TEST(PackVersion, OrdersAsVersionsAndMapsPlainReleases)
 {
     const uint32_t dev = CUtils::PackVersion(2, 1, 0, u'd', 9);

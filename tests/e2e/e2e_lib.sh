@@ -252,6 +252,16 @@ e2e_wait_until() {
   done
 }
 
+# Answers an alert with Return (its OK), as the user does once it has the focus, and waits until it has gone.
+e2e_ok_alert() {
+  local alert="$1"
+  alert_focused() { [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$alert" ]; }
+  alert_gone() { ! xwininfo -id "$alert" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+  e2e_wait_until 30 "the alert never had the focus" alert_focused
+  xdotool key Return
+  e2e_wait_until 30 "the alert stayed open after OK" alert_gone
+}
+
 # With a window manager, starts lumenic on Benzene and opens the atom picker palette as a user does: a click on
 # empty space in the upper left of the picture gives the pane the keys, and M chooses the add-atom tool. Sets
 # WINDOW and PALETTE to the structure window's and the palette's ids.

@@ -1,6 +1,6 @@
-// A print from the command line: the document opens in a structure window, which prints it on the printer the
-// command line names (the default one when it names none) without the print dialog; then its window closes and
-// the processing ends. No printer: the user is told why, and the document is left as it was.
+// A print from the command line: each document opens in a structure window, which prints it on the printer the
+// command line names (the default one when it names none) without the print dialog; then its window closes. No printer:
+// the user is told why, and the document is left as it was.
 #include "app/command_line_info.h"
 #include "app/doc_wnd.h"
 #include "app/win_qn_app.h"
@@ -104,8 +104,7 @@ TEST_P(ShellPrintSwitchTest, PrintsOnePageInTheStructureWindowAndClosesIt)
 
     const bool processed = Run(GetParam().before + QStringList{document_} + GetParam().after);
 
-    // Printing ends the processing, as a print from the shell ends the run.
-    EXPECT_FALSE(processed);
+    EXPECT_TRUE(processed);
     EXPECT_TRUE(CWinQNApp::Instance()->ShellPrinted());
     EXPECT_EQ(askedFor_, QStringList{GetParam().printer});
     EXPECT_EQ(printingWindow_, QStringLiteral("Rutile"));
@@ -119,6 +118,78 @@ INSTANTIATE_TEST_SUITE_P(ShellPrint, ShellPrintSwitchTest,
     ::testing::Values(PrintCase{"DefaultPrinter", {"-p"}, {}, QString()},
         PrintCase{"NamedPrinter", {"-pt"}, {"Office Laser", "winspool", "Ne01:"}, QStringLiteral("Office Laser")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each document named is printed, in its own structure window, one page each; a document that cannot be opened is
+// reported and the documents after it print all the same.
+TEST_F(ShellPrintTest, EachDocumentNamedPrintsOnePage)
+{
+    QuestionAnswerer answerer(kAlertFirstButton);
+    const QString second = dir_.filePath(QStringLiteral("Second.qndf"));
+    ASSERT_TRUE(QFile::copy(kPrintedExample, second));
+    const QString missing = dir_.filePath(QStringLiteral("missing.qndf"));
+    QStringList pdfs;
+    CGraphicsPane::SetDirectPrinterChoiceForTesting([this, &pdfs](QPrinter& printer, const QString&) {
+        const std::vector<CQNDocWnd*> frames = DocumentFrames();
+        printingWindow_ += frames.empty() ? QStringLiteral("?") : frames.back()->windowTitle() + u';';
+        pdfs << dir_.filePath(QStringLiteral("page%1.pdf").arg(pdfs.size()));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfs.back());
+        return true;
+    });
+
+    EXPECT_FALSE(Run({"-p", document_, missing, second}));
+
+    // The missing document makes the whole a failure, but not one that stops the others.
+    EXPECT_FALSE(CWinQNApp::Instance()->ShellPrinted());
+    EXPECT_EQ(printingWindow_, QStringLiteral("Rutile;Second;"));
+    ASSERT_EQ(pdfs.size(), 2);
+    EXPECT_EQ(PagesIn(pdfs[0]), 1);
+    EXPECT_EQ(PagesIn(pdfs[1]), 1);
+    EXPECT_EQ(answerer.headlines, QStringList{QStringLiteral("Unable to locate file.")});
+    EXPECT_TRUE(DocumentFrames().empty());
+
+    // Every document printed: a success.
+    pdfs.clear();
+    printingWindow_.clear();
+    EXPECT_TRUE(Run({"-p", document_, second}));
+    EXPECT_TRUE(CWinQNApp::Instance()->ShellPrinted());
+    EXPECT_EQ(pdfs.size(), 2);
+}
+
+// A print that a second start hands over is printed here, on the printer it names, and its window closes.
+TEST_F(ShellPrintTest, AHandedOverPrintPrintsOnItsPrinter)
+{
+    QuestionAnswerer answerer(kAlertFirstButton);
+    const QString pdf = dir_.filePath(QStringLiteral("page.pdf"));
+    PrintToFile(pdf);
+    CWinQNApp* app = CWinQNApp::Instance();
+    CQNCommandLineInfo second(&app->DocTypes());
+    second.ParseCommandLine({QStringLiteral("-pt"), document_, QStringLiteral("Office Laser")});
+    ASSERT_TRUE(app->ReceiveHandedOverBlock(*second.Pack()));
+    app->OnMainWindowCreated();
+    app->OnMainWindowDestroyed();
+
+    EXPECT_TRUE(app->ShellPrinted());
+    EXPECT_EQ(askedFor_, QStringList{QStringLiteral("Office Laser")});
+    EXPECT_EQ(printingWindow_, QStringLiteral("Rutile"));
+    EXPECT_EQ(PagesIn(pdf), 1);
+    EXPECT_TRUE(answerer.headlines.isEmpty()) << answerer.headlines.join(u'\n').toStdString();
+    EXPECT_TRUE(DocumentFrames().empty());
+}
+
+// A print that names no document says so, and opens nothing in its place.
+TEST_F(ShellPrintTest, APrintWithoutADocumentSaysSoAndOpensNothing)
+{
+    for (const char* print : {"-p", "-pt"}) {
+        QuestionAnswerer answerer(kAlertFirstButton);
+        PrintToFile(dir_.filePath(QStringLiteral("page.pdf")));
+        EXPECT_FALSE(Run({QString::fromLatin1(print)})) << print;
+        EXPECT_FALSE(CWinQNApp::Instance()->ShellPrinted()) << print;
+        EXPECT_EQ(answerer.headlines, QStringList{QStringLiteral("No document named.")}) << print;
+        EXPECT_TRUE(askedFor_.isEmpty()) << print;
+        EXPECT_TRUE(DocumentFrames().empty()) << print;
+    }
+}
 
 // Without a printer the user learns why nothing printed; the document is left as it was and its window closes.
 TEST_F(ShellPrintTest, WithoutAPrinterTellsTheUserAndLeavesTheDocument)
