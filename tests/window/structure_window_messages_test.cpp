@@ -30,6 +30,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -291,6 +292,46 @@ TEST_F(StructureWindowMessagesTest, WithTheViewRotationOffRotationsTurnTheSelect
     frame_->SendMessage(QNMsgRotationModeChange, 0, 1);
     frame_->SendMessage(QNMsgRotate, 0, reinterpret_cast<LPARAM>(angles));
     EXPECT_NE(std::vector<float>(s->orientation, s->orientation + 9), orientation) << "the view turns";
+}
+
+// Atoms hidden while the model turns were left out of the turn; shown again they must stand where the turn put
+// their neighbours, not where they were before it.
+TEST_F(StructureWindowMessagesTest, AtomsShownAfterATurnStandWhereTheTurnPutsThem)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    const uint16_t carbon = QNTypes::CQNElement(QStringLiteral("C")).Code();
+    std::vector<int> carbons;
+    for (int i = 0; i < s->numAtoms; ++i)
+        if (s->sites[s->atoms[i].site].elements[0].Code() == carbon)
+            carbons.push_back(i);
+    ASSERT_EQ(carbons.size(), 6u);
+    const auto carbonViews = [s, &carbons] {
+        std::vector<float> views;
+        for (int i : carbons)
+            views.insert(views.end(), s->atoms[i].view, s->atoms[i].view + 3);
+        return views;
+    };
+    const float turn[3] = {0, 90, 0};
+    const float back[3] = {0, -90, 0};
+    frame_->SendMessage(QNMsgRotationModeChange, 0, 1);
+    const std::vector<float> before = carbonViews();
+    frame_->SendMessage(QNMsgRotate, 0, reinterpret_cast<LPARAM>(turn));
+    const std::vector<float> turned = carbonViews();
+    frame_->SendMessage(QNMsgRotate, 0, reinterpret_cast<LPARAM>(back));
+    ASSERT_GT(std::abs(turned[0] - before[0]) + std::abs(turned[2] - before[2]), 0.5f) << "the turn moves carbon";
+
+    frame_->SendMessage(QNMsgShowHideAtom, carbon, -1);
+    for (int i : carbons)
+        ASSERT_FALSE(s->atoms[i].visible);
+    frame_->SendMessage(QNMsgRotate, 0, reinterpret_cast<LPARAM>(turn));
+    frame_->SendMessage(QNMsgShowHideAtom, (WPARAM(1) << 16) | carbon, -1);
+
+    const std::vector<float> shown = carbonViews();
+    for (size_t k = 0; k < shown.size(); ++k)
+        EXPECT_NEAR(shown[k], turned[k], 1e-3f) << "coordinate " << k;
+    for (int i : carbons)
+        EXPECT_TRUE(s->atoms[i].visible);
 }
 
 TEST_F(StructureWindowMessagesTest, AnEmptyCrystalWindowResetsToAnEmptyMolecule)
