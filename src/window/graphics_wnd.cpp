@@ -525,7 +525,8 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return ForwardToPanes(message, wParam, lParam);
     if (IsEitherForm(message, QNMsgExitSizeMove, QNMsgExitSizeMoveAsync)) {
         ForwardToPanes(message, wParam, lParam);
-        SaveWindowState();
+        if (CQNDocWnd* active = ActiveStructureWindow())
+            active->SaveWindowState();
         if (isVisible() && !isMaximized() && !isMinimized())
             gFramePlacement.cascadeOrigin = CascadeCorner();
         return 1;
@@ -536,6 +537,8 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         ForwardToPanes(message, wParam, lParam);
         return 1;
     }
+    if (IsEitherForm(message, QNMsgStructureInitialized, QNMsgStructureInitializedAsync))
+        return 1;
     if (IsEitherForm(message, QNMsgSplitterDoubleClick, QNMsgSplitterDoubleClickAsync)) {
         OnSplitterDoubleClick(reinterpret_cast<const ST_SplitterWnd*>(lParam));
         return 1;

@@ -16,6 +16,7 @@
 #include "platform/messages/message_names.h"
 #include "platform/messages/message_spy.h"
 #include "platform/strings/string_table.h"
+#include "prefs/preferences.h"
 #include "question_answerer.h"
 #include "render/lattice_plane.h"
 #include "scoped_preferences.h"
@@ -332,6 +333,36 @@ TEST_F(StructureWindowMessagesTest, AtomsShownAfterATurnStandWhereTheTurnPutsThe
         EXPECT_NEAR(shown[k], turned[k], 1e-3f) << "coordinate " << k;
     for (int i : carbons)
         EXPECT_TRUE(s->atoms[i].visible);
+}
+
+// The window state the preferences keep is the active window's, whichever window's sizing or splitter ended.
+TEST_F(StructureWindowMessagesTest, SizingAndSplittersStoreTheActiveWindowsState)
+{
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    ASSERT_NE(g_pPreferences, nullptr);
+    CGraphicsWnd* active = OpenExample(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* other = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_TRUE(active && other);
+    active->resize(520, 410);
+    other->resize(330, 290);
+    active->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == active; }));
+    const auto storedSize = [] {
+        const CRect r = g_pPreferences->GraphWinRect.Get();
+        return QSize(r.right - r.left, r.bottom - r.top);
+    };
+
+    g_pPreferences->GraphWinRect.Set(CRect(0, 0, 200, 200));
+    other->SendMessage(QNMsgExitSizeMove, 0, CGraphicsWnd::kSysCommandMoving);
+    EXPECT_EQ(storedSize(), active->geometry().size());
+
+    g_pPreferences->ShowGrid.Set(!active->IsGridShown());
+    active->SendMessage(QNMsgSplitterRecalcLayout, 0, reinterpret_cast<LPARAM>(active->MainSplitter()));
+    EXPECT_EQ(g_pPreferences->ShowGrid.Get(), active->IsGridShown());
+
+    // The structure's announcement that it is set up is answered.
+    EXPECT_EQ(active->SendMessage(QNMsgStructureInitialized, 0, 0), 1);
 }
 
 TEST_F(StructureWindowMessagesTest, AnEmptyCrystalWindowResetsToAnEmptyMolecule)
