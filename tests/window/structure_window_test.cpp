@@ -428,6 +428,23 @@ TEST_F(StructureWindowTest, DraftFramesAreFollowedByAFullQualityRedraw)
     EXPECT_GT(PixelsOtherThan(frame->MainBuffer().GetBitmap()->ToQImage(), qRgb(255, 0, 0)), 1000);
 }
 
+// A window that closes draws nothing more: the full-quality redraw it had waiting is dropped.
+TEST_F(StructureWindowTest, AClosingWindowIgnoresItsFullQualityTimer)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->SetTimers(std::make_unique<ManualWindowTimers>());
+    auto& timers = static_cast<ManualWindowTimers&>(pane->Timers());
+    pane->OnCrystalReplotted(true);
+    CurrentRenderState().trackingUserAction = false;
+    CurrentRenderState().fastRotationInUse = true;
+    frame->BeginClosing();
+    timers.Advance(CImagingPane::kFullQualityDelayMs);
+    EXPECT_TRUE(CurrentRenderState().fastRotationInUse) << "no full-quality redraw while closing";
+    CurrentRenderState().fastRotationInUse = false;
+}
+
 // The window paints its frames in horizontal bands on all cores; what it shows, in full quality and in draft,
 // with the cell, depth cueing and perspective on, is what one piece would show: for ball and stick and for the
 // thermal ellipsoids, which the user picks from the Model menu.
