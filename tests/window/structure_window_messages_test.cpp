@@ -365,6 +365,39 @@ TEST_F(StructureWindowMessagesTest, SizingAndSplittersStoreTheActiveWindowsState
     EXPECT_EQ(active->SendMessage(QNMsgStructureInitialized, 0, 0), 1);
 }
 
+// A palette's window (a top-level tool window) that keeps what "MainFrameActivate" told it.
+class PaletteListener : public CWnd {
+public:
+    PaletteListener()
+    {
+        CreateWindowHandle(nullptr);
+        ModifyStyles(0, kWindowTool | kWindowTopmost);
+    }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
+    {
+        if (message == QNMsgMainFrameActivate)
+            told.push_back(lParam);
+        return 1;
+    }
+    std::vector<LPARAM> told;
+};
+
+// The palettes go down with a minimised window and come back when it is maximised or restored.
+TEST_F(StructureWindowMessagesTest, MinimiseMaximiseAndRestoreTellThePalettes)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    frame_->showNormal();
+    QApplication::processEvents();
+    PaletteListener palette;
+    frame_->showMinimized();
+    QApplication::processEvents();
+    frame_->showMaximized();
+    QApplication::processEvents();
+    frame_->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(palette.told, (std::vector<LPARAM>{0, 1, 1}));
+}
+
 TEST_F(StructureWindowMessagesTest, AnEmptyCrystalWindowResetsToAnEmptyMolecule)
 {
     CWinQNDoc* document = CreateNewDocument(DocKind::kCrystal, QString());
