@@ -271,8 +271,15 @@ void CWinQNMainFrame::MarkModified()
 
 void CWinQNMainFrame::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange) {
         SaveWindowState();
+        // Minimised, maximised or restored (full screen is no such step): the palettes go down with a minimised
+        // window and come back with it.
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        const Qt::WindowStates steps = Qt::WindowMinimized | Qt::WindowMaximized;
+        if (!((before | windowState()) & Qt::WindowFullScreen) && (before & steps) != (windowState() & steps))
+            CQNMsgToPalettes(QNMsgMainFrameActivate, isMinimized() ? 0 : 1, 0).Send(CQNMessage::kSync);
+    }
     CQNDocWnd::changeEvent(event);
 }
 

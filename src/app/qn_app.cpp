@@ -3,6 +3,7 @@
 #include "app/app_exceptions.h"
 #include "app/doc_types.h"
 #include "app/doc_wnd.h"
+#include "app/frame_changes.h"
 #include "app/single_instance.h"
 #include "app/startup_services.h"
 #include "app/termination_signals.h"
@@ -370,21 +371,10 @@ bool CQNApp::PrintFromShell(const CQNCommandLineInfo& info)
 {
     // The document may go into a window that was there before (the empty main window waiting for it), or into
     // new ones (one per dataset of the file): the windows it went into are those whose document changed.
-    std::vector<std::pair<CQNDocWnd*, CWinQNDoc*>> before;
-    for (CQNDocWnd* frame : DocumentFrames())
-        before.emplace_back(frame, frame->GetActiveDocument());
+    const CFrameChanges before;
     if (!OpenDocumentFile(info.fileName))
         return false;
-    std::vector<QPointer<CQNDocWnd>> opened;
-    std::vector<bool> madeForIt;
-    for (CQNDocWnd* frame : DocumentFrames()) {
-        const auto old
-            = std::find_if(before.begin(), before.end(), [frame](const auto& kept) { return kept.first == frame; });
-        if (frame->HasActiveDocument() && (old == before.end() || old->second != frame->GetActiveDocument())) {
-            opened.emplace_back(frame);
-            madeForIt.push_back(old == before.end());
-        }
-    }
+    const std::vector<QPointer<CQNDocWnd>> opened = before.DocumentsChanged();
     if (opened.empty()) {
         // Opened, as the opener says, into no window that could print it: the user hears of it all the same.
         CQNXShellPrintNotRun(kExceptionMessage, 0, 377, qUtf16Printable(info.fileName)).ReportException();
@@ -409,9 +399,9 @@ bool CQNApp::PrintFromShell(const CQNCommandLineInfo& info)
         CQNXShellPrintNotRun(kExceptionMessage, 0, 396, qUtf16Printable(info.fileName)).ReportException();
     // The windows made for the print go with it. A window that was there before (an empty one the document
     // went into) stays: it may be the user's only window, whose closing would end a running program.
-    for (size_t i = 0; i < opened.size(); ++i)
-        if (opened[i] && madeForIt[i])
-            opened[i]->close();
+    for (const QPointer<CQNDocWnd>& frame : opened)
+        if (frame && before.IsNew(frame))
+            frame->close();
     return job.printed;
 }
 
@@ -465,7 +455,14 @@ bool CQNApp::ProcessHandedOver(const CQNCommandLineInfo& handed)
     info.printerName = handed.printerName;
     if (info.shellCommand == kFileOpen && info.Files().empty())
         info.shellCommand = kFileNew;
-    return ProcessShellCommand(info);
+    const CFrameChanges before;
+    const bool processed = ProcessShellCommand(info);
+    // The user sees what the hand-over changed: the window it opened last, or the one that took a picture, comes
+    // in front of the window brought forward above and of any dialog open meanwhile.
+    const std::vector<QPointer<CQNDocWnd>> changed = before.DocumentsOrPicturesChanged();
+    if (!changed.empty() && changed.back())
+        CUtils::ForceForegroundWindow(changed.back());
+    return processed;
 }
 
 void CQNApp::OpenFileList(const std::list<QString>& files, int fileType)

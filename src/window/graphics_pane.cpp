@@ -203,6 +203,8 @@ void CGraphicsPane::resizeEvent(QResizeEvent* event)
     if (!imagingPane_)
         return;
     LayoutChildren();
+    // After a change of the view's size the keys go to the model, as after a change of its ruler.
+    imagingPane_->setFocus();
 }
 
 void CGraphicsPane::focusInEvent(QFocusEvent* event)

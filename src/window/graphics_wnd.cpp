@@ -131,14 +131,9 @@ void CGraphicsWnd::PreCreateWindow()
             stored.setSize(stored.size() + decoration);
     }
     const QRect workArea = GetDesktopRectInset();
-    const QRect cascaded
+    const QRect rect
         = PlaceNewFrame(stored, workArea, state_.firstWindow, state_.cascaded, CaptionHeight(this), gFramePlacement);
     state_.cascaded = true;
-    // Where the cascade put the window may leave part of it off the screen, where the user could not reach it: the
-    // window goes wholly onto the work area, and the next one cascades on from the cascade's own place, so that
-    // windows near the screen's edge do not pile up on one spot.
-    const QRect rect = FitFrameInside(cascaded, workArea);
-    state_.cascadePosition = cascaded.topLeft();
     state_.placedPosition = rect.topLeft();
     // The next window cascades from this one, also when several open at once, before any of them is activated.
     gFramePlacement.cascadeOrigin = CascadeCorner();
@@ -152,8 +147,7 @@ void CGraphicsWnd::PreCreateWindow()
 
 QPoint CGraphicsWnd::CascadeCorner() const
 {
-    const QPoint corner = isVisible() ? frameGeometry().topLeft() : state_.placedPosition;
-    return corner == state_.placedPosition ? state_.cascadePosition : corner;
+    return isVisible() ? frameGeometry().topLeft() : state_.placedPosition;
 }
 
 bool CGraphicsWnd::OnCreateClient()
@@ -536,7 +530,8 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return ForwardToPanes(message, wParam, lParam);
     if (IsEitherForm(message, QNMsgExitSizeMove, QNMsgExitSizeMoveAsync)) {
         ForwardToPanes(message, wParam, lParam);
-        SaveWindowState();
+        if (CQNDocWnd* active = ActiveStructureWindow())
+            active->SaveWindowState();
         if (isVisible() && !isMaximized() && !isMinimized())
             gFramePlacement.cascadeOrigin = CascadeCorner();
         return 1;
@@ -547,6 +542,8 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         ForwardToPanes(message, wParam, lParam);
         return 1;
     }
+    if (IsEitherForm(message, QNMsgStructureInitialized, QNMsgStructureInitializedAsync))
+        return 1;
     if (IsEitherForm(message, QNMsgSplitterDoubleClick, QNMsgSplitterDoubleClickAsync)) {
         OnSplitterDoubleClick(reinterpret_cast<const ST_SplitterWnd*>(lParam));
         return 1;
@@ -625,7 +622,7 @@ void CGraphicsWnd::resizeEvent(QResizeEvent* event)
             g_pPreferences->GraphWinMaximized.Set(true);
         RelayoutPanes();
     }
-    KeepNewFrameOnWorkArea();
+    FitNewFrameToWorkArea();
     if (isVisible())
         gFramePlacement.cascadeOrigin = CascadeCorner();
     state_.windowStatePending = true;
@@ -640,7 +637,7 @@ void CGraphicsWnd::resizeEvent(QResizeEvent* event)
 void CGraphicsWnd::moveEvent(QMoveEvent* event)
 {
     CWinQNMainFrame::moveEvent(event);
-    KeepNewFrameOnWorkArea();
+    FitNewFrameToWorkArea();
     if (isVisible() && !isMaximized() && !isMinimized()) {
         gFramePlacement.cascadeOrigin = CascadeCorner();
         NoteSizeMove(kSysCommandMoving);

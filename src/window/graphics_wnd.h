@@ -33,7 +33,7 @@ class ST_SplitterWnd;
 struct StructureRec;
 
 // Where a new structure window goes. Process-wide: the cascade origin is the last recorded frame position and
-// the cascade column advances whenever a window would not lie wholly on the work area.
+// the cascade column advances whenever less than half of a window would lie on the work area.
 struct FramePlacementRec {
     QPoint cascadeOrigin;
     int cascadeColumn = 0;
@@ -44,11 +44,12 @@ extern FramePlacementRec gFramePlacement;
 
 // The initial rectangle of a frame from the stored size `stored` inside the work area: the first window at the
 // origin, a later one a caption height on from the cascade origin; at least 180 x 180, at most the work area,
-// moved to the next cascade column (or back to the left) when part of it would lie off the work area.
+// moved to the next cascade column (or back to the left) when less than half of it would lie on the work area.
 QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool alreadyCascaded, int captionHeight,
     FramePlacementRec& placement);
-// A whole window's rectangle (frame included) moved, and cut where it must be, to lie on the work area.
-QRect FitFrameInside(QRect frame, const QRect& workArea);
+// A whole window's rectangle (frame included) cut to the work area's size, its corner kept inside the work area's
+// left and top edges.
+QRect FitFrameToWorkArea(QRect frame, const QRect& workArea);
 
 class CGraphicsWnd : public CWinQNMainFrame,
                      public CRenderView,
@@ -318,9 +319,9 @@ private:
     // whose top was dragged above the screen comes back down.
     void EndSizeMove();
     void KeepTopOnScreen();
-    // Once the window manager has framed a new window, its whole frame goes onto the work area: the size it was
-    // given could only guess at the title bar and borders.
-    void KeepNewFrameOnWorkArea();
+    // Once the window manager has framed a new window, its whole frame is held to the work area's size and left
+    // and top edges: the size it was given could only guess at the title bar and borders.
+    void FitNewFrameToWorkArea();
     // Where the next window cascades from when this one is the last recorded: its top-left, or, while it still sits
     // where it was placed, the place the cascade gave it before it was put wholly on the work area.
     QPoint CascadeCorner() const;
@@ -336,10 +337,9 @@ private:
         // No other structure window was the active frame when this one was placed; it has been placed once.
         bool firstWindow = false;
         bool cascaded = false;
-        // Where the cascade put the frame's corner, and where the frame went to lie wholly on the work area.
-        QPoint cascadePosition;
+        // Where the cascade put the frame's corner.
         QPoint placedPosition;
-        // The window manager has framed the window and the frame was put on the work area.
+        // The window manager has framed the window and the frame was fitted to the work area.
         bool framedOnWorkArea = false;
         // The panes are being built or laid out: their splitters' changes are not the user's.
         bool inLayout = false;

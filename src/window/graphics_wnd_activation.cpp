@@ -44,6 +44,8 @@ void CGraphicsWnd::OnDeactivated()
 {
     RemoveLeapListener(GetSafeHwnd());
     ClearStatusSubtitle(true);
+    // The cleared subtitle goes to the window now active; this one takes its own line down too.
+    ForwardToPanes(QNMsgStatusSetSubtitle, 1, 0);
     CQNMsgGeneral(QNMsgDocWndInactive, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
 }
 

@@ -78,6 +78,39 @@ bool IsAnyOf(uint32_t id, std::initializer_list<uint32_t> ids)
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// Full screen hides one window's toolbar and ruler for the while, not by the user's choice: the windows that open
+// meanwhile or afterwards take the bars the user chose, so the stored choice outlasts the switch.
+class CBarChoicesKept {
+public:
+    CBarChoicesKept()
+    {
+        if (g_pPreferences) {
+            toolbar_ = g_pPreferences->ToolbarVis.Get();
+            ruler_ = g_pPreferences->ShowRulers.Get();
+        }
+    }
+    ~CBarChoicesKept()
+    {
+        if (!g_pPreferences)
+            return;
+        Restore(g_pPreferences->ToolbarVis, toolbar_);
+        Restore(g_pPreferences->ShowRulers, ruler_);
+    }
+    CBarChoicesKept(const CBarChoicesKept&) = delete;
+    CBarChoicesKept& operator=(const CBarChoicesKept&) = delete;
+
+private:
+    template <class Value> static void Restore(Value& value, bool chosen)
+    {
+        if (value.Get() == chosen)
+            return;
+        value.Set(chosen);
+        value.Write();
+    }
+    bool toolbar_ = true;
+    bool ruler_ = true;
+};
+
 } // namespace
 
 CGraphicsWnd::SelectionState CGraphicsWnd::CountSelection() const
@@ -354,6 +387,7 @@ void CGraphicsWnd::OnScreenMode(int mode)
     if (state_.inScreenMode)
         return;
     state_.inScreenMode = true;
+    const CBarChoicesKept choices;
     const bool enter = mode != 0;
     CImagingPane* pane = GetImagingPane();
     if (enter && pane && !IsFullScreen())

@@ -1,6 +1,6 @@
 // Where a new structure window opens: the first at the work area's corner, later ones cascading down and to the
 // right, moving to a new column at the top when the next step would leave less than half of the window on the
-// screen. The window itself then goes wholly onto the work area; the cascade goes on from where the rule put it.
+// screen. A window half or more on the screen stays where the cascade put it, so the next goes on from there.
 #include "window/graphics_wnd.h"
 
 #include <algorithm>
@@ -53,11 +53,10 @@ QRect PlaceNewFrame(QRect stored, const QRect& workArea, bool firstWindow, bool 
     return rect;
 }
 
-QRect FitFrameInside(QRect frame, const QRect& workArea)
+QRect FitFrameToWorkArea(QRect frame, const QRect& workArea)
 {
     frame.setWidth(std::min(frame.width(), workArea.width()));
     frame.setHeight(std::min(frame.height(), workArea.height()));
-    frame.moveLeft(std::clamp(frame.left(), workArea.left(), workArea.right() + 1 - frame.width()));
-    frame.moveTop(std::clamp(frame.top(), workArea.top(), workArea.bottom() + 1 - frame.height()));
+    ClampCorner(frame, workArea);
     return frame;
 }

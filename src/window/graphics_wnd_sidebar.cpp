@@ -96,6 +96,7 @@ void CGraphicsWnd::OnSplitterRecalcLayout()
     } else {
         g_pPreferences->ShowNotes.Set(!info);
     }
+    SaveWindowState();
 }
 
 void CGraphicsWnd::OnSplitterDoubleClick(const ST_SplitterWnd* splitter)

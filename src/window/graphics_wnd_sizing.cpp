@@ -87,7 +87,7 @@ void CGraphicsWnd::EndSizeMove()
     OnMessage(QNMsgExitSizeMove, 0, state);
 }
 
-void CGraphicsWnd::KeepNewFrameOnWorkArea()
+void CGraphicsWnd::FitNewFrameToWorkArea()
 {
     if (state_.framedOnWorkArea || !isVisible() || isMaximized() || isMinimized() || isFullScreen())
         return;
@@ -98,10 +98,9 @@ void CGraphicsWnd::KeepNewFrameOnWorkArea()
         return;
     state_.framedOnWorkArea = true;
     gFramePlacement.decoration = decoration;
-    const QRect fitted = FitFrameInside(frame, GetDesktopRectInset());
+    const QRect fitted = FitFrameToWorkArea(frame, GetDesktopRectInset());
     if (fitted == frame)
         return;
-    // Still where it was placed, it stays in the cascade at the place the cascade gave it.
     if (frame.topLeft() == state_.placedPosition)
         state_.placedPosition = fitted.topLeft();
     resize(fitted.size() - decoration);

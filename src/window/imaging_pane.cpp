@@ -650,6 +650,9 @@ void CImagingPane::OnFullQualityTimer()
 void CImagingPane::OnTimer(uint32_t id)
 {
     Guarded([this, id] {
+        // A window on its way out draws nothing more.
+        if (const CGraphicsWnd* frame = GetGraphicsWnd(); frame && frame->IsClosing())
+            return;
         if (id == kFullQualityTimer)
             OnFullQualityTimer();
         else if (input_)

@@ -144,11 +144,16 @@ void CPaneVisibilityCommands::OnShowHideAtom(WPARAM wParam, LPARAM lParam)
         site.visible = show ? 1 : 0;
         for (int a = std::max(site.firstAtom, 0); a <= site.lastAtom && a < structure->numAtoms; ++a) {
             AtomRec& atom = structure->atoms[a];
-            if (!show && atom.visible) {
+            // Turns pass hidden atoms by, so a shown atom takes its view coordinates from the present orientation.
+            if (show) {
+                ShowAtom(structure, a);
+                continue;
+            }
+            if (atom.visible) {
                 hidden = true;
                 atom.selected = 0;
             }
-            atom.visible = show;
+            atom.visible = 0;
         }
     }
     host_.ModelChanged(true);

@@ -1,5 +1,5 @@
 // Many documents opened at once, as from the command line or the Open dialog: their windows cascade as single
-// opens do, each wholly on the work area.
+// opens do, each at least half on the work area, a new column at the top whenever the next step would leave less.
 #include "app/doc_wnd.h"
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
@@ -14,9 +14,12 @@
 #include <QStyle>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <limits>
 #include <list>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,32 +34,55 @@ protected:
     }
 };
 
-TEST_F(CascadeTest, DocumentsOpenedAtOnceCascadeInsideTheWorkArea)
+TEST_F(CascadeTest, DocumentsOpenedAtOnceCascadeAndStartNewColumnsAtTheTop)
 {
     // More windows than one cascade column holds on the offscreen screen's work area.
     const QRect work = GetDesktopRectInset();
-    const int count = 12;
+    EnsurePreferences();
+    gFramePlacement.cascadeColumn = 0;
+    g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
+    const int count = 30;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     std::list<QString> paths;
     for (int i = 0; i < count; ++i) {
-        const QString path = folder.filePath(QStringLiteral("Rutile%1.qndf").arg(i));
+        const QString path = folder.filePath(QStringLiteral("Rutile%1.qndf").arg(i, 2, 10, QLatin1Char('0')));
         ASSERT_TRUE(QFile::copy(QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Rutile.qndf"), path));
         paths.push_back(path);
     }
     CWinQNApp::Instance()->OpenFileList(paths, 0);
     QApplication::processEvents();
 
-    const std::vector<CQNDocWnd*> frames = DocumentFrames();
+    std::vector<CQNDocWnd*> frames = DocumentFrames();
     ASSERT_EQ(int(frames.size()), count);
+    std::sort(frames.begin(), frames.end(),
+        [](const CQNDocWnd* a, const CQNDocWnd* b) { return a->windowTitle() < b->windowTitle(); });
+    const int caption = frames.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    ASSERT_GT(caption, 0);
     std::set<std::pair<int, int>> corners;
-    for (CQNDocWnd* frame : frames) {
-        const QRect placed = frame->frameGeometry();
-        EXPECT_TRUE(work.contains(placed)) << frame->windowTitle().toStdString() << " at " << placed.x() << ","
-                                           << placed.y() << " " << placed.width() << "x" << placed.height();
+    int columns = 1;
+    for (int k = 0; k < count; ++k) {
+        const QRect placed = frames[k]->frameGeometry();
+        const QRect seen = placed.intersected(work);
+        const std::string where = frames[k]->windowTitle().toStdString() + " at " + std::to_string(placed.x()) + ","
+            + std::to_string(placed.y());
+        EXPECT_TRUE(seen.width() * 2 >= placed.width() && seen.height() * 2 >= placed.height()) << where;
+        EXPECT_GE(placed.top(), work.top()) << where;
         corners.insert({placed.x(), placed.y()});
+        if (k == 0) {
+            EXPECT_EQ(placed.topLeft(), work.topLeft()) << where;
+            continue;
+        }
+        // Each window a caption height on from the one before, or the next column at the top.
+        const QPoint before = frames[k - 1]->frameGeometry().topLeft();
+        if (placed.topLeft() == before + QPoint(caption, caption))
+            continue;
+        ++columns;
+        EXPECT_EQ(placed.top(), work.top()) << where;
+        EXPECT_EQ(placed.left(), std::max(work.left(), (columns - 1) * (caption + 3))) << where;
     }
     EXPECT_EQ(int(corners.size()), count) << "every window has a place of its own";
+    EXPECT_GE(columns, 2);
 }
 
 // A settings file may hold any numbers for the stored rectangle: at the ends of int they must neither overflow the
@@ -86,9 +112,8 @@ TEST_F(CascadeTest, AStoredRectangleAtTheEndsOfIntPlacesTheWindowOnTheScreen)
     }
 }
 
-// A window the cascade leaves half or more on the work area stays in its column and goes wholly onto the work area;
-// the next cascades on from where the cascade put it, so that the windows reach a new column at the top instead of
-// piling up at the edge.
+// A window the cascade leaves half or more on the work area stays where the cascade put it, hanging over the edges;
+// the next, less than half on the work area, goes to a new column at the top.
 TEST_F(CascadeTest, AWindowHalfOnTheWorkAreaStaysInItsColumnAndTheCascadeGoesOn)
 {
     const QRect work = GetDesktopRectInset();
@@ -101,22 +126,19 @@ TEST_F(CascadeTest, AWindowHalfOnTheWorkAreaStaysInItsColumnAndTheCascadeGoesOn)
     const QSize size = first->frameGeometry().size();
     // The last recorded position such that the next window would hang over the right and the bottom edges by less
     // than half (the window system keeps a window the user moves on the screen, so the position is set here).
-    gFramePlacement.cascadeOrigin = QPoint(work.right() + 1 - size.width() / 2 - caption - caption / 2,
+    const QPoint origin(work.right() + 1 - size.width() / 2 - caption - caption / 2,
         work.bottom() + 1 - size.height() / 2 - caption - caption / 2);
+    gFramePlacement.cascadeOrigin = origin;
+    gFramePlacement.cascadeColumn = 0;
 
     CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->frameGeometry(),
-        QRect(QPoint(work.right() + 1 - size.width(), work.bottom() + 1 - size.height()), size))
-        << "in its column, against the work area's right and bottom edges";
+    EXPECT_EQ(second->frameGeometry(), QRect(origin + QPoint(caption, caption), size))
+        << "where the cascade put it, over the work area's right and bottom edges";
 
-    // The third, a caption height on from where the cascade put the second, would lie less than half on the work
-    // area: the next column, at the top.
     CGraphicsWnd* third = OpenExample(QStringLiteral("Calcite.qndf"));
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->frameGeometry().top(), work.top());
-    for (const CGraphicsWnd* frame : {first, second, third})
-        EXPECT_TRUE(work.contains(frame->frameGeometry())) << frame->windowTitle().toStdString();
+    EXPECT_EQ(third->frameGeometry().topLeft(), QPoint(std::max(work.left(), caption + 3), work.top()));
 }
 
 // "First" is the window opened while no structure window is the active frame: it opens at the work area's corner

@@ -11,6 +11,7 @@
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
 #include "ui/splitter_wnd.h"
+#include "window/graphics_pane.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -232,6 +233,42 @@ TEST_F(FullScreenWindowTest, TileIsOffWhileInFullScreenAndLeavesTheWindowWhole)
     QApplication::processEvents();
     ExpectWindowed(false);
     EXPECT_TRUE(tileEnabled());
+}
+
+// Full screen hides one window's bars for the while; a document opened meanwhile comes with its own toolbar and
+// ruler, its whole model in view, and keeps them when full screen ends.
+TEST_F(FullScreenWindowTest, ADocumentOpenedMeanwhileHasItsBarsAndItsWholeModel)
+{
+    // The program always has its preferences; a test run alone makes them here.
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    ASSERT_NE(g_pPreferences, nullptr);
+    if (!frame_->IsRulerShown())
+        frame_->GetGraphicsPane()->ToggleRuler();
+    ASSERT_TRUE(frame_->IsRulerShown());
+    EnterByCommand();
+    ASSERT_FALSE(frame_->IsRulerShown());
+    CGraphicsWnd* full = frame_;
+    CGraphicsWnd* opened = OpenExample(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(opened, nullptr);
+    QApplication::processEvents();
+    const auto expectBars = [](CGraphicsWnd* frame, const char* when) {
+        EXPECT_FALSE(frame->Toolbar()->isHidden()) << when;
+        EXPECT_TRUE(frame->IsRulerShown()) << when;
+    };
+    expectBars(opened, "opened during full screen");
+    const StructureRec* benzene = opened->GetStructure();
+    ASSERT_NE(benzene, nullptr);
+    const QRect picture(QPoint(0, 0), opened->GetImagingPane()->size());
+    for (int i = 0; i < benzene->numAtoms; ++i)
+        EXPECT_TRUE(picture.contains(benzene->atoms[i].pixelX, benzene->atoms[i].pixelY))
+            << "atom " << i << " at " << benzene->atoms[i].pixelX << "," << benzene->atoms[i].pixelY;
+
+    ASSERT_TRUE(ExecuteCommand(full, kCmdFullScreen));
+    QApplication::processEvents();
+    ExpectWindowed(false);
+    expectBars(full, "the full-screen window back");
+    expectBars(opened, "after full screen");
 }
 
 TEST_F(FullScreenWindowTest, ClosingInFullScreenLeavesItFirst)

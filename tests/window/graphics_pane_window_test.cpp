@@ -12,6 +12,7 @@
 #include "ui/qn_dialog.h"
 #include "ui/ui_exceptions.h"
 #include "window/graphics_pane.h"
+#include "window/notes_pane.h"
 #include "window/ruler.h"
 #include "window/window_exceptions.h"
 
@@ -200,6 +201,22 @@ TEST(StructureWindowFailures, EachHasItsTextFamilyAndReference)
         EXPECT_EQ(c.raised->Headline(), c.headline);
         EXPECT_FALSE(c.raised->Body().isEmpty());
     }
+}
+
+// A change of the view's size ends with the model's pane taking the keys, wherever they were.
+TEST_F(GraphicsPaneWindowTest, TheModelTakesTheKeysWhenTheViewChangesSize)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    frame_->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame_; }));
+    QWidget* notes = frame_->GetNotesPane();
+    ASSERT_NE(notes, nullptr);
+    notes->setFocus();
+    QWidget* inNotes = QApplication::focusWidget();
+    ASSERT_TRUE(inNotes && inNotes != frame_->GetImagingPane());
+    frame_->resize(frame_->size() + QSize(40, 30));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), frame_->GetImagingPane());
 }
 
 } // namespace

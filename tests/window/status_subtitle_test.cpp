@@ -4,6 +4,7 @@
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 #include "structure_window_fixture.h"
+#include "support/wait_for.h"
 #include "ui/qn_toolbar.h"
 
 #include <QApplication>
@@ -61,6 +62,24 @@ TEST_F(StatusSubtitleTest, ChoosingAToolShowsWhatItDoes)
     EXPECT_EQ(Shown(), LoadResString(6721));
     frame_->Toolbar()->OnButtonClicked(6204);
     EXPECT_EQ(Shown(), LoadResString(6713));
+}
+
+// The tool's hint belongs to the window the user works in: the window left behind drops it.
+TEST_F(StatusSubtitleTest, AWindowNoLongerActiveDropsTheToolsHint)
+{
+    CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_TRUE(first && second);
+    first->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == first; }));
+    first->UpdateCommandStates();
+    first->Toolbar()->OnButtonClicked(6201);
+    ASSERT_EQ(first->GetImagingPane()->MessageText(), LoadResString(6726));
+
+    second->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == second; }));
+    EXPECT_TRUE(first->GetImagingPane()->MessageText().isEmpty())
+        << first->GetImagingPane()->MessageText().toStdString();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/messages/message_names.h"
 #include "platform/messages/message_spy.h"
 #include "platform/strings/string_table.h"
+#include "prefs/preferences.h"
 #include "question_answerer.h"
 #include "render/lattice_plane.h"
 #include "scoped_preferences.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -291,6 +293,109 @@ TEST_F(StructureWindowMessagesTest, WithTheViewRotationOffRotationsTurnTheSelect
     frame_->SendMessage(QNMsgRotationModeChange, 0, 1);
     frame_->SendMessage(QNMsgRotate, 0, reinterpret_cast<LPARAM>(angles));
     EXPECT_NE(std::vector<float>(s->orientation, s->orientation + 9), orientation) << "the view turns";
+}
+
+// Atoms hidden while the model turns were left out of the turn; shown again they must stand where the turn put
+// their neighbours, not where they were before it.
+TEST_F(StructureWindowMessagesTest, AtomsShownAfterATurnStandWhereTheTurnPutsThem)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    const uint16_t carbon = QNTypes::CQNElement(QStringLiteral("C")).Code();
+    std::vector<int> carbons;
+    for (int i = 0; i < s->numAtoms; ++i)
+        if (s->sites[s->atoms[i].site].elements[0].Code() == carbon)
+            carbons.push_back(i);
+    ASSERT_EQ(carbons.size(), 6u);
+    const auto carbonViews = [s, &carbons] {
+        std::vector<float> views;
+        for (int i : carbons)
+            views.insert(views.end(), s->atoms[i].view, s->atoms[i].view + 3);
+        return views;
+    };
+    const float turn[3] = {0, 90, 0};
+    const float back[3] = {0, -90, 0};
+    frame_->SendMessage(QNMsgRotationModeChange, 0, 1);
+    const std::vector<float> before = carbonViews();
+    frame_->SendMessage(QNMsgRotate, 0, reinterpret_cast<LPARAM>(turn));
+    const std::vector<float> turned = carbonViews();
+    frame_->SendMessage(QNMsgRotate, 0, reinterpret_cast<LPARAM>(back));
+    ASSERT_GT(std::abs(turned[0] - before[0]) + std::abs(turned[2] - before[2]), 0.5f) << "the turn moves carbon";
+
+    frame_->SendMessage(QNMsgShowHideAtom, carbon, -1);
+    for (int i : carbons)
+        ASSERT_FALSE(s->atoms[i].visible);
+    frame_->SendMessage(QNMsgRotate, 0, reinterpret_cast<LPARAM>(turn));
+    frame_->SendMessage(QNMsgShowHideAtom, (WPARAM(1) << 16) | carbon, -1);
+
+    const std::vector<float> shown = carbonViews();
+    for (size_t k = 0; k < shown.size(); ++k)
+        EXPECT_NEAR(shown[k], turned[k], 1e-3f) << "coordinate " << k;
+    for (int i : carbons)
+        EXPECT_TRUE(s->atoms[i].visible);
+}
+
+// The window state the preferences keep is the active window's, whichever window's sizing or splitter ended.
+TEST_F(StructureWindowMessagesTest, SizingAndSplittersStoreTheActiveWindowsState)
+{
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    ASSERT_NE(g_pPreferences, nullptr);
+    CGraphicsWnd* active = OpenExample(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* other = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_TRUE(active && other);
+    active->resize(520, 410);
+    other->resize(330, 290);
+    active->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == active; }));
+    const auto storedSize = [] {
+        const CRect r = g_pPreferences->GraphWinRect.Get();
+        return QSize(r.right - r.left, r.bottom - r.top);
+    };
+
+    g_pPreferences->GraphWinRect.Set(CRect(0, 0, 200, 200));
+    other->SendMessage(QNMsgExitSizeMove, 0, CGraphicsWnd::kSysCommandMoving);
+    EXPECT_EQ(storedSize(), active->geometry().size());
+
+    g_pPreferences->ShowGrid.Set(!active->IsGridShown());
+    active->SendMessage(QNMsgSplitterRecalcLayout, 0, reinterpret_cast<LPARAM>(active->MainSplitter()));
+    EXPECT_EQ(g_pPreferences->ShowGrid.Get(), active->IsGridShown());
+
+    // The structure's announcement that it is set up is answered.
+    EXPECT_EQ(active->SendMessage(QNMsgStructureInitialized, 0, 0), 1);
+}
+
+// A palette's window (a top-level tool window) that keeps what "MainFrameActivate" told it.
+class PaletteListener : public CWnd {
+public:
+    PaletteListener()
+    {
+        CreateWindowHandle(nullptr);
+        ModifyStyles(0, kWindowTool | kWindowTopmost);
+    }
+    LRESULT WindowProc(uint32_t message, WPARAM, LPARAM lParam) override
+    {
+        if (message == QNMsgMainFrameActivate)
+            told.push_back(lParam);
+        return 1;
+    }
+    std::vector<LPARAM> told;
+};
+
+// The palettes go down with a minimised window and come back when it is maximised or restored.
+TEST_F(StructureWindowMessagesTest, MinimiseMaximiseAndRestoreTellThePalettes)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    frame_->showNormal();
+    QApplication::processEvents();
+    PaletteListener palette;
+    frame_->showMinimized();
+    QApplication::processEvents();
+    frame_->showMaximized();
+    QApplication::processEvents();
+    frame_->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(palette.told, (std::vector<LPARAM>{0, 1, 1}));
 }
 
 TEST_F(StructureWindowMessagesTest, AnEmptyCrystalWindowResetsToAnEmptyMolecule)

@@ -428,6 +428,23 @@ TEST_F(StructureWindowTest, DraftFramesAreFollowedByAFullQualityRedraw)
     EXPECT_GT(PixelsOtherThan(frame->MainBuffer().GetBitmap()->ToQImage(), qRgb(255, 0, 0)), 1000);
 }
 
+// A window that closes draws nothing more: the full-quality redraw it had waiting is dropped.
+TEST_F(StructureWindowTest, AClosingWindowIgnoresItsFullQualityTimer)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->SetTimers(std::make_unique<ManualWindowTimers>());
+    auto& timers = static_cast<ManualWindowTimers&>(pane->Timers());
+    pane->OnCrystalReplotted(true);
+    CurrentRenderState().trackingUserAction = false;
+    CurrentRenderState().fastRotationInUse = true;
+    frame->BeginClosing();
+    timers.Advance(CImagingPane::kFullQualityDelayMs);
+    EXPECT_TRUE(CurrentRenderState().fastRotationInUse) << "no full-quality redraw while closing";
+    CurrentRenderState().fastRotationInUse = false;
+}
+
 // The window paints its frames in horizontal bands on all cores; what it shows, in full quality and in draft,
 // with the cell, depth cueing and perspective on, is what one piece would show: for ball and stick and for the
 // thermal ellipsoids, which the user picks from the Model menu.
@@ -907,7 +924,7 @@ TEST_F(StructureWindowTest, MinimisingAMaximisedWindowClearsTheMaximisedPreferen
     g_pPreferences->GraphWinMaximized.Set(saved);
 }
 
-TEST(FitFrameInside, AFramedWindowGoesWhollyOntoTheWorkArea)
+TEST(FitFrameToWorkArea, AFramedWindowIsCutToTheWorkAreaAndKeepsItsCascadePlace)
 {
     const QRect work(3, 3, 1914, 1074);
     const struct Case {
@@ -917,14 +934,14 @@ TEST(FitFrameInside, AFramedWindowGoesWhollyOntoTheWorkArea)
         {QRect(100, 100, 640, 520), QRect(100, 100, 640, 520)},
         // A window sized to the work area with its title bar added below the screen: cut to the work area.
         {QRect(3, 3, 1914, 1104), QRect(3, 3, 1914, 1074)},
-        // A cascaded window a little over the bottom edge moves up; one over the right edge moves left.
-        {QRect(500, 560, 640, 526), QRect(500, 551, 640, 526)},
-        {QRect(1400, 100, 640, 520), QRect(1277, 100, 640, 520)},
-        // Above and left of the work area: moved onto it.
+        // A cascaded window a little over the bottom or the right edge stays where the cascade put it.
+        {QRect(500, 560, 640, 526), QRect(500, 560, 640, 526)},
+        {QRect(1400, 100, 640, 520), QRect(1400, 100, 640, 520)},
+        // Above and left of the work area: its corner comes onto it.
         {QRect(-20, -5, 640, 520), QRect(3, 3, 640, 520)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FitFrameInside(c.frame, work), c.expected) << c.frame.x() << "," << c.frame.y();
+        EXPECT_EQ(FitFrameToWorkArea(c.frame, work), c.expected) << c.frame.x() << "," << c.frame.y();
 }
 
 TEST(PlaceNewFrame, CascadesAndKeepsFramesOnTheWorkArea)
@@ -957,8 +974,8 @@ TEST(PlaceNewFrame, CascadesAndKeepsFramesOnTheWorkArea)
         {QRect(0, 0, 500, 400), false, false, {100, 590}, 40, QRect(63, 3, 500, 400), 63},
         {QRect(0, 0, 500, 400), false, false, {740, 100}, 40, QRect(63, 3, 500, 400), 63},
         {QRect(0, 0, 500, 400), false, false, {100, 590}, 760, QRect(3, 3, 500, 400), 0},
-        // Half of it or more on the work area: it stays where the cascade put it (the window then goes wholly onto
-        // the work area, which the frame does after placing it), also with the column past the edge.
+        // Half of it or more on the work area: it stays where the cascade put it, also with the column past the
+        // edge.
         {QRect(0, 0, 500, 400), false, false, {100, 390}, 40, QRect(120, 410, 500, 400), 40},
         {QRect(0, 0, 500, 400), false, false, {480, 100}, 40, QRect(500, 120, 500, 400), 40},
         {QRect(0, 0, 500, 400), false, false, {200, 583}, 40, QRect(220, 603, 500, 400), 40},
