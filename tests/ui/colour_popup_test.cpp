@@ -44,6 +44,21 @@ public:
     std::vector<MSG> heard;
 };
 
+// A green colour button in a shown window, its messages heard by `dialog`.
+struct ButtonInWindow {
+    explicit ButtonInWindow(uint32_t controlId)
+        : button(&dialog, &window, controlId)
+    {
+        window.resize(300, 200);
+        button.setGeometry(10, 10, 40, 24);
+        button.SetColor(CColor(0xFF00FF00));
+        window.show();
+    }
+    ColourOwner dialog;
+    QWidget window;
+    CColorButton button;
+};
+
 LPARAM Ref(uint32_t argb)
 {
     return static_cast<LPARAM>(ColorToColorRef(CColor(argb)));
@@ -184,13 +199,10 @@ TEST(ColourButton, TheButtonForwardsThePopupsMessagesInOrder)
 
 TEST(ColourButton, APressOutsideThePopupCancelsAndTheButtonOpensAgain)
 {
-    ColourOwner dialog;
-    QWidget window;
-    window.resize(300, 200);
-    CColorButton button(&dialog, &window, 77);
-    button.setGeometry(10, 10, 40, 24);
-    button.SetColor(CColor(0xFF00FF00));
-    window.show();
+    ButtonInWindow setup(77);
+    ColourOwner& dialog = setup.dialog;
+    QWidget& window = setup.window;
+    CColorButton& button = setup.button;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
@@ -320,13 +332,10 @@ TEST(ColourButton, MoreColoursHandsTheUserToTheColourDialog)
     };
     for (const Case& c :
         {Case{Qt::Key_Return, kColorSelEndOK, 0xFF123456}, Case{Qt::Key_Escape, kColorSelEndCancel, 0xFF00FF00}}) {
-        ColourOwner dialog;
-        QWidget window;
-        window.resize(300, 200);
-        CColorButton button(&dialog, &window, 79);
-        button.setGeometry(10, 10, 40, 24);
-        button.SetColor(CColor(0xFF00FF00));
-        window.show();
+        ButtonInWindow setup(79);
+        ColourOwner& dialog = setup.dialog;
+        QWidget& window = setup.window;
+        CColorButton& button = setup.button;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
         QPointer<CColorPopup> popup = button.Popup();
