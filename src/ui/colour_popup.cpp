@@ -383,8 +383,15 @@ void CColorPopup::paintEvent(QPaintEvent*)
         painter.setPen(colours.color(QPalette::ButtonText));
         painter.drawText(at, Qt::AlignCenter, text);
     };
-    if (hasAutomatic_)
-        button(autoRect_.translated(margin_, margin_), automaticText_, kAutomatic);
+    if (hasAutomatic_) {
+        const QRect at = autoRect_.translated(margin_, margin_);
+        button(at, automaticText_, kAutomatic);
+        // A hollow frame inside the button marks it as the choice of no colour of its own.
+        const int inset = 1 + 2 * margin_;
+        painter.setPen(colours.color(QPalette::Dark));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(at.adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
     for (int i = 0; i < count_; ++i) {
         const QRect cell = CellRect(i);
         if (chosen_ == i && hot_ != i)

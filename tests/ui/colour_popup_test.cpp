@@ -288,6 +288,32 @@ TEST(ColourPopup, AnEtchedLinePartsMoreColoursFromTheGrid)
     delete popup;
 }
 
+// A button given an "Automatic" text offers it above the grid, a hollow shadow frame 2m inside its face.
+TEST(ColourButton, TheAutomaticChoiceWearsAHollowFrame)
+{
+    ColourOwner dialog;
+    CColorButton button(&dialog, nullptr, 80);
+    button.SetAutomaticText(QStringLiteral("Automatic"));
+    button.OnClicked();
+    ASSERT_NE(button.Popup(), nullptr);
+    CColorPopup* popup = button.Popup();
+    const QImage picture = popup->grab().toImage();
+    const int m = popup->Margin();
+    const QRect face = popup->AutomaticRect().translated(m, m).adjusted(1, 1, -1, -1);
+    const QRect frame = face.adjusted(2 * m, 2 * m, -2 * m, -2 * m);
+    const QPalette& colours = popup->palette();
+    const QRgb shadow = colours.color(QPalette::Dark).rgb();
+    const QRgb faceColour = colours.color(QPalette::Button).rgb();
+    const int middle = frame.center().y();
+    EXPECT_EQ(picture.pixel(frame.left(), middle), shadow);
+    EXPECT_EQ(picture.pixel(frame.right(), middle), shadow);
+    EXPECT_EQ(picture.pixel(frame.center().x(), frame.top()), shadow);
+    EXPECT_EQ(picture.pixel(frame.center().x(), frame.bottom()), shadow);
+    EXPECT_EQ(picture.pixel(frame.left() - 1, middle), faceColour);
+    EXPECT_EQ(picture.pixel(frame.left() + 1, middle), faceColour) << "hollow";
+    popup->OnKeyDown(Qt::Key_Escape);
+}
+
 TEST(ColourPopup, EachCellsToolTipNamesItsColour)
 {
     ColourOwner owner;
