@@ -223,6 +223,13 @@ TEST(SubEditListTest, ClicksSelectRowsWithShiftAndCtrl)
     // A click on a heading leaves nothing selected.
     emit fresh.Header()->sectionClicked(1);
     EXPECT_TRUE(fresh.Selected().empty());
+
+    // A click off the rows of a list without a mark sets none: a Shift-click afterwards selects its own row only.
+    TestList unmarked({Col(100)}, 10);
+    unmarked.OnLButtonDown(QPoint(10, unmarked.viewport()->height() - 2), Qt::NoModifier);
+    EXPECT_EQ(unmarked.SelectionMark(), -1);
+    unmarked.Click(3, 1, Qt::ShiftModifier);
+    EXPECT_EQ(unmarked.Selected(), (std::vector<int>{3}));
 }
 
 TEST(SubEditListTest, BackgroundsShadeAlternateRowsAndSelectionHighlights)
