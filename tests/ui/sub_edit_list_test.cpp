@@ -262,9 +262,16 @@ TEST(SubEditListTest, BackgroundsShadeAlternateRowsAndSelectionHighlights)
     list.GetCellColours(0, 1, &text, &even);
     EXPECT_EQ(even.GetValue(), ColorRefToColor(GetThemeSysColor(nullptr, kColorBtnFace)).GetValue());
 
-    // Painting runs every drawing path without complaint.
+    // Painted, the rows wear those backgrounds: the window colour, then the shaded one.
     list.setEnabled(true);
-    EXPECT_FALSE(list.viewport()->grab().isNull());
+    list.SetAlternateShading(true);
+    const QImage picture = list.viewport()->grab().toImage();
+    const auto backgroundOf = [&](int row) {
+        const QRect cell = list.CellRect(row, 2);
+        return picture.pixel(cell.right() - 2, cell.center().y()) | 0xFF000000u;
+    };
+    EXPECT_EQ(backgroundOf(0), ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow)).GetValue() | 0xFF000000u);
+    EXPECT_EQ(backgroundOf(1), darker.GetValue() | 0xFF000000u);
 }
 
 TEST(SubEditListTest, ARowsColourReachesTheRightEdgePastItsLastColumn)
