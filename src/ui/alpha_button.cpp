@@ -16,9 +16,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,23 @@ constexpr int kCyBorder = 1;
 std::unique_ptr<Gdiplus::Bitmap> Grey(Gdiplus::Bitmap* image)
 {
     return image ? MakeGrayscaleBitmap(image) : nullptr;
+}
+
+// Every item of a menu and of its submenus, each once.
+std::vector<QAction*> ItemsOf(QMenu* menu)
+{
+    std::vector<QAction*> items;
+    std::vector<QMenu*> menus{menu};
+    for (size_t i = 0; i < menus.size(); ++i) {
+        for (QAction* action : menus[i]->actions()) {
+            if (std::find(items.begin(), items.end(), action) != items.end())
+                continue;
+            items.push_back(action);
+            if (QMenu* sub = action->menu(); sub && std::find(menus.begin(), menus.end(), sub) == menus.end())
+                menus.push_back(sub);
+        }
+    }
+    return items;
 }
 
 } // namespace
@@ -275,7 +294,16 @@ void CAlphaButton::ShowDropMenu()
     }
     const bool wasShowing = menuShowing_;
     menuShowing_ = true;
-    QAction* chosen = menu_->exec(at);
+    QAction* chosen = nullptr;
+    {
+        // In notify mode the chosen command goes to the target as "AlphaButtonMenuItem" instead of running: the
+        // items' own triggers stay silent while the menu is open.
+        std::vector<std::unique_ptr<QSignalBlocker>> silenced;
+        if (menuNotify_ == 1)
+            for (QAction* action : ItemsOf(menu_))
+                silenced.push_back(std::make_unique<QSignalBlocker>(action));
+        chosen = menu_->exec(at);
+    }
     menuShowing_ = wasShowing;
     if (menuNotify_ == 1 && chosen && IsWindow(notifyTarget_)) {
         const uint32_t id = CommandIdOf(chosen);

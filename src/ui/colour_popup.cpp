@@ -114,6 +114,7 @@ CColorPopup::CColorPopup(CColor colour, CWnd* owner, const QString& automaticTex
     , initial_(colour)
     , current_(colour)
     , owner_(owner ? owner->GetSafeHwnd() : nullptr)
+    , ownerWidget_(dynamic_cast<QWidget*>(owner))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
@@ -331,15 +332,20 @@ void CColorPopup::OnKeyDown(int key)
 
 void CColorPopup::EndSelection(uint32_t message)
 {
-    if (ended_)
+    // While the colour dialog runs, the ending is the dialog's: a deactivation meanwhile would otherwise give the
+    // owner a cancel followed by the dialog's own ending.
+    if (ended_ || inColourDialog_)
         return;
     CUtils::ReleaseCapturedMouse();
     if (message == kColorSelEndCancel)
         current_ = initial_;
     if (message == kColorSelEndOK && hot_ == kMore) {
         inColourDialog_ = true;
-        QColorDialog dialog(QColor::fromRgb(initial_.GetValue()), this);
-        dialog.setOption(QColorDialog::DontUseNativeDialog, false);
+        // An open popup takes every click and key of the application, so it steps aside while the dialog runs,
+        // and the dialog belongs to the owner's window, not to the popup it would otherwise sit under.
+        hide();
+        QWidget* ownerWindow = ownerWidget_ ? ownerWidget_->window() : nullptr;
+        QColorDialog dialog(QColor::fromRgb(initial_.GetValue()), ownerWindow);
         for (int i = 0; i < customCount_; ++i)
             QColorDialog::setCustomColor(i, QColor::fromRgb(ColorTable()[kFirstCustomSlot + i].colour.GetValue()));
         if (dialog.exec() == QDialog::Accepted) {
@@ -377,8 +383,15 @@ void CColorPopup::paintEvent(QPaintEvent*)
         painter.setPen(colours.color(QPalette::ButtonText));
         painter.drawText(at, Qt::AlignCenter, text);
     };
-    if (hasAutomatic_)
-        button(autoRect_.translated(margin_, margin_), automaticText_, kAutomatic);
+    if (hasAutomatic_) {
+        const QRect at = autoRect_.translated(margin_, margin_);
+        button(at, automaticText_, kAutomatic);
+        // A hollow frame inside the button marks it as the choice of no colour of its own.
+        const int inset = 1 + 2 * margin_;
+        painter.setPen(colours.color(QPalette::Dark));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(at.adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
     for (int i = 0; i < count_; ++i) {
         const QRect cell = CellRect(i);
         if (chosen_ == i && hot_ != i)

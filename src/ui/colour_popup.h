@@ -4,6 +4,7 @@
 #include "platform/messages/window.h"
 #include "platform/system/win_types.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -102,6 +103,7 @@ private:
     QNGraphics::CColor initial_;
     QNGraphics::CColor current_;
     HWND owner_ = nullptr;
+    QPointer<QWidget> ownerWidget_; // the owner's widget, when it is one: the colour dialog's parent
     bool inColourDialog_ = false;
     bool ended_ = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/strings/string_table.h"
 #include "render/dpi_conversions.h"
 #include "ui/qn_help_button.h"
+#include "ui/xp_menus.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -89,6 +90,7 @@ bool CQNDialog::OnInitDialog(CWnd* parent)
 {
     if (!GetSafeHwnd() && !CreateWindowHandle(parent, parent ? uint32_t(kWindowChild) : 0u))
         return false;
+    EnableXPMenus(this);
     target_ = FindTarget(nullptr);
     EnableApply(false, true);
     if (toolTipsWanted_ != toolTipsEnabled_)

@@ -80,6 +80,10 @@ public:
                                                             : QFileDialog::AnyFile);
         if (!model.IsOpenDialog() && (model.flags & OFN_OVERWRITEPROMPT) == 0)
             setOption(QFileDialog::DontConfirmOverwrite);
+        // A save name typed without an extension gets the caller's; an open name is completed by the model from
+        // the selected filter instead, which a fixed suffix would defeat.
+        if (!model.IsOpenDialog())
+            setDefaultSuffix(model.defaultExt);
         if (!model.title.isEmpty())
             setWindowTitle(model.title);
         filters_ = QtNameFilters(model.filter);
@@ -108,8 +112,14 @@ public:
             Fill();
             keepOpen = model_.OnFileNameOK();
         });
-        if (!keepOpen)
+        if (keepOpen)
+            return;
+        // A save goes through the dialog's own accept, which asks before an existing file is replaced (unless
+        // the caller turned that question off); the model's completed open name must not be read back from it.
+        if (model_.IsOpenDialog())
             QDialog::accept();
+        else
+            QFileDialog::accept();
     }
 
     void Fill()
@@ -242,8 +252,7 @@ int CQNFileDialog::DoModal()
     QString folder = QFileInfo(chosen).path();
     if ((!open_ || Exists(chosen)) && IsDirectory(folder)) {
         CUtils::CanonicalizePath(folder);
-        if (!(flags & OFN_DONTADDTORECENT))
-            store->LastVisitedFolder.Set(folder);
+        store->LastVisitedFolder.Set(folder);
         CPrefValue::CMutexLock hold(store->LastFileType);
         auto& choices = store->LastFileType.Items();
         const auto found = std::find_if(

@@ -24,7 +24,8 @@ constexpr uint32_t OFN_ALLOWMULTISELECT = 0x00000200;
 constexpr uint32_t OFN_PATHMUSTEXIST = 0x00000800;
 constexpr uint32_t OFN_FILEMUSTEXIST = 0x00001000;
 constexpr uint32_t OFN_EXPLORER = 0x00080000;
-// A file chosen for a passing need (a program to run, say): the folder it is in is not remembered.
+// A file chosen for a passing need (a program to run, say): kept out of the desktop's recent documents; the dialog
+// still remembers its folder for the next one.
 constexpr uint32_t OFN_DONTADDTORECENT = 0x02000000;
 
 constexpr int IDOK = 1;
@@ -40,8 +41,7 @@ public:
     CQNFileDialog(bool open, const QString& defaultExt, const QString& fileName, uint32_t flags, const QString& filter,
         CWnd* parent);
 
-    // IDOK when a name was chosen, else IDCANCEL. On IDOK the filter is remembered, and the folder unless
-    // OFN_DONTADDTORECENT is set.
+    // IDOK when a name was chosen, else IDCANCEL. On IDOK the filter and the folder are remembered.
     int DoModal();
     // Checks the chosen name; true keeps the dialog open (after reporting why).
     bool OnFileNameOK();

@@ -488,7 +488,10 @@ void CSubEditList::SelectCell(int row, int, Qt::KeyboardModifiers modifiers)
     const bool ctrl = !ignoreModifiers_ && !shift && (modifiers & Qt::ControlModifier);
     if (!(ctrl && row >= 0))
         SelectRows(0, -1, 1, false);
-    if (row >= 0 && row < rowCount_) {
+    // A click off the rows only deselects: it sets no mark, so a later Shift-click starts at its own row.
+    if (row < 0)
+        return;
+    if (row < rowCount_) {
         if (shift) {
             if (selectionMark_ < 0)
                 selectionMark_ = row;

@@ -3,6 +3,7 @@
 #include "core/app_messages.h"
 #include "manual_timers.h"
 #include "platform/system/os_version.h"
+#include "platform_ui/commands/command_action.h"
 #include "platform_ui/commands/command_ids.h"
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/system/high_contrast.h"
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -304,6 +306,51 @@ TEST_F(AlphaButtonTest, TheDropMenuIsFlatOnlyOnTheOldWorkstationSystem)
         delete button;
     }
     SetOsVersionProfileForTesting(OsVersionInfo{});
+}
+
+// In notify mode the chosen item reaches the target as "AlphaButtonMenuItem" (wParam the command, lParam the control
+// id) and its own command does not run; otherwise the item runs as any menu item.
+TEST_F(AlphaButtonTest, InNotifyModeTheChosenItemIsReportedInsteadOfRun)
+{
+    class MenuTarget : public CWnd {
+    public:
+        MenuTarget() { CreateWindowHandle(nullptr); }
+        LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == QNMsgAlphaButtonMenuItemAsync)
+                reported.push_back({wParam, lParam});
+            return 1;
+        }
+        std::vector<std::pair<WPARAM, LPARAM>> reported;
+    };
+    for (const int mode : {1, 0}) {
+        CAlphaButton* button = Make(CAlphaButton::kPush);
+        MenuTarget target;
+        QMenu menu;
+        QMenu* sub = menu.addMenu(QStringLiteral("More"));
+        QAction* item = menu.addAction(QStringLiteral("One"));
+        QAction* nested = sub->addAction(QStringLiteral("Two"));
+        SetCommandIdOf(item, 33001);
+        int ran = 0;
+        QObject::connect(item, &QAction::triggered, [&ran] { ++ran; });
+        button->AttachDropMenu(&menu, &target, false, 0);
+        button->SetMenuNotifyMode(mode);
+        QTimer::singleShot(
+            0, &menu, [&] { QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center()); });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(button, &click);
+        QCoreApplication::processEvents();
+        if (mode == 1) {
+            EXPECT_EQ(ran, 0) << "the item's own command stays silent";
+            EXPECT_EQ(target.reported, (std::vector<std::pair<WPARAM, LPARAM>>{{33001, 6220}}));
+        } else {
+            EXPECT_EQ(ran, 1);
+            EXPECT_TRUE(target.reported.empty());
+        }
+        EXPECT_FALSE(item->signalsBlocked()) << "the items speak again once the menu is closed";
+        EXPECT_FALSE(nested->signalsBlocked());
+        delete button;
+    }
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 #include "ui/colour_popup.h"
 
 #include "prefs/preferences.h"
+#include "window/poll_while_modal.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
@@ -39,6 +42,21 @@ public:
         return ids;
     }
     std::vector<MSG> heard;
+};
+
+// A green colour button in a shown window, its messages heard by `dialog`.
+struct ButtonInWindow {
+    explicit ButtonInWindow(uint32_t controlId)
+        : button(&dialog, &window, controlId)
+    {
+        window.resize(300, 200);
+        button.setGeometry(10, 10, 40, 24);
+        button.SetColor(CColor(0xFF00FF00));
+        window.show();
+    }
+    ColourOwner dialog;
+    QWidget window;
+    CColorButton button;
 };
 
 LPARAM Ref(uint32_t argb)
@@ -181,13 +199,10 @@ TEST(ColourButton, TheButtonForwardsThePopupsMessagesInOrder)
 
 TEST(ColourButton, APressOutsideThePopupCancelsAndTheButtonOpensAgain)
 {
-    ColourOwner dialog;
-    QWidget window;
-    window.resize(300, 200);
-    CColorButton button(&dialog, &window, 77);
-    button.setGeometry(10, 10, 40, 24);
-    button.SetColor(CColor(0xFF00FF00));
-    window.show();
+    ButtonInWindow setup(77);
+    ColourOwner& dialog = setup.dialog;
+    QWidget& window = setup.window;
+    CColorButton& button = setup.button;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
@@ -273,6 +288,32 @@ TEST(ColourPopup, AnEtchedLinePartsMoreColoursFromTheGrid)
     delete popup;
 }
 
+// A button given an "Automatic" text offers it above the grid, a hollow shadow frame 2m inside its face.
+TEST(ColourButton, TheAutomaticChoiceWearsAHollowFrame)
+{
+    ColourOwner dialog;
+    CColorButton button(&dialog, nullptr, 80);
+    button.SetAutomaticText(QStringLiteral("Automatic"));
+    button.OnClicked();
+    ASSERT_NE(button.Popup(), nullptr);
+    CColorPopup* popup = button.Popup();
+    const QImage picture = popup->grab().toImage();
+    const int m = popup->Margin();
+    const QRect face = popup->AutomaticRect().translated(m, m).adjusted(1, 1, -1, -1);
+    const QRect frame = face.adjusted(2 * m, 2 * m, -2 * m, -2 * m);
+    const QPalette& colours = popup->palette();
+    const QRgb shadow = colours.color(QPalette::Dark).rgb();
+    const QRgb faceColour = colours.color(QPalette::Button).rgb();
+    const int middle = frame.center().y();
+    EXPECT_EQ(picture.pixel(frame.left(), middle), shadow);
+    EXPECT_EQ(picture.pixel(frame.right(), middle), shadow);
+    EXPECT_EQ(picture.pixel(frame.center().x(), frame.top()), shadow);
+    EXPECT_EQ(picture.pixel(frame.center().x(), frame.bottom()), shadow);
+    EXPECT_EQ(picture.pixel(frame.left() - 1, middle), faceColour);
+    EXPECT_EQ(picture.pixel(frame.left() + 1, middle), faceColour) << "hollow";
+    popup->OnKeyDown(Qt::Key_Escape);
+}
+
 TEST(ColourPopup, EachCellsToolTipNamesItsColour)
 {
     ColourOwner owner;
@@ -305,3 +346,70 @@ TEST(ColourPopup, APopupOpenedAtAScreenCornerStaysWhollyOnTheScreen)
 }
 
 } // namespace
+
+// "More Colours..." hands the user to the colour dialog: its keys reach it, OK brings its colour back to the button
+// and Escape cancels, and neither the dialog nor the popup stays on the screen.
+TEST(ColourButton, MoreColoursHandsTheUserToTheColourDialog)
+{
+    struct Case {
+        Qt::Key key;
+        uint32_t ending;
+        uint32_t colour; // of the button afterwards
+    };
+    for (const Case& c :
+        {Case{Qt::Key_Return, kColorSelEndOK, 0xFF123456}, Case{Qt::Key_Escape, kColorSelEndCancel, 0xFF00FF00}}) {
+        ButtonInWindow setup(79);
+        ColourOwner& dialog = setup.dialog;
+        QWidget& window = setup.window;
+        CColorButton& button = setup.button;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+        QPointer<CColorPopup> popup = button.Popup();
+        ASSERT_TRUE(popup && popup->isVisible());
+        // The user points at "More Colours..." and lets the button go there.
+        const QPoint more = popup->MoreRect().center() + QPoint(popup->Margin(), popup->Margin());
+        QTest::mouseMove(popup->windowHandle(), popup->CellRect(0).center());
+        QTest::mouseMove(popup->windowHandle(), more);
+        ASSERT_EQ(popup->HotIndex(), CColorPopup::kMore);
+
+        QColorDialog* shown = nullptr; // gone with the popup's ending: only looked at while it runs
+        QWidget* dialogParent = nullptr;
+        bool closedByItsKey = false;
+        PollWhileModal([&] {
+            shown = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!shown)
+                return false;
+            dialogParent = shown->parentWidget();
+            shown->setCurrentColor(QColor(0x12, 0x34, 0x56));
+            // Whatever the key opens instead of closing the dialog is closed again, so that the test ends.
+            QObject scope;
+            QTimer::singleShot(0, &scope, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* other = qobject_cast<QColorDialog*>(top); other && other != shown && other->isVisible())
+                        other->reject();
+            });
+            QTest::keyClick(shown->windowHandle(), c.key);
+            closedByItsKey = !shown->isVisible();
+            if (shown->isVisible())
+                shown->reject();
+            return true;
+        });
+        QTest::mouseRelease(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, more);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_NE(shown, nullptr) << "the colour dialog opened";
+        EXPECT_TRUE(closedByItsKey) << "the dialog took its key";
+        EXPECT_EQ(dialogParent, &window) << "the dialog belongs to the button's window";
+        EXPECT_TRUE(popup.isNull()) << "the popup is gone";
+        EXPECT_FALSE(button.IsDropped());
+        ASSERT_FALSE(dialog.heard.empty());
+        // After the pointing: the ending, and with OK the new colour.
+        const std::vector<uint32_t> heard = dialog.Messages();
+        const std::vector<uint32_t> ending(std::find(heard.begin(), heard.end(), kColorCloseUp), heard.end());
+        const std::vector<uint32_t> expected = c.ending == kColorSelEndOK
+            ? std::vector<uint32_t>{kColorCloseUp, kColorSelEndOK, kColorSelChange}
+            : std::vector<uint32_t>{kColorCloseUp, kColorSelEndCancel};
+        EXPECT_EQ(ending, expected);
+        EXPECT_EQ(button.GetColor().GetValue(), c.colour);
+    }
+}

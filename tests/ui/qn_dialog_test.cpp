@@ -1,6 +1,8 @@
 #include "ui/qn_dialog.h"
 
 #include "core/app_messages.h"
+#include "platform/system/os_version.h"
+#include "ui/xp_menus.h"
 
 #include <QPushButton>
 
@@ -76,6 +78,21 @@ TEST_F(DialogTest, TheTargetFollowsTheDocumentWindows)
     gActive = nullptr;
     dialog.SendMessage(QNMsgDocWndClosed, 0, Of(second));
     EXPECT_EQ(dialog.Target(), nullptr);
+}
+
+TEST_F(DialogTest, OnTheOldWorkstationSystemTheDialogWantsTheFlatMenus)
+{
+    for (const bool xp : {true, false}) {
+        OsVersionInfo profile;
+        profile.majorVersion = xp ? 5 : 6;
+        profile.minorVersion = 1;
+        profile.productType = 1;
+        SetOsVersionProfileForTesting(profile);
+        TestDialog dialog(true);
+        ASSERT_TRUE(dialog.OnInitDialog());
+        EXPECT_EQ(HasXPMenus(&dialog), xp);
+    }
+    SetOsVersionProfileForTesting(OsVersionInfo{});
 }
 
 TEST_F(DialogTest, OkAppliesAndEndsOnlyWhenTheApplySucceeds)

@@ -3,10 +3,17 @@
 #include "prefs/file_filter_choice.h"
 #include "prefs/preferences.h"
 
+#include "window/poll_while_modal.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -82,6 +89,100 @@ TEST_F(FileDialogTest, RemembersFolderAndFilterPerFilterListButNotOnCancel)
         {HashFilterList(QString(other).replace('|', QChar(0))), 1}};
     EXPECT_EQ(g_pPreferenceStore->LastFileType.Get(), expected);
     EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(FileDialogTest, AFolderFoundForAPassingNeedIsStillRemembered)
+{
+    CQNFileDialog::SetRunner([&](CQNFileDialog& d) {
+        d.fileName = Path("a.qndf");
+        return d.OnFileNameOK() ? IDCANCEL : IDOK;
+    });
+    CQNFileDialog dialog(true, QString(), QString(), OFN_FILEMUSTEXIST | OFN_DONTADDTORECENT, kCrystalFilter, nullptr);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(g_pPreferenceStore->LastVisitedFolder.Get(), QDir(folder_.path()).absolutePath());
+}
+
+// The real save dialog, as a user confirms a name in it: `answers` reply in turn to the questions it asks before it
+// replaces a file (Yes or No), and the dialog is confirmed once per answer (once when there are none). Returns the
+// dialog's result and how many questions were asked; a dialog still open after the last step is cancelled.
+struct SaveOutcome {
+    int result = IDCANCEL;
+    int questions = 0;
+    bool stayedOpenAfterNo = true;
+    QString path;
+};
+
+SaveOutcome RunRealSaveDialog(const QString& defaultExt, const QString& typed, const std::vector<bool>& answers)
+{
+    // Opened where the name is typed, as a user finds it: a dialog still changing folder would drop the name.
+    g_pPreferenceStore->LastVisitedFolder.Set(QFileInfo(typed).path());
+    SaveOutcome outcome;
+    QObject scope; // ends the answers that found no question with this run
+    CQNFileDialog dialog(false, defaultExt, QString(), 0, QStringLiteral("PNG (*.png)|*.png||"), nullptr);
+    PollWhileModal([&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files)
+            return false;
+        // Typed into the name box, as a user does (selecting a file leaves a focused box as it is).
+        auto* nameBox = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nameBox)
+            return false;
+        nameBox->setText(QFileInfo(typed).fileName());
+        const size_t confirmations = std::max<size_t>(answers.size(), 1);
+        for (size_t i = 0; i < confirmations && files->isVisible(); ++i) {
+            if (i < answers.size()) {
+                // The question runs its own loop inside the confirmation, where this answer finds it.
+                const bool yes = answers[i];
+                QTimer::singleShot(0, &scope, [&outcome, yes] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (!box)
+                        return;
+                    ++outcome.questions;
+                    box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+                });
+            }
+            static_cast<QDialog*>(files)->accept(); // what its Save button does
+            if (i < answers.size() && !answers[i])
+                outcome.stayedOpenAfterNo = outcome.stayedOpenAfterNo && files->isVisible();
+        }
+        if (files->isVisible())
+            files->reject();
+        return true;
+    });
+    outcome.result = dialog.DoModal();
+    outcome.path = dialog.GetPathName();
+    return outcome;
+}
+
+TEST_F(FileDialogTest, TheRealSaveDialogAsksBeforeReplacingAFile)
+{
+    // "No" keeps the dialog open for another name; "Yes" replaces.
+    SaveOutcome outcome = RunRealSaveDialog(QStringLiteral(".png"), Path("x.png"), {false, true});
+    EXPECT_EQ(outcome.questions, 2);
+    EXPECT_TRUE(outcome.stayedOpenAfterNo);
+    EXPECT_EQ(outcome.result, IDOK);
+    EXPECT_EQ(outcome.path, Path("x.png"));
+
+    // A new name is taken without a question.
+    outcome = RunRealSaveDialog(QStringLiteral(".png"), Path("fresh.png"), {});
+    EXPECT_EQ(outcome.questions, 0);
+    EXPECT_EQ(outcome.result, IDOK);
+    EXPECT_EQ(outcome.path, Path("fresh.png"));
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(FileDialogTest, TheRealSaveDialogCompletesANameTypedWithoutExtension)
+{
+    SaveOutcome outcome = RunRealSaveDialog(QStringLiteral(".png"), Path("picture"), {});
+    EXPECT_EQ(outcome.result, IDOK);
+    EXPECT_EQ(outcome.path, Path("picture.png"));
+    EXPECT_TRUE(alerts.empty());
+
+    // Completed to an existing file, the name is asked about like any other.
+    outcome = RunRealSaveDialog(QStringLiteral(".png"), Path("x"), {true});
+    EXPECT_EQ(outcome.questions, 1);
+    EXPECT_EQ(outcome.result, IDOK);
+    EXPECT_EQ(outcome.path, Path("x.png"));
 }
 
 TEST_F(FileDialogTest, HashIsDjb2OverTheFilterTexts)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -186,6 +187,17 @@ TEST_F(SplitterTest, TheBackgroundIsAnOutlineInTheWindowColourThatGrowsWithThePo
     }
     gPlotRes = keptPlot;
     gScreenRes = keptScreen;
+}
+
+// A double click on the bar tells the frame once; one with the other button tells it nothing.
+TEST_F(SplitterTest, ADoubleClickOnTheBarTellsTheFrame)
+{
+    ST_SplitterWnd* s = Make(302, 199, 99);
+    const QPoint bar(1 + Current(s, 0) + 1, 50);
+    QTest::mouseDClick(s, Qt::RightButton, Qt::NoModifier, bar);
+    EXPECT_EQ(frame_.doubleClicks, 0);
+    QTest::mouseDClick(s, Qt::LeftButton, Qt::NoModifier, bar);
+    EXPECT_EQ(frame_.doubleClicks, 1);
 }
 
 TEST_F(SplitterTest, TheActivePaneIsTheFramesActiveViewBeforeTheFocus)

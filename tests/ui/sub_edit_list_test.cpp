@@ -223,6 +223,13 @@ TEST(SubEditListTest, ClicksSelectRowsWithShiftAndCtrl)
     // A click on a heading leaves nothing selected.
     emit fresh.Header()->sectionClicked(1);
     EXPECT_TRUE(fresh.Selected().empty());
+
+    // A click off the rows of a list without a mark sets none: a Shift-click afterwards selects its own row only.
+    TestList unmarked({Col(100)}, 10);
+    unmarked.OnLButtonDown(QPoint(10, unmarked.viewport()->height() - 2), Qt::NoModifier);
+    EXPECT_EQ(unmarked.SelectionMark(), -1);
+    unmarked.Click(3, 1, Qt::ShiftModifier);
+    EXPECT_EQ(unmarked.Selected(), (std::vector<int>{3}));
 }
 
 TEST(SubEditListTest, BackgroundsShadeAlternateRowsAndSelectionHighlights)
@@ -255,9 +262,16 @@ TEST(SubEditListTest, BackgroundsShadeAlternateRowsAndSelectionHighlights)
     list.GetCellColours(0, 1, &text, &even);
     EXPECT_EQ(even.GetValue(), ColorRefToColor(GetThemeSysColor(nullptr, kColorBtnFace)).GetValue());
 
-    // Painting runs every drawing path without complaint.
+    // Painted, the rows wear those backgrounds: the window colour, then the shaded one.
     list.setEnabled(true);
-    EXPECT_FALSE(list.viewport()->grab().isNull());
+    list.SetAlternateShading(true);
+    const QImage picture = list.viewport()->grab().toImage();
+    const auto backgroundOf = [&](int row) {
+        const QRect cell = list.CellRect(row, 2);
+        return picture.pixel(cell.right() - 2, cell.center().y()) | 0xFF000000u;
+    };
+    EXPECT_EQ(backgroundOf(0), ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow)).GetValue() | 0xFF000000u);
+    EXPECT_EQ(backgroundOf(1), darker.GetValue() | 0xFF000000u);
 }
 
 TEST(SubEditListTest, ARowsColourReachesTheRightEdgePastItsLastColumn)

@@ -191,11 +191,11 @@ TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasI
         EXPECT_EQ(yes.types.size(), 2) << "the question, then the no-program message";
 
         choice = bin_ + QStringLiteral("/DevER");
-        const QString lastFolder = g_pPreferenceStore->LastVisitedFolder.Get();
+        g_pPreferenceStore->LastVisitedFolder.Set(QString());
         EXPECT_TRUE(frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle));
         EXPECT_EQ(g_pPreferences->HelperAppSinglePath.Get(), choice);
-        // Finding a program is no visit to its folder: the next file dialog starts where it did before.
-        EXPECT_EQ(g_pPreferenceStore->LastVisitedFolder.Get(), lastFolder);
+        // The program stays out of the recent documents, but the next file dialog starts where it was found.
+        EXPECT_EQ(g_pPreferenceStore->LastVisitedFolder.Get(), QFileInfo(choice).absolutePath());
         EXPECT_EQ(yes.types.size(), 3);
     }
     CQNFileDialog::SetRunner(previous);
