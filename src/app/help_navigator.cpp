@@ -47,24 +47,6 @@ bool CHelpNavigator::IsLocalHelpPage(const QString& url) const
     return canonicalPage.startsWith(canonicalFolder);
 }
 
-QString CHelpNavigator::OutsideAddress(const QString& url)
-{
-    if (!url.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
-        return url;
-    const qsizetype question = url.indexOf(u'?');
-    if (question < 0)
-        return url;
-    // A page must not be able to attach the user's files to a message: mail programs take "attach" and
-    // "attachment" fields, spelled in any case and possibly percent-encoded.
-    QStringList kept;
-    for (const QString& field : url.mid(question + 1).split(u'&')) {
-        const QString name = QUrl::fromPercentEncoding(field.section(u'=', 0, 0).toUtf8()).trimmed();
-        if (!name.startsWith(QLatin1String("attach"), Qt::CaseInsensitive))
-            kept << field;
-    }
-    return kept.isEmpty() ? url.left(question) : url.left(question + 1) + kept.join(u'&');
-}
-
 CHelpNavigator::LinkAction CHelpNavigator::ActionFor(const QString& url) const
 {
     if (IsLocalHelpPage(url))

@@ -29,9 +29,6 @@ public:
     // names outside the help folder; empty for anything else.
     QString LocalPageOutside(const QString& url) const;
     LinkAction ActionFor(const QString& url) const;
-    // What an address of LinkAction::OpenOutside is handed to the desktop as: a mail address without the fields
-    // that would attach files; any other address unchanged.
-    static QString OutsideAddress(const QString& url);
 
 private:
     QString helpFolder_;

@@ -234,7 +234,7 @@ void CQNHelpViewer::FollowAddress(const QString& text)
     case CHelpNavigator::LinkAction::OpenOutside:
         if (!settingUp_) {
             const CStatus opening(kOpeningLinkStringId);
-            CUtils::ShellOpen(CHelpNavigator::OutsideAddress(text), true);
+            CUtils::ShellOpen(text, true);
         }
         break;
     case CHelpNavigator::LinkAction::OpenLocalFile:

@@ -1,7 +1,11 @@
 #include "app/mime_apps_list.h"
 
+#include "platform/system/regular_file.h"
+
 #include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -56,12 +60,13 @@ bool CMimeAppsList::Load(const QString& path)
 {
     lines_.clear();
     newline_ = "\n";
-    QFile file(path);
-    if (!file.exists())
+    int openError = 0;
+    const auto read = ReadRegularFile(path, kMaxFileSize, &openError);
+    if (openError == ENOENT)
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!std::holds_alternative<QByteArray>(read))
         return false;
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = std::get<QByteArray>(read);
     qsizetype start = 0;
     while (start < bytes.size()) {
         const qsizetype newline = bytes.indexOf('\n', start);

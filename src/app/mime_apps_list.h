@@ -15,7 +15,11 @@ public:
     static constexpr char kDefaultApplications[] = "Default Applications";
     static constexpr char kAddedAssociations[] = "Added Associations";
 
-    // Reads the file; a missing file is an empty list. False when it exists but cannot be read.
+    // The largest list read, as for the settings file: far beyond any desktop's, yet small enough to hold.
+    static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+    // Reads the file; a missing file is an empty list. False when it exists but cannot be read, is no regular file
+    // (a pipe would wait for a writer for good, a device never end) or is larger than kMaxFileSize.
     bool Load(const QString& path);
     // Writes the whole list in one step (the old file stays until the new one is complete); false on failure.
     bool Save(const QString& path) const;

@@ -430,11 +430,15 @@ bool CQNApp::ReceiveHandedOverBlock(const QByteArray& block)
 void CQNApp::OnMainWindowCreated()
 {
     mainWindowReady_ = true;
-    while (!handedOver_.empty()) {
-        const CQNCommandLineInfo handed = std::move(handedOver_.front());
-        handedOver_.pop_front();
-        ProcessHandedOver(handed);
-    }
+    if (handedOver_.empty())
+        return;
+    // One command line a turn of the event loop, so that starts still waiting to hand theirs over are answered
+    // between the documents being opened.
+    const CQNCommandLineInfo handed = std::move(handedOver_.front());
+    handedOver_.pop_front();
+    if (!handedOver_.empty())
+        QTimer::singleShot(0, this, [this] { OnMainWindowCreated(); });
+    ProcessHandedOver(handed);
 }
 
 QWidget* CQNApp::MainWindow() const

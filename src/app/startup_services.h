@@ -58,8 +58,9 @@ public:
     void UnregisterStatusThread() override;
     void StopGdiPlus() override;
 
-    // How long a second instance waits for the running one to take its command line.
-    static constexpr int kHandOverTimeoutMs = 1500;
+    // How long a second instance waits for the running one to take its command line. Many starts at once queue
+    // behind the documents the running instance opens for those before them, so the wait allows for a burst.
+    static constexpr int kHandOverTimeoutMs = 10000;
 
 private:
     CSingleInstance* instance_;

@@ -1,11 +1,13 @@
 #include "core/shell_open.h"
 
 #include "core/core_exceptions.h"
+#include "core/mail_attachments.h"
 #include "core/process_utils.h"
 #include "core/url_utils.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -45,14 +47,15 @@ bool Launch(const QString& target, int* error)
     return launcher(QStringLiteral("xdg-open"), QStringList{target}, error);
 }
 
-// A target names a URL when it starts with a scheme ("name:"), as opposed to a path of this system.
+// A target names a URL when it starts with a scheme ("name:", two characters or more, so "C:\x" stays a path), as
+// opposed to a path of this system. An address too broken to parse is still an address, never a path.
 bool LooksLikeURL(const QString& target, QUrl* url)
 {
-    if (target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1Char('.'))
-        || target.startsWith(QLatin1Char('~')))
+    static const QRegularExpression kScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (!kScheme.match(target).hasMatch())
         return false;
     *url = QUrl(target, QUrl::TolerantMode);
-    return url->isValid() && url->scheme().size() >= 2;
+    return true;
 }
 
 bool IsHandedOverScheme(const QUrl& url)
@@ -114,9 +117,9 @@ bool ShellOpen(const QString& target, bool report)
     int error = 0;
     QString text;
     if (isURL) {
-        text = url.toString(QUrl::FullyEncoded);
+        text = url.isValid() ? WithoutMailAttachments(url.toString(QUrl::FullyEncoded)) : target;
         // Other schemes could start arbitrary handlers from text that came from a document or a page.
-        if (!IsHandedOverScheme(url))
+        if (!url.isValid() || !IsHandedOverScheme(url))
             error = EINVAL;
     } else {
         text = path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());

@@ -11,7 +11,8 @@ namespace CUtils {
 
 // Hands a file, a folder or a web address to the desktop's opener (xdg-open, started with an argument list,
 // never through a shell). Only existing files and folders (also as file: URLs) and http, https and mailto
-// addresses are handed over; anything else is refused. On failure, with `report`, the user sees "Invalid URL"
+// addresses are handed over, mail addresses without attachments (WithoutMailAttachments); anything else is refused,
+// an address that does not parse included. On failure, with `report`, the user sees "Invalid URL"
 // or "Invalid Path" with the error code; nothing is thrown. Returns true when the opener was started.
 bool ShellOpen(const QString& target, bool report);
 

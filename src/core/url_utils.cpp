@@ -116,7 +116,9 @@ bool ComposeURL(const CUrl& url, QString& text)
         return false;
     text = url.schemeName + QLatin1String("://");
     if (!url.hostName.isEmpty()) {
-        text += url.hostName;
+        // An IPv6 literal is held without its brackets, which the address needs around it.
+        const bool literal = url.hostName.contains(u':') && !url.hostName.startsWith(u'[');
+        text += literal ? u'[' + url.hostName + u']' : url.hostName;
         // A port of 0 writes the colon and no number.
         if (url.port != CUrl::DefaultPort(url.scheme))
             text += u':' + (url.port != 0 ? QString::number(url.port) : QString());

@@ -372,7 +372,9 @@ void DrawAtomVectors(Gdiplus::Graphics* graphics, StructureRec* structure, int a
         else
             DrawCentredVectorTail(graphics, structure, v);
     }
-    if (!any)
+    // Bands painted side by side call this for the same atoms: a flag already clear (SettleVectorFlags clears
+    // them all before the bands start) is only read, so that they never write the model.
+    if (!any && structure->atoms[atom].hasVectors)
         structure->atoms[atom].hasVectors = 0;
 }
 

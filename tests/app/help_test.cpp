@@ -223,23 +223,6 @@ TEST(HelpNavigator, OnlyPagesOfTheHelpFolderAreShown)
     EXPECT_FALSE(none.IsLocalHelpPage(help.folder + QStringLiteral("/index.html")));
 }
 
-TEST(HelpNavigator, MailAddressesGoOutWithoutAttachments)
-{
-    const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("mailto:a@example.org"), QStringLiteral("mailto:a@example.org")},
-        {QStringLiteral("mailto:a@example.org?subject=Hi%20there&body=x"),
-            QStringLiteral("mailto:a@example.org?subject=Hi%20there&body=x")},
-        {QStringLiteral("mailto:a@example.org?attach=/home/u/.ssh/id_rsa"), QStringLiteral("mailto:a@example.org")},
-        {QStringLiteral("MAILTO:a@example.org?subject=s&Attachment=file:///etc/passwd&body=b"),
-            QStringLiteral("MAILTO:a@example.org?subject=s&body=b")},
-        {QStringLiteral("mailto:a@example.org?%61ttach=/etc/shadow&subject=s"),
-            QStringLiteral("mailto:a@example.org?subject=s")},
-        {QStringLiteral("https://example.org/?attach=x"), QStringLiteral("https://example.org/?attach=x")},
-    };
-    for (const auto& [url, handedOut] : cases)
-        EXPECT_EQ(CHelpNavigator::OutsideAddress(url), handedOut) << url.toStdString();
-}
-
 TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
 {
     HelpFolderUser help;

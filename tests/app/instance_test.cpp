@@ -146,6 +146,53 @@ TEST(LocalSocket, ASocketLeftByADeadProcessIsReplaced)
     EXPECT_EQ(reply, QByteArray("ok"));
 }
 
+// A listener whose queue of connections waiting to be accepted is full is busy, not a stranger: the request waits
+// for room until its deadline, says then that time ran out, and is served once the listener catches up.
+TEST(LocalSocket, AFullListenQueueIsWaitedForNotTakenForAPeer)
+{
+    PrivateRuntime runtime;
+    int served = 0;
+    CLocalServer server([&](const QByteArray& request) { return ++served, QByteArray("took:") + request; });
+    ASSERT_EQ(server.Listen(QStringLiteral("busy")), 0);
+    // The event loop does not run yet, so nothing is accepted: fill the queue until the kernel turns callers away.
+    const QByteArray path = QFile::encodeName(LocalSocketPath(QStringLiteral("busy")));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    std::vector<int> waiting;
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            const int error = errno;
+            ::close(fd);
+            ASSERT_EQ(error, EAGAIN);
+            break;
+        }
+        waiting.push_back(fd);
+        ASSERT_LT(waiting.size(), 10000u);
+    }
+
+    QByteArray reply;
+    EXPECT_EQ(LocalRequest(QStringLiteral("busy"), "early", &reply, 300), ETIMEDOUT);
+
+    // Those queued give up; the server drops them as it accepts them, and the one that waits gets its answer.
+    for (const int fd : waiting)
+        ::close(fd);
+    std::atomic<bool> finished{false};
+    int error = -1;
+    std::thread client([&] {
+        error = LocalRequest(QStringLiteral("busy"), "late", &reply, 20000);
+        finished = true;
+    });
+    RunUntil([&] { return finished.load(); }, 30000);
+    client.join();
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(reply, QByteArray("took:late"));
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(server.RefusedPeers(), 0);
+}
+
 TEST(LocalSocket, AFrameBeyondTheLimitIsDroppedUnread)
 {
     PrivateRuntime runtime;
@@ -492,6 +539,29 @@ TEST_F(TwoInstances, TwoStartsAtOnceLeaveOneInstanceWithBothFiles)
     QByteArray log;
     EXPECT_TRUE(Announced(*survivor, log, Doc("a.qndf"), 20000)) << log.constData();
     EXPECT_TRUE(Announced(*survivor, log, Doc("b.qndf"), 20000)) << log.constData();
+}
+
+// Starts that come faster than the running instance accepts them overflow its listen queue: each waits its turn,
+// and every document of every start opens in the one instance.
+TEST_F(TwoInstances, ManyStartsAtOnceAllHandTheirDocumentsOver)
+{
+    QProcess* first = Start({Doc("first.qndf")});
+    QByteArray log;
+    ASSERT_TRUE(Announced(*first, log, Doc("first.qndf"), 10000)) << log.constData();
+
+    constexpr int kStarts = 40;
+    std::vector<QProcess*> starts;
+    for (int i = 0; i < kStarts; ++i)
+        starts.push_back(Start({Doc(QStringLiteral("start%1.qndf").arg(i))}));
+    for (int i = 0; i < kStarts; ++i) {
+        // The bound only keeps a hang from stalling CI.
+        ASSERT_TRUE(starts[i]->waitForFinished(120000)) << i << ' ' << starts[i]->readAllStandardError().constData();
+        EXPECT_EQ(starts[i]->exitStatus(), QProcess::NormalExit) << i;
+        EXPECT_EQ(starts[i]->exitCode(), 0) << i << ' ' << starts[i]->readAllStandardError().constData();
+    }
+    for (int i = 0; i < kStarts; ++i)
+        EXPECT_TRUE(Announced(*first, log, Doc(QStringLiteral("start%1.qndf").arg(i)), 20000)) << i;
+    EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 TEST(SingleInstance, ARegistrationRunTakesNoInstanceLock)

@@ -5,6 +5,7 @@
 #include "app/shell_registration.h"
 #include "app/termination_signals.h"
 #include "app/xdg_shell_registrar.h"
+#include "support/fifo_with_writer.h"
 
 #include "core/console_mode.h"
 #include "core/private_user_folders.h"
@@ -86,6 +87,34 @@ protected:
 };
 
 } // namespace
+
+// The list of associations is read as the settings are: a pipe there would hold the registration for good and a
+// device that never ends would fill the memory; either, and a list beyond any desktop's, is a failure reported.
+TEST_F(ShellRegistrationTest, OnlyARegularListOfBoundedSizeIsRead)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(registrar.MimeAppsPath()).path()));
+    {
+        const FifoWithWriter pipe(registrar.MimeAppsPath(), "[Default Applications]\nchemical/x-a=b.desktop;\n");
+        ASSERT_TRUE(pipe.Made());
+        CMimeAppsList list;
+        EXPECT_FALSE(list.Load(registrar.MimeAppsPath()));
+        const ShellRegistrationResult result = registrar.RegisterFileTypes({1});
+        EXPECT_FALSE(result.Succeeded());
+        EXPECT_TRUE(result.failed.join(u'\n').contains(registrar.MimeAppsPath()));
+    }
+    ASSERT_TRUE(QFile::remove(registrar.MimeAppsPath()));
+
+    QFile big(registrar.MimeAppsPath());
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    const QByteArray line = "[Added Associations]\n" + QByteArray(65536, '#') + '\n';
+    for (qint64 written = 0; written <= CMimeAppsList::kMaxFileSize; written += line.size())
+        ASSERT_EQ(big.write(line), line.size());
+    big.close();
+    CMimeAppsList list;
+    EXPECT_FALSE(list.Load(registrar.MimeAppsPath()));
+    EXPECT_FALSE(registrar.RegisterFileTypes({1}).Succeeded());
+    EXPECT_GT(QFileInfo(registrar.MimeAppsPath()).size(), CMimeAppsList::kMaxFileSize);
+}
 
 TEST_F(ShellRegistrationTest, RegisteringTwiceLeavesOneSetOfEntries)
 {

@@ -149,3 +149,46 @@ TEST_F(ShellOpenTest, OpenURLComposesTheAddressFirst)
     ASSERT_EQ(launched_.size(), 1);
     EXPECT_EQ(launched_[0].last(), QStringLiteral("https://example.org/help/index.html"));
 }
+
+// Whatever wrote the address (a document's notes, a help page), the mail program gets no file to attach.
+TEST_F(ShellOpenTest, MailAddressesGoOutWithoutAttachments)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("mailto:a@example.org?subject=Hi%20there&body=x"),
+            QStringLiteral("mailto:a@example.org?subject=Hi%20there&body=x")},
+        {QStringLiteral("mailto:a@b.c?attach=/home/user/.ssh/id_rsa"), QStringLiteral("mailto:a@b.c")},
+        {QStringLiteral("MAILTO:a@example.org?subject=s&ATTACHMENT=file:///etc/passwd&body=b"),
+            QStringLiteral("mailto:a@example.org?subject=s&body=b")},
+        {QStringLiteral("mailto:a@example.org?%61ttach=/etc/shadow&subject=s"),
+            QStringLiteral("mailto:a@example.org?subject=s")},
+        {QStringLiteral("https://example.org/?attach=x"), QStringLiteral("https://example.org/?attach=x")},
+    };
+    for (const auto& [target, handed] : cases) {
+        launched_.clear();
+        EXPECT_TRUE(CUtils::ShellOpen(target, false)) << target.toStdString();
+        ASSERT_EQ(launched_.size(), 1) << target.toStdString();
+        EXPECT_EQ(launched_[0], (QStringList{QStringLiteral("xdg-open"), handed})) << target.toStdString();
+    }
+}
+
+// An address that does not parse is refused as an address, even where the current folder holds a path of the same
+// spelling; an IPv6 host keeps its brackets when the address is composed from its parts.
+TEST_F(ShellOpenTest, AWebAddressNeverBecomesAPath)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("http:/::1")));
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    const bool opened = CUtils::ShellOpen(QStringLiteral("http://::1/"), false);
+    QDir::setCurrent(saved);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(launched_.isEmpty());
+
+    CUrl url;
+    ASSERT_TRUE(url.CrackUrl(QStringLiteral("http://[::1]:8080/a?b=c")));
+    QString composed;
+    ASSERT_TRUE(CUtils::ComposeURL(url, composed));
+    EXPECT_EQ(composed, QStringLiteral("http://[::1]:8080/a?b=c"));
+    EXPECT_TRUE(CUtils::OpenURL(url));
+    ASSERT_EQ(launched_.size(), 1);
+    EXPECT_EQ(launched_[0].last(), QStringLiteral("http://[::1]:8080/a?b=c"));
+}

@@ -1,5 +1,7 @@
 #include "failing_allocations.h"
 
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
+
 #include <cstdlib>
 #include <new>
 
@@ -84,3 +86,5 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     std::free(block);
 }
+
+#endif

@@ -1,7 +1,21 @@
 #pragma once
 
 // Makes one allocation of the calling thread fail, so that a test can walk an operation through every point at
-// which it could run out of memory. The test program replaces the global operator new and delete for this.
+// which it could run out of memory. The test program replaces the global operator new and delete for this, except
+// in a thread sanitizer build: that runtime defines them itself, and two definitions cannot be linked.
+
+#if defined(__SANITIZE_THREAD__)
+#define LUMENIC_CAN_FAIL_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define LUMENIC_CAN_FAIL_ALLOCATIONS 0
+#endif
+#endif
+#ifndef LUMENIC_CAN_FAIL_ALLOCATIONS
+#define LUMENIC_CAN_FAIL_ALLOCATIONS 1
+#endif
+
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
 
 // From now on, the allocation after `skipped` further ones on this thread throws std::bad_alloc (once).
 void FailAllocationAfter(int skipped);
@@ -16,3 +30,5 @@ public:
     FailingAllocation(const FailingAllocation&) = delete;
     FailingAllocation& operator=(const FailingAllocation&) = delete;
 };
+
+#endif

@@ -184,6 +184,7 @@ TEST(SiteAppearance, AtomsAddedToAMolecule)
     EXPECT_EQ(crystal.numSites, 1);
 }
 
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
 // Each allocation the addition makes is failed in turn: a failure leaves the molecule as it was, sphere
 // included, and the run that no failure reaches adds the atoms.
 TEST(SiteAppearance, AtomsAddedToAMoleculeOnlyWhenMemoryLasts)
@@ -223,5 +224,6 @@ TEST(SiteAppearance, AtomsAddedToAMoleculeOnlyWhenMemoryLasts)
     EXPECT_TRUE(completed);
     EXPECT_GE(failures, 3); // the atoms, the sites and the sphere at least
 }
+#endif
 
 } // namespace

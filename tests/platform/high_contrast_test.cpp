@@ -1,5 +1,7 @@
 #include "platform_ui/system/high_contrast.h"
 
+#include "support/fifo_with_writer.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -98,6 +100,33 @@ TEST_F(HighContrast, TheGtkSettingsFileDecidesWithoutTheVariable)
     settings.write("[Settings]\ngtk-icon-theme-name = Adwaita\ngtk-theme-name = HighContrast\n");
     settings.close();
     EXPECT_TRUE(Reread());
+}
+
+// A pipe would keep the window from ever painting and a huge file would cost seconds at every start: only a regular
+// file of a settings file's size is read, and the next place is asked instead.
+TEST_F(HighContrast, OnlyARegularSettingsFileOfBoundedSizeIsRead)
+{
+    ScopedVariable theme("GTK_THEME", QByteArray());
+    ScopedVariable config("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    ASSERT_TRUE(QDir(config_.path()).mkpath(QStringLiteral("gtk-4.0")));
+    ASSERT_TRUE(QDir(config_.path()).mkpath(QStringLiteral("gtk-3.0")));
+    QFile settings(config_.filePath(QStringLiteral("gtk-3.0/settings.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Settings]\ngtk-theme-name = Adwaita\n");
+    settings.close();
+    {
+        const FifoWithWriter pipe(
+            config_.filePath(QStringLiteral("gtk-4.0/settings.ini")), "[Settings]\ngtk-theme-name=HighContrast\n");
+        ASSERT_TRUE(pipe.Made());
+        EXPECT_FALSE(Reread());
+    }
+
+    ASSERT_TRUE(QFile::remove(config_.filePath(QStringLiteral("gtk-4.0/settings.ini"))));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Settings]\n");
+    settings.write(QByteArray(300 * 1024, '#') + "\ngtk-theme-name = HighContrast\n");
+    settings.close();
+    EXPECT_FALSE(Reread());
 }
 
 TEST_F(HighContrast, TheTestSeamForcesTheAnswer)

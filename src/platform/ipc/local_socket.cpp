@@ -170,26 +170,28 @@ int Connect(const QString& name, SocketClock::time_point deadline)
     Fd folder;
     if (const int error = SocketAddress(name, &address, &length, folder))
         return -error;
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (fd.get() < 0)
-        return -errno;
+    Fd fd;
     for (;;) {
+        // A listener whose backlog is full makes a non-blocking connect fail with EAGAIN and leaves the socket
+        // unconnected (a poll on it would report it writable and hung up, which is no peer at all). So the
+        // connect blocks, bounded by the send time-out, and the kernel wakes it when the listener makes room.
+        const int left = RemainingMs(deadline);
+        if (left <= 0)
+            return -ETIMEDOUT; // a zero send time-out would mean no bound at all
+        fd.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (fd.get() < 0)
+            return -errno;
+        const timeval bound{left / 1000, (left % 1000) * 1000};
+        if (::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound)) != 0)
+            return -errno;
         if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0)
             break;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EINPROGRESS)
+        if (errno != EAGAIN && errno != EINTR)
             return -errno;
-        // The listener's backlog is full: wait for room.
-        if (const int error = WaitReady(fd.get(), POLLOUT, deadline))
-            return -error;
-        int pending = 0;
-        socklen_t size = sizeof(pending);
-        if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &pending, &size) == 0 && pending == 0)
-            break;
-        if (pending != EAGAIN)
-            return -(pending ? pending : ECONNREFUSED);
     }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK) != 0)
+        return -errno;
     if (!PeerIsSameUser(fd.get()))
         return -EPERM;
     return fd.release();

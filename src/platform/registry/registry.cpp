@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 
 #include "platform/ipc/runtime_folder.h"
+#include "platform/system/regular_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -179,33 +180,10 @@ QJsonObject Serialise(const Node& node)
     return object;
 }
 
-// The bytes of a hive file, or what is wrong with it. Only a regular file is read, and no more of it than a hive
-// may hold: the path may name a pipe (whose open would wait for a writer for good) or a device that never ends.
-std::variant<QByteArray, QString> ReadHiveBytes(const QString& file)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    QFile in;
-    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return in.errorString();
-    }
-    struct stat info { };
-    if (::fstat(fd, &info) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
-        return QStringLiteral("not a regular file");
-    QByteArray bytes = in.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize)
-        return QStringLiteral("the file is too large");
-    return bytes;
-}
-
 // Reads a hive file; an empty string on success, else what is wrong with it.
 QString ReadHive(const QString& file, Node& root)
 {
-    const auto bytes = ReadHiveBytes(file);
+    const auto bytes = ReadRegularFile(file, kMaxFileSize);
     if (const QString* problem = std::get_if<QString>(&bytes))
         return *problem;
     QJsonParseError error{};

@@ -1,9 +1,10 @@
 #include "platform_ui/system/high_contrast.h"
 
+#include "platform/system/regular_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QStyleHints>
@@ -18,19 +19,23 @@ namespace {
 std::optional<bool> gForced;
 std::optional<bool> gCached;
 
-// The theme named in a GTK settings file: the "gtk-theme-name" key of its [Settings] group.
+// The largest settings file read: a real one holds a few dozen lines.
+constexpr qint64 kMaxSettingsFileSize = 256 * 1024;
+
+// The theme named in a GTK settings file: its "gtk-theme-name" key. Only a regular file of a bounded size is read,
+// and only the lines that name the theme are decoded.
 QString ThemeInSettingsFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const auto read = ReadRegularFile(path, kMaxSettingsFileSize);
+    if (!std::holds_alternative<QByteArray>(read))
         return {};
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine(4096)).trimmed();
-        if (!line.startsWith(QLatin1String("gtk-theme-name")))
+    for (const QByteArray& raw : std::get<QByteArray>(read).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (!line.startsWith("gtk-theme-name"))
             continue;
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0 && line.left(equals).trimmed() == QLatin1String("gtk-theme-name"))
-            return line.mid(equals + 1).trimmed().remove(QLatin1Char('"'));
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0 && line.left(equals).trimmed() == "gtk-theme-name")
+            return QString::fromUtf8(line.mid(equals + 1)).trimmed().remove(QLatin1Char('"'));
     }
     return {};
 }
