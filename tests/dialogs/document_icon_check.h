@@ -1,6 +1,8 @@
 #pragma once
 
 // Whether a window wears the document icon `iconId` (the picture of ":/icons/<id>.png").
+#include "same_icon_picture.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QWidget>
@@ -9,9 +11,8 @@
 
 inline bool WearsIcon(const QWidget& window, uint32_t iconId)
 {
-    const QImage wanted = QImage(QStringLiteral(":/icons/%1.png").arg(iconId)).convertToFormat(QImage::Format_ARGB32);
+    const QImage wanted(QStringLiteral(":/icons/%1.png").arg(iconId));
     if (wanted.isNull() || window.windowIcon().isNull())
         return false;
-    const QImage worn = window.windowIcon().pixmap(wanted.size()).toImage().convertToFormat(QImage::Format_ARGB32);
-    return worn == wanted;
+    return SameIconPicture(window.windowIcon().pixmap(wanted.size()).toImage(), wanted);
 }
