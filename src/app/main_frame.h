@@ -163,8 +163,9 @@ private:
     bool playingCacheFiles_ = false;
     int savedScreenMode_ = 0;
     QTimer* sizingSettle_ = nullptr;
-    // The menu items whose shortcuts the frame holds while its menu bar is hidden.
-    QList<QAction*> fullScreenShortcuts_;
+    // The menu items whose shortcuts the frame holds while its menu bar is hidden. Guarded: a menu may delete
+    // its own items meanwhile (the Window menu rebuilds its list of windows each time it opens).
+    QList<QPointer<QAction>> fullScreenShortcuts_;
 };
 
 // Narrows each of `offsets` (left, top, right, bottom) to the distance from that edge of `proposed` to the

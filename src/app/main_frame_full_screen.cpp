@@ -140,16 +140,19 @@ void CWinQNMainFrame::CoverScreen(const QRect& screen)
     (void)screen; // the window manager's full-screen state covers the screen and its panels
     menuBar()->hide();
     // A hidden menu bar takes its shortcuts with it; the frame keeps them, so Ctrl+F still leaves full screen.
-    fullScreenShortcuts_.clear();
-    CollectCommandActions(menuBar()->actions(), fullScreenShortcuts_);
-    addActions(fullScreenShortcuts_);
+    QList<QAction*> shortcuts;
+    CollectCommandActions(menuBar()->actions(), shortcuts);
+    addActions(shortcuts);
+    fullScreenShortcuts_ = QList<QPointer<QAction>>(shortcuts.begin(), shortcuts.end());
     showFullScreen();
 }
 
 void CWinQNMainFrame::UncoverScreen(const QRect& rect)
 {
-    for (QAction* action : std::exchange(fullScreenShortcuts_, {}))
-        removeAction(action);
+    // An item deleted meanwhile has left the frame with its deletion; only the living ones are taken back.
+    for (const QPointer<QAction>& action : std::exchange(fullScreenShortcuts_, {}))
+        if (action)
+            removeAction(action);
     showNormal();
     if (rect.isValid())
         setGeometry(rect);

@@ -1,6 +1,7 @@
 #include "window/measuring_tools.h"
 
 #include "core/log_feed.h"
+#include "core/shared_constants.h"
 #include "model/crystal_geometry.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
@@ -35,7 +36,6 @@ constexpr uint32_t kProjectionReport = 7170;
 constexpr uint32_t kProjectionNanometreReport = 7171;
 
 constexpr double kTiny = 1.0 / 8796093022208.0; // 2^-43: below this a sine or cosine counts as 0
-constexpr double kRadToDegrees = 180.0 / M_PI;
 
 double Zeroed(double v)
 {
@@ -80,7 +80,7 @@ float AngleAtVertex2D(const float first[2], const float vertex[2], const float t
     const float r = 2 * m * o;
     if (q > r)
         return 0;
-    return float(std::acos(q / r) * kRadToDegrees);
+    return float(std::acos(q / r) * kRadToDeg);
 }
 
 TorsionRec TorsionOfAtoms(const StructureRec* structure, const int atoms[4])
@@ -89,8 +89,8 @@ TorsionRec TorsionOfAtoms(const StructureRec* structure, const int atoms[4])
     double angle3 = 0, d23b = 0, d34 = 0, d24 = 0;
     AtomAngle(structure, atoms[0], atoms[1], atoms[2], angle2, d12, d23, d13);
     AtomAngle(structure, atoms[1], atoms[2], atoms[3], angle3, d23b, d34, d24);
-    const double a2 = angle2 / kRadToDegrees;
-    const double a3 = angle3 / kRadToDegrees;
+    const double a2 = angle2 / kRadToDeg;
+    const double a3 = angle3 / kRadToDeg;
     if (std::fabs(Zeroed(std::sin(a2))) < 1e-5 || std::fabs(Zeroed(std::sin(a3))) < 1e-5)
         throw CQNXAtomsColinear(kExceptionMessage, 0, 4449);
     if (d12 * d23 * d34 < 1e-5)
@@ -114,7 +114,7 @@ TorsionRec TorsionOfAtoms(const StructureRec* structure, const int atoms[4])
     double torsion = 0;
     if (lu > 0 && lw > 0) {
         const double c = u.Dot(w) / (lu * lw);
-        torsion = c > 1 ? 0 : c < -1 ? 180 : std::acos(c) * kRadToDegrees;
+        torsion = c > 1 ? 0 : c < -1 ? 180 : std::acos(c) * kRadToDeg;
     }
     if ((p2 - p1).Cross(p3 - p2).Dot(w) < 0)
         torsion = -torsion;

@@ -4,6 +4,7 @@
 #include "dialogs/cell_transform_view.h"
 #include "model/cell_transform.h"
 #include "prefs/preferences.h"
+#include "same_icon_picture.h"
 #include "structure_comparison.h"
 #include "window/question_answerer.h"
 #include "window/structure_window_fixture.h"
@@ -197,16 +198,14 @@ TEST_F(CellTransformDialogTest, OkBuildsTheChosenSupercellOfTheWindowsCrystal)
     EXPECT_FALSE(dialog.MatrixCell(0)->isVisible());
     // The latching button shows its pictures: chevrons down while the settings are hidden, up once shown.
     const QIcon icon = dialog.ExpandButton()->icon();
-    const auto picture = [&](QIcon::State state) {
-        return icon.pixmap(QSize(16, 16), QIcon::Normal, state).toImage().convertToFormat(QImage::Format_ARGB32);
-    };
+    const auto picture = [&](QIcon::State state) { return icon.pixmap(QSize(16, 16), QIcon::Normal, state).toImage(); };
     const QImage hidden = QImage(QStringLiteral(":/bitmaps/3008.png")).convertToFormat(QImage::Format_ARGB32);
     const QImage shown = QImage(QStringLiteral(":/bitmaps/3010.png")).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(hidden.isNull());
     ASSERT_FALSE(shown.isNull());
-    EXPECT_NE(hidden, shown);
-    EXPECT_EQ(picture(QIcon::Off), hidden);
-    EXPECT_EQ(picture(QIcon::On), shown);
+    EXPECT_FALSE(SameIconPicture(hidden, shown));
+    EXPECT_TRUE(SameIconPicture(picture(QIcon::Off), hidden));
+    EXPECT_TRUE(SameIconPicture(picture(QIcon::On), shown));
     EXPECT_FALSE(dialog.ExpandButton()->isChecked());
     dialog.ExpandButton()->click();
     EXPECT_TRUE(dialog.ExpandButton()->isChecked());

@@ -2,6 +2,8 @@
 
 // Whether a window wears the document icon `iconId` (the picture of ":/icons/<id>.png"), and whether a button
 // shows our picture `bitmapId` (":/bitmaps/<id>.png").
+#include "same_icon_picture.h"
+
 #include <QAbstractButton>
 #include <QIcon>
 #include <QImage>
@@ -11,11 +13,10 @@
 
 inline bool IconIsPicture(const QIcon& icon, const QString& path)
 {
-    const QImage wanted = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    const QImage wanted(path);
     if (wanted.isNull() || icon.isNull())
         return false;
-    const QImage worn = icon.pixmap(wanted.size()).toImage().convertToFormat(QImage::Format_ARGB32);
-    return worn == wanted;
+    return SameIconPicture(icon.pixmap(wanted.size()).toImage(), wanted);
 }
 
 inline bool WearsIcon(const QWidget& window, uint32_t iconId)

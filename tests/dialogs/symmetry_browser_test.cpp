@@ -218,15 +218,13 @@ TEST(SymBrowser, TheInformationToggleShowsItsTwoPictures)
 {
     BrowserOn on({QStringLiteral("P 1"), 0, 0});
     const QIcon icon = on.browser.InfoToggle()->icon();
-    const auto shown = [&](QIcon::State state) {
-        return icon.pixmap(QSize(16, 16), QIcon::Normal, state).toImage().convertToFormat(QImage::Format_ARGB32);
-    };
+    const auto shown = [&](QIcon::State state) { return icon.pixmap(QSize(16, 16), QIcon::Normal, state).toImage(); };
     const QImage hidden(QStringLiteral(":/bitmaps/3008.png")), expanded(QStringLiteral(":/bitmaps/3010.png"));
     ASSERT_FALSE(hidden.isNull());
     ASSERT_FALSE(expanded.isNull());
-    EXPECT_EQ(shown(QIcon::Off), hidden.convertToFormat(QImage::Format_ARGB32));
-    EXPECT_EQ(shown(QIcon::On), expanded.convertToFormat(QImage::Format_ARGB32));
-    EXPECT_NE(shown(QIcon::Off), shown(QIcon::On));
+    EXPECT_TRUE(SameIconPicture(shown(QIcon::Off), hidden));
+    EXPECT_TRUE(SameIconPicture(shown(QIcon::On), expanded));
+    EXPECT_FALSE(SameIconPicture(shown(QIcon::Off), shown(QIcon::On)));
 }
 
 // The ink of a row: the bounding box of the pixels in `row` that differ from `background`, and the pixel that

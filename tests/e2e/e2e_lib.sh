@@ -1,5 +1,5 @@
-# Shared by the end-to-end tests, which run under xvfb-run: start Lumenic as a user would, find its window, and
-# look at what it shows. Sourced with the build's bin folder in LUMENIC_BIN.
+# Shared by the end-to-end tests, which run in an X server of their own (own_display.sh): start Lumenic as a user
+# would, find its window, and look at what it shows. Sourced with the build's bin folder in LUMENIC_BIN.
 set -euo pipefail
 
 E2E_WORK="$(mktemp -d)"

@@ -13,15 +13,56 @@
 #include "ui/splitter_wnd.h"
 #include "window/graphics_pane.h"
 
+#include <QActionEvent>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 
 namespace {
 
 constexpr uint32_t kCmdFullScreen = CWinQNMainFrame::kCmdFullScreen;
+
+// Watches the items a widget is told it no longer holds, by their addresses (compared, never followed): an item
+// given back after its deletion was one the widget still kept a pointer to.
+class RemovedActionSpy : public QObject {
+public:
+    explicit RemovedActionSpy(QWidget* widget)
+        : widget_(widget)
+    {
+        widget_->installEventFilter(this);
+    }
+    ~RemovedActionSpy() override { widget_->removeEventFilter(this); }
+    RemovedActionSpy(const RemovedActionSpy&) = delete;
+    RemovedActionSpy& operator=(const RemovedActionSpy&) = delete;
+
+    // Notes the deletion of `action` from now on.
+    void Watch(const QAction* action)
+    {
+        connect(action, &QObject::destroyed, this, [this, action] { deleted.append(action); });
+    }
+
+    QList<const QAction*> removed;
+    QList<const QAction*> deleted;
+    QList<const QAction*> removedAfterDeletion;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::ActionRemoved) {
+            const QAction* action = static_cast<QActionEvent*>(event)->action();
+            removed.append(action);
+            if (deleted.contains(action))
+                removedAfterDeletion.append(action);
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
 
 class FullScreenWindowTest : public StructureWindowFixture {
 protected:
@@ -269,6 +310,64 @@ TEST_F(FullScreenWindowTest, ADocumentOpenedMeanwhileHasItsBarsAndItsWholeModel)
     ExpectWindowed(false);
     expectBars(full, "the full-screen window back");
     expectBars(opened, "after full screen");
+}
+
+TEST_F(FullScreenWindowTest, LeavingFullScreenAfterTheWindowListWasRebuiltTouchesNoDeletedItem)
+{
+    // The user's way: the Window menu opened once (its list built), full screen, the strip's Window menu opened
+    // (the list rebuilt, the old items deleted), then out of full screen.
+    const auto windowMenuOf = [](QMenuBar* bar) -> QMenu* {
+        for (QAction* top : bar->actions())
+            if (top->menu() && top->text().remove(u'&') == QStringLiteral("Window"))
+                return top->menu();
+        return nullptr;
+    };
+    const auto openAndClose = [](QMenu* menu, QPoint at) {
+        menu->popup(at);
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() == menu; }));
+        PressEscape(menu);
+        ASSERT_TRUE(WaitFor([&] { return !menu->isVisible(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QMenu* windowMenu = windowMenuOf(frame_->menuBar());
+    ASSERT_NE(windowMenu, nullptr);
+    ActivateFrame();
+    openAndClose(windowMenu, frame_->mapToGlobal(QPoint(20, 20)));
+    const QString listed = QStringLiteral("&1 ") + frame_->windowTitle();
+    const auto listItem = [&]() -> QAction* {
+        for (QAction* action : windowMenu->actions())
+            if (action->text() == listed)
+                return action;
+        return nullptr;
+    };
+    QPointer<QAction> firstItem = listItem();
+    ASSERT_NE(firstItem, nullptr) << "the menu lists the window";
+
+    EnterByCommand();
+    // Every item the frame is told to give back must still exist when it is given back: the frame hears each one
+    // (an ActionRemoved event) before Qt forgets it, so a deleted one shows here by its address.
+    RemovedActionSpy spy(frame_);
+    for (QAction* action : windowMenu->actions())
+        spy.Watch(action);
+    CFullScreenMenuWnd* strip = frame_->MenuWindow();
+    ASSERT_NE(strip, nullptr);
+    const QRect screen = CFullScreenHelper::GetVirtualScreenRect();
+    strip->UpdateVisibility(screen.topLeft() + QPoint(200, 1));
+    ASSERT_FALSE(strip->isHidden());
+    QMenu* stripWindowMenu = windowMenuOf(strip->MenuBar());
+    ASSERT_EQ(stripWindowMenu, windowMenu) << "the strip holds the frame's own menus";
+    openAndClose(stripWindowMenu, strip->mapToGlobal(QPoint(20, strip->height())));
+    ASSERT_TRUE(firstItem.isNull()) << "opening the menu again rebuilt its list";
+    ASSERT_NE(listItem(), nullptr) << "and listed the window anew";
+
+    ActivateFrame();
+    PressEscape(frame_);
+    QApplication::processEvents();
+    ExpectWindowed(false);
+    EXPECT_TRUE(spy.removedAfterDeletion.isEmpty()) << spy.removedAfterDeletion.size() << " deleted items given back";
+    EXPECT_GT(spy.removed.size(), spy.deleted.size()) << "the commands' items were given back";
+    for (QAction* action : windowMenu->actions())
+        EXPECT_FALSE(frame_->actions().contains(action)) << action->text().toStdString();
 }
 
 TEST_F(FullScreenWindowTest, ClosingInFullScreenLeavesItFirst)

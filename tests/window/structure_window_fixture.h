@@ -1,7 +1,8 @@
 #pragma once
 
 // A structure window test: no document open before or after, the product's command filter installed, the
-// preferences a run keeps back at their defaults, the renderer back at rest afterwards, and no key left held.
+// preferences a run keeps back at their defaults, the renderer back at rest afterwards, no zap animation left
+// running, and no key left held.
 #include "app/command_filter.h"
 #include "app/doc_template.h"
 #include "keyboard_state.h"
@@ -10,9 +11,13 @@
 #include "prefs/preferences.h"
 #include "render/render_state.h"
 #include "support/fresh_render_context.h"
+#include "support/wait_for.h"
+#include "ui/zapper.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
 #include "window/open_example.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +35,9 @@ protected:
     void TearDown() override
     {
         CloseAllDocuments();
+        // An edit's zap runs on for a few ticks of its own after the edit; a test that began meanwhile would meet
+        // a window of the program that comes and goes by itself.
+        EXPECT_TRUE(WaitFor([] { return !ZapShowing(); })) << "a zap animation never ended";
         SetCommandFilter(nullptr);
         ExpectNoModifierKeyHeld();
     }
@@ -53,4 +61,15 @@ protected:
     }
 
     CGraphicsWnd* frame_ = nullptr;
+
+private:
+    // Whether a zap animation is shown or still to show.
+    static bool ZapShowing()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (const auto* zapper = dynamic_cast<const CZapper*>(window))
+                if (zapper->isVisible() || zapper->IsTimerRunning())
+                    return true;
+        return false;
+    }
 };
