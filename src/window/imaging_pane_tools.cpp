@@ -361,8 +361,11 @@ void CImagingPaneTools::MagnifyAt()
     const float centreY = std::round(view.FloatForm().Y + view.FloatForm().Height / 2);
     structure->plotCentre[0] += (float(press_.x) - centreX) / s;
     structure->plotCentre[1] += (centreY - float(press_.y)) / s;
-    // Repeated clicks would otherwise take the scale to nothing or without bound.
-    SetPlotScale(structure, false, std::clamp(s * factor, kMinPlotScale, kMaxPlotScale), true);
+    // The tool sets no range of its own; only a scale that could not be drawn or magnified back from (one that
+    // doubled past the largest float or halved to nothing) is left as it was.
+    const float scale = s * factor;
+    if (std::isfinite(scale) && scale > 0)
+        SetPlotScale(structure, false, scale, true);
     host_.MarkModified();
     host_.InvalidateGraphicsPane();
     host_.UpdateRuler();
