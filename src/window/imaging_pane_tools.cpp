@@ -16,6 +16,9 @@
 
 namespace {
 
+// The line the alert's reference names for a spin whose timer was refused.
+constexpr int kLineSpinRefused = 6425;
+
 constexpr uint32_t kToolArrow = ToolCode("arrw");
 constexpr uint32_t kToolRotate = ToolCode("rota");
 constexpr uint32_t kToolMove = ToolCode("move");
@@ -305,7 +308,7 @@ void CImagingPaneTools::EndRotate()
     CurrentRenderState().trackingUserAction = false;
     EndDrag(true);
     if (timerRefused)
-        throw CQNXCantSpinImage(kExceptionMessage, 0, 308);
+        throw CQNXCantSpinImage(kExceptionMessage, 0, kLineSpinRefused);
 }
 
 void CImagingPaneTools::BeginSpaceRotate()

@@ -254,7 +254,12 @@ TEST_F(PaneToolsDispatch, AnAltReleaseWhoseTimerIsRefusedIsReported)
     tools.OnMouseMove({10, 100, kMkLButton});
     host.heldKeys = {kVkMenu};
     host.timers.refusing = true;
-    EXPECT_THROW(tools.OnLButtonUp({20, 100}), CQNXCantSpinImage);
+    try {
+        tools.OnLButtonUp({20, 100});
+        ADD_FAILURE() << "a refused spin was not reported";
+    } catch (const CQNXCantSpinImage& e) {
+        EXPECT_EQ(e.Line(), 6425) << "the line the alert's reference names";
+    }
     EXPECT_TRUE(tools.IsSpinning());
     EXPECT_TRUE(host.watches.empty());
     EXPECT_FALSE(CurrentRenderState().trackingUserAction);
