@@ -268,8 +268,11 @@ TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
         QuestionAnswerer answers(kAlertFirstButton);
         frame_->CommandGroups().transfer.LinkRunningSibling();
         ASSERT_EQ(answers.types.size(), 1);
-        EXPECT_TRUE(answers.references[0].endsWith(QStringLiteral(":0001") + LineInReference(8934)))
-            << answers.references[0].toStdString();
+        // Not running (code 1), or running without a window when another test's copy runs (code 2).
+        const QString& reference = answers.references[0];
+        EXPECT_TRUE(reference.endsWith(QStringLiteral(":0001") + LineInReference(8934))
+            || reference.endsWith(QStringLiteral(":0002") + LineInReference(8958)))
+            << reference.toStdString();
     }
     // A program of the sibling's name that has no window to link to.
     ASSERT_TRUE(InstallProgram(QStringLiteral("/bin/sleep"), bin_ + QStringLiteral("/DevER")));
