@@ -14,11 +14,13 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -38,6 +40,43 @@ CQNRichEdit::CQNRichEdit(QWidget* parent)
     : QTextEdit(parent)
 {
     setAcceptRichText(true);
+}
+
+void CQNRichEdit::SetUndoLimit(int steps)
+{
+    undoLimit_ = std::max(0, steps);
+    undoFloor_ = 0;
+    QObject::disconnect(document(), &QTextDocument::undoCommandAdded, this, nullptr);
+    if (undoLimit_ == 0)
+        return;
+    QObject::connect(document(), &QTextDocument::undoCommandAdded, this, [this] {
+        const int steps = document()->availableUndoSteps();
+        // Fewer steps than the floor: the history was cleared since.
+        if (steps < undoFloor_)
+            undoFloor_ = 0;
+        undoFloor_ = std::max(undoFloor_, steps - undoLimit_);
+    });
+}
+
+bool CQNRichEdit::CanUndo() const
+{
+    return document()->availableUndoSteps() > undoFloor_;
+}
+
+void CQNRichEdit::Undo()
+{
+    if (CanUndo())
+        undo();
+}
+
+void CQNRichEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Undo) {
+        Undo();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void CQNRichEdit::ClearText()
@@ -153,9 +192,10 @@ QMenu* CQNRichEdit::CreateContextMenu(const QPoint& position)
 {
     QMenu* menu = createStandardContextMenu(position);
     for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-undo"))
+        if (action->objectName() == QLatin1String("edit-undo")) {
             action->setText(LoadResString(CommandIds::kUndo));
-        else if (action->objectName() == QLatin1String("edit-redo"))
+            action->setEnabled(CanUndo());
+        } else if (action->objectName() == QLatin1String("edit-redo"))
             action->setText(LoadResString(CommandIds::kRedo));
     }
     return menu;

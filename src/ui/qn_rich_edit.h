@@ -45,16 +45,27 @@ public:
     // with documents from anywhere. True when the link was handed to the desktop.
     static bool OpenLink(const QString& link);
 
+    // Keeps at most `steps` of the latest changes undoable (0: all); the text document keeps every change, so the
+    // older ones are passed over rather than dropped.
+    void SetUndoLimit(int steps);
+    bool CanUndo() const;
+    // Undoes the latest change while one within the limit is left.
+    void Undo();
+
     // The editor's context menu, its Undo and Redo named with the keys of the program's Edit menu; the caller
     // owns it.
     QMenu* CreateContextMenu(const QPoint& position);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString pressedAnchor_;
     CLinkHighlighter* links_ = nullptr;
+    int undoLimit_ = 0;
+    // How many of the document's oldest undo steps lie beyond the limit.
+    int undoFloor_ = 0;
 };

@@ -269,11 +269,10 @@ void CAtomsList::RefreshEntry(CAtomInfoSite& entry, int column)
     case 6:
         if (!group && validSite) {
             entry.coordNum = s->sites[entry.site].CN;
+            // A coordination without a word keeps its dash: "[6] - ".
             QString description;
-            // A site whose coordination has no name shows its number alone, without a dash before nothing.
-            entry.coordText = GetSiteCoordinationText(s, entry.site, description)
-                ? FormatString(QStringLiteral("[%d] - %s"), entry.coordNum, qUtf16Printable(description))
-                : FormatString(QStringLiteral("[%d]"), entry.coordNum);
+            GetSiteCoordinationText(s, entry.site, description);
+            entry.coordText = FormatString(QStringLiteral("[%d] - %s"), entry.coordNum, qUtf16Printable(description));
         }
         break;
     default:

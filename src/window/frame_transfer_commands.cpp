@@ -19,6 +19,16 @@
 
 namespace {
 
+// The lines the alerts' references name for the transfer's failures.
+constexpr int kLineNoTransferFolder = 9135;
+constexpr int kLineTransferFileNotOpened = 9160;
+constexpr int kLineTransferNotWritten = 9166;
+constexpr int kLineSiblingNotFound = 9354;
+constexpr int kLineSiblingNotStarted = 9420;
+constexpr int kLineSiblingNotFoundAfterBrowsing = 9430;
+constexpr int kLineSiblingNotRunning = 8934;
+constexpr int kLineSiblingWithoutWindow = 8958;
+
 constexpr uint32_t kStrLocateProgram = 4116;
 constexpr uint32_t kCmdLinkRunningSibling = CommandIds::kLinkRunningMonolite;
 
@@ -90,13 +100,13 @@ bool CFrameTransferCommands::TransferToSibling(uint32_t command)
     const SyncGuid folderId = NewSessionGuid();
     const QString folder = MakeTransferFolder(SyncGuidText(folderId));
     if (folder.isEmpty())
-        throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, 43);
+        throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, kLineNoTransferFolder);
     const QString path = folder + QLatin1Char('/') + fileName;
     {
         CQNCrystalFile file(1);
         if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary)) {
             RemoveTransferFolder(folder);
-            throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, 49);
+            throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, kLineTransferFileNotOpened);
         }
         // The writer reports its own failure (a full disc, say) before the transfer says it could not go on; a
         // failure it throws is passed on as it is.
@@ -113,7 +123,7 @@ bool CFrameTransferCommands::TransferToSibling(uint32_t command)
         if (!written) {
             file.Abort();
             RemoveTransferFolder(folder);
-            throw CQNXFilePrismetXferNoWrite(kExceptionMessage, 0, 57);
+            throw CQNXFilePrismetXferNoWrite(kExceptionMessage, 0, kLineTransferNotWritten);
         }
     }
 
@@ -128,7 +138,8 @@ bool CFrameTransferCommands::TransferToSibling(uint32_t command)
 
     QString executable = FindSiblingExecutable(*sibling, stored->Get());
     if (executable.isEmpty()
-        && CQNXFilePrismetXferFind(kExceptionQuestion, 0, 71, qUtf16Printable(name)).ReportException()) {
+        && CQNXFilePrismetXferFind(kExceptionQuestion, 0, kLineSiblingNotFound, qUtf16Printable(name))
+               .ReportException()) {
         CQNFileDialog dialog(true, QString(), executableName,
             OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_DONTADDTORECENT, SiblingProgramFilter(*sibling),
             host_.DialogParent());
@@ -142,12 +153,14 @@ bool CFrameTransferCommands::TransferToSibling(uint32_t command)
         }
     }
     if (executable.isEmpty()) {
-        CQNXFilePrismetXferNoApp(kExceptionMessage, 0, 80, qUtf16Printable(name), qUtf16Printable(name))
+        CQNXFilePrismetXferNoApp(
+            kExceptionMessage, 0, kLineSiblingNotFoundAfterBrowsing, qUtf16Printable(name), qUtf16Printable(name))
             .ReportException();
         return false;
     }
     if (!CUtils::LaunchProcess(executable, arguments)) {
-        CQNXFilePrismetXferNoLaunch(kExceptionMessage, 0, 85, qUtf16Printable(name), qUtf16Printable(name))
+        CQNXFilePrismetXferNoLaunch(
+            kExceptionMessage, 0, kLineSiblingNotStarted, qUtf16Printable(name), qUtf16Printable(name))
             .ReportException();
         return false;
     }
@@ -175,8 +188,9 @@ void CFrameTransferCommands::LinkRunningSibling()
     for (auto process = processes.begin(); process != processes.end() && window == 0; ++process)
         window = FindSiblingWindow(*sibling, *process);
     if (window == 0) {
-        CQNXFilePrismetXferNoApp(
-            kExceptionMessage, processes.empty() ? 1 : 2, 110, qUtf16Printable(name), qUtf16Printable(executableName))
+        CQNXFilePrismetXferNoApp(kExceptionMessage, processes.empty() ? 1 : 2,
+            processes.empty() ? kLineSiblingNotRunning : kLineSiblingWithoutWindow, qUtf16Printable(name),
+            qUtf16Printable(executableName))
             .ReportException();
         return;
     }

@@ -22,12 +22,12 @@ void CGraphicsWnd::ExportCollada()
     StructureRec* structure = GetStructure();
     if (!structure)
         return;
+    if (g_pPreferences)
+        g_pPreferences->ExportCOLLADAUseQNLighting.Set(true);
     int type = kColladaType;
     QString path;
     if (!PromptForFileNameByIds(this, 6202, 6200, 6201, &type, &path))
         return;
-    if (g_pPreferences)
-        g_pPreferences->ExportCOLLADAUseQNLighting.Set(true);
     CQNCOLLADAFile file(path);
     file.WriteModel(structure);
 }

@@ -12,6 +12,10 @@
 
 namespace {
 
+// The lines the alerts' references name for a picture that could not be copied or saved.
+constexpr int kLinePictureNotCopied = 8133;
+constexpr int kLinePictureNotWritten = 8524;
+
 // The main frame shows the state of before the dialog closed until it paints again.
 void RepaintMainFrame()
 {
@@ -28,7 +32,7 @@ void CGraphicsWnd::ExportPicture(const QString& path, int width, int height, int
     CScopedFlag running(state_.exportRunning);
     const std::unique_ptr<Gdiplus::Bitmap> picture = RenderImageAtSize(width, height, resolution, transparent);
     if (!picture || !SaveImageToFile(picture.get(), path))
-        throw CQNXFileGrfxWriteErr(kExceptionMessage, 0, 31);
+        throw CQNXFileGrfxWriteErr(kExceptionMessage, 0, kLinePictureNotWritten);
 }
 
 void CGraphicsWnd::CopyPicture(int width, int height, int resolution, bool transparent)
@@ -42,5 +46,5 @@ void CGraphicsWnd::CopyPicture(int width, int height, int resolution, bool trans
         picture.reset();
     }
     if (!picture || !CopyImageToClipboard(picture.get(), this))
-        throw CQNXCopyGrfxNoBitmap(kExceptionMessage, 0, 46);
+        throw CQNXCopyGrfxNoBitmap(kExceptionMessage, 0, kLinePictureNotCopied);
 }

@@ -527,10 +527,15 @@ void CImagingPane::ShowMessageText(const QString& text, bool blit)
         PrepareGraphics();
         CopyFrameToOwnBuffer(true);
     }
-    if (!text.isEmpty() && ownGraphics_)
-        DrawOverlayMessage(ownGraphics_.get(), text, GetViewRect(), kOverlayTextPoints);
+    DrawMessageCallout();
     if (blit)
         BlitBuffer();
+}
+
+void CImagingPane::DrawMessageCallout()
+{
+    if (!messageText_.isEmpty() && ownGraphics_)
+        DrawOverlayMessage(ownGraphics_.get(), messageText_, GetViewRect(), kOverlayTextPoints);
 }
 
 void CImagingPane::resizeEvent(QResizeEvent* event)

@@ -126,6 +126,8 @@ public:
     void ShowOverlay();
     // Shows `text` as a callout over the model (empty: none) and, with blit, puts it on the view.
     void ShowMessageText(const QString& text, bool blit);
+    // The message text's callout over the own buffer.
+    void DrawMessageCallout();
     const QString& MessageText() const { return messageText_; }
 
     // Invalidates the picture and asks for a paint; at once unless updates are deferred.

@@ -11,6 +11,8 @@ Gdiplus::Graphics* CImagingPane::BeginOverlay()
 Gdiplus::Graphics* CImagingPane::ResetOverlay()
 {
     CopyFrameToOwnBuffer(true);
+    // The line telling the user the next step stays under the tool's marks: the tools draw afresh over each copy.
+    DrawMessageCallout();
     return ownGraphics_.get();
 }
 

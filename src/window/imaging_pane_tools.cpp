@@ -16,6 +16,9 @@
 
 namespace {
 
+// The line the alert's reference names for a spin whose timer was refused.
+constexpr int kLineSpinRefused = 6425;
+
 constexpr uint32_t kToolArrow = ToolCode("arrw");
 constexpr uint32_t kToolRotate = ToolCode("rota");
 constexpr uint32_t kToolMove = ToolCode("move");
@@ -305,7 +308,7 @@ void CImagingPaneTools::EndRotate()
     CurrentRenderState().trackingUserAction = false;
     EndDrag(true);
     if (timerRefused)
-        throw CQNXCantSpinImage(kExceptionMessage, 0, 308);
+        throw CQNXCantSpinImage(kExceptionMessage, 0, kLineSpinRefused);
 }
 
 void CImagingPaneTools::BeginSpaceRotate()
@@ -361,8 +364,11 @@ void CImagingPaneTools::MagnifyAt()
     const float centreY = std::round(view.FloatForm().Y + view.FloatForm().Height / 2);
     structure->plotCentre[0] += (float(press_.x) - centreX) / s;
     structure->plotCentre[1] += (centreY - float(press_.y)) / s;
-    // Repeated clicks would otherwise take the scale to nothing or without bound.
-    SetPlotScale(structure, false, std::clamp(s * factor, kMinPlotScale, kMaxPlotScale), true);
+    // The tool sets no range of its own; only a scale that could not be drawn or magnified back from (one that
+    // doubled past the largest float or halved to nothing) is left as it was.
+    const float scale = s * factor;
+    if (std::isfinite(scale) && scale > 0)
+        SetPlotScale(structure, false, scale, true);
     host_.MarkModified();
     host_.InvalidateGraphicsPane();
     host_.UpdateRuler();

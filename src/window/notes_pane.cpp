@@ -139,7 +139,7 @@ void CNotesPane::MapCommands()
             editor_->selectAll();
             break;
         case kCmdUndo:
-            editor_->undo();
+            editor_->Undo();
             break;
         case kCmdRedo:
             editor_->redo();
@@ -181,7 +181,7 @@ void CNotesPane::MapCommands()
                 ui->Enable(!editor_->document()->isEmpty());
                 break;
             case kCmdUndo:
-                ui->Enable(editor_->document()->isUndoAvailable());
+                ui->Enable(editor_->CanUndo());
                 break;
             case kCmdRedo:
                 ui->Enable(editor_->document()->isRedoAvailable());
@@ -210,6 +210,7 @@ void CNotesPane::OnInitialUpdate()
     editor_->viewport()->installEventFilter(this);
     editor_->installEventFilter(this);
     editor_->document()->setUndoRedoEnabled(true);
+    editor_->SetUndoLimit(kUndoLimit);
     editor_->SetAutoUrlDetect(true);
     editor_->ClearText();
     ApplyDefaultFormat();

@@ -8,6 +8,7 @@
 #include "platform/strings/string_table.h"
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "prefs/preferences.h"
+#include "ui/sub_edit_list.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 
@@ -62,8 +63,7 @@ bool CRuler::Create(int length, QWidget* parentWidget, CWnd* parentWnd)
     parentWnd_ = parentWnd;
     setParent(parentWidget);
     // As high as nine tenths of a list's header row.
-    const int headerHeight = QFontMetrics(font()).height() + 8;
-    setGeometry(0, 0, length, int(0.9 * headerHeight));
+    setGeometry(0, 0, length, int(0.9 * GetListHeaderHeight()));
     if (!CreateWindowHandle(parentWnd, kWindowChild))
         return false;
     created_ = true;

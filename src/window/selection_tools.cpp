@@ -181,8 +181,8 @@ void CSelectionTools::ArrowToolDown()
         AtomRec& atom = structure->atoms[pick.index];
         if (atom.selected) {
             if (alt) {
-                if (selectionHost_.DuplicateSelectedAtoms())
-                    BeginMoveSelection(false);
+                selectionHost_.DuplicateSelectedAtoms();
+                BeginMoveSelection(false);
             } else if (shift) {
                 SetAtomSelected(structure, pick.index, false);
                 SelectionChanged();

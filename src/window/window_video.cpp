@@ -18,6 +18,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The line the alert's reference names for a recorder type that was refused.
+constexpr int kLineRecorderRefused = 8629;
+
+} // namespace
+
 CWindowVideo::FrameMovieWindow::FrameMovieWindow(CGraphicsWnd& frame)
     : CRenderMovieWindow(frame, QString())
     , frame_(frame)
@@ -81,7 +88,7 @@ CMovieRecorder& CWindowVideo::PrepareRotationMovie()
     if (type == kMovieTypeQTVR)
         type = kMovieTypeQT;
     if (!controller_.PrepareRecorder(type, &movie_) || !controller_.GetRecorder())
-        throw CQNXViewsRecOptErr(kExceptionMessage, 0, 91);
+        throw CQNXViewsRecOptErr(kExceptionMessage, 0, kLineRecorderRefused);
     return *controller_.GetRecorder();
 }
 

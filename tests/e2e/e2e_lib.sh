@@ -173,6 +173,19 @@ e2e_focus() {
   e2e_wait_until 30 "window $window never got the keyboard focus" e2e_has_focus "$window"
 }
 
+# The point (x y) of the window nearest to its picture's middle (or to the point X Y given), in the left half where
+# the model is drawn, whose colour in the shot NAME passes the awk test on r, g, b (0-255); nothing when no pixel does.
+e2e_find_colour() {
+  local name="$1" test="$2" cx="${3:-165}" cy="${4:-215}"
+  convert "$E2E_WORK/$name.png" -crop 50%x80%+0+0 +repage -depth 8 txt:- | awk -v cx="$cx" -v cy="$cy" '
+    NR > 1 {
+      split($1, p, "[,:]"); x = p[1]; y = p[2]
+      gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]
+      if ('"$test"') { d = (x - cx) ^ 2 + (y - cy) ^ 2; if (best == "" || d < best) { best = d; bx = x; by = y } }
+    }
+    END { if (best != "") print bx, by }'
+}
+
 # Types keys as a user's keyboard does: to the window that has the keyboard focus, once the window given has it.
 # (Keys sent to a window that has not got the focus reach whichever of its parts last had it, or arrive before a
 # click that was meant to come first.)

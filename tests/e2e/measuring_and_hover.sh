@@ -15,18 +15,6 @@ settled() {
 changed() {
   e2e_changed_in "$1" "$2" west 50%x80%+0+0
 }
-# The window's point (x y) nearest to its picture's middle whose colour passes the awk test on r, g, b (0-255).
-find_colour() {
-  local name="$1" test="$2"
-  convert "$E2E_WORK/$name.png" -crop 50%x80%+0+0 +repage -depth 8 txt:- | awk -v cx=165 -v cy=215 '
-    NR > 1 {
-      split($1, p, "[,:]"); x = p[1]; y = p[2]
-      gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]
-      if ('"$test"') { d = (x - cx) ^ 2 + (y - cy) ^ 2; if (best == "" || d < best) { best = d; bx = x; by = y } }
-    }
-    END { if (best != "") print bx, by }'
-}
-
 settled start
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Balls and sticks from the Model menu, so that every atom is a ball of its own.
@@ -35,8 +23,8 @@ settled balls
 
 # A Ti (light blue) and an O (red), each at the middle of its ball: the nearest such pixel to the middle of the
 # picture.
-read -r tx ty <<<"$(find_colour balls 'b > 150 && r < 130 && g > 120 && g < 200')"
-read -r ox oy <<<"$(find_colour balls 'r > 180 && g < 40 && b < 40')"
+read -r tx ty <<<"$(e2e_find_colour balls 'b > 150 && r < 130 && g > 120 && g < 200')"
+read -r ox oy <<<"$(e2e_find_colour balls 'r > 180 && g < 40 && b < 40')"
 [ -n "${tx:-}" ] && [ -n "${ox:-}" ] || e2e_fail "no Ti or O ball found in the picture"
 echo "Ti at $tx,$ty; O at $ox,$oy"
 

@@ -10,6 +10,7 @@
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
 #include "ui/qn_dialog.h"
+#include "ui/sub_edit_list.h"
 #include "ui/ui_exceptions.h"
 #include "window/graphics_pane.h"
 #include "window/notes_pane.h"
@@ -98,6 +99,15 @@ TEST_F(GraphicsPaneWindowTest, ARulerThatCannotBeMadeKeepsTheWindowFromOpening)
     // The next window has its ruler again.
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
     EXPECT_NE(dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler()), nullptr);
+}
+
+// The ruler is nine tenths as high as a list's header row, as the site browser's lists beside it.
+TEST_F(GraphicsPaneWindowTest, TheRulerIsNineTenthsOfAListHeaderHigh)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    const QWidget* ruler = dynamic_cast<CRuler*>(frame_->GetGraphicsPane()->Ruler());
+    ASSERT_NE(ruler, nullptr);
+    EXPECT_EQ(ruler->height(), int(0.9 * GetListHeaderHeight()));
 }
 
 // A ruler toggle stores the state of the window the user works in, which need not be the one whose ruler it

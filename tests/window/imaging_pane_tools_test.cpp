@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -253,7 +254,12 @@ TEST_F(PaneToolsDispatch, AnAltReleaseWhoseTimerIsRefusedIsReported)
     tools.OnMouseMove({10, 100, kMkLButton});
     host.heldKeys = {kVkMenu};
     host.timers.refusing = true;
-    EXPECT_THROW(tools.OnLButtonUp({20, 100}), CQNXCantSpinImage);
+    try {
+        tools.OnLButtonUp({20, 100});
+        ADD_FAILURE() << "a refused spin was not reported";
+    } catch (const CQNXCantSpinImage& e) {
+        EXPECT_EQ(e.Line(), 6425) << "the line the alert's reference names";
+    }
     EXPECT_TRUE(tools.IsSpinning());
     EXPECT_TRUE(host.watches.empty());
     EXPECT_FALSE(CurrentRenderState().trackingUserAction);
@@ -276,7 +282,7 @@ TEST_F(PaneToolsDispatch, MoveToolPansByThePointerOverTheScale)
     EXPECT_EQ(host.cursor, kCursorMove);
 }
 
-TEST_F(PaneToolsDispatch, MagnifyCentresTheClickAndStaysInsideTheScaleLimits)
+TEST_F(PaneToolsDispatch, MagnifyCentresTheClickAndDoublesOrHalvesTheScaleWithoutLimits)
 {
     FakePaneHost host;
     CImagingPaneTools tools(host);
@@ -294,8 +300,11 @@ TEST_F(PaneToolsDispatch, MagnifyCentresTheClickAndStaysInsideTheScaleLimits)
         bool out;
         float expected;
     };
-    for (const Case& c : {Case{300, false, kMaxPlotScale}, Case{500, false, kMaxPlotScale},
-             Case{3, true, kMinPlotScale}, Case{2, true, kMinPlotScale}, Case{10, true, 5}}) {
+    // Past the limits the Ctrl-drag and the keys keep; only a scale that cannot be drawn is refused.
+    const float largest = std::numeric_limits<float>::max();
+    const float smallest = std::numeric_limits<float>::denorm_min();
+    for (const Case& c : {Case{300, false, 600}, Case{500, false, 1000}, Case{3, true, 1.5f}, Case{2, true, 1},
+             Case{10, true, 5}, Case{largest, false, largest}, Case{smallest, true, smallest}}) {
         host.structure.plotScale = c.scale;
         host.heldKeys.clear();
         if (c.out)

@@ -3,6 +3,8 @@
 #include "tool_window_fixture.h"
 
 #include "core/app_messages.h"
+#include "core/status.h"
+#include "platform/strings/string_table.h"
 #include "render/measure_overlays.h"
 #include "render/render_model_support.h"
 #include "window/graphics_pane.h"
@@ -143,6 +145,60 @@ TEST_F(MeasuringToolsTest, AngleToolMeasuresAtTheMiddlePoint)
     Click(50, 120);
     EXPECT_EQ(measuring_->ClickCount(), 0) << "the measurement ended";
     EXPECT_NEAR(measuring_->ScreenValue(), 90, 1e-3);
+}
+
+// Each click tells the user the next step in the line over the picture, and the line is on the screen with the
+// tool's marks, not only in the window's record of it.
+TEST_F(MeasuringToolsTest, EachStepShowsTheNextOnTheScreen)
+{
+    const int w = pane_->width();
+    const int h = pane_->height();
+    // The middle of the callout the line is drawn in, low in the picture.
+    const QRect callout(w / 2 - 40, h - 55, 80, 20);
+    const auto calloutShown = [&] {
+        const QImage shown = pane_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage model = frame_->MainBuffer().GetBitmap()->ToQImage().convertToFormat(QImage::Format_RGB32);
+        int changed = 0;
+        for (int y = callout.top(); y <= callout.bottom(); ++y)
+            for (int x = callout.left(); x <= callout.right(); ++x)
+                changed += shown.pixel(x, y) != model.pixel(x, y);
+        return changed > 200;
+    };
+    // Atoms whose marks stay clear of the callout.
+    const std::vector<int> atoms = PickableAtoms([&](int i) {
+        const AtomRec& a = structure_->atoms[i];
+        return a.pixelY < h - 100 || std::abs(a.pixelX - w / 2) > 120;
+    });
+    ASSERT_GE(atoms.size(), 3u);
+    StatusRegisterThread();
+    struct Step {
+        std::function<void()> act;
+        uint32_t subtitle;
+    };
+    const auto click = [&](int atom) { return [&, atom] { ClickAtom(atom); }; };
+    const auto clickAt = [&](int x, int y) { return [&, x, y] { Click(x, y); }; };
+    const auto moveTo = [&](int x, int y) { return [&, x, y] { MoveTo(x, y); }; };
+    const struct {
+        const char tool[5];
+        std::vector<Step> steps;
+    } cases[] = {
+        {"bang", {{click(atoms[0]), 6701}, {click(atoms[1]), 6702}, {click(atoms[2]), 6703}, {click(atoms[2]), 6706}}},
+        {"bdst", {{click(atoms[0]), 6701}, {click(atoms[1]), 6706}}},
+        {"dist", {{clickAt(40, 50), 6704}, {moveTo(90, 70), 6704}}},
+        {"angl", {{clickAt(40, 50), 6704}, {clickAt(90, 70), 6705}, {moveTo(60, 120), 6705}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        UseTool(c.tool);
+        for (size_t k = 0; k < c.steps.size(); ++k) {
+            SCOPED_TRACE(k);
+            c.steps[k].act();
+            EXPECT_EQ(pane_->MessageText(), LoadResString(c.steps[k].subtitle));
+            EXPECT_TRUE(calloutShown()) << "the line is not on the screen";
+        }
+        input_->Tools().EndDrag(true);
+    }
+    StatusUnregisterThread();
 }
 
 TEST(AngleAtVertex2D, StraightFoldedAndRightAngles)

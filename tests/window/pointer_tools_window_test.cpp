@@ -77,6 +77,19 @@ TEST_F(PointerToolsWindowTest, AViewToolsChangeIsDrawnMarkedAndToldToTheOtherWin
     }
 }
 
+// A click with the magnifier doubles the scale, however large it is already.
+TEST_F(PointerToolsWindowTest, TheMagnifierDoublesAnyScale)
+{
+    const ToolbarInitRec layout[] = {{ToolCode("rota"), true}, {ToolCode("magn"), true}};
+    frame_->Toolbar()->SetLayout(layout, 2, false);
+    UseTool("magn");
+    const QPoint middle(pane_->width() / 2, pane_->height() / 2);
+    structure_->plotScale = 300;
+    Mouse(QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, middle, Qt::NoButton);
+    EXPECT_FLOAT_EQ(structure_->plotScale, 600);
+}
+
 } // namespace
 
 // Each tool of the measuring, editing and selection groups shows its own cursor over the pane once chosen, so that

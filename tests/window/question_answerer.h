@@ -28,8 +28,8 @@ public:
     QuestionAnswerer(const QuestionAnswerer&) = delete;
     QuestionAnswerer& operator=(const QuestionAnswerer&) = delete;
 
-    std::optional<int> ShowExceptionAlert(
-        ExceptionType type, const QString parts[CQNException::kPartCount], const QString&, bool* dontShowAgain) override
+    std::optional<int> ShowExceptionAlert(ExceptionType type, const QString parts[CQNException::kPartCount],
+        const QString& reference, bool* dontShowAgain) override
     {
         // A question the user asked not to see again is answered at once, as the program's own alert does.
         if (dontShowAgain && *dontShowAgain)
@@ -38,6 +38,7 @@ public:
         titles.append(parts[CQNException::kTitle]);
         headlines.append(parts[CQNException::kHeadline]);
         bodies.append(parts[CQNException::kBody]);
+        references.append(reference);
         if (type == kExceptionQuestion)
             ++questions;
         return type == kExceptionQuestion ? button_ : kAlertFirstButton;
@@ -54,6 +55,7 @@ public:
     QStringList titles;
     QStringList headlines;
     QStringList bodies;
+    QStringList references;
     int questions = 0;
 
 private:

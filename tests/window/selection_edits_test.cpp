@@ -470,7 +470,7 @@ TEST_F(SelectionEditsTest, MoleculeCopiesAreShiftedBondedAmongThemselvesAndSelec
 
 // A crystal with symmetry asks first: declining changes nothing. Accepting copies each site with a selected
 // atom 0.001 Angstrom along the view's x axis (a zero offset), and selects the copies' atoms. The arrow tool's
-// Alt press duplicates in place this way, and drags only when copies were made.
+// Alt press duplicates in place this way.
 TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSources)
 {
     Open(QStringLiteral("Rutile.qndf"));

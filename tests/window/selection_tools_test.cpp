@@ -460,20 +460,22 @@ TEST_F(SelectionToolsTest, ArrowKeysMoveTheSelection)
     EXPECT_NEAR(s.sites[0].fract[0], 0.25f, 1e-6f);
 }
 
-// Alt at the press on a selected atom drags a copy; while no copy is made the originals stay where they are.
-TEST_F(SelectionToolsTest, AltDragsOnlyAfterTheAtomsWereDuplicated)
+// Alt at the press on a selected atom duplicates the selection and then drags it, whether or not copies were made
+// (a refused duplicate leaves the selected originals to the drag, which a plain press would move as well).
+TEST_F(SelectionToolsTest, AltDuplicatesAndThenDragsTheSelection)
 {
     StructureRec& s = host.structure;
     for (bool duplicates : {false, true}) {
+        SCOPED_TRACE(duplicates);
         BuildCrystal(s);
         SelectOnly({0});
         selectionHost.duplicates = duplicates;
         host.heldKeys = {kVkMenu};
         Press(75, 75);
-        EXPECT_EQ(tools.IsToolActive(), duplicates);
+        EXPECT_TRUE(tools.IsToolActive());
         MoveTo(85, 75);
         Release(85, 75);
-        EXPECT_NEAR(s.sites[0].fract[0], duplicates ? 0.35f : 0.25f, 1e-4f);
+        EXPECT_NEAR(s.sites[0].fract[0], 0.35f, 1e-4f);
     }
     EXPECT_EQ(selectionHost.duplications, 2);
 }

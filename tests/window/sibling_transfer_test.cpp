@@ -15,6 +15,7 @@
 #include "ui/qn_file_dialog.h"
 #include "window/frame_command_groups.h"
 #include "window/sibling_transfer.h"
+#include "window/window_exceptions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,12 @@
 #include <sys/stat.h>
 
 namespace {
+
+// How the alert's reference ends for a failure raised at `line`.
+QString LineInReference(int line)
+{
+    return QStringLiteral(":%1").arg(line, 4, 16, QLatin1Char('0'));
+}
 
 QStringList LogLines(const QString& path)
 {
@@ -178,6 +185,8 @@ TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasI
         EXPECT_EQ(no.questions, 1);
         ASSERT_EQ(no.types.size(), 2);
         EXPECT_EQ(no.types[1], kExceptionMessage) << "the no-program message follows the declined question";
+        EXPECT_TRUE(no.references[0].endsWith(LineInReference(9354))) << no.references[0].toStdString();
+        EXPECT_TRUE(no.references[1].endsWith(LineInReference(9430))) << no.references[1].toStdString();
         EXPECT_TRUE(asked.empty()) << "declined: no browse dialog";
     }
     {
@@ -216,6 +225,7 @@ TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasI
         EXPECT_FALSE(frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle));
         ASSERT_EQ(answers.types.size(), 1);
         EXPECT_EQ(answers.headlines[0], QStringLiteral("Unable to start the diffraction helper application."));
+        EXPECT_TRUE(answers.references[0].endsWith(LineInReference(9420))) << answers.references[0].toStdString();
     }
     EXPECT_EQ(g_pPreferences->HelperAppSinglePath.Get(), broken);
 
@@ -230,6 +240,25 @@ TEST_F(SiblingTransferTest, AMissingOrBrokenSiblingIsReportedAndEachTransferHasI
     EXPECT_EQ(folders.size(), 4);
 }
 
+// No folder for the transfer can be made (the temporary folder is a file): reported with its own line, and
+// nothing is started.
+TEST_F(SiblingTransferTest, ATransferWithoutItsFolderIsReported)
+{
+    const QString blocked = work_.path() + QStringLiteral("/not a folder");
+    {
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    qputenv("TMPDIR", blocked.toLocal8Bit());
+    try {
+        frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle);
+        ADD_FAILURE() << "a transfer without its folder was not reported";
+    } catch (const CQNXFilePrismetXferNoFile& e) {
+        EXPECT_EQ(e.Line(), 9135);
+    }
+    EXPECT_TRUE(frame_->CommandGroups().transfer.TransferFolders().empty());
+}
+
 // A sibling that already runs is linked without a file: offered while it runs and synchronisation is on,
 // reported when it runs without a window, linked once however often asked, and then turned with the window.
 TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
@@ -238,7 +267,12 @@ TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
     {
         QuestionAnswerer answers(kAlertFirstButton);
         frame_->CommandGroups().transfer.LinkRunningSibling();
-        EXPECT_EQ(answers.types.size(), 1);
+        ASSERT_EQ(answers.types.size(), 1);
+        // Not running (code 1), or running without a window when another test's copy runs (code 2).
+        const QString& reference = answers.references[0];
+        EXPECT_TRUE(reference.endsWith(QStringLiteral(":0001") + LineInReference(8934))
+            || reference.endsWith(QStringLiteral(":0002") + LineInReference(8958)))
+            << reference.toStdString();
     }
     // A program of the sibling's name that has no window to link to.
     ASSERT_TRUE(InstallProgram(QStringLiteral("/bin/sleep"), bin_ + QStringLiteral("/DevER")));
@@ -247,7 +281,9 @@ TEST_F(SiblingTransferTest, TheRunningSiblingIsLinkedOnceAndFollowsTheView)
     {
         QuestionAnswerer answers(kAlertFirstButton);
         frame_->CommandGroups().transfer.LinkRunningSibling();
-        EXPECT_EQ(answers.types.size(), 1);
+        ASSERT_EQ(answers.types.size(), 1);
+        EXPECT_TRUE(answers.references[0].endsWith(QStringLiteral(":0002") + LineInReference(8958)))
+            << answers.references[0].toStdString();
         EXPECT_TRUE(frame_->Sessions().empty());
     }
     EndRunning();

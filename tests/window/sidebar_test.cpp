@@ -354,6 +354,55 @@ TEST_F(NotesTest, RedoIsOfferedWithTheEditMenusKeyAndRedoesTheNotes)
     EXPECT_EQ(editor->GetPlainText().trimmed(), QStringLiteral("Twinned"));
 }
 
+// The notes undo their latest 100 changes, by the Edit menu, by its key and by their context menu, and no more.
+TEST_F(NotesTest, OnlyTheLatestHundredChangesAreUndone)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CQNRichEdit* editor = frame->GetNotesPane()->Editor();
+    frame->show();
+    QApplication::setActiveWindow(frame);
+    editor->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    // Each letter put before the others: a change of its own, not merged into the one before it.
+    constexpr int kChanges = CNotesPane::kUndoLimit + 20;
+    for (int i = 0; i < kChanges; ++i) {
+        QTextCursor start(editor->document());
+        start.insertText(QStringLiteral("a"));
+    }
+    ASSERT_EQ(editor->document()->availableUndoSteps(), kChanges);
+    const auto undoEnabled = [&] {
+        CCmdUI state(CNotesPane::kCmdUndo);
+        state.DoUpdate(frame, true);
+        return state.Enabled();
+    };
+    for (int i = 0; i < CNotesPane::kUndoLimit; ++i) {
+        ASSERT_TRUE(undoEnabled()) << i;
+        frame->OnCmdMsg(CNotesPane::kCmdUndo, CCmdTarget::kCommandCode, nullptr);
+    }
+    const QString kept(kChanges - CNotesPane::kUndoLimit, u'a');
+    EXPECT_EQ(editor->GetPlainText().trimmed(), kept);
+    EXPECT_FALSE(undoEnabled());
+    frame->OnCmdMsg(CNotesPane::kCmdUndo, CCmdTarget::kCommandCode, nullptr);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->GetPlainText().trimmed(), kept);
+    std::unique_ptr<QMenu> menu(editor->CreateContextMenu(QPoint(1, 1)));
+    int undoItems = 0;
+    for (QAction* action : menu->actions())
+        if (action->text() == LoadResString(CNotesPane::kCmdUndo)) {
+            ++undoItems;
+            EXPECT_FALSE(action->isEnabled());
+        }
+    EXPECT_EQ(undoItems, 1);
+
+    // A change made now can be undone again.
+    QTextCursor(editor->document()).insertText(QStringLiteral("b"));
+    EXPECT_TRUE(undoEnabled());
+    frame->OnCmdMsg(CNotesPane::kCmdUndo, CCmdTarget::kCommandCode, nullptr);
+    EXPECT_EQ(editor->GetPlainText().trimmed(), kept);
+}
+
 TEST_F(NotesTest, OnlyOneExistingTextOrRichTextFileIsTakenFromADrop)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));

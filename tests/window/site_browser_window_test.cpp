@@ -1,6 +1,7 @@
 // The site browser of a real structure window as a user meets it: its Lbl box and the Labels command agree both
 // ways and the picture shows the labels, a click on a colour swatch recolours the site, its columns are as wide
 // as what they show, and the sidebar follows the splitter.
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "question_answerer.h"
 #include "structure_window_fixture.h"
@@ -330,6 +331,22 @@ TEST_F(SiteBrowserWindowTest, TheCoordinationColumnNamesThePolyhedronOfASiteAtom
         list->CellText(RowOf(QString::fromLatin1(c.label)), 6, false, text);
         EXPECT_EQ(text, QString::fromLatin1(c.shown)) << c.document << " " << c.label;
     }
+
+    // A coordination the model has no word for keeps the dash, before nothing.
+    StructureRec* s = frame_->GetStructure();
+    int site = 0;
+    while (site < s->numSites && s->sites[site].label.GetText().trimmed() != QStringLiteral("O1"))
+        ++site;
+    ASSERT_LT(site, s->numSites);
+    s->sites[site].CN = 7;
+    QString description;
+    GetSiteCoordinationText(s, site, description);
+    ASSERT_TRUE(description.isEmpty()) << description.toStdString();
+    frame_->GetInfoPane()->AtomsList()->OnModelChanged(0xFFFF);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    QString text;
+    list->CellText(RowOf(QStringLiteral("O1")), 6, false, text);
+    EXPECT_EQ(text, QStringLiteral("[7] - "));
 }
 
 } // namespace

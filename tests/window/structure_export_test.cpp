@@ -2,11 +2,17 @@
 // the commands disabled) with the file dialog answered by a script.
 #include "app/app_exceptions.h"
 #include "model/structure_rec.h"
+#include "movies/movie_recorder.h"
 #include "platform/command_names.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "prefs/preferences.h"
+#include "scoped_preferences.h"
 #include "structure_window_fixture.h"
 #include "support/collada_schema.h"
 #include "ui/qn_file_dialog.h"
+#include "window/graphics_wnd.h"
+#include "window/window_exceptions.h"
+#include "window/window_video.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +131,43 @@ TEST_F(StructureExportTest, TheStructureFormatsAreOfferedByWhatTheWindowShows)
     ASSERT_TRUE(OpenStructure(QStringLiteral("Benzene.qnmf")));
     EXPECT_FALSE(enabled(CommandIds::kExportCIFFile));
     EXPECT_TRUE(enabled(CommandIds::kExportPDBFile));
+}
+
+// The COLLADA export keeps the program's lighting for its files even when the user then cancels the question.
+TEST_F(StructureExportTest, TheColladaExportChoosesTheProgramsLightingBeforeItAsks)
+{
+    ScopedPreferences preferences;
+    ASSERT_TRUE(OpenStructure(QStringLiteral("Rutile.qndf")));
+    g_pPreferences->ExportCOLLADAUseQNLighting.Set(false);
+    bool lightingWhenAsked = false;
+    CQNFileDialog::SetRunner([&](CQNFileDialog&) {
+        lightingWhenAsked = g_pPreferences->ExportCOLLADAUseQNLighting.Get();
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(frame_->OnFrameCommand(CommandIds::kExportCOLLADAFile));
+    EXPECT_TRUE(lightingWhenAsked);
+    EXPECT_TRUE(g_pPreferences->ExportCOLLADAUseQNLighting.Get());
+}
+
+// A picture that cannot be saved and a movie whose recorder is refused name their own lines in the alert's
+// reference.
+TEST_F(StructureExportTest, PictureAndMovieFailuresNameTheirLines)
+{
+    ScopedPreferences preferences;
+    ASSERT_TRUE(OpenStructure(QStringLiteral("Rutile.qndf")));
+    try {
+        frame_->ExportPicture(folder_.filePath(QStringLiteral("no such folder/picture.png")), 64, 48, 96, false);
+        ADD_FAILURE() << "a picture in a missing folder was reported saved";
+    } catch (const CQNXFileGrfxWriteErr& e) {
+        EXPECT_EQ(e.Line(), 8524);
+    }
+    g_pPreferences->VideoType.Set(QNTypes::VideoType(kMovieTypeNone));
+    try {
+        frame_->Video().PrepareRotationMovie();
+        ADD_FAILURE() << "no recorder, yet the movie was prepared";
+    } catch (const CQNXViewsRecOptErr& e) {
+        EXPECT_EQ(e.Line(), 8629);
+    }
 }
 
 } // namespace
