@@ -1,6 +1,7 @@
 #include "app/help_sync_record.h"
 
 #include "core/uuid.h"
+#include "prefs/pref_types.h"
 
 #include <QtEndian>
 
@@ -50,7 +51,8 @@ std::optional<HelpSyncRecord> HelpSyncRecord::Decode(const QByteArray& block)
     int32_t edges[4];
     for (int i = 0; i < 4; ++i)
         edges[i] = qFromLittleEndian<qint32>(data + kOffRect + 4 * i);
-    record.rect = QRect(QPoint(edges[0], edges[1]), QPoint(edges[2] - 1, edges[3] - 1));
+    // The record comes from the runtime folder, where anyone of this user may have written it.
+    record.rect = StoredWindowRect(CRect(edges[0], edges[1], edges[2], edges[3]));
     record.prefVisible = data[kOffPrefVisible] != 0;
     record.visible = data[kOffVisible] != 0;
     // Up to the terminator, which another writer might have left out: never past the field.

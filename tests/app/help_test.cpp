@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -421,6 +423,35 @@ TEST(HelpNavigator, OnlyRegularHtmlFilesOutsideTheHelpFolderGoToTheDesktop)
         SCOPED_TRACE(c.url.toStdString());
         EXPECT_EQ(navigator.LocalPageOutside(c.url), c.opened);
         EXPECT_EQ(navigator.ActionFor(c.url) == CHelpNavigator::LinkAction::OpenLocalFile, !c.opened.isEmpty());
+    }
+}
+
+// A record from the runtime folder with edges at the ends of the number range neither overflows nor places the
+// viewer beyond any screen.
+TEST(HelpSyncRecord, ExtremeEdgesAreKeptWithinAnyScreen)
+{
+    HelpSyncRecord record;
+    QByteArray block = record.Encode();
+    const struct {
+        int32_t left, top, right, bottom;
+    } cases[] = {
+        {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+        {0, 0, INT32_MAX, 100},
+    };
+    for (const auto& c : cases) {
+        const int32_t edges[4] = {c.left, c.top, c.right, c.bottom};
+        for (int i = 0; i < 4; ++i)
+            qToLittleEndian<qint32>(edges[i], block.data() + 20 + 4 * i);
+        const std::optional<HelpSyncRecord> back = HelpSyncRecord::Decode(block);
+        ASSERT_TRUE(back.has_value());
+        if (back->rect.isNull())
+            continue;
+        EXPECT_GE(back->rect.left(), -(1 << 24)) << c.left;
+        EXPECT_LE(back->rect.right(), 1 << 24) << c.right;
+        EXPECT_GE(back->rect.top(), -(1 << 24)) << c.top;
+        EXPECT_LE(back->rect.bottom(), 1 << 24) << c.bottom;
+        EXPECT_GT(back->rect.width(), 0);
     }
 }
 
