@@ -301,6 +301,14 @@ bool FitPlotScaleToView(StructureRec* structure, bool notify)
     return SetPlotScale(structure, false, fitted, notify);
 }
 
+namespace {
+
+// The share of the new view, across or down, that a rescaled model fills at most when the diagonal would take it
+// further.
+constexpr double kRescaleFillLimit = 0.95;
+
+} // namespace
+
 bool RescaleToViewSize(StructureRec* structure, int oldWidth, int oldHeight)
 {
     if (!structure)
@@ -319,8 +327,10 @@ bool RescaleToViewSize(StructureRec* structure, int oldWidth, int oldHeight)
     const double diagonalRatio
         = std::sqrt(static_cast<double>(newSquares)) / std::sqrt(static_cast<double>(oldSquares));
     // The model keeps its size relative to the view's diagonal, except where that would take it out of the new
-    // view: a view that turns much wider (a maximised window) would cut it off at the top and bottom. A model that
-    // already reached beyond the old view (zoomed in) reaches no further beyond the new one.
+    // view: a view that turns much wider (a maximised window) would cut it off at the top and bottom. It then fills
+    // no more of the new view than kRescaleFillLimit, or than it filled of the old one when that was more, so a
+    // model that already reached beyond the old view (zoomed in) reaches no further beyond the new one, and one
+    // that fitted keeps a margin (its drawing reaches a pixel or two past its measured extent).
     double ratio = diagonalRatio;
     float halfWidth = 0, halfHeight = 0;
     MeasureDrawnHalfExtents(structure, halfWidth, halfHeight);
@@ -329,7 +339,7 @@ bool RescaleToViewSize(StructureRec* structure, int oldWidth, int oldHeight)
     if (modelWidth > 0 && modelHeight > 0 && oldWidth > 0 && oldHeight > 0) {
         const double filled = std::max(modelWidth / oldWidth, modelHeight / oldHeight);
         const double inside = std::min(width / modelWidth, height / modelHeight);
-        ratio = std::min(ratio, inside * std::max(filled, 1.0));
+        ratio = std::min(ratio, inside * std::max(filled, kRescaleFillLimit));
     }
     const float scale = structure->plotScale * static_cast<float>(ratio);
     return SetPlotScale(structure, false, scale, true);

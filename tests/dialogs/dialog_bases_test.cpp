@@ -9,6 +9,7 @@
 #include "dialogs/plot_range_view.h"
 #include "prefs/preferences.h"
 #include "support/wait_for.h"
+#include "ui/qn_palette.h"
 #include "window/structure_window_fixture.h"
 
 #include <QApplication>
@@ -161,8 +162,8 @@ TEST_F(DialogBasesTest, APaletteMovedOrSizedNearAnotherPalettesEdgeSnapsOntoIt)
     const QRect anchor = range->frameGeometry();
     const int touching = anchor.left() + anchor.width(); // the range palette's right edge, seen from outside
 
-    // Moved by the window system to 3 pixels right of that edge: pulled onto it.
-    picker->move(touching + 3, anchor.top() + 10);
+    // Moved by the window system to within the snapping distance right of that edge: pulled onto it.
+    picker->move(touching + PaletteSnapDistance(), anchor.top() + 10);
     EXPECT_TRUE(WaitFor([&] { return picker->frameGeometry().left() == touching; }))
         << "left edge at " << picker->frameGeometry().left() << ", the anchor at " << touching;
     EXPECT_EQ(picker->frameGeometry().top(), anchor.top() + 10);

@@ -19,9 +19,10 @@ e2e_wait_exit 60 "the registration run still runs after Escape in its dialog"
 grep -q "document types registered in $XDG_DATA_HOME" "$E2E_WORK/lumenic.log" || e2e_fail "no report: $(cat "$E2E_WORK/lumenic.log")"
 grep -q '^MimeType=.*application/x-lumenic-crystal' "$XDG_DATA_HOME/applications/lumenic.desktop" \
   || e2e_fail "the types were not registered"
-if grep -q 'Action' "$XDG_DATA_HOME/applications/lumenic.desktop"; then
-  e2e_fail "the desktop entry offers an action"
-fi
+# The one action the entry offers is printing a document.
+actions="$(grep '^Actions=' "$XDG_DATA_HOME/applications/lumenic.desktop")"
+[ "$actions" = "Actions=Print;" ] || e2e_fail "the desktop entry offers other actions: $actions"
+grep -q '^Exec=.* -p %f$' "$XDG_DATA_HOME/applications/lumenic.desktop" || e2e_fail "the print action does not print"
 # Offered for both types, the default of neither (with no other handler installed the desktop may still pick it).
 list="$XDG_CONFIG_HOME/mimeapps.list"
 grep -q '^application/x-lumenic-crystal=lumenic.desktop;' "$list" || e2e_fail "the program is not offered: $(cat "$list")"

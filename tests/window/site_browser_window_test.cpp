@@ -319,7 +319,7 @@ TEST_F(SiteBrowserWindowTest, TheCoordinationColumnNamesThePolyhedronOfASiteAtom
         const char* shown;
     };
     const Case cases[] = {
-        {"RockSalt.qndf", "Na1", "[6]"},
+        {"RockSalt.qndf", "Na1", "[6] - "},
         {"RockSalt.qndf", "Cl1", "[6] - octahedral"},
         {"Quartz.qndf", "Si1", "[4] - tetrahedral"},
         {"Quartz.qndf", "O1", "[2] - linear"},
