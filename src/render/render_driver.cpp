@@ -183,17 +183,17 @@ void ComposeStereoImage(CRenderView* view, Gdiplus::Bitmap* eyeImage)
     if (!structure || !eyeImage)
         return;
     const Gdiplus::Rect rect = LockRect(view);
-    if (!structure->display.stereoEnabled) {
-        view->OnFrameRendered(eyeImage);
-        return;
-    }
-    if (structure->display.stereoMode == kStereoSideBySide) {
+    const int stereoMode = structure->display.stereoEnabled ? structure->display.stereoMode : 0;
+    if (stereoMode == kStereoSideBySide) {
         if (structure->stereoEye == 1)
             view->OnFrameRendered(eyeImage);
         return;
     }
-    if (structure->display.stereoMode != kStereoAnaglyph)
+    // Mono, and a stereo mode without a picture of its own, which is painted as mono.
+    if (stereoMode != kStereoAnaglyph) {
+        view->OnFrameRendered(eyeImage);
         return;
+    }
     view->AllocImageBuffers();
     Gdiplus::Bitmap* stereo = view->StereoBuffer().GetBitmap();
     CStereoLock* lock = CStereoLock::Active();
@@ -253,16 +253,16 @@ void RenderModelView(CRenderView* view, int paintMode, bool showStatus, bool tra
     if (showStatus && !CurrentRenderState().trackingUserAction && !view->IsSpinning())
         quiet.Release();
     const DisplaySettingsRec& d = structure->display;
-    if (!d.stereoEnabled) {
+    if (d.stereoEnabled && d.stereoMode == kStereoAnaglyph) {
+        PaintAnaglyph(view, structure, paintMode, transparent);
+    } else if (d.stereoEnabled && d.stereoMode == kStereoSideBySide) {
+        PaintSideBySide(view, structure, paintMode, transparent);
+    } else {
+        // Mono, and any stereo mode a document names that has no picture of its own: drawn as mono rather than
+        // as a blank pane.
         structure->stereoEye = 0;
         PaintModel(view, paintMode, transparent);
-    } else if (d.stereoMode == kStereoAnaglyph) {
-        PaintAnaglyph(view, structure, paintMode, transparent);
-    } else if (d.stereoMode == kStereoSideBySide) {
-        PaintSideBySide(view, structure, paintMode, transparent);
     }
-    // A stereo mode that cannot be painted leaves the picture as it was, but the window still hears that a
-    // render ran, so its deferred redraws keep their rhythm.
     if (!view->IsExportRunning() && !view->IsPrintingOrPreviewing())
         view->OnReplotted(CurrentRenderState().fastRotationInUse);
     structure->lastRenderTime = timer.Stop();

@@ -41,6 +41,29 @@ bool IsProgramFile(const QString& path)
     return !path.isEmpty() && info.isFile() && info.isExecutable();
 }
 
+// Whether only this user or the system could have put `path` there: it and every folder from its own up to `top`
+// are owned by the user or by root, and none of them can be written by anyone else. A program found by searching
+// is started with the user's rights, so one that another user could have placed or replaced is not taken.
+bool IsTrustedInstallation(const QString& path, const QString& top)
+{
+    const uid_t user = ::getuid();
+    const QString last = QDir::cleanPath(top);
+    QString at = QDir::cleanPath(path);
+    for (;;) {
+        struct stat st { };
+        if (::lstat(QFile::encodeName(at).constData(), &st) != 0)
+            return false;
+        if ((st.st_uid != user && st.st_uid != 0) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return false;
+        if (at == last || at == QStringLiteral("/"))
+            return true;
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            return true;
+        at = up;
+    }
+}
+
 // Removes what the folder `fd` holds, then nothing else; every entry is looked at without following links.
 void RemoveFolderContents(int fd)
 {
@@ -173,7 +196,7 @@ QString FindSiblingBesideInstallation(const SiblingProgram& sibling, const QStri
         candidates << parent + u'/' + folder + u'/' + executable;
     }
     for (const QString& candidate : candidates)
-        if (IsProgramFile(candidate))
+        if (IsProgramFile(candidate) && IsTrustedInstallation(candidate, parent))
             return QDir::cleanPath(candidate);
     return QString();
 }

@@ -1,5 +1,7 @@
 #include "render/render_driver.h"
 
+#include <QImage>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -266,16 +268,24 @@ TEST_F(RenderDriverTest, AFirstEyeThatCannotBeReadShowsNoStereoPicture)
     EXPECT_FALSE(view.StereoBuffer().GetBitmap()->IsLocked());
 }
 
-// A stereo mode the driver cannot paint draws and shows nothing, but the render is still announced.
-TEST_F(RenderDriverTest, UnknownStereoModeDrawsNothingButAnnouncesTheRender)
+// A stereo mode that has no picture of its own (a document may name any) is drawn as mono, not as a blank pane.
+TEST_F(RenderDriverTest, AStereoModeWithoutAPictureOfItsOwnDrawsAsMono)
 {
     StructureRec s;
     BuildViewMolecule(s, {{0x4300, 0, 0, 0, 0xFFFF0000}});
-    s.display.stereoEnabled = 1;
-    s.display.stereoMode = 5;
-    RecordingView view(&s);
-    Render(view, s);
-    EXPECT_EQ(view.replotted, 1);
-    EXPECT_EQ(view.frames, 0);
-    EXPECT_FALSE(view.MainBuffer().IsDirty());
+    RecordingView mono(&s);
+    Render(mono, s);
+    ASSERT_TRUE(mono.MainBuffer().IsDirty());
+    const QImage monoPicture = mono.MainBuffer().GetBitmap()->ToQImage();
+    for (const int32_t mode : {0, 1, 5}) {
+        s.display.stereoEnabled = 1;
+        s.display.stereoMode = mode;
+        RecordingView view(&s);
+        Render(view, s);
+        EXPECT_EQ(view.replotted, 1) << mode;
+        EXPECT_EQ(view.frames, mono.frames) << mode;
+        ASSERT_TRUE(view.MainBuffer().IsDirty()) << mode;
+        EXPECT_EQ(view.MainBuffer().GetBitmap()->ToQImage(), monoPicture) << mode;
+        EXPECT_EQ(s.stereoEye, 0) << mode;
+    }
 }

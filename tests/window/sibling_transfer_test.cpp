@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -384,6 +385,40 @@ TEST(SiblingBesideInstallation, OnlyTheSiblingsOwnProgramFileBesideThisInstallat
     QTemporaryDir root;
     ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/lumenic/bin/DevER")));
     EXPECT_EQ(FindSiblingBesideInstallation(*sibling, root.path() + QStringLiteral("/lumenic/bin")), QString());
+}
+
+// A program beside the installation is started with the user's rights: one that another user owns, or that lies in
+// a folder others can write, is not taken.
+TEST(SiblingTransferSearch, AProgramOthersCouldHavePlacedIsNotTaken)
+{
+    const SiblingProgram* sibling = FindSiblingProgram(kCmdTransferSingle);
+    ASSERT_NE(sibling, nullptr);
+    enum Trouble { kNone, kOtherOwner, kOthersWriteTheFile, kOthersWriteTheFolder, kOthersWriteTheParent };
+    for (const Trouble trouble :
+        {kNone, kOtherOwner, kOthersWriteTheFile, kOthersWriteTheFolder, kOthersWriteTheParent}) {
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString ours = root.path() + QStringLiteral("/lumenic/bin");
+        const QString folder = root.path() + QStringLiteral("/Monolite/bin");
+        ASSERT_TRUE(QDir().mkpath(ours));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString installed = folder + QStringLiteral("/DevER");
+        QFile file(installed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QByteArray path = QFile::encodeName(installed);
+        ASSERT_EQ(::chmod(path.constData(), trouble == kOthersWriteTheFile ? 0777 : 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), trouble == kOthersWriteTheFolder ? 0777 : 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(root.path() + QStringLiteral("/Monolite")).constData(),
+                      trouble == kOthersWriteTheParent ? 0777 : 0755),
+            0);
+        if (trouble == kOtherOwner) {
+            if (::getuid() != 0)
+                continue; // only root can give a file away
+            ASSERT_EQ(::chown(path.constData(), 4321, 4321), 0);
+        }
+        EXPECT_EQ(FindSiblingBesideInstallation(*sibling, ours), trouble == kNone ? installed : QString()) << trouble;
+    }
 }
 
 TEST(SiblingTransferNames, TheFileNameKeepsOrGainsItsExtension)
