@@ -305,7 +305,7 @@ namespace {
 
 // The share of the new view, across or down, that a rescaled model fills at most when the diagonal would take it
 // further.
-constexpr double kRescaleFillLimit = 0.95;
+constexpr double kRescaleFillLimit = 0.9;
 
 } // namespace
 

@@ -22,7 +22,8 @@ grep -q '^MimeType=.*application/x-lumenic-crystal' "$XDG_DATA_HOME/applications
 # The one action the entry offers is printing a document.
 actions="$(grep '^Actions=' "$XDG_DATA_HOME/applications/lumenic.desktop")"
 [ "$actions" = "Actions=Print;" ] || e2e_fail "the desktop entry offers other actions: $actions"
-grep -q '^Exec=.* -p %f$' "$XDG_DATA_HOME/applications/lumenic.desktop" || e2e_fail "the print action does not print"
+sed -n '/^\[Desktop Action Print\]/,/^\[/p' "$XDG_DATA_HOME/applications/lumenic.desktop" | grep -q '^Exec=.*-p.*%f' \
+  || e2e_fail "the print action does not print: $(cat "$XDG_DATA_HOME/applications/lumenic.desktop")"
 # Offered for both types, the default of neither (with no other handler installed the desktop may still pick it).
 list="$XDG_CONFIG_HOME/mimeapps.list"
 grep -q '^application/x-lumenic-crystal=lumenic.desktop;' "$list" || e2e_fail "the program is not offered: $(cat "$list")"

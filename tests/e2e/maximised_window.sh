@@ -26,9 +26,10 @@ done
 [ "$WIDTH" -gt $((before_width + 400)) ] || e2e_fail "the window was not maximised (width $before_width -> $WIDTH)"
 e2e_shot "$window" maximised
 # The graphics column is the left 70 % of the window; its ruler takes the top and the status line the bottom.
-# Strips just inside the pane's top and bottom edge (clear of the axes in the lower left) hold background only.
+# Strips just inside the pane's top and bottom edge (clear of the axes in the lower left) hold background only: the
+# bottom one lies just above the status line, whose top is about 98 % of the window down.
 top="$(e2e_field "$(e2e_stats "$E2E_WORK/maximised.png" 0.15 0.075 0.5 0.015)" other)"
-bottom="$(e2e_field "$(e2e_stats "$E2E_WORK/maximised.png" 0.15 0.945 0.5 0.015)" other)"
+bottom="$(e2e_field "$(e2e_stats "$E2E_WORK/maximised.png" 0.15 0.965 0.5 0.01)" other)"
 model="$(e2e_field "$(e2e_stats "$E2E_WORK/maximised.png" 0.05 0.1 0.6 0.8)" other)"
 echo "maximised: model $model pixels, $top at the top edge, $bottom at the bottom edge"
 [ "$model" -ge 5000 ] || e2e_fail "the maximised window shows no model ($model pixels)"

@@ -171,7 +171,7 @@ TEST(PlotScale, FitAndRescaleToTheView)
 }
 
 // A drawn model grows with the view's diagonal as long as it stays inside the new view; where the diagonal's growth
-// would cut it off, it grows only until it fills 95 % of the view, or as much as it filled of the old one.
+// would cut it off, it grows only until it fills 90 % of the view, or as much as it filled of the old one.
 TEST(PlotScale, RescaleFollowsTheDiagonalUntilTheModelWouldLeaveTheView)
 {
     SizedHost host;
@@ -186,7 +186,7 @@ TEST(PlotScale, RescaleFollowsTheDiagonalUntilTheModelWouldLeaveTheView)
         float expected;
     } cases[] = {
         {48, 800, 600, 1600, 600, 82.0224f}, // 240 of 800 pixels across: 1708.80 / 1000 of that still fits
-        {144, 800, 600, 900, 900, 171}, // 720 of 800 across: the diagonal's 1.2728 would pass 900, so 0.95 x 900 / 5
+        {144, 800, 600, 900, 900, 162}, // 720 of 800 across: the diagonal's 1.2728 would pass 900, so 0.9 x 900 / 5
         {200, 800, 600, 900, 900, 225}, // 1000 of 800 across: 1.25 times the view, as before, so 1.125 x 200
     };
     for (const auto& c : cases) {

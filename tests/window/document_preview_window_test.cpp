@@ -1,6 +1,10 @@
 // A document written of a structure window carries the window's picture as its preview and the size of the
 // window's pane; the file cache takes its preview of an open document from the window that shows it.
+#include "pane_tools_fixture.h"
 #include "structure_window_fixture.h"
+
+#include "model/preferences_transfer.h"
+#include "render/preview_codec.h"
 
 #include "app/win_qn_doc.h"
 #include "files/crystal_file.h"
@@ -12,7 +16,23 @@
 
 namespace {
 
-using DocumentPreviewWindowTest = StructureWindowFixture;
+// The program always has its preferences, their link to the model and its picture codec from start-up; a test
+// run alone makes them here.
+class DocumentPreviewWindowTest : public StructureWindowFixture {
+protected:
+    void SetUp() override
+    {
+        InstallBitmapPreviewCodec();
+        EnsurePreferences();
+        InstallPreferencesModelLink();
+        StructureWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        StructureWindowFixture::TearDown();
+        RemovePreferencesModelLink();
+    }
+};
 
 TEST_F(DocumentPreviewWindowTest, ASavedDocumentCarriesTheWindowsPictureAndPaneSize)
 {
@@ -31,7 +51,7 @@ TEST_F(DocumentPreviewWindowTest, ASavedDocumentCarriesTheWindowsPictureAndPaneS
     uint64_t offset = 0;
     ASSERT_TRUE(reader.FindRecord(NativeRecords::kPRVW, &offset, nullptr));
     reader.Seek(int64_t(offset + 4), CFile::begin);
-    EXPECT_EQ(reader.ReadU32(), FourCC("JPEG"));
+    EXPECT_EQ(reader.ReadU32BigEndian(), FourCC("JPEG"));
     const uint32_t width = reader.ReadU32(), height = reader.ReadU32();
     // The pane's picture fitted into 512 x 512 with its aspect kept.
     EXPECT_GT(std::min(width, height), 0u);

@@ -486,24 +486,26 @@ TEST_F(StructureWindowTest, FramesPaintedInBandsShowWhatOnePieceShows)
     }
 }
 
-// A stereo mode that cannot be painted leaves the picture alone, yet a draft render still arms the full-quality
-// redraw, as every render does.
-TEST_F(StructureWindowTest, UnpaintableStereoModeStillAnnouncesTheRender)
+// A stereo mode without a picture of its own (a document may name any) is drawn as mono, and the render is
+// announced as every render is: a draft frame asks for its full-quality redraw.
+TEST_F(StructureWindowTest, AStereoModeWithoutAPictureOfItsOwnShowsTheMonoPicture)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
     CImagingPane* pane = frame->GetImagingPane();
     pane->SetTimers(std::make_unique<ManualWindowTimers>());
     auto& timers = static_cast<ManualWindowTimers&>(pane->Timers());
-    const QImage before = Shown(pane);
     StructureRec* structure = frame->GetStructure();
-    structure->display.stereoEnabled = 1;
-    structure->display.stereoMode = 5;
     CurrentRenderState().fastRotationInUse = true;
     pane->SetForceRender();
     pane->RedrawPane();
+    const QImage mono = Shown(pane);
+    structure->display.stereoEnabled = 1;
+    structure->display.stereoMode = 5;
+    pane->SetForceRender();
+    pane->RedrawPane();
     EXPECT_TRUE(timers.IsRunning(CImagingPane::kFullQualityTimer));
-    EXPECT_TRUE(Shown(pane) == before);
+    EXPECT_TRUE(Shown(pane) == mono);
 }
 
 // The thermal-ellipsoid example with one atom moved away from its stored ellipsoid axes (atom 10 at x = -1 in
