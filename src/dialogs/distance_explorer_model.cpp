@@ -95,6 +95,21 @@ void RefreshToColours(DistanceSearchRec& record)
             entry.argb = sphere->color.GetValue();
 }
 
+void RefreshSiteLabels(DistanceSearchRec& record)
+{
+    const StructureRec* s = record.structure;
+    if (!s || !s->sites)
+        return;
+    for (FromListSite& site : record.fromList)
+        if (site.site >= 0 && site.site < s->numSites)
+            site.label = s->sites[site.site].label.GetText();
+    for (ToListSite& entry : record.toList)
+        if (entry.site >= 0 && entry.site < s->numSites)
+            entry.element = s->sites[entry.site].elements[0];
+    std::stable_sort(record.toList.begin(), record.toList.end(),
+        [](const ToListSite& x, const ToListSite& y) { return x.element < y.element; });
+}
+
 bool SetDistanceRange(DistanceSearchRec& record, float minimum, float maximum, float binSize)
 {
     const bool usable = std::isfinite(minimum) && std::isfinite(maximum) && minimum < maximum && binSize > 0;
