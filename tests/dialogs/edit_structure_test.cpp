@@ -537,6 +537,29 @@ TEST_F(EditStructureWindowTest, TheEditorsAddAndDeleteButtonsShowTheirPictures)
     EXPECT_TRUE(ShowsPicture(*molecule.DeleteButton(), 2008));
 }
 
+// The site lists open with their columns at their shares of the list's client width; the molecule's last column
+// takes what is left.
+TEST_F(EditStructureWindowTest, TheSiteListsColumnsTakeTheirSharesOfTheList)
+{
+    const auto expectShares = [](QTableWidget* list, const std::vector<int>& percents, bool lastStretched) {
+        ASSERT_EQ(list->columnCount(), int(percents.size()));
+        const int client = list->contentsRect().width();
+        ASSERT_GT(client, 200);
+        const int fixed = lastStretched ? int(percents.size()) - 1 : int(percents.size());
+        for (int column = 0; column < fixed; ++column)
+            EXPECT_NEAR(list->columnWidth(column), client * percents[size_t(column)] / 100.0, 1.0) << column;
+        EXPECT_EQ(list->horizontalHeader()->stretchLastSection(), lastStretched);
+    };
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    {
+        CEditCrystal crystal(frame_);
+        expectShares(crystal.SiteList(), {12, 25, 11, 11, 11, 10, 10, 10, 10, 10, 10, 10, 10}, false);
+    }
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    CEditMolecule molecule(frame_);
+    expectShares(molecule.SiteList(), {12, 28, 16, 16, 16}, true);
+}
+
 TEST_F(EditStructureWindowTest, FindSymbolReachesTheEditorInEitherForm)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
