@@ -405,6 +405,21 @@ TEST_F(EditStructureWindowTest, OkOnTheCrystalEditorLeavesTheSavedFileAsItWas)
     EXPECT_EQ(bytes, b.readAll());
 }
 
+TEST_F(EditStructureWindowTest, TheEditorCopiesTheStructureAfterWhatWasQueuedForIt)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_GT(s->numSites, 0);
+    ASSERT_NE(s->sites[0].label.GetText(), "Qd9");
+    QMetaObject::invokeMethod(
+        frame_, [s] { s->sites[0].label = QStringLiteral("Qd9"); }, Qt::QueuedConnection);
+    const bool opened = RunCommandWithDialog<CEditMolecule>(
+        frame_, CEditMoleculeModel::kEditStructureCommand, [](CEditMolecule& dialog) {
+            EXPECT_EQ(dialog.SiteList()->item(0, CEditMoleculeModel::kLabel)->text(), "Qd9");
+        });
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(EditStructureWindowTest, AMoleculeOpensTheMoleculeEditorListingItsAtoms)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
