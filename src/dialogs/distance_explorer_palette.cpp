@@ -467,8 +467,9 @@ LRESULT CDistanceExplorer::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPa
         return 1;
     }
     if (IsEitherForm(message, QNMsgBondInfoChanged, QNMsgBondInfoChangedAsync)) {
-        // Its senders name the structure window by its handle (0 for a structure without a window of its own).
-        if (!reading && structure && (lParam == 0 || lParam == reinterpret_cast<LPARAM>(window->GetSafeHwnd())))
+        // Its senders name the structure window by its handle; 0 names a structure without a window of its own,
+        // never the target's.
+        if (!reading && structure && lParam != 0 && lParam == reinterpret_cast<LPARAM>(window->GetSafeHwnd()))
             OnStructureChanged(AtomInfoChange::kBonds);
         return 1;
     }

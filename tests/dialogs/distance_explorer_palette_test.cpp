@@ -296,6 +296,21 @@ TEST_F(DistanceExplorerPaletteTest, TheAddBondToolsNewsOfABondClearsTheDistances
     EXPECT_TRUE(p.Current().results.empty());
 }
 
+TEST_F(DistanceExplorerPaletteTest, OnlyNewsOfTheTargetWindowsBondsClearsTheDistancesFound)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorer& p = Show()->Model();
+    SearchEverything(p);
+    ASSERT_FALSE(p.Current().results.empty());
+    const auto sendBondInfoChanged
+        = [](LPARAM window) { CQNMsgGeneral(QNMsgBondInfoChanged, window, 0, false).Send(CQNMessage::kSync); };
+    // A structure without a window of its own is named by 0.
+    sendBondInfoChanged(0);
+    EXPECT_FALSE(p.Current().results.empty());
+    sendBondInfoChanged(reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()));
+    EXPECT_TRUE(p.Current().results.empty());
+}
+
 TEST_F(DistanceExplorerPaletteTest, WhileABatchOfDocumentsIsReadThePaletteWaitsForItsEnd)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
