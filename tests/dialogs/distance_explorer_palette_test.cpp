@@ -5,6 +5,7 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core/site_label.h"
 #include "core/status.h"
 #include "core/status_manager.h"
 #include "dialogs/dialog_exceptions.h"
@@ -309,6 +310,45 @@ TEST_F(DistanceExplorerPaletteTest, OnlyNewsOfTheTargetWindowsBondsClearsTheDist
     EXPECT_FALSE(p.Current().results.empty());
     sendBondInfoChanged(reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()));
     EXPECT_TRUE(p.Current().results.empty());
+}
+
+TEST_F(DistanceExplorerPaletteTest, AMoleculesElementShowsTheColourOfTheAtomOfItsSitesIndex)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->isMolecule);
+    CDistanceExplorer& p = Show()->Model();
+    ASSERT_FALSE(p.Current().toList.empty());
+    const int site = p.Current().toList[0].site;
+    ASSERT_LT(site, s->numAtoms);
+    // The atom of the entry's site index takes a sphere of another colour than its site's.
+    int other = -1;
+    for (int j = 0; j < s->numSpheres && other < 0; ++j)
+        if (s->spheres[j].color.GetValue() != s->spheres[s->sites[site].sphere].color.GetValue())
+            other = j;
+    ASSERT_GE(other, 0);
+    s->atoms[site].sphere = other;
+    SendAtomInfoChanged(s, AtomInfoChange::kColours);
+    EXPECT_EQ(p.Current().toList[0].argb, s->spheres[other].color.GetValue());
+}
+
+TEST_F(DistanceExplorerPaletteTest, DistancesAreRankedGroupAfterGroupAndByLabelNotBySiteOrder)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(s->numSites, 2);
+    ASSERT_LT(s->sites[1].elements[0], s->sites[0].elements[0]) << "the fixture lists a later element first";
+    CDistanceExplorer& p = ShowSites()->Model();
+    SearchEverything(p);
+    const std::vector<DistanceResultRec>& results = p.Current().results;
+    const auto rank = [s](int site) { return std::pair(s->sites[site].elements[0], s->sites[site].label.GetText()); };
+    EXPECT_EQ(results.front().fromSite, 1) << "the first element's site comes first";
+    for (size_t i = 1; i < results.size(); ++i) {
+        const auto [element, label] = rank(results[i].fromSite);
+        const auto [before, beforeLabel] = rank(results[i - 1].fromSite);
+        EXPECT_TRUE(before < element || (before == element && CompareLabelsLogical(beforeLabel, label) <= 0)) << i;
+        EXPECT_EQ(results[i].rank, results[i - 1].rank + 1);
+    }
 }
 
 TEST_F(DistanceExplorerPaletteTest, WhileABatchOfDocumentsIsReadThePaletteWaitsForItsEnd)
