@@ -391,6 +391,70 @@ TEST(SubEditListTest, ArrowsHomeEndAndPageKeysMoveTheSelectedRow)
     }
 }
 
+// Ctrl with an arrow moves only the focus, leaving every row's selection as it was; Ctrl+Space toggles the focused
+// row; a plain arrow then selects from the focused row. Keys go through the widget as the user presses them.
+TEST(SubEditListTest, CtrlArrowsMoveTheFocusAndCtrlSpaceTogglesTheFocusedRow)
+{
+    TestList list({Col(100)}, 6);
+    list.Click(1, 1);
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> selected;
+        int focus;
+    } steps[] = {
+        {Qt::Key_Down, Qt::ControlModifier, {1}, 2},
+        {Qt::Key_Down, Qt::ControlModifier, {1}, 3},
+        {Qt::Key_Space, Qt::ControlModifier, {1, 3}, 3},
+        {Qt::Key_End, Qt::ControlModifier, {1, 3}, 5},
+        {Qt::Key_Space, Qt::ControlModifier, {1, 3, 5}, 5},
+        {Qt::Key_Space, Qt::ControlModifier, {1, 3}, 5},
+        {Qt::Key_Up, Qt::ControlModifier, {1, 3}, 4},
+        {Qt::Key_Up, Qt::NoModifier, {3}, 3},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(&list, static_cast<Qt::Key>(step.key), step.modifiers);
+        EXPECT_EQ(list.Selected(), step.selected) << "key " << std::hex << step.key;
+        EXPECT_EQ(list.FocusedRow(), step.focus) << "key " << std::hex << step.key;
+    }
+}
+
+// The focused row wears a dotted outline in the window text colour while the list has the focus, apart from its
+// selection: the mark moves with Ctrl+arrows over rows that stay unselected, and goes with the focus.
+TEST(SubEditListTest, TheFocusedRowIsMarkedWhileTheListHasTheFocus)
+{
+    TestList list({Col(100), Col(100)}, 6);
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    list.Click(1, 1);
+    const QRgb ink = ColorRefToColor(GetThemeSysColor(nullptr, kColorWindowText)).GetValue() | 0xFF000000u;
+    // Pixels of the ink along a row's top edge, right of the text, out to the client's right edge.
+    const auto inkOnTopEdge = [&](const QImage& picture, int row) {
+        const QRect cell = list.CellRect(row, 2);
+        int count = 0;
+        for (int x = cell.center().x(); x < picture.width(); ++x)
+            count += (picture.pixel(x, cell.top()) | 0xFF000000u) == ink;
+        return count;
+    };
+    QTest::keyClick(&list, Qt::Key_Down, Qt::ControlModifier);
+    QImage picture = list.viewport()->grab().toImage();
+    EXPECT_GT(inkOnTopEdge(picture, 2), 20) << "the focused row is marked";
+    EXPECT_EQ(inkOnTopEdge(picture, 3), 0);
+    EXPECT_EQ(inkOnTopEdge(picture, 4), 0);
+
+    QTest::keyClick(&list, Qt::Key_Down, Qt::ControlModifier);
+    picture = list.viewport()->grab().toImage();
+    EXPECT_EQ(inkOnTopEdge(picture, 2), 0) << "the mark left the row";
+    EXPECT_GT(inkOnTopEdge(picture, 3), 20);
+    EXPECT_EQ(list.Selected(), std::vector<int>{1});
+
+    list.clearFocus();
+    picture = list.viewport()->grab().toImage();
+    EXPECT_EQ(inkOnTopEdge(picture, 3), 0) << "no mark without the focus";
+}
+
 TEST(SubEditListTest, KeysReachTheOwnerAndEnterOpensTheFirstEditableTextCell)
 {
     TestList list({Col(100, false, -1, -1, kColumnCheck), Col(100), Col(100)}, 3);
