@@ -1198,14 +1198,10 @@ void CSubEditList::RepositionEditor(bool trackVisibility)
 {
     if (!editing_ || !editor_)
         return;
-    if (trackVisibility) {
-        const bool visible = currentRow_ >= TopRow() && currentRow_ < TopRow() + RowsPerPage();
-        editorHidden_ = !visible;
-        if (!visible) {
-            editor_->hide();
-            return;
-        }
-    }
+    if (trackVisibility)
+        editorHidden_ = currentRow_ < TopRow() || currentRow_ >= TopRow() + RowsPerPage();
+    // A row scrolled out of view takes its editor along beyond the viewport's edge, where the viewport clips it:
+    // hidden, the editor would lose the focus, and losing the focus commits and closes the edit.
     editor_->SetEditorRect(CellRect(currentRow_, editColumn_));
 }
 

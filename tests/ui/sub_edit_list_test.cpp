@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <set>
 #include <vector>
@@ -518,6 +520,59 @@ TEST_F(EditorTest, EnterAndFocusLossCommitOnceAndEscapeCancels)
     list.SendMessage(QNMsgEditEnd, 0, 0);
     list.SendMessage(QNMsgEditCancel, 0, 0);
     EXPECT_EQ(std::make_pair(list.owner.ends, list.owner.cancels), std::make_pair(2, 1));
+}
+
+// Scrolling the edited row out of view leaves the edit open with its text and focus; the editor stays out of sight
+// and sits on the cell again when the row comes back, by the scroll bar or by the wheel.
+TEST(SubEditListTest, AnEditScrolledOutOfViewStaysOpenAndFollowsItsRowBack)
+{
+    TestList list({Col(100), Col(100)}, 20);
+    list.SetRowHeight(20);
+    list.resize(400, list.Header()->sizeHint().height() + 100);
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    ASSERT_EQ(list.RowsPerPage(), 5);
+    list.ActivateCell(1, 2, false);
+    ASSERT_TRUE(list.IsEditing());
+    CSubEdit* editor = list.Editor();
+    ASSERT_TRUE(editor->hasFocus());
+    editor->setText(QStringLiteral("typed"));
+
+    const auto scrollTo = [&](int top, bool wheel) {
+        if (!wheel) {
+            list.verticalScrollBar()->setValue(top);
+            return;
+        }
+        // One row a notch-third, a notch at a time, as a wheel turns.
+        const int steps = list.verticalScrollBar()->value() - top;
+        const QPoint at = list.viewport()->rect().center();
+        for (int i = 0; i < std::abs(steps); ++i) {
+            QWheelEvent turn(at, list.viewport()->mapToGlobal(at), QPoint(), QPoint(0, steps > 0 ? 40 : -40),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list.viewport(), &turn);
+        }
+    };
+    for (const bool wheel : {false, true}) {
+        SCOPED_TRACE(wheel ? "wheel" : "scroll bar");
+        scrollTo(8, wheel);
+        ASSERT_EQ(list.TopRow(), 8);
+        EXPECT_TRUE(list.IsEditing());
+        EXPECT_EQ(list.owner.ends, 0) << "nothing was committed";
+        EXPECT_EQ(list.cells[1][2], QStringLiteral("1,2"));
+        EXPECT_TRUE(editor->hasFocus());
+        EXPECT_FALSE(editor->isVisible() && editor->geometry().intersects(list.viewport()->rect()))
+            << "the editor is out of sight";
+
+        scrollTo(0, wheel);
+        ASSERT_EQ(list.TopRow(), 0);
+        const QRect cell = list.CellRect(1, 2);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->geometry().center(), cell.center()) << "the editor sits on its cell again";
+        EXPECT_EQ(editor->text(), QStringLiteral("typed"));
+    }
+    EXPECT_TRUE(editor->OnKeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_EQ(list.cells[1][2], QStringLiteral("typed"));
+    EXPECT_EQ(list.owner.ends, 1);
 }
 
 TEST_F(EditorTest, TabStoresAndMovesAlongTheRowSkippingCellsThatCannotBeEdited)
