@@ -287,6 +287,29 @@ void CImagingPane::RedrawPane()
         update();
 }
 
+void CImagingPane::RequestRedraw(int rebuild, int recompute, int kind)
+{
+    if (rebuild == 1)
+        SetRebuildSprites();
+    if (recompute == 1)
+        SetRecomputeCoordinates();
+    switch (kind) {
+    case kRedrawNothing:
+        return;
+    case kRedrawRendered:
+        SetForceRender();
+        RedrawPane();
+        return;
+    case kRedrawAsItStands:
+        RedrawPane();
+        return;
+    default:
+        needsPaint_ = true;
+        update();
+        return;
+    }
+}
+
 void CImagingPane::StoreViewRect()
 {
     storedViewRect_ = GetViewRect();
