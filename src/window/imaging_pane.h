@@ -135,6 +135,7 @@ public:
     // How RequestRedraw redraws: not at all, invalidated for a later paint (any other value), at once as the
     // picture stands, or at once rendered again.
     static constexpr int kRedrawNothing = 0;
+    static constexpr int kRedrawLater = 1;
     static constexpr int kRedrawAsItStands = 3;
     static constexpr int kRedrawRendered = 4;
     // A redraw after a change: `rebuild` 1 rebuilds the sprites, `recompute` 1 recomputes the view coordinates at
