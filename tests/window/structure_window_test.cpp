@@ -973,6 +973,27 @@ TEST_F(StructureWindowTest, UpdateDisplayRedrawsAsItsArgumentsAsk)
     pane->SetDeferUpdate(false);
 }
 
+// The picture goes onto the window pixel for pixel: translucent pixels replace what the window showed rather than
+// blend with it.
+TEST_F(StructureWindowTest, TheBufferedPictureReplacesTheWindowsPixels)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    ASSERT_NE(pane, nullptr);
+    pane->grab();
+    CImageBuffer* buffer = pane->GetFrameImageBuffer();
+    ASSERT_TRUE(buffer && buffer->GetBitmap());
+    const QRgb translucent = qRgba(200, 10, 10, 0x40);
+    QImage& pixels = buffer->GetBitmap()->Pixels();
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x)
+            pixels.setPixel(x, y, translucent);
+    pane->BlitBuffer();
+    EXPECT_EQ(pane->SurfaceImage().pixel(3, 3), translucent);
+    EXPECT_EQ(pane->SurfaceImage().pixel(5, 5), translucent);
+}
+
 TEST(FitFrameToWorkArea, AFramedWindowIsCutToTheWorkAreaAndKeepsItsCascadePlace)
 {
     const QRect work(3, 3, 1914, 1074);
