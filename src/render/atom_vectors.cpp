@@ -358,13 +358,11 @@ void DrawAtomVectors(Gdiplus::Graphics* graphics, StructureRec* structure, int a
 {
     if (!graphics || !structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
         return;
-    bool any = false;
     const Vector3 a = ToVector3(structure->atoms[atom].view);
     for (int v = 0; v < structure->numVectors && structure->vectors; ++v) {
         const VectorRec& vector = structure->vectors[v];
         if (vector.atom != atom)
             continue;
-        any = true;
         const Vector3 tip = FractionalToView(structure, vector.tipFract);
         const bool arrowHere = side == kVectorsBehind ? a.z > tip.z : a.z <= tip.z;
         if (arrowHere)
@@ -372,10 +370,6 @@ void DrawAtomVectors(Gdiplus::Graphics* graphics, StructureRec* structure, int a
         else
             DrawCentredVectorTail(graphics, structure, v);
     }
-    // Bands painted side by side call this for the same atoms: a flag already clear (SettleVectorFlags clears
-    // them all before the bands start) is only read, so that they never write the model.
-    if (!any && structure->atoms[atom].hasVectors)
-        structure->atoms[atom].hasVectors = 0;
 }
 
 void SettleVectorFlags(StructureRec* structure)

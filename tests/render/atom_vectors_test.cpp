@@ -139,9 +139,18 @@ TEST_F(AtomVectors, SelectedHeadIsHatchedInTheHighlight)
     }
 }
 
-TEST_F(AtomVectors, AtomWithoutVectorsLosesItsFlag)
+// Bands draw an atom's vectors side by side, so drawing them never writes the atom: its stale flag is cleared by
+// SettleVectorFlags before the frame, which keeps the flags of atoms that still have a vector.
+TEST_F(AtomVectors, DrawingLeavesTheFlagAndSettlingClearsOnlyStaleOnes)
 {
     Vector(1, 0, 0).atom = 5;
     DrawAtomVectors(&g_, &s_, 0, kVectorsInFront);
+    EXPECT_EQ(s_.atoms[0].hasVectors, 1);
+
+    SettleVectorFlags(&s_);
     EXPECT_EQ(s_.atoms[0].hasVectors, 0);
+    s_.atoms[0].hasVectors = 1;
+    s_.vectors[0].atom = 0;
+    SettleVectorFlags(&s_);
+    EXPECT_EQ(s_.atoms[0].hasVectors, 1);
 }
