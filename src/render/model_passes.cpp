@@ -681,6 +681,7 @@ void DrawModelPass(
         CountRowWork(*rows, int(std::lround(graphics->WorldTransform().dy())), int(graphics->Target()->GetHeight()),
             context.rowWork);
     SettleVectorFlags(structure);
+    SettleVectorTips(structure);
     BuildFrameAtoms(structure, context.frameAtoms);
     const FrameAtomsRec* frameAtoms = &context.frameAtoms;
     PrepareCellDashes(structure, context.cellDashes);
