@@ -21,31 +21,22 @@ using QNGraphics::CColor;
 
 namespace {
 
-Gdiplus::Point ProjectVector(const StructureRec* structure, const Vector3& p)
+// How a cone's points reach the picture: projected as the structure displays them, or already warped for
+// perspective and only scaled.
+enum class ConePoints { AsDisplayed, Warped };
+
+Gdiplus::Point ProjectVector(
+    const StructureRec* structure, const Vector3& p, ConePoints points = ConePoints::AsDisplayed)
 {
     const float view[3] = {p.x, p.y, p.z};
+    const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     int x = 0, y = 0;
-    ProjectPoint(structure, view, x, y, CurrentRenderState().paintWidth, CurrentRenderState().paintHeight);
+    if (points == ConePoints::Warped)
+        ProjectWarpedPoint(structure, view, x, y, width, height);
+    else
+        ProjectPoint(structure, view, x, y, width, height);
     return {x, y};
 }
-
-// Clears the structure's perspective while the warped points of a perspective arrow are projected.
-class PerspectiveOff {
-public:
-    explicit PerspectiveOff(StructureRec* structure)
-        : structure_(structure)
-        , saved_(structure->display.usePerspective)
-    {
-        structure_->display.usePerspective = 0;
-    }
-    ~PerspectiveOff() { structure_->display.usePerspective = saved_; }
-    PerspectiveOff(const PerspectiveOff&) = delete;
-    PerspectiveOff& operator=(const PerspectiveOff&) = delete;
-
-private:
-    StructureRec* structure_;
-    uint8_t saved_;
-};
 
 // A cone head: ring points about the base centre in view space and their pixels, and the tip.
 struct ConeRec {
@@ -60,7 +51,7 @@ struct ConeRec {
 // The ring of radius r about `base`, across the line from `from` to `tip`, drawn as the circle seen at the
 // line's tilt.
 void BuildConeRing(const StructureRec* structure, const Vector3& from, const Vector3& base, const Vector3& tip, float r,
-    int n, ConeRec& cone)
+    int n, ConeRec& cone, ConePoints points = ConePoints::AsDisplayed)
 {
     const Vector3 line = tip - from;
     const float length = line.Length();
@@ -88,8 +79,8 @@ void BuildConeRing(const StructureRec* structure, const Vector3& from, const Vec
         cone.ring[n - i] = Vector3(base.x + U * u.x - V * d.x, base.y + U * u.y - V * d.y, base.z - W);
     }
     for (int i = 0; i < n; ++i)
-        cone.pixel[i] = ProjectVector(structure, cone.ring[i]);
-    cone.tipPixel = ProjectVector(structure, tip);
+        cone.pixel[i] = ProjectVector(structure, cone.ring[i], points);
+    cone.tipPixel = ProjectVector(structure, tip, points);
 }
 
 Vector3 UnitOrZero(const Vector3& v)
@@ -253,7 +244,7 @@ bool PrepareArrow(const StructureRec* structure, int index, ArrowParts& parts)
 
 // Head and shaft in painter's order: the shaft under the head when the head points at the viewer, over it
 // otherwise. `shaftFrom`/`shaftTo` are the shaft's ends as DrawCylinderBond takes them.
-void DrawArrowParts(Gdiplus::Graphics* graphics, StructureRec* structure, const VectorRec& vector,
+void DrawArrowParts(Gdiplus::Graphics* graphics, const StructureRec* structure, const VectorRec& vector,
     const ArrowParts& parts, const ConeRec& cone, const Vector3& shaftAtom, const Vector3& shaftBase)
 {
     const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
@@ -299,7 +290,7 @@ int ConeFaceNext(int i, int n)
     return i + 1 < n ? i + 1 : 0;
 }
 
-void DrawVectorArrow(Gdiplus::Graphics* graphics, StructureRec* structure, int index)
+void DrawVectorArrow(Gdiplus::Graphics* graphics, const StructureRec* structure, int index)
 {
     if (!graphics || !ValidVector(structure, index))
         return;
@@ -316,7 +307,7 @@ void DrawVectorArrow(Gdiplus::Graphics* graphics, StructureRec* structure, int i
     DrawArrowParts(graphics, structure, structure->vectors[index], parts, cone, parts.atom, parts.base);
 }
 
-void DrawVectorArrowPerspective(Gdiplus::Graphics* graphics, StructureRec* structure, int index)
+void DrawVectorArrowPerspective(Gdiplus::Graphics* graphics, const StructureRec* structure, int index)
 {
     if (!graphics || !ValidVector(structure, index))
         return;
@@ -333,14 +324,11 @@ void DrawVectorArrowPerspective(Gdiplus::Graphics* graphics, StructureRec* struc
     auto warp = [structure](const Vector3& p) { return PerspectiveWarp(structure, p); };
     const float radius = parts.headRadius * distance / (zf - parts.base.z + distance);
     ConeRec cone;
-    {
-        PerspectiveOff flat(structure);
-        BuildConeRing(structure, warp(parts.atom), warp(parts.base), warp(parts.tip), radius, n, cone);
-    }
+    BuildConeRing(structure, warp(parts.atom), warp(parts.base), warp(parts.tip), radius, n, cone, ConePoints::Warped);
     DrawArrowParts(graphics, structure, structure->vectors[index], parts, cone, parts.atom, parts.base);
 }
 
-void DrawCentredVectorTail(Gdiplus::Graphics* graphics, StructureRec* structure, int index)
+void DrawCentredVectorTail(Gdiplus::Graphics* graphics, const StructureRec* structure, int index)
 {
     if (!graphics || !ValidVector(structure, index))
         return;

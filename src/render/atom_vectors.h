@@ -26,11 +26,12 @@ void SettleVectorFlags(StructureRec* structure);
 // picking and selection to read afterwards. Called once before a frame is painted, on the painting thread.
 void SettleVectorTips(StructureRec* structure);
 
-// One vector's arrow (shaft and head); hands over to the perspective form when the structure uses perspective.
-void DrawVectorArrow(Gdiplus::Graphics* graphics, StructureRec* structure, int vector);
-void DrawVectorArrowPerspective(Gdiplus::Graphics* graphics, StructureRec* structure, int vector);
+// One vector's arrow (shaft and head); hands over to the perspective form when the structure uses perspective. The
+// arrow parts only read the structure: bands draw them side by side.
+void DrawVectorArrow(Gdiplus::Graphics* graphics, const StructureRec* structure, int vector);
+void DrawVectorArrowPerspective(Gdiplus::Graphics* graphics, const StructureRec* structure, int vector);
 // The tail of a vector through its atom; nothing for other styles.
-void DrawCentredVectorTail(Gdiplus::Graphics* graphics, StructureRec* structure, int vector);
+void DrawCentredVectorTail(Gdiplus::Graphics* graphics, const StructureRec* structure, int vector);
 
 // A cone head for the axes triad from a fractional origin along a fractional direction, its tip at
 // origin + direction; no shaft.

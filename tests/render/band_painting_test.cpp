@@ -473,6 +473,22 @@ TEST_F(BandVectorsTest, BandsWriteNoVectorAndTheFrameLeavesEveryTip)
     }
 }
 
+// Under perspective an arrowhead's points are warped before they are projected: no band turns the structure's
+// perspective off for that while the others project their shapes, so the bands paint what one piece paints.
+TEST_F(BandVectorsTest, PerspectiveArrowsInBandsPaintAsInOnePiece)
+{
+    structure_->display.usePerspective = 1;
+    const QImage whole = Paint(1);
+    for (int bands : {3, 7}) {
+        const QImage banded = Paint(bands);
+        ASSERT_EQ(banded.size(), whole.size());
+        QPoint first(-1, -1);
+        EXPECT_EQ(DifferingPixels(banded, whole, first), 0)
+            << bands << " bands, first at " << first.x() << "," << first.y();
+    }
+    EXPECT_EQ(structure_->display.usePerspective, 1);
+}
+
 // A paint that holds a resolution on its thread draws at it in every band, whatever the program's resolution is.
 TEST_F(BandResolutionTest, EveryBandDrawsAtTheResolutionHeldOnThePaintingThread)
 {
