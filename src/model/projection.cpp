@@ -85,23 +85,41 @@ int PointsPerEdge(const StructureRec* structure, int axis)
 
 } // namespace
 
-void ProjectPointF(const StructureRec* structure, const float view[3], float& px, float& py, int width, int height)
+namespace {
+
+void ProjectAtScale(
+    const StructureRec* structure, const float view[3], float f, float& px, float& py, int width, int height)
 {
     const float dx = view[0] - structure->plotCentre[0];
     const float dy = view[1] - structure->plotCentre[1];
+    px = dx * f + static_cast<float>(width) * 0.5f;
+    py = static_cast<float>(height) * 0.5f - dy * f;
+}
+
+} // namespace
+
+void ProjectPointF(const StructureRec* structure, const float view[3], float& px, float& py, int width, int height)
+{
     float f = structure->plotScale;
     if (structure->display.usePerspective) {
         const float distance = structure->display.viewDistance;
         f = distance / (structure->frontZ - view[2] + distance) * structure->plotScale;
     }
-    px = dx * f + static_cast<float>(width) * 0.5f;
-    py = static_cast<float>(height) * 0.5f - dy * f;
+    ProjectAtScale(structure, view, f, px, py, width, height);
 }
 
 void ProjectPoint(const StructureRec* structure, const float view[3], int& px, int& py, int width, int height)
 {
     float x = 0, y = 0;
     ProjectPointF(structure, view, x, y, width, height);
+    px = RoundPixel(x);
+    py = RoundPixel(y);
+}
+
+void ProjectWarpedPoint(const StructureRec* structure, const float view[3], int& px, int& py, int width, int height)
+{
+    float x = 0, y = 0;
+    ProjectAtScale(structure, view, structure->plotScale, x, y, width, height);
     px = RoundPixel(x);
     py = RoundPixel(y);
 }

@@ -17,6 +17,8 @@ using PieceRunner = std::function<void(int records, const std::function<void(int
 void ProjectPoint(const StructureRec* structure, const float view[3], int& px, int& py, int width, int height);
 // The same position before rounding.
 void ProjectPointF(const StructureRec* structure, const float view[3], float& px, float& py, int width, int height);
+// The pixel of a point already warped for perspective: offsets from the plot centre times the plot scale alone.
+void ProjectWarpedPoint(const StructureRec* structure, const float view[3], int& px, int& py, int width, int height);
 
 // Replaces the cell-point array with the outline of the cells the plot range covers: every edge subdivided
 // into segments of about 3 pixels (at most 128 points per cell edge), dashed edges linking every other
