@@ -315,3 +315,24 @@ e2e_colour_popup_id() {
     [ "$WIDTH" -gt 100 ] && [ "$WIDTH" -lt 400 ] && [ "$HEIGHT" -gt 100 ] && [ "$HEIGHT" -lt 400 ] && echo "$id"
   done | head -1
 }
+
+# With a window manager, starts lumenic on Rutile in a window as wide as the screen at its left, grabs the window
+# (full quality) into before.png and the screen into root_before.png, and finds O1's colour swatch in the site
+# browser. Sets WINDOW to the window's id and SWATCH_X and SWATCH_Y to the swatch's middle on the screen.
+e2e_open_rutile_swatch() {
+  e2e_start_wm
+  e2e_start examples/Rutile.qndf
+  WINDOW="$(e2e_wait_window '^Rutile$')"
+  xdotool windowsize "$WINDOW" 1600 1150
+  xdotool windowmove "$WINDOW" 0 0
+  # Pictures compared later are at full quality: a release over the view can start a draft frame.
+  e2e_shot "$WINDOW" before
+  local swatch WIDTH
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+  # Looked for on the whole screen, so that its place is where the pointer has to go whatever the window manager's
+  # frame adds around the window.
+  e2e_grab root "$E2E_WORK/root_before.png"
+  swatch="$(e2e_oxygen_swatch "$E2E_WORK/root_before.png" "$WIDTH")"
+  [ -n "$swatch" ] || e2e_fail "no red swatch in the site browser"
+  read -r SWATCH_X SWATCH_Y <<<"$swatch"
+}

@@ -4,17 +4,8 @@
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
-e2e_start_wm
-e2e_start examples/Rutile.qndf
-window="$(e2e_wait_window '^Rutile$')"
-xdotool windowsize "$window" 1600 1150
-xdotool windowmove "$window" 0 0
-e2e_shot "$window" before
-eval "$(xdotool getwindowgeometry --shell "$window")"
-e2e_grab root "$E2E_WORK/root_before.png"
-swatch="$(e2e_oxygen_swatch "$E2E_WORK/root_before.png" "$WIDTH")"
-[ -n "$swatch" ] || e2e_fail "no red swatch in the site browser"
-read -r sx sy <<<"$swatch"
+e2e_open_rutile_swatch
+sx="$SWATCH_X" sy="$SWATCH_Y"
 
 popup_shown() { [ -n "$(e2e_colour_popup_id)" ]; }
 dialog_id() { xdotool search --all --onlyvisible --pid "$LUMENIC_PID" --name '^Select Color$' 2>/dev/null | head -1; }

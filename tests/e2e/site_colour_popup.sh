@@ -6,22 +6,9 @@
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
-e2e_start_wm
-e2e_start examples/Rutile.qndf
-window="$(e2e_wait_window '^Rutile$')"
-xdotool windowsize "$window" 1600 1150
-xdotool windowmove "$window" 0 0
-# Both pictures at full quality: a release over the view can start a draft frame, which full quality follows.
-e2e_shot "$window" before
+e2e_open_rutile_swatch
+window="$WINDOW" sx="$SWATCH_X" sy="$SWATCH_Y"
 read -r screen_w screen_h < <(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# Looked for on the whole screen, so that its place is where the pointer has to go whatever the window manager's
-# frame adds around the window.
-e2e_grab root "$E2E_WORK/root_before.png"
-
-swatch="$(e2e_oxygen_swatch "$E2E_WORK/root_before.png" "$WIDTH")"
-[ -n "$swatch" ] || e2e_fail "no red swatch in the site browser"
-read -r sx sy <<<"$swatch"
 echo "O1's swatch at $sx,$sy on a ${screen_w}x${screen_h} screen"
 
 popup_id() { e2e_colour_popup_id; }
