@@ -562,6 +562,22 @@ TEST_F(ShellRegistrationTest, UnregisteringSaysItPutTheUsersOwnEntryBack)
     EXPECT_FALSE(said.contains(QStringLiteral("removed the user's own desktop entry"))) << said.toStdString();
 }
 
+// The program run as a user runs it: registering and unregistering leave nothing behind in the user's folders,
+// the settings' folder included.
+TEST_F(ShellRegistrationTest, TheRegisterAndUnregisterCommandsLeaveTheFoldersAsTheyWere)
+{
+    const QStringList before = ListTree(folders.root());
+    for (const QStringList& arguments :
+        {QStringList{QStringLiteral("-Register"), QStringLiteral("-HKCU"), QStringLiteral("-DefTypes=Crystal")},
+            QStringList{QStringLiteral("-Unregister"), QStringLiteral("-HKCU")}}) {
+        QProcess process;
+        process.start(QStringLiteral(LUMENIC_EXECUTABLE), arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    }
+    EXPECT_EQ(ListTree(folders.root()), before);
+}
+
 TEST_F(ShellRegistrationTest, TheRegisterCommandRegistersForTheCurrentUserWithTheChosenDefaults)
 {
     // What the register command sets before it registers; console alerts keep the dialog from asking, so the

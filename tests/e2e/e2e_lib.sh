@@ -288,3 +288,51 @@ e2e_open_atom_picker() {
   e2e_type_keys "$WINDOW" m
   PALETTE="$(e2e_wait_window '^Atom Picker$')"
 }
+
+# The middle (x y) of O1's colour swatch in Rutile's site browser, in a grab of the whole screen whose window is as
+# wide as given and placed at the screen's left: the swatches of the oxygen rows are the red pixels furthest right in
+# the sidebar (the site's dot lies left of them); the lower of the two is O1's. Nothing when there is no such swatch.
+e2e_oxygen_swatch() {
+  local grab="$1" window_width="$2"
+  convert "$grab" -depth 8 txt:- | awk -v from="$((window_width * 70 / 100))" 'NR > 1 {
+      split($1, p, "[,:]"); gsub(/[()]/, "", $2); split($2, c, ",")
+      if (p[1] >= from && p[2] < 400 && c[1] > 200 && c[2] < 60 && c[3] < 60) { n++; x[n] = p[1]; y[n] = p[2] }
+    }
+    END {
+      if (!n) { print ""; exit }
+      for (i = 1; i <= n; i++) { if (x[i] > mx) mx = x[i]; }
+      for (i = 1; i <= n; i++) if (x[i] > mx - 40 && y[i] > my) my = y[i]
+      for (i = 1; i <= n; i++) if (x[i] > mx - 40 && y[i] > my - 8) { k++; sx += x[i]; sy += y[i] }
+      printf "%d %d\n", sx / k, sy / k
+    }'
+}
+
+# The id of the program's open colour popup (an untitled window between 100 and 400 pixels a side); nothing when
+# none is shown.
+e2e_colour_popup_id() {
+  xdotool search --onlyvisible --pid "$LUMENIC_PID" --name '^$' 2>/dev/null | while read -r id; do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" -gt 100 ] && [ "$WIDTH" -lt 400 ] && [ "$HEIGHT" -gt 100 ] && [ "$HEIGHT" -lt 400 ] && echo "$id"
+  done | head -1
+}
+
+# With a window manager, starts lumenic on Rutile in a window as wide as the screen at its left, grabs the window
+# (full quality) into before.png and the screen into root_before.png, and finds O1's colour swatch in the site
+# browser. Sets WINDOW to the window's id and SWATCH_X and SWATCH_Y to the swatch's middle on the screen.
+e2e_open_rutile_swatch() {
+  e2e_start_wm
+  e2e_start examples/Rutile.qndf
+  WINDOW="$(e2e_wait_window '^Rutile$')"
+  xdotool windowsize "$WINDOW" 1600 1150
+  xdotool windowmove "$WINDOW" 0 0
+  # Pictures compared later are at full quality: a release over the view can start a draft frame.
+  e2e_shot "$WINDOW" before
+  local swatch WIDTH
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+  # Looked for on the whole screen, so that its place is where the pointer has to go whatever the window manager's
+  # frame adds around the window.
+  e2e_grab root "$E2E_WORK/root_before.png"
+  swatch="$(e2e_oxygen_swatch "$E2E_WORK/root_before.png" "$WIDTH")"
+  [ -n "$swatch" ] || e2e_fail "no red swatch in the site browser"
+  read -r SWATCH_X SWATCH_Y <<<"$swatch"
+}

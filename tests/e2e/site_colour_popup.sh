@@ -6,42 +6,12 @@
 LUMENIC_BIN="$1"
 source "$(dirname "$0")/e2e_lib.sh"
 
-e2e_start_wm
-e2e_start examples/Rutile.qndf
-window="$(e2e_wait_window '^Rutile$')"
-xdotool windowsize "$window" 1600 1150
-xdotool windowmove "$window" 0 0
-# Both pictures at full quality: a release over the view can start a draft frame, which full quality follows.
-e2e_shot "$window" before
+e2e_open_rutile_swatch
+window="$WINDOW" sx="$SWATCH_X" sy="$SWATCH_Y"
 read -r screen_w screen_h < <(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# Looked for on the whole screen, so that its place is where the pointer has to go whatever the window manager's
-# frame adds around the window.
-e2e_grab root "$E2E_WORK/root_before.png"
-
-# The swatches of the oxygen rows are the red pixels furthest right in the sidebar (the site's dot lies left of
-# them); the lower of the two is O1's.
-swatch="$(convert "$E2E_WORK/root_before.png" -depth 8 txt:- | awk -v from="$((WIDTH * 70 / 100))" 'NR > 1 {
-    split($1, p, "[,:]"); gsub(/[()]/, "", $2); split($2, c, ",")
-    if (p[1] >= from && p[2] < 400 && c[1] > 200 && c[2] < 60 && c[3] < 60) { n++; x[n] = p[1]; y[n] = p[2] }
-  }
-  END {
-    if (!n) { print ""; exit }
-    for (i = 1; i <= n; i++) { if (x[i] > mx) mx = x[i]; }
-    for (i = 1; i <= n; i++) if (x[i] > mx - 40 && y[i] > my) my = y[i]
-    for (i = 1; i <= n; i++) if (x[i] > mx - 40 && y[i] > my - 8) { k++; sx += x[i]; sy += y[i] }
-    printf "%d %d\n", sx / k, sy / k
-  }')"
-[ -n "$swatch" ] || e2e_fail "no red swatch in the site browser"
-read -r sx sy <<<"$swatch"
 echo "O1's swatch at $sx,$sy on a ${screen_w}x${screen_h} screen"
 
-popup_id() {
-  xdotool search --onlyvisible --pid "$LUMENIC_PID" --name '^$' 2>/dev/null | while read -r id; do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    [ "$WIDTH" -gt 100 ] && [ "$WIDTH" -lt 400 ] && [ "$HEIGHT" -gt 100 ] && [ "$HEIGHT" -lt 400 ] && echo "$id"
-  done | head -1
-}
+popup_id() { e2e_colour_popup_id; }
 popup_shown() { [ -n "$(popup_id)" ]; }
 popup_gone() { ! popup_shown; }
 

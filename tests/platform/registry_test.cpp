@@ -88,9 +88,28 @@ TEST_F(RegistryTest, TypedValuesRoundTripThroughTheFile)
     // The other hive is a file of its own.
     EXPECT_FALSE(RegistryKey::Root(RegistryHive::LocalMachine).Open(QStringLiteral("Software")).IsValid());
     EXPECT_TRUE(problems.isEmpty());
-    EXPECT_EQ(FilesInFolder(),
-        (QStringList{QStringLiteral("current-user.registry"), QStringLiteral("current-user.registry.lock"),
-            QStringLiteral("local-machine.registry.lock")}));
+    EXPECT_EQ(FilesInFolder(), QStringList{QStringLiteral("current-user.registry")});
+}
+
+// Looking at the settings, or deleting what is not there, leaves no lock file and no folder behind; a lock file
+// that was there before stays.
+TEST_F(RegistryTest, ASessionThatWritesNothingLeavesTheFolderAsItWas)
+{
+    const QString folder = QFileInfo(hiveFile()).path();
+    const auto lookAndDelete = [] {
+        EXPECT_FALSE(RegistryKey::Root(RegistryHive::CurrentUser).Open(QStringLiteral("Software\\Maker")).IsValid());
+        EXPECT_FALSE(RegistryKey::Root(RegistryHive::CurrentUser, true).DeleteTree(QStringLiteral("Software")));
+    };
+    lookAndDelete();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile kept(hiveFile() + QStringLiteral(".lock"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    lookAndDelete();
+    EXPECT_EQ(FilesInFolder(), QStringList{QStringLiteral("current-user.registry.lock")});
+    EXPECT_TRUE(problems.isEmpty());
 }
 
 TEST_F(RegistryTest, ChangesByAnotherProcessAreSeen)

@@ -240,24 +240,43 @@ public:
         , lock_(state_->guard)
     {
         const QString folder = ConfigFolder();
-        QDir().mkpath(QFileInfo(folder).path());
-        if (EnsurePrivateFolder(folder) != 0)
-            return;
-        lockFd_ = ::open(QFile::encodeName(file_ + QStringLiteral(".lock")).constData(),
-            O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (lockFd_ < 0)
-            return;
-        while (::flock(lockFd_, LOCK_EX) != 0)
-            if (errno != EINTR)
+        const QString home = QFileInfo(folder).path();
+        // Another session that ends removes the lock file (and the folders it made) while this one waits for it:
+        // the lock then held is on a file no longer there, so the lock is taken afresh.
+        for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+            const bool homeWasThere = QFileInfo::exists(home);
+            const bool folderWasThere = QFileInfo::exists(folder);
+            QDir().mkpath(home);
+            if (EnsurePrivateFolder(folder) != 0)
+                continue;
+            madeHome_ = madeHome_ || !homeWasThere;
+            madeFolder_ = madeFolder_ || !folderWasThere;
+            if (!OpenLockFile())
+                continue;
+            if (HoldsLockOnFileInPlace()) {
+                Refresh();
+                ok_ = true;
                 return;
-        Refresh();
-        ok_ = true;
+            }
+            ::close(lockFd_);
+            lockFd_ = -1;
+        }
     }
 
+    // A session leaves no lock file and no folders that it made itself: a program that only looked at the settings
+    // leaves the user's folders as they were. Removed while the lock is still held, see the constructor.
     ~HiveSession()
     {
-        if (lockFd_ >= 0)
-            ::close(lockFd_); // also gives up the flock
+        if (lockFd_ < 0)
+            return;
+        if (madeLockFile_)
+            ::unlink(QFile::encodeName(LockFile()).constData());
+        // Each only when empty.
+        if (madeFolder_)
+            ::rmdir(QFile::encodeName(ConfigFolder()).constData());
+        if (madeHome_)
+            ::rmdir(QFile::encodeName(QFileInfo(ConfigFolder()).path()).constData());
+        ::close(lockFd_); // also gives up the flock
     }
 
     HiveSession(const HiveSession&) = delete;
@@ -340,10 +359,42 @@ private:
         }
     }
 
+    static constexpr int kLockAttempts = 100;
+
+    QString LockFile() const { return file_ + QStringLiteral(".lock"); }
+
+    // Opens the lock file, noting whether this session made it; false when it came or went meanwhile.
+    bool OpenLockFile()
+    {
+        const QByteArray path = QFile::encodeName(LockFile());
+        lockFd_ = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        madeLockFile_ = false;
+        if (lockFd_ < 0 && errno == ENOENT) {
+            lockFd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            madeLockFile_ = lockFd_ >= 0;
+        }
+        return lockFd_ >= 0;
+    }
+
+    // Takes the lock and checks that it is on the file now at the lock file's place.
+    bool HoldsLockOnFileInPlace()
+    {
+        while (::flock(lockFd_, LOCK_EX) != 0)
+            if (errno != EINTR)
+                return false;
+        struct stat held { };
+        struct stat inPlace { };
+        return ::fstat(lockFd_, &held) == 0 && ::lstat(QFile::encodeName(LockFile()).constData(), &inPlace) == 0
+            && held.st_dev == inPlace.st_dev && held.st_ino == inPlace.st_ino;
+    }
+
     QString file_;
     std::shared_ptr<HiveState> state_;
     std::lock_guard<std::mutex> lock_;
     int lockFd_ = -1;
+    bool madeLockFile_ = false;
+    bool madeFolder_ = false;
+    bool madeHome_ = false;
     bool ok_ = false;
 };
 
