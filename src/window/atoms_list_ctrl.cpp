@@ -82,40 +82,6 @@ CColor AverageSpriteColour(const QImage& sprite)
         uint8_t(sum[0] / count), uint8_t(sum[1] / count), uint8_t(sum[2] / count), uint8_t(sum[3] / count));
 }
 
-void CAtomsListCtrl::FitColumnsToContent()
-{
-    CAtomsList* model = GetAtomsList();
-    const QFontMetrics cells = fontMetrics();
-    const QFontMetrics headings = Header()->fontMetrics();
-    // The heading's text with room for the sort arrow; the cells' text with the margins they are drawn with.
-    constexpr int kHeadingRoom = 28;
-    constexpr int kTextRoom = 12;
-    constexpr int kSiteRoom = 3 + 13 + 3 + kTextRoom;
-    for (int c = 0; c < kColumnCount; ++c) {
-        int wanted = kColumns[c].width;
-        if (kColumns[c].headingId >= 0)
-            wanted = std::max(wanted, headings.horizontalAdvance(LoadResString(kColumns[c].headingId)) + kHeadingRoom);
-        const int column = c + 1;
-        if (model && (column == 1 || kColumns[c].type == kColumnText)) {
-            for (int row = 0; row < GetItemCount(); ++row) {
-                QString text;
-                if (column == 1) {
-                    text = SiteCellText(row);
-                } else {
-                    CellText(row, column, false, text);
-                }
-                wanted = std::max(wanted, cells.horizontalAdvance(text) + (column == 1 ? kSiteRoom : kTextRoom));
-            }
-        }
-        columns_[size_t(c)].width = wanted;
-    }
-    bool stretch = false;
-    int stretchColumn = -1;
-    const ColumnDescRec* table = nullptr;
-    GetColumnInfo(&table, &stretch, &stretchColumn);
-    ApplyColumnLayout(table, stretch, stretchColumn);
-}
-
 CAtomsListCtrl::CAtomsListCtrl(QWidget* parent)
     : CSubEditList(parent)
 {
@@ -137,6 +103,7 @@ void CAtomsListCtrl::Init(CWnd* owner, int columnCount, int ownerValue)
     SetHighlightMode(2);
     SetAlternateShading(false);
     SetRowHeight(CalcRowHeight(0));
+    laidOut_ = true;
 }
 
 void CAtomsListCtrl::RestoreColumnState()
@@ -195,6 +162,11 @@ bool CAtomsListCtrl::IsColumnSortable(int column) const
 
 bool CAtomsListCtrl::GetColumnInfo(const ColumnDescRec** table, bool* stretch, int* stretchColumn)
 {
+    // Once laid out, a new layout (the list resized) keeps the widths the user dragged or the saved state gave.
+    if (laidOut_)
+        for (int c = 0; c < kColumnCount; ++c)
+            if (c + 1 < Header()->count() && IsColumnVisible(c + 1))
+                columns_[size_t(c)].width = Header()->sectionSize(c + 1);
     *table = columns_.data();
     *stretch = false;
     *stretchColumn = -1;

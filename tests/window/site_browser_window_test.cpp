@@ -1,6 +1,6 @@
 // The site browser of a real structure window as a user meets it: its Lbl box and the Labels command agree both
-// ways and the picture shows the labels, a click on a colour swatch recolours the site, its columns are as wide
-// as what they show, and the sidebar follows the splitter.
+// ways and the picture shows the labels, a click on a colour swatch recolours the site, its columns keep the
+// widths they were given through rebuilds, and the sidebar follows the splitter.
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "question_answerer.h"
@@ -287,24 +287,27 @@ TEST_F(SiteBrowserWindowTest, EachWindowsBrowserEditsItsOwnStructure)
     EXPECT_EQ(CellState(QStringLiteral("Cl1"), 3), 0);
 }
 
-TEST_F(SiteBrowserWindowTest, EveryColumnIsAsWideAsItsTextAndHeading)
+// The columns start at their set widths; a width the user drags stays through every rebuild of the rows and a
+// resize of the list.
+TEST_F(SiteBrowserWindowTest, ColumnWidthsSurviveRebuilds)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Calcite.qndf")), nullptr);
     CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
     ASSERT_GT(list->GetItemCount(), 0);
-    const QFontMetrics metrics = list->fontMetrics();
-    for (int column : {5, 6}) {
-        const int width = list->Header()->sectionSize(column);
-        EXPECT_GE(width,
-            list->Header()->fontMetrics().horizontalAdvance(
-                list->Header()->model()->headerData(column, Qt::Horizontal).toString()))
-            << column;
-        for (int row = 0; row < list->GetItemCount(); ++row) {
-            QString text;
-            list->CellText(row, column, false, text);
-            EXPECT_GE(width, metrics.horizontalAdvance(text) + 10) << column << " " << text.toStdString();
-        }
-    }
+    const int widths[] = {80, 46, 30, 30, 40, 125};
+    for (int column = 1; column <= 6; ++column)
+        EXPECT_EQ(list->Header()->sectionSize(column), widths[column - 1]) << column;
+    list->Header()->resizeSection(6, 61);
+    list->Header()->resizeSection(1, 150);
+    list->GetAtomsList()->Rebuild(true);
+    list->GetAtomsList()->OnModelChanged(0xFFFF);
+    EXPECT_EQ(list->Header()->sectionSize(6), 61);
+    EXPECT_EQ(list->Header()->sectionSize(1), 150);
+    list->resize(list->width() + 40, list->height() + 10);
+    QApplication::processEvents();
+    list->GetAtomsList()->Rebuild(false);
+    EXPECT_EQ(list->Header()->sectionSize(6), 61) << "after a resize";
+    EXPECT_EQ(list->Header()->sectionSize(1), 150) << "after a resize";
 }
 
 TEST_F(SiteBrowserWindowTest, TheCoordinationColumnNamesThePolyhedronOfASiteAtomInThePlotRange)
