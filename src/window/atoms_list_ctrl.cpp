@@ -374,6 +374,34 @@ void CAtomsListCtrl::DrawSiteCell(QPainter& painter, int row, const QRect& cell)
     painter.drawImage(cell.topLeft(), bitmap.ToQImage());
 }
 
+void CAtomsListCtrl::DrawSwatchShadow(
+    QPainter& painter, CAtomsList& model, bool ring, Gdiplus::ARGB ringColour, const QRect& square)
+{
+    // The shadows draw into a bitmap of their own, with room for their reach down and to the right, which is
+    // then laid under the swatch.
+    constexpr int kMargin = 8;
+    Gdiplus::Bitmap layer(square.width() + 2 * kMargin, square.height() + 2 * kMargin);
+    {
+        Gdiplus::Graphics graphics(&layer);
+        if (ring) {
+            // The ring of a hidden site, as it is stroked over the shadow.
+            Gdiplus::GraphicsPath outline;
+            outline.AddEllipse(kMargin + 1.5f, kMargin + 1.5f, float(square.width()) - 3, float(square.height()) - 3);
+            const Gdiplus::Pen pen{Gdiplus::Color(ringColour), 2};
+            QNGraphics::CShadowPath& shadow = model.PathShadow();
+            shadow.SetPath(&outline, &pen, 2, 1.0f, false, true);
+            Gdiplus::RectF bounds;
+            outline.GetBounds(&bounds, nullptr, &pen);
+            shadow.Draw(&graphics, CQNPoint(bounds.X, bounds.Y));
+        } else {
+            QNGraphics::CShadowEllipse& shadow = model.EllipseShadow();
+            shadow.SetBounds(CQNRect(Gdiplus::RectF(0, 0, float(square.width()), float(square.height()))), 1.0f);
+            shadow.Draw(&graphics, CQNPoint(float(kMargin), float(kMargin)));
+        }
+    }
+    painter.drawImage(square.topLeft() - QPoint(kMargin, kMargin), layer.ToQImage());
+}
+
 void CAtomsListCtrl::DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entry, const QRect& square)
 {
     CAtomsList* model = GetAtomsList();
@@ -387,21 +415,16 @@ void CAtomsListCtrl::DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entr
     }
     const QColor colour = QColor::fromRgba(type->color.GetValue());
     const QRectF disc = QRectF(square).adjusted(0.5, 0.5, -0.5, -0.5);
-    // The soft shadow under the disc, a pixel down and right.
-    const auto shadow = [&] {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 0x40));
-        painter.drawEllipse(disc.translated(1, 1));
-    };
-    if (!(entry.visState & kAtomStateOn)) {
+    const bool hidden = !(entry.visState & kAtomStateOn);
+    if (!hidden && type->style == 0)
+        return;
+    DrawSwatchShadow(painter, *model, hidden, type->color.GetValue(), square);
+    if (hidden) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(colour, 2));
         painter.drawEllipse(disc.adjusted(1, 1, -1, -1));
         return;
     }
-    if (type->style == 0)
-        return;
-    shadow();
     const Gdiplus::Bitmap* sprite = SpriteBitmap(type->offAtom);
     if (sprite && sprite->Pixels().width() >= square.width()) {
         const bool edge

@@ -53,6 +53,10 @@ private:
     CAtomInfoSite* Entry(int row);
     void DrawSiteCell(QPainter& painter, int row, const QRect& cell);
     void DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entry, const QRect& square);
+    // The soft drop shadow under a swatch: of its disc, or with `ring` of the ring in `ringColour` that a hidden
+    // site shows.
+    void DrawSwatchShadow(
+        QPainter& painter, CAtomsList& model, bool ring, Gdiplus::ARGB ringColour, const QRect& square);
 
     bool sidebar_ = false;
     bool laidOut_ = false;

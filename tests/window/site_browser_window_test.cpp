@@ -310,6 +310,33 @@ TEST_F(SiteBrowserWindowTest, ColumnWidthsSurviveRebuilds)
     EXPECT_EQ(list->Header()->sectionSize(1), 150) << "after a resize";
 }
 
+// A swatch lies over a soft shadow that reaches past its lower right edge: the disc of a visible site, and the
+// ring of a hidden one, over the row's background.
+TEST_F(SiteBrowserWindowTest, SwatchesCastSoftShadowsDownAndRight)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Calcite.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    QString label;
+    for (int row = 0; row < list->GetItemCount() && label.isEmpty(); ++row)
+        if (const CAtomInfoSite* entry = list->GetAtomsList()->FindEntry(row); entry && entry->parent)
+            label = list->SiteCellText(row);
+    ASSERT_FALSE(label.isEmpty());
+    // How much darker than the row's background the pixel diagonally 12 pixels from the swatch's top left
+    // corner is, a pixel and a half past the disc and its ring.
+    const auto shade = [&] {
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect cell = list->CellRect(RowOf(label), 1);
+        const QPoint corner(cell.left() + 3, cell.top() + (cell.height() - 13) / 2);
+        const QRgb ground = image.pixel(corner.x() + 15, cell.top() + 1);
+        const QRgb shadow = image.pixel(corner + QPoint(12, 12));
+        return qRed(ground) + qGreen(ground) + qBlue(ground) - qRed(shadow) - qGreen(shadow) - qBlue(shadow);
+    };
+    EXPECT_GT(shade(), 20) << "visible site";
+    ClickCell(label, 3);
+    ASSERT_EQ(CellState(label, 3), 0);
+    EXPECT_GT(shade(), 20) << "hidden site";
+}
+
 TEST_F(SiteBrowserWindowTest, TheCoordinationColumnNamesThePolyhedronOfASiteAtomInThePlotRange)
 {
     // Rock salt's plot range holds a whole octahedron around the chlorine at the cell's centre, while every sodium
