@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/colour.h"
 #include "core/exception.h"
@@ -13,6 +14,7 @@
 #include "render/drawing_quality.h"
 #include "render/ellipse_outline.h"
 #include "render/ellipsoid_scratch.h"
+#include "render/facet_painter.h"
 #include "render/formatted_text.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
@@ -226,6 +228,9 @@ void DrawShadedEllipsoid(Gdiplus::Graphics* graphics, const StructureRec* struct
     CTriangleFiller filler(draft && CurrentRenderContext().paths.fastFacetFill ? graphics : nullptr);
     const float u = StyleRimWidth();
     const Gdiplus::ARGB outlineAlpha = ArgbWithOpacity(0, opacity >= 1 ? 1.0f : 0.1f * opacity);
+    std::optional<CFacetPainter> facets;
+    if (!draft && CurrentRenderContext().paths.fastFacetFill)
+        facets.emplace(graphics, u);
     ForEachEllipsoidFacet(
         structure, e, c, [&](const Vector3& w1, const Vector3& w2, const Vector3& w3, const Vector3& n) {
             if (n.z < 0)
@@ -241,11 +246,17 @@ void DrawShadedEllipsoid(Gdiplus::Graphics* graphics, const StructureRec* struct
                 return;
             }
             // Each facet is outlined in its own shade; on a translucent body the faint outline shows the facets.
+            const Gdiplus::ARGB edge = (shade & 0x00FFFFFFu) | outlineAlpha;
+            if (facets && facets->Ready()) {
+                facets->Draw(p, shade, edge);
+                return;
+            }
             Gdiplus::SolidBrush brush{Gdiplus::Color(shade)};
             graphics->FillPolygon(&brush, p, 3);
-            Gdiplus::Pen pen{Gdiplus::Color((shade & 0x00FFFFFFu) | outlineAlpha), u};
+            Gdiplus::Pen pen{Gdiplus::Color(edge), u};
             graphics->DrawPolygon(&pen, p, 3);
         });
+    facets.reset();
     graphics->Restore(saved);
     RestoreSmoothingMode(graphics, smoothing);
 }

@@ -358,6 +358,54 @@ EllipsoidAppearance LitBody(float opacity)
     return look;
 }
 
+// A still frame draws the lit body's facets through the painter with its pen and brush made once per body; the
+// pixels are those of the graphics' own fill and outline of every facet, smoothed or not, opaque or translucent,
+// under a moved and scaled transform, a clip, and over a ground, and the painter's pen and brush come back.
+TEST_F(EllipsoidDrawingTest, StillFrameFacetsMatchTheGraphicsOwnFillAndOutline)
+{
+    StructureRec s;
+    BuildAlignedEllipsoid(s);
+    struct Case {
+        int plotRes;
+        float opacity;
+        bool turned;
+    };
+    const Case cases[]
+        = {{96, 1, false}, {96, 0.4f, false}, {300, 1, false}, {300, 0.4f, false}, {96, 0.7f, true}, {600, 1, true}};
+    auto draw = [&](const Case& one, bool fast) {
+        gPlotRes = one.plotRes;
+        gScreenRes = 150;
+        CurrentRenderContext().paths.fastFacetFill = fast;
+        Bitmap picture(200, 200);
+        Graphics g(&picture);
+        g.Clear(Color(0x40FFE0A0u));
+        if (one.turned) {
+            g.TranslateTransform(7.25f, -3.5f);
+            g.ScaleTransform(1.3f, 0.9f);
+            g.SetClip(Rect(20, 30, 150, 120));
+        }
+        g.VectorPainter()->setPen(QPen(Qt::green, 3));
+        g.VectorPainter()->setBrush(QBrush(Qt::red));
+        DrawEllipsoid(0, LitBody(one.opacity), &g, &s);
+        EXPECT_EQ(g.VectorPainter()->pen(), QPen(Qt::green, 3));
+        EXPECT_EQ(g.VectorPainter()->brush(), QBrush(Qt::red));
+        CurrentRenderContext().paths.fastFacetFill = true;
+        return picture.ToQImage();
+    };
+    for (const Case& one : cases) {
+        const QImage fast = draw(one, true);
+        const QImage reference = draw(one, false);
+        int inked = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y))
+                    << one.plotRes << " dpi, opacity " << one.opacity << " at " << x << "," << y;
+                inked += fast.pixel(x, y) != 0x40FFE0A0u;
+            }
+        EXPECT_GT(inked, 3000) << one.plotRes << " dpi, opacity " << one.opacity;
+    }
+}
+
 // A lit body at 40 % opacity: each facet is filled at alpha 102 and outlined with a pen of a tenth of that
 // (alpha 10), so the facets show through a translucent body. A draft frame while turning fills flat facets once
 // per pixel and outlines none.
