@@ -32,5 +32,5 @@ void CFacetPainter::Draw(const Gdiplus::PointF (&corners)[3], Gdiplus::ARGB fill
     pen_.setColor(QColor::fromRgba(outline));
     painter_->setBrush(brush_);
     painter_->setPen(pen_);
-    painter_->drawPolygon(points, 3, Qt::OddEvenFill);
+    painter_->drawConvexPolygon(points, 3);
 }
