@@ -1,6 +1,7 @@
 // Lit thermal ellipsoids, each a mesh of many small facets: 1,000 ellipsoids of 20 to 60 pixels in a draft frame
 // while turning, filled flat by the triangle scan converter and, in the same run, by its reference (the painter's
-// hard-edged fill), and in a still frame, each facet an antialiased polygon with its outline through the painter.
+// hard-edged fill), and in a still frame, each facet an antialiased polygon with its outline through the painter,
+// its pen and brush made once per body, and by its reference (the graphics' own fill and outline calls per facet).
 // Each reports its time as a multiple of the draft scan converter's ("x_scan").
 #include <benchmark/benchmark.h>
 
@@ -112,8 +113,14 @@ void BM_StillFrameFacets(benchmark::State& state)
     DrawEllipsoids<false, true>(state);
 }
 
+void BM_StillFrameReferenceFacets(benchmark::State& state)
+{
+    DrawEllipsoids<false, false>(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_DraftScanConvertedFacets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftReferenceFacets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StillFrameFacets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillFrameReferenceFacets)->Unit(benchmark::kMillisecond);
