@@ -576,6 +576,8 @@ void ReadStereo(CQNCrystalFile& file, StructureRec& s)
     } else {
         d.stereoEnabled = 0;
     }
+    // A document stored with the side-by-side pair holds its annotations laid out for it.
+    s.annotationsSideBySide = ShowsSideBySideStereo(d) ? 1 : 0;
 }
 
 // ---- SCAL, SCA8, VIEW ----

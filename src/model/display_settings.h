@@ -128,3 +128,9 @@ inline QNGraphics::CColor ContrastColorFor(QNGraphics::CColor background)
 {
     return QNGraphics::CColor(background.GetLuminance() > 0.5f ? 0xFF000000u : 0xFFFFFFFFu);
 }
+
+// Whether the settings show the side-by-side stereo pair, each eye's picture at half the view's width.
+inline bool ShowsSideBySideStereo(const DisplaySettingsRec& display)
+{
+    return display.stereoEnabled && display.stereoMode == kStereoSideBySide;
+}

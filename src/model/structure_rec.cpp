@@ -134,7 +134,6 @@ void StructureRec::Reset(bool setDefaults)
 {
     FreeArrays();
     textBoxes.clear();
-    annotationsSideBySide = 0;
     backPicture.reset();
     display.backPictureKey.clear();
     cacheEntry = nullptr;
@@ -142,6 +141,8 @@ void StructureRec::Reset(bool setDefaults)
     title.clear();
     if (setDefaults)
         SetDefaults();
+    // Annotations made from now on are laid out for the view the settings show.
+    annotationsSideBySide = ShowsSideBySideStereo(display) ? 1 : 0;
 }
 
 void StructureRec::SetDefaults()

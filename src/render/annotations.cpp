@@ -672,7 +672,7 @@ void RescaleAnnotationsForStereo(StructureRec* structure)
 {
     if (!structure)
         return;
-    const bool sideBySide = structure->display.stereoEnabled && structure->display.stereoMode == kStereoSideBySide;
+    const bool sideBySide = ShowsSideBySideStereo(structure->display);
     if (sideBySide == (structure->annotationsSideBySide != 0))
         return;
     for (TextBoxRec& a : structure->textBoxes) {

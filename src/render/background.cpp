@@ -6,11 +6,11 @@
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/image.h"
+#include "render/drawing_quality.h"
 #include "render/image_buffer.h"
 #include "render/image_services.h"
 #include "render/render_window_host.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -22,13 +22,9 @@ namespace {
 
 using Gdiplus::Color;
 
-// The decoded background picture, kept in the structure so that a paint does not decode the file again. It is
-// decoded anew when the key names another file or the file changed on disk.
+// A decoded background picture. The one a structure holds is drawn as it is, whatever happens to its file since.
 class CBackgroundPicture : public CModelCacheObject {
 public:
-    QString path;
-    QDateTime modified;
-    qint64 size = -1;
     std::unique_ptr<Gdiplus::Bitmap> bitmap; // null when the file could not be decoded
     uint64_t serial = 0; // tells the pictures apart in the cache key
 };
@@ -70,36 +66,28 @@ struct BackgroundCache {
 
 std::unique_ptr<BackgroundCache> gBackgroundCache;
 
-// The structure's background picture, decoded once per file; null when the key is empty or the file cannot be
-// decoded.
-std::unique_ptr<CBackgroundPicture> DecodeBackgroundPicture(const QString& path, const QDateTime& modified, qint64 size)
+std::unique_ptr<CBackgroundPicture> DecodeBackgroundPicture(const QString& path)
 {
     auto picture = std::make_unique<CBackgroundPicture>();
-    picture->path = path;
-    picture->modified = modified;
-    picture->size = size;
     picture->bitmap = LoadImageFile(path);
     picture->serial = gNextPictureSerial++;
     return picture;
 }
 
-CBackgroundPicture* BackgroundPictureOf(StructureRec* structure)
+// The picture a draw shows: the one the structure holds; without one, the file its key names, decoded into
+// `loaded` for this draw only (a new picture every time, so it never matches the cache). Null when there is
+// neither or the file does not decode.
+CBackgroundPicture* BackgroundPictureFor(StructureRec* structure, std::unique_ptr<CBackgroundPicture>& loaded)
 {
+    if (structure->backPicture) {
+        auto* held = dynamic_cast<CBackgroundPicture*>(structure->backPicture.get());
+        return held && held->bitmap ? held : nullptr;
+    }
     const QString& path = structure->display.backPictureKey;
-    if (path.isEmpty()) {
-        structure->backPicture.reset();
+    if (path.isEmpty())
         return nullptr;
-    }
-    const QFileInfo info(path);
-    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
-    const qint64 size = info.exists() ? info.size() : -1;
-    auto* held = dynamic_cast<CBackgroundPicture*>(structure->backPicture.get());
-    if (!held || held->path != path || held->modified != modified || held->size != size) {
-        auto picture = DecodeBackgroundPicture(path, modified, size);
-        held = picture.get();
-        structure->backPicture = std::move(picture);
-    }
-    return held->bitmap ? held : nullptr;
+    loaded = DecodeBackgroundPicture(path);
+    return loaded->bitmap ? loaded.get() : nullptr;
 }
 
 // What the document reader loads through: the same cached picture the paint would make, or nothing when the file
@@ -109,7 +97,7 @@ OwnedCacheObject LoadBackgroundPictureForReader(const QString& path)
     const QFileInfo info(path);
     if (!info.isFile())
         return nullptr;
-    auto picture = DecodeBackgroundPicture(path, info.lastModified(), info.size());
+    auto picture = DecodeBackgroundPicture(path);
     if (!picture->bitmap)
         return nullptr;
     return picture;
@@ -228,7 +216,8 @@ void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, co
         gBackgroundCache = std::make_unique<BackgroundCache>();
     const DisplaySettingsRec& d = structure->display;
 
-    CBackgroundPicture* picture = transparent ? nullptr : BackgroundPictureOf(structure);
+    std::unique_ptr<CBackgroundPicture> loaded;
+    CBackgroundPicture* picture = transparent ? nullptr : BackgroundPictureFor(structure, loaded);
     const bool plain = !picture && !d.useBackGradientFill;
 
     BackgroundCache& cache = *gBackgroundCache;
@@ -286,7 +275,10 @@ void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, co
 
 bool PlainOpaqueBackground(StructureRec* structure, bool transparent, Gdiplus::ARGB& colour)
 {
-    if (!structure || transparent || structure->display.useBackGradientFill || BackgroundPictureOf(structure))
+    if (!structure || transparent || structure->display.useBackGradientFill)
+        return false;
+    std::unique_ptr<CBackgroundPicture> loaded;
+    if (BackgroundPictureFor(structure, loaded))
         return false;
     colour = structure->display.backColor.GetValue();
     if ((colour >> 24) != 255)
@@ -343,7 +335,7 @@ void DrawGradientFill(QNGraphics::CColor start, QNGraphics::CColor stop, float a
 {
     if (!graphics)
         return;
-    const Gdiplus::GraphicsState state = graphics->Save();
+    const Gdiplus::SmoothingMode smoothing = graphics->GetSmoothingMode();
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
     const Gdiplus::RectF& r = view.FloatForm();
     const Color c1(start.GetValue()), c2(stop.GetValue());
@@ -383,7 +375,7 @@ void DrawGradientFill(QNGraphics::CColor start, QNGraphics::CColor stop, float a
         brush.SetBlend(factors, positions, count);
         graphics->FillRectangle(&brush, r);
     }
-    graphics->Restore(state);
+    RestoreSmoothingMode(graphics, smoothing);
 }
 
 void TileBackgroundPicture(

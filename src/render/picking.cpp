@@ -519,7 +519,9 @@ bool PickAt(
     kind = r.kind;
     index = r.index;
     radius = r.radius;
-    return r.kind != kPickNothing;
+    // An annotation under the point is reported through the kind alone: the answer says whether an atom or a
+    // vector was hit.
+    return r.kind == kPickAtom || r.kind == kPickVector;
 }
 
 bool PickBondAt(const StructureRec* structure, const CQNPoint& point, int& atom, int& bonded)

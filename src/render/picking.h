@@ -33,7 +33,9 @@ struct PickRec {
     int radius = 0;
 };
 
-// `view` is the picture's rectangle (its size places vector points); false with kind 0 when nothing is hit.
+// `view` is the picture's rectangle (its size places vector points). True when an atom or a vector is hit; an
+// annotation hit gives its kind and list position and false; kind 0 and false when nothing is hit. Annotations
+// that are not visible are never picked: they are not drawn, so their pixel boxes are not where anything shows.
 bool PickAt(
     const StructureRec* structure, const CQNRect& view, const CQNPoint& point, int& kind, int& index, int& radius);
 PickRec PickAt(const StructureRec* structure, const CQNRect& view, const CQNPoint& point);

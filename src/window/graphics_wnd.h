@@ -107,6 +107,10 @@ public:
     // The dialogs' view of the window (see CDialogHost).
     HWND WindowHandle() const override { return GetSafeHwnd(); }
     void ModelChanged(bool rebuildSprites) override;
+    // The selected annotations go, or are copied (the copies selected, in front of the others); when anything
+    // changed the other windows hear of it and the document is modified and drawn again.
+    bool DeleteSelectedAnnotations();
+    bool DuplicateSelectedAnnotations();
     QString DocumentTitle() const override;
     void PostWindowCommand(uint32_t commandId) override;
     CQNRect PictureRect() const override { return GetImageRect(); }

@@ -197,14 +197,14 @@ void CPaneSelectionCommands::OnDeleteSelection()
     StructureRec* structure = host_.GetStructure();
     if (!structure)
         return;
-    if (structure->CountSelectedTextBoxes() > 0 && DeleteSelectedAnnotations(structure))
-        host_.ModelChanged(false);
+    CGraphicsWnd* frame = host_.GetGraphicsWnd();
+    if (structure->CountSelectedTextBoxes() > 0 && frame)
+        frame->DeleteSelectedAnnotations();
     if (CountSelectedAtoms(structure) > 0)
         OnDeleteSelectedAtoms();
     const bool vectorSelected = structure->vectors
         && std::any_of(structure->vectors, structure->vectors + std::max(structure->numVectors, 0),
             [](const VectorRec& v) { return v.selected != 0; });
-    CGraphicsWnd* frame = host_.GetGraphicsWnd();
     if (vectorSelected && frame)
         frame->OnCmdMsg(CommandIds::kDeleteSelectedVectors, CCmdTarget::kCommandCode, nullptr);
 }

@@ -1,3 +1,4 @@
+#include "core/drawing_resolution.h"
 #include "files/background_picture_loader.h"
 #include "model/structure_rec.h"
 #include "pixel_test_support.h"
@@ -171,33 +172,75 @@ TEST_F(Background, PictureLayouts)
     }
 }
 
-TEST_F(Background, PictureIsDecodedOnceAndAgainWhenItsFileChanges)
+// A picture the structure holds is drawn as it is, whatever becomes of its file; with none held, the file the key
+// names is decoded for each draw and not kept, so a draw shows the file as it is then.
+TEST_F(Background, AHeldPictureIsDrawnAsItIsAndAKeyAloneIsDecodedForTheDraw)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("back.png"));
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(0xFF0000FFu);
     ASSERT_TRUE(picture.save(path));
-    StructureRec s;
-    s.display.backPictureKey = path;
-    s.display.backPicLayout = kBackPicFill;
-    Paint(s);
-    const CModelCacheObject* held = s.backPicture.get();
-    ASSERT_NE(held, nullptr);
-    EXPECT_EQ(PixelAt(*Paint(s), 100, 50), 0xFF0000FFu);
-    EXPECT_EQ(s.backPicture.get(), held);
-
-    // Another file (of another length) under the same name.
     QImage other(64, 32, QImage::Format_ARGB32);
     other.fill(0xFFFF0000u);
-    other.setPixel(0, 0, 0xFF123456u);
-    ASSERT_TRUE(other.save(path));
-    EXPECT_EQ(PixelAt(*Paint(s), 100, 50), 0xFFFF0000u);
 
-    // A key naming no file: no picture, the plain colour.
-    s.display.backPictureKey = dir.filePath(QStringLiteral("missing.png"));
-    s.display.backColor = QNGraphics::CColor(0xFF445566u);
-    EXPECT_EQ(PixelAt(*Paint(s), 100, 50), 0xFF445566u);
+    InstallBackgroundPictureLoader();
+    StructureRec held;
+    held.backPicture = LoadBackgroundPicture(path);
+    ASSERT_NE(held.backPicture, nullptr);
+    const CModelCacheObject* object = held.backPicture.get();
+    held.display.backPictureKey = path;
+    held.display.backPicLayout = kBackPicFill;
+    held.display.backColor = QNGraphics::CColor(0xFF445566u);
+    EXPECT_EQ(PixelAt(*Paint(held), 100, 50), 0xFF0000FFu);
+    // Another file under the same name, then no file at all: the held picture stays and is drawn.
+    ASSERT_TRUE(other.save(path));
+    EXPECT_EQ(PixelAt(*Paint(held), 100, 50), 0xFF0000FFu);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(PixelAt(*Paint(held), 100, 50), 0xFF0000FFu);
+    EXPECT_EQ(held.backPicture.get(), object);
+    SetBackgroundPictureLoader(nullptr);
+
+    StructureRec keyed;
+    keyed.display.backPictureKey = path;
+    keyed.display.backPicLayout = kBackPicFill;
+    keyed.display.backColor = QNGraphics::CColor(0xFF445566u);
+    ASSERT_TRUE(picture.save(path));
+    EXPECT_EQ(PixelAt(*Paint(keyed), 100, 50), 0xFF0000FFu);
+    EXPECT_EQ(keyed.backPicture, nullptr);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(other.save(path));
+    EXPECT_EQ(PixelAt(*Paint(keyed), 100, 50), 0xFFFF0000u);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(PixelAt(*Paint(keyed), 100, 50), 0xFF445566u);
+    EXPECT_EQ(keyed.backPicture, nullptr);
+}
+
+// The gradient is filled unsmoothed; the caller's smoothing comes back, except that an anti-aliased one comes
+// back as none from a plot resolution of 300 up.
+TEST_F(Background, GradientFillPutsTheSmoothingBackByTheResolutionRule)
+{
+    const struct {
+        int plotRes;
+        Gdiplus::SmoothingMode before, after;
+    } cases[] = {
+        {72, Gdiplus::SmoothingModeAntiAlias, Gdiplus::SmoothingModeAntiAlias},
+        {299, Gdiplus::SmoothingModeHighQuality, Gdiplus::SmoothingModeHighQuality},
+        {300, Gdiplus::SmoothingModeAntiAlias, Gdiplus::SmoothingModeNone},
+        {600, Gdiplus::SmoothingModeHighQuality, Gdiplus::SmoothingModeNone},
+        {600, Gdiplus::SmoothingModeHighSpeed, Gdiplus::SmoothingModeHighSpeed},
+    };
+    for (const auto& c : cases) {
+        const CDrawingResolutionScope resolution({72, c.plotRes});
+        Gdiplus::Bitmap bitmap(kWidth, kHeight);
+        Gdiplus::Graphics graphics(&bitmap);
+        for (int32_t style : {kGradientLinear, kGradientRadial}) {
+            graphics.SetSmoothingMode(c.before);
+            DrawGradientFill(QNGraphics::CColor(0xFF000000u), QNGraphics::CColor(0xFFFFFFFFu), 0, 1, BackgroundView(),
+                &graphics, style);
+            EXPECT_EQ(graphics.GetSmoothingMode(), c.after) << c.plotRes << " " << style;
+        }
+    }
 }
 
 // The document reader loads pictures through the renderer's loader: what it hands over is the picture a paint

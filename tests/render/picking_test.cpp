@@ -210,6 +210,19 @@ TEST_F(PickingTest, TextBoxZones)
     const PickRec r = PickAt(&s, ViewRect(), At(h.X + h.Width / 2, h.Y + h.Height / 2));
     EXPECT_GE(r.kind, kPickResizeHandle);
     EXPECT_EQ(r.index, 0);
+
+    // The answer of the out-parameter form says whether an atom or vector was hit: an annotation hit is told by
+    // its kind and position alone.
+    int kind = -1, index = -1, radius = -1;
+    EXPECT_FALSE(PickAt(&s, ViewRect(), At(110, 100), kind, index, radius));
+    EXPECT_EQ(kind, kPickAnnotationBody);
+    EXPECT_EQ(index, 0);
+
+    // A hidden annotation is not drawn and is not picked: the atom under it is.
+    s.textBoxes.front().visible = 0;
+    EXPECT_TRUE(PickAt(&s, ViewRect(), At(110, 100), kind, index, radius));
+    EXPECT_EQ(kind, kPickAtom);
+    EXPECT_EQ(index, 1);
 }
 
 // Picking gives the answers of trying every atom from the front, over frames with atoms of many sizes, some off

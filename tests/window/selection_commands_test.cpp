@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -259,10 +260,62 @@ TEST_F(SelectionCommandsTest, DeleteTakesSelectedAnnotationsAndLeavesUnselectedA
     const int atoms = s->numAtoms;
     AddTextBox(s)->selected = 1;
     AddTextBox(s)->selected = 0;
+    frame_->GetDocument()->SetModifiedFlag(false);
+    MessageSpy spy;
     ASSERT_TRUE(Run(kDelete));
     ASSERT_EQ(s->textBoxes.size(), 1u);
     EXPECT_EQ(s->textBoxes.front().selected, 0);
     EXPECT_EQ(s->numAtoms, atoms);
+    // The other windows hear that the selection and the document changed.
+    EXPECT_GT(Sent(spy, QNMsgSelectionChanged), 0);
+    EXPECT_GT(Sent(spy, QNMsgDocWndModified), 0);
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+
+    // Nothing selected: nothing goes and no one is told.
+    frame_->GetDocument()->SetModifiedFlag(false);
+    spy.Clear();
+    EXPECT_FALSE(frame_->DeleteSelectedAnnotations());
+    EXPECT_EQ(s->textBoxes.size(), 1u);
+    EXPECT_EQ(Sent(spy, QNMsgSelectionChanged), 0);
+    EXPECT_EQ(Sent(spy, QNMsgDocWndModified), 0);
+    EXPECT_FALSE(frame_->GetDocument()->IsModified());
+}
+
+TEST_F(SelectionCommandsTest, DuplicatedAnnotationsGoInFrontSelectedAndTheDocumentIsModified)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_TRUE(s);
+    const char* texts[] = {"one", "two", "three"};
+    const int selected[] = {1, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        TextBoxRec* box = AddTextBox(s);
+        box->text = QString::fromLatin1(texts[i]);
+        box->selected = uint8_t(selected[i]);
+        box->placement.boxCentre[0] = 0.1f * float(i + 1);
+    }
+    frame_->GetDocument()->SetModifiedFlag(false);
+    MessageSpy spy;
+    ASSERT_TRUE(frame_->DuplicateSelectedAnnotations());
+    std::vector<std::pair<QString, int>> order;
+    for (const TextBoxRec& box : s->textBoxes)
+        order.emplace_back(box.text, box.selected);
+    const std::vector<std::pair<QString, int>> expected
+        = {{"one", 1}, {"three", 1}, {"one", 0}, {"two", 0}, {"three", 0}};
+    EXPECT_EQ(order, expected);
+    // The copies lie on their originals.
+    EXPECT_FLOAT_EQ(s->textBoxes.front().placement.boxCentre[0], 0.1f);
+    EXPECT_TRUE(frame_->GetDocument()->IsModified());
+    EXPECT_GT(Sent(spy, QNMsgDocWndModified), 0);
+
+    ClearSelection(s, false);
+    for (TextBoxRec& box : s->textBoxes)
+        box.selected = 0;
+    frame_->GetDocument()->SetModifiedFlag(false);
+    spy.Clear();
+    EXPECT_FALSE(frame_->DuplicateSelectedAnnotations());
+    EXPECT_EQ(s->textBoxes.size(), 5u);
+    EXPECT_FALSE(frame_->GetDocument()->IsModified());
+    EXPECT_EQ(Sent(spy, QNMsgDocWndModified), 0);
 }
 
 TEST_F(SelectionCommandsTest, CrystalWholeSitesShowAllWithinTheRangeAndDeleteSites)

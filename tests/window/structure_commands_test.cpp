@@ -10,6 +10,7 @@
 #include "core/matrix3x3.h"
 #include "model/model_style.h"
 #include "model/orientation.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "platform/strings/string_table.h"
@@ -33,6 +34,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -343,6 +345,48 @@ TEST_F(StructureCommandsTest, StereoOnAndOffLeavesTheScale)
     pane->OnStructureCommand(CommandIds::kStereo); // stereo off (the product leaves stereo out of its menus)
     EXPECT_FALSE(s->display.stereoEnabled);
     EXPECT_FLOAT_EQ(s->plotScale, scale);
+}
+
+// A document stored while showing the side-by-side pair holds its annotations at half size; opened again and
+// turned to one picture, they come back to full size, and a second turn changes nothing more.
+TEST_F(StructureCommandsTest, AnnotationsOfADocumentStoredSideBySideComeBackWhenStereoEnds)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    TextBoxRec* box = AddTextBox(frame->GetStructure());
+    box->text = QStringLiteral("label");
+    box->textSize = 20;
+    box->placement.boxRect[2] = 80;
+    box->placement.boxRect[3] = 30;
+    box->placement.boxCentre[1] = 0.6f;
+    frame->GetImagingPane()->ViewCommands().SetStereoMode(CommandIds::kSideBySide);
+    box = &frame->GetStructure()->textBoxes.front();
+    ASSERT_FLOAT_EQ(box->textSize, 10);
+    ASSERT_FLOAT_EQ(box->placement.boxCentre[1], 0.55f);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("pair.qndf"));
+    ASSERT_TRUE(frame->GetDocument()->DoSave(path));
+    CloseAllDocuments();
+
+    CWinQNDoc* document = FindDocTemplate(DocKind::kCrystal)->OpenDocumentFile(path, true);
+    ASSERT_NE(document, nullptr);
+    frame = dynamic_cast<CGraphicsWnd*>(document->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    StructureRec* s = frame->GetStructure();
+    ASSERT_TRUE(ShowsSideBySideStereo(s->display));
+    ASSERT_EQ(s->textBoxes.size(), 1u);
+    // The size as the document gives it back (close to the size stored).
+    const float stored = s->textBoxes.front().textSize;
+    ASSERT_NEAR(stored, 10, 0.25f);
+    for (int turn = 0; turn < 2; ++turn) {
+        frame->GetImagingPane()->ViewCommands().SetStereoMode(CommandIds::kStereoOff);
+        const TextBoxRec& back = s->textBoxes.front();
+        EXPECT_FLOAT_EQ(back.textSize, 2 * stored) << turn;
+        EXPECT_EQ(back.placement.boxRect[2], 80) << turn;
+        EXPECT_EQ(back.placement.boxRect[3], 30) << turn;
+        EXPECT_NEAR(back.placement.boxCentre[1], 0.6f, 1e-6f) << turn;
+    }
 }
 
 // Looking along a standard direction puts it into the screen (-z) with the table's up vector pointing up.
