@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <QtEndian>
@@ -21,6 +20,7 @@
 
 #include "core/core_exceptions.h"
 #include "core/exception.h"
+#include "core/file_filter.h"
 #include "platform/string_names.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/gdiplus/graphics.h"
@@ -305,20 +305,6 @@ bool GetImageCodecs(bool decoders, std::vector<ImageCodecInfo>* codecs)
     return !codecs->empty();
 }
 
-bool ExtensionListHoldsName(const QString& name, const QString& filter)
-{
-    QString wanted = name.toLower();
-    wanted.remove(QLatin1Char('*'));
-    wanted.remove(QLatin1Char('.'));
-    if (filter.contains(QLatin1String("*.*")))
-        return true;
-    if (wanted.isEmpty())
-        return false;
-    const QStringList entries
-        = filter.toLower().split(QRegularExpression(QStringLiteral("[;|*.]")), Qt::SkipEmptyParts);
-    return entries.contains(wanted);
-}
-
 bool FindImageEncoderForFile(const QString& name, bool decoders, ImageCodecInfo* codec)
 {
     if (name.isEmpty())
@@ -327,7 +313,7 @@ bool FindImageEncoderForFile(const QString& name, bool decoders, ImageCodecInfo*
     if (!GetImageCodecs(decoders, &codecs))
         return false;
     for (const ImageCodecInfo& c : codecs) {
-        if (ExtensionListHoldsName(name, c.filenameExtension)) {
+        if (CUtils::IsExtensionInFilter(name, c.filenameExtension, true)) {
             if (codec)
                 *codec = c;
             return true;

@@ -69,11 +69,9 @@ constexpr QUuid kImageFormatTiff{0xb96b3cb1, 0x0728, 0x11d3, 0x9d, 0x7b, 0x00, 0
 // The installed encoders (or decoders), in a fixed order: BMP, JPEG, GIF, TIFF, PNG (those the image library
 // cannot handle here are left out). False when there are none.
 bool GetImageCodecs(bool decoders, std::vector<ImageCodecInfo>* codecs);
-// Whether a name, taken as a pattern ("*" and "." removed, case ignored), is one of the entries of an extension
-// list separated by ";", "|", "*" or "."; a list holding "*.*" takes any name.
-bool ExtensionListHoldsName(const QString& name, const QString& filter);
 // The first codec whose extension list holds the name (an extension such as ".png" or a format name such as
-// "JPEG"). False for an empty name or none found.
+// "JPEG") as the file filters match extensions: inside any entry of the list, so ".pn" finds PNG. False for an
+// empty name or none found.
 bool FindImageEncoderForFile(const QString& name, bool decoders, ImageCodecInfo* codec);
 // The open/save dialogs' filter text "description (extensions)|extensions|...", ended by an extra "|"; with
 // decoders an "All Picture Files" entry, with allFiles an "All Files" entry. Returns the number of entries.
