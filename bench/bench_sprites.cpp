@@ -28,31 +28,16 @@ constexpr int kHeight = 1080;
 constexpr int kAtoms = 10000;
 constexpr int kSizes = 17; // sprite sides 9, 11, ..., 41
 
-struct Scene {
-    StructureRec structure;
-    Bitmap picture{kWidth, kHeight};
-    std::unique_ptr<Graphics> graphics{new Graphics(&picture)};
-
+struct Scene : renderbench::PictureScene {
     Scene()
+        : PictureScene(kWidth, kHeight)
     {
         StructureRec& s = structure;
-        DisplaySettingsRec& d = s.display;
-        renderbench::SetUpRenderer(d, kWidth, kHeight);
-        d.bsSphereRadFrac = 1;
-        s.model = ModelCodeOf(ModelStyle::BallAndStick);
-        s.plotScale = 1;
-        s.numSites = s.numSpheres = kSizes;
-        s.sites = NewSiteArray(kSizes);
-        s.spheres = NewSphereArray(kSizes);
+        renderbench::SetUpSpriteScene(s, kSizes, kAtoms, 1, kWidth, kHeight);
         for (int i = 0; i < kSizes; ++i) {
-            s.sites[i].sphere = i;
             s.spheres[i].radius = float(4 + i); // sprite side 2 (4 + i) + 1
-            s.spheres[i].style = 14;
             s.spheres[i].color = QNGraphics::CColor(0xFF000000u | (0x102030u * uint32_t(i + 1)));
         }
-        int count = 0;
-        s.atoms = NewAtomArray(kAtoms, 0, 0, 0, count);
-        s.numAtoms = count;
         QRandomGenerator random(42);
         for (int i = 0; i < kAtoms; ++i) {
             AtomRec& atom = s.atoms[i];

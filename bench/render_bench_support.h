@@ -5,9 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 
 #include "core/drawing_resolution.h"
 #include "model/display_settings.h"
+#include "model/model_style.h"
+#include "model/record_arrays.h"
+#include "model/structure_rec.h"
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "render/render_state.h"
 
 namespace renderbench {
@@ -28,6 +33,41 @@ inline void SetUpRenderer(DisplaySettingsRec& d, int width, int height)
     d.lightDn[2] = 0.7071f;
     d.intAmbient = d.intPtSource = 1;
 }
+
+// A ball-and-stick structure lit by SetUpRenderer for a picture of width x height, at plot scale `scale`, with
+// `types` sites and atom types (site i of type i, drawn at the type's radius, shaded style 14) and `atoms` atoms;
+// the caller sets the radii, colours and the atoms' types and pixels.
+inline void SetUpSpriteScene(StructureRec& s, int types, int atoms, float scale, int width, int height)
+{
+    SetUpRenderer(s.display, width, height);
+    s.display.bsSphereRadFrac = 1;
+    s.display.minBSSphereRadius = 0;
+    s.model = ModelCodeOf(ModelStyle::BallAndStick);
+    s.plotScale = scale;
+    s.numSites = s.numSpheres = types;
+    s.sites = NewSiteArray(types);
+    s.spheres = NewSphereArray(types);
+    for (int i = 0; i < types; ++i) {
+        s.sites[i].sphere = i;
+        s.spheres[i].style = 14;
+    }
+    int count = 0;
+    s.atoms = NewAtomArray(atoms, 0, 0, 0, count);
+    s.numAtoms = count;
+}
+
+// A structure and the picture it is drawn into.
+struct PictureScene {
+    StructureRec structure;
+    Gdiplus::Bitmap picture;
+    std::unique_ptr<Gdiplus::Graphics> graphics;
+
+    PictureScene(int width, int height)
+        : picture(width, height)
+        , graphics(new Gdiplus::Graphics(&picture))
+    {
+    }
+};
 
 // Mean seconds of one call over `rounds` calls, after one call to warm up.
 template <typename Work> double MeanSeconds(int rounds, Work work)

@@ -6,6 +6,7 @@
 #include "core/linear_algebra.h"
 #include "core/log_feed.h"
 #include "platform/string_names.h"
+#include "prefs/preferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,8 @@
 
 namespace {
 
-float gDefaultUiso = 0.1f;
+// What sites without usable parameters take while there is no preference set (tests, tools).
+constexpr float kBuiltInDefaultUiso = 0.1f;
 
 constexpr uint32_t kEllipsoidWarningArgb = 0xFFFF0000u;
 
@@ -296,12 +298,8 @@ struct SearchDirections {
 
 float DefaultUiso()
 {
-    return gDefaultUiso;
-}
-
-void SetDefaultUiso(float uiso)
-{
-    gDefaultUiso = uiso;
+    const CPreferences* preferences = g_pPreferences;
+    return preferences ? preferences->DefaultUiso.Get() : kBuiltInDefaultUiso;
 }
 
 void ComputeEllipsoidAxes(const StructureRec* structure, int siteIndex, float axes[9])

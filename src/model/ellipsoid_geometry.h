@@ -7,10 +7,9 @@
 
 #include <vector>
 
-// The isotropic displacement (square Angstrom) of sites without usable parameters. The preferences set it
-// ("DefaultUiso"); until they do it is 0.1.
+// The isotropic displacement (square Angstrom) of sites without usable parameters: the preference
+// "DefaultUiso", read afresh on every call; 0.1 while there is no preference set.
 float DefaultUiso();
-void SetDefaultUiso(float uiso);
 
 // The three principal semi-axes of the site's ellipsoid, scaled by the structure's `ellipsoidScale`, as
 // fractional vectors (one per row of `axes`). A tensor that is not positive definite is logged as a warning and

@@ -229,37 +229,6 @@ void AutoLabelAngle(StructureRec* structure, int atom, float& angle)
     a.labelAngle = int(angle);
 }
 
-namespace {
-
-// Labelled atoms drawn after this one on its very pixel: the shown atoms reached from it through bonds without
-// leaving the pixel (a column seen end on), nearer the viewer, or level and listed first. `widest` becomes the
-// largest drawn radius in the column, so all its labels start from one place.
-int LabelledAtomsInFrontOnItsPixel(const StructureRec* structure, int atom, float& widest)
-{
-    constexpr size_t kLongestColumn = 64;
-    const AtomRec& a = structure->atoms[atom];
-    std::vector<int> column = {atom};
-    int count = 0;
-    for (size_t next = 0; next < column.size() && column.size() < kLongestColumn; ++next) {
-        const AtomRec& from = structure->atoms[column[next]];
-        for (int i = 0; i < from.numBonds && from.bonds; ++i) {
-            const int other = from.bonds[i];
-            if (!IsAtomShown(structure, other) || std::find(column.begin(), column.end(), other) != column.end())
-                continue;
-            const AtomRec& b = structure->atoms[other];
-            if (b.pixelX != a.pixelX || b.pixelY != a.pixelY)
-                continue;
-            column.push_back(other);
-            widest = std::max(widest, AtomDrawRadius(structure, other));
-            if (b.labelShown && (b.view[2] > a.view[2] || (b.view[2] == a.view[2] && other < atom)))
-                ++count;
-        }
-    }
-    return count;
-}
-
-} // namespace
-
 bool AtomLabelRect(
     Gdiplus::Graphics* graphics, StructureRec* structure, int atom, QString& text, CQNRect& rect, uint32_t& flags)
 {
@@ -281,23 +250,16 @@ bool AtomLabelRect(
     else
         LabelPositionAngle(d.atomLabelPos, angle);
     const float s = std::sin(angle / kRadToDegF), c = std::cos(angle / kRadToDegF);
-    float radius = 0;
-    int inFront = 0;
-    if (ModelStyleOf(structure->model) == ModelStyle::ThermalEllipsoids) {
-        radius = EllipsoidRadiusAlong(structure, atom, Vector3(s, c, 0), true);
-    } else {
-        radius = AtomDrawRadius(structure, atom);
-        inFront = LabelledAtomsInFrontOnItsPixel(structure, atom, radius);
-    }
+    // Each label keeps its own atom's distance: labels of atoms seen one behind another land where they land.
+    const float radius = ModelStyleOf(structure->model) == ModelStyle::ThermalEllipsoids
+        ? EllipsoidRadiusAlong(structure, atom, Vector3(s, c, 0), true)
+        : AtomDrawRadius(structure, atom);
     const float p = 1.1f * structure->plotScale * radius * PerspectiveFactor(structure, a.view[2]);
     const float q = p + size.Height / 2;
     const float denominator = std::sqrt(q * q * s * s + p * p * c * c);
     const float distance = denominator > 0 ? p * q / denominator : std::max(p, q);
     float x = float(a.pixelX) + distance * s - size.Width / 2;
     float y = float(a.pixelY) - distance * c - size.Height / 2;
-    // Atoms seen one behind another share their pixel, their bonds and so their label's place: each labelled one
-    // in front moves this label a line further away from the atom, so the labels stack instead of overprinting.
-    y += (c > 0 ? -1.0f : 1.0f) * size.Height * float(inFront);
     if (angle > 5 && angle < 175) {
         x += size.Width / 2;
         flags = kNear;

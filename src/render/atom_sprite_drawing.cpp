@@ -91,6 +91,30 @@ bool DrawCached(
     return false;
 }
 
+// The part of a sprite of side `side` drawn at `destination` (scaled to it) that can show within the graphics'
+// visible clip, in sprite pixels: a margin beyond it for the scaling filter, its corner on a multiple of 8 so
+// that patterns laid from the bitmap's corner keep their phase. At least one pixel.
+QRect SpriteWindowOnPicture(Gdiplus::Graphics* graphics, const Gdiplus::Rect& destination, int side)
+{
+    Gdiplus::RectF visible;
+    if (graphics->GetVisibleClipBounds(&visible) != Gdiplus::Ok || destination.Width <= 0) {
+        graphics->GetLastStatus();
+        return QRect(0, 0, 1, 1);
+    }
+    const double scale = double(side) / double(destination.Width);
+    const int margin = scale == 1.0 ? 0 : int(std::ceil(scale)) + 2;
+    const double left = (std::floor(double(visible.X)) - destination.X) * scale - margin;
+    const double top = (std::floor(double(visible.Y)) - destination.Y) * scale - margin;
+    const double right = (std::ceil(double(visible.X) + visible.Width) - destination.X) * scale + margin;
+    const double bottom = (std::ceil(double(visible.Y) + visible.Height) - destination.Y) * scale + margin;
+    auto clamp = [side](double v) { return int(std::clamp(v, 0.0, double(side))); };
+    const int x0 = clamp(left) / 8 * 8, y0 = clamp(top) / 8 * 8;
+    const int x1 = clamp(right), y1 = clamp(bottom);
+    if (x1 <= x0 || y1 <= y0)
+        return QRect(std::min(x0, side - 1), std::min(y0, side - 1), 1, 1);
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
 Gdiplus::ARGB MarkColour(Gdiplus::ARGB atomColour)
 {
     const Gdiplus::Color c(atomColour);
@@ -106,14 +130,39 @@ void DrawAtomSprite(
     AtomSphereRec* sphere = SphereOfAtom(structure, atom);
     if (!sphere || sphere->style == 0)
         return;
-    Gdiplus::Bitmap* sprite = SpriteBitmap(sphere->offAtom);
-    if (!sprite)
+    const CSpriteBitmap* entry = SpriteEntry(sphere->offAtom);
+    if (!entry || !(entry->Get() || entry->IsWindowed()))
         return;
     const AtomRec& a = structure->atoms[atom];
     const DisplaySettingsRec& d = structure->display;
-    const Gdiplus::Rect source(sphere->atomRect[0], sphere->atomRect[1], sphere->atomRect[2], sphere->atomRect[3]);
-    const Gdiplus::Rect destination = Destination(structure, a, source.Width, source.Height);
+    const Gdiplus::Rect whole(sphere->atomRect[0], sphere->atomRect[1], sphere->atomRect[2], sphere->atomRect[3]);
+    const Gdiplus::Rect destination = Destination(structure, a, whole.Width, whole.Height);
     const bool perspective = d.usePerspective;
+
+    // A sprite kept as a way to shade it is shaded here for the part of it that meets the picture; `origin` is
+    // where the bitmap drawn lies in the whole sprite, `placed` where that bitmap lands.
+    std::unique_ptr<Gdiplus::Bitmap> windowed;
+    Gdiplus::Bitmap* sprite = entry->Get();
+    QPoint origin(0, 0);
+    Gdiplus::Rect source = whole;
+    Gdiplus::RectF placed = destination.ToRectF();
+    if (!sprite) {
+        const QRect window = SpriteWindowOnPicture(graphics, destination, whole.Width);
+        try {
+            windowed = entry->ShadeWindow(window, graphics);
+        } catch (...) {
+            return;
+        }
+        sprite = windowed.get();
+        if (!sprite)
+            return;
+        origin = window.topLeft();
+        source = Gdiplus::Rect(0, 0, window.width(), window.height());
+        const float scale = whole.Width > 0 ? float(destination.Width) / float(whole.Width) : 1.0f;
+        placed = Gdiplus::RectF(float(destination.X) + float(origin.x()) * scale,
+            float(destination.Y) + float(origin.y()) * scale, float(window.width()) * scale,
+            float(window.height()) * scale);
+    }
 
     // Opacity: the lower ramp fades towards the background colour, the upper ramp towards transparency.
     const bool cueing = d.useDepthCueing;
@@ -143,9 +192,9 @@ void DrawAtomSprite(
     if (copy && !perspective && CurrentRenderContext().paths.fastSpriteBlit) {
         const QImage& pixels = std::as_const(*sprite).Pixels();
         if (clip)
-            drawn = BlitSpriteVisible(graphics, pixels, *clip, destination.X, destination.Y);
+            drawn = BlitSpriteVisible(graphics, pixels, *clip, destination.X + origin.x(), destination.Y + origin.y());
         else if (const CSpriteRegion* disc = SpriteDisc(sphere->atomRgn))
-            drawn = BlitSpriteSpans(graphics, pixels, disc->Spans(), destination.X, destination.Y);
+            drawn = BlitSpriteSpans(graphics, pixels, disc->Spans(), destination.X, destination.Y, origin);
         else
             return; // no disc (a sprite of at most 3 x 3 pixels) and no caller's region: not drawn
     }
@@ -181,9 +230,9 @@ void DrawAtomSprite(
             graphics->FillRegion(&back, region);
         }
         graphics->SetCompositingMode(copy ? Gdiplus::CompositingModeSourceCopy : Gdiplus::CompositingModeSourceOver);
-        if (!(copy && !perspective && DrawCached(graphics, sphere->offAtom2, sprite, destination))) {
+        if (!(copy && !perspective && !windowed && DrawCached(graphics, sphere->offAtom2, sprite, destination))) {
             const Gdiplus::ImageAttributes attributes = ColourScale(1, 1, 1, alpha);
-            graphics->DrawImage(sprite, destination.ToRectF(), Gdiplus::REAL(source.X), Gdiplus::REAL(source.Y),
+            graphics->DrawImage(sprite, placed, Gdiplus::REAL(source.X), Gdiplus::REAL(source.Y),
                 Gdiplus::REAL(source.Width), Gdiplus::REAL(source.Height), Gdiplus::UnitPixel, &attributes);
         }
         graphics->Restore(saved);

@@ -99,6 +99,8 @@ public:
             bitmap_->UnlockBits(&data_);
     }
     bool Locked() const { return bitmap_ != nullptr; }
+    // The locked rectangle of the bitmap.
+    const QRect& Rect() const { return rect_; }
     void Set(int x, int y, Gdiplus::ARGB colour)
     {
         if (rect_.contains(x, y))
@@ -132,6 +134,23 @@ void DrawPixel(Gdiplus::Graphics* graphics, int x, int y, Gdiplus::ARGB colour, 
         return;
     Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
     graphics->FillRectangle(&brush, Gdiplus::Rect(x, y, size, size));
+}
+
+// The pixels a graphics can still draw, in its world coordinates; everything when that is not known.
+QRect VisibleWorldPixels(Gdiplus::Graphics* graphics)
+{
+    constexpr int kEverything = 1 << 28;
+    Gdiplus::RectF visible;
+    if (!graphics || graphics->GetVisibleClipBounds(&visible) != Gdiplus::Ok) {
+        if (graphics)
+            graphics->GetLastStatus();
+        return QRect(-kEverything, -kEverything, 2 * kEverything, 2 * kEverything);
+    }
+    // A pixel whose square the bounds only touch may still be drawn by a filled rectangle: one more each side.
+    const int left = int(std::floor(visible.X)) - 1, top = int(std::floor(visible.Y)) - 1;
+    const int right = int(std::ceil(visible.X + visible.Width)) + 1;
+    const int bottom = int(std::ceil(visible.Y + visible.Height)) + 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 float UniformRandom()
@@ -212,9 +231,13 @@ void ShadeSpherePixels(Gdiplus::ARGB colour, int r, int cx, int cy, const Reflec
         return;
     }
     const int R = r + 1;
-    for (int y = -R; y <= R; ++y) {
+    // Only the rows and columns that can show are shaded: a sprite far larger than its bitmap (a window of it)
+    // costs what the bitmap holds.
+    const QRect held
+        = sink.Locked() ? sink.Rect().translated(-cx, -cy) : VisibleWorldPixels(graphics).translated(-cx, -cy);
+    for (int y = std::max(-R, held.top()); y <= std::min(R, held.bottom()); ++y) {
         const int w = RoundHalfAway(float(std::sqrt(double(R) * R - double(y) * y)));
-        for (int x = -w; x <= w; ++x) {
+        for (int x = std::max(-w, held.left()); x <= std::min(w, held.right()); ++x) {
             const Gdiplus::ARGB shade = k.Shade(float(R), float(x), float(y));
             if (sink.Locked()) {
                 if (std::abs(x) <= r && std::abs(y) <= r)
@@ -337,30 +360,25 @@ void GetAtomBondSpecStyle(const StructureRec* structure, const AtomSphereRec& sp
     *colour = structure->display.bondColor1.GetValue();
 }
 
-void ShadeAtomSprites(AtomSphereRec& sphere, Gdiplus::ARGB colour, int style, const ReflectanceRec& set,
-    Gdiplus::Graphics* target, StructureRec* structure)
+namespace {
+
+// Draws the whole sprite of half size f with its top-left corner at -origin of `graphics` (whose bitmap is
+// `bitmap`): the same pixels, moved, that a whole sprite would hold. Shapes are drawn in the whole sprite's
+// coordinates through a whole-pixel move of the graphics, so their integer arithmetic is the whole sprite's;
+// what writes the bitmap directly is given bitmap coordinates.
+void DrawSpritePicture(Gdiplus::Graphics& graphics, Gdiplus::Bitmap* bitmap, QPoint origin, int f,
+    const AtomSphereRec& sphere, Gdiplus::ARGB colour, int style, const ReflectanceRec& set, StructureRec* structure)
 {
-    if (style == 0)
-        return;
-    CProgress<float> progress(kStrShadingAtom, 0.0f, 0.0f, 100.0f, qUtf16Printable(SymbolOf(sphere)));
-    const int f = SpriteHalfSize(structure->plotScale, sphere.displayRadius);
-    const int side = 2 * f + 1;
-    sphere.atomRect[0] = sphere.atomRect[1] = 0;
-    sphere.atomRect[2] = sphere.atomRect[3] = side;
-    sphere.atomRgn.reset();
-    if (f > 1)
-        sphere.atomRgn = std::make_shared<CSpriteRegion>(side, side);
-    auto bitmap = std::make_shared<CSpriteBitmap>(CreateBitmapForGraphics(side, side, target));
-    sphere.offAtom = bitmap;
-    Gdiplus::Graphics graphics(bitmap->Get());
     graphics.Clear(Gdiplus::Color(kShadingBlack));
+    const int side = 2 * f + 1;
     const Gdiplus::Rect box(0, 0, side, side);
-    const LightingRec light = LightingOf(structure);
+    if (style == 13 || style == 14) {
+        ShadeSpherePixels(colour, f, f - origin.x(), f - origin.y(), set, LightingOf(structure), &graphics, bitmap);
+        graphics.Flush();
+        return;
+    }
+    graphics.TranslateTransform(Gdiplus::REAL(-origin.x()), Gdiplus::REAL(-origin.y()));
     switch (style) {
-    case 13:
-    case 14:
-        ShadeSpherePixels(colour, f, f, f, set, light, &graphics, bitmap->Get());
-        break;
     case 15:
         DrawHalvedSphere(structure, &graphics, colour, 0xFFFFFFFF, box, 15, false, nullptr);
         break;
@@ -376,11 +394,56 @@ void ShadeAtomSprites(AtomSphereRec& sphere, Gdiplus::ARGB colour, int style, co
         args.z = structure->frontZ;
         args.centre = Gdiplus::Point(f, f);
         args.clip = SpriteRegion(sphere.atomRgn);
-        DrawAtomStyled(bitmap->Get(), &graphics, args);
+        if (style == 12 && !origin.isNull()) {
+            // The dots are written straight into the bitmap, at bitmap coordinates.
+            graphics.ResetTransform();
+            std::unique_ptr<Gdiplus::Region> clip(args.clip ? args.clip->Clone() : nullptr);
+            if (clip)
+                clip->Translate(-origin.x(), -origin.y());
+            args.clip = clip.get();
+            args.centre = Gdiplus::Point(f - origin.x(), f - origin.y());
+            DrawAtomStyled(bitmap, &graphics, args);
+            break;
+        }
+        DrawAtomStyled(bitmap, &graphics, args);
         break;
     }
     }
     graphics.Flush();
+}
+
+} // namespace
+
+void ShadeAtomSprites(AtomSphereRec& sphere, Gdiplus::ARGB colour, int style, const ReflectanceRec& set,
+    Gdiplus::Graphics* target, StructureRec* structure)
+{
+    if (style == 0)
+        return;
+    CProgress<float> progress(kStrShadingAtom, 0.0f, 0.0f, 100.0f, qUtf16Printable(SymbolOf(sphere)));
+    const int f = SpriteHalfSize(structure->plotScale, sphere.displayRadius);
+    const int side = 2 * f + 1;
+    sphere.atomRect[0] = sphere.atomRect[1] = 0;
+    sphere.atomRect[2] = sphere.atomRect[3] = side;
+    sphere.atomRgn.reset();
+    if (f > 1)
+        sphere.atomRgn = std::make_shared<CSpriteRegion>(side, side);
+    if (qint64(side) * side > kWholeSpritePixelLimit) {
+        // Only a small part of so large a sphere can be on the picture: each paint shades the part it shows. The
+        // sphere record outlives its cache, which is freed before the record changes or goes.
+        const AtomSphereRec* owner = &sphere;
+        sphere.offAtom = std::make_shared<CSpriteBitmap>(
+            side, [=](const QRect& window, Gdiplus::Graphics* drawing) -> std::unique_ptr<Gdiplus::Bitmap> {
+                auto bitmap = CreateBitmapForGraphics(window.width(), window.height(), drawing);
+                Gdiplus::Graphics graphics(bitmap.get());
+                DrawSpritePicture(graphics, bitmap.get(), window.topLeft(), f, *owner, colour, style, set, structure);
+                return bitmap;
+            });
+        return;
+    }
+    auto bitmap = std::make_shared<CSpriteBitmap>(CreateBitmapForGraphics(side, side, target));
+    sphere.offAtom = bitmap;
+    Gdiplus::Graphics graphics(bitmap->Get());
+    DrawSpritePicture(graphics, bitmap->Get(), QPoint(0, 0), f, sphere, colour, style, set, structure);
 }
 
 void ShadeAtomSprite(Gdiplus::Graphics* target, StructureRec* structure, AtomSphereRec& sphere)

@@ -53,17 +53,22 @@ inline void CopyRow(
 
 } // namespace
 
-bool BlitSpriteSpans(
-    Gdiplus::Graphics* graphics, const QImage& sprite, const std::vector<SpriteSpanRec>& spans, int x, int y)
+bool BlitSpriteSpans(Gdiplus::Graphics* graphics, const QImage& sprite, const std::vector<SpriteSpanRec>& spans, int x,
+    int y, QPoint origin)
 {
     BlitTarget target;
     if (!PrepareTarget(graphics, target))
         return false;
     const int ox = x + target.offset.x(), oy = y + target.offset.y();
+    const int firstColumn = std::max(0, origin.x()), lastColumn = origin.x() + sprite.width() - 1;
     for (const SpriteSpanRec& span : spans) {
-        if (span.y < 0 || span.y >= sprite.height() || span.left < 0 || span.right >= sprite.width())
+        const int row = span.y - origin.y();
+        if (row < 0 || row >= sprite.height())
             continue;
-        CopyRow(target, sprite, oy + span.y, ox + span.left, ox + span.right, ox, span.y);
+        const int left = std::max(span.left, firstColumn), right = std::min(span.right, lastColumn);
+        if (left > right)
+            continue;
+        CopyRow(target, sprite, oy + span.y, ox + left, ox + right, ox + origin.x(), row);
     }
     return true;
 }

@@ -13,10 +13,11 @@
 class CVisibleDisc;
 
 // Copies the rows of `spans` (relative to the sprite) of `sprite` into the graphics' bitmap with the sprite's
-// top-left corner at world (x, y), within the graphics' clip. False, with nothing drawn, when the graphics
-// cannot be served this way (no bitmap, a locked one, a transform other than a whole-pixel move, a clip of more
-// than one rectangle).
-bool BlitSpriteSpans(
-    Gdiplus::Graphics* graphics, const QImage& sprite, const std::vector<SpriteSpanRec>& spans, int x, int y);
+// top-left corner at world (x, y), within the graphics' clip. `sprite` may hold only a window of the whole
+// sprite, the window's corner at `origin` in it; rows beyond the window are left out. False, with nothing
+// drawn, when the graphics cannot be served this way (no bitmap, a locked one, a transform other than a
+// whole-pixel move, a clip of more than one rectangle).
+bool BlitSpriteSpans(Gdiplus::Graphics* graphics, const QImage& sprite, const std::vector<SpriteSpanRec>& spans, int x,
+    int y, QPoint origin = QPoint(0, 0));
 // The same for the showing pixels of an atom's visible part, given in world pixels of the graphics.
 bool BlitSpriteVisible(Gdiplus::Graphics* graphics, const QImage& sprite, const CVisibleDisc& visible, int x, int y);

@@ -15,6 +15,11 @@ Gdiplus::Bitmap* SpriteBitmap(const SpriteCacheHandle& handle)
     return entry ? entry->Get() : nullptr;
 }
 
+const CSpriteBitmap* SpriteEntry(const SpriteCacheHandle& handle)
+{
+    return dynamic_cast<const CSpriteBitmap*>(handle.get());
+}
+
 Gdiplus::CachedBitmap* SpriteCachedBitmap(const SpriteCacheHandle& handle)
 {
     const auto* entry = dynamic_cast<const CSpriteCachedBitmap*>(handle.get());

@@ -24,8 +24,8 @@ namespace {
 
 int SpriteWidth(const SpriteCacheHandle& handle)
 {
-    const Gdiplus::Bitmap* bitmap = SpriteBitmap(handle);
-    return bitmap ? int(bitmap->GetWidth()) : 0;
+    const CSpriteBitmap* sprite = SpriteEntry(handle);
+    return sprite ? sprite->Side() : 0;
 }
 
 const AtomSphereRec* Sphere(const StructureRec* structure, int sphere)

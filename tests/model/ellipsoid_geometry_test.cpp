@@ -2,7 +2,10 @@
 #include "core/linear_algebra.h"
 #include "crystal_fixture.h"
 #include "model/ellipsoid_geometry.h"
+#include "prefs/preference_store.h"
+#include "prefs/preferences.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -309,4 +312,45 @@ TEST(EllipsoidGeometry, SilhouetteExtentsMatchTheSearchForManyEllipsoids)
             }
         }
     }
+}
+
+// Sites without usable parameters (no type, an unknown type, a tensor that is not positive) take the preference
+// "DefaultUiso" as it stands when the axes are computed, and 0.1 while there is no preference set.
+TEST(EllipsoidGeometry, SitesWithoutUsableParametersTakeTheDefaultUisoPreference)
+{
+    struct Case {
+        int adpType;
+        float u22;
+    };
+    const Case cases[] = {{0, 0.01f}, {7, 0.01f}, {2, -0.01f}};
+    const auto axesOf = [](const Case& c) {
+        std::unique_ptr<StructureRec> s(NewSiteCrystal({5, 5, 5, 90, 90, 90}, c.adpType));
+        const float u[9] = {0.01f, 0, 0, 0, c.u22, 0, 0, 0, 0.01f};
+        std::copy(u, u + 9, s->sites[0].U);
+        std::array<float, 9> axes;
+        ComputeEllipsoidAxes(s.get(), 0, axes.data());
+        return axes;
+    };
+    const auto expectIsotropic = [](const std::array<float, 9>& axes, float semiAxis, int adpType) {
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(axes[size_t(3 * i + k)], i == k ? semiAxis : 0.0f, 1e-6f) << adpType << i << k;
+    };
+
+    ASSERT_EQ(g_pPreferences, nullptr);
+    // sqrt(0.1) x 1.5382 / 5
+    for (const Case& c : cases)
+        expectIsotropic(axesOf(c), 0.0972843f, c.adpType);
+
+    CPreferences::CreatePreferences(true);
+    ASSERT_NE(g_pPreferences, nullptr);
+    g_pPreferences->DefaultUiso.Set(0.04f);
+    // sqrt(0.04) x 1.5382 / 5
+    for (const Case& c : cases)
+        expectIsotropic(axesOf(c), 0.061528f, c.adpType);
+    g_pPreferences->DefaultUiso.Set(0.25f);
+    // sqrt(0.25) x 1.5382 / 5
+    expectIsotropic(axesOf(cases[0]), 0.15382f, 0);
+    ReplacePreferenceStore(nullptr);
+    EXPECT_FLOAT_EQ(DefaultUiso(), 0.1f);
 }

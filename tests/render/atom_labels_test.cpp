@@ -167,4 +167,31 @@ TEST_F(AtomLabelsTest, FixedRightLabelStartsBesideTheAtom)
     EXPECT_LT(right, 100 + 60);
 }
 
+// Two labelled atoms seen one behind the other on one pixel: each label lies 1.1 times its own atom's radius
+// from the pixel (20 pixels per Angstrom), on the same line.
+TEST_F(AtomLabelsTest, LabelsOfAtomsOnOnePixelKeepTheirOwnDistance)
+{
+    StructureRec s;
+    SetTestLighting(s);
+    BuildAtoms(s, {{0, 0, 0, 1.0f}, {0, 0, -1, 0.5f}}, 20, 200, 200);
+    LinkAtoms(&s, 0, 1);
+    s.display.minBSSphereRadius = 0;
+    s.display.atomLabelType = 3;
+    s.display.atomLabelPos = 5;
+    s.display.fontName = QStringLiteral("Arial");
+    s.display.fontSize = 12;
+    s.atoms[0].labelShown = s.atoms[1].labelShown = 1;
+    ASSERT_EQ(s.atoms[1].pixelX, s.atoms[0].pixelX);
+    Bitmap picture(200, 200);
+    Graphics g(&picture);
+    QString text;
+    CQNRect front, behind;
+    uint32_t flags = 0;
+    ASSERT_TRUE(AtomLabelRect(&g, &s, 0, text, front, flags));
+    ASSERT_TRUE(AtomLabelRect(&g, &s, 1, text, behind, flags));
+    EXPECT_NEAR(front.FloatForm().X, 100 + 22.0f, 0.01f);
+    EXPECT_NEAR(behind.FloatForm().X, 100 + 11.0f, 0.01f);
+    EXPECT_FLOAT_EQ(behind.FloatForm().Y, front.FloatForm().Y);
+}
+
 } // namespace

@@ -97,29 +97,116 @@ QRect Inked(Bitmap& bitmap)
     return r;
 }
 
+// Each channel within `tolerance` of the expected one: the colour arithmetic's last-bit rounding is not fixed.
+::testing::AssertionResult ColourNear(Gdiplus::ARGB actual, Gdiplus::ARGB expected, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << actual << " is not " << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The letters of the drawing flags an appearance sets, in the order A..I: A axes, B hidden axes, C axis letters,
+// D principal ellipses, E hidden ellipse halves, F rim, G octant cut, H line octant, I shaded.
+std::string FlagLetters(const EllipsoidAppearance& look)
+{
+    std::string letters;
+    const bool flags[] = {look.showAxes, look.showHiddenAxes, look.axisLetters, look.principalEllipses,
+        look.hiddenEllipseHalves, look.outlineRim, look.octantCut, look.lineOctant, look.shaded};
+    for (int i = 0; i < 9; ++i)
+        if (flags[i])
+            letters += char('A' + i);
+    return letters;
+}
+
 TEST_F(EllipsoidDrawingTest, AppearanceRowsOfTheStyleTable)
 {
     StructureRec s;
     BuildEllipsoids(s, {{0.5f, 0.5f, 0.5f}}, {{0.01f, 0, 0, 0, 0.01f, 0, 0, 0, 0.01f}}, 0);
-    s.display.contrastColor = QNGraphics::CColor(0xFFFFFFFF);
+    s.spheres[0].color = QNGraphics::CColor(0xFF0000FF); // dark: luminance 0.07, channel sum 255
+    s.display.backColor = QNGraphics::CColor(0xFF204080);
+    s.display.contrastColor = QNGraphics::CColor(0xFF112233);
     EllipsoidAppearance look;
     EXPECT_FALSE(GetAtomAppearance(&look, &s, 0, 0.5f));
+    EXPECT_EQ(FlagLetters(look), "");
     EXPECT_EQ(look.fill, 0xFF000000u);
-
-    s.sites[0].ellipsoidStyle = 19;
-    ASSERT_TRUE(GetAtomAppearance(&look, &s, 0, 0.5f));
-    EXPECT_TRUE(look.shaded);
-    EXPECT_FALSE(look.outlineRim || look.showAxes || look.principalEllipses || look.octantCut);
-    EXPECT_FLOAT_EQ(look.fillOpacity, 0.4f);
-    EXPECT_EQ(look.fill, 0xFF3060C0u);
     EXPECT_EQ(look.outline, 0xFFFFFFFFu);
 
-    s.sites[0].ellipsoidStyle = 27;
-    ASSERT_TRUE(GetAtomAppearance(&look, &s, 0, 0.5f));
-    EXPECT_FALSE(look.shaded || look.outlineRim || look.showAxes || look.principalEllipses || look.octantCut
-        || look.lineOctant || look.axisLetters || look.showHiddenAxes || look.hiddenEllipseHalves);
-    EXPECT_EQ(look.fill, 0xFF000000u);
-    EXPECT_FLOAT_EQ(look.fillOpacity, 1.0f);
+    constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kSphere = 0xFF0000FF;
+    constexpr Gdiplus::ARGB kLightBack = 0xFF8F9FBF; // each channel of 0x204080 as c/2 + 0.5
+    constexpr Gdiplus::ARGB kOverWhite = 0xFF4040FF; // the sphere colour at alpha 0xBF over white
+    constexpr Gdiplus::ARGB kContrast = 0xFF112233;
+    struct Row {
+        int style;
+        const char* flags;
+        float fillFactor;
+        Gdiplus::ARGB base, line;
+    };
+    const Row rows[] = {
+        {1, "F", 1, kWhite, kBlack},
+        {2, "F", 1, kBlack, kWhite},
+        {3, "F", 1, kLightBack, kOverWhite},
+        {4, "FGH", 1, kLightBack, kOverWhite},
+        {5, "DF", 1, kLightBack, kOverWhite},
+        {6, "DFGH", 1, kLightBack, kOverWhite},
+        {7, "", 1, kSphere, kWhite},
+        {8, "G", 1, kSphere, kWhite},
+        {9, "D", 1, kSphere, kWhite},
+        {10, "DG", 1, kSphere, kWhite},
+        {11, "F", 1, kSphere, kWhite},
+        {12, "FG", 1, kSphere, kWhite},
+        {13, "DF", 1, kSphere, kWhite},
+        {14, "DFG", 1, kSphere, kWhite},
+        {15, "I", 1, kSphere, kWhite},
+        {16, "GI", 1, kSphere, kWhite},
+        {17, "DI", 1, kSphere, kWhite},
+        {18, "DGI", 1, kSphere, kWhite},
+        {19, "I", 0.4f, kSphere, kContrast},
+        {20, "ABI", 0.4f, kSphere, kContrast},
+        {21, "DEI", 0.4f, kSphere, kContrast},
+        {22, "ABDEI", 0.4f, kSphere, kContrast},
+        {23, "F", 0.4f, kSphere, kContrast},
+        {24, "ABF", 0.4f, kSphere, kContrast},
+        {25, "DEF", 0.4f, kSphere, kContrast},
+        {26, "ABDEF", 0.4f, kSphere, kContrast},
+        {99, "ABCDEF", 0.4f, kSphere, kWhite},
+        {27, "", 1, kBlack, kBlack},
+        {98, "", 1, kBlack, kBlack},
+        {100, "", 1, kBlack, kBlack},
+        {-1, "", 1, kBlack, kBlack},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.style);
+        s.sites[0].ellipsoidStyle = row.style;
+        ASSERT_TRUE(GetAtomAppearance(&look, &s, 0, 0.5f));
+        EXPECT_EQ(FlagLetters(look), row.flags);
+        EXPECT_FLOAT_EQ(look.fillOpacity, row.fillFactor);
+        EXPECT_FLOAT_EQ(look.outlineOpacity, 1.0f);
+        EXPECT_FLOAT_EQ(look.depthOpacity, 1.0f);
+        EXPECT_TRUE(ColourNear(look.fill, row.base, 1));
+        EXPECT_TRUE(ColourNear(look.outline, row.line, 1));
+    }
+
+    // The pastel colour halves the base towards white, alpha kept.
+    const std::pair<int, Gdiplus::ARGB> pastels[] = {{1, kWhite}, {2, 0xFF808080}, {7, 0xFF8080FF}};
+    for (const auto& [style, pastel] : pastels) {
+        s.sites[0].ellipsoidStyle = style;
+        ASSERT_TRUE(GetAtomAppearance(&look, &s, 0, 0.5f));
+        EXPECT_TRUE(ColourNear(look.pastel, pastel, 1)) << style;
+    }
+
+    // A light sphere colour (luminance 0.93, channel sum 510) takes black lines: composited over black for the
+    // styles on the lightened background, plain black for those in the sphere colour.
+    s.spheres[0].color = QNGraphics::CColor(0xFFFFFF00);
+    const std::pair<int, Gdiplus::ARGB> lightLines[]
+        = {{3, 0xFFBFBF00}, {6, 0xFFBFBF00}, {7, kBlack}, {18, kBlack}, {99, kBlack}};
+    for (const auto& [style, line] : lightLines) {
+        s.sites[0].ellipsoidStyle = style;
+        ASSERT_TRUE(GetAtomAppearance(&look, &s, 0, 0.5f));
+        EXPECT_TRUE(ColourNear(look.outline, line, 1)) << style;
+    }
 }
 
 TEST_F(EllipsoidDrawingTest, FacetColourFromTheLightingModel)

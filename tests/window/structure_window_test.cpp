@@ -560,12 +560,16 @@ TEST_F(StructureWindowTest, EllipsoidFarLargerThanThePictureIsCutToIt)
 
 // Rock salt seen down c puts each Na under a Cl on one pixel, bonded to it; their labels would land on the same
 // place. Each label in front moves the one behind a line away, so no two labels of a stacked pair overlap.
-TEST_F(StructureWindowTest, LabelsOfAtomsStackedOnOnePixelDoNotOverlap)
+// Labels of atoms seen one behind another on one pixel are not moved apart: at a fixed place they share their
+// line and are drawn over each other.
+TEST_F(StructureWindowTest, LabelsOfAtomsStackedOnOnePixelShareTheirLine)
 {
     CGraphicsWnd* frame = Open(QStringLiteral("RockSalt.qndf"));
     ASSERT_NE(frame, nullptr);
     CImagingPane* pane = frame->GetImagingPane();
     StructureRec* s = frame->GetStructure();
+    s->display.atomLabelAutoPos = 0;
+    s->display.atomLabelPos = 5;
     for (int i = 0; i < s->numAtoms; ++i)
         s->atoms[i].labelShown = 1;
     pane->SetForceRender();
@@ -585,8 +589,9 @@ TEST_F(StructureWindowTest, LabelsOfAtomsStackedOnOnePixelDoNotOverlap)
             ASSERT_TRUE(AtomLabelRect(&graphics, s, i, textA, rectA, flags));
             ASSERT_TRUE(AtomLabelRect(&graphics, s, j, textB, rectB, flags));
             const QRectF one = rectA.FloatForm().ToQt(), other = rectB.FloatForm().ToQt();
-            EXPECT_FALSE(one.intersects(other.adjusted(0.5, 0.5, -0.5, -0.5)))
-                << textA.toStdString() << " over " << textB.toStdString() << " at " << a.pixelX << "," << a.pixelY;
+            EXPECT_EQ(one.center().y(), other.center().y()) << textA.toStdString() << " and " << textB.toStdString();
+            EXPECT_TRUE(one.intersects(other))
+                << textA.toStdString() << " and " << textB.toStdString() << " at " << a.pixelX << "," << a.pixelY;
         }
     EXPECT_GT(stacked, 4);
 }
