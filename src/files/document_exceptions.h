@@ -13,5 +13,9 @@ QN_DECLARE_EXCEPTION(CQNXFileEllipsoidMismatch, CQNXFile, 22851);
 QN_DECLARE_EXCEPTION(CQNXFileEllSphereMismatch, CQNXFile, 22852);
 QN_DECLARE_EXCEPTION(CQNXFileUnsortedAtoms, CQNXFile, 22901);
 QN_DECLARE_EXCEPTION(CQNXFileViewerCantRead, CQNXFile, 22922);
+// A crystal's cell with an edge shorter than the reader takes (the edge and the shortest taken, as text), or with
+// angles that do not enclose a volume (the three angles, as text).
+QN_DECLARE_EXCEPTION(CQNXFileCellEdgeTooShort, CQNXFileInvalid, 22924);
+QN_DECLARE_EXCEPTION(CQNXFileCellWithoutVolume, CQNXFileInvalid, 22925);
 // A crystal whose stored cell repeats multiply to 0 and cannot be recovered from its atoms.
 QN_DECLARE_EXCEPTION(CQNXFileBadCellRange, CQNXFile, 22923);

@@ -37,12 +37,17 @@ float ReadModelFloat(CQNFile& file, int line)
     return value;
 }
 
+QString ValueText(float value)
+{
+    return QString::number(value, 'g', 7);
+}
+
 float ReadDrawingSize(CQNFile& file, int line, const char* field, float maximum)
 {
     const float value = ReadModelFloat(file, line);
     if (std::fabs(value) > maximum)
         throw CQNXFileSizeBeyondDrawing(kExceptionMessage, 0, line, qUtf16Printable(QString::fromLatin1(field)),
-            qUtf16Printable(QString::number(value, 'g', 7)), qUtf16Printable(QString::number(maximum, 'g', 7)));
+            qUtf16Printable(ValueText(value)), qUtf16Printable(ValueText(maximum)));
     return value;
 }
 

@@ -42,6 +42,9 @@ float ReadModelFloat(CQNFile& file, int line);
 // (CQNXFileSizeBeyondDrawing at `line`). Not finite, or beyond kMaxModelValue: CQNXFileInvalid as above.
 float ReadDrawingSize(CQNFile& file, int line, const char* field, float maximum);
 
+// A value of a record as the messages show it.
+QString ValueText(float value);
+
 // The shortest cell edge a crystal may have, in Angstrom, far below any real cell: a shorter (or non-positive)
 // edge leaves nothing to expand, orient or draw.
 inline constexpr float kMinCellEdge = 1.0e-3f;

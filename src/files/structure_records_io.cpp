@@ -35,6 +35,7 @@ constexpr int kLineTooManyAtoms = 3012;
 constexpr int kLineCellRange = 3013;
 constexpr int kLineRepeatedAtom = 3014;
 constexpr int kLineCellEdge = 3015;
+constexpr int kLineCellAngles = 3017;
 constexpr int kLineEllSphereSite = 3323;
 constexpr int kLineUnreadableCoordinates = 3016;
 constexpr int kLineOperator = 3960;
@@ -764,9 +765,19 @@ void ReadCell(CQNCrystalFile& file, StructureRec& s)
 {
     for (float* v : {&s.a, &s.b, &s.c, &s.alpha, &s.beta, &s.gamma})
         *v = RecordIO::ReadModelFloat(file, kLineValue);
-    // A molecule's cell is never used; a crystal's edges scale everything it holds.
-    if (!s.isMolecule && !(std::min({s.a, s.b, s.c}) >= RecordIO::kMinCellEdge))
-        RecordIO::ThrowInvalid(kLineCellEdge);
+    // A molecule's cell is never used; a crystal's edges scale everything it holds, and a cell without volume
+    // cannot be inverted to place, pick or search anything.
+    if (!s.isMolecule) {
+        const float shortest = std::min({s.a, s.b, s.c});
+        if (!(shortest >= RecordIO::kMinCellEdge))
+            throw CQNXFileCellEdgeTooShort(kExceptionMessage, 0, kLineCellEdge,
+                qUtf16Printable(RecordIO::ValueText(shortest)),
+                qUtf16Printable(RecordIO::ValueText(RecordIO::kMinCellEdge)));
+        if (!IsCellUsable(&s))
+            throw CQNXFileCellWithoutVolume(kExceptionMessage, 0, kLineCellAngles,
+                qUtf16Printable(RecordIO::ValueText(s.alpha)), qUtf16Printable(RecordIO::ValueText(s.beta)),
+                qUtf16Printable(RecordIO::ValueText(s.gamma)));
+    }
     ComputeMetricTensor(&s);
 }
 

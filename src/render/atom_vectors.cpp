@@ -196,23 +196,35 @@ bool ValidVector(const StructureRec* structure, int vector)
     return structure->atoms && atom >= 0 && atom < structure->numAtoms;
 }
 
-// The tip recomputed from the atom and [U V W], with its pixel; returns the tip's view position.
-Vector3 UpdateTip(StructureRec* structure, VectorRec& vector)
+// Where a vector's tip lies in this frame: the atom's fractional position plus [U V W], its view position and its
+// pixel.
+struct VectorTipRec {
+    float fract[3] = {};
+    Vector3 view;
+    Gdiplus::Point pixel;
+};
+
+VectorTipRec TipOf(const StructureRec* structure, const VectorRec& vector)
 {
     const AtomRec& atom = structure->atoms[vector.atom];
+    VectorTipRec tip;
     for (int i = 0; i < 3; ++i)
-        vector.tipFract[i] = atom.fract[i] + vector.UVW[i];
-    const Vector3 tip = FractionalToView(structure, vector.tipFract);
-    StoreVector3(vector.tipView, tip);
-    const Gdiplus::Point pixel = ProjectVector(structure, tip);
-    vector.tipPixelX = pixel.X;
-    vector.tipPixelY = pixel.Y;
+        tip.fract[i] = atom.fract[i] + vector.UVW[i];
+    tip.view = FractionalToView(structure, tip.fract);
+    tip.pixel = ProjectVector(structure, tip.view);
     return tip;
+}
+
+// An arrowhead's radius, and the length of a tail's gap at its end, in Angstrom.
+float HeadRadiusOf(const VectorSizes& sizes)
+{
+    return 3.0f * sizes.shaftRadius;
 }
 
 struct ArrowParts {
     Vector3 atom;
     Vector3 tip;
+    Gdiplus::Point tipPixel;
     Vector3 base;
     float length = 0;
     VectorSizes sizes;
@@ -221,15 +233,16 @@ struct ArrowParts {
 };
 
 // Everything of an arrow before it is drawn; false when it has no length.
-bool PrepareArrow(StructureRec* structure, int index, ArrowParts& parts)
+bool PrepareArrow(const StructureRec* structure, int index, ArrowParts& parts)
 {
-    VectorRec& vector = structure->vectors[index];
+    const VectorRec& vector = structure->vectors[index];
     const AtomRec& atom = structure->atoms[vector.atom];
-    parts.tip = UpdateTip(structure, vector);
+    const VectorTipRec tip = TipOf(structure, vector);
+    parts.tip = tip.view;
+    parts.tipPixel = tip.pixel;
     parts.atom = ToVector3(atom.view);
     parts.sizes = SizesFor(structure, atom);
-    parts.headRadius = 3.0f * parts.sizes.shaftRadius;
-    vector.arrowSize = parts.headRadius;
+    parts.headRadius = HeadRadiusOf(parts.sizes);
     parts.length = (parts.atom - parts.tip).Length();
     if (!(parts.length > 0))
         return false;
@@ -262,7 +275,7 @@ void DrawArrowParts(Gdiplus::Graphics* graphics, StructureRec* structure, const 
     DrawCone(graphics, structure, cone, fill);
     if (vector.selected) {
         Gdiplus::Pen pen(Gdiplus::Color(highlight.GetValue()), 1.0f);
-        graphics->DrawRectangle(&pen, Gdiplus::Rect(vector.tipPixelX, vector.tipPixelY, 1, 1));
+        graphics->DrawRectangle(&pen, Gdiplus::Rect(parts.tipPixel.X, parts.tipPixel.Y, 1, 1));
     }
     if (cone.base.z > cone.tip.z)
         DrawConeBase(graphics, structure, cone, fill);
@@ -342,7 +355,7 @@ void DrawCentredVectorTail(Gdiplus::Graphics* graphics, StructureRec* structure,
     if (!(length > 0))
         return;
     const VectorSizes sizes = SizesFor(structure, atom);
-    const Vector3 q = end + (a - end) * (3.0f * sizes.shaftRadius / length);
+    const Vector3 q = end + (a - end) * (HeadRadiusOf(sizes) / length);
     const float depth = DepthOf(structure, end.z);
     const int width = CurrentRenderState().paintWidth, height = CurrentRenderState().paintHeight;
     const int style = structure->display.bondStyle;
@@ -358,24 +371,18 @@ void DrawAtomVectors(Gdiplus::Graphics* graphics, StructureRec* structure, int a
 {
     if (!graphics || !structure || !structure->atoms || atom < 0 || atom >= structure->numAtoms)
         return;
-    bool any = false;
     const Vector3 a = ToVector3(structure->atoms[atom].view);
     for (int v = 0; v < structure->numVectors && structure->vectors; ++v) {
         const VectorRec& vector = structure->vectors[v];
         if (vector.atom != atom)
             continue;
-        any = true;
-        const Vector3 tip = FractionalToView(structure, vector.tipFract);
+        const Vector3 tip = TipOf(structure, vector).view;
         const bool arrowHere = side == kVectorsBehind ? a.z > tip.z : a.z <= tip.z;
         if (arrowHere)
             DrawVectorArrow(graphics, structure, v);
         else
             DrawCentredVectorTail(graphics, structure, v);
     }
-    // Bands painted side by side call this for the same atoms: a flag already clear (SettleVectorFlags clears
-    // them all before the bands start) is only read, so that they never write the model.
-    if (!any && structure->atoms[atom].hasVectors)
-        structure->atoms[atom].hasVectors = 0;
 }
 
 void SettleVectorFlags(StructureRec* structure)
@@ -397,6 +404,21 @@ void SettleVectorFlags(StructureRec* structure)
     for (int atom = first; atom < structure->numAtoms; ++atom) {
         if (!starts[size_t(atom)])
             structure->atoms[atom].hasVectors = 0;
+    }
+}
+
+void SettleVectorTips(StructureRec* structure)
+{
+    for (int v = 0; structure && v < structure->numVectors; ++v) {
+        if (!ValidVector(structure, v))
+            continue;
+        VectorRec& vector = structure->vectors[v];
+        const VectorTipRec tip = TipOf(structure, vector);
+        std::copy(std::begin(tip.fract), std::end(tip.fract), vector.tipFract);
+        StoreVector3(vector.tipView, tip.view);
+        vector.tipPixelX = tip.pixel.X;
+        vector.tipPixelY = tip.pixel.Y;
+        vector.arrowSize = HeadRadiusOf(SizesFor(structure, structure->atoms[vector.atom]));
     }
 }
 

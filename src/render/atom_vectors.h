@@ -16,12 +16,15 @@ enum VectorSide : int { kVectorsBehind = 0, kVectorsInFront = 1 };
 constexpr int32_t kVectorFromAtom = 1;
 constexpr int32_t kVectorThroughAtom = 2;
 
-// The vectors of one atom on the given side of it. Rewrites each vector's tip, pixel tip and arrowhead size;
-// clears the atom's hasVectors flag when no vector starts at it any more.
+// The vectors of one atom on the given side of it. Drawing writes nothing of the structure: the bands of a frame
+// draw side by side, and a vector that crosses a band edge is drawn by two of them.
 void DrawAtomVectors(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, VectorSide side);
-// Clears the vector flag of every atom that no vector starts at, which DrawAtomVectors would otherwise do as it
-// meets them: called before threads that draw vectors side by side, so that they only read the flags.
+// Clears the vector flag of every atom that no vector starts at any more. Called once before a frame is painted,
+// on the painting thread, so that the bands that then draw side by side only read the flags.
 void SettleVectorFlags(StructureRec* structure);
+// Stores every vector's tip, pixel tip and arrowhead size as the frame about to be painted draws them, for
+// picking and selection to read afterwards. Called once before a frame is painted, on the painting thread.
+void SettleVectorTips(StructureRec* structure);
 
 // One vector's arrow (shaft and head); hands over to the perspective form when the structure uses perspective.
 void DrawVectorArrow(Gdiplus::Graphics* graphics, StructureRec* structure, int vector);

@@ -680,8 +680,8 @@ void DrawModelPass(
     if (rows && graphics->Target())
         CountRowWork(*rows, int(std::lround(graphics->WorldTransform().dy())), int(graphics->Target()->GetHeight()),
             context.rowWork);
-    if (bands > 1)
-        SettleVectorFlags(structure);
+    SettleVectorFlags(structure);
+    SettleVectorTips(structure);
     BuildFrameAtoms(structure, context.frameAtoms);
     const FrameAtomsRec* frameAtoms = &context.frameAtoms;
     PrepareCellDashes(structure, context.cellDashes);

@@ -214,6 +214,36 @@ TEST_F(DocumentTest, ADamagedDocumentLeavesTheOpenOneUnchanged)
     EXPECT_EQ(DocumentFrames().size(), 1u);
 }
 
+// A crystal whose cell angles enclose no volume is refused as it opens, with the alert naming the angles, and
+// the open document stays: before, the rebuild failed on the cell and said only that an illegal operation had
+// occurred.
+TEST_F(DocumentTest, ACellWithoutVolumeIsRefusedNamingItsAngles)
+{
+    const QString quartz = Copy("Quartz.qndf");
+    CWinQNDoc* document = CreateNewDocument(0, quartz);
+    ASSERT_NE(document, nullptr);
+    const int atoms = document->GetStructure()->numAtoms;
+
+    QByteArray bytes = ReadAll(kExamples + "Quartz.qndf");
+    ASSERT_EQ(bytes.mid(bytes.size() - 8, 4), QByteArray("CRCK"));
+    bytes.chop(8); // the check record, so that the changed angle is read
+    constexpr qsizetype kAlpha = 367 + 4 + 12; // the CELL record's payload: a, b, c, then alpha
+    ASSERT_EQ(bytes.mid(kAlpha - 16, 4), QByteArray("CELL"));
+    float alpha = 179.999f;
+    bytes.replace(kAlpha, 4, QByteArray(reinterpret_cast<const char*>(&alpha), 4));
+    const QString flat = dir.path() + "/Flat.qndf";
+    WriteAll(flat, bytes);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CreateNewDocument(0, flat), nullptr);
+    const std::string alerts = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Occurrences(alerts, "Invalid unit cell."), 1) << alerts;
+    EXPECT_EQ(Occurrences(alerts, "179.999°, 90° and 120°"), 1) << alerts;
+    EXPECT_EQ(Occurrences(alerts, "illegal operation"), 0) << alerts;
+    EXPECT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(document->GetStructure()->numAtoms, atoms);
+}
+
 TEST_F(DocumentTest, SaveWritesAndRevertReadsBack)
 {
     const QString path = Copy("Rutile.qndf");

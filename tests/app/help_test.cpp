@@ -296,12 +296,10 @@ TEST(HelpViewer, HelpCommandsOpenTheViewerOnTheirPages)
     const QList<CAlphaButton*> buttons = viewer->findChildren<CAlphaButton*>();
     EXPECT_TRUE(viewer->findChildren<QPushButton*>().isEmpty());
     for (const auto& [caption, picture] : pictures) {
-        EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(),
-                      [&caption](const CAlphaButton* b) { return b->Text() == caption; }),
-            1)
-            << caption.toStdString();
-        const auto button = std::find_if(
-            buttons.begin(), buttons.end(), [&caption](const CAlphaButton* b) { return b->Text() == caption; });
+        // Clang 14 cannot capture a structured binding itself, hence the init-capture.
+        const auto captioned = [&text = caption](const CAlphaButton* b) { return b->Text() == text; };
+        EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(), captioned), 1) << caption.toStdString();
+        const auto button = std::find_if(buttons.begin(), buttons.end(), captioned);
         ASSERT_NE(button, buttons.end()) << caption.toStdString();
         ASSERT_NE((*button)->Image(), nullptr) << caption.toStdString();
         const QImage expected

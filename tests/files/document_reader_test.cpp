@@ -823,6 +823,53 @@ TEST(DamagedDocument, AtomIndexStoredTwiceMovesOnce)
     EXPECT_THROW(ReadDocumentFile(path, read), CQNXFileInvalid);
 }
 
+// A cell whose edges or angles enclose no volume is refused while it is read, with the values at fault in the
+// message: read on, it could not be inverted and said only that an illegal operation had occurred.
+TEST(DamagedDocument, ACellWithoutVolumeIsRefusedNamingWhatIsWrong)
+{
+    const struct {
+        const char* name;
+        std::array<float, 6> cell; // a, b, c, alpha, beta, gamma
+        std::vector<const char*> named; // in the message's body; none: the document reads
+    } cases[] = {
+        {"edge of 1e-30", {1.0e-30f, 5.64f, 5.64f, 90, 90, 90}, {"edge of 1e-30 Å", "0.001 Å"}},
+        {"edge of 0", {5.64f, 5.64f, 0.0f, 90, 90, 90}, {"edge of 0 Å", "0.001 Å"}},
+        {"an angle of 179.999", {5.64f, 5.64f, 5.64f, 179.999f, 90, 90}, {"179.999°, 90° and 90°"}},
+        {"three coplanar axes", {5.64f, 5.64f, 5.64f, 120, 120, 120}, {"120°, 120° and 120°"}},
+        {"angles that cannot meet", {5.64f, 5.64f, 5.64f, 60, 60, 150}, {"60°, 60° and 150°"}},
+        {"an angle of 0", {5.64f, 5.64f, 5.64f, 90, 0, 90}, {"90°, 0° and 90°"}},
+        {"obtuse angles that meet", {5.64f, 5.64f, 5.64f, 100, 100, 100}, {}},
+        {"the shortest edge taken", {1.0e-3f, 5.64f, 5.64f, 90, 90, 90}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StructureRec s;
+        BuildStoredCell(s);
+        TempFolder folder;
+        const QString path = WriteDamaged(folder, s, [&c](QByteArray& b, CQNCrystalFile& f) {
+            QByteArray cell;
+            for (const float v : c.cell)
+                AppendFloat(cell, v);
+            b.replace(PayloadOf(f, NativeRecords::kCELL), cell.size(), cell);
+        });
+        StructureRec read;
+        if (c.named.empty()) {
+            EXPECT_NO_THROW(ReadDocumentFile(path, read));
+            EXPECT_EQ(read.alpha, c.cell[3]);
+            EXPECT_EQ(read.a, c.cell[0]);
+            continue;
+        }
+        try {
+            ReadDocumentFile(path, read);
+            ADD_FAILURE() << "read";
+        } catch (const CQNXFileInvalid& e) {
+            EXPECT_EQ(e.Headline(), QStringLiteral("Invalid unit cell."));
+            for (const char* text : c.named)
+                EXPECT_TRUE(e.Body().contains(QString::fromUtf8(text))) << e.Body().toStdString();
+        }
+    }
+}
+
 // ---- Mended losses and the values each record keeps ----
 
 TEST(DocumentRecords, PolyhedronStylesAndEmptySiteStylesSurvive)

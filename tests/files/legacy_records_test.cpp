@@ -445,6 +445,7 @@ TEST(OlderRecords, PolyhedraByLigandNumbers)
         CQNXFileInvalid);
 }
 
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
 int gPolyhedraSkipped = 0;
 bool gPolyhedraFailed = false;
 bool gPolyhedraEscaped = false;
@@ -498,6 +499,7 @@ TEST(OlderRecords, AnEntryThatRunsOutOfMemoryIsDroppedInsideTheRecord)
     EXPECT_TRUE(completed);
     EXPECT_GE(failures, 1);
 }
+#endif
 
 TEST(OlderRecords, ReaderAcceptsADocumentOfOlderRecords)
 {

@@ -212,6 +212,7 @@ TEST(GuestInsertion, Refusals)
     EXPECT_EQ(host.numSites, 1);
 }
 
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
 // Running out of memory at any point leaves every host site with its atom, an empty host included.
 TEST(GuestInsertion, AFailedAllocationLeavesNoSiteWithoutItsAtom)
 {
@@ -245,6 +246,7 @@ TEST(GuestInsertion, AFailedAllocationLeavesNoSiteWithoutItsAtom)
         EXPECT_GE(failures, 2); // the sites and the atoms at least
     }
 }
+#endif
 
 // Once placed, a guest without displacement data in a host that has some is drawn with default ellipsoids, and
 // the user is told so; every other combination goes by without a word.

@@ -153,6 +153,7 @@ TEST(PolyhedronFromSelection, CrystalCentreAskedForOutsideTheCell)
     }
 }
 
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
 // Running out of memory anywhere on the way leaves the structure as it was: no sphere that no site uses.
 TEST(PolyhedronFromSelection, AFailedAllocationAddsNoCentrePart)
 {
@@ -185,6 +186,7 @@ TEST(PolyhedronFromSelection, AFailedAllocationAddsNoCentrePart)
     EXPECT_TRUE(completed);
     EXPECT_GE(failures, 3); // the sphere, the sites and the atoms at least
 }
+#endif
 
 TEST(PolyhedronFromSelection, FindsAnAtomNearAViewPoint)
 {

@@ -1,6 +1,7 @@
 // lumenic-probe movie: an example document recorded through the video controller and the render driver, and the
 // files read back by ffprobe and ffmpeg and by our walk of the QuickTime atoms.
 #include "movie_test_support.h"
+#include "support/fifo_with_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -169,6 +170,20 @@ TEST(ProbeBounds, SizesCountsAndRectanglesAreBoundedAndAFailedWriteIsReported)
         EXPECT_TRUE(stats.output.contains(QStringLiteral("size 120x90 area 10800 "))) << stats.output.toStdString();
     }
     EXPECT_EQ(RunProbe({"picture", "stats", out, "nan", "0", "1", "1"}).exitCode, 2);
+}
+
+// A picture that is a named pipe is refused as no regular file, never opened: without a writer the probe would
+// wait for one for good. (Picture files still read: the bounds test above.)
+TEST(ProbeBounds, APictureThatIsAPipeIsRefused)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.png"));
+    FifoWithWriter fifo(pipe, QByteArrayLiteral("not a picture"));
+    ASSERT_TRUE(fifo.Made());
+    const ProbeRun run = RunProbe({"picture", "stats", pipe});
+    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("cannot read ") + pipe + QStringLiteral(": not a regular file")))
+        << run.output.toStdString();
 }
 
 // A probe ended by a signal while it works takes its temporary folder with it.

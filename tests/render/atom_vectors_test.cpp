@@ -9,6 +9,8 @@
 #include "render_model_support.h"
 #include "support/fresh_render_context.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 using namespace Gdiplus;
@@ -80,17 +82,18 @@ TEST(ConeRing, SizeIsEvenWithinFourToTwoHundred)
     EXPECT_EQ(ConeRingSize(100.0f, 10), 200);
 }
 
-TEST_F(AtomVectors, ArrowAtTheViewerIsAFullDiscAndStoresItsTip)
+// Drawing reads none of the vector's stored tip, which may be an earlier frame's (here one behind the atom), and
+// writes none of it: settling before the frame stores the tip, its pixel and the arrowhead size.
+TEST_F(AtomVectors, ArrowAtTheViewerIsAFullDiscAndSettlingStoresItsTip)
 {
-    Vector(0, 0, 2);
+    VectorRec& vector = Vector(0, 0, 2);
+    const float staleTip[3] = {0, 0, -5};
+    std::copy(std::begin(staleTip), std::end(staleTip), vector.tipFract);
+    std::copy(std::begin(staleTip), std::end(staleTip), vector.tipView);
+    vector.tipPixelX = vector.tipPixelY = 3;
+    vector.arrowSize = 7;
     g_.Clear(Color(0u));
     DrawAtomVectors(&g_, &s_, 0, kVectorsInFront);
-    const VectorRec& vector = s_.vectors[0];
-    EXPECT_EQ(vector.tipPixelX, 50);
-    EXPECT_EQ(vector.tipPixelY, 50);
-    EXPECT_FLOAT_EQ(vector.tipView[2], 2.0f);
-    // Drawn radius 1 Angstrom, shaft 0.3, head 0.9 Angstrom: 9 pixels.
-    EXPECT_FLOAT_EQ(vector.arrowSize, 0.9f);
     for (const auto& [dx, dy] : {std::pair{5, 5}, {-5, 5}, {5, -5}, {-5, -5}, {0, 7}, {7, 0}, {0, -7}, {-7, 0}})
         EXPECT_TRUE(Inked(50 + dx, 50 + dy)) << dx << "," << dy;
     EXPECT_FALSE(Inked(50, 62));
@@ -98,6 +101,19 @@ TEST_F(AtomVectors, ArrowAtTheViewerIsAFullDiscAndStoresItsTip)
     g_.Clear(Color(0u));
     DrawAtomVectors(&g_, &s_, 0, kVectorsBehind);
     EXPECT_FALSE(Inked(50, 50));
+    EXPECT_FLOAT_EQ(vector.tipFract[2], -5.0f);
+    EXPECT_FLOAT_EQ(vector.tipView[2], -5.0f);
+    EXPECT_EQ(vector.tipPixelX, 3);
+    EXPECT_EQ(vector.tipPixelY, 3);
+    EXPECT_FLOAT_EQ(vector.arrowSize, 7.0f);
+
+    SettleVectorTips(&s_);
+    EXPECT_EQ(vector.tipPixelX, 50);
+    EXPECT_EQ(vector.tipPixelY, 50);
+    EXPECT_FLOAT_EQ(vector.tipFract[2], 2.0f);
+    EXPECT_FLOAT_EQ(vector.tipView[2], 2.0f);
+    // Drawn radius 1 Angstrom, shaft 0.3, head 0.9 Angstrom: 9 pixels.
+    EXPECT_FLOAT_EQ(vector.arrowSize, 0.9f);
 }
 
 TEST_F(AtomVectors, ThroughAtomVectorHasItsTailOnTheOtherSide)
@@ -139,9 +155,18 @@ TEST_F(AtomVectors, SelectedHeadIsHatchedInTheHighlight)
     }
 }
 
-TEST_F(AtomVectors, AtomWithoutVectorsLosesItsFlag)
+// Bands draw an atom's vectors side by side, so drawing them never writes the atom: its stale flag is cleared by
+// SettleVectorFlags before the frame, which keeps the flags of atoms that still have a vector.
+TEST_F(AtomVectors, DrawingLeavesTheFlagAndSettlingClearsOnlyStaleOnes)
 {
     Vector(1, 0, 0).atom = 5;
     DrawAtomVectors(&g_, &s_, 0, kVectorsInFront);
+    EXPECT_EQ(s_.atoms[0].hasVectors, 1);
+
+    SettleVectorFlags(&s_);
     EXPECT_EQ(s_.atoms[0].hasVectors, 0);
+    s_.atoms[0].hasVectors = 1;
+    s_.vectors[0].atom = 0;
+    SettleVectorFlags(&s_);
+    EXPECT_EQ(s_.atoms[0].hasVectors, 1);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "model/model_view_host.h"
 #include "model/orientation.h"
 #include "model/plot_range.h"
+#include "model/projection.h"
 #include "model/structure_rec.h"
 #include "render/atom_drawing.h"
 #include "render/atom_sprites.h"
@@ -384,6 +386,92 @@ protected:
     std::unique_ptr<StructureRec> structure_;
     std::unique_ptr<CRenderView> view_;
 };
+
+// Drawing an atom's vectors in a band, checked to leave every vector record as it found it: two bands draw a vector
+// that crosses their edge side by side, so neither may write it.
+std::atomic<int> gVectorDrawings = 0;
+std::atomic<int> gVectorRecordsWritten = 0;
+
+bool SameTip(const VectorRec& a, const VectorRec& b)
+{
+    return std::equal(std::begin(a.tipFract), std::end(a.tipFract), std::begin(b.tipFract))
+        && std::equal(std::begin(a.tipView), std::end(a.tipView), std::begin(b.tipView)) && a.tipPixelX == b.tipPixelX
+        && a.tipPixelY == b.tipPixelY && a.arrowSize == b.arrowSize;
+}
+
+void VectorsWritingNothing(Gdiplus::Graphics* graphics, StructureRec* structure, int atom, VectorSide side)
+{
+    const std::vector<VectorRec> before(structure->vectors, structure->vectors + structure->numVectors);
+    DrawAtomVectors(graphics, structure, atom, side);
+    ++gVectorDrawings;
+    for (int v = 0; v < structure->numVectors; ++v)
+        if (!SameTip(before[size_t(v)], structure->vectors[v]))
+            ++gVectorRecordsWritten;
+}
+
+// The rutile block with a vector long enough to cross band edges on every atom, each record holding the tip of
+// some earlier frame.
+class BandVectorsTest : public BandResolutionTest {
+protected:
+    static constexpr float kUVW[3] = {0.4f, -0.3f, 0.6f};
+
+    void SetUp() override
+    {
+        BandResolutionTest::SetUp();
+        StructureRec& s = *structure_;
+        for (int atom = 0; atom < s.numAtoms; ++atom) {
+            s.AddVector();
+            VectorRec& vector = s.vectors[s.numVectors - 1];
+            vector.atom = atom;
+            vector.style = atom % 2 ? kVectorThroughAtom : kVectorFromAtom;
+            std::copy(std::begin(kUVW), std::end(kUVW), vector.UVW);
+            std::fill(std::begin(vector.tipFract), std::end(vector.tipFract), 9.0f);
+            std::fill(std::begin(vector.tipView), std::end(vector.tipView), 9.0f);
+            vector.tipPixelX = vector.tipPixelY = -1;
+            s.atoms[atom].hasVectors = 1;
+        }
+        gVectorDrawings = 0;
+        gVectorRecordsWritten = 0;
+    }
+    void TearDown() override
+    {
+        SetModelDrawers(nullptr);
+        BandResolutionTest::TearDown();
+    }
+};
+
+// No band writes a vector record, and the frame still leaves every tip where it is drawn, with its arrowhead size,
+// for picking and selection to find.
+TEST_F(BandVectorsTest, BandsWriteNoVectorAndTheFrameLeavesEveryTip)
+{
+    StructureRec& s = *structure_;
+    ASSERT_GT(s.numVectors, 10);
+    const ModelDrawersRec checked = {&DrawBond, &PlainAtom, &VectorsWritingNothing, &PlainCellPoint};
+    SetModelDrawers(&checked);
+    Paint(3);
+    EXPECT_GT(gVectorDrawings.load(), s.numVectors);
+    EXPECT_EQ(gVectorRecordsWritten.load(), 0);
+
+    const std::vector<VectorRec> stored(s.vectors, s.vectors + s.numVectors);
+    ComputeVectorTips(&s);
+    const float fraction = s.display.ballStickRadFrac;
+    for (int v = 0; v < s.numVectors; ++v) {
+        SCOPED_TRACE(v);
+        const VectorRec& tip = stored[size_t(v)];
+        const AtomRec& atom = s.atoms[tip.atom];
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(tip.tipFract[i], atom.fract[i] + kUVW[i]);
+            EXPECT_NEAR(tip.tipView[i], s.vectors[v].tipView[i], 1e-4f);
+        }
+        int x = 0, y = 0;
+        ProjectPoint(&s, tip.tipView, x, y, kBandFrameWidth, kBandFrameHeight);
+        EXPECT_EQ(tip.tipPixelX, x);
+        EXPECT_EQ(tip.tipPixelY, y);
+        const float drawnRadius = float(s.spheres[atom.sphere].atomRect[2] / 2) / s.plotScale;
+        ASSERT_GE(drawnRadius, 0.1f);
+        EXPECT_FLOAT_EQ(tip.arrowSize, 3 * fraction * drawnRadius);
+    }
+}
 
 // A paint that holds a resolution on its thread draws at it in every band, whatever the program's resolution is.
 TEST_F(BandResolutionTest, EveryBandDrawsAtTheResolutionHeldOnThePaintingThread)

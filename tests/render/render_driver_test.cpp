@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -131,6 +132,25 @@ TEST_F(RenderDriverTest, BallAndStickDrawsVectorsAboutTheirAtomAndOverBondsToIt)
         "bond 0-1", "vectors 1 in front", "bond 0-2", "atom 0", // z 2
     };
     EXPECT_EQ(gCalls, expected);
+}
+
+// A frame settles the vector flags before it paints: an atom flagged without a vector loses its flag and gets no
+// call, the atom a vector starts at keeps it.
+TEST_F(RenderDriverTest, AFrameClearsTheFlagOfAnAtomWithoutVectors)
+{
+    StructureRec s;
+    BuildBondedSquare(s);
+    s.AddVector();
+    s.vectors[0].atom = 1;
+    s.atoms[1].hasVectors = 1;
+    s.atoms[2].hasVectors = 1;
+    const ModelDrawersRec recording = {&RecordBond, &RecordAtom, &RecordVectors, &RecordCellPoint};
+    SetModelDrawers(&recording);
+    RecordingView view(&s);
+    Render(view, s);
+    EXPECT_EQ(s.atoms[1].hasVectors, 1);
+    EXPECT_EQ(s.atoms[2].hasVectors, 0);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "vectors 2 behind"), 0);
 }
 
 // The wire frame through the whole driver: the bond's pixels lie where the projection puts its ends, and what

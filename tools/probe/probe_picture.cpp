@@ -2,6 +2,7 @@
 // rectangle, the pixels that differ from the most common colour (the background) and the distinct colours;
 // "diff" counts the pixels in which two pictures of one size differ; "shades" counts the pixels that show a
 // colour lit or shaded, as a sphere of that colour paints it.
+#include "platform/system/regular_file.h"
 #include "probe/probe_command.h"
 
 #include <QColor>
@@ -12,12 +13,22 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+#include <variant>
 
 namespace {
 
+// A screenshot of any display the tests use is far smaller.
+constexpr qint64 kMaxPictureBytes = qint64(256) << 20;
+
 bool LoadPicture(const QString& path, QImage& image)
 {
-    image = QImage(path).convertToFormat(QImage::Format_RGB32);
+    // Only a regular file: a named pipe would hold the probe until a writer came.
+    const auto bytes = ReadRegularFile(path, kMaxPictureBytes);
+    if (const QString* error = std::get_if<QString>(&bytes)) {
+        ProbePrint(QStringLiteral("cannot read ") + path + QStringLiteral(": ") + *error);
+        return false;
+    }
+    image = QImage::fromData(std::get<QByteArray>(bytes)).convertToFormat(QImage::Format_RGB32);
     if (image.isNull()) {
         ProbePrint(QStringLiteral("cannot read ") + path);
         return false;
