@@ -1,6 +1,7 @@
-// Lit thermal ellipsoids, each a mesh of many small facets: 1,000 ellipsoids of 20 to 60 pixels filled by the
-// triangle scan converter and, in the same run, by the reference painter (one antialiased polygon and outline per
-// facet). Each reports its time as a multiple of the scan converter's ("x_scan").
+// Lit thermal ellipsoids, each a mesh of many small facets: 1,000 ellipsoids of 20 to 60 pixels in a draft frame
+// while turning, filled flat by the triangle scan converter and, in the same run, by its reference (the painter's
+// hard-edged fill), and in a still frame, each facet an antialiased polygon with its outline through the painter.
+// Each reports its time as a multiple of the draft scan converter's ("x_scan").
 #include <benchmark/benchmark.h>
 
 #include <QRandomGenerator>
@@ -12,6 +13,7 @@
 #include "model/structure_rec.h"
 #include "render/ellipsoid_drawing.h"
 #include "render/render_context.h"
+#include "render/render_state.h"
 #include "render_bench_support.h"
 
 using namespace Gdiplus;
@@ -69,35 +71,49 @@ Scene& TheScene()
     return scene;
 }
 
+void SetPaths(bool draft, bool fastFill)
+{
+    CurrentRenderState().fastRotationInUse = draft;
+    CurrentRenderContext().paths.fastFacetFill = fastFill;
+}
+
 double ScanSeconds()
 {
     static const double seconds = [] {
-        CurrentRenderContext().paths.fastFacetFill = true;
-        return renderbench::MeanSeconds(10, [] { TheScene().DrawAll(); });
+        SetPaths(true, true);
+        const double mean = renderbench::MeanSeconds(10, [] { TheScene().DrawAll(); });
+        SetPaths(false, true);
+        return mean;
     }();
     return seconds;
 }
 
-template <bool kFast> void DrawEllipsoids(benchmark::State& state)
+template <bool kDraft, bool kFast> void DrawEllipsoids(benchmark::State& state)
 {
     Scene& scene = TheScene();
     const double baseline = ScanSeconds();
-    CurrentRenderContext().paths.fastFacetFill = kFast;
+    SetPaths(kDraft, kFast);
     renderbench::RunAgainstFloor(state, "x_scan", baseline, kCount, [&] { scene.DrawAll(); });
-    CurrentRenderContext().paths.fastFacetFill = true;
+    SetPaths(false, true);
 }
 
-void BM_ScanConvertedFacets(benchmark::State& state)
+void BM_DraftScanConvertedFacets(benchmark::State& state)
 {
-    DrawEllipsoids<true>(state);
+    DrawEllipsoids<true, true>(state);
 }
 
-void BM_ReferencePainterFacets(benchmark::State& state)
+void BM_DraftReferenceFacets(benchmark::State& state)
 {
-    DrawEllipsoids<false>(state);
+    DrawEllipsoids<true, false>(state);
+}
+
+void BM_StillFrameFacets(benchmark::State& state)
+{
+    DrawEllipsoids<false, true>(state);
 }
 
 } // namespace
 
-BENCHMARK(BM_ScanConvertedFacets)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferencePainterFacets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftScanConvertedFacets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DraftReferenceFacets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillFrameFacets)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,14 @@ CQNPoint::CQNPoint(float x, float y)
 {
 }
 
+void CQNPoint::Set(float x, float y)
+{
+    POINT::x = Gdiplus::Point::X = RoundHalfAway(x);
+    POINT::y = Gdiplus::Point::Y = RoundHalfAway(y);
+    Gdiplus::PointF::X = x;
+    Gdiplus::PointF::Y = y;
+}
+
 void CQNPoint::SyncForms()
 {
     switch (formTag) {

@@ -26,6 +26,8 @@ public:
 
     // Re-derives the other forms from the one formTag names; the tag becomes kFormsAgree.
     void SyncForms();
+    // The float form as passed, the POINT and int forms rounded half away from zero; formTag is left as it is.
+    void Set(float x, float y);
 
     POINT& WinForm() { return *this; }
     const POINT& WinForm() const { return *this; }

@@ -348,3 +348,20 @@ CQNPoint CQNRect::BottomLeft() const
 {
     return CQNPoint(Gdiplus::RectF::X, Gdiplus::RectF::Y + Gdiplus::RectF::Height);
 }
+
+CQNPoint CQNRect::TopLeft() const
+{
+    return CQNPoint(Gdiplus::RectF::X, Gdiplus::RectF::Y);
+}
+
+CQNPoint CQNRect::BottomRight() const
+{
+    return CQNPoint(Gdiplus::RectF::X + Gdiplus::RectF::Width, Gdiplus::RectF::Y + Gdiplus::RectF::Height);
+}
+
+void CQNRect::SetEmpty()
+{
+    left = top = right = bottom = 0;
+    Gdiplus::Rect::X = Gdiplus::Rect::Y = Gdiplus::Rect::Width = Gdiplus::Rect::Height = 0;
+    Gdiplus::RectF::X = Gdiplus::RectF::Y = Gdiplus::RectF::Width = Gdiplus::RectF::Height = 0;
+}

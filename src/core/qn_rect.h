@@ -86,6 +86,11 @@ public:
     Gdiplus::RectF* GetRectF() { return this; }
     const Gdiplus::RectF* GetRectF() const { return this; }
     CQNPoint BottomLeft() const;
+    // The corners (x, y) and (x + width, y + height) of the float form.
+    CQNPoint TopLeft() const;
+    CQNPoint BottomRight() const;
+    // Zeroes the RECT, int and float forms; formTag is left as it is.
+    void SetEmpty();
 
     // Window rectangles (defined by the widget layer, core_ui/qn_rect_window.cpp): each does nothing, the tag
     // included, for a null window or one not created yet.

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/colour.h"
-#include "core/drawing_resolution.h"
 #include "core/exception.h"
 #include "core/shared_constants.h"
 #include "model/ellipsoid_geometry.h"
 #include "render/atom_styles.h"
 #include "render/band_painting.h"
+#include "render/drawing_quality.h"
 #include "render/ellipse_outline.h"
 #include "render/ellipsoid_scratch.h"
+#include "render/facet_painter.h"
 #include "render/formatted_text.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
@@ -215,12 +217,20 @@ Gdiplus::ARGB FacetColor(const float light[3], const Vector3& n, float Ia, float
 void DrawShadedEllipsoid(Gdiplus::Graphics* graphics, const StructureRec* structure, const Vector3 e[3],
     const Vector3& c, Gdiplus::ARGB colour, float opacity)
 {
+    const Gdiplus::SmoothingMode smoothing = graphics->GetSmoothingMode();
     const Gdiplus::GraphicsState saved = graphics->Save();
-    graphics->SetSmoothingMode(PlotRes() < 300 ? Gdiplus::SmoothingModeHighQuality : Gdiplus::SmoothingModeNone);
+    graphics->SetSmoothingMode(ResolutionSmoothing());
     graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     const FacetShader shader(structure, ArgbWithOpacity(colour, opacity));
-    CTriangleFiller filler(CurrentRenderContext().paths.fastFacetFill ? graphics : nullptr);
+    // A draft frame while the model turns takes flat, hard-edged facets that meet exactly: no outline is needed to
+    // close seams, and a translucent body is blended once per pixel.
+    const bool draft = CurrentRenderState().fastRotationInUse;
+    CTriangleFiller filler(draft && CurrentRenderContext().paths.fastFacetFill ? graphics : nullptr);
     const float u = StyleRimWidth();
+    const Gdiplus::ARGB outlineAlpha = ArgbWithOpacity(0, opacity >= 1 ? 1.0f : 0.1f * opacity);
+    std::optional<CFacetPainter> facets;
+    if (!draft && CurrentRenderContext().paths.fastFacetFill)
+        facets.emplace(graphics, u);
     ForEachEllipsoidFacet(
         structure, e, c, [&](const Vector3& w1, const Vector3& w2, const Vector3& w3, const Vector3& n) {
             if (n.z < 0)
@@ -228,18 +238,27 @@ void DrawShadedEllipsoid(Gdiplus::Graphics* graphics, const StructureRec* struct
             const Gdiplus::ARGB shade = shader.Shade(n);
             const Gdiplus::PointF p[3]
                 = {ProjectViewPoint(structure, w1), ProjectViewPoint(structure, w2), ProjectViewPoint(structure, w3)};
-            if (filler.Ready()) {
-                // The facets meet exactly, so no outline is needed to close seams, and a translucent body is
-                // blended once per pixel.
-                filler.Fill(p[0], p[1], p[2], shade);
+            if (draft) {
+                if (filler.Ready())
+                    filler.Fill(p[0], p[1], p[2], shade);
+                else
+                    FillTriangleReference(graphics, p[0], p[1], p[2], shade);
+                return;
+            }
+            // Each facet is outlined in its own shade; on a translucent body the faint outline shows the facets.
+            const Gdiplus::ARGB edge = (shade & 0x00FFFFFFu) | outlineAlpha;
+            if (facets && facets->Ready()) {
+                facets->Draw(p, shade, edge);
                 return;
             }
             Gdiplus::SolidBrush brush{Gdiplus::Color(shade)};
             graphics->FillPolygon(&brush, p, 3);
-            Gdiplus::Pen pen{Gdiplus::Color(ArgbWithOpacity(shade, opacity >= 1 ? 1.0f : 0.1f * opacity)), u};
+            Gdiplus::Pen pen{Gdiplus::Color(edge), u};
             graphics->DrawPolygon(&pen, p, 3);
         });
+    facets.reset();
     graphics->Restore(saved);
+    RestoreSmoothingMode(graphics, smoothing);
 }
 
 void DrawSilhouetteEllipse(Gdiplus::Graphics* graphics, const StructureRec* structure, const Vector3& p1,
@@ -404,9 +423,10 @@ void DrawEllipsoid(
     Vector3 p1, p2;
     EllipsoidSilhouette(e, centre, p1, p2); // may throw before anything is drawn
 
+    const Gdiplus::SmoothingMode smoothing = graphics->GetSmoothingMode();
     const Gdiplus::GraphicsState saved = graphics->Save();
     if (!CurrentRenderState().fastRotationInUse)
-        graphics->SetSmoothingMode(PlotRes() < 300 ? Gdiplus::SmoothingModeHighQuality : Gdiplus::SmoothingModeNone);
+        graphics->SetSmoothingMode(ResolutionSmoothing());
 
     if (!look.shaded || look.lineOctant)
         DrawSilhouetteEllipse(graphics, structure, p1, p2, centre, look.outlineRim, fill, outline, 1);
@@ -463,6 +483,7 @@ void DrawEllipsoid(
         DrawSilhouetteEllipse(graphics, structure, p1, p2, centre, true, (mark & 0x00FFFFFFu) | 0x19000000u, mark, 3);
     }
     graphics->Restore(saved);
+    RestoreSmoothingMode(graphics, smoothing);
 }
 
 float EllipsoidViewReach(const StructureRec* structure, int atom)

@@ -2,7 +2,8 @@
 
 // One atom of the thermal-ellipsoid model drawn from its ellipsoid: a flat or lit body, rim, principal
 // ellipses, cut-away octant, principal half-axes with letters, and the selection mark. The lit body is a mesh
-// of small facets filled by the triangle scan converter (triangle_raster.h); the painter stays as the reference.
+// of small facets, each filled and outlined through the painter; a draft frame while the model turns fills them
+// flat with the triangle scan converter (triangle_raster.h), the painter's hard-edged fill as its reference.
 #include <vector>
 
 #include "core/vector3.h"

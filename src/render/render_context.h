@@ -26,7 +26,8 @@ struct RenderPathsRec {
     bool fastSpanFill = true;
     // Sprites copied straight into the bitmap span by span rather than drawn through the painter.
     bool fastSpriteBlit = true;
-    // Ellipsoid facets filled straight into the bitmap rather than through the painter.
+    // Ellipsoid facets filled straight into the bitmap in a draft frame, and drawn through the painter with its pen
+    // and brush made once per body in a still frame, rather than through the graphics' calls.
     bool fastFacetFill = true;
     // Shaded cylinder bonds written pixel by pixel in one pass rather than as nested strips, each over the last.
     bool onePassCylinders = true;

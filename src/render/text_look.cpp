@@ -6,3 +6,8 @@ TextLookRec& CurrentTextLook()
 {
     return CurrentRenderContext().text;
 }
+
+float ApplyOutputScale(bool apply, float length)
+{
+    return apply ? length * CurrentTextLook().outputScale : length;
+}

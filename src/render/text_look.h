@@ -20,3 +20,6 @@ struct TextLookRec {
 
 // The text look of the render context current on the calling thread.
 TextLookRec& CurrentTextLook();
+
+// A length times the output scale of the text look (1 on screen) when `apply` is set, else as it is.
+float ApplyOutputScale(bool apply, float length);

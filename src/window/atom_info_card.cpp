@@ -14,6 +14,7 @@
 #include "render/dpi_conversions.h"
 #include "render/formatted_text.h"
 #include "render/shapes.h"
+#include "render/text_look.h"
 
 #include <QDateTime>
 
@@ -284,7 +285,9 @@ void CAtomInfoCard::Place(Gdiplus::Graphics* graphics)
     outline_ = std::make_unique<Gdiplus::GraphicsPath>();
     CQNRect box;
     box.SetXYWH(card.X, card.Y, card.Width, card.Height);
-    BuildCalloutPath(outline_.get(), box, kCornerRadius, true, CQNPoint(tip_.X, tip_.Y));
+    CQNPoint tip;
+    tip.Set(tip_.X, tip_.Y);
+    BuildCalloutPath(outline_.get(), box, kCornerRadius, true, tip);
 }
 
 void CAtomInfoCard::Draw(Gdiplus::Graphics* graphics)
@@ -296,21 +299,26 @@ void CAtomInfoCard::Draw(Gdiplus::Graphics* graphics)
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-    const float width = graphics->GetDpiX() > 0 ? graphics->GetDpiX() / 96.0f : 1.0f;
-    Gdiplus::Pen pen(Gdiplus::Color(0xF2, 0x7F, 0x7F, 0x7F), std::max(1.0f, width));
+    Gdiplus::TextRenderingHint hint = Gdiplus::TextRenderingHintSystemDefault;
+    uint8_t quality = 0;
+    ChooseTextRenderingHint(graphics, kLabelFlags, kTitlePoints, CurrentTextLook().forceGreyScaleText, &hint, &quality);
+    graphics->SetTextRenderingHint(hint);
+    // One screen pixel, so that a printed or exported card keeps its proportions.
+    Gdiplus::Pen pen(Gdiplus::Color(0xF2, 0x7F, 0x7F, 0x7F), ApplyOutputScale(true, 1.0f));
     Gdiplus::SolidBrush fill(Gdiplus::Color(0xF2FFFFFF));
     shadow_.SetPath(outline_.get(), &pen, 2, 0.95f, true, true);
     Gdiplus::RectF bounds;
     outline_->GetBounds(&bounds);
-    shadow_.Draw(graphics, CQNPoint(bounds.X, bounds.Y));
+    shadow_.Draw(graphics, CQNRect(bounds).TopLeft());
     graphics->DrawPath(&pen, outline_.get());
     graphics->FillPath(&fill, outline_.get());
 
     const auto text = [&](const QString& value, const Gdiplus::RectF& box, float points, uint32_t flags) {
         if (value.isEmpty())
             return;
-        const float x = (flags & kTextAnchorRight) ? box.X + box.Width : box.X;
-        DrawFormattedText(graphics, value, -1, kFont, points, flags, kTextColour, x, box.Y + box.Height, nullptr, false,
+        const CQNPoint corner = CQNRect(box).BottomRight();
+        const float x = (flags & kTextAnchorRight) ? corner.GetFloatX() : box.X;
+        DrawFormattedText(graphics, value, -1, kFont, points, flags, kTextColour, x, corner.GetFloatY(), nullptr, false,
             false, nullptr);
     };
     text(title_, titleBox_, kTitlePoints, kLabelFlags);

@@ -325,7 +325,6 @@ void CAtomsList::RebuildRows()
     }
     control_->ScrollRowToTop(top);
     control_->EndUpdate();
-    control_->FitColumnsToContent();
     RepaintList();
     if (pane_)
         if (auto* widget = dynamic_cast<QWidget*>(pane_))

@@ -82,40 +82,6 @@ CColor AverageSpriteColour(const QImage& sprite)
         uint8_t(sum[0] / count), uint8_t(sum[1] / count), uint8_t(sum[2] / count), uint8_t(sum[3] / count));
 }
 
-void CAtomsListCtrl::FitColumnsToContent()
-{
-    CAtomsList* model = GetAtomsList();
-    const QFontMetrics cells = fontMetrics();
-    const QFontMetrics headings = Header()->fontMetrics();
-    // The heading's text with room for the sort arrow; the cells' text with the margins they are drawn with.
-    constexpr int kHeadingRoom = 28;
-    constexpr int kTextRoom = 12;
-    constexpr int kSiteRoom = 3 + 13 + 3 + kTextRoom;
-    for (int c = 0; c < kColumnCount; ++c) {
-        int wanted = kColumns[c].width;
-        if (kColumns[c].headingId >= 0)
-            wanted = std::max(wanted, headings.horizontalAdvance(LoadResString(kColumns[c].headingId)) + kHeadingRoom);
-        const int column = c + 1;
-        if (model && (column == 1 || kColumns[c].type == kColumnText)) {
-            for (int row = 0; row < GetItemCount(); ++row) {
-                QString text;
-                if (column == 1) {
-                    text = SiteCellText(row);
-                } else {
-                    CellText(row, column, false, text);
-                }
-                wanted = std::max(wanted, cells.horizontalAdvance(text) + (column == 1 ? kSiteRoom : kTextRoom));
-            }
-        }
-        columns_[size_t(c)].width = wanted;
-    }
-    bool stretch = false;
-    int stretchColumn = -1;
-    const ColumnDescRec* table = nullptr;
-    GetColumnInfo(&table, &stretch, &stretchColumn);
-    ApplyColumnLayout(table, stretch, stretchColumn);
-}
-
 CAtomsListCtrl::CAtomsListCtrl(QWidget* parent)
     : CSubEditList(parent)
 {
@@ -137,6 +103,7 @@ void CAtomsListCtrl::Init(CWnd* owner, int columnCount, int ownerValue)
     SetHighlightMode(2);
     SetAlternateShading(false);
     SetRowHeight(CalcRowHeight(0));
+    laidOut_ = true;
 }
 
 void CAtomsListCtrl::RestoreColumnState()
@@ -195,6 +162,11 @@ bool CAtomsListCtrl::IsColumnSortable(int column) const
 
 bool CAtomsListCtrl::GetColumnInfo(const ColumnDescRec** table, bool* stretch, int* stretchColumn)
 {
+    // Once laid out, a new layout (the list resized) keeps the widths the user dragged or the saved state gave.
+    if (laidOut_)
+        for (int c = 0; c < kColumnCount; ++c)
+            if (c + 1 < Header()->count() && IsColumnVisible(c + 1))
+                columns_[size_t(c)].width = Header()->sectionSize(c + 1);
     *table = columns_.data();
     *stretch = false;
     *stretchColumn = -1;
@@ -402,6 +374,34 @@ void CAtomsListCtrl::DrawSiteCell(QPainter& painter, int row, const QRect& cell)
     painter.drawImage(cell.topLeft(), bitmap.ToQImage());
 }
 
+void CAtomsListCtrl::DrawSwatchShadow(
+    QPainter& painter, CAtomsList& model, bool ring, Gdiplus::ARGB ringColour, const QRect& square)
+{
+    // The shadows draw into a bitmap of their own, with room for their reach down and to the right, which is
+    // then laid under the swatch.
+    constexpr int kMargin = 8;
+    Gdiplus::Bitmap layer(square.width() + 2 * kMargin, square.height() + 2 * kMargin);
+    {
+        Gdiplus::Graphics graphics(&layer);
+        if (ring) {
+            // The ring of a hidden site, as it is stroked over the shadow.
+            Gdiplus::GraphicsPath outline;
+            outline.AddEllipse(kMargin + 1.5f, kMargin + 1.5f, float(square.width()) - 3, float(square.height()) - 3);
+            const Gdiplus::Pen pen{Gdiplus::Color(ringColour), 2};
+            QNGraphics::CShadowPath& shadow = model.PathShadow();
+            shadow.SetPath(&outline, &pen, 2, 1.0f, false, true);
+            Gdiplus::RectF bounds;
+            outline.GetBounds(&bounds, nullptr, &pen);
+            shadow.Draw(&graphics, CQNPoint(bounds.X, bounds.Y));
+        } else {
+            QNGraphics::CShadowEllipse& shadow = model.EllipseShadow();
+            shadow.SetBounds(CQNRect(Gdiplus::RectF(0, 0, float(square.width()), float(square.height()))), 1.0f);
+            shadow.Draw(&graphics, CQNPoint(float(kMargin), float(kMargin)));
+        }
+    }
+    painter.drawImage(square.topLeft() - QPoint(kMargin, kMargin), layer.ToQImage());
+}
+
 void CAtomsListCtrl::DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entry, const QRect& square)
 {
     CAtomsList* model = GetAtomsList();
@@ -415,21 +415,16 @@ void CAtomsListCtrl::DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entr
     }
     const QColor colour = QColor::fromRgba(type->color.GetValue());
     const QRectF disc = QRectF(square).adjusted(0.5, 0.5, -0.5, -0.5);
-    // The soft shadow under the disc, a pixel down and right.
-    const auto shadow = [&] {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 0x40));
-        painter.drawEllipse(disc.translated(1, 1));
-    };
-    if (!(entry.visState & kAtomStateOn)) {
+    const bool hidden = !(entry.visState & kAtomStateOn);
+    if (!hidden && type->style == 0)
+        return;
+    DrawSwatchShadow(painter, *model, hidden, type->color.GetValue(), square);
+    if (hidden) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(colour, 2));
         painter.drawEllipse(disc.adjusted(1, 1, -1, -1));
         return;
     }
-    if (type->style == 0)
-        return;
-    shadow();
     const Gdiplus::Bitmap* sprite = SpriteBitmap(type->offAtom);
     if (sprite && sprite->Pixels().width() >= square.width()) {
         const bool edge

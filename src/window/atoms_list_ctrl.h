@@ -43,8 +43,6 @@ public:
     void DrawCellBottomRule(QPainter& painter, int row, int column, const QRect& cell);
     void SetSidebar(bool on) { sidebar_ = on; }
     bool IsSidebar() const { return sidebar_; }
-    // Widens each column to its heading and to the widest text it shows, so that nothing is cut short.
-    void FitColumnsToContent();
     // The text of the Site column as painted (the element symbol, "*" added when several atom types show it).
     QString SiteCellText(int row);
 
@@ -55,8 +53,13 @@ private:
     CAtomInfoSite* Entry(int row);
     void DrawSiteCell(QPainter& painter, int row, const QRect& cell);
     void DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entry, const QRect& square);
+    // The soft drop shadow under a swatch: of its disc, or with `ring` of the ring in `ringColour` that a hidden
+    // site shows.
+    void DrawSwatchShadow(
+        QPainter& painter, CAtomsList& model, bool ring, Gdiplus::ARGB ringColour, const QRect& square);
 
     bool sidebar_ = false;
+    bool laidOut_ = false;
     std::array<ColumnDescRec, kColumnCount> columns_;
 };
 

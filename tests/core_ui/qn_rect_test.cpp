@@ -274,6 +274,48 @@ TEST(QNRect, BasesAndBottomLeft)
     EXPECT_EQ(p.IntForm().Y, 7);
 }
 
+TEST(QNRect, CornersAndSetEmpty)
+{
+    CQNRect r(Gdiplus::RectF(-1.5f, 2.25f, 3.5f, 4.5f));
+    const CQNPoint topLeft = r.TopLeft(), bottomRight = r.BottomRight();
+    EXPECT_EQ(topLeft.GetFloatX(), -1.5f);
+    EXPECT_EQ(topLeft.GetFloatY(), 2.25f);
+    EXPECT_EQ(topLeft.IntForm().X, -2);
+    EXPECT_EQ(topLeft.POINT::y, 2);
+    EXPECT_EQ(bottomRight.GetFloatX(), 2.0f);
+    EXPECT_EQ(bottomRight.GetFloatY(), 6.75f);
+    EXPECT_EQ(bottomRight.IntForm().Y, 7);
+
+    for (int32_t tag : {kFormsAgree, kFloatFormWritten, kWinFormWritten}) {
+        r = Whole(3, 4, 5, 6);
+        r.FloatForm() = Gdiplus::RectF(3.5f, 4.5f, 5.5f, 6.5f);
+        r.formTag = tag;
+        r.SetEmpty();
+        EXPECT_EQ(FormsOf(r), (Forms{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, tag}));
+    }
+}
+
+TEST(QNPoint, SetKeepsTheFloatsAndTheTagAndRoundsTheRest)
+{
+    struct Case {
+        float x, y;
+        int32_t ix, iy;
+    };
+    const Case cases[] = {{2.5f, -2.5f, 3, -3}, {0.49f, -0.51f, 0, -1}, {-7.5f, 7.49f, -8, 7}};
+    for (const Case& c : cases) {
+        CQNPoint p(100, 200);
+        p.formTag = kWinFormWritten;
+        p.Set(c.x, c.y);
+        EXPECT_EQ(p.GetFloatX(), c.x);
+        EXPECT_EQ(p.GetFloatY(), c.y);
+        EXPECT_EQ(p.POINT::x, c.ix);
+        EXPECT_EQ(p.POINT::y, c.iy);
+        EXPECT_EQ(p.IntForm().X, c.ix);
+        EXPECT_EQ(p.IntForm().Y, c.iy);
+        EXPECT_EQ(p.formTag, kWinFormWritten);
+    }
+}
+
 TEST(QNPoint, FormsAndSync)
 {
     struct Case {

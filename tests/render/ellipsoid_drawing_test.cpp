@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/app_messages.h"
+#include "core/shared_constants.h"
 #include "model/ellipsoid_geometry.h"
 #include "model/model_style.h"
 #include "pixel_test_support.h"
@@ -413,25 +414,439 @@ TEST_F(EllipsoidDrawingTest, AnEllipseAllRimIsTheFillUnderTheRim)
     EXPECT_EQ(drawn, 200) << "every case inks its ellipse";
 }
 
-TEST_F(EllipsoidDrawingTest, TranslucentLitBodyIsBlendedOncePerPixel)
+// One atom with semi-axes of about 62, 43 and 31 pixels along x, y and z, seen down z, centred in a 200 x 200
+// picture.
+void BuildAlignedEllipsoid(StructureRec& s)
+{
+    BuildEllipsoids(s, {{0.5f, 0.5f, 0.5f}}, {{0.04f, 0, 0, 0, 0.02f, 0, 0, 0, 0.01f}}, 1);
+    SetTestLighting(s);
+    s.plotScale = 200;
+}
+
+constexpr QPoint kCentre(100, 100);
+
+using Channel = int (*)(QRgb);
+
+// Source-over of `k` coats of alpha `coat` over one of alpha `under`, as straight alphas.
+int CoatedAlpha(int under, int coat, int k)
+{
+    double clear = 1 - under / 255.0;
+    for (int i = 0; i < k; ++i)
+        clear *= 1 - coat / 255.0;
+    return int(std::lround(255 * (1 - clear)));
+}
+
+EllipsoidAppearance LitBody(float opacity)
+{
+    EllipsoidAppearance look;
+    look.shaded = true;
+    look.fill = 0xFF3060C0u;
+    look.fillOpacity = opacity;
+    return look;
+}
+
+// A still frame draws the lit body's facets through the painter with its pen and brush made once per body; the
+// pixels are those of the graphics' own fill and outline of every facet, smoothed or not, opaque or translucent,
+// under a moved and scaled transform, a clip, and over a ground, and the painter's pen and brush come back.
+TEST_F(EllipsoidDrawingTest, StillFrameFacetsMatchTheGraphicsOwnFillAndOutline)
 {
     StructureRec s;
-    BuildEllipsoids(s, {{0.5f, 0.5f, 0.5f}}, {{0.03f, 0.01f, 0, 0.01f, 0.02f, 0, 0, 0, 0.01f}}, 19);
-    SetTestLighting(s);
-    s.plotScale = 150;
+    BuildAlignedEllipsoid(s);
+    struct Case {
+        int plotRes;
+        float opacity;
+        bool turned;
+    };
+    const Case cases[]
+        = {{96, 1, false}, {96, 0.4f, false}, {300, 1, false}, {300, 0.4f, false}, {96, 0.7f, true}, {600, 1, true}};
+    auto draw = [&](const Case& one, bool fast) {
+        gPlotRes = one.plotRes;
+        gScreenRes = 150;
+        CurrentRenderContext().paths.fastFacetFill = fast;
+        Bitmap picture(200, 200);
+        Graphics g(&picture);
+        g.Clear(Color(0x40FFE0A0u));
+        if (one.turned) {
+            g.TranslateTransform(7.25f, -3.5f);
+            g.ScaleTransform(1.3f, 0.9f);
+            g.SetClip(Rect(20, 30, 150, 120));
+        }
+        g.VectorPainter()->setPen(QPen(Qt::green, 3));
+        g.VectorPainter()->setBrush(QBrush(Qt::red));
+        DrawEllipsoid(0, LitBody(one.opacity), &g, &s);
+        EXPECT_EQ(g.VectorPainter()->pen(), QPen(Qt::green, 3));
+        EXPECT_EQ(g.VectorPainter()->brush(), QBrush(Qt::red));
+        CurrentRenderContext().paths.fastFacetFill = true;
+        return picture.ToQImage();
+    };
+    for (const Case& one : cases) {
+        const QImage fast = draw(one, true);
+        const QImage reference = draw(one, false);
+        int inked = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y))
+                    << one.plotRes << " dpi, opacity " << one.opacity << " at " << x << "," << y;
+                inked += fast.pixel(x, y) != 0x40FFE0A0u;
+            }
+        EXPECT_GT(inked, 3000) << one.plotRes << " dpi, opacity " << one.opacity;
+    }
+}
+
+// A lit body at 40 % opacity: each facet is filled at alpha 102 and outlined with a pen of a tenth of that
+// (alpha 10), so the facets show through a translucent body. A draft frame while turning fills flat facets once
+// per pixel and outlines none.
+TEST_F(EllipsoidDrawingTest, TranslucentLitBodyShowsItsFacetLinesExceptInADraft)
+{
+    StructureRec s;
+    BuildAlignedEllipsoid(s);
+    EllipsoidAppearance look = LitBody(0.4f);
+    struct Case {
+        int plotRes;
+        bool draft;
+    };
+    for (const Case one : {Case{96, true}, Case{300, false}, Case{96, false}}) {
+        gPlotRes = one.plotRes;
+        gScreenRes = 300; // one screen pixel is one picture pixel
+        CurrentRenderState().fastRotationInUse = one.draft;
+        Bitmap picture(200, 200);
+        Graphics g(&picture);
+        DrawEllipsoid(0, look, &g, &s);
+        int body = 0, lined = 0, partial = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const int a = pixeltest::AlphaAt(picture, x, y);
+                if (a == 0)
+                    continue;
+                ++body;
+                // Any count of outline coats over the fill or over nothing; anything else is a partly covered pixel.
+                bool coats = false;
+                for (int under : {0, 102})
+                    for (int k = 0; k <= 30; ++k)
+                        coats = coats || (std::abs(a - CoatedAlpha(under, 10, k)) <= 1 && (under || k));
+                if (!coats)
+                    ++partial;
+                if (a > 104)
+                    ++lined;
+                if (one.draft) {
+                    ASSERT_EQ(a, 102) << x << "," << y; // 40 % once; twice would read 163
+                }
+            }
+        CurrentRenderState().fastRotationInUse = false;
+        EXPECT_GT(body, 6000) << one.plotRes;
+        if (one.draft)
+            continue;
+        EXPECT_GT(lined, 500) << "facet lines at " << one.plotRes << " dpi";
+        if (one.plotRes >= 300) {
+            EXPECT_EQ(partial, 0) << "no smoothing at 300 dpi";
+        } else {
+            EXPECT_GT(partial, 100) << "smoothed edges below 300 dpi";
+        }
+    }
+}
+
+// An opaque lit body: antialiased silhouette below 300 dpi (inside it the facets' seams may leak a trace of
+// alpha), every pixel whole from 300 up.
+TEST_F(EllipsoidDrawingTest, OpaqueLitBodyIsSmoothedOnlyBelow300Dpi)
+{
+    StructureRec s;
+    BuildAlignedEllipsoid(s);
+    const EllipsoidAppearance look = LitBody(1);
+    for (int plotRes : {96, 299, 300, 600}) {
+        gPlotRes = plotRes;
+        gScreenRes = plotRes;
+        Bitmap picture(200, 200);
+        Graphics g(&picture);
+        g.SetSmoothingMode(SmoothingModeNone);
+        DrawEllipsoid(0, look, &g, &s);
+        int partial = 0, whole = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const int a = pixeltest::AlphaAt(picture, x, y);
+                const bool seam = plotRes < 300 && a >= 250;
+                partial += a > 0 && a < 255 && !seam;
+                whole += a == 255 || seam;
+            }
+        EXPECT_GT(whole, 6000) << plotRes;
+        if (plotRes < 300) {
+            EXPECT_GT(partial, 100) << plotRes;
+        } else {
+            EXPECT_EQ(partial, 0) << plotRes;
+        }
+    }
+}
+
+// The caller's smoothing comes back, except that an antialiased mode comes back as none at 300 dpi and above, so a
+// printed or exported picture stays unsmoothed after the ellipsoid.
+TEST_F(EllipsoidDrawingTest, SmoothingAfterwardsFollowsTheResolution)
+{
+    StructureRec s;
+    BuildAlignedEllipsoid(s);
+    struct Case {
+        int plotRes;
+        SmoothingMode before, after;
+    };
+    const Case cases[] = {
+        {96, SmoothingModeAntiAlias, SmoothingModeAntiAlias},
+        {96, SmoothingModeNone, SmoothingModeNone},
+        {300, SmoothingModeAntiAlias, SmoothingModeNone},
+        {600, SmoothingModeHighQuality, SmoothingModeNone},
+        {600, SmoothingModeHighSpeed, SmoothingModeHighSpeed},
+    };
+    for (bool shaded : {false, true})
+        for (const Case& one : cases) {
+            gPlotRes = one.plotRes;
+            EllipsoidAppearance look;
+            look.shaded = shaded;
+            look.outlineRim = true;
+            Bitmap picture(200, 200);
+            Graphics g(&picture);
+            g.SetSmoothingMode(one.before);
+            DrawEllipsoid(0, look, &g, &s);
+            EXPECT_EQ(g.GetSmoothingMode(), one.after) << one.plotRes << " " << one.before << " shaded " << shaded;
+            g.SetSmoothingMode(one.before);
+            const Vector3 e[3] = {Vector3(3, 2.5f, 3.5f), Vector3(2.5f, 2.8f, 3.5f), Vector3(2.5f, 2.5f, 3.7f)};
+            DrawShadedEllipsoid(&g, &s, e, Vector3(2.5f, 2.5f, 3.5f), 0xFF3060C0u, 1);
+            EXPECT_EQ(g.GetSmoothingMode(), one.after) << one.plotRes << " " << one.before << " lit body";
+        }
+}
+
+// Whether the pixels under a path of points are inked: a list of flags.
+std::vector<bool> InkAlong(const QImage& picture, const std::vector<QPointF>& path)
+{
+    std::vector<bool> ink;
+    for (const QPointF& p : path) {
+        const QPoint at(int(std::floor(p.x())), int(std::floor(p.y())));
+        ink.push_back(picture.rect().contains(at) && qAlpha(picture.pixel(at)) > 0);
+    }
+    return ink;
+}
+
+// The atom of `s` drawn with `look` into a 200 x 200 picture over `ground`.
+QImage DrawnAtom(const StructureRec& s, const EllipsoidAppearance& look, ARGB ground = 0)
+{
     Bitmap picture(200, 200);
-    Graphics g(&picture);
-    DrawEllipsoidAtom(&g, &s, 0.5f, 0);
-    int body = 0;
+    {
+        Graphics g(&picture);
+        g.Clear(Color(ground));
+        DrawEllipsoid(0, look, &g, &s);
+    }
+    return picture.ToQImage();
+}
+
+// No body, only the near half-axes in `outline`.
+EllipsoidAppearance AxesOnly(ARGB outline)
+{
+    EllipsoidAppearance look;
+    look.fill = 0;
+    look.fillOpacity = 0;
+    look.outline = outline;
+    look.showAxes = true;
+    return look;
+}
+
+bool AllInked(const std::vector<bool>& ink)
+{
+    return std::all_of(ink.begin(), ink.end(), [](bool b) { return b; });
+}
+
+bool NoneInked(const std::vector<bool>& ink)
+{
+    return std::none_of(ink.begin(), ink.end(), [](bool b) { return b; });
+}
+
+// Dotted: both inked and clear stretches, and at least four of each kind.
+bool Dotted(const std::vector<bool>& ink)
+{
+    int changes = 0;
+    for (size_t k = 1; k < ink.size(); ++k)
+        changes += ink[k] != ink[k - 1];
+    return changes >= 8;
+}
+
+// A principal ellipse of radius 50 pixels about the picture's centre in a plane turned about x: tilted, its near
+// half (towards the viewer, above the centre on screen) is solid and its far half dotted or left out; edge-on it is
+// a straight segment along x; facing the viewer it is a closed ring.
+TEST_F(EllipsoidDrawingTest, PrincipalEllipseSplitsIntoNearAndHiddenHalves)
+{
+    StructureRec s;
+    BuildAlignedEllipsoid(s);
+    s.plotScale = 100; // 0.5 view units are 50 pixels
+    gPlotRes = 384;
+    gScreenRes = 96; // a pen 4 pixels wide, unsmoothed: dots and gaps of 4 pixels
+    const Vector3 c(2.5f, 2.5f, 3.5f);
+    constexpr float kR = 0.5f;
+    auto ring = [&](float tilt) {
+        std::vector<Vector3> points;
+        constexpr int n = 400;
+        for (int k = 0; k < n; ++k) {
+            const float psi = kTwoPiF * float(k) / n;
+            points.push_back(c
+                + Vector3(
+                    kR * std::cos(psi), kR * std::sin(psi) * std::cos(tilt), kR * std::sin(psi) * std::sin(tilt)));
+        }
+        return points;
+    };
+    // Screen arcs a few pixels short of the split points, the projected ellipse with vertical semi-axis b.
+    auto arc = [](float b, bool upper, float a = 50) {
+        std::vector<QPointF> points;
+        for (float psi = 0.2f; psi < kPiF - 0.2f; psi += 0.01f)
+            points.emplace_back(100 + a * std::cos(psi), 100 + (upper ? -1 : 1) * b * std::sin(psi));
+        return points;
+    };
+    const Vector3 p1 = c + Vector3(kR, 0, 0), p2 = c + Vector3(0, kR, 0);
+    for (bool hidden : {true, false}) {
+        Bitmap picture(200, 200);
+        Graphics g(&picture);
+        DrawPrincipalEllipse(&g, &s, ring(kPiF / 3), p1, p2, c, 0xFF000000u, hidden);
+        EXPECT_TRUE(AllInked(InkAlong(picture.ToQImage(), arc(25, true)))) << "near half solid";
+        const std::vector<bool> far = InkAlong(picture.ToQImage(), arc(25, false));
+        EXPECT_TRUE(hidden ? Dotted(far) : NoneInked(far)) << "far half, hidden halves " << hidden;
+    }
+    {
+        Bitmap picture(200, 200);
+        Graphics g(&picture);
+        DrawPrincipalEllipse(&g, &s, ring(kPiF / 2), p1, p2, c, 0xFF000000u, true);
+        const QRect ink = Inked(picture);
+        EXPECT_NEAR(ink.width(), 100, 2) << "edge-on: one segment along x";
+        EXPECT_LE(ink.height(), 5);
+        EXPECT_NEAR(ink.center().y(), 100, 3);
+    }
+    {
+        Bitmap picture(200, 200);
+        Graphics g(&picture);
+        DrawPrincipalEllipse(&g, &s, ring(0), p1, p2, c, 0xFF000000u, false);
+        EXPECT_TRUE(AllInked(InkAlong(picture.ToQImage(), arc(48, true, 48))));
+        EXPECT_TRUE(AllInked(InkAlong(picture.ToQImage(), arc(48, false, 48))))
+            << "facing the viewer: the whole ring, solid";
+    }
+}
+
+// The hidden half-axes run dotted from the centre to the far ends: for the x axis to the left of the centre.
+TEST_F(EllipsoidDrawingTest, HiddenHalfAxesAreDottedAndOnlyWhenAsked)
+{
+    StructureRec s;
+    BuildAlignedEllipsoid(s);
+    gPlotRes = 384;
+    gScreenRes = 96;
+    std::vector<QPointF> right, left;
+    for (int x = 108; x < 156; ++x) {
+        right.emplace_back(x + 0.5, 100.5);
+        left.emplace_back(200 - x + 0.5, 100.5);
+    }
+    for (bool hiddenAxes : {true, false}) {
+        EllipsoidAppearance look = AxesOnly(0xFF000000u);
+        look.showHiddenAxes = hiddenAxes;
+        const QImage picture = DrawnAtom(s, look);
+        EXPECT_TRUE(AllInked(InkAlong(picture, right))) << "near half-axis solid";
+        const std::vector<bool> far = InkAlong(picture, left);
+        EXPECT_TRUE(hiddenAxes ? Dotted(far) : NoneInked(far)) << "hidden half-axes " << hiddenAxes;
+    }
+}
+
+// A cut-away octant without ruled lines or axes: the faces in the pastel colour lit by the light, and the near
+// half-axes along their edges in black at 15 % of the outline opacity (alpha 38), over what lies below them.
+TEST_F(EllipsoidDrawingTest, OctantFacesAndTheirFaintBlackEdges)
+{
+    StructureRec s;
+    BuildAlignedEllipsoid(s);
+    s.display.lightDn[0] = 0;
+    s.display.lightDn[1] = 0.6f;
+    s.display.lightDn[2] = -0.8f; // the face in the picture's plane has its normal away from the viewer
+    gPlotRes = gScreenRes = 300; // one-pixel pens, unsmoothed
+    auto draw = [&](bool showAxes, float outlineOpacity) {
+        EllipsoidAppearance look;
+        look.shaded = true;
+        look.octantCut = true;
+        look.showAxes = showAxes;
+        look.fill = 0xFF3060C0u;
+        look.pastel = 0xFFA08060u;
+        look.outlineOpacity = outlineOpacity;
+        return DrawnAtom(s, look, 0xFFFFFFFFu);
+    };
+    const QImage under = draw(false, 0), faint = draw(false, 1), marked = draw(true, 1);
+    // Face colour: each channel P/2 x (1 + d), d = 0.8 for the normal (0, 0, -1).
+    const QRgb face = under.pixel(kCentre.x() + 20, kCentre.y() - 12);
+    EXPECT_NEAR(qRed(face), 0xA0 / 2.0 * 1.8, 1);
+    EXPECT_NEAR(qGreen(face), 0x80 / 2.0 * 1.8, 1);
+    EXPECT_NEAR(qBlue(face), 0x60 / 2.0 * 1.8, 1);
+    int edges = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 200; ++x) {
-            const int a = pixeltest::AlphaAt(picture, x, y);
-            if (a == 0)
+            if (marked.pixel(x, y) != 0xFF000000u || under.pixel(x, y) == 0xFF000000u)
                 continue;
-            ++body;
-            ASSERT_EQ(a, 102) << x << "," << y; // 40 % once; twice would read 163
+            ++edges;
+            const QRgb below = under.pixel(x, y), got = faint.pixel(x, y);
+            for (Channel channel : {Channel(qRed), Channel(qGreen), Channel(qBlue)})
+                ASSERT_NEAR(channel(got), channel(below) * (1 - 38 / 255.0), 1.01) << x << "," << y;
         }
-    EXPECT_GT(body, 2000);
+    EXPECT_GT(edges, 80) << "two half-axes of about 62 and 43 pixels";
+}
+
+// The selection mark: red over a fill whose luminance byte exceeds 112, yellow otherwise; a fill at alpha 25 over
+// the body and a rim 4.5 screen pixels wide inside the outline.
+TEST_F(EllipsoidDrawingTest, SelectionMarkColourAndRim)
+{
+    StructureRec s;
+    BuildAlignedEllipsoid(s);
+    s.atoms[0].selected = 1;
+    gPlotRes = gScreenRes = 300;
+    struct Case {
+        ARGB fill;
+        QRgb mark;
+    };
+    const Case cases[] = {
+        {0xFFE0E0E0u, 0xFFFF0000u},
+        {0xFF717171u, 0xFFFF0000u}, // luminance 113
+        {0xFF707070u, 0xFFFFFF00u}, // luminance 112
+        {0xFF202060u, 0xFFFFFF00u},
+    };
+    for (const Case& one : cases) {
+        EllipsoidAppearance look;
+        look.fill = one.fill;
+        const QImage got = DrawnAtom(s, look);
+        int right = 0;
+        for (int x = 0; x < 200; ++x)
+            right = qAlpha(got.pixel(x, kCentre.y())) ? x : right;
+        EXPECT_NEAR(right, kCentre.x() + 62, 2);
+        for (int inside : {1, 2, 3})
+            EXPECT_EQ(got.pixel(right - inside, kCentre.y()), one.mark) << std::hex << one.fill << " rim " << inside;
+        const QRgb body = got.pixel(right - 7, kCentre.y());
+        const QRgb fill = one.fill;
+        for (Channel channel : {Channel(qRed), Channel(qGreen), Channel(qBlue)})
+            EXPECT_NEAR(channel(body), channel(fill) + (channel(one.mark) - channel(fill)) * 25 / 255.0, 1.01)
+                << std::hex << one.fill;
+    }
+}
+
+// The letters "A", "B" and "C" at the projected ends of the three half-axes, in the outline colour.
+TEST_F(EllipsoidDrawingTest, AxisLettersSitAtTheHalfAxisEnds)
+{
+    StructureRec s;
+    BuildAlignedEllipsoid(s);
+    auto draw = [&](bool letters) {
+        EllipsoidAppearance look = AxesOnly(0xFF00A000u);
+        look.axisLetters = letters;
+        return DrawnAtom(s, look);
+    };
+    const QImage plain = draw(false), lettered = draw(true);
+    const QPoint ends[3] = {QPoint(162, 100), QPoint(100, 57), kCentre};
+    int near[3] = {0, 0, 0};
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if (plain.pixel(x, y) == lettered.pixel(x, y))
+                continue;
+            const QRgb p = lettered.pixel(x, y);
+            EXPECT_TRUE(qRed(p) == 0 && qBlue(p) == 0) << "letters in the outline colour";
+            int owner = -1;
+            for (int i = 0; i < 3; ++i)
+                if ((QPoint(x, y) - ends[i]).manhattanLength() < 24)
+                    owner = i;
+            ASSERT_GE(owner, 0) << "ink away from every end at " << x << "," << y;
+            ++near[owner];
+        }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(near[i], 5) << "letter " << char('A' + i);
 }
 
 } // namespace

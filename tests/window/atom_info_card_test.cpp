@@ -6,10 +6,13 @@
 #include "open_example.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/image.h"
+#include "render/text_look.h"
 #include "window/atom_info_card.h"
 #include "window/graphics_wnd.h"
 
 #include <QApplication>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,36 @@ TEST_F(AtomInfoCardTest, DrawsInsideItsBox)
     const QRgb inside = picture.pixel(int(r.X + 3), int(r.Y + r.Height / 2));
     EXPECT_GT(qRed(inside), 200);
     EXPECT_EQ(picture.pixel(2, 298) & 0xFFFFFF, 0u);
+}
+
+// The outline pen is one screen pixel times the output scale, whatever the picture's dots per inch: a card in a
+// picture drawn at twice the screen's size has an outline twice as wide. Over black, where the shadow does not
+// show, the outline 2 pixels wide covers the row just outside the top edge in grey 0x7F at alpha 0xF2, and one
+// 1 pixel wide, centred on the edge's pixel row, leaves it black.
+TEST_F(AtomInfoCardTest, OutlineWidthFollowsTheOutputScale)
+{
+    struct Case {
+        float dpi, outputScale;
+        int grey;
+    };
+    const int whole = 0x7F * 0xF2 / 255;
+    const Case cases[] = {{96, 2, whole}, {96, 1, 0}, {192, 1, 0}, {192, 2, whole}};
+    for (const Case& one : cases) {
+        bitmap_->SetResolution(one.dpi, one.dpi);
+        graphics_ = std::make_unique<Gdiplus::Graphics>(bitmap_.get());
+        CurrentTextLook().outputScale = one.outputScale;
+        auto card = CardAt(200, 50);
+        bitmap_->Pixels().fill(Qt::black);
+        card->Draw(graphics_.get());
+        graphics_->Flush();
+        CurrentTextLook().outputScale = 1;
+        const QImage picture = bitmap_->ToQImage();
+        const Gdiplus::RectF r = card->CardRect();
+        ASSERT_EQ(r.Y, std::floor(r.Y)) << "the top edge on a pixel boundary";
+        const int x = int(r.X + 12), y = int(r.Y); // clear of the corner and of the pointer at the middle
+        EXPECT_NEAR(qRed(picture.pixel(x, y - 1)), one.grey, 8) << one.dpi << " dpi, scale " << one.outputScale;
+        EXPECT_LT(qRed(picture.pixel(x, y - 3)), 8) << "nothing further out";
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The site browser of a real structure window as a user meets it: its Lbl box and the Labels command agree both
-// ways and the picture shows the labels, a click on a colour swatch recolours the site, its columns are as wide
-// as what they show, and the sidebar follows the splitter.
+// ways and the picture shows the labels, a click on a colour swatch recolours the site, its columns keep the
+// widths they were given through rebuilds, and the sidebar follows the splitter.
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "question_answerer.h"
@@ -287,24 +287,54 @@ TEST_F(SiteBrowserWindowTest, EachWindowsBrowserEditsItsOwnStructure)
     EXPECT_EQ(CellState(QStringLiteral("Cl1"), 3), 0);
 }
 
-TEST_F(SiteBrowserWindowTest, EveryColumnIsAsWideAsItsTextAndHeading)
+// The columns start at their set widths; a width the user drags stays through every rebuild of the rows and a
+// resize of the list.
+TEST_F(SiteBrowserWindowTest, ColumnWidthsSurviveRebuilds)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Calcite.qndf")), nullptr);
     CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
     ASSERT_GT(list->GetItemCount(), 0);
-    const QFontMetrics metrics = list->fontMetrics();
-    for (int column : {5, 6}) {
-        const int width = list->Header()->sectionSize(column);
-        EXPECT_GE(width,
-            list->Header()->fontMetrics().horizontalAdvance(
-                list->Header()->model()->headerData(column, Qt::Horizontal).toString()))
-            << column;
-        for (int row = 0; row < list->GetItemCount(); ++row) {
-            QString text;
-            list->CellText(row, column, false, text);
-            EXPECT_GE(width, metrics.horizontalAdvance(text) + 10) << column << " " << text.toStdString();
-        }
-    }
+    const int widths[] = {80, 46, 30, 30, 40, 125};
+    for (int column = 1; column <= 6; ++column)
+        EXPECT_EQ(list->Header()->sectionSize(column), widths[column - 1]) << column;
+    list->Header()->resizeSection(6, 61);
+    list->Header()->resizeSection(1, 150);
+    list->GetAtomsList()->Rebuild(true);
+    list->GetAtomsList()->OnModelChanged(0xFFFF);
+    EXPECT_EQ(list->Header()->sectionSize(6), 61);
+    EXPECT_EQ(list->Header()->sectionSize(1), 150);
+    list->resize(list->width() + 40, list->height() + 10);
+    QApplication::processEvents();
+    list->GetAtomsList()->Rebuild(false);
+    EXPECT_EQ(list->Header()->sectionSize(6), 61) << "after a resize";
+    EXPECT_EQ(list->Header()->sectionSize(1), 150) << "after a resize";
+}
+
+// A swatch lies over a soft shadow that reaches past its lower right edge: the disc of a visible site, and the
+// ring of a hidden one, over the row's background.
+TEST_F(SiteBrowserWindowTest, SwatchesCastSoftShadowsDownAndRight)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Calcite.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    QString label;
+    for (int row = 0; row < list->GetItemCount() && label.isEmpty(); ++row)
+        if (const CAtomInfoSite* entry = list->GetAtomsList()->FindEntry(row); entry && entry->parent)
+            label = list->SiteCellText(row);
+    ASSERT_FALSE(label.isEmpty());
+    // How much darker than the row's background the pixel diagonally 12 pixels from the swatch's top left
+    // corner is, a pixel and a half past the disc and its ring.
+    const auto shade = [&] {
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect cell = list->CellRect(RowOf(label), 1);
+        const QPoint corner(cell.left() + 3, cell.top() + (cell.height() - 13) / 2);
+        const QRgb ground = image.pixel(corner.x() + 15, cell.top() + 1);
+        const QRgb shadow = image.pixel(corner + QPoint(12, 12));
+        return qRed(ground) + qGreen(ground) + qBlue(ground) - qRed(shadow) - qGreen(shadow) - qBlue(shadow);
+    };
+    EXPECT_GT(shade(), 20) << "visible site";
+    ClickCell(label, 3);
+    ASSERT_EQ(CellState(label, 3), 0);
+    EXPECT_GT(shade(), 20) << "hidden site";
 }
 
 TEST_F(SiteBrowserWindowTest, TheCoordinationColumnNamesThePolyhedronOfASiteAtomInThePlotRange)
