@@ -133,9 +133,12 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
     bool opened = true;
     if (!path.isEmpty())
         opened = document->OnOpenDocument(path, type, dataset);
-    else if (!CQNApp::IsDirectOpen())
+    else if (!CQNApp::IsDirectOpen()) {
+        // A new document that is not to be shown serves another program, not the user.
+        if (!makeVisible)
+            document->SetEmbedded();
         opened = document->OnNewDocument();
-    else // made for what is read into it next: as it was made, with its kind's default title
+    } else // made for what is read into it next: as it was made, with its kind's default title
         document->GetStructure()->isMolecule = kind_ == DocKind::kMolecule ? 1 : 0;
     if (!opened) {
         document->SetFrame(nullptr);

@@ -1,7 +1,6 @@
 #include "app/full_screen_helper.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "core_ui/desktop_screens.h"
 
 CFullScreenHelper::CFullScreenHelper(IFullScreenWindow& window)
     : window_(window)
@@ -14,8 +13,10 @@ CFullScreenHelper::~CFullScreenHelper() = default;
 
 QRect CFullScreenHelper::GetVirtualScreenRect()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->virtualGeometry() : QRect();
+    QRect desktop;
+    for (const QRect& monitor : MonitorRects())
+        desktop |= monitor;
+    return desktop;
 }
 
 void CFullScreenHelper::EnterFullScreen(bool hideCursor)

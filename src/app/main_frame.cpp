@@ -10,6 +10,7 @@
 #include "core/console_mode.h"
 #include "core/message.h"
 #include "core/qn_rect.h"
+#include "core_ui/window_utils.h"
 #include "model/model_preferences.h"
 #include "model/structure_rec.h"
 #include "platform_ui/commands/cmd_ui.h"
@@ -222,7 +223,8 @@ void CWinQNMainFrame::closeEvent(QCloseEvent* event)
     CQNDocWnd::closeEvent(event);
 }
 
-// The stored placement when there is one, else the default size centred in the work area; kept on the screen.
+// The stored placement when there is one, else the default size centred in the work area; kept whole on its
+// monitor.
 void CWinQNMainFrame::PlaceWindow()
 {
     QRect rect;
@@ -232,10 +234,14 @@ void CWinQNMainFrame::PlaceWindow()
         rect = QRect(QPoint(stored.left, stored.top), QPoint(stored.right - 1, stored.bottom - 1));
         maximised = g_pPreferences->MainFrameMaximized.Get();
     }
-    const QRect work = AvailableDesktop();
-    if (rect.isEmpty() || !work.intersects(rect))
-        rect = DefaultMainFrameRect(work);
-    setGeometry(rect);
+    if (rect.isEmpty())
+        rect = DefaultMainFrameRect(AvailableDesktop());
+    // A placement stored on a monitor that has since gone, or partly off its monitor, comes back whole onto it.
+    CQNRect placed;
+    placed.SetLTRB(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
+    CUtils::KeepRectOnMonitor(placed, true, false);
+    const RECT& kept = placed.WinForm();
+    setGeometry(QRect(kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top));
     if (maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -548,18 +554,6 @@ CWinQNMainFrame* FindGraphicsWndByPath(const QString& path)
     for (CQNDocWnd* frame : DocumentFrames()) {
         const CWinQNDoc* document = frame->GetActiveDocument();
         if (document && QFileInfo(document->GetPathName()).canonicalFilePath() == wanted)
-            return dynamic_cast<CWinQNMainFrame*>(frame);
-    }
-    return nullptr;
-}
-
-CWinQNMainFrame* FindGraphicsWndForStructure(const StructureRec* structure)
-{
-    for (CQNDocWnd* frame : DocumentFrames()) {
-        const CWinQNDoc* document = frame->GetActiveDocument();
-        if (frame->IsClosing() || (document && document->IsClosing()))
-            continue;
-        if ((document ? document->GetStructure() : nullptr) == structure)
             return dynamic_cast<CWinQNMainFrame*>(frame);
     }
     return nullptr;

@@ -195,9 +195,6 @@ CQNDocWnd* ActiveStructureWindow();
 // The first structure window (in window order) whose document is the file at `path`, compared as canonical paths;
 // null when none is.
 CWinQNMainFrame* FindGraphicsWndByPath(const QString& path);
-// The first structure window, neither it nor its document closing, whose document holds `structure` (null: a
-// window whose document holds none); null when none does.
-CWinQNMainFrame* FindGraphicsWndForStructure(const StructureRec* structure);
 // Grows `window` so that its client area holds `wanted` where it does not yet: each direction by its shortfall,
 // the whole at most as large as the larger of the virtual screen and 4196 x 2360 pixels. A maximised window is
 // restored first; the window keeps its position.

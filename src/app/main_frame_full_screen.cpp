@@ -5,6 +5,8 @@
 #include "app/qn_app.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core_ui/desktop_screens.h"
+#include "platform_ui/system/fullscreen_monitors.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -137,14 +139,17 @@ void CWinQNMainFrame::ShowMessageBar(bool show)
 
 void CWinQNMainFrame::CoverScreen(const QRect& screen)
 {
-    (void)screen; // the window manager's full-screen state covers the screen and its panels
     menuBar()->hide();
     // A hidden menu bar takes its shortcuts with it; the frame keeps them, so Ctrl+F still leaves full screen.
     QList<QAction*> shortcuts;
     CollectCommandActions(menuBar()->actions(), shortcuts);
     addActions(shortcuts);
     fullScreenShortcuts_ = QList<QPointer<QAction>>(shortcuts.begin(), shortcuts.end());
+    // The window manager's full-screen state puts the window above the panels, but on one monitor only; on X11 it
+    // is asked to spread the window over every monitor (`screen`, the rectangle that holds them all).
+    (void)screen;
     showFullScreen();
+    SpanFullScreenMonitors(this, SpanningMonitorEdges(MonitorRects()));
 }
 
 void CWinQNMainFrame::UncoverScreen(const QRect& rect)

@@ -15,6 +15,7 @@
 #include "prefs/shell_services.h"
 #include "render/background.h"
 #include "render/export_look_source.h"
+#include "render/font_names.h"
 #include "render/gdiplus_startup.h"
 #include "render/preview_codec.h"
 
@@ -81,6 +82,7 @@ void CSystemStartupServices::InstallPreviewCodec()
 {
     InstallBitmapPreviewCodec();
     InstallBackgroundPictureLoader();
+    InstallDocumentFontResolution();
     InstallExportLook();
 }
 

@@ -24,6 +24,7 @@
 #include "core/data_path.h"
 #include "core/message.h"
 #include "core/shell_open.h"
+#include "core/status.h"
 #include "core_ui/window_icon.h"
 #include "files/file_types.h"
 #include "platform/string_names.h"
@@ -407,7 +408,11 @@ bool CWinQNApp::RunStartup()
         for (CQNDocWnd* frame : DocumentFrames())
             frame->UpdateCommandStates();
     });
-    services.InitialiseGlobals(registration || gConsoleMode);
+    {
+        // The step shows as the current status while it runs.
+        const CStatus step(u"Initialising globals.");
+        services.InitialiseGlobals(registration || gConsoleMode);
+    }
     if (registration && RunShellRegistration(CommandLineInfo()) != 0)
         return false;
     if (!gConsoleMode && !registration) {

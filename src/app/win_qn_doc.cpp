@@ -52,9 +52,23 @@ void CWinQNDoc::SetPathName(const QString& path)
     path_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
 }
 
+void CWinQNDoc::SetFrame(CQNDocWnd* frame)
+{
+    frame_ = frame;
+    TakeFrameGuid();
+}
+
+void CWinQNDoc::TakeFrameGuid()
+{
+    structure_->guid = frame_ ? frame_->Guid() : CUuid();
+    structure_->title.clear();
+}
+
 bool CWinQNDoc::OnNewDocument()
 {
+    // Resetting leaves the record without identity; it stays the window's.
     structure_->Reset(true);
+    TakeFrameGuid();
     structure_->isMolecule = template_ && template_->Kind() == QNFileType::kMolecule ? 1 : 0;
     path_.clear();
     modified_ = false;

@@ -29,7 +29,9 @@ public:
     // Null while the document closes, so panes and dialogs stop using it.
     StructureRec* GetStructure() const { return closing_ ? nullptr : structure_.get(); }
     CQNDocWnd* GetFrame() const { return closing_ ? nullptr : frame_; }
-    void SetFrame(CQNDocWnd* frame) { frame_ = frame; }
+    // The structure takes the frame's GUID (the nil GUID without a frame): through it the model's messages and
+    // look-ups reach the window that shows the structure.
+    void SetFrame(CQNDocWnd* frame);
     CQNDocTemplate* GetDocTemplate() const { return template_; }
 
     const QString& GetTitle() const { return title_; }
@@ -43,6 +45,9 @@ public:
     bool IsLoading() const { return loading_; }
     bool IsClosing() const { return closing_; }
     const DocFileInfoRec& FileInfo() const { return *fileInfo_; }
+    // A new document made without being shown is marked embedded: it serves another program, not the user.
+    bool IsEmbedded() const { return embedded_; }
+    void SetEmbedded() { embedded_ = true; }
 
     // A new empty document of the template's kind.
     bool OnNewDocument();
@@ -67,6 +72,7 @@ public:
 
 private:
     void FinishLoad(const QString& path);
+    void TakeFrameGuid();
 
     CQNDocTemplate* template_;
     CQNDocWnd* frame_ = nullptr;
@@ -77,6 +83,7 @@ private:
     QString path_;
     bool modified_ = false;
     bool loading_ = false;
+    bool embedded_ = false;
     bool saving_ = false;
     bool closing_ = false;
 };

@@ -115,3 +115,12 @@ int MonitorFromRect(const std::vector<IDesktopScreens::Monitor>& monitors, const
     }
     return best;
 }
+
+std::vector<QRect> MonitorRects()
+{
+    std::vector<QRect> rects;
+    for (const IDesktopScreens::Monitor& monitor : DesktopScreens().Monitors())
+        rects.emplace_back(QPoint(monitor.bounds.left, monitor.bounds.top),
+            QPoint(monitor.bounds.right - 1, monitor.bounds.bottom - 1));
+    return rects;
+}

@@ -2,6 +2,8 @@
 
 #include "platform/system/win_types.h"
 
+#include <QRect>
+
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,9 @@ public:
 IDesktopScreens& DesktopScreens();
 // Installs a desktop (null restores Qt's); returns the one it replaces, null when that was Qt's.
 std::unique_ptr<IDesktopScreens> SetDesktopScreens(std::unique_ptr<IDesktopScreens> desktop);
+
+// The whole rectangles of the desktop's monitors, in its order.
+std::vector<QRect> MonitorRects();
 
 // The monitor a rectangle lies on: the one it overlaps most, or none. `nearest` then falls back to the monitor
 // closest to it. Returns its index in `monitors`, -1 for none.

@@ -3,6 +3,7 @@
 #include "core/qn_rect.h"
 #include "core/status.h"
 #include "files/doc_file_info.h"
+#include "files/font_name_resolver.h"
 #include "files/mac_rtf.h"
 #include "files/record_io.h"
 #include "model/model_globals.h"
@@ -164,7 +165,7 @@ void ReadTextBoxFields(CQNCrystalFile& file, TextBoxRec& box)
         box.backColor = file.ReadColour();
         const QString fontName = ReadFontName(file);
         if (!fontName.isEmpty())
-            box.fontName = fontName; // names are kept as written; drawing maps them to installed families
+            box.fontName = file.WrittenOnWindows() ? fontName : ResolveForeignFontName(fontName);
         box.textStyle = StyleAsRead(file, file.ReadU16());
         box.textSize = StoredPixelsToPoints(RecordIO::ReadI16(file));
         if (box.type == kTextBoxText)

@@ -18,35 +18,10 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <set>
 #include <utility>
 
 namespace {
-
-// The records being read and the records they will be handed to.
-std::mutex gReadDestinationsLock;
-std::vector<std::pair<const StructureRec*, StructureRec*>> gReadDestinations;
-
-class ReadDestinationScope {
-public:
-    ReadDestinationScope(const StructureRec* record, StructureRec* destination)
-        : record_(record)
-    {
-        const std::lock_guard<std::mutex> guard(gReadDestinationsLock);
-        gReadDestinations.emplace_back(record, destination);
-    }
-    ~ReadDestinationScope()
-    {
-        const std::lock_guard<std::mutex> guard(gReadDestinationsLock);
-        std::erase_if(gReadDestinations, [this](const auto& entry) { return entry.first == record_; });
-    }
-    ReadDestinationScope(const ReadDestinationScope&) = delete;
-    ReadDestinationScope& operator=(const ReadDestinationScope&) = delete;
-
-private:
-    const StructureRec* record_;
-};
 
 constexpr int kLineReadNotOpen = 1154;
 constexpr int kLineWriteNotOpen = 2051;
@@ -179,9 +154,10 @@ void CQNCrystalFile::ReadDocumentOrThrow(StructureRec* target, DocFileInfoRec* i
     repairNotice_.reset();
 
     // The document goes into a record of its own: a failure part-way leaves the caller's record as it was.
+    // It carries the target's GUID, so that what the model asks of the window while it builds reaches the
+    // target's window.
     StructureRec scratch;
     scratch.CopyGuid(*target);
-    const ReadDestinationScope destination(&scratch, target);
     SetReadTarget(&scratch);
     try {
         CStatus status(kStatusReading);
@@ -202,15 +178,6 @@ void CQNCrystalFile::ReadDocumentOrThrow(StructureRec* target, DocFileInfoRec* i
     target->guid = guid;
     target->cacheEntry = cacheEntry;
     CQNMsgGeneral(QNMsgStructureInitializedAsync, reinterpret_cast<LPARAM>(target), 0, true).Send(0);
-}
-
-StructureRec* CQNCrystalFile::ReadDestination(const StructureRec* record)
-{
-    const std::lock_guard<std::mutex> guard(gReadDestinationsLock);
-    for (const auto& [read, destination] : gReadDestinations)
-        if (read == record)
-            return destination;
-    return nullptr;
 }
 
 void CQNCrystalFile::ReadContents(void*)

@@ -60,9 +60,6 @@ public:
     void ReadDocumentOrThrow(StructureRec* target, DocFileInfoRec* info, void* arg = nullptr);
     // How the reader reports a document it cannot read; without one the exception reports itself (the alert).
     void SetFailureReporter(std::function<void(CQNException&)> reporter) { failureReporter_ = std::move(reporter); }
-    // While ReadDocument fills a record of its own, the record it will hand that to; null for any other record
-    // (a copy of a structure belongs to no document).
-    static StructureRec* ReadDestination(const StructureRec* record);
     // Writes `source` into the open, empty file. A file error (the framework's, such as a full disc, or one of our
     // own) is reported through the failure reporter and gives false; the file then holds a partial document
     // without a map, which the caller aborts. Any other failure (memory) is thrown.

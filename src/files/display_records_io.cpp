@@ -8,6 +8,7 @@
 #include "files/background_picture_loader.h"
 #include "files/crystal_file.h"
 #include "files/file_cache.h"
+#include "files/font_name_resolver.h"
 #include "files/record_io.h"
 #include "model/depth_cue_ramp.h"
 #include "model/structure_rec.h"
@@ -315,8 +316,8 @@ void ReadLabels(CQNCrystalFile& file, StructureRec& s)
     DisplaySettingsRec& d = s.display;
     d.atomLabelType = file.ReadByte();
     d.atomLabelPos = file.ReadByte();
-    // Font names are kept as written; the renderer maps any name to an installed family when it draws.
-    d.fontName = RecordIO::ReadPString(file);
+    const QString fontName = RecordIO::ReadPString(file);
+    d.fontName = file.WrittenOnWindows() ? fontName : ResolveForeignFontName(fontName);
     d.fontSize = file.ReadU16();
 }
 

@@ -5,6 +5,7 @@
 #include "model/record_arrays.h"
 #include "model/site_appearance.h"
 #include "model/structure_rec.h"
+#include "model/structure_snapshot.h"
 
 #include <cfloat>
 #include <cmath>
@@ -87,6 +88,9 @@ void AddBondBetweenPoints(StructureRec* structure, const float hydrogen[3], char
 
 namespace {
 
+bool AddHydrogens(StructureRec* structure, const std::vector<Completion>& completions,
+    const std::vector<Vector3>& positions, std::vector<int32_t>& keepFixed);
+
 bool CompleteWithHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed)
 {
     StructureRec* structure = window.RelaxStructure();
@@ -112,9 +116,28 @@ bool CompleteWithHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed
         return false;
 
     const int32_t before = structure->numAtoms;
-    // Room for the list first: once the atoms are added, running out of memory must not leave them half done.
+    // Room for the list first; and the molecule as it was, put back should memory run out once the hydrogens,
+    // their bonds or the polyhedra are on the way.
     keepFixed.clear();
     keepFixed.reserve(static_cast<size_t>(before) + positions.size());
+    CStructureSnapshot unchanged(*structure);
+    try {
+        if (!AddHydrogens(structure, completions, positions, keepFixed))
+            return false;
+    } catch (const std::bad_alloc&) {
+        unchanged.Restore(*structure);
+        throw;
+    }
+    window.RenderRelaxModel();
+    return true;
+}
+
+// Adds the hydrogens at `positions`, bonds each to the atom it completes, lists in `keepFixed` every other atom
+// and defines the polyhedra again; false when no atom could be added.
+bool AddHydrogens(StructureRec* structure, const std::vector<Completion>& completions,
+    const std::vector<Vector3>& positions, std::vector<int32_t>& keepFixed)
+{
+    const int32_t before = structure->numAtoms;
     AddAtomsToMolecule(
         structure, QNTypes::CQNElement(QStringLiteral("H")), positions.data(), static_cast<int>(positions.size()));
     if (structure->numAtoms <= before)
@@ -145,7 +168,6 @@ bool CompleteWithHydrogens(CRelaxWindow& window, std::vector<int32_t>& keepFixed
             keepFixed.push_back(i);
     }
     DefinePolyhedra(structure);
-    window.RenderRelaxModel();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "render/font_names.h"
 
+#include "files/font_name_resolver.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QPaintDevice>
@@ -162,6 +164,11 @@ bool ResolveFontFamilyName(const QString& requested, QString* family)
     }
     last = ResolvedName{true, name, *family};
     return true;
+}
+
+void InstallDocumentFontResolution()
+{
+    SetFontNameResolver(&ResolveFontFamilyName);
 }
 
 const CachedFontFace* FindCachedFontFace(const QString& family, int style)

@@ -13,9 +13,10 @@ class QWidget;
 
 // Font family names as documents carry them, and the families text is drawn with.
 //
-// Documents written on other systems name families this machine may not have ("Helvetica", "Geneva", ...). The
-// name a document stores is kept and written back unchanged; only drawing goes through a substitute, found in
-// a fixed table with "Arial" as the last resort.
+// Documents name families this machine may not have ("Helvetica", "Geneva", ...). A name read from a document
+// written on Windows (ours among them) is kept and written back unchanged, and drawing goes through a substitute,
+// found in a fixed table with "Arial" as the last resort; a document written on another system has its names
+// replaced by that substitute as it is read.
 
 // Whether a family of that name can be drawn with. The default asks the drawing layer (installed families and
 // the Windows names it maps); tests put a fixed set of families in its place. An empty test restores the
@@ -29,6 +30,8 @@ bool IsFontFamilyInstalled(const QString& family);
 // name. Returns false with "Arial" when nothing is found (nothing is then remembered, so the next call searches
 // again), and for an empty name. The last request and its answer are remembered.
 bool ResolveFontFamilyName(const QString& requested, QString* family);
+// Documents read from now on that were not written on Windows have their font names replaced by this resolution.
+void InstallDocumentFontResolution();
 
 // A drawing-layer font in points: the family by name (or its substitute), else the generic sans-serif family;
 // made again from the generic sans-serif family when the font cannot be made. Null when neither exists.

@@ -22,7 +22,6 @@ namespace {
 // The lines the alerts' references name for the transfer's failures.
 constexpr int kLineNoTransferFolder = 9135;
 constexpr int kLineTransferFileNotOpened = 9160;
-constexpr int kLineTransferNotWritten = 9166;
 constexpr int kLineSiblingNotFound = 9354;
 constexpr int kLineSiblingNotStarted = 9420;
 constexpr int kLineSiblingNotFoundAfterBrowsing = 9430;
@@ -108,8 +107,8 @@ bool CFrameTransferCommands::TransferToSibling(uint32_t command)
             RemoveTransferFolder(folder);
             throw CQNXFilePrismetXferNoFile(kExceptionMessage, 0, kLineTransferFileNotOpened);
         }
-        // The writer reports its own failure (a full disc, say) before the transfer says it could not go on; a
-        // failure it throws is passed on as it is.
+        // The writer reports its own failure (a full disc, say), which is all the user needs to hear; a failure
+        // it throws is passed on as it is.
         bool written = false;
         try {
             written = file.WriteDocument(structure);
@@ -123,7 +122,7 @@ bool CFrameTransferCommands::TransferToSibling(uint32_t command)
         if (!written) {
             file.Abort();
             RemoveTransferFolder(folder);
-            throw CQNXFilePrismetXferNoWrite(kExceptionMessage, 0, kLineTransferNotWritten);
+            return false;
         }
     }
 

@@ -6,7 +6,6 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
-#include "files/crystal_file.h"
 #include "files/file_cache.h"
 #include "model/current_structure.h"
 #include "model/preferences_transfer.h"
@@ -15,6 +14,7 @@
 #include "render/lattice_plane.h"
 #include "render/preview_codec.h"
 #include "render/sprite_cache.h"
+#include "window/find_graphics_wnd.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/structure_relaxation.h"
@@ -72,18 +72,9 @@ StructureRec* StructureOfActiveWindow()
 
 CGraphicsWnd* CStructureWindowHost::FindWindow(const StructureRec* structure)
 {
-    if (!structure)
-        return nullptr;
-    // The reader builds a document's structure in a record of its own and hands it over once complete; until
-    // then the record being built belongs to the document it is read for. Any other record (a copy) belongs to
-    // no window.
-    if (const StructureRec* destination = CQNCrystalFile::ReadDestination(structure))
-        structure = destination;
-    for (CQNDocTemplate* docTemplate : DocTemplates())
-        for (const auto& document : docTemplate->Documents())
-            if (document->GetStructure() == structure)
-                return dynamic_cast<CGraphicsWnd*>(document->GetFrame());
-    return nullptr;
+    // The record a document is read into carries the GUID of the document's window, so the window is found
+    // while the reader fills it too.
+    return FindGraphicsWnd(structure);
 }
 
 LPARAM CStructureWindowHost::WindowOf(StructureRec* structure)

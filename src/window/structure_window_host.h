@@ -9,8 +9,7 @@ class CGraphicsWnd;
 
 class CStructureWindowHost : public CModelViewHost, public CRenderWindowHost {
 public:
-    // The structure window of the document that owns the structure (also while the document is being read
-    // into a window that does not show it yet); null when none does.
+    // The structure window whose GUID the structure carries (FindGraphicsWnd); null when none.
     static CGraphicsWnd* FindWindow(const StructureRec* structure);
 
     LPARAM WindowOf(StructureRec* structure) override;

@@ -7,6 +7,7 @@
 #include "core/app_messages.h"
 #include "core/console_mode.h"
 #include "core/core_exceptions.h"
+#include "core/status.h"
 #include "platform/messages/message_queue.h"
 #include "platform/messages/window.h"
 #include "platform/registry/registry.h"
@@ -44,6 +45,7 @@ public:
     bool firstInstance = true;
     int handOverResult = 0;
     QByteArray handed;
+    QString stepWhileInitialising;
 
     void InstallExceptionHandler() override { calls.push_back("InstallExceptionHandler"); }
     bool CheckOsVersion() override { return calls.push_back("CheckOsVersion"), osOk; }
@@ -70,6 +72,8 @@ public:
     void InitialiseGlobals(bool onlyResolution) override
     {
         calls.push_back(onlyResolution ? "InitialiseGlobals(resolution)" : "InitialiseGlobals");
+        const ThreadStatusStack* status = GetThreadProgress();
+        stepWhileInitialising = status && !status->frames.empty() ? status->frames.back().text : QString();
     }
     void UnregisterStatusThread() override { calls.push_back("UnregisterStatusThread"); }
     void StopGdiPlus() override { calls.push_back("StopGdiPlus"); }
@@ -259,6 +263,19 @@ TEST_F(AppTest, EveryStartRunsTheWatchdog)
         app->ExitInstance();
         EXPECT_EQ(RunningWatchdog(), nullptr);
     }
+}
+
+TEST_F(AppTest, TheStartUpNamesItsStepWhileItInitialisesTheGlobals)
+{
+    ASSERT_TRUE(StatusRegisterThread());
+    const bool started = Start({});
+    const ThreadStatusStack* status = GetThreadProgress();
+    const bool stepLeft
+        = status && !status->frames.empty() && status->frames.back().text == services.stepWhileInitialising;
+    StatusUnregisterThread();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(services.stepWhileInitialising, QStringLiteral("Initialising globals."));
+    EXPECT_FALSE(stepLeft) << "the step stays named after it ended";
 }
 
 TEST_F(AppTest, RegistrationRunTakesNoOwnershipAndOpensNoWindow)

@@ -356,6 +356,22 @@ TEST_F(DocumentTest, AnEmptyMainWindowTakesTheFirstDocumentAndANewOneIsUntouched
     EXPECT_EQ(frame->GetActiveDocument(), opened);
 }
 
+TEST_F(DocumentTest, ANewDocumentMadeWithoutBeingShownIsMarkedEmbedded)
+{
+    CQNDocTemplate* crystals = FindDocTemplate(DocKind::kCrystal);
+    ASSERT_NE(crystals, nullptr);
+    CWinQNDoc* hidden = crystals->OpenDocumentFile(QString(), false);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->IsEmbedded());
+    CWinQNDoc* shown = crystals->OpenDocumentFile(QString(), true);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->IsEmbedded());
+    // Only a new document: a file read without being shown is the user's.
+    CWinQNDoc* read = crystals->OpenDocumentFile(kExamples + "Quartz.qndf", false);
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->IsEmbedded());
+}
+
 // What a window of the program hears of an open: the batch notices with their counts, and whether the direct-open
 // flag was set when a dataset had been read.
 class OpenListener : public CWnd {

@@ -17,6 +17,7 @@
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "prefs/shell_services.h"
+#include "support/fake_desktop.h"
 #include "support/wait_for.h"
 
 #include <QApplication>
@@ -113,6 +114,39 @@ TEST_F(MainFrameTest, WindowStateIsStoredOnlyWhileTheApplicationIsActive)
     EXPECT_EQ(g_pPreferences->MainFrameRect.Get(), CRect(40, 50, 740, 550));
 }
 
+// A stored placement partly off its monitor, or on a monitor that has gone, opens whole on the nearest one.
+TEST_F(MainFrameTest, AStoredPlacementOffItsMonitorOpensWholeOnIt)
+{
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    const CRect savedRect = g_pPreferences->MainFrameRect.Get();
+    const bool savedMaximised = g_pPreferences->MainFrameMaximized.Get();
+    ScopedFakeDesktop desktop;
+    // Two monitors side by side; a panel takes the top 30 pixels of each.
+    desktop->monitors
+        = {{RECT{0, 0, 1600, 1000}, RECT{0, 30, 1600, 1000}}, {RECT{1600, 0, 3200, 1000}, RECT{1600, 30, 3200, 1000}}};
+    struct Case {
+        CRect stored;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {CRect(100, 80, 800, 580), QRect(100, 80, 700, 500)}, // on its monitor: as stored
+        {CRect(2800, 700, 3500, 1200), QRect(2500, 500, 700, 500)}, // over the right and bottom edges
+        {CRect(1400, -50, 2100, 450), QRect(1600, 30, 700, 500)}, // mostly on the right one, over its left and top
+        {CRect(4000, 100, 4700, 600), QRect(2500, 100, 700, 500)}, // on a monitor that has gone
+    };
+    for (const Case& c : cases) {
+        g_pPreferences->MainFrameRect.Set(c.stored);
+        g_pPreferences->MainFrameMaximized.Set(false);
+        CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->geometry(), c.placed) << c.stored.left << ", " << c.stored.top;
+        CloseAllDocuments();
+    }
+    g_pPreferences->MainFrameRect.Set(savedRect);
+    g_pPreferences->MainFrameMaximized.Set(savedMaximised);
+}
+
 TEST_F(MainFrameTest, CloseAllWithoutAskingClosesEveryFrameModifiedOrNot)
 {
     CWinQNMainFrame* first = Open(QStringLiteral("Quartz.qndf"));
@@ -195,7 +229,7 @@ TEST_F(MainFrameTest, ThePreferencesCommandShowsNothingAndChangesNothing)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(MainFrameTest, StructureWindowsAreFoundByTheirFileAndByTheirStructure)
+TEST_F(MainFrameTest, StructureWindowsAreFoundByTheirFile)
 {
     CWinQNMainFrame* quartz = Open(QStringLiteral("Quartz.qndf"));
     CWinQNMainFrame* rutile = Open(QStringLiteral("Rutile.qndf"));
@@ -206,15 +240,6 @@ TEST_F(MainFrameTest, StructureWindowsAreFoundByTheirFileAndByTheirStructure)
     EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("Quartz.qndf")), quartz);
     EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("quartz.qndf")), nullptr);
     EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("Calcite.qndf")), nullptr);
-
-    EXPECT_EQ(FindGraphicsWndForStructure(rutile->GetActiveDocument()->GetStructure()), rutile);
-    EXPECT_EQ(FindGraphicsWndForStructure(quartz->GetActiveDocument()->GetStructure()), quartz);
-    StructureRec other;
-    EXPECT_EQ(FindGraphicsWndForStructure(&other), nullptr);
-    // A window that is closing is found no more.
-    const StructureRec* closing = rutile->GetActiveDocument()->GetStructure();
-    rutile->close();
-    EXPECT_EQ(FindGraphicsWndForStructure(closing), nullptr);
 }
 
 TEST_F(MainFrameTest, AWindowGrowsByTheShortfallOfItsClientAreaUpToTheLimit)

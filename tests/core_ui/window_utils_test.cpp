@@ -2,6 +2,7 @@
 #include "core_ui/desktop_screens.h"
 #include "core_ui/window_frame_bounds.h"
 #include "core_ui/window_utils.h"
+#include "support/fake_desktop.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -13,35 +14,11 @@
 
 namespace {
 
-// A desktop whose monitors, caption height and answer to activation the test chooses.
-class FakeDesktop final : public IDesktopScreens {
-public:
-    std::vector<Monitor> Monitors() const override { return monitors; }
-    int CaptionHeight() const override { return caption; }
-    bool Activate(QWidget* window) override
-    {
-        activated.push_back(window);
-        return allowActivation;
-    }
-
-    std::vector<Monitor> monitors;
-    int caption = 20;
-    bool allowActivation = true;
-    std::vector<QWidget*> activated;
-};
-
 // Installs a fake desktop for the life of the object.
 class DesktopFixture : public ::testing::Test {
 protected:
-    DesktopFixture()
-    {
-        auto fake = std::make_unique<FakeDesktop>();
-        desktop = fake.get();
-        SetDesktopScreens(std::move(fake));
-    }
-    ~DesktopFixture() override { SetDesktopScreens(nullptr); }
-
-    FakeDesktop* desktop;
+    ScopedFakeDesktop fake_;
+    FakeDesktop* desktop = &*fake_;
 };
 
 struct Box {

@@ -3,14 +3,17 @@
 #include "files/annotation_records.h"
 #include "files/doc_file_info.h"
 #include "files/document_test_support.h"
+#include "files/font_name_resolver.h"
 #include "files/mac_rtf.h"
 
 #include "core/element.h"
 #include "model/model_globals.h"
 #include "model/structure_rec.h"
 #include "platform/strings/code_pages.h"
+#include "render/font_names.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +116,34 @@ TextBoxRec& AddBox(StructureRec& s, int type)
     return box;
 }
 
+// Turns a document we wrote into one written elsewhere: another platform byte and a version such files carry.
+void MarkWrittenElsewhere(const QString& path)
+{
+    QByteArray bytes = filetest::ReadFileBytes(path);
+    bytes[16] = 'M';
+    bytes.replace(18, 10, QByteArray("7.1.0").leftJustified(10, '\0'));
+    const qsizetype body = bytes.size() - 8;
+    filetest::PutU32(bytes, body + 4, filetest::BitwiseCrc(bytes.left(body)), true);
+    filetest::WriteFileBytes(path, bytes);
+}
+
+// The renderer's resolution of font names, over a fixed set of installed families, for as long as it lives.
+class DocumentFontResolution {
+public:
+    explicit DocumentFontResolution(const QStringList& installed)
+    {
+        SetFontInstalledTest([installed](const QString& family) { return installed.contains(family); });
+        InstallDocumentFontResolution();
+    }
+    ~DocumentFontResolution()
+    {
+        SetFontNameResolver(nullptr);
+        SetFontInstalledTest({});
+    }
+    DocumentFontResolution(const DocumentFontResolution&) = delete;
+    DocumentFontResolution& operator=(const DocumentFontResolution&) = delete;
+};
+
 } // namespace
 
 TEST(AnnotationRecords, EachKindOfAnnotationRoundTrips)
@@ -186,14 +217,7 @@ TEST(AnnotationRecords, FilesFromOtherPlatformsKeepOnlyTheFontStyleBits)
     AddBox(original, kTextBoxScaleBar).textStyle = 0x2F;
     const QString path = folder.path(QStringLiteral("other.qnmf"));
     doctest::WriteDocumentFile(path, original);
-
-    // The same document as written elsewhere: another platform byte and a version such files carry.
-    QByteArray bytes = filetest::ReadFileBytes(path);
-    bytes[16] = 'M';
-    bytes.replace(18, 10, QByteArray("7.1.0").leftJustified(10, '\0'));
-    const qsizetype body = bytes.size() - 8;
-    filetest::PutU32(bytes, body + 4, filetest::BitwiseCrc(bytes.left(body)), true);
-    filetest::WriteFileBytes(path, bytes);
+    MarkWrittenElsewhere(path);
 
     StructureRec read;
     ReadWithWarnings(path, read);
@@ -201,6 +225,45 @@ TEST(AnnotationRecords, FilesFromOtherPlatformsKeepOnlyTheFontStyleBits)
     EXPECT_EQ(read.textBoxes.front().textStyle, 0x107);
     EXPECT_EQ(read.textBoxes.back().textStyle, 0x7);
     EXPECT_EQ(read.textBoxes.front().fontName, QStringLiteral("Courier New"));
+}
+
+TEST(AnnotationRecords, FontNamesOfFilesFromOtherPlatformsBecomeInstalledFamilies)
+{
+    struct Case {
+        QStringList installed;
+        QString stored;
+        QString read;
+    };
+    const Case cases[] = {
+        {{"Arial", "Arial Narrow"}, "Helvetica-Narrow", "Arial Narrow"},
+        {{"Arial"}, "Helvetica-Narrow", "Arial"}, // the second row of the same name
+        {{"Arial", "Tahoma", "Verdana"}, "Geneva", "Tahoma"},
+        {{"Arial"}, "Zzyzx Sans", "Arial"}, // found nowhere
+        {{"Arial", "Courier New"}, "Courier New", "Courier New"},
+    };
+    for (const Case& c : cases) {
+        for (const bool elsewhere : {true, false}) {
+            TempFolder folder;
+            StructureRec original;
+            original.isMolecule = 1;
+            original.display.fontName = c.stored;
+            AddBox(original, kTextBoxText).fontName = c.stored;
+            const QString path = folder.path(QStringLiteral("fonts.qnmf"));
+            doctest::WriteDocumentFile(path, original);
+            if (elsewhere)
+                MarkWrittenElsewhere(path);
+
+            const DocumentFontResolution resolution(c.installed);
+            StructureRec read;
+            ReadWithWarnings(path, read);
+            ASSERT_EQ(read.textBoxes.size(), 1u);
+            // A file written on Windows (ours are) keeps its names whatever is installed.
+            const QString expected = elsewhere ? c.read : c.stored;
+            EXPECT_EQ(read.display.fontName, expected) << c.stored.toStdString() << " elsewhere " << elsewhere;
+            EXPECT_EQ(read.textBoxes.front().fontName, expected)
+                << c.stored.toStdString() << " elsewhere " << elsewhere;
+        }
+    }
 }
 
 TEST(AnnotationRecords, AlignmentCodesAndStoredSizes)

@@ -1,13 +1,17 @@
 #include "relax_window_support.h"
 
+#include "model/failing_allocations.h"
 #include "relax/hydrogen_completion.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace relax_test;
 
@@ -157,3 +161,65 @@ TEST(HydrogenCompletion, CoincidentPointsAreNotBonded)
     EXPECT_TRUE(FindAtomAtPoint(&s, u'C', near, index));
     EXPECT_EQ(index, 1);
 }
+
+#if LUMENIC_CAN_FAIL_ALLOCATIONS
+
+namespace {
+
+// What hydrogen completion may change of a molecule: its sites and atoms, their places and their bonds.
+struct MoleculeShape {
+    std::vector<QString> siteElements;
+    std::vector<std::array<float, 3>> positions;
+    std::vector<std::vector<int32_t>> bonds;
+    bool operator==(const MoleculeShape&) const = default;
+};
+
+MoleculeShape ShapeOf(const StructureRec& s)
+{
+    MoleculeShape shape;
+    for (int i = 0; i < s.numSites; ++i)
+        shape.siteElements.push_back(s.sites[i].elements[0].GetSymbol());
+    for (int i = 0; i < s.numAtoms; ++i) {
+        const AtomRec& atom = s.atoms[i];
+        shape.positions.push_back({atom.view[0], atom.view[1], atom.view[2]});
+        shape.bonds.emplace_back(atom.bonds, atom.bonds + std::max(atom.numBonds, 0));
+    }
+    return shape;
+}
+
+} // namespace
+
+// Running out of memory at any point either completes the molecule or gives false and leaves it as it was.
+TEST(HydrogenCompletion, AFailedAllocationChangesNothing)
+{
+    bool completed = false;
+    int failures = 0;
+    for (int skipped = 0; !completed && skipped < 10000; ++skipped) {
+        RelaxTestWindow window;
+        StructureRec& s = window.structure;
+        BuildStructure(s, {{"C", 0, 0, 0}, {"O", 1.43f, 0, 0}}, {{0, 1}});
+        const MoleculeShape before = ShapeOf(s);
+        std::vector<int32_t> fixed = {7};
+        bool added = false;
+        {
+            FailingAllocation failing(skipped);
+            added = AddMissingHydrogens(window, fixed);
+            completed = !StopFailingAllocations();
+        }
+        // A failure the model deals with itself (a polyhedron it does without, say) still completes the molecule.
+        if (added) {
+            EXPECT_EQ(s.numAtoms, 2 + 3 + 1) << skipped;
+            EXPECT_EQ(window.renders, 1) << skipped;
+            continue;
+        }
+        EXPECT_FALSE(completed) << "nothing failed, yet no hydrogen was added";
+        ++failures;
+        EXPECT_TRUE(fixed.empty()) << skipped;
+        EXPECT_TRUE(ShapeOf(s) == before) << "the molecule changed when allocation " << skipped << " failed";
+        EXPECT_EQ(window.renders, 0) << skipped;
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GE(failures, 2); // the list of fixed atoms and the new atoms at least
+}
+
+#endif

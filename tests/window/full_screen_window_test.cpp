@@ -1,5 +1,6 @@
 // Full screen in a real structure window: the command enters it, and Escape, the menu window and the command
 // each bring the window back with its menu bar, status line, toolbar and sidebar as they were.
+#include "app/full_screen_helper.h"
 #include "app/full_screen_menu_wnd.h"
 #include "app/qn_app.h"
 #include "app/win_qn_app.h"
@@ -9,6 +10,7 @@
 #include "platform/command_names.h"
 #include "poll_while_modal.h"
 #include "structure_window_fixture.h"
+#include "support/fake_desktop.h"
 #include "support/wait_for.h"
 #include "ui/splitter_wnd.h"
 #include "window/graphics_pane.h"
@@ -131,6 +133,24 @@ TEST_F(FullScreenWindowTest, EscapeLeavesFullScreenAndRestoresTheMaximisedWindow
         QApplication::processEvents();
         ExpectWindowed(maximised);
     }
+}
+
+// Full screen spans every monitor, stacked ones too, and the menu window lies along the top of them all, where the
+// pointer finds it.
+TEST_F(FullScreenWindowTest, FullScreenSpansEveryMonitor)
+{
+    ScopedFakeDesktop desktop;
+    desktop->monitors
+        = {{RECT{0, 1080, 1920, 2160}, RECT{0, 1080, 1920, 2120}}, {RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}}};
+    EXPECT_EQ(CFullScreenHelper::GetVirtualScreenRect(), QRect(0, 0, 1920, 2160));
+    EnterByCommand();
+    const CFullScreenMenuWnd* menu = frame_->MenuWindow();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(menu->geometry().width(), 1920);
+    ASSERT_TRUE(ExecuteCommand(frame_, kCmdFullScreen));
+    QApplication::processEvents();
+    ExpectWindowed(false);
 }
 
 TEST_F(FullScreenWindowTest, TheCommandAndTheMenuWindowLeaveFullScreen)

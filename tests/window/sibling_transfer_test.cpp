@@ -24,7 +24,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,6 +260,40 @@ TEST_F(SiblingTransferTest, ATransferWithoutItsFolderIsReported)
         EXPECT_EQ(e.Line(), 9135);
     }
     EXPECT_TRUE(frame_->CommandGroups().transfer.TransferFolders().empty());
+}
+
+// A disc that fills while the document is written: the writer's own report is the only one the user gets, and
+// nothing is left behind or started. A limit on the size of the files the process may write stands in for the
+// full disc (writes past it fail as they would on a full disc).
+TEST_F(SiblingTransferTest, AFullDiscIsReportedOnceByTheWriter)
+{
+    QuestionAnswerer answerer(kAlertFirstButton);
+    bool transferred = true;
+    {
+        struct FileSizeLimit {
+            rlimit saved{};
+            void (*savedSignal)(int) = nullptr;
+            FileSizeLimit()
+            {
+                getrlimit(RLIMIT_FSIZE, &saved);
+                savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+                rlimit small = saved;
+                small.rlim_cur = 64;
+                setrlimit(RLIMIT_FSIZE, &small);
+            }
+            ~FileSizeLimit()
+            {
+                setrlimit(RLIMIT_FSIZE, &saved);
+                std::signal(SIGXFSZ, savedSignal);
+            }
+        } full;
+        EXPECT_NO_THROW(transferred = frame_->CommandGroups().transfer.TransferToSibling(kCmdTransferSingle));
+    }
+    EXPECT_FALSE(transferred);
+    ASSERT_EQ(answerer.headlines.size(), 1) << answerer.headlines.join(u'|').toStdString();
+    EXPECT_EQ(answerer.types.front(), kExceptionMessage);
+    EXPECT_TRUE(frame_->CommandGroups().transfer.TransferFolders().empty());
+    EXPECT_FALSE(QFile::exists(log_)) << "a sibling was started";
 }
 
 // A sibling that already runs is linked without a file: offered while it runs and synchronisation is on,
