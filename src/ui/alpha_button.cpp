@@ -3,6 +3,7 @@
 #include "core/app_messages.h"
 #include "core/core_exceptions.h"
 #include "core/message.h"
+#include "core_ui/window_utils.h"
 #include "platform_ui/commands/command_action.h"
 #include "platform_ui/commands/command_ids.h"
 #include "platform_ui/gdiplus/image.h"
@@ -266,6 +267,9 @@ void CAlphaButton::ShowDropMenu()
 {
     if (!menu_)
         return;
+    // The open menu takes the pointer; a capture still held for the button would keep it from the menu.
+    if (QWidget::mouseGrabber() == this)
+        CUtils::ReleaseCapturedMouse();
     // Before the menu is measured for its place: the flat style changes its size.
     SetXPMenuStyle(this, menu_, true, false);
     const QRect r(mapToGlobal(QPoint(0, 0)), size());
@@ -512,6 +516,33 @@ void CAlphaButton::mouseMoveEvent(QMouseEvent* event)
         lastPoint_ = event->position().toPoint();
         OnDrag(lastPoint_);
     });
+}
+
+bool CAlphaButton::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: {
+        ApplyCaptureRule();
+        const bool handled = QWidget::event(event);
+        // Once more after the event: a release or a drag out ends the press here, and a capture kept until the
+        // next mouse message would hand that message, wherever the pointer is, to this button.
+        ApplyCaptureRule();
+        return handled;
+    }
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void CAlphaButton::ApplyCaptureRule()
+{
+    if (pressed_ && !QWidget::mouseGrabber())
+        CUtils::CaptureMouseIfFree(this);
+    else if (!pressed_ && QWidget::mouseGrabber() == this)
+        CUtils::ReleaseCapturedMouse(); // only the capture recorded for this button
 }
 
 void CAlphaButton::focusOutEvent(QFocusEvent*)

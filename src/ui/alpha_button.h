@@ -113,6 +113,7 @@ public:
 protected:
     virtual void DrawCustomBackground(QPainter&) { }
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -123,6 +124,9 @@ protected:
 
 private:
     bool PressWithLeftButton(QMouseEvent* event);
+    // While pressed the button takes the mouse capture when no window holds it; once not pressed it gives back a
+    // capture recorded for it.
+    void ApplyCaptureRule();
     bool ParentEnabled() const;
     void PostClick();
 

@@ -94,14 +94,25 @@ void CQNEditBase::TellLinked()
 
 void CQNEditBase::OnShowWindow(bool show)
 {
-    for (CWnd* control : linked_)
-        if (auto* widget = dynamic_cast<QWidget*>(control))
-            widget->setVisible(show);
+    const std::vector<CWnd*> controls = linked_;
+    for (CWnd* control : controls)
+        control->SendMessage(WM_SHOWWINDOW, show ? 1 : 0, 0);
 }
 
 void CQNEditBase::OnEnable(bool enable)
 {
-    for (CWnd* control : linked_)
-        if (auto* widget = dynamic_cast<QWidget*>(control))
-            widget->setEnabled(enable);
+    const std::vector<CWnd*> controls = linked_;
+    for (CWnd* control : controls)
+        control->SendMessage(WM_ENABLE, enable ? 1 : 0, 0);
+}
+
+bool FollowLinkedEdit(QWidget* view, uint32_t message, WPARAM wParam)
+{
+    if (message != WM_SHOWWINDOW && message != WM_ENABLE)
+        return false;
+    if (view && message == WM_SHOWWINDOW)
+        view->setVisible(wParam != 0);
+    else if (view)
+        view->setEnabled(wParam != 0);
+    return true;
 }

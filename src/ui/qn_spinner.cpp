@@ -123,13 +123,13 @@ template <typename T> void CQNSpinner<T>::AttachView(QAbstractSlider* view)
     QObject::connect(view, &QAbstractSlider::valueChanged, view, [this](int value) { OnScroll(value); });
 }
 
-template <typename T> LRESULT CQNSpinner<T>::WindowProc(uint32_t message, WPARAM, LPARAM)
+template <typename T> LRESULT CQNSpinner<T>::WindowProc(uint32_t message, WPARAM wParam, LPARAM)
 {
     if (message == QNMsgQNEditUpdate || message == QNMsgQNEditUpdateAsync) {
         OnEditUpdate();
         return 1;
     }
-    return 0;
+    return FollowLinkedEdit(view_, message, wParam) ? 1 : 0;
 }
 
 template class CQNSpinner<float>;
@@ -258,11 +258,11 @@ void CQNSlider::AttachView(QAbstractSlider* view)
     QObject::connect(view, &QAbstractSlider::valueChanged, view, [this](int value) { OnScroll(kThumbTrack, value); });
 }
 
-LRESULT CQNSlider::WindowProc(uint32_t message, WPARAM, LPARAM)
+LRESULT CQNSlider::WindowProc(uint32_t message, WPARAM wParam, LPARAM)
 {
     if (message == QNMsgQNEditUpdate || message == QNMsgQNEditUpdateAsync) {
         OnEditUpdate();
         return 1;
     }
-    return 0;
+    return FollowLinkedEdit(view_, message, wParam) ? 1 : 0;
 }

@@ -172,21 +172,7 @@ void ST_SplitterWnd::RecalcLayout()
     crossInfo_.currentSize = Across(inside);
 
     const int d = Along(inside);
-    int c = std::max(0, insideRect_.isNull() ? 0 : Along(insideRect_));
-    // A pane hidden only for want of room comes back as soon as both fit again, at the size it had, the other
-    // pane taking the rest as after a fresh layout.
-    if (hiddenForSpace_ && hidden_ >= 0
-        && d - kSplitterGap - 2 * kBorderShare >= splitInfo_[0].minSize + splitInfo_[1].minSize) {
-        const int restored = hidden_;
-        if (QWidget* pane = panes_[restored])
-            pane->show();
-        hidden_ = -1;
-        hiddenForSpace_ = false;
-        RowColInfo& other = splitInfo_[1 - restored];
-        other.idealSize
-            = std::max(Along(inside) - kSplitterGap - 2 * kBorderShare - splitInfo_[restored].idealSize, other.minSize);
-        c = 0;
-    }
+    const int c = std::max(0, insideRect_.isNull() ? 0 : Along(insideRect_));
     const int delta = d - c;
     for (RowColInfo& info : splitInfo_)
         info.idealSize = std::max(info.idealSize, info.minSize);
@@ -206,10 +192,13 @@ void ST_SplitterWnd::RecalcLayout()
         splitInfo_[1 - hidden_].currentSize = d;
     }
     PlacePanes();
-    // The sizes to come back to: the visible panes' current sizes.
-    for (int i = 0; i < 2; ++i)
-        if (i != hidden_)
-            splitInfo_[i].idealSize = splitInfo_[i].currentSize;
+    // The size to come back to: the first pane's, or the second's while the first is hidden. Keep-first mode
+    // measures each change of the second pane from its own size, so there the second pane's is kept too, or every
+    // resize would start again from the size it had before the last one.
+    const int tracked = hidden_ == 0 ? 1 : 0;
+    splitInfo_[tracked].idealSize = splitInfo_[tracked].currentSize;
+    if (fixedPane_ == kKeepFirst && hidden_ < 0)
+        splitInfo_[1].idealSize = splitInfo_[1].currentSize;
     NotifyFrame(QNMsgSplitterRecalcLayout);
 }
 

@@ -56,7 +56,8 @@ public:
     void SetLocked(bool on) { locked_ = on; }
     bool IsLocked() const { return locked_; }
     int HiddenPane() const { return hidden_; }
-    // The hidden pane was hidden by the layout for want of room, not asked for: it comes back when there is room.
+    // The hidden pane was hidden by the layout for want of room, not asked for. It stays hidden until ShowPane
+    // (its owner still counts it as wanted).
     bool IsHiddenForSpace() const { return hiddenForSpace_; }
     float Ratio() const { return ratio_; }
 

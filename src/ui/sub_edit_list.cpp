@@ -797,7 +797,25 @@ void CSubEditList::paintEvent(QPaintEvent*)
                 painter.restore();
             }
         }
+        DrawFocusMark(painter);
     });
+}
+
+void CSubEditList::DrawFocusMark(QPainter& painter)
+{
+    if (!hasFocus() || focusRow_ < 0 || focusRow_ >= rowCount_)
+        return;
+    const int last = GetLastVisibleColumn();
+    if (last < 1)
+        return;
+    // The row from the left edge of the columns to the client's right edge, where the row's colours also end.
+    const QRect cell = CellRect(focusRow_, last);
+    const QRect mark(QPoint(-header_->offset(), cell.top()), QPoint(viewport()->width() - 1, cell.bottom()));
+    painter.save();
+    painter.setPen(QPen(QColor::fromRgba(SystemColour(kColorWindowText).GetValue()), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(mark.adjusted(0, 0, -1, -1));
+    painter.restore();
 }
 
 // Mouse and keys.
@@ -980,7 +998,14 @@ void CSubEditList::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         }
         return;
     }
-    // Arrows move the selection as the control does.
+    // Ctrl+Space toggles the focused row as a Ctrl-click would.
+    if (key == Qt::Key_Space && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::ShiftModifier)) {
+        if (focusRow_ >= 0 && focusRow_ < rowCount_)
+            SelectCell(focusRow_, 1, Qt::ControlModifier);
+        return;
+    }
+    // Arrows move the selection as the control does; with Ctrl alone they move only the focus, so that the rows
+    // passed over keep their selection and Ctrl+Space picks the ones wanted.
     int row = focusRow_;
     if (key == Qt::Key_Down)
         row = std::min(rowCount_ - 1, row + 1);
@@ -999,10 +1024,16 @@ void CSubEditList::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         row = std::max(0, row > top ? top : row - (RowsPerPage() - 1));
     } else
         return;
-    if (row >= 0 && row != focusRow_) {
+    if (row < 0 || row == focusRow_)
+        return;
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::ShiftModifier)) {
+        RedrawItem(focusRow_);
+        focusRow_ = row;
+        RedrawItem(row);
+    } else {
         SelectCell(row, 1, modifiers);
-        EnsureRowVisible(row);
     }
+    EnsureRowVisible(row);
 }
 
 void CSubEditList::mousePressEvent(QMouseEvent* event)
@@ -1024,6 +1055,18 @@ void CSubEditList::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     RunReported([&] { OnLButtonDblClk(event->position().toPoint(), event->modifiers()); });
+}
+
+void CSubEditList::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void CSubEditList::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void CSubEditList::keyPressEvent(QKeyEvent* event)
@@ -1155,14 +1198,10 @@ void CSubEditList::RepositionEditor(bool trackVisibility)
 {
     if (!editing_ || !editor_)
         return;
-    if (trackVisibility) {
-        const bool visible = currentRow_ >= TopRow() && currentRow_ < TopRow() + RowsPerPage();
-        editorHidden_ = !visible;
-        if (!visible) {
-            editor_->hide();
-            return;
-        }
-    }
+    if (trackVisibility)
+        editorHidden_ = currentRow_ < TopRow() || currentRow_ >= TopRow() + RowsPerPage();
+    // A row scrolled out of view takes its editor along beyond the viewport's edge, where the viewport clips it:
+    // hidden, the editor would lose the focus, and losing the focus commits and closes the edit.
     editor_->SetEditorRect(CellRect(currentRow_, editColumn_));
 }
 

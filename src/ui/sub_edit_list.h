@@ -198,6 +198,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
@@ -212,6 +214,8 @@ private:
     void GetSelectionColours(int row, int column, QNGraphics::CColor* text, QNGraphics::CColor* background);
     void DrawCheckBox(QPainter& painter, int row, int column, const QRect& cell);
     void DrawButton(QPainter& painter, int row, int column, const QRect& cell);
+    // The dotted outline of the row that has the keyboard focus, while the list has it.
+    void DrawFocusMark(QPainter& painter);
     // The cell's text with 5-pixel margins, cut with an ellipsis.
     void DrawCellText(QPainter& painter, int row, int column, const QRect& cell, Qt::Alignment alignment);
 

@@ -15,12 +15,15 @@
 #include "platform/messages/window.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/commands/command_ids.h"
 #include "prefs/preferences.h"
 #include "prefs/shell_services.h"
 #include "support/fake_desktop.h"
 #include "support/wait_for.h"
+#include "ui/qn_dialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -160,6 +163,43 @@ TEST_F(MainFrameTest, CloseAllWithoutAskingClosesEveryFrameModifiedOrNot)
     EXPECT_TRUE(state.Enabled());
     EXPECT_TRUE(first->DispatchOwnCmdMsg(CWinQNMainFrame::kCmdCloseAllDiscarding, CCmdTarget::kCommandCode, nullptr));
     QApplication::setQuitOnLastWindowClosed(quitOnLast);
+    EXPECT_TRUE(DocumentFrames().empty());
+}
+
+// File > Exit, as the menu sends it to a structure window, marks the application closing before any window closes,
+// so that a palette closed on the way out reads the ending and not a user's choice; every window then closes.
+TEST_F(MainFrameTest, FileExitMarksTheApplicationClosingBeforeItsWindowsClose)
+{
+    // A top-level window that notes the flag as it is closed, as a palette's close handler reads it.
+    class Witness : public QWidget {
+    public:
+        bool closed = false;
+        bool sawClosing = false;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            closed = true;
+            sawClosing = CQNDialog::IsAppClosing();
+            QWidget::closeEvent(event);
+        }
+    };
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    Witness witness;
+    witness.show();
+    ASSERT_FALSE(CQNDialog::IsAppClosing());
+
+    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<uint16_t>(CommandIds::kAppExit), 0), 0);
+    QApplication::setQuitOnLastWindowClosed(quitOnLast);
+    const bool closing = CQNDialog::IsAppClosing();
+    CQNDialog::SetAppClosing(false);
+
+    EXPECT_TRUE(closing);
+    EXPECT_TRUE(witness.closed);
+    EXPECT_TRUE(witness.sawClosing) << "the flag was set before the windows closed";
     EXPECT_TRUE(DocumentFrames().empty());
 }
 

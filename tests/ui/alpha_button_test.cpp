@@ -1,6 +1,7 @@
 #include "ui/alpha_button.h"
 
 #include "core/app_messages.h"
+#include "core_ui/window_utils.h"
 #include "manual_timers.h"
 #include "platform/system/os_version.h"
 #include "platform_ui/commands/command_action.h"
@@ -10,6 +11,7 @@
 #include "render/image_services.h"
 #include "ui/xp_menu_style.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
@@ -153,6 +155,65 @@ TEST_F(AlphaButtonTest, DraggingOffAPressedButtonCancelsIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(Count('c'), 0);
     EXPECT_EQ(Count('a'), 1);
+}
+
+// A pressed button takes the mouse capture when no window holds it and gives it back as soon as the press ends, by a
+// release or by a drag out of the button; a capture another window holds, or one not taken for the button, is left.
+TEST_F(AlphaButtonTest, APressedButtonHoldsTheMouseCaptureUntilThePressEnds)
+{
+    CAlphaButton* button = Make(CAlphaButton::kPush);
+    host_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host_));
+    const auto moveTo = [&](QPointF at) {
+        QMouseEvent event(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &event);
+    };
+
+    Mouse(button, QEvent::MouseButtonPress);
+    ASSERT_TRUE(button->IsPressed());
+    EXPECT_EQ(QWidget::mouseGrabber(), button);
+    Mouse(button, QEvent::MouseButtonRelease);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    Mouse(button, QEvent::MouseButtonPress);
+    moveTo(QPointF(20, 20));
+    EXPECT_EQ(QWidget::mouseGrabber(), button) << "still pressed inside";
+    moveTo(QPointF(120, 10));
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the drag out ended the press";
+    Mouse(button, QEvent::MouseButtonRelease);
+
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(CUtils::CaptureMouseIfFree(&other));
+    Mouse(button, QEvent::MouseButtonPress);
+    EXPECT_EQ(QWidget::mouseGrabber(), &other);
+    Mouse(button, QEvent::MouseButtonRelease);
+    EXPECT_EQ(QWidget::mouseGrabber(), &other);
+    CUtils::ReleaseCapturedMouse();
+
+    button->grabMouse(); // not taken through the program's capture record
+    moveTo(QPointF(20, 20));
+    EXPECT_EQ(QWidget::mouseGrabber(), button);
+    button->releaseMouse();
+
+    // A menu opened by holding the button gets the pointer: the button gives up its capture before it opens.
+    QMenu menu;
+    menu.addMenu(QStringLiteral("More"))->addAction(QStringLiteral("One"));
+    button->AttachDropMenu(&menu, nullptr, false, 0);
+    button->SetDropMode(CAlphaButton::kMenuOnHold);
+    Mouse(button, QEvent::MouseButtonPress);
+    ASSERT_EQ(QWidget::mouseGrabber(), button);
+    const QWidget* grabberWhileOpen = button;
+    QTimer::singleShot(0, &menu, [&] {
+        grabberWhileOpen = QWidget::mouseGrabber();
+        for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    timers_->Advance(CAlphaButton::kHoldMs);
+    EXPECT_NE(grabberWhileOpen, button);
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 TEST_F(AlphaButtonTest, ScaledImagesKeepTheirAspectInsideTheMargins)

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QSlider>
 #include <QString>
 
 #include <climits>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -164,37 +166,52 @@ TEST_F(EditTest, SpinnersMapPositionsOntoTheEditsRange)
     EXPECT_EQ(spinner.PosToValue(7), 2.0f);
 }
 
-// A spinner or slider drawn beside an edit shows, hides, enables and disables with the edit's field.
+// A spinner or slider drawn beside an edit shows, hides, enables and disables with the edit's field: the program's
+// own controls, each with the view it draws in.
 TEST_F(EditTest, LinkedControlsShowAndEnableWithTheEdit)
 {
-    class LinkedControl : public QWidget, public CWnd {
-    public:
-        explicit LinkedControl(QWidget* parent)
-            : QWidget(parent)
-        {
-            CreateWindowHandle(nullptr);
-        }
+    struct Case {
+        const char* name;
+        std::function<void(CQNEdit<float>&, QAbstractSlider*)> link;
     };
-    QWidget dialog;
-    auto* field = new QLineEdit(&dialog);
-    auto* linked = new LinkedControl(&dialog);
-    CQNEdit<float> edit;
-    edit.AttachView(field, &dialog);
-    edit.Link(linked);
-    dialog.show();
-    ASSERT_TRUE(linked->isVisible());
+    CQNSlider slider;
+    CQNSpinner<float> spinner;
+    const std::vector<Case> cases = {
+        {"slider",
+            [&](CQNEdit<float>& edit, QAbstractSlider* view) {
+                slider.SetBuddyEdit(&edit);
+                slider.AttachView(view);
+            }},
+        {"spinner",
+            [&](CQNEdit<float>& edit, QAbstractSlider* view) {
+                spinner.SetBuddyEdit(&edit);
+                spinner.AttachView(view);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget dialog;
+        auto* field = new QLineEdit(&dialog);
+        auto* view = new QSlider(&dialog);
+        CQNEdit<float> edit;
+        edit.AttachView(field, &dialog);
+        c.link(edit, view);
+        dialog.show();
+        ASSERT_TRUE(view->isVisible());
 
-    field->hide();
-    EXPECT_TRUE(linked->isHidden());
-    field->show();
-    EXPECT_FALSE(linked->isHidden());
-    field->setEnabled(false);
-    EXPECT_FALSE(linked->isEnabled());
-    field->setEnabled(true);
-    EXPECT_TRUE(linked->isEnabled());
-    edit.AttachView(nullptr, nullptr);
-    field->hide();
-    EXPECT_FALSE(linked->isHidden()) << "a detached field is followed no more";
+        field->hide();
+        EXPECT_TRUE(view->isHidden());
+        field->show();
+        EXPECT_FALSE(view->isHidden());
+        field->setEnabled(false);
+        EXPECT_FALSE(view->isEnabled());
+        field->setEnabled(true);
+        EXPECT_TRUE(view->isEnabled());
+        edit.AttachView(nullptr, nullptr);
+        field->hide();
+        EXPECT_FALSE(view->isHidden()) << "a detached field is followed no more";
+        edit.Unlink(nullptr);
+    }
 }
 
 TEST_F(EditTest, SlidersFollowAPowerCurveAndAZoomWindow)

@@ -115,16 +115,49 @@ TEST_F(SplitterTest, KeepSecondModeShrinksTheFirstPaneThenHidesTheSecond)
     EXPECT_TRUE(s->IsHiddenForSpace());
     EXPECT_EQ(Current(s, 0), 200);
 
-    // Room again: the pane hidden for want of room comes back; one the user hid stays hidden.
-    s->resize(402, 100);
+    // Room again: a pane the layout hid does not come back by itself, at any size; only ShowPane brings it back.
+    for (const int width : {402, 502, 1002}) {
+        s->resize(width, 100);
+        EXPECT_EQ(s->HiddenPane(), 1) << width;
+        EXPECT_FALSE(s->Pane(1)->isVisible()) << width;
+        EXPECT_EQ(Current(s, 0), width - 2) << width;
+    }
+    s->ShowPane();
     EXPECT_EQ(s->HiddenPane(), -1);
+    EXPECT_FALSE(s->IsHiddenForSpace());
     EXPECT_GE(Current(s, 1), 60);
     EXPECT_TRUE(s->Pane(1)->isVisible());
-    s->HidePane(1, true);
-    EXPECT_FALSE(s->IsHiddenForSpace());
-    s->resize(202, 100);
-    s->resize(502, 100);
-    EXPECT_EQ(s->HiddenPane(), 1);
+    EXPECT_EQ(Current(s, 1), s->GetSplitSpace(Current(s, 0)));
+}
+
+// A layout takes the first pane's size as the one to come back to and leaves the second pane's as its owner set
+// it; while the first pane is hidden, the second pane's is taken instead.
+TEST_F(SplitterTest, ALayoutKeepsTheFirstPanesSizeToComeBackTo)
+{
+    ST_SplitterWnd* s = Make(302, 199, 99);
+    s->SetFixedPane(ST_SplitterWnd::kKeepSecond);
+    s->SplitInfo(1).idealSize = 140;
+    s->resize(402, 100);
+    EXPECT_EQ(s->SplitInfo(0).idealSize, Current(s, 0));
+    EXPECT_EQ(s->SplitInfo(1).idealSize, 140);
+
+    s->HidePane(0, true);
+    EXPECT_EQ(s->SplitInfo(1).idealSize, 400);
+}
+
+// Keep-first mode: the first pane keeps its size through a run of resizes and the second takes every change.
+TEST_F(SplitterTest, KeepFirstModeKeepsTheFirstPaneThroughSuccessiveResizes)
+{
+    ST_SplitterWnd* s = Make(402, 149, 249);
+    s->SetFixedPane(ST_SplitterWnd::kKeepFirst);
+    s->resize(412, 100);
+    const int first = Current(s, 0);
+    ASSERT_GT(first, 100);
+    for (const int width : {452, 502, 482, 352}) {
+        s->resize(width, 100);
+        EXPECT_EQ(Current(s, 0), first) << width;
+        EXPECT_EQ(Current(s, 0), s->GetSplitSpace(Current(s, 1))) << width;
+    }
 }
 
 TEST_F(SplitterTest, DraggingTheBarBelowAMinimumHidesThatPane)

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <set>
 #include <vector>
@@ -391,6 +393,70 @@ TEST(SubEditListTest, ArrowsHomeEndAndPageKeysMoveTheSelectedRow)
     }
 }
 
+// Ctrl with an arrow moves only the focus, leaving every row's selection as it was; Ctrl+Space toggles the focused
+// row; a plain arrow then selects from the focused row. Keys go through the widget as the user presses them.
+TEST(SubEditListTest, CtrlArrowsMoveTheFocusAndCtrlSpaceTogglesTheFocusedRow)
+{
+    TestList list({Col(100)}, 6);
+    list.Click(1, 1);
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> selected;
+        int focus;
+    } steps[] = {
+        {Qt::Key_Down, Qt::ControlModifier, {1}, 2},
+        {Qt::Key_Down, Qt::ControlModifier, {1}, 3},
+        {Qt::Key_Space, Qt::ControlModifier, {1, 3}, 3},
+        {Qt::Key_End, Qt::ControlModifier, {1, 3}, 5},
+        {Qt::Key_Space, Qt::ControlModifier, {1, 3, 5}, 5},
+        {Qt::Key_Space, Qt::ControlModifier, {1, 3}, 5},
+        {Qt::Key_Up, Qt::ControlModifier, {1, 3}, 4},
+        {Qt::Key_Up, Qt::NoModifier, {3}, 3},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(&list, static_cast<Qt::Key>(step.key), step.modifiers);
+        EXPECT_EQ(list.Selected(), step.selected) << "key " << std::hex << step.key;
+        EXPECT_EQ(list.FocusedRow(), step.focus) << "key " << std::hex << step.key;
+    }
+}
+
+// The focused row wears a dotted outline in the window text colour while the list has the focus, apart from its
+// selection: the mark moves with Ctrl+arrows over rows that stay unselected, and goes with the focus.
+TEST(SubEditListTest, TheFocusedRowIsMarkedWhileTheListHasTheFocus)
+{
+    TestList list({Col(100), Col(100)}, 6);
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    list.Click(1, 1);
+    const QRgb ink = ColorRefToColor(GetThemeSysColor(nullptr, kColorWindowText)).GetValue() | 0xFF000000u;
+    // Pixels of the ink along a row's top edge, right of the text, out to the client's right edge.
+    const auto inkOnTopEdge = [&](const QImage& picture, int row) {
+        const QRect cell = list.CellRect(row, 2);
+        int count = 0;
+        for (int x = cell.center().x(); x < picture.width(); ++x)
+            count += (picture.pixel(x, cell.top()) | 0xFF000000u) == ink;
+        return count;
+    };
+    QTest::keyClick(&list, Qt::Key_Down, Qt::ControlModifier);
+    QImage picture = list.viewport()->grab().toImage();
+    EXPECT_GT(inkOnTopEdge(picture, 2), 20) << "the focused row is marked";
+    EXPECT_EQ(inkOnTopEdge(picture, 3), 0);
+    EXPECT_EQ(inkOnTopEdge(picture, 4), 0);
+
+    QTest::keyClick(&list, Qt::Key_Down, Qt::ControlModifier);
+    picture = list.viewport()->grab().toImage();
+    EXPECT_EQ(inkOnTopEdge(picture, 2), 0) << "the mark left the row";
+    EXPECT_GT(inkOnTopEdge(picture, 3), 20);
+    EXPECT_EQ(list.Selected(), std::vector<int>{1});
+
+    list.clearFocus();
+    picture = list.viewport()->grab().toImage();
+    EXPECT_EQ(inkOnTopEdge(picture, 3), 0) << "no mark without the focus";
+}
+
 TEST(SubEditListTest, KeysReachTheOwnerAndEnterOpensTheFirstEditableTextCell)
 {
     TestList list({Col(100, false, -1, -1, kColumnCheck), Col(100), Col(100)}, 3);
@@ -454,6 +520,59 @@ TEST_F(EditorTest, EnterAndFocusLossCommitOnceAndEscapeCancels)
     list.SendMessage(QNMsgEditEnd, 0, 0);
     list.SendMessage(QNMsgEditCancel, 0, 0);
     EXPECT_EQ(std::make_pair(list.owner.ends, list.owner.cancels), std::make_pair(2, 1));
+}
+
+// Scrolling the edited row out of view leaves the edit open with its text and focus; the editor stays out of sight
+// and sits on the cell again when the row comes back, by the scroll bar or by the wheel.
+TEST(SubEditListTest, AnEditScrolledOutOfViewStaysOpenAndFollowsItsRowBack)
+{
+    TestList list({Col(100), Col(100)}, 20);
+    list.SetRowHeight(20);
+    list.resize(400, list.Header()->sizeHint().height() + 100);
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    ASSERT_EQ(list.RowsPerPage(), 5);
+    list.ActivateCell(1, 2, false);
+    ASSERT_TRUE(list.IsEditing());
+    CSubEdit* editor = list.Editor();
+    ASSERT_TRUE(editor->hasFocus());
+    editor->setText(QStringLiteral("typed"));
+
+    const auto scrollTo = [&](int top, bool wheel) {
+        if (!wheel) {
+            list.verticalScrollBar()->setValue(top);
+            return;
+        }
+        // One row a notch-third, a notch at a time, as a wheel turns.
+        const int steps = list.verticalScrollBar()->value() - top;
+        const QPoint at = list.viewport()->rect().center();
+        for (int i = 0; i < std::abs(steps); ++i) {
+            QWheelEvent turn(at, list.viewport()->mapToGlobal(at), QPoint(), QPoint(0, steps > 0 ? 40 : -40),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list.viewport(), &turn);
+        }
+    };
+    for (const bool wheel : {false, true}) {
+        SCOPED_TRACE(wheel ? "wheel" : "scroll bar");
+        scrollTo(8, wheel);
+        ASSERT_EQ(list.TopRow(), 8);
+        EXPECT_TRUE(list.IsEditing());
+        EXPECT_EQ(list.owner.ends, 0) << "nothing was committed";
+        EXPECT_EQ(list.cells[1][2], QStringLiteral("1,2"));
+        EXPECT_TRUE(editor->hasFocus());
+        EXPECT_FALSE(editor->isVisible() && editor->geometry().intersects(list.viewport()->rect()))
+            << "the editor is out of sight";
+
+        scrollTo(0, wheel);
+        ASSERT_EQ(list.TopRow(), 0);
+        const QRect cell = list.CellRect(1, 2);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->geometry().center(), cell.center()) << "the editor sits on its cell again";
+        EXPECT_EQ(editor->text(), QStringLiteral("typed"));
+    }
+    EXPECT_TRUE(editor->OnKeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_EQ(list.cells[1][2], QStringLiteral("typed"));
+    EXPECT_EQ(list.owner.ends, 1);
 }
 
 TEST_F(EditorTest, TabStoresAndMovesAlongTheRowSkippingCellsThatCannotBeEdited)
