@@ -25,6 +25,7 @@ public:
     static constexpr int kInfoToggle = 5804;
     static constexpr int kInfoPane = 5805;
     static constexpr int kSymbolEdit = 5806;
+    static constexpr int kListsFrame = 5808;
 
     CSymBrowserModel();
 

@@ -12,6 +12,7 @@
 #include "spacegroup/spacegroup_table.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -64,10 +65,17 @@ CSymBrowser::CSymBrowser(const SpaceGroupChoiceRec& choice, const std::array<flo
     bottom->addWidget(infoToggle_);
     bottom->addStretch();
     bottom->addWidget(close);
+    // The frame holds the lists, which grow with the dialog's height, and the pane under them, which keeps to the
+    // bottom edge.
+    listsFrame_ = new QFrame(this);
+    listsFrame_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    SetControlId(listsFrame_, CSymBrowserModel::kListsFrame);
+    auto* framed = new QVBoxLayout(listsFrame_);
+    framed->addLayout(lists, 1);
+    framed->addWidget(infoPane_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(symbol_);
-    layout->addLayout(lists, 1);
-    layout->addWidget(infoPane_);
+    layout->addWidget(listsFrame_, 1);
     layout->addLayout(bottom);
     resize(560, 460);
     fixedWidth_ = width();

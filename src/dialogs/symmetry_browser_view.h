@@ -19,6 +19,7 @@
 class CGroupInfoPane;
 class QCheckBox;
 class QLineEdit;
+class QFrame;
 class QListWidget;
 class QToolButton;
 
@@ -48,6 +49,8 @@ public:
     QCheckBox* NonStandardBox() const { return nonStandard_; }
     QToolButton* InfoToggle() const { return infoToggle_; }
     CGroupInfoPane* InfoPane() const { return infoPane_; }
+    // The frame drawn around the three lists and the information pane under them.
+    QFrame* ListsFrame() const { return listsFrame_; }
     // Shows or hides the information pane under the lists.
     void SetInfoShown(bool shown);
 
@@ -87,6 +90,7 @@ private:
     QCheckBox* nonStandard_ = nullptr;
     QToolButton* infoToggle_ = nullptr;
     CGroupInfoPane* infoPane_ = nullptr;
+    QFrame* listsFrame_ = nullptr;
     std::vector<SymBrowserEntryRec> entries_;
     int originChoice_ = 0;
     int settingCode_ = 0;

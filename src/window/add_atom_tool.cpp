@@ -140,7 +140,11 @@ void CAddAtomTool::AddSiteAtPoint(QNTypes::CQNElement element, PanePoint point)
     StructureRec* structure = host_.GetStructure();
     float view[3];
     ViewPointOfPanePoint(structure, host_.GetViewRect(), point, view);
-    if (AddCrystalSiteAtPoint(structure, element, view, ModelViewHost().FrameTitle(structure)) < 0)
+    // The result only says whether the new site was found again after the rebuild; whether one was added is read
+    // from the count, as a declined loss of symmetry is the one case that adds none.
+    const int before = structure->numSites;
+    AddCrystalSiteAtPoint(structure, element, view, ModelViewHost().FrameTitle(structure));
+    if (structure->numSites <= before)
         return;
     SendAtomInfoChanged(structure);
     host_.ModelChangeRedraw();

@@ -379,18 +379,22 @@ CQNRect CGraphicsWnd::GetImageRect() const
 
 void CGraphicsWnd::UpdateDisplay(int redrawFlags, int rulerRescale, int redrawExtra, int kind)
 {
-    (void)rulerRescale;
     CWinQNDoc* document = GetDocument();
     if (kind == 1 && document)
         document->SetModifiedFlag(true);
     if (kind == 2) {
         ResetImageBuffers(false);
         state_.windowStatePending = true;
+        // A document is shown by this window alone: its graphics pane is the document's one view.
+        if (redrawFlags != 0 && graphicsPane_)
+            graphicsPane_->update();
     }
     if (CImagingPane* pane = GetImagingPane()) {
-        if (redrawFlags != 0 || redrawExtra != 0)
-            pane->SetForceRender();
-        pane->RedrawPane();
+        if (redrawFlags != 0)
+            graphicsPane_->update();
+        if (rulerRescale == 1)
+            pane->UpdateRulerScale();
+        pane->RequestRedraw(rulerRescale, redrawExtra, redrawFlags);
     }
     CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(GetSafeHwnd()), 0, false).Send(CQNMessage::kSync);
 }
@@ -552,7 +556,7 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         if (state_.inPaint)
             return 1;
         if ((wParam & 0xFFFF) != 0 && NamesThisWindow(lParam))
-            UpdateDisplay(4, 1, 0, 1);
+            UpdateDisplay(CImagingPane::kRedrawRendered, 1, 0, 1);
         ForwardToPanes(message, wParam, lParam);
         return 1;
     }

@@ -285,7 +285,7 @@ void CGraphicsWnd::SyncSettingsFrom(CGraphicsWnd& sourceWindow)
         SyncModelOptions(target, source);
     });
     if (any)
-        UpdateDisplay(4, rescale ? 1 : 0, 0, 1);
+        UpdateDisplay(CImagingPane::kRedrawRendered, rescale ? 1 : 0, 0, 1);
     else
         UpdateDisplay(0, 0, 0, 0);
 }

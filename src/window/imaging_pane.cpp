@@ -273,8 +273,13 @@ void CImagingPane::CopyBuffer(
 {
     if (!graphics || !source)
         return;
-    const Gdiplus::RectF& s = sourceRect.FloatForm();
-    graphics->DrawImage(source, dest.FloatForm(), s.X, s.Y, s.Width, s.Height, Gdiplus::UnitPixel);
+    // The picture's pixels replace the view's as they are, translucent ones included, and are never resampled.
+    const Gdiplus::CompositingMode previous = graphics->GetCompositingMode();
+    graphics->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    const Gdiplus::Rect s = sourceRect.IntForm(), d = dest.IntForm();
+    graphics->DrawImage(source, Gdiplus::REAL(d.X), Gdiplus::REAL(d.Y), Gdiplus::REAL(s.X), Gdiplus::REAL(s.Y),
+        Gdiplus::REAL(s.Width), Gdiplus::REAL(s.Height), Gdiplus::UnitPixel);
+    graphics->SetCompositingMode(previous);
 }
 
 void CImagingPane::RedrawPane()
@@ -285,6 +290,29 @@ void CImagingPane::RedrawPane()
         repaint();
     else
         update();
+}
+
+void CImagingPane::RequestRedraw(int rebuild, int recompute, int kind)
+{
+    if (rebuild == 1)
+        SetRebuildSprites();
+    if (recompute == 1)
+        SetRecomputeCoordinates();
+    switch (kind) {
+    case kRedrawNothing:
+        return;
+    case kRedrawRendered:
+        SetForceRender();
+        RedrawPane();
+        return;
+    case kRedrawAsItStands:
+        RedrawPane();
+        return;
+    default:
+        needsPaint_ = true;
+        update();
+        return;
+    }
 }
 
 void CImagingPane::StoreViewRect()
@@ -482,7 +510,9 @@ void CImagingPane::CopyFrameToOwnBuffer(bool fit)
         dest.SetXYWH(0, 0, sourceRect.FloatForm().Width * ratio, sourceRect.FloatForm().Height * ratio);
     }
     dest.CenterIn(target);
-    CopyBuffer(ownGraphics_.get(), source->GetBitmap(), sourceRect, dest);
+    // Fitted or scaled to the view: the one copy that resamples.
+    const Gdiplus::RectF& s = sourceRect.FloatForm();
+    ownGraphics_->DrawImage(source->GetBitmap(), dest.FloatForm(), s.X, s.Y, s.Width, s.Height, Gdiplus::UnitPixel);
     ownBuffer_.SetDirty(true);
     ownGraphics_->SetCompositingMode(previous);
 }

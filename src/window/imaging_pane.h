@@ -132,6 +132,18 @@ public:
 
     // Invalidates the picture and asks for a paint; at once unless updates are deferred.
     void RedrawPane() override;
+    // How RequestRedraw redraws: not at all, invalidated for a later paint (any other value), at once as the
+    // picture stands, or at once rendered again.
+    static constexpr int kRedrawNothing = 0;
+    static constexpr int kRedrawLater = 1;
+    static constexpr int kRedrawAsItStands = 3;
+    static constexpr int kRedrawRendered = 4;
+    // A redraw after a change: `rebuild` 1 rebuilds the sprites, `recompute` 1 recomputes the view coordinates at
+    // the next render, `kind` says how the pane is redrawn.
+    void RequestRedraw(int rebuild, int recompute, int kind);
+    bool IsForceRenderPending() const { return forceRender_; }
+    bool IsRebuildSpritesPending() const { return rebuildSprites_; }
+    bool IsRecomputeCoordinatesPending() const { return recomputeCoordinates_; }
     // The model changed: render again at the next paint.
     void SetForceRender() override { forceRender_ = true; }
     void SetRebuildSprites() override { rebuildSprites_ = true; }

@@ -129,9 +129,8 @@ bool CImagingPane::RestoreFromHistory(int kind)
     if (!entry || !document || !document->LoadFromCacheEntry(*entry))
         return false;
     InvalidateGraphicsPane();
-    SetRebuildSprites();
     SetForceRender();
-    update();
+    RequestRedraw(1, 0, kRedrawLater);
     BroadcastDocWndModified();
     frame->OnSyncAction(CrystalSyncData::kUpdate);
     setFocus();

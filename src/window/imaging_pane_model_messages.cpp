@@ -44,8 +44,8 @@ void CImagingPane::ShowSelectionSummary()
     // the same.
     if (messageText_ != text)
         ShowMessageText(text, true);
-    SetForceRender();
-    RedrawPane();
+    // The selection is kept in the document: a new one is a change of it, and the other windows hear of it.
+    ModelChanged(false);
 }
 
 bool CImagingPane::OnModelMessage(uint32_t message, WPARAM wParam, LPARAM lParam)

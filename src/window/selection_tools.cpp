@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -348,8 +350,9 @@ void CSelectionTools::ArrowToolMove()
 void CSelectionTools::ArrowToolUp()
 {
     const bool moved = !(tools_.Current() == tools_.PressPoint());
-    // A band that never opened selects nothing, but the selection it cleared at the press is to be seen gone.
-    const bool cancelledBand = rubberBand_ && !moved;
+    // A band that never opened selects nothing, but the selection it cleared at the press is to be seen gone; the
+    // annotations a move that never started took out of the picture are to be seen again.
+    const bool pictureToRestore = (rubberBand_ || annotationMove_) && !moved;
     if (!moved)
         rubberBand_ = annotationMove_ = false;
     if (cardPress_) {
@@ -374,7 +377,7 @@ void CSelectionTools::ArrowToolUp()
         return;
     CurrentRenderState().trackingUserAction = false;
     tools_.EndDrag(moved);
-    if (cancelledBand)
+    if (pictureToRestore)
         host_.RedrawPane(true, false);
     if (moved) {
         host_.MarkModified();
@@ -480,10 +483,49 @@ void CSelectionTools::MoveSelection(int dxPixels, int dyPixels, const float vect
 
 void CSelectionTools::BeginAnnotationMove()
 {
+    // The picture the annotations move over is the model without them: it is rendered once, and each step only
+    // draws them again over it.
+    if (StructureRec* structure = Structure()) {
+        std::vector<std::pair<TextBoxRec*, uint8_t>> hidden;
+        for (TextBoxRec& a : structure->textBoxes)
+            if (a.selected && a.visible) {
+                hidden.emplace_back(&a, a.visible);
+                a.visible = 0;
+            }
+        host_.RenderNow();
+        for (const auto& [a, visible] : hidden)
+            a->visible = visible;
+    }
+    // The render ends any drag that does not persist: the move's own state comes after it.
     annotationMove_ = true;
     tools_.SetToolActive();
     tools_.SetDragPersists();
+    selectionHost_.BeginOverlay();
+    host_.BlitBuffer();
     host_.CaptureMouse();
+    // Until the pointer moves they stay where they were, as they were.
+    ShowSelectedAnnotations(true);
+}
+
+void CSelectionTools::ShowSelectedAnnotations(bool withMarks)
+{
+    StructureRec* structure = Structure();
+    Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
+    if (!structure || !overlay)
+        return;
+    const CQNRect view = host_.GetViewRect();
+    for (TextBoxRec& a : structure->textBoxes) {
+        if (!a.selected || !a.visible)
+            continue;
+        if (withMarks) {
+            DrawAnnotation(overlay, structure, 1, view, kAnnotationPaintWindow, a);
+            continue;
+        }
+        a.selected = 0;
+        DrawAnnotation(overlay, structure, 1, view, kAnnotationPaintWindow, a);
+        a.selected = 1;
+    }
+    selectionHost_.ShowOverlay();
 }
 
 void CSelectionTools::DragSelectedAnnotations()
@@ -495,11 +537,12 @@ void CSelectionTools::DragSelectedAnnotations()
     const CQNRect view = host_.GetViewRect();
     ::MoveSelectedAnnotations(structure, float(current.x - previous.x), float(current.y - previous.y),
         view.IntForm().Width, view.IntForm().Height);
-    host_.RedrawPane(true, false);
+    ShowSelectedAnnotations(false);
 }
 
 void CSelectionTools::EndAnnotationMove()
 {
+    ShowSelectedAnnotations(true);
     tools_.EndDrag(true);
     host_.MarkModified();
     host_.InvalidateGraphicsPane();

@@ -79,6 +79,8 @@ public:
 
 private:
     StructureRec* Structure();
+    // The overlay made again with the selected annotations drawn over the picture, with or without their marks.
+    void ShowSelectedAnnotations(bool withMarks);
     bool Held(int virtualKey) const;
     // The start of a band, lasso or polygon: the selection cleared unless Shift is down, the tool active, the
     // mouse captured, the overlay begun (its graphics, or null).

@@ -12,6 +12,7 @@
 #include "relax/relax_thread.h"
 #include "window/atom_info_changes.h"
 #include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
 
 #include <QMessageBox>
 
@@ -206,7 +207,7 @@ QString CStructureRelaxation::RelaxDocumentTitle() const
 
 void CStructureRelaxation::RenderRelaxModel()
 {
-    window_.UpdateDisplay(1, 0, 0, 1);
+    window_.UpdateDisplay(CImagingPane::kRedrawRendered, 0, 0, 1);
 }
 
 void InstallRelaxServices()

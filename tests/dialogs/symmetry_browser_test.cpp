@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetricsF>
+#include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,6 +226,31 @@ TEST(SymBrowser, TheInformationToggleShowsItsTwoPictures)
     EXPECT_TRUE(SameIconPicture(shown(QIcon::Off), hidden));
     EXPECT_TRUE(SameIconPicture(shown(QIcon::On), expanded));
     EXPECT_FALSE(SameIconPicture(shown(QIcon::Off), shown(QIcon::On)));
+}
+
+// A frame surrounds the three lists and the information pane under them, and grows with the dialog's height.
+TEST(SymBrowser, AFrameSurroundsTheListsAndThePane)
+{
+    BrowserOn on({QStringLiteral("P 1"), 0, 0});
+    on.browser.show();
+    QFrame* frame = on.browser.ListsFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->frameShape(), QFrame::NoFrame);
+    const auto inDialog = [&](QWidget* w) { return QRect(w->mapTo(&on.browser, QPoint(0, 0)), w->size()); };
+    const QRect around = inDialog(frame);
+    QWidget* inside[] = {on.browser.SystemList(), on.browser.LatticeList(), on.browser.GroupList(),
+        on.browser.InfoPane(), on.browser.InfoToggle()};
+    for (QWidget* w : inside) {
+        if (w == on.browser.InfoToggle()) {
+            EXPECT_FALSE(around.intersects(inDialog(w))) << "the toggle stays outside";
+        } else if (!w->isHidden()) {
+            EXPECT_TRUE(around.contains(inDialog(w))) << w->metaObject()->className();
+        }
+    }
+    const int height = frame->height();
+    on.browser.resize(on.browser.width(), on.browser.height() + 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->height(), height + 60);
 }
 
 // The ink of a row: the bounding box of the pixels in `row` that differ from `background`, and the pixel that

@@ -9,10 +9,12 @@
 #include "core/vector3.h"
 #include "model/orientation.h"
 #include "model/record_arrays.h"
+#include "platform/messages/message_spy.h"
 #include "window/add_atom_tool.h"
 #include "window/imaging_pane_host.h"
 #include "window/selection_tools_host.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -147,6 +149,29 @@ TEST_F(AddSiteWindowTest, ACrystalGainsASiteWhereTheUserClickedOnceItsSymmetryIs
             shown |= structure_->atoms[a].visible != 0;
         EXPECT_TRUE(shown);
     }
+}
+
+// An added site is announced to the other windows; a declined loss of symmetry adds nothing and announces nothing.
+TEST_F(AddSiteWindowTest, AnAddedSiteIsAnnouncedAndADeclinedOneIsNot)
+{
+    UseToolPutOnToolbar("aadd");
+    const auto addedNotices = [&](const MessageSpy& spy) {
+        const auto changes = spy.Messages(QNMsgAtomInfoChanged);
+        return std::count_if(changes.begin(), changes.end(),
+            [&](const auto& m) { return m.wParam == 1u && m.lParam == reinterpret_cast<LPARAM>(structure_); });
+    };
+    {
+        MessageSpy spy;
+        QuestionAnswerer declined(kAlertSecondButton);
+        Click(30, 30);
+        EXPECT_EQ(addedNotices(spy), 0);
+    }
+    MessageSpy spy;
+    QuestionAnswerer accepted(kAlertFirstButton);
+    Click(30, 30);
+    EXPECT_EQ(SitesOf(kCarbon), 1);
+    // Every window that listens records the notice of added atoms, which the rebuild itself does not send.
+    EXPECT_GE(addedNotices(spy), 1);
 }
 
 // The tool without a display: the overlay and alerts are not looked at.

@@ -156,6 +156,87 @@ TEST_F(AnnotationEditingTest, APressWithoutMotionChangesNothingAndTheAnnotationI
     EXPECT_EQ(pane_->grab().toImage(), shown);
 }
 
+// Several selected boxes dragged by a body move together over a picture of the model rendered once without them;
+// while they move they are drawn without their handles, and the picture has them again at the release.
+TEST_F(AnnotationEditingTest, SelectedBoxesMoveTogetherOverThePictureWithoutThem)
+{
+    TextBoxRec& first = Add(1);
+    ASSERT_TRUE(MoveAnnotationPart(first, kPickAnnotationBody, -90, -70, width_, height_, 10));
+    TextBoxRec& second = Add(1);
+    first.selected = 1;
+    ASSERT_EQ(structure_->CountSelectedTextBoxes(), 2);
+    const auto picture = [&] { return frame_->MainBuffer().GetBitmap()->ToQImage(); };
+    for (TextBoxRec* a : {&first, &second})
+        a->visible = 0;
+    input_->RenderNow();
+    const QImage without = picture();
+    for (TextBoxRec* a : {&first, &second})
+        a->visible = 1;
+    input_->RenderNow();
+    ASSERT_NE(picture(), without);
+
+    const auto handleShown = [&](const TextBoxRec& a) {
+        const QImage shown = pane_->SurfaceImage();
+        for (const Gdiplus::Rect& square : GetAnnotationResizeHandles(a)) {
+            const QPoint centre(square.X + square.Width / 2, square.Y + square.Height / 2);
+            if (shown.valid(centre) && shown.pixel(centre) == 0xFF9999BBu)
+                return true;
+        }
+        return false;
+    };
+    const auto bodyShown = [&](const TextBoxRec& a) {
+        const int32_t* r = a.placement.boxRect;
+        const QImage shown = pane_->SurfaceImage().convertToFormat(QImage::Format_RGB32);
+        const QImage model = without.convertToFormat(QImage::Format_RGB32);
+        int changed = 0;
+        for (int y = r[1] + 2; y < r[1] + r[3] - 2; ++y)
+            for (int x = r[0] + 2; x < r[0] + r[2] - 2; ++x)
+                changed += shown.valid(x, y) && shown.pixel(x, y) != model.pixel(x, y);
+        return changed > 10;
+    };
+    const TextBoxPlacementRec firstBefore = first.placement, secondBefore = second.placement;
+    const int32_t* r = secondBefore.boxRect;
+    const QPoint press(r[0] + r[2] / 2, r[1] + r[3] / 2);
+    ASSERT_EQ(PickAt(structure_, pane_->GetViewRect(), CQNPoint(press.x(), press.y())).kind, kPickAnnotationBody);
+    frame_->GetDocument()->SetModifiedFlag(false);
+    QMouseEvent down(QEvent::MouseButtonPress, press, pane_->mapToGlobal(QPointF(press)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane_, &down);
+    EXPECT_EQ(picture(), without) << "the picture under the move holds the model without the boxes";
+    for (const QPoint step : {QPoint(12, 9), QPoint(30, 20)}) {
+        SCOPED_TRACE(step.x());
+        const QPointF at = QPointF(press + step);
+        QMouseEvent move(QEvent::MouseMove, at, pane_->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pane_, &move);
+        EXPECT_EQ(picture(), without) << "the model is not rendered again at each step";
+        for (const TextBoxRec* a : {&first, &second}) {
+            EXPECT_TRUE(a->selected);
+            EXPECT_TRUE(bodyShown(*a)) << "the moving box is on the screen";
+            EXPECT_FALSE(handleShown(*a)) << "the moving box shows no handles";
+        }
+    }
+    const QPointF end = QPointF(press + QPoint(30, 20));
+    QMouseEvent up(
+        QEvent::MouseButtonRelease, end, pane_->mapToGlobal(end), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pane_, &up);
+    pane_->grab();
+    EXPECT_NE(picture(), without);
+    EXPECT_TRUE(frame_->IsModified());
+    for (const auto& [a, before] : {std::pair(&first, firstBefore), std::pair(&second, secondBefore)}) {
+        ExpectAt(a->placement.boxCentre, before.boxCentre[0] + 30 / width_, before.boxCentre[1] + 20 / height_, "box");
+        EXPECT_TRUE(a->selected);
+        EXPECT_TRUE(handleShown(*a)) << "the handles are back at the release";
+    }
+
+    // A press on them without motion leaves them in the picture.
+    const TextBoxPlacementRec placed = second.placement;
+    Click(placed.boxRect[0] + placed.boxRect[2] / 2, placed.boxRect[1] + placed.boxRect[3] / 2);
+    pane_->grab();
+    EXPECT_NE(picture(), without);
+    EXPECT_TRUE(bodyShown(first));
+    EXPECT_TRUE(bodyShown(second));
+}
+
 // The part rules without a window: a view of 200 x 100 pixels and text 10 pixels high.
 TEST(AnnotationParts, EachPartMovesItsOwnPoints)
 {

@@ -117,4 +117,23 @@ TEST_F(HistoryRestoreTest, AClosedWindowAbandonsItsListsAndSaysSo)
     EXPECT_EQ(Count(spy, other, QNMsgCacheUpdatedAsync, id), 2);
 }
 
+// The reloaded model is what the window shows after its next paint, with no other redraw asked for.
+TEST_F(HistoryRestoreTest, TheReloadedModelIsDrawnAtTheNextPaint)
+{
+    StructureRec* structure = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(structure, nullptr);
+    CImagingPane* pane = frame_->GetImagingPane();
+    pane->grab();
+    const QRgb newBackground = qRgb(12, 200, 34);
+    ASSERT_NE(pane->SurfaceImage().pixel(1, 1) | 0xFF000000u, newBackground);
+    StructureRec older;
+    older = *structure;
+    older.display.backColor = QNGraphics::CColor(newBackground);
+    frame_->CacheLists().Undo().Add(Entry(&older));
+
+    ASSERT_TRUE(pane->RestoreFromHistory(1));
+    EXPECT_TRUE(WaitFor([&] { return (pane->SurfaceImage().pixel(1, 1) | 0xFF000000u) == newBackground; }))
+        << "the window still shows the model before the reload";
+}
+
 } // namespace

@@ -122,6 +122,31 @@ TEST_F(MeasuringToolsTest, TorsionOfFourAtomsIsLoggedWithItsBondAngles)
     EXPECT_EQ(measuring_->ClickCount(), 4);
     EXPECT_NEAR(LoggedNumber(log, QStringLiteral("torsion angle =")), Dihedral(structure_, chain), 1e-2);
     EXPECT_NEAR(LoggedNumber(log, QStringLiteral("bond angle =")), Angle(chain[0], chain[1], chain[2]), 1e-3);
+
+    // The finished torsion also shows the length of its axis, atoms 2 to 3, beside it: where that label alone paints,
+    // the pane no longer shows the model.
+    const int w = pane_->width();
+    const int h = pane_->height();
+    Gdiplus::Bitmap labelOnly(w, h);
+    {
+        Gdiplus::Graphics graphics(&labelOnly);
+        double angle = 0, d12 = 0, d23 = 0, d13 = 0;
+        AtomAngle(structure_, chain[0], chain[1], chain[2], angle, d12, d23, d13);
+        DrawMeasureLabel(&graphics, structure_, Gdiplus::Point(0, 0), chain[2], chain[1], float(d23), 0);
+    }
+    const QImage label = labelOnly.ToQImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = pane_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage model = frame_->MainBuffer().GetBitmap()->ToQImage().convertToFormat(QImage::Format_RGB32);
+    int painted = 0, changed = 0;
+    for (int y = 0; y < std::min(h, shown.height()); ++y)
+        for (int x = 0; x < std::min(w, shown.width()); ++x) {
+            if (qAlpha(label.pixel(x, y)) == 0)
+                continue;
+            ++painted;
+            changed += shown.pixel(x, y) != model.pixel(x, y);
+        }
+    ASSERT_GT(painted, 100);
+    EXPECT_GT(changed, painted * 8 / 10);
 }
 
 TEST_F(MeasuringToolsTest, DistanceToolMeasuresInThePlaneOfTheScreen)

@@ -468,6 +468,30 @@ TEST_F(SelectionEditsTest, MoleculeCopiesAreShiftedBondedAmongThemselvesAndSelec
     EXPECT_EQ(s->numAtoms, n + 2);
 }
 
+// Duplicating in a crystal rebuilds it and scales the model to the view it is shown in, once: a view whose
+// recorded size is half the real one (it grew since the model was last scaled) shows the model larger by the ratio
+// of the diagonals, about twice, not about four times.
+TEST_F(SelectionEditsTest, CrystalCopiesScaleTheModelToTheViewOnce)
+{
+    Open(QStringLiteral("Rutile.qndf"));
+    const float scale = s->plotScale;
+    ASSERT_GT(scale, 0);
+    ASSERT_GT(s->viewWidth, 2);
+    ASSERT_GT(s->viewHeight, 2);
+    const double diagonal = std::hypot(s->viewWidth, s->viewHeight);
+    s->viewWidth /= 2;
+    s->viewHeight /= 2;
+    const double grown = diagonal / std::hypot(s->viewWidth, s->viewHeight);
+    Select({0});
+    const float offset[3] = {0.5f, 0, 0};
+    {
+        QuestionAnswerer agreeing(kAlertFirstButton);
+        frame->OnMessage(QNMsgDuplicateAtoms, 0, reinterpret_cast<LPARAM>(offset));
+    }
+    ASSERT_TRUE(s->spacegroup.IsP1());
+    EXPECT_NEAR(s->plotScale, grown * scale, 0.01 * scale);
+}
+
 // A crystal with symmetry asks first: declining changes nothing. Accepting copies each site with a selected
 // atom 0.001 Angstrom along the view's x axis (a zero offset), and selects the copies' atoms. The arrow tool's
 // Alt press duplicates in place this way.

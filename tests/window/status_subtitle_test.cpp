@@ -1,7 +1,9 @@
 // The line of text a structure window shows over its model: what is selected, and what the chosen tool does.
+#include "core/app_messages.h"
 #include "core/status.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/messages/message_spy.h"
 #include "platform/strings/string_table.h"
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
@@ -9,6 +11,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -52,6 +57,23 @@ TEST_F(StatusSubtitleTest, SelectingAtomsAndVectorsIsSummedUpAndClearingEmptiesT
     QApplication::sendEvent(frame_->GetImagingPane(), &release);
     EXPECT_EQ(CountSelectedAtoms(s), 0);
     EXPECT_TRUE(Shown().isEmpty()) << Shown().toStdString();
+}
+
+// A new selection is a change of the document: it is marked modified and the windows are told.
+TEST_F(StatusSubtitleTest, ASummedUpSelectionMarksTheDocumentModifiedAndTellsTheWindows)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    frame_->GetDocument()->SetModifiedFlag(false);
+    s->atoms[0].selected = 1;
+    MessageSpy spy;
+    CImagingPane::SendSelectionChanged();
+    EXPECT_EQ(Shown(), QStringLiteral("1 atom selected"));
+    EXPECT_TRUE(frame_->IsModified());
+    const std::vector<SpiedMessage> told = spy.Messages(QNMsgDocWndModified);
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [this](const SpiedMessage& m) {
+        return m.lParam == reinterpret_cast<LPARAM>(frame_->GetSafeHwnd());
+    })) << "no window heard of the change";
 }
 
 TEST_F(StatusSubtitleTest, ChoosingAToolShowsWhatItDoes)

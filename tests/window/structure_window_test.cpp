@@ -15,6 +15,7 @@
 #include "model/plot_range.h"
 #include "model/structure_rec.h"
 #include "open_example.h"
+#include "paint_counter.h"
 #include "platform/messages/message_spy.h"
 #include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
@@ -929,6 +930,73 @@ TEST_F(StructureWindowTest, MinimisingAMaximisedWindowClearsTheMaximisedPreferen
     frame->repaint();
     EXPECT_EQ(g_pPreferences->ShowRulers.Get(), frame->IsRulerShown());
     g_pPreferences->GraphWinMaximized.Set(saved);
+}
+
+// The redraw after a model change does what its arguments ask: the ruler rescale and the extra argument leave the
+// sprites and the view coordinates to be made again, redraw flags 4 render anew, 3 show the picture as it stands,
+// other flags paint later, 0 leave the window alone; kind 1 marks the document modified.
+TEST_F(StructureWindowTest, UpdateDisplayRedrawsAsItsArgumentsAsk)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    ASSERT_NE(pane, nullptr);
+    // Paints wait for the event loop, so that what was asked can be seen before the paint takes it.
+    pane->SetDeferUpdate(true);
+    const struct Case {
+        int flags, rescale, extra, kind;
+        bool painted, forced, rebuild, recompute, modified;
+    } cases[] = {
+        {0, 0, 0, 0, false, false, false, false, false},
+        {0, 1, 1, 0, false, false, true, true, false},
+        {3, 0, 0, 1, true, false, false, false, true},
+        {4, 1, 0, 1, true, true, true, false, true},
+        {2, 0, 1, 1, true, false, false, true, true},
+        {1, 0, 0, 2, true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flags << ' ' << c.rescale << ' ' << c.extra << ' ' << c.kind);
+        // A paint that renders takes what an earlier case left pending.
+        pane->SetForceRender();
+        pane->SetDeferUpdate(false);
+        pane->RedrawPane();
+        pane->SetDeferUpdate(true);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        ASSERT_FALSE(pane->IsRebuildSpritesPending() || pane->IsRecomputeCoordinatesPending());
+        frame->GetDocument()->SetModifiedFlag(false);
+        PaintCounter panePaints(pane);
+        frame->UpdateDisplay(c.flags, c.rescale, c.extra, c.kind);
+        EXPECT_EQ(pane->IsForceRenderPending(), c.forced);
+        EXPECT_EQ(pane->IsRebuildSpritesPending(), c.rebuild);
+        EXPECT_EQ(pane->IsRecomputeCoordinatesPending(), c.recompute);
+        EXPECT_EQ(frame->IsModified(), c.modified);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(panePaints.count > 0, c.painted);
+    }
+    pane->SetDeferUpdate(false);
+}
+
+// The picture goes onto the window pixel for pixel: translucent pixels replace what the window showed rather than
+// blend with it.
+TEST_F(StructureWindowTest, TheBufferedPictureReplacesTheWindowsPixels)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    CImagingPane* pane = frame->GetImagingPane();
+    ASSERT_NE(pane, nullptr);
+    pane->grab();
+    CImageBuffer* buffer = pane->GetFrameImageBuffer();
+    ASSERT_TRUE(buffer && buffer->GetBitmap());
+    const QRgb translucent = qRgba(200, 10, 10, 0x40);
+    QImage& pixels = buffer->GetBitmap()->Pixels();
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x)
+            pixels.setPixel(x, y, translucent);
+    pane->BlitBuffer();
+    EXPECT_EQ(pane->SurfaceImage().pixel(3, 3), translucent);
+    EXPECT_EQ(pane->SurfaceImage().pixel(5, 5), translucent);
 }
 
 TEST(FitFrameToWorkArea, AFramedWindowIsCutToTheWorkAreaAndKeepsItsCascadePlace)
