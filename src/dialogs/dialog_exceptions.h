@@ -19,3 +19,9 @@ QN_DECLARE_EXCEPTION(CQNXCellXformBadSupercell, CQNXGraphicsWnd, 23157);
 QN_DECLARE_EXCEPTION(CQNXBondStyleBadSelection, CQNXGraphicsWnd, 23145);
 // A cluster centred on a site with no site chosen.
 QN_DECLARE_EXCEPTION(CQNXNoCentralAtom, CQNXGraphicsWnd, 23177);
+// The distance explorer's failures.
+QN_DECLARE_EXCEPTION(CQNXDistExp, CQNXProduct, 23328);
+// A list of the distance explorer cannot take the rows of the structure.
+QN_DECLARE_EXCEPTION(CQNXDistExpMemErr, CQNXDistExp, 23329);
+// The cluster dialog's failures.
+QN_DECLARE_EXCEPTION(CQNXDefCluster, CQNXGraphicsWnd, 23828);

@@ -3,6 +3,7 @@
 #include "core/format_string.h"
 #include "core/log_feed.h"
 #include "dialogs/dialog_exceptions.h"
+#include "dialogs/distance_from_list.h"
 #include "model/structure_rec.h"
 #include "platform/strings/string_table.h"
 
@@ -24,6 +25,18 @@ const AtomSphereRec* SphereOfSite(const StructureRec* s, int site)
 {
     const SiteRec* r = SiteAt(s, site);
     return r && s->spheres && r->sphere >= 0 && r->sphere < s->numSpheres ? &s->spheres[r->sphere] : nullptr;
+}
+
+// The sphere whose colour a "to" entry shows: its site's in a crystal, that of the atom with the site's index in a
+// molecule.
+const AtomSphereRec* SwatchSphere(const StructureRec* s, int site)
+{
+    if (!s || !s->isMolecule)
+        return SphereOfSite(s, site);
+    if (!s->atoms || !s->spheres || site < 0 || site >= s->numAtoms)
+        return nullptr;
+    const int sphere = s->atoms[site].sphere;
+    return sphere >= 0 && sphere < s->numSpheres ? &s->spheres[sphere] : nullptr;
 }
 
 QString SphereSymbol(const StructureRec* s, int site)
@@ -78,7 +91,7 @@ void AttachStructure(DistanceSearchRec& record, StructureRec* structure)
             ToListSite entry;
             entry.element = element;
             entry.site = site;
-            if (const AtomSphereRec* sphere = SphereOfSite(structure, site))
+            if (const AtomSphereRec* sphere = SwatchSphere(structure, site))
                 entry.argb = sphere->color.GetValue();
             record.toList.push_back(entry);
         }
@@ -91,8 +104,23 @@ void AttachStructure(DistanceSearchRec& record, StructureRec* structure)
 void RefreshToColours(DistanceSearchRec& record)
 {
     for (ToListSite& entry : record.toList)
-        if (const AtomSphereRec* sphere = SphereOfSite(record.structure, entry.site))
+        if (const AtomSphereRec* sphere = SwatchSphere(record.structure, entry.site))
             entry.argb = sphere->color.GetValue();
+}
+
+void RefreshSiteLabels(DistanceSearchRec& record)
+{
+    const StructureRec* s = record.structure;
+    if (!s || !s->sites)
+        return;
+    for (FromListSite& site : record.fromList)
+        if (site.site >= 0 && site.site < s->numSites)
+            site.label = s->sites[site.site].label.GetText();
+    for (ToListSite& entry : record.toList)
+        if (entry.site >= 0 && entry.site < s->numSites)
+            entry.element = s->sites[entry.site].elements[0];
+    std::stable_sort(record.toList.begin(), record.toList.end(),
+        [](const ToListSite& x, const ToListSite& y) { return x.element < y.element; });
 }
 
 bool SetDistanceRange(DistanceSearchRec& record, float minimum, float maximum, float binSize)
@@ -135,11 +163,7 @@ QString FindRecordDistances(DistanceSearchRec& record, const std::function<bool(
 {
     record.results.clear();
     CountDistances(record);
-    std::vector<int> from;
-    for (const FromListSite& row : record.fromList) {
-        if (row.ticked)
-            from.push_back(row.site);
-    }
+    const std::vector<int> from = TickedFromSites(record);
     std::vector<QNTypes::CQNElement> to;
     for (const ToListSite& entry : record.toList) {
         if (entry.ticked)

@@ -71,6 +71,10 @@ void AttachStructure(DistanceSearchRec& record, StructureRec* structure);
 // The "to" entries take the colours of their sites' spheres again.
 void RefreshToColours(DistanceSearchRec& record);
 
+// The same sites under new labels or elements: the "from" rows keep their ticks and take the sites' labels,
+// the "to" entries take their sites' elements (in element order again).
+void RefreshSiteLabels(DistanceSearchRec& record);
+
 // Takes a new range and bin size. A minimum that is not below the maximum, or a size that is not above 0, is
 // refused with the out-of-range alert and the record keeps its previous values; returns whether they were
 // taken. The histograms are recounted either way.

@@ -11,6 +11,7 @@
 #include "window/graphics_wnd.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -95,10 +96,12 @@ CDistanceExplorer::CDistanceExplorer()
     rangeMinSpinner_.SetStepCount(kRangeSteps);
     binSlider_.SetBuddyEdit(&binSize_);
     binSlider_.SetFineRange();
-    for (CQNEdit<float>* edit : {&rangeMax_, &rangeMin_, &binSize_}) {
+    for (CQNEdit<float>* edit : {&rangeMax_, &rangeMin_}) {
         edit->SetOptions(CQNEditBase::kRewriteOnEnter);
         edit->Link(this);
     }
+    // The histogram follows the bin size as it is typed.
+    binSize_.Link(this);
     StartRecord(default_);
     groupByElement_ = default_.groupByElement;
     if (g_pPreferences)
@@ -167,12 +170,13 @@ void CDistanceExplorer::SwitchTo(CGraphicsWnd* window)
     if (record == current_)
         return;
     current_ = record;
+    // The record of another window is attached again: its distances go (the range is the palette's, not the
+    // record's, and may differ from the one they were found in), and its lists follow its structure.
     if (window && window->GetStructure() != current_->structure)
         Reattach(*current_, window->GetStructure());
     current_->groupByElement = groupByElement_;
-    rangeMax_.SetValue(current_->rangeMax, true);
-    rangeMin_.SetValue(current_->rangeMin, true);
-    binSize_.SetValue(current_->binSize, true);
+    current_->results.clear();
+    TakeRange();
 }
 
 void CDistanceExplorer::RefreshTarget()
@@ -314,6 +318,12 @@ void CDistanceExplorer::FindDistances()
 
 void CDistanceExplorer::UpdateBins()
 {
+    TakeRange();
+    Changed();
+}
+
+void CDistanceExplorer::TakeRange()
+{
     const float minimum = rangeMin_.GetValue();
     const float maximum = rangeMax_.GetValue();
     const float size = binSize_.GetValue();
@@ -327,7 +337,6 @@ void CDistanceExplorer::UpdateBins()
     } else if (same) {
         CountDistances(*current_);
     }
-    Changed();
 }
 
 bool CDistanceExplorer::OptionChecked(uint32_t id) const
@@ -394,18 +403,28 @@ void CDistanceExplorer::OnStructureChanged(WPARAM flags)
     StructureRec* structure = TargetStructure();
     const bool fromRebuilt = Rebuilds(flags, r.fromList.size(), structure);
     const bool toRebuilt = Rebuilds(flags, r.toList.size(), structure);
-    if (fromRebuilt || toRebuilt || structure != r.structure
-        || (flags & (AtomInfoChange::kSiteLabels | kSiteElements))) {
+    if (fromRebuilt || toRebuilt || structure != r.structure) {
         Reattach(r, structure);
         if (toRebuilt)
             for (ToListSite& entry : r.toList)
                 entry.ticked = true;
+    } else if (flags & (AtomInfoChange::kSiteLabels | kSiteElements)) {
+        // The same sites under new labels or elements: every row keeps its tick, and the labels that find the
+        // sites again after a later removal are the new ones.
+        RefreshSiteLabels(r);
     }
+    if ((flags & AtomInfoChange::kAll) == AtomInfoChange::kAll)
+        listsToTop_ = true;
     RefreshToColours(r);
     r.results.clear();
     CountDistances(r);
     RefreshRows();
     UpdateApplyButton(false);
+}
+
+bool CDistanceExplorer::TakeListsToTop()
+{
+    return std::exchange(listsToTop_, false);
 }
 
 void CDistanceExplorer::SavePrefs()
@@ -448,8 +467,9 @@ LRESULT CDistanceExplorer::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPa
         return 1;
     }
     if (IsEitherForm(message, QNMsgBondInfoChanged, QNMsgBondInfoChangedAsync)) {
-        // Its senders name the structure window by its handle (0 for a structure without a window of its own).
-        if (!reading && structure && (lParam == 0 || lParam == reinterpret_cast<LPARAM>(window->GetSafeHwnd())))
+        // Its senders name the structure window by its handle; 0 names a structure without a window of its own,
+        // never the target's.
+        if (!reading && structure && lParam != 0 && lParam == reinterpret_cast<LPARAM>(window->GetSafeHwnd()))
             OnStructureChanged(AtomInfoChange::kBonds);
         return 1;
     }

@@ -116,6 +116,8 @@ public:
     void FindDistances();
     // The range and bin size from the edits; the histograms counted again.
     void UpdateBins();
+    // Whether the lists go back to their first row (the structure was read anew since the last call).
+    bool TakeListsToTop();
     // A histogram option (kColourByElement-kUseShadows).
     void OnOptionCommand(uint32_t id);
     bool OptionChecked(uint32_t id) const;
@@ -142,6 +144,9 @@ private:
     // it as the flags say.
     void OnStructureChanged(WPARAM flags);
     void RefreshRows();
+    // The current record takes the range and bin size of the edits (the edits go back to the record's when
+    // they are refused) and counts its histograms again.
+    void TakeRange();
     void Changed();
 
     DistanceSearchRec default_;
@@ -156,6 +161,7 @@ private:
     CQNSlider binSlider_;
     bool graphView_ = true;
     bool groupByElement_ = true;
+    bool listsToTop_ = false;
     QString status_;
     Guard refresh_;
     QRect placement_;

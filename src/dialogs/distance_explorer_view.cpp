@@ -222,8 +222,9 @@ void CDistanceExplorerView::ShowModel()
 {
     const CDistanceExplorer::ControlStates states = owned_->States();
     const bool graph = owned_->GraphView();
-    fromList_->Refresh();
-    toList_->Refresh();
+    const bool toTop = owned_->TakeListsToTop();
+    fromList_->Refresh(toTop);
+    toList_->Refresh(toTop);
     table_->Refresh();
     graph_->update();
     fromList_->setEnabled(states.lists);

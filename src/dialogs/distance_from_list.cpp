@@ -83,6 +83,19 @@ std::vector<FromListRow> FromListRows(const DistanceSearchRec& record)
     return rows;
 }
 
+std::vector<int> TickedFromSites(const DistanceSearchRec& record)
+{
+    std::vector<int> entries = EntriesByLabel(record);
+    std::stable_sort(entries.begin(), entries.end(), [&record](int a, int b) {
+        return SiteElement(record, record.fromList[size_t(a)]) < SiteElement(record, record.fromList[size_t(b)]);
+    });
+    std::vector<int> sites;
+    for (int entry : entries)
+        if (record.fromList[size_t(entry)].ticked)
+            sites.push_back(record.fromList[size_t(entry)].site);
+    return sites;
+}
+
 int FromRowState(const DistanceSearchRec& record, const FromListRow& row)
 {
     bool ticked = false;

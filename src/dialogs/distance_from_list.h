@@ -33,6 +33,10 @@ bool IsFromGroupExpanded(const DistanceSearchRec& record, QNTypes::CQNElement el
 // A group: its element symbol; a site: its label.
 QString FromRowText(const DistanceSearchRec& record, const FromListRow& row);
 
+// The sites of the ticked "from" entries, group after group in element order and by label within a group, as the
+// grouped list orders them whether it groups or not: the order the search ranks its results in.
+std::vector<int> TickedFromSites(const DistanceSearchRec& record);
+
 // Ticks or unticks every entry of a list.
 void SetAllFrom(DistanceSearchRec& record, bool ticked);
 void SetAllTo(DistanceSearchRec& record, bool ticked);

@@ -1,14 +1,18 @@
 #include "dialogs/distance_list_ctrls.h"
 
 #include "core/status.h"
+#include "dialogs/dialog_exceptions.h"
 #include "dialogs/distance_explorer_palette.h"
 #include "dialogs/distance_table_model.h"
+#include "ui/qn_dialog.h"
 
 #include <QPainter>
 #include <QPolygonF>
 #include <QTransform>
 
 #include <array>
+#include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -69,10 +73,46 @@ QRectF ScaledAboutCentre(const QRect& rect, double factor)
     return r;
 }
 
+// Holds a list's redraw, also while an exception passes.
+class RedrawHold {
+public:
+    explicit RedrawHold(CSubEditList& list)
+        : list_(list)
+    {
+        list_.BeginUpdate();
+    }
+    ~RedrawHold() { list_.EndUpdate(); }
+    RedrawHold(const RedrawHold&) = delete;
+    RedrawHold& operator=(const RedrawHold&) = delete;
+
+private:
+    CSubEditList& list_;
+};
+
 } // namespace
 
+void CDistanceListCtrl::TakeRows(uint32_t progressText, int count, bool toTop)
+{
+    // While the program closes, the structure the rows would come from may already be gone.
+    if (CQNDialog::IsAppClosing())
+        return;
+    CProgress<int> progress(progressText, 0, 0, 100);
+    {
+        RedrawHold hold(*this);
+        const int top = toTop ? 0 : std::abs(TopRow());
+        try {
+            SetRowCount(count);
+        } catch (const std::bad_alloc&) {
+            throw CQNXDistExpMemErr(kExceptionMessage, 0, 0);
+        }
+        if (top < GetItemCount())
+            ScrollRowToTop(top);
+    }
+    viewport()->update();
+}
+
 CFromListCtrl::CFromListCtrl(CDistanceExplorer* palette, QWidget* parent)
-    : CSubEditList(parent)
+    : CDistanceListCtrl(parent)
     , palette_(palette)
 {
     TakePaletteLook(*this, palette, 3, 3);
@@ -188,17 +228,13 @@ void CFromListCtrl::CellText(int row, int column, bool store, QString& text)
         text = FromRowText(palette_->Current(), *entry);
 }
 
-void CFromListCtrl::Refresh()
+void CFromListCtrl::Refresh(bool toTop)
 {
-    CProgress<int> progress(kUpdatingSearchList, 0, 0, 100);
-    BeginUpdate();
-    SetItemCount(static_cast<int>(palette_->FromRows().size()));
-    EndUpdate();
-    viewport()->update();
+    TakeRows(kUpdatingSearchList, static_cast<int>(palette_->FromRows().size()), toTop);
 }
 
 CToListCtrl::CToListCtrl(CDistanceExplorer* palette, QWidget* parent)
-    : CSubEditList(parent)
+    : CDistanceListCtrl(parent)
     , palette_(palette)
 {
     TakePaletteLook(*this, palette, 3, 2);
@@ -274,17 +310,13 @@ void CToListCtrl::CellText(int row, int column, bool store, QString& text)
         text = ElementSymbolText(entry->element);
 }
 
-void CToListCtrl::Refresh()
+void CToListCtrl::Refresh(bool toTop)
 {
-    CProgress<int> progress(kUpdatingSearchList, 0, 0, 100);
-    BeginUpdate();
-    SetItemCount(static_cast<int>(palette_->Current().toList.size()));
-    EndUpdate();
-    viewport()->update();
+    TakeRows(kUpdatingSearchList, static_cast<int>(palette_->Current().toList.size()), toTop);
 }
 
 CDistanceTable::CDistanceTable(CDistanceExplorer* palette, QWidget* parent)
-    : CSubEditList(parent)
+    : CDistanceListCtrl(parent)
     , palette_(palette)
 {
     TakePaletteLook(*this, palette, 7, 2);
@@ -319,12 +351,5 @@ void CDistanceTable::CellText(int row, int column, bool store, QString& text)
 
 void CDistanceTable::Refresh()
 {
-    CProgress<int> progress(kUpdatingDistanceTable, 0, 0, 100);
-    const int top = TopRow();
-    BeginUpdate();
-    SetItemCount(static_cast<int>(palette_->Current().results.size()));
-    if (top < GetItemCount())
-        ScrollRowToTop(top);
-    EndUpdate();
-    viewport()->update();
+    TakeRows(kUpdatingDistanceTable, static_cast<int>(palette_->Current().results.size()), false);
 }

@@ -10,7 +10,21 @@
 
 class CDistanceExplorer;
 
-class CFromListCtrl : public CSubEditList {
+// What the three lists share: taking their rows from the palette's record.
+class CDistanceListCtrl : public CSubEditList {
+public:
+    using CSubEditList::CSubEditList;
+
+protected:
+    // Takes `count` rows with redraw held, showing `progressText` meanwhile; the top row stays where it was, or
+    // goes to row 0 when `toTop`. Nothing happens while the program closes. A list that cannot hold its rows
+    // raises CQNXDistExpMemErr, with redraw and progress released.
+    void TakeRows(uint32_t progressText, int count, bool toTop);
+    // Where the row count is set: its allocation is what can fail.
+    virtual void SetRowCount(int count) { SetItemCount(count); }
+};
+
+class CFromListCtrl : public CDistanceListCtrl {
 public:
     CFromListCtrl(CDistanceExplorer* palette, QWidget* parent);
     bool IsCellEditable(int row, int column) override;
@@ -21,8 +35,8 @@ public:
         bool press, bool flag, int row, int column, Qt::KeyboardModifiers modifiers, const QPoint* point) override;
     bool DrawCell(QPainter& painter, int row, int column, const QRect& cell) override;
     void CellText(int row, int column, bool store, QString& text) override;
-    // The row count from the palette.
-    void Refresh();
+    // The row count from the palette; `toTop` scrolls back to the first row.
+    void Refresh(bool toTop = false);
     // How far a group row's expander turns from pointing right: 0 collapsed, 90 expanded, 45 while pressed.
     int ExpanderAngle(int row) const;
 
@@ -31,7 +45,7 @@ private:
     std::optional<QNTypes::CQNElement> pressedGroup_;
 };
 
-class CToListCtrl : public CSubEditList {
+class CToListCtrl : public CDistanceListCtrl {
 public:
     CToListCtrl(CDistanceExplorer* palette, QWidget* parent);
     bool IsCellEditable(int row, int column) override;
@@ -40,13 +54,13 @@ public:
     void CellValue(int row, int column, bool store, int* value) override;
     bool DrawCell(QPainter& painter, int row, int column, const QRect& cell) override;
     void CellText(int row, int column, bool store, QString& text) override;
-    void Refresh();
+    void Refresh(bool toTop = false);
 
 private:
     CDistanceExplorer* palette_;
 };
 
-class CDistanceTable : public CSubEditList {
+class CDistanceTable : public CDistanceListCtrl {
 public:
     CDistanceTable(CDistanceExplorer* palette, QWidget* parent);
     bool IsColumnSortable(int column) const override;

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr uint32_t kBondHeadings[] = {3602, 3604, 3606, 3601, 3600, 3603};
+constexpr int kBondWidths[] = {8, 16, 16, 16, 16, 30};
 constexpr uint32_t kSelectionId = 3607;
 const QString kArrow = QStringLiteral(" \u21D2 ");
 
@@ -95,6 +96,11 @@ void CEditBondingModel::Load(StructureRec* structure)
 QString CEditBondingModel::ColumnHeading(int column)
 {
     return column >= 0 && column < ColumnCount() ? LoadResString(kBondHeadings[column]) : QString();
+}
+
+int CEditBondingModel::ColumnWidthPercent(int column)
+{
+    return column >= 0 && column < ColumnCount() ? kBondWidths[column] : 0;
 }
 
 QString CEditBondingModel::CellText(int row, int column) const

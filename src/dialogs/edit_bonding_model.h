@@ -59,6 +59,8 @@ public:
 
     static int ColumnCount() { return 6; }
     static QString ColumnHeading(int column);
+    // The width of a column in percent of the list's client width.
+    static int ColumnWidthPercent(int column);
     QString CellText(int row, int column) const;
     // "%i of %i selected".
     QString SelectionText(int selected) const;

@@ -3,6 +3,7 @@
 #include "app/doc_kind.h"
 #include "app/document_icon.h"
 #include "dialogs/distance_explorer_view.h"
+#include "dialogs/percent_columns.h"
 #include "dialogs/picture_button.h"
 #include "dialogs/window_structure.h"
 #include "model/structure_rec.h"
@@ -112,6 +113,7 @@ void CEditBonding::HoldSize()
     const int belowHeader = list_->height() - 2 * list_->frameWidth() - list_->horizontalHeader()->sizeHint().height();
     const int minimumHeight = height() - belowHeader + int(3.2f * float(rowHeight));
     setFixedWidth(width());
+    SetPercentColumnWidths(list_, CEditBondingModel::ColumnCount(), &CEditBondingModel::ColumnWidthPercent);
     setMinimumHeight(std::max(minimumHeight, minimumSizeHint().height()));
     setMaximumHeight(QWIDGETSIZE_MAX);
 }

@@ -46,6 +46,7 @@ public:
 
     int ColumnCount() const override { return 13; }
     QString ColumnHeading(int column) const override;
+    int ColumnWidthPercent(int column) const override;
     QString CellText(int row, int column) const override;
     bool StoreCellText(int row, int column, const QString& text) override;
 

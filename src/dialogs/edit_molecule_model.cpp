@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint32_t kMoleculeHeadings[] = {3901, 3905, 3902, 3903, 3904};
+constexpr int kMoleculeWidths[] = {12, 28, 16, 16, 16};
 
 bool IsLetter(QChar c)
 {
@@ -93,6 +94,11 @@ void CEditMoleculeModel::LoadCoordinates(const StructureRec* structure, int site
 QString CEditMoleculeModel::ColumnHeading(int column) const
 {
     return column >= 0 && column < 5 ? LoadResString(kMoleculeHeadings[column]) : QString();
+}
+
+int CEditMoleculeModel::ColumnWidthPercent(int column) const
+{
+    return column >= 0 && column < 5 ? kMoleculeWidths[column] : 0;
 }
 
 QString CEditMoleculeModel::CellText(int row, int column) const

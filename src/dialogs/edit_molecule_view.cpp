@@ -3,6 +3,7 @@
 #include "app/doc_kind.h"
 #include "app/document_icon.h"
 #include "dialogs/layout_texts.h"
+#include "dialogs/percent_columns.h"
 #include "dialogs/picture_button.h"
 #include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
@@ -28,6 +29,8 @@ void CEditMolecule::SettleWindow(int documentKind)
 {
     SetDocumentIcon(this, documentKind);
     resize(size().expandedTo(minimumSizeHint()));
+    SetPercentColumnWidths(
+        list_, held_->ColumnCount(), [this](int column) { return held_->ColumnWidthPercent(column); });
     setMinimumSize(size());
     setMaximumWidth(width());
 }

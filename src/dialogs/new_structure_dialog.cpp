@@ -1,5 +1,6 @@
 #include "dialogs/new_structure_dialog.h"
 
+#include "app/qn_app.h"
 #include "app/win_qn_doc.h"
 #include "dialogs/edit_crystal_view.h"
 #include "window/graphics_wnd.h"
@@ -8,6 +9,9 @@
 
 bool NewStructureDialog(CGraphicsWnd& window, bool molecule)
 {
+    // What is still queued (a change to the structure among it) is handled before the editor copies the structure.
+    if (CQNApp* app = CQNApp::Instance())
+        app->PumpPendingMessages();
     const bool placeholder = window.IsEmpty();
     std::unique_ptr<CEditMolecule> dialog;
     if (molecule)

@@ -7,6 +7,8 @@
 #include "prefs/preferences.h"
 #include "window/graphics_wnd.h"
 
+#include <QElapsedTimer>
+
 CPlotRange::CPlotRange()
 {
     range_.SetTarget([this] { return TargetStructure(); },
@@ -90,9 +92,17 @@ bool CPlotRange::ApplyToDocument()
 {
     if (apply_.busy)
         return true;
-    GuardScope hold(apply_);
-    range_.ApplyTo(TargetStructure(), autoScale_);
-    return CQNPalette::ApplyToDocument();
+    QElapsedTimer running;
+    running.start();
+    bool applied = false;
+    {
+        GuardScope hold(apply_);
+        range_.ApplyTo(TargetStructure(), autoScale_);
+        applied = CQNPalette::ApplyToDocument();
+    }
+    if (onApplied_)
+        onApplied_(running.elapsed());
+    return applied;
 }
 
 void CPlotRange::SavePrefs()

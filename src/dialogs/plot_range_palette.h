@@ -9,6 +9,8 @@
 
 #include <QRect>
 
+#include <functional>
+
 struct StructureRec;
 
 class CPlotRange : public CQNPalette {
@@ -35,6 +37,8 @@ public:
     void SetLiveUpdate(bool on);
     // Where the palette stands on screen, kept by SavePrefs.
     void SetPlacement(const QRect& rect) { placement_ = rect; }
+    // Told after each apply that ran, with how long it took in milliseconds.
+    void OnApplied(std::function<void(qint64 elapsedMs)> listener) { onApplied_ = std::move(listener); }
 
 protected:
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -47,4 +51,5 @@ private:
     bool liveUpdate_ = false;
     Guard apply_;
     QRect placement_;
+    std::function<void(qint64)> onApplied_;
 };

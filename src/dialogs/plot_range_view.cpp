@@ -11,11 +11,14 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -103,7 +106,41 @@ CPlotRangeView::CPlotRangeView(std::unique_ptr<CPlotRange> palette, QWidget* mai
 
     owned_->Range().OnChanged([this] { ShowModel(); });
     owned_->Range().OnRefused([this](int edit) { CUtils::FocusControl(this, edits_[edit]); });
+    owned_->OnApplied([this](qint64 elapsedMs) { discardPressesUntil_ = lastInputStamp_ + quint64(elapsedMs); });
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
     ShowModel();
+}
+
+bool CPlotRangeView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // A press with no time was made by the program itself, not queued by the user.
+        if (mouse->button() == Qt::LeftButton) {
+            if (event->type() == QEvent::MouseButtonRelease) {
+                if (std::exchange(discardingRelease_, false))
+                    return true;
+            } else if (mouse->timestamp() != 0 && mouse->timestamp() <= discardPressesUntil_) {
+                discardingRelease_ = true;
+                return true;
+            }
+        }
+        lastInputStamp_ = mouse->timestamp();
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        lastInputStamp_ = static_cast<QInputEvent*>(event)->timestamp();
+        break;
+    default:
+        break;
+    }
+    return CPaletteWindow::eventFilter(watched, event);
 }
 
 QPushButton* CPlotRangeView::Button(int control) const

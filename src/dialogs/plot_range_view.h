@@ -51,6 +51,11 @@ public:
     QCheckBox* LiveUpdateBox() const { return liveUpdate_; }
     QLabel* AtomCount() const { return atomCount_; }
 
+protected:
+    // Throws away left-button presses the user made on the palette while an apply ran, so that Apply (or any
+    // button) clicked again during a long apply does not run again once the apply is over.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The controls take what the palette shows.
     void ShowModel();
@@ -64,4 +69,9 @@ private:
     QCheckBox* autoScale_ = nullptr;
     QCheckBox* liveUpdate_ = nullptr;
     QLabel* atomCount_ = nullptr;
+    // Window-system times (milliseconds) of input: the last input that reached the palette, which is what
+    // starts an apply; and the end of the last apply, measured from that input, before which presses go.
+    quint64 lastInputStamp_ = 0;
+    quint64 discardPressesUntil_ = 0;
+    bool discardingRelease_ = false; // a press was thrown away: its release goes too
 };

@@ -93,6 +93,9 @@ void CPlotSizeModel::ChangeUnits(QNTypes::Units width, QNTypes::Units height)
     carry(height_, heightUnits_, height, dpiY_);
     widthUnits_ = width;
     heightUnits_ = height;
+    // The units chosen are remembered at once, so a dialog cancelled afterwards still offers them next time.
+    Remember().width = width;
+    Remember().height = height;
 }
 
 QSize CPlotSizeModel::PixelSize() const

@@ -1,8 +1,8 @@
 #include "dialogs/sync_settings_view.h"
 
-#include "app/doc_wnd.h"
 #include "dialogs/dialog_buttons.h"
 #include "ui/report_guard.h"
+#include "window/all_windows.h"
 #include "window/graphics_wnd.h"
 
 #include <QCheckBox>
@@ -13,12 +13,19 @@
 
 namespace {
 
-int CountStructureWindows()
+// The structure windows from the active one on, in window order.
+int CountStructureWindowsFromActive()
 {
     int count = 0;
-    for (CQNDocWnd* frame : DocumentFrames())
-        count += dynamic_cast<CGraphicsWnd*>(frame) != nullptr;
+    for (CGraphicsWnd* window = ActiveGraphicsWnd(); window; window = GetNextGraphicsWnd(window))
+        ++count;
     return count;
+}
+
+// The views linked to `window`: its synchronisation sessions.
+int CountLinkedViews(const CGraphicsWnd* window)
+{
+    return window ? int(window->Sessions().size()) : 0;
 }
 
 } // namespace
@@ -62,8 +69,7 @@ CSynchronizeDlg::CSynchronizeDlg(CGraphicsWnd* window)
     connect(activeViews_, &QRadioButton::clicked, this,
         [this] { held_->SetTarget(CSyncSettingsModel::kTargetActiveViews); });
 
-    // Windows are not linked to views of one another in this program: the active window has no linked views.
-    held_->Load(0, CountStructureWindows());
+    held_->Load(CountLinkedViews(window), CountStructureWindowsFromActive());
     UpdateButtons();
     ok_->setFocus();
 }

@@ -11,7 +11,6 @@
 #include "prefs/preferences.h"
 #include "render/lattice_plane.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,9 +40,8 @@ int PresetIndex(int button)
     return -1;
 }
 
-// The structure keeps its view direction at a length of its own (that of the cell it was turned under); the user
-// set a direction, so that is what the dialog shows: scaled so that its largest component is 1 (or -1), as the
-// presets give them. A direction without length or not finite shows as the view along z.
+// The structure's view direction as it is kept, at the length its last turn left it with. One that is not finite
+// (a damaged document) shows as the view along z, so that no edit holds a value it cannot show.
 Vector3 ShownDirection(const StructureRec* structure)
 {
     if (!structure)
@@ -51,10 +49,7 @@ Vector3 ShownDirection(const StructureRec* structure)
     const Vector3 d(structure->viewDirection[0], structure->viewDirection[1], structure->viewDirection[2]);
     if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z))
         return {0, 0, 1};
-    const float largest = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
-    if (!(largest > 0))
-        return {0, 0, 1};
-    return d / largest;
+    return d;
 }
 
 } // namespace

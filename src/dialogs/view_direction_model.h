@@ -34,8 +34,8 @@ public:
     CViewDirectionModel();
     ~CViewDirectionModel() override;
 
-    // Shows the structure's view direction with its largest component 1 (three decimals, zeros trimmed) and the kind
-    // the preferences prefer.
+    // Shows the structure's view direction as it keeps it (three decimals, zeros trimmed) and the kind the
+    // preferences prefer.
     void Load(const StructureRec* structure);
     // From now until the model goes, Alt key presses and releases set the Alt state and run `changed`.
     void WatchAltKey(std::function<void()> changed);

@@ -8,6 +8,7 @@
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -90,16 +91,39 @@ void CViewDirSimpleDlg::UpdateLabels()
         labels_[i]->setText(held_->IndexLabel(i));
     latticeVector_->setChecked(held_->IsLatticeVector());
     planeNormal_->setChecked(!held_->IsLatticeVector());
-    // The presets' tips follow Alt as their captions do.
-    auto tip = [this](QWidget* control, int id) {
-        control->setToolTip(ToolTipsEnabled() ? CViewDirectionModel::ToolTipText(id, held_->AltDown()) : QString());
-    };
+    auto tip = [this](QWidget* control, int id) { control->setToolTip(TipText(id)); };
     for (int i = 0; i < 3; ++i)
         tip(edits_[i], CViewDirectionModel::kIndexEdits[i]);
     for (int i = 0; i < 4; ++i)
         tip(presets_[i], CViewDirectionModel::kPresetButtons[i]);
     tip(latticeVector_, CViewDirectionModel::kLatticeVectorRadio);
     tip(planeNormal_, CViewDirectionModel::kPlaneNormalRadio);
+}
+
+QString CViewDirSimpleDlg::TipText(int control) const
+{
+    return ToolTipsEnabled() ? CViewDirectionModel::ToolTipText(control, AltHeld()) : QString();
+}
+
+void CViewDirSimpleDlg::setVisible(bool visible)
+{
+    CToolTipDialog::setVisible(visible);
+    // In front of the dialog's tip filter, which each show installs anew, so a preset's tip is chosen before it is
+    // shown.
+    if (visible)
+        for (QPushButton* preset : presets_)
+            preset->installEventFilter(this);
+}
+
+bool CViewDirSimpleDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        for (int i = 0; i < 4; ++i) {
+            if (watched == presets_[i])
+                presets_[i]->setToolTip(TipText(CViewDirectionModel::kPresetButtons[i]));
+        }
+    }
+    return CToolTipDialog::eventFilter(watched, event);
 }
 
 void CViewDirSimpleDlg::OnPreset(int button)

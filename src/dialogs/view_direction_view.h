@@ -48,10 +48,17 @@ public:
 
     // OK: a refused direction keeps the dialog open; otherwise the dialog closes and then the view turns.
     void accept() override;
+    void setVisible(bool visible) override;
+
+protected:
+    // A preset's tip is chosen when it is asked for, by whether Alt is held down then.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Captions of the presets and index labels, the kind radios and the tips, as the model says.
     void UpdateLabels();
+    // The tip of `control` as it reads now: a preset's depends on whether Alt is held down.
+    QString TipText(int control) const;
     void OnPreset(int button);
 
     CGraphicsWnd* window_;

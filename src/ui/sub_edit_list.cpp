@@ -396,9 +396,10 @@ int CSubEditList::GetLastVisibleColumn() const
 
 void CSubEditList::SetItemCount(int count)
 {
+    // The allocation comes first: when it fails, the list keeps its rows and holds no redraw.
+    selected_.resize(std::max(0, count), false);
     BeginUpdate();
     rowCount_ = std::max(0, count);
-    selected_.resize(rowCount_, false);
     if (selectionMark_ >= rowCount_)
         selectionMark_ = -1;
     if (focusRow_ >= rowCount_)

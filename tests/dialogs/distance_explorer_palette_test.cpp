@@ -5,8 +5,10 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
+#include "core/site_label.h"
 #include "core/status.h"
 #include "core/status_manager.h"
+#include "dialogs/dialog_exceptions.h"
 #include "dialogs/distance_explorer_view.h"
 #include "dialogs/distance_graph.h"
 #include "dialogs/distance_histogram.h"
@@ -17,6 +19,8 @@
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "prefs/preferences.h"
+#include "ui/qn_dialog.h"
+#include "window/atom_info_changes.h"
 #include "window/pane_tools_input.h"
 #include "window/structure_window_fixture.h"
 
@@ -31,6 +35,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +56,19 @@ protected:
         view->Model().RefreshTarget();
         QApplication::processEvents();
         return view;
+    }
+
+    // The palette with its "from" list of sites, one row each.
+    CDistanceExplorerView* ShowSites()
+    {
+        CDistanceExplorerView* view = Show();
+        view->Model().SetGroupByElement(false);
+        return view;
+    }
+
+    static void SendAtomInfoChanged(StructureRec* s, WPARAM flags)
+    {
+        CQNMsgGeneral(QNMsgAtomInfoChanged, reinterpret_cast<LPARAM>(s), flags, false).Send(CQNMessage::kSync);
     }
 
     // A click on the check box of a row, as the user gives it.
@@ -279,6 +297,60 @@ TEST_F(DistanceExplorerPaletteTest, TheAddBondToolsNewsOfABondClearsTheDistances
     EXPECT_TRUE(p.Current().results.empty());
 }
 
+TEST_F(DistanceExplorerPaletteTest, OnlyNewsOfTheTargetWindowsBondsClearsTheDistancesFound)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorer& p = Show()->Model();
+    SearchEverything(p);
+    ASSERT_FALSE(p.Current().results.empty());
+    const auto sendBondInfoChanged
+        = [](LPARAM window) { CQNMsgGeneral(QNMsgBondInfoChanged, window, 0, false).Send(CQNMessage::kSync); };
+    // A structure without a window of its own is named by 0.
+    sendBondInfoChanged(0);
+    EXPECT_FALSE(p.Current().results.empty());
+    sendBondInfoChanged(reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()));
+    EXPECT_TRUE(p.Current().results.empty());
+}
+
+TEST_F(DistanceExplorerPaletteTest, AMoleculesElementShowsTheColourOfTheAtomOfItsSitesIndex)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->isMolecule);
+    CDistanceExplorer& p = Show()->Model();
+    ASSERT_FALSE(p.Current().toList.empty());
+    const int site = p.Current().toList[0].site;
+    ASSERT_LT(site, s->numAtoms);
+    // The atom of the entry's site index takes a sphere of another colour than its site's.
+    int other = -1;
+    for (int j = 0; j < s->numSpheres && other < 0; ++j)
+        if (s->spheres[j].color.GetValue() != s->spheres[s->sites[site].sphere].color.GetValue())
+            other = j;
+    ASSERT_GE(other, 0);
+    s->atoms[site].sphere = other;
+    SendAtomInfoChanged(s, AtomInfoChange::kColours);
+    EXPECT_EQ(p.Current().toList[0].argb, s->spheres[other].color.GetValue());
+}
+
+TEST_F(DistanceExplorerPaletteTest, DistancesAreRankedGroupAfterGroupAndByLabelNotBySiteOrder)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(s->numSites, 2);
+    ASSERT_LT(s->sites[1].elements[0], s->sites[0].elements[0]) << "the fixture lists a later element first";
+    CDistanceExplorer& p = ShowSites()->Model();
+    SearchEverything(p);
+    const std::vector<DistanceResultRec>& results = p.Current().results;
+    const auto rank = [s](int site) { return std::pair(s->sites[site].elements[0], s->sites[site].label.GetText()); };
+    EXPECT_EQ(results.front().fromSite, 1) << "the first element's site comes first";
+    for (size_t i = 1; i < results.size(); ++i) {
+        const auto [element, label] = rank(results[i].fromSite);
+        const auto [before, beforeLabel] = rank(results[i - 1].fromSite);
+        EXPECT_TRUE(before < element || (before == element && CompareLabelsLogical(beforeLabel, label) <= 0)) << i;
+        EXPECT_EQ(results[i].rank, results[i - 1].rank + 1);
+    }
+}
+
 TEST_F(DistanceExplorerPaletteTest, WhileABatchOfDocumentsIsReadThePaletteWaitsForItsEnd)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
@@ -493,6 +565,176 @@ TEST_F(DistanceExplorerPaletteTest, TheListsAndTheTableSayTheyAreUpdating)
     SearchEverything(p);
     EXPECT_TRUE(progress.texts.contains(QStringLiteral("Updating search list...")));
     EXPECT_TRUE(progress.texts.contains(QStringLiteral("Updating distance table...")));
+}
+
+// A site relabelled keeps its tick: the rows are the same sites under new names. A later removal still finds the
+// ticked site by its new label.
+TEST_F(DistanceExplorerPaletteTest, ARelabelledSiteKeepsItsTick)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->numSites, 2);
+    CDistanceExplorerView* view = ShowSites();
+    CDistanceExplorer& p = view->Model();
+    p.Current().fromList[1].ticked = true;
+    s->sites[1].label = QStringLiteral("Ox9");
+    SendAtomInfoChanged(s, AtomInfoChange::kSiteLabels);
+    ASSERT_EQ(p.Current().fromList.size(), 2u);
+    EXPECT_FALSE(p.Current().fromList[0].ticked);
+    EXPECT_TRUE(p.Current().fromList[1].ticked) << "the relabelled site keeps its tick";
+    EXPECT_GE(RowOf(view->FromList(), 3, QStringLiteral("Ox9")), 0) << "the list shows the new label";
+
+    DeleteSite(s, 0);
+    SendAtomInfoChanged(s, AtomInfoChange::kAll);
+    ASSERT_EQ(p.Current().fromList.size(), 1u);
+    EXPECT_TRUE(p.Current().fromList[0].ticked) << "found again by its new label";
+}
+
+// A list keeps its top row when it takes its rows again; a structure read anew ("AtomInfoChanged" with every
+// bit) starts the lists at their first row.
+TEST_F(DistanceExplorerPaletteTest, TheListsKeepTheirTopRowUntilTheStructureIsReadAnew)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    CDistanceExplorerView* view = ShowSites();
+    CFromListCtrl* list = view->FromList();
+    list->setFixedHeight(list->Header()->sizeHint().height() + 2 * list->RowHeight() + 2 * list->frameWidth());
+    QApplication::processEvents();
+    ASSERT_EQ(list->GetItemCount(), s->numSites);
+    ASSERT_LT(list->RowsPerPage(), 4);
+    ASSERT_GE(list->GetItemCount(), 6);
+    list->ScrollRowToTop(3);
+    ASSERT_EQ(list->TopRow(), 3);
+    view->Model().OnButton(CDistanceExplorer::kTickFrom);
+    SendAtomInfoChanged(s, AtomInfoChange::kBonds);
+    EXPECT_EQ(list->TopRow(), 3);
+    SendAtomInfoChanged(s, AtomInfoChange::kAll);
+    EXPECT_EQ(list->TopRow(), 0);
+}
+
+// The bin size counts the histogram again as it is typed, before any Enter.
+TEST_F(DistanceExplorerPaletteTest, TheBinSizeFollowsItsEditAsTyped)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorerView* view = Show();
+    CDistanceExplorer& p = view->Model();
+    SearchEverything(p);
+    ASSERT_EQ(p.Current().binCount, 40);
+    view->BinSizeEdit()->setFocus();
+    view->BinSizeEdit()->selectAll();
+    QTest::keyClicks(view->BinSizeEdit(), QStringLiteral("0.5"));
+    QApplication::processEvents();
+    EXPECT_EQ(p.Current().binSize, 0.5f);
+    EXPECT_EQ(p.Current().binCount, 8);
+    EXPECT_FALSE(p.Current().results.empty()) << "a new bin size counts the distances found, it does not drop them";
+}
+
+// The window the palette serves, as the tests choose it.
+CWnd* gChosenTarget = nullptr;
+class ChosenTarget {
+public:
+    ChosenTarget()
+    {
+        CQNDialog::SetDocWndFinder([](CWnd*) { return gChosenTarget; });
+    }
+    ~ChosenTarget()
+    {
+        CQNDialog::SetDocWndFinder(nullptr);
+        gChosenTarget = nullptr;
+    }
+};
+
+// The range edits are the palette's: a window whose record becomes current again takes the range they show, and
+// the distances it had found (in another range) are gone.
+TEST_F(DistanceExplorerPaletteTest, SwitchingWindowsKeepsTheRangeAndClearsTheDistances)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CGraphicsWnd* rutile = frame_;
+    ASSERT_NE(OpenStructure(QStringLiteral("RockSalt.qndf")), nullptr);
+    CGraphicsWnd* rockSalt = frame_;
+    ChosenTarget chosen;
+    gChosenTarget = rutile;
+    CDistanceExplorerView* view = Show();
+    CDistanceExplorer& p = view->Model();
+    ASSERT_EQ(p.Current().structure, rutile->GetStructure());
+    ASSERT_TRUE(p.RangeMaxEdit().SetValue(3.0f));
+    QApplication::processEvents();
+    SearchEverything(p);
+    ASSERT_FALSE(p.Current().results.empty());
+
+    gChosenTarget = rockSalt;
+    p.RefreshTarget();
+    ASSERT_EQ(p.Current().structure, rockSalt->GetStructure());
+    ASSERT_TRUE(p.RangeMaxEdit().SetValue(5.0f));
+    QApplication::processEvents();
+    ASSERT_EQ(p.Current().rangeMax, 5.0f);
+
+    gChosenTarget = rutile;
+    p.RefreshTarget();
+    ASSERT_EQ(p.Current().structure, rutile->GetStructure());
+    EXPECT_EQ(p.RangeMaxEdit().GetValue(), 5.0f) << "the edits stay as they are";
+    EXPECT_EQ(p.Current().rangeMax, 5.0f);
+    EXPECT_EQ(p.Current().binCount, 50);
+    EXPECT_TRUE(p.Current().results.empty());
+    EXPECT_EQ(view->Table()->GetItemCount(), 0);
+}
+
+// Restores the closing flag of the program however a test ends.
+class AppClosing {
+public:
+    AppClosing() { CQNDialog::SetAppClosing(true); }
+    ~AppClosing() { CQNDialog::SetAppClosing(false); }
+};
+
+// While the program closes, the lists and the table leave their rows as they are.
+TEST_F(DistanceExplorerPaletteTest, WhileTheProgramClosesTheListsTakeNoRows)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorerView* view = ShowSites();
+    CDistanceExplorer& p = view->Model();
+    ASSERT_EQ(view->FromList()->GetItemCount(), 2);
+    ASSERT_EQ(view->Table()->GetItemCount(), 0);
+    {
+        AppClosing closing;
+        p.SetGroupByElement(true);
+        SearchEverything(p);
+        ASSERT_FALSE(p.Current().results.empty());
+        EXPECT_EQ(view->FromList()->GetItemCount(), 2);
+        EXPECT_EQ(view->Table()->GetItemCount(), 0);
+    }
+    view->Table()->Refresh();
+    EXPECT_EQ(view->Table()->GetItemCount(), int(p.Current().results.size()));
+}
+
+// A table whose rows cannot be allocated.
+class TableOutOfMemory : public CDistanceTable {
+public:
+    using CDistanceTable::CDistanceTable;
+
+protected:
+    void SetRowCount(int) override { throw std::bad_alloc(); }
+};
+
+// A list that cannot hold its rows tells the user so and holds no redraw afterwards.
+TEST_F(DistanceExplorerPaletteTest, ATableThatCannotHoldItsRowsSaysSoAndRedrawsAgain)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CDistanceExplorer& p = Show()->Model();
+    SearchEverything(p);
+    ASSERT_FALSE(p.Current().results.empty());
+    TableOutOfMemory table(&p, nullptr);
+    try {
+        table.Refresh();
+        ADD_FAILURE() << "no exception";
+    } catch (const CQNXDistExp& e) {
+        EXPECT_NE(dynamic_cast<const CQNXDistExpMemErr*>(&e), nullptr);
+        EXPECT_NE(dynamic_cast<const CQNXProduct*>(&e), nullptr);
+        EXPECT_EQ(e.Type(), kExceptionMessage);
+        EXPECT_EQ(e.Title(), QStringLiteral("Distance Explorer Error"));
+        EXPECT_EQ(e.Headline(), QStringLiteral("Insufficient memory for site list."));
+    }
+    EXPECT_TRUE(table.viewport()->updatesEnabled()) << "the redraw hold is released";
+    EXPECT_EQ(table.GetItemCount(), 0);
 }
 
 } // namespace

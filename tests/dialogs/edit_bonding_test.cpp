@@ -211,6 +211,20 @@ TEST_F(EditBondingWindowTest, TheEditorKeepsItsWidthAndWearsItsDocumentsIcon)
     EXPECT_TRUE(WearsIcon(molecule, 1002));
 }
 
+// The bond list opens with its columns at their shares of its client width; the last takes what is left.
+TEST_F(EditBondingWindowTest, TheColumnsTakeTheirSharesOfTheList)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Quartz.qndf")), nullptr);
+    CEditBonding dialog(frame_);
+    QTableWidget* list = dialog.List();
+    const int client = list->contentsRect().width();
+    ASSERT_GT(client, 200);
+    const std::vector<int> percents = {8, 16, 16, 16, 16};
+    for (int column = 0; column < int(percents.size()); ++column)
+        EXPECT_NEAR(list->columnWidth(column), client * percents[size_t(column)] / 100.0, 1.0) << column;
+    EXPECT_TRUE(list->horizontalHeader()->stretchLastSection());
+}
+
 TEST_F(EditBondingWindowTest, AddAndDeleteShowTheirPictures)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Quartz.qndf")), nullptr);

@@ -405,6 +405,21 @@ TEST_F(EditStructureWindowTest, OkOnTheCrystalEditorLeavesTheSavedFileAsItWas)
     EXPECT_EQ(bytes, b.readAll());
 }
 
+TEST_F(EditStructureWindowTest, TheEditorCopiesTheStructureAfterWhatWasQueuedForIt)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_GT(s->numSites, 0);
+    ASSERT_NE(s->sites[0].label.GetText(), "Qd9");
+    QMetaObject::invokeMethod(
+        frame_, [s] { s->sites[0].label = QStringLiteral("Qd9"); }, Qt::QueuedConnection);
+    const bool opened = RunCommandWithDialog<CEditMolecule>(
+        frame_, CEditMoleculeModel::kEditStructureCommand, [](CEditMolecule& dialog) {
+            EXPECT_EQ(dialog.SiteList()->item(0, CEditMoleculeModel::kLabel)->text(), "Qd9");
+        });
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(EditStructureWindowTest, AMoleculeOpensTheMoleculeEditorListingItsAtoms)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
@@ -535,6 +550,29 @@ TEST_F(EditStructureWindowTest, TheEditorsAddAndDeleteButtonsShowTheirPictures)
     CEditMolecule molecule(frame_);
     EXPECT_TRUE(ShowsPicture(*molecule.AddButton(), 2003));
     EXPECT_TRUE(ShowsPicture(*molecule.DeleteButton(), 2008));
+}
+
+// The site lists open with their columns at their shares of the list's client width; the molecule's last column
+// takes what is left.
+TEST_F(EditStructureWindowTest, TheSiteListsColumnsTakeTheirSharesOfTheList)
+{
+    const auto expectShares = [](QTableWidget* list, const std::vector<int>& percents, bool lastStretched) {
+        ASSERT_EQ(list->columnCount(), int(percents.size()));
+        const int client = list->contentsRect().width();
+        ASSERT_GT(client, 200);
+        const int fixed = lastStretched ? int(percents.size()) - 1 : int(percents.size());
+        for (int column = 0; column < fixed; ++column)
+            EXPECT_NEAR(list->columnWidth(column), client * percents[size_t(column)] / 100.0, 1.0) << column;
+        EXPECT_EQ(list->horizontalHeader()->stretchLastSection(), lastStretched);
+    };
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    {
+        CEditCrystal crystal(frame_);
+        expectShares(crystal.SiteList(), {12, 25, 11, 11, 11, 10, 10, 10, 10, 10, 10, 10, 10}, false);
+    }
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    CEditMolecule molecule(frame_);
+    expectShares(molecule.SiteList(), {12, 28, 16, 16, 16}, true);
 }
 
 TEST_F(EditStructureWindowTest, FindSymbolReachesTheEditorInEitherForm)

@@ -8,23 +8,49 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <QEvent>
+
 #include <functional>
 
-// Calls `open`, which runs a modal dialog; while it runs, `act` gets the dialog as above.
+// Tells `shown` of every top-level widget shown while it lives.
+class CShownDialogWatch : public QObject {
+public:
+    explicit CShownDialogWatch(std::function<void(QWidget*)> shown)
+        : shown_(std::move(shown))
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+            shown_(static_cast<QWidget*>(object));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> shown_;
+};
+
+// Calls `open`, which runs a modal dialog; while it runs, `act` gets the dialog as above. The dialog is looked for
+// once it is shown, so an opener that handles the queued events before showing it still hands it over.
 template <typename Dialog> bool RunWithDialog(const std::function<void()>& open, std::function<void(Dialog&)> act)
 {
     bool opened = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog)
+    CShownDialogWatch watch([&](QWidget* shown) {
+        auto* dialog = dynamic_cast<Dialog*>(shown);
+        if (!dialog || opened)
             return;
         opened = true;
-        act(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
     });
     open();
-    // A dialog that refused to open leaves the timer to find nothing.
+    // What the dialog's end posted is handled before the caller looks.
     QApplication::processEvents();
     return opened;
 }

@@ -1,16 +1,22 @@
 // The plot range palette on a crystal's window: the stored range shown moved into the first cell, the step
-// buttons, a minimum above its maximum, and Apply changing the structure's range.
+// buttons, a minimum above its maximum, Apply changing the structure's range, and clicks made while an apply ran.
+#include "core/app_messages.h"
 #include "dialogs/plot_range_view.h"
 #include "model/structure_rec.h"
+#include "platform/messages/message_spy.h"
 #include "window/structure_window_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -26,6 +32,23 @@ protected:
     {
         EXPECT_NEAR(p.Range().Minimum(axis), minimum, 1e-4f) << "axis " << axis;
         EXPECT_NEAR(p.Range().Maximum(axis), maximum, 1e-4f) << "axis " << axis;
+    }
+    // A left click (two for a double click) on the middle of `control`, as the window system stamps it: the
+    // first press at `pressedAt` milliseconds, each following event 5 ms later.
+    static void Click(QWidget* control, quint64 pressedAt, int clicks = 1)
+    {
+        const QPointF at = QRectF(control->rect()).center();
+        quint64 stamp = pressedAt;
+        for (int i = 0; i < clicks; ++i) {
+            const QEvent::Type press = i == 0 ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick;
+            for (const QEvent::Type type : {press, QEvent::MouseButtonRelease}) {
+                const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+                QMouseEvent event(type, at, control->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+                event.setTimestamp(stamp);
+                QApplication::sendEvent(control, &event);
+                stamp += 5;
+            }
+        }
     }
 };
 
@@ -79,6 +102,53 @@ TEST_F(PlotRangeTest, AMinimumAboveItsMaximumIsTakenBackAndApplyChangesTheStruct
     CPlotRangeView::Instance()->ApplyButton()->click();
     EXPECT_NEAR(s->range[1] - s->range[0], 2.0f, 1e-4f);
     EXPECT_GT(s->numAtoms, atoms);
+}
+
+// Clicks the user made on the palette while a long apply ran were queued behind it: they are thrown away, so a
+// second click on Apply does not apply again; clicks made after the apply ended work.
+TEST_F(PlotRangeTest, ClicksMadeWhileAnApplyRanAreThrownAwayAndLaterOnesWork)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    CPlotRange& p = Palette();
+    p.RefreshTarget();
+    CPlotRangeView* view = CPlotRangeView::Instance();
+    p.Range().OnButton(CPlotRangeModel::kResetRange);
+    ASSERT_TRUE(view->ApplyButton()->isEnabled());
+
+    // The window hears of the apply while it runs; holding it there makes the apply last at least this long.
+    static constexpr int kApplyMs = 200;
+    MessageSpy spy;
+    spy.SetObserver([](const SpiedMessage& m) {
+        if (m.message == QNMsgOptionsApplied)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kApplyMs));
+    });
+    const auto applies = [&] { return spy.Messages(QNMsgOptionsApplied).size(); };
+
+    constexpr quint64 kPressed = 1000000;
+    Click(view->ApplyButton(), kPressed);
+    ASSERT_EQ(applies(), 1u);
+    const quint64 released = kPressed + 5; // the click that started the apply
+    spy.SetObserver(nullptr);
+
+    // Made while the apply ran: a second click and a double click on Apply, a click on a step button.
+    Click(view->ApplyButton(), released + 1);
+    Click(view->ApplyButton(), released + kApplyMs / 2, 2);
+    Click(view->Button(CPlotRangeModel::kExpandCell), released + kApplyMs - 10);
+    EXPECT_EQ(applies(), 1u);
+    ExpectAxis(p, 0, 0, 1);
+    EXPECT_FALSE(view->ApplyButton()->isDown()) << "the release of a press thrown away goes too";
+
+    // Made after it ended; and one the program made itself, which carries no time.
+    Click(view->Button(CPlotRangeModel::kExpandCell), released + 60000);
+    ExpectAxis(p, 0, 0.5f, 2.5f);
+    Click(view->Button(CPlotRangeModel::kResetRange), 0);
+    ExpectAxis(p, 0, 0, 1);
+    Click(view->Button(CPlotRangeModel::kExpandCell), released + 60050);
+    ExpectAxis(p, 0, 0.5f, 2.5f);
+    Click(view->ApplyButton(), released + 60100);
+    EXPECT_EQ(applies(), 2u);
+    EXPECT_NEAR(s->range[1] - s->range[0], 2.0f, 1e-4f);
 }
 
 // A palette made anew starts with the focus on the x minimum.

@@ -69,6 +69,26 @@ TEST_F(PlotSizeTest, OkResizesThePictureAndTheUnitsAreOfferedAgain)
     CPlotSizeModel::Remember() = {};
 }
 
+TEST_F(PlotSizeTest, UnitsChosenAreRememberedEvenWhenTheDialogIsCancelled)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CPlotSizeModel::Remember() = {};
+    const CQNRect before = frame_->GetGraphicsPane()->GetImageRect();
+    {
+        CPlotSize dialog(frame_);
+        dialog.show();
+        dialog.WidthUnits()->SelectID(kUnitsInches);
+        dialog.HeightUnits()->SelectID(kUnitsMillimetres);
+        dialog.reject();
+    }
+    EXPECT_EQ(frame_->GetGraphicsPane()->GetImageRect().IntForm().Width, before.IntForm().Width)
+        << "Cancel leaves the picture";
+    CPlotSize again(frame_);
+    EXPECT_EQ(again.WidthUnits()->GetSelectedID(), kUnitsInches);
+    EXPECT_EQ(again.HeightUnits()->GetSelectedID(), kUnitsMillimetres);
+    CPlotSizeModel::Remember() = {};
+}
+
 // A size typed but not yet taken by the edit is checked on OK: out of range, it is refused with the edit's alert
 // and the dialog stays open with the window unchanged.
 TEST_F(PlotSizeTest, OkRefusesATypedSizeOutOfRange)

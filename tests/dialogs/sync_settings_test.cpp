@@ -1,5 +1,6 @@
 // The synchronisation settings dialog: the target radios by linked views and windows, the check-all button and
 // OK's need of a checked box, and OK storing the settings while Cancel leaves them.
+#include "app/crystal_sync_helper.h"
 #include "dialogs/sync_settings_view.h"
 #include "model/structure_rec.h"
 #include "prefs/preferences.h"
@@ -100,6 +101,36 @@ TEST_F(SyncSettingsTest, CheckAllTogglesTheBoxesAndOkNeedsOne)
     EXPECT_TRUE(g_pPreferences->SyncViewDir.Get());
     EXPECT_FALSE(g_pPreferences->SyncRange.Get());
     EXPECT_EQ(int(g_pPreferences->SyncTarget.Get()), CSyncSettingsModel::kTargetAllWindows);
+}
+
+TEST_F(SyncSettingsTest, TheWindowsLinkedViewsAndTheOpenWindowsSetTheTargetRadios)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    SetAllBoxPreferences(false);
+    frame_->AddSession({NewSessionGuid(), QString(), frame_->SyncWindowId(), 5});
+    g_pPreferences->SyncTarget.Set(QNTypes::SyncTarget(CSyncSettingsModel::kTargetAllWindows));
+    {
+        // Linked views and this window alone: its views, fixed.
+        CSynchronizeDlg dialog(frame_);
+        dialog.show();
+        EXPECT_TRUE(dialog.ActiveViewsRadio()->isChecked());
+        EXPECT_FALSE(dialog.AllWindowsRadio()->isChecked());
+        EXPECT_FALSE(dialog.ActiveViewsRadio()->isEnabled());
+        dialog.reject();
+    }
+
+    ASSERT_NE(OpenExample(QStringLiteral("Rutile.qndf")), nullptr);
+    CSynchronizeDlg dialog(frame_);
+    dialog.show();
+    // Linked views and two windows: the stored target, and the user may choose the other.
+    EXPECT_TRUE(dialog.AllWindowsRadio()->isChecked());
+    ASSERT_TRUE(dialog.ActiveViewsRadio()->isEnabled());
+    dialog.ActiveViewsRadio()->click();
+    dialog.Box(0)->click();
+    dialog.OkButton()->click();
+    EXPECT_EQ(int(g_pPreferences->SyncTarget.Get()), CSyncSettingsModel::kTargetActiveViews);
+    g_pPreferences->SyncTarget.Set(QNTypes::SyncTarget(CSyncSettingsModel::kTargetAllWindows));
+    SetAllBoxPreferences(false);
 }
 
 } // namespace

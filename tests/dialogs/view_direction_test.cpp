@@ -10,11 +10,14 @@
 #include "window/structure_window_fixture.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +78,7 @@ TEST(ViewDirectionModel, PresetsGiveTheirDirectionKindAndUpVector)
     }
 }
 
-TEST(ViewDirectionModel, IndicesShowTheDirectionWithItsLargestComponentOne)
+TEST(ViewDirectionModel, IndicesShowTheDirectionAsTheStructureKeepsIt)
 {
     // The structure keeps its direction at the length its turn left it with; three decimals, zeros trimmed.
     struct Case {
@@ -83,12 +86,12 @@ TEST(ViewDirectionModel, IndicesShowTheDirectionWithItsLargestComponentOne)
         const char* shown[3];
     };
     const Case cases[] = {
-        {{0, 0, 2.525f}, {"0", "0", "1.0"}},
-        {{1.046f, 1.046f, 1.046f}, {"1.0", "1.0", "1.0"}},
-        {{1.25f, 0, 2.5f}, {".5", "0", "1.0"}},
-        {{0.5f, -2.25f, 1.0f}, {".222", "-1.0", ".444"}},
-        {{1e-5f, 0, -3.0f}, {"0", "0", "-1.0"}},
-        {{0, 0, 0}, {"0", "0", "1.0"}},
+        {{0, 0, 2.525f}, {"0", "0", "2.525"}},
+        {{1.046f, 1.046f, 1.046f}, {"1.046", "1.046", "1.046"}},
+        {{1.25f, 0, 2.5f}, {"1.25", "0", "2.5"}},
+        {{0.5f, -2.25f, 1.0f}, {".5", "-2.25", "1.0"}},
+        {{1e-5f, 0, -3.0f}, {"0", "0", "-3.0"}},
+        {{0, 0, 0}, {"0", "0", "0"}},
         {{NAN, 1, 0}, {"0", "0", "1.0"}},
     };
     for (const Case& c : cases) {
@@ -185,23 +188,26 @@ TEST_F(ViewDirectionDialogTest, OkTurnsAlongTheTypedIndicesAndCancelLeavesTheVie
     EXPECT_TRUE(LooksAlong(s, {0, 1, 0}));
 }
 
-TEST_F(ViewDirectionDialogTest, TheDialogOpensWithTheDirectionTheUserSet)
+TEST_F(ViewDirectionDialogTest, TheDialogOpensWithTheDirectionTheStructureKeeps)
 {
-    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
-    const auto shownIndices = [this] {
+    StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(s, nullptr);
+    // The edits hold the kept components to the three decimals they show.
+    const auto expectShownAsKept = [this, s](const Vector3& chosen) {
+        ASSERT_TRUE(LooksAlong(s, chosen));
         CViewDirSimpleDlg dialog(frame_);
         dialog.show();
-        const QString shown
-            = dialog.IndexEdit(0)->text() + " " + dialog.IndexEdit(1)->text() + " " + dialog.IndexEdit(2)->text();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(dialog.IndexEdit(i)->text().toFloat(), s->viewDirection[i], 0.0006f) << "component " << i;
         dialog.CancelButton()->click();
-        return shown;
     };
     {
         CViewDirSimpleDlg dialog(frame_);
         dialog.show();
         dialog.PresetButton(2)->click(); // c
     }
-    EXPECT_EQ(shownIndices(), "0 0 1.0");
+    ASSERT_GT(std::fabs(std::fabs(s->viewDirection[2]) - 1.0f), 0.01f) << "the turn keeps a length of its own";
+    expectShownAsKept({0, 0, 1});
     {
         CViewDirSimpleDlg dialog(frame_);
         dialog.show();
@@ -211,7 +217,7 @@ TEST_F(ViewDirectionDialogTest, TheDialogOpensWithTheDirectionTheUserSet)
         }
         dialog.OkButton()->click();
     }
-    EXPECT_EQ(shownIndices(), "1.0 1.0 1.0");
+    expectShownAsKept({1, 1, 1});
 }
 
 TEST_F(ViewDirectionDialogTest, AZeroDirectionIsRefusedAndTheViewStays)
@@ -244,16 +250,42 @@ TEST_F(ViewDirectionDialogTest, AltRelabelsThePresetsWhileItIsHeld)
     EXPECT_TRUE(dialog.Model().AltDown());
     EXPECT_EQ(dialog.PresetButton(0)->text(), "N(100)");
     EXPECT_EQ(dialog.PresetButton(3)->text(), "N(111)");
-    EXPECT_EQ(dialog.PresetButton(2)->toolTip(), "View along normal to lattice plane (001)");
     PressAlt(&dialog, false);
     EXPECT_EQ(dialog.PresetButton(0)->text(), "a");
     EXPECT_EQ(dialog.PresetButton(3)->text(), "[111]");
-    EXPECT_EQ(dialog.PresetButton(2)->toolTip(), "View along the crystallographic z axis, [001]");
     // Switching the kind relabels the indices and keeps the numbers.
     const QString first = dialog.IndexEdit(0)->text();
     dialog.PlaneNormalRadio()->click();
     EXPECT_EQ(dialog.IndexLabel(0)->text(), "h");
     EXPECT_EQ(dialog.IndexEdit(0)->text(), first);
+}
+
+// The tip a preset shows is chosen by the key state when it is asked for: not by the Alt flag the captions follow.
+TEST_F(ViewDirectionDialogTest, APresetsTipFollowsAltHeldWhenTheTipIsAsked)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CViewDirSimpleDlg dialog(frame_);
+    dialog.show();
+    QPushButton* preset = dialog.PresetButton(2);
+    const auto askedTip = [preset] {
+        QHelpEvent ask(QEvent::ToolTip, QPoint(2, 2), preset->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(preset, &ask);
+        return preset->toolTip();
+    };
+    const QString along = "View along the crystallographic z axis, [001]";
+    const QString normal = "View along normal to lattice plane (001)";
+
+    PressAlt(&dialog, true); // the flag only: the window system saw no key
+    ASSERT_TRUE(dialog.Model().AltDown());
+    EXPECT_EQ(askedTip(), along);
+    PressAlt(&dialog, false);
+
+    QTest::keyPress(dialog.windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+    EXPECT_EQ(askedTip(), normal);
+    QTest::keyRelease(dialog.windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+    ASSERT_FALSE(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+    EXPECT_EQ(askedTip(), along);
 }
 
 } // namespace
