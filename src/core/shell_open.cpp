@@ -73,6 +73,9 @@ struct ShellTarget {
     bool isURL = false;
     QUrl url;
     QString path;
+    // A file: address is opened as the file it names, but what the user gave, and what a failure names, is an
+    // address.
+    bool givenAsURL = false;
 };
 
 ShellTarget ClassifyTarget(const QString& target)
@@ -80,6 +83,7 @@ ShellTarget ClassifyTarget(const QString& target)
     ShellTarget classified;
     classified.path = target;
     classified.isURL = LooksLikeURL(target, &classified.url);
+    classified.givenAsURL = classified.isURL;
     if (classified.isURL && classified.url.isLocalFile()) {
         classified.path = classified.url.toLocalFile();
         classified.isURL = false;
@@ -113,7 +117,7 @@ ShellLauncher SetShellLauncher(ShellLauncher launcher)
 bool ShellOpen(const QString& target, bool report)
 {
     // A file URL names a path: it is checked and handed over as one.
-    const auto [isURL, url, path] = ClassifyTarget(target);
+    const auto [isURL, url, path, givenAsURL] = ClassifyTarget(target);
     int error = 0;
     QString text;
     if (isURL) {
@@ -130,16 +134,20 @@ bool ShellOpen(const QString& target, bool report)
         return true;
     if (error == 0)
         error = ENOEXEC;
-    if (report)
-        ReportFailure(isURL, isURL ? text : (text.isEmpty() ? target : text), error);
+    if (report) {
+        if (givenAsURL)
+            ReportFailure(true, isURL ? text : url.toString(QUrl::FullyEncoded), error);
+        else
+            ReportFailure(false, text.isEmpty() ? target : text, error);
+    }
     return false;
 }
 
 void ReportShellOpenFailure(const QString& target, int error)
 {
     const ShellTarget classified = ClassifyTarget(target);
-    ReportFailure(
-        classified.isURL, classified.isURL ? classified.url.toString(QUrl::FullyEncoded) : classified.path, error);
+    ReportFailure(classified.givenAsURL,
+        classified.givenAsURL ? classified.url.toString(QUrl::FullyEncoded) : classified.path, error);
 }
 
 bool OpenURL(const CUrl& url)

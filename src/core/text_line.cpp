@@ -5,17 +5,21 @@ namespace CUtils {
 int ReadTextLine(FILE* file, char* buffer, unsigned size, bool discardRest)
 {
     unsigned n = 0;
-    bool readAnything = false;
+    // A carriage return that is the file's last character ends no line of its own: the file ended there.
+    bool fileEnded = false;
     for (;;) {
         const int c = std::getc(file);
-        if (c == EOF)
+        if (c == EOF) {
+            fileEnded = true;
             break;
-        readAnything = true;
+        }
         if (c == 0 || c == '\n')
             break;
         if (c == '\r') {
             const int next = std::getc(file);
-            if (next != '\n' && next != EOF)
+            if (next == EOF)
+                fileEnded = true;
+            else if (next != '\n')
                 std::ungetc(next, file);
             break;
         }
@@ -26,7 +30,7 @@ int ReadTextLine(FILE* file, char* buffer, unsigned size, bool discardRest)
     }
     if (size > 0)
         buffer[n] = 0;
-    if (!readAnything)
+    if (fileEnded && n == 0)
         return -1;
     return int(n);
 }

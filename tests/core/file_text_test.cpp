@@ -117,6 +117,7 @@ TEST(TextLines, EveryLineEndCountsOnce)
         {"last", 256, true, {"last", "-1"}},
         {"x\r", 256, true, {"x", "-1"}},
         {"a\n\rb", 256, true, {"a", "", "b", "-1"}},
+        {"a\n\r", 256, true, {"a", "-1"}},
         {QByteArray("a\0b\n", 4), 256, true, {"a", "b", "-1"}},
         {"\n\n", 256, true, {"", "", "-1"}},
         {"", 256, true, {"-1"}},

@@ -108,6 +108,7 @@ TEST_F(ShellOpenTest, FailuresAreReportedWithTheErrorAndTheCanonicalTarget)
     EXPECT_FALSE(CUtils::ShellOpen(dir_.path() + QStringLiteral("/x/../missing.qndf"), true));
     EXPECT_FALSE(CUtils::ShellOpen(QStringLiteral("gopher://example.org/"), true));
     EXPECT_FALSE(CUtils::ShellOpen(QStringLiteral("https://example.org/"), true)); // the opener failed
+    EXPECT_FALSE(CUtils::ShellOpen(QStringLiteral("file:///no/such/file.qndf"), true)); // an address, not a path
     EXPECT_FALSE(CUtils::ShellOpen(file_, false)); // silent without report
     const QString expected = QStringLiteral("Lumenic : [544d:0002:18f6] : Unable to open '%1/missing.qndf'. (The item "
                                             "specified by the path could not be opened; the item may have been moved "
@@ -119,6 +120,10 @@ TEST_F(ShellOpenTest, FailuresAreReportedWithTheErrorAndTheCanonicalTarget)
                          "resolution may require an application not available on your computer, "
                          "or you may not be connected to the Internet.)\n")
         + QStringLiteral("Lumenic : [544e:000d:18f1] : Unable to open <https://example.org/>. (The "
+                         "URL could not be resolved; the document may have been moved or deleted, "
+                         "resolution may require an application not available on your computer, "
+                         "or you may not be connected to the Internet.)\n")
+        + QStringLiteral("Lumenic : [544e:0002:18f1] : Unable to open <file:///no/such/file.qndf>. (The "
                          "URL could not be resolved; the document may have been moved or deleted, "
                          "resolution may require an application not available on your computer, "
                          "or you may not be connected to the Internet.)\n");

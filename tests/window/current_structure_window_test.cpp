@@ -1,29 +1,13 @@
 // The structure a dialog, palette or ruler acts on is that of the structure window holding it, and "save current
 // as defaults" takes the active window's; a window that is closing gives the default model settings instead.
-#include "pane_tools_fixture.h"
-#include "structure_window_fixture.h"
+#include "started_program_window_fixture.h"
 
 #include "model/current_structure.h"
 #include "model/model_preferences.h"
-#include "model/preferences_transfer.h"
 
 namespace {
 
-// The program always has its preferences and their link to the model; a test run alone makes them here.
-class CurrentStructureWindowTest : public StructureWindowFixture {
-protected:
-    void SetUp() override
-    {
-        EnsurePreferences();
-        InstallPreferencesModelLink();
-        StructureWindowFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        StructureWindowFixture::TearDown();
-        RemovePreferencesModelLink();
-    }
-};
+using CurrentStructureWindowTest = StartedProgramWindowFixture;
 
 TEST_F(CurrentStructureWindowTest, AWindowInsideAStructureWindowActsOnItsStructure)
 {

@@ -1,10 +1,6 @@
 // A document written of a structure window carries the window's picture as its preview and the size of the
 // window's pane; the file cache takes its preview of an open document from the window that shows it.
-#include "pane_tools_fixture.h"
-#include "structure_window_fixture.h"
-
-#include "model/preferences_transfer.h"
-#include "render/preview_codec.h"
+#include "started_program_window_fixture.h"
 
 #include "app/win_qn_doc.h"
 #include "files/crystal_file.h"
@@ -16,23 +12,7 @@
 
 namespace {
 
-// The program always has its preferences, their link to the model and its picture codec from start-up; a test
-// run alone makes them here.
-class DocumentPreviewWindowTest : public StructureWindowFixture {
-protected:
-    void SetUp() override
-    {
-        InstallBitmapPreviewCodec();
-        EnsurePreferences();
-        InstallPreferencesModelLink();
-        StructureWindowFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        StructureWindowFixture::TearDown();
-        RemovePreferencesModelLink();
-    }
-};
+using DocumentPreviewWindowTest = StartedProgramWindowFixture;
 
 TEST_F(DocumentPreviewWindowTest, ASavedDocumentCarriesTheWindowsPictureAndPaneSize)
 {
