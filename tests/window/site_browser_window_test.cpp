@@ -3,6 +3,7 @@
 // widths they were given through rebuilds, and the sidebar follows the splitter.
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "paint_counter.h"
 #include "question_answerer.h"
 #include "structure_window_fixture.h"
 
@@ -24,16 +25,6 @@
 #include <vector>
 
 namespace {
-
-class PaintCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-    int count = 0;
-};
 
 class SiteBrowserWindowTest : public StructureWindowFixture {
 protected:
@@ -116,8 +107,7 @@ TEST_F(SiteBrowserWindowTest, TheLabelsButtonTicksEveryLblBoxAndTheListShowsIt)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
     CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
-    PaintCounter paints;
-    list->viewport()->installEventFilter(&paints);
+    PaintCounter paints(list->viewport());
     QApplication::processEvents();
     paints.count = 0;
 
