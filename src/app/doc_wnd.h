@@ -2,6 +2,7 @@
 
 #include "core/uuid.h"
 #include "platform_ui/commands/cmd_target.h"
+#include "prefs/shell_services.h"
 
 #include <QMainWindow>
 
@@ -12,7 +13,7 @@ class QCloseEvent;
 // instances address a frame by its GUID; dialogs and palettes learn from "DocWndClosed" that it is going away.
 // Commands that reach the frame are routed to its own map, then to its document, then to the application, and a
 // command whose state is disabled is never carried out.
-class CQNDocWnd : public QMainWindow, public CCmdWnd {
+class CQNDocWnd : public QMainWindow, public CCmdWnd, public CSavesWindowState {
 public:
     CQNDocWnd();
     ~CQNDocWnd() override;
@@ -25,8 +26,8 @@ public:
     // The frame shows a structure that is not the empty placeholder.
     virtual bool HasStructure() const = 0;
     bool IsEmpty() const { return !HasStructure(); }
-    // Stores the frame's rectangle and state in the preferences.
-    virtual void SaveWindowState() = 0;
+    // Stores the frame's rectangle and state in the preferences (also when the preferences save them all).
+    void SaveWindowState() override = 0;
     // Marks the frame's document modified and redraws.
     virtual void MarkModified() = 0;
 

@@ -217,9 +217,15 @@ void CWinQNMainFrame::OnApplicationActivation(bool active)
 
 void CWinQNMainFrame::closeEvent(QCloseEvent* event)
 {
-    // Closing leaves full screen first, so the window's normal placement is what gets remembered.
+    // Closing leaves full screen first (every closing frame, so that none goes with the screen still held), so
+    // that the window's normal placement is what the preferences keep when they are saved, once, for closing.
     if (IsFullScreenActive())
         OnMessage(QNMsgScreenMode, 0, 0);
+    if (CQNApp* app = CQNApp::Instance(); app && !app->PrefsSavedForClosing()) {
+        app->SetPrefsSavedForClosing(true);
+        if (g_pPreferences)
+            g_pPreferences->SaveAll();
+    }
     CQNDocWnd::closeEvent(event);
 }
 

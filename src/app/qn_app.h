@@ -58,6 +58,9 @@ public:
     bool HandleEscapedException(std::exception_ptr error);
     virtual void SetFailed(bool failed, bool force);
     bool IsFailed() const { return failed_; }
+    // The preferences are saved once when the program closes its main window; later closes leave them alone.
+    bool PrefsSavedForClosing() const { return prefsSavedForClosing_; }
+    void SetPrefsSavedForClosing(bool saved) { prefsSavedForClosing_ = saved; }
 
     // Idle processing: once the event queue has run dry after activity (input, application messages, timers
     // other than the heartbeat), OnIdle is called with 0, 1, 2 ... as long as it returns true.
@@ -169,6 +172,7 @@ private:
     bool shellPrinted_ = false;
     bool mainWindowReady_ = false;
     bool failed_ = false;
+    bool prefsSavedForClosing_ = false;
     CCancelWatches cancelWatches_;
     QTimer* idleTimer_ = nullptr;
     int idleCount_ = 0;

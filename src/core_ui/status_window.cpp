@@ -1,5 +1,7 @@
 #include "core_ui/status_window.h"
 
+#include "platform/messages/window.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -62,10 +64,8 @@ QPoint CenteredPosition(const QRectF& owner, const QSize& size)
 
 QWidget* ApplicationMainWindow()
 {
-    QWidget* active = QApplication::activeWindow();
-    if (active && !dynamic_cast<const CQNStatusWnd*>(active) && active->windowType() != Qt::Tool)
-        return active;
-    return nullptr;
+    // The main window, not whichever window is active: a dialog over it would otherwise pull the popup aside.
+    return dynamic_cast<QWidget*>(GetThreadMainWindow());
 }
 
 CQNStatusWnd::CQNStatusWnd()

@@ -88,7 +88,7 @@ private:
     uint32_t lastPaint_ = 0;
 };
 
-// The window the status window and alerts centre on: the application's active window, when it has one.
+// The window the status window and alerts centre on: the thread's main window, when it has one.
 QWidget* ApplicationMainWindow();
 
 // What a status window drawn outside the widgets looks like, taken on the UI thread: its size and child

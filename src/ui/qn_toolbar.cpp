@@ -855,13 +855,12 @@ void CQNToolbar::OnUpdateCmdUI(CCmdTarget* frame)
         CCmdUI state(static_cast<uint32_t>(desc->commandId), static_cast<uint32_t>(desc->controlId), button);
         if (!AskCommandFilter(&state))
             state.DoUpdate(frame, false);
+        // Only the enabled state is taken: a command's check mark belongs to its menu item. A button's pressed
+        // look is the bar's own (the current tool, or what the bar's subclass sets for its toggles).
         if (state.Enabled() != button->isEnabled()) {
             button->setEnabled(state.Enabled());
             buttonsChanged_ = true;
         }
-        // A toggle's button looks pressed while its command is checked.
-        if (state.CheckSet() && button->SetChecked(state.Check() != 0) != (state.Check() != 0))
-            buttonsChanged_ = true;
     }
     if (buttonsChanged_) {
         buttonsChanged_ = false;

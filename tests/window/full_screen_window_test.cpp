@@ -8,6 +8,7 @@
 #include "core/message.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "platform/messages/window.h"
 #include "poll_while_modal.h"
 #include "structure_window_fixture.h"
 #include "support/fake_desktop.h"
@@ -22,6 +23,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
+
+#include <utility>
 
 namespace {
 
@@ -397,6 +400,55 @@ TEST_F(FullScreenWindowTest, ClosingInFullScreenLeavesItFirst)
     QApplication::processEvents();
     EXPECT_EQ(CQNApp::Instance()->CancelWatches().size(), watchesBefore_);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The first close saves the preferences, the window's own size among them; a later close saves nothing more; and a
+// window closed in full screen leaves it first, so what is kept is its windowed size.
+TEST_F(FullScreenWindowTest, ClosingSavesThePreferencesOnceWithTheWindowedSize)
+{
+    if (!g_pPreferences)
+        CPreferences::CreatePreferences(true);
+    CQNApp* app = CQNApp::Instance();
+    const CRect untouched(1, 2, 3, 4);
+    const auto savedSize = [] {
+        const CRect saved = g_pPreferences->GraphWinRect.Get();
+        return QSize(saved.right - saved.left, saved.bottom - saved.top);
+    };
+    // Each window in turn is the main window (the one the preferences save), the fixture's first.
+    bool first = true;
+    const auto openSized = [&](bool fullScreen) {
+        if (!std::exchange(first, false))
+            OpenStructure(QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(frame_, nullptr);
+        ASSERT_EQ(dynamic_cast<QWidget*>(GetThreadMainWindow()), frame_);
+        frame_->showNormal();
+        frame_->resize(610, 470);
+        ASSERT_TRUE(WaitFor([&] { return frame_->size() == QSize(610, 470); }));
+        if (fullScreen)
+            EnterByCommand();
+        QApplication::processEvents();
+        g_pPreferences->GraphWinRect.Set(untouched);
+    };
+    const auto close = [&] {
+        frame_->close();
+        QApplication::processEvents();
+    };
+
+    app->SetPrefsSavedForClosing(false);
+    openSized(false);
+    close();
+    EXPECT_TRUE(app->PrefsSavedForClosing());
+    EXPECT_EQ(savedSize(), QSize(610, 470));
+
+    openSized(false);
+    close();
+    EXPECT_EQ(g_pPreferences->GraphWinRect.Get(), untouched) << "saved a second time";
+
+    app->SetPrefsSavedForClosing(false);
+    openSized(true);
+    close();
+    EXPECT_EQ(savedSize(), QSize(610, 470)) << "the full-screen size was kept";
+    app->SetPrefsSavedForClosing(false);
 }
 
 } // namespace

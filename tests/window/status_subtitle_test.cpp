@@ -1,15 +1,20 @@
-// The line of text a structure window shows over its model: what is selected, and what the chosen tool does.
+// The line of text a structure window shows over its model: what is selected, and what the chosen tool does; and
+// where the status popup and alerts appear.
 #include "core/app_messages.h"
 #include "core/status.h"
+#include "core_ui/alert.h"
+#include "core_ui/status_window.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "platform/messages/message_spy.h"
+#include "platform/messages/window.h"
 #include "platform/strings/string_table.h"
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
 #include "ui/qn_toolbar.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -102,6 +107,41 @@ TEST_F(StatusSubtitleTest, AWindowNoLongerActiveDropsTheToolsHint)
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == second; }));
     EXPECT_TRUE(first->GetImagingPane()->MessageText().isEmpty())
         << first->GetImagingPane()->MessageText().toStdString();
+}
+
+} // namespace
+
+// The status popup and an alert without an owner appear over the main structure window, even while a dialog over
+// it is the active window.
+namespace {
+
+class PopupPlacementTest : public StructureWindowFixture { };
+
+TEST_F(PopupPlacementTest, StatusPopupAndAlertCentreOnTheMainWindowNotTheActiveDialog)
+{
+    OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame_, nullptr);
+    ASSERT_EQ(dynamic_cast<QWidget*>(GetThreadMainWindow()), frame_);
+    frame_->showNormal();
+    frame_->setGeometry(60, 70, 520, 380);
+    ASSERT_TRUE(WaitFor([&] { return frame_->size() == QSize(520, 380); }));
+
+    QDialog dialog(frame_);
+    dialog.setGeometry(640, 500, 150, 90);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+
+    const StatusWindowLook look = CurrentStatusWindowLook();
+    EXPECT_EQ(look.owner, QRectF(frame_->mapToGlobal(QPoint(0, 0)), QSizeF(frame_->size())));
+
+    CQNAlert alert;
+    const QString parts[6] = {QStringLiteral("Title"), QStringLiteral("Headline"), QStringLiteral("Body"),
+        QStringLiteral("OK"), QString(), QString()};
+    alert.SetContents(CQNAlert::kInformation, parts, QString());
+    alert.InitDialog();
+    const QPoint centre = frame_->frameGeometry().center();
+    EXPECT_EQ(alert.pos(), centre - QPoint(alert.width() / 2, alert.height() / 2));
 }
 
 } // namespace

@@ -163,6 +163,30 @@ TEST_F(WindowCommandsTest, AutoRotateButtonTurnsTheModelAndLooksPressedWhileItDo
     EXPECT_FALSE(button->IsChecked());
 }
 
+// A command's check mark is its menu item's: the Notes button does not look pressed while the notes are shown,
+// and the current tool's button stays pressed whatever its command's state says.
+TEST_F(WindowCommandsTest, ACheckedCommandLeavesItsButtonUnpressedAndTheCurrentToolStaysPressed)
+{
+    OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame_, nullptr);
+    auto* notes = static_cast<CAlphaButton*>(ButtonOf(frame_, ToolCode("note")));
+    auto* rotate = static_cast<CAlphaButton*>(ButtonOf(frame_, ToolCode("rota")));
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(rotate, nullptr);
+    if (!frame_->IsNotesShown()) {
+        ASSERT_TRUE(ExecuteCommand(frame_, CommandIds::kShowNotes));
+    }
+    ASSERT_TRUE(frame_->IsNotesShown());
+    CCmdUI menuItem(CommandIds::kShowNotes, 0, nullptr);
+    menuItem.DoUpdate(frame_, false);
+    ASSERT_EQ(menuItem.Check(), 1) << "the menu item shows the notes as on";
+
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(notes->IsChecked());
+    EXPECT_TRUE(notes->isEnabled());
+    EXPECT_TRUE(rotate->IsChecked());
+}
+
 TEST_F(WindowCommandsTest, MinimiseWindowMinimisesAndItsTextFollowsTheWindow)
 {
     OpenStructure(QStringLiteral("Rutile.qndf"));
