@@ -224,7 +224,7 @@ void CEditMoleculeModel::ParseSiteOccupancy(const QString& text, EditSiteRec& ro
     const std::wstring wide = text.toStdWString();
     for (int i = 0; i < 3; ++i) {
         if (outOfRange)
-            throw CQNXInvalidSiteOcc(kExceptionMessage, 0, 221);
+            throw CQNXInvalidSiteOcc(kExceptionMessage, 0, 1355);
         const QString symbol = ReadSymbol(text, at);
         if (symbol.isEmpty())
             break;
@@ -246,13 +246,13 @@ void CEditMoleculeModel::ParseSiteOccupancy(const QString& text, EditSiteRec& ro
             break;
     }
     if (sum > 1.0f)
-        throw CQNXSiteOccSumNotOne(kExceptionMessage, 0, 243);
+        throw CQNXSiteOccSumNotOne(kExceptionMessage, 0, 1360);
     if (sum < 0.0001f) {
         if (!anyElement) {
             int labelAt = 0;
             const QString symbol = ReadSymbol(row.label.GetText(), labelAt);
             if (symbol.isEmpty())
-                throw CQNXInvalidSiteOcc(kExceptionMessage, 0, 249);
+                throw CQNXInvalidSiteOcc(kExceptionMessage, 0, 1413);
             elements[0].SetSymbol(symbol);
         }
         occupancies[0] = 1.0f;

@@ -81,10 +81,21 @@ TEST(EditMoleculeModel, TypedSiteOccupanciesAreReadLargestFirst)
 
     // Refused texts leave the row as it was.
     EditSiteRec row = SiteOf(QStringLiteral("O1"), QStringLiteral("O"));
-    EXPECT_THROW(CEditMoleculeModel::ParseSiteOccupancy(QStringLiteral("Fe0.6Ni0.6"), row), CQNXSiteOccSumNotOne);
-    EXPECT_THROW(CEditMoleculeModel::ParseSiteOccupancy(QStringLiteral("Fe1e999Ni0.5"), row), CQNXInvalidSiteOcc);
+    // Each refusal carries the source line its alert shows.
+    const auto lineOfRefusal = [](const QString& text, EditSiteRec& site) {
+        try {
+            CEditMoleculeModel::ParseSiteOccupancy(text, site);
+        } catch (const CQNXSiteOccSumNotOne& e) {
+            return e.Line();
+        } catch (const CQNXInvalidSiteOcc& e) {
+            return -e.Line();
+        }
+        return 0;
+    };
+    EXPECT_EQ(lineOfRefusal(QStringLiteral("Fe0.6Ni0.6"), row), 1360);
+    EXPECT_EQ(lineOfRefusal(QStringLiteral("Fe1e999Ni0.5"), row), -1355);
     EditSiteRec unnamed = SiteOf(QStringLiteral("12"), QStringLiteral("O"));
-    EXPECT_THROW(CEditMoleculeModel::ParseSiteOccupancy(QString(), unnamed), CQNXInvalidSiteOcc);
+    EXPECT_EQ(lineOfRefusal(QString(), unnamed), -1413);
     EXPECT_FALSE(CEditMoleculeModel::EnterSiteOccupancy(QStringLiteral("Fe0.6Ni0.6"), row));
     EXPECT_EQ(row.elements[0].GetSymbol(), "O");
     EXPECT_FLOAT_EQ(row.occupancies[0], 1.0f);
