@@ -2,6 +2,7 @@
 
 // The site browser's table: Site, Colour, Vis, Lbl, r [Å] and Coordination. It shows the rows of its owner's
 // atoms-list model and hands every cell question and every edit to it.
+#include "platform_ui/gdiplus/gdiplus.h"
 #include "prefs/pref_types.h"
 #include "ui/sub_edit_list.h"
 

@@ -30,7 +30,7 @@ carbon_vis_box() {
         run = 0
         for (x = from; x < from + 600; x++) {
           run = ((x, y) in dark) ? run + 1 : 0
-          if (run >= 30) { top = y; break }
+          if (run >= 20) { top = y; break }
         }
       }
       if (top < 0) exit
@@ -39,7 +39,7 @@ carbon_vis_box() {
         run = 0
         for (x = from; x < from + 600; x++) {
           run = ((x, y) in dark) ? run + 1 : 0
-          if (run >= 30) { rows++; sy += y; if (x > right) right = x }
+          if (run >= 20) { rows++; sy += y; if (x > right) right = x }
         }
       }
       middle = int(sy / rows)

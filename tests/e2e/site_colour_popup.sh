@@ -25,8 +25,14 @@ echo "the colours at $X,$Y, ${WIDTH}x${HEIGHT}"
 xdotool mousemove 200 600 mouseup 1
 e2e_wait_until 30 "the colours stayed after a release away from them" popup_gone
 e2e_shot "$window" after
-[ "$(e2e_differing "$E2E_WORK/before.png" "$E2E_WORK/after.png")" -lt 50 ] ||
-  e2e_fail "the window changed though no colour was chosen"
+# The press gave the site browser the focus, whose row now wears its focus mark; the model and O1's swatch are as
+# they were.
+[ "$(e2e_changed_in before after west 80%x100%+0+0)" -lt 50 ] ||
+  e2e_fail "the model changed though no colour was chosen"
+import -window root "$E2E_WORK/root_after.png"
+swatch_colour() { convert "$1" -format "%[pixel:p{$sx,$sy}]" info:-; }
+[ "$(swatch_colour "$E2E_WORK/root_before.png")" = "$(swatch_colour "$E2E_WORK/root_after.png")" ] ||
+  e2e_fail "O1's swatch changed colour though no colour was chosen"
 
 # The swatch takes the next press.
 xdotool mousemove "$sx" "$sy" mousedown 1
