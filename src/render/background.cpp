@@ -75,9 +75,9 @@ std::unique_ptr<CBackgroundPicture> DecodeBackgroundPicture(const QString& path)
 }
 
 // The picture a draw shows: the one the structure holds; without one, the file its key names, decoded into
-// `loaded` for this draw only (a new picture every time, so it never matches the cache). Null when there is
-// neither or the file does not decode.
-CBackgroundPicture* BackgroundPictureFor(StructureRec* structure, std::unique_ptr<CBackgroundPicture>& loaded)
+// `loaded` for this paint only (a new picture every paint, so it never matches the cache) unless `loaded` already
+// holds this paint's decoding of it. Null when there is neither or the file does not decode.
+CBackgroundPicture* BackgroundPictureFor(StructureRec* structure, OwnedCacheObject& loaded)
 {
     if (structure->backPicture) {
         auto* held = dynamic_cast<CBackgroundPicture*>(structure->backPicture.get());
@@ -86,8 +86,10 @@ CBackgroundPicture* BackgroundPictureFor(StructureRec* structure, std::unique_pt
     const QString& path = structure->display.backPictureKey;
     if (path.isEmpty())
         return nullptr;
-    loaded = DecodeBackgroundPicture(path);
-    return loaded->bitmap ? loaded.get() : nullptr;
+    if (!loaded)
+        loaded = DecodeBackgroundPicture(path);
+    auto* picture = dynamic_cast<CBackgroundPicture*>(loaded.get());
+    return picture && picture->bitmap ? picture : nullptr;
 }
 
 // What the document reader loads through: the same cached picture the paint would make, or nothing when the file
@@ -208,7 +210,8 @@ int GradientBlend(bool reflected, float scale, float factors[5], float positions
 
 } // namespace
 
-void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, const CQNRect& view, bool transparent)
+void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, const CQNRect& view, bool transparent,
+    OwnedCacheObject* decoded)
 {
     if (!graphics || !structure)
         return;
@@ -216,8 +219,8 @@ void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, co
         gBackgroundCache = std::make_unique<BackgroundCache>();
     const DisplaySettingsRec& d = structure->display;
 
-    std::unique_ptr<CBackgroundPicture> loaded;
-    CBackgroundPicture* picture = transparent ? nullptr : BackgroundPictureFor(structure, loaded);
+    OwnedCacheObject loaded;
+    CBackgroundPicture* picture = transparent ? nullptr : BackgroundPictureFor(structure, decoded ? *decoded : loaded);
     const bool plain = !picture && !d.useBackGradientFill;
 
     BackgroundCache& cache = *gBackgroundCache;
@@ -273,12 +276,12 @@ void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, co
     graphics->SetCompositingMode(saved);
 }
 
-bool PlainOpaqueBackground(StructureRec* structure, bool transparent, Gdiplus::ARGB& colour)
+bool PlainOpaqueBackground(StructureRec* structure, bool transparent, Gdiplus::ARGB& colour, OwnedCacheObject* decoded)
 {
     if (!structure || transparent || structure->display.useBackGradientFill)
         return false;
-    std::unique_ptr<CBackgroundPicture> loaded;
-    if (BackgroundPictureFor(structure, loaded))
+    OwnedCacheObject loaded;
+    if (BackgroundPictureFor(structure, decoded ? *decoded : loaded))
         return false;
     colour = structure->display.backColor.GetValue();
     if ((colour >> 24) != 255)

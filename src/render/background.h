@@ -6,6 +6,7 @@
 // only.
 #include "core/colour.h"
 #include "core/qn_rect.h"
+#include "model/model_cache.h"
 #include "render/engine_exceptions.h"
 
 namespace Gdiplus {
@@ -31,13 +32,19 @@ enum BackPicLayoutCode : int32_t {
 };
 
 // Draws the background of the view rectangle. A transparent paint clears to the background colour with alpha 0
-// (or draws the gradient, when one is set) and never draws the picture.
-void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, const CQNRect& view, bool transparent);
+// (or draws the gradient, when one is set) and never draws the picture. A structure that holds no picture but
+// names a file has it decoded for the paint. `decoded`, when given, carries that decoding from call to call of
+// one paint: an empty one is filled, a filled one is used as it is, so that PlainOpaqueBackground and this
+// decode the file once between them.
+void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, const CQNRect& view, bool transparent,
+    OwnedCacheObject* decoded = nullptr);
 
 // The opaque colour DrawViewBackground would clear the view to, for a paint that clears each band's rows as the
 // band starts rather than the whole picture on one thread first; false where it draws anything else (a picture,
-// a gradient, a transparent paint). The cached background is let go as DrawViewBackground lets it go.
-bool PlainOpaqueBackground(StructureRec* structure, bool transparent, Gdiplus::ARGB& colour);
+// a gradient, a transparent paint). The cached background is let go as DrawViewBackground lets it go. `decoded`
+// as for DrawViewBackground.
+bool PlainOpaqueBackground(
+    StructureRec* structure, bool transparent, Gdiplus::ARGB& colour, OwnedCacheObject* decoded = nullptr);
 
 // Sets every pixel the graphics' clip lets through to `colour`, as its Clear does: straight into the pixels for a
 // clip of at most one rectangle.

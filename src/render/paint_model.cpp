@@ -105,11 +105,14 @@ void PaintModel(CRenderView* view, int paintMode, bool transparent)
     const bool rulerGrid = view->RulerGrid(subdivisions, step);
     // Clearing the whole picture is a pass over memory on this thread while the band workers wait: a plain
     // background under nothing but the model is cleared by each band in its own rows instead.
+    // A picture file the key names is decoded once for both, and let go once the background is drawn.
     Gdiplus::ARGB plain = 0;
-    const bool bandsClear
-        = !rulerGrid && !structure->showLatticePlane && PlainOpaqueBackground(structure, transparent, plain);
+    OwnedCacheObject decodedPicture;
+    const bool bandsClear = !rulerGrid && !structure->showLatticePlane
+        && PlainOpaqueBackground(structure, transparent, plain, &decodedPicture);
     if (!bandsClear)
-        DrawViewBackground(graphics.get(), structure, paint, transparent);
+        DrawViewBackground(graphics.get(), structure, paint, transparent, &decodedPicture);
+    decodedPicture.reset();
     main.SetDirty(true);
     if (rulerGrid)
         DrawRulerGrid(graphics.get(), subdivisions, step, paint);
