@@ -293,7 +293,7 @@ bool FitPlotScaleToView(StructureRec* structure, bool notify)
     int width = 0, height = 0;
     if (!ModelViewHost().GetImageSize(structure, width, height))
         return false;
-    if (structure->display.stereoEnabled && structure->display.stereoMode == kStereoSideBySide)
+    if (ShowsSideBySideStereo(structure->display))
         width /= 2;
     const float fitted = static_cast<float>(std::min(width, height)) / structure->maxDim;
     if (fitted == structure->plotScale)

@@ -74,7 +74,7 @@ void PaintModel(CRenderView* view, int paintMode, bool transparent)
     CQNRect paint;
     GetPaintRect(graphics.get(), view, paintMode, paint);
     const CQNRect kept = paint;
-    const bool sideBySide = structure->display.stereoEnabled && structure->display.stereoMode == kStereoSideBySide;
+    const bool sideBySide = ShowsSideBySideStereo(structure->display);
     if (sideBySide) {
         const int32_t half = paint.IntForm().Width / 2;
         CQNRect eye;

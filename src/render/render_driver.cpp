@@ -255,7 +255,7 @@ void RenderModelView(CRenderView* view, int paintMode, bool showStatus, bool tra
     const DisplaySettingsRec& d = structure->display;
     if (d.stereoEnabled && d.stereoMode == kStereoAnaglyph) {
         PaintAnaglyph(view, structure, paintMode, transparent);
-    } else if (d.stereoEnabled && d.stereoMode == kStereoSideBySide) {
+    } else if (ShowsSideBySideStereo(d)) {
         PaintSideBySide(view, structure, paintMode, transparent);
     } else {
         // Mono, and any stereo mode a document names that has no picture of its own: drawn as mono rather than
