@@ -232,7 +232,8 @@ void ShadeSpherePixels(Gdiplus::ARGB colour, int r, int cx, int cy, const Reflec
     }
     const int R = r + 1;
     // Only the rows and columns that can show are shaded: a sprite far larger than its bitmap (a window of it)
-    // costs what the bitmap holds.
+    // costs what the bitmap holds. The locked rectangle lies within the square of side 2r + 1, which is all of the
+    // disc of radius R that a bitmap keeps.
     const QRect held
         = sink.Locked() ? sink.Rect().translated(-cx, -cy) : VisibleWorldPixels(graphics).translated(-cx, -cy);
     for (int y = std::max(-R, held.top()); y <= std::min(R, held.bottom()); ++y) {
@@ -240,8 +241,7 @@ void ShadeSpherePixels(Gdiplus::ARGB colour, int r, int cx, int cy, const Reflec
         for (int x = std::max(-w, held.left()); x <= std::min(w, held.right()); ++x) {
             const Gdiplus::ARGB shade = k.Shade(float(R), float(x), float(y));
             if (sink.Locked()) {
-                if (std::abs(x) <= r && std::abs(y) <= r)
-                    sink.Set(cx + x, cy + y, shade);
+                sink.Set(cx + x, cy + y, shade);
             } else {
                 DrawPixel(graphics, cx + x, cy + y, shade);
             }
