@@ -11,7 +11,6 @@
 #include <QTransform>
 
 #include <array>
-#include <cstdlib>
 #include <new>
 
 namespace {
@@ -99,7 +98,7 @@ void CDistanceListCtrl::TakeRows(uint32_t progressText, int count, bool toTop)
     CProgress<int> progress(progressText, 0, 0, 100);
     {
         RedrawHold hold(*this);
-        const int top = toTop ? 0 : std::abs(TopRow());
+        const int top = toTop ? 0 : TopRow();
         try {
             SetRowCount(count);
         } catch (const std::bad_alloc&) {

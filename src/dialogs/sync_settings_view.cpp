@@ -13,15 +13,6 @@
 
 namespace {
 
-// The structure windows from the active one on, in window order.
-int CountStructureWindowsFromActive()
-{
-    int count = 0;
-    for (CGraphicsWnd* window = ActiveGraphicsWnd(); window; window = GetNextGraphicsWnd(window))
-        ++count;
-    return count;
-}
-
 // The views linked to `window`: its synchronisation sessions.
 int CountLinkedViews(const CGraphicsWnd* window)
 {
@@ -69,7 +60,7 @@ CSynchronizeDlg::CSynchronizeDlg(CGraphicsWnd* window)
     connect(activeViews_, &QRadioButton::clicked, this,
         [this] { held_->SetTarget(CSyncSettingsModel::kTargetActiveViews); });
 
-    held_->Load(CountLinkedViews(window), CountStructureWindowsFromActive());
+    held_->Load(CountLinkedViews(window), CountGraphicsWnds());
     UpdateButtons();
     ok_->setFocus();
 }
