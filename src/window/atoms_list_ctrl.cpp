@@ -374,8 +374,7 @@ void CAtomsListCtrl::DrawSiteCell(QPainter& painter, int row, const QRect& cell)
     painter.drawImage(cell.topLeft(), bitmap.ToQImage());
 }
 
-void CAtomsListCtrl::DrawSwatchShadow(
-    QPainter& painter, CAtomsList& model, bool ring, Gdiplus::ARGB ringColour, const QRect& square)
+void CAtomsListCtrl::DrawSwatchShadow(QPainter& painter, CAtomsList& model, bool ring, const QRect& square)
 {
     // The shadows draw into a bitmap of their own, with room for their reach down and to the right, which is
     // then laid under the swatch.
@@ -384,10 +383,11 @@ void CAtomsListCtrl::DrawSwatchShadow(
     {
         Gdiplus::Graphics graphics(&layer);
         if (ring) {
-            // The ring of a hidden site, as it is stroked over the shadow.
+            // The ring of a hidden site, as it is stroked over the shadow; the shadow takes the pen's width, not
+            // its colour.
             Gdiplus::GraphicsPath outline;
             outline.AddEllipse(kMargin + 1.5f, kMargin + 1.5f, float(square.width()) - 3, float(square.height()) - 3);
-            const Gdiplus::Pen pen{Gdiplus::Color(ringColour), 2};
+            const Gdiplus::Pen pen{Gdiplus::Color(Gdiplus::Color::Black), 2};
             QNGraphics::CShadowPath& shadow = model.PathShadow();
             shadow.SetPath(&outline, &pen, 2, 1.0f, false, true);
             Gdiplus::RectF bounds;
@@ -418,7 +418,7 @@ void CAtomsListCtrl::DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entr
     const bool hidden = !(entry.visState & kAtomStateOn);
     if (!hidden && type->style == 0)
         return;
-    DrawSwatchShadow(painter, *model, hidden, type->color.GetValue(), square);
+    DrawSwatchShadow(painter, *model, hidden, square);
     if (hidden) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(colour, 2));

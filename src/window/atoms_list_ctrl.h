@@ -2,7 +2,6 @@
 
 // The site browser's table: Site, Colour, Vis, Lbl, r [Å] and Coordination. It shows the rows of its owner's
 // atoms-list model and hands every cell question and every edit to it.
-#include "platform_ui/gdiplus/gdiplus.h"
 #include "prefs/pref_types.h"
 #include "ui/sub_edit_list.h"
 
@@ -54,10 +53,8 @@ private:
     CAtomInfoSite* Entry(int row);
     void DrawSiteCell(QPainter& painter, int row, const QRect& cell);
     void DrawSiteSwatch(QPainter& painter, const CAtomInfoSite& entry, const QRect& square);
-    // The soft drop shadow under a swatch: of its disc, or with `ring` of the ring in `ringColour` that a hidden
-    // site shows.
-    void DrawSwatchShadow(
-        QPainter& painter, CAtomsList& model, bool ring, Gdiplus::ARGB ringColour, const QRect& square);
+    // The soft drop shadow under a swatch: of its disc, or with `ring` of the ring that a hidden site shows.
+    void DrawSwatchShadow(QPainter& painter, CAtomsList& model, bool ring, const QRect& square);
 
     bool sidebar_ = false;
     bool laidOut_ = false;

@@ -475,9 +475,8 @@ void CMeasuringTools::MeasureTorsion(bool report)
     DrawAtomPairLine(overlay, structure, Gdiplus::Point(0, 0), atoms_[2], atoms_[3], false);
     DrawTorsionLabel(structure, overlay, atoms_, torsion.torsion);
     // The axis of the torsion keeps its length on the screen, as the bond-angle step showed it.
-    double angle = 0, d12 = 0, d23 = 0, d13 = 0;
-    AtomAngle(structure, atoms_[0], atoms_[1], atoms_[2], angle, d12, d23, d13);
-    DrawMeasureLabel(overlay, structure, Gdiplus::Point(0, 0), atoms_[2], atoms_[1], float(d23), 0);
+    const double axis = AtomDistance(structure, atoms_[1], atoms_[2]);
+    DrawMeasureLabel(overlay, structure, Gdiplus::Point(0, 0), atoms_[2], atoms_[1], float(axis), 0);
     if (!report)
         return;
     QString labels[4];

@@ -514,17 +514,11 @@ void CSelectionTools::ShowSelectedAnnotations(bool withMarks)
     if (!structure || !overlay)
         return;
     const CQNRect view = host_.GetViewRect();
-    for (TextBoxRec& a : structure->textBoxes) {
-        if (!a.selected || !a.visible)
-            continue;
-        if (withMarks) {
-            DrawAnnotation(overlay, structure, 1, view, kAnnotationPaintWindow, a);
-            continue;
-        }
-        a.selected = 0;
-        DrawAnnotation(overlay, structure, 1, view, kAnnotationPaintWindow, a);
-        a.selected = 1;
-    }
+    // Only the window's own paint mode draws the handles of a selected annotation.
+    const int paintMode = withMarks ? kAnnotationPaintWindow : 0;
+    for (TextBoxRec& a : structure->textBoxes)
+        if (a.selected && a.visible)
+            DrawAnnotation(overlay, structure, 1, view, paintMode, a);
     selectionHost_.ShowOverlay();
 }
 
