@@ -361,7 +361,5 @@ CQNPoint CQNRect::BottomRight() const
 
 void CQNRect::SetEmpty()
 {
-    left = top = right = bottom = 0;
-    Gdiplus::Rect::X = Gdiplus::Rect::Y = Gdiplus::Rect::Width = Gdiplus::Rect::Height = 0;
-    Gdiplus::RectF::X = Gdiplus::RectF::Y = Gdiplus::RectF::Width = Gdiplus::RectF::Height = 0;
+    SetLTRB(int32_t(0), int32_t(0), int32_t(0), int32_t(0));
 }

@@ -12,12 +12,9 @@
 class QObject;
 class QWidget;
 
-// What an edit sends each linked control when it is shown or hidden, enabled or disabled (wParam 1 or 0).
-constexpr uint32_t WM_ENABLE = 0x000A;
-constexpr uint32_t WM_SHOWWINDOW = 0x0018;
-
-// A linked control's answer to WM_SHOWWINDOW and WM_ENABLE: its view (may be null) follows the edit. True when the
-// message was one of the two.
+// An edit sends each linked control WM_SHOWWINDOW and WM_ENABLE when it is shown or hidden, enabled or disabled.
+// A linked control's answer to them: its view (may be null) follows the edit. True when the message was one of the
+// two.
 bool FollowLinkedEdit(QWidget* view, uint32_t message, WPARAM wParam);
 
 // A number field that is also a window of its own: it tells its linked spinners and sliders ("QNEditUpdate") of

@@ -22,6 +22,9 @@ struct MSG {
 };
 
 // Window messages of the platform that the program sends or handles itself.
+// WM_ENABLE and WM_SHOWWINDOW carry 1 or 0 in wParam: enabled or disabled, shown or hidden.
+constexpr uint32_t WM_ENABLE = 0x000A;
+constexpr uint32_t WM_SHOWWINDOW = 0x0018;
 constexpr uint32_t WM_NCDESTROY = 0x0082;
 constexpr uint32_t WM_COMMAND = 0x0111;
 constexpr uint32_t WM_INITMENU = 0x0116;

@@ -247,12 +247,19 @@ public:
             const bool homeWasThere = QFileInfo::exists(home);
             const bool folderWasThere = QFileInfo::exists(folder);
             QDir().mkpath(home);
-            if (EnsurePrivateFolder(folder) != 0)
-                continue;
+            // Only a folder or lock file that went (or came) meanwhile is worth another attempt.
+            if (const int error = EnsurePrivateFolder(folder); error != 0) {
+                if (error == ENOENT)
+                    continue;
+                return;
+            }
             madeHome_ = madeHome_ || !homeWasThere;
             madeFolder_ = madeFolder_ || !folderWasThere;
-            if (!OpenLockFile())
-                continue;
+            if (!OpenLockFile()) {
+                if (errno == ENOENT || errno == EEXIST)
+                    continue;
+                return;
+            }
             if (HoldsLockOnFileInPlace()) {
                 Refresh();
                 ok_ = true;
