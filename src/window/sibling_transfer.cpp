@@ -44,6 +44,9 @@ bool IsProgramFile(const QString& path)
 // Whether only this user or the system could have put `path` there: it and every folder from its own up to `top`
 // are owned by the user or by root, and none of them can be written by anyone else. A program found by searching
 // is started with the user's rights, so one that another user could have placed or replaced is not taken.
+// Installations often link their program into a common folder: a link counts by its owner alone (its mode means
+// nothing) and then by what it leads to, all the way up to the root. A folder others may write but whose sticky bit
+// keeps them from replacing entries they do not own (/tmp) is passed on the way up; what lies in it is still checked.
 bool IsTrustedInstallation(const QString& path, const QString& top)
 {
     const uid_t user = ::getuid();
@@ -53,8 +56,15 @@ bool IsTrustedInstallation(const QString& path, const QString& top)
         struct stat st { };
         if (::lstat(QFile::encodeName(at).constData(), &st) != 0)
             return false;
-        if ((st.st_uid != user && st.st_uid != 0) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        if (st.st_uid != user && st.st_uid != 0)
             return false;
+        if (S_ISLNK(st.st_mode)) {
+            const QString target = QFileInfo(at).canonicalFilePath();
+            if (target.isEmpty() || !IsTrustedInstallation(target, QStringLiteral("/")))
+                return false;
+        } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !(S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX))) {
+            return false;
+        }
         if (at == last || at == QStringLiteral("/"))
             return true;
         const QString up = QFileInfo(at).path();

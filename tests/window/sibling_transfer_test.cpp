@@ -457,6 +457,48 @@ TEST(SiblingTransferSearch, AProgramOthersCouldHavePlacedIsNotTaken)
     }
 }
 
+// Installations often link their program into place: a link is taken by what it leads to, which must itself lie
+// where only the user or the system could have put it; a folder whose sticky bit keeps others from replacing what
+// they do not own passes on the way.
+TEST(SiblingTransferSearch, ALinkedProgramCountsByWhatItLeadsTo)
+{
+    const SiblingProgram* sibling = FindSiblingProgram(kCmdTransferSingle);
+    ASSERT_NE(sibling, nullptr);
+    const struct Case {
+        const char* name;
+        mode_t targetFolderMode; // 0: the link leads nowhere
+        bool found;
+    } cases[] = {
+        {"private folder", 0755, true},
+        {"sticky folder others write", 01777, true},
+        {"folder others write", 0777, false},
+        {"dangling link", 0, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString ours = root.path() + QStringLiteral("/lumenic/bin");
+        const QString folder = root.path() + QStringLiteral("/Monolite/bin");
+        const QString real = root.path() + QStringLiteral("/elsewhere");
+        ASSERT_TRUE(QDir().mkpath(ours));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(real));
+        const QString program = real + QStringLiteral("/DevER");
+        if (c.targetFolderMode != 0) {
+            QFile file(program);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), c.targetFolderMode), 0);
+        }
+        const QString installed = folder + QStringLiteral("/DevER");
+        ASSERT_EQ(::symlink(QFile::encodeName(program).constData(), QFile::encodeName(installed).constData()), 0);
+        EXPECT_EQ(FindSiblingBesideInstallation(*sibling, ours).toStdString(),
+            c.found ? installed.toStdString() : std::string())
+            << c.name;
+    }
+}
+
 TEST(SiblingTransferNames, TheFileNameKeepsOrGainsItsExtension)
 {
     QString extension;
