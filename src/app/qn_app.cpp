@@ -15,6 +15,7 @@
 #include "core_ui/window_utils.h"
 #include "files/file_type_detection.h"
 #include "platform/messages/message_queue.h"
+#include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
 #include "platform/system/framework_exception.h"
 #include "platform_ui/commands/cmd_target.h"
@@ -93,10 +94,13 @@ CQNApp::CQNApp(int& argc, char** argv)
     idleTimer_ = new QTimer(this);
     idleTimer_->setInterval(0);
     connect(idleTimer_, &QTimer::timeout, this, [this] { RunIdle(); });
+    SetThreadMessageHandler(
+        [this](uint32_t message, WPARAM wParam, LPARAM lParam) { OnThreadMessage(message, wParam, lParam); });
 }
 
 CQNApp::~CQNApp()
 {
+    SetThreadMessageHandler(nullptr);
     delete idleTimer_;
     idleTimer_ = nullptr;
 }
@@ -436,9 +440,18 @@ void CQNApp::OnMainWindowCreated()
     // between the documents being opened.
     const CQNCommandLineInfo handed = std::move(handedOver_.front());
     handedOver_.pop_front();
-    if (!handedOver_.empty())
-        QTimer::singleShot(0, this, [this] { OnMainWindowCreated(); });
-    ProcessHandedOver(handed);
+    // The next turn is queued behind the files this one posts, so that the command lines keep their order.
+    const auto nextTurn = [this] {
+        if (!handedOver_.empty())
+            QTimer::singleShot(0, this, [this] { OnMainWindowCreated(); });
+    };
+    try {
+        ProcessHandedOver(handed);
+    } catch (...) {
+        nextTurn();
+        throw;
+    }
+    nextTurn();
 }
 
 QWidget* CQNApp::MainWindow() const
@@ -459,14 +472,68 @@ bool CQNApp::ProcessHandedOver(const CQNCommandLineInfo& handed)
     info.printerName = handed.printerName;
     if (info.shellCommand == kFileOpen && info.Files().empty())
         info.shellCommand = kFileNew;
+    if (info.shellCommand == kFileOpen) {
+        // The folders are walked and the question about many files asked here, as for the command line; the
+        // files themselves open as a handed-over list does, from the application's own message.
+        info.BeginFiles(AllowsNewWindow(), [this](int count) { return AskOpenManyFiles(count); });
+        std::list<QString> files;
+        while (info.NextFile())
+            files.push_back(info.fileName);
+        return files.empty() || PostOpenDocumentFiles(std::move(files));
+    }
     const CFrameChanges before;
     const bool processed = ProcessShellCommand(info);
-    // The user sees what the hand-over changed: the window it opened last, or the one that took a picture, comes
-    // in front of the window brought forward above and of any dialog open meanwhile.
+    BringChangedForward(before);
+    return processed;
+}
+
+bool CQNApp::PostOpenDocumentFiles(std::list<QString> files)
+{
+    return PostThreadMessage(CurrentThreadId(), QNMsgOpenDocumentFilesAsync, 0, 0,
+        std::make_unique<MessageRecordOf<std::list<QString>>>(std::move(files)));
+}
+
+void CQNApp::OnThreadMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        if (IsEitherForm(message, QNMsgOpenDocumentFiles, QNMsgOpenDocumentFilesAsync))
+            OnOpenDocumentFiles(wParam, lParam);
+        else if (IsEitherForm(message, QNMsgOpenDocumentFile, QNMsgOpenDocumentFileAsync))
+            OnOpenDocumentFile(wParam, lParam);
+    } catch (...) {
+        HandleEscapedException(std::current_exception());
+    }
+}
+
+void CQNApp::OnOpenDocumentFiles(WPARAM, LPARAM lParam)
+{
+    // The list is the message's record, freed once the message has been handled.
+    const auto* files = reinterpret_cast<const std::list<QString>*>(lParam);
+    OpenHandedFiles(files ? *files : std::list<QString>(), 0);
+}
+
+void CQNApp::OnOpenDocumentFile(WPARAM wParam, LPARAM lParam)
+{
+    std::list<QString> files;
+    if (const auto* name = reinterpret_cast<const QString*>(lParam))
+        files.push_back(*name);
+    OpenHandedFiles(files, static_cast<int>(wParam));
+}
+
+void CQNApp::OpenHandedFiles(const std::list<QString>& files, int fileType)
+{
+    const CFrameChanges before;
+    OpenFileList(files, fileType);
+    BringChangedForward(before);
+}
+
+void CQNApp::BringChangedForward(const CFrameChanges& before)
+{
+    // The user sees what came from outside: the window opened last, or the one that took a picture, comes in
+    // front of the window brought forward for it and of any dialog open meanwhile.
     const std::vector<QPointer<CQNDocWnd>> changed = before.DocumentsOrPicturesChanged();
     if (!changed.empty() && changed.back())
         CUtils::ForceForegroundWindow(changed.back());
-    return processed;
 }
 
 void CQNApp::OpenFileList(const std::list<QString>& files, int fileType)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class CFrameChanges;
 class CSingleInstance;
 class CStartupServices;
 class QTimer;
@@ -104,6 +105,16 @@ public:
     void OnMainWindowDestroyed() { mainWindowReady_ = false; }
     // Opens a list of files: none makes a new document, several can be cancelled with Escape.
     void OpenFileList(const std::list<QString>& files, int fileType);
+    // Queues a list of files for the application thread, which opens them with OpenFileList once it handles
+    // "OpenDocumentFiles"; false when the thread takes no messages.
+    static bool PostOpenDocumentFiles(std::list<QString> files);
+
+    // The application's thread messages: "OpenDocumentFiles" (lParam the posted list of names, null for none:
+    // a new document) and "OpenDocumentFile" (wParam the file type, lParam the posted name, null for none).
+    // Files that come from outside end in front of the user: the window opened last comes forward.
+    void OnThreadMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
+    void OnOpenDocumentFiles(WPARAM wParam, LPARAM lParam);
+    void OnOpenDocumentFile(WPARAM wParam, LPARAM lParam);
 
     // A page printed from the command line, while its structure window prints it: the printer the command line
     // names (empty: the default one), the document's path, whether the window's print command ran and whether
@@ -143,7 +154,8 @@ protected:
     // Opens the document of a print command, prints it on the command line's printer without asking, and closes
     // the windows made for it. True when the page went out.
     bool PrintFromShell(const CQNCommandLineInfo& info);
-    // Runs one queued hand-over: brings the main window forward and processes the handed command line.
+    // Runs one queued hand-over: brings the main window forward and processes the handed command line; the files
+    // of an open command go to the application thread as a posted "OpenDocumentFiles".
     bool ProcessHandedOver(const CQNCommandLineInfo& handed);
     // The application's main window, or null before it exists.
     virtual QWidget* MainWindow() const;
@@ -157,6 +169,10 @@ protected:
     int startExitCode_ = 1;
 
 private:
+    // Opens the files of a list that came from outside and brings forward what they changed.
+    void OpenHandedFiles(const std::list<QString>& files, int fileType);
+    // Brings forward the window that an open changed last since `before`.
+    static void BringChangedForward(const CFrameChanges& before);
     void NoteActivity();
     void RunIdle();
 

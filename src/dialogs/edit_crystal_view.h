@@ -18,11 +18,11 @@ public:
     static constexpr uint32_t kTemplateId = CEditCrystalModel::kTemplateId;
     // The crystal layout's own texts, after those it shares with the molecule editor's numbering.
     enum class TextNumber : uint32_t {
-        kLatticeLabel = 7,
-        kCaptionA = 8, // then b and c
-        kSymmetryOptionsCaption = 11,
-        kBrowserCaption = 12,
-        kFitColumnsCaption = 13,
+        kLatticeLabel = 6,
+        kCaptionA = 7, // then b and c
+        kSymmetryOptionsCaption = 10,
+        kBrowserCaption = 11,
+        kFitColumnsCaption = 12,
         kCount
     };
 

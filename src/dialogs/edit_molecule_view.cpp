@@ -79,18 +79,16 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     add_ = PictureButton::Create(PictureButton::kAddPicture, text(TextNumber::kAddCaption), this);
     delete_ = PictureButton::Create(PictureButton::kRemovePicture, text(TextNumber::kDeleteCaption), this);
     relabel_ = new QPushButton(text(TextNumber::kRelabelCaption), this);
-    cancel_ = new QPushButton(text(TextNumber::kCancelCaption), this);
     ok_ = new QPushButton(text(TextNumber::kOkCaption), this);
     SetControlId(add_, CEditMoleculeModel::kAddButton);
     SetControlId(delete_, CEditMoleculeModel::kDeleteButton);
     SetControlId(relabel_, CEditMoleculeModel::kRelabelButton);
-    for (QPushButton* button : {add_, delete_, relabel_, cancel_})
+    for (QPushButton* button : {add_, delete_, relabel_})
         button->setAutoDefault(false);
     ok_->setDefault(true);
     connect(add_, &QPushButton::clicked, this, [this] { RunReported([&] { OnAdd(); }); });
     connect(delete_, &QPushButton::clicked, this, [this] { RunReported([&] { OnDelete(); }); });
     connect(relabel_, &QPushButton::clicked, this, [this] { RunReported([&] { OnRelabel(); }); });
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* buttons = new QHBoxLayout;
@@ -98,7 +96,6 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     buttons->addWidget(delete_);
     buttons->addWidget(relabel_);
     buttons->addStretch();
-    buttons->addWidget(cancel_);
     buttons->addWidget(ok_);
 
     layout_ = new QVBoxLayout(this);

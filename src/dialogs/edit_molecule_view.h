@@ -2,7 +2,7 @@
 
 // The "Edit Molecule" dialog: the thin face of CEditMoleculeModel, and the base of the crystal editor. The list
 // shows the working copy; Add, Delete and Relabel act on whole rows; a click on a heading sorts. OK is offered
-// while the list has rows.
+// while the list has rows. OK is its only closing button: Escape and the title bar close it as a cancel.
 #include "dialogs/edit_molecule_model.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/model_holder.h"
@@ -25,7 +25,6 @@ public:
         kAddCaption,
         kDeleteCaption,
         kRelabelCaption,
-        kCancelCaption,
         kOkCaption,
         kCount
     };
@@ -41,7 +40,6 @@ public:
     QPushButton* DeleteButton() const { return delete_; }
     QPushButton* RelabelButton() const { return relabel_; }
     QPushButton* OkButton() const { return ok_; }
-    QPushButton* CancelButton() const { return cancel_; }
 
 protected:
     CEditMolecule(CGraphicsWnd* window, std::unique_ptr<CEditMoleculeModel> model, uint32_t templateId);
@@ -69,7 +67,6 @@ private:
     QPushButton* delete_ = nullptr;
     QPushButton* relabel_ = nullptr;
     QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
     QBoxLayout* layout_ = nullptr;
     int sortColumn_ = 0;
     bool ascending_ = true;

@@ -162,6 +162,7 @@ void CMovieRecorderQTVR::BuildObjectMovie()
     const uint32_t duration = movie_->TrackDuration(videoTrack_);
     const int32_t width = frameRect_.IntForm().Width;
     const int32_t height = frameRect_.IntForm().Height;
+    movie_->SetPlayHints(CQtMovieWriter::kHintHighQuality, CQtMovieWriter::kHintHighQuality);
 
     CQtAtomContainer world;
     world.Insert(CQtAtomContainer::kRoot, FourCC("vrsc"), 1, WorldHeader());

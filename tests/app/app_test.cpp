@@ -9,6 +9,7 @@
 #include "core/core_exceptions.h"
 #include "core/status.h"
 #include "platform/messages/message_queue.h"
+#include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
 #include "platform/registry/registry.h"
 #include "prefs/shell_services.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -338,6 +340,13 @@ TEST_F(AppTest, AFailingServiceEndsTheStartWithOneReport)
 
 // ---- Handed-over command lines.
 
+void RunEventLoopBriefly()
+{
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 QByteArray BlockOf(const QStringList& files, int command)
 {
     CQNCommandLineInfo info;
@@ -358,6 +367,9 @@ TEST_F(AppTest, AHandedOverBlockWaitsForTheMainWindowAndBringsOnlyItsFiles)
     EXPECT_FALSE(app->ReceiveHandedOverBlock(QByteArray(100, 'x')));
 
     app->OnMainWindowCreated();
+    // The files reach the application as its own message, handled once the event loop runs.
+    EXPECT_TRUE(opened.isEmpty());
+    RunEventLoopBriefly();
     EXPECT_EQ(opened, (QStringList{"/h/one.qndf", "/h/two.qnmf"}));
     EXPECT_EQ(types, (std::vector<int>{0, 0}));
     EXPECT_FALSE(app->CommandLineInfo().savePrefs);
@@ -367,11 +379,55 @@ TEST_F(AppTest, AHandedOverBlockWaitsForTheMainWindowAndBringsOnlyItsFiles)
 
     opened.clear();
     ASSERT_TRUE(app->ReceiveHandedOverBlock(BlockOf({}, kFileNew)));
-    QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
-    loop.exec();
+    RunEventLoopBriefly();
     EXPECT_EQ(opened, (QStringList{"<new>"}));
     app->OnMainWindowDestroyed();
+}
+
+// Two starts hand over one after the other: the second's files open after the first's.
+TEST_F(AppTest, HandedOverCommandLinesOpenInTheOrderTheyCame)
+{
+    ASSERT_TRUE(Start({"-Automation"}));
+    ASSERT_TRUE(app->ReceiveHandedOverBlock(BlockOf({"/h/a1.qndf", "/h/a2.qndf"}, kFileOpen)));
+    ASSERT_TRUE(app->ReceiveHandedOverBlock(BlockOf({}, kFileNew)));
+    ASSERT_TRUE(app->ReceiveHandedOverBlock(BlockOf({"/h/b1.qndf"}, kFileOpen)));
+    app->OnMainWindowCreated();
+    RunEventLoopBriefly();
+    app->OnMainWindowDestroyed();
+    EXPECT_EQ(opened, (QStringList{"/h/a1.qndf", "/h/a2.qndf", "<new>", "/h/b1.qndf"}));
+}
+
+// The application's own messages: a posted list of names opens in its order with each file's type detected, no
+// list makes a new document; a posted single name opens with the type it was posted with.
+TEST_F(AppTest, TheApplicationOpensTheFilesPostedToIt)
+{
+    using Names = std::list<QString>;
+    struct Case {
+        const char* what;
+        uint32_t message;
+        WPARAM type;
+        std::unique_ptr<MessageRecord> record;
+        QStringList opened;
+        std::vector<int> types;
+    };
+    Case cases[] = {
+        {"a list", QNMsgOpenDocumentFilesAsync, 0,
+            std::make_unique<MessageRecordOf<Names>>(Names{"/p/one.qndf", "/p/two.qnmf", "/p/three.png"}),
+            {"/p/one.qndf", "/p/two.qnmf", "/p/three.png"}, {0, 0, 0}},
+        {"no list", QNMsgOpenDocumentFilesAsync, 0, nullptr, {"<new>"}, {0}},
+        {"one name", QNMsgOpenDocumentFileAsync, 49, std::make_unique<MessageRecordOf<QString>>("/p/back.png"),
+            {"/p/back.png"}, {49}},
+        {"no name", QNMsgOpenDocumentFileAsync, 2, nullptr, {"<new>"}, {0}},
+    };
+    for (Case& c : cases) {
+        opened.clear();
+        types.clear();
+        ASSERT_TRUE(PostThreadMessage(CurrentThreadId(), c.message, c.type, 0, std::move(c.record))) << c.what;
+        EXPECT_TRUE(opened.isEmpty()) << c.what << ": opened before the message was handled";
+        RunEventLoopBriefly();
+        EXPECT_EQ(opened, c.opened) << c.what;
+        EXPECT_EQ(types, c.types) << c.what;
+    }
 }
 
 // A print handed over by a second start is a print here, with a print run's messages: the opener makes no
@@ -382,6 +438,7 @@ TEST_F(AppTest, AHandedOverPrintIsPrintedWithThePrintRunsMessages)
     StderrCapture capture;
     ASSERT_TRUE(app->ReceiveHandedOverBlock(BlockOf({"/h/one.qndf", "/h/two.qndf"}, kFilePrint)));
     app->OnMainWindowCreated();
+    RunEventLoopBriefly();
     const QString written = capture.Take();
     app->OnMainWindowDestroyed();
     EXPECT_EQ(opened, (QStringList{"/h/one.qndf", "/h/two.qndf"}));

@@ -344,6 +344,13 @@ TEST(EditCrystalModel, DisplacementColumnsFollowTheSitesAdpType)
 class EditStructureWindowTest : public StructureWindowFixture {
 protected:
     static QImage Shown(CImagingPane* pane) { return pane->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QStringList ButtonCaptions(const QDialog& dialog)
+    {
+        QStringList captions;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            captions << button->text();
+        return captions;
+    }
     static QStringList Column(QTableWidget* list, int column)
     {
         QStringList texts;
@@ -353,7 +360,7 @@ protected:
     }
 };
 
-TEST_F(EditStructureWindowTest, EditStructureOpensTheCrystalEditorAndCancelLeavesThePicture)
+TEST_F(EditStructureWindowTest, EditStructureOpensTheCrystalEditorAndClosingItLeavesThePicture)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(s, nullptr);
@@ -379,7 +386,8 @@ TEST_F(EditStructureWindowTest, EditStructureOpensTheCrystalEditorAndCancelLeave
             EXPECT_TRUE(dialog.LatticeField(2)->isVisibleTo(&dialog));
             EXPECT_FALSE(dialog.LatticeField(5)->isVisibleTo(&dialog));
             EXPECT_TRUE(dialog.OkButton()->isEnabled());
-            dialog.CancelButton()->click();
+            EXPECT_FALSE(ButtonCaptions(dialog).contains("Cancel"));
+            dialog.close(); // the title bar's close button
         });
     EXPECT_TRUE(opened);
     EXPECT_EQ(s->numAtoms, atoms);
@@ -459,7 +467,10 @@ TEST_F(EditStructureWindowTest, AMoleculeOpensTheMoleculeEditorListingItsAtoms)
             dialog.AddButton()->click();
             EXPECT_TRUE(dialog.OkButton()->isEnabled());
             EXPECT_EQ(list->item(0, CEditMoleculeModel::kLabel)->text(), "T1");
-            dialog.CancelButton()->click();
+            // OK is the one button that closes the editor; Escape leaves it as a cancel.
+            EXPECT_FALSE(ButtonCaptions(dialog).contains("Cancel"));
+            EXPECT_TRUE(ButtonCaptions(dialog).contains("OK"));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
         });
     EXPECT_TRUE(opened);
     EXPECT_GT(s->numSites, 0);

@@ -13,6 +13,7 @@
 
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,11 +61,14 @@ TEST_F(NewStructureTest, NewMoleculeRunsOnlyInAnEmptyWindowAndOkMakesTheDocument
     CCmdUI filtered(CEditMoleculeModel::kNewMoleculeCommand);
     EXPECT_TRUE(FilterCommandUI(&filtered));
 
-    // Cancel changes nothing.
+    // Escape cancels: it changes nothing.
     CCommandGroup* group = FindCommandGroup(CEditMoleculeModel::kNewMoleculeCommand);
     EXPECT_TRUE(
         RunWithDialog<CEditMolecule>([&] { group->RunCommand(*frame_, CEditMoleculeModel::kNewMoleculeCommand); },
-            [](CEditMolecule& dialog) { dialog.CancelButton()->click(); }));
+            [](CEditMolecule& dialog) {
+                dialog.AddButton()->click(); // with a row, OK would take the new structure
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            }));
     EXPECT_EQ(document->GetDocTemplate(), FindDocTemplate(1));
 
     EXPECT_TRUE(AddASiteAndAccept<CEditMolecule>(CEditMoleculeModel::kNewMoleculeCommand));
@@ -113,7 +117,7 @@ TEST_F(NewStructureTest, NewInAnEmptyWindowRunsTheCrystalEditorThere)
     const auto runNew = [this] {
         return RunWithDialog<CEditCrystal>(
             [&] { frame_->OnCmdMsg(CommandIds::kFileNew, CCmdTarget::kCommandCode, nullptr); },
-            [](CEditCrystal& dialog) { dialog.CancelButton()->click(); });
+            [](CEditCrystal& dialog) { dialog.close(); }); // the title bar's close button
     };
     ASSERT_NE(OpenEmptyCrystal(), nullptr);
     ASSERT_TRUE(frame_->IsEmpty());

@@ -103,6 +103,17 @@ TEST_F(ObjectMovie, RecordsTheGridAndWritesTheVrTracks)
     EXPECT_EQ(ReadBE32(obji, 20), 1u); // rows
     EXPECT_EQ(ReadBEFloat(obji, 36), 180.0f); // default pan
     EXPECT_EQ(ReadBE32(obji, 84), 5u); // wraps
+    // The movie plays at high quality: every track's load settings carry the hint and preload nothing.
+    std::vector<QByteArray> loads;
+    for (const WalkedAtom& atom : atoms)
+        if (atom.path == QStringLiteral("moov/trak/load"))
+            loads.push_back(atom.payload);
+    ASSERT_EQ(loads.size(), 3u);
+    for (const QByteArray& load : loads) {
+        ASSERT_EQ(load.size(), 16);
+        EXPECT_EQ(ReadBE32(load, 8), 0u); // preload flags: none
+        EXPECT_EQ(ReadBE32(load, 12), 0x0100u); // default hints: high quality
+    }
     // The node and object samples are marked as no key frames.
     for (const size_t vrTrack : {size_t(1), size_t(2)}) {
         EXPECT_FALSE(tracks[vrTrack].allSync) << vrTrack;

@@ -6,6 +6,7 @@
 #include "files/background_picture_loader.h"
 #include "model/structure_rec.h"
 #include "poll_while_modal.h"
+#include "question_answerer.h"
 #include "render/background.h"
 #include "structure_window_fixture.h"
 #include "support/wait_for.h"
@@ -103,6 +104,33 @@ TEST_F(HandOverWindowTest, APictureHandedOverGoesToTheWindowBroughtForward)
     EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == taker; }))
         << "the window in front is "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+}
+
+// The files of another start open in structure windows of their own, in the order given; one that cannot be
+// opened is reported by name and the files after it open all the same, the last of them in front.
+TEST_F(HandOverWindowTest, HandedOverFilesOpenInOrderAndAFailureStopsNone)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("NoSuch.qndf"));
+    CWinQNApp::Instance()->OnMainWindowCreated();
+    QuestionAnswerer answerer(kAlertFirstButton);
+    CQNCommandLineInfo info;
+    info.SetFiles(std::list<QString>{QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Calcite.qndf"), missing,
+        QStringLiteral(LUMENIC_SOURCE_DIR "/examples/Quartz.qndf")});
+    info.shellCommand = kFileOpen;
+    ASSERT_TRUE(CWinQNApp::Instance()->ReceiveHandedOverBlock(*info.Pack()));
+
+    ASSERT_TRUE(WaitFor([] { return FrameTitled(QStringLiteral("Quartz")) != nullptr; }));
+    CGraphicsWnd* calcite = FrameTitled(QStringLiteral("Calcite"));
+    CGraphicsWnd* quartz = FrameTitled(QStringLiteral("Quartz"));
+    ASSERT_NE(calcite, nullptr);
+    EXPECT_NE(calcite, quartz);
+    EXPECT_TRUE(calcite->isVisible());
+    ASSERT_EQ(answerer.titles.size(), 1);
+    EXPECT_EQ(answerer.titles[0], QStringLiteral("File Not Found"));
+    EXPECT_TRUE(answerer.bodies[0].contains(missing));
+    EXPECT_TRUE(WaitFor([quartz] { return QApplication::activeWindow() == quartz; }));
 }
 
 } // namespace

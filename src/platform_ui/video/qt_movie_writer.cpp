@@ -190,6 +190,16 @@ QByteArray CQtMovieWriter::TrackAtom(int index) const
         End(s, tref);
     }
 
+    if (playHints_ != 0) {
+        // Nothing is preloaded; only the hints are meant.
+        const qsizetype load = Begin(s, FourCC("load"));
+        s.PutBE32(0); // preload start time
+        s.PutBE32(0); // preload duration
+        s.PutBE32(0); // preload flags
+        s.PutBE32(playHints_);
+        End(s, load);
+    }
+
     const qsizetype mdia = Begin(s, FourCC("mdia"));
     const qsizetype mdhd = Begin(s, FourCC("mdhd"));
     s.PutBE32(0);

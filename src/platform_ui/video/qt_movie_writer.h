@@ -14,6 +14,8 @@
 class CQtMovieWriter {
 public:
     static constexpr uint32_t kTimeScale = 600;
+    // A play hint: the tracks are drawn at their best quality, real-time playback or not.
+    static constexpr uint32_t kHintHighQuality = 0x0100;
 
     CQtMovieWriter() = default;
     CQtMovieWriter(const CQtMovieWriter&) = delete;
@@ -34,6 +36,10 @@ public:
     void RemoveTrack(int track);
     int TrackCount() const { return int(tracks_.size()); }
     void AddUserData(uint32_t type, const QByteArray& data);
+    // The movie's play hints: the bits of `mask` take their values from `hints`. The file keeps them as the
+    // default hints of every track's load settings ('load'); a movie without hints writes none.
+    void SetPlayHints(uint32_t hints, uint32_t mask) { playHints_ = (playHints_ & ~mask) | (hints & mask); }
+    uint32_t PlayHints() const { return playHints_; }
     int32_t SampleCount(int track) const { return int32_t(tracks_[size_t(track)].samples.size()); }
     uint32_t TrackDuration(int track) const;
 
@@ -66,4 +72,5 @@ private:
     uint32_t created_ = 0;
     std::vector<Track> tracks_;
     std::vector<std::pair<uint32_t, QByteArray>> userData_;
+    uint32_t playHints_ = 0;
 };
