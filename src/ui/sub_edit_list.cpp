@@ -57,7 +57,7 @@ CSubEditList::CSubEditList(QWidget* parent)
     CreateWindowHandle(parentWnd, kWindowChild);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
-    header_ = new QHeaderView(Qt::Horizontal, this);
+    header_ = new CSubEditHeader(this);
     headerModel_ = new QStandardItemModel(0, 0, this);
     header_->setModel(headerModel_);
     header_->setSectionsMovable(true);
@@ -66,14 +66,10 @@ CSubEditList::CSubEditList(QWidget* parent)
     header_->setMinimumSectionSize(0);
     QObject::connect(header_, &QHeaderView::sectionClicked, this, [this](int column) {
         RunReported([&] {
-            // A click on a heading leaves no row selected.
-            header_->setFocus();
-            SelectRows(0, -1, 1, false);
+            header_->TakeFocusFromRows();
             OnColumnClick(column);
         });
     });
-    QObject::connect(header_, &QHeaderView::sectionPressed, this,
-        [this](int) { RunReported([&] { SelectRows(0, -1, 1, false); }); });
     QObject::connect(header_, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         RunReported([&] {
             if (column >= 0 && column < GetColumnCount() && !layoutBusy_) {

@@ -3,6 +3,7 @@
 #include "core/colour.h"
 #include "core/core_exceptions.h"
 #include "platform/messages/window.h"
+#include "ui/sub_edit_header.h"
 
 #include <QAbstractScrollArea>
 #include <QHeaderView>
@@ -222,7 +223,7 @@ private:
     CWnd* owner_ = nullptr;
     int ownerValue_ = 0;
     std::vector<ColumnRec> columns_;
-    QHeaderView* header_ = nullptr;
+    CSubEditHeader* header_ = nullptr;
     QStandardItemModel* headerModel_ = nullptr;
     CSubEdit* editor_ = nullptr;
 

@@ -621,4 +621,38 @@ TEST_F(EditorTest, ASecondClickOnTheCurrentRowOpensTheEditorOverTheCell)
     EXPECT_FALSE(list.IsEditing());
 }
 
+// Dragging a heading to another place takes the focus to the headings, ends an open edit with its text and leaves
+// no row selected, both when the drag starts and when it ends.
+TEST(SubEditListTest, DraggingAHeadingEndsTheEditAndLeavesNoRowSelected)
+{
+    TestList list({Col(100), Col(100), Col(100)}, 6);
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.ActivateCell(1, 2, false);
+    ASSERT_TRUE(list.IsEditing());
+    ASSERT_TRUE(list.Editor()->hasFocus());
+    list.Editor()->setText(QStringLiteral("typed"));
+    QWindow* screen = list.window()->windowHandle();
+    QHeaderView* headings = list.Header();
+    const auto onHeading
+        = [&](int x) { return headings->viewport()->mapTo(&list, QPoint(x, headings->viewport()->height() / 2)); };
+    const int from = headings->sectionViewportPosition(1) + 50;
+    QTest::mousePress(screen, Qt::LeftButton, Qt::NoModifier, onHeading(from));
+    QTest::mouseMove(screen, onHeading(from + 40));
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(list.cells[1][2], QStringLiteral("typed"));
+    EXPECT_EQ(list.owner.ends, 1);
+    EXPECT_TRUE(list.Selected().empty());
+    EXPECT_TRUE(headings->hasFocus());
+
+    // A row selected while the heading moves is let go when it is dropped.
+    list.SelectRows(4, 4, 1, true);
+    list.setFocus();
+    QTest::mouseMove(screen, onHeading(from + 160));
+    QTest::mouseRelease(screen, Qt::LeftButton, Qt::NoModifier, onHeading(from + 160));
+    EXPECT_EQ(headings->visualIndex(1), 2) << "the column moved";
+    EXPECT_TRUE(list.Selected().empty());
+    EXPECT_TRUE(headings->hasFocus());
+}
+
 } // namespace
