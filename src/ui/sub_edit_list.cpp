@@ -616,13 +616,20 @@ bool CSubEditList::EndUpdate()
 
 // Colours and painting.
 
-void CSubEditList::GetSelectionColours(int, int, CColor* text, CColor* background)
+void CSubEditList::GetSelectionColours(int row, int column, bool mayBeHot, CColor* text, CColor* background)
 {
     if (highlightMode_ == 2)
         return;
     *text = SystemColour(kColorHighlightText);
-    // A disabled list keeps its highlight only in mode 1.
-    *background = SystemColour(isEnabled() || highlightMode_ == 1 ? kColorHighlight : kColorBtnFace);
+    if (hotTracking_ && mayBeHot && hasFocus() && IsPointerInCell(row, column))
+        *background = SystemColour(kColorHotLight);
+    else // A disabled list keeps its highlight only in mode 1.
+        *background = SystemColour(isEnabled() || highlightMode_ == 1 ? kColorHighlight : kColorBtnFace);
+}
+
+bool CSubEditList::IsPointerInCell(int row, int column) const
+{
+    return pointerInView_ && CellRect(row, column).contains(movePoint_);
 }
 
 void CSubEditList::GetCellColours(int row, int column, CColor* text, CColor* background)
@@ -632,12 +639,12 @@ void CSubEditList::GetCellColours(int row, int column, CColor* text, CColor* bac
     if (finalText || finalBackground || !IsRowSelected(row))
         return;
     if (!editing_ && !hasFocus())
-        GetSelectionColours(row, column, text, background);
+        GetSelectionColours(row, column, true, text, background);
     else if (fullRowSelect_)
-        GetSelectionColours(row, column, text, background);
+        GetSelectionColours(row, column, row == currentRow_, text, background);
     else if (row == currentRow_ && column == currentColumn_ && Column(column).type == kColumnText
         && IsCellEditable(row, column))
-        GetSelectionColours(row, column, text, background);
+        GetSelectionColours(row, column, true, text, background);
 }
 
 void CSubEditList::EraseCellBackground(QPainter* painter, int row, int column, QRect cell)
@@ -1071,12 +1078,53 @@ void CSubEditList::keyPressEvent(QKeyEvent* event)
     RunReported([&] { OnKeyDown(event->key(), event->modifiers()); });
 }
 
+bool CSubEditList::OnHotTrack(int row, int column)
+{
+    // The edited cell and the control held down stay current: the end of the edit and the release act on them.
+    if (editing_ || pressInControl_)
+        return false;
+    if (row != currentRow_ || column != currentColumn_) {
+        RedrawItem(currentRow_);
+        currentRow_ = row;
+        currentColumn_ = column;
+        RedrawItem(row);
+    }
+    return true;
+}
+
 bool CSubEditList::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove) {
+    switch (event->type()) {
+    case QEvent::MouseMove: {
         movePoint_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        pointerInView_ = true;
         if (buttonDown_ && pressRow_ >= 0)
             RedrawCell(pressRow_, pressColumn_);
+        if (!hotTracking_)
+            break;
+        int row = -1;
+        int column = -1;
+        const bool onCell = HitTestCell(movePoint_, &row, &column);
+        // The lit cell follows the pointer, from cell to cell and off the rows.
+        if (row != hoverRow_ || column != hoverColumn_) {
+            RedrawItem(hoverRow_);
+            RedrawItem(row);
+            hoverRow_ = row;
+            hoverColumn_ = column;
+        }
+        if (onCell)
+            RunReported([&] { OnHotTrack(row, column); });
+        break;
+    }
+    case QEvent::Leave:
+        pointerInView_ = false;
+        if (hotTracking_) {
+            RedrawItem(hoverRow_);
+            hoverRow_ = hoverColumn_ = -1;
+        }
+        break;
+    default:
+        break;
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

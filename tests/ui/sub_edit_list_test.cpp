@@ -2,6 +2,7 @@
 
 #include "core/app_messages.h"
 #include "core/system_colours.h"
+#include "core_ui/widget_services.h"
 #include "ui/colour_popup.h"
 #include "ui/sub_edit.h"
 
@@ -140,6 +141,33 @@ ColumnDescRec Col(int width, bool percent = false, int minimum = -1, int maximum
     desc.maxWidth = maximum;
     desc.type = type;
     return desc;
+}
+
+// The system colours of the desktop's palette, as the program takes them, for the life of a test.
+class PaletteColours {
+public:
+    PaletteColours()
+        : previous_(SetDesktopServices(&services_))
+    {
+    }
+    ~PaletteColours() { SetDesktopServices(previous_); }
+
+private:
+    CWidgetServices services_;
+    IDesktopServices* previous_;
+};
+
+// The window-system position of a point of a list's rows, for input that the window system hands on.
+QPoint InWindow(const CSubEditList& list, const QPoint& point)
+{
+    return list.viewport()->mapTo(list.window(), point);
+}
+
+// The colour painted at the right end of a cell, clear of its text.
+uint32_t PaintedBackground(CSubEditList& list, int row, int column)
+{
+    const QRect cell = list.CellRect(row, column);
+    return list.viewport()->grab().toImage().pixel(cell.right() - 3, cell.center().y()) | 0xFF000000u;
 }
 
 TEST(SubEditListTest, ColumnsAreLaidOutFromTheirDescriptions)
@@ -619,6 +647,56 @@ TEST_F(EditorTest, ASecondClickOnTheCurrentRowOpensTheEditorOverTheCell)
     list.Click(1, 1);
     list.Click(1, 1, Qt::ControlModifier);
     EXPECT_FALSE(list.IsEditing());
+}
+
+// The pointer of a hot-tracking list makes the cell under it current and lights it where its row is selected;
+// an open edit keeps its cell current, so that the text typed goes to the cell it was typed in.
+TEST(SubEditListTest, TheCellUnderThePointerOfAHotTrackingListIsCurrentAndLit)
+{
+    const PaletteColours palette;
+    const uint32_t hot = ColorRefToColor(GetThemeSysColor(nullptr, kColorHotLight)).GetValue();
+    const uint32_t highlight = ColorRefToColor(GetThemeSysColor(nullptr, kColorHighlight)).GetValue();
+    const uint32_t window = ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow)).GetValue();
+    ASSERT_NE(hot, highlight);
+    TestList list({Col(100), Col(100), Col(100)}, 6);
+    list.SetHotTracking(true);
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    QWindow* screen = list.window()->windowHandle();
+    const auto pointAt
+        = [&](int row, int column) { QTest::mouseMove(screen, InWindow(list, list.CellRect(row, column).center())); };
+    list.Click(2, 1);
+    ASSERT_TRUE(list.hasFocus());
+
+    pointAt(2, 2);
+    EXPECT_EQ(std::make_pair(list.CurrentRow(), list.CurrentColumn()), std::make_pair(2, 2));
+    EXPECT_EQ(PaintedBackground(list, 2, 2), hot);
+    EXPECT_EQ(PaintedBackground(list, 2, 1), window) << "only the current cell of a selected row is highlighted";
+    pointAt(4, 3);
+    EXPECT_EQ(std::make_pair(list.CurrentRow(), list.CurrentColumn()), std::make_pair(4, 3));
+    EXPECT_EQ(PaintedBackground(list, 2, 2), window);
+
+    // With whole rows selected, the cell under the pointer is lit and the rest of its row highlighted, until the
+    // pointer leaves the rows for the headings.
+    list.SetFullRowSelect(true);
+    pointAt(2, 3);
+    EXPECT_EQ(PaintedBackground(list, 2, 3), hot);
+    EXPECT_EQ(PaintedBackground(list, 2, 1), highlight);
+    QTest::mouseMove(screen, list.Header()->mapTo(&list, list.Header()->rect().center()));
+    EXPECT_EQ(PaintedBackground(list, 2, 3), highlight);
+    list.clearFocus();
+    pointAt(2, 3);
+    EXPECT_EQ(PaintedBackground(list, 2, 3), highlight) << "only the focused list lights a cell";
+    list.setFocus();
+
+    list.ActivateCell(1, 1, false);
+    ASSERT_TRUE(list.IsEditing());
+    list.Editor()->setText(QStringLiteral("typed"));
+    pointAt(3, 2);
+    EXPECT_EQ(std::make_pair(list.CurrentRow(), list.CurrentColumn()), std::make_pair(1, 1));
+    EXPECT_TRUE(list.Editor()->OnKeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_EQ(list.cells[1][1], QStringLiteral("typed"));
+    EXPECT_EQ(list.cells[3][2], QStringLiteral("3,2"));
 }
 
 // Dragging a heading to another place takes the focus to the headings, ends an open edit with its text and leaves
