@@ -960,8 +960,17 @@ void CSubEditList::TrackButtonMenu(int row, int column, const QRect& cell, QMenu
     QAction* chosen = menu->exec(viewport()->mapToGlobal(control.bottomLeft()));
     *command = chosen ? chosen->data().toInt() : 0;
     menuRow_ = -1;
-    buttonDown_ = false;
-    RedrawCell(row, column);
+    // A press on the list that closed the menu comes to the list after it: it did its work in closing the menu.
+    DropPendingPresses();
+    // The menu took the release of the press that opened it; the list releases as it would have, at the press.
+    OnLButtonUp(pressPoint_, QGuiApplication::keyboardModifiers());
+}
+
+void CSubEditList::DropPendingPresses()
+{
+    droppingPresses_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { droppingPresses_ = false; }, Qt::QueuedConnection);
 }
 
 void CSubEditList::OnColourChosen(CColor colour)
@@ -1095,6 +1104,11 @@ bool CSubEditList::OnHotTrack(int row, int column)
 bool CSubEditList::viewportEvent(QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (droppingPresses_)
+            return true;
+        break;
     case QEvent::MouseMove: {
         movePoint_ = static_cast<QMouseEvent*>(event)->position().toPoint();
         pointerInView_ = true;

@@ -222,6 +222,8 @@ private:
     void GetSelectionColours(
         int row, int column, bool mayBeHot, QNGraphics::CColor* text, QNGraphics::CColor* background);
     bool IsPointerInCell(int row, int column) const;
+    // Presses that reach the list before the queued events now pending have been handled are dropped.
+    void DropPendingPresses();
     void DrawCheckBox(QPainter& painter, int row, int column, const QRect& cell);
     void DrawButton(QPainter& painter, int row, int column, const QRect& cell);
     // The dotted outline of the row that has the keyboard focus, while the list has it.
@@ -276,6 +278,7 @@ private:
     bool pointerInView_ = false;
     int hoverRow_ = -1; // the cell under the pointer of a hot-tracking list
     int hoverColumn_ = -1;
+    bool droppingPresses_ = false;
     int colourRow_ = -1;
     int colourColumn_ = -1;
     QImage dropArrow_;

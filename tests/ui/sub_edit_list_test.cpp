@@ -10,10 +10,14 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -92,6 +96,16 @@ public:
         else
             *value = checks[row];
     }
+    void CellButton(int, int, bool store, QMenu** menu, int* command, bool* disabled) override
+    {
+        if (store) {
+            commands.push_back(*command);
+            return;
+        }
+        *menu = buttonMenu;
+        *command = 0;
+        *disabled = false;
+    }
     void CellColour(int row, int, bool store, CColor* colour, bool* disabled) override
     {
         if (store)
@@ -124,6 +138,8 @@ public:
     std::vector<int> checks;
     std::vector<std::pair<int, uint32_t>> colours;
     std::set<int> readOnlyColumns;
+    QMenu* buttonMenu = nullptr; // what every button cell drops
+    std::vector<int> commands; // chosen from it
     int sortableColumn = -1;
 
 private:
@@ -697,6 +713,62 @@ TEST(SubEditListTest, TheCellUnderThePointerOfAHotTrackingListIsCurrentAndLit)
     EXPECT_TRUE(list.Editor()->OnKeyDown(Qt::Key_Return, Qt::NoModifier));
     EXPECT_EQ(list.cells[1][1], QStringLiteral("typed"));
     EXPECT_EQ(list.cells[3][2], QStringLiteral("3,2"));
+}
+
+// A button's menu takes the release of the press that opened it. The list lets the button up as that release
+// would have, so that the next click on the row counts as a click on the current row and the pointer moves the
+// current cell again; a press on the list that closes the menu only closes it.
+TEST(SubEditListTest, AButtonsMenuLeavesTheButtonReleasedAndAPressThatClosesItDoesNothingElse)
+{
+    TestList list({Col(100), Col(100, false, -1, -1, kColumnButton)}, 6);
+    QMenu menu;
+    menu.addAction(QStringLiteral("First"))->setData(11);
+    menu.addAction(QStringLiteral("Second"))->setData(12);
+    list.buttonMenu = &menu;
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    QWindow* screen = list.window()->windowHandle();
+    const auto pressButton = [&](int row, const std::function<void(QMenu*)>& whileShown) {
+        QRect button;
+        list.GetCellControlRect(2, list.CellRect(row, 2), &button);
+        QTimer::singleShot(0, &list, [&] {
+            auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_EQ(shown, &menu);
+            whileShown(shown);
+        });
+        QTest::mousePress(screen, Qt::LeftButton, Qt::NoModifier, InWindow(list, button.center()));
+    };
+
+    pressButton(2, [](QMenu* shown) {
+        shown->setActiveAction(shown->actions().at(1));
+        QTest::keyClick(shown, Qt::Key_Return);
+    });
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(list.commands, (std::vector<int>{12}));
+    EXPECT_EQ(list.Selected(), (std::vector<int>{2}));
+    EXPECT_FALSE(list.IsPressedControl(2, 2));
+    list.SetHotTracking(true);
+    QTest::mouseMove(screen, InWindow(list, list.CellRect(4, 1).center()));
+    EXPECT_EQ(std::make_pair(list.CurrentRow(), list.CurrentColumn()), std::make_pair(4, 1));
+    list.SetHotTracking(false);
+    list.Click(2, 1);
+    EXPECT_TRUE(list.IsEditing()) << "a click on the row whose button was used opens its editor";
+    list.Editor()->OnKeyDown(Qt::Key_Escape, Qt::NoModifier);
+
+    // The window system closes a menu pressed beside and hands that press on again afterwards, to the window under
+    // the pointer (a test screen cannot grab the pointer for the menu, so the test hands it on).
+    const QPoint beside = InWindow(list, list.CellRect(0, 1).center());
+    pressButton(3, [&](QMenu* shown) {
+        QCoreApplication::postEvent(screen,
+            new QMouseEvent(QEvent::MouseButtonPress, beside, beside, screen->mapToGlobal(beside), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier));
+        shown->close();
+    });
+    EXPECT_FALSE(menu.isVisible());
+    QApplication::processEvents();
+    QTest::mouseRelease(screen, Qt::LeftButton, Qt::NoModifier, beside);
+    EXPECT_EQ(list.Selected(), (std::vector<int>{3})) << "the press that closed the menu left the selection alone";
+    EXPECT_EQ(list.commands, (std::vector<int>{12}));
 }
 
 // Dragging a heading to another place takes the focus to the headings, ends an open edit with its text and leaves
