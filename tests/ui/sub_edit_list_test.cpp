@@ -179,6 +179,15 @@ QPoint InWindow(const CSubEditList& list, const QPoint& point)
     return list.viewport()->mapTo(list.window(), point);
 }
 
+// A test before may have left a button held in the application's mouse state, which would send the moves to come
+// to the widget it was pressed on: it is let go over the list's window first.
+void LetGoOfHeldButtons(QWindow* window)
+{
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (QGuiApplication::mouseButtons() & button)
+            QTest::mouseRelease(window, button, Qt::NoModifier, QPoint(1, 1));
+}
+
 // The colour painted at the right end of a cell, clear of its text.
 uint32_t PaintedBackground(CSubEditList& list, int row, int column)
 {
@@ -679,6 +688,7 @@ TEST(SubEditListTest, TheCellUnderThePointerOfAHotTrackingListIsCurrentAndLit)
     list.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
     QWindow* screen = list.window()->windowHandle();
+    LetGoOfHeldButtons(screen);
     const auto pointAt
         = [&](int row, int column) { QTest::mouseMove(screen, InWindow(list, list.CellRect(row, column).center())); };
     list.Click(2, 1);
@@ -728,6 +738,7 @@ TEST(SubEditListTest, AButtonsMenuLeavesTheButtonReleasedAndAPressThatClosesItDo
     list.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
     QWindow* screen = list.window()->windowHandle();
+    LetGoOfHeldButtons(screen);
     const auto pressButton = [&](int row, const std::function<void(QMenu*)>& whileShown) {
         QRect button;
         list.GetCellControlRect(2, list.CellRect(row, 2), &button);
@@ -783,6 +794,7 @@ TEST(SubEditListTest, DraggingAHeadingEndsTheEditAndLeavesNoRowSelected)
     ASSERT_TRUE(list.Editor()->hasFocus());
     list.Editor()->setText(QStringLiteral("typed"));
     QWindow* screen = list.window()->windowHandle();
+    LetGoOfHeldButtons(screen);
     QHeaderView* headings = list.Header();
     const auto onHeading
         = [&](int x) { return headings->viewport()->mapTo(&list, QPoint(x, headings->viewport()->height() / 2)); };
