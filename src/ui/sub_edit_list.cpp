@@ -57,7 +57,7 @@ CSubEditList::CSubEditList(QWidget* parent)
     CreateWindowHandle(parentWnd, kWindowChild);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
-    header_ = new QHeaderView(Qt::Horizontal, this);
+    header_ = new CSubEditHeader(this);
     headerModel_ = new QStandardItemModel(0, 0, this);
     header_->setModel(headerModel_);
     header_->setSectionsMovable(true);
@@ -66,14 +66,10 @@ CSubEditList::CSubEditList(QWidget* parent)
     header_->setMinimumSectionSize(0);
     QObject::connect(header_, &QHeaderView::sectionClicked, this, [this](int column) {
         RunReported([&] {
-            // A click on a heading leaves no row selected.
-            header_->setFocus();
-            SelectRows(0, -1, 1, false);
+            header_->TakeFocusFromRows();
             OnColumnClick(column);
         });
     });
-    QObject::connect(header_, &QHeaderView::sectionPressed, this,
-        [this](int) { RunReported([&] { SelectRows(0, -1, 1, false); }); });
     QObject::connect(header_, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         RunReported([&] {
             if (column >= 0 && column < GetColumnCount() && !layoutBusy_) {
@@ -620,13 +616,20 @@ bool CSubEditList::EndUpdate()
 
 // Colours and painting.
 
-void CSubEditList::GetSelectionColours(int, int, CColor* text, CColor* background)
+void CSubEditList::GetSelectionColours(int row, int column, bool mayBeHot, CColor* text, CColor* background)
 {
     if (highlightMode_ == 2)
         return;
     *text = SystemColour(kColorHighlightText);
-    // A disabled list keeps its highlight only in mode 1.
-    *background = SystemColour(isEnabled() || highlightMode_ == 1 ? kColorHighlight : kColorBtnFace);
+    if (hotTracking_ && mayBeHot && hasFocus() && IsPointerInCell(row, column))
+        *background = SystemColour(kColorHotLight);
+    else // A disabled list keeps its highlight only in mode 1.
+        *background = SystemColour(isEnabled() || highlightMode_ == 1 ? kColorHighlight : kColorBtnFace);
+}
+
+bool CSubEditList::IsPointerInCell(int row, int column) const
+{
+    return pointerInView_ && CellRect(row, column).contains(movePoint_);
 }
 
 void CSubEditList::GetCellColours(int row, int column, CColor* text, CColor* background)
@@ -636,12 +639,12 @@ void CSubEditList::GetCellColours(int row, int column, CColor* text, CColor* bac
     if (finalText || finalBackground || !IsRowSelected(row))
         return;
     if (!editing_ && !hasFocus())
-        GetSelectionColours(row, column, text, background);
+        GetSelectionColours(row, column, true, text, background);
     else if (fullRowSelect_)
-        GetSelectionColours(row, column, text, background);
+        GetSelectionColours(row, column, row == currentRow_, text, background);
     else if (row == currentRow_ && column == currentColumn_ && Column(column).type == kColumnText
         && IsCellEditable(row, column))
-        GetSelectionColours(row, column, text, background);
+        GetSelectionColours(row, column, true, text, background);
 }
 
 void CSubEditList::EraseCellBackground(QPainter* painter, int row, int column, QRect cell)
@@ -957,8 +960,17 @@ void CSubEditList::TrackButtonMenu(int row, int column, const QRect& cell, QMenu
     QAction* chosen = menu->exec(viewport()->mapToGlobal(control.bottomLeft()));
     *command = chosen ? chosen->data().toInt() : 0;
     menuRow_ = -1;
-    buttonDown_ = false;
-    RedrawCell(row, column);
+    // A press on the list that closed the menu comes to the list after it: it did its work in closing the menu.
+    DropPendingPresses();
+    // The menu took the release of the press that opened it; the list releases as it would have, at the press.
+    OnLButtonUp(pressPoint_, QGuiApplication::keyboardModifiers());
+}
+
+void CSubEditList::DropPendingPresses()
+{
+    droppingPresses_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { droppingPresses_ = false; }, Qt::QueuedConnection);
 }
 
 void CSubEditList::OnColourChosen(CColor colour)
@@ -1075,12 +1087,58 @@ void CSubEditList::keyPressEvent(QKeyEvent* event)
     RunReported([&] { OnKeyDown(event->key(), event->modifiers()); });
 }
 
+bool CSubEditList::OnHotTrack(int row, int column)
+{
+    // The edited cell and the control held down stay current: the end of the edit and the release act on them.
+    if (editing_ || pressInControl_)
+        return false;
+    if (row != currentRow_ || column != currentColumn_) {
+        RedrawItem(currentRow_);
+        currentRow_ = row;
+        currentColumn_ = column;
+        RedrawItem(row);
+    }
+    return true;
+}
+
 bool CSubEditList::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (droppingPresses_)
+            return true;
+        break;
+    case QEvent::MouseMove: {
         movePoint_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        pointerInView_ = true;
         if (buttonDown_ && pressRow_ >= 0)
             RedrawCell(pressRow_, pressColumn_);
+        if (!hotTracking_)
+            break;
+        int row = -1;
+        int column = -1;
+        const bool onCell = HitTestCell(movePoint_, &row, &column);
+        // The lit cell follows the pointer, from cell to cell and off the rows.
+        if (row != hoverRow_ || column != hoverColumn_) {
+            RedrawItem(hoverRow_);
+            RedrawItem(row);
+            hoverRow_ = row;
+            hoverColumn_ = column;
+        }
+        if (onCell)
+            RunReported([&] { OnHotTrack(row, column); });
+        break;
+    }
+    case QEvent::Leave:
+        pointerInView_ = false;
+        if (hotTracking_) {
+            RedrawItem(hoverRow_);
+            hoverRow_ = hoverColumn_ = -1;
+        }
+        break;
+    default:
+        break;
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "core/colour.h"
 #include "core/core_exceptions.h"
 #include "platform/messages/window.h"
+#include "ui/sub_edit_header.h"
 
 #include <QAbstractScrollArea>
 #include <QHeaderView>
@@ -154,6 +155,9 @@ public:
     // A list that never shows a horizontal scroll bar, however wide its columns are.
     void SetNoHorizontalScrollBar(bool on) { noHorizontalScroll_ = on; }
     bool FullRowSelect() const { return fullRowSelect_; }
+    // A list whose cells follow the pointer (the control's track-select and click-activate styles): the cell under
+    // the pointer becomes the current one, and a selected cell under the pointer of the focused list is lit.
+    void SetHotTracking(bool on) { hotTracking_ = on; }
     // 0 normal, 1 keep highlighting while disabled, 2 never paint a selection.
     void SetHighlightMode(int mode) { highlightMode_ = mode; }
 
@@ -179,6 +183,9 @@ public:
     void OnLButtonUp(const QPoint& point, Qt::KeyboardModifiers modifiers);
     void OnLButtonDblClk(const QPoint& point, Qt::KeyboardModifiers modifiers);
     void OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The pointer of a hot-tracking list came over a cell: it becomes the current cell, unless an edit is open or a
+    // control is held down (false).
+    bool OnHotTrack(int row, int column);
 
     // In-place editing.
     void ActivateCell(int row, int column, bool force);
@@ -211,7 +218,12 @@ private:
     void TrackButtonMenu(int row, int column, const QRect& cell, QMenu* menu, int* command);
     void OnEditStart(int row, int column);
     void OnColourChosen(QNGraphics::CColor colour);
-    void GetSelectionColours(int row, int column, QNGraphics::CColor* text, QNGraphics::CColor* background);
+    // `mayBeHot`: the cell is lit when the pointer is on it.
+    void GetSelectionColours(
+        int row, int column, bool mayBeHot, QNGraphics::CColor* text, QNGraphics::CColor* background);
+    bool IsPointerInCell(int row, int column) const;
+    // Presses that reach the list before the queued events now pending have been handled are dropped.
+    void DropPendingPresses();
     void DrawCheckBox(QPainter& painter, int row, int column, const QRect& cell);
     void DrawButton(QPainter& painter, int row, int column, const QRect& cell);
     // The dotted outline of the row that has the keyboard focus, while the list has it.
@@ -222,7 +234,7 @@ private:
     CWnd* owner_ = nullptr;
     int ownerValue_ = 0;
     std::vector<ColumnRec> columns_;
-    QHeaderView* header_ = nullptr;
+    CSubEditHeader* header_ = nullptr;
     QStandardItemModel* headerModel_ = nullptr;
     CSubEdit* editor_ = nullptr;
 
@@ -250,6 +262,7 @@ private:
     bool ignoreModifiers_ = false;
     bool fullRowSelect_ = false;
     bool noHorizontalScroll_ = false;
+    bool hotTracking_ = false;
     int layoutWidth_ = -1;
     bool layoutBusy_ = false;
     int redrawLocks_ = 0;
@@ -262,6 +275,10 @@ private:
     bool pressInControl_ = false;
     QPoint pressPoint_;
     QPoint movePoint_;
+    bool pointerInView_ = false;
+    int hoverRow_ = -1; // the cell under the pointer of a hot-tracking list
+    int hoverColumn_ = -1;
+    bool droppingPresses_ = false;
     int colourRow_ = -1;
     int colourColumn_ = -1;
     QImage dropArrow_;

@@ -2,6 +2,7 @@
 
 #include "core/app_messages.h"
 #include "core/system_colours.h"
+#include "core_ui/widget_services.h"
 #include "ui/colour_popup.h"
 #include "ui/sub_edit.h"
 
@@ -9,10 +10,14 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -91,6 +96,16 @@ public:
         else
             *value = checks[row];
     }
+    void CellButton(int, int, bool store, QMenu** menu, int* command, bool* disabled) override
+    {
+        if (store) {
+            commands.push_back(*command);
+            return;
+        }
+        *menu = buttonMenu;
+        *command = 0;
+        *disabled = false;
+    }
     void CellColour(int row, int, bool store, CColor* colour, bool* disabled) override
     {
         if (store)
@@ -123,6 +138,8 @@ public:
     std::vector<int> checks;
     std::vector<std::pair<int, uint32_t>> colours;
     std::set<int> readOnlyColumns;
+    QMenu* buttonMenu = nullptr; // what every button cell drops
+    std::vector<int> commands; // chosen from it
     int sortableColumn = -1;
 
 private:
@@ -140,6 +157,42 @@ ColumnDescRec Col(int width, bool percent = false, int minimum = -1, int maximum
     desc.maxWidth = maximum;
     desc.type = type;
     return desc;
+}
+
+// The system colours of the desktop's palette, as the program takes them, for the life of a test.
+class PaletteColours {
+public:
+    PaletteColours()
+        : previous_(SetDesktopServices(&services_))
+    {
+    }
+    ~PaletteColours() { SetDesktopServices(previous_); }
+
+private:
+    CWidgetServices services_;
+    IDesktopServices* previous_;
+};
+
+// The window-system position of a point of a list's rows, for input that the window system hands on.
+QPoint InWindow(const CSubEditList& list, const QPoint& point)
+{
+    return list.viewport()->mapTo(list.window(), point);
+}
+
+// A test before may have left a button held in the application's mouse state, which would send the moves to come
+// to the widget it was pressed on: it is let go over the list's window first.
+void LetGoOfHeldButtons(QWindow* window)
+{
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (QGuiApplication::mouseButtons() & button)
+            QTest::mouseRelease(window, button, Qt::NoModifier, QPoint(1, 1));
+}
+
+// The colour painted at the right end of a cell, clear of its text.
+uint32_t PaintedBackground(CSubEditList& list, int row, int column)
+{
+    const QRect cell = list.CellRect(row, column);
+    return list.viewport()->grab().toImage().pixel(cell.right() - 3, cell.center().y()) | 0xFF000000u;
 }
 
 TEST(SubEditListTest, ColumnsAreLaidOutFromTheirDescriptions)
@@ -619,6 +672,149 @@ TEST_F(EditorTest, ASecondClickOnTheCurrentRowOpensTheEditorOverTheCell)
     list.Click(1, 1);
     list.Click(1, 1, Qt::ControlModifier);
     EXPECT_FALSE(list.IsEditing());
+}
+
+// The pointer of a hot-tracking list makes the cell under it current and lights it where its row is selected;
+// an open edit keeps its cell current, so that the text typed goes to the cell it was typed in.
+TEST(SubEditListTest, TheCellUnderThePointerOfAHotTrackingListIsCurrentAndLit)
+{
+    const PaletteColours palette;
+    const uint32_t hot = ColorRefToColor(GetThemeSysColor(nullptr, kColorHotLight)).GetValue();
+    const uint32_t highlight = ColorRefToColor(GetThemeSysColor(nullptr, kColorHighlight)).GetValue();
+    const uint32_t window = ColorRefToColor(GetThemeSysColor(nullptr, kColorWindow)).GetValue();
+    ASSERT_NE(hot, highlight);
+    TestList list({Col(100), Col(100), Col(100)}, 6);
+    list.SetHotTracking(true);
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    QWindow* screen = list.window()->windowHandle();
+    LetGoOfHeldButtons(screen);
+    const auto pointAt
+        = [&](int row, int column) { QTest::mouseMove(screen, InWindow(list, list.CellRect(row, column).center())); };
+    list.Click(2, 1);
+    ASSERT_TRUE(list.hasFocus());
+
+    pointAt(2, 2);
+    EXPECT_EQ(std::make_pair(list.CurrentRow(), list.CurrentColumn()), std::make_pair(2, 2));
+    EXPECT_EQ(PaintedBackground(list, 2, 2), hot);
+    EXPECT_EQ(PaintedBackground(list, 2, 1), window) << "only the current cell of a selected row is highlighted";
+    pointAt(4, 3);
+    EXPECT_EQ(std::make_pair(list.CurrentRow(), list.CurrentColumn()), std::make_pair(4, 3));
+    EXPECT_EQ(PaintedBackground(list, 2, 2), window);
+
+    // With whole rows selected, the cell under the pointer is lit and the rest of its row highlighted, until the
+    // pointer leaves the rows for the headings.
+    list.SetFullRowSelect(true);
+    pointAt(2, 3);
+    EXPECT_EQ(PaintedBackground(list, 2, 3), hot);
+    EXPECT_EQ(PaintedBackground(list, 2, 1), highlight);
+    QTest::mouseMove(screen, list.Header()->mapTo(&list, list.Header()->rect().center()));
+    EXPECT_EQ(PaintedBackground(list, 2, 3), highlight);
+    list.clearFocus();
+    pointAt(2, 3);
+    EXPECT_EQ(PaintedBackground(list, 2, 3), highlight) << "only the focused list lights a cell";
+    list.setFocus();
+
+    list.ActivateCell(1, 1, false);
+    ASSERT_TRUE(list.IsEditing());
+    list.Editor()->setText(QStringLiteral("typed"));
+    pointAt(3, 2);
+    EXPECT_EQ(std::make_pair(list.CurrentRow(), list.CurrentColumn()), std::make_pair(1, 1));
+    EXPECT_TRUE(list.Editor()->OnKeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_EQ(list.cells[1][1], QStringLiteral("typed"));
+    EXPECT_EQ(list.cells[3][2], QStringLiteral("3,2"));
+}
+
+// A button's menu takes the release of the press that opened it. The list lets the button up as that release
+// would have, so that the next click on the row counts as a click on the current row and the pointer moves the
+// current cell again; a press on the list that closes the menu only closes it.
+TEST(SubEditListTest, AButtonsMenuLeavesTheButtonReleasedAndAPressThatClosesItDoesNothingElse)
+{
+    TestList list({Col(100), Col(100, false, -1, -1, kColumnButton)}, 6);
+    QMenu menu;
+    menu.addAction(QStringLiteral("First"))->setData(11);
+    menu.addAction(QStringLiteral("Second"))->setData(12);
+    list.buttonMenu = &menu;
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    QWindow* screen = list.window()->windowHandle();
+    LetGoOfHeldButtons(screen);
+    const auto pressButton = [&](int row, const std::function<void(QMenu*)>& whileShown) {
+        QRect button;
+        list.GetCellControlRect(2, list.CellRect(row, 2), &button);
+        QTimer::singleShot(0, &list, [&] {
+            auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_EQ(shown, &menu);
+            whileShown(shown);
+        });
+        QTest::mousePress(screen, Qt::LeftButton, Qt::NoModifier, InWindow(list, button.center()));
+    };
+
+    pressButton(2, [](QMenu* shown) {
+        shown->setActiveAction(shown->actions().at(1));
+        QTest::keyClick(shown, Qt::Key_Return);
+    });
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(list.commands, (std::vector<int>{12}));
+    EXPECT_EQ(list.Selected(), (std::vector<int>{2}));
+    EXPECT_FALSE(list.IsPressedControl(2, 2));
+    list.SetHotTracking(true);
+    QTest::mouseMove(screen, InWindow(list, list.CellRect(4, 1).center()));
+    EXPECT_EQ(std::make_pair(list.CurrentRow(), list.CurrentColumn()), std::make_pair(4, 1));
+    list.SetHotTracking(false);
+    list.Click(2, 1);
+    EXPECT_TRUE(list.IsEditing()) << "a click on the row whose button was used opens its editor";
+    list.Editor()->OnKeyDown(Qt::Key_Escape, Qt::NoModifier);
+
+    // The window system closes a menu pressed beside and hands that press on again afterwards, to the window under
+    // the pointer (a test screen cannot grab the pointer for the menu, so the test hands it on).
+    const QPoint beside = InWindow(list, list.CellRect(0, 1).center());
+    pressButton(3, [&](QMenu* shown) {
+        QCoreApplication::postEvent(screen,
+            new QMouseEvent(QEvent::MouseButtonPress, beside, beside, screen->mapToGlobal(beside), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier));
+        shown->close();
+    });
+    EXPECT_FALSE(menu.isVisible());
+    QApplication::processEvents();
+    QTest::mouseRelease(screen, Qt::LeftButton, Qt::NoModifier, beside);
+    EXPECT_EQ(list.Selected(), (std::vector<int>{3})) << "the press that closed the menu left the selection alone";
+    EXPECT_EQ(list.commands, (std::vector<int>{12}));
+}
+
+// Dragging a heading to another place takes the focus to the headings, ends an open edit with its text and leaves
+// no row selected, both when the drag starts and when it ends.
+TEST(SubEditListTest, DraggingAHeadingEndsTheEditAndLeavesNoRowSelected)
+{
+    TestList list({Col(100), Col(100), Col(100)}, 6);
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.ActivateCell(1, 2, false);
+    ASSERT_TRUE(list.IsEditing());
+    ASSERT_TRUE(list.Editor()->hasFocus());
+    list.Editor()->setText(QStringLiteral("typed"));
+    QWindow* screen = list.window()->windowHandle();
+    LetGoOfHeldButtons(screen);
+    QHeaderView* headings = list.Header();
+    const auto onHeading
+        = [&](int x) { return headings->viewport()->mapTo(&list, QPoint(x, headings->viewport()->height() / 2)); };
+    const int from = headings->sectionViewportPosition(1) + 50;
+    QTest::mousePress(screen, Qt::LeftButton, Qt::NoModifier, onHeading(from));
+    QTest::mouseMove(screen, onHeading(from + 40));
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(list.cells[1][2], QStringLiteral("typed"));
+    EXPECT_EQ(list.owner.ends, 1);
+    EXPECT_TRUE(list.Selected().empty());
+    EXPECT_TRUE(headings->hasFocus());
+
+    // A row selected while the heading moves is let go when it is dropped.
+    list.SelectRows(4, 4, 1, true);
+    list.setFocus();
+    QTest::mouseMove(screen, onHeading(from + 160));
+    QTest::mouseRelease(screen, Qt::LeftButton, Qt::NoModifier, onHeading(from + 160));
+    EXPECT_EQ(headings->visualIndex(1), 2) << "the column moved";
+    EXPECT_TRUE(list.Selected().empty());
+    EXPECT_TRUE(headings->hasFocus());
 }
 
 } // namespace

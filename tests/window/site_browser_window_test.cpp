@@ -405,4 +405,36 @@ TEST_F(SiteBrowserWindowTest, ShiftAndCtrlSelectOneRowAtATime)
     EXPECT_EQ(selected(), std::vector<int>{1});
 }
 
+// A heading of the site browser dragged to another place takes the keyboard focus and lets go of the selected
+// sites, as the drag starts and again as it ends.
+TEST_F(SiteBrowserWindowTest, DraggingAHeadingLetsGoOfTheSelectedSites)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Calcite.qndf")), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    ASSERT_GE(list->GetItemCount(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->CellRect(1, 6).center());
+    ASSERT_TRUE(list->IsRowSelected(1));
+    QHeaderView* headings = list->Header();
+    // The heading's press, move and release reach it as the window system hands them on (the test screen is too
+    // small for the window's sidebar to show whole).
+    const auto send = [&](QEvent::Type type, int dx) {
+        const QPoint at(headings->sectionViewportPosition(6) + headings->sectionSize(6) / 2 + dx,
+            headings->viewport()->height() / 2);
+        QMouseEvent event(type, at, headings->viewport()->mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(headings->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, 0);
+    send(QEvent::MouseMove, -40);
+    EXPECT_FALSE(list->IsRowSelected(1));
+    EXPECT_TRUE(headings->hasFocus());
+
+    list->SelectRows(2, 2, 1, true); // picked in the picture while the heading moves
+    list->setFocus();
+    send(QEvent::MouseButtonRelease, -40);
+    EXPECT_FALSE(list->IsRowSelected(2));
+    EXPECT_TRUE(headings->hasFocus());
+}
+
 } // namespace

@@ -1,0 +1,43 @@
+# Dragging a heading of the site browser takes the keyboard focus from its rows: a click on a site's row gives the
+# list the focus, whose row then wears the focus mark; a heading pressed, dragged and let go takes the focus to
+# the headings and lets go of the row, so the rows look as they did before the click.
+# Arguments: the build's bin folder.
+LUMENIC_BIN="$1"
+source "$(dirname "$0")/e2e_lib.sh"
+
+e2e_open_rutile_swatch
+sx="$SWATCH_X" sy="$SWATCH_Y"
+# O1's row: its radius cell, right of the swatch and the two check boxes, which a single click only selects.
+rx=$((sx + 100))
+# The headings: two rows (O's group row and O1's, 27 pixels each) above the middle of O1's row, and the Site
+# heading left of the Colour heading over the swatch.
+hy=$((sy - 50))
+hx=$((sx - 60))
+rows() {
+  convert "$E2E_WORK/$1.png" -crop "230x110+$((sx - 100))+$((sy - 40))" +repage "$E2E_WORK/$1.rows.png"
+}
+rows root_before
+
+xdotool mousemove "$rx" "$sy" click 1
+# Away from the rows, so that the pointer is in no picture of them.
+xdotool mousemove 200 600
+e2e_settled root root_clicked
+rows root_clicked
+marked="$(e2e_differing "$E2E_WORK/root_before.rows.png" "$E2E_WORK/root_clicked.rows.png")"
+echo "the click changed $marked pixels of the rows"
+[ "$marked" -gt 20 ] || e2e_fail "the click on O1's row left no focus mark on it"
+
+# The Site heading dragged left, where no heading can go, and let go: the columns keep their order.
+xdotool mousemove "$hx" "$hy" mousedown 1
+for step in 1 2 3 4; do
+  xdotool mousemove $((hx - step * 10)) "$hy"
+  sleep 0.1
+done
+xdotool mouseup 1
+xdotool mousemove 200 600
+e2e_settled root root_dragged
+rows root_dragged
+left="$(e2e_differing "$E2E_WORK/root_before.rows.png" "$E2E_WORK/root_dragged.rows.png")"
+echo "after the heading's drag $left pixels of the rows differ from before the click"
+[ "$left" -eq 0 ] || e2e_fail "the rows kept the focus mark after a heading was dragged"
+echo "a heading's drag took the focus from the site browser's rows"
