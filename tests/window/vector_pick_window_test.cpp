@@ -54,6 +54,7 @@ TEST_F(VectorPickWindowTest, AClickOnTheDrawnHeadSelectsTheVectorAndOneAwayFromI
     const int atom = *std::max_element(atoms.begin(), atoms.end(),
         [&](int a, int b) { return structure_->atoms[a].view[2] < structure_->atoms[b].view[2]; });
     const AtomRec& from = structure_->atoms[atom];
+    ASSERT_GT(structure_->spheres[from.sphere].atomRect[2], 0) << "the window drew the atom as a ball";
     const float across = from.pixelX < pane_->width() / 2 ? 1.2f : -1.2f;
     const float up = from.pixelY > pane_->height() / 2 ? 0.6f : -0.6f;
     VectorRec& vector = AddVectorAndPaint(atom, Vector3(across, up, 1.2f));
