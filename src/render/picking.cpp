@@ -3,7 +3,6 @@
 #include "model/model_style.h"
 #include "model/polyhedra.h"
 #include "model/projection.h"
-#include "platform_ui/gdiplus/pixel_circle.h"
 #include "render/annotations.h"
 #include "render/atom_sprites.h"
 #include "render/depth_sort.h"
@@ -37,9 +36,9 @@ int TruncatedPixels(float v)
     return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)) : 0;
 }
 
-// The radius of the disc of whole pixels the atom's sprite is clipped to (atom_sprite_drawing.cpp): the
-// sprite's own disc, or under perspective the disc inset by a pixel in the scaled box.
-int DrawnDiscRadius(const StructureRec* structure, const AtomRec& atom)
+// The pick radius of an atom: half its sprite's width, shrunk by perspective like the sprite, truncated;
+// without a sprite, its radius in pixels.
+int CircleRadius(const StructureRec* structure, const AtomRec& atom)
 {
     if (PaintedModel(structure) == ModelStyle::WireFrame)
         return kWireFramePickRadius;
@@ -47,14 +46,9 @@ int DrawnDiscRadius(const StructureRec* structure, const AtomRec& atom)
     const AtomSphereRec* sphere = atom.sphere >= 0 && atom.sphere < structure->numSpheres && structure->spheres
         ? &structure->spheres[atom.sphere]
         : nullptr;
-    if (sphere && sphere->atomRect[0] + sphere->atomRect[2] >= 1) {
-        const int w = sphere->atomRect[2], h = sphere->atomRect[3];
-        if (!d.usePerspective)
-            return std::max(1, std::min(w / 2, h / 2));
-        const float scale = d.viewDistance / (structure->frontZ - atom.view[2] + d.viewDistance);
-        const int side = TruncatedPixels(static_cast<float>(w) * scale);
-        return side >= 3 ? std::max(1, (side - 2) / 2) : 1;
-    }
+    if (sphere && sphere->atomRect[0] + sphere->atomRect[2] >= 1)
+        return TruncatedPixels(
+            static_cast<float>(sphere->atomRect[2]) * PerspectiveFactor(structure, atom.view[2]) / 2);
     if (!sphere)
         return 0;
     const float fraction = ModelStyleOf(structure->model) == ModelStyle::SpaceFilling ? 1.0f : d.bsSphereRadFrac;
@@ -97,9 +91,30 @@ PickShape AtomPickShape(const StructureRec* structure, const AtomRec& atom)
     return PickShape::kPolyhedron;
 }
 
+// The circle test of picking: within r on both axes and strictly inside the circle of radius r.
+bool InCircle(int cx, int cy, int r, int x, int y)
+{
+    const long long dx = std::llabs(static_cast<long long>(x) - cx), dy = std::llabs(static_cast<long long>(y) - cy);
+    return dx <= r && dy <= r && dx * dx + dy * dy < static_cast<long long>(r) * r;
+}
+
 bool InPickDisc(const AtomRec& atom, int r, int x, int y)
 {
-    return Gdiplus::InPixelCircle(r, x - atom.pixelX, y - atom.pixelY);
+    return InCircle(atom.pixelX, atom.pixelY, r, x, y);
+}
+
+// The largest |dx| that InCircle takes on the row dy from the centre; -1 when it takes none.
+int PickRowHalfWidth(int r, int dy)
+{
+    const long long room = static_cast<long long>(r) * r - static_cast<long long>(dy) * dy;
+    if (room <= 0)
+        return -1;
+    long long h = static_cast<long long>(std::sqrt(static_cast<double>(room)));
+    while (h * h >= room)
+        --h;
+    while ((h + 1) * (h + 1) < room)
+        ++h;
+    return static_cast<int>(h);
 }
 
 // What a grid was made from: the frame's arrays, its pixel positions and picture size, and the model drawn.
@@ -170,12 +185,12 @@ void AddPolyhedronBox(const StructureRec* structure, const AtomRec& atom, int in
     grid.Add(x0 - 1, y0 - 1, x1 + 1, y1 + 1, index);
 }
 
-// Writes the atom into every pixel of its disc that lies in the picture.
+// Writes the atom into every pixel of its pick circle that lies in the picture.
 void PaintOwner(std::vector<int32_t>& owner, int width, int height, const AtomRec& atom, int r, int index)
 {
     const int top = std::max(atom.pixelY - r, 0), bottom = std::min(atom.pixelY + r, height - 1);
     for (int y = top; y <= bottom; ++y) {
-        const int half = Gdiplus::PixelCircleRowHalfWidth(r, y - atom.pixelY);
+        const int half = PickRowHalfWidth(r, y - atom.pixelY);
         const int left = std::max(atom.pixelX - half, 0), right = std::min(atom.pixelX + half, width - 1);
         if (left > right)
             continue;
@@ -362,20 +377,13 @@ bool PickAnnotation(const StructureRec* structure, const CQNPoint& point, PickRe
     return false;
 }
 
-// The classic circle test of the arrow's grab point (vectors have no sprite disc to agree with).
-bool InCircle(int cx, int cy, int r, int x, int y)
-{
-    const long long dx = std::llabs(static_cast<long long>(x) - cx), dy = std::llabs(static_cast<long long>(y) - cy);
-    return dx <= r && dy <= r && dx * dx + dy * dy < static_cast<long long>(r) * r;
-}
-
 } // namespace
 
 int AtomPickRadius(const StructureRec* structure, int atom)
 {
     if (!IsAtomIndex(structure, atom))
         return 0;
-    const int r = DrawnDiscRadius(structure, structure->atoms[atom]);
+    const int r = CircleRadius(structure, structure->atoms[atom]);
     return r < kSmallestPickRadius ? kSmallAtomPickRadius : r;
 }
 

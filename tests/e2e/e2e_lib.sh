@@ -174,16 +174,27 @@ e2e_focus() {
 }
 
 # The point (x y) of the window nearest to its picture's middle (or to the point X Y given), in the left half where
-# the model is drawn, whose colour in the shot NAME passes the awk test on r, g, b (0-255); nothing when no pixel does.
+# the model is drawn, whose colour in the shot NAME passes the awk test on r, g, b (0-255), and so do the pixels 3
+# away from it across and down: a point well inside a ball of that colour, where a click picks it, not on its
+# outermost painted pixels, which lie on the pick circle; nothing when no pixel does.
 e2e_find_colour() {
   local name="$1" test="$2" cx="${3:-165}" cy="${4:-215}"
   convert "$E2E_WORK/$name.png" -crop 50%x80%+0+0 +repage -depth 8 txt:- | awk -v cx="$cx" -v cy="$cy" '
     NR > 1 {
       split($1, p, "[,:]"); x = p[1]; y = p[2]
       gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]
-      if ('"$test"') { d = (x - cx) ^ 2 + (y - cy) ^ 2; if (best == "" || d < best) { best = d; bx = x; by = y } }
+      if ('"$test"') passes[x "," y] = 1
     }
-    END { if (best != "") print bx, by }'
+    END {
+      for (k in passes) {
+        split(k, p, ","); x = p[1]; y = p[2]
+        if (!((x - 3) "," y in passes && (x + 3) "," y in passes && x "," (y - 3) in passes && x "," (y + 3) in passes))
+          continue
+        d = (x - cx) ^ 2 + (y - cy) ^ 2
+        if (best == "" || d < best || (d == best && (y < by || (y == by && x < bx)))) { best = d; bx = x; by = y }
+      }
+      if (best != "") print bx, by
+    }'
 }
 
 # Types keys as a user's keyboard does: to the window that has the keyboard focus, once the window given has it.

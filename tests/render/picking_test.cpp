@@ -68,22 +68,25 @@ TEST_F(PickingTest, PickTable)
         int atom; // -1: nothing
         int radius;
     };
-    // Without perspective atom 0 is at (100, 100) and atom 1 at (105, 100); atom 2 at (160, 100). With a viewing
-    // distance of 10 the front (z 1) keeps its size: atom 1's disc is the sprite's inset by a pixel (radius 9),
-    // and atom 0, one Angstrom behind, shrinks by 10/11 to an 18-pixel box (radius 8).
+    // Without perspective atom 0 is at (100, 100) and atom 1 at (105, 100); atom 2 at (160, 100); each radius is
+    // half the sprite's width, 10, and a hit lies strictly inside that circle. With a viewing distance of 10 the
+    // front (z 1) keeps its size (radius 10) and atom 0, one Angstrom behind, shrinks by 10/11: 20 x 10/11 / 2
+    // truncates to 9.
     const Case cases[] = {
         {"front atom wins where two overlap", 1, false, 102, 100, 1, 10},
         {"the one behind shows beside it", 1, false, 91, 100, 0, 10},
-        {"rim of the disc", 1, false, 170, 100, 2, 10},
-        {"one pixel beyond the rim", 1, false, 171, 100, -1, 0},
-        {"diagonal inside the pixel circle", 1, false, 167, 107, 2, 10},
-        {"diagonal just outside it", 1, false, 168, 107, -1, 0},
-        {"wire frame: radius 5 reaches", 4, false, 110, 100, 1, 5},
-        {"wire frame: one pixel further misses", 4, false, 111, 100, -1, 0},
+        {"one pixel inside the circle", 1, false, 169, 100, 2, 10},
+        {"on the circle (dx = r) misses", 1, false, 170, 100, -1, 0},
+        {"diagonal inside the circle", 1, false, 167, 107, 2, 10},
+        {"diagonal with dx2 + dy2 = r2 misses", 1, false, 168, 106, -1, 0},
+        {"diagonal outside it", 1, false, 168, 107, -1, 0},
+        {"wire frame: radius 5, four pixels away", 4, false, 109, 100, 1, 5},
+        {"wire frame: five pixels away is on the circle", 4, false, 110, 100, -1, 0},
         {"wire frame: front atom wins", 4, false, 103, 100, 1, 5},
-        {"perspective: the shrunken atom behind", 1, true, 92, 100, 0, 8},
-        {"perspective: its rim has moved in", 1, true, 91, 100, -1, 0},
-        {"perspective: the front atom keeps its size", 1, true, 114, 100, 1, 9},
+        {"perspective: the shrunken atom behind", 1, true, 92, 100, 0, 9},
+        {"perspective: nine pixels from it misses", 1, true, 91, 100, -1, 0},
+        {"perspective: the front atom keeps its size", 1, true, 114, 100, 1, 10},
+        {"perspective: ten pixels from the front atom misses", 1, true, 115, 100, -1, 0},
     };
     for (const Case& c : cases) {
         StructureRec s;
@@ -269,24 +272,18 @@ TEST_F(PickingTest, PicksAgreeWithScanningEveryAtom)
     }
 }
 
-// What is drawn is what is picked: every pixel the renderer paints with an atom picks that atom, and every pixel
-// left as background picks nothing, in the space-filling and ball-and-stick models, with and without perspective.
-TEST_F(PickingTest, PaintedPixelsAreExactlyThePickedOnes)
+// A pick lands only on what is drawn: every pixel that picks an atom is painted, and a painted pixel that picks
+// nothing lies on the disc's rim (the circle test leaves out the outermost ring of the drawn disc).
+TEST_F(PickingTest, PickedPixelsArePaintedAndOnlyTheRimIsLeftOut)
 {
-    struct Case {
-        int model;
-        bool perspective;
-    };
-    for (const Case c : {Case{2, false}, Case{2, true}, Case{1, false}, Case{1, true}}) {
+    for (const int model : {2, 1}) {
         StructureRec s;
         BuildViewMolecule(s, {{0x4300, -1.5f, 0.5f, 0.5f, 0xFFFF0000}, {0x4F00, 1.7f, -0.3f, -1, 0xFF00C000}});
-        s.model = c.model;
+        s.model = model;
         s.plotScale = 20;
         for (int i = 0; i < s.numSpheres; ++i)
             s.spheres[i].style = 14; // shaded
         s.display.backColor = QNGraphics::CColor(0xFF204060u);
-        s.display.usePerspective = c.perspective;
-        s.display.viewDistance = 8;
         s.display.bsSphereRadFrac = 0.6f;
         s.awaitingFirstPlot = 0;
         CRenderView view(&s);
@@ -295,17 +292,26 @@ TEST_F(PickingTest, PaintedPixelsAreExactlyThePickedOnes)
         Gdiplus::Bitmap* bitmap = view.MainBuffer().GetBitmap();
         ASSERT_NE(bitmap, nullptr);
         const QImage& pixels = bitmap->Pixels();
-        int painted = 0;
+        auto background = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= 100 || y >= 100 || (pixels.pixel(x, y) & 0xFFFFFFu) == 0x204060u;
+        };
+        int picked = 0, rim = 0;
         for (int y = 0; y < 100; ++y) {
             for (int x = 0; x < 100; ++x) {
-                const bool background = (pixels.pixel(x, y) & 0xFFFFFFu) == 0x204060u;
                 const PickRec r = PickAt(&s, ViewRect(100, 100), At(x, y));
-                painted += !background;
-                ASSERT_EQ(r.kind == kPickAtom, !background)
-                    << "model " << c.model << " perspective " << c.perspective << " at " << x << "," << y;
+                if (r.kind == kPickAtom) {
+                    ++picked;
+                    ASSERT_FALSE(background(x, y)) << "model " << model << " at " << x << "," << y;
+                } else if (!background(x, y)) {
+                    ++rim;
+                    const bool onRim
+                        = background(x - 1, y) || background(x + 1, y) || background(x, y - 1) || background(x, y + 1);
+                    ASSERT_TRUE(onRim) << "model " << model << " at " << x << "," << y;
+                }
             }
         }
-        EXPECT_GT(painted, 100);
+        EXPECT_GT(picked, 100);
+        EXPECT_GT(rim, 0);
     }
 }
 

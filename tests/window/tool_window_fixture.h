@@ -45,8 +45,9 @@ protected:
         RotateStructure(structure_, angles);
         structure_->model = ModelCodeOf(ModelStyle::BallAndStick); // balls and sticks: every atom a disc of its own
 
+        // A grab alone shows the picture the pane last drew; asked to redraw, it draws the turned balls and sticks.
         pane_->SetForceRender();
-        pane_->grab();
+        pane_->RedrawPane();
     }
 
     // The example the window opens.
