@@ -50,6 +50,24 @@ std::vector<QAction*> ItemsOf(QMenu* menu)
     return items;
 }
 
+// The colour matrices a button draws its image and its drop arrow through.
+enum class ColourMatrix { kNone, kDarken, kDim, kInvert };
+
+void DrawThroughMatrix(QPainter& painter, const QRect& target, const QImage& source, ColourMatrix matrix)
+{
+    QImage pixels = source.convertToFormat(QImage::Format_ARGB32);
+    if (matrix == ColourMatrix::kInvert) {
+        pixels = InvertedColours(pixels);
+    } else if (matrix == ColourMatrix::kDarken) {
+        QPainter darken(&pixels);
+        darken.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        darken.fillRect(pixels.rect(), QColor(0, 0, 0, 102)); // 0.6 of each channel remains
+    }
+    painter.setOpacity(matrix == ColourMatrix::kDim ? 0.4 : 1.0);
+    painter.drawImage(target, pixels);
+    painter.setOpacity(1.0);
+}
+
 } // namespace
 
 CAlphaButton::CAlphaButton()
@@ -428,24 +446,21 @@ void CAlphaButton::paintEvent(QPaintEvent*)
     QRect imageRect;
     QRect textRect;
     CalcLayout(QSize(), false, nullptr, &imageRect, &textRect);
-    const bool invert = InvertsPicturesOn(palette().color(QPalette::Button));
+    // One colour matrix for the image and the drop arrow. High contrast on a dark face inverts, and that replaces
+    // the dimming of a disabled button, which in turn replaces the darkening of a flat one held down.
+    ColourMatrix matrix = ColourMatrix::kNone;
+    if (background_ == kFlat && down && !checkedImage_)
+        matrix = ColourMatrix::kDarken;
+    if (disabled)
+        matrix = ColourMatrix::kDim;
+    if (InvertsPicturesOn(palette().color(QPalette::Button)))
+        matrix = ColourMatrix::kInvert;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (imageMode_ != kNoImage && image_ && !imageRect.isEmpty()) {
         Gdiplus::Bitmap* shown = checked_ && checkedImage_ ? checkedImage_ : image_;
         if (disabled)
             shown = checked_ && disabledCheckedImage_ ? disabledCheckedImage_.get() : disabledImage_.get();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // High contrast on a dark face inverts the picture, and that replaces the dimming and the darkening.
-        painter.setOpacity(disabled && !invert ? 0.4 : 1.0);
-        QImage pixels = shown->Pixels().convertToFormat(QImage::Format_ARGB32);
-        if (invert) {
-            pixels = InvertedColours(pixels);
-        } else if (background_ == kFlat && down && !checkedImage_ && !disabled) {
-            QPainter darken(&pixels);
-            darken.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-            darken.fillRect(pixels.rect(), QColor(0, 0, 0, 102)); // 0.6 of each channel remains
-        }
-        painter.drawImage(imageRect, pixels);
-        painter.setOpacity(1.0);
+        DrawThroughMatrix(painter, imageRect, shown->Pixels(), matrix);
     }
     if (textPosition_ != kNoText && !textRect.isEmpty()) {
         painter.setPen(palette().color(disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText));
@@ -461,8 +476,7 @@ void CAlphaButton::paintEvent(QPaintEvent*)
             at.moveCenter(rect().adjusted(inset, inset, -inset, -inset).center());
         if (textPosition_ == kTextBelow && !textRect.isEmpty())
             at.moveTop(std::min(textRect.bottom() - arrow.height() / 2, rect().bottom() - arrow.height()));
-        painter.setOpacity(disabled && !invert ? 0.4 : 1.0);
-        painter.drawImage(at, invert ? InvertedColours(arrow) : arrow);
+        DrawThroughMatrix(painter, at, arrow, matrix);
     }
 }
 

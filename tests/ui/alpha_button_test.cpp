@@ -260,6 +260,38 @@ TEST_F(AlphaButtonTest, TheDropArrowIsCentredOnATextButtonWithoutText)
     EXPECT_GT(cornered.right(), arrow.right());
 }
 
+// A flat button held down darkens its picture to 0.6 of each channel; its drop arrow goes through the same matrix
+// (the arrow's art is black, which the darkening leaves as it is) and still shows.
+TEST_F(AlphaButtonTest, AFlatButtonHeldDownDarkensItsPicture)
+{
+    QImage red(20, 16, QImage::Format_ARGB32);
+    red.fill(QColor(220, 100, 0));
+    auto image = std::make_unique<Gdiplus::Bitmap>(red);
+    CAlphaButton* button = Make(CAlphaButton::kPush);
+    button->SetImages(image.get(), nullptr);
+    const QImage face = button->grab().toImage();
+    button->SetDropMode(CAlphaButton::kMenuOnHold); // shows the arrow; a press alone opens no menu
+    const QImage up = button->grab().toImage();
+    const QRect arrow = ChangedPixels(face, up);
+    ASSERT_FALSE(arrow.isEmpty());
+    Mouse(button, QEvent::MouseButtonPress);
+    ASSERT_TRUE(button->IsPressed());
+    const QImage down = button->grab().toImage();
+    Mouse(button, QEvent::MouseButtonRelease);
+
+    const QColor middle = down.pixelColor(down.rect().center());
+    EXPECT_NEAR(middle.red(), 132, 2);
+    EXPECT_NEAR(middle.green(), 60, 2);
+    int arrowInk = 0;
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+        for (int x = arrow.left(); x <= arrow.right(); ++x)
+            if (up.pixel(x, y) == qRgb(0, 0, 0)) {
+                ++arrowInk;
+                EXPECT_EQ(down.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+            }
+    EXPECT_GT(arrowInk, 0);
+}
+
 TEST_F(AlphaButtonTest, ImagesTheCallerKeepsAreShownAndLeftToTheCaller)
 {
     QImage red(20, 16, QImage::Format_ARGB32);
