@@ -546,6 +546,17 @@ bool CAlphaButton::event(QEvent* event)
         ApplyCaptureRule();
         return handled;
     }
+    case QEvent::WindowDeactivate:
+        // The button takes no focus: its window going inactive (another window activated, a dialog popping up)
+        // is how focus leaves it. A held button lets go then, an auto-repeat one too: its release would go to a
+        // window that no longer gets the input, and it would click on.
+        // An open drop menu may take the activation; the menu's end releases the button.
+        if (pressed_ && !menuShowing_)
+            RunReported([&] {
+                OnRelease();
+                ApplyCaptureRule();
+            });
+        return QWidget::event(event);
     default:
         return QWidget::event(event);
     }
@@ -561,7 +572,10 @@ void CAlphaButton::ApplyCaptureRule()
 
 void CAlphaButton::focusOutEvent(QFocusEvent*)
 {
-    RunReported([&] { OnFocusLost(); });
+    RunReported([&] {
+        OnFocusLost();
+        ApplyCaptureRule();
+    });
 }
 
 void CAlphaButton::contextMenuEvent(QContextMenuEvent*)

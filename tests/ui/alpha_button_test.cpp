@@ -216,6 +216,41 @@ TEST_F(AlphaButtonTest, APressedButtonHoldsTheMouseCaptureUntilThePressEnds)
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
+// A held button whose window goes inactive (another window activated, a dialog popping up) is let go: it gives up
+// the capture, springs back or keeps its toggled state as a release would, says so, and clicks no more.
+TEST_F(AlphaButtonTest, AHeldButtonLetsGoWhenItsWindowGoesInactive)
+{
+    const struct {
+        int kind;
+        bool checkedAfter;
+    } cases[] = {{CAlphaButton::kPush, false}, {CAlphaButton::kAutoRepeat, false}, {CAlphaButton::kToggle, true}};
+    for (const auto& c : cases) {
+        CAlphaButton* button = Make(c.kind);
+        button->show();
+        host_.show();
+        host_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+        Mouse(button, QEvent::MouseButtonPress);
+        ASSERT_TRUE(button->IsPressed());
+        ASSERT_EQ(QWidget::mouseGrabber(), button);
+        QCoreApplication::sendPostedEvents();
+        parent_.heard.clear();
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_FALSE(button->IsPressed()) << c.kind;
+        EXPECT_EQ(button->IsChecked(), c.checkedAfter) << c.kind;
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << c.kind;
+        timers_->Advance(1000);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(Count('c'), 0) << c.kind;
+        EXPECT_EQ(Count('a'), 1) << c.kind;
+        delete button;
+    }
+}
+
 TEST_F(AlphaButtonTest, ScaledImagesKeepTheirAspectInsideTheMargins)
 {
     CAlphaButton* button = Make(CAlphaButton::kPush);
