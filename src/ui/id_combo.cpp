@@ -21,12 +21,13 @@ using QNTypes::Units;
 
 namespace {
 
+constexpr uint32_t kPlainCylinderName = 2810;
 const IDComboItemRec<BondStyle> kBondStyles[] = {
     {2803, BondStyle(0)},
     {2811, BondStyle(2)},
     {2804, BondStyle(4)},
     {2805, BondStyle(6)},
-    {2810, BondStyle(9)},
+    {kPlainCylinderName, BondStyle(9)},
     {2813, BondStyle(10)},
     {2806, BondStyle(11)},
     {2812, BondStyle(12)},
@@ -117,6 +118,32 @@ QString GetUnitsName(Units units)
     return QString();
 }
 
+QString GetBondStyleName(BondStyle style)
+{
+    for (const IDComboItemRec<BondStyle>* row = kBondStyles; row->textId != 0; ++row)
+        if (row->id == style)
+            return LoadResString(row->textId);
+    return LoadResString(kPlainCylinderName);
+}
+
+namespace {
+
+// What an editable combo shows for an id that no item carries, by the kind of id.
+template <typename E> QString NameOfId(E)
+{
+    return QString();
+}
+template <> QString NameOfId(Units units)
+{
+    return GetUnitsName(units);
+}
+template <> QString NameOfId(BondStyle style)
+{
+    return GetBondStyleName(style);
+}
+
+} // namespace
+
 void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const QRect& item, const QColor& window)
 {
     const QImage image = InvertsPicturesOn(window) ? InvertedColours(picture.Pixels()) : picture.Pixels();
@@ -175,6 +202,7 @@ private:
 template <typename E>
 CIDCombo<E>::CIDCombo(QWidget* parent)
     : QComboBox(parent)
+    , nameOf_(&NameOfId<E>)
 {
     setItemDelegate(new CIDComboDelegate<E>(*this));
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {

@@ -55,16 +55,23 @@ TEST(IDCombo, SelectionGoesByIdNeverByIndex)
     EXPECT_EQ(bonds.currentIndex(), -1);
     EXPECT_EQ(bonds.GetSelectedID(), BondStyle(0));
 
-    // With an edit field an unknown id shows its name, or nothing when it has none.
+    // With an edit field an unknown id shows the name its kind of id gives it, or nothing when it has none.
     CIDCombo<Units> units;
     units.setEditable(true);
-    units.SetNameOfId(GetUnitsName);
     units.AddItems(PlotSizeUnitItems());
     EXPECT_EQ(units.GetSelectedID(), Units(6));
     EXPECT_EQ(units.SelectID(Units(1)), -1);
     EXPECT_EQ(units.lineEdit()->text(), QStringLiteral("Å"));
     units.SelectID(Units(42));
     EXPECT_EQ(units.lineEdit()->text(), QString());
+    CIDCombo<BondStyle> editableBonds;
+    editableBonds.setEditable(true);
+    editableBonds.AddItems(BondStyleComboItems());
+    for (const int unnamed : {7, 8, 99}) {
+        EXPECT_EQ(editableBonds.SelectID(BondStyle(unnamed)), -1);
+        EXPECT_EQ(editableBonds.lineEdit()->text(), QStringLiteral("Plain Cylinder")) << unnamed;
+    }
+    EXPECT_EQ(GetBondStyleName(BondStyle(11)), QStringLiteral("Multi-Band Cylinder"));
 
     CIDCombo<int32_t> lattices;
     FillLatticeCombo(lattices);
