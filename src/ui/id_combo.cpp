@@ -170,7 +170,9 @@ void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const Q
 
 namespace {
 
-// Draws the items of a combo's list: a picture in place of the text where the item's id has one.
+// Draws the items of a combo's list on the window colour: the item with the focus in a 2-pixel outline and the
+// selected one in a 1-pixel outline of the highlight colour, with a picture in place of the text where the
+// item's id has one.
 template <typename E> class CIDComboDelegate : public QStyledItemDelegate {
 public:
     CIDComboDelegate(const CIDCombo<E>& combo)
@@ -180,17 +182,43 @@ public:
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const Gdiplus::Bitmap* picture = combo_.Picture(combo_.ItemID(index.row()));
-        if (!picture) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
+        const QRect item = option.rect;
+        const bool enabled = option.state & QStyle::State_Enabled;
+        // A disabled item shows neither its focus nor its selection.
+        const bool focused = enabled && (option.state & QStyle::State_HasFocus);
+        const bool selected = enabled && (option.state & QStyle::State_Selected);
+        const QColor window = option.palette.color(QPalette::Base);
+        const QColor highlight = option.palette.color(QPalette::Highlight);
+        painter->save();
+        if (focused) {
+            const int w = std::min(2, item.width() / 2);
+            const int h = std::min(2, item.height() / 2);
+            painter->fillRect(QRect(item.left(), item.top(), item.width(), h), highlight);
+            painter->fillRect(QRect(item.left(), item.bottom() - h + 1, item.width(), h), highlight);
+            painter->fillRect(QRect(item.left(), item.top(), w, item.height()), highlight);
+            painter->fillRect(QRect(item.right() - w + 1, item.top(), w, item.height()), highlight);
+        } else {
+            painter->fillRect(item, window);
         }
-        QStyleOptionViewItem plain = option;
-        initStyleOption(&plain, index);
-        plain.text.clear();
-        plain.icon = QIcon();
-        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
-        DrawComboPicture(*painter, *picture, option.rect, option.palette.color(QPalette::Base));
+        // As the whole item is drawn, an item that is not selected ends on the window colour.
+        if (selected) {
+            painter->setPen(QPen(highlight, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(item.adjusted(0, 0, -1, -1));
+        } else {
+            painter->fillRect(item, window);
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (const Gdiplus::Bitmap* picture = combo_.Picture(combo_.ItemID(index.row()))) {
+            DrawComboPicture(*painter, *picture, item, window);
+        } else if (index.row() >= 0 && !text.isEmpty()) {
+            const QRect inner = item.adjusted(2, 2, -2, -2);
+            painter->fillRect(inner, window);
+            painter->setPen(option.palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+            painter->setFont(option.font);
+            painter->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+        painter->restore();
     }
 
 private:
