@@ -9,6 +9,7 @@
 #include "platform_ui/gdiplus/image.h"
 #include "render/image_services.h"
 #include "ui/contrast_pictures.h"
+#include "ui/menu_resources.h"
 #include "ui/xp_menus.h"
 
 #include "ui/report_guard.h"
@@ -144,6 +145,15 @@ void CAlphaButton::SetImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* checked)
     disabledImage_ = Grey(image_);
     disabledCheckedImage_ = Grey(checkedImage_);
     update();
+}
+
+void CAlphaButton::SetDropMenu(int menuId, CWnd* notifyTarget, bool checkOrBitmap)
+{
+    std::unique_ptr<QMenu> menu = LoadMenuResource(menuId, notifyTarget ? notifyTarget : GetParent());
+    if (!menu)
+        throw CQNXCantLoadResource(kExceptionMessage, menuId, 126);
+    AttachDropMenu(menu.get(), notifyTarget, checkOrBitmap, 0);
+    ownMenu_ = std::move(menu);
 }
 
 void CAlphaButton::AttachDropMenu(QMenu* menu, CWnd* notifyTarget, bool checkOrBitmap, int alignment)

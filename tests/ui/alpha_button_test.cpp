@@ -1,6 +1,7 @@
 #include "ui/alpha_button.h"
 
 #include "core/app_messages.h"
+#include "core/core_exceptions.h"
 #include "core_ui/window_utils.h"
 #include "manual_timers.h"
 #include "platform/system/os_version.h"
@@ -9,6 +10,7 @@
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/system/high_contrast.h"
 #include "render/image_services.h"
+#include "ui/menu_resources.h"
 #include "ui/xp_menu_style.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -249,6 +252,33 @@ TEST_F(AlphaButtonTest, AHeldButtonLetsGoWhenItsWindowGoesInactive)
         EXPECT_EQ(Count('a'), 1) << c.kind;
         delete button;
     }
+}
+
+// A drop menu comes from the program's menus by id and belongs to the button; an id with no menu is an error that
+// leaves the menu the button had.
+TEST_F(AlphaButtonTest, ADropMenuIsLoadedByItsIdAndAnUnknownIdRaises)
+{
+    CAlphaButton* button = Make(CAlphaButton::kPush);
+    button->SetDropMenu(MenuResources::kViewDirection, nullptr, false);
+    QMenu* menu = button->GetDropMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 11);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Set View Direction...\tCtrl+D"));
+    EXPECT_EQ(CommandIdOf(menu->actions()[0]), CommandIds::kSetViewDirection);
+    EXPECT_TRUE(menu->actions()[1]->isSeparator());
+    EXPECT_EQ(CommandIdOf(menu->actions()[10]), CommandIds::kViewNormalTo111);
+
+    try {
+        button->SetDropMenu(152, nullptr, false);
+        ADD_FAILURE() << "menu 152 is not among the program's menus";
+    } catch (const CQNXCantLoadResource& error) {
+        EXPECT_EQ(error.Type(), kExceptionMessage);
+    }
+    EXPECT_EQ(button->GetDropMenu(), menu);
+
+    QPointer<QMenu> owned(menu);
+    delete button;
+    EXPECT_TRUE(owned.isNull()) << "the button owned the menu it loaded";
 }
 
 TEST_F(AlphaButtonTest, ScaledImagesKeepTheirAspectInsideTheMargins)

@@ -93,6 +93,22 @@ TEST_F(ToolbarWindowTest, AHeldZoomButtonLetsGoWhenTheWindowGoesInactive)
     EXPECT_LE(structure->plotScale, heldScale * 1.03f) << "at most the click the release gives";
 }
 
+// The bar's view button drops down the view-direction menu, whose items reach the bar's commands.
+TEST_F(ToolbarWindowTest, TheViewButtonDropsDownTheViewDirections)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CQNToolbar::ToolItemRec* item = frame_->Toolbar()->FindTool(ToolCode("view"));
+    auto* button = item ? dynamic_cast<CAlphaButton*>(item->window) : nullptr;
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetDropMenu(), nullptr);
+    QStringList texts;
+    for (QAction* action : button->GetDropMenu()->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts,
+        QStringList({"Set View Direction...\tCtrl+D", "-", "a", "b", "c", "[1 1 1]", "-", "N(1 0 0)", "N(0 1 0)",
+            "N(0 0 1)", "N(1 1 1)"}));
+}
+
 // A desktop in high contrast with a dark button face: the toolbar's pictures show with their colours inverted.
 TEST_F(ToolbarWindowTest, HighContrastOnADarkFaceInvertsTheButtonsPictures)
 {
