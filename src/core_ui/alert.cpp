@@ -278,9 +278,7 @@ void CQNAlert::InitDialog()
     secondButton_->setDefault(chosen == secondButton_);
     // The default stays where it is even when hidden (the second button of a one-button alert): Enter then
     // answers as Escape does, and only a deliberate press of the button keeps the "Don't show this again" tick.
-    // A hidden button cannot hold the focus; the dialog holds it, so that no visible button takes Enter.
-    QWidget* focus = chosen->isHidden() ? static_cast<QWidget*>(this) : chosen;
-    focus->setFocus(Qt::OtherFocusReason);
+    // The focus follows when the alert shows, after a derived alert has shown the buttons it wants.
 }
 
 void CQNAlert::Place()
@@ -332,6 +330,11 @@ int CQNAlert::DoModal()
 void CQNAlert::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The focus goes to the default button; a hidden one cannot hold it, so the dialog does, and no visible button
+    // takes Enter.
+    QWidget* button = Control(defaultButtonId_);
+    QWidget* focus = button && !button->isHidden() ? button : this;
+    focus->setFocus(Qt::OtherFocusReason);
     // An alert may come from work the user started and then left: it comes to the front.
     raise();
     activateWindow();

@@ -294,9 +294,9 @@ TEST(AlertView, EnterAnswersWithTheDefaultButtonEvenWhenItIsHidden)
         {CQNAlert::kWarning, "Continue", 1, true},
     };
     for (const auto& c : cases) {
-        for (const bool tick : {false, true}) {
+        for (const int tick : {-1, 0, 1}) { // -1: no check box
             bool flag = false;
-            CQNAlert alert(&flag);
+            CQNAlert alert(tick < 0 ? nullptr : &flag);
             const QString parts[6] = {QStringLiteral("Note"), QStringLiteral("Something happened."), QString(),
                 QStringLiteral("Continue"), QString(), QString::fromLatin1(c.defaultCaption)};
             alert.SetContents(c.style, parts, QStringLiteral("5266:0000"));
@@ -309,7 +309,7 @@ TEST(AlertView, EnterAnswersWithTheDefaultButtonEvenWhenItIsHidden)
                     return;
                 pressed = true;
                 firstIsDefault = static_cast<QPushButton*>(alert.Control(CQNAlert::kFirstButtonId))->isDefault();
-                if (tick) {
+                if (tick > 0) {
                     QWidget* box = alert.Control(CQNAlert::kCheckBoxId);
                     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
                 }
@@ -317,13 +317,37 @@ TEST(AlertView, EnterAnswersWithTheDefaultButtonEvenWhenItIsHidden)
                 QTest::keyClick(focus ? focus : &alert, Qt::Key_Return);
             });
             timer.start();
-            const std::string name = std::to_string(c.style) + " " + c.defaultCaption + (tick ? " ticked" : "");
+            const std::string name = std::to_string(c.style) + " " + c.defaultCaption + " " + std::to_string(tick);
             EXPECT_EQ(alert.DoModal(), c.result) << name;
-            EXPECT_EQ(flag, tick && c.flagAfter) << name;
+            EXPECT_EQ(flag, tick > 0 && c.flagAfter) << name;
             EXPECT_EQ(firstIsDefault, c.result == CQNAlert::kFirstButtonId) << name;
             EXPECT_TRUE(pressed);
         }
     }
+}
+
+// An alert that shows the second button its style hides (as the update notice does) has the focus on it.
+TEST(AlertView, TheFocusGoesToTheDefaultButtonOnceItShows)
+{
+    class CNotice : public CQNAlert {
+    public:
+        void InitDialog() override
+        {
+            CQNAlert::InitDialog();
+            Control(kSecondButtonId)->setVisible(true);
+        }
+    };
+    CNotice notice;
+    const QString parts[6]
+        = {QStringLiteral("Notice"), QStringLiteral("News."), QString(), QString(), QString(), QString()};
+    notice.SetContents(CQNAlert::kInformation, parts, QString());
+    QWidget* focused = nullptr;
+    QTimer::singleShot(50, &notice, [&] {
+        focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &notice, Qt::Key_Return);
+    });
+    EXPECT_EQ(notice.DoModal(), CQNAlert::kSecondButtonId);
+    EXPECT_EQ(focused, notice.Control(CQNAlert::kSecondButtonId));
 }
 
 TEST(ReportException, WhatTheCallerIsToldByType)
