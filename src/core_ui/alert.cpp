@@ -8,12 +8,12 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -40,29 +40,43 @@ QRect DialogRect(int x, int y, int w, int h, int baseX, int baseY)
     return QRect(QPoint(left, top), QPoint(MulDiv(x + w, baseX, 4) - 1, MulDiv(y + h, baseY, 8) - 1));
 }
 
-// Lays `text` out in lines of `width`, breaking between words and, for a word longer than a line (a path, an
-// address), inside it, so that nothing of it is lost. Returns the height; draws when given a painter.
+// The lines of a paragraph at `width`, broken only at spaces; a word longer than a line has a line of its own.
+QStringList BreakIntoLines(const QString& paragraph, const QFontMetricsF& metrics, int width)
+{
+    QStringList lines;
+    QString current;
+    bool started = false;
+    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+        const QString longer = started ? current + QLatin1Char(' ') + word : word;
+        if (!started || metrics.horizontalAdvance(longer) <= width) {
+            current = longer;
+            started = true;
+            continue;
+        }
+        lines << current;
+        current = word;
+    }
+    lines << current;
+    return lines;
+}
+
+// Lays `text` out in lines of `width`, breaking only between words; a word longer than a line (a path, an
+// address) ends in an ellipsis where its line ends. Returns the height; draws when given a painter.
 int LayOutText(const QString& text, const QFont& font, int width, QPainter* painter, const QPoint& origin)
 {
     if (text.isEmpty())
         return 0;
     const QFontMetricsF metrics(font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    if (painter)
+        painter->setFont(font);
     qreal y = 0;
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (const QString& paragraph : paragraphs) {
-        QTextLayout layout(paragraph, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, y));
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        for (const QString& line : BreakIntoLines(paragraph, metrics, width)) {
+            if (painter)
+                painter->drawText(QPointF(origin) + QPointF(0, y + metrics.ascent()),
+                    metrics.elidedText(line, Qt::ElideRight, width));
             y += metrics.lineSpacing();
         }
-        layout.endLayout();
-        if (painter)
-            layout.draw(painter, origin);
     }
     return static_cast<int>(std::ceil(y));
 }
@@ -260,13 +274,11 @@ void CQNAlert::InitDialog()
 
     defaultButtonId_ = AlertDefaultButton(firstCaption_, secondCaption_, defaultCaption_);
     QPushButton* chosen = defaultButtonId_ == kFirstButtonId ? firstButton_ : secondButton_;
-    // A hidden default (the second button of a one-button alert) cannot take Enter or the focus: the
-    // visible button does, so Enter still dismisses the alert.
-    if (chosen->isHidden())
-        chosen = firstButton_;
     firstButton_->setDefault(chosen == firstButton_);
     secondButton_->setDefault(chosen == secondButton_);
-    chosen->setFocus(Qt::OtherFocusReason);
+    // The default stays where it is even when hidden (the second button of a one-button alert): Enter then
+    // answers as Escape does, and only a deliberate press of the button keeps the "Don't show this again" tick.
+    // The focus follows when the alert shows, after a derived alert has shown the buttons it wants.
 }
 
 void CQNAlert::Place()
@@ -318,9 +330,26 @@ int CQNAlert::DoModal()
 void CQNAlert::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The focus goes to the default button; a hidden one cannot hold it, so the dialog does, and no visible button
+    // takes Enter.
+    QWidget* button = Control(defaultButtonId_);
+    QWidget* focus = button && !button->isHidden() ? button : this;
+    focus->setFocus(Qt::OtherFocusReason);
     // An alert may come from work the user started and then left: it comes to the front.
     raise();
     activateWindow();
+}
+
+void CQNAlert::keyPressEvent(QKeyEvent* event)
+{
+    // Enter answers with the default button wherever the focus is, also while that button is hidden.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(Control(defaultButtonId_)); button && button->isEnabled())
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CQNAlert::accept()

@@ -9,6 +9,7 @@
 #include "platform_ui/gdiplus/image.h"
 #include "render/image_services.h"
 #include "ui/contrast_pictures.h"
+#include "ui/menu_resources.h"
 #include "ui/xp_menus.h"
 
 #include "ui/report_guard.h"
@@ -48,6 +49,24 @@ std::vector<QAction*> ItemsOf(QMenu* menu)
         }
     }
     return items;
+}
+
+// The colour matrices a button draws its image and its drop arrow through.
+enum class ColourMatrix { kNone, kDarken, kDim, kInvert };
+
+void DrawThroughMatrix(QPainter& painter, const QRect& target, const QImage& source, ColourMatrix matrix)
+{
+    QImage pixels = source.convertToFormat(QImage::Format_ARGB32);
+    if (matrix == ColourMatrix::kInvert) {
+        pixels = InvertedColours(pixels);
+    } else if (matrix == ColourMatrix::kDarken) {
+        QPainter darken(&pixels);
+        darken.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        darken.fillRect(pixels.rect(), QColor(0, 0, 0, 102)); // 0.6 of each channel remains
+    }
+    painter.setOpacity(matrix == ColourMatrix::kDim ? 0.4 : 1.0);
+    painter.drawImage(target, pixels);
+    painter.setOpacity(1.0);
 }
 
 } // namespace
@@ -126,6 +145,15 @@ void CAlphaButton::SetImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* checked)
     disabledImage_ = Grey(image_);
     disabledCheckedImage_ = Grey(checkedImage_);
     update();
+}
+
+void CAlphaButton::SetDropMenu(int menuId, CWnd* notifyTarget, bool checkOrBitmap)
+{
+    std::unique_ptr<QMenu> menu = LoadMenuResource(menuId, notifyTarget ? notifyTarget : GetParent());
+    if (!menu)
+        throw CQNXCantLoadResource(kExceptionMessage, menuId, 126);
+    AttachDropMenu(menu.get(), notifyTarget, checkOrBitmap, 0);
+    ownMenu_ = std::move(menu);
 }
 
 void CAlphaButton::AttachDropMenu(QMenu* menu, CWnd* notifyTarget, bool checkOrBitmap, int alignment)
@@ -428,24 +456,21 @@ void CAlphaButton::paintEvent(QPaintEvent*)
     QRect imageRect;
     QRect textRect;
     CalcLayout(QSize(), false, nullptr, &imageRect, &textRect);
-    const bool invert = InvertsPicturesOn(palette().color(QPalette::Button));
+    // One colour matrix for the image and the drop arrow. High contrast on a dark face inverts, and that replaces
+    // the dimming of a disabled button, which in turn replaces the darkening of a flat one held down.
+    ColourMatrix matrix = ColourMatrix::kNone;
+    if (background_ == kFlat && down && !checkedImage_)
+        matrix = ColourMatrix::kDarken;
+    if (disabled)
+        matrix = ColourMatrix::kDim;
+    if (InvertsPicturesOn(palette().color(QPalette::Button)))
+        matrix = ColourMatrix::kInvert;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (imageMode_ != kNoImage && image_ && !imageRect.isEmpty()) {
         Gdiplus::Bitmap* shown = checked_ && checkedImage_ ? checkedImage_ : image_;
         if (disabled)
             shown = checked_ && disabledCheckedImage_ ? disabledCheckedImage_.get() : disabledImage_.get();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // High contrast on a dark face inverts the picture, and that replaces the dimming and the darkening.
-        painter.setOpacity(disabled && !invert ? 0.4 : 1.0);
-        QImage pixels = shown->Pixels().convertToFormat(QImage::Format_ARGB32);
-        if (invert) {
-            pixels = InvertedColours(pixels);
-        } else if (background_ == kFlat && down && !checkedImage_ && !disabled) {
-            QPainter darken(&pixels);
-            darken.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-            darken.fillRect(pixels.rect(), QColor(0, 0, 0, 102)); // 0.6 of each channel remains
-        }
-        painter.drawImage(imageRect, pixels);
-        painter.setOpacity(1.0);
+        DrawThroughMatrix(painter, imageRect, shown->Pixels(), matrix);
     }
     if (textPosition_ != kNoText && !textRect.isEmpty()) {
         painter.setPen(palette().color(disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText));
@@ -461,8 +486,7 @@ void CAlphaButton::paintEvent(QPaintEvent*)
             at.moveCenter(rect().adjusted(inset, inset, -inset, -inset).center());
         if (textPosition_ == kTextBelow && !textRect.isEmpty())
             at.moveTop(std::min(textRect.bottom() - arrow.height() / 2, rect().bottom() - arrow.height()));
-        painter.setOpacity(disabled && !invert ? 0.4 : 1.0);
-        painter.drawImage(at, invert ? InvertedColours(arrow) : arrow);
+        DrawThroughMatrix(painter, at, arrow, matrix);
     }
 }
 
@@ -532,6 +556,17 @@ bool CAlphaButton::event(QEvent* event)
         ApplyCaptureRule();
         return handled;
     }
+    case QEvent::WindowDeactivate:
+        // The button takes no focus: its window going inactive (another window activated, a dialog popping up)
+        // is how focus leaves it. A held button lets go then, an auto-repeat one too: its release would go to a
+        // window that no longer gets the input, and it would click on.
+        // An open drop menu may take the activation; the menu's end releases the button.
+        if (pressed_ && !menuShowing_)
+            RunReported([&] {
+                OnRelease();
+                ApplyCaptureRule();
+            });
+        return QWidget::event(event);
     default:
         return QWidget::event(event);
     }
@@ -547,7 +582,10 @@ void CAlphaButton::ApplyCaptureRule()
 
 void CAlphaButton::focusOutEvent(QFocusEvent*)
 {
-    RunReported([&] { OnFocusLost(); });
+    RunReported([&] {
+        OnFocusLost();
+        ApplyCaptureRule();
+    });
 }
 
 void CAlphaButton::contextMenuEvent(QContextMenuEvent*)

@@ -65,6 +65,11 @@ public:
     // Shows images that the caller keeps alive as long as the button (checked may be null), with greyscale copies
     // of their own; images the button had loaded are freed.
     void SetImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* checked);
+    // Drops down menu resource `menuId` (see LoadMenuResource), which the button then owns, its commands going to
+    // `notifyTarget` or, without one, to the parent. Raises CQNXCantLoadResource (type 2) for an id the program
+    // has no menu for, keeping the menu it had.
+    void SetDropMenu(int menuId, CWnd* notifyTarget, bool checkOrBitmap);
+    // Drops down a menu that the caller keeps.
     void AttachDropMenu(QMenu* menu, CWnd* notifyTarget, bool checkOrBitmap, int alignment);
     QMenu* GetDropMenu() const { return menu_; }
     void SetDropMode(int mode) { dropMode_ = mode; }
@@ -140,6 +145,7 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> disabledCheckedImage_;
     std::unique_ptr<Gdiplus::Bitmap> arrowImage_;
     QPointer<QMenu> menu_;
+    std::unique_ptr<QMenu> ownMenu_; // the menu SetDropMenu loaded
     HWND notifyTarget_ = nullptr;
     bool pressed_ = false;
     QPoint lastPoint_;

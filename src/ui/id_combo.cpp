@@ -21,12 +21,13 @@ using QNTypes::Units;
 
 namespace {
 
+constexpr uint32_t kPlainCylinderName = 2810;
 const IDComboItemRec<BondStyle> kBondStyles[] = {
     {2803, BondStyle(0)},
     {2811, BondStyle(2)},
     {2804, BondStyle(4)},
     {2805, BondStyle(6)},
-    {2810, BondStyle(9)},
+    {kPlainCylinderName, BondStyle(9)},
     {2813, BondStyle(10)},
     {2806, BondStyle(11)},
     {2812, BondStyle(12)},
@@ -117,6 +118,32 @@ QString GetUnitsName(Units units)
     return QString();
 }
 
+QString GetBondStyleName(BondStyle style)
+{
+    for (const IDComboItemRec<BondStyle>* row = kBondStyles; row->textId != 0; ++row)
+        if (row->id == style)
+            return LoadResString(row->textId);
+    return LoadResString(kPlainCylinderName);
+}
+
+namespace {
+
+// What an editable combo shows for an id that no item carries, by the kind of id.
+template <typename E> QString NameOfId(E)
+{
+    return QString();
+}
+template <> QString NameOfId(Units units)
+{
+    return GetUnitsName(units);
+}
+template <> QString NameOfId(BondStyle style)
+{
+    return GetBondStyleName(style);
+}
+
+} // namespace
+
 void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const QRect& item, const QColor& window)
 {
     const QImage image = InvertsPicturesOn(window) ? InvertedColours(picture.Pixels()) : picture.Pixels();
@@ -143,7 +170,9 @@ void DrawComboPicture(QPainter& painter, const Gdiplus::Bitmap& picture, const Q
 
 namespace {
 
-// Draws the items of a combo's list: a picture in place of the text where the item's id has one.
+// Draws the items of a combo's list on the window colour: the item with the focus in a 2-pixel outline and the
+// selected one in a 1-pixel outline of the highlight colour, with a picture in place of the text where the
+// item's id has one.
 template <typename E> class CIDComboDelegate : public QStyledItemDelegate {
 public:
     CIDComboDelegate(const CIDCombo<E>& combo)
@@ -153,17 +182,43 @@ public:
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const Gdiplus::Bitmap* picture = combo_.Picture(combo_.ItemID(index.row()));
-        if (!picture) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
+        const QRect item = option.rect;
+        const bool enabled = option.state & QStyle::State_Enabled;
+        // A disabled item shows neither its focus nor its selection.
+        const bool focused = enabled && (option.state & QStyle::State_HasFocus);
+        const bool selected = enabled && (option.state & QStyle::State_Selected);
+        const QColor window = option.palette.color(QPalette::Base);
+        const QColor highlight = option.palette.color(QPalette::Highlight);
+        painter->save();
+        if (focused) {
+            const int w = std::min(2, item.width() / 2);
+            const int h = std::min(2, item.height() / 2);
+            painter->fillRect(QRect(item.left(), item.top(), item.width(), h), highlight);
+            painter->fillRect(QRect(item.left(), item.bottom() - h + 1, item.width(), h), highlight);
+            painter->fillRect(QRect(item.left(), item.top(), w, item.height()), highlight);
+            painter->fillRect(QRect(item.right() - w + 1, item.top(), w, item.height()), highlight);
+        } else {
+            painter->fillRect(item, window);
         }
-        QStyleOptionViewItem plain = option;
-        initStyleOption(&plain, index);
-        plain.text.clear();
-        plain.icon = QIcon();
-        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
-        DrawComboPicture(*painter, *picture, option.rect, option.palette.color(QPalette::Base));
+        // As the whole item is drawn, an item that is not selected ends on the window colour.
+        if (selected) {
+            painter->setPen(QPen(highlight, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(item.adjusted(0, 0, -1, -1));
+        } else {
+            painter->fillRect(item, window);
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (const Gdiplus::Bitmap* picture = combo_.Picture(combo_.ItemID(index.row()))) {
+            DrawComboPicture(*painter, *picture, item, window);
+        } else if (index.row() >= 0 && !text.isEmpty()) {
+            const QRect inner = item.adjusted(2, 2, -2, -2);
+            painter->fillRect(inner, window);
+            painter->setPen(option.palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+            painter->setFont(option.font);
+            painter->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+        painter->restore();
     }
 
 private:
@@ -175,6 +230,7 @@ private:
 template <typename E>
 CIDCombo<E>::CIDCombo(QWidget* parent)
     : QComboBox(parent)
+    , nameOf_(&NameOfId<E>)
 {
     setItemDelegate(new CIDComboDelegate<E>(*this));
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {

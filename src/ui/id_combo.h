@@ -21,8 +21,8 @@ template <typename E> struct IDComboItemRec {
 
 // A combo box whose items stand for values of E: the dialog sets and reads the selection by id, never by
 // index. Each item carries its text from the string table and optionally a picture drawn in place of the
-// text. With an edit field, an id that no item carries shows its name (SetNameOfId), and typing an item's name
-// selects it.
+// text. With an edit field, an id that no item carries shows its name (the unit and bond-style names for those
+// ids, none for others unless SetNameOfId gives them), and typing an item's name selects it.
 template <typename E> class CIDCombo : public QComboBox {
 public:
     using ItemRec = IDComboItemRec<E>;
@@ -89,6 +89,8 @@ const IDComboItemRec<QNTypes::Units>* ExportLengthUnitItems();
 const IDComboItemRec<QNTypes::Units>* ExportResolutionUnitItems();
 // The name of a unit; empty for a value without one.
 QString GetUnitsName(QNTypes::Units units);
+// The name of a bond style; a style without a name of its own is named as the plain cylinder.
+QString GetBondStyleName(QNTypes::BondStyle style);
 
 extern template class CIDCombo<QNTypes::BondStyle>;
 extern template class CIDCombo<QNTypes::Units>;

@@ -9,6 +9,7 @@
 #include "platform_ui/commands/command_action.h"
 #include "platform_ui/commands/command_ids.h"
 #include "render/render_state.h"
+#include "ui/menu_resources.h"
 #include "ui/scoped_flag.h"
 
 #include <QGuiApplication>
@@ -97,25 +98,6 @@ const std::array<ToolbarInitRec, CWinQNToolbar::kDefaultLayoutCount> kDefaultLay
     {ToolCode("side"), true},
     {ToolCode("full"), true},
 }};
-
-// The view-direction menu (resource 161): its commands and texts.
-struct MenuEntry {
-    uint32_t id; // 0 for a separator
-    const char* text;
-};
-const MenuEntry kViewDirectionMenu[] = {
-    {CommandIds::kSetViewDirection, "Set View Direction...\tCtrl+D"},
-    {0, nullptr},
-    {CommandIds::kViewAlongA, "a"},
-    {CommandIds::kViewAlongB, "b"},
-    {CommandIds::kViewAlongC, "c"},
-    {CommandIds::kViewAlong111, "[1 1 1]"},
-    {0, nullptr},
-    {CommandIds::kViewNormalTo100, "N(1 0 0)"},
-    {CommandIds::kViewNormalTo010, "N(0 1 0)"},
-    {CommandIds::kViewNormalTo001, "N(0 0 1)"},
-    {CommandIds::kViewNormalTo111, "N(1 1 1)"},
-};
 
 std::unique_ptr<QMenu> gElementTableMenu;
 
@@ -206,14 +188,7 @@ CAlphaButton* CWinQNToolbar::CreateToolButton(uint32_t code, CAlphaButton*)
         return nullptr;
     button->SetDropMode(dropMode);
     if (code == ToolCode("view")) {
-        auto* menu = new QMenu(button);
-        for (const MenuEntry& entry : kViewDirectionMenu) {
-            if (!entry.text)
-                menu->addSeparator();
-            else
-                BindCommandAction(menu->addAction(QString::fromUtf8(entry.text)), entry.id, this);
-        }
-        button->AttachDropMenu(menu, this, false, 0);
+        button->SetDropMenu(MenuResources::kViewDirection, this, false);
     } else if (code == ToolCode("elmt") && BuildElementTableMenu()) {
         button->AttachDropMenu(ElementTableMenu(), this, false, 0);
     }

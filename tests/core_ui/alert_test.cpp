@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -213,6 +214,34 @@ TEST(AlertView, OffscreenAlertsLayOutWithoutOverlap)
     }
 }
 
+TEST(AlertView, AWordLongerThanALineEndsInAnEllipsisOnALineOfItsOwn)
+{
+    const QString word = QStringLiteral("/home/user/") + QString(200, QLatin1Char('x')) + QStringLiteral(".qndf");
+    CQNAlert alert;
+    const int line = alert.MeasureText(AlertText::Body, QStringLiteral("x"), 300);
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(alert.MeasureText(AlertText::Body, word, 300), line);
+    EXPECT_EQ(alert.MeasureText(AlertText::Body, QStringLiteral("Unable to open ") + word, 300), 2 * line);
+
+    const QString parts[6] = {QStringLiteral("Title"), QStringLiteral("Short."), word, QString(), QString(), QString()};
+    alert.SetContents(CQNAlert::kError, parts, QString());
+    alert.InitDialog();
+    QWidget* body = alert.Control(CQNAlert::kBodyId);
+    const QImage pixels = body->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb paper = pixels.pixel(pixels.width() - 1, pixels.height() - 1);
+    int lowestInk = -1;
+    int rightmostInk = -1;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            if (pixels.pixel(x, y) != paper) {
+                lowestInk = std::max(lowestInk, y);
+                rightmostInk = std::max(rightmostInk, x);
+            }
+    EXPECT_GE(lowestInk, 0);
+    EXPECT_LT(lowestInk, line); // one line, none wrapped inside the word
+    EXPECT_GT(rightmostInk, pixels.width() * 9 / 10); // the word fills its line up to the ellipsis
+}
+
 TEST(AlertView, ModalAnswersAndTheDontShowAgainFlag)
 {
     const QString parts[6] = {QStringLiteral("Question"), QStringLiteral("Go on?"), QString(),
@@ -247,6 +276,78 @@ TEST(AlertView, ModalAnswersAndTheDontShowAgainFlag)
     EXPECT_EQ(alert.DoModal(), 1);
     QApplication::processEvents();
     EXPECT_EQ(answerer.shown, 0);
+}
+
+TEST(AlertView, EnterAnswersWithTheDefaultButtonEvenWhenItIsHidden)
+{
+    // The user ticks the box with the mouse (which takes the focus there), then presses Enter.
+    const struct {
+        int style;
+        const char* defaultCaption;
+        int result;
+        bool flagAfter;
+    } cases[] = {
+        {CQNAlert::kInformation, "", 2, false}, // the hidden second button stays the default
+        {CQNAlert::kError, "", 2, false},
+        {CQNAlert::kInformation, "Continue", 1, true}, // the sixth part names the visible button
+        {CQNAlert::kWarning, "", 2, false},
+        {CQNAlert::kWarning, "Continue", 1, true},
+    };
+    for (const auto& c : cases) {
+        for (const int tick : {-1, 0, 1}) { // -1: no check box
+            bool flag = false;
+            CQNAlert alert(tick < 0 ? nullptr : &flag);
+            const QString parts[6] = {QStringLiteral("Note"), QStringLiteral("Something happened."), QString(),
+                QStringLiteral("Continue"), QString(), QString::fromLatin1(c.defaultCaption)};
+            alert.SetContents(c.style, parts, QStringLiteral("5266:0000"));
+            bool firstIsDefault = true;
+            bool pressed = false;
+            QTimer timer;
+            timer.setInterval(1);
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                if (pressed || !alert.isVisible())
+                    return;
+                pressed = true;
+                firstIsDefault = static_cast<QPushButton*>(alert.Control(CQNAlert::kFirstButtonId))->isDefault();
+                if (tick > 0) {
+                    QWidget* box = alert.Control(CQNAlert::kCheckBoxId);
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+                }
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : &alert, Qt::Key_Return);
+            });
+            timer.start();
+            const std::string name = std::to_string(c.style) + " " + c.defaultCaption + " " + std::to_string(tick);
+            EXPECT_EQ(alert.DoModal(), c.result) << name;
+            EXPECT_EQ(flag, tick > 0 && c.flagAfter) << name;
+            EXPECT_EQ(firstIsDefault, c.result == CQNAlert::kFirstButtonId) << name;
+            EXPECT_TRUE(pressed);
+        }
+    }
+}
+
+// An alert that shows the second button its style hides (as the update notice does) has the focus on it.
+TEST(AlertView, TheFocusGoesToTheDefaultButtonOnceItShows)
+{
+    class CNotice : public CQNAlert {
+    public:
+        void InitDialog() override
+        {
+            CQNAlert::InitDialog();
+            Control(kSecondButtonId)->setVisible(true);
+        }
+    };
+    CNotice notice;
+    const QString parts[6]
+        = {QStringLiteral("Notice"), QStringLiteral("News."), QString(), QString(), QString(), QString()};
+    notice.SetContents(CQNAlert::kInformation, parts, QString());
+    QWidget* focused = nullptr;
+    QTimer::singleShot(50, &notice, [&] {
+        focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &notice, Qt::Key_Return);
+    });
+    EXPECT_EQ(notice.DoModal(), CQNAlert::kSecondButtonId);
+    EXPECT_EQ(focused, notice.Control(CQNAlert::kSecondButtonId));
 }
 
 TEST(ReportException, WhatTheCallerIsToldByType)

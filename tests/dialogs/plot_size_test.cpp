@@ -69,6 +69,19 @@ TEST_F(PlotSizeTest, OkResizesThePictureAndTheUnitsAreOfferedAgain)
     CPlotSizeModel::Remember() = {};
 }
 
+// The dialog's unit combos name a unit they do not list, once given an edit field: the name comes with the combo.
+TEST_F(PlotSizeTest, AUnitComboWithAnEditFieldNamesAUnitItDoesNotList)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CPlotSizeModel::Remember() = {};
+    CPlotSize dialog(frame_);
+    CIDCombo<QNTypes::Units>* units = dialog.WidthUnits();
+    units->setEditable(true);
+    EXPECT_EQ(units->SelectID(QNTypes::Units(2)), -1);
+    EXPECT_EQ(units->currentText(), QStringLiteral("nm"));
+    CPlotSizeModel::Remember() = {};
+}
+
 TEST_F(PlotSizeTest, UnitsChosenAreRememberedEvenWhenTheDialogIsCancelled)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);

@@ -1,6 +1,7 @@
 #include "ui/alpha_button.h"
 
 #include "core/app_messages.h"
+#include "core/core_exceptions.h"
 #include "core_ui/window_utils.h"
 #include "manual_timers.h"
 #include "platform/system/os_version.h"
@@ -9,6 +10,7 @@
 #include "platform_ui/gdiplus/image.h"
 #include "platform_ui/system/high_contrast.h"
 #include "render/image_services.h"
+#include "ui/menu_resources.h"
 #include "ui/xp_menu_style.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -216,6 +219,68 @@ TEST_F(AlphaButtonTest, APressedButtonHoldsTheMouseCaptureUntilThePressEnds)
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
+// A held button whose window goes inactive (another window activated, a dialog popping up) is let go: it gives up
+// the capture, springs back or keeps its toggled state as a release would, says so, and clicks no more.
+TEST_F(AlphaButtonTest, AHeldButtonLetsGoWhenItsWindowGoesInactive)
+{
+    const struct {
+        int kind;
+        bool checkedAfter;
+    } cases[] = {{CAlphaButton::kPush, false}, {CAlphaButton::kAutoRepeat, false}, {CAlphaButton::kToggle, true}};
+    for (const auto& c : cases) {
+        CAlphaButton* button = Make(c.kind);
+        button->show();
+        host_.show();
+        host_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host_));
+        Mouse(button, QEvent::MouseButtonPress);
+        ASSERT_TRUE(button->IsPressed());
+        ASSERT_EQ(QWidget::mouseGrabber(), button);
+        QCoreApplication::sendPostedEvents();
+        parent_.heard.clear();
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_FALSE(button->IsPressed()) << c.kind;
+        EXPECT_EQ(button->IsChecked(), c.checkedAfter) << c.kind;
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << c.kind;
+        timers_->Advance(1000);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(Count('c'), 0) << c.kind;
+        EXPECT_EQ(Count('a'), 1) << c.kind;
+        delete button;
+    }
+}
+
+// A drop menu comes from the program's menus by id and belongs to the button; an id with no menu is an error that
+// leaves the menu the button had.
+TEST_F(AlphaButtonTest, ADropMenuIsLoadedByItsIdAndAnUnknownIdRaises)
+{
+    CAlphaButton* button = Make(CAlphaButton::kPush);
+    button->SetDropMenu(MenuResources::kViewDirection, nullptr, false);
+    QMenu* menu = button->GetDropMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 11);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Set View Direction...\tCtrl+D"));
+    EXPECT_EQ(CommandIdOf(menu->actions()[0]), CommandIds::kSetViewDirection);
+    EXPECT_TRUE(menu->actions()[1]->isSeparator());
+    EXPECT_EQ(CommandIdOf(menu->actions()[10]), CommandIds::kViewNormalTo111);
+
+    try {
+        button->SetDropMenu(152, nullptr, false);
+        ADD_FAILURE() << "menu 152 is not among the program's menus";
+    } catch (const CQNXCantLoadResource& error) {
+        EXPECT_EQ(error.Type(), kExceptionMessage);
+    }
+    EXPECT_EQ(button->GetDropMenu(), menu);
+
+    QPointer<QMenu> owned(menu);
+    delete button;
+    EXPECT_TRUE(owned.isNull()) << "the button owned the menu it loaded";
+}
+
 TEST_F(AlphaButtonTest, ScaledImagesKeepTheirAspectInsideTheMargins)
 {
     CAlphaButton* button = Make(CAlphaButton::kPush);
@@ -258,6 +323,38 @@ TEST_F(AlphaButtonTest, TheDropArrowIsCentredOnATextButtonWithoutText)
     button->SetText(QStringLiteral("Go"));
     const QRect cornered = ChangedPixels(plain, button->grab().toImage());
     EXPECT_GT(cornered.right(), arrow.right());
+}
+
+// A flat button held down darkens its picture to 0.6 of each channel; its drop arrow goes through the same matrix
+// (the arrow's art is black, which the darkening leaves as it is) and still shows.
+TEST_F(AlphaButtonTest, AFlatButtonHeldDownDarkensItsPicture)
+{
+    QImage red(20, 16, QImage::Format_ARGB32);
+    red.fill(QColor(220, 100, 0));
+    auto image = std::make_unique<Gdiplus::Bitmap>(red);
+    CAlphaButton* button = Make(CAlphaButton::kPush);
+    button->SetImages(image.get(), nullptr);
+    const QImage face = button->grab().toImage();
+    button->SetDropMode(CAlphaButton::kMenuOnHold); // shows the arrow; a press alone opens no menu
+    const QImage up = button->grab().toImage();
+    const QRect arrow = ChangedPixels(face, up);
+    ASSERT_FALSE(arrow.isEmpty());
+    Mouse(button, QEvent::MouseButtonPress);
+    ASSERT_TRUE(button->IsPressed());
+    const QImage down = button->grab().toImage();
+    Mouse(button, QEvent::MouseButtonRelease);
+
+    const QColor middle = down.pixelColor(down.rect().center());
+    EXPECT_NEAR(middle.red(), 132, 2);
+    EXPECT_NEAR(middle.green(), 60, 2);
+    int arrowInk = 0;
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+        for (int x = arrow.left(); x <= arrow.right(); ++x)
+            if (up.pixel(x, y) == qRgb(0, 0, 0)) {
+                ++arrowInk;
+                EXPECT_EQ(down.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+            }
+    EXPECT_GT(arrowInk, 0);
 }
 
 TEST_F(AlphaButtonTest, ImagesTheCallerKeepsAreShownAndLeftToTheCaller)

@@ -55,16 +55,23 @@ TEST(IDCombo, SelectionGoesByIdNeverByIndex)
     EXPECT_EQ(bonds.currentIndex(), -1);
     EXPECT_EQ(bonds.GetSelectedID(), BondStyle(0));
 
-    // With an edit field an unknown id shows its name, or nothing when it has none.
+    // With an edit field an unknown id shows the name its kind of id gives it, or nothing when it has none.
     CIDCombo<Units> units;
     units.setEditable(true);
-    units.SetNameOfId(GetUnitsName);
     units.AddItems(PlotSizeUnitItems());
     EXPECT_EQ(units.GetSelectedID(), Units(6));
     EXPECT_EQ(units.SelectID(Units(1)), -1);
     EXPECT_EQ(units.lineEdit()->text(), QStringLiteral("Å"));
     units.SelectID(Units(42));
     EXPECT_EQ(units.lineEdit()->text(), QString());
+    CIDCombo<BondStyle> editableBonds;
+    editableBonds.setEditable(true);
+    editableBonds.AddItems(BondStyleComboItems());
+    for (const int unnamed : {7, 8, 99}) {
+        EXPECT_EQ(editableBonds.SelectID(BondStyle(unnamed)), -1);
+        EXPECT_EQ(editableBonds.lineEdit()->text(), QStringLiteral("Plain Cylinder")) << unnamed;
+    }
+    EXPECT_EQ(GetBondStyleName(BondStyle(11)), QStringLiteral("Multi-Band Cylinder"));
 
     CIDCombo<int32_t> lattices;
     FillLatticeCombo(lattices);
@@ -113,6 +120,54 @@ TEST(IDCombo, TheShownListHoldsTheRowsAskedFor)
     EXPECT_LE(many.view()->viewport()->height(), 6 * row) << "about five rows show";
     EXPECT_GE(many.view()->viewport()->height(), 4 * row);
     many.hidePopup();
+}
+
+// The dropped list shows its items on the window colour: the current item (selected, with the focus) in a 2-pixel
+// outline of the highlight colour and no fill, the others plain.
+TEST(IDCombo, TheCurrentItemIsOutlinedNotFilled)
+{
+    CIDCombo<int32_t> combo;
+    for (int i = 0; i < 3; ++i)
+        combo.AddTextItem(QStringLiteral("Item %1").arg(i), i);
+    QPalette palette = combo.palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(200, 0, 0));
+    combo.setPalette(palette);
+    combo.view()->setPalette(palette);
+    combo.resize(200, 30);
+    combo.show();
+    combo.showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* list = combo.view();
+    ASSERT_TRUE(list->isVisible());
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QCoreApplication::processEvents();
+    const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect current = list->visualRect(list->model()->index(1, 0));
+    const QRect other = list->visualRect(list->model()->index(2, 0));
+    ASSERT_FALSE(current.isEmpty());
+    const int midY = current.center().y();
+    const QRgb red = qRgb(200, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    const struct {
+        QPoint at;
+        QRgb expected;
+        const char* what;
+    } cases[] = {
+        {QPoint(current.left(), midY), red, "outer ring, left"},
+        {QPoint(current.left() + 1, midY), red, "inner ring, left"},
+        {QPoint(current.right(), midY), red, "outer ring, right"},
+        {QPoint(current.right() - 1, midY), red, "inner ring, right"},
+        {QPoint(current.center().x() + current.width() / 4, current.top() + 1), red, "inner ring, top"},
+        {QPoint(current.right() - 3, midY), white, "inside the outline, past the text"},
+        {QPoint(current.left() + 2, midY), white, "inside the outline"},
+        {QPoint(other.left(), other.center().y()), white, "another item's edge"},
+        {QPoint(other.right() - 3, other.center().y()), white, "another item's inside"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown.pixel(c.at), c.expected) << c.what << " at " << c.at.x() << "," << c.at.y();
+    combo.hidePopup();
 }
 
 // Typing an item's name exactly selects it; a text that is no item's name leaves the selection alone.

@@ -6,10 +6,12 @@
 #include "prefs/preferences.h"
 #include "structure_window_fixture.h"
 #include "ui/structure_toolbar.h"
+#include "ui/tool_code.h"
 #include "window/graphics_pane.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QTest>
 
 namespace {
 
@@ -60,6 +62,51 @@ TEST_F(ToolbarWindowTest, AWindowOpensWithTheBarHiddenWhenTheUserHidIt)
     EXPECT_TRUE(frame_->Toolbar()->isHidden());
     EXPECT_FALSE(g_pPreferences->ToolbarVis.Get());
     g_pPreferences->ToolbarVis.Set(true);
+}
+
+// The user holds the zoom button and another window comes to the front (a dialog, another program): the button
+// lets go, and the model stops growing although the release never reaches the bar.
+TEST_F(ToolbarWindowTest, AHeldZoomButtonLetsGoWhenTheWindowGoesInactive)
+{
+    StructureRec* structure = OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(structure, nullptr);
+    frame_->UpdateCommandStates();
+    CQNToolbar::ToolItemRec* item = frame_->Toolbar()->FindTool(ToolCode("zoom"));
+    auto* button = item ? dynamic_cast<CAlphaButton*>(item->window) : nullptr;
+    ASSERT_NE(button, nullptr);
+    frame_->show();
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(button->IsPressed());
+    QTest::qWait(250);
+    const float heldScale = structure->plotScale;
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_FALSE(button->IsChecked());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    QTest::qWait(350);
+    EXPECT_LE(structure->plotScale, heldScale * 1.03f) << "at most the click the release gives";
+}
+
+// The bar's view button drops down the view-direction menu, whose items reach the bar's commands.
+TEST_F(ToolbarWindowTest, TheViewButtonDropsDownTheViewDirections)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CQNToolbar::ToolItemRec* item = frame_->Toolbar()->FindTool(ToolCode("view"));
+    auto* button = item ? dynamic_cast<CAlphaButton*>(item->window) : nullptr;
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetDropMenu(), nullptr);
+    QStringList texts;
+    for (QAction* action : button->GetDropMenu()->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts,
+        QStringList({"Set View Direction...\tCtrl+D", "-", "a", "b", "c", "[1 1 1]", "-", "N(1 0 0)", "N(0 1 0)",
+            "N(0 0 1)", "N(1 1 1)"}));
 }
 
 // A desktop in high contrast with a dark button face: the toolbar's pictures show with their colours inverted.
