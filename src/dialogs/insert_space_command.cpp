@@ -6,6 +6,7 @@
 #include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "window/graphics_wnd.h"
+#include "window/imaging_pane.h"
 #include "window/lattice_plane_edits.h"
 
 CInsertSpaceCommand::CInsertSpaceCommand()
@@ -25,6 +26,12 @@ void CInsertSpaceCommand::RunCommand(CGraphicsWnd& window, uint32_t)
     bool asked = false;
     if (!structure || !DiscardSymmetry(structure, asked))
         return;
+    // The plane is shown where the gap will open before its width is asked for.
+    if (CentreLatticePlaneOnPolygon(structure))
+        if (CImagingPane* pane = window.GetImagingPane()) {
+            pane->SetForceRender();
+            pane->RedrawPane();
+        }
     const float nearest = NearestCellAtomToLatticePlane(structure);
     const float start = g_pPreferences ? g_pPreferences->InsertSpaceWidth.Get() : 5.0f;
     CInsertSpaceDlg dialog(start, -2.0f * nearest, CInsertSpaceModel::kHighest, &window);

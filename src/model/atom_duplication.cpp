@@ -155,11 +155,12 @@ bool DuplicateCrystalSites(StructureRec* s, const QString& title, const float of
     s->numSites = old + n;
     SortSitesByLabel(s);
     PlotStructure(s, title, false, false, false, false, true);
-    // The atoms shown before stay shown and the others hidden; the copies are shown below.
-    ApplyVisibleAtoms(s, shown);
     const float* r = s->range;
     SetPlotRange(s, r[0] - kRangeMargin, r[1] + kRangeMargin, r[2] - kRangeMargin, r[3] + kRangeMargin,
         r[4] - kRangeMargin, r[5] + kRangeMargin);
+    // The rebuild and the new range show every atom inside it: the atoms shown before stay shown and the others
+    // hidden; the copies are shown below.
+    ApplyVisibleAtoms(s, shown);
 
     for (int i = 0; i < s->numSites; ++i) {
         const SiteRec& site = s->sites[i];

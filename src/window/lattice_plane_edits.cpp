@@ -71,16 +71,22 @@ int SelectSmallerSideOfLatticePlane(StructureRec* structure)
     return positive;
 }
 
+bool CentreLatticePlaneOnPolygon(StructureRec* structure)
+{
+    const Vector3 centre = PolygonCentre(structure);
+    if (std::fabs(centre.x - structure->planePivot[0]) < kSamePivot
+        && std::fabs(centre.y - structure->planePivot[1]) < kSamePivot
+        && std::fabs(centre.z - structure->planePivot[2]) < kSamePivot)
+        return false;
+    const float point[3] = {centre.x, centre.y, centre.z};
+    MoveLatticePlaneThrough(structure, point);
+    BuildLatticePlanePolygon(structure);
+    return true;
+}
+
 float NearestCellAtomToLatticePlane(StructureRec* structure)
 {
     const Vector3 centre = PolygonCentre(structure);
-    if (std::fabs(centre.x - structure->planePivot[0]) >= kSamePivot
-        || std::fabs(centre.y - structure->planePivot[1]) >= kSamePivot
-        || std::fabs(centre.z - structure->planePivot[2]) >= kSamePivot) {
-        const float point[3] = {centre.x, centre.y, centre.z};
-        MoveLatticePlaneThrough(structure, point);
-        BuildLatticePlanePolygon(structure);
-    }
     const Matrix3x3 m = OrientationOf(structure);
     Matrix3x3 inverse;
     Invert3x3Checked(m, inverse);

@@ -14,8 +14,11 @@ float DistanceFromLatticePlane(const StructureRec* structure, const float view[3
 // are fewer (a tie keeps the positive side). Every other atom is deselected. Returns how many are selected.
 int SelectSmallerSideOfLatticePlane(StructureRec* structure);
 
-// Before a gap is opened: moves the plane through the middle of its polygon and returns the distance from it of
-// the atom of one unit cell (in the cell the middle lies in) nearest to it; the largest float without atoms.
+// Before a gap is opened: moves the plane through the middle of its polygon where the two have come apart, and
+// rebuilds the polygon; true when the plane moved.
+bool CentreLatticePlaneOnPolygon(StructureRec* structure);
+// The distance from the plane of the atom of one unit cell (in the cell the middle of the polygon lies in) nearest
+// to it; the largest float without atoms.
 float NearestCellAtomToLatticePlane(StructureRec* structure);
 
 // Opens a gap of `width` Angstrom (negative: closes one) at the plane: the sites beyond the plane, seen from the

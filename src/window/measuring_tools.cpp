@@ -151,6 +151,7 @@ void CMeasuringTools::ResetToolState()
 {
     clickCount_ = 0;
     overlayPrepared_ = false;
+    refusedOnMove_ = -1;
 }
 
 StructureRec* CMeasuringTools::Structure()
@@ -397,6 +398,8 @@ void CMeasuringTools::BondAngleTool(bool click)
     StructureRec* structure = Structure();
     int radius = 0;
     const int atom = PickAtom(radius);
+    const int refusedBefore = refusedOnMove_;
+    refusedOnMove_ = -1;
     if (click && clickCount_ == 3 && (atom < 0 || atom == atoms_[2])) {
         FreezeBondAngle();
         return;
@@ -422,8 +425,12 @@ void CMeasuringTools::BondAngleTool(bool click)
         try {
             TorsionOfAtoms(structure, atoms_);
         } catch (CQNXGraphicsWnd& e) {
-            if (click)
+            // Pointing at the atom tells why it is refused as clicking it does, but once while the pointer stays
+            // on it: the alert would come back with every move over the atom.
+            if (click || atom != refusedBefore)
                 selectionHost_.Report(e);
+            if (!click)
+                refusedOnMove_ = atom;
             return;
         }
     }

@@ -73,4 +73,6 @@ private:
     int radii_[4] = {};
     float screenValue_ = 0;
     bool overlayPrepared_ = false;
+    // The fourth atom of a torsion that a move found refused and reported, while the pointer stays on it.
+    int refusedOnMove_ = -1;
 };

@@ -2,16 +2,22 @@
 // cell), the insert space width (its bounds) and the bend radius, each opened on a window and applying on OK
 // exactly what the model's operation does.
 #include "dialogs/bend_radius_view.h"
+#include "dialogs/insert_space_model.h"
 #include "dialogs/insert_space_view.h"
 #include "dialogs/origin_shift_view.h"
+#include "group_dialog_runner.h"
 #include "model/bend_atoms.h"
 #include "model/cell_transform.h"
+#include "model/float3.h"
+#include "model/orientation.h"
 #include "model/selection_centroid.h"
 #include "render/lattice_plane.h"
 #include "structure_comparison.h"
+#include "window/imaging_pane.h"
 #include "window/lattice_plane_edits.h"
 #include "window/structure_window_fixture.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -75,6 +81,17 @@ protected:
         for (int i = 0; i < s->numAtoms; ++i)
             s->atoms[i].selected = i < count ? 1 : 0;
     }
+    // Rock salt in P 1 with its lattice plane shown.
+    StructureRec* OpenRockSaltWithItsLatticePlane()
+    {
+        StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+        if (!s)
+            return nullptr;
+        ExpandStructureToP1(s);
+        s->showLatticePlane = 1;
+        SetLatticePlaneFromIndices(s);
+        return s;
+    }
 };
 
 TEST_F(CellEditDialogTest, OkShiftsTheOriginByTheCentreOfTheSelection)
@@ -100,11 +117,9 @@ TEST_F(CellEditDialogTest, OkShiftsTheOriginByTheCentreOfTheSelection)
 
 TEST_F(CellEditDialogTest, OkOpensTheTypedGapAtTheLatticePlane)
 {
-    StructureRec* s = OpenStructure(QStringLiteral("RockSalt.qndf"));
+    StructureRec* s = OpenRockSaltWithItsLatticePlane();
     ASSERT_NE(s, nullptr);
-    ExpandStructureToP1(s);
-    s->showLatticePlane = 1;
-    SetLatticePlaneFromIndices(s);
+    CentreLatticePlaneOnPolygon(s);
     const float nearest = NearestCellAtomToLatticePlane(s);
     StructureRec expected(s);
     InsertSpaceAtPlane(&expected, 2.5f, frame_->windowTitle());
@@ -117,6 +132,38 @@ TEST_F(CellEditDialogTest, OkOpensTheTypedGapAtTheLatticePlane)
     EXPECT_FALSE(dialog.isVisible());
     ExpectSameAtoms(s, expected);
     EXPECT_FALSE(s->showLatticePlane);
+}
+
+// The gap opens at the plane through the middle of its polygon: the plane is moved there and the model drawn
+// again before the width is asked for, so the dialog stands over the plane it will cut at.
+TEST_F(CellEditDialogTest, TheGapIsAskedForOverThePlaneMovedToTheMiddleOfItsPolygon)
+{
+    StructureRec* s = OpenRockSaltWithItsLatticePlane();
+    ASSERT_NE(s, nullptr);
+    // The pivot moved off the middle of the cell within the plane: the polygon stays, its middle is no longer the
+    // pivot.
+    const Vector3 n = ToVector3(s->latticePlane.normalView);
+    Vector3 aside = OrientationOf(s) * Vector3(0.2f, 0.3f, 0.1f);
+    aside = aside - n * aside.Dot(n);
+    StoreVector3(s->planePivot, ToVector3(s->planePivot) + aside);
+    BuildLatticePlanePolygon(s);
+    CImagingPane* pane = frame_->GetImagingPane();
+    const auto picture = [&] {
+        pane->SetForceRender();
+        pane->grab();
+        return frame_->MainBuffer().GetBitmap()->ToQImage().copy();
+    };
+    const QImage before = picture();
+    const float pivot[3] = {s->planePivot[0], s->planePivot[1], s->planePivot[2]};
+    QImage shown;
+    ASSERT_TRUE(RunEnabledGroupWithDialog<CInsertSpaceDlg>(frame_, CInsertSpaceModel::kCommand,
+        [&](CInsertSpaceDlg&) { shown = frame_->MainBuffer().GetBitmap()->ToQImage().copy(); }));
+    ASSERT_GT(std::fabs(s->planePivot[0] - pivot[0]) + std::fabs(s->planePivot[1] - pivot[1])
+            + std::fabs(s->planePivot[2] - pivot[2]),
+        1e-3f)
+        << "the plane has to move for the test to tell";
+    // The model as drawn for the moved plane, not the picture from before.
+    EXPECT_NE(shown, before);
 }
 
 TEST_F(CellEditDialogTest, OkBendsTheSelectionAroundTheTypedRadius)

@@ -83,6 +83,65 @@ TEST(SymBrowserModel, StandardListsHoldTheFirstListedSettings)
     EXPECT_FALSE(finder.FindSymbol(QStringLiteral("Q 7"), system, letter, entry));
 }
 
+// A typed symbol selects the item of the very setting it names, whatever form it is typed in: preferred, full or
+// short symbol, with or without blanks, its number, with an origin typed or asked for. Several settings of a
+// number show the short symbol of its first-listed setting, so the item's text alone cannot tell them apart.
+TEST(SymBrowserModel, ATypedSymbolSelectsTheSettingItNames)
+{
+    struct Case {
+        const char* typed;
+        int origin; // asked for, 0: as typed
+        const char* item; // null: no group
+        const char* setting; // the selected group's preferred symbol
+        bool nonStandard;
+    };
+    const Case cases[] = {
+        {"P 21/c", 0, "P 21/c", "P 21/c", false},
+        {"P21/c", 0, "P 21/c", "P 21/c", false},
+        {"P 1 21/c 1", 0, "P 21/c", "P 21/c", false},
+        {"14", 0, "P 21/c", "P 21/c", false},
+        {"P 1 1 21/a", 0, "P 21/c", "P 1 1 21/a", true},
+        {"P 21/n 1 1", 0, "P 21/c", "P 21/n 1 1", true},
+        {"F d -3 m", 0, "F d -3 m [origin 1]", "F d -3 m", true},
+        {"Fd-3m", 2, "F d -3 m [origin 2]", "F d -3 m", true},
+        {"F d -3 m [origin 2]", 0, "F d -3 m [origin 2]", "F d -3 m", true},
+        {"P 4/n [2]", 0, "P 4/n [origin 2]", "P 4/n", true},
+        {"Q 7", 0, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        CSymBrowserModel model;
+        int system = -1;
+        QChar letter;
+        int entry = -1;
+        const bool found = model.FindSymbol(QString::fromUtf8(c.typed), system, letter, entry, c.origin);
+        EXPECT_EQ(found, c.item != nullptr) << c.typed;
+        EXPECT_EQ(model.ShowNonStandard(), c.nonStandard) << c.typed;
+        if (!c.item)
+            continue;
+        const std::vector<SymBrowserEntryRec> entries = model.Groups(system, letter);
+        ASSERT_GE(entry, 0) << c.typed;
+        ASSERT_LT(entry, int(entries.size())) << c.typed;
+        EXPECT_EQ(entries[size_t(entry)].text, QString::fromUtf8(c.item)) << c.typed;
+        EXPECT_EQ(entries[size_t(entry)].group.GetSymbol(kSymbolPreferred), QString::fromUtf8(c.setting)) << c.typed;
+    }
+
+    // Every setting of the table, typed in its preferred form with its origin and setting, selects itself.
+    for (CSpacegroup group;;) {
+        CSymBrowserModel model;
+        int system = -1;
+        QChar letter;
+        int entry = -1;
+        const QString typed = group.GetSymbol(kSymbolPreferred);
+        ASSERT_TRUE(model.FindSymbol(
+            typed, system, letter, entry, group.GetOriginChoice(true), SpacegroupRow(group.GetRow()).settingCode))
+            << qPrintable(typed);
+        ASSERT_GE(entry, 0);
+        EXPECT_EQ(model.Groups(system, letter)[size_t(entry)].group.GetRow(), group.GetRow()) << qPrintable(typed);
+        if (!group.MoveNext())
+            break;
+    }
+}
+
 // A browser on its own, opened on a symbol as the crystal editor would open it; it keeps every group chosen.
 class BrowserOn {
 public:

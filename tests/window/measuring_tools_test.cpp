@@ -2,6 +2,8 @@
 // atom measurements reach the log with the model's values.
 #include "tool_window_fixture.h"
 
+#include "question_answerer.h"
+
 #include "core/app_messages.h"
 #include "core/status.h"
 #include "platform/strings/string_table.h"
@@ -64,6 +66,56 @@ TEST_F(MeasuringToolsTest, BondAngleFrozenOnTheThirdAtomIsTheModelsAngle)
     ClickAtom(atoms[2]);
     EXPECT_EQ(measuring_->ClickCount(), 4);
     EXPECT_NEAR(LoggedNumber(log, QStringLiteral("bond angle =")), Angle(atoms[0], atoms[1], atoms[2]), 1e-3);
+}
+
+// A fourth atom on the line through atoms 2 and 3 is refused with the colinear alert as soon as the pointer is on
+// it, once while it stays there, and again on a click; the measurement keeps its three atoms.
+TEST_F(MeasuringToolsTest, AColinearFourthAtomIsRefusedWhenPointedAtAndWhenClicked)
+{
+    // Atoms on a straight line (such as Ti at two opposite corners of the cell and at its centre) as atoms 2, 3 and
+    // 4, after an atom off that line.
+    const std::vector<int> atoms = PickableAtoms();
+    int chain[4] = {-1, -1, -1, -1};
+    auto refused = [&](const int c[4]) {
+        try {
+            TorsionOfAtoms(structure_, c);
+        } catch (const CQNXAtomsColinear&) {
+            return true;
+        }
+        return false;
+    };
+    for (size_t j = 0; j < atoms.size() && chain[0] < 0; ++j)
+        for (size_t k = 0; k < atoms.size() && chain[0] < 0; ++k)
+            for (size_t l = 0; l < atoms.size() && chain[0] < 0; ++l) {
+                if (j == k || k == l || j == l || std::fabs(Angle(atoms[j], atoms[k], atoms[l]) - 180) > 1e-3)
+                    continue;
+                for (size_t i = 0; i < atoms.size() && chain[0] < 0; ++i) {
+                    const int c[4] = {atoms[i], atoms[j], atoms[k], atoms[l]};
+                    const double bend = Angle(c[0], c[1], c[2]);
+                    if (i != j && i != k && i != l && bend > 20 && bend < 160 && refused(c))
+                        std::copy(c, c + 4, chain);
+                }
+            }
+    ASSERT_GE(chain[0], 0);
+    UseTool("bang");
+    for (int k = 0; k < 3; ++k)
+        ClickAtom(chain[k]);
+    ASSERT_EQ(measuring_->ClickCount(), 3);
+    const QString colinear = LoadResString(23130).section(u'|', 1, 1);
+    QuestionAnswerer alerts(kAlertFirstButton);
+    const AtomRec& fourth = structure_->atoms[chain[3]];
+    MoveTo(fourth.pixelX, fourth.pixelY);
+    ASSERT_EQ(alerts.headlines, QStringList{colinear});
+    MoveTo(fourth.pixelX + 1, fourth.pixelY);
+    EXPECT_EQ(alerts.headlines.size(), 1);
+    EXPECT_EQ(measuring_->ClickCount(), 3);
+    ClickAtom(chain[3]);
+    EXPECT_EQ(alerts.headlines, (QStringList{colinear, colinear}));
+    EXPECT_EQ(measuring_->ClickCount(), 3);
+    // Away and back: the pointer on the atom again tells again.
+    MoveTo(structure_->atoms[chain[0]].pixelX, structure_->atoms[chain[0]].pixelY);
+    MoveTo(fourth.pixelX, fourth.pixelY);
+    EXPECT_EQ(alerts.headlines.size(), 3);
 }
 
 // The torsion computed the textbook way: the angle between the normals of the planes 1-2-3 and 2-3-4, signed as

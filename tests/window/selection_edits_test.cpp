@@ -11,6 +11,7 @@
 #include "core/status_manager.h"
 #include "model/atom_appearance.h"
 #include "model/atom_duplication.h"
+#include "model/float3.h"
 #include "model/orientation.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -534,6 +535,52 @@ TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSou
     }
     EXPECT_GE(copies, 1);
     EXPECT_EQ(selectedElsewhere, 0);
+}
+
+// Atoms the user hid stay hidden when a crystal is rebuilt for its copies: the rebuild alone would bring back every
+// atom inside the plot range, such as one image of a site on the cell's edge while its other images stay shown.
+TEST_F(SelectionEditsTest, CrystalCopiesLeaveTheAtomsTheUserHidHidden)
+{
+    Open(QStringLiteral("Rutile.qndf"));
+    {
+        QuestionAnswerer agreeing(kAlertFirstButton);
+        Select({0});
+        ASSERT_TRUE(CPaneSelectionHost(*pane).DuplicateSelectedAtoms());
+    }
+    ASSERT_TRUE(s->spacegroup.IsP1());
+    // One shown image of every site that has more than one shown; the first shown atom of another site is copied.
+    std::vector<std::pair<QString, Vector3>> hidden;
+    int source = -1;
+    for (int i = 0; i < s->numSites; ++i) {
+        std::vector<int> shown;
+        for (int a = s->sites[i].firstAtom; a <= s->sites[i].lastAtom; ++a)
+            if (s->atoms[a].visible)
+                shown.push_back(a);
+        if (shown.size() > 1) {
+            s->atoms[shown.back()].visible = 0;
+            hidden.emplace_back(s->sites[i].label.GetText(), ToVector3(s->atoms[shown.back()].fract));
+        } else if (shown.size() == 1 && source < 0) {
+            source = shown.front();
+        }
+    }
+    ASSERT_FALSE(hidden.empty());
+    ASSERT_GE(source, 0);
+    Select({source});
+    const float offset[3] = {0.3f, 0, 0};
+    frame->OnMessage(QNMsgDuplicateAtoms, 0, reinterpret_cast<LPARAM>(offset));
+    int stillThere = 0;
+    for (int i = 0; i < s->numAtoms; ++i) {
+        const AtomRec& atom = s->atoms[i];
+        for (const auto& [label, fract] : hidden) {
+            const Vector3 d = ToVector3(atom.fract) - fract;
+            if (s->sites[atom.site].label.GetText() == label
+                && std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z) < 1e-4f) {
+                ++stillThere;
+                EXPECT_FALSE(atom.visible) << i;
+            }
+        }
+    }
+    EXPECT_EQ(stillThere, int(hidden.size()));
 }
 
 // The product shows every one of these disabled, whatever is selected, so a menu never carries them out; so is
