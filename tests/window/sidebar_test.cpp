@@ -60,6 +60,10 @@ protected:
     {
         CloseAllDocuments();
         gSent.clear();
+        // A window stores its panes as it shows them: one an earlier test squeezed or closed would open the next
+        // window without its sidebar or notes.
+        if (g_pPreferences)
+            g_pPreferences->SetDefaults();
     }
     void TearDown() override
     {
@@ -280,39 +284,10 @@ TEST_F(SidebarTest, SiteBrowserAndNotesToggles)
     EXPECT_TRUE(frame->IsSiteBrowserShown() && frame->IsNotesShown());
 }
 
-// The panes and window size the user chose, put back when a test that changes them ends, for the windows of the
-// tests after it.
-class PanesChosenKept {
-public:
-    PanesChosenKept()
-        : sidebar_(g_pPreferences->ShowSidebar.Get())
-        , info_(g_pPreferences->ShowInfo.Get())
-        , notes_(g_pPreferences->ShowNotes.Get())
-        , rect_(g_pPreferences->GraphWinRect.Get())
-    {
-    }
-    ~PanesChosenKept()
-    {
-        g_pPreferences->GraphWinRect.Set(rect_);
-        g_pPreferences->ShowSidebar.Set(sidebar_);
-        g_pPreferences->ShowInfo.Set(info_);
-        g_pPreferences->ShowNotes.Set(notes_);
-    }
-    PanesChosenKept(const PanesChosenKept&) = delete;
-    PanesChosenKept& operator=(const PanesChosenKept&) = delete;
-
-private:
-    bool sidebar_;
-    bool info_;
-    bool notes_;
-    CRect rect_;
-};
-
 // The active window stores its sidebar as it shows it: one the layout hid for want of room is stored hidden.
 TEST_F(SidebarTest, TheActiveWindowStoresItsSidebarAsItShowsIt)
 {
     const ScopedPreferences preferences;
-    const PanesChosenKept kept;
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(ActiveStructureWindow(), frame);
@@ -326,8 +301,6 @@ TEST_F(SidebarTest, TheActiveWindowStoresItsSidebarAsItShowsIt)
     QApplication::processEvents();
     ASSERT_FALSE(frame->IsSidebarShown()) << "the sidebar fits beside the graphics column of a window this narrow";
     EXPECT_FALSE(g_pPreferences->ShowSidebar.Get());
-    // Closed here, before the chosen panes are put back: a closing window stores its panes too.
-    CloseAllDocuments();
 }
 
 // The user can drag the frame no narrower than its graphics column at its least beside the sidebar as wide as it
@@ -335,7 +308,6 @@ TEST_F(SidebarTest, TheActiveWindowStoresItsSidebarAsItShowsIt)
 TEST_F(SidebarTest, TheFrameIsDraggedNoNarrowerThanItsPanesAtTheirLeast)
 {
     const ScopedPreferences preferences;
-    const PanesChosenKept kept;
     CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
     ASSERT_NE(frame, nullptr);
     frame->showNormal();
@@ -353,7 +325,6 @@ TEST_F(SidebarTest, TheFrameIsDraggedNoNarrowerThanItsPanesAtTheirLeast)
     QApplication::processEvents();
     ASSERT_FALSE(frame->IsSidebarShown());
     EXPECT_EQ(window->minimumSize(), QSize(CGraphicsWnd::kMinFrameExtent, CGraphicsWnd::kMinFrameExtent));
-    CloseAllDocuments();
 }
 
 class NotesTest : public SidebarTest { };
