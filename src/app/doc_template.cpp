@@ -114,11 +114,16 @@ CWinQNDoc* CQNDocTemplate::OpenDocumentFile(const QString& path, bool makeVisibl
     // that shows a structure keeps it, even while the direct-open flag is set: the new one gets a window of its
     // own. Nothing asks before a document is dropped (there is no saving of structures to offer), so replacing
     // would throw away whatever the user changed in the shown one; and each file of a list opened at once stays
-    // open rather than each replacing the one before.
+    // open rather than each replacing the one before. An empty window whose document was changed (notes typed
+    // into it) is kept for the same reason.
     CQNDocWnd* reuse = FindDocWnd(nullptr);
     if (reuse && (reuse->IsClosing() || !reuse->IsEmpty()))
         reuse = nullptr;
     CWinQNDoc* old = reuse ? reuse->GetActiveDocument() : nullptr;
+    if (old && old->IsModified()) {
+        reuse = nullptr;
+        old = nullptr;
+    }
 
     documents_.push_back(std::make_unique<CWinQNDoc>(this));
     CWinQNDoc* document = documents_.back().get();

@@ -257,8 +257,9 @@ bool CWinQNMainFrame::HasStructure() const
     const CWinQNDoc* document = GetActiveDocument();
     if (!document)
         return false;
+    // A new record is the empty placeholder until a structure is read or built into it.
     const StructureRec* structure = document->GetStructure();
-    return !document->GetPathName().isEmpty() || document->IsModified() || (structure && structure->numSites > 0);
+    return structure && !structure->awaitingFirstPlot;
 }
 
 void CWinQNMainFrame::SaveWindowState()

@@ -23,9 +23,9 @@ void CSelCoordsCommand::RunCommand(CGraphicsWnd& window, uint32_t)
         if (!GiveSitesOfTheirOwn(window, asked))
             return;
         CEditSelCoords dialog(&window);
-        // OK redraws through the window's coordinate handler; a crystal that lost its symmetry for a cancelled
-        // dialog has changed all the same.
-        if (dialog.exec() != QDialog::Accepted && asked)
-            window.MarkModified();
+        dialog.exec();
+        // Accepted or not, the window ends marked modified and drawn afresh: a crystal that lost its symmetry for
+        // a cancelled dialog has changed all the same.
+        window.MarkModified();
     });
 }

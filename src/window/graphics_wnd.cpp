@@ -541,6 +541,7 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     if (IsEitherForm(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
+        UpdateTrackingMinimum();
         OnSplitterRecalcLayout();
         // The panes hear of the new layout too, whether or not this window stored it.
         ForwardToPanes(message, wParam, lParam);

@@ -139,6 +139,10 @@ public:
     // remembered. A double click on a splitter shows or hides the sidebar (main splitter) or the notes.
     void OnSplitterRecalcLayout();
     void OnSplitterDoubleClick(const ST_SplitterWnd* splitter);
+    // The smallest size the user can drag the frame to: 180 high, and wide enough for the main splitter's panes
+    // at their least (the sidebar at its current width while it shows). Told to the window manager only, so the
+    // program's own placements (tiling, cascading) stay bound by 180 x 180 alone.
+    QSize TrackingMinimum() const;
     static constexpr uint32_t kCmdShowNotes = CommandIds::kShowNotes;
     static constexpr uint32_t kCmdShowSidebar = CommandIds::kShowSidebar;
     // Resizes the frame so that the image rectangle gets the wanted size, within the desktop; false (with
@@ -295,6 +299,7 @@ private:
     void CreateSidePanes();
     void ApplyPanePreferences();
     void RelayoutSidebar();
+    void UpdateTrackingMinimum();
     // The side panes take the document that became active.
     void UpdateSidePanes();
     // The focus is in the site browser or the notes: that pane is the active view.

@@ -78,8 +78,9 @@ bool IsAnyOf(uint32_t id, std::initializer_list<uint32_t> ids)
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// Full screen hides one window's toolbar and ruler for the while, not by the user's choice: the windows that open
-// meanwhile or afterwards take the bars the user chose, so the stored choice outlasts the switch.
+// Full screen hides one window's toolbar, ruler and sidebar for the while, not by the user's choice: the windows
+// that open meanwhile or afterwards take the bars and sidebar the user chose, so the stored choice outlasts the
+// switch.
 class CBarChoicesKept {
 public:
     CBarChoicesKept()
@@ -87,6 +88,7 @@ public:
         if (g_pPreferences) {
             toolbar_ = g_pPreferences->ToolbarVis.Get();
             ruler_ = g_pPreferences->ShowRulers.Get();
+            sidebar_ = g_pPreferences->ShowSidebar.Get();
         }
     }
     ~CBarChoicesKept()
@@ -95,6 +97,7 @@ public:
             return;
         Restore(g_pPreferences->ToolbarVis, toolbar_);
         Restore(g_pPreferences->ShowRulers, ruler_);
+        Restore(g_pPreferences->ShowSidebar, sidebar_);
     }
     CBarChoicesKept(const CBarChoicesKept&) = delete;
     CBarChoicesKept& operator=(const CBarChoicesKept&) = delete;
@@ -109,6 +112,7 @@ private:
     }
     bool toolbar_ = true;
     bool ruler_ = true;
+    bool sidebar_ = true;
 };
 
 } // namespace
@@ -394,8 +398,8 @@ void CGraphicsWnd::OnScreenMode(int mode)
         pane->BeginScreenTrip();
     SetScreenMode(mode);
     if (enter) {
-        if (mainSplitter_ && mainSplitter_->HiddenPane() != 1) {
-            mainSplitter_->HidePane(1, true);
+        if (mainSplitter_ && IsSidebarShown()) {
+            commandGroups_->sidebar.ToggleSidebar();
             state_.sidebarHiddenByFullScreen = true;
         }
         if (toolbar_ && !toolbar_->isHidden()) {
@@ -403,8 +407,8 @@ void CGraphicsWnd::OnScreenMode(int mode)
             toolbar_->ToggleVisibility();
         }
     } else {
-        if (state_.sidebarHiddenByFullScreen && mainSplitter_ && mainSplitter_->HiddenPane() == 1)
-            mainSplitter_->ShowPane();
+        if (state_.sidebarHiddenByFullScreen && mainSplitter_ && !IsSidebarShown())
+            commandGroups_->sidebar.ToggleSidebar();
         if (state_.toolbarHiddenByFullScreen && toolbar_ && toolbar_->isHidden())
             toolbar_->ToggleVisibility();
         // What full screen hid has come back; a later full screen decides afresh.

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -80,23 +81,37 @@ void CGraphicsWnd::OnSplitterRecalcLayout()
     if (!g_pPreferences || !mainSplitter_ || !sidebarSplitter_ || state_.inLayout || IsFullScreen()
         || ActiveStructureWindow() != this)
         return;
-    // A pane the layout hid for want of room is still wanted.
-    const bool sidebar = mainSplitter_->HiddenPane() != 1 || mainSplitter_->IsHiddenForSpace();
+    // The panes as the window shows them, also one the layout hid for want of room.
+    const bool sidebar = mainSplitter_->HiddenPane() != 1;
     g_pPreferences->ShowSidebar.Set(sidebar);
-    if (mainSplitter_->HiddenPane() != 1)
+    if (sidebar)
         g_pPreferences->SidebarWidth.Set(mainSplitter_->SplitInfo(1).currentSize);
-    const bool forSpace = sidebarSplitter_->IsHiddenForSpace();
-    const bool info = sidebarSplitter_->HiddenPane() != 0 || forSpace;
-    const bool notes = sidebarSplitter_->HiddenPane() != 1 || forSpace;
+    const bool info = sidebarSplitter_->HiddenPane() != 0;
+    const bool notes = sidebarSplitter_->HiddenPane() != 1;
     g_pPreferences->ShowInfo.Set(info);
     if (info && notes) {
         g_pPreferences->ShowNotes.Set(true);
-        if (sidebarSplitter_->HiddenPane() < 0)
-            g_pPreferences->InfoPaneHeight.Set(sidebarSplitter_->SplitInfo(0).currentSize);
+        g_pPreferences->InfoPaneHeight.Set(sidebarSplitter_->SplitInfo(0).currentSize);
     } else {
         g_pPreferences->ShowNotes.Set(!info);
     }
     SaveWindowState();
+}
+
+QSize CGraphicsWnd::TrackingMinimum() const
+{
+    if (!mainSplitter_)
+        return QSize(kMinFrameExtent, kMinFrameExtent);
+    const int around = width() - mainSplitter_->width();
+    return QSize(std::max(kMinFrameExtent, mainSplitter_->GetMinExtent() + around), kMinFrameExtent);
+}
+
+void CGraphicsWnd::UpdateTrackingMinimum()
+{
+    QWindow* window = windowHandle();
+    const QSize minimum = TrackingMinimum();
+    if (window && window->minimumSize() != minimum)
+        window->setMinimumSize(minimum);
 }
 
 void CGraphicsWnd::OnSplitterDoubleClick(const ST_SplitterWnd* splitter)

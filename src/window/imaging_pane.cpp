@@ -133,6 +133,11 @@ bool CImagingPaneInput::Message(CImagingPane&, uint32_t, WPARAM, LPARAM)
     return false;
 }
 
+bool CImagingPaneInput::Command(CImagingPane&, uint32_t)
+{
+    return false;
+}
+
 CImagingPane::CImagingPane(CGraphicsPane* parent)
     : QWidget(parent)
     , graphicsPane_(parent)

@@ -74,6 +74,9 @@ public:
     // A message to the pane that the handler takes ("Rotate", "Zoom", "AutoRotate", "Cancel" ...); false when
     // it is not one of its own.
     virtual bool Message(CImagingPane& pane, uint32_t message, WPARAM wParam, LPARAM lParam);
+    // A structure command that the handler's tools carry out (auto-rotate, fit, view along a pair); false when
+    // it is not one of theirs. The pane has ended the drag and readied its buffer before.
+    virtual bool Command(CImagingPane& pane, uint32_t id);
 };
 
 class CImagingPane : public QWidget, public CCmdWnd, public CPaneCommandHost {

@@ -71,7 +71,7 @@ bool CImagingPane::OnStructureCommand(uint32_t id)
 {
     EndDrag(true);
     CopyFrameToOwnBuffer(true);
-    const bool handled = RunGroupCommand(id);
+    const bool handled = RunGroupCommand(id) || (input_ && input_->Command(*this, id));
     if (CQNApp* app = CQNApp::Instance())
         app->PumpPendingMessages();
     if (handled)

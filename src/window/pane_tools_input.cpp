@@ -49,21 +49,15 @@ CPaneToolsInput::~CPaneToolsInput() = default;
 
 void CPaneToolsInput::Install(CImagingPane& pane)
 {
-    auto input = std::make_unique<CPaneToolsInput>(pane);
-    CPaneToolsInput* handler = input.get();
-    pane.SetInput(std::move(input));
-    // Commands reach the window's view through its graphics pane.
+    pane.SetInput(std::make_unique<CPaneToolsInput>(pane));
+    // Commands reach the window's view through its graphics pane. They go the way of every structure command:
+    // the drag ends with its subtitle, the pane keeps the picture, pending messages run and the pane takes the
+    // focus.
     CCmdTarget* commands = pane.GetGraphicsPane();
     if (!commands)
         commands = &pane;
     for (uint32_t id : {kCmdAutoRotate, kCmdAutoRotateToolbar, kCmdFitToWindow, kCmdViewAlongPair})
-        commands->OnCommand(id, [&pane, handler](uint32_t command) {
-            if (pane.Input() != handler)
-                return;
-            handler->tools_.EndDrag(false);
-            handler->tools_.OnCommand(command);
-            handler->SyncPane();
-        });
+        commands->OnCommand(id, [&pane](uint32_t command) { pane.OnStructureCommand(command); });
 }
 
 CGraphicsWnd* CPaneToolsInput::Frame() const
@@ -147,6 +141,13 @@ void CPaneToolsInput::Timer(CImagingPane&, uint32_t id)
 void CPaneToolsInput::EndDrag(CImagingPane&, bool clearSubtitle)
 {
     tools_.EndDrag(clearSubtitle);
+}
+
+bool CPaneToolsInput::Command(CImagingPane&, uint32_t id)
+{
+    const bool handled = tools_.OnCommand(id);
+    SyncPane();
+    return handled;
 }
 
 bool CPaneToolsInput::Message(CImagingPane&, uint32_t message, WPARAM wParam, LPARAM lParam)

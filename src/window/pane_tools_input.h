@@ -23,7 +23,8 @@ public:
     explicit CPaneToolsInput(CImagingPane& pane);
     ~CPaneToolsInput() override;
 
-    // Installs a new handler on the pane and binds the pane's auto-rotate commands to it.
+    // Installs a new handler on the pane and binds the commands its tools carry out to the pane's structure-command
+    // dispatch.
     static void Install(CImagingPane& pane);
 
     CImagingPaneTools& Tools() { return tools_; }
@@ -40,6 +41,7 @@ public:
     void Timer(CImagingPane& pane, uint32_t id) override;
     void EndDrag(CImagingPane& pane, bool clearSubtitle) override;
     bool Message(CImagingPane& pane, uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    bool Command(CImagingPane& pane, uint32_t id) override;
 
     // CImagingPaneHost.
     StructureRec* GetStructure() override;

@@ -24,6 +24,8 @@ namespace {
 constexpr uint32_t kCmdStereoOff = CommandIds::kStereoOff;
 constexpr uint32_t kCmdSideBySide = CommandIds::kSideBySide;
 constexpr uint32_t kCmdAnaglyph = CommandIds::kAnaglyph;
+// The tool group whose current tool replaces the plane tool when the plane is hidden.
+constexpr int kPlaneHandOverGroup = 0;
 
 } // namespace
 
@@ -110,9 +112,15 @@ void CPaneViewCommands::OnToggleLatticePlane()
         // A plane shown is placed from its indices, so that a structure that never had one shows it.
         SetLatticePlaneFromIndices(structure);
     } else if (CGraphicsWnd* frame = host_.GetGraphicsWnd()) {
-        // The plane tool has nothing to drag once the plane is hidden: the pointer tools' default takes over.
-        if (CWinQNToolbar* toolbar = frame->Toolbar(); toolbar && toolbar->GetSelectedTool() == ToolCode("plan"))
-            toolbar->SelectTool(toolbar->GetDefaultTool(), true);
+        // The plane tool has nothing to drag once the plane is hidden: group 0's current tool takes over, and
+        // while that group holds none (as on this bar), the pointer tools' default, so that the plane tool never
+        // stays chosen on a hidden plane.
+        if (CWinQNToolbar* toolbar = frame->Toolbar(); toolbar && toolbar->GetSelectedTool() == ToolCode("plan")) {
+            uint32_t next = toolbar->GroupTool(kPlaneHandOverGroup);
+            if (next == kToolNull)
+                next = toolbar->GetDefaultTool();
+            toolbar->SelectTool(next, true);
+        }
     }
     host_.ModelChanged(true);
 }

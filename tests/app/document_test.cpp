@@ -413,6 +413,26 @@ TEST_F(DocumentTest, ANewDocumentIsReadLikeAFileAndAnEmptyActiveWindowTakesTheNe
     EXPECT_EQ(listener.Take().join(u','), QStringLiteral("begin 1,read,end 1"));
 }
 
+// A new window holds the empty placeholder until a structure is read or built into it, whatever else its document
+// holds; notes typed into it keep it from being replaced by the next file opened.
+TEST_F(DocumentTest, AWindowIsEmptyUntilAStructureIsReadAndTypedNotesAreNotReplaced)
+{
+    CWinQNDoc* fresh = CreateNewDocument(DocKind::kCrystal, QString());
+    ASSERT_NE(fresh, nullptr);
+    CQNDocWnd* frame = fresh->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    fresh->GetStructure()->notesText = QStringLiteral("typed before any structure");
+    fresh->SetModifiedFlag(true);
+    EXPECT_TRUE(frame->IsEmpty());
+
+    CWinQNDoc* quartz = CreateNewDocument(0, kExamples + "Quartz.qndf");
+    ASSERT_NE(quartz, nullptr);
+    EXPECT_NE(quartz->GetFrame(), frame);
+    EXPECT_FALSE(quartz->GetFrame()->IsEmpty());
+    EXPECT_EQ(frame->GetActiveDocument(), fresh);
+    EXPECT_EQ(fresh->GetStructure()->notesText, QStringLiteral("typed before any structure"));
+}
+
 TEST_F(DocumentTest, ChangingTheTypeMovesTheDocumentToTheOtherTemplate)
 {
     CWinQNDoc* document = CreateNewDocument(DocKind::kCrystal, QString());

@@ -135,6 +135,31 @@ TEST_F(SelCoordsTest, OkPlacesTheSelectedAtomOrMovesItByAFractionalOffset)
     EXPECT_TRUE(HasSiteAt(s, moved));
 }
 
+// The command ends with the window marked modified whether the dialog was accepted or cancelled; a refused
+// symmetry question ends it before the dialog, with nothing changed.
+TEST_F(SelCoordsTest, TheCommandEndsModifiedAfterTheDialogEvenWhenCancelled)
+{
+    struct Case {
+        const char* example;
+        int answer;
+        bool opens;
+        bool modified;
+    };
+    for (const Case& c :
+        {Case{"Benzene.qnmf", kAlertFirstButton, true, true}, Case{"Rutile.qndf", kAlertSecondButton, false, false}}) {
+        SCOPED_TRACE(c.example);
+        StructureRec* s = OpenStructure(QString::fromLatin1(c.example));
+        ASSERT_NE(s, nullptr);
+        SetAtomSelected(s, 0, true);
+        frame_->GetDocument()->SetModifiedFlag(false);
+        QuestionAnswerer answers(c.answer);
+        EXPECT_EQ(RunGroupWithDialog<CEditSelCoords>(
+                      frame_, CSelCoordsModel::kCommand, [](CEditSelCoords& dialog) { dialog.reject(); }),
+            c.opens);
+        EXPECT_EQ(frame_->IsModified(), c.modified);
+    }
+}
+
 TEST_F(SelCoordsTest, WithoutASelectedAtomTheCommandIsOffAndTheDialogRefuses)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));

@@ -299,8 +299,8 @@ TEST_F(FullScreenWindowTest, TileIsOffWhileInFullScreenAndLeavesTheWindowWhole)
     EXPECT_TRUE(tileEnabled());
 }
 
-// Full screen hides one window's bars for the while; a document opened meanwhile comes with its own toolbar and
-// ruler, its whole model in view, and keeps them when full screen ends.
+// Full screen hides one window's bars for the while; a document opened meanwhile comes with its own toolbar, ruler
+// and sidebar, its whole model in view, and keeps them when full screen ends.
 TEST_F(FullScreenWindowTest, ADocumentOpenedMeanwhileHasItsBarsAndItsWholeModel)
 {
     // The program always has its preferences; a test run alone makes them here.
@@ -319,6 +319,7 @@ TEST_F(FullScreenWindowTest, ADocumentOpenedMeanwhileHasItsBarsAndItsWholeModel)
     const auto expectBars = [](CGraphicsWnd* frame, const char* when) {
         EXPECT_FALSE(frame->Toolbar()->isHidden()) << when;
         EXPECT_TRUE(frame->IsRulerShown()) << when;
+        EXPECT_TRUE(frame->IsSidebarShown()) << when;
     };
     expectBars(opened, "opened during full screen");
     const StructureRec* benzene = opened->GetStructure();

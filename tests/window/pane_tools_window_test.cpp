@@ -272,6 +272,24 @@ TEST_F(PaneToolsWindowTest, AutoRotateCommandSpinsUntilCancelled)
     EXPECT_FALSE(pane_->IsSpinning());
 }
 
+// The commands the pane's tools carry out go the way of every structure command: the drag ends with the pane's
+// subtitle, and the pane takes the keys from wherever they were.
+TEST_F(PaneToolsWindowTest, ToolCommandsEndTheDragAndTakeTheKeysAsEveryStructureCommand)
+{
+    QWidget* list = frame_->GetInfoPane()->ListCtrl();
+    for (const uint32_t id : {kCmdAutoRotate, kCmdAutoRotateToolbar, kCmdFitToWindow, kCmdViewAlongPair}) {
+        SCOPED_TRACE(id);
+        list->setFocus();
+        ASSERT_EQ(frame_->window()->focusWidget(), list);
+        pane_->ShowMessageText(QStringLiteral("a tool's hint"), false);
+        ASSERT_TRUE(frame_->GetGraphicsPane()->OnCmdMsg(id, CCmdTarget::kCommandCode, nullptr));
+        EXPECT_TRUE(pane_->MessageText().isEmpty()) << pane_->MessageText().toStdString();
+        EXPECT_EQ(frame_->window()->focusWidget(), pane_);
+        CQNMsgTarget(pane_, QNMsgCancel, 0, 0).Send(CQNMessage::kSync);
+        EXPECT_FALSE(pane_->IsSpinning());
+    }
+}
+
 // An auto-rotation whose timer does not start is reported and does not spin; one whose timer cannot be armed again
 // after a step is reported and spins no further until the user stops it.
 TEST_F(PaneToolsWindowTest, ASpinWithoutItsTimerIsReported)

@@ -2,6 +2,7 @@
 // messages its check boxes send; the info pane's suspension while documents are read; the notes pane's
 // loading, saving and dropped files.
 #include "app/doc_template.h"
+#include "app/main_frame.h"
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "model/structure_rec.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,10 @@ protected:
     {
         CloseAllDocuments();
         gSent.clear();
+        // A window stores its panes as it shows them: one an earlier test squeezed or closed would open the next
+        // window without its sidebar or notes.
+        if (g_pPreferences)
+            g_pPreferences->SetDefaults();
     }
     void TearDown() override
     {
@@ -276,6 +282,49 @@ TEST_F(SidebarTest, SiteBrowserAndNotesToggles)
     EXPECT_FALSE(frame->IsSiteBrowserShown());
     frame->CommandGroups().sidebar.ToggleSiteBrowser();
     EXPECT_TRUE(frame->IsSiteBrowserShown() && frame->IsNotesShown());
+}
+
+// The active window stores its sidebar as it shows it: one the layout hid for want of room is stored hidden.
+TEST_F(SidebarTest, TheActiveWindowStoresItsSidebarAsItShowsIt)
+{
+    const ScopedPreferences preferences;
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(ActiveStructureWindow(), frame);
+    frame->showNormal();
+    frame->resize(900, 700);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->IsSidebarShown());
+    EXPECT_TRUE(g_pPreferences->ShowSidebar.Get());
+
+    frame->resize(CGraphicsWnd::kMinFrameExtent, 700);
+    QApplication::processEvents();
+    ASSERT_FALSE(frame->IsSidebarShown()) << "the sidebar fits beside the graphics column of a window this narrow";
+    EXPECT_FALSE(g_pPreferences->ShowSidebar.Get());
+}
+
+// The user can drag the frame no narrower than its graphics column at its least beside the sidebar as wide as it
+// is; with the sidebar hidden, down to 180; never lower than 180.
+TEST_F(SidebarTest, TheFrameIsDraggedNoNarrowerThanItsPanesAtTheirLeast)
+{
+    const ScopedPreferences preferences;
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    frame->showNormal();
+    frame->resize(900, 700);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->IsSidebarShown());
+    const QWindow* window = frame->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const int sidebar = frame->SidebarSplitter()->width();
+    ASSERT_GE(sidebar, CGraphicsWnd::kMinSidebarWidth);
+    EXPECT_GE(window->minimumSize().width(), CGraphicsWnd::kMinGraphicsWidth + sidebar);
+    EXPECT_EQ(window->minimumSize().height(), CGraphicsWnd::kMinFrameExtent);
+
+    frame->CommandGroups().sidebar.ToggleSidebar();
+    QApplication::processEvents();
+    ASSERT_FALSE(frame->IsSidebarShown());
+    EXPECT_EQ(window->minimumSize(), QSize(CGraphicsWnd::kMinFrameExtent, CGraphicsWnd::kMinFrameExtent));
 }
 
 class NotesTest : public SidebarTest { };

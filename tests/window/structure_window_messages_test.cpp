@@ -414,6 +414,10 @@ TEST_F(StructureWindowMessagesTest, AnEmptyCrystalWindowResetsToAnEmptyMolecule)
     EXPECT_FALSE(s->awaitingFirstPlot);
     EXPECT_EQ(document->GetDocTemplate()->Kind(), 2);
     EXPECT_TRUE(document->IsModified());
+    // Built, the molecule is a structure of the window even without a file, a change or an atom.
+    document->SetModifiedFlag(false);
+    EXPECT_EQ(s->numSites, 0);
+    EXPECT_TRUE(frame_->HasStructure());
 
     // A window that shows a structure is not reset: the command routes on.
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
