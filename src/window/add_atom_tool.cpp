@@ -152,6 +152,10 @@ void CAddAtomTool::AddSiteAtPoint(QNTypes::CQNElement element, PanePoint point)
 
 void CAddAtomTool::AddMoleculeAtomAtPoint(QNTypes::CQNElement element, PanePoint point)
 {
+    // The pane still reaches the document of a window that closes; the atom would land in a document on its way
+    // out.
+    if (host_.IsClosing())
+        return;
     StructureRec* structure = host_.GetStructure();
     float view[3];
     ViewPointOfPanePoint(structure, host_.GetViewRect(), point, view);

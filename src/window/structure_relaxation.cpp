@@ -196,6 +196,7 @@ HWND CStructureRelaxation::RelaxWindowHandle() const
 
 StructureRec* CStructureRelaxation::RelaxStructure()
 {
+    // None while the window closes or has no graphics pane: hydrogens are then added to nothing.
     return window_.GetStructure();
 }
 

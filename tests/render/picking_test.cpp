@@ -315,14 +315,21 @@ TEST_F(PickingTest, PickedPixelsArePaintedAndOnlyTheRimIsLeftOut)
     }
 }
 
-TEST_F(PickingTest, BondPicks)
+// Atom 1 at (130, 100) bonded to atom 0 at (70, 100) in front of it and to atom 2 at (130, 60), frontmost; the
+// caller fills atom 2's own bond list.
+void BuildBentChain(StructureRec& s)
 {
-    StructureRec s;
     BuildViewMolecule(
         s, {{0x4300, -3, 0, 1, 0xFFFF0000}, {0x4300, 3, 0, 0, 0xFFFF0000}, {0x4300, 3, 4, 2, 0xFFFF0000}});
     AddBondToAtom(s.atoms[0], 1);
     AddBondToAtom(s.atoms[1], 0);
     AddBondToAtom(s.atoms[1], 2);
+}
+
+TEST_F(PickingTest, BondPicks)
+{
+    StructureRec s;
+    BuildBentChain(s);
     AddBondToAtom(s.atoms[2], 1);
     LayOut(s);
     // Bond 0-1 runs from (70, 100) to (130, 100); 1-2 from (130, 100) up to (130, 60). A bond is caught within
@@ -348,4 +355,33 @@ TEST_F(PickingTest, BondPicks)
     LayOut(d);
     EXPECT_TRUE(PickBondAt(&d, At(100, 114), a, b)); // 9.9 pixels from the line from (70, 70) to (130, 130)
     EXPECT_FALSE(PickBondAt(&d, At(100, 115), a, b)); // 10.6
+}
+
+// A bond list naming no atom is told on standard error once for the frame, however often the pointer asks (the
+// hover asks at every move); that list's later bonds are not examined, and the other atoms' bonds are still picked.
+TEST_F(PickingTest, ACorruptedBondListIsToldOnceAFrameAndPickingGoesOn)
+{
+    StructureRec s;
+    BuildBentChain(s);
+    AddBondToAtom(s.atoms[2], 99);
+    AddBondToAtom(s.atoms[2], 1);
+    LayOut(s);
+    int a = -1, b = -1, a2 = -1, b2 = -1;
+    testing::internal::CaptureStderr();
+    const bool acrossPicked = PickBondAt(&s, At(100, 104), a, b);
+    const bool uprightPicked = PickBondAt(&s, At(126, 80), a2, b2); // listed by atom 2 after its bad entry
+    for (int y = 90; y < 110; ++y)
+        PickBondAt(&s, At(100, y), a2, b2);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "Corrupted bonds list for atom 2\n");
+    ASSERT_TRUE(acrossPicked);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_FALSE(uprightPicked);
+
+    // The next frame tells it again.
+    LayOut(s);
+    testing::internal::CaptureStderr();
+    PickBondAt(&s, At(100, 104), a, b);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Corrupted bonds list for atom 2\n");
 }

@@ -1,6 +1,6 @@
 // The add-atom tool: in a real molecule window a click on empty space adds an atom of the atom picker's element
-// there and a click on an atom adds none; a structure that is momentarily not ready keeps its atoms; in an empty
-// window the first click starts a molecule and Shift-clicks draw a chain.
+// there and a click on an atom adds none; a structure that is momentarily not ready, or whose window closes, keeps
+// its atoms; in an empty window the first click starts a molecule and Shift-clicks draw a chain.
 #include "pane_tools_fixture.h"
 #include "question_answerer.h"
 #include "tool_window_fixture.h"
@@ -100,6 +100,20 @@ TEST_F(AddAtomWindowTest, AStructureMomentarilyNotReadyKeepsItsAtoms)
     EXPECT_EQ(structure_->numAtoms, before);
     EXPECT_EQ(Labels(structure_), labels);
     EXPECT_TRUE(structure_->isMolecule);
+}
+
+// A click that reaches the pane while its window closes adds nothing to the document going away.
+TEST_F(AddAtomWindowTest, AClickInAClosingWindowAddsNoAtom)
+{
+    UseToolPutOnToolbar("aadd");
+    const std::multiset<QString> labels = Labels(structure_);
+    const int before = structure_->numAtoms;
+    ASSERT_EQ(PickAt(structure_, pane_->GetViewRect(), CQNPoint(30, 30)).kind, kPickNothing);
+    frame_->BeginClosing();
+    Click(30, 30);
+    EXPECT_EQ(structure_->numAtoms, before);
+    EXPECT_EQ(structure_->numSites, before);
+    EXPECT_EQ(Labels(structure_), labels);
 }
 
 class AddSiteWindowTest : public ToolWindowFixture {

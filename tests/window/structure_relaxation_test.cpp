@@ -257,6 +257,21 @@ TEST_F(StructureRelaxationTest, AddingHydrogensDuringARelaxationMovesOnlyTheNewH
     ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
 }
 
+// Hydrogens asked for while the window closes go nowhere: its molecule stays as it was and nothing relaxes.
+TEST_F(StructureRelaxationTest, AddingHydrogensInAClosingWindowLeavesItsMoleculeAlone)
+{
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_TRUE(s);
+    const int atoms = s->numAtoms, sites = s->numSites;
+    frame_->BeginClosing();
+    MessageSpy spy;
+    frame_->Relaxation().RelaxWithHydrogens();
+    EXPECT_EQ(s->numAtoms, atoms);
+    EXPECT_EQ(s->numSites, sites);
+    EXPECT_FALSE(frame_->IsRelaxing());
+    EXPECT_TRUE(spy.Messages(QNMsgAtomInfoChanged).empty());
+}
+
 TEST_F(StructureRelaxationTest, ClosingTheWindowDuringARelaxationStopsItAndWaitsForItsThread)
 {
     LogCatcher log;
