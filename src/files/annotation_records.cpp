@@ -229,15 +229,25 @@ float StoredPixelsToPoints(int16_t pixels)
 
 // ---- TBXU ----
 
-void WriteAnnotations(CQNCrystalFile& file, const StructureRec& s)
+namespace {
+
+// Only the three kinds that documents know are stored, at most as many as the count can say.
+std::vector<const TextBoxRec*> StoredAnnotations(const StructureRec& s)
 {
-    file.BeginRecord(kTBXU);
-    // Only the three kinds that documents know are stored; the count says how many follow.
     std::vector<const TextBoxRec*> boxes;
     for (const TextBoxRec& box : s.textBoxes) {
         if (box.type >= kTextBoxText && box.type <= kTextBoxScaleBar && int(boxes.size()) < kMaxStoredAnnotations)
             boxes.push_back(&box);
     }
+    return boxes;
+}
+
+} // namespace
+
+void WriteAnnotations(CQNCrystalFile& file, const StructureRec& s)
+{
+    file.BeginRecord(kTBXU);
+    const std::vector<const TextBoxRec*> boxes = StoredAnnotations(s);
     file.WriteU16(uint16_t(boxes.size()));
     CProgress<int> progress(kProgressAnnotations, 0, 0, int(boxes.size()));
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -260,8 +270,34 @@ void ReadAnnotations(CQNCrystalFile& file, StructureRec& s)
         }
         box->type = type;
         ReadTextBoxFields(file, *box);
+        file.annotationsFromTBXU.push_back(box);
     }
     file.annotationsRead = true;
+}
+
+// ---- TBXS ----
+
+void WriteAnnotationSizes(CQNCrystalFile& file, const StructureRec& s)
+{
+    file.BeginRecord(kTBXS);
+    const std::vector<const TextBoxRec*> boxes = StoredAnnotations(s);
+    file.WriteU16(uint16_t(boxes.size()));
+    for (const TextBoxRec* box : boxes)
+        file.WriteFloat(box->textSize);
+}
+
+void ReadAnnotationSizes(CQNCrystalFile& file, StructureRec&)
+{
+    // Sizes for a list TBXU did not give in full (or at all) cannot be matched to its entries.
+    const std::vector<TextBoxRec*>& boxes = file.annotationsFromTBXU;
+    if (!file.annotationsRead || file.ReadU16() != boxes.size())
+        return;
+    for (TextBoxRec* box : boxes) {
+        const float size = file.ReadFloat();
+        if (box->type != kTextBoxLine && std::isfinite(size)
+            && PointsToStoredPixels(size) == PointsToStoredPixels(box->textSize))
+            box->textSize = size;
+    }
 }
 
 // ---- TBOX ----
@@ -395,8 +431,10 @@ void ReadFileInformation(CQNCrystalFile& file, StructureRec&)
 
 void WriteAnnotationAndNoteRecords(CQNCrystalFile& file, const StructureRec& s)
 {
-    if (!s.textBoxes.empty())
+    if (!s.textBoxes.empty()) {
         WriteAnnotations(file, s);
+        WriteAnnotationSizes(file, s);
+    }
     if (!s.notesRtf.isEmpty())
         WriteRichNotes(file, s);
     if (!s.notesText.isEmpty())
@@ -410,6 +448,7 @@ std::span<const RecordReaderEntry> AnnotationRecordReaders()
     using namespace NativeRecords;
     static constexpr RecordReaderEntry kReaders[] = {
         {kTBXU, ReadAnnotations},
+        {kTBXS, ReadAnnotationSizes},
         {kTBOX, ReadOldAnnotations},
         {kNOTR, ReadRichNotes},
         {kNRTF, ReadUnicodeRichNotes},

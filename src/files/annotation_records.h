@@ -1,9 +1,9 @@
 #pragma once
 
-// The records of a native document that carry what it holds beside the model: annotations (TBXU, and the older
-// TBOX), the notes as rich text (NOTR, and the older NRTF) and plain text (NOTU, and the older NOTE; NOTF is
-// passed over), and the file information of older files (PREV). Each writer begins its own record; each
-// reader starts just after the tag.
+// The records of a native document that carry what it holds beside the model: annotations (TBXU, the exact text
+// sizes of its entries in TBXS, and the older TBOX), the notes as rich text (NOTR, and the older NRTF) and plain text
+// (NOTU, and the older NOTE; NOTF is passed over), and the file information of older files (PREV). Each writer begins
+// its own record; each reader starts just after the tag.
 #include "files/crystal_file.h"
 
 #include <span>
@@ -14,6 +14,7 @@ namespace NativeRecords {
 
 inline constexpr uint32_t kTBXU = FourCC("TBXU");
 inline constexpr uint32_t kTBOX = FourCC("TBOX");
+inline constexpr uint32_t kTBXS = FourCC("TBXS");
 inline constexpr uint32_t kNOTR = FourCC("NOTR");
 inline constexpr uint32_t kNRTF = FourCC("NRTF");
 inline constexpr uint32_t kNOTU = FourCC("NOTU");
@@ -27,6 +28,11 @@ inline constexpr int kMaxStoredAnnotations = 65535;
 // Written when the structure has annotations.
 void WriteAnnotations(CQNCrystalFile& file, const StructureRec& s);
 void ReadAnnotations(CQNCrystalFile& file, StructureRec& s);
+// The text sizes of the TBXU entries in points, as the user gave them, beside the whole pixels TBXU holds; readers
+// that do not know the record pass over it. Written right after TBXU, with as many entries. A size is taken only
+// when it gives the pixels TBXU stored for its entry, so it can refine the stored size but never contradict it.
+void WriteAnnotationSizes(CQNCrystalFile& file, const StructureRec& s);
+void ReadAnnotationSizes(CQNCrystalFile& file, StructureRec& s);
 // Ignored once TBXU was read.
 void ReadOldAnnotations(CQNCrystalFile& file, StructureRec& s);
 // Written when the rich-text notes are not empty; the 8-bit form is Mac Roman.

@@ -235,6 +235,7 @@ void CQNCrystalFile::ReadRecords()
     // tag, and the walk goes on where the map's next entry is; four bytes of anything the map does not list are
     // passed over. Reads past the end of the file fail, and a walk that comes back to a record it has read
     // (a map that leads round in a circle) is refused.
+    annotationsFromTBXU.clear();
     uint64_t position = FirstRecordPosition();
     std::set<uint64_t> visited;
     for (;;) {
@@ -253,6 +254,8 @@ void CQNCrystalFile::ReadRecords()
             it->second.reader();
         position = it->second.next;
     }
+    // They point into the record being read, which the caller is about to take over.
+    annotationsFromTBXU.clear();
 }
 
 void CQNCrystalFile::RepairAfterRead(StructureRec& s)

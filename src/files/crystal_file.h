@@ -19,6 +19,7 @@
 #include <vector>
 
 struct StructureRec;
+struct TextBoxRec;
 class CQNCrystalFile;
 
 // The reader operation of one record tag: it starts just after the tag and may read less than the payload.
@@ -86,6 +87,8 @@ public:
     bool richNotesRead = false;
     bool plainNotesRead = false;
     bool annotationsRead = false;
+    // The annotations TBXU appended, in its order, for the exact sizes that follow it.
+    std::vector<TextBoxRec*> annotationsFromTBXU;
     bool corruptedCellRange = false;
 
     // A red warning line from the string table; raises the warning count.

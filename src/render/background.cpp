@@ -9,6 +9,7 @@
 #include "render/drawing_quality.h"
 #include "render/image_buffer.h"
 #include "render/image_services.h"
+#include "render/render_view.h"
 #include "render/render_window_host.h"
 
 #include <QFileInfo>
@@ -224,7 +225,8 @@ void DrawViewBackground(Gdiplus::Graphics* graphics, StructureRec* structure, co
     const bool plain = !picture && !d.useBackGradientFill;
 
     BackgroundCache& cache = *gBackgroundCache;
-    if (plain || RenderWindowHost().IsPrintingOrExporting(structure)) {
+    const CRenderView* window = RenderWindowHost().ViewShowing(structure);
+    if (plain || (window && window->IsExportingOrPrinting())) {
         // Straight to the target; the next cached draw starts afresh.
         if (!cache.buffer.IsFixed() && cache.buffer.GetBitmap())
             gBackgroundCache = std::make_unique<BackgroundCache>();
@@ -398,6 +400,11 @@ void TileBackgroundPicture(
 void FreeBackgroundCache()
 {
     gBackgroundCache.reset();
+}
+
+bool IsBackgroundCached()
+{
+    return gBackgroundCache && gBackgroundCache->buffer.GetBitmap();
 }
 
 void InstallBackgroundPictureLoader()

@@ -67,6 +67,8 @@ void TileBackgroundPicture(
 
 // Lets the cached background go (at exit, and in tests).
 void FreeBackgroundCache();
+// Whether a drawn background is held for the paints that follow.
+bool IsBackgroundCached();
 
 // Lets the document reader load background pictures as the paint caches them; start-up calls it once.
 void InstallBackgroundPictureLoader();

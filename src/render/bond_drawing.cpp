@@ -500,10 +500,9 @@ void DrawFlatCylinder(Gdiplus::Graphics* graphics, const StructureRec* structure
     CColor colour1, CColor colour2, float depth, bool openEnd)
 {
     BondCylinderScratch& cyl = CurrentRenderContext().BondCylinder();
-    const CColor contrast = structure->display.contrastColor;
     const CColor c1 = DepthCued(structure, colour1, depth);
     const CColor c2 = DepthCued(structure, colour2, depth);
-    const CColor cc = DepthCued(structure, contrast, depth);
+    const CColor cc = DepthCued(structure, structure->display.contrastColor, depth);
     Gdiplus::Pen pen(ToColor(cc), PixelScale());
     pen.SetLineJoin(Gdiplus::LineJoinBevel);
 
@@ -545,11 +544,13 @@ void DrawFlatCylinder(Gdiplus::Graphics* graphics, const StructureRec* structure
             graphics->DrawPolygon(&pen, cyl.outline, count);
         }
     }
+    // The cap takes the colours already faded to the bond's depth, as the body does; at depth 1 the cap's own
+    // cueing leaves them as they are unless the front of the model fades.
     if (openEnd) {
         if (style == kBondStyleStriated)
-            DrawCylinderCap(graphics, structure, style, n, colour1, structure->display.backColor, 1.0f);
+            DrawCylinderCap(graphics, structure, style, n, c1, structure->display.backColor, 1.0f);
         else
-            DrawCylinderCap(graphics, structure, style, n, contrast, colour1, 1.0f);
+            DrawCylinderCap(graphics, structure, style, n, cc, c1, 1.0f);
     }
 }
 

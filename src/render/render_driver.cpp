@@ -310,9 +310,7 @@ void UpdateModelView(CRenderView* view, Gdiplus::Graphics* target, bool recalcul
             CalcOrthogonalCoordinates(structure, true);
         if ((rebuildSprites && structure->numSpheres > 0) || SphereSpritesMissing(structure))
             PrepareAtomSprites(surface, structure);
-        const int mode = target                                           ? kPaintForTarget
-            : (view->IsExportRunning() || view->IsPrintingOrPreviewing()) ? kPaintPrint
-                                                                          : kPaintWindow;
+        const int mode = target ? kPaintForTarget : view->IsExportingOrPrinting() ? kPaintPrint : kPaintWindow;
         RenderModelView(view, mode, false, false);
         if (mode == kPaintForTarget) {
             if (buffer && buffer->GetBitmap())

@@ -35,6 +35,11 @@ public:
     // A picture or movie export is running, or the pane prints or previews: the picture is not announced.
     virtual bool IsExportRunning() const { return false; }
     virtual bool IsPrintingOrPreviewing() const { return false; }
+    // The pane draws a printed page.
+    virtual bool IsPrinting() const { return false; }
+    // An export or a printed page: the picture is drawn for that output, past the window's buffer and the
+    // background cache. A pane that only previews still paints as the window does.
+    bool IsExportingOrPrinting() const { return IsExportRunning() || IsPrinting(); }
     // The view is turning on its own (auto-rotation): progress texts stay hidden.
     virtual bool IsSpinning() const { return false; }
     // The ruler grid behind the model: its subdivisions and step in pixels; false while the grid is off.

@@ -9,9 +9,9 @@ CRenderWindowHost* gRenderWindowHost = nullptr;
 
 CRenderWindowHost::~CRenderWindowHost() = default;
 
-bool CRenderWindowHost::IsPrintingOrExporting(const StructureRec*)
+const CRenderView* CRenderWindowHost::ViewShowing(const StructureRec*)
 {
-    return false;
+    return nullptr;
 }
 
 CRenderWindowHost& RenderWindowHost()

@@ -1,15 +1,15 @@
 #pragma once
 
 // What the renderer asks of the structure window that shows a structure. The window installs an implementation;
-// until it does (and in tests) no window prints or exports.
+// until it does (and in tests) no structure is shown in a window.
+class CRenderView;
 struct StructureRec;
 
 class CRenderWindowHost {
 public:
     virtual ~CRenderWindowHost();
-    // The window showing the structure is exporting a picture or movie, or its pane is printing or previewing:
-    // the picture goes straight to the target instead of through the renderer's caches.
-    virtual bool IsPrintingOrExporting(const StructureRec* structure);
+    // The window showing the structure, null when none does.
+    virtual const CRenderView* ViewShowing(const StructureRec* structure);
 };
 
 // The installed host, or the built-in one; never null.

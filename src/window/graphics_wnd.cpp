@@ -324,9 +324,9 @@ bool CGraphicsWnd::IsFullScreen() const
     return IsFullScreenActive();
 }
 
-bool CGraphicsWnd::IsExportingOrPrinting() const
+bool CGraphicsWnd::IsPrinting() const
 {
-    return state_.exportRunning || (graphicsPane_ && graphicsPane_->IsPrinting());
+    return graphicsPane_ && graphicsPane_->IsPrinting();
 }
 
 bool CGraphicsWnd::IsGridShown() const

@@ -129,7 +129,6 @@ public:
     // After a model change: kind 1 marks the document modified, kind 2 resets the image buffers and, with
     // redraw flags, updates the document's views; then the panes are redrawn and "DocWndModified" goes out.
     void UpdateDisplay(int redrawFlags, int rulerRescale, int redrawExtra, int kind);
-    bool IsExportingOrPrinting() const;
     bool IsGridShown() const;
     bool IsRulerShown() const;
 
@@ -191,6 +190,7 @@ public:
     CQNRect GetImageRect() const override;
     HWND Handle() const override { return GetSafeHwnd(); }
     bool IsPrintingOrPreviewing() const override;
+    bool IsPrinting() const override;
     bool IsSpinning() const override;
     bool HasImagingPane() const override;
     bool RulerGrid(int& subdivisions, float& step) const override;

@@ -143,10 +143,9 @@ int CStructureWindowHost::CloudSpriteWidth(const StructureRec* structure, int sp
     return s ? SpriteWidth(s->offCloud) : 0;
 }
 
-bool CStructureWindowHost::IsPrintingOrExporting(const StructureRec* structure)
+const CRenderView* CStructureWindowHost::ViewShowing(const StructureRec* structure)
 {
-    const CGraphicsWnd* window = FindWindow(structure);
-    return window && (window->IsExportingOrPrinting() || window->IsPrintingOrPreviewing());
+    return FindWindow(structure);
 }
 
 void InstallStructureWindows()

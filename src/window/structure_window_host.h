@@ -23,7 +23,7 @@ public:
     int AtomSpriteWidth(const StructureRec* structure, int sphere) override;
     int CloudSpriteWidth(const StructureRec* structure, int sphere) override;
 
-    bool IsPrintingOrExporting(const StructureRec* structure) override;
+    const CRenderView* ViewShowing(const StructureRec* structure) override;
 };
 
 // Structure windows from now on: the document template's frames, the model's and the renderer's window host, and

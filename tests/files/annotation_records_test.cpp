@@ -283,6 +283,59 @@ TEST(AnnotationRecords, AlignmentCodesAndStoredSizes)
     EXPECT_FLOAT_EQ(StoredPixelsToPoints(16), 12.0f);
 }
 
+// The size a user gives an annotation comes back from the document as given, though the stored field holds it in
+// whole screen pixels: 10 points are 13.33 pixels at 96 dpi, and 13 pixels would read back as 9.75 points.
+TEST(AnnotationRecords, TextSizesRoundTripExactly)
+{
+    ScreenResolution resolution(96);
+    TempFolder folder;
+    const float sizes[] = {7.0f, 10.0f, 12.5f, 13.0f, 36.0f, 9.75f};
+    StructureRec original;
+    original.isMolecule = 1;
+    for (const float size : sizes) {
+        AddBox(original, kTextBoxText).textSize = size;
+        AddBox(original, kTextBoxLine);
+        AddBox(original, kTextBoxScaleBar).textSize = size;
+    }
+    const QString path = folder.path(QStringLiteral("sizes.qnmf"));
+    doctest::WriteDocumentFile(path, original);
+    StructureRec read;
+    ASSERT_EQ(ReadWithWarnings(path, read), 0);
+    ASSERT_EQ(read.textBoxes.size(), original.textBoxes.size());
+    for (auto a = original.textBoxes.begin(), b = read.textBoxes.begin(); a != original.textBoxes.end(); ++a, ++b) {
+        if (a->type != kTextBoxLine) {
+            EXPECT_EQ(b->textSize, a->textSize) << "type " << a->type;
+        }
+    }
+
+    // A document that holds the sizes in pixels only (as older ones do) reads as it always has; exact sizes that
+    // do not agree with the pixels beside them (13 pixels are not 11 points) are passed over.
+    StructureRec ten;
+    AddBox(ten, kTextBoxText).textSize = 10.0f;
+    const struct {
+        const char* name;
+        bool sizes;
+        float exact;
+        float expected;
+    } cases[]
+        = {{"pixels.qnmf", false, 0, 9.75f}, {"disagree.qnmf", true, 11.0f, 9.75f}, {"agree.qnmf", true, 10.0f, 10.0f}};
+    for (const auto& c : cases) {
+        const QString file = folder.path(QString::fromLatin1(c.name));
+        WriteRecordsDocument(file, [&](CQNCrystalFile& out) {
+            WriteAnnotations(out, ten);
+            if (c.sizes) {
+                out.BeginRecord(kTBXS);
+                out.WriteU16(1);
+                out.WriteFloat(c.exact);
+            }
+        });
+        StructureRec back;
+        ReadWithWarnings(file, back);
+        ASSERT_EQ(back.textBoxes.size(), 1u) << c.name;
+        EXPECT_EQ(back.textBoxes.front().textSize, c.expected) << c.name;
+    }
+}
+
 TEST(AnnotationRecords, UnknownAnnotationTypeEndsTheList)
 {
     TempFolder folder;

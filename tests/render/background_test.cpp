@@ -5,6 +5,8 @@
 #include "platform_ui/gdiplus/gdiplus.h"
 #include "render/background.h"
 #include "render/image_services.h"
+#include "render/render_view.h"
+#include "render/render_window_host.h"
 
 #include <QFile>
 #include <QImage>
@@ -271,4 +273,49 @@ TEST_F(Background, ReaderLoadsThePicturePaintsUse)
     EXPECT_EQ(s.backPicture.get(), loaded);
     EXPECT_EQ(PixelAt(*bitmap, 3, 3), 0xFF3366CCu);
     SetBackgroundPictureLoader(nullptr);
+}
+
+// A gradient is drawn straight onto the output, past the cache, only for an export or a printed page; a pane that
+// merely previews paints through the cache as the window does.
+TEST_F(Background, OnlyExportsAndPrintedPagesBypassTheCache)
+{
+    class StateView : public CRenderView {
+    public:
+        bool IsExportRunning() const override { return exporting; }
+        bool IsPrinting() const override { return printing; }
+        bool IsPrintingOrPreviewing() const override { return printing || previewing; }
+        bool exporting = false, printing = false, previewing = false;
+    };
+    class ShowingHost : public CRenderWindowHost {
+    public:
+        const CRenderView* ViewShowing(const StructureRec*) override { return view; }
+        const CRenderView* view = nullptr;
+    };
+    StateView view;
+    ShowingHost host;
+    SetRenderWindowHost(&host);
+    const struct {
+        bool shown, exporting, printing, previewing, cached;
+    } cases[] = {
+        {false, false, false, false, true},
+        {true, false, false, false, true},
+        {true, false, false, true, true},
+        {true, true, false, false, false},
+        {true, false, true, false, false},
+        {true, false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shown << c.exporting << c.printing << c.previewing);
+        FreeBackgroundCache();
+        host.view = c.shown ? &view : nullptr;
+        view.exporting = c.exporting;
+        view.printing = c.printing;
+        view.previewing = c.previewing;
+        StructureRec s;
+        Gradient(s, kGradientLinear, 1);
+        auto bitmap = Paint(s);
+        EXPECT_GT(Green(PixelAt(*bitmap, kWidth - 1, 50)), 247);
+        EXPECT_EQ(IsBackgroundCached(), c.cached);
+    }
+    SetRenderWindowHost(nullptr);
 }

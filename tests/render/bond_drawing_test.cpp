@@ -11,6 +11,7 @@
 #include "render/bond_drawing.h"
 #include "render/bond_shading.h"
 #include "render/bond_style.h"
+#include "render/depth_cueing.h"
 #include "render_model_support.h"
 #include "support/fresh_render_context.h"
 
@@ -302,4 +303,45 @@ TEST_F(BondDrawing, ShadedCylinderInOnePassMatchesTheReferencePainter)
             // The tolerance takes the shading of edges that the strips smooth one over another.
             EXPECT_EQ(PixelsBeyondOnePixelOfReference(fast, reference, 32, where), 0) << "first at " << where;
         }
+}
+
+// A flat cylinder at the back of a depth-cued model is faded towards the background over its whole length, its
+// open end included: the cap is filled and outlined in the faded colours, not in the bond's own.
+TEST_F(BondDrawing, DepthCuedFlatCylinderFadesItsOpenEndToo)
+{
+    // The end at the left tilts towards the viewer, so its cap shows as an ellipse about (30, 50).
+    StructureRec m;
+    BuildViewMolecule(m, {{kOxygen, -2, 0, 2, kRedBond}, {kIron, 2, 0, -2, kBlue}});
+    m.display.bondColor1 = m.display.bondColor2 = CColor(kGreen);
+    m.display.contrastColor = CColor(kBlack);
+    m.display.backColor = CColor(0xFFFFFFFFu);
+    // Unchanged and opaque at the front; at depth 0 a colour keeps 40 % of itself over 60 % of the white
+    // background, so no channel of anything drawn there falls below 153 (less a little for the blending of
+    // edges).
+    m.display.useDepthCueing = 1;
+    m.display.depthCue = DepthCueRec{1, 1, 1, 1, 0.5f, 0.25f, 0.4f, 0};
+    auto faded = [&m](uint32_t colour) {
+        uint32_t out = 0;
+        ApplyDepthCueing(&m, &out, 0, nullptr, colour);
+        return out;
+    };
+    ASSERT_EQ(faded(kBlack), 0xFF999999u);
+    const struct {
+        int style;
+        uint32_t capFill;
+    } cases[] = {{9, faded(kGreen)}, {10, faded(kRedBond)}, {12, 0xFFFFFFFFu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        m.display.bondStyle = c.style;
+        g.Clear(Color(0u));
+        DrawBond(&g, &m, 0, 1, 0.5f, 0.5f, 0.6f, 0);
+        EXPECT_EQ(pixeltest::PixelAt(bitmap, 30, 50), c.capFill);
+        int darker = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const CColor p(pixeltest::PixelAt(bitmap, x, y));
+                darker += p.GetA() != 0 && std::min({p.GetR(), p.GetG(), p.GetB()}) < 0x90;
+            }
+        EXPECT_EQ(darker, 0);
+    }
 }

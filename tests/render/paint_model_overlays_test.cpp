@@ -39,18 +39,9 @@ TEST_F(PaintModelOverlays, AnnotationsShowBelowScreenResolution)
 {
     std::unique_ptr<StructureRec> s = render_test::ReadExampleCell(QStringLiteral("Rutile.qndf"));
     ASSERT_TRUE(s);
-    TextBoxRec box;
-    box.type = kTextBoxText;
-    box.visible = 1;
+    TextBoxRec box = render_test::PlainTextBox(0.5f, 0.5f, 60, 30);
     box.isOpaque = 1;
     box.backColor = QNGraphics::CColor(kBoxColour);
-    box.textColor = QNGraphics::CColor(0xFF000000u);
-    box.textSize = 10;
-    box.fontName = QStringLiteral("Arial");
-    box.placement.boxRect[2] = 60;
-    box.placement.boxRect[3] = 30;
-    box.placement.boxCentre[0] = 0.5f;
-    box.placement.boxCentre[1] = 0.5f;
     s->textBoxes.push_back(box);
 
     const int atScreen = BoxPixels(s.get());

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/model_style.h"
 #include "model/projection.h"
 #include "model/record_arrays.h"
+#include "render/annotations.h"
 #include "render/model_passes.h"
 #include "render/render_view.h"
 #include "render_model_support.h"
@@ -307,5 +309,52 @@ TEST_F(RenderDriverTest, AStereoModeWithoutAPictureOfItsOwnDrawsAsMono)
         ASSERT_TRUE(view.MainBuffer().IsDirty()) << mode;
         EXPECT_EQ(view.MainBuffer().GetBitmap()->ToQImage(), monoPicture) << mode;
         EXPECT_EQ(s.stereoEye, 0) << mode;
+    }
+}
+
+// A pane that only previews paints into the window's buffer as the window does, the handles of a selected
+// annotation included; an export or a printed page is painted for its output, without them.
+TEST_F(RenderDriverTest, OnlyExportsAndPrintedPagesPaintForTheirOutput)
+{
+    class PaneView : public RecordingView {
+    public:
+        using RecordingView::RecordingView;
+        bool IsExportRunning() const override { return exporting; }
+        bool IsPrinting() const override { return printing; }
+        bool IsPrintingOrPreviewing() const override { return printing || previewing; }
+        std::unique_ptr<Gdiplus::Graphics> CreatePaneGraphics() override
+        {
+            return std::make_unique<Gdiplus::Graphics>(&pane);
+        }
+        Gdiplus::Bitmap pane{100, 100};
+        bool exporting = false, printing = false, previewing = false;
+    };
+    StructureRec s;
+    BuildViewMolecule(s, {{0x4300, 0, 0, 0, 0xFFFF0000}});
+    s.awaitingFirstPlot = 0;
+    s.textBoxes.push_back(PlainTextBox(0.5f, 0.3f, 40, 20));
+    s.textBoxes.front().hasFrame = 1;
+
+    const struct {
+        bool exporting, printing, previewing, handles;
+    } cases[] = {{false, false, false, true}, {false, false, true, true}, {true, false, false, false},
+        {false, true, false, false}, {false, true, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.exporting << c.printing << c.previewing);
+        QImage pictures[2];
+        for (const bool selected : {false, true}) {
+            s.textBoxes.front().selected = selected;
+            PaneView view(&s);
+            CQNRect rect;
+            rect.SetXYWH(0, 0, 100, 100);
+            view.SetImageRect(rect);
+            view.exporting = c.exporting;
+            view.printing = c.printing;
+            view.previewing = c.previewing;
+            UpdateModelView(&view, nullptr, false, false, true);
+            ASSERT_TRUE(view.MainBuffer().IsDirty());
+            pictures[selected] = view.MainBuffer().GetBitmap()->ToQImage();
+        }
+        EXPECT_EQ(pictures[0] != pictures[1], c.handles);
     }
 }

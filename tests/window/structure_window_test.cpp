@@ -24,6 +24,7 @@
 #include "render/formatted_text.h"
 #include "render/render_context.h"
 #include "render/render_state.h"
+#include "render/render_window_host.h"
 #include "render/text_look.h"
 #include "scoped_preferences.h"
 #include "support/fresh_render_context.h"
@@ -380,6 +381,21 @@ TEST_F(StructureWindowTest, PrintsOnePageToPdfAndRestoresTheView)
     EXPECT_EQ(CurrentTextLook().outputScale, 1.0f);
     EXPECT_FALSE(frame->GetGraphicsPane()->IsPrinting());
     EXPECT_TRUE(Shown(pane) == before);
+}
+
+// The renderer finds the window that shows a structure and sees it export as the window does: then, and only
+// then, the background is drawn past the cache.
+TEST_F(StructureWindowTest, TheRendererSeesTheWindowThatShowsTheStructure)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    const CRenderView* view = RenderWindowHost().ViewShowing(frame->GetStructure());
+    ASSERT_EQ(view, static_cast<const CRenderView*>(frame));
+    EXPECT_FALSE(view->IsExportingOrPrinting());
+    frame->SetExportRunning(true);
+    EXPECT_TRUE(view->IsExportingOrPrinting());
+    frame->SetExportRunning(false);
+    EXPECT_EQ(RenderWindowHost().ViewShowing(nullptr), nullptr);
 }
 
 // The printed picture keeps the view's aspect, centred on the page, and is drawn at the printer's resolution.
