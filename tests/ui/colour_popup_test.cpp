@@ -223,6 +223,76 @@ TEST(ColourButton, APressOutsideThePopupCancelsAndTheButtonOpensAgain)
     button.Popup()->OnKeyDown(Qt::Key_Escape);
 }
 
+// A main window that counts its paintings.
+struct PaintedMainWindow : QWidget, CWnd {
+    PaintedMainWindow() { CreateWindowHandle(nullptr); }
+    void paintEvent(QPaintEvent*) override { ++paints; }
+    int paints = 0;
+};
+
+// After the colour dialog the main window is painted at once: what the dialog covered is whole again before the
+// owner hears the ending.
+TEST(ColourPopup, TheMainWindowIsPaintedAsTheColourDialogCloses)
+{
+    PaintedMainWindow mainWindow;
+    mainWindow.resize(200, 100);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    QCoreApplication::processEvents();
+    SetThreadMainWindow(&mainWindow);
+    struct EndingOwner : ColourOwner {
+        LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == kColorSelEndCancel)
+                paintsAtEnding = main->paints;
+            return ColourOwner::WindowProc(message, wParam, lParam);
+        }
+        PaintedMainWindow* main = nullptr;
+        int paintsAtEnding = -1;
+    } owner;
+    owner.main = &mainWindow;
+    auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
+    ASSERT_TRUE(popup->Create(0, 0));
+    popup->ChangeSelection(CColorPopup::kMore);
+    int paintsBefore = -1;
+    PollWhileModal([&] {
+        auto* shown = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (!shown)
+            return false;
+        paintsBefore = mainWindow.paints;
+        mainWindow.update();
+        shown->reject();
+        return true;
+    });
+    popup->EndSelection(kColorSelEndOK);
+    SetThreadMainWindow(nullptr);
+    ASSERT_GE(paintsBefore, 0) << "the colour dialog opened";
+    EXPECT_GT(owner.paintsAtEnding, paintsBefore);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Held down by the mouse, the button's face is pushed while the pointer is on it; let go off it, it opens nothing.
+TEST(ColourButton, TheFaceIsPushedWhileTheMouseHoldsIt)
+{
+    ButtonInWindow setup(81);
+    CColorButton& button = setup.button;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup.window));
+    const QPalette& colours = QApplication::palette();
+    // The face's top-left line: shadow when pushed, highlight when raised.
+    const auto leftEdge = [&button] { return button.grab().toImage().pixel(0, button.height() / 2); };
+    EXPECT_EQ(leftEdge(), colours.color(QPalette::Light).rgb());
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+    EXPECT_EQ(leftEdge(), colours.color(QPalette::Dark).rgb()) << "pushed while held";
+    QTest::mouseMove(&button, QPoint(80, 12));
+    EXPECT_EQ(leftEdge(), colours.color(QPalette::Light).rgb()) << "raised with the pointer off it";
+    QTest::mouseMove(&button, QPoint(20, 12));
+    EXPECT_EQ(leftEdge(), colours.color(QPalette::Dark).rgb()) << "pushed again on it";
+    QTest::mouseMove(&button, QPoint(80, 12));
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, QPoint(80, 12));
+    EXPECT_EQ(button.Popup(), nullptr);
+    EXPECT_EQ(leftEdge(), colours.color(QPalette::Light).rgb());
+}
+
 // The button is a push button of its dialog: Tab reaches it after the control before it, and Space opens the popup.
 TEST(ColourButton, TabReachesTheButtonAndSpaceOpensThePopup)
 {
