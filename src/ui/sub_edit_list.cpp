@@ -442,22 +442,36 @@ void CSubEditList::UpdateScrollBars()
 
 void CSubEditList::SetRowSelected(int row, bool select)
 {
-    if (row >= 0 && row < rowCount_ && selected_[row] != select) {
-        selected_[row] = select;
-        RedrawItem(row);
-    }
+    if (row < 0 || row >= rowCount_ || selected_[row] == select)
+        return;
+    selected_[row] = select;
+    RedrawItem(row);
+    if (applyingRange_)
+        return;
+    SubEditItemNotify notify;
+    notify.item = row;
+    notify.newState = select ? LVIS_SELECTED : 0;
+    notify.oldState = select ? 0 : LVIS_SELECTED;
+    NotifyOwner(notify.hdr);
+}
+
+void CSubEditList::NotifyOwner(SubEditNotifyHeader& header)
+{
+    if (!owner_)
+        return;
+    header.hwndFrom = GetSafeHwnd();
+    header.idFrom = controlId_;
+    owner_->SendMessage(WM_NOTIFY, controlId_, reinterpret_cast<LPARAM>(&header));
 }
 
 void CSubEditList::NotifyRange(int first, int last, bool select)
 {
-    if (!owner_)
-        return;
     SubEditRangeNotify notify;
     notify.from = first;
     notify.to = last;
     notify.newState = select ? LVIS_SELECTED : 0;
     notify.oldState = select ? 0 : LVIS_SELECTED;
-    owner_->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+    NotifyOwner(notify.hdr);
 }
 
 void CSubEditList::SelectRows(int first, int last, int, bool select)
@@ -471,8 +485,10 @@ void CSubEditList::SelectRows(int first, int last, int, bool select)
     if (first > last)
         return;
     BeginUpdate();
+    applyingRange_ = true;
     for (int row = first; row <= last; ++row)
         SetRowSelected(row, select);
+    applyingRange_ = false;
     EndUpdate();
     NotifyRange(first, last, select);
     if (GetSelectedCount() > 0)
@@ -498,8 +514,10 @@ void CSubEditList::SelectCell(int row, int, Qt::KeyboardModifiers modifiers)
             const int spanFirst = row > selectionMark_ ? first : row + 1;
             const int spanLast = row > selectionMark_ ? row - 1 : last;
             if (spanFirst <= spanLast) {
+                applyingRange_ = true;
                 for (int r = spanFirst; r <= spanLast; ++r)
                     SetRowSelected(r, true);
+                applyingRange_ = false;
                 NotifyRange(spanFirst, spanLast, true);
             }
             SetRowSelected(row, true);

@@ -36,9 +36,14 @@ public:
             ++ends;
         else if (message == QNMsgEditCancel)
             ++cancels;
-        else if (message == WM_NOTIFY)
-            ranges.push_back(*reinterpret_cast<const SubEditRangeNotify*>(lParam));
-        else if (message == WM_KEYDOWN)
+        else if (message == WM_NOTIFY) {
+            const auto* header = reinterpret_cast<const SubEditNotifyHeader*>(lParam);
+            senders.push_back({wParam, header->hwndFrom, header->idFrom});
+            if (header->code == LVN_ODSTATECHANGED)
+                ranges.push_back(*reinterpret_cast<const SubEditRangeNotify*>(lParam));
+            else if (header->code == LVN_ITEMCHANGED)
+                items.push_back(*reinterpret_cast<const SubEditItemNotify*>(lParam));
+        } else if (message == WM_KEYDOWN)
             keys.push_back(static_cast<int>(wParam));
         return 1;
     }
@@ -46,6 +51,13 @@ public:
     int ends = 0;
     int cancels = 0;
     std::vector<SubEditRangeNotify> ranges;
+    std::vector<SubEditItemNotify> items;
+    struct Sender {
+        WPARAM wParam;
+        HWND hwndFrom;
+        uint32_t idFrom;
+    };
+    std::vector<Sender> senders;
     std::vector<int> keys;
 };
 
@@ -285,6 +297,51 @@ TEST(SubEditListTest, ClicksSelectRowsWithShiftAndCtrl)
     EXPECT_EQ(unmarked.SelectionMark(), -1);
     unmarked.Click(3, 1, Qt::ShiftModifier);
     EXPECT_EQ(unmarked.Selected(), (std::vector<int>{3}));
+}
+
+// A row selected or deselected alone (a click, a Ctrl-click, Shift's own row, an arrow) tells the owner by itself;
+// rows changed as a range are told only by the range. Each notification names the list and its id.
+TEST(SubEditListTest, EachRowSelectedAloneTellsTheOwnerAndRangesTellOnce)
+{
+    TestList list({Col(100), Col(100)}, 10);
+    list.SetControlId(3002);
+    ListOwner& owner = list.owner;
+    using Item = std::pair<int, uint32_t>;
+    const auto items = [&owner] {
+        std::vector<Item> seen;
+        for (const SubEditItemNotify& n : owner.items) {
+            EXPECT_EQ(n.oldState, n.newState ^ LVIS_SELECTED);
+            EXPECT_EQ(n.changed, LVIF_STATE);
+            seen.push_back({n.item, n.newState});
+        }
+        owner.items.clear();
+        return seen;
+    };
+    list.Click(2, 1);
+    EXPECT_EQ(items(), (std::vector<Item>{{2, LVIS_SELECTED}}));
+    EXPECT_TRUE(owner.ranges.empty()) << "nothing was selected to clear";
+    list.Click(5, 1, Qt::ControlModifier);
+    list.Click(2, 1, Qt::ControlModifier);
+    EXPECT_EQ(items(), (std::vector<Item>{{5, LVIS_SELECTED}, {2, 0}}));
+    EXPECT_TRUE(owner.ranges.empty());
+
+    list.Click(8, 1, Qt::ShiftModifier); // from the mark at row 2
+    EXPECT_EQ(list.Selected(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(items(), (std::vector<Item>{{8, LVIS_SELECTED}})) << "the rows of the span come as one range";
+    ASSERT_EQ(owner.ranges.size(), 2u);
+    EXPECT_EQ(std::make_pair(owner.ranges[1].from, owner.ranges[1].to), std::make_pair(2, 7));
+    owner.ranges.clear();
+
+    list.OnKeyDown(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(items(), (std::vector<Item>{{9, LVIS_SELECTED}}));
+    ASSERT_EQ(owner.ranges.size(), 1u);
+    EXPECT_EQ(owner.ranges[0].newState, 0u) << "the others went as one range";
+
+    for (const ListOwner::Sender& sender : owner.senders) {
+        EXPECT_EQ(sender.wParam, WPARAM(3002));
+        EXPECT_EQ(sender.idFrom, 3002u);
+        EXPECT_EQ(sender.hwndFrom, list.GetSafeHwnd());
+    }
 }
 
 TEST(SubEditListTest, BackgroundsShadeAlternateRowsAndSelectionHighlights)
