@@ -872,12 +872,12 @@ void CSubEditList::OnLButtonUp(const QPoint& point, Qt::KeyboardModifiers modifi
     movePoint_ = point;
     CUtils::ReleaseCapturedMouse();
     if (currentRow_ >= 0 && currentColumn_ >= 1) {
+        // The cell under the release, or (-1, -1) off the cells: OnCellClick tells it from the pressed one.
         int row = -1;
         int column = -1;
-        if (HitTestCell(point, &row, &column) && row == pressRow_ && column == pressColumn_)
-            OnCellClick(false, editing_, row, column, modifiers, &point);
-        else if (pressRow_ >= 0)
-            RedrawCell(pressRow_, pressColumn_);
+        if (!HitTestCell(point, &row, &column))
+            row = column = -1;
+        OnCellClick(false, editing_, row, column, modifiers, &point);
     }
     buttonDown_ = false;
     pressInControl_ = false;
@@ -895,6 +895,12 @@ void CSubEditList::OnLButtonDblClk(const QPoint& point, Qt::KeyboardModifiers mo
 bool CSubEditList::OnCellClick(
     bool press, bool, int row, int column, Qt::KeyboardModifiers modifiers, const QPoint* point)
 {
+    if (!press && (row != pressRow_ || column != pressColumn_ || row < 0)) {
+        // Let go elsewhere: the control pressed comes up and nothing else happens.
+        if (pressRow_ >= 0)
+            RedrawCell(pressRow_, pressColumn_);
+        return false;
+    }
     const int type = Column(column).type;
     const QRect cell = CellRect(row, column);
     QRect control;

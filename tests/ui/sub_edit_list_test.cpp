@@ -127,6 +127,13 @@ public:
         *disabled = false;
     }
 
+    bool OnCellClick(
+        bool press, bool flag, int row, int column, Qt::KeyboardModifiers modifiers, const QPoint* point) override
+    {
+        cellClicks.push_back({press, row, column});
+        return CSubEditList::OnCellClick(press, flag, row, column, modifiers, point);
+    }
+
     // Presses and releases the left button in the middle of a cell (or of its control).
     void Click(int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool onControl = false)
     {
@@ -149,6 +156,13 @@ public:
     std::vector<std::vector<QString>> cells;
     std::vector<int> checks;
     std::vector<std::pair<int, uint32_t>> colours;
+    struct CellClick {
+        bool press;
+        int row;
+        int column;
+        bool operator==(const CellClick&) const = default;
+    };
+    std::vector<CellClick> cellClicks;
     std::set<int> readOnlyColumns;
     QMenu* buttonMenu = nullptr; // what every button cell drops
     std::vector<int> commands; // chosen from it
@@ -457,6 +471,27 @@ TEST(SubEditListTest, CheckBoxesToggleAndColoursAreStored)
     }
     EXPECT_EQ(popups, 2);
     EXPECT_EQ(list.colours.size(), 1u);
+}
+
+// Every release after a press on a cell reaches OnCellClick with the cell it is let go over (none off the cells);
+// only a release over the pressed cell toggles its box.
+TEST(SubEditListTest, EveryReleaseIsHandedOnWithTheCellUnderIt)
+{
+    TestList list({Col(100, false, -1, -1, kColumnCheck), Col(100)}, 3);
+    QRect box;
+    QRect otherBox;
+    list.GetCellControlRect(1, list.CellRect(0, 1), &box);
+    list.GetCellControlRect(1, list.CellRect(2, 1), &otherBox);
+    using Click = TestList::CellClick;
+    list.OnLButtonDown(box.center(), Qt::NoModifier);
+    list.OnLButtonUp(otherBox.center(), Qt::NoModifier);
+    list.OnLButtonDown(box.center(), Qt::NoModifier);
+    list.OnLButtonUp(QPoint(box.center().x(), list.viewport()->height() - 2), Qt::NoModifier); // below the rows
+    EXPECT_EQ(list.cellClicks, (std::vector<Click>{{true, 0, 1}, {false, 2, 1}, {true, 0, 1}, {false, -1, -1}}));
+    EXPECT_EQ(list.checks, (std::vector<int>{0, 0, 0}));
+    list.OnLButtonDown(box.center(), Qt::NoModifier);
+    list.OnLButtonUp(box.center(), Qt::NoModifier);
+    EXPECT_EQ(list.checks, (std::vector<int>{1, 0, 0}));
 }
 
 TEST(SubEditListTest, SortableColumnsToggleTheirDirection)
