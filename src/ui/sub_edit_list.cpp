@@ -193,7 +193,6 @@ void CSubEditList::GetCellControlRect(int column, const QRect& cell, QRect* out)
     } else if (rec.type == kColumnCheck) {
         const int size = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 1;
         r = QRect(cell.topLeft(), QSize(size, size));
-        r.moveTop(cell.top() + (cell.height() - size) / 2);
     } else {
         r = cell.adjusted(0, 1, 0, -1);
         r.setWidth(static_cast<int>(r.height() * 1.618034));
@@ -206,7 +205,8 @@ void CSubEditList::GetCellControlRect(int column, const QRect& cell, QRect* out)
         r.moveRight(cell.left() + cell.width() * 95 / 100);
         break;
     default:
-        r.moveLeft(cell.left() + (cell.width() - r.width()) / 2);
+        r.moveTopLeft(
+            QPoint(cell.left() + (cell.width() - r.width()) / 2, cell.top() + (cell.height() - r.height()) / 2));
         break;
     }
     *out = r;

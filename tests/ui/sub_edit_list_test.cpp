@@ -494,6 +494,28 @@ TEST(SubEditListTest, EveryReleaseIsHandedOnWithTheCellUnderIt)
     EXPECT_EQ(list.checks, (std::vector<int>{1, 0, 0}));
 }
 
+// A check box sits at the top of its cell, moved along the row by the column's alignment; a centred column centres it
+// in the cell both ways.
+TEST(SubEditListTest, ACheckBoxSitsAtItsCellsTopUnlessItsColumnCentresIt)
+{
+    TestList list({Col(100, false, -1, -1, kColumnCheck)}, 3);
+    std::vector<ColumnDescRec> table{Col(100), Col(100, false, -1, -1, kColumnCheck)};
+    table[1].format = 2;
+    TestList centred(table, 3);
+    list.SetRowHeight(30);
+    centred.SetRowHeight(30);
+    QRect left;
+    const QRect cell = list.CellRect(1, 1);
+    list.GetCellControlRect(1, cell, &left);
+    EXPECT_EQ(left.top(), cell.top());
+    EXPECT_EQ(left.left(), cell.left() + cell.width() * 5 / 100);
+    QRect middle;
+    const QRect centredCell = centred.CellRect(1, 2);
+    centred.GetCellControlRect(2, centredCell, &middle);
+    EXPECT_LE(std::abs(middle.center().y() - centredCell.center().y()), 1);
+    EXPECT_LE(std::abs(middle.center().x() - centredCell.center().x()), 1);
+}
+
 TEST(SubEditListTest, SortableColumnsToggleTheirDirection)
 {
     TestList list({Col(100), Col(100), Col(100)}, 3);
