@@ -981,7 +981,14 @@ void CSubEditList::TrackButtonMenu(int row, int column, const QRect& cell, QMenu
     RedrawCell(row, column);
     QRect control;
     GetCellControlRect(column, cell, &control);
-    QAction* chosen = menu->exec(viewport()->mapToGlobal(control.bottomLeft()));
+    // The menu drops below the button, or opens above it where the screen ends first: it never covers the button.
+    const QRect button(viewport()->mapToGlobal(control.topLeft()), control.size());
+    const QRect area = screen()->availableGeometry();
+    const int height = menu->sizeHint().height();
+    QPoint at(button.left(), button.bottom() + 1);
+    if (at.y() + height > area.bottom() + 1 && button.top() - height >= area.top())
+        at.setY(button.top() - height);
+    QAction* chosen = menu->exec(at);
     *command = chosen ? chosen->data().toInt() : 0;
     menuRow_ = -1;
     // A press on the list that closed the menu comes to the list after it: it did its work in closing the menu.

@@ -896,6 +896,50 @@ TEST(SubEditListTest, AButtonsMenuLeavesTheButtonReleasedAndAPressThatClosesItDo
     EXPECT_EQ(list.commands, (std::vector<int>{12}));
 }
 
+// A button's menu drops below the button, or opens above it near the foot of the screen: it never covers the button.
+TEST(SubEditListTest, AButtonsMenuOpensBesideTheButtonNeverOverIt)
+{
+    TestList list({Col(100), Col(100, false, -1, -1, kColumnButton)}, 6);
+    QMenu menu;
+    for (int i = 0; i < 6; ++i)
+        menu.addAction(QStringLiteral("Command %1").arg(i))->setData(20 + i);
+    list.buttonMenu = &menu;
+    const QRect area = list.screen()->availableGeometry();
+    for (const bool nearTheFoot : {false, true}) {
+        list.move(area.left() + 20, area.top() + 20);
+        if (nearTheFoot) {
+            // The last row's button ends ten pixels above the foot of the screen.
+            const QRect last = list.CellRect(5, 2);
+            const int bottom = list.viewport()->mapToGlobal(last.bottomLeft()).y();
+            list.move(list.pos() + QPoint(0, area.bottom() - 10 - bottom));
+        }
+        list.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+        QWindow* screen = list.window()->windowHandle();
+        LetGoOfHeldButtons(screen);
+        const int row = nearTheFoot ? 5 : 0;
+        QRect control;
+        list.GetCellControlRect(2, list.CellRect(row, 2), &control);
+        const QRect button(list.viewport()->mapToGlobal(control.topLeft()), control.size());
+        QRect shownAt;
+        QTimer::singleShot(0, &list, [&] {
+            if (auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shownAt = shown->geometry();
+                shown->close();
+            }
+        });
+        QTest::mousePress(screen, Qt::LeftButton, Qt::NoModifier, InWindow(list, control.center()));
+        QTest::mouseRelease(screen, Qt::LeftButton, Qt::NoModifier, InWindow(list, control.center()));
+        ASSERT_FALSE(shownAt.isEmpty()) << "the menu opened";
+        EXPECT_FALSE(shownAt.intersects(button)) << nearTheFoot;
+        if (nearTheFoot)
+            EXPECT_EQ(shownAt.bottom() + 1, button.top());
+        else
+            EXPECT_EQ(shownAt.top(), button.bottom() + 1);
+        EXPECT_EQ(shownAt.left(), button.left());
+    }
+}
+
 // Dragging a heading to another place takes the focus to the headings, ends an open edit with its text and leaves
 // no row selected, both when the drag starts and when it ends.
 TEST(SubEditListTest, DraggingAHeadingEndsTheEditAndLeavesNoRowSelected)
