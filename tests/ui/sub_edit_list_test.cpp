@@ -940,6 +940,17 @@ TEST(SubEditListTest, AButtonsMenuOpensBesideTheButtonNeverOverIt)
     }
 }
 
+// A disabled list draws its swatches disabled: veiled, with no colour of their own.
+TEST(SubEditListTest, ADisabledListVeilsItsSwatches)
+{
+    TestList list({Col(100, false, -1, -1, kColumnColour)}, 2);
+    QRect swatch;
+    list.GetCellControlRect(1, list.CellRect(0, 1), &swatch);
+    EXPECT_EQ(list.viewport()->grab().toImage().pixel(swatch.center()), 0xFF102030u);
+    list.setEnabled(false);
+    EXPECT_NE(list.viewport()->grab().toImage().pixel(swatch.center()), 0xFF102030u);
+}
+
 // Dragging a heading to another place takes the focus to the headings, ends an open edit with its text and leaves
 // no row selected, both when the drag starts and when it ends.
 TEST(SubEditListTest, DraggingAHeadingEndsTheEditAndLeavesNoRowSelected)
