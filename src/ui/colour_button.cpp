@@ -80,7 +80,28 @@ LRESULT CColorButton::WindowProc(uint32_t message, WPARAM, LPARAM lParam)
 void CColorButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintColorSwatch(painter, colour_, rect(), isEnabled(), dropped_);
+    // Held down by the mouse, the face is pushed as long as the pointer stays on it, as a push button's is.
+    PaintColorSwatch(painter, colour_, rect(), isEnabled(), dropped_ || (held_ && pointerOn_));
+}
+
+void CColorButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    held_ = true;
+    pointerOn_ = true;
+    update();
+}
+
+void CColorButton::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool on = rect().contains(event->position().toPoint());
+    if (held_ && on != pointerOn_) {
+        pointerOn_ = on;
+        update();
+    }
 }
 
 void CColorButton::keyReleaseEvent(QKeyEvent* event)
@@ -97,6 +118,11 @@ void CColorButton::keyReleaseEvent(QKeyEvent* event)
 
 void CColorButton::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && held_) {
+        held_ = false;
+        pointerOn_ = false;
+        update();
+    }
     RunReported([&] {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !dropped_)
             OnClicked();

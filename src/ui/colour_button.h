@@ -27,6 +27,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -37,6 +39,8 @@ private:
     QString automaticText_;
     QString customText_;
     bool dropped_ = false;
+    bool held_ = false; // the left button went down on the button and is still down
+    bool pointerOn_ = false; // the pointer is on the button while it is held
     uint32_t controlId_;
     QPointer<CColorPopup> popup_;
 };

@@ -226,16 +226,17 @@ QRect CColorPopup::CellRect(int index) const
 
 int CColorPopup::HitTest(const QPoint& point) const
 {
-    const QPoint p = point - QPoint(margin_, margin_);
-    if (hasMore_ && moreRect_.contains(p))
+    // The buttons are hit where they are painted, and the cells where CellRect places them.
+    if (hasMore_ && moreRect_.contains(point))
         return kMore;
-    if (hasAutomatic_ && autoRect_.contains(p))
+    if (hasAutomatic_ && autoRect_.contains(point))
         return kAutomatic;
-    const int y = p.y() - (hasAutomatic_ ? autoRect_.height() : 0);
-    if (p.x() < 0 || y < 0)
+    const int x = point.x() - margin_;
+    const int y = point.y() - margin_ - (hasAutomatic_ ? autoRect_.height() + margin_ : 0);
+    if (x < 0 || y < 0)
         return -1;
     const int row = y / boxSize_;
-    const int column = p.x() / boxSize_;
+    const int column = x / boxSize_;
     const int index = row * kColumns + column;
     if (row < rows_ && column < kColumns && index < count_)
         return index;
@@ -357,6 +358,9 @@ void CColorPopup::EndSelection(uint32_t message)
             message = kColorSelEndCancel;
             current_ = initial_;
         }
+        // What the dialog covered in the main window is painted now, before the owner spends time on the colour.
+        if (auto* mainWindow = dynamic_cast<QWidget*>(GetThreadMainWindow()))
+            QCoreApplication::sendPostedEvents(mainWindow->window(), QEvent::UpdateRequest);
         inColourDialog_ = false;
     }
     ended_ = true;
@@ -384,7 +388,7 @@ void CColorPopup::paintEvent(QPaintEvent*)
         painter.drawText(at, Qt::AlignCenter, text);
     };
     if (hasAutomatic_) {
-        const QRect at = autoRect_.translated(margin_, margin_);
+        const QRect at = autoRect_;
         button(at, automaticText_, kAutomatic);
         // A hollow frame inside the button marks it as the choice of no colour of its own.
         const int inset = 1 + 2 * margin_;
@@ -403,16 +407,16 @@ void CColorPopup::paintEvent(QPaintEvent*)
         painter.drawRect(square);
     }
     if (hasMore_) {
-        // An etched line across the band above the button parts it from the grid.
-        const QRect at = moreRect_.translated(margin_, margin_);
-        const int y = at.top() + margin_ - 1;
+        // An etched line along the top of the band above the button parts it from the grid.
+        const QRect at = moreRect_;
+        const int y = at.top();
         painter.setPen(colours.color(QPalette::Dark));
         painter.drawLine(at.left() + 2 * margin_, y, at.right() - 2 * margin_, y);
         painter.setPen(colours.color(QPalette::Light));
         painter.drawLine(at.left() + 2 * margin_, y + 1, at.right() - 2 * margin_, y + 1);
         button(at.adjusted(0, 2 * margin_, 0, 0), customText_, kMore);
     }
-    qDrawShadePanel(&painter, rect(), colours, false, 1);
+    qDrawWinPanel(&painter, rect(), colours, false);
 }
 
 void CColorPopup::mouseMoveEvent(QMouseEvent* event)

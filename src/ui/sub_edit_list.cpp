@@ -193,7 +193,6 @@ void CSubEditList::GetCellControlRect(int column, const QRect& cell, QRect* out)
     } else if (rec.type == kColumnCheck) {
         const int size = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 1;
         r = QRect(cell.topLeft(), QSize(size, size));
-        r.moveTop(cell.top() + (cell.height() - size) / 2);
     } else {
         r = cell.adjusted(0, 1, 0, -1);
         r.setWidth(static_cast<int>(r.height() * 1.618034));
@@ -206,7 +205,8 @@ void CSubEditList::GetCellControlRect(int column, const QRect& cell, QRect* out)
         r.moveRight(cell.left() + cell.width() * 95 / 100);
         break;
     default:
-        r.moveLeft(cell.left() + (cell.width() - r.width()) / 2);
+        r.moveTopLeft(
+            QPoint(cell.left() + (cell.width() - r.width()) / 2, cell.top() + (cell.height() - r.height()) / 2));
         break;
     }
     *out = r;
@@ -442,22 +442,36 @@ void CSubEditList::UpdateScrollBars()
 
 void CSubEditList::SetRowSelected(int row, bool select)
 {
-    if (row >= 0 && row < rowCount_ && selected_[row] != select) {
-        selected_[row] = select;
-        RedrawItem(row);
-    }
+    if (row < 0 || row >= rowCount_ || selected_[row] == select)
+        return;
+    selected_[row] = select;
+    RedrawItem(row);
+    if (applyingRange_)
+        return;
+    SubEditItemNotify notify;
+    notify.item = row;
+    notify.newState = select ? LVIS_SELECTED : 0;
+    notify.oldState = select ? 0 : LVIS_SELECTED;
+    NotifyOwner(notify.hdr);
+}
+
+void CSubEditList::NotifyOwner(SubEditNotifyHeader& header)
+{
+    if (!owner_)
+        return;
+    header.hwndFrom = GetSafeHwnd();
+    header.idFrom = controlId_;
+    owner_->SendMessage(WM_NOTIFY, controlId_, reinterpret_cast<LPARAM>(&header));
 }
 
 void CSubEditList::NotifyRange(int first, int last, bool select)
 {
-    if (!owner_)
-        return;
     SubEditRangeNotify notify;
     notify.from = first;
     notify.to = last;
     notify.newState = select ? LVIS_SELECTED : 0;
     notify.oldState = select ? 0 : LVIS_SELECTED;
-    owner_->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+    NotifyOwner(notify.hdr);
 }
 
 void CSubEditList::SelectRows(int first, int last, int, bool select)
@@ -471,8 +485,10 @@ void CSubEditList::SelectRows(int first, int last, int, bool select)
     if (first > last)
         return;
     BeginUpdate();
+    applyingRange_ = true;
     for (int row = first; row <= last; ++row)
         SetRowSelected(row, select);
+    applyingRange_ = false;
     EndUpdate();
     NotifyRange(first, last, select);
     if (GetSelectedCount() > 0)
@@ -498,8 +514,10 @@ void CSubEditList::SelectCell(int row, int, Qt::KeyboardModifiers modifiers)
             const int spanFirst = row > selectionMark_ ? first : row + 1;
             const int spanLast = row > selectionMark_ ? row - 1 : last;
             if (spanFirst <= spanLast) {
+                applyingRange_ = true;
                 for (int r = spanFirst; r <= spanLast; ++r)
                     SetRowSelected(r, true);
+                applyingRange_ = false;
                 NotifyRange(spanFirst, spanLast, true);
             }
             SetRowSelected(row, true);
@@ -854,12 +872,12 @@ void CSubEditList::OnLButtonUp(const QPoint& point, Qt::KeyboardModifiers modifi
     movePoint_ = point;
     CUtils::ReleaseCapturedMouse();
     if (currentRow_ >= 0 && currentColumn_ >= 1) {
+        // The cell under the release, or (-1, -1) off the cells: OnCellClick tells it from the pressed one.
         int row = -1;
         int column = -1;
-        if (HitTestCell(point, &row, &column) && row == pressRow_ && column == pressColumn_)
-            OnCellClick(false, editing_, row, column, modifiers, &point);
-        else if (pressRow_ >= 0)
-            RedrawCell(pressRow_, pressColumn_);
+        if (!HitTestCell(point, &row, &column))
+            row = column = -1;
+        OnCellClick(false, editing_, row, column, modifiers, &point);
     }
     buttonDown_ = false;
     pressInControl_ = false;
@@ -877,6 +895,12 @@ void CSubEditList::OnLButtonDblClk(const QPoint& point, Qt::KeyboardModifiers mo
 bool CSubEditList::OnCellClick(
     bool press, bool, int row, int column, Qt::KeyboardModifiers modifiers, const QPoint* point)
 {
+    if (!press && (row != pressRow_ || column != pressColumn_ || row < 0)) {
+        // Let go elsewhere: the control pressed comes up and nothing else happens.
+        if (pressRow_ >= 0)
+            RedrawCell(pressRow_, pressColumn_);
+        return false;
+    }
     const int type = Column(column).type;
     const QRect cell = CellRect(row, column);
     QRect control;
@@ -957,7 +981,14 @@ void CSubEditList::TrackButtonMenu(int row, int column, const QRect& cell, QMenu
     RedrawCell(row, column);
     QRect control;
     GetCellControlRect(column, cell, &control);
-    QAction* chosen = menu->exec(viewport()->mapToGlobal(control.bottomLeft()));
+    // The menu drops below the button, or opens above it where the screen ends first: it never covers the button.
+    const QRect button(viewport()->mapToGlobal(control.topLeft()), control.size());
+    const QRect area = screen()->availableGeometry();
+    const int height = menu->sizeHint().height();
+    QPoint at(button.left(), button.bottom() + 1);
+    if (at.y() + height > area.bottom() + 1 && button.top() - height >= area.top())
+        at.setY(button.top() - height);
+    QAction* chosen = menu->exec(at);
     *command = chosen ? chosen->data().toInt() : 0;
     menuRow_ = -1;
     // A press on the list that closed the menu comes to the list after it: it did its work in closing the menu.

@@ -27,16 +27,36 @@ QN_DECLARE_EXCEPTION(CQNXSubEditInit, CQNXSubEditList, 21481);
 // Plain window messages a list sends its owner.
 constexpr uint32_t WM_NOTIFY = 0x004E;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
-// The notification code of a range of rows whose selection the list changed (lParam a SubEditRangeNotify).
+// Notification codes of the list's WM_NOTIFY messages to its owner (wParam the list's control id): a range of rows
+// whose selection the list changed (lParam a SubEditRangeNotify), and one row whose selection changed (lParam a
+// SubEditItemNotify).
 constexpr int LVN_ODSTATECHANGED = -115;
+constexpr int LVN_ITEMCHANGED = -101;
 constexpr uint32_t LVIS_SELECTED = 0x0002;
+constexpr uint32_t LVIF_STATE = 0x0008;
+
+// What every notification starts with: the list that sends it, its control id and the code.
+struct SubEditNotifyHeader {
+    HWND hwndFrom = nullptr;
+    uint32_t idFrom = 0;
+    int code = 0;
+};
 
 struct SubEditRangeNotify {
-    int code = LVN_ODSTATECHANGED;
+    SubEditNotifyHeader hdr{nullptr, 0, LVN_ODSTATECHANGED};
     int from = 0;
     int to = 0;
     uint32_t newState = 0;
     uint32_t oldState = 0;
+};
+
+struct SubEditItemNotify {
+    SubEditNotifyHeader hdr{nullptr, 0, LVN_ITEMCHANGED};
+    int item = -1;
+    int subItem = 0;
+    uint32_t newState = 0;
+    uint32_t oldState = 0;
+    uint32_t changed = LVIF_STATE;
 };
 
 // What a cell holds, by column.
@@ -111,6 +131,9 @@ public:
     virtual bool GetCellTextColor(int row, int column, QNGraphics::CColor* out);
 
     CWnd* Owner() const { return owner_; }
+    // The id the list's notifications carry (0 unless the list's dialog gives it one).
+    void SetControlId(uint32_t id) { controlId_ = id; }
+    uint32_t ControlId() const { return controlId_; }
     int OwnerValue() const { return ownerValue_; }
 
     // Rows.
@@ -214,7 +237,9 @@ protected:
 private:
     void UpdateScrollBars();
     void NotifyRange(int first, int last, bool select);
+    // A row changed alone tells the owner; rows changed as part of a range are told by the range.
     void SetRowSelected(int row, bool select);
+    void NotifyOwner(SubEditNotifyHeader& header);
     void TrackButtonMenu(int row, int column, const QRect& cell, QMenu* menu, int* command);
     void OnEditStart(int row, int column);
     void OnColourChosen(QNGraphics::CColor colour);
@@ -233,6 +258,8 @@ private:
 
     CWnd* owner_ = nullptr;
     int ownerValue_ = 0;
+    uint32_t controlId_ = 0;
+    bool applyingRange_ = false; // rows change with their notifications held back
     std::vector<ColumnRec> columns_;
     CSubEditHeader* header_ = nullptr;
     QStandardItemModel* headerModel_ = nullptr;

@@ -90,7 +90,7 @@ TEST(ColourPopup, TheGridHoldsTheBasicColoursInHLSOrderThenGreysThenCustomSlots)
     const int b = withMore->BoxSize();
     const int m = withMore->Margin();
     EXPECT_EQ(withMore->CellRect(17), QRect(1 * b + m, 2 * b + m, b, b));
-    EXPECT_EQ(withMore->HitTest(withMore->CellRect(17).center() + QPoint(m, m)), 17);
+    EXPECT_EQ(withMore->HitTest(withMore->CellRect(17).center()), 17);
     delete withMore;
 
     auto* plain = new CColorPopup(CColor(0xFF123456), &owner, QStringLiteral("Automatic"), QString());
@@ -130,7 +130,7 @@ TEST(ColourPopup, PointingReportsEachNewCellAndReleasingOutsideCancels)
     ColourOwner owner;
     auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
     const auto move = [popup](int cell) {
-        const QPointF at = popup->CellRect(cell).center() + QPoint(popup->Margin(), popup->Margin());
+        const QPointF at = popup->CellRect(cell).center();
         QMouseEvent event(QEvent::MouseMove, at, popup->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(popup, &event);
     };
@@ -223,6 +223,76 @@ TEST(ColourButton, APressOutsideThePopupCancelsAndTheButtonOpensAgain)
     button.Popup()->OnKeyDown(Qt::Key_Escape);
 }
 
+// A main window that counts its paintings.
+struct PaintedMainWindow : QWidget, CWnd {
+    PaintedMainWindow() { CreateWindowHandle(nullptr); }
+    void paintEvent(QPaintEvent*) override { ++paints; }
+    int paints = 0;
+};
+
+// After the colour dialog the main window is painted at once: what the dialog covered is whole again before the
+// owner hears the ending.
+TEST(ColourPopup, TheMainWindowIsPaintedAsTheColourDialogCloses)
+{
+    PaintedMainWindow mainWindow;
+    mainWindow.resize(200, 100);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    QCoreApplication::processEvents();
+    SetThreadMainWindow(&mainWindow);
+    struct EndingOwner : ColourOwner {
+        LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == kColorSelEndCancel)
+                paintsAtEnding = main->paints;
+            return ColourOwner::WindowProc(message, wParam, lParam);
+        }
+        PaintedMainWindow* main = nullptr;
+        int paintsAtEnding = -1;
+    } owner;
+    owner.main = &mainWindow;
+    auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
+    ASSERT_TRUE(popup->Create(0, 0));
+    popup->ChangeSelection(CColorPopup::kMore);
+    int paintsBefore = -1;
+    PollWhileModal([&] {
+        auto* shown = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (!shown)
+            return false;
+        paintsBefore = mainWindow.paints;
+        mainWindow.update();
+        shown->reject();
+        return true;
+    });
+    popup->EndSelection(kColorSelEndOK);
+    SetThreadMainWindow(nullptr);
+    ASSERT_GE(paintsBefore, 0) << "the colour dialog opened";
+    EXPECT_GT(owner.paintsAtEnding, paintsBefore);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Held down by the mouse, the button's face is pushed while the pointer is on it; let go off it, it opens nothing.
+TEST(ColourButton, TheFaceIsPushedWhileTheMouseHoldsIt)
+{
+    ButtonInWindow setup(81);
+    CColorButton& button = setup.button;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup.window));
+    const QPalette& colours = QApplication::palette();
+    // The face's top-left line: shadow when pushed, highlight when raised.
+    const auto leftEdge = [&button] { return button.grab().toImage().pixel(0, button.height() / 2); };
+    EXPECT_EQ(leftEdge(), colours.color(QPalette::Light).rgb());
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+    EXPECT_EQ(leftEdge(), colours.color(QPalette::Dark).rgb()) << "pushed while held";
+    QTest::mouseMove(&button, QPoint(80, 12));
+    EXPECT_EQ(leftEdge(), colours.color(QPalette::Light).rgb()) << "raised with the pointer off it";
+    QTest::mouseMove(&button, QPoint(20, 12));
+    EXPECT_EQ(leftEdge(), colours.color(QPalette::Dark).rgb()) << "pushed again on it";
+    QTest::mouseMove(&button, QPoint(80, 12));
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, QPoint(80, 12));
+    EXPECT_EQ(button.Popup(), nullptr);
+    EXPECT_EQ(leftEdge(), colours.color(QPalette::Light).rgb());
+}
+
 // The button is a push button of its dialog: Tab reaches it after the control before it, and Space opens the popup.
 TEST(ColourButton, TabReachesTheButtonAndSpaceOpensThePopup)
 {
@@ -276,8 +346,8 @@ TEST(ColourPopup, AnEtchedLinePartsMoreColoursFromTheGrid)
     auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
     const QImage picture = popup->grab().toImage();
     const int m = popup->Margin();
-    const QRect more = popup->MoreRect().translated(m, m);
-    const int y = more.top() + m - 1;
+    const QRect more = popup->MoreRect();
+    const int y = more.top();
     const QPalette& colours = popup->palette();
     // A shadow line with a highlight line under it, from 2m in to 2m before the end.
     EXPECT_EQ(picture.pixel(more.center().x(), y), colours.color(QPalette::Dark).rgb());
@@ -299,7 +369,7 @@ TEST(ColourButton, TheAutomaticChoiceWearsAHollowFrame)
     CColorPopup* popup = button.Popup();
     const QImage picture = popup->grab().toImage();
     const int m = popup->Margin();
-    const QRect face = popup->AutomaticRect().translated(m, m).adjusted(1, 1, -1, -1);
+    const QRect face = popup->AutomaticRect().adjusted(1, 1, -1, -1);
     const QRect frame = face.adjusted(2 * m, 2 * m, -2 * m, -2 * m);
     const QPalette& colours = popup->palette();
     const QRgb shadow = colours.color(QPalette::Dark).rgb();
@@ -314,13 +384,54 @@ TEST(ColourButton, TheAutomaticChoiceWearsAHollowFrame)
     popup->OnKeyDown(Qt::Key_Escape);
 }
 
+// Both buttons are painted at their own rectangles, each corner of which lights the button under the pointer,
+// and a raised edge two pixels wide runs round the popup.
+TEST(ColourPopup, TheButtonsArePaintedWhereThePointerFindsThemInsideARaisedEdge)
+{
+    ColourOwner owner;
+    auto* popup
+        = new CColorPopup(CColor(0xFF0000FF), &owner, QStringLiteral("Automatic"), QStringLiteral("More Colours..."));
+    const QPalette& colours = popup->palette();
+    const auto pointAt = [popup](const QPoint& at) {
+        QMouseEvent event(QEvent::MouseMove, at, popup->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(popup, &event);
+        return popup->HotIndex();
+    };
+    for (const auto& [button, index] : {std::pair{popup->AutomaticRect(), int(CColorPopup::kAutomatic)},
+             std::pair{popup->MoreRect(), int(CColorPopup::kMore)}}) {
+        const QRect face = index == CColorPopup::kMore ? button.adjusted(0, 2 * popup->Margin(), 0, 0) : button;
+        for (const QPoint& corner : {button.topLeft(), button.bottomRight()}) {
+            pointAt(popup->CellRect(9).center());
+            EXPECT_EQ(pointAt(corner), index) << corner.x() << "," << corner.y();
+        }
+        // Lit, the button's raised edge lies on its own border, inside the popup's edge.
+        const QImage picture = popup->grab().toImage();
+        EXPECT_EQ(picture.pixel(face.left(), face.center().y()), colours.color(QPalette::Light).rgb()) << index;
+        EXPECT_EQ(picture.pixel(face.right(), face.center().y()), colours.color(QPalette::Dark).rgb()) << index;
+    }
+    // The first cell under the Automatic button starts where it is painted.
+    pointAt(popup->CellRect(9).center());
+    EXPECT_EQ(pointAt(popup->CellRect(0).topLeft() - QPoint(0, 1)), 9) << "the gap above the grid lights nothing";
+    EXPECT_EQ(pointAt(popup->CellRect(0).topLeft()), 0);
+    EXPECT_EQ(pointAt(popup->CellRect(8).topLeft() - QPoint(0, 1)), 0) << "the last pixel row of cell 0";
+
+    const QImage picture = popup->grab().toImage();
+    const int middle = popup->height() / 2;
+    const int right = popup->width() - 1;
+    EXPECT_EQ(picture.pixel(0, middle), colours.color(QPalette::Light).rgb());
+    EXPECT_EQ(picture.pixel(1, middle), colours.color(QPalette::Midlight).rgb());
+    EXPECT_EQ(picture.pixel(right, middle), colours.color(QPalette::Shadow).rgb());
+    EXPECT_EQ(picture.pixel(right - 1, middle), colours.color(QPalette::Dark).rgb());
+    delete popup;
+}
+
 TEST(ColourPopup, EachCellsToolTipNamesItsColour)
 {
     ColourOwner owner;
     auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
     ASSERT_TRUE(popup->Create(0, 0));
     for (const int cell : {0, 36, 39}) {
-        const QPoint at = popup->CellRect(cell).center() + QPoint(popup->Margin(), popup->Margin());
+        const QPoint at = popup->CellRect(cell).center();
         QHelpEvent help(QEvent::ToolTip, at, popup->mapToGlobal(at));
         QCoreApplication::sendEvent(popup, &help);
         EXPECT_EQ(QToolTip::text(), ColorTable()[size_t(cell)].name) << cell;
@@ -367,7 +478,7 @@ TEST(ColourButton, MoreColoursHandsTheUserToTheColourDialog)
         QPointer<CColorPopup> popup = button.Popup();
         ASSERT_TRUE(popup && popup->isVisible());
         // The user points at "More Colours..." and lets the button go there.
-        const QPoint more = popup->MoreRect().center() + QPoint(popup->Margin(), popup->Margin());
+        const QPoint more = popup->MoreRect().center();
         QTest::mouseMove(popup->windowHandle(), popup->CellRect(0).center());
         QTest::mouseMove(popup->windowHandle(), more);
         ASSERT_EQ(popup->HotIndex(), CColorPopup::kMore);

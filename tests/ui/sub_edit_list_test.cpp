@@ -36,9 +36,14 @@ public:
             ++ends;
         else if (message == QNMsgEditCancel)
             ++cancels;
-        else if (message == WM_NOTIFY)
-            ranges.push_back(*reinterpret_cast<const SubEditRangeNotify*>(lParam));
-        else if (message == WM_KEYDOWN)
+        else if (message == WM_NOTIFY) {
+            const auto* header = reinterpret_cast<const SubEditNotifyHeader*>(lParam);
+            senders.push_back({wParam, header->hwndFrom, header->idFrom});
+            if (header->code == LVN_ODSTATECHANGED)
+                ranges.push_back(*reinterpret_cast<const SubEditRangeNotify*>(lParam));
+            else if (header->code == LVN_ITEMCHANGED)
+                items.push_back(*reinterpret_cast<const SubEditItemNotify*>(lParam));
+        } else if (message == WM_KEYDOWN)
             keys.push_back(static_cast<int>(wParam));
         return 1;
     }
@@ -46,6 +51,13 @@ public:
     int ends = 0;
     int cancels = 0;
     std::vector<SubEditRangeNotify> ranges;
+    std::vector<SubEditItemNotify> items;
+    struct Sender {
+        WPARAM wParam;
+        HWND hwndFrom;
+        uint32_t idFrom;
+    };
+    std::vector<Sender> senders;
     std::vector<int> keys;
 };
 
@@ -115,6 +127,13 @@ public:
         *disabled = false;
     }
 
+    bool OnCellClick(
+        bool press, bool flag, int row, int column, Qt::KeyboardModifiers modifiers, const QPoint* point) override
+    {
+        cellClicks.push_back({press, row, column});
+        return CSubEditList::OnCellClick(press, flag, row, column, modifiers, point);
+    }
+
     // Presses and releases the left button in the middle of a cell (or of its control).
     void Click(int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool onControl = false)
     {
@@ -137,6 +156,13 @@ public:
     std::vector<std::vector<QString>> cells;
     std::vector<int> checks;
     std::vector<std::pair<int, uint32_t>> colours;
+    struct CellClick {
+        bool press;
+        int row;
+        int column;
+        bool operator==(const CellClick&) const = default;
+    };
+    std::vector<CellClick> cellClicks;
     std::set<int> readOnlyColumns;
     QMenu* buttonMenu = nullptr; // what every button cell drops
     std::vector<int> commands; // chosen from it
@@ -287,6 +313,51 @@ TEST(SubEditListTest, ClicksSelectRowsWithShiftAndCtrl)
     EXPECT_EQ(unmarked.Selected(), (std::vector<int>{3}));
 }
 
+// A row selected or deselected alone (a click, a Ctrl-click, Shift's own row, an arrow) tells the owner by itself;
+// rows changed as a range are told only by the range. Each notification names the list and its id.
+TEST(SubEditListTest, EachRowSelectedAloneTellsTheOwnerAndRangesTellOnce)
+{
+    TestList list({Col(100), Col(100)}, 10);
+    list.SetControlId(3002);
+    ListOwner& owner = list.owner;
+    using Item = std::pair<int, uint32_t>;
+    const auto items = [&owner] {
+        std::vector<Item> seen;
+        for (const SubEditItemNotify& n : owner.items) {
+            EXPECT_EQ(n.oldState, n.newState ^ LVIS_SELECTED);
+            EXPECT_EQ(n.changed, LVIF_STATE);
+            seen.push_back({n.item, n.newState});
+        }
+        owner.items.clear();
+        return seen;
+    };
+    list.Click(2, 1);
+    EXPECT_EQ(items(), (std::vector<Item>{{2, LVIS_SELECTED}}));
+    EXPECT_TRUE(owner.ranges.empty()) << "nothing was selected to clear";
+    list.Click(5, 1, Qt::ControlModifier);
+    list.Click(2, 1, Qt::ControlModifier);
+    EXPECT_EQ(items(), (std::vector<Item>{{5, LVIS_SELECTED}, {2, 0}}));
+    EXPECT_TRUE(owner.ranges.empty());
+
+    list.Click(8, 1, Qt::ShiftModifier); // from the mark at row 2
+    EXPECT_EQ(list.Selected(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(items(), (std::vector<Item>{{8, LVIS_SELECTED}})) << "the rows of the span come as one range";
+    ASSERT_EQ(owner.ranges.size(), 2u);
+    EXPECT_EQ(std::make_pair(owner.ranges[1].from, owner.ranges[1].to), std::make_pair(2, 7));
+    owner.ranges.clear();
+
+    list.OnKeyDown(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(items(), (std::vector<Item>{{9, LVIS_SELECTED}}));
+    ASSERT_EQ(owner.ranges.size(), 1u);
+    EXPECT_EQ(owner.ranges[0].newState, 0u) << "the others went as one range";
+
+    for (const ListOwner::Sender& sender : owner.senders) {
+        EXPECT_EQ(sender.wParam, WPARAM(3002));
+        EXPECT_EQ(sender.idFrom, 3002u);
+        EXPECT_EQ(sender.hwndFrom, list.GetSafeHwnd());
+    }
+}
+
 TEST(SubEditListTest, BackgroundsShadeAlternateRowsAndSelectionHighlights)
 {
     TestList list({Col(100), Col(100)}, 4);
@@ -400,6 +471,49 @@ TEST(SubEditListTest, CheckBoxesToggleAndColoursAreStored)
     }
     EXPECT_EQ(popups, 2);
     EXPECT_EQ(list.colours.size(), 1u);
+}
+
+// Every release after a press on a cell reaches OnCellClick with the cell it is let go over (none off the cells);
+// only a release over the pressed cell toggles its box.
+TEST(SubEditListTest, EveryReleaseIsHandedOnWithTheCellUnderIt)
+{
+    TestList list({Col(100, false, -1, -1, kColumnCheck), Col(100)}, 3);
+    QRect box;
+    QRect otherBox;
+    list.GetCellControlRect(1, list.CellRect(0, 1), &box);
+    list.GetCellControlRect(1, list.CellRect(2, 1), &otherBox);
+    using Click = TestList::CellClick;
+    list.OnLButtonDown(box.center(), Qt::NoModifier);
+    list.OnLButtonUp(otherBox.center(), Qt::NoModifier);
+    list.OnLButtonDown(box.center(), Qt::NoModifier);
+    list.OnLButtonUp(QPoint(box.center().x(), list.viewport()->height() - 2), Qt::NoModifier); // below the rows
+    EXPECT_EQ(list.cellClicks, (std::vector<Click>{{true, 0, 1}, {false, 2, 1}, {true, 0, 1}, {false, -1, -1}}));
+    EXPECT_EQ(list.checks, (std::vector<int>{0, 0, 0}));
+    list.OnLButtonDown(box.center(), Qt::NoModifier);
+    list.OnLButtonUp(box.center(), Qt::NoModifier);
+    EXPECT_EQ(list.checks, (std::vector<int>{1, 0, 0}));
+}
+
+// A check box sits at the top of its cell, moved along the row by the column's alignment; a centred column centres it
+// in the cell both ways.
+TEST(SubEditListTest, ACheckBoxSitsAtItsCellsTopUnlessItsColumnCentresIt)
+{
+    TestList list({Col(100, false, -1, -1, kColumnCheck)}, 3);
+    std::vector<ColumnDescRec> table{Col(100), Col(100, false, -1, -1, kColumnCheck)};
+    table[1].format = 2;
+    TestList centred(table, 3);
+    list.SetRowHeight(30);
+    centred.SetRowHeight(30);
+    QRect left;
+    const QRect cell = list.CellRect(1, 1);
+    list.GetCellControlRect(1, cell, &left);
+    EXPECT_EQ(left.top(), cell.top());
+    EXPECT_EQ(left.left(), cell.left() + cell.width() * 5 / 100);
+    QRect middle;
+    const QRect centredCell = centred.CellRect(1, 2);
+    centred.GetCellControlRect(2, centredCell, &middle);
+    EXPECT_LE(std::abs(middle.center().y() - centredCell.center().y()), 1);
+    EXPECT_LE(std::abs(middle.center().x() - centredCell.center().x()), 1);
 }
 
 TEST(SubEditListTest, SortableColumnsToggleTheirDirection)
@@ -780,6 +894,61 @@ TEST(SubEditListTest, AButtonsMenuLeavesTheButtonReleasedAndAPressThatClosesItDo
     QTest::mouseRelease(screen, Qt::LeftButton, Qt::NoModifier, beside);
     EXPECT_EQ(list.Selected(), (std::vector<int>{3})) << "the press that closed the menu left the selection alone";
     EXPECT_EQ(list.commands, (std::vector<int>{12}));
+}
+
+// A button's menu drops below the button, or opens above it near the foot of the screen: it never covers the button.
+TEST(SubEditListTest, AButtonsMenuOpensBesideTheButtonNeverOverIt)
+{
+    TestList list({Col(100), Col(100, false, -1, -1, kColumnButton)}, 6);
+    QMenu menu;
+    for (int i = 0; i < 6; ++i)
+        menu.addAction(QStringLiteral("Command %1").arg(i))->setData(20 + i);
+    list.buttonMenu = &menu;
+    const QRect area = list.screen()->availableGeometry();
+    for (const bool nearTheFoot : {false, true}) {
+        list.move(area.left() + 20, area.top() + 20);
+        if (nearTheFoot) {
+            // The last row's button ends ten pixels above the foot of the screen.
+            const QRect last = list.CellRect(5, 2);
+            const int bottom = list.viewport()->mapToGlobal(last.bottomLeft()).y();
+            list.move(list.pos() + QPoint(0, area.bottom() - 10 - bottom));
+        }
+        list.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+        QWindow* screen = list.window()->windowHandle();
+        LetGoOfHeldButtons(screen);
+        const int row = nearTheFoot ? 5 : 0;
+        QRect control;
+        list.GetCellControlRect(2, list.CellRect(row, 2), &control);
+        const QRect button(list.viewport()->mapToGlobal(control.topLeft()), control.size());
+        QRect shownAt;
+        QTimer::singleShot(0, &list, [&] {
+            if (auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shownAt = shown->geometry();
+                shown->close();
+            }
+        });
+        QTest::mousePress(screen, Qt::LeftButton, Qt::NoModifier, InWindow(list, control.center()));
+        QTest::mouseRelease(screen, Qt::LeftButton, Qt::NoModifier, InWindow(list, control.center()));
+        ASSERT_FALSE(shownAt.isEmpty()) << "the menu opened";
+        EXPECT_FALSE(shownAt.intersects(button)) << nearTheFoot;
+        if (nearTheFoot)
+            EXPECT_EQ(shownAt.bottom() + 1, button.top());
+        else
+            EXPECT_EQ(shownAt.top(), button.bottom() + 1);
+        EXPECT_EQ(shownAt.left(), button.left());
+    }
+}
+
+// A disabled list draws its swatches disabled: veiled, with no colour of their own.
+TEST(SubEditListTest, ADisabledListVeilsItsSwatches)
+{
+    TestList list({Col(100, false, -1, -1, kColumnColour)}, 2);
+    QRect swatch;
+    list.GetCellControlRect(1, list.CellRect(0, 1), &swatch);
+    EXPECT_EQ(list.viewport()->grab().toImage().pixel(swatch.center()), 0xFF102030u);
+    list.setEnabled(false);
+    EXPECT_NE(list.viewport()->grab().toImage().pixel(swatch.center()), 0xFF102030u);
 }
 
 // Dragging a heading to another place takes the focus to the headings, ends an open edit with its text and leaves

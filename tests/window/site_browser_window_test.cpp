@@ -231,9 +231,8 @@ TEST_F(SiteBrowserWindowTest, TheSwatchsColoursStayOnTheScreenAndComeBackAfterAP
     EXPECT_FALSE(popup->MoreRect().isEmpty()) << "the list's colours offer More Colours...";
     EXPECT_EQ(popup->Count(), 56);
     const QImage picture = popup->grab().toImage();
-    const QRect more = popup->MoreRect().translated(popup->Margin(), popup->Margin());
-    EXPECT_EQ(picture.pixel(more.center().x(), more.top() + popup->Margin() - 1),
-        popup->palette().color(QPalette::Dark).rgb())
+    const QRect more = popup->MoreRect();
+    EXPECT_EQ(picture.pixel(more.center().x(), more.top()), popup->palette().color(QPalette::Dark).rgb())
         << "an etched line parts More Colours... from the grid";
 
     // Pressed elsewhere, the popup goes and the swatch keeps its colour and opens again.
