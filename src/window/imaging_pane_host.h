@@ -46,8 +46,8 @@ public:
     // The current image is copied onto the pane.
     virtual void BlitBuffer() = 0;
     virtual void MarkModified() = 0;
-    // As MarkModified, but the model is drawn again at the next paint rather than at once, so that pointer moves
-    // arriving faster than frames are drawn each turn the model and one paint shows where they took it.
+    // As MarkModified, but the model is drawn again at the next paint rather than at once, for a caller that
+    // redraws the pane itself right after and wants the model drawn once.
     virtual void MarkModifiedForNextPaint() = 0;
     // The graphics pane is invalidated without erasing.
     virtual void InvalidateGraphicsPane() = 0;

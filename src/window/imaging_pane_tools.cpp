@@ -279,11 +279,11 @@ bool CImagingPaneTools::RotateByDrag(uint32_t code)
     } else if (!RotateSelectedAtoms(structure, angles)) {
         buttonDown_ = false;
     }
-    // The pane is only invalidated: pointer moves that arrive faster than frames are drawn turn the model
-    // further, and the next paint draws the latest orientation once.
+    // The turned model is on the screen before the next pointer move is read, so the picture keeps up with the
+    // hand; the modified mark leaves the drawing to the redraw that follows, which draws once.
     host_.MarkModifiedForNextPaint();
     host_.InvalidateGraphicsPane();
-    host_.RedrawPane(true, false);
+    host_.RedrawPane(true, true);
     host_.BroadcastDocWndModified();
     host_.SendOrientationSync();
     return true;
@@ -338,7 +338,7 @@ void CImagingPaneTools::DragModel()
     const float s = structure->plotScale;
     structure->plotCentre[0] -= float(current_.x - previous_.x) / s;
     structure->plotCentre[1] += float(current_.y - previous_.y) / s;
-    host_.RedrawPane(true, false);
+    host_.RedrawPane(true, true);
 }
 
 void CImagingPaneTools::EndMoveModel()

@@ -344,7 +344,7 @@ void CSelectionTools::ArrowToolMove()
         ::MoveSelectedAnnotations(structure, float(dx), float(dy), view.IntForm().Width, view.IntForm().Height);
         MoveSelectedAtoms(displacement);
     }
-    host_.RedrawPane(true, false);
+    host_.RedrawPane(true, true);
 }
 
 void CSelectionTools::ArrowToolUp()

@@ -21,7 +21,10 @@
 #include "scoped_preferences.h"
 #include "support/log_collector.h"
 #include "support/wait_for.h"
+#include "ui/structure_toolbar.h"
+#include "ui/tool_code.h"
 #include "ui/window_timers.h"
+#include "widget_on_screen.h"
 #include "window/graphics_pane.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -109,15 +112,14 @@ TEST_F(PaneToolsWindowTest, ADragAcrossThePaneTurnsTheModelOnce)
     EXPECT_TRUE(frame_->IsModified());
 }
 
-// A drag's pointer moves turn the model and leave the drawing to the next paint: moves that come faster than
-// frames are drawn once, and a move the event loop has time for is drawn once, not again for the same turn.
-TEST_F(PaneToolsWindowTest, DragMovesAreDrawnOnceAtTheNextPaint)
+// Every pointer move of a drag draws the model where the move took it, once: moves that come before the event loop
+// runs are each drawn, and a move the event loop has time for is not drawn again for the same turn.
+TEST_F(PaneToolsWindowTest, EachDragMoveIsDrawnOnce)
 {
     const struct {
         int moves;
         bool paintAfterEach;
-        size_t frames;
-    } cases[] = {{6, false, 1}, {3, true, 3}};
+    } cases[] = {{6, false}, {3, true}};
     const int w = pane_->width();
     for (const auto& c : cases) {
         Mouse(QEvent::MouseButtonPress, 0, 20, Qt::LeftButton);
@@ -135,8 +137,33 @@ TEST_F(PaneToolsWindowTest, DragMovesAreDrawnOnceAtTheNextPaint)
         size_t frames = 0;
         for (const SpiedMessage& message : spy.Messages(QNMsgCrystalReplotted))
             frames += message.window == frame_->GetSafeHwnd();
-        EXPECT_EQ(frames, c.frames) << c.moves;
+        EXPECT_EQ(frames, size_t(c.moves)) << c.moves;
         Mouse(QEvent::MouseButtonRelease, w * c.moves / 16, 20, Qt::NoButton);
+        QApplication::processEvents();
+    }
+}
+
+// One step of a drag with the rotate or the move tool is on the screen when the pointer move has been handled,
+// before the event loop runs again: the picture shown then is the one the settled window shows.
+TEST_F(PaneToolsWindowTest, ADragStepIsOnTheScreenBeforeTheEventLoopRuns)
+{
+    const struct {
+        const char* name;
+        uint32_t code;
+    } tools[] = {{"rotate", ToolCode("rota")}, {"move", ToolCode("move")}};
+    const int w = pane_->width(), h = pane_->height();
+    for (const auto& tool : tools) {
+        frame_->Toolbar()->SelectTool(tool.code, true);
+        Mouse(QEvent::MouseButtonPress, w / 2, h / 2, Qt::LeftButton);
+        QApplication::processEvents();
+        const QImage before = WidgetOnScreen(*pane_);
+        Mouse(QEvent::MouseMove, w / 2 + w / 8, h / 2 + h / 16, Qt::LeftButton);
+        const QImage shown = WidgetOnScreen(*pane_);
+        QApplication::processEvents();
+        const QImage settled = WidgetOnScreen(*pane_);
+        EXPECT_FALSE(settled == before) << tool.name << ": the step changed nothing to see";
+        EXPECT_TRUE(shown == settled) << tool.name << ": the step was not on the screen before the event loop ran";
+        Mouse(QEvent::MouseButtonRelease, w / 2 + w / 8, h / 2 + h / 16, Qt::NoButton);
         QApplication::processEvents();
     }
 }
@@ -201,16 +228,11 @@ TEST_F(PaneToolsWindowTest, TheRulerShowsTheScaleOfAResizedView)
     EXPECT_EQ(ruler->Spacing().subdivisions, expected.subdivisions);
 }
 
-// What the screen shows of the ruler: the window's flushed pixels where the ruler lies.
+// What the screen shows of the ruler once the pending paints are done.
 QImage RulerOnScreen(const CRuler& ruler)
 {
     QApplication::processEvents();
-    QWidget* window = ruler.window();
-    const QPoint at = ruler.mapTo(window, QPoint(0, 0));
-    return window->screen()
-        ->grabWindow(window->winId(), at.x(), at.y(), ruler.width(), ruler.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return WidgetOnScreen(ruler);
 }
 
 // The ruler is drawn again only when what it shows changes: a turn of the model leaves it alone, a new scale is on

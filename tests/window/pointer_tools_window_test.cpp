@@ -61,9 +61,9 @@ TEST_F(PointerToolsWindowTest, AViewToolsChangeIsDrawnMarkedAndToldToTheOtherWin
         MessageSpy spy;
         Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
         if (c.drag) {
-            Mouse(QEvent::MouseMove, to, Qt::LeftButton);
             // The screen follows the pointer before the button comes up.
             PaintCounter painted(pane_);
+            Mouse(QEvent::MouseMove, to, Qt::LeftButton);
             EXPECT_TRUE(WaitFor([&] { return painted.count > 0; })) << "nothing was drawn on the screen";
             EXPECT_NE(Picture(), before) << "the picture did not follow the pointer";
         }

@@ -6,6 +6,7 @@
 #include "model/structure_rec.h"
 #include "question_answerer.h"
 #include "structure_window_fixture.h"
+#include "widget_on_screen.h"
 
 #include "core/app_messages.h"
 #include "core/exception.h"
@@ -147,6 +148,42 @@ TEST_F(SelectionDragWindowTest, DiscardingSymmetryKeepsTheSelectionForTheNextDra
     EXPECT_EQ(told.front().lParam, reinterpret_cast<LPARAM>(frame_->GetSafeHwnd()));
     EXPECT_NE(pane_->grab().toImage(), pictureBefore) << "the picture was not drawn again";
     EXPECT_EQ(BrowserLabels().join(u' ').toStdString(), SiteLabels(s).join(u' ').toStdString());
+}
+
+// One step of dragging the selected atom is on the screen once the pointer move has been handled, before the
+// event loop runs again: the picture shown then is the one the settled window shows.
+TEST_F(SelectionDragWindowTest, ADragStepOfTheSelectionIsOnTheScreenBeforeTheEventLoopRuns)
+{
+    StructureRec* s = Open(QStringLiteral("Calcite.qndf"));
+    ASSERT_NE(s, nullptr);
+    const int atom = FrontAtom(s);
+    ASSERT_GE(atom, 0);
+    const int x = s->atoms[atom].pixelX, y = s->atoms[atom].pixelY;
+    Mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton); // selects
+    Mouse(QEvent::MouseButtonRelease, x, y, Qt::NoButton);
+    {
+        QuestionAnswerer discard(kAlertFirstButton);
+        Drag(x, y, x + 30, y);
+    }
+    s = frame_->GetStructure();
+    ASSERT_TRUE(s->spacegroup.IsP1());
+    int moved = -1;
+    for (int a = 0; a < s->numAtoms; ++a)
+        if (s->atoms[a].visible && s->atoms[a].selected)
+            moved = a;
+    ASSERT_GE(moved, 0);
+
+    const int px = s->atoms[moved].pixelX, py = s->atoms[moved].pixelY;
+    Mouse(QEvent::MouseButtonPress, px, py, Qt::LeftButton);
+    QApplication::processEvents();
+    const QImage before = WidgetOnScreen(*pane_);
+    Mouse(QEvent::MouseMove, px + 30, py + 10, Qt::LeftButton);
+    const QImage shown = WidgetOnScreen(*pane_);
+    QApplication::processEvents();
+    const QImage settled = WidgetOnScreen(*pane_);
+    Mouse(QEvent::MouseButtonRelease, px + 30, py + 10, Qt::NoButton);
+    EXPECT_FALSE(settled == before) << "the step changed nothing to see";
+    EXPECT_TRUE(shown == settled) << "the step was not on the screen before the event loop ran";
 }
 
 TEST_F(SelectionDragWindowTest, ARubberBandOverTheWelcomeMoleculeSelectsItsAtoms)
