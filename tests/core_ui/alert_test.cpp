@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -341,11 +342,22 @@ TEST(AlertView, TheFocusGoesToTheDefaultButtonOnceItShows)
     const QString parts[6]
         = {QStringLiteral("Notice"), QStringLiteral("News."), QString(), QString(), QString(), QString()};
     notice.SetContents(CQNAlert::kInformation, parts, QString());
+    // Enter is pressed once the alert shows and its window holds a focus (a loaded machine may take a while to
+    // activate it), or after five seconds without one.
     QWidget* focused = nullptr;
-    QTimer::singleShot(50, &notice, [&] {
+    bool pressed = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (pressed || !notice.isVisible() || (!QApplication::focusWidget() && waited.elapsed() < 5000))
+            return;
+        pressed = true;
         focused = QApplication::focusWidget();
         QTest::keyClick(focused ? focused : &notice, Qt::Key_Return);
     });
+    timer.start();
     EXPECT_EQ(notice.DoModal(), CQNAlert::kSecondButtonId);
     EXPECT_EQ(focused, notice.Control(CQNAlert::kSecondButtonId));
 }
