@@ -117,8 +117,6 @@ bool CXcbStatusDisplay::Show(const QString& text, float fraction)
         gc_ = xcb_generate_id(connection_);
         xcb_create_gc(connection_, gc_, window, 0, nullptr);
         xcb_map_window(connection_, window);
-        const uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
         events_ = new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
         QObject::connect(events_, &QSocketNotifier::activated, events_, [this] { ReadEvents(); });
         marquee_ = new QTimer;
@@ -132,6 +130,7 @@ bool CXcbStatusDisplay::Show(const QString& text, float fraction)
     } else {
         marquee_->stop();
     }
+    KeepOnTop();
     Paint();
     PutPicture();
     return true;
@@ -254,9 +253,18 @@ void CXcbStatusDisplay::ReadEvents()
         PutPicture();
 }
 
+void CXcbStatusDisplay::KeepOnTop()
+{
+    // Nothing keeps a window without a manager above the others: a window raised or mapped since the last report
+    // would cover the popup until the next one.
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+}
+
 void CXcbStatusDisplay::StepMarquee()
 {
     ++marqueeStep_;
+    KeepOnTop();
     Paint();
     PutPicture();
 }

@@ -45,6 +45,8 @@ public:
 
 private:
     explicit CXcbStatusDisplay(xcb_connection_t* connection);
+    // Raises the window above every other, on each show and each step of the moving bar.
+    void KeepOnTop();
     void Paint();
     void PutPicture();
     void ReadEvents();

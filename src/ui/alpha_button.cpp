@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 
@@ -70,6 +71,63 @@ void DrawThroughMatrix(QPainter& painter, const QRect& target, const QImage& sou
 }
 
 } // namespace
+
+QPoint DropMenuPlace(const QRect& button, QSize menuSize, int alignment, const QRect& room)
+{
+    const int w = menuSize.width();
+    const int h = menuSize.height();
+    const int left = button.left();
+    const int right = button.right() + 1;
+    const int top = button.top();
+    const int bottom = button.bottom() + 1;
+    const int middle = (top + bottom) / 2;
+    // Menus below the button move above it when they do not fit; menus beside it move to its other side.
+    bool vertical = true;
+    QPoint at(left, bottom);
+    switch (alignment) {
+    case 1:
+        at = QPoint(left - w, top);
+        vertical = false;
+        break;
+    case 2:
+        at = QPoint(left - w, middle - h / 2);
+        vertical = false;
+        break;
+    case 4:
+        at = QPoint(right, top);
+        vertical = false;
+        break;
+    case 5:
+        at = QPoint(right, middle - h / 2);
+        vertical = false;
+        break;
+    case 6:
+        at = QPoint(right - w, bottom);
+        break;
+    case 7:
+        at = QPoint((left + right) / 2 - w / 2, bottom);
+        break;
+    default:
+        break;
+    }
+    if (room.isEmpty())
+        return at;
+    const int roomRight = room.right() + 1;
+    const int roomBottom = room.bottom() + 1;
+    const auto keepIn = [](int v, int low, int high) { return std::max(low, std::min(v, high)); };
+    if (vertical) {
+        if (at.y() + h > roomBottom && top - h >= room.top())
+            at.setY(top - h);
+        at.setX(keepIn(at.x(), room.left(), roomRight - w));
+    } else {
+        if (at.x() + w > roomRight && left - w >= room.left())
+            at.setX(left - w);
+        else if (at.x() < room.left() && right + w <= roomRight)
+            at.setX(right);
+        at.setY(keepIn(at.y(), room.top(), roomBottom - h));
+    }
+    return at;
+}
 
 CAlphaButton::CAlphaButton()
     : timers_(std::make_unique<CQtWindowTimers>())
@@ -301,29 +359,8 @@ void CAlphaButton::ShowDropMenu()
     // Before the menu is measured for its place: the flat style changes its size.
     SetXPMenuStyle(this, menu_, true, false);
     const QRect r(mapToGlobal(QPoint(0, 0)), size());
-    QPoint at(r.left(), r.bottom() + 1);
-    switch (menuAlignment_) {
-    case 1:
-        at = r.topLeft() - QPoint(menu_->sizeHint().width(), 0);
-        break;
-    case 2:
-        at = QPoint(r.left() - menu_->sizeHint().width(), r.center().y() - menu_->sizeHint().height() / 2);
-        break;
-    case 4:
-        at = QPoint(r.right() + 1, r.top());
-        break;
-    case 5:
-        at = QPoint(r.right() + 1, r.center().y() - menu_->sizeHint().height() / 2);
-        break;
-    case 6:
-        at = QPoint(r.right() + 1 - menu_->sizeHint().width(), r.bottom() + 1);
-        break;
-    case 7:
-        at = QPoint(r.center().x() - menu_->sizeHint().width() / 2, r.bottom() + 1);
-        break;
-    default:
-        break;
-    }
+    const QScreen* on = screen();
+    const QPoint at = DropMenuPlace(r, menu_->sizeHint(), menuAlignment_, on ? on->availableGeometry() : QRect());
     const bool wasShowing = menuShowing_;
     menuShowing_ = true;
     QAction* chosen = nullptr;

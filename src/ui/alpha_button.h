@@ -15,6 +15,11 @@ namespace Gdiplus {
 class Bitmap;
 }
 
+// Where a button's drop menu of `menuSize` opens, by the button's menu alignment (0 to 7): beside or below the
+// button (global coordinates), kept on the screen's `room`, and moved to the button's other side rather than
+// over the button where it does not fit.
+QPoint DropMenuPlace(const QRect& button, QSize menuSize, int alignment, const QRect& room);
+
 // The program's owner-drawn button: an image with alpha drawn over a framed, flat or custom background, an
 // optional text, a disabled look made from the image itself, and behaviours a plain button lacks: toggle and
 // radio checking, auto-repeat while held, and a drop-down menu opened on press, on hold or on right-click.

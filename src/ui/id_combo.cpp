@@ -233,8 +233,9 @@ CIDCombo<E>::CIDCombo(QWidget* parent)
     , nameOf_(&NameOfId<E>)
 {
     setItemDelegate(new CIDComboDelegate<E>(*this));
+    // Only what the user types: the text an item's selection puts in the field is no edit.
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        if (isEditable())
+        if (isEditable() && lineEdit() && lineEdit()->isModified())
             OnEditChange(text);
     });
 }
@@ -260,9 +261,14 @@ template <typename E> void CIDCombo<E>::DeleteItem(int index)
 
 template <typename E> void CIDCombo<E>::OnEditChange(const QString& text)
 {
-    const int found = findText(text, Qt::MatchExactly);
-    if (found >= 0 && found != currentIndex())
+    // The whole name, in any case.
+    const int found = findText(text, Qt::MatchFixedString);
+    if (found < 0)
+        return;
+    if (found != currentIndex())
         setCurrentIndex(found);
+    if (editChanged_)
+        editChanged_();
 }
 
 template <typename E> void CIDCombo<E>::showPopup()

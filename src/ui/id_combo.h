@@ -8,6 +8,7 @@
 
 class QPainter;
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -51,6 +52,9 @@ public:
     // Removes item `index` with its picture.
     void DeleteItem(int index);
     void SetNameOfId(NameOf name) { nameOf_ = name; }
+    // The parent's notice of text typed into the edit field; it comes only when the text names an item, once that
+    // item is selected.
+    void SetEditChangeHandler(std::function<void()> handler) { editChanged_ = std::move(handler); }
 
     // Rows of the drop-down list: 0 all items, n > 0 n rows, negative as many as fit on the screen.
     void SetDropDownRows(int rows) { dropDownRows_ = rows; }
@@ -64,12 +68,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // A typed text that is an item's name exactly selects that item.
+    // A typed text that is an item's name, in any case, selects that item and tells the parent.
     void OnEditChange(const QString& text);
 
     int dropDownRows_ = 0;
     std::map<E, std::unique_ptr<Gdiplus::Bitmap>> pictures_;
     NameOf nameOf_ = nullptr;
+    std::function<void()> editChanged_;
 };
 
 // Draws an item's picture scaled into `item` less 2 pixels each side, keeping its proportions, centred; with its

@@ -1,6 +1,6 @@
 // The status popup that the status thread draws on an X server of the test's own: it appears about 750 ms after
 // the first report and its indeterminate bar keeps moving while the reporting thread works on without reporting
-// again or running its event loop.
+// again or running its event loop, and it stays above every other window.
 #include "core/status_manager.h"
 #include "core_ui/xcb_status_display.h"
 
@@ -88,6 +88,37 @@ bool Viewable(xcb_connection_t* x, uint32_t window, bool* overrideRedirect = nul
     return viewable;
 }
 
+// The top-level window stacked above all others on the screen; 0 for none.
+uint32_t TopWindow(xcb_connection_t* x)
+{
+    const uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr);
+    if (!tree)
+        return 0;
+    const int count = xcb_query_tree_children_length(tree);
+    const uint32_t top = count > 0 ? xcb_query_tree_children(tree)[count - 1] : 0; // bottom to top
+    std::free(tree);
+    return top;
+}
+
+// Maps a window over the whole screen, above every other.
+uint32_t Cover(xcb_connection_t* x)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const uint32_t window = xcb_generate_id(x);
+    const uint32_t values[] = {1};
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, screen->width_in_pixels,
+        screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+        values);
+    xcb_map_window(x, window);
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(x, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // Once the server has done it: a report sent next reaches the server on another connection, which it may serve
+    // first.
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    return window;
+}
+
 TEST(XcbStatusDisplay, ThePopupShowsAndMovesWhileTheReportingThreadIsBusy)
 {
     OwnXServer server;
@@ -135,6 +166,19 @@ TEST(XcbStatusDisplay, ThePopupShowsAndMovesWhileTheReportingThreadIsBusy)
     })) << "the window does not show the painted picture";
     EXPECT_TRUE(BusyWaitFor([&] { return Grab(x, window, picture.width(), picture.height()) != first; }))
         << "the bar did not move";
+
+    // A window that comes up over the popup goes under it again: the popup stays above every window, while its bar
+    // moves on and after the next report too.
+    EXPECT_EQ(TopWindow(x), window);
+    for (const float fraction : {0.0f, 0.5f}) {
+        const uint32_t cover = Cover(x);
+        if (fraction != 0.0f)
+            manager->SetProgress(fraction, QStringLiteral("Computing"));
+        EXPECT_TRUE(BusyWaitFor([&] { return TopWindow(x) == window; }))
+            << "a window mapped over the popup stays above it; fraction " << fraction;
+        xcb_destroy_window(x, cover);
+        xcb_flush(x);
+    }
 
     // An empty text takes the popup away.
     manager->Clear();

@@ -512,3 +512,33 @@ TEST_F(AlphaButtonTest, InNotifyModeTheChosenItemIsReportedInsteadOfRun)
 }
 
 } // namespace
+
+// A drop menu opens beside or below its button as its alignment asks; where it does not fit on the screen there, it
+// goes to the button's other side, never over the button, and it stays on the screen.
+TEST(DropMenuPlace, TheMenuKeepsOffItsButtonAndOnTheScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    const QSize menu(200, 300);
+    const struct {
+        QRect button;
+        int alignment;
+        QPoint at;
+        const char* what;
+    } cases[] = {
+        {QRect(100, 100, 40, 30), 0, QPoint(100, 130), "below, left edges in line"},
+        {QRect(100, 700, 40, 30), 0, QPoint(100, 400), "no room below: above"},
+        {QRect(900, 100, 40, 30), 0, QPoint(800, 130), "below, moved left onto the screen"},
+        {QRect(100, 100, 40, 30), 7, QPoint(20, 130), "below, centred"},
+        {QRect(100, 700, 40, 30), 6, QPoint(0, 400), "no room below: above, kept on the screen"},
+        {QRect(100, 100, 40, 30), 4, QPoint(140, 100), "right of it"},
+        {QRect(900, 100, 40, 30), 4, QPoint(700, 100), "no room right: left of it"},
+        {QRect(100, 100, 40, 30), 1, QPoint(140, 100), "no room left: right of it"},
+        {QRect(500, 700, 40, 30), 5, QPoint(540, 500), "right of it, moved up onto the screen"},
+    };
+    for (const auto& c : cases) {
+        const QPoint at = DropMenuPlace(c.button, menu, c.alignment, screen);
+        EXPECT_EQ(at, c.at) << c.what;
+        EXPECT_FALSE(QRect(at, menu).intersects(c.button)) << c.what;
+        EXPECT_TRUE(screen.contains(QRect(at, menu))) << c.what;
+    }
+}

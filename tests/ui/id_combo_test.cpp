@@ -170,21 +170,35 @@ TEST(IDCombo, TheCurrentItemIsOutlinedNotFilled)
     combo.hidePopup();
 }
 
-// Typing an item's name exactly selects it; a text that is no item's name leaves the selection alone.
-TEST(IDCombo, TypingAnItemsNameSelectsIt)
+// Typing an item's whole name, in any case, selects it and tells the parent; a text that is no item's name leaves
+// the selection alone and tells the parent nothing, and neither does a text the program puts in the field.
+TEST(IDCombo, TypingAnItemsNameSelectsItAndTellsTheParent)
 {
     CIDCombo<Units> units;
     units.setEditable(true);
     units.AddItems(PlotSizeUnitItems());
     ASSERT_EQ(units.GetSelectedID(), Units(6));
-    int heard = 0;
-    QObject::connect(&units, &QComboBox::currentIndexChanged, [&heard] { ++heard; });
-    units.lineEdit()->clear();
-    QTest::keyClicks(units.lineEdit(), QStringLiteral("m"));
-    EXPECT_EQ(heard, 0) << "'m' is no unit's name";
-    QTest::keyClicks(units.lineEdit(), QStringLiteral("m"));
-    EXPECT_EQ(units.GetSelectedID(), Units(5)) << "'mm' is";
-    EXPECT_EQ(heard, 1);
+    int told = 0;
+    units.SetEditChangeHandler([&told] { ++told; });
+    const struct {
+        const char* typed;
+        Units selected;
+        int toldAfter;
+    } cases[] = {
+        {"m", Units(6), 0}, // no unit's name
+        {"MM", Units(5), 1}, {"Inches", Units(3), 2}, {"inch", Units(3), 2}, // a part of a name is none
+        {"pixels", Units(6), 3}, {"PIXELS", Units(6), 4}, // the selected item's name again
+    };
+    for (const auto& c : cases) {
+        units.lineEdit()->clear();
+        QTest::keyClicks(units.lineEdit(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(units.GetSelectedID(), c.selected) << c.typed;
+        EXPECT_EQ(told, c.toldAfter) << c.typed;
+    }
+    units.SelectID(Units(4));
+    units.lineEdit()->setText(QStringLiteral("mm"));
+    EXPECT_EQ(units.GetSelectedID(), Units(4)) << "a text set by the program selects nothing";
+    EXPECT_EQ(told, 4);
 }
 
 // Deleting an item leaves every other item with its id.
