@@ -503,6 +503,7 @@ TEST_F(TwoInstances, ADamagedBlockIsRefusedAndTheInstanceGoesOn)
 
     const QString name = DecorateObjectName(QString::fromLatin1(kHandOverName), 3);
     CQNCommandLineInfo info;
+    info.shellCommand = kFileOpen;
     info.SetFiles({Doc("sneaky.qndf")});
     QByteArray block = *info.Pack();
     block.chop(1);
