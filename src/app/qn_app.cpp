@@ -84,7 +84,7 @@ CQNApp::CQNApp(int& argc, char** argv)
 {
     setApplicationName(QStringLiteral("Lumenic"));
     singleInstance_ = std::make_unique<CSingleInstance>(
-        3, [this](const QByteArray& block) { return ReceiveHandedOverBlock(block); });
+        kAppObjectNameScope, [this](const QByteArray& block) { return ReceiveHandedOverBlock(block); });
     ownServices_ = std::make_unique<CSystemStartupServices>(singleInstance_.get());
     services_ = ownServices_.get();
     docTypes_ = DocTypeEntries();

@@ -588,6 +588,8 @@ TEST(SingleInstance, NamesAreDecoratedPerUser)
     EXPECT_TRUE(decorated.endsWith(u'-' + QString::fromLocal8Bit(user->pw_name))) << decorated.toStdString();
     EXPECT_EQ(DecorateObjectName(base, 0), base);
     EXPECT_EQ(DecorateObjectName(base, 7), base);
+    // The application's scope is asked for: this program's names are the user's.
+    EXPECT_EQ(DecorateObjectName(base, kAppObjectNameScope), decorated);
 }
 
 } // namespace
