@@ -302,6 +302,7 @@ void CQNCommandLineInfo::SetFiles(std::list<QString> paths)
 {
     paths_ = std::move(paths);
     files_.clear();
+    fileCount_ = 0;
     walkCutShort_ = false;
     for (const QString& path : paths_)
         AddPath(path, kManyFiles + 1);
@@ -309,16 +310,21 @@ void CQNCommandLineInfo::SetFiles(std::list<QString> paths)
 
 void CQNCommandLineInfo::AddPath(const QString& path, size_t walkLimit)
 {
-    // A folder is first counted only as far as the question about many files: past it the user is asked anyway,
-    // and a whole disk would take long and a lot of memory to list before the user could say no.
+    // A folder is listed only as far as the question about many files: a whole disk would take a lot of memory to
+    // list before the user could say no. It is counted whole all the same, holding nothing, so that the question
+    // says how many files the user would open.
     const size_t before = files_.size();
     const bool limited = walkLimit != SIZE_MAX;
-    CUtils::EnumFilesRecursive(path, files_, limited ? before + walkLimit : SIZE_MAX);
+    size_t found = 0;
+    CUtils::EnumFilesRecursive(path, files_, limited ? before + walkLimit : SIZE_MAX, &found);
     // A folder with nothing in it still goes to the open, which tells the user it is a folder: dropped here, it
     // would leave the user with nothing opened and no word why.
-    if (files_.size() == before)
+    if (files_.size() == before) {
         files_.push_back(path);
-    else if (limited && files_.size() >= before + walkLimit)
+        found = 1;
+    }
+    fileCount_ += found;
+    if (found > files_.size() - before)
         walkCutShort_ = true;
 }
 
@@ -328,6 +334,7 @@ void CQNCommandLineInfo::WalkFoldersWhole()
     if (!walkCutShort_)
         return;
     files_.clear();
+    fileCount_ = 0;
     walkCutShort_ = false;
     for (const QString& path : paths_)
         AddPath(path, SIZE_MAX);
@@ -340,6 +347,8 @@ void CQNCommandLineInfo::BeginFilesImpl(bool allowsNewWindow)
     done_ = false;
     if (IsFileCommand() && files_.size() > 1 && !allowsNewWindow) {
         files_.resize(1);
+        fileCount_ = 1;
+        walkCutShort_ = false;
         next_ = files_.begin();
     }
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <optional>
@@ -67,8 +68,9 @@ public:
     template <typename Ask> void BeginFiles(bool allowsNewWindow, Ask askManyFiles)
     {
         BeginFilesImpl(allowsNewWindow);
-        if (!done_ && IsFileCommand() && files_.size() > kManyFiles) {
-            if (askManyFiles(static_cast<int>(files_.size())))
+        if (!done_ && IsFileCommand() && fileCount_ > kManyFiles) {
+            // The question's count is a 32-bit number.
+            if (askManyFiles(static_cast<int>(std::min<size_t>(fileCount_, INT32_MAX))))
                 WalkFoldersWhole();
             else
                 done_ = true;
@@ -100,9 +102,11 @@ public:
     QString sid; // SID=
     std::vector<int> defTypes;
 
-    // The files to open: the paths given, each folder walked as far as the question about many files (and whole once
+    // The files to open: the paths given, each folder listed as far as the question about many files (and whole once
     // the user goes on past it).
     const std::list<QString>& Files() const { return files_; }
+    // How many files the paths give, each folder counted whole: what the question about many files says.
+    size_t FileCount() const { return fileCount_; }
     // The paths as given, folders unwalked: what a hand-over carries, so that the receiver walks them itself.
     const std::list<QString>& Paths() const { return paths_; }
     void SetFiles(std::list<QString> paths);
@@ -118,7 +122,7 @@ public:
 
 private:
     void BeginFilesImpl(bool allowsNewWindow);
-    // Adds a path to the files, a folder walked for at most `walkLimit` files.
+    // Adds a path to the files, a folder listed for at most `walkLimit` files and counted whole.
     void AddPath(const QString& path, size_t walkLimit);
     void WalkFoldersWhole();
     void ParseFrameworkParam(const QString& param, bool isFlag, bool isLast);
@@ -126,6 +130,7 @@ private:
     const std::vector<DocTypeEntry>* types_;
     std::list<QString> paths_;
     std::list<QString> files_;
+    size_t fileCount_ = 0;
     bool walkCutShort_ = false;
     std::list<QString>::const_iterator next_;
     bool done_ = true;

@@ -15,7 +15,6 @@
 #include "core_ui/window_utils.h"
 #include "files/file_type_detection.h"
 #include "platform/messages/message_queue.h"
-#include "platform/messages/thread_id.h"
 #include "platform/messages/window.h"
 #include "platform/system/framework_exception.h"
 #include "platform_ui/commands/cmd_target.h"
@@ -85,7 +84,7 @@ CQNApp::CQNApp(int& argc, char** argv)
 {
     setApplicationName(QStringLiteral("Lumenic"));
     singleInstance_ = std::make_unique<CSingleInstance>(
-        3, [this](const QByteArray& block) { return ReceiveHandedOverBlock(block); });
+        kAppObjectNameScope, [this](const QByteArray& block) { return ReceiveHandedOverBlock(block); });
     ownServices_ = std::make_unique<CSystemStartupServices>(singleInstance_.get());
     services_ = ownServices_.get();
     docTypes_ = DocTypeEntries();
@@ -411,21 +410,12 @@ bool CQNApp::PrintFromShell(const CQNCommandLineInfo& info)
 
 bool CQNApp::ReceiveHandedOverBlock(const QByteArray& block)
 {
+    // A block that does not unpack is refused now, while its sender still waits for the answer; the one that does
+    // is unpacked again into the command line when its turn comes.
     CQNCommandLineInfo unpacked(&docTypes_);
     if (!unpacked.Unpack(block))
         return false;
-    // Another process may ask for files to be opened or printed and for a new document; what the running
-    // instance is (its registration, preference and console settings) is not its to change.
-    CQNCommandLineInfo handed(&docTypes_);
-    handed.SetFiles(unpacked.Paths());
-    if (unpacked.IsPrintCommand()) {
-        handed.shellCommand = unpacked.shellCommand;
-        handed.fileName = unpacked.fileName;
-        handed.printerName = unpacked.printerName;
-    } else {
-        handed.shellCommand = handed.Files().empty() ? kFileNew : kFileOpen;
-    }
-    handedOver_.push_back(std::move(handed));
+    handedOver_.push_back(block);
     if (mainWindowReady_)
         QTimer::singleShot(0, this, [this] { OnMainWindowCreated(); });
     return true;
@@ -438,9 +428,8 @@ void CQNApp::OnMainWindowCreated()
         return;
     // One command line a turn of the event loop, so that starts still waiting to hand theirs over are answered
     // between the documents being opened.
-    const CQNCommandLineInfo handed = std::move(handedOver_.front());
+    const QByteArray handed = std::move(handedOver_.front());
     handedOver_.pop_front();
-    // The next turn is queued behind the files this one posts, so that the command lines keep their order.
     const auto nextTurn = [this] {
         if (!handedOver_.empty())
             QTimer::singleShot(0, this, [this] { OnMainWindowCreated(); });
@@ -459,38 +448,21 @@ QWidget* CQNApp::MainWindow() const
     return nullptr;
 }
 
-bool CQNApp::ProcessHandedOver(const CQNCommandLineInfo& handed)
+bool CQNApp::ProcessHandedOver(const QByteArray& block)
 {
     if (CWnd* frame = GetThreadMainWindow()) {
         SendMessage(frame->GetSafeHwnd(), QNMsgInitialOpen, 0, 0);
         CUtils::ForceForegroundWindow(MainWindow());
     }
+    // The other start's command line becomes this one's and runs as a command line does: each file is opened or
+    // printed, and one that fails is reported without stopping the others.
     CQNCommandLineInfo& info = *commandLineInfo_;
-    info.shellCommand = handed.shellCommand;
-    info.SetFiles(handed.Paths());
-    info.fileName = handed.fileName;
-    info.printerName = handed.printerName;
-    if (info.shellCommand == kFileOpen && info.Files().empty())
-        info.shellCommand = kFileNew;
-    if (info.shellCommand == kFileOpen) {
-        // The folders are walked and the question about many files asked here, as for the command line; the
-        // files themselves open as a handed-over list does, from the application's own message.
-        info.BeginFiles(AllowsNewWindow(), [this](int count) { return AskOpenManyFiles(count); });
-        std::list<QString> files;
-        while (info.NextFile())
-            files.push_back(info.fileName);
-        return files.empty() || PostOpenDocumentFiles(std::move(files));
-    }
+    if (!info.Unpack(block))
+        return false;
     const CFrameChanges before;
     const bool processed = ProcessShellCommand(info);
     BringChangedForward(before);
     return processed;
-}
-
-bool CQNApp::PostOpenDocumentFiles(std::list<QString> files)
-{
-    return PostThreadMessage(CurrentThreadId(), QNMsgOpenDocumentFilesAsync, 0, 0,
-        std::make_unique<MessageRecordOf<std::list<QString>>>(std::move(files)));
 }
 
 void CQNApp::OnThreadMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
@@ -531,9 +503,15 @@ void CQNApp::BringChangedForward(const CFrameChanges& before)
 {
     // The user sees what came from outside: the window opened last, or the one that took a picture, comes in
     // front of the window brought forward for it and of any dialog open meanwhile.
+    // It does so once the window system has had what the opens queued: the window a closing message about a file
+    // that failed gives the front back to would otherwise take it from the window opened after it.
     const std::vector<QPointer<CQNDocWnd>> changed = before.DocumentsOrPicturesChanged();
-    if (!changed.empty() && changed.back())
-        CUtils::ForceForegroundWindow(changed.back());
+    if (changed.empty() || !changed.back())
+        return;
+    QTimer::singleShot(0, changed.back(), [window = changed.back()] {
+        if (window)
+            CUtils::ForceForegroundWindow(window);
+    });
 }
 
 void CQNApp::OpenFileList(const std::list<QString>& files, int fileType)

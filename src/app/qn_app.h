@@ -96,18 +96,15 @@ public:
     // Runs the shell command of `info` once per file: every file that can be opened (or printed) is, and each
     // that cannot is reported. False when any could not, or when a print command names no file.
     virtual bool ProcessShellCommand(CQNCommandLineInfo& info);
-    // Takes a block handed over by another instance: refused (false) when it does not unpack. Only its files
-    // and its open or print command (with the printer named) are taken; the work is queued until the main window
-    // exists and runs from the event loop, never inside the exchange.
+    // Takes a block handed over by another instance: refused (false) when it does not unpack. It is queued until
+    // the main window exists, then unpacked into the command line and run through ProcessShellCommand from the
+    // event loop, never inside the exchange.
     bool ReceiveHandedOverBlock(const QByteArray& block);
     // Runs the hand-overs queued so far; called once the main window exists. Once it is gone they wait again.
     void OnMainWindowCreated();
     void OnMainWindowDestroyed() { mainWindowReady_ = false; }
     // Opens a list of files: none makes a new document, several can be cancelled with Escape.
     void OpenFileList(const std::list<QString>& files, int fileType);
-    // Queues a list of files for the application thread, which opens them with OpenFileList once it handles
-    // "OpenDocumentFiles"; false when the thread takes no messages.
-    static bool PostOpenDocumentFiles(std::list<QString> files);
 
     // The application's thread messages: "OpenDocumentFiles" (lParam the posted list of names, null for none:
     // a new document) and "OpenDocumentFile" (wParam the file type, lParam the posted name, null for none).
@@ -154,9 +151,9 @@ protected:
     // Opens the document of a print command, prints it on the command line's printer without asking, and closes
     // the windows made for it. True when the page went out.
     bool PrintFromShell(const CQNCommandLineInfo& info);
-    // Runs one queued hand-over: brings the main window forward and processes the handed command line; the files
-    // of an open command go to the application thread as a posted "OpenDocumentFiles".
-    bool ProcessHandedOver(const CQNCommandLineInfo& handed);
+    // Runs one queued hand-over: brings the main window forward, unpacks the block into the command line and
+    // processes it.
+    bool ProcessHandedOver(const QByteArray& block);
     // The application's main window, or null before it exists.
     virtual QWidget* MainWindow() const;
 
@@ -183,7 +180,7 @@ private:
     bool inHelp_ = false;
     QStringList arguments_;
     std::unique_ptr<CQNCommandLineInfo> commandLineInfo_;
-    std::deque<CQNCommandLineInfo> handedOver_;
+    std::deque<QByteArray> handedOver_;
     ShellPrintJob* shellPrint_ = nullptr;
     bool shellPrinted_ = false;
     bool mainWindowReady_ = false;

@@ -1,5 +1,6 @@
 #include "app/single_instance.h"
 
+#include "app/qn_app.h"
 #include "platform/ipc/local_socket.h"
 #include "platform/ipc/named_mutex.h"
 #include "platform/ipc/path_problem.h"
@@ -49,6 +50,11 @@ void ReportRendezvous(const QString& path, RendezvousKind kind, int error, const
 
 QString DecorateObjectName(const QString& base, int scope)
 {
+    if (scope == kAppObjectNameScope) {
+        // The application says how far its names reach; without one they are the user's, as this program's are.
+        const CQNApp* app = CQNApp::Instance();
+        scope = app ? app->GetObjectNameScope() : 3;
+    }
     QString suffix;
     switch (scope) {
     case 1: {

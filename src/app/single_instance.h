@@ -23,9 +23,12 @@ inline constexpr char kQueryMutexName[] = "Lumenic--Query-7e1c04a9-3f58-4d21-9a6
 inline constexpr char kInstanceMutexName[] = "Lumenic-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374";
 inline constexpr char kHandOverName[] = "CQNCommandLineInfo-7e1c04a9-3f58-4d21-9a6e-c2b5d8f01374";
 
+// The scope that asks the application for its own (GetObjectNameScope).
+inline constexpr int kAppObjectNameScope = -1;
+
 // A name made unique per scope: 1 the display ("-" and the display's name), 2 the login session ("-" and the
-// session id), 3 the user ("-host-user"). Nothing is appended when the information is not available or for
-// other scopes.
+// session id), 3 the user ("-host-user"), kAppObjectNameScope the application's scope. Nothing is appended when
+// the information is not available or for other scopes.
 QString DecorateObjectName(const QString& base, int scope);
 
 // The tag that begins a hand-over request; the block follows it.

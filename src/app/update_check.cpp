@@ -115,9 +115,8 @@ bool CUpdateChecker::RunUpdateCheck(bool automatic, bool ignoreInterval)
         return false;
     }
     try {
-        const auto* app = dynamic_cast<const CQNApp*>(QCoreApplication::instance());
-        mutex_ = std::make_unique<CQNMutex>(
-            DecorateObjectName(QLatin1String(kUpdateCheckMutexName), app ? app->GetObjectNameScope() : 3));
+        mutex_
+            = std::make_unique<CQNMutex>(DecorateObjectName(QLatin1String(kUpdateCheckMutexName), kAppObjectNameScope));
     } catch (const CQNException&) {
         return false;
     }

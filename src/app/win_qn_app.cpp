@@ -251,14 +251,14 @@ QStringList CWinQNApp::OpenFilesDialog(
     // come last); a choice the user made before with this list wins over both.
     if (preselected == 0 && entries > 0)
         preselected = 1;
-    CWnd* owner = AskingWindow();
+    CWinQNMainFrame* owner = GetMainFrame();
     CQNFileDialog dialog(true, QString(), QString(), OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, filter, owner);
     const int remembered
         = g_pPreferenceStore ? FindFilterChoice(g_pPreferenceStore->LastFileType, HashFilterList(dialog.filter)) : 0;
     dialog.filterIndex = remembered > 0 ? remembered : preselected;
     const int result = dialog.DoModal();
-    if (auto* frame = dynamic_cast<QWidget*>(owner))
-        frame->update();
+    if (owner)
+        owner->update();
     if (result != IDOK)
         return {};
     return dialog.selectedPaths.isEmpty() ? QStringList{dialog.GetPathName()} : dialog.selectedPaths;
@@ -283,17 +283,9 @@ bool CWinQNApp::OpenExample(uint32_t id)
     return !path.isEmpty() && OpenDocumentFile(path);
 }
 
-CQNDocWnd* CWinQNApp::AskingWindow() const
-{
-    // The user works in the active window, which need not be the main frame.
-    if (auto* active = dynamic_cast<CQNDocWnd*>(QApplication::activeWindow()); active && !active->IsClosing())
-        return active;
-    return GetMainFrame();
-}
-
 void CWinQNApp::ShowAboutBox()
 {
-    CQNDocWnd* owner = AskingWindow();
+    CWinQNMainFrame* owner = GetMainFrame();
     CQNAboutDlg about(AboutTexts::Current(productName_), owner);
     TraceOpen(QStringLiteral("about ") + about.VersionLabel()->text());
     about.exec();

@@ -11,7 +11,6 @@
 
 #include <QStringList>
 
-class CQNDocWnd;
 class CWinQNMainFrame;
 
 // What opens a document of a file (type 0: detect it) or, with an empty path, makes a new one; true when a
@@ -63,8 +62,8 @@ public:
     bool OnFileNew(uint32_t id);
     // The Open command: the file dialog, then every chosen file.
     void PromptOpenDocuments();
-    // The open dialog over the window it was asked from with an entry for each document kind (in order), then the
-    // picture formats or the all-files entry; `defaultKind`'s entry is preselected. The chosen paths, empty on Cancel.
+    // The open dialog over the main frame with an entry for each document kind (in order), then the picture formats
+    // or the all-files entry; `defaultKind`'s entry is preselected. The chosen paths, empty on Cancel.
     QStringList OpenFilesDialog(
         const std::vector<int>& kinds, int defaultKind, bool addAllFiles, bool addPictures) const;
     // The welcome molecule: beside the program, or in the installed data folders; empty when missing.
@@ -82,10 +81,8 @@ public:
     int BuildExamplesMenu();
     // Opens the example of a Minerals item in a new window; false when the id names none.
     bool OpenExample(uint32_t id);
-    // The about box, modal, over the window it was asked from.
+    // The about box, modal, over the main frame.
     void ShowAboutBox();
-    // The window a command that opens a dialog was asked from: the active document window, else the main frame.
-    CQNDocWnd* AskingWindow() const;
     // Writes the support report of the active structure window's structure to a file the user names; nothing
     // without preferences or without such a window. Raises when the file cannot be created.
     void WriteDiagnostics();

@@ -358,22 +358,27 @@ QByteArray BlockOf(const QStringList& files, int command)
     return *info.Pack();
 }
 
-TEST_F(AppTest, AHandedOverBlockWaitsForTheMainWindowAndBringsOnlyItsFiles)
+// The block becomes the application's command line, all of it, and runs as one: its files open, its switches are the
+// command line's now, and a command that opens nothing (here a registration, which a running instance does not carry
+// out) opens nothing rather than the files named with it. What the instance is (a registration run, console mode) stays
+// as the start made it.
+TEST_F(AppTest, AHandedOverBlockWaitsForTheMainWindowAndRunsAsTheCommandLine)
 {
     ASSERT_TRUE(Start({"-Automation"})); // no main window: hand-overs wait
     const bool wasConsole = gConsoleMode;
-    ASSERT_TRUE(app->ReceiveHandedOverBlock(BlockOf({"/h/one.qndf", "/h/two.qnmf"}, kAppRegister)));
-    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(app->ReceiveHandedOverBlock(BlockOf({"/h/one.qndf", "/h/two.qnmf"}, kFileOpen)));
+    ASSERT_TRUE(app->ReceiveHandedOverBlock(BlockOf({"/h/three.qndf"}, kAppRegister)));
     EXPECT_FALSE(app->ReceiveHandedOverBlock(QByteArray(100, 'x')));
+    EXPECT_TRUE(opened.isEmpty());
 
     app->OnMainWindowCreated();
-    // The files reach the application as its own message, handled once the event loop runs.
-    EXPECT_TRUE(opened.isEmpty());
     RunEventLoopBriefly();
     EXPECT_EQ(opened, (QStringList{"/h/one.qndf", "/h/two.qnmf"}));
-    EXPECT_EQ(types, (std::vector<int>{0, 0}));
-    EXPECT_FALSE(app->CommandLineInfo().savePrefs);
-    EXPECT_FALSE(app->CommandLineInfo().perUser);
+    const CQNCommandLineInfo& info = app->CommandLineInfo();
+    EXPECT_EQ(info.shellCommand, kAppRegister);
+    EXPECT_EQ(info.Paths(), (std::list<QString>{"/h/three.qndf"}));
+    EXPECT_TRUE(info.savePrefs);
+    EXPECT_TRUE(info.perUser);
     EXPECT_FALSE(CQNApp::IsRegistrationRun());
     EXPECT_EQ(gConsoleMode, wasConsole);
 

@@ -202,9 +202,9 @@ TEST(CommandLine, MoreThanTwentyFilesAskFirst)
     EXPECT_FALSE(many.NextFile());
 }
 
-// A folder (the whole disk, say) is listed only as far as the question about many files: the walk stops there, and
-// the question comes with what was found.
-TEST(CommandLine, AFolderIsCountedOnlyAsFarAsTheQuestionAboutManyFiles)
+// A folder (the whole disk, say) is listed only as far as the question about many files, and counted whole: the
+// question says how many files the user would open.
+TEST(CommandLine, AFolderIsListedOnlyAsFarAsTheQuestionAboutManyFilesAndCountedWhole)
 {
     QTemporaryDir dir;
     for (int folder = 0; folder < 5; ++folder) {
@@ -221,7 +221,7 @@ TEST(CommandLine, AFolderIsCountedOnlyAsFarAsTheQuestionAboutManyFiles)
     EXPECT_EQ(info.Files().back(), QStringLiteral("/last.qndf"));
     int asked = 0;
     info.BeginFiles(true, [&](int count) { return asked = count, false; });
-    EXPECT_EQ(asked, 23);
+    EXPECT_EQ(asked, 152);
     EXPECT_FALSE(info.NextFile());
 
     // Going on past the question opens every file of the folder, the paths around it in their places; a hand-over

@@ -503,6 +503,7 @@ TEST_F(TwoInstances, ADamagedBlockIsRefusedAndTheInstanceGoesOn)
 
     const QString name = DecorateObjectName(QString::fromLatin1(kHandOverName), 3);
     CQNCommandLineInfo info;
+    info.shellCommand = kFileOpen;
     info.SetFiles({Doc("sneaky.qndf")});
     QByteArray block = *info.Pack();
     block.chop(1);
@@ -587,6 +588,8 @@ TEST(SingleInstance, NamesAreDecoratedPerUser)
     EXPECT_TRUE(decorated.endsWith(u'-' + QString::fromLocal8Bit(user->pw_name))) << decorated.toStdString();
     EXPECT_EQ(DecorateObjectName(base, 0), base);
     EXPECT_EQ(DecorateObjectName(base, 7), base);
+    // The application's scope is asked for: this program's names are the user's.
+    EXPECT_EQ(DecorateObjectName(base, kAppObjectNameScope), decorated);
 }
 
 } // namespace

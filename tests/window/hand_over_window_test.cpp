@@ -130,7 +130,9 @@ TEST_F(HandOverWindowTest, HandedOverFilesOpenInOrderAndAFailureStopsNone)
     ASSERT_EQ(answerer.titles.size(), 1);
     EXPECT_EQ(answerer.titles[0], QStringLiteral("File Not Found"));
     EXPECT_TRUE(answerer.bodies[0].contains(missing));
-    EXPECT_TRUE(WaitFor([quartz] { return QApplication::activeWindow() == quartz; }));
+    EXPECT_TRUE(WaitFor([quartz] { return QApplication::activeWindow() == quartz; }))
+        << "the window in front is "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
 #include "model/structure_rec.h"
+#include "open_example.h"
 #include "platform/command_names.h"
 #include "poll_while_modal.h"
 #include "structure_window_fixture.h"
@@ -110,6 +111,35 @@ TEST_F(WindowCommandsTest, OpenListsEveryDocumentFirstAndEachKindUnderItsOwnFilt
     EXPECT_EQ(crystals,
         QStringList({"Calcite.qndf", "Quartz.qndf", "RockSalt.qndf", "Rutile.qndf", "RutileEllipsoids.qndf"}));
     EXPECT_EQ(molecules, QStringList({"Benzene.qnmf", "Welcome.qnmf"}));
+}
+
+// The Open dialog and the About box sit over the main frame, whichever structure window the user asked from.
+TEST_F(WindowCommandsTest, TheOpenDialogAndTheAboutBoxSitOverTheMainFrame)
+{
+    OpenStructure(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
+    QWidget* main = CWinQNApp::Instance()->GetMainFrame();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main, second);
+    second->activateWindow();
+    ASSERT_TRUE(WaitFor([second] { return QApplication::activeWindow() == second; }));
+    for (const uint32_t command : {CWinQNApp::kCmdFileOpen, CWinQNApp::kCmdAbout}) {
+        QWidget* parent = nullptr;
+        bool sawBox = false;
+        PollWhileModal([&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return sawBox;
+            sawBox = true;
+            parent = box->parentWidget();
+            static_cast<QDialog*>(box)->reject();
+            return true;
+        });
+        second->OnCmdMsg(command, CCmdTarget::kCommandCode, nullptr);
+        EXPECT_TRUE(sawBox) << command;
+        EXPECT_EQ(parent, main) << command;
+    }
 }
 
 TEST_F(WindowCommandsTest, ToolbarFollowsTheCommandStatesOnceTheDocumentIsIn)
