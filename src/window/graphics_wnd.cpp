@@ -30,6 +30,7 @@
 
 #include <QCloseEvent>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -476,8 +477,14 @@ bool CGraphicsWnd::RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI)
             group->UpdateCommand(*this, *cmdUI);
         return cmdUI != nullptr;
     }
-    if (code == kCommandCode)
+    if (code == kCommandCode) {
+        // A dialog or palette run from here hands the keys back to the picture, as the window's own commands do;
+        // the command may have closed the window.
+        const QPointer<CGraphicsWnd> self(this);
         group->RunCommand(*this, id);
+        if (self)
+            FocusGraphicsPaneAndRepaint();
+    }
     return code == kCommandCode || code == kQueryCode;
 }
 
