@@ -543,8 +543,7 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         ForwardToPanes(message, wParam, lParam);
         if (CQNDocWnd* active = ActiveStructureWindow())
             active->SaveWindowState();
-        if (isVisible() && !isMaximized() && !isMinimized())
-            gFramePlacement.cascadeOrigin = CascadeCorner();
+        gFramePlacement.cascadeOrigin = CascadeCorner();
         return 1;
     }
     if (IsEitherForm(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
