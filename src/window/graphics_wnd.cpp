@@ -547,7 +547,7 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     if (IsEitherForm(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
-        UpdateTrackingMinimum();
+        UpdateTrackingLimits();
         OnSplitterRecalcLayout();
         // The panes hear of the new layout too, whether or not this window stored it.
         ForwardToPanes(message, wParam, lParam);
@@ -672,7 +672,9 @@ bool CGraphicsWnd::SetImageRect(CQNRect& wanted)
     QRect frame = geometry();
     frame.setWidth(frame.width() + wanted.IntForm().Width - current.IntForm().Width);
     frame.setHeight(frame.height() + wanted.IntForm().Height - current.IntForm().Height);
-    const QRect desktop = GetDesktopRectInset();
+    CQNRect area;
+    GetDesktopRect(area, this);
+    const QRect desktop(area.left, area.top, area.right - area.left, area.bottom - area.top);
     bool fitted = true;
     const int overX = std::max(0, frame.width() - desktop.width());
     const int overY = std::max(0, frame.height() - desktop.height());
