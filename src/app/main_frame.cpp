@@ -269,7 +269,8 @@ void CWinQNMainFrame::SaveWindowState()
         || isFullScreen() || !isVisible())
         return;
     g_pPreferences->MainFrameMaximized.Set(isMaximized());
-    if (!isMaximized() && !isMinimized()) {
+    // A minimised window keeps the rectangle it will be restored to.
+    if (!isMaximized() || isMinimized()) {
         const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
         g_pPreferences->MainFrameRect.Set(CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
     }

@@ -13,8 +13,8 @@ std::span<const CFrameRelaxationCommands::Rec> CFrameRelaxationCommands::Table()
             .run = &CFrameRelaxationCommands::OnRelaxMolecule,
             .update = &CFrameRelaxationCommands::OnUpdateRelaxCommand},
         Rec{.id = CommandIds::kAddHydrogensAndRelax,
-            .run = &CFrameRelaxationCommands::OnAddHydrogensAndRelax,
-            .update = &CFrameRelaxationCommands::OnUpdateRelaxCommand},
+            // Its state is the toolbar's, which keeps it beside its Relax button.
+            .run = &CFrameRelaxationCommands::OnAddHydrogensAndRelax},
     };
     return kCommands;
 }
@@ -32,12 +32,5 @@ void CFrameRelaxationCommands::OnAddHydrogensAndRelax()
 void CFrameRelaxationCommands::OnUpdateRelaxCommand(CCmdUI& cmdUI)
 {
     cmdUI.Enable(host_.HasStructure() && host_.IsMolecule());
-    const bool selection = host_.HasSelectedAtoms();
-    const bool relaxing = host_.Relaxation().IsRelaxing();
-    if (cmdUI.Id() == CommandIds::kAddHydrogensAndRelax)
-        CUtils::SetCmdUIText(&cmdUI, selection, 5125, 5126);
-    else if (selection)
-        CUtils::SetCmdUIText(&cmdUI, relaxing, 5124, 5123);
-    else
-        CUtils::SetCmdUIText(&cmdUI, relaxing, 5080, 5079);
+    CUtils::SetCmdUIText(&cmdUI, host_.Relaxation().IsRelaxing(), 5080, 5079);
 }

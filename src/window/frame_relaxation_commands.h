@@ -13,7 +13,7 @@ public:
 
     void OnRelaxMolecule();
     void OnAddHydrogensAndRelax();
-    // Both commands' state, whatever the product's filter makes of them: enabled for a molecule, their texts
-    // telling a relaxation of the selection from one of the whole molecule, and a start from a stop.
+    // Relax Molecule's state, whatever the product's filter makes of it: enabled for a molecule, its text telling
+    // a start from a stop. The toolbar, asked first, names a relaxation of the selection on its own.
     void OnUpdateRelaxCommand(CCmdUI& cmdUI);
 };

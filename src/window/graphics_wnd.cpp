@@ -30,6 +30,7 @@
 
 #include <QCloseEvent>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -476,8 +477,14 @@ bool CGraphicsWnd::RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI)
             group->UpdateCommand(*this, *cmdUI);
         return cmdUI != nullptr;
     }
-    if (code == kCommandCode)
+    if (code == kCommandCode) {
+        // A dialog or palette run from here hands the keys back to the picture, as the window's own commands do;
+        // the command may have closed the window.
+        const QPointer<CGraphicsWnd> self(this);
         group->RunCommand(*this, id);
+        if (self)
+            FocusGraphicsPaneAndRepaint();
+    }
     return code == kCommandCode || code == kQueryCode;
 }
 
@@ -536,12 +543,11 @@ LRESULT CGraphicsWnd::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         ForwardToPanes(message, wParam, lParam);
         if (CQNDocWnd* active = ActiveStructureWindow())
             active->SaveWindowState();
-        if (isVisible() && !isMaximized() && !isMinimized())
-            gFramePlacement.cascadeOrigin = CascadeCorner();
+        gFramePlacement.cascadeOrigin = CascadeCorner();
         return 1;
     }
     if (IsEitherForm(message, QNMsgSplitterRecalcLayout, QNMsgSplitterRecalcLayoutAsync)) {
-        UpdateTrackingMinimum();
+        UpdateTrackingLimits();
         OnSplitterRecalcLayout();
         // The panes hear of the new layout too, whether or not this window stored it.
         ForwardToPanes(message, wParam, lParam);
@@ -666,7 +672,9 @@ bool CGraphicsWnd::SetImageRect(CQNRect& wanted)
     QRect frame = geometry();
     frame.setWidth(frame.width() + wanted.IntForm().Width - current.IntForm().Width);
     frame.setHeight(frame.height() + wanted.IntForm().Height - current.IntForm().Height);
-    const QRect desktop = GetDesktopRectInset();
+    CQNRect area;
+    GetDesktopRect(area, this);
+    const QRect desktop(area.left, area.top, area.right - area.left, area.bottom - area.top);
     bool fitted = true;
     const int overX = std::max(0, frame.width() - desktop.width());
     const int overY = std::max(0, frame.height() - desktop.height());

@@ -142,6 +142,11 @@ public:
     // at their least (the sidebar at its current width while it shows). Told to the window manager only, so the
     // program's own placements (tiling, cascading) stay bound by 180 x 180 alone.
     QSize TrackingMinimum() const;
+    // The largest size the user can drag the frame to: past the screen for a picture larger than it, or the whole
+    // virtual screen when that is larger still. Told to the window manager only, as the smallest is.
+    QSize TrackingMaximum() const;
+    static constexpr int kMaxTrackingWidth = 4196;
+    static constexpr int kMaxTrackingHeight = 2360;
     static constexpr uint32_t kCmdShowNotes = CommandIds::kShowNotes;
     static constexpr uint32_t kCmdShowSidebar = CommandIds::kShowSidebar;
     // Resizes the frame so that the image rectangle gets the wanted size, within the desktop; false (with
@@ -299,7 +304,7 @@ private:
     void CreateSidePanes();
     void ApplyPanePreferences();
     void RelayoutSidebar();
-    void UpdateTrackingMinimum();
+    void UpdateTrackingLimits();
     // The side panes take the document that became active.
     void UpdateSidePanes();
     // The focus is in the site browser or the notes: that pane is the active view.

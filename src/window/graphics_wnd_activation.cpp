@@ -36,8 +36,7 @@ void CGraphicsWnd::OnActivated()
     if (isHidden())
         setVisible(true);
     AddLeapListener(GetSafeHwnd());
-    if (!isMaximized() && !isMinimized())
-        gFramePlacement.cascadeOrigin = CascadeCorner();
+    gFramePlacement.cascadeOrigin = CascadeCorner();
 }
 
 void CGraphicsWnd::OnDeactivated()

@@ -15,6 +15,8 @@
 #include "window/window_exceptions.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
 #include <QWindow>
 
@@ -106,12 +108,25 @@ QSize CGraphicsWnd::TrackingMinimum() const
     return QSize(std::max(kMinFrameExtent, mainSplitter_->GetMinExtent() + around), kMinFrameExtent);
 }
 
-void CGraphicsWnd::UpdateTrackingMinimum()
+QSize CGraphicsWnd::TrackingMaximum() const
+{
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize virtualScreen = display ? display->virtualGeometry().size() : QSize();
+    return QSize(
+        std::max(kMaxTrackingWidth, virtualScreen.width()), std::max(kMaxTrackingHeight, virtualScreen.height()));
+}
+
+void CGraphicsWnd::UpdateTrackingLimits()
 {
     QWindow* window = windowHandle();
+    if (!window)
+        return;
     const QSize minimum = TrackingMinimum();
-    if (window && window->minimumSize() != minimum)
+    if (window->minimumSize() != minimum)
         window->setMinimumSize(minimum);
+    const QSize maximum = TrackingMaximum();
+    if (window->maximumSize() != maximum)
+        window->setMaximumSize(maximum);
 }
 
 void CGraphicsWnd::OnSplitterDoubleClick(const ST_SplitterWnd* splitter)

@@ -115,6 +115,17 @@ TEST_F(MainFrameTest, WindowStateIsStoredOnlyWhileTheApplicationIsActive)
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     frame->SendMessage(QNMsgIdle, 0, 0);
     EXPECT_EQ(g_pPreferences->MainFrameRect.Get(), CRect(40, 50, 740, 550));
+
+    // Minimised, the window is remembered where it will come back to.
+    frame->setGeometry(QRect(60, 70, 640, 480));
+    frame->showMinimized();
+    ASSERT_TRUE(WaitFor([&] { return frame->isMinimized(); }));
+    g_pPreferences->MainFrameRect.Set(stored);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    frame->SendMessage(QNMsgIdle, 0, 0);
+    EXPECT_EQ(g_pPreferences->MainFrameRect.Get(), CRect(60, 70, 700, 550)) << "not stored while minimised";
+    EXPECT_FALSE(g_pPreferences->MainFrameMaximized.Get());
+    frame->showNormal();
 }
 
 // A stored placement partly off its monitor, or on a monitor that has gone, opens whole on the nearest one.

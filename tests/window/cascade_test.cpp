@@ -3,10 +3,13 @@
 #include "app/doc_wnd.h"
 #include "app/main_frame.h"
 #include "app/win_qn_app.h"
+#include "core/app_messages.h"
 #include "open_example.h"
 #include "prefs/preferences.h"
 #include "structure_window_fixture.h"
+#include "support/wait_for.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -162,6 +165,34 @@ TEST_F(CascadeTest, AWindowOpenedWhileNoStructureWindowIsActiveOpensAtTheCorner)
     CGraphicsWnd* third = OpenExample(QStringLiteral("Calcite.qndf"));
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->frameGeometry().topLeft(), work.topLeft());
+}
+
+// A maximised window is still where the next window cascades from: the end of its sizing and its activation record
+// its corner as they do a restored window's.
+TEST_F(CascadeTest, AMaximisedWindowRecordsItsCornerAtTheEndOfSizingAndOnActivation)
+{
+    EnsurePreferences();
+    g_pPreferences->GraphWinRect.Set(CRect(0, 0, 400, 300));
+    CGraphicsWnd* first = OpenExample(QStringLiteral("Rutile.qndf"));
+    CGraphicsWnd* second = OpenExample(QStringLiteral("Quartz.qndf"));
+    ASSERT_TRUE(first && second);
+    first->showMaximized();
+    ASSERT_TRUE(WaitFor([&] { return first->isMaximized(); }));
+    QApplication::processEvents();
+    const QPoint corner = first->frameGeometry().topLeft();
+    const QPoint elsewhere = corner + QPoint(123, 45);
+
+    gFramePlacement.cascadeOrigin = elsewhere;
+    first->SendMessage(QNMsgExitSizeMove, 0, CGraphicsWnd::kSysCommandMaximising);
+    EXPECT_EQ(gFramePlacement.cascadeOrigin, corner) << "at the end of its sizing";
+
+    second->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == second; }));
+    gFramePlacement.cascadeOrigin = elsewhere;
+    first->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == first; }));
+    ASSERT_TRUE(first->isMaximized());
+    EXPECT_EQ(gFramePlacement.cascadeOrigin, corner) << "on its activation";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // out is still bound on the window and keeps its state there, and no command belongs to two of its groups.
 #include "app/command_filter.h"
 #include "app/main_frame.h"
+#include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "window/frame_command_groups.h"
 #include "window/structure_menus.h"
@@ -38,8 +39,10 @@ TEST_F(FrameCommandGroupsTest, EveryCommandOfTheWindowIsBoundOnItAndKeepsItsStat
         CCmdUI state(id);
         state.SetContinueRouting(false);
         frame_->UpdateOwnFrameCommand(&state);
-        // The empty-window molecule is the window's to run, its state the program's.
-        EXPECT_EQ(state.ContinuesRouting(), id == CommandIds::kNewMolecule2) << id;
+        // The empty-window molecule is the window's to run, its state the program's; Add Hydrogens' state is the
+        // toolbar's.
+        EXPECT_EQ(state.ContinuesRouting(), id == CommandIds::kNewMolecule2 || id == CommandIds::kAddHydrogensAndRelax)
+            << id;
     }
     // An id of another view's is not the window's: it routes on.
     CCmdUI other(CommandIds::kEditCopy);
@@ -80,6 +83,31 @@ TEST_F(FrameCommandGroupsTest, TheFilterDisablesWhatTheProductDoesNotOfferAndOnl
     EXPECT_FALSE(filteredPdb.Enabled());
     CCmdUI product(CommandIds::kFullScreen);
     EXPECT_FALSE(FilterCommandUI(&product));
+}
+
+// With atoms selected the window still names Relax Molecule for the whole molecule; the toolbar, asked first in the
+// window's routing, names the selection and keeps Add Hydrogens' state, enabled for a molecule only.
+TEST_F(FrameCommandGroupsTest, RelaxMoleculeKeepsItsMoleculeTextAndTheToolbarKeepsAddHydrogens)
+{
+    OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_NE(frame_, nullptr);
+    StructureRec* structure = frame_->GetStructure();
+    ASSERT_TRUE(structure && structure->numAtoms > 0);
+    structure->atoms[0].selected = 1;
+    CCmdUI relax(CommandIds::kRelaxMolecule);
+    frame_->UpdateOwnFrameCommand(&relax);
+    EXPECT_TRUE(relax.Enabled());
+    EXPECT_EQ(relax.Text(), QStringLiteral("Rela&x Molecule"));
+
+    SetCommandFilter(nullptr); // the window's own routing, without the product's filter
+    CCmdUI routed(CommandIds::kAddHydrogensAndRelax);
+    routed.DoUpdate(frame_, true);
+    EXPECT_TRUE(routed.Enabled());
+    EXPECT_EQ(routed.Text(), QStringLiteral("Add Hydrogens to Selection"));
+    frame_->SetActiveDocument(nullptr);
+    CCmdUI empty(CommandIds::kAddHydrogensAndRelax);
+    empty.DoUpdate(frame_, true);
+    EXPECT_FALSE(empty.Enabled());
 }
 
 TEST_F(FrameCommandGroupsTest, EveryGroupCommandIsTheWindowsAndOwnedByOneGroup)

@@ -43,6 +43,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -734,12 +735,27 @@ TEST_F(StructureWindowTest, SetImageRectSizesTheFrameAroundTheModel)
     EXPECT_EQ(frame->GetImageRect().IntForm().Width, 400);
     EXPECT_EQ(frame->GetImageRect().IntForm().Height, 300);
 
-    const QRect desktop = GetDesktopRectInset();
+    // Limited to the whole work area, not to the margin inside it that new windows keep.
+    CQNRect area;
+    GetDesktopRect(area, frame);
+    const int desktopWidth = area.right - area.left;
+    ASSERT_GT(desktopWidth, 0);
     CQNRect tooLarge;
-    tooLarge.SetXYWH(0, 0, float(desktop.width() + 500), 300);
+    tooLarge.SetXYWH(0, 0, float(desktopWidth + 500), 300);
     EXPECT_FALSE(frame->SetImageRect(tooLarge));
-    EXPECT_LE(frame->geometry().width(), desktop.width());
+    EXPECT_EQ(frame->geometry().width(), desktopWidth);
     EXPECT_EQ(frame->GetImageRect().IntForm().Width, tooLarge.IntForm().Width);
+}
+
+// The user may drag the frame larger than the screen, up to 4196 x 2360 or the whole virtual screen.
+TEST_F(StructureWindowTest, TheFrameMayBeDraggedPastTheScreen)
+{
+    CGraphicsWnd* frame = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->windowHandle(), nullptr);
+    const QSize virtualScreen = frame->screen()->virtualGeometry().size();
+    EXPECT_EQ(frame->windowHandle()->maximumSize(),
+        QSize(std::max(4196, virtualScreen.width()), std::max(2360, virtualScreen.height())));
 }
 
 TEST_F(StructureWindowTest, OwnBufferIsKeptDownToSixTenthsOfItsSize)

@@ -11,6 +11,8 @@
 #include "ui/qn_toolbar.h"
 #include "ui/structure_toolbar.h"
 #include "ui/tool_code.h"
+#include "window/command_group.h"
+#include "window/graphics_pane.h"
 #include "window/notes_pane.h"
 
 #include <QAbstractItemView>
@@ -58,7 +60,21 @@ QStringList Admitted(const QString& folder, const QString& filter)
     return names;
 }
 
-class WindowCommandsTest : public StructureWindowFixture { };
+class WindowCommandsTest : public StructureWindowFixture {
+protected:
+    // A crystal's window, active, with the keys in its notes.
+    void OpenWithTheKeysInTheNotes()
+    {
+        OpenStructure(QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(frame_, nullptr);
+        frame_->activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame_; }));
+        CNotesPane* notes = frame_->GetNotesPane();
+        ASSERT_NE(notes, nullptr);
+        notes->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return notes->isAncestorOf(QApplication::focusWidget()) || notes->hasFocus(); }));
+    }
+};
 
 TEST_F(WindowCommandsTest, OpenListsEveryDocumentFirstAndEachKindUnderItsOwnFilter)
 {
@@ -219,16 +235,11 @@ TEST_F(WindowCommandsTest, ACheckedCommandLeavesItsButtonUnpressedAndTheCurrentT
 
 TEST_F(WindowCommandsTest, MinimiseWindowMinimisesAndItsTextFollowsTheWindow)
 {
-    OpenStructure(QStringLiteral("Rutile.qndf"));
-    ASSERT_NE(frame_, nullptr);
-    frame_->activateWindow();
-    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame_; }));
     // The notes have the keys; a window that took the focus back into its picture after minimising would have the
     // window manager show it again at once.
-    CNotesPane* notes = frame_->GetNotesPane();
-    ASSERT_NE(notes, nullptr);
-    notes->setFocus();
-    ASSERT_TRUE(WaitFor([&] { return notes->isAncestorOf(QApplication::focusWidget()) || notes->hasFocus(); }));
+    OpenWithTheKeysInTheNotes();
+    if (HasFatalFailure())
+        return;
     QWidget* focused = QApplication::focusWidget();
     const auto text = [&] {
         CCmdUI state(CWinQNMainFrame::kCmdMinimise);
@@ -246,6 +257,30 @@ TEST_F(WindowCommandsTest, MinimiseWindowMinimisesAndItsTextFollowsTheWindow)
     frame_->showNormal();
     ASSERT_TRUE(WaitFor([&] { return !frame_->isMinimized(); }));
     EXPECT_EQ(text(), QStringLiteral("Mi&nimise Window"));
+}
+
+// A dialog's command, like the window's own, ends with the picture taking the keys back from the notes.
+TEST_F(WindowCommandsTest, ADialogsCommandHandsTheKeysBackToThePicture)
+{
+    class Group : public CCommandGroup {
+    public:
+        bool OwnsCommand(uint32_t id) const override { return id == CommandIds::kSetScale; }
+        void UpdateCommand(CGraphicsWnd&, CCmdUI& ui) override { ui.Enable(true); }
+        void RunCommand(CGraphicsWnd&, uint32_t) override { ++runs; }
+        int runs = 0;
+    } group;
+    OpenWithTheKeysInTheNotes();
+    if (HasFatalFailure())
+        return;
+    RegisterCommandGroup(&group);
+    frame_->SendMessage(WM_COMMAND, CommandIds::kSetScale, 0); // as the menu item sends it
+    UnregisterCommandGroup(&group);
+    QApplication::processEvents();
+    EXPECT_EQ(group.runs, 1);
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* pane = frame_->GetGraphicsPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(focused == pane || pane->isAncestorOf(focused)) << "the keys stayed in the notes";
 }
 
 TEST_F(WindowCommandsTest, FileCloseIsEnabledAndClosesTheWindow)
