@@ -76,7 +76,7 @@ public:
 
     CWinQNDoc* GetDocument() const;
     // The document's structure; null while closing, before the panes exist or without a document.
-    StructureRec* GetStructure() const;
+    StructureRec* GetStructure() const override;
     CGraphicsPane* GetGraphicsPane() const { return graphicsPane_; }
     // The window's lists of file-cache entries (nothing in this program adds to them yet).
     CFrameCacheLists& CacheLists() { return cacheLists_; }
