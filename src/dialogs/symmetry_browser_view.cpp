@@ -147,7 +147,11 @@ void CSymBrowser::FillLattices()
 
 void CSymBrowser::FillGroups()
 {
+    // Emptying the list drops its selection, which is no group deselected by the user: the symbol in the edit
+    // stays, as does whether it names a group.
+    const bool updating = std::exchange(updating_, true);
     GroupList()->clear();
+    updating_ = updating;
     const int row = LatticeList()->currentRow();
     const QString letters = held_->LatticeLetters(SystemList()->currentRow());
     entries_ = row >= 0 && row < letters.size() ? held_->Groups(SystemList()->currentRow(), letters[row])

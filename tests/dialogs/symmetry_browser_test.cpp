@@ -236,6 +236,42 @@ TEST(SymBrowser, TheKeysMoveAcrossTheThreeLists)
     EXPECT_EQ(groups->currentRow(), groups->count() - 1);
 }
 
+// Choosing another crystal system or lattice type refills the group list without a group selected; the symbol
+// typed or applied before stays in the edit.
+TEST(SymBrowser, RefillingTheGroupsKeepsTheSymbol)
+{
+    BrowserOn on({QStringLiteral("P 21/c"), 0, 0});
+    QLineEdit* edit = on.browser.SymbolEdit();
+    QListWidget* systems = on.browser.SystemList();
+    QListWidget* lattices = on.browser.LatticeList();
+    QListWidget* groups = on.browser.GroupList();
+    ASSERT_EQ(edit->text(), "P 21/c");
+    ASSERT_EQ(on.Current(groups), "P 21/c");
+    const auto click = [](QListWidget* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+
+    click(systems, 0); // Triclinic
+    EXPECT_EQ(on.Current(systems), "Triclinic");
+    EXPECT_EQ(groups->currentRow(), -1);
+    EXPECT_EQ(edit->text(), "P 21/c") << "a crystal-system change";
+
+    click(lattices, 0);
+    ASSERT_EQ(groups->count(), 2);
+    click(groups, 1);
+    ASSERT_EQ(edit->text(), "P -1");
+    click(systems, 1); // Monoclinic
+    click(lattices, 1); // C
+    EXPECT_EQ(groups->currentRow(), -1);
+    EXPECT_EQ(edit->text(), "P -1") << "a lattice change";
+
+    click(groups, 0);
+    ASSERT_EQ(edit->text(), "C 2");
+    on.Key(lattices, Qt::Key_Left);
+    EXPECT_EQ(lattices->currentRow(), -1);
+    EXPECT_EQ(edit->text(), "C 2") << "Left in the lattice list";
+}
+
 TEST(SymBrowser, UncheckingNonStandardKeepsItUncheckedAndFillsTheLists)
 {
     for (const char* typed : {"P 1 1 21/a", "Q 7"}) {
