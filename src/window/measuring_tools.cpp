@@ -420,21 +420,9 @@ void CMeasuringTools::BondAngleTool(bool click)
         = {kFirstAtomSubtitle, kSecondAtomSubtitle, kThirdAtomSubtitle, kFourthAtomSubtitle};
     static constexpr uint32_t kClickSubtitle[4]
         = {kSecondAtomSubtitle, kThirdAtomSubtitle, kFourthAtomSubtitle, kNewMeasurementSubtitle};
-    if (clickCount_ == 3) {
-        // A fourth atom that makes no torsion is refused before anything is drawn for it.
-        try {
-            TorsionOfAtoms(structure, atoms_);
-        } catch (CQNXGraphicsWnd& e) {
-            // Pointing at the atom tells why it is refused as clicking it does, but once while the pointer stays
-            // on it: the alert would come back with every move over the atom.
-            if (click || atom != refusedBefore)
-                selectionHost_.Report(e);
-            if (!click)
-                refusedOnMove_ = atom;
-            return;
-        }
-    }
-    selectionHost_.SendSubtitle(click ? kClickSubtitle[clickCount_] : kMoveSubtitle[clickCount_]);
+    // The fourth atom's step tells its subtitle once its torsion is measured.
+    if (clickCount_ < 3)
+        selectionHost_.SendSubtitle(click ? kClickSubtitle[clickCount_] : kMoveSubtitle[clickCount_]);
     Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
     const Gdiplus::Point origin(0, 0);
     double angle = 0, d12 = 0, d23 = 0, d13 = 0;
@@ -453,12 +441,26 @@ void CMeasuringTools::BondAngleTool(bool click)
         DrawMeasureLabel(overlay, structure, origin, atoms_[2], atoms_[1], float(d23), 0);
         break;
     case 3:
+        DrawAtomPairLine(overlay, structure, origin, atoms_[0], atoms_[1], false);
+        DrawAtomPairLine(overlay, structure, origin, atoms_[1], atoms_[2], true);
+        DrawAtomPairLine(overlay, structure, origin, atoms_[2], atoms_[3], false);
         try {
-            MeasureTorsion(click);
+            MeasureTorsion(overlay, click);
+        } catch (CQNXGraphicsWnd& e) {
+            // A fourth atom that makes no torsion is refused, with the atoms and lines it was refused for on the
+            // screen. Pointing at the atom tells why as clicking it does, but once while the pointer stays on it:
+            // the alert would come back with every move over the atom.
+            selectionHost_.ShowOverlay();
+            if (click || atom != refusedBefore)
+                selectionHost_.Report(e);
+            if (!click)
+                refusedOnMove_ = atom;
+            return;
         } catch (...) {
             tools_.EndDrag(true);
             throw;
         }
+        selectionHost_.SendSubtitle(click ? kClickSubtitle[clickCount_] : kMoveSubtitle[clickCount_]);
         break;
     default:
         break;
@@ -470,16 +472,10 @@ void CMeasuringTools::BondAngleTool(bool click)
     ++clickCount_;
 }
 
-void CMeasuringTools::MeasureTorsion(bool report)
+void CMeasuringTools::MeasureTorsion(Gdiplus::Graphics* overlay, bool report)
 {
     StructureRec* structure = Structure();
     const TorsionRec torsion = TorsionOfAtoms(structure, atoms_);
-    Gdiplus::Graphics* overlay = selectionHost_.ResetOverlay();
-    for (int i = 0; i < 4; ++i)
-        DrawAtomInHighlightColour(overlay, structure, atoms_[i], radii_[i], false);
-    DrawAtomPairLine(overlay, structure, Gdiplus::Point(0, 0), atoms_[0], atoms_[1], false);
-    DrawAtomPairLine(overlay, structure, Gdiplus::Point(0, 0), atoms_[1], atoms_[2], true);
-    DrawAtomPairLine(overlay, structure, Gdiplus::Point(0, 0), atoms_[2], atoms_[3], false);
     DrawTorsionLabel(structure, overlay, atoms_, torsion.torsion);
     // The axis of the torsion keeps its length on the screen, as the bond-angle step showed it.
     const double axis = AtomDistance(structure, atoms_[1], atoms_[2]);

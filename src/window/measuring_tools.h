@@ -42,8 +42,9 @@ public:
     // `click`: a press; otherwise a move.
     void BondDistanceTool(bool click);
     void BondAngleTool(bool click);
-    // The torsion of the four chosen atoms drawn, and with `report` written to the log.
-    void MeasureTorsion(bool report);
+    // The torsion of the four chosen atoms drawn on `overlay` (over their marks and lines), and with `report`
+    // written to the log.
+    void MeasureTorsion(Gdiplus::Graphics* overlay, bool report);
 
     void ResetToolState();
 

@@ -23,6 +23,25 @@ protected:
         if (input_)
             measuring_ = &input_->Measuring();
     }
+    // Of the pixels `marks` paints, how many there are and at how many the pane shows other than the model's picture.
+    struct MarksShownRec {
+        int painted = 0;
+        int changed = 0;
+    };
+    MarksShownRec MarksShown(const QImage& marks) const
+    {
+        const QImage shown = pane_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage model = frame_->MainBuffer().GetBitmap()->ToQImage().convertToFormat(QImage::Format_RGB32);
+        MarksShownRec out;
+        for (int y = 0; y < std::min(marks.height(), shown.height()); ++y)
+            for (int x = 0; x < std::min(marks.width(), shown.width()); ++x) {
+                if (qAlpha(marks.pixel(x, y)) == 0)
+                    continue;
+                ++out.painted;
+                out.changed += shown.pixel(x, y) != model.pixel(x, y);
+            }
+        return out;
+    }
     CMeasuringTools* measuring_ = nullptr;
 };
 
@@ -104,14 +123,34 @@ TEST_F(MeasuringToolsTest, AColinearFourthAtomIsRefusedWhenPointedAtAndWhenClick
     const QString colinear = LoadResString(23130).section(u'|', 1, 1);
     QuestionAnswerer alerts(kAlertFirstButton);
     const AtomRec& fourth = structure_->atoms[chain[3]];
+    // While the alert shows, the pane shows what it is about: atom 4 highlighted and the line from atom 3 to it.
+    const int w = pane_->width();
+    const int h = pane_->height();
+    Gdiplus::Bitmap marksOnly(w, h);
+    {
+        Gdiplus::Graphics graphics(&marksOnly);
+        const int radius = PickAt(structure_, pane_->GetViewRect(), CQNPoint(fourth.pixelX, fourth.pixelY)).radius;
+        DrawAtomInHighlightColour(&graphics, structure_, chain[3], radius, false);
+        DrawAtomPairLine(&graphics, structure_, Gdiplus::Point(0, 0), chain[2], chain[3], false);
+    }
+    const QImage marks = marksOnly.ToQImage().convertToFormat(QImage::Format_ARGB32);
+    std::vector<double> shownMarks;
+    alerts.whileShown = [&] {
+        const MarksShownRec shown = MarksShown(marks);
+        shownMarks.push_back(shown.painted > 0 ? double(shown.changed) / shown.painted : 0);
+    };
     MoveTo(fourth.pixelX, fourth.pixelY);
     ASSERT_EQ(alerts.headlines, QStringList{colinear});
+    ASSERT_EQ(shownMarks.size(), 1u);
+    EXPECT_GT(shownMarks[0], 0.8) << "pointed at";
     MoveTo(fourth.pixelX + 1, fourth.pixelY);
     EXPECT_EQ(alerts.headlines.size(), 1);
     EXPECT_EQ(measuring_->ClickCount(), 3);
     ClickAtom(chain[3]);
     EXPECT_EQ(alerts.headlines, (QStringList{colinear, colinear}));
     EXPECT_EQ(measuring_->ClickCount(), 3);
+    ASSERT_EQ(shownMarks.size(), 2u);
+    EXPECT_GT(shownMarks[1], 0.8) << "clicked";
     // Away and back: the pointer on the atom again tells again.
     MoveTo(structure_->atoms[chain[0]].pixelX, structure_->atoms[chain[0]].pixelY);
     MoveTo(fourth.pixelX, fourth.pixelY);
@@ -186,19 +225,9 @@ TEST_F(MeasuringToolsTest, TorsionOfFourAtomsIsLoggedWithItsBondAngles)
         AtomAngle(structure_, chain[0], chain[1], chain[2], angle, d12, d23, d13);
         DrawMeasureLabel(&graphics, structure_, Gdiplus::Point(0, 0), chain[2], chain[1], float(d23), 0);
     }
-    const QImage label = labelOnly.ToQImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage shown = pane_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage model = frame_->MainBuffer().GetBitmap()->ToQImage().convertToFormat(QImage::Format_RGB32);
-    int painted = 0, changed = 0;
-    for (int y = 0; y < std::min(h, shown.height()); ++y)
-        for (int x = 0; x < std::min(w, shown.width()); ++x) {
-            if (qAlpha(label.pixel(x, y)) == 0)
-                continue;
-            ++painted;
-            changed += shown.pixel(x, y) != model.pixel(x, y);
-        }
-    ASSERT_GT(painted, 100);
-    EXPECT_GT(changed, painted * 8 / 10);
+    const MarksShownRec shown = MarksShown(labelOnly.ToQImage().convertToFormat(QImage::Format_ARGB32));
+    ASSERT_GT(shown.painted, 100);
+    EXPECT_GT(shown.changed, shown.painted * 8 / 10);
 }
 
 TEST_F(MeasuringToolsTest, DistanceToolMeasuresInThePlaneOfTheScreen)

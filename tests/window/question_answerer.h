@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QuestionAnswerer : public IDesktopServices {
 public:
     explicit QuestionAnswerer(int button)
@@ -34,6 +36,8 @@ public:
         // A question the user asked not to see again is answered at once, as the program's own alert does.
         if (dontShowAgain && *dontShowAgain)
             return kAlertFirstButton;
+        if (whileShown)
+            whileShown();
         types.append(type);
         titles.append(parts[CQNException::kTitle]);
         headlines.append(parts[CQNException::kHeadline]);
@@ -57,6 +61,8 @@ public:
     QStringList bodies;
     QStringList references;
     int questions = 0;
+    // Runs while each alert would be on the screen, before it is answered.
+    std::function<void()> whileShown;
 
 private:
     int button_;
