@@ -380,7 +380,7 @@ void CAlphaButton::ShowDropMenu()
             CQNMsgTarget(notifyTarget_, QNMsgAlphaButtonMenuItemAsync, controlId_, id).Send(CQNMessage::kAsync);
     }
     // The click that closed the menu over the button must not press it again.
-    pressInside_ = false;
+    EndTracking();
     if (dropMode_ >= kMenuOnPress && dropMode_ <= kMenuOnHold)
         OnRelease();
 }
@@ -477,7 +477,7 @@ void CAlphaButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const bool disabled = !isEnabled();
-    const bool down = ((kind_ == kToggle || kind_ == kRadio) && checked_) || (pressed_ && pressInside_) || menuShowing_;
+    const bool down = ((kind_ == kToggle || kind_ == kRadio) && checked_) || pushed_ || menuShowing_;
     if (background_ == kCustom) {
         DrawCustomBackground(painter);
     } else if (background_ == kFlat || (background_ == kFrameWhenDown && !down)) {
@@ -533,7 +533,8 @@ bool CAlphaButton::PressWithLeftButton(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return false;
     lastPoint_ = event->position().toPoint();
-    pressInside_ = true;
+    tracking_ = true;
+    SetPushed(true);
     clickGiven_ = false;
     OnPress();
     return true;
@@ -562,8 +563,10 @@ void CAlphaButton::mouseReleaseEvent(QMouseEvent* event)
         if (event->button() != Qt::LeftButton)
             return;
         lastPoint_ = event->position().toPoint();
-        const bool click = pressInside_ && pressed_ && !clickGiven_ && rect().contains(lastPoint_);
-        pressInside_ = false;
+        // Like any push button, the click goes by where the button is let go, not by the press flag that a drag
+        // out and back has cleared.
+        const bool click = tracking_ && !clickGiven_ && rect().contains(lastPoint_);
+        EndTracking();
         clickGiven_ = false;
         if (click)
             NotifyParent();
@@ -575,6 +578,12 @@ void CAlphaButton::mouseMoveEvent(QMouseEvent* event)
 {
     RunReported([&] {
         lastPoint_ = event->position().toPoint();
+        // A release this button never saw (let go over another program once the capture was given back) ends
+        // the tracking, or the next pass over the button would look pushed.
+        if (tracking_ && !(event->buttons() & Qt::LeftButton))
+            EndTracking();
+        if (tracking_)
+            SetPushed(rect().contains(lastPoint_));
         OnDrag(lastPoint_);
     });
 }
@@ -598,15 +607,32 @@ bool CAlphaButton::event(QEvent* event)
         // is how focus leaves it. A held button lets go then, an auto-repeat one too: its release would go to a
         // window that no longer gets the input, and it would click on.
         // An open drop menu may take the activation; the menu's end releases the button.
-        if (pressed_ && !menuShowing_)
+        if (!menuShowing_)
             RunReported([&] {
-                OnRelease();
-                ApplyCaptureRule();
+                EndTracking();
+                if (pressed_) {
+                    OnRelease();
+                    ApplyCaptureRule();
+                }
             });
         return QWidget::event(event);
     default:
         return QWidget::event(event);
     }
+}
+
+void CAlphaButton::SetPushed(bool pushed)
+{
+    if (pushed_ != pushed) {
+        pushed_ = pushed;
+        repaint();
+    }
+}
+
+void CAlphaButton::EndTracking()
+{
+    tracking_ = false;
+    SetPushed(false);
 }
 
 void CAlphaButton::ApplyCaptureRule()

@@ -137,6 +137,8 @@ private:
     // While pressed the button takes the mouse capture when no window holds it; once not pressed it gives back a
     // capture recorded for it.
     void ApplyCaptureRule();
+    void SetPushed(bool pushed);
+    void EndTracking();
     bool ParentEnabled() const;
     void PostClick();
 
@@ -164,7 +166,10 @@ private:
     bool checked_ = false;
     bool menuShowing_ = false;
     bool checkedBeforePress_ = false;
-    bool pressInside_ = false;
+    // Held as any push button is: from a left press on the button to its release, and pushed (drawn down) while
+    // the pointer is over it, whether or not a drag out has ended the press.
+    bool tracking_ = false;
+    bool pushed_ = false;
     bool clickGiven_ = false; // the double click that began this press has given its click
     QString text_;
     uint32_t style_ = 0;

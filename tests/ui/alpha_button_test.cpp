@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,17 @@ protected:
         return button;
     }
 
+    // A flat push button showing an orange picture, (220, 100, 0) throughout, which darkens while held down.
+    CAlphaButton* MakeFlatOrangePush()
+    {
+        QImage orange(20, 16, QImage::Format_ARGB32);
+        orange.fill(QColor(220, 100, 0));
+        picture_ = std::make_unique<Gdiplus::Bitmap>(orange);
+        CAlphaButton* button = Make(CAlphaButton::kPush);
+        button->SetImages(picture_.get(), nullptr);
+        return button;
+    }
+
     static void Mouse(QWidget* widget, QEvent::Type type)
     {
         const QPointF at(10, 10);
@@ -71,6 +83,7 @@ protected:
     int Count(char what) { return static_cast<int>(std::count(parent_.heard.begin(), parent_.heard.end(), what)); }
 
     ButtonParent parent_;
+    std::unique_ptr<Gdiplus::Bitmap> picture_; // outlives the buttons that show it
     QWidget host_;
     ManualWindowTimers* timers_ = nullptr;
 };
@@ -158,6 +171,46 @@ TEST_F(AlphaButtonTest, DraggingOffAPressedButtonCancelsIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(Count('c'), 0);
     EXPECT_EQ(Count('a'), 1);
+}
+
+// Pressed, dragged off and brought back, a button looks pushed again and clicks when let go over it, as any push
+// button does; let go away from it, it gives no click. The pointer goes through the window as a user's would, so
+// the moves after the drag out reach the button without the capture it gave back.
+TEST_F(AlphaButtonTest, AButtonDraggedOffAndBackClicksWhenLetGoOverIt)
+{
+    CAlphaButton* button = MakeFlatOrangePush();
+    host_.resize(200, 100);
+    host_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host_));
+    QWindow* window = host_.windowHandle();
+    const auto looksDown = [&] {
+        const QImage shown = button->grab().toImage();
+        return shown.pixelColor(shown.rect().center()).red() < 180; // the flat style darkens a held picture
+    };
+    const QPoint inside(10, 10);
+    const QPoint outside(120, 10);
+
+    for (const bool backInside : {true, false}) {
+        parent_.heard.clear();
+        QTest::mousePress(window, Qt::LeftButton, {}, inside);
+        EXPECT_TRUE(looksDown());
+        QTest::mouseMove(window, outside);
+        ASSERT_FALSE(button->IsPressed());
+        EXPECT_FALSE(looksDown());
+        QTest::mouseMove(window, QPoint(20, 20));
+        EXPECT_TRUE(looksDown()) << "over the button again";
+        if (!backInside) {
+            QTest::mouseMove(window, outside);
+            EXPECT_FALSE(looksDown());
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, backInside ? QPoint(20, 20) : outside);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Count('c'), backInside ? 1 : 0) << "back inside " << backInside;
+        EXPECT_FALSE(button->IsPressed());
+        EXPECT_FALSE(button->IsChecked());
+        EXPECT_FALSE(looksDown());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    }
 }
 
 // A pressed button takes the mouse capture when no window holds it and gives it back as soon as the press ends, by a
@@ -329,11 +382,7 @@ TEST_F(AlphaButtonTest, TheDropArrowIsCentredOnATextButtonWithoutText)
 // (the arrow's art is black, which the darkening leaves as it is) and still shows.
 TEST_F(AlphaButtonTest, AFlatButtonHeldDownDarkensItsPicture)
 {
-    QImage red(20, 16, QImage::Format_ARGB32);
-    red.fill(QColor(220, 100, 0));
-    auto image = std::make_unique<Gdiplus::Bitmap>(red);
-    CAlphaButton* button = Make(CAlphaButton::kPush);
-    button->SetImages(image.get(), nullptr);
+    CAlphaButton* button = MakeFlatOrangePush();
     const QImage face = button->grab().toImage();
     button->SetDropMode(CAlphaButton::kMenuOnHold); // shows the arrow; a press alone opens no menu
     const QImage up = button->grab().toImage();
