@@ -18,6 +18,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // The focus frame drawn over a window while files are dragged over it.
@@ -115,6 +118,7 @@ bool CQNDropTarget::OnDrop(QWidget* window, const QStringList& names, QPoint poi
         try {
             walkForQuestion_ = true;
             walkCutShort_ = false;
+            pathsFound_ = 0;
             CollectPaths(window, names, &paths_, nullptr);
             walkForQuestion_ = false;
             const bool goOn = BeginDrop(window, paths_);
@@ -146,14 +150,17 @@ bool CQNDropTarget::OnDrop(QWidget* window, const QStringList& names, QPoint poi
 
 void CQNDropTarget::AddPathsFromPath(QWidget*, const QString& path, std::list<QString>& list)
 {
-    // As on the command line: counted first only as far as the question about many files.
+    // As on the command line: listed first only as far as the question about many files, but counted whole, so
+    // that the question says how many files the user would open.
     if (!walkForQuestion_) {
         CUtils::EnumFilesRecursive(path, list);
         return;
     }
-    const size_t limit = list.size() + CWinQNMFDrop::kManyFiles + 1;
-    CUtils::EnumFilesRecursive(path, list, limit);
-    walkCutShort_ = walkCutShort_ || list.size() >= limit;
+    const size_t before = list.size();
+    size_t found = 0;
+    CUtils::EnumFilesRecursive(path, list, before + CWinQNMFDrop::kManyFiles + 1, &found);
+    pathsFound_ += found;
+    walkCutShort_ = walkCutShort_ || found > list.size() - before;
 }
 
 void CQNDropTarget::ShowDropFeedback(QWidget* window, QPoint, bool on)
@@ -225,10 +232,12 @@ void CQNDropTarget::CollectPaths(QWidget* window, const QStringList& names, std:
 
 bool CWinQNMFDrop::BeginDrop(QWidget* window, std::list<QString>& list)
 {
-    if (list.size() > static_cast<size_t>(kManyFiles)) {
+    const size_t count = DroppedFileCount(list);
+    if (count > static_cast<size_t>(kManyFiles)) {
+        const int asked = static_cast<int>(std::min<size_t>(count, INT32_MAX));
         CQNApp* app = CQNApp::Instance();
-        if (app ? !app->AskOpenManyFiles(static_cast<int>(list.size()))
-                : !CQNXFileLotsOfFiles(kExceptionQuestion, 0, 215, static_cast<int32_t>(list.size())).ReportException())
+        if (app ? !app->AskOpenManyFiles(asked)
+                : !CQNXFileLotsOfFiles(kExceptionQuestion, 0, 215, asked).ReportException())
             return false;
     }
     return CQNDropTarget::BeginDrop(window, list);

@@ -44,6 +44,8 @@ public:
     bool Accepting() const { return accepting_; }
 
 protected:
+    // How many files the drop would open: `list`, or the whole count when the walk for the question stopped listing.
+    size_t DroppedFileCount(const std::list<QString>& list) const { return walkCutShort_ ? pathsFound_ : list.size(); }
     // More than one path: a cancel watch on `cancelled_`.
     void AddCancelWatch(const std::list<QString>& list);
 
@@ -53,6 +55,8 @@ protected:
     // cut short there.
     bool walkForQuestion_ = false;
     bool walkCutShort_ = false;
+    // How many paths that walk gave, counted whole past what it listed.
+    size_t pathsFound_ = 0;
     std::list<QString> paths_;
     int cancelWatch_ = 0;
     bool cancelled_ = false;

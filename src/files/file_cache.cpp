@@ -240,12 +240,11 @@ CAppService* GetAppService(int)
 
 DocumentPreview PreviewForWriting(const CQNCrystalFile& file, const StructureRec& s)
 {
+    // The cached picture, when there is one, is the document's preview: one that cannot be encoded leaves the
+    // document without a preview rather than with another picture.
     if (s.cacheEntry) {
-        if (const std::unique_ptr<CPreviewImage> picture = s.cacheEntry->GetPreview()) {
-            DocumentPreview preview = EncodeDocumentPreview(*picture);
-            if (!preview.jpeg.isEmpty())
-                return preview;
-        }
+        if (const std::unique_ptr<CPreviewImage> picture = s.cacheEntry->GetPreview())
+            return EncodeDocumentPreview(*picture);
     }
     if (!file.Preview().jpeg.isEmpty() || !gStructurePreviewSource)
         return file.Preview();

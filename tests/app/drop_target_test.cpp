@@ -125,7 +125,8 @@ TEST_F(DropTest, ManyFilesAskFirst)
     EXPECT_EQ(opened, many);
 }
 
-// A folder is counted for the question only as far as its threshold, but going on past it opens every file below.
+// A folder is listed for the question only as far as its threshold but counted whole, and going on past it opens
+// every file below.
 TEST_F(DropTest, GoingOnPastTheQuestionOpensEveryFileOfAFolder)
 {
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("big")));
@@ -134,7 +135,7 @@ TEST_F(DropTest, GoingOnPastTheQuestionOpensEveryFileOfAFolder)
     CWinQNMainFrame frame;
     StderrCapture capture;
     ASSERT_TRUE(DragAndDrop(frame, {root + "/big"}));
-    EXPECT_EQ(capture.Take().count(QStringLiteral("You are about to open")), 1);
+    EXPECT_EQ(capture.Take().count(QStringLiteral("You are about to open 30 files.")), 1);
     opened.sort();
     EXPECT_EQ(opened, big);
 }

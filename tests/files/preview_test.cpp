@@ -160,26 +160,40 @@ TEST(DocumentPreview, WrittenPreviewReadsBackAtItsSizeAsJpeg)
     EXPECT_NO_THROW(doctest::ReadDocumentFile(path, read, 2));
 }
 
+namespace {
+
+// Writes a molecule to `path` whose file-cache entry holds `cached`, while the window shows a 64 x 48 picture.
+void WriteWithCachedPreview(const QString& path, std::unique_ptr<CPreviewImage> cached)
+{
+    CFileCacheEntry entry(nullptr, path);
+    entry.SetPreview(std::move(cached), true);
+    StructureRec structure;
+    structure.isMolecule = 1;
+    structure.cacheEntry = &entry;
+    CQNCrystalFile file(2);
+    file.SetPreview(EncodeDocumentPreview(*SolidBitmap(64, 48, 0xFF3366CCu)));
+    doctest::WriteDocumentFile(path, structure, &file);
+}
+
+} // namespace
+
 TEST(DocumentPreview, TheFileCacheEntrysPreviewIsWrittenFirst)
 {
     CBitmapPreviewCodec codec;
     CodecScope scope(&codec);
     TempFolder folder;
     const QString path = folder.path(QStringLiteral("cached.qnmf"));
-    CFileCacheEntry entry(nullptr, path);
-    entry.SetPreview(SolidBitmap(32, 20, 0xFF00FF00u), true);
-    StructureRec structure;
-    structure.isMolecule = 1;
-    structure.cacheEntry = &entry;
-    {
-        CQNCrystalFile file(2);
-        file.SetPreview(EncodeDocumentPreview(*SolidBitmap(64, 48, 0xFF3366CCu)));
-        doctest::WriteDocumentFile(path, structure, &file);
-    }
+    WriteWithCachedPreview(path, SolidBitmap(32, 20, 0xFF00FF00u));
     std::unique_ptr<CPreviewImage> image = ReadPreviewOf(path);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->Width(), 32u);
     EXPECT_EQ(image->Height(), 20u);
+
+    // A cached picture the encoder cannot take leaves the document without a preview, not with the window's.
+    const QString unencodable = folder.path(QStringLiteral("unencodable.qnmf"));
+    WriteWithCachedPreview(unencodable, std::make_unique<SizedImage>(32, 20)); // not a bitmap
+    EXPECT_TRUE(PreviewRecordData(unencodable).isEmpty());
+    EXPECT_FALSE(ReadPreviewOf(unencodable));
 }
 
 TEST(DocumentPreview, DeclaredSizesAreCheckedBeforeAndAfterDecoding)
