@@ -9,6 +9,9 @@
 
 class CImagingPaneHost;
 class CSelectionToolsHost;
+namespace Gdiplus {
+class Graphics;
+}
 struct StructureRec;
 
 // Four atoms whose torsion angle has no meaning.
