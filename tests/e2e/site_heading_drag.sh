@@ -17,13 +17,17 @@ rows() {
   convert "$E2E_WORK/$1.png" -crop "230x110+$((sx - 100))+$((sy - 40))" +repage "$E2E_WORK/$1.rows.png"
 }
 rows root_before
+# With the pointer away from the rows (so that it is in no picture of them), the screen once settled as NAME: how
+# many pixels of the rows differ from before the click.
+rows_changed_since_start() {
+  xdotool mousemove 200 600
+  e2e_settled root "$1"
+  rows "$1"
+  e2e_differing "$E2E_WORK/root_before.rows.png" "$E2E_WORK/$1.rows.png"
+}
 
 xdotool mousemove "$rx" "$sy" click 1
-# Away from the rows, so that the pointer is in no picture of them.
-xdotool mousemove 200 600
-e2e_settled root root_clicked
-rows root_clicked
-marked="$(e2e_differing "$E2E_WORK/root_before.rows.png" "$E2E_WORK/root_clicked.rows.png")"
+marked="$(rows_changed_since_start root_clicked)"
 echo "the click changed $marked pixels of the rows"
 [ "$marked" -gt 20 ] || e2e_fail "the click on O1's row left no focus mark on it"
 
@@ -34,10 +38,7 @@ for step in 1 2 3 4; do
   sleep 0.1
 done
 xdotool mouseup 1
-xdotool mousemove 200 600
-e2e_settled root root_dragged
-rows root_dragged
-left="$(e2e_differing "$E2E_WORK/root_before.rows.png" "$E2E_WORK/root_dragged.rows.png")"
+left="$(rows_changed_since_start root_dragged)"
 echo "after the heading's drag $left pixels of the rows differ from before the click"
 [ "$left" -eq 0 ] || e2e_fail "the rows kept the focus mark after a heading was dragged"
 echo "a heading's drag took the focus from the site browser's rows"
