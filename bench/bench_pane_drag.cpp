@@ -198,6 +198,12 @@ constexpr double kMovesPerSecond = 120;
 constexpr double kDragSeconds = 2;
 constexpr int kStepPixels = 3;
 
+// Seconds on a running clock.
+double SecondsOn(const QElapsedTimer& clock)
+{
+    return double(clock.nsecsElapsed()) * 1e-9;
+}
+
 // Times what a pane does during a drag: when each paint starts and when it is drawn (its handler returned), and when
 // the pane starts handling the pointer's move to its final point.
 class DragClock : public QObject {
@@ -246,7 +252,7 @@ protected:
     }
 
 private:
-    double Now() const { return double(clock_.nsecsElapsed()) * 1e-9; }
+    double Now() const { return SecondsOn(clock_); }
 
     QWidget* pane_;
     QPoint finalPoint_;
@@ -268,7 +274,7 @@ public:
     }
     void Start()
     {
-        startSeconds_ = double(clock_.nsecsElapsed()) * 1e-9;
+        startSeconds_ = SecondsOn(clock_);
         Post(QEvent::MouseButtonPress, start_, Qt::LeftButton);
         timer_.start();
     }
@@ -291,7 +297,7 @@ private:
     }
     void Feed()
     {
-        const double elapsed = double(clock_.nsecsElapsed()) * 1e-9 - startSeconds_;
+        const double elapsed = SecondsOn(clock_) - startSeconds_;
         const int made = std::min(kTotalMoves, int(std::floor(elapsed * kMovesPerSecond)));
         if (made > sent_) {
             sent_ = made;
@@ -314,7 +320,7 @@ void RunEventsFor(double seconds)
 {
     QElapsedTimer wait;
     wait.start();
-    while (double(wait.nsecsElapsed()) * 1e-9 < seconds)
+    while (SecondsOn(wait) < seconds)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
