@@ -6,6 +6,7 @@
 #include "core_ui/window_utils.h"
 #include "platform/string_names.h"
 #include "platform/strings/string_table.h"
+#include "ui/alpha_button.h"
 #include "ui/colour_popup.h"
 #include "ui/report_guard.h"
 #include "ui/sub_edit.h"
@@ -983,12 +984,7 @@ void CSubEditList::TrackButtonMenu(int row, int column, const QRect& cell, QMenu
     GetCellControlRect(column, cell, &control);
     // The menu drops below the button, or opens above it where the screen ends first: it never covers the button.
     const QRect button(viewport()->mapToGlobal(control.topLeft()), control.size());
-    const QRect area = screen()->availableGeometry();
-    const int height = menu->sizeHint().height();
-    QPoint at(button.left(), button.bottom() + 1);
-    if (at.y() + height > area.bottom() + 1 && button.top() - height >= area.top())
-        at.setY(button.top() - height);
-    QAction* chosen = menu->exec(at);
+    QAction* chosen = menu->exec(DropMenuPlace(button, menu->sizeHint(), 0, screen()->availableGeometry()));
     *command = chosen ? chosen->data().toInt() : 0;
     menuRow_ = -1;
     // A press on the list that closed the menu comes to the list after it: it did its work in closing the menu.
