@@ -441,13 +441,13 @@ void CSubEditList::UpdateScrollBars()
 
 // Selection.
 
-void CSubEditList::SetRowSelected(int row, bool select)
+void CSubEditList::SetRowSelected(int row, bool select, bool alone)
 {
     if (row < 0 || row >= rowCount_ || selected_[row] == select)
         return;
     selected_[row] = select;
     RedrawItem(row);
-    if (applyingRange_)
+    if (!alone)
         return;
     SubEditItemNotify notify;
     notify.item = row;
@@ -486,10 +486,8 @@ void CSubEditList::SelectRows(int first, int last, int, bool select)
     if (first > last)
         return;
     BeginUpdate();
-    applyingRange_ = true;
     for (int row = first; row <= last; ++row)
-        SetRowSelected(row, select);
-    applyingRange_ = false;
+        SetRowSelected(row, select, false);
     EndUpdate();
     NotifyRange(first, last, select);
     if (GetSelectedCount() > 0)
@@ -515,10 +513,8 @@ void CSubEditList::SelectCell(int row, int, Qt::KeyboardModifiers modifiers)
             const int spanFirst = row > selectionMark_ ? first : row + 1;
             const int spanLast = row > selectionMark_ ? row - 1 : last;
             if (spanFirst <= spanLast) {
-                applyingRange_ = true;
                 for (int r = spanFirst; r <= spanLast; ++r)
-                    SetRowSelected(r, true);
-                applyingRange_ = false;
+                    SetRowSelected(r, true, false);
                 NotifyRange(spanFirst, spanLast, true);
             }
             SetRowSelected(row, true);
