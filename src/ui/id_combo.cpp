@@ -190,7 +190,8 @@ public:
         const QColor window = option.palette.color(QPalette::Base);
         const QColor highlight = option.palette.color(QPalette::Highlight);
         painter->save();
-        if (focused) {
+        // The focus outline shows only on a selected item: an item that is not selected is plain window colour.
+        if (focused && selected) {
             const int w = std::min(2, item.width() / 2);
             const int h = std::min(2, item.height() / 2);
             painter->fillRect(QRect(item.left(), item.top(), item.width(), h), highlight);
@@ -200,13 +201,10 @@ public:
         } else {
             painter->fillRect(item, window);
         }
-        // As the whole item is drawn, an item that is not selected ends on the window colour.
         if (selected) {
             painter->setPen(QPen(highlight, 1));
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(item.adjusted(0, 0, -1, -1));
-        } else {
-            painter->fillRect(item, window);
         }
         const QString text = index.data(Qt::DisplayRole).toString();
         if (const Gdiplus::Bitmap* picture = combo_.Picture(combo_.ItemID(index.row()))) {

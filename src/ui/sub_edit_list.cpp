@@ -6,6 +6,7 @@
 #include "core_ui/window_utils.h"
 #include "platform/string_names.h"
 #include "platform/strings/string_table.h"
+#include "ui/alpha_button.h"
 #include "ui/colour_popup.h"
 #include "ui/report_guard.h"
 #include "ui/sub_edit.h"
@@ -440,13 +441,13 @@ void CSubEditList::UpdateScrollBars()
 
 // Selection.
 
-void CSubEditList::SetRowSelected(int row, bool select)
+void CSubEditList::SetRowSelected(int row, bool select, bool alone)
 {
     if (row < 0 || row >= rowCount_ || selected_[row] == select)
         return;
     selected_[row] = select;
     RedrawItem(row);
-    if (applyingRange_)
+    if (!alone)
         return;
     SubEditItemNotify notify;
     notify.item = row;
@@ -485,10 +486,8 @@ void CSubEditList::SelectRows(int first, int last, int, bool select)
     if (first > last)
         return;
     BeginUpdate();
-    applyingRange_ = true;
     for (int row = first; row <= last; ++row)
-        SetRowSelected(row, select);
-    applyingRange_ = false;
+        SetRowSelected(row, select, false);
     EndUpdate();
     NotifyRange(first, last, select);
     if (GetSelectedCount() > 0)
@@ -514,10 +513,8 @@ void CSubEditList::SelectCell(int row, int, Qt::KeyboardModifiers modifiers)
             const int spanFirst = row > selectionMark_ ? first : row + 1;
             const int spanLast = row > selectionMark_ ? row - 1 : last;
             if (spanFirst <= spanLast) {
-                applyingRange_ = true;
                 for (int r = spanFirst; r <= spanLast; ++r)
-                    SetRowSelected(r, true);
-                applyingRange_ = false;
+                    SetRowSelected(r, true, false);
                 NotifyRange(spanFirst, spanLast, true);
             }
             SetRowSelected(row, true);
@@ -983,12 +980,7 @@ void CSubEditList::TrackButtonMenu(int row, int column, const QRect& cell, QMenu
     GetCellControlRect(column, cell, &control);
     // The menu drops below the button, or opens above it where the screen ends first: it never covers the button.
     const QRect button(viewport()->mapToGlobal(control.topLeft()), control.size());
-    const QRect area = screen()->availableGeometry();
-    const int height = menu->sizeHint().height();
-    QPoint at(button.left(), button.bottom() + 1);
-    if (at.y() + height > area.bottom() + 1 && button.top() - height >= area.top())
-        at.setY(button.top() - height);
-    QAction* chosen = menu->exec(at);
+    QAction* chosen = menu->exec(DropMenuPlace(button, menu->sizeHint(), 0, screen()->availableGeometry()));
     *command = chosen ? chosen->data().toInt() : 0;
     menuRow_ = -1;
     // A press on the list that closed the menu comes to the list after it: it did its work in closing the menu.

@@ -237,8 +237,8 @@ protected:
 private:
     void UpdateScrollBars();
     void NotifyRange(int first, int last, bool select);
-    // A row changed alone tells the owner; rows changed as part of a range are told by the range.
-    void SetRowSelected(int row, bool select);
+    // A row changed alone tells the owner; rows changed as part of a range (`alone` false) are told by the range.
+    void SetRowSelected(int row, bool select, bool alone = true);
     void NotifyOwner(SubEditNotifyHeader& header);
     void TrackButtonMenu(int row, int column, const QRect& cell, QMenu* menu, int* command);
     void OnEditStart(int row, int column);
@@ -259,7 +259,6 @@ private:
     CWnd* owner_ = nullptr;
     int ownerValue_ = 0;
     uint32_t controlId_ = 0;
-    bool applyingRange_ = false; // rows change with their notifications held back
     std::vector<ColumnRec> columns_;
     CSubEditHeader* header_ = nullptr;
     QStandardItemModel* headerModel_ = nullptr;
