@@ -20,6 +20,9 @@ count="$(e2e_visible_windows)"
 xdotool mousemove --window "$window" "$view_x" "$view_y" click 1
 e2e_wait_more_windows "$count"
 echo "the View button's menu dropped down"
+# The second click waits until the screen with the menu has settled, well past the double-click time: two clicks
+# at one spot closer than that are a double click, not the click that closes the menu.
+e2e_settled root dropped
 
 xdotool mousemove --window "$window" "$view_x" "$view_y" click 1
 e2e_wait_fewer_windows "$count"

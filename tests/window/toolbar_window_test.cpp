@@ -1,5 +1,6 @@
 // The toolbar of a real structure window: its display modes change its height and the panes below follow, and
 // a window opens with the bar hidden when the user hid it.
+#include "../ui/manual_timers.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "platform_ui/system/high_contrast.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QPalette>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -74,12 +77,19 @@ TEST_F(ToolbarWindowTest, AHeldZoomButtonLetsGoWhenTheWindowGoesInactive)
     CQNToolbar::ToolItemRec* item = frame_->Toolbar()->FindTool(ToolCode("zoom"));
     auto* button = item ? dynamic_cast<CAlphaButton*>(item->window) : nullptr;
     ASSERT_NE(button, nullptr);
+    // The button repeats on a clock the test moves.
+    auto owned = std::make_unique<ManualWindowTimers>();
+    ManualWindowTimers* timers = owned.get();
+    button->SetTimers(std::move(owned));
     frame_->show();
     frame_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
     QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
     ASSERT_TRUE(button->IsPressed());
-    QTest::qWait(250);
+    timers->Advance(250);
+    // Each repeat posts the button's command, which posts its zoom: two turns of the event loop handle both.
+    QApplication::processEvents();
+    QApplication::processEvents();
     const float heldScale = structure->plotScale;
 
     QWidget other;
@@ -89,7 +99,9 @@ TEST_F(ToolbarWindowTest, AHeldZoomButtonLetsGoWhenTheWindowGoesInactive)
     EXPECT_FALSE(button->IsPressed());
     EXPECT_FALSE(button->IsChecked());
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    QTest::qWait(350);
+    timers->Advance(350);
+    QApplication::processEvents();
+    QApplication::processEvents();
     EXPECT_LE(structure->plotScale, heldScale * 1.03f) << "at most the click the release gives";
 }
 
