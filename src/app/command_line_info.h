@@ -130,8 +130,9 @@ private:
     const std::vector<DocTypeEntry>* types_;
     std::list<QString> paths_;
     std::list<QString> files_;
+    // Every file the paths give, those past what a folder's walk listed too: more than `files_` holds when a walk
+    // was cut short.
     size_t fileCount_ = 0;
-    bool walkCutShort_ = false;
     std::list<QString>::const_iterator next_;
     bool done_ = true;
 };
