@@ -303,7 +303,6 @@ void CQNCommandLineInfo::SetFiles(std::list<QString> paths)
     paths_ = std::move(paths);
     files_.clear();
     fileCount_ = 0;
-    walkCutShort_ = false;
     for (const QString& path : paths_)
         AddPath(path, kManyFiles + 1);
 }
@@ -324,18 +323,16 @@ void CQNCommandLineInfo::AddPath(const QString& path, size_t walkLimit)
         found = 1;
     }
     fileCount_ += found;
-    if (found > files_.size() - before)
-        walkCutShort_ = true;
 }
 
 // The user goes on past the question: every file of the folders opens, not only those counted for it.
 void CQNCommandLineInfo::WalkFoldersWhole()
 {
-    if (!walkCutShort_)
+    // Only a walk cut short counted more files than it listed.
+    if (fileCount_ == files_.size())
         return;
     files_.clear();
     fileCount_ = 0;
-    walkCutShort_ = false;
     for (const QString& path : paths_)
         AddPath(path, SIZE_MAX);
     next_ = files_.begin();
@@ -348,7 +345,6 @@ void CQNCommandLineInfo::BeginFilesImpl(bool allowsNewWindow)
     if (IsFileCommand() && files_.size() > 1 && !allowsNewWindow) {
         files_.resize(1);
         fileCount_ = 1;
-        walkCutShort_ = false;
         next_ = files_.begin();
     }
 }

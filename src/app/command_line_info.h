@@ -105,8 +105,6 @@ public:
     // The files to open: the paths given, each folder listed as far as the question about many files (and whole once
     // the user goes on past it).
     const std::list<QString>& Files() const { return files_; }
-    // How many files the paths give, each folder counted whole: what the question about many files says.
-    size_t FileCount() const { return fileCount_; }
     // The paths as given, folders unwalked: what a hand-over carries, so that the receiver walks them itself.
     const std::list<QString>& Paths() const { return paths_; }
     void SetFiles(std::list<QString> paths);
@@ -130,8 +128,9 @@ private:
     const std::vector<DocTypeEntry>* types_;
     std::list<QString> paths_;
     std::list<QString> files_;
+    // Every file the paths give, those past what a folder's walk listed too: more than `files_` holds when a walk
+    // was cut short.
     size_t fileCount_ = 0;
-    bool walkCutShort_ = false;
     std::list<QString>::const_iterator next_;
     bool done_ = true;
 };

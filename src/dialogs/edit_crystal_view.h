@@ -18,11 +18,11 @@ public:
     static constexpr uint32_t kTemplateId = CEditCrystalModel::kTemplateId;
     // The crystal layout's own texts, after those it shares with the molecule editor's numbering.
     enum class TextNumber : uint32_t {
-        kLatticeLabel = 6,
-        kCaptionA = 7, // then b and c
-        kSymmetryOptionsCaption = 10,
-        kBrowserCaption = 11,
-        kFitColumnsCaption = 12,
+        kLatticeLabel = static_cast<uint32_t>(CEditMolecule::TextNumber::kCount),
+        kCaptionA, // then b and c
+        kSymmetryOptionsCaption = kCaptionA + 3,
+        kBrowserCaption,
+        kFitColumnsCaption,
         kCount
     };
 
