@@ -154,6 +154,9 @@ struct BondPickGrid {
     FrameKey key;
     CPickGrid grid; // tag: position in pairs; added front first
     std::vector<std::pair<int32_t, int32_t>> pairs;
+    // Atoms whose bond list names no atom, each with the count of pairs a front-to-back walk examines before it
+    // meets the bad entry: a pick tells the fault whenever its walk would reach that entry.
+    std::vector<std::pair<int32_t, size_t>> corrupted;
 };
 AtomPickGrid gAtomPickGrid;
 BondPickGrid gBondPickGrid;
@@ -260,6 +263,7 @@ void BuildBondGrid(const StructureRec* structure, BondPickGrid& c)
 {
     c.grid.Clear();
     c.pairs.clear();
+    c.corrupted.clear();
     ForEachItemAtomFrontFirst(structure, [&](int index) {
         const AtomRec& a = structure->atoms[index];
         if (!a.visible)
@@ -267,7 +271,7 @@ void BuildBondGrid(const StructureRec* structure, BondPickGrid& c)
         for (int k = 0; k < a.numBonds && a.bonds; ++k) {
             const int b = a.bonds[k];
             if (!IsAtomIndex(structure, b)) {
-                std::fprintf(stderr, "Corrupted bonds list for atom %ld\n", static_cast<long>(index));
+                c.corrupted.emplace_back(index, c.pairs.size());
                 break;
             }
             const AtomRec& other = structure->atoms[b];
@@ -535,12 +539,18 @@ bool PickBondAt(const StructureRec* structure, const CQNPoint& point, int& atom,
         BuildBondGrid(structure, cache);
     }
     const int x = point.IntForm().X, y = point.IntForm().Y;
-    return cache.grid.FirstAt(x, y, [&](const CPickGrid::Box& box) {
+    size_t walked = cache.pairs.size(); // pairs examined before the walk stops: all of them when nothing is hit
+    const bool hit = cache.grid.FirstAt(x, y, [&](const CPickGrid::Box& box) {
         const auto [a, b] = cache.pairs[static_cast<size_t>(box.tag)];
         if (!OnBond(structure->atoms[a], structure->atoms[b], x, y))
             return false;
         atom = a;
         bonded = b;
+        walked = static_cast<size_t>(box.tag);
         return true;
     });
+    for (const auto& [index, before] : cache.corrupted)
+        if (!hit || walked >= before)
+            std::fprintf(stderr, "Corrupted bonds list for atom %ld\n", static_cast<long>(index));
+    return hit;
 }

@@ -20,7 +20,7 @@ colour_spot() {
     read -r left top width height <<<"$box"
     crop=(-crop "${width}x${height}+${left}+${top}" +repage)
   fi
-  convert "$picture" "${crop[@]}" -depth 8 txt:- | awk -v left="$left" -v top="$top" 'NR > 1 {
+  e2e_pixels "$picture" "${crop[@]}" | awk -v left="$left" -v top="$top" 'NR > 1 {
       split($1, p, "[,:]"); gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]
       if ('"$test"') { n++; sx += p[1]; sy += p[2] }
     }

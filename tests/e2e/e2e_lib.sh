@@ -95,6 +95,18 @@ e2e_grab() {
   import -window "$1" "$2"
 }
 
+# The pixels of a picture, after the convert options given, one line each in the form of ImageMagick's txt:
+# enumeration ("x,y: (r,g,b)" after one header line) without its colour names: reading a whole window that way
+# takes a loaded machine half a minute a picture, this a few seconds. PICTURE [OPTIONS...]
+e2e_pixels() {
+  local picture="$1"
+  shift
+  convert "$picture" "$@" -depth 8 -compress none ppm:- | awk 'BEGIN { RS = "[ \t\n]+"; print "# x,y: (r,g,b)" }
+    NR == 2 { width = $1 }
+    NR <= 4 { next }
+    { v[k++] = $1; if (k == 3) { printf "%d,%d: (%d,%d,%d)\n", n % width, int(n / width), v[0], v[1], v[2]; n++; k = 0 } }'
+}
+
 # "size WxH area N background #rrggbb other N colours N" of a picture, optionally inside a rectangle given as
 # fractions of the picture.
 e2e_stats() {
@@ -179,7 +191,7 @@ e2e_focus() {
 # outermost painted pixels, which lie on the pick circle; nothing when no pixel does.
 e2e_find_colour() {
   local name="$1" test="$2" cx="${3:-165}" cy="${4:-215}"
-  convert "$E2E_WORK/$name.png" -crop 50%x80%+0+0 +repage -depth 8 txt:- | awk -v cx="$cx" -v cy="$cy" '
+  e2e_pixels "$E2E_WORK/$name.png" -crop 50%x80%+0+0 +repage | awk -v cx="$cx" -v cy="$cy" '
     NR > 1 {
       split($1, p, "[,:]"); x = p[1]; y = p[2]
       gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]
@@ -305,7 +317,7 @@ e2e_open_atom_picker() {
 # the sidebar (the site's dot lies left of them); the lower of the two is O1's. Nothing when there is no such swatch.
 e2e_oxygen_swatch() {
   local grab="$1" window_width="$2"
-  convert "$grab" -depth 8 txt:- | awk -v from="$((window_width * 70 / 100))" 'NR > 1 {
+  e2e_pixels "$grab" | awk -v from="$((window_width * 70 / 100))" 'NR > 1 {
       split($1, p, "[,:]"); gsub(/[()]/, "", $2); split($2, c, ",")
       if (p[1] >= from && p[2] < 400 && c[1] > 200 && c[2] < 60 && c[3] < 60) { n++; x[n] = p[1]; y[n] = p[2] }
     }

@@ -14,7 +14,7 @@ fills_screen() {
 windowed() { ! fills_screen; }
 # Pixels of the toolbar's green buttons (Auto Rotate, Unit Cell, Labels...) in the top 100 rows of a shot.
 toolbar_green() {
-  convert "$E2E_WORK/$1.png" -crop "x100+0+0" +repage -depth 8 txt:- | awk 'NR > 1 {
+  e2e_pixels "$E2E_WORK/$1.png" -crop "x100+0+0" +repage | awk 'NR > 1 {
       gsub(/[()]/, "", $2); split($2, c, ","); if (c[2] > 150 && c[1] < 120 && c[3] < 120) n++
     } END { print n + 0 }'
 }

@@ -19,7 +19,7 @@ carbon_vis_box() {
   local from="$1"
   e2e_grab root "$E2E_WORK/root.png"
   # Only the sidebar's upper part is read, its pixels placed back where they are on the screen.
-  convert "$E2E_WORK/root.png" -crop "600x500+$from+0" +repage -depth 8 txt:- | awk -v from="$from" 'NR > 1 {
+  e2e_pixels "$E2E_WORK/root.png" -crop "600x500+$from+0" +repage | awk -v from="$from" 'NR > 1 {
       split($1, p, "[,:]"); x = p[1] + from; y = p[2]
       gsub(/[()]/, "", $2); split($2, c, ",")
       if (c[1] < 60 && c[2] < 60 && c[3] < 60) dark[x, y] = 1
@@ -71,7 +71,7 @@ model() {
 # Pixels of carbon's near-black in the model's part of a shot.
 carbon_pixels() {
   model "$1"
-  convert "$E2E_WORK/$1.model.png" -depth 8 txt:- | awk 'NR > 1 {
+  e2e_pixels "$E2E_WORK/$1.model.png" | awk 'NR > 1 {
       gsub(/[()]/, "", $2); split($2, c, ","); if (c[1] < 60 && c[2] < 60 && c[3] < 60) n++
     } END { print n + 0 }'
 }

@@ -357,31 +357,38 @@ TEST_F(PickingTest, BondPicks)
     EXPECT_FALSE(PickBondAt(&d, At(100, 115), a, b)); // 10.6
 }
 
-// A bond list naming no atom is told on standard error once for the frame, however often the pointer asks (the
-// hover asks at every move); that list's later bonds are not examined, and the other atoms' bonds are still picked.
-TEST_F(PickingTest, ACorruptedBondListIsToldOnceAFrameAndPickingGoesOn)
+// A bond list naming no atom is told on standard error by every pick whose front-to-back walk reaches the bad
+// entry, and only by those; that list's later bonds are not examined, and the other atoms' bonds are still picked.
+TEST_F(PickingTest, ACorruptedBondListIsToldByEachPickThatReachesIt)
 {
+    const std::string told = "Corrupted bonds list for atom 2\n";
     StructureRec s;
-    BuildBentChain(s);
+    BuildBentChain(s); // atom 2 is the front atom: every walk starts with its list
     AddBondToAtom(s.atoms[2], 99);
     AddBondToAtom(s.atoms[2], 1);
     LayOut(s);
     int a = -1, b = -1, a2 = -1, b2 = -1;
     testing::internal::CaptureStderr();
     const bool acrossPicked = PickBondAt(&s, At(100, 104), a, b);
-    const bool uprightPicked = PickBondAt(&s, At(126, 80), a2, b2); // listed by atom 2 after its bad entry
-    for (int y = 90; y < 110; ++y)
-        PickBondAt(&s, At(100, y), a2, b2);
-    const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(told, "Corrupted bonds list for atom 2\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told);
     ASSERT_TRUE(acrossPicked);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
+    testing::internal::CaptureStderr();
+    const bool uprightPicked = PickBondAt(&s, At(126, 80), a2, b2); // listed by atom 2 after its bad entry
+    PickBondAt(&s, At(60, 100), a2, b2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told + told);
     EXPECT_FALSE(uprightPicked);
 
-    // The next frame tells it again.
-    LayOut(s);
+    // Atom 1 is walked last: a pick that hits a bond of a nearer atom stops before its bad entry, a miss reaches it.
+    StructureRec t;
+    BuildBentChain(t);
+    AddBondToAtom(t.atoms[1], 99);
+    LayOut(t);
     testing::internal::CaptureStderr();
-    PickBondAt(&s, At(100, 104), a, b);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Corrupted bonds list for atom 2\n");
+    EXPECT_TRUE(PickBondAt(&t, At(100, 104), a, b));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(PickBondAt(&t, At(60, 100), a, b));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Corrupted bonds list for atom 1\n");
 }
