@@ -266,14 +266,11 @@ void CColorPopup::ChangeSelection(int index)
 
 void CColorPopup::OnKeyDown(int key)
 {
+    // With nothing hot (-1) the walk starts before cell 0: Down and Right find no cell there and fall to the
+    // buttons, as Up and Left do from the first row.
     const int last = count_ - 1;
     const int firstAfterAuto = 0;
     int next = hot_;
-    if (hot_ == -1 && (key == Qt::Key_Down || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Left)) {
-        // Nothing hot yet: the first arrow lands on the first or the last cell.
-        ChangeSelection(key == Qt::Key_Down || key == Qt::Key_Right ? 0 : last);
-        return;
-    }
     const auto fallbackDown = [&] { return hasMore_ ? kMore : (hasAutomatic_ ? kAutomatic : 0); };
     switch (key) {
     case Qt::Key_Return:

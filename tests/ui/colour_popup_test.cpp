@@ -156,12 +156,14 @@ TEST(ColourPopup, KeysWalkTheGridAndEscapeRestoresTheStartingColour)
         int hot;
     };
     const Step steps[] = {
+        {Qt::Key_Down, CColorPopup::kMore},
+        {Qt::Key_Down, CColorPopup::kAutomatic},
         {Qt::Key_Down, 0},
         {Qt::Key_Left, CColorPopup::kAutomatic},
         {Qt::Key_Left, CColorPopup::kMore},
         {Qt::Key_Left, 55},
         {Qt::Key_Right, CColorPopup::kMore},
-        {Qt::Key_Down, CColorPopup::kAutomatic},
+        {Qt::Key_Right, CColorPopup::kAutomatic},
         {Qt::Key_Right, 0},
         {Qt::Key_Down, 8},
         {Qt::Key_Up, 0},
@@ -175,6 +177,41 @@ TEST(ColourPopup, KeysWalkTheGridAndEscapeRestoresTheStartingColour)
     popup->OnKeyDown(Qt::Key_Escape);
     EXPECT_EQ(owner.heard.back().message, kColorSelEndCancel);
     EXPECT_EQ(owner.heard.back().lParam, Ref(0xFF000000));
+}
+
+// With nothing hot yet, the first arrow starts outside the grid: Down and Right fall to the button below it (else the
+// one above, else cell 0), Up and Left to the button above it (else the one below, else the last cell).
+TEST(ColourPopup, TheFirstArrowWithNothingHotGoesToTheButtons)
+{
+    constexpr int kMore = CColorPopup::kMore;
+    constexpr int kAuto = CColorPopup::kAutomatic;
+    struct Case {
+        bool automatic;
+        bool more;
+        int down, right, up, left;
+    };
+    const Case cases[] = {
+        {true, true, kMore, kMore, kAuto, kAuto},
+        {false, true, kMore, kMore, kMore, kMore},
+        {true, false, kAuto, kAuto, kAuto, kAuto},
+        {false, false, 0, 0, 39, 39},
+    };
+    for (const Case& c : cases) {
+        const std::pair<Qt::Key, int> firstArrows[]
+            = {{Qt::Key_Down, c.down}, {Qt::Key_Right, c.right}, {Qt::Key_Up, c.up}, {Qt::Key_Left, c.left}};
+        for (const auto& [key, hot] : firstArrows) {
+            ColourOwner owner;
+            auto* popup
+                = new CColorPopup(CColor(0xFF0000FF), &owner, c.automatic ? QStringLiteral("Automatic") : QString(),
+                    c.more ? QStringLiteral("More Colours...") : QString());
+            ASSERT_TRUE(popup->Create(0, 0));
+            ASSERT_EQ(popup->HotIndex(), -1);
+            QTest::keyClick(popup, key);
+            EXPECT_EQ(popup->HotIndex(), hot) << "automatic " << c.automatic << ", more " << c.more << ", key " << key;
+            QTest::keyClick(popup, Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 TEST(ColourButton, TheButtonForwardsThePopupsMessagesInOrder)
