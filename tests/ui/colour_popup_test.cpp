@@ -455,10 +455,75 @@ TEST(ColourPopup, TheButtonsArePaintedWhereThePointerFindsThemInsideARaisedEdge)
     const QImage picture = popup->grab().toImage();
     const int middle = popup->height() / 2;
     const int right = popup->width() - 1;
-    EXPECT_EQ(picture.pixel(0, middle), colours.color(QPalette::Light).rgb());
-    EXPECT_EQ(picture.pixel(1, middle), colours.color(QPalette::Midlight).rgb());
+    ASSERT_NE(colours.color(QPalette::Light), colours.color(QPalette::Midlight));
+    // Outside the 3-D light and dark shadow line, inside it the highlight and shadow line.
+    EXPECT_EQ(picture.pixel(0, middle), colours.color(QPalette::Midlight).rgb());
+    EXPECT_EQ(picture.pixel(1, middle), colours.color(QPalette::Light).rgb());
     EXPECT_EQ(picture.pixel(right, middle), colours.color(QPalette::Shadow).rgb());
     EXPECT_EQ(picture.pixel(right - 1, middle), colours.color(QPalette::Dark).rgb());
+    EXPECT_EQ(picture.pixel(popup->width() / 2, 0), colours.color(QPalette::Midlight).rgb());
+    EXPECT_EQ(picture.pixel(popup->width() / 2, popup->height() - 1), colours.color(QPalette::Shadow).rgb());
+    delete popup;
+}
+
+// "More Colours..." chosen (the starting colour is in no cell) and not under the pointer wears the 3-D light face
+// inside one sunken line; under the pointer, the button face inside one raised line.
+TEST(ColourPopup, ChosenMoreColoursWearsTheLightFaceAndEachStateOneEdgeLine)
+{
+    ColourOwner owner;
+    auto* popup = new CColorPopup(CColor(0xFF123456), &owner, QString(), QStringLiteral("More Colours..."));
+    ASSERT_EQ(popup->ChosenIndex(), CColorPopup::kMore);
+    const QPalette& colours = popup->palette();
+    ASSERT_NE(colours.color(QPalette::Light), colours.color(QPalette::Midlight));
+    const QRect face = popup->MoreRect().adjusted(0, 2 * popup->Margin(), 0, 0);
+    const int y = face.center().y();
+    struct Look {
+        int hot;
+        QPalette::ColorRole fill, leftEdge, rightEdge;
+    };
+    for (const Look& look : {Look{-1, QPalette::Midlight, QPalette::Dark, QPalette::Light},
+             Look{CColorPopup::kMore, QPalette::Button, QPalette::Light, QPalette::Dark}}) {
+        if (look.hot != -1)
+            popup->ChangeSelection(look.hot);
+        const QImage picture = popup->grab().toImage();
+        const QRgb fill = colours.color(look.fill).rgb();
+        EXPECT_EQ(picture.pixel(face.left() + 2, face.top() + 2), fill) << look.hot;
+        EXPECT_EQ(picture.pixel(face.left(), y), colours.color(look.leftEdge).rgb()) << look.hot;
+        EXPECT_EQ(picture.pixel(face.right(), y), colours.color(look.rightEdge).rgb()) << look.hot;
+        EXPECT_EQ(picture.pixel(face.left() + 1, y), fill) << "one edge line, " << look.hot;
+        EXPECT_EQ(picture.pixel(face.right() - 1, y), fill) << "one edge line, " << look.hot;
+    }
+    delete popup;
+}
+
+// A cell's colour square is outlined on the cell inset by m + 1 and no further; the hot cell's raised edge is one line.
+TEST(ColourPopup, TheColourSquareKeepsToItsInsetAndTheHotCellHasOneEdgeLine)
+{
+    ColourOwner owner;
+    auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
+    const int cell = 9;
+    ASSERT_NE(popup->ChosenIndex(), cell);
+    popup->ChangeSelection(cell + 1);
+    const QPalette& colours = popup->palette();
+    const QRgb face = colours.color(QPalette::Button).rgb();
+    const QRgb outline = colours.color(QPalette::Dark).rgb();
+    const int inset = popup->Margin() + 1;
+    const QRect square = popup->CellRect(cell).adjusted(inset, inset, -inset, -inset);
+    const QImage picture = popup->grab().toImage();
+    const QPoint middle = square.center();
+    EXPECT_EQ(picture.pixel(square.left(), middle.y()), outline);
+    EXPECT_EQ(picture.pixel(square.right(), middle.y()), outline);
+    EXPECT_EQ(picture.pixel(middle.x(), square.top()), outline);
+    EXPECT_EQ(picture.pixel(middle.x(), square.bottom()), outline);
+    EXPECT_EQ(picture.pixel(square.right() + 1, middle.y()), face);
+    EXPECT_EQ(picture.pixel(middle.x(), square.bottom() + 1), face);
+    EXPECT_EQ(picture.pixel(square.right() - 1, middle.y()), popup->CellColour(cell).GetValue());
+
+    const QRect hot = popup->CellRect(cell + 1);
+    EXPECT_EQ(picture.pixel(hot.left(), hot.center().y()), colours.color(QPalette::Light).rgb());
+    EXPECT_EQ(picture.pixel(hot.right(), hot.center().y()), outline);
+    EXPECT_EQ(picture.pixel(hot.left() + 1, hot.center().y()), face);
+    EXPECT_EQ(picture.pixel(hot.right() - 1, hot.center().y()), face);
     delete popup;
 }
 
