@@ -482,7 +482,9 @@ void CColorPopup::keyPressEvent(QKeyEvent* event)
 
 void PaintColorSwatch(QPainter& painter, CColor colour, const QRect& item, bool enabled, bool pressed)
 {
-    const int inset = std::min({2 * kEdge, item.width() / 2, item.height() / 2});
+    // Each axis is capped by its own half, so a flat button keeps its side insets.
+    const int insetX = std::min(2 * kEdge, item.width() / 2);
+    const int insetY = std::min(2 * kEdge, item.height() / 2);
     painter.fillRect(item, QApplication::palette().color(QPalette::Button));
     qDrawShadePanel(&painter, item, QApplication::palette(), pressed, 1);
     if (!enabled) {
@@ -491,7 +493,7 @@ void PaintColorSwatch(QPainter& painter, CColor colour, const QRect& item, bool 
         painter.fillRect(item, veil);
         return;
     }
-    const QRect swatch = item.adjusted(inset, inset, -inset, -inset);
+    const QRect swatch = item.adjusted(insetX, insetY, -insetX, -insetY);
     const auto shade = [&colour](float base, float scale) {
         const auto channel
             = [&](uint8_t c) { return std::clamp(static_cast<int>((c / 255.0f * scale + base) * 255.0f), 0, 255); };

@@ -330,6 +330,25 @@ TEST(ColourButton, TheFaceIsPushedWhileTheMouseHoldsIt)
     EXPECT_EQ(leftEdge(), colours.color(QPalette::Light).rgb());
 }
 
+// A flat or narrow button keeps the swatch's inset on its long axis: each axis is capped by its own half.
+TEST(ColourButton, EachAxisOfTheSwatchInsetIsCappedByItsOwnHalf)
+{
+    struct Case {
+        QSize size;
+        QPoint faceAt; // just outside the swatch
+        QPoint swatchAt; // its first pixel
+    };
+    for (const Case& c : {Case{{40, 7}, {3, 3}, {4, 3}}, Case{{7, 40}, {3, 3}, {3, 4}}}) {
+        ButtonInWindow setup(82);
+        setup.button.resize(c.size);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup.window));
+        const QImage picture = setup.button.grab().toImage();
+        const QRgb face = QApplication::palette().color(QPalette::Button).rgb();
+        EXPECT_EQ(picture.pixel(c.faceAt), face) << c.size.width() << "x" << c.size.height();
+        EXPECT_NE(picture.pixel(c.swatchAt), face) << c.size.width() << "x" << c.size.height();
+    }
+}
+
 // The button is a push button of its dialog: Tab reaches it after the control before it, and Space opens the popup.
 TEST(ColourButton, TabReachesTheButtonAndSpaceOpensThePopup)
 {
