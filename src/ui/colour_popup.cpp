@@ -82,6 +82,18 @@ std::vector<ColorTableRec> BuildColorTable()
     return table;
 }
 
+// One line of a 3-D edge along the border of `r`: the top and left sides in `topLeft`, the bottom and right sides
+// in `bottomRight`, which also takes the top-right and bottom-left corners.
+void DrawEdgeLine(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
+{
+    painter.setPen(topLeft);
+    painter.drawLine(r.left(), r.bottom() - 1, r.left(), r.top());
+    painter.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+    painter.setPen(bottomRight);
+    painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    painter.drawLine(r.right(), r.bottom(), r.right(), r.top());
+}
+
 std::vector<ColorTableRec>& MutableTable()
 {
     static std::vector<ColorTableRec> table = BuildColorTable();
@@ -266,14 +278,11 @@ void CColorPopup::ChangeSelection(int index)
 
 void CColorPopup::OnKeyDown(int key)
 {
+    // With nothing hot (-1) the walk starts before cell 0: Down and Right find no cell there and fall to the
+    // buttons, as Up and Left do from the first row.
     const int last = count_ - 1;
     const int firstAfterAuto = 0;
     int next = hot_;
-    if (hot_ == -1 && (key == Qt::Key_Down || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Left)) {
-        // Nothing hot yet: the first arrow lands on the first or the last cell.
-        ChangeSelection(key == Qt::Key_Down || key == Qt::Key_Right ? 0 : last);
-        return;
-    }
     const auto fallbackDown = [&] { return hasMore_ ? kMore : (hasAutomatic_ ? kAutomatic : 0); };
     switch (key) {
     case Qt::Key_Return:
@@ -374,15 +383,16 @@ void CColorPopup::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPalette& colours = palette();
     painter.fillRect(rect(), colours.color(QPalette::Button));
+    // The hot item stands out by one raised line, the chosen one sinks by one.
     const auto edge = [&](const QRect& r, bool hot, bool chosen) {
         if (hot)
-            qDrawShadeRect(&painter, r, colours, false, 1);
+            DrawEdgeLine(painter, r, colours.color(QPalette::Light), colours.color(QPalette::Dark));
         else if (chosen)
-            qDrawShadeRect(&painter, r, colours, true, 1);
+            DrawEdgeLine(painter, r, colours.color(QPalette::Dark), colours.color(QPalette::Light));
     };
     const auto button = [&](QRect at, const QString& text, int index) {
         painter.fillRect(at.adjusted(1, 1, -1, -1),
-            chosen_ == index && hot_ != index ? colours.color(QPalette::Light) : colours.color(QPalette::Button));
+            chosen_ == index && hot_ != index ? colours.color(QPalette::Midlight) : colours.color(QPalette::Button));
         edge(at, hot_ == index, chosen_ == index);
         painter.setPen(colours.color(QPalette::ButtonText));
         painter.drawText(at, Qt::AlignCenter, text);
@@ -404,7 +414,8 @@ void CColorPopup::paintEvent(QPaintEvent*)
         const QRect square = cell.adjusted(margin_ + 1, margin_ + 1, -margin_ - 1, -margin_ - 1);
         painter.setPen(colours.color(QPalette::Dark));
         painter.setBrush(QColor::fromRgb(ColorTable()[i].colour.GetValue()));
-        painter.drawRect(square);
+        // A one-pixel pen strokes one pixel right of and below the rectangle it is given: the outline keeps inside.
+        painter.drawRect(square.adjusted(0, 0, -1, -1));
     }
     if (hasMore_) {
         // An etched line along the top of the band above the button parts it from the grid.
@@ -416,7 +427,10 @@ void CColorPopup::paintEvent(QPaintEvent*)
         painter.drawLine(at.left() + 2 * margin_, y + 1, at.right() - 2 * margin_, y + 1);
         button(at.adjusted(0, 2 * margin_, 0, 0), customText_, kMore);
     }
-    qDrawWinPanel(&painter, rect(), colours, false);
+    // A raised edge two lines wide: the outer line in the 3-D light and dark shadow colours, the inner one in the
+    // highlight and shadow colours.
+    DrawEdgeLine(painter, rect(), colours.color(QPalette::Midlight), colours.color(QPalette::Shadow));
+    DrawEdgeLine(painter, rect().adjusted(1, 1, -1, -1), colours.color(QPalette::Light), colours.color(QPalette::Dark));
 }
 
 void CColorPopup::mouseMoveEvent(QMouseEvent* event)
@@ -468,7 +482,9 @@ void CColorPopup::keyPressEvent(QKeyEvent* event)
 
 void PaintColorSwatch(QPainter& painter, CColor colour, const QRect& item, bool enabled, bool pressed)
 {
-    const int inset = std::min({2 * kEdge, item.width() / 2, item.height() / 2});
+    // Each axis is capped by its own half, so a flat button keeps its side insets.
+    const int insetX = std::min(2 * kEdge, item.width() / 2);
+    const int insetY = std::min(2 * kEdge, item.height() / 2);
     painter.fillRect(item, QApplication::palette().color(QPalette::Button));
     qDrawShadePanel(&painter, item, QApplication::palette(), pressed, 1);
     if (!enabled) {
@@ -477,7 +493,7 @@ void PaintColorSwatch(QPainter& painter, CColor colour, const QRect& item, bool 
         painter.fillRect(item, veil);
         return;
     }
-    const QRect swatch = item.adjusted(inset, inset, -inset, -inset);
+    const QRect swatch = item.adjusted(insetX, insetY, -insetX, -insetY);
     const auto shade = [&colour](float base, float scale) {
         const auto channel
             = [&](uint8_t c) { return std::clamp(static_cast<int>((c / 255.0f * scale + base) * 255.0f), 0, 255); };

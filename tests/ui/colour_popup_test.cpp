@@ -156,12 +156,14 @@ TEST(ColourPopup, KeysWalkTheGridAndEscapeRestoresTheStartingColour)
         int hot;
     };
     const Step steps[] = {
+        {Qt::Key_Down, CColorPopup::kMore},
+        {Qt::Key_Down, CColorPopup::kAutomatic},
         {Qt::Key_Down, 0},
         {Qt::Key_Left, CColorPopup::kAutomatic},
         {Qt::Key_Left, CColorPopup::kMore},
         {Qt::Key_Left, 55},
         {Qt::Key_Right, CColorPopup::kMore},
-        {Qt::Key_Down, CColorPopup::kAutomatic},
+        {Qt::Key_Right, CColorPopup::kAutomatic},
         {Qt::Key_Right, 0},
         {Qt::Key_Down, 8},
         {Qt::Key_Up, 0},
@@ -175,6 +177,41 @@ TEST(ColourPopup, KeysWalkTheGridAndEscapeRestoresTheStartingColour)
     popup->OnKeyDown(Qt::Key_Escape);
     EXPECT_EQ(owner.heard.back().message, kColorSelEndCancel);
     EXPECT_EQ(owner.heard.back().lParam, Ref(0xFF000000));
+}
+
+// With nothing hot yet, the first arrow starts outside the grid: Down and Right fall to the button below it (else the
+// one above, else cell 0), Up and Left to the button above it (else the one below, else the last cell).
+TEST(ColourPopup, TheFirstArrowWithNothingHotGoesToTheButtons)
+{
+    constexpr int kMore = CColorPopup::kMore;
+    constexpr int kAuto = CColorPopup::kAutomatic;
+    struct Case {
+        bool automatic;
+        bool more;
+        int down, right, up, left;
+    };
+    const Case cases[] = {
+        {true, true, kMore, kMore, kAuto, kAuto},
+        {false, true, kMore, kMore, kMore, kMore},
+        {true, false, kAuto, kAuto, kAuto, kAuto},
+        {false, false, 0, 0, 39, 39},
+    };
+    for (const Case& c : cases) {
+        const std::pair<Qt::Key, int> firstArrows[]
+            = {{Qt::Key_Down, c.down}, {Qt::Key_Right, c.right}, {Qt::Key_Up, c.up}, {Qt::Key_Left, c.left}};
+        for (const auto& [key, hot] : firstArrows) {
+            ColourOwner owner;
+            auto* popup
+                = new CColorPopup(CColor(0xFF0000FF), &owner, c.automatic ? QStringLiteral("Automatic") : QString(),
+                    c.more ? QStringLiteral("More Colours...") : QString());
+            ASSERT_TRUE(popup->Create(0, 0));
+            ASSERT_EQ(popup->HotIndex(), -1);
+            QTest::keyClick(popup, key);
+            EXPECT_EQ(popup->HotIndex(), hot) << "automatic " << c.automatic << ", more " << c.more << ", key " << key;
+            QTest::keyClick(popup, Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 TEST(ColourButton, TheButtonForwardsThePopupsMessagesInOrder)
@@ -291,6 +328,25 @@ TEST(ColourButton, TheFaceIsPushedWhileTheMouseHoldsIt)
     QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, QPoint(80, 12));
     EXPECT_EQ(button.Popup(), nullptr);
     EXPECT_EQ(leftEdge(), colours.color(QPalette::Light).rgb());
+}
+
+// A flat or narrow button keeps the swatch's inset on its long axis: each axis is capped by its own half.
+TEST(ColourButton, EachAxisOfTheSwatchInsetIsCappedByItsOwnHalf)
+{
+    struct Case {
+        QSize size;
+        QPoint faceAt; // just outside the swatch
+        QPoint swatchAt; // its first pixel
+    };
+    for (const Case& c : {Case{{40, 7}, {3, 3}, {4, 3}}, Case{{7, 40}, {3, 3}, {3, 4}}}) {
+        ButtonInWindow setup(82);
+        setup.button.resize(c.size);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup.window));
+        const QImage picture = setup.button.grab().toImage();
+        const QRgb face = QApplication::palette().color(QPalette::Button).rgb();
+        EXPECT_EQ(picture.pixel(c.faceAt), face) << c.size.width() << "x" << c.size.height();
+        EXPECT_NE(picture.pixel(c.swatchAt), face) << c.size.width() << "x" << c.size.height();
+    }
 }
 
 // The button is a push button of its dialog: Tab reaches it after the control before it, and Space opens the popup.
@@ -418,10 +474,75 @@ TEST(ColourPopup, TheButtonsArePaintedWhereThePointerFindsThemInsideARaisedEdge)
     const QImage picture = popup->grab().toImage();
     const int middle = popup->height() / 2;
     const int right = popup->width() - 1;
-    EXPECT_EQ(picture.pixel(0, middle), colours.color(QPalette::Light).rgb());
-    EXPECT_EQ(picture.pixel(1, middle), colours.color(QPalette::Midlight).rgb());
+    ASSERT_NE(colours.color(QPalette::Light), colours.color(QPalette::Midlight));
+    // Outside the 3-D light and dark shadow line, inside it the highlight and shadow line.
+    EXPECT_EQ(picture.pixel(0, middle), colours.color(QPalette::Midlight).rgb());
+    EXPECT_EQ(picture.pixel(1, middle), colours.color(QPalette::Light).rgb());
     EXPECT_EQ(picture.pixel(right, middle), colours.color(QPalette::Shadow).rgb());
     EXPECT_EQ(picture.pixel(right - 1, middle), colours.color(QPalette::Dark).rgb());
+    EXPECT_EQ(picture.pixel(popup->width() / 2, 0), colours.color(QPalette::Midlight).rgb());
+    EXPECT_EQ(picture.pixel(popup->width() / 2, popup->height() - 1), colours.color(QPalette::Shadow).rgb());
+    delete popup;
+}
+
+// "More Colours..." chosen (the starting colour is in no cell) and not under the pointer wears the 3-D light face
+// inside one sunken line; under the pointer, the button face inside one raised line.
+TEST(ColourPopup, ChosenMoreColoursWearsTheLightFaceAndEachStateOneEdgeLine)
+{
+    ColourOwner owner;
+    auto* popup = new CColorPopup(CColor(0xFF123456), &owner, QString(), QStringLiteral("More Colours..."));
+    ASSERT_EQ(popup->ChosenIndex(), CColorPopup::kMore);
+    const QPalette& colours = popup->palette();
+    ASSERT_NE(colours.color(QPalette::Light), colours.color(QPalette::Midlight));
+    const QRect face = popup->MoreRect().adjusted(0, 2 * popup->Margin(), 0, 0);
+    const int y = face.center().y();
+    struct Look {
+        int hot;
+        QPalette::ColorRole fill, leftEdge, rightEdge;
+    };
+    for (const Look& look : {Look{-1, QPalette::Midlight, QPalette::Dark, QPalette::Light},
+             Look{CColorPopup::kMore, QPalette::Button, QPalette::Light, QPalette::Dark}}) {
+        if (look.hot != -1)
+            popup->ChangeSelection(look.hot);
+        const QImage picture = popup->grab().toImage();
+        const QRgb fill = colours.color(look.fill).rgb();
+        EXPECT_EQ(picture.pixel(face.left() + 2, face.top() + 2), fill) << look.hot;
+        EXPECT_EQ(picture.pixel(face.left(), y), colours.color(look.leftEdge).rgb()) << look.hot;
+        EXPECT_EQ(picture.pixel(face.right(), y), colours.color(look.rightEdge).rgb()) << look.hot;
+        EXPECT_EQ(picture.pixel(face.left() + 1, y), fill) << "one edge line, " << look.hot;
+        EXPECT_EQ(picture.pixel(face.right() - 1, y), fill) << "one edge line, " << look.hot;
+    }
+    delete popup;
+}
+
+// A cell's colour square is outlined on the cell inset by m + 1 and no further; the hot cell's raised edge is one line.
+TEST(ColourPopup, TheColourSquareKeepsToItsInsetAndTheHotCellHasOneEdgeLine)
+{
+    ColourOwner owner;
+    auto* popup = new CColorPopup(CColor(0xFF0000FF), &owner, QString(), QStringLiteral("More Colours..."));
+    const int cell = 9;
+    ASSERT_NE(popup->ChosenIndex(), cell);
+    popup->ChangeSelection(cell + 1);
+    const QPalette& colours = popup->palette();
+    const QRgb face = colours.color(QPalette::Button).rgb();
+    const QRgb outline = colours.color(QPalette::Dark).rgb();
+    const int inset = popup->Margin() + 1;
+    const QRect square = popup->CellRect(cell).adjusted(inset, inset, -inset, -inset);
+    const QImage picture = popup->grab().toImage();
+    const QPoint middle = square.center();
+    EXPECT_EQ(picture.pixel(square.left(), middle.y()), outline);
+    EXPECT_EQ(picture.pixel(square.right(), middle.y()), outline);
+    EXPECT_EQ(picture.pixel(middle.x(), square.top()), outline);
+    EXPECT_EQ(picture.pixel(middle.x(), square.bottom()), outline);
+    EXPECT_EQ(picture.pixel(square.right() + 1, middle.y()), face);
+    EXPECT_EQ(picture.pixel(middle.x(), square.bottom() + 1), face);
+    EXPECT_EQ(picture.pixel(square.right() - 1, middle.y()), popup->CellColour(cell).GetValue());
+
+    const QRect hot = popup->CellRect(cell + 1);
+    EXPECT_EQ(picture.pixel(hot.left(), hot.center().y()), colours.color(QPalette::Light).rgb());
+    EXPECT_EQ(picture.pixel(hot.right(), hot.center().y()), outline);
+    EXPECT_EQ(picture.pixel(hot.left() + 1, hot.center().y()), face);
+    EXPECT_EQ(picture.pixel(hot.right() - 1, hot.center().y()), face);
     delete popup;
 }
 

@@ -252,6 +252,32 @@ TEST_F(SiteBrowserWindowTest, TheSwatchsColoursStayOnTheScreenAndComeBackAfterAP
     list->OnLButtonUp(box.center(), Qt::NoModifier);
 }
 
+// The swatch's colours as a keyboard user meets them: with nothing lit yet, the first Down lights "More Colours..."
+// below the grid, the next the first cell, and Escape leaves the site's colour as it was.
+TEST_F(SiteBrowserWindowTest, TheSwatchsColoursStartTheArrowsAtMoreColours)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CInfoListCtrl* list = frame_->GetInfoPane()->ListCtrl();
+    const int row = RowOf(QStringLiteral("O1"));
+    QNGraphics::CColor before;
+    bool disabled = false;
+    list->CellColour(row, 2, false, &before, &disabled);
+    ClickCell(QStringLiteral("O1"), 2);
+    CColorPopup* popup = ShownPopup();
+    ASSERT_NE(popup, nullptr) << "the swatch opens the colours";
+    ASSERT_EQ(popup->HotIndex(), -1);
+    QTest::keyClick(popup, Qt::Key_Down);
+    EXPECT_EQ(popup->HotIndex(), CColorPopup::kMore);
+    QTest::keyClick(popup, Qt::Key_Down);
+    EXPECT_EQ(popup->HotIndex(), 0);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(ShownPopup(), nullptr);
+    QNGraphics::CColor after;
+    list->CellColour(RowOf(QStringLiteral("O1")), 2, false, &after, &disabled);
+    EXPECT_EQ(after.GetValue(), before.GetValue());
+}
+
 TEST_F(SiteBrowserWindowTest, EachWindowsBrowserEditsItsOwnStructure)
 {
     CGraphicsWnd* first = OpenExample(QStringLiteral("RockSalt.qndf"));
