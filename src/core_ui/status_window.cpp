@@ -1,11 +1,11 @@
 #include "core_ui/status_window.h"
 
+#include "core_ui/static_text.h"
 #include "platform/messages/window.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStyle>
@@ -77,7 +77,7 @@ CQNStatusWnd::CQNStatusWnd()
     setLineWidth(1);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
-    text_ = new QLabel(this);
+    text_ = new CStaticText(this);
     text_->setObjectName(QString::number(kTextId));
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QString::number(kBarId));
@@ -112,8 +112,7 @@ CQNStatusWnd* CQNStatusWnd::CreateStatusWindow(QWidget* owner)
 
 void CQNStatusWnd::SetText(const QString& text)
 {
-    text_->setText(text);
-    text_->update();
+    text_->SetText(text);
 }
 
 void CQNStatusWnd::SetMarquee(bool on)
@@ -140,7 +139,7 @@ void CQNStatusWnd::SetPosition(float fraction)
 
 QString CQNStatusWnd::Text() const
 {
-    return text_->text();
+    return text_->Text();
 }
 
 int CQNStatusWnd::Position() const

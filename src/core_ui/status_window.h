@@ -10,7 +10,7 @@
 
 #include <mutex>
 
-class QLabel;
+class CStaticText;
 class QProgressBar;
 
 // The child rectangles of the status window for its client size: the text fills the upper half less the
@@ -20,8 +20,8 @@ void StatusWindowLayout(const QSize& client, int inset, int barHeight, QRect* te
 // Top-left corner that centres a window of `size` on `owner` (global coordinates), rounding down.
 QPoint CenteredPosition(const QRectF& owner, const QSize& size);
 
-// The popup that shows the UI thread's progress: a small top-most tool window with a thin border, a line of
-// text over a progress bar (0..1000). It never takes the focus, and F1 over it does nothing.
+// The popup that shows the UI thread's progress: a small top-most tool window with a thin border, a text (wrapped,
+// from the top of its box) over a progress bar (0..1000). It never takes the focus, and F1 over it does nothing.
 class CQNStatusWnd : public QFrame {
 public:
     static constexpr int kTextId = 1401;
@@ -52,7 +52,7 @@ protected:
 private:
     CQNStatusWnd();
 
-    QLabel* text_;
+    CStaticText* text_;
     QProgressBar* bar_;
     bool marquee_ = false;
 };

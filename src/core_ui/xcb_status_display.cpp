@@ -1,5 +1,7 @@
 #include "core_ui/xcb_status_display.h"
 
+#include "core_ui/static_text.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QSocketNotifier>
@@ -37,6 +39,50 @@ bool OnApplicationThread()
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+// The 32-bit true-colour visual whose pixels are laid out as the image's (alpha, red, green, blue from the top
+// byte down); 0 when the screen has none.
+uint32_t ArgbVisual(const xcb_setup_t* setup, const xcb_screen_t* screen)
+{
+    bool fourBytes = false;
+    const xcb_format_t* format = xcb_setup_pixmap_formats(setup);
+    for (int i = 0; i < xcb_setup_pixmap_formats_length(setup); ++i)
+        if (format[i].depth == 32 && format[i].bits_per_pixel == 32)
+            fourBytes = true;
+    if (!fourBytes)
+        return 0;
+    for (xcb_depth_iterator_t depth = xcb_screen_allowed_depths_iterator(screen); depth.rem; xcb_depth_next(&depth)) {
+        if (depth.data->depth != 32)
+            continue;
+        for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
+             xcb_visualtype_next(&visual))
+            if (visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual.data->red_mask == 0xFF0000u
+                && visual.data->green_mask == 0xFF00u && visual.data->blue_mask == 0xFFu)
+                return visual.data->visual_id;
+    }
+    return 0;
+}
+
+// A shadow of the popup moved right and down, darkest under the popup and fading to nothing over its edge; only
+// the pixels outside the popup are touched. `image` holds premultiplied pixels.
+void PaintDropShadow(QImage& image, const QRect& popup)
+{
+    constexpr int kDarkest = 0x60;
+    constexpr double kFade = CXcbStatusDisplay::kShadowBlur + 1;
+    const QRect core = popup.translated(CXcbStatusDisplay::kShadowOffset, CXcbStatusDisplay::kShadowOffset);
+    const auto outside = [](int v, int low, int high) { return v < low ? low - v : (v > high ? v - high : 0); };
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double fadeY = 1 - outside(y, core.top(), core.bottom()) / kFade;
+        for (int x = 0; x < image.width(); ++x) {
+            if (popup.contains(x, y))
+                continue;
+            const double fade = fadeY * (1 - outside(x, core.left(), core.right()) / kFade);
+            if (fadeY > 0 && fade > 0)
+                line[x] = qRgba(0, 0, 0, static_cast<int>(std::lround(kDarkest * fade)));
+        }
+    }
+}
+
 // How often the reporting thread takes the window's look again.
 constexpr auto kLookInterval = std::chrono::milliseconds(100);
 std::chrono::steady_clock::time_point gLastLook;
@@ -70,8 +116,10 @@ std::unique_ptr<CXcbStatusDisplay> CXcbStatusDisplay::Connect(const char* displa
     if (!fourBytes || (it.data->root_depth != 24 && it.data->root_depth != 32)
         || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return nullptr;
+    display->screenNumber_ = screen;
     display->root_ = it.data->root;
     display->depth_ = it.data->root_depth;
+    display->argbVisual_ = ArgbVisual(setup, it.data);
     display->look_ = FallbackLook(it.data->width_in_pixels, it.data->height_in_pixels);
     return display;
 }
@@ -89,8 +137,10 @@ CXcbStatusDisplay::~CXcbStatusDisplay()
     if (window_) {
         xcb_free_gc(connection_, gc_);
         xcb_destroy_window(connection_, window_);
-        xcb_flush(connection_);
     }
+    if (argbColormap_)
+        xcb_free_colormap(connection_, argbColormap_);
+    xcb_flush(connection_);
     xcb_disconnect(connection_);
 }
 
@@ -109,11 +159,33 @@ bool CXcbStatusDisplay::Show(const QString& text, float fraction)
         const QPoint at = CenteredPosition(look.owner, look.size);
         const uint32_t window = xcb_generate_id(connection_);
         window_ = window;
+        // The shadow's margin lies right of the popup and below it, so the popup keeps its place.
+        shadowed_ = argbVisual_ && CompositorRuns();
+        const int margin = shadowed_ ? kShadowMargin : 0;
+        const auto width = uint16_t(look.size.width() + margin);
+        const auto height = uint16_t(look.size.height() + margin);
         // No decoration, never the focus, above the other windows: the window manager leaves it alone.
-        const uint32_t values[] = {look.face.rgb() & 0xFFFFFFu, 1, XCB_EVENT_MASK_EXPOSURE};
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, int16_t(at.x()), int16_t(at.y()),
-            uint16_t(look.size.width()), uint16_t(look.size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-            XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        if (shadowed_) {
+            if (!argbColormap_) {
+                argbColormap_ = xcb_generate_id(connection_);
+                xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, argbColormap_, root_, argbVisual_);
+            }
+            // Transparent until the first picture arrives; a window deeper than its parent needs its own colour map
+            // and border pixel.
+            const uint32_t values[] = {0, 0, 1, XCB_EVENT_MASK_EXPOSURE, argbColormap_};
+            xcb_create_window(connection_, 32, window, root_, int16_t(at.x()), int16_t(at.y()), width, height, 0,
+                XCB_WINDOW_CLASS_INPUT_OUTPUT, argbVisual_,
+                XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK
+                    | XCB_CW_COLORMAP,
+                values);
+            windowDepth_ = 32;
+        } else {
+            const uint32_t values[] = {look.face.rgb() & 0xFFFFFFu, 1, XCB_EVENT_MASK_EXPOSURE};
+            xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, int16_t(at.x()), int16_t(at.y()), width,
+                height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+            windowDepth_ = depth_;
+        }
         gc_ = xcb_generate_id(connection_);
         xcb_create_gc(connection_, gc_, window, 0, nullptr);
         xcb_map_window(connection_, window);
@@ -188,15 +260,17 @@ void CXcbStatusDisplay::Paint()
         std::lock_guard guard(lock_);
         look = look_;
     }
-    QImage image(look.size, QImage::Format_ARGB32);
-    image.fill(look.face);
+    const QRect popup(QPoint(0, 0), look.size);
+    const int margin = shadowed_ ? kShadowMargin : 0;
+    QImage image(look.size + QSize(margin, margin), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (shadowed_)
+        PaintDropShadow(image, popup);
     QPainter painter(&image);
+    painter.fillRect(popup, look.face);
     painter.setPen(look.border);
-    painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
-    painter.setFont(look.font);
-    painter.setPen(look.ink);
-    painter.drawText(look.text, Qt::AlignLeft | Qt::AlignVCenter,
-        painter.fontMetrics().elidedText(text_, Qt::ElideRight, look.text.width()));
+    painter.drawRect(popup.adjusted(0, 0, -1, -1));
+    DrawStaticText(painter, look.text, text_, look.font, look.ink);
     painter.fillRect(look.bar, look.barBack);
     painter.setPen(look.border);
     painter.drawRect(look.bar.adjusted(0, 0, -1, -1));
@@ -234,7 +308,7 @@ void CXcbStatusDisplay::PutPicture()
     for (int y = 0; y < image.height(); y += rowsPerPut) {
         const int rows = std::min(rowsPerPut, image.height() - y);
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(image.width()), uint16_t(rows), 0,
-            int16_t(y), 0, depth_, uint32_t(rows * rowBytes), image.constScanLine(y));
+            int16_t(y), 0, windowDepth_, uint32_t(rows * rowBytes), image.constScanLine(y));
     }
     xcb_flush(connection_);
 }
@@ -259,6 +333,27 @@ void CXcbStatusDisplay::KeepOnTop()
     // would cover the popup until the next one.
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+}
+
+bool CXcbStatusDisplay::CompositorRuns() const
+{
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber_);
+    // An atom nobody made yet names a selection nobody owns.
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 1, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* owner
+        = xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection), nullptr);
+    if (!owner)
+        return false;
+    const bool owned = owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return owned;
 }
 
 void CXcbStatusDisplay::StepMarquee()

@@ -6,6 +6,7 @@
 #include "ui/xp_menus.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -79,6 +80,16 @@ void ShadeOpenItem(QImage& buffer, int right, int top, int h)
     }
 }
 
+// Where the bar item's box `box` (item coordinates), drawn open, lies on the screen as the open menu-bar item; a
+// dialog's bar item counts one pixel further right.
+QRect OpenItemOnScreen(const QWidget& bar, const QRect& box)
+{
+    QRect open(bar.mapToGlobal(box.topLeft()), box.size());
+    if (qobject_cast<const QDialog*>(bar.window()))
+        open.translate(1, 0);
+    return open;
+}
+
 void DrawCheckMark(QPainter& p, QPoint at, const QColor& colour)
 {
     // The system's check mark, 15 pixels wide: a short stroke down and a long one up.
@@ -125,7 +136,7 @@ bool DrawMenuItemXP(QPainter& painter, const QStyleOptionMenuItem& item, const Q
         ShadeOpenItem(buffer, w, 0, h);
         p.begin(&buffer);
         p.setFont(item.font);
-        const QRect open(menu ? menu->mapToGlobal(item.rect.topLeft()) : QPoint(), barRect.size());
+        const QRect open = menu ? OpenItemOnScreen(*menu, barRect.translated(item.rect.topLeft())) : barRect;
         if (menu && open != OpenMenuBarItemXP()) {
             SetOpenMenuBarItemXP(open);
             // The popup may have painted its border before the bar showed its item open.
@@ -143,7 +154,7 @@ bool DrawMenuItemXP(QPainter& painter, const QStyleOptionMenuItem& item, const Q
         p.fillRect(QRect(22, 0, w - 22, h), Derived(kColorBtnFace, 75));
     }
     if (barItem && !barOpen && menu
-        && OpenMenuBarItemXP() == QRect(menu->mapToGlobal(item.rect.topLeft()), barRect.size()))
+        && OpenMenuBarItemXP() == OpenItemOnScreen(*menu, barRect.translated(item.rect.topLeft())))
         SetOpenMenuBarItemXP(QRect());
 
     if (item.menuItemType == QStyleOptionMenuItem::Separator) {
@@ -235,7 +246,7 @@ void PaintMenuBorderXP(QPainter& painter, const QRect& rect, QPoint menuScreenPo
     painter.drawRect(rect.adjusted(1, 1, -2, -2));
     painter.drawRect(rect.adjusted(2, 2, -3, -3));
     const QRect open = OpenMenuBarItemXP();
-    if (!open.isEmpty() && open.top() + open.height() == menuScreenPos.y()) {
+    if (!open.isEmpty() && open.top() + open.height() == menuScreenPos.y() + 1) {
         const int from = open.left() - menuScreenPos.x() - 3;
         const int to = open.left() + open.width() - menuScreenPos.x() - 5; // not included
         if (to > from) {

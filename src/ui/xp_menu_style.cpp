@@ -5,6 +5,8 @@
 #include "ui/xp_menus.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOptionMenuItem>
@@ -40,6 +42,29 @@ QString MeasuredText(const QString& text)
 CFlatMenuStyle::CFlatMenuStyle()
     : QProxyStyle(QApplication::style()->name())
 {
+}
+
+void CFlatMenuStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QMenu*>(widget))
+        widget->installEventFilter(this);
+}
+
+void CFlatMenuStyle::unpolish(QWidget* widget)
+{
+    if (qobject_cast<QMenu*>(widget))
+        widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool CFlatMenuStyle::eventFilter(QObject* watched, QEvent* event)
+{
+    // The popup has its place by now and is not on the screen yet: it appears one pixel higher, never moving.
+    if (event->type() == QEvent::Show && IsWindowsXP())
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->isWindow())
+            menu->move(menu->pos() - QPoint(0, 1));
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 int CFlatMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const

@@ -1,8 +1,11 @@
 #include "core_ui/status_window.h"
 
 #include "core/status_fakes.h"
+#include "core_ui/text_rows.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,29 @@ TEST(StatusWindow, SizedInPointsAndCentredRoundingDown)
 
     EXPECT_EQ(CenteredPosition(QRectF(10.5, 20, 101, 50), QSize(50, 20)), QPoint(36, 35));
     EXPECT_EQ(CenteredPosition(QRectF(0, 0, 0, 0), QSize(51, 21)), QPoint(-26, -11));
+}
+
+// A text too long for one line runs on to a second, from the top of the text's box; what does not fit is cut off
+// before the bar.
+TEST(StatusWindow, TheTextWrapsFromTheTopOfItsBox)
+{
+    std::unique_ptr<CQNStatusWnd> window(CQNStatusWnd::CreateStatusWindow(nullptr));
+    const QRect box = window->TextGeometry();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    const QFontMetrics metrics(font, window.get());
+    window->SetText(OneAndAHalfLines(font, box.width()));
+    const QImage shown = window->grab().toImage();
+    const QRgb face = shown.pixel(box.left() - 1, box.top() - 1);
+    const auto runs = InkRuns(shown, box, face);
+    ASSERT_EQ(runs.size(), 2u) << "two lines";
+    EXPECT_LE(runs[0].first - box.top(), metrics.ascent() - metrics.capHeight() + 1) << "from the top";
+    EXPECT_NEAR(runs[1].first - runs[0].first, metrics.height(), 1);
+
+    window->SetText(OneAndAHalfLines(font, box.width() * 4));
+    const QImage crowded = window->grab().toImage();
+    const QRect belowText(box.left(), box.bottom() + 1, box.width(), window->BarGeometry().top() - box.bottom() - 1);
+    EXPECT_TRUE(InkRuns(crowded, belowText, face).empty()) << "nothing below the text's box";
 }
 
 TEST(StatusWindow, ABusyUiThreadRepaintsFromItsProgressReports)

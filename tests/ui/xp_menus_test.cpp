@@ -6,12 +6,15 @@
 #include "ui/xp_menu_style.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -172,9 +175,29 @@ TEST_F(XPMenus, TheSelectedItemIsBoxedInTheHighlight)
         testsupport::AdjustedSysColour(kColorHighlight, 70, -57).rgb());
 }
 
+// A flat popup appears one pixel higher than asked for, on that system only.
+TEST_F(XPMenus, ThePopupShowsOnePixelHigher)
+{
+    for (const bool old : {true, false}) {
+        if (old)
+            Profile(5, 1, 1);
+        else
+            SetOsVersionProfileForTesting(OsVersionInfo{});
+        QMenu menu;
+        menu.addAction(QStringLiteral("Item"));
+        SetXPMenuStyle(nullptr, &menu, true, false);
+        for (int shown = 0; shown < 2; ++shown) {
+            menu.popup(QPoint(100, 100));
+            QApplication::processEvents();
+            EXPECT_EQ(menu.mapToGlobal(QPoint(0, 0)), QPoint(100, old ? 99 : 100)) << old << " shown " << shown;
+            menu.hide();
+        }
+    }
+}
+
 // The seam joins a popup to the menu-bar item it hangs from: on the top row of the popup, in the light colour of
-// the open item, where the dark border would be.
-TEST_F(XPMenus, APopupDirectlyUnderTheOpenBarItemHasTheSeamAndNoOtherDoes)
+// the open item, where the dark border would be. The popup's top row lies on the item's bottom row.
+TEST_F(XPMenus, APopupOverTheOpenBarItemsBottomRowHasTheSeamAndNoOtherDoes)
 {
     Profile(5, 1, 1);
     QMenu menu;
@@ -187,9 +210,9 @@ TEST_F(XPMenus, APopupDirectlyUnderTheOpenBarItemHasTheSeamAndNoOtherDoes)
         QRect open;
         bool seam;
     } cases[] = {
-        {QRect(at.x(), at.y() - 20, 50, 20), true},
-        {QRect(at.x(), at.y() - 21, 50, 20), false}, // one pixel above
-        {QRect(at.x(), at.y() - 19, 50, 20), false}, // overlapping the popup
+        {QRect(at.x(), at.y() - 19, 50, 20), true},
+        {QRect(at.x(), at.y() - 20, 50, 20), false}, // directly under the item
+        {QRect(at.x(), at.y() - 18, 50, 20), false}, // overlapping the popup more
         {QRect(), false},
     };
     for (const Case& c : cases) {
@@ -202,6 +225,44 @@ TEST_F(XPMenus, APopupDirectlyUnderTheOpenBarItemHasTheSeamAndNoOtherDoes)
     }
     SetOpenMenuBarItemXP(QRect());
     menu.hide();
+}
+
+// A menu bar's open item, and the popup hanging from it: a dialog's item counts one pixel further right, and its
+// seam reaches one pixel further.
+TEST_F(XPMenus, TheOpenItemOfADialogsMenuBarCountsOnePixelFurtherRight)
+{
+    Profile(5, 1, 1);
+    for (const bool dialog : {false, true}) {
+        std::unique_ptr<QWidget> owner(dialog ? new QDialog : new QWidget);
+        owner->resize(300, 200);
+        auto* bar = new QMenuBar(owner.get());
+        bar->setNativeMenuBar(false);
+        QMenu* file = bar->addMenu(QStringLiteral("&File"));
+        file->addAction(QStringLiteral("A rather long item text"));
+        ASSERT_TRUE(SetXPMenuStyle(nullptr, bar, true, true));
+        bar->setGeometry(0, 0, 300, bar->sizeHint().height());
+        owner->show();
+        QApplication::processEvents();
+        bar->setActiveAction(file->menuAction());
+        QApplication::processEvents();
+        ASSERT_TRUE(file->isVisible()) << dialog;
+        bar->grab(); // draws the item open
+
+        const QRect item = bar->actionGeometry(file->menuAction());
+        const QRect open(
+            bar->mapToGlobal(item.topLeft()) + QPoint(dialog ? 1 : 0, 0), QSize(item.width() - 4, item.height()));
+        EXPECT_EQ(OpenMenuBarItemXP(), open) << dialog;
+        const QPoint popupAt = file->mapToGlobal(QPoint(0, 0));
+        ASSERT_EQ(popupAt.y(), open.top() + open.height() - 1) << "the popup's top row on the item's bottom row";
+        // The seam ends 5 pixels short of the open item's right edge.
+        const int end = open.left() + open.width() - popupAt.x() - 5;
+        const QImage shown = file->grab().toImage();
+        EXPECT_EQ(QColor(shown.pixel(end - 1, 0)).rgb(), Face(20).rgb()) << dialog;
+        EXPECT_EQ(QColor(shown.pixel(end, 0)).rgb(), Sys(kColor3DDkShadow).rgb()) << dialog;
+        bar->setActiveAction(nullptr);
+        file->hide();
+        SetOpenMenuBarItemXP(QRect());
+    }
 }
 
 TEST_F(XPMenus, MeasuresArePackedAsTheItemDataHoldsThem)

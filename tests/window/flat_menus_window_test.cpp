@@ -1,5 +1,6 @@
 // The flat menus of a real structure window: on the old workstation system its menu bar and popups are drawn by
-// the flat style, with the toolbar's images beside their commands and the open bar item joined to its popup;
+// the flat style, with the toolbar's images beside their commands and the open bar item joined to its popup,
+// which overlaps the item's bottom row;
 // on the system this program reports they stay the system's.
 #include "platform/system/os_version.h"
 #include "platform_ui/commands/command_action.h"
@@ -93,7 +94,7 @@ TEST_F(FlatMenusWindowTest, OnTheOldSystemTheWindowsMenusAreFlatWithImagesAndASe
     const QImage shown = popup->grab().toImage();
     const QPoint popupAt = popup->mapToGlobal(QPoint(0, 0));
     const QPoint openAt = bar->mapToGlobal(open.bottomLeft()) + QPoint(0, 1);
-    ASSERT_EQ(popupAt.y(), openAt.y()) << "the popup hangs directly under its item";
+    ASSERT_EQ(popupAt.y(), openAt.y() - 1) << "the popup's top row lies on its item's bottom row";
     const int seamX = openAt.x() - popupAt.x() + 4;
     EXPECT_EQ(QColor(shown.pixel(seamX, 0)).rgb(), Face(20).rgb()) << "the seam";
     EXPECT_EQ(QColor(shown.pixel(seamX, shown.height() - 1)).rgb(), Sys(kColor3DDkShadow).rgb()) << "the border";
