@@ -1,5 +1,7 @@
 #include "dialogs/edit_molecule_site_list.h"
 
+#include <QKeyEvent>
+
 CEditMolecule::CSiteList::CSiteList(CEditMoleculeModel& sites, QWidget* parent)
     : CSubEditList(parent)
     , sites_(sites)
@@ -52,4 +54,18 @@ void CEditMolecule::CSiteList::CellText(int row, int column, bool store, QString
     }
     if (sites_.StoreCellText(row, column - 1, text))
         RedrawItem(row);
+}
+
+void CEditMolecule::CSiteList::keyPressEvent(QKeyEvent* event)
+{
+    // No cell opens for typing here, so Enter and Escape stay the dialog's: OK, and closing it.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->ignore();
+        return;
+    default:
+        CSubEditList::keyPressEvent(event);
+    }
 }

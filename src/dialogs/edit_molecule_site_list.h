@@ -6,6 +6,8 @@
 #include "dialogs/edit_molecule_view.h"
 #include "ui/sub_edit_list.h"
 
+class QKeyEvent;
+
 class CEditMolecule::CSiteList : public CSubEditList {
 public:
     // The label column, the first of the list.
@@ -26,6 +28,7 @@ protected:
     static constexpr int32_t kLeftAligned = 0;
     // Whether `row` is a row of the working copy.
     bool HasRow(int row) const { return row >= 0 && row < sites_.RowCount(); }
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CEditMoleculeModel& sites_;

@@ -515,31 +515,37 @@ TEST_F(EditStructureWindowTest, AMoleculeOpensTheMoleculeEditorListingItsAtoms)
     EXPECT_EQ(Shown(frame_->GetImagingPane()), before);
 }
 
-// A new row is chosen alone, its label cell becomes the current one and it scrolls into view; the list takes the
-// focus.
-TEST_F(EditStructureWindowTest, AnAddedRowIsChosenAndShown)
+// A new row is chosen alone, its label cell becomes the current one and it scrolls into view; the list has the
+// focus then, and Enter and Escape there still reach the dialog.
+TEST_F(EditStructureWindowTest, AnAddedRowIsChosenAndShownAndTheListLeavesEnterAndEscapeToTheDialog)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
-    const bool opened = RunCommandWithDialog<CEditMolecule>(
-        frame_, CEditMoleculeModel::kEditStructureCommand, [&](CEditMolecule& dialog) {
-            SiteList* list = dialog.SiteList();
-            EXPECT_EQ(dialog.focusWidget(), dialog.OkButton());
-            const int rows = list->GetItemCount();
-            // Enough rows that the last one starts below the list's page.
-            const int added = list->RowsPerPage() + 2;
-            for (int i = 0; i < added; ++i)
-                dialog.AddButton()->click();
-            const int last = rows + added - 1;
-            ASSERT_EQ(list->GetItemCount(), last + 1);
-            EXPECT_EQ(SelectedRows(list), std::vector<int>{last});
-            EXPECT_EQ(list->CurrentRow(), last);
-            EXPECT_EQ(list->CurrentColumn(), SiteList::kLabelColumn);
-            EXPECT_GE(last, list->TopRow());
-            EXPECT_LT(last, list->TopRow() + list->RowsPerPage());
-            EXPECT_FALSE(list->IsEditing()) << "no cell takes typing";
-            EXPECT_EQ(dialog.focusWidget(), list);
-        });
-    EXPECT_TRUE(opened);
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        bool stillOpen = true;
+        const bool opened = RunCommandWithDialog<CEditMolecule>(
+            frame_, CEditMoleculeModel::kEditStructureCommand, [&](CEditMolecule& dialog) {
+                SiteList* list = dialog.SiteList();
+                EXPECT_EQ(dialog.focusWidget(), dialog.OkButton());
+                const int rows = list->GetItemCount();
+                // Enough rows that the last one starts below the list's page.
+                const int added = list->RowsPerPage() + 2;
+                for (int i = 0; i < added; ++i)
+                    dialog.AddButton()->click();
+                const int last = rows + added - 1;
+                ASSERT_EQ(list->GetItemCount(), last + 1);
+                EXPECT_EQ(SelectedRows(list), std::vector<int>{last});
+                EXPECT_EQ(list->CurrentRow(), last);
+                EXPECT_EQ(list->CurrentColumn(), SiteList::kLabelColumn);
+                EXPECT_GE(last, list->TopRow());
+                EXPECT_LT(last, list->TopRow() + list->RowsPerPage());
+                EXPECT_FALSE(list->IsEditing()) << "no cell takes typing";
+                EXPECT_EQ(dialog.focusWidget(), list);
+                QTest::keyClick(list, Qt::Key(key));
+                stillOpen = dialog.isVisible();
+            });
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(stillOpen) << key;
+    }
 }
 
 // The crystal's Type cell is a button: its menu checks the site's ADP type, and the item chosen becomes the site's,
