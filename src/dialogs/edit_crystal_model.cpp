@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kCrystalHeadings[] = {3705, 3721, 1068, 1069, 1070, 1056, 1059, 1061, 1060, 1058, 1057, 1062, 3707};
-constexpr int kCrystalWidths[] = {12, 25, 11, 11, 11, 10, 10, 10, 10, 10, 10, 10, 10};
 // The place in U (row by row) of the columns U11, U22, U33, U23, U13, U12.
 constexpr int kUIndex[] = {0, 4, 8, 5, 2, 1};
 constexpr uint32_t kAdpTypeNames[] = {3701, 3703, 3702, 3700};
@@ -53,16 +51,6 @@ void CEditCrystalModel::LoadCoordinates(const StructureRec* structure, int site,
     row.y = s.fract[1];
     row.z = s.fract[2];
     row.atomType = s.sphere;
-}
-
-QString CEditCrystalModel::ColumnHeading(int column) const
-{
-    return column >= 0 && column < ColumnCount() ? LoadResString(kCrystalHeadings[column]) : QString();
-}
-
-int CEditCrystalModel::ColumnWidthPercent(int column) const
-{
-    return column >= 0 && column < ColumnCount() ? kCrystalWidths[column] : 0;
 }
 
 QString CEditCrystalModel::CellText(int row, int column) const

@@ -45,8 +45,6 @@ public:
     int DocumentType() const override { return DocKind::kCrystal; }
 
     int ColumnCount() const override { return 13; }
-    QString ColumnHeading(int column) const override;
-    int ColumnWidthPercent(int column) const override;
     QString CellText(int row, int column) const override;
     bool StoreCellText(int row, int column, const QString& text) override;
 

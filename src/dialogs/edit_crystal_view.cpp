@@ -2,6 +2,7 @@
 
 #include "app/doc_kind.h"
 #include "core/app_messages.h"
+#include "dialogs/edit_crystal_site_list.h"
 #include "dialogs/layout_texts.h"
 #include "dialogs/symmetry_browser_view.h"
 #include "dialogs/symmetry_options_view.h"
@@ -9,16 +10,13 @@
 #include "platform/strings/string_table.h"
 #include "ui/report_guard.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableWidget>
-#include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -30,36 +28,8 @@ constexpr uint32_t kAngleCaptions[] = {3704, 3715, 3717};
 
 } // namespace
 
-// The editor's message window: "FindSGSymbol" in either form (a posted record is the editor's to free).
-class CEditCrystal::CMessageWindow : public CWnd {
-public:
-    explicit CMessageWindow(CEditCrystal& editor)
-        : editor_(editor)
-    {
-        CreateWindowHandle(nullptr);
-    }
-
-    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (!IsEitherForm(message, QNMsgFindSGSymbol, QNMsgFindSGSymbolAsync))
-            return CWnd::WindowProc(message, wParam, lParam);
-        auto* choice = reinterpret_cast<SpaceGroupChoiceRec*>(lParam);
-        std::unique_ptr<SpaceGroupChoiceRec> posted(message == QNMsgFindSGSymbolAsync ? choice : nullptr);
-        if (choice)
-            RunReported([&] {
-                editor_.CrystalModel().FindSGSymbol(*choice);
-                editor_.ShowCrystal();
-            });
-        return 1;
-    }
-
-private:
-    CEditCrystal& editor_;
-};
-
 CEditCrystal::CEditCrystal(CGraphicsWnd* window)
     : CEditMolecule(window, std::make_unique<CEditCrystalModel>(), CEditCrystalModel::kTemplateId)
-    , messages_(std::make_unique<CMessageWindow>(*this))
 {
     auto* top = new QGridLayout;
     caption_ = new QLabel(this);
@@ -110,20 +80,35 @@ CEditCrystal::CEditCrystal(CGraphicsWnd* window)
     fit->addStretch();
     fit->addWidget(fitColumns_);
     MainLayout()->addLayout(fit);
-    // Several rows can be chosen at once here, and every column keeps its own width.
-    SiteList()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    SiteList()->horizontalHeader()->setStretchLastSection(false);
     resize(900, 480);
-    FillList();
     ShowCrystal();
-    SettleWindow(DocKind::kCrystal);
+    InitDialog(DocKind::kCrystal);
 }
 
-CEditCrystal::~CEditCrystal() = default;
-
-CWnd* CEditCrystal::MessageWindow() const
+CEditMolecule::CSiteList* CEditCrystal::CreateSiteList()
 {
-    return messages_.get();
+    return new CSiteList(CrystalModel(), this);
+}
+
+void CEditCrystal::InitSiteList()
+{
+    CEditMolecule::InitSiteList();
+    // Several rows can be chosen at once here.
+    SiteList()->SetIgnoreModifiers(false);
+}
+
+LRESULT CEditCrystal::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsEitherForm(message, QNMsgFindSGSymbol, QNMsgFindSGSymbolAsync))
+        return CEditMolecule::OnMessage(message, wParam, lParam);
+    auto* choice = reinterpret_cast<SpaceGroupChoiceRec*>(lParam);
+    std::unique_ptr<SpaceGroupChoiceRec> posted(message == QNMsgFindSGSymbolAsync ? choice : nullptr);
+    if (choice)
+        RunReported([&] {
+            CrystalModel().FindSGSymbol(*choice);
+            ShowCrystal();
+        });
+    return 1;
 }
 
 void CEditCrystal::SetSpaceGroup(const CSpacegroup& group)
@@ -132,48 +117,20 @@ void CEditCrystal::SetSpaceGroup(const CSpacegroup& group)
     ShowCrystal();
 }
 
-QToolButton* CEditCrystal::AdpTypeButton(int row) const
-{
-    return qobject_cast<QToolButton*>(SiteList()->cellWidget(row, CEditCrystalModel::kAdpType));
-}
-
-void CEditCrystal::FillRowControls(int row)
-{
-    CEditCrystalModel& model = CrystalModel();
-    auto* button = new QToolButton(SiteList());
-    button->setText(model.CellText(row, CEditCrystalModel::kAdpType));
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* menu = new QMenu(button);
-    const uint32_t current = CEditCrystalModel::CommandOfAdpType(model.Row(row).adpType);
-    for (uint32_t command : CEditCrystalModel::kAdpTypeCommands) {
-        QAction* item = menu->addAction(LoadResString(command));
-        item->setData(command);
-        item->setCheckable(true);
-        item->setChecked(command == current);
-    }
-    connect(menu, &QMenu::triggered, this, [this, row](QAction* item) {
-        CrystalModel().SetAdpType(row, CEditCrystalModel::AdpTypeOfCommand(item->data().toUInt()));
-        // The menu belongs to the button that the refill replaces: it goes once its signal is done.
-        QMetaObject::invokeMethod(
-            this, [this] { FillList(); }, Qt::QueuedConnection);
-    });
-    button->setMenu(menu);
-    SiteList()->setCellWidget(row, CEditCrystalModel::kAdpType, button);
-}
-
 void CEditCrystal::OnFitColumns()
 {
-    QTableWidget* list = SiteList();
-    const int rowsHeight = list->rowCount() * list->verticalHeader()->defaultSectionSize();
-    const int width = CEditCrystalModel::FitColumnsWidth(
-        this->width(), list->horizontalHeader()->length(), list->width(), rowsHeight > list->height());
-    SetFixedEditorWidth(width);
+    const CEditMolecule::CSiteList* list = SiteList();
+    int columns = 0;
+    for (int column = 1; column < list->GetColumnCount(); ++column)
+        columns += list->ColumnWidth(column);
+    const bool rowsOverflow = list->GetItemCount() * list->RowHeight() > list->height();
+    SetFixedEditorWidth(CEditCrystalModel::FitColumnsWidth(width(), columns, list->width(), rowsOverflow));
     if (QWidget* owner = parentWidget()) {
         QRect placed = geometry();
         placed.moveCenter(owner->window()->geometry().center());
         move(placed.topLeft());
     }
+    UpdateOKButton();
 }
 
 void CEditCrystal::ShowCrystal()

@@ -6,12 +6,9 @@
 #include "dialogs/edit_molecule_view.h"
 
 #include <array>
-#include <memory>
 
-class CWnd;
 class QLabel;
 class QPushButton;
-class QToolButton;
 
 class CEditCrystal : public CEditMolecule, private CLayoutTextsOf<CEditCrystal> {
 public:
@@ -25,9 +22,10 @@ public:
         kFitColumnsCaption,
         kCount
     };
+    // The molecule editor's list with the displacement and Type columns.
+    class CSiteList;
 
     explicit CEditCrystal(CGraphicsWnd* window);
-    ~CEditCrystal() override;
 
     uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpCrystalEditor; }
@@ -42,10 +40,6 @@ public:
     QPushButton* SymmetryOptionsButton() const { return options_; }
     QPushButton* BrowserButton() const { return browser_; }
     QPushButton* FitColumnsButton() const { return fitColumns_; }
-    // The Type cell of a row: a button whose menu chooses the site's ADP type.
-    QToolButton* AdpTypeButton(int row) const;
-    // Where "FindSGSymbol" reaches the editor.
-    CWnd* MessageWindow() const;
 
     // The symbol shown and the origin choice and setting code of the editor's group, for the space-group browser.
     SpaceGroupChoiceRec GetSpaceGroupChoice() { return CrystalModel().GetSpaceGroupChoice(); }
@@ -56,11 +50,12 @@ public:
     void ShowCrystal();
 
 protected:
-    void FillRowControls(int row) override;
+    CEditMolecule::CSiteList* CreateSiteList() override;
+    void InitSiteList() override;
+    // "FindSGSymbol" in either form (a posted record is the editor's to free).
+    LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    class CMessageWindow;
-
     // Widens the dialog until every column of the list shows, and centres it on its owner.
     void OnFitColumns();
     // Runs the symmetry options dialog on the editor's settings; OK takes them back.
@@ -75,7 +70,6 @@ private:
     QPushButton* options_ = nullptr;
     QPushButton* browser_ = nullptr;
     QPushButton* fitColumns_ = nullptr;
-    std::unique_ptr<CMessageWindow> messages_;
     std::array<QLabel*, 6> fields_{};
     std::array<QLabel*, 6> captions_{};
 };

@@ -5,7 +5,6 @@
 #include "core/text_utils.h"
 #include "dialogs/edit_structure_exceptions.h"
 #include "model/structure_rec.h"
-#include "platform/strings/string_table.h"
 #include "prefs/preferences.h"
 
 #include <algorithm>
@@ -14,9 +13,6 @@
 #include <map>
 
 namespace {
-
-constexpr uint32_t kMoleculeHeadings[] = {3901, 3905, 3902, 3903, 3904};
-constexpr int kMoleculeWidths[] = {12, 28, 16, 16, 16};
 
 bool IsLetter(QChar c)
 {
@@ -89,16 +85,6 @@ void CEditMoleculeModel::LoadCoordinates(const StructureRec* structure, int site
     row.y = atom.view[1];
     row.z = atom.view[2];
     row.atomType = atom.sphere;
-}
-
-QString CEditMoleculeModel::ColumnHeading(int column) const
-{
-    return column >= 0 && column < 5 ? LoadResString(kMoleculeHeadings[column]) : QString();
-}
-
-int CEditMoleculeModel::ColumnWidthPercent(int column) const
-{
-    return column >= 0 && column < 5 ? kMoleculeWidths[column] : 0;
 }
 
 QString CEditMoleculeModel::CellText(int row, int column) const

@@ -56,9 +56,6 @@ public:
     bool CanAccept() const { return !rows_.empty(); }
 
     virtual int ColumnCount() const { return 5; }
-    virtual QString ColumnHeading(int column) const;
-    // The width of a column in percent of the list's client width.
-    virtual int ColumnWidthPercent(int column) const;
     // The text a cell shows.
     virtual QString CellText(int row, int column) const;
     // Takes `text` as the entry for a cell: the label, the site occupancy (see EnterSiteOccupancy) or a coordinate

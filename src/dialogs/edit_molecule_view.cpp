@@ -2,51 +2,76 @@
 
 #include "app/doc_kind.h"
 #include "app/document_icon.h"
+#include "core/core_exceptions.h"
+#include "dialogs/edit_molecule_site_list.h"
 #include "dialogs/layout_texts.h"
-#include "dialogs/percent_columns.h"
 #include "dialogs/picture_button.h"
 #include "dialogs/window_structure.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <set>
+#include <new>
+
+namespace {
+
+constexpr int kSiteRowHeight = 25;
+// The source lines the refusals of a row count name: opening, adding and deleting.
+constexpr int kOpenSitesLine = 1885;
+constexpr int kAddSiteLine = 2247;
+constexpr int kDeleteSitesLine = 2601;
+
+} // namespace
+
+// The editor's own window: its site list tells it here when the choice of rows changes, and a derived editor
+// hears its messages here.
+class CEditMolecule::CMessageWindow : public CWnd {
+public:
+    explicit CMessageWindow(CEditMolecule& editor)
+        : editor_(editor)
+    {
+        CreateWindowHandle(nullptr);
+    }
+
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override
+    {
+        return editor_.OnMessage(message, wParam, lParam);
+    }
+
+private:
+    CEditMolecule& editor_;
+};
 
 CEditMolecule::CEditMolecule(CGraphicsWnd* window)
     : CEditMolecule(window, std::make_unique<CEditMoleculeModel>(), CEditMoleculeModel::kTemplateId)
 {
-    SettleWindow(DocKind::kMolecule);
-}
-
-void CEditMolecule::SettleWindow(int documentKind)
-{
-    SetDocumentIcon(this, documentKind);
-    resize(size().expandedTo(minimumSizeHint()));
-    SetPercentColumnWidths(
-        list_, held_->ColumnCount(), [this](int column) { return held_->ColumnWidthPercent(column); });
-    setMinimumSize(size());
-    setMaximumWidth(width());
-}
-
-void CEditMolecule::SetFixedEditorWidth(int width)
-{
-    setMinimumWidth(std::min(width, minimumWidth()));
-    setMaximumWidth(width);
-    resize(width, height());
+    InitDialog(DocKind::kMolecule);
 }
 
 CEditMolecule::CEditMolecule(CGraphicsWnd* window, std::unique_ptr<CEditMoleculeModel> model, uint32_t templateId)
     : CModelHolder(std::move(model))
     , CToolTipDialog(window)
+    , messages_(std::make_unique<CMessageWindow>(*this))
 {
     Build(window, templateId);
+}
+
+CEditMolecule::~CEditMolecule()
+{
+    // The list tells the message window of its changes: it goes first.
+    delete list_;
+}
+
+CWnd* CEditMolecule::MessageWindow() const
+{
+    return messages_.get();
 }
 
 void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
@@ -54,27 +79,6 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     auto text = [templateId](TextNumber n) { return LayoutText(templateId, n); };
     setWindowTitle(text(TextNumber::kTitle));
     held_->Load(WindowStructure(window));
-
-    list_ = new QTableWidget(this);
-    SetControlId(list_, CEditMoleculeModel::kSiteList);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setShowGrid(false);
-    list_->verticalHeader()->hide();
-    list_->verticalHeader()->setDefaultSectionSize(25);
-    list_->setColumnCount(held_->ColumnCount());
-    QStringList headings;
-    for (int c = 0; c < held_->ColumnCount(); ++c)
-        headings << held_->ColumnHeading(c);
-    list_->setHorizontalHeaderLabels(headings);
-    list_->horizontalHeader()->setSortIndicatorShown(true);
-    list_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
-    list_->horizontalHeader()->setStretchLastSection(true);
-    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        [this](int column) { RunReported([&] { OnSort(column); }); });
-    connect(list_, &QTableWidget::itemSelectionChanged, this,
-        [this] { delete_->setEnabled(!list_->selectionModel()->selectedRows().isEmpty()); });
 
     add_ = PictureButton::Create(PictureButton::kAddPicture, text(TextNumber::kAddCaption), this);
     delete_ = PictureButton::Create(PictureButton::kRemovePicture, text(TextNumber::kDeleteCaption), this);
@@ -86,8 +90,9 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     for (QPushButton* button : {add_, delete_, relabel_})
         button->setAutoDefault(false);
     ok_->setDefault(true);
+    delete_->setEnabled(false);
     connect(add_, &QPushButton::clicked, this, [this] { RunReported([&] { OnAdd(); }); });
-    connect(delete_, &QPushButton::clicked, this, [this] { RunReported([&] { OnDelete(); }); });
+    connect(delete_, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(relabel_, &QPushButton::clicked, this, [this] { RunReported([&] { OnRelabel(); }); });
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -99,57 +104,123 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     buttons->addWidget(ok_);
 
     layout_ = new QVBoxLayout(this);
-    layout_->addWidget(new QLabel(text(TextNumber::kListLabel), this));
-    layout_->addWidget(list_, 1);
+    listLabel_ = new QLabel(text(TextNumber::kListLabel), this);
+    layout_->addWidget(listLabel_);
     layout_->addLayout(buttons);
     resize(640, 420);
-
-    FillList();
-    ok_->setFocus();
 }
 
-void CEditMolecule::FillList()
+CEditMolecule::CSiteList* CEditMolecule::CreateSiteList()
 {
-    list_->clearContents();
-    list_->setRowCount(held_->RowCount());
-    for (int row = 0; row < held_->RowCount(); ++row)
-        for (int column = 0; column < held_->ColumnCount(); ++column)
-            list_->setItem(row, column, new QTableWidgetItem(held_->CellText(row, column)));
-    for (int row = 0; row < held_->RowCount(); ++row)
-        FillRowControls(row);
+    return new CSiteList(*held_, this);
+}
+
+void CEditMolecule::InitDialog(int documentKind)
+{
+    if (!list_)
+        list_ = CreateSiteList();
+    SetControlId(list_, CEditMoleculeModel::kSiteList);
+    list_->SetControlId(CEditMoleculeModel::kSiteList);
+    layout_->insertWidget(layout_->indexOf(listLabel_) + 1, list_, 1);
+    SetDocumentIcon(this, documentKind);
+    resize(size().expandedTo(minimumSizeHint()));
+    // The list lays out its percent columns over the client width the layout gives it. Not shown yet, it would hear
+    // of that size only when it shows, too late for the crystal's columns, which are laid out once: it is told now.
+    layout_->activate();
+    QResizeEvent placed(list_->size(), list_->size());
+    QApplication::sendEvent(list_, &placed);
+    InitSiteList();
+    // The rows stay in the structure's order until the user sorts; the arrow starts on the label column.
+    list_->SetSortArrow(CSiteList::kLabelColumn, true);
+    TakeRowCount(kOpenSitesLine);
+    list_->SetRowHeight(kSiteRowHeight);
+    UpdateOKButton();
+    ok_->setFocus();
+    setMinimumSize(size());
+    setMaximumWidth(width());
+}
+
+void CEditMolecule::InitSiteList()
+{
+    list_->Init(MessageWindow(), held_->ColumnCount(), 0);
+    list_->SetFullRowSelect(true);
+    // One site at a time: Shift and Ctrl add no rows to the choice.
+    list_->SetIgnoreModifiers(true);
+}
+
+void CEditMolecule::SetFixedEditorWidth(int width)
+{
+    setMinimumWidth(std::min(width, minimumWidth()));
+    setMaximumWidth(width);
+    resize(width, height());
+}
+
+void CEditMolecule::UpdateOKButton()
+{
     ok_->setEnabled(held_->CanAccept());
-    delete_->setEnabled(!list_->selectionModel()->selectedRows().isEmpty());
+}
+
+LRESULT CEditMolecule::OnMessage(uint32_t message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_NOTIFY || !lParam)
+        return 0;
+    const auto* header = reinterpret_cast<const SubEditNotifyHeader*>(lParam);
+    if (header->idFrom == uint32_t(CEditMoleculeModel::kSiteList)
+        && (header->code == LVN_ITEMCHANGED || header->code == LVN_ODSTATECHANGED))
+        OnSelectionChanged();
+    return 0;
+}
+
+void CEditMolecule::OnSelectionChanged()
+{
+    if (selectionBusy_ || !list_)
+        return;
+    selectionBusy_ = true;
+    UpdateOKButton();
+    delete_->setEnabled(list_->GetSelectedCount() > 0);
+    selectionBusy_ = false;
+}
+
+void CEditMolecule::TakeRowCount(int line)
+{
+    try {
+        list_->SetItemCount(held_->RowCount());
+    } catch (const std::bad_alloc&) {
+        throw CQNXOutOfMemory(kExceptionMessage, 0, line);
+    }
 }
 
 void CEditMolecule::OnAdd()
 {
     held_->AddSite();
-    FillList();
-    list_->clearSelection();
-    list_->selectRow(held_->RowCount() - 1);
+    TakeRowCount(kAddSiteLine);
+    const int row = held_->RowCount() - 1;
+    list_->SelectRows(0, -1, CSiteList::kLabelColumn, false);
+    list_->SelectRows(row, row, CSiteList::kLabelColumn, true);
+    list_->ActivateCell(row, CSiteList::kLabelColumn, true);
+    UpdateOKButton();
 }
 
 void CEditMolecule::OnDelete()
 {
-    std::vector<int> rows;
-    for (const QModelIndex& index : list_->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    held_->DeleteSites(rows);
-    list_->clearSelection();
-    FillList();
+    RunReported([&] {
+        if (list_->GetItemCount() == 0)
+            return;
+        std::vector<int> rows;
+        for (int row = 0; row < list_->GetItemCount(); ++row)
+            if (list_->IsRowSelected(row))
+                rows.push_back(row);
+        held_->DeleteSites(rows);
+        // The choice goes with its rows: no row moving up into a deleted one's place inherits it.
+        list_->SelectRows(0, -1, CSiteList::kLabelColumn, false);
+        TakeRowCount(kDeleteSitesLine);
+        list_->viewport()->update();
+    });
+    UpdateOKButton();
 }
 
 void CEditMolecule::OnRelabel()
 {
     held_->RelabelSites();
-    FillList();
-}
-
-void CEditMolecule::OnSort(int column)
-{
-    ascending_ = column == sortColumn_ ? !ascending_ : true;
-    sortColumn_ = column;
-    list_->horizontalHeader()->setSortIndicator(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
-    held_->Sort(column, ascending_);
-    FillList();
+    list_->viewport()->update();
 }

@@ -4,7 +4,7 @@
 #include "app/win_qn_doc.h"
 #include "core/app_messages.h"
 #include "core/message.h"
-#include "dialogs/edit_crystal_view.h"
+#include "dialogs/edit_crystal_site_list.h"
 #include "dialogs/edit_structure_exceptions.h"
 #include "document_icon_check.h"
 #include "modal_dialog_runner.h"
@@ -20,13 +20,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -341,6 +341,8 @@ TEST(EditCrystalModel, DisplacementColumnsFollowTheSitesAdpType)
     EXPECT_EQ(model.CellText(1, CEditCrystalModel::kU11), bullet);
 }
 
+using SiteList = CEditMolecule::CSiteList;
+
 class EditStructureWindowTest : public StructureWindowFixture {
 protected:
     static QImage Shown(CImagingPane* pane) { return pane->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -351,12 +353,45 @@ protected:
             captions << button->text();
         return captions;
     }
-    static QStringList Column(QTableWidget* list, int column)
+    // What the list shows in a cell of the model's column `column` (the list's column column + 1).
+    static QString Cell(SiteList* list, int row, int column)
+    {
+        QString text;
+        list->CellText(row, column + 1, false, text);
+        return text;
+    }
+    static QStringList Column(SiteList* list, int column)
     {
         QStringList texts;
-        for (int row = 0; row < list->rowCount(); ++row)
-            texts << list->item(row, column)->text();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            texts << Cell(list, row, column);
         return texts;
+    }
+    static QStringList Headings(SiteList* list)
+    {
+        QStringList headings;
+        for (int column = 1; column < list->GetColumnCount(); ++column)
+            headings << list->Header()->model()->headerData(column, Qt::Horizontal).toString();
+        return headings;
+    }
+    static std::vector<int> SelectedRows(SiteList* list)
+    {
+        std::vector<int> rows;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (list->IsRowSelected(row))
+                rows.push_back(row);
+        return rows;
+    }
+    static void ClickRow(SiteList* list, int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->CellRect(row, 1).center());
+    }
+    static void ClickHeading(SiteList* list, int column)
+    {
+        QHeaderView* header = list->Header();
+        const QPoint at(
+            header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 };
 
@@ -432,10 +467,8 @@ TEST_F(EditStructureWindowTest, TheEditorCopiesTheStructureAfterWhatWasQueuedFor
     ASSERT_NE(s->sites[0].label.GetText(), "Qd9");
     QMetaObject::invokeMethod(
         frame_, [s] { s->sites[0].label = QStringLiteral("Qd9"); }, Qt::QueuedConnection);
-    const bool opened = RunCommandWithDialog<CEditMolecule>(
-        frame_, CEditMoleculeModel::kEditStructureCommand, [](CEditMolecule& dialog) {
-            EXPECT_EQ(dialog.SiteList()->item(0, CEditMoleculeModel::kLabel)->text(), "Qd9");
-        });
+    const bool opened = RunCommandWithDialog<CEditMolecule>(frame_, CEditMoleculeModel::kEditStructureCommand,
+        [](CEditMolecule& dialog) { EXPECT_EQ(Cell(dialog.SiteList(), 0, CEditMoleculeModel::kLabel), "Qd9"); });
     EXPECT_TRUE(opened);
 }
 
@@ -449,24 +482,29 @@ TEST_F(EditStructureWindowTest, AMoleculeOpensTheMoleculeEditorListingItsAtoms)
         frame_, CEditMoleculeModel::kEditStructureCommand, [s](CEditMolecule& dialog) {
             EXPECT_EQ(dynamic_cast<CEditCrystal*>(&dialog), nullptr);
             EXPECT_EQ(dialog.windowTitle(), "Edit Molecule");
-            QTableWidget* list = dialog.SiteList();
-            ASSERT_EQ(list->rowCount(), s->numSites);
-            ASSERT_GT(list->rowCount(), 0);
+            SiteList* list = dialog.SiteList();
+            EXPECT_EQ(Headings(list), QStringList({"Label", "Site Occupancy", "x [Å]", "y [Å]", "z [Å]"}));
+            ASSERT_EQ(list->GetItemCount(), s->numSites);
+            ASSERT_GT(list->GetItemCount(), 0);
             for (int i = 0; i < s->numSites; ++i) {
-                EXPECT_EQ(list->item(i, CEditMoleculeModel::kLabel)->text(), s->sites[i].label.GetText());
-                EXPECT_NEAR(list->item(i, CEditMoleculeModel::kX)->text().toFloat(), s->atoms[i].view[0], 1e-4f);
+                EXPECT_EQ(Cell(list, i, CEditMoleculeModel::kLabel), s->sites[i].label.GetText());
+                EXPECT_NEAR(Cell(list, i, CEditMoleculeModel::kX).toFloat(), s->atoms[i].view[0], 1e-4f);
             }
-            // Deleting every row, one at a time, takes OK away.
-            while (list->rowCount() > 0) {
-                const int rows = list->rowCount();
-                list->selectRow(0);
+            // Deleting every row, one at a time, takes OK away; Delete is offered while a row is chosen.
+            EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
+            while (list->GetItemCount() > 0) {
+                const int rows = list->GetItemCount();
+                ClickRow(list, 0);
+                EXPECT_TRUE(dialog.DeleteButton()->isEnabled());
                 dialog.DeleteButton()->click();
-                ASSERT_EQ(list->rowCount(), rows - 1);
+                ASSERT_EQ(list->GetItemCount(), rows - 1);
+                EXPECT_TRUE(SelectedRows(list).empty()) << "no row inherits the deleted one's place in the choice";
+                EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
             }
             EXPECT_FALSE(dialog.OkButton()->isEnabled());
             dialog.AddButton()->click();
             EXPECT_TRUE(dialog.OkButton()->isEnabled());
-            EXPECT_EQ(list->item(0, CEditMoleculeModel::kLabel)->text(), "T1");
+            EXPECT_EQ(Cell(list, 0, CEditMoleculeModel::kLabel), "T1");
             // OK is the one button that closes the editor; Escape leaves it as a cancel.
             EXPECT_FALSE(ButtonCaptions(dialog).contains("Cancel"));
             EXPECT_TRUE(ButtonCaptions(dialog).contains("OK"));
@@ -477,21 +515,82 @@ TEST_F(EditStructureWindowTest, AMoleculeOpensTheMoleculeEditorListingItsAtoms)
     EXPECT_EQ(Shown(frame_->GetImagingPane()), before);
 }
 
+// A new row is chosen alone, its label cell becomes the current one and it scrolls into view; the list has the
+// focus then, and Enter and Escape there still reach the dialog.
+TEST_F(EditStructureWindowTest, AnAddedRowIsChosenAndShownAndTheListLeavesEnterAndEscapeToTheDialog)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        bool stillOpen = true;
+        const bool opened = RunCommandWithDialog<CEditMolecule>(
+            frame_, CEditMoleculeModel::kEditStructureCommand, [&](CEditMolecule& dialog) {
+                SiteList* list = dialog.SiteList();
+                EXPECT_EQ(dialog.focusWidget(), dialog.OkButton());
+                const int rows = list->GetItemCount();
+                // Enough rows that the last one starts below the list's page.
+                const int added = list->RowsPerPage() + 2;
+                for (int i = 0; i < added; ++i)
+                    dialog.AddButton()->click();
+                const int last = rows + added - 1;
+                ASSERT_EQ(list->GetItemCount(), last + 1);
+                EXPECT_EQ(SelectedRows(list), std::vector<int>{last});
+                EXPECT_EQ(list->CurrentRow(), last);
+                EXPECT_EQ(list->CurrentColumn(), SiteList::kLabelColumn);
+                EXPECT_GE(last, list->TopRow());
+                EXPECT_LT(last, list->TopRow() + list->RowsPerPage());
+                EXPECT_FALSE(list->IsEditing()) << "no cell takes typing";
+                EXPECT_EQ(dialog.focusWidget(), list);
+                QTest::keyClick(list, Qt::Key(key));
+                stillOpen = dialog.isVisible();
+            });
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(stillOpen) << key;
+    }
+}
+
+// The crystal's Type cell is a button: its menu checks the site's ADP type, and the item chosen becomes the site's,
+// which the displacement columns then follow.
 TEST_F(EditStructureWindowTest, TheTypeCellsMenuChoosesTheSitesAdpType)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
     CEditCrystal dialog(frame_);
     dialog.show();
-    QToolButton* type = dialog.AdpTypeButton(0);
-    ASSERT_NE(type, nullptr);
-    EXPECT_EQ(type->text(), dialog.CrystalModel().CellText(0, CEditCrystalModel::kAdpType));
-    ASSERT_NE(type->menu(), nullptr);
-    const QList<QAction*> items = type->menu()->actions();
-    ASSERT_EQ(items.size(), 4);
-    // The item of the site's type is the one checked.
-    const uint32_t current = CEditCrystalModel::CommandOfAdpType(dialog.CrystalModel().Row(0).adpType);
-    for (QAction* item : items)
-        EXPECT_EQ(item->isChecked(), item->data().toUInt() == current) << qPrintable(item->text());
+    SiteList* list = dialog.SiteList();
+    constexpr int kType = CEditCrystal::CSiteList::kTypeColumn;
+    ASSERT_EQ(list->GetColumnCount(), kType + 1);
+    EXPECT_EQ(list->Column(kType).type, kColumnButton);
+    EXPECT_EQ(Headings(list),
+        QStringList(
+            {"Label", "Site Occupancy", "x", "y", "z", "U11", "U22", "U33", "U23", "U13", "U12", "Uiso", "Type"}));
+    EXPECT_FALSE(list->IsCellEditable(0, SiteList::kLabelColumn));
+
+    // Presses the first row's Type button and, in its menu, notes the checked items and chooses `item`.
+    const auto choose = [&](const QString& item) {
+        QRect button;
+        list->GetCellControlRect(kType, list->CellRect(0, kType), &button);
+        QStringList checked;
+        bool found = false;
+        QTimer::singleShot(0, list, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (action->isChecked())
+                    checked << action->text();
+                if (action->text() == item) {
+                    menu->setActiveAction(action);
+                    found = true;
+                }
+            }
+            if (found)
+                QTest::keyClick(menu, Qt::Key_Return);
+            else
+                menu->close();
+        });
+        list->OnLButtonDown(button.center(), Qt::NoModifier);
+        EXPECT_TRUE(found) << qPrintable(item);
+        return checked;
+    };
 
     struct Case {
         const char* item;
@@ -501,22 +600,54 @@ TEST_F(EditStructureWindowTest, TheTypeCellsMenuChoosesTheSitesAdpType)
     const Case cases[]
         = {{"Uij", 2, true, false}, {"Uiso", 1, false, true}, {"Bij", 3, true, false}, {"None", 0, false, false}};
     const QString bullet = QStringLiteral("\u2022");
+    QString current = Cell(list, 0, CEditCrystalModel::kAdpType);
     for (const Case& c : cases) {
-        QAction* item = nullptr;
-        for (QAction* each : dialog.AdpTypeButton(0)->menu()->actions())
-            if (each->text() == QLatin1String(c.item))
-                item = each;
-        ASSERT_NE(item, nullptr) << c.item;
-        item->trigger();
-        QApplication::processEvents();
+        EXPECT_EQ(choose(QString::fromLatin1(c.item)), QStringList{current}) << c.item;
         EXPECT_EQ(dialog.CrystalModel().Row(0).adpType, c.type) << c.item;
-        QTableWidget* list = dialog.SiteList();
-        EXPECT_EQ(list->item(0, CEditCrystalModel::kU11)->text() != bullet, c.u11Shown) << c.item;
-        EXPECT_EQ(list->item(0, CEditCrystalModel::kUiso)->text() != bullet, c.uisoShown) << c.item;
-        EXPECT_EQ(dialog.AdpTypeButton(0)->text(), QLatin1String(c.item));
+        EXPECT_EQ(Cell(list, 0, CEditCrystalModel::kU11) != bullet, c.u11Shown) << c.item;
+        EXPECT_EQ(Cell(list, 0, CEditCrystalModel::kUiso) != bullet, c.uisoShown) << c.item;
+        current = Cell(list, 0, CEditCrystalModel::kAdpType);
+        EXPECT_EQ(current, QLatin1String(c.item));
     }
 }
 
+// A click on a heading sorts the working copy by that column, the first click on the current column turning the
+// order round; columns without an order do not sort.
+TEST_F(EditStructureWindowTest, AClickOnAHeadingSortsTheSites)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    const bool opened = RunCommandWithDialog<CEditCrystal>(
+        frame_, CEditMoleculeModel::kEditStructureCommand, [](CEditCrystal& dialog) {
+            SiteList* list = dialog.SiteList();
+            dialog.AddButton()->click();
+            ASSERT_EQ(Column(list, CEditMoleculeModel::kLabel), QStringList({"Ti1", "O1", "T3"}));
+            EXPECT_EQ(list->Header()->sortIndicatorSection(), SiteList::kLabelColumn);
+            EXPECT_EQ(list->Header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+            ClickHeading(list, SiteList::kLabelColumn);
+            EXPECT_EQ(Column(list, CEditMoleculeModel::kLabel), QStringList({"Ti1", "T3", "O1"}));
+            EXPECT_EQ(list->Header()->sortIndicatorOrder(), Qt::DescendingOrder);
+            ClickHeading(list, SiteList::kLabelColumn);
+            EXPECT_EQ(Column(list, CEditMoleculeModel::kLabel), QStringList({"O1", "T3", "Ti1"}));
+            EXPECT_EQ(list->Header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+            ClickHeading(list, CEditMoleculeModel::kX + 1);
+            EXPECT_EQ(list->Header()->sortIndicatorSection(), CEditMoleculeModel::kX + 1);
+            std::vector<float> xs;
+            for (const QString& x : Column(list, CEditMoleculeModel::kX))
+                xs.push_back(x.toFloat());
+            EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+            EXPECT_NE(xs.front(), xs.back());
+
+            const QStringList order = Column(list, CEditMoleculeModel::kLabel);
+            ClickHeading(list, CEditCrystal::CSiteList::kTypeColumn);
+            EXPECT_EQ(Column(list, CEditMoleculeModel::kLabel), order);
+        });
+    EXPECT_TRUE(opened);
+}
+
+// FitColumns widens the editor until every column shows; the crystal's columns keep the widths they opened with,
+// so a later layout of the list does not stretch them past the new width.
 TEST_F(EditStructureWindowTest, FitColumnsWidensTheEditorToItsColumns)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
@@ -524,15 +655,27 @@ TEST_F(EditStructureWindowTest, FitColumnsWidensTheEditorToItsColumns)
     dialog.resize(500, 480);
     dialog.show();
     QApplication::processEvents();
-    QTableWidget* list = dialog.SiteList();
+    SiteList* list = dialog.SiteList();
     const int before = dialog.width();
-    const int columns = list->horizontalHeader()->length();
+    std::vector<int> widths;
+    int columns = 0;
+    for (int column = 1; column < list->GetColumnCount(); ++column) {
+        widths.push_back(list->ColumnWidth(column));
+        columns += widths.back();
+    }
     ASSERT_GT(columns, list->width()) << "thirteen columns do not fit a narrow dialog";
     const int listWidth = list->width();
-    const bool overflow = list->rowCount() * list->verticalHeader()->defaultSectionSize() > list->height();
+    const bool overflow = list->GetItemCount() * list->RowHeight() > list->height();
     dialog.FitColumnsButton()->click();
     EXPECT_EQ(dialog.width(), CEditCrystalModel::FitColumnsWidth(before, columns, listWidth, overflow));
     EXPECT_GT(dialog.width(), before);
+
+    QApplication::processEvents();
+    ASSERT_GT(list->width(), listWidth);
+    list->SendMessage(QNMsgSubEditExitSizeMove, 0, 0);
+    for (int column = 1; column < list->GetColumnCount(); ++column)
+        EXPECT_EQ(list->ColumnWidth(column), widths[size_t(column - 1)]) << column;
+    EXPECT_GE(list->viewport()->width(), columns) << "every column shows";
 }
 
 // Each editor opens at its smallest, grows only in height and wears the icon of the kind of document it edits.
@@ -574,18 +717,25 @@ TEST_F(EditStructureWindowTest, TheEditorsAddAndDeleteButtonsShowTheirPictures)
     EXPECT_TRUE(ShowsPicture(*molecule.DeleteButton(), 2008));
 }
 
-// The site lists open with their columns at their shares of the list's client width; the molecule's last column
-// takes what is left.
+// The site lists open with their columns at their shares of the list's client width, before the editor first
+// shows; the molecule's last column takes what is left.
 TEST_F(EditStructureWindowTest, TheSiteListsColumnsTakeTheirSharesOfTheList)
 {
-    const auto expectShares = [](QTableWidget* list, const std::vector<int>& percents, bool lastStretched) {
-        ASSERT_EQ(list->columnCount(), int(percents.size()));
-        const int client = list->contentsRect().width();
+    const auto expectShares = [](SiteList* list, const std::vector<int>& percents, bool lastStretched) {
+        ASSERT_EQ(list->GetColumnCount(), int(percents.size()) + 1);
+        const int client = list->viewport()->width();
         ASSERT_GT(client, 200);
-        const int fixed = lastStretched ? int(percents.size()) - 1 : int(percents.size());
-        for (int column = 0; column < fixed; ++column)
-            EXPECT_NEAR(list->columnWidth(column), client * percents[size_t(column)] / 100.0, 1.0) << column;
-        EXPECT_EQ(list->horizontalHeader()->stretchLastSection(), lastStretched);
+        int sum = 0;
+        for (size_t i = 0; i < percents.size(); ++i) {
+            const int column = int(i) + 1;
+            if (!lastStretched || i + 1 < percents.size()) {
+                EXPECT_EQ(list->ColumnWidth(column), client * percents[i] / 100) << column;
+            }
+            sum += list->ColumnWidth(column);
+        }
+        if (lastStretched) {
+            EXPECT_EQ(sum, client);
+        }
     };
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
     {
@@ -624,25 +774,33 @@ TEST_F(EditStructureWindowTest, TheMoleculeEditorsListChoosesOneSiteAtATime)
     ASSERT_GT(s->numSites, 2);
     CEditMolecule molecule(frame_);
     molecule.show();
-    QTableWidget* list = molecule.SiteList();
+    SiteList* list = molecule.SiteList();
     // A click on one row and a Ctrl+click on another leave the second alone chosen.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
-    QTest::mouseClick(
-        list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(list->model()->index(1, 1)).center());
-    ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
-    EXPECT_EQ(list->selectionModel()->selectedRows().front().row(), 1);
+    ClickRow(list, 0);
+    ClickRow(list, 1, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRows(list), std::vector<int>{1});
     // Without a keyboard Qt keeps the last click's Ctrl as held for the tests after this one: a plain click on the
     // chosen row lets it go and chooses nothing else.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+    ClickRow(list, 1);
+    EXPECT_FALSE(list->IsEditing()) << "a second click on a chosen row opens no cell for typing";
     molecule.DeleteButton()->click();
-    EXPECT_EQ(list->rowCount(), s->numSites - 1);
+    EXPECT_EQ(list->GetItemCount(), s->numSites - 1);
 
-    // The crystal editor's list takes several rows at once.
+    // The crystal editor's list takes several rows at once, and Delete removes them all.
     ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
     CEditCrystal crystal(frame_);
     crystal.show();
-    crystal.SiteList()->selectAll();
-    EXPECT_EQ(crystal.SiteList()->selectionModel()->selectedRows().size(), crystal.SiteList()->rowCount());
+    SiteList* sites = crystal.SiteList();
+    ASSERT_EQ(sites->GetItemCount(), 2);
+    ClickRow(sites, 0);
+    // Straight to the list's own press and release: a Ctrl+click through Qt would leave Ctrl held.
+    const QPoint second = sites->CellRect(1, 1).center();
+    sites->OnLButtonDown(second, Qt::ControlModifier);
+    sites->OnLButtonUp(second, Qt::ControlModifier);
+    EXPECT_EQ(SelectedRows(sites), (std::vector<int>{0, 1}));
+    crystal.DeleteButton()->click();
+    EXPECT_EQ(sites->GetItemCount(), 0);
+    EXPECT_FALSE(crystal.OkButton()->isEnabled());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/win_qn_doc.h"
 #include "command_group_runner.h"
 #include "dialogs/edit_crystal_view.h"
+#include "dialogs/edit_molecule_site_list.h"
 #include "dialogs/edit_molecule_view.h"
 #include "files/file_cache.h"
 #include "model/structure_rec.h"
@@ -12,7 +13,6 @@
 #include "window/structure_window_fixture.h"
 
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ protected:
     template <typename Editor> bool AddASiteAndAccept(uint32_t id)
     {
         return RunGroupWithDialog<Editor>(frame_, id, [](Editor& dialog) {
-            EXPECT_EQ(dialog.SiteList()->rowCount(), 0);
+            EXPECT_EQ(dialog.SiteList()->GetItemCount(), 0);
             dialog.AddButton()->click();
             dialog.OkButton()->click();
         });
