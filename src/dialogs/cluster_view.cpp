@@ -1,100 +1,34 @@
 #include "dialogs/cluster_view.h"
 
-#include "core/drawing_resolution.h"
+#include "core/status.h"
 #include "core_ui/control_utils.h"
 #include "dialogs/accept_and_apply.h"
+#include "dialogs/cluster_lists.h"
 #include "dialogs/dialog_buttons.h"
+#include "dialogs/list_owner_window.h"
 #include "dialogs/window_structure.h"
-#include "platform/strings/string_table.h"
-#include "platform_ui/gdiplus/graphics.h"
-#include "platform_ui/gdiplus/image.h"
-#include "render/shapes.h"
 #include "ui/number_field_binder.h"
 #include "ui/number_field_spinner.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
-#include <QAbstractListModel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace {
 
-constexpr uint32_t kElementHeader = 3200;
-constexpr uint32_t kSiteHeader = 3202;
-
-constexpr Gdiplus::ARGB kDisclosureColour = 0xFF888888;
-constexpr float kDisclosureScale = 0.6f;
-
-// An element row leads to its sites: it ends in a grey triangle pointing right, in a square of the row's height.
-class CElementRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        const int side = option.rect.height();
-        if (side <= 0)
-            return;
-        Gdiplus::Bitmap square(side, side);
-        if (square.GetLastStatus() != Gdiplus::Ok)
-            return;
-        square.SetResolution(float(gScreenRes), float(gScreenRes));
-        square.Pixels().fill(Qt::transparent);
-        {
-            Gdiplus::Graphics graphics(&square);
-            graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
-            graphics.SetSmoothingMode(
-                gScreenRes < 300 ? Gdiplus::SmoothingModeHighQuality : Gdiplus::SmoothingModeNone);
-            const float scaled = side * kDisclosureScale;
-            CQNRect box;
-            box.SetXYWH((side - scaled) / 2, (side - scaled) / 2, scaled, scaled);
-            DrawDisclosureTriangle(&graphics, box, kDisclosureColour, 0);
-        }
-        painter->drawImage(QPoint(option.rect.right() + 1 - side, option.rect.top()), square.Pixels());
-    }
-};
+// The status text while the lists take their rows.
+constexpr uint32_t kUpdatingElementLists = 3201;
 
 } // namespace
-
-// The rows of one of the dialog's lists: their number and texts come from the model as the list asks.
-class CClusterRows : public QAbstractListModel {
-public:
-    CClusterRows(QObject* parent, std::function<int()> count, std::function<QString(int)> text)
-        : QAbstractListModel(parent)
-        , count_(std::move(count))
-        , text_(std::move(text))
-    {
-    }
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_(); }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        return role == Qt::DisplayRole ? QVariant(text_(index.row())) : QVariant();
-    }
-    void Reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
-private:
-    std::function<int()> count_;
-    std::function<QString(int)> text_;
-};
 
 CDefCluster::CDefCluster(CGraphicsWnd* window)
     : CToolTipDialog(window)
@@ -107,17 +41,16 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     centres->addButton(selectionCentre_);
     centres->addButton(siteCentre_);
     group_ = new QCheckBox(Text(TextNumber::kGroupCaption), this);
-    elementList_ = new QListView(this);
-    siteList_ = new QListView(this);
-    elementRows_ = new CClusterRows(
-        this, [this] { return held_->ElementCount(); }, [this](int row) { return held_->ElementText(row); });
-    siteRows_ = new CClusterRows(
-        this, [this] { return held_->SiteCount(); }, [this](int row) { return held_->SiteText(row); });
-    elementList_->setModel(elementRows_);
-    elementList_->setItemDelegate(new CElementRowDelegate(elementList_));
-    siteList_->setModel(siteRows_);
-    for (QListView* list : {elementList_, siteList_})
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listOwner_ = std::make_unique<CListOwnerWnd>(this,
+        [this](uint32_t message, WPARAM wParam, LPARAM lParam) { return OnListMessage(message, wParam, lParam); });
+    elementList_ = new CElementList(*held_, this);
+    siteList_ = new CSiteList(*held_, this);
+    elementList_->SetControlId(CClusterModel::kElementList);
+    siteList_->SetControlId(CClusterModel::kSiteList);
+    for (CClusterList* list : std::initializer_list<CClusterList*>{elementList_, siteList_}) {
+        list->Init(listOwner_.get(), 1, 0);
+        list->SetFullRowSelect(true);
+    }
     inner_ = new QLineEdit(this);
     outer_ = new QLineEdit(this);
     innerSpinner_ = new QScrollBar(Qt::Vertical, this);
@@ -135,10 +68,7 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     SetControlId(outer_, CClusterModel::kOuterEdit);
 
     lists_ = new QGridLayout;
-    elementHeader_ = new QLabel(LoadResString(kElementHeader), this);
-    siteHeader_ = new QLabel(LoadResString(kSiteHeader), this);
-    lists_->addWidget(elementHeader_, 0, 0);
-    lists_->addWidget(elementList_, 1, 0);
+    lists_->addWidget(elementList_, 0, 0);
     lists_->setColumnStretch(0, 1);
     lists_->setColumnStretch(1, 1);
     auto* radii = new QGridLayout;
@@ -183,17 +113,6 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
             Refill();
         });
     });
-    connect(
-        elementList_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-            held_->ChooseElement(current.row());
-            siteRows_->Reset();
-            UpdateControls();
-        });
-    connect(
-        siteList_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-            held_->ChooseSite(current.row());
-            UpdateControls();
-        });
     Refill();
     // The dialog grows only in height, from the size it opens at.
     resize(sizeHint());
@@ -202,20 +121,70 @@ CDefCluster::CDefCluster(CGraphicsWnd* window)
     CUtils::FocusControl(this, inner_);
 }
 
+CDefCluster::~CDefCluster()
+{
+    // The lists may still tell their owner of their last changes while they go.
+    delete elementList_;
+    delete siteList_;
+    elementList_ = nullptr;
+    siteList_ = nullptr;
+}
+
+CSubEditList* CDefCluster::ElementList() const
+{
+    return elementList_;
+}
+
+CSubEditList* CDefCluster::SiteList() const
+{
+    return siteList_;
+}
+
+QHeaderView* CDefCluster::ElementHeader() const
+{
+    return elementList_->Header();
+}
+
 void CDefCluster::Refill()
 {
-    elementRows_->Reset();
-    siteRows_->Reset();
+    CProgress<float> progress(kUpdatingElementLists, 0.0f, 0.0f, 100.0f);
+    // The element list is filled first: filling it chooses no element, which empties the site list.
+    elementList_->TakeRows(held_->ElementCount());
+    siteList_->TakeRows(held_->SiteCount());
     // Flat mode lists every site across the room of both lists, under its own heading alone.
     const bool grouped = held_->Grouped();
     elementList_->setVisible(grouped);
-    elementHeader_->setVisible(grouped);
-    lists_->removeWidget(siteHeader_);
     lists_->removeWidget(siteList_);
     const int column = grouped ? 1 : 0;
     const int span = grouped ? 1 : 2;
-    lists_->addWidget(siteHeader_, 0, column, 1, span);
-    lists_->addWidget(siteList_, 1, column, 1, span);
+    lists_->addWidget(siteList_, 0, column, 1, span);
+    UpdateControls();
+}
+
+LRESULT CDefCluster::OnListMessage(uint32_t message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_NOTIFY || !elementList_ || !siteList_)
+        return 0;
+    const auto* header = reinterpret_cast<const SubEditNotifyHeader*>(lParam);
+    if (!header || (header->code != LVN_ITEMCHANGED && header->code != LVN_ODSTATECHANGED))
+        return 0;
+    if (header->idFrom == CClusterModel::kElementList)
+        ElementSelected();
+    else if (header->idFrom == CClusterModel::kSiteList)
+        SiteSelected();
+    return 0;
+}
+
+void CDefCluster::ElementSelected()
+{
+    held_->ChooseElement(elementList_->GetFirstSelectedRow());
+    siteList_->TakeRows(held_->SiteCount());
+    UpdateControls();
+}
+
+void CDefCluster::SiteSelected()
+{
+    held_->ChooseSite(siteList_->GetFirstSelectedRow());
     UpdateControls();
 }
 
@@ -226,7 +195,8 @@ void CDefCluster::UpdateControls()
     elementList_->setEnabled(onSite);
     siteList_->setEnabled(onSite);
     group_->setEnabled(onSite);
-    ok_->setEnabled(held_->CanApply());
+    if (ok_)
+        ok_->setEnabled(held_->CanApply());
 }
 
 void CDefCluster::accept()

@@ -8,13 +8,15 @@
 #include "dialogs/model_holder.h"
 #include "ui/qn_dialog.h"
 
-class CClusterRows;
+#include <memory>
+
 class CGraphicsWnd;
+class CListOwnerWnd;
+class CSubEditList;
 class QCheckBox;
 class QGridLayout;
-class QLabel;
+class QHeaderView;
 class QLineEdit;
-class QListView;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -35,7 +37,11 @@ public:
         kCount = 9
     };
 
+    class CElementList;
+    class CSiteList;
+
     explicit CDefCluster(CGraphicsWnd* window);
+    ~CDefCluster() override;
 
     uint32_t GetTemplateID() const override { return kTemplateId; }
     CClusterModel& Model() { return *held_; }
@@ -43,9 +49,9 @@ public:
     QRadioButton* SelectionCentreRadio() const { return selectionCentre_; }
     QRadioButton* SiteCentreRadio() const { return siteCentre_; }
     QCheckBox* GroupCheck() const { return group_; }
-    QListView* ElementList() const { return elementList_; }
-    QListView* SiteList() const { return siteList_; }
-    QLabel* ElementHeader() const { return elementHeader_; }
+    CSubEditList* ElementList() const;
+    CSubEditList* SiteList() const;
+    QHeaderView* ElementHeader() const;
     QLineEdit* InnerEdit() const { return inner_; }
     QLineEdit* OuterEdit() const { return outer_; }
     QPushButton* OkButton() const { return ok_; }
@@ -56,18 +62,19 @@ private:
     // The lists again from the model, then the enabled states.
     void Refill();
     void UpdateControls();
+    // What the lists tell the dialog: a change of the selection.
+    LRESULT OnListMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
+    void ElementSelected();
+    void SiteSelected();
 
     CGraphicsWnd* window_;
+    std::unique_ptr<CListOwnerWnd> listOwner_;
     QRadioButton* selectionCentre_ = nullptr;
     QRadioButton* siteCentre_ = nullptr;
     QCheckBox* group_ = nullptr;
-    QListView* elementList_ = nullptr;
-    QListView* siteList_ = nullptr;
+    CElementList* elementList_ = nullptr;
+    CSiteList* siteList_ = nullptr;
     QGridLayout* lists_ = nullptr;
-    QLabel* elementHeader_ = nullptr;
-    QLabel* siteHeader_ = nullptr;
-    CClusterRows* elementRows_ = nullptr;
-    CClusterRows* siteRows_ = nullptr;
     QLineEdit* inner_ = nullptr;
     QLineEdit* outer_ = nullptr;
     QScrollBar* innerSpinner_ = nullptr;

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kBondHeadings[] = {3602, 3604, 3606, 3601, 3600, 3603};
-constexpr int kBondWidths[] = {8, 16, 16, 16, 16, 30};
 constexpr uint32_t kSelectionId = 3607;
 const QString kArrow = QStringLiteral(" \u21D2 ");
 
@@ -79,6 +77,7 @@ void CEditBondingModel::Load(StructureRec* structure)
         if (!carried(spec.elementFrom) || !carried(spec.elementTo))
             continue;
         EditBondingRow row;
+        row.serial = nextSerial_++;
         row.number = RowCount();
         row.from = spec.elementFrom;
         row.to = spec.elementTo;
@@ -93,14 +92,11 @@ void CEditBondingModel::Load(StructureRec* structure)
     std::sort(choices_.begin(), choices_.end());
 }
 
-QString CEditBondingModel::ColumnHeading(int column)
+int CEditBondingModel::FindRow(int serial) const
 {
-    return column >= 0 && column < ColumnCount() ? LoadResString(kBondHeadings[column]) : QString();
-}
-
-int CEditBondingModel::ColumnWidthPercent(int column)
-{
-    return column >= 0 && column < ColumnCount() ? kBondWidths[column] : 0;
+    const auto found = std::find_if(
+        rows_.begin(), rows_.end(), [serial](const EditBondingRow& row) { return row.serial == serial; });
+    return found == rows_.end() ? -1 : int(found - rows_.begin());
 }
 
 QString CEditBondingModel::CellText(int row, int column) const
@@ -164,6 +160,7 @@ int CEditBondingModel::AddRow(bool descendingByNumber)
     if (elements_.empty())
         throw CQNXNoSitesToBond(kExceptionMessage, 0, 156);
     EditBondingRow row;
+    row.serial = nextSerial_++;
     row.number = RowCount();
     row.from = row.to = elements_.front().element;
     if (g_pPreferences) {

@@ -24,6 +24,7 @@ struct EditBondingElmtRec {
 };
 
 struct EditBondingRow {
+    int serial = 0; // the row's own number for the dialog's life, whatever its place
     int number = 0; // shown plus one
     QNTypes::CQNElement from; // no element: none chosen
     QNTypes::CQNElement to;
@@ -45,7 +46,8 @@ public:
     static constexpr int kDeleteButton = 3003;
     static constexpr int kSelectionText = 3005;
     static constexpr int kMaxRows = 100;
-    enum Column { kNumber = 0, kFrom = 1, kTo = 2, kBmin = 3, kBmax = 4, kCoordination = 5 };
+    // The columns of the bond list (its column 0 is the list's hidden one).
+    enum Column { kNumber = 1, kFrom = 2, kTo = 3, kBmin = 4, kBmax = 5, kCoordination = 6 };
 
     // Reads the structure's runs of elements and a row for each bond specification whose two elements some site
     // carries. The structure is kept for the coordination searches and OK.
@@ -56,11 +58,9 @@ public:
     const std::vector<QString>& ElementChoices() const { return choices_; }
     int RowCount() const { return int(rows_.size()); }
     const EditBondingRow& Row(int row) const { return rows_[size_t(row)]; }
+    // The place of the row with that serial; -1 when it is gone.
+    int FindRow(int serial) const;
 
-    static int ColumnCount() { return 6; }
-    static QString ColumnHeading(int column);
-    // The width of a column in percent of the list's client width.
-    static int ColumnWidthPercent(int column);
     QString CellText(int row, int column) const;
     // "%i of %i selected".
     QString SelectionText(int selected) const;
@@ -93,4 +93,5 @@ private:
     std::vector<EditBondingElmtRec> elements_;
     std::vector<QString> choices_;
     std::vector<EditBondingRow> rows_;
+    int nextSerial_ = 0;
 };

@@ -2,32 +2,23 @@
 
 #include "app/doc_kind.h"
 #include "app/document_icon.h"
+#include "core/app_messages.h"
+#include "dialogs/bonds_list.h"
 #include "dialogs/distance_explorer_view.h"
-#include "dialogs/percent_columns.h"
+#include "dialogs/list_owner_window.h"
 #include "dialogs/picture_button.h"
 #include "dialogs/window_structure.h"
 #include "model/structure_rec.h"
-#include "platform_ui/gdiplus/font.h"
 #include "ui/report_guard.h"
 #include "window/graphics_wnd.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
-
-namespace {
-
-// The coordination column shows arrows and brackets in a Unicode sans face.
-constexpr char kCoordinationFace[] = "Lucida Sans Unicode";
-
-} // namespace
 
 CEditBonding::CEditBonding(CGraphicsWnd* window)
     : CToolTipDialog(window)
@@ -35,27 +26,13 @@ CEditBonding::CEditBonding(CGraphicsWnd* window)
 {
     setWindowTitle(Text(TextNumber::kTitle));
     held_->Load(WindowStructure(window));
+    listOwner_ = std::make_unique<CListOwnerWnd>(this,
+        [this](uint32_t message, WPARAM wParam, LPARAM lParam) { return OnListMessage(message, wParam, lParam); });
 
-    list_ = new QTableWidget(this);
+    list_ = new CBondsList(*held_, this);
     SetControlId(list_, CEditBondingModel::kList);
-    list_->setColumnCount(CEditBondingModel::ColumnCount());
-    QStringList headings;
-    for (int c = 0; c < CEditBondingModel::ColumnCount(); ++c)
-        headings << CEditBondingModel::ColumnHeading(c);
-    list_->setHorizontalHeaderLabels(headings);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    list_->setShowGrid(false);
-    list_->verticalHeader()->hide();
-    list_->horizontalHeader()->setStretchLastSection(true);
-    list_->horizontalHeader()->setSortIndicatorShown(true);
-    list_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
-    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        [this](int column) { RunReported([&] { OnSort(column); }); });
-    connect(list_, &QTableWidget::itemSelectionChanged, this, [this] { UpdateSelectionInfo(); });
-    connect(list_, &QTableWidget::cellChanged, this,
-        [this](int row, int column) { RunReported([&] { OnCellEdited(row, column); }); });
+    list_->SetControlId(CEditBondingModel::kList);
+    list_->Init(listOwner_.get(), 6, 0);
 
     add_ = PictureButton::Create(PictureButton::kAddPicture, Text(TextNumber::kAddCaption), this);
     delete_ = PictureButton::Create(PictureButton::kRemovePicture, Text(TextNumber::kDeleteCaption), this);
@@ -95,11 +72,18 @@ CEditBonding::CEditBonding(CGraphicsWnd* window)
     layout->addLayout(buttons);
     resize(640, 360);
 
-    FillList();
+    list_->TakeRows();
     UpdateSelectionInfo();
     const StructureRec* structure = WindowStructure(window);
     SetDocumentIcon(this, structure && structure->isMolecule ? DocKind::kMolecule : DocKind::kCrystal);
     HoldSize();
+}
+
+CEditBonding::~CEditBonding()
+{
+    // The list may still tell its owner of its last changes while it goes.
+    delete list_;
+    list_ = nullptr;
 }
 
 void CEditBonding::HoldSize()
@@ -108,116 +92,79 @@ void CEditBonding::HoldSize()
     resize(size().expandedTo(minimumSizeHint()));
     if (QLayout* own = layout())
         own->activate();
-    const int rowHeight
-        = std::max(list_->verticalHeader()->defaultSectionSize(), 2 * list_->fontMetrics().lineSpacing());
-    const int belowHeader = list_->height() - 2 * list_->frameWidth() - list_->horizontalHeader()->sizeHint().height();
-    const int minimumHeight = height() - belowHeader + int(3.2f * float(rowHeight));
+    // The list's own size is known at once; its client area follows only once it shows.
+    const int belowHeader = list_->height() - 2 * list_->frameWidth() - list_->Header()->sizeHint().height();
+    const int minimumHeight = height() - belowHeader + int(3.2f * float(list_->RowHeight()));
     setFixedWidth(width());
-    SetPercentColumnWidths(list_, CEditBondingModel::ColumnCount(), &CEditBondingModel::ColumnWidthPercent);
     setMinimumHeight(std::max(minimumHeight, minimumSizeHint().height()));
     setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
-QFont CEditBonding::CoordinationFont() const
+CBondListCombo* CEditBonding::ElementCombo(int row, int column) const
 {
-    QFont font = list_->font();
-    font.setFamily(Gdiplus::InstalledFamilyFor(QString::fromLatin1(kCoordinationFace)));
-    return font;
+    return list_->ElementCombo(row, column);
 }
 
-QComboBox* CEditBonding::ElementCombo(int row, int column) const
+LRESULT CEditBonding::OnListMessage(uint32_t message, WPARAM, LPARAM lParam)
 {
-    return qobject_cast<QComboBox*>(list_->cellWidget(row, column));
-}
-
-void CEditBonding::FillList()
-{
-    filling_ = true;
-    list_->clearContents();
-    list_->setRowCount(held_->RowCount());
-    QStringList choices;
-    for (const QString& symbol : held_->ElementChoices())
-        choices << symbol;
-    for (int row = 0; row < held_->RowCount(); ++row) {
-        for (int column = 0; column < CEditBondingModel::ColumnCount(); ++column) {
-            if (column == CEditBondingModel::kFrom || column == CEditBondingModel::kTo) {
-                auto* combo = new QComboBox(list_);
-                combo->addItems(choices);
-                combo->setCurrentIndex(int(choices.indexOf(held_->CellText(row, column))));
-                connect(
-                    combo, &QComboBox::activated, this, [this, row] { RunReported([&] { OnElementChosen(row); }); });
-                list_->setCellWidget(row, column, combo);
-                continue;
-            }
-            auto* item = new QTableWidgetItem(held_->CellText(row, column));
-            if (column == CEditBondingModel::kCoordination)
-                item->setFont(CoordinationFont());
-            if (column != CEditBondingModel::kBmin && column != CEditBondingModel::kBmax)
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            list_->setItem(row, column, item);
-        }
+    if (IsEitherForm(message, QNMsgEditBondingSelElement, QNMsgEditBondingSelElementAsync)) {
+        OnElementChosen(int(lParam));
+        return 1;
     }
-    list_->resizeRowsToContents();
-    filling_ = false;
+    if (message == WM_NOTIFY && list_) {
+        const auto* header = reinterpret_cast<const SubEditNotifyHeader*>(lParam);
+        if (header && (header->code == LVN_ITEMCHANGED || header->code == LVN_ODSTATECHANGED))
+            UpdateSelectionInfo();
+        return 0;
+    }
+    return 0;
 }
 
 void CEditBonding::UpdateSelectionInfo()
 {
-    const int selected = int(list_->selectionModel()->selectedRows().size());
+    if (!list_ || !selection_ || !delete_)
+        return;
+    const int selected = list_->GetSelectedCount();
     selection_->setText(held_->SelectionText(selected));
     delete_->setEnabled(selected > 0);
 }
 
 void CEditBonding::OnAdd()
 {
-    const bool descending = sortColumn_ == CEditBondingModel::kNumber && !ascending_;
-    const int row = held_->AddRow(descending);
-    FillList();
-    list_->clearSelection();
-    list_->selectRow(row);
+    const int row = held_->AddRow(list_->DescendingByNumber());
+    list_->TakeRows();
+    list_->SelectRows(0, -1, 1, false);
+    list_->SelectRows(row, row, 1, true);
     UpdateSelectionInfo();
 }
 
 void CEditBonding::OnDelete()
 {
+    if (held_->RowCount() == 0)
+        return;
     std::vector<int> rows;
-    for (const QModelIndex& index : list_->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    held_->DeleteRows(rows, sortColumn_ == CEditBondingModel::kNumber && !ascending_);
-    list_->clearSelection();
-    FillList();
+    for (int row = 0; row < list_->GetItemCount(); ++row)
+        if (list_->IsRowSelected(row))
+            rows.push_back(row);
+    // The places selected now hold other rows: the selection goes with the rows it marked.
+    list_->SelectRows(0, -1, 1, false);
+    held_->DeleteRows(rows, list_->DescendingByNumber());
+    list_->TakeRows();
+    list_->viewport()->update();
     UpdateSelectionInfo();
 }
 
-void CEditBonding::OnElementChosen(int row)
+void CEditBonding::OnElementChosen(int serial)
 {
-    const QNTypes::CQNElement from(ElementCombo(row, CEditBondingModel::kFrom)->currentText());
-    const QNTypes::CQNElement to(ElementCombo(row, CEditBondingModel::kTo)->currentText());
-    held_->SetElements(row, from, to);
-    filling_ = true;
-    for (int column : {CEditBondingModel::kBmin, CEditBondingModel::kBmax, CEditBondingModel::kCoordination})
-        list_->item(row, column)->setText(held_->CellText(row, column));
-    filling_ = false;
-}
-
-void CEditBonding::OnCellEdited(int row, int column)
-{
-    if (filling_ || (column != CEditBondingModel::kBmin && column != CEditBondingModel::kBmax))
+    const int row = held_->FindRow(serial);
+    CBondListCombo* from = list_->ElementCombo(row, CEditBondingModel::kFrom);
+    CBondListCombo* to = list_->ElementCombo(row, CEditBondingModel::kTo);
+    if (!from || !to)
         return;
-    held_->SetDistance(row, column, list_->item(row, column)->text());
-    filling_ = true;
-    list_->item(row, column)->setText(held_->CellText(row, column));
-    list_->item(row, CEditBondingModel::kCoordination)->setText(held_->CellText(row, CEditBondingModel::kCoordination));
-    filling_ = false;
-}
-
-void CEditBonding::OnSort(int column)
-{
-    ascending_ = column == sortColumn_ ? !ascending_ : true;
-    sortColumn_ = column;
-    list_->horizontalHeader()->setSortIndicator(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
-    held_->Sort(column, ascending_);
-    FillList();
+    held_->SetElements(row, QNTypes::CQNElement(from->currentText()), QNTypes::CQNElement(to->currentText()));
+    list_->RedrawCell(row, CEditBondingModel::kCoordination);
+    list_->RedrawCell(row, CEditBondingModel::kBmin);
+    list_->RedrawCell(row, CEditBondingModel::kBmax);
 }
 
 void CEditBonding::accept()
@@ -232,6 +179,8 @@ void CEditBonding::accept()
 void CEditBonding::showEvent(QShowEvent* event)
 {
     CToolTipDialog::showEvent(event);
+    // The columns take their shares of the client width the list has now that it shows.
+    list_->RelayoutIfResized();
     AdoptDistanceExplorer();
 }
 

@@ -8,13 +8,14 @@
 #include "dialogs/model_holder.h"
 #include "ui/qn_dialog.h"
 
-#include <QFont>
+#include <memory>
 
+class CBondListCombo;
+class CBondsList;
 class CGraphicsWnd;
-class QComboBox;
+class CListOwnerWnd;
 class QLabel;
 class QPushButton;
-class QTableWidget;
 
 class CEditBonding : private CModelHolder<CEditBondingModel>,
                      public CToolTipDialog,
@@ -33,14 +34,15 @@ public:
     };
 
     explicit CEditBonding(CGraphicsWnd* window);
+    ~CEditBonding() override;
 
     uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpBondEditor; }
     CEditBondingModel& Model() { return *held_; }
 
-    QTableWidget* List() const { return list_; }
+    CBondsList* List() const { return list_; }
     // The element list of a row's From (column kFrom) or To (kTo) cell.
-    QComboBox* ElementCombo(int row, int column) const;
+    CBondListCombo* ElementCombo(int row, int column) const;
     QPushButton* AddButton() const { return add_; }
     QPushButton* DeleteButton() const { return delete_; }
     QPushButton* DistanceExplorerButton() const { return explorer_; }
@@ -61,24 +63,21 @@ private:
     void AdoptDistanceExplorer();
     void ReleaseDistanceExplorer();
     void HoldSize();
-    QFont CoordinationFont() const;
-    void FillList();
+    // What the list and the element lists in its cells tell the dialog.
+    LRESULT OnListMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
     void UpdateSelectionInfo();
     void OnAdd();
     void OnDelete();
-    void OnElementChosen(int row);
-    void OnCellEdited(int row, int column);
-    void OnSort(int column);
+    // The element lists of the row with that serial chose a pair.
+    void OnElementChosen(int serial);
 
     CGraphicsWnd* window_;
-    QTableWidget* list_ = nullptr;
+    std::unique_ptr<CListOwnerWnd> listOwner_;
+    CBondsList* list_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* explorer_ = nullptr;
     QLabel* selection_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    int sortColumn_ = 0;
-    bool ascending_ = true;
-    bool filling_ = false;
 };

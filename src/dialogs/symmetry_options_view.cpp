@@ -1,8 +1,9 @@
 #include "dialogs/symmetry_options_view.h"
 
 #include "core_ui/control_utils.h"
+#include "dialogs/gep_list.h"
+#include "dialogs/list_owner_window.h"
 #include "dialogs/picture_button.h"
-#include "platform/strings/string_table.h"
 #include "ui/number_field_binder.h"
 #include "ui/report_guard.h"
 
@@ -16,15 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// The headings of the x, y and z columns.
-constexpr uint32_t kColumnHeadings[] = {1068, 1069, 1070};
-
-} // namespace
 
 CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     : CToolTipDialog(parent)
@@ -45,19 +38,12 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
     lattice_ = new QComboBox(this);
     for (const char16_t* letter = CSymmOptionsModel::kLatticeLetters; *letter; ++letter)
         lattice_->addItem(QString(QChar(*letter)));
-    list_ = new QTableWidget(this);
-    list_->setColumnCount(3);
-    list_->setHorizontalHeaderLabels(
-        {LoadResString(kColumnHeadings[0]), LoadResString(kColumnHeadings[1]), LoadResString(kColumnHeadings[2])});
-    list_->verticalHeader()->hide();
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    listOwner_ = std::make_unique<CListOwnerWnd>(this,
+        [this](uint32_t message, WPARAM wParam, LPARAM lParam) { return OnListMessage(message, wParam, lParam); });
+    list_ = new CGEPList(*held_, this);
+    list_->SetControlId(CSymmOptionsModel::kGEPList);
     list_->setFont(QFont(QStringLiteral("Courier New"), 10));
-    list_->horizontalHeader()->setStretchLastSection(true);
-    // No sort column at first: the GEPs keep their order until a heading is clicked.
-    list_->horizontalHeader()->setSectionsClickable(true);
-    list_->horizontalHeader()->setSortIndicatorShown(true);
-    list_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    list_->Init(listOwner_.get(), 3, 0);
     add_ = PictureButton::Create(PictureButton::kAddPicture, Text(TextNumber::kAddCaption), this);
     remove_ = PictureButton::Create(PictureButton::kRemovePicture, Text(TextNumber::kRemoveCaption), this);
     for (int axis = 0; axis < 3; ++axis) {
@@ -135,37 +121,20 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
         FillList();
     });
     connect(remove_, &QPushButton::clicked, this, [this] {
-        std::vector<int> rows;
-        for (const QModelIndex& index : list_->selectionModel()->selectedRows())
-            rows.push_back(index.row());
-        held_->RemoveGEPs(rows);
-        list_->clearSelection();
-        FillList();
-    });
-    connect(writeLog_, &QPushButton::clicked, this, [this] { held_->WriteLog(); });
-    connect(
-        list_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
-            if (column < 0)
-                return;
-            held_->SortGEPs(column, order == Qt::AscendingOrder);
+        RunReported([&] {
+            std::vector<int> rows;
+            for (int row = 0; row < list_->GetItemCount(); ++row)
+                if (list_->IsRowSelected(row))
+                    rows.push_back(row);
+            held_->RemoveGEPs(rows);
+            list_->SelectRows(0, -1, 1, false);
             FillList();
         });
+    });
+    connect(writeLog_, &QPushButton::clicked, this, [this] { held_->WriteLog(); });
     connect(lattice_, &QComboBox::activated, this,
         [this](int index) { held_->SetLattice(CSymmOptionsModel::kLatticeLetters[index]); });
     connect(forceCell_, &QCheckBox::clicked, this, [this](bool on) { held_->SetForceCell(on); });
-    connect(list_, &QTableWidget::itemSelectionChanged, this, [this] {
-        // Choosing a GEP is working with the GEPs.
-        if (!filling_ && held_->BySymbol() && !list_->selectionModel()->selectedRows().isEmpty())
-            SetBySymbol(false);
-        else
-            UpdateState();
-    });
-    connect(list_, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (filling_)
-            return;
-        held_->StoreCellText(row, column, list_->item(row, column)->text());
-        FillList();
-    });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     FillList();
@@ -176,26 +145,42 @@ CSymmOptions::CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent)
         CUtils::FocusControl(this, lattice_);
 }
 
+CSymmOptions::~CSymmOptions()
+{
+    // The list may still tell its owner of its last changes while it goes.
+    delete list_;
+    list_ = nullptr;
+}
+
+LRESULT CSymmOptions::OnListMessage(uint32_t message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_NOTIFY || !list_)
+        return 0;
+    const auto* header = reinterpret_cast<const SubEditNotifyHeader*>(lParam);
+    if (!header || (header->code != LVN_ITEMCHANGED && header->code != LVN_ODSTATECHANGED))
+        return 0;
+    // Choosing a GEP is working with the GEPs.
+    if (held_->BySymbol() && list_->GetSelectedCount() > 0)
+        SetBySymbol(false);
+    else
+        UpdateState();
+    return 0;
+}
+
 void CSymmOptions::SetBySymbol(bool on)
 {
     if (on)
-        list_->clearSelection();
+        list_->SelectRows(0, -1, 1, false);
     held_->SetBySymbol(on);
     UpdateState();
 }
 
 void CSymmOptions::FillList()
 {
-    filling_ = true;
-    const int count = int(held_->GEPs().size());
-    list_->clearContents();
-    list_->setRowCount(count);
-    for (int row = 0; row < count; ++row)
-        for (int column = 0; column < 3; ++column)
-            list_->setItem(row, column, new QTableWidgetItem(held_->CellText(row, column)));
+    list_->SetItemCount(int(held_->GEPs().size()));
+    list_->viewport()->update();
     const int letter = QString::fromUtf16(CSymmOptionsModel::kLatticeLetters).indexOf(QChar(held_->Lattice()));
     lattice_->setCurrentIndex(letter < 0 ? 0 : letter);
-    filling_ = false;
     UpdateState();
 }
 
@@ -211,10 +196,9 @@ void CSymmOptions::UpdateState()
     lattice_->setEnabled(!bySymbol);
     latticeLabel_->setEnabled(!bySymbol);
     add_->setEnabled(!bySymbol);
-    remove_->setEnabled(!bySymbol && !list_->selectionModel()->selectedRows().isEmpty());
-    list_->setEditTriggers(bySymbol ? QAbstractItemView::NoEditTriggers
-                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    list_->setEnabled(list_->rowCount() > 0);
+    remove_->setEnabled(!bySymbol && list_->GetSelectedCount() > 0);
+    // The cells take typing only in the GEP mode (the list asks the model).
+    list_->setEnabled(list_->GetItemCount() > 0);
 }
 
 void CSymmOptions::accept()

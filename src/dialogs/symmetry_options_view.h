@@ -8,14 +8,15 @@
 #include "ui/qn_dialog.h"
 
 #include <array>
+#include <memory>
 
+class CListOwnerWnd;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 
 class CSymmOptions : private CModelHolder<CSymmOptionsModel>,
                      public CToolTipDialog,
@@ -38,7 +39,10 @@ public:
         kCount = 12
     };
 
+    class CGEPList;
+
     CSymmOptions(SymmetrySettingsRec& settings, QWidget* parent);
+    ~CSymmOptions() override;
 
     uint32_t GetTemplateID() const override { return kTemplateId; }
     uint32_t GetHelpCommand(LPARAM) const override { return CommandIds::kHelpSymmetryOptions; }
@@ -49,7 +53,7 @@ public:
     QLineEdit* SymbolEdit() const { return symbol_; }
     QPushButton* ShowGEPsButton() const { return showGEPs_; }
     QLabel* WarningIcon() const { return warning_; }
-    QTableWidget* GEPList() const { return list_; }
+    CGEPList* GEPList() const { return list_; }
     QComboBox* LatticeCombo() const { return lattice_; }
     QLabel* LatticeLabel() const { return latticeLabel_; }
     QPushButton* AddButton() const { return add_; }
@@ -66,14 +70,17 @@ private:
     void FillList();
     void UpdateState();
     void SetBySymbol(bool on);
+    // A change of the list's selection: choosing a GEP is working with the GEPs.
+    LRESULT OnListMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
 
     SymmetrySettingsRec& settings_;
+    std::unique_ptr<CListOwnerWnd> listOwner_;
     QRadioButton* bySymbol_ = nullptr;
     QRadioButton* byGEPs_ = nullptr;
     QLineEdit* symbol_ = nullptr;
     QPushButton* showGEPs_ = nullptr;
     QLabel* warning_ = nullptr;
-    QTableWidget* list_ = nullptr;
+    CGEPList* list_ = nullptr;
     QComboBox* lattice_ = nullptr;
     QLabel* latticeLabel_ = nullptr;
     QPushButton* add_ = nullptr;
@@ -83,5 +90,4 @@ private:
     QPushButton* writeLog_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    bool filling_ = false;
 };

@@ -6,16 +6,17 @@
 #include "model/record_arrays.h"
 #include "model/selection.h"
 #include "model/structure_rec.h"
+#include "ui/sub_edit_list.h"
 #include "window/question_answerer.h"
 #include "window/structure_window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,19 @@ void TypeInto(QLineEdit* edit, const QString& text)
 float Distance(const AtomRec& a, const AtomRec& b)
 {
     return Vector3(a.view[0] - b.view[0], a.view[1] - b.view[1], a.view[2] - b.view[2]).Length();
+}
+
+// A click on a row of a list, as a user gives it.
+void ClickRow(CSubEditList* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(row, 1).center());
+}
+
+QString RowText(CSubEditList* list, int row)
+{
+    QString text;
+    list->CellText(row, 1, false, text);
+    return text;
 }
 
 class ClusterTest : public StructureWindowFixture { };
@@ -105,16 +119,42 @@ TEST_F(ClusterTest, WithoutASelectionTheCentreIsASiteAndOkWaitsForOne)
     dialog.show();
 
     ASSERT_GT(dialog.Model().ElementCount(), 0);
-    dialog.ElementList()->setCurrentIndex(dialog.ElementList()->model()->index(0, 0));
+    EXPECT_EQ(dialog.ElementList()->GetItemCount(), dialog.Model().ElementCount());
+    EXPECT_EQ(dialog.SiteList()->GetItemCount(), 0);
+    ClickRow(dialog.ElementList(), 0);
     ASSERT_GT(dialog.Model().SiteCount(), 0);
+    EXPECT_EQ(dialog.SiteList()->GetItemCount(), dialog.Model().SiteCount());
     EXPECT_FALSE(dialog.OkButton()->isEnabled());
-    dialog.SiteList()->setCurrentIndex(dialog.SiteList()->model()->index(0, 0));
+    ClickRow(dialog.SiteList(), 0);
     EXPECT_TRUE(dialog.OkButton()->isEnabled());
     EXPECT_GE(dialog.Model().ChosenSite(), 0);
+    // Ctrl and a click take the site back, and OK waits again.
+    QTest::mouseClick(
+        dialog.SiteList()->viewport(), Qt::LeftButton, Qt::ControlModifier, dialog.SiteList()->CellRect(0, 1).center());
+    EXPECT_EQ(dialog.SiteList()->GetSelectedCount(), 0);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    EXPECT_LT(dialog.Model().ChosenSite(), 0);
+    // A click below the rows takes the site back too.
+    ClickRow(dialog.SiteList(), 0);
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    CSubEditList* sites = dialog.SiteList();
+    const QPoint below(4, sites->CellRect(sites->GetItemCount() - 1, 1).bottom() + 4);
+    ASSERT_LT(below.y(), sites->viewport()->height()) << "the rows fill the list";
+    QTest::mouseClick(sites->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(sites->GetSelectedCount(), 0);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    EXPECT_LT(dialog.Model().ChosenSite(), 0);
+    // Another element lists its own sites, none of them chosen.
+    ClickRow(dialog.SiteList(), 0);
+    ASSERT_GT(dialog.Model().ElementCount(), 1);
+    ClickRow(dialog.ElementList(), 1);
+    EXPECT_EQ(dialog.SiteList()->GetSelectedCount(), 0);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
 
     // Without grouping every site is listed at once.
     dialog.GroupCheck()->click();
     EXPECT_EQ(dialog.Model().SiteCount(), s->numSites);
+    EXPECT_EQ(dialog.SiteList()->GetItemCount(), s->numSites);
     EXPECT_TRUE(dialog.ElementList()->isHidden());
 }
 
@@ -124,14 +164,14 @@ TEST_F(ClusterTest, ACrystalKeepsTheAtomsAroundTheChosenSite)
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(RunGroupWithDialog<CDefCluster>(frame_, CClusterModel::kCommand, [](CDefCluster& dialog) {
         EXPECT_TRUE(dialog.SiteCentreRadio()->isChecked());
-        QAbstractItemModel* elements = dialog.ElementList()->model();
+        CSubEditList* elements = dialog.ElementList();
         int titanium = -1;
-        for (int row = 0; row < elements->rowCount(); ++row)
-            if (elements->index(row, 0).data().toString() == "Ti")
+        for (int row = 0; row < elements->GetItemCount(); ++row)
+            if (RowText(elements, row) == "Ti")
                 titanium = row;
         ASSERT_GE(titanium, 0);
-        dialog.ElementList()->setCurrentIndex(elements->index(titanium, 0));
-        dialog.SiteList()->setCurrentIndex(dialog.SiteList()->model()->index(0, 0));
+        ClickRow(elements, titanium);
+        ClickRow(dialog.SiteList(), 0);
         TypeInto(dialog.InnerEdit(), "0");
         TypeInto(dialog.OuterEdit(), "2.5");
         dialog.OkButton()->click();
@@ -167,9 +207,10 @@ protected:
 
 TEST_F(ClusterDialogTest, ElementRowsEndInAGreyTriangle)
 {
-    QListView* list = dialog_->ElementList();
-    ASSERT_GT(list->model()->rowCount(), 0);
-    const QRect row = list->visualRect(list->model()->index(0, 0));
+    CSubEditList* list = dialog_->ElementList();
+    ASSERT_GT(list->GetItemCount(), 0);
+    EXPECT_EQ(dialog_->ElementHeader()->model()->headerData(1, Qt::Horizontal).toString(), "Element");
+    const QRect row = list->CellRect(0, 1);
     ASSERT_GT(row.height(), 4);
     const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     // The middle of the square at the row's right end lies inside the triangle.
@@ -179,12 +220,12 @@ TEST_F(ClusterDialogTest, ElementRowsEndInAGreyTriangle)
     EXPECT_EQ(grey.red(), grey.green());
     EXPECT_EQ(grey.red(), grey.blue());
     // The site rows have none.
-    QListView* sites = dialog_->SiteList();
+    CSubEditList* sites = dialog_->SiteList();
     sites->setEnabled(true);
     dialog_->SiteCentreRadio()->click();
-    list->setCurrentIndex(list->model()->index(0, 0));
-    ASSERT_GT(sites->model()->rowCount(), 0);
-    const QRect siteRow = sites->visualRect(sites->model()->index(0, 0));
+    ClickRow(list, 0);
+    ASSERT_GT(sites->GetItemCount(), 0);
+    const QRect siteRow = sites->CellRect(0, 1);
     const QImage siteShown = sites->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QColor plain = siteShown.pixelColor(QPoint(siteRow.right() + 1 - siteRow.height() / 2, siteRow.center().y()));
     EXPECT_GT(std::abs(plain.red() - 0x88), 2);

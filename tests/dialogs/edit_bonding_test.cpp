@@ -1,6 +1,7 @@
 // The bonding editor: default distances, the size of the table, specifications whose element no site carries, the
 // coordination text, and OK from a structure window writing the rows and rebuilding the bonds as the model's
 // own search finds them.
+#include "dialogs/bonds_list.h"
 #include "dialogs/edit_bonding_view.h"
 #include "dialogs/edit_structure_exceptions.h"
 #include "model/bond_search.h"
@@ -18,8 +19,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTest>
 #include <QTimer>
+
+#include "ui/sub_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,24 @@ TEST(EditBondingModel, ASpecificationOfAnElementWithoutSitesGetsNoRow)
     EXPECT_EQ(model.CellText(1, CEditBondingModel::kCoordination), QStringLiteral("Si \u21D2 [0] O\nO \u21D2 [0] Si"));
 }
 
+// What a cell of the list shows.
+QString Shown(CBondsList* list, int row, int column)
+{
+    QString text;
+    list->CellText(row, column, false, text);
+    return text;
+}
+
+// Types `text` into a cell through the list's in-place editor and ends the edit with Enter.
+void TypeInCell(CBondsList* list, int row, int column, const QString& text)
+{
+    list->ActivateCell(row, column, true);
+    ASSERT_TRUE(list->IsEditing());
+    list->Editor()->setText(text);
+    list->Editor()->OnKeyDown(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_FALSE(list->IsEditing());
+}
+
 // The element list of a cell chooses `symbol`, as a user picks it.
 void Choose(QComboBox* combo, const QString& symbol)
 {
@@ -199,11 +220,13 @@ TEST_F(EditBondingWindowTest, TheEditorKeepsItsWidthAndWearsItsDocumentsIcon)
         EXPECT_EQ(dialog.maximumWidth(), dialog.width());
         EXPECT_LT(dialog.minimumHeight(), dialog.height());
         EXPECT_GT(dialog.maximumHeight(), dialog.height());
-        const int row = dialog.List()->verticalHeader()->defaultSectionSize();
+        // Rows are two lines high, for the two lines of coordination.
+        const int row = dialog.List()->RowHeight();
+        EXPECT_GE(row, 2 * dialog.List()->fontMetrics().height());
         EXPECT_GT(dialog.minimumHeight(), 3 * row);
         EXPECT_TRUE(WearsIcon(dialog, 1001));
-        ASSERT_GT(dialog.List()->rowCount(), 0);
-        const QFont face = dialog.List()->item(0, CEditBondingModel::kCoordination)->font();
+        ASSERT_GT(dialog.List()->GetItemCount(), 0);
+        const QFont face = dialog.List()->CoordinationFont();
         EXPECT_EQ(face.family(), Gdiplus::InstalledFamilyFor(QStringLiteral("Lucida Sans Unicode")));
     }
     ASSERT_NE(OpenStructure(QStringLiteral("Benzene.qnmf")), nullptr);
@@ -216,13 +239,19 @@ TEST_F(EditBondingWindowTest, TheColumnsTakeTheirSharesOfTheList)
 {
     ASSERT_NE(OpenStructure(QStringLiteral("Quartz.qndf")), nullptr);
     CEditBonding dialog(frame_);
-    QTableWidget* list = dialog.List();
-    const int client = list->contentsRect().width();
+    dialog.show();
+    CBondsList* list = dialog.List();
+    const int client = list->viewport()->width();
     ASSERT_GT(client, 200);
     const std::vector<int> percents = {8, 16, 16, 16, 16};
-    for (int column = 0; column < int(percents.size()); ++column)
-        EXPECT_NEAR(list->columnWidth(column), client * percents[size_t(column)] / 100.0, 1.0) << column;
-    EXPECT_TRUE(list->horizontalHeader()->stretchLastSection());
+    int sum = 0;
+    for (int column = 1; column <= int(percents.size()); ++column) {
+        EXPECT_NEAR(list->ColumnWidth(column), client * percents[size_t(column - 1)] / 100.0, 1.0) << column;
+        sum += list->ColumnWidth(column);
+    }
+    EXPECT_EQ(sum + list->ColumnWidth(CEditBondingModel::kCoordination), client);
+    EXPECT_EQ(list->Header()->model()->headerData(CEditBondingModel::kCoordination, Qt::Horizontal).toString(),
+        "Coordination");
 }
 
 TEST_F(EditBondingWindowTest, AddAndDeleteShowTheirPictures)
@@ -245,7 +274,7 @@ TEST_F(EditBondingWindowTest, OkWritesTheRowsInOrderAndRebuildsTheBonds)
 
     // Cancel leaves the table.
     EXPECT_TRUE(RunEditBonding([](CEditBonding& dialog) {
-        dialog.List()->selectAll();
+        dialog.List()->SelectRows(0, -1, 1, true);
         dialog.DeleteButton()->click();
         dialog.CancelButton()->click();
     }));
@@ -253,21 +282,24 @@ TEST_F(EditBondingWindowTest, OkWritesTheRowsInOrderAndRebuildsTheBonds)
 
     const bool opened = RunEditBonding([](CEditBonding& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Edit Bonding");
-        QTableWidget* list = dialog.List();
-        ASSERT_GT(list->rowCount(), 0);
-        list->selectAll();
-        EXPECT_EQ(dialog.SelectionText()->text(), QStringLiteral("%1 of %1 selected").arg(list->rowCount()));
+        CBondsList* list = dialog.List();
+        ASSERT_GT(list->GetItemCount(), 0);
+        list->SelectRows(0, -1, 1, true);
+        EXPECT_EQ(dialog.SelectionText()->text(), QStringLiteral("%1 of %1 selected").arg(list->GetItemCount()));
         dialog.DeleteButton()->click();
-        EXPECT_EQ(list->rowCount(), 0);
+        EXPECT_EQ(list->GetItemCount(), 0);
+        EXPECT_EQ(dialog.SelectionText()->text(), "0 of 0 selected");
         dialog.AddButton()->click();
-        ASSERT_EQ(list->rowCount(), 1);
+        ASSERT_EQ(list->GetItemCount(), 1);
+        EXPECT_TRUE(list->IsRowSelected(0));
         Choose(dialog.ElementCombo(0, CEditBondingModel::kFrom), QStringLiteral("O"));
         Choose(dialog.ElementCombo(0, CEditBondingModel::kTo), QStringLiteral("O"));
         // The distances typed the wrong way round.
-        list->item(0, CEditBondingModel::kBmin)->setText(QStringLiteral("3.0"));
-        list->item(0, CEditBondingModel::kBmax)->setText(QStringLiteral("2.0"));
-        EXPECT_EQ(list->item(0, CEditBondingModel::kBmax)->text(), " 2.000");
-        EXPECT_TRUE(list->item(0, CEditBondingModel::kCoordination)->text().startsWith(QStringLiteral("O \u21D2 [")));
+        TypeInCell(list, 0, CEditBondingModel::kBmin, QStringLiteral("3.0"));
+        TypeInCell(list, 0, CEditBondingModel::kBmax, QStringLiteral("2.0"));
+        EXPECT_EQ(Shown(list, 0, CEditBondingModel::kBmax), " 2.000");
+        EXPECT_TRUE(
+            dialog.Model().CellText(0, CEditBondingModel::kCoordination).startsWith(QStringLiteral("O \u21D2 [")));
         dialog.OkButton()->click();
         EXPECT_FALSE(dialog.isVisible());
     });
@@ -289,6 +321,107 @@ TEST_F(EditBondingWindowTest, OkWritesTheRowsInOrderAndRebuildsTheBonds)
     EXPECT_EQ(CountBonds(&searched, [](const AtomRec&, const AtomRec&) { return true; }), bondsAfter);
 }
 
+// Whether each row in view shows its own elements in lists laid over the middle of its From and To cells, and
+// the rows out of view show none.
+void ExpectCombosOnTheirRows(CEditBonding& dialog)
+{
+    CBondsList* list = dialog.List();
+    QApplication::processEvents();
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        for (const int column : {int(CEditBondingModel::kFrom), int(CEditBondingModel::kTo)}) {
+            QComboBox* combo = dialog.ElementCombo(row, column);
+            ASSERT_NE(combo, nullptr);
+            EXPECT_EQ(combo->currentText(), dialog.Model().CellText(row, column)) << row;
+            const QRect cell = list->CellRect(row, column);
+            const bool inView = cell.intersects(list->viewport()->rect());
+            EXPECT_EQ(combo->isVisible(), inView) << row;
+            if (!inView)
+                continue;
+            EXPECT_LE((combo->geometry().center() - cell.center()).manhattanLength(), 2) << row;
+            EXPECT_EQ(combo->width(), int(cell.width() * 0.7)) << row;
+            EXPECT_EQ(combo->height(), cell.height() * 2 / 3) << row;
+        }
+    }
+}
+
+void ClickHeading(CBondsList* list, int column)
+{
+    QHeaderView* header = list->Header();
+    const QPoint middle(
+        header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+}
+
+// Through the open dialog and the mouse: a click selects a row, a second click on the only selected row opens the
+// editor on its Bmax cell, a heading sorts the rows (each keeps its element lists), and a new row of a list that
+// counts down goes first.
+TEST_F(EditBondingWindowTest, TheListEditsSortsAndScrollsWithEachRowsElementLists)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Quartz.qndf")), nullptr);
+    EXPECT_TRUE(RunEditBonding([](CEditBonding& dialog) {
+        CBondsList* list = dialog.List();
+        list->SelectRows(0, -1, 1, true);
+        dialog.DeleteButton()->click();
+        for (int i = 0; i < 12; ++i)
+            dialog.AddButton()->click();
+        ASSERT_EQ(list->GetItemCount(), 12);
+        ASSERT_LT(list->RowsPerPage(), 12) << "the rows do not all fit";
+        list->ScrollRowToTop(0);
+        ExpectCombosOnTheirRows(dialog);
+        Choose(dialog.ElementCombo(1, CEditBondingModel::kFrom), QStringLiteral("O"));
+        EXPECT_EQ(dialog.Model().Row(1).from, E("O"));
+
+        // Select row 2, then click its Bmax cell and type.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(2, CEditBondingModel::kNumber).center());
+        EXPECT_EQ(dialog.SelectionText()->text(), "1 of 12 selected");
+        EXPECT_TRUE(dialog.DeleteButton()->isEnabled());
+        EXPECT_FALSE(list->IsEditing());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(2, CEditBondingModel::kBmax).center());
+        ASSERT_TRUE(list->IsEditing());
+        EXPECT_EQ(list->EditColumn(), int(CEditBondingModel::kBmax));
+        QTest::keyClicks(list->Editor(), QStringLiteral("0.5"));
+        QTest::keyClick(list->Editor(), Qt::Key_Return);
+        EXPECT_FALSE(list->IsEditing());
+        EXPECT_EQ(dialog.Model().Row(2).Bmax, 0.5f);
+        EXPECT_EQ(Shown(list, 2, CEditBondingModel::kBmax), " 0.500");
+        // The number and coordination cells take no typing.
+        EXPECT_FALSE(list->IsCellEditable(2, CEditBondingModel::kNumber));
+        EXPECT_FALSE(list->IsCellEditable(2, CEditBondingModel::kCoordination));
+
+        // Sorted by Bmax the edited row comes first, and the oxygen row keeps its lists.
+        ClickHeading(list, CEditBondingModel::kBmax);
+        EXPECT_EQ(dialog.Model().Row(0).Bmax, 0.5f);
+        EXPECT_EQ(dialog.Model().Row(0).number, 2);
+        ExpectCombosOnTheirRows(dialog);
+        ClickHeading(list, CEditBondingModel::kBmax);
+        EXPECT_EQ(dialog.Model().Row(11).Bmax, 0.5f);
+        ExpectCombosOnTheirRows(dialog);
+
+        // Scrolled down, the lists of the rows that left the view go with them.
+        list->ScrollRowToTop(6);
+        ASSERT_GT(list->TopRow(), 0);
+        ExpectCombosOnTheirRows(dialog);
+
+        // By number counting down, a new row goes first and the rows are numbered from the top down after a delete.
+        ClickHeading(list, CEditBondingModel::kNumber);
+        ClickHeading(list, CEditBondingModel::kNumber);
+        ASSERT_TRUE(list->DescendingByNumber());
+        EXPECT_EQ(dialog.Model().Row(0).number, 11);
+        dialog.AddButton()->click();
+        EXPECT_EQ(dialog.Model().Row(0).number, 12);
+        EXPECT_TRUE(list->IsRowSelected(0));
+        EXPECT_EQ(list->GetSelectedCount(), 1);
+        dialog.DeleteButton()->click();
+        list->SelectRows(3, 4, 1, true);
+        dialog.DeleteButton()->click();
+        ASSERT_EQ(list->GetItemCount(), 10);
+        for (int row = 0; row < 10; ++row)
+            EXPECT_EQ(dialog.Model().Row(row).number, 9 - row);
+        list->ScrollRowToTop(0);
+        ExpectCombosOnTheirRows(dialog);
+    }));
+}
+
 TEST_F(EditBondingWindowTest, OkDropsASpecificationOfAnElementNoSiteCarries)
 {
     StructureRec* s = OpenStructure(QStringLiteral("Quartz.qndf"));
@@ -303,7 +436,7 @@ TEST_F(EditBondingWindowTest, OkDropsASpecificationOfAnElementNoSiteCarries)
     const BondSpecRec kept = s->bondSpecs[0];
 
     EXPECT_TRUE(RunEditBonding([&](CEditBonding& dialog) {
-        EXPECT_EQ(dialog.List()->rowCount(), specsBefore);
+        EXPECT_EQ(dialog.List()->GetItemCount(), specsBefore);
         EXPECT_LT(dialog.ElementCombo(0, CEditBondingModel::kFrom)->findText(QStringLiteral("Fe")), 0);
         dialog.OkButton()->click();
     }));
@@ -321,7 +454,7 @@ TEST_F(EditBondingWindowTest, ARowWithoutAnElementIsRefusedAndTheDialogStays)
     const int specsBefore = s->numBondSpecs;
     EXPECT_TRUE(RunEditBonding([](CEditBonding& dialog) {
         dialog.AddButton()->click();
-        const int row = dialog.List()->rowCount() - 1;
+        const int row = dialog.List()->GetItemCount() - 1;
         dialog.Model().SetElements(row, CQNElement(), E("O"));
         dialog.OkButton()->click();
         EXPECT_TRUE(dialog.isVisible());

@@ -2,9 +2,11 @@
 // offsets snapped to simple fractions, and the dialog opened from the crystal editor giving its settings back.
 #include "dialogs/edit_crystal_view.h"
 #include "dialogs/edit_structure_exceptions.h"
+#include "dialogs/gep_list.h"
 #include "dialogs/symmetry_options_view.h"
 #include "document_icon_check.h"
 #include "model/structure_rec.h"
+#include "ui/sub_edit.h"
 #include "window/command_test_support.h"
 #include "window/structure_window_fixture.h"
 
@@ -15,11 +17,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -153,7 +157,7 @@ TEST(SymmetryOptionsDialog, AParsingSymbolOffersItsGEPsFromTheStart)
     EXPECT_FALSE(options.LatticeLabel()->isEnabled());
     EXPECT_FALSE(options.LatticeCombo()->isEnabled());
     QTest::mouseClick(options.ShowGEPsButton(), Qt::LeftButton);
-    EXPECT_EQ(options.GEPList()->rowCount(), 4);
+    EXPECT_EQ(options.GEPList()->GetItemCount(), 4);
     EXPECT_FALSE(options.ShowGEPsButton()->isEnabled());
 
     QTest::mouseClick(options.ByGEPsRadio(), Qt::LeftButton);
@@ -206,11 +210,15 @@ TEST(SymmetryOptionsDialog, WriteToLogSendsEveryGEPBetweenEmptyLines)
     EXPECT_EQ(log.lines, expected);
 }
 
-QStringList ListColumn(QTableWidget* list, int column)
+// The texts of a column of the list: 1 x, 2 y, 3 z.
+QStringList ListColumn(CSymmOptions::CGEPList* list, int column)
 {
     QStringList texts;
-    for (int row = 0; row < list->rowCount(); ++row)
-        texts << list->item(row, column)->text();
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        QString text;
+        list->CellText(row, column, false, text);
+        texts << text;
+    }
     return texts;
 }
 
@@ -219,30 +227,30 @@ TEST(SymmetryOptionsDialog, ClickingAHeadingSortsTheGEPsByThatColumn)
     SymmetrySettingsRec settings = SettingsOf("P m m m");
     CSymmOptions options(settings, nullptr);
     options.show();
-    QTableWidget* list = options.GEPList();
-    ASSERT_EQ(list->rowCount(), 8);
+    CSymmOptions::CGEPList* list = options.GEPList();
+    ASSERT_EQ(list->GetItemCount(), 8);
     auto rowTexts = [list] {
         QStringList rows;
-        for (int row = 0; row < list->rowCount(); ++row)
-            rows << ListColumn(list, 0)[row] + u'|' + ListColumn(list, 1)[row] + u'|' + ListColumn(list, 2)[row];
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            rows << ListColumn(list, 1)[row] + u'|' + ListColumn(list, 2)[row] + u'|' + ListColumn(list, 3)[row];
         rows.sort();
         return rows;
     };
     const QStringList operators = rowTexts();
-    const QStringList unsorted = ListColumn(list, 1);
+    const QStringList unsorted = ListColumn(list, 2);
     QStringList ascending = unsorted;
     std::stable_sort(ascending.begin(), ascending.end(), [](const QString& a, const QString& b) { return a < b; });
     ASSERT_NE(unsorted, ascending);
 
     // A click on the heading of y sorts by y; a second click reverses the order.
-    QHeaderView* header = list->horizontalHeader();
-    const QPoint heading(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    QHeaderView* header = list->Header();
+    const QPoint heading(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
-    EXPECT_EQ(ListColumn(list, 1), ascending);
+    EXPECT_EQ(ListColumn(list, 2), ascending);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
     QStringList descending = ascending;
     std::reverse(descending.begin(), descending.end());
-    EXPECT_EQ(ListColumn(list, 1), descending);
+    EXPECT_EQ(ListColumn(list, 2), descending);
     // The rows moved whole: each still holds one operator of the group.
     EXPECT_EQ(rowTexts(), operators);
 }
@@ -273,38 +281,99 @@ TEST(SymmetryOptionsDialog, AnOriginTextThatIsNoNumberIsRefused)
     CNumberFieldBase::SetAlertSink({});
 }
 
-class SymmetryOptionsWindowTest : public StructureWindowFixture { };
+// The crystal editor of a structure window showing rutile.
+class SymmetryOptionsWindowTest : public StructureWindowFixture {
+protected:
+    void SetUp() override
+    {
+        StructureWindowFixture::SetUp();
+        ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+        editor_ = std::make_unique<CEditCrystal>(frame_);
+        editor_->show();
+    }
+    void TearDown() override
+    {
+        editor_.reset();
+        StructureWindowFixture::TearDown();
+    }
+    // Presses the editor's Symmetry Options button; `act` gets the options dialog while it runs (and a dialog it
+    // leaves open is cancelled). Whether the dialog opened.
+    bool RunSymmetryOptions(const std::function<void(CSymmOptions&)>& act)
+    {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* options = dynamic_cast<CSymmOptions*>(QApplication::activeModalWidget());
+            if (!options)
+                return;
+            opened = true;
+            act(*options);
+            if (options->isVisible())
+                options->reject();
+        });
+        editor_->SymmetryOptionsButton()->click();
+        return opened;
+    }
+
+    std::unique_ptr<CEditCrystal> editor_;
+};
 
 TEST_F(SymmetryOptionsWindowTest, TheCrystalEditorTakesBackWhatTheOptionsChose)
 {
-    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
-    CEditCrystal editor(frame_);
-    editor.show();
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        auto* options = dynamic_cast<CSymmOptions*>(QApplication::activeModalWidget());
-        if (!options)
-            return;
-        opened = true;
+    ASSERT_TRUE(RunSymmetryOptions([](CSymmOptions& dialog) {
+        CSymmOptions* options = &dialog;
         EXPECT_TRUE(options->BySymbolRadio()->isChecked());
-        EXPECT_EQ(options->GEPList()->rowCount(), 16);
+        EXPECT_EQ(options->GEPList()->GetItemCount(), 16);
         options->SymbolEdit()->setText(QStringLiteral("F m -3 m"));
         emit options->SymbolEdit()->textEdited(QStringLiteral("F m -3 m"));
         EXPECT_FALSE(options->WarningIcon()->isVisibleTo(options));
         options->OriginEdit(0)->selectAll();
         QTest::keyClicks(options->OriginEdit(0), QStringLiteral("0.3333"));
         options->OkButton()->click();
-        if (options->isVisible())
-            options->reject();
-    });
-    editor.SymmetryOptionsButton()->click();
-    ASSERT_TRUE(opened);
+    }));
+    CEditCrystal& editor = *editor_;
     EXPECT_EQ(editor.SymbolField()->text(), "F m -3 m");
     EXPECT_EQ(editor.OriginText()->text(), "Origin offset  1/3   0    0 ");
     // Cubic: only a remains.
     EXPECT_TRUE(editor.LatticeField(0)->isVisibleTo(&editor));
     EXPECT_FALSE(editor.LatticeField(2)->isVisibleTo(&editor));
     EXPECT_EQ(editor.LatticeField(2)->text(), editor.LatticeField(0)->text());
+}
+
+// Opened from the crystal editor of a structure window: a click on a GEP chooses the lattice-and-GEPs mode, a second
+// click on its row types in place (upper case lowered, letters other than x, y and z dropped), and the remove button
+// takes the selected rows.
+TEST_F(SymmetryOptionsWindowTest, ClickingAGEPChoosesTheGEPModeAndItsCellsAreTypedInPlace)
+{
+    EXPECT_TRUE(RunSymmetryOptions([](CSymmOptions& dialog) {
+        CSymmOptions* options = &dialog;
+        CSymmOptions::CGEPList* list = options->GEPList();
+        ASSERT_EQ(list->GetItemCount(), 16);
+        ASSERT_TRUE(options->BySymbolRadio()->isChecked());
+        EXPECT_FALSE(list->IsCellEditable(0, 1));
+        EXPECT_FALSE(options->RemoveButton()->isEnabled());
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(0, 1).center());
+        EXPECT_TRUE(options->ByGEPsRadio()->isChecked());
+        EXPECT_TRUE(list->IsRowSelected(0));
+        EXPECT_TRUE(options->RemoveButton()->isEnabled());
+        EXPECT_TRUE(list->IsCellEditable(0, 1));
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(0, 1).center());
+        ASSERT_TRUE(list->IsEditing());
+        QTest::keyClicks(list->Editor(), QStringLiteral("Za"));
+        QTest::keyClick(list->Editor(), Qt::Key_Return);
+        EXPECT_FALSE(list->IsEditing());
+        const QString z
+            = CSymOp::FromXYZ(QStringLiteral("z"), QStringLiteral("y"), QStringLiteral("z"))->GetComponent(0);
+        EXPECT_EQ(ListColumn(list, 1).front(), z);
+        EXPECT_EQ(options->Model().GEPs().front().GetComponent(0), z);
+
+        list->SelectRows(1, 3, 1, true);
+        options->RemoveButton()->click();
+        EXPECT_EQ(list->GetItemCount(), 12);
+        EXPECT_EQ(list->GetSelectedCount(), 0);
+        EXPECT_FALSE(options->RemoveButton()->isEnabled());
+    }));
 }
 
 } // namespace
