@@ -19,9 +19,11 @@
 #include "ui/report_guard.h"
 
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -82,8 +84,9 @@ void CQNToolbar::BuildItems(int descCount, const ToolDesc* descs, int layoutCoun
 
     chevron_ = new CAlphaButton(
         CAlphaButton::kPush, CAlphaButton::kImageScaled, CAlphaButton::kFrameWhenDown, CAlphaButton::kNoText);
+    // As wide as the buttons a menu bar carries for its window (those of a maximised document window).
     QRect chevronRect = GetCellRect();
-    chevronRect.setWidth(16);
+    chevronRect.setWidth(style()->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, this));
     const int inset = std::min(2, chevronRect.height() / 2);
     chevronRect.adjust(0, inset, 0, -inset);
     if (!chevron_->Create(QString(), 0, chevronRect, this, this, kChevronId))
@@ -213,8 +216,11 @@ void CQNToolbar::CalcItemMetrics()
     font_ = QFont(family);
     font_.setPointSizeF(metrics_.fontPoints);
     setFont(font_);
+    // The font's height (ascent and descent) and once more its internal leading: the room of the accents above
+    // its em, which the height already holds, not the gap between lines that comes on top of it.
     const QFontMetrics fm(font_);
-    metrics_.captionHeight = fm.height() + (fm.height() - fm.ascent() - fm.descent() + fm.leading());
+    const int internalLeading = fm.height() - QFontInfo(font_).pixelSize();
+    metrics_.captionHeight = fm.height() + internalLeading;
     metrics_.icon = QSize(static_cast<int>(1.25f * icon.GetFloatX()), static_cast<int>(std::lround(icon.GetFloatY())));
     metrics_.item = QSize(
         metrics_.icon.width() + 2 * 3, (PrefShowIcon() ? metrics_.icon.height() : metrics_.captionHeight) + 2 * 2);

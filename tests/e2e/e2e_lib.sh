@@ -123,6 +123,44 @@ e2e_differing() {
   "$LUMENIC_BIN/lumenic-probe" picture diff "$1" "$2" | sed -n 's/^differing //p'
 }
 
+# e2e_stats' line for a rectangle of the shot NAME given in its pixels: LEFT TOP WIDTH HEIGHT.
+e2e_stats_in() {
+  local name="$1" part="$E2E_WORK/$1.part.png"
+  convert "$E2E_WORK/$name.png" -crop "$4x$5+$2+$3" +repage "$part"
+  e2e_stats "$part"
+}
+
+# The colours (#RRGGBB) along a line of the shot NAME, one a line in order: a column (X Y 1 LENGTH) or a row
+# (X Y LENGTH 1).
+e2e_line_colours() {
+  convert "$E2E_WORK/$1.png" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- | awk 'NR > 1 { print $3 }'
+}
+
+# The model's picture in the shot NAME, the graphics pane below its ruler: "LEFT TOP RIGHT BOTTOM", its outermost
+# pixels. Found in what the window shows rather than at fixed rows, since the menu bar, the toolbar and the ruler
+# above it take what height their fonts and icons need: down a column near the window's left edge the picture's
+# background is the longest run of one colour (the model lies in the middle, the axes low down), and along the
+# picture's top row and down its right edge that colour reaches the picture's edges. A grid or a model that
+# reaches the picture's edges breaks those runs: find the picture in a shot without them.
+e2e_pane_box() {
+  local name="$1" width height x top bottom colour left right
+  read -r width height <<<"$(identify -format '%w %h' "$E2E_WORK/$name.png")"
+  x=$((width * 3 / 100))
+  read -r top bottom colour <<<"$(e2e_line_colours "$name" "$x" 0 1 "$height" | awk '
+    { if ($1 != colour) { colour = $1; from = NR - 1 } if (NR - from > best) { best = NR - from; top = from; c = colour } }
+    END { print top, top + best - 1, c }')"
+  [ -n "$colour" ] || e2e_fail "no picture found in the shot '$name'"
+  # Along the top row: the run of the background that holds the column.
+  read -r left right <<<"$(e2e_line_colours "$name" 0 "$top" "$width" 1 | awk -v at="$x" -v c="$colour" '
+    { x = NR - 1; if ($1 == c) { if (from == "") from = x } else { if (x > at && from != "") { print from, x - 1; done = 1; exit } from = "" } }
+    END { if (!done && from != "") print from, NR - 1 }')"
+  [ -n "$right" ] || e2e_fail "no top row of the picture found in the shot '$name'"
+  # Down the right edge, clear of the axes in the lower left: the background from the top row on.
+  bottom="$(e2e_line_colours "$name" "$right" "$top" 1 $((height - top)) | awk -v c="$colour" -v top="$top" '
+    $1 != c { exit } { last = top + NR - 1 } END { print last }')"
+  echo "$left $top $right $bottom"
+}
+
 # Grabs a window into $E2E_WORK/NAME.png once its full-quality picture is drawn: the picture has stayed the same
 # for four seconds, longer than the two seconds after the last draft frame that the full-quality one follows.
 e2e_shot() {

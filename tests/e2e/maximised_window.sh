@@ -25,12 +25,16 @@ for _ in $(seq 1 50); do
 done
 [ "$WIDTH" -gt $((before_width + 400)) ] || e2e_fail "the window was not maximised (width $before_width -> $WIDTH)"
 e2e_shot "$window" maximised
-# The graphics column is the left 70 % of the window; its ruler takes the top and the status line the bottom.
-# Strips just inside the pane's top and bottom edge (clear of the axes in the lower left) hold background only: the
-# bottom one lies just above the status line, whose top is about 98 % of the window down.
-top="$(e2e_field "$(e2e_stats "$E2E_WORK/maximised.png" 0.15 0.075 0.5 0.015)" other)"
-bottom="$(e2e_field "$(e2e_stats "$E2E_WORK/maximised.png" 0.15 0.965 0.5 0.01)" other)"
+# Rows just inside the top and bottom edges of the model's picture (clear of the axes in the lower left) hold
+# background only. The picture is found in the shot: the menu bar, toolbar and ruler above it take the height their
+# fonts and icons need.
+box="$(e2e_pane_box maximised)"
+read -r _ pane_top _ pane_bottom <<<"$box"
+read -r width height <<<"$(identify -format '%w %h' "$E2E_WORK/maximised.png")"
+edge_rows() { e2e_field "$(e2e_stats_in maximised $((width * 15 / 100)) "$1" $((width / 2)) "$2")" other; }
+top="$(edge_rows "$pane_top" $((height * 15 / 1000)))"
+bottom="$(edge_rows $((pane_bottom + 1 - height / 100)) $((height / 100)))"
 model="$(e2e_field "$(e2e_stats "$E2E_WORK/maximised.png" 0.05 0.1 0.6 0.8)" other)"
-echo "maximised: model $model pixels, $top at the top edge, $bottom at the bottom edge"
+echo "maximised: picture from row $pane_top to $pane_bottom, model $model pixels, $top at the top edge, $bottom at the bottom edge"
 [ "$model" -ge 5000 ] || e2e_fail "the maximised window shows no model ($model pixels)"
 [ "$top" -eq 0 ] && [ "$bottom" -eq 0 ] || e2e_fail "the model is cut off at the pane's edges ($top top, $bottom bottom)"

@@ -10,18 +10,22 @@ e2e_start examples/RutileEllipsoids.qndf
 window="$(e2e_wait_window '^RutileEllipsoids$')"
 e2e_shot "$window" opened
 
-# "red R blue B dark D other O": pixels of each kind in the model's part of a picture (left of the site browser,
-# above the axes in the lower left corner).
+# The model's picture, found in the first shot, where the model keeps clear of its edges.
+box="$(e2e_pane_box opened)"
+read -r pane_left pane_top pane_right pane_bottom <<<"$box"
+# "red R blue B dark D other O": pixels of each kind in the model's part of a picture: the left four fifths of the
+# model's picture (its right edge borders on the site browser, whose swatches show the elements' colours) and its
+# upper three fifths (the axes are in the lower left corner). Blue is titanium's light blue, with more green than
+# red: the unit cell's blue edges, blended with the background where they cover part of a pixel, have as much red as
+# green, and how many such pixels there are depends on where the edges fall between pixels.
 kinds() {
-  local picture="$E2E_WORK/$1.png" width height
-  width="$(identify -format '%w' "$picture")"
-  height="$(identify -format '%h' "$picture")"
-  convert "$picture" -crop "$((width * 51 / 100))x$((height * 49 / 100))+0+$((height * 15 / 100))" +repage -depth 8 txt:- |
+  local width=$(((pane_right - pane_left + 1) * 4 / 5)) height=$(((pane_bottom - pane_top + 1) * 3 / 5))
+  convert "$E2E_WORK/$1.png" -crop "${width}x${height}+${pane_left}+${pane_top}" +repage -depth 8 txt:- |
     awk 'NR > 1 {
       gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]
       m = r; if (g > m) m = g; if (b > m) m = b
       if (r > 180 && g < 80 && b < 80) red++
-      else if (b > 200 && r < 170 && g > 140 && g < 230) blue++
+      else if (b > 200 && r < 170 && g > 140 && g < 230 && g >= r + 20) blue++
       else if (m < 90) dark++
       else if (!(r >= 240 && g >= 240 && b >= 240) && !(r == g && g == b && r >= 235)) other++
     }

@@ -16,10 +16,6 @@ chmod +x "$E2E_WORK/bin/xdg-open"
 export PATH="$E2E_WORK/bin:$PATH"
 DOCUMENT="$PWD/examples/Rutile.qndf"
 
-# The ruler is the strip across the top of the graphics pane: what is drawn there, in pixels other than the
-# background.
-ruler_strip() { e2e_field "$(e2e_stats "$E2E_WORK/$1.png" 0.0 0.14 0.6 0.04)" other; }
-
 e2e_start "$DOCUMENT"
 window="$(e2e_wait_window '^Rutile')"
 # Settled for four seconds: longer than the two seconds after which due release notes would have been opened.
@@ -43,6 +39,17 @@ mv "$E2E_WORK/lumenic.log" "$E2E_WORK/first-run.log"
 e2e_start "$DOCUMENT"
 window="$(e2e_wait_window '^Rutile')"
 e2e_shot "$window" again
+# The ruler is the strip across the top of the graphics pane, above the model's picture, which starts where the
+# ruler did once it is hidden: what is drawn in that strip, in pixels other than its most common colour.
+shown_box="$(e2e_pane_box first)"
+hidden_box="$(e2e_pane_box hidden)"
+read -r left shown_top right _ <<<"$shown_box"
+read -r _ hidden_top _ _ <<<"$hidden_box"
+echo "the model's picture starts at row $shown_top with the ruler, at row $hidden_top without it"
+[ "$hidden_top" -lt "$shown_top" ] || e2e_fail "Hide Ruler took nothing away (the picture still starts at row $hidden_top)"
+ruler_strip() {
+  e2e_field "$(e2e_stats_in "$1" "$left" "$hidden_top" $((right - left + 1)) $((shown_top - hidden_top)))" other
+}
 first="$(ruler_strip first)"
 hidden="$(ruler_strip hidden)"
 again="$(ruler_strip again)"

@@ -63,10 +63,12 @@ e2e_wait_until 30 "no ticked Vis box beside the carbon swatch in the site browse
 read -r box_x box_y <<<"$box"
 echo "carbon's Vis box at $box_x,$box_y"
 
-# The model's part of a shot: left of the sidebar, below the ruler.
+# The model's part of a shot: its picture, left of the sidebar and below the ruler, as the first shot shows it.
+picture_box="$(e2e_pane_box start)"
+read -r pane_left pane_top pane_right pane_bottom <<<"$picture_box"
 model() {
-  convert "$E2E_WORK/$1.png" -crop "$((WIDTH * 84 / 100))x$((HEIGHT * 86 / 100))+0+$((HEIGHT * 8 / 100))" +repage \
-    "$E2E_WORK/$1.model.png"
+  convert "$E2E_WORK/$1.png" -crop "$((pane_right - pane_left + 1))x$((pane_bottom - pane_top + 1))+$pane_left+$pane_top" \
+    +repage "$E2E_WORK/$1.model.png"
 }
 # Pixels of carbon's near-black in the model's part of a shot.
 carbon_pixels() {

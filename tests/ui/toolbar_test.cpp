@@ -10,7 +10,10 @@
 #include "support/fresh_render_context.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -201,6 +204,20 @@ TEST_F(ToolbarTest, SeparatorRunsCollapseAndNeverStartOrEndTheBar)
     Apply({{F, true}, {X, true}});
     EXPECT_TRUE(bar_->VisibleGroups().empty());
     EXPECT_FALSE(bar_->Chevron()->isVisible());
+}
+
+// A caption is as tall as its font and the font's internal leading once more (the room above the em that the
+// font's height already holds), whatever gap the font puts between lines; the chevron is as wide as the buttons
+// a menu bar carries for a maximised document window.
+TEST_F(ToolbarTest, CaptionHeightAndChevronWidthFollowTheirFontAndStyle)
+{
+    const QFont font = bar_->font();
+    const QFontMetrics fm(font);
+    const int em = QFontInfo(font).pixelSize();
+    const int internalLeading = fm.ascent() + fm.descent() - em;
+    ASSERT_GT(internalLeading, 0) << "the toolbar's font has room above its em";
+    EXPECT_EQ(bar_->ItemMetrics().captionHeight, fm.ascent() + fm.descent() + internalLeading);
+    EXPECT_EQ(bar_->Chevron()->width(), bar_->style()->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, bar_));
 }
 
 TEST_F(ToolbarTest, ExpandingSeparatorsShareTheFreeWidth)

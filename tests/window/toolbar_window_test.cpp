@@ -11,7 +11,10 @@
 #include "window/graphics_pane.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPalette>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -55,6 +58,25 @@ TEST_F(ToolbarWindowTest, TheDisplayModesSetTheBarsHeightAndThePanesFollow)
     }
     EXPECT_NE(heights[0], heights[1]) << "captions under the icons need more room than text alone";
     EXPECT_NE(heights[2], heights[3]) << "the two sizes differ";
+}
+
+// Captions under the icons take the bar font's height and once more its internal leading (the room above its em),
+// and the bar is a quarter taller than its cells; the overflow chevron is as wide as a menu bar's window buttons.
+TEST_F(ToolbarWindowTest, CaptionsTakeTheFontsHeightAndItsInternalLeadingAgain)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CWinQNToolbar* bar = frame_->Toolbar();
+    bar->OnToolbarCommand(CommandIds::kToolbarIconAndText);
+    QApplication::processEvents();
+    const QFontMetrics fm(bar->font());
+    const int fontHeight = fm.ascent() + fm.descent();
+    const int internalLeading = fontHeight - QFontInfo(bar->font()).pixelSize();
+    ASSERT_GT(internalLeading, 0) << "the bar's font has room above its em";
+    const CQNToolbar::Metrics& m = bar->ItemMetrics();
+    const int cell = m.item.height() + fontHeight + internalLeading + m.p;
+    EXPECT_EQ(bar->height(), static_cast<int>(1.25f * static_cast<float>(cell)));
+    EXPECT_LE(std::abs(PanesTop() - BarBottom()), 1) << "the panes start under the bar";
+    EXPECT_EQ(bar->Chevron()->width(), bar->style()->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, bar));
 }
 
 TEST_F(ToolbarWindowTest, AWindowOpensWithTheBarHiddenWhenTheUserHidIt)
