@@ -13,8 +13,9 @@ int DuplicateMoleculeAtoms(StructureRec* structure, const float offset[3]);
 
 // A crystal, once its symmetry is discarded (which the user is asked about), gains a copy of every site with a
 // selected atom, brought into the cell; an offset of almost nothing becomes 0.001 Angstrom to the right so that
-// no copy falls on its source. The crystal is rebuilt with `title` for the log and the atoms of the copies end
-// selected, the other atoms keeping whether they are shown. False when the user kept the symmetry.
+// no copy falls on its source. The crystal is rebuilt with `title` for the log; the copies' atoms inside the plot
+// range are shown and end selected, the others stay hidden and unselected, and the other atoms keep whether they
+// are shown. False when the user kept the symmetry.
 bool DuplicateCrystalSites(StructureRec* structure, const QString& title, const float offset[3]);
 
 // A fractional coordinate brought into the cell as the copies are: above 1 the integer part goes, below 0 it

@@ -159,6 +159,7 @@ public:
     bool RestoreFromHistory(int kind);
     void UpdateRulerScale() override;
     void InvalidateGraphicsPane() override;
+    // "DocWndModified" for the window, to the palettes and the main frame with its windows.
     void BroadcastDocWndModified() override;
     void TakeFocus() override { setFocus(); }
     void SetDeferUpdate(bool on) { deferUpdate_ = on; }
@@ -243,6 +244,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // "DocWndModified" for the window; without `mainFrameOnly` every frame with a document hears it with its
+    // windows, not only the main frame.
+    void SendDocWndModified(bool mainFrameOnly);
     void OnPaint();
     void OnSize();
     // Gives back the scale of the trip's start once the view is back at its size.

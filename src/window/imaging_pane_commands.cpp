@@ -131,7 +131,9 @@ bool CImagingPane::RestoreFromHistory(int kind)
     InvalidateGraphicsPane();
     SetForceRender();
     RequestRedraw(1, 0, kRedrawLater);
-    BroadcastDocWndModified();
+    // The entry may hold the other kind of document, which the window's own toolbar shows; a structure window
+    // other than the first is a frame of its own, so the announcement goes to every frame's windows.
+    SendDocWndModified(false);
     frame->OnSyncAction(CrystalSyncData::kUpdate);
     setFocus();
     document->SetModifiedFlag(!lists.Undo().empty());
@@ -140,8 +142,15 @@ bool CImagingPane::RestoreFromHistory(int kind)
 
 void CImagingPane::BroadcastDocWndModified()
 {
+    // The palettes and the main frame's windows hear of the change; what the edits and tools here change (the
+    // view, atoms, bonds, annotations) is nothing the window's own toolbar shows.
+    SendDocWndModified(true);
+}
+
+void CImagingPane::SendDocWndModified(bool mainFrameOnly)
+{
     // The message names the window; without one there is nothing to tell.
     if (CGraphicsWnd* frame = GetGraphicsWnd())
-        CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame->GetSafeHwnd()), 0, false)
+        CQNMsgGeneral(QNMsgDocWndModified, reinterpret_cast<LPARAM>(frame->GetSafeHwnd()), 0, mainFrameOnly)
             .Send(CQNMessage::kSync);
 }

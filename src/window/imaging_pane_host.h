@@ -36,8 +36,8 @@ public:
     // Milliseconds of a monotonic clock.
     virtual uint64_t TickCount() const = 0;
 
-    // The document is marked modified, the graphics pane invalidated, the pane redrawn with a forced render
-    // (at once unless it defers updates) and "DocWndModified" broadcast.
+    // The frame's model-change redraw: the document is marked modified, the graphics pane invalidated, the pane
+    // redrawn with a forced render (at once unless it defers updates) and "DocWndModified" broadcast.
     virtual void ModelChangeRedraw() = 0;
     // The pane is redrawn; with `forceRender` the model is drawn again instead of copied.
     virtual void RedrawPane(bool forceRender, bool updateNow) = 0;
@@ -45,12 +45,11 @@ public:
     virtual void RenderNow() = 0;
     // The current image is copied onto the pane.
     virtual void BlitBuffer() = 0;
+    // The document is marked modified, and only that: the tool redraws and tells the other windows itself, once.
     virtual void MarkModified() = 0;
-    // As MarkModified, but the model is drawn again at the next paint rather than at once, for a caller that
-    // redraws the pane itself right after and wants the model drawn once.
-    virtual void MarkModifiedForNextPaint() = 0;
     // The graphics pane is invalidated without erasing.
     virtual void InvalidateGraphicsPane() = 0;
+    // "DocWndModified" for the frame, to the palettes and the main frame's windows.
     virtual void BroadcastDocWndModified() = 0;
     // "BondInfoChanged" for the frame, to every window.
     virtual void BroadcastBondInfoChanged() = 0;

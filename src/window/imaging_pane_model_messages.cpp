@@ -22,6 +22,8 @@ void CImagingPane::NotifyAtomInfoChanged(StructureRec* structure, WPARAM what)
 
 void CImagingPane::SendSelectionChanged()
 {
+    // To every frame with a document, not only the main frame: the pane of the window the selection changed in
+    // shows its summary, and a structure window other than the first is a frame of its own.
     CQNMsgGeneral(QNMsgSelectionChanged, 0, 0, false).Send(CQNMessage::kSync);
 }
 

@@ -280,8 +280,8 @@ bool CImagingPaneTools::RotateByDrag(uint32_t code)
         buttonDown_ = false;
     }
     // The turned model is on the screen before the next pointer move is read, so the picture keeps up with the
-    // hand; the modified mark leaves the drawing to the redraw that follows, which draws once.
-    host_.MarkModifiedForNextPaint();
+    // hand.
+    host_.MarkModified();
     host_.InvalidateGraphicsPane();
     host_.RedrawPane(true, true);
     host_.BroadcastDocWndModified();

@@ -2,6 +2,7 @@
 #include "window/pane_structure_operations.h"
 
 #include "app/selection_exceptions.h"
+#include "app/win_qn_doc.h"
 #include "model/atom_duplication.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
@@ -20,14 +21,22 @@ bool CPaneStructureOperations::OnDuplicateAtoms(const float offset[3])
         error.ReportException();
         return false;
     }
+    CWinQNDoc* document = host_.GetDocument();
+    const bool wasModified = document && document->IsModified();
+    bool duplicated = true;
     if (structure->isMolecule)
         DuplicateMoleculeAtoms(structure, offset);
-    else if (!DuplicateCrystalSites(structure, GetFrameTitle(host_.GetGraphicsWnd()), offset))
-        return false;
+    else
+        duplicated = DuplicateCrystalSites(structure, GetFrameTitle(host_.GetGraphicsWnd()), offset);
     // The copies have their view coordinates already (a crystal's from its replot); recomputing them would
     // rebuild the orientation from the view direction and turn the model away from the view the offset was in.
-    host_.ModelChanged(true);
+    if (duplicated)
+        host_.ModelChanged(true);
+    // Announced and the keys given back to the view even when the user kept the symmetry and nothing changed;
+    // the window marks its document modified on hearing it, which then is put back as it was.
     CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kAtomsAddedOrDeleted);
+    if (!duplicated && document)
+        document->SetModifiedFlag(wasModified);
     host_.TakeFocus();
-    return true;
+    return duplicated;
 }

@@ -256,8 +256,11 @@ uint64_t CPaneToolsInput::TickCount() const
 
 void CPaneToolsInput::ModelChangeRedraw()
 {
-    // The frame's mark sets the modified flag, renders the pane again and broadcasts "DocWndModified".
-    MarkModified();
+    // The frame's mark sets the modified flag, renders the pane again and tells "DocWndModified" to every frame's
+    // windows: the first atom put into an empty window makes it a molecule window, which its own toolbar shows,
+    // and a structure window other than the first is a frame of its own.
+    if (CGraphicsWnd* frame = Frame())
+        frame->MarkModified();
     InvalidateGraphicsPane();
 }
 
@@ -284,13 +287,8 @@ void CPaneToolsInput::BlitBuffer()
 
 void CPaneToolsInput::MarkModified()
 {
-    if (CGraphicsWnd* frame = Frame())
-        frame->MarkModified();
-}
-
-void CPaneToolsInput::MarkModifiedForNextPaint()
-{
-    WithUpdatesDeferred([this] { MarkModified(); });
+    if (CWinQNDoc* document = pane_.GetDocument())
+        document->SetModifiedFlag(true);
 }
 
 void CPaneToolsInput::InvalidateGraphicsPane()

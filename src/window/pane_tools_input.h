@@ -61,7 +61,6 @@ public:
     void RenderNow() override;
     void BlitBuffer() override;
     void MarkModified() override;
-    void MarkModifiedForNextPaint() override;
     void InvalidateGraphicsPane() override;
     void BroadcastDocWndModified() override;
     void BroadcastBondInfoChanged() override;

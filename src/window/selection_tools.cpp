@@ -576,7 +576,7 @@ void CSelectionTools::DragRubberBand()
         return;
     const Gdiplus::SmoothingMode previous = overlay->GetSmoothingMode();
     overlay->SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
-    StrokeSelectionPath(overlay, path_, ContrastColour());
+    StrokeSelectionPath(overlay, path_, ContrastColour(), false);
     selectionHost_.ShowOverlay();
     overlay->SetSmoothingMode(previous);
 }
@@ -623,7 +623,7 @@ void CSelectionTools::DrawSelectionPath()
     if (!overlay)
         return;
     CSmoothingModeGuard smoothing(overlay, Gdiplus::SmoothingModeHighQuality);
-    StrokeSelectionPath(overlay, path_, ContrastColour());
+    StrokeSelectionPath(overlay, path_, ContrastColour(), false);
     selectionHost_.ShowOverlay();
 }
 
@@ -675,7 +675,7 @@ void CSelectionTools::PolygonToolMove()
         // The rubber line runs from the last click until the polygon closes.
         if (clickCount_ == 1 || path_.IsFigureOpen())
             shown.AddLine(float(lastClick_.x), float(lastClick_.y), float(current.x), float(current.y));
-        StrokeSelectionPath(overlay, shown, ContrastColour());
+        StrokeSelectionPath(overlay, shown, ContrastColour(), true);
         if (InCloseBox(current))
             DrawSquareMarker(overlay, firstPoint_.x, firstPoint_.y, ContrastColour());
         else
@@ -708,13 +708,15 @@ void CSelectionTools::SelectInRegion(const Gdiplus::Region& region)
 }
 
 void CSelectionTools::StrokeSelectionPath(
-    Gdiplus::Graphics* graphics, const Gdiplus::GraphicsPath& path, Gdiplus::ARGB colour)
+    Gdiplus::Graphics* graphics, const Gdiplus::GraphicsPath& path, Gdiplus::ARGB colour, bool roundEnds)
 {
     if (!graphics)
         return;
     Gdiplus::Pen halo(Gdiplus::Color(0xBF000000u | Inverse(colour)), 2.0f);
-    halo.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::DashCapRound);
-    halo.SetLineJoin(Gdiplus::LineJoinRound);
+    if (roundEnds) {
+        halo.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::DashCapRound);
+        halo.SetLineJoin(Gdiplus::LineJoinRound);
+    }
     graphics->DrawPath(&halo, &path);
     Gdiplus::Pen dotted{Gdiplus::Color(colour)};
     dotted.SetDashStyle(Gdiplus::DashStyleDot);

@@ -61,8 +61,10 @@ public:
     void SelectInRegion(const Gdiplus::Region& region);
 
     // The path twice: 2 pixels wide in the colour's inverse at three quarters opacity, then dotted in the colour.
+    // With `roundEnds` (the polygon's edges and rubber line) the wide stroke has round caps and joins; otherwise
+    // the pen's own flat ends and mitred corners.
     static void StrokeSelectionPath(
-        Gdiplus::Graphics* graphics, const Gdiplus::GraphicsPath& path, Gdiplus::ARGB colour);
+        Gdiplus::Graphics* graphics, const Gdiplus::GraphicsPath& path, Gdiplus::ARGB colour, bool roundEnds);
 
     // The selection tools' part of the tool state, as the dispatch's EndDrag leaves it.
     void ResetToolState();

@@ -65,7 +65,6 @@ public:
     }
     void BlitBuffer() override { ++blits; }
     void MarkModified() override { ++modified; }
-    void MarkModifiedForNextPaint() override { ++modified; }
     void InvalidateGraphicsPane() override { }
     void BroadcastDocWndModified() override { }
     void BroadcastBondInfoChanged() override { ++bondMessages; }

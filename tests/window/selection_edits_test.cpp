@@ -15,12 +15,14 @@
 #include "model/orientation.h"
 #include "model/record_arrays.h"
 #include "model/structure_rec.h"
+#include "platform/messages/message_spy.h"
 #include "platform/messages/window.h"
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
 #include "render/render_state.h"
 #include "support/fresh_render_context.h"
+#include "support/wait_for.h"
 #include "window/colour_dialog_seam.h"
 #include "window/graphics_wnd.h"
 #include "window/imaging_pane.h"
@@ -521,6 +523,7 @@ TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSou
     const Vector3 step = inverse * Vector3(0.001f, 0, 0);
     int copies = 0;
     int selectedElsewhere = 0;
+    int selectedHidden = 0;
     for (int i = 0; i < s->numAtoms; ++i) {
         const AtomRec& atom = s->atoms[i];
         float d[3];
@@ -532,9 +535,41 @@ TEST_F(SelectionEditsTest, CrystalCopiesNeedTheSymmetryGoneAndNeverLieOnTheirSou
             = std::fabs(d[0] - step.x) < 1e-5f && std::fabs(d[1] - step.y) < 1e-5f && std::fabs(d[2] - step.z) < 1e-5f;
         copies += isCopy && atom.selected && atom.visible;
         selectedElsewhere += !isCopy && atom.selected;
+        selectedHidden += atom.selected && !atom.visible;
     }
     EXPECT_GE(copies, 1);
     EXPECT_EQ(selectedElsewhere, 0);
+    EXPECT_EQ(selectedHidden, 0) << "only the copies shown in the plot range are selected";
+}
+
+// Keeping the symmetry copies nothing, yet the other windows still hear of the request and the view gets the keys
+// back from the question; the document is not marked modified for it.
+TEST_F(SelectionEditsTest, KeepingTheSymmetryStillTellsTheWindowsAndGivesTheViewTheKeys)
+{
+    Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_FALSE(s->spacegroup.IsP1());
+    frame->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame; }));
+    frame->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), frame);
+    frame->GetDocument()->SetModifiedFlag(false);
+    const int sites = s->numSites;
+    Select({0});
+    MessageSpy spy;
+    {
+        QuestionAnswerer declining(kAlertSecondButton);
+        const float offset[3] = {0.5f, 0, 0};
+        frame->OnMessage(QNMsgDuplicateAtoms, 0, reinterpret_cast<LPARAM>(offset));
+        EXPECT_EQ(declining.questions, 1);
+    }
+    EXPECT_EQ(s->numSites, sites);
+    EXPECT_FALSE(s->spacegroup.IsP1());
+    EXPECT_FALSE(frame->IsModified());
+    int told = 0;
+    for (const SpiedMessage& m : spy.Messages(QNMsgAtomInfoChanged))
+        told += m.window == frame->GetSafeHwnd() && m.lParam == reinterpret_cast<LPARAM>(s) && m.wParam == 1;
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(QApplication::focusWidget(), pane);
 }
 
 // Atoms the user hid stay hidden when a crystal is rebuilt for its copies: the rebuild alone would bring back every

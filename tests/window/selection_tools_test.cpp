@@ -579,3 +579,36 @@ TEST_F(SelectionToolsTest, BondClicksSelectBothAtoms)
         EXPECT_FALSE(tools.IsToolActive()) << c.what;
     }
 }
+
+// The wide stroke under the dotted line has round ends only on the polygon: a lasso or a rubber band along a line
+// from (40, 100) to (100, 100) ends where the line does, the polygon's rubber line a little beyond.
+TEST_F(SelectionToolsTest, OnlyThePolygonsStrokeHasRoundEnds)
+{
+    const struct {
+        const char tool[5];
+        bool roundEnds;
+    } cases[] = {{"arrw", false}, {"lass", false}, {"poly", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        host.tool = ToolCode(c.tool);
+        if (c.roundEnds) {
+            Click(40, 100);
+            MoveTo(100, 100);
+        } else {
+            Press(40, 100);
+            MoveTo(100, 100);
+        }
+        int beyond = 0; // painted pixels past the line's right end
+        for (int x = 101; x <= 103; ++x)
+            for (int y = 97; y <= 103; ++y)
+                beyond += pixeltest::PixelAt(selectionHost.overlay, x, y) != kClear;
+        EXPECT_NE(pixeltest::PixelAt(selectionHost.overlay, 70, 100), kClear) << "the line is drawn";
+        if (c.roundEnds)
+            EXPECT_GT(beyond, 0);
+        else
+            EXPECT_EQ(beyond, 0);
+        if (tools.IsButtonDown())
+            Release(100, 100);
+        tools.EndDrag(true);
+    }
+}
