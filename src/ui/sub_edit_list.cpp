@@ -35,6 +35,14 @@ CColor SystemColour(int index)
     return ColorRefToColor(GetThemeSysColor(nullptr, index));
 }
 
+// A control drawn disabled takes the palette's disabled colours, as the style draws a disabled widget: a style
+// reads the state's enabled flag for only a few of its parts.
+void LookDisabled(QStyleOption& option)
+{
+    option.state &= ~QStyle::State_Enabled;
+    option.palette.setCurrentColorGroup(QPalette::Disabled);
+}
+
 int Clamped(int w, const ColumnRec& column)
 {
     if (w < 0 || (column.minWidth >= 0 && w < column.minWidth))
@@ -200,10 +208,11 @@ void CSubEditList::GetCellControlRect(int column, const QRect& cell, QRect* out)
     }
     switch (rec.format & 3) {
     case 0:
-        r.moveLeft(cell.left() + cell.width() * 5 / 100);
+        r.translate(cell.width() * 5 / 100, 0);
         break;
     case 1:
-        r.moveRight(cell.left() + cell.width() * 95 / 100);
+        // The control ends where 95 % of the cell's width does: its last pixel is the one before.
+        r.moveRight(cell.left() + cell.width() * 95 / 100 - 1);
         break;
     default:
         r.moveTopLeft(
@@ -700,10 +709,13 @@ void CSubEditList::DrawCheckBox(QPainter& painter, int row, int column, const QR
     option.rect = control;
     option.state = QStyle::State_None;
     option.state |= (value & 2) ? QStyle::State_NoChange : (value & 1) ? QStyle::State_On : QStyle::State_Off;
-    if (!disabled && isEnabled())
-        option.state |= QStyle::State_Enabled;
+    // A box held down is drawn pressed, disabled or not.
     if (IsPressedControl(row, column))
-        option.state |= QStyle::State_Sunken;
+        option.state |= QStyle::State_Sunken | QStyle::State_Enabled;
+    else if (!disabled && isEnabled())
+        option.state |= QStyle::State_Enabled;
+    else
+        LookDisabled(option);
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
     if (tint.GetA() != 0) {
         QColor outline = QColor::fromRgba(tint.GetValue());
@@ -731,6 +743,8 @@ void CSubEditList::DrawButton(QPainter& painter, int row, int column, const QRec
     option.state = QStyle::State_None;
     if (!disabled && isEnabled())
         option.state |= QStyle::State_Enabled;
+    else
+        LookDisabled(option);
     option.state |= pressed ? QStyle::State_Sunken : QStyle::State_Raised;
     style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
     // The drop-down arrow, right-aligned inside the face, inset by three border widths (at most half of it).
