@@ -354,6 +354,12 @@ void CSubEditList::HideColumn(int column)
     viewport()->update();
 }
 
+void CSubEditList::SetColumnTextFlags(int column, uint32_t flags)
+{
+    columns_.at(column).textFlags = flags;
+    viewport()->update();
+}
+
 void CSubEditList::SetSortArrow(int column, bool ascending)
 {
     if (!IsColumnSortable(column))
@@ -756,7 +762,7 @@ void CSubEditList::DrawButton(QPainter& painter, int row, int column, const QRec
     }
 }
 
-void CSubEditList::DrawCellText(QPainter& painter, int row, int column, const QRect& cell, Qt::Alignment alignment)
+void CSubEditList::DrawCellText(QPainter& painter, int row, int column, const QRect& cell, uint32_t textFlags)
 {
     QString text;
     CellText(row, column, false, text);
@@ -765,8 +771,15 @@ void CSubEditList::DrawCellText(QPainter& painter, int row, int column, const QR
     GetCellColours(row, column, &textColour, &background);
     painter.setPen(QColor::fromRgba(textColour.GetValue()));
     const QRect inner = cell.adjusted(5, 0, -5, 0);
-    painter.drawText(
-        inner, alignment | Qt::AlignVCenter, fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+    int alignment = Qt::AlignVCenter;
+    alignment |= (textFlags & kTextCentre) ? Qt::AlignHCenter
+        : (textFlags & kTextRight)         ? Qt::AlignRight
+                                           : Qt::AlignLeft;
+    if (textFlags & kTextNoClip)
+        alignment |= Qt::TextDontClip;
+    if (textFlags & kTextEndEllipsis)
+        text = fontMetrics().elidedText(text, Qt::ElideRight, inner.width());
+    painter.drawText(inner, alignment, text);
 }
 
 bool CSubEditList::DrawCell(QPainter& painter, int row, int column, const QRect& cell)
@@ -777,10 +790,7 @@ bool CSubEditList::DrawCell(QPainter& painter, int row, int column, const QRect&
         EraseCellBackground(&painter, row, column, cell);
         if (editing_ && row == currentRow_ && column == editColumn_)
             return true;
-        const Qt::Alignment alignment = (rec.textFlags & kTextCentre) ? Qt::AlignHCenter
-            : (rec.textFlags & kTextRight)                            ? Qt::AlignRight
-                                                                      : Qt::AlignLeft;
-        DrawCellText(painter, row, column, cell, alignment);
+        DrawCellText(painter, row, column, cell, rec.textFlags);
         return true;
     }
     case kColumnColour: {
@@ -825,7 +835,7 @@ void CSubEditList::paintEvent(QPaintEvent*)
                 if (!DrawCell(painter, row, column, cell)) {
                     // Kinds the base does not draw show their text, as the control would.
                     EraseCellBackground(&painter, row, column, cell);
-                    DrawCellText(painter, row, column, cell, Qt::AlignLeft);
+                    DrawCellText(painter, row, column, cell, kCellTextFlags);
                 }
                 painter.restore();
             }
@@ -1121,6 +1131,11 @@ void CSubEditList::focusOutEvent(QFocusEvent* event)
 
 void CSubEditList::keyPressEvent(QKeyEvent* event)
 {
+    // Escape is the window's: a dialog cancels, a palette stops what its window is doing.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
     RunReported([&] { OnKeyDown(event->key(), event->modifiers()); });
 }
 

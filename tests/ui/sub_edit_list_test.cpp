@@ -625,6 +625,28 @@ TEST(SubEditListTest, DisabledControlsAreDrawnGreyedUnlessHeldDown)
         EXPECT_EQ(inDisabledList[column - 1], disabled[column - 1]) << "column " << column;
 }
 
+// Without an ellipsis in its flags, a text too long for its cell runs on into the cell's right margin.
+TEST(SubEditListTest, TextFlagsDecideWhetherALongTextEndsInAnEllipsis)
+{
+    TestList list({Col(60), Col(100)}, 2, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.cells[0][1] = QStringLiteral("0123456789012345678901234567890");
+    const auto inkInRightMargin = [&list] {
+        const QImage picture = list.viewport()->grab().toImage();
+        const QRect cell = list.CellRect(0, 1);
+        const QRgb background = picture.pixel(cell.right(), cell.top());
+        int ink = 0;
+        for (int x = cell.right() - 4; x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                ink += picture.pixel(x, y) != background;
+        return ink;
+    };
+    EXPECT_EQ(inkInRightMargin(), 0);
+    list.SetColumnTextFlags(1, 0x134);
+    EXPECT_GT(inkInRightMargin(), 0);
+    EXPECT_THROW(list.SetColumnTextFlags(3, 0x134), std::out_of_range);
+}
+
 TEST(SubEditListTest, SortableColumnsToggleTheirDirection)
 {
     TestList list({Col(100), Col(100), Col(100)}, 3);
