@@ -19,7 +19,7 @@ CFileAssociationModel::CFileAssociationModel(const std::vector<ShellDocType>& do
                              : isDefaultHandler && isDefaultHandler(type.kind);
         rows_.push_back(item);
     }
-    Sort();
+    Sort(kFileTypeColumn, true);
 }
 
 void CFileAssociationModel::SetChecked(size_t row, bool checked)
@@ -28,19 +28,12 @@ void CFileAssociationModel::SetChecked(size_t row, bool checked)
         rows_[row].checked = checked;
 }
 
-void CFileAssociationModel::ClickHeading(int column)
+void CFileAssociationModel::Sort(int column, bool ascending)
 {
     if (column < kDefaultColumn || column > kExtensionsColumn)
         return;
-    ascending_ = column == sortColumn_ ? !ascending_ : true;
-    sortColumn_ = column;
-    Sort();
-}
-
-void CFileAssociationModel::Sort()
-{
-    const auto key = [this](const FileAssociationItem& row) -> QString {
-        switch (sortColumn_) {
+    const auto key = [column](const FileAssociationItem& row) -> const QString& {
+        switch (column) {
         case kFileTypeColumn:
             return row.shortName;
         case kDescriptionColumn:
@@ -50,9 +43,9 @@ void CFileAssociationModel::Sort()
         }
     };
     std::stable_sort(rows_.begin(), rows_.end(), [&](const FileAssociationItem& a, const FileAssociationItem& b) {
-        const FileAssociationItem& first = ascending_ ? a : b;
-        const FileAssociationItem& second = ascending_ ? b : a;
-        if (sortColumn_ == kDefaultColumn)
+        const FileAssociationItem& first = ascending ? a : b;
+        const FileAssociationItem& second = ascending ? b : a;
+        if (column == kDefaultColumn)
             return int(first.checked) < int(second.checked);
         return QString::compare(key(first), key(second), Qt::CaseSensitive) < 0;
     });

@@ -29,10 +29,9 @@ public:
     const std::vector<FileAssociationItem>& Rows() const { return rows_; }
     void SetChecked(size_t row, bool checked);
 
-    // A click on a column heading: the same column again reverses the order, another sorts it ascending.
-    void ClickHeading(int column);
-    int SortColumn() const { return sortColumn_; }
-    bool SortAscending() const { return ascending_; }
+    // Orders the rows by one column (stable): the check (unchecked first), or the short name, description or
+    // extensions, case-sensitively; descending reverses it. Any other column leaves the order as it is.
+    void Sort(int column, bool ascending);
 
     void CheckAll();
     void CheckDefaults();
@@ -42,9 +41,5 @@ public:
     std::vector<int> CheckedTypes() const;
 
 private:
-    void Sort();
-
     std::vector<FileAssociationItem> rows_;
-    int sortColumn_ = kFileTypeColumn;
-    bool ascending_ = true;
 };

@@ -1,5 +1,6 @@
 #include "app/file_association_dialog.h"
 
+#include "core/core_exceptions.h"
 #include "core_ui/window_icon.h"
 #include "platform/string_names.h"
 #include "platform/strings/string_table.h"
@@ -8,12 +9,26 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <new>
 
 namespace {
+
+constexpr int32_t kLeft = 0;
+constexpr int32_t kCentred = 2;
+
+// Check, short name, description and extensions, in per cent of the list's width; the last takes what is left.
+const ColumnDescRec kTypeColumns[4] = {
+    {kCentred, 10, true, -1, -1, int32_t(StringIds::kFileTypeDefaultColumn), kColumnCheck},
+    {kLeft, 15, true, -1, -1, int32_t(StringIds::kFileTypeColumn), kColumnText},
+    {kLeft, 55, true, -1, -1, int32_t(StringIds::kFileTypeDescriptionColumn), kColumnText},
+    {kLeft, 20, true, -1, -1, int32_t(StringIds::kFileTypeExtensionsColumn), kColumnText},
+};
+
+// The type texts are cut at their cell's edge, without an ellipsis.
+constexpr uint32_t kTypeTextFlags = 0x134;
 
 QPushButton* MakeButton(QWidget* parent, int id, const QString& text)
 {
@@ -24,52 +39,102 @@ QPushButton* MakeButton(QWidget* parent, int id, const QString& text)
 
 } // namespace
 
+CFileAssociation::CTypeList::CTypeList(CFileAssociationModel& model, QWidget* parent)
+    : CSubEditList(parent)
+    , model_(model)
+{
+}
+
+const FileAssociationItem* CFileAssociation::CTypeList::Row(int row) const
+{
+    const std::vector<FileAssociationItem>& rows = model_.Rows();
+    return row >= 0 && size_t(row) < rows.size() ? &rows[size_t(row)] : nullptr;
+}
+
+bool CFileAssociation::CTypeList::IsCellEditable(int, int column)
+{
+    return column == CFileAssociationModel::kDefaultColumn;
+}
+
+bool CFileAssociation::CTypeList::IsColumnSortable(int) const
+{
+    return true;
+}
+
+bool CFileAssociation::CTypeList::GetColumnInfo(const ColumnDescRec** table, bool* stretch, int* stretchColumn)
+{
+    *table = kTypeColumns;
+    *stretch = true;
+    *stretchColumn = -1;
+    return true;
+}
+
+void CFileAssociation::CTypeList::SetSortColumn(int column, bool ascending)
+{
+    CSubEditList::SetSortColumn(column, ascending);
+    model_.Sort(SortColumn(), IsSortAscending(SortColumn()));
+    viewport()->update();
+}
+
+void CFileAssociation::CTypeList::CellValue(int row, int column, bool store, int* value)
+{
+    const FileAssociationItem* item = Row(row);
+    if (!item || column != CFileAssociationModel::kDefaultColumn)
+        return;
+    if (store)
+        model_.SetChecked(size_t(row), (*value & 1) != 0);
+    else
+        *value = item->checked ? 1 : 0;
+}
+
+void CFileAssociation::CTypeList::CellText(int row, int column, bool store, QString& text)
+{
+    const FileAssociationItem* item = Row(row);
+    if (store || !item)
+        return;
+    switch (column) {
+    case CFileAssociationModel::kFileTypeColumn:
+        text = item->shortName;
+        break;
+    case CFileAssociationModel::kDescriptionColumn:
+        text = item->description;
+        break;
+    case CFileAssociationModel::kExtensionsColumn:
+        text = item->extensions;
+        break;
+    default:
+        text.clear();
+        break;
+    }
+}
+
 CFileAssociation::CFileAssociation(CFileAssociationModel& model, QWidget* parent)
     : QDialog(parent)
     , model_(model)
-    , list_(new QTableWidget(0, 4, this))
 {
+    // The dialog is the list's window and owner.
+    CreateWindowHandle(nullptr);
     setWindowTitle(QStringLiteral("File Associations"));
     SetWindowIconFromResource(this, kAppIconId);
+    list_ = new CTypeList(model_, this);
     list_->setObjectName(QString::number(kTypeListId));
-    list_->setHorizontalHeaderLabels(
-        {LoadResString(StringIds::kFileTypeDefaultColumn), LoadResString(StringIds::kFileTypeColumn),
-            LoadResString(StringIds::kFileTypeDescriptionColumn), LoadResString(StringIds::kFileTypeExtensionsColumn)});
-    list_->verticalHeader()->hide();
-    list_->setShowGrid(false);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->horizontalHeader()->setSectionsClickable(true);
-    list_->horizontalHeader()->setSortIndicatorShown(true);
-    list_->horizontalHeader()->setStretchLastSection(true);
-    list_->setWordWrap(false);
-    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        TakeChecks();
-        model_.ClickHeading(section + 1);
-        Refill();
-    });
-    connect(list_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem*) {
-        if (!filling_)
-            TakeChecks();
-    });
+    list_->SetControlId(kTypeListId);
 
     QPushButton* checkAll = MakeButton(this, kCheckAllId, QStringLiteral("Check All"));
     QPushButton* checkDefaults = MakeButton(this, kCheckDefaultsId, QStringLiteral("Check Defaults"));
     QPushButton* clearAll = MakeButton(this, kClearAllId, QStringLiteral("Clear All"));
     QPushButton* ok = MakeButton(this, kOkId, QStringLiteral("OK"));
     QPushButton* cancel = MakeButton(this, kCancelId, QStringLiteral("Cancel"));
-    connect(checkAll, &QPushButton::clicked, this, [this] {
-        model_.CheckAll();
-        Refill();
-    });
-    connect(checkDefaults, &QPushButton::clicked, this, [this] {
-        model_.CheckDefaults();
-        Refill();
-    });
-    connect(clearAll, &QPushButton::clicked, this, [this] {
-        model_.ClearAll();
-        Refill();
-    });
+    // Each of the three sets the checks of every row in the model; the list shows them as it paints.
+    const auto setsChecks = [this](QPushButton* button, void (CFileAssociationModel::*set)()) {
+        connect(button, &QPushButton::clicked, this, [this, set] {
+            (model_.*set)();
+            list_->viewport()->update();
+        });
+    };
+    setsChecks(checkAll, &CFileAssociationModel::CheckAll);
+    setsChecks(checkDefaults, &CFileAssociationModel::CheckDefaults);
+    setsChecks(clearAll, &CFileAssociationModel::ClearAll);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     ok->setDefault(true);
@@ -83,60 +148,43 @@ CFileAssociation::CFileAssociation(CFileAssociationModel& model, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
-    Refill();
+    InitTypeList();
 
     // Taller, never wider, narrower or shorter than five rows below the heading.
-    const int rowHeight = list_->verticalHeader()->defaultSectionSize();
     list_->setMinimumHeight(
-        list_->horizontalHeader()->sizeHint().height() + kVisibleRows * rowHeight + 2 * list_->frameWidth());
+        list_->Header()->sizeHint().height() + kVisibleRows * list_->RowHeight() + 2 * list_->frameWidth());
     setFixedWidth(std::max(sizeHint().width(), 560));
     setMinimumHeight(minimumSizeHint().height());
     ok->setFocus();
 }
 
+void CFileAssociation::InitTypeList()
+{
+    list_->Init(this, static_cast<int>(std::size(kTypeColumns)), 0);
+    list_->SetFullRowSelect(false);
+    for (int column = CFileAssociationModel::kFileTypeColumn; column <= CFileAssociationModel::kExtensionsColumn;
+         ++column)
+        list_->SetColumnTextFlags(column, kTypeTextFlags);
+    const QFontMetrics metrics = list_->fontMetrics();
+    list_->SetRowHeight(list_->CalcRowHeight(metrics.height() + metrics.leading()));
+    list_->SetSortColumn(CFileAssociationModel::kFileTypeColumn, true);
+    try {
+        list_->SetItemCount(static_cast<int>(model_.Rows().size()));
+    } catch (const std::bad_alloc&) {
+        throw CQNXAllocationFailed(kExceptionMessage, 0, 160);
+    }
+}
+
 void CFileAssociation::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The columns share the list's visible width: 10, 15, 55 and 20 per cent.
-    const int visible = list_->viewport()->width();
-    const int widths[4] = {10, 15, 55, 20};
-    for (int column = 0; column < 4; ++column)
-        list_->setColumnWidth(column, visible * widths[column] / 100);
+    // The columns take their shares of the width the list is shown at.
+    list_->RelayoutIfResized();
 }
 
 QWidget* CFileAssociation::Control(int id) const
 {
     return findChild<QWidget*>(QString::number(id));
-}
-
-void CFileAssociation::Refill()
-{
-    filling_ = true;
-    const auto& rows = model_.Rows();
-    list_->setRowCount(int(rows.size()));
-    for (int row = 0; row < int(rows.size()); ++row) {
-        auto* check = new QTableWidgetItem;
-        check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        check->setCheckState(rows[size_t(row)].checked ? Qt::Checked : Qt::Unchecked);
-        list_->setItem(row, 0, check);
-        const QString texts[3]
-            = {rows[size_t(row)].shortName, rows[size_t(row)].description, rows[size_t(row)].extensions};
-        for (int column = 1; column < 4; ++column) {
-            auto* item = new QTableWidgetItem(texts[column - 1]);
-            item->setFlags(Qt::ItemIsEnabled);
-            list_->setItem(row, column, item);
-        }
-    }
-    list_->horizontalHeader()->setSortIndicator(
-        model_.SortColumn() - 1, model_.SortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
-    filling_ = false;
-}
-
-void CFileAssociation::TakeChecks()
-{
-    for (int row = 0; row < list_->rowCount(); ++row)
-        if (const QTableWidgetItem* check = list_->item(row, 0))
-            model_.SetChecked(size_t(row), check->checkState() == Qt::Checked);
 }
 
 std::optional<std::vector<int>> AskFileTypesInDialog(

@@ -35,6 +35,14 @@ CColor SystemColour(int index)
     return ColorRefToColor(GetThemeSysColor(nullptr, index));
 }
 
+// A control drawn disabled takes the palette's disabled colours, as the style draws a disabled widget: a style
+// reads the state's enabled flag for only a few of its parts.
+void LookDisabled(QStyleOption& option)
+{
+    option.state &= ~QStyle::State_Enabled;
+    option.palette.setCurrentColorGroup(QPalette::Disabled);
+}
+
 int Clamped(int w, const ColumnRec& column)
 {
     if (w < 0 || (column.minWidth >= 0 && w < column.minWidth))
@@ -200,10 +208,11 @@ void CSubEditList::GetCellControlRect(int column, const QRect& cell, QRect* out)
     }
     switch (rec.format & 3) {
     case 0:
-        r.moveLeft(cell.left() + cell.width() * 5 / 100);
+        r.translate(cell.width() * 5 / 100, 0);
         break;
     case 1:
-        r.moveRight(cell.left() + cell.width() * 95 / 100);
+        // The control ends where 95 % of the cell's width does: its last pixel is the one before.
+        r.moveRight(cell.left() + cell.width() * 95 / 100 - 1);
         break;
     default:
         r.moveTopLeft(
@@ -342,6 +351,12 @@ void CSubEditList::HideColumn(int column)
     rec.width = 0;
     const QSignalBlocker block(header_);
     header_->resizeSection(column, 0);
+    viewport()->update();
+}
+
+void CSubEditList::SetColumnTextFlags(int column, uint32_t flags)
+{
+    columns_.at(column).textFlags = flags;
     viewport()->update();
 }
 
@@ -700,10 +715,13 @@ void CSubEditList::DrawCheckBox(QPainter& painter, int row, int column, const QR
     option.rect = control;
     option.state = QStyle::State_None;
     option.state |= (value & 2) ? QStyle::State_NoChange : (value & 1) ? QStyle::State_On : QStyle::State_Off;
-    if (!disabled && isEnabled())
-        option.state |= QStyle::State_Enabled;
+    // A box held down is drawn pressed, disabled or not.
     if (IsPressedControl(row, column))
-        option.state |= QStyle::State_Sunken;
+        option.state |= QStyle::State_Sunken | QStyle::State_Enabled;
+    else if (!disabled && isEnabled())
+        option.state |= QStyle::State_Enabled;
+    else
+        LookDisabled(option);
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
     if (tint.GetA() != 0) {
         QColor outline = QColor::fromRgba(tint.GetValue());
@@ -731,6 +749,8 @@ void CSubEditList::DrawButton(QPainter& painter, int row, int column, const QRec
     option.state = QStyle::State_None;
     if (!disabled && isEnabled())
         option.state |= QStyle::State_Enabled;
+    else
+        LookDisabled(option);
     option.state |= pressed ? QStyle::State_Sunken : QStyle::State_Raised;
     style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
     // The drop-down arrow, right-aligned inside the face, inset by three border widths (at most half of it).
@@ -742,7 +762,7 @@ void CSubEditList::DrawButton(QPainter& painter, int row, int column, const QRec
     }
 }
 
-void CSubEditList::DrawCellText(QPainter& painter, int row, int column, const QRect& cell, Qt::Alignment alignment)
+void CSubEditList::DrawCellText(QPainter& painter, int row, int column, const QRect& cell, uint32_t textFlags)
 {
     QString text;
     CellText(row, column, false, text);
@@ -751,8 +771,15 @@ void CSubEditList::DrawCellText(QPainter& painter, int row, int column, const QR
     GetCellColours(row, column, &textColour, &background);
     painter.setPen(QColor::fromRgba(textColour.GetValue()));
     const QRect inner = cell.adjusted(5, 0, -5, 0);
-    painter.drawText(
-        inner, alignment | Qt::AlignVCenter, fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+    int alignment = Qt::AlignVCenter;
+    alignment |= (textFlags & kTextCentre) ? Qt::AlignHCenter
+        : (textFlags & kTextRight)         ? Qt::AlignRight
+                                           : Qt::AlignLeft;
+    if (textFlags & kTextNoClip)
+        alignment |= Qt::TextDontClip;
+    if (textFlags & kTextEndEllipsis)
+        text = fontMetrics().elidedText(text, Qt::ElideRight, inner.width());
+    painter.drawText(inner, alignment, text);
 }
 
 bool CSubEditList::DrawCell(QPainter& painter, int row, int column, const QRect& cell)
@@ -763,10 +790,7 @@ bool CSubEditList::DrawCell(QPainter& painter, int row, int column, const QRect&
         EraseCellBackground(&painter, row, column, cell);
         if (editing_ && row == currentRow_ && column == editColumn_)
             return true;
-        const Qt::Alignment alignment = (rec.textFlags & kTextCentre) ? Qt::AlignHCenter
-            : (rec.textFlags & kTextRight)                            ? Qt::AlignRight
-                                                                      : Qt::AlignLeft;
-        DrawCellText(painter, row, column, cell, alignment);
+        DrawCellText(painter, row, column, cell, rec.textFlags);
         return true;
     }
     case kColumnColour: {
@@ -811,7 +835,7 @@ void CSubEditList::paintEvent(QPaintEvent*)
                 if (!DrawCell(painter, row, column, cell)) {
                     // Kinds the base does not draw show their text, as the control would.
                     EraseCellBackground(&painter, row, column, cell);
-                    DrawCellText(painter, row, column, cell, Qt::AlignLeft);
+                    DrawCellText(painter, row, column, cell, kCellTextFlags);
                 }
                 painter.restore();
             }
@@ -1107,6 +1131,11 @@ void CSubEditList::focusOutEvent(QFocusEvent* event)
 
 void CSubEditList::keyPressEvent(QKeyEvent* event)
 {
+    // Escape is the window's: a dialog cancels, a palette stops what its window is doing.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
     RunReported([&] { OnKeyDown(event->key(), event->modifiers()); });
 }
 

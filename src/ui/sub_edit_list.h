@@ -98,6 +98,10 @@ struct ColumnRec {
 constexpr uint32_t kCellTextFlags = 0xA124;
 constexpr uint32_t kTextCentre = 0x1;
 constexpr uint32_t kTextRight = 0x2;
+// A text too long for its cell runs on to the cell's edge instead of stopping at the margin.
+constexpr uint32_t kTextNoClip = 0x100;
+// A text too long for its cell ends in an ellipsis.
+constexpr uint32_t kTextEndEllipsis = 0x8000;
 
 // The list behind every tabular editor: rows are not stored, only counted; a subclass answers every question
 // about a cell (text, check state, colour, button menu, editability) and the list lays out the columns,
@@ -152,6 +156,9 @@ public:
     void ApplyColumnLayout(const ColumnDescRec* table, bool stretch, int stretchColumn);
     void RelayoutIfResized();
     void HideColumn(int column);
+    // How a column's texts are drawn (kCellTextFlags and its companions above); throws std::out_of_range for a
+    // column without a record.
+    void SetColumnTextFlags(int column, uint32_t flags);
     void SetSortArrow(int column, bool ascending);
     bool IsSortAscending(int column) const;
     int SortColumn() const { return sortColumn_; }
@@ -253,8 +260,8 @@ private:
     void DrawButton(QPainter& painter, int row, int column, const QRect& cell);
     // The dotted outline of the row that has the keyboard focus, while the list has it.
     void DrawFocusMark(QPainter& painter);
-    // The cell's text with 5-pixel margins, cut with an ellipsis.
-    void DrawCellText(QPainter& painter, int row, int column, const QRect& cell, Qt::Alignment alignment);
+    // The cell's text with 5-pixel margins, aligned, cut and ended as the text flags say.
+    void DrawCellText(QPainter& painter, int row, int column, const QRect& cell, uint32_t textFlags);
 
     CWnd* owner_ = nullptr;
     int ownerValue_ = 0;

@@ -13,11 +13,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -91,7 +93,8 @@ public:
     }
     bool IsCellEditable(int row, int column) override
     {
-        return !readOnlyColumns.count(column) && CSubEditList::IsCellEditable(row, column);
+        return !readOnlyColumns.count(column) && !readOnlyCells.count({row, column})
+            && CSubEditList::IsCellEditable(row, column);
     }
     bool IsColumnSortable(int column) const override { return column == sortableColumn; }
     void CellText(int row, int column, bool store, QString& text) override
@@ -124,7 +127,7 @@ public:
             colours.push_back({row, colour->GetValue()});
         else
             *colour = CColor(0xFF102030);
-        *disabled = false;
+        *disabled = disabledRows.count(row) > 0;
     }
 
     bool OnCellClick(
@@ -164,6 +167,8 @@ public:
     };
     std::vector<CellClick> cellClicks;
     std::set<int> readOnlyColumns;
+    std::set<std::pair<int, int>> readOnlyCells; // (row, column)
+    std::set<int> disabledRows; // whose check boxes and swatches are disabled
     QMenu* buttonMenu = nullptr; // what every button cell drops
     std::vector<int> commands; // chosen from it
     int sortableColumn = -1;
@@ -514,6 +519,132 @@ TEST(SubEditListTest, ACheckBoxSitsAtItsCellsTopUnlessItsColumnCentresIt)
     centred.GetCellControlRect(2, centredCell, &middle);
     EXPECT_LE(std::abs(middle.center().y() - centredCell.center().y()), 1);
     EXPECT_LE(std::abs(middle.center().x() - centredCell.center().x()), 1);
+}
+
+// A control sits in its cell by the column's alignment: 5 % in from the left, ending at 95 % of the cell's width, or
+// centred. A button keeps a pixel of its cell on every side before it is moved.
+TEST(SubEditListTest, ControlsArePlacedByTheirColumnsAlignment)
+{
+    struct Case {
+        int type;
+        int format;
+        std::optional<int> left; // from the cell's left edge, for a cell 200 pixels wide (none: a swatch's own width)
+        int right; // one past the control, from the cell's left edge
+    };
+    const int box = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth) + 1;
+    const Case cases[] = {
+        {kColumnButton, 0, 11, 209},
+        {kColumnButton, 1, -8, 190},
+        {kColumnCheck, 0, 10, 10 + box},
+        {kColumnCheck, 1, 190 - box, 190},
+        {kColumnColour, 1, std::nullopt, 190},
+    };
+    for (const Case& c : cases) {
+        ColumnDescRec desc = Col(200, false, -1, -1, c.type);
+        desc.format = c.format;
+        TestList list({desc, Col(100)}, 3, false);
+        const QRect cell = list.CellRect(1, 1);
+        QRect control;
+        list.GetCellControlRect(1, cell, &control);
+        EXPECT_EQ(control.left() - cell.left(), c.left.value_or(c.right - control.width()))
+            << c.type << " " << c.format;
+        EXPECT_EQ(control.right() + 1 - cell.left(), c.right) << c.type << " " << c.format;
+        if (c.type == kColumnButton) {
+            EXPECT_EQ(control.top(), cell.top() + 1);
+            EXPECT_EQ(control.bottom(), cell.bottom() - 1);
+        }
+    }
+
+    // Painted, a right-aligned swatch's last pixel is the one before 95 % of the cell; a press on the pixel left of
+    // a left-aligned button's face misses it.
+    ColumnDescRec swatchColumn = Col(200, false, -1, -1, kColumnColour);
+    swatchColumn.format = 1;
+    TestList list({swatchColumn, Col(100, false, -1, -1, kColumnButton)}, 3, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QRect cell = list.CellRect(1, 1);
+    const QImage picture = list.viewport()->grab().toImage();
+    const QRgb background = picture.pixel(cell.left() + 2, cell.center().y());
+    EXPECT_NE(picture.pixel(cell.left() + 189, cell.center().y()), background);
+    EXPECT_EQ(picture.pixel(cell.left() + 190, cell.center().y()), background);
+    const QRect buttonCell = list.CellRect(1, 2);
+    for (const int x : {5, 6}) {
+        const QPoint at(buttonCell.left() + x, buttonCell.center().y());
+        list.OnLButtonDown(at, Qt::NoModifier);
+        EXPECT_EQ(list.IsPressedControl(1, 2), x == 6) << x;
+        list.OnLButtonUp(at, Qt::NoModifier);
+    }
+}
+
+// A disabled check box, button or swatch is drawn greyed, and a disabled list draws all of them so; a disabled
+// check box held down is drawn pressed.
+TEST(SubEditListTest, DisabledControlsAreDrawnGreyedUnlessHeldDown)
+{
+    TestList list({Col(60, false, -1, -1, kColumnCheck), Col(100, false, -1, -1, kColumnButton),
+                      Col(60, false, -1, -1, kColumnColour)},
+        4, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.checks.assign(4, 1);
+    list.cells[0][2] = list.cells[2][2] = QStringLiteral("Go");
+    list.disabledRows = {2};
+    list.readOnlyCells = {{2, 2}}; // the button
+    // The inside of each control of a row, clear of the cell around it.
+    const auto controls = [&list](int row) {
+        const QImage picture = list.viewport()->grab().toImage();
+        std::vector<QImage> parts;
+        for (int column = 1; column <= 3; ++column) {
+            const QRect cell = list.CellRect(row, column);
+            QRect control;
+            list.GetCellControlRect(column, cell, &control);
+            // A button's face is drawn on its cell, two pixels to the left.
+            if (column == 2)
+                control = cell.translated(-2, 0).adjusted(1, 2, -1, -2);
+            parts.push_back(picture.copy(control.adjusted(3, 3, -3, -3)));
+        }
+        return parts;
+    };
+    const std::vector<QImage> enabled = controls(0);
+    const std::vector<QImage> disabled = controls(2);
+    for (int column = 1; column <= 3; ++column)
+        EXPECT_NE(disabled[column - 1], enabled[column - 1]) << "column " << column;
+
+    QRect box;
+    list.GetCellControlRect(1, list.CellRect(0, 1), &box);
+    list.OnLButtonDown(box.center(), Qt::NoModifier);
+    const QImage pressed = controls(0)[0];
+    list.OnLButtonUp(box.center(), Qt::NoModifier);
+    list.GetCellControlRect(1, list.CellRect(2, 1), &box);
+    list.OnLButtonDown(box.center(), Qt::NoModifier);
+    EXPECT_EQ(controls(2)[0], pressed) << "held down, a disabled box is drawn pressed";
+    list.OnLButtonUp(box.center(), Qt::NoModifier);
+
+    list.checks.assign(4, 1); // as they were before the clicks
+    list.clearFocus();
+    list.setEnabled(false);
+    const std::vector<QImage> inDisabledList = controls(0);
+    for (int column = 1; column <= 3; ++column)
+        EXPECT_EQ(inDisabledList[column - 1], disabled[column - 1]) << "column " << column;
+}
+
+// Without an ellipsis in its flags, a text too long for its cell runs on into the cell's right margin.
+TEST(SubEditListTest, TextFlagsDecideWhetherALongTextEndsInAnEllipsis)
+{
+    TestList list({Col(60), Col(100)}, 2, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.cells[0][1] = QStringLiteral("0123456789012345678901234567890");
+    const auto inkInRightMargin = [&list] {
+        const QImage picture = list.viewport()->grab().toImage();
+        const QRect cell = list.CellRect(0, 1);
+        const QRgb background = picture.pixel(cell.right(), cell.top());
+        int ink = 0;
+        for (int x = cell.right() - 4; x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                ink += picture.pixel(x, y) != background;
+        return ink;
+    };
+    EXPECT_EQ(inkInRightMargin(), 0);
+    list.SetColumnTextFlags(1, 0x134);
+    EXPECT_GT(inkInRightMargin(), 0);
+    EXPECT_THROW(list.SetColumnTextFlags(3, 0x134), std::out_of_range);
 }
 
 TEST(SubEditListTest, SortableColumnsToggleTheirDirection)
