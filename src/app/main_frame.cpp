@@ -78,6 +78,12 @@ CWinQNMainFrame::CWinQNMainFrame()
             active->close();
         }
     });
+    // The windows' own command without an action: offered while there are windows to take together and this one
+    // does not cover the screen.
+    OnUpdate(kCmdMultiWindow, [this](CCmdUI* ui) {
+        if (!AskCommandFilter(ui))
+            ui->Enable(DocumentFrames().size() > 1 && !IsFullScreenActive());
+    });
     OnUpdateRange(kCmdMinimise, kCmdMinimise, [](CCmdUI* ui) { ui->Enable(true); });
     OnUpdateRange(kCmdMaximise, kCmdMaximise, [](CCmdUI* ui) { ui->Enable(true); });
     OnOwnCommand(kCmdCloseAll, [](uint32_t) { CloseAllFrames(false); });

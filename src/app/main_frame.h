@@ -41,6 +41,7 @@ public:
     static constexpr uint32_t kCmdFileClose = CommandIds::kFileClose;
     static constexpr uint32_t kCmdMinimise = CommandIds::kMinimise;
     static constexpr uint32_t kCmdTile = CommandIds::kTile;
+    static constexpr uint32_t kCmdMultiWindow = CommandIds::kMultiWindowCommand;
     static constexpr uint32_t kCmdMaximise = CommandIds::kMaximiseWindow;
     static constexpr uint32_t kCmdFullScreen = CommandIds::kFullScreen;
     static constexpr uint32_t kCmdRegisterForEveryUser = CommandIds::kRegisterFileTypesForEveryUser;

@@ -293,6 +293,30 @@ TEST_F(MainFrameTest, StructureWindowsAreFoundByTheirFile)
     EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("Calcite.qndf")), nullptr);
 }
 
+// The windows' command without a menu entry is offered while another window is open, but not in full screen.
+TEST_F(MainFrameTest, TheMultiWindowCommandIsOfferedWithTwoWindowsOutsideFullScreen)
+{
+    const auto offered = [](CWinQNMainFrame* frame) {
+        CCmdUI state(CWinQNMainFrame::kCmdMultiWindow);
+        state.DoUpdate(frame, true);
+        return state.Enabled();
+    };
+    CWinQNMainFrame* quartz = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(quartz, nullptr);
+    EXPECT_FALSE(offered(quartz));
+    EXPECT_FALSE(ExecuteCommand(quartz, CWinQNMainFrame::kCmdMultiWindow));
+    CWinQNMainFrame* rutile = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(rutile, nullptr);
+    EXPECT_TRUE(offered(quartz));
+    EXPECT_TRUE(offered(rutile));
+    EXPECT_TRUE(ExecuteCommand(rutile, CWinQNMainFrame::kCmdMultiWindow));
+    rutile->SetScreenMode(1);
+    EXPECT_FALSE(offered(rutile));
+    EXPECT_FALSE(ExecuteCommand(rutile, CWinQNMainFrame::kCmdMultiWindow));
+    rutile->SetScreenMode(0);
+    EXPECT_TRUE(offered(rutile));
+}
+
 TEST_F(MainFrameTest, AWindowGrowsByTheShortfallOfItsClientAreaUpToTheLimit)
 {
     QWidget window;
