@@ -69,7 +69,12 @@ CWinQNMainFrame::CWinQNMainFrame()
         [this](Qt::ApplicationState state) { OnApplicationActivation(state == Qt::ApplicationActive); });
     // A window in full screen covers the screen: tiling would make it a cell without its frame and bars.
     OnUpdate(kCmdTile, [](CCmdUI* ui) { ui->Enable(!DocumentFrames().empty() && !AnyFrameInFullScreen()); });
-    OnOwnCommand(kCmdMinimise, [this](uint32_t) { isMinimized() ? showNormal() : showMinimized(); });
+    OnOwnCommand(kCmdMinimise, [this](uint32_t) {
+        if (isMinimized())
+            CUtils::RestoreWindow(this);
+        else
+            showMinimized();
+    });
     OnOwnCommand(kCmdMaximise, [this](uint32_t) { isMaximized() ? showNormal() : showMaximized(); });
     OnOwnCommand(kCmdCloseActive, [](uint32_t) {
         if (CQNDocWnd* active = FindDocWnd(nullptr)) {

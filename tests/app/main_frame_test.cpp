@@ -317,6 +317,22 @@ TEST_F(MainFrameTest, TheMultiWindowCommandIsOfferedWithTwoWindowsOutsideFullScr
     EXPECT_TRUE(offered(rutile));
 }
 
+// Minimise Window on a minimised window brings it back as it was: maximised when it went from maximised.
+TEST_F(MainFrameTest, MinimiseWindowOnAMinimisedWindowRestoresItAsItWas)
+{
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    for (const bool maximised : {true, false}) {
+        maximised ? frame->showMaximized() : frame->showNormal();
+        ASSERT_TRUE(ExecuteCommand(frame, CWinQNMainFrame::kCmdMinimise));
+        ASSERT_TRUE(WaitFor([&] { return frame->isMinimized(); }));
+        ASSERT_TRUE(ExecuteCommand(frame, CWinQNMainFrame::kCmdMinimise));
+        ASSERT_TRUE(WaitFor([&] { return !frame->isMinimized(); }));
+        EXPECT_EQ(frame->isMaximized(), maximised);
+    }
+}
+
 TEST_F(MainFrameTest, AWindowGrowsByTheShortfallOfItsClientAreaUpToTheLimit)
 {
     QWidget window;
