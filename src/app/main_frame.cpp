@@ -578,6 +578,18 @@ CWinQNMainFrame* FindGraphicsWndByPath(const QString& path)
     return nullptr;
 }
 
+CWinQNMainFrame* FindGraphicsWndForStructure(const StructureRec* structure)
+{
+    for (CQNDocWnd* frame : DocumentFrames()) {
+        const CWinQNDoc* document = frame->GetActiveDocument();
+        if (frame->IsClosing() || (document && document->IsClosing()))
+            continue;
+        if ((document ? document->GetStructure() : nullptr) == structure)
+            return dynamic_cast<CWinQNMainFrame*>(frame);
+    }
+    return nullptr;
+}
+
 void GrowWindowForClientSize(QWidget* window, const QSize& wanted)
 {
     if (!window)

@@ -293,6 +293,28 @@ TEST_F(MainFrameTest, StructureWindowsAreFoundByTheirFile)
     EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("Calcite.qndf")), nullptr);
 }
 
+TEST_F(MainFrameTest, StructureWindowsAreFoundByTheRecordTheirDocumentHolds)
+{
+    CWinQNMainFrame* quartz = Open(QStringLiteral("Quartz.qndf"));
+    CWinQNMainFrame* rutile = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(quartz, nullptr);
+    ASSERT_NE(rutile, nullptr);
+    const StructureRec* rutileStructure = rutile->GetActiveDocument()->GetStructure();
+    EXPECT_EQ(FindGraphicsWndForStructure(rutileStructure), rutile);
+    EXPECT_EQ(FindGraphicsWndForStructure(quartz->GetActiveDocument()->GetStructure()), quartz);
+    // The record itself, not a copy of it, nor one that carries the window's GUID.
+    StructureRec other;
+    other.CopyGuid(*rutileStructure);
+    EXPECT_EQ(FindGraphicsWndForStructure(&other), nullptr);
+    // No record: only a window that holds none.
+    EXPECT_EQ(FindGraphicsWndForStructure(nullptr), nullptr);
+    CWinQNMainFrame empty;
+    EXPECT_EQ(FindGraphicsWndForStructure(nullptr), &empty);
+    // A window that is closing is found no more.
+    rutile->close();
+    EXPECT_EQ(FindGraphicsWndForStructure(rutileStructure), nullptr);
+}
+
 // The windows' command without a menu entry is offered while another window is open, but not in full screen.
 TEST_F(MainFrameTest, TheMultiWindowCommandIsOfferedWithTwoWindowsOutsideFullScreen)
 {
