@@ -69,7 +69,12 @@ CWinQNMainFrame::CWinQNMainFrame()
         [this](Qt::ApplicationState state) { OnApplicationActivation(state == Qt::ApplicationActive); });
     // A window in full screen covers the screen: tiling would make it a cell without its frame and bars.
     OnUpdate(kCmdTile, [](CCmdUI* ui) { ui->Enable(!DocumentFrames().empty() && !AnyFrameInFullScreen()); });
-    OnOwnCommand(kCmdMinimise, [this](uint32_t) { isMinimized() ? showNormal() : showMinimized(); });
+    OnOwnCommand(kCmdMinimise, [this](uint32_t) {
+        if (isMinimized())
+            CUtils::RestoreWindow(this);
+        else
+            showMinimized();
+    });
     OnOwnCommand(kCmdMaximise, [this](uint32_t) { isMaximized() ? showNormal() : showMaximized(); });
     OnOwnCommand(kCmdCloseActive, [](uint32_t) {
         if (CQNDocWnd* active = FindDocWnd(nullptr)) {
@@ -77,6 +82,12 @@ CWinQNMainFrame::CWinQNMainFrame()
                 document->SetModifiedFlag(false);
             active->close();
         }
+    });
+    // The windows' own command without an action: offered while there are windows to take together and this one
+    // does not cover the screen.
+    OnUpdate(kCmdMultiWindow, [this](CCmdUI* ui) {
+        if (!AskCommandFilter(ui))
+            ui->Enable(DocumentFrames().size() > 1 && !IsFullScreenActive());
     });
     OnUpdateRange(kCmdMinimise, kCmdMinimise, [](CCmdUI* ui) { ui->Enable(true); });
     OnUpdateRange(kCmdMaximise, kCmdMaximise, [](CCmdUI* ui) { ui->Enable(true); });
@@ -562,6 +573,18 @@ CWinQNMainFrame* FindGraphicsWndByPath(const QString& path)
     for (CQNDocWnd* frame : DocumentFrames()) {
         const CWinQNDoc* document = frame->GetActiveDocument();
         if (document && QFileInfo(document->GetPathName()).canonicalFilePath() == wanted)
+            return dynamic_cast<CWinQNMainFrame*>(frame);
+    }
+    return nullptr;
+}
+
+CWinQNMainFrame* FindGraphicsWndForStructure(const StructureRec* structure)
+{
+    for (CQNDocWnd* frame : DocumentFrames()) {
+        const CWinQNDoc* document = frame->GetActiveDocument();
+        if (frame->IsClosing() || (document && document->IsClosing()))
+            continue;
+        if ((document ? document->GetStructure() : nullptr) == structure)
             return dynamic_cast<CWinQNMainFrame*>(frame);
     }
     return nullptr;

@@ -41,6 +41,7 @@ public:
     static constexpr uint32_t kCmdFileClose = CommandIds::kFileClose;
     static constexpr uint32_t kCmdMinimise = CommandIds::kMinimise;
     static constexpr uint32_t kCmdTile = CommandIds::kTile;
+    static constexpr uint32_t kCmdMultiWindow = CommandIds::kMultiWindowCommand;
     static constexpr uint32_t kCmdMaximise = CommandIds::kMaximiseWindow;
     static constexpr uint32_t kCmdFullScreen = CommandIds::kFullScreen;
     static constexpr uint32_t kCmdRegisterForEveryUser = CommandIds::kRegisterFileTypesForEveryUser;
@@ -195,6 +196,9 @@ CQNDocWnd* ActiveStructureWindow();
 // The first structure window (in window order) whose document is the file at `path`, compared as canonical paths;
 // null when none is.
 CWinQNMainFrame* FindGraphicsWndByPath(const QString& path);
+// The first structure window, neither it nor its document closing, whose document holds `structure` itself (null:
+// a window that holds none); null when none does. A record that only carries a window's GUID is not held by it.
+CWinQNMainFrame* FindGraphicsWndForStructure(const StructureRec* structure);
 // Grows `window` so that its client area holds `wanted` where it does not yet: each direction by its shortfall,
 // the whole at most as large as the larger of the virtual screen and 4196 x 2360 pixels. A maximised window is
 // restored first; the window keeps its position.

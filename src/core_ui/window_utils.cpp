@@ -104,6 +104,13 @@ void MoveEdges(const QWidget* window, CQNRect& rect, int sign)
         rect.right + sign * (visible.right - frame.right), rect.bottom + sign * (visible.bottom - frame.bottom));
 }
 
+// Brings a minimised window back in the state it had before: a window minimised from maximised keeps that.
+void Unminimise(QWidget* window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+}
+
 } // namespace
 
 namespace CUtils {
@@ -125,8 +132,7 @@ bool ShowWindowKeepState(QWidget* window, bool show)
     if (!show) {
         window->hide();
     } else if (window->isMinimized()) {
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
+        Unminimise(window);
     } else if (window->isMaximized()) {
         window->showMaximized();
     } else {
@@ -143,7 +149,13 @@ void MaximizeWindow(QWidget* window)
 
 void RestoreWindow(QWidget* window)
 {
-    if (window && (window->isMaximized() || window->isMinimized()))
+    if (!window)
+        return;
+    // A minimised window comes back as it was before it went, maximised too; only a window on the screen
+    // maximised comes back to its normal size.
+    if (window->isMinimized())
+        Unminimise(window);
+    else if (window->isMaximized())
         window->showNormal();
 }
 

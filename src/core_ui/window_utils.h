@@ -20,7 +20,8 @@ bool ForceForegroundWindow(QWidget* window);
 bool ShowWindowKeepState(QWidget* window, bool show);
 // Maximises a window unless it is maximised already.
 void MaximizeWindow(QWidget* window);
-// Brings a maximised or minimised window back to its normal size.
+// Restores a window: a minimised one comes back in the state it had before (a window minimised from maximised
+// comes back maximised), a maximised one comes back to its normal size.
 void RestoreWindow(QWidget* window);
 
 // Whether the desktop's task bar was visible before showing or hiding it. This desktop has no task bar window

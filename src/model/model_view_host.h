@@ -18,7 +18,7 @@ public:
 
     // The structure window that shows the structure, as a message parameter; 0 when none does.
     virtual LPARAM WindowOf(StructureRec* structure);
-    // Whether a structure window shows the structure.
+    // Whether a structure window's document holds the structure itself.
     virtual bool HasWindow(StructureRec* structure);
     // The title of the structure window that shows the structure, with which log lines name it; empty when no
     // window shows it.

@@ -5,6 +5,7 @@
 
 #include "app/main_frame.h"
 #include "core_ui/menu_utils.h"
+#include "core_ui/window_utils.h"
 #include "platform/command_names.h"
 #include "ui/structure_toolbar.h"
 
@@ -57,7 +58,10 @@ void CFrameWindowCommands::OnFullScreen()
 void CFrameWindowCommands::OnMinimise()
 {
     QWidget& window = host_.FrameWindow();
-    window.isMinimized() ? window.showNormal() : window.showMinimized();
+    if (window.isMinimized())
+        CUtils::RestoreWindow(&window);
+    else
+        window.showMinimized();
 }
 
 void CFrameWindowCommands::OnMaximise()

@@ -34,6 +34,7 @@ class CPaneViewCommands;
 class CPaneVisibilityCommands;
 class CWindowTimers;
 class CWinQNDoc;
+class QMenu;
 struct StructureRec;
 namespace Gdiplus {
 class Bitmap;
@@ -219,6 +220,9 @@ public:
     static void SendSelectionChanged();
 
     LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    // A popup menu the pane owns (made with the pane as its parent) is about to open: the items that need a
+    // structure, a selected atom or any selection are enabled only then; help and the inspectors always are.
+    void OnInitMenuPopup(QMenu* popup);
     // What the application messages do; each returns 1.
     LRESULT OnFrameRendered(HWND frame, Gdiplus::Bitmap* picture);
     LRESULT OnCrystalReplotted(bool draft);
@@ -227,6 +231,7 @@ public:
     void OnFullQualityTimer();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -247,6 +252,8 @@ private:
     // "DocWndModified" for the window; without `mainFrameOnly` every frame with a document hears it with its
     // windows, not only the main frame.
     void SendDocWndModified(bool mainFrameOnly);
+    // Runs OnInitMenuPopup each time `popup` opens (once set up, later calls change nothing).
+    void FollowPopup(QMenu* popup);
     void OnPaint();
     void OnSize();
     // Gives back the scale of the trip's start once the view is back at its size.

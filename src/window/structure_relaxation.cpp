@@ -16,6 +16,7 @@
 
 #include <QMessageBox>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -69,8 +70,8 @@ void CStructureRelaxation::Stop()
     if (!thread_)
         return;
     const uint64_t runId = thread_->RunId();
-    if (StopRelaxMolecule(thread_))
-        stoppedRunId_ = runId;
+    if (!StopRelaxMolecule(thread_))
+        abandonedRunIds_.push_back(runId);
 }
 
 uint64_t CStructureRelaxation::RunId() const
@@ -78,9 +79,14 @@ uint64_t CStructureRelaxation::RunId() const
     return thread_ ? thread_->RunId() : 0;
 }
 
-bool CStructureRelaxation::IsCurrentRun(WPARAM runId) const
+bool CStructureRelaxation::IsHeldRun(uint64_t runId) const
 {
-    return runId != 0 && (runId == WPARAM(RunId()) || runId == WPARAM(stoppedRunId_));
+    return runId != 0 && runId == RunId();
+}
+
+bool CStructureRelaxation::IsAbandonedRun(uint64_t runId) const
+{
+    return std::find(abandonedRunIds_.begin(), abandonedRunIds_.end(), runId) != abandonedRunIds_.end();
 }
 
 void CStructureRelaxation::ToggleRelaxation()
@@ -104,12 +110,9 @@ void CStructureRelaxation::ToggleRelaxation()
 
 void CStructureRelaxation::RelaxWithHydrogens()
 {
-    // Adding atoms sorts them anew, and a running relaxation addresses atoms by their old places: it stops first,
-    // and nothing it still sends applies.
-    if (thread_) {
-        Stop();
-        stoppedRunId_ = 0;
-    }
+    // Adding atoms sorts them anew, and a running relaxation addresses atoms by their old places: it stops first
+    // (a stopped relaxation's plots are freed unseen).
+    Stop();
     std::vector<int32_t> keepFixed;
     const bool added = AddMissingHydrogens(*this, keepFixed);
     if (StructureRec* structure = window_.GetStructure())
@@ -122,7 +125,6 @@ void CStructureRelaxation::RelaxWithHydrogens()
 
 void CStructureRelaxation::Start(std::vector<int32_t> fixedList)
 {
-    stoppedRunId_ = 0;
     thread_ = StartRelaxMolecule(*this, std::move(fixedList), options_);
 }
 
@@ -133,24 +135,30 @@ bool CStructureRelaxation::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPa
         || IsEitherForm(message, QNMsgRelaxMoleculeDone, QNMsgRelaxMoleculeDoneAsync);
     if (!relaxation)
         return false;
+    const uint64_t runId = uint64_t(wParam);
+    const bool done = IsEitherForm(message, QNMsgRelaxMoleculeDone, QNMsgRelaxMoleculeDoneAsync);
     // A relaxation given up by a stop that timed out still ends on its own and reports: what it sends belongs to
-    // no relaxation this window holds (one started since must not be reset, nor the model moved by old plots),
-    // so its records are only freed.
-    if (!IsCurrentRun(wParam))
+    // no relaxation this window holds (one started since must not be reset, nor the model moved by old plots, nor
+    // the log filled with its texts), so its records are only freed. Its end is the last it sends.
+    if (IsAbandonedRun(runId)) {
+        if (done)
+            std::erase(abandonedRunIds_, runId);
         return true;
+    }
+    // A relaxation stopped in time still tells the log how it ended, also once another has started.
     if (IsEitherForm(message, QNMsgRelaxMoleculeRequestWrite, QNMsgRelaxMoleculeRequestWriteAsync)) {
         if (const auto* text = reinterpret_cast<const QString*>(lParam))
             WriteRelaxLog(*this, *text);
         return true;
     }
+    // Only the running relaxation moves the model: the plots still queued from one that was stopped are freed.
     if (IsEitherForm(message, QNMsgRelaxMoleculeRequestPlot, QNMsgRelaxMoleculeRequestPlotAsync)) {
-        OnPlot(lParam);
+        if (IsHeldRun(runId))
+            OnPlot(lParam);
         return true;
     }
-    if (IsEitherForm(message, QNMsgRelaxMoleculeDone, QNMsgRelaxMoleculeDoneAsync)) {
-        OnDone(lParam);
-        return true;
-    }
+    if (done)
+        OnDone(runId, lParam);
     return true;
 }
 
@@ -180,11 +188,13 @@ float CStructureRelaxation::AverageRenderTime() const
     return thread_ ? thread_->AverageRenderTime() : 0.0f;
 }
 
-void CStructureRelaxation::OnDone(LPARAM lParam)
+void CStructureRelaxation::OnDone(uint64_t runId, LPARAM lParam)
 {
     if (const auto* failure = reinterpret_cast<const QString*>(lParam))
         WriteRelaxLog(*this, *failure);
-    stoppedRunId_ = 0;
+    // A stopped relaxation's holder went with its stop; its end must not end one started since.
+    if (!IsHeldRun(runId))
+        return;
     thread_.reset();
     window_.UpdateMenuCommands();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include <memory>
+#include <vector>
 
 class CGraphicsWnd;
 class CRelaxMoleculeThread;
@@ -49,14 +50,16 @@ public:
 private:
     void Start(std::vector<int32_t> fixedList);
     void OnPlot(LPARAM lParam);
-    void OnDone(LPARAM lParam);
-    bool IsCurrentRun(WPARAM runId) const;
+    void OnDone(uint64_t runId, LPARAM lParam);
+    // The relaxation this window holds now.
+    bool IsHeldRun(uint64_t runId) const;
+    bool IsAbandonedRun(uint64_t runId) const;
 
     CGraphicsWnd& window_;
     std::unique_ptr<CRelaxMoleculeThread> thread_;
-    // A relaxation stopped in time: what it posted before it ended is still on its way and applies, until its
-    // "RelaxMoleculeDone". One given up by a stop that timed out is not remembered: nothing of it applies.
-    uint64_t stoppedRunId_ = 0;
+    // The relaxations given up by a stop that timed out, until their "RelaxMoleculeDone": nothing of theirs applies.
+    // What one stopped in time still sends is its texts and its end, which are logged, and plots, which are freed.
+    std::vector<uint64_t> abandonedRunIds_;
     RelaxRunOptions options_;
 };
 

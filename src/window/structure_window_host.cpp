@@ -85,7 +85,9 @@ LPARAM CStructureWindowHost::WindowOf(StructureRec* structure)
 
 bool CStructureWindowHost::HasWindow(StructureRec* structure)
 {
-    return FindWindow(structure) != nullptr;
+    // Asked before the structure itself is changed: only a record a window's document holds counts, not one that
+    // merely carries its GUID.
+    return structure && FindGraphicsWndForStructure(structure) != nullptr;
 }
 
 QString CStructureWindowHost::FrameTitle(StructureRec* structure)

@@ -14,6 +14,7 @@ public:
 
     LPARAM WindowOf(StructureRec* structure) override;
     QString FrameTitle(StructureRec* structure) override;
+    // FindGraphicsWndForStructure: the record must be the one a window's document holds.
     bool HasWindow(StructureRec* structure) override;
     bool GetImageSize(StructureRec* structure, int& width, int& height) override;
     void RedrawWindow(StructureRec* structure) override;

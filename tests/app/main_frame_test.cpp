@@ -293,6 +293,68 @@ TEST_F(MainFrameTest, StructureWindowsAreFoundByTheirFile)
     EXPECT_EQ(FindGraphicsWndByPath(kExamplesFolder + QStringLiteral("Calcite.qndf")), nullptr);
 }
 
+TEST_F(MainFrameTest, StructureWindowsAreFoundByTheRecordTheirDocumentHolds)
+{
+    CWinQNMainFrame* quartz = Open(QStringLiteral("Quartz.qndf"));
+    CWinQNMainFrame* rutile = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(quartz, nullptr);
+    ASSERT_NE(rutile, nullptr);
+    const StructureRec* rutileStructure = rutile->GetActiveDocument()->GetStructure();
+    EXPECT_EQ(FindGraphicsWndForStructure(rutileStructure), rutile);
+    EXPECT_EQ(FindGraphicsWndForStructure(quartz->GetActiveDocument()->GetStructure()), quartz);
+    // The record itself, not a copy of it, nor one that carries the window's GUID.
+    StructureRec other;
+    other.CopyGuid(*rutileStructure);
+    EXPECT_EQ(FindGraphicsWndForStructure(&other), nullptr);
+    // No record: only a window that holds none.
+    EXPECT_EQ(FindGraphicsWndForStructure(nullptr), nullptr);
+    CWinQNMainFrame empty;
+    EXPECT_EQ(FindGraphicsWndForStructure(nullptr), &empty);
+    // A window that is closing is found no more.
+    rutile->close();
+    EXPECT_EQ(FindGraphicsWndForStructure(rutileStructure), nullptr);
+}
+
+// The windows' command without a menu entry is offered while another window is open, but not in full screen.
+TEST_F(MainFrameTest, TheMultiWindowCommandIsOfferedWithTwoWindowsOutsideFullScreen)
+{
+    const auto offered = [](CWinQNMainFrame* frame) {
+        CCmdUI state(CWinQNMainFrame::kCmdMultiWindow);
+        state.DoUpdate(frame, true);
+        return state.Enabled();
+    };
+    CWinQNMainFrame* quartz = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(quartz, nullptr);
+    EXPECT_FALSE(offered(quartz));
+    EXPECT_FALSE(ExecuteCommand(quartz, CWinQNMainFrame::kCmdMultiWindow));
+    CWinQNMainFrame* rutile = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(rutile, nullptr);
+    EXPECT_TRUE(offered(quartz));
+    EXPECT_TRUE(offered(rutile));
+    EXPECT_TRUE(ExecuteCommand(rutile, CWinQNMainFrame::kCmdMultiWindow));
+    rutile->SetScreenMode(1);
+    EXPECT_FALSE(offered(rutile));
+    EXPECT_FALSE(ExecuteCommand(rutile, CWinQNMainFrame::kCmdMultiWindow));
+    rutile->SetScreenMode(0);
+    EXPECT_TRUE(offered(rutile));
+}
+
+// Minimise Window on a minimised window brings it back as it was: maximised when it went from maximised.
+TEST_F(MainFrameTest, MinimiseWindowOnAMinimisedWindowRestoresItAsItWas)
+{
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    for (const bool maximised : {true, false}) {
+        maximised ? frame->showMaximized() : frame->showNormal();
+        ASSERT_TRUE(ExecuteCommand(frame, CWinQNMainFrame::kCmdMinimise));
+        ASSERT_TRUE(WaitFor([&] { return frame->isMinimized(); }));
+        ASSERT_TRUE(ExecuteCommand(frame, CWinQNMainFrame::kCmdMinimise));
+        ASSERT_TRUE(WaitFor([&] { return !frame->isMinimized(); }));
+        EXPECT_EQ(frame->isMaximized(), maximised);
+    }
+}
+
 TEST_F(MainFrameTest, AWindowGrowsByTheShortfallOfItsClientAreaUpToTheLimit)
 {
     QWidget window;

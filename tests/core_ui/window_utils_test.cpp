@@ -153,6 +153,15 @@ TEST(WindowStates, ShowKeepsTheStateAndReportsTheOldVisibility)
     EXPECT_TRUE(window.isMaximized());
     CUtils::RestoreWindow(&window);
     EXPECT_FALSE(window.isMaximized());
+    // Restored from minimised, a window comes back as it was before: maximised or not.
+    for (const bool maximised : {true, false}) {
+        maximised ? window.showMaximized() : window.showNormal();
+        window.showMinimized();
+        ASSERT_TRUE(window.isMinimized());
+        CUtils::RestoreWindow(&window);
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_EQ(window.isMaximized(), maximised);
+    }
     EXPECT_FALSE(CUtils::ShowWindowKeepState(nullptr, true));
     EXPECT_FALSE(CUtils::ShowTaskbar(false));
 }

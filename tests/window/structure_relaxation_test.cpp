@@ -201,8 +201,9 @@ TEST_F(StructureRelaxationTest, WhatARelaxationGivenUpByAStopSendsLaterIsIgnored
     EXPECT_FALSE(frame_->IsRelaxing());
 }
 
-// A relaxation stopped in time may have posted a last plot before it saw the stop: it still moves the model.
-TEST_F(StructureRelaxationTest, APlotPostedJustBeforeAStopStillApplies)
+// A relaxation stopped in time may have posted a last plot before it saw the stop: only the running relaxation
+// moves the model, so that plot is freed unseen, while the texts telling how the relaxation ended are logged.
+TEST_F(StructureRelaxationTest, APlotQueuedFromAStoppedRelaxationIsFreedAndItsTextsAreLogged)
 {
     LogCatcher log;
     StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
@@ -220,11 +221,50 @@ TEST_F(StructureRelaxationTest, APlotPostedJustBeforeAStopStillApplies)
     ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
     ASSERT_TRUE(frame_->OnFrameCommand(kRelaxCommand));
     ASSERT_FALSE(frame_->IsRelaxing());
+    std::vector<float> stopped;
+    for (int i = 0; i < s->numAtoms; ++i)
+        stopped.push_back(s->atoms[i].view[0]);
     QApplication::processEvents();
     for (int i = 0; i < s->numAtoms; ++i)
-        EXPECT_FLOAT_EQ(s->atoms[i].view[0], 50.0f + float(i)) << "atom " << i;
+        EXPECT_EQ(s->atoms[i].view[0], stopped[size_t(i)]) << "atom " << i << " moved after the stop";
     const QString title = frame_->GetDocument()->GetTitle();
     EXPECT_TRUE(AnyLineStartsWith(log.lines, title + " > Run terminated at Step ")) << qPrintable(log.lines.join('\n'));
+}
+
+// Stopped in time and followed at once by another relaxation, a relaxation's texts still reach the log when they
+// arrive, and its end leaves the new relaxation running.
+TEST_F(StructureRelaxationTest, TheTextsOfAStoppedRelaxationAreLoggedAfterAnotherStarted)
+{
+    LogCatcher log;
+    StructureRec* s = OpenStructure(QStringLiteral("Benzene.qnmf"));
+    ASSERT_TRUE(s);
+    // Every pass waits for the stop: each relaxation surely runs until it is stopped, and stops in time.
+    RelaxRunOptions untilStopped;
+    untilStopped.passHook = [](RelaxMoleculeData& data) {
+        while (!data.stopFlag->load())
+            QThread::msleep(1);
+    };
+    CStructureRelaxation& relaxation = frame_->Relaxation();
+    relaxation.SetRunOptions(untilStopped);
+    relaxation.ToggleRelaxation();
+    const uint64_t oldRun = relaxation.RunId();
+    ASSERT_NE(oldRun, 0u);
+    // Stopped and started again before anything the first one sent is handled.
+    relaxation.ToggleRelaxation();
+    ASSERT_FALSE(relaxation.IsRelaxing());
+    relaxation.ToggleRelaxation();
+    const uint64_t newRun = relaxation.RunId();
+    ASSERT_NE(newRun, 0u);
+    ASSERT_NE(newRun, oldRun);
+
+    const QString ended = frame_->GetDocument()->GetTitle() + " > Run terminated at Step ";
+    ASSERT_FALSE(AnyLineStartsWith(log.lines, ended));
+    QApplication::processEvents();
+    EXPECT_TRUE(AnyLineStartsWith(log.lines, ended)) << qPrintable(log.lines.join('\n'));
+    EXPECT_TRUE(relaxation.IsRelaxing()) << "the first relaxation's end ended the second";
+    EXPECT_EQ(relaxation.RunId(), newRun);
+    relaxation.ToggleRelaxation();
+    EXPECT_FALSE(relaxation.IsRelaxing());
 }
 
 // The new hydrogens are sorted in among the atoms: a relaxation that ran before must not move atoms by their old

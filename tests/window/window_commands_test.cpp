@@ -259,6 +259,24 @@ TEST_F(WindowCommandsTest, MinimiseWindowMinimisesAndItsTextFollowsTheWindow)
     EXPECT_EQ(text(), QStringLiteral("Mi&nimise Window"));
 }
 
+// Minimise Window on a minimised window brings it back as it was before: a window minimised from maximised comes
+// back maximised, one minimised from its normal size at that size.
+TEST_F(WindowCommandsTest, MinimiseWindowOnAMinimisedWindowBringsItBackAsItWas)
+{
+    OpenStructure(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(frame_, nullptr);
+    for (const bool maximised : {true, false}) {
+        if (maximised != frame_->isMaximized())
+            frame_->SendMessage(WM_COMMAND, CWinQNMainFrame::kCmdMaximise, 0);
+        ASSERT_TRUE(WaitFor([&] { return frame_->isMaximized() == maximised; }));
+        frame_->SendMessage(WM_COMMAND, CWinQNMainFrame::kCmdMinimise, 0);
+        ASSERT_TRUE(WaitFor([&] { return frame_->isMinimized(); }));
+        frame_->SendMessage(WM_COMMAND, CWinQNMainFrame::kCmdMinimise, 0);
+        ASSERT_TRUE(WaitFor([&] { return !frame_->isMinimized(); }));
+        EXPECT_EQ(frame_->isMaximized(), maximised);
+    }
+}
+
 // A dialog's command, like the window's own, ends with the picture taking the keys back from the notes.
 TEST_F(WindowCommandsTest, ADialogsCommandHandsTheKeysBackToThePicture)
 {

@@ -1,9 +1,12 @@
 // Structure windows together: walking them, turning all of them at once, one taking over another's settings
 // and layout, and hand input following the active window.
+#include "app/main_frame.h"
 #include "app/win_qn_doc.h"
 #include "model/model_style.h"
 #include "model/orientation.h"
 #include "model/structure_rec.h"
+#include "platform_ui/commands/cmd_target.h"
+#include "platform_ui/commands/cmd_ui.h"
 #include "prefs/preferences.h"
 #include "scoped_preferences.h"
 #include "structure_window_fixture.h"
@@ -60,6 +63,29 @@ TEST_F(WindowsTogetherTest, TheWindowsAreWalkedFromTheActiveOne)
     EXPECT_NE(next, active);
     EXPECT_EQ(GetNextGraphicsWnd(next), nullptr);
     EXPECT_EQ(GetNextGraphicsWnd(nullptr), nullptr);
+}
+
+// The windows' command without a menu entry passes the structure window's own states on to the frame's: offered
+// with two windows open, not in full screen, and not once the other window has gone.
+TEST_F(WindowsTogetherTest, TheMultiWindowCommandIsOfferedWhileTwoWindowsAreOpenOutsideFullScreen)
+{
+    const auto offered = [](CGraphicsWnd* window) {
+        CCmdUI state(CWinQNMainFrame::kCmdMultiWindow);
+        state.DoUpdate(window, true);
+        return state.Enabled();
+    };
+    EXPECT_TRUE(offered(first_));
+    EXPECT_TRUE(offered(second_));
+    ASSERT_TRUE(ExecuteCommand(first_, CWinQNMainFrame::kCmdFullScreen));
+    QApplication::processEvents();
+    ASSERT_TRUE(first_->IsFullScreen());
+    EXPECT_FALSE(offered(first_));
+    ASSERT_TRUE(ExecuteCommand(first_, CWinQNMainFrame::kCmdFullScreen));
+    QApplication::processEvents();
+    ASSERT_FALSE(first_->IsFullScreen());
+    EXPECT_TRUE(offered(first_));
+    second_->close();
+    EXPECT_FALSE(offered(first_));
 }
 
 TEST_F(WindowsTogetherTest, AutoRotateAllTurnsBothWindowsAndStopsThem)
