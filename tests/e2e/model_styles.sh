@@ -20,7 +20,7 @@ read -r pane_left pane_top pane_right pane_bottom <<<"$box"
 # green, and how many such pixels there are depends on where the edges fall between pixels.
 kinds() {
   local width=$(((pane_right - pane_left + 1) * 4 / 5)) height=$(((pane_bottom - pane_top + 1) * 3 / 5))
-  convert "$E2E_WORK/$1.png" -crop "${width}x${height}+${pane_left}+${pane_top}" +repage -depth 8 txt:- |
+  e2e_pixels "$E2E_WORK/$1.png" -crop "${width}x${height}+${pane_left}+${pane_top}" +repage |
     awk 'NR > 1 {
       gsub(/[()]/, "", $2); split($2, c, ","); r = c[1]; g = c[2]; b = c[3]
       m = r; if (g > m) m = g; if (b > m) m = b
