@@ -7,6 +7,7 @@
 #include "core/app_messages.h"
 #include "core/message.h"
 #include "files/file_cache.h"
+#include "model/cell_transform.h"
 #include "model/current_structure.h"
 #include "model/preferences_transfer.h"
 #include "model/structure_rec.h"
@@ -88,6 +89,12 @@ bool CStructureWindowHost::HasWindow(StructureRec* structure)
     // Asked before the structure itself is changed: only a record a window's document holds counts, not one that
     // merely carries its GUID.
     return structure && FindGraphicsWndForStructure(structure) != nullptr;
+}
+
+bool CStructureWindowHost::DiscardSymmetry(StructureRec* structure)
+{
+    bool asked = false;
+    return ::DiscardSymmetry(structure, asked);
 }
 
 QString CStructureWindowHost::FrameTitle(StructureRec* structure)

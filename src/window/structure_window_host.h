@@ -16,6 +16,8 @@ public:
     QString FrameTitle(StructureRec* structure) override;
     // FindGraphicsWndForStructure: the record must be the one a window's document holds.
     bool HasWindow(StructureRec* structure) override;
+    // The user is asked (unless the preference says not to) and the crystal goes to P 1 on "Discard".
+    bool DiscardSymmetry(StructureRec* structure) override;
     bool GetImageSize(StructureRec* structure, int& width, int& height) override;
     void RedrawWindow(StructureRec* structure) override;
     void ScaleChanged(StructureRec* structure) override;

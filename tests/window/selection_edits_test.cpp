@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -641,3 +642,34 @@ TEST_F(SelectionEditsTest, TheProductShowsTheseCommandsDisabled)
 }
 
 } // namespace
+
+// With the view's turning off, an arrow key turns the selected atoms; a crystal with symmetry asks first, keeps its
+// group when the user keeps it, and goes to P 1 (turning the atoms) on "Discard".
+TEST_F(SelectionEditsTest, TurningSelectedAtomsOfACrystalAsksToDiscardItsSymmetry)
+{
+    const ScopedPreferences preferences;
+    g_pPreferences->DontShowDiscardSymmetry.Set(false);
+    Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_FALSE(s->spacegroup.IsP1());
+    frame->OnMessage(QNMsgRotationModeChange, 0, 0);
+    ASSERT_FALSE(frame->RotatesView());
+    auto pressRight = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(pane, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(pane, &release);
+    };
+    Select({0});
+    {
+        QuestionAnswerer keeping(kAlertSecondButton);
+        pressRight();
+        EXPECT_EQ(keeping.questions, 1);
+    }
+    EXPECT_FALSE(s->spacegroup.IsP1());
+    {
+        QuestionAnswerer discarding(kAlertFirstButton);
+        pressRight();
+        EXPECT_EQ(discarding.questions, 1);
+    }
+    EXPECT_TRUE(s->spacegroup.IsP1());
+}
