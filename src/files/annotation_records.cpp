@@ -22,7 +22,6 @@ namespace {
 
 constexpr uint32_t kWarnInvalidAnnotationType = 4102;
 constexpr uint32_t kProgressAnnotations = 6616;
-constexpr int kLineAnnotationValue = 4110;
 // Without the alignment bits, the style bits a file from another platform may carry.
 constexpr int32_t kPortableStyleBits = 0x7;
 constexpr int32_t kStyleRight = 0x100;
@@ -63,10 +62,24 @@ void WritePlacementFloats(CQNCrystalFile& file, const TextBoxPlacementRec& p)
 
 void ReadPlacementFloats(CQNCrystalFile& file, TextBoxPlacementRec& p)
 {
-    p.leaderPos[0] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
-    p.leaderPos[1] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
-    p.secondPos[0] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
-    p.secondPos[1] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+    p.leaderPos[0] = file.ReadFloat();
+    p.leaderPos[1] = file.ReadFloat();
+    p.secondPos[0] = file.ReadFloat();
+    p.secondPos[1] = file.ReadFloat();
+}
+
+// The positions an annotation is drawn at, as fractions of the view. One that is not a number, or so far out
+// that the drawing's pixel arithmetic no longer holds, leaves nothing to draw or to grab and has stalled the
+// drawing: such an annotation is passed over, and the rest of the document is read as stored.
+bool HasDrawablePositions(const TextBoxPlacementRec& p)
+{
+    for (const float* pos : {p.leaderPos, p.secondPos, p.boxCentre}) {
+        for (int i = 0; i < 2; ++i) {
+            if (!(std::fabs(pos[i]) <= RecordIO::kMaxModelValue))
+                return false;
+        }
+    }
+    return true;
 }
 
 int32_t StyleAsRead(const CQNCrystalFile& file, uint16_t stored)
@@ -159,7 +172,7 @@ void ReadTextBoxFields(CQNCrystalFile& file, TextBoxRec& box)
     if (box.type == kTextBoxLine) {
         box.numArrows = file.ReadByte();
         p.keptByte = file.ReadByte();
-        p.keptFloat = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+        p.keptFloat = file.ReadFloat();
         ReadPlacementFloats(file, p);
     } else {
         box.backColor = file.ReadColour();
@@ -176,18 +189,18 @@ void ReadTextBoxFields(CQNCrystalFile& file, TextBoxRec& box)
         if (box.type == kTextBoxScaleBar) {
             box.numArrows = file.ReadByte();
             p.keptByte = file.ReadByte();
-            p.keptFloat = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+            p.keptFloat = file.ReadFloat();
             ReadPlacementFloats(file, p);
         } else {
             p.keptByte = file.ReadByte();
-            p.keptFloat = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+            p.keptFloat = file.ReadFloat();
             box.hasLine = file.ReadBool() ? 1 : 0;
             box.lineThrough = file.ReadBool() ? 1 : 0;
             box.lineAnchor = file.ReadByte();
             box.numArrows = file.ReadByte();
             ReadPlacementFloats(file, p);
-            p.boxCentre[0] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
-            p.boxCentre[1] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+            p.boxCentre[0] = file.ReadFloat();
+            p.boxCentre[1] = file.ReadFloat();
             p.boxRect[2] = RecordIO::ReadI16(file);
             p.boxRect[3] = RecordIO::ReadI16(file);
             QString text;
@@ -270,6 +283,10 @@ void ReadAnnotations(CQNCrystalFile& file, StructureRec& s)
         }
         box->type = type;
         ReadTextBoxFields(file, *box);
+        if (!HasDrawablePositions(box->placement)) {
+            s.textBoxes.pop_back();
+            box = nullptr; // its exact size in TBXS keeps its place and is passed over
+        }
         file.annotationsFromTBXU.push_back(box);
     }
     file.annotationsRead = true;
@@ -294,7 +311,7 @@ void ReadAnnotationSizes(CQNCrystalFile& file, StructureRec&)
         return;
     for (TextBoxRec* box : boxes) {
         const float size = file.ReadFloat();
-        if (box->type != kTextBoxLine && std::isfinite(size)
+        if (box && box->type != kTextBoxLine && std::isfinite(size)
             && PointsToStoredPixels(size) == PointsToStoredPixels(box->textSize))
             box->textSize = size;
     }
@@ -311,7 +328,7 @@ void ReadOldAnnotations(CQNCrystalFile& file, StructureRec& s)
         TextBoxRec* box = AddTextBox(&s);
         TextBoxPlacementRec& p = box->placement;
         box->type = kTextBoxText;
-        box->text = WithLineFeeds(RecordIO::ReadPString(file));
+        box->text = RecordIO::ReadPString(file);
         box->nChars = int32_t(box->text.size());
 
         CQNRect rect;
@@ -321,8 +338,8 @@ void ReadOldAnnotations(CQNCrystalFile& file, StructureRec& s)
         p.boxRect[1] = r.Y;
         p.boxRect[2] = r.Width;
         p.boxRect[3] = r.Height;
-        const float a = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
-        const float b = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+        const float a = file.ReadFloat();
+        const float b = file.ReadFloat();
         // The stored factors are relative to the box's corner; a box at the origin has no such relation.
         p.boxCentre[0] = r.X != 0 ? (float(r.Width) / (float(r.X) * 2) + 1) * a : a;
         p.boxCentre[1] = r.Y != 0 ? (float(r.Height) / (float(r.Y) * 2) + 1) * b : b;
@@ -332,8 +349,8 @@ void ReadOldAnnotations(CQNCrystalFile& file, StructureRec& s)
         const RECT& l = leader.WinForm();
         p.leaderPixel[0] = (l.left + l.right) / 2;
         p.leaderPixel[1] = (l.top + l.bottom) / 2;
-        p.leaderPos[0] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
-        p.leaderPos[1] = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+        p.leaderPos[0] = file.ReadFloat();
+        p.leaderPos[1] = file.ReadFloat();
 
         file.ReadU16();
         box->fontName = QStringLiteral("Arial");
@@ -347,6 +364,8 @@ void ReadOldAnnotations(CQNCrystalFile& file, StructureRec& s)
         box->numArrows = file.ReadByte();
         box->lineAnchor = file.ReadByte();
         ApplyAlignmentCode(*box, file.ReadByte());
+        if (!HasDrawablePositions(p))
+            s.textBoxes.pop_back();
     }
 }
 
@@ -412,8 +431,9 @@ void SkipSizedRecord(CQNCrystalFile& file, StructureRec&)
 void ReadFileInformation(CQNCrystalFile& file, StructureRec&)
 {
     const int16_t value = RecordIO::ReadI16(file);
-    const float first = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
-    const float second = RecordIO::ReadModelFloat(file, kLineAnnotationValue);
+    // Kept for the document's file information only; nothing computes or draws with them.
+    const float first = file.ReadFloat();
+    const float second = file.ReadFloat();
     file.ReadU16();
     const bool firstBool = file.ReadBool();
     const bool secondBool = file.ReadBool();

@@ -45,7 +45,9 @@ void ConvertMacRtf(QString& rtf)
             if (ansi.size() == 1)
                 text.replace(digits, 2, QString::asprintf("%02x", unsigned(uint8_t(ansi[0]))));
         }
-        at = digits;
+        // The search goes on from the second digit, as stored notes have always been converted: an escape that
+        // stands in place of a broken one's digits is left as it is.
+        at = digits + 1;
     }
     if (text.size() > headerLength)
         rtf = text;

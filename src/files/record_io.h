@@ -32,9 +32,9 @@ uint32_t ReadCount(CQNFile& file, uint64_t entryBytes);
 // Atom indices that a record stores, one entry per atom: an index named twice refuses the document.
 void RefuseRepeatedIndices(std::span<const int32_t> indices, int line);
 
-// Every float of a record (coordinates, cell, ranges, tensors, sizes, display settings): finite and within
-// +-1e6, or the document is refused (CQNXFileInvalid at `line`). No value of a saved structure lies beyond
-// that, and the model's geometry is not meant for it.
+// A float of the model and display records (coordinates, cell, ranges, tensors, sizes, display settings): finite
+// and within +-1e6, or the document is refused (CQNXFileInvalid at `line`). No value of a saved structure lies
+// beyond that, and the model's geometry is not meant for it.
 inline constexpr float kMaxModelValue = 1.0e6f;
 float ReadModelFloat(CQNFile& file, int line);
 // A size that the drawing takes (a line width, a radius or a fraction of one), whose cost grows with it: at most

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -351,29 +353,66 @@ TEST(AnnotationRecords, UnknownAnnotationTypeEndsTheList)
     EXPECT_EQ(ReadWithWarnings(path, read), 1);
     ASSERT_EQ(read.textBoxes.size(), 1u);
     EXPECT_FLOAT_EQ(read.textBoxes.front().placement.leaderPos[0], 0.125f);
+}
 
-    // A position that is not a number would follow the annotation into every drawing: the document is refused.
-    const QString nanPath = folder.path(QStringLiteral("nan.qnmf"));
-    WriteRecordsDocument(nanPath, [](CQNCrystalFile& file) {
-        file.BeginRecord(kTBXU);
-        file.WriteU16(1);
-        WriteLine(file, std::numeric_limits<float>::quiet_NaN());
-    });
-    StructureRec refused;
-    EXPECT_THROW(ReadWithWarnings(nanPath, refused), CQNXFileInvalid);
-    EXPECT_TRUE(refused.textBoxes.empty());
+// An annotation that could not be drawn (a position not a number or far beyond the view) is passed over alone: the
+// document opens with its other annotations, their exact sizes still matched to them, and with the value that no
+// drawing uses as it was stored.
+TEST(AnnotationRecords, AnnotationsThatCannotBeDrawnArePassedOver)
+{
+    ScreenResolution resolution(96);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float* (*field)(TextBoxPlacementRec&);
+        float value;
+    };
+    const Case cases[] = {
+        {"leader x not a number", [](TextBoxPlacementRec& p) { return &p.leaderPos[0]; }, nan},
+        {"second y infinite", [](TextBoxPlacementRec& p) { return &p.secondPos[1]; }, inf},
+        {"centre x huge", [](TextBoxPlacementRec& p) { return &p.boxCentre[0]; }, 1e30f},
+        {"centre y beyond the view", [](TextBoxPlacementRec& p) { return &p.boxCentre[1]; }, -2e6f},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        StructureRec original;
+        original.isMolecule = 1;
+        AddBox(original, kTextBoxText).text = QStringLiteral("first");
+        *c.field(AddBox(original, kTextBoxText).placement) = c.value;
+        AddBox(original, kTextBoxLine).placement.keptFloat = nan;
+        TextBoxRec& last = AddBox(original, kTextBoxText);
+        last.text = QStringLiteral("last");
+        last.placement.boxCentre[0] = -1e6f; // far, and still drawn
+        for (TextBoxRec& box : original.textBoxes)
+            box.textSize = 10.0f; // 13 stored pixels, which alone read back as 9.75 points
+        const QString path = folder.path(QString::fromLatin1(c.name) + QStringLiteral(".qnmf"));
+        doctest::WriteDocumentFile(path, original);
+
+        StructureRec read;
+        ASSERT_NO_THROW(ReadWithWarnings(path, read)) << c.name;
+        ASSERT_EQ(read.textBoxes.size(), 3u) << c.name;
+        auto it = read.textBoxes.begin();
+        EXPECT_EQ(it->text, QStringLiteral("first")) << c.name;
+        EXPECT_EQ(it->textSize, 10.0f) << c.name;
+        ++it;
+        EXPECT_EQ(it->type, kTextBoxLine) << c.name;
+        EXPECT_TRUE(std::isnan(it->placement.keptFloat)) << c.name;
+        ++it;
+        EXPECT_EQ(it->text, QStringLiteral("last")) << c.name;
+        EXPECT_EQ(it->textSize, 10.0f) << c.name;
+        EXPECT_EQ(it->placement.boxCentre[0], -1e6f) << c.name;
+    }
 }
 
 TEST(AnnotationRecords, OlderAnnotationsAreReadOnlyWithoutTheCurrentForm)
 {
     ScreenResolution resolution(72);
-    auto writeOld = [](CQNCrystalFile& file) {
-        file.BeginRecord(kTBOX);
-        file.WriteU16(1);
-        file.WriteMacRomanPString(QStringLiteral("old\rbox"));
+    auto writeOldEntry = [](CQNCrystalFile& file, const QString& text, float a) {
+        file.WriteMacRomanPString(text);
         for (const int16_t v : {10, 20, 40, 120}) // top, left, bottom, right: x 20, y 10, 100 x 30
             file.WriteU16(uint16_t(v));
-        file.WriteFloat(2.0f);
+        file.WriteFloat(a);
         file.WriteFloat(4.0f);
         for (const int16_t v : {6, 8, 10, 12}) // leader: top 6, left 8, bottom 10, right 12
             file.WriteU16(uint16_t(v));
@@ -391,6 +430,11 @@ TEST(AnnotationRecords, OlderAnnotationsAreReadOnlyWithoutTheCurrentForm)
         file.WriteByte(2);
         file.WriteByte(2); // centred
     };
+    auto writeOld = [&](CQNCrystalFile& file) {
+        file.BeginRecord(kTBOX);
+        file.WriteU16(1);
+        writeOldEntry(file, QStringLiteral("old\rbox"), 2.0f);
+    };
     TempFolder folder;
     const QString oldOnly = folder.path(QStringLiteral("old.qnmf"));
     WriteRecordsDocument(oldOnly, writeOld);
@@ -399,7 +443,7 @@ TEST(AnnotationRecords, OlderAnnotationsAreReadOnlyWithoutTheCurrentForm)
     ASSERT_EQ(read.textBoxes.size(), 1u);
     const TextBoxRec& box = read.textBoxes.front();
     EXPECT_EQ(box.type, kTextBoxText);
-    EXPECT_EQ(box.text, QStringLiteral("old\nbox"));
+    EXPECT_EQ(box.text, QStringLiteral("old\rbox")); // only the current form turns returns into line feeds
     EXPECT_EQ(box.fontName, QStringLiteral("Arial"));
     EXPECT_EQ(box.textStyle, 0x301);
     EXPECT_FLOAT_EQ(box.textSize, 9.0f);
@@ -427,6 +471,20 @@ TEST(AnnotationRecords, OlderAnnotationsAreReadOnlyWithoutTheCurrentForm)
     ReadWithWarnings(both, current);
     ASSERT_EQ(current.textBoxes.size(), 1u);
     EXPECT_EQ(current.textBoxes.front().type, kTextBoxLine);
+
+    // A box whose centre cannot be drawn is passed over; the boxes around it are read.
+    const QString unplaced = folder.path(QStringLiteral("unplaced.qnmf"));
+    WriteRecordsDocument(unplaced, [&](CQNCrystalFile& file) {
+        file.BeginRecord(kTBOX);
+        file.WriteU16(3);
+        writeOldEntry(file, QStringLiteral("one"), 2.0f);
+        writeOldEntry(file, QStringLiteral("lost"), std::numeric_limits<float>::quiet_NaN());
+        writeOldEntry(file, QStringLiteral("three"), 1e30f);
+    });
+    StructureRec some;
+    ASSERT_NO_THROW(ReadWithWarnings(unplaced, some));
+    ASSERT_EQ(some.textBoxes.size(), 1u);
+    EXPECT_EQ(some.textBoxes.front().text, QStringLiteral("one"));
 }
 
 TEST(NoteRecords, NotesRoundTripAndAreWrittenOnlyWhenPresent)
@@ -524,6 +582,11 @@ TEST(NoteRecords, ConvertMacRtf)
         {QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 \\'8e}"), QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 \\'8e}")},
         {QStringLiteral("{\\rtf1\\mac\\ansicpg10000"), QStringLiteral("{\\rtf1\\mac\\ansicpg10000")},
         {QStringLiteral("{\\rtf1\\mac\\ansicpg10000 end \\'8"), QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 end \\'8")},
+        // The search goes on from an escape's second digit: an escape in place of a broken one's digits is left,
+        // the next one is converted, and a backslash or a lone escape at the end ends the text as it is.
+        {QStringLiteral("{\\rtf1\\mac\\ansicpg10000 \\'\\'8e\\'8e\\'8e\\"),
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 \\'\\'8e\\'e9\\'e9\\")},
+        {QStringLiteral("{\\rtf1\\mac\\ansicpg10000 \\'8e\\'"), QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 \\'e9\\'")},
     };
     for (const Case& c : cases) {
         QString rtf = c.in;
@@ -532,33 +595,38 @@ TEST(NoteRecords, ConvertMacRtf)
     }
 }
 
+// The file information's floats are kept as stored, whatever they hold: nothing computes or draws with them, so
+// none of them keeps a document from opening.
 TEST(NoteRecords, FileInformationOfOlderDocuments)
 {
-    TempFolder folder;
-    const QString path = folder.path(QStringLiteral("info.qnmf"));
-    WriteRecordsDocument(path, [](CQNCrystalFile& file) {
-        file.BeginRecord(kPREV);
-        file.WriteU16(uint16_t(int16_t(-3)));
-        file.WriteFloat(1.5f);
-        file.WriteFloat(2.5f);
-        file.WriteU16(0);
-        file.WriteBool(true);
-        file.WriteBool(false);
-        file.WriteMacRomanPString(QStringLiteral("info"));
-    });
-    DocFileInfoRec info;
-    info.flags[1] = 1;
-    info.values[1] = 7;
-    StructureRec read;
-    ReadWithWarnings(path, read, &info);
-    EXPECT_EQ(info.flags[0], 1);
-    EXPECT_EQ(info.flags[1], 0);
-    EXPECT_EQ(info.flags[2], 1);
-    EXPECT_EQ(info.values[0], 1);
-    EXPECT_EQ(info.values[1], -3);
-    EXPECT_FLOAT_EQ(info.floats[0], 1.5f);
-    EXPECT_FLOAT_EQ(info.floats[1], 2.5f);
-    EXPECT_EQ(info.text, QStringLiteral("info"));
+    const float firsts[] = {1.5f, std::numeric_limits<float>::quiet_NaN(), 1e30f};
+    for (const float first : firsts) {
+        TempFolder folder;
+        const QString path = folder.path(QStringLiteral("info.qnmf"));
+        WriteRecordsDocument(path, [first](CQNCrystalFile& file) {
+            file.BeginRecord(kPREV);
+            file.WriteU16(uint16_t(int16_t(-3)));
+            file.WriteFloat(first);
+            file.WriteFloat(-std::numeric_limits<float>::infinity());
+            file.WriteU16(0);
+            file.WriteBool(true);
+            file.WriteBool(false);
+            file.WriteMacRomanPString(QStringLiteral("info"));
+        });
+        DocFileInfoRec info;
+        info.flags[1] = 1;
+        info.values[1] = 7;
+        StructureRec read;
+        ASSERT_NO_THROW(ReadWithWarnings(path, read, &info)) << first;
+        EXPECT_EQ(info.flags[0], 1);
+        EXPECT_EQ(info.flags[1], 0);
+        EXPECT_EQ(info.flags[2], 1);
+        EXPECT_EQ(info.values[0], 1);
+        EXPECT_EQ(info.values[1], -3);
+        EXPECT_EQ(std::bit_cast<uint32_t>(info.floats[0]), std::bit_cast<uint32_t>(first));
+        EXPECT_EQ(info.floats[1], -std::numeric_limits<float>::infinity());
+        EXPECT_EQ(info.text, QStringLiteral("info"));
+    }
 }
 
 TEST(NoteRecords, SizesBeyondTheFileRefuseTheDocument)

@@ -13,6 +13,7 @@
 #include "files/native_records.h"
 #include "model/model_style.h"
 #include "model/plot_range.h"
+#include "model/record_arrays.h"
 #include "model/structure_rec.h"
 #include "open_example.h"
 #include "paint_counter.h"
@@ -50,6 +51,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <list>
 #include <memory>
 #include <optional>
 
@@ -574,6 +577,65 @@ TEST_F(StructureWindowTest, EllipsoidFarLargerThanThePictureIsCutToIt)
     pane->RedrawPane();
     const QImage shown = Shown(pane);
     EXPECT_GT(PixelsOtherThan(shown, Background(frame)), shown.width() * shown.height() / 50);
+}
+
+// A document with an annotation whose position is not a number and another far beyond the view opens with the
+// annotation beside them; the window draws that one where it was placed, and the render ends.
+TEST_F(StructureWindowTest, AnnotationsThatCannotBeDrawnAreLeftOutOfAnOpenedDocument)
+{
+    StructureRec s;
+    {
+        CQNCrystalFile file(2);
+        ASSERT_TRUE(file.Open(kExamples + QStringLiteral("Welcome.qnmf"), CFile::modeRead | CFile::typeBinary));
+        file.ReadDocumentOrThrow(&s, nullptr);
+    }
+    const size_t stored = s.textBoxes.size();
+    const QRgb green = qRgb(0, 255, 0);
+    const auto addLine = [&](float fromX, float toX) {
+        TextBoxRec* line = AddTextBox(&s);
+        line->type = kTextBoxLine;
+        line->textColor = QNGraphics::CColor(0xFF000000u | green);
+        line->numArrows = 0;
+        line->placement.leaderPos[0] = fromX;
+        line->placement.leaderPos[1] = 0.05f;
+        line->placement.secondPos[0] = toX;
+        line->placement.secondPos[1] = 0.05f;
+    };
+    addLine(std::numeric_limits<float>::quiet_NaN(), 0.5f);
+    addLine(0.1f, 0.6f);
+    addLine(-1e30f, 1e30f);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Unplaced.qnmf"));
+    {
+        CQNCrystalFile file(2);
+        ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
+        ASSERT_TRUE(file.WriteDocument(&s));
+        file.Close();
+    }
+
+    CWinQNDoc* document = FindDocTemplate(DocKind::kMolecule)->OpenDocumentFile(path, true);
+    ASSERT_NE(document, nullptr);
+    auto* frame = dynamic_cast<CGraphicsWnd*>(document->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    const std::list<TextBoxRec>& read = frame->GetStructure()->textBoxes;
+    ASSERT_EQ(read.size(), stored + 1);
+    const TextBoxRec& line = read.back();
+    EXPECT_EQ(line.placement.leaderPos[0], 0.1f);
+    EXPECT_EQ(line.placement.secondPos[0], 0.6f);
+
+    CImagingPane* pane = frame->GetImagingPane();
+    pane->SetForceRender();
+    pane->RedrawPane();
+    const QImage shown = Shown(pane);
+    const int32_t* from = line.placement.leaderPixel;
+    const int32_t* to = line.placement.secondPixel;
+    ASSERT_EQ(from[1], to[1]);
+    ASSERT_GT(to[0] - from[0], shown.width() / 3);
+    int onLine = 0;
+    for (int x = from[0]; x <= to[0]; ++x)
+        onLine += (shown.pixel(x, from[1]) & 0xFFFFFFu) == (green & 0xFFFFFFu);
+    EXPECT_GT(onLine, (to[0] - from[0]) * 9 / 10);
 }
 
 // Rock salt seen down c puts each Na under a Cl on one pixel, bonded to it; their labels would land on the same
