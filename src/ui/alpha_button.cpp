@@ -339,7 +339,9 @@ void CAlphaButton::NotifyTarget()
 
 void CAlphaButton::NotifyParent()
 {
-    if (CWnd* parent = GetParent())
+    if (onClick_)
+        onClick_();
+    else if (CWnd* parent = GetParent())
         parent->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<uint16_t>(controlId_), BN_CLICKED),
             reinterpret_cast<LPARAM>(GetSafeHwnd()));
 }
