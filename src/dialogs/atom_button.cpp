@@ -25,7 +25,7 @@ CAtomButton::CAtomButton(QWidget* parent, uint32_t controlId, std::function<void
 {
     Create(QString(), 0, QRect(), nullptr, parent, controlId);
     SetDropMode(kMenuOnHold);
-    // As tall as its symbol needs, however small the palette.
+    // As tall as its symbol needs; however narrow the palette was left, the symbol and its disc keep apart.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -38,10 +38,15 @@ void CAtomButton::SetElement(const QString& symbol, uint32_t argb)
 
 QSize CAtomButton::sizeHint() const
 {
-    // Room for a two-letter symbol and its disc beside it.
+    // Room for a two-letter symbol and, beside it, its disc, which grows with the height.
     const QFontMetrics metrics = fontMetrics();
-    const int height = metrics.height() + 10;
+    const int height = metrics.height() + 6;
     return QSize(8 + metrics.horizontalAdvance(QStringLiteral("Mm")) + height + 4, height);
+}
+
+QSize CAtomButton::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void CAtomButton::NotifyTarget()

@@ -19,6 +19,7 @@ public:
     const QString& Symbol() const { return symbol_; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     void NotifyTarget() override;
     void NotifyParent() override;
