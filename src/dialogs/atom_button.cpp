@@ -1,8 +1,6 @@
 #include "dialogs/atom_button.h"
 
 #include <QPainter>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 
 namespace {
 
@@ -21,33 +19,54 @@ QRect DiscRect(const QRect& textRect)
 
 } // namespace
 
-CAtomButton::CAtomButton(QWidget* parent)
-    : QToolButton(parent)
+CAtomButton::CAtomButton(QWidget* parent, uint32_t controlId, std::function<void()> onPick)
+    : CAlphaButton(kRadio, kImageNatural, kAlwaysFrame, kNoText)
+    , onPick_(std::move(onPick))
 {
-    setCheckable(true);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setPopupMode(QToolButton::DelayedPopup);
+    Create(QString(), 0, QRect(), nullptr, parent, controlId);
+    SetDropMode(kMenuOnHold);
+    // As tall as its symbol needs; however narrow the palette was left, the symbol and its disc keep apart.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void CAtomButton::SetElement(const QString& symbol, uint32_t argb)
 {
     symbol_ = symbol;
     argb_ = argb;
-    // The text stays the button's own for whoever reads it; the painting below shows it in its place.
-    setText(symbol);
     update();
 }
 
-void CAtomButton::paintEvent(QPaintEvent*)
+QSize CAtomButton::sizeHint() const
 {
-    QStylePainter painter(this);
-    QStyleOptionToolButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    option.icon = QIcon();
-    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    // Room for a two-letter symbol and, beside it, its disc, which grows with the height.
+    const QFontMetrics metrics = fontMetrics();
+    const int height = metrics.height() + 6;
+    return QSize(8 + metrics.horizontalAdvance(QStringLiteral("Mm")) + height + 4, height);
+}
+
+QSize CAtomButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void CAtomButton::NotifyTarget()
+{
+    if (onPick_)
+        onPick_();
+}
+
+void CAtomButton::NotifyParent()
+{
+    if (onPick_)
+        onPick_();
+}
+
+void CAtomButton::paintEvent(QPaintEvent* event)
+{
+    CAlphaButton::paintEvent(event);
     if (symbol_.trimmed().isEmpty())
         return;
+    QPainter painter(this);
     const QRect text = TextRect(size());
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, symbol_);

@@ -42,7 +42,14 @@ CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPickerPalette> palette, QW
     setWindowTitle(Text(TextNumber::kTitle));
     auto* grid = new QGridLayout;
     for (int i = 0; i < CAtomPicker::kButtonCount; ++i) {
-        auto* button = new CAtomButton(this);
+        // The palette's pressed button is the one shown pressed, also when the user clicks the button that is already
+        // pressed or holds it down for its menu.
+        auto* button = new CAtomButton(this, CAtomPicker::kFirstButton + i, [this, i] {
+            RunReported([&] {
+                Picker().SelectButton(i);
+                ShowModel();
+            });
+        });
         SetControlId(button, CAtomPicker::kFirstButton + i);
         // Every element button shares the first one's tip.
         button->setToolTip(GetToolTipText(CAtomPicker::kFirstButton));
@@ -58,13 +65,8 @@ CAtomPickerView::CAtomPickerView(std::unique_ptr<CAtomPickerPalette> palette, QW
             connect(menu->addAction(LoadResString(command)), &QAction::triggered, this,
                 [this, i, command] { RunReported([&] { Picker().OnButtonMenu(i, command, QString()); }); });
         }
-        button->setMenu(menu);
-        // A latching button toggles on its own; the palette's pressed button is the one shown pressed, also when the
-        // user clicks the button that is already pressed.
-        connect(button, &QToolButton::clicked, this, [this, i] {
-            Picker().SelectButton(i);
-            ShowModel();
-        });
+        // The menu shows no check marks.
+        button->AttachDropMenu(menu, nullptr, false, 0);
         buttons_[static_cast<size_t>(i)] = button;
         grid->addWidget(button, i / 2, i % 2);
     }
@@ -90,6 +92,6 @@ void CAtomPickerView::ShowModel()
     for (int i = 0; i < CAtomPicker::kButtonCount; ++i) {
         CAtomButton* button = buttons_[static_cast<size_t>(i)];
         button->SetElement(Picker().Symbol(i), Picker().Colour(i));
-        button->setChecked(Picker().IsPressed(i));
+        button->SetChecked(Picker().IsPressed(i));
     }
 }

@@ -10,6 +10,7 @@
 #include "prefs/preferences.h"
 #include "spacegroup/spacegroup.h"
 #include "spacegroup/spacegroup_table.h"
+#include "ui/alpha_button.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -37,11 +37,14 @@ CSymBrowser::CSymBrowser(const SpaceGroupChoiceRec& choice, const std::array<flo
     nonStandard_ = new QCheckBox(Text(TextNumber::kNonStandardCaption), this);
     auto* close = new QPushButton(Text(TextNumber::kCloseCaption), this);
     close->setAutoDefault(false);
-    infoToggle_ = new QToolButton(this);
-    infoToggle_->setText(Text(TextNumber::kInfoCaption));
-    infoToggle_->setCheckable(true);
-    infoToggle_->setIcon(ToggleIcon());
-    infoToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // A latching picture button: one picture while the pane is hidden, the other while it is shown. A missing
+    // picture raises CQNXCantLoadResource.
+    infoToggle_ = new CAlphaButton(CAlphaButton::kToggle,
+        CAlphaButton::ImageIds{kToggleHiddenBitmap, kToggleShownBitmap}, CAlphaButton::kAlwaysFrame);
+    infoToggle_->SetImageMode(CAlphaButton::kImageNatural);
+    infoToggle_->SetTextPosition(CAlphaButton::kTextRight);
+    infoToggle_->Create(Text(TextNumber::kInfoCaption), 0, QRect(), nullptr, this, CSymBrowserModel::kInfoToggle);
+    infoToggle_->setFixedSize(infoToggle_->CalcSize(QSize()).size());
     infoPane_ = new CGroupInfoPane(this);
     SetControlId(infoToggle_, CSymBrowserModel::kInfoToggle);
     SetControlId(infoPane_, CSymBrowserModel::kInfoPane);
@@ -89,7 +92,7 @@ CSymBrowser::CSymBrowser(const SpaceGroupChoiceRec& choice, const std::array<flo
     SetInfoShown(!g_pPreferences || g_pPreferences->SymmetryBrowserShowInfo.Get());
     // The browser chooses a crystal's group, so it wears the crystal document's icon.
     SetDocumentIcon(this, DocKind::kCrystal);
-    connect(infoToggle_, &QToolButton::clicked, this, [this](bool on) { SetInfoShown(on); });
+    infoToggle_->SetClickHandler([this] { SetInfoShown(infoToggle_->IsChecked()); });
 
     connect(SystemList(), &QListWidget::currentRowChanged, this, [this] {
         if (!updating_)
@@ -132,7 +135,7 @@ void CSymBrowser::reject()
 {
     if (g_pPreferences) {
         g_pPreferences->SymmetryBrowserWinRect.Set(PlacementToPref(frameGeometry()));
-        g_pPreferences->SymmetryBrowserShowInfo.Set(infoToggle_->isChecked());
+        g_pPreferences->SymmetryBrowserShowInfo.Set(infoToggle_->IsChecked());
     }
     QDialog::reject();
 }
@@ -167,7 +170,7 @@ void CSymBrowser::FillGroups()
 
 void CSymBrowser::SetInfoShown(bool shown)
 {
-    infoToggle_->setChecked(shown);
+    infoToggle_->SetChecked(shown);
     // The band of the pane comes and goes with it; the lists keep their height.
     const int band = infoPane_->minimumHeight() + layout()->spacing();
     const bool wasShown = !infoPane_->isHidden();
@@ -217,20 +220,6 @@ void CSymBrowser::ApplySelection()
     symbol_->end(false);
     if (chosen_)
         chosen_(group);
-}
-
-QIcon CSymBrowser::ToggleIcon()
-{
-    // The pane hidden shows the picture of the latching button's normal state, shown that of its pressed state.
-    QIcon icon;
-    for (const auto& [id, state] :
-        {std::pair{kToggleHiddenBitmap, QIcon::Off}, std::pair{kToggleShownBitmap, QIcon::On}}) {
-        const QPixmap picture(QStringLiteral(":/bitmaps/%1.png").arg(id));
-        if (picture.isNull())
-            throw CQNXCantLoadResource(kExceptionMessage, 0, 0);
-        icon.addPixmap(picture, QIcon::Normal, state);
-    }
-    return icon;
 }
 
 bool CSymBrowser::FindSymbol(const QString& text, bool useOrigin)

@@ -10,8 +10,6 @@
 #include "dialogs/symmetry_browser_model.h"
 #include "ui/qn_dialog.h"
 
-#include <QIcon>
-
 #include <array>
 #include <functional>
 #include <vector>
@@ -21,7 +19,7 @@ class QCheckBox;
 class QLineEdit;
 class QFrame;
 class QListWidget;
-class QToolButton;
+class CAlphaButton;
 
 class CSymBrowser : private CModelHolder<CSymBrowserModel>, public CToolTipDialog, private CLayoutTextsOf<CSymBrowser> {
 public:
@@ -47,7 +45,7 @@ public:
     QListWidget* GroupList() const { return lists_[kGroups]; }
     QLineEdit* SymbolEdit() const { return symbol_; }
     QCheckBox* NonStandardBox() const { return nonStandard_; }
-    QToolButton* InfoToggle() const { return infoToggle_; }
+    CAlphaButton* InfoToggle() const { return infoToggle_; }
     CGroupInfoPane* InfoPane() const { return infoPane_; }
     // The frame drawn around the three lists and the information pane under them.
     QFrame* ListsFrame() const { return listsFrame_; }
@@ -81,14 +79,12 @@ private:
     bool Step(List list, int delta);
     void Select(List list, int row);
     void UpdateSizeLimits();
-    // The information toggle's pictures; throws CQNXCantLoadResource when one is missing.
-    static QIcon ToggleIcon();
 
     std::function<void(const CSpacegroup&)> chosen_;
     std::array<QListWidget*, 3> lists_{};
     QLineEdit* symbol_ = nullptr;
     QCheckBox* nonStandard_ = nullptr;
-    QToolButton* infoToggle_ = nullptr;
+    CAlphaButton* infoToggle_ = nullptr;
     CGroupInfoPane* infoPane_ = nullptr;
     QFrame* listsFrame_ = nullptr;
     std::vector<SymBrowserEntryRec> entries_;

@@ -9,6 +9,7 @@
 #include "platform_ui/gdiplus/image.h"
 #include "render/image_services.h"
 #include "ui/contrast_pictures.h"
+#include "ui/drop_menu_style.h"
 #include "ui/menu_resources.h"
 #include "ui/xp_menus.h"
 
@@ -39,16 +40,10 @@ std::unique_ptr<Gdiplus::Bitmap> Grey(Gdiplus::Bitmap* image)
 std::vector<QAction*> ItemsOf(QMenu* menu)
 {
     std::vector<QAction*> items;
-    std::vector<QMenu*> menus{menu};
-    for (size_t i = 0; i < menus.size(); ++i) {
-        for (QAction* action : menus[i]->actions()) {
-            if (std::find(items.begin(), items.end(), action) != items.end())
-                continue;
-            items.push_back(action);
-            if (QMenu* sub = action->menu(); sub && std::find(menus.begin(), menus.end(), sub) == menus.end())
-                menus.push_back(sub);
-        }
-    }
+    for (QMenu* each : MenuAndSubmenus(menu))
+        for (QAction* action : each->actions())
+            if (std::find(items.begin(), items.end(), action) == items.end())
+                items.push_back(action);
     return items;
 }
 
@@ -217,7 +212,7 @@ void CAlphaButton::SetDropMenu(int menuId, CWnd* notifyTarget, bool checkOrBitma
 void CAlphaButton::AttachDropMenu(QMenu* menu, CWnd* notifyTarget, bool checkOrBitmap, int alignment)
 {
     if (menu)
-        menu->setProperty("lumenicCheckColumn", checkOrBitmap);
+        ApplyDropMenuStyle(menu, checkOrBitmap);
     menu_ = menu;
     notifyTarget_ = notifyTarget ? notifyTarget->GetSafeHwnd() : nullptr;
     menuAlignment_ = alignment;
@@ -344,7 +339,9 @@ void CAlphaButton::NotifyTarget()
 
 void CAlphaButton::NotifyParent()
 {
-    if (CWnd* parent = GetParent())
+    if (onClick_)
+        onClick_();
+    else if (CWnd* parent = GetParent())
         parent->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<uint16_t>(controlId_), BN_CLICKED),
             reinterpret_cast<LPARAM>(GetSafeHwnd()));
 }
@@ -396,7 +393,8 @@ void CAlphaButton::CalcLayout(QSize iconSize, bool measuring, QRect* content, QR
     if (imageMode_ != kNoImage && image_) {
         const QSize own(static_cast<int>(image_->GetWidth()), static_cast<int>(image_->GetHeight()));
         imageBox = (iconSize.width() > 0 && iconSize.height() > 0 && imageMode_ != kImageNatural) ? iconSize : own;
-        if (imageMode_ == kImageScaled && !measuring && !imageBox.isEmpty() && !area.isEmpty())
+        // Measuring fits the image too, so that a button sized by its measure lays out the same content.
+        if (imageMode_ == kImageScaled && !imageBox.isEmpty() && !area.isEmpty())
             imageBox = imageBox.scaled(area.size(), Qt::KeepAspectRatio);
     }
     QSize textBox;

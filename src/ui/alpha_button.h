@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -59,10 +60,13 @@ public:
     CAlphaButton(int kind, ImageIds images, int background);
     ~CAlphaButton() override;
 
-    // Creates the button as a child of `parent` (the window that hears its clicks) inside `parentWidget`.
+    // Creates the button as a child of `parent` (the window that hears its clicks) inside `parentWidget`. A button of
+    // a dialog that is no window of the message layer has no parent; its clicks go to SetClickHandler's handler.
     bool Create(const QString& text, uint32_t style, const QRect& rect, CWnd* parent, QWidget* parentWidget,
         uint32_t controlId);
     uint32_t ControlId() const { return controlId_; }
+    // Clicks call `onClick` instead of reaching the parent window.
+    void SetClickHandler(std::function<void()> onClick) { onClick_ = std::move(onClick); }
 
     // Loads the bitmaps (":/bitmaps/<id>.png") with their greyscale copies; a second id of -1 means no checked
     // image. Raises CQNXCantLoadResource (type 2 for the image, 4 for the checked one).
@@ -99,6 +103,8 @@ public:
     bool HasImage() const { return image_ != nullptr; }
     // The image shown when not checked (null for none).
     const Gdiplus::Bitmap* Image() const { return image_; }
+    // The image shown when checked (null for none: the image is shown then too).
+    const Gdiplus::Bitmap* CheckedImage() const { return checkedImage_; }
 
     // The content rectangle for an icon of `iconSize` (the image's own size when empty), with the button's
     // margins, at the origin.
@@ -172,6 +178,7 @@ private:
     bool pushed_ = false;
     bool clickGiven_ = false; // the double click that began this press has given its click
     QString text_;
+    std::function<void()> onClick_;
     uint32_t style_ = 0;
     uint32_t controlId_ = 0;
 };

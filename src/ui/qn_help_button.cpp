@@ -16,16 +16,8 @@ bool CQNHelpButton::Create(QWidget* parentWidget, std::function<void()> onClick)
 {
     if (!CAlphaButton::Create(QString(), 0, QRect(), nullptr, parentWidget, kControlId))
         return false;
-    onClick_ = std::move(onClick);
+    SetClickHandler(std::move(onClick));
     setFixedSize(CalcSize(QSize()).size());
     setToolTip(GetToolTipText(kControlId));
     return true;
-}
-
-void CQNHelpButton::NotifyParent()
-{
-    if (onClick_)
-        onClick_();
-    else
-        CAlphaButton::NotifyParent();
 }

@@ -17,9 +17,4 @@ public:
     // Creates the button, at the size of its image, in a dialog that is no window of the message layer: a click
     // calls `onClick`.
     bool Create(QWidget* parentWidget, std::function<void()> onClick);
-
-    void NotifyParent() override;
-
-private:
-    std::function<void()> onClick_;
 };

@@ -18,7 +18,7 @@
 
 namespace {
 
-QColor SystemColour(int index)
+QColor SystemQColour(int index)
 {
     return QColor::fromRgba(ColorRefToColor(GetThemeSysColor(nullptr, index)).GetValue());
 }
@@ -423,7 +423,7 @@ void ST_SplitterWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     // The background: an outline of the whole client area in the window colour, drawn inside it.
-    const QColor window = SystemColour(kColorWindow);
+    const QColor window = SystemQColour(kColorWindow);
     const int w = std::min({OutlineWidth(), width(), height()});
     if (w > 0) {
         painter.fillRect(QRect(0, 0, width(), w), window);
@@ -438,7 +438,7 @@ void ST_SplitterWnd::paintEvent(QPaintEvent*)
         const QRect first = PaneRect(0);
         const QRect bar = sideBySide_ ? QRect(first.right() + 1, first.top(), kSplitterGap, first.height())
                                       : QRect(first.left(), first.bottom() + 1, first.width(), kSplitterGap);
-        painter.fillRect(bar, SystemColour(kColorBtnFace));
+        painter.fillRect(bar, SystemQColour(kColorBtnFace));
     }
     // Each shown pane's border: shadow at top and left, highlight at bottom and right.
     for (int i = 0; i < 2; ++i) {
@@ -447,10 +447,10 @@ void ST_SplitterWnd::paintEvent(QPaintEvent*)
         const QRect r = PaneRect(i).adjusted(-kBorder, -kBorder, kBorder, kBorder);
         if (r.width() <= 0 || r.height() <= 0)
             continue;
-        painter.setPen(SystemColour(kColorBtnShadow));
+        painter.setPen(SystemQColour(kColorBtnShadow));
         painter.drawLine(r.topLeft(), r.topRight());
         painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(SystemColour(kColorBtnHighlight));
+        painter.setPen(SystemQColour(kColorBtnHighlight));
         painter.drawLine(r.bottomLeft(), r.bottomRight());
         painter.drawLine(r.topRight(), r.bottomRight());
     }

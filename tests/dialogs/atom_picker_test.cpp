@@ -5,10 +5,13 @@
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
 #include "prefs/preferences.h"
+#include "ui/drop_menu_style.h"
 #include "ui/tool_code.h"
 #include "window/imaging_pane.h"
 #include "window/structure_window_fixture.h"
 
+#include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include <QImage>
@@ -116,15 +119,15 @@ TEST_F(AtomPickerWindowTest, ChoosingTheAddAtomToolShowsThePaletteWhoseButtonsPi
     CAtomPickerView* view = CAtomPickerView::Instance();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
-    EXPECT_EQ(view->ElementButton(1)->text(), "H");
-    EXPECT_TRUE(view->ElementButton(0)->isChecked());
-    view->ElementButton(2)->click();
-    EXPECT_TRUE(view->ElementButton(2)->isChecked());
-    EXPECT_FALSE(view->ElementButton(0)->isChecked());
+    EXPECT_EQ(view->ElementButton(1)->Symbol(), "H");
+    EXPECT_TRUE(view->ElementButton(0)->IsChecked());
+    QTest::mouseClick(view->ElementButton(2), Qt::LeftButton);
+    EXPECT_TRUE(view->ElementButton(2)->IsChecked());
+    EXPECT_FALSE(view->ElementButton(0)->IsChecked());
     EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("O")));
     // Clicking the pressed button again leaves it pressed, as the tool keeps its element.
     QTest::mouseClick(view->ElementButton(2), Qt::LeftButton);
-    EXPECT_TRUE(view->ElementButton(2)->isChecked());
+    EXPECT_TRUE(view->ElementButton(2)->IsChecked());
     EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("O")));
     // Carbon's disc takes the colour of the structure's carbon sphere.
     const StructureRec* s = frame_->GetStructure();
@@ -143,9 +146,39 @@ TEST_F(AtomPickerWindowTest, ChoosingTheAddAtomToolShowsThePaletteWhoseButtonsPi
     ASSERT_GT(disc.width(), 4);
     EXPECT_EQ(face.pixel(disc.center()) | 0xFF000000u, view->Picker().Colour(0) | 0xFF000000u);
     EXPECT_NE(face.pixel(disc.left() - 2, disc.center().y()), face.pixel(disc.center()));
+    // Held down, a button drops down its menu of elements, without check marks; the element chosen goes on the
+    // button, which becomes the pressed one.
+    CAtomButton* held = view->ElementButton(3);
+    EXPECT_EQ(held->DropMode(), CAlphaButton::kMenuOnHold);
+    QMenu* menu = held->GetDropMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto* menuStyle = dynamic_cast<const CDropMenuStyle*>(menu->style());
+    ASSERT_NE(menuStyle, nullptr);
+    EXPECT_FALSE(menuStyle->CheckOrBitmap());
+    bool chosen = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (chosen || !menu->isVisible())
+            return;
+        chosen = true;
+        for (QAction* action : menu->actions())
+            if (action->text() == "Zn")
+                action->trigger();
+        menu->close();
+    });
+    watch.start();
+    QTest::mousePress(held, Qt::LeftButton, {}, held->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen; }, 5000));
+    QTest::mouseRelease(held, Qt::LeftButton, {}, held->rect().center());
+    watch.stop();
+    EXPECT_EQ(held->Symbol(), "Zn");
+    EXPECT_TRUE(held->IsChecked());
+    EXPECT_FALSE(view->ElementButton(2)->IsChecked());
+    EXPECT_EQ(CAtomPicker::GetSelectedElement(), CQNElement(QStringLiteral("Zn")));
     view->Picker().OnSetCommand(CommandIds::kElementSet5);
-    EXPECT_EQ(view->ElementButton(0)->text(), "Al");
-    EXPECT_TRUE(view->ElementButton(0)->isChecked());
+    EXPECT_EQ(view->ElementButton(0)->Symbol(), "Al");
+    EXPECT_TRUE(view->ElementButton(0)->IsChecked());
     view->close();
 }
 

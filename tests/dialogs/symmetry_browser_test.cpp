@@ -5,8 +5,10 @@
 #include "dialogs/symmetry_browser_view.h"
 #include "model/structure_rec.h"
 #include "platform_ui/gdiplus/font.h"
+#include "platform_ui/gdiplus/image.h"
 #include "prefs/preferences.h"
 #include "spacegroup/spacegroup_table.h"
+#include "ui/alpha_button.h"
 #include "window/structure_window_fixture.h"
 
 #include "document_icon_check.h"
@@ -308,19 +310,33 @@ TEST(SymBrowser, TheEditorsOriginChoiceAndAxesChooseTheSetting)
     EXPECT_EQ(hexagonal.Current(hexagonal.browser.SystemList()), "Trigonal");
 }
 
-// The information toggle shows the program's show-more pictures: one while the pane is hidden, the other while it is
-// shown.
-TEST(SymBrowser, TheInformationToggleShowsItsTwoPictures)
+// The information toggle is the program's latching picture button with the show-more pictures: one while the pane is
+// hidden, the other while it is shown. A click on it shows or hides the pane, and the browser keeps the state for
+// the next time.
+TEST(SymBrowser, TheInformationToggleLatchesWithItsTwoPictures)
 {
-    BrowserOn on({QStringLiteral("P 1"), 0, 0});
-    const QIcon icon = on.browser.InfoToggle()->icon();
-    const auto shown = [&](QIcon::State state) { return icon.pixmap(QSize(16, 16), QIcon::Normal, state).toImage(); };
-    const QImage hidden(QStringLiteral(":/bitmaps/3008.png")), expanded(QStringLiteral(":/bitmaps/3010.png"));
-    ASSERT_FALSE(hidden.isNull());
-    ASSERT_FALSE(expanded.isNull());
-    EXPECT_TRUE(SameIconPicture(shown(QIcon::Off), hidden));
-    EXPECT_TRUE(SameIconPicture(shown(QIcon::On), expanded));
-    EXPECT_FALSE(SameIconPicture(shown(QIcon::Off), shown(QIcon::On)));
+    const bool kept = g_pPreferences->SymmetryBrowserShowInfo.Get();
+    g_pPreferences->SymmetryBrowserShowInfo.Set(false);
+    {
+        BrowserOn on({QStringLiteral("P 1"), 0, 0});
+        CAlphaButton* toggle = on.browser.InfoToggle();
+        ASSERT_NE(toggle->Image(), nullptr);
+        ASSERT_NE(toggle->CheckedImage(), nullptr);
+        EXPECT_TRUE(SameIconPicture(toggle->Image()->Pixels(), QImage(QStringLiteral(":/bitmaps/3008.png"))));
+        EXPECT_TRUE(SameIconPicture(toggle->CheckedImage()->Pixels(), QImage(QStringLiteral(":/bitmaps/3010.png"))));
+        EXPECT_EQ(toggle->Kind(), CAlphaButton::kToggle);
+        EXPECT_FALSE(toggle->IsChecked());
+        EXPECT_TRUE(on.browser.InfoPane()->isHidden());
+        const QImage before = toggle->grab().toImage();
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(toggle->IsChecked());
+        EXPECT_FALSE(on.browser.InfoPane()->isHidden());
+        EXPECT_NE(toggle->grab().toImage(), before) << "the shown picture and the pressed look";
+        on.browser.reject();
+    }
+    EXPECT_TRUE(g_pPreferences->SymmetryBrowserShowInfo.Get());
+    g_pPreferences->SymmetryBrowserShowInfo.Set(kept);
 }
 
 // A frame surrounds the three lists and the information pane under them, and grows with the dialog's height.
@@ -523,6 +539,16 @@ TEST_F(SymBrowserWindowTest, AGroupChosenInTheBrowserBecomesTheCrystalEditors)
         EXPECT_EQ(browser->SystemList()->currentItem()->text(), "Monoclinic");
         browser->GroupList()->setCurrentRow(0);
         chosen = browser->GroupList()->currentItem()->text();
+        // The information toggle hides and shows the pane under the lists.
+        const bool shown = !browser->InfoPane()->isHidden();
+        CAlphaButton* toggle = browser->InfoToggle();
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(toggle->IsChecked(), !shown);
+        EXPECT_EQ(browser->InfoPane()->isHidden(), shown);
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(browser->InfoPane()->isHidden(), !shown);
         browser->reject();
     });
     editor.BrowserButton()->click();

@@ -347,7 +347,18 @@ TEST_F(AlphaButtonTest, ScaledImagesKeepTheirAspectInsideTheMargins)
     EXPECT_EQ(image.width(), 20);
     EXPECT_EQ(image.height(), 16);
     EXPECT_EQ(image.top(), 2 + (32 - 16) / 2);
-    EXPECT_EQ(button->CalcSize(QSize(30, 24)), QRect(0, 0, 36, 28));
+}
+
+// A button measured for an icon size lays its content out at the measured size: the scaled image is fitted to the
+// content area when measuring as when drawing.
+TEST_F(AlphaButtonTest, AMeasuredSizeEqualsTheLaidOutContent)
+{
+    CAlphaButton* button = Make(CAlphaButton::kPush);
+    button->resize(26, 36);
+    QRect content;
+    button->CalcLayout(QSize(30, 24), false, &content, nullptr, nullptr);
+    EXPECT_EQ(content.size(), QSize(20, 16));
+    EXPECT_EQ(button->CalcSize(QSize(30, 24)), QRect(0, 0, 20 + 6, 16 + 4));
 }
 
 // What the button draws where it differs from `before`: the bounds of the changed pixels.
@@ -513,6 +524,45 @@ TEST_F(AlphaButtonTest, TheDropMenuIsFlatOnlyOnTheOldWorkstationSystem)
         delete button;
     }
     SetOsVersionProfileForTesting(OsVersionInfo{});
+}
+
+// A drop menu without check marks has no column for them: its texts start at its left edge and a checked item looks
+// as an unchecked one. With checks or pictures the two share one column in front of the texts.
+TEST_F(AlphaButtonTest, TheDropMenuHasACheckColumnOnlyWhenAskedFor)
+{
+    // One item's row of the menu as drawn, and where its first dark pixel (text, not the menu's grey frame) is.
+    const auto row = [](QMenu& menu, QAction* action) {
+        menu.resize(menu.sizeHint());
+        const QImage face = menu.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        return face.copy(menu.actionGeometry(action));
+    };
+    const auto inkLeft = [](const QImage& image) {
+        const int paper = qGray(image.pixel(image.width() - 2, image.height() / 2));
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < paper - 150)
+                    return x;
+        return -1;
+    };
+    int textStart[2] = {};
+    for (const bool checkOrBitmap : {false, true}) {
+        CAlphaButton* button = Make(CAlphaButton::kPush);
+        QMenu menu;
+        QAction* plain = menu.addAction(QStringLiteral("Wide"));
+        QAction* marked = menu.addAction(QStringLiteral("Wide"));
+        marked->setCheckable(true);
+        button->AttachDropMenu(&menu, nullptr, checkOrBitmap, 0);
+        const QImage plainRow = row(menu, plain);
+        textStart[checkOrBitmap] = inkLeft(plainRow);
+        ASSERT_GE(textStart[checkOrBitmap], 0) << checkOrBitmap;
+        const QImage unchecked = row(menu, marked);
+        marked->setChecked(true);
+        const QImage checked = row(menu, marked);
+        EXPECT_EQ(checked == unchecked, !checkOrBitmap) << "a check mark shows only with the check column";
+        delete button;
+    }
+    EXPECT_LT(textStart[0], 10);
+    EXPECT_GE(textStart[1], textStart[0] + 12);
 }
 
 // In notify mode the chosen item reaches the target as "AlphaButtonMenuItem" (wParam the command, lParam the control
