@@ -44,7 +44,17 @@ void CSubEditHeader::mouseMoveEvent(QMouseEvent* event)
 
 void CSubEditHeader::mouseReleaseEvent(QMouseEvent* event)
 {
+    // The heading's own click turns the sort arrow onto whatever section it was on; a column the list does not
+    // sort by keeps the arrow where the list put it, since the rows stay in that order.
+    const int arrowSection = sortIndicatorSection();
+    const Qt::SortOrder arrowOrder = sortIndicatorOrder();
+    const bool arrowShown = isSortIndicatorShown();
+    const int released = logicalIndexAt(event->position().toPoint());
     QHeaderView::mouseReleaseEvent(event);
+    if (!dragging_ && released >= 0 && !list_->IsColumnSortable(released)) {
+        setSortIndicatorShown(arrowShown);
+        setSortIndicator(arrowSection, arrowOrder);
+    }
     pressedSection_ = -1;
     if (!dragging_)
         return;

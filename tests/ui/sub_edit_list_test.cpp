@@ -660,6 +660,29 @@ TEST(SubEditListTest, SortableColumnsToggleTheirDirection)
     EXPECT_EQ(list.SortColumn(), 2);
 }
 
+// A click on a heading the list does not sort by leaves the sort arrow on the column the rows are sorted by.
+TEST(SubEditListTest, AClickOnAnUnsortableHeadingLeavesTheArrowWhereItWas)
+{
+    TestList list({Col(100), Col(100), Col(100)}, 3);
+    list.sortableColumn = 2;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QHeaderView* header = list.Header();
+    const auto clickHeading = [header](int column) {
+        const QPoint middle(
+            header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+    };
+    clickHeading(2);
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    ASSERT_EQ(header->sortIndicatorSection(), 2);
+    const Qt::SortOrder order = header->sortIndicatorOrder();
+    clickHeading(3);
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorOrder(), order);
+    EXPECT_EQ(list.SortColumn(), 2);
+}
+
 TEST(SubEditListTest, ArrowsHomeEndAndPageKeysMoveTheSelectedRow)
 {
     TestList list({Col(100)}, 20);
