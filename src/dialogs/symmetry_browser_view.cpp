@@ -165,7 +165,14 @@ void CSymBrowser::FillGroups()
         if (!entry.standard)
             item->setForeground(Qt::red);
     }
-    infoPane_->SetGroup(std::nullopt);
+    ShowGroupInfo(-1);
+}
+
+void CSymBrowser::ShowGroupInfo(int row)
+{
+    // With no group chosen the pane describes P 1, the group an empty choice stands for.
+    infoPane_->SetGroup(
+        GroupInfoOf(row >= 0 && row < int(entries_.size()) ? entries_[size_t(row)].group : CSpacegroup()));
 }
 
 void CSymBrowser::SetInfoShown(bool shown)
@@ -193,7 +200,7 @@ void CSymBrowser::OnGroupSelected()
 {
     const int row = GroupList()->currentRow();
     if (row < 0 || row >= int(entries_.size())) {
-        infoPane_->SetGroup(std::nullopt);
+        ShowGroupInfo(-1);
         symbol_->clear();
         symbolValid_ = false;
         return;
@@ -240,7 +247,7 @@ bool CSymBrowser::FindSymbol(const QString& text, bool useOrigin)
     FillGroups();
     GroupList()->setCurrentRow(entry);
     updating_ = false;
-    infoPane_->SetGroup(GroupInfoOf(entries_[size_t(entry)].group));
+    ShowGroupInfo(entry);
     return true;
 }
 
@@ -265,8 +272,7 @@ void CSymBrowser::OnShowNonStandard(bool on)
             row = i;
     GroupList()->setCurrentRow(row);
     updating_ = false;
-    infoPane_->SetGroup(
-        row >= 0 ? std::optional<GroupInfoRec>(GroupInfoOf(entries_[size_t(row)].group)) : std::nullopt);
+    ShowGroupInfo(row);
 }
 
 void CSymBrowser::Select(List list, int row)

@@ -188,6 +188,18 @@ TEST(SymBrowser, EnterAppliesATypedSymbolOnceItNamesAGroup)
     EXPECT_EQ(on.chosen.size(), 1u);
 }
 
+// With no group chosen in the list the information pane describes P 1, the group an empty choice stands for.
+TEST(SymBrowser, TheInformationPaneShowsP1WhileNoGroupIsChosen)
+{
+    BrowserOn on({QStringLiteral("P 21/c"), 0, 0});
+    ASSERT_TRUE(on.browser.InfoPane()->Group().has_value());
+    EXPECT_EQ(on.browser.InfoPane()->Group()->number, 14);
+    on.browser.GroupList()->setCurrentRow(-1);
+    ASSERT_TRUE(on.browser.InfoPane()->Group().has_value());
+    EXPECT_EQ(on.browser.InfoPane()->Group()->number, 1);
+    EXPECT_EQ(on.browser.InfoPane()->Group()->shortSymbol, QStringLiteral("P 1"));
+}
+
 TEST(SymBrowser, TheKeysMoveAcrossTheThreeLists)
 {
     BrowserOn on({QStringLiteral("P -1"), 0, 0});
