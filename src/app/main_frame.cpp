@@ -164,10 +164,30 @@ bool CWinQNMainFrame::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
 {
     if (CQNDocWnd::OnCmdMsg(id, code, cmdUI))
         return true;
+    if (code == kUpdateCode && cmdUI && UpdateReservedCommand(*cmdUI))
+        return true;
     if (!IsNoActionCommand(id) || (code != kCommandCode && code != kQueryCode))
         return false;
     if (code == kCommandCode)
         FinishFrameCommand(QApplication::focusWidget());
+    return true;
+}
+
+bool CWinQNMainFrame::UpdateReservedCommand(CCmdUI& cmdUI) const
+{
+    const uint32_t id = cmdUI.Id();
+    const bool windowsRange
+        = id >= CommandIds::kFrameReservedWindowsFirst && id <= CommandIds::kFrameReservedWindowsLast;
+    if (!windowsRange && id != CommandIds::kAfterPreferencesRestore)
+        return false;
+    if (AskCommandFilter(&cmdUI))
+        return true;
+    if (id == CommandIds::kAfterPreferencesRestore)
+        cmdUI.Enable(!IsFullScreenActive());
+    else if (id == CommandIds::kFrameReservedWindowsFirst || id == CommandIds::kFrameReservedWindowsLast)
+        cmdUI.Enable(DocumentFrames().size() > 1);
+    else
+        cmdUI.Enable(ScreenMode() != 2);
     return true;
 }
 
@@ -329,6 +349,10 @@ LRESULT CWinQNMainFrame::OnMessage(uint32_t message, WPARAM wParam, LPARAM lPara
     }
     // Context help that reaches the main frame has nowhere further to go: it is taken and nothing shows.
     if (message == CContextHelpHelper::kWmCommandHelp || message == CContextHelpHelper::kWmHelp)
+        return 1;
+    // Asked of the main frame, these are answered as taken and nothing more: the windows that act on them hear them
+    // themselves. Their posted forms carry records for their receivers and go on to the base.
+    if (message == QNMsgCacheUpdated || message == QNMsgFindSGSymbol)
         return 1;
     if (message == QNMsgLoadDataset) {
         OpenDatasetAt(static_cast<int>(lParam));

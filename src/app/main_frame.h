@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class CCmdUI;
 class CQNRect;
 struct AnchorEdgesRec;
 struct StructureRec;
@@ -125,6 +126,9 @@ private:
     // Gives the focus to the active structure window's view, unless it is in a palette or a dialog, or the command
     // just put it somewhere itself (`before`: the focus widget when the command began).
     void FinishFrameCommand(const QPointer<QWidget>& before);
+    // The states of the reserved window commands and of the command after a bare preferences restore, where no
+    // live handler gave them: true when `cmdUI` was one of them and has its state.
+    bool UpdateReservedCommand(CCmdUI& cmdUI) const;
     // Shows the frame without taking the activation from the window the user works in.
     void ShowWithoutActivating();
     // Closes every document frame; `discard` drops unsaved changes first. Stops at a frame that stays open.

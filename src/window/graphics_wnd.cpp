@@ -467,6 +467,22 @@ bool CGraphicsWnd::OnCmdMsg(uint32_t id, int code, CCmdUI* cmdUI)
     return CWinQNMainFrame::OnCmdMsg(id, code, cmdUI);
 }
 
+namespace {
+
+// The imaging pane's structure commands that a dialog of the window carries out: they take the pane's steps around
+// a structure command, as the pane's own commands do.
+constexpr uint32_t kPaneStructureDialogCommands[]
+    = {CommandIds::kBondLengthsOfSelection, CommandIds::kMakePolyhedron, CommandIds::kLatticePlaneIndices,
+        CommandIds::kMoveOriginToSelection, CommandIds::kViewNormalToLatticePlane, CommandIds::kCellTransformation};
+
+bool IsPaneStructureDialogCommand(uint32_t id)
+{
+    return std::find(std::begin(kPaneStructureDialogCommands), std::end(kPaneStructureDialogCommands), id)
+        != std::end(kPaneStructureDialogCommands);
+}
+
+} // namespace
+
 bool CGraphicsWnd::RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI)
 {
     CCommandGroup* group = FindCommandGroup(id);
@@ -481,7 +497,14 @@ bool CGraphicsWnd::RouteToCommandGroup(uint32_t id, int code, CCmdUI* cmdUI)
         // A dialog or palette run from here hands the keys back to the picture, as the window's own commands do;
         // the command may have closed the window.
         const QPointer<CGraphicsWnd> self(this);
-        group->RunCommand(*this, id);
+        CImagingPane* pane = GetImagingPane();
+        if (pane && IsPaneStructureDialogCommand(id))
+            pane->RunStructureCommand([this, group, id] {
+                group->RunCommand(*this, id);
+                return true;
+            });
+        else
+            group->RunCommand(*this, id);
         if (self)
             FocusGraphicsPaneAndRepaint();
     }

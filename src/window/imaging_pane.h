@@ -163,6 +163,7 @@ public:
     // "DocWndModified" for the window, to the palettes and the main frame with its windows.
     void BroadcastDocWndModified() override;
     void TakeFocus() override { setFocus(); }
+    bool RunStructureCommand(const std::function<bool()>& command) override;
     void SetDeferUpdate(bool on) { deferUpdate_ = on; }
     bool IsDeferUpdate() const { return deferUpdate_; }
     bool IsBlitOnly() const { return blitOnly_; }

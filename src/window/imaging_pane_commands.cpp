@@ -19,6 +19,8 @@
 #include "window/pane_visibility_commands.h"
 #include "window/ruler.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -69,12 +71,19 @@ bool CImagingPane::RunGroupCommand(uint32_t id)
 
 bool CImagingPane::OnStructureCommand(uint32_t id)
 {
+    return RunStructureCommand([this, id] { return RunGroupCommand(id) || (input_ && input_->Command(*this, id)); });
+}
+
+bool CImagingPane::RunStructureCommand(const std::function<bool()>& command)
+{
     EndDrag(true);
     CopyFrameToOwnBuffer(true);
-    const bool handled = RunGroupCommand(id) || (input_ && input_->Command(*this, id));
+    // The command may close the window, and the pump may then take the pane with it.
+    const QPointer<CImagingPane> self(this);
+    const bool handled = command();
     if (CQNApp* app = CQNApp::Instance())
         app->PumpPendingMessages();
-    if (handled)
+    if (handled && self)
         setFocus();
     return handled;
 }

@@ -109,15 +109,14 @@ std::span<const CPaneReportCommands::Rec> CPaneReportCommands::Table()
 
 bool CPaneReportCommands::Run(uint32_t id)
 {
-    host_.EndDrag(true);
-    try {
-        if (!CPaneCommandTable::Run(id))
-            return false;
-    } catch (CQNException& e) {
-        e.ReportException();
-    }
-    host_.TakeFocus();
-    return true;
+    return host_.RunStructureCommand([this, id] {
+        try {
+            return CPaneCommandTable::Run(id);
+        } catch (CQNException& e) {
+            e.ReportException();
+        }
+        return true;
+    });
 }
 
 void CPaneReportCommands::OnListBonds()

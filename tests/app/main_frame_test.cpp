@@ -501,3 +501,51 @@ TEST_F(MainFrameTest, TheDesktopRectIsTheWorkAreaInEveryForm)
     // Tiling uses it inset by 3 pixels.
     EXPECT_EQ(GetDesktopRectInset(), work.adjusted(3, 3, -3, -3));
 }
+
+// The reserved window commands: the first and last of the range are offered with more than one window, the others
+// unless the window is in full screen without its menu window, and the command after a bare restore unless in full
+// screen at all.
+TEST_F(MainFrameTest, TheReservedWindowCommandsFollowTheWindowsAndTheScreenMode)
+{
+    const auto offered = [](CWinQNMainFrame* frame, uint32_t id) {
+        // The command filter disables them in this product: without it the frame's own states show.
+        const CommandFilter filter = SetCommandFilter(nullptr);
+        CCmdUI state(id);
+        state.Enable(false);
+        EXPECT_TRUE(state.DoUpdate(frame, true)) << id;
+        SetCommandFilter(filter);
+        return state.Enabled();
+    };
+    const uint32_t first = CommandIds::kFrameReservedWindowsFirst;
+    const uint32_t last = CommandIds::kFrameReservedWindowsLast;
+    const uint32_t inner = CommandIds::kFrameReservedBeforeTools;
+    const uint32_t restore = CommandIds::kAfterPreferencesRestore;
+    CWinQNMainFrame* quartz = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(quartz, nullptr);
+    EXPECT_FALSE(offered(quartz, first));
+    EXPECT_FALSE(offered(quartz, last));
+    EXPECT_TRUE(offered(quartz, inner));
+    EXPECT_TRUE(offered(quartz, restore));
+    CWinQNMainFrame* rutile = Open(QStringLiteral("Rutile.qndf"));
+    ASSERT_NE(rutile, nullptr);
+    EXPECT_TRUE(offered(rutile, first));
+    EXPECT_TRUE(offered(rutile, last));
+    rutile->SetScreenMode(1);
+    EXPECT_TRUE(offered(rutile, inner));
+    EXPECT_FALSE(offered(rutile, restore));
+    rutile->SetScreenMode(2);
+    EXPECT_FALSE(offered(rutile, inner));
+    EXPECT_FALSE(offered(rutile, restore));
+    rutile->SetScreenMode(0);
+    EXPECT_TRUE(offered(rutile, inner));
+    EXPECT_TRUE(offered(rutile, restore));
+}
+
+// Sent to the main frame, "CacheUpdated" and "FindSGSymbol" are taken; their posted forms are not answered here.
+TEST_F(MainFrameTest, CacheUpdatedAndFindSGSymbolSentToTheFrameAreTaken)
+{
+    CWinQNMainFrame* frame = Open(QStringLiteral("Quartz.qndf"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->SendMessage(QNMsgCacheUpdated, 0, 0), 1);
+    EXPECT_EQ(frame->SendMessage(QNMsgFindSGSymbol, 0, 0), 1);
+}

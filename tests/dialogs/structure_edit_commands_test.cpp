@@ -7,7 +7,10 @@
 #include "platform/command_names.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/gdiplus/image.h"
+#include "render/image_buffer.h"
 #include "render/lattice_plane.h"
+#include "window/imaging_pane.h"
 #include "window/question_answerer.h"
 #include "window/structure_window_fixture.h"
 
@@ -75,6 +78,47 @@ TEST_F(StructureEditCommandsTest, EachCommandRunsExactlyWhenItIsEnabled)
                 << c.id << " setting " << setting;
             CloseAllDocuments();
         }
+    }
+}
+
+// Carried out through the window, each takes the picture's steps before its dialog opens: the drag in progress ends
+// with its subtitle, and the window's picture is copied into the picture's own buffer.
+TEST_F(StructureEditCommandsTest, TheDialogCommandsEndTheDragAndCopyThePictureFirst)
+{
+    const uint32_t ids[]
+        = {CommandIds::kBondLengthsOfSelection, CommandIds::kMakePolyhedron, CommandIds::kLatticePlaneIndices,
+            CommandIds::kMoveOriginToSelection, CommandIds::kViewNormalToLatticePlane, CommandIds::kCellTransformation};
+    const Gdiplus::Color marker(255, 1, 2, 3);
+    QuestionAnswerer answers(kAlertFirstButton);
+    for (const uint32_t id : ids) {
+        StructureRec* s = OpenStructure(QStringLiteral("Rutile.qndf"));
+        ASSERT_NE(s, nullptr);
+        Prepare(s, true, true);
+        CImagingPane* pane = frame_->GetImagingPane();
+        ASSERT_NE(pane, nullptr);
+        pane->PrepareGraphics();
+        Gdiplus::Bitmap* own = pane->OwnBuffer().GetBitmap();
+        ASSERT_NE(own, nullptr);
+        pane->SetDragPersists(true);
+        pane->ShowMessageText(QStringLiteral("Dragging"), false);
+        own->SetPixel(0, 0, marker);
+        bool dragEnded = false;
+        bool subtitleCleared = false;
+        bool copied = false;
+        EXPECT_TRUE(RunWithDialog<QDialog>(
+            [this, id] { EXPECT_TRUE(frame_->OnCmdMsg(id, CCmdTarget::kCommandCode, nullptr)) << id; },
+            [&](QDialog&) {
+                Gdiplus::Color corner;
+                own->GetPixel(0, 0, &corner);
+                dragEnded = !pane->DragPersists();
+                subtitleCleared = pane->MessageText().isEmpty();
+                copied = corner.GetValue() != marker.GetValue();
+            }))
+            << id;
+        EXPECT_TRUE(dragEnded) << id;
+        EXPECT_TRUE(subtitleCleared) << id;
+        EXPECT_TRUE(copied) << id;
+        CloseAllDocuments();
     }
 }
 

@@ -11,6 +11,8 @@
 #include "platform/strings/string_table.h"
 #include "platform_ui/commands/cmd_target.h"
 #include "platform_ui/commands/cmd_ui.h"
+#include "platform_ui/gdiplus/image.h"
+#include "render/image_buffer.h"
 #include "render/render_state.h"
 #include "structure_window_fixture.h"
 #include "window/graphics_wnd.h"
@@ -78,6 +80,30 @@ protected:
 
     LogCatcher log_;
 };
+
+// A report is a structure command of the picture: the drag in progress ends with its subtitle and the window's
+// picture is copied into the picture's own buffer.
+TEST_F(StructureReportsTest, AReportEndsTheDragAndCopiesThePicture)
+{
+    const Gdiplus::Color marker(255, 1, 2, 3);
+    for (const uint32_t id : {kReportDensity, kReportFormula, kReportPorosity, kListCoordinates, kListBonds}) {
+        ASSERT_NE(Open(QStringLiteral("Rutile.qndf")), nullptr);
+        CImagingPane* pane = frame_->GetImagingPane();
+        pane->PrepareGraphics();
+        Gdiplus::Bitmap* own = pane->OwnBuffer().GetBitmap();
+        ASSERT_NE(own, nullptr);
+        pane->SetDragPersists(true);
+        pane->ShowMessageText(QStringLiteral("Dragging"), false);
+        own->SetPixel(0, 0, marker);
+        ASSERT_TRUE(Run(id)) << id;
+        Gdiplus::Color corner;
+        own->GetPixel(0, 0, &corner);
+        EXPECT_NE(corner.GetValue(), marker.GetValue()) << id;
+        EXPECT_FALSE(pane->DragPersists()) << id;
+        EXPECT_TRUE(pane->MessageText().isEmpty()) << id;
+        CloseAllDocuments();
+    }
+}
 
 TEST_F(StructureReportsTest, BondListNamesEachVisibleBondOnceWithItsLength)
 {
