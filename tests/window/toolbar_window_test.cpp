@@ -3,6 +3,7 @@
 #include "../ui/manual_timers.h"
 #include "model/structure_rec.h"
 #include "platform/command_names.h"
+#include "platform_ui/commands/command_action.h"
 #include "platform_ui/system/high_contrast.h"
 #include "prefs/preferences.h"
 #include "structure_window_fixture.h"
@@ -13,10 +14,12 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QPalette>
 #include <QStyle>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -141,6 +144,43 @@ TEST_F(ToolbarWindowTest, TheViewButtonDropsDownTheViewDirections)
     EXPECT_EQ(texts,
         QStringList({"Set View Direction...\tCtrl+D", "-", "a", "b", "c", "[1 1 1]", "-", "N(1 0 0)", "N(0 1 0)",
             "N(0 0 1)", "N(1 1 1)"}));
+}
+
+// A bar too narrow for its items lists them behind its chevron: when that menu opens, an entry whose button is
+// disabled shows disabled too, and the others stay enabled.
+TEST_F(ToolbarWindowTest, TheChevronMenuShowsTheStatesOfTheItemsItHolds)
+{
+    ASSERT_NE(OpenStructure(QStringLiteral("Rutile.qndf")), nullptr);
+    CWinQNToolbar* bar = frame_->Toolbar();
+    frame_->UpdateCommandStates();
+    bar->resize(10, bar->height());
+    QMenu* menu = bar->OverflowMenu();
+    ASSERT_NE(menu, nullptr);
+    // The buttons behind the chevron, by the command of the entry that clicks each; the first is disabled as the
+    // window disables a command it cannot run.
+    std::map<uint32_t, CAlphaButton*> buttons;
+    const auto& items = bar->Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (auto* button = dynamic_cast<CAlphaButton*>(items[i].window))
+            buttons[CommandIds::kToolbarClickFirst + static_cast<uint32_t>(i)] = button;
+    CAlphaButton* disabled = nullptr;
+    for (QAction* action : menu->actions())
+        if (const auto it = buttons.find(CommandIdOf(action)); !disabled && it != buttons.end())
+            disabled = it->second;
+    ASSERT_NE(disabled, nullptr);
+    disabled->setEnabled(false);
+    menu->popup(QPoint(0, 0));
+    menu->close();
+    int entries = 0;
+    for (QAction* action : menu->actions()) {
+        const auto it = buttons.find(CommandIdOf(action));
+        if (it == buttons.end())
+            continue;
+        EXPECT_EQ(action->isEnabled(), it->second->isEnabled()) << action->text().toStdString();
+        ++entries;
+    }
+    EXPECT_GT(entries, 1);
+    disabled->setEnabled(true);
 }
 
 // A desktop in high contrast with a dark button face: the toolbar's pictures show with their colours inverted.
