@@ -52,7 +52,8 @@ int AddCrystalSiteAtPoint(StructureRec* s, QNTypes::CQNElement element, const fl
     std::vector<VisibleAtomRec> shown;
     CollectVisibleAtoms(s, shown);
     SortSitesByLabel(s);
-    PlotStructure(s, title, false, false, false, false, true);
+    // Laid out afresh as after any edit of the sites: centred on the crystal and fitted to the view.
+    PlotStructure(s, title, false, true, false, true, true);
     ApplyVisibleAtoms(s, shown);
     for (int i = 0; i < s->numSites; ++i) {
         const float* at = s->sites[i].fract;

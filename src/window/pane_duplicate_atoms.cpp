@@ -28,12 +28,11 @@ bool CPaneStructureOperations::OnDuplicateAtoms(const float offset[3])
         DuplicateMoleculeAtoms(structure, offset);
     else
         duplicated = DuplicateCrystalSites(structure, GetFrameTitle(host_.GetGraphicsWnd()), offset);
-    // The copies have their view coordinates already (a crystal's from its replot); recomputing them would
-    // rebuild the orientation from the view direction and turn the model away from the view the offset was in.
-    if (duplicated)
-        host_.ModelChanged(true);
-    // Announced and the keys given back to the view even when the user kept the symmetry and nothing changed;
-    // the window marks its document modified on hearing it, which then is put back as it was.
+    // The window answers the notice by marking the document modified, redrawing with fresh sprites and telling
+    // the other windows: the one redraw and the one notice of the copies. The copies have their view coordinates
+    // already (a crystal's from its replot), so nothing is recomputed, which would turn the model away from the
+    // view the offset was in. Announced and the keys given back to the view even when the user kept the symmetry
+    // and nothing changed; the document's modified mark is then put back as it was.
     CImagingPane::NotifyAtomInfoChanged(structure, AtomInfoChange::kAtomsAddedOrDeleted);
     if (!duplicated && document)
         document->SetModifiedFlag(wasModified);

@@ -188,6 +188,29 @@ TEST_F(AddSiteWindowTest, AnAddedSiteIsAnnouncedAndADeclinedOneIsNot)
     EXPECT_GE(addedNotices(spy), 1);
 }
 
+// A site added by a click lays the crystal out afresh around its middle: a view the user moved comes back to it, as
+// after any other edit of the sites. The new site lies in the cell, so the middle moves only by what the new atom
+// adds to the extent, far less than the move.
+TEST_F(AddSiteWindowTest, AnAddedSiteCentresTheCrystalAgain)
+{
+    UseToolPutOnToolbar("aadd");
+    {
+        // The first site takes the crystal to P 1, which lays the model out afresh.
+        QuestionAnswerer accepted(kAlertFirstButton);
+        Click(30, 30);
+    }
+    ASSERT_EQ(SitesOf(kCarbon), 1);
+    ASSERT_TRUE(structure_->spacegroup.IsP1());
+    const Vector3 middle(structure_->plotCentre[0], structure_->plotCentre[1], structure_->plotCentre[2]);
+    const Vector3 moved(0.4f, -0.3f, 0);
+    for (int k = 0; k < 3; ++k)
+        structure_->plotCentre[k] += moved[k];
+    Click(pane_->width() / 2 + 7, pane_->height() / 2 - 5);
+    ASSERT_EQ(SitesOf(kCarbon), 2);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(structure_->plotCentre[k], middle[k], 0.1f) << k;
+}
+
 // The tool without a display: the overlay and alerts are not looked at.
 class QuietSelectionHost : public CSelectionToolsHost {
 public:

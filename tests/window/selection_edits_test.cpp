@@ -472,6 +472,40 @@ TEST_F(SelectionEditsTest, MoleculeCopiesAreShiftedBondedAmongThemselvesAndSelec
     EXPECT_EQ(s->numAtoms, n + 2);
 }
 
+// Duplicating redraws the window and tells the other windows once, through the atom-info notice the window answers.
+// A crystal is rebuilt first, and the rebuild's own notice is told as well: counted from that notice on.
+TEST_F(SelectionEditsTest, DuplicatingTellsTheOtherWindowsOnce)
+{
+    struct Case {
+        const char* example;
+        int notices;
+    };
+    for (const Case& c : {Case{"Benzene.qnmf", 1}, Case{"Rutile.qndf", 2}}) {
+        SCOPED_TRACE(c.example);
+        Open(QString::fromLatin1(c.example));
+        ASSERT_EQ(GetThreadMainWindow(), frame);
+        Select({0});
+        MessageSpy spy;
+        {
+            QuestionAnswerer agreeing(kAlertFirstButton);
+            const float offset[3] = {0.5f, 0, 0};
+            frame->OnMessage(QNMsgDuplicateAtoms, 0, reinterpret_cast<LPARAM>(offset));
+        }
+        ASSERT_TRUE(frame->IsModified());
+        const HWND window = frame->GetSafeHwnd();
+        int told = 0;
+        for (const SpiedMessage& m : spy.Messages()) {
+            if (m.window != window)
+                continue;
+            if (m.message == QNMsgAtomInfoChanged && m.wParam == 0xFFFF)
+                told = 0; // the rebuild's notice
+            told += m.message == QNMsgDocWndModified && m.lParam == reinterpret_cast<LPARAM>(window);
+        }
+        EXPECT_EQ(told, c.notices);
+        CloseAllDocuments();
+    }
+}
+
 // Duplicating in a crystal rebuilds it and scales the model to the view it is shown in, once: a view whose
 // recorded size is half the real one (it grew since the model was last scaled) shows the model larger by the ratio
 // of the diagonals, about twice, not about four times.
