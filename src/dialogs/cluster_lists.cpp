@@ -1,11 +1,14 @@
 #include "dialogs/cluster_lists.h"
 
 #include "core/drawing_resolution.h"
+#include "dialogs/dialog_exceptions.h"
 #include "platform_ui/gdiplus/graphics.h"
 #include "platform_ui/gdiplus/image.h"
 #include "render/shapes.h"
 
 #include <QPainter>
+
+#include <new>
 
 namespace {
 
@@ -49,11 +52,16 @@ void CClusterList::CellText(int row, int column, bool store, QString& text)
     text = column == 1 && row >= 0 && row < GetItemCount() ? text_(row) : QString();
 }
 
-void CClusterList::TakeRows(int count)
+void CClusterList::TakeRows(int count, int line)
 {
     BeginUpdate();
     SelectRows(0, -1, 1, false);
-    SetItemCount(count);
+    try {
+        SetItemCount(count);
+    } catch (const std::bad_alloc&) {
+        EndUpdate();
+        throw CQNXDefClusterMemErr(kExceptionMessage, 0, line);
+    }
     EndUpdate();
 }
 

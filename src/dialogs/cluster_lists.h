@@ -16,8 +16,9 @@ public:
     bool IsColumnSortable(int column) const override;
     bool GetColumnInfo(const ColumnDescRec** table, bool* stretch, int* stretchColumn) override;
     void CellText(int row, int column, bool store, QString& text) override;
-    // Takes the row count with redraw held; the rows start unselected.
-    void TakeRows(int count);
+    // Takes the row count with redraw held; the rows start unselected. A count the list cannot make room for
+    // raises CQNXDefClusterMemErr naming `line`; the list then keeps its rows.
+    void TakeRows(int count, int line);
 
 private:
     ColumnDescRec column_;

@@ -184,7 +184,8 @@ void CClusterModel::Apply(CDialogHost& host) const
         for (float& c : centre)
             c /= float(count);
     }
-    ClearSelection(structure, false);
+    // The cluster is made of atoms: vectors and annotations keep their selection.
+    DeselectAllAtoms(structure);
     if (!molecule) {
         DefineCluster(structure, centre, inner_.GetValue(), outer_.GetValue());
         host.MarkModified();

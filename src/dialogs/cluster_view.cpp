@@ -27,6 +27,14 @@ namespace {
 
 // The status text while the lists take their rows.
 constexpr uint32_t kUpdatingElementLists = 3201;
+// The source lines a list's refusal of its row count names: filling by element, filling flat, choosing an element
+// (or none).
+constexpr int kGroupedElementsLine = 1440;
+constexpr int kGroupedSitesLine = 1443;
+constexpr int kFlatElementsLine = 1533;
+constexpr int kFlatSitesLine = 1536;
+constexpr int kChosenElementSitesLine = 1076;
+constexpr int kNoElementSitesLine = 1085;
 
 } // namespace
 
@@ -149,10 +157,10 @@ void CDefCluster::Refill()
 {
     CProgress<float> progress(kUpdatingElementLists, 0.0f, 0.0f, 100.0f);
     // The element list is filled first: filling it chooses no element, which empties the site list.
-    elementList_->TakeRows(held_->ElementCount());
-    siteList_->TakeRows(held_->SiteCount());
-    // Flat mode lists every site across the room of both lists, under its own heading alone.
     const bool grouped = held_->Grouped();
+    elementList_->TakeRows(held_->ElementCount(), grouped ? kGroupedElementsLine : kFlatElementsLine);
+    siteList_->TakeRows(held_->SiteCount(), grouped ? kGroupedSitesLine : kFlatSitesLine);
+    // Flat mode lists every site across the room of both lists, under its own heading alone.
     elementList_->setVisible(grouped);
     lists_->removeWidget(siteList_);
     const int column = grouped ? 1 : 0;
@@ -177,8 +185,9 @@ LRESULT CDefCluster::OnListMessage(uint32_t message, WPARAM, LPARAM lParam)
 
 void CDefCluster::ElementSelected()
 {
-    held_->ChooseElement(elementList_->GetFirstSelectedRow());
-    siteList_->TakeRows(held_->SiteCount());
+    const int element = elementList_->GetFirstSelectedRow();
+    held_->ChooseElement(element);
+    siteList_->TakeRows(held_->SiteCount(), element >= 0 ? kChosenElementSitesLine : kNoElementSitesLine);
     UpdateControls();
 }
 

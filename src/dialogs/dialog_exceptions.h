@@ -25,3 +25,5 @@ QN_DECLARE_EXCEPTION(CQNXDistExp, CQNXProduct, 23328);
 QN_DECLARE_EXCEPTION(CQNXDistExpMemErr, CQNXDistExp, 23329);
 // The cluster dialog's failures.
 QN_DECLARE_EXCEPTION(CQNXDefCluster, CQNXGraphicsWnd, 23828);
+// A list of the cluster dialog cannot take the rows of the structure.
+QN_DECLARE_EXCEPTION(CQNXDefClusterMemErr, CQNXDefCluster, 23829);

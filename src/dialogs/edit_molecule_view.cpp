@@ -90,7 +90,6 @@ void CEditMolecule::Build(CGraphicsWnd* window, uint32_t templateId)
     for (QPushButton* button : {add_, delete_, relabel_})
         button->setAutoDefault(false);
     ok_->setDefault(true);
-    delete_->setEnabled(false);
     connect(add_, &QPushButton::clicked, this, [this] { RunReported([&] { OnAdd(); }); });
     connect(delete_, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(relabel_, &QPushButton::clicked, this, [this] { RunReported([&] { OnRelabel(); }); });
@@ -177,7 +176,6 @@ void CEditMolecule::OnSelectionChanged()
         return;
     selectionBusy_ = true;
     UpdateOKButton();
-    delete_->setEnabled(list_->GetSelectedCount() > 0);
     selectionBusy_ = false;
 }
 

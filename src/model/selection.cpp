@@ -70,12 +70,17 @@ void SetPolyhedronSelected(StructureRec* structure, const PolyhedronRec* polyhed
     centre.selected = selected ? 1 : 0;
 }
 
+void DeselectAllAtoms(StructureRec* structure)
+{
+    for (int i = 0; structure && structure->atoms && i < structure->numAtoms; ++i)
+        structure->atoms[i].selected = 0;
+}
+
 void ClearSelection(StructureRec* structure, bool notify)
 {
     if (!structure)
         return;
-    for (int i = 0; structure->atoms && i < structure->numAtoms; ++i)
-        structure->atoms[i].selected = 0;
+    DeselectAllAtoms(structure);
     for (int i = 0; structure->vectors && i < structure->numVectors; ++i)
         structure->vectors[i].selected = 0;
     for (TextBoxRec& box : structure->textBoxes)

@@ -7,6 +7,8 @@
 void SetAtomSelected(StructureRec* structure, int atom, bool selected);
 // Selects the polyhedron's centre and its distinct corners; nothing while the centre is hidden.
 void SetPolyhedronSelected(StructureRec* structure, const PolyhedronRec* polyhedron, bool selected);
+// Deselects every atom; vectors and annotations keep their selection.
+void DeselectAllAtoms(StructureRec* structure);
 // Deselects every atom, vector and annotation; with `notify` "SelectionChanged" is broadcast.
 void ClearSelection(StructureRec* structure, bool notify);
 

@@ -2,7 +2,9 @@
 // and sorted by label, the centre on a site when nothing is selected, and the refusal of a site centre with no
 // site chosen once the dialog has closed.
 #include "command_group_runner.h"
+#include "dialogs/cluster_lists.h"
 #include "dialogs/cluster_view.h"
+#include "dialogs/dialog_exceptions.h"
 #include "model/record_arrays.h"
 #include "model/selection.h"
 #include "model/structure_rec.h"
@@ -20,8 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -68,6 +76,9 @@ TEST_F(ClusterTest, AMoleculeKeepsTheAtomsBetweenTheRadiiAndItsCentreAtom)
     ASSERT_LT(int(expected.size()), s->numAtoms) << "some atoms lie outside the shell";
     HideAtom(s, *expected.rbegin());
     SetAtomSelected(s, centre, true);
+    // The cluster takes the atoms' selection only: a chosen annotation stays chosen.
+    s->textBoxes.emplace_back();
+    s->textBoxes.back().selected = 1;
 
     ASSERT_TRUE(RunGroupWithDialog<CDefCluster>(frame_, CClusterModel::kCommand, [](CDefCluster& dialog) {
         EXPECT_TRUE(dialog.SelectionCentreRadio()->isChecked());
@@ -82,6 +93,7 @@ TEST_F(ClusterTest, AMoleculeKeepsTheAtomsBetweenTheRadiiAndItsCentreAtom)
             visible.insert(i);
     EXPECT_EQ(visible, expected);
     EXPECT_FALSE(HasSelectedAtoms(s));
+    EXPECT_EQ(s->textBoxes.back().selected, 1);
 
     // The next dialog of the run offers the same radii.
     ASSERT_TRUE(RunGroupWithDialog<CDefCluster>(frame_, CClusterModel::kCommand, [](CDefCluster& dialog) {
@@ -254,6 +266,40 @@ TEST_F(ClusterDialogTest, WithoutGroupingTheSiteListCoversBothListsAndTheSizeGro
     QApplication::processEvents();
     EXPECT_TRUE(dialog_->ElementHeader()->isVisible());
     EXPECT_GT(dialog_->SiteList()->geometry().left(), dialog_->ElementList()->geometry().right());
+}
+
+// A list that cannot make room for its rows says so in the dialog's own words and keeps the rows it had.
+TEST_F(ClusterDialogTest, AListThatCannotTakeItsRowsKeepsThemAndSaysSo)
+{
+    auto* list = dynamic_cast<CClusterList*>(dialog_->ElementList());
+    ASSERT_NE(list, nullptr);
+    const int rows = list->GetItemCount();
+    ASSERT_GT(rows, 0);
+    // Room for what the process holds now and a little more, far from a row state for two billion rows.
+    long pages = 0;
+    {
+        std::ifstream statm("/proc/self/statm");
+        statm >> pages;
+    }
+    ASSERT_GT(pages, 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    std::optional<CQNXDefClusterMemErr> refused;
+    try {
+        list->TakeRows(std::numeric_limits<int>::max(), 1443);
+    } catch (const CQNXDefClusterMemErr& error) {
+        refused = error;
+    } catch (...) {
+    }
+    ::setrlimit(RLIMIT_AS, &saved);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(list->GetItemCount(), rows);
+    QuestionAnswerer answers(kAlertFirstButton);
+    refused->ReportException();
+    EXPECT_EQ(answers.headlines, QStringList{"Insufficient memory for site list."});
 }
 
 TEST(ClusterModel, SitesAreGroupedByElementAndSortedByLabel)

@@ -490,18 +490,22 @@ TEST_F(EditStructureWindowTest, AMoleculeOpensTheMoleculeEditorListingItsAtoms)
                 EXPECT_EQ(Cell(list, i, CEditMoleculeModel::kLabel), s->sites[i].label.GetText());
                 EXPECT_NEAR(Cell(list, i, CEditMoleculeModel::kX).toFloat(), s->atoms[i].view[0], 1e-4f);
             }
-            // Deleting every row, one at a time, takes OK away; Delete is offered while a row is chosen.
-            EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
+            // Delete stays offered whatever is chosen; with no row chosen it removes nothing.
+            EXPECT_TRUE(dialog.DeleteButton()->isEnabled());
+            dialog.DeleteButton()->click();
+            EXPECT_EQ(list->GetItemCount(), s->numSites);
+            // Deleting every row, one at a time, takes OK away.
             while (list->GetItemCount() > 0) {
                 const int rows = list->GetItemCount();
                 ClickRow(list, 0);
-                EXPECT_TRUE(dialog.DeleteButton()->isEnabled());
                 dialog.DeleteButton()->click();
                 ASSERT_EQ(list->GetItemCount(), rows - 1);
                 EXPECT_TRUE(SelectedRows(list).empty()) << "no row inherits the deleted one's place in the choice";
-                EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
+                EXPECT_TRUE(dialog.DeleteButton()->isEnabled());
             }
             EXPECT_FALSE(dialog.OkButton()->isEnabled());
+            dialog.DeleteButton()->click();
+            EXPECT_EQ(list->GetItemCount(), 0);
             dialog.AddButton()->click();
             EXPECT_TRUE(dialog.OkButton()->isEnabled());
             EXPECT_EQ(Cell(list, 0, CEditMoleculeModel::kLabel), "T1");
